@@ -1,0 +1,76 @@
+# Helpers that give every module, test, benchmark and fuzz target the same shape.
+include(GoogleTest)
+
+set(QEL_TEST_ROOT ${CMAKE_BINARY_DIR}/test-root)
+set(QEL_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/scripts/lsan.supp)
+
+# Environment every test runs in: special folders under a scratch root so no
+# test touches the real home, and the sanitizers set to fail loudly.
+set(QEL_TEST_ENVIRONMENT
+  "QEL_PLATFORM_ROOT=${QEL_TEST_ROOT}"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+  "LSAN_OPTIONS=suppressions=${QEL_LSAN_SUPPRESSIONS}:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+)
+
+# qel_add_library(<name> [SOURCES ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDE_DIRS ...])
+# A static library with position-independent code: compiled once and linked
+# into each deliverable that uses it.
+function(qel_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;INCLUDE_DIRS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  if(ARG_INCLUDE_DIRS)
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDE_DIRS})
+  else()
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# qel_add_test(<name> SOURCES ... [LIBS ...] [ENVIRONMENT ...])
+# A GoogleTest executable; each test case becomes one CTest test.
+function(qel_add_test name)
+  if(NOT QEL_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qel_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  file(MAKE_DIRECTORY ${QEL_TEST_ROOT})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "${QEL_TEST_ENVIRONMENT};${ARG_ENVIRONMENT}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# qel_add_bench(<name> SOURCES ... [LIBS ...])
+function(qel_add_bench name)
+  if(NOT QEL_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# qel_add_fuzz(<name> SOURCES ... [LIBS ...])
+# <name>.cpp defines LLVMFuzzerTestOneInput. The replay binary feeds it every
+# file of fuzz/corpus/<name> and runs as a test; with QEL_FUZZ on clang a
+# libFuzzer binary is built as well.
+function(qel_add_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  if(QEL_BUILD_TESTS)
+    add_executable(fuzz_${name}_replay ${ARG_SOURCES})
+    target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_LIBS} qel_fuzz_replay)
+    add_test(NAME fuzz_replay.${name} COMMAND fuzz_${name}_replay ${corpus})
+    set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT "${QEL_TEST_ENVIRONMENT}")
+  endif()
+  if(QEL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(fuzz_${name} ${ARG_SOURCES})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS} -fsanitize=fuzzer)
+  endif()
+endfunction()
