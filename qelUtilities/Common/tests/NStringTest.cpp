@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -225,6 +226,15 @@ TEST(NString, WideDataHoldsPackedUTF16Units)
     ASSERT_EQ(marked.size(), 2u);
     EXPECT_EQ(static_cast<uint32_t>(marked[0]), 0xFFFEu);
     EXPECT_EQ(NString(marked).Data(), "\xC3\xA9");
+
+    // Units that would pack into a valid code point still come back as units,
+    // and a zero unit ends them.
+    for (const char* text : {"a\n", "\t\x01x", "line\r\n"}) {
+        const std::wstring w = NString(std::string(text), 4).WData();
+        EXPECT_EQ(NString(w).Data(), text);
+        const auto* units = reinterpret_cast<const uint16_t*>(w.data());
+        EXPECT_EQ(units[std::strlen(text)], 0);
+    }
 
     EXPECT_EQ(NString(std::string("\xC3"), 4).WData(), std::wstring(1, L'\0'));
     EXPECT_EQ(NString::wstrtostr(NString::strtowstr("\xF0\x9F\x98\x80z")), "\xF0\x9F\x98\x80z");
