@@ -514,8 +514,11 @@ std::string NString::Replace(size_t pos, size_t count, const char* bytes)
     return Replace(pos, count, std::string(bytes ? bytes : ""));
 }
 
-std::string NString::ReplacingOccurrences(const std::string& searched, const std::string& replacement)
+std::string NString::ReplacingOccurrences(const std::string& searchedText, const std::string& replacementText)
 {
+    // Copies: either argument may be this string's own text.
+    const std::string searched = searchedText;
+    const std::string replacement = replacementText;
     if (searched.empty())
         return _text;
     if (replacement.find(searched) != kAll) {

@@ -398,6 +398,9 @@ TEST(NString, ReplacingOccurrencesEnds)
         EXPECT_EQ(s.ReplacingOccurrences(c.searched, c.replacement), c.result) << c.text << " " << c.searched;
         EXPECT_EQ(s.Data(), c.result);
     }
+    NString self("abab");
+    EXPECT_EQ(self.ReplacingOccurrences(self, NString("x")), "x");
+
     // The NString form takes both strings' bytes as they are.
     NString s(std::string("\xC3\xA9"), 4);
     s.ReplacingOccurrences(NString(std::string("\xC3"), 0), NString(std::string("E"), 0));
