@@ -1,0 +1,414 @@
+#include "CmmFormats.h"
+
+#include "CmmFormulas.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace qelcmm {
+
+namespace {
+
+using E = ECmmEncoding;
+using C = ECmmClass;
+
+std::array<TCmmFormat, 67> makeTable()
+{
+    std::array<TCmmFormat, 67> t{};
+    for (auto& f : t)
+        f.code = 0;
+    auto device = [&](int code, C cls, int n) {
+        static const E enc[3] = {E::Float, E::U8, E::U16};
+        static const int bytes[3] = {4, 1, 2};
+        for (int d = 0; d < 3; ++d)
+            t[code + d] = {code + d, cls, n, n, bytes[d], enc[d]};
+    };
+    device(1, C::Gray, 1);
+    device(4, C::Rgb, 3);
+    device(7, C::Rgb, 3);
+    device(10, C::Cmyk, 4);
+    for (int n = 5; n <= 8; ++n)
+        device(13 + 3 * (n - 5), C::Device, n);
+    for (int n = 9; n <= 12; ++n)
+        device(43 + 3 * (n - 9), C::Device, n);
+    for (int n = 1; n <= 4; ++n)
+        device(55 + 3 * (n - 1), C::Device, n);
+    t[25] = {25, C::Lab, 3, 3, 4, E::LabFloat};
+    t[26] = {26, C::Lab, 3, 3, 1, E::LabPS};
+    t[27] = {27, C::Lab, 3, 3, 2, E::Lab16};
+    t[28] = {28, C::Lab, 3, 4, 1, E::LabQ};
+    t[29] = {29, C::Lab, 3, 3, 2, E::LabS};
+    t[30] = {30, C::Rgb, 3, 3, 4, E::HsbFloat};
+    t[31] = {31, C::Rgb, 3, 3, 1, E::Hsb8};
+    t[32] = {32, C::Rgb, 3, 3, 2, E::Hsb16};
+    t[33] = {33, C::Rgb, 3, 3, 4, E::HslFloat};
+    t[34] = {34, C::Rgb, 3, 3, 1, E::Hsl8};
+    t[35] = {35, C::Rgb, 3, 3, 2, E::Hsl16};
+    t[36] = {36, C::Lab, 3, 3, 4, E::LchFloat};
+    t[37] = {37, C::Lab, 3, 3, 1, E::Lch8};
+    t[38] = {38, C::XYZ, 3, 3, 4, E::XyzFloat};
+    t[39] = {39, C::Rgb, 3, 3, 2, E::HostRgb16};
+    t[40] = {40, C::Cmyk, 4, 4, 2, E::HostCmyk16};
+    t[41] = {41, C::Lab, 3, 3, 2, E::HostLab16};
+    t[42] = {42, C::Cmyk, 4, 4, 1, E::HostCmyk8};
+    return t;
+}
+
+const std::array<TCmmFormat, 67> kFormats = makeTable();
+
+// Rounds half away from zero and clamps into [lo, hi].
+inline long quantise(double v, double lo, double hi)
+{
+    v = std::clamp(v, lo, hi);
+    return static_cast<long>(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+}
+
+inline float loadF(const uint8_t* p, int i)
+{
+    float v;
+    std::memcpy(&v, p + 4 * i, 4);
+    return v;
+}
+inline void storeF(uint8_t* p, int i, float v)
+{
+    std::memcpy(p + 4 * i, &v, 4);
+}
+inline uint16_t loadU16(const uint8_t* p, int i)
+{
+    uint16_t v;
+    std::memcpy(&v, p + 2 * i, 2);
+    return v;
+}
+inline void storeU16(uint8_t* p, int i, long v)
+{
+    const auto w = static_cast<uint16_t>(v);
+    std::memcpy(p + 2 * i, &w, 2);
+}
+inline int16_t loadS16(const uint8_t* p, int i)
+{
+    int16_t v;
+    std::memcpy(&v, p + 2 * i, 2);
+    return v;
+}
+inline void storeS16(uint8_t* p, int i, long v)
+{
+    const auto w = static_cast<int16_t>(v);
+    std::memcpy(p + 2 * i, &w, 2);
+}
+
+void toRgb(C from, const float* in, float* rgb)
+{
+    switch (from) {
+    case C::Gray:
+        rgb[0] = rgb[1] = rgb[2] = in[0];
+        break;
+    case C::Cmyk:
+        UCmmFormulas::CmykToRgb(in, rgb);
+        break;
+    case C::XYZ:
+        UCmmFormulas::XyzToSrgb(in, rgb);
+        break;
+    case C::Lab: {
+        float xyz[3];
+        UCmmFormulas::LabToXyz(in, xyz);
+        UCmmFormulas::XyzToSrgb(xyz, rgb);
+        break;
+    }
+    default:
+        std::copy(in, in + 3, rgb);
+        break;
+    }
+}
+
+void fromRgb(C to, const float* rgb, float* out)
+{
+    switch (to) {
+    case C::Gray:
+        out[0] = UCmmFormulas::RgbToGray(rgb);
+        break;
+    case C::Cmyk: {
+        float clamped[3];
+        for (int c = 0; c < 3; ++c)
+            clamped[c] = std::clamp(rgb[c], 0.0f, 1.0f);
+        UCmmFormulas::RgbToCmyk(clamped, out);
+        break;
+    }
+    case C::XYZ:
+        UCmmFormulas::SrgbToXyz(rgb, out);
+        break;
+    case C::Lab: {
+        float xyz[3];
+        UCmmFormulas::SrgbToXyz(rgb, xyz);
+        UCmmFormulas::XyzToLab(xyz, out);
+        break;
+    }
+    default:
+        std::copy(rgb, rgb + 3, out);
+        break;
+    }
+}
+
+} // namespace
+
+const TCmmFormat* UCmmFormats::Find(int code)
+{
+    if (code <= 0 || code >= static_cast<int>(kFormats.size()) || kFormats[code].code == 0)
+        return nullptr;
+    return &kFormats[code];
+}
+
+void UCmmFormats::Decode(const TCmmFormat& f, const uint8_t* p, float* v)
+{
+    switch (f.encoding) {
+    case E::Float:
+        for (int c = 0; c < f.channels; ++c)
+            v[c] = loadF(p, c);
+        break;
+    case E::U8:
+        for (int c = 0; c < f.channels; ++c)
+            v[c] = p[c] / 255.0f;
+        break;
+    case E::U16:
+        for (int c = 0; c < f.channels; ++c)
+            v[c] = loadU16(p, c) / 65535.0f;
+        break;
+    case E::HsbFloat:
+    case E::HslFloat:
+    case E::Hsb8:
+    case E::Hsl8:
+    case E::Hsb16:
+    case E::Hsl16: {
+        float h[3];
+        for (int c = 0; c < 3; ++c)
+            h[c] = f.sampleBytes == 4   ? loadF(p, c)
+                   : f.sampleBytes == 1 ? p[c] / 255.0f
+                                        : loadU16(p, c) / 65535.0f;
+        const bool hsb = f.encoding == E::HsbFloat || f.encoding == E::Hsb8 || f.encoding == E::Hsb16;
+        if (hsb)
+            UCmmFormulas::HsbToRgb(h, v);
+        else
+            UCmmFormulas::HslToRgb(h, v);
+        break;
+    }
+    case E::LabFloat:
+    case E::XyzFloat:
+        for (int c = 0; c < 3; ++c)
+            v[c] = loadF(p, c);
+        break;
+    case E::LabPS:
+        v[0] = p[0] * 100.0f / 255.0f;
+        v[1] = p[1] - 128.0f;
+        v[2] = p[2] - 128.0f;
+        break;
+    case E::Lab16:
+        v[0] = loadU16(p, 0) * 100.0f / 65535.0f;
+        v[1] = loadU16(p, 1) / 257.0f - 128.0f;
+        v[2] = loadU16(p, 2) / 257.0f - 128.0f;
+        break;
+    case E::LabQ: {
+        const int l10 = (p[0] << 2) | (p[3] >> 6);
+        const int a11 = static_cast<int8_t>(p[1]) * 8 + ((p[3] >> 3) & 7);
+        const int b11 = static_cast<int8_t>(p[2]) * 8 + (p[3] & 7);
+        v[0] = l10 * 100.0f / 1023.0f;
+        v[1] = a11 / 8.0f;
+        v[2] = b11 / 8.0f;
+        break;
+    }
+    case E::LabS:
+        v[0] = loadS16(p, 0) * 100.0f / 32767.0f;
+        v[1] = loadS16(p, 1) / 256.0f;
+        v[2] = loadS16(p, 2) / 256.0f;
+        break;
+    case E::LchFloat:
+    case E::Lch8: {
+        float lch[3];
+        if (f.encoding == E::LchFloat) {
+            for (int c = 0; c < 3; ++c)
+                lch[c] = loadF(p, c);
+        } else {
+            lch[0] = p[0] * 100.0f / 255.0f;
+            lch[1] = p[1] * 100.0f / 255.0f;
+            lch[2] = p[2] * 360.0f / 255.0f;
+        }
+        UCmmFormulas::LchToLab(lch, v);
+        break;
+    }
+    default: // host encodings are written only
+        std::fill(v, v + f.channels, 0.0f);
+        break;
+    }
+}
+
+void UCmmFormats::Encode(const TCmmFormat& f, const float* v, uint8_t* p)
+{
+    switch (f.encoding) {
+    case E::Float:
+        for (int c = 0; c < f.channels; ++c)
+            storeF(p, c, v[c]);
+        break;
+    case E::U8:
+        for (int c = 0; c < f.channels; ++c)
+            p[c] = static_cast<uint8_t>(quantise(v[c] * 255.0, 0, 255));
+        break;
+    case E::U16:
+        for (int c = 0; c < f.channels; ++c)
+            storeU16(p, c, quantise(v[c] * 65535.0, 0, 65535));
+        break;
+    case E::HsbFloat:
+    case E::HslFloat:
+    case E::Hsb8:
+    case E::Hsl8:
+    case E::Hsb16:
+    case E::Hsl16: {
+        float rgb[3], h[3];
+        for (int c = 0; c < 3; ++c)
+            rgb[c] = std::clamp(v[c], 0.0f, 1.0f);
+        const bool hsb = f.encoding == E::HsbFloat || f.encoding == E::Hsb8 || f.encoding == E::Hsb16;
+        if (hsb)
+            UCmmFormulas::RgbToHsb(rgb, h);
+        else
+            UCmmFormulas::RgbToHsl(rgb, h);
+        for (int c = 0; c < 3; ++c) {
+            if (f.sampleBytes == 4)
+                storeF(p, c, h[c]);
+            else if (f.sampleBytes == 1)
+                p[c] = static_cast<uint8_t>(quantise(h[c] * 255.0, 0, 255));
+            else
+                storeU16(p, c, quantise(h[c] * 65535.0, 0, 65535));
+        }
+        break;
+    }
+    case E::LabFloat:
+    case E::XyzFloat:
+        for (int c = 0; c < 3; ++c)
+            storeF(p, c, v[c]);
+        break;
+    case E::LabPS:
+        p[0] = static_cast<uint8_t>(quantise(v[0] * 255.0 / 100.0, 0, 255));
+        p[1] = static_cast<uint8_t>(quantise(v[1] + 128.0, 0, 255));
+        p[2] = static_cast<uint8_t>(quantise(v[2] + 128.0, 0, 255));
+        break;
+    case E::Lab16:
+        storeU16(p, 0, quantise(v[0] * 65535.0 / 100.0, 0, 65535));
+        storeU16(p, 1, quantise((v[1] + 128.0) * 257.0, 0, 65535));
+        storeU16(p, 2, quantise((v[2] + 128.0) * 257.0, 0, 65535));
+        break;
+    case E::LabQ: {
+        const long l10 = quantise(v[0] * 1023.0 / 100.0, 0, 1023);
+        const long a11 = quantise(v[1] * 8.0, -1024, 1023);
+        const long b11 = quantise(v[2] * 8.0, -1024, 1023);
+        p[0] = static_cast<uint8_t>(l10 >> 2);
+        p[1] = static_cast<uint8_t>((a11 >> 3) & 0xFF);
+        p[2] = static_cast<uint8_t>((b11 >> 3) & 0xFF);
+        p[3] = static_cast<uint8_t>(((l10 & 3) << 6) | ((a11 & 7) << 3) | (b11 & 7));
+        break;
+    }
+    case E::LabS:
+        storeS16(p, 0, quantise(v[0] * 32767.0 / 100.0, -32768, 32767));
+        storeS16(p, 1, quantise(v[1] * 256.0, -32768, 32767));
+        storeS16(p, 2, quantise(v[2] * 256.0, -32768, 32767));
+        break;
+    case E::LchFloat:
+    case E::Lch8: {
+        float lch[3];
+        UCmmFormulas::LabToLch(v, lch);
+        if (f.encoding == E::LchFloat) {
+            for (int c = 0; c < 3; ++c)
+                storeF(p, c, lch[c]);
+        } else {
+            p[0] = static_cast<uint8_t>(quantise(lch[0] * 255.0 / 100.0, 0, 255));
+            p[1] = static_cast<uint8_t>(quantise(lch[1] * 255.0 / 100.0, 0, 255));
+            p[2] = static_cast<uint8_t>(quantise(lch[2] * 255.0 / 360.0, 0, 255));
+        }
+        break;
+    }
+    case E::HostRgb16:
+        for (int c = 0; c < 3; ++c)
+            storeU16(p, c, quantise(v[c] * 32768.0, 0, 32768));
+        break;
+    case E::HostCmyk16:
+        for (int c = 0; c < 4; ++c)
+            storeU16(p, c, quantise((1.0 - v[c]) * 32768.0, 0, 32768));
+        break;
+    case E::HostLab16:
+        storeU16(p, 0, quantise(v[0] * 32768.0 / 100.0, 0, 32768));
+        storeU16(p, 1, quantise((v[1] + 128.0) * 128.0, 0, 32768));
+        storeU16(p, 2, quantise((v[2] + 128.0) * 128.0, 0, 32768));
+        break;
+    case E::HostCmyk8:
+        for (int c = 0; c < 4; ++c)
+            p[c] = static_cast<uint8_t>(255 - quantise(v[c] * 255.0, 0, 255));
+        break;
+    }
+}
+
+bool UCmmFormats::CanConvert(ECmmClass from, int fromChannels, ECmmClass to, int toChannels)
+{
+    if (from == C::Device || to == C::Device)
+        return from == to && fromChannels == toChannels;
+    return true;
+}
+
+void UCmmFormats::ConvertClass(ECmmClass from, int fromChannels, ECmmClass to, int toChannels,
+                               const float* in, float* out)
+{
+    (void)toChannels;
+    if (from == to) {
+        std::copy(in, in + fromChannels, out);
+        return;
+    }
+    if (from == C::Lab && to == C::XYZ) {
+        UCmmFormulas::LabToXyz(in, out);
+        return;
+    }
+    if (from == C::XYZ && to == C::Lab) {
+        UCmmFormulas::XyzToLab(in, out);
+        return;
+    }
+    float rgb[3];
+    toRgb(from, in, rgb);
+    fromRgb(to, rgb, out);
+}
+
+bool UCmmFormats::ForwardSafe(const void* source, size_t inBytes, const void* destination, size_t outBytes,
+                              size_t count)
+{
+    const auto s = reinterpret_cast<uintptr_t>(source), d = reinterpret_cast<uintptr_t>(destination);
+    const bool overlap = d < s + inBytes * count && s < d + outBytes * count;
+    return !overlap || (d <= s && outBytes <= inBytes);
+}
+
+int UCmmFormats::ConvertPixels(const void* source, const TCmmFormat& in, void* destination,
+                               const TCmmFormat& out, size_t count)
+{
+    if (!CanConvert(in.cls, in.channels, out.cls, out.channels))
+        return -50;
+    const size_t inBytes = in.PixelBytes(), outBytes = out.PixelBytes();
+    const auto* src = static_cast<const uint8_t*>(source);
+    auto* dst = static_cast<uint8_t*>(destination);
+    const auto s = reinterpret_cast<uintptr_t>(src), d = reinterpret_cast<uintptr_t>(dst);
+    const bool overlap = d < s + inBytes * count && s < d + outBytes * count;
+    std::vector<uint8_t> copy;
+    bool backward = false;
+    if (overlap && !(d <= s && outBytes <= inBytes)) {
+        if (d >= s && outBytes >= inBytes) {
+            backward = true;
+        } else {
+            copy.assign(src, src + inBytes * count);
+            src = copy.data();
+        }
+    }
+    float a[16], b[16];
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = backward ? count - 1 - k : k;
+        Decode(in, src + i * inBytes, a);
+        ConvertClass(in.cls, in.channels, out.cls, out.channels, a, b);
+        Encode(out, b, dst + i * outBytes);
+    }
+    return 0;
+}
+
+} // namespace qelcmm

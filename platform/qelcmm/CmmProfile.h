@@ -1,0 +1,96 @@
+// One ICC profile held by the framework: its bytes and what they say.
+#pragma once
+
+#include <lcms2.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qelcmm {
+
+// What a profile's bytes say, read once.
+struct TProfileFacts {
+    cmsColorSpaceSignature colorSig = cmsSigRgbData;
+    cmsColorSpaceSignature pcsSig = cmsSigXYZData;
+    cmsProfileClassSignature classSig = cmsSigDisplayClass;
+    int space = 0;    // colour-space code (the output side for a device link)
+    int pcs = 0;      // colour-space code of the connection side
+    int channels = 0; // channels of that space
+    uint32_t classFlag = 0;
+    uint32_t version = 0; // header version field
+    bool hasA2B0 = false;
+    bool hasB2A0 = false;
+    float white[3] = {0.9642f, 1.0f, 0.8249f};
+    std::string description;
+    std::string copyright;
+};
+
+class UCmmSpaces {
+public:
+    // Colour-space code of an ICC colour space, 0xFFFF when it has none.
+    static int Code(cmsColorSpaceSignature sig);
+    static uint32_t ClassFlag(cmsProfileClassSignature sig);
+    // True for the spaces whose floating-point values Little CMS takes as 0..100.
+    static bool IsInk(cmsColorSpaceSignature sig);
+};
+
+class NCmmProfile {
+public:
+    static constexpr uint32_t kMagic = 0x51505246; // 'QPRF'
+
+    // A new open profile (one reference, known to the registry), or null when
+    // the bytes are not a profile Little CMS can open. builtin is the index of
+    // the built-in profile being made, or -1.
+    static NCmmProfile* Create(std::vector<uint8_t> bytes, std::string path, int builtin = -1);
+    // Reads the facts of profile bytes without keeping them; false when they
+    // are not a profile.
+    static bool Analyse(const std::vector<uint8_t>& bytes, TProfileFacts& facts);
+    // The checksum profile bytes answer (a copy of a built-in answers its fixed one).
+    static uint32_t ChecksumOf(const std::vector<uint8_t>& bytes);
+    // The profile behind a handle, or null for null or a foreign pointer.
+    static NCmmProfile* FromHandle(const void* handle);
+
+    void Retain() { _refs.fetch_add(1, std::memory_order_relaxed); }
+    // Adds a reference unless the last one is already gone.
+    bool TryRetain();
+    void Release();
+
+    const std::vector<uint8_t>& Bytes() const { return _bytes; }
+    const TProfileFacts& Facts() const { return _facts; }
+    const std::string& Path() const { return _path; }
+    uint32_t Checksum() const { return _checksum; }
+    // Index of the built-in profile this is, or whose copy it is; -1 otherwise.
+    int BuiltinIndex() const { return _builtin; }
+    bool IsBuiltinItself() const { return _builtinItself; }
+    // Description and class flag as the interface answers them.
+    const std::string& Description() const { return _description; }
+    // The description folded for comparing names.
+    const std::string& NameKey() const { return _nameKey; }
+    uint32_t ClassFlag() const;
+    // Media black point, detected when the profile does not carry one.
+    void BlackPoint(float out[3]) const;
+    // A fresh Little CMS handle on the bytes, for the caller to close.
+    cmsHPROFILE Open(cmsContext context) const;
+
+private:
+    NCmmProfile() = default;
+    ~NCmmProfile() = default;
+
+    uint32_t _magic = kMagic;
+    std::atomic<int> _refs{1};
+    std::vector<uint8_t> _bytes;
+    TProfileFacts _facts;
+    std::string _path;
+    std::string _description;
+    std::string _nameKey;
+    uint32_t _checksum = 0;
+    int _builtin = -1;
+    bool _builtinItself = false;
+    mutable std::once_flag _blackOnce;
+    mutable float _black[3] = {0, 0, 0};
+};
+
+} // namespace qelcmm

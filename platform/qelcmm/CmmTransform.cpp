@@ -1,0 +1,584 @@
+#include "CmmTransform.h"
+
+#include "CmmFormulas.h"
+#include "CmmProfile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iomanip>
+#include <mutex>
+#include <sstream>
+
+namespace qelcmm {
+
+std::atomic<long> NCmmTransform::sLive{0};
+
+namespace {
+
+constexpr size_t kRun = 256; // pixels converted through scratch at a time
+constexpr size_t kMaxChannels = 16;
+
+TCmmSide sideOf(cmsColorSpaceSignature sig)
+{
+    TCmmSide s;
+    s.sig = sig;
+    s.code = UCmmSpaces::Code(sig);
+    s.channels = static_cast<int>(cmsChannelsOf(sig));
+    s.pixelType = _cmsLCMScolorSpace(sig);
+    s.lab = sig == cmsSigLabData;
+    s.xyz = sig == cmsSigXYZData;
+    s.ink = UCmmSpaces::IsInk(sig);
+    return s;
+}
+
+// The spaces a chain of profiles enters and leaves by, walked as Little CMS
+// walks it: a profile is entered by its device side unless the previous one
+// left in a connection space.
+void chainSides(const std::vector<NCmmProfile*>& profiles, TCmmSide& in, TCmmSide& out)
+{
+    cmsColorSpaceSignature post = profiles.front()->Facts().colorSig;
+    cmsColorSpaceSignature first = post;
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        const TProfileFacts& f = profiles[i]->Facts();
+        const bool entersByDevice = post != cmsSigXYZData && post != cmsSigLabData;
+        cmsColorSpaceSignature enter, leave;
+        if (f.classSig == cmsSigNamedColorClass) {
+            enter = cmsSig1colorData;
+            leave = profiles.size() > 1 ? f.pcsSig : f.colorSig;
+        } else if (entersByDevice || f.classSig == cmsSigLinkClass) {
+            enter = f.colorSig;
+            leave = f.pcsSig;
+        } else {
+            enter = f.pcsSig;
+            leave = f.colorSig;
+        }
+        if (i == 0)
+            first = enter;
+        post = leave;
+    }
+    in = sideOf(first);
+    out = sideOf(post);
+}
+
+uint32_t workFormat(const TCmmSide& s, bool words)
+{
+    if (s.lab)
+        return words ? TYPE_Lab_16 : TYPE_Lab_FLT;
+    if (s.xyz)
+        return words ? TYPE_XYZ_16 : TYPE_XYZ_FLT;
+    return COLORSPACE_SH(s.pixelType) | CHANNELS_SH(s.channels) |
+           (words ? BYTES_SH(2) : BYTES_SH(4) | FLOAT_SH(1));
+}
+
+size_t workBytes(const TCmmSide& s, bool words)
+{
+    return static_cast<size_t>(s.channels) * (words ? 2 : 4);
+}
+
+// The Little CMS format that reads a pixel format as it lies in memory, or 0
+// when the pixels have to be unpacked first.
+uint32_t nativeFormat(const TCmmFormat& f, const TCmmSide& s, bool allowFloat)
+{
+    if (s.lab) {
+        switch (f.encoding) {
+        case ECmmEncoding::LabFloat:
+            return allowFloat ? TYPE_Lab_FLT : 0;
+        case ECmmEncoding::LabPS:
+            return TYPE_Lab_8;
+        case ECmmEncoding::Lab16:
+            return TYPE_Lab_16;
+        default:
+            return 0;
+        }
+    }
+    if (s.xyz)
+        return f.encoding == ECmmEncoding::XyzFloat && allowFloat ? TYPE_XYZ_FLT : 0;
+    if (f.channels != s.channels || f.channels > 15)
+        return 0;
+    const uint32_t base = COLORSPACE_SH(s.pixelType) | CHANNELS_SH(f.channels);
+    switch (f.encoding) {
+    case ECmmEncoding::U8:
+        return base | BYTES_SH(1);
+    case ECmmEncoding::U16:
+        return base | BYTES_SH(2);
+    case ECmmEncoding::Float:
+        return !s.ink && allowFloat ? base | BYTES_SH(4) | FLOAT_SH(1) : 0;
+    default:
+        return 0;
+    }
+}
+
+inline uint16_t toWord(float v)
+{
+    return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
+}
+
+void toWork(const TCmmSide& s, ECmmClass cls, const float* v, uint8_t* w, bool words)
+{
+    if (s.lab || s.xyz) {
+        float t[3];
+        const float* src = v;
+        if (s.lab && cls == ECmmClass::XYZ) {
+            UCmmFormulas::XyzToLab(v, t);
+            src = t;
+        } else if (s.xyz && cls == ECmmClass::Lab) {
+            UCmmFormulas::LabToXyz(v, t);
+            src = t;
+        }
+        if (!words) {
+            std::memcpy(w, src, 3 * sizeof(float));
+            return;
+        }
+        cmsUInt16Number e[3];
+        if (s.lab) {
+            const cmsCIELab lab = {src[0], src[1], src[2]};
+            cmsFloat2LabEncoded(e, &lab);
+        } else {
+            const cmsCIEXYZ xyz = {src[0], src[1], src[2]};
+            cmsFloat2XYZEncoded(e, &xyz);
+        }
+        std::memcpy(w, e, sizeof e);
+        return;
+    }
+    const float scale = s.ink ? 100.0f : 1.0f;
+    for (int c = 0; c < s.channels; ++c) {
+        if (words) {
+            const uint16_t e = toWord(v[c]);
+            std::memcpy(w + 2 * c, &e, 2);
+        } else {
+            const float e = v[c] * scale;
+            std::memcpy(w + 4 * c, &e, 4);
+        }
+    }
+}
+
+void fromWork(const TCmmSide& s, ECmmClass cls, const uint8_t* w, float* v, bool words)
+{
+    if (s.lab || s.xyz) {
+        float t[3];
+        if (!words) {
+            std::memcpy(t, w, sizeof t);
+        } else {
+            cmsUInt16Number e[3];
+            std::memcpy(e, w, sizeof e);
+            if (s.lab) {
+                cmsCIELab lab;
+                cmsLabEncoded2Float(&lab, e);
+                t[0] = float(lab.L), t[1] = float(lab.a), t[2] = float(lab.b);
+            } else {
+                cmsCIEXYZ xyz;
+                cmsXYZEncoded2Float(&xyz, e);
+                t[0] = float(xyz.X), t[1] = float(xyz.Y), t[2] = float(xyz.Z);
+            }
+        }
+        if (s.lab && cls == ECmmClass::XYZ)
+            UCmmFormulas::LabToXyz(t, v);
+        else if (s.xyz && cls == ECmmClass::Lab)
+            UCmmFormulas::XyzToLab(t, v);
+        else
+            std::copy(t, t + 3, v);
+        return;
+    }
+    const float scale = s.ink ? 0.01f : 1.0f;
+    for (int c = 0; c < s.channels; ++c) {
+        if (words) {
+            uint16_t e;
+            std::memcpy(&e, w + 2 * c, 2);
+            v[c] = e / 65535.0f;
+        } else {
+            float e;
+            std::memcpy(&e, w + 4 * c, 4);
+            v[c] = e * scale;
+        }
+    }
+}
+
+uint32_t packAlarm(const uint8_t* alarm)
+{
+    return uint32_t(alarm[0]) << 24 | uint32_t(alarm[1]) << 16 | uint32_t(alarm[2]) << 8 | alarm[3];
+}
+
+// One Little CMS context per gamut colour: the alarm codes belong to the
+// context, and transforms of different colours live side by side.
+cmsContext alarmContext(const uint8_t* alarm)
+{
+    static std::mutex mutex;
+    static auto* contexts = new std::map<uint32_t, cmsContext>;
+    std::lock_guard lock(mutex);
+    const uint32_t key = packAlarm(alarm);
+    auto it = contexts->find(key);
+    if (it != contexts->end())
+        return it->second;
+    cmsContext context = cmsCreateContext(nullptr, nullptr);
+    if (!context)
+        return nullptr;
+    cmsUInt16Number codes[cmsMAXCHANNELS] = {};
+    for (int c = 0; c < 4; ++c)
+        codes[c] = static_cast<cmsUInt16Number>(alarm[c] * 257);
+    cmsSetAlarmCodesTHR(context, codes);
+    contexts->emplace(key, context);
+    return context;
+}
+
+const uint8_t kDefaultAlarm[4] = {255, 0, 0, 0};
+
+struct TScratch {
+    std::vector<float> plain = std::vector<float>(kRun * kMaxChannels);
+    std::vector<uint8_t> workIn = std::vector<uint8_t>(kRun * kMaxChannels * 4);
+    std::vector<uint8_t> workOut = std::vector<uint8_t>(kRun * kMaxChannels * 4);
+};
+
+} // namespace
+
+int LcmsIntent(int intent)
+{
+    switch (intent) {
+    case 0:
+        return INTENT_PERCEPTUAL;
+    case 1:
+        return INTENT_SATURATION;
+    case 3:
+        return INTENT_ABSOLUTE_COLORIMETRIC;
+    default:
+        return INTENT_RELATIVE_COLORIMETRIC; // relative, matching, anything else
+    }
+}
+
+NCmmTransform::NCmmTransform()
+{
+    ++sLive;
+}
+
+NCmmTransform::~NCmmTransform()
+{
+    for (auto& [key, x] : _lcms)
+        cmsDeleteTransform(x);
+    for (NCmmProfile* p : _recipe.profiles)
+        p->Release();
+    _magic = 0;
+    --sLive;
+}
+
+NCmmTransform* NCmmTransform::FromHandle(const void* handle)
+{
+    auto* t = static_cast<NCmmTransform*>(const_cast<void*>(handle));
+    return t && t->_magic == kMagic ? t : nullptr;
+}
+
+NCmmTransform* NCmmTransform::MakeDirect()
+{
+    auto* t = new NCmmTransform;
+    t->_kind = EKind::Direct;
+    t->_key = KeyOf(EKind::Direct, t->_recipe);
+    return t;
+}
+
+std::string NCmmTransform::KeyOf(EKind kind, const TCmmRecipe& r)
+{
+    if (kind == EKind::Direct)
+        return "direct";
+    std::ostringstream s;
+    s << (kind == EKind::Identity ? "identity" : "chain") << (r.proofing ? "/proof" : "");
+    for (const NCmmProfile* p : r.profiles)
+        s << '/' << std::hex << p->Checksum() << std::dec;
+    s << "|i";
+    for (int i : r.intents)
+        s << ',' << i;
+    s << "|b";
+    for (cmsBool b : r.blackPoint)
+        s << (b ? '1' : '0');
+    s << "|f" << r.flags << "|e" << r.engine << "|v" << r.variant << "|d" << std::setprecision(17)
+      << r.density << "|g" << r.gamutProfile << ',' << r.gamutPosition;
+    return s.str();
+}
+
+NCmmTransform* NCmmTransform::MakeProfiles(TCmmRecipe recipe)
+{
+    auto* t = new NCmmTransform;
+    t->_recipe = std::move(recipe);
+    const std::vector<NCmmProfile*>& profiles = t->_recipe.profiles;
+    const cmsProfileClassSignature firstClass = profiles.front()->Facts().classSig;
+    const bool applies = firstClass == cmsSigLinkClass || firstClass == cmsSigAbstractClass;
+    t->_kind = profiles.size() == 1 && !applies ? EKind::Identity : EKind::Chain;
+    t->_key = KeyOf(t->_kind, t->_recipe);
+    if (t->_kind == EKind::Identity) {
+        t->_in = t->_out = sideOf(profiles.front()->Facts().colorSig);
+        return t;
+    }
+    chainSides(profiles, t->_in, t->_out);
+    const uint32_t flags = t->_recipe.flags;
+    t->_lcmsFlags = cmsFLAGS_NOCACHE;
+    if (flags & 0x001)
+        t->_lcmsFlags |= cmsFLAGS_BLACKPOINTCOMPENSATION;
+    if (flags & 0x020)
+        t->_lcmsFlags |= cmsFLAGS_LOWRESPRECALC;
+    if (flags & 0x080)
+        t->_lcmsFlags |= cmsFLAGS_HIGHRESPRECALC;
+    if (t->_recipe.gamutProfile >= 0)
+        t->_lcmsFlags |= cmsFLAGS_GAMUTCHECK;
+    if (t->_recipe.proofing)
+        t->_lcmsFlags |= cmsFLAGS_SOFTPROOFING;
+    // Make the transform that unpacked pixels run through now: a chain Little
+    // CMS refuses fails here rather than at the first conversion.
+    const bool words = t->_recipe.gamutProfile >= 0;
+    if (!t->lcmsTransform(workFormat(t->_in, words), workFormat(t->_out, words), kDefaultAlarm)) {
+        delete t;
+        return nullptr;
+    }
+    return t;
+}
+
+bool NCmmTransform::fits(const TCmmFormat& f, const TCmmSide& s) const
+{
+    if (f.IsHost())
+        return false;
+    if (s.lab || s.xyz)
+        return f.cls == ECmmClass::Lab || f.cls == ECmmClass::XYZ;
+    if (f.cls == ECmmClass::Lab || f.cls == ECmmClass::XYZ || f.channels != s.channels)
+        return false;
+    return !f.IsHueBased() || s.code == 0 || s.code == 3;
+}
+
+cmsHTRANSFORM NCmmTransform::build(cmsContext context, uint32_t inFormat, uint32_t outFormat) const
+{
+    const size_t n = _recipe.profiles.size();
+    std::vector<cmsHPROFILE> handles;
+    for (const NCmmProfile* p : _recipe.profiles) {
+        cmsHPROFILE h = p->Open(context);
+        if (!h)
+            break;
+        handles.push_back(h);
+    }
+    cmsHTRANSFORM x = nullptr;
+    if (handles.size() == n) {
+        std::vector<cmsUInt32Number> intents(_recipe.intents.begin(), _recipe.intents.end());
+        std::vector<cmsBool> bpc = _recipe.blackPoint;
+        std::vector<cmsFloat64Number> adaptation(n, 1.0);
+        cmsHPROFILE gamut = _recipe.gamutProfile >= 0 ? handles[_recipe.gamutProfile] : nullptr;
+        x = cmsCreateExtendedTransform(context, static_cast<cmsUInt32Number>(n), handles.data(), bpc.data(),
+                                       intents.data(), adaptation.data(), gamut,
+                                       static_cast<cmsUInt32Number>(_recipe.gamutPosition), inFormat,
+                                       outFormat, _lcmsFlags);
+    }
+    for (cmsHPROFILE h : handles)
+        cmsCloseProfile(h);
+    return x;
+}
+
+cmsHTRANSFORM NCmmTransform::lcmsTransform(uint32_t inFormat, uint32_t outFormat, const uint8_t* alarm)
+{
+    const bool gamut = _recipe.gamutProfile >= 0;
+    const auto key = std::make_tuple(inFormat, outFormat, gamut ? packAlarm(alarm) : 0u);
+    {
+        std::shared_lock lock(_mutex);
+        auto it = _lcms.find(key);
+        if (it != _lcms.end())
+            return it->second;
+    }
+    std::unique_lock lock(_mutex);
+    auto it = _lcms.find(key);
+    if (it != _lcms.end())
+        return it->second;
+    cmsContext context = nullptr;
+    if (gamut && !(context = alarmContext(alarm)))
+        return nullptr;
+    cmsHTRANSFORM x = build(context, inFormat, outFormat);
+    if (x)
+        _lcms.emplace(key, x);
+    return x;
+}
+
+int NCmmTransform::Convert(const void* source, int sourceFormat, void* destination, int destinationFormat,
+                           size_t count, const uint8_t* alarm)
+{
+    const TCmmFormat* in = UCmmFormats::Find(sourceFormat);
+    const TCmmFormat* out = UCmmFormats::Find(destinationFormat);
+    if (!in || !out || in->IsHost() || out->IsHost())
+        return -50;
+    if (count == 0)
+        return 0;
+    if (!source || !destination)
+        return -50;
+    switch (_kind) {
+    case EKind::Direct:
+        return UCmmFormats::ConvertPixels(source, *in, destination, *out, count);
+    case EKind::Identity:
+        if (!fits(*in, _in) || !fits(*out, _out))
+            return -50;
+        return UCmmFormats::ConvertPixels(source, *in, destination, *out, count);
+    default:
+        return convertChain(static_cast<const uint8_t*>(source), *in, static_cast<uint8_t*>(destination),
+                            *out, count, alarm ? alarm : kDefaultAlarm);
+    }
+}
+
+int NCmmTransform::convertChain(const uint8_t* src, const TCmmFormat& in, uint8_t* dst, const TCmmFormat& out,
+                                size_t count, const uint8_t* alarm)
+{
+    if (!fits(in, _in) || !fits(out, _out))
+        return -50;
+    // Little CMS answers out-of-gamut colours with the alarm only in integer
+    // transforms, so gamut checks run on 16-bit work values.
+    const bool words = _recipe.gamutProfile >= 0;
+    const uint32_t inNative = nativeFormat(in, _in, !words);
+    const uint32_t outNative = nativeFormat(out, _out, !words);
+    cmsHTRANSFORM x = lcmsTransform(inNative ? inNative : workFormat(_in, words),
+                                    outNative ? outNative : workFormat(_out, words), alarm);
+    if (!x)
+        return -1;
+    const size_t inBytes = in.PixelBytes(), outBytes = out.PixelBytes();
+    std::vector<uint8_t> copy;
+    if (!UCmmFormats::ForwardSafe(src, inBytes, dst, outBytes, count)) {
+        copy.assign(src, src + inBytes * count);
+        src = copy.data();
+    }
+    if (inNative && outNative) {
+        cmsDoTransform(x, src, dst, static_cast<cmsUInt32Number>(count));
+        return 0;
+    }
+    static thread_local TScratch scratch;
+    const size_t inWork = workBytes(_in, words), outWork = workBytes(_out, words);
+    for (size_t base = 0; base < count; base += kRun) {
+        const size_t n = std::min(kRun, count - base);
+        const uint8_t* runIn = src + base * inBytes;
+        if (!inNative) {
+            for (size_t i = 0; i < n; ++i) {
+                float* plain = scratch.plain.data() + i * kMaxChannels;
+                UCmmFormats::Decode(in, runIn + i * inBytes, plain);
+                toWork(_in, in.cls, plain, scratch.workIn.data() + i * inWork, words);
+            }
+            runIn = scratch.workIn.data();
+        }
+        uint8_t* runOut = outNative ? dst + base * outBytes : scratch.workOut.data();
+        cmsDoTransform(x, runIn, runOut, static_cast<cmsUInt32Number>(n));
+        if (!outNative) {
+            for (size_t i = 0; i < n; ++i) {
+                float* plain = scratch.plain.data() + i * kMaxChannels;
+                fromWork(_out, out.cls, runOut + i * outWork, plain, words);
+                UCmmFormats::Encode(out, plain, dst + (base + i) * outBytes);
+            }
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Reference counts and the cache
+
+namespace {
+
+std::mutex& transformsMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+} // namespace
+
+NCmmCache* NCmmCache::FromHandle(const void* handle)
+{
+    auto* c = static_cast<NCmmCache*>(const_cast<void*>(handle));
+    return c && c->_magic == kMagic ? c : nullptr;
+}
+
+NCmmTransform* UCmmTransforms::Lookup(NCmmCache* cache, const std::string& key)
+{
+    if (!cache)
+        return nullptr;
+    std::lock_guard lock(transformsMutex());
+    auto it = cache->_entries.find(key);
+    if (it == cache->_entries.end())
+        return nullptr;
+    NCmmTransform* t = it->second;
+    ++t->_users;
+    if (t->_idle) {
+        cache->_idle.erase(t->_idlePos);
+        t->_idle = false;
+    }
+    return t;
+}
+
+NCmmTransform* UCmmTransforms::Publish(NCmmTransform* transform, NCmmCache* cache)
+{
+    if (!cache)
+        return transform;
+    NCmmTransform* existing = nullptr;
+    {
+        std::lock_guard lock(transformsMutex());
+        auto it = cache->_entries.find(transform->_key);
+        if (it == cache->_entries.end()) {
+            cache->_entries.emplace(transform->_key, transform);
+            transform->_cache = cache;
+            return transform;
+        }
+        existing = it->second;
+        ++existing->_users;
+        if (existing->_idle) {
+            cache->_idle.erase(existing->_idlePos);
+            existing->_idle = false;
+        }
+    }
+    delete transform;
+    return existing;
+}
+
+void UCmmTransforms::Retain(NCmmTransform* transform)
+{
+    std::lock_guard lock(transformsMutex());
+    ++transform->_users;
+}
+
+void UCmmTransforms::Release(NCmmTransform* transform)
+{
+    std::vector<NCmmTransform*> victims;
+    {
+        std::lock_guard lock(transformsMutex());
+        if (--transform->_users > 0)
+            return;
+        NCmmCache* cache = transform->_cache;
+        if (!cache) {
+            victims.push_back(transform);
+        } else {
+            cache->_idle.push_front(transform);
+            transform->_idlePos = cache->_idle.begin();
+            transform->_idle = true;
+            while (cache->_idle.size() > cache->_capacity) {
+                NCmmTransform* oldest = cache->_idle.back();
+                cache->_idle.pop_back();
+                cache->_entries.erase(oldest->_key);
+                victims.push_back(oldest);
+            }
+        }
+    }
+    for (NCmmTransform* t : victims)
+        delete t;
+}
+
+NCmmCache* UCmmTransforms::CreateCache(size_t capacity)
+{
+    auto* cache = new NCmmCache;
+    cache->_capacity = capacity;
+    return cache;
+}
+
+void UCmmTransforms::DeleteCache(NCmmCache* cache)
+{
+    std::vector<NCmmTransform*> victims;
+    {
+        std::lock_guard lock(transformsMutex());
+        for (auto& [key, t] : cache->_entries) {
+            if (t->_idle)
+                victims.push_back(t);
+            else
+                t->_cache = nullptr; // busy: destroyed when its last user closes it
+        }
+        cache->_entries.clear();
+        cache->_idle.clear();
+        cache->_magic = 0;
+    }
+    for (NCmmTransform* t : victims)
+        delete t;
+    delete cache;
+}
+
+} // namespace qelcmm

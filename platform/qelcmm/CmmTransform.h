@@ -1,0 +1,131 @@
+// A colour transform: the settings it was made from and, per pair of pixel
+// formats met, the Little CMS transform that runs them.
+#pragma once
+
+#include "CmmFormats.h"
+
+#include <lcms2.h>
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <shared_mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace qelcmm {
+
+class NCmmProfile;
+class NCmmCache;
+
+// One end of a profile chain: the colour space pixels enter or leave by.
+struct TCmmSide {
+    cmsColorSpaceSignature sig = cmsSigRgbData;
+    int code = 0; // colour-space code
+    int channels = 3;
+    int pixelType = PT_RGB;
+    bool lab = false;
+    bool xyz = false;
+    bool ink = false; // Little CMS floats 0..100
+};
+
+// What a profile transform is made from.
+struct TCmmRecipe {
+    std::vector<NCmmProfile*> profiles; // one reference each, owned by the transform
+    std::vector<int> intents;           // Little CMS intents, one per profile
+    std::vector<cmsBool> blackPoint;    // one per profile
+    uint32_t flags = 0;                 // our flags
+    int engine = 0;
+    int variant = 0;
+    double density = 0;
+    bool proofing = false;
+    int gamutProfile = -1; // index of the profile the gamut check uses
+    int gamutPosition = 0;
+};
+
+class NCmmTransform {
+public:
+    static constexpr uint32_t kMagic = 0x5158464D; // 'QXFM'
+    enum class EKind { Direct, Identity, Chain };
+
+    // The formula transform.
+    static NCmmTransform* MakeDirect();
+    // A profile transform; takes over the recipe's references. Null (and the
+    // references released) when Little CMS cannot make it.
+    static NCmmTransform* MakeProfiles(TCmmRecipe recipe);
+    static NCmmTransform* FromHandle(const void* handle);
+    // The key a recipe gives: equal keys make equal transforms.
+    static std::string KeyOf(EKind kind, const TCmmRecipe& recipe);
+
+    const std::string& Key() const { return _key; }
+    EKind Kind() const { return _kind; }
+
+    // 0, -50 for formats that do not fit, -1 when Little CMS fails. alarm is
+    // the gamut colour (four bytes) or null.
+    int Convert(const void* source, int sourceFormat, void* destination, int destinationFormat, size_t count,
+                const uint8_t* alarm);
+
+    static long Live() { return sLive.load(); }
+
+private:
+    friend class UCmmTransforms;
+    NCmmTransform();
+    ~NCmmTransform();
+
+    bool fits(const TCmmFormat& format, const TCmmSide& side) const;
+    cmsHTRANSFORM lcmsTransform(uint32_t inFormat, uint32_t outFormat, const uint8_t* alarm);
+    cmsHTRANSFORM build(cmsContext context, uint32_t inFormat, uint32_t outFormat) const;
+    int convertChain(const uint8_t* source, const TCmmFormat& in, uint8_t* destination, const TCmmFormat& out,
+                     size_t count, const uint8_t* alarm);
+
+    uint32_t _magic = kMagic;
+    EKind _kind = EKind::Direct;
+    TCmmRecipe _recipe;
+    std::string _key;
+    TCmmSide _in, _out;
+    uint32_t _lcmsFlags = 0;
+
+    std::shared_mutex _mutex;
+    std::map<std::tuple<uint32_t, uint32_t, uint32_t>, cmsHTRANSFORM> _lcms;
+
+    // Owned by UCmmTransforms, under its lock.
+    int _users = 1;
+    NCmmCache* _cache = nullptr;
+    bool _idle = false;
+    std::list<NCmmTransform*>::iterator _idlePos;
+
+    static std::atomic<long> sLive;
+};
+
+// The LRU cache of transforms.
+class NCmmCache {
+public:
+    static constexpr uint32_t kMagic = 0x514C5255; // 'QLRU'
+    static NCmmCache* FromHandle(const void* handle);
+
+    uint32_t _magic = kMagic; // first word: tells a cache from a gamut colour
+    size_t _capacity = 20;
+    std::list<NCmmTransform*> _idle; // most recently closed first
+    std::map<std::string, NCmmTransform*> _entries;
+};
+
+// Reference counting and cache bookkeeping of transforms, under one lock.
+class UCmmTransforms {
+public:
+    // The cached transform for a key (one more user), or null.
+    static NCmmTransform* Lookup(NCmmCache* cache, const std::string& key);
+    // Enters a new transform into the cache; when another thread entered an
+    // equal one first, that one is handed out and the new one destroyed.
+    static NCmmTransform* Publish(NCmmTransform* transform, NCmmCache* cache);
+    static void Retain(NCmmTransform* transform);
+    static void Release(NCmmTransform* transform);
+    static NCmmCache* CreateCache(size_t capacity);
+    static void DeleteCache(NCmmCache* cache);
+};
+
+// Little CMS intent of one of ours.
+int LcmsIntent(int intent);
+
+} // namespace qelcmm

@@ -1,0 +1,252 @@
+// The transform half of the C interface.
+#include "qelCMM.h"
+
+#include "CmmApi.h"
+#include "CmmChecksum.h"
+#include "CmmFormats.h"
+#include "CmmTransform.h"
+
+#include <lcms2.h>
+
+#include <cstring>
+
+using namespace qelcmm;
+
+namespace {
+
+// Intent and flags for a conversion between two profiles (either may be null).
+void defaultSettings(const NCmmProfile* source, const NCmmProfile* destination, int& intent, int& flags)
+{
+    intent = qelCMM_IntentRelative;
+    flags = qelCMM_FlagBlackPoint;
+    if (source && destination) {
+        const TProfileFacts& s = source->Facts();
+        const TProfileFacts& d = destination->Facts();
+        const bool printer = d.classSig == cmsSigOutputClass && d.hasA2B0 && d.hasB2A0;
+        const bool rgbDevice = s.colorSig == cmsSigRgbData &&
+                               (s.classSig == cmsSigDisplayClass || s.classSig == cmsSigInputClass);
+        if (printer && rgbDevice)
+            intent = qelCMM_IntentPerceptual;
+    }
+    auto connection = [](const NCmmProfile* p) {
+        return p && (p->Facts().space == qelCMM_SpaceLab || p->Facts().space == qelCMM_SpaceXYZ);
+    };
+    if (connection(source) || connection(destination))
+        flags = 0;
+}
+
+// The Little CMS intent of the link between two profiles.
+int linkIntent(int intent, const NCmmProfile* from, const NCmmProfile* to)
+{
+    if (intent == qelCMM_IntentDefault) {
+        int flags;
+        defaultSettings(from, to, intent, flags);
+    }
+    return LcmsIntent(intent);
+}
+
+bool collect(const qelCMM_Profile* handles, int count, std::vector<NCmmProfile*>& profiles)
+{
+    if (!handles || count < 1 || count > 255)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        NCmmProfile* p = NCmmProfile::FromHandle(handles[i]);
+        if (!p)
+            return false;
+        profiles.push_back(p);
+    }
+    return true;
+}
+
+NCmmTransform::EKind kindOf(const std::vector<NCmmProfile*>& profiles)
+{
+    const cmsProfileClassSignature c = profiles.front()->Facts().classSig;
+    const bool applies = c == cmsSigLinkClass || c == cmsSigAbstractClass;
+    return profiles.size() == 1 && !applies ? NCmmTransform::EKind::Identity : NCmmTransform::EKind::Chain;
+}
+
+// Hands out the cached transform for the recipe or makes one.
+qelCMM_Transform make(TCmmRecipe recipe, NCmmCache* cache)
+{
+    if (cache) {
+        const std::string key = NCmmTransform::KeyOf(kindOf(recipe.profiles), recipe);
+        if (NCmmTransform* hit = UCmmTransforms::Lookup(cache, key))
+            return hit;
+    }
+    for (NCmmProfile* p : recipe.profiles)
+        p->Retain();
+    NCmmTransform* t = NCmmTransform::MakeProfiles(std::move(recipe));
+    return t ? UCmmTransforms::Publish(t, cache) : nullptr;
+}
+
+// A chain with count - 1 link intents (or one intent for every link).
+qelCMM_Transform makeChain(const qelCMM_Profile* handles, int count, const int* intents, int commonIntent,
+                           bool blackPoint, uint32_t flags, int engine, int variant, double density,
+                           qelCMM_Cache cacheHandle)
+{
+    TCmmRecipe r;
+    if (!collect(handles, count, r.profiles))
+        return nullptr;
+    auto intentOfLink = [&](int link) { return intents ? intents[link] : commonIntent; };
+    // Little CMS takes one intent per profile: the first profile that of the
+    // first link, each further one that of the link entering it.
+    r.intents.resize(count);
+    if (count == 1) {
+        // No links: the intent array has no entry to read.
+        const int intent = intents ? qelCMM_IntentRelative : commonIntent;
+        r.intents[0] = LcmsIntent(intent == qelCMM_IntentDefault ? qelCMM_IntentRelative : intent);
+    }
+    for (int k = 0; count > 1 && k < count; ++k) {
+        const int link = k == 0 ? 0 : k - 1;
+        r.intents[k] = linkIntent(intentOfLink(link), r.profiles[link], r.profiles[link + 1]);
+    }
+    r.blackPoint.assign(count, blackPoint ? 1 : 0);
+    r.flags = flags & ~uint32_t(qelCMM_FlagBlackPoint);
+    if (blackPoint)
+        r.flags |= qelCMM_FlagBlackPoint;
+    r.engine = engine;
+    r.variant = variant;
+    r.density = density;
+    if ((flags & qelCMM_FlagGamutCheck) && count >= 2) {
+        r.gamutProfile = count - 1;
+        r.gamutPosition = count - 1;
+    }
+    return make(std::move(r), NCmmCache::FromHandle(cacheHandle));
+}
+
+} // namespace
+
+extern "C" {
+
+qelCMM_Transform qelCMM_CreateProfileColorTrans(const qelCMM_Profile* profiles, const int* intents, int count,
+                                                uint32_t flags, int engine, qelCMM_Cache cache)
+{
+    return Guard<qelCMM_Transform>(nullptr, [&] {
+        return makeChain(profiles, count, intents, qelCMM_IntentDefault, flags & qelCMM_FlagBlackPoint, flags,
+                         engine, 0, 0.0, cache);
+    });
+}
+
+qelCMM_Transform qelCMM_CreateProfileColorTransEx(const qelCMM_Profile* profiles, int intent, int count,
+                                                  int blackPoint, int engine)
+{
+    return Guard<qelCMM_Transform>(nullptr, [&] {
+        return makeChain(profiles, count, nullptr, intent, blackPoint != 0, 0, engine, 0, 0.0, nullptr);
+    });
+}
+
+qelCMM_Transform qelCMM_CreateDirectColorTrans(qelCMM_Cache cacheHandle)
+{
+    return Guard<qelCMM_Transform>(nullptr, [&]() -> qelCMM_Transform {
+        NCmmCache* cache = NCmmCache::FromHandle(cacheHandle);
+        if (NCmmTransform* hit =
+                UCmmTransforms::Lookup(cache, NCmmTransform::KeyOf(NCmmTransform::EKind::Direct, {})))
+            return hit;
+        return UCmmTransforms::Publish(NCmmTransform::MakeDirect(), cache);
+    });
+}
+
+qelCMM_Transform qelCMM_DuplicateTransform(qelCMM_Transform transform)
+{
+    NCmmTransform* t = NCmmTransform::FromHandle(transform);
+    if (t)
+        UCmmTransforms::Retain(t);
+    return t;
+}
+
+void qelCMM_CloseTransform(qelCMM_Transform* transform, qelCMM_Cache)
+{
+    if (!transform)
+        return;
+    if (NCmmTransform* t = NCmmTransform::FromHandle(*transform))
+        UCmmTransforms::Release(t);
+    *transform = nullptr;
+}
+
+uint32_t qelCMM_ChecksumTransform(qelCMM_Transform transform)
+{
+    const NCmmTransform* t = NCmmTransform::FromHandle(transform);
+    return t ? UCmmChecksum::Crc32(t->Key()) : 0;
+}
+
+int qelCMM_ConvertColors(qelCMM_Transform transform, const void* source, int sourceFormat, void* destination,
+                         int destinationFormat, size_t count, const void* extra)
+{
+    NCmmTransform* t = NCmmTransform::FromHandle(transform);
+    if (!t)
+        return qelCMM_Failed;
+    // The last argument is a cache (ignored) or a gamut colour.
+    const uint8_t* alarm =
+        extra && !NCmmCache::FromHandle(extra) ? static_cast<const uint8_t*>(extra) : nullptr;
+    return Guard<int>(qelCMM_Failed, [&] {
+        return t->Convert(source, sourceFormat, destination, destinationFormat, count, alarm);
+    });
+}
+
+qelCMM_Cache qelCMM_CreateLRUTransformCache(int capacity)
+{
+    return Guard<qelCMM_Cache>(nullptr, [&]() -> qelCMM_Cache {
+        return UCmmTransforms::CreateCache(capacity > 0 ? static_cast<size_t>(capacity) : 0);
+    });
+}
+
+void qelCMM_DeleteLRUTransformCache(qelCMM_Cache* cache)
+{
+    if (!cache)
+        return;
+    if (NCmmCache* c = NCmmCache::FromHandle(*cache))
+        UCmmTransforms::DeleteCache(c);
+    *cache = nullptr;
+}
+
+int qelCMM_DefaultColorSettings(qelCMM_Profile source, qelCMM_Profile destination, int* intent, int* flags)
+{
+    if (!intent || !flags)
+        return qelCMM_ParamErr;
+    defaultSettings(NCmmProfile::FromHandle(source), NCmmProfile::FromHandle(destination), *intent, *flags);
+    return qelCMM_NoErr;
+}
+
+int qelCMM_MatchEngine(int, uint32_t)
+{
+    return 0;
+}
+
+int qelCMM_IsEngineAvailable(int engine)
+{
+    return engine == 0 ? 1 : 0;
+}
+
+int qelCMM_ConvertLab2Lab(const void* source, int sourceFormat, void* destination, int destinationFormat,
+                          size_t count)
+{
+    const TCmmFormat* in = UCmmFormats::Find(sourceFormat);
+    const TCmmFormat* out = UCmmFormats::Find(destinationFormat);
+    auto isLab = [](const TCmmFormat* f) {
+        return f && f->code >= qelCMM_LabFloat && f->code <= qelCMM_LabS;
+    };
+    if (!isLab(in) || !isLab(out) || (count && (!source || !destination)))
+        return qelCMM_ParamErr;
+    return UCmmFormats::ConvertPixels(source, *in, destination, *out, count);
+}
+
+int qelCMM_ChromaticAdaptation(const float* xyzIn, const float* sourceWhite, float* xyzOut,
+                               const float* destinationWhite, size_t count)
+{
+    if (!sourceWhite || !destinationWhite || (count && (!xyzIn || !xyzOut)))
+        return qelCMM_ParamErr;
+    const cmsCIEXYZ from = {sourceWhite[0], sourceWhite[1], sourceWhite[2]};
+    const cmsCIEXYZ to = {destinationWhite[0], destinationWhite[1], destinationWhite[2]};
+    for (size_t i = 0; i < count; ++i) {
+        const cmsCIEXYZ value = {xyzIn[3 * i], xyzIn[3 * i + 1], xyzIn[3 * i + 2]};
+        cmsCIEXYZ adapted;
+        if (!cmsAdaptToIlluminant(&adapted, &from, &to, &value))
+            return qelCMM_Failed;
+        xyzOut[3 * i] = static_cast<float>(adapted.X);
+        xyzOut[3 * i + 1] = static_cast<float>(adapted.Y);
+        xyzOut[3 * i + 2] = static_cast<float>(adapted.Z);
+    }
+    return qelCMM_NoErr;
+}
+
+} // extern "C"

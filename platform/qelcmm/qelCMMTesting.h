@@ -1,0 +1,24 @@
+/*
+ * Hooks for the framework's own tests only; deliverables use qelCMM.h.
+ */
+#ifndef QELCMM_TESTING_H
+#define QELCMM_TESTING_H
+
+#include "qelCMM.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Transform objects alive in the process. */
+QELCMM_API long qelCMMTest_LiveTransforms(void);
+/* Forgets the installed-profile index (as in a fresh process). */
+QELCMM_API void qelCMMTest_ResetIndex(void);
+/* Folder scans since the last reset. */
+QELCMM_API int qelCMMTest_IndexScans(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

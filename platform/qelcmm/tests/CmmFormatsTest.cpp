@@ -1,0 +1,191 @@
+// Pixel formats through the formula transform, and the Lab re-encodings.
+#include "CmmTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace cmmtest;
+
+namespace {
+
+// Pixel bytes from sample values of one width.
+template <class T> std::vector<uint8_t> bytesOf(std::initializer_list<T> samples)
+{
+    std::vector<uint8_t> b(samples.size() * sizeof(T));
+    std::memcpy(b.data(), std::data(samples), b.size());
+    return b;
+}
+
+struct TRoundTrip {
+    const char* what;
+    int from;
+    std::vector<uint8_t> source;
+    int to;
+    std::vector<uint8_t> expected;
+    bool exactBack; // converting back gives the source bytes
+};
+
+void PrintTo(const TRoundTrip& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class FormatRoundTrip : public ::testing::TestWithParam<TRoundTrip> {};
+
+TEST_P(FormatRoundTrip, EncodesAndComesBack)
+{
+    const TRoundTrip& c = GetParam();
+    Transform direct(qelCMM_CreateDirectColorTrans(nullptr));
+    ASSERT_TRUE(direct);
+    std::vector<uint8_t> out(c.expected.size());
+    ASSERT_EQ(qelCMM_ConvertColors(direct.get(), c.source.data(), c.from, out.data(), c.to, 1, nullptr), 0);
+    EXPECT_EQ(out, c.expected);
+    if (c.exactBack) {
+        std::vector<uint8_t> back(c.source.size());
+        ASSERT_EQ(qelCMM_ConvertColors(direct.get(), out.data(), c.to, back.data(), c.from, 1, nullptr), 0);
+        EXPECT_EQ(back, c.source);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, FormatRoundTrip,
+    ::testing::Values(
+        TRoundTrip{"LabPS white to LabQ", qelCMM_LabPS, {255, 128, 128}, qelCMM_LabQ, {255, 0, 0, 192}, true},
+        TRoundTrip{"LabPS white to LabS",
+                   qelCMM_LabPS,
+                   {255, 128, 128},
+                   qelCMM_LabS,
+                   bytesOf<int16_t>({32767, 0, 0}),
+                   true},
+        TRoundTrip{"LabPS to v4 16-bit Lab",
+                   qelCMM_LabPS,
+                   {0, 0, 255},
+                   qelCMM_Lab16,
+                   bytesOf<uint16_t>({0, 0, 65535}),
+                   true},
+        TRoundTrip{"negative a and b in LabQ",
+                   qelCMM_LabFloat,
+                   bytesOf<float>({50.0f, -20.25f, 0.5f}),
+                   qelCMM_LabQ,
+                   {128, 0xEB, 0x00, 0x34},
+                   false},
+        TRoundTrip{"Lab float to LabPS rounds half away",
+                   qelCMM_LabFloat,
+                   bytesOf<float>({50.0f, -20.0f, 30.0f}),
+                   qelCMM_LabPS,
+                   {128, 108, 158},
+                   false},
+        TRoundTrip{"Lab float to LCh 8-bit",
+                   qelCMM_LabFloat,
+                   bytesOf<float>({50.0f, 0.0f, 20.0f}),
+                   qelCMM_LCH8,
+                   {128, 51, 64},
+                   false},
+        TRoundTrip{"RGB bytes to 16-bit",
+                   qelCMM_RGB8,
+                   {255, 128, 0},
+                   qelCMM_RGB16,
+                   bytesOf<uint16_t>({65535, 32896, 0}),
+                   true},
+        TRoundTrip{"RGB red to HSB", qelCMM_RGB8, {255, 0, 0}, qelCMM_HSB8, {0, 255, 255}, true},
+        TRoundTrip{"RGB green to HSL", qelCMM_RGB8, {0, 255, 0}, qelCMM_HSL8, {85, 255, 128}, false},
+        TRoundTrip{
+            "RGB to CMYK takes black out", qelCMM_RGB8, {255, 128, 0}, qelCMM_CMYK8, {0, 127, 255, 0}, false},
+        TRoundTrip{"RGB black to CMYK", qelCMM_RGB8, {0, 0, 0}, qelCMM_CMYK8, {0, 0, 0, 255}, true},
+        TRoundTrip{"gray to RGB", qelCMM_Gray8, {128}, qelCMM_RGB8, {128, 128, 128}, true},
+        TRoundTrip{"RGB white to LabPS", qelCMM_RGB8, {255, 255, 255}, qelCMM_LabPS, {255, 128, 128}, true},
+        TRoundTrip{"CMYK float ink sense",
+                   qelCMM_CMYKFloat,
+                   bytesOf<float>({0, 0, 0, 1}),
+                   qelCMM_CMYK8,
+                   {0, 0, 0, 255},
+                   true},
+        TRoundTrip{"five colours to 16-bit",
+                   qelCMM_NCHA5Float + 1,
+                   {0, 64, 128, 192, 255},
+                   qelCMM_NCHA5Float + 2,
+                   bytesOf<uint16_t>({0, 16448, 32896, 49344, 65535}),
+                   true},
+        TRoundTrip{"three colourants of one to 16-bit",
+                   qelCMM_MCH1Float + 7,
+                   {1, 2, 3},
+                   qelCMM_MCH1Float + 8,
+                   bytesOf<uint16_t>({257, 514, 771}),
+                   true}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST(Formats, DirectTransformRefusesWhatItCannotConnect)
+{
+    Transform direct(qelCMM_CreateDirectColorTrans(nullptr));
+    uint8_t in[16] = {}, out[16] = {};
+    // n-colour to RGB has no formula; unknown and host-only codes are no pixel formats.
+    EXPECT_EQ(qelCMM_ConvertColors(direct.get(), in, qelCMM_NCHA5Float + 1, out, qelCMM_RGB8, 1, nullptr),
+              -50);
+    EXPECT_EQ(qelCMM_ConvertColors(direct.get(), in, 67, out, qelCMM_RGB8, 1, nullptr), -50);
+    EXPECT_EQ(qelCMM_ConvertColors(direct.get(), in, qelCMM_RGB8, out, qelCMM_HostRGB16, 1, nullptr), -50);
+    EXPECT_EQ(qelCMM_ConvertColors(nullptr, in, qelCMM_RGB8, out, qelCMM_RGB8, 1, nullptr), -1);
+}
+
+TEST(Formats, RgbToXyzAgreesWithTheD50White)
+{
+    Transform direct(qelCMM_CreateDirectColorTrans(nullptr));
+    const uint8_t white[3] = {255, 255, 255};
+    float xyz[3];
+    ASSERT_EQ(qelCMM_ConvertColors(direct.get(), white, qelCMM_RGB8, xyz, qelCMM_XYZFloat, 1, nullptr), 0);
+    EXPECT_NEAR(xyz[0], 0.9642f, 1e-3);
+    EXPECT_NEAR(xyz[1], 1.0f, 1e-3);
+    EXPECT_NEAR(xyz[2], 0.8249f, 1e-3);
+}
+
+TEST(Lab2Lab, ConvertsAmongTheLabEncodingsOnly)
+{
+    const uint8_t labps[3] = {255, 128, 128};
+    int16_t labs[3];
+    ASSERT_EQ(qelCMM_ConvertLab2Lab(labps, qelCMM_LabPS, labs, qelCMM_LabS, 1), 0);
+    EXPECT_EQ(labs[0], 32767);
+    EXPECT_EQ(labs[1], 0);
+    uint8_t rgb[3];
+    EXPECT_EQ(qelCMM_ConvertLab2Lab(labps, qelCMM_LabPS, rgb, qelCMM_RGB8, 1), -50);
+    EXPECT_EQ(qelCMM_ConvertLab2Lab(labps, qelCMM_LCH8, labs, qelCMM_LabS, 1), -50);
+}
+
+TEST(Lab2Lab, InPlaceEitherWayMatchesASeparateBuffer)
+{
+    // A run of LabPS pixels widened to LabQ in their own buffer, and back.
+    const int n = 64;
+    std::vector<uint8_t> source(3 * n);
+    for (int i = 0; i < 3 * n; ++i)
+        source[i] = static_cast<uint8_t>(i * 37 + 11);
+    std::vector<uint8_t> separate(4 * n);
+    ASSERT_EQ(qelCMM_ConvertLab2Lab(source.data(), qelCMM_LabPS, separate.data(), qelCMM_LabQ, n), 0);
+
+    std::vector<uint8_t> shared(4 * n);
+    std::copy(source.begin(), source.end(), shared.begin());
+    ASSERT_EQ(qelCMM_ConvertLab2Lab(shared.data(), qelCMM_LabPS, shared.data(), qelCMM_LabQ, n), 0);
+    EXPECT_EQ(shared, separate);
+
+    ASSERT_EQ(qelCMM_ConvertLab2Lab(shared.data(), qelCMM_LabQ, shared.data(), qelCMM_LabPS, n), 0);
+    EXPECT_EQ(std::vector<uint8_t>(shared.begin(), shared.begin() + 3 * n), source);
+}
+
+TEST(ChromaticAdaptation, MapsWhiteToWhiteInPlace)
+{
+    const float d65[3] = {0.9505f, 1.0f, 1.0888f}, d50[3] = {0.9642f, 1.0f, 0.8249f};
+    float xyz[6] = {0.9505f, 1.0f, 1.0888f, 0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(qelCMM_ChromaticAdaptation(xyz, d65, xyz, d50, 2), 0);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(xyz[c], d50[c], 1e-4);
+        EXPECT_NEAR(xyz[3 + c], 0.0f, 1e-6);
+    }
+    EXPECT_EQ(qelCMM_ChromaticAdaptation(xyz, nullptr, xyz, d50, 1), -50);
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+// Built-in profiles, information, checksums, ownership and working profiles.
+#include "CmmTestSupport.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace cmmtest;
+
+namespace {
+
+struct TBuiltinRow {
+    const char* key;
+    int standardIndex;
+    int channels;
+    int space;
+    const char* description;
+    const char* alias;
+    uint32_t classFlag;
+    uint32_t checksum;
+};
+
+void PrintTo(const TBuiltinRow& row, std::ostream* os)
+{
+    *os << row.key;
+}
+
+class Builtin : public ::testing::TestWithParam<TBuiltinRow> {};
+
+TEST_P(Builtin, AnswersItsSelectorsAndChecksum)
+{
+    const TBuiltinRow& row = GetParam();
+    Profile p(qelCMM_LoadProfileFromFile(row.key));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Int(p.get(), qelCMM_InfoChannels), row.channels);
+    EXPECT_EQ(Int(p.get(), qelCMM_InfoSpace), row.space);
+    EXPECT_EQ(Info(p.get(), qelCMM_InfoDescription), row.description);
+    EXPECT_EQ(static_cast<uint32_t>(Int(p.get(), qelCMM_InfoClass)), row.classFlag);
+    EXPECT_EQ(Info(p.get(), qelCMM_InfoPath), row.key);
+    EXPECT_EQ(qelCMM_ChecksumProfile(p.get()), row.checksum);
+    EXPECT_EQ(qelCMM_GetStandardProfileIndex(p.get()), row.standardIndex);
+
+    // The same profile by its standard index, its description, its alias and
+    // its checksum.
+    Profile standard(qelCMM_LoadStandardProfile(row.standardIndex));
+    Profile byName(qelCMM_LoadProfileFromName(row.description, 0));
+    Profile byAlias(qelCMM_LoadProfileFromName(row.alias, 0x070000F1));
+    Profile byChecksum(qelCMM_LoadProfileFromChecksum(row.checksum, 0));
+    for (const Profile* other : {&standard, &byName, &byAlias, &byChecksum}) {
+        ASSERT_TRUE(*other);
+        EXPECT_EQ(qelCMM_CompareProfiles(p.get(), other->get()), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Builtin,
+    ::testing::Values(
+        TBuiltinRow{"@sRGB", 2, 3, 0, "sRGB IEC61966-2.1", "Generic sRGB Profile", 0x02000000, 0x182EA552},
+        TBuiltinRow{"@ProPhotoRGB", 4, 3, 0, "ProPhoto RGB", "ProPhoto RGB", 0x02000000, 0x2AA0333F},
+        TBuiltinRow{"@EuroscaleCoated", 7, 4, 4, "Euroscale Coated v2", "Generic CMYK Profile", 0x20000000,
+                    0x674A36C3},
+        TBuiltinRow{"@GRAY", 3, 1, 1, "Generic Gray Profile", "Generic Gray Profile", 0x02000000, 0x790FCBDE},
+        TBuiltinRow{"@CIELAB", 0, 3, 2, "Generic Lab Profile", "Generic Lab Profile", 0x20000000, 0xE5263EAF},
+        TBuiltinRow{"@XYZ", 1, 3, 11, "Generic XYZ Profile", "Generic XYZ Profile", 0x20000000, 0x58595A20}),
+    [](const auto& info) { return std::string(info.param.key + 1); });
+
+TEST(Builtins, KeysIgnoreCaseAndStandardGapsAreEmpty)
+{
+    Profile lower(qelCMM_LoadProfileFromFile("@srgb"));
+    Profile byFileName(qelCMM_LoadProfileFromFileName("@CIELAB", 0));
+    ASSERT_TRUE(lower);
+    ASSERT_TRUE(byFileName);
+    EXPECT_EQ(qelCMM_ChecksumProfile(lower.get()), 0x182EA552u);
+    EXPECT_EQ(Int(byFileName.get(), qelCMM_InfoSpace), 2);
+    for (int gap : {5, 6, 8, -1})
+        EXPECT_EQ(qelCMM_LoadStandardProfile(gap), nullptr) << gap;
+}
+
+TEST(Builtins, InstalledOnlyMaskNeverFindsOne)
+{
+    const uint32_t installed = 0x80FFFFF1;
+    EXPECT_EQ(qelCMM_LoadProfileFromName("Generic sRGB Profile", installed), nullptr);
+    EXPECT_EQ(qelCMM_LoadProfileFromFileName("@sRGB", installed), nullptr);
+    EXPECT_EQ(qelCMM_LoadProfileFromChecksum(0x182EA552, installed), nullptr);
+}
+
+TEST(Builtins, ExportedAndReloadedKeepTheirChecksum)
+{
+    qeltest::TempDir dir;
+    Profile srgb(qelCMM_LoadProfileFromFile("@sRGB"));
+    const std::string path = dir / "exported.icc";
+    ASSERT_EQ(qelCMM_SaveProfileToFile(srgb.get(), path.c_str()), 0);
+    Profile reloaded(qelCMM_LoadProfileFromFile(path.c_str()));
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(qelCMM_ChecksumProfile(reloaded.get()), 0x182EA552u);
+    EXPECT_EQ(Info(reloaded.get(), qelCMM_InfoPath), path);
+    EXPECT_EQ(qelCMM_GetStandardProfileIndex(reloaded.get()), 2);
+
+    // Another creation date and a profile ID do not change the identity.
+    std::string bytes = qeltest::TempDir::read(path);
+    bytes[25] = static_cast<char>(0x01);
+    for (int i = 84; i < 100; ++i)
+        bytes[i] = static_cast<char>(i);
+    Profile restamped(qelCMM_LoadProfileFromBufferWithName(bytes.data(), bytes.size(), "restamped"));
+    ASSERT_TRUE(restamped);
+    EXPECT_EQ(qelCMM_ChecksumProfile(restamped.get()), 0x182EA552u);
+    EXPECT_EQ(Info(restamped.get(), qelCMM_InfoPath), "restamped");
+}
+
+TEST(Information, ChecksNumberBuffersAndCutsTexts)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2));
+    int16_t tooSmall;
+    EXPECT_EQ(qelCMM_GetProfileInformation(srgb.get(), qelCMM_InfoSpace, &tooSmall, sizeof tooSmall), -50);
+    int32_t value;
+    EXPECT_EQ(qelCMM_GetProfileInformation(srgb.get(), 12, &value, sizeof value), -50);
+    EXPECT_EQ(qelCMM_GetProfileInformation(nullptr, qelCMM_InfoSpace, &value, sizeof value), -1);
+
+    char cut[5];
+    ASSERT_EQ(qelCMM_GetProfileInformation(srgb.get(), qelCMM_InfoDescription, cut, sizeof cut), 0);
+    EXPECT_STREQ(cut, "sRGB");
+
+    uint64_t size = 0;
+    const void* address = nullptr;
+    ASSERT_EQ(qelCMM_GetProfileInformation(srgb.get(), qelCMM_InfoDataSize, &size, sizeof size), 0);
+    ASSERT_EQ(qelCMM_GetProfileInformation(srgb.get(), qelCMM_InfoDataAddress, &address, sizeof address), 0);
+    ASSERT_GT(size, 128u);
+    EXPECT_EQ(std::memcmp(static_cast<const char*>(address) + 36, "acsp", 4), 0);
+
+    float white[3], black[3];
+    ASSERT_EQ(qelCMM_GetProfileInformation(srgb.get(), qelCMM_InfoWhitePoint, white, sizeof white), 0);
+    ASSERT_EQ(qelCMM_GetProfileInformation(srgb.get(), qelCMM_InfoBlackPoint, black, sizeof black), 0);
+    EXPECT_NEAR(white[1], 1.0f, 1e-3);
+    EXPECT_NEAR(black[1], 0.0f, 1e-3);
+}
+
+TEST(Information, BytesThatAreNoProfileLoadNothing)
+{
+    const char junk[200] = "not a profile";
+    EXPECT_EQ(qelCMM_LoadProfileFromBuffer(junk, sizeof junk), nullptr);
+    EXPECT_EQ(qelCMM_LoadProfileFromBuffer(nullptr, 10), nullptr);
+    EXPECT_EQ(qelCMM_LoadProfileFromFile("/no/such/profile.icc"), nullptr);
+    EXPECT_EQ(qelCMM_LoadProfileFromFile(""), nullptr);
+}
+
+TEST(Information, MacRomanAndUtf8NamesFindTheSameProfile)
+{
+    // "Pérfil" as UTF-8 with its mark and as Mac Roman (0x8E is e-acute).
+    const std::vector<uint8_t> bytes = RgbProfile(L"P\u00E9rfil");
+    Profile open(qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size()));
+    Profile utf8(qelCMM_LoadProfileFromName("\xEF\xBB\xBFP\xC3\xA9RFIL", 0));
+    Profile macRoman(qelCMM_LoadProfileFromName("P\x8Erfil", 0));
+    ASSERT_TRUE(utf8);
+    ASSERT_TRUE(macRoman);
+    EXPECT_EQ(utf8.get(), open.get());
+    EXPECT_EQ(macRoman.get(), open.get());
+}
+
+TEST(Ownership, CloseClearsTheVariableAndAcceptsNull)
+{
+    qelCMM_Profile p = qelCMM_LoadStandardProfile(2);
+    ASSERT_NE(p, nullptr);
+    qelCMM_Profile second = qelCMM_RetainProfile(p);
+    EXPECT_EQ(second, p);
+    qelCMM_CloseProfile(&p);
+    EXPECT_EQ(p, nullptr);
+    qelCMM_CloseProfile(&p);
+    qelCMM_CloseProfile(nullptr);
+    EXPECT_EQ(Int(second, qelCMM_InfoSpace), 0);
+    qelCMM_CloseProfile(&second);
+}
+
+TEST(Ownership, WorkingSlotKeepsItsOwnReferenceUntilCleared)
+{
+    const std::vector<uint8_t> bytes = RgbProfile(L"Working RGB");
+    qelCMM_Profile mine = qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size());
+    ASSERT_EQ(qelCMM_SetWorkingProfile(mine, 0), 0);
+    qelCMM_CloseProfile(&mine);
+
+    Profile working(qelCMM_GetWorkingProfile(0));
+    EXPECT_EQ(Info(working.get(), qelCMM_InfoDescription), "Working RGB");
+    Profile alsoRgb(qelCMM_GetWorkingProfile(3));
+    EXPECT_EQ(alsoRgb.get(), working.get());
+
+    ASSERT_EQ(qelCMM_SetWorkingProfile(nullptr, 0), 0);
+    Profile restored(qelCMM_GetWorkingProfile(0));
+    EXPECT_EQ(qelCMM_ChecksumProfile(restored.get()), 0x182EA552u);
+    // The handle taken while it was installed stays valid.
+    EXPECT_EQ(Info(working.get(), qelCMM_InfoDescription), "Working RGB");
+}
+
+TEST(Ownership, WorkingSlotsHaveBuiltinDefaults)
+{
+    const std::pair<int, uint32_t> defaults[] = {
+        {0, 0x182EA552}, {1, 0x790FCBDE}, {2, 0xE5263EAF}, {4, 0x674A36C3}, {11, 0x58595A20}};
+    for (auto [space, checksum] : defaults) {
+        Profile p(qelCMM_GetWorkingProfile(space));
+        EXPECT_EQ(qelCMM_ChecksumProfile(p.get()), checksum) << space;
+    }
+    EXPECT_EQ(qelCMM_GetWorkingProfile(0xFFFF), nullptr);
+    EXPECT_EQ(qelCMM_GetWorkingProfile(5), nullptr);
+    Profile lab(qelCMM_LoadStandardProfile(0));
+    EXPECT_EQ(qelCMM_SetWorkingProfile(lab.get(), 9), -50);
+}
+
+TEST(Ownership, LockedBufferProfileIsFoundByChecksumAfterItsLoaderCloses)
+{
+    // How images carry their profile: load, keep, remember the checksum, close.
+    const std::vector<uint8_t> bytes = RgbProfile(L"Embedded in an image");
+    qelCMM_Profile loaded = qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(qelCMM_LockProfile(loaded, 1), loaded);
+    const uint32_t checksum = qelCMM_ChecksumProfile(loaded);
+    qelCMM_CloseProfile(&loaded);
+
+    Profile found(qelCMM_GetProfileFromCache(checksum));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(Info(found.get(), qelCMM_InfoDescription), "Embedded in an image");
+    uint64_t size = 0;
+    ASSERT_EQ(qelCMM_GetProfileInformation(found.get(), qelCMM_InfoDataSize, &size, sizeof size), 0);
+    EXPECT_EQ(size, bytes.size());
+
+    qelCMM_LockProfile(found.get(), 0);
+    EXPECT_EQ(qelCMM_GetProfileFromCache(0x12345678), nullptr);
+}
+
+TEST(Compare, NullsAndChecksums)
+{
+    Profile a(qelCMM_LoadStandardProfile(2)), b(qelCMM_LoadProfileFromName("Generic sRGB Profile", 0)),
+        lab(qelCMM_LoadStandardProfile(0));
+    EXPECT_EQ(qelCMM_CompareProfiles(nullptr, nullptr), 0);
+    EXPECT_EQ(qelCMM_CompareProfiles(a.get(), nullptr), 1);
+    EXPECT_EQ(qelCMM_CompareProfiles(a.get(), b.get()), 0);
+    EXPECT_EQ(qelCMM_CompareProfiles(a.get(), lab.get()), 1);
+}
+
+TEST(Folders, DomainsLieUnderThePlatformRootAndAreMade)
+{
+    qeltest::TempDir root;
+    qeltest::ScopedEnv rootEnv("QEL_PLATFORM_ROOT", root.path().string());
+    qeltest::ScopedEnv data("XDG_DATA_HOME", "/home/someone/.data");
+    char folder[512];
+    ASSERT_EQ(qelCMM_GetSystemProfilesFolder(folder, sizeof folder, qelCMM_DomainUser), 0);
+    EXPECT_EQ(std::string(folder), root.path().string() + "/home/someone/.data/icc");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    ASSERT_EQ(qelCMM_GetSystemProfilesFolder(folder, sizeof folder, qelCMM_DomainSystem), 0);
+    EXPECT_EQ(std::string(folder), root.path().string() + "/usr/share/color/icc");
+    ASSERT_EQ(qelCMM_GetSystemProfilesFolder(folder, sizeof folder, qelCMM_DomainLocal), 0);
+    EXPECT_EQ(std::string(folder), root.path().string() + "/usr/local/share/color/icc");
+
+    EXPECT_EQ(qelCMM_GetSystemProfilesFolder(folder, sizeof folder, -32760), -43);
+    char small[8];
+    EXPECT_EQ(qelCMM_GetSystemProfilesFolder(small, sizeof small, qelCMM_DomainUser), -50);
+}
+
+} // namespace

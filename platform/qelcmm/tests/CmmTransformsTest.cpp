@@ -1,0 +1,292 @@
+// Profile and direct transforms, default settings, checksums and the cache.
+#include "CmmTestSupport.h"
+
+#include "qelCMMTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+using namespace cmmtest;
+
+namespace {
+
+qelCMM_Transform chain(std::initializer_list<qelCMM_Profile> profiles, int intent, uint32_t flags = 0,
+                       int engine = 0, qelCMM_Cache cache = nullptr)
+{
+    std::vector<qelCMM_Profile> list(profiles);
+    std::vector<int> intents(list.size(), intent);
+    return qelCMM_CreateProfileColorTrans(list.data(), intents.data(), static_cast<int>(list.size()), flags,
+                                          engine, cache);
+}
+
+TEST(ProfileTransform, SrgbToLabGivesTheKnownValues)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), lab(qelCMM_LoadStandardProfile(0));
+    Transform t(chain({srgb.get(), lab.get()}, qelCMM_IntentRelative));
+    ASSERT_TRUE(t);
+    const uint8_t rgb[] = {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 128, 128, 128};
+    const float known[][3] = {{100.0f, 0.0f, 0.0f},
+                              {54.29f, 80.80f, 69.89f},
+                              {87.82f, -79.29f, 80.99f},
+                              {29.57f, 68.30f, -112.03f},
+                              {53.59f, 0.0f, 0.0f}};
+    float out[5][3];
+    ASSERT_EQ(qelCMM_ConvertColors(t.get(), rgb, qelCMM_RGB8, out, qelCMM_LabFloat, 5, nullptr), 0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_LT(DeltaE00(out[i], known[i]), 0.5) << i;
+
+    // The same through the 16-bit path and through an unpacked LabQ output.
+    uint16_t rgb16[3] = {65535, 0, 0};
+    uint8_t labq[4];
+    float back[3];
+    ASSERT_EQ(qelCMM_ConvertColors(t.get(), rgb16, qelCMM_RGB16, labq, qelCMM_LabQ, 1, nullptr), 0);
+    ASSERT_EQ(qelCMM_ConvertLab2Lab(labq, qelCMM_LabQ, back, qelCMM_LabFloat, 1), 0);
+    EXPECT_LT(DeltaE00(back, known[1]), 0.5);
+}
+
+TEST(ProfileTransform, DirectRgbToLabIsCloseToTheProfilePath)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), lab(qelCMM_LoadStandardProfile(0));
+    Transform profiles(chain({srgb.get(), lab.get()}, qelCMM_IntentRelative));
+    Transform direct(qelCMM_CreateDirectColorTrans(nullptr));
+    std::vector<uint8_t> rgb;
+    for (int r = 0; r < 256; r += 51)
+        for (int g = 0; g < 256; g += 51)
+            for (int b = 0; b < 256; b += 51)
+                rgb.insert(rgb.end(), {uint8_t(r), uint8_t(g), uint8_t(b)});
+    const size_t n = rgb.size() / 3;
+    std::vector<float> a(3 * n), b(3 * n);
+    ASSERT_EQ(
+        qelCMM_ConvertColors(profiles.get(), rgb.data(), qelCMM_RGB8, a.data(), qelCMM_LabFloat, n, nullptr),
+        0);
+    ASSERT_EQ(
+        qelCMM_ConvertColors(direct.get(), rgb.data(), qelCMM_RGB8, b.data(), qelCMM_LabFloat, n, nullptr),
+        0);
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_LT(DeltaE00(&a[3 * i], &b[3 * i]), 0.5) << i;
+}
+
+TEST(ProfileTransform, IntentsReachTheirOwnTables)
+{
+    // An output profile whose perceptual, colorimetric and saturation tables
+    // each give a different constant: our saturation (1) and relative (2)
+    // must reach the right one.
+    const std::vector<uint8_t> fixture =
+        OutputProfile(cmsSigRgbData, "Three tables",
+                      {{0x3333, 0x3333, 0x3333}, {0x8080, 0x8080, 0x8080}, {0xE6E6, 0xE6E6, 0xE6E6}});
+    Profile srgb(qelCMM_LoadStandardProfile(2));
+    Profile out(qelCMM_LoadProfileFromBuffer(fixture.data(), fixture.size()));
+    ASSERT_TRUE(out);
+    const std::pair<int, uint8_t> cases[] = {{qelCMM_IntentPerceptual, 0x33},
+                                             {qelCMM_IntentSaturation, 0xE6},
+                                             {qelCMM_IntentRelative, 0x80},
+                                             {qelCMM_IntentMatching, 0x80}};
+    for (auto [intent, expected] : cases) {
+        Transform t(chain({srgb.get(), out.get()}, intent));
+        ASSERT_TRUE(t) << intent;
+        const uint8_t in[3] = {10, 200, 30};
+        uint8_t result[3];
+        ASSERT_EQ(qelCMM_ConvertColors(t.get(), in, qelCMM_RGB8, result, qelCMM_RGB8, 1, nullptr), 0);
+        EXPECT_EQ(result[0], expected) << intent;
+    }
+}
+
+TEST(ProfileTransform, FormatsMustFitTheEnds)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), cmyk(qelCMM_LoadStandardProfile(7));
+    Transform t(chain({srgb.get(), cmyk.get()}, qelCMM_IntentPerceptual));
+    ASSERT_TRUE(t);
+    uint8_t in[4] = {1, 2, 3, 4}, out[16];
+    EXPECT_EQ(qelCMM_ConvertColors(t.get(), in, qelCMM_CMYK8, out, qelCMM_CMYK8, 1, nullptr), -50);
+    EXPECT_EQ(qelCMM_ConvertColors(t.get(), in, qelCMM_RGB8, out, qelCMM_RGB8, 1, nullptr), -50);
+    EXPECT_EQ(qelCMM_ConvertColors(t.get(), in, qelCMM_HSB8, out, qelCMM_CMYKFloat, 1, nullptr), 0);
+    EXPECT_EQ(qelCMM_ConvertColors(t.get(), in, qelCMM_RGB8, out, qelCMM_CMYK8, 0, nullptr), 0);
+}
+
+TEST(ProfileTransform, OneProfileIsTheIdentityInItsSpace)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2));
+    qelCMM_Profile list[1] = {srgb.get()};
+    Transform t(qelCMM_CreateProfileColorTransEx(list, qelCMM_IntentRelative, 1, 0, 0));
+    ASSERT_TRUE(t);
+    const uint8_t in[3] = {12, 34, 56};
+    uint16_t out[3];
+    ASSERT_EQ(qelCMM_ConvertColors(t.get(), in, qelCMM_RGB8, out, qelCMM_RGB16, 1, nullptr), 0);
+    EXPECT_EQ(out[2], 56 * 257);
+    float lab[3];
+    EXPECT_EQ(qelCMM_ConvertColors(t.get(), in, qelCMM_RGB8, lab, qelCMM_LabFloat, 1, nullptr), -50);
+}
+
+TEST(ProfileTransform, InPlaceWiderOutputMatchesASeparateBuffer)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), cmyk(qelCMM_LoadStandardProfile(7));
+    Transform t(chain({srgb.get(), cmyk.get()}, qelCMM_IntentPerceptual));
+    const int n = 700; // more than one run of unpacked pixels
+    std::vector<uint8_t> rgb(3 * n);
+    for (int i = 0; i < 3 * n; ++i)
+        rgb[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> separate(8 * n);
+    ASSERT_EQ(
+        qelCMM_ConvertColors(t.get(), rgb.data(), qelCMM_RGB8, separate.data(), qelCMM_CMYK16, n, nullptr),
+        0);
+    std::vector<uint8_t> shared(8 * n);
+    std::copy(rgb.begin(), rgb.end(), shared.begin());
+    ASSERT_EQ(
+        qelCMM_ConvertColors(t.get(), shared.data(), qelCMM_RGB8, shared.data(), qelCMM_CMYK16, n, nullptr),
+        0);
+    EXPECT_EQ(shared, separate);
+}
+
+TEST(ProfileTransform, BadChainsGiveNoTransform)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2));
+    qelCMM_Profile withNull[2] = {srgb.get(), nullptr};
+    const int intents[1] = {2};
+    EXPECT_EQ(qelCMM_CreateProfileColorTrans(withNull, intents, 2, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(qelCMM_CreateProfileColorTrans(withNull, intents, 0, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(qelCMM_CreateProfileColorTrans(nullptr, intents, 2, 0, 0, nullptr), nullptr);
+}
+
+struct TDefaultCase {
+    int source, destination; // standard indices, -1 for none
+    int intent, flags;
+};
+
+TEST(DefaultColorSettings, ChoosesIntentAndBlackPoint)
+{
+    const TDefaultCase cases[] = {{2, 7, qelCMM_IntentPerceptual, 1}, // RGB display to a printer's tables
+                                  {2, 2, qelCMM_IntentRelative, 1},   {7, 2, qelCMM_IntentRelative, 1},
+                                  {2, 0, qelCMM_IntentRelative, 0}, // Lab on either side: no black point
+                                  {1, 2, qelCMM_IntentRelative, 0},   {-1, -1, qelCMM_IntentRelative, 1},
+                                  {2, -1, qelCMM_IntentRelative, 1}};
+    for (const TDefaultCase& c : cases) {
+        Profile s(c.source >= 0 ? qelCMM_LoadStandardProfile(c.source) : nullptr);
+        Profile d(c.destination >= 0 ? qelCMM_LoadStandardProfile(c.destination) : nullptr);
+        int intent = -7, flags = -7;
+        ASSERT_EQ(qelCMM_DefaultColorSettings(s.get(), d.get(), &intent, &flags), 0);
+        EXPECT_EQ(intent, c.intent) << c.source << " to " << c.destination;
+        EXPECT_EQ(flags, c.flags) << c.source << " to " << c.destination;
+    }
+    int intent;
+    EXPECT_EQ(qelCMM_DefaultColorSettings(nullptr, nullptr, &intent, nullptr), -50);
+}
+
+TEST(ChecksumTransform, EqualForEqualSettingsOnly)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), lab(qelCMM_LoadStandardProfile(0));
+    Profile srgbAgain(qelCMM_LoadProfileFromName("Generic sRGB Profile", 0));
+    Transform a(chain({srgb.get(), lab.get()}, qelCMM_IntentRelative));
+    Transform b(chain({srgbAgain.get(), lab.get()}, qelCMM_IntentRelative));
+    Transform matching(chain({srgb.get(), lab.get()}, qelCMM_IntentMatching));
+    Transform perceptual(chain({srgb.get(), lab.get()}, qelCMM_IntentPerceptual));
+    ASSERT_TRUE(a && b && matching && perceptual);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(qelCMM_ChecksumTransform(a.get()), qelCMM_ChecksumTransform(b.get()));
+    EXPECT_EQ(qelCMM_ChecksumTransform(a.get()), qelCMM_ChecksumTransform(matching.get()));
+    EXPECT_NE(qelCMM_ChecksumTransform(a.get()), qelCMM_ChecksumTransform(perceptual.get()));
+
+    Transform copy(qelCMM_DuplicateTransform(a.get()));
+    EXPECT_EQ(copy.get(), a.get());
+}
+
+TEST(TransformCache, EvictsExactlyTheOldestIdleEntry)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), lab(qelCMM_LoadStandardProfile(0));
+    qelCMM_Cache cache = qelCMM_CreateLRUTransformCache(20);
+    ASSERT_NE(cache, nullptr);
+    const long before = qelCMMTest_LiveTransforms();
+
+    // Twenty-one keys (the engine number keeps them apart), each closed
+    // through the cache in the order made.
+    qelCMM_Transform made[21];
+    for (int key = 0; key < 21; ++key)
+        made[key] = chain({srgb.get(), lab.get()}, qelCMM_IntentRelative, 0, key, cache);
+    EXPECT_EQ(qelCMMTest_LiveTransforms(), before + 21);
+    for (int key = 0; key < 21; ++key) {
+        qelCMM_Transform t = made[key];
+        qelCMM_CloseTransform(&t, cache);
+        EXPECT_EQ(t, nullptr);
+    }
+    EXPECT_EQ(qelCMMTest_LiveTransforms(), before + 20);
+
+    // Key 1 is still there; key 0 was the one destroyed.
+    qelCMM_Transform again = chain({srgb.get(), lab.get()}, qelCMM_IntentRelative, 0, 1, cache);
+    EXPECT_EQ(again, made[1]);
+    EXPECT_EQ(qelCMMTest_LiveTransforms(), before + 20);
+    qelCMM_Transform remade = chain({srgb.get(), lab.get()}, qelCMM_IntentRelative, 0, 0, cache);
+    EXPECT_EQ(qelCMMTest_LiveTransforms(), before + 21);
+    qelCMM_CloseTransform(&remade, cache);
+    // Twenty idle entries and the busy key 1: nothing to evict.
+    EXPECT_EQ(qelCMMTest_LiveTransforms(), before + 21);
+
+    // Deleting the cache destroys the idle entries; a busy one lives on
+    // until its user closes it.
+    qelCMM_DeleteLRUTransformCache(&cache);
+    EXPECT_EQ(cache, nullptr);
+    EXPECT_EQ(qelCMMTest_LiveTransforms(), before + 1);
+    float lab3[3];
+    const uint8_t white[3] = {255, 255, 255};
+    EXPECT_EQ(qelCMM_ConvertColors(again, white, qelCMM_RGB8, lab3, qelCMM_LabFloat, 1, nullptr), 0);
+    qelCMM_CloseTransform(&again, nullptr);
+    EXPECT_EQ(qelCMMTest_LiveTransforms(), before);
+}
+
+TEST(TransformCache, DirectTransformsShareOneEntryAndCacheIsIgnoredAsLastArgument)
+{
+    qelCMM_Cache cache = qelCMM_CreateLRUTransformCache(20);
+    qelCMM_Transform a = qelCMM_CreateDirectColorTrans(cache);
+    qelCMM_Transform b = qelCMM_CreateDirectColorTrans(cache);
+    EXPECT_EQ(a, b);
+    const uint8_t rgb[3] = {255, 0, 0};
+    uint8_t hsb[3];
+    EXPECT_EQ(qelCMM_ConvertColors(a, rgb, qelCMM_RGB8, hsb, qelCMM_HSB8, 1, cache), 0);
+    EXPECT_EQ(hsb[1], 255);
+    qelCMM_CloseTransform(&a, cache);
+    qelCMM_CloseTransform(&b, cache);
+    qelCMM_DeleteLRUTransformCache(&cache);
+}
+
+TEST(Threads, EightThreadsMatchOneThreadByteForByte)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), cmyk(qelCMM_LoadStandardProfile(7)),
+        lab(qelCMM_LoadStandardProfile(0));
+    Transform toCmyk(chain({srgb.get(), cmyk.get()}, qelCMM_IntentPerceptual, 1));
+    Transform toLab(chain({srgb.get(), lab.get()}, qelCMM_IntentRelative));
+    ASSERT_TRUE(toCmyk && toLab);
+
+    const int rows = 64, width = 1000;
+    std::mt19937 random(7);
+    std::vector<uint8_t> image(3 * rows * width);
+    for (auto& v : image)
+        v = static_cast<uint8_t>(random());
+
+    // Native bytes, floats scaled from Little CMS's range, and packed LabQ.
+    struct TTarget {
+        qelCMM_Transform t;
+        int format;
+        size_t pixelBytes;
+    } targets[] = {
+        {toCmyk.get(), qelCMM_CMYK8, 4}, {toCmyk.get(), qelCMM_CMYKFloat, 16}, {toLab.get(), qelCMM_LabQ, 4}};
+    for (const TTarget& target : targets) {
+        const size_t rowOut = target.pixelBytes * width;
+        std::vector<uint8_t> single(rowOut * rows), parallel(rowOut * rows);
+        for (int y = 0; y < rows; ++y)
+            ASSERT_EQ(qelCMM_ConvertColors(target.t, &image[3 * width * y], qelCMM_RGB8, &single[rowOut * y],
+                                           target.format, width, nullptr),
+                      0);
+        std::vector<std::thread> threads;
+        for (int k = 0; k < 8; ++k)
+            threads.emplace_back([&, k] {
+                for (int y = k; y < rows; y += 8)
+                    qelCMM_ConvertColors(target.t, &image[3 * width * y], qelCMM_RGB8, &parallel[rowOut * y],
+                                         target.format, width, nullptr);
+            });
+        for (auto& th : threads)
+            th.join();
+        EXPECT_EQ(single, parallel) << target.format;
+    }
+}
+
+} // namespace
