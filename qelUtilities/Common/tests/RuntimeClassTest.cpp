@@ -1,6 +1,6 @@
 #include "NBaseObject.h"
+#include "deliverables/LoadedDeliverable.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -91,21 +91,18 @@ TEST(RuntimeClass, AssignmentClonesUnlessSelf)
 
 TEST(RuntimeClass, EachDeliverableHasItsOwnRecords)
 {
-    void* a = dlopen(QEL_TEST_DELIVERABLE_A, RTLD_NOW | RTLD_LOCAL);
-    void* b = dlopen(QEL_TEST_DELIVERABLE_B, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(a, nullptr) << dlerror();
-    ASSERT_NE(b, nullptr) << dlerror();
+    LoadedDeliverable a(QEL_TEST_DELIVERABLE_A);
+    LoadedDeliverable b(QEL_TEST_DELIVERABLE_B);
+    ASSERT_TRUE(a.loaded() && b.loaded());
     using Getter = const NRuntimeClass* (*)();
-    auto recordA = reinterpret_cast<Getter>(dlsym(a, "deliverable_base_record"))();
-    auto recordB = reinterpret_cast<Getter>(dlsym(b, "deliverable_base_record"))();
+    auto recordA = a.function<Getter>("deliverable_base_record")();
+    auto recordB = b.function<Getter>("deliverable_base_record")();
     EXPECT_NE(recordA, recordB);
     EXPECT_NE(recordA, NBaseObject::GetThisClass());
     EXPECT_STREQ(recordA->_className, "NBaseObject");
 
     Dog dog;
     EXPECT_FALSE(dog.IsKindOf(recordA));
-    dlclose(b);
-    dlclose(a);
 }
 
 } // namespace

@@ -1,0 +1,107 @@
+#include "NErrorHandler.h"
+
+#include <Poco/Bugcheck.h>
+#include <Poco/Mutex.h>
+#include <Poco/SingletonHolder.h>
+
+#include <iostream>
+
+namespace {
+
+// The handler lock. Made on first use so that code running in another
+// file's static initialiser can already report errors.
+Poco::FastMutex& errMutex()
+{
+    static Poco::FastMutex _gErrMutex;
+    return _gErrMutex;
+}
+
+// Makes the lock and installs the default handler when the deliverable is
+// loaded, unless a handler was set even earlier.
+const bool defaultInstalled = [] {
+    errMutex();
+    NErrorHandler::get();
+    return true;
+}();
+
+} // namespace
+
+constinit std::atomic<NErrorHandler*> NErrorHandler::_pHandler{nullptr};
+
+NErrorHandler::NErrorHandler() = default;
+
+NErrorHandler::~NErrorHandler() = default;
+
+void NErrorHandler::exception(const std::exception& exc)
+{
+    std::cerr << exc.what() << std::endl;
+}
+
+void NErrorHandler::exception(const NException& exc)
+{
+    std::cerr << exc.what() << ": " << exc.message() << std::endl;
+}
+
+void NErrorHandler::exception()
+{
+    std::cerr << "unknown exception" << std::endl;
+}
+
+template <class Call> void NErrorHandler::dispatch(Call call)
+{
+    Poco::FastMutex::ScopedLock lock(errMutex());
+    try {
+        call(*current());
+    } catch (...) {
+        // A report must never fail its caller.
+    }
+}
+
+void NErrorHandler::handle(const NException& exc)
+{
+    dispatch([&](NErrorHandler& handler) { handler.exception(exc); });
+}
+
+void NErrorHandler::handle(const std::exception& exc)
+{
+    dispatch([&](NErrorHandler& handler) { handler.exception(exc); });
+}
+
+void NErrorHandler::handle()
+{
+    dispatch([](NErrorHandler& handler) { handler.exception(); });
+}
+
+NErrorHandler* NErrorHandler::set(NErrorHandler* pHandler)
+{
+    if (!pHandler)
+        Poco::Bugcheck::nullPointer("pHandler", __FILE__, __LINE__);
+    Poco::FastMutex::ScopedLock lock(errMutex());
+    NErrorHandler* old = current();
+    _pHandler = pHandler;
+    return old;
+}
+
+NErrorHandler* NErrorHandler::get()
+{
+    return current();
+}
+
+NErrorHandler* NErrorHandler::defaultHandler()
+{
+    static Poco::SingletonHolder<NErrorHandler> holder;
+    return holder.get();
+}
+
+NErrorHandler* NErrorHandler::current()
+{
+    // The slot is only empty before the load-time initialiser has run; the
+    // default handler fills it then.
+    NErrorHandler* handler = _pHandler.load();
+    if (handler)
+        return handler;
+    NErrorHandler* fallback = defaultHandler();
+    if (_pHandler.compare_exchange_strong(handler, fallback))
+        return fallback;
+    return handler;
+}

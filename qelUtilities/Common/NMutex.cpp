@@ -1,0 +1,38 @@
+#include "NMutex.h"
+
+NMutex::NMutex() = default;
+
+NMutex::~NMutex() = default;
+
+void NMutex::Lock()
+{
+    _mutex.lock();
+}
+
+void NMutex::Lock(long milliseconds)
+{
+    _mutex.lock(milliseconds);
+}
+
+void NMutex::Unlock()
+{
+    _mutex.unlock();
+}
+
+NAutoMutexLock::NAutoMutexLock(NMutex* pMutex) : _pMutex(pMutex)
+{
+    if (_pMutex)
+        _pMutex->Lock();
+}
+
+NAutoMutexLock::~NAutoMutexLock()
+{
+    if (!_pMutex)
+        return;
+    // A destructor may run while an exception unwinds the scope; a failing
+    // unlock has nowhere to go but away.
+    try {
+        _pMutex->Unlock();
+    } catch (...) {
+    }
+}
