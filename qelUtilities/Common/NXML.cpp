@@ -513,29 +513,18 @@ Element* NXML::_addItemElement(const std::string& name, const NDataContainerAttr
     }
 }
 
-bool NXML::_addItemText(const std::string& text, Element* element)
+bool NXML::_addItemText(const std::string& text, Element* element, bool cdata)
 {
     try {
         if (!element)
             element = _root();
         if (!element)
             return false;
-        AutoPtr<Poco::XML::Text> node = _pDocument->createTextNode(text);
-        element->appendChild(node);
-        return true;
-    } catch (...) {
-        throw QelXMLElementException("Exception adding text item to XML document");
-    }
-}
-
-bool NXML::_addItemCDATA(const std::string& text, Element* element)
-{
-    try {
-        if (!element)
-            element = _root();
-        if (!element)
-            return false;
-        AutoPtr<Poco::XML::CDATASection> node = _pDocument->createCDATASection(text);
+        AutoPtr<Node> node;
+        if (cdata)
+            node = _pDocument->createCDATASection(text);
+        else
+            node = _pDocument->createTextNode(text);
         element->appendChild(node);
         return true;
     } catch (...) {
@@ -553,10 +542,7 @@ bool NXML::_setValueForKey(const std::string& key, const std::string& value, boo
         NDataContainerAttributesList attributes;
         _getNodeAttributes(element, attributes);
         AutoPtr<Element> rebuilt = _pDocument->createElement(steps.back());
-        if (cdata)
-            _addItemCDATA(value, rebuilt);
-        else
-            _addItemText(value, rebuilt);
+        _addItemText(value, rebuilt, cdata);
         parent->replaceChild(rebuilt, element);
         for (const NDataContainerAttributes& attribute : attributes)
             rebuilt->setAttribute(attribute.name, attribute.value);
@@ -568,7 +554,7 @@ bool NXML::_setValueForKey(const std::string& key, const std::string& value, boo
     if (!parent)
         return false;
     Element* added = _addItemElement(steps.back(), nullptr, parent);
-    return cdata ? _addItemCDATA(value, added) : _addItemText(value, added);
+    return _addItemText(value, added, cdata);
 }
 
 bool NXML::SetValueForKey(const std::string& key, const std::string& value)

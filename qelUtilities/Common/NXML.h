@@ -144,8 +144,8 @@ private:
     Poco::XML::Element* _addItemElement(const std::string& name,
                                         const NDataContainerAttributesList* attributes = nullptr,
                                         Poco::XML::Element* parent = nullptr);
-    bool _addItemText(const std::string& text, Poco::XML::Element* element = nullptr);
-    bool _addItemCDATA(const std::string& text, Poco::XML::Element* element = nullptr);
+    // Appends a text node, or a CDATA section, to the element (the root by default).
+    bool _addItemText(const std::string& text, Poco::XML::Element* element = nullptr, bool cdata = false);
     Poco::XML::Element* _root() const;
     // Replaces the document by one whose root is a deep copy of the element,
     // made over the element's name pool.
