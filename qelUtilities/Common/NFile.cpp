@@ -221,23 +221,10 @@ bool NFile::IsAlias() const
         CFURLRef url = _path.ToCFURLRef(false);
         if (!url)
             return false;
-        bool alias = false;
-        CFErrorRef error = nullptr;
-        if (CFDataRef bookmark = CFURLCreateBookmarkDataFromFile(kCFAllocatorDefault, url, &error)) {
-            Boolean stale = false;
-            CFErrorRef resolveError = nullptr;
-            if (CFURLRef target = CFURLCreateByResolvingBookmarkData(
-                    kCFAllocatorDefault, bookmark, kCFURLBookmarkResolutionWithoutUIMask, nullptr, nullptr,
-                    &stale, &resolveError)) {
-                alias = true;
-                CFRelease(target);
-            }
-            if (resolveError)
-                CFRelease(resolveError);
-            CFRelease(bookmark);
-        }
-        if (error)
-            CFRelease(error);
+        CFURLRef target = qelResolveBookmark(url, kCFURLBookmarkResolutionWithoutUIMask);
+        const bool alias = target != nullptr;
+        if (target)
+            CFRelease(target);
         CFRelease(url);
         return alias;
     } catch (...) {
