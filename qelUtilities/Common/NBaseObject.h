@@ -31,21 +31,33 @@ struct NRuntimeClass {
 };
 
 // Declares the record members of class `cls` (inside the class body).
-#define NDECLARE_DYNAMIC(cls)                                   \
-public:                                                         \
-    static const NRuntimeClass class##cls;                      \
-    static const NRuntimeClass* GetThisClass() { return &class##cls; } \
-    const NRuntimeClass* GetRuntimeClass() const override { return &class##cls; } \
-    static const NRuntimeClass* _GetBaseClass();                \
+#define NDECLARE_DYNAMIC(cls)                                                                                \
+public:                                                                                                      \
+    static const NRuntimeClass class##cls;                                                                   \
+    static const NRuntimeClass* GetThisClass()                                                               \
+    {                                                                                                        \
+        return &class##cls;                                                                                  \
+    }                                                                                                        \
+    const NRuntimeClass* GetRuntimeClass() const override                                                    \
+    {                                                                                                        \
+        return &class##cls;                                                                                  \
+    }                                                                                                        \
+    static const NRuntimeClass* _GetBaseClass();                                                             \
     static NBaseObject* CreateObject();
 
 // Defines the record of `cls`, naming `base` (the nearest ancestor with a
 // record) as its base. Goes into the class's source file.
-#define NIMPLEMENT_DYNAMIC(cls, base)                           \
-    const NRuntimeClass* cls::_GetBaseClass() { return base::GetThisClass(); } \
-    NBaseObject* cls::CreateObject() { return new cls; }        \
-    constinit const NRuntimeClass cls::class##cls = {           \
-        #cls, static_cast<int32_t>(sizeof(cls)), 0xFFFF, &cls::CreateObject, &cls::_GetBaseClass};
+#define NIMPLEMENT_DYNAMIC(cls, base)                                                                        \
+    const NRuntimeClass* cls::_GetBaseClass()                                                                \
+    {                                                                                                        \
+        return base::GetThisClass();                                                                         \
+    }                                                                                                        \
+    NBaseObject* cls::CreateObject()                                                                         \
+    {                                                                                                        \
+        return new cls;                                                                                      \
+    }                                                                                                        \
+    constinit const NRuntimeClass cls::class##cls = {#cls, static_cast<int32_t>(sizeof(cls)), 0xFFFF,        \
+                                                     &cls::CreateObject, &cls::_GetBaseClass};
 
 // Root of the framework classes. It holds no data and is abstract: only
 // derived classes are made. Objects are owned by their creator and deleted

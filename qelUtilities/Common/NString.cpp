@@ -514,8 +514,11 @@ std::string NString::Replace(size_t pos, size_t count, const char* bytes)
     return Replace(pos, count, std::string(bytes ? bytes : ""));
 }
 
-std::string NString::ReplacingOccurrences(const std::string& searched, const std::string& replacement)
+std::string NString::ReplacingOccurrences(const std::string& searchedText, const std::string& replacementText)
 {
+    // Copies: either argument may be this string's own text.
+    const std::string searched = searchedText;
+    const std::string replacement = replacementText;
     if (searched.empty())
         return _text;
     if (replacement.find(searched) != kAll) {
@@ -800,12 +803,20 @@ std::wstring NString::strtowstr(const std::string& utf8)
         return std::wstring(1, L'\0');
     const std::string units = *qeltext::encode(*text, qeltext::Encoding::UTF16LE);
     const size_t n = units.size() / 2;
-    std::vector<uint32_t> elements(n, 0);
-    for (size_t k = 0; k < n; ++k) {
-        const uint32_t unit = static_cast<unsigned char>(units[2 * k]) |
-                              (static_cast<uint32_t>(static_cast<unsigned char>(units[2 * k + 1])) << 8);
-        elements[k / 2] |= unit << (16 * (k % 2));
-    }
+    // The n units fill the first half of the storage. A zero unit ends them,
+    // for callers that read the storage as zero-terminated UTF-16; 0xFFFF
+    // units fill the rest, so that from two units on the form is never valid
+    // UTF-32 and wstrtostr reads it back as units (two units such as "a\n"
+    // would otherwise pack into one valid code point).
+    std::vector<uint16_t> storage(2 * n, 0xFFFF);
+    for (size_t k = 0; k < n; ++k)
+        storage[k] = static_cast<uint16_t>(static_cast<unsigned char>(units[2 * k]) |
+                                           static_cast<unsigned char>(units[2 * k + 1]) << 8);
+    if (n)
+        storage[n] = 0;
+    std::vector<uint32_t> elements(n);
+    for (size_t k = 0; k < n; ++k)
+        elements[k] = storage[2 * k] | static_cast<uint32_t>(storage[2 * k + 1]) << 16;
     return std::wstring(elements.begin(), elements.end());
 }
 

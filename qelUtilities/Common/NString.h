@@ -366,8 +366,8 @@ public:
     const std::string& DataBOM(int32_t encoding) const;
     // The text as UTF-16: one element per code unit, the units packed two to
     // an element (little-endian) in the first 2×n bytes of the storage, which
-    // callers read as 16-bit units. Text that is not valid UTF-8 (after
-    // conversion) gives one zero element.
+    // callers read as 16-bit units; a zero unit follows them. Text that is not
+    // valid UTF-8 (after conversion) gives one zero element.
     std::wstring WData() const;
     // WData with one element 0xFFFE in front.
     std::wstring WDataBOM() const;

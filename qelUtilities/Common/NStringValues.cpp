@@ -9,6 +9,8 @@
 #include <Poco/NumberParser.h>
 #include <Poco/NumericString.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -21,6 +23,28 @@ std::string doubleText(double value)
     char buffer[POCO_MAX_FLT_STRING_LEN];
     Poco::doubleToStr(buffer, POCO_MAX_FLT_STRING_LEN, value, -15, 15);
     return buffer;
+}
+
+// Fixed notation with that many decimals (none for a negative count). The
+// number converter serves magnitudes below 1e60 with up to 60 decimals; past
+// those it writes wrong digits, so the C library writes them instead.
+std::string fixedText(double value, int32_t decimals)
+{
+    decimals = std::max(decimals, 0);
+    if (!std::isfinite(value))
+        return doubleText(value);
+    if (std::fabs(value) < 1e60 && decimals <= 60) {
+        // The byte-string form of the converter loses the rounding when there
+        // are no decimals (1.9 gives 1); the buffer form keeps it.
+        char buffer[POCO_MAX_FLT_STRING_LEN];
+        Poco::doubleToFixedStr(buffer, POCO_MAX_FLT_STRING_LEN, value, decimals);
+        return buffer;
+    }
+    std::string text;
+    const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    text.resize(static_cast<size_t>(size));
+    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
+    return text;
 }
 
 std::string floatText(float value)
@@ -168,9 +192,7 @@ void NString::InitWithDoubleFP(double value)
 
 void NString::InitWithDouble(double value, int32_t decimals)
 {
-    std::string text;
-    Poco::doubleToFixedStr(text, value, decimals);
-    _set(std::move(text), kEncodingMacRoman);
+    _set(fixedText(value, decimals), kEncodingMacRoman);
 }
 
 void NString::InitWithFloatFP(float value)
@@ -180,9 +202,9 @@ void NString::InitWithFloatFP(float value)
 
 void NString::InitWithFloat(float value, int32_t decimals)
 {
-    std::string text;
-    Poco::floatToFixedStr(text, value, decimals);
-    _set(std::move(text), kEncodingMacRoman);
+    // Widening to double is exact, and the converter writes a float's fixed
+    // form from its double value anyway.
+    _set(fixedText(value, decimals), kEncodingMacRoman);
 }
 
 void NString::InitWithInt(int32_t value)

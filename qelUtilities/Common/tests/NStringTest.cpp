@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -226,6 +227,15 @@ TEST(NString, WideDataHoldsPackedUTF16Units)
     EXPECT_EQ(static_cast<uint32_t>(marked[0]), 0xFFFEu);
     EXPECT_EQ(NString(marked).Data(), "\xC3\xA9");
 
+    // Units that would pack into a valid code point still come back as units,
+    // and a zero unit ends them.
+    for (const char* text : {"a\n", "\t\x01x", "line\r\n"}) {
+        const std::wstring w = NString(std::string(text), 4).WData();
+        EXPECT_EQ(NString(w).Data(), text);
+        const auto* units = reinterpret_cast<const uint16_t*>(w.data());
+        EXPECT_EQ(units[std::strlen(text)], 0);
+    }
+
     EXPECT_EQ(NString(std::string("\xC3"), 4).WData(), std::wstring(1, L'\0'));
     EXPECT_EQ(NString::wstrtostr(NString::strtowstr("\xF0\x9F\x98\x80z")), "\xF0\x9F\x98\x80z");
 }
@@ -351,6 +361,143 @@ TEST(NString, CaseMappingLeavesHighBytes)
     NString withZero(std::string("ab\0cd", 5), 0);
     withZero.Uppercase();
     EXPECT_EQ(withZero.Data(), std::string("AB\0cd", 5));
+}
+
+TEST(NString, NumericKeepsDigitsSignsAndPoints)
+{
+    NString s("12 px, -3.5");
+    s.Numeric();
+    EXPECT_EQ(s.Data(), "12-3.5");
+}
+
+TEST(NString, ReplaceEditsInPlaceAndReturnsTheText)
+{
+    NString s("abcdef");
+    EXPECT_EQ(s.Replace(1, 2, "XYZ"), "aXYZdef");
+    EXPECT_EQ(s.Data(), "aXYZdef");
+    EXPECT_EQ(s.Replace(7, 5, std::string("!")), "aXYZdef!");
+    EXPECT_THROW(s.Replace(9, 1, "?"), std::out_of_range);
+}
+
+TEST(NString, ReplacingOccurrencesEnds)
+{
+    struct Case {
+        const char* text;
+        const char* searched;
+        const char* replacement;
+        const char* result;
+    } cases[] = {
+        {"aab", "ab", "b", "b"},          // searched again from the start
+        {"a--b---c", "--", "-", "a-b-c"}, // likewise
+        {"abc", "", "x", "abc"},          // empty searched text: unchanged
+        {"aa", "a", "aa", "aaaa"},        // replacement holds the searched text: one pass
+        {"x.y", ".", "..", "x..y"},       {"abc", "abc", "", ""}, {"abc", "z", "y", "abc"},
+    };
+    for (const Case& c : cases) {
+        NString s(c.text);
+        EXPECT_EQ(s.ReplacingOccurrences(c.searched, c.replacement), c.result) << c.text << " " << c.searched;
+        EXPECT_EQ(s.Data(), c.result);
+    }
+    NString self("abab");
+    EXPECT_EQ(self.ReplacingOccurrences(self, NString("x")), "x");
+
+    // The NString form takes both strings' bytes as they are.
+    NString s(std::string("\xC3\xA9"), 4);
+    s.ReplacingOccurrences(NString(std::string("\xC3"), 0), NString(std::string("E"), 0));
+    EXPECT_EQ(s.Data(), "E\xA9");
+}
+
+TEST(NString, EscapesRoundTrip)
+{
+    NString s("a b/\xC3\xA9+%");
+    EXPECT_EQ(s.ReplacingEscapes(), "a%20b/%C3%A9+%25");
+    EXPECT_EQ(s.ReplacingUnescapes(), "a b/\xC3\xA9+%");
+    NString plus("a+b");
+    EXPECT_EQ(plus.ReplacingUnescapes(), "a+b");
+}
+
+TEST(NString, NormalizeUsesTheTagsEncoding)
+{
+    NString utf8(std::string("e\xCC\x81"), 4); // e + combining acute
+    utf8.Normalize(2);
+    EXPECT_EQ(utf8.Data(), "\xC3\xA9");
+    utf8.Normalize(0);
+    EXPECT_EQ(utf8.Data(), "e\xCC\x81");
+
+    NString ligature(std::string("\xEF\xAC\x81"), 4); // fi ligature
+    ligature.Normalize(2);
+    EXPECT_EQ(ligature.Data(), "\xEF\xAC\x81");
+    ligature.Normalize(3);
+    EXPECT_EQ(ligature.Data(), "fi");
+
+    // Mac Roman has no combining accent: decomposition has no form there.
+    NString roman(std::string("\x8E"));
+    roman.Normalize(0);
+    EXPECT_EQ(roman.Data(), "\x8E");
+    NString romanLigature(std::string("\xDE")); // fi ligature in Mac Roman
+    romanLigature.Normalize(1);
+    EXPECT_EQ(romanLigature.Data(), "fi");
+
+    NString none(std::string("\xEF\xAC\x81"), 3);
+    none.Normalize(1);
+    EXPECT_EQ(none.Data(), "\xEF\xAC\x81");
+}
+
+TEST(NString, NormalizeKeepsWhatFollowsAZeroCharacter)
+{
+    NString s(std::string("e\xCC\x81\0e\xCC\x81", 7), 4);
+    s.Normalize(2);
+    EXPECT_EQ(s.Data(), std::string("\xC3\xA9\0e\xCC\x81", 6));
+
+    NString utf16(std::string("e\xCC\x81"), 4);
+    ASSERT_TRUE(utf16.Convert(5));
+    utf16.Normalize(2);
+    EXPECT_EQ(utf16.Data(), bytes({0xE9, 0, 0}));
+    ASSERT_TRUE(utf16.Convert(4));
+    EXPECT_EQ(utf16.Data(), "\xC3\xA9");
+}
+
+TEST(NString, LengthPrefixedForms)
+{
+    NString s(std::string(300, 'x'));
+    const unsigned char* p = s.PascalStr();
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[255], 'x');
+
+    NString t;
+    p = t.C2PStr("\xEF\xBB\xBF"
+                 "ab");
+    EXPECT_EQ(t.Encoding(), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), 3), "\x02"
+                                                                "ab");
+
+    const unsigned char pascal[] = {3, 'x', 'y', 'z'};
+    EXPECT_STREQ(t.P2CStr(pascal), "xyz");
+    EXPECT_EQ(t.Encoding(), 0);
+    EXPECT_TRUE(t == pascal);
+}
+
+TEST(NString, ByteOrderMarkHelpers)
+{
+    EXPECT_EQ(NString::DetectBOMEncoding("\xFF\xFE"), 5);
+    EXPECT_EQ(NString::DetectBOMEncoding(std::string("\xEF\xBB\xBF")), 4);
+    EXPECT_EQ(NString::DetectBOMEncoding(std::string("\xEF\xBB")), 0);
+    EXPECT_EQ(NString::DetectBOMEncoding(static_cast<const char*>(nullptr)), 0);
+    EXPECT_EQ(NString::RemoveBOMEncoding("\xFF\xFE"
+                                         "a"),
+              "a");
+    EXPECT_EQ(NString::AddBOMEncoding("\xEF\xBB\xBF"
+                                      "a",
+                                      5),
+              "\xFF\xFE"
+              "a");
+    EXPECT_EQ(NString::AddBOMEncoding("\xEF\xBB\xBF"
+                                      "a",
+                                      0),
+              "a");
+    EXPECT_EQ(NString::SizeofBOMEncoding(4), 3);
+    EXPECT_EQ(NString::SizeofBOMEncoding(5), 2);
+    EXPECT_EQ(NString::SizeofBOMEncoding(2), 0);
 }
 
 } // namespace
