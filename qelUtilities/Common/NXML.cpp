@@ -2,6 +2,8 @@
 
 #include "NErrorHandler.h"
 #include "NException.h"
+#include "NFile.h"
+#include "NPath.h"
 
 #include <Poco/DOM/Attr.h>
 #include <Poco/DOM/CDATASection.h>
@@ -257,9 +259,24 @@ bool NXML::GetDocumentName(std::string& name)
 
 // --- Loading and saving -----------------------------------------------------
 
-bool NXML::LoadFromFile(const std::string&, bool)
+bool NXML::LoadFromFile(const std::string& path, bool quiet)
 {
-    return false; // TODO file loading once paths and files exist
+    try {
+        const NPath file(path, NString::kEncodingUTF8);
+        if (!file.IsFile())
+            throw QelInvalidArgumentException(path + " is not a file");
+        if (!NFile(file).Exists())
+            throw QelFileNotFoundException("File " + file.Data() + " not found");
+        // A file that cannot be read gives an empty stream, which the parser rejects.
+        std::ifstream input(file.Data(), std::ios::binary);
+        return LoadFromStream(input);
+    } catch (const NException& e) {
+        if (!quiet)
+            NErrorHandler::handle(e);
+        return false;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool NXML::LoadFromStream(std::istream& input)
