@@ -85,12 +85,17 @@ Element* nextElement(Node* parent, Node* node)
     return nullptr;
 }
 
-// The child element that an index other than -1 selects.
-Element* childElement(Element* parent, int32_t index)
+// The element that an index selects at the element of a key: the element
+// itself for -1, else one of its child elements.
+Element* selectByIndex(Element* element, int32_t index)
 {
-    Element* child = nextElement(parent, nullptr);
+    if (index == -1)
+        return element;
+    if (!element->hasChildNodes())
+        return nullptr;
+    Element* child = nextElement(element, nullptr);
     for (int32_t i = 0; child && i < index; ++i)
-        child = nextElement(parent, child);
+        child = nextElement(element, child);
     return child;
 }
 
@@ -391,16 +396,10 @@ bool NXML::GetObjectForKey(const std::string& key, NDataContainer& target, int32
         return false;
     try {
         Element* element = _getNodeFromKey(key);
-        if (!element)
+        Element* chosen = element ? selectByIndex(element, index) : nullptr;
+        if (!chosen)
             return false;
-        if (index != -1) {
-            if (!element->hasChildNodes())
-                return false;
-            element = childElement(element, index);
-            if (!element)
-                return false;
-        }
-        copy->_adoptCopyOf(element);
+        copy->_adoptCopyOf(chosen);
         return true;
     } catch (...) {
         return false;
@@ -690,20 +689,10 @@ bool NXML::RemoveObjectForKey(const std::string& key, int32_t index)
 {
     try {
         Element* element = _getNodeFromKey(key);
-        if (!element)
+        Element* chosen = element ? selectByIndex(element, index) : nullptr;
+        if (!chosen || chosen == _root())
             return false;
-        if (index == -1) {
-            if (element == _root())
-                return false;
-            element->parentNode()->removeChild(element);
-            return true;
-        }
-        if (!element->hasChildNodes())
-            return false;
-        Element* child = childElement(element, index);
-        if (!child)
-            return false;
-        element->removeChild(child);
+        chosen->parentNode()->removeChild(chosen);
         return true;
     } catch (...) {
         return false;

@@ -2,6 +2,7 @@
 #include "NErrorHandler.h"
 #include "NException.h"
 #include "NXML.h"
+#include "ScopedErrorHandler.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,6 @@ public:
     }
     void exception(const std::exception&) override { ++reports; }
     void exception() override { ++reports; }
-};
-
-class InstalledHandler {
-public:
-    explicit InstalledHandler(NErrorHandler* handler) : _previous(NErrorHandler::set(handler)) {}
-    ~InstalledHandler() { NErrorHandler::set(_previous); }
-
-private:
-    NErrorHandler* _previous;
 };
 
 const char* const kSaved = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -78,7 +70,7 @@ TEST(NXMLFiles, LoadFromFileReportsEachFailureUnlessQuiet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         RecordingHandler recorder;
-        InstalledHandler installed(&recorder);
+        ScopedErrorHandler installed(&recorder);
         NXML xml;
 
         EXPECT_FALSE(xml.LoadFromFile(c.path, true));
