@@ -53,39 +53,58 @@ std::string countAndUnit(int64_t count, const char* unit)
 const char* rotationUnit(int32_t code)
 {
     switch (code) {
-    case -1: return "never";
-    case 0: return "daily";
-    case 1: return "weekly";
-    case 2: return "monthly";
-    case 3: return "hours";
-    case 4: return "days";
-    case 5: return "weeks";
-    case 6: return "months";
-    case 7: return "";
-    case 8: return "K";
-    case 9: return "M";
-    default: return "days";
+    case -1:
+        return "never";
+    case 0:
+        return "daily";
+    case 1:
+        return "weekly";
+    case 2:
+        return "monthly";
+    case 3:
+        return "hours";
+    case 4:
+        return "days";
+    case 5:
+        return "weeks";
+    case 6:
+        return "months";
+    case 7:
+        return "";
+    case 8:
+        return "K";
+    case 9:
+        return "M";
+    default:
+        return "days";
     }
 }
 
 const char* purgeUnit(int32_t code)
 {
     switch (code) {
-    case -1: return "seconds";
-    case 0: return "minutes";
-    case 1: return "hours";
-    case 2: return "days";
-    case 3: return "weeks";
-    case 4: return "months";
-    default: return "days";
+    case -1:
+        return "seconds";
+    case 0:
+        return "minutes";
+    case 1:
+        return "hours";
+    case 2:
+        return "days";
+    case 3:
+        return "weeks";
+    case 4:
+        return "months";
+    default:
+        return "days";
     }
 }
 
 std::string headerDateLine(const Poco::LocalDateTime& now)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "* Creation date: %d/%d/%d at %d:%d:%d", now.day(), now.month(), now.year(),
-                  now.hour(), now.minute(), now.second());
+    std::snprintf(text, sizeof text, "* Creation date: %d/%d/%d at %d:%d:%d", now.day(), now.month(),
+                  now.year(), now.hour(), now.minute(), now.second());
     return text;
 }
 
@@ -171,7 +190,8 @@ void NLog::_start()
     full.MakeFile();
 
     Poco::AutoPtr<Poco::FileChannel> fileChannel(new Poco::FileChannel);
-    Poco::AutoPtr<Poco::AsyncChannel> asyncChannel(new Poco::AsyncChannel(fileChannel, Poco::Thread::PRIO_NORMAL));
+    Poco::AutoPtr<Poco::AsyncChannel> asyncChannel(
+        new Poco::AsyncChannel(fileChannel, Poco::Thread::PRIO_NORMAL));
     fileChannel->setProperty(Poco::FileChannel::PROP_PATH, full.Data(4));
     fileChannel->setProperty(Poco::FileChannel::PROP_ROTATION, _rotation);
     fileChannel->setProperty(Poco::FileChannel::PROP_ARCHIVE, _archive);
@@ -221,12 +241,26 @@ NLog* NLog::defaultLog()
 
 NString NLog::getModuleName()
 {
+#ifdef __APPLE__
+    char buffer[1024] = {};
+    CFURLRef url = CFBundleCopyExecutableURL(CFBundleGetMainBundle());
+    if (!url)
+        return NString();
+    CFStringRef path = CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle);
+    const bool converted = path && CFStringGetCString(path, buffer, sizeof buffer, kCFStringEncodingUTF8);
+    if (path)
+        CFRelease(path);
+    CFRelease(url);
+    if (!converted)
+        return NString();
+    return NPath(std::string(buffer), 4).GetBaseName();
+#else
     char buffer[PATH_MAX + 1];
     const ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
     if (length <= 0)
         return NString();
-    NPath executable(std::string(buffer, static_cast<std::size_t>(length)), 4);
-    return executable.GetBaseName();
+    return NPath(std::string(buffer, static_cast<std::size_t>(length)), 4).GetBaseName();
+#endif
 }
 
 void NLog::_write(int32_t priority, const std::string& text)

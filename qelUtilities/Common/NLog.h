@@ -97,10 +97,10 @@ private:
     std::string _archive = "number";
     std::string _purgeAge = "24 hours";
     int32_t _priority = kTrace;
-    bool _started = false;             // guarded by the start lock
-    std::atomic<bool> _ready = false;  // set once a start has run, whether or not it succeeded
-    bool _running = false;             // the channels are in place; published by _ready
-    std::string _loggerName;           // fixed when the log starts
+    bool _started = false;            // guarded by the start lock
+    std::atomic<bool> _ready = false; // set once a start has run, whether or not it succeeded
+    bool _running = false;            // the channels are in place; published by _ready
+    std::string _loggerName;          // fixed when the log starts
 };
 
 // One log record. It collects text printf-style and, when it ends, sends

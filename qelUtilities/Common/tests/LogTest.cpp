@@ -30,8 +30,8 @@ const std::string kStars(53, '*');
 std::string creationLine(const Poco::LocalDateTime& t)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "* Creation date: %d/%d/%d at %d:%d:%d", t.day(), t.month(), t.year(), t.hour(),
-                  t.minute(), t.second());
+    std::snprintf(text, sizeof text, "* Creation date: %d/%d/%d at %d:%d:%d", t.day(), t.month(), t.year(),
+                  t.hour(), t.minute(), t.second());
     return text;
 }
 
@@ -347,9 +347,9 @@ TEST(LogSettings, DefaultsAndSetterTexts)
         const char* purge;
     };
     const std::vector<Case> cases = {
-        {5, 9, "5 M", "5 days"},           {1, 0, "1 daily", "1 minutes"}, {3, 42, "3 days", "3 days"},
-        {2, -1, "2 never", "2 seconds"},   {24, 1, "24 weekly", "24 hours"}, {100, 7, "100 ", "100 days"},
-        {4, 4, "4 days", "4 months"},      {6, 8, "6 K", "6 days"},
+        {5, 9, "5 M", "5 days"},         {1, 0, "1 daily", "1 minutes"},   {3, 42, "3 days", "3 days"},
+        {2, -1, "2 never", "2 seconds"}, {24, 1, "24 weekly", "24 hours"}, {100, 7, "100 ", "100 days"},
+        {4, 4, "4 days", "4 months"},    {6, 8, "6 K", "6 days"},
     };
     NLog setters;
     for (const Case& c : cases) {
