@@ -59,6 +59,20 @@ public:                                                                         
     constinit const NRuntimeClass cls::class##cls = {#cls, static_cast<int32_t>(sizeof(cls)), 0xFFFF,        \
                                                      &cls::CreateObject, &cls::_GetBaseClass};
 
+// As NIMPLEMENT_DYNAMIC for a class that is not made by name: its record has
+// no factory and its CreateObject answers null.
+#define NIMPLEMENT_DYNAMIC_NOFACTORY(cls, base)                                                              \
+    const NRuntimeClass* cls::_GetBaseClass()                                                                \
+    {                                                                                                        \
+        return base::GetThisClass();                                                                         \
+    }                                                                                                        \
+    NBaseObject* cls::CreateObject()                                                                         \
+    {                                                                                                        \
+        return nullptr;                                                                                      \
+    }                                                                                                        \
+    constinit const NRuntimeClass cls::class##cls = {#cls, static_cast<int32_t>(sizeof(cls)), 0xFFFF,        \
+                                                     nullptr, &cls::_GetBaseClass};
+
 // Root of the framework classes. It holds no data and is abstract: only
 // derived classes are made. Objects are owned by their creator and deleted
 // through the virtual destructor.

@@ -1,0 +1,149 @@
+#include "NCurve.h"
+#include "NCurveACV.h"
+#include "NCurveLUT.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One curve of the points (input, output) (0, 0) and (255, 255), in the
+// big-endian binary form of curve files.
+const std::string kIdentityACV("\0\4\0\1\0\2\0\0\0\0\0\xFF\0\xFF", 14);
+
+NCurve curveOfType(const std::string& bytes, const char* type)
+{
+    std::istringstream in(bytes);
+    return NCurve(in, type);
+}
+
+NCurve withoutMap()
+{
+    return curveOfType("", "txt");
+}
+
+TEST(Curve, DefaultIsAnEmptyCurveFileSet)
+{
+    NCurve curve;
+    ASSERT_NE(curve.map(), nullptr);
+    EXPECT_EQ(curve.GetCurveType(), 0);
+    EXPECT_EQ(curve.Count(), 0);
+    EXPECT_STREQ(NCurve::GetThisClass()->_className, "NCurve");
+    EXPECT_EQ(NCurve::GetThisClass()->_pfnCreateObject, nullptr);
+    EXPECT_EQ(NCurveMap::GetThisClass()->_pfnCreateObject, nullptr);
+    EXPECT_TRUE(NCurveLUT::GetThisClass()->IsDerivedFrom(NCurveMap::GetThisClass()));
+}
+
+TEST(Curve, StreamTypeChoosesTheMapInLowerCase)
+{
+    const struct {
+        const char* type;
+        int result;
+        int curveType;
+        int count;
+    } cases[] = {
+        {"acv", 0, 0, 1},
+        {"ACV", 0, 0, 1},
+        {"lut", 0, 1, 0}, // an ink-curve map reads no stream
+        {"txt", 0, -1, 0},
+        {nullptr, 0, -1, 0},
+    };
+    for (const auto& c : cases) {
+        const char* what = c.type ? c.type : "(null)";
+        NCurve curve = withoutMap();
+        std::istringstream in(kIdentityACV);
+        EXPECT_EQ(curve.LoadFromStream(in, c.type), c.result) << what;
+        EXPECT_EQ(curve.GetCurveType(), c.curveType) << what;
+        EXPECT_EQ(curve.Count(), c.count) << what;
+    }
+}
+
+TEST(Curve, FailedLoadKeepsTheNewMapAndUnknownTypesKeepTheOldOne)
+{
+    NCurve curve = curveOfType(kIdentityACV, "acv");
+    std::istringstream other(kIdentityACV);
+    EXPECT_EQ(curve.LoadFromStream(other, "tif"), 0);
+    EXPECT_EQ(curve.Count(), 1);
+
+    std::istringstream damaged(kIdentityACV.substr(0, 9));
+    EXPECT_EQ(curve.LoadFromStream(damaged, "acv"), -1);
+    EXPECT_EQ(curve.GetCurveType(), 0);
+    EXPECT_EQ(curve.Count(), 0);
+}
+
+TEST(Curve, CopiesOwnTheirMap)
+{
+    NCurve source = curveOfType(kIdentityACV, "acv");
+    NCurve copy;
+    copy = source;
+    ASSERT_NE(copy.map(), source.map());
+    EXPECT_TRUE(copy == source);
+    source.PushBackCurve({{1, 1}});
+    EXPECT_TRUE(copy != source);
+    EXPECT_EQ(copy.Count(), 1);
+
+    NCurve constructed(copy);
+    EXPECT_TRUE(constructed == copy);
+    constructed = constructed;
+    EXPECT_EQ(constructed.Count(), 1);
+
+    NCurve lut = curveOfType("", "lut");
+    copy = lut;
+    EXPECT_EQ(copy.GetCurveType(), 1);
+
+    copy = withoutMap();
+    EXPECT_EQ(copy.map(), nullptr);
+}
+
+TEST(Curve, ComparisonWithAndWithoutMaps)
+{
+    EXPECT_TRUE(withoutMap() == withoutMap());
+    EXPECT_TRUE(withoutMap() != NCurve());
+    EXPECT_TRUE(NCurve() != withoutMap());
+    EXPECT_TRUE(NCurve() == NCurve());
+    EXPECT_TRUE(curveOfType(kIdentityACV, "acv") != NCurve());
+}
+
+TEST(Curve, PointsAndTablesGoThroughTheMap)
+{
+    NCurve curve = curveOfType(kIdentityACV, "acv");
+    TCurvePoints points;
+    ASSERT_TRUE(curve.GetPoints(points, 0));
+    EXPECT_EQ(points, (TCurvePoints{{0, 0}, {255, 255}}));
+    ASSERT_TRUE(curve.SetPoints({{10, 64}, {250, 192}}, 0));
+    EXPECT_FALSE(curve.SetPoints({}, 1));
+    EXPECT_FALSE(curve.GetPoints(points, 1));
+
+    std::vector<int> table(65536, -1);
+    ASSERT_TRUE(curve.RasterPoints16(table.data(), 0));
+    EXPECT_EQ(table[0], 2570);
+    EXPECT_EQ(table[65535], 64250);
+    std::vector<int> untouched(65536, -1);
+    EXPECT_FALSE(curve.RasterPoints16(untouched.data(), 1));
+    EXPECT_EQ(untouched[0], -1);
+
+    std::vector<std::string> ids{"kept"};
+    EXPECT_EQ(curve.GetCurvesID(ids), 0);
+    EXPECT_EQ(ids, (std::vector<std::string>{"kept", "-1"}));
+}
+
+TEST(Curve, WithoutAMapEverythingAnswersNo)
+{
+    NCurve curve = withoutMap();
+    TCurvePoints points;
+    int table[256] = {};
+    EXPECT_FALSE(curve.GetPoints(points, 0));
+    EXPECT_FALSE(curve.SetPoints(points, 0));
+    EXPECT_FALSE(curve.PushBackCurve(points));
+    EXPECT_FALSE(curve.RasterPoints8(table, 0));
+    EXPECT_FALSE(curve.RasterPoints16(table, 0));
+    EXPECT_EQ(curve.Count(), 0);
+    std::vector<std::string> ids;
+    EXPECT_EQ(curve.GetCurvesID(ids), 0);
+    EXPECT_TRUE(ids.empty());
+}
+
+} // namespace
