@@ -18,7 +18,7 @@ template <class R, class F> R Guard(R failure, F&& body)
     }
 }
 
-// Reads a whole file; false when it cannot be read.
+// Reads a whole regular file of profile size; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 // A new profile from a file named by a caller's text (decoded by the text
 // rule, the bytes as given tried too), or null.

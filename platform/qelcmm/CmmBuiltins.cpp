@@ -2,6 +2,7 @@
 
 #include "CmmChecksum.h"
 #include "CmmFormulas.h"
+#include "CmmMaker.h"
 #include "CmmProfile.h"
 #include "CmmText.h"
 
@@ -29,40 +30,6 @@ const TBuiltinInfo kInfo[UCmmBuiltins::kCount] = {
 // Ghostscript's default CMYK profile, present wherever the PDF framework's
 // interpreter is installed.
 const char* const kDefaultCmykFile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
-
-void setText(cmsHPROFILE h, cmsTagSignature tag, const char* text)
-{
-    cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(mlu, "en", "US", text);
-    cmsWriteTag(h, tag, mlu);
-    cmsMLUfree(mlu);
-}
-
-// Serialises a profile with a fixed creation date and a zero profile ID.
-std::vector<uint8_t> serialise(cmsHPROFILE h, const char* description)
-{
-    std::vector<uint8_t> bytes;
-    if (!h)
-        return bytes;
-    if (description) {
-        setText(h, cmsSigProfileDescriptionTag, description);
-        setText(h, cmsSigCopyrightTag, "No copyright, use freely");
-    }
-    cmsUInt32Number size = 0;
-    if (cmsSaveProfileToMem(h, nullptr, &size) && size > 128) {
-        bytes.resize(size);
-        if (!cmsSaveProfileToMem(h, bytes.data(), &size))
-            bytes.clear();
-    }
-    cmsCloseProfile(h);
-    if (bytes.size() >= 100) {
-        // 2024-01-01 00:00:00, six big-endian 16-bit numbers.
-        static const uint8_t date[12] = {0x07, 0xE8, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
-        std::copy(std::begin(date), std::end(date), bytes.begin() + 24);
-        std::fill(bytes.begin() + 84, bytes.begin() + 100, 0);
-    }
-    return bytes;
-}
 
 std::vector<uint8_t> readFile(const char* path)
 {
@@ -100,42 +67,6 @@ int labToCmyk(const cmsUInt16Number in[], cmsUInt16Number out[], void*)
     return 1;
 }
 
-cmsStage* linearCurves(int channels)
-{
-    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
-    std::vector<cmsToneCurve*> curves(channels, linear);
-    cmsStage* stage = linear ? cmsStageAllocToneCurves(nullptr, channels, curves.data()) : nullptr;
-    if (linear)
-        cmsFreeToneCurve(linear);
-    return stage;
-}
-
-// Linear curves, a 17-point table filled by the sampler, linear curves: the
-// shape a version 4 table tag holds.
-cmsPipeline* sampledPipeline(int inputs, int outputs, cmsSAMPLER16 sampler)
-{
-    cmsStage* stages[3] = {linearCurves(inputs),
-                           cmsStageAllocCLut16bit(nullptr, 17, inputs, outputs, nullptr),
-                           linearCurves(outputs)};
-    cmsPipeline* lut = cmsPipelineAlloc(nullptr, inputs, outputs);
-    bool ok =
-        lut && stages[0] && stages[1] && stages[2] && cmsStageSampleCLut16bit(stages[1], sampler, nullptr, 0);
-    for (cmsStage*& stage : stages) {
-        if (ok && cmsPipelineInsertStage(lut, cmsAT_END, stage))
-            stage = nullptr; // the pipeline owns it now
-        else
-            ok = false;
-    }
-    for (cmsStage* stage : stages)
-        if (stage)
-            cmsStageFree(stage);
-    if (!ok && lut) {
-        cmsPipelineFree(lut);
-        lut = nullptr;
-    }
-    return lut;
-}
-
 // A plain CMYK output profile made from the formulas, for machines without
 // Ghostscript's profile.
 cmsHPROFILE syntheticCmyk()
@@ -148,8 +79,8 @@ cmsHPROFILE syntheticCmyk()
     cmsSetColorSpace(h, cmsSigCmykData);
     cmsSetPCS(h, cmsSigLabData);
     cmsWriteTag(h, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    cmsPipeline* a2b = sampledPipeline(4, 3, cmykToLab);
-    cmsPipeline* b2a = sampledPipeline(3, 4, labToCmyk);
+    cmsPipeline* a2b = UCmmMaker::SampledPipeline(4, 3, 17, cmykToLab, nullptr);
+    cmsPipeline* b2a = UCmmMaker::SampledPipeline(3, 4, 17, labToCmyk, nullptr);
     const bool ok = a2b && b2a && cmsWriteTag(h, cmsSigAToB0Tag, a2b) && cmsWriteTag(h, cmsSigBToA0Tag, b2a);
     if (a2b)
         cmsPipelineFree(a2b);
@@ -169,18 +100,10 @@ cmsHPROFILE asColorSpaceProfile(cmsHPROFILE h)
     if (!h)
         return nullptr;
     cmsSetDeviceClass(h, cmsSigColorSpaceClass);
-    // Identity curves: the one stage the BToA tag type can hold alone.
-    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
-    cmsToneCurve* curves[3] = {linear, linear, linear};
-    cmsPipeline* identity = cmsPipelineAlloc(nullptr, 3, 3);
-    const bool ok =
-        linear && identity &&
-        cmsPipelineInsertStage(identity, cmsAT_BEGIN, cmsStageAllocToneCurves(nullptr, 3, curves)) &&
-        cmsWriteTag(h, cmsSigBToA0Tag, identity);
+    cmsPipeline* identity = UCmmMaker::IdentityPipeline(3);
+    const bool ok = identity && cmsWriteTag(h, cmsSigBToA0Tag, identity);
     if (identity)
         cmsPipelineFree(identity);
-    if (linear)
-        cmsFreeToneCurve(linear);
     if (!ok) {
         cmsCloseProfile(h);
         return nullptr;
@@ -193,7 +116,7 @@ std::vector<uint8_t> builtinBytes(int index)
     const char* description = kInfo[index].description;
     switch (index) {
     case UCmmBuiltins::kSRGB:
-        return serialise(cmsCreate_sRGBProfile(), description);
+        return UCmmMaker::Serialise(cmsCreate_sRGBProfile(), description);
     case UCmmBuiltins::kProPhoto: {
         // ROMM RGB primaries on D50, gamma 1.8.
         const cmsCIExyYTRIPLE primaries = {
@@ -202,7 +125,7 @@ std::vector<uint8_t> builtinBytes(int index)
         cmsToneCurve* curves[3] = {gamma, gamma, gamma};
         cmsHPROFILE h = cmsCreateRGBProfile(cmsD50_xyY(), &primaries, curves);
         cmsFreeToneCurve(gamma);
-        return serialise(h, description);
+        return UCmmMaker::Serialise(h, description);
     }
     case UCmmBuiltins::kEuroscale: {
         const char* override = std::getenv("QEL_CMM_BUILTIN_CMYK");
@@ -210,18 +133,18 @@ std::vector<uint8_t> builtinBytes(int index)
         TProfileFacts facts;
         if (NCmmProfile::Analyse(bytes, facts) && facts.colorSig == cmsSigCmykData)
             return bytes;
-        return serialise(syntheticCmyk(), description);
+        return UCmmMaker::Serialise(syntheticCmyk(), description);
     }
     case UCmmBuiltins::kGray: {
         cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
         cmsHPROFILE h = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
         cmsFreeToneCurve(gamma);
-        return serialise(h, description);
+        return UCmmMaker::Serialise(h, description);
     }
     case UCmmBuiltins::kLab:
-        return serialise(asColorSpaceProfile(cmsCreateLab4Profile(nullptr)), description);
+        return UCmmMaker::Serialise(asColorSpaceProfile(cmsCreateLab4Profile(nullptr)), description);
     default:
-        return serialise(asColorSpaceProfile(cmsCreateXYZProfile()), description);
+        return UCmmMaker::Serialise(asColorSpaceProfile(cmsCreateXYZProfile()), description);
     }
 }
 

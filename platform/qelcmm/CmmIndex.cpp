@@ -1,21 +1,19 @@
 #include "CmmIndex.h"
 
+#include "CmmApi.h"
 #include "CmmFolders.h"
 #include "CmmProfile.h"
 #include "CmmText.h"
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace qelcmm {
 
 namespace {
-
-// Larger files are not taken for profiles.
-constexpr uint64_t kMaxProfileBytes = 256ull << 20;
 
 bool statFile(const std::string& path, uint64_t& size, int64_t& mtime)
 {
@@ -25,6 +23,15 @@ bool statFile(const std::string& path, uint64_t& size, int64_t& mtime)
     size = static_cast<uint64_t>(st.st_size);
     mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
+}
+
+// The folders hold other files too (measurement data, documents): only
+// those with a profile header are read whole.
+bool hasProfileSignature(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[40];
+    return in.read(head, sizeof head) && std::memcmp(head + 36, "acsp", 4) == 0;
 }
 
 } // namespace
@@ -80,16 +87,11 @@ std::optional<TIndexEntry> NCmmProfileIndex::Read(const std::string& path)
 {
     TIndexEntry e;
     e.path = path;
-    if (!statFile(path, e.size, e.mtime) || e.size < 132 || e.size > kMaxProfileBytes)
+    if (!statFile(path, e.size, e.mtime) || e.size < 132 || !hasProfileSignature(path))
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
         return std::nullopt;
-    char head[40];
-    if (!in.read(head, sizeof head) || std::string(head + 36, 4) != "acsp")
-        return std::nullopt;
-    in.seekg(0);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TProfileFacts facts;
     if (!NCmmProfile::Analyse(bytes, facts))
         return std::nullopt;
@@ -171,6 +173,7 @@ std::vector<TIndexEntry> NCmmProfileIndex::Entries()
 {
     std::lock_guard lock(_mutex);
     ensureLocked();
+    std::erase_if(_entries, [this](TIndexEntry& e) { return !refreshLocked(e); });
     return _entries;
 }
 

@@ -43,7 +43,8 @@ public:
     // accept. The folders are scanned when no index exists yet; a miss
     // scans them once more, once per process. Empty when none.
     std::string Find(uint32_t mask, const TTest& test);
-    // Every entry, the index made when there is none.
+    // Every entry, the index made when there is none, stale ones read again
+    // and vanished ones dropped.
     std::vector<TIndexEntry> Entries();
     std::vector<std::string> Folders();
     // Takes entries read from a profile list; the index then counts as made.

@@ -25,9 +25,9 @@ std::string profileText(cmsHPROFILE h, cmsInfoType info)
 
 } // namespace
 
-int UCmmSpaces::Code(cmsColorSpaceSignature sig)
+int UCmmSpaces::Code(uint32_t sig)
 {
-    switch (static_cast<uint32_t>(sig)) {
+    switch (sig) {
     case cmsSigRgbData:
         return 0;
     case cmsSigGrayData:
@@ -88,7 +88,7 @@ int UCmmSpaces::Code(cmsColorSpaceSignature sig)
     }
 }
 
-uint32_t UCmmSpaces::ClassFlag(cmsProfileClassSignature sig)
+uint32_t UCmmSpaces::ClassFlag(uint32_t sig)
 {
     switch (sig) {
     case cmsSigInputClass:
@@ -110,9 +110,20 @@ uint32_t UCmmSpaces::ClassFlag(cmsProfileClassSignature sig)
     }
 }
 
-bool UCmmSpaces::IsInk(cmsColorSpaceSignature sig)
+int UCmmSpaces::Channels(uint32_t sig)
 {
-    const int pt = _cmsLCMScolorSpace(sig);
+    return Code(sig) == 0xFFFF ? 0
+                               : static_cast<int>(cmsChannelsOf(static_cast<cmsColorSpaceSignature>(sig)));
+}
+
+int UCmmSpaces::PixelType(uint32_t sig)
+{
+    return Code(sig) == 0xFFFF ? PT_ANY : _cmsLCMScolorSpace(static_cast<cmsColorSpaceSignature>(sig));
+}
+
+bool UCmmSpaces::IsInk(uint32_t sig)
+{
+    const int pt = PixelType(sig);
     return pt == PT_CMY || pt == PT_CMYK || (pt >= PT_MCH5 && pt <= PT_MCH15);
 }
 
@@ -124,13 +135,13 @@ bool NCmmProfile::Analyse(const std::vector<uint8_t>& bytes, TProfileFacts& fact
         cmsOpenProfileFromMemTHR(nullptr, bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     if (!h)
         return false;
-    facts.colorSig = cmsGetColorSpace(h);
-    facts.pcsSig = cmsGetPCS(h);
-    facts.classSig = cmsGetDeviceClass(h);
-    const cmsColorSpaceSignature produced = facts.classSig == cmsSigLinkClass ? facts.pcsSig : facts.colorSig;
+    facts.colorSig = static_cast<uint32_t>(cmsGetColorSpace(h));
+    facts.pcsSig = static_cast<uint32_t>(cmsGetPCS(h));
+    facts.classSig = static_cast<uint32_t>(cmsGetDeviceClass(h));
+    const uint32_t produced = facts.classSig == cmsSigLinkClass ? facts.pcsSig : facts.colorSig;
     facts.space = UCmmSpaces::Code(produced);
     facts.pcs = UCmmSpaces::Code(facts.pcsSig);
-    facts.channels = static_cast<int>(cmsChannelsOf(produced));
+    facts.channels = UCmmSpaces::Channels(produced);
     facts.classFlag = UCmmSpaces::ClassFlag(facts.classSig);
     facts.version = cmsGetEncodedICCversion(h);
     facts.hasA2B0 = cmsIsTag(h, cmsSigAToB0Tag);

@@ -11,11 +11,12 @@
 
 namespace qelcmm {
 
-// What a profile's bytes say, read once.
+// What a profile's bytes say, read once. Signatures are kept as plain
+// numbers: a file may hold any value there.
 struct TProfileFacts {
-    cmsColorSpaceSignature colorSig = cmsSigRgbData;
-    cmsColorSpaceSignature pcsSig = cmsSigXYZData;
-    cmsProfileClassSignature classSig = cmsSigDisplayClass;
+    uint32_t colorSig = cmsSigRgbData;
+    uint32_t pcsSig = cmsSigXYZData;
+    uint32_t classSig = cmsSigDisplayClass;
     int space = 0;    // colour-space code (the output side for a device link)
     int pcs = 0;      // colour-space code of the connection side
     int channels = 0; // channels of that space
@@ -31,10 +32,14 @@ struct TProfileFacts {
 class UCmmSpaces {
 public:
     // Colour-space code of an ICC colour space, 0xFFFF when it has none.
-    static int Code(cmsColorSpaceSignature sig);
-    static uint32_t ClassFlag(cmsProfileClassSignature sig);
+    static int Code(uint32_t sig);
+    static uint32_t ClassFlag(uint32_t sig);
+    // Channels of a space, 0 for one unknown here.
+    static int Channels(uint32_t sig);
+    // The Little CMS pixel type of a space, PT_ANY for one unknown here.
+    static int PixelType(uint32_t sig);
     // True for the spaces whose floating-point values Little CMS takes as 0..100.
-    static bool IsInk(cmsColorSpaceSignature sig);
+    static bool IsInk(uint32_t sig);
 };
 
 class NCmmProfile {

@@ -8,6 +8,7 @@
 #include "CmmRegistry.h"
 #include "CmmText.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,11 @@ namespace qelcmm {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
+    // No profile comes near this size; anything larger is not read.
+    constexpr uintmax_t kLargest = 256u << 20;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) > kLargest || ec)
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -307,6 +313,56 @@ int qelCMM_SaveProfileToFile(qelCMM_Profile profile, const char* path)
                   static_cast<std::streamsize>(p->Bytes().size()));
         out.close();
         return out ? qelCMM_NoErr : qelCMM_Failed;
+    });
+}
+
+qelCMM_Profile qelCMM_LoadMonitorProfile(void)
+{
+    return Guard<qelCMM_Profile>(nullptr, []() -> qelCMM_Profile {
+        const char* monitor = std::getenv("QEL_MONITOR_PROFILE");
+        return monitor && *monitor ? LoadFile(monitor) : nullptr;
+    });
+}
+
+int qelCMM_EnumerateProfiles(const char* folder, uint32_t mask, qelCMM_EnumerateCallback callback, void* data)
+{
+    if (!callback)
+        return qelCMM_ParamErr;
+    return Guard<int>(qelCMM_Failed, [&]() -> int {
+        std::vector<std::string> paths;
+        auto accepts = [&](const TIndexEntry& e) {
+            return UCmmMask::Accepts(mask & 0x7FFFFFFFu, e.space, e.classFlag);
+        };
+        if (!folder) {
+            for (const TIndexEntry& e : NCmmProfileIndex::Instance().Entries())
+                if (accepts(e))
+                    paths.push_back(e.path);
+        } else {
+            namespace fs = std::filesystem;
+            std::error_code ec;
+            fs::recursive_directory_iterator it(UCmmText::Decode(folder),
+                                                fs::directory_options::skip_permission_denied, ec),
+                end;
+            for (; !ec && it != end; it.increment(ec)) {
+                std::error_code fileError;
+                if (!it->is_regular_file(fileError))
+                    continue;
+                if (auto e = NCmmProfileIndex::Read(it->path().string()); e && accepts(*e))
+                    paths.push_back(e->path);
+            }
+        }
+        int visited = 0;
+        for (const std::string& path : paths) {
+            NCmmProfile* p = LoadPath(path);
+            if (!p)
+                continue;
+            ++visited;
+            const int answer = callback(p, path.c_str(), data);
+            p->Release();
+            if (answer != 0)
+                break;
+        }
+        return visited;
     });
 }
 

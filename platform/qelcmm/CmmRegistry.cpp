@@ -37,19 +37,17 @@ void NCmmRegistry::Remove(NCmmProfile* profile)
         }
 }
 
-NCmmProfile* NCmmRegistry::FindOpen(uint32_t checksum, const TAccept& accept, bool keptOnly)
+NCmmProfile* NCmmRegistry::FindOpen(uint32_t checksum, const TAccept& accept)
 {
     std::lock_guard lock(_mutex);
+    auto kept = _kept.find(checksum);
+    if (kept != _kept.end() && (!accept || accept(*kept->second)) && kept->second->TryRetain())
+        return kept->second;
     auto [first, last] = _open.equal_range(checksum);
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool wantKept = pass == 0;
-        if (!wantKept && keptOnly)
-            break;
-        for (auto it = first; it != last; ++it) {
-            NCmmProfile* p = it->second;
-            if ((_kept.count(p) != 0) == wantKept && (!accept || accept(*p)) && p->TryRetain())
-                return p;
-        }
+    for (auto it = first; it != last; ++it) {
+        NCmmProfile* p = it->second;
+        if ((!accept || accept(*p)) && p->TryRetain())
+            return p;
     }
     return nullptr;
 }
@@ -65,18 +63,22 @@ NCmmProfile* NCmmRegistry::FindOpen(const TAccept& accept)
 
 void NCmmRegistry::Keep(NCmmProfile* profile, bool keep)
 {
-    bool release = false;
+    NCmmProfile* released = nullptr;
     {
         std::lock_guard lock(_mutex);
+        auto it = _kept.find(profile->Checksum());
         if (keep) {
-            if (_kept.insert(profile).second)
+            if (it == _kept.end()) {
                 profile->Retain();
-        } else {
-            release = _kept.erase(profile) != 0;
+                _kept.emplace(profile->Checksum(), profile);
+            }
+        } else if (it != _kept.end()) {
+            released = it->second;
+            _kept.erase(it);
         }
     }
-    if (release)
-        profile->Release();
+    if (released)
+        released->Release();
 }
 
 int NCmmRegistry::slotOf(int space)

@@ -6,7 +6,6 @@
 #include <functional>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace qelcmm {
 
@@ -22,12 +21,14 @@ public:
     void Remove(NCmmProfile* profile);
 
     // A new reference to an open profile with this checksum that the test
-    // accepts (kept ones first), or null.
-    NCmmProfile* FindOpen(uint32_t checksum, const TAccept& accept, bool keptOnly = false);
+    // accepts (the kept one first), or null.
+    NCmmProfile* FindOpen(uint32_t checksum, const TAccept& accept);
     // A new reference to the first open profile the test accepts, or null.
     NCmmProfile* FindOpen(const TAccept& accept);
 
-    // Keeps the profile (with a reference of the registry's own) or lets it go.
+    // Keeps the profile (with a reference of the registry's own) or lets the
+    // kept profile of its checksum go. One profile is kept per checksum: the
+    // loaders keep every embedded profile they meet, mostly the same ones.
     void Keep(NCmmProfile* profile, bool keep);
 
     // Working profiles: a new reference, or null for a space without a slot.
@@ -41,7 +42,7 @@ private:
 
     std::mutex _mutex;
     std::unordered_multimap<uint32_t, NCmmProfile*> _open;
-    std::unordered_set<NCmmProfile*> _kept;
+    std::unordered_map<uint32_t, NCmmProfile*> _kept;
     NCmmProfile* _working[5] = {};
 };
 

@@ -2,6 +2,7 @@
 
 #include "CmmFormulas.h"
 #include "CmmProfile.h"
+#include "qelCMM.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,13 +19,13 @@ namespace {
 constexpr size_t kRun = 256; // pixels converted through scratch at a time
 constexpr size_t kMaxChannels = 16;
 
-TCmmSide sideOf(cmsColorSpaceSignature sig)
+TCmmSide sideOf(uint32_t sig)
 {
     TCmmSide s;
     s.sig = sig;
     s.code = UCmmSpaces::Code(sig);
-    s.channels = static_cast<int>(cmsChannelsOf(sig));
-    s.pixelType = _cmsLCMScolorSpace(sig);
+    s.channels = UCmmSpaces::Channels(sig);
+    s.pixelType = UCmmSpaces::PixelType(sig);
     s.lab = sig == cmsSigLabData;
     s.xyz = sig == cmsSigXYZData;
     s.ink = UCmmSpaces::IsInk(sig);
@@ -36,12 +37,12 @@ TCmmSide sideOf(cmsColorSpaceSignature sig)
 // left in a connection space.
 void chainSides(const std::vector<NCmmProfile*>& profiles, TCmmSide& in, TCmmSide& out)
 {
-    cmsColorSpaceSignature post = profiles.front()->Facts().colorSig;
-    cmsColorSpaceSignature first = post;
+    uint32_t post = profiles.front()->Facts().colorSig;
+    uint32_t first = post;
     for (size_t i = 0; i < profiles.size(); ++i) {
         const TProfileFacts& f = profiles[i]->Facts();
         const bool entersByDevice = post != cmsSigXYZData && post != cmsSigLabData;
-        cmsColorSpaceSignature enter, leave;
+        uint32_t enter, leave;
         if (f.classSig == cmsSigNamedColorClass) {
             enter = cmsSig1colorData;
             leave = profiles.size() > 1 ? f.pcsSig : f.colorSig;
@@ -273,12 +274,21 @@ NCmmTransform* NCmmTransform::MakeDirect()
     return t;
 }
 
+NCmmTransform::EKind NCmmTransform::KindOf(const std::vector<NCmmProfile*>& profiles)
+{
+    const uint32_t c = profiles.front()->Facts().classSig;
+    const bool converts = c == cmsSigLinkClass || c == cmsSigAbstractClass;
+    return profiles.size() == 1 && !converts ? EKind::Identity : EKind::Chain;
+}
+
 std::string NCmmTransform::KeyOf(EKind kind, const TCmmRecipe& r)
 {
     if (kind == EKind::Direct)
         return "direct";
     std::ostringstream s;
-    s << (kind == EKind::Identity ? "identity" : "chain") << (r.proofing ? "/proof" : "");
+    s << (kind == EKind::Identity ? "identity" : "chain");
+    if (r.proofing)
+        s << "/proof" << r.proofFlags;
     for (const NCmmProfile* p : r.profiles)
         s << '/' << std::hex << p->Checksum() << std::dec;
     s << "|i";
@@ -297,9 +307,7 @@ NCmmTransform* NCmmTransform::MakeProfiles(TCmmRecipe recipe)
     auto* t = new NCmmTransform;
     t->_recipe = std::move(recipe);
     const std::vector<NCmmProfile*>& profiles = t->_recipe.profiles;
-    const cmsProfileClassSignature firstClass = profiles.front()->Facts().classSig;
-    const bool applies = firstClass == cmsSigLinkClass || firstClass == cmsSigAbstractClass;
-    t->_kind = profiles.size() == 1 && !applies ? EKind::Identity : EKind::Chain;
+    t->_kind = KindOf(profiles);
     t->_key = KeyOf(t->_kind, t->_recipe);
     if (t->_kind == EKind::Identity) {
         t->_in = t->_out = sideOf(profiles.front()->Facts().colorSig);
@@ -307,12 +315,11 @@ NCmmTransform* NCmmTransform::MakeProfiles(TCmmRecipe recipe)
     }
     chainSides(profiles, t->_in, t->_out);
     const uint32_t flags = t->_recipe.flags;
+    // Black-point compensation goes by profile, in the recipe's array.
     t->_lcmsFlags = cmsFLAGS_NOCACHE;
-    if (flags & 0x001)
-        t->_lcmsFlags |= cmsFLAGS_BLACKPOINTCOMPENSATION;
-    if (flags & 0x020)
+    if (flags & qelCMM_FlagLowResPrecalc)
         t->_lcmsFlags |= cmsFLAGS_LOWRESPRECALC;
-    if (flags & 0x080)
+    if (flags & qelCMM_FlagHighResPrecalc)
         t->_lcmsFlags |= cmsFLAGS_HIGHRESPRECALC;
     if (t->_recipe.gamutProfile >= 0)
         t->_lcmsFlags |= cmsFLAGS_GAMUTCHECK;
@@ -412,16 +419,130 @@ int NCmmTransform::Convert(const void* source, int sourceFormat, void* destinati
     }
 }
 
+namespace {
+
+// One extra sample from one sample width to another (1, 2 or 4 bytes, the
+// last a float): 8 to 16 bits by 257, 16 to 8 by the high byte.
+void copySample(const uint8_t* in, int inBytes, uint8_t* out, int outBytes)
+{
+    if (inBytes == outBytes) {
+        std::memcpy(out, in, inBytes);
+        return;
+    }
+    uint16_t word;
+    float value;
+    switch (inBytes) {
+    case 1:
+        value = in[0] / 255.0f;
+        word = static_cast<uint16_t>(in[0] * 257);
+        break;
+    case 2:
+        std::memcpy(&word, in, 2);
+        value = word / 65535.0f;
+        break;
+    default:
+        std::memcpy(&value, in, 4);
+        word = toWord(value);
+        break;
+    }
+    switch (outBytes) {
+    case 1:
+        out[0] = inBytes == 2 ? static_cast<uint8_t>(word >> 8)
+                              : static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+        break;
+    case 2:
+        std::memcpy(out, &word, 2);
+        break;
+    default:
+        std::memcpy(out, &value, 4);
+        break;
+    }
+}
+
+void setMaximum(uint8_t* out, int bytes)
+{
+    const uint16_t word = 0xFFFF;
+    const float one = 1.0f;
+    switch (bytes) {
+    case 1:
+        out[0] = 255;
+        break;
+    case 2:
+        std::memcpy(out, &word, 2);
+        break;
+    default:
+        std::memcpy(out, &one, 4);
+        break;
+    }
+}
+
+struct TBandScratch {
+    std::vector<uint8_t> in = std::vector<uint8_t>(kRun * kMaxChannels * 4);
+    std::vector<uint8_t> out = std::vector<uint8_t>(kRun * kMaxChannels * 4);
+};
+
+} // namespace
+
+int NCmmTransform::ConvertBands(const void* source, int sourceFormat, int sourceBands, void* destination,
+                                int destinationFormat, int destinationBands, size_t count)
+{
+    const TCmmFormat* in = UCmmFormats::Find(sourceFormat);
+    const TCmmFormat* out = UCmmFormats::Find(destinationFormat);
+    if (!in || !out || sourceBands < in->bands || destinationBands < out->bands)
+        return -50;
+    if (sourceBands == in->bands && destinationBands == out->bands)
+        return Convert(source, sourceFormat, destination, destinationFormat, count, nullptr);
+    if (count == 0)
+        return 0;
+    if (!source || !destination)
+        return -50;
+    const size_t inPixel = in->PixelBytes(), outPixel = out->PixelBytes();
+    const size_t inStride = static_cast<size_t>(sourceBands) * in->sampleBytes;
+    const size_t outStride = static_cast<size_t>(destinationBands) * out->sampleBytes;
+    const int extrasIn = sourceBands - in->bands, extrasOut = destinationBands - out->bands;
+    const auto* src = static_cast<const uint8_t*>(source);
+    auto* dst = static_cast<uint8_t*>(destination);
+    std::vector<uint8_t> copy;
+    if (!UCmmFormats::ForwardSafe(src, inStride, dst, outStride, count)) {
+        copy.assign(src, src + inStride * count);
+        src = copy.data();
+    }
+    static thread_local TBandScratch scratch;
+    for (size_t base = 0; base < count; base += kRun) {
+        const size_t n = std::min(kRun, count - base);
+        for (size_t i = 0; i < n; ++i)
+            std::memcpy(scratch.in.data() + i * inPixel, src + (base + i) * inStride, inPixel);
+        if (const int result =
+                Convert(scratch.in.data(), sourceFormat, scratch.out.data(), destinationFormat, n, nullptr))
+            return result;
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t* from = src + (base + i) * inStride + inPixel;
+            uint8_t* to = dst + (base + i) * outStride;
+            std::memcpy(to, scratch.out.data() + i * outPixel, outPixel);
+            to += outPixel;
+            for (int e = 0; e < extrasOut; ++e, to += out->sampleBytes) {
+                if (e < extrasIn)
+                    copySample(from + e * in->sampleBytes, in->sampleBytes, to, out->sampleBytes);
+                else
+                    setMaximum(to, out->sampleBytes);
+            }
+        }
+    }
+    return 0;
+}
+
 int NCmmTransform::convertChain(const uint8_t* src, const TCmmFormat& in, uint8_t* dst, const TCmmFormat& out,
                                 size_t count, const uint8_t* alarm)
 {
     if (!fits(in, _in) || !fits(out, _out))
         return -50;
     // Little CMS answers out-of-gamut colours with the alarm only in integer
-    // transforms, so gamut checks run on 16-bit work values.
-    const bool words = _recipe.gamutProfile >= 0;
-    const uint32_t inNative = nativeFormat(in, _in, !words);
-    const uint32_t outNative = nativeFormat(out, _out, !words);
+    // transforms, so gamut checks run on 16-bit work values; so do integer
+    // pixels, for which Little CMS can precalculate the transform.
+    const bool gamut = _recipe.gamutProfile >= 0;
+    const bool words = gamut || (in.sampleBytes < 4 && out.sampleBytes < 4);
+    const uint32_t inNative = nativeFormat(in, _in, !gamut);
+    const uint32_t outNative = nativeFormat(out, _out, !gamut);
     cmsHTRANSFORM x = lcmsTransform(inNative ? inNative : workFormat(_in, words),
                                     outNative ? outNative : workFormat(_out, words), alarm);
     if (!x)
@@ -477,8 +598,11 @@ std::mutex& transformsMutex()
 
 NCmmCache* NCmmCache::FromHandle(const void* handle)
 {
-    auto* c = static_cast<NCmmCache*>(const_cast<void*>(handle));
-    return c && c->_magic == kMagic ? c : nullptr;
+    // The pointer may be a gamut colour of four bytes at any alignment.
+    uint32_t first = 0;
+    if (handle)
+        std::memcpy(&first, handle, sizeof first);
+    return first == kMagic ? static_cast<NCmmCache*>(const_cast<void*>(handle)) : nullptr;
 }
 
 NCmmTransform* UCmmTransforms::Lookup(NCmmCache* cache, const std::string& key)

@@ -22,7 +22,7 @@ class NCmmCache;
 
 // One end of a profile chain: the colour space pixels enter or leave by.
 struct TCmmSide {
-    cmsColorSpaceSignature sig = cmsSigRgbData;
+    uint32_t sig = cmsSigRgbData;
     int code = 0; // colour-space code
     int channels = 3;
     int pixelType = PT_RGB;
@@ -41,6 +41,7 @@ struct TCmmRecipe {
     int variant = 0;
     double density = 0;
     bool proofing = false;
+    uint32_t proofFlags = 0;
     int gamutProfile = -1; // index of the profile the gamut check uses
     int gamutPosition = 0;
 };
@@ -56,6 +57,9 @@ public:
     // references released) when Little CMS cannot make it.
     static NCmmTransform* MakeProfiles(TCmmRecipe recipe);
     static NCmmTransform* FromHandle(const void* handle);
+    // A chain of one profile is the identity in its space, unless the profile
+    // converts by itself (a device link or an abstract profile).
+    static EKind KindOf(const std::vector<NCmmProfile*>& profiles);
     // The key a recipe gives: equal keys make equal transforms.
     static std::string KeyOf(EKind kind, const TCmmRecipe& recipe);
 
@@ -66,6 +70,11 @@ public:
     // the gamut colour (four bytes) or null.
     int Convert(const void* source, int sourceFormat, void* destination, int destinationFormat, size_t count,
                 const uint8_t* alarm);
+    // The same over pixels that are bands samples apart; the samples beyond
+    // the format's own are copied where both sides have them, else set to
+    // their maximum.
+    int ConvertBands(const void* source, int sourceFormat, int sourceBands, void* destination,
+                     int destinationFormat, int destinationBands, size_t count);
 
     static long Live() { return sLive.load(); }
 

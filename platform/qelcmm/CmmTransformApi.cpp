@@ -4,6 +4,7 @@
 #include "CmmApi.h"
 #include "CmmChecksum.h"
 #include "CmmFormats.h"
+#include "CmmFormulas.h"
 #include "CmmTransform.h"
 
 #include <lcms2.h>
@@ -58,18 +59,11 @@ bool collect(const qelCMM_Profile* handles, int count, std::vector<NCmmProfile*>
     return true;
 }
 
-NCmmTransform::EKind kindOf(const std::vector<NCmmProfile*>& profiles)
-{
-    const cmsProfileClassSignature c = profiles.front()->Facts().classSig;
-    const bool applies = c == cmsSigLinkClass || c == cmsSigAbstractClass;
-    return profiles.size() == 1 && !applies ? NCmmTransform::EKind::Identity : NCmmTransform::EKind::Chain;
-}
-
 // Hands out the cached transform for the recipe or makes one.
 qelCMM_Transform make(TCmmRecipe recipe, NCmmCache* cache)
 {
     if (cache) {
-        const std::string key = NCmmTransform::KeyOf(kindOf(recipe.profiles), recipe);
+        const std::string key = NCmmTransform::KeyOf(NCmmTransform::KindOf(recipe.profiles), recipe);
         if (NCmmTransform* hit = UCmmTransforms::Lookup(cache, key))
             return hit;
     }
@@ -114,6 +108,33 @@ qelCMM_Transform makeChain(const qelCMM_Profile* handles, int count, const int* 
     return make(std::move(r), NCmmCache::FromHandle(cacheHandle));
 }
 
+// The token of qelCMM_LockTransform: it holds the transform for its user.
+struct TLock {
+    static constexpr uint32_t kMagic = 0x514C434B; // 'QLCK'
+    uint32_t magic;
+    NCmmTransform* transform;
+};
+
+NCmmTransform* lockedTransform(const void* handle)
+{
+    const auto* l = static_cast<const TLock*>(handle);
+    return l && l->magic == TLock::kMagic ? l->transform : nullptr;
+}
+
+int threeFloats(float* o0, float* o1, float* o2, float i0, float i1, float i2,
+                void (*formula)(const float*, float*))
+{
+    if (!o0 || !o1 || !o2)
+        return qelCMM_ParamErr;
+    const float in[3] = {i0, i1, i2};
+    float out[3];
+    formula(in, out);
+    *o0 = out[0];
+    *o1 = out[1];
+    *o2 = out[2];
+    return qelCMM_NoErr;
+}
+
 } // namespace
 
 extern "C" {
@@ -124,6 +145,48 @@ qelCMM_Transform qelCMM_CreateProfileColorTrans(const qelCMM_Profile* profiles, 
     return Guard<qelCMM_Transform>(nullptr, [&] {
         return makeChain(profiles, count, intents, qelCMM_IntentDefault, flags & qelCMM_FlagBlackPoint, flags,
                          engine, 0, 0.0, cache);
+    });
+}
+
+qelCMM_Transform qelCMM_CreateProfileColorTrans2(const qelCMM_Profile* profiles, const int* intents,
+                                                 int count, uint32_t flags, int engine, int variant,
+                                                 double density, qelCMM_Cache cache)
+{
+    return Guard<qelCMM_Transform>(nullptr, [&] {
+        return makeChain(profiles, count, intents, qelCMM_IntentDefault, flags & qelCMM_FlagBlackPoint, flags,
+                         engine, variant, density, cache);
+    });
+}
+
+qelCMM_Transform qelCMM_CreateProofingColorTrans(qelCMM_Profile source, int intent, qelCMM_Profile proof,
+                                                 qelCMM_Profile destination, uint32_t flags,
+                                                 uint32_t proofFlags, double density, qelCMM_Cache cache)
+{
+    return Guard<qelCMM_Transform>(nullptr, [&]() -> qelCMM_Transform {
+        const qelCMM_Profile handles[4] = {source, proof, proof, destination};
+        TCmmRecipe r;
+        if (!collect(handles, 4, r.profiles))
+            return nullptr;
+        // Source to the proof device with the intent asked for, the proof
+        // device as it prints (paper white shown with the absolute intent),
+        // then to the destination, where leaving out the black-point
+        // compensation shows the ink black.
+        const bool paperWhite = (flags | proofFlags) & qelCMM_ProofAbsolute;
+        const bool inkBlack = (flags | proofFlags) & qelCMM_ProofNoBlackPoint;
+        const bool blackPoint = flags & qelCMM_FlagBlackPoint;
+        const int toProof = linkIntent(intent, r.profiles[0], r.profiles[1]);
+        r.intents = {toProof, toProof, INTENT_RELATIVE_COLORIMETRIC,
+                     paperWhite ? INTENT_ABSOLUTE_COLORIMETRIC : INTENT_RELATIVE_COLORIMETRIC};
+        r.blackPoint = {blackPoint, blackPoint, 0, blackPoint && !inkBlack};
+        r.flags = flags;
+        r.proofing = true;
+        r.proofFlags = proofFlags;
+        r.density = density;
+        if (flags & qelCMM_FlagGamutCheck) {
+            r.gamutProfile = 1;
+            r.gamutPosition = 1;
+        }
+        return make(std::move(r), NCmmCache::FromHandle(cache));
     });
 }
 
@@ -183,6 +246,42 @@ int qelCMM_ConvertColors(qelCMM_Transform transform, const void* source, int sou
     });
 }
 
+int qelCMM_ConvertColorsEx(qelCMM_Transform transform, const void* source, int sourceFormat, int sourceBands,
+                           void* destination, int destinationFormat, int destinationBands, size_t count,
+                           uint32_t)
+{
+    NCmmTransform* t = NCmmTransform::FromHandle(transform);
+    if (!t)
+        t = lockedTransform(transform);
+    if (!t)
+        return qelCMM_Failed;
+    return Guard<int>(qelCMM_Failed, [&] {
+        return t->ConvertBands(source, sourceFormat, sourceBands, destination, destinationFormat,
+                               destinationBands, count);
+    });
+}
+
+qelCMM_TransformLock qelCMM_LockTransform(qelCMM_Transform transform)
+{
+    return Guard<qelCMM_TransformLock>(nullptr, [&]() -> qelCMM_TransformLock {
+        NCmmTransform* t = NCmmTransform::FromHandle(transform);
+        if (!t)
+            return nullptr;
+        UCmmTransforms::Retain(t);
+        return new TLock{TLock::kMagic, t};
+    });
+}
+
+void qelCMM_UnlockTransform(qelCMM_TransformLock lock)
+{
+    auto* l = static_cast<TLock*>(lock);
+    if (!l || l->magic != TLock::kMagic)
+        return;
+    l->magic = 0;
+    UCmmTransforms::Release(l->transform);
+    delete l;
+}
+
 qelCMM_Cache qelCMM_CreateLRUTransformCache(int capacity)
 {
     return Guard<qelCMM_Cache>(nullptr, [&]() -> qelCMM_Cache {
@@ -228,6 +327,47 @@ int qelCMM_ConvertLab2Lab(const void* source, int sourceFormat, void* destinatio
     if (!isLab(in) || !isLab(out) || (count && (!source || !destination)))
         return qelCMM_ParamErr;
     return UCmmFormats::ConvertPixels(source, *in, destination, *out, count);
+}
+
+int qelCMM_ConvertPS(const void* source, int sourceFormat, void* destination, int destinationFormat,
+                     size_t count)
+{
+    const TCmmFormat* in = UCmmFormats::Find(sourceFormat);
+    const TCmmFormat* out = UCmmFormats::Find(destinationFormat);
+    if (!in || !out || in->IsHost() || !out->IsHost() || in->cls != out->cls ||
+        (count && (!source || !destination)))
+        return qelCMM_ParamErr;
+    return UCmmFormats::ConvertPixels(source, *in, destination, *out, count);
+}
+
+int qelCMM_ConvertRgb2Hsl(float* h, float* s, float* l, float r, float g, float b)
+{
+    return threeFloats(h, s, l, r, g, b, UCmmFormulas::RgbToHsl);
+}
+
+int qelCMM_ConvertHsl2Rgb(float* r, float* g, float* b, float h, float s, float l)
+{
+    return threeFloats(r, g, b, h, s, l, UCmmFormulas::HslToRgb);
+}
+
+int qelCMM_ConvertRgb2XYZ(float* x, float* y, float* z, float r, float g, float b)
+{
+    return threeFloats(x, y, z, r, g, b, UCmmFormulas::SrgbToXyz);
+}
+
+int qelCMM_ConvertXYZ2Rgb(float* r, float* g, float* b, float x, float y, float z)
+{
+    return threeFloats(r, g, b, x, y, z, UCmmFormulas::XyzToSrgb);
+}
+
+int qelCMM_ConvertLab2XYZ_D50(float* x, float* y, float* z, float l, float a, float b)
+{
+    return threeFloats(x, y, z, l, a, b, UCmmFormulas::LabToXyz);
+}
+
+int qelCMM_ConvertXYZ2Lab_D50(float* l, float* a, float* b, float x, float y, float z)
+{
+    return threeFloats(l, a, b, x, y, z, UCmmFormulas::XyzToLab);
 }
 
 int qelCMM_ChromaticAdaptation(const float* xyzIn, const float* sourceWhite, float* xyzOut,

@@ -220,6 +220,8 @@ QELCMM_API qelCMM_Profile qelCMM_LoadProfileFromChecksum(uint32_t checksum, uint
 QELCMM_API qelCMM_Profile qelCMM_LoadStandardProfile(int index);
 /* The standard index of a built-in profile (also of a copy of one), else -1. */
 QELCMM_API int qelCMM_GetStandardProfileIndex(qelCMM_Profile profile);
+/* The profile named by QEL_MONITOR_PROFILE (path or built-in key), else null. */
+QELCMM_API qelCMM_Profile qelCMM_LoadMonitorProfile(void);
 
 /* Working profiles: slots 0 (and 3) RGB, 1 gray, 2 Lab, 4 CMYK, 11 XYZ, each
  * with a built-in default. Get hands out a new reference (null for a space
@@ -234,8 +236,9 @@ QELCMM_API qelCMM_Profile qelCMM_DuplicateProfile(qelCMM_Profile profile);
 /* Drops one reference and clears the variable; null is allowed. */
 QELCMM_API void qelCMM_CloseProfile(qelCMM_Profile* profile);
 
-/* lock 1 keeps the profile for the process, lock 0 lets it go; both return
- * the profile. qelCMM_GetProfileFromCache hands out a new reference to a kept
+/* lock 1 keeps the profile for the process (one profile per checksum: a
+ * second equal one is not kept again), lock 0 lets the kept profile of that
+ * checksum go; both return the profile. qelCMM_GetProfileFromCache hands out a new reference to a kept
  * profile with that checksum, else to any open one, else a built-in, else
  * null. */
 QELCMM_API qelCMM_Profile qelCMM_LockProfile(qelCMM_Profile profile, int lock);
@@ -255,6 +258,25 @@ QELCMM_API int qelCMM_SaveProfileToFile(qelCMM_Profile profile, const char* path
  * domain, -50 when the buffer is too small. */
 QELCMM_API int qelCMM_GetSystemProfilesFolder(char* buffer, size_t size, int domain);
 
+/* Called with each profile found (closed by the framework afterwards) and its
+ * file path; a non-zero answer stops the enumeration. */
+typedef int (*qelCMM_EnumerateCallback)(qelCMM_Profile profile, const char* path, void* data);
+/* A null folder walks every installed profile, else that folder and its
+ * sub-folders. Returns the number of profiles passed to the callback. */
+QELCMM_API int qelCMM_EnumerateProfiles(const char* folder, uint32_t mask, qelCMM_EnumerateCallback callback,
+                                        void* data);
+
+/* The installed-profile list ("TvexProfiles_8.5.xml"). 0 or -1. */
+QELCMM_API int qelCMM_LoadProfileListFromFile(const char* path);
+QELCMM_API int qelCMM_SaveProfileListToFile(const char* path);
+
+/* Device links: the sampler gets 16-bit input values, the cargo and a place
+ * for the output values; it answers 1 to go on, 0 to fail. Input space 0
+ * (RGB); the output space is one of 5..8, 13..20. Null on failure. */
+typedef int (*qelCMM_Sampler)(const unsigned short in[], void* cargo, unsigned short out[]);
+QELCMM_API qelCMM_Profile qelCMM_CreateDeviceLinkProfile(int inSpace, int outSpace, int gridPoints,
+                                                         qelCMM_Sampler sampler, uint32_t flags, void* cargo);
+
 /* ---------------------------------------------------------------------------
  * Transforms
  * ------------------------------------------------------------------------- */
@@ -266,11 +288,26 @@ QELCMM_API int qelCMM_GetSystemProfilesFolder(char* buffer, size_t size, int dom
 QELCMM_API qelCMM_Transform qelCMM_CreateProfileColorTrans(const qelCMM_Profile* profiles, const int* intents,
                                                            int count, uint32_t flags, int engine,
                                                            qelCMM_Cache cache);
+/* As above; variant and density only keep otherwise equal transforms apart. */
+QELCMM_API qelCMM_Transform qelCMM_CreateProfileColorTrans2(const qelCMM_Profile* profiles,
+                                                            const int* intents, int count, uint32_t flags,
+                                                            int engine, int variant, double density,
+                                                            qelCMM_Cache cache);
 /* One intent for every link and an explicit black-point compensation. */
 QELCMM_API qelCMM_Transform qelCMM_CreateProfileColorTransEx(const qelCMM_Profile* profiles, int intent,
                                                              int count, int blackPoint, int engine);
+/* Source to destination simulating the proof device: the intent (-1 for
+ * the default) takes the source to the proof device, which is shown with
+ * its paper white (proof flag 2 or flag 2) and its ink black (proof flag 4
+ * or flag 4: no black-point compensation from the proof device on). Density
+ * only keeps otherwise equal transforms apart. */
+QELCMM_API qelCMM_Transform qelCMM_CreateProofingColorTrans(qelCMM_Profile source, int intent,
+                                                            qelCMM_Profile proof, qelCMM_Profile destination,
+                                                            uint32_t flags, uint32_t proofFlags,
+                                                            double density, qelCMM_Cache cache);
 /* Formulas only: depth changes within a space, RGB with HSB, HSL, gray, CMYK
- * and XYZ (sRGB, D50), XYZ with Lab and LCh. */
+ * and XYZ (sRGB, D50), XYZ with Lab and LCh; other pairs of these go through
+ * RGB or XYZ. n-colour formats only change depth; other pairs answer -50. */
 QELCMM_API qelCMM_Transform qelCMM_CreateDirectColorTrans(qelCMM_Cache cache);
 QELCMM_API qelCMM_Transform qelCMM_DuplicateTransform(qelCMM_Transform transform);
 /* Releases one reference and clears the variable. A transform of a cache
@@ -286,6 +323,15 @@ QELCMM_API uint32_t qelCMM_ChecksumTransform(qelCMM_Transform transform);
 QELCMM_API int qelCMM_ConvertColors(qelCMM_Transform transform, const void* source, int sourceFormat,
                                     void* destination, int destinationFormat, size_t count,
                                     const void* extra);
+/* One row whose pixels are bands samples apart; bands beyond the format's own
+ * are extra samples, copied over where both sides have them and set to the
+ * maximum where only the destination has them. */
+QELCMM_API int qelCMM_ConvertColorsEx(qelCMM_Transform transform, const void* source, int sourceFormat,
+                                      int sourceBands, void* destination, int destinationFormat,
+                                      int destinationBands, size_t count, uint32_t flags);
+/* Holds the transform for a run of qelCMM_ConvertColorsEx calls on one thread. */
+QELCMM_API qelCMM_TransformLock qelCMM_LockTransform(qelCMM_Transform transform);
+QELCMM_API void qelCMM_UnlockTransform(qelCMM_TransformLock lock);
 
 QELCMM_API qelCMM_Cache qelCMM_CreateLRUTransformCache(int capacity);
 QELCMM_API void qelCMM_DeleteLRUTransformCache(qelCMM_Cache* cache);
@@ -305,7 +351,16 @@ QELCMM_API int qelCMM_IsEngineAvailable(int engine);
 /* Among the Lab formats 25 to 29; in place allowed. 0 or -50. */
 QELCMM_API int qelCMM_ConvertLab2Lab(const void* source, int sourceFormat, void* destination,
                                      int destinationFormat, size_t count);
+/* Into the host encodings 39 to 42 from RGB, CMYK or Lab formats. 0 or -50. */
+QELCMM_API int qelCMM_ConvertPS(const void* source, int sourceFormat, void* destination,
+                                int destinationFormat, size_t count);
 
+/* Three places for the result, then the three inputs. RGB, HSL 0..1 (hue a
+ * fraction of a turn); XYZ with the D50 white at Y = 1; Lab under D50. */
+QELCMM_API int qelCMM_ConvertRgb2Hsl(float* h, float* s, float* l, float r, float g, float b);
+QELCMM_API int qelCMM_ConvertHsl2Rgb(float* r, float* g, float* b, float h, float s, float l);
+QELCMM_API int qelCMM_ConvertRgb2XYZ(float* x, float* y, float* z, float r, float g, float b);
+QELCMM_API int qelCMM_ConvertXYZ2Rgb(float* r, float* g, float* b, float x, float y, float z);
 QELCMM_API int qelCMM_ConvertLab2XYZ_D50(float* x, float* y, float* z, float l, float a, float b);
 QELCMM_API int qelCMM_ConvertXYZ2Lab_D50(float* l, float* a, float* b, float x, float y, float z);
 
@@ -313,6 +368,17 @@ QELCMM_API int qelCMM_ConvertXYZ2Lab_D50(float* l, float* a, float* b, float x, 
  * place allowed. 0, or -50 for missing arguments. */
 QELCMM_API int qelCMM_ChromaticAdaptation(const float* xyzIn, const float* sourceWhite, float* xyzOut,
                                           const float* destinationWhite, size_t count);
+
+/* Spectral reflectances to colour: illuminant one of the qelCMM_Illum codes,
+ * observer 1 the 10-degree observer (else 2 degrees). */
+QELCMM_API qelCMM_SpecConverter qelCMM_CreateConvertSpecToCie(int illuminant, int reserved1, int reserved2,
+                                                              int samples, int firstNm, int lastNm,
+                                                              int observer);
+/* kind: qelCMM_SpecXYZ (Y of the perfect reflector 100), qelCMM_SpecLab,
+ * qelCMM_SpecLCh, relative to the illuminant's white. 0 or -50. */
+QELCMM_API int qelCMM_ConvertSpecToCieWithObj(qelCMM_SpecConverter converter, const double* reflectances,
+                                              int samples, int firstNm, int lastNm, int kind, double out[3]);
+QELCMM_API void qelCMM_DeleteConvertSpecToCie(qelCMM_SpecConverter* converter);
 
 #ifdef __cplusplus
 }

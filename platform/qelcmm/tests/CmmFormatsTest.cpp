@@ -108,19 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
                    qelCMM_NCHA5Float + 2,
                    bytesOf<uint16_t>({0, 16448, 32896, 49344, 65535}),
                    true},
+        TRoundTrip{"twelve colours to 16-bit",
+                   qelCMM_NCHA9Float + 10,
+                   {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 255},
+                   qelCMM_NCHA9Float + 11,
+                   bytesOf<uint16_t>({0, 257, 514, 771, 1028, 1285, 1542, 1799, 2056, 2313, 2570, 65535}),
+                   true},
         TRoundTrip{"three colourants of one to 16-bit",
                    qelCMM_MCH1Float + 7,
                    {1, 2, 3},
                    qelCMM_MCH1Float + 8,
                    bytesOf<uint16_t>({257, 514, 771}),
                    true}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    [](const auto& info) { return NameOf(info.param.what); });
 
 TEST(Formats, DirectTransformRefusesWhatItCannotConnect)
 {
@@ -186,6 +186,91 @@ TEST(ChromaticAdaptation, MapsWhiteToWhiteInPlace)
         EXPECT_NEAR(xyz[3 + c], 0.0f, 1e-6);
     }
     EXPECT_EQ(qelCMM_ChromaticAdaptation(xyz, nullptr, xyz, d50, 1), -50);
+}
+
+} // namespace
+
+namespace {
+
+struct THostCase {
+    const char* what;
+    int from;
+    std::vector<uint8_t> source;
+    int to;
+    std::vector<uint8_t> expected;
+};
+
+void PrintTo(const THostCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class HostEncoding : public ::testing::TestWithParam<THostCase> {};
+
+TEST_P(HostEncoding, Encodes)
+{
+    const THostCase& c = GetParam();
+    std::vector<uint8_t> out(c.expected.size());
+    ASSERT_EQ(qelCMM_ConvertPS(c.source.data(), c.from, out.data(), c.to, 1), 0);
+    EXPECT_EQ(out, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, HostEncoding,
+    ::testing::Values(
+        THostCase{"RGB bytes 255 is 32768",
+                  qelCMM_RGB8,
+                  {255, 128, 0},
+                  qelCMM_HostRGB16,
+                  bytesOf<uint16_t>({32768, 16448, 0})},
+        THostCase{"RGB words", qelCMM_RGB16, bytesOf<uint16_t>({65535, 0, 32768}), qelCMM_HostRGB16,
+                  bytesOf<uint16_t>({32768, 0, 16384})},
+        THostCase{"CMYK words inverted", qelCMM_CMYK16, bytesOf<uint16_t>({0, 65535, 0, 65535}),
+                  qelCMM_HostCMYK16, bytesOf<uint16_t>({32768, 0, 32768, 0})},
+        THostCase{
+            "CMYK bytes inverted", qelCMM_CMYK8, {0, 255, 55, 200}, qelCMM_HostCMYK8, {255, 0, 200, 55}},
+        THostCase{"CMYK floats inverted", qelCMM_CMYKFloat, bytesOf<float>({1.0f, 0.0f, 0.5f, 0.25f}),
+                  qelCMM_HostCMYK16, bytesOf<uint16_t>({0, 32768, 16384, 24576})},
+        THostCase{"Lab neutral at 16384", qelCMM_LabFloat, bytesOf<float>({100.0f, 0.0f, -128.0f}),
+                  qelCMM_HostLab16, bytesOf<uint16_t>({32768, 16384, 0})},
+        THostCase{"v4 Lab words", qelCMM_Lab16, bytesOf<uint16_t>({0, 32896, 65535}), qelCMM_HostLab16,
+                  bytesOf<uint16_t>({0, 16384, 32640})}),
+    [](const auto& info) { return NameOf(info.param.what); });
+
+TEST(HostEncoding, RefusesMismatchedSpacesAndPlainTargets)
+{
+    const uint8_t rgb[3] = {1, 2, 3};
+    uint8_t out[8];
+    EXPECT_EQ(qelCMM_ConvertPS(rgb, qelCMM_RGB8, out, qelCMM_HostCMYK8, 1), -50);
+    EXPECT_EQ(qelCMM_ConvertPS(rgb, qelCMM_RGB8, out, qelCMM_RGB16, 1), -50);
+    EXPECT_EQ(qelCMM_ConvertPS(rgb, qelCMM_HostRGB16, out, qelCMM_HostRGB16, 1), -50);
+}
+
+TEST(ThreeFloats, AgreeWithTheDirectTransform)
+{
+    Transform direct(qelCMM_CreateDirectColorTrans(nullptr));
+    const float rgb[3] = {0.8f, 0.3f, 0.1f};
+    float hsl[3], back[3], xyz[3], lab[3], viaFormats[3];
+    ASSERT_EQ(qelCMM_ConvertRgb2Hsl(&hsl[0], &hsl[1], &hsl[2], rgb[0], rgb[1], rgb[2]), 0);
+    ASSERT_EQ(qelCMM_ConvertHsl2Rgb(&back[0], &back[1], &back[2], hsl[0], hsl[1], hsl[2]), 0);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(back[c], rgb[c], 1e-5);
+    float hslFormat[3];
+    ASSERT_EQ(
+        qelCMM_ConvertColors(direct.get(), rgb, qelCMM_RGBFloat, hslFormat, qelCMM_HSLFloat, 1, nullptr), 0);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(hsl[c], hslFormat[c], 1e-6);
+
+    ASSERT_EQ(qelCMM_ConvertRgb2XYZ(&xyz[0], &xyz[1], &xyz[2], rgb[0], rgb[1], rgb[2]), 0);
+    ASSERT_EQ(qelCMM_ConvertXYZ2Lab_D50(&lab[0], &lab[1], &lab[2], xyz[0], xyz[1], xyz[2]), 0);
+    ASSERT_EQ(
+        qelCMM_ConvertColors(direct.get(), rgb, qelCMM_RGBFloat, viaFormats, qelCMM_LabFloat, 1, nullptr), 0);
+    EXPECT_LT(DeltaE00(lab, viaFormats), 1e-3);
+    ASSERT_EQ(qelCMM_ConvertLab2XYZ_D50(&xyz[0], &xyz[1], &xyz[2], lab[0], lab[1], lab[2]), 0);
+    ASSERT_EQ(qelCMM_ConvertXYZ2Rgb(&back[0], &back[1], &back[2], xyz[0], xyz[1], xyz[2]), 0);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(back[c], rgb[c], 1e-4);
+    EXPECT_EQ(qelCMM_ConvertRgb2Hsl(nullptr, &hsl[1], &hsl[2], 0, 0, 0), -50);
 }
 
 } // namespace

@@ -46,6 +46,13 @@ protected:
     }
     void TearDown() override { qelCMMTest_ResetIndex(); }
 
+    static uint32_t cmykChecksum()
+    {
+        const std::vector<uint8_t> bytes = cmykProfile("Index CMYK");
+        Profile inMemory(qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size()));
+        return qelCMM_ChecksumProfile(inMemory.get());
+    }
+
     qeltest::TempDir _root;
     qeltest::ScopedEnv _env{"QEL_PLATFORM_ROOT", _root.path().string()};
     std::string _rgb, _cmyk, _six;
@@ -68,13 +75,11 @@ TEST_F(InstalledProfiles, FindsByFileNameNameAndChecksumUnderTheMask)
         EXPECT_EQ(Int(six.get(), qelCMM_InfoSpace), 6);
         EXPECT_EQ(Int(six.get(), qelCMM_InfoChannels), 6);
     }
-    const std::vector<uint8_t> bytes = cmykProfile("Index CMYK");
-    uint32_t checksum;
     {
+        // Installed-only: an open copy in memory does not count.
+        const std::vector<uint8_t> bytes = cmykProfile("Index CMYK");
         Profile inMemory(qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size()));
-        checksum = qelCMM_ChecksumProfile(inMemory.get());
-        // Installed-only: the open copy in memory does not count.
-        Profile installed(qelCMM_LoadProfileFromChecksum(checksum, 0x80FFFFF1));
+        Profile installed(qelCMM_LoadProfileFromChecksum(cmykChecksum(), 0x80FFFFF1));
         ASSERT_TRUE(installed);
         EXPECT_EQ(Info(installed.get(), qelCMM_InfoPath), _cmyk);
     }
@@ -104,6 +109,101 @@ TEST_F(InstalledProfiles, StaleEntriesAreReadAgainAndVanishedOnesDropped)
 
     std::filesystem::remove(_rgb);
     EXPECT_EQ(qelCMM_LoadProfileFromFileName("rgb.icc", 0), nullptr);
+}
+
+TEST_F(InstalledProfiles, SavedListIsReloadedWithoutScanning)
+{
+    const std::string list = _root / "TvexProfiles_8.5.xml";
+    ASSERT_EQ(qelCMM_SaveProfileListToFile(list.c_str()), 0);
+    EXPECT_EQ(qelCMMTest_IndexScans(), 1);
+    const std::string text = qeltest::TempDir::read(list);
+    EXPECT_NE(text.find("<ProfileList version=\"1\">"), std::string::npos);
+    EXPECT_NE(text.find("description=\"Index CMYK\""), std::string::npos);
+    EXPECT_NE(text.find("class=\"0x04000000\""), std::string::npos);
+
+    // A fresh index from the list alone finds all three.
+    qelCMMTest_ResetIndex();
+    ASSERT_EQ(qelCMM_LoadProfileListFromFile(("\xEF\xBB\xBF" + list).c_str()), 0);
+    Profile byFileName(qelCMM_LoadProfileFromFileName("six.icc", 0));
+    Profile byName(qelCMM_LoadProfileFromName("Index RGB", 0x07000011));
+    ASSERT_TRUE(byFileName);
+    ASSERT_TRUE(byName);
+    Profile byChecksum(qelCMM_LoadProfileFromChecksum(cmykChecksum(), 0x80FFFFF1));
+    ASSERT_TRUE(byChecksum);
+    EXPECT_EQ(Info(byChecksum.get(), qelCMM_InfoPath), _cmyk);
+    EXPECT_EQ(qelCMMTest_IndexScans(), 0);
+}
+
+TEST_F(InstalledProfiles, BrokenListsAreRefusedAndLeaveTheTargetWhole)
+{
+    EXPECT_EQ(qelCMM_LoadProfileListFromFile((_root / "missing.xml").c_str()), -1);
+    const std::string broken = _root.write("broken.xml", "<ProfileList version=\"1\"><Profile path=");
+    EXPECT_EQ(qelCMM_LoadProfileListFromFile(broken.c_str()), -1);
+    const std::string other = _root.write("other.xml", "<Something/>");
+    EXPECT_EQ(qelCMM_LoadProfileListFromFile(other.c_str()), -1);
+    // Entries with bad numbers are left out, the others kept.
+    const std::string partial = _root.write(
+        "partial.xml", "<ProfileList version=\"1\"><Profile path=\"" + _six +
+                           "\" size=\"x\"/><Profile path=\"" + _rgb +
+                           "\" size=\"1\" mtime=\"1\" checksum=\"0x1\" space=\"0\" class=\"0x02000000\" "
+                           "channels=\"3\" description=\"Listed RGB\"/></ProfileList>");
+    ASSERT_EQ(qelCMM_LoadProfileListFromFile(partial.c_str()), 0);
+    // The stale entry is read again from its file on use.
+    Profile rgb(qelCMM_LoadProfileFromFileName("rgb.icc", 0));
+    ASSERT_TRUE(rgb);
+    EXPECT_EQ(Info(rgb.get(), qelCMM_InfoDescription), "Index RGB");
+    EXPECT_EQ(qelCMMTest_IndexScans(), 0);
+
+    EXPECT_EQ(qelCMM_SaveProfileListToFile((_root / "no/such/folder/list.xml").c_str()), -1);
+}
+
+struct TVisit {
+    std::vector<std::string> paths;
+    std::string stopAt;
+};
+
+std::string fileNameOf(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+int visit(qelCMM_Profile profile, const char* path, void* data)
+{
+    auto* v = static_cast<TVisit*>(data);
+    EXPECT_GT(Int(profile, qelCMM_InfoChannels), 0);
+    v->paths.push_back(path);
+    return v->stopAt == fileNameOf(path) ? 1 : 0;
+}
+
+TEST_F(InstalledProfiles, EnumeratesInstalledOrOneFolderUnderTheMask)
+{
+    TVisit all;
+    EXPECT_EQ(qelCMM_EnumerateProfiles(nullptr, 0x00FFFFF1, visit, &all), 3);
+    EXPECT_EQ(all.paths.size(), 3u);
+
+    TVisit cmykOnly;
+    EXPECT_EQ(qelCMM_EnumerateProfiles(nullptr, 0x07000081, visit, &cmykOnly), 1);
+    EXPECT_EQ(cmykOnly.paths, std::vector<std::string>({_cmyk}));
+
+    const std::string folder = std::filesystem::path(_six).parent_path().string();
+    TVisit stop;
+    stop.stopAt = "cmyk.icc";
+    const int visited = qelCMM_EnumerateProfiles(folder.c_str(), 0, visit, &stop);
+    EXPECT_EQ(visited, static_cast<int>(stop.paths.size()));
+    EXPECT_EQ(stop.paths.back(), _cmyk);
+    EXPECT_EQ(qelCMM_EnumerateProfiles(nullptr, 0, nullptr, nullptr), -50);
+}
+
+TEST(MonitorProfile, ComesFromTheEnvironmentOrIsNone)
+{
+    {
+        qeltest::ScopedEnv none("QEL_MONITOR_PROFILE", "");
+        EXPECT_EQ(qelCMM_LoadMonitorProfile(), nullptr);
+    }
+    qeltest::ScopedEnv monitor("QEL_MONITOR_PROFILE", "@ProPhotoRGB");
+    Profile p(qelCMM_LoadMonitorProfile());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Info(p.get(), qelCMM_InfoDescription), "ProPhoto RGB");
 }
 
 // Runs in a process of its own: the built-ins are made once per process.

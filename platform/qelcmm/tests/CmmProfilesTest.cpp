@@ -226,6 +226,22 @@ TEST(Ownership, LockedBufferProfileIsFoundByChecksumAfterItsLoaderCloses)
     EXPECT_EQ(qelCMM_GetProfileFromCache(0x12345678), nullptr);
 }
 
+TEST(Ownership, OneProfileIsKeptPerChecksum)
+{
+    // Every image load keeps its embedded profile: copies of one profile
+    // must not pile up, and letting go of any copy lets go of the kept one.
+    const std::vector<uint8_t> bytes = RgbProfile(L"Kept once");
+    qelCMM_Profile first = qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size());
+    qelCMM_Profile second = qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size());
+    qelCMM_LockProfile(first, 1);
+    qelCMM_LockProfile(second, 1);
+    const uint32_t checksum = qelCMM_ChecksumProfile(first);
+    qelCMM_CloseProfile(&first);
+    qelCMM_LockProfile(second, 0);
+    qelCMM_CloseProfile(&second);
+    EXPECT_EQ(qelCMM_GetProfileFromCache(checksum), nullptr);
+}
+
 TEST(Compare, NullsAndChecksums)
 {
     Profile a(qelCMM_LoadStandardProfile(2)), b(qelCMM_LoadProfileFromName("Generic sRGB Profile", 0)),

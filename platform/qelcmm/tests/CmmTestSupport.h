@@ -6,6 +6,7 @@
 
 #include <lcms2.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -111,6 +112,16 @@ inline std::vector<uint8_t> RgbProfile(const wchar_t* description)
     cmsWriteTag(h, cmsSigProfileDescriptionTag, mlu);
     cmsMLUfree(mlu);
     return Serialise(h);
+}
+
+// A test name from a case's description: letters and digits, the rest '_'.
+inline std::string NameOf(const char* what)
+{
+    std::string name = what;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
 }
 
 inline double DeltaE00(const float a[3], const float b[3])

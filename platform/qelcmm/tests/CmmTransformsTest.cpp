@@ -289,4 +289,97 @@ TEST(Threads, EightThreadsMatchOneThreadByteForByte)
     }
 }
 
+TEST(GamutCheck, OutOfGamutColoursTakeTheGamutColour)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), cmyk(qelCMM_LoadStandardProfile(7));
+    Transform t(chain({srgb.get(), cmyk.get()}, qelCMM_IntentRelative, qelCMM_FlagGamutCheck));
+    ASSERT_TRUE(t);
+    // Saturated blue lies outside a press's gamut; mid gray inside.
+    const uint8_t rgb[6] = {0, 0, 255, 128, 128, 128};
+    const uint8_t alarm[4] = {10, 20, 30, 40};
+    uint8_t ink[8];
+    ASSERT_EQ(qelCMM_ConvertColors(t.get(), rgb, qelCMM_RGB8, ink, qelCMM_CMYK8, 2, alarm), 0);
+    EXPECT_EQ(std::vector<uint8_t>(ink, ink + 4), std::vector<uint8_t>({10, 20, 30, 40}));
+    EXPECT_NE(std::vector<uint8_t>(ink + 4, ink + 8), std::vector<uint8_t>({10, 20, 30, 40}));
+
+    // Without a colour the alarm is red (255, 0, 0, 0); floats carry it too.
+    float inkFloat[8];
+    ASSERT_EQ(qelCMM_ConvertColors(t.get(), rgb, qelCMM_RGB8, inkFloat, qelCMM_CMYKFloat, 2, nullptr), 0);
+    EXPECT_FLOAT_EQ(inkFloat[0], 1.0f);
+    EXPECT_FLOAT_EQ(inkFloat[1], 0.0f);
+    EXPECT_GT(inkFloat[7], 0.0f);
+}
+
+TEST(Proofing, ProofFlagsShowPaperWhiteAndInkBlack)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), press(qelCMM_LoadStandardProfile(7));
+    auto proofOf = [&](uint32_t proofFlags, const uint8_t rgb[3], uint8_t out[3]) {
+        Transform t(qelCMM_CreateProofingColorTrans(srgb.get(), qelCMM_IntentRelative, press.get(),
+                                                    srgb.get(), qelCMM_FlagBlackPoint, proofFlags, 0.0,
+                                                    nullptr));
+        ASSERT_TRUE(t);
+        ASSERT_EQ(qelCMM_ConvertColors(t.get(), rgb, qelCMM_RGB8, out, qelCMM_RGB8, 1, nullptr), 0);
+    };
+    const uint8_t white[3] = {255, 255, 255}, black[3] = {0, 0, 0};
+    uint8_t plainWhite[3], paperWhite[3], plainBlack[3], inkBlack[3];
+    proofOf(0, white, plainWhite);
+    proofOf(qelCMM_ProofAbsolute, white, paperWhite);
+    proofOf(0, black, plainBlack);
+    proofOf(qelCMM_ProofNoBlackPoint, black, inkBlack);
+    EXPECT_GE(plainWhite[1], 250);
+    EXPECT_LT(paperWhite[2], plainWhite[2] - 20); // the paper's yellowish white
+    EXPECT_LE(plainBlack[1], 5);
+    EXPECT_GT(inkBlack[1], plainBlack[1] + 10); // the press black is not the screen's
+}
+
+TEST(ConvertColorsEx, CopiesOrFillsExtraBands)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), cmyk(qelCMM_LoadStandardProfile(7));
+    Transform t(chain({srgb.get(), cmyk.get()}, qelCMM_IntentPerceptual));
+    const uint8_t rgba[8] = {255, 255, 255, 77, 0, 0, 0, 201};
+    uint8_t plain[8];
+    const uint8_t rgb[6] = {255, 255, 255, 0, 0, 0};
+    ASSERT_EQ(qelCMM_ConvertColors(t.get(), rgb, qelCMM_RGB8, plain, qelCMM_CMYK8, 2, nullptr), 0);
+
+    qelCMM_TransformLock lock = qelCMM_LockTransform(t.get());
+    ASSERT_NE(lock, nullptr);
+    // RGB + alpha to CMYK + alpha: the alpha goes along.
+    uint8_t cmyka[10];
+    ASSERT_EQ(qelCMM_ConvertColorsEx(t.get(), rgba, qelCMM_RGB8, 4, cmyka, qelCMM_CMYK8, 5, 2, 0), 0);
+    EXPECT_EQ(std::vector<uint8_t>(cmyka, cmyka + 4), std::vector<uint8_t>(plain, plain + 4));
+    EXPECT_EQ(cmyka[4], 77);
+    EXPECT_EQ(cmyka[9], 201);
+    // Dropped where the destination has no room, set to the maximum where
+    // only the destination has one, widened with the depth.
+    uint8_t cmykOnly[8];
+    ASSERT_EQ(qelCMM_ConvertColorsEx(t.get(), rgba, qelCMM_RGB8, 4, cmykOnly, qelCMM_CMYK8, 4, 2, 0), 0);
+    EXPECT_EQ(std::vector<uint8_t>(cmykOnly, cmykOnly + 8), std::vector<uint8_t>(plain, plain + 8));
+    uint16_t wide[12];
+    ASSERT_EQ(qelCMM_ConvertColorsEx(t.get(), rgb, qelCMM_RGB8, 3, wide, qelCMM_CMYK16, 6, 1, 0), 0);
+    EXPECT_EQ(wide[4], 0xFFFF);
+    EXPECT_EQ(wide[5], 0xFFFF);
+    ASSERT_EQ(qelCMM_ConvertColorsEx(t.get(), rgba, qelCMM_RGB8, 4, wide, qelCMM_CMYK16, 5, 1, 0), 0);
+    EXPECT_EQ(wide[4], 77 * 257);
+    EXPECT_EQ(qelCMM_ConvertColorsEx(t.get(), rgba, qelCMM_RGB8, 2, wide, qelCMM_CMYK16, 5, 1, 0), -50);
+    qelCMM_UnlockTransform(lock);
+}
+
+TEST(ChecksumTransform, VariantAndProofSettingsKeepTransformsApart)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), lab(qelCMM_LoadStandardProfile(0)),
+        press(qelCMM_LoadStandardProfile(7));
+    qelCMM_Profile list[2] = {srgb.get(), lab.get()};
+    const int intents[1] = {2};
+    Transform one(qelCMM_CreateProfileColorTrans2(list, intents, 2, 0, 0, 1, 0.0, nullptr));
+    Transform two(qelCMM_CreateProfileColorTrans2(list, intents, 2, 0, 0, 2, 0.0, nullptr));
+    Transform plain(qelCMM_CreateProfileColorTrans(list, intents, 2, 0, 0, nullptr));
+    ASSERT_TRUE(one && two && plain);
+    EXPECT_NE(qelCMM_ChecksumTransform(one.get()), qelCMM_ChecksumTransform(two.get()));
+    Transform proofA(
+        qelCMM_CreateProofingColorTrans(srgb.get(), 2, press.get(), srgb.get(), 0, 0, 0.0, nullptr));
+    Transform proofB(
+        qelCMM_CreateProofingColorTrans(srgb.get(), 2, press.get(), srgb.get(), 0, 2, 0.0, nullptr));
+    EXPECT_NE(qelCMM_ChecksumTransform(proofA.get()), qelCMM_ChecksumTransform(proofB.get()));
+}
+
 } // namespace

@@ -1,0 +1,633 @@
+#include "NPath.h"
+
+#include <Poco/Path.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "QelFolders.h"
+#include "QelVolumes.h"
+
+#ifdef __APPLE__
+#include <Poco/File.h>
+#endif
+
+namespace {
+
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+
+Poco::Path parsedGuess(const NString& text)
+{
+    return Poco::Path(text.Data(kUTF8), Poco::Path::PATH_GUESS);
+}
+
+std::vector<std::string> folders(const Poco::Path& path)
+{
+    std::vector<std::string> list;
+    for (int i = 0; i < path.depth(); ++i)
+        list.push_back(path.directory(i));
+    return list;
+}
+
+// A UTF-8 text brought into a tag (left in UTF-8 when it has no form there).
+NString inTag(const std::string& utf8, int32_t encoding)
+{
+    NString text(utf8, kUTF8);
+    text.Convert(encoding);
+    return text;
+}
+
+NPath specialFolder(int16_t domain, uint32_t type, bool create)
+{
+    std::string found;
+    if (qelfolders::FindFolder(domain, type, create, found) != 0)
+        return NPath();
+    // The platform hands out UTF-8; the mark makes the byte-string constructor tag it so.
+    NPath folder(NString(found, kUTF8).DataBOM());
+    folder.MakeDirectory();
+    return folder;
+}
+
+} // namespace
+
+NPath::NPath() = default;
+NPath::NPath(int32_t encoding) : NString(encoding) {}
+NPath::NPath(const std::string& bytes) : NString(bytes) {}
+NPath::NPath(const std::string& bytes, int32_t encoding) : NString(bytes, encoding) {}
+NPath::NPath(const char* text) : NString(text) {}
+NPath::NPath(const char* text, int32_t encoding) : NString(text, encoding) {}
+NPath::NPath(const unsigned char* pascal) : NString(pascal) {}
+NPath::NPath(const unsigned char* pascal, int32_t encoding) : NString(pascal, encoding) {}
+NPath::NPath(const NString& other) : NString(other) {}
+NPath::NPath(const NPath& other) : NString(other) {}
+NPath::NPath(NPath&& other) noexcept : NString(std::move(other)) {}
+
+NPath::NPath(const NPath& base, const std::string& relative) : NPath(base, NPath(relative)) {}
+NPath::NPath(const NPath& base, const std::string& relative, int32_t encoding)
+    : NPath(base, NPath(relative, encoding))
+{
+}
+NPath::NPath(const NPath& base, const char* relative) : NPath(base, NPath(relative)) {}
+NPath::NPath(const NPath& base, const char* relative, int32_t encoding)
+    : NPath(base, NPath(relative, encoding))
+{
+}
+NPath::NPath(const NPath& base, const NPath& relative) : NString(base)
+{
+    MakeDirectory();
+    Append(relative);
+}
+
+NPath::~NPath() = default;
+
+NPath& NPath::operator=(const NPath& other)
+{
+    NString::operator=(other);
+    return *this;
+}
+
+NPath& NPath::operator=(NPath&& other) noexcept
+{
+    NString::operator=(std::move(other));
+    return *this;
+}
+
+// --- Parsing and storing ------------------------------------------------------
+
+int NPath::_NStyle2PocoStyle(int32_t style)
+{
+    switch (style) {
+    case kStyleUnix:
+        return Poco::Path::PATH_UNIX;
+    case kStyleWindows:
+        return Poco::Path::PATH_WINDOWS;
+    case kStyleVMS:
+        return Poco::Path::PATH_VMS;
+    case kStyleNative:
+        return Poco::Path::PATH_NATIVE;
+    default:
+        return Poco::Path::PATH_GUESS;
+    }
+}
+
+int32_t NPath::_PocoStyle2NStyle(int style)
+{
+    switch (style) {
+    case Poco::Path::PATH_UNIX:
+        return kStyleUnix;
+    case Poco::Path::PATH_WINDOWS:
+        return kStyleWindows;
+    case Poco::Path::PATH_VMS:
+        return kStyleVMS;
+    case Poco::Path::PATH_NATIVE:
+        return kStyleNative;
+    default:
+        return kStyleGuess;
+    }
+}
+
+Poco::Path NPath::_parsed() const
+{
+    return parsedGuess(*this);
+}
+
+void NPath::_store(const Poco::Path& path, int32_t encoding)
+{
+    NString::operator=(inTag(path.toString(Poco::Path::PATH_GUESS), encoding));
+}
+
+NString NPath::_inOwnTag(const std::string& utf8) const
+{
+    return inTag(utf8, Encoding());
+}
+
+// --- Structural operations ----------------------------------------------------
+
+NPath& NPath::MakeDirectory()
+{
+    Poco::Path p = _parsed();
+    _store(p.makeDirectory(), Encoding());
+    return *this;
+}
+
+NPath& NPath::MakeFile()
+{
+    Poco::Path p = _parsed();
+    _store(p.makeFile(), Encoding());
+    return *this;
+}
+
+NPath& NPath::MakeParent()
+{
+    Poco::Path p = _parsed();
+    _store(p.makeParent(), Encoding());
+    return *this;
+}
+
+NPath& NPath::MakeAbsolute()
+{
+    Poco::Path p = _parsed();
+    _store(p.makeAbsolute(), Encoding());
+    return *this;
+}
+
+NPath& NPath::MakeAbsolute(const NPath& base)
+{
+    Poco::Path p = _parsed();
+    _store(p.makeAbsolute(base._parsed()), Encoding());
+    return *this;
+}
+
+NPath& NPath::Append(const NString& text)
+{
+    Poco::Path p = _parsed();
+    _store(p.append(parsedGuess(text)), std::max(Encoding(), text.Encoding()));
+    return *this;
+}
+
+NPath& NPath::Resolve(const NString& text)
+{
+    Poco::Path p = _parsed();
+    _store(p.resolve(parsedGuess(text)), Encoding());
+    return *this;
+}
+
+void NPath::PopDirectory()
+{
+    Poco::Path p = _parsed();
+    _store(p.popDirectory(), Encoding());
+}
+
+void NPath::PushDirectory(const NString& name)
+{
+    Poco::Path p = _parsed();
+    _store(p.pushDirectory(name.Data(kUTF8)), Encoding());
+}
+
+void NPath::SetDevice(const NString& device)
+{
+    Poco::Path p = _parsed();
+    _store(p.setDevice(device.Data(kUTF8)), Encoding());
+}
+
+void NPath::SetFileName(const NString& name)
+{
+    Poco::Path p = _parsed();
+    _store(p.setFileName(name.Data(kUTF8)), std::max(Encoding(), name.Encoding()));
+}
+
+void NPath::SetBaseName(const NString& name)
+{
+    Poco::Path p = _parsed();
+    _store(p.setBaseName(name.Data(kUTF8)), std::max(Encoding(), name.Encoding()));
+}
+
+void NPath::SetExtension(const NString& extension)
+{
+    Poco::Path p = _parsed();
+    _store(p.setExtension(extension.Data(kUTF8)), Encoding());
+}
+
+NPath& NPath::Parse(const NString& text)
+{
+    Poco::Path p;
+    _store(p.assign(text.Data(kUTF8), Poco::Path::PATH_UNIX), Encoding());
+    return *this;
+}
+
+NPath& NPath::ParseDirectory(const NString& text)
+{
+    Poco::Path p;
+    _store(p.parseDirectory(text.Data(kUTF8), Poco::Path::PATH_UNIX), Encoding());
+    return *this;
+}
+
+// --- Questions ----------------------------------------------------------------
+
+bool NPath::IsDirectory() const
+{
+    return _parsed().isDirectory();
+}
+
+bool NPath::IsFile() const
+{
+    return _parsed().isFile();
+}
+
+bool NPath::IsAbsolute() const
+{
+    return _parsed().isAbsolute();
+}
+
+bool NPath::IsRelative() const
+{
+    return !IsAbsolute();
+}
+
+int32_t NPath::Depth() const
+{
+    return _parsed().depth();
+}
+
+NString NPath::operator[](int32_t index) const
+{
+    return _inOwnTag(_parsed()[index]);
+}
+
+NString NPath::Directory(int32_t index) const
+{
+    return _inOwnTag(_parsed().directory(index));
+}
+
+NString NPath::GetDevice() const
+{
+    return _inOwnTag(_parsed().getDevice());
+}
+
+NString NPath::GetFileName() const
+{
+    return _inOwnTag(_parsed().getFileName());
+}
+
+NString NPath::GetBaseName() const
+{
+    return _inOwnTag(_parsed().getBaseName());
+}
+
+NString NPath::GetExtension() const
+{
+    return _inOwnTag(_parsed().getExtension());
+}
+
+std::string NPath::ToString(int32_t style) const
+{
+    return _inOwnTag(_parsed().toString(static_cast<Poco::Path::Style>(_NStyle2PocoStyle(style)))).Data();
+}
+
+NPath NPath::Parent() const
+{
+    NPath result(Encoding());
+    result._store(_parsed().parent(), Encoding());
+    return result;
+}
+
+NPath NPath::Absolute() const
+{
+    NPath result(Encoding());
+    result._store(_parsed().absolute(), Encoding());
+    return result;
+}
+
+NPath NPath::Absolute(const NPath& base) const
+{
+    NPath result(Encoding());
+    result._store(_parsed().absolute(base._parsed()), Encoding());
+    return result;
+}
+
+// --- Other operations ---------------------------------------------------------
+
+std::string NPath::ToString() const
+{
+    return Data();
+}
+
+void NPath::ConvertStyle(int32_t style)
+{
+    NString::Assign(ToString(style), Encoding());
+}
+
+void NPath::Swap(NPath& other)
+{
+    NPath mine(std::move(*this));
+    *this = std::move(other);
+    other = std::move(mine);
+}
+
+bool NPath::operator==(const NPath& other) const
+{
+    return Compare(other) == 0;
+}
+
+bool NPath::ValidateFileName()
+{
+    // In UTF-8 every byte below 0x80 is a character of its own, so replacing
+    // bytes never touches a part of another character.
+    std::string name = GetFileName().Data(kUTF8);
+    bool replaced = false;
+    for (char& c : name) {
+        switch (c) {
+        case '!':
+        case '"':
+        case '*':
+        case '/':
+        case ':':
+        case '<':
+        case '>':
+        case '?':
+        case '\\':
+        case '|':
+            c = '_';
+            replaced = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (replaced)
+        SetFileName(inTag(name, Encoding()));
+    return !replaced;
+}
+
+int32_t NPath::GetVolumeKind() const
+{
+    // The file system names files in UTF-8: a path in another tag is brought
+    // there first, or a non-ASCII name would never be found.
+    switch (qelfolders::ClassifyVolume(Data(kUTF8))) {
+    case qelfolders::VolumeClass::Missing:
+        return kVolumeNone;
+    case qelfolders::VolumeClass::Native:
+        return kVolumeNative;
+    case qelfolders::VolumeClass::Smb:
+        return kVolumeSMB;
+    case qelfolders::VolumeClass::Afp:
+        return kVolumeAFP;
+    default:
+        return kVolumeOther;
+    }
+}
+
+NPath NPath::ParentOf(const NPath& other) const
+{
+    Poco::Path mine = _parsed();
+    Poco::Path tail = other._parsed();
+    mine.setFileName("");
+    tail.setFileName("");
+    std::vector<std::string> a = folders(tail);
+    std::vector<std::string> b = folders(mine);
+    while (!a.empty() && !b.empty()) {
+        if (b.back() == a.back() || a.back() == "..")
+            mine.popDirectory();
+        a.pop_back();
+        b.pop_back();
+    }
+    NPath result(Encoding());
+    result._store(mine, Encoding());
+    return result;
+}
+
+NPath NPath::Relative(const NPath& base) const
+{
+    Poco::Path mine = _parsed();
+    Poco::Path from = base._parsed();
+    const std::string fileName = mine.getFileName();
+    mine.setFileName("");
+    from.setFileName("");
+    if (mine.getDevice() != from.getDevice())
+        return *this;
+    const std::vector<std::string> s = folders(mine);
+    const std::vector<std::string> b = folders(from);
+    size_t common = 0;
+    while (common < s.size() && common < b.size() && s[common] == b[common])
+        ++common;
+    std::string text;
+    for (size_t i = common; i < b.size(); ++i)
+        text += "../";
+    for (size_t i = common; i < s.size(); ++i)
+        text += s[i] + "/";
+    text += fileName;
+    return NPath(inTag(text, Encoding()));
+}
+
+// --- Static paths -------------------------------------------------------------
+
+NPath NPath::Current()
+{
+    return NPath(Poco::Path::current(), kUTF8);
+}
+
+NPath NPath::Home()
+{
+    return NPath(Poco::Path::home(), kUTF8);
+}
+
+NPath NPath::Temp()
+{
+    return NPath(Poco::Path::temp(), kUTF8);
+}
+
+NPath NPath::Null()
+{
+    return NPath(Poco::Path::null(), kUTF8);
+}
+
+char NPath::Separator()
+{
+    return '/';
+}
+
+char NPath::PathSeparator()
+{
+    return ':';
+}
+
+NPath NPath::Documents()
+{
+    return specialFolder(qelfolders::kUserDomain, qelfolders::kDocumentsFolderType, false);
+}
+
+NPath NPath::Desktop()
+{
+    return specialFolder(qelfolders::kUserDomain, qelfolders::kDesktopFolderType, false);
+}
+
+NPath NPath::Preferences()
+{
+    return specialFolder(qelfolders::kUserDomain, qelfolders::kPreferencesFolderType, false);
+}
+
+NPath NPath::Logs()
+{
+    return specialFolder(qelfolders::kUserDomain, qelfolders::kLogsFolderType, false);
+}
+
+NPath NPath::SystemFonts()
+{
+    return specialFolder(qelfolders::kSystemDomain, qelfolders::kFontsFolderType, false);
+}
+
+NPath NPath::UserFonts()
+{
+    return specialFolder(qelfolders::kUserDomain, qelfolders::kFontsFolderType, false);
+}
+
+NPath NPath::SharedDocuments()
+{
+    return specialFolder(qelfolders::kLocalDomain, qelfolders::kSharedUserDataFolderType, true);
+}
+
+NPath NPath::ApplicationSupport()
+{
+    return specialFolder(qelfolders::kLocalDomain, qelfolders::kApplicationSupportFolderType, false);
+}
+
+// --- Aliases, file references and URLs ----------------------------------------
+
+#ifdef __APPLE__
+
+namespace {
+
+// Makes an empty file at the path when nothing is there.
+void createWhenMissing(const std::string& utf8)
+{
+    Poco::File file(utf8);
+    if (!file.exists())
+        file.createFile();
+}
+
+} // namespace
+
+NPath::NPath(const FSRef& ref)
+{
+    UInt8 buffer[1024];
+    if (FSRefMakePath(&ref, buffer, sizeof buffer) == noErr)
+        NString::Assign(reinterpret_cast<const char*>(buffer), kUTF8);
+}
+
+NPath::NPath(CFURLRef url)
+{
+    if (!url)
+        return;
+    CFStringRef path = CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle);
+    if (!path)
+        return;
+    if (const char* utf8 = CFStringGetCStringPtr(path, kCFStringEncodingUTF8))
+        NString::Assign(utf8, kUTF8);
+    CFRelease(path);
+}
+
+FSRef NPath::ToFSRef(bool create) const
+{
+    FSRef ref = {};
+    try {
+        const std::string utf8 = Data(kUTF8);
+        if (create)
+            createWhenMissing(utf8);
+        FSPathMakeRef(reinterpret_cast<const UInt8*>(utf8.c_str()), &ref, nullptr);
+    } catch (...) {
+    }
+    return ref;
+}
+
+CFURLRef NPath::ToCFURLRef(bool create) const
+{
+    try {
+        const std::string utf8 = Data(kUTF8);
+        if (create)
+            createWhenMissing(utf8);
+        const std::string text = "file://" + utf8;
+        CFStringRef string =
+            CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8);
+        if (!string)
+            return nullptr;
+        CFURLRef url = CFURLCreateWithString(kCFAllocatorDefault, string, nullptr);
+        CFRelease(string);
+        return url;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+NPath& NPath::ResolveAlias()
+{
+    NPath copy(*this);
+    const bool wasFolder = copy.IsDirectory();
+    if (!wasFolder)
+        copy.MakeDirectory();
+    const int32_t n = copy.Depth();
+    if (n >= 2)
+        while (copy.Depth() > 1)
+            copy.PopDirectory();
+    bool changed = false;
+    for (int32_t i = 1;; ++i) {
+        if (CFURLRef url = copy.ToCFURLRef(false)) {
+            CFErrorRef error = nullptr;
+            if (CFDataRef bookmark = CFURLCreateBookmarkDataFromFile(kCFAllocatorDefault, url, &error)) {
+                Boolean stale = false;
+                CFErrorRef resolveError = nullptr;
+                if (CFURLRef target = CFURLCreateByResolvingBookmarkData(
+                        kCFAllocatorDefault, bookmark, kCFURLBookmarkResolutionWithoutMountingMask, nullptr,
+                        nullptr, &stale, &resolveError)) {
+                    copy = NPath(target);
+                    changed = true;
+                    CFRelease(target);
+                }
+                if (resolveError)
+                    CFRelease(resolveError);
+                CFRelease(bookmark);
+            }
+            if (error)
+                CFRelease(error);
+            CFRelease(url);
+        }
+        if (i >= n)
+            break;
+        copy.Append((*this)[i]);
+    }
+    if (wasFolder)
+        copy.MakeDirectory();
+    if (changed)
+        *this = copy;
+    return *this;
+}
+
+#else
+
+NPath& NPath::ResolveAlias()
+{
+    // Linux has no Finder aliases; symbolic links are the file system's own
+    // business and are followed by it.
+    return *this;
+}
+
+#endif
