@@ -527,6 +527,24 @@ void createWhenMissing(const std::string& utf8)
 
 } // namespace
 
+CFURLRef qelResolveBookmark(CFURLRef url, CFURLBookmarkResolutionOptions options)
+{
+    CFURLRef target = nullptr;
+    CFErrorRef error = nullptr;
+    if (CFDataRef bookmark = CFURLCreateBookmarkDataFromFile(kCFAllocatorDefault, url, &error)) {
+        Boolean stale = false;
+        CFErrorRef resolveError = nullptr;
+        target = CFURLCreateByResolvingBookmarkData(kCFAllocatorDefault, bookmark, options, nullptr, nullptr,
+                                                    &stale, &resolveError);
+        if (resolveError)
+            CFRelease(resolveError);
+        CFRelease(bookmark);
+    }
+    if (error)
+        CFRelease(error);
+    return target;
+}
+
 NPath::NPath(const FSRef& ref)
 {
     UInt8 buffer[1024];
@@ -591,23 +609,11 @@ NPath& NPath::ResolveAlias()
     bool changed = false;
     for (int32_t i = 1;; ++i) {
         if (CFURLRef url = copy.ToCFURLRef(false)) {
-            CFErrorRef error = nullptr;
-            if (CFDataRef bookmark = CFURLCreateBookmarkDataFromFile(kCFAllocatorDefault, url, &error)) {
-                Boolean stale = false;
-                CFErrorRef resolveError = nullptr;
-                if (CFURLRef target = CFURLCreateByResolvingBookmarkData(
-                        kCFAllocatorDefault, bookmark, kCFURLBookmarkResolutionWithoutMountingMask, nullptr,
-                        nullptr, &stale, &resolveError)) {
-                    copy = NPath(target);
-                    changed = true;
-                    CFRelease(target);
-                }
-                if (resolveError)
-                    CFRelease(resolveError);
-                CFRelease(bookmark);
+            if (CFURLRef target = qelResolveBookmark(url, kCFURLBookmarkResolutionWithoutMountingMask)) {
+                copy = NPath(target);
+                changed = true;
+                CFRelease(target);
             }
-            if (error)
-                CFRelease(error);
             CFRelease(url);
         }
         if (i >= n)

@@ -277,3 +277,10 @@ private:
     // A UTF-8 text of Poco::Path in the path's tag.
     NString _inOwnTag(const std::string& utf8) const;
 };
+
+#ifdef __APPLE__
+// The target of the bookmark data of the file at the URL, resolved with the
+// options, for the caller to release; null when the file has no bookmark data
+// or it does not resolve. Error objects of the platform are released.
+CFURLRef qelResolveBookmark(CFURLRef url, CFURLBookmarkResolutionOptions options);
+#endif
