@@ -2,6 +2,7 @@
 
 #include "NCurveACV.h"
 #include "NCurveLUT.h"
+#include "NFile.h"
 #include "NString.h"
 
 NIMPLEMENT_DYNAMIC_NOFACTORY(NCurve, NBaseObject)
@@ -26,6 +27,12 @@ NCurve::NCurve() : _map(new NCurveACV) {}
 NCurve::NCurve(std::istream& stream, const char* type)
 {
     LoadFromStream(stream, type);
+}
+
+NCurve::NCurve(const NPath& path)
+{
+    if (NFile(path).Exists())
+        LoadFromFile(path);
 }
 
 NCurve::NCurve(const NCurve& other) : NBaseObject(other)
@@ -93,6 +100,35 @@ int NCurve::LoadFromStream(std::istream& stream, const char* type)
             return 0;
         NCurveMap* map = _replaceMap(mapClass);
         return map ? map->LoadFromStream(stream) : -1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+int NCurve::LoadFromFile(const NPath& path)
+{
+    try {
+        const NRuntimeClass* mapClass = _mapClassForType(path.GetExtension().Data());
+        if (!mapClass)
+            return 0;
+        NCurveMap* map = _replaceMap(mapClass);
+        return map ? map->LoadFromFile(path.Data(NString::kEncodingUTF8)) : -1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+int NCurve::SaveToFile(const NPath& path)
+{
+    try {
+        if (!_map)
+            return -2;
+        const NRuntimeClass* mapClass = _mapClassForType(path.GetExtension().Data());
+        if (!mapClass)
+            return 0;
+        if (!_map->IsKindOf(mapClass))
+            return -3;
+        return _map->SaveToFile(path.Data(NString::kEncodingUTF8));
     } catch (...) {
         return -1;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NCurveMap.h"
+#include "NPath.h"
 
 #include <istream>
 #include <string>
@@ -18,6 +19,8 @@ public:
     NCurve();
     // No map until the load makes one; the load's result is dropped.
     NCurve(std::istream& stream, const char* type);
+    // Loads the file when it exists; a missing file leaves no map.
+    explicit NCurve(const NPath& path);
     // A deep copy: the copy owns a map of its own.
     NCurve(const NCurve& other);
     ~NCurve() override;
@@ -33,12 +36,18 @@ public:
     // loads the stream into it; the new map stays even when the load fails.
     // An unknown type changes nothing and gives 0.
     virtual int LoadFromStream(std::istream& stream, const char* type);
+    // As LoadFromStream, the type taken from the file's extension.
+    virtual int LoadFromFile(const NPath& path);
     virtual bool GetPoints(TCurvePoints& points, int index) const;
     virtual bool SetPoints(const TCurvePoints& points, int index);
     virtual bool PushBackCurve(const TCurvePoints& points);
     // The caller provides 256 (8-bit) or 65536 (16-bit) entries.
     virtual bool RasterPoints8(int* table, int index) const;
     virtual bool RasterPoints16(int* table, int index) const;
+    // Writes the map as the file's extension says: an "acv" file from an
+    // "acv" map, a "lut" file from a "lut" map (-3 for the other map); any
+    // other extension writes nothing and gives 0.
+    virtual int SaveToFile(const NPath& path);
     // Appends the id of each curve.
     virtual int GetCurvesID(std::vector<std::string>& ids) const;
     // 0 for an "acv" map, 1 for a "lut" map, -1 without a map.

@@ -1,5 +1,8 @@
 #include "NCurveACV.h"
 
+#include "NFile.h"
+#include "NFileStream.h"
+#include "NString.h"
 #include "UNaturalCubicSpline.h"
 
 #include <Poco/BinaryReader.h>
@@ -8,12 +11,17 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <sstream>
 
 NIMPLEMENT_DYNAMIC(NCurveACV, NCurveMap)
 
 namespace {
 
 constexpr int16_t kWrittenVersion = 4;
+
+// Version and curve count, then the largest curves: a point count and the
+// points of each.
+constexpr uint64_t kLargestForm = 4 + 32767ull * (2 + NCurveACV::kMaxPoints * 4);
 
 } // namespace
 
@@ -103,14 +111,55 @@ int NCurveACV::SaveToStream(std::ostream& stream) const
     }
 }
 
-int NCurveACV::LoadFromFile(const std::string&)
+int NCurveACV::LoadFromFile(const std::string& path)
 {
-    return -1;
+    try {
+        const NFile file(path, NString::kEncodingUTF8);
+        // Bytes past the largest set of curves the form can hold are never
+        // read, so a huge file costs no more memory than that.
+        const uint64_t size = std::min<uint64_t>(file.GetSize(), kLargestForm);
+        NFileStream stream;
+        if (stream.Open(file, NFileStream::kReadBinary) != 0)
+            return -1;
+        std::string bytes(static_cast<size_t>(size), '\0');
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const int32_t got = stream.Read(bytes.data() + done, static_cast<int32_t>(bytes.size() - done));
+            if (got <= 0)
+                break;
+            done += static_cast<size_t>(got);
+        }
+        bytes.resize(done);
+        std::istringstream in(bytes);
+        return LoadFromStream(in);
+    } catch (...) {
+        return -1;
+    }
 }
 
-int NCurveACV::SaveToFile(const std::string&)
+int NCurveACV::SaveToFile(const std::string& path)
 {
-    return -1;
+    try {
+        std::ostringstream out;
+        const int result = SaveToStream(out);
+        if (result != 0)
+            return result;
+        const std::string bytes = out.str();
+        NFile file(path, NString::kEncodingUTF8);
+        NFileStream stream;
+        if (stream.Open(file, NFileStream::kWrite) != 0)
+            return -1;
+        const auto written = stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+        stream.Close();
+        // The stream keeps what lies past the end of its writes; an older,
+        // longer file must not keep its tail.
+        file.SetSize(bytes.size());
+        if (written != static_cast<int32_t>(bytes.size()) || file.GetSize() != bytes.size())
+            return -1;
+        return 0;
+    } catch (...) {
+        return -1;
+    }
 }
 
 int NCurveACV::GetCurve(int index, TCurvePoints& points) const

@@ -29,9 +29,11 @@ public:
     // the data ends before the curves it announces or a count is out of
     // range; reading never goes past the end of the data.
     int LoadFromStream(std::istream& stream) override;
+    // Reads the file at the UTF-8 path as LoadFromStream; -1 when it cannot
+    // be opened.
     int LoadFromFile(const std::string& path) override;
-    // Writes the curves to the file (created or truncated). The file is left
-    // as it was when the curves do not fit the binary form.
+    // Writes the curves to the file at the UTF-8 path, created or truncated.
+    // The file is left as it was when the curves do not fit the binary form.
     int SaveToFile(const std::string& path) override;
     int GetCurve(int index, TCurvePoints& points) const override;
     int SetCurve(int index, const TCurvePoints& points) override;

@@ -31,6 +31,7 @@ public:
     virtual bool operator!=(const NCurveMap& other) const;
 
     virtual int LoadFromStream(std::istream& stream);
+    // Paths are UTF-8 bytes.
     virtual int LoadFromFile(const std::string& path);
     virtual int SaveToFile(const std::string& path);
     // Appends the points of curve `index` to `points`.

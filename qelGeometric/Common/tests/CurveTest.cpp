@@ -1,9 +1,11 @@
 #include "NCurve.h"
 #include "NCurveACV.h"
 #include "NCurveLUT.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,6 +146,61 @@ TEST(Curve, WithoutAMapEverythingAnswersNo)
     std::vector<std::string> ids;
     EXPECT_EQ(curve.GetCurvesID(ids), 0);
     EXPECT_TRUE(ids.empty());
+}
+
+TEST(Curve, FilesAreChosenByTheirExtensionInLowerCase)
+{
+    qeltest::TempDir dir;
+    const NPath upper(dir.write("CURVE.ACV", kIdentityACV));
+    const NPath text(dir.write("curve.txt", kIdentityACV));
+
+    NCurve curve(upper);
+    EXPECT_EQ(curve.GetCurveType(), 0);
+    EXPECT_EQ(curve.Count(), 1);
+    EXPECT_EQ(curve.LoadFromFile(text), 0);
+    EXPECT_EQ(curve.Count(), 1); // the old map stays
+    EXPECT_EQ(curve.LoadFromFile(NPath(dir / "missing.acv")), -1);
+    EXPECT_EQ(curve.GetCurveType(), 0); // a new, empty map replaced it
+    EXPECT_EQ(curve.Count(), 0);
+
+    EXPECT_EQ(NCurve(NPath(dir / "missing.acv")).map(), nullptr);
+    EXPECT_EQ(NCurve(NPath(dir.write("damaged.acv", kIdentityACV.substr(0, 12)))).Count(), 0);
+}
+
+TEST(Curve, SavedCurveFilesReadBackAndReplaceLongerOnes)
+{
+    qeltest::TempDir dir;
+    const std::string file = dir.write("saved.acv", std::string(100, 'x'));
+    NCurve curve = curveOfType(kIdentityACV, "acv");
+    ASSERT_EQ(curve.SaveToFile(NPath(file)), 0);
+    EXPECT_EQ(qeltest::TempDir::read(file), kIdentityACV);
+    EXPECT_TRUE(NCurve(NPath(file)) == curve);
+
+    const std::string named = dir / "Kurve \xC3\xBC.acv"; // a name outside ASCII
+    ASSERT_EQ(curve.SaveToFile(NPath(named, NString::kEncodingUTF8)), 0);
+    EXPECT_EQ(qeltest::TempDir::read(named), kIdentityACV);
+    EXPECT_EQ(NCurve(NPath(named, NString::kEncodingUTF8)).Count(), 1);
+}
+
+TEST(Curve, SavingChecksTheMapAgainstTheExtension)
+{
+    qeltest::TempDir dir;
+    const struct {
+        const char* name;
+        const char* mapType; // null: no map
+        int result;
+    } cases[] = {
+        {"a.acv", nullptr, -2}, {"a.lut", "acv", -3}, {"a.acv", "lut", -3},
+        {"a.lut", "lut", 0}, // the ink-curve map writes nothing
+        {"a.txt", "acv", 0},
+    };
+    for (const auto& c : cases) {
+        NCurve curve = c.mapType ? curveOfType(kIdentityACV, c.mapType) : withoutMap();
+        const std::string file = dir / c.name;
+        EXPECT_EQ(curve.SaveToFile(NPath(file)), c.result) << c.name << " " << (c.mapType ? c.mapType : "-");
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+    }
+    EXPECT_EQ(NCurve().SaveToFile(NPath(dir / "no/such/folder/a.acv")), -1);
 }
 
 } // namespace
