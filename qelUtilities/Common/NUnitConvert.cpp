@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kPointsPerMillimeter = 2.834645669291339;  // 72 / 25.4
+constexpr double kPointsPerMillimeter = 2.834645669291339;   // 72 / 25.4
 constexpr double kMillimetersPerPoint = 0.35277777777777775; // 25.4 / 72
 // Values this large are markers for "unbounded", not lengths.
 constexpr double kInfinite = 1e51;
@@ -21,6 +21,7 @@ struct UnitNameRow {
 
 // Texts are matched against the names in this order, so a longer name that
 // contains a shorter one stands before it.
+// clang-format off
 constexpr UnitNameRow kUnitNames[] = {
     {"pixels", NUnitConvert::kPixel},
     {"px", NUnitConvert::kPixel},
@@ -43,6 +44,7 @@ constexpr UnitNameRow kUnitNames[] = {
     {"rp", NUnitConvert::kRepeat},
     {"%", NUnitConvert::kPercent},
 };
+// clang-format on
 
 bool isBlank(char c)
 {
@@ -212,8 +214,8 @@ int32_t NUnitConvert::seeUnits(const std::string& text)
         if ((c >= '0' && c <= '9') || c == '.' || (fraction && (c == '/' || c == '+' || c == '-')))
             ++numberLength;
 
-    std::string_view unit = numberLength < trimmed.size() ? std::string_view(trimmed).substr(numberLength)
-                                                          : std::string_view();
+    std::string_view unit =
+        numberLength < trimmed.size() ? std::string_view(trimmed).substr(numberLength) : std::string_view();
     while (!unit.empty() && isBlank(unit.front()))
         unit.remove_prefix(1);
     if (unit.empty())

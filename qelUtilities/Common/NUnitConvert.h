@@ -25,8 +25,8 @@ public:
         kTwelveInches = 4, // 864 points; has no name
         kPixel = 5,        // 72 / resolution points
         kPoint = 6,
-        kPica = 7,   // recognised, but passes as points
-        kRepeat = 8, // multiples of a repeat size in pixels
+        kPica = 7,    // recognised, but passes as points
+        kRepeat = 8,  // multiples of a repeat size in pixels
         kPercent = 9, // recognised, carries no factor
     };
 

@@ -57,13 +57,16 @@ TEST(Serializer, WritesBigEndianAndMovesTheCallersPointer)
         Bytes expected;
     };
     const std::vector<Case> cases = {
-        {"16 then 32 bits", [](NSerializer& s) { s << uint16_t{0x1234} << int32_t{0x01020304}; },
+        {"16 then 32 bits",
+         [](NSerializer& s) { s << uint16_t{0x1234} << int32_t{0x01020304}; },
          {0x12, 0x34, 0x01, 0x02, 0x03, 0x04}},
-        {"negative integers", [](NSerializer& s) { s << int16_t{-2} << int32_t{-1}; },
+        {"negative integers",
+         [](NSerializer& s) { s << int16_t{-2} << int32_t{-1}; },
          {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"double 1.0", [](NSerializer& s) { s << 1.0; }, {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}},
         {"float 1.0", [](NSerializer& s) { s << 1.0f; }, {0x3F, 0x80, 0, 0}},
-        {"bytes", [](NSerializer& s) { s << 'A' << static_cast<unsigned char>(0xFE) << uint32_t{0xCAFEBABE}; },
+        {"bytes",
+         [](NSerializer& s) { s << 'A' << static_cast<unsigned char>(0xFE) << uint32_t{0xCAFEBABE}; },
          {0x41, 0xFE, 0xCA, 0xFE, 0xBA, 0xBE}},
         {"raw bytes", [](NSerializer& s) { s.Write("\x01\x00\x02", 3).Write("x", 0); }, {0x01, 0x00, 0x02}},
     };

@@ -1,5 +1,6 @@
 #include "NErrorHandler.h"
 #include "NException.h"
+#include "ScopedErrorHandler.h"
 #include "deliverables/LoadedDeliverable.h"
 
 #include <Poco/Exception.h>
@@ -25,17 +26,6 @@ public:
     void exception(const std::exception&) override { throw std::runtime_error("from handler"); }
     void exception(const NException&) override { throw QelIOException("from handler"); }
     void exception() override { throw 42; }
-};
-
-// Installs a handler for one scope and puts the previous one back.
-class InstalledHandler {
-public:
-    explicit InstalledHandler(NErrorHandler* handler) : _previous(NErrorHandler::set(handler)) {}
-    ~InstalledHandler() { NErrorHandler::set(_previous); }
-    NErrorHandler* previous() const { return _previous; }
-
-private:
-    NErrorHandler* _previous;
 };
 
 std::string stderrOf(const std::function<void()>& action)
@@ -69,7 +59,7 @@ TEST(ErrorHandler, DefaultHandlerWritesOneLineToStandardError)
 TEST(ErrorHandler, HandleCallsTheMatchingOperationOfTheInstalledHandler)
 {
     RecordingHandler recorder;
-    InstalledHandler installed(&recorder);
+    ScopedErrorHandler installed(&recorder);
     EXPECT_EQ(installed.previous(), NErrorHandler::defaultHandler());
     EXPECT_EQ(NErrorHandler::get(), &recorder);
 
@@ -100,14 +90,14 @@ TEST(ErrorHandler, SetReturnsThePreviousHandlerSoItCanBeRestored)
 TEST(ErrorHandler, WhatTheHandlerThrowsIsDropped)
 {
     ThrowingHandler thrower;
-    InstalledHandler installed(&thrower);
+    ScopedErrorHandler installed(&thrower);
     EXPECT_NO_THROW(NErrorHandler::handle(QelFileException("x")));
     EXPECT_NO_THROW(NErrorHandler::handle(std::runtime_error("x")));
     EXPECT_NO_THROW(NErrorHandler::handle());
 
     // The lock was released on the way out: the handler can be swapped and called again.
     RecordingHandler recorder;
-    InstalledHandler next(&recorder);
+    ScopedErrorHandler next(&recorder);
     NErrorHandler::handle();
     EXPECT_EQ(recorder.received, "other");
 }
@@ -115,7 +105,7 @@ TEST(ErrorHandler, WhatTheHandlerThrowsIsDropped)
 TEST(ErrorHandler, NullHandlerIsRefusedAndTheInstalledOneStays)
 {
     RecordingHandler recorder;
-    InstalledHandler installed(&recorder);
+    ScopedErrorHandler installed(&recorder);
     try {
         NErrorHandler::set(nullptr);
         ADD_FAILURE() << "set(nullptr) returned";

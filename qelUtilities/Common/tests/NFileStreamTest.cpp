@@ -1,6 +1,7 @@
 #include "NFileStream.h"
 #include "NErrorHandler.h"
 #include "NFile.h"
+#include "ScopedErrorHandler.h"
 
 #include "OtherProcess.h"
 #include "TempDir.h"
@@ -30,15 +31,6 @@ public:
     void exception() override { ++reports; }
 };
 
-class Installed {
-public:
-    explicit Installed(NErrorHandler* handler) : _previous(NErrorHandler::set(handler)) {}
-    ~Installed() { NErrorHandler::set(_previous); }
-
-private:
-    NErrorHandler* _previous;
-};
-
 TEST(NFileStream, AClosedStreamAnswersZero)
 {
     NFileStream stream;
@@ -56,7 +48,7 @@ TEST(NFileStream, OpeningAMissingFileForReadingFailsQuietly)
 {
     TempDir dir;
     CountingHandler handler;
-    Installed installed(&handler);
+    ScopedErrorHandler installed(&handler);
     NFileStream stream;
     EXPECT_EQ(stream.Open(NFile(dir / "missing.bin"), NFileStream::kRead), -1);
     EXPECT_FALSE(stream.IsOpen());

@@ -184,7 +184,8 @@ TEST(NFile, TempFileMakesANewEmptyUniqueFile)
         ASSERT_EQ(first.Data().size(), prefix.size() + 6 + c.suffix.size());
         EXPECT_EQ(first.Data().substr(0, prefix.size()), prefix);
         EXPECT_EQ(first.Data().substr(prefix.size() + 6), c.suffix);
-        EXPECT_EQ(first.Data().substr(prefix.size(), 6).find('X'), std::string::npos);
+        // The placeholder was replaced (a random letter may still be an X).
+        EXPECT_NE(first.Data().substr(prefix.size(), 6), "XXXXXX");
         EXPECT_NE(first.Data(), second.Data());
         EXPECT_TRUE(fs::is_regular_file(first.Data()));
         EXPECT_EQ(fs::file_size(first.Data()), 0u);

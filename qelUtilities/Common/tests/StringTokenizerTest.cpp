@@ -55,7 +55,10 @@ TEST(StringTokenizer, SplitsAtTheSeparatorsFormInTheTextsEncoding)
 {
     // "aébéc" in UTF-8 split at é given in Mac Roman (0x8E): the separator
     // becomes C3 A9, and each of its bytes splits.
-    const NString text(std::string("a\xC3\xA9" "b\xC3\xA9" "c"), 4);
+    const NString text(std::string("a\xC3\xA9"
+                                   "b\xC3\xA9"
+                                   "c"),
+                       4);
     const NString separator(std::string("\x8E"), 0);
     const NStringTokenizer t(text, separator, NStringTokenizer::kIgnoreEmpty);
     EXPECT_EQ(t.Encoding(), 4);

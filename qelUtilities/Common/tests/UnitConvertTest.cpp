@@ -19,12 +19,24 @@ TEST(UnitConvert, SeeUnitsNamesTheUnitOfAText)
         int32_t unit;
     };
     const std::vector<Case> cases = {
-        {"12,5 mm", U::kMillimeter}, {"-3CM", U::kCentimeter}, {"  2 Inch  ", U::kInch},
-        {"4pt", U::kPoint},          {"4 points", U::kPoint},  {"10px", U::kPixel},
-        {"1 m", U::kMeter},          {"2 rp", U::kRepeat},     {"3 r", U::kRepeat},
-        {"50%", U::kPercent},        {"1 pc", U::kPica},       {"12", U::kNoUnit},
-        {"", U::kNoUnit},            {"   ", U::kNoUnit},       {"12 furlong", U::kUnknownUnit},
-        {"12 mmm", U::kUnknownUnit}, {"3/4 in", U::kInch},         {"-1+1/2mm", U::kMillimeter},
+        {"12,5 mm", U::kMillimeter},
+        {"-3CM", U::kCentimeter},
+        {"  2 Inch  ", U::kInch},
+        {"4pt", U::kPoint},
+        {"4 points", U::kPoint},
+        {"10px", U::kPixel},
+        {"1 m", U::kMeter},
+        {"2 rp", U::kRepeat},
+        {"3 r", U::kRepeat},
+        {"50%", U::kPercent},
+        {"1 pc", U::kPica},
+        {"12", U::kNoUnit},
+        {"", U::kNoUnit},
+        {"   ", U::kNoUnit},
+        {"12 furlong", U::kUnknownUnit},
+        {"12 mmm", U::kUnknownUnit},
+        {"3/4 in", U::kInch},
+        {"-1+1/2mm", U::kMillimeter},
         {"3/4", U::kNoUnit},
     };
     for (const Case& c : cases)
@@ -92,9 +104,14 @@ TEST(UnitConvert, Unit2PixRoundsHalfAwayFromZero)
         int32_t pixels;
     };
     const std::vector<Case> cases = {
-        {"1 in", 0, 300, 300},      {"2 rep", 150, 72, 300},   {"-1.5 px", 0, 300, -2},
-        {"2.5 px", 0, 300, 3},      {"72", 0, 150, 150},       {"0.5 r", 3, 300, 2},
-        {"1 mm", 0, 254, 10},       {"99999999999 in", 0, 300, INT32_MAX},
+        {"1 in", 0, 300, 300},
+        {"2 rep", 150, 72, 300},
+        {"-1.5 px", 0, 300, -2},
+        {"2.5 px", 0, 300, 3},
+        {"72", 0, 150, 150},
+        {"0.5 r", 3, 300, 2},
+        {"1 mm", 0, 254, 10},
+        {"99999999999 in", 0, 300, INT32_MAX},
         {"-99999999999 in", 0, 300, INT32_MIN},
     };
     for (const Case& c : cases)
@@ -150,12 +167,18 @@ TEST(UnitConvert, UnitNamesLongAndShort)
         const char* shortName;
     };
     const std::vector<Case> cases = {
-        {U::kMillimeter, "millimeter", "mm"}, {U::kCentimeter, "centimeter", "cm"},
-        {U::kMeter, "meter", "m"},            {U::kInch, "inch", "in"},
-        {U::kTwelveInches, "", ""},           {U::kPixel, "pixels", "px"},
-        {U::kPoint, "point", "pt"},           {U::kPica, "pica", "pc"},
-        {U::kRepeat, "repeat", "rep"},        {U::kPercent, "%", "%"},
-        {U::kNoUnit, "", ""},                 {42, "", ""},
+        {U::kMillimeter, "millimeter", "mm"},
+        {U::kCentimeter, "centimeter", "cm"},
+        {U::kMeter, "meter", "m"},
+        {U::kInch, "inch", "in"},
+        {U::kTwelveInches, "", ""},
+        {U::kPixel, "pixels", "px"},
+        {U::kPoint, "point", "pt"},
+        {U::kPica, "pica", "pc"},
+        {U::kRepeat, "repeat", "rep"},
+        {U::kPercent, "%", "%"},
+        {U::kNoUnit, "", ""},
+        {42, "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(U::unitName(c.unit), c.name) << c.unit;

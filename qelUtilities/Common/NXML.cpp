@@ -1,0 +1,751 @@
+#include "NXML.h"
+
+#include "NErrorHandler.h"
+#include "NException.h"
+#include "NFile.h"
+#include "NPath.h"
+
+#include <Poco/DOM/Attr.h>
+#include <Poco/DOM/CDATASection.h>
+#include <Poco/DOM/DOMBuilder.h>
+#include <Poco/DOM/DOMWriter.h>
+#include <Poco/DOM/Document.h>
+#include <Poco/DOM/Element.h>
+#include <Poco/DOM/NamedNodeMap.h>
+#include <Poco/DOM/NodeFilter.h>
+#include <Poco/DOM/NodeIterator.h>
+#include <Poco/DOM/Text.h>
+#include <Poco/Exception.h>
+#include <Poco/SAX/InputSource.h>
+#include <Poco/SAX/Locator.h>
+#include <Poco/SAX/SAXException.h>
+#include <Poco/SAX/SAXParser.h>
+#include <Poco/SAX/XMLFilterImpl.h>
+#include <Poco/StringTokenizer.h>
+#include <Poco/XML/NamePool.h>
+#include <Poco/XML/XMLException.h>
+#include <Poco/XML/XMLWriter.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+using Poco::AutoPtr;
+using Poco::XML::Attr;
+using Poco::XML::Document;
+using Poco::XML::Element;
+using Poco::XML::NamedNodeMap;
+using Poco::XML::NamePool;
+using Poco::XML::Node;
+
+NIMPLEMENT_DYNAMIC(NXML, NBaseObject)
+
+namespace {
+
+// Names of a new document's pool; a prime, as the pool hashes into a fixed table.
+constexpr unsigned long kNamePoolSize = 1021;
+
+// Deeper nesting than any settings or colour file has. The library copies,
+// writes and destroys element trees recursively, so a deeper document would
+// exhaust the stack; it is rejected as malformed instead.
+constexpr int kMaxElementDepth = 1000;
+
+bool equalsNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> splitKey(const std::string& key)
+{
+    const Poco::StringTokenizer tokens(
+        key, ".", Poco::StringTokenizer::TOK_TRIM | Poco::StringTokenizer::TOK_IGNORE_EMPTY);
+    return std::vector<std::string>(tokens.begin(), tokens.end());
+}
+
+// The element after `node` among its siblings (or the first child of a
+// parent, when `node` is null), skipping every other kind of node.
+Element* nextElement(Node* parent, Node* node)
+{
+    for (Node* n = node ? node->nextSibling() : parent->firstChild(); n; n = n->nextSibling()) {
+        if (n->nodeType() == Node::ELEMENT_NODE)
+            return static_cast<Element*>(n);
+    }
+    return nullptr;
+}
+
+// The element that an index selects at the element of a key: the element
+// itself for -1, else one of its child elements.
+Element* selectByIndex(Element* element, int32_t index)
+{
+    if (index == -1)
+        return element;
+    if (!element->hasChildNodes())
+        return nullptr;
+    Element* child = nextElement(element, nullptr);
+    for (int32_t i = 0; child && i < index; ++i)
+        child = nextElement(element, child);
+    return child;
+}
+
+Attr* findAttributeNoCase(Element* element, const std::string& name)
+{
+    AutoPtr<NamedNodeMap> attributes = element->attributes();
+    for (unsigned long i = 0; i < attributes->length(); ++i) {
+        Node* attribute = attributes->item(i);
+        if (equalsNoCase(attribute->nodeName(), name))
+            return static_cast<Attr*>(attribute);
+    }
+    return nullptr;
+}
+
+// A document made by this class never dispatches mutation events: nothing
+// listens, and dispatching them makes every copy of a deep tree cost the cube
+// of its depth.
+AutoPtr<Document> newDocument(NamePool* pool)
+{
+    AutoPtr<Document> document = new Document(pool);
+    document->suspendEvents();
+    return document;
+}
+
+// Stands between the parser and the document builder and stops the parse at
+// an element nested deeper than kMaxElementDepth.
+class DepthLimit : public Poco::XML::XMLFilterImpl {
+public:
+    explicit DepthLimit(Poco::XML::XMLReader* parser) : XMLFilterImpl(parser) {}
+
+    void startElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
+                      const Poco::XML::XMLString& qname, const Poco::XML::Attributes& attributes) override
+    {
+        if (++_depth > kMaxElementDepth)
+            throw Poco::XML::SAXException("Elements nested too deeply");
+        XMLFilterImpl::startElement(uri, localName, qname, attributes);
+    }
+
+    void endElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
+                    const Poco::XML::XMLString& qname) override
+    {
+        --_depth;
+        XMLFilterImpl::endElement(uri, localName, qname);
+    }
+
+private:
+    int _depth = 0;
+};
+
+AutoPtr<Document> parse(std::istream& input)
+{
+    Poco::XML::InputSource source(input);
+    AutoPtr<NamePool> pool = new NamePool(kNamePoolSize);
+    Poco::XML::SAXParser parser;
+    // The features of the library's DOM parser, and no external DTD or
+    // entity is ever fetched or read.
+    parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, true);
+    parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACE_PREFIXES, true);
+    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_GENERAL_ENTITIES, false);
+    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
+    DepthLimit limit(&parser);
+    Poco::XML::DOMBuilder builder(limit, pool);
+    AutoPtr<Document> document = builder.parse(&source);
+    document->suspendEvents();
+    return document;
+}
+
+} // namespace
+
+NXML::NXML() = default;
+
+NXML::NXML(const NXML& other) : NDataContainer(other)
+{
+    Clone(other);
+}
+
+NXML::~NXML()
+{
+    _pDocument = nullptr;
+    _mainAttributes.clear();
+}
+
+NXML& NXML::operator=(const NXML& other)
+{
+    if (&other != this)
+        Clone(other);
+    return *this;
+}
+
+void NXML::Init()
+{
+    _pDocument = nullptr;
+}
+
+Element* NXML::_root() const
+{
+    return _pDocument ? _pDocument->documentElement() : nullptr;
+}
+
+Poco::XML::NamePool* NXML::Pool()
+{
+    return _pDocument ? &_pDocument->namePool() : nullptr;
+}
+
+// --- Content ----------------------------------------------------------------
+
+int64_t NXML::Create(const std::string& rootName)
+{
+    _pDocument = nullptr;
+    try {
+        AutoPtr<NamePool> pool = new NamePool(kNamePoolSize);
+        _pDocument = newDocument(pool);
+        AutoPtr<Element> root = _pDocument->createElement(rootName);
+        _pDocument->appendChild(root);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+void NXML::_adoptCopyOf(Element* element)
+{
+    AutoPtr<Document> document = newDocument(&element->ownerDocument()->namePool());
+    AutoPtr<Node> copy = document->importNode(element, true);
+    document->appendChild(copy);
+    _pDocument = document;
+}
+
+void NXML::Clone(const NDataContainer& other)
+{
+    const auto* source = dynamic_cast<const NXML*>(&other);
+    if (!source || source == this)
+        return;
+    try {
+        if (Element* root = source->_root())
+            _adoptCopyOf(root);
+    } catch (...) {
+    }
+}
+
+bool NXML::Empty()
+{
+    const Element* root = _root();
+    return !root || (!root->hasChildNodes() && !root->hasAttributes());
+}
+
+int64_t NXML::Count()
+{
+    if (!_pDocument)
+        return 0;
+    int64_t count = 0;
+    Poco::XML::NodeIterator it(_pDocument, Poco::XML::NodeFilter::SHOW_ELEMENT);
+    while (it.nextNode())
+        ++count;
+    return count;
+}
+
+bool NXML::GetDocumentName(std::string& name)
+{
+    const Element* root = _root();
+    if (!root)
+        return false;
+    name = root->nodeName();
+    return true;
+}
+
+// --- Loading and saving -----------------------------------------------------
+
+bool NXML::LoadFromFile(const std::string& path, bool quiet)
+{
+    try {
+        const NPath file(path, NString::kEncodingUTF8);
+        if (!file.IsFile())
+            throw QelInvalidArgumentException(path + " is not a file");
+        if (!NFile(file).Exists())
+            throw QelFileNotFoundException("File " + file.Data() + " not found");
+        // A file that cannot be read gives an empty stream, which the parser rejects.
+        std::ifstream input(file.Data(), std::ios::binary);
+        return LoadFromStream(input);
+    } catch (const NException& e) {
+        if (!quiet)
+            NErrorHandler::handle(e);
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool NXML::LoadFromStream(std::istream& input)
+{
+    _pDocument = nullptr;
+    try {
+        _pDocument = parse(input);
+        return true;
+    } catch (const Poco::XML::SAXParseException& e) {
+        throw QelSAXParseException(e.message());
+    } catch (const Poco::FileNotFoundException& e) {
+        throw QelFileNotFoundException(e.message());
+    } catch (const Poco::InvalidArgumentException& e) {
+        throw QelInvalidArgumentException(e.message());
+    } catch (const Poco::Exception& e) {
+        throw QelLogicException(e.message());
+    } catch (const std::exception& e) {
+        throw QelRuntimeException(e.what());
+    } catch (...) {
+        throw QelRuntimeException("Unkwnown exception");
+    }
+}
+
+bool NXML::SaveToStream(std::ostream& output, uint64_t options)
+{
+    if (!_pDocument)
+        return false;
+    try {
+        int writerOptions = Poco::XML::XMLWriter::CANONICAL;
+        if (options & kPrettyPrint)
+            writerOptions |= Poco::XML::XMLWriter::PRETTY_PRINT;
+        if (options & kXMLDeclaration)
+            writerOptions |= Poco::XML::XMLWriter::WRITE_XML_DECLARATION;
+        Poco::XML::DOMWriter writer;
+        writer.setNewLine("\n");
+        writer.setIndent("\t");
+        writer.setOptions(writerOptions);
+        writer.writeNode(output, _pDocument);
+        output.flush();
+    } catch (...) {
+        throw QelRuntimeException("Exception saving XML document");
+    }
+    if (!output)
+        throw QelRuntimeException("Exception saving XML document");
+    return true;
+}
+
+bool NXML::SaveToFile(const std::string& path)
+{
+    if (!_pDocument)
+        return false;
+    // The whole text is made before the file is opened, so a failing writer
+    // never leaves a truncated file behind.
+    std::ostringstream text;
+    SaveToStream(text, kPrettyPrint | kXMLDeclaration);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file.is_open())
+        throw QelPathNotFoundException(path);
+    const std::string bytes = text.str();
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (file.fail())
+        throw QelWriteFileException(path);
+    return true;
+}
+
+// --- Keys -------------------------------------------------------------------
+
+Element* NXML::_findNode(Node* parent, const std::string& step)
+{
+    for (Element* child = nextElement(parent, nullptr); child; child = nextElement(parent, child)) {
+        if (equalsNoCase(child->nodeName(), step))
+            return child;
+    }
+    return nullptr;
+}
+
+Element* NXML::_resolve(const std::vector<std::string>& steps, size_t count)
+{
+    if (!_pDocument || count == 0)
+        return nullptr;
+    Node* node = _pDocument.get();
+    for (size_t i = 0; i < count && node; ++i)
+        node = _findNode(node, steps[i]);
+    return static_cast<Element*>(node);
+}
+
+Element* NXML::_getNodeFromKey(const std::string& key)
+{
+    const std::vector<std::string> steps = splitKey(key);
+    return _resolve(steps, steps.size());
+}
+
+bool NXML::_getNodeAttributes(Element* element, NDataContainerAttributesList& attributes)
+{
+    if (!element || !element->hasAttributes())
+        return false;
+    AutoPtr<NamedNodeMap> map = element->attributes();
+    for (unsigned long i = 0; i < map->length(); ++i) {
+        const Node* attribute = map->item(i);
+        attributes.push_back({attribute->nodeName(), attribute->nodeValue()});
+    }
+    return true;
+}
+
+// --- Reading ----------------------------------------------------------------
+
+bool NXML::GetObjectForKey(const std::string& key, NDataContainer& target, int32_t index)
+{
+    auto* copy = dynamic_cast<NXML*>(&target);
+    if (!copy)
+        return false;
+    try {
+        Element* element = _getNodeFromKey(key);
+        Element* chosen = element ? selectByIndex(element, index) : nullptr;
+        if (!chosen)
+            return false;
+        copy->_adoptCopyOf(chosen);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool NXML::GetObjectsForKey(const std::string& key, NDataContainerArray& target)
+{
+    try {
+        return GetObjectsForKeyWithBindings(key, target, NDataContainerAttributesList());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool NXML::GetObjectsForKeyWithBindings(const std::string& key, NDataContainerArray& target,
+                                        const NDataContainerAttributesList& bindings)
+{
+    Element* element = _getNodeFromKey(key);
+    if (!element || !nextElement(element, nullptr))
+        return false;
+    for (Element* child = nextElement(element, nullptr); child; child = nextElement(element, child)) {
+        if (!bindings.empty()) {
+            NDataContainerAttributesList attributes;
+            if (!_getNodeAttributes(child, attributes))
+                continue;
+            bool matched = false;
+            for (const NDataContainerAttributes& binding : bindings) {
+                for (const NDataContainerAttributes& attribute : attributes)
+                    matched = matched || (equalsNoCase(attribute.name, binding.name) &&
+                                          attribute.value == binding.value);
+            }
+            if (!matched)
+                continue;
+        }
+        auto copy = std::make_unique<NXML>();
+        copy->_adoptCopyOf(child);
+        target.push_back(copy.release());
+    }
+    return true;
+}
+
+bool NXML::GetAttributesForKey(const std::string& key, NDataContainerAttributesList& attributes)
+{
+    try {
+        return _getNodeAttributes(_getNodeFromKey(key), attributes);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool NXML::EnumKeys(const std::string& key, EnumKeysCallback callback, void* context)
+{
+    if (!callback || !_pDocument)
+        return false;
+    Element* element = _getNodeFromKey(key.empty() ? GetMainKey() : key);
+    if (!element || !nextElement(element, nullptr))
+        return false;
+    for (Element* child = nextElement(element, nullptr); child; child = nextElement(element, child))
+        callback(child->nodeName(), context);
+    return true;
+}
+
+std::string NXML::GetMainKey()
+{
+    const Element* root = _root();
+    if (!root)
+        throw Poco::XML::SAXException("");
+    return root->nodeName();
+}
+
+std::string NXML::GetMainValue()
+{
+    const Element* root = _root();
+    if (!root)
+        throw Poco::XML::SAXException("");
+    const Node* first = root->firstChild();
+    if (first && (first->nodeType() == Node::TEXT_NODE || first->nodeType() == Node::CDATA_SECTION_NODE))
+        return first->nodeValue();
+    return std::string();
+}
+
+NDataContainerAttributesList* NXML::GetMainAttributesPtr()
+{
+    if (!_pDocument)
+        return nullptr;
+    _mainAttributes.clear();
+    try {
+        _getNodeAttributes(_root(), _mainAttributes);
+    } catch (...) {
+    }
+    return &_mainAttributes;
+}
+
+bool NXML::GetMainAttributeByName(const std::string& name, std::string& value)
+{
+    value.clear();
+    Element* root = _getNodeFromKey(GetMainKey());
+    if (!root)
+        return false;
+    const Attr* attribute = findAttributeNoCase(root, name);
+    if (!attribute)
+        return false;
+    value = attribute->getValue();
+    return true;
+}
+
+// --- Writing ----------------------------------------------------------------
+
+Element* NXML::_addItemElement(const std::string& name, const NDataContainerAttributesList* attributes,
+                               Element* parent)
+{
+    try {
+        if (!parent)
+            parent = _root();
+        if (!parent)
+            return nullptr;
+        AutoPtr<Element> element = _pDocument->createElement(name);
+        parent->appendChild(element);
+        if (attributes) {
+            for (const NDataContainerAttributes& attribute : *attributes)
+                element->setAttribute(attribute.name, attribute.value);
+        }
+        return element;
+    } catch (...) {
+        throw QelXMLElementException("Exception adding element item into XML document");
+    }
+}
+
+bool NXML::_addItemText(const std::string& text, Element* element, bool cdata)
+{
+    try {
+        if (!element)
+            element = _root();
+        if (!element)
+            return false;
+        AutoPtr<Node> node;
+        if (cdata)
+            node = _pDocument->createCDATASection(text);
+        else
+            node = _pDocument->createTextNode(text);
+        element->appendChild(node);
+        return true;
+    } catch (...) {
+        throw QelXMLElementException("Exception adding text item to XML document");
+    }
+}
+
+bool NXML::_setValueForKey(const std::string& key, const std::string& value, bool cdata)
+{
+    const std::vector<std::string> steps = splitKey(key);
+    if (Element* element = _resolve(steps, steps.size())) {
+        Node* parent = element->parentNode();
+        if (!parent)
+            return false;
+        NDataContainerAttributesList attributes;
+        _getNodeAttributes(element, attributes);
+        AutoPtr<Element> rebuilt = _pDocument->createElement(steps.back());
+        _addItemText(value, rebuilt, cdata);
+        parent->replaceChild(rebuilt, element);
+        for (const NDataContainerAttributes& attribute : attributes)
+            rebuilt->setAttribute(attribute.name, attribute.value);
+        return true;
+    }
+    if (steps.size() < 2)
+        return false;
+    Element* parent = _resolve(steps, steps.size() - 1);
+    if (!parent)
+        return false;
+    Element* added = _addItemElement(steps.back(), nullptr, parent);
+    return _addItemText(value, added, cdata);
+}
+
+bool NXML::SetValueForKey(const std::string& key, const std::string& value)
+{
+    return _setValueForKey(key, value, false);
+}
+
+bool NXML::SetCDATAForKey(const std::string& key, const std::string& value)
+{
+    return _setValueForKey(key, value, true);
+}
+
+bool NXML::SetObjectForKey(const std::string& key, NDataContainer& object)
+{
+    const auto* other = dynamic_cast<const NXML*>(&object);
+    Element* otherRoot = other ? other->_root() : nullptr;
+    const std::vector<std::string> steps = splitKey(key);
+    Element* element = _resolve(steps, steps.size());
+    Node* parent = element ? element->parentNode() : nullptr;
+    if (!element) {
+        if (steps.size() < 2)
+            return false;
+        parent = _resolve(steps, steps.size() - 1);
+    }
+    if (!parent || !otherRoot)
+        return false;
+    AutoPtr<Node> copy = _pDocument->importNode(otherRoot, true);
+    if (!copy)
+        return false;
+    if (element)
+        parent->replaceChild(copy, element);
+    else
+        parent->appendChild(copy);
+    return true;
+}
+
+bool NXML::InsertObjectsIntoKey(const std::string& key, NDataContainerArray& objects)
+{
+    Element* element = _getNodeFromKey(key);
+    if (!element)
+        return false;
+    // A failing entry ends the insertion with false; the entries before it stay.
+    try {
+        for (NDataContainer* entry : objects) {
+            auto* other = dynamic_cast<NXML*>(entry);
+            if (!other)
+                return false;
+            const std::string name = other->GetMainKey();
+            if (name.empty())
+                continue;
+            Element* root = other->_getNodeFromKey(name);
+            if (!root)
+                return false;
+            AutoPtr<Node> copy = _pDocument->importNode(root, true);
+            if (!copy)
+                return false;
+            element->appendChild(copy);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool NXML::SetAttributesForKey(const std::string& key, const NDataContainerAttributesList& attributes)
+{
+    Element* element = _getNodeFromKey(key);
+    if (!element || attributes.empty())
+        return false;
+    for (const NDataContainerAttributes& attribute : attributes) {
+        if (Attr* existing = findAttributeNoCase(element, attribute.name))
+            existing->setValue(attribute.value);
+        else
+            element->setAttribute(attribute.name, attribute.value);
+    }
+    return true;
+}
+
+bool NXML::SetAttributeForKey(const std::string& key, const std::string& name, const std::string& value)
+{
+    return SetAttributesForKey(key, NDataContainerAttributesList{{name, value}});
+}
+
+// --- Removing ---------------------------------------------------------------
+
+bool NXML::RemoveAttributeForKey(const std::string& key, const std::string& name)
+{
+    try {
+        Element* element = _getNodeFromKey(key);
+        if (!element || !element->hasAttributes())
+            return false;
+        element->removeAttribute(name);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool NXML::RemoveAttributesForKey(const std::string& key)
+{
+    try {
+        Element* element = _getNodeFromKey(key);
+        if (!element || !element->hasAttributes())
+            return false;
+        while (element->hasAttributes()) {
+            AutoPtr<NamedNodeMap> map = element->attributes();
+            element->removeAttributeNode(static_cast<Attr*>(map->item(0)));
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool NXML::RemoveObjectForKey(const std::string& key, int32_t index)
+{
+    try {
+        Element* element = _getNodeFromKey(key);
+        Element* chosen = element ? selectByIndex(element, index) : nullptr;
+        if (!chosen || chosen == _root())
+            return false;
+        chosen->parentNode()->removeChild(chosen);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool NXML::RemoveObjectForKey(const std::string& key, std::vector<std::string> names)
+{
+    try {
+        Element* element = _getNodeFromKey(key);
+        if (!element || (element == _root() && names.empty()) || !element->hasChildNodes())
+            return false;
+        for (const std::string& name : names) {
+            Element* child = nextElement(element, nullptr);
+            while (child) {
+                Element* next = nextElement(element, child);
+                if (child->nodeName() == name)
+                    element->removeChild(child);
+                child = next;
+            }
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// --- Helpers ----------------------------------------------------------------
+
+std::string NXML::xmlEncodeChars(const std::string& text)
+{
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            encoded += "&quot;";
+            break;
+        case '&':
+            encoded += "&amp;";
+            break;
+        case '\'':
+            encoded += "&apos;";
+            break;
+        case '<':
+            encoded += "&lt;";
+            break;
+        case '>':
+            encoded += "&gt;";
+            break;
+        default:
+            encoded += c;
+        }
+    }
+    return encoded;
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "NDataContainer.h"
+
+#include <Poco/AutoPtr.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Poco::XML {
+class Document;
+class Element;
+class NamePool;
+class Node;
+} // namespace Poco::XML
+
+// A data container over an XML document, the form in which every settings
+// file and colour object of the system is read and written.
+//
+// Keys are dotted paths of element names that begin with the root's name
+// ("Coloration.IDataHex"). Steps are trimmed, empty steps are skipped, and a
+// step names the first child element whose name equals it without regard to
+// ASCII letter case. A key never reaches attributes or text; an element whose
+// name holds a "." cannot be named. Setters create or rebuild the element
+// named by the key's last step, spelled as in the key, under the element that
+// the steps before it name; missing intermediate elements are not created.
+//
+// Indices (GetObjectForKey, RemoveObjectForKey): -1 is the element at the key
+// itself, n >= 0 its child element number n in document order, anything below
+// -1 its first child element; only elements count.
+//
+// All text is UTF-8. Documents are written without byte-order mark, with
+// "\n" line ends and, pretty-printed, one tab of indentation a level. Loading
+// never fetches or reads an external DTD or entity.
+//
+// Copies of elements (Clone, GetObjectForKey, GetObjectsForKey) share the
+// source document's name pool, so a container and its copies are used by one
+// thread at a time as a group.
+class NXML : public NDataContainer {
+    NDECLARE_DYNAMIC(NXML)
+
+public:
+    // SaveToStream option bits.
+    static constexpr uint64_t kPrettyPrint = 0x01;
+    static constexpr uint64_t kXMLDeclaration = 0x02;
+
+    NXML();
+    NXML(const NXML& other);
+    ~NXML() override;
+
+    using NDataContainer::GetMainAttributeByName;
+    using NDataContainer::SetValueForKey;
+    using NDataContainer::operator=;
+
+    // Never throws: a failure answers false and, unless quiet, an exception
+    // of the family goes to the error handler (QelInvalidArgumentException
+    // for a folder path, QelFileNotFoundException for a missing file, and
+    // those of LoadFromStream).
+    bool LoadFromFile(const std::string& path, bool quiet) override;
+    // On failure the container holds no document and an exception of the
+    // family carries the parser's message: QelSAXParseException for text
+    // that is not well-formed (or nests elements beyond any settings file's
+    // depth), QelLogicException for other failures of the library,
+    // QelRuntimeException for anything else.
+    bool LoadFromStream(std::istream& input) override;
+    int64_t Create(const std::string& rootName) override;
+    // False without a document. QelPathNotFoundException when the file cannot
+    // be opened, QelWriteFileException when it cannot be written,
+    // QelRuntimeException when the writer fails (the file is then untouched).
+    bool SaveToFile(const std::string& path) override;
+    // kPrettyPrint and kXMLDeclaration; other bits are ignored. False without
+    // a document; QelRuntimeException when the writer or the stream fails.
+    bool SaveToStream(std::ostream& output, uint64_t options) override;
+
+    bool GetObjectForKey(const std::string& key, NDataContainer& target, int32_t index) override;
+    bool GetObjectsForKey(const std::string& key, NDataContainerArray& target) override;
+    // Appends copies of the entries' roots in order. False when the key names
+    // nothing or an entry fails; the entries before it stay inserted.
+    bool InsertObjectsIntoKey(const std::string& key, NDataContainerArray& objects) override;
+    // A copy of the other's root, under its own name, replaces the element at
+    // the key or is appended to the key's parent.
+    bool SetObjectForKey(const std::string& key, NDataContainer& object) override;
+    // Rebuilds the element at the key with the value as its only content,
+    // keeping its attributes, or appends a new element under the key's parent.
+    bool SetValueForKey(const std::string& key, const std::string& value) override;
+    // Sets an attribute whose name matches without regard to ASCII case
+    // (keeping its spelling), or adds one.
+    bool SetAttributesForKey(const std::string& key, const NDataContainerAttributesList& attributes) override;
+    bool GetAttributesForKey(const std::string& key, NDataContainerAttributesList& attributes) override;
+    bool SetAttributeForKey(const std::string& key, const std::string& name,
+                            const std::string& value) override;
+    // The name matches exactly.
+    bool RemoveAttributeForKey(const std::string& key, const std::string& name) override;
+    bool RemoveAttributesForKey(const std::string& key) override;
+    // The root itself cannot be removed.
+    bool RemoveObjectForKey(const std::string& key, int32_t index) override;
+    // Removes every child element whose name equals a listed one exactly.
+    bool RemoveObjectForKey(const std::string& key, std::vector<std::string> names) override;
+    // An empty key stands for the root. The callback's answer is ignored.
+    bool EnumKeys(const std::string& key, EnumKeysCallback callback, void* context) override;
+    // Elements of the whole document; 0 without one.
+    int64_t Count() override;
+
+    // Copies the other's root into a new document when the other is an NXML
+    // with a root; otherwise nothing changes.
+    void Clone(const NDataContainer& other) override;
+    // True without a root, or for a root without any child node or attribute.
+    bool Empty() override;
+
+    // Poco::XML::SAXException without a document or root element.
+    std::string GetMainKey() override;
+    // The root's first child node when it is text or CDATA, else empty.
+    std::string GetMainValue() override;
+    // Null without a document; refilled on every call.
+    NDataContainerAttributesList* GetMainAttributesPtr() override;
+    // The first root attribute whose name matches without regard to ASCII case.
+    bool GetMainAttributeByName(const std::string& name, std::string& value) override;
+
+    bool GetObjectsForKeyWithBindings(const std::string& key, NDataContainerArray& target,
+                                      const NDataContainerAttributesList& bindings) override;
+
+    // The root element's name; false without one.
+    virtual bool GetDocumentName(std::string& name);
+    virtual NXML& operator=(const NXML& other);
+    // Null without a document.
+    virtual Poco::XML::NamePool* Pool();
+    // As SetValueForKey, with the value in a CDATA section.
+    virtual bool SetCDATAForKey(const std::string& key, const std::string& value);
+
+    // Makes the container hold no document.
+    void Init();
+
+    // The text with the five XML special characters as entity references.
+    static std::string xmlEncodeChars(const std::string& text);
+
+private:
+    Poco::XML::Element* _getNodeFromKey(const std::string& key);
+    // The element that the first count steps name, or null.
+    Poco::XML::Element* _resolve(const std::vector<std::string>& steps, size_t count);
+    static Poco::XML::Element* _findNode(Poco::XML::Node* parent, const std::string& step);
+    static bool _getNodeAttributes(Poco::XML::Element* element, NDataContainerAttributesList& attributes);
+    bool _setValueForKey(const std::string& key, const std::string& value, bool cdata);
+    Poco::XML::Element* _addItemElement(const std::string& name,
+                                        const NDataContainerAttributesList* attributes = nullptr,
+                                        Poco::XML::Element* parent = nullptr);
+    // Appends a text node, or a CDATA section, to the element (the root by default).
+    bool _addItemText(const std::string& text, Poco::XML::Element* element = nullptr, bool cdata = false);
+    Poco::XML::Element* _root() const;
+    // Replaces the document by one whose root is a deep copy of the element,
+    // made over the element's name pool.
+    void _adoptCopyOf(Poco::XML::Element* element);
+
+    NDataContainerAttributesList _mainAttributes;
+    Poco::AutoPtr<Poco::XML::Document> _pDocument;
+};

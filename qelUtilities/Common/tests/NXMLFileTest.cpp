@@ -1,0 +1,126 @@
+// Loading NXML documents from files and saving them to files.
+#include "NErrorHandler.h"
+#include "NException.h"
+#include "NXML.h"
+#include "ScopedErrorHandler.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Keeps a copy of the last exception of the family reported to it.
+class RecordingHandler : public NErrorHandler {
+public:
+    std::unique_ptr<NException> last;
+    int reports = 0;
+    void exception(const NException& exc) override
+    {
+        last.reset(exc.clone());
+        ++reports;
+    }
+    void exception(const std::exception&) override { ++reports; }
+    void exception() override { ++reports; }
+};
+
+const char* const kSaved = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<Settings>\n"
+                           "\t<Size unit=\"mm\">12</Size>\n"
+                           "</Settings>\n";
+
+TEST(NXMLFiles, LoadFromFileReplacesTheContent)
+{
+    qeltest::TempDir dir;
+    const std::string path = dir.write("caf\xC3\xA9 settings.xml", kSaved);
+    NXML xml;
+    ASSERT_EQ(xml.Create("Old"), 0);
+    ASSERT_TRUE(xml.LoadFromFile(path, false));
+    EXPECT_EQ(xml.GetMainKey(), "Settings");
+    EXPECT_EQ(xml.GetAsString(3), kSaved);
+}
+
+TEST(NXMLFiles, LoadFromFileReportsEachFailureUnlessQuiet)
+{
+    qeltest::TempDir dir;
+    const std::string malformed = dir.write("bad.xml", "<Settings><Size></Settings>");
+    const std::string folder = dir / "folder";
+    std::filesystem::create_directory(folder);
+    const std::string missing = dir / "missing.xml";
+
+    struct Case {
+        std::string path;
+        std::string message; // empty: the parser's own
+        bool (*isExpected)(const NException*);
+    };
+    const Case cases[] = {
+        {folder + "/", folder + "/ is not a file",
+         [](const NException* e) { return dynamic_cast<const QelInvalidArgumentException*>(e) != nullptr; }},
+        {missing, "File " + missing + " not found",
+         [](const NException* e) { return dynamic_cast<const QelFileNotFoundException*>(e) != nullptr; }},
+        {malformed, "",
+         [](const NException* e) { return dynamic_cast<const QelSAXParseException*>(e) != nullptr; }},
+        // A folder named as a file exists but reads as nothing.
+        {folder, "",
+         [](const NException* e) { return dynamic_cast<const QelSAXParseException*>(e) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RecordingHandler recorder;
+        ScopedErrorHandler installed(&recorder);
+        NXML xml;
+
+        EXPECT_FALSE(xml.LoadFromFile(c.path, true));
+        EXPECT_EQ(recorder.reports, 0) << "quiet";
+
+        EXPECT_FALSE(xml.LoadFromFile(c.path, false));
+        ASSERT_EQ(recorder.reports, 1);
+        ASSERT_NE(recorder.last, nullptr);
+        EXPECT_TRUE(c.isExpected(recorder.last.get())) << recorder.last->displayText();
+        if (!c.message.empty()) {
+            EXPECT_EQ(recorder.last->message(), c.message);
+        }
+        EXPECT_TRUE(xml.Empty());
+    }
+}
+
+TEST(NXMLFiles, SaveToFileWritesTheDeclarationAndIndentedElements)
+{
+    qeltest::TempDir dir;
+    const std::string path = dir.write("out.xml", std::string(4096, 'x'));
+    NXML xml;
+    ASSERT_EQ(xml.Create("Settings"), 0);
+    ASSERT_TRUE(xml.SetValueForKey("Settings.Size", std::string("12")));
+    ASSERT_TRUE(xml.SetAttributeForKey("Settings.Size", "unit", "mm"));
+
+    ASSERT_TRUE(xml.SaveToFile(path));
+    EXPECT_EQ(qeltest::TempDir::read(path), kSaved);
+
+    NXML again;
+    ASSERT_TRUE(again.LoadFromFile(path, false));
+    EXPECT_EQ(again.GetAsString(3), kSaved);
+}
+
+TEST(NXMLFiles, SaveToFileFailures)
+{
+    qeltest::TempDir dir;
+    NXML none;
+    const std::string untouched = dir / "none.xml";
+    EXPECT_FALSE(none.SaveToFile(untouched));
+    EXPECT_FALSE(std::filesystem::exists(untouched));
+
+    NXML xml;
+    ASSERT_EQ(xml.Create("Settings"), 0);
+    const std::string unreachable = dir / "no such folder/out.xml";
+    try {
+        xml.SaveToFile(unreachable);
+        ADD_FAILURE() << "saved";
+    } catch (const QelPathNotFoundException& e) {
+        EXPECT_EQ(e.message(), unreachable);
+    }
+}
+
+} // namespace

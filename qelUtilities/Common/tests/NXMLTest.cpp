@@ -1,0 +1,474 @@
+// Dotted keys, reading, writing and removing in an NXML document.
+#include "NXML.h"
+
+#include <Poco/SAX/SAXException.h>
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+NXML parsed(const std::string& text)
+{
+    NXML xml;
+    EXPECT_TRUE(xml.SetAsString(text)) << text;
+    return xml;
+}
+
+// The text of the element at the key, read as callers read values.
+std::string valueAt(NXML& xml, const std::string& key, int32_t index = -1)
+{
+    NXML copy;
+    if (!xml.GetObjectForKey(key, copy, index))
+        return "<nothing>";
+    return copy.GetMainValue();
+}
+
+std::string compact(NXML& xml)
+{
+    return xml.GetAsString(0);
+}
+
+Names namesOf(const NDataContainerArray& array)
+{
+    Names names;
+    for (NDataContainer* entry : array)
+        names.push_back(entry->GetAsString(0));
+    return names;
+}
+
+const char* const kTree = "<Root><A>\n\t<B>1</B><b>2</b></A><A><B>3</B></A></Root>";
+
+TEST(NXMLKeys, StepsAreTrimmedEmptyStepsSkippedAndNamesMatchedWithoutCase)
+{
+    NXML xml = parsed(kTree);
+    for (const char* key :
+         {"Root.A.B", "root.a.b", "ROOT.A.b", "Root . A . B", "Root..A.B.", " Root.A.B\t", ".Root.A.B"}) {
+        SCOPED_TRACE(key);
+        // The first matching element wins at every step.
+        EXPECT_EQ(valueAt(xml, key), "1");
+    }
+}
+
+TEST(NXMLKeys, KeysThatNameNothing)
+{
+    NXML xml = parsed(kTree);
+    for (const char* key : {"Root.X.Root", "A.B", "Root.A.B.C", "Root.A.Bx", "", " . ", "Ro.ot"}) {
+        SCOPED_TRACE(std::string("key '") + key + "'");
+        EXPECT_EQ(valueAt(xml, key), "<nothing>");
+        EXPECT_FALSE(xml.SetAttributeForKey(key, "n", "v"));
+        EXPECT_FALSE(xml.RemoveObjectForKey(key, -1));
+    }
+    NXML none;
+    EXPECT_EQ(valueAt(none, "Root"), "<nothing>");
+}
+
+TEST(NXMLKeys, IndicesSelectChildElementsOnly)
+{
+    NXML xml = parsed(kTree);
+    struct Case {
+        int32_t index;
+        const char* value;
+    };
+    // A's first child node is white-space text; only elements count.
+    const Case cases[] = {{0, "1"}, {1, "2"}, {-2, "1"}, {-1000, "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(valueAt(xml, "Root.A", c.index), c.value);
+    }
+
+    NXML target = parsed("<Kept/>");
+    EXPECT_FALSE(xml.GetObjectForKey("Root.A", target, 2));
+    EXPECT_FALSE(xml.GetObjectForKey("Root.A.B", target, 0)) << "B holds only text";
+    EXPECT_EQ(compact(target), "<Kept/>");
+}
+
+TEST(NXMLReading, GetObjectForKeyCopiesTheElementIntoAnIndependentDocument)
+{
+    NXML xml = parsed("<Root><Item k=\"v\">text<Sub/></Item></Root>");
+    NXML copy;
+    ASSERT_TRUE(xml.GetObjectForKey("root.item", copy, -1));
+    EXPECT_EQ(copy.GetMainKey(), "Item");
+    EXPECT_EQ(copy.GetMainValue(), "text");
+    EXPECT_EQ(compact(copy), "<Item k=\"v\">text<Sub/></Item>");
+    EXPECT_EQ(copy.Pool(), xml.Pool());
+
+    ASSERT_TRUE(copy.SetValueForKey("Item", std::string("changed")));
+    EXPECT_EQ(compact(xml), "<Root><Item k=\"v\">text<Sub/></Item></Root>");
+
+    // The target may be the source itself.
+    ASSERT_TRUE(xml.GetObjectForKey("Root.Item.Sub", xml, -1));
+    EXPECT_EQ(compact(xml), "<Sub/>");
+}
+
+TEST(NXMLReading, MainKeyValueAndAttributesOfTheRoot)
+{
+    struct Case {
+        const char* text;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"<R>text<C/>more</R>", "text"},
+        {"<R><![CDATA[a<b]]></R>", "a<b"},
+        {"<R><C>inner</C>tail</R>", ""},
+        {"<R/>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        NXML xml = parsed(c.text);
+        EXPECT_EQ(xml.GetMainKey(), "R");
+        EXPECT_EQ(xml.GetMainValue(), c.value);
+    }
+
+    NXML xml = parsed("<R Name=\"n\" Alias=\"a\"/>");
+    std::string value = "stale";
+    EXPECT_TRUE(xml.GetMainAttributeByName("ALIAS", value));
+    EXPECT_EQ(value, "a");
+    EXPECT_FALSE(xml.GetMainAttributeByName("Checksum", value));
+    EXPECT_EQ(value, "");
+
+    for (int call = 0; call < 2; ++call) {
+        const NDataContainerAttributesList* attributes = xml.GetMainAttributesPtr();
+        ASSERT_NE(attributes, nullptr);
+        ASSERT_EQ(attributes->size(), 2u) << "refilled, not appended to";
+        EXPECT_EQ((*attributes)[0].name, "Name");
+        EXPECT_EQ((*attributes)[1].value, "a");
+    }
+
+    std::string name;
+    EXPECT_TRUE(xml.GetDocumentName(name));
+    EXPECT_EQ(name, "R");
+}
+
+TEST(NXMLReading, WithoutADocument)
+{
+    NXML xml;
+    EXPECT_THROW(xml.GetMainKey(), Poco::XML::SAXException);
+    EXPECT_THROW(xml.GetMainValue(), Poco::XML::SAXException);
+    std::string value;
+    EXPECT_THROW(xml.GetMainAttributeByName("a", value), Poco::XML::SAXException);
+    EXPECT_EQ(xml.GetMainAttributesPtr(), nullptr);
+    EXPECT_FALSE(xml.GetDocumentName(value));
+    EXPECT_EQ(xml.Pool(), nullptr);
+    EXPECT_EQ(xml.Count(), 0);
+    EXPECT_TRUE(xml.Empty());
+    EXPECT_FALSE(xml.SaveToStream(std::cout, 3));
+}
+
+TEST(NXMLReading, GetAttributesForKeyAppendsInTheElementsOrder)
+{
+    NXML xml = parsed("<R><E b=\"2\" a=\"1\"/><Bare/></R>");
+    NDataContainerAttributesList attributes = {{"kept", "x"}};
+    ASSERT_TRUE(xml.GetAttributesForKey("R.E", attributes));
+    ASSERT_EQ(attributes.size(), 3u);
+    EXPECT_EQ(attributes[0].name, "kept");
+    EXPECT_EQ(attributes[1].name, "b");
+    EXPECT_EQ(attributes[1].value, "2");
+    EXPECT_EQ(attributes[2].name, "a");
+    EXPECT_FALSE(xml.GetAttributesForKey("R.Bare", attributes));
+    EXPECT_FALSE(xml.GetAttributesForKey("R.Missing", attributes));
+    EXPECT_EQ(attributes.size(), 3u);
+}
+
+TEST(NXMLReading, BindingsTakeChildrenWithAMatchingAttribute)
+{
+    NXML xml = parsed("<R><L>"
+                      "<X id=\"1\" type=\"a\"/>"
+                      "<X id=\"2\" kind=\"b\"/>"
+                      "<X id=\"3\" TYPE=\"a\"/>"
+                      "<X id=\"4\" type=\"A\"/>"
+                      "<X/>"
+                      "<X id=\"6\" kind=\"a\"/>"
+                      "</L><Empty/></R>");
+    NDataContainerArray taken;
+    taken.push_back(new NXML(parsed("<Before/>")));
+    // Attribute names in any case, values exact; the target is not emptied.
+    ASSERT_TRUE(xml.GetObjectsForKeyWithBindings("R.L", taken, {{"type", "a"}, {"kind", "b"}}));
+    EXPECT_EQ(namesOf(taken), (Names{"<Before/>", "<X id=\"1\" type=\"a\"/>", "<X id=\"2\" kind=\"b\"/>",
+                                     "<X TYPE=\"a\" id=\"3\"/>"}));
+
+    NDataContainerArray none;
+    EXPECT_TRUE(xml.GetObjectsForKeyWithBindings("R.L", none, {{"type", "z"}}));
+    EXPECT_TRUE(none.empty());
+
+    NDataContainerArray all;
+    ASSERT_TRUE(xml.GetObjectsForKey("R.L", all));
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[4]->GetAsString(0), "<X/>");
+    EXPECT_EQ(static_cast<NXML*>(all[0])->Pool(), xml.Pool());
+
+    EXPECT_FALSE(xml.GetObjectsForKey("R.Empty", all));
+    EXPECT_FALSE(xml.GetObjectsForKey("R.Missing", all));
+}
+
+TEST(NXMLReading, EnumKeysCallsBackWithEachChildName)
+{
+    struct Seen {
+        Names names;
+        std::vector<void*> contexts;
+    } seen;
+    const auto record = [](const std::string& name, void* context) -> int32_t {
+        static_cast<Seen*>(context)->names.push_back(name);
+        static_cast<Seen*>(context)->contexts.push_back(context);
+        return 1;
+    };
+    NXML xml = parsed("<R>text<One/><!--c--><Two><Deep/></Two><one/></R>");
+
+    ASSERT_TRUE(xml.EnumKeys("", record, &seen));
+    EXPECT_EQ(seen.names, (Names{"One", "Two", "one"}));
+    EXPECT_EQ(seen.contexts, std::vector<void*>(3, &seen));
+
+    seen.names.clear();
+    ASSERT_TRUE(xml.EnumKeys("r.two", record, &seen));
+    EXPECT_EQ(seen.names, Names{"Deep"});
+
+    EXPECT_FALSE(xml.EnumKeys("R.One", record, &seen));
+    EXPECT_FALSE(xml.EnumKeys("", nullptr, &seen));
+    NXML none;
+    EXPECT_FALSE(none.EnumKeys("", record, &seen));
+}
+
+TEST(NXMLReading, CountIsTheNumberOfElements)
+{
+    NXML xml = parsed("<R>t<A/><B x=\"1\"><C/></B><!--c--></R>");
+    EXPECT_EQ(xml.Count(), 4);
+}
+
+TEST(NXMLReading, EmptyMeansARootWithoutContentOrAttributes)
+{
+    struct Case {
+        const char* text;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"<R/>", true},      {"<R></R>", true},      {"<R a=\"1\"/>", false},
+        {"<R> </R>", false}, {"<R><C/></R>", false}, {"<R><!--c--></R>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parsed(c.text).Empty(), c.empty);
+    }
+    // An empty CDATA section is a child node too.
+    NXML xml = parsed("<R/>");
+    ASSERT_TRUE(xml.SetCDATAForKey("R", ""));
+    EXPECT_FALSE(xml.Empty());
+}
+
+TEST(NXMLWriting, SetValueForKeyRebuildsTheElementKeepingOnlyItsAttributes)
+{
+    NXML xml = parsed("<Root><x/><a k=\"1\" j=\"2\">old<C>child</C><!--c--></a><y/></Root>");
+    ASSERT_TRUE(xml.SetValueForKey("Root.A", std::string("x")));
+    // Spelled as the key's last step, in the same place. (The writer puts
+    // attributes in the order of their names.)
+    EXPECT_EQ(compact(xml), "<Root><x/><A j=\"2\" k=\"1\">x</A><y/></Root>");
+    NDataContainerAttributesList attributes;
+    ASSERT_TRUE(xml.GetAttributesForKey("Root.A", attributes));
+    EXPECT_EQ(attributes[0].name, "k");
+
+    ASSERT_TRUE(xml.SetValueForKey("root", std::string("all")));
+    EXPECT_EQ(compact(xml), "<root>all</root>");
+}
+
+TEST(NXMLWriting, SetValueForKeyAppendsAMissingLastStepOnly)
+{
+    NXML xml = parsed("<Root><A/></Root>");
+    ASSERT_TRUE(xml.SetValueForKey("Root . N ", std::string("a<b&c")));
+    EXPECT_EQ(compact(xml), "<Root><A/><N>a&lt;b&amp;c</N></Root>");
+    EXPECT_EQ(valueAt(xml, "Root.N"), "a<b&c");
+
+    for (const char* key : {"Root.M.N", "Other", "", "Other.N"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(xml.SetValueForKey(key, std::string("v")));
+        EXPECT_FALSE(xml.SetCDATAForKey(key, "v"));
+    }
+    EXPECT_EQ(compact(xml), "<Root><A/><N>a&lt;b&amp;c</N></Root>");
+
+    NXML none;
+    EXPECT_FALSE(none.SetValueForKey("Root.N", std::string("v")));
+}
+
+TEST(NXMLWriting, SetCDATAForKeyWritesACDATASection)
+{
+    NXML xml = parsed("<Root><Data a=\"1\">old</Data></Root>");
+    ASSERT_TRUE(xml.SetCDATAForKey("Root.Data", "QUJD<&>"));
+    ASSERT_TRUE(xml.SetCDATAForKey("Root.Blank", ""));
+    EXPECT_EQ(compact(xml),
+              "<Root><Data a=\"1\"><![CDATA[QUJD<&>]]></Data><Blank><![CDATA[]]></Blank></Root>");
+    EXPECT_EQ(valueAt(xml, "Root.Data"), "QUJD<&>");
+}
+
+TEST(NXMLWriting, SetObjectForKeyReplacesOrAppendsACopyOfTheOthersRoot)
+{
+    NXML xml = parsed("<Root><List/><Old a=\"1\"><X/></Old></Root>");
+    NXML item = parsed("<Entry n=\"1\">v</Entry>");
+
+    // Missing last step: appended under its own name.
+    ASSERT_TRUE(xml.SetObjectForKey("Root.List.Item", item));
+    // Existing element: replaced, the copy keeping its own name.
+    ASSERT_TRUE(xml.SetObjectForKey("Root.old", item));
+    EXPECT_EQ(compact(xml), "<Root><List><Entry n=\"1\">v</Entry></List><Entry n=\"1\">v</Entry></Root>");
+
+    ASSERT_TRUE(item.SetValueForKey("Entry", std::string("changed")));
+    EXPECT_EQ(valueAt(xml, "Root.List.Entry"), "v");
+
+    NXML none;
+    for (const char* key : {"Root.Missing.Item", "Other", "Root.List"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(xml.SetObjectForKey(key, key == std::string("Root.List") ? none : item));
+    }
+
+    ASSERT_TRUE(xml.SetObjectForKey("Root", item));
+    EXPECT_EQ(compact(xml), "<Entry n=\"1\">changed</Entry>");
+}
+
+TEST(NXMLWriting, InsertObjectsIntoKeyAppendsCopiesInOrder)
+{
+    NXML xml = parsed("<Root><L><First/></L></Root>");
+    NDataContainerArray objects;
+    objects.push_back(new NXML(parsed("<A>1</A>")));
+    objects.push_back(new NXML(parsed("<B/>")));
+    ASSERT_TRUE(xml.InsertObjectsIntoKey("Root.L", objects));
+    EXPECT_EQ(compact(xml), "<Root><L><First/><A>1</A><B/></L></Root>");
+    EXPECT_FALSE(xml.InsertObjectsIntoKey("Root.Missing", objects));
+}
+
+TEST(NXMLWriting, InsertObjectsIntoKeyAnswersFalseWhenAnEntryFailsAndKeepsThoseBefore)
+{
+    NXML xml = parsed("<Root><L/></Root>");
+    NDataContainerArray objects;
+    objects.push_back(new NXML(parsed("<A/>")));
+    objects.push_back(new NXML()); // no document: its main key cannot be read
+    objects.push_back(new NXML(parsed("<C/>")));
+    EXPECT_FALSE(xml.InsertObjectsIntoKey("Root.L", objects));
+    EXPECT_EQ(compact(xml), "<Root><L><A/></L></Root>");
+}
+
+TEST(NXMLWriting, SetAttributesForKeyMatchesNamesWithoutCaseAndKeepsTheirSpelling)
+{
+    NXML xml = parsed("<R><E name=\"1\" other=\"x\"/></R>");
+    ASSERT_TRUE(xml.SetAttributesForKey("R.E", {{"NAME", "2"}, {"new", "a"}, {"NEW", "b"}}));
+    EXPECT_EQ(compact(xml), "<R><E name=\"2\" new=\"b\" other=\"x\"/></R>");
+    NDataContainerAttributesList attributes;
+    ASSERT_TRUE(xml.GetAttributesForKey("R.E", attributes));
+    ASSERT_EQ(attributes.size(), 3u);
+    EXPECT_EQ(attributes[2].name, "new") << "added after the others";
+
+    ASSERT_TRUE(xml.SetAttributeForKey("R", "q", "\"<&>'"));
+    EXPECT_EQ(compact(xml), "<R q=\"&quot;&lt;&amp;&gt;'\"><E name=\"2\" new=\"b\" other=\"x\"/></R>");
+    std::string value;
+    ASSERT_TRUE(xml.GetMainAttributeByName("q", value));
+    EXPECT_EQ(value, "\"<&>'");
+
+    EXPECT_FALSE(xml.SetAttributesForKey("R.E", {}));
+    EXPECT_FALSE(xml.SetAttributesForKey("R.Missing", {{"a", "1"}}));
+}
+
+TEST(NXMLRemoving, RemoveAttributeForKeyMatchesTheNameExactly)
+{
+    NXML xml = parsed("<R><E k=\"1\" K=\"2\"/><Bare/></R>");
+    EXPECT_TRUE(xml.RemoveAttributeForKey("R.E", "K"));
+    EXPECT_TRUE(xml.RemoveAttributeForKey("R.E", "absent"));
+    EXPECT_EQ(compact(xml), "<R><E k=\"1\"/><Bare/></R>");
+    EXPECT_FALSE(xml.RemoveAttributeForKey("R.Bare", "k"));
+    EXPECT_FALSE(xml.RemoveAttributeForKey("R.Missing", "k"));
+}
+
+TEST(NXMLRemoving, RemoveAttributesForKeyRemovesThemAll)
+{
+    NXML xml = parsed("<R a=\"1\" b=\"2\" c=\"3\"><Bare/></R>");
+    EXPECT_TRUE(xml.RemoveAttributesForKey("R"));
+    EXPECT_EQ(compact(xml), "<R><Bare/></R>");
+    EXPECT_FALSE(xml.RemoveAttributesForKey("R"));
+    EXPECT_FALSE(xml.RemoveAttributesForKey("R.Bare"));
+}
+
+TEST(NXMLRemoving, RemoveObjectForKeyByIndex)
+{
+    struct Case {
+        const char* key;
+        int32_t index;
+        bool removed;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"R.L", -1, true, "<R> <Z/></R>"},
+        {"R.L", 1, true, "<R> <L><A/><C/></L><Z/></R>"},
+        {"R.L", -5, true, "<R> <L><B/><C/></L><Z/></R>"},
+        {"R.L", 3, false, nullptr},
+        {"R.Z", 0, false, nullptr},
+        {"R", -1, false, nullptr},
+        {"R.Missing", -1, false, nullptr},
+    };
+    const char* const text = "<R> <L><A/><B/><C/></L><Z/></R>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " index " + std::to_string(c.index));
+        NXML xml = parsed(text);
+        EXPECT_EQ(xml.RemoveObjectForKey(c.key, c.index), c.removed);
+        EXPECT_EQ(compact(xml), c.left ? c.left : text);
+    }
+}
+
+TEST(NXMLRemoving, RemoveObjectForKeyByNamesMatchesNamesExactly)
+{
+    NXML xml = parsed("<R><L><Item/><item/><Other/><Item a=\"1\"/><Keep/></L><Z/></R>");
+    EXPECT_TRUE(xml.RemoveObjectForKey("r.l", Names{"Item", "Other"}));
+    EXPECT_EQ(compact(xml), "<R><L><item/><Keep/></L><Z/></R>");
+
+    EXPECT_TRUE(xml.RemoveObjectForKey("R.L", Names{}));
+    EXPECT_FALSE(xml.RemoveObjectForKey("R", Names{}));
+    EXPECT_FALSE(xml.RemoveObjectForKey("R.Z", Names{"Z"}));
+    EXPECT_FALSE(xml.RemoveObjectForKey("R.Missing", Names{"Item"}));
+    EXPECT_EQ(compact(xml), "<R><L><item/><Keep/></L><Z/></R>");
+}
+
+TEST(NXMLContent, CreateCloneAndCopiesAreIndependent)
+{
+    NXML xml;
+    ASSERT_EQ(xml.Create("Settings"), 0);
+    EXPECT_EQ(compact(xml), "<Settings/>");
+    EXPECT_TRUE(xml.Empty());
+    ASSERT_TRUE(xml.SetValueForKey("Settings.Size", std::string("12")));
+
+    NXML copy(xml);
+    NXML assigned;
+    assigned = xml;
+    ASSERT_TRUE(xml.SetValueForKey("Settings.Size", std::string("13")));
+    EXPECT_EQ(compact(copy), "<Settings><Size>12</Size></Settings>");
+    EXPECT_EQ(compact(assigned), "<Settings><Size>12</Size></Settings>");
+    EXPECT_EQ(copy.Pool(), xml.Pool());
+
+    // Nothing to copy from: the content stays.
+    NXML none;
+    copy.Clone(none);
+    copy.Clone(copy);
+    EXPECT_EQ(compact(copy), "<Settings><Size>12</Size></Settings>");
+
+    ASSERT_EQ(copy.Create("Fresh"), 0);
+    EXPECT_EQ(compact(copy), "<Fresh/>");
+    EXPECT_NE(copy.Pool(), xml.Pool());
+}
+
+TEST(NXMLContent, RuntimeRecordMakesEmptyContainers)
+{
+    const NRuntimeClass* record = NXML::GetThisClass();
+    EXPECT_STREQ(record->_className, "NXML");
+    EXPECT_EQ(record->_pfnGetBaseClass(), NBaseObject::GetThisClass());
+    NBaseObject* made = record->CreateObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsKindOf(record));
+    EXPECT_TRUE(static_cast<NXML*>(made)->Empty());
+    delete made;
+}
+
+TEST(NXMLContent, XmlEncodeCharsEscapesTheFiveSpecialCharacters)
+{
+    EXPECT_EQ(NXML::xmlEncodeChars("a\"b&c'd<e>f caf\xC3\xA9 &amp;"),
+              "a&quot;b&amp;c&apos;d&lt;e&gt;f caf\xC3\xA9 &amp;amp;");
+    EXPECT_EQ(NXML::xmlEncodeChars(""), "");
+}
+
+} // namespace
