@@ -3,7 +3,11 @@
 #include "NCurveACV.h"
 #include "NCurveLUT.h"
 #include "NFile.h"
+#include "NLog.h"
+#include "NXML.h"
+
 #include "NString.h"
+#include <sstream>
 
 NIMPLEMENT_DYNAMIC_NOFACTORY(NCurve, NBaseObject)
 
@@ -20,6 +24,10 @@ constexpr TCurveType kCurveTypes[] = {
     {"lut", &NCurveLUT::classNCurveLUT},
 };
 
+// The curve text's writer and reader separate points and levels so.
+constexpr char kPointSeparator = ';';
+constexpr char kLevelSeparator = ',';
+
 } // namespace
 
 NCurve::NCurve() : _map(new NCurveACV) {}
@@ -33,6 +41,11 @@ NCurve::NCurve(const NPath& path)
 {
     if (NFile(path).Exists())
         LoadFromFile(path);
+}
+
+NCurve::NCurve(NXML& xml)
+{
+    LoadFromXML(xml);
 }
 
 NCurve::NCurve(const NCurve& other) : NBaseObject(other)
@@ -129,6 +142,92 @@ int NCurve::SaveToFile(const NPath& path)
         if (!_map->IsKindOf(mapClass))
             return -3;
         return _map->SaveToFile(path.Data(NString::kEncodingUTF8));
+    } catch (...) {
+        return -1;
+    }
+}
+
+int NCurve::_loadCurveFromXML(NDataContainer& element, int16_t* count, int16_t* inputs, int16_t* outputs)
+{
+    *count = 0;
+    const std::string text = element.GetMainValue();
+    std::istringstream pieces(text);
+    for (std::string piece; std::getline(pieces, piece, kPointSeparator);) {
+        const size_t comma = piece.find(kLevelSeparator);
+        if (comma == std::string::npos)
+            continue;
+        if (*count >= NCurveACV::kMaxPoints)
+            return -1;
+        inputs[*count] = static_cast<int16_t>(NString::IntValue(piece.substr(0, comma)));
+        outputs[*count] = static_cast<int16_t>(NString::IntValue(piece.substr(comma + 1)));
+        ++*count;
+    }
+    return 0;
+}
+
+int NCurve::LoadFromXML(NXML& xml)
+{
+    try {
+        NDataContainerArray children;
+        const bool manyCurves = NString(xml.GetMainKey()).CompareNoCase("Curves") == 0 &&
+                                xml.GetObjectsForKey(xml.GetMainKey(), children);
+        std::vector<NDataContainer*> elements(children.begin(), children.end());
+        if (!manyCurves)
+            elements.assign(1, &xml);
+
+        // The curves go through the binary form, so text and files make the
+        // same map by the same reader.
+        NCurveACV curves;
+        int16_t inputs[NCurveACV::kMaxPoints];
+        int16_t outputs[NCurveACV::kMaxPoints];
+        int result = 0;
+        for (NDataContainer* element : elements) {
+            int16_t count = 0;
+            result = element ? _loadCurveFromXML(*element, &count, inputs, outputs) : -1;
+            if (result != 0)
+                break;
+            TCurvePoints points;
+            for (int i = 0; i < count; ++i)
+                points.emplace_back(outputs[i], inputs[i]);
+            curves.PushBackCurve(points);
+        }
+        std::stringstream binary;
+        if (result == 0)
+            result = curves.SaveToStream(binary);
+        if (result == 0)
+            result = LoadFromStream(binary, "acv");
+        if (result != 0)
+            NLogMessage(__FILE__, __LINE__, __func__, "FATAL").messageSave("Curve parse error %d.", result);
+        return result;
+    } catch (...) {
+        try {
+            NLogMessage(__FILE__, __LINE__, __func__, "FATAL").messageSave("Curve parse unknow error.");
+        } catch (...) {
+        }
+        return -1;
+    }
+}
+
+int NCurve::SaveToXML(NXML& xml, int index)
+{
+    try {
+        if (!_map)
+            return -2;
+        TCurvePoints points;
+        if (_map->GetCurve(index, points) != 0)
+            return -3;
+        std::string rootName;
+        if (!xml.GetDocumentName(rootName))
+            xml.Create("Curve");
+        std::string text;
+        for (const TCurvePoint& point : points) {
+            if (!text.empty())
+                text += kPointSeparator;
+            text += NString::StringWithInt(point.second);
+            text += kLevelSeparator;
+            text += NString::StringWithInt(point.first);
+        }
+        return xml.SetValueForKey("Curve", text) ? 0 : -1;
     } catch (...) {
         return -1;
     }

@@ -1,8 +1,12 @@
 #include "NCurve.h"
 #include "NCurveACV.h"
 #include "NCurveLUT.h"
+#include "NLog.h"
+#include "NXML.h"
 #include "TempDir.h"
 
+#include <Poco/FormattingChannel.h>
+#include <Poco/Logger.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,11 +51,8 @@ TEST(Curve, StreamTypeChoosesTheMapInLowerCase)
         int curveType;
         int count;
     } cases[] = {
-        {"acv", 0, 0, 1},
-        {"ACV", 0, 0, 1},
-        {"lut", 0, 1, 0}, // an ink-curve map reads no stream
-        {"txt", 0, -1, 0},
-        {nullptr, 0, -1, 0},
+        {"acv", 0, 0, 1},  {"ACV", 0, 0, 1},    {"lut", 0, 1, 0}, // an ink-curve map reads no stream
+        {"txt", 0, -1, 0}, {nullptr, 0, -1, 0},
     };
     for (const auto& c : cases) {
         const char* what = c.type ? c.type : "(null)";
@@ -190,8 +191,8 @@ TEST(Curve, SavingChecksTheMapAgainstTheExtension)
         const char* mapType; // null: no map
         int result;
     } cases[] = {
-        {"a.acv", nullptr, -2}, {"a.lut", "acv", -3}, {"a.acv", "lut", -3},
-        {"a.lut", "lut", 0}, // the ink-curve map writes nothing
+        {"a.acv", nullptr, -2}, {"a.lut", "acv", -3},
+        {"a.acv", "lut", -3},   {"a.lut", "lut", 0}, // the ink-curve map writes nothing
         {"a.txt", "acv", 0},
     };
     for (const auto& c : cases) {
@@ -201,6 +202,147 @@ TEST(Curve, SavingChecksTheMapAgainstTheExtension)
         EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
     }
     EXPECT_EQ(NCurve().SaveToFile(NPath(dir / "no/such/folder/a.acv")), -1);
+}
+
+NXML xmlOf(const std::string& text)
+{
+    NXML xml;
+    std::istringstream in(text);
+    EXPECT_TRUE(xml.LoadFromStream(in)) << text;
+    return xml;
+}
+
+TCurvePoints pointsOf(const NCurve& curve, int index)
+{
+    TCurvePoints points;
+    EXPECT_TRUE(curve.GetPoints(points, index));
+    return points;
+}
+
+TEST(CurveXML, CurveTextReadsInputBeforeOutput)
+{
+    const struct {
+        const char* text;
+        TCurvePoints points; // (output, input)
+    } cases[] = {
+        {"0,0;128,140;255,255", {{0, 0}, {140, 128}, {255, 255}}},
+        {"0,0;;255,255;", {{0, 0}, {255, 255}}},
+        {"5;0,0", {{0, 0}}},
+        // A level that is no integer reads as 0; a point splits at its first
+        // comma, and later ones read as thousands separators.
+        {"x,1;2,1.5;-3,7,8", {{1, 0}, {0, 2}, {78, -3}}},
+        {"70000,1", {{1, 4464}}}, // levels are kept in 16 bits
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        NXML xml = xmlOf(std::string("<Curve>") + c.text + "</Curve>");
+        NCurve curve = withoutMap();
+        EXPECT_EQ(curve.LoadFromXML(xml), 0) << c.text;
+        EXPECT_EQ(curve.GetCurveType(), 0) << c.text;
+        ASSERT_EQ(curve.Count(), 1) << c.text;
+        EXPECT_EQ(pointsOf(curve, 0), c.points) << c.text;
+    }
+}
+
+TEST(CurveXML, ACurvesRootHoldsOneCurvePerChildElement)
+{
+    NXML many = xmlOf("<curves><Curve>0,0;255,255</Curve><Other>1,2</Other></curves>");
+    NCurve curve(many);
+    ASSERT_EQ(curve.Count(), 2);
+    EXPECT_EQ(pointsOf(curve, 1), (TCurvePoints{{2, 1}}));
+
+    NXML childless = xmlOf("<Curves>1,2;3,4</Curves>");
+    NCurve single(childless);
+    ASSERT_EQ(single.Count(), 1);
+    EXPECT_EQ(pointsOf(single, 0), (TCurvePoints{{2, 1}, {4, 3}}));
+}
+
+TEST(CurveXML, CurveTextReplacesAnyMap)
+{
+    NCurve curve = curveOfType("", "lut");
+    NXML xml = xmlOf("<Curve>0,0;255,255</Curve>");
+    ASSERT_EQ(curve.LoadFromXML(xml), 0);
+    EXPECT_EQ(curve.GetCurveType(), 0);
+    EXPECT_EQ(curve.Count(), 1);
+}
+
+TEST(CurveXML, SavedTextReadsBack)
+{
+    NCurve curve;
+    curve.PushBackCurve({{0, 0}, {140, 128}, {255, 255}});
+    NXML xml;
+    ASSERT_EQ(curve.SaveToXML(xml, 0), 0);
+    EXPECT_EQ(xml.GetMainKey(), "Curve");
+    EXPECT_EQ(xml.GetMainValue(), "0,0;128,140;255,255");
+    EXPECT_TRUE(NCurve(xml) == curve);
+
+    curve.PushBackCurve({{7, 9}});
+    ASSERT_EQ(curve.SaveToXML(xml, 1), 0); // the existing element is rewritten
+    EXPECT_EQ(xml.GetMainValue(), "9,7");
+
+    EXPECT_EQ(curve.SaveToXML(xml, 2), -3);
+    EXPECT_EQ(withoutMap().SaveToXML(xml, 0), -2);
+    EXPECT_EQ(xml.GetMainValue(), "9,7");
+}
+
+// Collects what the code under test logs, in a log of its own.
+class CurveXMLLog : public ::testing::Test {
+protected:
+    CurveXMLLog()
+    {
+        _log.SetName(NString(_name));
+        _log.SetPath(NPath(_dir.path().string()));
+        _previous = NLog::set(&_log);
+    }
+    ~CurveXMLLog() override
+    {
+        if (_previous)
+            NLog::set(_previous);
+    }
+
+    // Everything logged so far, once the log's writer thread has written it.
+    std::string logged() const
+    {
+        auto channel = Poco::Logger::get(_name).getChannel();
+        if (auto* formatting = dynamic_cast<Poco::FormattingChannel*>(channel.get()))
+            formatting->getChannel()->close();
+        const std::string file = _dir / (_name + ".log");
+        return std::filesystem::exists(file) ? qeltest::TempDir::read(file) : std::string();
+    }
+
+    qeltest::TempDir _dir;
+    const std::string _name =
+        "CurveXMLLog" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    NLog _log;
+    NLog* _previous = nullptr;
+};
+
+TEST_F(CurveXMLLog, TooManyPointsAreRefusedAndLogged)
+{
+    std::string text;
+    for (int i = 0; i <= NCurveACV::kMaxPoints; ++i)
+        text += "1,1;";
+    NXML xml = xmlOf("<Curves><Curve>0,0</Curve><Curve>" + text + "</Curve></Curves>");
+    NCurve curve = curveOfType(kIdentityACV, "acv");
+    EXPECT_EQ(curve.LoadFromXML(xml), -1);
+    EXPECT_EQ(pointsOf(curve, 0), (TCurvePoints{{0, 0}, {255, 255}})); // the old map stays
+    const std::string log = logged();
+    EXPECT_NE(log.find("FATAL [File: NCurve.cpp at: LoadFromXML Line: "), std::string::npos) << log;
+    EXPECT_NE(log.find("\t\"Curve parse error -1.\""), std::string::npos) << log;
+
+    text.resize(text.size() - 4);
+    NXML largest = xmlOf("<Curve>" + text + "</Curve>");
+    ASSERT_EQ(curve.LoadFromXML(largest), 0);
+    EXPECT_EQ(pointsOf(curve, 0).size(), static_cast<size_t>(NCurveACV::kMaxPoints));
+}
+
+TEST_F(CurveXMLLog, AnObjectWithoutDocumentIsAnUnknownError)
+{
+    NXML empty;
+    NCurve curve;
+    EXPECT_EQ(curve.LoadFromXML(empty), -1);
+    EXPECT_NE(logged().find("\t\"Curve parse unknow error.\""), std::string::npos);
+    EXPECT_EQ(curve.GetCurveType(), 0);
 }
 
 } // namespace
