@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # The main job run by run.sh: scripts/main-job.sh <build-dir>
+# Works on a copy of the bundled sample, so the repository's file stays as shipped.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$1
-echo "Built into $build"
+out="$build/main-job"
+mkdir -p "$out"
+[ -f "$out/settings.xml" ] || cp "$root/samples/settings.xml" "$out/settings.xml"
+"$build/apps/qelSettings" "$out/settings.xml"

@@ -48,16 +48,29 @@ public:                                                                         
 // Defines the record of `cls`, naming `base` (the nearest ancestor with a
 // record) as its base. Goes into the class's source file.
 #define NIMPLEMENT_DYNAMIC(cls, base)                                                                        \
-    const NRuntimeClass* cls::_GetBaseClass()                                                                \
-    {                                                                                                        \
-        return base::GetThisClass();                                                                         \
-    }                                                                                                        \
     NBaseObject* cls::CreateObject()                                                                         \
     {                                                                                                        \
         return new cls;                                                                                      \
     }                                                                                                        \
+    NIMPLEMENT_RECORD_(cls, base, &cls::CreateObject)
+
+// As NIMPLEMENT_DYNAMIC for a class that is not made by name: its record has
+// no factory and its CreateObject answers null.
+#define NIMPLEMENT_DYNAMIC_NOFACTORY(cls, base)                                                              \
+    NBaseObject* cls::CreateObject()                                                                         \
+    {                                                                                                        \
+        return nullptr;                                                                                      \
+    }                                                                                                        \
+    NIMPLEMENT_RECORD_(cls, base, nullptr)
+
+// The base getter and the record itself, shared by the two above.
+#define NIMPLEMENT_RECORD_(cls, base, factory)                                                               \
+    const NRuntimeClass* cls::_GetBaseClass()                                                                \
+    {                                                                                                        \
+        return base::GetThisClass();                                                                         \
+    }                                                                                                        \
     constinit const NRuntimeClass cls::class##cls = {#cls, static_cast<int32_t>(sizeof(cls)), 0xFFFF,        \
-                                                     &cls::CreateObject, &cls::_GetBaseClass};
+                                                     factory, &cls::_GetBaseClass};
 
 // Root of the framework classes. It holds no data and is abstract: only
 // derived classes are made. Objects are owned by their creator and deleted

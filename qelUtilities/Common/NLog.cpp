@@ -1,6 +1,6 @@
 #include "NLog.h"
 
-#include <Poco/File.h>
+#include "NFile.h"
 
 #include <Poco/AsyncChannel.h>
 #include <Poco/AutoPtr.h>
@@ -117,7 +117,7 @@ NLog::NLog() : _name(getModuleName()), _path(defaultFolder())
     // parents are made too; a folder that cannot be made is not an error
     // until the log is written.
     try {
-        Poco::File(_path.Data(4)).createDirectories();
+        NFile(_path).CreateFolders();
     } catch (...) {
     }
 }

@@ -329,6 +329,11 @@ TEST_F(LogTest, SettingANullLogIsRefusedAndChangesNothing)
 
 TEST(LogSettings, DefaultsAndSetterTexts)
 {
+    // A fresh platform root has no logs folder yet: the log makes it.
+    const qeltest::TempDir root;
+    const qeltest::ScopedEnv platform("QEL_PLATFORM_ROOT", root.path().string());
+    ASSERT_FALSE(std::filesystem::exists(NPath::Logs().Data(4)));
+
     const NLog log;
     EXPECT_EQ(log.Name().Data(), "qel_foundation_tests");
     EXPECT_EQ(NLog::getModuleName().Data(), "qel_foundation_tests");
