@@ -108,26 +108,25 @@ int32_t NPromisedProfile::SetSpace(unsigned space)
     return 0;
 }
 
-void NPromisedProfile::ProfileName(NString& name) const
+void NPromisedProfile::_answer(int selector, const NString& promised, NString& out) const
 {
     if (!_handle) {
-        name = _name;
+        out = promised;
         return;
     }
     char text[512] = {};
-    if (qelCMM_GetProfileInformation(_handle, qelCMM_InfoDescription, text, sizeof text) == 0)
-        name.Assign(text, NString::kEncodingUTF8);
+    if (qelCMM_GetProfileInformation(_handle, selector, text, sizeof text) == 0)
+        out.Assign(text, NString::kEncodingUTF8);
+}
+
+void NPromisedProfile::ProfileName(NString& name) const
+{
+    _answer(qelCMM_InfoDescription, _name, name);
 }
 
 void NPromisedProfile::ProfileAlias(NPath& alias) const
 {
-    if (!_handle) {
-        alias = _alias;
-        return;
-    }
-    char text[512] = {};
-    if (qelCMM_GetProfileInformation(_handle, qelCMM_InfoPath, text, sizeof text) == 0)
-        alias.Assign(text, NString::kEncodingUTF8);
+    _answer(qelCMM_InfoPath, _alias, alias);
 }
 
 bool NPromisedProfile::IsPromised() const

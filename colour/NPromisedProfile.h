@@ -85,6 +85,9 @@ public:
                                       void* user, int engine, bool quiet);
 
 private:
+    // The framework's text under the selector with a handle, else the promise's.
+    void _answer(int selector, const NString& promised, NString& out) const;
+
     mutable void* _handle = nullptr;
     mutable unsigned _space;
     mutable NString _name;

@@ -102,17 +102,14 @@ private:
     void* _h;
 };
 
-// The bytes of a matrix-shaper RGB profile with that description and gamma;
-// the device class decides which lookups by name the framework lets through.
-inline std::string RgbProfileBytes(const char* description, double gamma = 2.2,
-                                   cmsProfileClassSignature deviceClass = cmsSigDisplayClass)
+// The bytes of a matrix-shaper RGB profile with that description and gamma.
+inline std::string RgbProfileBytes(const char* description, double gamma = 2.2)
 {
     const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
     cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
     cmsToneCurve* curves[3] = {curve, curve, curve};
     cmsHPROFILE h = cmsCreateRGBProfile(cmsD50_xyY(), &primaries, curves);
     cmsFreeToneCurve(curve);
-    cmsSetDeviceClass(h, deviceClass);
     cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
     cmsMLUsetASCII(mlu, "en", "US", description);
     cmsWriteTag(h, cmsSigProfileDescriptionTag, mlu);
@@ -192,7 +189,9 @@ private:
 };
 
 // A platform root of the test's own, so that installed profiles are the
-// test's alone.
+// test's alone. The framework indexes the installed profiles once a process
+// (with one more scan after a miss), so a test that installs profiles and
+// looks them up relies on a process of its own, as CTest gives every test.
 class TPlatformRoot {
 public:
     TPlatformRoot() : _env("QEL_PLATFORM_ROOT", _dir.path().string()), _data("XDG_DATA_HOME", "") {}
