@@ -98,6 +98,26 @@ template <typename T> void mix(T& out, T value, double weight)
         out = static_cast<T>(out * (1 - weight) + value * weight);
 }
 
+// The colour's values read in the form of the output, mixed into its place.
+template <typename T> void mixInto(const NColor& color, unsigned count, T* place, double weight)
+{
+    T read[NColor::kMaxComponents] = {};
+    readValues(color, count, read);
+    for (unsigned i = 0; i < count; ++i)
+        mix(place[i], read[i], weight);
+}
+
+// The steps strictly between stops at a and b that lie within first to
+// last; false when there are none.
+bool stepsBetween(unsigned a, unsigned b, unsigned first, unsigned last, unsigned& from, unsigned& to)
+{
+    if (b <= a + 1)
+        return false;
+    from = std::max(first, a + 1);
+    to = std::min(last, b - 1);
+    return from <= to;
+}
+
 template <typename T> T stopComponent(const NColor& color, unsigned index)
 {
     if constexpr (std::is_same_v<T, uint8_t>)
@@ -198,6 +218,17 @@ std::string fileNameOf(const std::string& utf8Path)
     if (utf8Path.empty())
         return {};
     return NPath(NString(utf8Path, NString::kEncodingUTF8)).GetFileName().Data(NString::kEncodingUTF8);
+}
+
+// The components of a values entry in the form T into the colour; CMYK is
+// stored as the complement of the ink. Throws for a piece that is no number.
+template <typename T> void readComponents(const NString& text, bool cmyk, T full, NColor& color)
+{
+    T values[NColor::kMaxComponents] = {};
+    const int32_t n = text.FilterColorValue(values, NColor::kMaxComponents);
+    for (int32_t i = 0; cmyk && i < n; ++i)
+        values[i] = static_cast<T>(full - values[i]);
+    color.SetValue(static_cast<unsigned>(n), values);
 }
 
 template <typename Table> void complement(Table& table)
@@ -664,30 +695,15 @@ void NGradient::_parseValues(const std::string& list, double maxIndex, int engin
                 mark == std::string::npos ? 0 : NString::DoubleValue(entry.substr(mark + 1));
 
             switch (_depth) {
-            case 8: {
-                unsigned char values[NColor::kMaxComponents] = {};
-                const int32_t n = components.FilterColorValue(values, NColor::kMaxComponents);
-                for (int32_t i = 0; cmyk && i < n; ++i)
-                    values[i] = static_cast<unsigned char>(255 - values[i]);
-                working.SetValue(static_cast<unsigned>(n), values);
+            case 8:
+                readComponents<unsigned char>(components, cmyk, 255, working);
                 break;
-            }
-            case 16: {
-                unsigned short values[NColor::kMaxComponents] = {};
-                const int32_t n = components.FilterColorValue(values, NColor::kMaxComponents);
-                for (int32_t i = 0; cmyk && i < n; ++i)
-                    values[i] = static_cast<unsigned short>(65535 - values[i]);
-                working.SetValue(static_cast<unsigned>(n), values);
+            case 16:
+                readComponents<unsigned short>(components, cmyk, 65535, working);
                 break;
-            }
-            case 32: {
-                float values[NColor::kMaxComponents] = {};
-                const int32_t n = components.FilterColorValue(values, NColor::kMaxComponents);
-                for (int32_t i = 0; cmyk && i < n; ++i)
-                    values[i] = 1.0f - values[i];
-                working.SetValue(static_cast<unsigned>(n), values);
+            case 32:
+                readComponents<float>(components, cmyk, 1.0f, working);
                 break;
-            }
             default:
                 return;
             }
@@ -845,11 +861,8 @@ size_t NGradient::_intermediateColorsPolar(const TPolar& polar, const NColor& st
                                            unsigned first, unsigned last) const
 {
     const unsigned n = _valuesPerStep(TMethod::HSB);
-    if (b <= a + 1 || n == 0)
-        return 0;
-    const unsigned from = std::max(first, a + 1);
-    const unsigned to = std::min(last, b - 1);
-    if (from > to)
+    unsigned from = 0, to = 0;
+    if (n == 0 || !stepsBetween(a, b, first, last, from, to))
         return 0;
 
     NColor s(start);
@@ -896,14 +909,8 @@ size_t NGradient::_intermediateColorsPolar(const TPolar& polar, const NColor& st
 
     const std::vector<float> converted = _fromPolar(polar.space, values, count);
     const unsigned width = static_cast<unsigned>(converted.size() / count);
-    for (size_t j = 0; j < count; ++j) {
-        const NColor color(_space, width, &converted[j * width]);
-        T read[NColor::kMaxComponents] = {};
-        readValues(color, n, read);
-        T* place = out + (from + j - first) * stride;
-        for (unsigned i = 0; i < n; ++i)
-            mix(place[i], read[i], weight);
-    }
+    for (size_t j = 0; j < count; ++j)
+        mixInto(NColor(_space, width, &converted[j * width]), n, out + (from + j - first) * stride, weight);
     return count * n;
 }
 
@@ -913,23 +920,15 @@ size_t NGradient::_intermediateColorsNative(const NColor& start, const NColor& e
                                             unsigned last) const
 {
     const unsigned n = _valuesPerStep(TMethod::Native);
-    if (b <= a + 1 || n == 0)
-        return 0;
-    const unsigned from = std::max(first, a + 1);
-    const unsigned to = std::min(last, b - 1);
-    if (from > to)
+    unsigned from = 0, to = 0;
+    if (n == 0 || !stepsBetween(a, b, first, last, from, to))
         return 0;
     for (unsigned k = from; k <= to; ++k) {
         const double t = double(b - k) / double(b - a);
         double values[NColor::kMaxComponents] = {};
         for (unsigned i = 0; i < n; ++i)
             values[i] = end[i] - (end[i] - start[i]) * t;
-        const NColor color(_space, n, values);
-        T read[NColor::kMaxComponents] = {};
-        readValues(color, n, read);
-        T* place = out + size_t(k - first) * stride;
-        for (unsigned i = 0; i < n; ++i)
-            mix(place[i], read[i], weight);
+        mixInto(NColor(_space, n, values), n, out + size_t(k - first) * stride, weight);
     }
     return size_t(to - from + 1) * n;
 }
