@@ -871,14 +871,23 @@ size_t NGradient::_intermediateColorsPolar(const TPolar& polar, const NColor& st
         throw result;
     if (const int32_t result = e.Convert(polar.space))
         throw result;
-    const double h1 = s[polar.hue], c1 = s[kChroma], l1 = s[polar.light];
+    const double c1 = s[kChroma], l1 = s[polar.light];
     const double c2 = e[kChroma], l2 = e[polar.light];
-    double h2 = e[polar.hue];
-    // A ramp into white keeps the hue of its coloured end.
-    NColor hueless(e);
-    hueless.SetComponent(polar.hue, 0.0);
     const NColor white = NColor::White(polar.space);
-    if (hueless.Distance(&white) < polar.whiteDistance)
+    const auto countsAsWhite = [&](const NColor& color) {
+        NColor hueless(color);
+        hueless.SetComponent(polar.hue, 0.0);
+        return hueless.Distance(&white) < polar.whiteDistance;
+    };
+    // A start without saturation (white or a grey) has no hue of its own: the
+    // ramp takes its end's hue, and its saturation rises from 0 as the mirror
+    // image of a ramp into white. Holding it at 0 would draw a white-to-red
+    // pair as white up to the red stop.
+    const bool fromGrey = c2 != 0 && (c1 == 0 || (countsAsWhite(s) && !countsAsWhite(e)));
+    double h2 = e[polar.hue];
+    const double h1 = fromGrey ? h2 : s[polar.hue];
+    // A ramp into white keeps the hue of its coloured end.
+    if (countsAsWhite(e))
         h2 = h1;
 
     const size_t count = to - from + 1;
@@ -897,9 +906,11 @@ size_t NGradient::_intermediateColorsPolar(const TPolar& polar, const NColor& st
             hue = h2 - (h2 - h1) * t;
         }
         double chroma = 0;
-        if (c1 != 0) {
+        if (c1 != 0 && !fromGrey) {
             const float p = static_cast<float>(1 - (c1 - double(k - a) * (c1 - c2) / double(b - a)) / c1);
             chroma = c1 * (1 - gammaFraction(p, _gamma));
+        } else if (fromGrey) {
+            chroma = c2 * (1 - gammaFraction(static_cast<float>(t), _gamma));
         }
         float* value = &values[j * 3];
         value[polar.hue] = static_cast<float>(hue);

@@ -83,6 +83,43 @@ TEST(GradientRamp, RampIntoWhiteKeepsTheHueAndFollowsTheGamma)
     }
 }
 
+TEST(GradientRamp, RampOutOfWhiteMirrorsTheRampIntoWhite)
+{
+    // A white or grey start has no saturation and no hue of its own: the ramp
+    // out of it is the ramp into it read backwards, gamma included, in both
+    // the HSB (RGB) and the LCH (LAB) interpolation.
+    struct Case {
+        const char* label;
+        unsigned space;
+        NColor white;
+        NColor colour;
+        double gamma;
+    };
+    const Case cases[] = {
+        {"HSB, gamma 1", NColor::kSpaceRGB, Rgb(1, 1, 1), Rgb(1, 0, 0), 1},
+        {"HSB, gamma 2", NColor::kSpaceRGB, Rgb(1, 1, 1), Rgb(0, 0.4, 1), 2},
+        {"LCH, gamma 1.5", NColor::kSpaceLab, FromSpace(NColor::kSpaceRGB, {1, 1, 1}, NColor::kSpaceLab),
+         FromSpace(NColor::kSpaceRGB, {0.2, 0.7, 0.1}, NColor::kSpaceLab), 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        NGradient into = Ramp(256, c.space, {{0, c.colour}, {255, c.white}});
+        NGradient outOf = Ramp(256, c.space, {{0, c.white}, {255, c.colour}});
+        into.SetGamma(c.gamma);
+        outOf.SetGamma(c.gamma);
+        const std::vector<float> forward = Buffer<float>(into, 32);
+        const std::vector<float> backward = Buffer<float>(outOf, 32);
+        ASSERT_EQ(forward.size(), backward.size());
+        for (unsigned k = 0; k < 256; ++k)
+            for (unsigned i = 0; i < 3; ++i)
+                EXPECT_NEAR(backward[3 * k + i], forward[3 * (255 - k) + i], 2e-3) << k;
+        // Half way the colour shows: not white any more.
+        EXPECT_GT(std::fabs(backward[3 * 128] - backward[3 * 128 + 1]) +
+                      std::fabs(backward[3 * 128 + 1] - backward[3 * 128 + 2]),
+                  0.05);
+    }
+}
+
 TEST(GradientRamp, DarkStartsMixTheLCHInterpolationIn)
 {
     // From black the RGB ramp is the LCH one.
