@@ -17,8 +17,7 @@
 //
 // The operations that answer bool catch every exception inside (a failed
 // allocation above all) and answer false, leaving the output untouched.
-template <typename T>
-class NDictionary : public NBaseObject {
+template <typename T> class NDictionary : public NBaseObject {
 public:
     NDictionary() = default;
     NDictionary(const NDictionary& other) : NBaseObject(other), _keys(other._keys), _values(other._values) {}
