@@ -1,5 +1,4 @@
-#include "ColourTestSupport.h"
-#include "NChecksum.h"
+#include "ColourCases.h"
 #include "NInkColor.h"
 #include "NTexture.h"
 
@@ -8,34 +7,17 @@
 #include <string>
 
 using colourtest::AttributesOf;
+using colourtest::ChecksumOf;
+using colourtest::ChecksumOfText;
+using colourtest::ExpectComparisons;
+using colourtest::ObjectOf;
 using colourtest::TAttributes;
-using colourtest::XmlOf;
 
 namespace {
 
 std::string textOf(NXML xml)
 {
     return xml.GetAsString(0);
-}
-
-template <typename T> T objectOf(const std::string& text)
-{
-    NXML element = XmlOf(text);
-    return T(element);
-}
-
-template <typename T> uint32_t checksumOf(T object)
-{
-    NChecksum checksum;
-    object.UpdateChecksum(&checksum);
-    return checksum.Checksum();
-}
-
-uint32_t checksumOfText(const std::string& bytes)
-{
-    NChecksum checksum;
-    checksum.Update(bytes);
-    return checksum.Checksum();
 }
 
 TEST(InkColor, NewInkSavesTheDefaultsAndAnInkKeepsWhatItDoesNotKnow)
@@ -45,7 +27,7 @@ TEST(InkColor, NewInkSavesTheDefaultsAndAnInkKeepsWhatItDoesNotKnow)
               (TAttributes{{"ID", "0"}, {"ShortName", "K"}, {"LongName", "Black"}, {"RGB", "0,0,0"}}));
     EXPECT_EQ(textOf(fresh), R"(<Ink ID="0" LongName="Black" RGB="0,0,0" ShortName="K"/>)");
 
-    NInkColor ink = objectOf<NInkColor>(R"(<Ink ShortName="C" Position="3"><Lab>50,0,0</Lab></Ink>)");
+    NInkColor ink = ObjectOf<NInkColor>(R"(<Ink ShortName="C" Position="3"><Lab>50,0,0</Lab></Ink>)");
     NXML saved = ink.Data();
     EXPECT_EQ(
         AttributesOf(saved),
@@ -56,37 +38,27 @@ TEST(InkColor, NewInkSavesTheDefaultsAndAnInkKeepsWhatItDoesNotKnow)
 
     const std::string text = R"(<Ink ID="2" RGB="0,255,255"/>)";
     const NInkColor fromText(text.c_str(), static_cast<unsigned>(text.size()));
-    EXPECT_EQ(NInkColor(fromText), objectOf<NInkColor>(text));
+    EXPECT_EQ(NInkColor(fromText), ObjectOf<NInkColor>(text));
 }
 
 TEST(InkColor, ComparesTheFourTextsExactlyWithDefaultsTakingPart)
 {
-    const struct {
-        const char* first;
-        const char* second;
-        bool equal;
-    } cases[] = {
+    ExpectComparisons<NInkColor>({
         {R"(<Ink/>)", R"(<Ink ID="0" ShortName="K" LongName="Black" RGB="0,0,0"/>)", true},
         {R"(<Ink LongName="Cyan"/>)", R"(<Ink LongName="cyan"/>)", false},
         {R"(<Ink Position="1"/>)", R"(<Ink Position="2"/>)", true}, // not an ink's identity
         {R"(<Ink ID="1"/>)", R"(<Ink ID="01"/>)", false},
         {R"(<Ink ShortName="C"/>)", R"(<Ink/>)", false},
         {R"(<Ink RGB="0,0,0"/>)", R"(<Ink RGB="0, 0, 0"/>)", false},
-    };
-    for (const auto& c : cases) {
-        const NInkColor first = objectOf<NInkColor>(c.first);
-        const NInkColor second = objectOf<NInkColor>(c.second);
-        EXPECT_EQ(first == second, c.equal) << c.first << " " << c.second;
-        EXPECT_EQ(first != second, !c.equal) << c.first << " " << c.second;
-    }
+    });
 }
 
 TEST(InkColor, ChecksumFeedsTheFourTextsInOrder)
 {
     EXPECT_EQ(
-        checksumOf(objectOf<NInkColor>(R"(<Ink ID="4" ShortName="M" LongName="Magenta" RGB="255,0,255"/>)")),
-        checksumOfText("4MMagenta255,0,255"));
-    EXPECT_EQ(checksumOf(NInkColor()), checksumOfText("0KBlack0,0,0"));
+        ChecksumOf(ObjectOf<NInkColor>(R"(<Ink ID="4" ShortName="M" LongName="Magenta" RGB="255,0,255"/>)")),
+        ChecksumOfText("4MMagenta255,0,255"));
+    EXPECT_EQ(ChecksumOf(NInkColor()), ChecksumOfText("0KBlack0,0,0"));
 }
 
 TEST(Texture, NewTextureSavesTheDefaults)
@@ -101,11 +73,7 @@ TEST(Texture, NewTextureSavesTheDefaults)
 
 TEST(Texture, ComparesEachAttributeInItsOwnWay)
 {
-    const struct {
-        const char* first;
-        const char* second;
-        bool equal;
-    } cases[] = {
+    ExpectComparisons<NTexture>({
         {R"(<Texture Path="/Tex/Linen.tif"/>)", R"(<Texture Path="/tex/LINEN.TIF"/>)", true},
         {R"(<Texture RepeatMode="Repeatsize"/>)", R"(<Texture RepeatMode="repeatsize"/>)", false},
         {R"(<Texture OriginH="2.0 Millimeter"/>)", R"(<Texture OriginH="2.0 millimeter"/>)", true},
@@ -113,19 +81,13 @@ TEST(Texture, ComparesEachAttributeInItsOwnWay)
         {R"(<Texture Scale="100"/>)", R"(<Texture/>)", true},
         {R"(<Texture Scale="100"/>)", R"(<Texture Scale="100.5"/>)", false},
         {R"(<Texture Path="/a.tif"/>)", R"(<Texture Path="/b.tif"/>)", false},
-    };
-    for (const auto& c : cases) {
-        const NTexture first = objectOf<NTexture>(c.first);
-        const NTexture second = objectOf<NTexture>(c.second);
-        EXPECT_EQ(first == second, c.equal) << c.first << " " << c.second;
-        EXPECT_EQ(first != second, !c.equal) << c.first << " " << c.second;
-    }
+    });
 }
 
 TEST(Texture, ChecksumFeedsTheFiveTextsInOrder)
 {
-    EXPECT_EQ(checksumOf(objectOf<NTexture>(R"(<Texture Path="/t.tif" Scale="50"/>)")),
-              checksumOfText("/t.tifInfinite0.0 millimeter0.0 millimeter50"));
+    EXPECT_EQ(ChecksumOf(ObjectOf<NTexture>(R"(<Texture Path="/t.tif" Scale="50"/>)")),
+              ChecksumOfText("/t.tifInfinite0.0 millimeter0.0 millimeter50"));
 }
 
 TEST(Texture, RepeatModesByName)

@@ -1,5 +1,4 @@
-#include "ColourTestSupport.h"
-#include "NChecksum.h"
+#include "ColourCases.h"
 #include "NInkSetting.h"
 #include "NJobSettings.h"
 #include "NProcessingOptions.h"
@@ -10,18 +9,16 @@
 #include <utility>
 #include <vector>
 
+using colourtest::ChecksumOf;
+using colourtest::ChecksumOfText;
+using colourtest::ExpectComparisons;
+using colourtest::ObjectOf;
 using colourtest::RootName;
 using colourtest::XmlOf;
 
 namespace {
 
 using Options = std::vector<std::pair<std::string, std::string>>;
-
-template <typename T> T objectOf(const std::string& text)
-{
-    NXML element = XmlOf(text);
-    return T(element);
-}
 
 NProcessingOptions optionsOf(const Options& options)
 {
@@ -52,28 +49,20 @@ const char* const kJob = R"(<JobSettings Owner="studio">)"
 TEST(InkSetting, EnabledByANameAndComparedWithoutCase)
 {
     EXPECT_FALSE(NInkSetting().IsEnable());
-    EXPECT_FALSE(objectOf<NInkSetting>(R"(<InkSettings Name=""/>)").IsEnable());
-    EXPECT_TRUE(objectOf<NInkSetting>(R"(<InkSettings Name="Press A"/>)").IsEnable());
+    EXPECT_FALSE(ObjectOf<NInkSetting>(R"(<InkSettings Name=""/>)").IsEnable());
+    EXPECT_TRUE(ObjectOf<NInkSetting>(R"(<InkSettings Name="Press A"/>)").IsEnable());
 
-    const struct {
-        const char* first;
-        const char* second;
-        bool equal;
-    } cases[] = {
+    ExpectComparisons<NInkSetting>({
         {R"(<InkSettings Name="Press A"/>)", R"(<InkSettings Name="press a"/>)", true},
         {R"(<InkSettings Name="Press A"/>)", R"(<InkSettings Name="Press B"/>)", false},
         {R"(<InkSettings Name=""/>)", R"(<InkSettings/>)", true},
         {R"(<InkSettings Name="x" Other="1"/>)", R"(<InkSettings Name="X"/>)", true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(objectOf<NInkSetting>(c.first) == objectOf<NInkSetting>(c.second), c.equal) << c.first;
-        EXPECT_EQ(objectOf<NInkSetting>(c.first) != objectOf<NInkSetting>(c.second), !c.equal) << c.first;
-    }
+    });
 }
 
 TEST(ProcessingOptions, LaterChildrenReplaceEarlierOnesOfTheSameNameInAnyCase)
 {
-    NProcessingOptions options = objectOf<NProcessingOptions>(
+    NProcessingOptions options = ObjectOf<NProcessingOptions>(
         R"(<ProcessingOptions><Speed>Y</Speed><speed>N</speed></ProcessingOptions>)");
     EXPECT_EQ(savedOptions(options), (Options{{"Speed", "N"}}));
 
@@ -120,7 +109,7 @@ TEST(ProcessingOptions, EqualityIgnoresTheOrderButNotTheValues)
 
 TEST(ProcessingOptions, AttributesAndKeptChildrenComeBeforeTheOptions)
 {
-    NProcessingOptions options = objectOf<NProcessingOptions>(
+    NProcessingOptions options = ObjectOf<NProcessingOptions>(
         R"(<ProcessingOptions Set="1"><Speed>fast</Speed><Speed.Limit>9</Speed.Limit></ProcessingOptions>)");
     EXPECT_TRUE(options.SetValueForKey("Mode", NString("a<b")));
     NXML saved = options.Data();
@@ -176,17 +165,13 @@ TEST(ProcessingOptions, NamesThatCannotBeAnElementAreRefused)
 
 TEST(ProcessingOptions, ChecksumFeedsNamesAndValuesInOrder)
 {
-    NProcessingOptions options = optionsOf({{"Speed", "fast"}, {"Dither", "yes"}});
-    NChecksum checksum;
-    options.UpdateChecksum(&checksum);
-    NChecksum expected;
-    expected.Update(std::string("SpeedfastDitheryes"));
-    EXPECT_EQ(checksum.Checksum(), expected.Checksum());
+    EXPECT_EQ(ChecksumOf(optionsOf({{"Speed", "fast"}, {"Dither", "yes"}})),
+              ChecksumOfText("SpeedfastDitheryes"));
 }
 
 TEST(JobSettings, LoadsItsPartsAndWritesThemAfterWhatItKept)
 {
-    NJobSettings job = objectOf<NJobSettings>(kJob);
+    NJobSettings job = ObjectOf<NJobSettings>(kJob);
     EXPECT_TRUE(job.Valid());
     EXPECT_FALSE(job.Empty());
     NString speed;
@@ -213,22 +198,22 @@ TEST(JobSettings, LoadsItsPartsAndWritesThemAfterWhatItKept)
 
 TEST(JobSettings, AttributesAloneAreEmpty)
 {
-    NJobSettings job = objectOf<NJobSettings>(R"(<JobSettings Owner="studio"/>)");
+    NJobSettings job = ObjectOf<NJobSettings>(R"(<JobSettings Owner="studio"/>)");
     EXPECT_TRUE(job.Empty());
     EXPECT_TRUE(job.Valid());
     EXPECT_EQ(job, NJobSettings());
 
     EXPECT_FALSE(NJobSettings().Valid());
-    EXPECT_FALSE(objectOf<NJobSettings>(R"(<Other/>)").Valid());
+    EXPECT_FALSE(ObjectOf<NJobSettings>(R"(<Other/>)").Valid());
 }
 
 TEST(JobSettings, ALoadReplacesThePartsOfAnEarlierOne)
 {
-    NJobSettings job = objectOf<NJobSettings>(kJob);
+    NJobSettings job = ObjectOf<NJobSettings>(kJob);
     NXML again = XmlOf(kJob);
     EXPECT_EQ(job.SetData(again), 0);
     EXPECT_EQ(job.WorkingPaths().Size(), 1u);
-    EXPECT_EQ(job, objectOf<NJobSettings>(kJob));
+    EXPECT_EQ(job, ObjectOf<NJobSettings>(kJob));
 
     NXML bare = XmlOf(R"(<JobSettings/>)");
     EXPECT_EQ(job.SetData(bare), 0);
@@ -237,12 +222,7 @@ TEST(JobSettings, ALoadReplacesThePartsOfAnEarlierOne)
 
 TEST(JobSettings, ChecksumIsTheOptionsThenThePaths)
 {
-    NJobSettings job = objectOf<NJobSettings>(kJob);
-    NChecksum checksum;
-    job.UpdateChecksum(&checksum);
-    NChecksum expected;
-    expected.Update(std::string("SpeedfastDitheryesIn/in"));
-    EXPECT_EQ(checksum.Checksum(), expected.Checksum());
+    EXPECT_EQ(ChecksumOf(ObjectOf<NJobSettings>(kJob)), ChecksumOfText("SpeedfastDitheryesIn/in"));
 }
 
 } // namespace

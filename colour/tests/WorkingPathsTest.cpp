@@ -1,5 +1,4 @@
-#include "ColourTestSupport.h"
-#include "NChecksum.h"
+#include "ColourCases.h"
 #include "NWPath.h"
 #include "NWorkingPaths.h"
 
@@ -8,6 +7,9 @@
 #include <string>
 #include <vector>
 
+using colourtest::ChecksumOf;
+using colourtest::ChecksumOfText;
+using colourtest::ExpectComparisons;
 using colourtest::RootName;
 using colourtest::XmlOf;
 
@@ -17,14 +19,12 @@ using Names = std::vector<std::string>;
 
 NWPath entryOf(const std::string& text)
 {
-    NXML element = XmlOf(text);
-    return NWPath(element);
+    return colourtest::ObjectOf<NWPath>(text);
 }
 
 NWorkingPaths pathsOf(const std::string& text)
 {
-    NXML element = XmlOf(text);
-    return NWorkingPaths(element);
+    return colourtest::ObjectOf<NWorkingPaths>(text);
 }
 
 // The "var" of every entry, in list order.
@@ -50,13 +50,6 @@ Names childNames(NXML& xml)
     return names;
 }
 
-template <typename T> uint32_t checksumOf(T& object)
-{
-    NChecksum checksum;
-    object.UpdateChecksum(&checksum);
-    return checksum.Checksum();
-}
-
 const char* const kJob = R"(<WorkingPaths Base="job">)"
                          R"(<Path var="Input" URL="/jobs/in" create="yes"/>)"
                          R"(<Note>kept</Note>)"
@@ -66,11 +59,7 @@ const char* const kJob = R"(<WorkingPaths Base="job">)"
 
 TEST(WPath, ComparesVarAndUrlExactlyAndCreateOnlyWhenTheFirstHasIt)
 {
-    const struct {
-        const char* first;
-        const char* second;
-        bool equal;
-    } cases[] = {
+    ExpectComparisons<NWPath>({
         {R"(<Path var="In" URL="/a"/>)", R"(<Path var="in" URL="/a"/>)", false},
         {R"(<Path var="In" URL="/a"/>)", R"(<Path var="In" URL="/A"/>)", false},
         {R"(<Path var="In" URL="/a"/>)", R"(<Path var="In" URL="/a" create="yes"/>)", true},
@@ -79,26 +68,15 @@ TEST(WPath, ComparesVarAndUrlExactlyAndCreateOnlyWhenTheFirstHasIt)
         {R"(<Path var="In" URL="/a" note="1"/>)", R"(<Path var="In" URL="/a" note="2"/>)", true},
         {R"(<Path/>)", R"(<Path/>)", true},
         {R"(<Path var="In"/>)", R"(<Path URL="In"/>)", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(entryOf(c.first) == entryOf(c.second), c.equal) << c.first << " " << c.second;
-        EXPECT_EQ(entryOf(c.first) != entryOf(c.second), !c.equal) << c.first << " " << c.second;
-    }
+    });
 }
 
 TEST(WPath, ChecksumFeedsVarUrlAndCreateWhenPresent)
 {
-    NWPath full = entryOf(R"(<Path var="In" URL="/a" create="no" note="x"/>)");
-    NWPath noCreate = entryOf(R"(<Path var="In" URL="/a"/>)");
-    NChecksum expected;
-    expected.Update(std::string("In/ano"));
-    EXPECT_EQ(checksumOf(full), expected.Checksum());
-    NChecksum withoutCreate;
-    withoutCreate.Update(std::string("In/a"));
-    EXPECT_EQ(checksumOf(noCreate), withoutCreate.Checksum());
-
-    NWPath same = entryOf(R"(<Path create="no" URL="/a" var="In"/>)");
-    EXPECT_EQ(checksumOf(same), checksumOf(full));
+    EXPECT_EQ(ChecksumOf(entryOf(R"(<Path var="In" URL="/a" create="no" note="x"/>)")),
+              ChecksumOfText("In/ano"));
+    EXPECT_EQ(ChecksumOf(entryOf(R"(<Path create="no" URL="/a" var="In"/>)")), ChecksumOfText("In/ano"));
+    EXPECT_EQ(ChecksumOf(entryOf(R"(<Path var="In" URL="/a"/>)")), ChecksumOfText("In/a"));
 }
 
 TEST(WPath, KeepsAttributesItDoesNotKnow)
@@ -210,9 +188,7 @@ TEST(WorkingPaths, CopiesOwnTheirEntriesAndCompareInOrder)
 TEST(WorkingPaths, ChecksumIsTheEntriesInOrder)
 {
     NWorkingPaths paths = pathsOf(kJob);
-    NChecksum text;
-    text.Update(std::string("Input/jobs/inyesOutput/jobs/out"));
-    EXPECT_EQ(checksumOf(paths), text.Checksum());
+    EXPECT_EQ(ChecksumOf(paths), ChecksumOfText("Input/jobs/inyesOutput/jobs/out"));
 }
 
 } // namespace
