@@ -35,7 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NDataContainerArray children;
     xml.GetObjectsForKey(key, children);
     NXML first;
-    xml.GetObjectForKey(key, first, 0);
+    // A copy of an element declares the namespaces it uses, so it loads on its own.
+    if (xml.GetObjectForKey(key, first, 0)) {
+        NXML loaded;
+        if (!loaded.SetAsString(first.GetAsString(2)))
+            std::abort();
+    }
     NXML copy(xml);
     copy.SetValueForKey(key + ".Fuzz", std::string("value"));
     copy.RemoveObjectForKey(key, 0);

@@ -4,11 +4,11 @@
 #include "NException.h"
 #include "NFile.h"
 #include "NPath.h"
+#include "UXMLWriter.h"
 
 #include <Poco/DOM/Attr.h>
 #include <Poco/DOM/CDATASection.h>
 #include <Poco/DOM/DOMBuilder.h>
-#include <Poco/DOM/DOMWriter.h>
 #include <Poco/DOM/Document.h>
 #include <Poco/DOM/Element.h>
 #include <Poco/DOM/NamedNodeMap.h>
@@ -16,19 +16,20 @@
 #include <Poco/DOM/NodeIterator.h>
 #include <Poco/DOM/Text.h>
 #include <Poco/Exception.h>
+#include <Poco/SAX/AttributesImpl.h>
 #include <Poco/SAX/InputSource.h>
 #include <Poco/SAX/Locator.h>
+#include <Poco/SAX/NamespaceSupport.h>
 #include <Poco/SAX/SAXException.h>
 #include <Poco/SAX/SAXParser.h>
 #include <Poco/SAX/XMLFilterImpl.h>
 #include <Poco/StringTokenizer.h>
 #include <Poco/XML/NamePool.h>
 #include <Poco/XML/XMLException.h>
-#include <Poco/XML/XMLWriter.h>
 
 #include <fstream>
 #include <memory>
-#include <sstream>
+#include <utility>
 
 using Poco::AutoPtr;
 using Poco::XML::Attr;
@@ -99,13 +100,35 @@ Element* selectByIndex(Element* element, int32_t index)
     return child;
 }
 
+// Loading keeps an element's namespace declarations among its attributes, in
+// the xmlns namespace, so that they are written back where they stood. They
+// are no attributes of the container: every attribute operation passes them
+// over, and an element that holds only declarations has no attributes.
+bool isNamespaceDeclaration(const Node* attribute)
+{
+    return attribute->namespaceURI() == Poco::XML::NamespaceSupport::XMLNS_NAMESPACE;
+}
+
+// The element's attributes in their order, without its namespace declarations.
+std::vector<Attr*> attributesOf(const Element* element)
+{
+    std::vector<Attr*> attributes;
+    if (!element->hasAttributes())
+        return attributes;
+    AutoPtr<NamedNodeMap> map = element->attributes();
+    for (unsigned long i = 0; i < map->length(); ++i) {
+        auto* attribute = static_cast<Attr*>(map->item(i));
+        if (!isNamespaceDeclaration(attribute))
+            attributes.push_back(attribute);
+    }
+    return attributes;
+}
+
 Attr* findAttributeNoCase(Element* element, const std::string& name)
 {
-    AutoPtr<NamedNodeMap> attributes = element->attributes();
-    for (unsigned long i = 0; i < attributes->length(); ++i) {
-        Node* attribute = attributes->item(i);
+    for (Attr* attribute : attributesOf(element)) {
         if (equalsNoCase(attribute->nodeName(), name))
-            return static_cast<Attr*>(attribute);
+            return attribute;
     }
     return nullptr;
 }
@@ -145,6 +168,43 @@ private:
     int _depth = 0;
 };
 
+// The parser reports an element's namespace declarations apart from its
+// attributes; this puts them back in front of the attributes, in their order,
+// as attributes in the xmlns namespace.
+class KeepNamespaceDeclarations : public Poco::XML::XMLFilterImpl {
+public:
+    explicit KeepNamespaceDeclarations(Poco::XML::XMLReader* parser) : XMLFilterImpl(parser) {}
+
+    void startPrefixMapping(const Poco::XML::XMLString& prefix, const Poco::XML::XMLString& uri) override
+    {
+        _declarations.emplace_back(prefix, uri);
+        XMLFilterImpl::startPrefixMapping(prefix, uri);
+    }
+
+    void startElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
+                      const Poco::XML::XMLString& qname, const Poco::XML::Attributes& attributes) override
+    {
+        if (_declarations.empty()) {
+            XMLFilterImpl::startElement(uri, localName, qname, attributes);
+            return;
+        }
+        Poco::XML::AttributesImpl all;
+        for (const auto& [prefix, namespaceURI] : _declarations) {
+            all.addAttribute(Poco::XML::NamespaceSupport::XMLNS_NAMESPACE, prefix.empty() ? "xmlns" : prefix,
+                             prefix.empty() ? "xmlns" : "xmlns:" + prefix, "CDATA", namespaceURI);
+        }
+        _declarations.clear();
+        for (const auto& attribute : dynamic_cast<const Poco::XML::AttributesImpl&>(attributes)) {
+            all.addAttribute(attribute.namespaceURI, attribute.localName, attribute.qname, attribute.type,
+                             attribute.value, attribute.specified);
+        }
+        XMLFilterImpl::startElement(uri, localName, qname, all);
+    }
+
+private:
+    std::vector<std::pair<Poco::XML::XMLString, Poco::XML::XMLString>> _declarations;
+};
+
 AutoPtr<Document> parse(std::istream& input)
 {
     Poco::XML::InputSource source(input);
@@ -157,7 +217,8 @@ AutoPtr<Document> parse(std::istream& input)
     parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_GENERAL_ENTITIES, false);
     parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
     DepthLimit limit(&parser);
-    Poco::XML::DOMBuilder builder(limit, pool);
+    KeepNamespaceDeclarations declarations(&limit);
+    Poco::XML::DOMBuilder builder(declarations, pool);
     AutoPtr<Document> document = builder.parse(&source);
     document->suspendEvents();
     return document;
@@ -239,7 +300,7 @@ void NXML::Clone(const NDataContainer& other)
 bool NXML::Empty()
 {
     const Element* root = _root();
-    return !root || (!root->hasChildNodes() && !root->hasAttributes());
+    return !root || (!root->hasChildNodes() && attributesOf(root).empty());
 }
 
 int64_t NXML::Count()
@@ -305,21 +366,24 @@ bool NXML::LoadFromStream(std::istream& input)
     }
 }
 
+std::string NXML::_text(uint64_t options) const
+{
+    std::string text;
+    try {
+        UXMLWriter::Write(*_pDocument, (options & kXMLDeclaration) != 0, (options & kPrettyPrint) != 0, text);
+    } catch (...) {
+        throw QelRuntimeException("Exception saving XML document");
+    }
+    return text;
+}
+
 bool NXML::SaveToStream(std::ostream& output, uint64_t options)
 {
     if (!_pDocument)
         return false;
+    const std::string text = _text(options);
     try {
-        int writerOptions = Poco::XML::XMLWriter::CANONICAL;
-        if (options & kPrettyPrint)
-            writerOptions |= Poco::XML::XMLWriter::PRETTY_PRINT;
-        if (options & kXMLDeclaration)
-            writerOptions |= Poco::XML::XMLWriter::WRITE_XML_DECLARATION;
-        Poco::XML::DOMWriter writer;
-        writer.setNewLine("\n");
-        writer.setIndent("\t");
-        writer.setOptions(writerOptions);
-        writer.writeNode(output, _pDocument);
+        output.write(text.data(), static_cast<std::streamsize>(text.size()));
         output.flush();
     } catch (...) {
         throw QelRuntimeException("Exception saving XML document");
@@ -335,12 +399,10 @@ bool NXML::SaveToFile(const std::string& path)
         return false;
     // The whole text is made before the file is opened, so a failing writer
     // never leaves a truncated file behind.
-    std::ostringstream text;
-    SaveToStream(text, kPrettyPrint | kXMLDeclaration);
+    const std::string bytes = _text(kPrettyPrint | kXMLDeclaration);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file.is_open())
         throw QelPathNotFoundException(path);
-    const std::string bytes = text.str();
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.close();
     if (file.fail())
@@ -377,14 +439,12 @@ Element* NXML::_getNodeFromKey(const std::string& key)
 
 bool NXML::_getNodeAttributes(Element* element, NDataContainerAttributesList& attributes)
 {
-    if (!element || !element->hasAttributes())
+    if (!element)
         return false;
-    AutoPtr<NamedNodeMap> map = element->attributes();
-    for (unsigned long i = 0; i < map->length(); ++i) {
-        const Node* attribute = map->item(i);
+    const std::vector<Attr*> found = attributesOf(element);
+    for (const Attr* attribute : found)
         attributes.push_back({attribute->nodeName(), attribute->nodeValue()});
-    }
-    return true;
+    return !found.empty();
 }
 
 // --- Reading ----------------------------------------------------------------
@@ -555,13 +615,20 @@ bool NXML::_setValueForKey(const std::string& key, const std::string& value, boo
         Node* parent = element->parentNode();
         if (!parent)
             return false;
-        NDataContainerAttributesList attributes;
-        _getNodeAttributes(element, attributes);
-        AutoPtr<Element> rebuilt = _pDocument->createElement(steps.back());
+        // The rebuilt element stays in the element's namespace and keeps its
+        // attributes and namespace declarations, in their order.
+        AutoPtr<Element> rebuilt = element->namespaceURI().empty()
+                                       ? _pDocument->createElement(steps.back())
+                                       : _pDocument->createElementNS(element->namespaceURI(), steps.back());
+        if (element->hasAttributes()) {
+            AutoPtr<NamedNodeMap> attributes = element->attributes();
+            for (unsigned long i = 0; i < attributes->length(); ++i) {
+                AutoPtr<Attr> copy = static_cast<Attr*>(attributes->item(i)->cloneNode(false));
+                rebuilt->setAttributeNode(copy);
+            }
+        }
         _addItemText(value, rebuilt, cdata);
         parent->replaceChild(rebuilt, element);
-        for (const NDataContainerAttributes& attribute : attributes)
-            rebuilt->setAttribute(attribute.name, attribute.value);
         return true;
     }
     if (steps.size() < 2)
@@ -641,10 +708,14 @@ bool NXML::SetAttributesForKey(const std::string& key, const NDataContainerAttri
     if (!element || attributes.empty())
         return false;
     for (const NDataContainerAttributes& attribute : attributes) {
-        if (Attr* existing = findAttributeNoCase(element, attribute.name))
+        if (Attr* existing = findAttributeNoCase(element, attribute.name)) {
             existing->setValue(attribute.value);
-        else
-            element->setAttribute(attribute.name, attribute.value);
+            continue;
+        }
+        // A namespace declaration of that name gives way to the attribute.
+        if (Attr* declaration = element->getAttributeNode(attribute.name))
+            element->removeAttributeNode(declaration);
+        element->setAttribute(attribute.name, attribute.value);
     }
     return true;
 }
@@ -660,9 +731,15 @@ bool NXML::RemoveAttributeForKey(const std::string& key, const std::string& name
 {
     try {
         Element* element = _getNodeFromKey(key);
-        if (!element || !element->hasAttributes())
+        const std::vector<Attr*> attributes = element ? attributesOf(element) : std::vector<Attr*>();
+        if (attributes.empty())
             return false;
-        element->removeAttribute(name);
+        for (Attr* attribute : attributes) {
+            if (attribute->nodeName() == name) {
+                element->removeAttributeNode(attribute);
+                break;
+            }
+        }
         return true;
     } catch (...) {
         return false;
@@ -673,12 +750,11 @@ bool NXML::RemoveAttributesForKey(const std::string& key)
 {
     try {
         Element* element = _getNodeFromKey(key);
-        if (!element || !element->hasAttributes())
+        const std::vector<Attr*> attributes = element ? attributesOf(element) : std::vector<Attr*>();
+        if (attributes.empty())
             return false;
-        while (element->hasAttributes()) {
-            AutoPtr<NamedNodeMap> map = element->attributes();
-            element->removeAttributeNode(static_cast<Attr*>(map->item(0)));
-        }
+        for (Attr* attribute : attributes)
+            element->removeAttributeNode(attribute);
         return true;
     } catch (...) {
         return false;

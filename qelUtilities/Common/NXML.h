@@ -31,8 +31,10 @@ class Node;
 // -1 its first child element; only elements count.
 //
 // All text is UTF-8. Documents are written without byte-order mark, with
-// "\n" line ends and, pretty-printed, one tab of indentation a level. Loading
-// never fetches or reads an external DTD or entity.
+// "\n" line ends and, pretty-printed, one tab of indentation a level; every
+// element keeps its attributes in their order, and namespace declarations and
+// prefixes are written back as they were read (see UXMLWriter). Loading never
+// fetches or reads an external DTD or entity.
 //
 // Copies of elements (Clone, GetObjectForKey, GetObjectsForKey) share the
 // source document's name pool, so a container and its copies are used by one
@@ -147,6 +149,8 @@ private:
     // Appends a text node, or a CDATA section, to the element (the root by default).
     bool _addItemText(const std::string& text, Poco::XML::Element* element = nullptr, bool cdata = false);
     Poco::XML::Element* _root() const;
+    // The document as XML text; QelRuntimeException when it cannot be written.
+    std::string _text(uint64_t options) const;
     // Replaces the document by one whose root is a deep copy of the element,
     // made over the element's name pool.
     void _adoptCopyOf(Poco::XML::Element* element);

@@ -121,6 +121,12 @@ TEST(NXMLFiles, SaveToFileFailures)
     } catch (const QelPathNotFoundException& e) {
         EXPECT_EQ(e.message(), unreachable);
     }
+
+    // A document that cannot be written leaves the file as it was.
+    const std::string kept = dir.write("kept.xml", kSaved);
+    ASSERT_TRUE(xml.SetValueForKey("Settings.Name", std::string("caf\x8E")));
+    EXPECT_THROW(xml.SaveToFile(kept), QelRuntimeException);
+    EXPECT_EQ(qeltest::TempDir::read(kept), kSaved);
 }
 
 } // namespace

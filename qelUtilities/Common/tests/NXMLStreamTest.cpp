@@ -79,6 +79,208 @@ TEST(NXMLSaving, DocumentsInOtherEncodingsAreWrittenAsUTF8)
     EXPECT_EQ(xml.GetAsString(2), std::string(kDeclaration) + "<R v=\"\xC3\xA9\">\xC3\xA9</R>");
 }
 
+TEST(NXMLSaving, AttributesKeepTheirOrder)
+{
+    const std::string text = "<Color Space=\"LAB\" Name=\"Red\" Alias=\"r\"><Value b=\"1\" a=\"2\"/></Color>";
+    NXML xml = parsed(text);
+    EXPECT_EQ(xml.GetAsString(0), text);
+
+    // Changed attributes stay where they are, added ones come last.
+    ASSERT_TRUE(xml.SetAttributeForKey("Color", "name", "Blue"));
+    ASSERT_TRUE(xml.SetAttributeForKey("Color", "Checksum", "0"));
+    ASSERT_TRUE(xml.SetAttributesForKey("Color.Value", {{"c", "3"}, {"B", "4"}}));
+    const std::string changed = "<Color Space=\"LAB\" Name=\"Blue\" Alias=\"r\" Checksum=\"0\"><Value "
+                                "b=\"4\" a=\"2\" c=\"3\"/></Color>";
+    EXPECT_EQ(xml.GetAsString(0), changed);
+    EXPECT_EQ(xml.GetAsString(3),
+              kDeclaration + std::string("\n<Color Space=\"LAB\" Name=\"Blue\" Alias=\"r\" "
+                                         "Checksum=\"0\">\n"
+                                         "\t<Value b=\"4\" a=\"2\" c=\"3\"/>\n"
+                                         "</Color>\n"));
+}
+
+TEST(NXMLSaving, TextAndAttributeValuesAreEscaped)
+{
+    // Each value set as an attribute and as the text of an element.
+    struct Case {
+        std::string value;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"a&b", "<R v=\"a&amp;b\"><T>a&amp;b</T></R>"},
+        {"a<b", "<R v=\"a&lt;b\"><T>a&lt;b</T></R>"},
+        {"a>b", "<R v=\"a&gt;b\"><T>a&gt;b</T></R>"},
+        {"a\"b", "<R v=\"a&quot;b\"><T>a&quot;b</T></R>"},
+        {"a'b", "<R v=\"a'b\"><T>a'b</T></R>"},
+        {"a\tb", "<R v=\"a&#x9;b\"><T>a\tb</T></R>"},
+        {"a\nb", "<R v=\"a&#xA;b\"><T>a\nb</T></R>"},
+        {"a\rb", "<R v=\"a&#xD;b\"><T>a\rb</T></R>"},
+        {"  lead and trail  ", "<R v=\"  lead and trail  \"><T>  lead and trail  </T></R>"},
+        {"&amp;", "<R v=\"&amp;amp;\"><T>&amp;amp;</T></R>"},
+        {"]]>", "<R v=\"]]&gt;\"><T>]]&gt;</T></R>"},
+        {"caf\xC3\xA9 \xF0\x9F\x8E\xA8",
+         "<R v=\"caf\xC3\xA9 \xF0\x9F\x8E\xA8\"><T>caf\xC3\xA9 \xF0\x9F\x8E\xA8</T></R>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        NXML xml;
+        ASSERT_EQ(xml.Create("R"), 0);
+        ASSERT_TRUE(xml.SetAttributeForKey("R", "v", c.value));
+        ASSERT_TRUE(xml.SetValueForKey("R.T", c.value));
+        EXPECT_EQ(xml.GetAsString(0), c.written);
+    }
+}
+
+TEST(NXMLSaving, LoadedDocumentsKeepTheirLayout)
+{
+    struct Case {
+        std::string text;
+        std::string flat;
+        std::string pretty; // with the declaration
+    };
+    const Case cases[] = {
+        {"<R v=\"&#9;&#10;&#13;&lt;&gt;&amp;&quot;&apos;\">&#9;&#10;&#13;&lt;&gt;&amp;&quot;&apos;</R>",
+         "<R v=\"&#x9;&#xA;&#xD;&lt;&gt;&amp;&quot;'\">\t\n\r&lt;&gt;&amp;&quot;'</R>",
+         "<R v=\"&#x9;&#xA;&#xD;&lt;&gt;&amp;&quot;'\">\t\n\r&lt;&gt;&amp;&quot;'</R>\n"},
+        // Kept white space, an empty element, CDATA followed by an element,
+        // a processing instruction and a comment.
+        {"<R><A>  </A><B>\n</B><C></C><D><![CDATA[x]]><E/></D><?pi data?><!--c--></R>",
+         "<R><A>  </A><B>\n</B><C/><D><![CDATA[x]]><E/></D><?pi data?><!--c--></R>",
+         "<R>\n\t<A>  </A>\n\t<B>\n</B>\n\t<C/>\n\t<D><![CDATA[x]]><E/>\n\t</D>\n\t<?pi "
+         "data?>\n\t<!--c-->\n</R>\n"},
+        // Markup outside the root, and text before elements.
+        {"<!--c--><?p?><R>t<A/><B>x</B></R><!--after-->", "<!--c--><?p?><R>t<A/><B>x</B></R><!--after-->",
+         "<!--c-->\n<?p?>\n\n<R>t<A/>\n\t<B>x</B>\n</R>\n\n<!--after-->"},
+        {"<!DOCTYPE r SYSTEM \"r.dtd\">\n<r a=\"&amp;\"/>", "<!DOCTYPE r SYSTEM \"r.dtd\"><r a=\"&amp;\"/>",
+         "<!DOCTYPE r SYSTEM \"r.dtd\">\n<r a=\"&amp;\"/>\n"},
+        {"<!DOCTYPE r [<!NOTATION gif SYSTEM \"image/gif\"><!ENTITY pic SYSTEM \"p.gif\" NDATA gif>]><r/>",
+         "<!DOCTYPE r [<!NOTATION gif SYSTEM \"image/gif\"><!ENTITY pic SYSTEM \"p.gif\" NDATA gif>]><r/>",
+         "<!DOCTYPE r [\n\t<!NOTATION gif SYSTEM \"image/gif\">\n\t<!ENTITY pic SYSTEM \"p.gif\" NDATA "
+         "gif>\n]>\n<r/>\n"},
+        // Public identifiers come before system identifiers.
+        {"<!DOCTYPE r PUBLIC \"-//q//r\" \"r.dtd\" [<!NOTATION n PUBLIC \"-//q//n\" \"n\">]><r/>",
+         "<!DOCTYPE r PUBLIC \"-//q//r\" \"r.dtd\" [<!NOTATION n PUBLIC \"-//q//n\" \"n\">]><r/>",
+         "<!DOCTYPE r PUBLIC \"-//q//r\" \"r.dtd\" [\n\t<!NOTATION n PUBLIC \"-//q//n\" \"n\">\n]>\n<r/>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        NXML xml = parsed(c.text);
+        EXPECT_EQ(xml.GetAsString(0), c.flat);
+        EXPECT_EQ(xml.GetAsString(3), kDeclaration + ("\n" + c.pretty));
+    }
+    // An empty CDATA section written by a setter is no text for the layout.
+    NXML xml = parsed("<R><C/></R>");
+    ASSERT_TRUE(xml.SetCDATAForKey("R.C", ""));
+    EXPECT_EQ(xml.GetAsString(1), "<R>\n\t<C><![CDATA[]]>\n\t</C>\n</R>\n");
+}
+
+TEST(NXMLSaving, NamespacedDocumentsComeBackUnchanged)
+{
+    const char* const texts[] = {
+        "<Root xmlns=\"urn:x\"><B/></Root>",
+        "<ns:Root xmlns:ns=\"urn:x\" xmlns=\"urn:d\"><ns:A ns:k=\"1\">x</ns:A><B xml:lang=\"en\"/></ns:Root>",
+        // Declarations stay where they stand, also when they repeat one in
+        // scope, undeclare the default or are never used.
+        "<R xmlns:p=\"urn:p\"><p:A xmlns:p=\"urn:p\"/><B xmlns=\"urn:b\"><C xmlns=\"\"/></B>"
+        "<D xmlns:unused=\"urn:u\" b=\"2\" a=\"1\"/></R>",
+        // One prefix bound to two namespaces in turn.
+        "<p:R xmlns:p=\"urn:1\"><p:S xmlns:p=\"urn:2\"><p:T/></p:S><p:U/></p:R>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<Settings xmlns=\"urn:qel:settings\" version=\"2\">\n"
+        "\t<Dropper Size=\"5\" unit=\"px\"/>\n"
+        "</Settings>\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        NXML xml = parsed(text);
+        const uint64_t options = std::string(text).starts_with("<?xml") ? 3 : 0;
+        EXPECT_EQ(xml.GetAsString(options), text);
+    }
+}
+
+TEST(NXMLSaving, CopiesDeclareTheNamespacesTheyUse)
+{
+    NXML xml =
+        parsed("<Root xmlns=\"urn:x\" xmlns:p=\"urn:p\"><B p:k=\"1\"/><p:C><D/></p:C><E xmlns=\"\"/></Root>");
+    struct Case {
+        std::string key;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"Root.B", "<B xmlns=\"urn:x\" xmlns:p=\"urn:p\" p:k=\"1\"/>"},
+        {"Root.p:C", "<p:C xmlns:p=\"urn:p\"><D xmlns=\"urn:x\"/></p:C>"},
+        {"Root.E", "<E xmlns=\"\"/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        NXML copy;
+        ASSERT_TRUE(xml.GetObjectForKey(c.key, copy, -1));
+        EXPECT_EQ(copy.GetAsString(0), c.written);
+        EXPECT_EQ(parsed(c.written).GetAsString(0), c.written);
+    }
+
+    // A copy put where its prefix means another namespace declares its own.
+    NXML other = parsed("<p:Z xmlns:p=\"urn:other\"><p:Y/></p:Z>");
+    NXML copy;
+    ASSERT_TRUE(other.GetObjectForKey("p:Z.p:Y", copy, -1));
+    ASSERT_TRUE(xml.SetObjectForKey("Root.p:C.D", copy));
+    EXPECT_EQ(xml.GetAsString(0), "<Root xmlns=\"urn:x\" xmlns:p=\"urn:p\"><B p:k=\"1\"/>"
+                                  "<p:C><p:Y xmlns:p=\"urn:other\"/></p:C><E xmlns=\"\"/></Root>");
+}
+
+TEST(NXMLSaving, RebuiltAndNewElementsStayInTheirNamespace)
+{
+    NXML xml = parsed("<Root xmlns=\"urn:x\"><p:A xmlns:p=\"urn:p\" k=\"1\"><Old/></p:A></Root>");
+    ASSERT_TRUE(xml.SetValueForKey("Root.p:A", std::string("v")));
+    ASSERT_TRUE(xml.SetValueForKey("Root.N", std::string("n")));
+    const std::string written = "<Root xmlns=\"urn:x\"><p:A xmlns:p=\"urn:p\" k=\"1\">v</p:A><N>n</N></Root>";
+    EXPECT_EQ(xml.GetAsString(0), written);
+    NXML copy;
+    ASSERT_TRUE(xml.GetObjectForKey("Root.p:A", copy, -1));
+    EXPECT_EQ(copy.GetAsString(0), "<p:A xmlns:p=\"urn:p\" k=\"1\">v</p:A>");
+}
+
+TEST(NXMLSaving, CDATAHoldingItsEndMarkerIsSplitAndLoadsBack)
+{
+    NXML xml = parsed("<R/>");
+    ASSERT_TRUE(xml.SetCDATAForKey("R.D", "a]]>b]]>"));
+    const std::string written = xml.GetAsString(0);
+    EXPECT_EQ(written, "<R><D><![CDATA[a]]]]><![CDATA[>b]]]]><![CDATA[>]]></D></R>");
+    NXML again = parsed(written);
+    NXML value;
+    ASSERT_TRUE(again.GetObjectForKey("R.D", value, -1));
+    EXPECT_EQ(value.GetMainValue(), "a]]>b]]>");
+}
+
+TEST(NXMLSaving, ValuesThatXMLCannotHoldAreWriterFailures)
+{
+    // Control characters other than tab and line ends, and bytes that are not
+    // UTF-8 (a Mac Roman é, an overlong form, a surrogate, a code point past
+    // U+10FFFF, a cut sequence). Nothing is written.
+    const std::string values[] = {
+        std::string("\x01", 1), std::string("a\0b", 3), "caf\x8E", "\xC0\xAF", "\xED\xA0\x80",
+        "\xF4\x90\x80\x80",     "\xF8\x88\x80\x80\x80", "\xE2\x82"};
+    for (const std::string& value : values) {
+        for (const int place : {0, 1, 2}) {
+            SCOPED_TRACE(testing::PrintToString(value) + " at " + std::to_string(place));
+            NXML xml = parsed("<R/>");
+            if (place == 0)
+                ASSERT_TRUE(xml.SetAttributeForKey("R", "v", value));
+            else if (place == 1)
+                ASSERT_TRUE(xml.SetValueForKey("R.T", value));
+            else
+                ASSERT_TRUE(xml.SetCDATAForKey("R.T", value));
+            std::ostringstream out;
+            EXPECT_THROW(xml.SaveToStream(out, 3), QelRuntimeException);
+            EXPECT_EQ(out.str(), "");
+        }
+    }
+    // The last code points of each length are UTF-8.
+    NXML xml = parsed("<R/>");
+    ASSERT_TRUE(xml.SetValueForKey("R", std::string("\x7F\xC2\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF")));
+    EXPECT_EQ(xml.GetAsString(0), "<R>\x7F\xC2\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF</R>");
+}
+
 TEST(NXMLSaving, AFailingStreamIsAWriterFailure)
 {
     NXML xml = parsed("<R/>");

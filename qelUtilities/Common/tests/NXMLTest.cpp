@@ -189,7 +189,7 @@ TEST(NXMLReading, BindingsTakeChildrenWithAMatchingAttribute)
     // Attribute names in any case, values exact; the target is not emptied.
     ASSERT_TRUE(xml.GetObjectsForKeyWithBindings("R.L", taken, {{"type", "a"}, {"kind", "b"}}));
     EXPECT_EQ(namesOf(taken), (Names{"<Before/>", "<X id=\"1\" type=\"a\"/>", "<X id=\"2\" kind=\"b\"/>",
-                                     "<X TYPE=\"a\" id=\"3\"/>"}));
+                                     "<X id=\"3\" TYPE=\"a\"/>"}));
 
     NDataContainerArray none;
     EXPECT_TRUE(xml.GetObjectsForKeyWithBindings("R.L", none, {{"type", "z"}}));
@@ -262,9 +262,8 @@ TEST(NXMLWriting, SetValueForKeyRebuildsTheElementKeepingOnlyItsAttributes)
 {
     NXML xml = parsed("<Root><x/><a k=\"1\" j=\"2\">old<C>child</C><!--c--></a><y/></Root>");
     ASSERT_TRUE(xml.SetValueForKey("Root.A", std::string("x")));
-    // Spelled as the key's last step, in the same place. (The writer puts
-    // attributes in the order of their names.)
-    EXPECT_EQ(compact(xml), "<Root><x/><A j=\"2\" k=\"1\">x</A><y/></Root>");
+    // Spelled as the key's last step, in the same place, its attributes in their order.
+    EXPECT_EQ(compact(xml), "<Root><x/><A k=\"1\" j=\"2\">x</A><y/></Root>");
     NDataContainerAttributesList attributes;
     ASSERT_TRUE(xml.GetAttributesForKey("Root.A", attributes));
     EXPECT_EQ(attributes[0].name, "k");
@@ -351,14 +350,14 @@ TEST(NXMLWriting, SetAttributesForKeyMatchesNamesWithoutCaseAndKeepsTheirSpellin
 {
     NXML xml = parsed("<R><E name=\"1\" other=\"x\"/></R>");
     ASSERT_TRUE(xml.SetAttributesForKey("R.E", {{"NAME", "2"}, {"new", "a"}, {"NEW", "b"}}));
-    EXPECT_EQ(compact(xml), "<R><E name=\"2\" new=\"b\" other=\"x\"/></R>");
+    EXPECT_EQ(compact(xml), "<R><E name=\"2\" other=\"x\" new=\"b\"/></R>");
     NDataContainerAttributesList attributes;
     ASSERT_TRUE(xml.GetAttributesForKey("R.E", attributes));
     ASSERT_EQ(attributes.size(), 3u);
     EXPECT_EQ(attributes[2].name, "new") << "added after the others";
 
     ASSERT_TRUE(xml.SetAttributeForKey("R", "q", "\"<&>'"));
-    EXPECT_EQ(compact(xml), "<R q=\"&quot;&lt;&amp;&gt;'\"><E name=\"2\" new=\"b\" other=\"x\"/></R>");
+    EXPECT_EQ(compact(xml), "<R q=\"&quot;&lt;&amp;&gt;'\"><E name=\"2\" other=\"x\" new=\"b\"/></R>");
     std::string value;
     ASSERT_TRUE(xml.GetMainAttributeByName("q", value));
     EXPECT_EQ(value, "\"<&>'");
@@ -384,6 +383,36 @@ TEST(NXMLRemoving, RemoveAttributesForKeyRemovesThemAll)
     EXPECT_EQ(compact(xml), "<R><Bare/></R>");
     EXPECT_FALSE(xml.RemoveAttributesForKey("R"));
     EXPECT_FALSE(xml.RemoveAttributesForKey("R.Bare"));
+}
+
+TEST(NXMLRemoving, NamespaceDeclarationsAreNoAttributes)
+{
+    // Declarations are written back but are not read, matched or removed as attributes.
+    NXML xml = parsed("<R xmlns=\"urn:r\" xmlns:p=\"urn:p\" a=\"1\"><p:E xmlns:q=\"urn:q\" p:k=\"2\"/>"
+                      "<X xmlns=\"urn:x\" type=\"t\"/><Y xmlns=\"urn:y\"/></R>");
+    NDataContainerAttributesList attributes;
+    ASSERT_TRUE(xml.GetAttributesForKey("R", attributes));
+    ASSERT_TRUE(xml.GetAttributesForKey("R.p:E", attributes));
+    ASSERT_EQ(attributes.size(), 2u);
+    EXPECT_EQ(attributes[0].name, "a");
+    EXPECT_EQ(attributes[1].name, "p:k");
+    EXPECT_FALSE(xml.GetAttributesForKey("R.Y", attributes));
+    EXPECT_EQ(xml.GetMainAttributesPtr()->size(), 1u);
+    std::string value;
+    EXPECT_FALSE(xml.GetMainAttributeByName("xmlns", value));
+
+    NDataContainerArray taken;
+    ASSERT_TRUE(xml.GetObjectsForKeyWithBindings("R", taken, {{"xmlns", "urn:y"}, {"type", "t"}}));
+    EXPECT_EQ(namesOf(taken), (Names{"<X xmlns=\"urn:x\" type=\"t\"/>"}));
+    EXPECT_TRUE(parsed("<R xmlns=\"urn:r\"/>").Empty());
+
+    EXPECT_FALSE(xml.RemoveAttributesForKey("R.Y"));
+    EXPECT_FALSE(xml.RemoveAttributeForKey("R.Y", "xmlns"));
+    EXPECT_TRUE(xml.RemoveAttributeForKey("R", "xmlns:p"));
+    EXPECT_TRUE(xml.RemoveAttributesForKey("R.p:E"));
+    EXPECT_TRUE(xml.RemoveAttributesForKey("R"));
+    EXPECT_EQ(compact(xml), "<R xmlns=\"urn:r\" xmlns:p=\"urn:p\"><p:E xmlns:q=\"urn:q\"/>"
+                            "<X xmlns=\"urn:x\" type=\"t\"/><Y xmlns=\"urn:y\"/></R>");
 }
 
 TEST(NXMLRemoving, RemoveObjectForKeyByIndex)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace Poco::XML {
+class Document;
+} // namespace Poco::XML
+
+// Writes the documents of NXML as XML text.
+//
+// Attributes are written in the order the element holds them, and names as
+// the element holds them (prefixes as read). Namespace declarations are kept
+// by NXML as attributes in the xmlns namespace and are written where they
+// stand; an element or attribute whose namespace is not declared in scope
+// (a copy taken out of its document, say) gets a declaration of its prefix.
+//
+// Text escapes &, <, > and ", attribute values also tab, carriage return and
+// line feed; an empty element is written as <Name/>. With pretty printing,
+// every element, comment and processing instruction that does not follow
+// text begins on a new line indented by one tab a level, and every line ends
+// with "\n"; text is written unchanged, white space included.
+class UXMLWriter {
+public:
+    // Appends the document to `text`. Throws Poco::XML::XMLException for a
+    // document without root element, for a control character in text or an
+    // attribute value, and for bytes that are not UTF-8; `text` is then left
+    // as it was.
+    static void Write(const Poco::XML::Document& document, bool declaration, bool prettyPrint,
+                      std::string& text);
+};
