@@ -22,19 +22,11 @@ std::string textOf(NXML xml)
 
 TEST(InkColor, NewInkSavesTheDefaultsAndAnInkKeepsWhatItDoesNotKnow)
 {
-    NXML fresh = NInkColor().Data();
-    EXPECT_EQ(AttributesOf(fresh),
-              (TAttributes{{"ID", "0"}, {"ShortName", "K"}, {"LongName", "Black"}, {"RGB", "0,0,0"}}));
-    EXPECT_EQ(textOf(fresh), R"(<Ink ID="0" LongName="Black" RGB="0,0,0" ShortName="K"/>)");
+    EXPECT_EQ(textOf(NInkColor().Data()), R"(<Ink ID="0" ShortName="K" LongName="Black" RGB="0,0,0"/>)");
 
     NInkColor ink = ObjectOf<NInkColor>(R"(<Ink ShortName="C" Position="3"><Lab>50,0,0</Lab></Ink>)");
-    NXML saved = ink.Data();
-    EXPECT_EQ(
-        AttributesOf(saved),
-        (TAttributes{
-            {"ShortName", "C"}, {"Position", "3"}, {"ID", "0"}, {"LongName", "Black"}, {"RGB", "0,0,0"}}));
-    EXPECT_EQ(textOf(saved), R"(<Ink ID="0" LongName="Black" Position="3" RGB="0,0,0" ShortName="C">)"
-                             R"(<Lab>50,0,0</Lab></Ink>)");
+    EXPECT_EQ(textOf(ink.Data()), R"(<Ink ShortName="C" Position="3" ID="0" LongName="Black" RGB="0,0,0">)"
+                                  R"(<Lab>50,0,0</Lab></Ink>)");
 
     const std::string text = R"(<Ink ID="2" RGB="0,255,255"/>)";
     const NInkColor fromText(text.c_str(), static_cast<unsigned>(text.size()));

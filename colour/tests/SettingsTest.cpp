@@ -183,7 +183,7 @@ TEST(JobSettings, LoadsItsPartsAndWritesThemAfterWhatItKept)
     EXPECT_EQ(saved.GetAsString(0),
               R"(<JobSettings Owner="studio"><Notes>keep</Notes>)"
               R"(<ProcessingOptions><Speed>fast</Speed><Dither>yes</Dither></ProcessingOptions>)"
-              R"(<WorkingPaths><Path URL="/in" var="In"/></WorkingPaths></JobSettings>)");
+              R"(<WorkingPaths><Path var="In" URL="/in"/></WorkingPaths></JobSettings>)");
 
     const NJobSettings copy(job);
     EXPECT_EQ(copy, job);

@@ -39,17 +39,6 @@ Names varsOf(const NWorkingPaths& paths)
     return vars;
 }
 
-// The names of the root's child elements, in document order.
-Names childNames(NXML& xml)
-{
-    Names names;
-    NDataContainerArray children;
-    xml.GetObjectsForKey(xml.GetMainKey(), children);
-    for (NDataContainer* child : children)
-        names.push_back(child->GetMainKey());
-    return names;
-}
-
 const char* const kJob = R"(<WorkingPaths Base="job">)"
                          R"(<Path var="Input" URL="/jobs/in" create="yes"/>)"
                          R"(<Note>kept</Note>)"
@@ -94,12 +83,10 @@ TEST(WorkingPaths, LoadsThePathChildrenInOrderAndWritesThemAfterTheKeptOnes)
     EXPECT_FALSE(paths.Empty());
 
     NXML saved = paths.Data();
-    EXPECT_EQ(RootName(saved), "WorkingPaths");
-    EXPECT_EQ(childNames(saved), (Names{"Note", "path", "Path", "Path"}));
     EXPECT_EQ(saved.GetAsString(0),
-              R"(<WorkingPaths Base="job"><Note>kept</Note><path URL="/x" var="lower"/>)"
-              R"(<Path URL="/jobs/in" create="yes" var="Input"/>)"
-              R"(<Path URL="/jobs/out" var="Output"/></WorkingPaths>)");
+              R"(<WorkingPaths Base="job"><Note>kept</Note><path var="lower" URL="/x"/>)"
+              R"(<Path var="Input" URL="/jobs/in" create="yes"/>)"
+              R"(<Path var="Output" URL="/jobs/out"/></WorkingPaths>)");
 
     // What was saved reads back as the same list.
     EXPECT_EQ(pathsOf(saved.GetAsString(0)), paths);
@@ -113,7 +100,7 @@ TEST(WorkingPaths, AnotherRootYieldsNoEntriesAndKeepsItsChildren)
     EXPECT_TRUE(paths.Empty());
     paths.PushBack(new NWPath(entryOf(R"(<Path var="Out" URL="/b"/>)")));
     NXML saved = paths.Data();
-    EXPECT_EQ(saved.GetAsString(0), R"(<Paths><Path URL="/a" var="In"/></Paths>)");
+    EXPECT_EQ(saved.GetAsString(0), R"(<Paths><Path var="In" URL="/a"/></Paths>)");
 }
 
 TEST(WorkingPaths, AnEmptyListSavesNothing)
