@@ -1,7 +1,5 @@
 #include "NColorBaseXML.h"
 
-#include <sstream>
-
 NIMPLEMENT_DYNAMIC(NColorBaseXML, NBaseObject)
 
 NColorBaseXML::NColorBaseXML() = default;
@@ -21,9 +19,8 @@ NColorBaseXML::NColorBaseXML(const char* text, unsigned length)
     if (!text)
         return;
     try {
-        std::istringstream input(std::string(text, length));
         NXML parsed;
-        if (parsed.LoadFromStream(input))
+        if (parsed.SetAsString(std::string(text, length)))
             NColorBaseXML::SetData(parsed);
     } catch (...) {
         _data.Init();

@@ -1,0 +1,178 @@
+#include "ColourTestSupport.h"
+#include "NColor.h"
+#include "NColorDifference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using colourtest::D;
+
+namespace {
+
+// The published formulas, written out once more in double precision, with
+// chroma and hue taken from a* and b* directly.
+struct TLab {
+    double L, a, b;
+};
+
+double Chroma(const TLab& c)
+{
+    return std::hypot(c.a, c.b);
+}
+
+double HueDegrees(const TLab& c)
+{
+    const double h = std::atan2(c.b, c.a) * 180.0 / M_PI;
+    return h < 0 ? h + 360.0 : h;
+}
+
+double HueDifferenceSquared(const TLab& r, const TLab& s)
+{
+    const double da = r.a - s.a, db = r.b - s.b, dC = Chroma(r) - Chroma(s);
+    return std::max(0.0, da * da + db * db - dC * dC);
+}
+
+double Cie76(const TLab& r, const TLab& s)
+{
+    return std::pow(r.L - s.L, 2) + std::pow(r.a - s.a, 2) + std::pow(r.b - s.b, 2);
+}
+
+// Clarke, McDonald and Rigg (1984); r is the reference.
+double Cmc(const TLab& r, const TLab& s, double l, double c)
+{
+    const double C1 = Chroma(r), h1 = HueDegrees(r);
+    const double SL = r.L < 16 ? 0.511 : 0.040975 * r.L / (1 + 0.01765 * r.L);
+    const double SC = 0.0638 * C1 / (1 + 0.0131 * C1) + 0.638;
+    const double F = std::sqrt(std::pow(C1, 4) / (std::pow(C1, 4) + 1900));
+    const double rad = M_PI / 180.0;
+    const double T = (h1 > 164 && h1 < 345) ? 0.56 + std::fabs(0.2 * std::cos((h1 + 168) * rad))
+                                            : 0.36 + std::fabs(0.4 * std::cos((h1 + 35) * rad));
+    const double SH = SC * (F * T + 1 - F);
+    const double dC = Chroma(s) - C1;
+    return std::pow((s.L - r.L) / (l * SL), 2) + std::pow(dC / (c * SC), 2) +
+           HueDifferenceSquared(r, s) / (SH * SH);
+}
+
+// CIE 1994 with the reference's chroma in the weights.
+double Cie94(const TLab& r, const TLab& s, bool textiles)
+{
+    const double kL = textiles ? 2 : 1, K1 = textiles ? 0.048 : 0.045, K2 = textiles ? 0.014 : 0.015;
+    const double C1 = Chroma(r);
+    const double SC = 1 + K1 * C1, SH = 1 + K2 * C1;
+    const double dC = C1 - Chroma(s);
+    return std::pow((r.L - s.L) / kL, 2) + std::pow(dC / SC, 2) + HueDifferenceSquared(r, s) / (SH * SH);
+}
+
+NColor Lab(const TLab& c)
+{
+    return NColor(NColor::kSpaceLab, 3u, D({c.L, c.a, c.b}));
+}
+
+void ExpectClose(double actual, double expected, const char* what)
+{
+    EXPECT_NEAR(actual, expected, 2e-4 * std::max(1.0, expected)) << what;
+}
+
+// Pairs on both sides of the hue ranges of the CMC weight, of lightness on
+// both sides of 16, and of small and large chroma.
+const TLab kPairs[][2] = {
+    {{50, 2.6772, -79.7751}, {50, 0, -82.7485}},
+    {{60, 30, 20}, {62, 25, 18}},
+    {{40, -20, 10}, {45, -25, 12}},
+    {{70, -10, -30}, {68, -12, -28}},
+    {{15.9, 10, 10}, {20, 12, 8}},
+    {{16, 10, 10}, {20, 12, 8}},
+    {{30, 5, -2}, {30.5, 5.2, -2.3}},
+    {{80, 1, 50}, {79, -1, 52}},
+    {{95, 0.5, -0.5}, {94, 0, 0}},
+};
+
+} // namespace
+
+TEST(ColorDifference, FormulasAgreeWithThePublishedOnes)
+{
+    for (const auto& pair : kPairs) {
+        const TLab& r = pair[0];
+        const TLab& s = pair[1];
+        const NColor reference = Lab(r), sample = Lab(s);
+        ExpectClose(reference.dEPow(&sample, NColor::kDE76), Cie76(r, s), "CIE76");
+        ExpectClose(reference.dEPow(&sample, NColor::kDECMC11), Cmc(r, s, 1, 1), "CMC 1:1");
+        ExpectClose(reference.dEPow(&sample, NColor::kDECMC21), Cmc(r, s, 2, 1), "CMC 2:1");
+        ExpectClose(reference.dEPow(&sample, NColor::kDE94Graphics), Cie94(r, s, false),
+                    "CIE94 graphic arts");
+        ExpectClose(reference.dEPow(&sample, NColor::kDE94Textiles), Cie94(r, s, true), "CIE94 textiles");
+        ExpectClose(reference.dE(&sample, NColor::kDECMC21), std::sqrt(Cmc(r, s, 2, 1)), "CMC 2:1 root");
+        ExpectClose(dE_CIE94(r.L, r.a, r.b, s.L, s.a, s.b, true), std::sqrt(Cie94(r, s, true)), "CIE94 root");
+        ExpectClose(dE_Standard(r.L, r.a, r.b, s.L, s.a, s.b), std::sqrt(Cie76(r, s)), "CIE76 root");
+    }
+}
+
+TEST(ColorDifference, BlackAgainstBlackIsNoDifferenceExceptInCie76)
+{
+    const NColor a = Lab({0, 10, -5}), b = Lab({0, -20, 30});
+    for (int code : {NColor::kDECMC11, NColor::kDECMC21, NColor::kDE94Graphics, NColor::kDE94Textiles})
+        EXPECT_EQ(a.dEPow(&b, code), 0.0f) << code;
+    EXPECT_FLOAT_EQ(a.dEPow(&b, NColor::kDE76), 30 * 30 + 35 * 35);
+}
+
+TEST(ColorDifference, TextilesHalveTheLightnessDifference)
+{
+    const NColor a = Lab({50, 0, 0}), b = Lab({52, 0, 0});
+    EXPECT_FLOAT_EQ(a.dEPow(&b, NColor::kDE94Textiles), 1.0f);
+    EXPECT_FLOAT_EQ(a.dEPow(&b, NColor::kDE94Graphics), 4.0f);
+}
+
+TEST(ColorDifference, UnknownCodesAndIdenticalColoursGiveZero)
+{
+    const NColor a = Lab({60, 30, 20}), b = Lab({62, 25, 18});
+    for (int code : {5, -1, 100})
+        EXPECT_EQ(a.dEPow(&b, code), 0.0f) << code;
+    for (int code = 0; code <= 4; ++code)
+        EXPECT_EQ(a.dEPow(&a, code), 0.0f) << code;
+    EXPECT_EQ(a.dEPow(nullptr, 0), 0.0f);
+}
+
+TEST(ColorDifference, TheFirstColourIsTheReference)
+{
+    const NColor pale = Lab({60, 5, 5}), vivid = Lab({62, 40, 35});
+    for (int code : {NColor::kDECMC11, NColor::kDECMC21, NColor::kDE94Graphics, NColor::kDE94Textiles})
+        EXPECT_NE(pale.dEPow(&vivid, code), vivid.dEPow(&pale, code)) << code;
+    EXPECT_EQ(pale.dEPow(&vivid, NColor::kDE76), vivid.dEPow(&pale, NColor::kDE76));
+}
+
+TEST(ColorDifference, OtherSpacesAreBroughtIntoLab)
+{
+    const NColor white(NColor::kSpaceRGB, 3u, D({1, 1, 1}));
+    const NColor black(NColor::kSpaceRGB, 3u, D({0, 0, 0}));
+    EXPECT_NEAR(white.dE(&black, NColor::kDE76), 100.0f, 0.5f);
+    const NColor labWhite = NColor::White(NColor::kSpaceLab);
+    EXPECT_NEAR(white.dE(&labWhite, NColor::kDE76), 0.0f, 0.5f);
+
+    // A colour that cannot be brought into Lab takes part with its own values.
+    const NColor channels(NColor::kSpaceMultichannel, 3u, D({50, 10, 10}));
+    const NColor lab = Lab({50, 10, 10});
+    EXPECT_EQ(channels.dEPow(&lab, NColor::kDE76), 0.0f);
+}
+
+TEST(ColorDifference, DistanceIsTheSquaredDistanceOfTheRawValues)
+{
+    const NColor red(NColor::kSpaceRGB, 3u, D({1, 0, 0}));
+    const NColor black(NColor::kSpaceRGB, 3u, D({0, 0, 0}));
+    EXPECT_EQ(red.Distance(&black), 1.0f);
+    const NColor shorter(NColor::kSpaceRGB, 1u, D({0.5}));
+    EXPECT_EQ(shorter.Distance(&red), 0.25f); // over the first colour's count only
+}
+
+TEST(ColorDifference, LabToLchThroughTheFramework)
+{
+    float L = -1, C = -1, h = -1;
+    ASSERT_EQ(dE_Convert_Lab2Lch(50, 0, 10, &L, &C, &h, nullptr), 0);
+    EXPECT_NEAR(L, 50, 1e-4);
+    EXPECT_NEAR(C, 10, 1e-4);
+    EXPECT_NEAR(h, 90, 1e-3);
+    ASSERT_EQ(dE_Convert_Lab2Lch(20, -3, -4, &L, &C, &h, nullptr), 0);
+    EXPECT_NEAR(C, 5, 1e-4);
+    EXPECT_NEAR(h, HueDegrees({20, -3, -4}), 1e-3);
+}

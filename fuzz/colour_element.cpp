@@ -1,0 +1,56 @@
+// Colour and profile elements arrive inside documents from outside: any bytes
+// must load into a colour of at most 16 components (or fail cleanly), and
+// whatever loaded must save, reload and convert without harm.
+#include "NColor.h"
+#include "NErrorHandler.h"
+#include "NProfile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Profiles named by the input are mostly missing; their reports are not the
+// point here.
+class TSilent : public NErrorHandler {
+public:
+    void exception(const NException&) override {}
+    void exception(const std::exception&) override {}
+    void exception() override {}
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static TSilent silent;
+    static NErrorHandler* const previous [[maybe_unused]] = NErrorHandler::set(&silent);
+
+    const char* text = reinterpret_cast<const char*>(data);
+    const unsigned length = static_cast<unsigned>(size);
+
+    NColor color(text, length);
+    if (color.Components() > NColor::kMaxComponents)
+        std::abort();
+    NXML saved = color.Data();
+    NColor again(saved);
+    if (again.Components() > NColor::kMaxComponents)
+        std::abort();
+    char buffer[512];
+    color.ValueString8(buffer, sizeof buffer);
+    color.ValueString16(buffer, sizeof buffer);
+    color.ValueString32(buffer, sizeof buffer);
+    const NColor white = NColor::White(NColor::kSpaceLab);
+    for (int code = 0; code <= 4; ++code)
+        color.dEPow(&white, code);
+
+    NProfile profile(text, length, 0, nullptr);
+    NXML element = profile.Data(NProfile::kEmbedProfile);
+    NProfile reloaded(element, 0, nullptr);
+    reloaded.Space();
+    reloaded.Intent();
+    reloaded.BPC();
+    return 0;
+}
