@@ -63,7 +63,9 @@ protected:
             NLog::set(_previous);
     }
 
-    // Everything logged so far, once the log's writer thread has written it.
+    // Everything logged, once the log's writer thread has written it. Called
+    // once a test, at its end: the channel does not always close cleanly
+    // a second time.
     std::string logged() const
     {
         auto channel = Poco::Logger::get(_name).getChannel();
@@ -162,14 +164,16 @@ TEST_F(ColorCurveTest, TheResolversPathIsReleasedWhateverItAnswers)
         EXPECT_EQ(call.calls, 1);
         EXPECT_EQ(shapeOf(curve), TShape::Inverse) << answer; // the path offered is not taken
     }
-    EXPECT_NE(logged().find("\t\"Curve file '" + missing + "' not found.\""), std::string::npos);
 
     // Found, but not a curve file that reads.
     const std::string damaged = _dir.write("damaged.acv", kIdentity.substr(0, 9));
     TResolverCall call{1, damaged.c_str()};
     const NColorCurve curve = loaded(element(missing, ""), &resolve, &call);
     EXPECT_FALSE(curve.Exists());
-    EXPECT_NE(logged().find("\t\"Can't load curve file '" + damaged + "'.\""), std::string::npos);
+
+    const std::string log = logged();
+    EXPECT_NE(log.find("\t\"Curve file '" + missing + "' not found.\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\t\"Can't load curve file '" + damaged + "'.\""), std::string::npos) << log;
 }
 
 TEST_F(ColorCurveTest, WithoutAUsableAliasOrPointsThereIsNoCurve)
@@ -179,12 +183,12 @@ TEST_F(ColorCurveTest, WithoutAUsableAliasOrPointsThereIsNoCurve)
         EXPECT_FALSE(curve.Exists()) << text;
         EXPECT_EQ(shapeOf(curve), TShape::Untouched) << text;
     }
-    EXPECT_EQ(logged().find("FATAL"), std::string::npos);
 
     // A file of a kind no reader knows counts as loaded, and leaves no curve.
     const std::string other = _dir.write("curve.txt", kIdentity);
     const NColorCurve curve = loaded(element(other));
     EXPECT_FALSE(curve.Exists());
+    EXPECT_EQ(logged().find("FATAL"), std::string::npos);
 }
 
 TEST_F(ColorCurveTest, ElementConstructorsKeepTheElementAndLoadNothing)
