@@ -1,16 +1,13 @@
+#include "CapturedLog.h"
 #include "ColourTestSupport.h"
 #include "NColorCurve.h"
-#include "NLog.h"
 #include "NPath.h"
 #include "TempDir.h"
 
-#include <Poco/FormattingChannel.h>
-#include <Poco/Logger.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,29 +48,8 @@ TShape shapeOf(const NColorCurve& curve)
 // Collects what the curve loader logs, in a log of its own.
 class ColorCurveTest : public ::testing::Test {
 protected:
-    ColorCurveTest()
-    {
-        _log.SetName(NString(_name));
-        _log.SetPath(NPath(_dir.path().string()));
-        _previous = NLog::set(&_log);
-    }
-    ~ColorCurveTest() override
-    {
-        if (_previous)
-            NLog::set(_previous);
-    }
-
-    // Everything logged, once the log's writer thread has written it. Called
-    // once a test, at its end: the channel does not always close cleanly
-    // a second time.
-    std::string logged() const
-    {
-        auto channel = Poco::Logger::get(_name).getChannel();
-        if (auto* formatting = dynamic_cast<Poco::FormattingChannel*>(channel.get()))
-            formatting->getChannel()->close();
-        const std::string file = _dir / (_name + ".log");
-        return std::filesystem::exists(file) ? qeltest::TempDir::read(file) : std::string();
-    }
+    // Read once a test, at its end.
+    std::string logged() const { return _log.text(); }
 
     NColorCurve loaded(const std::string& text, TProfileResolverProc resolver = nullptr, void* user = nullptr)
     {
@@ -89,10 +65,7 @@ protected:
     }
 
     qeltest::TempDir _dir;
-    const std::string _name =
-        "ColorCurve" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    NLog _log;
-    NLog* _previous = nullptr;
+    qeltest::CapturedLog _log{"ColorCurve"};
 };
 
 // What a resolver saw, and what it answers.
