@@ -350,18 +350,9 @@ int qelCMM_EnumerateProfiles(const char* folder, uint32_t mask, qelCMM_Enumerate
                 if (accepts(e))
                     paths.push_back(e.path);
         } else {
-            namespace fs = std::filesystem;
-            std::error_code ec;
-            fs::recursive_directory_iterator it(UCmmText::Decode(folder),
-                                                fs::directory_options::skip_permission_denied, ec),
-                end;
-            for (; !ec && it != end; it.increment(ec)) {
-                std::error_code fileError;
-                if (!it->is_regular_file(fileError))
-                    continue;
-                if (auto e = NCmmProfileIndex::Read(it->path().string()); e && accepts(*e))
+            for (const auto& [path, stamp] : NCmmProfileIndex::List({UCmmText::Decode(folder)}))
+                if (auto e = NCmmProfileIndex::Read(path); e && accepts(*e))
                     paths.push_back(e->path);
-            }
         }
         int visited = 0;
         for (const std::string& path : paths) {
