@@ -1,0 +1,266 @@
+#pragma once
+
+#include "NChecksum.h"
+#include "NColor.h"
+#include "NColorBaseXML.h"
+#include "NPath.h"
+#include "NProfile.h"
+#include "NProfileResolver.h"
+#include "NPromisedProfile.h"
+#include "NString.h"
+#include "NXML.h"
+#include "qelTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The colour ramp of one ink channel: a table of 256 or 65536 steps whose
+// colours are given at a few steps, the colour stops, and interpolated
+// between them. A coloration item's gradient runs from the full ink at step 0
+// to the paper white at the last step.
+//
+// Stops are sorted by index, one stop an index, all in the gradient's space.
+// The ramp expects the first stop at 0 and the last at steps - 1: loading and
+// the constructors that take a colour put white at the last step when nothing
+// else stands there. Before the first stop and after the last the ramp holds
+// that stop's colour.
+//
+// Interpolation: RGB in HSB, with an LCH interpolation mixed in for dark and
+// greyish start colours; LAB in LCH; every other space component by
+// component. Saturation and chroma follow the gamma curve, and a ramp into
+// white keeps the hue of its coloured end.
+//
+// Stored as one element "Gradient" whose text is the values list, for example
+// 255,0,0@0.00;255,255,255@255.00 with "Space" "RGB" and "MaxIndex" "255";
+// every attribute the gradient does not interpret survives a load and a save.
+//
+// The profile may be a promise that is resolved on first use, so even reading
+// changes a gradient: one gradient is used by one thread at a time.
+class NGradient : public NColorBaseXML {
+    NDECLARE_DYNAMIC(NGradient)
+
+public:
+    using TStops = std::vector<NColorIndexed>;
+
+    // Results of the ramp and the tables besides 0 and the framework's codes.
+    enum : int32_t {
+        kErrFailed = -1,             // a short buffer, no memory, anything unexpected
+        kErrNoStops = -3,            // nothing to interpolate
+        kErrOneStop = -4,            // a single stop is no ramp
+        kErrTooManyComponents = -100 // more components than a gradient table holds
+    };
+
+    // Steps 256, no space, no components, no profile, no stops. Any step
+    // count other than 256 and 65536 is taken as 256.
+    explicit NGradient(NColorBaseXML* parent = nullptr);
+    NGradient(unsigned steps, NColorBaseXML* parent);
+    NGradient(unsigned steps, unsigned space, bool useProfile, NColorBaseXML* parent);
+    // The space of the profile, which the gradient keeps a reference to.
+    NGradient(unsigned steps, void* profile, bool useProfile, NColorBaseXML* parent);
+    // The profile loaded from a file or by description name.
+    NGradient(unsigned steps, const NPath& profileFile, int engine, bool useProfile, NColorBaseXML* parent);
+    NGradient(unsigned steps, const NString& profileName, int engine, bool useProfile, NColorBaseXML* parent);
+    // From the colour at step 0 to white at the last step, in the colour's
+    // space, profile and depth.
+    NGradient(unsigned steps, const NColor& color, bool useProfile, NColorBaseXML* parent);
+    // A copy: stored elements and everything but the parent.
+    NGradient(const NGradient& other, NColorBaseXML* parent = nullptr);
+    // Opacity 1: a copy. Between 0 and 1: the other's ramp from (1 - opacity)
+    // of the way on, stretched over the whole gradient, so that the start is
+    // lighter. Any other value: a white 256-step ramp of the other's space.
+    NGradient(const NGradient& other, double opacity, NColorBaseXML* parent);
+    // Loaded from XML text or an element (see SetData).
+    NGradient(const char* text, unsigned length, TProfileResolverProc resolver, void* user, int engine,
+              NColorBaseXML* parent);
+    NGradient(NXML& element, TProfileResolverProc resolver, void* user, int engine, NColorBaseXML* parent);
+    ~NGradient() override;
+
+    NGradient& operator=(const NGradient& other);
+
+    // --- XML ------------------------------------------------------------------------
+
+    // "Gradient".
+    std::string MainKey() const override;
+    // A new document: the stored element with the values list and the
+    // gradient's attributes written into it. Never throws.
+    NXML Data() override;
+    using NColorBaseXML::SetData;
+    // Reads the element: space, steps and depth from "Space", the profile
+    // (the proposal when it is of the gradient's space, else from the
+    // profile attributes, the parent's embedded or working profiles and the
+    // resolver), then the values list; white is added at the last step when
+    // no stop stands there. No gradient element: an empty gradient and 0.
+    // Anything that fails: a white RGB ramp and -1.
+    virtual int32_t SetData(NXML& element, void* profile, TProfileResolverProc resolver = nullptr,
+                            void* user = nullptr, int engine = 0);
+    // Feeds space, steps, depth, components, gamma, HSB to LCH, the profile's
+    // checksum and every stop's colour (not its index).
+    void UpdateChecksum(NChecksum* checksum) override;
+
+    // --- Members ----------------------------------------------------------------------
+
+    unsigned Space() const { return _space; }
+    unsigned Depth() const { return _depth; }
+    void SetDepth(unsigned depth) { _depth = depth; }
+    unsigned Steps() const { return _steps; }
+    // Only 256 and 65536 are taken. Indices are multiplied by 257, or divided
+    // by 257 and rounded; stops that come to stand on one index leave the
+    // later one. The depth stays.
+    void SetSteps(unsigned steps);
+    unsigned Components() const { return _components; }
+    double Gamma() const { return _gamma; }
+    void SetGamma(double gamma) { _gamma = gamma; }
+    bool HSB2LCH() const { return _hsb2lch; }
+    void SetHSB2LCH(bool mix) { _hsb2lch = mix; }
+    bool UseProfile() const { return _useProfile; }
+    void SetUseProfile(bool use) { _useProfile = use; }
+    NColorBaseXML* Parent() const { return _parent; }
+    void SetParent(NColorBaseXML* parent) { _parent = parent; }
+    TStops::const_iterator Begin() const { return _stops.begin(); }
+    TStops::const_iterator End() const { return _stops.end(); }
+
+    // --- Stops ------------------------------------------------------------------------
+
+    // Sets the stop at the index, replacing one that stands there. With a
+    // profile the colour is converted to it (at the last step it is only
+    // given the profile: the paper keeps its values). False for an index not
+    // below steps, or, without a profile, a colour of another space.
+    bool SetColor(unsigned index, const NColor& color, int engine);
+    // From the colour at step 0 to white at the last step; steps stay, gamma
+    // 1 and HSB to LCH on again.
+    void Reset(const NColor& color, int engine, bool useProfile);
+    // The step at that fraction of the ramp, rounded half away from zero;
+    // kept within the steps.
+    unsigned OpacityIndex(double opacity) const;
+    // 1 - v for every component of every stop.
+    void InvertComponents();
+
+    // --- Profile --------------------------------------------------------------------
+
+    NPromisedProfile* PromisedProfileAddr() { return &_profile; }
+    // The handle, resolving a promise; with retain a reference the caller closes.
+    void* ProfileAddr(bool retain) const;
+    // The profile as a profile setting: from the handle, named after it, or,
+    // without one, the setting of the gradient's space.
+    NProfile Profile() const;
+    // Takes the handle (and its space) and gives it to every stop without
+    // converting their values. 0, or -1 when anything failed.
+    int32_t Assign(void* profile);
+    // The profile from a file (an empty path: none) or by description name.
+    int32_t Assign(const NPath& profileFile);
+    int32_t Assign(const NString& profileName);
+
+    // --- Ramp -----------------------------------------------------------------------
+
+    // The colour at a step. An index not below steps, or no stops: white.
+    NColor operator[](unsigned index) const;
+    // Fills the caller's buffer with the ramp: steps x components values at
+    // 8, 16 or 32 bits (depth 0: the gradient's), interpolated by the method
+    // (0: the gradient's space code; 1 HSB with LCH mixed in, 3 LCH, any other
+    // value component by component). Without a buffer the size in bytes goes
+    // to length and the result is 0; a length below the size gives -1. Else
+    // -3 without stops, -4 with one, or the framework's code.
+    int32_t BufferAddr(void* buffer, size_t& length, unsigned depth = 0, unsigned method = 0);
+    // The 256-step table of the gradient, filled from a 256-step copy when the
+    // gradient has another step count; CMYK colours are complemented. 0, -3,
+    // -4, -1 without memory, -100 for more than four components, or the
+    // framework's code.
+    int32_t GetAsTGradient(qelTypes::TGradientType8& table);
+    int32_t GetAsTGradient(qelTypes::TGradientType16& table);
+    int32_t GetAsTGradient(qelTypes::TGradientType32& table);
+    // 1 - v for each of the table's colour values; the stop flags stay.
+    static void InvertTGradient(qelTypes::TGradientType32& table);
+
+    // --- Comparison -------------------------------------------------------------------
+
+    // Space, steps, components, gamma, HSB to LCH, profile and the stops'
+    // colours equal; indices, depth, use profile and the elements take no part.
+    bool operator==(const NGradient& other) const;
+    bool operator!=(const NGradient& other) const;
+
+protected:
+    // Fill a table from a 256-step gradient, its colours as the ramp gives them.
+    int32_t _tgradient(qelTypes::TGradientType8& table);
+    int32_t _tgradient16(qelTypes::TGradientType16& table);
+    int32_t _tgradient32(qelTypes::TGradientType32& table);
+
+    // Writes the values list and the attributes into the output.
+    void _save(NXML& output);
+    int32_t _load(NXML& element, void* profile, TProfileResolverProc resolver, void* user, int engine);
+    void _loadText(const char* text, unsigned length, TProfileResolverProc resolver, void* user, int engine);
+    // Reads the values list into stops.
+    void _parseValues(const std::string& text, double maxIndex, int engine);
+    // The values list of the stops.
+    std::string _valuesText() const;
+    // Every member but the parent (and the stored elements).
+    void _copyMembers(const NGradient& other);
+    // Steps, space, components and profile; no stops.
+    void _init(unsigned steps, unsigned space, void* profile, bool useProfile);
+
+private:
+    enum class TMethod { HSB, LCH, Native };
+    struct TPolar;
+    static const TPolar _hsbPolar;
+    static const TPolar _lchPolar;
+
+    // The weight of the HSB interpolation in an RGB ramp: min(L + C, 25) / 25
+    // of the first stop in LCH, so that dark and greyish starts mix LCH in.
+    double _averageHSBLCH() const;
+    template <typename T> int32_t _fill(unsigned method, T* buffer) const;
+    template <typename Table> int32_t _table(Table& table, unsigned depth);
+    template <typename Table> int32_t _asTable(Table& table);
+    template <typename T> int32_t _calculateMethod(TMethod method, T* buffer, double weight) const;
+    // The colours strictly between two stops at the steps first to last,
+    // written at out + (k - first) * stride and mixed in with the weight.
+    // The number of values written.
+    template <typename T>
+    size_t _intermediateColorsPolar(const TPolar& polar, const NColor& start, const NColor& end, unsigned a,
+                                    unsigned b, T* out, size_t stride, double weight, unsigned first,
+                                    unsigned last) const;
+    template <typename T>
+    size_t _intermediateColorsNative(const NColor& start, const NColor& end, unsigned a, unsigned b, T* out,
+                                     size_t stride, double weight, unsigned first, unsigned last) const;
+    // Converts colours of a polar space (three floats each) into the
+    // gradient's space; throws the framework's code.
+    std::vector<float> _fromPolar(unsigned polarSpace, const std::vector<float>& polar, size_t count) const;
+    unsigned _valuesPerStep(TMethod method) const;
+
+    bool _useProfile = false;
+    NPromisedProfile _profile;
+    unsigned _space = NColor::kSpaceNone;
+    unsigned _depth = 8;
+    unsigned _steps = 256;
+    unsigned _components = 0;
+    double _gamma = 1.0;
+    TStops _stops;
+    bool _hsb2lch = true;
+    NColorBaseXML* _parent = nullptr;
+};
+
+// The gradient of a coloration item shown in sRGB: the same gradient stored
+// under the element "sRGBGradient". Assigning between the two kinds copies the
+// gradient, not the stored element.
+class NSRGBGradient : public NGradient {
+    NDECLARE_DYNAMIC(NSRGBGradient)
+
+public:
+    using NGradient::NGradient;
+    explicit NSRGBGradient(NColorBaseXML* parent = nullptr);
+    NSRGBGradient(const NSRGBGradient& other, NColorBaseXML* parent = nullptr);
+    // The other's gradient, not its element.
+    NSRGBGradient(const NGradient& other, NColorBaseXML* parent = nullptr);
+    // Loaded from XML text or an "sRGBGradient" element.
+    NSRGBGradient(const char* text, unsigned length, TProfileResolverProc resolver, void* user, int engine,
+                  NColorBaseXML* parent);
+    NSRGBGradient(NXML& element, TProfileResolverProc resolver, void* user, int engine,
+                  NColorBaseXML* parent);
+    ~NSRGBGradient() override;
+
+    NSRGBGradient& operator=(const NGradient& other);
+    NSRGBGradient& operator=(const NSRGBGradient& other);
+
+    // "sRGBGradient".
+    std::string MainKey() const override;
+};
