@@ -189,9 +189,8 @@ private:
 };
 
 // A platform root of the test's own, so that installed profiles are the
-// test's alone. The framework indexes the installed profiles once a process
-// (with one more scan after a miss), so a test that installs profiles and
-// looks them up relies on a process of its own, as CTest gives every test.
+// test's alone: the framework indexes the profile folders of the root in
+// force, and looks at them again when a lookup misses.
 class TPlatformRoot {
 public:
     TPlatformRoot() : _env("QEL_PLATFORM_ROOT", _dir.path().string()), _data("XDG_DATA_HOME", "") {}

@@ -10,19 +10,27 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <unordered_set>
 
 namespace qelcmm {
 
 namespace {
 
-bool statFile(const std::string& path, uint64_t& size, int64_t& mtime)
+// False when the path is no regular file.
+bool statFile(const std::string& path, NCmmProfileIndex::TStamp& stamp)
 {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    size = static_cast<uint64_t>(st.st_size);
-    mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.size = static_cast<uint64_t>(st.st_size);
+    stamp.mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
+}
+
+NCmmProfileIndex::TStamp stampOf(const TIndexEntry& e)
+{
+    return {e.size, e.mtime};
 }
 
 // The folders hold other files too (measurement data, documents): only
@@ -87,8 +95,11 @@ std::optional<TIndexEntry> NCmmProfileIndex::Read(const std::string& path)
 {
     TIndexEntry e;
     e.path = path;
-    if (!statFile(path, e.size, e.mtime) || e.size < 132 || !hasProfileSignature(path))
+    TStamp stamp;
+    if (!statFile(path, stamp) || stamp.size < 132 || !hasProfileSignature(path))
         return std::nullopt;
+    e.size = stamp.size;
+    e.mtime = stamp.mtime;
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes))
         return std::nullopt;
@@ -103,40 +114,98 @@ std::optional<TIndexEntry> NCmmProfileIndex::Read(const std::string& path)
     return e;
 }
 
-void NCmmProfileIndex::scanLocked()
+NCmmProfileIndex::TListing NCmmProfileIndex::List(const std::vector<std::string>& folders)
 {
-    ++_scans;
-    _entries.clear();
     namespace fs = std::filesystem;
-    for (const std::string& folder : UCmmFolders::Installed()) {
+    TListing listing;
+    std::unordered_set<std::string> met;
+    for (const std::string& folder : folders) {
         std::error_code ec;
         if (!fs::is_directory(folder, ec))
             continue;
         fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
         for (; !ec && it != end; it.increment(ec)) {
-            std::error_code fileError;
-            if (!it->is_regular_file(fileError))
-                continue;
-            if (auto entry = Read(it->path().string()))
-                _entries.push_back(std::move(*entry));
+            std::string path = it->path().string();
+            TStamp stamp;
+            if (statFile(path, stamp) && met.insert(path).second)
+                listing.emplace_back(std::move(path), stamp);
         }
     }
+    return listing;
+}
+
+bool NCmmProfileIndex::ensureLocked()
+{
+    std::vector<std::string> folders = UCmmFolders::Installed();
+    if (_made && folders == _folders)
+        return false;
+    _folders = std::move(folders);
+    _entries.clear();
+    _others.clear();
+    updateLocked(List(_folders));
+    return true;
+}
+
+bool NCmmProfileIndex::changedLocked(const TListing& listing) const
+{
+    if (listing.size() != _entries.size() + _others.size())
+        return true;
+    std::unordered_map<std::string_view, TStamp> profiles;
+    for (const TIndexEntry& e : _entries)
+        profiles.emplace(e.path, stampOf(e));
+    for (const auto& [path, stamp] : listing) {
+        if (auto it = profiles.find(path); it != profiles.end()) {
+            if (it->second != stamp)
+                return true;
+        } else if (auto other = _others.find(path); other == _others.end() || other->second != stamp) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void NCmmProfileIndex::updateLocked(const TListing& listing)
+{
+    ++_scans;
+    std::unordered_map<std::string_view, TIndexEntry*> known;
+    for (TIndexEntry& e : _entries)
+        known.emplace(e.path, &e);
+    std::vector<TIndexEntry> entries;
+    std::unordered_map<std::string, TStamp> others;
+    for (const auto& [path, stamp] : listing) {
+        if (auto it = known.find(path); it != known.end() && stampOf(*it->second) == stamp) {
+            entries.push_back(*it->second);
+            continue;
+        }
+        if (auto other = _others.find(path); other != _others.end() && other->second == stamp) {
+            others.emplace(path, stamp);
+            continue;
+        }
+        if (auto entry = Read(path))
+            entries.push_back(std::move(*entry));
+        else
+            others.emplace(path, stamp);
+    }
+    _entries = std::move(entries);
+    _others = std::move(others);
     _made = true;
 }
 
-void NCmmProfileIndex::ensureLocked()
+bool NCmmProfileIndex::catchUpLocked()
 {
-    if (!_made)
-        scanLocked();
+    const TListing listing = List(_folders);
+    if (!changedLocked(listing))
+        return false;
+    updateLocked(listing);
+    return true;
 }
 
 bool NCmmProfileIndex::refreshLocked(TIndexEntry& entry)
 {
-    uint64_t size;
-    int64_t mtime;
-    if (!statFile(entry.path, size, mtime))
+    TStamp stamp;
+    if (!statFile(entry.path, stamp))
         return false;
-    if (size == entry.size && mtime == entry.mtime)
+    if (stamp == stampOf(entry))
         return true;
     auto fresh = Read(entry.path);
     if (!fresh)
@@ -145,35 +214,38 @@ bool NCmmProfileIndex::refreshLocked(TIndexEntry& entry)
     return true;
 }
 
+std::string NCmmProfileIndex::searchLocked(uint32_t mask, const TTest& test)
+{
+    for (size_t i = 0; i < _entries.size();) {
+        TIndexEntry& e = _entries[i];
+        if (!refreshLocked(e)) {
+            _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (UCmmMask::Accepts(mask & 0x7FFFFFFFu, e.space, e.classFlag) && test(e))
+            return e.path;
+        ++i;
+    }
+    return {};
+}
+
 std::string NCmmProfileIndex::Find(uint32_t mask, const TTest& test)
 {
     std::lock_guard lock(_mutex);
-    const bool justMade = !_made;
-    ensureLocked();
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < _entries.size();) {
-            TIndexEntry& e = _entries[i];
-            if (!refreshLocked(e)) {
-                _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            if (UCmmMask::Accepts(mask & 0x7FFFFFFFu, e.space, e.classFlag) && test(e))
-                return e.path;
-            ++i;
-        }
-        if (_rescanned || justMade)
-            break;
-        _rescanned = true;
-        scanLocked();
-    }
-    return {};
+    const bool made = ensureLocked();
+    std::string path = searchLocked(mask, test);
+    if (path.empty() && !made && catchUpLocked())
+        path = searchLocked(mask, test);
+    return path;
 }
 
 std::vector<TIndexEntry> NCmmProfileIndex::Entries()
 {
     std::lock_guard lock(_mutex);
-    ensureLocked();
-    std::erase_if(_entries, [this](TIndexEntry& e) { return !refreshLocked(e); });
+    if (!ensureLocked()) {
+        std::erase_if(_entries, [this](TIndexEntry& e) { return !refreshLocked(e); });
+        catchUpLocked();
+    }
     return _entries;
 }
 
@@ -185,16 +257,19 @@ std::vector<std::string> NCmmProfileIndex::Folders()
 void NCmmProfileIndex::Adopt(std::vector<TIndexEntry> entries)
 {
     std::lock_guard lock(_mutex);
+    _folders = UCmmFolders::Installed();
     _entries = std::move(entries);
+    _others.clear();
     _made = true;
 }
 
 void NCmmProfileIndex::Reset()
 {
     std::lock_guard lock(_mutex);
+    _folders.clear();
     _entries.clear();
+    _others.clear();
     _made = false;
-    _rescanned = false;
     _scans = 0;
 }
 

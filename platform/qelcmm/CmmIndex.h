@@ -8,6 +8,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qelcmm {
@@ -36,38 +38,64 @@ public:
 class NCmmProfileIndex {
 public:
     using TTest = std::function<bool(const TIndexEntry&)>;
+    // Size and modification time of a file.
+    struct TStamp {
+        uint64_t size = 0;
+        int64_t mtime = 0; // nanoseconds since the epoch
+        bool operator==(const TStamp&) const = default;
+    };
+    using TListing = std::vector<std::pair<std::string, TStamp>>;
 
     static NCmmProfileIndex& Instance();
 
     // The path of the first installed profile that the mask and the test
-    // accept. The folders are scanned when no index exists yet; a miss
-    // scans them once more, once per process. Empty when none.
+    // accept, or empty. The folders are scanned when no index exists yet or
+    // the set of profile folders is another one (the environment naming them
+    // changed). A miss looks whether files came, went or changed in the
+    // folders since they were last read, and reads only those; a miss in
+    // unchanged folders reads nothing.
     std::string Find(uint32_t mask, const TTest& test);
-    // Every entry, the index made when there is none, stale ones read again
-    // and vanished ones dropped.
+    // Every entry, brought up to date with the folders as a miss would.
     std::vector<TIndexEntry> Entries();
     std::vector<std::string> Folders();
-    // Takes entries read from a profile list; the index then counts as made.
+    // Takes entries read from a profile list; the index then counts as made
+    // for the present folders.
     void Adopt(std::vector<TIndexEntry> entries);
 
     // The entry of one file, or none when it is not a readable profile.
     static std::optional<TIndexEntry> Read(const std::string& path);
+    // The regular files in the folders and their sub-folders, each once, in
+    // the order they are met.
+    static TListing List(const std::vector<std::string>& folders);
 
-    // For tests: forgets the index and the rescan, and counts scans.
+    // For tests: forgets the index, and counts the times files were read
+    // from the folders.
     void Reset();
     int Scans() const { return _scans; }
 
 private:
     NCmmProfileIndex() = default;
-    void ensureLocked();
-    void scanLocked();
+    // Makes the index when there is none or its folders are no longer the
+    // profile folders; true when it did.
+    bool ensureLocked();
+    // Whether the listing differs from what the index knows of the folders.
+    bool changedLocked(const TListing& listing) const;
+    // Brings the index to the listing, reading only new and changed files.
+    void updateLocked(const TListing& listing);
+    // After a miss: true when the folders changed and the index was updated.
+    bool catchUpLocked();
+    std::string searchLocked(uint32_t mask, const TTest& test);
     // Re-reads a stale entry; false when its file has gone or is no profile.
     bool refreshLocked(TIndexEntry& entry);
 
     std::mutex _mutex;
+    std::vector<std::string> _folders; // what the index was made from
     std::vector<TIndexEntry> _entries;
+    // Files of the folders that are no profiles, so that a look at the
+    // folders tells them from new files, and a profile that was still being
+    // written when it was seen is read again once it changed.
+    std::unordered_map<std::string, TStamp> _others;
     bool _made = false;
-    bool _rescanned = false;
     int _scans = 0;
 };
 

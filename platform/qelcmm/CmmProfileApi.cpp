@@ -69,6 +69,15 @@ NCmmProfile* retainedBuiltin(int index)
     return p;
 }
 
+// The built-in a "@key" names, unless the mask asks for installed files only.
+NCmmProfile* builtinByKey(const std::string& utf8, uint32_t mask)
+{
+    if (mask & qelCMM_MaskInstalledOnly)
+        return nullptr;
+    const int builtin = UCmmBuiltins::ByKey(utf8);
+    return builtin >= 0 ? retainedBuiltin(builtin) : nullptr;
+}
+
 bool acceptsOpen(uint32_t mask, const NCmmProfile& p)
 {
     if (mask & qelCMM_MaskInstalledOnly)
@@ -102,8 +111,8 @@ qelCMM_Profile qelCMM_LoadProfileFromFileName(const char* fileName, uint32_t mas
 {
     return Guard<qelCMM_Profile>(nullptr, [&]() -> qelCMM_Profile {
         const std::string name = UCmmText::Decode(fileName);
-        if (const int builtin = UCmmBuiltins::ByKey(name); builtin >= 0 && !(mask & qelCMM_MaskInstalledOnly))
-            return retainedBuiltin(builtin);
+        if (NCmmProfile* builtin = builtinByKey(name, mask))
+            return builtin;
         const std::string key = UCmmText::FoldKey(UCmmText::FileName(name));
         if (key.empty())
             return nullptr;
@@ -116,7 +125,10 @@ qelCMM_Profile qelCMM_LoadProfileFromFileName(const char* fileName, uint32_t mas
 qelCMM_Profile qelCMM_LoadProfileFromName(const char* description, uint32_t mask)
 {
     return Guard<qelCMM_Profile>(nullptr, [&]() -> qelCMM_Profile {
-        const std::string key = UCmmText::FoldKey(UCmmText::Decode(description));
+        const std::string text = UCmmText::Decode(description);
+        if (NCmmProfile* builtin = builtinByKey(text, mask))
+            return builtin;
+        const std::string key = UCmmText::FoldKey(text);
         if (key.empty())
             return nullptr;
         if (!(mask & qelCMM_MaskInstalledOnly)) {
@@ -338,18 +350,9 @@ int qelCMM_EnumerateProfiles(const char* folder, uint32_t mask, qelCMM_Enumerate
                 if (accepts(e))
                     paths.push_back(e.path);
         } else {
-            namespace fs = std::filesystem;
-            std::error_code ec;
-            fs::recursive_directory_iterator it(UCmmText::Decode(folder),
-                                                fs::directory_options::skip_permission_denied, ec),
-                end;
-            for (; !ec && it != end; it.increment(ec)) {
-                std::error_code fileError;
-                if (!it->is_regular_file(fileError))
-                    continue;
-                if (auto e = NCmmProfileIndex::Read(it->path().string()); e && accepts(*e))
+            for (const auto& [path, stamp] : NCmmProfileIndex::List({UCmmText::Decode(folder)}))
+                if (auto e = NCmmProfileIndex::Read(path); e && accepts(*e))
                     paths.push_back(e->path);
-            }
         }
         int visited = 0;
         for (const std::string& path : paths) {

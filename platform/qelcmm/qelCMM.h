@@ -207,8 +207,8 @@ QELCMM_API qelCMM_Profile qelCMM_LoadProfileFromFile(const char* path);
 /* A built-in key, else an installed profile whose file name matches (without
  * regard to case) and that the mask accepts. */
 QELCMM_API qelCMM_Profile qelCMM_LoadProfileFromFileName(const char* fileName, uint32_t mask);
-/* A built-in description or its generic alias ("Generic sRGB Profile"), an
- * open profile, or an installed profile with that description. */
+/* A built-in key, a built-in description or its generic alias ("Generic sRGB
+ * Profile"), an open profile, or an installed profile with that description. */
 QELCMM_API qelCMM_Profile qelCMM_LoadProfileFromName(const char* description, uint32_t mask);
 /* The bytes are copied. The name, when given, answers selector 10. */
 QELCMM_API qelCMM_Profile qelCMM_LoadProfileFromBuffer(const void* bytes, size_t size);

@@ -14,7 +14,8 @@ extern "C" {
 QELCMM_API long qelCMMTest_LiveTransforms(void);
 /* Forgets the installed-profile index (as in a fresh process). */
 QELCMM_API void qelCMMTest_ResetIndex(void);
-/* Folder scans since the last reset. */
+/* Times the index read new or changed files from the profile folders since
+ * the last reset. */
 QELCMM_API int qelCMMTest_IndexScans(void);
 
 #ifdef __cplusplus

@@ -29,6 +29,17 @@ std::vector<uint8_t> sixColourProfile(const char* description)
     return OutputProfile(cmsSig6colorData, description, {ink, ink, ink});
 }
 
+// Writes a file below a domain's profile folder of the scratch root that
+// QEL_PLATFORM_ROOT names, and answers its path.
+std::string writeInstalled(const qeltest::TempDir& root, int domain, const std::string& under,
+                           const std::string& bytes)
+{
+    char folder[512] = {};
+    EXPECT_EQ(qelCMM_GetSystemProfilesFolder(folder, sizeof folder, domain), 0);
+    const std::string relative = std::string(folder).substr(root.path().string().size() + 1);
+    return root.write(relative + "/" + under, bytes);
+}
+
 // Three installed files below the system domain of a scratch root, and a
 // fresh index.
 class InstalledProfiles : public ::testing::Test {
@@ -36,13 +47,11 @@ protected:
     void SetUp() override
     {
         qelCMMTest_ResetIndex();
-        char folder[512];
-        ASSERT_EQ(qelCMM_GetSystemProfilesFolder(folder, sizeof folder, qelCMM_DomainSystem), 0);
-        const std::string sub = std::string(folder).substr(_root.path().string().size() + 1) + "/vendor/";
-        _rgb = _root.write(sub + "rgb.icc", asText(RgbProfile(L"Index RGB")));
-        _cmyk = _root.write(sub + "cmyk.icc", asText(cmykProfile("Index CMYK")));
-        _six = _root.write(sub + "six.icc", asText(sixColourProfile("Index Six")));
-        _root.write(sub + "notes.txt", "not a profile");
+        const int system = qelCMM_DomainSystem;
+        _rgb = writeInstalled(_root, system, "vendor/rgb.icc", asText(RgbProfile(L"Index RGB")));
+        _cmyk = writeInstalled(_root, system, "vendor/cmyk.icc", asText(cmykProfile("Index CMYK")));
+        _six = writeInstalled(_root, system, "vendor/six.icc", asText(sixColourProfile("Index Six")));
+        writeInstalled(_root, system, "vendor/notes.txt", "not a profile");
     }
     void TearDown() override { qelCMMTest_ResetIndex(); }
 
@@ -85,11 +94,87 @@ TEST_F(InstalledProfiles, FindsByFileNameNameAndChecksumUnderTheMask)
     }
     EXPECT_EQ(qelCMMTest_IndexScans(), 1);
 
-    // A miss under the mask rescans once, and only once per process.
+    // Misses in folders that have not changed read nothing again.
     EXPECT_EQ(qelCMM_LoadProfileFromFileName("rgb.icc", 0x07000081), nullptr);
-    EXPECT_EQ(qelCMMTest_IndexScans(), 2);
     EXPECT_EQ(qelCMM_LoadProfileFromName("Index Nothing", 0), nullptr);
+    EXPECT_EQ(qelCMM_LoadProfileFromChecksum(0x12345678, 0x80FFFFF1), nullptr);
+    EXPECT_EQ(qelCMMTest_IndexScans(), 1);
+}
+
+// A profile that arrives in the profile folders after the index was made.
+struct TLateRow {
+    const char* what;
+    int domain;
+    const char* under;   // below the domain's folder
+    const char* earlier; // what the file held at the first lookup (null: no file)
+};
+
+void PrintTo(const TLateRow& row, std::ostream* os)
+{
+    *os << row.what;
+}
+
+class LateProfile : public InstalledProfiles, public ::testing::WithParamInterface<TLateRow> {};
+
+TEST_P(LateProfile, IsFoundByFileNameNameAndChecksum)
+{
+    const TLateRow& row = GetParam();
+    const std::vector<uint8_t> bytes = RgbProfile(L"Late RGB");
+    const std::string under = std::string(row.under) + "late.icc";
+    if (row.earlier)
+        writeInstalled(_root, row.domain, under, row.earlier);
+    EXPECT_EQ(qelCMM_LoadProfileFromFileName("late.icc", 0), nullptr);
+    EXPECT_EQ(qelCMM_LoadProfileFromName("Late RGB", 0), nullptr);
+    EXPECT_EQ(qelCMMTest_IndexScans(), 1);
+
+    const std::string path = writeInstalled(_root, row.domain, under, asText(bytes));
+    Profile byFileName(qelCMM_LoadProfileFromFileName("late.icc", 0x07000011));
+    ASSERT_TRUE(byFileName);
+    EXPECT_EQ(Info(byFileName.get(), qelCMM_InfoPath), path);
+    Profile byName(qelCMM_LoadProfileFromName("Late RGB", 0x070000D1));
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(Info(byName.get(), qelCMM_InfoPath), path);
+    Profile inMemory(qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size()));
+    Profile byChecksum(qelCMM_LoadProfileFromChecksum(qelCMM_ChecksumProfile(inMemory.get()), 0x80FFFFF1));
+    ASSERT_TRUE(byChecksum);
+    EXPECT_EQ(Info(byChecksum.get(), qelCMM_InfoPath), path);
     EXPECT_EQ(qelCMMTest_IndexScans(), 2);
+
+    EXPECT_EQ(qelCMM_LoadProfileFromName("Still Missing", 0), nullptr);
+    EXPECT_EQ(qelCMMTest_IndexScans(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, LateProfile,
+    ::testing::Values(TLateRow{"the user folder", qelCMM_DomainUser, "", nullptr},
+                      TLateRow{"a new sub-folder", qelCMM_DomainSystem, "late/", nullptr},
+                      TLateRow{"a file still being written", qelCMM_DomainLocal, "", "acsp"}),
+    [](const auto& info) { return NameOf(info.param.what); });
+
+TEST(ProfileFolders, AnotherRootIsIndexedAfresh)
+{
+    qelCMMTest_ResetIndex();
+    auto install = [](const qeltest::TempDir& root, const char* file, const wchar_t* description) {
+        qeltest::ScopedEnv env("QEL_PLATFORM_ROOT", root.path().string());
+        writeInstalled(root, qelCMM_DomainUser, file, asText(RgbProfile(description)));
+    };
+    qeltest::TempDir first, second;
+    install(first, "first.icc", L"First RGB");
+    install(second, "second.icc", L"Second RGB");
+    {
+        qeltest::ScopedEnv env("QEL_PLATFORM_ROOT", first.path().string());
+        Profile found(qelCMM_LoadProfileFromFileName("first.icc", 0));
+        EXPECT_TRUE(found);
+    }
+    {
+        // The first root's profile is no longer installed, though its file is still there.
+        qeltest::ScopedEnv env("QEL_PLATFORM_ROOT", second.path().string());
+        EXPECT_EQ(qelCMM_LoadProfileFromFileName("first.icc", 0), nullptr);
+        EXPECT_EQ(qelCMM_LoadProfileFromName("First RGB", 0), nullptr);
+        Profile found(qelCMM_LoadProfileFromName("Second RGB", 0));
+        EXPECT_TRUE(found);
+    }
+    qelCMMTest_ResetIndex();
 }
 
 TEST_F(InstalledProfiles, StaleEntriesAreReadAgainAndVanishedOnesDropped)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 
 using namespace cmmtest;
@@ -42,13 +43,18 @@ TEST_P(Builtin, AnswersItsSelectorsAndChecksum)
     EXPECT_EQ(qelCMM_ChecksumProfile(p.get()), row.checksum);
     EXPECT_EQ(qelCMM_GetStandardProfileIndex(p.get()), row.standardIndex);
 
-    // The same profile by its standard index, its description, its alias and
-    // its checksum.
+    // The same profile by its standard index, its description, its alias, its
+    // key (in any case) and its checksum.
+    std::string lowerKey = row.key;
+    for (char& ch : lowerKey)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     Profile standard(qelCMM_LoadStandardProfile(row.standardIndex));
     Profile byName(qelCMM_LoadProfileFromName(row.description, 0));
     Profile byAlias(qelCMM_LoadProfileFromName(row.alias, 0x070000F1));
+    Profile byKey(qelCMM_LoadProfileFromName(row.key, 0x070000D1));
+    Profile byLowerKey(qelCMM_LoadProfileFromName(lowerKey.c_str(), 0));
     Profile byChecksum(qelCMM_LoadProfileFromChecksum(row.checksum, 0));
-    for (const Profile* other : {&standard, &byName, &byAlias, &byChecksum}) {
+    for (const Profile* other : {&standard, &byName, &byAlias, &byKey, &byLowerKey, &byChecksum}) {
         ASSERT_TRUE(*other);
         EXPECT_EQ(qelCMM_CompareProfiles(p.get(), other->get()), 0);
     }
@@ -82,6 +88,7 @@ TEST(Builtins, InstalledOnlyMaskNeverFindsOne)
 {
     const uint32_t installed = 0x80FFFFF1;
     EXPECT_EQ(qelCMM_LoadProfileFromName("Generic sRGB Profile", installed), nullptr);
+    EXPECT_EQ(qelCMM_LoadProfileFromName("@sRGB", installed), nullptr);
     EXPECT_EQ(qelCMM_LoadProfileFromFileName("@sRGB", installed), nullptr);
     EXPECT_EQ(qelCMM_LoadProfileFromChecksum(0x182EA552, installed), nullptr);
 }

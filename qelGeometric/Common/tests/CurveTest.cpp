@@ -1,12 +1,10 @@
+#include "CapturedLog.h"
 #include "NCurve.h"
 #include "NCurveACV.h"
 #include "NCurveLUT.h"
-#include "NLog.h"
 #include "NXML.h"
 #include "TempDir.h"
 
-#include <Poco/FormattingChannel.h>
-#include <Poco/Logger.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -288,33 +286,9 @@ TEST(CurveXML, SavedTextReadsBack)
 // Collects what the code under test logs, in a log of its own.
 class CurveXMLLog : public ::testing::Test {
 protected:
-    CurveXMLLog()
-    {
-        _log.SetName(NString(_name));
-        _log.SetPath(NPath(_dir.path().string()));
-        _previous = NLog::set(&_log);
-    }
-    ~CurveXMLLog() override
-    {
-        if (_previous)
-            NLog::set(_previous);
-    }
+    std::string logged() const { return _log.text(); }
 
-    // Everything logged so far, once the log's writer thread has written it.
-    std::string logged() const
-    {
-        auto channel = Poco::Logger::get(_name).getChannel();
-        if (auto* formatting = dynamic_cast<Poco::FormattingChannel*>(channel.get()))
-            formatting->getChannel()->close();
-        const std::string file = _dir / (_name + ".log");
-        return std::filesystem::exists(file) ? qeltest::TempDir::read(file) : std::string();
-    }
-
-    qeltest::TempDir _dir;
-    const std::string _name =
-        "CurveXMLLog" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    NLog _log;
-    NLog* _previous = nullptr;
+    qeltest::CapturedLog _log{"CurveXMLLog"};
 };
 
 TEST_F(CurveXMLLog, TooManyPointsAreRefusedAndLogged)

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "NBaseObject.h"
+#include "NString.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A dictionary from string keys to values of one type, in insertion order.
+//
+// Keys are held as NString made from the key bytes (a leading byte-order mark
+// names their encoding, Mac Roman otherwise) and matched with
+// NString::CompareNoCase, so a key is held once whatever the letter case it is
+// given in, spelled as it was first inserted. Values are copies of T; two
+// values are equal when T's operator== says so.
+//
+// The operations that answer bool catch every exception inside (a failed
+// allocation above all) and answer false, leaving the output untouched.
+template <typename T> class NDictionary : public NBaseObject {
+public:
+    NDictionary() = default;
+    NDictionary(const NDictionary& other) : NBaseObject(other), _keys(other._keys), _values(other._values) {}
+
+    ~NDictionary() override
+    {
+        _values.clear();
+        _keys.clear();
+    }
+
+    // Replaces both lists by copies of the other's, unless both are this object.
+    virtual NDictionary& operator=(const NDictionary& other)
+    {
+        if (this != &other) {
+            _keys = other._keys;
+            _values = other._values;
+        }
+        return *this;
+    }
+
+    // The same number of entries and, for every key of this dictionary, an
+    // entry of that key (in any letter case) with an equal value in the other.
+    // The order of entries does not matter.
+    virtual bool operator==(const NDictionary& other) const
+    {
+        if (_keys.size() != other._keys.size() || _values.size() != other._values.size())
+            return false;
+        for (size_t i = 0; i < _keys.size(); ++i) {
+            const long mine = _find(_keys[i]);
+            const long theirs = other._find(_keys[i]);
+            if (mine < 0 || theirs < 0)
+                return false;
+            if (!(_values[static_cast<size_t>(mine)] == other._values[static_cast<size_t>(theirs)]))
+                return false;
+        }
+        return true;
+    }
+
+    virtual bool operator!=(const NDictionary& other) const { return !operator==(other); }
+
+    // Gives the entry of that key the value, or appends key and value.
+    bool SetObjectForKey(const std::string& key, const T& value)
+    {
+        try {
+            const long at = _find(key);
+            if (at >= 0) {
+                _values[static_cast<size_t>(at)] = value;
+                return true;
+            }
+            // Reserve first so that a failed allocation leaves both lists as they were.
+            _keys.reserve(_keys.size() + 1);
+            _values.reserve(_values.size() + 1);
+            _keys.emplace_back(key);
+            _values.push_back(value);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // Copies the value of the entry of that key into `value`.
+    bool ObjectForKey(const std::string& key, T& value) const
+    {
+        try {
+            const long at = _find(key);
+            if (at < 0)
+                return false;
+            value = _values[static_cast<size_t>(at)];
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // The key bytes and a copy of the value of the entry at `index` (0 is the
+    // first inserted); false for an index outside the entries.
+    bool ObjectForIndex(int index, std::string& key, T& value) const
+    {
+        try {
+            if (index < 0 || static_cast<size_t>(index) >= _keys.size() ||
+                static_cast<size_t>(index) >= _values.size())
+                return false;
+            const size_t i = static_cast<size_t>(index);
+            std::string bytes = _keys[i].Data();
+            value = _values[i];
+            key.swap(bytes);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    size_t Count() const { return _keys.size(); }
+    bool Empty() const { return _keys.empty(); }
+    void Clear()
+    {
+        _values.clear();
+        _keys.clear();
+    }
+
+private:
+    // The position of the first key equal to `key` without regard to ASCII
+    // letter case, or -1.
+    long _find(const std::string& key) const { return _find(NString(key)); }
+    long _find(const NString& wanted) const
+    {
+        for (size_t i = 0; i < _keys.size() && i < _values.size(); ++i)
+            if (_keys[i].CompareNoCase(wanted) == 0)
+                return static_cast<long>(i);
+        return -1;
+    }
+
+    std::vector<NString> _keys;
+    std::vector<T> _values;
+};
