@@ -3,6 +3,7 @@
 #include "NColor.h"
 #include "NGradient.h"
 #include "NInkScheme.h"
+#include "UColorAttributes.h"
 
 #include <algorithm>
 
@@ -27,9 +28,7 @@ NString attributeText(const NColorBaseXML& object, const char* name)
 
 void NInkHead::_init()
 {
-    _defaults.Create(kHead);
-    _defaults.SetAttributeForKey(kHead, "ID", "0");
-    _defaults.SetAttributeForKey(kHead, "Level", "0");
+    UColorAttributes::SetDefaults(_defaults, kHead, {{"ID", "0"}, {"Level", "0"}});
 }
 
 NInkHead::NInkHead()
@@ -68,10 +67,7 @@ std::string NInkHead::MainKey() const
 
 void NInkHead::UpdateChecksum(NChecksum* checksum)
 {
-    if (!checksum)
-        return;
-    checksum->Update(attributeText(*this, "ID").Data());
-    checksum->Update(attributeText(*this, "Level").Data());
+    UColorAttributes::UpdateChecksum(*this, checksum, {"ID", "Level"});
 }
 
 bool NInkHead::operator==(const NInkHead& other) const

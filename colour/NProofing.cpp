@@ -1,9 +1,12 @@
 #include "NProofing.h"
 
+#include "UColorAttributes.h"
+
 #include <Poco/Exception.h>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 NIMPLEMENT_DYNAMIC(NProofing, NProfile)
 
@@ -25,12 +28,13 @@ const struct {
 
 void NProofing::_init()
 {
-    _defaults.SetAttributeForKey(kKey, "Active", "N");
-    _defaults.SetAttributeForKey(kKey, "BlackInk", "Y");
-    _defaults.SetAttributeForKey(kKey, "WhitePaper", "Y");
-    _defaults.SetAttributeForKey(kKey, "ShowGammut", "N");
-    _defaults.SetAttributeForKey(kKey, "GammutColor", "255,0,0");
-    _defaults.SetAttributeForKey(kKey, "GammutSpace", "RGB");
+    for (const auto& [name, value] : {std::pair{"Active", "N"},
+                                      {"BlackInk", "Y"},
+                                      {"WhitePaper", "Y"},
+                                      {"ShowGammut", "N"},
+                                      {"GammutColor", "255,0,0"},
+                                      {"GammutSpace", "RGB"}})
+        _defaults.SetAttributeForKey(kKey, name, value);
 }
 
 NProofing::NProofing(NColorBaseXML* parent) : NProfile(0, kKey, parent)
@@ -196,13 +200,8 @@ void NProofing::SetGammutColor(const unsigned char* components, int space)
 void NProofing::UpdateChecksum(NChecksum* checksum)
 {
     NProfile::UpdateChecksum(checksum);
-    if (!checksum)
-        return;
-    for (const char* name : {"Active", "BlackInk", "WhitePaper", "GammutColor", "GammutSpace", "ShowGammut"}) {
-        NString text;
-        if (AttributeForKey(name, text))
-            checksum->Update(text.Data());
-    }
+    UColorAttributes::UpdateChecksum(*this, checksum,
+                                     {"Active", "BlackInk", "WhitePaper", "GammutColor", "GammutSpace", "ShowGammut"});
 }
 
 bool NProofing::operator==(const NProofing& other) const
