@@ -45,8 +45,8 @@ int chrGetOutChannels(void* transform);
 int chrGetOutBPC(void* transform);
 // Converts height rows of width pixels; row bytes of 0 mean packed rows.
 // -1 for a null or unprepared transform, 0 on success.
-int chrConvertColors(void* transform, const void* input, void* output, int width, int height, int inputRowBytes,
-                     int outputRowBytes);
+int chrConvertColors(void* transform, const void* input, void* output, int width, int height,
+                     int inputRowBytes, int outputRowBytes);
 // Destroys the transform and clears the caller's variable; nothing for a
 // null address or handle.
 void chrCloseTransform(void** transform);

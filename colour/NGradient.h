@@ -255,15 +255,15 @@ public:
         kErrNoSourceProfile = -106,    // nothing defines the stops' colours
         kErrNoChainTransform = -108,   // no formula transform for a chain that adds no profile
         kErrNoInkScheme = -200,
-        kErrTooManyInks = -201,        // more inks than an engine separates into
-        kErrEngineVersion = -300,      // an engine configuration of no known generation
-        kErrNoEngine = -301,           // no engine made, or one that does not fit the gradient
+        kErrTooManyInks = -201,   // more inks than an engine separates into
+        kErrEngineVersion = -300, // an engine configuration of no known generation
+        kErrNoEngine = -301,      // no engine made, or one that does not fit the gradient
         kErrNoBaseConfig = -302,
         kErrNoExtraParams = -303,
         kErrNoConfiguration = -304,
         kErrNoVariables = -305,
-        kErrNoSubstitution = -307,     // no substitution callback
-        kErrSeparation = -999          // anything unexpected during a separation
+        kErrNoSubstitution = -307, // no substitution callback
+        kErrSeparation = -999      // anything unexpected during a separation
     };
 
     // The record a substitution callback is called with (selector 103):
@@ -271,13 +271,13 @@ public:
     struct TSubstitutionRecord {
         static constexpr int kSelector = 103;
         static constexpr size_t kSize = 19120;
-        static constexpr size_t kName = 0;          // the name, NUL-terminated, 256 bytes at most
+        static constexpr size_t kName = 0; // the name, NUL-terminated, 256 bytes at most
         static constexpr size_t kNameSize = 256;
-        static constexpr size_t kModel = 514;       // 3 RGB, 4 CMYK, 5 LAB, 6 any other space
-        static constexpr size_t kComponents = 518;  // the stop's components (floats)
-        static constexpr size_t kPosition = 774;    // 1 - index / 255 (float)
+        static constexpr size_t kModel = 514;      // 3 RGB, 4 CMYK, 5 LAB, 6 any other space
+        static constexpr size_t kComponents = 518; // the stop's components (floats)
+        static constexpr size_t kPosition = 774;   // 1 - index / 255 (float)
         // Filled by the callback:
-        static constexpr size_t kSubstitute = 778;  // the substitute components (floats)
+        static constexpr size_t kSubstitute = 778;          // the substitute components (floats)
         static constexpr size_t kSubstituteModel = 1038;    // 2 GRAY, 3 RGB, 4 CMYK, 5 LAB, 6 N channels
         static constexpr size_t kSubstituteChannels = 1042; // 5 to 12 for model 6
         static constexpr size_t kSubstituteDepth = 1046;    // 8, 16, 32; 0 for none
@@ -341,7 +341,8 @@ private:
     // stop taking its converted values, the last stop the new white.
     void _takeConverted(unsigned space, const std::vector<float>& values);
     // The edit of ChangeHSL; a null value leaves its component alone.
-    int32_t _editHSL(const double* hueDegrees, const double* saturationPercent, const double* lightnessPercent);
+    int32_t _editHSL(const double* hueDegrees, const double* saturationPercent,
+                     const double* lightnessPercent);
     // The colour at a step of a 256-step ramp from one colour into another,
     // in the gradient's space, by the ramp method (the BufferAddr codes).
     NColor _rampStep(const NColor& from, const NColor& to, unsigned method, unsigned step) const;

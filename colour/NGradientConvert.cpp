@@ -211,8 +211,8 @@ int32_t NGradient::Convert(unsigned space, void* cache)
     try {
         if (isProfileSpace(space) && isProfileSpace(_space)) {
             TProfileHold target(_parent ? _parent->WorkingProfileBySpace(space) : nullptr);
-            TProfileHold working(target.get() ? nullptr
-                                              : qelCMM_GetWorkingProfile(int(NColor::SpaceNative2CMM(space))));
+            TProfileHold working(
+                target.get() ? nullptr : qelCMM_GetWorkingProfile(int(NColor::SpaceNative2CMM(space))));
             void* targetHandle = target.get() ? target.get() : working.get();
             TProfileHold source(_sourceProfile());
             int intent = qelCMM_IntentDefault;
@@ -228,9 +228,9 @@ int32_t NGradient::Convert(unsigned space, void* cache)
         const unsigned targetCount = NColor::ComponentsBySpace(space);
         const std::vector<float> in = _stopFloats(sourceCount);
         std::vector<float> out(std::max<size_t>(1, _stops.size() * targetCount));
-        const int result = qelCMM_ConvertColors(transform, in.data(), NColor::FormatColorFromSpace(_space, 32),
-                                                out.data(), NColor::FormatColorFromSpace(space, 32),
-                                                _stops.size(), nullptr);
+        const int result =
+            qelCMM_ConvertColors(transform, in.data(), NColor::FormatColorFromSpace(_space, 32), out.data(),
+                                 NColor::FormatColorFromSpace(space, 32), _stops.size(), nullptr);
         qelCMM_CloseTransform(&transform, cache);
         if (result != 0)
             return result;
@@ -243,8 +243,8 @@ int32_t NGradient::Convert(unsigned space, void* cache)
     }
 }
 
-int32_t NGradient::Convert(void* const* profiles, const int* intents, int count, unsigned long flags, int engine,
-                           void** transformPlace)
+int32_t NGradient::Convert(void* const* profiles, const int* intents, int count, unsigned long flags,
+                           int engine, void** transformPlace)
 {
     void* transform = nullptr;
     try {
@@ -337,9 +337,9 @@ int32_t NGradient::Convert(NProfile* const* profiles, int count, int engine, voi
 
 int32_t NGradient::Convert(const NPath& profileFile, int intent, unsigned long flags, int engine, void*)
 {
-    TProfileHold loaded(profileFile.Empty()
-                            ? nullptr
-                            : qelCMM_LoadProfileFromFile(profileFile.DataBOM(NString::kEncodingUTF8).c_str()));
+    TProfileHold loaded(profileFile.Empty() ? nullptr
+                                            : qelCMM_LoadProfileFromFile(
+                                                  profileFile.DataBOM(NString::kEncodingUTF8).c_str()));
     if (!loaded.get())
         return kErrFailed;
     if (intent == -1) {
@@ -389,8 +389,8 @@ int32_t NGradient::ChromaticAdaptation(const NColor& fromWhite, const NColor& to
             result = qelCMM_ChromaticAdaptation(xyz.data(), whites[0], xyz.data(), whites[1], _stops.size());
         std::vector<float> out(in.size());
         if (result == 0)
-            result = qelCMM_ConvertColors(transform, xyz.data(), qelCMM_XYZFloat, out.data(), format, _stops.size(),
-                                          nullptr);
+            result = qelCMM_ConvertColors(transform, xyz.data(), qelCMM_XYZFloat, out.data(), format,
+                                          _stops.size(), nullptr);
         qelCMM_CloseTransform(&transform, nullptr);
         if (result != 0)
             return result;
@@ -526,7 +526,8 @@ int32_t NGradient::ChangeLightness(int percent)
     return _editHSL(nullptr, nullptr, &value);
 }
 
-// --- Colour substitution ------------------------------------------------------------------------------------
+// --- Colour substitution
+// ------------------------------------------------------------------------------------
 
 int32_t NGradient::ColorSubstitution(const NString& name, int format, const NPath& targetProfile,
                                      TColorSubstitutionProc callback, void* user, int engine,
@@ -544,8 +545,8 @@ int32_t NGradient::ColorSubstitution(const NString& name, int format, const NPat
         if (!source.get())
             return kErrNoSourceProfile;
         char sourceFile[512] = {};
-        if (const int answer = qelCMM_GetProfileInformation(source.get(), qelCMM_InfoPath, sourceFile,
-                                                            sizeof sourceFile))
+        if (const int answer =
+                qelCMM_GetProfileInformation(source.get(), qelCMM_InfoPath, sourceFile, sizeof sourceFile))
             return answer;
 
         SetSteps(256);

@@ -50,8 +50,9 @@ std::string requiredText(const NChromundCfg& config, const char* name, int32_t m
 }
 
 // Every stop's components in the integer form T, stop after stop.
-template <typename T> std::vector<T> stopIntegers(NGradient::TStops::const_iterator first,
-                                                  NGradient::TStops::const_iterator last, unsigned count)
+template <typename T>
+std::vector<T> stopIntegers(NGradient::TStops::const_iterator first, NGradient::TStops::const_iterator last,
+                            unsigned count)
 {
     std::vector<T> values(std::max<size_t>(1, size_t(last - first) * count));
     size_t i = 0;

@@ -80,7 +80,8 @@ bool NInkHead::operator!=(const NInkHead& other) const
     return !(*this == other);
 }
 
-// --- NInkLevels: construction --------------------------------------------------------------------------------
+// --- NInkLevels: construction
+// --------------------------------------------------------------------------------
 
 NInkLevels::NInkLevels() = default;
 
@@ -169,7 +170,8 @@ std::string NInkLevels::MainKey() const
     return kLevels;
 }
 
-// --- Loading and saving -----------------------------------------------------------------------------------------
+// --- Loading and saving
+// -----------------------------------------------------------------------------------------
 
 int32_t NInkLevels::_load(NXML& element)
 {
@@ -228,7 +230,8 @@ bool NInkLevels::Empty() const
     return _heads.empty();
 }
 
-// --- Heads -----------------------------------------------------------------------------------------------------------
+// --- Heads
+// -----------------------------------------------------------------------------------------------------------
 
 NInkHead NInkLevels::operator[](unsigned index) const
 {
@@ -292,11 +295,13 @@ NGradient NInkLevels::Gradient(double value) const
     std::vector<double> components;
     for (const NInkHead* head : _heads)
         components.push_back(_level(*head) * (255 - value) / 65025);
-    const NColor color(NColor::kSpaceMultichannel, static_cast<unsigned>(components.size()), components.data());
+    const NColor color(NColor::kSpaceMultichannel, static_cast<unsigned>(components.size()),
+                       components.data());
     return NGradient(256, color, false, nullptr);
 }
 
-// --- Comparison and checksum --------------------------------------------------------------------------------------------
+// --- Comparison and checksum
+// --------------------------------------------------------------------------------------------
 
 bool NInkLevels::operator==(const NInkLevels& other) const
 {

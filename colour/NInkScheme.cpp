@@ -270,10 +270,9 @@ void NInkScheme::_save(NXML& output)
                 profile.SetAttributeForKey(kOutputProfile, "Description", description);
             const std::string file = profileText(_profile, qelCMM_InfoPath);
             if (!file.empty())
-                profile.SetAttributeForKey(kOutputProfile, "Filename",
-                                           NPath(file, NString::kEncodingUTF8)
-                                               .GetFileName()
-                                               .Data(NString::kEncodingUTF8));
+                profile.SetAttributeForKey(
+                    kOutputProfile, "Filename",
+                    NPath(file, NString::kEncodingUTF8).GetFileName().Data(NString::kEncodingUTF8));
             if (!output.SetObjectForKey(key + "." + kOutputProfile, profile))
                 return;
         }
@@ -315,7 +314,8 @@ bool NInkScheme::Valid() const
     }
 }
 
-// --- Inks ------------------------------------------------------------------------------------------------------
+// --- Inks
+// ------------------------------------------------------------------------------------------------------
 
 NInkColor NInkScheme::operator[](unsigned index) const
 {
@@ -366,7 +366,8 @@ void NInkScheme::PushBack(NInkColor* ink)
         _inks.push_back(ink);
 }
 
-// --- Profile -------------------------------------------------------------------------------------------------
+// --- Profile
+// -------------------------------------------------------------------------------------------------
 
 NProfile NInkScheme::Profile() const
 {
@@ -378,7 +379,8 @@ void* NInkScheme::ProfileAddr(bool retain) const
     return retain && _profile ? qelCMM_RetainProfile(_profile) : _profile;
 }
 
-// --- Tables and mixes ------------------------------------------------------------------------------------------
+// --- Tables and mixes
+// ------------------------------------------------------------------------------------------
 
 void NInkScheme::InkColors(qelTypes::TRipInkColors* table) const
 {
@@ -422,7 +424,8 @@ int32_t NInkScheme::MixLevels(NColor& out, NInkLevels& levels, int options)
         head->AttributeForKey("Level", &level);
         if (level == 0)
             continue;
-        const NColor color(NColor::kSpaceRGB, 8, inkText(*ink, "RGB").Data(NString::kEncodingMacRoman).c_str());
+        const NColor color(NColor::kSpaceRGB, 8,
+                           inkText(*ink, "RGB").Data(NString::kEncodingMacRoman).c_str());
         const NGradient ramp(256, color, false, nullptr);
         unsigned char value[3] = {};
         ramp[static_cast<unsigned>(255 - level)].Value(3, value);
@@ -451,7 +454,8 @@ int32_t NInkScheme::MixLevels(NColor& out, NInkLevels& levels, int options)
     return 0;
 }
 
-// --- Comparison and checksum ----------------------------------------------------------------------------------
+// --- Comparison and checksum
+// ----------------------------------------------------------------------------------
 
 bool NInkScheme::_comp(const NInkScheme& other) const
 {

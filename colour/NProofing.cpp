@@ -200,8 +200,8 @@ void NProofing::SetGammutColor(const unsigned char* components, int space)
 void NProofing::UpdateChecksum(NChecksum* checksum)
 {
     NProfile::UpdateChecksum(checksum);
-    UColorAttributes::UpdateChecksum(*this, checksum,
-                                     {"Active", "BlackInk", "WhitePaper", "GammutColor", "GammutSpace", "ShowGammut"});
+    UColorAttributes::UpdateChecksum(
+        *this, checksum, {"Active", "BlackInk", "WhitePaper", "GammutColor", "GammutSpace", "ShowGammut"});
 }
 
 bool NProofing::operator==(const NProofing& other) const

@@ -155,8 +155,8 @@ int chrGetOutBPC(void* transform)
     return static_cast<TTransform*>(transform)->outBPC;
 }
 
-int chrConvertColors(void* transform, const void* input, void* output, int width, int height, int inputRowBytes,
-                     int outputRowBytes)
+int chrConvertColors(void* transform, const void* input, void* output, int width, int height,
+                     int inputRowBytes, int outputRowBytes)
 {
     if (!transform)
         return -1;

@@ -270,7 +270,8 @@ TEST(GradientTransparency, RGBAndLabStopsFollowTheirRamps)
     }
 }
 
-// --- HSL edits -----------------------------------------------------------------------------------------------
+// --- HSL edits
+// -----------------------------------------------------------------------------------------------
 
 TEST(GradientHSL, EditsMoveHueSaturationAndLightness)
 {
@@ -281,18 +282,33 @@ TEST(GradientHSL, EditsMoveHueSaturationAndLightness)
         std::vector<double> expected;
     };
     const TCase cases[] = {
-        {"hue half a turn", Hsl(0.75, 0.5, 0.5), [](NGradient& g) { return g.ChangeHue(180); }, {0.25, 0.5, 0.5}},
-        {"hue below 0 wraps", Hsl(0.25, 0.5, 0.5), [](NGradient& g) { return g.ChangeHue(-180); },
+        {"hue half a turn",
+         Hsl(0.75, 0.5, 0.5),
+         [](NGradient& g) { return g.ChangeHue(180); },
+         {0.25, 0.5, 0.5}},
+        {"hue below 0 wraps",
+         Hsl(0.25, 0.5, 0.5),
+         [](NGradient& g) { return g.ChangeHue(-180); },
          {0.75, 0.5, 0.5}},
-        {"no saturation", Hsl(0.1, 0.6, 0.5), [](NGradient& g) { return g.ChangeSaturation(-100); },
+        {"no saturation",
+         Hsl(0.1, 0.6, 0.5),
+         [](NGradient& g) { return g.ChangeSaturation(-100); },
          {0.1, 0, 0.5}},
-        {"saturation up", Hsl(0.1, 0.5, 0.5), [](NGradient& g) { return g.ChangeSaturation(50); },
+        {"saturation up",
+         Hsl(0.1, 0.5, 0.5),
+         [](NGradient& g) { return g.ChangeSaturation(50); },
          {0.1, 0.75, 0.5}},
-        {"full lightness", Hsl(0.1, 0.5, 0.4), [](NGradient& g) { return g.ChangeLightness(100); },
+        {"full lightness",
+         Hsl(0.1, 0.5, 0.4),
+         [](NGradient& g) { return g.ChangeLightness(100); },
          {0.1, 0.5, 1}},
-        {"lightness down", Hsl(0.1, 0.5, 0.4), [](NGradient& g) { return g.ChangeLightness(-50); },
+        {"lightness down",
+         Hsl(0.1, 0.5, 0.4),
+         [](NGradient& g) { return g.ChangeLightness(-50); },
          {0.1, 0.5, 0.2}},
-        {"all three", Hsl(0.9, 0.5, 0.5), [](NGradient& g) { return g.ChangeHSL(72, -50, 20); },
+        {"all three",
+         Hsl(0.9, 0.5, 0.5),
+         [](NGradient& g) { return g.ChangeHSL(72, -50, 20); },
          {0.1, 0.25, 0.6}},
     };
     for (const TCase& c : cases) {
@@ -366,8 +382,8 @@ TEST(GradientSubstitution, TheCallbackSeesEachStopInItsRecord)
     NGradient gradient = From(Rgb(1, 0.5, 0.25));
     TSubstitutions s;
     s.answers = {1};
-    EXPECT_EQ(gradient.ColorSubstitution(NString("Pantone 186 C"), qelCMM_CMYKFloat, Euroscale(), Substitute, &s,
-                                         0, 0),
+    EXPECT_EQ(gradient.ColorSubstitution(NString("Pantone 186 C"), qelCMM_CMYKFloat, Euroscale(), Substitute,
+                                         &s, 0, 0),
               0);
     ASSERT_EQ(s.records.size(), 2u);
     const auto& first = s.records[0];
@@ -403,8 +419,9 @@ TEST(GradientSubstitution, AnswersOfZeroSetTheSubstitute)
         s.model = 4;
         s.depth = 32;
         s.substitute = {0.1f, 0.9f, 0.8f, 0.05f};
-        EXPECT_EQ(gradient.ColorSubstitution(NString("Red"), qelCMM_CMYKFloat, Euroscale(), Substitute, &s, 0, 0),
-                  0);
+        EXPECT_EQ(
+            gradient.ColorSubstitution(NString("Red"), qelCMM_CMYKFloat, Euroscale(), Substitute, &s, 0, 0),
+            0);
         ExpectNear(StopValues(gradient)[0], {0.1, 0.9, 0.8, 0.05}, 1e-6, "substitute in CMYK");
         EXPECT_TRUE(SameProfile(gradient.Begin()->ProfileAddr(false), euroscale.get()));
     }
@@ -414,8 +431,9 @@ TEST(GradientSubstitution, AnswersOfZeroSetTheSubstitute)
         TSubstitutions s;
         s.answers = {0, 1};
         s.substitute = {0.2f, 0.3f, 0.4f, 0.5f};
-        EXPECT_EQ(gradient.ColorSubstitution(NString("Red"), qelCMM_CMYKFloat, Euroscale(), Substitute, &s, 0, 0),
-                  0);
+        EXPECT_EQ(
+            gradient.ColorSubstitution(NString("Red"), qelCMM_CMYKFloat, Euroscale(), Substitute, &s, 0, 0),
+            0);
         ExpectNear(StopValues(gradient)[0], {0.2, 0.3, 0.4, 0.5}, 1e-6, "no depth");
     }
     {
@@ -426,8 +444,9 @@ TEST(GradientSubstitution, AnswersOfZeroSetTheSubstitute)
         s.model = 3;
         s.depth = 32;
         s.substitute = {0, 0, 1};
-        EXPECT_EQ(gradient.ColorSubstitution(NString("Red"), qelCMM_CMYKFloat, Euroscale(), Substitute, &s, 0, 0),
-                  0);
+        EXPECT_EQ(
+            gradient.ColorSubstitution(NString("Red"), qelCMM_CMYKFloat, Euroscale(), Substitute, &s, 0, 0),
+            0);
         TProfile rgb(qelCMM_GetWorkingProfile(qelCMM_SpaceRGB));
         int intent = qelCMM_IntentAbsolute, flags = qelCMM_FlagBlackPoint;
         qelCMM_DefaultColorSettings(rgb.get(), euroscale.get(), &intent, &flags);
@@ -444,32 +463,37 @@ TEST(GradientSubstitution, AnswersOfZeroSetTheSubstitute)
         s.model = 5;
         s.depth = 16;
         s.substitute = {50, 0, 0};
-        EXPECT_EQ(gradient.ColorSubstitution(NString("Red"), qelCMM_CMYKFloat, Euroscale(), Substitute, &s, 0, 0),
-                  -100);
+        EXPECT_EQ(
+            gradient.ColorSubstitution(NString("Red"), qelCMM_CMYKFloat, Euroscale(), Substitute, &s, 0, 0),
+            -100);
     }
 }
 
 TEST(GradientSubstitution, FailuresAndTheOddSteps)
 {
     NGradient gradient = From(Rgb(1, 0, 0));
-    EXPECT_EQ(gradient.ColorSubstitution(NString("x"), qelCMM_CMYKFloat, Euroscale(), nullptr, nullptr, 0, 0), -307);
+    EXPECT_EQ(gradient.ColorSubstitution(NString("x"), qelCMM_CMYKFloat, Euroscale(), nullptr, nullptr, 0, 0),
+              -307);
 
     // A negative answer ends the substitution with it: the stops stay unconverted.
     TSubstitutions stop;
     stop.answers = {-5};
-    EXPECT_EQ(gradient.ColorSubstitution(NString("x"), qelCMM_CMYKFloat, Euroscale(), Substitute, &stop, 0, 0), -5);
+    EXPECT_EQ(
+        gradient.ColorSubstitution(NString("x"), qelCMM_CMYKFloat, Euroscale(), Substitute, &stop, 0, 0), -5);
     EXPECT_EQ(gradient.Space(), NColor::kSpaceRGB);
     ExpectNear(StopValues(gradient)[0], {1, 0, 0}, 0, "unconverted");
 
     // A space without a format has nothing to hand over.
     NGradient gray(256, NColor::kSpaceMultichannel, false, nullptr);
-    EXPECT_EQ(gray.ColorSubstitution(NString("x"), qelCMM_CMYKFloat, Euroscale(), Substitute, &stop, 0, 0), -100);
+    EXPECT_EQ(gray.ColorSubstitution(NString("x"), qelCMM_CMYKFloat, Euroscale(), Substitute, &stop, 0, 0),
+              -100);
 
     // Bit 0 puts a stop at every odd step first, 65536 steps become 256.
     NGradient fine(65536, Rgb(0, 0, 1), false, nullptr);
     TSubstitutions keep;
     keep.answers = {1};
-    EXPECT_EQ(fine.ColorSubstitution(NString("x"), qelCMM_CMYKFloat, Euroscale(), Substitute, &keep, 0, 1), 0);
+    EXPECT_EQ(fine.ColorSubstitution(NString("x"), qelCMM_CMYKFloat, Euroscale(), Substitute, &keep, 0, 1),
+              0);
     EXPECT_EQ(fine.Steps(), 256u);
     std::vector<unsigned> indices;
     for (auto it = fine.Begin(); it != fine.End(); ++it)

@@ -97,7 +97,7 @@ TEST(GradientSeparate, SecondGenerationStopsHoldTheComplementOfTheOutput)
 
     struct TCase {
         int depth;
-        std::vector<unsigned> input;               // what the engine is given
+        std::vector<unsigned> input;              // what the engine is given
         std::vector<std::vector<unsigned>> stops; // the stops afterwards, at 16 bits
     };
     const TCase cases[] = {

@@ -135,7 +135,8 @@ TEST(InkLevels, LevelsWithoutHeadsSaveNothing)
     EXPECT_EQ(id.Data(), "0");
 }
 
-// --- The ink-levels table -----------------------------------------------------------------------------------
+// --- The ink-levels table
+// -----------------------------------------------------------------------------------
 
 TEST(InkLevelsTable, ReadingATableMergesRepeatedIdentifiers)
 {
@@ -200,7 +201,8 @@ TEST(InkLevelsTable, WritingATableFillsItsBytes)
     EXPECT_EQ(HeadsOf(NInkLevels(&table)), (THeadList{{"3", "200"}, {"5", "44"}, {"12", "0"}}));
 }
 
-// --- Levels and their scheme ----------------------------------------------------------------------------------
+// --- Levels and their scheme
+// ----------------------------------------------------------------------------------
 
 TEST(InkLevels, SyncedToASchemeFollowItsInks)
 {
@@ -256,7 +258,8 @@ TEST(InkLevels, GradientStartsFromTheLevelsAsAMultichannelColour)
     EXPECT_DOUBLE_EQ((*half.Begin())[0], 255 * 127.5 / 65025);
 }
 
-// --- Mixing levels into a colour -------------------------------------------------------------------------------
+// --- Mixing levels into a colour
+// -------------------------------------------------------------------------------
 
 TEST(InkLevelsMix, InksMultiplyIntoWhite)
 {
@@ -276,8 +279,10 @@ TEST(InkLevelsMix, InksMultiplyIntoWhite)
         {"full red and blue", {{"2", "255"}, {"3", "255"}}, {0, 0, 0}},
         {"full red", {{"2", "255"}}, {255, 0, 0}},
         {"a head of no ink", {{"9", "255"}}, {255, 255, 255}},
-        {"black at 100", {{"1", "100"}}, {(255 * blackAt100[0] + 255) >> 8, (255 * blackAt100[1] + 255) >> 8,
-                                          (255 * blackAt100[2] + 255) >> 8}},
+        {"black at 100",
+         {{"1", "100"}},
+         {(255 * blackAt100[0] + 255) >> 8, (255 * blackAt100[1] + 255) >> 8,
+          (255 * blackAt100[2] + 255) >> 8}},
     };
     for (const TCase& c : cases) {
         NInkLevels levels = LevelsOf(c.heads);

@@ -226,11 +226,11 @@ TEST(InkScheme, InkQueriesKeepToTheCallersCapacity)
 
 TEST(InkSchemeTable, InkColorsFillsTheTableByteForByte)
 {
-    NInkScheme scheme = FromText(
-        "<PrintScheme><InkSet>"
-        "<Ink ID=\"3\" ShortName=\"C\" LongName=\"Cyan\" RGB=\"0,160,230\" ChromundPosition=\"1\"/>"
-        "<Ink ID=\"260\" ShortName=\"Mag\" LongName=\"Magenta\" RGB=\"230,0,126\"/>"
-        "</InkSet></PrintScheme>");
+    NInkScheme scheme =
+        FromText("<PrintScheme><InkSet>"
+                 "<Ink ID=\"3\" ShortName=\"C\" LongName=\"Cyan\" RGB=\"0,160,230\" ChromundPosition=\"1\"/>"
+                 "<Ink ID=\"260\" ShortName=\"Mag\" LongName=\"Magenta\" RGB=\"230,0,126\"/>"
+                 "</InkSet></PrintScheme>");
     std::array<unsigned char, sizeof(qelTypes::TRipInkColors)> bytes;
     bytes.fill(0xAA);
     auto* table = reinterpret_cast<qelTypes::TRipInkColors*>(bytes.data());
@@ -275,8 +275,8 @@ TEST(InkSchemeTable, TheTableIsNeverWrittenOrReadBeyondItsFields)
     std::memset(&block, 0xAA, sizeof block);
     scheme.InkColors(&block.table);
     EXPECT_EQ(block.table.count, 32);
-    EXPECT_EQ(block.guard, (std::array<unsigned char, 16>{0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA,
-                                                          0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
+    EXPECT_EQ(block.guard, (std::array<unsigned char, 16>{0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA,
+                                                          0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
     EXPECT_EQ(std::string(block.table.shortNames[0], 4), std::string("Cya\0", 4));
     EXPECT_EQ(std::string(block.table.longNames[0], 64), std::string(63, 'L') + '\0');
     EXPECT_EQ((std::vector<int>{block.table.colors[0][0], block.table.colors[0][1], block.table.colors[0][2],
@@ -350,7 +350,8 @@ TEST(InkSchemeTable, ATableBecomesInksInItsColourSpace)
     EXPECT_EQ(Text(NInkScheme(&table, nullptr)[0], "RGB"), "0,0,0");
 }
 
-// --- Profile, copies, comparison, checksum -------------------------------------------------------------------
+// --- Profile, copies, comparison, checksum
+// -------------------------------------------------------------------
 
 TEST(InkScheme, ATableSchemeKeepsItsOwnReferenceToTheProfile)
 {
@@ -388,8 +389,10 @@ TEST(InkScheme, ComparisonAndChecksum)
     EXPECT_NE(copy.Checksum(), a.Checksum());
 
     // The same inks in another order.
-    NInkScheme forward = FromText("<PrintScheme><InkSet><Ink ID=\"1\"/><Ink ID=\"2\"/></InkSet></PrintScheme>");
-    NInkScheme backward = FromText("<PrintScheme><InkSet><Ink ID=\"2\"/><Ink ID=\"1\"/></InkSet></PrintScheme>");
+    NInkScheme forward =
+        FromText("<PrintScheme><InkSet><Ink ID=\"1\"/><Ink ID=\"2\"/></InkSet></PrintScheme>");
+    NInkScheme backward =
+        FromText("<PrintScheme><InkSet><Ink ID=\"2\"/><Ink ID=\"1\"/></InkSet></PrintScheme>");
     EXPECT_TRUE(forward != backward);
     NInkScheme other = FromText("<PrintScheme><InkSet><Ink ID=\"1\"/><Ink ID=\"2\"/></InkSet>"
                                 "<Chromund BaseConfig=\"x\"/></PrintScheme>");
