@@ -51,31 +51,6 @@ bool isProfileSpace(unsigned space)
            space == NColor::kSpaceXYZ;
 }
 
-// The "Intent" text of a profile setting; -1 for anything else.
-int intentOf(const NProfile& profile)
-{
-    static const char* const kNames[] = {"Perceptual", "Saturation", "Relative", "Absolute", "Matching"};
-    NString text;
-    if (profile.AttributeForKey("Intent", text))
-        for (int code = 0; code < 5; ++code)
-            if (text.CompareNoCase(kNames[code]) == 0)
-                return code;
-    return -1;
-}
-
-// 1 for "Y", 0 for "N", otherwise the value given.
-int blackPointOf(const NProfile& profile, int current)
-{
-    NString text;
-    if (!profile.AttributeForKey("BlackPoint", text))
-        return current;
-    if (text.CompareNoCase("Y") == 0)
-        return 1;
-    if (text.CompareNoCase("N") == 0)
-        return 0;
-    return current;
-}
-
 // Hands a transform to the caller's place, or closes it. A place that holds a
 // transform already keeps it: that one is the caller's to close.
 void handOver(void*& transform, void** place)
@@ -85,6 +60,20 @@ void handOver(void*& transform, void** place)
         transform = nullptr;
     }
     qelCMM_CloseTransform(&transform, nullptr);
+}
+
+// Converts to one loaded profile; intent -1 takes the framework's intent and
+// flags from the gradient's profile to that one. -1 when none was loaded.
+int32_t convertToOne(NGradient& gradient, void* loaded, int intent, unsigned long flags, int engine)
+{
+    if (!loaded)
+        return -1;
+    if (intent == -1) {
+        int defaultFlags = 0;
+        qelCMM_DefaultColorSettings(gradient.ProfileAddr(false), loaded, &intent, &defaultFlags);
+        flags = static_cast<unsigned long>(defaultFlags);
+    }
+    return gradient.Convert(&loaded, &intent, 1, flags, engine, nullptr);
 }
 
 // A value moved by percent towards 1 (positive) or 0 (negative).
@@ -306,14 +295,18 @@ int32_t NGradient::Convert(NProfile* const* profiles, int count, int engine, voi
             NProfile* profile = profiles[i];
             chain.handles.push_back(profile ? profile->ProfileAddr(true) : nullptr);
             lastSpace = profile ? profile->Space() : 0xFFFFFFFFu;
-            intents[size_t(i)] = profile ? intentOf(*profile) : -1;
+            // Only the five intents of a conversion; "Default" and the rest are left open.
+            const int intent = profile ? profile->Intent() : -1;
+            intents[size_t(i)] =
+                intent >= NProfile::kIntentPerceptual && intent <= NProfile::kIntentMatching ? intent : -1;
             if (i > 0 && intents[size_t(i) - 1] == -1) {
                 int flags = 0;
                 qelCMM_DefaultColorSettings(chain.handles[size_t(i) - 1], chain.handles[size_t(i)],
                                             &intents[size_t(i) - 1], &flags);
             }
-            if (profile)
-                blackPoint = blackPointOf(*profile, blackPoint);
+            // "Y" or "N" decides; "D" and the rest leave it as it was.
+            if (profile && profile->BPC() != -1)
+                blackPoint = profile->BPC();
         }
         if (lastSpace == 0xFFFFFFFFu)
             return kErrFailed;
@@ -340,30 +333,14 @@ int32_t NGradient::Convert(const NPath& profileFile, int intent, unsigned long f
     TProfileHold loaded(profileFile.Empty() ? nullptr
                                             : qelCMM_LoadProfileFromFile(
                                                   profileFile.DataBOM(NString::kEncodingUTF8).c_str()));
-    if (!loaded.get())
-        return kErrFailed;
-    if (intent == -1) {
-        int defaultFlags = 0;
-        qelCMM_DefaultColorSettings(ProfileAddr(false), loaded.get(), &intent, &defaultFlags);
-        flags = static_cast<unsigned long>(defaultFlags);
-    }
-    void* target = loaded.get();
-    return Convert(&target, &intent, 1, flags, engine, nullptr);
+    return convertToOne(*this, loaded.get(), intent, flags, engine);
 }
 
 int32_t NGradient::Convert(const NString& profileName, int intent, unsigned long flags, int engine, void*)
 {
     TProfileHold loaded(profileName.Empty() ? nullptr
                                             : qelCMM_LoadProfileFromName(profileName.DataBOM().c_str(), 0));
-    if (!loaded.get())
-        return kErrFailed;
-    if (intent == -1) {
-        int defaultFlags = 0;
-        qelCMM_DefaultColorSettings(ProfileAddr(false), loaded.get(), &intent, &defaultFlags);
-        flags = static_cast<unsigned long>(defaultFlags);
-    }
-    void* target = loaded.get();
-    return Convert(&target, &intent, 1, flags, engine, nullptr);
+    return convertToOne(*this, loaded.get(), intent, flags, engine);
 }
 
 int32_t NGradient::ChromaticAdaptation(const NColor& fromWhite, const NColor& toWhite)

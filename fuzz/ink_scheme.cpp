@@ -22,6 +22,19 @@ public:
     void exception() override {}
 };
 
+// A table with a guard behind it: writing the table must leave the guard.
+template <typename T> struct TGuarded {
+    TGuarded() { std::memset(static_cast<void*>(this), 0x5A, sizeof *this); }
+    void check() const
+    {
+        for (unsigned char byte : guard)
+            if (byte != 0x5A)
+                std::abort();
+    }
+    T table;
+    unsigned char guard[8];
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -38,27 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (again.Size() != scheme.Size())
         std::abort();
 
-    struct {
-        qelTypes::TRipInkColors table;
-        unsigned char guard[8];
-    } colors;
-    std::memset(&colors, 0x5A, sizeof colors);
+    TGuarded<qelTypes::TRipInkColors> colors;
     scheme.InkColors(&colors.table);
-    for (unsigned char byte : colors.guard)
-        if (byte != 0x5A)
-            std::abort();
+    colors.check();
     NInkScheme fromTable(&colors.table, nullptr);
 
     NInkLevels levels(text, length);
-    struct {
-        qelTypes::TRipInkLevels table;
-        unsigned char guard[8];
-    } inkLevels;
-    std::memset(&inkLevels, 0x5A, sizeof inkLevels);
+    TGuarded<qelTypes::TRipInkLevels> inkLevels;
     levels.InkLevels(&inkLevels.table);
-    for (unsigned char byte : inkLevels.guard)
-        if (byte != 0x5A)
-            std::abort();
+    inkLevels.check();
     NColor mixed;
     scheme.MixLevels(mixed, levels, 0);
     levels.SyncLevels(scheme);
