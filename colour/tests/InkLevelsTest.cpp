@@ -65,6 +65,13 @@ std::vector<std::string> ChildNames(NXML& xml)
     return names;
 }
 
+uint32_t ChecksumOf(NColorBaseXML& object)
+{
+    NChecksum checksum;
+    object.UpdateChecksum(&checksum);
+    return checksum.Checksum();
+}
+
 std::vector<int> Rgb8(const NColor& color)
 {
     unsigned char values[3] = {};
@@ -86,10 +93,7 @@ TEST(InkHead, DefaultsComparisonAndChecksum)
     NInkHead read(element);
     NInkHead copy(read);
     EXPECT_TRUE(copy == read);
-    NChecksum a, b;
-    copy.UpdateChecksum(&a);
-    read.UpdateChecksum(&b);
-    EXPECT_EQ(a.Checksum(), b.Checksum());
+    EXPECT_EQ(ChecksumOf(copy), ChecksumOf(read));
     copy.SetAttributeForKey("Level", "0200");
     EXPECT_TRUE(copy != read) << "levels compare as texts";
     NXML again = read.Data();
@@ -230,10 +234,9 @@ TEST(InkLevels, CopiesAndComparison)
     NInkLevels levels = LevelsOf({{"1", "10"}, {"2", "20"}});
     NInkLevels copy(levels);
     EXPECT_TRUE(copy == levels);
-    NChecksum a, b;
-    copy.UpdateChecksum(&a);
-    levels.UpdateChecksum(&b);
-    EXPECT_EQ(a.Checksum(), b.Checksum());
+    EXPECT_EQ(ChecksumOf(copy), ChecksumOf(levels));
+    NInkLevels other = LevelsOf({{"1", "10"}, {"2", "21"}});
+    EXPECT_NE(ChecksumOf(copy), ChecksumOf(other));
     EXPECT_TRUE(LevelsOf({{"2", "20"}, {"1", "10"}}) != levels) << "order counts";
     NInkLevels assigned;
     assigned = levels;
