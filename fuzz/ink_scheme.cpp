@@ -62,6 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     inkLevels.check();
     NColor mixed;
     scheme.MixLevels(mixed, levels, 0);
+    NInkLevels full(scheme);
+    for (auto it = full.Begin(); it != full.End(); ++it)
+        (*it)->SetAttributeForKey("Level", 128);
+    scheme.MixLevels(mixed, full, 0);
     levels.SyncLevels(scheme);
     NXML levelsSaved = levels.Data();
     return 0;
