@@ -130,6 +130,7 @@ void NInformation::_copy(const NInformation& other)
 {
     NColorBaseXML::_copy(other);
     _entries = other._entries;
+    _cleared = other._cleared;
 }
 
 bool NInformation::_comp(const NInformation& other) const
@@ -144,6 +145,7 @@ int32_t NInformation::_load(NXML& element)
         if (result != 0)
             return result;
         _entries.Clear();
+        _cleared = false;
         std::string text = element.GetMainValue();
         while (!text.empty()) {
             const size_t open = text.find('[');
@@ -183,7 +185,9 @@ void NInformation::_save(NXML& output)
         for (int i = 0; _entries.ObjectForIndex(i, key, entry); ++i)
             text += "[" + key + "|" + NString::StringWithInt(entry.type) + "|" +
                     entry.value.Data(NString::kEncodingUTF8) + "]";
-        if (text.empty())
+        // Without entries the text is left as it was read (it may hold items
+        // this reader skipped), unless the entries were cleared on purpose.
+        if (text.empty() && !_cleared)
             return;
         // Setting the text rebuilds the element: its children go back after it.
         NDataContainerArray children;

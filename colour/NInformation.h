@@ -74,7 +74,13 @@ public:
     // The same for the entry at the position (from 0), with its key.
     bool ValueForIndex(int index, std::string& key, NString& value, int* type) const;
     size_t Size() const { return _entries.Count(); }
-    void Clear() { _entries.Clear(); }
+    // Removes every entry; the next save empties the element's text, so the
+    // entries do not come back from the text that was read.
+    void Clear()
+    {
+        _entries.Clear();
+        _cleared = true;
+    }
 
 protected:
     void _init();
@@ -86,4 +92,5 @@ protected:
 
 private:
     NDictionary<TInfoEle> _entries;
+    bool _cleared = false; // Clear() ran since the last load
 };

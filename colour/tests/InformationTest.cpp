@@ -131,15 +131,28 @@ TEST(InformationDictionary, KeepsAttributesAndChildrenOfTheElement)
               R"(<Information Source="lib">[A|19|1][B|19|2]<Extra n="1"/></Information>)");
 }
 
-TEST(InformationDictionary, ClearedEntriesReturnFromTheKeptTextUntilAnEntryIsSet)
+TEST(InformationDictionary, ClearedEntriesStayClearedThroughASave)
 {
     NInformation info = informationOf("[A|19|1][B|19|2]");
     info.Clear();
     EXPECT_TRUE(info.Empty());
-    EXPECT_EQ(savedText(info), "[A|19|1][B|19|2]");
+    EXPECT_EQ(savedText(info), "");
+    NXML saved = info.Data();
+    EXPECT_TRUE(NInformation(saved).Empty());
 
     EXPECT_TRUE(info.SetValueForKey("C", NString("3"), 19));
     EXPECT_EQ(savedText(info), "[C|19|3]");
+
+    // Attributes and children of the element survive the clearing.
+    NXML element = XmlOf(R"(<Information Source="lib">[A|19|1]<Extra n="1"/></Information>)");
+    NInformation kept(element);
+    kept.Clear();
+    EXPECT_EQ(kept.Data().GetAsString(0), R"(<Information Source="lib"><Extra n="1"/></Information>)");
+
+    // Without a Clear, a text none of whose items could be read is kept as it was.
+    NInformation unread = informationOf("[no bar here]");
+    EXPECT_TRUE(unread.Empty());
+    EXPECT_EQ(savedText(unread), "[no bar here]");
 
     NXML fresh = NInformation().Data();
     EXPECT_EQ(fresh.GetAsString(0), "<Information/>");
