@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// Taken by the conversion and separation block of NGradient.
+class NChromundCfg;
+class NInkScheme;
+
 // The colour ramp of one ink channel: a table of 256 or 65536 steps whose
 // colours are given at a few steps, the colour stops, and interpolated
 // between them. A coloration item's gradient runs from the full ink at step 0
@@ -237,6 +241,118 @@ private:
     TStops _stops;
     bool _hsb2lch = true;
     NColorBaseXML* _parent = nullptr;
+
+    // ==== Conversion, separation and colour edits (NGradientConvert.cpp, NGradientSeparate.cpp) ====
+    // Each changes the stops in place (their indices stay) and answers 0, one
+    // of the codes below, or the colour-management framework's or a
+    // separation engine's own code. On failure the stops keep their values,
+    // but for what each operation says of itself.
+public:
+    enum : int32_t {
+        kErrNoFormat = -100,           // a space without components or format; an unusable substitute
+        kErrNoDirectTransform = -104,  // no formula transform for a space conversion or adaptation
+        kErrNoProfileTransform = -105, // no transform through the profile chain
+        kErrNoSourceProfile = -106,    // nothing defines the stops' colours
+        kErrNoChainTransform = -108,   // no formula transform for a chain that adds no profile
+        kErrNoInkScheme = -200,
+        kErrTooManyInks = -201,   // more inks than an engine separates into
+        kErrEngineVersion = -300, // an engine configuration of no known generation
+        kErrNoEngine = -301,      // no engine made, or one that does not fit the gradient
+        kErrNoBaseConfig = -302,
+        kErrNoExtraParams = -303,
+        kErrNoConfiguration = -304,
+        kErrNoVariables = -305,
+        kErrNoSubstitution = -307, // no substitution callback
+        kErrSeparation = -999      // anything unexpected during a separation
+    };
+
+    // The record a substitution callback is called with (selector 103):
+    // little-endian 32-bit integers and floats at these byte offsets.
+    struct TSubstitutionRecord {
+        static constexpr int kSelector = 103;
+        static constexpr size_t kSize = 19120;
+        static constexpr size_t kName = 0; // the name, NUL-terminated, 256 bytes at most
+        static constexpr size_t kNameSize = 256;
+        static constexpr size_t kModel = 514;      // 3 RGB, 4 CMYK, 5 LAB, 6 any other space
+        static constexpr size_t kComponents = 518; // the stop's components (floats)
+        static constexpr size_t kPosition = 774;   // 1 - index / 255 (float)
+        // Filled by the callback:
+        static constexpr size_t kSubstitute = 778;          // the substitute components (floats)
+        static constexpr size_t kSubstituteModel = 1038;    // 2 GRAY, 3 RGB, 4 CMYK, 5 LAB, 6 N channels
+        static constexpr size_t kSubstituteChannels = 1042; // 5 to 12 for model 6
+        static constexpr size_t kSubstituteDepth = 1046;    // 8, 16, 32; 0 for none
+    };
+    // Answers above 0 keep the plain conversion of the stop, 0 takes the
+    // record's substitute, below 0 ends the substitution with that answer.
+    using TColorSubstitutionProc = int (*)(int selector, void* record, void* user);
+
+    // To another native space: among RGB, LAB, CMYK and XYZ through the
+    // working profiles (the parent's, else the framework's), otherwise by
+    // formula, which leaves the gradient without profile. The transform is
+    // closed through the cache given. The last stop becomes the white of the
+    // new space at the last step.
+    int32_t Convert(unsigned space, void* cache = nullptr);
+    // Through the gradient's profile (else the working one of its space) and
+    // each given profile that differs from the one before, with its intent.
+    // The gradient takes the last given profile and its space. The transform
+    // made goes to an empty transform place for the caller to close.
+    int32_t Convert(void* const* profiles, const int* intents, int count, unsigned long flags, int engine,
+                    void** transformPlace = nullptr);
+    // The same through profile settings, with their "Intent" and
+    // "BlackPoint"; what they leave open comes from the framework's defaults.
+    int32_t Convert(NProfile* const* profiles, int count, int engine, void** transformPlace = nullptr);
+    // To one profile from a file or by description name; intent -1 takes the
+    // framework's default intent and flags. -1 when it cannot be loaded.
+    int32_t Convert(const NPath& profileFile, int intent, unsigned long flags, int engine, void* unused);
+    int32_t Convert(const NString& profileName, int intent, unsigned long flags, int engine, void* unused);
+    // Separates the stops into the output channels of the scheme's separation
+    // engine (the generation its engine configuration names): the gradient
+    // becomes multichannel without profile.
+    int32_t Convert(NInkScheme* scheme);
+    // Adapts the stops from the first white to the second (Bradford, in XYZ).
+    int32_t ChromaticAdaptation(const NColor& fromWhite, const NColor& toWhite);
+    // Moves every stop towards white: to where a ramp from the stop into
+    // white stands at (1 - opacity) of the way. 1 changes nothing, 0 makes
+    // every stop white.
+    int32_t ApplyTransparency(double opacity);
+    // Edits the stops in HSL: the hue turned by the degrees (wrapping round),
+    // saturation and lightness moved by the percent towards 1 (positive) or
+    // 0 (negative). The gradient comes back to its space and profile; when
+    // the way back fails it is left in HSL.
+    int32_t ChangeHSL(double hueDegrees, double saturationPercent, double lightnessPercent);
+    int32_t ChangeHue(double degrees);
+    int32_t ChangeSaturation(double percent);
+    int32_t ChangeLightness(int percent);
+    // Converts the gradient, at 256 steps, to the target profile and lets the
+    // callback replace the colour of each stop (see TSubstitutionRecord). The
+    // format is the caller's framework pixel format of substitute values.
+    // Bit 0 of the flags first sets a stop at every odd step from 1 to 253.
+    // The switch to 256 steps and those stops stay when the substitution fails.
+    int32_t ColorSubstitution(const NString& name, int format, const NPath& targetProfile,
+                              TColorSubstitutionProc callback, void* user, int engine, unsigned long flags);
+
+private:
+    // The profile of the stops as a new reference: the gradient's, else the
+    // parent's working profile of its space, else the framework's.
+    void* _sourceProfile() const;
+    // Every stop's first count components as floats, stop after stop.
+    std::vector<float> _stopFloats(unsigned count) const;
+    // After a conversion: the gradient without profile in the new space, each
+    // stop taking its converted values, the last stop the new white.
+    void _takeConverted(unsigned space, const std::vector<float>& values);
+    // The edit of ChangeHSL; a null value leaves its component alone.
+    int32_t _editHSL(const double* hueDegrees, const double* saturationPercent,
+                     const double* lightnessPercent);
+    // The colour at a step of a 256-step ramp from one colour into another,
+    // in the gradient's space, by the ramp method (the BufferAddr codes).
+    NColor _rampStep(const NColor& from, const NColor& to, unsigned method, unsigned step) const;
+    // The separation by each engine generation; they raise the codes.
+    void _separateFirstGeneration(NChromundCfg& config);
+    void _separateSecondGeneration(NChromundCfg& config, const NPath& schemeFile);
+    // The gradient becomes multichannel without profile, the stops taking
+    // the separated values at that depth.
+    template <typename T> void _takeSeparated(const std::vector<T>& values, unsigned channels);
+    // ==== End of conversion, separation and colour edits ====
 };
 
 // The gradient of a coloration item shown in sRGB: the same gradient stored
