@@ -1,8 +1,8 @@
 // Colour and profile elements arrive inside documents from outside: any bytes
 // must load into a colour of at most 16 components (or fail cleanly), and
 // whatever loaded must save, reload and convert without harm.
+#include "FuzzSupport.h"
 #include "NColor.h"
-#include "NErrorHandler.h"
 #include "NProfile.h"
 
 #include <cstddef>
@@ -10,23 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-// Profiles named by the input are mostly missing; their reports are not the
-// point here.
-class TSilent : public NErrorHandler {
-public:
-    void exception(const NException&) override {}
-    void exception(const std::exception&) override {}
-    void exception() override {}
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static TSilent silent;
-    static NErrorHandler* const previous [[maybe_unused]] = NErrorHandler::set(&silent);
+    qelfuzz::SilenceErrorHandler();
 
     const char* text = reinterpret_cast<const char*>(data);
     const unsigned length = static_cast<unsigned>(size);

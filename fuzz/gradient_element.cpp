@@ -2,7 +2,7 @@
 // any bytes must load into stops that stand in order within the steps, and
 // whatever loaded must save, reload and give a ramp and a table without a
 // value that is not a number.
-#include "NErrorHandler.h"
+#include "FuzzSupport.h"
 #include "NGradient.h"
 #include "qelTypes.h"
 
@@ -12,15 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Profiles named by the input are mostly missing; their reports are not the
-// point here.
-class TSilent : public NErrorHandler {
-public:
-    void exception(const NException&) override {}
-    void exception(const std::exception&) override {}
-    void exception() override {}
-};
 
 void CheckStops(const NGradient& gradient)
 {
@@ -38,8 +29,7 @@ void CheckStops(const NGradient& gradient)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static TSilent silent;
-    static NErrorHandler* const previous [[maybe_unused]] = NErrorHandler::set(&silent);
+    qelfuzz::SilenceErrorHandler();
 
     NGradient gradient(reinterpret_cast<const char*>(data), static_cast<unsigned>(size), nullptr, nullptr, 0,
                        nullptr);

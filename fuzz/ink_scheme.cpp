@@ -1,8 +1,8 @@
 // Ink-scheme (PrintScheme) files come from outside: any bytes must load into
 // a scheme (or fail cleanly) whose tables stay within their fields, and
 // whatever loaded must save, reload and mix ink levels without harm.
+#include "FuzzSupport.h"
 #include "NColor.h"
-#include "NErrorHandler.h"
 #include "NInkLevels.h"
 #include "NInkScheme.h"
 
@@ -12,15 +12,6 @@
 #include <cstring>
 
 namespace {
-
-// Output profiles named by the input are mostly missing; their reports are
-// not the point here.
-class TSilent : public NErrorHandler {
-public:
-    void exception(const NException&) override {}
-    void exception(const std::exception&) override {}
-    void exception() override {}
-};
 
 // A table with a guard behind it: writing the table must leave the guard.
 template <typename T> struct TGuarded {
@@ -39,8 +30,7 @@ template <typename T> struct TGuarded {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static TSilent silent;
-    static NErrorHandler* const previous [[maybe_unused]] = NErrorHandler::set(&silent);
+    qelfuzz::SilenceErrorHandler();
 
     const char* text = reinterpret_cast<const char*>(data);
     const unsigned length = static_cast<unsigned>(size);
