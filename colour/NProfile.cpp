@@ -459,16 +459,27 @@ int NProfile::Intent() const
     return IntentFromString(attributeText(*this, "Intent"));
 }
 
-int NProfile::BPC() const
+int NProfile::_triAttribute(const char* name) const
 {
     NString text;
-    if (!AttributeForKey("BlackPoint", text))
+    if (!AttributeForKey(name, text))
         return -1;
     if (text.CompareNoCase("Y") == 0)
         return 1;
     if (text.CompareNoCase("N") == 0)
         return 0;
     return -1;
+}
+
+void NProfile::_setTriAttribute(const char* name, int value)
+{
+    if (value >= -1 && value <= 1)
+        SetAttributeForKey(name, TriToString(value).c_str());
+}
+
+int NProfile::BPC() const
+{
+    return _triAttribute("BlackPoint");
 }
 
 bool NProfile::PreserveColors() const
@@ -500,8 +511,7 @@ void NProfile::SetIntent(int intent)
 
 void NProfile::SetBPC(int value)
 {
-    if (value >= -1 && value <= 1)
-        SetAttributeForKey("BlackPoint", TriToString(value).c_str());
+    _setTriAttribute("BlackPoint", value);
 }
 
 void NProfile::SetPreserveColors(bool preserve)

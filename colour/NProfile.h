@@ -172,6 +172,10 @@ public:
 
 protected:
     void _init();
+    // A "Y"/"N"/"D" attribute as 1, 0 or -1 (-1 also when it is missing or
+    // holds anything else), and its setter (values other than -1..1 ignored).
+    int _triAttribute(const char* name) const;
+    void _setTriAttribute(const char* name, int value);
     // Closes the promised profile and builds the element from the handle.
     void _fromHandle(void* handle);
     // Looks the profile up from the stored element; whether one was found.

@@ -93,53 +93,24 @@ void NProofing::SetActive(bool active)
     SetAttributeForKey("Active", active ? "Y" : "N");
 }
 
-int NProofing::_tri(const char* name) const
-{
-    NString text;
-    if (!AttributeForKey(name, text))
-        return -1;
-    if (text.CompareNoCase("Y") == 0)
-        return 1;
-    if (text.CompareNoCase("N") == 0)
-        return 0;
-    return -1;
-}
-
-void NProofing::_setTri(const char* name, int value)
-{
-    switch (value) {
-    case 1:
-        SetAttributeForKey(name, "Y");
-        break;
-    case 0:
-        SetAttributeForKey(name, "N");
-        break;
-    case -1:
-        SetAttributeForKey(name, "D");
-        break;
-    default:
-        break;
-    }
-}
-
 int NProofing::BlackInk() const
 {
-    return _tri("BlackInk");
+    return _triAttribute("BlackInk");
 }
 
 int NProofing::WhitePaper() const
 {
-    return _tri("WhitePaper");
+    return _triAttribute("WhitePaper");
 }
 
 void NProofing::SetBlackInk(int value)
 {
-    _setTri("BlackInk", value);
+    _setTriAttribute("BlackInk", value);
 }
 
 void NProofing::SetWhitePaper(int value)
 {
-    _setTri("WhitePaper", value);
+    _setTriAttribute("WhitePaper", value);
 }
 
 bool NProofing::ShowGammut() const

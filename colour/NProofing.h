@@ -66,9 +66,4 @@ public:
 
 protected:
     void _init();
-
-private:
-    // "Y" 1, "N" 0, anything else -1.
-    int _tri(const char* name) const;
-    void _setTri(const char* name, int value);
 };
