@@ -1,4 +1,5 @@
 #include "NGradient.h"
+#include "UProfileRef.h"
 
 #include "qelCMM.h"
 
@@ -33,25 +34,6 @@ constexpr unsigned kSteps256 = 256;
 constexpr unsigned kSteps65536 = 65536;
 
 constexpr unsigned kChroma = 1;
-
-// A framework profile reference that is closed when it goes out of scope.
-class UProfileRef {
-public:
-    explicit UProfileRef(void* handle = nullptr) : _handle(handle) {}
-    UProfileRef(const UProfileRef&) = delete;
-    UProfileRef& operator=(const UProfileRef&) = delete;
-    ~UProfileRef() { qelCMM_CloseProfile(&_handle); }
-    void* get() const { return _handle; }
-    // Closes the reference held and takes another.
-    void reset(void* handle)
-    {
-        qelCMM_CloseProfile(&_handle);
-        _handle = handle;
-    }
-
-private:
-    void* _handle;
-};
 
 unsigned validSteps(unsigned steps)
 {
@@ -177,15 +159,10 @@ std::string nameOfSpace(unsigned space, unsigned depth)
     return {};
 }
 
-bool isNCHA(unsigned space)
-{
-    return space >= NColor::kSpaceNCHA5 && space <= NColor::kSpaceNCHA12;
-}
-
 bool hasSpaceName(unsigned space)
 {
     return space == NColor::kSpaceRGB || space == NColor::kSpaceCMYK || space == NColor::kSpaceLab ||
-           space == NColor::kSpaceMultichannel || isNCHA(space);
+           space == NColor::kSpaceMultichannel || IsNCHASpace(space);
 }
 
 // Removes the root attribute whose name matches without regard to case,
@@ -265,14 +242,14 @@ NGradient::NGradient(unsigned steps, void* profile, bool useProfile, NColorBaseX
 NGradient::NGradient(unsigned steps, const NPath& profileFile, int, bool useProfile, NColorBaseXML* parent)
     : _profile(this), _parent(parent)
 {
-    UProfileRef loaded(qelCMM_LoadProfileFromFile(profileFile.DataBOM(NString::kEncodingUTF8).c_str()));
+    UProfileRef loaded(UProfileRef::LoadFile(profileFile));
     _init(steps, NColor::kSpaceNone, loaded.get(), useProfile);
 }
 
 NGradient::NGradient(unsigned steps, const NString& profileName, int, bool useProfile, NColorBaseXML* parent)
     : _profile(this), _parent(parent)
 {
-    UProfileRef loaded(qelCMM_LoadProfileFromName(profileName.DataBOM().c_str(), 0));
+    UProfileRef loaded(UProfileRef::LoadName(profileName));
     _init(steps, NColor::kSpaceNone, loaded.get(), useProfile);
 }
 
@@ -495,16 +472,13 @@ int32_t NGradient::Assign(void* profile)
 
 int32_t NGradient::Assign(const NPath& profileFile)
 {
-    UProfileRef loaded(profileFile.Empty()
-                           ? nullptr
-                           : qelCMM_LoadProfileFromFile(profileFile.DataBOM(NString::kEncodingUTF8).c_str()));
+    UProfileRef loaded(UProfileRef::LoadFile(profileFile));
     return Assign(loaded.get());
 }
 
 int32_t NGradient::Assign(const NString& profileName)
 {
-    UProfileRef loaded(profileName.Empty() ? nullptr
-                                           : qelCMM_LoadProfileFromName(profileName.DataBOM().c_str(), 0));
+    UProfileRef loaded(UProfileRef::LoadName(profileName));
     return Assign(loaded.get());
 }
 
@@ -784,7 +758,7 @@ void NGradient::_save(NXML& output)
 
         // Spaces without a name end the element here; a named space at a
         // depth without a name goes on without "Space".
-        if (!hasSpaceName(_space) || (isNCHA(_space) && (_depth == 8 || _depth == 32)))
+        if (!hasSpaceName(_space) || (IsNCHASpace(_space) && (_depth == 8 || _depth == 32)))
             return;
         const std::string space = nameOfSpace(_space, _depth);
         if (!space.empty())

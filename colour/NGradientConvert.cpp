@@ -2,6 +2,7 @@
 // transparency, the HSL edits and colour substitution.
 
 #include "NGradient.h"
+#include "UProfileRef.h"
 
 #include "qelCMM.h"
 
@@ -11,19 +12,6 @@
 #include <vector>
 
 namespace {
-
-// A framework profile reference, closed when it goes.
-class TProfileHold {
-public:
-    explicit TProfileHold(void* handle = nullptr) : _handle(handle) {}
-    TProfileHold(const TProfileHold&) = delete;
-    TProfileHold& operator=(const TProfileHold&) = delete;
-    ~TProfileHold() { qelCMM_CloseProfile(&_handle); }
-    void* get() const { return _handle; }
-
-private:
-    void* _handle;
-};
 
 // The framework references of a profile chain, released together.
 class TProfileChain {
@@ -38,11 +26,6 @@ public:
     }
     std::vector<void*> handles;
 };
-
-bool isNCHA(unsigned space)
-{
-    return space >= NColor::kSpaceNCHA5 && space <= NColor::kSpaceNCHA12;
-}
 
 // Spaces that convert through profiles rather than formulas.
 bool isProfileSpace(unsigned space)
@@ -181,7 +164,7 @@ void NGradient::_takeConverted(unsigned space, const std::vector<float>& values)
     _profile.CloseProfile();
     _space = space;
     _components = NColor::ComponentsBySpace(space);
-    if (isNCHA(space))
+    if (IsNCHASpace(space))
         _depth = 16;
     for (size_t i = 0; i < _stops.size(); ++i) {
         _stops[i].SetSpace(space);
@@ -199,11 +182,11 @@ int32_t NGradient::Convert(unsigned space, void* cache)
         return 0;
     try {
         if (isProfileSpace(space) && isProfileSpace(_space)) {
-            TProfileHold target(_parent ? _parent->WorkingProfileBySpace(space) : nullptr);
-            TProfileHold working(
+            UProfileRef target(_parent ? _parent->WorkingProfileBySpace(space) : nullptr);
+            UProfileRef working(
                 target.get() ? nullptr : qelCMM_GetWorkingProfile(int(NColor::SpaceNative2CMM(space))));
             void* targetHandle = target.get() ? target.get() : working.get();
-            TProfileHold source(_sourceProfile());
+            UProfileRef source(_sourceProfile());
             int intent = qelCMM_IntentDefault;
             int flags = 0;
             qelCMM_DefaultColorSettings(source.get(), targetHandle, &intent, &flags);
@@ -312,7 +295,7 @@ int32_t NGradient::Convert(NProfile* const* profiles, int count, int engine, voi
             return kErrFailed;
         int& lastIntent = intents.back();
         if (blackPoint == -1 || lastIntent == -1) {
-            TProfileHold source(_sourceProfile());
+            UProfileRef source(_sourceProfile());
             int intent = qelCMM_IntentDefault;
             int flags = 0;
             qelCMM_DefaultColorSettings(source.get(), chain.handles.back(), &intent, &flags);
@@ -330,16 +313,13 @@ int32_t NGradient::Convert(NProfile* const* profiles, int count, int engine, voi
 
 int32_t NGradient::Convert(const NPath& profileFile, int intent, unsigned long flags, int engine, void*)
 {
-    TProfileHold loaded(profileFile.Empty() ? nullptr
-                                            : qelCMM_LoadProfileFromFile(
-                                                  profileFile.DataBOM(NString::kEncodingUTF8).c_str()));
+    UProfileRef loaded(UProfileRef::LoadFile(profileFile));
     return convertToOne(*this, loaded.get(), intent, flags, engine);
 }
 
 int32_t NGradient::Convert(const NString& profileName, int intent, unsigned long flags, int engine, void*)
 {
-    TProfileHold loaded(profileName.Empty() ? nullptr
-                                            : qelCMM_LoadProfileFromName(profileName.DataBOM().c_str(), 0));
+    UProfileRef loaded(UProfileRef::LoadName(profileName));
     return convertToOne(*this, loaded.get(), intent, flags, engine);
 }
 
@@ -451,7 +431,7 @@ int32_t NGradient::_editHSL(const double* hueDegrees, const double* saturationPe
                             const double* lightnessPercent)
 {
     try {
-        TProfileHold kept(ProfileAddr(true));
+        UProfileRef kept(ProfileAddr(true));
         const unsigned space = _space;
         if (const int32_t result = Convert(NColor::kSpaceHSL))
             return result;
@@ -518,7 +498,7 @@ int32_t NGradient::ColorSubstitution(const NString& name, int format, const NPat
         const unsigned count = NColor::ComponentsBySpace(_space);
         if (count == 0 || ownFormat == 0)
             return kErrNoFormat;
-        TProfileHold source(_sourceProfile());
+        UProfileRef source(_sourceProfile());
         if (!source.get())
             return kErrNoSourceProfile;
         char sourceFile[512] = {};
@@ -541,7 +521,7 @@ int32_t NGradient::ColorSubstitution(const NString& name, int format, const NPat
         NProfile* targets[1] = {&target};
         if (const int32_t result = converted.Convert(targets, 1, engine, nullptr))
             return result;
-        TProfileHold targetHandle(target.ProfileAddr(true));
+        UProfileRef targetHandle(target.ProfileAddr(true));
         int intent = qelCMM_IntentAbsolute;
         int settings = qelCMM_FlagBlackPoint;
         qelCMM_DefaultColorSettings(source.get(), targetHandle.get(), &intent, &settings);
