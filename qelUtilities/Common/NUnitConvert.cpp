@@ -244,7 +244,11 @@ std::string NUnitConvert::getValue(const std::string& text)
         std::erase_if(number, isBlank);
         return number;
     }
-    return lower;
+    // A text without a unit has the same decimal comma as one with a unit:
+    // "12,5" is twelve and a half, not the 125 the thousands rule would read.
+    std::string number = lower;
+    firstCommaToPoint(number);
+    return number;
 }
 
 NString NUnitConvert::getValue(const NString& text)

@@ -55,8 +55,9 @@ TEST(UnitConvert, GetValueKeepsTheNumberBeforeTheFirstUnitName)
         {"2 rp", "2"},
         {" - 1 0 in", "-10"},
         {"7 points", "7"},
-        // Without a unit name the lower-cased text comes back as it is.
-        {"12,5", "12,5"},
+        // Without a unit name the lower-cased text comes back with the same
+        // decimal comma as a text with a unit.
+        {"12,5", "12.5"},
         {"AB", "ab"},
     };
     for (const Case& c : cases)
@@ -76,6 +77,7 @@ TEST(UnitConvert, Unit2EpsScalesTheNumberToPoints)
         {"2.54cm", U::kNoUnit, 72},
         {"1 m", U::kNoUnit, 2834.645669291339},
         {"10", U::kInch, 720},
+        {"12,5", U::kMillimeter, 12.5 * 2.834645669291339},
         {"10", U::kTwelveInches, 8640},
         {"10", U::kNoUnit, 10},
         {"5 %", U::kNoUnit, 5},
