@@ -773,14 +773,24 @@ void NGradient::_save(NXML& output)
         else
             removeAttribute(output, key, "HSB2LCH");
 
-        // A profile is read as it is held: a promise is not looked up again
-        // here, and goes back out with its name and alias.
-        void* handle = _profile.IsPromised() ? nullptr : _profile.ProfileAddr(false);
-        auto setOrRemove = [&](const char* name, const std::string& value) {
+        // A promise (a name or an alias) is not looked up again here and goes
+        // back out as it came. An open profile stands for the working profile,
+        // which is taken now, so that what is saved does not depend on whether
+        // anything asked for the profile before.
+        NString name;
+        NPath alias;
+        bool promise = false;
+        if (_profile.IsPromised()) {
+            _profile.ProfileName(name);
+            _profile.ProfileAlias(alias);
+            promise = !name.Empty() || !alias.Empty();
+        }
+        void* handle = promise ? nullptr : _profile.ProfileAddr(false);
+        auto setOrRemove = [&](const char* attribute, const std::string& value) {
             if (value.empty())
-                removeAttribute(output, key, name);
+                removeAttribute(output, key, attribute);
             else
-                output.SetAttributeForKey(key, name, value);
+                output.SetAttributeForKey(key, attribute, value);
         };
         if (handle) {
             setOrRemove("ProfileName", profileText(handle, qelCMM_InfoDescription));
@@ -788,10 +798,6 @@ void NGradient::_save(NXML& output)
             output.SetAttributeForKey(key, "Checksum",
                                       NString::StringWithUInt(qelCMM_ChecksumProfile(handle)));
         } else {
-            NString name;
-            NPath alias;
-            _profile.ProfileName(name);
-            _profile.ProfileAlias(alias);
             setOrRemove("ProfileName", name.Data(NString::kEncodingUTF8));
             setOrRemove("Alias", alias.Data(NString::kEncodingUTF8));
             if (name.Empty() && alias.Empty())
