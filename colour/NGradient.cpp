@@ -650,7 +650,9 @@ void NGradient::_parseValues(const std::string& list, double maxIndex, int engin
     std::string text = list;
 
     // One colour alone stands for the whole ramp: from the first step to the
-    // last, whatever the positions are relative to.
+    // last. The end is given in the positions' own scale ("MaxIndex", else 255,
+    // which 16 and 32 bits scale by 257), so it lands on the last step; a fixed
+    // 65535 would put it outside a deep ramp that has no "MaxIndex".
     const size_t semicolon = text.find(';');
     const size_t at = text.find('@');
     if ((semicolon == std::string::npos || semicolon + 1 == text.size()) && at != std::string::npos) {
