@@ -862,9 +862,9 @@ size_t NGradient::_intermediateColorsPolar(const TPolar& polar, const NColor& st
         return hueless.Distance(&white) < polar.whiteDistance;
     };
     // A start without saturation (white or a grey) has no hue of its own: the
-    // ramp takes its end's hue, and its saturation rises from 0 as the mirror
-    // image of a ramp into white. Holding it at 0 would draw a white-to-red
-    // pair as white up to the red stop.
+    // ramp takes its end's hue, and its saturation rises from the start's own
+    // (0 for a true grey) as the mirror image of a ramp into white. Holding it
+    // at 0 would draw a white-to-red pair as white up to the red stop.
     const bool fromGrey = c2 != 0 && (c1 == 0 || (countsAsWhite(s) && !countsAsWhite(e)));
     double h2 = e[polar.hue];
     const double h1 = fromGrey ? h2 : s[polar.hue];
@@ -892,7 +892,7 @@ size_t NGradient::_intermediateColorsPolar(const TPolar& polar, const NColor& st
             const float p = static_cast<float>(1 - (c1 - double(k - a) * (c1 - c2) / double(b - a)) / c1);
             chroma = c1 * (1 - gammaFraction(p, _gamma));
         } else if (fromGrey) {
-            chroma = c2 * (1 - gammaFraction(static_cast<float>(t), _gamma));
+            chroma = c2 - (c2 - c1) * gammaFraction(static_cast<float>(t), _gamma);
         }
         float* value = &values[j * 3];
         value[polar.hue] = static_cast<float>(hue);
