@@ -838,9 +838,8 @@ std::vector<float> NGradient::_fromPolar(unsigned polarSpace, const std::vector<
 }
 
 template <typename T>
-size_t NGradient::_intermediateColorsPolar(const TPolar& polar, const NColor& start, const NColor& end,
-                                           unsigned a, unsigned b, T* out, size_t stride, double weight,
-                                           unsigned first, unsigned last) const
+size_t NGradient::_interpolatePolar(const TPolar& polar, const NColor& start, const NColor& end, unsigned a,
+                                    unsigned b, T* out, double weight, unsigned first, unsigned last) const
 {
     const unsigned n = _valuesPerStep(TMethod::HSB);
     unsigned from = 0, to = 0;
@@ -903,14 +902,14 @@ size_t NGradient::_intermediateColorsPolar(const TPolar& polar, const NColor& st
     const std::vector<float> converted = _fromPolar(polar.space, values, count);
     const unsigned width = static_cast<unsigned>(converted.size() / count);
     for (size_t j = 0; j < count; ++j)
-        mixInto(NColor(_space, width, &converted[j * width]), n, out + (from + j - first) * stride, weight);
+        mixInto(NColor(_space, width, &converted[j * width]), n, out + (from + j - first) * _components,
+                weight);
     return count * n;
 }
 
 template <typename T>
-size_t NGradient::_intermediateColorsNative(const NColor& start, const NColor& end, unsigned a, unsigned b,
-                                            T* out, size_t stride, double weight, unsigned first,
-                                            unsigned last) const
+size_t NGradient::_interpolateNative(const NColor& start, const NColor& end, unsigned a, unsigned b, T* out,
+                                     double weight, unsigned first, unsigned last) const
 {
     const unsigned n = _valuesPerStep(TMethod::Native);
     unsigned from = 0, to = 0;
@@ -921,9 +920,108 @@ size_t NGradient::_intermediateColorsNative(const NColor& start, const NColor& e
         double values[NColor::kMaxComponents] = {};
         for (unsigned i = 0; i < n; ++i)
             values[i] = end[i] - (end[i] - start[i]) * t;
-        mixInto(NColor(_space, n, values), n, out + size_t(k - first) * stride, weight);
+        mixInto(NColor(_space, n, values), n, out + size_t(k - first) * _components, weight);
     }
     return size_t(to - from + 1) * n;
+}
+
+template <std::floating_point T>
+size_t NGradient::_intermediateColorsHSB(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                         T* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolatePolar(_hsbPolar, start, end, a, b, out, weight, first, last);
+}
+
+size_t NGradient::_intermediateColorsHSB16(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                           uint16_t* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolatePolar(_hsbPolar, start, end, a, b, out, weight, first, last);
+}
+
+size_t NGradient::_intermediateColorsHSB8(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                          uint8_t* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolatePolar(_hsbPolar, start, end, a, b, out, weight, first, last);
+}
+
+template <std::floating_point T>
+size_t NGradient::_intermediateColorsLCH(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                         T* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolatePolar(_lchPolar, start, end, a, b, out, weight, first, last);
+}
+
+size_t NGradient::_intermediateColorsLCH16(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                           uint16_t* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolatePolar(_lchPolar, start, end, a, b, out, weight, first, last);
+}
+
+size_t NGradient::_intermediateColorsLCH8(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                          uint8_t* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolatePolar(_lchPolar, start, end, a, b, out, weight, first, last);
+}
+
+template <std::floating_point T>
+size_t NGradient::_intermediateColorsNative(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                            T* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolateNative(start, end, a, b, out, weight, first, last);
+}
+
+size_t NGradient::_intermediateColorsNative16(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                              uint16_t* out, double weight, unsigned first,
+                                              unsigned last) const
+{
+    return _interpolateNative(start, end, a, b, out, weight, first, last);
+}
+
+size_t NGradient::_intermediateColorsNative8(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                             uint8_t* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolateNative(start, end, a, b, out, weight, first, last);
+}
+
+template <typename T> NGradient::TFamily<T> NGradient::_family(TMethod method)
+{
+    TFamily<T> hsb, lch, native;
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        hsb = &NGradient::_intermediateColorsHSB8;
+        lch = &NGradient::_intermediateColorsLCH8;
+        native = &NGradient::_intermediateColorsNative8;
+    } else if constexpr (std::is_same_v<T, uint16_t>) {
+        hsb = &NGradient::_intermediateColorsHSB16;
+        lch = &NGradient::_intermediateColorsLCH16;
+        native = &NGradient::_intermediateColorsNative16;
+    } else {
+        hsb = &NGradient::_intermediateColorsHSB<T>;
+        lch = &NGradient::_intermediateColorsLCH<T>;
+        native = &NGradient::_intermediateColorsNative<T>;
+    }
+    switch (method) {
+    case TMethod::HSB:
+        return hsb;
+    case TMethod::LCH:
+        return lch;
+    default:
+        return native;
+    }
+}
+
+template <typename T> int32_t NGradient::_calculateMethodHSB(T* buffer, double weight) const
+{
+    return _calculateMethod(TMethod::HSB, buffer, weight);
+}
+
+template <typename T> int32_t NGradient::_calculateMethodLCH(T* buffer, double weight) const
+{
+    return _calculateMethod(TMethod::LCH, buffer, weight);
+}
+
+template <typename T> int32_t NGradient::_calculateMethodNative(T* buffer, double weight) const
+{
+    return _calculateMethod(TMethod::Native, buffer, weight);
 }
 
 template <typename T> int32_t NGradient::_calculateMethod(TMethod method, T* buffer, double weight) const
@@ -945,19 +1043,9 @@ template <typename T> int32_t NGradient::_calculateMethod(TMethod method, T* buf
         for (unsigned i = 0; i < n; ++i)
             place[i] = stopComponent<T>(stop, i);
     };
+    const TFamily<T> family = _family<T>(method);
     auto between = [&](const NColor& start, const NColor& end, unsigned a, unsigned b) {
-        T* out = buffer + size_t(a + 1) * stride;
-        switch (method) {
-        case TMethod::HSB:
-            _intermediateColorsPolar(_hsbPolar, start, end, a, b, out, stride, weight, a + 1, b - 1);
-            break;
-        case TMethod::LCH:
-            _intermediateColorsPolar(_lchPolar, start, end, a, b, out, stride, weight, a + 1, b - 1);
-            break;
-        case TMethod::Native:
-            _intermediateColorsNative(start, end, a, b, out, stride, weight, a + 1, b - 1);
-            break;
-        }
+        (this->*family)(start, end, a, b, buffer + size_t(a + 1) * stride, weight, a + 1, b - 1);
     };
 
     // Before the first stop and after the last the ramp holds that stop.
@@ -994,18 +1082,18 @@ template <typename T> int32_t NGradient::_fill(unsigned method, T* buffer) const
 {
     switch (method) {
     case NColor::kSpaceLab:
-        return _calculateMethod(TMethod::LCH, buffer, 1.0);
+        return _calculateMethodLCH(buffer, 1.0);
     case NColor::kSpaceRGB: {
-        int32_t result = _calculateMethod(TMethod::HSB, buffer, 1.0);
+        int32_t result = _calculateMethodHSB(buffer, 1.0);
         if (result == 0 && _hsb2lch) {
             const double hsb = _averageHSBLCH();
             if (hsb < 1)
-                result = _calculateMethod(TMethod::LCH, buffer, 1 - hsb);
+                result = _calculateMethodLCH(buffer, 1 - hsb);
         }
         return result;
     }
     default:
-        return _calculateMethod(TMethod::Native, buffer, 1.0);
+        return _calculateMethodNative(buffer, 1.0);
     }
 }
 
@@ -1078,14 +1166,14 @@ NColor NGradient::operator[](unsigned index) const
     try {
         const unsigned a = before.Index(), b = after->Index();
         if (_space == NColor::kSpaceLab) {
-            count = _intermediateColorsPolar(_lchPolar, before, *after, a, b, values, 0, 1.0, index, index);
+            count = _intermediateColorsLCH(before, *after, a, b, values, 1.0, index, index);
         } else if (_space == NColor::kSpaceRGB) {
-            count = _intermediateColorsPolar(_hsbPolar, before, *after, a, b, values, 0, 1.0, index, index);
+            count = _intermediateColorsHSB(before, *after, a, b, values, 1.0, index, index);
             const double hsb = _hsb2lch ? _averageHSBLCH() : 1.0;
             if (hsb < 1)
-                _intermediateColorsPolar(_lchPolar, before, *after, a, b, values, 0, 1 - hsb, index, index);
+                _intermediateColorsLCH(before, *after, a, b, values, 1 - hsb, index, index);
         } else {
-            count = _intermediateColorsNative(before, *after, a, b, values, 0, 1.0, index, index);
+            count = _intermediateColorsNative(before, *after, a, b, values, 1.0, index, index);
         }
     } catch (...) {
         return NColor::White(_space);
