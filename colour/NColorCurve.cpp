@@ -134,6 +134,9 @@ bool NColorCurve::_comp(const NColorCurve& other) const
 
 int32_t NColorCurve::_load(NXML& element, TProfileResolverProc resolver, void* user)
 {
+    // A curve that cannot be loaded from this element is none: nothing of an
+    // earlier element may stay drawn.
+    _curve = NCurve();
     try {
         NColorBaseXML::_load(element);
         if (!_loadCurve(resolver, user)) {

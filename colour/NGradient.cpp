@@ -650,7 +650,9 @@ void NGradient::_parseValues(const std::string& list, double maxIndex, int engin
     std::string text = list;
 
     // One colour alone stands for the whole ramp: from the first step to the
-    // last, whatever the positions are relative to.
+    // last. The end is given in the positions' own scale ("MaxIndex", else 255,
+    // which 16 and 32 bits scale by 257), so it lands on the last step; a fixed
+    // 65535 would put it outside a deep ramp that has no "MaxIndex".
     const size_t semicolon = text.find(';');
     const size_t at = text.find('@');
     if ((semicolon == std::string::npos || semicolon + 1 == text.size()) && at != std::string::npos) {
@@ -773,14 +775,24 @@ void NGradient::_save(NXML& output)
         else
             removeAttribute(output, key, "HSB2LCH");
 
-        // A profile is read as it is held: a promise is not looked up again
-        // here, and goes back out with its name and alias.
-        void* handle = _profile.IsPromised() ? nullptr : _profile.ProfileAddr(false);
-        auto setOrRemove = [&](const char* name, const std::string& value) {
+        // A promise (a name or an alias) is not looked up again here and goes
+        // back out as it came. An open profile stands for the working profile,
+        // which is taken now, so that what is saved does not depend on whether
+        // anything asked for the profile before.
+        NString name;
+        NPath alias;
+        bool promise = false;
+        if (_profile.IsPromised()) {
+            _profile.ProfileName(name);
+            _profile.ProfileAlias(alias);
+            promise = !name.Empty() || !alias.Empty();
+        }
+        void* handle = promise ? nullptr : _profile.ProfileAddr(false);
+        auto setOrRemove = [&](const char* attribute, const std::string& value) {
             if (value.empty())
-                removeAttribute(output, key, name);
+                removeAttribute(output, key, attribute);
             else
-                output.SetAttributeForKey(key, name, value);
+                output.SetAttributeForKey(key, attribute, value);
         };
         if (handle) {
             setOrRemove("ProfileName", profileText(handle, qelCMM_InfoDescription));
@@ -788,10 +800,6 @@ void NGradient::_save(NXML& output)
             output.SetAttributeForKey(key, "Checksum",
                                       NString::StringWithUInt(qelCMM_ChecksumProfile(handle)));
         } else {
-            NString name;
-            NPath alias;
-            _profile.ProfileName(name);
-            _profile.ProfileAlias(alias);
             setOrRemove("ProfileName", name.Data(NString::kEncodingUTF8));
             setOrRemove("Alias", alias.Data(NString::kEncodingUTF8));
             if (name.Empty() && alias.Empty())
@@ -830,9 +838,8 @@ std::vector<float> NGradient::_fromPolar(unsigned polarSpace, const std::vector<
 }
 
 template <typename T>
-size_t NGradient::_intermediateColorsPolar(const TPolar& polar, const NColor& start, const NColor& end,
-                                           unsigned a, unsigned b, T* out, size_t stride, double weight,
-                                           unsigned first, unsigned last) const
+size_t NGradient::_interpolatePolar(const TPolar& polar, const NColor& start, const NColor& end, unsigned a,
+                                    unsigned b, T* out, double weight, unsigned first, unsigned last) const
 {
     const unsigned n = _valuesPerStep(TMethod::HSB);
     unsigned from = 0, to = 0;
@@ -854,9 +861,9 @@ size_t NGradient::_intermediateColorsPolar(const TPolar& polar, const NColor& st
         return hueless.Distance(&white) < polar.whiteDistance;
     };
     // A start without saturation (white or a grey) has no hue of its own: the
-    // ramp takes its end's hue, and its saturation rises from 0 as the mirror
-    // image of a ramp into white. Holding it at 0 would draw a white-to-red
-    // pair as white up to the red stop.
+    // ramp takes its end's hue, and its saturation rises from the start's own
+    // (0 for a true grey) as the mirror image of a ramp into white. Holding it
+    // at 0 would draw a white-to-red pair as white up to the red stop.
     const bool fromGrey = c2 != 0 && (c1 == 0 || (countsAsWhite(s) && !countsAsWhite(e)));
     double h2 = e[polar.hue];
     const double h1 = fromGrey ? h2 : s[polar.hue];
@@ -884,7 +891,7 @@ size_t NGradient::_intermediateColorsPolar(const TPolar& polar, const NColor& st
             const float p = static_cast<float>(1 - (c1 - double(k - a) * (c1 - c2) / double(b - a)) / c1);
             chroma = c1 * (1 - gammaFraction(p, _gamma));
         } else if (fromGrey) {
-            chroma = c2 * (1 - gammaFraction(static_cast<float>(t), _gamma));
+            chroma = c2 - (c2 - c1) * gammaFraction(static_cast<float>(t), _gamma);
         }
         float* value = &values[j * 3];
         value[polar.hue] = static_cast<float>(hue);
@@ -895,14 +902,14 @@ size_t NGradient::_intermediateColorsPolar(const TPolar& polar, const NColor& st
     const std::vector<float> converted = _fromPolar(polar.space, values, count);
     const unsigned width = static_cast<unsigned>(converted.size() / count);
     for (size_t j = 0; j < count; ++j)
-        mixInto(NColor(_space, width, &converted[j * width]), n, out + (from + j - first) * stride, weight);
+        mixInto(NColor(_space, width, &converted[j * width]), n, out + (from + j - first) * _components,
+                weight);
     return count * n;
 }
 
 template <typename T>
-size_t NGradient::_intermediateColorsNative(const NColor& start, const NColor& end, unsigned a, unsigned b,
-                                            T* out, size_t stride, double weight, unsigned first,
-                                            unsigned last) const
+size_t NGradient::_interpolateNative(const NColor& start, const NColor& end, unsigned a, unsigned b, T* out,
+                                     double weight, unsigned first, unsigned last) const
 {
     const unsigned n = _valuesPerStep(TMethod::Native);
     unsigned from = 0, to = 0;
@@ -913,9 +920,108 @@ size_t NGradient::_intermediateColorsNative(const NColor& start, const NColor& e
         double values[NColor::kMaxComponents] = {};
         for (unsigned i = 0; i < n; ++i)
             values[i] = end[i] - (end[i] - start[i]) * t;
-        mixInto(NColor(_space, n, values), n, out + size_t(k - first) * stride, weight);
+        mixInto(NColor(_space, n, values), n, out + size_t(k - first) * _components, weight);
     }
     return size_t(to - from + 1) * n;
+}
+
+template <std::floating_point T>
+size_t NGradient::_intermediateColorsHSB(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                         T* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolatePolar(_hsbPolar, start, end, a, b, out, weight, first, last);
+}
+
+size_t NGradient::_intermediateColorsHSB16(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                           uint16_t* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolatePolar(_hsbPolar, start, end, a, b, out, weight, first, last);
+}
+
+size_t NGradient::_intermediateColorsHSB8(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                          uint8_t* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolatePolar(_hsbPolar, start, end, a, b, out, weight, first, last);
+}
+
+template <std::floating_point T>
+size_t NGradient::_intermediateColorsLCH(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                         T* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolatePolar(_lchPolar, start, end, a, b, out, weight, first, last);
+}
+
+size_t NGradient::_intermediateColorsLCH16(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                           uint16_t* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolatePolar(_lchPolar, start, end, a, b, out, weight, first, last);
+}
+
+size_t NGradient::_intermediateColorsLCH8(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                          uint8_t* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolatePolar(_lchPolar, start, end, a, b, out, weight, first, last);
+}
+
+template <std::floating_point T>
+size_t NGradient::_intermediateColorsNative(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                            T* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolateNative(start, end, a, b, out, weight, first, last);
+}
+
+size_t NGradient::_intermediateColorsNative16(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                              uint16_t* out, double weight, unsigned first,
+                                              unsigned last) const
+{
+    return _interpolateNative(start, end, a, b, out, weight, first, last);
+}
+
+size_t NGradient::_intermediateColorsNative8(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                             uint8_t* out, double weight, unsigned first, unsigned last) const
+{
+    return _interpolateNative(start, end, a, b, out, weight, first, last);
+}
+
+template <typename T> NGradient::TFamily<T> NGradient::_family(TMethod method)
+{
+    TFamily<T> hsb, lch, native;
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        hsb = &NGradient::_intermediateColorsHSB8;
+        lch = &NGradient::_intermediateColorsLCH8;
+        native = &NGradient::_intermediateColorsNative8;
+    } else if constexpr (std::is_same_v<T, uint16_t>) {
+        hsb = &NGradient::_intermediateColorsHSB16;
+        lch = &NGradient::_intermediateColorsLCH16;
+        native = &NGradient::_intermediateColorsNative16;
+    } else {
+        hsb = &NGradient::_intermediateColorsHSB<T>;
+        lch = &NGradient::_intermediateColorsLCH<T>;
+        native = &NGradient::_intermediateColorsNative<T>;
+    }
+    switch (method) {
+    case TMethod::HSB:
+        return hsb;
+    case TMethod::LCH:
+        return lch;
+    default:
+        return native;
+    }
+}
+
+template <typename T> int32_t NGradient::_calculateMethodHSB(T* buffer, double weight) const
+{
+    return _calculateMethod(TMethod::HSB, buffer, weight);
+}
+
+template <typename T> int32_t NGradient::_calculateMethodLCH(T* buffer, double weight) const
+{
+    return _calculateMethod(TMethod::LCH, buffer, weight);
+}
+
+template <typename T> int32_t NGradient::_calculateMethodNative(T* buffer, double weight) const
+{
+    return _calculateMethod(TMethod::Native, buffer, weight);
 }
 
 template <typename T> int32_t NGradient::_calculateMethod(TMethod method, T* buffer, double weight) const
@@ -937,19 +1043,9 @@ template <typename T> int32_t NGradient::_calculateMethod(TMethod method, T* buf
         for (unsigned i = 0; i < n; ++i)
             place[i] = stopComponent<T>(stop, i);
     };
+    const TFamily<T> family = _family<T>(method);
     auto between = [&](const NColor& start, const NColor& end, unsigned a, unsigned b) {
-        T* out = buffer + size_t(a + 1) * stride;
-        switch (method) {
-        case TMethod::HSB:
-            _intermediateColorsPolar(_hsbPolar, start, end, a, b, out, stride, weight, a + 1, b - 1);
-            break;
-        case TMethod::LCH:
-            _intermediateColorsPolar(_lchPolar, start, end, a, b, out, stride, weight, a + 1, b - 1);
-            break;
-        case TMethod::Native:
-            _intermediateColorsNative(start, end, a, b, out, stride, weight, a + 1, b - 1);
-            break;
-        }
+        (this->*family)(start, end, a, b, buffer + size_t(a + 1) * stride, weight, a + 1, b - 1);
     };
 
     // Before the first stop and after the last the ramp holds that stop.
@@ -986,18 +1082,18 @@ template <typename T> int32_t NGradient::_fill(unsigned method, T* buffer) const
 {
     switch (method) {
     case NColor::kSpaceLab:
-        return _calculateMethod(TMethod::LCH, buffer, 1.0);
+        return _calculateMethodLCH(buffer, 1.0);
     case NColor::kSpaceRGB: {
-        int32_t result = _calculateMethod(TMethod::HSB, buffer, 1.0);
+        int32_t result = _calculateMethodHSB(buffer, 1.0);
         if (result == 0 && _hsb2lch) {
             const double hsb = _averageHSBLCH();
             if (hsb < 1)
-                result = _calculateMethod(TMethod::LCH, buffer, 1 - hsb);
+                result = _calculateMethodLCH(buffer, 1 - hsb);
         }
         return result;
     }
     default:
-        return _calculateMethod(TMethod::Native, buffer, 1.0);
+        return _calculateMethodNative(buffer, 1.0);
     }
 }
 
@@ -1070,14 +1166,14 @@ NColor NGradient::operator[](unsigned index) const
     try {
         const unsigned a = before.Index(), b = after->Index();
         if (_space == NColor::kSpaceLab) {
-            count = _intermediateColorsPolar(_lchPolar, before, *after, a, b, values, 0, 1.0, index, index);
+            count = _intermediateColorsLCH(before, *after, a, b, values, 1.0, index, index);
         } else if (_space == NColor::kSpaceRGB) {
-            count = _intermediateColorsPolar(_hsbPolar, before, *after, a, b, values, 0, 1.0, index, index);
+            count = _intermediateColorsHSB(before, *after, a, b, values, 1.0, index, index);
             const double hsb = _hsb2lch ? _averageHSBLCH() : 1.0;
             if (hsb < 1)
-                _intermediateColorsPolar(_lchPolar, before, *after, a, b, values, 0, 1 - hsb, index, index);
+                _intermediateColorsLCH(before, *after, a, b, values, 1 - hsb, index, index);
         } else {
-            count = _intermediateColorsNative(before, *after, a, b, values, 0, 1.0, index, index);
+            count = _intermediateColorsNative(before, *after, a, b, values, 1.0, index, index);
         }
     } catch (...) {
         return NColor::White(_space);

@@ -11,6 +11,7 @@
 #include "NXML.h"
 #include "qelTypes.h"
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -215,17 +216,55 @@ private:
     template <typename T> int32_t _fill(unsigned method, T* buffer) const;
     template <typename Table> int32_t _table(Table& table, unsigned depth);
     template <typename Table> int32_t _asTable(Table& table);
+
+    // The ramp methods: the whole buffer, step after step from step 0, the
+    // first stop's components, then for every further stop the colours since
+    // the one before (mixed in with the weight) and the stop's own. 0, -3
+    // without stops, -4 with one; the framework's code is thrown.
+    template <typename T> int32_t _calculateMethodHSB(T* buffer, double weight) const;
+    template <typename T> int32_t _calculateMethodLCH(T* buffer, double weight) const;
+    template <typename T> int32_t _calculateMethodNative(T* buffer, double weight) const;
     template <typename T> int32_t _calculateMethod(TMethod method, T* buffer, double weight) const;
-    // The colours strictly between two stops at the steps first to last,
-    // written at out + (k - first) * stride and mixed in with the weight.
-    // The number of values written.
+
+    // The interpolation families: the colours strictly between stops at the
+    // steps a and b that lie within first to last, step k written at
+    // out + (k - first) * components and mixed in with the weight. The number
+    // of values written; the framework's code is thrown. The plain names
+    // write doubles (the colour at a step) or floats (32 bits).
     template <typename T>
-    size_t _intermediateColorsPolar(const TPolar& polar, const NColor& start, const NColor& end, unsigned a,
-                                    unsigned b, T* out, size_t stride, double weight, unsigned first,
-                                    unsigned last) const;
-    template <typename T>
+    using TFamily = size_t (NGradient::*)(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                          T* out, double weight, unsigned first, unsigned last) const;
+    template <std::floating_point T>
+    size_t _intermediateColorsHSB(const NColor& start, const NColor& end, unsigned a, unsigned b, T* out,
+                                  double weight, unsigned first, unsigned last) const;
+    size_t _intermediateColorsHSB16(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                    uint16_t* out, double weight, unsigned first, unsigned last) const;
+    size_t _intermediateColorsHSB8(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                   uint8_t* out, double weight, unsigned first, unsigned last) const;
+    template <std::floating_point T>
+    size_t _intermediateColorsLCH(const NColor& start, const NColor& end, unsigned a, unsigned b, T* out,
+                                  double weight, unsigned first, unsigned last) const;
+    size_t _intermediateColorsLCH16(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                    uint16_t* out, double weight, unsigned first, unsigned last) const;
+    size_t _intermediateColorsLCH8(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                   uint8_t* out, double weight, unsigned first, unsigned last) const;
+    template <std::floating_point T>
     size_t _intermediateColorsNative(const NColor& start, const NColor& end, unsigned a, unsigned b, T* out,
-                                     size_t stride, double weight, unsigned first, unsigned last) const;
+                                     double weight, unsigned first, unsigned last) const;
+    size_t _intermediateColorsNative16(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                       uint16_t* out, double weight, unsigned first, unsigned last) const;
+    size_t _intermediateColorsNative8(const NColor& start, const NColor& end, unsigned a, unsigned b,
+                                      uint8_t* out, double weight, unsigned first, unsigned last) const;
+    // The family of a method for the output form T.
+    template <typename T> static TFamily<T> _family(TMethod method);
+    // What the families share: the HSB and LCH interpolations differ only in
+    // their polar space.
+    template <typename T>
+    size_t _interpolatePolar(const TPolar& polar, const NColor& start, const NColor& end, unsigned a,
+                             unsigned b, T* out, double weight, unsigned first, unsigned last) const;
+    template <typename T>
+    size_t _interpolateNative(const NColor& start, const NColor& end, unsigned a, unsigned b, T* out,
+                              double weight, unsigned first, unsigned last) const;
     // Converts colours of a polar space (three floats each) into the
     // gradient's space; throws the framework's code.
     std::vector<float> _fromPolar(unsigned polarSpace, const std::vector<float>& polar, size_t count) const;

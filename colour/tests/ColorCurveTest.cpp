@@ -164,6 +164,22 @@ TEST_F(ColorCurveTest, WithoutAUsableAliasOrPointsThereIsNoCurve)
     EXPECT_EQ(logged().find("FATAL"), std::string::npos);
 }
 
+TEST_F(ColorCurveTest, AReusedCurveKeepsNothingOfTheElementBefore)
+{
+    // Elements that give no curve, each loaded into a curve that held one.
+    const std::string damaged = _dir.write("damaged.acv", kIdentity.substr(0, 9));
+    const std::string seconds[] = {"<Curve/>", "<Curve Alias=\"" + (_dir / "missing.acv") + "\"/>",
+                                   "<Curve Alias=\"" + damaged + "\"/>"};
+    for (const std::string& second : seconds) {
+        NColorCurve curve = loaded("<Curve>0,0;255,255</Curve>");
+        ASSERT_TRUE(curve.Exists());
+        NXML element = XmlOf(second);
+        EXPECT_EQ(curve.SetData(element, nullptr, nullptr), 0);
+        EXPECT_FALSE(curve.Exists()) << second;
+        EXPECT_EQ(shapeOf(curve), TShape::Untouched) << second;
+    }
+}
+
 TEST_F(ColorCurveTest, ElementConstructorsKeepTheElementAndLoadNothing)
 {
     const std::string file = _dir.write("identity.acv", kIdentity);

@@ -120,6 +120,38 @@ TEST(GradientRamp, RampOutOfWhiteMirrorsTheRampIntoWhite)
     }
 }
 
+TEST(GradientRamp, RampOutOfANearWhiteStartRisesFromItsOwnSaturation)
+{
+    // A start close enough to white to take its end's hue still has a little
+    // saturation (or chroma) of its own: the ramp rises from there, without
+    // first dropping towards 0.
+    struct TCase {
+        const char* label;
+        unsigned space;
+        unsigned polar;
+        NColor start;
+        NColor end;
+        double gamma;
+    };
+    const TCase cases[] = {
+        {"HSB", NColor::kSpaceRGB, NColor::kSpaceHSB, Rgb(1, 0.99, 0.99), Rgb(1, 0, 0), 1},
+        {"LCH", NColor::kSpaceLab, NColor::kSpaceLCH, NColor(NColor::kSpaceLab, 3, D({97, 3, 0})),
+         NColor(NColor::kSpaceLab, 3, D({50, 60, 0})), 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        NGradient gradient = Ramp(256, c.space, {{0, c.start}, {255, c.end}});
+        gradient.SetGamma(c.gamma);
+        double previous = 0;
+        for (unsigned k = 0; k < 256; ++k) {
+            NColor color = gradient[k];
+            ASSERT_EQ(color.Convert(c.polar), 0);
+            EXPECT_GE(color[1], previous - 1e-4) << k;
+            previous = color[1];
+        }
+    }
+}
+
 TEST(GradientRamp, DarkStartsMixTheLCHInterpolationIn)
 {
     // From black the RGB ramp is the LCH one.

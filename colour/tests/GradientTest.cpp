@@ -450,6 +450,32 @@ TEST(GradientProfile, ProfileNotAtHandStaysAPromiseAndIsWrittenBack)
     EXPECT_TRUE(reported.messages.empty());
 }
 
+TEST(GradientProfile, AnOpenProfileIsSavedAsTheWorkingProfileWhateverCameBefore)
+{
+    // "UseProfile" without any name stands for the working profile of the
+    // space, which the save writes out whether or not it was asked for before.
+    using TEarlier = void (*)(NGradient&);
+    const std::pair<const char*, TEarlier> earlier[] = {
+        {"nothing", [](NGradient&) {}},
+        {"a step", [](NGradient& g) { (void)g[100]; }},
+        {"the checksum", [](NGradient& g) { (void)ChecksumOf(g); }},
+        {"the profile", [](NGradient& g) { (void)g.Profile(); }},
+    };
+    TProfile working(qelCMM_GetWorkingProfile(static_cast<int>(NColor::SpaceNative2CMM(NColor::kSpaceRGB))));
+    ASSERT_NE(working.get(), nullptr);
+    for (const auto& [label, call] : earlier) {
+        NGradient gradient =
+            Loaded("<Gradient Space=\"RGB\" UseProfile=\"Y\">255,0,0@0;255,255,255@255</Gradient>");
+        call(gradient);
+        NXML saved = gradient.Data();
+        EXPECT_EQ(Attribute(saved, "UseProfile"), "Y") << label;
+        EXPECT_EQ(Attribute(saved, "ProfileName"), colourtest::Info(working.get(), qelCMM_InfoDescription))
+            << label;
+        EXPECT_EQ(Attribute(saved, "Checksum"), std::to_string(qelCMM_ChecksumProfile(working.get())))
+            << label;
+    }
+}
+
 TEST(GradientProfile, ParentAndProposalGiveTheProfile)
 {
     TProfile own(OpenBytes(RgbProfileBytes("Gradient Test RGB", 1.8)));
