@@ -3,6 +3,7 @@
 #include "NColor.h"
 #include "NFile.h"
 #include "NFileStream.h"
+#include "UProfileRef.h"
 #include "qelCMM.h"
 
 #include <chrono>
@@ -304,17 +305,20 @@ void NProfile::_refreshChecksum()
 
 void NProfile::_fromHandle(void* handle)
 {
+    // Retained before the promised profile is closed: the handle given may be
+    // the one this profile holds.
+    UProfileRef held(handle ? qelCMM_RetainProfile(handle) : nullptr);
     _profile.CloseProfile();
-    if (!handle) {
+    if (!held.get()) {
         SetAttributeForKey("ProfileName", "");
         SetAttributeForKey("Alias", "");
         return;
     }
     int32_t space = -1;
     std::string name, alias;
-    if (!infoSpace(handle, space) || !infoText(handle, qelCMM_InfoDescription, 256, name))
+    if (!infoSpace(held.get(), space) || !infoText(held.get(), qelCMM_InfoDescription, 256, name))
         return;
-    if (!infoText(handle, qelCMM_InfoPath, 512, alias))
+    if (!infoText(held.get(), qelCMM_InfoPath, 512, alias))
         alias.clear();
     // The element is named by the main key, so that the setters and the
     // readers of the owning document find it.
@@ -326,8 +330,7 @@ void NProfile::_fromHandle(void* handle)
     if (!spaceText.empty())
         element.SetAttributeForKey(_mainKey, "Space", spaceText);
     _data = element;
-    void* held = qelCMM_RetainProfile(handle);
-    _holdHandle(held);
+    _profile.SetProfile(held.get());
     _refreshSpace();
 }
 

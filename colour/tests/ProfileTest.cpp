@@ -223,6 +223,16 @@ TEST(Profile, SettingAProfileByNameAliasOrHandle)
     EXPECT_EQ(Attribute(fromMissingFile, "Alias"), "");
 }
 
+TEST(Profile, SettingTheHandleItHoldsKeepsIt)
+{
+    void* studio = OpenBytes(RgbProfileBytes("Studio RGB"));
+    NProfile profile(studio, 0, nullptr);
+    qelCMM_CloseProfile(&studio); // the profile holds the only reference
+    EXPECT_EQ(profile.SetProfile(profile.ProfileAddr(false)), 0);
+    EXPECT_EQ(Info(profile.ProfileAddr(false), qelCMM_InfoDescription), "Studio RGB");
+    EXPECT_EQ(Attribute(profile, "ProfileName"), "Studio RGB");
+}
+
 TEST(Profile, AnElementBuiltFromAHandleIsNamedByTheMainKey)
 {
     TProfile gray(qelCMM_LoadStandardProfile(3));
