@@ -537,6 +537,12 @@ int32_t NProfile::SetProfile(const NString& name, const NPath& alias, TProfileRe
                              void* user)
 {
     try {
+        // Loading prefers embedded bytes and a checksum to the names: both
+        // stand for the profile being replaced.
+        std::string root;
+        if (_data.GetDocumentName(root) && !_data.GetMainValue().empty())
+            _setTextForKey(_data, root, std::string(), false);
+        RemoveAttributeForKey("Checksum");
         SetAttributeForKey("ProfileName", genericName(name));
         SetAttributeForKey("Alias", alias);
         _reload(resolver, user, _engine);
@@ -597,7 +603,7 @@ NXML NProfile::Data(unsigned flags)
                 bytes) {
                 NString text;
                 text.Base64Encode(static_cast<const unsigned char*>(bytes), size_t(size));
-                output.SetCDATAForKey(_mainKey, text.Data());
+                _setTextForKey(output, _mainKey, text.Data(), true);
             }
         }
     } catch (...) {
@@ -676,9 +682,10 @@ std::string NProfile::IntentToString(int intent)
 
 int NProfile::TriFromString(const std::string& text)
 {
-    if (text == "D")
+    const NString value(text);
+    if (value.CompareNoCase("D") == 0)
         return -1;
-    return text == "Y" ? 1 : 0;
+    return value.CompareNoCase("Y") == 0 ? 1 : 0;
 }
 
 std::string NProfile::TriToString(int value)
@@ -715,9 +722,10 @@ void NProfile::ProfileDefaultAlias(NPath& alias)
 {
     ProfileAlias(alias);
     if (alias.Empty()) {
+        // A description is no path: "Press 1/2 Coated" names one file.
         NString name;
         ProfileName(name);
-        alias = NPath(name);
+        alias = NPath::FileNameFromText(name);
     }
     if (alias.Empty()) {
         NString checksum;
