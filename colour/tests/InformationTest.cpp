@@ -154,7 +154,8 @@ TEST(InformationDictionary, KeysOutsideAsciiAreWrittenAsUTF8AndFoundInEitherEnco
     // Read from a document as UTF-8: found by the Mac Roman text of the key
     // and by its UTF-8 text, and set through either as one entry.
     NInformation read = informationOf("[Caf\xC3\xA9|19|v]");
-    for (const char* key : {"caf\x8E", "\xEF\xBB\xBF" "Caf\xC3\xA9"})
+    const std::string marked = std::string("\xEF\xBB\xBF") + "Caf\xC3\xA9";
+    for (const std::string& key : {std::string("caf\x8E"), marked})
         EXPECT_TRUE(read.ValueForKey(key, value, nullptr)) << key;
     ASSERT_TRUE(read.SetValueForKey("Caf\x8E", NString("w"), 19));
     EXPECT_EQ(read.Size(), 1u);

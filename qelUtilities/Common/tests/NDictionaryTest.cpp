@@ -62,7 +62,7 @@ TEST(NDictionary, ValuesKeepTheirEncodingTag)
 TEST(NDictionary, KeysKeepTheirEncodingAndMatchAcrossEncodings)
 {
     NDictionary<NString> d;
-    d.SetObjectForKey("\xEF\xBB\xBF" "Caf\xC3\xA9", NString("v"));
+    d.SetObjectForKey(std::string("\xEF\xBB\xBF") + "Caf\xC3\xA9", NString("v"));
     NString key, value;
     ASSERT_TRUE(d.ObjectForIndex(0, key, value));
     EXPECT_EQ(key.Encoding(), NString::kEncodingUTF8);
