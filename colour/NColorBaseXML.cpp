@@ -67,6 +67,23 @@ void NColorBaseXML::_assign(NXML& to, const NXML& from)
         to.Init();
 }
 
+bool NColorBaseXML::_setTextForKey(NXML& xml, const std::string& key, const std::string& text, bool cdata)
+{
+    NXML element;
+    std::string name;
+    if (!xml.GetObjectForKey(key, element, -1) || !element.GetDocumentName(name))
+        return false;
+    // Setting the text rebuilds the element under the key's spelling and
+    // without its children: it is named as it was, and they go back after it.
+    const size_t dot = key.rfind('.');
+    const std::string spelled = dot == std::string::npos ? name : key.substr(0, dot + 1) + name;
+    NDataContainerArray children;
+    xml.GetObjectsForKey(spelled, children);
+    if (!(cdata ? xml.SetCDATAForKey(spelled, text) : xml.SetValueForKey(spelled, text)))
+        return false;
+    return children.empty() || xml.InsertObjectsIntoKey(spelled, children);
+}
+
 std::string NColorBaseXML::MainKey() const
 {
     return "BaseObject";

@@ -121,6 +121,11 @@ protected:
     static bool _hasDocument(const NXML& xml);
     // Makes `to` a copy of `from`, or empty when `from` is.
     static void _assign(NXML& to, const NXML& from);
+    // Makes the text (a CDATA section when asked) the content of the element
+    // at the key. Unlike NXML's setters, the element keeps its child elements
+    // (after the text) and the spelling of its name. False when the key names
+    // no element or the text cannot be set.
+    static bool _setTextForKey(NXML& xml, const std::string& key, const std::string& text, bool cdata);
 
     mutable NXML _data;
     mutable NXML _defaults;

@@ -297,6 +297,7 @@ public:
         kErrTooManyInks = -201,   // more inks than an engine separates into
         kErrEngineVersion = -300, // an engine configuration of no known generation
         kErrNoEngine = -301,      // no engine made, or one that does not fit the gradient
+                                  // (other input, more output channels than a colour holds)
         kErrNoBaseConfig = -302,
         kErrNoExtraParams = -303,
         kErrNoConfiguration = -304,

@@ -3,6 +3,7 @@
 // calls them, so code that never separates does not need them.
 
 #include "ChromundEngines.h"
+#include "NColor.h"
 #include "NGradient.h"
 #include "NInkScheme.h"
 
@@ -61,6 +62,12 @@ std::vector<T> stopIntegers(NGradient::TStops::const_iterator first, NGradient::
     return values;
 }
 
+// Whether the engine's output channels fit the stops' colours.
+bool fitsColour(int channels)
+{
+    return channels >= 0 && channels <= static_cast<int>(NColor::kMaxComponents);
+}
+
 } // namespace
 
 int32_t NGradient::Convert(NInkScheme* scheme)
@@ -101,7 +108,7 @@ void NGradient::_separateFirstGeneration(NChromundCfg& config)
     const int channels = qel_GetChannels(manager.get());
     // The engine reads three 16-bit values a pixel: a gradient of another
     // component count would be read past its end or out of step.
-    if (_components != 3 || channels < 0)
+    if (_components != 3 || !fitsColour(channels))
         throw int32_t(kErrNoEngine);
 
     const std::vector<uint16_t> input = stopIntegers<uint16_t>(_stops.begin(), _stops.end(), _components);
@@ -131,7 +138,7 @@ void NGradient::_separateSecondGeneration(NChromundCfg& config, const NPath& sch
     const int channels = chrGetOutChannels(transform.get());
     // The stops go in at the output depth with the gradient's component
     // count: an engine that expects other input would read past it.
-    if ((depth != 8 && depth != 16) || channels < 0 || chrGetInBPC(transform.get()) != depth ||
+    if ((depth != 8 && depth != 16) || !fitsColour(channels) || chrGetInBPC(transform.get()) != depth ||
         chrGetInChannels(transform.get()) != static_cast<int>(_components))
         throw int32_t(kErrNoEngine);
 

@@ -162,7 +162,8 @@ int32_t NInformation::_load(NXML& element)
                 const int32_t tag = type.empty() ? TInfoEle::kDefaultType
                                                  : (NString(type, NString::kEncodingUTF8).IntValue() & 0xFF);
                 // What was read comes back from a save as it was: no check needed.
-                _entries.SetObjectForKey(item.substr(0, bar),
+                // The key is held as UTF-8, so the system's own text of it finds it.
+                _entries.SetObjectForKey(NString(item.substr(0, bar), NString::kEncodingUTF8).DataBOM(),
                                          TInfoEle(NString(value, NString::kEncodingUTF8), tag));
             }
             text.erase(open, close - open + 1);
@@ -180,20 +181,16 @@ void NInformation::_save(NXML& output)
         if (!_hasDocument(output))
             output.Create(MainKey());
         std::string text;
-        std::string key;
+        NString key;
         TInfoEle entry;
         for (int i = 0; _entries.ObjectForIndex(i, key, entry); ++i)
-            text += "[" + key + "|" + NString::StringWithInt(entry.type) + "|" +
+            text += "[" + key.Data(NString::kEncodingUTF8) + "|" + NString::StringWithInt(entry.type) + "|" +
                     entry.value.Data(NString::kEncodingUTF8) + "]";
         // Without entries the text is left as it was read (it may hold items
         // this reader skipped), unless the entries were cleared on purpose.
         if (text.empty() && !_cleared)
             return;
-        // Setting the text rebuilds the element: its children go back after it.
-        NDataContainerArray children;
-        output.GetObjectsForKey(MainKey(), children);
-        if (output.SetValueForKey(MainKey(), text) && !children.empty())
-            output.InsertObjectsIntoKey(MainKey(), children);
+        _setTextForKey(output, MainKey(), text, false);
     } catch (...) {
     }
 }

@@ -37,6 +37,11 @@ public:
 // "[key|type|value]" after the other; attributes and children of the element
 // are kept and written back.
 //
+// Keys given to the dictionary are untagged text (Mac Roman unless they begin
+// with a byte-order mark); keys read from the element are UTF-8. Either is
+// found by its text in the other encoding, and every key is written as UTF-8.
+// ValueForIndex gives a key's bytes in the encoding it is held in.
+//
 // An item ends at the first "]" followed by "[" or by the end of the text, so
 // a key holding "|", "[" or "]" and a value holding "][" are refused: they
 // would not read back as they were written.

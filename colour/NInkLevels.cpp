@@ -292,6 +292,9 @@ void NInkLevels::InkLevels(qelTypes::TRipInkLevels* table) const
 
 NGradient NInkLevels::Gradient(double value) const
 {
+    // A colour holds no more components: the further inks would be lost.
+    if (_heads.size() > NColor::kMaxComponents)
+        return NGradient(256, NColor::kSpaceMultichannel, false, nullptr);
     std::vector<double> components;
     for (const NInkHead* head : _heads)
         components.push_back(_level(*head) * (255 - value) / 65025);

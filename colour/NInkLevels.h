@@ -105,7 +105,9 @@ public:
     // table's 32 entries are the most it receives.
     void InkLevels(qelTypes::TRipInkLevels* table) const;
     // A 256-step gradient from the multichannel colour of the levels (one
-    // component a head, Level x (255 - value) / 65025) into white.
+    // component a head, Level x (255 - value) / 65025) into white. More heads
+    // than a colour holds (NColor::kMaxComponents) give a multichannel
+    // gradient without stops, which answers NGradient::kErrNoStops.
     NGradient Gradient(double value) const;
 
     // The same heads in the same order.

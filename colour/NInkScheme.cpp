@@ -422,6 +422,8 @@ int32_t NInkScheme::MixLevels(NColor& out, NInkLevels& levels, int options)
             continue;
         int level = 0;
         head->AttributeForKey("Level", &level);
+        // The ramp has 256 steps: a level outside them is no ink or full ink.
+        level = std::clamp(level, 0, 255);
         if (level == 0)
             continue;
         const NColor color(NColor::kSpaceRGB, 8,

@@ -3,6 +3,7 @@
 #include "NColor.h"
 #include "NFile.h"
 #include "NFileStream.h"
+#include "UProfileRef.h"
 #include "qelCMM.h"
 
 #include <chrono>
@@ -304,17 +305,20 @@ void NProfile::_refreshChecksum()
 
 void NProfile::_fromHandle(void* handle)
 {
+    // Retained before the promised profile is closed: the handle given may be
+    // the one this profile holds.
+    UProfileRef held(handle ? qelCMM_RetainProfile(handle) : nullptr);
     _profile.CloseProfile();
-    if (!handle) {
+    if (!held.get()) {
         SetAttributeForKey("ProfileName", "");
         SetAttributeForKey("Alias", "");
         return;
     }
     int32_t space = -1;
     std::string name, alias;
-    if (!infoSpace(handle, space) || !infoText(handle, qelCMM_InfoDescription, 256, name))
+    if (!infoSpace(held.get(), space) || !infoText(held.get(), qelCMM_InfoDescription, 256, name))
         return;
-    if (!infoText(handle, qelCMM_InfoPath, 512, alias))
+    if (!infoText(held.get(), qelCMM_InfoPath, 512, alias))
         alias.clear();
     // The element is named by the main key, so that the setters and the
     // readers of the owning document find it.
@@ -326,8 +330,7 @@ void NProfile::_fromHandle(void* handle)
     if (!spaceText.empty())
         element.SetAttributeForKey(_mainKey, "Space", spaceText);
     _data = element;
-    void* held = qelCMM_RetainProfile(handle);
-    _holdHandle(held);
+    _profile.SetProfile(held.get());
     _refreshSpace();
 }
 
@@ -534,6 +537,12 @@ int32_t NProfile::SetProfile(const NString& name, const NPath& alias, TProfileRe
                              void* user)
 {
     try {
+        // Loading prefers embedded bytes and a checksum to the names: both
+        // stand for the profile being replaced.
+        std::string root;
+        if (_data.GetDocumentName(root) && !_data.GetMainValue().empty())
+            _setTextForKey(_data, root, std::string(), false);
+        RemoveAttributeForKey("Checksum");
         SetAttributeForKey("ProfileName", genericName(name));
         SetAttributeForKey("Alias", alias);
         _reload(resolver, user, _engine);
@@ -594,7 +603,7 @@ NXML NProfile::Data(unsigned flags)
                 bytes) {
                 NString text;
                 text.Base64Encode(static_cast<const unsigned char*>(bytes), size_t(size));
-                output.SetCDATAForKey(_mainKey, text.Data());
+                _setTextForKey(output, _mainKey, text.Data(), true);
             }
         }
     } catch (...) {
@@ -673,9 +682,10 @@ std::string NProfile::IntentToString(int intent)
 
 int NProfile::TriFromString(const std::string& text)
 {
-    if (text == "D")
+    const NString value(text);
+    if (value.CompareNoCase("D") == 0)
         return -1;
-    return text == "Y" ? 1 : 0;
+    return value.CompareNoCase("Y") == 0 ? 1 : 0;
 }
 
 std::string NProfile::TriToString(int value)
@@ -712,9 +722,10 @@ void NProfile::ProfileDefaultAlias(NPath& alias)
 {
     ProfileAlias(alias);
     if (alias.Empty()) {
+        // A description is no path: "Press 1/2 Coated" names one file.
         NString name;
         ProfileName(name);
-        alias = NPath(name);
+        alias = NPath::FileNameFromText(name);
     }
     if (alias.Empty()) {
         NString checksum;

@@ -118,8 +118,9 @@ public:
     void SetPreserveColors(bool preserve);
     // The element built from the handle; 0.
     int32_t SetProfile(void* handle);
-    // "ProfileName" (generic names mapped) and "Alias" written, then looked up.
-    // 0, or -1 when anything failed.
+    // "ProfileName" (generic names mapped) and "Alias" written, then looked up;
+    // embedded bytes and "Checksum", which would win over the new names, are
+    // dropped first. 0, or -1 when anything failed.
     int32_t SetProfile(const NString& name, const NPath& alias);
     int32_t SetProfile(const NString& name, const NPath& alias, TProfileResolverProc resolver, void* user);
 
@@ -149,8 +150,9 @@ public:
     // ".." are refused. 0 or an error code (see the enum above; the
     // framework's or the stream's codes are passed on).
     int32_t Export(const NPath& folder, const NPath* fileName = nullptr);
-    // The alias, else the description name, else the checksum, with the
-    // extension "icc" unless it is "icm" or "icc" already.
+    // The alias, else the description name made a valid file name as a whole
+    // ("/" included), else the checksum, with the extension "icc" unless it is
+    // "icm" or "icc" already.
     void ProfileDefaultAlias(NPath& alias);
     // The profiles folder of the platform domain with the file name added.
     static int32_t InstallProfileFullPath(const NPath& fileName, NPath& path, int domain);
@@ -166,7 +168,7 @@ public:
 
     static int IntentFromString(const std::string& text);
     static std::string IntentToString(int intent);
-    // -1 for "D", 1 for "Y", 0 otherwise.
+    // -1 for "D", 1 for "Y", 0 otherwise, in either letter case.
     static int TriFromString(const std::string& text);
     static std::string TriToString(int value);
 

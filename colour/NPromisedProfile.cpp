@@ -47,9 +47,10 @@ void NPromisedProfile::CloseProfile()
 
 int32_t NPromisedProfile::SetProfile(void* handle)
 {
+    // Retained before the own handle goes: the handle given may be the one held.
+    void* kept = handle ? qelCMM_RetainProfile(handle) : nullptr;
     CloseProfile();
-    if (handle)
-        _handle = qelCMM_RetainProfile(handle);
+    _handle = kept;
     return 0;
 }
 

@@ -164,6 +164,9 @@ TEST(GradientSeparate, FailuresLeaveTheStopsAndEndTheEngine)
         {"four input channels", kSecond, 2, [](TEngine& e) { e.inChannels = 4; }, -301},
         {"input at 8 bits, output at 16", kSecond, 2, [](TEngine& e) { e.inBPC = 8; }, -301},
         {"output at 32 bits", kSecond, 2, [](TEngine& e) { e.inBPC = e.outBPC = 32; }, -301},
+        // More output channels than a colour holds.
+        {"17 channels of the first engine", kFirst, 2, [](TEngine& e) { e.channels = 17; }, -301},
+        {"17 channels of the second engine", kSecond, 2, [](TEngine& e) { e.outChannels = 17; }, -301},
     };
     for (const TCase& c : cases) {
         auto& engine = Reset();

@@ -537,3 +537,13 @@ TEST(GradientProfile, StopsAreBroughtIntoTheProfileButThePaperKeepsItsValues)
         EXPECT_EQ(qelCMM_CompareProfiles(it->ProfileAddr(false), srgb.get()), 0);
     EXPECT_EQ((*gradient.Begin())[0], converted[0]);
 }
+
+TEST(GradientProfile, AssigningTheProfileItHoldsKeepsIt)
+{
+    void* studio = OpenBytes(RgbProfileBytes("Studio RGB"));
+    NGradient gradient(256, studio, true, nullptr);
+    qelCMM_CloseProfile(&studio); // the gradient, without stops, holds the only reference
+    EXPECT_EQ(gradient.Assign(gradient.ProfileAddr(false)), 0);
+    EXPECT_EQ(colourtest::Info(gradient.ProfileAddr(false), qelCMM_InfoDescription), "Studio RGB");
+    EXPECT_EQ(gradient.Space(), NColor::kSpaceRGB);
+}

@@ -129,6 +129,37 @@ TEST(InformationDictionary, KeepsAttributesAndChildrenOfTheElement)
     NXML saved = info.Data();
     EXPECT_EQ(saved.GetAsString(0),
               R"(<Information Source="lib">[A|19|1][B|19|2]<Extra n="1"/></Information>)");
+
+    // The element keeps the spelling of its name.
+    NXML lower = XmlOf(R"(<information>[A|19|1]<Extra/></information>)");
+    NInformation spelled(lower);
+    EXPECT_TRUE(spelled.SetValueForKey("B", NString("2"), 19));
+    EXPECT_EQ(spelled.Data().GetAsString(0), R"(<information>[A|19|1][B|19|2]<Extra/></information>)");
+}
+
+TEST(InformationDictionary, KeysOutsideAsciiAreWrittenAsUTF8AndFoundInEitherEncoding)
+{
+    // Set in the system's untagged text (Mac Roman): written as UTF-8, so the
+    // saved document reads back.
+    NInformation set;
+    ASSERT_TRUE(set.SetValueForKey("Caf\x8E", NString("v"), 19));
+    NXML saved = set.Data();
+    EXPECT_EQ(saved.GetMainValue(), "[Caf\xC3\xA9|19|v]");
+    NXML parsed;
+    ASSERT_TRUE(parsed.SetAsString(saved.GetAsString(0)));
+    NString value;
+    EXPECT_TRUE(NInformation(parsed).ValueForKey("Caf\x8E", value, nullptr));
+    EXPECT_EQ(value.Data(), "v");
+
+    // Read from a document as UTF-8: found by the Mac Roman text of the key
+    // and by its UTF-8 text, and set through either as one entry.
+    NInformation read = informationOf("[Caf\xC3\xA9|19|v]");
+    const std::string marked = std::string("\xEF\xBB\xBF") + "Caf\xC3\xA9";
+    for (const std::string& key : {std::string("caf\x8E"), marked})
+        EXPECT_TRUE(read.ValueForKey(key, value, nullptr)) << key;
+    ASSERT_TRUE(read.SetValueForKey("Caf\x8E", NString("w"), 19));
+    EXPECT_EQ(read.Size(), 1u);
+    EXPECT_EQ(savedText(read), "[Caf\xC3\xA9|19|w]");
 }
 
 TEST(InformationDictionary, ClearedEntriesStayClearedThroughASave)

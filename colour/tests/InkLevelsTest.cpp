@@ -259,6 +259,22 @@ TEST(InkLevels, GradientStartsFromTheLevelsAsAMultichannelColour)
 
     const NGradient half = levels.Gradient(127.5);
     EXPECT_DOUBLE_EQ((*half.Begin())[0], 255 * 127.5 / 65025);
+
+    // Sixteen heads fill a colour; a seventeenth would be lost, so the
+    // gradient has no stops to give.
+    THeadList heads;
+    for (int i = 0; i < 17; ++i)
+        heads.emplace_back(std::to_string(i), "255");
+    NGradient refused = LevelsOf(heads).Gradient(0);
+    EXPECT_EQ(refused.Begin(), refused.End());
+    EXPECT_EQ(refused.Space(), NColor::kSpaceMultichannel);
+    unsigned char ramp[4] = {};
+    size_t length = sizeof ramp;
+    EXPECT_EQ(refused.BufferAddr(ramp, length), NGradient::kErrNoStops);
+    heads.pop_back();
+    const NGradient full = LevelsOf(heads).Gradient(0);
+    ASSERT_NE(full.Begin(), full.End());
+    EXPECT_EQ(full.Begin()->Components(), 16u);
 }
 
 // --- Mixing levels into a colour
@@ -282,6 +298,8 @@ TEST(InkLevelsMix, InksMultiplyIntoWhite)
         {"full red and blue", {{"2", "255"}, {"3", "255"}}, {0, 0, 0}},
         {"full red", {{"2", "255"}}, {255, 0, 0}},
         {"a head of no ink", {{"9", "255"}}, {255, 255, 255}},
+        {"black above full", {{"1", "300"}}, {0, 0, 0}},
+        {"black below none", {{"1", "-40"}}, {255, 255, 255}},
         {"black at 100",
          {{"1", "100"}},
          {(255 * blackAt100[0] + 255) >> 8, (255 * blackAt100[1] + 255) >> 8,

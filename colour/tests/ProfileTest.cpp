@@ -223,6 +223,60 @@ TEST(Profile, SettingAProfileByNameAliasOrHandle)
     EXPECT_EQ(Attribute(fromMissingFile, "Alias"), "");
 }
 
+TEST(Profile, SettingANameReplacesTheEmbeddedProfile)
+{
+    TProfile studio(OpenBytes(RgbProfileBytes("Studio RGB")));
+    TProfile srgb(qelCMM_LoadStandardProfile(2));
+
+    // The bytes embedded in the element go, its other content stays.
+    NProfile source(studio.get(), 0, nullptr);
+    NXML saved = source.Data(NProfile::kEmbedProfile);
+    NXML note = XmlOf(R"(<Note text="keep me"/>)");
+    ASSERT_TRUE(saved.SetObjectForKey("ProfileInfo.Note", note));
+    NProfile embedded(saved, 0, nullptr);
+    ASSERT_EQ(qelCMM_CompareProfiles(embedded.ProfileAddr(false), studio.get()), 0);
+    ASSERT_EQ(embedded.SetProfile(NString("@sRGB"), NPath("")), 0);
+    EXPECT_EQ(qelCMM_CompareProfiles(embedded.ProfileAddr(false), srgb.get()), 0);
+    NXML plain = embedded.Data(0);
+    EXPECT_EQ(plain.GetMainValue(), "");
+    EXPECT_TRUE(plain.GetObjectForKey("ProfileInfo.Note", note, -1));
+    EXPECT_EQ(Attribute(embedded, "Checksum"), std::to_string(qelCMM_ChecksumProfile(srgb.get())));
+
+    // A "Checksum" that the parent embeds stands for the old profile too.
+    TParent parent;
+    parent.Embed(studio.get());
+    NProfile checksummed(studio.get(), 0, &parent);
+    (void)checksummed.ProfileChecksum(); // writes "Checksum", as every save does
+    ASSERT_EQ(checksummed.SetProfile(NString("@sRGB"), NPath("")), 0);
+    EXPECT_EQ(qelCMM_CompareProfiles(checksummed.ProfileAddr(false), srgb.get()), 0);
+}
+
+TEST(Profile, EmbeddingKeepsTheChildrenAndTheSpellingOfTheElement)
+{
+    NXML element = XmlOf(R"(<profileInfo Alias="@GRAY"><Note text="keep me"/></profileInfo>)");
+    NProfile profile(element, 0, nullptr);
+    ASSERT_NE(profile.ProfileAddr(false), nullptr);
+    NXML embedded = profile.Data(NProfile::kEmbedProfile), note;
+    EXPECT_EQ(RootName(embedded), "profileInfo");
+    EXPECT_TRUE(embedded.GetObjectForKey("ProfileInfo.Note", note, -1)) << embedded.GetAsString(0);
+    EXPECT_NE(embedded.GetAsString(0).find("<![CDATA["), std::string::npos);
+
+    // The bytes, not the alias, find the profile when the element is read back.
+    embedded.SetAttributeForKey("ProfileInfo", "Alias", "/nowhere/gray.icc");
+    NProfile back(embedded, 0, nullptr);
+    EXPECT_EQ(qelCMM_CompareProfiles(back.ProfileAddr(false), profile.ProfileAddr(false)), 0);
+}
+
+TEST(Profile, SettingTheHandleItHoldsKeepsIt)
+{
+    void* studio = OpenBytes(RgbProfileBytes("Studio RGB"));
+    NProfile profile(studio, 0, nullptr);
+    qelCMM_CloseProfile(&studio); // the profile holds the only reference
+    EXPECT_EQ(profile.SetProfile(profile.ProfileAddr(false)), 0);
+    EXPECT_EQ(Info(profile.ProfileAddr(false), qelCMM_InfoDescription), "Studio RGB");
+    EXPECT_EQ(Attribute(profile, "ProfileName"), "Studio RGB");
+}
+
 TEST(Profile, AnElementBuiltFromAHandleIsNamedByTheMainKey)
 {
     TProfile gray(qelCMM_LoadStandardProfile(3));
@@ -264,9 +318,12 @@ TEST(Profile, OptionSettersAndCodes)
     EXPECT_EQ(NProfile::IntentFromString("relative"), 2);
     EXPECT_EQ(NProfile::IntentFromString("Colorimetric"), -2);
     EXPECT_EQ(NProfile::IntentToString(5), "");
-    EXPECT_EQ(NProfile::TriFromString("D"), -1);
-    EXPECT_EQ(NProfile::TriFromString("Y"), 1);
-    EXPECT_EQ(NProfile::TriFromString("maybe"), 0);
+    const struct {
+        const char* text;
+        int code;
+    } tris[] = {{"D", -1}, {"d", -1}, {"Y", 1}, {"y", 1}, {"N", 0}, {"maybe", 0}, {"", 0}};
+    for (const auto& t : tris)
+        EXPECT_EQ(NProfile::TriFromString(t.text), t.code) << t.text;
     EXPECT_EQ(NProfile::TriToString(1), "Y");
     EXPECT_EQ(NProfile::TriToString(0), "N");
     EXPECT_EQ(NProfile::TriToString(-1), "D");
@@ -317,6 +374,7 @@ TEST(Profile, DefaultAliasAlwaysEndsInAProfileExtension)
         {R"(Alias="Proof")", "Proof.icc"},
         {R"(Alias="proof.tif")", "proof.icc"},
         {R"(ProfileName="Press Proof")", "Press Proof.icc"},
+        {R"(ProfileName="Press 1/2 Coated")", "Press 1_2 Coated.icc"},
     };
     for (const auto& c : cases) {
         NXML element = XmlOf(std::string("<ProfileInfo ") + c.attributes + "/>");
@@ -356,6 +414,11 @@ TEST(Profile, ExportWritesTheBytesInsideTheFolderOnly)
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "out/escape.icc"));
 
     EXPECT_EQ(profile.Export(Utf8Path(dir / "missing folder/")), -1);
+
+    // Without an alias the description names the file, as one name.
+    TProfile described(OpenBytes(RgbProfileBytes("Press 1/2 Coated")));
+    ASSERT_EQ(NProfile(described.get(), 0, nullptr).Export(out), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "out/Press 1_2 Coated.icc"));
 
     TReported reported;
     NXML lost = XmlOf(R"(<ProfileInfo ProfileName="Lost" Alias="lost.icc"/>)");

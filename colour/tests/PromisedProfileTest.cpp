@@ -214,6 +214,15 @@ TEST(PromisedProfile, SettingProfiles)
     EXPECT_EQ(promise.Space(), 0xFFFFu);
 }
 
+TEST(PromisedProfile, SettingTheHandleItHoldsKeepsIt)
+{
+    void* studio = OpenBytes(RgbProfileBytes("Studio RGB"));
+    NPromisedProfile promise(studio, nullptr);
+    qelCMM_CloseProfile(&studio); // the promise holds the only reference
+    EXPECT_EQ(promise.SetProfile(promise.ProfileAddr(false)), 0);
+    EXPECT_EQ(Info(promise.ProfileAddr(false), qelCMM_InfoDescription), "Studio RGB");
+}
+
 TEST(PromisedProfile, Equality)
 {
     NPromisedProfile a(NString("Studio RGB"), NPath("studio.icc"), nullptr);

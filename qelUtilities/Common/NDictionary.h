@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A dictionary from string keys to values of one type, in insertion order.
@@ -97,13 +98,28 @@ public:
     bool ObjectForIndex(int index, std::string& key, T& value) const
     {
         try {
-            if (index < 0 || static_cast<size_t>(index) >= _keys.size() ||
-                static_cast<size_t>(index) >= _values.size())
+            const long at = _at(index);
+            if (at < 0)
                 return false;
-            const size_t i = static_cast<size_t>(index);
-            std::string bytes = _keys[i].Data();
-            value = _values[i];
+            std::string bytes = _keys[static_cast<size_t>(at)].Data();
+            value = _values[static_cast<size_t>(at)];
             key.swap(bytes);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // The same with the key as held, its encoding tag included.
+    bool ObjectForIndex(int index, NString& key, T& value) const
+    {
+        try {
+            const long at = _at(index);
+            if (at < 0)
+                return false;
+            NString held = _keys[static_cast<size_t>(at)];
+            value = _values[static_cast<size_t>(at)];
+            key = std::move(held);
             return true;
         } catch (...) {
             return false;
@@ -119,6 +135,14 @@ public:
     }
 
 private:
+    // The index as a position of both lists, or -1 outside them.
+    long _at(int index) const
+    {
+        return index < 0 || static_cast<size_t>(index) >= _keys.size() ||
+                       static_cast<size_t>(index) >= _values.size()
+                   ? -1
+                   : index;
+    }
     // The position of the first key equal to `key` without regard to ASCII
     // letter case, or -1.
     long _find(const std::string& key) const { return _find(NString(key)); }

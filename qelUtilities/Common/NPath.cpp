@@ -349,11 +349,13 @@ bool NPath::operator==(const NPath& other) const
     return Compare(other) == 0;
 }
 
-bool NPath::ValidateFileName()
+namespace {
+
+// Replaces each character that a file name cannot hold by '_'; whether any was.
+// In UTF-8 every byte below 0x80 is a character of its own, so replacing
+// bytes never touches a part of another character.
+bool mendFileName(std::string& name)
 {
-    // In UTF-8 every byte below 0x80 is a character of its own, so replacing
-    // bytes never touches a part of another character.
-    std::string name = GetFileName().Data(kUTF8);
     bool replaced = false;
     for (char& c : name) {
         switch (c) {
@@ -374,9 +376,25 @@ bool NPath::ValidateFileName()
             break;
         }
     }
+    return replaced;
+}
+
+} // namespace
+
+bool NPath::ValidateFileName()
+{
+    std::string name = GetFileName().Data(kUTF8);
+    const bool replaced = mendFileName(name);
     if (replaced)
         SetFileName(inTag(name, Encoding()));
     return !replaced;
+}
+
+NPath NPath::FileNameFromText(const NString& text)
+{
+    std::string name = text.Data(kUTF8);
+    mendFileName(name);
+    return NPath(inTag(name, text.Encoding()));
 }
 
 int32_t NPath::GetVolumeKind() const

@@ -220,6 +220,10 @@ public:
     // Replaces each of ! " * / : < > ? \ | in the file name by '_'. True when
     // the name was already valid (nothing changed), false when it was mended.
     bool ValidateFileName();
+    // A file name made of a text that is no path (a title, a description):
+    // the whole text with the characters above replaced, "/" included, in
+    // the text's tag.
+    static NPath FileNameFromText(const NString& text);
     // The kind of volume that holds the path: kVolumeNone when nothing is
     // there, kVolumeNative for the platform's own local file systems,
     // kVolumeSMB, kVolumeAFP, kVolumeOther for anything else.

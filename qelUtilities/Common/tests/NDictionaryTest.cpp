@@ -59,6 +59,20 @@ TEST(NDictionary, ValuesKeepTheirEncodingTag)
     EXPECT_EQ(value.Data(), "\xC3\xA9");
 }
 
+TEST(NDictionary, KeysKeepTheirEncodingAndMatchAcrossEncodings)
+{
+    NDictionary<NString> d;
+    d.SetObjectForKey(std::string("\xEF\xBB\xBF") + "Caf\xC3\xA9", NString("v"));
+    NString key, value;
+    ASSERT_TRUE(d.ObjectForIndex(0, key, value));
+    EXPECT_EQ(key.Encoding(), NString::kEncodingUTF8);
+    EXPECT_EQ(key.Data(), "Caf\xC3\xA9");
+    EXPECT_TRUE(d.ObjectForKey("caf\x8E", value)); // the same key in Mac Roman
+    key = NString("unchanged");
+    EXPECT_FALSE(d.ObjectForIndex(1, key, value));
+    EXPECT_EQ(key.Data(), "unchanged");
+}
+
 TEST(NDictionary, EqualityIgnoresOrderAndKeyCaseButNotValues)
 {
     const NDictionary<NString> base = dictionaryOf({{"a", "1"}, {"b", "2"}});

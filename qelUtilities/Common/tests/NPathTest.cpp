@@ -205,6 +205,28 @@ TEST(NPath, ValidateFileNameMendsForbiddenCharactersOnly)
     }
 }
 
+TEST(NPath, FileNameFromTextMendsTheWholeText)
+{
+    const struct {
+        const char* text;
+        int32_t tag;
+        const char* name;
+    } cases[] = {
+        {"Press 1/2 Coated", kMacRoman, "Press 1_2 Coated"},
+        {"/lead: and trail/", kMacRoman, "_lead_ and trail_"},
+        {"caf\x8E <proof>", kMacRoman, "caf\x8E _proof_"},
+        {"caf\xC3\xA9 a\\b", kUTF8, "caf\xC3\xA9 a_b"},
+        {"Plain name", kMacRoman, "Plain name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const NPath name = NPath::FileNameFromText(NString(c.text, c.tag));
+        EXPECT_EQ(name.Data(), c.name);
+        EXPECT_EQ(name.Encoding(), c.tag);
+        EXPECT_EQ(name.GetFileName().Data(), c.name);
+    }
+}
+
 TEST(NPath, ParentOfTakesOffTheMatchingTail)
 {
     const struct {
