@@ -516,10 +516,18 @@ bool NXML::EnumKeys(const std::string& key, EnumKeysCallback callback, void* con
     if (!callback || !_pDocument)
         return false;
     Element* element = _getNodeFromKey(key.empty() ? GetMainKey() : key);
-    if (!element || !nextElement(element, nullptr))
+    if (!element)
         return false;
+    // The names are taken before the first call: a callback may change the
+    // document or replace it, and a walk over it would then go on through
+    // nodes that have moved or are gone.
+    std::vector<std::string> names;
     for (Element* child = nextElement(element, nullptr); child; child = nextElement(element, child))
-        callback(child->nodeName(), context);
+        names.push_back(child->nodeName());
+    if (names.empty())
+        return false;
+    for (const std::string& name : names)
+        callback(name, context);
     return true;
 }
 

@@ -99,7 +99,9 @@ public:
     bool RemoveObjectForKey(const std::string& key, int32_t index) override;
     // Removes every child element whose name equals a listed one exactly.
     bool RemoveObjectForKey(const std::string& key, std::vector<std::string> names) override;
-    // An empty key stands for the root. The callback's answer is ignored.
+    // An empty key stands for the root. The callback's answer is ignored. The
+    // names are collected before the first call, so the callback may change
+    // or replace the document.
     bool EnumKeys(const std::string& key, EnumKeysCallback callback, void* context) override;
     // Elements of the whole document; 0 without one.
     int64_t Count() override;

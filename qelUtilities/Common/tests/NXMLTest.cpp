@@ -4,6 +4,7 @@
 #include <Poco/SAX/SAXException.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -230,6 +231,44 @@ TEST(NXMLReading, EnumKeysCallsBackWithEachChildName)
     EXPECT_FALSE(xml.EnumKeys("", nullptr, &seen));
     NXML none;
     EXPECT_FALSE(none.EnumKeys("", record, &seen));
+}
+
+TEST(NXMLReading, EnumKeysNamesEveryChildWhateverTheCallbackDoesToTheDocument)
+{
+    using Change = std::function<void(NXML&, const std::string&)>;
+    struct Walk {
+        NXML* xml;
+        Change change;
+        Names names;
+    };
+    const NDataContainer::EnumKeysCallback walkAndChange = [](const std::string& name, void* context) {
+        auto* walk = static_cast<Walk*>(context);
+        walk->names.push_back(name);
+        walk->change(*walk->xml, name);
+        return int32_t{0};
+    };
+    struct Case {
+        const char* what;
+        Change change;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"removes the child",
+         [](NXML& xml, const std::string& name) { xml.RemoveObjectForKey("R." + name, -1); }, "<R/>"},
+        {"sets its value",
+         [](NXML& xml, const std::string& name) { xml.SetValueForKey("R." + name, std::string("v")); },
+         "<R><A>v</A><B>v</B><C>v</C></R>"},
+        {"replaces the document", [](NXML& xml, const std::string&) { xml.SetAsString("<Other/>"); },
+         "<Other/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NXML xml = parsed("<R><A/><B/><C/></R>");
+        Walk walk{&xml, c.change, {}};
+        ASSERT_TRUE(xml.EnumKeys("", walkAndChange, &walk));
+        EXPECT_EQ(walk.names, (Names{"A", "B", "C"}));
+        EXPECT_EQ(compact(xml), c.after);
+    }
 }
 
 TEST(NXMLReading, CountIsTheNumberOfElements)
