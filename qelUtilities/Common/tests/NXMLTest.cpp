@@ -405,6 +405,50 @@ TEST(NXMLWriting, SetAttributesForKeyMatchesNamesWithoutCaseAndKeepsTheirSpellin
     EXPECT_FALSE(xml.SetAttributesForKey("R.Missing", {{"a", "1"}}));
 }
 
+TEST(NXMLWriting, OnlyNamesThatLoadAgainEnterTheDocument)
+{
+    // Prefixed names stay allowed; a middle dot may follow a letter but not begin a name.
+    for (const std::string name : {"a", "_x", "a-b_9", "a:b", "caf\xC3\xA9", "x\xC2\xB7"}) {
+        SCOPED_TRACE(name);
+        NXML xml = parsed("<R xmlns:a=\"urn:a\"/>");
+        EXPECT_TRUE(xml.SetValueForKey("R." + name, std::string("v")));
+        EXPECT_TRUE(xml.SetAttributeForKey("R", name, "1"));
+        NXML again;
+        EXPECT_TRUE(again.SetAsString(xml.GetAsString(3))) << xml.GetAsString(3);
+        EXPECT_EQ(NXML().Create(name), 0);
+    }
+
+    // Blanks and markup, bad first characters, more than one colon, letters
+    // only later editions of XML know (U+037F), characters beyond the BMP and
+    // bytes that are not UTF-8.
+    const char* const kRefused = "<R k=\"1\"><E/></R>";
+    for (const std::string name : {"", "bad name", "a>b", "1a", "-a", "\xC2\xB7", "a:b:c", ":a",
+                                   "a:", "\xCD\xBF", "\xF0\x90\x80\x80", "\xFF"}) {
+        SCOPED_TRACE(name);
+        NXML xml = parsed(kRefused);
+        // A key cannot end in an empty step: "R." names the root.
+        if (!name.empty()) {
+            EXPECT_FALSE(xml.SetValueForKey("R." + name, std::string("v")));
+            EXPECT_FALSE(xml.SetCDATAForKey("R." + name, "v"));
+        }
+        EXPECT_FALSE(xml.SetAttributeForKey("R", name, "v"));
+        EXPECT_FALSE(xml.SetAttributesForKey("R.E", {{"ok", "1"}, {name, "2"}}));
+        EXPECT_EQ(compact(xml), kRefused);
+
+        EXPECT_EQ(xml.Create(name), -1);
+        EXPECT_EQ(xml.Pool(), nullptr);
+    }
+
+    // A namespace declaration is an attribute, never an element.
+    NXML xml = parsed(kRefused);
+    EXPECT_FALSE(xml.SetValueForKey("R.xmlns:p", std::string("v")));
+    EXPECT_EQ(NXML().Create("xmlns:p"), -1);
+    EXPECT_TRUE(xml.SetAttributeForKey("R", "xmlns:p", "urn:p"));
+    EXPECT_TRUE(xml.SetValueForKey("R.p:E", std::string("v")));
+    NXML again;
+    EXPECT_TRUE(again.SetAsString(xml.GetAsString(3))) << xml.GetAsString(3);
+}
+
 TEST(NXMLRemoving, RemoveAttributeForKeyMatchesTheNameExactly)
 {
     NXML xml = parsed("<R><E k=\"1\" K=\"2\"/><Bare/></R>");
