@@ -12,9 +12,11 @@
 #include <Poco/PatternFormatter.h>
 #include <Poco/SingletonHolder.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <unistd.h>
 
@@ -43,10 +45,35 @@ NPath defaultFolder()
     return folder;
 }
 
+// The file channel refuses a count of zero and reads a sign as no count at
+// all; it multiplies sizes in 32-bit and ages in 64-bit microseconds, where
+// a large count wraps. A log given a refused value would write nothing for
+// the rest of the process, so a count is kept between one and the largest
+// its unit can carry.
+int64_t largestCount(const char* unit)
+{
+    constexpr int64_t kInt = std::numeric_limits<int32_t>::max();
+    constexpr int64_t kMicroseconds = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kDay = int64_t{86400} * 1000000;
+    const std::string word(unit);
+    if (word == "K")
+        return kInt / 1024;
+    if (word == "M")
+        return kInt / (1024 * 1024);
+    if (word == "days")
+        return kMicroseconds / kDay;
+    if (word == "weeks")
+        return kMicroseconds / (7 * kDay);
+    if (word == "months")
+        return kMicroseconds / (30 * kDay);
+    return kInt;
+}
+
 std::string countAndUnit(int64_t count, const char* unit)
 {
+    const int64_t kept = std::clamp<int64_t>(count, 1, largestCount(unit));
     char text[64];
-    std::snprintf(text, sizeof text, "%d %s", static_cast<int32_t>(count), unit);
+    std::snprintf(text, sizeof text, "%d %s", static_cast<int32_t>(kept), unit);
     return text;
 }
 
@@ -206,8 +233,14 @@ void NLog::_start()
     const Poco::LocalDateTime now;
 
     _loggerName = _name.Data(4);
-    Poco::Logger::root().setChannel(formatting);
+    Poco::Logger& root = Poco::Logger::root();
+    root.setChannel(formatting);
     Poco::Logger& logger = Poco::Logger::get(_loggerName);
+    // A logger of this name left by an earlier log would send the header
+    // through that log's channel, which formats records, and at that log's
+    // level: it starts over as a new logger does.
+    logger.setChannel(formatting);
+    logger.setLevel(root.getLevel());
 
     const std::string stars(53, '*');
     logger.information(stars);
@@ -268,12 +301,17 @@ void NLog::_write(int32_t priority, const std::string& text)
     NLog* log = gCurrentLog.load();
     if (!log)
         return;
-    log->Start();
-    if (!log->_running)
-        return; // its start failed: there is no channel of its own to write to
-    Poco::Logger& logger = Poco::Logger::get(log->_loggerName);
-    if (logger.getLevel() >= priority && logger.getChannel())
-        logger.log(Poco::Message(logger.name(), text, static_cast<Poco::Message::Priority>(priority)));
+    // Whoever writes a record goes on whatever became of the log: a start
+    // that failed or a channel that cannot write is not the caller's fault.
+    try {
+        log->Start();
+        if (!log->_running)
+            return; // its start failed: there is no channel of its own to write to
+        Poco::Logger& logger = Poco::Logger::get(log->_loggerName);
+        if (logger.getLevel() >= priority && logger.getChannel())
+            logger.log(Poco::Message(logger.name(), text, static_cast<Poco::Message::Priority>(priority)));
+    } catch (...) {
+    }
 }
 
 void NLog::Fatal(const std::string& text)

@@ -124,6 +124,63 @@ std::vector<Attr*> attributesOf(const Element* element)
     return attributes;
 }
 
+bool isASCIINameStart(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool isASCIINameCharacter(unsigned char c)
+{
+    return isASCIINameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// Whether the parser reads `part` as a name that holds no colon. Names of
+// ASCII letters are judged here; the parser judges any other name itself,
+// since its classes of letters are those of the first editions of XML, not
+// the wider ranges of the current one.
+bool isNameWithoutColon(const std::string& part)
+{
+    if (part.empty())
+        return false;
+    bool ascii = true;
+    for (size_t i = 0; i < part.size(); ++i) {
+        const auto c = static_cast<unsigned char>(part[i]);
+        if (c >= 0x80)
+            ascii = false;
+        else if (!(i == 0 ? isASCIINameStart(c) : isASCIINameCharacter(c)))
+            return false;
+    }
+    if (ascii)
+        return true;
+    // Every ASCII byte of the part is a name character, so this text is an
+    // empty element of that name or no XML at all.
+    try {
+        Poco::XML::SAXParser parser;
+        parser.parseString("<" + part + "/>");
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Whether a document that holds `name` as the name of an element or an
+// attribute loads again. Documents are read with namespaces, so a name is
+// one part, or a prefix and a local part around a single colon.
+bool isLoadableName(const std::string& name)
+{
+    const size_t colon = name.find(':');
+    if (colon == std::string::npos)
+        return isNameWithoutColon(name);
+    return name.find(':', colon + 1) == std::string::npos && isNameWithoutColon(name.substr(0, colon)) &&
+           isNameWithoutColon(name.substr(colon + 1));
+}
+
+bool isLoadableElementName(const std::string& name)
+{
+    // The prefix xmlns only ever declares namespaces; no element can bear it.
+    return isLoadableName(name) && name.compare(0, 6, "xmlns:") != 0;
+}
+
 Attr* findAttributeNoCase(Element* element, const std::string& name)
 {
     for (Attr* attribute : attributesOf(element)) {
@@ -266,6 +323,10 @@ Poco::XML::NamePool* NXML::Pool()
 int64_t NXML::Create(const std::string& rootName)
 {
     _pDocument = nullptr;
+    // The document model takes any name, but a document whose names are not
+    // XML names would be written as text that never loads again.
+    if (!isLoadableElementName(rootName))
+        return -1;
     try {
         AutoPtr<NamePool> pool = new NamePool(kNamePoolSize);
         _pDocument = newDocument(pool);
@@ -516,10 +577,18 @@ bool NXML::EnumKeys(const std::string& key, EnumKeysCallback callback, void* con
     if (!callback || !_pDocument)
         return false;
     Element* element = _getNodeFromKey(key.empty() ? GetMainKey() : key);
-    if (!element || !nextElement(element, nullptr))
+    if (!element)
         return false;
+    // The names are taken before the first call: a callback may change the
+    // document or replace it, and a walk over it would then go on through
+    // nodes that have moved or are gone.
+    std::vector<std::string> names;
     for (Element* child = nextElement(element, nullptr); child; child = nextElement(element, child))
-        callback(child->nodeName(), context);
+        names.push_back(child->nodeName());
+    if (names.empty())
+        return false;
+    for (const std::string& name : names)
+        callback(name, context);
     return true;
 }
 
@@ -611,6 +680,8 @@ bool NXML::_addItemText(const std::string& text, Element* element, bool cdata)
 bool NXML::_setValueForKey(const std::string& key, const std::string& value, bool cdata)
 {
     const std::vector<std::string> steps = splitKey(key);
+    if (steps.empty() || !isLoadableElementName(steps.back()))
+        return false;
     if (Element* element = _resolve(steps, steps.size())) {
         Node* parent = element->parentNode();
         if (!parent)
@@ -707,6 +778,12 @@ bool NXML::SetAttributesForKey(const std::string& key, const NDataContainerAttri
     Element* element = _getNodeFromKey(key);
     if (!element || attributes.empty())
         return false;
+    // One name that is not an XML name refuses the whole list, before
+    // anything changes.
+    for (const NDataContainerAttributes& attribute : attributes) {
+        if (!isLoadableName(attribute.name))
+            return false;
+    }
     for (const NDataContainerAttributes& attribute : attributes) {
         if (Attr* existing = findAttributeNoCase(element, attribute.name)) {
             existing->setValue(attribute.value);

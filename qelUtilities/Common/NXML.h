@@ -25,6 +25,9 @@ class Node;
 // name holds a "." cannot be named. Setters create or rebuild the element
 // named by the key's last step, spelled as in the key, under the element that
 // the steps before it name; missing intermediate elements are not created.
+// A name that is not an XML name (or that the namespace-aware loader would
+// refuse, such as "a:b:c") is refused where it would enter the document, so
+// that whatever is saved loads again; prefixed names stay allowed.
 //
 // Indices (GetObjectForKey, RemoveObjectForKey): -1 is the element at the key
 // itself, n >= 0 its child element number n in document order, anything below
@@ -66,6 +69,7 @@ public:
     // depth), QelLogicException for other failures of the library,
     // QelRuntimeException for anything else.
     bool LoadFromStream(std::istream& input) override;
+    // -1, holding no document, for a root name that is not an XML name.
     int64_t Create(const std::string& rootName) override;
     // False without a document. QelPathNotFoundException when the file cannot
     // be opened, QelWriteFileException when it cannot be written,
@@ -85,9 +89,11 @@ public:
     bool SetObjectForKey(const std::string& key, NDataContainer& object) override;
     // Rebuilds the element at the key with the value as its only content,
     // keeping its attributes, or appends a new element under the key's parent.
+    // False when the key's last step is not an XML name.
     bool SetValueForKey(const std::string& key, const std::string& value) override;
     // Sets an attribute whose name matches without regard to ASCII case
-    // (keeping its spelling), or adds one.
+    // (keeping its spelling), or adds one. False, changing nothing, when a
+    // listed name is not an XML name.
     bool SetAttributesForKey(const std::string& key, const NDataContainerAttributesList& attributes) override;
     bool GetAttributesForKey(const std::string& key, NDataContainerAttributesList& attributes) override;
     bool SetAttributeForKey(const std::string& key, const std::string& name,
@@ -99,7 +105,9 @@ public:
     bool RemoveObjectForKey(const std::string& key, int32_t index) override;
     // Removes every child element whose name equals a listed one exactly.
     bool RemoveObjectForKey(const std::string& key, std::vector<std::string> names) override;
-    // An empty key stands for the root. The callback's answer is ignored.
+    // An empty key stands for the root. The callback's answer is ignored. The
+    // names are collected before the first call, so the callback may change
+    // or replace the document.
     bool EnumKeys(const std::string& key, EnumKeysCallback callback, void* context) override;
     // Elements of the whole document; 0 without one.
     int64_t Count() override;

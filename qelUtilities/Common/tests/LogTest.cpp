@@ -4,8 +4,10 @@
 #include "TempDir.h"
 
 #include <Poco/AsyncChannel.h>
+#include <Poco/AutoPtr.h>
 #include <Poco/DateTime.h>
 #include <Poco/Exception.h>
+#include <Poco/FileChannel.h>
 #include <Poco/FormattingChannel.h>
 #include <Poco/LocalDateTime.h>
 #include <Poco/Logger.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -235,6 +238,8 @@ TEST_F(LogTest, StartsOnceAndASecondLogOfTheSameFileAppendsItsHeader)
     const Poco::LocalDateTime before;
     NLog first;
     configure(first, name("LogTestTwice"));
+    // The first log leaves the logger of that name at a level that would hide the second header.
+    first.SetPriority(NLog::kError);
     first.Start();
     first.Start();
     NLog second;
@@ -245,11 +250,7 @@ TEST_F(LogTest, StartsOnceAndASecondLogOfTheSameFileAppendsItsHeader)
     const Lines lines = splitLines(drain(name("LogTestTwice")));
     ASSERT_EQ(lines.size(), 12u);
     expectHeaderAt(lines, 0, name("LogTestTwice"), before, after);
-    // The logger of that name keeps the first log's channel, which formats
-    // the second header as records.
-    expectRecord(lines[6], kStars);
-    expectRecord(lines[9], "* Name: " + name("LogTestTwice"));
-    expectRecord(lines[11], kStars);
+    expectHeaderAt(lines, 6, name("LogTestTwice"), before, after);
 }
 
 TEST_F(LogTest, ConcurrentFirstRecordsStartTheLogOnce)
@@ -371,6 +372,46 @@ TEST(LogSettings, DefaultsAndSetterTexts)
     NLog* byDefault = NLog::defaultLog();
     EXPECT_EQ(NLog::defaultLog(), byDefault);
     EXPECT_NE(NLog::get(), byDefault);
+}
+
+TEST_F(LogTest, CountsTheFileChannelWouldRefuseAreKeptInItsRange)
+{
+    struct Case {
+        int64_t count;
+        int32_t unit;
+        const char* rotation;
+        const char* purge;
+    };
+    const std::vector<Case> cases = {
+        {0, 9, "1 M", "1 days"},
+        {-3, -1, "1 never", "1 seconds"},
+        {5000, 9, "2047 M", "5000 days"},
+        {5000000, 8, "2097151 K", "5000000 days"},
+        {int64_t{1} << 33, 3, "2147483647 hours", "15250284 weeks"},
+        {int64_t{1} << 33, 4, "106751991 days", "3558399 months"},
+        {std::numeric_limits<int64_t>::min(), 7, "1 ", "1 days"},
+    };
+    const qeltest::TempDir folder;
+    NLog setters;
+    for (const Case& c : cases) {
+        setters.SetRotation(c.count, c.unit);
+        setters.SetPurgeData(c.count, c.unit);
+        EXPECT_EQ(setters.Rotation(), c.rotation);
+        EXPECT_EQ(setters.PurgeAge(), c.purge);
+    }
+    // Whatever the setters make, the file channel takes.
+    for (const int64_t count : {std::numeric_limits<int64_t>::min(), int64_t{-1}, int64_t{0}, int64_t{1},
+                                int64_t{1} << 40}) {
+        for (int32_t unit = -2; unit <= 10; ++unit) {
+            setters.SetRotation(count, unit);
+            setters.SetPurgeData(count, unit);
+            Poco::AutoPtr<Poco::FileChannel> channel(new Poco::FileChannel((folder.path() / "probe.log").string()));
+            EXPECT_NO_THROW(channel->setProperty(Poco::FileChannel::PROP_ROTATION, setters.Rotation()))
+                << setters.Rotation();
+            EXPECT_NO_THROW(channel->setProperty(Poco::FileChannel::PROP_PURGEAGE, setters.PurgeAge()))
+                << setters.PurgeAge();
+        }
+    }
 }
 
 } // namespace

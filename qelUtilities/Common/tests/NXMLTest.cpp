@@ -4,6 +4,7 @@
 #include <Poco/SAX/SAXException.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -232,6 +233,44 @@ TEST(NXMLReading, EnumKeysCallsBackWithEachChildName)
     EXPECT_FALSE(none.EnumKeys("", record, &seen));
 }
 
+TEST(NXMLReading, EnumKeysNamesEveryChildWhateverTheCallbackDoesToTheDocument)
+{
+    using Change = std::function<void(NXML&, const std::string&)>;
+    struct Walk {
+        NXML* xml;
+        Change change;
+        Names names;
+    };
+    const NDataContainer::EnumKeysCallback walkAndChange = [](const std::string& name, void* context) {
+        auto* walk = static_cast<Walk*>(context);
+        walk->names.push_back(name);
+        walk->change(*walk->xml, name);
+        return int32_t{0};
+    };
+    struct Case {
+        const char* what;
+        Change change;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"removes the child",
+         [](NXML& xml, const std::string& name) { xml.RemoveObjectForKey("R." + name, -1); }, "<R/>"},
+        {"sets its value",
+         [](NXML& xml, const std::string& name) { xml.SetValueForKey("R." + name, std::string("v")); },
+         "<R><A>v</A><B>v</B><C>v</C></R>"},
+        {"replaces the document", [](NXML& xml, const std::string&) { xml.SetAsString("<Other/>"); },
+         "<Other/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NXML xml = parsed("<R><A/><B/><C/></R>");
+        Walk walk{&xml, c.change, {}};
+        ASSERT_TRUE(xml.EnumKeys("", walkAndChange, &walk));
+        EXPECT_EQ(walk.names, (Names{"A", "B", "C"}));
+        EXPECT_EQ(compact(xml), c.after);
+    }
+}
+
 TEST(NXMLReading, CountIsTheNumberOfElements)
 {
     NXML xml = parsed("<R>t<A/><B x=\"1\"><C/></B><!--c--></R>");
@@ -364,6 +403,50 @@ TEST(NXMLWriting, SetAttributesForKeyMatchesNamesWithoutCaseAndKeepsTheirSpellin
 
     EXPECT_FALSE(xml.SetAttributesForKey("R.E", {}));
     EXPECT_FALSE(xml.SetAttributesForKey("R.Missing", {{"a", "1"}}));
+}
+
+TEST(NXMLWriting, OnlyNamesThatLoadAgainEnterTheDocument)
+{
+    // Prefixed names stay allowed; a middle dot may follow a letter but not begin a name.
+    for (const std::string name : {"a", "_x", "a-b_9", "a:b", "caf\xC3\xA9", "x\xC2\xB7"}) {
+        SCOPED_TRACE(name);
+        NXML xml = parsed("<R xmlns:a=\"urn:a\"/>");
+        EXPECT_TRUE(xml.SetValueForKey("R." + name, std::string("v")));
+        EXPECT_TRUE(xml.SetAttributeForKey("R", name, "1"));
+        NXML again;
+        EXPECT_TRUE(again.SetAsString(xml.GetAsString(3))) << xml.GetAsString(3);
+        EXPECT_EQ(NXML().Create(name), 0);
+    }
+
+    // Blanks and markup, bad first characters, more than one colon, letters
+    // only later editions of XML know (U+037F), characters beyond the BMP and
+    // bytes that are not UTF-8.
+    const char* const kRefused = "<R k=\"1\"><E/></R>";
+    for (const std::string name : {"", "bad name", "a>b", "1a", "-a", "\xC2\xB7", "a:b:c", ":a",
+                                   "a:", "\xCD\xBF", "\xF0\x90\x80\x80", "\xFF"}) {
+        SCOPED_TRACE(name);
+        NXML xml = parsed(kRefused);
+        // A key cannot end in an empty step: "R." names the root.
+        if (!name.empty()) {
+            EXPECT_FALSE(xml.SetValueForKey("R." + name, std::string("v")));
+            EXPECT_FALSE(xml.SetCDATAForKey("R." + name, "v"));
+        }
+        EXPECT_FALSE(xml.SetAttributeForKey("R", name, "v"));
+        EXPECT_FALSE(xml.SetAttributesForKey("R.E", {{"ok", "1"}, {name, "2"}}));
+        EXPECT_EQ(compact(xml), kRefused);
+
+        EXPECT_EQ(xml.Create(name), -1);
+        EXPECT_EQ(xml.Pool(), nullptr);
+    }
+
+    // A namespace declaration is an attribute, never an element.
+    NXML xml = parsed(kRefused);
+    EXPECT_FALSE(xml.SetValueForKey("R.xmlns:p", std::string("v")));
+    EXPECT_EQ(NXML().Create("xmlns:p"), -1);
+    EXPECT_TRUE(xml.SetAttributeForKey("R", "xmlns:p", "urn:p"));
+    EXPECT_TRUE(xml.SetValueForKey("R.p:E", std::string("v")));
+    NXML again;
+    EXPECT_TRUE(again.SetAsString(xml.GetAsString(3))) << xml.GetAsString(3);
 }
 
 TEST(NXMLRemoving, RemoveAttributeForKeyMatchesTheNameExactly)
