@@ -353,9 +353,23 @@ TEST(LogSettings, DefaultsAndSetterTexts)
         const char* purge;
     };
     const std::vector<Case> cases = {
-        {5, 9, "5 M", "5 days"},         {1, 0, "1 daily", "1 minutes"},   {3, 42, "3 days", "3 days"},
-        {2, -1, "2 never", "2 seconds"}, {24, 1, "24 weekly", "24 hours"}, {100, 7, "100 ", "100 days"},
-        {4, 4, "4 days", "4 months"},    {6, 8, "6 K", "6 days"},
+        {5, 9, "5 M", "5 days"},
+        {1, 0, "1 daily", "1 minutes"},
+        {3, 42, "3 days", "3 days"},
+        {2, -1, "2 never", "2 seconds"},
+        {24, 1, "24 weekly", "24 hours"},
+        {100, 7, "100 ", "100 days"},
+        {4, 4, "4 days", "4 months"},
+        {6, 8, "6 K", "6 days"},
+        // Counts the file channel would refuse, or whose size or age would wrap in its arithmetic,
+        // are kept in the unit's range.
+        {0, 9, "1 M", "1 days"},
+        {-3, -1, "1 never", "1 seconds"},
+        {5000, 9, "2047 M", "5000 days"},
+        {5000000, 8, "2097151 K", "5000000 days"},
+        {int64_t{1} << 33, 3, "2147483647 hours", "15250284 weeks"},
+        {int64_t{1} << 33, 4, "106751991 days", "3558399 months"},
+        {std::numeric_limits<int64_t>::min(), 7, "1 ", "1 days"},
     };
     NLog setters;
     for (const Case& c : cases) {
@@ -374,38 +388,17 @@ TEST(LogSettings, DefaultsAndSetterTexts)
     EXPECT_NE(NLog::get(), byDefault);
 }
 
-TEST_F(LogTest, CountsTheFileChannelWouldRefuseAreKeptInItsRange)
+TEST_F(LogTest, WhateverTheSettersMakeTheFileChannelTakes)
 {
-    struct Case {
-        int64_t count;
-        int32_t unit;
-        const char* rotation;
-        const char* purge;
-    };
-    const std::vector<Case> cases = {
-        {0, 9, "1 M", "1 days"},
-        {-3, -1, "1 never", "1 seconds"},
-        {5000, 9, "2047 M", "5000 days"},
-        {5000000, 8, "2097151 K", "5000000 days"},
-        {int64_t{1} << 33, 3, "2147483647 hours", "15250284 weeks"},
-        {int64_t{1} << 33, 4, "106751991 days", "3558399 months"},
-        {std::numeric_limits<int64_t>::min(), 7, "1 ", "1 days"},
-    };
     const qeltest::TempDir folder;
     NLog setters;
-    for (const Case& c : cases) {
-        setters.SetRotation(c.count, c.unit);
-        setters.SetPurgeData(c.count, c.unit);
-        EXPECT_EQ(setters.Rotation(), c.rotation);
-        EXPECT_EQ(setters.PurgeAge(), c.purge);
-    }
-    // Whatever the setters make, the file channel takes.
-    for (const int64_t count : {std::numeric_limits<int64_t>::min(), int64_t{-1}, int64_t{0}, int64_t{1},
-                                int64_t{1} << 40}) {
+    for (const int64_t count :
+         {std::numeric_limits<int64_t>::min(), int64_t{-1}, int64_t{0}, int64_t{1}, int64_t{1} << 40}) {
         for (int32_t unit = -2; unit <= 10; ++unit) {
             setters.SetRotation(count, unit);
             setters.SetPurgeData(count, unit);
-            Poco::AutoPtr<Poco::FileChannel> channel(new Poco::FileChannel((folder.path() / "probe.log").string()));
+            Poco::AutoPtr<Poco::FileChannel> channel(
+                new Poco::FileChannel((folder.path() / "probe.log").string()));
             EXPECT_NO_THROW(channel->setProperty(Poco::FileChannel::PROP_ROTATION, setters.Rotation()))
                 << setters.Rotation();
             EXPECT_NO_THROW(channel->setProperty(Poco::FileChannel::PROP_PURGEAGE, setters.PurgeAge()))
