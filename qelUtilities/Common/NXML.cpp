@@ -27,6 +27,7 @@
 #include <Poco/XML/NamePool.h>
 #include <Poco/XML/XMLException.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -179,6 +180,27 @@ bool isLoadableElementName(const std::string& name)
 {
     // The prefix xmlns only ever declares namespaces; no element can bear it.
     return isLoadableName(name) && name.compare(0, 6, "xmlns:") != 0;
+}
+
+std::string prefixOf(const std::string& name)
+{
+    const size_t colon = name.find(':');
+    return colon == std::string::npos ? std::string() : name.substr(0, colon);
+}
+
+// Whether a name with this prefix reads again where `element` stands: a
+// document is read with namespaces, and a prefix that nothing declares on
+// the element or above it makes the whole text unreadable.
+bool isPrefixBound(Element* element, const std::string& prefix)
+{
+    if (prefix.empty() || prefix == "xml")
+        return true;
+    const std::string declaration = "xmlns:" + prefix;
+    for (Node* node = element; node && node->nodeType() == Node::ELEMENT_NODE; node = node->parentNode()) {
+        if (static_cast<Element*>(node)->getAttributeNode(declaration))
+            return true;
+    }
+    return false;
 }
 
 Attr* findAttributeNoCase(Element* element, const std::string& name)
@@ -705,7 +727,7 @@ bool NXML::_setValueForKey(const std::string& key, const std::string& value, boo
     if (steps.size() < 2)
         return false;
     Element* parent = _resolve(steps, steps.size() - 1);
-    if (!parent)
+    if (!parent || !isPrefixBound(parent, prefixOf(steps.back())))
         return false;
     Element* added = _addItemElement(steps.back(), nullptr, parent);
     return _addItemText(value, added, cdata);
@@ -782,6 +804,14 @@ bool NXML::SetAttributesForKey(const std::string& key, const NDataContainerAttri
     // anything changes.
     for (const NDataContainerAttributes& attribute : attributes) {
         if (!isLoadableName(attribute.name))
+            return false;
+        // A prefix may also be declared by the same list.
+        const std::string prefix = prefixOf(attribute.name);
+        const auto declares = [&](const NDataContainerAttributes& other) {
+            return other.name == "xmlns:" + prefix;
+        };
+        if (prefix != "xmlns" && !isPrefixBound(element, prefix) &&
+            std::none_of(attributes.begin(), attributes.end(), declares))
             return false;
     }
     for (const NDataContainerAttributes& attribute : attributes) {

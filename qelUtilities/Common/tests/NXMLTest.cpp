@@ -443,8 +443,15 @@ TEST(NXMLWriting, OnlyNamesThatLoadAgainEnterTheDocument)
     NXML xml = parsed(kRefused);
     EXPECT_FALSE(xml.SetValueForKey("R.xmlns:p", std::string("v")));
     EXPECT_EQ(NXML().Create("xmlns:p"), -1);
+    // A prefix is taken once something on the element or above it declares it.
+    EXPECT_FALSE(xml.SetValueForKey("R.p:E", std::string("v")));
+    EXPECT_FALSE(xml.SetAttributeForKey("R.E", "p:a", "1"));
+    EXPECT_EQ(compact(xml), kRefused);
     EXPECT_TRUE(xml.SetAttributeForKey("R", "xmlns:p", "urn:p"));
     EXPECT_TRUE(xml.SetValueForKey("R.p:E", std::string("v")));
+    EXPECT_TRUE(xml.SetAttributeForKey("R.E", "p:a", "1"));
+    EXPECT_TRUE(xml.SetAttributesForKey("R.E", {{"q:b", "2"}, {"xmlns:q", "urn:q"}}));
+    EXPECT_TRUE(xml.SetAttributeForKey("R.E", "xml:lang", "en"));
     NXML again;
     EXPECT_TRUE(again.SetAsString(xml.GetAsString(3))) << xml.GetAsString(3);
 }
