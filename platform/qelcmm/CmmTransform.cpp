@@ -328,7 +328,8 @@ NCmmTransform* NCmmTransform::MakeProfiles(TCmmRecipe recipe)
     // Make the transform that unpacked pixels run through now: a chain Little
     // CMS refuses fails here rather than at the first conversion.
     const bool words = t->_recipe.gamutProfile >= 0;
-    if (!t->lcmsTransform(workFormat(t->_in, words), workFormat(t->_out, words), kDefaultAlarm)) {
+    if ((words && !t->gamutCheckBuilds()) ||
+        !t->lcmsTransform(workFormat(t->_in, words), workFormat(t->_out, words), kDefaultAlarm)) {
         delete t;
         return nullptr;
     }
@@ -346,30 +347,95 @@ bool NCmmTransform::fits(const TCmmFormat& f, const TCmmSide& s) const
     return !f.IsHueBased() || s.code == 0 || s.code == 3;
 }
 
+namespace {
+
+// Little CMS handles on a recipe's profiles, closed when it goes.
+struct THandles {
+    std::vector<cmsHPROFILE> list;
+    bool complete = false;
+
+    THandles(const std::vector<NCmmProfile*>& profiles, cmsContext context)
+    {
+        for (const NCmmProfile* p : profiles) {
+            cmsHPROFILE h = p->Open(context);
+            if (!h)
+                return;
+            list.push_back(h);
+        }
+        complete = true;
+    }
+    ~THandles()
+    {
+        for (cmsHPROFILE h : list)
+            cmsCloseProfile(h);
+    }
+    THandles(const THandles&) = delete;
+    THandles& operator=(const THandles&) = delete;
+};
+
+bool deleteIfMade(cmsHTRANSFORM x)
+{
+    if (!x)
+        return false;
+    cmsDeleteTransform(x);
+    return true;
+}
+
+} // namespace
+
+bool NCmmTransform::gamutCheckBuilds() const
+{
+    // Little CMS builds its gamut check from three transforms of its own: the
+    // chain up to the gamut profile into Lab, and Lab to the gamut profile's
+    // device and back. When one of them cannot be made it goes on without
+    // the check and crashes at the first pixel, so they are tried here.
+    const NCmmProfile* gamut = _recipe.profiles[_recipe.gamutProfile];
+    const uint32_t space = gamut->Facts().colorSig;
+    if (UCmmSpaces::Code(space) == 0xFFFF)
+        return false;
+    THandles handles(_recipe.profiles, nullptr);
+    if (!handles.complete)
+        return false;
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    if (!lab)
+        return false;
+    const size_t position = static_cast<size_t>(_recipe.gamutPosition);
+    std::vector<cmsHPROFILE> toLab(handles.list.begin(), handles.list.begin() + position);
+    std::vector<cmsBool> bpc(_recipe.blackPoint.begin(), _recipe.blackPoint.begin() + position);
+    std::vector<cmsUInt32Number> intents(_recipe.intents.begin(), _recipe.intents.begin() + position);
+    toLab.push_back(lab);
+    bpc.push_back(0);
+    intents.push_back(INTENT_RELATIVE_COLORIMETRIC);
+    std::vector<cmsFloat64Number> adaptation(toLab.size(), 1.0);
+    const uint32_t words = CHANNELS_SH(UCmmSpaces::Channels(space)) | BYTES_SH(2);
+    cmsHPROFILE device = handles.list[static_cast<size_t>(_recipe.gamutProfile)];
+    const bool builds =
+        position > 0 &&
+        deleteIfMade(cmsCreateExtendedTransform(nullptr, static_cast<cmsUInt32Number>(toLab.size()),
+                                                toLab.data(), bpc.data(), intents.data(), adaptation.data(),
+                                                nullptr, 0, words, TYPE_Lab_DBL, cmsFLAGS_NOCACHE)) &&
+        deleteIfMade(cmsCreateTransform(lab, TYPE_Lab_DBL, device, words, INTENT_RELATIVE_COLORIMETRIC,
+                                        cmsFLAGS_NOCACHE)) &&
+        deleteIfMade(cmsCreateTransform(device, words, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                                        cmsFLAGS_NOCACHE));
+    cmsCloseProfile(lab);
+    return builds;
+}
+
 cmsHTRANSFORM NCmmTransform::build(cmsContext context, uint32_t inFormat, uint32_t outFormat) const
 {
     const size_t n = _recipe.profiles.size();
-    std::vector<cmsHPROFILE> handles;
-    for (const NCmmProfile* p : _recipe.profiles) {
-        cmsHPROFILE h = p->Open(context);
-        if (!h)
-            break;
-        handles.push_back(h);
-    }
-    cmsHTRANSFORM x = nullptr;
-    if (handles.size() == n) {
-        std::vector<cmsUInt32Number> intents(_recipe.intents.begin(), _recipe.intents.end());
-        std::vector<cmsBool> bpc = _recipe.blackPoint;
-        std::vector<cmsFloat64Number> adaptation(n, 1.0);
-        cmsHPROFILE gamut = _recipe.gamutProfile >= 0 ? handles[_recipe.gamutProfile] : nullptr;
-        x = cmsCreateExtendedTransform(context, static_cast<cmsUInt32Number>(n), handles.data(), bpc.data(),
-                                       intents.data(), adaptation.data(), gamut,
-                                       static_cast<cmsUInt32Number>(_recipe.gamutPosition), inFormat,
-                                       outFormat, _lcmsFlags);
-    }
-    for (cmsHPROFILE h : handles)
-        cmsCloseProfile(h);
-    return x;
+    THandles handles(_recipe.profiles, context);
+    if (!handles.complete)
+        return nullptr;
+    std::vector<cmsUInt32Number> intents(_recipe.intents.begin(), _recipe.intents.end());
+    std::vector<cmsBool> bpc = _recipe.blackPoint;
+    std::vector<cmsFloat64Number> adaptation(n, 1.0);
+    cmsHPROFILE gamut = _recipe.gamutProfile >= 0 ? handles.list[_recipe.gamutProfile] : nullptr;
+    return cmsCreateExtendedTransform(context, static_cast<cmsUInt32Number>(n), handles.list.data(),
+                                      bpc.data(), intents.data(), adaptation.data(), gamut,
+                                      static_cast<cmsUInt32Number>(_recipe.gamutPosition), inFormat,
+                                      outFormat, _lcmsFlags);
 }
 
 cmsHTRANSFORM NCmmTransform::lcmsTransform(uint32_t inFormat, uint32_t outFormat, const uint8_t* alarm)

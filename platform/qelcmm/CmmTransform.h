@@ -85,6 +85,8 @@ private:
 
     bool fits(const TCmmFormat& format, const TCmmSide& side) const;
     cmsHTRANSFORM lcmsTransform(uint32_t inFormat, uint32_t outFormat, const uint8_t* alarm);
+    // False when Little CMS could not build the gamut check the recipe asks for.
+    bool gamutCheckBuilds() const;
     cmsHTRANSFORM build(cmsContext context, uint32_t inFormat, uint32_t outFormat) const;
     int convertChain(const uint8_t* source, const TCmmFormat& in, uint8_t* destination, const TCmmFormat& out,
                      size_t count, const uint8_t* alarm);

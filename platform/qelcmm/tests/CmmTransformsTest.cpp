@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -309,6 +310,69 @@ TEST(GamutCheck, OutOfGamutColoursTakeTheGamutColour)
     EXPECT_FLOAT_EQ(inkFloat[1], 0.0f);
     EXPECT_GT(inkFloat[7], 0.0f);
 }
+
+// Moves a tag's data far past the end of the profile.
+void pointPastTheEnd(std::vector<uint8_t>& bytes, const char* tag)
+{
+    const uint32_t tags = uint32_t(bytes[128]) << 24 | bytes[129] << 16 | bytes[130] << 8 | bytes[131];
+    for (uint32_t i = 0; i < tags && 144 + 12 * i <= bytes.size(); ++i) {
+        uint8_t* entry = bytes.data() + 132 + 12 * i;
+        if (std::memcmp(entry, tag, 4) == 0) {
+            const uint8_t offset[4] = {0, 2, 0, 0};
+            std::memcpy(entry + 4, offset, 4);
+        }
+    }
+}
+
+struct TDamagedGamut {
+    const char* what;
+    bool proofing;         // as the proof profile, else as the destination
+    const char* space;     // header colour space written over the real one, or null
+    const char* brokenTag; // tag pointed past the end, or null
+    bool made;
+};
+
+class DamagedGamut : public testing::TestWithParam<TDamagedGamut> {};
+
+// A gamut check that cannot be built gives no transform rather than one
+// that fails (or worse) at the first pixel.
+TEST_P(DamagedGamut, GivesNoTransform)
+{
+    const TDamagedGamut& c = GetParam();
+    Profile srgb(qelCMM_LoadStandardProfile(2));
+    std::vector<uint8_t> bytes =
+        OutputProfile(cmsSigCmykData, "Press", {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
+    if (c.space)
+        std::memcpy(bytes.data() + 16, c.space, 4);
+    if (c.brokenTag)
+        pointPastTheEnd(bytes, c.brokenTag);
+    Profile press(qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size()));
+    ASSERT_TRUE(press);
+    qelCMM_Profile list[2] = {srgb.get(), press.get()};
+    const int intents[1] = {qelCMM_IntentRelative};
+    Transform t(c.proofing
+                    ? qelCMM_CreateProofingColorTrans(srgb.get(), qelCMM_IntentRelative, press.get(),
+                                                      srgb.get(), qelCMM_FlagGamutCheck, 0, 0.0, nullptr)
+                    : qelCMM_CreateProfileColorTrans(list, intents, 2, qelCMM_FlagGamutCheck, 0, nullptr));
+    ASSERT_EQ(bool(t), c.made);
+    if (t) {
+        const uint8_t rgb[3] = {10, 20, 30};
+        uint8_t out[4];
+        EXPECT_EQ(qelCMM_ConvertColors(t.get(), rgb, qelCMM_RGB8, out,
+                                       c.proofing ? qelCMM_RGB8 : qelCMM_CMYK8, 1, nullptr),
+                  0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GamutCheck, DamagedGamut,
+    testing::Values(TDamagedGamut{"sound destination", false, nullptr, nullptr, true},
+                    TDamagedGamut{"sound proof", true, nullptr, nullptr, true},
+                    TDamagedGamut{"destination of unknown space", false, "XXXX", nullptr, false},
+                    TDamagedGamut{"proof of unknown space", true, "XXXX", nullptr, false},
+                    TDamagedGamut{"destination without its A2B0", false, nullptr, "A2B0", false},
+                    TDamagedGamut{"proof without its A2B0", true, nullptr, "A2B0", false}),
+    [](const testing::TestParamInfo<TDamagedGamut>& info) { return NameOf(info.param.what); });
 
 TEST(Proofing, ProofFlagsShowPaperWhiteAndInkBlack)
 {
