@@ -545,6 +545,7 @@ void setMaximum(uint8_t* out, int bytes)
 struct TBandScratch {
     std::vector<uint8_t> in = std::vector<uint8_t>(kRun * kMaxChannels * 4);
     std::vector<uint8_t> out = std::vector<uint8_t>(kRun * kMaxChannels * 4);
+    std::vector<uint8_t> extras;
 };
 
 } // namespace
@@ -574,6 +575,8 @@ int NCmmTransform::ConvertBands(const void* source, int sourceFormat, int source
         src = copy.data();
     }
     static thread_local TBandScratch scratch;
+    const int copied = std::min(extrasIn, extrasOut);
+    scratch.extras.resize(static_cast<size_t>(std::max(copied, 0)) * in->sampleBytes);
     for (size_t base = 0; base < count; base += kRun) {
         const size_t n = std::min(kRun, count - base);
         for (size_t i = 0; i < n; ++i)
@@ -582,12 +585,17 @@ int NCmmTransform::ConvertBands(const void* source, int sourceFormat, int source
                 Convert(scratch.in.data(), sourceFormat, scratch.out.data(), destinationFormat, n, nullptr))
             return result;
         for (size_t i = 0; i < n; ++i) {
-            const uint8_t* from = src + (base + i) * inStride + inPixel;
+            // In place the pixel's colour may be wider than the one it
+            // replaces and cover its extras: they are taken out first.
+            const uint8_t* from = scratch.extras.data();
+            if (!scratch.extras.empty())
+                std::memcpy(scratch.extras.data(), src + (base + i) * inStride + inPixel,
+                            scratch.extras.size());
             uint8_t* to = dst + (base + i) * outStride;
             std::memcpy(to, scratch.out.data() + i * outPixel, outPixel);
             to += outPixel;
             for (int e = 0; e < extrasOut; ++e, to += out->sampleBytes) {
-                if (e < extrasIn)
+                if (e < copied)
                     copySample(from + e * in->sampleBytes, in->sampleBytes, to, out->sampleBytes);
                 else
                     setMaximum(to, out->sampleBytes);

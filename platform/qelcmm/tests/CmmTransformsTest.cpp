@@ -428,6 +428,50 @@ TEST(ConvertColorsEx, CopiesOrFillsExtraBands)
     qelCMM_UnlockTransform(lock);
 }
 
+struct TBandLayout {
+    const char* what;
+    int sourceFormat, sourceBands, destinationFormat, destinationBands;
+};
+
+class InPlaceBands : public testing::TestWithParam<TBandLayout> {};
+
+// Converting within one buffer gives what a separate buffer gets, whether
+// the colour part or the whole pixel grows, shrinks or keeps its size.
+TEST_P(InPlaceBands, MatchesASeparateBuffer)
+{
+    const TBandLayout& c = GetParam();
+    Transform t(qelCMM_CreateDirectColorTrans(nullptr));
+    const size_t count = 600; // more than one run of the scratch buffers
+    auto sampleBytes = [](int format) { return format == qelCMM_RGB16 || format == qelCMM_CMYK16 ? 2u : 1u; };
+    const size_t inBytes = sampleBytes(c.sourceFormat) * c.sourceBands * count;
+    const size_t outBytes = sampleBytes(c.destinationFormat) * c.destinationBands * count;
+    std::vector<uint8_t> source(std::max(inBytes, outBytes));
+    std::mt19937 random(3);
+    for (auto& v : source)
+        v = static_cast<uint8_t>(random());
+    std::vector<uint8_t> separate(outBytes);
+    ASSERT_EQ(qelCMM_ConvertColorsEx(t.get(), source.data(), c.sourceFormat, c.sourceBands, separate.data(),
+                                     c.destinationFormat, c.destinationBands, count, 0),
+              0);
+    std::vector<uint8_t> buffer = source;
+    ASSERT_EQ(qelCMM_ConvertColorsEx(t.get(), buffer.data(), c.sourceFormat, c.sourceBands, buffer.data(),
+                                     c.destinationFormat, c.destinationBands, count, 0),
+              0);
+    buffer.resize(outBytes);
+    EXPECT_EQ(buffer, separate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConvertColorsEx, InPlaceBands,
+    testing::Values(TBandLayout{"wider colour same stride", qelCMM_RGB8, 5, qelCMM_CMYK8, 5},
+                    TBandLayout{"wider colour narrower stride", qelCMM_RGB8, 6, qelCMM_CMYK8, 5},
+                    TBandLayout{"narrower colour same stride", qelCMM_CMYK8, 5, qelCMM_RGB8, 5},
+                    TBandLayout{"wider colour wider stride", qelCMM_RGB8, 4, qelCMM_CMYK8, 6},
+                    TBandLayout{"narrower colour narrower stride", qelCMM_CMYK8, 6, qelCMM_RGB8, 4},
+                    TBandLayout{"deeper samples", qelCMM_RGB8, 5, qelCMM_CMYK16, 5},
+                    TBandLayout{"shallower samples", qelCMM_CMYK16, 6, qelCMM_RGB8, 5}),
+    [](const testing::TestParamInfo<TBandLayout>& info) { return NameOf(info.param.what); });
+
 TEST(ChecksumTransform, VariantAndProofSettingsKeepTransformsApart)
 {
     Profile srgb(qelCMM_LoadStandardProfile(2)), lab(qelCMM_LoadStandardProfile(0)),
