@@ -111,7 +111,8 @@ uint32_t nativeFormat(const TCmmFormat& f, const TCmmSide& s, bool allowFloat)
 
 inline uint16_t toWord(float v)
 {
-    return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
+    const float defined = static_cast<float>(UCmmFormulas::Defined(v));
+    return static_cast<uint16_t>(std::lround(std::clamp(defined, 0.0f, 1.0f) * 65535.0f));
 }
 
 void toWork(const TCmmSide& s, ECmmClass cls, const float* v, uint8_t* w, bool words)
@@ -132,10 +133,12 @@ void toWork(const TCmmSide& s, ECmmClass cls, const float* v, uint8_t* w, bool w
         }
         cmsUInt16Number e[3];
         if (s.lab) {
-            const cmsCIELab lab = {src[0], src[1], src[2]};
+            const cmsCIELab lab = {UCmmFormulas::Defined(src[0]), UCmmFormulas::Defined(src[1]),
+                                   UCmmFormulas::Defined(src[2])};
             cmsFloat2LabEncoded(e, &lab);
         } else {
-            const cmsCIEXYZ xyz = {src[0], src[1], src[2]};
+            const cmsCIEXYZ xyz = {UCmmFormulas::Defined(src[0]), UCmmFormulas::Defined(src[1]),
+                                   UCmmFormulas::Defined(src[2])};
             cmsFloat2XYZEncoded(e, &xyz);
         }
         std::memcpy(w, e, sizeof e);
@@ -513,8 +516,11 @@ void copySample(const uint8_t* in, int inBytes, uint8_t* out, int outBytes)
     }
     switch (outBytes) {
     case 1:
-        out[0] = inBytes == 2 ? static_cast<uint8_t>(word >> 8)
-                              : static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+        out[0] =
+            inBytes == 2
+                ? static_cast<uint8_t>(word >> 8)
+                : static_cast<uint8_t>(std::lround(
+                      std::clamp(static_cast<float>(UCmmFormulas::Defined(value)), 0.0f, 1.0f) * 255.0f));
         break;
     case 2:
         std::memcpy(out, &word, 2);
