@@ -13,6 +13,7 @@
 namespace qelcmm {
 
 std::atomic<long> NCmmTransform::sLive{0};
+std::atomic<size_t> NCmmTransform::sLargestCall{kLargestCall};
 
 namespace {
 
@@ -634,7 +635,11 @@ int NCmmTransform::convertChain(const uint8_t* src, const TCmmFormat& in, uint8_
         src = copy.data();
     }
     if (inNative && outNative) {
-        cmsDoTransform(x, src, dst, static_cast<cmsUInt32Number>(count));
+        // Little CMS counts pixels in 32 bits: larger counts go in parts.
+        const size_t part = sLargestCall.load(std::memory_order_relaxed);
+        for (size_t done = 0; done < count; done += part)
+            cmsDoTransform(x, src + done * inBytes, dst + done * outBytes,
+                           static_cast<cmsUInt32Number>(std::min(part, count - done)));
         return 0;
     }
     static thread_local TScratch scratch;

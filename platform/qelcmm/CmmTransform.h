@@ -77,6 +77,9 @@ public:
                      int destinationFormat, int destinationBands, size_t count);
 
     static long Live() { return sLive.load(); }
+    // The most pixels handed to Little CMS in one call; 0 restores the
+    // largest count it takes. For tests of the parts larger counts go in.
+    static void SetLargestCall(size_t pixels) { sLargestCall = pixels ? pixels : kLargestCall; }
 
 private:
     friend class UCmmTransforms;
@@ -108,6 +111,8 @@ private:
     std::list<NCmmTransform*>::iterator _idlePos;
 
     static std::atomic<long> sLive;
+    static constexpr size_t kLargestCall = 0xFFFFFFFFu;
+    static std::atomic<size_t> sLargestCall;
 };
 
 // The LRU cache of transforms.

@@ -290,6 +290,30 @@ TEST(Threads, EightThreadsMatchOneThreadByteForByte)
     }
 }
 
+// Little CMS counts pixels in 32 bits; longer rows go to it in parts, and
+// every part lands where it belongs.
+TEST(ProfileTransform, CountsBeyondOneCallGoInParts)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), cmyk(qelCMM_LoadStandardProfile(7));
+    Transform t(chain({srgb.get(), cmyk.get()}, qelCMM_IntentPerceptual));
+    ASSERT_TRUE(t);
+    const size_t count = 1000;
+    std::vector<uint8_t> rgb(3 * count);
+    std::mt19937 random(5);
+    for (auto& v : rgb)
+        v = static_cast<uint8_t>(random());
+    std::vector<uint8_t> whole(4 * count), parts(4 * count);
+    ASSERT_EQ(
+        qelCMM_ConvertColors(t.get(), rgb.data(), qelCMM_RGB8, whole.data(), qelCMM_CMYK8, count, nullptr),
+        0);
+    qelCMMTest_SetLargestCall(7);
+    const int result =
+        qelCMM_ConvertColors(t.get(), rgb.data(), qelCMM_RGB8, parts.data(), qelCMM_CMYK8, count, nullptr);
+    qelCMMTest_SetLargestCall(0);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(parts, whole);
+}
+
 TEST(GamutCheck, OutOfGamutColoursTakeTheGamutColour)
 {
     Profile srgb(qelCMM_LoadStandardProfile(2)), cmyk(qelCMM_LoadStandardProfile(7));
