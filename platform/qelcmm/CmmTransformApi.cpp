@@ -177,7 +177,7 @@ qelCMM_Transform qelCMM_CreateProofingColorTrans(qelCMM_Profile source, int inte
         const int toProof = linkIntent(intent, r.profiles[0], r.profiles[1]);
         r.intents = {toProof, toProof, INTENT_RELATIVE_COLORIMETRIC,
                      paperWhite ? INTENT_ABSOLUTE_COLORIMETRIC : INTENT_RELATIVE_COLORIMETRIC};
-        r.blackPoint = {blackPoint, blackPoint, 0, blackPoint && !inkBlack};
+        r.blackPoint = {blackPoint, blackPoint, 0, !inkBlack};
         r.flags = flags;
         r.proofing = true;
         r.proofFlags = proofFlags;

@@ -401,10 +401,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Proofing, ProofFlagsShowPaperWhiteAndInkBlack)
 {
     Profile srgb(qelCMM_LoadStandardProfile(2)), press(qelCMM_LoadStandardProfile(7));
-    auto proofOf = [&](uint32_t proofFlags, const uint8_t rgb[3], uint8_t out[3]) {
+    auto proofOf = [&](uint32_t proofFlags, const uint8_t rgb[3], uint8_t out[3],
+                       uint32_t flags = qelCMM_FlagBlackPoint) {
         Transform t(qelCMM_CreateProofingColorTrans(srgb.get(), qelCMM_IntentRelative, press.get(),
-                                                    srgb.get(), qelCMM_FlagBlackPoint, proofFlags, 0.0,
-                                                    nullptr));
+                                                    srgb.get(), flags, proofFlags, 0.0, nullptr));
         ASSERT_TRUE(t);
         ASSERT_EQ(qelCMM_ConvertColors(t.get(), rgb, qelCMM_RGB8, out, qelCMM_RGB8, 1, nullptr), 0);
     };
@@ -418,6 +418,12 @@ TEST(Proofing, ProofFlagsShowPaperWhiteAndInkBlack)
     EXPECT_LT(paperWhite[2], plainWhite[2] - 20); // the paper's yellowish white
     EXPECT_LE(plainBlack[1], 5);
     EXPECT_GT(inkBlack[1], plainBlack[1] + 10); // the press black is not the screen's
+    // The proof stage takes black-point compensation from the proof flag
+    // alone, whether or not the transform asks for it elsewhere.
+    proofOf(0, black, plainBlack, 0);
+    proofOf(qelCMM_ProofNoBlackPoint, black, inkBlack, 0);
+    EXPECT_LE(plainBlack[1], 5);
+    EXPECT_GT(inkBlack[1], plainBlack[1] + 10);
 }
 
 TEST(ConvertColorsEx, CopiesOrFillsExtraBands)
