@@ -109,7 +109,7 @@ std::optional<TIndexEntry> NCmmProfileIndex::Read(const std::string& path)
     TProfileFacts facts;
     if (!NCmmProfile::Analyse(bytes, facts))
         return std::nullopt;
-    e.checksum = NCmmProfile::ChecksumOf(bytes);
+    e.checksum = NCmmProfile::ChecksumOf(bytes.data(), bytes.size());
     e.space = facts.space;
     e.classFlag = facts.classFlag;
     e.channels = facts.channels;
