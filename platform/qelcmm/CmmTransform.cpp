@@ -737,13 +737,15 @@ void UCmmTransforms::Retain(NCmmTransform* transform)
     ++transform->_users;
 }
 
-void UCmmTransforms::Release(NCmmTransform* transform)
+void UCmmTransforms::Release(NCmmTransform* transform, NCmmCache* through)
 {
     std::vector<NCmmTransform*> victims;
     {
         std::lock_guard lock(transformsMutex());
         if (--transform->_users > 0)
             return;
+        if (!transform->_cache && through && through->_entries.emplace(transform->_key, transform).second)
+            transform->_cache = through;
         NCmmCache* cache = transform->_cache;
         if (!cache) {
             victims.push_back(transform);

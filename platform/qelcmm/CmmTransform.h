@@ -136,7 +136,10 @@ public:
     // equal one first, that one is handed out and the new one destroyed.
     static NCmmTransform* Publish(NCmmTransform* transform, NCmmCache* cache);
     static void Retain(NCmmTransform* transform);
-    static void Release(NCmmTransform* transform);
+    // Drops one user. The last one leaves the transform idle in its cache;
+    // one made without a cache stays idle in the cache it is closed through
+    // (unless that cache has an equal one already), else it is destroyed.
+    static void Release(NCmmTransform* transform, NCmmCache* through = nullptr);
     static NCmmCache* CreateCache(size_t capacity);
     static void DeleteCache(NCmmCache* cache);
 };

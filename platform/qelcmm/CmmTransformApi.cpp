@@ -217,12 +217,12 @@ qelCMM_Transform qelCMM_DuplicateTransform(qelCMM_Transform transform)
     return t;
 }
 
-void qelCMM_CloseTransform(qelCMM_Transform* transform, qelCMM_Cache)
+void qelCMM_CloseTransform(qelCMM_Transform* transform, qelCMM_Cache cache)
 {
     if (!transform)
         return;
     if (NCmmTransform* t = NCmmTransform::FromHandle(*transform))
-        UCmmTransforms::Release(t);
+        UCmmTransforms::Release(t, NCmmCache::FromHandle(cache));
     *transform = nullptr;
 }
 

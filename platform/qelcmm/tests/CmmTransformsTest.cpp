@@ -234,6 +234,29 @@ TEST(TransformCache, EvictsExactlyTheOldestIdleEntry)
     EXPECT_EQ(qelCMMTest_LiveTransforms(), before);
 }
 
+// A transform made without a cache and closed through one stays there idle
+// for the next create, unless the cache has an equal one already.
+TEST(TransformCache, ClosingThroughACacheKeepsTheTransformIdleInIt)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), lab(qelCMM_LoadStandardProfile(0));
+    qelCMM_Cache cache = qelCMM_CreateLRUTransformCache(20);
+    const long before = qelCMMTest_LiveTransforms();
+    qelCMM_Transform made = chain({srgb.get(), lab.get()}, qelCMM_IntentRelative);
+    qelCMM_Transform twin = chain({srgb.get(), lab.get()}, qelCMM_IntentRelative);
+    const qelCMM_Transform kept = made;
+    ASSERT_TRUE(made && twin);
+    qelCMM_CloseTransform(&made, cache);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(qelCMMTest_LiveTransforms(), before + 2);
+    qelCMM_CloseTransform(&twin, cache);
+    EXPECT_EQ(qelCMMTest_LiveTransforms(), before + 1);
+    qelCMM_Transform again = chain({srgb.get(), lab.get()}, qelCMM_IntentRelative, 0, 0, cache);
+    EXPECT_EQ(again, kept);
+    qelCMM_CloseTransform(&again, cache);
+    qelCMM_DeleteLRUTransformCache(&cache);
+    EXPECT_EQ(qelCMMTest_LiveTransforms(), before);
+}
+
 TEST(TransformCache, DirectTransformsShareOneEntryAndCacheIsIgnoredAsLastArgument)
 {
     qelCMM_Cache cache = qelCMM_CreateLRUTransformCache(20);
