@@ -33,6 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             qelCMM_ConvertColors(t, in, formats[channels], out, 25, 2, nullptr);
         qelCMM_CloseTransform(&t, nullptr);
     }
+    // The profile as the gamut of a checked conversion and as a proofed device.
+    qelCMM_Profile srgb = qelCMM_LoadStandardProfile(2);
+    qelCMM_Profile toProfile[2] = {srgb, profile};
+    qelCMM_Transform checked = qelCMM_CreateProfileColorTrans(toProfile, intents, 2, 0x100, 0, nullptr);
+    qelCMM_Transform proof = qelCMM_CreateProofingColorTrans(srgb, 0, profile, srgb, 0x100, 0, 0.0, nullptr);
+    static const uint8_t rgb[2 * 3] = {0, 64, 255, 200, 100, 1};
+    uint8_t device[2 * 16];
+    float labOut[2 * 3];
+    if (checked)
+        qelCMM_ConvertColors(checked, rgb, 8, labOut, 25, 2, nullptr);
+    if (proof)
+        qelCMM_ConvertColors(proof, rgb, 8, device, 8, 2, nullptr);
+    qelCMM_CloseTransform(&checked, nullptr);
+    qelCMM_CloseTransform(&proof, nullptr);
+    qelCMM_CloseProfile(&srgb);
     qelCMM_CloseProfile(&lab);
     qelCMM_CloseProfile(&profile);
     return 0;

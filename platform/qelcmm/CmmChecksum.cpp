@@ -32,11 +32,11 @@ uint32_t UCmmChecksum::Crc32(const void* data, size_t size, uint32_t crc)
     return ~crc;
 }
 
-uint32_t UCmmChecksum::ProfileCrc(const std::vector<uint8_t>& bytes)
+uint32_t UCmmChecksum::ProfileCrc(const void* data, size_t size)
 {
     static const uint8_t zeros[16] = {};
-    const size_t n = bytes.size();
-    const uint8_t* p = bytes.data();
+    const size_t n = size;
+    const auto* p = static_cast<const uint8_t*>(data);
     // Three runs: up to the date, from the date to the ID, after the ID.
     auto run = [&](size_t from, size_t to, uint32_t crc) {
         from = std::min(from, n);

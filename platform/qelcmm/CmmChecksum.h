@@ -15,7 +15,11 @@ public:
     // CRC-32 of profile bytes with the creation date (bytes 24 to 35) and the
     // profile ID (84 to 99) taken as zero, so that saving a profile again does
     // not change its identity.
-    static uint32_t ProfileCrc(const std::vector<uint8_t>& bytes);
+    static uint32_t ProfileCrc(const void* data, size_t size);
+    static uint32_t ProfileCrc(const std::vector<uint8_t>& bytes)
+    {
+        return ProfileCrc(bytes.data(), bytes.size());
+    }
 };
 
 } // namespace qelcmm

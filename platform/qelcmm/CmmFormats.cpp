@@ -62,15 +62,16 @@ const std::array<TCmmFormat, 67> kFormats = makeTable();
 // Rounds half away from zero and clamps into [lo, hi].
 inline long quantise(double v, double lo, double hi)
 {
-    v = std::clamp(v, lo, hi);
+    v = std::clamp(UCmmFormulas::Defined(v), lo, hi);
     return static_cast<long>(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
 }
 
+// A float sample as given; NaN, which stands for no value, is read as 0.
 inline float loadF(const uint8_t* p, int i)
 {
     float v;
     std::memcpy(&v, p + 4 * i, 4);
-    return v;
+    return static_cast<float>(UCmmFormulas::Defined(v));
 }
 inline void storeF(uint8_t* p, int i, float v)
 {

@@ -13,6 +13,9 @@ class UCmmFormulas {
 public:
     static constexpr double kD50[3] = {0.9642, 1.0, 0.8249};
 
+    // A value on its way to an integer: NaN, which no integer holds, becomes 0.
+    static double Defined(double v) { return std::isnan(v) ? 0.0 : v; }
+
     static void RgbToHsb(const float in[3], float out[3])
     {
         const double r = in[0], g = in[1], b = in[2];
@@ -174,7 +177,8 @@ private:
                                                {-0.9787684, 1.9161415, 0.0334540},
                                                {0.0719453, -0.2289914, 1.4052427}};
 
-    static double wrap(double h) { return h - std::floor(h); }
+    // A hue folded into one turn; one that is not finite is taken as 0.
+    static double wrap(double h) { return std::isfinite(h) ? h - std::floor(h) : 0.0; }
 
     static double hue(double r, double g, double b, double max, double delta)
     {

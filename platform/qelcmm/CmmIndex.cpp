@@ -57,8 +57,11 @@ bool UCmmMask::Accepts(uint32_t mask, int space, uint32_t classFlag)
 {
     if (mask == 0)
         return true;
-    const uint32_t classes = mask & 0x7F000000u;
-    if (classes && !(classFlag & classes))
+    // The unknown class flag has every class bit set: it matches only a mask
+    // that asks for every class, not any mask that asks for one.
+    constexpr uint32_t kEveryClass = 0x7F000000u;
+    const uint32_t classes = mask & kEveryClass;
+    if (classes && (classFlag == kEveryClass ? classes != kEveryClass : !(classFlag & classes)))
         return false;
     const uint32_t spaces = mask & 0x00FFFFF0u;
     if (!spaces)
@@ -106,7 +109,7 @@ std::optional<TIndexEntry> NCmmProfileIndex::Read(const std::string& path)
     TProfileFacts facts;
     if (!NCmmProfile::Analyse(bytes, facts))
         return std::nullopt;
-    e.checksum = NCmmProfile::ChecksumOf(bytes);
+    e.checksum = NCmmProfile::ChecksumOf(bytes.data(), bytes.size());
     e.space = facts.space;
     e.classFlag = facts.classFlag;
     e.channels = facts.channels;

@@ -157,9 +157,9 @@ bool NCmmProfile::Analyse(const std::vector<uint8_t>& bytes, TProfileFacts& fact
     return true;
 }
 
-uint32_t NCmmProfile::ChecksumOf(const std::vector<uint8_t>& bytes)
+uint32_t NCmmProfile::ChecksumOf(const void* data, size_t size)
 {
-    const uint32_t crc = UCmmChecksum::ProfileCrc(bytes);
+    const uint32_t crc = UCmmChecksum::ProfileCrc(data, size);
     const int builtin = UCmmBuiltins::ByProfileCrc(crc);
     return builtin >= 0 ? UCmmBuiltins::Info(builtin).checksum : crc;
 }
@@ -183,7 +183,37 @@ NCmmProfile* NCmmProfile::Create(std::vector<uint8_t> bytes, std::string path, i
     }
     p->_description = p->_builtin >= 0 ? UCmmBuiltins::Info(p->_builtin).description : p->_facts.description;
     p->_nameKey = UCmmText::FoldKey(p->_description);
-    p->_bytes = std::move(bytes);
+    p->_bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    NCmmRegistry::Instance().Add(p);
+    return p;
+}
+
+NCmmProfile* NCmmProfile::FromBytes(const uint8_t* data, size_t size, std::string path)
+{
+    // Images embed the same few profiles again and again: equal bytes are
+    // held once. A built-in keeps its own key as its path, so bytes equal to
+    // a built-in's give a profile of their own that shares them.
+    const uint32_t checksum = ChecksumOf(data, size);
+    auto equal = [&](const NCmmProfile& open) {
+        const std::vector<uint8_t>& b = open.Bytes();
+        return b.size() == size && std::memcmp(b.data(), data, size) == 0;
+    };
+    if (NCmmProfile* same = NCmmRegistry::Instance().FindOpen(checksum, [&](const NCmmProfile& open) {
+            return !open._builtinItself && open._path == path && equal(open);
+        }))
+        return same;
+    NCmmProfile* sameBytes = NCmmRegistry::Instance().FindOpen(checksum, equal);
+    if (!sameBytes)
+        return Create(std::vector<uint8_t>(data, data + size), std::move(path));
+    auto* p = new NCmmProfile;
+    p->_facts = sameBytes->_facts;
+    p->_path = std::move(path);
+    p->_description = sameBytes->_description;
+    p->_nameKey = sameBytes->_nameKey;
+    p->_checksum = sameBytes->_checksum;
+    p->_builtin = sameBytes->_builtin;
+    p->_bytes = sameBytes->_bytes;
+    sameBytes->Release();
     NCmmRegistry::Instance().Add(p);
     return p;
 }
@@ -238,7 +268,7 @@ void NCmmProfile::BlackPoint(float out[3]) const
 
 cmsHPROFILE NCmmProfile::Open(cmsContext context) const
 {
-    return cmsOpenProfileFromMemTHR(context, _bytes.data(), static_cast<cmsUInt32Number>(_bytes.size()));
+    return cmsOpenProfileFromMemTHR(context, _bytes->data(), static_cast<cmsUInt32Number>(_bytes->size()));
 }
 
 } // namespace qelcmm

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,11 +51,15 @@ public:
     // the bytes are not a profile Little CMS can open. builtin is the index of
     // the built-in profile being made, or -1.
     static NCmmProfile* Create(std::vector<uint8_t> bytes, std::string path, int builtin = -1);
+    // Profile bytes from a caller: a new reference to the open profile with
+    // the same bytes and path when there is one; else a new profile, which
+    // shares the bytes of an open one that has them under another path.
+    static NCmmProfile* FromBytes(const uint8_t* data, size_t size, std::string path);
     // Reads the facts of profile bytes without keeping them; false when they
     // are not a profile.
     static bool Analyse(const std::vector<uint8_t>& bytes, TProfileFacts& facts);
     // The checksum profile bytes answer (a copy of a built-in answers its fixed one).
-    static uint32_t ChecksumOf(const std::vector<uint8_t>& bytes);
+    static uint32_t ChecksumOf(const void* data, size_t size);
     // The profile behind a handle, or null for null or a foreign pointer.
     static NCmmProfile* FromHandle(const void* handle);
 
@@ -63,7 +68,7 @@ public:
     bool TryRetain();
     void Release();
 
-    const std::vector<uint8_t>& Bytes() const { return _bytes; }
+    const std::vector<uint8_t>& Bytes() const { return *_bytes; }
     const TProfileFacts& Facts() const { return _facts; }
     const std::string& Path() const { return _path; }
     uint32_t Checksum() const { return _checksum; }
@@ -86,7 +91,7 @@ private:
 
     uint32_t _magic = kMagic;
     std::atomic<int> _refs{1};
-    std::vector<uint8_t> _bytes;
+    std::shared_ptr<const std::vector<uint8_t>> _bytes; // shared by profiles of equal bytes
     TProfileFacts _facts;
     std::string _path;
     std::string _description;

@@ -155,8 +155,7 @@ qelCMM_Profile qelCMM_LoadProfileFromBufferWithName(const void* bytes, size_t si
     return Guard<qelCMM_Profile>(nullptr, [&]() -> qelCMM_Profile {
         if (!bytes || size == 0)
             return nullptr;
-        const auto* p = static_cast<const uint8_t*>(bytes);
-        return NCmmProfile::Create(std::vector<uint8_t>(p, p + size), UCmmText::Decode(name));
+        return NCmmProfile::FromBytes(static_cast<const uint8_t*>(bytes), size, UCmmText::Decode(name));
     });
 }
 

@@ -191,8 +191,9 @@ bool validRange(int samples, int firstNm, int lastNm)
 }
 
 // Tristimulus values of a reflectance spectrum (null: the perfect
-// reflector), scaled so that the perfect reflector has Y = 100.
-void tristimulus(const TConverter& c, const double* reflectance, int samples, int firstNm, int lastNm,
+// reflector), scaled so that the perfect reflector has Y = 100. False (and
+// zeros) when no wavelength given lies where the observer sees.
+bool tristimulus(const TConverter& c, const double* reflectance, int samples, int firstNm, int lastNm,
                  double xyz[3])
 {
     const double step = samples > 1 ? double(lastNm - firstNm) / (samples - 1) : 1.0;
@@ -207,6 +208,7 @@ void tristimulus(const TConverter& c, const double* reflectance, int samples, in
     }
     for (int k = 0; k < 3; ++k)
         xyz[k] = norm > 0 ? 100.0 * sum[k] / norm : 0.0;
+    return norm > 0;
 }
 
 double labF(double t)
@@ -245,7 +247,8 @@ int qelCMM_ConvertSpecToCieWithObj(qelCMM_SpecConverter converter, const double*
         !validRange(samples, firstNm, lastNm) || kind < qelCMM_SpecXYZ || kind > qelCMM_SpecLCh)
         return qelCMM_ParamErr;
     double xyz[3];
-    tristimulus(*c, reflectances, samples, firstNm, lastNm, xyz);
+    if (!tristimulus(*c, reflectances, samples, firstNm, lastNm, xyz))
+        return qelCMM_ParamErr;
     if (kind == qelCMM_SpecXYZ) {
         std::copy(xyz, xyz + 3, out);
         return qelCMM_NoErr;
@@ -257,6 +260,10 @@ int qelCMM_ConvertSpecToCieWithObj(qelCMM_SpecConverter converter, const double*
         std::copy(c->white, c->white + 3, white);
     else
         tristimulus(*c, nullptr, samples, firstNm, lastNm, white);
+    // Lab needs every component of that white: beyond 650 nm, say, the
+    // observer sees no blue and b would be undefined.
+    if (white[0] <= 0 || white[1] <= 0 || white[2] <= 0)
+        return qelCMM_ParamErr;
     const double fx = labF(xyz[0] / white[0]), fy = labF(xyz[1] / white[1]), fz = labF(xyz[2] / white[2]);
     const double l = 116 * fy - 16, a = 500 * (fx - fy), b = 200 * (fy - fz);
     if (kind == qelCMM_SpecLab) {

@@ -20,4 +20,9 @@ int qelCMMTest_IndexScans(void)
     return qelcmm::NCmmProfileIndex::Instance().Scans();
 }
 
+void qelCMMTest_SetLargestCall(size_t pixels)
+{
+    qelcmm::NCmmTransform::SetLargestCall(pixels);
+}
+
 } // extern "C"

@@ -13,6 +13,7 @@
 namespace qelcmm {
 
 std::atomic<long> NCmmTransform::sLive{0};
+std::atomic<size_t> NCmmTransform::sLargestCall{kLargestCall};
 
 namespace {
 
@@ -111,7 +112,8 @@ uint32_t nativeFormat(const TCmmFormat& f, const TCmmSide& s, bool allowFloat)
 
 inline uint16_t toWord(float v)
 {
-    return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
+    const float defined = static_cast<float>(UCmmFormulas::Defined(v));
+    return static_cast<uint16_t>(std::lround(std::clamp(defined, 0.0f, 1.0f) * 65535.0f));
 }
 
 void toWork(const TCmmSide& s, ECmmClass cls, const float* v, uint8_t* w, bool words)
@@ -132,10 +134,12 @@ void toWork(const TCmmSide& s, ECmmClass cls, const float* v, uint8_t* w, bool w
         }
         cmsUInt16Number e[3];
         if (s.lab) {
-            const cmsCIELab lab = {src[0], src[1], src[2]};
+            const cmsCIELab lab = {UCmmFormulas::Defined(src[0]), UCmmFormulas::Defined(src[1]),
+                                   UCmmFormulas::Defined(src[2])};
             cmsFloat2LabEncoded(e, &lab);
         } else {
-            const cmsCIEXYZ xyz = {src[0], src[1], src[2]};
+            const cmsCIEXYZ xyz = {UCmmFormulas::Defined(src[0]), UCmmFormulas::Defined(src[1]),
+                                   UCmmFormulas::Defined(src[2])};
             cmsFloat2XYZEncoded(e, &xyz);
         }
         std::memcpy(w, e, sizeof e);
@@ -328,7 +332,8 @@ NCmmTransform* NCmmTransform::MakeProfiles(TCmmRecipe recipe)
     // Make the transform that unpacked pixels run through now: a chain Little
     // CMS refuses fails here rather than at the first conversion.
     const bool words = t->_recipe.gamutProfile >= 0;
-    if (!t->lcmsTransform(workFormat(t->_in, words), workFormat(t->_out, words), kDefaultAlarm)) {
+    if ((words && !t->gamutCheckBuilds()) ||
+        !t->lcmsTransform(workFormat(t->_in, words), workFormat(t->_out, words), kDefaultAlarm)) {
         delete t;
         return nullptr;
     }
@@ -346,30 +351,95 @@ bool NCmmTransform::fits(const TCmmFormat& f, const TCmmSide& s) const
     return !f.IsHueBased() || s.code == 0 || s.code == 3;
 }
 
+namespace {
+
+// Little CMS handles on a recipe's profiles, closed when it goes.
+struct THandles {
+    std::vector<cmsHPROFILE> list;
+    bool complete = false;
+
+    THandles(const std::vector<NCmmProfile*>& profiles, cmsContext context)
+    {
+        for (const NCmmProfile* p : profiles) {
+            cmsHPROFILE h = p->Open(context);
+            if (!h)
+                return;
+            list.push_back(h);
+        }
+        complete = true;
+    }
+    ~THandles()
+    {
+        for (cmsHPROFILE h : list)
+            cmsCloseProfile(h);
+    }
+    THandles(const THandles&) = delete;
+    THandles& operator=(const THandles&) = delete;
+};
+
+bool deleteIfMade(cmsHTRANSFORM x)
+{
+    if (!x)
+        return false;
+    cmsDeleteTransform(x);
+    return true;
+}
+
+} // namespace
+
+bool NCmmTransform::gamutCheckBuilds() const
+{
+    // Little CMS builds its gamut check from three transforms of its own: the
+    // chain up to the gamut profile into Lab, and Lab to the gamut profile's
+    // device and back. When one of them cannot be made it goes on without
+    // the check and crashes at the first pixel, so they are tried here.
+    const NCmmProfile* gamut = _recipe.profiles[_recipe.gamutProfile];
+    const uint32_t space = gamut->Facts().colorSig;
+    if (UCmmSpaces::Code(space) == 0xFFFF)
+        return false;
+    THandles handles(_recipe.profiles, nullptr);
+    if (!handles.complete)
+        return false;
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    if (!lab)
+        return false;
+    const size_t position = static_cast<size_t>(_recipe.gamutPosition);
+    std::vector<cmsHPROFILE> toLab(handles.list.begin(), handles.list.begin() + position);
+    std::vector<cmsBool> bpc(_recipe.blackPoint.begin(), _recipe.blackPoint.begin() + position);
+    std::vector<cmsUInt32Number> intents(_recipe.intents.begin(), _recipe.intents.begin() + position);
+    toLab.push_back(lab);
+    bpc.push_back(0);
+    intents.push_back(INTENT_RELATIVE_COLORIMETRIC);
+    std::vector<cmsFloat64Number> adaptation(toLab.size(), 1.0);
+    const uint32_t words = CHANNELS_SH(UCmmSpaces::Channels(space)) | BYTES_SH(2);
+    cmsHPROFILE device = handles.list[static_cast<size_t>(_recipe.gamutProfile)];
+    const bool builds =
+        position > 0 &&
+        deleteIfMade(cmsCreateExtendedTransform(nullptr, static_cast<cmsUInt32Number>(toLab.size()),
+                                                toLab.data(), bpc.data(), intents.data(), adaptation.data(),
+                                                nullptr, 0, words, TYPE_Lab_DBL, cmsFLAGS_NOCACHE)) &&
+        deleteIfMade(cmsCreateTransform(lab, TYPE_Lab_DBL, device, words, INTENT_RELATIVE_COLORIMETRIC,
+                                        cmsFLAGS_NOCACHE)) &&
+        deleteIfMade(cmsCreateTransform(device, words, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                                        cmsFLAGS_NOCACHE));
+    cmsCloseProfile(lab);
+    return builds;
+}
+
 cmsHTRANSFORM NCmmTransform::build(cmsContext context, uint32_t inFormat, uint32_t outFormat) const
 {
     const size_t n = _recipe.profiles.size();
-    std::vector<cmsHPROFILE> handles;
-    for (const NCmmProfile* p : _recipe.profiles) {
-        cmsHPROFILE h = p->Open(context);
-        if (!h)
-            break;
-        handles.push_back(h);
-    }
-    cmsHTRANSFORM x = nullptr;
-    if (handles.size() == n) {
-        std::vector<cmsUInt32Number> intents(_recipe.intents.begin(), _recipe.intents.end());
-        std::vector<cmsBool> bpc = _recipe.blackPoint;
-        std::vector<cmsFloat64Number> adaptation(n, 1.0);
-        cmsHPROFILE gamut = _recipe.gamutProfile >= 0 ? handles[_recipe.gamutProfile] : nullptr;
-        x = cmsCreateExtendedTransform(context, static_cast<cmsUInt32Number>(n), handles.data(), bpc.data(),
-                                       intents.data(), adaptation.data(), gamut,
-                                       static_cast<cmsUInt32Number>(_recipe.gamutPosition), inFormat,
-                                       outFormat, _lcmsFlags);
-    }
-    for (cmsHPROFILE h : handles)
-        cmsCloseProfile(h);
-    return x;
+    THandles handles(_recipe.profiles, context);
+    if (!handles.complete)
+        return nullptr;
+    std::vector<cmsUInt32Number> intents(_recipe.intents.begin(), _recipe.intents.end());
+    std::vector<cmsBool> bpc = _recipe.blackPoint;
+    std::vector<cmsFloat64Number> adaptation(n, 1.0);
+    cmsHPROFILE gamut = _recipe.gamutProfile >= 0 ? handles.list[_recipe.gamutProfile] : nullptr;
+    return cmsCreateExtendedTransform(context, static_cast<cmsUInt32Number>(n), handles.list.data(),
+                                      bpc.data(), intents.data(), adaptation.data(), gamut,
+                                      static_cast<cmsUInt32Number>(_recipe.gamutPosition), inFormat,
+                                      outFormat, _lcmsFlags);
 }
 
 cmsHTRANSFORM NCmmTransform::lcmsTransform(uint32_t inFormat, uint32_t outFormat, const uint8_t* alarm)
@@ -447,8 +517,11 @@ void copySample(const uint8_t* in, int inBytes, uint8_t* out, int outBytes)
     }
     switch (outBytes) {
     case 1:
-        out[0] = inBytes == 2 ? static_cast<uint8_t>(word >> 8)
-                              : static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+        out[0] =
+            inBytes == 2
+                ? static_cast<uint8_t>(word >> 8)
+                : static_cast<uint8_t>(std::lround(
+                      std::clamp(static_cast<float>(UCmmFormulas::Defined(value)), 0.0f, 1.0f) * 255.0f));
         break;
     case 2:
         std::memcpy(out, &word, 2);
@@ -479,6 +552,7 @@ void setMaximum(uint8_t* out, int bytes)
 struct TBandScratch {
     std::vector<uint8_t> in = std::vector<uint8_t>(kRun * kMaxChannels * 4);
     std::vector<uint8_t> out = std::vector<uint8_t>(kRun * kMaxChannels * 4);
+    std::vector<uint8_t> extras;
 };
 
 } // namespace
@@ -508,6 +582,8 @@ int NCmmTransform::ConvertBands(const void* source, int sourceFormat, int source
         src = copy.data();
     }
     static thread_local TBandScratch scratch;
+    const int copied = std::min(extrasIn, extrasOut);
+    scratch.extras.resize(static_cast<size_t>(std::max(copied, 0)) * in->sampleBytes);
     for (size_t base = 0; base < count; base += kRun) {
         const size_t n = std::min(kRun, count - base);
         for (size_t i = 0; i < n; ++i)
@@ -516,12 +592,17 @@ int NCmmTransform::ConvertBands(const void* source, int sourceFormat, int source
                 Convert(scratch.in.data(), sourceFormat, scratch.out.data(), destinationFormat, n, nullptr))
             return result;
         for (size_t i = 0; i < n; ++i) {
-            const uint8_t* from = src + (base + i) * inStride + inPixel;
+            // In place the pixel's colour may be wider than the one it
+            // replaces and cover its extras: they are taken out first.
+            const uint8_t* from = scratch.extras.data();
+            if (!scratch.extras.empty())
+                std::memcpy(scratch.extras.data(), src + (base + i) * inStride + inPixel,
+                            scratch.extras.size());
             uint8_t* to = dst + (base + i) * outStride;
             std::memcpy(to, scratch.out.data() + i * outPixel, outPixel);
             to += outPixel;
             for (int e = 0; e < extrasOut; ++e, to += out->sampleBytes) {
-                if (e < extrasIn)
+                if (e < copied)
                     copySample(from + e * in->sampleBytes, in->sampleBytes, to, out->sampleBytes);
                 else
                     setMaximum(to, out->sampleBytes);
@@ -554,7 +635,11 @@ int NCmmTransform::convertChain(const uint8_t* src, const TCmmFormat& in, uint8_
         src = copy.data();
     }
     if (inNative && outNative) {
-        cmsDoTransform(x, src, dst, static_cast<cmsUInt32Number>(count));
+        // Little CMS counts pixels in 32 bits: larger counts go in parts.
+        const size_t part = sLargestCall.load(std::memory_order_relaxed);
+        for (size_t done = 0; done < count; done += part)
+            cmsDoTransform(x, src + done * inBytes, dst + done * outBytes,
+                           static_cast<cmsUInt32Number>(std::min(part, count - done)));
         return 0;
     }
     static thread_local TScratch scratch;
@@ -652,13 +737,15 @@ void UCmmTransforms::Retain(NCmmTransform* transform)
     ++transform->_users;
 }
 
-void UCmmTransforms::Release(NCmmTransform* transform)
+void UCmmTransforms::Release(NCmmTransform* transform, NCmmCache* through)
 {
     std::vector<NCmmTransform*> victims;
     {
         std::lock_guard lock(transformsMutex());
         if (--transform->_users > 0)
             return;
+        if (!transform->_cache && through && through->_entries.emplace(transform->_key, transform).second)
+            transform->_cache = through;
         NCmmCache* cache = transform->_cache;
         if (!cache) {
             victims.push_back(transform);

@@ -77,6 +77,9 @@ public:
                      int destinationFormat, int destinationBands, size_t count);
 
     static long Live() { return sLive.load(); }
+    // The most pixels handed to Little CMS in one call; 0 restores the
+    // largest count it takes. For tests of the parts larger counts go in.
+    static void SetLargestCall(size_t pixels) { sLargestCall = pixels ? pixels : kLargestCall; }
 
 private:
     friend class UCmmTransforms;
@@ -85,6 +88,8 @@ private:
 
     bool fits(const TCmmFormat& format, const TCmmSide& side) const;
     cmsHTRANSFORM lcmsTransform(uint32_t inFormat, uint32_t outFormat, const uint8_t* alarm);
+    // False when Little CMS could not build the gamut check the recipe asks for.
+    bool gamutCheckBuilds() const;
     cmsHTRANSFORM build(cmsContext context, uint32_t inFormat, uint32_t outFormat) const;
     int convertChain(const uint8_t* source, const TCmmFormat& in, uint8_t* destination, const TCmmFormat& out,
                      size_t count, const uint8_t* alarm);
@@ -106,6 +111,8 @@ private:
     std::list<NCmmTransform*>::iterator _idlePos;
 
     static std::atomic<long> sLive;
+    static constexpr size_t kLargestCall = 0xFFFFFFFFu;
+    static std::atomic<size_t> sLargestCall;
 };
 
 // The LRU cache of transforms.
@@ -129,7 +136,10 @@ public:
     // equal one first, that one is handed out and the new one destroyed.
     static NCmmTransform* Publish(NCmmTransform* transform, NCmmCache* cache);
     static void Retain(NCmmTransform* transform);
-    static void Release(NCmmTransform* transform);
+    // Drops one user. The last one leaves the transform idle in its cache;
+    // one made without a cache stays idle in the cache it is closed through
+    // (unless that cache has an equal one already), else it is destroyed.
+    static void Release(NCmmTransform* transform, NCmmCache* through = nullptr);
     static NCmmCache* CreateCache(size_t capacity);
     static void DeleteCache(NCmmCache* cache);
 };

@@ -177,7 +177,7 @@ qelCMM_Transform qelCMM_CreateProofingColorTrans(qelCMM_Profile source, int inte
         const int toProof = linkIntent(intent, r.profiles[0], r.profiles[1]);
         r.intents = {toProof, toProof, INTENT_RELATIVE_COLORIMETRIC,
                      paperWhite ? INTENT_ABSOLUTE_COLORIMETRIC : INTENT_RELATIVE_COLORIMETRIC};
-        r.blackPoint = {blackPoint, blackPoint, 0, blackPoint && !inkBlack};
+        r.blackPoint = {blackPoint, blackPoint, 0, !inkBlack};
         r.flags = flags;
         r.proofing = true;
         r.proofFlags = proofFlags;
@@ -217,12 +217,12 @@ qelCMM_Transform qelCMM_DuplicateTransform(qelCMM_Transform transform)
     return t;
 }
 
-void qelCMM_CloseTransform(qelCMM_Transform* transform, qelCMM_Cache)
+void qelCMM_CloseTransform(qelCMM_Transform* transform, qelCMM_Cache cache)
 {
     if (!transform)
         return;
     if (NCmmTransform* t = NCmmTransform::FromHandle(*transform))
-        UCmmTransforms::Release(t);
+        UCmmTransforms::Release(t, NCmmCache::FromHandle(cache));
     *transform = nullptr;
 }
 

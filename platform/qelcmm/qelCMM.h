@@ -210,7 +210,10 @@ QELCMM_API qelCMM_Profile qelCMM_LoadProfileFromFileName(const char* fileName, u
 /* A built-in key, a built-in description or its generic alias ("Generic sRGB
  * Profile"), an open profile, or an installed profile with that description. */
 QELCMM_API qelCMM_Profile qelCMM_LoadProfileFromName(const char* description, uint32_t mask);
-/* The bytes are copied. The name, when given, answers selector 10. */
+/* The bytes are copied, unless an open profile holds the same bytes: with the
+ * same name (or both without one) that profile is handed out again (one more
+ * reference); under another name a new handle answers the new name and
+ * shares the bytes. The name, when given, answers selector 10. */
 QELCMM_API qelCMM_Profile qelCMM_LoadProfileFromBuffer(const void* bytes, size_t size);
 QELCMM_API qelCMM_Profile qelCMM_LoadProfileFromBufferWithName(const void* bytes, size_t size,
                                                                const char* name);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace cmmtest;
@@ -121,6 +123,68 @@ INSTANTIATE_TEST_SUITE_P(
                    bytesOf<uint16_t>({257, 514, 771}),
                    true}),
     [](const auto& info) { return NameOf(info.param.what); });
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+struct TUndefinedCase {
+    const char* what;
+    bool throughProfiles; // sRGB to CMYK with a gamut check, else the formulas
+    int sourceFormat;
+    float given[3];
+    float like[3]; // the input that must give the same pixel
+    int destinationFormat;
+};
+
+class UndefinedFloats : public testing::TestWithParam<TUndefinedCase> {};
+
+// A float sample that is NaN converts like 0 (a hue that is not finite like
+// hue 0), an infinite one like a huge finite one: no value is left undefined
+// on its way into an integer.
+TEST_P(UndefinedFloats, ConvertLikeADefinedValue)
+{
+    const TUndefinedCase& c = GetParam();
+    Profile srgb(qelCMM_LoadStandardProfile(2)), cmyk(qelCMM_LoadStandardProfile(7));
+    qelCMM_Profile list[2] = {srgb.get(), cmyk.get()};
+    const int intents[1] = {qelCMM_IntentRelative};
+    Transform t(c.throughProfiles
+                    ? qelCMM_CreateProfileColorTrans(list, intents, 2, qelCMM_FlagGamutCheck, 0, nullptr)
+                    : qelCMM_CreateDirectColorTrans(nullptr));
+    ASSERT_TRUE(t);
+    uint8_t given[16] = {}, like[16] = {};
+    ASSERT_EQ(qelCMM_ConvertColors(t.get(), c.given, c.sourceFormat, given, c.destinationFormat, 1, nullptr),
+              0);
+    ASSERT_EQ(qelCMM_ConvertColors(t.get(), c.like, c.sourceFormat, like, c.destinationFormat, 1, nullptr),
+              0);
+    EXPECT_EQ(std::vector<uint8_t>(given, given + 16), std::vector<uint8_t>(like, like + 16));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, UndefinedFloats,
+    testing::Values(
+        TUndefinedCase{
+            "Lab NaN to LabPS", false, qelCMM_LabFloat, {kNaN, kNaN, 20}, {0, 0, 20}, qelCMM_LabPS},
+        TUndefinedCase{"Lab infinite to LabQ",
+                       false,
+                       qelCMM_LabFloat,
+                       {kInf, -kInf, kInf},
+                       {1e30f, -1e30f, 1e30f},
+                       qelCMM_LabQ},
+        TUndefinedCase{"HSB NaN hue to RGB8", false, qelCMM_HSBFloat, {kNaN, 1, 1}, {0, 1, 1}, qelCMM_RGB8},
+        TUndefinedCase{
+            "HSB infinite hue to RGB16", false, qelCMM_HSBFloat, {kInf, 1, 1}, {0, 1, 1}, qelCMM_RGB16},
+        TUndefinedCase{
+            "HSL NaN to RGB16", false, qelCMM_HSLFloat, {kNaN, kNaN, 0.5f}, {0, 0, 0.5f}, qelCMM_RGB16},
+        TUndefinedCase{"RGB NaN to HSB8", false, qelCMM_RGBFloat, {kNaN, 0.5f, 1}, {0, 0.5f, 1}, qelCMM_HSB8},
+        TUndefinedCase{
+            "XYZ NaN to LCH8", false, qelCMM_XYZFloat, {0.5f, kNaN, 0.5f}, {0.5f, 0, 0.5f}, qelCMM_LCH8},
+        TUndefinedCase{"RGB NaN through a gamut check",
+                       true,
+                       qelCMM_RGBFloat,
+                       {kNaN, 0.5f, kNaN},
+                       {0, 0.5f, 0},
+                       qelCMM_CMYK8}),
+    [](const testing::TestParamInfo<TUndefinedCase>& info) { return NameOf(info.param.what); });
 
 TEST(Formats, DirectTransformRefusesWhatItCannotConnect)
 {

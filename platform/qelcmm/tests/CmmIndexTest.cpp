@@ -219,6 +219,31 @@ TEST_F(InstalledProfiles, SavedListIsReloadedWithoutScanning)
     EXPECT_EQ(qelCMMTest_IndexScans(), 0);
 }
 
+// An entry of a class this framework does not know carries the unknown class
+// flag, which has every class bit: only a mask asking for every class (or
+// for none) finds it.
+TEST_F(InstalledProfiles, UnknownClassMatchesOnlyMasksForEveryClass)
+{
+    const std::string list = _root / "TvexProfiles_8.5.xml";
+    ASSERT_EQ(qelCMM_SaveProfileListToFile(list.c_str()), 0);
+    std::string text = qeltest::TempDir::read(list);
+    const std::string display = "class=\"0x02000000\"";
+    const size_t at = text.find(display);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, display.size(), "class=\"0x7F000000\"");
+    const std::string edited = _root.write("unknown-class.xml", text);
+    const struct {
+        uint32_t mask;
+        bool found;
+    } cases[] = {{0x07000011, false}, {0x02000011, false}, {0x7F000010, true}, {0x00000010, true}, {0, true}};
+    for (const auto& c : cases) {
+        qelCMMTest_ResetIndex();
+        ASSERT_EQ(qelCMM_LoadProfileListFromFile(edited.c_str()), 0);
+        Profile rgb(qelCMM_LoadProfileFromFileName("rgb.icc", c.mask));
+        EXPECT_EQ(bool(rgb), c.found) << std::hex << c.mask;
+    }
+}
+
 TEST_F(InstalledProfiles, BrokenListsAreRefusedAndLeaveTheTargetWhole)
 {
     EXPECT_EQ(qelCMM_LoadProfileListFromFile((_root / "missing.xml").c_str()), -1);

@@ -249,6 +249,61 @@ TEST(Ownership, OneProfileIsKeptPerChecksum)
     EXPECT_EQ(qelCMM_GetProfileFromCache(checksum), nullptr);
 }
 
+const void* addressOf(qelCMM_Profile p)
+{
+    const void* data = nullptr;
+    qelCMM_GetProfileInformation(p, qelCMM_InfoDataAddress, &data, sizeof data);
+    return data;
+}
+
+// Loading the bytes of an open profile again hands out that profile when the
+// name is the same; another name gets a handle of its own that answers it and
+// shares the bytes, which outlive the first handle.
+TEST(Ownership, EqualBuffersShareTheirBytes)
+{
+    const std::vector<uint8_t> bytes = RgbProfile(L"Embedded again");
+    qelCMM_Profile first = qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size());
+    Profile again(qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size()));
+    Profile named(qelCMM_LoadProfileFromBufferWithName(bytes.data(), bytes.size(), "photo.jpg"));
+    Profile namedAgain(qelCMM_LoadProfileFromBufferWithName(bytes.data(), bytes.size(), "photo.jpg"));
+    ASSERT_TRUE(first && again && named && namedAgain);
+    EXPECT_EQ(again.get(), first);
+    EXPECT_NE(named.get(), first);
+    EXPECT_EQ(namedAgain.get(), named.get());
+    EXPECT_EQ(Info(again.get(), qelCMM_InfoPath), "");
+    EXPECT_EQ(Info(named.get(), qelCMM_InfoPath), "photo.jpg");
+    EXPECT_EQ(addressOf(named.get()), addressOf(first));
+    EXPECT_EQ(qelCMM_ChecksumProfile(named.get()), qelCMM_ChecksumProfile(first));
+
+    // Bytes that differ only in the header date are kept apart, though their
+    // checksum is the same.
+    std::vector<uint8_t> redated = bytes;
+    redated[25] ^= 1;
+    Profile other(qelCMM_LoadProfileFromBuffer(redated.data(), redated.size()));
+    ASSERT_TRUE(other);
+    EXPECT_NE(addressOf(other.get()), addressOf(first));
+    EXPECT_EQ(qelCMM_ChecksumProfile(other.get()), qelCMM_ChecksumProfile(first));
+
+    qelCMM_CloseProfile(&first);
+    qelCMM_CloseProfile(again.address());
+    Profile srgb(qelCMM_LoadStandardProfile(2)), lab(qelCMM_LoadStandardProfile(0));
+    qelCMM_Profile list[2] = {named.get(), lab.get()};
+    const int intents[1] = {qelCMM_IntentRelative};
+    qelCMM_Transform t = qelCMM_CreateProfileColorTrans(list, intents, 2, 0, 0, nullptr);
+    ASSERT_NE(t, nullptr);
+    qelCMM_CloseTransform(&t, nullptr);
+
+    // A copy of a built-in shares its bytes but stays a profile from memory.
+    uint64_t size = 0;
+    qelCMM_GetProfileInformation(srgb.get(), qelCMM_InfoDataSize, &size, sizeof size);
+    Profile copy(qelCMM_LoadProfileFromBuffer(addressOf(srgb.get()), size));
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.get(), srgb.get());
+    EXPECT_EQ(addressOf(copy.get()), addressOf(srgb.get()));
+    EXPECT_EQ(Info(copy.get(), qelCMM_InfoPath), "");
+    EXPECT_EQ(qelCMM_GetStandardProfileIndex(copy.get()), 2);
+}
+
 TEST(Compare, NullsAndChecksums)
 {
     Profile a(qelCMM_LoadStandardProfile(2)), b(qelCMM_LoadProfileFromName("Generic sRGB Profile", 0)),

@@ -126,6 +126,21 @@ TEST(Spectral, BadArgumentsAreRefused)
     EXPECT_EQ(qelCMM_ConvertSpecToCieWithObj(conv.c, flat(1.0).data(), 36, 380, 730, 3, out), -50);
     EXPECT_EQ(qelCMM_ConvertSpecToCieWithObj(conv.c, nullptr, 36, 380, 730, 1, out), -50);
     EXPECT_EQ(qelCMM_ConvertSpecToCieWithObj(nullptr, flat(1.0).data(), 36, 380, 730, 1, out), -50);
+    // Wavelengths the observer does not see (at all, or not with all three
+    // of its functions) give no numbers rather than NaN.
+    struct {
+        int first, last, kind;
+    } unseen[] = {{800, 900, 0}, {800, 900, 1}, {700, 780, 1}, {700, 780, 2}};
+    for (const auto& u : unseen) {
+        TConverter range(qelCMM_IllumD50, 0, 2, u.first, u.last);
+        ASSERT_NE(range.c, nullptr);
+        EXPECT_EQ(
+            qelCMM_ConvertSpecToCieWithObj(range.c, flat(0.5, 2).data(), 2, u.first, u.last, u.kind, out),
+            -50)
+            << u.first << ".." << u.last << " kind " << u.kind;
+    }
+    EXPECT_EQ(qelCMM_ConvertSpecToCieWithObj(conv.c, flat(0.5, 2).data(), 2, 700, 780, 0, out), 0);
+    EXPECT_GT(out[1], 0);
     qelCMM_SpecConverter none = nullptr;
     qelCMM_DeleteConvertSpecToCie(&none);
     qelCMM_DeleteConvertSpecToCie(nullptr);

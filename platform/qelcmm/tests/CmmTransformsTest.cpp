@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -233,6 +234,29 @@ TEST(TransformCache, EvictsExactlyTheOldestIdleEntry)
     EXPECT_EQ(qelCMMTest_LiveTransforms(), before);
 }
 
+// A transform made without a cache and closed through one stays there idle
+// for the next create, unless the cache has an equal one already.
+TEST(TransformCache, ClosingThroughACacheKeepsTheTransformIdleInIt)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), lab(qelCMM_LoadStandardProfile(0));
+    qelCMM_Cache cache = qelCMM_CreateLRUTransformCache(20);
+    const long before = qelCMMTest_LiveTransforms();
+    qelCMM_Transform made = chain({srgb.get(), lab.get()}, qelCMM_IntentRelative);
+    qelCMM_Transform twin = chain({srgb.get(), lab.get()}, qelCMM_IntentRelative);
+    const qelCMM_Transform kept = made;
+    ASSERT_TRUE(made && twin);
+    qelCMM_CloseTransform(&made, cache);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(qelCMMTest_LiveTransforms(), before + 2);
+    qelCMM_CloseTransform(&twin, cache);
+    EXPECT_EQ(qelCMMTest_LiveTransforms(), before + 1);
+    qelCMM_Transform again = chain({srgb.get(), lab.get()}, qelCMM_IntentRelative, 0, 0, cache);
+    EXPECT_EQ(again, kept);
+    qelCMM_CloseTransform(&again, cache);
+    qelCMM_DeleteLRUTransformCache(&cache);
+    EXPECT_EQ(qelCMMTest_LiveTransforms(), before);
+}
+
 TEST(TransformCache, DirectTransformsShareOneEntryAndCacheIsIgnoredAsLastArgument)
 {
     qelCMM_Cache cache = qelCMM_CreateLRUTransformCache(20);
@@ -289,6 +313,30 @@ TEST(Threads, EightThreadsMatchOneThreadByteForByte)
     }
 }
 
+// Little CMS counts pixels in 32 bits; longer rows go to it in parts, and
+// every part lands where it belongs.
+TEST(ProfileTransform, CountsBeyondOneCallGoInParts)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), cmyk(qelCMM_LoadStandardProfile(7));
+    Transform t(chain({srgb.get(), cmyk.get()}, qelCMM_IntentPerceptual));
+    ASSERT_TRUE(t);
+    const size_t count = 1000;
+    std::vector<uint8_t> rgb(3 * count);
+    std::mt19937 random(5);
+    for (auto& v : rgb)
+        v = static_cast<uint8_t>(random());
+    std::vector<uint8_t> whole(4 * count), parts(4 * count);
+    ASSERT_EQ(
+        qelCMM_ConvertColors(t.get(), rgb.data(), qelCMM_RGB8, whole.data(), qelCMM_CMYK8, count, nullptr),
+        0);
+    qelCMMTest_SetLargestCall(7);
+    const int result =
+        qelCMM_ConvertColors(t.get(), rgb.data(), qelCMM_RGB8, parts.data(), qelCMM_CMYK8, count, nullptr);
+    qelCMMTest_SetLargestCall(0);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(parts, whole);
+}
+
 TEST(GamutCheck, OutOfGamutColoursTakeTheGamutColour)
 {
     Profile srgb(qelCMM_LoadStandardProfile(2)), cmyk(qelCMM_LoadStandardProfile(7));
@@ -310,13 +358,76 @@ TEST(GamutCheck, OutOfGamutColoursTakeTheGamutColour)
     EXPECT_GT(inkFloat[7], 0.0f);
 }
 
+// Moves a tag's data far past the end of the profile.
+void pointPastTheEnd(std::vector<uint8_t>& bytes, const char* tag)
+{
+    const uint32_t tags = uint32_t(bytes[128]) << 24 | bytes[129] << 16 | bytes[130] << 8 | bytes[131];
+    for (uint32_t i = 0; i < tags && 144 + 12 * i <= bytes.size(); ++i) {
+        uint8_t* entry = bytes.data() + 132 + 12 * i;
+        if (std::memcmp(entry, tag, 4) == 0) {
+            const uint8_t offset[4] = {0, 2, 0, 0};
+            std::memcpy(entry + 4, offset, 4);
+        }
+    }
+}
+
+struct TDamagedGamut {
+    const char* what;
+    bool proofing;         // as the proof profile, else as the destination
+    const char* space;     // header colour space written over the real one, or null
+    const char* brokenTag; // tag pointed past the end, or null
+    bool made;
+};
+
+class DamagedGamut : public testing::TestWithParam<TDamagedGamut> {};
+
+// A gamut check that cannot be built gives no transform rather than one
+// that fails (or worse) at the first pixel.
+TEST_P(DamagedGamut, GivesNoTransform)
+{
+    const TDamagedGamut& c = GetParam();
+    Profile srgb(qelCMM_LoadStandardProfile(2));
+    std::vector<uint8_t> bytes =
+        OutputProfile(cmsSigCmykData, "Press", {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
+    if (c.space)
+        std::memcpy(bytes.data() + 16, c.space, 4);
+    if (c.brokenTag)
+        pointPastTheEnd(bytes, c.brokenTag);
+    Profile press(qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size()));
+    ASSERT_TRUE(press);
+    qelCMM_Profile list[2] = {srgb.get(), press.get()};
+    const int intents[1] = {qelCMM_IntentRelative};
+    Transform t(c.proofing
+                    ? qelCMM_CreateProofingColorTrans(srgb.get(), qelCMM_IntentRelative, press.get(),
+                                                      srgb.get(), qelCMM_FlagGamutCheck, 0, 0.0, nullptr)
+                    : qelCMM_CreateProfileColorTrans(list, intents, 2, qelCMM_FlagGamutCheck, 0, nullptr));
+    ASSERT_EQ(bool(t), c.made);
+    if (t) {
+        const uint8_t rgb[3] = {10, 20, 30};
+        uint8_t out[4];
+        EXPECT_EQ(qelCMM_ConvertColors(t.get(), rgb, qelCMM_RGB8, out,
+                                       c.proofing ? qelCMM_RGB8 : qelCMM_CMYK8, 1, nullptr),
+                  0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GamutCheck, DamagedGamut,
+    testing::Values(TDamagedGamut{"sound destination", false, nullptr, nullptr, true},
+                    TDamagedGamut{"sound proof", true, nullptr, nullptr, true},
+                    TDamagedGamut{"destination of unknown space", false, "XXXX", nullptr, false},
+                    TDamagedGamut{"proof of unknown space", true, "XXXX", nullptr, false},
+                    TDamagedGamut{"destination without its A2B0", false, nullptr, "A2B0", false},
+                    TDamagedGamut{"proof without its A2B0", true, nullptr, "A2B0", false}),
+    [](const testing::TestParamInfo<TDamagedGamut>& info) { return NameOf(info.param.what); });
+
 TEST(Proofing, ProofFlagsShowPaperWhiteAndInkBlack)
 {
     Profile srgb(qelCMM_LoadStandardProfile(2)), press(qelCMM_LoadStandardProfile(7));
-    auto proofOf = [&](uint32_t proofFlags, const uint8_t rgb[3], uint8_t out[3]) {
+    auto proofOf = [&](uint32_t proofFlags, const uint8_t rgb[3], uint8_t out[3],
+                       uint32_t flags = qelCMM_FlagBlackPoint) {
         Transform t(qelCMM_CreateProofingColorTrans(srgb.get(), qelCMM_IntentRelative, press.get(),
-                                                    srgb.get(), qelCMM_FlagBlackPoint, proofFlags, 0.0,
-                                                    nullptr));
+                                                    srgb.get(), flags, proofFlags, 0.0, nullptr));
         ASSERT_TRUE(t);
         ASSERT_EQ(qelCMM_ConvertColors(t.get(), rgb, qelCMM_RGB8, out, qelCMM_RGB8, 1, nullptr), 0);
     };
@@ -330,6 +441,12 @@ TEST(Proofing, ProofFlagsShowPaperWhiteAndInkBlack)
     EXPECT_LT(paperWhite[2], plainWhite[2] - 20); // the paper's yellowish white
     EXPECT_LE(plainBlack[1], 5);
     EXPECT_GT(inkBlack[1], plainBlack[1] + 10); // the press black is not the screen's
+    // The proof stage takes black-point compensation from the proof flag
+    // alone, whether or not the transform asks for it elsewhere.
+    proofOf(0, black, plainBlack, 0);
+    proofOf(qelCMM_ProofNoBlackPoint, black, inkBlack, 0);
+    EXPECT_LE(plainBlack[1], 5);
+    EXPECT_GT(inkBlack[1], plainBlack[1] + 10);
 }
 
 TEST(ConvertColorsEx, CopiesOrFillsExtraBands)
@@ -363,6 +480,50 @@ TEST(ConvertColorsEx, CopiesOrFillsExtraBands)
     EXPECT_EQ(qelCMM_ConvertColorsEx(t.get(), rgba, qelCMM_RGB8, 2, wide, qelCMM_CMYK16, 5, 1, 0), -50);
     qelCMM_UnlockTransform(lock);
 }
+
+struct TBandLayout {
+    const char* what;
+    int sourceFormat, sourceBands, destinationFormat, destinationBands;
+};
+
+class InPlaceBands : public testing::TestWithParam<TBandLayout> {};
+
+// Converting within one buffer gives what a separate buffer gets, whether
+// the colour part or the whole pixel grows, shrinks or keeps its size.
+TEST_P(InPlaceBands, MatchesASeparateBuffer)
+{
+    const TBandLayout& c = GetParam();
+    Transform t(qelCMM_CreateDirectColorTrans(nullptr));
+    const size_t count = 600; // more than one run of the scratch buffers
+    auto sampleBytes = [](int format) { return format == qelCMM_RGB16 || format == qelCMM_CMYK16 ? 2u : 1u; };
+    const size_t inBytes = sampleBytes(c.sourceFormat) * c.sourceBands * count;
+    const size_t outBytes = sampleBytes(c.destinationFormat) * c.destinationBands * count;
+    std::vector<uint8_t> source(std::max(inBytes, outBytes));
+    std::mt19937 random(3);
+    for (auto& v : source)
+        v = static_cast<uint8_t>(random());
+    std::vector<uint8_t> separate(outBytes);
+    ASSERT_EQ(qelCMM_ConvertColorsEx(t.get(), source.data(), c.sourceFormat, c.sourceBands, separate.data(),
+                                     c.destinationFormat, c.destinationBands, count, 0),
+              0);
+    std::vector<uint8_t> buffer = source;
+    ASSERT_EQ(qelCMM_ConvertColorsEx(t.get(), buffer.data(), c.sourceFormat, c.sourceBands, buffer.data(),
+                                     c.destinationFormat, c.destinationBands, count, 0),
+              0);
+    buffer.resize(outBytes);
+    EXPECT_EQ(buffer, separate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConvertColorsEx, InPlaceBands,
+    testing::Values(TBandLayout{"wider colour same stride", qelCMM_RGB8, 5, qelCMM_CMYK8, 5},
+                    TBandLayout{"wider colour narrower stride", qelCMM_RGB8, 6, qelCMM_CMYK8, 5},
+                    TBandLayout{"narrower colour same stride", qelCMM_CMYK8, 5, qelCMM_RGB8, 5},
+                    TBandLayout{"wider colour wider stride", qelCMM_RGB8, 4, qelCMM_CMYK8, 6},
+                    TBandLayout{"narrower colour narrower stride", qelCMM_CMYK8, 6, qelCMM_RGB8, 4},
+                    TBandLayout{"deeper samples", qelCMM_RGB8, 5, qelCMM_CMYK16, 5},
+                    TBandLayout{"shallower samples", qelCMM_CMYK16, 6, qelCMM_RGB8, 5}),
+    [](const testing::TestParamInfo<TBandLayout>& info) { return NameOf(info.param.what); });
 
 TEST(ChecksumTransform, VariantAndProofSettingsKeepTransformsApart)
 {
