@@ -1,0 +1,185 @@
+// The resource controller's colorations: the collection from the 'XCM '
+// text, the older collection and per-coloration blocks, and its serialised
+// form brought in line with a document's channels.
+
+#include "../../colour/tests/LegacyBytes.h"
+#include "QelPsdLib.h"
+#include "WPSRsrcController.h"
+#include "qelColor.h"
+#include "qelTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using legacytest::ColorationRecord;
+using legacytest::ItemRecord;
+using legacytest::TColoration;
+using legacytest::TItem;
+
+struct Controlled {
+    VipsImage* image = vips_image_new_memory();
+    void* handle = qel_RsrcCtrl_Init(image);
+    ~Controlled()
+    {
+        qel_RsrcCtrl_Dispose(handle);
+        g_object_unref(image);
+    }
+    void add(const char (&type)[5], const std::string& bytes)
+    {
+        ASSERT_EQ(qel_RsrcCtrl_AddResource(handle, long(QelFourCC(type)), 0, bytes.size(),
+                                           const_cast<char*>(bytes.data())),
+                  0);
+    }
+};
+
+std::string Attribute(void* object, const char* key)
+{
+    uint64_t size = 0;
+    if (qelColor_GetAttribute(object, key, nullptr, &size) != 0)
+        return "<none>";
+    std::string text(size, '\0');
+    qelColor_GetAttribute(object, key, text.data(), &size);
+    return text.c_str();
+}
+
+std::vector<std::string> Names(void* colorations)
+{
+    int32_t count = 0;
+    qelColor_GetColorationsInformation(colorations, 0, &count, sizeof count);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < count; ++i)
+        names.push_back(Attribute(qelColor_GetColorationAddr(colorations, i), "Name"));
+    return names;
+}
+
+// A collection "Set" of colorations with these names, as XML text.
+std::string XcmText(const std::vector<std::string>& names)
+{
+    void* set = qelColor_CreateColorations("Set", 0);
+    for (const std::string& name : names) {
+        void* coloration = qelColor_CreateColoration(name.c_str(), 0);
+        qelColor_AppendColoration(set, &coloration);
+        qelColor_DeleteColoration(&coloration);
+    }
+    uint64_t size = 0;
+    qelColor_SaveColorationsToStream(set, nullptr, &size, ~uint64_t(0));
+    std::string text(size, '\0');
+    qelColor_SaveColorationsToStream(set, text.data(), &size, ~uint64_t(0));
+    qelColor_DeleteColorations(&set);
+    return text.c_str();
+}
+
+std::string OlderColoration(const std::string& name)
+{
+    TColoration record;
+    record.name = name;
+    record.items = {ItemRecord(TItem())};
+    return ColorationRecord(record).str();
+}
+
+TEST(RsrcColorations, IndexesCountOnFromTheTextIntoTheOlderBlocks)
+{
+    Controlled c;
+    c.add("XCM ", XcmText({"A", "B"}));
+    for (const char* name : {"Old1", "Old2", "Old3"})
+        c.add("Colo", OlderColoration(name));
+    struct Case {
+        short index;
+        std::vector<std::string> names;
+    } cases[] = {
+        {-1, {"A", "B", "Old1", "Old2", "Old3"}},
+        {1, {"B"}},
+        {3, {"Old2"}},
+        {9, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.index);
+        void* colorations = nullptr;
+        ASSERT_EQ(qel_RsrcCtrl_GetColorationsHndl(c.handle, k.index, &colorations, "unused", 0), 0);
+        ASSERT_NE(colorations, nullptr);
+        EXPECT_EQ(Names(colorations), k.names);
+        EXPECT_EQ(Attribute(colorations, "Name"), "Set");
+        qelColor_DeleteColorations(&colorations);
+    }
+}
+
+TEST(RsrcColorations, WithoutTextOrCollectionBlocks)
+{
+    // Nothing at all: an empty collection of the given name, answer 1.
+    Controlled none;
+    void* colorations = nullptr;
+    EXPECT_EQ(qel_RsrcCtrl_GetColorationsHndl(none.handle, -1, &colorations, "Fresh", 0), 1);
+    ASSERT_NE(colorations, nullptr);
+    EXPECT_EQ(Attribute(colorations, "Name"), "Fresh");
+    EXPECT_TRUE(Names(colorations).empty());
+    qelColor_DeleteColorations(&colorations);
+
+    // Older blocks only: they follow the empty collection, answer 0.
+    Controlled older;
+    older.add("Colo", OlderColoration("Old1"));
+    older.add("Colo", OlderColoration("Old2"));
+    EXPECT_EQ(qel_RsrcCtrl_GetColorationsHndl(older.handle, -1, &colorations, "Fresh", 0), 0);
+    EXPECT_EQ(Names(colorations), (std::vector<std::string>{"Old1", "Old2"}));
+    qelColor_DeleteColorations(&colorations);
+
+    struct Case {
+        const char* name;
+        uint32_t type;
+        std::string bytes;
+        int result;
+    } cases[] = {
+        {"text that does not load", QelFourCC("XCM "), "<Colorations><Coloration>", -1},
+        {"older block that does not load", QelFourCC("Colo"), "bad", -2},
+        {"collection block that does not load", QelFourCC("Cols"), "bad", -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Controlled c;
+        ASSERT_EQ(qel_RsrcCtrl_AddResource(c.handle, long(k.type), 0, k.bytes.size(), const_cast<char*>(k.bytes.data())),
+                  0);
+        EXPECT_EQ(qel_RsrcCtrl_GetColorationsHndl(c.handle, -1, &colorations, "Fresh", 0), k.result);
+        qelColor_DeleteColorations(&colorations);
+    }
+    EXPECT_EQ(qel_RsrcCtrl_GetColorationsHndl(none.handle, -1, nullptr, "Fresh", 0), -1);
+}
+
+TEST(RsrcColorations, SerialisedInLineWithTheChannels)
+{
+    Controlled c;
+    // A text block that carries its terminator reads too.
+    c.add("XCM ", XcmText({"A"}) + std::string(1, '\0'));
+    c.add("Colo", OlderColoration("Old1"));
+    // An RGB document with one extra channel "Gold".
+    qelTypes::TChannelMap map{};
+    map.composite = 0x7;
+    map.extra = 0x8;
+    const std::string names = std::string("\x04") + "Gold";
+    unsigned long size = 0;
+    ASSERT_EQ(qel_RsrcCtrl_GetColorations(c.handle, -1, &size, nullptr, sizeof map, &map, names.size(),
+                                          const_cast<char*>(names.data()), "unused"),
+              0);
+    ASSERT_GT(size, 0u);
+    std::vector<char> text(size);
+    unsigned long small = 10;
+    EXPECT_EQ(qel_RsrcCtrl_GetColorations(c.handle, -1, &small, text.data(), sizeof map, &map, names.size(),
+                                          const_cast<char*>(names.data()), "unused"),
+              -108);
+    ASSERT_EQ(qel_RsrcCtrl_GetColorations(c.handle, -1, &size, text.data(), sizeof map, &map, names.size(),
+                                          const_cast<char*>(names.data()), "unused"),
+              0);
+    const std::string xml(text.data(), size);
+    EXPECT_NE(xml.find("Name=\"A\""), std::string::npos);
+    EXPECT_NE(xml.find("Name=\"Old1\""), std::string::npos);
+    EXPECT_NE(xml.find("Gold"), std::string::npos);
+    // A collection that does not build answers its code.
+    Controlled bad;
+    bad.add("Colo", "bad");
+    size = 0;
+    EXPECT_EQ(qel_RsrcCtrl_GetColorations(bad.handle, -1, &size, nullptr, 0, nullptr, 0, nullptr, "x"), -2);
+}
+
+} // namespace
