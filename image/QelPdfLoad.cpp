@@ -143,6 +143,17 @@ int pdf2vips_stripwise_generate(VipsRegion* region, void*, void* a, void* b, gbo
     return 0;
 }
 
+// The state on out with its renderer, or null (the messages posted).
+ReadState* openRenderer(const char* filename, VipsImage* out, int page, const char* settings)
+{
+    ReadState* s = readNew(filename, out, page, settings);
+    if (s && get_renderer(*s)) {
+        vips_error(kDomain, "PDF file header read error %d %s %s", -1, filename, settings ? settings : "(null)");
+        return nullptr;
+    }
+    return s;
+}
+
 void attachProfile(ReadState& s, VipsImage* out)
 {
     void* bytes = nullptr;
@@ -311,13 +322,9 @@ int qelvips__getPagesPdf(const char* filename)
 
 int qelvips__pdf_read_header(const char* filename, VipsImage* out, int page, const char* settings)
 {
-    ReadState* s = readNew(filename, out, page, settings);
+    ReadState* s = openRenderer(filename, out, page, settings);
     if (!s)
         return -1;
-    if (get_renderer(*s)) {
-        vips_error(kDomain, "PDF file header read error %d %s %s", -1, filename, settings ? settings : "(null)");
-        return -1;
-    }
     if (parse_header(*s, out))
         return -1;
     attachProfile(*s, out);
@@ -326,13 +333,9 @@ int qelvips__pdf_read_header(const char* filename, VipsImage* out, int page, con
 
 int qelvips__pdf_read(const char* filename, VipsImage* out, int page, const char* settings)
 {
-    ReadState* s = readNew(filename, out, page, settings);
+    ReadState* s = openRenderer(filename, out, page, settings);
     if (!s)
         return -1;
-    if (get_renderer(*s)) {
-        vips_error(kDomain, "PDF file header read error %d %s %s", -1, filename, settings ? settings : "(null)");
-        return -1;
-    }
     VipsImage* raw = vips_image_new();
     if (parse_header(*s, raw) || qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_FATSTRIP, nullptr)) {
         g_object_unref(raw);

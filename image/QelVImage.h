@@ -290,4 +290,7 @@ protected:
     // Runs one operation into a fresh placeholder (the method frame): a
     // non-zero result throws "<name> result error: <result>".
     template <class Operation> static QelVImage _run(const char* name, Operation&& operation);
+    // The blended paste through the paste operation, failing under the name.
+    QelVImage _pasteBlended(const char* name, int (*paste)(VipsImage*, VipsImage*, VipsImage*, int, int),
+                            const QelVImage& image, int x, int y, int mode, int opacity);
 };

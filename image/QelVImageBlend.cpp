@@ -159,24 +159,24 @@ QelVImage QelVImage::qelInsert(QelVImage other, int x, int y, int, QelVImage mas
     return layer.blend(canvas, pasted);
 }
 
-QelVImage QelVImage::qelInsert(const QelVImage& other, int x, int y, int mode, int opacity)
+QelVImage QelVImage::_pasteBlended(const char* name, int (*paste)(VipsImage*, VipsImage*, VipsImage*, int, int),
+                                   const QelVImage& other, int x, int y, int mode, int opacity)
 {
     QelVImage blended = qelBlend(other, mode, double(opacity), 0, 0);
-    QelVImage result = _run("qelInsert", [&](VipsImage* out) {
-        return blended.isValid() ? qel_insert(image(), blended.image(), out, x, y) : -1;
+    QelVImage result = _run(name, [&](VipsImage* out) {
+        return blended.isValid() ? paste(image(), blended.image(), out, x, y) : -1;
     });
     result.addref(*this);
     result.addref(blended);
     return result;
 }
 
+QelVImage QelVImage::qelInsert(const QelVImage& other, int x, int y, int mode, int opacity)
+{
+    return _pasteBlended("qelInsert", qel_insert, other, x, y, mode, opacity);
+}
+
 QelVImage QelVImage::qelInsertNoExpand(const QelVImage& other, int x, int y, int mode, int opacity)
 {
-    QelVImage blended = qelBlend(other, mode, double(opacity), 0, 0);
-    QelVImage result = _run("qelInsertNoExpand", [&](VipsImage* out) {
-        return blended.isValid() ? qel_insert_noexpand(image(), blended.image(), out, x, y) : -1;
-    });
-    result.addref(*this);
-    result.addref(blended);
-    return result;
+    return _pasteBlended("qelInsertNoExpand", qel_insert_noexpand, other, x, y, mode, opacity);
 }

@@ -3,8 +3,7 @@
 // form brought in line with a document's channels.
 
 #include "../../colour/tests/LegacyBytes.h"
-#include "QelPsdLib.h"
-#include "WPSRsrcController.h"
+#include "RsrcTestSupport.h"
 #include "qelColor.h"
 #include "qelTypes.h"
 
@@ -20,21 +19,7 @@ using legacytest::ItemRecord;
 using legacytest::TColoration;
 using legacytest::TItem;
 
-struct Controlled {
-    VipsImage* image = vips_image_new_memory();
-    void* handle = qel_RsrcCtrl_Init(image);
-    ~Controlled()
-    {
-        qel_RsrcCtrl_Dispose(handle);
-        g_object_unref(image);
-    }
-    void add(const char (&type)[5], const std::string& bytes)
-    {
-        ASSERT_EQ(qel_RsrcCtrl_AddResource(handle, long(QelFourCC(type)), 0, bytes.size(),
-                                           const_cast<char*>(bytes.data())),
-                  0);
-    }
-};
+using rsrctest::Controlled;
 
 std::string Attribute(void* object, const char* key)
 {
@@ -84,9 +69,9 @@ std::string OlderColoration(const std::string& name)
 TEST(RsrcColorations, IndexesCountOnFromTheTextIntoTheOlderBlocks)
 {
     Controlled c;
-    c.add("XCM ", XcmText({"A", "B"}));
+    c.add(QelFourCC("XCM "), XcmText({"A", "B"}));
     for (const char* name : {"Old1", "Old2", "Old3"})
-        c.add("Colo", OlderColoration(name));
+        c.add(QelFourCC("Colo"), OlderColoration(name));
     struct Case {
         short index;
         std::vector<std::string> names;
@@ -120,8 +105,8 @@ TEST(RsrcColorations, WithoutTextOrCollectionBlocks)
 
     // Older blocks only: they follow the empty collection, answer 0.
     Controlled older;
-    older.add("Colo", OlderColoration("Old1"));
-    older.add("Colo", OlderColoration("Old2"));
+    older.add(QelFourCC("Colo"), OlderColoration("Old1"));
+    older.add(QelFourCC("Colo"), OlderColoration("Old2"));
     EXPECT_EQ(qel_RsrcCtrl_GetColorationsHndl(older.handle, -1, &colorations, "Fresh", 0), 0);
     EXPECT_EQ(Names(colorations), (std::vector<std::string>{"Old1", "Old2"}));
     qelColor_DeleteColorations(&colorations);
@@ -139,8 +124,7 @@ TEST(RsrcColorations, WithoutTextOrCollectionBlocks)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Controlled c;
-        ASSERT_EQ(qel_RsrcCtrl_AddResource(c.handle, long(k.type), 0, k.bytes.size(), const_cast<char*>(k.bytes.data())),
-                  0);
+        c.add(k.type, k.bytes);
         EXPECT_EQ(qel_RsrcCtrl_GetColorationsHndl(c.handle, -1, &colorations, "Fresh", 0), k.result);
         qelColor_DeleteColorations(&colorations);
     }
@@ -151,8 +135,8 @@ TEST(RsrcColorations, SerialisedInLineWithTheChannels)
 {
     Controlled c;
     // A text block that carries its terminator reads too.
-    c.add("XCM ", XcmText({"A"}) + std::string(1, '\0'));
-    c.add("Colo", OlderColoration("Old1"));
+    c.add(QelFourCC("XCM "), XcmText({"A"}) + std::string(1, '\0'));
+    c.add(QelFourCC("Colo"), OlderColoration("Old1"));
     // An RGB document with one extra channel "Gold".
     qelTypes::TChannelMap map{};
     map.composite = 0x7;
@@ -177,7 +161,7 @@ TEST(RsrcColorations, SerialisedInLineWithTheChannels)
     EXPECT_NE(xml.find("Gold"), std::string::npos);
     // A collection that does not build answers its code.
     Controlled bad;
-    bad.add("Colo", "bad");
+    bad.add(QelFourCC("Colo"), "bad");
     size = 0;
     EXPECT_EQ(qel_RsrcCtrl_GetColorations(bad.handle, -1, &size, nullptr, 0, nullptr, 0, nullptr, "x"), -2);
 }

@@ -73,6 +73,23 @@ TEST(VImageBlend, ComposesColourAndAlphaWithAChannelMap)
     }
 }
 
+TEST(VImageBlend, CmykCarriesItsAlphaInBandFour)
+{
+    QelVImage bottom = ImageOf<uint8_t>(Repeat<uint8_t>({10, 20, 30, 40, 255}, 4), 2, 2, 5, F::FMTUCHAR,
+                                        VIPS_INTERPRETATION_CMYK);
+    QelVImage top = ImageOf<uint8_t>({200, 150, 100, 50, 255}, 1, 1, 5, F::FMTUCHAR, VIPS_INTERPRETATION_CMYK);
+    QelVImage out = bottom.qelBlend(top, 0, 100, 1, 1);
+    ASSERT_TRUE(out.isValid()) << imagetest::TakeVipsError();
+    ASSERT_EQ(out.Bands(), 5);
+    qelTypes::TChannelMap map;
+    ASSERT_TRUE(ChannelMap(out, map));
+    EXPECT_EQ(map.composite, 0xFu);
+    EXPECT_EQ(map.transparency, 1u);
+    const std::vector<uint8_t> s = SamplesOf<uint8_t>(out);
+    ExpectNear({s.begin(), s.begin() + 5}, {10, 20, 30, 40, 255}, 2);
+    ExpectNear({s.begin() + 15, s.end()}, {200, 150, 100, 50, 255}, 2);
+}
+
 TEST(VImageBlend, AnOpaqueBottomGivesColourOnly)
 {
     QelVImage bottom = Rgba(2, 2, {200, 100, 50});
