@@ -396,14 +396,15 @@ int32_t colorationCount(void* colorations)
 }
 
 // Appends the older per-coloration block of the ordinal (with its 'Clxo'
-// extension of the same ordinal when present): 0, or -2 when it does not
-// load. An absent block appends nothing.
+// extension of the same ordinal when present): 0, -2 when it does not load,
+// -1 when there is no such block (an empty default coloration would stand
+// in for it otherwise).
 int appendOlderColoration(void* handle, void* colorations, short ordinal, int engine)
 {
     const uint8_t* data = nullptr;
     unsigned long length = 0;
     if (!lookUp(handle, QelFourCC("Colo"), ordinal, &data, &length))
-        return 0;
+        return -1;
     const uint8_t* extension = nullptr;
     unsigned long extensionLength = 0;
     if (!lookUp(handle, QelFourCC("Clxo"), ordinal, &extension, &extensionLength)) {

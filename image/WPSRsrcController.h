@@ -74,8 +74,9 @@ QEL_VIPS_API int qel_RsrcCtrl_GetColorationsInfo(void* handle, unsigned long* si
 // 'Cols' / 'Clxs' blocks, else an empty one named name (answer 1), then the
 // older 'Colo' / 'Clxo' blocks. Index -1 takes every coloration; an index
 // beyond the text's colorations counts on into the older blocks. The option
-// is the colour engine. 0, -1 (nothing loads) or -2 (an older block does
-// not load); *colorations then holds what was built.
+// is the colour engine. 0, -1 (nothing loads, or no coloration at the
+// index) or -2 (an older block does not load); *colorations then holds what
+// was built.
 QEL_VIPS_API int qel_RsrcCtrl_GetColorationsHndl(void* handle, short index, void** colorations, const char* name,
                                                  int option);
 // The collection above brought in line with the channel map and extra

@@ -74,17 +74,19 @@ TEST(RsrcColorations, IndexesCountOnFromTheTextIntoTheOlderBlocks)
         c.add(QelFourCC("Colo"), OlderColoration(name));
     struct Case {
         short index;
+        int result;
         std::vector<std::string> names;
     } cases[] = {
-        {-1, {"A", "B", "Old1", "Old2", "Old3"}},
-        {1, {"B"}},
-        {3, {"Old2"}},
-        {9, {}},
+        {-1, 0, {"A", "B", "Old1", "Old2", "Old3"}},
+        {1, 0, {"B"}},
+        {3, 0, {"Old2"}},
+        // No coloration there: a failure, not a made-up coloration.
+        {9, -1, {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.index);
         void* colorations = nullptr;
-        ASSERT_EQ(qel_RsrcCtrl_GetColorationsHndl(c.handle, k.index, &colorations, "unused", 0), 0);
+        ASSERT_EQ(qel_RsrcCtrl_GetColorationsHndl(c.handle, k.index, &colorations, "unused", 0), k.result);
         ASSERT_NE(colorations, nullptr);
         EXPECT_EQ(Names(colorations), k.names);
         EXPECT_EQ(Attribute(colorations, "Name"), "Set");

@@ -140,7 +140,7 @@ bool readSettings(const char* settings, Renderer& r)
 QELPDF_API int qelPDF_isValid(const char* filename)
 {
     std::string text;
-    if (!filename || !readFile(filename, text))
+    if (!filename || !readFile(fileName(filename), text))
         return 0;
     const Document d = parse(text);
     return d.pdf ? 1 : d.postscript ? 2 : 0;
@@ -149,7 +149,7 @@ QELPDF_API int qelPDF_isValid(const char* filename)
 QELPDF_API int qelPDF_getPages(const char* filename)
 {
     std::string text;
-    if (!filename || !readFile(filename, text))
+    if (!filename || !readFile(fileName(filename), text))
         return 1;
     const Document d = parse(text);
     return d.pdf ? d.pages : d.pages > 0 ? d.pages : 1;
