@@ -181,17 +181,6 @@ using VipsForeignLoadQelPdfClass = VipsForeignLoadClass;
 
 G_DEFINE_TYPE(VipsForeignLoadQelPdf, qel_pdfload, VIPS_TYPE_FOREIGN_LOAD)
 
-VipsForeignFlags sequentialFile(const char*)
-{
-    return VIPS_FOREIGN_SEQUENTIAL;
-}
-
-VipsForeignFlags sequential(VipsForeignLoad* load)
-{
-    load->access = VIPS_ACCESS_SEQUENTIAL;
-    return VIPS_FOREIGN_SEQUENTIAL;
-}
-
 gboolean isA(const char* filename)
 {
     return qelvips__ispdf(filename) != 0;
@@ -225,8 +214,8 @@ void qel_pdfload_class_init(VipsForeignLoadQelPdfClass* klass)
     foreign_class->priority = 1000;
     foreign_class->suffs = kLoadSuffixes;
     load_class->is_a = isA;
-    load_class->get_flags_filename = sequentialFile;
-    load_class->get_flags = sequential;
+    load_class->get_flags_filename = qelvips::SequentialFileFlags;
+    load_class->get_flags = qelvips::SequentialLoadFlags;
     load_class->header = header;
     load_class->load = loadPixels;
     VIPS_ARG_STRING(klass, "filename", 1, "Filename", "Filename to load from", VIPS_ARGUMENT_REQUIRED_INPUT,
@@ -354,14 +343,8 @@ int qelvips__pdf_read(const char* filename, VipsImage* out, int page, const char
     const double whole = double(raw->Xsize) * raw->Ysize * raw->Bands;
     const int maxTiles =
         int(std::max(1.0, std::floor(std::min(kCacheBudget - double(s->stripBytes), whole) / strip)));
-    VipsImage* cached = nullptr;
-    const int failed = vips_tilecache(raw, &cached, "tile_width", raw->Xsize, "tile_height", kStripHeight,
-                                      "max_tiles", maxTiles, nullptr);
-    g_object_unref(raw);
-    if (failed)
-        return -1;
-    const int result = vips_image_write(cached, out);
-    g_object_unref(cached);
+    const int width = raw->Xsize;
+    const int result = qelvips::WriteThroughTileCache(raw, out, width, kStripHeight, maxTiles);
     if (result == 0)
         attachProfile(*s, out);
     return result;
