@@ -44,11 +44,13 @@ VipsForeignFlags SequentialLoadFlags(VipsForeignLoad* load)
     return VIPS_FOREIGN_SEQUENTIAL;
 }
 
-int WriteThroughTileCache(VipsImage* raw, VipsImage* out, int tileWidth, int tileHeight, int maxTiles)
+int WriteThroughTileCache(VipsImage* raw, VipsImage* out, int tileWidth, int tileHeight, int maxTiles,
+                          VipsAccess access, bool threaded)
 {
     VipsImage* cached = nullptr;
     const int failed = vips_tilecache(raw, &cached, "tile_width", tileWidth, "tile_height", tileHeight,
-                                      "max_tiles", maxTiles, nullptr);
+                                      "max_tiles", maxTiles, "access", access, "threaded", gboolean(threaded),
+                                      nullptr);
     g_object_unref(raw);
     if (failed)
         return -1;

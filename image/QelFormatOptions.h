@@ -20,7 +20,9 @@ bool FileBeginsWith(const char* filename, const void* magic, size_t count);
 VipsForeignFlags SequentialFileFlags(const char* filename);
 VipsForeignFlags SequentialLoadFlags(VipsForeignLoad* load);
 // Writes raw (which it releases) into out through libvips' tile cache of
-// at most maxTiles tiles, in default access and not threaded. 0 or -1.
-int WriteThroughTileCache(VipsImage* raw, VipsImage* out, int tileWidth, int tileHeight, int maxTiles);
+// at most maxTiles tiles, by default in random access and not threaded.
+// 0 or -1.
+int WriteThroughTileCache(VipsImage* raw, VipsImage* out, int tileWidth, int tileHeight, int maxTiles,
+                          VipsAccess access = VIPS_ACCESS_RANDOM, bool threaded = false);
 
 } // namespace qelvips
