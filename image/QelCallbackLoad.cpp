@@ -226,15 +226,7 @@ int qelvips__callback_read(const char*, VipsImage* out, QelCallbackProvider prov
     }
     const double tilePixels = double(kTile) * kTile;
     const int maxTiles = int(std::max(1.0, std::floor(kCacheBudget / (raw->Bands * tilePixels))));
-    VipsImage* cached = nullptr;
-    const int failed = vips_tilecache(raw, &cached, "tile_width", kTile, "tile_height", kTile, "max_tiles",
-                                      maxTiles, nullptr);
-    g_object_unref(raw);
-    if (failed)
-        return -1;
-    const int result = vips_image_write(cached, out);
-    g_object_unref(cached);
-    return result;
+    return qelvips::WriteThroughTileCache(raw, out, kTile, kTile, maxTiles);
 }
 
 GType vips_foreign_load_qelcallback_get_type()

@@ -33,4 +33,30 @@ bool FileBeginsWith(const char* filename, const void* magic, size_t count)
     return n == count && std::memcmp(head.data(), magic, count) == 0;
 }
 
+VipsForeignFlags SequentialFileFlags(const char*)
+{
+    return VIPS_FOREIGN_SEQUENTIAL;
+}
+
+VipsForeignFlags SequentialLoadFlags(VipsForeignLoad* load)
+{
+    load->access = VIPS_ACCESS_SEQUENTIAL;
+    return VIPS_FOREIGN_SEQUENTIAL;
+}
+
+int WriteThroughTileCache(VipsImage* raw, VipsImage* out, int tileWidth, int tileHeight, int maxTiles,
+                          VipsAccess access, bool threaded)
+{
+    VipsImage* cached = nullptr;
+    const int failed = vips_tilecache(raw, &cached, "tile_width", tileWidth, "tile_height", tileHeight,
+                                      "max_tiles", maxTiles, "access", access, "threaded", gboolean(threaded),
+                                      nullptr);
+    g_object_unref(raw);
+    if (failed)
+        return -1;
+    const int result = vips_image_write(cached, out);
+    g_object_unref(cached);
+    return result;
+}
+
 } // namespace qelvips

@@ -1,7 +1,10 @@
 #pragma once
 
 // Small helpers the format classes share: the comma-separated options of a
-// "file:options" name, and the magic-number test of a file's first bytes.
+// "file:options" name, the magic-number test of a file's first bytes and
+// the flags of sequential loaders.
+
+#include <vips/vips.h>
 
 #include <string>
 #include <vector>
@@ -12,5 +15,14 @@ namespace qelvips {
 std::vector<std::string> CommaOptions(const std::string& text);
 // True when the file exists and begins with the count bytes of magic.
 bool FileBeginsWith(const char* filename, const void* magic, size_t count);
+// The flags of a loader that reads its files front to back: sequential, and
+// the load's access set to sequential too.
+VipsForeignFlags SequentialFileFlags(const char* filename);
+VipsForeignFlags SequentialLoadFlags(VipsForeignLoad* load);
+// Writes raw (which it releases) into out through libvips' tile cache of
+// at most maxTiles tiles, by default in random access and not threaded.
+// 0 or -1.
+int WriteThroughTileCache(VipsImage* raw, VipsImage* out, int tileWidth, int tileHeight, int maxTiles,
+                          VipsAccess access = VIPS_ACCESS_RANDOM, bool threaded = false);
 
 } // namespace qelvips

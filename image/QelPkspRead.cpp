@@ -318,15 +318,7 @@ int qel_pksp2vips(const char* name, VipsImage* out)
     const double t = std::round(std::min(bytes, kCacheBudget) / tile);
     int maxTiles = int(bytes < kCacheBudget ? t + 1 : (t + 1) / 2);
     maxTiles = std::max(maxTiles, 4);
-    VipsImage* cached = nullptr;
-    const int failed = vips_tilecache(raw, &cached, "tile_width", s->width, "tile_height", kStrip, "max_tiles",
-                                      maxTiles, "access", VIPS_ACCESS_SEQUENTIAL, "threaded", TRUE, nullptr);
-    g_object_unref(raw);
-    if (failed)
-        return -1;
-    const int result = vips_image_write(cached, out);
-    g_object_unref(cached);
-    return result;
+    return qelvips::WriteThroughTileCache(raw, out, s->width, kStrip, maxTiles, VIPS_ACCESS_SEQUENTIAL, true);
 }
 
 GType vips_format_pksp_get_type()

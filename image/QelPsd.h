@@ -26,6 +26,12 @@ QEL_VIPS_API int qel_psd2vips(const char* name, VipsImage* out);
 // Saves the image as PSD, or PSB when a side exceeds 30000; 0 or -1.
 QEL_VIPS_API int qel_vips2psd(VipsImage* in, const char* name);
 
+// Diagnostics of the PSD library: an error is added to the engine's error
+// buffer under the domain; a warning (cut to 255 characters) is logged at
+// warning level under the log domain "VIPS".
+void qelvips__psd_thandler_error(const char* domain, const char* format, va_list ap);
+void qelvips__psd_thandler_warning(const char* domain, const char* format, va_list ap);
+
 GType vips_format_psd_get_type();
 GType vips_foreign_load_psd_get_type();
 GType vips_foreign_save_psd_get_type();

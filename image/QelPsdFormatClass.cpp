@@ -3,6 +3,7 @@
 // libvips' older format interface, whose names carry options after a colon
 // (PSD takes none).
 
+#include "QelFormatOptions.h"
 #include "QelPsd.h"
 #include "QelTiffFormat.h"
 
@@ -18,17 +19,6 @@ struct VipsForeignLoadPsd {
 using VipsForeignLoadPsdClass = VipsForeignLoadClass;
 
 G_DEFINE_TYPE(VipsForeignLoadPsd, qel_psdload, VIPS_TYPE_FOREIGN_LOAD)
-
-VipsForeignFlags getFlagsFilename(const char*)
-{
-    return VIPS_FOREIGN_SEQUENTIAL;
-}
-
-VipsForeignFlags getFlags(VipsForeignLoad* load)
-{
-    load->access = VIPS_ACCESS_SEQUENTIAL;
-    return VIPS_FOREIGN_SEQUENTIAL;
-}
 
 int header(VipsForeignLoad* load)
 {
@@ -55,8 +45,8 @@ void qel_psdload_class_init(VipsForeignLoadPsdClass* klass)
     foreign_class->priority = 1000;
     foreign_class->suffs = kSuffixes;
     load_class->is_a = qel_ispsd;
-    load_class->get_flags_filename = getFlagsFilename;
-    load_class->get_flags = getFlags;
+    load_class->get_flags_filename = qelvips::SequentialFileFlags;
+    load_class->get_flags = qelvips::SequentialLoadFlags;
     load_class->header = header;
     load_class->load = loadPixels;
     VIPS_ARG_STRING(klass, "filename", 1, "Filename", "Filename to load from", VIPS_ARGUMENT_REQUIRED_INPUT,

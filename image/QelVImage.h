@@ -217,6 +217,22 @@ public:
     QelVImage qelInsert(const QelVImage& image, int x, int y);
     QelVImage qelInsertNoExpand(const QelVImage& image, int x, int y);
     QelVImage qelInsertMany(const QelVImage* images, int* xs, int* ys, int count);
+    // Masked paste: the image at (x, y) on a canvas that grows to hold it,
+    // showing through where the mask (pasted at the same place) is dark;
+    // outside the mask the canvas stays. The int is not used. Keeps the mask
+    // layer, the canvas and the pasted layer.
+    QelVImage qelInsert(QelVImage image, int x, int y, int unused, QelVImage mask);
+    // Blended paste: qelBlend (image, mode, opacity, 0, 0) pasted at (x, y);
+    // keeps this and the blended image.
+    QelVImage qelInsert(const QelVImage& image, int x, int y, int mode, int opacity);
+    QelVImage qelInsertNoExpand(const QelVImage& image, int x, int y, int mode, int opacity);
+    // The top image composed over this one at (x, y) with the opacity in
+    // percent (clamped to 0..100), colour and alpha apart: Lab goes through
+    // ProPhoto RGB and back, the top's colour into this image's profile. With
+    // an alpha the result carries it after the colour bands and a channel
+    // map. Mode 0 only; other modes, and interpretations outside Lab, RGB
+    // and CMYK, give the placeholder (not valid). Keeps both colour images.
+    QelVImage qelBlend(QelVImage top, int mode, double opacity, int x, int y);
 
     // Steps of qelAffine. Each consumes the libvips image it is given and
     // returns a new one; the transform is the working copy they update.
@@ -274,4 +290,7 @@ protected:
     // Runs one operation into a fresh placeholder (the method frame): a
     // non-zero result throws "<name> result error: <result>".
     template <class Operation> static QelVImage _run(const char* name, Operation&& operation);
+    // The blended paste through the paste operation, failing under the name.
+    QelVImage _pasteBlended(const char* name, int (*paste)(VipsImage*, VipsImage*, VipsImage*, int, int),
+                            const QelVImage& image, int x, int y, int mode, int opacity);
 };

@@ -3,6 +3,7 @@
 #include "QelPsd.h"
 #include "QelCallback.h"
 #include "QelJpegFormat.h"
+#include "QelPdf.h"
 #include "QelPksp.h"
 #include "QelPng.h"
 #include "QelTiffFormat.h"
@@ -188,6 +189,8 @@ void qel_format_init()
     vips_format_qelcallback_get_type();
     vips_foreign_load_qelcallback_get_type();
     vips_format_pksp_get_type();
+    vips_format_pdf_get_type();
+    vips_foreign_load_qelpdf_get_type();
 }
 
 } // extern "C"

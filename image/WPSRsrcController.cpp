@@ -385,3 +385,150 @@ int qel_RsrcCtrl_GetColorationsInfo(void* handle, unsigned long* size, void* buf
 }
 
 } // extern "C"
+
+namespace {
+
+int32_t colorationCount(void* colorations)
+{
+    int32_t count = 0;
+    qelColor_GetColorationsInformation(colorations, 0, &count, sizeof count);
+    return count;
+}
+
+// Appends the older per-coloration block of the ordinal (with its 'Clxo'
+// extension of the same ordinal when present): 0, -2 when it does not load,
+// -1 when there is no such block (an empty default coloration would stand
+// in for it otherwise).
+int appendOlderColoration(void* handle, void* colorations, short ordinal, int engine)
+{
+    const uint8_t* data = nullptr;
+    unsigned long length = 0;
+    if (!lookUp(handle, QelFourCC("Colo"), ordinal, &data, &length))
+        return -1;
+    const uint8_t* extension = nullptr;
+    unsigned long extensionLength = 0;
+    if (!lookUp(handle, QelFourCC("Clxo"), ordinal, &extension, &extensionLength)) {
+        extension = nullptr;
+        extensionLength = 0;
+    }
+    void* coloration = qelColor_LoadColorationFromRsrc(reinterpret_cast<const char*>(data), length,
+                                                       reinterpret_cast<const char*>(extension), extensionLength,
+                                                       nullptr, nullptr, engine);
+    if (!coloration)
+        return -2;
+    const int32_t appended = qelColor_AppendColoration(colorations, &coloration);
+    qelColor_DeleteColoration(&coloration);
+    return appended;
+}
+
+int buildColorations(void* handle, short index, void** out, const char* name, int option)
+{
+    int result = 0;
+    int wanted = index;
+    const uint8_t* data = nullptr;
+    unsigned long length = 0;
+    if (lookUp(handle, QelFourCC("XCM "), 1, &data, &length)) {
+        const auto* text = reinterpret_cast<const char*>(data);
+        // A text block may carry its terminator.
+        while (length > 0 && text[length - 1] == '\0')
+            --length;
+        *out = qelColor_LoadColorationsFromStream(text, length, -2, nullptr, nullptr, option);
+        void* all = qelColor_LoadColorationsFromStream(text, length, -1, nullptr, nullptr, option);
+        if (!*out || !all) {
+            qelColor_DeleteColorations(&all);
+            return -1;
+        }
+        const int32_t n = colorationCount(all);
+        if (wanted < 0) {
+            for (int32_t i = 0; i < n; ++i) {
+                void* coloration = qelColor_GetColorationAddr(all, i);
+                qelColor_AppendColoration(*out, &coloration);
+            }
+        } else if (wanted < n) {
+            void* coloration = qelColor_GetColorationAddr(all, wanted);
+            const int32_t appended = qelColor_AppendColoration(*out, &coloration);
+            qelColor_DeleteColorations(&all);
+            return appended;
+        } else {
+            wanted -= n;
+        }
+        qelColor_DeleteColorations(&all);
+    }
+    if (!*out) {
+        if (lookUp(handle, QelFourCC("Cols"), 1, &data, &length)) {
+            const uint8_t* extension = nullptr;
+            unsigned long extensionLength = 0;
+            if (!lookUp(handle, QelFourCC("Clxs"), 1, &extension, &extensionLength)) {
+                extension = nullptr;
+                extensionLength = 0;
+            }
+            *out = qelColor_LoadColorationsFromRsrc(reinterpret_cast<const char*>(data), length,
+                                                    reinterpret_cast<const char*>(extension), extensionLength,
+                                                    option);
+            if (!*out)
+                return -1;
+        } else {
+            *out = qelColor_CreateColorations(name, option);
+            if (!*out)
+                return -1;
+            result = 1; // no collection block: the lookup's answer stays
+        }
+    }
+    if (wanted < 0) {
+        const int n = controller(handle)->CountResources(long(QelFourCC("Colo")));
+        if (n < 1)
+            return result;
+        for (int i = 0; i < n; ++i)
+            if (const int failed = appendOlderColoration(handle, *out, short(i + 1), option))
+                return failed;
+        return 0;
+    }
+    return appendOlderColoration(handle, *out, short(wanted + 1), option);
+}
+
+} // namespace
+
+extern "C" {
+
+int qel_RsrcCtrl_GetColorationsHndl(void* handle, short index, void** colorations, const char* name, int option)
+{
+    if (!colorations)
+        return -1;
+    *colorations = nullptr;
+    if (!handle)
+        return -1;
+    try {
+        return buildColorations(handle, index, colorations, name, option);
+    } catch (int code) {
+        return code;
+    } catch (...) {
+        return -1;
+    }
+}
+
+int qel_RsrcCtrl_GetColorations(void* handle, short index, unsigned long* size, void* buffer,
+                                unsigned long mapSize, void* map, unsigned long namesSize, void* names,
+                                const char* name)
+{
+    void* colorations = nullptr;
+    int result = qel_RsrcCtrl_GetColorationsHndl(handle, index, &colorations, name, 0);
+    try {
+        if (result == 0)
+            result = qelColor_UpdateColorations(colorations, map, mapSize, names, namesSize);
+        if (result == 0) {
+            uint64_t bytes = size ? *size : 0;
+            result = qelColor_SaveColorationsToStream(colorations, static_cast<char*>(buffer), size ? &bytes : nullptr,
+                                                      ~uint64_t(0));
+            if (size)
+                *size = static_cast<unsigned long>(bytes);
+        }
+    } catch (int code) {
+        result = code;
+    } catch (...) {
+        result = -1;
+    }
+    qelColor_DeleteColorations(&colorations);
+    return result;
+}
+
+} // extern "C"

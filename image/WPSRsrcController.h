@@ -69,5 +69,21 @@ QEL_VIPS_API int qel_RsrcCtrl_GetChannelColors(void* handle, unsigned long* size
 // index from 0), from the 'XCM ' text or else the older 'Colo' blocks. A
 // failure inside answers its own code (or -1), never a silent 0.
 QEL_VIPS_API int qel_RsrcCtrl_GetColorationsInfo(void* handle, unsigned long* size, void* buffer);
+// The image's colorations as a new collection the caller deletes
+// (qelColor_DeleteColorations): those of the 'XCM ' text, else of the older
+// 'Cols' / 'Clxs' blocks, else an empty one named name (answer 1), then the
+// older 'Colo' / 'Clxo' blocks. Index -1 takes every coloration; an index
+// beyond the text's colorations counts on into the older blocks. The option
+// is the colour engine. 0, -1 (nothing loads, or no coloration at the
+// index) or -2 (an older block does not load); *colorations then holds what
+// was built.
+QEL_VIPS_API int qel_RsrcCtrl_GetColorationsHndl(void* handle, short index, void** colorations, const char* name,
+                                                 int option);
+// The collection above brought in line with the channel map and extra
+// channel names (qelColor_UpdateColorations) and written as XML text by the
+// caller-buffer protocol of qelColor_SaveColorationsToStream.
+QEL_VIPS_API int qel_RsrcCtrl_GetColorations(void* handle, short index, unsigned long* size, void* buffer,
+                                             unsigned long mapSize, void* map, unsigned long namesSize,
+                                             void* names, const char* name);
 
 } // extern "C"

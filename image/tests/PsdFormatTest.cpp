@@ -5,6 +5,7 @@
 #include "QelPsdLib.h"
 #include "TempDir.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -171,4 +172,45 @@ TEST(PsdFormat, EightBitLabLoadsAsLabQ)
     const auto s = SamplesOf<uint8_t>(QelVImage(back.image));
     ASSERT_EQ(s.size(), 8u);
     EXPECT_EQ(std::vector<uint8_t>(s.begin(), s.begin() + 4), std::vector<uint8_t>(white, white + 4));
+}
+
+namespace {
+
+void RaiseError(const char* domain, const char* format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    qelvips__psd_thandler_error(domain, format, ap);
+    va_end(ap);
+}
+
+void RaiseWarning(const char* format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    qelvips__psd_thandler_warning("psd", format, ap);
+    va_end(ap);
+}
+
+void KeepWarning(const gchar*, GLogLevelFlags, const gchar* message, gpointer data)
+{
+    *static_cast<std::string*>(data) = message;
+}
+
+} // namespace
+
+TEST(PsdFormat, DiagnosticsGoToTheErrorBufferAndTheLog)
+{
+    TakeVipsError();
+    RaiseError("PSDReadStart", "bad channel %d of %s", 7, "art.psd");
+    EXPECT_EQ(TakeVipsError(), "PSDReadStart: bad channel 7 of art.psd\n");
+
+    std::string logged;
+    const guint id = g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, KeepWarning, &logged);
+    RaiseWarning("short %s", "row");
+    EXPECT_EQ(logged, "short row");
+    // Long warnings are cut to 255 characters.
+    RaiseWarning("%s", std::string(400, 'w').c_str());
+    EXPECT_EQ(logged, std::string(255, 'w'));
+    g_log_remove_handler("VIPS", id);
 }

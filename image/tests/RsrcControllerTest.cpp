@@ -1,8 +1,7 @@
 // The image resource controller on an image's resource blob.
 #include "ImageTestSupport.h"
 
-#include "QelPsdLib.h"
-#include "WPSRsrcController.h"
+#include "RsrcTestSupport.h"
 #include "qelRapport.h"
 
 #include <cstdint>
@@ -14,15 +13,7 @@ namespace {
 constexpr long k8BIM = long(QelFourCC("8BIM"));
 constexpr long kVRap = long(QelFourCC("VRap"));
 
-struct Controlled {
-    VipsImage* image = vips_image_new_memory();
-    void* handle = qel_RsrcCtrl_Init(image);
-    ~Controlled()
-    {
-        qel_RsrcCtrl_Dispose(handle);
-        g_object_unref(image);
-    }
-};
+using rsrctest::Controlled;
 
 } // namespace
 

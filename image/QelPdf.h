@@ -1,0 +1,59 @@
+#pragma once
+
+// The PDF loader: one page of a PDF, PostScript, EPS or Illustrator file,
+// rendered by the PDF framework "qelPDF.framework" 16 lines at a time. The
+// engine does not link the framework: it is bound at run time, once per
+// process, from that fixed file name in the folder of the running program
+// (never a name searched on the library path). CMYK and multichannel renders
+// are complemented into the engine's convention.
+
+#include "QelExport.h"
+
+#include <vips/vips.h>
+
+extern "C" {
+
+// 1 when the framework is loaded, 0 otherwise (a failed load is tried again).
+int qelvips__pdf_load();
+// 0 when no framework is loaded; else looks up every function still unbound
+// and returns 1.
+int qelvips__pdf_resolve();
+
+// Non-zero for a PDF or PostScript file the framework can open.
+int qelvips__ispdf(const char* filename);
+// The page count, 0 when the file is no PDF or there is no framework.
+int qelvips__getPagesPdf(const char* filename);
+int qelvips__pdf_read_header(const char* filename, VipsImage* out, int page, const char* settings);
+int qelvips__pdf_read(const char* filename, VipsImage* out, int page, const char* settings);
+
+GType vips_foreign_load_qelpdf_get_type();
+GType vips_format_pdf_get_type();
+
+// Opens "file.pdf:page,base64 settings". 0 or -1.
+QEL_VIPS_API int qel_pdf2vips(const char* name, VipsImage* out);
+
+} // extern "C"
+
+namespace qelvips {
+
+// The functions of the framework the loader calls; all null while PDF
+// support is unavailable.
+struct PdfFunctions {
+    int (*isValid)(const char*);
+    int (*getPages)(const char*);
+    void* (*createRenderer)(const char*, const char*, int);
+    int (*getSizes)(void*, int*, int*, int*, float*, float*, int*, int*, unsigned long*);
+    int (*getRect)(void*, int, int, int, int, void*);
+    unsigned long (*getOutputProfile)(void*, void**);
+    int (*closeRenderer)(void**);
+};
+
+// Binds on demand; true with every called function present.
+bool PdfAvailable(PdfFunctions& functions);
+
+// For the tests only: the folder the framework is taken from instead of the
+// program's own (null goes back to the program's folder). Drops the current
+// binding, so the next test binds again.
+void SetPdfFrameworkFolderForTests(const char* folder);
+
+} // namespace qelvips

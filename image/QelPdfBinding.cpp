@@ -1,0 +1,128 @@
+// The run-time binding of the PDF framework: the bundle "qelPDF.framework"
+// beside the running program's executable, and its functions looked up by
+// name. Names the framework does not export stay null and are looked up
+// again at the next resolve.
+
+#include "QelPdf.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kBundle = "qelPDF.framework";
+
+const char* const kNames[] = {"qelPDF_isValid",        "qelPDF_getPages",      "qelPDF_getBoundingBox",
+                              "qelPDF_getColorants",   "qelPDF_getOutputProfile", "qelPDF_getRect",
+                              "qelPDF_getSizes",       "qelPDF_closeRenderer", "qelPDF_setProgressCB",
+                              "qelPDF_createRenderer"};
+constexpr int kNameCount = int(sizeof(kNames) / sizeof(kNames[0]));
+
+std::mutex bindingLock;
+void* bundle = nullptr;
+void* pointers[kNameCount] = {};
+std::string testFolder;
+std::vector<void*> dropped; // bundles set aside by the tests' folder setting
+
+void* bound(const char* name)
+{
+    for (int i = 0; i < kNameCount; i++)
+        if (std::string(kNames[i]) == name)
+            return pointers[i];
+    return nullptr;
+}
+
+// The folder of the running program's executable.
+std::string programFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0)
+        return {};
+    std::string exe(path, size_t(n));
+    const size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+int loadLocked()
+{
+    if (bundle)
+        return 1;
+    const std::string folder = testFolder.empty() ? programFolder() : testFolder;
+    if (folder.empty())
+        return 0;
+    // An absolute path: the dynamic loader searches no library path for it.
+    const std::string file = folder + "/" + kBundle;
+    bundle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return bundle ? 1 : 0;
+}
+
+int resolveLocked()
+{
+    if (!bundle)
+        return 0;
+    for (int i = 0; i < kNameCount; i++)
+        if (!pointers[i])
+            pointers[i] = ::dlsym(bundle, kNames[i]);
+    return 1;
+}
+
+template <typename F> void take(F& f, const char* name)
+{
+    f = reinterpret_cast<F>(bound(name));
+}
+
+} // namespace
+
+extern "C" {
+
+int qelvips__pdf_load()
+{
+    std::lock_guard<std::mutex> guard(bindingLock);
+    return loadLocked();
+}
+
+int qelvips__pdf_resolve()
+{
+    std::lock_guard<std::mutex> guard(bindingLock);
+    return resolveLocked();
+}
+
+} // extern "C"
+
+namespace qelvips {
+
+bool PdfAvailable(PdfFunctions& f)
+{
+    std::lock_guard<std::mutex> guard(bindingLock);
+    if (!resolveLocked() && !(loadLocked() && resolveLocked()))
+        return false;
+    take(f.isValid, "qelPDF_isValid");
+    take(f.getPages, "qelPDF_getPages");
+    take(f.createRenderer, "qelPDF_createRenderer");
+    take(f.getSizes, "qelPDF_getSizes");
+    take(f.getRect, "qelPDF_getRect");
+    take(f.getOutputProfile, "qelPDF_getOutputProfile");
+    take(f.closeRenderer, "qelPDF_closeRenderer");
+    return f.isValid && f.getPages && f.createRenderer && f.getSizes && f.getRect && f.getOutputProfile &&
+           f.closeRenderer;
+}
+
+void SetPdfFrameworkFolderForTests(const char* folder)
+{
+    std::lock_guard<std::mutex> guard(bindingLock);
+    testFolder = folder ? folder : "";
+    for (void*& p : pointers)
+        p = nullptr;
+    // A bundle is never unloaded: images still open may hold its renderers.
+    if (bundle)
+        dropped.push_back(bundle);
+    bundle = nullptr;
+}
+
+} // namespace qelvips
