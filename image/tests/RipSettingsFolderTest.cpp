@@ -4,6 +4,7 @@
 #include "CList.h"
 #include "CStProfileList.h"
 #include "CStRipSettingsList.h"
+#include "ImageTestSupport.h"
 #include "RipSettingsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,7 @@ TEST(RipSettingsList, SharesTheGenericSchemesAndTheFolder)
 {
     qeltest::TempDir dir;
     dir.write("rip/schemes/generic.xml", Scheme("Generic RGB Inkset", InkSet(1)));
+    imagetest::WithoutColourGlobals noGlobals;
     {
         CStRipSettingsList first;
         CStRipSettingsList second;
