@@ -5,6 +5,7 @@
 #include "NFile.h"
 #include "NXML.h"
 #include "URipSettingsTexts.h"
+#include "URipSharedSchemes.h"
 #include "UXmlRipSettings.h"
 #include "qelCMM.h"
 
@@ -40,12 +41,7 @@ CStRipSettings::~CStRipSettings()
     if (--mRefCount > 0)
         return;
     mRefCount = 0;
-    delete mGenericRGB;
-    delete mGenericCMYK;
-    mGenericRGB = mGenericCMYK = nullptr;
-    mLocalSettings.clear();
-    delete mSettings;
-    mSettings = nullptr;
+    URipSharedSchemes::Release(mGenericRGB, mGenericCMYK, mLocalSettings, mSettings);
 }
 
 void CStRipSettings::SetFolder(const std::string& folder)

@@ -2,6 +2,7 @@
 
 #include "NFile.h"
 #include "NPath.h"
+#include "URipSharedSchemes.h"
 
 #include <cstring>
 
@@ -71,12 +72,7 @@ CStRipSettingsList::~CStRipSettingsList()
     if (--mRefCount > 0)
         return;
     mRefCount = 0;
-    delete mGenericRGB;
-    delete mGenericCMYK;
-    mGenericRGB = mGenericCMYK = nullptr;
-    mLocalSettings.clear();
-    delete mSettings;
-    mSettings = nullptr;
+    URipSharedSchemes::Release(mGenericRGB, mGenericCMYK, mLocalSettings, mSettings);
 }
 
 std::string CStRipSettingsList::PathLocalSettings(const char* folder)

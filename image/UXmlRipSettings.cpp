@@ -5,10 +5,8 @@
 #include "USubstitutionRecord.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 
 #include <cstring>
 #include <stdexcept>
@@ -401,20 +399,7 @@ int16_t UXmlRipSettings::SaveUserDocument(NXML& document, const std::string& pat
         if (text.empty())
             return kFileError;
         const int error = qelfolders::SaveFile(path, [&](int fd) {
-            if (!withoutOthersWrite(fd))
-                return false;
-            const char* bytes = text.data();
-            size_t size = text.size();
-            while (size > 0) {
-                const ssize_t n = ::write(fd, bytes, size);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    return false;
-                bytes += n;
-                size -= size_t(n);
-            }
-            return true;
+            return withoutOthersWrite(fd) && qelfolders::WriteAll(fd, text.data(), text.size());
         });
         return error ? kFileError : 0;
     } catch (...) {
