@@ -8,7 +8,7 @@
 #include "QelPng.h"
 #include "QelTiffFormat.h"
 
-#include "QelColorationGlobals.h"
+#include "WColorationGlobals.h"
 
 #include "qelCMM.h"
 
@@ -33,7 +33,7 @@ bool worldStarted = false;
 int32_t globalMemory = 0;
 int32_t userMemory = 0;
 FcConfig* fontConfig = nullptr;
-QelColorationGlobals* colourGlobals = nullptr;
+WColorationGlobals* colourGlobals = nullptr;
 
 int32_t clampBudget(unsigned long budget)
 {

@@ -1,6 +1,7 @@
 // The single-colour converter: its registration, the shortcut, the formula
 // table of 8-bit colours, the 16-bit and float forms and the depth changes.
 
+#include "ImageTestSupport.h"
 #include "CStConvertColor.h"
 #include "UColor16.h"
 #include "UColor32.h"
@@ -24,6 +25,7 @@ bool convert(Bytes& c, short from, short to)
 
 TEST(ConvertColor, TheLatestConverterIsTheRegisteredOne)
 {
+    imagetest::WithoutColourGlobals noGlobals;
     EXPECT_EQ(CStConvertColor::Registered(), nullptr);
     Bytes c = {1, 2, 3, 4};
     // Nothing to do needs no converter.

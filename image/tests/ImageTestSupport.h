@@ -29,6 +29,17 @@ public:
     }
 };
 
+// Ends the engine's process-wide colour objects for the life of the object,
+// for tests of the classes' own life cycles (first instance, last instance,
+// registration), and makes them again afterwards.
+class WithoutColourGlobals {
+public:
+    WithoutColourGlobals() { qel_globalSettings_free(); }
+    ~WithoutColourGlobals() { qel_load_globalSettings(); }
+    WithoutColourGlobals(const WithoutColourGlobals&) = delete;
+    WithoutColourGlobals& operator=(const WithoutColourGlobals&) = delete;
+};
+
 // The text of libvips' error buffer, which is then cleared.
 inline std::string TakeVipsError()
 {

@@ -1,6 +1,7 @@
 // The colour preferences: initial values, working profiles by space, name
 // translation, the container form and the cached rendering intents.
 
+#include "ImageTestSupport.h"
 #include "CDataContainer.h"
 #include "CNewDataController.h"
 #include "CStPrefColorSettings.h"
@@ -26,6 +27,7 @@ uint32_t tag(const char* code)
 
 TEST(PrefColorSettings, AFirstInstanceStartsFromTheInitialValues)
 {
+    imagetest::WithoutColourGlobals noGlobals;
     CStPrefColorSettings::SetBlackPtCompensation(false);
     CStPrefColorSettings::SetRGBWorkingProfile("Changed");
     {

@@ -2,6 +2,7 @@
 // checksum, adding, scanning, profiles from files and memory, the monitor.
 
 #include "CStProfileList.h"
+#include "ImageTestSupport.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ std::string text(const NString& s)
 
 class ProfileList : public ::testing::Test {
 protected:
+    imagetest::WithoutColourGlobals noGlobals;
     qeltest::ScopedEnv noMonitor{"QEL_MONITOR_PROFILE", ""};
 };
 

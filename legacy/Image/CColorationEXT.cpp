@@ -1,6 +1,7 @@
 #include "CColorationEXT.h"
 
 #include "CListIterator.h"
+#include "CStRipSettingsList.h"
 #include "UOwnedPointers.h"
 
 #include <cstring>
@@ -202,6 +203,9 @@ int16_t CColorationEXT::ClearInkSettingName()
 
 qelTypes::TRipInkColors* CColorationEXT::GetInkColorsAddr()
 {
-    // No print-scheme list is loaded in the builds that carry this class yet.
-    return nullptr;
+    CRipSettingsFolder* schemes = CStRipSettingsList::Settings();
+    if (!_inkEnable || !_inkSettingName[0] || !schemes)
+        return nullptr;
+    CRipSettings* scheme = schemes->SearchByName(_inkSettingName, true);
+    return scheme ? scheme->GetInkColorsAddr() : nullptr;
 }

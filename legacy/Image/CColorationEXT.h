@@ -96,9 +96,10 @@ public:
     // 1 for a name of fewer than 64 characters, else 0 and nothing stored.
     int16_t SetInkSettingName(const char* name);
     int16_t ClearInkSettingName();
-    // The ink colours of the print scheme named by the ink setting, found in
-    // the process-wide print-scheme list; null while ink is off, the name is
-    // empty or no list is loaded (none is in this build).
+    // The ink colours of the print scheme named by the ink setting (any
+    // case), found in the process-wide print-scheme list, the generic RGB
+    // and CMYK schemes first; null while ink is off, the name is empty, no
+    // list exists or it holds no such scheme. The table stays the list's.
     qelTypes::TRipInkColors* GetInkColorsAddr();
 
     int32_t GetStreamVersion() const { return _streamVersion; }

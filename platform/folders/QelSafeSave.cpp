@@ -58,20 +58,6 @@ int createTemporary(const std::string& path, std::string& temporary)
     return -1;
 }
 
-bool writeAll(int fd, const char* bytes, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 } // namespace
 
 int SaveFile(const std::string& target, const std::function<bool(int fd)>& write)
@@ -117,7 +103,22 @@ int SaveFile(const std::string& target, const std::function<bool(int fd)>& write
 
 int SaveFile(const std::string& target, const void* bytes, size_t size)
 {
-    return SaveFile(target, [&](int fd) { return writeAll(fd, static_cast<const char*>(bytes), size); });
+    return SaveFile(target, [&](int fd) { return WriteAll(fd, bytes, size); });
+}
+
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= size_t(n);
+    }
+    return true;
 }
 
 } // namespace qelfolders

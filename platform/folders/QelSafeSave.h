@@ -26,4 +26,8 @@ int SaveFile(const std::string& target, const std::function<bool(int fd)>& write
 // The same for bytes in memory.
 int SaveFile(const std::string& target, const void* bytes, size_t size);
 
+// Writes all bytes to the descriptor, going on after interruptions; false
+// when a write fails (errno then says why).
+bool WriteAll(int fd, const void* bytes, size_t size);
+
 } // namespace qelfolders

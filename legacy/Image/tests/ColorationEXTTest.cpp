@@ -2,6 +2,8 @@
 #include "CColorationsEXT.h"
 #include "CImageFileRefs.h"
 #include "CNewDataController.h"
+#include "CStRipSettingsList.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,35 @@ TEST(ColorationEXT, SettingsPasswordsAndInkSetting)
     unsigned char stored[34];
     ext.GetName(stored);
     EXPECT_EQ(stored[0], 32);
+}
+
+TEST(ColorationEXT, InkColoursComeFromThePrintSchemeOfTheInkSetting)
+{
+    CNewDataController memory;
+    CColorationEXT ext(&memory, nullptr, 0, "", nullptr, nullptr);
+    ext.SetInkSettingName("Six Inks");
+    ext.SetInkEnable(1);
+    EXPECT_EQ(ext.GetInkColorsAddr(), nullptr); // no print-scheme list
+
+    qeltest::TempDir dir;
+    dir.write("rip/schemes/six.xml",
+              "<PrintScheme Name=\"six inks\"><InkSet NumChannels=\"1\">"
+              "<Ink Id=\"4\" ShortName=\"O\" RGB=\"255,128,0\"/></InkSet></PrintScheme>");
+    CStRipSettingsList list;
+    CStRipSettingsList::SetFolder((dir / "rip/schemes").c_str(), false);
+    const qelTypes::TRipInkColors* inks = ext.GetInkColorsAddr();
+    ASSERT_NE(inks, nullptr);
+    EXPECT_EQ(inks, CStRipSettingsList::Settings()->SearchByName("Six Inks", false)->GetInkColorsAddr());
+    EXPECT_EQ(inks->count, 1);
+    EXPECT_EQ(inks->ids[0], 4);
+
+    ext.SetInkSettingName("generic CMYK inkset");
+    EXPECT_EQ(ext.GetInkColorsAddr(), CStRipSettingsList::GenericCMYK()->GetInkColorsAddr());
+    ext.SetInkSettingName("Unknown");
+    EXPECT_EQ(ext.GetInkColorsAddr(), nullptr);
+    ext.SetInkSettingName("Six Inks");
+    ext.SetInkEnable(0);
+    EXPECT_EQ(ext.GetInkColorsAddr(), nullptr);
 }
 
 TEST(ColorationEXT, ItemExtensionsAreOwnedCopiedAndCompared)

@@ -1,0 +1,87 @@
+#include "NInkSchemeFolder.h"
+
+#include "NFile.h"
+
+#include <memory>
+
+NIMPLEMENT_DYNAMIC(NInkSchemeFolder, NBaseObject)
+
+NInkSchemeFolder::NInkSchemeFolder() = default;
+
+NInkSchemeFolder::NInkSchemeFolder(const std::string& folder, int32_t number) : _number(number)
+{
+    try {
+        SetFolder(folder);
+    } catch (...) {
+        // The schemes read before the failure stay.
+    }
+}
+
+NInkSchemeFolder::~NInkSchemeFolder()
+{
+    Clear();
+}
+
+void NInkSchemeFolder::Clear()
+{
+    for (NInkScheme* scheme : _schemes)
+        delete scheme;
+    _schemes.clear();
+}
+
+void NInkSchemeFolder::SetFolder(const std::string& folder)
+{
+    Clear();
+    _folder = NPath(folder);
+    if (_folder.Empty())
+        return;
+    NPath utf8 = _folder;
+    utf8.Convert(NString::kEncodingUTF8);
+    NDirectoryIterator walk(&NInkSchemeFolder::_fileStep, false);
+    walk.Iterate(NFile(utf8), true, this, -1);
+}
+
+int32_t NInkSchemeFolder::_fileStep(const NFile& entry, void* data)
+{
+    auto* self = static_cast<NInkSchemeFolder*>(data);
+    if (entry.Path().GetExtension().CompareNoCase("xml") != 0)
+        return 0;
+    auto scheme = std::make_unique<NInkScheme>(entry.Path(), self->_number);
+    if (scheme->Valid() && scheme->Size() > 0)
+        self->_schemes.push_back(scheme.release());
+    return 0;
+}
+
+void NInkSchemeFolder::Folder(std::string& out) const
+{
+    out = _folder.DataBOM(NString::kEncodingUTF8);
+}
+
+void NInkSchemeFolder::PushBack(NInkScheme* scheme)
+{
+    if (scheme)
+        _schemes.push_back(scheme);
+}
+
+NInkScheme* NInkSchemeFolder::GetAt(size_t index) const
+{
+    return index < _schemes.size() ? _schemes[index] : nullptr;
+}
+
+NInkScheme NInkSchemeFolder::operator[](size_t index) const
+{
+    if (NInkScheme* scheme = GetAt(index))
+        return NInkScheme(*scheme);
+    return NInkScheme();
+}
+
+NInkScheme* NInkSchemeFolder::GetAsName(const std::string& name, bool) const
+{
+    const NString wanted(name);
+    for (NInkScheme* scheme : _schemes) {
+        NString text;
+        if (scheme->AttributeForKey("Name", text) && text.CompareNoCase(wanted) == 0)
+            return scheme;
+    }
+    return nullptr;
+}

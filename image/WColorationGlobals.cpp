@@ -1,0 +1,106 @@
+#include "WColorationGlobals.h"
+
+#include "CCMMConvertColor.h"
+#include "CNewDataController.h"
+#include "CStPrefColorSettings.h"
+#include "CStProfileList.h"
+#include "CStRipSettingsList.h"
+
+namespace {
+
+bool given(const char* text)
+{
+    return text && *text;
+}
+
+// The name of the profile of a file: the listed one, else the one read from
+// the file, which then joins the list. False when it cannot be read.
+bool profileNameOfFile(const char* file, NString& name)
+{
+    TProfileDesc descriptor;
+    const std::string key = NString(file).DataBOM(NString::kEncodingUTF8);
+    if (!CStProfileList::GetProfileItemByFileName(key.c_str(), descriptor, true, CStProfileList::kAllLists)) {
+        if (!CStProfileList::GetProfileFromFile(file, descriptor))
+            return false;
+        CStProfileList::AddProfileDescriptor(descriptor, false);
+    }
+    name = descriptor.name;
+    return true;
+}
+
+} // namespace
+
+WColorationGlobals::WColorationGlobals()
+    : _memory(std::make_unique<CNewDataController>()), _profiles(std::make_unique<CStProfileList>(false)),
+      _preferences(std::make_unique<CStPrefColorSettings>()), _ripSettings(std::make_unique<CStRipSettingsList>()),
+      _converter(std::make_unique<CCMMConvertColor>())
+{
+}
+
+WColorationGlobals::~WColorationGlobals()
+{
+    _converter.reset();
+    _preferences.reset();
+    _profiles.reset();
+    _ripSettings.reset();
+    _memory.reset();
+}
+
+int WColorationGlobals::SetWorkingProfiles(const char* rgbName, const char* rgbFile, const char* cmykName,
+                                           const char* cmykFile, int engine)
+{
+    CCMMConvertColor::SetCurrentEngine(engine);
+    NString name;
+    if (given(rgbFile)) {
+        if (!profileNameOfFile(rgbFile, name))
+            return -1;
+        CStPrefColorSettings::SetRGBWorkingProfile(name);
+    } else {
+        CStPrefColorSettings::SetRGBWorkingProfile(given(rgbName) ? rgbName : "Generic sRGB Profile");
+    }
+    if (given(cmykFile)) {
+        if (!profileNameOfFile(cmykFile, name))
+            return -1;
+        CStPrefColorSettings::SetCMYKWorkingProfile(name);
+    } else if (given(cmykName)) {
+        CStPrefColorSettings::SetCMYKWorkingProfile(cmykName);
+    }
+    CStPrefColorSettings::SetLabWorkingProfile("Generic Lab Profile");
+    return 0;
+}
+
+int WColorationGlobals::SetRipSettingsFolder(const char* folder)
+{
+    if (folder)
+        CStRipSettingsList::SetFolder(folder, false);
+    return 0;
+}
+
+extern "C" {
+
+WColorationGlobals* qel_InitColorationGlobals()
+{
+    return new WColorationGlobals;
+}
+
+void qel_EndColorationGlobals(WColorationGlobals* globals)
+{
+    delete globals;
+}
+
+int qel_WorkingProfilesColorationGlobals(WColorationGlobals* globals, const char* rgbName, const char* rgbFile,
+                                         const char* cmykName, const char* cmykFile, int colourEngine)
+{
+    if (!globals)
+        return -1;
+    return globals->SetWorkingProfiles(rgbName, rgbFile, cmykName, cmykFile, colourEngine);
+}
+
+int qel_RipSettingsFolderColorationGlobals(WColorationGlobals* globals, const char* folder)
+{
+    if (globals)
+        globals->SetRipSettingsFolder(folder);
+    return 0;
+}
+
+} // extern "C"

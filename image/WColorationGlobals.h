@@ -1,0 +1,58 @@
+// The process-wide colour objects of the image framework, made and owned by
+// one object that the engine's global settings keep for the process: the
+// memory controller, the profile list, the colour preferences, the
+// print-scheme list and the colour converter (which registers itself as the
+// process's converter). Each is reached through its class's own statics
+// while the object lives.
+#pragma once
+
+#include "QelExport.h"
+
+#include <memory>
+
+class CCMMConvertColor;
+class CNewDataController;
+class CStPrefColorSettings;
+class CStProfileList;
+class CStRipSettingsList;
+
+class WColorationGlobals {
+public:
+    WColorationGlobals();
+    virtual ~WColorationGlobals();
+    WColorationGlobals(const WColorationGlobals&) = delete;
+    WColorationGlobals& operator=(const WColorationGlobals&) = delete;
+
+    // The colour engine and the working profiles (texts may be null). RGB:
+    // with a file, the profile listed under that file name, else read from
+    // it and added to the list, gives the name (-1 when it cannot be read);
+    // without one the name, or "Generic sRGB Profile". CMYK the same, but
+    // unchanged when name and file are both empty. Lab: "Generic Lab
+    // Profile". 0 or -1.
+    virtual int SetWorkingProfiles(const char* rgbName, const char* rgbFile, const char* cmykName,
+                                   const char* cmykFile, int engine);
+    // The print-scheme list's folder, when one is given; the local schemes
+    // stay. 0.
+    virtual int SetRipSettingsFolder(const char* folder);
+
+private:
+    std::unique_ptr<CNewDataController> _memory;
+    std::unique_ptr<CStProfileList> _profiles;
+    std::unique_ptr<CStPrefColorSettings> _preferences;
+    std::unique_ptr<CStRipSettingsList> _ripSettings;
+    std::unique_ptr<CCMMConvertColor> _converter;
+};
+
+extern "C" {
+
+QEL_VIPS_API WColorationGlobals* qel_InitColorationGlobals();
+// Null is ignored.
+QEL_VIPS_API void qel_EndColorationGlobals(WColorationGlobals* globals);
+// SetWorkingProfiles; -1 for no globals.
+QEL_VIPS_API int qel_WorkingProfilesColorationGlobals(WColorationGlobals* globals, const char* rgbName,
+                                                      const char* rgbFile, const char* cmykName,
+                                                      const char* cmykFile, int colourEngine);
+// SetRipSettingsFolder; 0, also for no globals.
+QEL_VIPS_API int qel_RipSettingsFolderColorationGlobals(WColorationGlobals* globals, const char* folder);
+
+} // extern "C"
