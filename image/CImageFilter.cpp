@@ -37,8 +37,9 @@ int16_t CImageFilter::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, V
 {
     if (!dst || !dstRect || dstRect->bottom == dstRect->top)
         return 0;
+    // In place there is nothing to copy: the pixels are where they belong.
     if (!src || !srcRect)
-        return kParamErr;
+        return 0;
     const int64_t n = int64_t(dst->hiPlane) - dst->loPlane + 1;
     const int64_t sn = int64_t(src->hiPlane) - src->loPlane + 1;
     // Pixels of different sizes would be read past the source's rows or

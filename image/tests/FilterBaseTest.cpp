@@ -44,6 +44,7 @@ TEST(ImageFilterBase, AnEmptyHeightOrDifferentPlaneCountsWriteNothing)
     CImageFilter filter;
     VRect flat{2, 0, 2, 4}, whole{0, 0, 4, 4};
     EXPECT_EQ(filter.Filter(&src.rect, &dst.rect, &whole, &flat), 0);
+    EXPECT_EQ(filter.Filter(nullptr, &dst.rect, nullptr, &whole), 0); // in place: nothing moves
     // Pixels of three bytes cannot be copied into pixels of two.
     EXPECT_EQ(filter.Filter(&src.rect, &two.rect, &whole, &whole), -50);
     for (uint8_t b : dst.bytes)
