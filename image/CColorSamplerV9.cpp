@@ -63,14 +63,46 @@ inline int chromaScaled(int c, int f, int n, int g)
 }
 
 constexpr int kWorkTexel = qelTypes::kMaxPlanes;
+// Pixels whose values are gathered at once (a few kilobytes for 57 slots).
+constexpr int64_t kChunk = 128;
+
+// between(c1, c2, t) = c2 - round((c2 - c1) x t / 255), the colour gradient's
+// blend: the rounded part depends on the difference and the position only
+// and is odd in the difference, so it is taken once from the gradient itself
+// for differences 0 to 255 and every position.
+struct TBetween {
+    uint8_t part[256][256];
+    TBetween()
+    {
+        for (int d = 0; d < 256; ++d)
+            for (int t = 0; t < 256; ++t) {
+                const uint8_t first[4] = {uint8_t(255 - d), 0, 0, 0}, second[4] = {255, 0, 0, 0};
+                uint8_t out[4];
+                UColorGradient::ColorBetween2Colors(first, second, t, out, 256);
+                part[d][t] = uint8_t(255 - out[0]);
+            }
+    }
+};
+
+const TBetween& betweenTable()
+{
+    static const TBetween table;
+    return table;
+}
+
+inline int between(const TBetween& table, int c1, int c2, int t)
+{
+    const int d = c2 - c1;
+    return d >= 0 ? c2 - table.part[d][t] : c2 + table.part[-d][t];
+}
 
 struct TSlot {
     int index;
     int method;
     bool hasPlane;
-    uint8_t constant;      // value of a slot without a plane
-    int64_t planeOffset;   // from the source rectangle's row start
-    const uint8_t* table;  // colour table of the routine's space
+    uint8_t constant;     // value of a slot without a plane
+    int64_t planeOffset;  // from the source rectangle's row start
+    const uint8_t* table; // colour table of the routine's space
     std::unique_ptr<CImageRapp> reader;
     int transparency;
     int textureValue;
@@ -105,7 +137,8 @@ int16_t prepare(const TColorSamplerData& d, TImageRect* src, TImageRect* dst, VR
     frame.dstCol = dst->colBytes;
     frame.dstRow = dst->rowBytes;
     frame.dstPlane = dst->planeBytes;
-    frame.dstOrigin = static_cast<uint8_t*>(dst->data) + dstRect->left * dst->colBytes + dstRect->top * dst->rowBytes;
+    frame.dstOrigin =
+        static_cast<uint8_t*>(dst->data) + dstRect->left * dst->colBytes + dstRect->top * dst->rowBytes;
     frame.imageLeft = long(dst->bounds.left) + dstRect->left;
     frame.imageTop = long(dst->bounds.top) + dstRect->top;
     const VRect& sr = srcRect ? *srcRect : *dstRect;
@@ -113,7 +146,8 @@ int16_t prepare(const TColorSamplerData& d, TImageRect* src, TImageRect* dst, VR
     if (src) {
         frame.srcCol = src->colBytes;
         frame.srcRow = src->rowBytes;
-        frame.srcOrigin = static_cast<const uint8_t*>(src->data) + sr.left * src->colBytes + sr.top * src->rowBytes;
+        frame.srcOrigin =
+            static_cast<const uint8_t*>(src->data) + sr.left * src->colBytes + sr.top * src->rowBytes;
     }
     frame.slots.reserve(size_t(d.channelCount));
     for (int s = 0; s < d.channelCount; ++s) {
@@ -159,127 +193,153 @@ template <int N, bool Lab, bool Overprint, bool Predominance> void paint(TFrame&
     const int back = d.backPredominance, fore = d.forePredominance, dark = d.darkPredominance;
     const int maxInk = d.maxInk;
     uint8_t texel[kWorkTexel] = {};
+    const TBetween& blend = betweenTable();
+    // Per pixel of a chunk, one value a slot; slots without a plane keep
+    // their constant.
+    const size_t slots = f.slots.size();
+    std::vector<uint8_t> values(size_t(kChunk) * std::max<size_t>(slots, 1));
+    for (size_t si = 0; si < slots; ++si)
+        for (int64_t j = 0; j < kChunk; ++j)
+            values[size_t(j) * slots + si] = f.slots[si].constant;
     int start[4] = {255, 255, 255, 255};
     if (Lab)
         start[1] = start[2] = 128;
     for (int64_t y = 0; y < f.height; ++y) {
         const uint8_t* srow = f.srcOrigin ? f.srcOrigin + y * f.srcRow : nullptr;
         uint8_t* out = f.dstOrigin + y * f.dstRow;
-        for (int64_t x = 0; x < f.width; ++x, out += f.dstCol) {
-            int C[4] = {start[0], start[1], start[2], start[3]};
-            int D[4] = {255, 255, 255, 255};
-            bool painted = false;
-            const TSlot* bg = nullptr;
-            int prev = 255, cov = 0, acc = 0;
-            for (const TSlot& s : f.slots) {
-                const int v = s.hasPlane ? srow[x * f.srcCol + s.planeOffset] : s.constant;
-                int lv = v;
-                if (s.method >= CColorSamplerIF::kMethodAdd && s.method <= CColorSamplerIF::kMethodCorrosion) {
-                    const int i = std::max(0, std::min<int>(s.ink[v], maxInk - acc));
-                    lv = 255 - i;
-                }
-                switch (s.method) {
-                case CColorSamplerIF::kMethodAdd:
-                case CColorSamplerIF::kMethodMultiply: {
-                    if (lv == 255)
-                        break;
-                    const uint8_t* n = s.table + 4 * lv;
-                    if (!painted) {
-                        for (int k = 0; k < N; ++k)
-                            C[k] = n[k];
-                        painted = true;
-                    } else {
-                        // A: the weight of the new ink, B: that of the colour
-                        // below (255 each without predominance).
-                        const int A = 255 - rmul(255 - prev, 255 - fore);
-                        const int B = 255 - rmul(255 - lv, 255 - back);
-                        for (int k = 0; k < N; ++k) {
-                            if (Lab && k > 0) {
-                                C[k] = Predominance ? chromaScaled(C[k], B, n[k], A) : chroma(C[k], n[k]);
-                            } else if (s.method == CColorSamplerIF::kMethodAdd) {
-                                const int dsum = rmul(255 - C[k], B) + rmul(255 - n[k], A);
-                                C[k] = dsum < 255 ? 255 - dsum : 0;
-                            } else {
-                                C[k] = rmul(fade(C[k], B), fade(n[k], A));
+        for (int64_t x0 = 0; x0 < f.width; x0 += kChunk) {
+            const int64_t count = std::min<int64_t>(kChunk, f.width - x0);
+            // The chunk's values plane by plane in sequential passes, so that
+            // the pixels read them from a small buffer rather than a byte
+            // from every plane in turn.
+            for (size_t si = 0; si < slots; ++si) {
+                const TSlot& s = f.slots[si];
+                if (!s.hasPlane)
+                    continue;
+                const uint8_t* p = srow + s.planeOffset + x0 * f.srcCol;
+                for (int64_t j = 0; j < count; ++j)
+                    values[size_t(j) * slots + si] = p[j * f.srcCol];
+            }
+            for (int64_t j = 0; j < count; ++j, out += f.dstCol) {
+                const int64_t x = x0 + j;
+                const uint8_t* pixelValues = values.data() + size_t(j) * slots;
+                int C[4] = {start[0], start[1], start[2], start[3]};
+                int D[4] = {255, 255, 255, 255};
+                bool painted = false;
+                const TSlot* bg = nullptr;
+                int prev = 255, cov = 0, acc = 0;
+                for (size_t si = 0; si < slots; ++si) {
+                    const TSlot& s = f.slots[si];
+                    const int v = pixelValues[si];
+                    int lv = v;
+                    if (s.method >= CColorSamplerIF::kMethodAdd &&
+                        s.method <= CColorSamplerIF::kMethodCorrosion) {
+                        const int i = std::max(0, std::min<int>(s.ink[v], maxInk - acc));
+                        lv = 255 - i;
+                    }
+                    switch (s.method) {
+                    case CColorSamplerIF::kMethodAdd:
+                    case CColorSamplerIF::kMethodMultiply: {
+                        if (lv == 255)
+                            break;
+                        const uint8_t* n = s.table + 4 * lv;
+                        if (!painted) {
+                            for (int k = 0; k < N; ++k)
+                                C[k] = n[k];
+                            painted = true;
+                        } else {
+                            // A: the weight of the new ink, B: that of the colour
+                            // below (255 each without predominance).
+                            const int A = 255 - rmul(255 - prev, 255 - fore);
+                            const int B = 255 - rmul(255 - lv, 255 - back);
+                            for (int k = 0; k < N; ++k) {
+                                if (Lab && k > 0) {
+                                    C[k] = Predominance ? chromaScaled(C[k], B, n[k], A) : chroma(C[k], n[k]);
+                                } else if (s.method == CColorSamplerIF::kMethodAdd) {
+                                    const int dsum = rmul(255 - C[k], B) + rmul(255 - n[k], A);
+                                    C[k] = dsum < 255 ? 255 - dsum : 0;
+                                } else {
+                                    C[k] = rmul(fade(C[k], B), fade(n[k], A));
+                                }
+                                C[k] &= 0xFF;
                             }
-                            C[k] &= 0xFF;
                         }
-                    }
-                    if (Overprint)
-                        for (int k = 0; k < N; ++k)
-                            D[k] = std::min<int>(D[k], n[k]);
-                    break;
-                }
-                case CColorSamplerIF::kMethodPigment:
-                case CColorSamplerIF::kMethodCorrosion: {
-                    if (!s.hasPlane) {
-                        if (!painted)
-                            bg = &s;
-                        break;
-                    }
-                    if (lv == 255)
-                        break;
-                    if (s.method == CColorSamplerIF::kMethodPigment) {
-                        uint8_t below[4] = {uint8_t(C[0]), uint8_t(C[1]), uint8_t(C[2]), uint8_t(C[3])};
-                        uint8_t mixed[4];
-                        UColorGradient::ColorBetween2Colors(s.table, below, 255 - lv, mixed, 256);
-                        for (int k = 0; k < N; ++k)
-                            C[k] = mixed[k];
-                    } else {
-                        for (int k = 0; k < N; ++k)
-                            C[k] = s.table[4 * lv + k];
-                    }
-                    painted = true;
-                    if (Overprint)
-                        for (int k = 0; k < N; ++k)
-                            D[k] = C[k];
-                    break;
-                }
-                case CColorSamplerIF::kMethodTexture: {
-                    if (lv == 255 || !s.reader ||
-                        !s.reader->GetPixel(f.imageLeft + long(x), f.imageTop + long(y), texel, s.originH,
-                                            s.originV, s.repeatMode))
-                        break;
-                    const int u = rmul(s.transparency, 255 - lv);
-                    const int tv = s.textureValue >= 0 && s.textureValue < kWorkTexel ? texel[s.textureValue] : 0;
-                    const int h = 255 - std::max(u, tv);
-                    for (int k = 0; k < N; ++k) {
-                        if (Lab && k > 0)
-                            C[k] = chromaScaled(C[k], h, texel[k], u) & 0xFF;
-                        else
-                            C[k] = rmul(255 - rmul(255 - C[k], h), 255 - rmul(255 - texel[k], u));
                         if (Overprint)
-                            D[k] = std::min(D[k], 255 - rmul(255 - texel[k], u));
+                            for (int k = 0; k < N; ++k)
+                                D[k] = std::min<int>(D[k], n[k]);
+                        break;
                     }
-                    painted = true;
-                    lv = 255;
-                    break;
-                }
-                default:
-                    break;
-                }
-                const int i = 255 - lv;
-                cov = cov + i - cov * i / 255;
-                acc += i;
-                prev = lv;
-            }
-            if (bg) {
-                if (bg->method == CColorSamplerIF::kMethodPigment) {
-                    const uint8_t* b = bg->table + 4 * cov;
-                    for (int k = 0; k < N; ++k) {
-                        if (Lab && k > 0)
-                            C[k] = (Predominance ? chromaScaled(C[k], back, b[k], fore) : chroma(C[k], b[k])) & 0xFF;
-                        else
-                            C[k] = rmul(fade(C[k], back), fade(b[k], fore));
+                    case CColorSamplerIF::kMethodPigment:
+                    case CColorSamplerIF::kMethodCorrosion: {
+                        if (!s.hasPlane) {
+                            if (!painted)
+                                bg = &s;
+                            break;
+                        }
+                        if (lv == 255)
+                            break;
+                        if (s.method == CColorSamplerIF::kMethodPigment) {
+                            for (int k = 0; k < N; ++k)
+                                C[k] = between(blend, s.table[k], C[k], 255 - lv);
+                        } else {
+                            for (int k = 0; k < N; ++k)
+                                C[k] = s.table[4 * lv + k];
+                        }
+                        painted = true;
+                        if (Overprint)
+                            for (int k = 0; k < N; ++k)
+                                D[k] = C[k];
+                        break;
                     }
-                } else if (cov == 0) {
-                    for (int k = 0; k < N; ++k)
-                        C[k] = bg->table[k];
+                    case CColorSamplerIF::kMethodTexture: {
+                        if (lv == 255 || !s.reader ||
+                            !s.reader->GetPixel(f.imageLeft + long(x), f.imageTop + long(y), texel, s.originH,
+                                                s.originV, s.repeatMode))
+                            break;
+                        const int u = rmul(s.transparency, 255 - lv);
+                        const int tv =
+                            s.textureValue >= 0 && s.textureValue < kWorkTexel ? texel[s.textureValue] : 0;
+                        const int h = 255 - std::max(u, tv);
+                        for (int k = 0; k < N; ++k) {
+                            if (Lab && k > 0)
+                                C[k] = chromaScaled(C[k], h, texel[k], u) & 0xFF;
+                            else
+                                C[k] = rmul(255 - rmul(255 - C[k], h), 255 - rmul(255 - texel[k], u));
+                            if (Overprint)
+                                D[k] = std::min(D[k], 255 - rmul(255 - texel[k], u));
+                        }
+                        painted = true;
+                        lv = 255;
+                        break;
+                    }
+                    default:
+                        break;
+                    }
+                    const int i = 255 - lv;
+                    cov = cov + i - cov * i / 255;
+                    acc += i;
+                    prev = lv;
                 }
-            }
-            for (int k = 0; k < N; ++k) {
-                const int value = Overprint ? (C[k] * (255 - dark) + D[k] * dark + 255) >> 8 : C[k];
-                out[k * f.dstPlane] = uint8_t(value);
+                if (bg) {
+                    if (bg->method == CColorSamplerIF::kMethodPigment) {
+                        const uint8_t* b = bg->table + 4 * cov;
+                        for (int k = 0; k < N; ++k) {
+                            if (Lab && k > 0)
+                                C[k] = (Predominance ? chromaScaled(C[k], back, b[k], fore)
+                                                     : chroma(C[k], b[k])) &
+                                       0xFF;
+                            else
+                                C[k] = rmul(fade(C[k], back), fade(b[k], fore));
+                        }
+                    } else if (cov == 0) {
+                        for (int k = 0; k < N; ++k)
+                            C[k] = bg->table[k];
+                    }
+                }
+                for (int k = 0; k < N; ++k) {
+                    const int value = Overprint ? (C[k] * (255 - dark) + D[k] * dark + 255) >> 8 : C[k];
+                    out[k * f.dstPlane] = uint8_t(value);
+                }
             }
         }
     }
@@ -303,7 +363,7 @@ template <int N, bool Lab, Family F> void paintChosen(TFrame& f)
     int16_t CColorSamplerIF::Name(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)          \
     {                                                                                                        \
         TFrame frame;                                                                                        \
-        if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))               \
+        if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))                \
             return refused;                                                                                  \
         paintChosen<N, Lab, F>(frame);                                                                       \
         return 0;                                                                                            \
@@ -337,8 +397,8 @@ int16_t CColorSamplerIF::FilterByteLabOverprintV9(TImageRect* src, TImageRect* d
     {
         // The conversion service is not reentrant.
         LockScope lock(*this);
-        converted = CStConvertColor::ConvertImage(&part, 0, 3, profile, nullptr, 3, -1, nullptr, -1, -1, false,
-                                                  -1, nullptr);
+        converted = CStConvertColor::ConvertImage(&part, 0, 3, profile, nullptr, 3, -1, nullptr, -1, -1,
+                                                  false, -1, nullptr);
     }
     // RGB values left in a Lab result would pass for colours.
     return converted ? 0 : kMemFullErr;

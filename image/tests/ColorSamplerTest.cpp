@@ -4,6 +4,7 @@
 #include "CColorSamplerIF.h"
 #include "ColorSamplerTestSupport.h"
 #include "FormulaConverter.h"
+#include "UColorGradient.h"
 
 #include <gtest/gtest.h>
 
@@ -394,6 +395,32 @@ TEST(ColorSamplerRoutines, LabChromaOverChromaStaysInsideItsRange)
             ASSERT_LE(want, 255);
             ASSERT_EQ(p.pixels[size_t((y * 256 + x) * 3 + 1)], want) << x << " under " << y;
             ASSERT_EQ(p.pixels[size_t((y * 256 + x) * 3 + 2)], 128);
+        }
+}
+
+TEST(ColorSamplerRoutines, PigmentBlendsAsTheColourGradientOverEveryColourAndLevel)
+{
+    // Corrosion lays (v0, v0, v0) from plane 0; Pigment then blends its solid
+    // colour over it at the level of plane 1.
+    Block design(256, 256, 2, true);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            design.at(x, y, 0) = uint8_t(x);
+            design.at(x, y, 1) = uint8_t(y);
+        }
+    const uint8_t solid[4] = {0, 77, 255, 0};
+    Record r(kRGB, 0);
+    r.Slot(kCorrosion, 0, Levels());
+    r.Slot(kPigment, 1, Flat({solid[0], solid[1], solid[2], solid[3]}));
+    const Painted p = Paint(r, design, 3, true, 4);
+    ASSERT_EQ(p.result, 0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const uint8_t below[4] = {uint8_t(x), uint8_t(x), uint8_t(x), 0};
+            uint8_t want[4];
+            UColorGradient::ColorBetween2Colors(solid, below, 255 - y, want, 256);
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(p.pixels[size_t((y * 256 + x) * 3 + k)], want[k]) << x << "," << y << " " << k;
         }
 }
 
