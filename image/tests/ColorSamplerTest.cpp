@@ -553,6 +553,21 @@ TEST(ColorSamplerRoutines, TextureValueAndDarkestTexel)
     EXPECT_EQ(m.pixels[0], 89);
 }
 
+TEST(ColorSamplerRoutines, LabTexturesScaleTheirChroma)
+{
+    TextureTile tile;
+    Record r(kLab, 0);
+    const int s = r.Slot(kTexture, 0, Flat({0, 0, 0, 0}));
+    r.d.textureRect[s] = &tile.block.rect;
+    Block design(1, 1, 1, true);
+    const Painted p = Paint(r, design, 3);
+    ASSERT_EQ(p.result, 0);
+    // Texel (1, 2, 77) at full strength (u 255, h 0) over paper: L takes
+    // rmul(255, 1) = 1; a and b take 128 + floor(sc(t - 128, 255)), i.e.
+    // 128 - 125 and 128 - 50.
+    EXPECT_EQ(p.pixels, (std::vector<uint8_t>{1, 3, 78}));
+}
+
 // --- Lab production -----------------------------------------------------------
 
 TEST(ColorSamplerRoutines, LabProductionConvertsEachPixelOnceOrAnswersTheFailure)
