@@ -1,5 +1,5 @@
 // A small stand-in for the layer pipeline's way of running a filter: Prepare
-// once, then Filter on the given rectangles, cut into horizontal bands of
+// once, the source question, then Filter on the given rectangles, cut into horizontal bands of
 // equal height (the last taking the remainder) that run on their own threads
 // when the filter is parallel, the runner has at least two tasks and every
 // rectangle passed starts at (0, 0). The answer is the first non-zero band
@@ -23,9 +23,24 @@ public:
 
     explicit FilterRunner(int tasks = 1) : _tasks(tasks) {}
 
-    int16_t Run(CImageFilter& filter, TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+    // One run over one tile: Prepare, the source question for the
+    // destination tile (a non-zero answer ends the run), then Filter. The
+    // test's blocks stand for the tile buffers.
+    int16_t Run(CImageFilter& filter, TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect,
+                int16_t mode = 3)
     {
         filter.Prepare(nullptr);
+        if (dstRect) {
+            qelTypes::TChannelMap dstMap{}, srcMap{};
+            dstMap.mode = mode;
+            dstMap.composite = (uint64_t(1) << qelTypes::TChannelMap::CompositeChannels(mode)) - 1;
+            srcMap = dstMap;
+            int srcMode = mode;
+            VRect asked{};
+            if (const int16_t r = filter.CalculateSrcInfo(&asked, &srcMap, &srcMode, dstRect, &dstMap, mode))
+                return r;
+            askedSource = asked;
+        }
         return Filter(filter, src, dst, srcRect, dstRect);
     }
 
@@ -67,6 +82,7 @@ public:
     }
 
     int lastBands = 0;
+    VRect askedSource{};
 
 private:
     static int16_t guarded(CImageFilter& filter, TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)

@@ -283,6 +283,9 @@ TEST(ConvertColorProfileFilter, DefaultsSourceRequestAndSpaceCodes)
     EXPECT_EQ(mode, 6);
     FormulaConverter converter;
     Block src(4, 4, 3, false), dst(4, 4, 3, false, 8, 3, 0x5A);
+    // The runner stops at the source question: no conversion is tried.
+    EXPECT_EQ(FilterRunner(2).Run(filter, &src.rect, &dst.rect, &rect, &rect), -50);
+    EXPECT_EQ(converter.calls, 0);
     EXPECT_EQ(filter.Filter(&src.rect, &dst.rect, &rect, &rect), -108);
     setUp(filter, 0, 7);
     EXPECT_EQ(filter.Filter(&src.rect, &dst.rect, &rect, &rect), -108);
