@@ -194,13 +194,13 @@ template <int N, bool Lab, bool Overprint, bool Predominance> void paint(TFrame&
     const int maxInk = d.maxInk;
     uint8_t texel[kWorkTexel] = {};
     const TBetween& blend = betweenTable();
-    // Per pixel of a chunk, one value a slot; slots without a plane keep
+    // Per slot, the values of a chunk of pixels; slots without a plane keep
     // their constant.
     const size_t slots = f.slots.size();
     std::vector<uint8_t> values(size_t(kChunk) * std::max<size_t>(slots, 1));
     for (size_t si = 0; si < slots; ++si)
         for (int64_t j = 0; j < kChunk; ++j)
-            values[size_t(j) * slots + si] = f.slots[si].constant;
+            values[si * size_t(kChunk) + size_t(j)] = f.slots[si].constant;
     int start[4] = {255, 255, 255, 255};
     if (Lab)
         start[1] = start[2] = 128;
@@ -217,12 +217,16 @@ template <int N, bool Lab, bool Overprint, bool Predominance> void paint(TFrame&
                 if (!s.hasPlane)
                     continue;
                 const uint8_t* p = srow + s.planeOffset + x0 * f.srcCol;
-                for (int64_t j = 0; j < count; ++j)
-                    values[size_t(j) * slots + si] = p[j * f.srcCol];
+                uint8_t* to = values.data() + si * size_t(kChunk);
+                if (f.srcCol == 1)
+                    std::memcpy(to, p, size_t(count));
+                else
+                    for (int64_t j = 0; j < count; ++j)
+                        to[j] = p[j * f.srcCol];
             }
             for (int64_t j = 0; j < count; ++j, out += f.dstCol) {
                 const int64_t x = x0 + j;
-                const uint8_t* pixelValues = values.data() + size_t(j) * slots;
+                const uint8_t* pixelValues = values.data() + size_t(j);
                 int C[4] = {start[0], start[1], start[2], start[3]};
                 int D[4] = {255, 255, 255, 255};
                 bool painted = false;
@@ -230,7 +234,7 @@ template <int N, bool Lab, bool Overprint, bool Predominance> void paint(TFrame&
                 int prev = 255, cov = 0, acc = 0;
                 for (size_t si = 0; si < slots; ++si) {
                     const TSlot& s = f.slots[si];
-                    const int v = pixelValues[si];
+                    const int v = pixelValues[si * size_t(kChunk)];
                     int lv = v;
                     if (s.method >= CColorSamplerIF::kMethodAdd &&
                         s.method <= CColorSamplerIF::kMethodCorrosion) {
@@ -247,14 +251,25 @@ template <int N, bool Lab, bool Overprint, bool Predominance> void paint(TFrame&
                             for (int k = 0; k < N; ++k)
                                 C[k] = n[k];
                             painted = true;
+                        } else if (!Predominance) {
+                            // The weights below are 255 each: the products
+                            // reduce to these (equal for every 8-bit value).
+                            for (int k = 0; k < N; ++k) {
+                                if (Lab && k > 0)
+                                    C[k] = chroma(C[k], n[k]) & 0xFF;
+                                else if (s.method == CColorSamplerIF::kMethodAdd)
+                                    C[k] = std::max(0, C[k] + n[k] - 255);
+                                else
+                                    C[k] = rmul(C[k], n[k]);
+                            }
                         } else {
                             // A: the weight of the new ink, B: that of the colour
-                            // below (255 each without predominance).
+                            // below.
                             const int A = 255 - rmul(255 - prev, 255 - fore);
                             const int B = 255 - rmul(255 - lv, 255 - back);
                             for (int k = 0; k < N; ++k) {
                                 if (Lab && k > 0) {
-                                    C[k] = Predominance ? chromaScaled(C[k], B, n[k], A) : chroma(C[k], n[k]);
+                                    C[k] = chromaScaled(C[k], B, n[k], A);
                                 } else if (s.method == CColorSamplerIF::kMethodAdd) {
                                     const int dsum = rmul(255 - C[k], B) + rmul(255 - n[k], A);
                                     C[k] = dsum < 255 ? 255 - dsum : 0;
