@@ -1,0 +1,420 @@
+// The method and overprint routines of the colour sampler's current
+// generation. Per call the record is checked and turned into a list of used
+// slots, each with its ink table (curve, transparency and support density in
+// one look-up) and its texture reader; then one kernel, chosen by colour
+// space, routine family and predominance, paints every pixel with integer
+// arithmetic only.
+
+#include "CColorSamplerIF.h"
+#include "CImageRapp.h"
+#include "CStConvertColor.h"
+#include "UColorGradient.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using qelTypes::TImageRect;
+using qelTypes::VRect;
+
+// (a x b + 255) >> 8: the product of two 8-bit values scaled by 255.
+inline int rmul(int a, int b)
+{
+    return (a * b + 255) >> 8;
+}
+
+inline int fade(int x, int f)
+{
+    return 255 - rmul(255 - x, f);
+}
+
+// x / 256 rounded toward minus infinity (arithmetic shift).
+inline int floor256(int x)
+{
+    return x >> 8;
+}
+
+// The room left around a chroma offset.
+inline int room(int o)
+{
+    return 256 - 2 * std::abs(o);
+}
+
+inline int sc(int x, int f)
+{
+    return floor256(x * f + 255);
+}
+
+// A chroma component laid over another: the new offset fills the room the
+// old one leaves, so the result stays inside 0..255.
+inline int chroma(int c, int n)
+{
+    return c + floor256(room(c - 128) * (n - 128));
+}
+
+inline int chromaScaled(int c, int f, int n, int g)
+{
+    const int o = sc(c - 128, f);
+    return o + 128 + floor256(room(o) * sc(n - 128, g));
+}
+
+constexpr int kWorkTexel = qelTypes::kMaxPlanes;
+// Pixels whose values are gathered at once (a few kilobytes for 57 slots).
+constexpr int64_t kChunk = 128;
+
+// between(c1, c2, t) = c2 - round((c2 - c1) x t / 255), the colour gradient's
+// blend: the rounded part depends on the difference and the position only
+// and is odd in the difference, so it is taken once from the gradient itself
+// for differences 0 to 255 and every position.
+struct TBetween {
+    uint8_t part[256][256];
+    TBetween()
+    {
+        for (int d = 0; d < 256; ++d)
+            for (int t = 0; t < 256; ++t) {
+                const uint8_t first[4] = {uint8_t(255 - d), 0, 0, 0}, second[4] = {255, 0, 0, 0};
+                uint8_t out[4];
+                UColorGradient::ColorBetween2Colors(first, second, t, out, 256);
+                part[d][t] = uint8_t(255 - out[0]);
+            }
+    }
+};
+
+const TBetween& betweenTable()
+{
+    static const TBetween table;
+    return table;
+}
+
+inline int between(const TBetween& table, int c1, int c2, int t)
+{
+    const int d = c2 - c1;
+    return d >= 0 ? c2 - table.part[d][t] : c2 + table.part[-d][t];
+}
+
+struct TSlot {
+    int index;
+    int method;
+    bool hasPlane;
+    uint8_t constant;     // value of a slot without a plane
+    int64_t planeOffset;  // from the source rectangle's row start
+    const uint8_t* table; // colour table of the routine's space
+    std::unique_ptr<CImageRapp> reader;
+    int transparency;
+    int textureValue;
+    long originH, originV, repeatMode;
+    uint8_t ink[256];
+};
+
+// Everything a kernel reads, prepared once per call.
+struct TFrame {
+    const TColorSamplerData* d = nullptr;
+    std::vector<TSlot> slots;
+    const uint8_t* srcOrigin = nullptr;
+    int64_t srcCol = 0, srcRow = 0;
+    uint8_t* dstOrigin = nullptr;
+    int64_t dstCol = 0, dstRow = 0, dstPlane = 0;
+    int64_t width = 0, height = 0;
+    long imageLeft = 0, imageTop = 0;
+};
+
+// Checks the call and builds the frame; a non-zero answer means nothing is
+// to be written (0 for an empty rectangle).
+int16_t prepare(const TColorSamplerData& d, TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect,
+                bool rgbTables, TFrame& frame)
+{
+    if (d.channelCount < 0 || d.channelCount > TColorSamplerData::kSlots)
+        return CImageFilter::kParamErr;
+    if (!dst || !dstRect)
+        return CImageFilter::kParamErr;
+    frame.d = &d;
+    frame.width = int64_t(dstRect->right) - dstRect->left;
+    frame.height = int64_t(dstRect->bottom) - dstRect->top;
+    frame.dstCol = dst->colBytes;
+    frame.dstRow = dst->rowBytes;
+    frame.dstPlane = dst->planeBytes;
+    frame.dstOrigin =
+        static_cast<uint8_t*>(dst->data) + dstRect->left * dst->colBytes + dstRect->top * dst->rowBytes;
+    frame.imageLeft = long(dst->bounds.left) + dstRect->left;
+    frame.imageTop = long(dst->bounds.top) + dstRect->top;
+    const VRect& sr = srcRect ? *srcRect : *dstRect;
+    const int planes = src ? src->hiPlane - src->loPlane + 1 : 0;
+    if (src) {
+        frame.srcCol = src->colBytes;
+        frame.srcRow = src->rowBytes;
+        frame.srcOrigin =
+            static_cast<const uint8_t*>(src->data) + sr.left * src->colBytes + sr.top * src->rowBytes;
+    }
+    frame.slots.reserve(size_t(d.channelCount));
+    for (int s = 0; s < d.channelCount; ++s) {
+        const int ch = d.channelNo[s];
+        const int m = d.channelMethod[s];
+        // Ignored slots, and slots whose plane the source block does not
+        // hold (never read past the block).
+        if (ch == -1 || m == CColorSamplerIF::kMethodDisable || ch < -2 || (ch >= 0 && ch >= planes))
+            continue;
+        TSlot& slot = frame.slots.emplace_back();
+        slot.index = s;
+        slot.method = m;
+        slot.hasPlane = ch >= 0;
+        slot.planeOffset = slot.hasPlane ? int64_t(ch) * src->planeBytes : 0;
+        // Without a plane: no ink for Add, Multiply and Texture, paper for
+        // Pigment and Corrosion; no ink for any other method.
+        slot.constant = (m == CColorSamplerIF::kMethodAdd || m == CColorSamplerIF::kMethodMultiply ||
+                         m == CColorSamplerIF::kMethodTexture)
+                            ? 0
+                            : 255;
+        slot.table = rgbTables ? d.channelGradientRGB[s] : d.channelGradient[s];
+        slot.transparency = d.transparency[s];
+        slot.textureValue = d.textureValue[s];
+        slot.originH = d.textureOriginH[s];
+        slot.originV = d.textureOriginV[s];
+        slot.repeatMode = d.textureRepeatMode[s];
+        if (m == CColorSamplerIF::kMethodTexture && d.textureRect[s])
+            slot.reader = std::make_unique<CImageRapp>(d.textureRect[s], d.textureRepeat[s]);
+        const uint8_t* curve = d.globalCurve ? d.globalCurve : d.channelCurve[s];
+        for (int j = 0; j < 256; ++j) {
+            const int g = curve ? curve[j] : j;
+            slot.ink[j] = uint8_t(rmul(rmul(255 - g, d.transparency[s]), d.supportDensity));
+        }
+    }
+    return 0;
+}
+
+// N components; Lab: a and b follow the chroma rules; Overprint: the darkest
+// colour is kept and mixed in; Predominance: back or fore predominance set.
+template <int N, bool Lab, bool Overprint, bool Predominance> void paint(TFrame& f)
+{
+    const TColorSamplerData& d = *f.d;
+    const int back = d.backPredominance, fore = d.forePredominance, dark = d.darkPredominance;
+    const int maxInk = d.maxInk;
+    uint8_t texel[kWorkTexel] = {};
+    const TBetween& blend = betweenTable();
+    // Per slot, the values of a chunk of pixels; slots without a plane keep
+    // their constant.
+    const size_t slots = f.slots.size();
+    std::vector<uint8_t> values(size_t(kChunk) * std::max<size_t>(slots, 1));
+    for (size_t si = 0; si < slots; ++si)
+        for (int64_t j = 0; j < kChunk; ++j)
+            values[si * size_t(kChunk) + size_t(j)] = f.slots[si].constant;
+    int start[4] = {255, 255, 255, 255};
+    if (Lab)
+        start[1] = start[2] = 128;
+    for (int64_t y = 0; y < f.height; ++y) {
+        const uint8_t* srow = f.srcOrigin ? f.srcOrigin + y * f.srcRow : nullptr;
+        uint8_t* out = f.dstOrigin + y * f.dstRow;
+        for (int64_t x0 = 0; x0 < f.width; x0 += kChunk) {
+            const int64_t count = std::min<int64_t>(kChunk, f.width - x0);
+            // The chunk's values plane by plane in sequential passes, so that
+            // the pixels read them from a small buffer rather than a byte
+            // from every plane in turn.
+            for (size_t si = 0; si < slots; ++si) {
+                const TSlot& s = f.slots[si];
+                if (!s.hasPlane)
+                    continue;
+                const uint8_t* p = srow + s.planeOffset + x0 * f.srcCol;
+                uint8_t* to = values.data() + si * size_t(kChunk);
+                if (f.srcCol == 1)
+                    std::memcpy(to, p, size_t(count));
+                else
+                    for (int64_t j = 0; j < count; ++j)
+                        to[j] = p[j * f.srcCol];
+            }
+            for (int64_t j = 0; j < count; ++j, out += f.dstCol) {
+                const int64_t x = x0 + j;
+                const uint8_t* pixelValues = values.data() + size_t(j);
+                int C[4] = {start[0], start[1], start[2], start[3]};
+                int D[4] = {255, 255, 255, 255};
+                bool painted = false;
+                const TSlot* bg = nullptr;
+                int prev = 255, cov = 0, acc = 0;
+                for (size_t si = 0; si < slots; ++si) {
+                    const TSlot& s = f.slots[si];
+                    const int v = pixelValues[si * size_t(kChunk)];
+                    int lv = v;
+                    if (s.method >= CColorSamplerIF::kMethodAdd &&
+                        s.method <= CColorSamplerIF::kMethodCorrosion) {
+                        const int i = std::max(0, std::min<int>(s.ink[v], maxInk - acc));
+                        lv = 255 - i;
+                    }
+                    switch (s.method) {
+                    case CColorSamplerIF::kMethodAdd:
+                    case CColorSamplerIF::kMethodMultiply: {
+                        if (lv == 255)
+                            break;
+                        const uint8_t* n = s.table + 4 * lv;
+                        if (!painted) {
+                            for (int k = 0; k < N; ++k)
+                                C[k] = n[k];
+                            painted = true;
+                        } else if (!Predominance) {
+                            // The weights below are 255 each: the products
+                            // reduce to these (equal for every 8-bit value).
+                            for (int k = 0; k < N; ++k) {
+                                if (Lab && k > 0)
+                                    C[k] = chroma(C[k], n[k]) & 0xFF;
+                                else if (s.method == CColorSamplerIF::kMethodAdd)
+                                    C[k] = std::max(0, C[k] + n[k] - 255);
+                                else
+                                    C[k] = rmul(C[k], n[k]);
+                            }
+                        } else {
+                            // A: the weight of the new ink, B: that of the colour
+                            // below.
+                            const int A = 255 - rmul(255 - prev, 255 - fore);
+                            const int B = 255 - rmul(255 - lv, 255 - back);
+                            for (int k = 0; k < N; ++k) {
+                                if (Lab && k > 0) {
+                                    C[k] = chromaScaled(C[k], B, n[k], A);
+                                } else if (s.method == CColorSamplerIF::kMethodAdd) {
+                                    const int dsum = rmul(255 - C[k], B) + rmul(255 - n[k], A);
+                                    C[k] = dsum < 255 ? 255 - dsum : 0;
+                                } else {
+                                    C[k] = rmul(fade(C[k], B), fade(n[k], A));
+                                }
+                                C[k] &= 0xFF;
+                            }
+                        }
+                        if (Overprint)
+                            for (int k = 0; k < N; ++k)
+                                D[k] = std::min<int>(D[k], n[k]);
+                        break;
+                    }
+                    case CColorSamplerIF::kMethodPigment:
+                    case CColorSamplerIF::kMethodCorrosion: {
+                        if (!s.hasPlane) {
+                            if (!painted)
+                                bg = &s;
+                            break;
+                        }
+                        if (lv == 255)
+                            break;
+                        if (s.method == CColorSamplerIF::kMethodPigment) {
+                            for (int k = 0; k < N; ++k)
+                                C[k] = between(blend, s.table[k], C[k], 255 - lv);
+                        } else {
+                            for (int k = 0; k < N; ++k)
+                                C[k] = s.table[4 * lv + k];
+                        }
+                        painted = true;
+                        if (Overprint)
+                            for (int k = 0; k < N; ++k)
+                                D[k] = C[k];
+                        break;
+                    }
+                    case CColorSamplerIF::kMethodTexture: {
+                        if (lv == 255 || !s.reader ||
+                            !s.reader->GetPixel(f.imageLeft + long(x), f.imageTop + long(y), texel, s.originH,
+                                                s.originV, s.repeatMode))
+                            break;
+                        const int u = rmul(s.transparency, 255 - lv);
+                        const int tv =
+                            s.textureValue >= 0 && s.textureValue < kWorkTexel ? texel[s.textureValue] : 0;
+                        const int h = 255 - std::max(u, tv);
+                        for (int k = 0; k < N; ++k) {
+                            if (Lab && k > 0)
+                                C[k] = chromaScaled(C[k], h, texel[k], u) & 0xFF;
+                            else
+                                C[k] = rmul(255 - rmul(255 - C[k], h), 255 - rmul(255 - texel[k], u));
+                            if (Overprint)
+                                D[k] = std::min(D[k], 255 - rmul(255 - texel[k], u));
+                        }
+                        painted = true;
+                        lv = 255;
+                        break;
+                    }
+                    default:
+                        break;
+                    }
+                    const int i = 255 - lv;
+                    cov = cov + i - cov * i / 255;
+                    acc += i;
+                    prev = lv;
+                }
+                if (bg) {
+                    if (bg->method == CColorSamplerIF::kMethodPigment) {
+                        const uint8_t* b = bg->table + 4 * cov;
+                        for (int k = 0; k < N; ++k) {
+                            if (Lab && k > 0)
+                                C[k] = (Predominance ? chromaScaled(C[k], back, b[k], fore)
+                                                     : chroma(C[k], b[k])) &
+                                       0xFF;
+                            else
+                                C[k] = rmul(fade(C[k], back), fade(b[k], fore));
+                        }
+                    } else if (cov == 0) {
+                        for (int k = 0; k < N; ++k)
+                            C[k] = bg->table[k];
+                    }
+                }
+                for (int k = 0; k < N; ++k) {
+                    const int value = Overprint ? (C[k] * (255 - dark) + D[k] * dark + 255) >> 8 : C[k];
+                    out[k * f.dstPlane] = uint8_t(value);
+                }
+            }
+        }
+    }
+}
+
+enum class Family { Method, Overprint };
+
+template <int N, bool Lab, Family F> void paintChosen(TFrame& f)
+{
+    constexpr bool over = F == Family::Overprint;
+    const bool predominance = f.d->backPredominance != 255 || f.d->forePredominance != 255;
+    if (predominance)
+        paint<N, Lab, over, true>(f);
+    else
+        paint<N, Lab, over, false>(f);
+}
+
+} // namespace
+
+#define QEL_SAMPLER_ROUTINE(Name, N, Lab, F)                                                                 \
+    int16_t CColorSamplerIF::Name(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)          \
+    {                                                                                                        \
+        TFrame frame;                                                                                        \
+        if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))                \
+            return refused;                                                                                  \
+        paintChosen<N, Lab, F>(frame);                                                                       \
+        return 0;                                                                                            \
+    }
+
+QEL_SAMPLER_ROUTINE(FilterByteRGBMethodV9, 3, false, Family::Method)
+QEL_SAMPLER_ROUTINE(FilterByteLabMethodV9, 3, true, Family::Method)
+QEL_SAMPLER_ROUTINE(FilterByteCMYKMethodV9, 4, false, Family::Method)
+QEL_SAMPLER_ROUTINE(FilterByteRGBOverprintV9, 3, false, Family::Overprint)
+QEL_SAMPLER_ROUTINE(FilterByteCMYKOverprintV9, 4, false, Family::Overprint)
+
+#undef QEL_SAMPLER_ROUTINE
+
+int16_t CColorSamplerIF::FilterByteLabOverprintV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                  VRect* dstRect)
+{
+    TFrame frame;
+    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, true, frame))
+        return refused;
+    paintChosen<3, false, Family::Overprint>(frame);
+    if (!_data.convertToLab || frame.width <= 0 || frame.height <= 0)
+        return 0;
+    // Exactly this call's rectangle: the other bands share the block.
+    TImageRect part = *dst;
+    part.bounds = VRect{dst->bounds.top + dstRect->top, dst->bounds.left + dstRect->left,
+                        dst->bounds.top + dstRect->bottom, dst->bounds.left + dstRect->right};
+    part.data = frame.dstOrigin;
+    char profile[sizeof _data.rgbProfileName + 1] = {};
+    std::memcpy(profile, _data.rgbProfileName, sizeof _data.rgbProfileName);
+    bool converted = false;
+    {
+        // The conversion service is not reentrant.
+        LockScope lock(*this);
+        converted = CStConvertColor::ConvertImage(&part, 0, 3, profile, nullptr, 3, -1, nullptr, -1, -1,
+                                                  false, -1, nullptr);
+    }
+    // RGB values left in a Lab result would pass for colours.
+    return converted ? 0 : kMemFullErr;
+}
