@@ -3,6 +3,7 @@
 
 #include "CColorSamplerIF.h"
 #include "ColorSamplerTestSupport.h"
+#include "ImageTestSupport.h"
 #include "FormulaConverter.h"
 #include "UColorGradient.h"
 
@@ -585,8 +586,11 @@ TEST(ColorSamplerRoutines, LabProductionConvertsEachPixelOnceOrAnswersTheFailure
     const Painted rgb = Paint(r, design, 3, true, 4);
     ASSERT_EQ(rgb.result, 0);
     r.d.convertToLab = 1;
-    // No conversion service: the RGB values must not pass for Lab.
-    EXPECT_EQ(Paint(r, design, 3, true, 4).result, -108);
+    {
+        // No conversion service: the RGB values must not pass for Lab.
+        imagetest::WithoutColourGlobals noGlobals;
+        EXPECT_EQ(Paint(r, design, 3, true, 4).result, -108);
+    }
     filtertest::FormulaConverter converter;
     const Painted lab = Paint(r, design, 3, false, 4);
     ASSERT_EQ(lab.result, 0);
