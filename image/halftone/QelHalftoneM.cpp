@@ -290,7 +290,9 @@ extern "C" int qel_halftone_m(VipsImage* in, VipsImage* out, htCfgCh** bands, in
             return -1;
         }
     }
-    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_FATSTRIP, in, nullptr))
+    // The demand hint copies the header of in; the output's own format
+    // follows.
+    if (qelvips_demand_hint(out, VIPS_DEMAND_STYLE_FATSTRIP, in, nullptr))
         return -1;
     out->BandFmt = VIPS_FORMAT_UCHAR;
     out->Bbits = 8;
@@ -320,8 +322,6 @@ extern "C" int qel_halftone_m(VipsImage* in, VipsImage* out, htCfgCh** bands, in
         return -1;
     HalftoneOp* record = op.release();
     g_signal_connect(out, "close", G_CALLBACK(end_qel_halftone), record);
-    if (qelvips_demand_hint(out, VIPS_DEMAND_STYLE_FATSTRIP, in, nullptr))
-        return -1;
     return vips_image_generate(out, start_m_halftone_m_band, halftone_m_gen, stop_m_halftone_m_band, in, record);
 }
 
