@@ -189,11 +189,10 @@ int qelGE_RasterCurve(qelGE_CurveMap map, int index, int bits, int32_t* table, u
         if (bits != 8 && bits != 16)
             return kFailed;
         const uint64_t entries = bits == 8 ? 256 : 65536;
-        if (size)
-            *size = entries;
         if (table) {
-            // The table's room is known only from the size: without it the
-            // curve is not written.
+            // The table's room is known only from the caller's size, read
+            // before the answer replaces it: without it, or with too little
+            // room, the curve is not written.
             if (!size || *size < entries)
                 return kFailed;
             const NCurve* curve = curveOf(map);
@@ -201,6 +200,8 @@ int qelGE_RasterCurve(qelGE_CurveMap map, int index, int bits, int32_t* table, u
             if (!ok)
                 return kFailed;
         }
+        if (size)
+            *size = entries;
         return 0;
     } catch (...) {
         return kFailed;
