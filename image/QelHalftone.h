@@ -41,7 +41,7 @@ extern "C" {
 // The angle and frequency a clustered screen of this cell mode, height and
 // shape uses at these resolutions (dots per inch); cell -1 is the seamless
 // mode 5. Returns 0.
-QEL_VIPS_API int qel_GetCorrectRasterAngleAndFrecuency(double* frequency, double* angle, int cell, int height,
-                                                       int shape, double xres, double yres);
+int qel_GetCorrectRasterAngleAndFrecuency(double* frequency, double* angle, int cell, int height,
+                                           int shape, double xres, double yres);
 
 } // extern "C"
