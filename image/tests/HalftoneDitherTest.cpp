@@ -1,6 +1,7 @@
 // The halftone base: tone tables, level positions, linearisation and the
 // numeric utilities, seen through the plain matrix screen.
 
+#include "HalftoneTestSupport.h"
 #include "TDitherMatrix.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,7 @@ std::unique_ptr<TDitherMatrix> plain(int levels, bool geometric = false, bool no
     return s;
 }
 
-// Mean printed amount over a 257 x 257 block of one 16-bit tone.
-double coverage(TDither& s, unsigned short value)
-{
-    std::vector<unsigned short> line(257, value);
-    std::vector<unsigned char> out(257);
-    double sum = 0;
-    for (int y = 0; y < 257; ++y) {
-        std::fill(out.begin(), out.end(), 0);
-        s.Dither(0, y, line.data(), out.data(), 257, 1);
-        for (unsigned char b : out)
-            sum += s.levelValue(b);
-    }
-    return sum / (257.0 * 257.0);
-}
+using halftonetest::MeanLevel;
 
 TEST(HalftoneDither, TwoLevelsPrintWhereTheToneReachesTheThreshold)
 {
@@ -123,10 +111,10 @@ TEST(HalftoneDither, CoverageRisesWithToneAndNormalisedMatchesIt)
         auto normalised = plain(levels, true, true);
         double last = -1;
         for (int a = 0; a <= 255; a += 15) {
-            const double raw = coverage(*geometric, static_cast<unsigned short>(a * 257));
+            const double raw = MeanLevel(*geometric, static_cast<unsigned short>(a * 257));
             EXPECT_GE(raw, last);
             last = raw;
-            EXPECT_NEAR(coverage(*normalised, static_cast<unsigned short>(a * 257)), a / 255.0, 0.01) << a;
+            EXPECT_NEAR(MeanLevel(*normalised, static_cast<unsigned short>(a * 257)), a / 255.0, 0.01) << a;
         }
     }
 }

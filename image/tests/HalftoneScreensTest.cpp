@@ -1,6 +1,7 @@
 // The matrix, error-diffusion and clustered-dot screens.
 
 #include "HTSpot.h"
+#include "HalftoneTestSupport.h"
 #include "HTThresholdTables.h"
 #include "TDitherCluster.h"
 #include "TDitherMatrix.h"
@@ -145,20 +146,7 @@ TEST(MatrixScreens, MixingCurvePassesThroughItsMiddlePoint)
     EXPECT_EQ(mixed.levelStart(1), 16383);
 }
 
-// Mean printed amount of every variant over a 257 x 257 block.
-double meanLevel(TDither& s, unsigned short tone)
-{
-    std::vector<unsigned short> line(257, tone);
-    std::vector<unsigned char> out(257);
-    double sum = 0;
-    for (int y = 0; y < 257; ++y) {
-        std::fill(out.begin(), out.end(), 0);
-        s.Dither(0, y, line.data(), out.data(), 257, 1);
-        for (unsigned char b : out)
-            sum += s.levelValue(b);
-    }
-    return sum / (257.0 * 257.0);
-}
+using halftonetest::MeanLevel;
 
 TEST(MatrixScreens, EveryVariantGrowsWithTheTone)
 {
@@ -181,14 +169,14 @@ TEST(MatrixScreens, EveryVariantGrowsWithTheTone)
         for (size_t i = 0; i < screens.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "levels " << levels << " screen " << i);
             TDither& s = ready(*screens[i]);
-            EXPECT_EQ(meanLevel(s, 0), 0.0);
+            EXPECT_EQ(MeanLevel(s, 0), 0.0);
             double last = 0;
             for (int a = 16; a <= 255; a += 16) {
-                const double m = meanLevel(s, static_cast<unsigned short>(a * 257));
+                const double m = MeanLevel(s, static_cast<unsigned short>(a * 257));
                 EXPECT_GE(m, last - 0.002) << a;
                 last = m;
             }
-            EXPECT_GT(meanLevel(s, 65535), 0.95);
+            EXPECT_GT(MeanLevel(s, 65535), 0.95);
         }
     }
 }
@@ -368,11 +356,11 @@ TEST(ClusterScreen, EveryShapeGrowsWithTheToneAndThreadsBuildAlike)
         ready(s);
         double last = 0;
         for (int a = 32; a <= 224; a += 32) {
-            const double m = meanLevel(s, static_cast<unsigned short>(a * 257));
+            const double m = MeanLevel(s, static_cast<unsigned short>(a * 257));
             EXPECT_GE(m, last) << a;
             last = m;
         }
-        EXPECT_EQ(meanLevel(s, 65535), 1.0);
+        EXPECT_EQ(MeanLevel(s, 65535), 1.0);
     }
     // Screens built at once on several threads get the same tables.
     std::vector<std::unique_ptr<TDitherCluster>> built(6);
@@ -397,7 +385,7 @@ TEST(ClusterScreen, NormalisedCoverageMatchesTheTone)
     TDitherCluster s(257, 257, 45, 60, 600, 600, 0, 100, false, 0, kSpotRound, 1, true, true, false);
     ready(s);
     for (int a = 0; a <= 255; a += 17)
-        EXPECT_NEAR(meanLevel(s, static_cast<unsigned short>(a * 257)), a / 255.0, 0.02) << a;
+        EXPECT_NEAR(MeanLevel(s, static_cast<unsigned short>(a * 257)), a / 255.0, 0.02) << a;
 }
 
 } // namespace
