@@ -93,7 +93,6 @@ TEST(CurveMapFunctions, XmlTextInTwoCalls)
     std::vector<int32_t> in(3), out(3);
     EXPECT_EQ(qelGE_GetPointsCurve(back.handle, 0, in.data(), out.data(), &n), 0);
     EXPECT_EQ(out, (std::vector<int32_t>{0, 200, 255}));
-    EXPECT_EQ(qelGE_LoadCurveMapFromXML("<Curves><a>0,0;255,128</a><b>0,255;255,0</b></Curves>") != nullptr, true);
     Map two(qelGE_LoadCurveMapFromXML("<Curves><a>0,0;255,128</a><b>0,255;255,0</b></Curves>"));
     EXPECT_EQ(qelGE_CountCurves(two.handle), 2);
     EXPECT_EQ(qelGE_LoadCurveMapFromXML("<Curves><a>0,0"), nullptr);

@@ -71,6 +71,45 @@ TEST(HalftoneEngine, InitialisesEachVariantAndAnswersTheLineSize)
     EXPECT_EQ(out[1], 0);
 }
 
+TEST(HalftoneEngine, FlagsPickLevelSpacingAndAccumulation)
+{
+    Engine even = make(8, 4, 64), geometric = make(8, 4, 64);
+    libHT_InitFM(even.get(), 0, nullptr, 0);
+    libHT_InitFM(geometric.get(), 0, nullptr, kHTGeometric);
+    EXPECT_EQ(even->screen()->levelStart(1), 21845);
+    EXPECT_EQ(geometric->screen()->levelStart(1), 32767);
+    // Bit 1 switches the accumulating screen to its second mode.
+    Engine mode0 = make(8, 4, 64), mode1 = make(8, 4, 64);
+    TFMScreenParams p{0, 1, 0, -1, -1, nullptr, nullptr, nullptr, 0, 5};
+    libHT_InitFM(mode0.get(), 3, &p, 0);
+    libHT_InitFM(mode1.get(), 3, &p, kHTAccuMode);
+    std::vector<unsigned char> in(64, 150), a(64, 0), b(64, 0);
+    int differ = 0;
+    for (int y = 0; y < 64; ++y) {
+        std::fill(a.begin(), a.end(), 0);
+        std::fill(b.begin(), b.end(), 0);
+        libHT_ProcessarLinia(mode0.get(), 0, y, in.data(), a.data(), 64);
+        libHT_ProcessarLinia(mode1.get(), 0, y, in.data(), b.data(), 64);
+        differ += a != b;
+    }
+    EXPECT_GT(differ, 0);
+    // Bit 9 of the matrix flags places the matrix alike in every band.
+    Engine band0 = make(8, 2, 64), band2 = make(8, 2, 64), same2 = make(8, 2, 64);
+    TFMScreenParams first{0, 4, 0, -1, -1, nullptr, nullptr, nullptr, 0, 3};
+    TFMScreenParams third{2, 4, 0, -1, -1, nullptr, nullptr, nullptr, 0, 3};
+    TFMScreenParams alike{2, 4, kHTMatrixSameInAllBands, -1, -1, nullptr, nullptr, nullptr, 0, 3};
+    libHT_InitFM(band0.get(), 0, &first, 0);
+    libHT_InitFM(band2.get(), 0, &third, 0);
+    libHT_InitFM(same2.get(), 0, &alike, 0);
+    std::vector<unsigned char> o0(64, 0), o2(64, 0), s2(64, 0);
+    std::vector<unsigned char> mid(64, 128);
+    libHT_ProcessarLinia(band0.get(), 0, 7, mid.data(), o0.data(), 64);
+    libHT_ProcessarLinia(band2.get(), 0, 7, mid.data(), o2.data(), 64);
+    libHT_ProcessarLinia(same2.get(), 0, 7, mid.data(), s2.data(), 64);
+    EXPECT_NE(o0, o2);
+    EXPECT_EQ(o0, s2);
+}
+
 TEST(HalftoneEngine, TheToneCurveReachesTheScreen)
 {
     Engine e = make(8, 2, 64);
