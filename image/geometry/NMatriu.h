@@ -48,6 +48,13 @@ public:
     bool EsRotacio(double& cx, double& cy, double& angle) const;
     bool EsInclinacio(double& cx, double& cy, double& horizontal, double& vertical) const;
     bool EsTransfUniforme() const;
+    // Splits the matrix into a rotation and two axis angles (degrees: the y
+    // axis's and the x axis's own turn, 180 for a reflection) and answers
+    // the residual matrix: the matrix itself for a general affine one,
+    // otherwise scales and a translation corrected for the object's extent
+    // (its size along x and y). tolerance in degrees.
+    NMatriu DeterminarTipusTransformacio(double& rotation, double& second, double& third, const NPunt& extent,
+                                         double tolerance) const;
 
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
 };

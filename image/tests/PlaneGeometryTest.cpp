@@ -124,6 +124,34 @@ TEST(PlaneGeometry, MatricesAndTheirTests)
     EXPECT_NEAR(y, 45, kTol);
 }
 
+TEST(PlaneGeometry, DecomposesMatricesIntoAngles)
+{
+    double rotation = 9, second = 9, third = 9;
+    NMatriu turn;
+    turn.Rotate(0, 0, 30 / kDegreesPerRadian);
+    const NMatriu same = turn.DeterminarTipusTransformacio(rotation, second, third, NPunt(10, 10), 0.5);
+    EXPECT_NEAR(rotation, 30, 1e-6);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(third, 0);
+    EXPECT_TRUE(same == turn);
+    // A scale with a translation keeps both in the residual.
+    const NMatriu scaled(2, 0, 0, 3, 4, 5);
+    const NMatriu residual = scaled.DeterminarTipusTransformacio(rotation, second, third, NPunt(10, 10), 0.5);
+    EXPECT_NEAR(rotation, 0, 1e-9);
+    EXPECT_NEAR(second, 0, 1e-9);
+    EXPECT_NEAR(third, 0, 1e-9);
+    EXPECT_NEAR(residual.a, 2, 1e-9);
+    EXPECT_NEAR(residual.d, 3, 1e-9);
+    EXPECT_NEAR(residual.e, 4, 1e-9);
+    EXPECT_NEAR(residual.f, 5, 1e-9);
+    // A mirror in x shows as a half turn of the x axis, with a positive scale.
+    const NMatriu mirror(-2, 0, 0, 1, 0, 0);
+    const NMatriu flipped = mirror.DeterminarTipusTransformacio(rotation, second, third, NPunt(10, 10), 0.5);
+    EXPECT_NEAR(std::fabs(third), 180, 1e-9);
+    EXPECT_NEAR(second, 0, 1e-9);
+    EXPECT_NEAR(flipped.a, 2, 1e-9);
+}
+
 TEST(PlaneGeometry, LinesSegmentsAndRectangles)
 {
     NRecta a, b;
