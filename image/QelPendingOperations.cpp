@@ -60,11 +60,6 @@ int qel_lumetra(VipsImage*, VipsImage*, int, VipsImage**, void*, const char*, do
     return notAvailable("qel_lumetra");
 }
 
-int qel_halftone_m(VipsImage*, VipsImage*, htCfgCh**, int)
-{
-    return notAvailable("qel_halftone_m");
-}
-
 int qel_chromund(VipsImage*, VipsImage*, const char*, const char*)
 {
     return notAvailable("qel_chromund");

@@ -47,13 +47,14 @@ libHT_Encoder* libHT_InitEncoder(int levels, int bits, const int* codes)
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8)
         return nullptr;
     const int span = (1 << bits) - 1;
-    if (span + 1 < levels)
+    // Fewer than two levels leave no step to spread the codes over.
+    if (levels < 2 || span + 1 < levels)
         return nullptr;
     libHT_Encoder* e = new (std::nothrow) libHT_Encoder{levels, bits, {}};
     if (!e)
         return nullptr;
     for (int i = 0; i < levels && i < 256; ++i)
-        e->codes[i] = codes ? codes[i] : levels > 1 ? i * span / (levels - 1) : 0;
+        e->codes[i] = codes ? codes[i] : i * span / (levels - 1);
     return e;
 }
 

@@ -10,7 +10,8 @@
 
 struct libHT_Encoder;
 
-// Null when bits is not 1, 2, 4 or 8 or 2^bits is below levels. Without
+// Null when bits is not 1, 2, 4 or 8, levels is below 2 or 2^bits is below
+// levels. Without
 // codes, level i below levels gets i x (2^bits - 1) / (levels - 1); entries
 // from levels on are 0.
 libHT_Encoder* libHT_InitEncoder(int levels, int bits, const int* codes);

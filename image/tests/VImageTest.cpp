@@ -181,7 +181,7 @@ TEST(VImage, OperationsOfOtherSubsystemsFailUntilTheyArePartOfTheEngine)
         {[&] { in.qelLumetra({QelVTexture{{}, &in, {}}}, "sim", 0, 0, 0, 0, 0, 0, 0); },
          "qelLumetra result error: -1", "qel_lumetra: operation not available in this build\n"},
         {[&] { in.qelHalftone(nullptr, true); }, "qelHalftone result error: -1",
-         "qel_halftone_m: operation not available in this build\n"},
+         "qel_halftoneMultiBand: no screen records\n"},
         {[&] { in.qelChromund("cfg", "inks"); }, "qelChromund result error: -1",
          "qel_chromund: operation not available in this build\n"},
         {[&] { in.qelRipEngineCMM("x", 0, nullptr, nullptr); }, "qelRipEngineCMM result error: -1",
