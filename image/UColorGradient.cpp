@@ -414,50 +414,24 @@ void hexcone(const double rgb[3], double full, TWork& w)
     w.c[0] = h / 6;
 }
 
-template <typename T> struct THsb32Depth;
-
-template <> struct THsb32Depth<uint8_t> {
-    static void toRGB(const uint8_t* e, short space, double rgb[3], double& fourth)
+// Integer tables: the converter of their depth and full scale.
+template <typename T> struct THsb32Depth {
+    static constexpr double kFull = sizeof(T) == 1 ? 255 : 65535;
+    static void toRGB(const T* e, short space, double rgb[3], double& fourth)
     {
-        unsigned char c[4] = {e[0], e[1], e[2], e[3]};
+        T c[4] = {e[0], e[1], e[2], e[3]};
         if (space != kRGB)
             convert(c, space, kRGB);
         for (int k = 0; k < 3; ++k)
             rgb[k] = c[k];
         fourth = c[3];
     }
-    static constexpr double kFull = 255;
-    static void fromHSB(const TWork& w, short space, uint8_t* out, const uint8_t* end)
+    static void fromHSB(const TWork& w, short space, T* out, const T* end)
     {
         unsigned r = 0, g = 0, b = 0;
-        UColor8HSB::CalculateRGB(static_cast<float>(w.c[0]), static_cast<float>(w.c[1]),
-                                 static_cast<float>(w.c[2]), &r, &g, &b);
-        unsigned char c[4] = {static_cast<unsigned char>(r), static_cast<unsigned char>(g),
-                              static_cast<unsigned char>(b), space == kRGB ? end[3] : static_cast<uint8_t>(0)};
-        if (space != kRGB)
-            convert(c, kRGB, space);
-        std::memcpy(out, c, 4);
-    }
-};
-
-template <> struct THsb32Depth<uint16_t> {
-    static void toRGB(const uint16_t* e, short space, double rgb[3], double& fourth)
-    {
-        unsigned short c[4] = {e[0], e[1], e[2], e[3]};
-        if (space != kRGB)
-            convert(c, space, kRGB);
-        for (int k = 0; k < 3; ++k)
-            rgb[k] = c[k];
-        fourth = c[3];
-    }
-    static constexpr double kFull = 65535;
-    static void fromHSB(const TWork& w, short space, uint16_t* out, const uint16_t* end)
-    {
-        unsigned r = 0, g = 0, b = 0;
-        UColor8HSB::CalculateRGB16(static_cast<float>(w.c[0]), static_cast<float>(w.c[1]),
-                                   static_cast<float>(w.c[2]), &r, &g, &b);
-        unsigned short c[4] = {static_cast<unsigned short>(r), static_cast<unsigned short>(g),
-                               static_cast<unsigned short>(b), space == kRGB ? end[3] : static_cast<uint16_t>(0)};
+        const auto calculate = sizeof(T) == 1 ? UColor8HSB::CalculateRGB : UColor8HSB::CalculateRGB16;
+        calculate(static_cast<float>(w.c[0]), static_cast<float>(w.c[1]), static_cast<float>(w.c[2]), &r, &g, &b);
+        T c[4] = {static_cast<T>(r), static_cast<T>(g), static_cast<T>(b), space == kRGB ? end[3] : T(0)};
         if (space != kRGB)
             convert(c, kRGB, space);
         std::memcpy(out, c, sizeof c);
