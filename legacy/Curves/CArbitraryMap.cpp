@@ -87,14 +87,18 @@ int16_t CArbitraryMap::SaveToStream(char* destination)
     return 0;
 }
 
-int16_t CArbitraryMap::LoadFromStream(const char* source)
+int16_t CArbitraryMap::LoadFromStream(const char* source, long length)
 {
+    if (!source || length < 4)
+        return -39;
     char* cursor = const_cast<char*>(source);
     CSerializer in(&cursor);
     int count = 0;
     in >> count;
-    if (count < 0)
+    if (count < 0 || static_cast<int64_t>(count) * kCurveSize > kLargestMap)
         return -19;
+    if (static_cast<int64_t>(count) * kCurveSize > length - 4)
+        return -39;
     if (int16_t code = AdjustAllocationMap(count))
         return code;
     _count = count;

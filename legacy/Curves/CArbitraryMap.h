@@ -11,7 +11,8 @@
 //
 // Stream form (big-endian): the curve count (signed 32-bit), then the whole
 // block, including room left by curves removed earlier.
-// Codes: 0, -108 a block that cannot be locked, or the controller's code.
+// Codes: 0, -108 a block that cannot be locked, or the controller's code;
+// for streams -19 a negative count and -39 a stream shorter than its curves.
 
 #include <cstdint>
 
@@ -37,7 +38,9 @@ public:
     virtual bool IsLocked();
     virtual uint32_t GetStreamSize();
     virtual int16_t SaveToStream(char* destination);
-    virtual int16_t LoadFromStream(const char* source);
+    // Reads only the `length` bytes at the source; a refused stream leaves
+    // the map as it was.
+    virtual int16_t LoadFromStream(const char* source, long length);
 
     int16_t InitMap(CMemoryController* controller);
     int16_t AdjustAllocationMap(long count);

@@ -94,9 +94,16 @@ TEST(ArbitraryMap, StreamsCopiesAndComparisons)
     EXPECT_EQ(std::string(stream.data(), 4), std::string("\0\0\0\1", 4));
 
     CArbitraryMap loaded(&controller);
-    EXPECT_EQ(loaded.LoadFromStream(stream.data()), 0);
+    EXPECT_EQ(loaded.LoadFromStream(stream.data(), static_cast<long>(stream.size())), 0);
     EXPECT_EQ(loaded.CountCurves(), 1);
     EXPECT_EQ(column(loaded, 77), (std::vector<int>{77}));
+    // Streams that announce more than they hold, or a negative count, are
+    // refused and change nothing.
+    EXPECT_EQ(loaded.LoadFromStream(stream.data(), 200), -39);
+    EXPECT_EQ(loaded.LoadFromStream(stream.data(), 3), -39);
+    const char negative[4] = {'\xFF', '\xFF', '\xFF', '\xFF'};
+    EXPECT_EQ(loaded.LoadFromStream(negative, 4), -19);
+    EXPECT_EQ(loaded.CountCurves(), 1);
 
     CArbitraryMap copy(map);
     EXPECT_EQ(copy.CountCurves(), 1);
