@@ -46,7 +46,7 @@ bool convert(float* c, short from, short to)
 
 // Squared distance of an 8-bit colour from the white of its space; a space
 // that these routines do not know is always white.
-bool nearWhite8(const uint8_t* c, short space)
+bool nearWhite(const uint8_t* c, short space)
 {
     auto sq = [](double a, double b) { return (a - b) * (a - b); };
     double d = 0;
@@ -63,7 +63,7 @@ bool nearWhite8(const uint8_t* c, short space)
     return d <= 9;
 }
 
-bool nearWhiteFloat(const float* c, short space)
+bool nearWhite(const float* c, short space)
 {
     auto sq = [](double a, double b) { return (a - b) * (a - b); };
     double d = 0;
@@ -81,7 +81,7 @@ bool nearWhiteFloat(const float* c, short space)
 }
 
 // Writes the white of a space; false for a space that has none here.
-bool white8(uint8_t* c, short space)
+bool white(uint8_t* c, short space)
 {
     static const uint8_t whites[7][4] = {{255, 255, 255, 0}, {0, 0, 255, 0},   {255, 255, 255, 255},
                                          {255, 128, 128, 0}, {255, 0, 0, 0},   {0, 0, 255, 0},
@@ -92,7 +92,7 @@ bool white8(uint8_t* c, short space)
     return true;
 }
 
-bool whiteFloat(float* c, short space)
+bool white(float* c, short space)
 {
     static const float whites[7][4] = {{1, 1, 1, 0},   {0, 0, 1, 0}, {1, 1, 1, 1}, {100, 0, 0, 0},
                                        {1, 0, 0, 0},   {0, 0, 1, 0}, {0, 0, 0, 0}};
@@ -253,7 +253,7 @@ void hsbInteger(uint8_t* table, const uint8_t* flags, int count, short space, TH
                 E.c[0] = S.c[0];
             return;
         }
-        if (nearWhite8(end, space)) {
+        if (nearWhite(end, space)) {
             E.c[0] = S.c[0];
             if (space == kCMYK || space == kLab)
                 E.c[1] = 0;
@@ -553,6 +553,25 @@ template <typename T> void fillBetween(T* table, const uint8_t* flags, int count
         UColorGradient::UpdateGradientHSB32(table, flags, count, space, UColorGradient::sGamma);
 }
 
+// Converts the entries flagged 255 (every entry without flags): a near-white
+// one, or any of a space these routines do not know, becomes the target's
+// exact white; the others go through the converter.
+template <typename T>
+void convertEntries(T* table, const uint8_t* flags, int count, short sourceSpace, short targetSpace,
+                    const char* sourceProfile, const char* targetProfile, short intent, char blackPoint)
+{
+    for (int i = 0; i < count; ++i) {
+        if (flags && flags[i] != 255)
+            continue;
+        T* entry = table + 4 * i;
+        if (sourceSpace > kXYZ || nearWhite(entry, sourceSpace))
+            white(entry, targetSpace);
+        else
+            CStConvertColor::ConvertColor(entry, sourceSpace, targetSpace, sourceProfile, targetProfile, intent,
+                                          blackPoint, nullptr, 0, 0, false, 0, nullptr);
+    }
+}
+
 } // namespace
 
 // --- the step operations ----------------------------------------------------------
@@ -682,16 +701,7 @@ void UColorGradient::ConvertGradient(uint8_t* table, const uint8_t* flags, int c
                                      short targetSpace, const char* sourceProfile, const char* targetProfile,
                                      short intent, char blackPoint)
 {
-    for (int i = 0; i < count; ++i) {
-        if (flags[i] != 255)
-            continue;
-        uint8_t* entry = table + 4 * i;
-        if (sourceSpace > kXYZ || nearWhite8(entry, sourceSpace))
-            white8(entry, targetSpace);
-        else
-            CStConvertColor::ConvertColor(entry, sourceSpace, targetSpace, sourceProfile, targetProfile, intent,
-                                          blackPoint, nullptr, 0, 0, false, 0, nullptr);
-    }
+    convertEntries(table, flags, count, sourceSpace, targetSpace, sourceProfile, targetProfile, intent, blackPoint);
     UpdateGradient(table, flags, count, targetSpace);
 }
 
@@ -699,16 +709,7 @@ void UColorGradient::ConvertGradient(float* table, const uint8_t* flags, int cou
                                      short targetSpace, const char* sourceProfile, const char* targetProfile,
                                      short intent, char blackPoint)
 {
-    for (int i = 0; i < count; ++i) {
-        if (flags[i] != 255)
-            continue;
-        float* entry = table + 4 * i;
-        if (sourceSpace > kXYZ || nearWhiteFloat(entry, sourceSpace))
-            whiteFloat(entry, targetSpace);
-        else
-            CStConvertColor::ConvertColor(entry, sourceSpace, targetSpace, sourceProfile, targetProfile, intent,
-                                          blackPoint, nullptr, 0, 0, false, 0, nullptr);
-    }
+    convertEntries(table, flags, count, sourceSpace, targetSpace, sourceProfile, targetProfile, intent, blackPoint);
     UpdateGradient(table, flags, count, targetSpace);
 }
 
@@ -716,14 +717,8 @@ void UColorGradient::ConvertFullGradient(uint8_t* table, const uint8_t*, int cou
                                          short targetSpace, const char* sourceProfile, const char* targetProfile,
                                          short intent, char blackPoint)
 {
-    for (int i = 0; i < count; ++i) {
-        uint8_t* entry = table + 4 * i;
-        if (sourceSpace > kXYZ || nearWhite8(entry, sourceSpace))
-            white8(entry, targetSpace);
-        else
-            CStConvertColor::ConvertColor(entry, sourceSpace, targetSpace, sourceProfile, targetProfile, intent,
-                                          blackPoint, nullptr, 0, 0, false, 0, nullptr);
-    }
+    convertEntries(table, static_cast<const uint8_t*>(nullptr), count, sourceSpace, targetSpace, sourceProfile,
+                   targetProfile, intent, blackPoint);
 }
 
 void UColorGradient::MultyplyGradient(uint8_t* table, int count, const uint8_t* colour)
