@@ -76,6 +76,25 @@ public:
     // of the way on, stretched over the whole gradient, so that the start is
     // lighter. Any other value: a white 256-step ramp of the other's space.
     NGradient(const NGradient& other, double opacity, NColorBaseXML* parent);
+    // From a gradient table of 8-bit or float entries: the plain gradient
+    // of the space (the colour model's numbering), with a stop at every entry
+    // whose flag is exactly 255. Tables hold CMYK inverted, so CMYK stops are
+    // inverted back. A space of more than four components takes four.
+    template <typename T>
+        requires(std::same_as<T, uint8_t> || std::same_as<T, float>)
+    NGradient(unsigned steps, unsigned space, const qelTypes::TGradientType<T>& table, bool useProfile,
+              NColorBaseXML* parent)
+        : NGradient(steps, space, useProfile, parent)
+    {
+        const unsigned count = _components < qelTypes::TGradientType<T>::kComponents
+                                   ? _components
+                                   : static_cast<unsigned>(qelTypes::TGradientType<T>::kComponents);
+        for (unsigned i = 0; i < qelTypes::TGradientType<T>::kSteps; ++i)
+            if (table.stops[i] == 255)
+                SetColor(i, NColor(space, count, table.colors[i]), 0);
+        if (space == NColor::kSpaceCMYK)
+            InvertComponents();
+    }
     // Loaded from XML text or an element (see SetData).
     NGradient(const char* text, unsigned length, TProfileResolverProc resolver, void* user, int engine,
               NColorBaseXML* parent);

@@ -1,7 +1,8 @@
 // Record streams (the older binary colorations file), field streams (the
-// colour-library data of coloration items) and the stream forms of lists and
-// keyed containers come from files and document resources: every reader must
-// stay inside the bytes it is given and every walk must end.
+// colour-library data of coloration items) and the stream forms of lists,
+// keyed containers and curve maps come from files and document resources:
+// every reader must stay inside the bytes it is given and every walk must end.
+#include "CArbitraryMap.h"
 #include "CDataContainer.h"
 #include "CDummyBuffer.h"
 #include "CDummyStreamBuffer.h"
@@ -80,6 +81,13 @@ void loadContainers(const uint8_t* data, size_t size)
         std::vector<char> item(fifo.GetItemSize(), 'i'), dropped(fifo.GetItemSize());
         fifo.InsertItem(item.data(), dropped.data());
         fifo.ExtractItem(dropped.data());
+    }
+
+    CArbitraryMap map(&heap);
+    if (map.LoadFromStream(bytes, length) == 0) {
+        CMapLock lock(map);
+        volatile char sink = map.CountCurves() ? map.GetCurve(CArbitraryMap::kLastCurve)[255] : 0;
+        (void)sink;
     }
 
     CDataContainer container(&heap);

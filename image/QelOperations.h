@@ -104,14 +104,20 @@ QEL_VIPS_API int qel_expand(VipsImage* in, VipsImage* out, double xfactor, doubl
 // images and large factors); LabQ stays LabQ.
 QEL_VIPS_API int qel_shrink(VipsImage* in, VipsImage* out, double xs, double ys);
 
+// --- Colorations: a separated image (one band an item) coloured through a
+// coloration, loaded from a colorations file or XML text (index: the
+// coloration; flags bit 0: keep its own space though it names an ink scheme)
+// or given as a prepared filter with its coloration, ink scheme and output
+// profile. Bits 8 or 16; 0, -1, or the framework's code of a failed probe. -----
+QEL_VIPS_API int qel_coloration(VipsImage* in, VipsImage* out, const char* colorations, int index, int flags,
+                                int bits, int engine);
+QEL_VIPS_API int qel_colorationex(VipsImage* in, VipsImage* out, void* filter, void* coloration, void* inkScheme,
+                                  void* profile, int profileSize, int mode, int bits, int engine);
+
 // --- Operations of the colorations, layout, simulation, halftone, colour
 // sampler and colour-conversion code. Declared with their final arguments;
 // until that code is part of the engine each fails with the libvips error
 // "operation not available in this build" under its own name. ----------------
-QEL_VIPS_API int qel_coloration(VipsImage* in, VipsImage* out, const char* colorations, int index, int a,
-                                int depth, int b);
-QEL_VIPS_API int qel_colorationex(VipsImage* in, VipsImage* out, void* a, void* b, void* c, void* d, int e,
-                                  int f, int g, int h);
 QEL_VIPS_API int qel_colorspecial(VipsImage* in, VipsImage* reference, const char* file, VipsImage* out,
                                   int mode, const char* a, const char* b, bool flag, void* c, void* d);
 QEL_VIPS_API int qel_colorspecialex(VipsImage* in, VipsImage* reference, const char* file, VipsImage* out,

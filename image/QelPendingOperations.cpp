@@ -16,16 +16,6 @@ int notAvailable(const char* name)
 
 extern "C" {
 
-int qel_coloration(VipsImage*, VipsImage*, const char*, int, int, int, int)
-{
-    return notAvailable("qel_coloration");
-}
-
-int qel_colorationex(VipsImage*, VipsImage*, void*, void*, void*, void*, int, int, int, int)
-{
-    return notAvailable("qel_colorationex");
-}
-
 int qel_colorspecial(VipsImage*, VipsImage*, const char*, VipsImage*, int, const char*, const char*, bool,
                      void*, void*)
 {

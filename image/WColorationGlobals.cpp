@@ -1,5 +1,7 @@
 #include "WColorationGlobals.h"
 
+#include "UColorGradient.h"
+
 #include "CCMMConvertColor.h"
 #include "CNewDataController.h"
 #include "CStPrefColorSettings.h"
@@ -35,6 +37,10 @@ WColorationGlobals::WColorationGlobals()
       _preferences(std::make_unique<CStPrefColorSettings>()), _ripSettings(std::make_unique<CStRipSettingsList>()),
       _converter(std::make_unique<CCMMConvertColor>())
 {
+    // Gradients of the process follow the hue-preserving method in eight-bit
+    // arithmetic unless a caller switches them around a single call.
+    UColorGradient::sMode = 1;
+    UColorGradient::sMethod = 4;
 }
 
 WColorationGlobals::~WColorationGlobals()

@@ -574,3 +574,32 @@ TEST(GradientProfile, AssigningTheProfileItHoldsKeepsIt)
     EXPECT_EQ(colourtest::Info(gradient.ProfileAddr(false), qelCMM_InfoDescription), "Studio RGB");
     EXPECT_EQ(gradient.Space(), NColor::kSpaceRGB);
 }
+
+TEST(Gradient, TablesGiveAStopAtEveryFullFlag)
+{
+    qelTypes::TGradientType8 bytes{};
+    bytes.stops[0] = bytes.stops[255] = 255;
+    bytes.stops[100] = 1; // not a stop: only 255 marks one
+    bytes.colors[0][0] = 255; // no cyan ink, stored inverted
+    bytes.colors[255][1] = 51;
+    NGradient fromBytes(256, NColor::kSpaceCMYK, bytes, false, nullptr);
+    std::vector<unsigned> indices;
+    for (auto it = fromBytes.Begin(); it != fromBytes.End(); ++it)
+        indices.push_back(it->Index());
+    EXPECT_EQ(indices, (std::vector<unsigned>{0, 255}));
+    double first[4], last[4];
+    fromBytes.Begin()->Value(4, first);
+    (fromBytes.End() - 1)->Value(4, last);
+    EXPECT_NEAR(first[0], 0.0, 1e-9); // inverted back
+    EXPECT_NEAR(first[1], 1.0, 1e-9);
+    EXPECT_NEAR(last[1], 0.8, 1e-9);
+
+    qelTypes::TGradientType32 floats{};
+    floats.stops[0] = floats.stops[7] = floats.stops[255] = 255;
+    floats.colors[7][0] = 0.25f;
+    NGradient fromFloats(256, NColor::kSpaceRGB, floats, false, nullptr);
+    EXPECT_EQ(fromFloats.End() - fromFloats.Begin(), 3);
+    double seventh[3];
+    (fromFloats.Begin() + 1)->Value(3, seventh);
+    EXPECT_NEAR(seventh[0], 0.25, 1e-6);
+}

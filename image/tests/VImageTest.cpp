@@ -164,10 +164,6 @@ TEST(VImage, OperationsOfOtherSubsystemsFailUntilTheyArePartOfTheEngine)
         const char* error;
     };
     const std::vector<Case> cases = {
-        {[&] { in.qelColoration("file.xcm", 0, 0, 8, 0); }, "qelColoration result error: -1",
-         "qel_coloration: operation not available in this build\n"},
-        {[&] { in.qelColoration(nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0); }, "qelColoration result error: -1",
-         "qel_colorationex: operation not available in this build\n"},
         {[&] { in.qelColorSpecial(0, "", "", false, nullptr, nullptr); }, "qelColorSpecial result error: -1",
          "qel_colorspecial: operation not available in this build\n"},
         {[&] { in.qelColorSpecial(in, nullptr, nullptr, nullptr); }, "qelColorSpecial result error: -1",
@@ -192,6 +188,19 @@ TEST(VImage, OperationsOfOtherSubsystemsFailUntilTheyArePartOfTheEngine)
         TakeVipsError();
         EXPECT_EQ(thrownText(c.call), c.thrown);
         EXPECT_EQ(TakeVipsError(), c.error);
+    }
+}
+
+TEST(VImage, ColorationsThatDoNotLoadFailWithoutAMessage)
+{
+    std::vector<uint8_t> pixels(12, 128);
+    QelVImage in(pixels.data(), 2, 2, 3, vips::VImage::FMTUCHAR);
+    for (const std::function<void()>& call : std::vector<std::function<void()>>{
+             [&] { in.qelColoration("file.xcm", 0, 0, 8, 0); },
+             [&] { in.qelColoration(nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0); }}) {
+        TakeVipsError();
+        EXPECT_EQ(thrownText(call), "qelColoration result error: -1");
+        EXPECT_EQ(TakeVipsError(), "");
     }
 }
 

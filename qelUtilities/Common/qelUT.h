@@ -6,13 +6,19 @@
 // the UTF-8 byte-order mark is taken as UTF-8, any other as Mac Roman. Paths
 // handed to callbacks are UTF-8 led by the mark. The functions never throw;
 // every destroy function accepts null. QEL_UT_API marks the ones the
-// utilities library exports; the others are for builds that compile the
-// utilities in.
+// utilities library exports; QEL_UT_FRAMEWORK_API the further ones the image
+// framework exports as well (its build defines QEL_UT_FRAMEWORK_EXPORTS); the
+// text conversions and the notification function no deliverable exports.
 
 #include <cstddef>
 #include <cstdint>
 
 #define QEL_UT_API __attribute__((visibility("default")))
+#ifdef QEL_UT_FRAMEWORK_EXPORTS
+#define QEL_UT_FRAMEWORK_API QEL_UT_API
+#else
+#define QEL_UT_FRAMEWORK_API
+#endif
 
 extern "C" {
 
@@ -43,8 +49,8 @@ QEL_UT_API void qelUT_ThreadDestroy(void* thread);
 
 QEL_UT_API void* qelUT_CreateHotFolder(const char* folder, long milliseconds, int start, int recursive,
                                        qelUT_HotFolderCB callback, void* data);
-void* qelUT_CreateHotFolderEx(const char* folder, long milliseconds, uint32_t flags,
-                              qelUT_HotFolderCB callback, void* data);
+QEL_UT_FRAMEWORK_API void* qelUT_CreateHotFolderEx(const char* folder, long milliseconds, uint32_t flags,
+                                                   qelUT_HotFolderCB callback, void* data);
 QEL_UT_API void qelUT_ActivateHotFolder(void* hotFolder, int on);
 QEL_UT_API void qelUT_DisposeHotFolder(void* hotFolder);
 // The result of the removal (0, or -1 after a failure); 0 for a null hot folder.
@@ -54,23 +60,24 @@ QEL_UT_API void qelUT_GetCRC(const char* text, uint64_t* result);
 QEL_UT_API void qelUT_GetCRCEx(const void* bytes, long length, uint64_t* result);
 QEL_UT_API void qelUT_GetFileInfo(const char* path, uint64_t* result);
 
-void* qelUT_CreateLogEx(const char* name, const char* folder, int priority, long rotationCount,
-                        int rotationUnit, int nameCreation, long purgeCount, int purgeUnit, int makeCurrent);
+QEL_UT_FRAMEWORK_API void* qelUT_CreateLogEx(const char* name, const char* folder, int priority,
+                                             long rotationCount, int rotationUnit, int nameCreation,
+                                             long purgeCount, int purgeUnit, int makeCurrent);
 QEL_UT_API void* qelUT_CreateLog(const char* name, const char* folder, int priority, long rotationCount,
                                  int rotationUnit, int nameCreation, long purgeCount, int purgeUnit);
 QEL_UT_API int qelUT_LogMessage(void* log, int level, const char* text);
 QEL_UT_API void qelUT_DeleteLog(void** log);
-void* qelUT_GetCurrentLog();
+QEL_UT_FRAMEWORK_API void* qelUT_GetCurrentLog();
 
-void* qelUT_NamedEventCreate(const char* name);
-void qelUT_NamedEventSet(void* event);
-void qelUT_NamedEventWait(void* event);
-void qelUT_NamedEventDestroy(void* event);
+QEL_UT_FRAMEWORK_API void* qelUT_NamedEventCreate(const char* name);
+QEL_UT_FRAMEWORK_API void qelUT_NamedEventSet(void* event);
+QEL_UT_FRAMEWORK_API void qelUT_NamedEventWait(void* event);
+QEL_UT_FRAMEWORK_API void qelUT_NamedEventDestroy(void* event);
 
-void* qelUT_SharedMemoryCreate(const char* name, size_t size);
-char* qelUT_SharedMemoryBeginData(void* memory);
-char* qelUT_SharedMemoryEndData(void* memory);
-void qelUT_SharedMemoryDestroy(void* memory);
+QEL_UT_FRAMEWORK_API void* qelUT_SharedMemoryCreate(const char* name, size_t size);
+QEL_UT_FRAMEWORK_API char* qelUT_SharedMemoryBeginData(void* memory);
+QEL_UT_FRAMEWORK_API char* qelUT_SharedMemoryEndData(void* memory);
+QEL_UT_FRAMEWORK_API void qelUT_SharedMemoryDestroy(void* memory);
 
 int qelUT_NotifyFn(const char* text, void* data);
 

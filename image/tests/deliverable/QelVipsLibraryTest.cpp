@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,59 @@ public:
     }
 };
 const auto* const kWorld = ::testing::AddGlobalTestEnvironment(new World);
+
+TEST(QelVipsLibrary, ExportsTheUtilityFunctionsButTheTextConversions)
+{
+    const char* exported[] = {"qelUT_IsFileAvailable",
+                              "qelUT_IsFile",
+                              "qelUT_Path_CStr",
+                              "qelUT_EventCreate",
+                              "qelUT_EventWait",
+                              "qelUT_EventSet",
+                              "qelUT_EventReset",
+                              "qelUT_EventDestroy",
+                              "qelUT_ThreadCreate",
+                              "qelUT_ThreadSetData",
+                              "qelUT_ThreadGetData",
+                              "qelUT_ThreadStart",
+                              "qelUT_ThreadDestroy",
+                              "qelUT_CreateHotFolder",
+                              "qelUT_CreateHotFolderEx",
+                              "qelUT_ActivateHotFolder",
+                              "qelUT_DisposeHotFolder",
+                              "qelUT_DeleteFileFromHotFolder",
+                              "qelUT_GetCRC",
+                              "qelUT_GetCRCEx",
+                              "qelUT_GetFileInfo",
+                              "qelUT_CreateLogEx",
+                              "qelUT_CreateLog",
+                              "qelUT_LogMessage",
+                              "qelUT_DeleteLog",
+                              "qelUT_GetCurrentLog",
+                              "qelUT_NamedEventCreate",
+                              "qelUT_NamedEventSet",
+                              "qelUT_NamedEventWait",
+                              "qelUT_NamedEventDestroy",
+                              "qelUT_SharedMemoryCreate",
+                              "qelUT_SharedMemoryBeginData",
+                              "qelUT_SharedMemoryEndData",
+                              "qelUT_SharedMemoryDestroy"};
+    static_assert(std::size(exported) == 34);
+    void* library = dlopen(QEL_VIPS_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    for (const char* name : exported)
+        EXPECT_NE(dlsym(library, name), nullptr) << name;
+    for (const char* name : {"qelUT_NotifyFn", "qelUT_ToUTF8", "qelUT_ToUTF16"})
+        EXPECT_EQ(dlsym(library, name), nullptr) << name;
+    // The functions work through the library: a checksum of known text.
+    using Crc = void (*)(const char*, uint64_t*);
+    auto crc = reinterpret_cast<Crc>(dlsym(library, "qelUT_GetCRC"));
+    ASSERT_NE(crc, nullptr);
+    uint64_t value = 0;
+    crc("123456789", &value);
+    EXPECT_EQ(value, 0xCBF43926u);
+    dlclose(library);
+}
 
 TEST(QelVipsLibrary, MakesConvertsAndReadsImages)
 {
