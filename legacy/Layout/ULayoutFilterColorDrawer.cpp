@@ -71,14 +71,7 @@ long roundHalfAway(double v)
     return long(v < 0 ? v - 0.5 : v + 0.5);
 }
 
-// One element of a composition: caption, value (suffix appended), the width
-// of its column, and whether it stands in the list at all.
-struct Element {
-    std::string caption;
-    std::string value;
-    long width = 0;
-    bool hasValue = true;
-};
+using Element = ULayoutFilterColorDrawer::TCompositionElement;
 
 // Hue, saturation and brightness (or lightness) of 16-bit RGB by the
 // hexcone model, each 0..1.
@@ -257,14 +250,24 @@ void layOut(NDrawer* drawer, const Rect& rect, const std::vector<Element>& eleme
     }
 }
 
-// The composition of a colour in either form.
-void compose(NDrawer* drawer, const Rect& rect, float* f, unsigned char* b, bool floatForm, short space,
-             const char* profile, const ULayoutFilterColorDrawer::TTarget& target,
-             const ULayoutFilterColorDrawer::TComposition& c)
+} // namespace
+
+std::vector<ULayoutFilterColorDrawer::TCompositionElement> ULayoutFilterColorDrawer::CompositionElements(
+    NDrawer* drawer, const float* colour, const unsigned char* bytes, short space, const char* profile,
+    const TTarget& target, const TComposition& c, long* hueNarrowingOut)
 {
-    if (!drawer)
-        return;
-    drawer->SetRGBColor(NRGBColor(c.textColour.red, c.textColour.green, c.textColour.blue));
+    std::vector<Element> elements;
+    if (!drawer || (!colour && !bytes))
+        return elements;
+    const bool floatForm = colour != nullptr;
+    float fc[4] = {0, 0, 0, 0};
+    unsigned char bc[4] = {0, 0, 0, 0};
+    if (colour)
+        std::memcpy(fc, colour, sizeof fc);
+    else
+        std::memcpy(bc, bytes, sizeof bc);
+    float* f = floatForm ? fc : nullptr;
+    unsigned char* b = floatForm ? nullptr : bc;
     CLayoutTextItem::SetDrawFont(drawer, c.fontName ? c.fontName : "", c.fontNumber, c.fontStyle);
     drawer->SetTextSize(c.fontSize);
     profile = ULayoutFilterColorDrawer::ProfileOrNone(profile);
@@ -312,8 +315,6 @@ void compose(NDrawer* drawer, const Rect& rect, float* f, unsigned char* b, bool
         colourValues(compSpace, f, b, floatForm, c.precision, values);
     }
 
-    const std::string separator = c.separator ? c.separator : "";
-    std::vector<Element> elements;
     long hueNarrowing = 0;
     if (compSpace == kInks) {
         const int count = std::clamp<int>(c.inks->count, 0, std::min(qelTypes::TRipInkColors::kMaxInks, kMaxElements));
@@ -359,9 +360,29 @@ void compose(NDrawer* drawer, const Rect& rect, float* f, unsigned char* b, bool
         if (compSpace == kHSB || compSpace == kHSL)
             hueNarrowing = drawer->GetTextWidth("%") - drawer->GetTextWidth("\xC2\xB0");
     }
-    const std::string drawnSeparator = floatForm && separator.empty() ? std::string(kSeparator) : separator;
+    if (hueNarrowingOut)
+        *hueNarrowingOut = hueNarrowing;
+    return elements;
+}
+
+namespace {
+
+// The composition of a colour in either form.
+void compose(NDrawer* drawer, const Rect& rect, const float* f, const unsigned char* b, short space,
+             const char* profile, const ULayoutFilterColorDrawer::TTarget& target,
+             const ULayoutFilterColorDrawer::TComposition& c)
+{
+    if (!drawer)
+        return;
+    drawer->SetRGBColor(NRGBColor(c.textColour.red, c.textColour.green, c.textColour.blue));
+    long hueNarrowing = 0;
+    const std::vector<Element> elements =
+        ULayoutFilterColorDrawer::CompositionElements(drawer, f, b, space, profile, target, c, &hueNarrowing);
+    const std::string separator = c.separator ? c.separator : "";
+    const std::string drawnSeparator = f && separator.empty() ? std::string(kSeparator) : separator;
     layOut(drawer, rect, elements, c.arrangement, drawnSeparator, hueNarrowing, c.fontStyle);
 }
+
 
 } // namespace
 
@@ -511,8 +532,7 @@ void ULayoutFilterColorDrawer::Draw1Composition(NDrawer* drawer, const Rect& rec
 {
     if (!colour)
         return;
-    float f[4] = {colour[0], colour[1], colour[2], colour[3]};
-    compose(drawer, rect, f, nullptr, true, space, profile, target, composition);
+    compose(drawer, rect, colour, nullptr, space, profile, target, composition);
 }
 
 void ULayoutFilterColorDrawer::Draw1Composition(NDrawer* drawer, const Rect& rect, const unsigned char* colour,
@@ -521,8 +541,7 @@ void ULayoutFilterColorDrawer::Draw1Composition(NDrawer* drawer, const Rect& rec
 {
     if (!colour)
         return;
-    unsigned char b[4] = {colour[0], colour[1], colour[2], colour[3]};
-    compose(drawer, rect, nullptr, b, false, space, profile, target, composition);
+    compose(drawer, rect, nullptr, colour, space, profile, target, composition);
 }
 
 void ULayoutFilterColorDrawer::Draw1CtrlPt(NDrawer* drawer, const Rect& rect, unsigned char point)

@@ -25,6 +25,8 @@
 #include "qelTypes.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class NDrawer;
 
@@ -78,6 +80,25 @@ public:
         int precision = 1;
         int inkStep = 0;
     };
+
+    // One element of a composition text: caption, value with its suffix,
+    // the column width, and whether a value is shown (an ink without level
+    // in a vertical list shows its caption alone).
+    struct TCompositionElement {
+        std::string caption;
+        std::string value;
+        long width = 0;
+        bool hasValue = true;
+    };
+    // The elements a composition draws, in order (the drawer measures the
+    // widths). Exactly one of the colours is given: float or 8-bit form.
+    // hueNarrowing receives what the vertical arrangement takes off the hue
+    // column.
+    static std::vector<TCompositionElement> CompositionElements(NDrawer* drawer, const float* colour,
+                                                                const unsigned char* bytes, short space,
+                                                                const char* profile, const TTarget& target,
+                                                                const TComposition& composition,
+                                                                long* hueNarrowing);
 
     static void Draw1Color(NDrawer* drawer, const Rect& rect, const unsigned char* colour, short space,
                            long gapWidth, long gapHeight, int64_t gapDistance, bool innerMark,
