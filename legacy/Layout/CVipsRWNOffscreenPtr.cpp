@@ -103,7 +103,9 @@ int16_t CVipsRWNOffscreenPtr::_readFile(QelVImage* image, NOffscreen** offscreen
             rgb = rgb.qelBpc(8);
         rgb = rgb.flipver();
         const double ppi = double(float(image->Xres() * 25.4));
-        out = std::make_unique<NOffscreen>(rgb.Xsize(), rgb.Ysize(), float(ppi), 0);
+        // The offscreen keeps the drawing resolution; the picture's own goes
+        // out beside it.
+        out = std::make_unique<NOffscreen>(rgb.Xsize(), rgb.Ysize(), 0);
         if (hRes)
             *hRes = toFixed(ppi);
         if (vRes)
