@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-CStDraw* CStDraw::sCurrent = nullptr;
-CStDraw* CStDraw::sSaved = nullptr;
+TTemporarySlot<CStDraw> CStDraw::sSlot;
 
 namespace {
 
@@ -24,93 +23,88 @@ bool toRGB(const unsigned char* colour, short colorType)
 CStDraw::CStDraw(bool makeCurrent)
 {
     if (makeCurrent)
-        sCurrent = this;
+        sSlot.current = this;
 }
 
 CStDraw::~CStDraw() = default;
 
 uint32_t CStDraw::GetClassID()
 {
-    return sCurrent ? sCurrent->CustomGetClassID() : 0;
+    return sSlot.current ? sSlot.current->CustomGetClassID() : 0;
 }
 
 bool CStDraw::CheckColor(const RGBColor& colour, const char* text)
 {
-    return sCurrent && sCurrent->CustomCheckColor(colour, text);
+    return sSlot.current && sSlot.current->CustomCheckColor(colour, text);
 }
 
 bool CStDraw::CheckColor(const unsigned char* colour, short colorType, const char* text)
 {
-    return sCurrent && sCurrent->CustomCheckColor(colour, colorType, text);
+    return sSlot.current && sSlot.current->CustomCheckColor(colour, colorType, text);
 }
 
 void CStDraw::PaintRect(const RGBColor& colour, const Rect& rect, void* port, const char* text)
 {
-    if (sCurrent)
-        sCurrent->CustomPaintRect(colour, rect, port, text);
+    if (sSlot.current)
+        sSlot.current->CustomPaintRect(colour, rect, port, text);
 }
 
 void CStDraw::PaintRect(const unsigned char* colour, short colorType, const Rect& rect, void* port,
                         const char* text)
 {
-    if (sCurrent)
-        sCurrent->CustomPaintRect(colour, colorType, rect, port, text);
+    if (sSlot.current)
+        sSlot.current->CustomPaintRect(colour, colorType, rect, port, text);
 }
 
 void CStDraw::PaintRect(const unsigned char* colour, short colorType, const unsigned char* colour2,
                         short colorType2, const Rect& rect, int split, void* port, const char* text,
                         const char* text2)
 {
-    if (sCurrent)
-        sCurrent->CustomPaintRect(colour, colorType, colour2, colorType2, rect, split, port, text, text2);
+    if (sSlot.current)
+        sSlot.current->CustomPaintRect(colour, colorType, colour2, colorType2, rect, split, port, text, text2);
 }
 
 void CStDraw::DisplayPixels(void* grafPort, int h, int v, void* pixels, const char* text)
 {
-    if (sCurrent)
-        sCurrent->CustomDisplayPixels(grafPort, h, v, pixels, text);
+    if (sSlot.current)
+        sSlot.current->CustomDisplayPixels(grafPort, h, v, pixels, text);
 }
 
 void CStDraw::DisplayPixels(void* grafPort, const Rect& source, const Rect& destination, void* pixels,
                             const char* text)
 {
-    if (sCurrent)
-        sCurrent->CustomDisplayPixels(grafPort, source, destination, pixels, text);
+    if (sSlot.current)
+        sSlot.current->CustomDisplayPixels(grafPort, source, destination, pixels, text);
 }
 
 void CStDraw::DisplayPixels(const qelTypes::TImageRect& image, int h, int v, int mode, void* port,
                             const char* text)
 {
-    if (sCurrent)
-        sCurrent->CustomDisplayPixels(image, h, v, mode, port, text);
+    if (sSlot.current)
+        sSlot.current->CustomDisplayPixels(image, h, v, mode, port, text);
 }
 
 void CStDraw::PaintTriangle(const RGBColor& colour, const Rect& rect, void* port, const char* text)
 {
-    if (sCurrent)
-        sCurrent->CustomPaintTriangle(colour, rect, port, text);
+    if (sSlot.current)
+        sSlot.current->CustomPaintTriangle(colour, rect, port, text);
 }
 
 void CStDraw::PaintTriangle(const unsigned char* colour, short colorType, const Rect& rect, void* port,
                             const char* text)
 {
-    if (sCurrent)
-        sCurrent->CustomPaintTriangle(colour, colorType, rect, port, text);
+    if (sSlot.current)
+        sSlot.current->CustomPaintTriangle(colour, colorType, rect, port, text);
 }
 
 CStDraw* CStDraw::SetTemporaryDraw(CStDraw* draw)
 {
-    sSaved = sCurrent;
-    sCurrent = draw;
-    return sSaved;
+    return sSlot.Replace(draw);
 }
 
 CStDraw* CStDraw::RestoreTemporaryDraw()
 {
-    CStDraw* saved = sSaved;
-    sCurrent = saved;
-    sSaved = nullptr;
-    return saved;
+    return sSlot.Restore();
 }
 
 uint32_t CStDraw::CustomGetClassID()

@@ -14,6 +14,7 @@
 // spaces (0 RGB ... 6 XYZ); colours are 8-bit, four bytes. Ports are the
 // host's opaque drawing ports.
 
+#include "TTemporarySlot.h"
 #include "qelTypes.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ public:
     static CStDraw* SetTemporaryDraw(CStDraw* draw);
     // Makes the saved service current again, forgets it and returns it.
     static CStDraw* RestoreTemporaryDraw();
-    static CStDraw* Current() { return sCurrent; }
+    static CStDraw* Current() { return sSlot.current; }
 
     virtual uint32_t CustomGetClassID();
     virtual bool CustomCheckColor(const RGBColor& colour, const char* text);
@@ -71,6 +72,5 @@ public:
     static constexpr uint32_t kClassID = 0x64537464; // 'dStd'
 
 private:
-    static CStDraw* sCurrent;
-    static CStDraw* sSaved;
+    static TTemporarySlot<CStDraw> sSlot;
 };

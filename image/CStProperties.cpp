@@ -1,7 +1,6 @@
 #include "CStProperties.h"
 
-CStProperties* CStProperties::sCurrent = nullptr;
-CStProperties* CStProperties::sSaved = nullptr;
+TTemporarySlot<CStProperties> CStProperties::sSlot;
 CPSProperties* CStProperties::sProperties = nullptr;
 CDataContainer* CStProperties::sUserDoc = nullptr;
 CDataContainer* CStProperties::sUserSys = nullptr;
@@ -9,22 +8,17 @@ CDataContainer* CStProperties::sUserSys = nullptr;
 CStProperties::CStProperties(bool makeCurrent)
 {
     if (makeCurrent)
-        sCurrent = this;
+        sSlot.current = this;
 }
 
 CStProperties::~CStProperties() = default;
 
 CStProperties* CStProperties::SetTemporaryProperties(CStProperties* properties)
 {
-    sSaved = sCurrent;
-    sCurrent = properties;
-    return sSaved;
+    return sSlot.Replace(properties);
 }
 
 CStProperties* CStProperties::RestoreTemporaryProperties()
 {
-    CStProperties* saved = sSaved;
-    sCurrent = saved;
-    sSaved = nullptr;
-    return saved;
+    return sSlot.Restore();
 }

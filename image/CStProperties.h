@@ -7,6 +7,8 @@
 // on one thread at a time (the colour layout filter sets the document
 // slots inside the image engine's global lock).
 
+#include "TTemporarySlot.h"
+
 class CDataContainer;
 class CPSProperties;
 
@@ -19,7 +21,7 @@ public:
 
     static CStProperties* SetTemporaryProperties(CStProperties* properties);
     static CStProperties* RestoreTemporaryProperties();
-    static CStProperties* Current() { return sCurrent; }
+    static CStProperties* Current() { return sSlot.current; }
 
     static CPSProperties* GetProperties() { return sProperties; }
     static void SetProperties(CPSProperties* properties) { sProperties = properties; }
@@ -29,8 +31,7 @@ public:
     static void SetIDataUserSys(CDataContainer* container) { sUserSys = container; }
 
 private:
-    static CStProperties* sCurrent;
-    static CStProperties* sSaved;
+    static TTemporarySlot<CStProperties> sSlot;
     static CPSProperties* sProperties;
     static CDataContainer* sUserDoc;
     static CDataContainer* sUserSys;

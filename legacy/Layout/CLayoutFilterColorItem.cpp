@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -22,14 +23,10 @@ constexpr int32_t kGradientSize = int32_t(sizeof(qelTypes::TGradientType32));
 constexpr uint32_t kPathFlavor = layoutcodes::Code("path");
 constexpr uint32_t kProfileFlavor = layoutcodes::Code("fvPf");
 
-bool inRun(uint8_t type, int first)
-{
-    return type >= first && type < first + 7;
-}
-
 bool isColourType(uint8_t type)
 {
-    return inRun(type, 100) || inRun(type, 114) || inRun(type, 128);
+    return CLayoutFilterColorItem::InRun(type, 100) || CLayoutFilterColorItem::InRun(type, 114) ||
+           CLayoutFilterColorItem::InRun(type, 128);
 }
 
 void copyText(char* field, const char* text)
@@ -296,22 +293,7 @@ void CLayoutFilterColorItem::SetFieldAsFilterColor(const unsigned char* colour, 
     if (!colour)
         return;
     float f[4] = {0, 0, 0, 0};
-    switch (space) {
-    case 0:
-    case 1:
-        for (int i = 0; i < 3; ++i)
-            f[i] = colour[i] / 255.0f;
-        break;
-    case 3:
-        f[0] = colour[0] * 100.0f / 255.0f;
-        f[1] = float(colour[1]) - 128.0f;
-        f[2] = float(colour[2]) - 128.0f;
-        break;
-    default:
-        for (int i = 0; i < 4; ++i)
-            f[i] = colour[i] / 255.0f;
-        break;
-    }
+    BytesToFloats(colour, f, space);
     SetFieldAsFilterColor(f, space, profile, profileInfo, proofingInfo);
     SetFieldType(space >= 0 && space < 7 ? uint8_t(100 + space) : 0);
 }
@@ -328,9 +310,28 @@ void CLayoutFilterColorItem::SetFieldAsFilterColor(const unsigned short* colour,
     SetFieldType(space >= 0 && space < 7 ? uint8_t(114 + space) : 0);
 }
 
-namespace {
+void CLayoutFilterColorItem::BytesToFloats(const unsigned char* in, float* out, int16_t space)
+{
+    out[0] = out[1] = out[2] = out[3] = 0;
+    switch (space) {
+    case 0:
+    case 1:
+        for (int i = 0; i < 3; ++i)
+            out[i] = in[i] / 255.0f;
+        break;
+    case 3:
+        out[0] = in[0] * 100.0f / 255.0f;
+        out[1] = float(in[1]) - 128.0f;
+        out[2] = float(in[2]) - 128.0f;
+        break;
+    default:
+        for (int i = 0; i < 4; ++i)
+            out[i] = in[i] / 255.0f;
+        break;
+    }
+}
 
-void nameOut(const char* profile, char* name, size_t size)
+void CLayoutFilterColorItem::NameOut(const char* profile, char* name, size_t size)
 {
     if (!name || size == 0)
         return;
@@ -341,8 +342,6 @@ void nameOut(const char* profile, char* name, size_t size)
         name[0] = 0;
 }
 
-} // namespace
-
 void CLayoutFilterColorItem::GetFieldAsFilterColor(unsigned char* colour, uint8_t* space, char* name,
                                                    size_t size) const
 {
@@ -351,7 +350,7 @@ void CLayoutFilterColorItem::GetFieldAsFilterColor(unsigned char* colour, uint8_
         UColor32::Color32ToColor(_colour, colour, s);
     if (space)
         *space = uint8_t(s);
-    nameOut(_profile, name, size);
+    NameOut(_profile, name, size);
 }
 
 void CLayoutFilterColorItem::GetFieldAsFilterColor(unsigned short* colour, uint8_t* space, char* name,
@@ -362,7 +361,7 @@ void CLayoutFilterColorItem::GetFieldAsFilterColor(unsigned short* colour, uint8
         UColor32::Color32ToColor16(_colour, colour, s);
     if (space)
         *space = uint8_t(s);
-    nameOut(_profile, name, size);
+    NameOut(_profile, name, size);
 }
 
 void CLayoutFilterColorItem::GetFieldAsFilterColor(float* colour, uint8_t* space, char* name, size_t size) const
@@ -371,7 +370,7 @@ void CLayoutFilterColorItem::GetFieldAsFilterColor(float* colour, uint8_t* space
         std::memcpy(colour, _colour, sizeof _colour);
     if (space)
         *space = uint8_t(PSColorSpaceByType(GetFieldType()));
-    nameOut(_profile, name, size);
+    NameOut(_profile, name, size);
 }
 
 void CLayoutFilterColorItem::SetFieldBlank()
@@ -652,11 +651,7 @@ int CLayoutFilterColorItem::SetOptionValue(const char* name, const char* value, 
     } else if (std::strcmp(name, "PATH=") == 0) {
         SetFilePath(NString(text.DataBOM(), kUtf8));
     } else if (std::strcmp(name, "RATE=") == 0) {
-        double percent = 0;
-        const int32_t type = CLayoutSharedImageController::ParseRate(value, length, &percent);
-        if (type == CLayoutSharedImageController::kRatePercent)
-            Scale(percent / 100.0);
-        SetRateType(type);
+        _image->ApplyRateOption(value, length, *this);
     } else {
         return CLayoutFieldItem::SetOptionValue(name, value, length, basePath);
     }
@@ -812,25 +807,39 @@ bool CLayoutFilterColorItem::IsAvailableFlavor(CDataContainer* container, uint32
     return false;
 }
 
+bool CLayoutFilterColorItem::ReceivePath(CDataContainer* container, int32_t index)
+{
+    char path[kPathSize + 1] = {};
+    int32_t size = kPathSize;
+    if (container->GetItemIndexed(kPathFlavor, 0, index, path, &size) != 0)
+        return false;
+    path[std::clamp<int32_t>(size, 0, kPathSize)] = 0;
+    SetFieldAsPath(NString(path, kUtf8));
+    return true;
+}
+
+void CLayoutFilterColorItem::ReceiveProfile(CDataContainer* container, int32_t index,
+                                            char (&profile)[kNameSize + 1])
+{
+    std::memset(profile, 0, sizeof profile);
+    int32_t size = kNameSize;
+    if (container->GetItemIndexed(kProfileFlavor, 0, index, profile, &size) != 0)
+        profile[0] = 0;
+    profile[kNameSize] = 0;
+}
+
 bool CLayoutFilterColorItem::ReciveFlavors(CDataContainer* container, uint32_t flags, Point, int32_t index)
 {
     if (!container)
         return false;
-    char path[kPathSize + 1] = {};
-    int32_t size = kPathSize;
-    if (container->GetItemIndexed(kPathFlavor, 0, index, path, &size) == 0) {
-        path[std::clamp<int32_t>(size, 0, kPathSize)] = 0;
-        SetFieldAsPath(NString(path, kUtf8));
+    if (ReceivePath(container, index))
         return true;
-    }
-    char profile[kNameSize + 1] = {};
-    size = kNameSize;
-    if (container->GetItemIndexed(kProfileFlavor, 0, index, profile, &size) != 0)
-        profile[0] = 0;
-    profile[kNameSize] = 0;
+    char profile[kNameSize + 1];
+    ReceiveProfile(container, index, profile);
     const uint8_t type = GetFieldType();
-    if (!(inRun(type, 100) || inRun(type, 128)))
+    if (!(InRun(type, 100) || InRun(type, 128)))
         return false;
+    int32_t size = 0;
     for (int16_t space = 0; space < 7; ++space) {
         float colour[4] = {};
         size = kColourSize;
@@ -839,14 +848,14 @@ bool CLayoutFilterColorItem::ReciveFlavors(CDataContainer* container, uint32_t f
             return true;
         }
     }
-    const char kinds[2] = {(flags & 0x80) ? 'r' : 'g', 'g'};
+    const char kinds[2] = {'r', 'g'};
     for (int k = (flags & 0x80) ? 0 : 1; k < 2; ++k)
         for (int16_t space = 0; space < 7; ++space) {
-            qelTypes::TGradientType32 gradient{};
+            auto gradient = std::make_unique<qelTypes::TGradientType32>();
             size = kGradientSize;
-            if (container->GetItemIndexed(FlavorOf(kinds[k], space), 0, index, &gradient, &size) == 0 &&
+            if (container->GetItemIndexed(FlavorOf(kinds[k], space), 0, index, gradient.get(), &size) == 0 &&
                 size == kGradientSize) {
-                SetFieldAsFilterColor(gradient.colors[0], space, profile, nullptr, nullptr);
+                SetFieldAsFilterColor(gradient->colors[0], space, profile, nullptr, nullptr);
                 return true;
             }
         }

@@ -128,7 +128,18 @@ public:
     // Stores a profile name of at most 255 bytes, else none.
     static void StoreName(char* field, const char* name);
 
+    // An 8-bit colour in floats by the rules of its space (RGB and HSB three
+    // bytes / 255; Lab L x 100 / 255, a - 128, b - 128; others four / 255).
+    static void BytesToFloats(const unsigned char* in, float* out, int16_t space);
+    // Copies the profile name when the buffer holds it, else an empty text.
+    static void NameOut(const char* profile, char* name, size_t size);
+    static bool InRun(uint8_t type, int first) { return type >= first && type < first + 7; }
+
 protected:
+    // A dropped 'path' item at the index goes to SetFieldAsPath: true.
+    bool ReceivePath(CDataContainer* container, int32_t index);
+    // The dropped 'fvPf' profile name at the index, empty when none.
+    static void ReceiveProfile(CDataContainer* container, int32_t index, char (&profile)[kNameSize + 1]);
     // The float colour and profile name, kept apart from the field type
     // (used by the gradient item for its first colour).
     void StoreColour(const float* colour, const char* profile);

@@ -19,20 +19,14 @@
 namespace {
 
 constexpr int32_t kUtf8 = 4;
-constexpr int32_t kPathSize = 512;
 constexpr int32_t kColourSize = 16;
 constexpr int32_t kGradientSize = int32_t(sizeof(qelTypes::TGradientType32));
-constexpr uint32_t kPathFlavor = layoutcodes::Code("path");
 constexpr uint32_t kProfileFlavor = layoutcodes::Code("fvPf");
-
-bool inRun(uint8_t type, int first)
-{
-    return type >= first && type < first + 7;
-}
 
 bool isGradientType(uint8_t type)
 {
-    return inRun(type, 107) || inRun(type, 121) || inRun(type, 135);
+    return CLayoutFilterColorItem::InRun(type, 107) || CLayoutFilterColorItem::InRun(type, 121) ||
+           CLayoutFilterColorItem::InRun(type, 135);
 }
 
 // The colour framework's space code of a layout space.
@@ -40,38 +34,6 @@ uint32_t colourSpaceCode(int16_t space)
 {
     static const uint32_t kCodes[7] = {1, 6, 4, 3, 2, 5, 7};
     return space >= 0 && space < 7 ? kCodes[space] : 1;
-}
-
-void bytesToFloats(const unsigned char* in, float* out, int16_t space)
-{
-    out[0] = out[1] = out[2] = out[3] = 0;
-    switch (space) {
-    case 0:
-    case 1:
-        for (int i = 0; i < 3; ++i)
-            out[i] = in[i] / 255.0f;
-        break;
-    case 3:
-        out[0] = in[0] * 100.0f / 255.0f;
-        out[1] = float(in[1]) - 128.0f;
-        out[2] = float(in[2]) - 128.0f;
-        break;
-    default:
-        for (int i = 0; i < 4; ++i)
-            out[i] = in[i] / 255.0f;
-        break;
-    }
-}
-
-void nameOut(const char* profile, char* name, size_t size)
-{
-    if (!name || size == 0)
-        return;
-    const size_t length = std::strlen(profile);
-    if (size > length)
-        std::memcpy(name, profile, length + 1);
-    else
-        name[0] = 0;
 }
 
 } // namespace
@@ -297,7 +259,7 @@ void CLayoutGradientItem::GetFieldAsGradient(qelTypes::TGradientType8& table, ui
     std::memcpy(table.stops, _gradient.stops, sizeof table.stops);
     if (space)
         *space = uint8_t(s);
-    nameOut(ProfileName(), name, size);
+    NameOut(ProfileName(), name, size);
 }
 
 void CLayoutGradientItem::GetFieldAsGradient(qelTypes::TGradientType16& table, uint8_t* space, char* name,
@@ -309,7 +271,7 @@ void CLayoutGradientItem::GetFieldAsGradient(qelTypes::TGradientType16& table, u
     std::memcpy(table.stops, _gradient.stops, sizeof table.stops);
     if (space)
         *space = uint8_t(s);
-    nameOut(ProfileName(), name, size);
+    NameOut(ProfileName(), name, size);
 }
 
 void CLayoutGradientItem::GetFieldAsGradient(qelTypes::TGradientType32& table, uint8_t* space, char* name,
@@ -318,7 +280,7 @@ void CLayoutGradientItem::GetFieldAsGradient(qelTypes::TGradientType32& table, u
     table = _gradient;
     if (space)
         *space = uint8_t(PSColorSpaceByType(GetFieldType()));
-    nameOut(ProfileName(), name, size);
+    NameOut(ProfileName(), name, size);
 }
 
 void CLayoutGradientItem::SetColorGradient(int step, const unsigned char* colour, int16_t space, bool stop,
@@ -329,7 +291,7 @@ void CLayoutGradientItem::SetColorGradient(int step, const unsigned char* colour
     SetModeUse(kModeColour);
     const int16_t own = PSColorSpaceByType(GetFieldType());
     float f[4];
-    bytesToFloats(colour, f, own);
+    BytesToFloats(colour, f, own);
     if (space != own)
         CStConvertColor::ConvertColor(f, space, own, ULayoutFilterColorDrawer::ProfileOrNone(profile),
                                       ProfileName(), -1, -1, nullptr, -1, -1, false, -1, nullptr);
@@ -353,7 +315,7 @@ void CLayoutGradientItem::GetColorGradient(int step, unsigned char* colour, uint
         *stop = _gradient.stops[step];
     if (space)
         *space = uint8_t(s);
-    nameOut(ProfileName(), name, size);
+    NameOut(ProfileName(), name, size);
 }
 
 // --- Options -----------------------------------------------------------------
@@ -538,21 +500,14 @@ bool CLayoutGradientItem::ReciveFlavors(CDataContainer* container, uint32_t flag
 {
     if (!container)
         return false;
-    char path[kPathSize + 1] = {};
-    int32_t size = kPathSize;
-    if (container->GetItemIndexed(kPathFlavor, 0, index, path, &size) == 0) {
-        path[std::clamp<int32_t>(size, 0, kPathSize)] = 0;
-        SetFieldAsPath(NString(path, kUtf8));
+    if (ReceivePath(container, index))
         return true;
-    }
-    char profile[kNameSize + 1] = {};
-    size = kNameSize;
-    if (container->GetItemIndexed(kProfileFlavor, 0, index, profile, &size) != 0)
-        profile[0] = 0;
-    profile[kNameSize] = 0;
+    char profile[kNameSize + 1];
+    ReceiveProfile(container, index, profile);
     const uint8_t type = GetFieldType();
-    if (!(inRun(type, 107) || inRun(type, 135)))
+    if (!(InRun(type, 107) || InRun(type, 135)))
         return false;
+    int32_t size = 0;
     const char kinds[2] = {'r', 'g'};
     for (int k = (flags & 0x80) ? 0 : 1; k < 2; ++k)
         for (int16_t space = 0; space < 7; ++space) {

@@ -122,6 +122,15 @@ void CLayoutSharedImageController::DrawSharedImage(void* drawer, const Rect&, do
     _item->DrawSelf(drawer, scale);
 }
 
+void CLayoutSharedImageController::ApplyRateOption(const char* value, long length, CLayoutElement& owner)
+{
+    double percent = 0;
+    const int32_t type = ParseRate(value, length, &percent);
+    if (type == kRatePercent)
+        owner.Scale(percent / 100.0);
+    SetSharedImageRateType(type);
+}
+
 int32_t CLayoutSharedImageController::ParseRate(const char* value, long length, double* percent)
 {
     const std::string word(value ? value : "", size_t(value && length > 0 ? length : 0));

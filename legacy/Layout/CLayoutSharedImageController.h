@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class CLayoutElement;
 class CLayoutImageItem;
 class CMemoryController;
 
@@ -44,6 +45,9 @@ public:
     double GetScale() const { return _scale; }
     const CLayoutImageItem* InnerItem() const { return _item; }
 
+    // A RATE option of the item that owns this image: a letter sets its rate
+    // type; a number v scales the item by v / 100 and sets kRatePercent.
+    void ApplyRateOption(const char* value, long length, CLayoutElement& owner);
     // Parses a RATE option word: the rate type of "S", "R", "F" or "Z" (any
     // case), else kRatePercent with the word read as a number (percent).
     static int32_t ParseRate(const char* value, long length, double* percent);

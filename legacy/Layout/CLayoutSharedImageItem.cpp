@@ -120,11 +120,7 @@ int CLayoutSharedImageItem::SetOptionValue(const char* name, const char* value, 
         const NString text(value, n, kUtf8);
         SetFilePath(NString(text.DataBOM(), kUtf8));
     } else if (std::strcmp(name, "RATE=") == 0) {
-        double percent = 0;
-        const int32_t type = CLayoutSharedImageController::ParseRate(value, length, &percent);
-        if (type == CLayoutSharedImageController::kRatePercent)
-            Scale(percent / 100.0);
-        SetRateType(type);
+        _controller->ApplyRateOption(value, length, *this);
     } else {
         return CLayoutFieldItem::SetOptionValue(name, value, length, basePath);
     }
