@@ -848,14 +848,24 @@ bool CLayoutFilterColorItem::ReciveFlavors(CDataContainer* container, uint32_t f
             return true;
         }
     }
+    auto gradient = std::make_unique<qelTypes::TGradientType32>();
+    int16_t space = 0;
+    if (!ReceiveGradient(container, flags, index, *gradient, space))
+        return false;
+    SetFieldAsFilterColor(gradient->colors[0], space, profile, nullptr, nullptr);
+    return true;
+}
+
+bool CLayoutFilterColorItem::ReceiveGradient(CDataContainer* container, uint32_t flags, int32_t index,
+                                             qelTypes::TGradientType32& table, int16_t& space)
+{
     const char kinds[2] = {'r', 'g'};
     for (int k = (flags & 0x80) ? 0 : 1; k < 2; ++k)
-        for (int16_t space = 0; space < 7; ++space) {
-            auto gradient = std::make_unique<qelTypes::TGradientType32>();
-            size = kGradientSize;
-            if (container->GetItemIndexed(FlavorOf(kinds[k], space), 0, index, gradient.get(), &size) == 0 &&
+        for (int16_t s = 0; s < 7; ++s) {
+            int32_t size = kGradientSize;
+            if (container->GetItemIndexed(FlavorOf(kinds[k], s), 0, index, &table, &size) == 0 &&
                 size == kGradientSize) {
-                SetFieldAsFilterColor(gradient->colors[0], space, profile, nullptr, nullptr);
+                space = s;
                 return true;
             }
         }

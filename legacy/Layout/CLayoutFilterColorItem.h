@@ -140,6 +140,11 @@ protected:
     bool ReceivePath(CDataContainer* container, int32_t index);
     // The dropped 'fvPf' profile name at the index, empty when none.
     static void ReceiveProfile(CDataContainer* container, int32_t index, char (&profile)[kNameSize + 1]);
+    // The first dropped float gradient at the index: with bit 7 of the flags
+    // the 'r' kinds first, then the 'g' kinds, each in the order RGB, HSB,
+    // CMY, Lab, Gry, HSL, XYZ.
+    static bool ReceiveGradient(CDataContainer* container, uint32_t flags, int32_t index,
+                                qelTypes::TGradientType32& table, int16_t& space);
     // The float colour and profile name, kept apart from the field type
     // (used by the gradient item for its first colour).
     void StoreColour(const float* colour, const char* profile);

@@ -507,18 +507,13 @@ bool CLayoutGradientItem::ReciveFlavors(CDataContainer* container, uint32_t flag
     const uint8_t type = GetFieldType();
     if (!(InRun(type, 107) || InRun(type, 135)))
         return false;
+    auto gradient = std::make_unique<qelTypes::TGradientType32>();
+    int16_t found = 0;
+    if (ReceiveGradient(container, flags, index, *gradient, found)) {
+        SetFieldAsGradient(*gradient, found, profile, nullptr, nullptr);
+        return true;
+    }
     int32_t size = 0;
-    const char kinds[2] = {'r', 'g'};
-    for (int k = (flags & 0x80) ? 0 : 1; k < 2; ++k)
-        for (int16_t space = 0; space < 7; ++space) {
-            auto gradient = std::make_unique<qelTypes::TGradientType32>();
-            size = kGradientSize;
-            if (container->GetItemIndexed(FlavorOf(kinds[k], space), 0, index, gradient.get(), &size) == 0 &&
-                size == kGradientSize) {
-                SetFieldAsGradient(*gradient, space, profile, nullptr, nullptr);
-                return true;
-            }
-        }
     for (int16_t space = 0; space < 7; ++space) {
         float colour[4] = {};
         size = kColourSize;
