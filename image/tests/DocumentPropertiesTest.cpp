@@ -174,6 +174,25 @@ TEST(DocumentProperties, RepeatResourcesReplaceTheDefault)
     EXPECT_EQ(at32(properties.Rapport(), 28), 40);
     g_object_unref(im);
 
+    // A record made for another size is rescaled to the image.
+    VipsImage* larger = image(40, 20, VIPS_INTERPRETATION_sRGB);
+    std::vector<uint8_t> small(520, 0);
+    small[0] = 1;
+    const std::vector<uint8_t> fields2 = be32({0, 0, 0, 0, 10, 20, 1, 1, 2, 4, 12, 24, 1, 2});
+    std::copy(fields2.begin() + 8, fields2.end(), small.begin() + 16);
+    Resources scaled;
+    scaled.add(kVRap, small);
+    scaled.attach(larger);
+    CVipsImageProperties rescaled(larger, nullptr);
+    const qelTypes::TVRapportInfo& r = rescaled.Rapport();
+    EXPECT_EQ(r.rapportRect.bottom, 20);
+    EXPECT_EQ(r.rapportRect.right, 40);
+    EXPECT_EQ(r.finalRect.top, 4);
+    EXPECT_EQ(r.finalRect.right, 48);
+    EXPECT_EQ(r.offsetVertical, 2);
+    EXPECT_EQ(r.offsetHorizontal, 4);
+    g_object_unref(larger);
+
     // An older record alone: big-endian 16-bit values, sign-extended.
     VipsImage* old = image(40, 20, VIPS_INTERPRETATION_sRGB);
     std::vector<uint8_t> record(32, 0);
