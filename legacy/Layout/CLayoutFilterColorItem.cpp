@@ -29,13 +29,13 @@ bool isColourType(uint8_t type)
            CLayoutFilterColorItem::InRun(type, 128);
 }
 
+// Copies at most 255 bytes of the text and the terminator.
 void copyText(char* field, const char* text)
 {
-    field[0] = 0;
-    if (text) {
-        std::strncpy(field, text, CLayoutFilterColorItem::kNameSize - 1);
-        field[CLayoutFilterColorItem::kNameSize - 1] = 0;
-    }
+    const size_t n = text ? strnlen(text, CLayoutFilterColorItem::kNameSize - 1) : 0;
+    if (n > 0)
+        std::memcpy(field, text, n);
+    field[n] = 0;
 }
 
 // Reads a yes/no word: 1, 0, or -1 for neither.

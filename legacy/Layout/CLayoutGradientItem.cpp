@@ -485,7 +485,7 @@ int16_t CLayoutGradientItem::AddFlavors(CDataContainer* container, Point point) 
     }
     if (ProfileName()[0] != 0) {
         char profile[kNameSize] = {};
-        std::strncpy(profile, ProfileName(), kNameSize - 1);
+        std::memcpy(profile, ProfileName(), strnlen(ProfileName(), kNameSize - 1));
         result = container->AddItem(kProfileFlavor, 0, name, profile, kNameSize, nullptr);
     }
     return result;
