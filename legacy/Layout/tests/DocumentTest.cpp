@@ -207,3 +207,47 @@ TEST(LayoutDocument, ReadFileResults)
         EXPECT_FALSE(layout.HasBody());
     }
 }
+
+TEST(LayoutDocument, HeaderRulesAndBodyLoadTogetherAndDraw)
+{
+    CNewDataController controller;
+    CLayout layout(&controller, nullptr);
+    ASSERT_EQ(load(layout, "<TITLE STRING=\"Card\">"
+                           "<HEADER WIDTH=\"60\" HEIGHT=\"10\" <ITEM TOP=\"0\" LEFT=\"0\" WIDTH=\"60\" HEIGHT=\"10\" "
+                           "BACKGROUND=\"#FF0000\">>"
+                           "<RULES HEIGHT=\"5\" <ITEM TOP=\"0\" LEFT=\"0\" WIDTH=\"60\" HEIGHT=\"5\" BACKGROUND=\"#00FF00\">>"
+                           "<BODY WIDTH=\"60\" HEIGHT=\"20\" <ITEM TOP=\"0\" LEFT=\"0\" WIDTH=\"60\" HEIGHT=\"20\" "
+                           "BACKGROUND=\"#0000FF\">>"),
+              0);
+    EXPECT_TRUE(layout.HasHeader());
+    EXPECT_TRUE(layout.HasRules());
+    EXPECT_TRUE(layout.HasBody());
+    // The body follows the header and the rules.
+    EXPECT_EQ(layout.GetBody()->GetTopPt(1), 15);
+    qelTypes::DRect header{}, rules{}, body{};
+    const qelTypes::DRect bounds = layout.GetBoundsPt(true, 2, 1, 1, &header, &rules, &body);
+    EXPECT_EQ(header.bottom, 10);
+    EXPECT_EQ(rules.top, 10);
+    EXPECT_EQ(rules.bottom, 15);
+    EXPECT_EQ(body.bottom, 55);
+    EXPECT_EQ(bounds.bottom, 55);
+    EXPECT_EQ(bounds.right, 60);
+
+    NOffscreen o(60, 35, 0);
+    NDrawer* d = o.BeginDrawer();
+    layout.DrawSelf(d, 1);
+    o.EndDrawer(d);
+    layouttest::SavePng(o);
+    EXPECT_EQ(layouttest::Pixel(o, 30, 5), (std::array<int, 4>{255, 255, 0, 0}));
+    EXPECT_EQ(layouttest::Pixel(o, 30, 12), (std::array<int, 4>{255, 0, 255, 0}));
+    EXPECT_EQ(layouttest::Pixel(o, 30, 25), (std::array<int, 4>{255, 0, 0, 255}));
+
+    // Filtering walks header, rules and body; an invisible document does nothing.
+    layout.Hide();
+    EXPECT_EQ(layout.FilterSelf(nullptr, nullptr, 3, 0, 1, "", 0, 0, 0), 0);
+    layout.Empty();
+    EXPECT_FALSE(layout.HasHeader());
+    char title[32];
+    layout.GetTitle(title, sizeof title);
+    EXPECT_STREQ(title, "\xEF\xBB\xBF" "Card");
+}
