@@ -197,6 +197,9 @@ TEST(LayoutDocument, ReadFileResults)
         CLayout layout(&controller, nullptr);
         EXPECT_EQ(ULayoutFile::ReadFile(&controller, &layout, (dir / "missing.lyt").c_str()), -1);
         EXPECT_FALSE(layout.HasBody());
+        // A folder is no layout file.
+        EXPECT_NE(ULayoutFile::ReadFile(&controller, &layout, dir.path().c_str()), 0);
+        EXPECT_FALSE(layout.HasBody());
     }
     {
         // A block that cannot be locked is a failure, not an empty success.
