@@ -1,6 +1,12 @@
 #include "CLayoutContainer.h"
 
+#include "CLayoutFieldItem.h"
+#include "CLayoutFilterColorItem.h"
+#include "CLayoutGradientItem.h"
+#include "CLayoutImageItem.h"
+#include "CLayoutRepeat.h"
 #include "CLayoutTextItem.h"
+#include "CScopeSearch.h"
 #include "CList.h"
 #include "CListIterator.h"
 #include "NDrawer.h"
@@ -11,6 +17,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -423,4 +430,63 @@ int16_t CLayoutContainer::LoadFromStreamASCII(const char* buffer, long length, l
 int CLayoutContainer::GetIndexOrder(int index) const
 {
     return index;
+}
+
+// --- Loading from a layout file ---------------------------------------------
+
+CLayoutElement* CLayoutContainer::CreateElementFor(const char* inner, long length, CLayoutElement* parent,
+                                                   const char* basePath)
+{
+    const std::string_view text(inner, size_t(length > 0 ? length : 0));
+    CMemoryController* controller = parent->GetMemoryController();
+    if (text.find("REPEAT") != std::string_view::npos)
+        return new CLayoutRepeat(controller, parent);
+    if (text.find("ITEM") != std::string_view::npos)
+        return new CLayoutItem(controller, parent);
+    if (text.find("TEXT") != std::string_view::npos)
+        return new CLayoutTextItem(controller, parent);
+    if (text.find("FIELD") != std::string_view::npos)
+        return new CLayoutFieldItem(controller, parent);
+    if (text.find("FILTERCOLOR") != std::string_view::npos)
+        return new CLayoutFilterColorItem(controller, parent, basePath);
+    if (text.find("GRADIENT") != std::string_view::npos)
+        return new CLayoutGradientItem(controller, parent);
+    if (text.find("IMAGE") != std::string_view::npos)
+        return new CLayoutImageItem(controller, parent, basePath);
+    return nullptr;
+}
+
+void CLayoutContainer::AddLoadedElement(CLayoutElement* element)
+{
+    AddItem(element);
+}
+
+int16_t CLayoutContainer::LoadOptionsFromStream(const char* text, long length, const char* basePath)
+{
+    if (!text || length <= 0)
+        return 0;
+    // The children's scopes are blanked in a copy of the text, so that their
+    // options are not taken for the container's own.
+    std::string buffer(text, size_t(std::min<long>(length, INT32_MAX)));
+    CScopeSearch scopes;
+    scopes.SetBuffer(buffer.data(), int32_t(buffer.size()));
+    scopes.SetScopeChars('<', '>');
+    scopes.SetMarker(0);
+    int32_t start = 0, end = 0;
+    while (scopes.SearchFromMarker(&start, &end)) {
+        char* inner = buffer.data() + start + 1;
+        const long innerLength = long(end) - long(start) - 1;
+        if (innerLength <= 0)
+            continue;
+        if (CLayoutElement* element = CreateElementFor(inner, innerLength, this, basePath)) {
+            const int16_t result = element->LoadOptionsFromStream(inner, innerLength, basePath);
+            if (result != 0) {
+                delete element;
+                return result;
+            }
+            AddLoadedElement(element);
+        }
+        std::memset(inner, ' ', size_t(innerLength));
+    }
+    return CLayoutElement::LoadOptionsFromStream(buffer.data(), long(buffer.size()), basePath);
 }

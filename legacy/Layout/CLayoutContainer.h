@@ -12,6 +12,10 @@
 // them is set.
 
 #include "CLayoutElement.h"
+#include "NDrawerTypes.h"
+#include "TLayoutItemInfo.h"
+
+class CDataContainer;
 
 class CLayoutContainer : public CLayoutElement {
 public:
@@ -33,6 +37,11 @@ public:
     double GetHeightPt(double scale) const override;
     void Scale(double newScale) override;
     void TextScale(double factor) override;
+    // Creates a child for each nested scope (see CreateElementFor), loads it
+    // and appends it, blanks the scope, then reads the container's own
+    // options from what is left; a child's non-zero result stops the load
+    // and is returned (that child is not added).
+    int16_t LoadOptionsFromStream(const char* text, long length, const char* basePath) override;
 
     virtual CLayoutContainer& operator=(const CLayoutContainer& other);
     virtual double GetCurrOffsetHPt(double scale) const;
@@ -43,6 +52,21 @@ public:
     virtual CLayoutElement* GetItem(int index) const;
     virtual void AddItem(CLayoutElement* element);
     virtual void Empty();
+    // Item access: descriptions by index (point: the point that picks a
+    // gradient column, or none), by position (the first child holding the
+    // point; -1 for none) and by field name (without regard to case; -1).
+    virtual void GetItemInfoByIndex(int32_t index, TLayoutItemInfo& info, const Point* point) const;
+    virtual int32_t GetItemInfoByPosition(const Point& point, TLayoutItemInfo& info) const;
+    virtual int32_t GetItemInfoByFieldName(const char* name, TLayoutItemInfo& info, const Point* point) const;
+    // Values by the child's field type: text, path, filter colour (by depth),
+    // gradient (by depth) with the ink data; other types leave the record.
+    virtual void SetItemValueByIndex(int32_t index, const TLayoutItemValue& value);
+    virtual void GetItemValueByIndex(int32_t index, TLayoutItemValue& value) const;
+    virtual int16_t AddFlavorsByIndex(int32_t index, CDataContainer* data, const Point& point) const;
+    virtual bool IsAvailableFlavorByIndex(int32_t index, CDataContainer* data, uint32_t flavour,
+                                          const Point& point) const;
+    virtual bool ReciveFlavorsByIndex(int32_t index, CDataContainer* data, uint32_t flavour, const Point& point,
+                                      int32_t mode);
     virtual void GetBeginChar(unsigned char* out) const;
     virtual void SetBeginChar(const unsigned char* text);
     virtual void GetEndChar(unsigned char* out) const;
@@ -60,7 +84,18 @@ public:
     virtual void DisposeLayoutContainer();
     virtual void CopyLayoutContainer(const CLayoutContainer& other);
 
+    // The element a scope's inner text asks for, decided by the first of
+    // the keywords REPEAT, ITEM, TEXT, FIELD, FILTERCOLOR, GRADIENT and IMAGE
+    // found anywhere in it (case-sensitive); none for no keyword. The
+    // element is created on the parent's memory controller with that parent.
+    // 8, 16 or 32 for the colour and gradient field types, else -1.
+    static int ColorDepthByType(uint8_t type);
+    static CLayoutElement* CreateElementFor(const char* inner, long length, CLayoutElement* parent,
+                                            const char* basePath);
+
 protected:
+    // Where a loaded child goes: the children of a container.
+    virtual void AddLoadedElement(CLayoutElement* element);
     // Parses a list of decimal character codes separated by commas into a
     // length-prefixed text of at most 15 characters.
     static void ParseCharacterCodes(const char* value, long length, unsigned char* out);

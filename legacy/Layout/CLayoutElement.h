@@ -42,6 +42,10 @@ constexpr uint32_t kRules = Code("LCR ");
 constexpr uint32_t kItem = Code("LI  ");
 constexpr uint32_t kFieldItem = Code("LIF ");
 constexpr uint32_t kTextItem = Code("LIT ");
+constexpr uint32_t kImageItem = Code("LII ");
+constexpr uint32_t kSharedImageItem = Code("LISI");
+constexpr uint32_t kFilterColorItem = Code("LIC ");
+constexpr uint32_t kGradientItem = Code("LIG ");
 } // namespace layoutcodes
 
 class CLayoutElement {

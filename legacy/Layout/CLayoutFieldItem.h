@@ -111,6 +111,9 @@ public:
     // The default format of a field type ("" for none).
     static const char* DefaultFormat(uint8_t fieldType);
 
+    const NString& FieldName() const { return _fieldName; }
+    const NString& Caption() const { return _caption; }
+
 private:
     // The pattern a typed setter uses: the stored one when it fits the kind,
     // else the type's default.

@@ -70,11 +70,12 @@ public:
     // The UTF-8 text without a byte-order mark.
     std::string StringUtf8() const;
 
+    // Copies text and its terminator into the buffer, cut to fit.
+    static void CopyOut(const std::string& text, char* buffer, size_t size);
+
 protected:
     // The string cut to the maximum length, in characters of its encoding.
     NString Cut(const NString& text) const;
-    // Copies text and its terminator into the buffer, cut to fit.
-    static void CopyOut(const std::string& text, char* buffer, size_t size);
 
 private:
     NString _string;

@@ -6,6 +6,8 @@
 // at the current text size, and an affine matrix
 // (x' = a x + c y + tx, y' = b x + d y + ty).
 
+#include "qelTypes.h" // the platform's colour record
+
 #include <cstdint>
 
 template <typename T> struct NPoint {
@@ -50,12 +52,3 @@ struct NDrawerFontInfo {
 struct NDrawerTransform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 };
-
-#ifndef __APPLE__
-// The platform's colour record of the layout items.
-struct RGBColor {
-    uint16_t red;
-    uint16_t green;
-    uint16_t blue;
-};
-#endif

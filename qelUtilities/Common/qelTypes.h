@@ -22,6 +22,13 @@ struct Rect {
     int16_t bottom;
     int16_t right;
 };
+
+// The platform's colour record: three 16-bit components.
+struct RGBColor {
+    uint16_t red;
+    uint16_t green;
+    uint16_t blue;
+};
 #endif
 
 namespace qelTypes {

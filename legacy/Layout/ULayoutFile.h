@@ -1,0 +1,22 @@
+#pragma once
+
+// Reads a layout file (`lyt`, plain text) from disk into a document: the
+// whole file into one block of the memory controller, parsed with
+// CLayout::LoadFromStream against the file's folder. Results: 0; the
+// stream's open result (-1) for a file that cannot be opened; the
+// controller's last error when no block is given; -108 when the block
+// cannot be locked (the layout stays reset and empty); -43 when the file
+// cannot be read whole; else the parse's result.
+
+#include <cstdint>
+
+class CLayout;
+class CMemoryController;
+
+class ULayoutFile {
+public:
+    static constexpr int16_t kNoRoom = -108;
+    static constexpr int16_t kReadError = -43;
+
+    static int16_t ReadFile(CMemoryController* controller, CLayout* layout, const char* path);
+};
