@@ -1,5 +1,6 @@
 #include "qelsdk/PIUSuites.h"
 
+#include <algorithm>
 #include <vector>
 
 SPBasicSuite* sSPBasic = nullptr;
@@ -13,6 +14,12 @@ std::vector<PIUSuiteHolderBase*>& holders()
 } // namespace
 
 void PIUSuiteHolderBase::enlist(PIUSuiteHolderBase* holder) { holders().push_back(holder); }
+
+PIUSuiteHolderBase::~PIUSuiteHolderBase()
+{
+    auto& all = holders();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
 
 PIUSuiteHolder<PSActionControlProcs> sPSActionControl(kPSActionControlSuite, kPSActionControlSuiteVersion);
 PIUSuiteHolder<PSActionDescriptorProcs> sPSActionDescriptor(kPSActionDescriptorSuite, kPSActionDescriptorSuiteVersion);

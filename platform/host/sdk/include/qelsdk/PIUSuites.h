@@ -22,7 +22,8 @@ extern SPBasicSuite* sSPBasic;
 
 class PIUSuiteHolderBase {
 public:
-    virtual ~PIUSuiteHolderBase() = default;
+    // A holder leaves the release list when it goes.
+    virtual ~PIUSuiteHolderBase();
     virtual void release() = 0;
 
 protected:
