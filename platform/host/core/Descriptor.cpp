@@ -1,6 +1,7 @@
 #include "Descriptor.h"
 
 #include "HostError.h"
+#include "qelsdk/SPTypes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,11 +11,6 @@ namespace qelhost {
 
 namespace {
 
-constexpr uint32_t cc(const char (&t)[5])
-{
-    return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) |
-           uint32_t(uint8_t(t[3]));
-}
 
 [[noreturn]] void wrongType(uint32_t key)
 {
@@ -31,22 +27,22 @@ std::string fourCCText(uint32_t code)
     return s;
 }
 
-Item Item::integer(int32_t v) { return Item{cc("long"), v}; }
-Item Item::integer64(int64_t v) { return Item{cc("comp"), v}; }
-Item Item::real(double v) { return Item{cc("doub"), v}; }
-Item Item::unitFloat(uint32_t unit, double v) { return Item{cc("UntF"), UnitValue{unit, v}}; }
-Item Item::boolean(bool v) { return Item{cc("bool"), v}; }
-Item Item::enumerated(uint32_t type, uint32_t v) { return Item{cc("enum"), EnumValue{type, v}}; }
-Item Item::classItem(uint32_t cls, bool global) { return Item{global ? cc("GlbC") : cc("type"), cls}; }
+Item Item::integer(int32_t v) { return Item{FourCC("long"), v}; }
+Item Item::integer64(int64_t v) { return Item{FourCC("comp"), v}; }
+Item Item::real(double v) { return Item{FourCC("doub"), v}; }
+Item Item::unitFloat(uint32_t unit, double v) { return Item{FourCC("UntF"), UnitValue{unit, v}}; }
+Item Item::boolean(bool v) { return Item{FourCC("bool"), v}; }
+Item Item::enumerated(uint32_t type, uint32_t v) { return Item{FourCC("enum"), EnumValue{type, v}}; }
+Item Item::classItem(uint32_t cls, bool global) { return Item{global ? FourCC("GlbC") : FourCC("type"), cls}; }
 Item Item::object(uint32_t cls, Descriptor d, bool global)
 {
-    return Item{global ? cc("GlbO") : cc("Objc"), ObjectValue{cls, std::make_shared<const Descriptor>(std::move(d))}};
+    return Item{global ? FourCC("GlbO") : FourCC("Objc"), ObjectValue{cls, std::make_shared<const Descriptor>(std::move(d))}};
 }
-Item Item::list(List l) { return Item{cc("VlLs"), std::make_shared<const List>(std::move(l))}; }
-Item Item::reference(Reference r) { return Item{cc("obj "), std::make_shared<const Reference>(std::move(r))}; }
-Item Item::text(std::string bytes) { return Item{cc("TEXT"), std::move(bytes)}; }
-Item Item::alias(std::string bytes) { return Item{cc("alis"), std::move(bytes)}; }
-Item Item::data(std::string bytes) { return Item{cc("tdta"), std::move(bytes)}; }
+Item Item::list(List l) { return Item{FourCC("VlLs"), std::make_shared<const List>(std::move(l))}; }
+Item Item::reference(Reference r) { return Item{FourCC("obj "), std::make_shared<const Reference>(std::move(r))}; }
+Item Item::text(std::string bytes) { return Item{FourCC("TEXT"), std::move(bytes)}; }
+Item Item::alias(std::string bytes) { return Item{FourCC("alis"), std::move(bytes)}; }
+Item Item::data(std::string bytes) { return Item{FourCC("tdta"), std::move(bytes)}; }
 
 const Item* Descriptor::find(uint32_t key) const
 {
@@ -177,7 +173,7 @@ std::optional<std::string> Descriptor::text(uint32_t key) const
     const Item* i = find(key);
     if (!i)
         return std::nullopt;
-    if (i->type == cc("TEXT"))
+    if (i->type == FourCC("TEXT"))
         return std::get<std::string>(i->value);
     wrongType(key);
 }

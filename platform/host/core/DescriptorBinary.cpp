@@ -4,7 +4,9 @@
 // against the bytes left and nesting is limited.
 
 #include "Descriptor.h"
+#include "ByteStream.h"
 #include "HostError.h"
+#include "qelsdk/SPTypes.h"
 
 #include <cstring>
 
@@ -12,40 +14,12 @@ namespace qelhost {
 
 namespace {
 
-constexpr uint32_t cc(const char (&t)[5])
-{
-    return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) |
-           uint32_t(uint8_t(t[3]));
-}
 
 constexpr char kMagic[] = "QDS1";
 constexpr int kMaxDepth = 64;
 
-class Writer {
+class Writer : public ByteWriter {
 public:
-    std::string out;
-    void u8(uint8_t v) { out += char(v); }
-    void u32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            out += char((v >> (8 * i)) & 0xFF);
-    }
-    void u64(uint64_t v)
-    {
-        for (int i = 0; i < 8; ++i)
-            out += char((v >> (8 * i)) & 0xFF);
-    }
-    void f64(double v)
-    {
-        uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        u64(bits);
-    }
-    void bytes(const std::string& s)
-    {
-        u32(uint32_t(s.size()));
-        out += s;
-    }
     void descriptor(const Descriptor& d)
     {
         u32(uint32_t(d.items.size()));
@@ -99,62 +73,10 @@ public:
     }
 };
 
-class Reader {
+class Reader : public ByteReader {
 public:
-    explicit Reader(const std::string& s) : _s(s) {}
+    explicit Reader(const std::string& s) : ByteReader(s, "descriptor bytes"), _s(s) {}
 
-    [[noreturn]] void fail(const char* why) { throw HostError(kErrParam, std::string("descriptor bytes: ") + why); }
-    void need(size_t n)
-    {
-        if (_s.size() - _p < n)
-            fail("truncated");
-    }
-    uint8_t u8()
-    {
-        need(1);
-        return uint8_t(_s[_p++]);
-    }
-    uint32_t u32()
-    {
-        need(4);
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= uint32_t(uint8_t(_s[_p + i])) << (8 * i);
-        _p += 4;
-        return v;
-    }
-    uint64_t u64()
-    {
-        need(8);
-        uint64_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            v |= uint64_t(uint8_t(_s[_p + i])) << (8 * i);
-        _p += 8;
-        return v;
-    }
-    double f64()
-    {
-        const uint64_t bits = u64();
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-    std::string bytes()
-    {
-        const uint32_t n = u32();
-        need(n);
-        std::string v = _s.substr(_p, n);
-        _p += n;
-        return v;
-    }
-    // A count of entries that each take at least `least` bytes.
-    uint32_t count(size_t least)
-    {
-        const uint32_t n = u32();
-        if ((_s.size() - _p) / least < n)
-            fail("count past the end");
-        return n;
-    }
     Descriptor descriptor(int depth)
     {
         if (depth > kMaxDepth)
@@ -172,31 +94,31 @@ public:
     {
         const uint32_t type = u32();
         switch (type) {
-        case cc("long"):
+        case FourCC("long"):
             return Item::integer(int32_t(u32()));
-        case cc("comp"):
+        case FourCC("comp"):
             return Item::integer64(int64_t(u64()));
-        case cc("doub"):
+        case FourCC("doub"):
             return Item::real(f64());
-        case cc("UntF"): {
+        case FourCC("UntF"): {
             const uint32_t unit = u32();
             return Item::unitFloat(unit, f64());
         }
-        case cc("bool"):
+        case FourCC("bool"):
             return Item::boolean(u8() != 0);
-        case cc("enum"): {
+        case FourCC("enum"): {
             const uint32_t t = u32();
             return Item::enumerated(t, u32());
         }
-        case cc("type"):
-        case cc("GlbC"):
-            return Item::classItem(u32(), type == cc("GlbC"));
-        case cc("Objc"):
-        case cc("GlbO"): {
+        case FourCC("type"):
+        case FourCC("GlbC"):
+            return Item::classItem(u32(), type == FourCC("GlbC"));
+        case FourCC("Objc"):
+        case FourCC("GlbO"): {
             const uint32_t cls = u32();
-            return Item::object(cls, descriptor(depth + 1), type == cc("GlbO"));
+            return Item::object(cls, descriptor(depth + 1), type == FourCC("GlbO"));
         }
-        case cc("VlLs"): {
+        case FourCC("VlLs"): {
             if (depth + 1 > kMaxDepth)
                 fail("nested too deeply");
             List l;
@@ -205,7 +127,7 @@ public:
                 l.items.push_back(item(depth + 1));
             return Item::list(std::move(l));
         }
-        case cc("obj "): {
+        case FourCC("obj "): {
             Reference r;
             const uint32_t n = count(20);
             for (uint32_t i = 0; i < n; ++i) {
@@ -219,11 +141,11 @@ public:
             }
             return Item::reference(std::move(r));
         }
-        case cc("TEXT"):
+        case FourCC("TEXT"):
             return Item::text(bytes());
-        case cc("alis"):
+        case FourCC("alis"):
             return Item::alias(bytes());
-        case cc("tdta"):
+        case FourCC("tdta"):
             return Item::data(bytes());
         default:
             fail("unknown item type");
@@ -231,7 +153,7 @@ public:
     }
     void end()
     {
-        if (_p != _s.size())
+        if (!atEnd())
             fail("bytes after the descriptor");
     }
     void magic()
@@ -239,12 +161,11 @@ public:
         need(4);
         if (_s.compare(0, 4, kMagic) != 0)
             fail("not a descriptor");
-        _p = 4;
+        seek(4);
     }
 
 private:
     const std::string& _s;
-    size_t _p = 0;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Descriptor.h"
 #include "HostError.h"
+#include "qelsdk/SPTypes.h"
 
 #include <cctype>
 #include <cinttypes>
@@ -16,11 +17,6 @@ namespace qelhost {
 
 namespace {
 
-constexpr uint32_t cc(const char (&t)[5])
-{
-    return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) |
-           uint32_t(uint8_t(t[3]));
-}
 
 std::string code(uint32_t c)
 {
@@ -76,19 +72,19 @@ std::string element(const Reference::Element& e)
 {
     const std::string cls = code(e.cls);
     switch (e.form) {
-    case cc("Clss"):
+    case FourCC("Clss"):
         return "class(" + cls + ")";
-    case cc("indx"):
+    case FourCC("indx"):
         return "index(" + cls + "," + std::to_string(e.a) + ")";
-    case cc("Idnt"):
+    case FourCC("Idnt"):
         return "id(" + cls + "," + std::to_string(e.a) + ")";
-    case cc("name"):
+    case FourCC("name"):
         return "name(" + cls + "," + quoted(e.name) + ")";
-    case cc("Enmr"):
+    case FourCC("Enmr"):
         return "enum(" + cls + "," + code(e.a) + "," + code(e.b) + ")";
-    case cc("prop"):
+    case FourCC("prop"):
         return "prop(" + cls + "," + code(e.a) + ")";
-    case cc("rele"):
+    case FourCC("rele"):
         return "offset(" + cls + "," + std::to_string(int32_t(e.a)) + ")";
     default:
         return "form(" + cls + "," + code(e.form) + ")";
@@ -102,41 +98,41 @@ std::string codeText(uint32_t c) { return code(c); }
 std::string toText(const Item& item)
 {
     switch (item.type) {
-    case cc("long"):
+    case FourCC("long"):
         return std::to_string(std::get<int32_t>(item.value));
-    case cc("comp"):
+    case FourCC("comp"):
         return "int64(" + std::to_string(std::get<int64_t>(item.value)) + ")";
-    case cc("doub"):
+    case FourCC("doub"):
         return real(std::get<double>(item.value));
-    case cc("UntF"): {
+    case FourCC("UntF"): {
         const auto& u = std::get<UnitValue>(item.value);
         return "unit(" + code(u.unit) + "," + real(u.value) + ")";
     }
-    case cc("bool"):
+    case FourCC("bool"):
         return std::get<bool>(item.value) ? "true" : "false";
-    case cc("enum"): {
+    case FourCC("enum"): {
         const auto& e = std::get<EnumValue>(item.value);
         return "enum(" + code(e.type) + "," + code(e.value) + ")";
     }
-    case cc("type"):
+    case FourCC("type"):
         return "class(" + code(std::get<uint32_t>(item.value)) + ")";
-    case cc("GlbC"):
+    case FourCC("GlbC"):
         return "gclass(" + code(std::get<uint32_t>(item.value)) + ")";
-    case cc("Objc"):
-    case cc("GlbO"): {
+    case FourCC("Objc"):
+    case FourCC("GlbO"): {
         const auto& o = std::get<ObjectValue>(item.value);
-        return std::string(item.type == cc("Objc") ? "object(" : "gobject(") + code(o.cls) + ")" +
+        return std::string(item.type == FourCC("Objc") ? "object(" : "gobject(") + code(o.cls) + ")" +
                toText(*o.descriptor);
     }
-    case cc("VlLs"):
+    case FourCC("VlLs"):
         return toText(*std::get<std::shared_ptr<const List>>(item.value));
-    case cc("obj "):
+    case FourCC("obj "):
         return toText(*std::get<std::shared_ptr<const Reference>>(item.value));
-    case cc("TEXT"):
+    case FourCC("TEXT"):
         return quoted(std::get<std::string>(item.value));
-    case cc("alis"):
+    case FourCC("alis"):
         return "alias(" + quoted(std::get<std::string>(item.value)) + ")";
-    case cc("tdta"):
+    case FourCC("tdta"):
         return "data(" + quoted(std::get<std::string>(item.value)) + ")";
     default:
         return "?";
@@ -338,24 +334,24 @@ private:
         expect('(');
         e.cls = fourcc();
         if (w == "class") {
-            e.form = cc("Clss");
+            e.form = FourCC("Clss");
         } else if (w == "index" || w == "id" || w == "offset") {
             expect(',');
-            e.form = w == "index" ? cc("indx") : w == "id" ? cc("Idnt") : cc("rele");
+            e.form = w == "index" ? FourCC("indx") : w == "id" ? FourCC("Idnt") : FourCC("rele");
             e.a = uint32_t(integer());
         } else if (w == "name") {
             expect(',');
-            e.form = cc("name");
+            e.form = FourCC("name");
             e.name = string();
         } else if (w == "enum") {
             expect(',');
-            e.form = cc("Enmr");
+            e.form = FourCC("Enmr");
             e.a = fourcc();
             expect(',');
             e.b = fourcc();
         } else if (w == "prop") {
             expect(',');
-            e.form = cc("prop");
+            e.form = FourCC("prop");
             e.a = fourcc();
         } else {
             fail("a reference form");

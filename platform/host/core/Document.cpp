@@ -1,17 +1,13 @@
 #include "Document.h"
 
 #include "HostError.h"
+#include "qelsdk/SPTypes.h"
 
 #include <cstring>
 
 namespace qelhost {
 
 namespace {
-constexpr uint32_t cc(const char (&t)[5])
-{
-    return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) |
-           uint32_t(uint8_t(t[3]));
-}
 } // namespace
 
 Plane::Plane(int32_t w, int32_t h, int32_t d, uint8_t fill) : width(w), height(h), depth(d)
@@ -48,13 +44,13 @@ void Plane::setSample(int32_t x, int32_t y, uint32_t v)
     }
 }
 
-bool AlphaChannel::spot() const { return colorIndicates == cc("Spot"); }
+bool AlphaChannel::spot() const { return colorIndicates == FourCC("Spot"); }
 
 int32_t AlphaChannel::channelType() const
 {
-    if (colorIndicates == cc("Spot"))
+    if (colorIndicates == FourCC("Spot"))
         return 20;
-    if (colorIndicates == cc("SlcA"))
+    if (colorIndicates == FourCC("SlcA"))
         return 14;
     return 15;
 }

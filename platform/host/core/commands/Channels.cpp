@@ -7,7 +7,6 @@
 namespace qelhost {
 
 namespace {
-constexpr uint32_t cc(const char (&t)[5]) { return FourCC(t); }
 
 AlphaChannel& alphaAt(Document& doc, int32_t index)
 {
@@ -20,19 +19,19 @@ AlphaChannel& alphaAt(Document& doc, int32_t index)
 // Name, colour, opacity and meaning, each when given.
 void applyOptions(AlphaChannel& a, const Descriptor& o)
 {
-    if (const auto name = o.text(cc("Nm  ")))
+    if (const auto name = o.text(FourCC("Nm  ")))
         a.name = *name;
-    if (const ObjectValue* colour = o.object(cc("Clr "))) {
+    if (const ObjectValue* colour = o.object(FourCC("Clr "))) {
         a.colorClass = colour->cls;
         a.color = *colour->descriptor;
     }
-    if (const auto opacity = o.integer(cc("Opct"))) {
+    if (const auto opacity = o.integer(FourCC("Opct"))) {
         if (*opacity < 0 || *opacity > 100)
             throw HostError(kErrParam, "opacity from 0 to 100");
         a.opacity = *opacity;
     }
-    if (const auto meaning = o.enumerated(cc("ClrI"))) {
-        if (meaning->value != cc("MskA") && meaning->value != cc("SlcA") && meaning->value != cc("Spot"))
+    if (const auto meaning = o.enumerated(FourCC("ClrI"))) {
+        if (meaning->value != FourCC("MskA") && meaning->value != FourCC("SlcA") && meaning->value != FourCC("Spot"))
             throw HostError(kErrParam, "unknown colour meaning");
         a.colorIndicates = meaning->value;
     }
@@ -89,20 +88,20 @@ int32_t channelOf(Host& h, Document& doc, const Reference& r)
 Reply makeChannel(Host& h, const Descriptor& d)
 {
     Document& doc = h.requireTarget();
-    const ObjectValue* nw = d.object(cc("Nw  "));
+    const ObjectValue* nw = d.object(FourCC("Nw  "));
     AlphaChannel a;
     a.name = defaultName(doc);
     a.alphaID = doc.nextAlphaId++;
-    a.colorIndicates = cc("MskA");
+    a.colorIndicates = FourCC("MskA");
     a.opacity = 50;
-    a.colorClass = cc("RGBC");
-    a.color.put(cc("Rd  "), Item::real(255));
-    a.color.put(cc("Grn "), Item::real(0));
-    a.color.put(cc("Bl  "), Item::real(0));
+    a.colorClass = FourCC("RGBC");
+    a.color.put(FourCC("Rd  "), Item::real(255));
+    a.color.put(FourCC("Grn "), Item::real(0));
+    a.color.put(FourCC("Bl  "), Item::real(0));
     if (nw)
         applyOptions(a, *nw->descriptor);
     // A spot or "selected areas" channel starts empty (no ink), a masking one full.
-    const uint8_t fill = a.colorIndicates == cc("MskA") ? 0 : 255;
+    const uint8_t fill = a.colorIndicates == FourCC("MskA") ? 0 : 255;
     a.plane = std::make_shared<Plane>(doc.width, doc.height, doc.depth == 16 ? 16 : 8, fill);
     doc.alphas.push_back(std::move(a));
     targetOnly(doc, doc.channelCount());
@@ -127,15 +126,15 @@ Reply setChannel(Host& h, const Descriptor& d)
 {
     Document& doc = resolveDocument(h, nullReference(d), 1);
     AlphaChannel& a = alphaAt(doc, channelOf(h, doc, nullReference(d)));
-    const ObjectValue* to = d.object(cc("T   "));
+    const ObjectValue* to = d.object(FourCC("T   "));
     if (!to)
         throw HostError(kErrKeyMissing, "no 'T   ' object");
-    if (to->cls != cc("Chnl") && to->cls != cc("SCch"))
+    if (to->cls != FourCC("Chnl") && to->cls != FourCC("SCch"))
         throw HostError(kErrParam, "channel options of another class");
     AlphaChannel changed = a;
     applyOptions(changed, *to->descriptor);
-    if (to->cls == cc("SCch"))
-        changed.colorIndicates = cc("Spot");
+    if (to->cls == FourCC("SCch"))
+        changed.colorIndicates = FourCC("Spot");
     a = std::move(changed);
     doc.dirty = true;
     return std::nullopt;
@@ -145,9 +144,9 @@ Reply selectChannel(Host& h, const Descriptor& d)
 {
     const Reference& r = nullReference(d);
     Document& doc = resolveDocument(h, r, 1);
-    const bool extend = d.boolean(cc("Extd")).value_or(false);
+    const bool extend = d.boolean(FourCC("Extd")).value_or(false);
     const Reference::Element& e = r.elements.at(0);
-    if (e.form == formEnumerated && e.a == cc("Chnl") && e.b == cc("CmpC")) {
+    if (e.form == formEnumerated && e.a == FourCC("Chnl") && e.b == FourCC("CmpC")) {
         targetOnly(doc, 0);
         doc.modeTargeted.assign(doc.modeTargeted.size(), true);
         return std::nullopt;
@@ -165,7 +164,7 @@ Reply moveChannel(Host& h, const Descriptor& d)
     Document& doc = resolveDocument(h, nullReference(d), 1);
     const int32_t from = channelOf(h, doc, nullReference(d));
     alphaAt(doc, from);
-    const Reference* to = d.reference(cc("T   "));
+    const Reference* to = d.reference(FourCC("T   "));
     if (!to || to->elements.empty() || to->elements[0].form != formIndex)
         throw HostError(kErrKeyMissing, "no destination index");
     const int32_t modes = doc.modeChannelCount();
@@ -186,11 +185,11 @@ Reply duplicateChannel(Host& h, const Descriptor& d)
     AlphaChannel copy;
     if (index <= doc.modeChannelCount()) {
         copy.name = doc.modeChannelName(index - 1) + " copy";
-        copy.colorIndicates = cc("MskA");
-        copy.colorClass = cc("RGBC");
-        copy.color.put(cc("Rd  "), Item::real(255));
-        copy.color.put(cc("Grn "), Item::real(0));
-        copy.color.put(cc("Bl  "), Item::real(0));
+        copy.colorIndicates = FourCC("MskA");
+        copy.colorClass = FourCC("RGBC");
+        copy.color.put(FourCC("Rd  "), Item::real(255));
+        copy.color.put(FourCC("Grn "), Item::real(0));
+        copy.color.put(FourCC("Bl  "), Item::real(0));
     } else {
         copy = alphaAt(doc, index);
         copy.name += " copy";
@@ -208,7 +207,7 @@ Reply duplicateChannel(Host& h, const Descriptor& d)
 Reply showOrHide(Host& h, const Descriptor& d, bool show)
 {
     std::vector<Reference> refs;
-    if (const Item* n = d.find(cc("null"))) {
+    if (const Item* n = d.find(FourCC("null"))) {
         if (const auto* l = std::get_if<std::shared_ptr<const List>>(&n->value)) {
             for (const Item& i : (*l)->items)
                 if (const auto* r = std::get_if<std::shared_ptr<const Reference>>(&i.value))
@@ -228,10 +227,10 @@ Reply showOrHide(Host& h, const Descriptor& d, bool show)
             throw HostError(kErrNoSuchObject, "empty reference");
         Document& doc = resolveDocument(h, r, 1);
         const Reference::Element& e = r.elements[0];
-        if (e.cls == cc("Chnl")) {
+        if (e.cls == FourCC("Chnl")) {
             const int32_t index = resolveChannel(doc, e, h);
             changes.push_back([&doc, index, show] { setVisible(doc, index, show); });
-        } else if (e.cls == cc("Lyr ")) {
+        } else if (e.cls == FourCC("Lyr ")) {
             Layer& l = resolveLayer(doc, e, h);
             changes.push_back([&l, show] { l.visible = show; });
         } else {

@@ -2,13 +2,9 @@
 
 namespace qelhost {
 
-namespace {
-constexpr uint32_t cc(const char (&t)[5]) { return FourCC(t); }
-} // namespace
-
 uint32_t commandClass(const Descriptor& d)
 {
-    if (const Item* n = d.find(cc("null"))) {
+    if (const Item* n = d.find(FourCC("null"))) {
         if (auto* r = std::get_if<std::shared_ptr<const Reference>>(&n->value))
             return (*r)->elements.empty() ? 0 : (*r)->elements.front().cls;
         if (auto* l = std::get_if<std::shared_ptr<const List>>(&n->value))
@@ -16,14 +12,14 @@ uint32_t commandClass(const Descriptor& d)
                 if (auto* r = std::get_if<std::shared_ptr<const Reference>>(&(*l)->items.front().value))
                     return (*r)->elements.empty() ? 0 : (*r)->elements.front().cls;
     }
-    if (const ObjectValue* o = d.find(cc("Nw  ")) ? d.object(cc("Nw  ")) : nullptr)
+    if (const ObjectValue* o = d.find(FourCC("Nw  ")) ? d.object(FourCC("Nw  ")) : nullptr)
         return o->cls;
     return 0;
 }
 
 const Reference& nullReference(const Descriptor& d)
 {
-    const Reference* r = d.find(cc("null")) ? d.reference(cc("null")) : nullptr;
+    const Reference* r = d.find(FourCC("null")) ? d.reference(FourCC("null")) : nullptr;
     if (!r)
         throw HostError(kErrKeyMissing, "no 'null' reference");
     return *r;
@@ -37,50 +33,50 @@ std::optional<Descriptor> runCommand(Host& h, uint32_t event, const Descriptor& 
                                               " is not available");
     };
     switch (event) {
-    case cc("Mk  "):
-        if (cls == cc("Dcmn"))
+    case FourCC("Mk  "):
+        if (cls == FourCC("Dcmn"))
             return makeDocument(h, d);
-        if (cls == cc("Chnl"))
+        if (cls == FourCC("Chnl"))
             return makeChannel(h, d);
-        if (cls == cc("Gd  "))
+        if (cls == FourCC("Gd  "))
             return makeGuide(h, d);
         return unknown();
-    case cc("Dlt "):
-        if (cls == cc("Chnl"))
+    case FourCC("Dlt "):
+        if (cls == FourCC("Chnl"))
             return deleteChannel(h, d);
-        if (cls == cc("Gd  "))
+        if (cls == FourCC("Gd  "))
             return deleteGuides(h, d);
         return unknown();
-    case cc("setd"): {
-        const Reference* r = d.find(cc("null")) ? d.reference(cc("null")) : nullptr;
-        if (r && !r->elements.empty() && r->elements[0].form == formProperty && r->elements[0].a == cc("fsel"))
+    case FourCC("setd"): {
+        const Reference* r = d.find(FourCC("null")) ? d.reference(FourCC("null")) : nullptr;
+        if (r && !r->elements.empty() && r->elements[0].form == formProperty && r->elements[0].a == FourCC("fsel"))
             return setSelection(h, d);
-        if (cls == cc("Chnl"))
+        if (cls == FourCC("Chnl"))
             return setChannel(h, d);
         return unknown();
     }
-    case cc("slct"):
-        if (cls == cc("Dcmn"))
+    case FourCC("slct"):
+        if (cls == FourCC("Dcmn"))
             return selectDocument(h, d);
-        if (cls == cc("Chnl"))
+        if (cls == FourCC("Chnl"))
             return selectChannel(h, d);
         return unknown();
-    case cc("Shw "):
-    case cc("Hd  "):
-        if (cls == cc("Chnl") || cls == cc("Lyr ") || cls == 0)
-            return showOrHide(h, d, event == cc("Shw "));
+    case FourCC("Shw "):
+    case FourCC("Hd  "):
+        if (cls == FourCC("Chnl") || cls == FourCC("Lyr ") || cls == 0)
+            return showOrHide(h, d, event == FourCC("Shw "));
         return unknown();
-    case cc("move"):
-        if (cls == cc("Chnl"))
+    case FourCC("move"):
+        if (cls == FourCC("Chnl"))
             return moveChannel(h, d);
         return unknown();
-    case cc("Dplc"):
-        if (cls == cc("Dcmn"))
+    case FourCC("Dplc"):
+        if (cls == FourCC("Dcmn"))
             return duplicateDocument(h, d, option);
-        if (cls == cc("Chnl"))
+        if (cls == FourCC("Chnl"))
             return duplicateChannel(h, d);
         return unknown();
-    case cc("Cls "):
+    case FourCC("Cls "):
         return closeDocument(h, d);
     default:
         return unknown();

@@ -7,7 +7,6 @@
 namespace qelhost {
 
 namespace {
-constexpr uint32_t cc(const char (&t)[5]) { return FourCC(t); }
 
 // Points to pixels, rounded half away from zero.
 int32_t pixelsOfPoints(double points, double resolution)
@@ -20,19 +19,19 @@ int32_t pixelsOfPoints(double points, double resolution)
 std::optional<ImageMode> modeFromClass(uint32_t cls)
 {
     switch (cls) {
-    case cc("RGBM"):
+    case FourCC("RGBM"):
         return ImageMode::RGB;
-    case cc("CMYM"):
+    case FourCC("CMYM"):
         return ImageMode::CMYK;
-    case cc("LbCM"):
+    case FourCC("LbCM"):
         return ImageMode::Lab;
-    case cc("Grys"):
+    case FourCC("Grys"):
         return ImageMode::Gray;
-    case cc("BtmM"):
+    case FourCC("BtmM"):
         return ImageMode::Bitmap;
-    case cc("IndC"):
+    case FourCC("IndC"):
         return ImageMode::Indexed;
-    case cc("MltC"):
+    case FourCC("MltC"):
         return ImageMode::Multichannel;
     default:
         return std::nullopt;
@@ -43,54 +42,54 @@ uint32_t modeEnumeration(ImageMode mode)
 {
     switch (mode) {
     case ImageMode::Bitmap:
-        return cc("Btmp");
+        return FourCC("Btmp");
     case ImageMode::Gray:
-        return cc("Grys");
+        return FourCC("Grys");
     case ImageMode::Indexed:
-        return cc("Indl");
+        return FourCC("Indl");
     case ImageMode::RGB:
-        return cc("RGBC");
+        return FourCC("RGBC");
     case ImageMode::CMYK:
-        return cc("ECMY");
+        return FourCC("ECMY");
     case ImageMode::Lab:
-        return cc("LbCl");
+        return FourCC("LbCl");
     case ImageMode::Multichannel:
-        return cc("Mlth");
+        return FourCC("Mlth");
     case ImageMode::Duotone:
-        return cc("Dtn ");
+        return FourCC("Dtn ");
     case ImageMode::HSB:
-        return cc("HSBC");
+        return FourCC("HSBC");
     case ImageMode::HSL:
-        return cc("HSLC");
+        return FourCC("HSLC");
     }
     return 0;
 }
 
 Reply makeDocument(Host& h, const Descriptor& d)
 {
-    const ObjectValue* nw = d.object(cc("Nw  "));
+    const ObjectValue* nw = d.object(FourCC("Nw  "));
     if (!nw)
         throw HostError(kErrKeyMissing, "no 'Nw  ' object");
     const Descriptor& o = *nw->descriptor;
-    const double resolution = o.real(cc("Rslt")).value_or(72.0);
+    const double resolution = o.real(FourCC("Rslt")).value_or(72.0);
     if (!(resolution > 0) || resolution > 100000)
         throw HostError(kErrParam, "bad resolution");
     // New-document sizes come as points whatever their unit says.
-    const auto w = o.real(cc("Wdth")), ht = o.real(cc("Hght"));
+    const auto w = o.real(FourCC("Wdth")), ht = o.real(FourCC("Hght"));
     if (!w || !ht)
         throw HostError(kErrKeyMissing, "a new document needs 'Wdth' and 'Hght'");
     ImageMode mode = ImageMode::RGB;
-    if (o.find(cc("Md  "))) {
-        const auto m = modeFromClass(*o.classValue(cc("Md  ")));
+    if (o.find(FourCC("Md  "))) {
+        const auto m = modeFromClass(*o.classValue(FourCC("Md  ")));
         if (!m)
             throw HostError(kErrParam, "unknown document mode");
         mode = *m;
     }
-    const int32_t depth = o.integer(cc("Dpth")).value_or(mode == ImageMode::Bitmap ? 1 : 8);
+    const int32_t depth = o.integer(FourCC("Dpth")).value_or(mode == ImageMode::Bitmap ? 1 : 8);
     bool transparent = false;
-    if (o.find(cc("Fl  ")))
-        transparent = o.enumerated(cc("Fl  "))->value == cc("Trns");
-    std::string title = o.text(cc("Nm  ")).value_or("");
+    if (o.find(FourCC("Fl  ")))
+        transparent = o.enumerated(FourCC("Fl  "))->value == FourCC("Trns");
+    std::string title = o.text(FourCC("Nm  ")).value_or("");
     if (title.empty())
         title = "Untitled-" + std::to_string(h.documents().size() + 1);
     Document& doc = h.newDocument(title, mode, depth, pixelsOfPoints(*w, resolution),
@@ -102,7 +101,7 @@ Reply makeDocument(Host& h, const Descriptor& d)
 
 Reply closeDocument(Host& h, const Descriptor& d)
 {
-    Document& doc = d.find(cc("null")) ? resolveDocument(h, nullReference(d), 0) : h.requireTarget();
+    Document& doc = d.find(FourCC("null")) ? resolveDocument(h, nullReference(d), 0) : h.requireTarget();
     h.close(doc.id);
     return std::nullopt;
 }
@@ -117,7 +116,7 @@ Reply duplicateDocument(Host& h, const Descriptor& d, uint32_t option)
 {
     Document& source = resolveDocument(h, nullReference(d), 0);
     auto copy = source.clone();
-    copy->title = d.text(cc("Nm  ")).value_or(source.title + " copy");
+    copy->title = d.text(FourCC("Nm  ")).value_or(source.title + " copy");
     copy->path.clear();
     copy->dirty = true;
     Document& made = h.adopt(std::move(copy));
@@ -125,20 +124,20 @@ Reply duplicateDocument(Host& h, const Descriptor& d, uint32_t option)
         return std::nullopt;
     // The dialog shown with option 1 is confirmed by the headless host.
     Descriptor reply;
-    reply.put(cc("Nm  "), Item::text(made.title));
-    reply.put(cc("DocI"), Item::integer(int32_t(made.id)));
+    reply.put(FourCC("Nm  "), Item::text(made.title));
+    reply.put(FourCC("DocI"), Item::integer(int32_t(made.id)));
     return reply;
 }
 
 Reply setSelection(Host& h, const Descriptor& d)
 {
     Document& doc = resolveDocument(h, nullReference(d), 1);
-    const auto to = d.enumerated(cc("T   "));
+    const auto to = d.enumerated(FourCC("T   "));
     if (!to)
         throw HostError(kErrNotAvailable, "only all or nothing can be selected");
-    if (to->value == cc("Al  "))
+    if (to->value == FourCC("Al  "))
         doc.selection = std::make_shared<Plane>(doc.width, doc.height, 8, 255);
-    else if (to->value == cc("None"))
+    else if (to->value == FourCC("None"))
         doc.selection.reset();
     else
         throw HostError(kErrParam, "unknown selection");

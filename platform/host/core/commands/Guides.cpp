@@ -4,24 +4,20 @@
 
 namespace qelhost {
 
-namespace {
-constexpr uint32_t cc(const char (&t)[5]) { return FourCC(t); }
-} // namespace
-
 Reply makeGuide(Host& h, const Descriptor& d)
 {
     Document& doc = h.requireTarget();
-    const ObjectValue* nw = d.object(cc("Nw  "));
+    const ObjectValue* nw = d.object(FourCC("Nw  "));
     if (!nw)
         throw HostError(kErrKeyMissing, "no 'Nw  ' object");
     const Descriptor& o = *nw->descriptor;
-    const auto position = o.real(cc("Pstn"));
-    const auto orientation = o.enumerated(cc("Ornt"));
+    const auto position = o.real(FourCC("Pstn"));
+    const auto orientation = o.enumerated(FourCC("Ornt"));
     if (!position || !orientation)
         throw HostError(kErrKeyMissing, "a guide needs 'Pstn' and 'Ornt'");
-    if (orientation->value != cc("Hrzn") && orientation->value != cc("Vrtc"))
+    if (orientation->value != FourCC("Hrzn") && orientation->value != FourCC("Vrtc"))
         throw HostError(kErrParam, "unknown orientation");
-    doc.guides.push_back({*position, orientation->value == cc("Vrtc")});
+    doc.guides.push_back({*position, orientation->value == FourCC("Vrtc")});
     return std::nullopt;
 }
 
@@ -30,7 +26,7 @@ Reply deleteGuides(Host& h, const Descriptor& d)
     const Reference& r = nullReference(d);
     Document& doc = resolveDocument(h, r, 1);
     const Reference::Element& e = r.elements.at(0);
-    if (e.form == formEnumerated && e.b == cc("Al  ")) {
+    if (e.form == formEnumerated && e.b == FourCC("Al  ")) {
         doc.guides.clear();
         return std::nullopt;
     }

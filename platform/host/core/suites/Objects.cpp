@@ -5,11 +5,6 @@
 namespace qelhost {
 
 namespace {
-constexpr uint32_t cc(const char (&t)[5])
-{
-    return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) |
-           uint32_t(uint8_t(t[3]));
-}
 
 template <class T> T& found(T* p)
 {
