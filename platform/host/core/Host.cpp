@@ -273,19 +273,8 @@ int16_t Host::play(uint32_t event, const Descriptor& d, uint32_t option, std::op
     if (answer)
         line += " " + toText(*answer);
     _journal.add(std::move(line));
-    if (result == 0 && (_playDepth == 0 || _config.nestedNotification)) {
-        const std::vector<Notifier> notifiers = _notifiers;
-        for (const Notifier& n : notifiers)
-            if (n.event == event || n.event == FourCC("All ")) {
-                // The notifier's descriptor is the host's, freed after the call.
-                auto o = std::make_unique<DescriptorObject>();
-                o->value = d;
-                void* p = _store.add(ObjectKind::Descriptor, std::move(o), "host");
-                _journal.add("notify " + fourCCText(event));
-                n.proc(event, static_cast<PIActionDescriptor>(p), option, n.data);
-                _store.remove(p, ObjectKind::Descriptor, "notify");
-            }
-    }
+    if (result == 0 && (_playDepth == 0 || _config.nestedNotification))
+        notify(event, d, option);
     if (reply)
         *reply = std::move(answer);
     // 16-bit results: 32-bit codes by their low bits, never 0 for a failure.
@@ -298,13 +287,21 @@ void Host::simulateUserEvent(uint32_t event, const Descriptor& d)
 {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     _journal.add("user " + fourCCText(event) + " " + toText(d));
+    notify(event, d, 0);
+}
+
+void Host::notify(uint32_t event, const Descriptor& d, uint32_t option)
+{
+    // A notifier may add or remove notifiers: walk a copy.
     const std::vector<Notifier> notifiers = _notifiers;
     for (const Notifier& n : notifiers)
         if (n.event == event || n.event == FourCC("All ")) {
+            // The notifier's descriptor is the host's, freed after the call.
             auto o = std::make_unique<DescriptorObject>();
             o->value = d;
             void* p = _store.add(ObjectKind::Descriptor, std::move(o), "host");
-            n.proc(event, static_cast<PIActionDescriptor>(p), 0, n.data);
+            _journal.add("notify " + fourCCText(event));
+            n.proc(event, static_cast<PIActionDescriptor>(p), option, n.data);
             _store.remove(p, ObjectKind::Descriptor, "notify");
         }
 }

@@ -122,6 +122,8 @@ public:
     int32_t playDepth() const { return _playDepth; }
 
 private:
+    void notify(uint32_t event, const Descriptor& descriptor, uint32_t option);
+
     HostConfig _config;
     Journal _journal;
     ObjectStore _store;
