@@ -9,6 +9,7 @@
 #include "ASZString.h"
 #include "PISuiteNames.h"
 #include "SPBasic.h"
+#include "SPMessages.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -186,6 +187,20 @@ typedef struct PSActionListProcs {
     OSErr (*GetInteger64)(PIActionList list, uint32 index, int64* value);
     OSErr (*GetZString)(PIActionList list, uint32 index, ASZString* value);
 } PSActionListProcs;
+
+// "Do It" to an automation plug-in: the play and record options and the
+// play's descriptor (a copy the plug-in may keep or free); whatever is in
+// `descriptor` after the call is the reply, owned by the play's caller.
+typedef struct PIActionParameters {
+    int32 playInfo;   // 0 dialog when needed, 1 display, 2 silent
+    int32 recordInfo;
+    PIActionDescriptor descriptor;
+} PIActionParameters;
+
+typedef struct PSActionsPlugInMessage {
+    SPMessageData d;
+    PIActionParameters* actionParameters;
+} PSActionsPlugInMessage;
 
 #ifdef __cplusplus
 }
