@@ -26,8 +26,12 @@ std::string code(uint32_t c)
         if (ch < 0x20 || ch > 0x7E || ch == '\'' || ch == '\\')
             printable = false;
     }
-    if (printable)
-        return "'" + fourCCText(c) + "'";
+    if (printable) {
+        std::string quoted(1, '\'');
+        quoted += fourCCText(c);
+        quoted += '\'';
+        return quoted;
+    }
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%08" PRIx32, c);
     return buf;

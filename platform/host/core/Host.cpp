@@ -270,8 +270,10 @@ int16_t Host::play(uint32_t event, const Descriptor& d, uint32_t option, std::op
     }
     --_playDepth;
     std::string line = head + toText(d) + " -> " + std::to_string(result);
-    if (answer)
-        line += " " + toText(*answer);
+    if (answer) {
+        line += ' ';
+        line += toText(*answer);
+    }
     _journal.add(std::move(line));
     if (result == 0 && (_playDepth == 0 || _config.nestedNotification))
         notify(event, d, option);

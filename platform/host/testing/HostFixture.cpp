@@ -1,5 +1,6 @@
 #include "HostFixture.h"
 
+#include "ResourceBlocks.h"
 #include "suites/Objects.h"
 
 #include <cstdlib>
@@ -95,6 +96,18 @@ void HostFixture::fill(Document& doc, int32_t channel, uint32_t value)
     for (int32_t y = 0; y < p->height; ++y)
         for (int32_t x = 0; x < p->width; ++x)
             p->setSample(x, y, value);
+}
+
+uint32_t HostFixture::addLayer(Document& doc, const std::string& name)
+{
+    const uint32_t id = doc.addLayer(name, true).id;
+    doc.targetLayers = {id};
+    return id;
+}
+
+std::vector<std::string> HostFixture::resources(const Document& doc, const std::string& type)
+{
+    return resourcesOf(doc, __builtin_bswap32(code(type)));
 }
 
 PIActionDescriptor HostFixture::make(const Descriptor& d)

@@ -45,6 +45,11 @@ protected:
     Document& multichannel(int32_t width, int32_t height, int32_t channels, const std::string& title = "Channels");
     // Fills a channel (1-based) with one value.
     static void fill(Document& doc, int32_t channel, uint32_t value);
+    // A new transparent pixel layer on top, made the target layer; its id.
+    static uint32_t addLayer(Document& doc, const std::string& name);
+    // The resource blocks of a type written as the callers write it in
+    // reading order ("Trap"); the byte swap they travel with is done here.
+    static std::vector<std::string> resources(const Document& doc, const std::string& type);
 
     // The host's objects for a builder's value; the caller frees them.
     PIActionDescriptor make(const Descriptor& d);

@@ -103,8 +103,8 @@ TEST_F(Documents, DuplicateMakesATargetCopyAndRepliesOnlyToTheDialogOption)
 TEST_F(Documents, TargetLayersHoldTheItemIndexLessOne)
 {
     Document& doc = rgbDocument(8, 8);
-    const uint32_t aId = doc.addLayer("A", true).id;
-    const uint32_t bId = doc.addLayer("B", true).id;
+    const uint32_t aId = addLayer(doc, "A");
+    const uint32_t bId = addLayer(doc, "B");
     doc.targetLayers = {aId, bId};
     const Descriptor info = get(Ref().target("Dcmn"));
     EXPECT_EQ(*info.integer(code("NmbL")), 2);

@@ -32,6 +32,7 @@ TEST_F(Resources, AddCopiesGetLendsDeleteShifts)
     hs()->Dispose(a);
     hs()->Dispose(b);
     EXPECT_EQ(rs()->Count(trap), 2);
+    EXPECT_EQ(resources(*host().target(), "Trap"), (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(rs()->Count(swapped("XCM ")), 0);
     Handle got = rs()->Get(trap, 1);
     ASSERT_NE(got, nullptr);
