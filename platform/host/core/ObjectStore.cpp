@@ -24,6 +24,8 @@ const char* kindName(ObjectKind kind)
         return "port";
     case ObjectKind::Color:
         return "color";
+    case ObjectKind::Token:
+        return "descriptor token";
     }
     return "object";
 }

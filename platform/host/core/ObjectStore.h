@@ -20,7 +20,7 @@
 
 namespace qelhost {
 
-enum class ObjectKind { Descriptor, Reference, List, ZString, Handle, Buffer, Port, Color };
+enum class ObjectKind { Descriptor, Reference, List, ZString, Handle, Buffer, Port, Color, Token };
 const char* kindName(ObjectKind kind);
 
 struct HostObject {
