@@ -130,6 +130,43 @@ TEST_F(Documents, TargetLayersHoldTheItemIndexLessOne)
     EXPECT_EQ(box.unitFloat(code("Rght"))->value, 0); // an empty layer has an empty box
 }
 
+TEST_F(Documents, PathsAndXmpAreReadAsThePlugInsReadThem)
+{
+    Document& doc = rgbDocument(100, 100);
+    doc.paths.push_back({"Outline", {{{10, 20}, {30.5, 40}}}});
+    doc.xmp = "<x:xmpmeta>caf\xC3\xA9</x:xmpmeta>";
+    EXPECT_EQ(*get(Ref().target("Dcmn")).integer(code("NmbP")), 1);
+    const Descriptor path = get(Ref().index("Path", 1));
+    EXPECT_EQ(*path.text(code("PthN")), "Outline");
+    const Descriptor& contents = *path.object(code("PthC"))->descriptor;
+    // First key, then 'SbpL', 'Pts ', 'Anch' lists of objects down to the point.
+    const List& components = *std::get<std::shared_ptr<const List>>(contents.items.at(0).second.value);
+    const Descriptor& component = *std::get<ObjectValue>(components.items.at(0).value).descriptor;
+    const Descriptor& subpath = *std::get<ObjectValue>(component.list(code("SbpL"))->items.at(0).value).descriptor;
+    const List& points = *subpath.list(code("Pts "));
+    ASSERT_EQ(points.items.size(), 2u);
+    const Descriptor& second = *std::get<ObjectValue>(points.items[1].value).descriptor;
+    const Descriptor& anchor = *std::get<ObjectValue>(second.list(code("Anch"))->items.at(0).value).descriptor;
+    EXPECT_EQ(anchor.unitFloat(code("Hrzn"))->value, 30.5);
+    EXPECT_EQ(anchor.unitFloat(code("Vrtc"))->unit, code("#Pxl"));
+    int16_t result = 0;
+    get(Ref().index("Path", 2), &result);
+    EXPECT_EQ(result, -1728);
+
+    PIActionReference r = make(Ref().prop("Prpr", host().strings().id("XMPMetadataAsUTF8")).target("Dcmn"));
+    PIActionDescriptor reply = nullptr;
+    ASSERT_EQ(control()->Get(&reply, r), 0);
+    uint32 length = 0;
+    const uint32_t key = host().strings().id("XMPMetadataAsUTF8");
+    ASSERT_EQ(desc()->GetStringLength(reply, key, &length), 0);
+    std::string text(length + 1, '\0');
+    ASSERT_EQ(desc()->GetString(reply, key, text.data(), length + 1), 0);
+    text.resize(length);
+    EXPECT_EQ(text, doc.xmp);
+    desc()->Free(reply);
+    ref()->Free(r);
+}
+
 TEST_F(Documents, ApplicationQueriesAnswerTheConfiguration)
 {
     host().config().version = 0x0E0201;

@@ -6,6 +6,7 @@
 #include "qelsdk/SPFileSpec.h"
 
 #include <cstring>
+#include <thread>
 
 namespace qelhost::testing {
 namespace {
@@ -94,6 +95,26 @@ TEST_F(Suites, TheLeakReportCatchesAnUnfreedDescriptorAndTheMisuseADoubleFree)
     desc()->Free(kept);
     EXPECT_TRUE(host().leaks().empty());
     expectMisuse(4);
+}
+
+TEST_F(Suites, CallsFromBandThreadsAreSerialised)
+{
+    const PSActionDescriptorProcs* s = desc();
+    std::vector<std::thread> bands;
+    std::vector<int> failures(4, 0);
+    for (int b = 0; b < 4; ++b)
+        bands.emplace_back([s, b, &failures] {
+            for (int i = 0; i < 200; ++i) {
+                PIActionDescriptor d = nullptr;
+                int32 v = 0;
+                if (s->Make(&d) || s->PutInteger(d, FourCC("Opct"), b * 1000 + i) ||
+                    s->GetInteger(d, FourCC("Opct"), &v) || v != b * 1000 + i || s->Free(d))
+                    ++failures[size_t(b)];
+            }
+        });
+    for (auto& t : bands)
+        t.join();
+    EXPECT_EQ(failures, (std::vector<int>{0, 0, 0, 0}));
 }
 
 TEST_F(Suites, ReferencesReadTheirFirstElementAndGiveTheirContainer)
