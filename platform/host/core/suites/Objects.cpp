@@ -14,40 +14,51 @@ template <class T> T& found(T* p)
 }
 } // namespace
 
+namespace {
+
+// A value object of the kind, made for the current caller.
+template <class Object, class Pointer, class Value> Pointer make(Host& host, ObjectKind kind, Value value)
+{
+    auto o = std::make_unique<Object>();
+    o->value = std::move(value);
+    return static_cast<Pointer>(host.store().add(kind, std::move(o), host.caller()));
+}
+
+template <class Object> auto& valueOf(Host& host, const void* p, ObjectKind kind, const char* routine)
+{
+    return found(host.store().get<Object>(p, kind, routine)).value;
+}
+
+} // namespace
+
 PIActionDescriptor newDescriptor(Host& host, Descriptor value)
 {
-    auto o = std::make_unique<DescriptorObject>();
-    o->value = std::move(value);
-    return static_cast<PIActionDescriptor>(host.store().add(ObjectKind::Descriptor, std::move(o), host.caller()));
+    return make<DescriptorObject, PIActionDescriptor>(host, ObjectKind::Descriptor, std::move(value));
 }
 
 Descriptor& descriptorOf(Host& host, PIActionDescriptor d, const char* routine)
 {
-    return found(host.store().get<DescriptorObject>(d, ObjectKind::Descriptor, routine)).value;
+    return valueOf<DescriptorObject>(host, d, ObjectKind::Descriptor, routine);
 }
 
 PIActionReference newReference(Host& host, Reference value)
 {
-    auto o = std::make_unique<ReferenceObject>();
-    o->value = std::move(value);
-    return static_cast<PIActionReference>(host.store().add(ObjectKind::Reference, std::move(o), host.caller()));
+    return make<ReferenceObject, PIActionReference>(host, ObjectKind::Reference, std::move(value));
 }
 
 Reference& referenceOf(Host& host, PIActionReference r, const char* routine)
 {
-    return found(host.store().get<ReferenceObject>(r, ObjectKind::Reference, routine)).value;
+    return valueOf<ReferenceObject>(host, r, ObjectKind::Reference, routine);
 }
 
 PIActionList newList(Host& host, List value)
 {
-    auto o = std::make_unique<ListObject>();
-    o->value = std::move(value);
-    return static_cast<PIActionList>(host.store().add(ObjectKind::List, std::move(o), host.caller()));
+    return make<ListObject, PIActionList>(host, ObjectKind::List, std::move(value));
 }
 
 List& listOf(Host& host, PIActionList l, const char* routine)
 {
-    return found(host.store().get<ListObject>(l, ObjectKind::List, routine)).value;
+    return valueOf<ListObject>(host, l, ObjectKind::List, routine);
 }
 
 ASZString newZString(Host& host, std::u16string text)
