@@ -42,6 +42,10 @@ TEST_F(Channels, ACreatedSpotChannelReadsBackThroughItsOptionsUnchanged)
         s->Free(d);
     zstring()->Release(name);
 
+    // What was sent, in order, as the journal's golden line.
+    EXPECT_EQ(host().journal().matching("play ").back(),
+              "play 0 plug-in 'Mk  ' 0 {'Nw  ': object('Chnl'){'Nm  ': \"PANTONE 485 C\"; 'Clr ': object('CMYC'){'Cyn ': "
+              "0.0; 'Mgnt': 100.0; 'Ylw ': 50.5; 'Blck': 0.0}; 'Opct': 100; 'ClrI': enum('MskI','Spot')}} -> 0");
     ASSERT_EQ(doc.alphas.size(), 1u);
     EXPECT_EQ(doc.alphas[0].channelType(), 20);
     const Descriptor info = get(Ref().index("Chnl", 4));

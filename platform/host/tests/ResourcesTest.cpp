@@ -64,6 +64,18 @@ TEST_F(Resources, ByteSwappedCodesWriteBlocksInTheirOwnLetters)
     EXPECT_THROW(readResourceBlocks(std::string("8BIMTrap\xFF\xFF\xFF\xFF", 12), other), HostError);
 }
 
+TEST_F(Resources, TheCountStaysWithinItsSixteenBits)
+{
+    rgbDocument(1, 1);
+    Handle a = bytes("x");
+    for (int i = 0; i < 32767; ++i)
+        ASSERT_EQ(rs()->Add(FourCC("Many"), a), 0);
+    EXPECT_EQ(rs()->Count(FourCC("Many")), 32767);
+    EXPECT_EQ(rs()->Add(FourCC("Many"), a), -108);
+    EXPECT_EQ(rs()->Count(FourCC("Many")), 32767);
+    hs()->Dispose(a);
+}
+
 TEST_F(Resources, WithoutADocumentNothingIsThere)
 {
     EXPECT_EQ(rs()->Count(FourCC("Trap")), 0);
