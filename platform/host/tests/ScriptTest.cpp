@@ -45,10 +45,12 @@ TEST(ScriptText, CommandsWordsAndDescriptors)
 TEST_F(Scripts, ARunMakesPlaysChecksAndSaves)
 {
     const std::string out = dir() / "out.qhd", ppm = dir() / "out.ppm", journal = dir() / "out.journal";
+    const std::string trap = dir().write("trap.bin", "settings");
     const std::string script = "config tile=100\n"
                                "new RGB 8 30 20 300 \"Design\"\n"
                                "play 'Mk  ' dialog {'Nw  ': object('Chnl'){'Nm  ': \"Spot\"; 'ClrI': enum('MskI','Spot')}}\n"
                                "expect result 0 ; expect noreply\n"
+                               "resource put 'parT' @" + trap + "\n"
                                "play 'Dplc' display {'null': ref[enum('Dcmn','Ordn','Frst')]; 'Nm  ': \"Copy\"}\n"
                                "expect reply 'Nm  ' == \"Copy\"\n"
                                "save " + out + " ; export merged " + ppm + " ; journal " + journal + "\n";
@@ -59,6 +61,8 @@ TEST_F(Scripts, ARunMakesPlaysChecksAndSaves)
     EXPECT_EQ(saved->title, "Copy");
     ASSERT_EQ(saved->alphas.size(), 1u);
     EXPECT_EQ(saved->alphas[0].name, "Spot");
+    // Keys as stored: 'parT' is how the callers send "Trap".
+    EXPECT_EQ(resources(*saved, "Trap"), (std::vector<std::string>{"settings"}));
     EXPECT_EQ(qeltest::TempDir::read(ppm).substr(0, 12), "P6\n30 20\n255");
     EXPECT_NE(qeltest::TempDir::read(journal).find("play 0 plug-in 'Dplc' 1"), std::string::npos);
 }
