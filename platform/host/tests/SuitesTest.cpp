@@ -117,6 +117,15 @@ TEST_F(Suites, CallsFromBandThreadsAreSerialised)
     EXPECT_EQ(failures, (std::vector<int>{0, 0, 0, 0}));
 }
 
+TEST_F(Suites, OneHostAProcessAndStrictOwnershipStopsAtTheFirstMisuse)
+{
+    EXPECT_THROW(Host second, HostError);
+    host().config().strictOwnership = true;
+    int junk = 0;
+    uint32 count = 0;
+    EXPECT_DEATH(desc()->GetCount(reinterpret_cast<PIActionDescriptor>(&junk), &count), "");
+}
+
 TEST_F(Suites, ReferencesReadTheirFirstElementAndGiveTheirContainer)
 {
     PIActionReference r = nullptr;
