@@ -1,0 +1,243 @@
+#include "Script.h"
+
+#include "ResourceBlocks.h"
+#include "io/DocumentIO.h"
+
+#include "QelSafeSave.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+namespace qelhost {
+
+namespace {
+
+[[noreturn]] void bad(const std::string& why) { throw HostError(kErrParam, why); }
+
+uint32_t quotedCode(const std::string& w)
+{
+    if (w.size() != 6 || w.front() != '\'' || w.back() != '\'')
+        bad("not a four-character code in single quotes: " + w);
+    return FourCC({w[1], w[2], w[3], w[4], 0});
+}
+
+int32_t number(const std::string& w)
+{
+    char* end = nullptr;
+    const long v = std::strtol(w.c_str(), &end, 10);
+    if (w.empty() || *end)
+        bad("not a number: " + w);
+    return int32_t(v);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw HostError(kErrFileNotFound, "cannot read " + path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void need(const ScriptCommand& c, size_t n)
+{
+    if (c.words.size() < n)
+        bad(c.words[0] + ": too few words");
+}
+
+} // namespace
+
+std::vector<ScriptCommand> parseScript(const std::string& text)
+{
+    std::vector<ScriptCommand> out;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        ScriptCommand current;
+        current.line = number;
+        size_t i = 0;
+        auto finish = [&] {
+            if (!current.words.empty())
+                out.push_back(current);
+            current.words.clear();
+            current.raw.clear();
+        };
+        auto word = [&](std::string w, size_t from, size_t to) {
+            current.words.push_back(std::move(w));
+            current.raw.push_back(line.substr(from, to - from));
+        };
+        while (i < line.size()) {
+            const char c = line[i];
+            if (c == ' ' || c == '\t' || c == '\r') {
+                ++i;
+            } else if (c == '#') {
+                break;
+            } else if (c == ';') {
+                finish();
+                ++i;
+            } else if (c == '"') {
+                const size_t end = line.find('"', i + 1);
+                if (end == std::string::npos)
+                    bad("line " + std::to_string(number) + ": a quote is not closed");
+                word(line.substr(i + 1, end - i - 1), i, end + 1);
+                i = end + 1;
+            } else if (c == '{') {
+                // A descriptor: to its closing brace, quotes inside respected.
+                int depth = 0;
+                size_t j = i;
+                bool inText = false, inCode = false;
+                for (; j < line.size(); ++j) {
+                    const char d = line[j];
+                    if (inText) {
+                        if (d == '\\')
+                            ++j;
+                        else if (d == '"')
+                            inText = false;
+                    } else if (inCode) {
+                        if (d == '\'')
+                            inCode = false;
+                    } else if (d == '"') {
+                        inText = true;
+                    } else if (d == '\'') {
+                        inCode = true;
+                    } else if (d == '{') {
+                        ++depth;
+                    } else if (d == '}' && --depth == 0) {
+                        break;
+                    }
+                }
+                if (j >= line.size())
+                    bad("line " + std::to_string(number) + ": a brace is not closed");
+                word(line.substr(i, j - i + 1), i, j + 1);
+                i = j + 1;
+            } else {
+                size_t j = i;
+                // A word; four-character codes in single quotes keep their blanks.
+                while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ';' && line[j] != '\r') {
+                    if (line[j] == '\'' && j + 5 < line.size() && line[j + 5] == '\'')
+                        j += 5;
+                    ++j;
+                }
+                word(line.substr(i, j - i), i, j);
+                i = j;
+            }
+        }
+        finish();
+    }
+    return out;
+}
+
+int ScriptRunner::run(const std::vector<ScriptCommand>& commands, std::ostream& err)
+{
+    for (const ScriptCommand& c : commands) {
+        try {
+            execute(c);
+        } catch (const HostError& e) {
+            err << "line " << c.line << ": " << c.words[0] << ": " << e.what() << " (" << e.code() << ")\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void ScriptRunner::execute(const ScriptCommand& c)
+{
+    const std::string& verb = c.words[0];
+    if (verb == "config") {
+        for (size_t i = 1; i < c.words.size(); ++i) {
+            const size_t eq = c.words[i].find('=');
+            if (eq == std::string::npos)
+                bad("config: key=value expected: " + c.words[i]);
+            _host.config().set(c.words[i].substr(0, eq), c.words[i].substr(eq + 1));
+        }
+    } else if (verb == "plugins") {
+        need(c, 2);
+        _host.config().pluginFolders.push_back(c.words[1]);
+    } else if (verb == "open") {
+        need(c, 2);
+        _host.adopt(openQhd(c.words[1]));
+    } else if (verb == "new") {
+        need(c, 7);
+        const std::string& m = c.words[1];
+        ImageMode mode;
+        if (m == "RGB")
+            mode = ImageMode::RGB;
+        else if (m == "CMYK")
+            mode = ImageMode::CMYK;
+        else if (m == "Lab")
+            mode = ImageMode::Lab;
+        else if (m == "Gray")
+            mode = ImageMode::Gray;
+        else if (m == "Bitmap")
+            mode = ImageMode::Bitmap;
+        else if (m == "Multichannel")
+            mode = ImageMode::Multichannel;
+        else
+            bad("new: unknown mode " + m);
+        _host.newDocument(c.words[6], mode, number(c.words[2]), number(c.words[3]), number(c.words[4]),
+                          number(c.words[5]));
+    } else if (verb == "resource") {
+        need(c, 4);
+        if (c.words[1] != "put" || c.words[3].empty() || c.words[3][0] != '@')
+            bad("resource: put 'type' @file");
+        addResource(_host, _host.requireTarget(), quotedCode(c.words[2]), readFile(c.words[3].substr(1)));
+    } else if (verb == "play") {
+        need(c, 3);
+        const std::string& e = c.words[1];
+        const uint32_t event = e.size() == 6 && e.front() == '\'' ? quotedCode(e) : _host.strings().id(e);
+        const std::string& o = c.words[2];
+        const uint32_t option = o == "dialog" ? 0 : o == "display" ? 1 : o == "silent" ? 2 : uint32_t(number(o));
+        const Descriptor d = c.words.size() > 3 ? descriptorFromText(c.words[3]) : Descriptor{};
+        _lastReply.reset();
+        _lastResult = _host.play(event, d, option, &_lastReply);
+        if (_lastResult != 0)
+            throw HostError(_lastResult, "play failed");
+    } else if (verb == "menu") {
+        throw HostError(kErrNotAvailable, "no plug-in bundles are loaded by this host yet");
+    } else if (verb == "expect") {
+        need(c, 2);
+        if (c.words[1] == "result") {
+            need(c, 3);
+            if (_lastResult != number(c.words[2]))
+                bad("the last result was " + std::to_string(_lastResult));
+        } else if (c.words[1] == "reply") {
+            need(c, 5);
+            if (c.words[3] != "==")
+                bad("expect reply 'Key' == item");
+            std::string item;
+            for (size_t i = 4; i < c.raw.size(); ++i)
+                item += (i > 4 ? " " : "") + c.raw[i];
+            const Descriptor want = descriptorFromText("{" + c.words[2] + ": " + item + "}");
+            const Item* got = _lastReply ? _lastReply->find(want.items[0].first) : nullptr;
+            if (!got || !(*got == want.items[0].second))
+                bad("the reply holds " + (_lastReply ? toText(*_lastReply) : std::string("nothing")));
+        } else if (c.words[1] == "noreply") {
+            if (_lastReply)
+                bad("the reply holds " + toText(*_lastReply));
+        } else {
+            bad("expect result, reply or noreply");
+        }
+    } else if (verb == "save") {
+        need(c, 2);
+        saveQhd(_host.requireTarget(), c.words[1]);
+    } else if (verb == "export") {
+        need(c, 3);
+        exportNetpbm(_host.requireTarget(), c.words[1] == "merged" ? 0 : number(c.words[1]), c.words[2]);
+    } else if (verb == "journal") {
+        need(c, 2);
+        std::string text;
+        for (const std::string& l : _host.journal().entries())
+            text += l + "\n";
+        if (qelfolders::SaveFile(c.words[1], text.data(), text.size()))
+            throw HostError(-36, "cannot write " + c.words[1]);
+    } else {
+        bad("unknown command " + verb);
+    }
+}
+
+} // namespace qelhost

@@ -1,0 +1,50 @@
+#pragma once
+
+// The headless host's scripts: one command a line (several on a line apart
+// with ';' outside braces and quotes; '#' starts a comment there):
+//
+//   config   tile=100 version=21.0.0
+//   open     design.qhd
+//   new      RGB 8 3000 2000 300 "Design"
+//   resource put 'parT' @trap.bin
+//   play     "TvexRdWrResources_UniqueString" silent {'Cmd ': enum('TCmd','Cont')}
+//   expect   reply 'Rslt' == enum('TRsl','OK  ')
+//   expect   result 0
+//   save     out.qhd ; export merged out.ppm ; journal out.journal
+//
+// A run stops at the first command that fails, a play that fails or an
+// expectation that does not hold.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Host.h"
+
+namespace qelhost {
+
+struct ScriptCommand {
+    int line = 0;
+    std::vector<std::string> words; // quotes removed from "..." words; a {...} descriptor is one word
+    std::vector<std::string> raw;   // the same words as written
+};
+
+// Splits a script into commands; HostError -50 with the line on unbalanced quotes or braces.
+std::vector<ScriptCommand> parseScript(const std::string& text);
+
+class ScriptRunner {
+public:
+    explicit ScriptRunner(Host& host) : _host(host) {}
+    // Runs the commands; 0 when all held, else 1 after writing why to `err`.
+    int run(const std::vector<ScriptCommand>& commands, std::ostream& err);
+
+private:
+    void execute(const ScriptCommand& c);
+
+    Host& _host;
+    int16_t _lastResult = 0;
+    std::optional<Descriptor> _lastReply;
+};
+
+} // namespace qelhost

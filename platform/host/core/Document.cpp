@@ -1,0 +1,263 @@
+#include "Document.h"
+
+#include "HostError.h"
+#include "qelsdk/SPTypes.h"
+
+#include <cstring>
+
+namespace qelhost {
+
+namespace {
+} // namespace
+
+Plane::Plane(int32_t w, int32_t h, int32_t d, uint8_t fill) : width(w), height(h), depth(d)
+{
+    if (w < 0 || h < 0 || (d != 1 && d != 8 && d != 16))
+        throw HostError(kErrParam, "plane: bad size or depth");
+    bytes.assign(rowBytes() * size_t(h), fill);
+}
+
+uint32_t Plane::sample(int32_t x, int32_t y) const
+{
+    const uint8_t* row = bytes.data() + size_t(y) * rowBytes();
+    if (depth == 8)
+        return row[x];
+    if (depth == 16) {
+        uint16_t v;
+        std::memcpy(&v, row + size_t(x) * 2, 2);
+        return v;
+    }
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+void Plane::setSample(int32_t x, int32_t y, uint32_t v)
+{
+    uint8_t* row = bytes.data() + size_t(y) * rowBytes();
+    if (depth == 8) {
+        row[x] = uint8_t(v);
+    } else if (depth == 16) {
+        const uint16_t s = uint16_t(v);
+        std::memcpy(row + size_t(x) * 2, &s, 2);
+    } else {
+        const uint8_t bit = uint8_t(0x80 >> (x & 7));
+        row[x >> 3] = v ? uint8_t(row[x >> 3] | bit) : uint8_t(row[x >> 3] & ~bit);
+    }
+}
+
+bool AlphaChannel::spot() const { return colorIndicates == FourCC("Spot"); }
+
+int32_t AlphaChannel::channelType() const
+{
+    if (colorIndicates == FourCC("Spot"))
+        return 20;
+    if (colorIndicates == FourCC("SlcA"))
+        return 14;
+    return 15;
+}
+
+int32_t Document::modeChannelCount() const
+{
+    switch (mode) {
+    case ImageMode::RGB:
+    case ImageMode::Lab:
+    case ImageMode::HSB:
+    case ImageMode::HSL:
+        return 3;
+    case ImageMode::CMYK:
+        return 4;
+    case ImageMode::Multichannel:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+uint8_t Document::whiteSample(int32_t channel) const
+{
+    switch (mode) {
+    case ImageMode::Bitmap:
+        return 0;
+    case ImageMode::Lab:
+        return channel == 0 ? 255 : 128;
+    case ImageMode::HSB:
+    case ImageMode::HSL:
+        return channel == 2 ? 255 : 0;
+    default:
+        return 255;
+    }
+}
+
+std::string Document::modeChannelName(int32_t c) const
+{
+    static const char* rgb[] = {"Red", "Green", "Blue"};
+    static const char* cmyk[] = {"Cyan", "Magenta", "Yellow", "Black"};
+    static const char* lab[] = {"Lightness", "a", "b"};
+    static const char* hsb[] = {"Hue", "Saturation", "Brightness"};
+    static const char* hsl[] = {"Hue", "Saturation", "Lightness"};
+    switch (mode) {
+    case ImageMode::RGB:
+        return rgb[c];
+    case ImageMode::CMYK:
+        return cmyk[c];
+    case ImageMode::Lab:
+        return lab[c];
+    case ImageMode::HSB:
+        return hsb[c];
+    case ImageMode::HSL:
+        return hsl[c];
+    case ImageMode::Indexed:
+        return "Index";
+    case ImageMode::Bitmap:
+        return "Bitmap";
+    default:
+        return "Gray";
+    }
+}
+
+int32_t Document::modeChannelType(int32_t c) const
+{
+    switch (mode) {
+    case ImageMode::RGB:
+        return 1 + c;
+    case ImageMode::CMYK:
+        return 4 + c;
+    case ImageMode::Lab:
+        return 8 + c;
+    case ImageMode::Indexed:
+        return 12;
+    case ImageMode::Bitmap:
+        return 13;
+    case ImageMode::Duotone:
+        return 11;
+    default:
+        return 0;
+    }
+}
+
+Layer* Document::background()
+{
+    return !layers.empty() && layers.front().background ? &layers.front() : nullptr;
+}
+
+Layer* Document::layerById(uint32_t lid)
+{
+    for (auto& l : layers)
+        if (l.id == lid)
+            return &l;
+    return nullptr;
+}
+
+int32_t Document::layerPosition(uint32_t lid) const
+{
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i].id == lid)
+            return int32_t(i);
+    return -1;
+}
+
+Layer* Document::targetLayer()
+{
+    for (auto it = targetLayers.rbegin(); it != targetLayers.rend(); ++it)
+        if (Layer* l = layerById(*it))
+            return l;
+    return nullptr;
+}
+
+Layer& Document::addLayer(const std::string& name, bool transparent)
+{
+    Layer l;
+    l.id = nextLayerId++;
+    l.name = name;
+    for (int32_t c = 0; c < modeChannelCount(); ++c)
+        l.planes.push_back(std::make_shared<Plane>(width, height, depth, whiteSample(c)));
+    l.transparency = std::make_shared<Plane>(width, height, depth == 16 ? 16 : 8, transparent ? 0 : 255);
+    layers.push_back(std::move(l));
+    return layers.back();
+}
+
+Layer& Document::addBackground(uint8_t fill)
+{
+    Layer l;
+    l.id = nextLayerId++;
+    l.name = "Background";
+    l.background = true;
+    for (int32_t c = 0; c < modeChannelCount(); ++c)
+        l.planes.push_back(std::make_shared<Plane>(width, height, depth, fill == 255 ? whiteSample(c) : fill));
+    layers.insert(layers.begin(), std::move(l));
+    return layers.front();
+}
+
+PlanePtr Document::channelPlane(int32_t index)
+{
+    const int32_t modes = modeChannelCount();
+    if (index >= 1 && index <= modes) {
+        Layer* l = targetLayer();
+        if (!l && !layers.empty())
+            l = &layers.back();
+        return l ? l->planes[size_t(index - 1)] : nullptr;
+    }
+    const int32_t a = index - modes - 1;
+    if (a >= 0 && a < int32_t(alphas.size()))
+        return alphas[size_t(a)].plane;
+    return nullptr;
+}
+
+std::unique_ptr<Document> Document::clone() const
+{
+    auto copy = std::make_unique<Document>(*this);
+    auto deep = [](PlanePtr& p) {
+        if (p)
+            p = std::make_shared<Plane>(*p);
+    };
+    for (auto& l : copy->layers) {
+        for (auto& p : l.planes)
+            deep(p);
+        deep(l.transparency);
+        deep(l.userMask);
+    }
+    for (auto& a : copy->alphas)
+        deep(a.plane);
+    deep(copy->selection);
+    copy->history.clear();
+    return copy;
+}
+
+std::vector<PlanePtr> Document::merged() const
+{
+    const int32_t modes = modeChannelCount();
+    std::vector<PlanePtr> out;
+    for (int32_t c = 0; c < modes; ++c)
+        out.push_back(std::make_shared<Plane>(width, height, depth, 0));
+    std::vector<double> alpha(size_t(width) * size_t(height), 0.0);
+    const double maxv = depth == 16 ? 65535.0 : depth == 8 ? 255.0 : 1.0;
+    std::vector<std::vector<double>> acc(size_t(modes), std::vector<double>(alpha.size(), 0.0));
+    for (const Layer& l : layers) {
+        if (!l.visible)
+            continue;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                double a = l.transparency ? l.transparency->sample(x, y) / (l.transparency->depth == 16 ? 65535.0 : 255.0)
+                                          : 1.0;
+                if (l.userMask && l.userMaskEnabled)
+                    a *= l.userMask->sample(x, y) / 255.0;
+                const size_t i = size_t(y) * size_t(width) + size_t(x);
+                for (int32_t c = 0; c < modes; ++c) {
+                    const double v = l.planes[size_t(c)]->sample(x, y) / maxv;
+                    acc[size_t(c)][i] = v * a + acc[size_t(c)][i] * (1 - a);
+                }
+                alpha[i] = a + alpha[i] * (1 - a);
+            }
+    }
+    for (int32_t c = 0; c < modes; ++c)
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const size_t i = size_t(y) * size_t(width) + size_t(x);
+                // Over white paper where nothing covers the canvas.
+                const double white = whiteSample(c) / 255.0;
+                const double v = acc[size_t(c)][i] + white * (1 - alpha[i]);
+                out[size_t(c)]->setSample(x, y, uint32_t(v * maxv + 0.5));
+            }
+    return out;
+}
+
+} // namespace qelhost

@@ -1,0 +1,156 @@
+#pragma once
+
+// A host document: layers (bottom to top) with their composite planes,
+// alpha and spot channels, the selection, resources, image resources, XMP,
+// ICC, guides, paths and the target state.
+//
+// Planes: row bytes (width x depth + 7) / 8, depths 1, 8 and 16 (16-bit
+// samples in machine order). CMYK, alpha and spot planes keep 255 for no ink
+// and 0 for full ink; Lab a and b are offset by 128. Layers are canvas
+// sized. Bitmap and indexed documents have one background layer,
+// multichannel documents none (all their channels are alpha or spot).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Descriptor.h"
+
+namespace qelhost {
+
+enum class ImageMode : int32_t {
+    Bitmap = 0,
+    Gray = 1,
+    Indexed = 2,
+    RGB = 3,
+    CMYK = 4,
+    HSL = 5,
+    HSB = 6,
+    Multichannel = 7,
+    Duotone = 8,
+    Lab = 9
+};
+
+struct Plane {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 8;
+    std::vector<uint8_t> bytes;
+
+    Plane() = default;
+    Plane(int32_t w, int32_t h, int32_t d, uint8_t fill);
+    size_t rowBytes() const { return (size_t(width) * size_t(depth) + 7) / 8; }
+    // A sample as an integer (0 or 1, 0-255, 0-65535); no bounds check.
+    uint32_t sample(int32_t x, int32_t y) const;
+    void setSample(int32_t x, int32_t y, uint32_t v);
+};
+
+using PlanePtr = std::shared_ptr<Plane>;
+
+struct Layer {
+    uint32_t id = 0;
+    std::string name;
+    bool background = false;
+    bool visible = true;
+    int32_t kind = 1; // 1 pixel
+    bool protectTransparency = false, protectPosition = false, protectComposite = false, protectAll = false;
+    bool hasUserMask = false, userMaskEnabled = false, userMaskLinked = true;
+    bool hasVectorMask = false, hasFilterMask = false;
+    std::vector<PlanePtr> planes; // one per mode channel
+    PlanePtr transparency;        // none on the background
+    PlanePtr userMask;
+    std::vector<uint32_t> linked;
+};
+
+struct AlphaChannel {
+    std::string name;
+    uint32_t alphaID = 0;
+    bool visible = true;
+    bool targeted = false;
+    uint32_t colorIndicates = 0; // 'MskA', 'SlcA' or 'Spot'
+    int32_t opacity = 50;
+    uint32_t colorClass = 0;     // as given
+    Descriptor color;            // the components exactly as given
+    PlanePtr plane;
+    bool spot() const;
+    int32_t channelType() const; // 14, 15 or 20
+};
+
+struct Guide {
+    double position = 0; // pixels
+    bool vertical = false;
+};
+
+struct PathPoint {
+    double h = 0, v = 0;
+};
+
+struct DocPath {
+    std::string name;
+    std::vector<std::vector<PathPoint>> subpaths;
+};
+
+struct HistoryStep {
+    std::string name;
+    int32_t result = 0;
+    size_t journalBegin = 0, journalEnd = 0;
+};
+
+struct Document {
+    uint32_t id = 0;
+    std::string title;
+    std::string path;
+    int32_t width = 0, height = 0;
+    double resolution = 72;
+    ImageMode mode = ImageMode::RGB;
+    int32_t depth = 8;
+    std::string palette; // 768 bytes for indexed documents
+    std::vector<Layer> layers;
+    std::vector<AlphaChannel> alphas;
+    std::vector<bool> modeVisible, modeTargeted;
+    PlanePtr selection;
+    // Resources by type as received; blocks 1-based in the suite.
+    std::vector<std::pair<uint32_t, std::vector<std::string>>> resources;
+    std::map<int16_t, std::string> imageResources; // ids below 4000, verbatim
+    std::string xmp;
+    std::string icc;
+    std::string profileName;
+    std::vector<Guide> guides;
+    std::vector<DocPath> paths;
+    int32_t rulerOriginH = 0, rulerOriginV = 0; // 16.16
+    bool dirty = false;
+    std::vector<HistoryStep> history;
+    std::vector<uint32_t> targetLayers; // layer ids; the last is the target layer
+    uint32_t nextLayerId = 1;
+    uint32_t nextAlphaId = 1;
+
+    // Number of mode channels: 1 gray, bitmap, indexed, duotone; 3 RGB, Lab, HSB, HSL; 4 CMYK; 0 multichannel.
+    int32_t modeChannelCount() const;
+    int32_t channelCount() const { return modeChannelCount() + int32_t(alphas.size()); }
+    // The value of a blank mode channel: white paper, no ink.
+    uint8_t whiteSample(int32_t channel) const;
+    // Name of a mode channel ("Red", "Cyan", "Lightness", "Gray", ...).
+    std::string modeChannelName(int32_t channel) const;
+    int32_t modeChannelType(int32_t channel) const;
+
+    Layer* background();
+    Layer* layerById(uint32_t id);
+    int32_t layerPosition(uint32_t id) const; // -1 when absent
+    Layer* targetLayer();
+    // A new layer (id from 1, never reused) above the top; not the background.
+    Layer& addLayer(const std::string& name, bool transparent);
+    Layer& addBackground(uint8_t fill);
+
+    // Plane of channel index 1..channelCount: the target layer's composite
+    // plane for mode channels, else the alpha channel's; null when there is none.
+    PlanePtr channelPlane(int32_t index);
+    // A deep copy: planes are not shared with the copy.
+    std::unique_ptr<Document> clone() const;
+    // The merged image: visible layers composited normally (user masks applied).
+    std::vector<PlanePtr> merged() const;
+};
+
+} // namespace qelhost

@@ -1,0 +1,333 @@
+#include "Host.h"
+
+#include "ResourceBlocks.h"
+#include "suites/Objects.h"
+#include "suites/Suites.h"
+
+#include "qelsdk/PISuiteNames.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace qelhost {
+
+// Defined with the commands and queries.
+std::optional<Descriptor> runCommand(Host& host, uint32_t event, const Descriptor& d, uint32_t option);
+Descriptor runQuery(Host& host, const Reference& reference);
+PIChannelPort makeDocumentPort(Host& host, PlanePtr plane, bool writable);
+
+namespace {
+
+Host* gHost = nullptr;
+
+struct SuiteEntry {
+    const char* name;
+    int32_t version;
+    const void* (*suite)();
+};
+
+template <class T, T* (*F)()> const void* as() { return F(); }
+
+const SuiteEntry kSuites[] = {
+    {kSPBasicSuite, kSPBasicSuiteVersion, [] { return static_cast<const void*>(Host::current().basic()); }},
+    {kSPPluginsSuite, kSPPluginsSuiteVersion, as<SPPluginsSuite, pluginsSuite>},
+    {kASZStringSuite, kASZStringSuiteVersion1, as<ASZStringSuite, zstringSuite>},
+    {kPSActionControlSuite, kPSActionControlSuiteVersion, as<PSActionControlProcs, actionControlSuite>},
+    {kPSActionDescriptorSuite, kPSActionDescriptorSuiteVersion, as<PSActionDescriptorProcs, actionDescriptorSuite>},
+    {kPSActionReferenceSuite, kPSActionReferenceSuiteVersion, as<PSActionReferenceProcs, actionReferenceSuite>},
+    {kPSActionListSuite, kPSActionListSuiteVersion, as<PSActionListProcs, actionListSuite>},
+    {kPSChannelPortsSuite, kPSChannelPortsSuiteVersion1, as<PSChannelPortsSuite1, channelPortsSuite>},
+    {kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, as<PSColorSpaceSuite1, colorSpaceSuite>},
+    {kPSHandleSuite, kPSHandleSuiteVersion1, as<PSHandleSuite1, handleSuite1>},
+    {kPSHandleSuite, kPSHandleSuiteVersion2, as<PSHandleSuite2, handleSuite2>},
+    {kPSBufferSuite, kPSBufferSuiteVersion1, as<PSBufferSuite1, bufferSuite>},
+    {kPSUIHooksSuite, kPSUIHooksSuiteVersion1, as<PSUIHooksSuite1, uiHooksSuite>},
+    {kPSResourceSuite, kPSResourceSuiteVersion, as<PSResourceSuite3, resourceSuite>},
+    {kPSPropertySuite, kPSPropertySuiteVersion, as<PSPropertySuite1, propertySuite>},
+    {kPSGetFileListSuite, kPSGetFileListSuiteVersion4, as<PSGetFileListSuite4, getFileListSuite>},
+    {kPSAliasSuite, kPSAliasSuiteVersion1, as<PSAliasSuite, aliasSuite>},
+};
+
+SPErr AcquireSuite(const char* name, int32 version, const void** suite)
+{
+    Host* h = Host::currentOrNull();
+    return h ? h->acquireSuite(name, version, suite) : kSPSuiteNotFoundError;
+}
+
+SPErr ReleaseSuite(const char* name, int32 version)
+{
+    Host* h = Host::currentOrNull();
+    return h ? h->releaseSuite(name, version) : kSPSuiteNotFoundError;
+}
+
+Boolean IsEqual(const char* a, const char* b)
+{
+    if (!a || !b)
+        return a == b;
+    return std::strcmp(a, b) == 0;
+}
+
+SPErr AllocateBlock(size_t size, void** block)
+{
+    if (!block)
+        return kSPBadParameterError;
+    *block = std::malloc(size ? size : 1);
+    return *block ? 0 : kSPOutOfMemoryError;
+}
+
+SPErr FreeBlock(void* block)
+{
+    std::free(block);
+    return 0;
+}
+
+SPErr ReallocateBlock(void* block, size_t size, void** out)
+{
+    if (!out)
+        return kSPBadParameterError;
+    void* p = std::realloc(block, size ? size : 1);
+    if (!p)
+        return kSPOutOfMemoryError;
+    *out = p;
+    return 0;
+}
+
+SPErr Undefined() { return kSPUnimplementedError; }
+
+} // namespace
+
+Host::Host(HostConfig config) : _config(std::move(config))
+{
+    if (gHost)
+        throw HostError(kErrNotAvailable, "a host exists already in this process");
+    _store.onMisuse = [this](const std::string& what) { reportMisuse(what); };
+    gHost = this;
+}
+
+Host::~Host()
+{
+    for (auto& d : _documents)
+        dropResourceHandles(*this, d->id, 0);
+    _store.clear();
+    gHost = nullptr;
+}
+
+Host& Host::current()
+{
+    if (!gHost)
+        throw HostError(kErrNotAvailable, "no host");
+    return *gHost;
+}
+
+Host* Host::currentOrNull() { return gHost; }
+
+SPBasicSuite* Host::basic()
+{
+    static SPBasicSuite suite = {AcquireSuite, ReleaseSuite,    IsEqual,  AllocateBlock,
+                                 FreeBlock,    ReallocateBlock, Undefined};
+    return &suite;
+}
+
+SPErr Host::acquireSuite(const char* name, int32_t version, const void** suite)
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    if (!name || !suite)
+        return kSPBadParameterError;
+    for (const auto& e : kSuites)
+        if (version == e.version && std::strcmp(name, e.name) == 0) {
+            *suite = e.suite();
+            _journal.add(std::string("acquire \"") + name + "\" " + std::to_string(version));
+            return 0;
+        }
+    _journal.add(std::string("acquire unknown \"") + name + "\" " + std::to_string(version));
+    *suite = nullptr;
+    return kSPSuiteNotFoundError;
+}
+
+SPErr Host::releaseSuite(const char* name, int32_t version)
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    if (!name)
+        return kSPBadParameterError;
+    for (const auto& e : kSuites)
+        if (version == e.version && std::strcmp(name, e.name) == 0)
+            return 0;
+    return kSPSuiteNotFoundError;
+}
+
+void Host::reportMisuse(const std::string& what)
+{
+    _misuse.push_back(what);
+    _journal.add("misuse " + what);
+    if (_config.strictOwnership)
+        std::abort();
+}
+
+Document* Host::target()
+{
+    if (Document* d = documentById(_targetId))
+        return d;
+    return _documents.empty() ? nullptr : _documents.back().get();
+}
+
+Document& Host::requireTarget()
+{
+    if (Document* d = target())
+        return *d;
+    throw HostError(kErrNoSuchObject, "no document");
+}
+
+Document* Host::documentById(uint32_t id)
+{
+    for (auto& d : _documents)
+        if (d->id == id)
+            return d.get();
+    return nullptr;
+}
+
+Document& Host::newDocument(const std::string& title, ImageMode mode, int32_t depth, int32_t width, int32_t height,
+                            double resolution, bool transparent)
+{
+    if (width < 1 || height < 1 || width > 300000 || height > 300000 || !(resolution > 0))
+        throw HostError(kErrParam, "bad document size");
+    if (depth != 1 && depth != 8 && depth != 16)
+        throw HostError(kErrParam, "bad depth");
+    if ((mode == ImageMode::Bitmap) != (depth == 1))
+        throw HostError(kErrParam, "bitmap documents have depth 1, and only they");
+    auto doc = std::make_unique<Document>();
+    doc->title = title;
+    doc->width = width;
+    doc->height = height;
+    doc->resolution = resolution;
+    doc->mode = mode;
+    doc->depth = depth;
+    const int32_t n = doc->modeChannelCount();
+    doc->modeVisible.assign(size_t(n), true);
+    doc->modeTargeted.assign(size_t(n), true);
+    if (mode == ImageMode::Indexed) {
+        for (int i = 0; i < 256; ++i)
+            doc->palette.append(3, char(i));
+    }
+    if (mode != ImageMode::Multichannel) {
+        const bool canBeTransparent = mode != ImageMode::Bitmap && mode != ImageMode::Indexed;
+        Layer& first = transparent && canBeTransparent ? doc->addLayer("Layer 1", true) : doc->addBackground(255);
+        doc->targetLayers = {first.id};
+    }
+    if (mode == ImageMode::RGB)
+        doc->profileName = _config.workingRGB;
+    else if (mode == ImageMode::CMYK)
+        doc->profileName = _config.workingCMYK;
+    return adopt(std::move(doc));
+}
+
+Document& Host::adopt(std::unique_ptr<Document> doc)
+{
+    doc->id = _nextDocumentId++;
+    _targetId = doc->id;
+    _documents.push_back(std::move(doc));
+    return *_documents.back();
+}
+
+void Host::select(uint32_t id)
+{
+    auto it = std::find_if(_documents.begin(), _documents.end(), [&](const auto& d) { return d->id == id; });
+    if (it == _documents.end())
+        throw HostError(kErrNoSuchObject, "no such document");
+    _targetId = id;
+}
+
+void Host::close(uint32_t id)
+{
+    auto it = std::find_if(_documents.begin(), _documents.end(), [&](const auto& d) { return d->id == id; });
+    if (it == _documents.end())
+        throw HostError(kErrNoSuchObject, "no such document");
+    dropResourceHandles(*this, id, 0);
+    _documents.erase(it);
+    if (_targetId == id)
+        _targetId = _documents.empty() ? 0 : _documents.back()->id;
+}
+
+std::optional<Descriptor> Host::execute(uint32_t event, const Descriptor& d, uint32_t option)
+{
+    return runCommand(*this, event, d, option);
+}
+
+int16_t Host::play(uint32_t event, const Descriptor& d, uint32_t option, std::optional<Descriptor>* reply)
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    const std::string head = "play " + std::to_string(_playDepth) + " " + _caller + " " +
+                             codeText(event) + " " + std::to_string(option) + " ";
+    int32_t result = 0;
+    std::optional<Descriptor> answer;
+    ++_playDepth;
+    try {
+        answer = execute(event, d, option);
+    } catch (const HostError& e) {
+        result = e.code();
+    } catch (const std::bad_alloc&) {
+        result = kErrMemory;
+    }
+    --_playDepth;
+    std::string line = head + toText(d) + " -> " + std::to_string(result);
+    if (answer) {
+        line += ' ';
+        line += toText(*answer);
+    }
+    _journal.add(std::move(line));
+    if (result == 0 && (_playDepth == 0 || _config.nestedNotification))
+        notify(event, d, option);
+    if (reply)
+        *reply = std::move(answer);
+    // 16-bit results: 32-bit codes by their low bits, never 0 for a failure.
+    if (result != int16_t(result))
+        result = int16_t(result) ? int16_t(result) : -1;
+    return int16_t(result);
+}
+
+void Host::simulateUserEvent(uint32_t event, const Descriptor& d)
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _journal.add("user " + fourCCText(event) + " " + toText(d));
+    notify(event, d, 0);
+}
+
+void Host::notify(uint32_t event, const Descriptor& d, uint32_t option)
+{
+    // A notifier may add or remove notifiers: walk a copy.
+    const std::vector<Notifier> notifiers = _notifiers;
+    for (const Notifier& n : notifiers)
+        if (n.event == event || n.event == FourCC("All ")) {
+            // The notifier's descriptor is the host's, freed after the call.
+            auto o = std::make_unique<DescriptorObject>();
+            o->value = d;
+            void* p = _store.add(ObjectKind::Descriptor, std::move(o), "host");
+            _journal.add("notify " + fourCCText(event));
+            n.proc(event, static_cast<PIActionDescriptor>(p), option, n.data);
+            _store.remove(p, ObjectKind::Descriptor, "notify");
+        }
+}
+
+int16_t Host::get(const Reference& reference, Descriptor& reply)
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    int32_t result = 0;
+    try {
+        reply = runQuery(*this, reference);
+    } catch (const HostError& e) {
+        result = e.code();
+    }
+    _journal.add("get " + _caller + " " + toText(reference) + " -> " + std::to_string(result));
+    return int16_t(result);
+}
+
+PIChannelPort Host::documentPort(Document& doc, int32_t channelIndex, bool writable)
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    PlanePtr plane = doc.channelPlane(channelIndex);
+    if (!plane)
+        throw HostError(kErrNoSuchObject, "no such channel");
+    return makeDocumentPort(*this, plane, writable);
+}
+
+} // namespace qelhost

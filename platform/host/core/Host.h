@@ -1,0 +1,166 @@
+#pragma once
+
+// The in-process stand-in of the image editor that runs the plug-ins: its
+// suites, its documents, the commands it executes and the queries it
+// answers. One host exists in a process at a time; the suites' C entries
+// reach it through Host::current(). Every suite entry holds the host's
+// (recursive) mutex, so calls from band threads are serialised.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Descriptor.h"
+#include "Document.h"
+#include "HostConfig.h"
+#include "HostError.h"
+#include "Journal.h"
+#include "ObjectStore.h"
+#include "StringIds.h"
+
+#include "qelsdk/PIActions.h"
+#include "qelsdk/PIChannelPorts.h"
+#include "qelsdk/PIColorSpace.h"
+#include "qelsdk/PIUIHooks.h"
+#include "qelsdk/SPBasic.h"
+
+namespace qelhost {
+
+// Answers the host gives where a person would be asked.
+struct Responders {
+    // The colour picker: cancelled when empty, else this RGB colour.
+    std::optional<std::array<uint8_t, 3>> pickedColor;
+    int beeps = 0;
+};
+
+struct Notifier {
+    SPPluginRef plugin = nullptr;
+    uint32_t event = 0; // 'All ' for every event
+    PIActionNotifyProc proc = nullptr;
+    void* data = nullptr;
+};
+
+// The last pixel map drawn through DisplayPixels, as RGB.
+struct DisplayedImage {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    int32_t row = 0, col = 0;
+};
+
+class Host {
+public:
+    explicit Host(HostConfig config = {});
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // The host of this process; throws HostError -30900 when there is none.
+    static Host& current();
+    static Host* currentOrNull();
+
+    std::recursive_mutex& mutex() { return _mutex; }
+    HostConfig& config() { return _config; }
+    Journal& journal() { return _journal; }
+    ObjectStore& store() { return _store; }
+    StringIds& strings() { return _strings; }
+    Responders& responders() { return _responders; }
+
+    // The basic suite handed to plug-ins.
+    SPBasicSuite* basic();
+    SPErr acquireSuite(const char* name, int32_t version, const void** suite);
+    SPErr releaseSuite(const char* name, int32_t version);
+
+    // Who objects made now are made for (a bundle's name; "plug-in" by default).
+    const std::string& caller() const { return _caller; }
+    void setCaller(std::string caller) { _caller = std::move(caller); }
+
+    // Objects made for callers and still alive; misuse seen so far.
+    std::vector<std::string> leaks() const { return _store.leaks(); }
+    const std::vector<std::string>& misuse() const { return _misuse; }
+    void reportMisuse(const std::string& what);
+
+    // Open documents in the order they were opened; one of them is the target.
+    std::vector<std::unique_ptr<Document>>& documents() { return _documents; }
+    Document* target();
+    Document& requireTarget();
+    Document* documentById(uint32_t id);
+    // A new document of the mode, with a white background (or a transparent
+    // first layer when `transparent`), made the target.
+    Document& newDocument(const std::string& title, ImageMode mode, int32_t depth, int32_t width, int32_t height,
+                          double resolution, bool transparent = false);
+    // Takes a document in (from a file or a test) and makes it the target.
+    Document& adopt(std::unique_ptr<Document> doc);
+    void select(uint32_t documentId);
+    void close(uint32_t documentId);
+
+    // Plays an event as a plug-in would (the reply is the caller's when
+    // asked for). Answers the 16-bit result.
+    int16_t play(uint32_t event, const Descriptor& descriptor, uint32_t option, std::optional<Descriptor>* reply);
+    int16_t get(const Reference& reference, Descriptor& reply);
+    // Calls the notifiers of the event without executing it.
+    void simulateUserEvent(uint32_t event, const Descriptor& descriptor);
+
+    // A port over channel `index` (1-based, as the channel queries count) of
+    // a document; the port is the caller's until disposed.
+    PIChannelPort documentPort(Document& doc, int32_t channelIndex, bool writable);
+
+    // Suite state.
+    std::vector<Notifier>& notifiers() { return _notifiers; }
+    uint32_t ticks = 0;              // the test clock behind TickCount
+    std::vector<bool> abortScript;   // TestAbort answers these in turn, then false
+    DisplayedImage displayed;
+    bool watchCursor = false;
+    std::string cursor;
+
+    // Internal: runs the command of an event; throws HostError.
+    std::optional<Descriptor> execute(uint32_t event, const Descriptor& descriptor, uint32_t option);
+    int32_t playDepth() const { return _playDepth; }
+
+private:
+    void notify(uint32_t event, const Descriptor& descriptor, uint32_t option);
+
+    HostConfig _config;
+    Journal _journal;
+    ObjectStore _store;
+    StringIds _strings;
+    Responders _responders;
+    std::recursive_mutex _mutex;
+    std::string _caller = "plug-in";
+    std::vector<std::string> _misuse;
+    std::vector<std::unique_ptr<Document>> _documents; // the target is the last
+    std::vector<Notifier> _notifiers;
+    uint32_t _nextDocumentId = 1;
+    uint32_t _targetId = 0;
+    int32_t _playDepth = 0;
+};
+
+// The mode's document class ('RGBM', ...) and colour-space enumeration ('RGBC', ...).
+std::optional<ImageMode> modeFromClass(uint32_t cls);
+uint32_t modeEnumeration(ImageMode mode);
+
+// Runs a suite entry: the host's mutex held, HostError and allocation
+// failures turned into the entry's result code.
+template <class F> int32_t guarded(F&& body)
+{
+    Host* host = Host::currentOrNull();
+    if (!host)
+        return kErrNotAvailable;
+    std::lock_guard<std::recursive_mutex> lock(host->mutex());
+    try {
+        body(*host);
+        return 0;
+    } catch (const HostError& e) {
+        return e.code();
+    } catch (const std::bad_alloc&) {
+        return kErrMemory;
+    } catch (...) {
+        return kErrParam;
+    }
+}
+
+} // namespace qelhost

@@ -1,0 +1,201 @@
+// Channel ports over document planes and over planes of their own. Level 0
+// only; depths 1 (any bit offset), 8 and 16; rectangles clipped to the
+// bounds with the clipped one answered; a depth other than the port's -50.
+
+#include "Objects.h"
+#include "Suites.h"
+
+#include <cstring>
+
+namespace qelhost {
+
+namespace {
+
+#define ENTRY(...) return SPErr(guarded([&](Host & h) { __VA_ARGS__; }))
+
+PortObject& P(Host& h, PIChannelPort p, const char* routine)
+{
+    auto* o = h.store().get<PortObject>(p, ObjectKind::Port, routine);
+    if (!o)
+        throw HostError(kErrParam, "not a port");
+    return *o;
+}
+
+PlanePtr planeOf(const PortObject& port)
+{
+    PlanePtr plane = port.plane();
+    if (!plane)
+        throw HostError(kErrNoSuchObject, "the port's channel is gone");
+    return plane;
+}
+
+void checkLevel(int32 level)
+{
+    if (level != 0)
+        throw HostError(kErrParam, "only level 0");
+}
+
+bool validRect(const VRect& r) { return r.top <= r.bottom && r.left <= r.right; }
+
+VRect clip(const VRect& r, const VRect& b)
+{
+    VRect c{std::max(r.top, b.top), std::max(r.left, b.left), std::min(r.bottom, b.bottom), std::min(r.right, b.right)};
+    if (c.bottom < c.top)
+        c.bottom = c.top;
+    if (c.right < c.left)
+        c.right = c.left;
+    return c;
+}
+
+// Where a pixel of the caller's memory lies, in bits from `data`.
+int64_t bitAt(const PixelMemoryDesc& m, int32_t row, int32_t col)
+{
+    return int64_t(m.bitOffset) + int64_t(row) * m.rowBits + int64_t(col) * m.colBits;
+}
+
+void checkMemory(const PixelMemoryDesc* m, int32_t depth)
+{
+    requireOut(m);
+    if (!m->data)
+        throw HostError(kErrParam, "no memory");
+    if (m->depth != depth)
+        throw HostError(kErrParam, "depth differs from the port's");
+    if (depth != 1 && ((m->bitOffset | m->rowBits | m->colBits) & 7))
+        throw HostError(kErrParam, "steps not whole bytes");
+}
+
+uint32_t load(const PixelMemoryDesc& m, int64_t bit)
+{
+    auto* base = static_cast<uint8_t*>(m.data);
+    const int64_t byte = bit >> 3; // floor, also for negative steps
+    if (m.depth == 1)
+        return (base[byte] >> (7 - (bit & 7))) & 1;
+    if (m.depth == 8)
+        return base[byte];
+    uint16_t v;
+    std::memcpy(&v, base + byte, 2);
+    return v;
+}
+
+void store(const PixelMemoryDesc& m, int64_t bit, uint32_t v)
+{
+    auto* base = static_cast<uint8_t*>(m.data);
+    const int64_t byte = bit >> 3;
+    if (m.depth == 1) {
+        const uint8_t mask = uint8_t(0x80 >> (bit & 7));
+        base[byte] = v ? uint8_t(base[byte] | mask) : uint8_t(base[byte] & ~mask);
+    } else if (m.depth == 8) {
+        base[byte] = uint8_t(v);
+    } else {
+        const uint16_t s = uint16_t(v);
+        std::memcpy(base + byte, &s, 2);
+    }
+}
+
+SPErr New(PIChannelPort* port, const VRect* rect, int32 depth, Boolean)
+{
+    ENTRY(requireOut(port); requireOut(rect);
+          if (!validRect(*rect) || (depth != 1 && depth != 8 && depth != 16)) throw HostError(kErrParam, "bad port");
+          auto o = std::make_unique<PortObject>();
+          o->own = std::make_shared<Plane>(rect->right - rect->left, rect->bottom - rect->top, depth, 0);
+          o->writable = true; o->bounds = *rect; o->tileOrigin = VPoint{rect->top, rect->left};
+          *port = static_cast<PIChannelPort>(h.store().add(ObjectKind::Port, std::move(o), h.caller())));
+}
+SPErr Dispose(PIChannelPort port)
+{
+    ENTRY(if (!h.store().remove(port, ObjectKind::Port, "ChannelPorts.Dispose")) throw HostError(kErrParam, "free"));
+}
+SPErr CountLevels(PIChannelPort port, int32* count)
+{
+    ENTRY(requireOut(count); P(h, port, "ChannelPorts.CountLevels"); *count = 1);
+}
+SPErr GetDepth(PIChannelPort port, int32 level, int32* depth)
+{
+    ENTRY(requireOut(depth); checkLevel(level); *depth = planeOf(P(h, port, "ChannelPorts.GetDepth"))->depth);
+}
+SPErr GetPixelBounds(PIChannelPort port, int32 level, VRect* bounds)
+{
+    ENTRY(requireOut(bounds); checkLevel(level); *bounds = P(h, port, "ChannelPorts.GetPixelBounds").bounds);
+}
+SPErr GetTilingGrid(PIChannelPort port, int32 level, VPoint* origin, VPoint* size)
+{
+    ENTRY(checkLevel(level); PortObject& o = P(h, port, "ChannelPorts.GetTilingGrid");
+          if (origin) *origin = o.tileOrigin;
+          if (size) *size = VPoint{h.config().tileSize, h.config().tileSize});
+}
+SPErr CanRead(PIChannelPort port, Boolean* can)
+{
+    ENTRY(requireOut(can); P(h, port, "ChannelPorts.CanRead"); *can = 1);
+}
+SPErr CanWrite(PIChannelPort port, Boolean* can)
+{
+    ENTRY(requireOut(can); *can = P(h, port, "ChannelPorts.CanWrite").writable ? 1 : 0);
+}
+SPErr ReadPixelsFromLevel(PIChannelPort port, int32 level, VRect* rect, const PixelMemoryDesc* m)
+{
+    ENTRY(requireOut(rect); checkLevel(level); PortObject& o = P(h, port, "ChannelPorts.ReadPixelsFromLevel");
+          PlanePtr plane = planeOf(o); checkMemory(m, plane->depth);
+          if (!validRect(*rect)) throw HostError(kErrParam, "bad rectangle");
+          const VRect c = clip(*rect, o.bounds);
+          for (int32_t y = c.top; y < c.bottom; ++y)
+              for (int32_t x = c.left; x < c.right; ++x)
+                  store(*m, bitAt(*m, y - rect->top, x - rect->left), plane->sample(x - o.bounds.left, y - o.bounds.top));
+          *rect = c);
+}
+SPErr WritePixelsToBaseLevel(PIChannelPort port, VRect* rect, const PixelMemoryDesc* m)
+{
+    ENTRY(requireOut(rect); PortObject& o = P(h, port, "ChannelPorts.WritePixelsToBaseLevel");
+          if (!o.writable) throw HostError(kErrParam, "a read port");
+          PlanePtr plane = planeOf(o); checkMemory(m, plane->depth);
+          if (!validRect(*rect)) throw HostError(kErrParam, "bad rectangle");
+          const VRect c = clip(*rect, o.bounds);
+          for (int32_t y = c.top; y < c.bottom; ++y)
+              for (int32_t x = c.left; x < c.right; ++x)
+                  plane->setSample(x - o.bounds.left, y - o.bounds.top, load(*m, bitAt(*m, y - rect->top, x - rect->left)));
+          *rect = c);
+}
+SPErr ReadScaledPixels(PIChannelPort port, VRect* rect, const PSScaling* scaling, const PixelMemoryDesc* m)
+{
+    ENTRY(requireOut(rect); requireOut(scaling); PortObject& o = P(h, port, "ChannelPorts.ReadScaledPixels");
+          PlanePtr plane = planeOf(o); checkMemory(m, plane->depth);
+          const VRect& s = scaling->sourceRect; const VRect& d = scaling->destinationRect;
+          const int64_t sh = s.bottom - s.top, sw = s.right - s.left, dh = d.bottom - d.top, dw = d.right - d.left;
+          if (!validRect(*rect) || sh <= 0 || sw <= 0 || dh <= 0 || dw <= 0) throw HostError(kErrParam, "bad scaling");
+          const VRect c = clip(*rect, d);
+          for (int32_t y = c.top; y < c.bottom; ++y) {
+              // Nearest neighbour: the source pixel under the destination pixel's centre.
+              const int64_t sy = s.top + ((2 * int64_t(y - d.top) + 1) * sh) / (2 * dh);
+              if (sy < o.bounds.top || sy >= o.bounds.bottom) continue;
+              for (int32_t x = c.left; x < c.right; ++x) {
+                  const int64_t sx = s.left + ((2 * int64_t(x - d.left) + 1) * sw) / (2 * dw);
+                  if (sx < o.bounds.left || sx >= o.bounds.right) continue;
+                  store(*m, bitAt(*m, y - rect->top, x - rect->left),
+                        plane->sample(int32_t(sx - o.bounds.left), int32_t(sy - o.bounds.top)));
+              }
+          }
+          *rect = c);
+}
+
+#undef ENTRY
+
+} // namespace
+
+PSChannelPortsSuite1* channelPortsSuite()
+{
+    static PSChannelPortsSuite1 suite = {New,     Dispose,  CountLevels,         GetDepth,
+                                         GetPixelBounds, GetTilingGrid, CanRead, CanWrite,
+                                         ReadPixelsFromLevel, WritePixelsToBaseLevel, ReadScaledPixels};
+    return &suite;
+}
+
+PIChannelPort makeDocumentPort(Host& host, PlanePtr plane, bool writable)
+{
+    auto o = std::make_unique<PortObject>();
+    o->view = plane;
+    o->writable = writable;
+    o->bounds = VRect{0, 0, plane->height, plane->width};
+    o->tileOrigin = VPoint{0, 0};
+    return static_cast<PIChannelPort>(host.store().add(ObjectKind::Port, std::move(o), host.caller()));
+}
+
+} // namespace qelhost

@@ -1,0 +1,81 @@
+#pragma once
+
+// The records behind the opaque pointers of the suites, and the helpers the
+// suite entries share to make, find and read them. Finders throw HostError
+// -50 (after the store has journaled the misuse) for a pointer that is not a
+// live object of the kind.
+
+#include <string>
+
+#include "../Host.h"
+#include "QelHandles.h"
+#include "qelsdk/ASZString.h"
+
+namespace qelhost {
+
+struct DescriptorObject : HostObject {
+    Descriptor value;
+};
+struct ReferenceObject : HostObject {
+    Reference value;
+};
+struct ListObject : HostObject {
+    List value;
+};
+struct ZStringObject : HostObject {
+    std::u16string text;
+    int refs = 1;
+};
+struct HandleObject : HostObject {
+    qelmemory::Handle handle = nullptr;
+    int locks = 0;
+    ~HandleObject() override { qelmemory::DisposeHandle(handle); }
+};
+struct BufferObject : HostObject {
+    std::vector<char> bytes;
+};
+struct ColorObject : HostObject {
+    int16_t space = 0;
+    uint8_t c[4] = {0, 0, 0, 0};
+};
+struct PortObject : HostObject {
+    std::weak_ptr<Plane> view; // a document plane
+    PlanePtr own;              // a plane of its own (New)
+    bool writable = false;
+    VRect bounds{};
+    VPoint tileOrigin{};
+    PlanePtr plane() const { return own ? own : view.lock(); }
+};
+
+PIActionDescriptor newDescriptor(Host& host, Descriptor value);
+Descriptor& descriptorOf(Host& host, PIActionDescriptor d, const char* routine);
+PIActionReference newReference(Host& host, Reference value);
+Reference& referenceOf(Host& host, PIActionReference r, const char* routine);
+PIActionList newList(Host& host, List value);
+List& listOf(Host& host, PIActionList l, const char* routine);
+ASZString newZString(Host& host, std::u16string text);
+ZStringObject& zstringOf(Host& host, ASZString z, const char* routine);
+// A new host handle holding the bytes; owned by `owner` ("host" for the host's own).
+Handle newHandle(Host& host, const std::string& bytes, const std::string& owner);
+HandleObject& handleOf(Host& host, Handle h, const char* routine);
+std::string handleBytes(Host& host, Handle h, const char* routine);
+void disposeHandle(Host& host, Handle h, const char* routine);
+
+// An alias handle's bytes for a path, and the path an alias holds (a
+// leading UTF-8 mark dropped); HostError -50 for bytes that are no alias.
+std::string aliasBytes(const std::string& utf8Path);
+std::string aliasPath(const std::string& bytes);
+
+// UTF-8 to UTF-16 (bytes that are not UTF-8 are taken as Latin-1) and back.
+std::u16string utf16FromUtf8(const std::string& bytes);
+std::string utf8FromUtf16(const std::u16string& text);
+
+// The item under the key: HostError -1701 when absent, -1703 when its type is not one of `types`.
+const Item& itemOf(const Descriptor& d, uint32_t key, std::initializer_list<uint32_t> types);
+const Item& itemAt(const List& l, uint32_t index, std::initializer_list<uint32_t> types);
+
+// Writes text and terminator into a buffer of `size` bytes; -50 when it does not fit.
+void copyOut(const std::string& text, char* buffer, uint32_t size);
+void requireOut(const void* p);
+
+} // namespace qelhost

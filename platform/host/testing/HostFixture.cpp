@@ -1,0 +1,164 @@
+#include "HostFixture.h"
+
+#include "ResourceBlocks.h"
+#include "suites/Objects.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace qelhost::testing {
+
+void HostFixture::SetUp()
+{
+    _dir = std::make_unique<qeltest::TempDir>();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "TMPDIR"}) {
+        const std::string path = (*_dir) / (std::string("env-") + name);
+        std::filesystem::create_directories(path);
+        _env.push_back(std::make_unique<qeltest::ScopedEnv>(name, path));
+    }
+    HostConfig config;
+    if (const char* dirs = std::getenv("QEL_TEST_PLUGIN_DIRS")) {
+        std::istringstream in(dirs);
+        std::string folder;
+        while (std::getline(in, folder, ':'))
+            if (!folder.empty())
+                config.pluginFolders.push_back(folder);
+    }
+    _host = std::make_unique<Host>(config);
+    sSPBasic = _host->basic();
+}
+
+void HostFixture::TearDown()
+{
+    for (const std::string& leak : _host->leaks())
+        ADD_FAILURE() << "not freed: " << leak;
+    if (_expectedMisuse == 0) {
+        for (const std::string& m : _host->misuse())
+            ADD_FAILURE() << "misuse: " << m;
+    } else {
+        EXPECT_EQ(_host->misuse().size(), _expectedMisuse);
+    }
+    PIUSuitesRelease();
+    sSPBasic = nullptr;
+    _host.reset();
+    _env.clear();
+    _dir.reset();
+}
+
+const PSActionDescriptorProcs* HostFixture::desc()
+{
+    return suite<PSActionDescriptorProcs>(kPSActionDescriptorSuite, kPSActionDescriptorSuiteVersion);
+}
+const PSActionReferenceProcs* HostFixture::ref()
+{
+    return suite<PSActionReferenceProcs>(kPSActionReferenceSuite, kPSActionReferenceSuiteVersion);
+}
+const PSActionListProcs* HostFixture::list()
+{
+    return suite<PSActionListProcs>(kPSActionListSuite, kPSActionListSuiteVersion);
+}
+const PSActionControlProcs* HostFixture::control()
+{
+    return suite<PSActionControlProcs>(kPSActionControlSuite, kPSActionControlSuiteVersion);
+}
+const ASZStringSuite* HostFixture::zstring() { return suite<ASZStringSuite>(kASZStringSuite, kASZStringSuiteVersion1); }
+const PSChannelPortsSuite1* HostFixture::ports()
+{
+    return suite<PSChannelPortsSuite1>(kPSChannelPortsSuite, kPSChannelPortsSuiteVersion1);
+}
+
+Document& HostFixture::rgbDocument(int32_t width, int32_t height, double resolution, const std::string& title)
+{
+    return _host->newDocument(title, ImageMode::RGB, 8, width, height, resolution);
+}
+
+Document& HostFixture::multichannel(int32_t width, int32_t height, int32_t channels, const std::string& title)
+{
+    Document& doc = _host->newDocument(title, ImageMode::Multichannel, 8, width, height, 72);
+    for (int32_t i = 0; i < channels; ++i) {
+        AlphaChannel a;
+        a.name = "Channel " + std::to_string(i + 1);
+        a.alphaID = doc.nextAlphaId++;
+        a.colorIndicates = FourCC("Spot");
+        a.opacity = 100;
+        a.colorClass = FourCC("CMYC");
+        a.plane = std::make_shared<Plane>(width, height, 8, 255);
+        doc.alphas.push_back(std::move(a));
+    }
+    return doc;
+}
+
+void HostFixture::fill(Document& doc, int32_t channel, uint32_t value)
+{
+    PlanePtr p = doc.channelPlane(channel);
+    ASSERT_TRUE(p) << "no channel " << channel;
+    for (int32_t y = 0; y < p->height; ++y)
+        for (int32_t x = 0; x < p->width; ++x)
+            p->setSample(x, y, value);
+}
+
+uint32_t HostFixture::addLayer(Document& doc, const std::string& name)
+{
+    const uint32_t id = doc.addLayer(name, true).id;
+    doc.targetLayers = {id};
+    return id;
+}
+
+std::vector<std::string> HostFixture::resources(const Document& doc, const std::string& type)
+{
+    return resourcesOf(doc, __builtin_bswap32(code(type)));
+}
+
+PIActionDescriptor HostFixture::make(const Descriptor& d)
+{
+    PIActionDescriptor out = nullptr;
+    guarded([&](Host& h) { out = newDescriptor(h, d); });
+    return out;
+}
+
+PIActionReference HostFixture::make(const Reference& r)
+{
+    PIActionReference out = nullptr;
+    guarded([&](Host& h) { out = newReference(h, r); });
+    return out;
+}
+
+const Descriptor& HostFixture::value(PIActionDescriptor d)
+{
+    static const Descriptor none;
+    const Descriptor* out = &none;
+    guarded([&](Host& h) { out = &descriptorOf(h, d, "test"); });
+    return *out;
+}
+
+int16_t HostFixture::play(const std::string& event, const Descriptor& d, uint32_t option, std::optional<Descriptor>* reply)
+{
+    PIActionDescriptor in = make(d);
+    PIActionDescriptor out = nullptr;
+    const int16_t result = control()->Play(&out, code(event), in, option);
+    if (reply)
+        *reply = out ? std::optional<Descriptor>(value(out)) : std::nullopt;
+    if (out)
+        desc()->Free(out);
+    desc()->Free(in);
+    return result;
+}
+
+Descriptor HostFixture::get(const Reference& r, int16_t* result)
+{
+    PIActionReference in = make(r);
+    PIActionDescriptor out = nullptr;
+    const int16_t err = control()->Get(&out, in);
+    if (result)
+        *result = err;
+    Descriptor v;
+    if (out) {
+        v = value(out);
+        desc()->Free(out);
+    }
+    ref()->Free(in);
+    return v;
+}
+
+} // namespace qelhost::testing

@@ -1,0 +1,74 @@
+#include "HostFixture.h"
+
+#include "io/DocumentIO.h"
+
+#include <fstream>
+
+namespace qelhost::testing {
+namespace {
+
+class DocumentFiles : public HostFixture {};
+
+TEST_F(DocumentFiles, TheContainerKeepsEverythingADocumentHolds)
+{
+    Document& doc = rgbDocument(5, 3, 300, "Design");
+    fill(doc, 2, 17);
+    play("Mk  ", Desc().obj("Nw  ", "Chnl", Desc().s("Nm  ", "Spot").e("ClrI", "MskI", "Spot")), 0);
+    play("setd", Desc().ref("null", Ref().prop("Chnl", "fsel")).e("T   ", "Ordn", "Al  "));
+    play("Mk  ", Desc().obj("Nw  ", "Gd  ", Desc().u("Pstn", "#Pxl", 2).e("Ornt", "Ornt", "Hrzn")));
+    doc.addLayer("Top", true).transparency->setSample(1, 1, 200);
+    doc.resources.push_back({0x70617254, {"trap settings", ""}});
+    doc.imageResources[1005] = "resolution";
+    doc.xmp = "<x:xmpmeta/>";
+    doc.icc = std::string("icc\0bytes", 9);
+    doc.paths.push_back({"Outline", {{{0.5, 1.5}, {4, 2}}}});
+    doc.rulerOriginH = 3 << 16;
+    const std::string path = dir() / "design.qhd";
+    saveQhd(doc, path);
+    auto back = openQhd(path);
+    EXPECT_EQ(back->path, path);
+    back->path.clear();
+    EXPECT_EQ(qhdBytes(*back), qhdBytes(doc));
+    EXPECT_EQ(back->channelPlane(2)->sample(4, 2), 17u);
+    EXPECT_EQ(back->alphas[0].name, "Spot");
+    EXPECT_EQ(back->layers[1].transparency->sample(1, 1), 200u);
+    EXPECT_EQ(back->guides.size(), 1u);
+    EXPECT_TRUE(back->selection);
+}
+
+TEST_F(DocumentFiles, BadContainersAreRefusedWhole)
+{
+    Document& doc = rgbDocument(2, 2);
+    const std::string good = qhdBytes(doc);
+    for (size_t cut : {size_t(0), size_t(4), size_t(20), good.size() - 1})
+        EXPECT_THROW(documentFromQhd(good.substr(0, cut)), HostError) << cut;
+    EXPECT_THROW(documentFromQhd(good + "x"), HostError);
+    std::string huge = good;
+    huge[4] = '\xFF';
+    huge[5] = '\xFF';
+    huge[6] = '\xFF';
+    EXPECT_THROW(documentFromQhd(huge), HostError);
+    EXPECT_THROW(openQhd(dir() / "missing.qhd"), HostError);
+}
+
+TEST_F(DocumentFiles, ExportsAChannelOrTheMergedImage)
+{
+    Document& doc = rgbDocument(2, 1);
+    fill(doc, 1, 10);
+    const std::string channel = netpbmBytes(doc, 1);
+    EXPECT_EQ(channel, std::string("P5\n2 1\n255\n\x0A\x0A", 13));
+    // A half-covering layer over the background.
+    Layer& top = doc.addLayer("Top", true);
+    top.planes[0]->setSample(0, 0, 0);
+    top.transparency->setSample(0, 0, 255);
+    const std::string merged = netpbmBytes(doc, 0);
+    EXPECT_EQ(merged, std::string("P6\n2 1\n255\n\x00\xFF\xFF\x0A\xFF\xFF", 17));
+    const std::string path = dir() / "merged.ppm";
+    exportNetpbm(doc, 0, path);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), merged);
+    EXPECT_THROW(netpbmBytes(doc, 7), HostError);
+}
+
+} // namespace
+} // namespace qelhost::testing

@@ -1,0 +1,168 @@
+#include "HostFixture.h"
+
+#include <numeric>
+
+namespace qelhost::testing {
+namespace {
+
+class Ports : public HostFixture, public ::testing::WithParamInterface<int32_t> {
+protected:
+    // A document whose red channel holds (x + 3y) mod 256.
+    Document& pattern(int32_t w, int32_t h)
+    {
+        Document& doc = rgbDocument(w, h);
+        PlanePtr p = doc.channelPlane(1);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                p->setSample(x, y, uint32_t((x + 3 * y) & 0xFF));
+        return doc;
+    }
+    static PixelMemoryDesc memory(std::vector<uint8_t>& bytes, int32_t width, int32_t depth = 8)
+    {
+        return PixelMemoryDesc{bytes.data(), width * depth, depth, 0, depth};
+    }
+};
+
+TEST_P(Ports, DocumentTilesReadAndWriteWithClipping)
+{
+    host().config().tileSize = GetParam();
+    Document& doc = pattern(250, 130);
+    PIChannelPort read = host().documentPort(doc, 1, false);
+    PIChannelPort write = host().documentPort(doc, 1, true);
+    VPoint origin{}, size{};
+    ASSERT_EQ(ports()->GetTilingGrid(read, 0, &origin, &size), 0);
+    EXPECT_EQ(origin.h, 0);
+    EXPECT_EQ(size.h, GetParam());
+    Boolean can = 1;
+    ports()->CanWrite(read, &can);
+    EXPECT_EQ(can, 0);
+    ports()->CanWrite(write, &can);
+    EXPECT_EQ(can, 1);
+
+    // Walk the tile grid; the last row and column of tiles are clipped.
+    const int32_t t = GetParam();
+    for (int32_t top = 0; top < doc.height; top += t)
+        for (int32_t left = 0; left < doc.width; left += t) {
+            VRect r{top, left, top + t, left + t};
+            std::vector<uint8_t> tile(size_t(t) * size_t(t), 0xEE);
+            PixelMemoryDesc m = memory(tile, t);
+            ASSERT_EQ(ports()->ReadPixelsFromLevel(read, 0, &r, &m), 0);
+            EXPECT_EQ(r.bottom, std::min(top + t, doc.height));
+            EXPECT_EQ(r.right, std::min(left + t, doc.width));
+            for (int32_t y = 0; y < t; ++y)
+                for (int32_t x = 0; x < t; ++x) {
+                    const bool inside = top + y < doc.height && left + x < doc.width;
+                    const uint8_t expected = inside ? uint8_t((left + x + 3 * (top + y)) & 0xFF) : 0xEE;
+                    ASSERT_EQ(tile[size_t(y * t + x)], expected) << top << "," << left << " " << y << "," << x;
+                }
+            for (auto& v : tile)
+                v = uint8_t(255 - v);
+            VRect w{top, left, top + t, left + t};
+            ASSERT_EQ(ports()->WritePixelsToBaseLevel(write, &w, &m), 0);
+        }
+    EXPECT_EQ(doc.channelPlane(1)->sample(249, 129), uint32_t(255 - ((249 + 3 * 129) & 0xFF)));
+    VRect r{0, 0, 1, 1};
+    std::vector<uint8_t> one(1);
+    PixelMemoryDesc m = memory(one, 1);
+    EXPECT_EQ(ports()->WritePixelsToBaseLevel(read, &r, &m), -50);
+    ports()->Dispose(read);
+    ports()->Dispose(write);
+}
+
+INSTANTIATE_TEST_SUITE_P(TileSizes, Ports, ::testing::Values(64, 100, 128));
+
+TEST_F(Ports, ScaledReadsAreNearestNeighbour)
+{
+    Document& doc = pattern(100, 50);
+    PIChannelPort p = host().documentPort(doc, 1, false);
+    const PSScaling half{{0, 0, 50, 100}, {0, 0, 25, 50}};
+    VRect r{0, 0, 25, 50};
+    std::vector<uint8_t> out(25 * 50);
+    PixelMemoryDesc m = memory(out, 50);
+    ASSERT_EQ(ports()->ReadScaledPixels(p, &r, &half, &m), 0);
+    for (int32_t y = 0; y < 25; ++y)
+        for (int32_t x = 0; x < 50; ++x)
+            ASSERT_EQ(out[size_t(y * 50 + x)], uint8_t((2 * x + 1 + 3 * (2 * y + 1)) & 0xFF)) << y << "," << x;
+    // Twice the size: each source pixel twice; a request past the destination is clipped.
+    const PSScaling twice{{0, 0, 2, 2}, {0, 0, 4, 4}};
+    VRect big{0, 0, 6, 6};
+    std::vector<uint8_t> up(36, 0xEE);
+    PixelMemoryDesc mu = memory(up, 6);
+    ASSERT_EQ(ports()->ReadScaledPixels(p, &big, &twice, &mu), 0);
+    EXPECT_EQ(big.bottom, 4);
+    EXPECT_EQ(up[0], 0);
+    EXPECT_EQ(up[1], 0);
+    EXPECT_EQ(up[2], 1);
+    EXPECT_EQ(up[6 * 2], 3);
+    EXPECT_EQ(up[5], 0xEE);
+    const PSScaling empty{{0, 0, 0, 0}, {0, 0, 4, 4}};
+    EXPECT_EQ(ports()->ReadScaledPixels(p, &big, &empty, &mu), -50);
+    ports()->Dispose(p);
+}
+
+TEST_F(Ports, NewPortsDepthsAndSteps)
+{
+    const VRect bounds{10, 20, 14, 36};
+    PIChannelPort bits = nullptr;
+    ASSERT_EQ(ports()->New(&bits, &bounds, 1, 0), 0);
+    int32 depth = 0;
+    ports()->GetDepth(bits, 0, &depth);
+    EXPECT_EQ(depth, 1);
+    VPoint origin{};
+    ports()->GetTilingGrid(bits, 0, &origin, nullptr);
+    EXPECT_EQ(origin.v, 10);
+    EXPECT_EQ(origin.h, 20);
+    // One row of 16 bits written from a bit offset of 3.
+    std::vector<uint8_t> row = {0x1F, 0xFF, 0xE0};
+    PixelMemoryDesc m{row.data(), 24, 1, 3, 1};
+    VRect r{10, 20, 11, 36};
+    ASSERT_EQ(ports()->WritePixelsToBaseLevel(bits, &r, &m), 0);
+    std::vector<uint8_t> back(2, 0);
+    PixelMemoryDesc mb{back.data(), 16, 1, 0, 1};
+    r = VRect{10, 20, 11, 36};
+    ASSERT_EQ(ports()->ReadPixelsFromLevel(bits, 0, &r, &mb), 0);
+    EXPECT_EQ(back, (std::vector<uint8_t>{0xFF, 0xFF}));
+    PixelMemoryDesc wrongDepth{back.data(), 64, 8, 0, 8};
+    EXPECT_EQ(ports()->ReadPixelsFromLevel(bits, 0, &r, &wrongDepth), -50);
+    EXPECT_EQ(ports()->ReadPixelsFromLevel(bits, 1, &r, &mb), -50);
+    ports()->Dispose(bits);
+
+    PIChannelPort wide = nullptr;
+    ASSERT_EQ(ports()->New(&wide, &bounds, 16, 0), 0);
+    // Interleaved memory: every second sample of a two-channel row.
+    std::vector<uint16_t> mem(16 * 2);
+    std::iota(mem.begin(), mem.end(), uint16_t(1000));
+    PixelMemoryDesc m16{mem.data(), 16 * 32, 32, 16, 16};
+    VRect one{10, 20, 11, 36};
+    ASSERT_EQ(ports()->WritePixelsToBaseLevel(wide, &one, &m16), 0);
+    std::vector<uint16_t> plain(16);
+    PixelMemoryDesc mp{plain.data(), 16 * 16, 16, 0, 16};
+    one = VRect{10, 20, 11, 36};
+    ASSERT_EQ(ports()->ReadPixelsFromLevel(wide, 0, &one, &mp), 0);
+    EXPECT_EQ(plain[0], 1001);
+    EXPECT_EQ(plain[15], 1031);
+    VRect bad{5, 5, 4, 4};
+    EXPECT_EQ(ports()->ReadPixelsFromLevel(wide, 0, &bad, &mp), -50);
+    ports()->Dispose(wide);
+    const VRect inverted{0, 0, -1, 5};
+    PIChannelPort none = nullptr;
+    EXPECT_EQ(ports()->New(&none, &inverted, 8, 0), -50);
+    EXPECT_EQ(ports()->New(&none, &bounds, 12, 0), -50);
+}
+
+TEST_F(Ports, APortOfADeletedChannelAnswersNoSuchObject)
+{
+    Document& doc = rgbDocument(4, 4);
+    play("Mk  ", Desc().obj("Nw  ", "Chnl", Desc()), 0);
+    PIChannelPort p = host().documentPort(doc, 4, true);
+    play("Dlt ", Desc().ref("null", Ref().index("Chnl", 4)), 0);
+    VRect r{0, 0, 1, 1};
+    std::vector<uint8_t> one(1);
+    PixelMemoryDesc m{one.data(), 8, 8, 0, 8};
+    EXPECT_EQ(ports()->ReadPixelsFromLevel(p, 0, &r, &m), -1728);
+    ports()->Dispose(p);
+    EXPECT_THROW(host().documentPort(doc, 4, true), HostError);
+}
+
+} // namespace
+} // namespace qelhost::testing

@@ -1,0 +1,111 @@
+#include "HostFixture.h"
+
+#include "Script.h"
+#include "io/DocumentIO.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+
+extern char** environ;
+
+namespace qelhost::testing {
+namespace {
+
+class Scripts : public HostFixture {
+protected:
+    int run(const std::string& text, std::string* errors = nullptr)
+    {
+        std::ostringstream err;
+        const int code = ScriptRunner(host()).run(parseScript(text), err);
+        if (errors)
+            *errors = err.str();
+        return code;
+    }
+};
+
+TEST(ScriptText, CommandsWordsAndDescriptors)
+{
+    const auto c = parseScript("config tile=100 version=21.0.0\n"
+                               "  # a comment\n"
+                               "play 'Mk  ' dialog {'Nm  ': \"a;b}\"; 'X   ': object('Rctn'){'Top ': 0}} # made\n"
+                               "save out.qhd ; export merged \"my file.ppm\"\n");
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[0].words, (std::vector<std::string>{"config", "tile=100", "version=21.0.0"}));
+    EXPECT_EQ(c[1].line, 3);
+    EXPECT_EQ(c[1].words, (std::vector<std::string>{"play", "'Mk  '", "dialog",
+                                                    "{'Nm  ': \"a;b}\"; 'X   ': object('Rctn'){'Top ': 0}}"}));
+    EXPECT_EQ(c[3].words, (std::vector<std::string>{"export", "merged", "my file.ppm"}));
+    EXPECT_THROW(parseScript("play \"x"), HostError);
+    EXPECT_THROW(parseScript("play 'Mk  ' 2 {'Nm  ': 1"), HostError);
+}
+
+TEST_F(Scripts, ARunMakesPlaysChecksAndSaves)
+{
+    const std::string out = dir() / "out.qhd", ppm = dir() / "out.ppm", journal = dir() / "out.journal";
+    const std::string trap = dir().write("trap.bin", "settings");
+    const std::string script = "config tile=100\n"
+                               "new RGB 8 30 20 300 \"Design\"\n"
+                               "play 'Mk  ' dialog {'Nw  ': object('Chnl'){'Nm  ': \"Spot\"; 'ClrI': enum('MskI','Spot')}}\n"
+                               "expect result 0 ; expect noreply\n"
+                               "resource put 'parT' @" + trap + "\n"
+                               "play 'Dplc' display {'null': ref[enum('Dcmn','Ordn','Frst')]; 'Nm  ': \"Copy\"}\n"
+                               "expect reply 'Nm  ' == \"Copy\"\n"
+                               "save " + out + " ; export merged " + ppm + " ; journal " + journal + "\n";
+    std::string errors;
+    ASSERT_EQ(run(script, &errors), 0) << errors;
+    EXPECT_EQ(host().config().tileSize, 100);
+    auto saved = openQhd(out);
+    EXPECT_EQ(saved->title, "Copy");
+    ASSERT_EQ(saved->alphas.size(), 1u);
+    EXPECT_EQ(saved->alphas[0].name, "Spot");
+    // Keys as stored: 'parT' is how the callers send "Trap".
+    EXPECT_EQ(resources(*saved, "Trap"), (std::vector<std::string>{"settings"}));
+    EXPECT_EQ(qeltest::TempDir::read(ppm).substr(0, 12), "P6\n30 20\n255");
+    EXPECT_NE(qeltest::TempDir::read(journal).find("play 0 plug-in 'Dplc' 1"), std::string::npos);
+}
+
+TEST_F(Scripts, ARunStopsAtTheFirstFailure)
+{
+    const struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"new RGB 8 3 2 72 \"A\"\nplay 'Mrg2' silent\nsave never.qhd", "line 2: play: play failed (-30900)"},
+        {"new RGB 8 3 2 72 \"A\"\nexpect result 5", "line 2: expect: the last result was 0"},
+        {"new RGB 8 3 2 72 \"A\"\nplay 'Dlt ' silent {'null': ref[enum('Gd  ','Ordn','Al  ')]}\nexpect reply 'Rslt' == "
+         "enum('TRsl','OK  ')",
+         "line 3: expect: the reply holds nothing"},
+        {"frobnicate", "line 1: frobnicate: unknown command frobnicate"},
+        {"config tile=0", "line 1: config: setting tile: not a size from 1 to 4096: 0"},
+        {"open /no/such/file.qhd", "line 1: open: cannot read /no/such/file.qhd (-43)"},
+        {"menu DotScreenAutomation", "line 1: menu: no plug-in bundles are loaded by this host yet (-30900)"},
+    };
+    for (const auto& c : cases) {
+        std::string errors;
+        EXPECT_EQ(run(c.script, &errors), 1) << c.script;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    }
+    EXPECT_FALSE(std::filesystem::exists("never.qhd"));
+}
+
+TEST_F(Scripts, TheProgramExitsWithTheRunsResult)
+{
+    const char* program = QEL_HOST_PROGRAM;
+    auto exitCode = [&](const std::string& script) {
+        const std::string path = dir().write("run.txt", script);
+        char* argv[] = {const_cast<char*>(program), const_cast<char*>(path.c_str()), nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(exitCode("new Gray 8 4 4 72 \"G\"\nexpect result 0\n"), 0);
+    EXPECT_EQ(exitCode("new Gray 8 4 4 72 \"G\"\nexpect result 3\n"), 1);
+}
+
+} // namespace
+} // namespace qelhost::testing
