@@ -4,7 +4,9 @@
 
 #include "CCMMConvertColor.h"
 #include "CNewDataController.h"
+#include "CStDraw.h"
 #include "CStPrefColorSettings.h"
+#include "CStProperties.h"
 #include "CStProfileList.h"
 #include "CStRipSettingsList.h"
 
@@ -35,7 +37,8 @@ bool profileNameOfFile(const char* file, NString& name)
 WColorationGlobals::WColorationGlobals()
     : _memory(std::make_unique<CNewDataController>()), _profiles(std::make_unique<CStProfileList>(false)),
       _preferences(std::make_unique<CStPrefColorSettings>()), _ripSettings(std::make_unique<CStRipSettingsList>()),
-      _converter(std::make_unique<CCMMConvertColor>())
+      _draw(std::make_unique<CStDraw>(true)), _converter(std::make_unique<CCMMConvertColor>()),
+      _properties(std::make_unique<CStProperties>(true))
 {
     // Gradients of the process follow the hue-preserving method in eight-bit
     // arithmetic unless a caller switches them around a single call.
@@ -45,7 +48,9 @@ WColorationGlobals::WColorationGlobals()
 
 WColorationGlobals::~WColorationGlobals()
 {
+    _properties.reset();
     _converter.reset();
+    _draw.reset();
     _preferences.reset();
     _profiles.reset();
     _ripSettings.reset();

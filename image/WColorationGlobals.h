@@ -1,9 +1,11 @@
 // The process-wide colour objects of the image framework, made and owned by
 // one object that the engine's global settings keep for the process: the
 // memory controller, the profile list, the colour preferences, the
-// print-scheme list and the colour converter (which registers itself as the
-// process's converter). Each is reached through its class's own statics
-// while the object lives.
+// print-scheme list, the drawing helper, the colour converter and the drawing
+// properties (the last three register themselves as the process's own). Each
+// is reached through its class's own statics while the object lives. The
+// offscreen image reader of the layouts is registered by the layout library,
+// which the engine does not link.
 #pragma once
 
 #include "QelExport.h"
@@ -12,7 +14,9 @@
 
 class CCMMConvertColor;
 class CNewDataController;
+class CStDraw;
 class CStPrefColorSettings;
+class CStProperties;
 class CStProfileList;
 class CStRipSettingsList;
 
@@ -40,7 +44,9 @@ private:
     std::unique_ptr<CStProfileList> _profiles;
     std::unique_ptr<CStPrefColorSettings> _preferences;
     std::unique_ptr<CStRipSettingsList> _ripSettings;
+    std::unique_ptr<CStDraw> _draw;
     std::unique_ptr<CCMMConvertColor> _converter;
+    std::unique_ptr<CStProperties> _properties;
 };
 
 extern "C" {
