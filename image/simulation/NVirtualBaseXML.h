@@ -19,7 +19,8 @@
 // lookups answer false. Bytes that are no well-formed XML leave the element
 // empty, so it answers every attribute from its defaults.
 //
-// The owner destroys an element through its exact class.
+// The destructor is virtual, so an element may be destroyed through any of
+// its classes.
 
 #include "NString.h"
 #include "NXML.h"
@@ -35,7 +36,7 @@ public:
     // the data when they parse; otherwise the element stays empty.
     NVirtualBaseXML(const char* bytes, unsigned length);
     NVirtualBaseXML(const NVirtualBaseXML& other);
-    ~NVirtualBaseXML();
+    virtual ~NVirtualBaseXML();
 
     virtual std::string MainKey() const = 0;
     // A new document filled by _save.

@@ -6,21 +6,9 @@
 // at the current text size, and an affine matrix
 // (x' = a x + c y + tx, y' = b x + d y + ty).
 
+#include "NPointRect.h"
+
 #include <cstdint>
-
-template <typename T> struct NPoint {
-    T v = 0;
-    T h = 0;
-};
-
-template <typename T> struct NRect {
-    T top = 0;
-    T left = 0;
-    T bottom = 0;
-    T right = 0;
-    T Width() const { return right - left; }
-    T Height() const { return bottom - top; }
-};
 
 class NRGBColor {
 public:
