@@ -1,7 +1,8 @@
 // Simulation models come from "xlm" files and image resources written by
-// other programs: any bytes must load into the texture, colour and grid
-// elements (or leave them empty), keep at most 16 colour values and a
-// bounded grid, and save and load again without harm.
+// other programs: any bytes must load into the model, its panels and their
+// texture, colour and grid elements (or leave them empty), keep at most 16
+// colour values and bounded grids, and save and load again without harm.
+#include "NLumetraData.h"
 #include "NVirtualColor.h"
 #include "NVirtualGrid.h"
 #include "NVirtualTexture.h"
@@ -50,5 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     LoadGrid<NVirtualModelGrid>(text, length);
     LoadGrid<NVirtualTextureGrid>(text, length);
+
+    NLumetraData model(text, length, 100, 100, 72, nullptr, nullptr);
+    NXML savedModel = model.Data();
+    NLumetraData modelAgain(savedModel, 100, 100, 72, nullptr, nullptr);
+    if (modelAgain.Size() != model.Size())
+        std::abort();
+    for (unsigned i = 0; i < model.Size() && i < 8; ++i) {
+        NLumetraPanel* panel = model.GetAt(i);
+        qelTypes::VPoint out{};
+        panel->CalculateTexturePt(qelTypes::VPoint{5, 5}, &out, 0);
+        panel->PtInModelGrid(qelTypes::VPoint{5, 5});
+        panel->GetMaxImageRealScale(72);
+    }
+    model.SetResolution(144, true);
+    model.SetOriginalRate(2, true);
     return 0;
 }
