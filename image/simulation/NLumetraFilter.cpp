@@ -3,6 +3,7 @@
 #include "NPolygon.h"
 #include "UNCopyBits.h"
 #include "UNCopyBitsRapp.h"
+#include "URapport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,26 +60,6 @@ int TextureChannels(int16_t mode)
 int Channels(int16_t channels)
 {
     return channels == 4 ? 4 : channels == 3 ? 3 : 1;
-}
-
-// The shift between bands of a repeat, in whole pixels.
-int64_t BandShift(const TRapportInfo& r, int64_t size)
-{
-    if (r.dropDenominator != 0)
-        return int64_t(r.dropNumerator) * size / r.dropDenominator;
-    return int64_t(r.dropNumerator) % size;
-}
-
-int64_t FloorDiv(int64_t a, int64_t m)
-{
-    const int64_t q = a / m;
-    return (a % m != 0 && (a < 0) != (m < 0)) ? q - 1 : q;
-}
-
-int64_t PMod(int64_t a, int64_t m)
-{
-    const int64_t r = a % m;
-    return r < 0 ? r + m : r;
 }
 
 // Whether the repeat tile lies inside the texture image, so that samples of
@@ -140,11 +121,11 @@ void AreaCalculatePoint(NRect<double>* r, const TRapportInfo* repeat, const NPoi
         return;
     int64_t x = static_cast<int64_t>(r->left), y = static_cast<int64_t>(r->top);
     if (repeat->horizontal)
-        x -= FloorDiv(y, H) * BandShift(*repeat, W);
+        x -= URapport::FloorDiv(y, H) * URapport::BandShift(*repeat, W);
     else
-        y -= FloorDiv(x, W) * BandShift(*repeat, H);
-    r->left = double(PMod(x, W));
-    r->top = double(PMod(y, H));
+        y -= URapport::FloorDiv(x, W) * URapport::BandShift(*repeat, H);
+    r->left = double(URapport::PMod(x, W));
+    r->top = double(URapport::PMod(y, H));
 }
 
 bool RenderNone(const void*, const NRect<double>*, unsigned char*, int64_t, const TRapportInfo*, const uint8_t*,

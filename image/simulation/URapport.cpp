@@ -15,14 +15,12 @@ struct TBox {
 
 int64_t FloorDiv(int64_t a, int64_t m)
 {
-    const int64_t q = a / m;
-    return (a % m != 0 && (a < 0) != (m < 0)) ? q - 1 : q;
+    return URapport::FloorDiv(a, m);
 }
 
 int64_t PMod(int64_t a, int64_t m)
 {
-    const int64_t r = a % m;
-    return r < 0 ? r + m : r;
+    return URapport::PMod(a, m);
 }
 
 // The split in one unit (pixels, or thousandths): tile W x H ending at
@@ -43,27 +41,34 @@ struct TSplit {
     }
 
 private:
+    // Piece 0 from its source corner (top, left): cut to the query, landing
+    // at the query's corner. True when it covers the whole query.
+    bool _first(const TBox& q, int64_t top, int64_t left, TBox src[4], TBox dst[4], int64_t* h0, int64_t* w0) const
+    {
+        const int64_t qH = q.bottom - q.top, qW = q.right - q.left;
+        TBox& s0 = src[0];
+        s0 = TBox{top, left, tileBottom, tileRight};
+        if (qW < s0.right - s0.left)
+            s0.right = s0.left + qW;
+        *h0 = s0.bottom - s0.top;
+        if (qH < *h0) {
+            s0.bottom = s0.top + qH;
+            *h0 = qH;
+        }
+        *w0 = s0.right - s0.left;
+        dst[0] = TBox{q.top, q.left, q.top + *h0, q.left + *w0};
+        return *w0 == qW && *h0 == qH;
+    }
+
     int32_t _across(const TBox& q, TBox src[4], TBox dst[4]) const
     {
         const int64_t qH = q.bottom - q.top, qW = q.right - q.left;
         const int64_t k = FloorDiv(q.top, H);
-        TBox& s0 = src[0];
-        s0.top = PMod(q.top, H);
-        s0.left = PMod(q.left - S * k, W);
-        s0.bottom = tileBottom;
-        s0.right = tileRight;
-        if (qW < s0.right - s0.left)
-            s0.right = s0.left + qW;
-        int64_t h0 = s0.bottom - s0.top;
-        if (qH < h0) {
-            s0.bottom = s0.top + qH;
-            h0 = qH;
-        }
-        const int64_t w0 = s0.right - s0.left;
-        dst[0] = TBox{q.top, q.left, q.top + h0, q.left + w0};
-        if (w0 == qW && h0 == qH)
+        int64_t h0 = 0, w0 = 0;
+        if (_first(q, PMod(q.top, H), PMod(q.left - S * k, W), src, dst, &h0, &w0))
             return 1;
 
+        const TBox& s0 = src[0];
         TBox& s1 = src[1];
         s1.left = PMod(q.left + w0 - S * k, W);
         s1.top = PMod(q.top, H);
@@ -100,22 +105,10 @@ private:
     {
         const int64_t qH = q.bottom - q.top, qW = q.right - q.left;
         const int64_t k = FloorDiv(q.left, W);
-        TBox& s0 = src[0];
-        s0.left = PMod(q.left, W);
-        s0.top = PMod(q.top - S * k, H);
-        s0.bottom = tileBottom;
-        s0.right = tileRight;
-        if (qW < s0.right - s0.left)
-            s0.right = s0.left + qW;
-        int64_t h0 = s0.bottom - s0.top;
-        if (qH < h0) {
-            s0.bottom = s0.top + qH;
-            h0 = qH;
-        }
-        const int64_t w0 = s0.right - s0.left;
-        dst[0] = TBox{q.top, q.left, q.top + h0, q.left + w0};
-        if (w0 == qW && h0 == qH)
+        int64_t h0 = 0, w0 = 0;
+        if (_first(q, PMod(q.top - S * k, H), PMod(q.left, W), src, dst, &h0, &w0))
             return 1;
+        const TBox& s0 = src[0];
 
         TBox& s1 = src[1];
         const int64_t y1 = q.top + h0;
@@ -150,22 +143,12 @@ private:
     }
 };
 
-// The shift between bands in the split's unit (`unit` 1 or 1000).
-int64_t Shift(const TRapportInfo& info, int64_t size, int64_t unit)
-{
-    if (size <= 0)
-        return 0;
-    if (info.dropDenominator != 0)
-        return size * unit * info.dropNumerator / info.dropDenominator;
-    return (int64_t(info.dropNumerator) * unit) % (size * unit);
-}
-
 TSplit SplitOf(const TRapportInfo& info, int64_t unit)
 {
     const int64_t W = int64_t(info.rapportRect[3]) - info.rapportRect[1];
     const int64_t H = int64_t(info.rapportRect[2]) - info.rapportRect[0];
     const bool across = info.horizontal != 0;
-    return TSplit{W * unit, H * unit, Shift(info, across ? W : H, unit), int64_t(info.rapportRect[2]) * unit,
+    return TSplit{W * unit, H * unit, URapport::BandShift(info, across ? W : H, unit), int64_t(info.rapportRect[2]) * unit,
                   int64_t(info.rapportRect[3]) * unit, across};
 }
 
@@ -233,4 +216,25 @@ void UDRapport::CalculateSrc4Rects(const DRect& query, const TRapportInfo& info,
     const TBox q{Thousandths(query.top), Thousandths(query.left), Thousandths(query.bottom), Thousandths(query.right)};
     *pieceMask = SplitOf(info, 1000).Run(q, s, d);
     Store<DRect>(*pieceMask, s, d, src, nullptr, ToDRect);
+}
+
+int64_t URapport::FloorDiv(int64_t a, int64_t m)
+{
+    const int64_t q = a / m;
+    return (a % m != 0 && (a < 0) != (m < 0)) ? q - 1 : q;
+}
+
+int64_t URapport::PMod(int64_t a, int64_t m)
+{
+    const int64_t r = a % m;
+    return r < 0 ? r + m : r;
+}
+
+int64_t URapport::BandShift(const TRapportInfo& info, int64_t size, int64_t unit)
+{
+    if (size <= 0)
+        return 0;
+    if (info.dropDenominator != 0)
+        return size * unit * info.dropNumerator / info.dropDenominator;
+    return (int64_t(info.dropNumerator) * unit) % (size * unit);
 }

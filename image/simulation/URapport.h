@@ -37,6 +37,13 @@ public:
                                          Rect dst[4], int32_t* pieceMask);
     static void CalculateSrc4Rects(const Rect& query, const qelTypes::TRapportInfo& info, Rect src[4],
                                    int32_t* pieceMask);
+
+    // The arithmetic of the split: floor division, the remainder brought
+    // into 0..m - 1, and the shift between bands of a tile side `size` in
+    // units of 1 / `unit` pixel (0 for a side that is not positive).
+    static int64_t FloorDiv(int64_t a, int64_t m);
+    static int64_t PMod(int64_t a, int64_t m);
+    static int64_t BandShift(const qelTypes::TRapportInfo& info, int64_t size, int64_t unit = 1);
 };
 
 class UDRapport {

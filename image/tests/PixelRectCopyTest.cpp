@@ -1,5 +1,6 @@
 // Pixel copies between blocks: the area-averaged sample, plain and
 // resampling copies, fills, inverts, products and the rectangle helpers.
+#include "SimulationTestSupport.h"
 #include "UNCopyBits.h"
 
 #include <gtest/gtest.h>
@@ -10,27 +11,7 @@
 
 using qelTypes::TImageRect;
 using qelTypes::VRect;
-
-namespace {
-
-TImageRect Block(std::vector<unsigned char>& pixels, int w, int h, int planes, bool interleaved)
-{
-    pixels.resize(size_t(w) * h * planes);
-    TImageRect b{};
-    b.version = 3;
-    b.bounds = VRect{0, 0, h, w};
-    b.loPlane = 0;
-    b.hiPlane = static_cast<int16_t>(planes - 1);
-    b.colBytes = interleaved ? planes : 1;
-    b.rowBytes = interleaved ? int64_t(w) * planes : w;
-    b.planeBytes = interleaved ? 1 : int64_t(w) * h;
-    std::copy(qelTypes::kNormalPlaneMap.begin(), qelTypes::kNormalPlaneMap.end(), b.planeMap);
-    b.data = pixels.data();
-    b.depth = 8;
-    return b;
-}
-
-} // namespace
+using simtest::Block;
 
 TEST(PixelRectCopy, AveragesFractionalAreas)
 {

@@ -1,6 +1,7 @@
 // Splitting rectangles of a repeated design into pieces of its tile, the
 // repeated fill and the area-averaged sample of a repeated texture.
 #include "UNCopyBitsRapp.h"
+#include "SimulationTestSupport.h"
 #include "URapport.h"
 
 #include <gtest/gtest.h>
@@ -41,18 +42,7 @@ Rects RectsOf(const Rect* r, int32_t mask)
 
 TImageRect Planar(std::vector<unsigned char>& pixels, int w, int h, int planes)
 {
-    TImageRect b{};
-    b.version = 3;
-    b.bounds = VRect{0, 0, h, w};
-    b.loPlane = 0;
-    b.hiPlane = static_cast<int16_t>(planes - 1);
-    b.colBytes = 1;
-    b.rowBytes = w;
-    b.planeBytes = int64_t(w) * h;
-    std::copy(qelTypes::kNormalPlaneMap.begin(), qelTypes::kNormalPlaneMap.end(), b.planeMap);
-    b.data = pixels.data();
-    b.depth = 8;
-    return b;
+    return simtest::Block(pixels, w, h, planes, false);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "NVirtualColor.h"
 #include "NVirtualGrid.h"
 #include "NVirtualTexture.h"
+#include "SimulationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,9 @@
 #include <vector>
 
 using qelTypes::FPoint;
+using simtest::TextOf;
 
 namespace {
-
-std::string TextOf(NXML xml)
-{
-    std::ostringstream out;
-    if (!xml.SaveToStream(out, 0))
-        return "(no document)";
-    std::string text = out.str();
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
-}
 
 NXML Parsed(const std::string& text)
 {

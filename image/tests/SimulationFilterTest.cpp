@@ -2,6 +2,7 @@
 // sampling against libvips' shrink, repeats across tile edges, colour and
 // checker panels, masks, tone tables, texture alpha and degenerate cells.
 #include "NLumetraFilter.h"
+#include "SimulationTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
@@ -19,19 +20,7 @@ namespace {
 
 TImageRect Interleaved(std::vector<unsigned char>& pixels, int w, int h, int planes)
 {
-    pixels.resize(size_t(w) * h * planes);
-    TImageRect b{};
-    b.version = 3;
-    b.bounds = VRect{0, 0, h, w};
-    b.loPlane = 0;
-    b.hiPlane = static_cast<int16_t>(planes - 1);
-    b.colBytes = planes;
-    b.rowBytes = int64_t(w) * planes;
-    b.planeBytes = 1;
-    std::copy(qelTypes::kNormalPlaneMap.begin(), qelTypes::kNormalPlaneMap.end(), b.planeMap);
-    b.data = pixels.data();
-    b.depth = 8;
-    return b;
+    return simtest::Block(pixels, w, h, planes, true);
 }
 
 // A texture of w x h pixels with distinct values.

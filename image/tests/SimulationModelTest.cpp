@@ -3,6 +3,7 @@
 // point-in-polygon test.
 #include "NLumetraData.h"
 #include "NPolygon.h"
+#include "SimulationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,11 @@
 #include <vector>
 
 using qelTypes::FPoint;
+using simtest::TextOf;
 using qelTypes::VPoint;
 using qelTypes::VRect;
 
 namespace {
-
-std::string TextOf(NXML xml)
-{
-    std::ostringstream out;
-    if (!xml.SaveToStream(out, 0))
-        return "(no document)";
-    std::string text = out.str();
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
-}
 
 // A panel whose model and texture grids are both the rectangle with the
 // given counts of cells.
