@@ -288,3 +288,28 @@ TEST(SimulationFilter, WrapsPointsIntoTheTile)
     lumetra::AreaCalculatePoint(&r, &repeat, nullptr, 0, 1, 0, 1);
     EXPECT_EQ(r.left, 40);
 }
+
+TEST(SimulationFilter, TakesShadowsFromTheSourcePixel)
+{
+    struct TCase {
+        int16_t channels;
+        std::vector<unsigned char> source; // one pixel
+        int shadow;
+    };
+    const TCase cases[] = {{3, {255, 0, 0}, 76},            // 0.3 x 255 = 76.5
+                           {4, {0, 0, 255, 255}, 141},       // 255 - ((0) + (255 - 28.05)) / 2 = 141.5
+                           {1, {90}, 90}};
+    for (const TCase& t : cases) {
+        std::vector<unsigned char> s = t.source, out;
+        TImageRect src = simtest::Block(s, 1, 1, t.channels, true);
+        TImageRect dst = simtest::Block(out, 1, 1, t.channels, true);
+        TFixture f(VRect{0, 0, 1, 1}, VRect{0, 0, 1, 1}, 1, 1);
+        f.d->panelKind = 2;
+        std::fill(std::begin(f.d->fillColor), std::end(f.d->fillColor), 200);
+        f.d->destinationChannels = t.channels;
+        f.d->shadowsChannel = -1;
+        f.d->toneTable[t.shadow] = 0; // only the expected shadow darkens
+        f.Run(src, dst);
+        EXPECT_EQ(out[0], 0) << t.channels;
+    }
+}
