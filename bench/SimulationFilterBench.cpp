@@ -103,8 +103,8 @@ void BM_VipsAffine(benchmark::State& state)
         return true;
     }();
     (void)started;
-    VipsImage* in = vips_image_new_from_memory(TexturePixels().data(), TexturePixels().size(), kTexture, kTexture, 3,
-                                               VIPS_FORMAT_UCHAR);
+    VipsImage* in = vips_image_new_from_memory(TexturePixels().data(), TexturePixels().size(), kTexture,
+                                               kTexture, 3, VIPS_FORMAT_UCHAR);
     const double scale = double(kSize) / kTexture;
     qelbench::SinkEachIteration(state, [&]() -> VipsImage* {
         VipsImage* out = nullptr;

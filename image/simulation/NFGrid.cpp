@@ -264,6 +264,7 @@ void NFGrid::CopyGrid(const NGrid& other)
     const NArray2D<Point>& source = other.Points();
     NArray2D<FPoint> converted(source.Rows(), source.Columns());
     for (size_t k = 0; k < source.Count(); ++k)
-        converted.Data()[k] = FPoint{static_cast<float>(source.Data()[k].v), static_cast<float>(source.Data()[k].h)};
+        converted.Data()[k] =
+            FPoint{static_cast<float>(source.Data()[k].v), static_cast<float>(source.Data()[k].h)};
     _points = converted;
 }

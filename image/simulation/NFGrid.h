@@ -35,7 +35,8 @@ public:
     virtual bool Create(VRect r, int rows, int cols);
     // Polar grids as NGrid's, stored unrounded; counts must be positive.
     virtual bool Create(FPoint centre, double radiusLast, double radiusFirst, int rows, int cols);
-    virtual bool Create(FPoint centre, double radiusLast, double radiusFirst, double span, int rows, int cols);
+    virtual bool Create(FPoint centre, double radiusLast, double radiusFirst, double span, int rows,
+                        int cols);
 
     virtual bool MultiplyRows();
     virtual bool DivideRows();
@@ -64,8 +65,8 @@ public:
     virtual bool SearchLine(FPoint pt, int* row1, int* col1, int* row2, int* col2, float* tolerance) const;
     virtual bool SearchLine(FPoint pt, double scale, int* row1, int* col1, int* row2, int* col2,
                             float* tolerance) const;
-    virtual bool SearchLine(FPoint pt, double scale, FPoint offset, int* row1, int* col1, int* row2, int* col2,
-                            float* tolerance) const;
+    virtual bool SearchLine(FPoint pt, double scale, FPoint offset, int* row1, int* col1, int* row2,
+                            int* col2, float* tolerance) const;
 
     virtual bool GetSector(int row, int col, FPoint* p1, FPoint* p2, FPoint* p3, FPoint* p4) const;
     virtual void GetGrid(FPoint* p1, FPoint* p2, FPoint* p3, FPoint* p4) const;

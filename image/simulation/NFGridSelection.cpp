@@ -20,7 +20,8 @@ bool NFGridSelection::Create(FPoint centre, short radiusLast, short radiusFirst,
     return NFGrid::Create(centre, double(radiusLast), double(radiusFirst), rows, cols) && Balance(0);
 }
 
-bool NFGridSelection::Create(FPoint centre, short radiusLast, short radiusFirst, double span, int rows, int cols)
+bool NFGridSelection::Create(FPoint centre, short radiusLast, short radiusFirst, double span, int rows,
+                             int cols)
 {
     return NFGrid::Create(centre, double(radiusLast), double(radiusFirst), span, rows, cols) && Balance(0);
 }

@@ -163,18 +163,21 @@ bool NGrid::SearchPt(Point pt, double scale, int* row, int* col, int* tolerance)
 
 bool NGrid::SearchPt(Point pt, double scale, Point offset, int* row, int* col, int* tolerance) const
 {
-    return Core::SearchPt(_points, pt.v, pt.h, scale, offset.v, offset.h, PointTolerance(tolerance), row, col);
+    return Core::SearchPt(_points, pt.v, pt.h, scale, offset.v, offset.h, PointTolerance(tolerance), row,
+                          col);
 }
 
 bool NGrid::SearchLine(Point pt, int* row1, int* col1, int* row2, int* col2, int* tolerance) const
 {
-    return Core::SearchLine(_points, pt.v, pt.h, 1.0f, 0, 0, LineTolerance(tolerance), row1, col1, row2, col2);
+    return Core::SearchLine(_points, pt.v, pt.h, 1.0f, 0, 0, LineTolerance(tolerance), row1, col1, row2,
+                            col2);
 }
 
-bool NGrid::SearchLine(Point pt, double scale, int* row1, int* col1, int* row2, int* col2, int* tolerance) const
+bool NGrid::SearchLine(Point pt, double scale, int* row1, int* col1, int* row2, int* col2,
+                       int* tolerance) const
 {
-    return Core::SearchLine(_points, pt.v, pt.h, static_cast<float>(scale), 0, 0, LineTolerance(tolerance), row1,
-                            col1, row2, col2);
+    return Core::SearchLine(_points, pt.v, pt.h, static_cast<float>(scale), 0, 0, LineTolerance(tolerance),
+                            row1, col1, row2, col2);
 }
 
 bool NGrid::SearchLine(Point pt, double scale, Point offset, int* row1, int* col1, int* row2, int* col2,

@@ -14,7 +14,8 @@ bool NGridSelection::Create(Point centre, short radiusLast, short radiusFirst, i
     return NGrid::Create(centre, radiusLast, radiusFirst, rows, cols) && Balance(0);
 }
 
-bool NGridSelection::Create(Point centre, short radiusLast, short radiusFirst, double span, int rows, int cols)
+bool NGridSelection::Create(Point centre, short radiusLast, short radiusFirst, double span, int rows,
+                            int cols)
 {
     return NGrid::Create(centre, radiusLast, radiusFirst, span, rows, cols) && Balance(0);
 }

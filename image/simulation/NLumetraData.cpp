@@ -7,8 +7,8 @@ NLumetraData::NLumetraData(int sizeX, int sizeY, double resolution)
     NLumetraData::_init(sizeX, sizeY, resolution);
 }
 
-NLumetraData::NLumetraData(const NPath& path, int sizeX, int sizeY, double resolution, TProfileResolverProc resolver,
-                           void* data)
+NLumetraData::NLumetraData(const NPath& path, int sizeX, int sizeY, double resolution,
+                           TProfileResolverProc resolver, void* data)
 {
     NLumetraData::_init(sizeX, sizeY, resolution);
     try {

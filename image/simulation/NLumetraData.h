@@ -24,7 +24,8 @@ public:
     NLumetraData(int sizeX, int sizeY, double resolution);
     NLumetraData(const NPath& path, int sizeX, int sizeY, double resolution, TProfileResolverProc resolver,
                  void* data);
-    NLumetraData(NXML& xml, int sizeX, int sizeY, double resolution, TProfileResolverProc resolver, void* data);
+    NLumetraData(NXML& xml, int sizeX, int sizeY, double resolution, TProfileResolverProc resolver,
+                 void* data);
     NLumetraData(const char* bytes, unsigned length, int sizeX, int sizeY, double resolution,
                  TProfileResolverProc resolver, void* data);
     NLumetraData(const NLumetraData& other);

@@ -67,15 +67,17 @@ int Channels(int16_t channels)
 bool TileInside(const TImageRect& t, const TRapportInfo& r)
 {
     return r.rapportRect[0] >= 0 && r.rapportRect[1] >= 0 && r.rapportRect[2] > r.rapportRect[0] &&
-           r.rapportRect[3] > r.rapportRect[1] && r.rapportRect[2] <= int64_t(t.bounds.bottom) - t.bounds.top &&
+           r.rapportRect[3] > r.rapportRect[1] &&
+           r.rapportRect[2] <= int64_t(t.bounds.bottom) - t.bounds.top &&
            r.rapportRect[3] <= int64_t(t.bounds.right) - t.bounds.left;
 }
 
 // The sample rectangle clipped to the texture; false when nothing is left.
 bool ClipToTexture(const TImageRect& t, const NRect<double>& r, NRect<double>* out)
 {
-    *out = NRect<double>{std::max<double>(t.bounds.top, r.top), std::max<double>(t.bounds.left, r.left),
-                         std::min<double>(t.bounds.bottom, r.bottom), std::min<double>(t.bounds.right, r.right)};
+    *out =
+        NRect<double>{std::max<double>(t.bounds.top, r.top), std::max<double>(t.bounds.left, r.left),
+                      std::min<double>(t.bounds.bottom, r.bottom), std::min<double>(t.bounds.right, r.right)};
     return out->left < out->right && out->top < out->bottom;
 }
 
@@ -85,9 +87,9 @@ bool ClipToTexture(const TImageRect& t, const NRect<double>& r, NRect<double>* o
 
 namespace lumetra {
 
-void OriginNone(NRect<double>*, const NPoint<double>*, double, double) {}
+void _atomicPixel_Origin_None(NRect<double>*, const NPoint<double>*, double, double) {}
 
-void OriginCalculate(NRect<double>* r, const NPoint<double>* o, double sn, double cs)
+void _atomicPixel_Origin_Calculate(NRect<double>* r, const NPoint<double>* o, double sn, double cs)
 {
     const double left = (r->left - o->h) * cs - (r->top - o->v) * sn + o->h;
     const double top = (r->top - o->v) * cs + (r->left - o->h) * sn + o->v;
@@ -95,24 +97,27 @@ void OriginCalculate(NRect<double>* r, const NPoint<double>* o, double sn, doubl
     r->top = top;
 }
 
-void AreaNone(NRect<double>*, const TRapportInfo*, const NPoint<double>*, double, double, double, double) {}
+void _atomicPixel_Area_None(NRect<double>*, const TRapportInfo*, const NPoint<double>*, double, double,
+                            double, double)
+{
+}
 
-void AreaCalculateRect(NRect<double>* r, const TRapportInfo*, const NPoint<double>* o, double sn, double cs,
-                       double backSn, double backCs)
+void _atomicPixel_Area_CalculateRect(NRect<double>* r, const TRapportInfo*, const NPoint<double>* o,
+                                     double sn, double cs, double backSn, double backCs)
 {
     NRect<double> corner{r->bottom, r->right, 0, 0};
-    OriginCalculate(&corner, o, sn, cs);
+    _atomicPixel_Origin_Calculate(&corner, o, sn, cs);
     r->bottom = corner.top;
     r->right = corner.left;
     const NPoint<double> mid{(r->top + r->bottom) / 2, (r->left + r->right) / 2};
     NRect<double> first{r->top, r->left, 0, 0}, second{r->bottom, r->right, 0, 0};
-    OriginCalculate(&first, &mid, backSn, backCs);
-    OriginCalculate(&second, &mid, backSn, backCs);
+    _atomicPixel_Origin_Calculate(&first, &mid, backSn, backCs);
+    _atomicPixel_Origin_Calculate(&second, &mid, backSn, backCs);
     *r = NRect<double>{first.top, first.left, second.top, second.left};
 }
 
-void AreaCalculatePoint(NRect<double>* r, const TRapportInfo* repeat, const NPoint<double>*, double, double, double,
-                        double)
+void _atomicPixel_Area_CalculatePoint(NRect<double>* r, const TRapportInfo* repeat, const NPoint<double>*,
+                                      double, double, double, double)
 {
     const int64_t W = int64_t(repeat->rapportRect[3]) - repeat->rapportRect[1];
     const int64_t H = int64_t(repeat->rapportRect[2]) - repeat->rapportRect[0];
@@ -128,26 +133,29 @@ void AreaCalculatePoint(NRect<double>* r, const TRapportInfo* repeat, const NPoi
     r->top = double(URapport::PMod(y, H));
 }
 
-bool RenderNone(const void*, const NRect<double>*, unsigned char*, int64_t, const TRapportInfo*, const uint8_t*,
-                const uint8_t*, const uint8_t*)
+bool _atomicTexture_Render_None(const void*, const NRect<double>*, unsigned char*, int64_t,
+                                const TRapportInfo*, const uint8_t*, const uint8_t*, const uint8_t*)
 {
     return false;
 }
 
-bool RenderTextureDitherNoRapp(const void* source, const NRect<double>* r, unsigned char* buffer, int64_t count,
-                               const TRapportInfo*, const uint8_t*, const uint8_t*, const uint8_t*)
+bool _atomicTexture_RenderTexture_DitherNoRapp(const void* source, const NRect<double>* r,
+                                               unsigned char* buffer, int64_t count, const TRapportInfo*,
+                                               const uint8_t*, const uint8_t*, const uint8_t*)
 {
     const auto& t = *static_cast<const TImageRect*>(source);
     NRect<double> c;
     if (!ClipToTexture(t, *r, &c))
         return false;
-    return UNCopyBits::CalculateDitherColor(c.left, c.top, c.right, c.bottom, static_cast<const unsigned char*>(t.data),
-                                            t.rowBytes, t.hiPlane - t.loPlane + 1, t.colBytes, t.planeBytes, buffer,
-                                            count) > 0;
+    return UNCopyBits::CalculateDitherColor(
+               c.left, c.top, c.right, c.bottom, static_cast<const unsigned char*>(t.data), t.rowBytes,
+               t.hiPlane - t.loPlane + 1, t.colBytes, t.planeBytes, buffer, count) > 0;
 }
 
-bool RenderTextureDitherLUTNoRapp(const void* source, const NRect<double>* r, unsigned char* buffer, int64_t,
-                                  const TRapportInfo*, const uint8_t* red, const uint8_t* green, const uint8_t* blue)
+bool _atomicTexture_RenderTexture_DitherLUTNoRapp(const void* source, const NRect<double>* r,
+                                                  unsigned char* buffer, int64_t, const TRapportInfo*,
+                                                  const uint8_t* red, const uint8_t* green,
+                                                  const uint8_t* blue)
 {
     const auto& t = *static_cast<const TImageRect*>(source);
     NRect<double> c;
@@ -158,27 +166,28 @@ bool RenderTextureDitherLUTNoRapp(const void* source, const NRect<double>* r, un
                                                t.hiPlane - t.loPlane + 1, buffer, red, green, blue) > 0;
 }
 
-bool RenderTextureDitherRapp(const void* source, const NRect<double>* r, unsigned char* buffer, int64_t count,
-                             const TRapportInfo* repeat, const uint8_t*, const uint8_t*, const uint8_t*)
+bool _atomicTexture_RenderTexture_DitherRapp(const void* source, const NRect<double>* r,
+                                             unsigned char* buffer, int64_t count, const TRapportInfo* repeat,
+                                             const uint8_t*, const uint8_t*, const uint8_t*)
+{
+    const auto& t = *static_cast<const TImageRect*>(source);
+    return TileInside(t, *repeat) && UNCopyBitsRapp::CalculateDitherColorRapp(
+                                         t, r->left, r->top, r->right, r->bottom, buffer, count, *repeat) > 0;
+}
+
+bool _atomicTexture_RenderTexture_DitherLUTRapp(const void* source, const NRect<double>* r,
+                                                unsigned char* buffer, int64_t, const TRapportInfo* repeat,
+                                                const uint8_t* red, const uint8_t* green, const uint8_t* blue)
 {
     const auto& t = *static_cast<const TImageRect*>(source);
     return TileInside(t, *repeat) &&
-           UNCopyBitsRapp::CalculateDitherColorRapp(t, r->left, r->top, r->right, r->bottom, buffer, count,
-                                                    *repeat) > 0;
+           UNCopyBitsRapp::CalculateDitherColorLUTRapp(t, r->left, r->top, r->right, r->bottom, buffer, 3,
+                                                       *repeat, red, green, blue) > 0;
 }
 
-bool RenderTextureDitherLUTRapp(const void* source, const NRect<double>* r, unsigned char* buffer, int64_t,
-                                const TRapportInfo* repeat, const uint8_t* red, const uint8_t* green,
-                                const uint8_t* blue)
-{
-    const auto& t = *static_cast<const TImageRect*>(source);
-    return TileInside(t, *repeat) && UNCopyBitsRapp::CalculateDitherColorLUTRapp(t, r->left, r->top, r->right,
-                                                                                  r->bottom, buffer, 3, *repeat,
-                                                                                  red, green, blue) > 0;
-}
-
-bool RenderTextureNoDitherRapp(const void* source, const NRect<double>* r, unsigned char* buffer, int64_t count,
-                               const TRapportInfo*, const uint8_t*, const uint8_t*, const uint8_t*)
+bool _atomicTexture_RenderTexture_NoDitherRapp(const void* source, const NRect<double>* r,
+                                               unsigned char* buffer, int64_t count, const TRapportInfo*,
+                                               const uint8_t*, const uint8_t*, const uint8_t*)
 {
     const auto& t = *static_cast<const TImageRect*>(source);
     // The point was wrapped into the tile; one outside the texture is no sample.
@@ -186,27 +195,32 @@ bool RenderTextureNoDitherRapp(const void* source, const NRect<double>* r, unsig
           r->left < double(t.bounds.right) - t.bounds.left))
         return false;
     const auto row = static_cast<int64_t>(r->top), column = static_cast<int64_t>(r->left);
-    const unsigned char* p = static_cast<const unsigned char*>(t.data) + row * t.rowBytes + column * t.colBytes;
+    const unsigned char* p =
+        static_cast<const unsigned char*>(t.data) + row * t.rowBytes + column * t.colBytes;
     for (int64_t k = 0; k < count; ++k)
         buffer[k] = p[k * t.planeBytes];
     return true;
 }
 
-bool RenderColor(const void* source, const NRect<double>*, unsigned char* buffer, int64_t count, const TRapportInfo*,
-                 const uint8_t*, const uint8_t*, const uint8_t*)
+bool _atomicTexture_RenderColor(const void* source, const NRect<double>*, unsigned char* buffer,
+                                int64_t count, const TRapportInfo*, const uint8_t*, const uint8_t*,
+                                const uint8_t*)
 {
-    std::memcpy(buffer, static_cast<const TLumetraFilterData*>(source)->fillColor, size_t(std::min<int64_t>(count, 4)));
+    std::memcpy(buffer, static_cast<const TLumetraFilterData*>(source)->fillColor,
+                size_t(std::min<int64_t>(count, 4)));
     return true;
 }
 
-bool RenderQuadro(const void* source, const NRect<double>* r, unsigned char* buffer, int64_t count,
-                  const TRapportInfo*, const uint8_t*, const uint8_t*, const uint8_t*)
+bool _atomicTexture_RenderQuadro(const void* source, const NRect<double>* r, unsigned char* buffer,
+                                 int64_t count, const TRapportInfo*, const uint8_t*, const uint8_t*,
+                                 const uint8_t*)
 {
     const auto& d = *static_cast<const TLumetraFilterData*>(source);
     int64_t kx = 0, ky = 0;
     if (d.checkerSize > 0) {
         const double cell = d.checkerSize;
-        kx = static_cast<int64_t>(std::trunc(std::clamp(r->left / cell, -1e15, 1e15))) + (r->left > 0 ? 1 : 0);
+        kx =
+            static_cast<int64_t>(std::trunc(std::clamp(r->left / cell, -1e15, 1e15))) + (r->left > 0 ? 1 : 0);
         ky = static_cast<int64_t>(std::trunc(std::clamp(r->top / cell, -1e15, 1e15))) + (r->top > 0 ? 1 : 0);
     }
     const uint8_t* color = (kx + ky) % 2 == 0 ? d.checkerColorA : d.checkerColorB;
@@ -214,14 +228,15 @@ bool RenderQuadro(const void* source, const NRect<double>* r, unsigned char* buf
     return true;
 }
 
-void ConvertNone(unsigned char*, const uint8_t*, const uint8_t*, const uint8_t*) {}
+void _atomicTexture_Convert_None(unsigned char*, const uint8_t*, const uint8_t*, const uint8_t*) {}
 
-void ConvertGray(unsigned char* buffer, const uint8_t*, const uint8_t*, const uint8_t*)
+void _atomicTexture_Convert_Gray(unsigned char* buffer, const uint8_t*, const uint8_t*, const uint8_t*)
 {
     buffer[1] = buffer[2] = buffer[0];
 }
 
-void ConvertIndexed(unsigned char* buffer, const uint8_t* red, const uint8_t* green, const uint8_t* blue)
+void _atomicTexture_Convert_Indexed(unsigned char* buffer, const uint8_t* red, const uint8_t* green,
+                                    const uint8_t* blue)
 {
     const unsigned char i = buffer[0];
     buffer[0] = red[i];
@@ -288,38 +303,39 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
 
     // The per-pixel functions, chosen once.
     const bool rotating = d.rotation != 0;
-    lumetra::TOrigin originFn = lumetra::OriginNone;
-    lumetra::TArea areaFn = lumetra::AreaNone;
-    lumetra::TRender renderFn = lumetra::RenderNone;
-    lumetra::TConvert convertFn = lumetra::ConvertNone;
+    lumetra::TOrigin originFn = lumetra::_atomicPixel_Origin_None;
+    lumetra::TArea areaFn = lumetra::_atomicPixel_Area_None;
+    lumetra::TRender renderFn = lumetra::_atomicTexture_Render_None;
+    lumetra::TConvert convertFn = lumetra::_atomicTexture_Convert_None;
     const void* renderSource = d.textureImage;
     const bool texturePanel = d.panelKind == 1 || d.panelKind == 3;
     if (d.renderKind == 1) {
-        renderFn = lumetra::RenderQuadro;
+        renderFn = lumetra::_atomicTexture_RenderQuadro;
         renderSource = &d;
     } else if (d.renderKind == 2 && d.panelKind == 2) {
-        renderFn = lumetra::RenderColor;
+        renderFn = lumetra::_atomicTexture_RenderColor;
         renderSource = &d;
     } else if (d.renderKind == 2 && texturePanel && d.textureImage) {
         if (rotating)
-            originFn = lumetra::OriginCalculate;
+            originFn = lumetra::_atomicPixel_Origin_Calculate;
         if (d.dither) {
             if (rotating)
-                areaFn = lumetra::AreaCalculateRect;
+                areaFn = lumetra::_atomicPixel_Area_CalculateRect;
             if (d.repeatOn)
-                renderFn = d.textureMode == 2 ? lumetra::RenderTextureDitherLUTRapp : lumetra::RenderTextureDitherRapp;
+                renderFn = d.textureMode == 2 ? lumetra::_atomicTexture_RenderTexture_DitherLUTRapp
+                                              : lumetra::_atomicTexture_RenderTexture_DitherRapp;
             else
-                renderFn =
-                    d.textureMode == 2 ? lumetra::RenderTextureDitherLUTNoRapp : lumetra::RenderTextureDitherNoRapp;
+                renderFn = d.textureMode == 2 ? lumetra::_atomicTexture_RenderTexture_DitherLUTNoRapp
+                                              : lumetra::_atomicTexture_RenderTexture_DitherNoRapp;
             if (d.destinationChannels == 3 && d.textureMode == 1)
-                convertFn = lumetra::ConvertGray;
+                convertFn = lumetra::_atomicTexture_Convert_Gray;
         } else {
-            areaFn = lumetra::AreaCalculatePoint;
-            renderFn = lumetra::RenderTextureNoDitherRapp;
+            areaFn = lumetra::_atomicPixel_Area_CalculatePoint;
+            renderFn = lumetra::_atomicTexture_RenderTexture_NoDitherRapp;
             if (d.destinationChannels == 3)
-                convertFn = d.textureMode == 2   ? lumetra::ConvertIndexed
-                            : d.textureMode == 1 ? lumetra::ConvertGray
-                                                 : lumetra::ConvertNone;
+                convertFn = d.textureMode == 2   ? lumetra::_atomicTexture_Convert_Indexed
+                            : d.textureMode == 1 ? lumetra::_atomicTexture_Convert_Gray
+                                                 : lumetra::_atomicTexture_Convert_None;
         }
     }
     const int textureChannels = TextureChannels(d.textureMode);
@@ -327,7 +343,8 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
     const int64_t count = d.textureImage && renderSource == d.textureImage
                               ? textureChannels + (textureAlpha ? 1 : 0)
                               : Channels(d.destinationChannels);
-    const bool writes = d.destinationChannels == 1 || d.destinationChannels == 3 || d.destinationChannels == 4;
+    const bool writes =
+        d.destinationChannels == 1 || d.destinationChannels == 3 || d.destinationChannels == 4;
     const int channels = std::min(Channels(d.destinationChannels), pd);
     const VRect& bounds = destination->bounds;
 
@@ -338,8 +355,10 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
             VRect modelCell{};
             modelGrid.RectSector(r, c, &modelCell);
             const NRect<int32_t> m = ScaledOut(modelCell, d.modelScale);
-            const int64_t x0 = std::max<int64_t>(bounds.left, m.left), x1 = std::min<int64_t>(bounds.right, m.right);
-            const int64_t y0 = std::max<int64_t>(bounds.top, m.top), y1 = std::min<int64_t>(bounds.bottom, m.bottom);
+            const int64_t x0 = std::max<int64_t>(bounds.left, m.left),
+                          x1 = std::min<int64_t>(bounds.right, m.right);
+            const int64_t y0 = std::max<int64_t>(bounds.top, m.top),
+                          y1 = std::min<int64_t>(bounds.bottom, m.bottom);
             if (x0 >= x1 || y0 >= y1)
                 continue;
             qelTypes::FPoint q[4] = {};
@@ -379,7 +398,8 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
             _v1V = v1.y;
             _v2H = v2.x;
             _v2V = v2.y;
-            const NPoint<double> quad[4] = {{p[0].y, p[0].x}, {p[1].y, p[1].x}, {p[2].y, p[2].x}, {p[3].y, p[3].x}};
+            const NPoint<double> quad[4] = {
+                {p[0].y, p[0].x}, {p[1].y, p[1].x}, {p[2].y, p[2].x}, {p[3].y, p[3].x}};
 
             for (int64_t y = y0; y < y1; ++y)
                 for (int64_t x = x0; x < x1; ++x) {
@@ -407,8 +427,8 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                         _down.RedefineByPoints(centre.x, centre.y, v1.x, v1.y);
                     TXY a0, a1, b0, b1;
                     // Degenerate cells may give no crossing: no sample.
-                    if (!Cross(_across, _left, &a0) || !Cross(_across, _right, &a1) || !Cross(_down, _top, &b0) ||
-                        !Cross(_down, _bottom, &b1))
+                    if (!Cross(_across, _left, &a0) || !Cross(_across, _right, &a1) ||
+                        !Cross(_down, _top, &b0) || !Cross(_down, _bottom, &b1))
                         continue;
                     const double M = Dist(a0, a1), Q = Dist(b0, b1);
                     if (!(M > 0) || !(Q > 0))
@@ -424,8 +444,10 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                         const double dNear = Dist(at, nearEnd);
                         return dNear < 1 ? length - Dist(at, farEnd) : dNear;
                     };
-                    double um = offset(am, a0, a1, M) * texWidth / M, up = offset(ap, a0, a1, M) * texWidth / M;
-                    double vm = offset(dm, b0, b1, Q) * texHeight / Q, vp = offset(dp, b0, b1, Q) * texHeight / Q;
+                    double um = offset(am, a0, a1, M) * texWidth / M,
+                           up = offset(ap, a0, a1, M) * texWidth / M;
+                    double vm = offset(dm, b0, b1, Q) * texHeight / Q,
+                           vp = offset(dp, b0, b1, Q) * texHeight / Q;
                     if (um > up)
                         std::swap(um, up);
                     if (vm > vp)
@@ -459,12 +481,13 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                     if (!writes)
                         continue;
                     for (int k = 0; k < channels; ++k) {
-                        const int value =
-                            tone <= 255 ? int((P[k] * tone + 255) >> 8)
-                                        : int(255 - (double(255 - P[k]) / 255) * double(510 - tone));
+                        const int value = tone <= 255
+                                              ? int((P[k] * tone + 255) >> 8)
+                                              : int(255 - (double(255 - P[k]) / 255) * double(510 - tone));
                         unsigned char* out = Byte(*destination, lx, ly, k);
                         const int base = d.blendOnDestination ? *out : S[k];
-                        *out = static_cast<unsigned char>(std::trunc(base + double(value - base) * alpha / 255));
+                        *out =
+                            static_cast<unsigned char>(std::trunc(base + double(value - base) * alpha / 255));
                     }
                 }
         }

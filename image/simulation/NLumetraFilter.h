@@ -30,37 +30,37 @@
 
 // The filter's data record, filled by the driver.
 struct TLumetraFilterData {
-    NLumetraPanel* panel;      // not owned
-    int16_t renderKind;        // 1 checker, 2 simulate (texture or colour)
-    uint8_t dither;            // non-zero: average over the sample rectangle
-    uint8_t blendOnDestination; // non-zero: blend from the destination pixel
+    NLumetraPanel* panel;               // not owned
+    int16_t renderKind;                 // 1 checker, 2 simulate (texture or colour)
+    uint8_t dither;                     // non-zero: average over the sample rectangle
+    uint8_t blendOnDestination;         // non-zero: blend from the destination pixel
     qelTypes::TImageRect* maskImage;    // one plane of coverage, or null
     qelTypes::TImageRect* shadowsImage; // one plane, read when shadowsChannel >= 0
     qelTypes::TImageRect* textureImage; // interleaved, bounds at (0, 0), or null
-    int16_t textureMode;       // 1 gray, 2 indexed, 3 RGB, 4 CMYK
-    double textureScale;       // texture-grid coordinates to texture pixels
-    double textureAngle;       // not read by Filter
+    int16_t textureMode;                // 1 gray, 2 indexed, 3 RGB, 4 CMYK
+    double textureScale;                // texture-grid coordinates to texture pixels
+    double textureAngle;                // not read by Filter
     uint8_t paletteRed[256];
     uint8_t paletteGreen[256];
     uint8_t paletteBlue[256];
     qelTypes::TRapportInfo repeat;
-    int16_t repeatOn;          // non-zero: the texture repeats over the plane
+    int16_t repeatOn; // non-zero: the texture repeats over the plane
     uint8_t fillColor[4];
-    int16_t fillColorSpace;    // not read by Filter
-    int16_t textureAlpha;      // -1: no alpha byte after the colour bytes
-    double extraRotation;      // not read by Filter
-    double modelScale;         // model-grid coordinates to block coordinates
+    int16_t fillColorSpace;      // not read by Filter
+    int16_t textureAlpha;        // -1: no alpha byte after the colour bytes
+    double extraRotation;        // not read by Filter
+    double modelScale;           // model-grid coordinates to block coordinates
     int16_t destinationChannels; // 1, 3 or 4
-    int16_t panelKind;         // 1 or 3 texture, 2 colour
-    int16_t shadowsChannel;    // -2 none (255), -1 from the source, >= 0 shadowsImage
+    int16_t panelKind;           // 1 or 3 texture, 2 colour
+    int16_t shadowsChannel;      // -2 none (255), -1 from the source, >= 0 shadowsImage
     int16_t checkerSize;
     uint8_t checkerColorA[4];
     uint8_t checkerColorB[4];
     int16_t brightness, contrast, light; // not read by Filter
-    int64_t toneTable[256];    // 0..510: 255 unchanged, 0 black, 510 white
-    double rotation;           // degrees; 0 turns rotation off
+    int64_t toneTable[256];              // 0..510: 255 unchanged, 0 black, 510 white
+    double rotation;                     // degrees; 0 turns rotation off
     double rotationSin, rotationCos;
-    double backSin, backCos;   // of 360 - rotation
+    double backSin, backCos; // of 360 - rotation
 };
 
 // The per-pixel functions, chosen once a call.
@@ -73,43 +73,57 @@ using TArea = void (*)(NRect<double>* r, const qelTypes::TRapportInfo* repeat, c
 using TRender = bool (*)(const void* source, const NRect<double>* r, unsigned char* buffer, int64_t count,
                          const qelTypes::TRapportInfo* repeat, const uint8_t* red, const uint8_t* green,
                          const uint8_t* blue);
-using TConvert = void (*)(unsigned char* buffer, const uint8_t* red, const uint8_t* green, const uint8_t* blue);
+using TConvert = void (*)(unsigned char* buffer, const uint8_t* red, const uint8_t* green,
+                          const uint8_t* blue);
 
-void OriginNone(NRect<double>*, const NPoint<double>*, double, double);
+void _atomicPixel_Origin_None(NRect<double>*, const NPoint<double>*, double, double);
 // Rotates the top-left corner about the origin.
-void OriginCalculate(NRect<double>* r, const NPoint<double>* origin, double sn, double cs);
-void AreaNone(NRect<double>*, const qelTypes::TRapportInfo*, const NPoint<double>*, double, double, double,
-              double);
+void _atomicPixel_Origin_Calculate(NRect<double>* r, const NPoint<double>* origin, double sn, double cs);
+void _atomicPixel_Area_None(NRect<double>*, const qelTypes::TRapportInfo*, const NPoint<double>*, double,
+                            double, double, double);
 // Rotates the bottom-right corner about the origin, then both corners back
 // about their midpoint: the rectangle keeps its size and follows its centre.
-void AreaCalculateRect(NRect<double>* r, const qelTypes::TRapportInfo*, const NPoint<double>* origin, double sn,
-                       double cs, double backSn, double backCs);
+void _atomicPixel_Area_CalculateRect(NRect<double>* r, const qelTypes::TRapportInfo*,
+                                     const NPoint<double>* origin, double sn, double cs, double backSn,
+                                     double backCs);
 // Wraps the top-left point into the repeat tile.
-void AreaCalculatePoint(NRect<double>* r, const qelTypes::TRapportInfo* repeat, const NPoint<double>*, double,
-                        double, double, double);
-bool RenderNone(const void*, const NRect<double>*, unsigned char*, int64_t, const qelTypes::TRapportInfo*,
-                const uint8_t*, const uint8_t*, const uint8_t*);
-bool RenderTextureDitherNoRapp(const void* texture, const NRect<double>* r, unsigned char* buffer, int64_t count,
-                               const qelTypes::TRapportInfo*, const uint8_t*, const uint8_t*, const uint8_t*);
-bool RenderTextureDitherLUTNoRapp(const void* texture, const NRect<double>* r, unsigned char* buffer, int64_t count,
-                                  const qelTypes::TRapportInfo*, const uint8_t* red, const uint8_t* green,
-                                  const uint8_t* blue);
-bool RenderTextureDitherRapp(const void* texture, const NRect<double>* r, unsigned char* buffer, int64_t count,
-                             const qelTypes::TRapportInfo* repeat, const uint8_t*, const uint8_t*, const uint8_t*);
-bool RenderTextureDitherLUTRapp(const void* texture, const NRect<double>* r, unsigned char* buffer, int64_t count,
-                                const qelTypes::TRapportInfo* repeat, const uint8_t* red, const uint8_t* green,
-                                const uint8_t* blue);
-bool RenderTextureNoDitherRapp(const void* texture, const NRect<double>* r, unsigned char* buffer, int64_t count,
-                               const qelTypes::TRapportInfo*, const uint8_t*, const uint8_t*, const uint8_t*);
+void _atomicPixel_Area_CalculatePoint(NRect<double>* r, const qelTypes::TRapportInfo* repeat,
+                                      const NPoint<double>*, double, double, double, double);
+bool _atomicTexture_Render_None(const void*, const NRect<double>*, unsigned char*, int64_t,
+                                const qelTypes::TRapportInfo*, const uint8_t*, const uint8_t*,
+                                const uint8_t*);
+bool _atomicTexture_RenderTexture_DitherNoRapp(const void* texture, const NRect<double>* r,
+                                               unsigned char* buffer, int64_t count,
+                                               const qelTypes::TRapportInfo*, const uint8_t*, const uint8_t*,
+                                               const uint8_t*);
+bool _atomicTexture_RenderTexture_DitherLUTNoRapp(const void* texture, const NRect<double>* r,
+                                                  unsigned char* buffer, int64_t count,
+                                                  const qelTypes::TRapportInfo*, const uint8_t* red,
+                                                  const uint8_t* green, const uint8_t* blue);
+bool _atomicTexture_RenderTexture_DitherRapp(const void* texture, const NRect<double>* r,
+                                             unsigned char* buffer, int64_t count,
+                                             const qelTypes::TRapportInfo* repeat, const uint8_t*,
+                                             const uint8_t*, const uint8_t*);
+bool _atomicTexture_RenderTexture_DitherLUTRapp(const void* texture, const NRect<double>* r,
+                                                unsigned char* buffer, int64_t count,
+                                                const qelTypes::TRapportInfo* repeat, const uint8_t* red,
+                                                const uint8_t* green, const uint8_t* blue);
+bool _atomicTexture_RenderTexture_NoDitherRapp(const void* texture, const NRect<double>* r,
+                                               unsigned char* buffer, int64_t count,
+                                               const qelTypes::TRapportInfo*, const uint8_t*, const uint8_t*,
+                                               const uint8_t*);
 // Source: the filter data record (fillColor).
-bool RenderColor(const void* data, const NRect<double>*, unsigned char* buffer, int64_t count,
-                 const qelTypes::TRapportInfo*, const uint8_t*, const uint8_t*, const uint8_t*);
+bool _atomicTexture_RenderColor(const void* data, const NRect<double>*, unsigned char* buffer, int64_t count,
+                                const qelTypes::TRapportInfo*, const uint8_t*, const uint8_t*,
+                                const uint8_t*);
 // Source: the filter data record (checker colours and size).
-bool RenderQuadro(const void* data, const NRect<double>* r, unsigned char* buffer, int64_t count,
-                  const qelTypes::TRapportInfo*, const uint8_t*, const uint8_t*, const uint8_t*);
-void ConvertNone(unsigned char*, const uint8_t*, const uint8_t*, const uint8_t*);
-void ConvertGray(unsigned char* buffer, const uint8_t*, const uint8_t*, const uint8_t*);
-void ConvertIndexed(unsigned char* buffer, const uint8_t* red, const uint8_t* green, const uint8_t* blue);
+bool _atomicTexture_RenderQuadro(const void* data, const NRect<double>* r, unsigned char* buffer,
+                                 int64_t count, const qelTypes::TRapportInfo*, const uint8_t*, const uint8_t*,
+                                 const uint8_t*);
+void _atomicTexture_Convert_None(unsigned char*, const uint8_t*, const uint8_t*, const uint8_t*);
+void _atomicTexture_Convert_Gray(unsigned char* buffer, const uint8_t*, const uint8_t*, const uint8_t*);
+void _atomicTexture_Convert_Indexed(unsigned char* buffer, const uint8_t* red, const uint8_t* green,
+                                    const uint8_t* blue);
 
 } // namespace lumetra
 
@@ -123,13 +137,15 @@ public:
     virtual TLumetraFilterData* GetFilterDataAddr();
     // The filter reads and writes the same area and channels; 0.
     virtual int CalculateSrcInfo(qelTypes::VRect* srcRect, qelTypes::TChannelMap* srcMap, long* srcMode,
-                                 const qelTypes::VRect* dstRect, const qelTypes::TChannelMap* dstMap, long dstMode);
+                                 const qelTypes::VRect* dstRect, const qelTypes::TChannelMap* dstMap,
+                                 long dstMode);
     virtual int CalculateDstInfo(qelTypes::VRect* dstRect, qelTypes::TChannelMap* dstMap, long* dstMode,
-                                 const qelTypes::VRect* srcRect, const qelTypes::TChannelMap* srcMap, long srcMode);
+                                 const qelTypes::VRect* srcRect, const qelTypes::TChannelMap* srcMap,
+                                 long srcMode);
     virtual int Prepare(char* data);
     // Draws the panel into the destination; 0.
-    virtual int Filter(qelTypes::TImageRect* source, qelTypes::TImageRect* destination, qelTypes::VRect* sourceRect,
-                       qelTypes::VRect* destinationRect);
+    virtual int Filter(qelTypes::TImageRect* source, qelTypes::TImageRect* destination,
+                       qelTypes::VRect* sourceRect, qelTypes::VRect* destinationRect);
 
 private:
     TLumetraFilterData _data{};

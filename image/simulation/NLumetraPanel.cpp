@@ -19,8 +19,8 @@ NLumetraPanel::NLumetraPanel(NXML& xml, double resolution, TProfileResolverProc 
     NLumetraPanel::_load(xml, resolution, resolver, data);
 }
 
-NLumetraPanel::NLumetraPanel(const char* bytes, unsigned length, double resolution, TProfileResolverProc resolver,
-                             void* data)
+NLumetraPanel::NLumetraPanel(const char* bytes, unsigned length, double resolution,
+                             TProfileResolverProc resolver, void* data)
 {
     NLumetraPanel::_init();
     NXML parsed;
@@ -67,9 +67,9 @@ void NLumetraPanel::_init()
         const std::string key = NLumetraPanel::MainKey();
         _defaults.Init();
         _defaults.Create(key);
-        const char* defaults[][2] = {{"Name", ""},         {"Brightness", "0"}, {"Contrast", "0"},
-                                     {"Light", "255"},     {"FillMode", "image"}, {"MaskIndex", "-1"},
-                                     {"MaskName", ""},     {"ShadowsIndex", "-2"}, {"ShadowsName", ""},
+        const char* defaults[][2] = {{"Name", ""},     {"Brightness", "0"},    {"Contrast", "0"},
+                                     {"Light", "255"}, {"FillMode", "image"},  {"MaskIndex", "-1"},
+                                     {"MaskName", ""}, {"ShadowsIndex", "-2"}, {"ShadowsName", ""},
                                      {"GroupID", "0"}};
         for (const auto& attribute : defaults)
             _defaults.SetAttributeForKey(key, attribute[0], attribute[1]);

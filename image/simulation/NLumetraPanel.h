@@ -22,18 +22,19 @@
 // bounding rectangle has no width or height leaves the scaling operations
 // without effect (factor 1).
 
+#include "NProfileResolver.h"
+#include "NString.h"
 #include "NVirtualColor.h"
 #include "NVirtualGrid.h"
 #include "NVirtualTexture.h"
-#include "NProfileResolver.h"
-#include "NString.h"
 #include "qelTypes.h"
 
 class NLumetraPanel : public NVirtualBaseXML {
 public:
     NLumetraPanel();
     NLumetraPanel(NXML& xml, double resolution, TProfileResolverProc resolver, void* data);
-    NLumetraPanel(const char* bytes, unsigned length, double resolution, TProfileResolverProc resolver, void* data);
+    NLumetraPanel(const char* bytes, unsigned length, double resolution, TProfileResolverProc resolver,
+                  void* data);
     NLumetraPanel(const NLumetraPanel& other);
     ~NLumetraPanel();
     NLumetraPanel& operator=(const NLumetraPanel& other);

@@ -233,7 +233,8 @@ void NLumetraPanel::ApplyTextureScale(double scale)
     double w = 0, h = 0;
     if (!Extent(grid, &r, &w, &h) || !std::isfinite(scale))
         return;
-    Stretch(grid, r, static_cast<float>((w + (scale * w - w)) / w), static_cast<float>((h + (scale * h - h)) / h));
+    Stretch(grid, r, static_cast<float>((w + (scale * w - w)) / w),
+            static_cast<float>((h + (scale * h - h)) / h));
 }
 
 void NLumetraPanel::ApplyTextureOffset(int dx, int dy)

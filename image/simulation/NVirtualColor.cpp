@@ -141,8 +141,9 @@ void NVirtualColor::_load(NXML& xml)
             NString name(spaceText, NString::kEncodingUTF8);
             name.Convert(NString::kEncodingMacRoman);
             name.Uppercase();
-            const auto* match = std::find_if(std::begin(kSpaceNames), std::end(kSpaceNames),
-                                             [&](const TSpaceName& s) { return name.CompareNoCase(s.name) == 0; });
+            const auto* match =
+                std::find_if(std::begin(kSpaceNames), std::end(kSpaceNames),
+                             [&](const TSpaceName& s) { return name.CompareNoCase(s.name) == 0; });
             if (match == std::end(kSpaceNames))
                 return;
             found = match;
@@ -168,8 +169,10 @@ void NVirtualColor::_save(NXML& out)
         _assign(out, _data);
         if (!_hasRoot(out))
             out.Create(key);
-        const char* name = _space == kSpaceRGB ? "RGB" : _space == kSpaceCMYK ? "CMYK" : _space == kSpaceLab ? "LAB"
-                                                                                                           : nullptr;
+        const char* name = _space == kSpaceRGB    ? "RGB"
+                           : _space == kSpaceCMYK ? "CMYK"
+                           : _space == kSpaceLab  ? "LAB"
+                                                  : nullptr;
         if (!name) {
             out.SetValueForKey(key, "");
             return;

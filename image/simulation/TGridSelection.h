@@ -46,7 +46,10 @@ public:
     bool DivideRows() override { return Grid::DivideRows() && Balance(0); }
     bool MultiplyColumns() override { return Grid::MultiplyColumns() && Balance(0); }
     bool DivideColumns() override { return Grid::DivideColumns() && Balance(0); }
-    bool SetNumOfPoints(int rows, int cols) override { return Grid::SetNumOfPoints(rows, cols) && Balance(0); }
+    bool SetNumOfPoints(int rows, int cols) override
+    {
+        return Grid::SetNumOfPoints(rows, cols) && Balance(0);
+    }
 
     // The first flag (not the first point), null when empty.
     void* Lock() override { return _flags.Data(); }
@@ -89,7 +92,8 @@ public:
     virtual bool DeselectAllPoints() { return _fill(0); }
     virtual bool ExistSelection() const
     {
-        return std::any_of(_flags.Data(), _flags.Data() + _flags.Count(), [](unsigned char f) { return f != 0; });
+        return std::any_of(_flags.Data(), _flags.Data() + _flags.Count(),
+                           [](unsigned char f) { return f != 0; });
     }
     virtual bool ChangeSelectionPoint(int row, int col, unsigned char value)
     {

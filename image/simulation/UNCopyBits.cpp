@@ -160,8 +160,8 @@ template <typename Each> void Resample(const VRect& sr, const VRect& dr, Each ea
 }
 
 // Interleaved resampling: `count` components from source plane offset `so`.
-void ResampleInterleaved(const TImageRect& src, const TImageRect& dst, const VRect& sr, const VRect& dr, int64_t so,
-                         int64_t dOff, int count)
+void ResampleInterleaved(const TImageRect& src, const TImageRect& dst, const VRect& sr, const VRect& dr,
+                         int64_t so, int64_t dOff, int count)
 {
     const int64_t sPixel = Planes(src), dPixel = Planes(dst);
     const unsigned char* origin = AtPixel(src, sr.left, sr.top, sPixel) + so;
@@ -172,7 +172,8 @@ void ResampleInterleaved(const TImageRect& src, const TImageRect& dst, const VRe
 }
 
 // Planar resampling: every plane on its own.
-void ResamplePlanar(const TImageRect& src, const TImageRect& dst, const VRect& sr, const VRect& dr, int planes)
+void ResamplePlanar(const TImageRect& src, const TImageRect& dst, const VRect& sr, const VRect& dr,
+                    int planes)
 {
     Resample(sr, dr, [&](int64_t j, int64_t i, double x0, double y0, double x1, double y1) {
         for (int p = 0; p < planes; ++p)
@@ -185,8 +186,8 @@ void ResamplePlanar(const TImageRect& src, const TImageRect& dst, const VRect& s
 // Planes k = from..to of the source into dst planes dFrom + (k - from):
 // through the plane maps (`mapped`) or directly, with planar or interleaved
 // plane offsets.
-void CopyPlanes(const TImageRect& src, const TImageRect& dst, const VRect& sr, const VRect& dr, int from, int to,
-                int dFrom, bool mapped, bool planar, bool invert)
+void CopyPlanes(const TImageRect& src, const TImageRect& dst, const VRect& sr, const VRect& dr, int from,
+                int to, int dFrom, bool mapped, bool planar, bool invert)
 {
     for (int k = from; k <= to; ++k) {
         const int sp = mapped ? MapAt(src, k) : k;
@@ -197,8 +198,9 @@ void CopyPlanes(const TImageRect& src, const TImageRect& dst, const VRect& sr, c
 
 void CopyRows(const TImageRect& src, const TImageRect& dst, const VRect& sr, const VRect& dr, int planes)
 {
-    ForRows(src, dst, sr, dr, planes, planes,
-            [](const unsigned char* s, unsigned char* d, int64_t n) { std::memmove(d, s, static_cast<size_t>(n)); });
+    ForRows(src, dst, sr, dr, planes, planes, [](const unsigned char* s, unsigned char* d, int64_t n) {
+        std::memmove(d, s, static_cast<size_t>(n));
+    });
 }
 
 // The walk of a pattern fill: cells of the pattern's size on the block's
@@ -226,7 +228,9 @@ double Dither(double x0, double y0, double x1, double y1, unsigned char* dst, in
     double acc[UNCopyBits::kMaxComponents] = {};
     double total = 0;
     if (x1 - x0 > 10 || y1 - y0 > 10) {
-        auto start = [](double v) { return static_cast<int64_t>(v < 0 ? std::floor(v + 0.99999) : std::floor(v)); };
+        auto start = [](double v) {
+            return static_cast<int64_t>(v < 0 ? std::floor(v + 0.99999) : std::floor(v));
+        };
         auto end = [](double v) {
             v -= 0.0001;
             return static_cast<int64_t>(v < 0 ? std::ceil(v - 0.99999) : std::ceil(v));
@@ -275,7 +279,8 @@ double Dither(double x0, double y0, double x1, double y1, unsigned char* dst, in
 } // namespace
 
 double UNCopyBits::CalculateDitherColor(double x0, double y0, double x1, double y1, const unsigned char* src,
-                                        int64_t rowBytes, int64_t pixelStep, unsigned char* dst, int64_t count)
+                                        int64_t rowBytes, int64_t pixelStep, unsigned char* dst,
+                                        int64_t count)
 {
     const int n = static_cast<int>(std::clamp<int64_t>(count, 0, kMaxComponents));
     return Dither(x0, y0, x1, y1, dst, n, [&](int64_t x, int64_t y, double w, double* acc) {
@@ -297,10 +302,10 @@ double UNCopyBits::CalculateDitherColor(double x0, double y0, double x1, double 
     });
 }
 
-double UNCopyBits::CalculateDitherColorLUT(double x0, double y0, double x1, double y1, const unsigned char* src,
-                                           int64_t rowBytes, int64_t colBytes, unsigned char* dst,
-                                           const unsigned char* table1, const unsigned char* table2,
-                                           const unsigned char* table3)
+double UNCopyBits::CalculateDitherColorLUT(double x0, double y0, double x1, double y1,
+                                           const unsigned char* src, int64_t rowBytes, int64_t colBytes,
+                                           unsigned char* dst, const unsigned char* table1,
+                                           const unsigned char* table2, const unsigned char* table3)
 {
     return Dither(x0, y0, x1, y1, dst, 3, [&](int64_t x, int64_t y, double w, double* acc) {
         const unsigned char i = src[y * rowBytes + x * colBytes];
@@ -342,7 +347,8 @@ int32_t UNCopyBits::Copy(const TImageRect& src, const TImageRect& dst, const VRe
 {
     if (IsEmpty(sr) || IsEmpty(dr))
         return 0;
-    if (srcTo - srcFrom != dstTo - dstFrom || OutsidePlanes(src, srcFrom, srcTo) || OutsidePlanes(dst, dstFrom, dstTo))
+    if (srcTo - srcFrom != dstTo - dstFrom || OutsidePlanes(src, srcFrom, srcTo) ||
+        OutsidePlanes(dst, dstFrom, dstTo))
         return kPlaneRangeMismatch;
     const bool resample = Resamples(sr, dr), match = MapsMatch(src, dst);
     const bool sameCounts = Planes(src) == Planes(dst);
@@ -355,13 +361,13 @@ int32_t UNCopyBits::Copy(const TImageRect& src, const TImageRect& dst, const VRe
             return 0;
         }
         if (resample)
-            ResampleInterleaved(src, dst, sr, dr, PlaneOffset(src, srcFrom, false), PlaneOffset(dst, dstFrom, false),
-                                count);
+            ResampleInterleaved(src, dst, sr, dr, PlaneOffset(src, srcFrom, false),
+                                PlaneOffset(dst, dstFrom, false), count);
         else if (src.colBytes == 1 && dst.colBytes == 1)
             CopyPlanes(src, dst, sr, dr, srcFrom, srcTo, dstFrom, false, true, false);
         else
-            CopyPixels(src, dst, sr, dr, PlaneOffset(src, srcFrom, false), PlaneOffset(dst, dstFrom, false), count,
-                       false);
+            CopyPixels(src, dst, sr, dr, PlaneOffset(src, srcFrom, false), PlaneOffset(dst, dstFrom, false),
+                       count, false);
         return 0;
     }
     if (resample)
@@ -383,7 +389,8 @@ int32_t UNCopyBits::Fill(const TImageRect& src, const TImageRect& dst, const VRe
         const int planes = std::min(S, D);
         unsigned char pixel[qelTypes::kMaxPlanes] = {};
         for (int p = 0; p < planes; ++p)
-            pixel[p] = planar ? *At(src, sr.left, sr.top, p * src.planeBytes) : AtPixel(src, sr.left, sr.top, S)[p];
+            pixel[p] =
+                planar ? *At(src, sr.left, sr.top, p * src.planeBytes) : AtPixel(src, sr.left, sr.top, S)[p];
         for (int64_t y = dr.top; y < dr.bottom; ++y)
             for (int64_t x = dr.left; x < dr.right; ++x)
                 for (int p = 0; p < planes; ++p) {
@@ -406,7 +413,8 @@ int32_t UNCopyBits::Invert(const TImageRect& src, const TImageRect& dst, const V
 {
     if (IsEmpty(sr) || IsEmpty(dr))
         return 0;
-    if (srcTo - srcFrom != dstTo - dstFrom || OutsidePlanes(src, srcFrom, srcTo) || OutsidePlanes(dst, dstFrom, dstTo))
+    if (srcTo - srcFrom != dstTo - dstFrom || OutsidePlanes(src, srcFrom, srcTo) ||
+        OutsidePlanes(dst, dstFrom, dstTo))
         return kPlaneRangeMismatch;
     if (Resamples(sr, dr) || !MapsMatch(src, dst))
         return kUnsupported;

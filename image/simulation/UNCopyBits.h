@@ -46,12 +46,15 @@ public:
 
     UNCopyBits() = delete;
 
-    static int32_t Copy(const TImageRect& src, const TImageRect& dst, const VRect& srcRect, const VRect& dstRect);
-    static int32_t Copy(const TImageRect& src, const TImageRect& dst, const VRect& srcRect, const VRect& dstRect,
-                        int16_t srcFrom, int16_t srcTo, int16_t dstFrom, int16_t dstTo);
-    static int32_t Fill(const TImageRect& src, const TImageRect& dst, const VRect& srcRect, const VRect& dstRect);
-    static int32_t Invert(const TImageRect& src, const TImageRect& dst, const VRect& srcRect, const VRect& dstRect,
-                          int16_t srcFrom, int16_t srcTo, int16_t dstFrom, int16_t dstTo);
+    static int32_t Copy(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
+                        const VRect& dstRect);
+    static int32_t Copy(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
+                        const VRect& dstRect, int16_t srcFrom, int16_t srcTo, int16_t dstFrom, int16_t dstTo);
+    static int32_t Fill(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
+                        const VRect& dstRect);
+    static int32_t Invert(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
+                          const VRect& dstRect, int16_t srcFrom, int16_t srcTo, int16_t dstFrom,
+                          int16_t dstTo);
     // Each destination byte d becomes d x s / 255 (integer division).
     static int32_t Multyply(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
                             const VRect& dstRect);
@@ -68,7 +71,8 @@ public:
     // Interleaved source: pixel (x, y) at y x rowBytes + x x pixelStep,
     // components consecutive.
     static double CalculateDitherColor(double x0, double y0, double x1, double y1, const unsigned char* src,
-                                       int64_t rowBytes, int64_t pixelStep, unsigned char* dst, int64_t count);
+                                       int64_t rowBytes, int64_t pixelStep, unsigned char* dst,
+                                       int64_t count);
     // Planar source: component c of pixel (x, y) at x x colBytes + y x
     // rowBytes + c x planeBytes.
     static double CalculateDitherColor(double x0, double y0, double x1, double y1, const unsigned char* src,
@@ -76,8 +80,8 @@ public:
                                        unsigned char* dst, int64_t count);
     // Indexed source of one byte a pixel: index i counts table1[i],
     // table2[i] and table3[i] into destination bytes 0, 1 and 2.
-    static double CalculateDitherColorLUT(double x0, double y0, double x1, double y1, const unsigned char* src,
-                                          int64_t rowBytes, int64_t colBytes, unsigned char* dst,
-                                          const unsigned char* table1, const unsigned char* table2,
-                                          const unsigned char* table3);
+    static double CalculateDitherColorLUT(double x0, double y0, double x1, double y1,
+                                          const unsigned char* src, int64_t rowBytes, int64_t colBytes,
+                                          unsigned char* dst, const unsigned char* table1,
+                                          const unsigned char* table2, const unsigned char* table3);
 };

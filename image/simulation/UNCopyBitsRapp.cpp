@@ -59,8 +59,8 @@ int32_t UNCopyBitsRapp::CopyRapp(const TImageRect& tile, const TImageRect& dst, 
             const VRect from{src[i].top, src[i].left, src[i].bottom, src[i].right};
             const VRect into{to[i].top - area.top, to[i].left - area.left, to[i].bottom - area.top,
                              to[i].right - area.left};
-            const int32_t result = UNCopyBits::Copy(tile, dst, from, into, dst.loPlane, dst.hiPlane, dst.loPlane,
-                                                    dst.hiPlane);
+            const int32_t result =
+                UNCopyBits::Copy(tile, dst, from, into, dst.loPlane, dst.hiPlane, dst.loPlane, dst.hiPlane);
             if (result != 0)
                 return result;
         }
@@ -68,8 +68,9 @@ int32_t UNCopyBitsRapp::CopyRapp(const TImageRect& tile, const TImageRect& dst, 
     return 0;
 }
 
-double UNCopyBitsRapp::CalculateDitherColorRapp(const TImageRect& tile, double x0, double y0, double x1, double y1,
-                                                unsigned char* dst, int64_t count, const TRapportInfo& info)
+double UNCopyBitsRapp::CalculateDitherColorRapp(const TImageRect& tile, double x0, double y0, double x1,
+                                                double y1, unsigned char* dst, int64_t count,
+                                                const TRapportInfo& info)
 {
     const int n = static_cast<int>(std::clamp<int64_t>(count, 0, UNCopyBits::kMaxComponents));
     const auto* data = static_cast<const unsigned char*>(tile.data);
@@ -80,9 +81,9 @@ double UNCopyBitsRapp::CalculateDitherColorRapp(const TImageRect& tile, double x
 }
 
 double UNCopyBitsRapp::CalculateDitherColorLUTRapp(const TImageRect& tile, double x0, double y0, double x1,
-                                                   double y1, unsigned char* dst, int64_t, const TRapportInfo& info,
-                                                   const unsigned char* table1, const unsigned char* table2,
-                                                   const unsigned char* table3)
+                                                   double y1, unsigned char* dst, int64_t,
+                                                   const TRapportInfo& info, const unsigned char* table1,
+                                                   const unsigned char* table2, const unsigned char* table3)
 {
     const auto* data = static_cast<const unsigned char*>(tile.data);
     return SamplePieces(x0, y0, x1, y1, dst, 3, info, [&](const DRect& p, unsigned char* pixel) {

@@ -31,8 +31,8 @@ public:
                                            double y1, unsigned char* dst, int64_t count,
                                            const qelTypes::TRapportInfo& info);
     // An indexed tile of one byte a pixel through three tables into dst[0..2].
-    static double CalculateDitherColorLUTRapp(const qelTypes::TImageRect& tile, double x0, double y0, double x1,
-                                              double y1, unsigned char* dst, int64_t count,
+    static double CalculateDitherColorLUTRapp(const qelTypes::TImageRect& tile, double x0, double y0,
+                                              double x1, double y1, unsigned char* dst, int64_t count,
                                               const qelTypes::TRapportInfo& info, const unsigned char* table1,
                                               const unsigned char* table2, const unsigned char* table3);
 };

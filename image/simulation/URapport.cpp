@@ -43,7 +43,8 @@ struct TSplit {
 private:
     // Piece 0 from its source corner (top, left): cut to the query, landing
     // at the query's corner. True when it covers the whole query.
-    bool _first(const TBox& q, int64_t top, int64_t left, TBox src[4], TBox dst[4], int64_t* h0, int64_t* w0) const
+    bool _first(const TBox& q, int64_t top, int64_t left, TBox src[4], TBox dst[4], int64_t* h0,
+                int64_t* w0) const
     {
         const int64_t qH = q.bottom - q.top, qW = q.right - q.left;
         TBox& s0 = src[0];
@@ -148,8 +149,12 @@ TSplit SplitOf(const TRapportInfo& info, int64_t unit)
     const int64_t W = int64_t(info.rapportRect[3]) - info.rapportRect[1];
     const int64_t H = int64_t(info.rapportRect[2]) - info.rapportRect[0];
     const bool across = info.horizontal != 0;
-    return TSplit{W * unit, H * unit, URapport::BandShift(info, across ? W : H, unit), int64_t(info.rapportRect[2]) * unit,
-                  int64_t(info.rapportRect[3]) * unit, across};
+    return TSplit{W * unit,
+                  H * unit,
+                  URapport::BandShift(info, across ? W : H, unit),
+                  int64_t(info.rapportRect[2]) * unit,
+                  int64_t(info.rapportRect[3]) * unit,
+                  across};
 }
 
 Rect ToRect(const TBox& b)
@@ -194,26 +199,30 @@ void URapport::CalculateSrcAndDst4Rects(const Rect& query, const TRapportInfo& i
     Store(*pieceMask, s, d, src, dst, ToRect);
 }
 
-void URapport::CalculateSrc4Rects(const Rect& query, const TRapportInfo& info, Rect src[4], int32_t* pieceMask)
+void URapport::CalculateSrc4Rects(const Rect& query, const TRapportInfo& info, Rect src[4],
+                                  int32_t* pieceMask)
 {
     TBox s[4], d[4];
     *pieceMask = SplitOf(info, 1).Run(TBox{query.top, query.left, query.bottom, query.right}, s, d);
     Store<Rect>(*pieceMask, s, d, src, nullptr, ToRect);
 }
 
-void UDRapport::CalculateSrcAndDst4Rects(const DRect& query, const TRapportInfo& info, DRect src[4], DRect dst[4],
-                                         int32_t* pieceMask)
+void UDRapport::CalculateSrcAndDst4Rects(const DRect& query, const TRapportInfo& info, DRect src[4],
+                                         DRect dst[4], int32_t* pieceMask)
 {
     TBox s[4], d[4];
-    const TBox q{Thousandths(query.top), Thousandths(query.left), Thousandths(query.bottom), Thousandths(query.right)};
+    const TBox q{Thousandths(query.top), Thousandths(query.left), Thousandths(query.bottom),
+                 Thousandths(query.right)};
     *pieceMask = SplitOf(info, 1000).Run(q, s, d);
     Store(*pieceMask, s, d, src, dst, ToDRect);
 }
 
-void UDRapport::CalculateSrc4Rects(const DRect& query, const TRapportInfo& info, DRect src[4], int32_t* pieceMask)
+void UDRapport::CalculateSrc4Rects(const DRect& query, const TRapportInfo& info, DRect src[4],
+                                   int32_t* pieceMask)
 {
     TBox s[4], d[4];
-    const TBox q{Thousandths(query.top), Thousandths(query.left), Thousandths(query.bottom), Thousandths(query.right)};
+    const TBox q{Thousandths(query.top), Thousandths(query.left), Thousandths(query.bottom),
+                 Thousandths(query.right)};
     *pieceMask = SplitOf(info, 1000).Run(q, s, d);
     Store<DRect>(*pieceMask, s, d, src, nullptr, ToDRect);
 }

@@ -33,8 +33,8 @@ uint64_t Bands(int64_t rest, uint64_t tile)
 
 } // namespace
 
-void UVRectIterator::InitialVRect(const VRect& area, VRect* cell, uint64_t tileW, uint64_t tileH, int64_t originH,
-                                  int64_t originV)
+void UVRectIterator::InitialVRect(const VRect& area, VRect* cell, uint64_t tileW, uint64_t tileH,
+                                  int64_t originH, int64_t originV)
 {
     cell->top = area.top;
     cell->left = area.left;
@@ -42,23 +42,24 @@ void UVRectIterator::InitialVRect(const VRect& area, VRect* cell, uint64_t tileW
     cell->bottom = CellEnd(area.top, originV, tileH, area.bottom);
 }
 
-void UVRectIterator::InitialVRect(const VRect& area, VRect* cell, uint64_t* column, uint64_t* row, uint64_t tileW,
-                                  uint64_t tileH, int64_t originH, int64_t originV)
+void UVRectIterator::InitialVRect(const VRect& area, VRect* cell, uint64_t* column, uint64_t* row,
+                                  uint64_t tileW, uint64_t tileH, int64_t originH, int64_t originV)
 {
     InitialVRect(area, cell, tileW, tileH, originH, originV);
     *column = Index(area.left, originH, tileW);
     *row = Index(area.top, originV, tileH);
 }
 
-bool UVRectIterator::NextVRect(const VRect& area, VRect* cell, uint64_t tileW, uint64_t tileH, int64_t originH,
-                               int64_t originV, uint8_t acrossFirst)
+bool UVRectIterator::NextVRect(const VRect& area, VRect* cell, uint64_t tileW, uint64_t tileH,
+                               int64_t originH, int64_t originV, uint8_t acrossFirst)
 {
     uint64_t column = 0, row = 0;
     return NextVRect(area, cell, &column, &row, tileW, tileH, originH, originV, acrossFirst);
 }
 
-bool UVRectIterator::NextVRect(const VRect& area, VRect* cell, uint64_t* column, uint64_t* row, uint64_t tileW,
-                               uint64_t tileH, int64_t originH, int64_t originV, uint8_t acrossFirst)
+bool UVRectIterator::NextVRect(const VRect& area, VRect* cell, uint64_t* column, uint64_t* row,
+                               uint64_t tileW, uint64_t tileH, int64_t originH, int64_t originV,
+                               uint8_t acrossFirst)
 {
     if (acrossFirst) {
         if (cell->right != area.right) {
@@ -114,8 +115,9 @@ uint64_t UVRectIterator::CountVRects(const VRect& area, uint64_t tileW, uint64_t
     return (columns + 1) * (rows + 1);
 }
 
-void UVRectIterator::IndexVRect(const VRect& area, uint64_t* firstColumn, uint64_t* firstRow, uint64_t* lastColumn,
-                                uint64_t* lastRow, uint64_t tileW, uint64_t tileH, int64_t originH, int64_t originV)
+void UVRectIterator::IndexVRect(const VRect& area, uint64_t* firstColumn, uint64_t* firstRow,
+                                uint64_t* lastColumn, uint64_t* lastRow, uint64_t tileW, uint64_t tileH,
+                                int64_t originH, int64_t originV)
 {
     *firstColumn = Index(area.left, originH, tileW);
     *firstRow = Index(area.top, originV, tileH);
@@ -123,14 +125,16 @@ void UVRectIterator::IndexVRect(const VRect& area, uint64_t* firstColumn, uint64
     *lastRow = Index(int64_t(area.bottom) - 1, originV, tileH);
 }
 
-void UVRectIterator::AdjustVRect(VRect* rect, uint64_t tileW, uint64_t tileH, int64_t originH, int64_t originV)
+void UVRectIterator::AdjustVRect(VRect* rect, uint64_t tileW, uint64_t tileH, int64_t originH,
+                                 int64_t originV)
 {
     auto down = [](int32_t v, int64_t origin, uint64_t tile) {
         return static_cast<int32_t>(v - static_cast<int64_t>(static_cast<uint64_t>(v - origin) % tile));
     };
     auto up = [](int32_t v, int64_t origin, uint64_t tile) {
-        return static_cast<int32_t>(static_cast<int64_t>((static_cast<uint64_t>(int64_t(v) - 1 - origin) / tile + 1) * tile) +
-                                    origin);
+        return static_cast<int32_t>(
+            static_cast<int64_t>((static_cast<uint64_t>(int64_t(v) - 1 - origin) / tile + 1) * tile) +
+            origin);
     };
     rect->top = down(rect->top, originV, tileH);
     rect->left = down(rect->left, originH, tileW);

@@ -38,11 +38,12 @@ public:
     static uint64_t CountVRects(const VRect& area, uint64_t tileW, uint64_t tileH, int64_t originH,
                                 int64_t originV);
     // The columns and rows that a walk visits.
-    static void CountVRects(const VRect& area, uint64_t* columns, uint64_t* rows, uint64_t tileW, uint64_t tileH,
-                            int64_t originH, int64_t originV);
+    static void CountVRects(const VRect& area, uint64_t* columns, uint64_t* rows, uint64_t tileW,
+                            uint64_t tileH, int64_t originH, int64_t originV);
     // The grid indices of the area's first and last columns and rows.
     static void IndexVRect(const VRect& area, uint64_t* firstColumn, uint64_t* firstRow, uint64_t* lastColumn,
-                           uint64_t* lastRow, uint64_t tileW, uint64_t tileH, int64_t originH, int64_t originV);
+                           uint64_t* lastRow, uint64_t tileW, uint64_t tileH, int64_t originH,
+                           int64_t originV);
     // Widens the rectangle outward to grid lines.
     static void AdjustVRect(VRect* rect, uint64_t tileW, uint64_t tileH, int64_t originH, int64_t originV);
 };

@@ -68,8 +68,8 @@ TEST(DeformationGrid, RoundsHalfAwayFromZero)
         double value;
         int expected;
     };
-    const TCase cases[] = {{1.5, 2}, {-1.5, -2}, {2.4999, 2}, {-2.5, -3}, {0.49, 0}, {-0.5, -1},
-                           {1e10, 32767}, {-1e10, -32768}, {std::nan(""), 0}};
+    const TCase cases[] = {{1.5, 2},   {-1.5, -2},    {2.4999, 2},     {-2.5, -3},       {0.49, 0},
+                           {-0.5, -1}, {1e10, 32767}, {-1e10, -32768}, {std::nan(""), 0}};
     for (const TCase& t : cases)
         EXPECT_EQ(qelgrid::RoundHalfAway<int16_t>(t.value), t.expected) << t.value;
 
@@ -95,8 +95,9 @@ TEST(DeformationGrid, CreatesFromCornersAndRectangles)
 
     NGrid halves;
     ASSERT_TRUE(halves.Create(Rect{0, 0, 100, 100}, 2, 2));
-    EXPECT_TRUE(Same(PointsOf(halves), {{0, 0}, {0, 50}, {0, 100}, {50, 0}, {50, 50}, {50, 100}, {100, 0},
-                                        {100, 50}, {100, 100}}));
+    EXPECT_TRUE(
+        Same(PointsOf(halves),
+             {{0, 0}, {0, 50}, {0, 100}, {50, 0}, {50, 50}, {50, 100}, {100, 0}, {100, 50}, {100, 100}}));
 
     NGrid thirds;
     ASSERT_TRUE(thirds.Create(Rect{0, 0, 100, 100}, 3, 1));
@@ -125,9 +126,9 @@ TEST(DeformationGrid, RefinesAndReducesByTheOddCountRules)
         int rowsAfter, colsAfter;
     };
     const TCase cases[] = {
-        {"three rows", 3, 2, true, true, 2, 2},      {"four rows are refused", 4, 2, true, false, 4, 2},
-        {"one row stays", 1, 2, true, true, 1, 2},   {"one column is refused", 2, 1, false, false, 2, 1},
-        {"five columns", 2, 5, false, true, 2, 3},   {"an empty grid is refused", 0, 0, true, false, 0, 0},
+        {"three rows", 3, 2, true, true, 2, 2},    {"four rows are refused", 4, 2, true, false, 4, 2},
+        {"one row stays", 1, 2, true, true, 1, 2}, {"one column is refused", 2, 1, false, false, 2, 1},
+        {"five columns", 2, 5, false, true, 2, 3}, {"an empty grid is refused", 0, 0, true, false, 0, 0},
     };
     for (const TCase& t : cases) {
         NGrid grid;
@@ -259,7 +260,7 @@ TEST(DeformationGrid, SearchesPointsThenLines)
         bool found;
     };
     // The window reaches one further on the high side.
-    const TCase cases[] = {{9, 9, true},  {12, 12, true}, {10, 12, true},
+    const TCase cases[] = {{9, 9, true},   {12, 12, true},  {10, 12, true},
                            {8, 10, false}, {13, 10, false}, {10, 13, false}};
     for (const TCase& t : cases) {
         int row = 7, col = 7, tolerance = 1;
@@ -327,7 +328,8 @@ TEST(DeformationGrid, AnswersSectorsAndBounds)
 
     NGrid empty;
     empty.RectGrid(&r);
-    EXPECT_EQ((std::vector<int>{r.top, r.left, r.bottom, r.right}), (std::vector<int>{32767, 32767, -32768, -32768}));
+    EXPECT_EQ((std::vector<int>{r.top, r.left, r.bottom, r.right}),
+              (std::vector<int>{32767, 32767, -32768, -32768}));
     NFGrid fempty;
     VRect vr{};
     fempty.RectGrid(&vr);
@@ -349,8 +351,8 @@ TEST(DeformationGrid, StreamsByteForByte)
 {
     NGrid grid;
     ASSERT_TRUE(grid.Create(Point{1, -2}, Point{3, 258}, Point{-1, 0}, Point{0, 32767}));
-    const std::vector<char> expected =
-        Bytes({0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 4, 0, 1, 0xFF, 0xFE, 0, 3, 1, 2, 0xFF, 0xFF, 0, 0, 0, 0, 0x7F, 0xFF});
+    const std::vector<char> expected = Bytes({0,    0,    0, 2, 0, 0, 0,    2,    0, 0, 0, 4, 0,    1,
+                                              0xFF, 0xFE, 0, 3, 1, 2, 0xFF, 0xFF, 0, 0, 0, 0, 0x7F, 0xFF});
     EXPECT_EQ(StreamOf(grid), expected);
     NGrid back;
     EXPECT_EQ(back.LoadFromStream(expected.data(), expected.size()), 0);

@@ -40,13 +40,30 @@ TEST(GridSelection, EveryResizingKeepsTheGridsCountsAndClearsTheFlags)
         bool result;
     };
     const TCase cases[] = {
-        {"four corners", [](NGridSelection& s) { return s.Create(Point{0, 0}, Point{0, 9}, Point{9, 0}, Point{9, 9}); },
+        {"four corners",
+         [](NGridSelection& s) {
+             return s.Create(Point{0, 0}, Point{0, 9}, Point{9, 0}, Point{9, 9});
+         },
          true},
         {"corners with counts",
-         [](NGridSelection& s) { return s.Create(Point{0, 0}, Point{0, 9}, Point{9, 0}, Point{9, 9}, 2, 4); }, true},
-        {"rectangle", [](NGridSelection& s) { return s.Create(Rect{0, 0, 10, 10}, 4, 2); }, true},
-        {"polar", [](NGridSelection& s) { return s.Create(Point{50, 50}, short(5), short(20), 2, 6); }, true},
-        {"polar span", [](NGridSelection& s) { return s.Create(Point{50, 50}, short(5), short(20), 90.0, 1, 3); },
+         [](NGridSelection& s) {
+             return s.Create(Point{0, 0}, Point{0, 9}, Point{9, 0}, Point{9, 9}, 2, 4);
+         },
+         true},
+        {"rectangle",
+         [](NGridSelection& s) {
+             return s.Create(Rect{0, 0, 10, 10}, 4, 2);
+         },
+         true},
+        {"polar",
+         [](NGridSelection& s) {
+             return s.Create(Point{50, 50}, short(5), short(20), 2, 6);
+         },
+         true},
+        {"polar span",
+         [](NGridSelection& s) {
+             return s.Create(Point{50, 50}, short(5), short(20), 90.0, 1, 3);
+         },
          true},
         {"multiply rows", [](NGridSelection& s) { return s.MultiplyRows(); }, true},
         {"multiply columns", [](NGridSelection& s) { return s.MultiplyColumns(); }, true},
@@ -108,7 +125,8 @@ TEST(GridSelection, BoundsTheSelectionWithItsNeighbours)
     ASSERT_TRUE(s.Create(Rect{0, 0, 20, 20}, 2, 2)); // 3 x 3 points at 0, 10, 20
     Rect r{};
     s.RectSelection(&r);
-    EXPECT_EQ((std::vector<int>{r.top, r.left, r.bottom, r.right}), (std::vector<int>{32767, 32767, -32768, -32768}));
+    EXPECT_EQ((std::vector<int>{r.top, r.left, r.bottom, r.right}),
+              (std::vector<int>{32767, 32767, -32768, -32768}));
     s.ChangeSelectionPoint(1, 1, 1);
     s.RectSelection(&r);
     EXPECT_EQ((std::vector<int>{r.top, r.left, r.bottom, r.right}), (std::vector<int>{0, 0, 20, 20}));

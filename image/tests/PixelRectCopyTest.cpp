@@ -30,14 +30,15 @@ TEST(PixelRectCopy, AveragesFractionalAreas)
     const TCase cases[] = {
         {"one whole pixel", 3, 0, 4, 1, 30, 1},
         {"a quarter of a pixel", 5.25, 0.25, 5.75, 0.75, 50, 0.25},
-        {"half, whole and half pixels", 0.5, 0, 2.5, 1, 10, 2},          // (0 x .5 + 10 + 20 x .5) / 2
-        {"subsampled beyond ten pixels", 0, 0, 10.5, 1, 50, 11},        // columns 0..10 unweighted
-        {"two rows", 1, 0, 2, 2, 133, 2},                                // (10 + 255) / 2 = 132.5
-        {"rounding below half", 0, 0, 2.01, 1, 5, 2.01},                 // 10.1 / 2.01 = 5.02
+        {"half, whole and half pixels", 0.5, 0, 2.5, 1, 10, 2},  // (0 x .5 + 10 + 20 x .5) / 2
+        {"subsampled beyond ten pixels", 0, 0, 10.5, 1, 50, 11}, // columns 0..10 unweighted
+        {"two rows", 1, 0, 2, 2, 133, 2},                        // (10 + 255) / 2 = 132.5
+        {"rounding below half", 0, 0, 2.01, 1, 5, 2.01},         // 10.1 / 2.01 = 5.02
     };
     for (const TCase& t : cases) {
         unsigned char out = 0;
-        const double w = UNCopyBits::CalculateDitherColor(t.x0, t.y0, t.x1, t.y1, pixels.data(), 16, 1, &out, 1);
+        const double w =
+            UNCopyBits::CalculateDitherColor(t.x0, t.y0, t.x1, t.y1, pixels.data(), 16, 1, &out, 1);
         EXPECT_EQ(out, t.expected) << t.name;
         EXPECT_NEAR(w, t.weight, 1e-9) << t.name;
     }
@@ -179,6 +180,7 @@ TEST(PixelRectCopy, MapsGlobalRectanglesToLocalOnes)
     // Scaled by 2: the first rectangle doubles, its local part comes back
     // (halves round down: +0.499999 then floor).
     EXPECT_TRUE(UNCopyBits::GlobalToLocalCopyVRect(VRect{0, 0, 10, 10}, VRect{5, 5, 40, 40}, &s, &d, 2.0));
-    EXPECT_EQ((std::vector<int>{s.top, s.left, s.bottom, s.right}), (std::vector<int>{2, 2, 10, 10})); // 2.5 rounds down
+    EXPECT_EQ((std::vector<int>{s.top, s.left, s.bottom, s.right}),
+              (std::vector<int>{2, 2, 10, 10})); // 2.5 rounds down
     EXPECT_EQ((std::vector<int>{d.top, d.left, d.bottom, d.right}), (std::vector<int>{0, 0, 15, 15}));
 }

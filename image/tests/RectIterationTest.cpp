@@ -22,7 +22,8 @@ std::vector<std::vector<int>> Walk(const VRect& area, uint64_t w, uint64_t h, ui
         if (indices)
             indices->push_back({column, row});
     } while (UVRectIterator::NextVRect(area, &cell, &column, &row, w, h, 0, 0, acrossFirst));
-    EXPECT_EQ((std::vector<int>{cell.top, cell.left, cell.bottom, cell.right}), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ((std::vector<int>{cell.top, cell.left, cell.bottom, cell.right}),
+              (std::vector<int>{0, 0, 0, 0}));
     return cells;
 }
 
@@ -32,15 +33,14 @@ TEST(RectIteration, WalksAcrossFirstAndDownFirst)
 {
     const VRect area{0, 5, 10, 25};
     std::vector<std::vector<uint64_t>> indices;
-    EXPECT_EQ(Walk(area, 8, 8, 1, &indices),
-              (std::vector<std::vector<int>>{{0, 5, 8, 8},
-                                             {0, 8, 8, 16},
-                                             {0, 16, 8, 24},
-                                             {0, 24, 8, 25},
-                                             {8, 5, 10, 8},
-                                             {8, 8, 10, 16},
-                                             {8, 16, 10, 24},
-                                             {8, 24, 10, 25}}));
+    EXPECT_EQ(Walk(area, 8, 8, 1, &indices), (std::vector<std::vector<int>>{{0, 5, 8, 8},
+                                                                            {0, 8, 8, 16},
+                                                                            {0, 16, 8, 24},
+                                                                            {0, 24, 8, 25},
+                                                                            {8, 5, 10, 8},
+                                                                            {8, 8, 10, 16},
+                                                                            {8, 16, 10, 24},
+                                                                            {8, 24, 10, 25}}));
     EXPECT_EQ(indices[3], (std::vector<uint64_t>{3, 0}));
     EXPECT_EQ(indices[4], (std::vector<uint64_t>{0, 1}));
     const auto down = Walk(area, 8, 8, 0);
@@ -54,9 +54,11 @@ TEST(RectIteration, WalksAcrossFirstAndDownFirst)
     EXPECT_EQ(Walk(VRect{9, 9, 12, 14}, 8, 8, 1), (std::vector<std::vector<int>>{{9, 9, 12, 14}}));
     VRect cell{};
     UVRectIterator::InitialVRect(VRect{3, 3, 20, 20}, &cell, 10, 10, 0, 0);
-    EXPECT_EQ((std::vector<int>{cell.top, cell.left, cell.bottom, cell.right}), (std::vector<int>{3, 3, 10, 10}));
+    EXPECT_EQ((std::vector<int>{cell.top, cell.left, cell.bottom, cell.right}),
+              (std::vector<int>{3, 3, 10, 10}));
     EXPECT_TRUE(UVRectIterator::NextVRect(VRect{3, 3, 20, 20}, &cell, 10, 10, 0, 0, 1));
-    EXPECT_EQ((std::vector<int>{cell.top, cell.left, cell.bottom, cell.right}), (std::vector<int>{3, 10, 10, 20}));
+    EXPECT_EQ((std::vector<int>{cell.top, cell.left, cell.bottom, cell.right}),
+              (std::vector<int>{3, 10, 10, 20}));
 }
 
 TEST(RectIteration, CountsIndexesAndWidens)
@@ -74,7 +76,8 @@ TEST(RectIteration, CountsIndexesAndWidens)
 
     VRect wide{3, 5, 10, 25};
     UVRectIterator::AdjustVRect(&wide, 8, 8, 0, 0);
-    EXPECT_EQ((std::vector<int>{wide.top, wide.left, wide.bottom, wide.right}), (std::vector<int>{0, 0, 16, 32}));
+    EXPECT_EQ((std::vector<int>{wide.top, wide.left, wide.bottom, wide.right}),
+              (std::vector<int>{0, 0, 16, 32}));
     VRect shifted{3, 5, 10, 25};
     UVRectIterator::AdjustVRect(&shifted, 8, 8, 2, 1);
     EXPECT_EQ((std::vector<int>{shifted.top, shifted.left, shifted.bottom, shifted.right}),

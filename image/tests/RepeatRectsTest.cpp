@@ -1,7 +1,7 @@
 // Splitting rectangles of a repeated design into pieces of its tile, the
 // repeated fill and the area-averaged sample of a repeated texture.
-#include "UNCopyBitsRapp.h"
 #include "SimulationTestSupport.h"
+#include "UNCopyBitsRapp.h"
 #include "URapport.h"
 
 #include <gtest/gtest.h>
@@ -58,24 +58,49 @@ TEST(RepeatRects, SplitsQueriesIntoPiecesOfTheTile)
         Rects destinations; // empty: not checked
     };
     const TCase cases[] = {
-        {"inside one tile", Tile(100, 100, true, 0, 1), Rect{10, 20, 60, 70}, 1, {{10, 20, 60, 70}},
+        {"inside one tile",
+         Tile(100, 100, true, 0, 1),
+         Rect{10, 20, 60, 70},
+         1,
+         {{10, 20, 60, 70}},
          {{10, 20, 60, 70}}},
-        {"across four tiles", Tile(100, 100, true, 0, 1), Rect{80, 90, 130, 140}, 15,
+        {"across four tiles",
+         Tile(100, 100, true, 0, 1),
+         Rect{80, 90, 130, 140},
+         15,
          {{80, 90, 100, 100}, {80, 0, 100, 40}, {0, 90, 30, 100}, {0, 0, 30, 40}},
          {{80, 90, 100, 100}, {80, 100, 100, 140}, {100, 90, 130, 100}, {100, 100, 130, 140}}},
         {"half brick", Tile(100, 100, true, 1, 2), Rect{110, 0, 150, 40}, 1, {{10, 50, 50, 90}}, {}},
-        {"half brick above the origin", Tile(100, 100, true, 1, 2), Rect{-10, 5, 20, 50}, 7,
+        {"half brick above the origin",
+         Tile(100, 100, true, 1, 2),
+         Rect{-10, 5, 20, 50},
+         7,
          {{90, 55, 100, 100}, {90, 0, 100, 0}, {0, 5, 20, 50}},
          {{-10, 5, 0, 50}, {-10, 50, 0, 50}, {0, 5, 20, 50}}},
-        {"half drop", Tile(100, 100, false, 1, 2), Rect{80, 90, 130, 140}, 7,
+        {"half drop",
+         Tile(100, 100, false, 1, 2),
+         Rect{80, 90, 130, 140},
+         7,
          {{80, 90, 100, 100}, {0, 90, 30, 100}, {30, 0, 80, 40}},
          {{80, 90, 100, 100}, {100, 90, 130, 100}, {80, 100, 130, 140}}},
-        {"negative brick shift", Tile(100, 100, true, -1, 4), Rect{80, 90, 130, 140}, 7,
-         {{80, 90, 100, 100}, {80, 0, 100, 40}, {0, 15, 30, 65}}, {}},
+        {"negative brick shift",
+         Tile(100, 100, true, -1, 4),
+         Rect{80, 90, 130, 140},
+         7,
+         {{80, 90, 100, 100}, {80, 0, 100, 40}, {0, 15, 30, 65}},
+         {}},
         {"shift in pixels", Tile(100, 100, true, 30, 0), Rect{100, 0, 110, 10}, 1, {{0, 70, 10, 80}}, {}},
-        {"shift in pixels beyond the tile", Tile(100, 100, true, 130, 0), Rect{100, 0, 110, 10}, 1,
-         {{0, 70, 10, 80}}, {}},
-        {"a query wider than the tile is cut", Tile(10, 10, true, 0, 1), Rect{0, 0, 5, 35}, 1, {{0, 0, 5, 10}},
+        {"shift in pixels beyond the tile",
+         Tile(100, 100, true, 130, 0),
+         Rect{100, 0, 110, 10},
+         1,
+         {{0, 70, 10, 80}},
+         {}},
+        {"a query wider than the tile is cut",
+         Tile(10, 10, true, 0, 1),
+         Rect{0, 0, 5, 35},
+         1,
+         {{0, 0, 5, 10}},
          {{0, 0, 5, 10}}},
         {"a tile without width", Tile(0, 10, true, 0, 1), Rect{0, 0, 5, 5}, 0, {}, {}},
     };
@@ -98,8 +123,8 @@ TEST(RepeatRects, SplitsFractionalQueriesInThousandths)
 {
     DRect src[4] = {}, dst[4] = {};
     int32_t mask = 0;
-    UDRapport::CalculateSrcAndDst4Rects(DRect{80.5, 10.0004, 120.25, 20.5}, Tile(100, 100, true, 1, 2), src, dst,
-                                        &mask);
+    UDRapport::CalculateSrcAndDst4Rects(DRect{80.5, 10.0004, 120.25, 20.5}, Tile(100, 100, true, 1, 2), src,
+                                        dst, &mask);
     ASSERT_EQ(mask, 7);
     EXPECT_DOUBLE_EQ(src[0].top, 80.5);
     EXPECT_DOUBLE_EQ(src[0].left, 10.0);
@@ -161,7 +186,8 @@ TEST(RepeatRects, SamplesAcrossTileEdges)
     };
     for (const TCase& t : cases) {
         unsigned char out = 7;
-        const double w = UNCopyBitsRapp::CalculateDitherColorRapp(tile, t.x0, t.y0, t.x1, t.y1, &out, 1, t.info);
+        const double w =
+            UNCopyBitsRapp::CalculateDitherColorRapp(tile, t.x0, t.y0, t.x1, t.y1, &out, 1, t.info);
         EXPECT_EQ(out, t.expected) << t.name;
         EXPECT_DOUBLE_EQ(w, t.weight) << t.name;
     }
@@ -169,7 +195,8 @@ TEST(RepeatRects, SamplesAcrossTileEdges)
     // No tile and an empty area have no weight and write nothing.
     unsigned char out = 7;
     EXPECT_EQ(UNCopyBitsRapp::CalculateDitherColorRapp(tile, 0, 0, 1, 1, &out, 1, Tile(0, 2, true, 0, 1)), 0);
-    EXPECT_EQ(UNCopyBitsRapp::CalculateDitherColorRapp(tile, 1, 1, 1, 1.5, &out, 1, Tile(2, 2, true, 0, 1)), 0);
+    EXPECT_EQ(UNCopyBitsRapp::CalculateDitherColorRapp(tile, 1, 1, 1, 1.5, &out, 1, Tile(2, 2, true, 0, 1)),
+              0);
     EXPECT_EQ(out, 7);
 
     // An indexed tile through three tables.
@@ -180,8 +207,8 @@ TEST(RepeatRects, SamplesAcrossTileEdges)
         t3[i] = 9;
     }
     unsigned char rgb[3] = {};
-    EXPECT_DOUBLE_EQ(UNCopyBitsRapp::CalculateDitherColorLUTRapp(tile, 1, 0, 3, 1, rgb, 3, Tile(2, 2, true, 0, 1),
-                                                                 t1, t2, t3),
+    EXPECT_DOUBLE_EQ(UNCopyBitsRapp::CalculateDitherColorLUTRapp(tile, 1, 0, 3, 1, rgb, 3,
+                                                                 Tile(2, 2, true, 0, 1), t1, t2, t3),
                      2);
     EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{50, 205, 9}));
 }

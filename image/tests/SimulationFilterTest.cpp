@@ -148,8 +148,8 @@ TEST(SimulationFilter, RepeatsTheTextureAcrossTileEdges)
                         tx = ((x - (y / 4) * shift) % 4 + 4) % 4, ty = y % 4;
                     else
                         ty = ((y - (x / 4) * shift) % 4 + 4) % 4, tx = x % 4;
-                    ASSERT_EQ(out[y * 12 + x], t[ty * 4 + tx]) << c.name << (dither ? " averaged " : " ") << x << ","
-                                                               << y;
+                    ASSERT_EQ(out[y * 12 + x], t[ty * 4 + tx])
+                        << c.name << (dither ? " averaged " : " ") << x << "," << y;
                 }
         }
 }
@@ -176,7 +176,8 @@ TEST(SimulationFilter, ShadesMasksAndBlends)
     std::fill(out.begin(), out.end(), 7);
     f.Run(src, dst);
     EXPECT_EQ((std::vector<int>{out[0], out[1], out[2]}), (std::vector<int>{7, 7, 7}));
-    EXPECT_EQ((std::vector<int>{out[3], out[4], out[5]}), (std::vector<int>{150, 59, 49})); // from the source 100, truncated
+    EXPECT_EQ((std::vector<int>{out[3], out[4], out[5]}),
+              (std::vector<int>{150, 59, 49})); // from the source 100, truncated
     EXPECT_EQ((std::vector<int>{out[6], out[7], out[8]}), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ((std::vector<int>{out[9], out[10], out[11]}), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ((std::vector<int>{out[12], out[13], out[14]}), (std::vector<int>{200, 20, 0}));
@@ -238,11 +239,11 @@ TEST(SimulationFilter, DegenerateCellsDrawWithoutFault)
     TImageRect texture = Interleaved(t, 8, 8, 3);
     TImageRect src = Interleaved(s, 16, 16, 3), dst = Interleaved(out, 16, 16, 3);
     const FPoint shapes[][4] = {
-        {{0, 0}, {0, 0}, {16, 0}, {16, 16}},     // a side of length 0
-        {{0, 0}, {16, 16}, {16, 0}, {0, 16}},    // crossing sides
-        {{0, 0}, {0, 16}, {0, 0}, {0, 16}},      // no height
-        {{3, 3}, {3, 3}, {3, 3}, {3, 3}},        // one point
-        {{0, 0}, {2, 14}, {16, 16}, {14, 2}},    // a thin diamond
+        {{0, 0}, {0, 0}, {16, 0}, {16, 16}},  // a side of length 0
+        {{0, 0}, {16, 16}, {16, 0}, {0, 16}}, // crossing sides
+        {{0, 0}, {0, 16}, {0, 0}, {0, 16}},   // no height
+        {{3, 3}, {3, 3}, {3, 3}, {3, 3}},     // one point
+        {{0, 0}, {2, 14}, {16, 16}, {14, 2}}, // a thin diamond
     };
     for (const auto& q : shapes) {
         TFixture f(VRect{0, 0, 16, 16}, VRect{0, 0, 8, 8}, 1, 1);
@@ -278,14 +279,14 @@ TEST(SimulationFilter, WrapsPointsIntoTheTile)
     const TCase cases[] = {{150, 70, 50, 20}, {-50, 70, 50, 20}, {20, 130, 20, 30}};
     for (const TCase& t : cases) {
         NRect<double> r{t.top, t.left, 0, 0};
-        lumetra::AreaCalculatePoint(&r, &repeat, nullptr, 0, 1, 0, 1);
+        lumetra::_atomicPixel_Area_CalculatePoint(&r, &repeat, nullptr, 0, 1, 0, 1);
         EXPECT_EQ(r.top, t.wrappedTop) << t.top << "," << t.left;
         EXPECT_EQ(r.left, t.wrappedLeft) << t.top << "," << t.left;
     }
     repeat.dropDenominator = 0;
     repeat.dropNumerator = 130;
     NRect<double> r{150, 70, 0, 0};
-    lumetra::AreaCalculatePoint(&r, &repeat, nullptr, 0, 1, 0, 1);
+    lumetra::_atomicPixel_Area_CalculatePoint(&r, &repeat, nullptr, 0, 1, 0, 1);
     EXPECT_EQ(r.left, 40);
 }
 
@@ -296,8 +297,8 @@ TEST(SimulationFilter, TakesShadowsFromTheSourcePixel)
         std::vector<unsigned char> source; // one pixel
         int shadow;
     };
-    const TCase cases[] = {{3, {255, 0, 0}, 76},            // 0.3 x 255 = 76.5
-                           {4, {0, 0, 255, 255}, 141},       // 255 - ((0) + (255 - 28.05)) / 2 = 141.5
+    const TCase cases[] = {{3, {255, 0, 0}, 76},       // 0.3 x 255 = 76.5
+                           {4, {0, 0, 255, 255}, 141}, // 255 - ((0) + (255 - 28.05)) / 2 = 141.5
                            {1, {90}, 90}};
     for (const TCase& t : cases) {
         std::vector<unsigned char> s = t.source, out;

@@ -12,9 +12,9 @@
 #include <vector>
 
 using qelTypes::FPoint;
-using simtest::TextOf;
 using qelTypes::VPoint;
 using qelTypes::VRect;
+using simtest::TextOf;
 
 namespace {
 
@@ -40,7 +40,8 @@ VRect BoundsOf(NFGrid* grid)
 TEST(SimulationModel, SavesDefaultsAndPanelsInOrder)
 {
     NLumetraData model(1000, 800, 150);
-    EXPECT_EQ(TextOf(model.Data()), R"(<LumetraModel Rate="1.0" Resolution="150" SizeX="1000" SizeY="800"/>)");
+    EXPECT_EQ(TextOf(model.Data()),
+              R"(<LumetraModel Rate="1.0" Resolution="150" SizeX="1000" SizeY="800"/>)");
     EXPECT_EQ(model.GetResolution(), 150);
     EXPECT_EQ(model.GetOriginalSizeX(), 1000);
     EXPECT_EQ(model.GetMaxOriginalRate(), 1);
@@ -53,8 +54,10 @@ TEST(SimulationModel, SavesDefaultsAndPanelsInOrder)
     EXPECT_EQ(loaded.GetAt(3), nullptr);
     EXPECT_EQ(loaded[7].MaskNo(), -1);
     const std::string saved = TextOf(loaded.Data());
-    EXPECT_EQ(saved.find(R"(<LumetraModel Resolution="72" Rate="1.0" SizeX="10" SizeY="10"><Other/><panel Name="lower"/><Panel Name="a")"),
-              0u)
+    EXPECT_EQ(
+        saved.find(
+            R"(<LumetraModel Resolution="72" Rate="1.0" SizeX="10" SizeY="10"><Other/><panel Name="lower"/><Panel Name="a")"),
+        0u)
         << saved;
     EXPECT_LT(saved.find(R"(Name="b")"), saved.find(R"(Name="c")"));
 
@@ -79,14 +82,15 @@ TEST(SimulationModel, PanelsLoadTheirElementsAndSaveThemInOrder)
     EXPECT_EQ(fresh.ShadowsNo(), -2);
     EXPECT_EQ(fresh.Light(), 255);
     const std::string saved = TextOf(fresh.Data());
-    const size_t texture = saved.find("<Texture"), color = saved.find("<Color"), model = saved.find("<ModelGrid"),
-                 grid = saved.find("<TextureGrid");
+    const size_t texture = saved.find("<Texture"), color = saved.find("<Color"),
+                 model = saved.find("<ModelGrid"), grid = saved.find("<TextureGrid");
     EXPECT_LT(texture, color);
     EXPECT_LT(color, model);
     EXPECT_LT(model, grid);
     EXPECT_NE(grid, std::string::npos);
-    EXPECT_EQ(saved.find(R"(<Panel Name="" Brightness="0" Contrast="0" Light="255" FillMode="image" MaskIndex="-1" )"
-                         R"(MaskName="" ShadowsIndex="-2" ShadowsName="" GroupID="0">)"),
+    EXPECT_EQ(saved.find(
+                  R"(<Panel Name="" Brightness="0" Contrast="0" Light="255" FillMode="image" MaskIndex="-1" )"
+                  R"(MaskName="" ShadowsIndex="-2" ShadowsName="" GroupID="0">)"),
               0u);
 
     fresh.SetLevel(75);
@@ -95,10 +99,11 @@ TEST(SimulationModel, PanelsLoadTheirElementsAndSaveThemInOrder)
     EXPECT_EQ(fresh.Level(), 0);
 
     // Grids load at the model's resolution: millimetres at 254 ppi.
-    const std::string text = R"(<LumetraModel Resolution="254"><Panel MaskIndex="3"><Note/><Texture Angle="90"/>)"
-                             R"(<Color Space="CMYK">1,2,3,4</Color>)"
-                             R"(<ModelGrid><Grid Rows="1" Columns="1" Units="mm">1,2</Grid></ModelGrid>)"
-                             R"(</Panel></LumetraModel>)";
+    const std::string text =
+        R"(<LumetraModel Resolution="254"><Panel MaskIndex="3"><Note/><Texture Angle="90"/>)"
+        R"(<Color Space="CMYK">1,2,3,4</Color>)"
+        R"(<ModelGrid><Grid Rows="1" Columns="1" Units="mm">1,2</Grid></ModelGrid>)"
+        R"(</Panel></LumetraModel>)";
     NLumetraData model254(text.data(), static_cast<unsigned>(text.size()), 0, 0, 72, nullptr, nullptr);
     ASSERT_EQ(model254.Size(), 1u);
     NLumetraPanel* panel = model254.GetAt(0);
@@ -157,7 +162,7 @@ TEST(PanelGeometry, TestsPointsAgainstPolygons)
         double x, y;
         bool inside;
     };
-    const TCase cases[] = {{5, 5, true},       {10, 5, true},  {11, 5, false},     {0, 0, true},
+    const TCase cases[] = {{5, 5, true},        {10, 5, true},      {11, 5, false},    {0, 0, true},
                            {5, 10.00005, true}, {5, 10.001, false}, {-0.001, 5, false}};
     for (const TCase& t : cases)
         EXPECT_EQ(NPolygon<double>::PtInPolygon(square, 4, t.x, t.y), t.inside) << t.x << "," << t.y;

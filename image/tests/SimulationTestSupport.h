@@ -27,7 +27,8 @@ inline std::string TextOf(NXML xml)
 
 // A block of w x h pixels of `planes` 8-bit planes over the bytes (resized
 // to fit), interleaved or planar, with the identity plane map.
-inline qelTypes::TImageRect Block(std::vector<unsigned char>& pixels, int w, int h, int planes, bool interleaved)
+inline qelTypes::TImageRect Block(std::vector<unsigned char>& pixels, int w, int h, int planes,
+                                  bool interleaved)
 {
     pixels.resize(size_t(w) * h * planes);
     qelTypes::TImageRect b{};
