@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -46,6 +47,36 @@ bool Cross(NLine& a, NLine& b, TXY* at)
 {
     return a.NLine::Intersect(&b, &at->x, &at->y) == 0;
 }
+
+// The direction of a line of a slope, as NLine::InitAngle gives it, kept
+// for the next pixel: within a cell whose opposite sides are parallel the
+// slope of a pixel's lines does not change, and the trigonometry is done
+// once.
+struct TDirection {
+    double slope = std::numeric_limits<double>::quiet_NaN();
+    double cosine = 1, sine = 0;
+
+    void For(double s)
+    {
+        if (s == slope)
+            return;
+        slope = s;
+        if (s == NLine::kVertical) {
+            cosine = 0;
+            sine = 1;
+        } else {
+            const double angle = std::atan(s);
+            cosine = std::cos(angle);
+            sine = std::sin(angle);
+        }
+    }
+
+    // The point at `distance` from (x, y) along the direction.
+    TXY At(const TXY& from, double distance) const
+    {
+        return TXY{from.x + cosine * distance, from.y + sine * distance};
+    }
+};
 
 unsigned char* Byte(const TImageRect& b, int64_t x, int64_t y, int64_t plane)
 {
@@ -348,6 +379,7 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
     const int channels = std::min(Channels(d.destinationChannels), pd);
     const VRect& bounds = destination->bounds;
 
+    TDirection acrossDirection, downDirection;
     int cellRows = 0, cellCols = 0;
     modelGrid.GetNumOfSectors(&cellRows, &cellCols);
     for (int c = 0; c < cellCols; ++c)
@@ -433,13 +465,10 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                     const double M = Dist(a0, a1), Q = Dist(b0, b1);
                     if (!(M > 0) || !(Q > 0))
                         continue;
-                    _across.InitAngle();
-                    _down.InitAngle();
-                    TXY am, ap, dm, dp;
-                    _across.LinePointsByDistance(centre.x, centre.y, -0.5, &am.x, &am.y);
-                    _across.LinePointsByDistance(centre.x, centre.y, 0.5, &ap.x, &ap.y);
-                    _down.LinePointsByDistance(centre.x, centre.y, -0.5, &dm.x, &dm.y);
-                    _down.LinePointsByDistance(centre.x, centre.y, 0.5, &dp.x, &dp.y);
+                    acrossDirection.For(_across.GetSlope());
+                    downDirection.For(_down.GetSlope());
+                    const TXY am = acrossDirection.At(centre, -0.5), ap = acrossDirection.At(centre, 0.5);
+                    const TXY dm = downDirection.At(centre, -0.5), dp = downDirection.At(centre, 0.5);
                     auto offset = [](const TXY& at, const TXY& nearEnd, const TXY& farEnd, double length) {
                         const double dNear = Dist(at, nearEnd);
                         return dNear < 1 ? length - Dist(at, farEnd) : dNear;

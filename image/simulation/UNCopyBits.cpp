@@ -225,7 +225,9 @@ double Dither(double x0, double y0, double x1, double y1, unsigned char* dst, in
     if (!(x1 > x0) || !(y1 > y0) || count <= 0)
         return 0;
     count = std::min(count, UNCopyBits::kMaxComponents);
-    double acc[UNCopyBits::kMaxComponents] = {};
+    // Only the components in use are cleared: this runs once an output pixel.
+    double acc[UNCopyBits::kMaxComponents];
+    std::fill_n(acc, std::max(count, 3), 0.0);
     double total = 0;
     if (x1 - x0 > 10 || y1 - y0 > 10) {
         auto start = [](double v) {

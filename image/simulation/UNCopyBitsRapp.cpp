@@ -22,10 +22,13 @@ double SamplePieces(double x0, double y0, double x1, double y1, unsigned char* d
     DRect pieces[4] = {};
     int32_t mask = 0;
     UDRapport::CalculateSrc4Rects(DRect{y0, x0, y1, x1}, info, pieces, &mask);
-    double acc[UNCopyBits::kMaxComponents] = {};
+    // Only the components in use are cleared: this runs once an output pixel.
+    double acc[UNCopyBits::kMaxComponents];
+    std::fill_n(acc, count, 0.0);
     double total = 0;
     for (int i = 0; i < 4 && (mask & (1 << i)); ++i) {
-        unsigned char pixel[UNCopyBits::kMaxComponents] = {};
+        unsigned char pixel[UNCopyBits::kMaxComponents];
+        std::fill_n(pixel, std::max(count, 3), static_cast<unsigned char>(0));
         const double w = sample(pieces[i], pixel);
         for (int c = 0; c < count; ++c)
             acc[c] += pixel[c] * w;
