@@ -40,6 +40,13 @@ bool OutsidePlanes(const TImageRect& b, int from, int to)
     return from > to || from < b.loPlane || to > b.hiPlane;
 }
 
+// Two named plane ranges of different sizes, or outside their blocks.
+bool RangesDiffer(const TImageRect& src, const TImageRect& dst, int srcFrom, int srcTo, int dstFrom, int dstTo)
+{
+    return srcTo - srcFrom != dstTo - dstFrom || OutsidePlanes(src, srcFrom, srcTo) ||
+           OutsidePlanes(dst, dstFrom, dstTo);
+}
+
 bool Resamples(const VRect& s, const VRect& d)
 {
     return Width(s) != Width(d) || Height(s) != Height(d);
@@ -349,8 +356,7 @@ int32_t UNCopyBits::Copy(const TImageRect& src, const TImageRect& dst, const VRe
 {
     if (IsEmpty(sr) || IsEmpty(dr))
         return 0;
-    if (srcTo - srcFrom != dstTo - dstFrom || OutsidePlanes(src, srcFrom, srcTo) ||
-        OutsidePlanes(dst, dstFrom, dstTo))
+    if (RangesDiffer(src, dst, srcFrom, srcTo, dstFrom, dstTo))
         return kPlaneRangeMismatch;
     const bool resample = Resamples(sr, dr), match = MapsMatch(src, dst);
     const bool sameCounts = Planes(src) == Planes(dst);
@@ -415,8 +421,7 @@ int32_t UNCopyBits::Invert(const TImageRect& src, const TImageRect& dst, const V
 {
     if (IsEmpty(sr) || IsEmpty(dr))
         return 0;
-    if (srcTo - srcFrom != dstTo - dstFrom || OutsidePlanes(src, srcFrom, srcTo) ||
-        OutsidePlanes(dst, dstFrom, dstTo))
+    if (RangesDiffer(src, dst, srcFrom, srcTo, dstFrom, dstTo))
         return kPlaneRangeMismatch;
     if (Resamples(sr, dr) || !MapsMatch(src, dst))
         return kUnsupported;
