@@ -7,22 +7,9 @@
 // (x' = a x + c y + tx, y' = b x + d y + ty).
 
 #include "qelTypes.h" // the platform's colour record
+#include "NPointRect.h"
 
 #include <cstdint>
-
-template <typename T> struct NPoint {
-    T v = 0;
-    T h = 0;
-};
-
-template <typename T> struct NRect {
-    T top = 0;
-    T left = 0;
-    T bottom = 0;
-    T right = 0;
-    T Width() const { return right - left; }
-    T Height() const { return bottom - top; }
-};
 
 class NRGBColor {
 public:

@@ -118,6 +118,13 @@ struct VRect {
     int32_t right;
 };
 
+// Point of two 32-bit floats, vertical first, then horizontal: the points of
+// the float deformation grids and of the fabric simulation model.
+struct FPoint {
+    float v;
+    float h;
+};
+
 // Rectangle of doubles in points (the layouts' geometry), in the order of
 // VRect: top, left, bottom, right.
 struct DRect {

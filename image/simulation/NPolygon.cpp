@@ -1,0 +1,56 @@
+#include "NPolygon.h"
+
+#include <cmath>
+
+namespace {
+
+// The half-open range between two values: a < v <= b when a <= b, else
+// b <= v < a (the order of the polygon's edge).
+template <typename T> bool InHalfOpen(T v, T first, T second)
+{
+    return second <= first ? (second < v && v <= first) : (first <= v && v < second);
+}
+
+} // namespace
+
+template <typename T> bool NPolygon<T>::PtInPolygon(const NPoint<T>* vertices, int count, T x, T y)
+{
+    if (!vertices || count < 1)
+        return false;
+    constexpr T eps = T(0.0001);
+    int crossings = 0;
+    T prevX = vertices[count - 1].h;
+    for (int i = 0; i < count; ++i) {
+        const T x1 = vertices[i].h, y1 = vertices[i].v;
+        const T x2 = vertices[(i + 1) % count].h, y2 = vertices[(i + 1) % count].v;
+        if (x1 != x2) {
+            if (InHalfOpen(x, x1, x2)) {
+                if (y1 != y2) {
+                    const T yE = y1 + (x - x1) * (y1 - y2) / (x1 - x2);
+                    if (y <= yE) {
+                        if (yE == y)
+                            return true;
+                        if (yE < y1 - eps || yE > y1 + eps) {
+                            if (InHalfOpen(yE, y1, y2))
+                                crossings += 1;
+                        } else {
+                            const bool between = (prevX < x && x < x2) || (x2 < x && x < prevX);
+                            crossings += between ? 1 : 2;
+                        }
+                    }
+                } else {
+                    if (std::abs(y - y1) <= eps)
+                        return true;
+                    if (y <= y1)
+                        crossings += 1;
+                }
+            }
+        } else if (std::abs(x - x1) <= eps && InHalfOpen(y, y1, y2)) {
+            return true;
+        }
+        prevX = x1;
+    }
+    return crossings % 2 == 1;
+}
+
+template class NPolygon<double>;
