@@ -1,5 +1,7 @@
 #include "Host.h"
 
+#include "EmbeddedProfile.h"
+
 #include "ResourceBlocks.h"
 #include "suites/Objects.h"
 #include "suites/Suites.h"
@@ -218,6 +220,7 @@ Document& Host::newDocument(const std::string& title, ImageMode mode, int32_t de
         doc->profileName = _config.workingRGB;
     else if (mode == ImageMode::CMYK)
         doc->profileName = _config.workingCMYK;
+    EmbedWorkingProfile(*doc);
     return adopt(std::move(doc));
 }
 

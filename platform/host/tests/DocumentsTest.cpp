@@ -1,5 +1,7 @@
 #include "HostFixture.h"
 
+#include "qelCMM.h"
+
 namespace qelhost::testing {
 namespace {
 
@@ -63,6 +65,61 @@ TEST_F(Documents, ModesFillsAndBadRequests)
     EXPECT_EQ(play("Mk  ", Desc().obj("Nw  ", "Dcmn", Desc().u("Wdth", "#Pxl", 10))), -1715);
     EXPECT_EQ(play("Mk  ", newDocument(-72, 72, 72)), -50);
     EXPECT_EQ(host().documents().size(), 3u);
+}
+
+// The colour space of embedded profile bytes, -1 when there are none.
+int embeddedSpace(const Document& doc)
+{
+    if (doc.icc.empty())
+        return -1;
+    qelCMM_Profile p = qelCMM_LoadProfileFromBuffer(doc.icc.data(), doc.icc.size());
+    int32_t space = -1;
+    if (p)
+        qelCMM_GetProfileInformation(p, qelCMM_InfoSpace, &space, sizeof(space));
+    qelCMM_CloseProfile(&p);
+    return space;
+}
+
+TEST_F(Documents, NewDocumentsEmbedTheWorkingProfileOfTheirMode)
+{
+    const struct {
+        const char* mode;
+        int space;
+    } cases[] = {{"RGBM", qelCMM_SpaceRGB}, {"CMYM", qelCMM_SpaceCMYK}, {"LbCM", qelCMM_SpaceLab},
+                 {"Grys", qelCMM_SpaceGray}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(play("Mk  ", newDocument(72, 72, 72, c.mode)), 0) << c.mode;
+        EXPECT_EQ(embeddedSpace(*host().target()), c.space) << c.mode;
+    }
+
+    // A named profile of the document's space is the one embedded; one of
+    // another space is not, and the working profile stands in.
+    qelCMM_Profile proPhoto = qelCMM_LoadProfileFromName("@ProPhotoRGB", 0);
+    ASSERT_NE(proPhoto, nullptr);
+    const uint32_t proPhotoSum = qelCMM_ChecksumProfile(proPhoto);
+    qelCMM_CloseProfile(&proPhoto);
+    auto checksumOf = [](const Document& doc) {
+        qelCMM_Profile p = qelCMM_LoadProfileFromBuffer(doc.icc.data(), doc.icc.size());
+        const uint32_t sum = p ? qelCMM_ChecksumProfile(p) : 0;
+        qelCMM_CloseProfile(&p);
+        return sum;
+    };
+    ASSERT_EQ(play("Mk  ", Desc().obj("Nw  ", "Dcmn",
+                                      Desc()
+                                          .u("Wdth", "#Pxl", 72)
+                                          .u("Hght", "#Pxl", 72)
+                                          .cls("Md  ", "RGBM")
+                                          .s(host().strings().id("profile"), "@ProPhotoRGB"))),
+              0);
+    EXPECT_EQ(checksumOf(*host().target()), proPhotoSum);
+    ASSERT_EQ(play("Mk  ", Desc().obj("Nw  ", "Dcmn",
+                                      Desc()
+                                          .u("Wdth", "#Pxl", 72)
+                                          .u("Hght", "#Pxl", 72)
+                                          .cls("Md  ", "RGBM")
+                                          .s(host().strings().id("profile"), "@EuroscaleCoated"))),
+              0);
+    EXPECT_EQ(embeddedSpace(*host().target()), qelCMM_SpaceRGB);
 }
 
 TEST_F(Documents, SelectCloseAndIndexPastTheLast)

@@ -1,6 +1,7 @@
 // Making, closing, selecting and duplicating documents; the selection.
 
 #include "Commands.h"
+#include "EmbeddedProfile.h"
 
 #include <cmath>
 
@@ -94,8 +95,11 @@ Reply makeDocument(Host& h, const Descriptor& d)
         title = "Untitled-" + std::to_string(h.documents().size() + 1);
     Document& doc = h.newDocument(title, mode, depth, pixelsOfPoints(*w, resolution),
                                   pixelsOfPoints(*ht, resolution), resolution, transparent);
-    if (const auto profile = o.text(h.strings().id("profile")))
+    if (const auto profile = o.text(h.strings().id("profile"))) {
         doc.profileName = *profile;
+        doc.icc.clear();
+        EmbedWorkingProfile(doc);
+    }
     return std::nullopt;
 }
 
