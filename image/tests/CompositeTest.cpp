@@ -214,7 +214,13 @@ TEST(Expand, RefusesBadFactorsAndFormats)
     QelVImage floats = ImageOf<float>({1, 2, 3, 4}, 2, 2, 1, F::FMTFLOAT);
     Image f = NewImage();
     ASSERT_EQ(qel_expand(floats.image(), f.get(), 1.5, 1.5), 0);
+    // Computed on one worker: libvips 8.14 sometimes answers success for a
+    // tiny image whose only tile failed on one of several workers, although
+    // the region's error is posted.
+    const int workers = vips_concurrency_get();
+    vips_concurrency_set(1);
     EXPECT_EQ(vips_image_write_to_memory(f.get(), nullptr), nullptr);
+    vips_concurrency_set(workers);
     EXPECT_NE(TakeVipsError().find("qel_expand:  unsupported input format"), std::string::npos);
 }
 
