@@ -16,8 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
-#include <sys/resource.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,11 +81,7 @@ VipsImage* Texture(int k)
 
 void Report(benchmark::State& state)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
-    state.counters["Mpx"] =
-        benchmark::Counter(double(state.iterations()) * kSize * kSize / 1e6, benchmark::Counter::kIsRate);
+    qelbench::ReportPeakAndRate(state, double(kSize) * kSize);
 }
 
 void BM_QelLumetra(benchmark::State& state)

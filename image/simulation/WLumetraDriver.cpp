@@ -2,6 +2,7 @@
 
 #include "NUnitConvert.h"
 #include "NXML.h"
+#include "QelSampleOps.h"
 #include "ULumetraStream.h"
 #include "WPSRsrcController.h"
 
@@ -46,27 +47,6 @@ bool parseXML(const char* bytes, size_t length, NXML& xml)
     }
 }
 
-// Colour bands of an image's interpretation (the alpha bands follow them).
-int colourBands(VipsImage* image)
-{
-    switch (vips_image_get_interpretation(image)) {
-    case VIPS_INTERPRETATION_LAB:
-    case VIPS_INTERPRETATION_LABQ:
-    case VIPS_INTERPRETATION_LABS:
-    case VIPS_INTERPRETATION_RGB:
-    case VIPS_INTERPRETATION_sRGB:
-    case VIPS_INTERPRETATION_RGB16:
-        return 3;
-    case VIPS_INTERPRETATION_B_W:
-    case VIPS_INTERPRETATION_GREY16:
-        return 1;
-    case VIPS_INTERPRETATION_CMYK:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 // Binds masks and shadows to the bands named by the alpha channel names.
 void bindChannelNames(WPSRsrcController& resources, VipsImage* image, NLumetraData& model)
 {
@@ -76,7 +56,7 @@ void bindChannelNames(WPSRsrcController& resources, VipsImage* image, NLumetraDa
         return;
     const auto* bytes = static_cast<const unsigned char*>(data);
     unsigned long at = 0;
-    for (int band = colourBands(image); band < image->Bands && at < size; ++band) {
+    for (int band = qelvips::ColourChannelsOf(vips_image_get_interpretation(image)); band < image->Bands && at < size; ++band) {
         const unsigned long length = bytes[at];
         if (length > size - at - 1)
             break;
