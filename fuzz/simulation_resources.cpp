@@ -2,7 +2,8 @@
 // other programs write. The first byte picks how the rest reaches the
 // reader: 0 as the whole resource blob, 1 as the 'XLM ' model text, 2 as
 // one 'ISPn' panel record, 3 as the '8BIM' 1006 channel names (beside a
-// fixed model). Any bytes must load or be refused without harm.
+// fixed model). Any bytes must load or be refused without harm, by the
+// driver and by the resource controller's panel functions.
 #include "WLumetraDriver.h"
 #include "WPSRsrcController.h"
 
@@ -56,6 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         model.GetModel()->GetAt(unsigned(k))->MaskNo();
         model.GetModel()->GetAt(unsigned(k))->ShadowsNo();
     }
+    // The resource controller's own readers of the same panels.
+    void* handle = qel_RsrcCtrl_Init(image);
+    unsigned long size = 0;
+    if (qel_RsrcCtrl_GetVirtualPanelInfo(handle, &size, nullptr) == 0 && size < (1u << 20)) {
+        std::vector<char> list(size);
+        qel_RsrcCtrl_GetVirtualPanelInfo(handle, &size, list.data());
+    }
+    qel_RsrcCtrl_GetLumetra(handle, &size, nullptr);
+    long h = 0, v = 0;
+    qel_RsrcCtrl_CalculateVirtualTexturePt(handle, 0, 2, 2, &h, &v, 0);
+    int updated = 0;
+    qel_RsrcCtrl_UpdateVirtualPanelInfo(handle, 8, 8, &updated, 72);
+    qel_RsrcCtrl_Dispose(handle);
     g_object_unref(image);
     return 0;
 }

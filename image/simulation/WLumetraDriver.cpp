@@ -99,6 +99,41 @@ void rescaleModel(NLumetraData& model, double to, VipsImage* image)
 
 } // namespace
 
+int qel_LumetraFromResources(WPSRsrcController& resources, NLumetraData& model, int* kind, bool keepShort)
+{
+    unsigned long size = 0;
+    void* data = nullptr;
+    if (kind)
+        *kind = 0;
+    if (resources.GetResource(FourCC("XLM "), 1, &size, &data) == 0 && data) {
+        if (kind)
+            *kind = 2;
+        model.Clear();
+        NXML xml;
+        if (!parseXML(static_cast<const char*>(data), size, xml))
+            return 147;
+        model.SetData(xml);
+        return 0;
+    }
+    const int count = std::min(resources.CountResources(FourCC("ISPn")), 32767);
+    if (count <= 0)
+        return 0;
+    if (kind)
+        *kind = 1;
+    model.Clear();
+    int result = 0;
+    for (int id = 1; id <= count; ++id) {
+        if (resources.GetResource(FourCC("ISPn"), short(id), &size, &data) != 0 || !data)
+            continue;
+        NLumetraPanel panel;
+        unsigned long used = 0;
+        result = ULumetraPanel::LoadFromStream(static_cast<const char*>(data), size, &panel, &used);
+        if (result == 0 || keepShort)
+            model.PushBack(&panel);
+    }
+    return result;
+}
+
 void qel_LumetraToneTable(int brightness, int contrast, int light, int64_t table[256])
 {
     for (int i = 0; i < 256; ++i)
@@ -176,35 +211,16 @@ int WLumetraData::LoadRsrc(VipsImage* image, double resolution, int sizeX, int s
     if (!image)
         return -1;
     WPSRsrcController resources(image);
-    unsigned long size = 0;
-    void* data = nullptr;
-    int result = 0;
-    if (resources.GetResource(FourCC("XLM "), 1, &size, &data) == 0 && data) {
-        _model->Clear();
-        NXML xml;
-        if (parseXML(static_cast<const char*>(data), size, xml))
-            _model->SetData(xml);
-        else
-            result = -1;
-    } else {
-        const int count = std::min(resources.CountResources(FourCC("ISPn")), 32767);
-        if (count > 0) {
-            _model->Clear();
-            for (int id = 1; id <= count; ++id) {
-                if (resources.GetResource(FourCC("ISPn"), short(id), &size, &data) != 0 || !data)
-                    continue;
-                NLumetraPanel panel;
-                unsigned long used = 0;
-                ULumetraPanel::LoadFromStream(static_cast<const char*>(data), size, &panel, &used);
-                _model->PushBack(&panel);
-            }
-        }
+    int kind = 0;
+    const int loaded = qel_LumetraFromResources(resources, *_model, &kind, true);
+    if (kind != 2) {
         _model->SetResolution(resolution != 0 ? resolution : imageResolution(image), false);
         if (sizeX != 0 && sizeY != 0)
             _model->SetOriginalSize(sizeX, sizeY, false);
         else
             _model->SetOriginalSize(image->Xsize, image->Ysize, false);
     }
+    const int result = kind == 2 && loaded != 0 ? -1 : 0;
     bindChannelNames(resources, image, *_model);
     return result;
 }

@@ -117,6 +117,17 @@ private:
     std::vector<std::unique_ptr<WLumetraSimulationPanel>> _panels;
 };
 
+class WPSRsrcController;
+
+// The model stored with an image: the 'XLM ' text when there is one (kind
+// 2; 147 when it does not parse), else every 'ISPn' panel record (kind 1;
+// the result is the last record's, 1 for one that ended early), else
+// nothing (kind 0, result 0). The model is cleared first only when one of
+// them exists. A record that ended early is appended (with the defaults of
+// what it lacks) only with `keepShort`, which keeps panel indices equal to
+// the records' ordinals.
+int qel_LumetraFromResources(WPSRsrcController& resources, NLumetraData& model, int* kind, bool keepShort);
+
 // The tone table of a panel: contrast, then brightness, then light.
 void qel_LumetraToneTable(int brightness, int contrast, int light, int64_t table[256]);
 // The checker colour of a group (0 yellow, n >= 1 the six-colour cycle,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <vector>
 #include <string>
@@ -230,5 +231,90 @@ TEST(SimulationDriver, RescalesTheModelToTheImage)
     data.GetModel()->GetAt(0)->ModelGridAddr()->GridAddr()->RectGrid(&r);
     EXPECT_EQ(r.left, 4 + 3);
     EXPECT_EQ(r.right, 36 + 3);
+    g_object_unref(image);
+}
+
+TEST(SimulationDriver, ResourceControllerListsConvertsAndHandsOutPanels)
+{
+    VipsImage* image = Blank(3, VIPS_INTERPRETATION_sRGB);
+    void* handle = qel_RsrcCtrl_Init(image);
+    unsigned long size = 0;
+    EXPECT_EQ(qel_RsrcCtrl_GetVirtualPanelInfo(handle, &size, nullptr), -1); // no panels
+    // Two older records: a whole one and one cut short, which is not listed.
+    std::string record(1 + 3 * 64 + 2 + 4 + 2 * 4360, '\0');
+    record[0] = 2;
+    record[1] = 3;
+    record.replace(2, 3, "abc");
+    ASSERT_EQ(qel_RsrcCtrl_AddResource(handle, kISPn, 1, record.size(), record.data()), 0);
+    ASSERT_EQ(qel_RsrcCtrl_AddResource(handle, kISPn, 2, 100, record.data()), 0);
+    EXPECT_EQ(qel_RsrcCtrl_GetVirtualPanelInfo(handle, &size, nullptr), 0);
+    EXPECT_EQ(size, 4u + 260u);
+    std::vector<unsigned char> list(size);
+    unsigned long small = size - 1;
+    EXPECT_EQ(qel_RsrcCtrl_GetVirtualPanelInfo(handle, &small, list.data()), -108);
+    EXPECT_EQ(qel_RsrcCtrl_GetVirtualPanelInfo(handle, &size, list.data()), 1); // the last record's result
+    int32_t kind = 0;
+    std::memcpy(&kind, list.data(), 4);
+    EXPECT_EQ(kind, 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(list.data() + 4), "\xEF\xBB\xBF" "abc"); // with its mark
+
+    // Converting keeps nothing of the records when the last one fails.
+    int updated = -1;
+    EXPECT_EQ(qel_RsrcCtrl_UpdateVirtualPanelInfo(handle, 40, 30, &updated, 150), 1);
+    EXPECT_EQ(updated, 0);
+    EXPECT_EQ(qel_RsrcCtrl_DeleteResource(handle, kISPn, 2), 0);
+    EXPECT_EQ(qel_RsrcCtrl_UpdateVirtualPanelInfo(handle, 40, 30, &updated, 150), 0);
+    EXPECT_EQ(updated, 1);
+    WPSRsrcController* resources = static_cast<WPSRsrcController*>(handle);
+    EXPECT_EQ(resources->CountResources(kISPn), 0);
+    EXPECT_EQ(resources->CountResources(kXLM), 1);
+    EXPECT_EQ(qel_RsrcCtrl_UpdateVirtualPanelInfo(handle, 40, 30, &updated, 150), 0);
+    EXPECT_EQ(updated, 0);
+
+    // The model object and text from the new 'XLM ' text.
+    NLumetraData* model = nullptr;
+    EXPECT_EQ(qel_RsrcCtrl_GetLumetraHndl(handle, &model, &kind), 0);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(model->Size(), 1u);
+    EXPECT_EQ(model->GetResolution(), 150);
+    delete model;
+    EXPECT_EQ(qel_RsrcCtrl_GetLumetra(handle, &size, nullptr), 0);
+    std::string text(size, '\0');
+    EXPECT_EQ(qel_RsrcCtrl_GetLumetra(handle, &size, text.data()), 0);
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
+    EXPECT_NE(text.find(R"(Name="abc")"), std::string::npos);
+
+    // A texture point: the panel has no cells, so -1; broken text gives 147.
+    long h = 7, v = 7;
+    EXPECT_EQ(qel_RsrcCtrl_CalculateVirtualTexturePt(handle, 0, 3, 4, &h, &v, 0), -1);
+    EXPECT_EQ(qel_RsrcCtrl_DeleteResource(handle, kXLM, 1), 0);
+    ASSERT_EQ(qel_RsrcCtrl_AddResource(handle, kXLM, 1, 5, const_cast<char*>("<Lume")), 0);
+    EXPECT_EQ(qel_RsrcCtrl_GetLumetra(handle, &size, nullptr), 147);
+    EXPECT_EQ(qel_RsrcCtrl_GetVirtualPanelInfo(handle, &size, nullptr), -1);
+    qel_RsrcCtrl_Dispose(handle);
+    g_object_unref(image);
+}
+
+TEST(SimulationDriver, ResourceControllerTexturePoint)
+{
+    VipsImage* image = Blank(3, VIPS_INTERPRETATION_sRGB);
+    void* handle = qel_RsrcCtrl_Init(image);
+    const std::string text = ModelText(1);
+    ASSERT_EQ(qel_RsrcCtrl_AddResource(handle, kXLM, 1, text.size(), const_cast<char*>(text.data())), 0);
+    // The panel's own answer, horizontal and vertical in their places.
+    NLumetraData* model = nullptr;
+    ASSERT_EQ(qel_RsrcCtrl_GetLumetraHndl(handle, &model, nullptr), 0);
+    qelTypes::VPoint expected{};
+    ASSERT_EQ(model->GetAt(0)->CalculateTexturePt(qelTypes::VPoint{6, 10}, &expected, 0), 0);
+    delete model;
+    ASSERT_NE(expected.h, expected.v);
+    long h = 0, v = 0;
+    EXPECT_EQ(qel_RsrcCtrl_CalculateVirtualTexturePt(handle, 0, 10, 6, &h, &v, 0), 0);
+    EXPECT_EQ(h, expected.h);
+    EXPECT_EQ(v, expected.v);
+    EXPECT_EQ(qel_RsrcCtrl_CalculateVirtualTexturePt(handle, 0, 30, 6, &h, &v, 0), -1); // outside
+    EXPECT_EQ(qel_RsrcCtrl_CalculateVirtualTexturePt(handle, 5, 10, 6, &h, &v, 0), -1);  // no such panel
+    qel_RsrcCtrl_Dispose(handle);
     g_object_unref(image);
 }
