@@ -12,8 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -52,11 +50,7 @@ qelTypes::TImageRect Interleaved(uint8_t* data, int w, int h)
 
 void Report(benchmark::State& state)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
-    state.counters["Mpx"] =
-        benchmark::Counter(double(state.iterations()) * kSize * kSize / 1e6, benchmark::Counter::kIsRate);
+    qelbench::ReportPeakAndRate(state, double(kSize) * kSize);
 }
 
 void BM_SimulationFilter(benchmark::State& state)

@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
+#include <sys/resource.h>
+
 #include <vector>
 
 namespace qelbench {
@@ -32,6 +34,16 @@ template <class Make> bool SinkEachIteration(benchmark::State& state, Make make)
         g_object_unref(out);
     }
     return true;
+}
+
+// The process's resident high-water mark and the rate of `pixels` a
+// iteration, as the state's counters.
+inline void ReportPeakAndRate(benchmark::State& state, double pixels)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["Mpx"] = benchmark::Counter(double(state.iterations()) * pixels / 1e6, benchmark::Counter::kIsRate);
 }
 
 // Runs the benchmarks with the arguments left after a benchmark's own ones

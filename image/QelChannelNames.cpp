@@ -6,6 +6,7 @@
 
 #include "QelOperations.h"
 #include "QelPsdLib.h"
+#include "QelSampleOps.h"
 
 #include <cstdint>
 #include <cstring>
@@ -20,26 +21,6 @@ constexpr int kThumbnail = 1036;
 constexpr int kUnicodeNames = 1045;
 constexpr size_t kDisplayEntry = 14;
 constexpr size_t kMaxName = 255;
-
-int colourChannels(VipsInterpretation type)
-{
-    switch (type) {
-    case VIPS_INTERPRETATION_LAB:
-    case VIPS_INTERPRETATION_LABQ:
-    case VIPS_INTERPRETATION_RGB:
-    case VIPS_INTERPRETATION_LABS:
-    case VIPS_INTERPRETATION_sRGB:
-    case VIPS_INTERPRETATION_RGB16:
-        return 3;
-    case VIPS_INTERPRETATION_B_W:
-    case VIPS_INTERPRETATION_GREY16:
-        return 1;
-    case VIPS_INTERPRETATION_CMYK:
-        return 4;
-    default:
-        return 0;
-    }
-}
 
 void put16(std::vector<uint8_t>& out, unsigned v)
 {
@@ -94,7 +75,7 @@ extern "C" int qel_channelnames(VipsImage* in, VipsImage* out, char** names, int
         }
     }
 
-    const int c = colourChannels(in->Type);
+    const int c = qelvips::ColourChannelsOf(in->Type);
     std::vector<uint8_t> list;
     if (withNames) {
         for (int k = c; k < nameCount; ++k) {

@@ -132,9 +132,12 @@ QEL_VIPS_API int qel_masklayout(VipsImage* in, VipsImage* out, double a, double 
                                 int f, const char* layout, const char* colorations, int g, const char* t1,
                                 const char* t2, const char* t3, const char* t4);
 // textureImages and textures (568-byte descriptions) hold count entries.
+// The fabric simulation over in (qel_lumetra, WLumetraDriver.h): the model from
+// file, or from in's resources at resolution and size when file is null;
+// scale, offsets and flags go to the driver.
 QEL_VIPS_API int qel_lumetra(VipsImage* in, VipsImage* out, int count, VipsImage** textureImages,
-                             void* textures, const char* file, double a, double b, double c, double d, int e,
-                             int f, int flags);
+                             void* textures, const char* file, double resolution, int sizeX, int sizeY,
+                             double scale, double offsetX, double offsetY, int flags);
 QEL_VIPS_API int qel_halftone_m(VipsImage* in, VipsImage* out, htCfgCh** screens, int invert);
 QEL_VIPS_API int qel_chromund(VipsImage* in, VipsImage* out, const char* configuration, const char* inkSet);
 QEL_VIPS_API int qel_libchromundcmm(VipsImage* in, VipsImage* out, const char* a, const char* b);

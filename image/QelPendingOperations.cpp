@@ -44,12 +44,6 @@ int qel_masklayout(VipsImage*, VipsImage*, double, double, int, int, int, int, c
     return notAvailable("qel_masklayout");
 }
 
-int qel_lumetra(VipsImage*, VipsImage*, int, VipsImage**, void*, const char*, double, double, double, double,
-                int, int, int)
-{
-    return notAvailable("qel_lumetra");
-}
-
 int qel_chromund(VipsImage*, VipsImage*, const char*, const char*)
 {
     return notAvailable("qel_chromund");

@@ -12,6 +12,26 @@ int BitsPerSample(const VipsImage* in)
     return in->Bbits > 0 ? in->Bbits : int(vips_format_sizeof(in->BandFmt) * 8);
 }
 
+int ColourChannelsOf(VipsInterpretation type)
+{
+    switch (type) {
+    case VIPS_INTERPRETATION_LAB:
+    case VIPS_INTERPRETATION_LABQ:
+    case VIPS_INTERPRETATION_RGB:
+    case VIPS_INTERPRETATION_LABS:
+    case VIPS_INTERPRETATION_sRGB:
+    case VIPS_INTERPRETATION_RGB16:
+        return 3;
+    case VIPS_INTERPRETATION_B_W:
+    case VIPS_INTERPRETATION_GREY16:
+        return 1;
+    case VIPS_INTERPRETATION_CMYK:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 bool IsSmallInteger(VipsBandFormat format)
 {
     return format == VIPS_FORMAT_UCHAR || format == VIPS_FORMAT_CHAR || format == VIPS_FORMAT_USHORT ||

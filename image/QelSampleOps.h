@@ -15,6 +15,11 @@ namespace qelvips {
 // field is not set.
 int BitsPerSample(const VipsImage* in);
 
+// The colour channels of an interpretation, after which an image's extra
+// (alpha) channels follow: 3 for Lab, LabQ, LabS, RGB, sRGB and RGB16, 1 for
+// black-and-white and grey16, 4 for CMYK, 0 otherwise.
+int ColourChannelsOf(VipsInterpretation type);
+
 // Uncoded, unsigned or signed char or short, and 8 or 16 bits a sample;
 // otherwise the libvips error "not uncoded", "format not supported" or
 // "depth not supported" under the domain and false.

@@ -199,7 +199,7 @@ QelVImage QelVImage::qelLumetra(std::vector<QelVTexture> textures, const char* f
                     sizeof(QelVTexture::description));
     }
     QelVImage result = _run("qelLumetra", [&](VipsImage* out) {
-        return qel_lumetra(image(), out, int(count), images.data(), descriptions.data(), file, a, d, e, f, b, c,
+        return qel_lumetra(image(), out, int(count), images.data(), descriptions.data(), file, a, b, c, d, e, f,
                            flags);
     });
     result.addref(*this);

@@ -17,6 +17,8 @@
 
 #include <vips/vips.h>
 
+class NLumetraData;
+
 class QEL_VIPS_API WPSRsrcController {
 public:
     explicit WPSRsrcController(VipsImage* image);
@@ -85,5 +87,24 @@ QEL_VIPS_API int qel_RsrcCtrl_GetColorationsHndl(void* handle, short index, void
 QEL_VIPS_API int qel_RsrcCtrl_GetColorations(void* handle, short index, unsigned long* size, void* buffer,
                                              unsigned long mapSize, void* map, unsigned long namesSize,
                                              void* names, const char* name);
+
+// The simulation panels stored with the image: the 'XLM ' model text, else
+// the older binary 'ISPn' panel records (those that read whole). The list
+// is the kind (2 text, 1 records) as a 32-bit value, then per panel its
+// name with its byte-order mark in 256 bytes, NUL-terminated, and its group
+// id (32 bits); -1 without panels, 147 for text that does not parse.
+QEL_VIPS_API int qel_RsrcCtrl_GetVirtualPanelInfo(void* handle, unsigned long* size, void* buffer);
+// Replaces the 'ISPn' records by the 'XLM ' text of their model at the
+// size and resolution given (*updated 1); nothing when the text exists.
+QEL_VIPS_API int qel_RsrcCtrl_UpdateVirtualPanelInfo(void* handle, int width, int height, int* updated,
+                                                     double resolution);
+// The model as a new object the caller deletes, with its kind (0 none).
+QEL_VIPS_API int qel_RsrcCtrl_GetLumetraHndl(void* handle, NLumetraData** data, int* kind);
+// The model as UTF-8 XML text after EF BB BF, by the copy protocol.
+QEL_VIPS_API int qel_RsrcCtrl_GetLumetra(void* handle, unsigned long* size, void* buffer);
+// The texture point that model point (h, v) of a panel shows (the panel's
+// CalculateTexturePt with `scale` as its angle argument).
+QEL_VIPS_API int qel_RsrcCtrl_CalculateVirtualTexturePt(void* handle, int index, long h, long v, long* textureH,
+                                                        long* textureV, double scale);
 
 } // extern "C"

@@ -174,8 +174,6 @@ TEST(VImage, OperationsOfOtherSubsystemsFailUntilTheyArePartOfTheEngine)
          "qelColorLayout result error: -1", "qel_colorlayoutex: operation not available in this build\n"},
         {[&] { in.qelMaskLayout(0, 0, 0, 0, 0, 0, "l", "c", 0, "", "", "", ""); }, "qelMaskLayout result error: -1",
          "qel_masklayout: operation not available in this build\n"},
-        {[&] { in.qelLumetra({QelVTexture{{}, &in, {}}}, "sim", 0, 0, 0, 0, 0, 0, 0); },
-         "qelLumetra result error: -1", "qel_lumetra: operation not available in this build\n"},
         {[&] { in.qelHalftone(nullptr, true); }, "qelHalftone result error: -1",
          "qel_halftoneMultiBand: no screen records\n"},
         {[&] { in.qelChromund("cfg", "inks"); }, "qelChromund result error: -1",
