@@ -194,6 +194,40 @@ public:
 
     int32_t GetStreamVersion() const { return _streamVersion; }
 
+    // --- stream forms ------------------------------------------------------------
+    // Item stream of version 0x10000: 1558 bytes plus the curve and library
+    // data; the reserved size is eight bytes more. Readers take the stream's
+    // length and answer -36 (reading nothing more) when a count or fixed
+    // field passes its end.
+    static constexpr int32_t kStreamVersion1 = 0x10000;
+    static constexpr int32_t kStreamVersion2 = 0x20000;
+    long GetStreamSize() const { return GetStreamSizeByVersion(kStreamVersion1); }
+    // 0 for a version that cannot be read.
+    long GetStreamSizeByVersion(int32_t version) const;
+    int16_t SaveToStreamOffset(char* buffer, int* written) const;
+    int16_t LoadFromStreamOffset(const char* buffer, long length, int* consumed);
+    // The item stream followed by the extension's.
+    long GetStreamSizeEXT() const { return GetStreamSize() + CColorationItemEXT::kStreamSize; }
+    int16_t SaveToStreamEXT(char* buffer) const;
+    int16_t LoadFromStreamEXT(const char* buffer, long length);
+
+    // --- pointer forms of the older documents ----------------------------------------
+    static long GetPtrSizeV20() { return 41; }
+    long GetPtrSizeV30() const { return 46 + _curve.Size(); }
+    long GetPtrSizeV40() const { return 48 + _curve.Size(); }
+    long GetPtrSizeV5x() const { return 1092 + _curve.Size() + _libData.size; }
+    long GetPtrSizeV60() const { return 1572 + _curve.Size() + _libData.size; }
+    long GetPtrSizeV61() const { return 1574 + _curve.Size() + _libData.size; }
+    // The block size of the version for the item as it is now; 0 for a
+    // version that cannot be read.
+    long GetPtrSizeByVersion(int16_t version) const;
+    // Writes a version-60 block (GetPtrSizeV60 bytes).
+    int16_t GetAsPtr(char* buffer, int16_t* version);
+    // Applies a block of that version; -36 when the block is shorter than its
+    // fields and counts (nothing changes then). `used` receives the block's
+    // size as its own lengths give it.
+    int16_t SetFromPtr(const char* buffer, long length, int16_t version, long* used = nullptr);
+
     void InitColorationItem(CMemoryController* controller, int16_t channelNo, const unsigned char* name,
                             CColoration* owner);
     void DisposeColorationItem();
