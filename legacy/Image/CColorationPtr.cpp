@@ -93,7 +93,7 @@ int16_t CColoration::SetFromPtr(const char* buffer, long size, int16_t version)
     int32_t curveLength = 0;
     int16_t count = 0;
     in.Bytes(name, 33).Number(curveLength);
-    if (in.Failed() || curveLength < 0 || !in.Need(curveLength + 2))
+    if (in.Failed() || curveLength < 0 || !in.Need(static_cast<long>(curveLength) + 2))
         return CStreamCursor::kBadStream;
     _ext.SetName(name);
     _curve.Delete();
