@@ -32,3 +32,42 @@ void UColor8HSL::CalculateRGB(const unsigned char* hsl, unsigned char* rgb)
     for (int i = 0; i < 3; ++i)
         rgb[i] = static_cast<unsigned char>(std::lround(channel(t1, t2, h + shifts[i]) * 255.0f));
 }
+
+namespace {
+
+double hslChannel(double m1, double m2, double t)
+{
+    // A hue shifted below -2/3 needs more than one turn for blue; a single
+    // step of 1 would leave it negative and the channel far outside 0..255.
+    if (t < 0.0 || t > 1.0)
+        t -= std::floor(t);
+    if (!std::isfinite(t))
+        t = 0.0;
+    if (6.0 * t < 1.0)
+        return m1 + (m2 - m1) * 6.0 * t;
+    if (2.0 * t < 1.0)
+        return m2;
+    if (3.0 * t < 2.0)
+        return m1 + (m2 - m1) * (2.0 / 3.0 - t) * 6.0;
+    return m1;
+}
+
+unsigned rounded(double v)
+{
+    const double x = v * 255.0;
+    return static_cast<unsigned>(static_cast<int>(x < 0.0 ? std::ceil(x - 0.5) : std::floor(x + 0.5)));
+}
+
+} // namespace
+
+void UColor8HSL::CalculateRGB(float hue, float saturation, float lightness, unsigned* red, unsigned* green,
+                              unsigned* blue)
+{
+    const float m2f =
+        lightness <= 0.5f ? lightness * (1.0f + saturation) : lightness + saturation - lightness * saturation;
+    const double m2 = m2f;
+    const double m1 = 2.0 * lightness - m2;
+    *red = rounded(hslChannel(m1, m2, hue + 1.0 / 3.0));
+    *green = rounded(hslChannel(m1, m2, static_cast<double>(hue)));
+    *blue = rounded(hslChannel(m1, m2, hue - 1.0 / 3.0));
+}

@@ -154,6 +154,12 @@ public:
     int16_t ClearInkSettingName();
     qelTypes::TRipInkColors* GetInkColorsAddr() { return _ext.GetInkColorsAddr(); }
 
+    // --- colour adjustments: every item's, its library record dropped -----------------
+    void ChangeColorationHSL(long hue, long saturation, long lightness);
+    void ChangeColorationHue(long hue);
+    void ChangeColorationSaturation(long saturation);
+    void ChangeColorationLightness(long lightness);
+
     // --- curves, library data and undo ------------------------------------------------------
     bool HaveCurve() const { return _curve.Have(); }
     CArbitraryMap* GetCurve() { return _curve.Map(); }

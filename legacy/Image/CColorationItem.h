@@ -113,6 +113,15 @@ public:
     void SetColorColorationSRGB(const TGradient* gradient);
     void ConvertColorSpace(int16_t space, const char* profile, uint8_t setProfile, int16_t intent, char blackPoint);
 
+    // --- colour adjustments --------------------------------------------------------
+    // Change the stops through RGB, whatever the item's space: hue in
+    // degrees, saturation and lightness in percent (-100..100). Nothing while
+    // ink is enabled. The combined form leaves the paper end (entry 255) alone.
+    void ChangeChannelColorHSL(long hue, long saturation, long lightness);
+    void ChangeChannelColorHue(long hue);
+    void ChangeChannelColorSaturation(long saturation);
+    void ChangeChannelColorLightness(long lightness);
+
     // --- other state -------------------------------------------------------------
     uint8_t GetVisible() const { return _visible; }
     void SetVisible(uint8_t visible) { _visible = visible; }
@@ -235,6 +244,7 @@ public:
     bool CompColorationItem(CColorationItem& other);
 
 private:
+    template <class Change> void _adjustStops(int entries, Change change);
     enum TView { kViewRGB, kViewLab, kViewCMYK };
     struct TViewCache {
         uint8_t colors[1024];
