@@ -28,6 +28,7 @@ class CColorationItem;
 class CColorations;
 class CDataContainer;
 class CStreamUndo;
+class NDateTime;
 
 class CColoration : public CList, public CMarker {
 public:
@@ -168,6 +169,12 @@ public:
     int16_t SetCurve(const NPath& file) { return ReadCurve(file); }
     int16_t DeleteCurve();
     int16_t ReadCurve(const NPath& file);
+    // Builds the coloration's description (name, comments, the present date
+    // and time) in the I/O block; null when the block cannot be had.
+    char* GetColorLibDataAddr(unsigned* size);
+    // The date and time values of that description.
+    static int64_t PackDate(const NDateTime& when);
+    static int64_t PackTime(const NDateTime& when);
     int16_t ResizeColorLibDataIO(long size) { return _libDataIO.Resize(GetMemoryController(), size); }
     void DisposeColorLibDataIO() { _libDataIO.Dispose(GetMemoryController()); }
     bool CanUndo();

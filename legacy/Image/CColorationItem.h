@@ -178,9 +178,19 @@ public:
     // none; length and (current) type code through the outputs not null.
     char* GetColorLibFieldDataAddr(const unsigned char* name, unsigned* length, unsigned char* type);
     bool HaveColorLibData() const { return _libData.Has(); }
-    // Stores a field stream as it is (replacing the record); 0 or the
+    // Stores a library record (replacing the one held), without the fields
+    // that describe an item (its "Color", "Gradient" and "Profile") and with
+    // the suffix (length-prefixed, may be null) appended to its "Name" after
+    // a '-'; a record left without fields frees the library data. 0 or the
     // controller's code.
     int16_t SetColorLibData(const char* stream, long length);
+    int16_t SetColorLibData(const char* stream, long length, const unsigned char* suffix);
+    // Adds a field, replacing the one of that type and name.
+    int16_t SetColorLibFieldData(const char* data, long length, const unsigned char* name, unsigned char type);
+    // Builds the item's description (the library record, then its colour,
+    // gradient, profile, ink levels and channel name) in the I/O block; null
+    // when the block cannot be had.
+    char* GetColorLibDataAddr(unsigned* size);
     void DisposeColorLibData();
     int16_t ResizeColorLibData(long size);
     int16_t ResizeColorLibDataIO(long size);
