@@ -434,3 +434,41 @@ int16_t CColoration::RemoveState()
         _undo->RemoveUndo();
     return 0;
 }
+
+// --- colour adjustments ----------------------------------------------------------------
+
+namespace {
+
+// Each item's adjustment, then its library record goes: it no longer
+// matches the colour.
+template <class Change> void adjustItems(CColoration& coloration, Change change)
+{
+    for (int i = 0, n = coloration.CountItems(); i < n; ++i) {
+        if (CColorationItem* item = coloration.ItemAt(i)) {
+            change(*item);
+            item->DisposeColorLibData();
+        }
+    }
+}
+
+} // namespace
+
+void CColoration::ChangeColorationHSL(long hue, long saturation, long lightness)
+{
+    adjustItems(*this, [&](CColorationItem& item) { item.ChangeChannelColorHSL(hue, saturation, lightness); });
+}
+
+void CColoration::ChangeColorationHue(long hue)
+{
+    adjustItems(*this, [&](CColorationItem& item) { item.ChangeChannelColorHue(hue); });
+}
+
+void CColoration::ChangeColorationSaturation(long saturation)
+{
+    adjustItems(*this, [&](CColorationItem& item) { item.ChangeChannelColorSaturation(saturation); });
+}
+
+void CColoration::ChangeColorationLightness(long lightness)
+{
+    adjustItems(*this, [&](CColorationItem& item) { item.ChangeChannelColorLightness(lightness); });
+}

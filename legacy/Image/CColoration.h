@@ -28,6 +28,7 @@ class CColorationItem;
 class CColorations;
 class CDataContainer;
 class CStreamUndo;
+class NDateTime;
 
 class CColoration : public CList, public CMarker {
 public:
@@ -154,6 +155,12 @@ public:
     int16_t ClearInkSettingName();
     qelTypes::TRipInkColors* GetInkColorsAddr() { return _ext.GetInkColorsAddr(); }
 
+    // --- colour adjustments: every item's, its library record dropped -----------------
+    void ChangeColorationHSL(long hue, long saturation, long lightness);
+    void ChangeColorationHue(long hue);
+    void ChangeColorationSaturation(long saturation);
+    void ChangeColorationLightness(long lightness);
+
     // --- curves, library data and undo ------------------------------------------------------
     bool HaveCurve() const { return _curve.Have(); }
     CArbitraryMap* GetCurve() { return _curve.Map(); }
@@ -162,12 +169,54 @@ public:
     int16_t SetCurve(const NPath& file) { return ReadCurve(file); }
     int16_t DeleteCurve();
     int16_t ReadCurve(const NPath& file);
+    // Builds the coloration's description (name, comments, the present date
+    // and time) in the I/O block; null when the block cannot be had.
+    char* GetColorLibDataAddr(unsigned* size);
+    // The date and time values of that description.
+    static int64_t PackDate(const NDateTime& when);
+    static int64_t PackTime(const NDateTime& when);
     int16_t ResizeColorLibDataIO(long size) { return _libDataIO.Resize(GetMemoryController(), size); }
     void DisposeColorLibDataIO() { _libDataIO.Dispose(GetMemoryController()); }
     bool CanUndo();
     bool CanRedo();
     void EmptyRedo();
     int16_t RemoveState();
+    // Pushes the extended form onto the undo history (at most 20 states; the
+    // redo states are emptied when the flag is set): 0, -108 without memory,
+    // or the writer's or the history's code.
+    int16_t SaveState(uint8_t clearRedo);
+    // Restore the previous (next) state, the present one going to the redo
+    // (undo) states: 1 when there is none, -108 without memory, else the
+    // reader's code.
+    int16_t DoUndo();
+    int16_t DoRedo();
+
+    // --- stream forms ---------------------------------------------------------------------
+    // The coloration stream (version 0x20000 written, 0x10000 read too) with
+    // its items' streams, and the extended form (the stream at the reserved
+    // size, the extension's stream, then every item's extension) that the
+    // undo history keeps. Readers take the stream's length and answer -36 for
+    // a count or fixed field past its end; the fields read so far stay.
+    static constexpr int32_t kStreamVersion1 = 0x10000;
+    static constexpr int32_t kStreamVersion2 = 0x20000;
+    // Items whose edit lock the stream keeps.
+    static constexpr int kMaxLockedItems = 4096;
+    uint32_t GetStreamSize() override;
+    int16_t SaveToStream(char* buffer) override;
+    int16_t LoadFromStream(const char* buffer, long length) override;
+    long GetStreamSizeEXT();
+    int16_t SaveToStreamEXT(char* buffer);
+    int16_t LoadFromStreamEXT(const char* buffer, long length);
+
+    // --- pointer forms of the older documents (versions 20 to 61, 60 written) -----------
+    long GetPtrSize();
+    int16_t GetAsPtr(char* buffer, int16_t* version);
+    // Applies a block to the coloration and the items it has: -36 when the
+    // block is shorter than its fields and counts.
+    int16_t SetFromPtr(const char* buffer, long size, int16_t version);
+    // The number of item blocks; 0 for an unknown version or a block too short
+    // to hold its count.
+    static int16_t CountItemsFromPtr(const char* buffer, long size, int16_t version);
 
     void InitColoration(CColorations* owner, const NPath* relativePath);
     void DisposeColoration();
@@ -175,6 +224,9 @@ public:
     bool CompColoration(CColoration& other);
 
 private:
+    int16_t _snapshot(char** handle);
+    int16_t _restore(char* handle);
+    int16_t _step(bool undo);
 
     CColorations* _owner = nullptr;
     uint8_t _editLock = 0;

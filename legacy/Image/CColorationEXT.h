@@ -103,6 +103,13 @@ public:
     qelTypes::TRipInkColors* GetInkColorsAddr();
 
     int32_t GetStreamVersion() const { return _streamVersion; }
+    // The extension's stream of version 0x10000 with its item extensions.
+    // The reader takes the stream's length and answers -36 for a count or
+    // fixed field past its end; it also reads streams whose item extensions
+    // were written 1905 bytes apart.
+    uint32_t GetStreamSize() override;
+    int16_t SaveToStream(char* buffer) override;
+    int16_t LoadFromStream(const char* buffer, long length) override;
 
     void InitColorationEXT(void* owner, int16_t colorSpace, const char* profile, const NPath* relativePath,
                            const NPath* oldRelativePath);

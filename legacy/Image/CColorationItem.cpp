@@ -576,19 +576,6 @@ char* CColorationItem::GetColorLibFieldDataAddr(const unsigned char* name, unsig
     return nullptr;
 }
 
-int16_t CColorationItem::SetColorLibData(const char* stream, long length)
-{
-    if (!stream || length <= CStreamData::kHeaderSize) {
-        DisposeColorLibData();
-        return 0;
-    }
-    if (int16_t code = ResizeColorLibData(length))
-        return code;
-    if (_libData.Has())
-        std::memcpy(_libData.pointer, stream, static_cast<size_t>(length));
-    return 0;
-}
-
 void CColorationItem::DisposeColorLibData()
 {
     _libData.Dispose(_controller);

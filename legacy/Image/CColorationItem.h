@@ -113,6 +113,15 @@ public:
     void SetColorColorationSRGB(const TGradient* gradient);
     void ConvertColorSpace(int16_t space, const char* profile, uint8_t setProfile, int16_t intent, char blackPoint);
 
+    // --- colour adjustments --------------------------------------------------------
+    // Change the stops through RGB, whatever the item's space: hue in
+    // degrees, saturation and lightness in percent (-100..100). Nothing while
+    // ink is enabled. The combined form leaves the paper end (entry 255) alone.
+    void ChangeChannelColorHSL(long hue, long saturation, long lightness);
+    void ChangeChannelColorHue(long hue);
+    void ChangeChannelColorSaturation(long saturation);
+    void ChangeChannelColorLightness(long lightness);
+
     // --- other state -------------------------------------------------------------
     uint8_t GetVisible() const { return _visible; }
     void SetVisible(uint8_t visible) { _visible = visible; }
@@ -169,9 +178,19 @@ public:
     // none; length and (current) type code through the outputs not null.
     char* GetColorLibFieldDataAddr(const unsigned char* name, unsigned* length, unsigned char* type);
     bool HaveColorLibData() const { return _libData.Has(); }
-    // Stores a field stream as it is (replacing the record); 0 or the
+    // Stores a library record (replacing the one held), without the fields
+    // that describe an item (its "Color", "Gradient" and "Profile") and with
+    // the suffix (length-prefixed, may be null) appended to its "Name" after
+    // a '-'; a record left without fields frees the library data. 0 or the
     // controller's code.
     int16_t SetColorLibData(const char* stream, long length);
+    int16_t SetColorLibData(const char* stream, long length, const unsigned char* suffix);
+    // Adds a field, replacing the one of that type and name.
+    int16_t SetColorLibFieldData(const char* data, long length, const unsigned char* name, unsigned char type);
+    // Builds the item's description (the library record, then its colour,
+    // gradient, profile, ink levels and channel name) in the I/O block; null
+    // when the block cannot be had.
+    char* GetColorLibDataAddr(unsigned* size);
     void DisposeColorLibData();
     int16_t ResizeColorLibData(long size);
     int16_t ResizeColorLibDataIO(long size);
@@ -194,6 +213,40 @@ public:
 
     int32_t GetStreamVersion() const { return _streamVersion; }
 
+    // --- stream forms ------------------------------------------------------------
+    // Item stream of version 0x10000: 1558 bytes plus the curve and library
+    // data; the reserved size is eight bytes more. Readers take the stream's
+    // length and answer -36 (reading nothing more) when a count or fixed
+    // field passes its end.
+    static constexpr int32_t kStreamVersion1 = 0x10000;
+    static constexpr int32_t kStreamVersion2 = 0x20000;
+    long GetStreamSize() const { return GetStreamSizeByVersion(kStreamVersion1); }
+    // 0 for a version that cannot be read.
+    long GetStreamSizeByVersion(int32_t version) const;
+    int16_t SaveToStreamOffset(char* buffer, int* written) const;
+    int16_t LoadFromStreamOffset(const char* buffer, long length, int* consumed);
+    // The item stream followed by the extension's.
+    long GetStreamSizeEXT() const { return GetStreamSize() + CColorationItemEXT::kStreamSize; }
+    int16_t SaveToStreamEXT(char* buffer) const;
+    int16_t LoadFromStreamEXT(const char* buffer, long length);
+
+    // --- pointer forms of the older documents ----------------------------------------
+    static long GetPtrSizeV20() { return 41; }
+    long GetPtrSizeV30() const { return 46 + _curve.Size(); }
+    long GetPtrSizeV40() const { return 48 + _curve.Size(); }
+    long GetPtrSizeV5x() const { return 1092 + _curve.Size() + _libData.size; }
+    long GetPtrSizeV60() const { return 1572 + _curve.Size() + _libData.size; }
+    long GetPtrSizeV61() const { return 1574 + _curve.Size() + _libData.size; }
+    // The block size of the version for the item as it is now; 0 for a
+    // version that cannot be read.
+    long GetPtrSizeByVersion(int16_t version) const;
+    // Writes a version-60 block (GetPtrSizeV60 bytes).
+    int16_t GetAsPtr(char* buffer, int16_t* version);
+    // Applies a block of that version; -36 when the block is shorter than its
+    // fields and counts (nothing changes then). `used` receives the block's
+    // size as its own lengths give it.
+    int16_t SetFromPtr(const char* buffer, long length, int16_t version, long* used = nullptr);
+
     void InitColorationItem(CMemoryController* controller, int16_t channelNo, const unsigned char* name,
                             CColoration* owner);
     void DisposeColorationItem();
@@ -201,6 +254,7 @@ public:
     bool CompColorationItem(CColorationItem& other);
 
 private:
+    template <class Change> void _adjustStops(int entries, Change change);
     enum TView { kViewRGB, kViewLab, kViewCMYK };
     struct TViewCache {
         uint8_t colors[1024];

@@ -96,6 +96,12 @@ public:
     void SetComments(const char* text);
 
     int32_t GetStreamVersion() const { return _streamVersion; }
+    // The extension's stream: 2161 bytes of version 0x10000. The reader
+    // answers -36 for a stream shorter than that or an impossible ink count.
+    static constexpr long kStreamSize = 2161;
+    long GetStreamSize() const { return kStreamSize; }
+    int16_t SaveToStream(char* buffer) const;
+    int16_t LoadFromStream(const char* buffer, long length);
     const NPath& GetOldRelativePath() const { return _oldRelativePath; }
 
     void InitColorationItemEXT(CMemoryController* controller, int16_t channelNo, const unsigned char* name,

@@ -57,6 +57,13 @@ public:
     // The first after `previous` whose length-prefixed name is `name`.
     CColoration* SearchItem(const unsigned char* name, CColoration* previous);
     int32_t GetStreamVersion() const { return _streamVersion; }
+    // The collection header: 1028 bytes of version 0x10000 (0 is read as
+    // well; other versions are 4 bytes). The reader answers -36 when the
+    // header passes the end of the stream.
+    static constexpr long kHeaderSize = 1028;
+    uint32_t GetStreamSize() override { return kHeaderSize; }
+    int16_t SaveToStreamOffset(char* buffer, int* written) override;
+    int16_t LoadFromStreamOffset(const char* buffer, long length, int* consumed) override;
 
     void InitColorations(const NPath* relativePath);
     void DisposeColorations();

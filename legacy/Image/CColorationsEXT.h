@@ -37,6 +37,14 @@ public:
     CColorationEXT* SearchItem(const unsigned char* name, CColorationEXT* previous);
     CColorationEXT* ItemAt(int index);
 
+    // The collection extension header: 1061 bytes of version 0x10000; other
+    // versions are 4 bytes. The reader answers -36 when the header passes the
+    // end of the stream.
+    static constexpr long kHeaderSize = 1061;
+    uint32_t GetStreamSize() override { return kHeaderSize; }
+    int16_t SaveToStreamOffset(char* buffer, int* written) override;
+    int16_t LoadFromStreamOffset(const char* buffer, long length, int* consumed) override;
+
     void InitColorationsEXT(const NPath* relativePath);
     void DisposeColorationsEXT();
 

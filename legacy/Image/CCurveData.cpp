@@ -63,6 +63,22 @@ int16_t CCurveData::Read(CMemoryController* controller, const NPath& file)
     return 0;
 }
 
+int16_t CCurveData::ReadBytes(CMemoryController* controller, const char* bytes, long length)
+{
+    if (length <= 0) {
+        Delete();
+        return 0;
+    }
+    std::vector<char> data(bytes, bytes + length);
+    data.swap(_data);
+    if (int16_t code = _parse(controller)) {
+        data.swap(_data);
+        return code;
+    }
+    _fileName[0] = 0;
+    return 0;
+}
+
 void CCurveData::CopyFrom(CMemoryController* controller, const CCurveData& other)
 {
     Delete();

@@ -27,6 +27,11 @@ public:
     // Reads the file: 0, the file's open error or the map's code (then
     // nothing changes).
     int16_t Read(CMemoryController* controller, const NPath& file);
+    // Takes curve data from a stream (no file name): 0, or the map's code
+    // (then nothing changes). No bytes, no curve.
+    int16_t ReadBytes(CMemoryController* controller, const char* bytes, long length);
+    long Size() const { return static_cast<long>(_data.size()); }
+    const char* Bytes() const { return _data.data(); }
     // A copy of the other's curve on the controller.
     void CopyFrom(CMemoryController* controller, const CCurveData& other);
     // Both without a curve, or both with equal maps.

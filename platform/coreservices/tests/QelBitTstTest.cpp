@@ -13,3 +13,14 @@ TEST(BitTst, BitZeroIsTheMostSignificantBitOfTheFirstByte)
     EXPECT_FALSE(BitTst(bytes, 16));
     EXPECT_FALSE(BitTst(bytes, -1));
 }
+
+TEST(BitTst, BitSetSetsTheBitBitTstReads)
+{
+    unsigned char bytes[2] = {0, 0};
+    BitSet(bytes, 1);
+    BitSet(bytes, 15);
+    BitSet(bytes, -1);
+    EXPECT_EQ(bytes[0], 0x40);
+    EXPECT_EQ(bytes[1], 0x01);
+    EXPECT_TRUE(BitTst(bytes, 1));
+}
