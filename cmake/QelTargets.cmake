@@ -48,8 +48,16 @@ function(qel_add_test name)
   file(MAKE_DIRECTORY ${QEL_TEST_ROOT})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${QEL_TEST_ENVIRONMENT};${ARG_ENVIRONMENT}"
+    TEST_LIST ${name}_TESTS
     DISCOVERY_TIMEOUT 60)
+  # The environment is set by a CTest script that runs after discovery:
+  # handed to the discovery as a property, a list would reach the tests as
+  # its first variable only.
+  set(environment ${QEL_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${script}
+       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # qel_add_bench(<name> SOURCES ... [LIBS ...])
