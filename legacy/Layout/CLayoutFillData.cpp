@@ -31,7 +31,8 @@ bool CLayoutFillData::FillData(int32_t index, CLayoutContainer* container, int16
         return false;
     for (int i = 0, n = container->CountItems(); i < n; ++i) {
         CLayoutElement* element = container->GetItem(i);
-        if (CLayoutFieldItem* field = FieldElement(element))
+        // Only a fill starts from blank fields: writing back reads them.
+        if (CLayoutFieldItem* field = write ? nullptr : FieldElement(element))
             field->SetFieldBlank();
         if (element && !FillElement(index, element, write, i))
             return false;

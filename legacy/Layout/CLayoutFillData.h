@@ -5,9 +5,11 @@
 // field elements of a layout container, or writes the values a user edited
 // back into the data.
 //
-// FillData walks the container's elements in order: a field element (field
-// item, filter colour item or gradient item) is blanked first, then every
+// FillData walks the container's elements in order: when filling, a field
+// element (field item, filter colour item or gradient item) is blanked
+// first, so a field the filler finds no data for ends up blank; then every
 // element goes to FillElement; a false answer ends the walk with false.
+// Writing back leaves the fields as the user edited them.
 
 #include <cstdint>
 
