@@ -24,19 +24,13 @@ bool inkEnabled(NColoration* coloration, NColorationItem& item)
 
 template <typename T>
 bool table(NColoration* coloration, NColorationItem* item, qelTypes::TGradientType<T>& out, int16_t* space,
-           NString* profile, bool* inks, bool applyOpacity, unsigned* position)
+           NString* profile, bool* inks, bool applyOpacity)
 {
     if (!item)
         return false;
-    NGradient gradient = item->Gradient();
-    if (position) {
-        // A single colour is read from the full ramp.
-        int opacity = 255;
-        item->AttributeForKey("Opacity", &opacity);
-        *position = applyOpacity ? gradient.OpacityIndex(std::clamp(opacity, 0, 255) / 255.0) : 0;
-    } else if (applyOpacity) {
-        gradient = item->GradientWithOpacity();
-    }
+    // The weakened gradient starts at the item's colour at its opacity; a
+    // single colour is its first step.
+    NGradient gradient = applyOpacity ? item->GradientWithOpacity() : item->Gradient();
     if (gradient.GetAsTGradient(out) != 0)
         return false;
     if (space)
@@ -55,10 +49,9 @@ bool colour(NColoration* coloration, NColorationItem* item, T* out, int16_t* spa
             bool* inks, bool applyOpacity)
 {
     auto ramp = std::make_unique<qelTypes::TGradientType<T>>();
-    unsigned position = 0;
-    if (!out || !table(coloration, item, *ramp, space, profile, inks, applyOpacity, &position))
+    if (!out || !table(coloration, item, *ramp, space, profile, inks, applyOpacity))
         return false;
-    std::copy_n(ramp->colors[std::min(position, kSteps - 1)], 4, out);
+    std::copy_n(ramp->colors[0], 4, out);
     return true;
 }
 
@@ -77,14 +70,14 @@ bool UNColoration::GetChannelTGradient(NColoration* coloration, NColorationItem*
                                        qelTypes::TGradientType32& out, int16_t* space, NString* profile,
                                        bool* inks, bool applyOpacity)
 {
-    return table(coloration, item, out, space, profile, inks, applyOpacity, nullptr);
+    return table(coloration, item, out, space, profile, inks, applyOpacity);
 }
 
 bool UNColoration::GetChannelTGradient(NColoration* coloration, NColorationItem* item,
                                        qelTypes::TGradientType8& out, int16_t* space, NString* profile,
                                        bool* inks, bool applyOpacity)
 {
-    return table(coloration, item, out, space, profile, inks, applyOpacity, nullptr);
+    return table(coloration, item, out, space, profile, inks, applyOpacity);
 }
 
 bool UNColoration::GetChannelColor(NColoration* coloration, NColorationItem* item, float* out, int16_t* space,

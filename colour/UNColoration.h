@@ -4,8 +4,7 @@
 // use: 256-step tables (TGradientType) and single colours in the layout space
 // codes (0 RGB, 1 HSB, 2 CMYK, 3 Lab, 4 gray, 5 HSL, 6 XYZ) with CMYK
 // inverted, and back. With apply opacity the item's "Opacity" (out of 255)
-// weakens the gradient, and a single colour is taken at that position of the
-// ramp instead of its first step. Ink-enabled tells whether the item's
+// weakens the gradient first; a single colour is the ramp's first step. Ink-enabled tells whether the item's
 // coloration names an ink scheme and the item has ink levels.
 
 #include "NString.h"

@@ -1,6 +1,8 @@
 #include "ULayoutItemFillerCLR.h"
 
-#include "CLayoutFilterColorItem.h"
+#include "CLayoutGradientItem.h"
+#include "CProfileInfo.h"
+#include "CProofingInfo.h"
 #include "CStPrefColorSettings.h"
 #include "NColor.h"
 #include "NColoration.h"
@@ -8,9 +10,13 @@
 #include "NColorations.h"
 #include "ULayoutFieldName.h"
 #include "ULayoutTextFields.h"
+#include "UNColoration.h"
+#include "UNProfileInfo.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 
 using ULayoutFieldName::Same;
 
@@ -19,6 +25,11 @@ namespace {
 constexpr int kDisable = 1;
 constexpr int kTexture = 6;
 constexpr int kTextType = 19;
+
+std::string utf8Text(const NString& text)
+{
+    return NString::RemoveBOMEncoding(text.Data(NString::kEncodingUTF8));
+}
 
 bool isActive(const NColorationItem& item)
 {
@@ -91,8 +102,38 @@ void fillItem(CLayoutFieldItem* element, const char* field, int32_t index, NColo
         const bool colour = Same(field, "Color") || Same(field, "FullColor");
         if (code != (colour ? layoutcodes::kFilterColorItem : layoutcodes::kGradientItem))
             return;
-        if (NColorationItem::MethodFromString(attribute(item, "Method").Data()) == kTexture)
+        if (NColorationItem::MethodFromString(attribute(item, "Method").Data()) == kTexture) {
             static_cast<CLayoutFilterColorItem*>(element)->SetFilePath(texturePath(item, coloration));
+            return;
+        }
+        const bool applyOpacity = Same(field, "Color") || Same(field, "Gradient");
+        CProfileInfo profileInfo(nullptr);
+        CProofingInfo proofingInfo(nullptr);
+        UNProfile2ProfileInfo::toCProfileInfo(coloration.ProfileAddr(), &profileInfo);
+        UNProofing2ProofingInfo::toCProofingInfo(coloration.ProofingAddr(), &proofingInfo);
+        int16_t space = 0;
+        NString profile;
+        bool inks = false;
+        if (colour) {
+            unsigned char value[4] = {};
+            if (!UNColoration::GetChannelColor(&coloration, &item, value, &space, &profile, &inks,
+                                               applyOpacity))
+                return;
+            if (applyOpacity && profile.Data().empty()) {
+                if (space == 2)
+                    CStPrefColorSettings::GetCMYKWorkingProfile(profile);
+                else if (space == 0)
+                    CStPrefColorSettings::GetRGBWorkingProfile(profile);
+            }
+            static_cast<CLayoutFilterColorItem*>(element)->SetFieldAsFilterColor(
+                value, space, utf8Text(profile).c_str(), &profileInfo, &proofingInfo);
+        } else {
+            auto table = std::make_unique<qelTypes::TGradientType8>();
+            if (UNColoration::GetChannelTGradient(&coloration, &item, *table, &space, &profile, &inks,
+                                                  applyOpacity))
+                static_cast<CLayoutGradientItem*>(element)->SetFieldAsGradient(
+                    *table, space, utf8Text(profile).c_str(), &profileInfo, &proofingInfo);
+        }
     } else if (Same(field, "ChannelName")) {
         element->SetFieldAsString(attribute(item, "Name"));
     } else if (Same(field, "ChannelNo")) {
@@ -112,6 +153,35 @@ void fillItem(CLayoutFieldItem* element, const char* field, int32_t index, NColo
     } else if (Same(field, "Method") || Same(field, "Comments")) {
         element->SetFieldAsString(attribute(item, Same(field, "Method") ? "Method" : "Comments"));
     }
+}
+
+// Colour and gradient fields written back into the item.
+void storeColour(CLayoutFieldItem* element, const char* field, NColorationItem& item)
+{
+    const uint32_t code = element->GetClassID();
+    const bool colour = Same(field, "Color") || Same(field, "FullColor");
+    if (code != (colour ? layoutcodes::kFilterColorItem : layoutcodes::kGradientItem))
+        return;
+    uint8_t space = 0;
+    char profile[256] = {};
+    bool stored = false;
+    if (colour) {
+        float value[4] = {};
+        static_cast<CLayoutFilterColorItem*>(element)->GetFieldAsFilterColor(value, &space, profile,
+                                                                             sizeof profile);
+        profile[sizeof profile - 1] = 0;
+        stored = UNColoration::SetChannelColor(&item, value, space, NString(profile, NString::kEncodingUTF8),
+                                               1, true);
+    } else {
+        auto table = std::make_unique<qelTypes::TGradientType32>();
+        static_cast<CLayoutGradientItem*>(element)->GetFieldAsGradient(*table, &space, profile,
+                                                                       sizeof profile);
+        profile[sizeof profile - 1] = 0;
+        stored = UNColoration::SetChannelTGradient(&item, *table, space,
+                                                   NString(profile, NString::kEncodingUTF8), true);
+    }
+    if (stored && (Same(field, "Color") || Same(field, "Gradient")))
+        item.SetAttributeForKey("Opacity", 255);
 }
 
 NColorationItem* itemAt(NColoration& coloration, int32_t index)
@@ -173,7 +243,10 @@ int16_t ULayoutItemFillerNCLR::FillDataItem(CLayoutFieldItem* element, const cha
     NColorationItem* item = itemAt(*coloration, FieldIndex(field, true));
     if (!item)
         return 0;
-    if (Same(field, "ChannelName")) {
+    if (Same(field, "Color") || Same(field, "FullColor") || Same(field, "Gradient") ||
+        Same(field, "FullGradient")) {
+        storeColour(element, field, *item);
+    } else if (Same(field, "ChannelName")) {
         item->SetAttributeForKey("Name", fieldText(*element));
     } else if (Same(field, "ChannelNo")) {
         item->SetAttributeForKey("ChannelNo", int(element->GetFieldAsShort()));

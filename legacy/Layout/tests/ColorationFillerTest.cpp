@@ -3,8 +3,11 @@
 #include "CLayoutFilterColorItem.h"
 #include "CLayoutGradientItem.h"
 #include "CNewDataController.h"
+#include "NColor.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
+#include "NGradient.h"
+#include "ULayoutItemFillerCLR.h"
 
 #include <gtest/gtest.h>
 
@@ -197,4 +200,33 @@ TEST_F(ColorationFiller, TheMaskPaintsColoursBlackAndLeavesTextures)
     EXPECT_EQ(table.colors[0][0], 0);
     EXPECT_EQ(table.colors[255][0], 255);
     EXPECT_FALSE(mask.FillData(3, &body, 0));
+}
+
+TEST_F(ColorationFiller, ItemColoursTravelThroughColourFields)
+{
+    const float teal[3] = {0.2f, 0.6f, 0.6f};
+    item(1)->SetGradient(NGradient(256, NColor(NColor::kSpaceRGB, 3, teal), false, nullptr));
+    CLayoutFilterColorItem shown(&heap, nullptr, nullptr);
+    shown.SetFieldType(100);
+    ASSERT_EQ(ULayoutItemFillerNCLR::FillLayoutItem(&shown, "ITM_1_FullColor", &coloration), 0);
+    unsigned char bytes[4] = {};
+    uint8_t space = 9;
+    char profile[256] = {};
+    shown.GetFieldAsFilterColor(bytes, &space, profile, sizeof profile);
+    EXPECT_EQ(space, 0);
+    EXPECT_EQ(bytes[0], 51);
+    EXPECT_EQ(bytes[1], 153);
+    EXPECT_EQ(bytes[2], 153);
+
+    // Written back into another item and read from there.
+    ASSERT_EQ(ULayoutItemFillerNCLR::FillDataItem(&shown, "ITM_2_Color", &coloration), 0);
+    int opacity = 0;
+    item(2)->AttributeForKey("Opacity", &opacity);
+    EXPECT_EQ(opacity, 255);
+    CLayoutFilterColorItem again(&heap, nullptr, nullptr);
+    again.SetFieldType(100);
+    ULayoutItemFillerNCLR::FillLayoutItem(&again, "ITM_2_FullColor", &coloration);
+    unsigned char copied[4] = {};
+    again.GetFieldAsFilterColor(copied, &space, profile, sizeof profile);
+    EXPECT_EQ(std::memcmp(copied, bytes, 3), 0);
 }
