@@ -5,6 +5,7 @@
 #include "CLayoutFilterColorItem.h"
 #include "CLayoutGradientItem.h"
 #include "CStPrefColorSettings.h"
+#include "UColorationData.h"
 #include "ULayoutFieldName.h"
 #include "ULayoutTextFields.h"
 
@@ -47,20 +48,6 @@ const char* locationText(int32_t location)
     }
 }
 
-const char* spaceText(int16_t space)
-{
-    switch (space) {
-    case 0:
-        return "RGB";
-    case 2:
-        return "CMYK";
-    case 3:
-        return "LAB";
-    default:
-        return "";
-    }
-}
-
 NString utf8(const char* text)
 {
     return NString(text, NString::kEncodingUTF8);
@@ -97,7 +84,7 @@ int16_t fillColoration(CLayoutFieldItem* element, const char* name, CColoration&
             return ULayoutItemFillerCLR::kListLocked;
         element->SetFieldAsULong(uint32_t(active));
     } else if (Same(name, "ColorSpace")) {
-        element->SetFieldAsString(utf8(spaceText(coloration.GetColorSpace())));
+        element->SetFieldAsString(utf8(UProfileInfoData::SpaceName(coloration.GetColorSpace())));
     } else if (Same(name, "ColorProfile")) {
         char profile[kProfileSize] = {};
         coloration.GetColorProfileName(profile, sizeof profile);

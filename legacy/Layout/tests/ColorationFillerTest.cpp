@@ -3,11 +3,14 @@
 #include "CLayoutFilterColorItem.h"
 #include "CLayoutGradientItem.h"
 #include "CNewDataController.h"
+#include "CProofingInfo.h"
 #include "NColor.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
 #include "NGradient.h"
+#include "NProofing.h"
 #include "ULayoutItemFillerCLR.h"
+#include "UNProfileInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -229,4 +232,25 @@ TEST_F(ColorationFiller, ItemColoursTravelThroughColourFields)
     unsigned char copied[4] = {};
     again.GetFieldAsFilterColor(copied, &space, profile, sizeof profile);
     EXPECT_EQ(std::memcmp(copied, bytes, 3), 0);
+}
+
+TEST(ColorationSettings, ProofingGamutTextsAreReadOnlyIntoTheColour)
+{
+    NProofing proofing;
+    proofing.SetAttributeForKey("ProfileName", "Press");
+    proofing.SetAttributeForKey("GammutSpace", "RGB");
+    proofing.SetAttributeForKey("GammutColor", "10,20,30,40,50,60,70,80,90,100");
+    CProofingInfo info(nullptr);
+    info.SetWhitePaper(1);
+    UNProofing2ProofingInfo::toCProofingInfo(&proofing, &info);
+    uint8_t gamut[3] = {};
+    info.GetColorGammut(gamut);
+    EXPECT_EQ(info.GetColorGammutSpace(), 0);
+    EXPECT_EQ(gamut[0], 10);
+    EXPECT_EQ(gamut[1], 20);
+    EXPECT_EQ(gamut[2], 30);
+    NString name;
+    info.GetProfileName(name);
+    EXPECT_EQ(NString::RemoveBOMEncoding(name.Data(NString::kEncodingUTF8)), "Press");
+    EXPECT_EQ(info.GetWhitePaper(), 1); // absent attributes leave the settings alone
 }
