@@ -159,7 +159,7 @@ void setFromInformation(CLayoutFieldItem* field, const char* name, const NString
         return;
     // The text comes from a colorations file: read only what the colour holds.
     unsigned char colour[4] = {};
-    value.FilterColorValue(colour, sizeof colour);
+    ULayoutTextFields::ColourBytes(value, colour);
     if (isColourType(uint8_t(type))) {
         if (space == 2)
             for (unsigned char& c : colour)

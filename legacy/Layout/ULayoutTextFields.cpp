@@ -3,6 +3,8 @@
 #include "CColoration.h"
 #include "CLayoutFieldItem.h"
 
+#include <Poco/Exception.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -61,6 +63,16 @@ NString FromPascal(const unsigned char* pascal, size_t size)
     const int32_t encoding = NString::DetectBOMEncoding(bytes);
     return NString(NString::RemoveBOMEncoding(bytes),
                    encoding == NString::kEncodingUTF8 ? encoding : NString::kEncodingMacRoman);
+}
+
+void ColourBytes(const NString& text, unsigned char (&colour)[4])
+{
+    std::fill(std::begin(colour), std::end(colour), 0);
+    try {
+        text.FilterColorValue(colour, sizeof colour);
+    } catch (const Poco::Exception&) {
+        // The values before the bad piece are stored; the rest stay 0.
+    }
 }
 
 NString Name(const CColoration& coloration)

@@ -26,6 +26,11 @@ TPascal ToPascal(const NString& text);
 // included); a length past them is cut to what is there.
 NString FromPascal(const unsigned char* pascal, size_t size);
 
+// A colour text from outside ("v,v,v,v") into the four bytes: never more
+// values than fit; a piece that is no number ends the reading, the values
+// before it kept and the rest 0.
+void ColourBytes(const NString& text, unsigned char (&colour)[4]);
+
 NString Name(const CColoration& coloration);
 NString Comments(const CColoration& coloration);
 void SetName(CColoration& coloration, const CLayoutFieldItem& element);

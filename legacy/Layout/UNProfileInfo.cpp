@@ -6,6 +6,7 @@
 #include "NColor.h"
 #include "NProfile.h"
 #include "NProofing.h"
+#include "ULayoutTextFields.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void UNProofing2ProofingInfo::toCProofingInfo(const NProofing* proofing, CProofi
     if (const NString gamutSpace = text(*proofing, "GammutSpace", &present); present) {
         // The text is outside input: only as many values as the colour holds.
         unsigned char colour[4] = {};
-        text(*proofing, "GammutColor").FilterColorValue(colour, sizeof colour);
+        ULayoutTextFields::ColourBytes(text(*proofing, "GammutColor"), colour);
         const int16_t space = spaceOf(gamutSpace);
         if (space != 0)
             CStConvertColor::ConvertColor(colour, space, 0, nullptr, nullptr, kDefaultIntent, -1, nullptr, -1,

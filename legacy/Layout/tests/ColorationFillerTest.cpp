@@ -138,6 +138,16 @@ TEST_F(ColorationFiller, ColourTextsAreReadOnlyIntoTheColour)
     EXPECT_EQ(colour[1], 235);
     EXPECT_EQ(colour[2], 225);
     EXPECT_EQ(colour[3], 215);
+
+    // A piece that is no number ends the reading; what came before stays.
+    item(1)->InformationAddr()->SetValueForKey("Swatch", NString("10,x,30", 4), 100);
+    swatch->SetFieldType(100);
+    ASSERT_TRUE(filler.FillData(1, &body, 0));
+    swatch->GetFieldAsFilterColor(colour, &space, profile, sizeof profile);
+    EXPECT_EQ(space, 0);
+    EXPECT_EQ(colour[0], 10);
+    EXPECT_EQ(colour[1], 0);
+    EXPECT_EQ(colour[2], 0);
 }
 
 TEST_F(ColorationFiller, TextureItemsShowTheirPath)
