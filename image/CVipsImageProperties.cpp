@@ -5,6 +5,7 @@
 #include "NPath.h"
 #include "QelPsdLib.h"
 #include "QelRegion.h"
+#include "UPathConversion.h"
 #include "URapportInfo.h"
 #include "UUnitConvert.h"
 
@@ -191,11 +192,8 @@ int32_t CVipsImageProperties::GetTileName(char* buffer, int size)
 {
     if (!_image || !buffer || size <= 0)
         return kNotAvailable;
-    std::string name = _tileName[0] ? std::string(_tileName)
-                                    : std::string(_image->filename ? _image->filename : "");
-    const size_t slash = name.find_last_of('/');
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
+    const std::string name =
+        UPathConversion::FileNameAddr(_tileName[0] ? _tileName : (_image->filename ? _image->filename : ""));
     if (name.size() + 1 > size_t(size))
         return kNotAvailable;
     std::memcpy(buffer, name.c_str(), name.size() + 1);
