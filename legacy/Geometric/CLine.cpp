@@ -29,62 +29,25 @@ void CLine::_resetDerived()
 
 void CLine::RedefineByExplicit(double slope, double intercept)
 {
-    if (slope == kVertical) {
-        _a = 1;
-        _b = 0;
-    } else {
-        _a = slope == 0 ? 0 : -slope;
-        _b = 1;
-    }
-    _c = -intercept;
-    _slope = slope;
-    _intercept = intercept;
+    _form().Explicit(slope, intercept);
     _resetDerived();
 }
 
 void CLine::RedefineByGeneral(double a, double b, double c)
 {
-    _a = a;
-    _b = b;
-    _c = c;
-    if (b != 0) {
-        _slope = -a / b;
-        _intercept = -c / b;
-    } else {
-        _slope = _intercept = kVertical;
-    }
+    _form().General(a, b, c);
     _resetDerived();
 }
 
 void CLine::RedefineByPoints(double x1, double y1, double x2, double y2)
 {
-    if (x1 == x2) {
-        _a = 1;
-        _b = 0;
-        _c = -x1;
-        _slope = _intercept = kVertical;
-    } else {
-        _b = 1;
-        _a = y1 == y2 ? 0 : -(y1 - y2) / (x1 - x2);
-        _c = -x1 * _a - y1;
-        _slope = -_a;
-        _intercept = -_c;
-    }
+    _form().Points(x1, y1, x2, y2);
     _resetDerived();
 }
 
 void CLine::RedefineBySlopAndPoint(double slope, double x, double y)
 {
-    if (slope == kVertical) {
-        _a = 1;
-        _b = 0;
-    } else {
-        _a = slope == 0 ? 0 : -slope;
-        _b = 1;
-    }
-    _c = -x * _a - y * _b;
-    _slope = slope;
-    _intercept = _b != 0 ? -_c : kVertical;
+    _form().SlopeAndPoint(slope, x, y);
     _resetDerived();
 }
 

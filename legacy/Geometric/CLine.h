@@ -9,9 +9,11 @@
 // norm 0, angle 0, cosine 1 and sine 0, and Distance, GetAngle, MinAngle and
 // LinePointsByDistance mean something only after InitDistance / InitAngle.
 // Angles are radians. The grids pass a point's h as x and its v as y.
+#include "ULineForm.h"
+
 class CLine {
 public:
-    static constexpr double kVertical = 4294967295.0;
+    static constexpr double kVertical = qelline::kVertical;
     static constexpr double kQuarterTurn = 1.570796327;
     static constexpr double kHalfTurn = 3.141592654;
 
@@ -51,6 +53,7 @@ public:
 
 protected:
     void _resetDerived();
+    qelline::TLineForm _form() { return {_a, _b, _c, _slope, _intercept}; }
 
     double _a = 0, _b = 0, _c = 0;
     double _slope = 0, _intercept = 0;

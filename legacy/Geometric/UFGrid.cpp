@@ -209,12 +209,19 @@ bool Inside(const Points& polygon, FPoint point)
     return inside;
 }
 
+// A locked grid does not take an assignment: a construction into it would
+// be lost, so it is refused up front.
+bool Writable(CFGridSelection* grid)
+{
+    return grid && !grid->GetPointsArray()->IsLocked() && !grid->GetSelectionArray()->IsLocked();
+}
+
 } // namespace
 
 int16_t UFGrid::CreateFromLines(CFGridSelection* grid, CList* top, CList* right, CList* bottom, CList* left)
 {
     const auto t = ReadList(top), r = ReadList(right), b = ReadList(bottom), l = ReadList(left);
-    if (!grid || !t || !r || !b || !l)
+    if (!Writable(grid) || !t || !r || !b || !l)
         return kFailed;
     const int rows = static_cast<int>(l->size()), columns = static_cast<int>(t->size());
     CFGridSelection work(*grid);
@@ -265,7 +272,7 @@ int16_t UFGrid::CreateFromLines(CFGridSelection* grid, CList* top, CList* right,
 int16_t UFGrid::MergeFromLines(CFGridSelection* grid, CList* top, CList* right, CList* bottom, CList* left)
 {
     auto t = ReadList(top), r = ReadList(right), b = ReadList(bottom), l = ReadList(left);
-    if (!grid || !t || !r || !b || !l)
+    if (!Writable(grid) || !t || !r || !b || !l)
         return kFailed;
     const int ct = static_cast<int>(t->size()), cr = static_cast<int>(r->size());
     const int cb = static_cast<int>(b->size()), cl = static_cast<int>(l->size());
@@ -343,7 +350,7 @@ bool UFGrid::MultiplyListOfPoints(CList* list)
 
 int16_t UFGrid::UpdateTextureGridFromGrid(CFGridSelection* grid, CFGridSelection* texture)
 {
-    if (!grid || !texture)
+    if (!grid || !Writable(texture))
         return kFailed;
     int rows, columns;
     grid->GetNumOfPoints(&rows, &columns);

@@ -87,6 +87,15 @@ TEST_F(GridConstruction, RefusesLinesThatDoNotMeet)
     FPoint p;
     g.GetPoint(1, 1, &p);
     EXPECT_EQ(p.v, 10);
+    // A locked grid could not take the result.
+    CList* top = List({{0, 0}, {0, 10}});
+    CList* side = List({{10, 10}, {0, 10}});
+    g.Lock();
+    EXPECT_EQ(UFGrid::CreateFromLines(&g, top, side, List({{10, 10}, {10, 0}}), List({{10, 0}, {0, 0}})), -108);
+    g.Unlock();
+    EXPECT_EQ(UFGrid::CreateFromLines(&g, top, List({{0, 10}, {10, 10}}), List({{10, 10}, {10, 0}}),
+                                      List({{10, 0}, {0, 0}})),
+              0);
     // Items that are not points.
     CList bytes(&controller, 1);
     bytes.AddItems("x", 1);
