@@ -17,6 +17,8 @@
 //
 // Codes: 0, the controller's code (-108 no room), -1 a stream that is short
 // or malformed (the array is then unchanged).
+#include "TScopedLock.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -82,17 +84,7 @@ private:
 };
 
 // Keeps an array locked while it lives.
-class CLockedArray2D {
+class CLockedArray2D : public TScopedLock<CArray2D> {
 public:
-    explicit CLockedArray2D(CArray2D* array) : _array(array) { _array->Lock(); }
-    ~CLockedArray2D()
-    {
-        if (_array->IsLocked())
-            _array->Unlock();
-    }
-    CLockedArray2D(const CLockedArray2D&) = delete;
-    CLockedArray2D& operator=(const CLockedArray2D&) = delete;
-
-private:
-    CArray2D* _array;
+    using TScopedLock::TScopedLock;
 };

@@ -26,17 +26,7 @@ public:
 };
 
 // Keeps a float grid locked while it lives.
-class CLockedFGrid {
+class CLockedFGrid : public TScopedLock<CFGrid> {
 public:
-    explicit CLockedFGrid(CFGrid* grid) : _grid(grid) { _grid->Lock(); }
-    ~CLockedFGrid()
-    {
-        if (_grid->IsLocked())
-            _grid->Unlock();
-    }
-    CLockedFGrid(const CLockedFGrid&) = delete;
-    CLockedFGrid& operator=(const CLockedFGrid&) = delete;
-
-private:
-    CFGrid* _grid;
+    using TScopedLock::TScopedLock;
 };

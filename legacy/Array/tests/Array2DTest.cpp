@@ -134,3 +134,26 @@ TEST(Array2D, CopiesAndStreams)
 }
 
 } // namespace
+
+#include "CList.h"
+#include "CLockedList.h"
+
+namespace {
+
+TEST(LockedList, UnlocksWhatItsMakerLocked)
+{
+    CNewDataController controller;
+    CList list(&controller, 4, 1);
+    {
+        list.Lock();
+        CLockedList hold(&list);
+        EXPECT_TRUE(list.IsLocked());
+    }
+    EXPECT_FALSE(list.IsLocked());
+    {
+        CLockedList hold(&list); // nothing to unlock
+    }
+    EXPECT_FALSE(list.IsLocked());
+}
+
+} // namespace
