@@ -38,62 +38,25 @@ void NLine::_resetDerived()
 
 void NLine::RedefineByExplicit(double s, double q)
 {
-    if (s == kVertical) {
-        a = 1;
-        b = 0;
-    } else {
-        a = s == 0 ? 0 : -s;
-        b = 1;
-    }
-    c = -q;
-    slope = s;
-    y0 = q;
+    _form().Explicit(s, q);
     _resetDerived();
 }
 
 void NLine::RedefineByGeneral(double pa, double pb, double pc)
 {
-    a = pa;
-    b = pb;
-    c = pc;
-    if (b != 0) {
-        slope = -a / b;
-        y0 = -c / b;
-    } else {
-        slope = y0 = kVertical;
-    }
+    _form().General(pa, pb, pc);
     _resetDerived();
 }
 
 void NLine::RedefineByPoints(double px1, double py1, double px2, double py2)
 {
-    if (px1 != px2) {
-        a = py1 == py2 ? 0 : -(py1 - py2) / (px1 - px2);
-        b = 1;
-        c = -py1 - px1 * a;
-        slope = -a;
-        y0 = -c;
-    } else {
-        a = 1;
-        b = 0;
-        c = -px1;
-        slope = y0 = kVertical;
-    }
+    _form().Points(px1, py1, px2, py2);
     _resetDerived();
 }
 
 void NLine::RedefineBySlopAndPoint(double s, double x, double y)
 {
-    if (s == kVertical) {
-        a = 1;
-        b = 0;
-    } else {
-        a = s == 0 ? 0 : -s;
-        b = 1;
-    }
-    c = -x * a - y * b;
-    slope = s;
-    y0 = b != 0 ? -c : kVertical;
+    _form().SlopeAndPoint(s, x, y);
     _resetDerived();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NBaseObject.h"
+#include "ULineForm.h"
 
 // A straight line kept in general form a*x + b*y + c = 0 together with its
 // slope and intercept (y = slope*x + y0). Vertical lines made from points or
@@ -11,7 +12,7 @@
 class NLine : public NBaseObject {
     NDECLARE_DYNAMIC(NLine)
 public:
-    static constexpr double kVertical = 4294967295.0;
+    static constexpr double kVertical = qelline::kVertical;
 
     NLine() = default;
     NLine(double slope, double q);
@@ -44,6 +45,7 @@ public:
 
 protected:
     void _resetDerived();
+    qelline::TLineForm _form() { return {a, b, c, slope, y0}; }
 
     double a = 0, b = 0, c = 0, slope = 0, y0 = 0, norm = 0, angle = 0, cosine = 1, sine = 0;
 };
