@@ -1,6 +1,7 @@
 #include "Host.h"
 
 #include "ResourceBlocks.h"
+#include "plugins/Bundle.h"
 #include "suites/Objects.h"
 #include "suites/Suites.h"
 
@@ -16,6 +17,7 @@ namespace qelhost {
 std::optional<Descriptor> runCommand(Host& host, uint32_t event, const Descriptor& d, uint32_t option);
 Descriptor runQuery(Host& host, const Reference& reference);
 PIChannelPort makeDocumentPort(Host& host, PlanePtr plane, bool writable);
+std::optional<Descriptor> runImportCommand(Host& host, const Descriptor& d, uint32_t option);
 
 namespace {
 
@@ -107,6 +109,10 @@ Host::Host(HostConfig config) : _config(std::move(config))
 
 Host::~Host()
 {
+    try {
+        shutdown();
+    } catch (...) {
+    }
     for (auto& d : _documents)
         dropResourceHandles(*this, d->id, 0);
     _store.clear();
@@ -250,6 +256,10 @@ void Host::close(uint32_t id)
 
 std::optional<Descriptor> Host::execute(uint32_t event, const Descriptor& d, uint32_t option)
 {
+    if (Bundle* b = bundleForEvent(event))
+        return runBundle(*b, &d, option);
+    if (event == FourCC("Impr"))
+        return runImportCommand(*this, d, option);
     return runCommand(*this, event, d, option);
 }
 
@@ -279,9 +289,14 @@ int16_t Host::play(uint32_t event, const Descriptor& d, uint32_t option, std::op
         notify(event, d, option);
     if (reply)
         *reply = std::move(answer);
+    return playResult(result);
+}
+
+int16_t playResult(int32_t result)
+{
     // 16-bit results: 32-bit codes by their low bits, never 0 for a failure.
     if (result != int16_t(result))
-        result = int16_t(result) ? int16_t(result) : -1;
+        return int16_t(result) ? int16_t(result) : int16_t(-1);
     return int16_t(result);
 }
 

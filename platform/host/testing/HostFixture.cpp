@@ -18,7 +18,12 @@ void HostFixture::SetUp()
         _env.push_back(std::make_unique<qeltest::ScopedEnv>(name, path));
     }
     HostConfig config;
-    if (const char* dirs = std::getenv("QEL_TEST_PLUGIN_DIRS")) {
+    const char* dirs = std::getenv("QEL_TEST_PLUGIN_DIRS");
+#ifdef QEL_TEST_PLUGIN_DIRS_DEFAULT
+    if (!dirs)
+        dirs = QEL_TEST_PLUGIN_DIRS_DEFAULT;
+#endif
+    if (dirs) {
         std::istringstream in(dirs);
         std::string folder;
         while (std::getline(in, folder, ':'))
@@ -27,10 +32,12 @@ void HostFixture::SetUp()
     }
     _host = std::make_unique<Host>(config);
     sSPBasic = _host->basic();
+    _host->loadPlugins();
 }
 
 void HostFixture::TearDown()
 {
+    _host->shutdown();
     for (const std::string& leak : _host->leaks())
         ADD_FAILURE() << "not freed: " << leak;
     if (_expectedMisuse == 0) {
@@ -136,7 +143,9 @@ int16_t HostFixture::play(const std::string& event, const Descriptor& d, uint32_
 {
     PIActionDescriptor in = make(d);
     PIActionDescriptor out = nullptr;
-    const int16_t result = control()->Play(&out, code(event), in, option);
+    // Event strings of plug-ins play by their runtime ids.
+    const uint32_t id = event.size() == 4 ? code(event) : _host->strings().id(event);
+    const int16_t result = control()->Play(&out, id, in, option);
     if (reply)
         *reply = out ? std::optional<Descriptor>(value(out)) : std::nullopt;
     if (out)
