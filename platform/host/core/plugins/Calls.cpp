@@ -85,19 +85,20 @@ Document& documentForPlugin(Host& host, int32_t mode, int32_t depth, int32_t wid
     if (mode < 0 || mode > int32_t(ImageMode::Lab) || mode == int32_t(ImageMode::Duotone))
         throw HostError(kErrParam, "unknown image mode " + std::to_string(mode));
     Document& doc = host.newDocument(title, ImageMode(mode), depth, width, height, resolution > 0 ? resolution : 72);
-    if (doc.mode == ImageMode::Multichannel) {
-        if (planes < 1 || planes > 56)
-            throw HostError(kErrParam, "bad plane count");
-        for (int32_t i = 0; i < planes; ++i) {
-            AlphaChannel a;
-            a.name = "Channel " + std::to_string(i + 1);
-            a.alphaID = doc.nextAlphaId++;
-            a.colorIndicates = FourCC("Spot");
-            a.opacity = 100;
-            a.colorClass = FourCC("CMYC");
-            a.plane = std::make_shared<Plane>(width, height, doc.depth, 255);
-            doc.alphas.push_back(std::move(a));
-        }
+    // Planes past the mode's channels arrive as alpha channels (all of them in multichannel).
+    const bool multi = doc.mode == ImageMode::Multichannel;
+    const int32_t extra = multi ? planes : planes - doc.modeChannelCount();
+    if ((multi && planes < 1) || extra > 56)
+        throw HostError(kErrParam, "bad plane count");
+    for (int32_t i = 0; i < extra; ++i) {
+        AlphaChannel a;
+        a.name = (multi ? "Channel " : "Alpha ") + std::to_string(i + 1);
+        a.alphaID = doc.nextAlphaId++;
+        a.colorIndicates = multi ? FourCC("Spot") : FourCC("MskA");
+        a.opacity = multi ? 100 : 50;
+        a.colorClass = multi ? FourCC("CMYC") : FourCC("RGBC");
+        a.plane = std::make_shared<Plane>(width, height, doc.depth, 255);
+        doc.alphas.push_back(std::move(a));
     }
     return doc;
 }

@@ -93,8 +93,12 @@ void Host::loadPlugins()
             if (e.is_directory() && e.path().extension() == ".plugin")
                 found.push_back(e.path());
         std::sort(found.begin(), found.end());
-        for (const fs::path& p : found)
-            added.push_back(&addBundle(p.string()));
+        for (const fs::path& p : found) {
+            // A folder named again registers nothing twice.
+            const std::string absolute = fs::absolute(p).lexically_normal().string();
+            if (std::none_of(_bundles.begin(), _bundles.end(), [&](const auto& b) { return b->folder == absolute; }))
+                added.push_back(&addBundle(p.string()));
+        }
     }
     for (Bundle* b : added)
         if (b->manifest.startup && b->autoMain) {
