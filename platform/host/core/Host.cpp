@@ -6,6 +6,7 @@
 #include "suites/Suites.h"
 
 #include "qelsdk/PISuiteNames.h"
+#include "qelsdk/PlugPlug.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -291,6 +292,29 @@ int16_t Host::play(uint32_t event, const Descriptor& d, uint32_t option, std::op
         *reply = std::move(answer);
     return playResult(result);
 }
+
+} // namespace qelhost
+
+// The extension event framework's stand-in records what plug-ins dispatch
+// here; it finds this entry in the running program.
+extern "C" __attribute__((visibility("default"))) void qelhost_RecordExtensionEvent(const PlugPlugEvent* e)
+{
+    qelhost::Host* h = qelhost::Host::currentOrNull();
+    if (!h || !e || !e->type)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(h->mutex());
+    qelhost::ExtensionEvent x;
+    x.type = e->type;
+    x.scope = e->scope;
+    x.appId = e->appId ? e->appId : "";
+    if (e->extensionId)
+        x.extensionId = e->extensionId;
+    x.data = e->data ? e->data : "";
+    h->journal().add("extension " + x.type + " " + std::to_string(x.scope) + " " + x.appId + " \"" + x.data + "\"");
+    h->extensionEvents.push_back(std::move(x));
+}
+
+namespace qelhost {
 
 int16_t playResult(int32_t result)
 {

@@ -47,6 +47,15 @@ struct Notifier {
     void* data = nullptr;
 };
 
+// An event dispatched through the extension event framework, as recorded.
+struct ExtensionEvent {
+    std::string type;
+    int32_t scope = 0;
+    std::string appId;
+    std::optional<std::string> extensionId;
+    std::string data;
+};
+
 // The last pixel map drawn through DisplayPixels, as RGB.
 struct DisplayedImage {
     int32_t width = 0, height = 0;
@@ -156,6 +165,7 @@ public:
     uint32_t ticks = 0;              // the test clock behind TickCount
     std::vector<bool> abortScript;   // TestAbort answers these in turn, then false
     DisplayedImage displayed;
+    std::vector<ExtensionEvent> extensionEvents; // recorded by the framework stand-in, in order
     bool watchCursor = false;
     std::string cursor;
 
