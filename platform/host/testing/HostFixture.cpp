@@ -1,6 +1,7 @@
 #include "HostFixture.h"
 
 #include "ResourceBlocks.h"
+#include "plugins/Runs.h"
 #include "suites/Objects.h"
 
 #include <cstdlib>
@@ -82,18 +83,7 @@ Document& HostFixture::rgbDocument(int32_t width, int32_t height, double resolut
 
 Document& HostFixture::multichannel(int32_t width, int32_t height, int32_t channels, const std::string& title)
 {
-    Document& doc = _host->newDocument(title, ImageMode::Multichannel, 8, width, height, 72);
-    for (int32_t i = 0; i < channels; ++i) {
-        AlphaChannel a;
-        a.name = "Channel " + std::to_string(i + 1);
-        a.alphaID = doc.nextAlphaId++;
-        a.colorIndicates = FourCC("Spot");
-        a.opacity = 100;
-        a.colorClass = FourCC("CMYC");
-        a.plane = std::make_shared<Plane>(width, height, 8, 255);
-        doc.alphas.push_back(std::move(a));
-    }
-    return doc;
+    return documentForPlugin(*_host, plugInModeMultichannel, 8, width, height, channels, 72, title);
 }
 
 void HostFixture::fill(Document& doc, int32_t channel, uint32_t value)

@@ -306,3 +306,34 @@ TEST_F(Protocols, AMenuRunIsDoItWithoutADescriptor)
 
 } // namespace
 } // namespace qelhost::testing
+
+namespace qelhost::testing {
+namespace {
+
+TEST_F(Protocols, StartUpBundlesAreStartedAndShutDown)
+{
+    // A copy of the probe, loaded apart, that asks to start with the host.
+    namespace fs = std::filesystem;
+    const fs::path bundle = fs::path(dir() / "startup") / "probe_startup.plugin";
+    fs::create_directories(bundle / "Contents" / "Linux");
+    fs::copy_file(fs::path(host().bundle("probe_automation")->folder) / "Contents" / "Linux" / "probe_automation.so",
+                  bundle / "Contents" / "Linux" / "probe_startup.so");
+    std::ofstream(bundle / "Contents" / "plugin.props")
+        << "kind = automation\nname = probe_startup\nevent = QelProbeStartup_UniqueString\nstartup = true\n";
+    const size_t mark = host().journal().mark();
+    host().config().pluginFolders.push_back(dir() / "startup");
+    host().loadPlugins();
+    EXPECT_EQ(journalSince(mark), "bundle probe_startup\n"
+                                  "message probe_startup \"SP Access\" \"Reload\"\n"
+                                  "message probe_startup \"SP Interface\" \"Startup\"");
+    std::optional<Descriptor> reply;
+    ASSERT_EQ(play("QelProbeStartup_UniqueString", Desc().e("Cmd ", "TCmd", "Echo"), 2, &reply), 0);
+    EXPECT_EQ(*reply->integer(code("Msgs")), 2); // its own globals: Reload, Startup, not the other copy's
+    const size_t before = host().journal().mark();
+    host().unload(*host().bundle("probe_startup"));
+    EXPECT_EQ(journalSince(before), "message probe_startup \"SP Interface\" \"Shutdown\"\n"
+                                    "message probe_startup \"SP Access\" \"Unload\"");
+}
+
+} // namespace
+} // namespace qelhost::testing
