@@ -126,18 +126,8 @@ TEST_F(Scripts, AProgramRunWithBundlesJournalsAsTheGoldenFile)
 
 TEST_F(Scripts, TheProgramExitsWithTheRunsResult)
 {
-    const char* program = QEL_HOST_PROGRAM;
-    auto exitCode = [&](const std::string& script) {
-        const std::string path = dir().write("run.txt", script);
-        char* argv[] = {const_cast<char*>(program), const_cast<char*>(path.c_str()), nullptr};
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-    EXPECT_EQ(exitCode("new Gray 8 4 4 72 \"G\"\nexpect result 0\n"), 0);
-    EXPECT_EQ(exitCode("new Gray 8 4 4 72 \"G\"\nexpect result 3\n"), 1);
+    EXPECT_EQ(runProgram(dir(), "new Gray 8 4 4 72 \"G\"\nexpect result 0\n"), 0);
+    EXPECT_EQ(runProgram(dir(), "new Gray 8 4 4 72 \"G\"\nexpect result 3\n"), 1);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include "qelsdk/PIDocumentDesc.h"
 
+#include "../suites/Objects.h"
+#include "../suites/Suites.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -101,6 +104,21 @@ Document& documentForPlugin(Host& host, int32_t mode, int32_t depth, int32_t wid
         doc.alphas.push_back(std::move(a));
     }
     return doc;
+}
+
+TestAbortProc uiHooksSuiteTestAbort() { return uiHooksSuite()->TestAbort; }
+
+std::optional<std::string> takeDescriptorHandle(Host& host, Handle sent, Handle left, bool sentIsReply)
+{
+    std::optional<std::string> bytes;
+    if (left && host.store().alive(left)) {
+        if (sentIsReply || left != sent)
+            bytes = handleBytes(host, left, "descriptor left");
+        disposeHandle(host, left, "descriptor left");
+    }
+    if (sent && sent != left && host.store().alive(sent))
+        disposeHandle(host, sent, "descriptor sent");
+    return bytes;
 }
 
 uint32_t codeOf(const std::string& text)

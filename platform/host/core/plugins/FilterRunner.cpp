@@ -144,22 +144,15 @@ std::optional<Descriptor> runFilter(Host& host, Bundle& b, const Descriptor& d, 
     const Handle sent = reinterpret_cast<Handle>(params.descriptor);
 
     FilterRecord r{};
-    r.abortProc = uiHooksSuite()->TestAbort;
-    r.progressProc = [](int32, int32) {};
+    fillHostProcs(host, b, r);
     r.imageSize = Point{clamp16(doc->height), clamp16(doc->width)};
     r.wholeSize = r.imageSize;
     r.planes = int16(modeChannels + (layer && layer->transparency ? 1 : 0));
     r.imageMode = int16(desc.imageMode);
     r.imageHRes = r.imageVRes = desc.hResolution;
     r.depth = doc->depth;
-    r.bufferProcs = bufferProcs();
-    r.resourceProcs = resourceProcs();
-    r.handleProcs = handleProcs();
-    r.propertyProcs = propertyProcs();
     r.descriptorParameters = &params;
     r.documentInfo = &desc;
-    r.sSPBasic = host.basic();
-    r.plugInRef = b.ref();
     r.bigDocumentData = &big;
     Handle icc = doc->icc.empty() ? nullptr : newHandle(host, doc->icc, "host");
     r.iCCprofileData = icc;
@@ -175,16 +168,11 @@ std::optional<Descriptor> runFilter(Host& host, Bundle& b, const Descriptor& d, 
     if (icc && host.store().alive(icc))
         disposeHandle(host, icc, "filter run");
     // The descriptor the filter leaves is the reply; the one sent is the host's to free.
-    std::optional<Descriptor> reply;
-    const Handle left = reinterpret_cast<Handle>(params.descriptor);
-    if (left && host.store().alive(left)) {
-        if (result == 0)
-            reply = descriptorFromBinary(handleBytes(host, left, "filter reply"));
-        disposeHandle(host, left, "filter reply");
-    }
-    if (sent != left && host.store().alive(sent))
-        disposeHandle(host, sent, "filter run");
+    const auto left = takeDescriptorHandle(host, sent, reinterpret_cast<Handle>(params.descriptor), true);
     failOn(result, b, "a filter selector");
+    std::optional<Descriptor> reply;
+    if (left)
+        reply = descriptorFromBinary(*left);
     return reply;
 }
 

@@ -34,14 +34,7 @@ FormatRun* gFormat = nullptr;
 PixelExchange exchangeOf(const FormatRun& run)
 {
     const FormatRecord& r = *run.record;
-    PixelExchange x;
-    x.data = r.data;
-    x.rect = r.theRect;
-    x.loPlane = r.loPlane;
-    x.hiPlane = r.hiPlane;
-    x.colBytes = r.colBytes;
-    x.rowBytes = r.rowBytes;
-    x.planeBytes = r.planeBytes;
+    PixelExchange x = qelhost::exchangeOf(r);
     // Reads come in the bundle's frame; writes go out in the document's.
     x.transposed = run.reading && r.needTranspose && r.canTranspose;
     x.toDocument = run.reading;
@@ -67,16 +60,9 @@ struct File {
 
 void fillCommon(Host& host, Bundle& b, FormatRecord& r, PIDescriptorParameters& params)
 {
-    r.abortProc = uiHooksSuite()->TestAbort;
-    r.progressProc = [](int32, int32) {};
+    fillHostProcs(host, b, r);
     r.maxData = 64 << 20;
-    r.bufferProcs = bufferProcs();
-    r.resourceProcs = resourceProcs();
-    r.handleProcs = handleProcs();
-    r.propertyProcs = propertyProcs();
     r.descriptorParameters = &params;
-    r.sSPBasic = host.basic();
-    r.plugInRef = b.ref();
     r.advanceState = formatAdvance;
     r.canTranspose = host.config().canTranspose;
     params.writeDescriptorProcs = writeDescriptorProcs();

@@ -21,19 +21,6 @@ struct ImportRun {
 
 ImportRun* gImport = nullptr;
 
-PixelExchange exchangeOf(const ImportRecord& r)
-{
-    PixelExchange x;
-    x.data = r.data;
-    x.rect = r.theRect;
-    x.loPlane = r.loPlane;
-    x.hiPlane = r.hiPlane;
-    x.colBytes = r.colBytes;
-    x.rowBytes = r.rowBytes;
-    x.planeBytes = r.planeBytes;
-    return x;
-}
-
 void importAdvance()
 {
     guarded([&](Host&) {
@@ -67,15 +54,8 @@ std::optional<Descriptor> runImport(Host& host, Bundle& b, const ObjectValue& re
     const Handle sent = reinterpret_cast<Handle>(params.descriptor);
 
     ImportRecord r{};
-    r.abortProc = uiHooksSuite()->TestAbort;
-    r.progressProc = [](int32, int32) {};
-    r.bufferProcs = bufferProcs();
-    r.resourceProcs = resourceProcs();
-    r.handleProcs = handleProcs();
-    r.propertyProcs = propertyProcs();
+    fillHostProcs(host, b, r);
     r.descriptorParameters = &params;
-    r.sSPBasic = host.basic();
-    r.plugInRef = b.ref();
     r.advanceState = importAdvance;
     r.canFinalize = host.config().canFinalize;
     r.canReadBack = false;
@@ -115,26 +95,18 @@ std::optional<Descriptor> runImport(Host& host, Bundle& b, const ObjectValue& re
             result = callSelector(host, b, acquireSelectorFinalize, &r);
     } catch (...) {
         gImport = outer;
-        if (host.store().alive(reinterpret_cast<Handle>(params.descriptor)))
-            disposeHandle(host, reinterpret_cast<Handle>(params.descriptor), "import run");
-        if (sent != reinterpret_cast<Handle>(params.descriptor) && host.store().alive(sent))
-            disposeHandle(host, sent, "import run");
+        takeDescriptorHandle(host, sent, reinterpret_cast<Handle>(params.descriptor), false);
         throw;
     }
     gImport = outer;
-    std::optional<Descriptor> reply;
-    const Handle left = reinterpret_cast<Handle>(params.descriptor);
-    if (left && host.store().alive(left)) {
-        if (result == 0 && left != sent) {
-            Descriptor answer;
-            answer.put(FourCC("Usng"), Item::object(request.cls, descriptorFromBinary(handleBytes(host, left, "import reply"))));
-            reply = std::move(answer);
-        }
-        disposeHandle(host, left, "import reply");
-    }
-    if (sent != left && host.store().alive(sent))
-        disposeHandle(host, sent, "import run");
+    // The handle the import wrote is its answer.
+    const auto left = takeDescriptorHandle(host, sent, reinterpret_cast<Handle>(params.descriptor), false);
     failOn(result, b, "an import selector");
+    std::optional<Descriptor> reply;
+    if (left) {
+        reply.emplace();
+        reply->put(FourCC("Usng"), Item::object(request.cls, descriptorFromBinary(*left)));
+    }
     return reply;
 }
 

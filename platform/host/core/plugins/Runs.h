@@ -13,6 +13,8 @@
 #include "qelsdk/PIFormat.h"
 #include "qelsdk/PIImport.h"
 
+#include "../suites/CallbackRecords.h"
+
 namespace qelhost {
 
 // Sends one message to an automation bundle (the host keeps its globals);
@@ -37,6 +39,8 @@ void failOn(int32_t result, const Bundle& bundle, const char* what);
 
 namespace qelhost {
 
+TestAbortProc uiHooksSuiteTestAbort();
+
 // One exchange of pixels between a record's buffer and a document's
 // channels: the rectangle and planes in the plug-in's frame (rows and
 // columns swapped when `transposed`), steps in bytes, 8 or 16 bits.
@@ -57,5 +61,37 @@ Document& documentForPlugin(Host& host, int32_t mode, int32_t depth, int32_t wid
 int16 pluginMode(const Document& doc);
 // A code from four characters of text.
 uint32_t codeOf(const std::string& text);
+
+// Frees the descriptor handle sent in a record and the one the bundle left
+// there; answers the bytes of the one left when it is alive (and, unless
+// `sentIsReply`, other than the one sent).
+std::optional<std::string> takeDescriptorHandle(Host& host, Handle sent, Handle left, bool sentIsReply);
+
+// The host procedures every filter, import and format record carries.
+template <class R> void fillHostProcs(Host& host, Bundle& bundle, R& r)
+{
+    r.abortProc = uiHooksSuiteTestAbort();
+    r.progressProc = [](int32, int32) {};
+    r.bufferProcs = bufferProcs();
+    r.resourceProcs = resourceProcs();
+    r.handleProcs = handleProcs();
+    r.propertyProcs = propertyProcs();
+    r.sSPBasic = host.basic();
+    r.plugInRef = bundle.ref();
+}
+
+// The exchange an import or format record asks for.
+template <class R> PixelExchange exchangeOf(const R& r)
+{
+    PixelExchange x;
+    x.data = r.data;
+    x.rect = r.theRect;
+    x.loPlane = r.loPlane;
+    x.hiPlane = r.hiPlane;
+    x.colBytes = r.colBytes;
+    x.rowBytes = r.rowBytes;
+    x.planeBytes = r.planeBytes;
+    return x;
+}
 
 } // namespace qelhost
