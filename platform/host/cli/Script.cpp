@@ -230,6 +230,36 @@ void ScriptRunner::execute(const ScriptCommand& c)
                 bad("abort: yes or no expected: " + c.words[i]);
             _host.abortScript.push_back(c.words[i] == "yes");
         }
+    } else if (verb == "alert" || verb == "popup") {
+        // The buttons pressed, or the items chosen, in turn.
+        auto& q = verb == "alert" ? _host.responders().alertButtons : _host.responders().popupChoices;
+        for (size_t i = 1; i < c.words.size(); ++i)
+            q.push_back(number(c.words[i]));
+    } else if (verb == "file") {
+        // File dialogs' answers in turn: a path, or cancel.
+        for (size_t i = 1; i < c.words.size(); ++i)
+            _host.responders().fileAnswers.push_back(c.words[i] == "cancel" ? std::nullopt
+                                                                            : std::optional<std::string>(c.words[i]));
+    } else if (verb == "modifiers") {
+        uint32_t bits = 0;
+        for (size_t i = 1; i < c.words.size(); ++i)
+            if (c.words[i] != "none")
+                bits |= modifierBit(c.words[i]);
+        _host.responders().modifiers = bits;
+    } else if (verb == "track") {
+        // Pointer steps: h,v,down or h,v,up.
+        for (size_t i = 1; i < c.words.size(); ++i) {
+            const std::string& w = c.words[i];
+            const size_t a = w.find(','), b = a == std::string::npos ? a : w.find(',', a + 1);
+            if (b == std::string::npos || (w.substr(b + 1) != "down" && w.substr(b + 1) != "up"))
+                bad("track: h,v,down or h,v,up expected: " + w);
+            Responders::TrackStep step;
+            step.where = VPoint{number(w.substr(a + 1, b - a - 1)), number(w.substr(0, a))};
+            step.down = w.substr(b + 1) == "down";
+            _host.responders().tracker.push_back(step);
+        }
+    } else if (verb == "timers") {
+        _host.responders().fireTimers();
     } else if (verb == "picker") {
         // The colour picker: cancel, or the RGB colour it answers.
         need(c, 2);
@@ -263,11 +293,15 @@ void ScriptRunner::execute(const ScriptCommand& c)
             const Item* got = _lastReply ? _lastReply->find(want.items[0].first) : nullptr;
             if (!got || !(*got == want.items[0].second))
                 bad("the reply holds " + (_lastReply ? toText(*_lastReply) : std::string("nothing")));
+        } else if (c.words[1] == "beeps") {
+            need(c, 3);
+            if (_host.responders().beeps != number(c.words[2]))
+                bad("the host beeped " + std::to_string(_host.responders().beeps) + " times");
         } else if (c.words[1] == "noreply") {
             if (_lastReply)
                 bad("the reply holds " + toText(*_lastReply));
         } else {
-            bad("expect result, reply or noreply");
+            bad("expect result, reply, noreply or beeps");
         }
     } else if (verb == "save") {
         // A format bundle writes what is not a QHD file, with the options descriptor if given.

@@ -21,6 +21,7 @@
 #include "HostError.h"
 #include "Journal.h"
 #include "ObjectStore.h"
+#include "Responders.h"
 #include "StringIds.h"
 
 #include "qelsdk/PIActions.h"
@@ -32,13 +33,6 @@
 namespace qelhost {
 
 struct Bundle;
-
-// Answers the host gives where a person would be asked.
-struct Responders {
-    // The colour picker: cancelled when empty, else this RGB colour.
-    std::optional<std::array<uint8_t, 3>> pickedColor;
-    int beeps = 0;
-};
 
 struct Notifier {
     SPPluginRef plugin = nullptr;
