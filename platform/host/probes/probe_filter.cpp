@@ -5,7 +5,8 @@
 //           whether the target has transparency, 'Clls' the calls counted in
 //           its globals;
 //   'Copy'  copy channel 'From' to channel 'T   ' through the ports (both
-//           0-based over the composite channels, then the alpha channels).
+//           0-based over the composite channels, then the alpha channels);
+//   'Bad '  leave a descriptor handle that holds no descriptor.
 // With a 'Pntr' item (a float holding an address) it writes the number of
 // channels it sees as a 64-bit count there. It answers 'Rslt' enum
 // ('TRsl', 'OK  ').
@@ -101,6 +102,16 @@ int16 start(FilterRecord* f, Globals* g)
         uint64_t bits;
         std::memcpy(&bits, &f64, sizeof bits);
         *reinterpret_cast<uint64_t*>(uintptr_t(bits)) = uint64_t(composite + alphas);
+    }
+    if (cmd == K("Bad ")) {
+        Handle h = sPSHandle->New(7);
+        std::memcpy(sPSHandle->Lock(h, 0), "garbage", 7);
+        sPSHandle->Unlock(h);
+        sPSHandle->Dispose(f->descriptorParameters->descriptor);
+        f->descriptorParameters->descriptor = h;
+        d->Free(out);
+        d->Free(in);
+        return 0;
     }
     d->PutEnumerated(out, K("Rslt"), K("TRsl"), result == 0 ? K("OK  ") : K("Unkn"));
     // The reply replaces the descriptor handle.

@@ -2,6 +2,7 @@
 
 #include "ResourceBlocks.h"
 #include "plugins/Bundle.h"
+#include "plugins/Runs.h"
 
 #include "qelsdk/PIUSupport.h"
 
@@ -333,6 +334,51 @@ TEST_F(Protocols, StartUpBundlesAreStartedAndShutDown)
     host().unload(*host().bundle("probe_startup"));
     EXPECT_EQ(journalSince(before), "message probe_startup \"SP Interface\" \"Shutdown\"\n"
                                     "message probe_startup \"SP Access\" \"Unload\"");
+}
+
+} // namespace
+} // namespace qelhost::testing
+
+namespace qelhost::testing {
+namespace {
+
+TEST_F(Protocols, ABundlesBadReplyFailsThePlayAndLeavesNothingBehind)
+{
+    rgbDocument(4, 4);
+    std::optional<Descriptor> reply;
+    EXPECT_EQ(play(kFilter, Desc().e("Cmd ", "TCmd", "Bad "), 2, &reply), kErrParam);
+    EXPECT_FALSE(reply);
+    // TearDown finds no handle left alive.
+}
+
+TEST_F(Protocols, PixelExchangesStayInsideTheDocumentAndItsPlanes)
+{
+    Document& doc = host().newDocument("G", ImageMode::Gray, 8, 4, 3, 72);
+    std::vector<uint8_t> buffer(36, 9);
+    PixelExchange x;
+    x.data = buffer.data();
+    x.rect = Rect{-1, -1, 5, 5}; // a 6 x 6 request over a 4 x 3 document
+    x.colBytes = 1;
+    x.rowBytes = 6;
+    x.planeBytes = 36;
+    exchangePixels(doc, x);
+    EXPECT_EQ(doc.channelPlane(1)->bytes, std::vector<uint8_t>(12, 9));
+    // Transposed: the bundle's rows are the document's columns.
+    std::vector<uint8_t> column = {1, 2, 3};
+    x.data = column.data();
+    x.rect = Rect{2, 0, 3, 3};
+    x.rowBytes = 3;
+    x.transposed = true;
+    exchangePixels(doc, x);
+    EXPECT_EQ(doc.channelPlane(1)->sample(2, 0), 1u);
+    EXPECT_EQ(doc.channelPlane(1)->sample(2, 2), 3u);
+    x.hiPlane = 1; // a plane the document does not have
+    try {
+        exchangePixels(doc, x);
+        ADD_FAILURE() << "plane 1 accepted";
+    } catch (const HostError& e) {
+        EXPECT_EQ(e.code(), kErrParam);
+    }
 }
 
 } // namespace
