@@ -1,6 +1,7 @@
 #include "Script.h"
 
 #include "ResourceBlocks.h"
+#include "plugins/Bundle.h"
 #include "io/DocumentIO.h"
 
 #include "QelSafeSave.h"
@@ -40,6 +41,11 @@ std::string readFile(const std::string& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+bool isQhd(const std::string& path)
+{
+    return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".qhd") == 0 || path.compare(path.size() - 4, 4, ".QHD") == 0);
 }
 
 void need(const ScriptCommand& c, size_t n)
@@ -158,9 +164,13 @@ void ScriptRunner::execute(const ScriptCommand& c)
     } else if (verb == "plugins") {
         need(c, 2);
         _host.config().pluginFolders.push_back(c.words[1]);
+        _host.loadPlugins();
     } else if (verb == "open") {
         need(c, 2);
-        _host.adopt(openQhd(c.words[1]));
+        if (isQhd(c.words[1]))
+            _host.adopt(openQhd(c.words[1]));
+        else
+            _host.openWithFormat(c.words[1]);
     } else if (verb == "new") {
         need(c, 7);
         const std::string& m = c.words[1];
@@ -198,7 +208,74 @@ void ScriptRunner::execute(const ScriptCommand& c)
         if (_lastResult != 0)
             throw HostError(_lastResult, "play failed");
     } else if (verb == "menu") {
-        throw HostError(kErrNotAvailable, "no plug-in bundles are loaded by this host yet");
+        need(c, 2);
+        _lastReply.reset();
+        _lastResult = _host.menu(c.words[1]);
+        if (_lastResult != 0)
+            throw HostError(_lastResult, "menu run failed");
+    } else if (verb == "unload") {
+        need(c, 2);
+        Bundle* b = _host.bundle(c.words[1]);
+        if (!b)
+            bad("unload: no bundle " + c.words[1]);
+        _host.unload(*b);
+    } else if (verb == "clock") {
+        need(c, 2);
+        _host.ticks = uint32_t(number(c.words[1]));
+    } else if (verb == "abort") {
+        // What TestAbort answers in turn: yes or no each.
+        _host.abortScript.clear();
+        for (size_t i = 1; i < c.words.size(); ++i) {
+            if (c.words[i] != "yes" && c.words[i] != "no")
+                bad("abort: yes or no expected: " + c.words[i]);
+            _host.abortScript.push_back(c.words[i] == "yes");
+        }
+    } else if (verb == "alert" || verb == "popup") {
+        // The buttons pressed, or the items chosen, in turn.
+        auto& q = verb == "alert" ? _host.responders().alertButtons : _host.responders().popupChoices;
+        for (size_t i = 1; i < c.words.size(); ++i)
+            q.push_back(number(c.words[i]));
+    } else if (verb == "file") {
+        // File dialogs' answers in turn: a path, or cancel.
+        for (size_t i = 1; i < c.words.size(); ++i)
+            _host.responders().fileAnswers.push_back(c.words[i] == "cancel" ? std::nullopt
+                                                                            : std::optional<std::string>(c.words[i]));
+    } else if (verb == "modifiers") {
+        uint32_t bits = 0;
+        for (size_t i = 1; i < c.words.size(); ++i)
+            if (c.words[i] != "none")
+                bits |= modifierBit(c.words[i]);
+        _host.responders().modifiers = bits;
+    } else if (verb == "track") {
+        // Pointer steps: h,v,down or h,v,up.
+        for (size_t i = 1; i < c.words.size(); ++i) {
+            const std::string& w = c.words[i];
+            const size_t a = w.find(','), b = a == std::string::npos ? a : w.find(',', a + 1);
+            if (b == std::string::npos || (w.substr(b + 1) != "down" && w.substr(b + 1) != "up"))
+                bad("track: h,v,down or h,v,up expected: " + w);
+            Responders::TrackStep step;
+            step.where = VPoint{number(w.substr(a + 1, b - a - 1)), number(w.substr(0, a))};
+            step.down = w.substr(b + 1) == "down";
+            _host.responders().tracker.push_back(step);
+        }
+    } else if (verb == "timers") {
+        _host.responders().fireTimers();
+    } else if (verb == "picker") {
+        // The colour picker: cancel, or the RGB colour it answers.
+        need(c, 2);
+        if (c.words[1] == "cancel") {
+            _host.responders().pickedColor.reset();
+        } else {
+            need(c, 4);
+            std::array<uint8_t, 3> rgb{};
+            for (size_t i = 0; i < 3; ++i) {
+                const int32_t v = number(c.words[1 + i]);
+                if (v < 0 || v > 255)
+                    bad("picker: components run 0 to 255");
+                rgb[i] = uint8_t(v);
+            }
+            _host.responders().pickedColor = rgb;
+        }
     } else if (verb == "expect") {
         need(c, 2);
         if (c.words[1] == "result") {
@@ -216,15 +293,24 @@ void ScriptRunner::execute(const ScriptCommand& c)
             const Item* got = _lastReply ? _lastReply->find(want.items[0].first) : nullptr;
             if (!got || !(*got == want.items[0].second))
                 bad("the reply holds " + (_lastReply ? toText(*_lastReply) : std::string("nothing")));
+        } else if (c.words[1] == "beeps") {
+            need(c, 3);
+            if (_host.responders().beeps != number(c.words[2]))
+                bad("the host beeped " + std::to_string(_host.responders().beeps) + " times");
         } else if (c.words[1] == "noreply") {
             if (_lastReply)
                 bad("the reply holds " + toText(*_lastReply));
         } else {
-            bad("expect result, reply or noreply");
+            bad("expect result, reply, noreply or beeps");
         }
     } else if (verb == "save") {
+        // A format bundle writes what is not a QHD file, with the options descriptor if given.
         need(c, 2);
-        saveQhd(_host.requireTarget(), c.words[1]);
+        if (isQhd(c.words[1]))
+            saveQhd(_host.requireTarget(), c.words[1]);
+        else
+            _host.saveWithFormat(_host.requireTarget(), c.words[1], nullptr,
+                                 c.words.size() > 2 ? descriptorFromText(c.words[2]) : Descriptor{});
     } else if (verb == "export") {
         need(c, 3);
         exportNetpbm(_host.requireTarget(), c.words[1] == "merged" ? 0 : number(c.words[1]), c.words[2]);

@@ -11,6 +11,12 @@
 //   expect   reply 'Rslt' == enum('TRsl','OK  ')
 //   expect   result 0
 //   save     out.qhd ; export merged out.ppm ; journal out.journal
+//   plugins  build/plugins                  # registers the bundles found there
+//   menu     probe_automation               # "Do It" with option 1, no descriptor
+//   open     in.qrw ; save out.qrw {'Trns': true}   # through the format of the extension
+//   unload   probe_automation ; clock 600 ; abort no yes ; picker 255 0 0 (or: picker cancel)
+//   alert 2 1 ; popup 3 ; file /tmp/out.pub cancel ; modifiers shift option
+//   track 10,20,down 30,40,up ; timers ; expect beeps 1
 //
 // A run stops at the first command that fails, a play that fails or an
 // expectation that does not hold.

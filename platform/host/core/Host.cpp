@@ -3,10 +3,12 @@
 #include "EmbeddedProfile.h"
 
 #include "ResourceBlocks.h"
+#include "plugins/Bundle.h"
 #include "suites/Objects.h"
 #include "suites/Suites.h"
 
 #include "qelsdk/PISuiteNames.h"
+#include "qelsdk/PlugPlug.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +20,7 @@ namespace qelhost {
 std::optional<Descriptor> runCommand(Host& host, uint32_t event, const Descriptor& d, uint32_t option);
 Descriptor runQuery(Host& host, const Reference& reference);
 PIChannelPort makeDocumentPort(Host& host, PlanePtr plane, bool writable);
+std::optional<Descriptor> runImportCommand(Host& host, const Descriptor& d, uint32_t option);
 
 namespace {
 
@@ -109,6 +112,10 @@ Host::Host(HostConfig config) : _config(std::move(config))
 
 Host::~Host()
 {
+    try {
+        shutdown();
+    } catch (...) {
+    }
     for (auto& d : _documents)
         dropResourceHandles(*this, d->id, 0);
     _store.clear();
@@ -253,6 +260,10 @@ void Host::close(uint32_t id)
 
 std::optional<Descriptor> Host::execute(uint32_t event, const Descriptor& d, uint32_t option)
 {
+    if (Bundle* b = bundleForEvent(event))
+        return runBundle(*b, &d, option);
+    if (event == FourCC("Impr"))
+        return runImportCommand(*this, d, option);
     return runCommand(*this, event, d, option);
 }
 
@@ -282,9 +293,37 @@ int16_t Host::play(uint32_t event, const Descriptor& d, uint32_t option, std::op
         notify(event, d, option);
     if (reply)
         *reply = std::move(answer);
+    return playResult(result);
+}
+
+} // namespace qelhost
+
+// The extension event framework's stand-in records what plug-ins dispatch
+// here; it finds this entry in the running program.
+extern "C" __attribute__((visibility("default"))) void qelhost_RecordExtensionEvent(const PlugPlugEvent* e)
+{
+    qelhost::Host* h = qelhost::Host::currentOrNull();
+    if (!h || !e || !e->type)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(h->mutex());
+    qelhost::ExtensionEvent x;
+    x.type = e->type;
+    x.scope = e->scope;
+    x.appId = e->appId ? e->appId : "";
+    if (e->extensionId)
+        x.extensionId = e->extensionId;
+    x.data = e->data ? e->data : "";
+    h->journal().add("extension " + x.type + " " + std::to_string(x.scope) + " " + x.appId + " \"" + x.data + "\"");
+    h->extensionEvents.push_back(std::move(x));
+}
+
+namespace qelhost {
+
+int16_t playResult(int32_t result)
+{
     // 16-bit results: 32-bit codes by their low bits, never 0 for a failure.
     if (result != int16_t(result))
-        result = int16_t(result) ? int16_t(result) : -1;
+        return int16_t(result) ? int16_t(result) : int16_t(-1);
     return int16_t(result);
 }
 

@@ -21,6 +21,7 @@
 #include "HostError.h"
 #include "Journal.h"
 #include "ObjectStore.h"
+#include "Responders.h"
 #include "StringIds.h"
 
 #include "qelsdk/PIActions.h"
@@ -31,18 +32,22 @@
 
 namespace qelhost {
 
-// Answers the host gives where a person would be asked.
-struct Responders {
-    // The colour picker: cancelled when empty, else this RGB colour.
-    std::optional<std::array<uint8_t, 3>> pickedColor;
-    int beeps = 0;
-};
+struct Bundle;
 
 struct Notifier {
     SPPluginRef plugin = nullptr;
     uint32_t event = 0; // 'All ' for every event
     PIActionNotifyProc proc = nullptr;
     void* data = nullptr;
+};
+
+// An event dispatched through the extension event framework, as recorded.
+struct ExtensionEvent {
+    std::string type;
+    int32_t scope = 0;
+    std::string appId;
+    std::optional<std::string> extensionId;
+    std::string data;
 };
 
 // The last pixel map drawn through DisplayPixels, as RGB.
@@ -109,11 +114,52 @@ public:
     // a document; the port is the caller's until disposed.
     PIChannelPort documentPort(Document& doc, int32_t channelIndex, bool writable);
 
+    // Plug-in bundles. loadPlugins registers every *.plugin folder of the
+    // configured plug-in folders (in name order) and starts the start-up
+    // bundles; addBundle registers one folder. HostError -50 for a bad
+    // manifest or library, -30900 for a name registered twice.
+    void loadPlugins();
+    Bundle& addBundle(const std::string& folder);
+    Bundle* bundle(const std::string& name);
+    Bundle* bundleOf(SPPluginRef ref);
+    Bundle* bundleForEvent(uint32_t event);
+    Bundle* bundleForImportClass(uint32_t cls);
+    Bundle* bundleForExtension(const std::string& extension);
+    // Tells an automation bundle to shut down (if started) and unload; the
+    // next use reloads it. shutdown() does so for every bundle.
+    void unload(Bundle& bundle);
+    void shutdown();
+    // Runs an automation bundle as its menu item does: "Do It" with option 1
+    // and no descriptor, as a top-level play. Answers the 16-bit result.
+    int16_t menu(const std::string& name);
+    // Reads a file through a format bundle (by extension unless named) into
+    // a new target document, or writes a document through one.
+    Document& openWithFormat(const std::string& path, Bundle* format = nullptr);
+    void saveWithFormat(Document& doc, const std::string& path, Bundle* format = nullptr,
+                        const Descriptor& options = {});
+    // The bundles being called, outermost first.
+    const std::vector<Bundle*>& callStack() const { return _callStack; }
+    // Internal: runs a bundle for a play; refuses a bundle already on the stack.
+    std::optional<Descriptor> runBundle(Bundle& bundle, const Descriptor* descriptor, uint32_t option);
+    // Internal: marks a call into a bundle (caller name, call stack) for its lifetime.
+    class BundleCall {
+    public:
+        BundleCall(Host& host, Bundle& bundle);
+        ~BundleCall();
+        BundleCall(const BundleCall&) = delete;
+        BundleCall& operator=(const BundleCall&) = delete;
+
+    private:
+        Host& _host;
+        std::string _caller;
+    };
+
     // Suite state.
     std::vector<Notifier>& notifiers() { return _notifiers; }
     uint32_t ticks = 0;              // the test clock behind TickCount
     std::vector<bool> abortScript;   // TestAbort answers these in turn, then false
     DisplayedImage displayed;
+    std::vector<ExtensionEvent> extensionEvents; // recorded by the framework stand-in, in order
     bool watchCursor = false;
     std::string cursor;
 
@@ -137,7 +183,13 @@ private:
     uint32_t _nextDocumentId = 1;
     uint32_t _targetId = 0;
     int32_t _playDepth = 0;
+    std::vector<std::unique_ptr<Bundle>> _bundles;
+    std::vector<Bundle*> _callStack;
+    bool _shutDown = false;
 };
+
+// A play's 16-bit result for a 32-bit code: its low bits, never 0 for a failure.
+int16_t playResult(int32_t result);
 
 // The mode's document class ('RGBM', ...) and colour-space enumeration ('RGBC', ...).
 std::optional<ImageMode> modeFromClass(uint32_t cls);

@@ -1,6 +1,7 @@
 #include "HostFixture.h"
 
 #include "ResourceBlocks.h"
+#include "plugins/Runs.h"
 #include "suites/Objects.h"
 
 #include <cstdlib>
@@ -18,7 +19,12 @@ void HostFixture::SetUp()
         _env.push_back(std::make_unique<qeltest::ScopedEnv>(name, path));
     }
     HostConfig config;
-    if (const char* dirs = std::getenv("QEL_TEST_PLUGIN_DIRS")) {
+    const char* dirs = std::getenv("QEL_TEST_PLUGIN_DIRS");
+#ifdef QEL_TEST_PLUGIN_DIRS_DEFAULT
+    if (!dirs)
+        dirs = QEL_TEST_PLUGIN_DIRS_DEFAULT;
+#endif
+    if (dirs) {
         std::istringstream in(dirs);
         std::string folder;
         while (std::getline(in, folder, ':'))
@@ -27,10 +33,12 @@ void HostFixture::SetUp()
     }
     _host = std::make_unique<Host>(config);
     sSPBasic = _host->basic();
+    _host->loadPlugins();
 }
 
 void HostFixture::TearDown()
 {
+    _host->shutdown();
     for (const std::string& leak : _host->leaks())
         ADD_FAILURE() << "not freed: " << leak;
     if (_expectedMisuse == 0) {
@@ -75,18 +83,7 @@ Document& HostFixture::rgbDocument(int32_t width, int32_t height, double resolut
 
 Document& HostFixture::multichannel(int32_t width, int32_t height, int32_t channels, const std::string& title)
 {
-    Document& doc = _host->newDocument(title, ImageMode::Multichannel, 8, width, height, 72);
-    for (int32_t i = 0; i < channels; ++i) {
-        AlphaChannel a;
-        a.name = "Channel " + std::to_string(i + 1);
-        a.alphaID = doc.nextAlphaId++;
-        a.colorIndicates = FourCC("Spot");
-        a.opacity = 100;
-        a.colorClass = FourCC("CMYC");
-        a.plane = std::make_shared<Plane>(width, height, 8, 255);
-        doc.alphas.push_back(std::move(a));
-    }
-    return doc;
+    return documentForPlugin(*_host, plugInModeMultichannel, 8, width, height, channels, 72, title);
 }
 
 void HostFixture::fill(Document& doc, int32_t channel, uint32_t value)
@@ -136,7 +133,9 @@ int16_t HostFixture::play(const std::string& event, const Descriptor& d, uint32_
 {
     PIActionDescriptor in = make(d);
     PIActionDescriptor out = nullptr;
-    const int16_t result = control()->Play(&out, code(event), in, option);
+    // Event strings of plug-ins play by their runtime ids.
+    const uint32_t id = event.size() == 4 ? code(event) : _host->strings().id(event);
+    const int16_t result = control()->Play(&out, id, in, option);
     if (reply)
         *reply = out ? std::optional<Descriptor>(value(out)) : std::nullopt;
     if (out)

@@ -57,7 +57,8 @@ protected:
     // A host descriptor's value.
     const Descriptor& value(PIActionDescriptor d);
 
-    // Plays through the control suite and frees the reply, answering the result.
+    // Plays through the control suite and frees the reply, answering the
+    // result. An event of other than four characters is an event string.
     int16_t play(const std::string& event, const Descriptor& d, uint32_t option = 2,
                  std::optional<Descriptor>* reply = nullptr);
     // Gets through the control suite; the reply's value.

@@ -81,7 +81,7 @@ TEST_F(Scripts, ARunStopsAtTheFirstFailure)
         {"frobnicate", "line 1: frobnicate: unknown command frobnicate"},
         {"config tile=0", "line 1: config: setting tile: not a size from 1 to 4096: 0"},
         {"open /no/such/file.qhd", "line 1: open: cannot read /no/such/file.qhd (-43)"},
-        {"menu DotScreenAutomation", "line 1: menu: no plug-in bundles are loaded by this host yet (-30900)"},
+        {"menu DotScreenAutomation", "line 1: menu: menu run failed (-30900)"},
     };
     for (const auto& c : cases) {
         std::string errors;
@@ -91,20 +91,43 @@ TEST_F(Scripts, ARunStopsAtTheFirstFailure)
     EXPECT_FALSE(std::filesystem::exists("never.qhd"));
 }
 
-TEST_F(Scripts, TheProgramExitsWithTheRunsResult)
+int runProgram(const qeltest::TempDir& dir, const std::string& script)
 {
     const char* program = QEL_HOST_PROGRAM;
-    auto exitCode = [&](const std::string& script) {
-        const std::string path = dir().write("run.txt", script);
-        char* argv[] = {const_cast<char*>(program), const_cast<char*>(path.c_str()), nullptr};
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-    EXPECT_EQ(exitCode("new Gray 8 4 4 72 \"G\"\nexpect result 0\n"), 0);
-    EXPECT_EQ(exitCode("new Gray 8 4 4 72 \"G\"\nexpect result 3\n"), 1);
+    const std::string path = dir.write("run.txt", script);
+    char* argv[] = {const_cast<char*>(program), const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Scripts, AProgramRunWithBundlesJournalsAsTheGoldenFile)
+{
+    const std::string out = dir() / "out.qrw", journal = dir() / "out.journal";
+    const std::string script =
+        std::string("plugins ") + QEL_HOST_TEST_PLUGINS + "\n"
+        "new Gray 8 6 4 72 \"Probe\"\n"
+        "clock 600 ; abort no\n"
+        "play \"QelProbeFilter_UniqueString\" silent {'Cmd ': enum('TCmd','Info')}\n"
+        "expect reply 'Rslt' == enum('TRsl','OK  ')\n"
+        "play \"QelProbeAutomation_UniqueString\" silent {'Cmd ': enum('TCmd','Hist'); 'Nm  ': \"Step\"; "
+        "'Evnt': \"Mk  \"; 'Args': object('Prmt'){'Nw  ': object('Chnl'){'Nm  ': \"A\"}}}\n"
+        "expect reply 'HstR' == 0\n"
+        "menu probe_automation\n"
+        "save " + out + " {'Trns': true} ; open " + out + "\n"
+        "journal " + journal + "\n";
+    ASSERT_EQ(runProgram(dir(), script), 0);
+    EXPECT_EQ(qeltest::TempDir::read(journal), qeltest::TempDir::read(QEL_HOST_GOLDEN_DIR "/bundles.journal"));
+    // A menu run of a bundle nobody registered fails the run.
+    EXPECT_EQ(runProgram(dir(), "menu nobody\n"), 1);
+}
+
+TEST_F(Scripts, TheProgramExitsWithTheRunsResult)
+{
+    EXPECT_EQ(runProgram(dir(), "new Gray 8 4 4 72 \"G\"\nexpect result 0\n"), 0);
+    EXPECT_EQ(runProgram(dir(), "new Gray 8 4 4 72 \"G\"\nexpect result 3\n"), 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "Objects.h"
 #include "Suites.h"
+#include "../plugins/Bundle.h"
 
 #include "qelsdk/SPFileSpec.h"
 
@@ -33,22 +34,28 @@ SPErr NewAliasFromFileRef(const FSRef* file, Handle* alias)
     });
 }
 
-SPErr GetPluginFileSpecification(SPPluginRef, SPPlatformFileSpecification* file)
+SPErr GetPluginFileSpecification(SPPluginRef plugin, SPPlatformFileSpecification* file)
 {
-    return guarded([&](Host&) {
+    return guarded([&](Host& h) {
         requireOut(file);
-        // No bundles are loaded by this host yet: no plug-in has a folder.
         std::memset(file, 0, sizeof *file);
-        throw HostError(kErrNoSuchObject, "no bundle for this plug-in");
+        Bundle* b = h.bundleOf(plugin);
+        if (!b)
+            throw HostError(kErrNoSuchObject, "no bundle for this plug-in");
+        if (const SPErr e = qelhost_FileSpecFromPath(b->folder.c_str(), file))
+            throw HostError(e, "no file specification for " + b->folder);
     });
 }
 
-SPErr GetPluginName(SPPluginRef, const char** name)
+SPErr GetPluginName(SPPluginRef plugin, const char** name)
 {
-    return guarded([&](Host&) {
+    return guarded([&](Host& h) {
         requireOut(name);
         *name = "";
-        throw HostError(kErrNoSuchObject, "no bundle for this plug-in");
+        Bundle* b = h.bundleOf(plugin);
+        if (!b)
+            throw HostError(kErrNoSuchObject, "no bundle for this plug-in");
+        *name = b->manifest.name.c_str();
     });
 }
 
@@ -77,11 +84,12 @@ uint32 TickCount()
     return t;
 }
 
-SPErr UIGetPluginName(SPPluginRef, ASZString* name)
+SPErr UIGetPluginName(SPPluginRef plugin, ASZString* name)
 {
     return guarded([&](Host& h) {
         requireOut(name);
-        *name = newZString(h, utf16FromUtf8(h.caller()));
+        const Bundle* b = h.bundleOf(plugin);
+        *name = newZString(h, utf16FromUtf8(b ? b->manifest.name : h.caller()));
     });
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+
+// Answers the host gives where a person would be asked, for headless runs
+// and tests. Each queue answers in turn; an empty one gives the headless
+// default: alerts and questions the default button, popup menus no choice,
+// file dialogs cancel, the colour picker cancel, the tracker no movement.
+// Timers fire only when asked to.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qelsdk/SPTypes.h"
+
+namespace qelhost {
+
+class Responders {
+public:
+    struct TrackStep {
+        VPoint where{};
+        bool down = false; // the button is held
+    };
+
+    std::optional<std::array<uint8_t, 3>> pickedColor; // the picker's RGB answer; cancel when empty
+    int beeps = 0;
+    std::deque<int32_t> alertButtons;                   // the button pressed in each alert or question
+    std::deque<int32_t> popupChoices;                   // the item chosen in each popup menu (0-based)
+    std::deque<std::optional<std::string>> fileAnswers; // each file dialog: a path, or cancel
+    std::vector<std::string> proposedPaths;             // what the file dialogs proposed, in order
+    uint32_t modifiers = 0;                             // keys held: shift 1, control 2, option 4, command 8
+    std::vector<VRect> displays{{0, 0, 1080, 1920}, {0, 1920, 1200, 3840}}; // two side by side
+    std::deque<TrackStep> tracker;                      // pointer positions of clicks and drags
+
+    int32_t alert(int32_t defaultButton);
+    int32_t popup(); // -1: nothing chosen
+    std::optional<std::string> fileDialog(const std::string& proposed);
+    void beep() { ++beeps; }
+    std::optional<TrackStep> track();
+
+    // Timers a dialog arms; fireTimers calls each armed one once and answers how many.
+    int32_t addTimer(std::function<void()> callback);
+    void removeTimer(int32_t id);
+    int fireTimers();
+
+private:
+    std::map<int32_t, std::function<void()>> _timers;
+    int32_t _nextTimer = 1;
+};
+
+// Modifier names ("shift", "control", "option", "command") as their bits; HostError -50 for others.
+uint32_t modifierBit(const std::string& name);
+
+} // namespace qelhost
