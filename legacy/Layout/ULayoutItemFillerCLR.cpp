@@ -256,6 +256,13 @@ int16_t ULayoutItemFillerCLR::FillDataItem(CLayoutFieldItem* element, const char
         item->SetOpacity(element->GetFieldAsShort());
     } else if (Same(field, "Method")) {
         item->SetChannelMethod(element->GetFieldAsShort());
+    } else if (Same(field, "ColorName") || Same(field, "ColorCode")) {
+        // Stored as the reader finds it: a length-prefixed text of type 19.
+        const ULayoutTextFields::TPascal text = ULayoutTextFields::ToPascal(ULayoutTextFields::FieldText(*element));
+        const ULayoutTextFields::TPascal key =
+            ULayoutTextFields::ToPascal(NString(Same(field, "ColorName") ? "Name" : "Code", NString::kEncodingASCII));
+        return item->SetColorLibFieldData(reinterpret_cast<const char*>(text.data()), long(text[0]) + 1, key.data(),
+                                          19);
     }
     return 0;
 }

@@ -416,6 +416,31 @@ TEST_F(LayoutFiller, WritingActiveOnlyEverDisables)
     EXPECT_EQ(coloration.ItemAt(2)->GetChannelMethod(), 1);
 }
 
+TEST_F(LayoutFiller, ColourLibraryNamesAndCodesAreWrittenBack)
+{
+    addItems(2);
+    for (const char* name : {"ITM_1_ColorName", "ITM_1_ColorCode"}) {
+        CLayoutFieldItem field(&heap, nullptr);
+        field.SetFieldAsString(NString(std::string(name).find("Name") != std::string::npos ? "Cobalt" : "C-17",
+                                       NString::kEncodingUTF8));
+        EXPECT_EQ(ULayoutItemFillerCLR::FillDataItem(&field, name, &coloration), 0) << name;
+    }
+    // Written twice: the field is replaced, not doubled.
+    CLayoutFieldItem again(&heap, nullptr);
+    again.SetFieldAsString(NString("Cobalt blue", NString::kEncodingUTF8));
+    EXPECT_EQ(ULayoutItemFillerCLR::FillDataItem(&again, "ITM_1_ColorName", &coloration), 0);
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"ITM_1_ColorName", "Cobalt blue"}, {"ITM_1_ColorCode", "C-17"}, {"ITM_0_ColorName", "kept"}};
+    for (const auto& c : cases) {
+        CLayoutFieldItem shown(&heap, nullptr);
+        shown.SetFieldAsString(NString("kept", NString::kEncodingUTF8));
+        ULayoutItemFillerCLR::FillLayoutItem(&shown, c.name, &coloration);
+        EXPECT_EQ(textOf(shown), c.shown) << c.name;
+    }
+}
+
 TEST_F(LayoutFiller, DocumentAndSystemFieldsAreNeverWrittenBack)
 {
     CDataContainer user(&heap);
