@@ -1,0 +1,60 @@
+#pragma once
+
+// Helpers of the dialog manager's tests: the bytes of a text buffer, the
+// German number locale, and a responder that records message boxes.
+
+#include "qelADMMessage.h"
+
+#include <gtest/gtest.h>
+#include <wx/intl.h>
+#include <wx/uilocale.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace qeltest {
+
+// The buffer's bytes up to and including its first NUL.
+inline std::string terminated(const char* buffer, size_t size)
+{
+    const void* nul = std::memchr(buffer, 0, size);
+    return nul ? std::string(buffer, static_cast<const char*>(nul) - buffer + 1) : std::string(buffer, size);
+}
+
+// Numbers formatted as in Germany (comma separator) while it lives.
+class GermanNumbers {
+public:
+    GermanNumbers()
+        : _locale(wxLANGUAGE_GERMAN, wxLOCALE_DONT_LOAD_DEFAULT)
+    {
+        EXPECT_EQ(wxUILocale::GetCurrent().GetInfo(wxLOCALE_DECIMAL_POINT, wxLOCALE_CAT_NUMBER), ",");
+    }
+
+private:
+    wxLocale _locale;
+};
+
+// Records every message box and answers wxOK.
+class RecordedMessages {
+public:
+    RecordedMessages()
+    {
+        _previous = qeladm::SetMessageResponder([this](const wxString& text, const wxString& caption, long style) {
+            texts.push_back(text.utf8_string());
+            captions.push_back(caption.utf8_string());
+            styles.push_back(style);
+            return wxOK;
+        });
+    }
+    ~RecordedMessages() { qeladm::SetMessageResponder(std::move(_previous)); }
+
+    std::vector<std::string> texts;
+    std::vector<std::string> captions;
+    std::vector<long> styles;
+
+private:
+    qeladm::MessageResponder _previous;
+};
+
+} // namespace qeltest
