@@ -5,4 +5,7 @@
 # checkouts rarely meet.
 set -euo pipefail
 unset DISPLAY WAYLAND_DISPLAY
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The toolkit's libraries keep caches for the life of the process.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
 exec xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" "$@"

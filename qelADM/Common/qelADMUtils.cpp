@@ -342,7 +342,7 @@ bool qelADMUtils::IsCustomCtrl(wxWindow* window)
 {
     if (!window)
         return false;
-    if (wxDynamicCast(window, wxStaticTextBase))
+    if (dynamic_cast<wxStaticTextBase*>(window))
         return true;
     for (const char* name : {"qelCustomCtrl", "qelTabCtrl"}) {
         const wxClassInfo* info = wxClassInfo::FindClass(name);

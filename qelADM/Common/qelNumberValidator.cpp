@@ -38,9 +38,9 @@ template <typename T, typename W>
 wxTextEntry* NumberValidator<T, W>::entry() const
 {
     wxWindow* w = GetWindow();
-    if (auto* text = wxDynamicCast(w, wxTextCtrl))
+    if (auto* text = dynamic_cast<wxTextCtrl*>(w))
         return text;
-    if (auto* combo = wxDynamicCast(w, wxComboBox))
+    if (auto* combo = dynamic_cast<wxComboBox*>(w))
         return combo;
     return nullptr;
 }
