@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/uilocale.h>
 
 #include <cstring>
@@ -14,6 +15,28 @@
 #include <vector>
 
 namespace qeltest {
+
+// Failed expectations of the toolkit's assertion handler, in order.
+inline std::vector<std::string>& assertions()
+{
+    static std::vector<std::string> a;
+    return a;
+}
+
+// Messages of the toolkit's log, in order (never shown in a window).
+inline std::vector<std::string>& logged()
+{
+    static std::vector<std::string> l;
+    return l;
+}
+
+class RecordingLog : public wxLog {
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        logged().push_back(msg.utf8_string());
+    }
+};
 
 // The buffer's bytes up to and including its first NUL.
 inline std::string terminated(const char* buffer, size_t size)
