@@ -51,7 +51,7 @@ function(qel_add_test name)
   set(gui_properties)
   if(ARG_GUI)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/run-gui-test.sh)
-    set(gui_properties LABELS gui RESOURCE_LOCK qel_xvfb)
+    set(gui_properties LABELS gui RESOURCE_LOCK qel_xvfb TIMEOUT 120)
     list(APPEND ARG_ENVIRONMENT "NO_AT_BRIDGE=1" "GDK_BACKEND=x11" "GTK_THEME=Adwaita")
   endif()
   gtest_discover_tests(${name}

@@ -227,8 +227,10 @@ long gCancelId = 0;
 bool gPressEscape = true;
 qelADMDialogSuite5* gSuite = nullptr;
 
-unsigned char closeOnFirstTick(wxDialog* dialog, wxTimer*)
+unsigned char closeOnceModal(wxDialog* dialog, wxTimer*)
 {
+    if (!dialog->IsModal())
+        return 1;
     if (gPressEscape) {
         wxKeyEvent escape(wxEVT_CHAR_HOOK);
         escape.m_keyCode = WXK_ESCAPE;
@@ -244,7 +246,7 @@ int setUpModal(wxDialog* dialog)
 {
     if (gCancelId != -1)
         gSuite->SetCancelItemID(dialog, gCancelId);
-    gSuite->CreateTimer(dialog, 5, 0, closeOnFirstTick, nullptr, 0);
+    gSuite->CreateTimer(dialog, 5, 0, closeOnceModal, nullptr, 0);
     return 0;
 }
 
