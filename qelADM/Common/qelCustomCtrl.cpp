@@ -44,18 +44,6 @@ void qelTransparentText::OnPaint(wxPaintEvent&)
     dc.DrawText(GetLabel(), LabelX(), 0);
 }
 
-namespace {
-
-template <class T> T* instanceOr(wxObject* instance)
-{
-    if (!instance)
-        return new T();
-    T* existing = wxDynamicCast(instance, T);
-    wxASSERT_MSG(existing, "wxStaticCast() used incorrectly");
-    return existing;
-}
-
-} // namespace
 
 qelTransparentTextXmlHandler::qelTransparentTextXmlHandler()
 {
@@ -71,7 +59,7 @@ bool qelTransparentTextXmlHandler::CanHandle(wxXmlNode* node)
 
 wxObject* qelTransparentTextXmlHandler::DoCreateResource()
 {
-    auto* text = instanceOr<qelTransparentText>(m_instance);
+    auto* text = qelInstanceOr<qelTransparentText>(m_instance);
     if (!text)
         return nullptr;
     text->Create(m_parentAsWindow, GetID(), wxString(), GetPosition(), GetSize(), GetStyle("style", 0) | wxBORDER_NONE,
@@ -92,7 +80,7 @@ bool qelPopupCtrlXmlHandler::CanHandle(wxXmlNode* node)
 
 wxObject* qelPopupCtrlXmlHandler::DoCreateResource()
 {
-    auto* choice = instanceOr<wxChoice>(m_instance);
+    auto* choice = qelInstanceOr<wxChoice>(m_instance);
     if (!choice)
         return nullptr;
     choice->Create(m_parentAsWindow, GetID(), GetPosition(), GetSize(), 0, nullptr, GetStyle("style", 0),
@@ -113,13 +101,7 @@ bool qelCustomCtrlXmlHandler::CanHandle(wxXmlNode* node)
 
 wxObject* qelCustomCtrlXmlHandler::DoCreateResource()
 {
-    auto* control = instanceOr<qelCustomCtrl>(m_instance);
-    if (!control)
-        return nullptr;
-    control->Create(m_parentAsWindow, GetID(), GetPosition(), GetSize(), GetStyle("style", 0) | wxBORDER_NONE,
-                    wxDefaultValidator, GetName());
-    SetupWindow(control);
-    return control;
+    return CreateBorderless();
 }
 
 qelTabCtrlXmlHandler::qelTabCtrlXmlHandler()
@@ -134,11 +116,5 @@ bool qelTabCtrlXmlHandler::CanHandle(wxXmlNode* node)
 
 wxObject* qelTabCtrlXmlHandler::DoCreateResource()
 {
-    auto* control = instanceOr<qelTabCtrl>(m_instance);
-    if (!control)
-        return nullptr;
-    control->Create(m_parentAsWindow, GetID(), GetPosition(), GetSize(), GetStyle("style", 0) | wxBORDER_NONE,
-                    wxDefaultValidator, GetName());
-    SetupWindow(control);
-    return control;
+    return CreateBorderless();
 }

@@ -61,6 +61,33 @@ private:
     wxDECLARE_DYNAMIC_CLASS(qelTabCtrl);
 };
 
+// The object an XRC handler fills: the instance the loader passes (which
+// must be of the class), else a new one.
+template <class T> T* qelInstanceOr(wxObject* instance)
+{
+    if (!instance)
+        return new T();
+    T* existing = wxDynamicCast(instance, T);
+    wxASSERT_MSG(existing, "wxStaticCast() used incorrectly");
+    return existing;
+}
+
+// Handlers of the plain borderless controls: id, name, "pos", "size" and
+// "style" with the no-border flag added, the default validator.
+template <class T> class qelBorderlessXmlHandler : public wxXmlResourceHandler {
+protected:
+    wxObject* CreateBorderless()
+    {
+        T* control = qelInstanceOr<T>(m_instance);
+        if (!control)
+            return nullptr;
+        control->Create(m_parentAsWindow, GetID(), GetPosition(), GetSize(), GetStyle("style", 0) | wxBORDER_NONE,
+                        wxDefaultValidator, GetName());
+        SetupWindow(control);
+        return control;
+    }
+};
+
 class QELADM_API qelTransparentTextXmlHandler : public wxXmlResourceHandler {
 public:
     qelTransparentTextXmlHandler();
@@ -81,7 +108,7 @@ private:
     wxDECLARE_DYNAMIC_CLASS(qelPopupCtrlXmlHandler);
 };
 
-class QELADM_API qelCustomCtrlXmlHandler : public wxXmlResourceHandler {
+class QELADM_API qelCustomCtrlXmlHandler : public qelBorderlessXmlHandler<qelCustomCtrl> {
 public:
     qelCustomCtrlXmlHandler();
     wxObject* DoCreateResource() override;
@@ -91,7 +118,7 @@ private:
     wxDECLARE_DYNAMIC_CLASS(qelCustomCtrlXmlHandler);
 };
 
-class QELADM_API qelTabCtrlXmlHandler : public wxXmlResourceHandler {
+class QELADM_API qelTabCtrlXmlHandler : public qelBorderlessXmlHandler<qelTabCtrl> {
 public:
     qelTabCtrlXmlHandler();
     wxObject* DoCreateResource() override;

@@ -5,6 +5,7 @@
 
 #include "qelADMMessage.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -57,6 +58,26 @@ public:
 private:
     wxLocale _locale;
 };
+
+// The bytes of a png file of w x h pixels filled with the colour.
+inline std::string pngBytes(int w, int h, double r = 0, double g = 0, double b = 0, double a = 0)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgba(cr, r, g, b, a);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::string out;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &out);
+    cairo_surface_destroy(s);
+    return out;
+}
 
 // Records every message box and answers wxOK.
 class RecordedMessages {

@@ -16,21 +16,6 @@
 
 namespace {
 
-std::string png(int w, int h)
-{
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    std::string out;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &out);
-    cairo_surface_destroy(s);
-    return out;
-}
-
 const char* kDialog = R"(<?xml version="1.0" encoding="UTF-8"?>
 <resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
   <object class="wxDialog" name="16000">
@@ -88,7 +73,7 @@ TEST(PluginBundle, AnswersItsTextsAndPicturesAndRunsItsDialog)
     qeltest::TempDir dir;
     const auto root = dir.path() / "About.plugin";
     dir.write("About.plugin/Contents/Resources/en.lproj/Localizable.strings", "\"16270\" = \"Replace\";\n");
-    dir.write("About.plugin/Contents/Resources/16013.png", png(16, 8));
+    dir.write("About.plugin/Contents/Resources/16013.png", qeltest::pngBytes(16, 8));
     dir.write("About.plugin/Contents/Resources/About.xrc", kDialog);
     SPPlatformFileSpecification spec;
     ASSERT_EQ(SPFileSpecFromPath(root.c_str(), &spec), 0);

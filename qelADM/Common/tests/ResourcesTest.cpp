@@ -186,25 +186,6 @@ TEST(ADMStrings, TheRegistryAnswersTextsOfEachPlugin)
 
 namespace {
 
-std::string pngBytes(int w, int h)
-{
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgba(cr, 1, 0, 0, 0.5);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string out;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &out);
-    cairo_surface_destroy(s);
-    return out;
-}
-
 std::string jpegBytes(int w, int h)
 {
     std::vector<unsigned char> rgb(size_t(w * h * 3), 200);
@@ -223,7 +204,7 @@ std::string jpegBytes(int w, int h)
 TEST(ADMImages, PicturesOfTheBundleAreScaledToTheResolution)
 {
     Bundle b;
-    b.put("logo.PNG", pngBytes(20, 10));
+    b.put("logo.PNG", qeltest::pngBytes(20, 10, 1, 0, 0, 0.5));
     b.put("photo.jpg", jpegBytes(8, 6));
     b.put("broken.png", "not a png");
     b.put("picture.gif", "GIF89a");
