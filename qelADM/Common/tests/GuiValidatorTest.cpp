@@ -7,6 +7,7 @@
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 using qeladm::FloatingPointValidator;
 using qeladm::IntegerValidator;
@@ -142,4 +143,32 @@ TEST_F(ValidatorWindows, LeavingAFieldWithBadTextIsCorrectedAtIdleTime)
     again.SetEventObject(text);
     text->GetEventHandler()->ProcessEvent(again);
     EXPECT_EQ(messages.texts.size(), 1u);
+}
+
+TEST_F(ValidatorWindows, TypedTextIsCheckedWhenTheUserLeavesTheField)
+{
+    IntegerValidator v;
+    v.ResetMinMax();
+    v.SetMin(0);
+    v.SetMax(10);
+    v.SetRangeCheck(true);
+    text->SetValidator(v);
+    qeltest::RecordedMessages messages;
+    frame->Raise();
+    text->SetFocus();
+    for (int i = 0; i < 50 && wxWindow::FindFocus() != text; ++i)
+        wxTheApp->Yield(true);
+    ASSERT_EQ(wxWindow::FindFocus(), text);
+
+    wxUIActionSimulator input;
+    input.Text("42");
+    input.Char(WXK_TAB);
+    for (int i = 0; i < 200 && messages.texts.empty(); ++i) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(1);
+    }
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], "42 is out of limits (0, 10). Defaulting to closest value: 10");
+    EXPECT_EQ(text->GetValue(), "10");
 }
