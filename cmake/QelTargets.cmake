@@ -28,13 +28,15 @@ function(qel_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# qel_add_test(<name> SOURCES ... [LIBS ...] [ENVIRONMENT ...])
-# A GoogleTest executable; each test case becomes one CTest test.
+# qel_add_test(<name> [GUI] SOURCES ... [LIBS ...] [ENVIRONMENT ...])
+# A GoogleTest executable; each test case becomes one CTest test. GUI tests
+# carry the label "gui" and run on a virtual X server of their own
+# (scripts/run-gui-test.sh: fixed screen and resolution), one at a time.
 function(qel_add_test name)
   if(NOT QEL_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qel_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   # GCC 12 reports impossible sizes (-Wrestrict, -Warray-bounds,
@@ -46,9 +48,16 @@ function(qel_add_test name)
                                            -Wno-stringop-overread)
   endif()
   file(MAKE_DIRECTORY ${QEL_TEST_ROOT})
+  set(gui_properties)
+  if(ARG_GUI)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/run-gui-test.sh)
+    set(gui_properties LABELS gui RESOURCE_LOCK qel_xvfb TIMEOUT 120)
+    list(APPEND ARG_ENVIRONMENT "NO_AT_BRIDGE=1" "GDK_BACKEND=x11" "GTK_THEME=Adwaita")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_LIST ${name}_TESTS
+    PROPERTIES ${gui_properties}
     DISCOVERY_TIMEOUT 60)
   # The environment is set by a CTest script that runs after discovery:
   # handed to the discovery as a property, a list would reach the tests as
