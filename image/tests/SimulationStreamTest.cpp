@@ -181,8 +181,9 @@ TEST(SimulationStream, UnknownVersionsAndRecordsThatEndEarly)
         EXPECT_LE(used, c.record.size());
         EXPECT_EQ(Points(panel.TextureGridAddr()), c.texturePoints);
         EXPECT_EQ(Points(panel.ModelGridAddr()), c.modelPoints);
-        if (c.used == 1)
+        if (c.used == 1) {
             EXPECT_EQ(Attribute(panel, "Light"), "255"); // untouched defaults
+        }
     }
 }
 

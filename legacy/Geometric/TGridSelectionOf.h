@@ -154,7 +154,7 @@ public:
     // outside this grid are skipped. True when a point was written.
     virtual bool ReplaceSelectedPtFromGrid(TGridSelectionOf* source)
     {
-        int r0, c0, s0, t0;
+        int r0 = 0, c0 = 0, s0 = 0, t0 = 0;
         Pt here, there;
         if (!_anchor(&r0, &c0) || !source->_anchor(&s0, &t0) || !this->GetPoint(r0, c0, &here) ||
             !source->GetPoint(s0, t0, &there))
