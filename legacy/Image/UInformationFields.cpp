@@ -1,5 +1,6 @@
 #include "UInformationFields.h"
 
+#include "CColorationItem.h"
 #include "CStreamData.h"
 #include "NInformation.h"
 #include "NString.h"
@@ -104,20 +105,9 @@ std::vector<char> UInformationFields::Write(const NInformation& information, con
 
 int UInformationFields::Renumber(int type, unsigned size)
 {
-    switch (type) {
-    case 6: return size == 3 ? 6 : 8;
-    case 7: return size == 3 ? 7 : 9;
-    case 9: return size == 4 ? 9 : 13;
-    case 10: return size == 8 ? 10 : 19;
-    case 12: return 16;
-    case 13: return size == 8 ? 13 : 17;
-    case 14: return size == 10 ? 14 : 18;
-    case 15: return 18;
-    case 21: return 23;
-    case 27: return size == 8 ? 10 : 27;
-    case 28: return size == 8 ? 11 : 28;
-    default: return type;
-    }
+    if (type < 0 || type > 255)
+        return type;
+    return CColorationItem::DataTypev1tov3(static_cast<long>(size), static_cast<unsigned char>(type));
 }
 
 bool UInformationFields::TextOf(int type, const char* data, unsigned size, std::string& out)
