@@ -1,7 +1,17 @@
 #pragma once
 
-// The XML colorations file of the older model. For now: the unit helpers
-// its texture elements use, between the measure units an item keeps its
+// The XML colorations file ("xcm") of the older model: a root
+// "Colorations" with the working profiles and one "Coloration" element per
+// coloration, each holding one "ColorationItem" element per item. Names are
+// matched without regard to case; the file is UTF-8, the model keeps its
+// texts in Mac Roman. Results are 0 or a negative code: -36 for a document
+// that is not a colorations file (wrong root, unknown method or space,
+// item IDs missing, outside 0..55 or repeated), -43 for a file that cannot
+// be read or written, -19 / -20 for XML text that cannot be parsed /
+// written, -1 for a model element that cannot be fetched. A coloration holds
+// at most 56 items.
+//
+// The unit helpers its texture elements use convert between the measure units an item keeps its
 // texture origins in (MeasureUnits: 0 pixels, 1 points, 2 inches,
 // 3 millimetres, 4 centimetres, 5 picas, 6 repeats, 7 metres) and the unit
 // codes NUnitConvert names in text (0 mm, 1 cm, 2 m, 3 in, 4 no unit name,
@@ -9,12 +19,47 @@
 
 #include "CColorationItemEXT.h"
 
+class CColoration;
+class CColorationItem;
+class CColorations;
+class NXML;
+
 #include <cstdint>
 #include <string>
 
 class UXcmColoration {
 public:
     UXcmColoration() = delete;
+
+    // A caller's way of finding a profile file (the shared callback form).
+    using TProfileResolverProc = int (*)(const char* path, const char* second, char** resolved, void* user);
+    static constexpr int kMaxItems = 56;
+    static constexpr uint32_t kAllColorations = 0xFFFFFFFF;
+
+    // --- documents ----------------------------------------------------------------
+    // The index selects one coloration by its position, or all with
+    // kAllColorations. `unused` texts are accepted and ignored.
+    static int16_t LoadColorations(CColorations* colorations, const std::string& path, const std::string& unused,
+                                   uint32_t index, TProfileResolverProc resolver, void* data);
+    static int16_t LoadColorations(CColorations* colorations, NXML& document, const std::string& unused,
+                                   const std::string& loadPath, uint32_t index, TProfileResolverProc resolver,
+                                   void* data);
+    static int16_t LoadColorationsFromStream(CColorations* colorations, const std::string& text,
+                                             const std::string& unused, uint32_t index,
+                                             TProfileResolverProc resolver, void* data);
+    static int16_t SaveColorations(CColorations* colorations, const std::string& path, const std::string& unused);
+    static int16_t SaveColorations(CColorations* colorations, NXML& document, const std::string& unused);
+    static int16_t SaveColorationsFromStream(CColorations* colorations, std::string& text,
+                                             const std::string& unused);
+    // One "Coloration" root into a coloration that has no items yet.
+    static int16_t LoadColoration(CColoration* coloration, NXML& document, const std::string& unused,
+                                  const std::string& loadPath, TProfileResolverProc resolver, void* data);
+    static int16_t SaveColoration(CColoration* coloration, NXML& document, const std::string& unused);
+    // One "ColorationItem" root; the ID read goes to `id` (left as it is
+    // when the element has none).
+    static int16_t LoadColorationItem(CColorationItem* item, CColoration* coloration, int32_t* id, NXML& document,
+                                      const std::string& loadPath, TProfileResolverProc resolver, void* data);
+    static int16_t SaveColorationItem(CColorationItem* item, int32_t index, NXML& document);
 
     // -1 for a value outside 0..7.
     static int32_t UnitMeasures2Types(MeasureUnits units);
