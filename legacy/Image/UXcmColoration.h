@@ -20,6 +20,12 @@
 #include "CColorationItemEXT.h"
 
 class CColoration;
+class CProfileInfo;
+class CProofingInfo;
+namespace qelTypes {
+struct TRipInkColors;
+struct TRipInkLevels;
+} // namespace qelTypes
 class CColorationItem;
 class CColorations;
 class NXML;
@@ -60,6 +66,22 @@ public:
     static int16_t LoadColorationItem(CColorationItem* item, CColoration* coloration, int32_t* id, NXML& document,
                                       const std::string& loadPath, TProfileResolverProc resolver, void* data);
     static int16_t SaveColorationItem(CColorationItem* item, int32_t index, NXML& document);
+
+    // --- colour-management elements --------------------------------------------------
+    // The profile name is kept as the file gives it ("ProfileName", else
+    // "Alias"); `folder` is the colorations file's folder.
+    static int16_t LoadProfileInfo(CProfileInfo* info, NXML& document, const std::string& folder,
+                                   TProfileResolverProc resolver, void* data);
+    static int16_t SaveProfileInfo(CProfileInfo* info, NXML& document);
+    static int16_t LoadProofingInfo(CProofingInfo* info, NXML& document, const std::string& folder,
+                                    TProfileResolverProc resolver, void* data);
+    static int16_t SaveProofingInfo(CProofingInfo* info, NXML& document);
+    // Levels by ink identifier; with the coloration's ink colours (may be
+    // null) the levels are mapped onto its inks. `enable` is set when the
+    // element holds levels.
+    static int16_t LoadInkLevels(qelTypes::TRipInkLevels* levels, uint8_t* enable,
+                                 const qelTypes::TRipInkColors* inks, NXML& document);
+    static int16_t SaveInkLevels(const qelTypes::TRipInkLevels* levels, NXML& document);
 
     // -1 for a value outside 0..7.
     static int32_t UnitMeasures2Types(MeasureUnits units);

@@ -75,7 +75,8 @@ void ReadAttributes(CColoration* coloration, NXML& element)
         coloration->SetPassword(ToModel(value).c_str());
 }
 
-int16_t ReadChildren(CColoration* coloration, const TChildren& children)
+int16_t ReadChildren(CColoration* coloration, const TChildren& children, const std::string& folder,
+                     UXcmColoration::TProfileResolverProc resolver, void* data)
 {
     if (NXML* curve = children.first("Curve")) {
         // The file names no curve data this model can take.
@@ -91,6 +92,16 @@ int16_t ReadChildren(CColoration* coloration, const TChildren& children)
         ToPascal(ToModel(comments->GetMainValue()), text);
         coloration->SetComments(text);
     }
+    if (NXML* profile = children.first("ProfileInfo"))
+        if (const int16_t result = UXcmColoration::LoadProfileInfo(coloration->GetDataEXT()->GetProfileInfo(),
+                                                                   *profile, folder, resolver, data);
+            result != 0)
+            return result;
+    if (NXML* proofing = children.first("ProofingInfo"))
+        if (const int16_t result = UXcmColoration::LoadProofingInfo(coloration->GetDataEXT()->GetProofingInfo(),
+                                                                    *proofing, folder, resolver, data);
+            result != 0)
+            return result;
     if (NXML* ink = children.first("InkSettings")) {
         std::string name;
         if (Attribute(*ink, "Name", name)) {
@@ -154,7 +165,8 @@ int16_t UXcmColoration::LoadColoration(CColoration* coloration, NXML& document, 
             return kBadDocument;
         ReadAttributes(coloration, document);
         TChildren children(document);
-        if (const int16_t result = ReadChildren(coloration, children); result != 0)
+        const std::string folder = loadPath.empty() ? std::string() : NPath(loadPath).Parent().Data();
+        if (const int16_t result = ReadChildren(coloration, children, folder, resolver, data); result != 0)
             return result;
         return ReadItems(coloration, children, loadPath, resolver, data);
     } catch (...) {
@@ -292,6 +304,14 @@ int16_t UXcmColoration::SaveColoration(CColoration* coloration, NXML& document, 
         coloration->GetComments(comments);
         if (comments[0])
             document.SetValueForKey(root + ".Comments", ToFile(FromPascal(comments)));
+        NXML profile, proofing;
+        if (const int16_t result = SaveProfileInfo(coloration->GetDataEXT()->GetProfileInfo(), profile); result != 0)
+            return result;
+        if (const int16_t result = SaveProofingInfo(coloration->GetDataEXT()->GetProofingInfo(), proofing);
+            result != 0)
+            return result;
+        AppendChild(document, profile);
+        AppendChild(document, proofing);
         if (coloration->IsInkEnable()) {
             char ink[256] = {};
             coloration->GetInkSettingName(ink, sizeof ink);

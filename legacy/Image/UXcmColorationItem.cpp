@@ -446,7 +446,17 @@ int16_t UXcmColoration::LoadColorationItem(CColorationItem* item, CColoration* c
                 return result;
         if (NXML* texture = children.first("Texture"))
             ReadTexture(item, *texture);
-        item->SetInkEnable(0);
+        if (NXML* ink = children.first("InkLevels")) {
+            CColoration* owner = item->GetSuper();
+            uint8_t enable = 0;
+            if (const int16_t result = UXcmColoration::LoadInkLevels(
+                    item->GetInkLevelsAddr(), &enable, owner ? owner->GetInkColorsAddr() : nullptr, *ink);
+                result != 0)
+                return result;
+            item->SetInkEnable(enable);
+        } else {
+            item->SetInkEnable(0);
+        }
         if (NXML* curve = children.first("Curve")) {
             std::string path;
             if (Attribute(*curve, "Path", path))
@@ -523,6 +533,13 @@ int16_t UXcmColoration::SaveColorationItem(CColorationItem* item, int32_t index,
             SetAttribute(texture, "OriginV", ValueUnits2String(origin, units));
             SetAttribute(texture, "Scale", DoubleText(item->GetRateImageFile() * 100.0, 2));
             AppendChild(document, texture);
+        }
+
+        if (item->IsInkEnable()) {
+            NXML levels;
+            if (const int16_t result = SaveInkLevels(item->GetInkLevelsAddr(), levels); result != 0)
+                return result;
+            AppendChild(document, levels);
         }
 
         const std::string lib = WriteLibData(item);

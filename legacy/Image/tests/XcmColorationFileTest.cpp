@@ -2,6 +2,10 @@
 #include "CColorationItem.h"
 #include "CColorations.h"
 #include "CNewDataController.h"
+#include "CProfileInfo.h"
+#include "CProofingInfo.h"
+#include "NXML.h"
+#include "qelTypes.h"
 #include "NString.h"
 #include "TempDir.h"
 #include "UXcmColoration.h"
@@ -11,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -359,6 +364,102 @@ TEST_F(XcmColorationFile, RoundTrip)
         EXPECT_EQ(std::string(label, length), "\x05Marin");
     }
     EXPECT_EQ(UXcmColoration::LoadColorations(&fromFile, dir / "missing.xcm", "", 0, nullptr, nullptr), -43);
+}
+
+TEST_F(XcmColorationFile, InkLevels)
+{
+    const auto parse = [](const std::string& xml) {
+        NXML document;
+        std::istringstream input(xml);
+        EXPECT_TRUE(document.LoadFromStream(input));
+        return document;
+    };
+    qelTypes::TRipInkColors inks{};
+    inks.count = 2;
+    inks.ids[0] = 5;
+    inks.ids[1] = 7;
+    qelTypes::TRipInkLevels levels{};
+    uint8_t enable = 9;
+    NXML two = parse("<InkLevels Num=\"2\"><Head ID=\"7\" Level=\"80\"/><Head ID=\"9\" Level=\"20\"/></InkLevels>");
+    ASSERT_EQ(UXcmColoration::LoadInkLevels(&levels, &enable, nullptr, two), 0);
+    EXPECT_EQ(enable, 1);
+    EXPECT_EQ(levels.count, 2);
+    EXPECT_EQ(levels.ids[1], 9);
+    EXPECT_EQ(levels.levels[0], 80);
+    ASSERT_EQ(UXcmColoration::LoadInkLevels(&levels, &enable, &inks, two), 0);
+    EXPECT_EQ(levels.count, 2);
+    EXPECT_EQ(levels.ids[0], 5);
+    EXPECT_EQ(levels.levels[0], 0);
+    EXPECT_EQ(levels.ids[1], 7);
+    EXPECT_EQ(levels.levels[1], 80);
+    NXML none = parse("<InkLevels/>");
+    ASSERT_EQ(UXcmColoration::LoadInkLevels(&levels, &enable, &inks, none), 0);
+    EXPECT_EQ(enable, 0);
+    EXPECT_EQ(levels.count, 2);
+    EXPECT_EQ(levels.ids[1], 7);
+    EXPECT_EQ(levels.levels[1], 0);
+    NXML wrong = parse("<Levels/>");
+    EXPECT_EQ(UXcmColoration::LoadInkLevels(&levels, &enable, nullptr, wrong), -36);
+
+    // Written and read back through an item.
+    ASSERT_EQ(load(items("<ColorationItem ID=\"0\"><InkLevels Num=\"1\"><Head ID=\"3\" Level=\"44\"/></InkLevels>"
+                         "</ColorationItem>")),
+              0);
+    std::string text;
+    ASSERT_EQ(UXcmColoration::SaveColorationsFromStream(&collection, text, ""), 0);
+    CColorations back(&heap, nullptr);
+    ASSERT_EQ(UXcmColoration::LoadColorationsFromStream(&back, text, "", UXcmColoration::kAllColorations, nullptr,
+                                                        nullptr),
+              0);
+    CColorationItem* it = back.ItemAt(0)->ItemAt(0);
+    EXPECT_EQ(it->IsInkEnable(), 1);
+    EXPECT_EQ(it->GetInkLevelsAddr()->ids[0], 3);
+    EXPECT_EQ(it->GetInkLevelsAddr()->levels[0], 44);
+}
+
+TEST_F(XcmColorationFile, ProfileAndProofing)
+{
+    ASSERT_EQ(load(items("<ProfileInfo ProfileName=\"Coated Fogra\" Intent=\"matching\" Space=\"CMYK\" "
+                         "BlackPoint=\"D\" PreserveColors=\"Y\"/>"
+                         "<ProofingInfo Space=\"RGB\" Alias=\"wide.icc\" Intent=\"Absolute\" BlackPoint=\"Y\" "
+                         "WhitePaper=\"N\" BlackInk=\"x\" ShowGammut=\"Y\" GammutSpace=\"RGB\" "
+                         "GammutColor=\"1,2,3\" Active=\"Y\"/>")),
+              0);
+    std::string text;
+    ASSERT_EQ(UXcmColoration::SaveColorationsFromStream(&collection, text, ""), 0);
+    CColorations back(&heap, nullptr);
+    ASSERT_EQ(UXcmColoration::LoadColorationsFromStream(&back, text, "", UXcmColoration::kAllColorations, nullptr,
+                                                        nullptr),
+              0);
+    for (CColorations* set : {&collection, &back}) {
+        CProfileInfo* profile = set->ItemAt(0)->GetDataEXT()->GetProfileInfo();
+        char name[64];
+        profile->GetProfileName(name, sizeof name);
+        EXPECT_STREQ(name, "Coated Fogra");
+        EXPECT_EQ(profile->GetRenderingIntent(), 4);
+        EXPECT_EQ(profile->GetColorSpace(), 2);
+        EXPECT_EQ(profile->GetBlackPointCompensation(), -1);
+        EXPECT_EQ(profile->GetPreserveColors(), 1);
+        CProofingInfo* proofing = set->ItemAt(0)->GetDataEXT()->GetProofingInfo();
+        proofing->GetProfileName(name, sizeof name);
+        EXPECT_STREQ(name, "wide.icc");
+        EXPECT_EQ(proofing->GetRenderingIntent(), 3);
+        EXPECT_EQ(proofing->GetWhitePaper(), 0);
+        EXPECT_EQ(proofing->GetBlackInk(), -1);
+        EXPECT_EQ(proofing->GetShowGammut(), 1);
+        EXPECT_EQ(proofing->GetShow(), 1);
+        uint8_t colour[3];
+        proofing->GetColorGammut(colour);
+        EXPECT_EQ(colour[2], 3);
+    }
+    for (const char* bad : {"<ProfileInfo Intent=\"Vivid\"/>", "<ProfileInfo Space=\"XYZ\"/>",
+                            "<ProofingInfo GammutSpace=\"CMYK\"/>"}) {
+        CColorations fresh(&heap, nullptr);
+        EXPECT_EQ(UXcmColoration::LoadColorationsFromStream(&fresh, items(bad), "", UXcmColoration::kAllColorations,
+                                                            nullptr, nullptr),
+                  -36)
+            << bad;
+    }
 }
 
 } // namespace
