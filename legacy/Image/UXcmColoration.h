@@ -83,6 +83,17 @@ public:
                                  const qelTypes::TRipInkColors* inks, NXML& document);
     static int16_t SaveInkLevels(const qelTypes::TRipInkLevels* levels, NXML& document);
 
+    // --- information data -------------------------------------------------------------
+    // "IDataHex": the container's stream as hexadecimal text. "IData": the
+    // coloration's user fields as "[name|type|value]" entries.
+    static int16_t LoadIDataHex(CColoration* coloration, NXML& document);
+    static int16_t SaveIDataHex(CColoration* coloration, NXML& document);
+    static int16_t LoadIData(CColoration* coloration, NXML& document);
+    static int16_t SaveIData(CColoration* coloration, NXML& document);
+    // Converts the text to UTF-8 and decodes the decimal character
+    // references "&#n;" and "&amp;#n;" in it.
+    static void HTML2Unicode(NString& text);
+
     // -1 for a value outside 0..7.
     static int32_t UnitMeasures2Types(MeasureUnits units);
     // Pixels for 4, for percent and for anything outside 0..8.

@@ -92,6 +92,12 @@ int16_t ReadChildren(CColoration* coloration, const TChildren& children, const s
         ToPascal(ToModel(comments->GetMainValue()), text);
         coloration->SetComments(text);
     }
+    if (NXML* hex = children.first("IDataHex"))
+        if (const int16_t result = UXcmColoration::LoadIDataHex(coloration, *hex); result != 0)
+            return result;
+    if (NXML* iData = children.first("IData"))
+        if (const int16_t result = UXcmColoration::LoadIData(coloration, *iData); result != 0)
+            return result;
     if (NXML* profile = children.first("ProfileInfo"))
         if (const int16_t result = UXcmColoration::LoadProfileInfo(coloration->GetDataEXT()->GetProfileInfo(),
                                                                    *profile, folder, resolver, data);
@@ -304,7 +310,10 @@ int16_t UXcmColoration::SaveColoration(CColoration* coloration, NXML& document, 
         coloration->GetComments(comments);
         if (comments[0])
             document.SetValueForKey(root + ".Comments", ToFile(FromPascal(comments)));
-        NXML profile, proofing;
+        NXML iData, profile, proofing;
+        if (const int16_t result = SaveIData(coloration, iData); result != 0)
+            return result;
+        AppendChild(document, iData);
         if (const int16_t result = SaveProfileInfo(coloration->GetDataEXT()->GetProfileInfo(), profile); result != 0)
             return result;
         if (const int16_t result = SaveProofingInfo(coloration->GetDataEXT()->GetProofingInfo(), proofing);

@@ -1,6 +1,7 @@
 #include "CColoration.h"
 #include "CColorationItem.h"
 #include "CColorations.h"
+#include "CDataContainer.h"
 #include "CNewDataController.h"
 #include "CProfileInfo.h"
 #include "CProofingInfo.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -459,6 +462,63 @@ TEST_F(XcmColorationFile, ProfileAndProofing)
                                                             nullptr, nullptr),
                   -36)
             << bad;
+    }
+}
+
+std::string userField(CColoration* coloration, const std::string& fieldName)
+{
+    unsigned char value[256] = {};
+    int32_t size = sizeof value;
+    if (coloration->GetIDataContainer()->GetItemNamed(qelfolders::FourCC('I', 'D', 'u', 'C'), 1, fieldName.c_str(),
+                                                      value, &size) != 0)
+        return "<none>";
+    return name(value);
+}
+
+TEST_F(XcmColorationFile, InformationData)
+{
+    ASSERT_EQ(load(items("<IData>x[Size|19|12][__USR_CLR_Color|19|Navy][junk][Plain|Caf&amp;#233;]"
+                         "[Code|8|42][Ref|19|&amp;lt;&amp;#38;#65;]</IData>")),
+              0);
+    CColoration* c = collection.ItemAt(0);
+    EXPECT_EQ(userField(c, "Size"), "12");
+    EXPECT_EQ(userField(c, "Color"), "Navy");
+    EXPECT_EQ(userField(c, "Plain"), macRoman("Café"));
+    EXPECT_EQ(userField(c, "Code"), "42");
+    EXPECT_EQ(userField(c, "Ref"), "&lt;A");
+    EXPECT_EQ(userField(c, "junk"), "<none>");
+
+    NString tail("a&#66", NString::kEncodingUTF8);
+    UXcmColoration::HTML2Unicode(tail);
+    EXPECT_EQ(tail.Data(), "aB");
+
+    std::string text;
+    ASSERT_EQ(UXcmColoration::SaveColorationsFromStream(&collection, text, ""), 0);
+    EXPECT_NE(text.find("[Size|19|12][Color|19|Navy]"), std::string::npos);
+
+    // The hexadecimal form carries the whole container, in either case.
+    NXML hex;
+    ASSERT_EQ(UXcmColoration::SaveIDataHex(c, hex), 0);
+    std::string digits = hex.GetMainValue();
+    for (char& ch : digits)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    CColoration other(&heap, nullptr, 0, nullptr, nullptr);
+    ASSERT_EQ(UXcmColoration::LoadColoration(&other,
+                                             *std::make_unique<NXML>([&] {
+                                                 NXML d;
+                                                 std::istringstream in("<Coloration><IDataHex>" + digits +
+                                                                       "</IDataHex></Coloration>");
+                                                 d.LoadFromStream(in);
+                                                 return d;
+                                             }()),
+                                             "", "", nullptr, nullptr),
+              0);
+    EXPECT_EQ(userField(&other, "Color"), "Navy");
+    for (const std::string& bad : {digits.substr(1), digits.substr(0, digits.size() - 2), std::string("zz")}) {
+        CColorations fresh(&heap, nullptr);
+        EXPECT_EQ(UXcmColoration::LoadColorationsFromStream(&fresh, items("<IDataHex>" + bad + "</IDataHex>"), "",
+                                                            UXcmColoration::kAllColorations, nullptr, nullptr),
+                  -36);
     }
 }
 
