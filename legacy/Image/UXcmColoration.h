@@ -67,6 +67,13 @@ public:
                                       const std::string& loadPath, TProfileResolverProc resolver, void* data);
     static int16_t SaveColorationItem(CColorationItem* item, int32_t index, NXML& document);
 
+    // The image mode (3 RGB, 4 CMYK, 9 Lab) and colour channel count a
+    // document for the coloration at that position of the file needs; the
+    // outputs stay as they are for other spaces or when there is no such
+    // coloration. -43 for a file that cannot be read, -50 for
+    // kAllColorations.
+    static int16_t GetColorationInfo(const std::string& path, uint32_t index, int* mode, int* channels);
+
     // --- colour-management elements --------------------------------------------------
     // The profile name is kept as the file gives it ("ProfileName", else
     // "Alias"); `folder` is the colorations file's folder.

@@ -3,6 +3,7 @@
 #include "CColoration.h"
 #include "CColorationItem.h"
 #include "CColorations.h"
+#include "CNewDataController.h"
 #include "CStPrefColorSettings.h"
 #include "NPath.h"
 #include "UXcmColoration.h"
@@ -414,5 +415,71 @@ int16_t UXcmColoration::SaveColorationsFromStream(CColorations* colorations, std
         return 0;
     } catch (...) {
         return kTextUnwritable;
+    }
+}
+
+int16_t UXcmColoration::GetColorationInfo(const std::string& path, uint32_t index, int* mode, int* channels)
+{
+    try {
+        NXML document;
+        if (!document.LoadFromFile(path, true))
+            return kFileFailed;
+        if (index == kAllColorations)
+            return -50;
+        std::string rgb, cmyk;
+        bool haveProfiles = false;
+        NXML working;
+        if (document.GetObjectForKey(document.GetMainKey() + ".WorkingProfiles", working, -1) &&
+            SameName(document.GetMainKey(), "Colorations")) {
+            TChildren profiles(working);
+            haveProfiles = profiles.size() > 0;
+            for (size_t i = 0; i < profiles.size(); ++i) {
+                NXML* profile = profiles.at(i);
+                std::string space, name;
+                if (!profile || profile->GetMainKey() != "Profile" || !Attribute(*profile, "Space", space))
+                    continue;
+                Attribute(*profile, "Name", name);
+                if (space == "RGB")
+                    rgb = ProfileName(name);
+                else if (space == "CMYK")
+                    cmyk = ProfileName(name);
+            }
+        }
+        if (!SameName(document.GetMainKey(), "Colorations"))
+            return 0;
+        TChildren children(document);
+        const size_t position = haveProfiles ? size_t(index) + 1 : size_t(index);
+        if (position >= children.size() || !children.at(position))
+            return 0;
+        CNewDataController heap;
+        CColorations colorations(&heap, nullptr);
+        CColoration* coloration = colorations.NewItem(0, "");
+        if (!coloration)
+            return kBadDocument;
+        if (const int16_t result = LoadColoration(coloration, *children.at(position), "", path, nullptr, nullptr);
+            result != 0)
+            return result;
+        coloration->SetLoadPath(path);
+        coloration->SetRGBWorkingProfile(rgb.c_str());
+        coloration->SetCMYKWorkingProfile(cmyk.c_str());
+        switch (coloration->GetColorSpace()) {
+        case 0:
+            *mode = 3;
+            *channels = 3;
+            break;
+        case 2:
+            *mode = 4;
+            *channels = 4;
+            break;
+        case 3:
+            *mode = 9;
+            *channels = 3;
+            break;
+        default:
+            break;
+        }
+        return 0;
+    } catch (...) {
+        return kBadDocument;
     }
 }

@@ -522,4 +522,37 @@ TEST_F(XcmColorationFile, InformationData)
     }
 }
 
+TEST_F(XcmColorationFile, ColorationInfoQuery)
+{
+    qeltest::TempDir dir;
+    const std::string profiles = "<WorkingProfiles><Profile Space=\"RGB\" Name=\"sRGB\"/></WorkingProfiles>";
+    const auto coloration = [](const char* space) {
+        return std::string("<Coloration><ProfileInfo Space=\"") + space + "\"/></Coloration>";
+    };
+    struct Case {
+        std::string body;
+        uint32_t index;
+        int16_t result;
+        int mode, channels;
+    } cases[] = {
+        {profiles + coloration("CMYK"), 0, 0, 4, 4},
+        {profiles + coloration("LAB"), 0, 0, 9, 3},
+        {coloration("RGB"), 0, 0, 3, 3},
+        {profiles + coloration("GRAY"), 0, 0, -7, -7},
+        {profiles + coloration("CMYK"), 1, 0, -7, -7},
+        {"<Other/>" + coloration("CMYK"), 0, -36, -7, -7},
+        {"<WorkingProfiles/>" + coloration("CMYK"), 0, -36, -7, -7},
+        {coloration("CMYK"), UXcmColoration::kAllColorations, -50, -7, -7},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.write("query.xcm", "<Colorations>" + c.body + "</Colorations>");
+        int mode = -7, channels = -7;
+        EXPECT_EQ(UXcmColoration::GetColorationInfo(path, c.index, &mode, &channels), c.result) << c.body;
+        EXPECT_EQ(mode, c.mode) << c.body;
+        EXPECT_EQ(channels, c.channels) << c.body;
+    }
+    int mode = 0, channels = 0;
+    EXPECT_EQ(UXcmColoration::GetColorationInfo(dir / "none.xcm", 0, &mode, &channels), -43);
+}
+
 } // namespace
