@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string written;
         if (UXcmColoration::SaveColorationsFromStream(&colorations, written, "") == 0) {
             CColorations again(&heap, nullptr);
-            if (UXcmColoration::LoadColorationsFromStream(&again, written, "", UXcmColoration::kAllColorations,
-                                                          nullptr, nullptr) != 0 ||
+            if (UXcmColoration::LoadColorationsFromStream(
+                    &again, written, "", UXcmColoration::kAllColorations, nullptr, nullptr) != 0 ||
                 again.CountItems() != colorations.CountItems())
                 std::abort();
         }

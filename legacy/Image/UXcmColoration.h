@@ -45,15 +45,17 @@ public:
     // --- documents ----------------------------------------------------------------
     // The index selects one coloration by its position, or all with
     // kAllColorations. `unused` texts are accepted and ignored.
-    static int16_t LoadColorations(CColorations* colorations, const std::string& path, const std::string& unused,
-                                   uint32_t index, TProfileResolverProc resolver, void* data);
+    static int16_t LoadColorations(CColorations* colorations, const std::string& path,
+                                   const std::string& unused, uint32_t index, TProfileResolverProc resolver,
+                                   void* data);
     static int16_t LoadColorations(CColorations* colorations, NXML& document, const std::string& unused,
                                    const std::string& loadPath, uint32_t index, TProfileResolverProc resolver,
                                    void* data);
     static int16_t LoadColorationsFromStream(CColorations* colorations, const std::string& text,
                                              const std::string& unused, uint32_t index,
                                              TProfileResolverProc resolver, void* data);
-    static int16_t SaveColorations(CColorations* colorations, const std::string& path, const std::string& unused);
+    static int16_t SaveColorations(CColorations* colorations, const std::string& path,
+                                   const std::string& unused);
     static int16_t SaveColorations(CColorations* colorations, NXML& document, const std::string& unused);
     static int16_t SaveColorationsFromStream(CColorations* colorations, std::string& text,
                                              const std::string& unused);
@@ -63,8 +65,9 @@ public:
     static int16_t SaveColoration(CColoration* coloration, NXML& document, const std::string& unused);
     // One "ColorationItem" root; the ID read goes to `id` (left as it is
     // when the element has none).
-    static int16_t LoadColorationItem(CColorationItem* item, CColoration* coloration, int32_t* id, NXML& document,
-                                      const std::string& loadPath, TProfileResolverProc resolver, void* data);
+    static int16_t LoadColorationItem(CColorationItem* item, CColoration* coloration, int32_t* id,
+                                      NXML& document, const std::string& loadPath,
+                                      TProfileResolverProc resolver, void* data);
     static int16_t SaveColorationItem(CColorationItem* item, int32_t index, NXML& document);
 
     // The image mode (3 RGB, 4 CMYK, 9 Lab) and colour channel count a

@@ -105,8 +105,8 @@ int16_t ReadChildren(CColoration* coloration, const TChildren& children, const s
             result != 0)
             return result;
     if (NXML* proofing = children.first("ProofingInfo"))
-        if (const int16_t result = UXcmColoration::LoadProofingInfo(coloration->GetDataEXT()->GetProofingInfo(),
-                                                                    *proofing, folder, resolver, data);
+        if (const int16_t result = UXcmColoration::LoadProofingInfo(
+                coloration->GetDataEXT()->GetProofingInfo(), *proofing, folder, resolver, data);
             result != 0)
             return result;
     if (NXML* ink = children.first("InkSettings")) {
@@ -136,8 +136,8 @@ int16_t ReadItems(CColoration* coloration, const TChildren& children, const std:
         if (!item)
             return kBadDocument;
         int32_t id = -1;
-        const int16_t result = UXcmColoration::LoadColorationItem(item, coloration, &id, *child, loadPath,
-                                                                  resolver, data);
+        const int16_t result =
+            UXcmColoration::LoadColorationItem(item, coloration, &id, *child, loadPath, resolver, data);
         if (result != 0)
             return result;
         if (id < 0 || id >= UXcmColoration::kMaxItems)
@@ -182,8 +182,8 @@ int16_t UXcmColoration::LoadColoration(CColoration* coloration, NXML& document, 
 }
 
 int16_t UXcmColoration::LoadColorations(CColorations* colorations, NXML& document, const std::string& unused,
-                                        const std::string& loadPath, uint32_t index, TProfileResolverProc resolver,
-                                        void* data)
+                                        const std::string& loadPath, uint32_t index,
+                                        TProfileResolverProc resolver, void* data)
 {
     try {
         if (!SameName(document.GetMainKey(), "Colorations"))
@@ -209,7 +209,8 @@ int16_t UXcmColoration::LoadColorations(CColorations* colorations, NXML& documen
             for (size_t i = 0; i < profiles.size(); ++i) {
                 NXML* profile = profiles.at(i);
                 std::string space, name;
-                if (!profile || !SameName(profile->GetMainKey(), "Profile") || !Attribute(*profile, "Space", space))
+                if (!profile || !SameName(profile->GetMainKey(), "Profile") ||
+                    !Attribute(*profile, "Space", space))
                     continue;
                 Attribute(*profile, "Name", name);
                 if (SameName(space, "RGB"))
@@ -240,7 +241,8 @@ int16_t UXcmColoration::LoadColorations(CColorations* colorations, NXML& documen
         size_t position = index;
         if (haveProfiles)
             position = size_t(index) + 1;
-        else if (children.size() > 0 && children.at(0) && !SameName(children.at(0)->GetMainKey(), "Coloration"))
+        else if (children.size() > 0 && children.at(0) &&
+                 !SameName(children.at(0)->GetMainKey(), "Coloration"))
             position = size_t(index) + 1;
         if (position < children.size() && children.at(position))
             return read(*children.at(position));
@@ -251,8 +253,8 @@ int16_t UXcmColoration::LoadColorations(CColorations* colorations, NXML& documen
 }
 
 int16_t UXcmColoration::LoadColorations(CColorations* colorations, const std::string& path,
-                                        const std::string& unused, uint32_t index, TProfileResolverProc resolver,
-                                        void* data)
+                                        const std::string& unused, uint32_t index,
+                                        TProfileResolverProc resolver, void* data)
 {
     try {
         NXML document;
@@ -282,7 +284,8 @@ int16_t UXcmColoration::LoadColorationsFromStream(CColorations* colorations, con
 int16_t UXcmColoration::SaveColoration(CColoration* coloration, NXML& document, const std::string&)
 {
     try {
-        if (coloration->GetSimulationType() > 1 || coloration->GetLocation() < 0 || coloration->GetLocation() > 2)
+        if (coloration->GetSimulationType() > 1 || coloration->GetLocation() < 0 ||
+            coloration->GetLocation() > 2)
             return kBadDocument;
         if (document.Create("Coloration") < 0)
             return kBadDocument;
@@ -315,7 +318,8 @@ int16_t UXcmColoration::SaveColoration(CColoration* coloration, NXML& document, 
         if (const int16_t result = SaveIData(coloration, iData); result != 0)
             return result;
         AppendChild(document, iData);
-        if (const int16_t result = SaveProfileInfo(coloration->GetDataEXT()->GetProfileInfo(), profile); result != 0)
+        if (const int16_t result = SaveProfileInfo(coloration->GetDataEXT()->GetProfileInfo(), profile);
+            result != 0)
             return result;
         if (const int16_t result = SaveProofingInfo(coloration->GetDataEXT()->GetProofingInfo(), proofing);
             result != 0)
@@ -456,7 +460,8 @@ int16_t UXcmColoration::GetColorationInfo(const std::string& path, uint32_t inde
         CColoration* coloration = colorations.NewItem(0, "");
         if (!coloration)
             return kBadDocument;
-        if (const int16_t result = LoadColoration(coloration, *children.at(position), "", path, nullptr, nullptr);
+        if (const int16_t result =
+                LoadColoration(coloration, *children.at(position), "", path, nullptr, nullptr);
             result != 0)
             return result;
         coloration->SetLoadPath(path);

@@ -49,7 +49,8 @@ void DecodeReferences(std::string& text, const std::string& lead)
     for (size_t at; (at = text.find(lead)) != std::string::npos;) {
         const size_t start = at + lead.size();
         size_t end = text.find(';', start);
-        const std::string number = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string number =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         end = end == std::string::npos ? text.size() : end + 1;
         text.replace(at, end - at, UTF8Of(IntOf(number)));
     }
@@ -109,7 +110,8 @@ int16_t StoreUserField(CDataContainer* container, const std::string& name, const
     int32_t index = container->GetItemIndexByName(kUserField, kItemId, key.c_str());
     if (index == 0) {
         const std::string prefixed = (kPrefix + name).substr(0, 255);
-        if (const int32_t found = container->GetItemIndexByName(kUserField, kItemId, prefixed.c_str()); found != 0) {
+        if (const int32_t found = container->GetItemIndexByName(kUserField, kItemId, prefixed.c_str());
+            found != 0) {
             index = found;
             key = prefixed;
         }
@@ -156,7 +158,8 @@ int16_t UXcmColoration::LoadIDataHex(CColoration* coloration, NXML& document)
                                   (uint32_t(uint8_t(bytes[2])) << 8) | uint8_t(bytes[3]);
         if (declared > bytes.size())
             return kBadElement;
-        return container->LoadFromStream(bytes.data(), static_cast<long>(bytes.size())) == 0 ? 0 : kBadElement;
+        return container->LoadFromStream(bytes.data(), static_cast<long>(bytes.size())) == 0 ? 0
+                                                                                             : kBadElement;
     } catch (...) {
         return kBadElement;
     }
@@ -210,7 +213,8 @@ int16_t UXcmColoration::LoadIData(CColoration* coloration, NXML& document)
             if (bar == std::string::npos)
                 continue;
             const size_t second = entry.find('|', bar + 1);
-            const int32_t type = second == std::string::npos ? 19 : IntOf(entry.substr(bar + 1, second - bar - 1));
+            const int32_t type =
+                second == std::string::npos ? 19 : IntOf(entry.substr(bar + 1, second - bar - 1));
             const std::string value = entry.substr(second == std::string::npos ? bar + 1 : second + 1);
             std::string name = entry.substr(0, bar);
             if (const size_t at = name.find(kPrefix); at != std::string::npos)

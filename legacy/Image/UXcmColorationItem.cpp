@@ -29,7 +29,7 @@ struct TSpace {
     int components;
     bool decimal;
 };
-const TSpace kSpaces[] = {{"RGB", 0, 3, false},   {"CMYK", 2, 4, false},   {"LAB", 3, 3, false},
+const TSpace kSpaces[] = {{"RGB", 0, 3, false},  {"CMYK", 2, 4, false},  {"LAB", 3, 3, false},
                           {"RGB32", 0, 3, true}, {"CMYK32", 2, 4, true}, {"LAB32", 3, 3, true}};
 
 // The paper end of a space.
@@ -340,7 +340,8 @@ int16_t ReadLibData(CColorationItem* item, const std::string& whole)
         if (bar == std::string::npos)
             continue;
         const size_t second = field.find('|', bar + 1);
-        const int32_t type = second == std::string::npos ? 19 : IntOf(field.substr(bar + 1, second - bar - 1));
+        const int32_t type =
+            second == std::string::npos ? 19 : IntOf(field.substr(bar + 1, second - bar - 1));
         const std::string value = field.substr(second == std::string::npos ? bar + 1 : second + 1);
         std::vector<uint8_t> bytes;
         if (!FieldBytes(type, value, bytes))
@@ -384,7 +385,7 @@ std::string WriteLibData(CColorationItem* item)
         if (!FieldText(present, bytes, length, value)) {
             present = 19;
             value = (length > 0 && bytes[0] + 1u == length) ? ToFile(FromPascal(bytes))
-                                                             : ToFile(std::string(data, length));
+                                                            : ToFile(std::string(data, length));
         }
         text += "[" + ToFile(fieldName) + "|" + IntText(present) + "|" + value + "]";
     }

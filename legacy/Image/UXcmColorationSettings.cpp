@@ -19,8 +19,8 @@ struct TWord {
     const char* word;
     int value;
 };
-const TWord kIntents[] = {{"Default", -1},  {"Perceptual", 0}, {"Saturation", 1},
-                          {"Relative", 2},  {"Absolute", 3},   {"Matching", 4}};
+const TWord kIntents[] = {{"Default", -1}, {"Perceptual", 0}, {"Saturation", 1},
+                          {"Relative", 2}, {"Absolute", 3},   {"Matching", 4}};
 const TWord kSpaces[] = {{"GRAY", 4}, {"RGB", 0}, {"CMYK", 2}, {"LAB", 3}};
 
 template <size_t N> bool WordValue(const TWord (&table)[N], const std::string& text, int& value)
@@ -217,10 +217,10 @@ int16_t UXcmColoration::LoadInkLevels(qelTypes::TRipInkLevels* levels, uint8_t* 
             return kBadElement;
         std::string value;
         const int16_t count = Attribute(document, "Num", value) ? static_cast<int16_t>(IntOf(value)) : 0;
-        const int inkCount =
-            inks ? (inks->count < 0 ? 0 : inks->count > TRipInkLevels::kMaxLevels ? TRipInkLevels::kMaxLevels
-                                                                                   : inks->count)
-                 : 0;
+        const int inkCount = inks ? (inks->count < 0                           ? 0
+                                     : inks->count > TRipInkLevels::kMaxLevels ? TRipInkLevels::kMaxLevels
+                                                                               : inks->count)
+                                  : 0;
         if (count == 0) {
             if (inks) {
                 levels->count = static_cast<int16_t>(inkCount);

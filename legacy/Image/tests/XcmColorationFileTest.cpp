@@ -5,11 +5,11 @@
 #include "CNewDataController.h"
 #include "CProfileInfo.h"
 #include "CProofingInfo.h"
-#include "NXML.h"
-#include "qelTypes.h"
 #include "NString.h"
+#include "NXML.h"
 #include "TempDir.h"
 #include "UXcmColoration.h"
+#include "qelTypes.h"
 
 #include "ColorationTestSupport.h"
 
@@ -64,16 +64,21 @@ TEST_F(XcmColorationFile, RootsAndSelectionByIndex)
     EXPECT_EQ(collection.CountItems(), 0);
 
     const std::string plain = "<colorations><Coloration Name=\"A\"/><Coloration Name=\"B\"/></colorations>";
-    const std::string led = "<Colorations><Other/><Coloration Name=\"A\"/><Coloration Name=\"B\"/></Colorations>";
-    const std::string after = "<Colorations><Coloration Name=\"A\"/><Coloration Name=\"B\"/><Coloration Name=\"C\"/>"
-                              "<WorkingProfiles><Profile Space=\"RGB\" Name=\"Wide\"/></WorkingProfiles></Colorations>";
+    const std::string led =
+        "<Colorations><Other/><Coloration Name=\"A\"/><Coloration Name=\"B\"/></Colorations>";
+    const std::string after =
+        "<Colorations><Coloration Name=\"A\"/><Coloration Name=\"B\"/><Coloration Name=\"C\"/>"
+        "<WorkingProfiles><Profile Space=\"RGB\" Name=\"Wide\"/></WorkingProfiles></Colorations>";
     struct Case {
         const std::string* xml;
         uint32_t index;
         int16_t result;
         const char* read; // name of the coloration read, null for none
-    } cases[] = {{&plain, 0, 0, "A"}, {&led, 0, 0, "A"},   {&after, 0, 0, "B"},
-                 {&after, 2, -36, ""}, {&plain, 7, 0, nullptr}};
+    } cases[] = {{&plain, 0, 0, "A"},
+                 {&led, 0, 0, "A"},
+                 {&after, 0, 0, "B"},
+                 {&after, 2, -36, ""},
+                 {&plain, 7, 0, nullptr}};
     for (const Case& c : cases) {
         CColorations fresh(&heap, nullptr);
         EXPECT_EQ(UXcmColoration::LoadColorationsFromStream(&fresh, *c.xml, "", c.index, nullptr, nullptr),
@@ -110,7 +115,8 @@ TEST_F(XcmColorationFile, ColorationAttributesAndWorkingProfiles)
     EXPECT_EQ(first->GetDarkPredominance(), 102u);
     EXPECT_EQ(second->GetDarkPredominance(), 254u);
     EXPECT_EQ(first->GetSimulationType(), 1u);
-    EXPECT_EQ(second->GetSimulationType(), CColoration(&heap, nullptr, 0, nullptr, nullptr).GetSimulationType());
+    EXPECT_EQ(second->GetSimulationType(),
+              CColoration(&heap, nullptr, 0, nullptr, nullptr).GetSimulationType());
     EXPECT_EQ(first->GetLocation(), 2);
     EXPECT_EQ(first->IsEditLocked(), 1);
     char password[256];
@@ -129,9 +135,10 @@ TEST_F(XcmColorationFile, ColorationAttributesAndWorkingProfiles)
 // 0..55 or repeated, and more than 56 items, are refused.
 TEST_F(XcmColorationFile, ItemIDs)
 {
-    ASSERT_EQ(load(items("<ColorationItem ID=\"2\" ChannelName=\"c\"/><ColorationItem ID=\"0\" ChannelName=\"a\"/>"
-                         "<ColorationItem ID=\"1\" ChannelName=\"b\"/>")),
-              0);
+    ASSERT_EQ(
+        load(items("<ColorationItem ID=\"2\" ChannelName=\"c\"/><ColorationItem ID=\"0\" ChannelName=\"a\"/>"
+                   "<ColorationItem ID=\"1\" ChannelName=\"b\"/>")),
+        0);
     ASSERT_EQ(collection.ItemAt(0)->CountItems(), 3);
     for (int i = 0; i < 3; ++i) {
         unsigned char n[256];
@@ -144,12 +151,13 @@ TEST_F(XcmColorationFile, ItemIDs)
     std::string many;
     for (int i = 0; i < 57; ++i)
         many += "<ColorationItem ID=\"" + std::to_string(i % 56) + "\"/>";
-    for (const std::string& bad : {std::string("<ColorationItem ID=\"1\"/><ColorationItem ID=\"1\"/>"),
-                                   std::string("<ColorationItem/>"), std::string("<ColorationItem ID=\"56\"/>"),
-                                   std::string("<ColorationItem ID=\"-1\"/>"), many}) {
+    for (const std::string& bad :
+         {std::string("<ColorationItem ID=\"1\"/><ColorationItem ID=\"1\"/>"),
+          std::string("<ColorationItem/>"), std::string("<ColorationItem ID=\"56\"/>"),
+          std::string("<ColorationItem ID=\"-1\"/>"), many}) {
         CColorations fresh(&heap, nullptr);
-        EXPECT_EQ(UXcmColoration::LoadColorationsFromStream(&fresh, items(bad), "", UXcmColoration::kAllColorations,
-                                                            nullptr, nullptr),
+        EXPECT_EQ(UXcmColoration::LoadColorationsFromStream(
+                      &fresh, items(bad), "", UXcmColoration::kAllColorations, nullptr, nullptr),
                   -36)
             << bad.substr(0, 80);
     }
@@ -174,12 +182,14 @@ TEST_F(XcmColorationFile, GradientStops)
     for (const Case& c : cases) {
         CColorations fresh(&heap, nullptr);
         ASSERT_EQ(UXcmColoration::LoadColorationsFromStream(
-                      &fresh, items(std::string("<ColorationItem ID=\"0\">") + c.gradient + "</ColorationItem>"), "",
+                      &fresh,
+                      items(std::string("<ColorationItem ID=\"0\">") + c.gradient + "</ColorationItem>"), "",
                       UXcmColoration::kAllColorations, nullptr, nullptr),
                   0)
             << c.gradient;
         const auto* g = fresh.ItemAt(0)->ItemAt(0)->GetChannelGradient();
-        EXPECT_EQ(0, std::memcmp(g->colors[c.position], c.colour.data(), 4)) << c.gradient << " @" << c.position;
+        EXPECT_EQ(0, std::memcmp(g->colors[c.position], c.colour.data(), 4))
+            << c.gradient << " @" << c.position;
     }
     // A ramp is interpolated between the stops.
     ASSERT_EQ(load(items("<ColorationItem ID=\"0\"><Gradient Space=\"RGB\">0,0,0@0;255,0,0@255</Gradient>"
@@ -202,11 +212,12 @@ TEST_F(XcmColorationFile, GradientStops)
 
 TEST_F(XcmColorationFile, ItemAttributesAndLibraryFields)
 {
-    ASSERT_EQ(load(items("<ColorationItem ID=\"0\" Method=\"texture\" Visible=\"N\" Opacity=\"-3\">"
-                         "<Gradient Space=\"CMYK\" UseProfile=\"N\"/>"
-                         "<ColorLibData>junk[Code|8|42][Name|19|Navy][Flag|2|y][Plain|Text][A|3|5]</ColorLibData>"
-                         "</ColorationItem>")),
-              0);
+    ASSERT_EQ(
+        load(items("<ColorationItem ID=\"0\" Method=\"texture\" Visible=\"N\" Opacity=\"-3\">"
+                   "<Gradient Space=\"CMYK\" UseProfile=\"N\"/>"
+                   "<ColorLibData>junk[Code|8|42][Name|19|Navy][Flag|2|y][Plain|Text][A|3|5]</ColorLibData>"
+                   "</ColorationItem>")),
+        0);
     CColorationItem* it = item(0, 0);
     EXPECT_EQ(it->GetChannelMethod(), 6);
     EXPECT_EQ(it->GetVisible(), 0);
@@ -230,11 +241,12 @@ TEST_F(XcmColorationFile, ItemAttributesAndLibraryFields)
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a[0], 5);
 
-    for (const char* bad : {"<ColorationItem ID=\"0\" Method=\"Paint\"/>",
-                            "<ColorationItem ID=\"0\"><ColorLibData>[Code|7|1]</ColorLibData></ColorationItem>"}) {
+    for (const char* bad :
+         {"<ColorationItem ID=\"0\" Method=\"Paint\"/>",
+          "<ColorationItem ID=\"0\"><ColorLibData>[Code|7|1]</ColorLibData></ColorationItem>"}) {
         CColorations fresh(&heap, nullptr);
-        EXPECT_EQ(UXcmColoration::LoadColorationsFromStream(&fresh, items(bad), "", UXcmColoration::kAllColorations,
-                                                            nullptr, nullptr),
+        EXPECT_EQ(UXcmColoration::LoadColorationsFromStream(
+                      &fresh, items(bad), "", UXcmColoration::kAllColorations, nullptr, nullptr),
                   -36)
             << bad;
     }
@@ -260,7 +272,8 @@ TEST_F(XcmColorationFile, RoundTrip)
         it->SetChannelMethod(static_cast<int16_t>(i + 2));
         CColorationItem::TGradient gradient{};
         gradient.stops[0] = gradient.stops[100] = gradient.stops[255] = 0xFF;
-        const unsigned char c0[4] = {10, 20, 30, 40}, c1[4] = {200, 100, 50, 25}, c2[4] = {255, 255, 255, 255};
+        const unsigned char c0[4] = {10, 20, 30, 40}, c1[4] = {200, 100, 50, 25},
+                            c2[4] = {255, 255, 255, 255};
         std::memcpy(gradient.colors[0], c0, 4);
         std::memcpy(gradient.colors[100], c1, 4);
         std::memcpy(gradient.colors[255], c2, 4);
@@ -362,7 +375,8 @@ TEST_F(XcmColorationFile, RoundTrip)
         double d;
         std::memcpy(&d, &r, 8);
         EXPECT_DOUBLE_EQ(d, 1234567.89);
-        const char* label = t->GetColorLibFieldDataAddr(pascal(macRoman("Désignation")).c_str(), &length, &type);
+        const char* label =
+            t->GetColorLibFieldDataAddr(pascal(macRoman("Désignation")).c_str(), &length, &type);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(std::string(label, length), "\x05Marin");
     }
@@ -383,7 +397,8 @@ TEST_F(XcmColorationFile, InkLevels)
     inks.ids[1] = 7;
     qelTypes::TRipInkLevels levels{};
     uint8_t enable = 9;
-    NXML two = parse("<InkLevels Num=\"2\"><Head ID=\"7\" Level=\"80\"/><Head ID=\"9\" Level=\"20\"/></InkLevels>");
+    NXML two =
+        parse("<InkLevels Num=\"2\"><Head ID=\"7\" Level=\"80\"/><Head ID=\"9\" Level=\"20\"/></InkLevels>");
     ASSERT_EQ(UXcmColoration::LoadInkLevels(&levels, &enable, nullptr, two), 0);
     EXPECT_EQ(enable, 1);
     EXPECT_EQ(levels.count, 2);
@@ -405,14 +420,15 @@ TEST_F(XcmColorationFile, InkLevels)
     EXPECT_EQ(UXcmColoration::LoadInkLevels(&levels, &enable, nullptr, wrong), -36);
 
     // Written and read back through an item.
-    ASSERT_EQ(load(items("<ColorationItem ID=\"0\"><InkLevels Num=\"1\"><Head ID=\"3\" Level=\"44\"/></InkLevels>"
-                         "</ColorationItem>")),
-              0);
+    ASSERT_EQ(
+        load(items("<ColorationItem ID=\"0\"><InkLevels Num=\"1\"><Head ID=\"3\" Level=\"44\"/></InkLevels>"
+                   "</ColorationItem>")),
+        0);
     std::string text;
     ASSERT_EQ(UXcmColoration::SaveColorationsFromStream(&collection, text, ""), 0);
     CColorations back(&heap, nullptr);
-    ASSERT_EQ(UXcmColoration::LoadColorationsFromStream(&back, text, "", UXcmColoration::kAllColorations, nullptr,
-                                                        nullptr),
+    ASSERT_EQ(UXcmColoration::LoadColorationsFromStream(&back, text, "", UXcmColoration::kAllColorations,
+                                                        nullptr, nullptr),
               0);
     CColorationItem* it = back.ItemAt(0)->ItemAt(0);
     EXPECT_EQ(it->IsInkEnable(), 1);
@@ -422,17 +438,18 @@ TEST_F(XcmColorationFile, InkLevels)
 
 TEST_F(XcmColorationFile, ProfileAndProofing)
 {
-    ASSERT_EQ(load(items("<ProfileInfo ProfileName=\"Coated Fogra\" Intent=\"matching\" Space=\"CMYK\" "
-                         "BlackPoint=\"D\" PreserveColors=\"Y\"/>"
-                         "<ProofingInfo Space=\"RGB\" Alias=\"wide.icc\" Intent=\"Absolute\" BlackPoint=\"Y\" "
-                         "WhitePaper=\"N\" BlackInk=\"x\" ShowGammut=\"Y\" GammutSpace=\"RGB\" "
-                         "GammutColor=\"1,2,3\" Active=\"Y\"/>")),
-              0);
+    ASSERT_EQ(
+        load(items("<ProfileInfo ProfileName=\"Coated Fogra\" Intent=\"matching\" Space=\"CMYK\" "
+                   "BlackPoint=\"D\" PreserveColors=\"Y\"/>"
+                   "<ProofingInfo Space=\"RGB\" Alias=\"wide.icc\" Intent=\"Absolute\" BlackPoint=\"Y\" "
+                   "WhitePaper=\"N\" BlackInk=\"x\" ShowGammut=\"Y\" GammutSpace=\"RGB\" "
+                   "GammutColor=\"1,2,3\" Active=\"Y\"/>")),
+        0);
     std::string text;
     ASSERT_EQ(UXcmColoration::SaveColorationsFromStream(&collection, text, ""), 0);
     CColorations back(&heap, nullptr);
-    ASSERT_EQ(UXcmColoration::LoadColorationsFromStream(&back, text, "", UXcmColoration::kAllColorations, nullptr,
-                                                        nullptr),
+    ASSERT_EQ(UXcmColoration::LoadColorationsFromStream(&back, text, "", UXcmColoration::kAllColorations,
+                                                        nullptr, nullptr),
               0);
     for (CColorations* set : {&collection, &back}) {
         CProfileInfo* profile = set->ItemAt(0)->GetDataEXT()->GetProfileInfo();
@@ -458,8 +475,8 @@ TEST_F(XcmColorationFile, ProfileAndProofing)
     for (const char* bad : {"<ProfileInfo Intent=\"Vivid\"/>", "<ProfileInfo Space=\"XYZ\"/>",
                             "<ProofingInfo GammutSpace=\"CMYK\"/>"}) {
         CColorations fresh(&heap, nullptr);
-        EXPECT_EQ(UXcmColoration::LoadColorationsFromStream(&fresh, items(bad), "", UXcmColoration::kAllColorations,
-                                                            nullptr, nullptr),
+        EXPECT_EQ(UXcmColoration::LoadColorationsFromStream(
+                      &fresh, items(bad), "", UXcmColoration::kAllColorations, nullptr, nullptr),
                   -36)
             << bad;
     }
@@ -469,8 +486,8 @@ std::string userField(CColoration* coloration, const std::string& fieldName)
 {
     unsigned char value[256] = {};
     int32_t size = sizeof value;
-    if (coloration->GetIDataContainer()->GetItemNamed(qelfolders::FourCC('I', 'D', 'u', 'C'), 1, fieldName.c_str(),
-                                                      value, &size) != 0)
+    if (coloration->GetIDataContainer()->GetItemNamed(qelfolders::FourCC('I', 'D', 'u', 'C'), 1,
+                                                      fieldName.c_str(), value, &size) != 0)
         return "<none>";
     return name(value);
 }
@@ -503,21 +520,21 @@ TEST_F(XcmColorationFile, InformationData)
     for (char& ch : digits)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     CColoration other(&heap, nullptr, 0, nullptr, nullptr);
-    ASSERT_EQ(UXcmColoration::LoadColoration(&other,
-                                             *std::make_unique<NXML>([&] {
-                                                 NXML d;
-                                                 std::istringstream in("<Coloration><IDataHex>" + digits +
-                                                                       "</IDataHex></Coloration>");
-                                                 d.LoadFromStream(in);
-                                                 return d;
-                                             }()),
+    ASSERT_EQ(UXcmColoration::LoadColoration(&other, *std::make_unique<NXML>([&] {
+                  NXML d;
+                  std::istringstream in("<Coloration><IDataHex>" + digits + "</IDataHex></Coloration>");
+                  d.LoadFromStream(in);
+                  return d;
+              }()),
                                              "", "", nullptr, nullptr),
               0);
     EXPECT_EQ(userField(&other, "Color"), "Navy");
-    for (const std::string& bad : {digits.substr(1), digits.substr(0, digits.size() - 2), std::string("zz")}) {
+    for (const std::string& bad :
+         {digits.substr(1), digits.substr(0, digits.size() - 2), std::string("zz")}) {
         CColorations fresh(&heap, nullptr);
-        EXPECT_EQ(UXcmColoration::LoadColorationsFromStream(&fresh, items("<IDataHex>" + bad + "</IDataHex>"), "",
-                                                            UXcmColoration::kAllColorations, nullptr, nullptr),
+        EXPECT_EQ(UXcmColoration::LoadColorationsFromStream(&fresh, items("<IDataHex>" + bad + "</IDataHex>"),
+                                                            "", UXcmColoration::kAllColorations, nullptr,
+                                                            nullptr),
                   -36);
     }
 }
