@@ -31,6 +31,29 @@ std::string ProfileName(const std::string& utf8)
     return name.size() < kProfileBuffer ? name : std::string();
 }
 
+// The names of the "Profile" children of a "WorkingProfiles" element, by
+// their "Space"; `exact` matches names and spaces with their case. True when
+// the element has element children.
+bool ReadWorkingProfiles(NXML& working, bool exact, std::string& rgb, std::string& cmyk)
+{
+    const auto same = [exact](const std::string& a, const char* b) {
+        return exact ? a == b : SameName(a, b);
+    };
+    TChildren profiles(working);
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        NXML* profile = profiles.at(i);
+        std::string space, name;
+        if (!profile || !same(profile->GetMainKey(), "Profile") || !Attribute(*profile, "Space", space))
+            continue;
+        Attribute(*profile, "Name", name);
+        if (same(space, "RGB"))
+            rgb = ProfileName(name);
+        else if (same(space, "CMYK"))
+            cmyk = ProfileName(name);
+    }
+    return profiles.size() > 0;
+}
+
 const char* const kSimulation[] = {"Methods", "Production"};
 const char* const kLocation[] = {"Embeded", "Local", "Remote"};
 
@@ -203,22 +226,8 @@ int16_t UXcmColoration::LoadColorations(CColorations* colorations, NXML& documen
         TChildren children(document);
         std::string rgb, cmyk;
         bool haveProfiles = false;
-        if (NXML* working = children.first("WorkingProfiles")) {
-            TChildren profiles(*working);
-            haveProfiles = profiles.size() > 0;
-            for (size_t i = 0; i < profiles.size(); ++i) {
-                NXML* profile = profiles.at(i);
-                std::string space, name;
-                if (!profile || !SameName(profile->GetMainKey(), "Profile") ||
-                    !Attribute(*profile, "Space", space))
-                    continue;
-                Attribute(*profile, "Name", name);
-                if (SameName(space, "RGB"))
-                    rgb = ProfileName(name);
-                else if (SameName(space, "CMYK"))
-                    cmyk = ProfileName(name);
-            }
-        }
+        if (NXML* working = children.first("WorkingProfiles"))
+            haveProfiles = ReadWorkingProfiles(*working, false, rgb, cmyk);
         const auto read = [&](NXML& element) -> int16_t {
             CColoration* coloration = colorations->NewItem(0, "");
             if (!coloration)
@@ -434,21 +443,8 @@ int16_t UXcmColoration::GetColorationInfo(const std::string& path, uint32_t inde
         bool haveProfiles = false;
         NXML working;
         if (document.GetObjectForKey(document.GetMainKey() + ".WorkingProfiles", working, -1) &&
-            SameName(document.GetMainKey(), "Colorations")) {
-            TChildren profiles(working);
-            haveProfiles = profiles.size() > 0;
-            for (size_t i = 0; i < profiles.size(); ++i) {
-                NXML* profile = profiles.at(i);
-                std::string space, name;
-                if (!profile || profile->GetMainKey() != "Profile" || !Attribute(*profile, "Space", space))
-                    continue;
-                Attribute(*profile, "Name", name);
-                if (space == "RGB")
-                    rgb = ProfileName(name);
-                else if (space == "CMYK")
-                    cmyk = ProfileName(name);
-            }
-        }
+            SameName(document.GetMainKey(), "Colorations"))
+            haveProfiles = ReadWorkingProfiles(working, true, rgb, cmyk);
         if (!SameName(document.GetMainKey(), "Colorations"))
             return 0;
         TChildren children(document);

@@ -22,17 +22,6 @@ constexpr uint32_t kUserField = qelfolders::FourCC('I', 'D', 'u', 'C');
 constexpr int16_t kItemId = 1;
 const std::string kPrefix = "__USR_CLR_";
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string UTF8Of(int32_t code)
 {
     if (code == 0 || code == 0xFFFE || code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
@@ -141,16 +130,9 @@ int16_t UXcmColoration::LoadIDataHex(CColoration* coloration, NXML& document)
         const std::string text = document.GetMainValue();
         if (text.empty())
             return 0;
-        if (text.size() % 2 != 0)
-            return kBadElement;
         std::vector<char> bytes(text.size() / 2);
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            const int high = HexDigit(text[2 * i]);
-            const int low = HexDigit(text[2 * i + 1]);
-            if (high < 0 || low < 0)
-                return kBadElement;
-            bytes[i] = static_cast<char>(high * 16 + low);
-        }
+        if (NString(text).HexData(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()) != 0)
+            return kBadElement;
         CDataContainer* container = coloration->GetIDataContainer();
         if (!container || bytes.size() < 4)
             return kBadElement;
@@ -198,31 +180,16 @@ int16_t UXcmColoration::LoadIData(CColoration* coloration, NXML& document)
         CDataContainer* container = coloration->GetIDataContainer();
         if (!container)
             return kBadElement;
-        for (;;) {
-            const size_t open = rest.find('[');
-            const size_t close = rest.find(']');
-            if (open == std::string::npos || close == std::string::npos)
-                return 0;
-            if (close < open) {
-                rest.erase(0, close + 1);
-                continue;
-            }
-            const std::string entry = rest.substr(open + 1, close - open - 1);
-            rest.erase(open, close - open + 1);
-            const size_t bar = entry.find('|');
-            if (bar == std::string::npos)
-                continue;
-            const size_t second = entry.find('|', bar + 1);
-            const int32_t type =
-                second == std::string::npos ? 19 : IntOf(entry.substr(bar + 1, second - bar - 1));
-            const std::string value = entry.substr(second == std::string::npos ? bar + 1 : second + 1);
-            std::string name = entry.substr(0, bar);
+        // What the container answers for one field does not stop the others.
+        return ForEachEntry(rest, [container](const TEntry& entry) -> int16_t {
+            std::string name = entry.name;
             if (const size_t at = name.find(kPrefix); at != std::string::npos)
                 name = name.substr(at + kPrefix.size());
             std::string text;
-            if (FieldText(type, value, text))
+            if (FieldText(entry.type, entry.value, text))
                 StoreUserField(container, name, text);
-        }
+            return 0;
+        });
     } catch (...) {
         return kBadElement;
     }

@@ -324,36 +324,16 @@ bool FieldText(int32_t type, const uint8_t* data, unsigned size, std::string& te
 
 int16_t ReadLibData(CColorationItem* item, const std::string& whole)
 {
-    std::string rest = whole;
-    for (;;) {
-        const size_t open = rest.find('[');
-        const size_t close = rest.find(']');
-        if (open == std::string::npos || close == std::string::npos)
-            return 0;
-        if (close < open) {
-            rest.erase(0, close + 1);
-            continue;
-        }
-        const std::string field = rest.substr(open + 1, close - open - 1);
-        rest.erase(open, close - open + 1);
-        const size_t bar = field.find('|');
-        if (bar == std::string::npos)
-            continue;
-        const size_t second = field.find('|', bar + 1);
-        const int32_t type =
-            second == std::string::npos ? 19 : IntOf(field.substr(bar + 1, second - bar - 1));
-        const std::string value = field.substr(second == std::string::npos ? bar + 1 : second + 1);
+    return ForEachEntry(whole, [item](const TEntry& entry) -> int16_t {
         std::vector<uint8_t> bytes;
-        if (!FieldBytes(type, value, bytes))
+        if (!FieldBytes(entry.type, entry.value, bytes))
             return kBadItem;
         unsigned char name[256];
-        ToPascal(ToModel(field.substr(0, bar)), name);
-        if (const int16_t result = item->SetColorLibFieldData(reinterpret_cast<const char*>(bytes.data()),
-                                                              static_cast<long>(bytes.size()), name,
-                                                              static_cast<unsigned char>(type));
-            result != 0)
-            return result;
-    }
+        ToPascal(ToModel(entry.name), name);
+        return item->SetColorLibFieldData(reinterpret_cast<const char*>(bytes.data()),
+                                          static_cast<long>(bytes.size()), name,
+                                          static_cast<unsigned char>(entry.type));
+    });
 }
 
 std::string WriteLibData(CColorationItem* item)

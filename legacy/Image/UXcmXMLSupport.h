@@ -124,4 +124,40 @@ inline bool AppendChild(NXML& parent, NXML& child)
     return parent.InsertObjectsIntoKey(parent.GetMainKey(), list);
 }
 
+// One "[name|type|value]" entry of an entries text; without a second "|"
+// the type is 19 (text) and the value follows the first.
+struct TEntry {
+    std::string name;
+    int32_t type;
+    std::string value;
+};
+
+// Takes the text between the first "[" and the first "]" of what remains,
+// again and again, until a bracket is missing; entries without "|" are
+// skipped. Stops at the first non-zero answer of `take` and returns it.
+template <class Take> int16_t ForEachEntry(std::string rest, Take take)
+{
+    for (;;) {
+        const size_t open = rest.find('[');
+        const size_t close = rest.find(']');
+        if (open == std::string::npos || close == std::string::npos)
+            return 0;
+        if (close < open) {
+            rest.erase(0, close + 1);
+            continue;
+        }
+        const std::string entry = rest.substr(open + 1, close - open - 1);
+        rest.erase(open, close - open + 1);
+        const size_t bar = entry.find('|');
+        if (bar == std::string::npos)
+            continue;
+        const size_t second = entry.find('|', bar + 1);
+        TEntry parsed{entry.substr(0, bar),
+                      second == std::string::npos ? 19 : IntOf(entry.substr(bar + 1, second - bar - 1)),
+                      entry.substr(second == std::string::npos ? bar + 1 : second + 1)};
+        if (const int16_t result = take(parsed); result != 0)
+            return result;
+    }
+}
+
 } // namespace qelxcm
