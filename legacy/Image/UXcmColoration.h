@@ -1,7 +1,17 @@
 #pragma once
 
-// The XML colorations file of the older model. For now: the unit helpers
-// its texture elements use, between the measure units an item keeps its
+// The XML colorations file ("xcm") of the older model: a root
+// "Colorations" with the working profiles and one "Coloration" element per
+// coloration, each holding one "ColorationItem" element per item. Names are
+// matched without regard to case; the file is UTF-8, the model keeps its
+// texts in Mac Roman. Results are 0 or a negative code: -36 for a document
+// that is not a colorations file (wrong root, unknown method or space,
+// item IDs missing, outside 0..55 or repeated), -43 for a file that cannot
+// be read or written, -19 / -20 for XML text that cannot be parsed /
+// written, -1 for a model element that cannot be fetched. A coloration holds
+// at most 56 items.
+//
+// The unit helpers its texture elements use convert between the measure units an item keeps its
 // texture origins in (MeasureUnits: 0 pixels, 1 points, 2 inches,
 // 3 millimetres, 4 centimetres, 5 picas, 6 repeats, 7 metres) and the unit
 // codes NUnitConvert names in text (0 mm, 1 cm, 2 m, 3 in, 4 no unit name,
@@ -9,12 +19,90 @@
 
 #include "CColorationItemEXT.h"
 
+class CColoration;
+class CProfileInfo;
+class CProofingInfo;
+namespace qelTypes {
+struct TRipInkColors;
+struct TRipInkLevels;
+} // namespace qelTypes
+class CColorationItem;
+class CColorations;
+class NXML;
+
 #include <cstdint>
 #include <string>
 
 class UXcmColoration {
 public:
     UXcmColoration() = delete;
+
+    // A caller's way of finding a profile file (the shared callback form).
+    using TProfileResolverProc = int (*)(const char* path, const char* second, char** resolved, void* user);
+    static constexpr int kMaxItems = 56;
+    static constexpr uint32_t kAllColorations = 0xFFFFFFFF;
+
+    // --- documents ----------------------------------------------------------------
+    // The index selects one coloration by its position, or all with
+    // kAllColorations. `unused` texts are accepted and ignored.
+    static int16_t LoadColorations(CColorations* colorations, const std::string& path,
+                                   const std::string& unused, uint32_t index, TProfileResolverProc resolver,
+                                   void* data);
+    static int16_t LoadColorations(CColorations* colorations, NXML& document, const std::string& unused,
+                                   const std::string& loadPath, uint32_t index, TProfileResolverProc resolver,
+                                   void* data);
+    static int16_t LoadColorationsFromStream(CColorations* colorations, const std::string& text,
+                                             const std::string& unused, uint32_t index,
+                                             TProfileResolverProc resolver, void* data);
+    static int16_t SaveColorations(CColorations* colorations, const std::string& path,
+                                   const std::string& unused);
+    static int16_t SaveColorations(CColorations* colorations, NXML& document, const std::string& unused);
+    static int16_t SaveColorationsFromStream(CColorations* colorations, std::string& text,
+                                             const std::string& unused);
+    // One "Coloration" root into a coloration that has no items yet.
+    static int16_t LoadColoration(CColoration* coloration, NXML& document, const std::string& unused,
+                                  const std::string& loadPath, TProfileResolverProc resolver, void* data);
+    static int16_t SaveColoration(CColoration* coloration, NXML& document, const std::string& unused);
+    // One "ColorationItem" root; the ID read goes to `id` (left as it is
+    // when the element has none).
+    static int16_t LoadColorationItem(CColorationItem* item, CColoration* coloration, int32_t* id,
+                                      NXML& document, const std::string& loadPath,
+                                      TProfileResolverProc resolver, void* data);
+    static int16_t SaveColorationItem(CColorationItem* item, int32_t index, NXML& document);
+
+    // The image mode (3 RGB, 4 CMYK, 9 Lab) and colour channel count a
+    // document for the coloration at that position of the file needs; the
+    // outputs stay as they are for other spaces or when there is no such
+    // coloration. -43 for a file that cannot be read, -50 for
+    // kAllColorations.
+    static int16_t GetColorationInfo(const std::string& path, uint32_t index, int* mode, int* channels);
+
+    // --- colour-management elements --------------------------------------------------
+    // The profile name is kept as the file gives it ("ProfileName", else
+    // "Alias"); `folder` is the colorations file's folder.
+    static int16_t LoadProfileInfo(CProfileInfo* info, NXML& document, const std::string& folder,
+                                   TProfileResolverProc resolver, void* data);
+    static int16_t SaveProfileInfo(CProfileInfo* info, NXML& document);
+    static int16_t LoadProofingInfo(CProofingInfo* info, NXML& document, const std::string& folder,
+                                    TProfileResolverProc resolver, void* data);
+    static int16_t SaveProofingInfo(CProofingInfo* info, NXML& document);
+    // Levels by ink identifier; with the coloration's ink colours (may be
+    // null) the levels are mapped onto its inks. `enable` is set when the
+    // element holds levels.
+    static int16_t LoadInkLevels(qelTypes::TRipInkLevels* levels, uint8_t* enable,
+                                 const qelTypes::TRipInkColors* inks, NXML& document);
+    static int16_t SaveInkLevels(const qelTypes::TRipInkLevels* levels, NXML& document);
+
+    // --- information data -------------------------------------------------------------
+    // "IDataHex": the container's stream as hexadecimal text. "IData": the
+    // coloration's user fields as "[name|type|value]" entries.
+    static int16_t LoadIDataHex(CColoration* coloration, NXML& document);
+    static int16_t SaveIDataHex(CColoration* coloration, NXML& document);
+    static int16_t LoadIData(CColoration* coloration, NXML& document);
+    static int16_t SaveIData(CColoration* coloration, NXML& document);
+    // Converts the text to UTF-8 and decodes the decimal character
+    // references "&#n;" and "&amp;#n;" in it.
+    static void HTML2Unicode(NString& text);
 
     // -1 for a value outside 0..7.
     static int32_t UnitMeasures2Types(MeasureUnits units);
