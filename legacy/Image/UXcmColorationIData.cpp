@@ -217,7 +217,12 @@ int16_t UXcmColoration::SaveIData(CColoration* coloration, NXML& document)
                 stored = FromPascal(value.data());
             NString decoded(ToFile(stored), NString::kEncodingUTF8);
             HTML2Unicode(decoded);
-            text += "[" + ToFile(FromPascal(name)) + "|19|" + decoded.Data() + "]";
+            // Appended piece by piece: GCC 12 warns falsely on "[" + string.
+            text += '[';
+            text += ToFile(FromPascal(name));
+            text += "|19|";
+            text += decoded.Data();
+            text += ']';
         }
         if (!text.empty())
             document.SetValueForKey(document.GetMainKey(), text);

@@ -270,7 +270,7 @@ bool FieldText(int32_t type, const uint8_t* data, unsigned size, std::string& te
     case 2:
         if (!need(1))
             return false;
-        text = data[0] ? "Y" : "N";
+        text.assign(1, data[0] ? 'Y' : 'N');
         return true;
     case 3:
         if (!need(1))
@@ -367,7 +367,14 @@ std::string WriteLibData(CColorationItem* item)
             value = (length > 0 && bytes[0] + 1u == length) ? ToFile(FromPascal(bytes))
                                                             : ToFile(std::string(data, length));
         }
-        text += "[" + ToFile(fieldName) + "|" + IntText(present) + "|" + value + "]";
+        // Appended piece by piece: GCC 12 warns falsely on "[" + string.
+        text += '[';
+        text += ToFile(fieldName);
+        text += '|';
+        text += IntText(present);
+        text += '|';
+        text += value;
+        text += ']';
     }
     return text;
 }
