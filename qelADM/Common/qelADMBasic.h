@@ -2,7 +2,7 @@
 
 // qelADMBasicSuite4: the basic suite of the dialog manager. This part holds
 // the process-wide plug-in registry: each plug-in's bundle (its file
-// specification) and the string table read from the bundle's strings file,
+// reference) and the string table read from the bundle's strings file,
 // the lookup and translation of texts, and the bundle's image resources.
 // Texts are handed out as EF BB BF, UTF-8 and a NUL (a lone NUL when the
 // buffer is too short). Entries stay while the library is loaded.

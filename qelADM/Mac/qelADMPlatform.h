@@ -26,7 +26,7 @@ enum : int32 {
     kQelEncodingUTF8 = 0x08000100,
 };
 
-// The resource name.type of the bundle the specification names, or nothing.
+// The resource name.type of the bundle the file reference names, or nothing.
 QELADM_API std::optional<std::filesystem::path> _getResourceURL(const SPPlatformFileSpecification& spec,
                                                                 const char* name, const char* type);
 QELADM_API bool GetResourcePath(std::string& path, const SPPlatformFileSpecification& spec, const char* name,

@@ -43,7 +43,7 @@ SPErr GetPluginFileSpecification(SPPluginRef plugin, SPPlatformFileSpecification
         if (!b)
             throw HostError(kErrNoSuchObject, "no bundle for this plug-in");
         if (const SPErr e = qelhost_FileSpecFromPath(b->folder.c_str(), file))
-            throw HostError(e, "no file specification for " + b->folder);
+            throw HostError(e, "no file reference for " + b->folder);
     });
 }
 

@@ -1,4 +1,4 @@
-// The process-wide table of interned paths behind file specifications.
+// The process-wide table of interned paths behind file references.
 
 #include "qelsdk/SPFileSpec.h"
 

@@ -23,7 +23,7 @@ SPErr PIUGetInfoByIndex(uint32 index, DescriptorClassID cls, DescriptorKeyID key
 SPErr AliasToFullPath(Handle alias, char* fullPath, int32 maxLength);
 // A new alias handle (the caller's) for the file reference.
 SPErr FSRefToAlias(const FSRef* file, Handle* alias);
-// File specifications to paths and back, through the host's table.
+// File references to paths and back, through the host's table.
 SPErr SPFileSpecFromPath(const char* utf8Path, SPPlatformFileSpecification* spec);
 SPErr SPFileSpecToPath(const SPPlatformFileSpecification* spec, char* buffer, uint32 size);
 

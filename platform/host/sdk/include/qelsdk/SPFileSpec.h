@@ -1,6 +1,6 @@
 #pragma once
 
-// File specifications on this platform: an 80-byte reference holding a magic
+// File references on this platform: 80 bytes holding a magic
 // word and the id of a path in the process-wide table of interned UTF-8
 // paths. The host exports the table; plug-ins reach it through the support
 // library, which looks the host's entries up and otherwise keeps a table of

@@ -1,7 +1,7 @@
 #pragma once
 
 // Base types shared by the host and every plug-in: fixed-size integers,
-// result codes, rectangles and points, and the platform file specification.
+// result codes, rectangles and points, and the platform's file reference.
 // Plain C layouts: plug-ins and host agree on these bytes.
 
 #include <stddef.h>
