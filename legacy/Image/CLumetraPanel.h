@@ -68,6 +68,9 @@ public:
     virtual uint32_t GetStreamSize();
     virtual int16_t SaveToStream(char* destination);
     virtual int16_t LoadFromStream(const char* source, long length);
+    // The same, answering in *used the bytes the stream's version took
+    // (GetStreamSize for a version it does not know, which reads nothing).
+    int16_t LoadFromStream(const char* source, long length, long* used);
 
     // Grids.
     void InitGrid(const qelTypes::VRect& rect);
@@ -153,7 +156,9 @@ private:
     int16_t _snapshot(char** handle);
     int16_t _restore(char* handle);
     int16_t _step(bool undo);
-    int16_t _read(CStreamCursor& in);
+    int16_t _read(CStreamCursor& in, int version);
+    // Takes the fields the stream holds from the panel read.
+    void _takeStreamFields(const CLumetraPanel& read);
 
     CMemoryController* _controller = nullptr;
     void* _owner = nullptr;
