@@ -2,7 +2,6 @@
 
 #include "CSerializer.h"
 #include "CStreamCursor.h"
-#include "UOwnedPointers.h"
 #include "USettingsText.h"
 
 #include <algorithm>
@@ -11,12 +10,6 @@
 namespace {
 
 constexpr int16_t kShortStream = -1;
-
-void PutZeros(CSerializer& out, int count)
-{
-    static const char zeros[1000] = {};
-    out.Write(zeros, count);
-}
 
 } // namespace
 
@@ -93,7 +86,7 @@ int16_t CHalftoneStocItem::SaveToStream(char* destination)
     out << kVersion << _visible << _enable << _channelNo;
     out.Write(_name, sizeof _name);
     out << _shape << _size.h << _size.v;
-    PutZeros(out, 977);
+    USettingsText::PutZeros(out, 977);
     return 0;
 }
 
@@ -119,12 +112,12 @@ int16_t CHalftoneStocItem::LoadFromStream(const char* source, long length)
 // --- CHalftoneStoc ----------------------------------------------------------------
 
 CHalftoneStoc::CHalftoneStoc(CMemoryController* controller, double resolution, char* owner)
-    : CList(controller, 8)
+    : TOwnedList(controller)
 {
     InitHalftoneStoc(resolution, owner);
 }
 
-CHalftoneStoc::CHalftoneStoc(CHalftoneStoc& other, char* owner) : CList(other.GetMemoryController(), 8)
+CHalftoneStoc::CHalftoneStoc(CHalftoneStoc& other, char* owner) : TOwnedList(other.GetMemoryController())
 {
     InitHalftoneStoc(other._inResolution, owner);
     CopyHalftoneStoc(other);
@@ -145,7 +138,7 @@ void CHalftoneStoc::InitHalftoneStoc(double resolution, char* owner)
 
 void CHalftoneStoc::DisposeHalftoneStoc()
 {
-    UOwnedPointers::DisposeAll<CHalftoneStocItem>(*this);
+    DisposeOwned();
 }
 
 void CHalftoneStoc::CopyHalftoneStoc(CHalftoneStoc& other)
@@ -156,8 +149,7 @@ void CHalftoneStoc::CopyHalftoneStoc(CHalftoneStoc& other)
     _pathDepth = other._pathDepth;
     _inResolution = other._inResolution;
     _outResolution = other._outResolution;
-    for (int i = 0, n = other.CountItems(); i < n; ++i)
-        NewItem(other.ItemAt(i));
+    AppendCopies(other, [this](CHalftoneStocItem& item) { return new CHalftoneStocItem(item, this); });
 }
 
 CHalftoneStoc& CHalftoneStoc::operator=(CHalftoneStoc& other)
@@ -172,17 +164,7 @@ CHalftoneStoc& CHalftoneStoc::operator=(CHalftoneStoc& other)
 CHalftoneStocItem* CHalftoneStoc::NewItem(const CHalftoneStocItem* model)
 {
     auto* item = model ? new CHalftoneStocItem(*model, this) : new CHalftoneStocItem(0, nullptr, this);
-    return UOwnedPointers::Append(*this, item);
-}
-
-void CHalftoneStoc::DisposeItem(CHalftoneStocItem* item)
-{
-    UOwnedPointers::Dispose(*this, item);
-}
-
-CHalftoneStocItem* CHalftoneStoc::ItemAt(int index)
-{
-    return UOwnedPointers::At<CHalftoneStocItem>(*this, index);
+    return Adopt(item);
 }
 
 CHalftoneStocItem* CHalftoneStoc::GetHalftoneStocItemFromChannelNo(int16_t channelNo)
@@ -195,13 +177,8 @@ CHalftoneStocItem* CHalftoneStoc::GetHalftoneStocItemFromChannelNo(int16_t chann
 
 void CHalftoneStoc::GetPatternMaxSize(Point* size)
 {
-    Point largest{0, 0};
-    for (int i = 0, n = CountItems(); i < n; ++i)
-        if (CHalftoneStocItem* item = ItemAt(i)) {
-            largest.v = std::max(largest.v, item->GetPatternVSize());
-            largest.h = std::max(largest.h, item->GetPatternHSize());
-        }
-    *size = largest;
+    size->v = Largest<int16_t>(0, [](CHalftoneStocItem& item) { return item.GetPatternVSize(); });
+    size->h = Largest<int16_t>(0, [](CHalftoneStocItem& item) { return item.GetPatternHSize(); });
 }
 
 uint32_t CHalftoneStoc::GetStreamSize()
@@ -215,12 +192,9 @@ int16_t CHalftoneStoc::SaveToStream(char* destination)
     CSerializer out(&at);
     const int32_t count = CountItems();
     out << kVersion << _pathDepth << _inResolution << _outResolution << count;
-    for (int i = 0; i < count; ++i) {
-        if (const int16_t code = ItemAt(i)->SaveToStream(at))
-            return code;
-        out += static_cast<int>(CHalftoneStocItem::kStreamSize);
-    }
-    PutZeros(out, static_cast<int>(kTrailerSize));
+    if (const int16_t code = SaveItems(out, &at))
+        return code;
+    USettingsText::PutZeros(out, static_cast<int>(kTrailerSize));
     return 0;
 }
 
@@ -260,8 +234,7 @@ int16_t CHalftoneStoc::LoadFromStream(const char* source, long length)
     if (in.Failed())
         return kShortStream;
     DisposeHalftoneStoc();
-    for (int i = 0, n = read.CountItems(); i < n; ++i)
-        NewItem(read.ItemAt(i));
+    AppendCopies(read, [this](CHalftoneStocItem& item) { return new CHalftoneStocItem(item, this); });
     _pathDepth = depth;
     _outResolution = out;
     return 0;

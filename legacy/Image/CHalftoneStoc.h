@@ -16,8 +16,8 @@
 // another version reads nothing and answers 0; a stream shorter than its
 // fields and count answers -1 and leaves the settings as they were.
 
-#include "CList.h"
 #include "CMarker.h"
+#include "TOwnedList.h"
 #include "qelTypes.h"
 
 #include <cstdint>
@@ -70,7 +70,7 @@ private:
     Point _size{6, 6};
 };
 
-class CHalftoneStoc : public CList, public CMarker {
+class CHalftoneStoc : public TOwnedList<CHalftoneStocItem>, public CMarker {
 public:
     static constexpr int32_t kVersion = 0x00010000;
     static constexpr uint32_t kHeaderSize = 28;
@@ -91,8 +91,6 @@ public:
 
     // A copy of the model, or a default item (channel 0, empty name).
     CHalftoneStocItem* NewItem(const CHalftoneStocItem* model);
-    void DisposeItem(CHalftoneStocItem* item);
-    CHalftoneStocItem* ItemAt(int index);
     CHalftoneStocItem* GetHalftoneStocItemFromChannelNo(int16_t channelNo);
     // The largest vertical and horizontal sizes over the items (0, 0 none).
     void GetPatternMaxSize(Point* size);

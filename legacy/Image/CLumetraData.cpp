@@ -4,7 +4,7 @@
 #include "CLumetraPanel.h"
 #include "CSerializer.h"
 #include "CStreamCursor.h"
-#include "UOwnedPointers.h"
+#include "USettingsText.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,7 +12,7 @@
 
 CLumetraData::CLumetraData(CMemoryController* controller, int32_t originalSizeX, int32_t originalSizeY,
                            double resolution)
-    : CList(controller, 8)
+    : TOwnedList(controller)
 {
     InitLumetraData(originalSizeX, originalSizeY, resolution);
 }
@@ -33,17 +33,12 @@ void CLumetraData::InitLumetraData(int32_t originalSizeX, int32_t originalSizeY,
 
 void CLumetraData::DisposeAllItems()
 {
-    UOwnedPointers::DisposeAll<CLumetraPanel>(*this);
+    DisposeOwned();
 }
 
 void CLumetraData::DisposeLumetraData()
 {
     DisposeAllItems();
-}
-
-CLumetraPanel* CLumetraData::PanelAt(int index)
-{
-    return UOwnedPointers::At<CLumetraPanel>(*this, index);
 }
 
 CLumetraPanel* CLumetraData::NewItem(CLumetraPanel* source)
@@ -55,26 +50,21 @@ CLumetraPanel* CLumetraData::NewItem(CLumetraPanel* source)
         panel = new CLumetraPanel(GetMemoryController(), _resolution, static_cast<void*>(this));
         panel->ApplyImageRealScale(_resolution, _rate);
     }
-    return UOwnedPointers::Append(*this, panel);
+    return Adopt(panel);
 }
 
 CLumetraPanel* CLumetraData::NewItem(const qelTypes::VRect& rect)
 {
     auto* panel = new CLumetraPanel(GetMemoryController(), _resolution, static_cast<void*>(this), rect);
     panel->ApplyImageScale(_rate);
-    return UOwnedPointers::Append(*this, panel);
+    return Adopt(panel);
 }
 
 CLumetraPanel* CLumetraData::NewItem(CFGridSelection* grid)
 {
     auto* panel = new CLumetraPanel(GetMemoryController(), _resolution, static_cast<void*>(this), grid);
     panel->ApplyImageRealScale(_resolution, _rate);
-    return UOwnedPointers::Append(*this, panel);
-}
-
-void CLumetraData::DisposeItem(CLumetraPanel* panel)
-{
-    UOwnedPointers::Dispose(*this, panel);
+    return Adopt(panel);
 }
 
 void CLumetraData::SetVisibleMode(int16_t mode)
@@ -142,28 +132,17 @@ void CLumetraData::ApplyOffset(int dx, int dy)
 
 uint32_t CLumetraData::GetStreamSize()
 {
-    uint32_t size = kHeaderSize;
-    for (int i = 0, n = CountItems(); i < n; ++i)
-        size += PanelAt(i)->GetStreamSize();
-    return size;
+    return kHeaderSize + ItemsStreamSize();
 }
 
 int16_t CLumetraData::SaveToStream(char* destination)
 {
     char* at = destination;
     CSerializer out(&at);
-    static const char zeros[1024] = {};
-    const int32_t count = CountItems();
     out << kVersion;
-    out.Write(zeros, sizeof zeros);
-    out << count;
-    for (int i = 0; i < count; ++i) {
-        CLumetraPanel* panel = PanelAt(i);
-        if (const int16_t code = panel->SaveToStream(at))
-            return code;
-        out += static_cast<int>(panel->GetStreamSize());
-    }
-    return 0;
+    USettingsText::PutZeros(out, 1024);
+    out << static_cast<int32_t>(CountItems());
+    return SaveItems(out, &at);
 }
 
 int16_t CLumetraData::LoadFromStream(const char* source, long length)
@@ -191,7 +170,7 @@ int16_t CLumetraData::LoadFromStream(const char* source, long length)
     }
     DisposeAllItems();
     for (auto& panel : read)
-        if (!UOwnedPointers::Append(*this, panel.release()))
+        if (!Adopt(panel.release()))
             return kNoRoom;
     return 0;
 }

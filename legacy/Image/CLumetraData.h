@@ -11,16 +11,17 @@
 // ignored (0); a stream shorter than its count and panels say answers -1 and
 // leaves the panels as they were.
 
-#include "CList.h"
+#include "TOwnedList.h"
 #include "qelTypes.h"
 
 #include <cstdint>
 
+#include "CLumetraPanel.h"
+
 class CFGridSelection;
-class CLumetraPanel;
 class CMemoryController;
 
-class CLumetraData : public CList {
+class CLumetraData : public TOwnedList<CLumetraPanel> {
 public:
     static constexpr int32_t kVersion = 0x00010000;
     static constexpr uint32_t kHeaderSize = 1032;
@@ -57,8 +58,7 @@ public:
     CLumetraPanel* NewItem(CLumetraPanel* source);
     CLumetraPanel* NewItem(const qelTypes::VRect& rect);
     CLumetraPanel* NewItem(CFGridSelection* grid);
-    void DisposeItem(CLumetraPanel* panel);
-    CLumetraPanel* PanelAt(int index);
+    CLumetraPanel* PanelAt(int index) { return ItemAt(index); }
 
 private:
     double _resolution = 72;

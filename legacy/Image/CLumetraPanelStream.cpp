@@ -93,8 +93,7 @@ int16_t CLumetraPanel::SaveToStream(char* destination)
     out << _colorSpace;
     out.Write(_color, sizeof _color);
     out << _fillMode << _contrast << _light << _scale;
-    static const char zeros[110] = {};
-    out.Write(zeros, sizeof zeros);
+    USettingsText::PutZeros(out, 110);
     if (const int16_t code = _textureGrid->SaveToStream(at))
         return code;
     out += static_cast<int>(_textureGrid->GetStreamSize());

@@ -2,7 +2,6 @@
 
 #include "CSerializer.h"
 #include "CStreamCursor.h"
-#include "UOwnedPointers.h"
 #include "USettingsText.h"
 
 #include <algorithm>
@@ -12,12 +11,6 @@ namespace {
 
 constexpr int16_t kShortStream = -1;
 constexpr size_t kNameField = 33;
-
-void PutZeros(CSerializer& out, int count)
-{
-    static const char zeros[1024] = {};
-    out.Write(zeros, count);
-}
 
 void PutName(CSerializer& out, const NString& name)
 {
@@ -110,8 +103,8 @@ int16_t CTrappingItemElement::SaveToStream(char* destination)
     out << kVersion2 << _enable << _channelNo;
     PutName(out, _channelName);
     out << _method << _shape << _radix << _hardness;
-    PutZeros(out, 970);
-    PutZeros(out, 2);
+    USettingsText::PutZeros(out, 970);
+    USettingsText::PutZeros(out, 2);
     return 0;
 }
 
@@ -136,12 +129,12 @@ int16_t CTrappingItemElement::LoadFromStream(const char* source, long length)
 
 // --- CTrappingItem ----------------------------------------------------------------
 
-CTrappingItem::CTrappingItem(CMemoryController* controller, CTrapping* owner) : CList(controller, 8)
+CTrappingItem::CTrappingItem(CMemoryController* controller, CTrapping* owner) : TOwnedList(controller)
 {
     InitTrappingItem(owner);
 }
 
-CTrappingItem::CTrappingItem(CTrappingItem& model, CTrapping* owner) : CList(model.GetMemoryController(), 8)
+CTrappingItem::CTrappingItem(CTrappingItem& model, CTrapping* owner) : TOwnedList(model.GetMemoryController())
 {
     InitTrappingItem(owner);
     CopyTrappingItem(model);
@@ -163,7 +156,7 @@ void CTrappingItem::InitTrappingItem(CTrapping* owner)
 
 void CTrappingItem::DisposeTrappingItem()
 {
-    UOwnedPointers::DisposeAll<CTrappingItemElement>(*this);
+    DisposeOwned();
 }
 
 void CTrappingItem::CopyTrappingItem(CTrappingItem& other)
@@ -175,8 +168,7 @@ void CTrappingItem::CopyTrappingItem(CTrappingItem& other)
     _visible = other._visible;
     _channelNo = other._channelNo;
     _channelName = other._channelName;
-    for (int i = 0, n = other.CountItems(); i < n; ++i)
-        NewElement(other.ElementAt(i));
+    AppendCopies(other, [this](CTrappingItemElement& e) { return new CTrappingItemElement(e, this); });
 }
 
 CTrappingItem& CTrappingItem::operator=(CTrappingItem& other)
@@ -191,26 +183,12 @@ CTrappingItem& CTrappingItem::operator=(CTrappingItem& other)
 CTrappingItemElement* CTrappingItem::NewElement(const CTrappingItemElement* model)
 {
     auto* element = model ? new CTrappingItemElement(*model, this) : new CTrappingItemElement(this);
-    return UOwnedPointers::Append(*this, element);
-}
-
-void CTrappingItem::DisposeElement(CTrappingItemElement* element)
-{
-    UOwnedPointers::Dispose(*this, element);
-}
-
-CTrappingItemElement* CTrappingItem::ElementAt(int index)
-{
-    return UOwnedPointers::At<CTrappingItemElement>(*this, index);
+    return Adopt(element);
 }
 
 int32_t CTrappingItem::GetMaxRadix()
 {
-    int32_t radix = 0;
-    for (int i = 0, n = CountItems(); i < n; ++i)
-        if (CTrappingItemElement* element = ElementAt(i))
-            radix = std::max(radix, element->GetRadix());
-    return radix;
+    return Largest<int32_t>(0, [](CTrappingItemElement& e) { return e.GetRadix(); });
 }
 
 void CTrappingItem::GetChannelName(char* buffer, size_t size) const
@@ -234,17 +212,11 @@ int16_t CTrappingItem::SaveToStream(char* destination)
     CSerializer out(&at);
     out << kVersion2 << _enable << _visible << _channelNo;
     PutName(out, _channelName);
-    PutZeros(out, 471);
-    const int32_t count = CountItems();
-    out << count;
-    for (int i = 0; i < count; ++i) {
-        CTrappingItemElement* element = ElementAt(i);
-        out << static_cast<int32_t>(CTrappingItemElement::kStreamSize);
-        if (const int16_t code = element->SaveToStream(at))
-            return code;
-        out += static_cast<int>(CTrappingItemElement::kStreamSize);
-    }
-    return 0;
+    USettingsText::PutZeros(out, 471);
+    out << static_cast<int32_t>(CountItems());
+    return SaveItems(out, &at, [](CSerializer& o, CTrappingItemElement& e) {
+        o << static_cast<int32_t>(e.GetStreamSize());
+    });
 }
 
 int16_t CTrappingItem::_read(CStreamCursor& in)
@@ -294,12 +266,12 @@ int16_t CTrappingItem::LoadFromStream(const char* source, long length)
 
 // --- CTrapping --------------------------------------------------------------------
 
-CTrapping::CTrapping(CMemoryController* controller, char* owner) : CList(controller, 8)
+CTrapping::CTrapping(CMemoryController* controller, char* owner) : TOwnedList(controller)
 {
     InitTrapping(owner);
 }
 
-CTrapping::CTrapping(CTrapping& other, char* owner) : CList(other.GetMemoryController(), 8)
+CTrapping::CTrapping(CTrapping& other, char* owner) : TOwnedList(other.GetMemoryController())
 {
     InitTrapping(owner);
     CopyTrapping(other);
@@ -320,7 +292,7 @@ void CTrapping::InitTrapping(char* owner)
 
 void CTrapping::DisposeTrapping()
 {
-    UOwnedPointers::DisposeAll<CTrappingItem>(*this);
+    DisposeOwned();
 }
 
 void CTrapping::CopyTrapping(CTrapping& other)
@@ -330,8 +302,7 @@ void CTrapping::CopyTrapping(CTrapping& other)
     std::memcpy(_name, other._name, sizeof _name);
     _tolerance = other._tolerance;
     _method = other._method;
-    for (int i = 0, n = other.CountItems(); i < n; ++i)
-        NewItem(other.ItemAt(i));
+    AppendCopies(other, [this](CTrappingItem& item) { return new CTrappingItem(item, this); });
 }
 
 CTrapping& CTrapping::operator=(CTrapping& other)
@@ -346,26 +317,12 @@ CTrapping& CTrapping::operator=(CTrapping& other)
 CTrappingItem* CTrapping::NewItem(CTrappingItem* model)
 {
     auto* item = model ? new CTrappingItem(*model, this) : new CTrappingItem(GetMemoryController(), this);
-    return UOwnedPointers::Append(*this, item);
-}
-
-void CTrapping::DisposeItem(CTrappingItem* item)
-{
-    UOwnedPointers::Dispose(*this, item);
-}
-
-CTrappingItem* CTrapping::ItemAt(int index)
-{
-    return UOwnedPointers::At<CTrappingItem>(*this, index);
+    return Adopt(item);
 }
 
 int32_t CTrapping::GetMaxRadix()
 {
-    int32_t radix = 0;
-    for (int i = 0, n = CountItems(); i < n; ++i)
-        if (CTrappingItem* item = ItemAt(i))
-            radix = std::max(radix, item->GetMaxRadix());
-    return radix;
+    return Largest<int32_t>(0, [](CTrappingItem& item) { return item.GetMaxRadix(); });
 }
 
 void CTrapping::GetName(unsigned char* buffer) const
@@ -387,10 +344,7 @@ void CTrapping::SetEnableAll(uint8_t enable)
 
 uint32_t CTrapping::GetStreamSize()
 {
-    uint32_t size = kFixedSize;
-    for (int i = 0, n = CountItems(); i < n; ++i)
-        size += ItemAt(i)->GetStreamSize();
-    return size;
+    return kFixedSize + ItemsStreamSize();
 }
 
 int16_t CTrapping::SaveToStream(char* destination)
@@ -400,16 +354,9 @@ int16_t CTrapping::SaveToStream(char* destination)
     out << kVersion;
     out.Write(_name, sizeof _name);
     out << _tolerance << _method;
-    PutZeros(out, 979);
-    const int32_t count = CountItems();
-    out << count;
-    for (int i = 0; i < count; ++i) {
-        CTrappingItem* item = ItemAt(i);
-        if (const int16_t code = item->SaveToStream(at))
-            return code;
-        out += static_cast<int>(item->GetStreamSize());
-    }
-    return 0;
+    USettingsText::PutZeros(out, 979);
+    out << static_cast<int32_t>(CountItems());
+    return SaveItems(out, &at);
 }
 
 int16_t CTrapping::LoadFromStream(const char* source, long length)

@@ -19,9 +19,9 @@
 // characters; channel names keep at most 32 bytes in their stream form. A
 // UTF-8 name is cut at a character boundary.
 
-#include "CList.h"
 #include "CMarker.h"
 #include "NString.h"
+#include "TOwnedList.h"
 
 #include <cstdint>
 
@@ -79,7 +79,7 @@ private:
     int32_t _hardness = 100;
 };
 
-class CTrappingItem : public CList, public CMarker {
+class CTrappingItem : public TOwnedList<CTrappingItemElement>, public CMarker {
 public:
     static constexpr int32_t kVersion1 = 0x00010000;
     static constexpr int32_t kVersion2 = 0x00020000;
@@ -100,8 +100,8 @@ public:
     // Appends a copy of the model, or a default element; null when the list
     // cannot take it.
     CTrappingItemElement* NewElement(const CTrappingItemElement* model);
-    void DisposeElement(CTrappingItemElement* element);
-    CTrappingItemElement* ElementAt(int index);
+    void DisposeElement(CTrappingItemElement* element) { DisposeItem(element); }
+    CTrappingItemElement* ElementAt(int index) { return ItemAt(index); }
     int32_t GetMaxRadix();
 
     CTrapping* GetSuper() const { return _owner; }
@@ -126,7 +126,7 @@ private:
     NString _channelName;
 };
 
-class CTrapping : public CList, public CMarker {
+class CTrapping : public TOwnedList<CTrappingItem>, public CMarker {
 public:
     static constexpr int32_t kVersion = 0x00010000;
     static constexpr uint32_t kFixedSize = 1028;
@@ -147,8 +147,6 @@ public:
     virtual void CopyTrapping(CTrapping& other);
 
     CTrappingItem* NewItem(CTrappingItem* model);
-    void DisposeItem(CTrappingItem* item);
-    CTrappingItem* ItemAt(int index);
     int32_t GetMaxRadix();
 
     // Copies the length-prefixed name (length byte and characters).

@@ -1,5 +1,6 @@
 #include "USettingsText.h"
 
+#include "CSerializer.h"
 #include "CStreamCursor.h"
 
 #include <algorithm>
@@ -88,6 +89,13 @@ NString TakePascal(CStreamCursor& in, size_t fieldSize)
         return NString();
     const size_t length = std::min<size_t>(static_cast<unsigned char>(field[0]), fieldSize - 1);
     return NString(field.substr(1, length));
+}
+
+void PutZeros(CSerializer& out, int count)
+{
+    static const char zeros[1024] = {};
+    for (; count > 0; count -= static_cast<int>(sizeof zeros))
+        out.Write(zeros, std::min(count, static_cast<int>(sizeof zeros)));
 }
 
 void CopyOut(const NString& text, char* buffer, size_t size)

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 
+class CSerializer;
 class CStreamCursor;
 
 namespace USettingsText {
@@ -36,6 +37,9 @@ NString TakeTerminated(CStreamCursor& in, size_t fieldSize);
 // Reads a length-prefixed field of `fieldSize` bytes; a length byte past the
 // field is cut to what the field holds.
 NString TakePascal(CStreamCursor& in, size_t fieldSize);
+
+// Writes `count` zero bytes (a reserved area).
+void PutZeros(CSerializer& out, int count);
 
 // Copies the DataBOM bytes and a terminator when they are shorter than the
 // buffer; otherwise leaves the buffer as it was. A null buffer or size 0:

@@ -5,7 +5,6 @@
 #include "CLumetraPanel.h"
 #include "NUnitConvert.h"
 #include "NXML.h"
-#include "UOwnedPointers.h"
 #include "UXcmXMLSupport.h"
 
 #include <algorithm>
@@ -190,7 +189,7 @@ int16_t UXlmLumetra::LoadModel(CLumetraData* data, NXML& node, const char* path)
                                                          static_cast<void*>(data));
             if (const int16_t code = LoadPanel(panel.get(), *child, path))
                 return code;
-            if (!UOwnedPointers::Append(*data, panel.release()))
+            if (!data->Adopt(panel.release()))
                 return CList::kNoRoom;
         }
         return 0;
