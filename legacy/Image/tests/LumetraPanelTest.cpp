@@ -196,6 +196,31 @@ TEST_F(LumetraPanel, UndoAndRedo)
     EXPECT_EQ(panel.DoUndo(), 1);
 }
 
+TEST_F(LumetraPanel, GridSelectionGivesTheModelGridAndAFlatTexture)
+{
+    CFGridSelection grid(&memory);
+    grid.Create(FPoint{10, 10}, FPoint{10, 110}, FPoint{60, 10}, FPoint{60, 110}, 2, 2);
+    CLumetraData data(&memory, 200, 200, 72.0);
+    CLumetraPanel* panel = data.NewItem(&grid);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(SameRect(panel->GetRect(), VRect{10, 10, 60, 110}));
+    int rows = 0, columns = 0;
+    panel->GetImageAreaGrid()->GetNumOfPoints(&rows, &columns);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(columns, 3);
+    // At rate 1 the texture area has the physical size of the model area.
+    EXPECT_TRUE(SameRect(Rect(panel->GetImageAreaGrid()), VRect{0, 0, 50, 100}));
+}
+
+TEST_F(LumetraPanel, UndoWithoutMemoryAnswersNoRoom)
+{
+    CMemoryController none;
+    CLumetraPanel panel(&none, 72.0);
+    EXPECT_EQ(panel.SaveState(0), -108);
+    EXPECT_FALSE(panel.CanUndo());
+    EXPECT_EQ(panel.DoUndo(), 1);
+}
+
 // --- Stream -----------------------------------------------------------------------
 
 TEST_F(LumetraPanel, Version11Layout)
