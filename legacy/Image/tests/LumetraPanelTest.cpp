@@ -416,6 +416,29 @@ TEST_F(LumetraPanel, OlderVersionsLoadWithTheirRules)
     }
 }
 
+TEST_F(LumetraPanel, DataStreamOfOlderPanelsReadsEachInItsOwnLength)
+{
+    // A version 3 panel (fixed grids) before a version 11 one: the reader
+    // moves on by the bytes each version took.
+    TOldPanel old;
+    old.version = 3;
+    const Bytes first = old.Build(&memory);
+    CLumetraPanel second(&memory, 72.0, VRect{0, 0, 7, 9});
+    second.SetName("New");
+    const Bytes newer = Save(second);
+    Bytes stream(1032, 0);
+    stream[1] = 1;
+    stream[1031] = 2;
+    stream.insert(stream.end(), first.begin(), first.end());
+    stream.insert(stream.end(), newer.begin(), newer.end());
+    CLumetraData data(&memory, 100, 100, 72.0);
+    ASSERT_EQ(data.LoadFromStream(stream.data(), long(stream.size())), 0);
+    ASSERT_EQ(data.CountItems(), 2);
+    EXPECT_EQ(data.PanelAt(0)->Name().Data(), "Old");
+    EXPECT_EQ(data.PanelAt(1)->Name().Data(), "New");
+    EXPECT_TRUE(SameRect(data.PanelAt(1)->GetRect(), VRect{0, 0, 7, 9}));
+}
+
 TEST_F(LumetraPanel, RefusedStreamsLeaveThePanel)
 {
     CLumetraPanel panel(&memory, 72.0);
