@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +102,16 @@ std::string Raised(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
     return text;
+}
+
+// The float nearest to the value; values past the float range become the
+// largest float of their sign (a text may hold any number).
+float FloatOf(double value)
+{
+    if (std::isnan(value))
+        return std::numeric_limits<float>::quiet_NaN();
+    const double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -largest, largest));
 }
 
 bool IsNamed(NXML& node, const char* name)
@@ -379,9 +391,10 @@ int16_t UXlmLumetra::LoadGrid(CFGridSelection* grid, double resolution, NXML& no
         if (!grid->SetNumOfPoints(rows, columns))
             return CLumetraPanel::kNoMemory;
         const auto coordinate = [&](const std::string& part) {
-            const float value = NString(part).FloatValue();
-            return convert ? static_cast<float>(NUnitConvert::unit2unit(value, resolution, unit, NUnitConvert::kPixel))
-                           : value;
+            double value = NString(part).DoubleValue();
+            if (convert)
+                value = NUnitConvert::unit2unit(value, resolution, unit, NUnitConvert::kPixel);
+            return FloatOf(value);
         };
         for (size_t k = 0; k < tokens.size(); ++k) {
             const std::string& token = tokens[k];

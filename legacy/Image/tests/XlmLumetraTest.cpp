@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -167,6 +168,13 @@ TEST_F(XlmLumetra, GridUnitsAndShortTexts)
     EXPECT_EQ(p.v, 200.f);
     grid.GetPoint(1, 1, &p);
     EXPECT_EQ(p.v, 0.f);
+
+    // Numbers past the float range are kept at its ends.
+    NXML huge = Parse(R"(<Grid Rows="1" Columns="1">1e60,-1e300</Grid>)");
+    ASSERT_EQ(UXlmLumetra::LoadGrid(&grid, 100.0, huge), 0);
+    grid.GetPoint(0, 0, &p);
+    EXPECT_EQ(p.h, std::numeric_limits<float>::max());
+    EXPECT_EQ(p.v, -std::numeric_limits<float>::max());
 }
 
 TEST_F(XlmLumetra, SavedModelLoadsBack)
