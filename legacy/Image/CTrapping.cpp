@@ -219,13 +219,8 @@ int16_t CTrappingItem::SaveToStream(char* destination)
     });
 }
 
-int16_t CTrappingItem::_read(CStreamCursor& in)
+int16_t CTrappingItem::_read(CStreamCursor& in, int32_t version)
 {
-    int32_t version = 0;
-    if (in.Number(version).Failed())
-        return kShortStream;
-    if (version != kVersion1 && version != kVersion2)
-        return 0;
     in.Number(_enable).Number(_visible).Number(_channelNo);
     _channelName = TakeName(in, version, CTrappingItemElement::kNameBytes);
     int32_t count = 0;
@@ -251,14 +246,15 @@ int16_t CTrappingItem::_read(CStreamCursor& in)
 
 int16_t CTrappingItem::LoadFromStream(const char* source, long length)
 {
-    CTrappingItem read(GetMemoryController(), _owner);
     CStreamCursor in(source, length);
-    if (const int16_t code = read._read(in))
-        return code;
     int32_t version = 0;
-    CStreamCursor(source, length).Number(version);
+    if (in.Number(version).Failed())
+        return kShortStream;
     if (version != kVersion1 && version != kVersion2)
         return 0;
+    CTrappingItem read(GetMemoryController(), _owner);
+    if (const int16_t code = read._read(in, version))
+        return code;
     read.CopyMarker(*this);
     *this = read;
     return 0;

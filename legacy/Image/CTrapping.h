@@ -116,8 +116,9 @@ public:
     const NString& ChannelName() const { return _channelName; }
 
 private:
-    // Reads into this (default) item; -1 for a short stream.
-    int16_t _read(CStreamCursor& in);
+    // Reads the fields after the version into this (default) item; -1 for
+    // a short stream.
+    int16_t _read(CStreamCursor& in, int32_t version);
 
     CTrapping* _owner = nullptr;
     uint8_t _enable = 1;
