@@ -104,7 +104,7 @@ int16_t CHalftoneStocItem::LoadFromStream(const char* source, long length)
     in.Number(read._shape).Number(read._size.h).Number(read._size.v);
     if (in.Failed())
         return kShortStream;
-    read.SetChannelName(name);
+    USettingsText::CutPascal(name, read._name, kNameChars, sizeof name);
     CopyHalftoneStocItem(read);
     return 0;
 }

@@ -366,7 +366,7 @@ int16_t CTrapping::LoadFromStream(const char* source, long length)
     CTrapping read(GetMemoryController(), _owner);
     unsigned char name[33] = {};
     in.Bytes(name, sizeof name).Number(read._tolerance).Number(read._method);
-    read.SetName(name);
+    USettingsText::CutPascal(name, read._name, kNameChars, sizeof name);
     int32_t count = 0;
     in.Skip(979).Number(count);
     // Every item takes at least its version.

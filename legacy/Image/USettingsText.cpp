@@ -50,13 +50,14 @@ NString Limited(const std::string& bytes, size_t maxBytes)
     return text;
 }
 
-void CutPascal(const unsigned char* source, unsigned char* destination, size_t maxChars)
+void CutPascal(const unsigned char* source, unsigned char* destination, size_t maxChars, size_t sourceSize)
 {
-    if (!source) {
+    if (!source || sourceSize == 0) {
         destination[0] = 0;
         return;
     }
-    std::string bytes(reinterpret_cast<const char*>(source + 1), source[0]);
+    const size_t length = std::min<size_t>(source[0], sourceSize - 1);
+    std::string bytes(reinterpret_cast<const char*>(source + 1), length);
     size_t n = std::min(bytes.size(), maxChars);
     if (n < bytes.size() && bytes.compare(0, 3, kMark) == 0)
         n = Boundary(bytes, 3, n);

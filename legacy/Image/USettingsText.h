@@ -25,8 +25,10 @@ std::string Cut(const NString& text, size_t maxBytes);
 NString Limited(const std::string& bytes, size_t maxBytes);
 // A length-prefixed string of at most `maxChars` characters: the first byte
 // the length, then the characters, cut at a character boundary when the
-// characters begin with the UTF-8 mark.
-void CutPascal(const unsigned char* source, unsigned char* destination, size_t maxChars);
+// characters begin with the UTF-8 mark. The source holds `sourceSize` bytes
+// (its length byte included); a length past them is cut to what is there.
+void CutPascal(const unsigned char* source, unsigned char* destination, size_t maxChars,
+               size_t sourceSize = 256);
 
 // Writes the text into a field of `fieldSize` bytes: zero-terminated (at most
 // fieldSize - 1 bytes of text) and zero-padded.

@@ -133,6 +133,19 @@ TEST_F(HalftoneStoc, ItemNameIsCutTo32Characters)
     unsigned char out[41] = {};
     item.GetChannelName(out);
     EXPECT_EQ(out[0], 32);
+
+    // A stored length byte past the 33-byte field reads what the field holds.
+    Bytes stream = Stream(300, 300);
+    stream[27] = 1;
+    Bytes stored(1024, 0);
+    stored[1] = 1;
+    stored[8] = char(255);
+    std::memset(&stored[9], 'z', 32);
+    stream.insert(stream.begin() + 28, stored.begin(), stored.end());
+    ASSERT_EQ(settings.LoadFromStream(stream.data(), long(stream.size())), 0);
+    settings.ItemAt(0)->GetChannelName(out);
+    EXPECT_EQ(out[0], 32);
+    EXPECT_EQ(out[32], 'z');
 }
 
 } // namespace

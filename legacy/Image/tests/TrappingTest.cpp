@@ -164,6 +164,19 @@ TEST_F(Trapping, OlderElementWithLengthPrefixedName)
     EXPECT_EQ(e.GetRadix(), 9);
 }
 
+TEST_F(Trapping, StoredNameLengthPastItsFieldIsCut)
+{
+    Bytes b(1028, 0);
+    PutBe32(b, 0, 0x00010000);
+    b[4] = char(250); // more characters than the 32 the field holds
+    std::memset(&b[5], 'k', 32);
+    ASSERT_EQ(settings.LoadFromStream(b.data(), long(b.size())), 0);
+    unsigned char name[256] = {};
+    settings.GetName(name);
+    EXPECT_EQ(name[0], 32);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), 32), std::string(32, 'k'));
+}
+
 TEST_F(Trapping, OtherVersionsReadNothing)
 {
     Fill();
