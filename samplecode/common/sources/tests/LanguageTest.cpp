@@ -1,6 +1,7 @@
 // The older language numbering and the language shared by the product's
 // plug-ins.
 #include "CStPrefFileXML.h"
+#include "PlugInIdentity.h"
 #include "TempDir.h"
 #include "TvexQZ_Lang.h"
 #include "WxLanguage30.h"
@@ -93,6 +94,13 @@ TEST_F(SharedLanguage, ClosesThePreferenceFileThatWasOpen)
     EXPECT_TRUE(fs::exists(dir.path() / "home/.config/Quorvex Software/Qz Probe.xprf"));
     EXPECT_EQ(CStPrefFileXML::GetContainer(), nullptr);
     delete own;
+}
+
+TEST(PlugInIdentity, ValuesAreHandedOutAsMarkedUTF8)
+{
+    std::string value = "old";
+    qelSetIdentityValue(value, "q\xC3\xA8l Colorations");
+    EXPECT_EQ(value, "\xEF\xBB\xBFq\xC3\xA8l Colorations");
 }
 
 } // namespace

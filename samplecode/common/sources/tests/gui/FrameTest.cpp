@@ -5,6 +5,7 @@
 #include "HostFixture.h"
 #include "TempDir.h"
 #include "plugins/Runs.h"
+#include "qelADMBasic.h"
 
 #include <qelsdk/PIActions.h>
 #include <qelsdk/SPMessages.h>
@@ -272,6 +273,18 @@ TEST_F(Frame, ToolkitAssertionsAreLoggedAndDoNotStopThePlugin)
     EXPECT_NE(text.find("\nFile: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nMsg: probe assertion\n---------------\n"), std::string::npos) << text;
     EXPECT_EQ(info().objects, 1);
+}
+
+std::vector<std::string> gAlerts;
+
+TEST_F(Frame, ErrorAlertsReachTheCaptureHookNotTheScreen)
+{
+    startAndReload();
+    gAlerts.clear();
+    const auto previous = qelADMBasicSuite4::SetErrorAlertHook([](const std::string& text) { gAlerts.push_back(text); });
+    EXPECT_EQ(doIt("alert"), 0);
+    qelADMBasicSuite4::SetErrorAlertHook(previous);
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"Probe \xC3\xA9rror"});
 }
 
 } // namespace

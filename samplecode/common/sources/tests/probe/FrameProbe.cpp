@@ -7,7 +7,7 @@
 //             message", 'Rsrc' and 'RsRs' the resource path and result of the
 //             reload, 'Miss' the result for a missing resource file and
 //             'Dlog' whether the resource's dialog was made;
-//   "assert"  fail a toolkit assertion;
+//   "assert"  fail a toolkit assertion;  "alert" show an error alert;
 //   "object"  store 'Valu' as the error code and throw the object;
 //   "code"    throw 'Valu' as a 32-bit code;  "os" as a 16-bit OS error;
 //   "other"   throw a standard exception;     "answer" answer 'Valu'.
@@ -15,6 +15,7 @@
 #include "AutomationWXPlugin.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
+#include "qelADMBasic.h"
 
 #include <qelsdk/PIUSuites.h>
 
@@ -80,6 +81,10 @@ public:
             throw std::runtime_error("probe");
         if (cmd == "answer")
             return value;
+        if (cmd == "alert") {
+            qelADMBasicSuite4::ErrorAlert("\xEF\xBB\xBFProbe \xC3\xA9rror", nullptr);
+            return 0;
+        }
         if (cmd == "assert") {
             wxFAIL_MSG("probe assertion");
             return 0;
