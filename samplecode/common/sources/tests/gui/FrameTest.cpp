@@ -5,7 +5,7 @@
 #include "HostFixture.h"
 #include "TempDir.h"
 #include "plugins/Runs.h"
-#include "qelADMBasic.h"
+#include "qelADMMessage.h"
 
 #include <qelsdk/PIActions.h>
 #include <qelsdk/SPMessages.h>
@@ -275,16 +275,18 @@ TEST_F(Frame, ToolkitAssertionsAreLoggedAndDoNotStopThePlugin)
     EXPECT_EQ(info().objects, 1);
 }
 
-std::vector<std::string> gAlerts;
-
-TEST_F(Frame, ErrorAlertsReachTheCaptureHookNotTheScreen)
+TEST_F(Frame, ErrorAlertsReachTheTestsResponderNotTheScreen)
 {
     startAndReload();
-    gAlerts.clear();
-    const auto previous = qelADMBasicSuite4::SetErrorAlertHook([](const std::string& text) { gAlerts.push_back(text); });
+    std::vector<std::string> alerts;
+    qeladm::SetMessageResponder([&](const wxString& message, const wxString&, long style) {
+        alerts.push_back(message.utf8_string());
+        EXPECT_TRUE(style & wxICON_ERROR);
+        return wxOK;
+    });
     EXPECT_EQ(doIt("alert"), 0);
-    qelADMBasicSuite4::SetErrorAlertHook(previous);
-    EXPECT_EQ(gAlerts, std::vector<std::string>{"Probe \xC3\xA9rror"});
+    qeladm::SetMessageResponder({});
+    EXPECT_EQ(alerts, std::vector<std::string>{"Probe \xC3\xA9rror"});
 }
 
 } // namespace
