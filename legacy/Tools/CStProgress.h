@@ -7,8 +7,9 @@
 // owned: whoever made an object current restores the previous one before
 // destroying it. One saved level, as for the log (CStLogMessages).
 
-#include <cstdint>
 #include "TCurrentObject.h"
+
+#include <cstdint>
 
 class CStProgress {
 public:
