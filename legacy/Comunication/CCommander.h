@@ -32,7 +32,10 @@ public:
         return static_cast<int32_t>((uint32_t(key) << 16) | modifiers);
     }
     static uint16_t CommandKey(int32_t command) { return static_cast<uint16_t>(uint32_t(command) >> 16); }
-    static uint16_t CommandModifiers(int32_t command) { return static_cast<uint16_t>(uint32_t(command) & 0xFFFF); }
+    static uint16_t CommandModifiers(int32_t command)
+    {
+        return static_cast<uint16_t>(uint32_t(command) & 0xFFFF);
+    }
 
 private:
     static CList* _commanders;

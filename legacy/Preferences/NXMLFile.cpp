@@ -281,8 +281,8 @@ size_t NXMLFile::CutAtCharacter(const std::string& bytes, int32_t encoding, size
         cut &= ~size_t(1);
         // A high surrogate without its low half goes too.
         if (cut >= 2) {
-            const unsigned unit = static_cast<unsigned char>(bytes[cut - 2]) |
-                                  static_cast<unsigned char>(bytes[cut - 1]) << 8;
+            const unsigned unit =
+                static_cast<unsigned char>(bytes[cut - 2]) | static_cast<unsigned char>(bytes[cut - 1]) << 8;
             if (unit >= 0xD800 && unit < 0xDC00)
                 cut -= 2;
         }

@@ -27,4 +27,5 @@ std::string GetUserDocumentsFolderPath(const std::string& name, bool create);
 std::string GetSharedDocumentsFolderPath(const std::string& name, bool create);
 std::string GetColorSettingsFolderPath(const std::string& name, const std::string& subfolder, bool create);
 std::string GetRipSettingsFolderPath(const std::string& name, const std::string& subfolder, bool create);
-std::string GetColorSettingsDefaultFilePath(const std::string& name, const std::string& fileName, bool create);
+std::string GetColorSettingsDefaultFilePath(const std::string& name, const std::string& fileName,
+                                            bool create);

@@ -13,7 +13,9 @@
 namespace {
 
 struct Recorder : CListener {
-    Recorder(CMemoryController* c, std::string n, std::vector<std::string>& l) : CListener(c), name(n), log(l) {}
+    Recorder(CMemoryController* c, std::string n, std::vector<std::string>& l) : CListener(c), name(n), log(l)
+    {
+    }
     void ListenToMessage(int32_t message, void* parameter) override
     {
         log.push_back(name + ":" + std::to_string(message));

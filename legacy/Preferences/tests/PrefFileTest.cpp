@@ -74,9 +74,9 @@ TEST_F(PrefFiles, TextsAreReadByTheTable)
         int16_t low16;
     };
     const Case cases[] = {
-        {"yes", true, 0, 0},     {"no", false, 0, 0},          {"", false, 0, 0},
-        {"Y", true, 0, 0},       {"12abc", false, 0, 0},       {"1,234", false, 1234, 1234},
-        {"-7", false, -7, -7},   {"70000", false, 70000, 4464}, {"99999999999", false, 0, 0},
+        {"yes", true, 0, 0},   {"no", false, 0, 0},           {"", false, 0, 0},
+        {"Y", true, 0, 0},     {"12abc", false, 0, 0},        {"1,234", false, 1234, 1234},
+        {"-7", false, -7, -7}, {"70000", false, 70000, 4464}, {"99999999999", false, 0, 0},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(file.SetString("Value", c.stored));
@@ -110,7 +110,8 @@ TEST_F(PrefFiles, KeysBuildTheirElementsAndMatchWithoutCase)
     EXPECT_TRUE(file.GetString("Colorations.DefaultFolders.Jobs", value));
     EXPECT_TRUE(file.RemoveKey("COLORATIONS"));
     EXPECT_FALSE(file.GetString("Colorations.DefaultFolders.Jobs", value));
-    EXPECT_EQ(file.GetBaseKey(), "\xEF\xBB\xBF" "Content");
+    EXPECT_EQ(file.GetBaseKey(), "\xEF\xBB\xBF"
+                                 "Content");
 }
 
 TEST_F(PrefFiles, CStringsKeepWithinTheCallersCapacity)
@@ -127,10 +128,10 @@ TEST_F(PrefFiles, CStringsKeepWithinTheCallersCapacity)
         std::string expected;
     };
     const Case cases[] = {
-        {0, 16, "\x8E\x8E\x8E"},           // Mac Roman
-        {0, 3, "\x8E\x8E"},                // cut, terminated
+        {0, 16, "\x8E\x8E\x8E"},             // Mac Roman
+        {0, 3, "\x8E\x8E"},                  // cut, terminated
         {4, 16, "\xC3\xA9\xC3\xA9\xC3\xA9"}, // UTF-8
-        {4, 5, "\xC3\xA9\xC3\xA9"},        // never inside a character
+        {4, 5, "\xC3\xA9\xC3\xA9"},          // never inside a character
         {4, 2, ""},
     };
     for (const Case& c : cases) {
@@ -216,7 +217,8 @@ TEST_F(PrefFiles, TheProcessWideFileIsSavedWhenAnotherOpens)
     ASSERT_TRUE(CStPrefFileXML::GetCString("Interface.Name", roman, 4, sizeof roman));
     EXPECT_EQ(std::string(roman), "\x8E"); // always Mac Roman
 
-    const std::string other = dir.write("shared.xml", "<Content><General><Languaje>72</Languaje></General></Content>");
+    const std::string other =
+        dir.write("shared.xml", "<Content><General><Languaje>72</Languaje></General></Content>");
     {
         CStPrefFileXML shared{NPath(other.c_str())};
         EXPECT_EQ(CStPrefFileXML::GetLastError(), 0);

@@ -25,8 +25,10 @@ TEST_F(SettingsFolders, EachFunctionAnswersItsFolderAndMakesItWhenAsked)
         std::string expected;
     };
     const Case cases[] = {
-        {[](bool c) { return GetUserLogFolderPath("Quorvex Software", c); }, "home/.local/state/log/Quorvex Software/"},
-        {[](bool c) { return GetUserDocumentsFolderPath("Quorvex Software", c); }, "home/Documents/Quorvex Software/"},
+        {[](bool c) { return GetUserLogFolderPath("Quorvex Software", c); },
+         "home/.local/state/log/Quorvex Software/"},
+        {[](bool c) { return GetUserDocumentsFolderPath("Quorvex Software", c); },
+         "home/Documents/Quorvex Software/"},
         {[](bool c) { return GetSharedDocumentsFolderPath("Quorvex Software", c); },
          "var/tmp/Shared/Quorvex Software/"},
         {[](bool c) { return GetColorSettingsFolderPath("Quorvex Software", "Profiles", c); },

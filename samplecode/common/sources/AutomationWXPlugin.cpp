@@ -46,9 +46,7 @@ std::string bounded(const std::filesystem::path& path)
 } // namespace
 
 AutomationWXPlugin::AutomationWXPlugin(SPPluginRef plugin)
-    : fPluginRef(plugin)
-    , fErrorCode(0)
-    , fLanguage(WxLanguage30::kDefault)
+    : fPluginRef(plugin), fErrorCode(0), fLanguage(WxLanguage30::kDefault)
 {
 }
 
@@ -94,7 +92,8 @@ bool AutomationWXPlugin::OnInit()
     std::setlocale(LC_NUMERIC, "C");
     const char* all = std::setlocale(LC_ALL, nullptr);
     const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
-    wxLogDebug("Locale wxlang=%d\nLC_ALL=%s\nLC_NUM=%s\n\n", int(fLanguage), all ? all : "", numeric ? numeric : "");
+    wxLogDebug("Locale wxlang=%d\nLC_ALL=%s\nLC_NUM=%s\n\n", int(fLanguage), all ? all : "",
+               numeric ? numeric : "");
     return true;
 }
 
@@ -114,10 +113,10 @@ void AutomationWXPlugin::OnAssertFailure(const wxChar* file, int line, const wxC
                                          const wxChar* msg)
 {
     try {
-        qelassertlog::Append(qelassertlog::LogPath(),
-                             qelassertlog::Record(std::time(nullptr), utf8(file), line, utf8(func), utf8(cond),
-                                                  utf8(msg)),
-                             qelframe::AssertLogLimit());
+        qelassertlog::Append(
+            qelassertlog::LogPath(),
+            qelassertlog::Record(std::time(nullptr), utf8(file), line, utf8(func), utf8(cond), utf8(msg)),
+            qelframe::AssertLogLimit());
     } catch (...) {
         // The record is dropped; an assertion never stops the plug-in.
     }
@@ -203,7 +202,8 @@ int32 AutomationWXPlugin::ReloadPluginResources(const char* name, const char* ty
         return error;
     fResourceFilePath.clear();
     if (!bundle.empty() && name && type) {
-        const std::filesystem::path file = qelbundle::resourceFolder(bundle) / (std::string(name) + "." + type);
+        const std::filesystem::path file =
+            qelbundle::resourceFolder(bundle) / (std::string(name) + "." + type);
         fResourceFilePath = bounded(file);
     }
     std::error_code ec;

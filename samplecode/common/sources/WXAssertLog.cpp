@@ -33,8 +33,8 @@ std::string Record(std::time_t when, const std::string& file, int line, const st
     localtime_r(&when, &local);
     char stamp[32] = {0};
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
-    return std::string(stamp) + "\n" + "File: " + file + "\nLine: " + std::to_string(line) + "\nFunc: " +
-           function + "\nCond: " + condition + "\nMsg: " + message + "\n---------------\n";
+    return std::string(stamp) + "\n" + "File: " + file + "\nLine: " + std::to_string(line) +
+           "\nFunc: " + function + "\nCond: " + condition + "\nMsg: " + message + "\n---------------\n";
 }
 
 void Append(const std::string& path, const std::string& record, uint64_t limit)

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <system_error>
 
-qelFileTranslationsLoader::qelFileTranslationsLoader(const wxString& folder) : _folder(folder.ToStdWstring()) {}
+qelFileTranslationsLoader::qelFileTranslationsLoader(const wxString& folder) : _folder(folder.ToStdWstring())
+{
+}
 
 std::vector<std::string> qelFileTranslationsLoader::SearchPrefixes() const
 {
@@ -35,7 +37,8 @@ std::string qelFileTranslationsLoader::SearchPath(const std::vector<std::string>
     std::string path;
     for (const std::string& prefix : prefixes) {
         const std::string pl = prefix + "/" + language;
-        for (const std::string& folder : {pl + ".lproj/LC_MESSAGES", pl + ".lproj", pl + "/LC_MESSAGES", pl}) {
+        for (const std::string& folder :
+             {pl + ".lproj/LC_MESSAGES", pl + ".lproj", pl + "/LC_MESSAGES", pl}) {
             if (!path.empty())
                 path += ':';
             path += folder;

@@ -18,8 +18,9 @@ TEST(AssertLog, RecordLayout)
 {
     qeltest::ScopedEnv zone("TZ", "UTC");
     tzset();
-    EXPECT_EQ(qelassertlog::Record(1551794829, "a.cpp", 12, "f()", "x > 0", "bad"),
-              "2019-03-05T14:07:09\nFile: a.cpp\nLine: 12\nFunc: f()\nCond: x > 0\nMsg: bad\n---------------\n");
+    EXPECT_EQ(
+        qelassertlog::Record(1551794829, "a.cpp", 12, "f()", "x > 0", "bad"),
+        "2019-03-05T14:07:09\nFile: a.cpp\nLine: 12\nFunc: f()\nCond: x > 0\nMsg: bad\n---------------\n");
 }
 
 TEST(AssertLog, LiesInTheLogsFolderAndIsEmptiedBeyondTheLimit)
@@ -27,8 +28,9 @@ TEST(AssertLog, LiesInTheLogsFolderAndIsEmptiedBeyondTheLimit)
     qeltest::TempDir dir;
     qeltest::ScopedEnv root("QEL_PLATFORM_ROOT", dir.path().string());
     const std::string path = qelassertlog::LogPath();
-    EXPECT_EQ(path, (dir.path() / "home/.local/state/log" / (std::string(QEL_PRODUCT_BUNDLE_ID) + "_wxassert.log"))
-                        .string());
+    EXPECT_EQ(path,
+              (dir.path() / "home/.local/state/log" / (std::string(QEL_PRODUCT_BUNDLE_ID) + "_wxassert.log"))
+                  .string());
     EXPECT_TRUE(fs::is_directory(fs::path(path).parent_path()));
 
     qelassertlog::Append(path, "first\n");
@@ -53,7 +55,7 @@ TEST(FrameResults, SixteenBitErrorsByTheTable)
         int16 error;
         const char* code;
     };
-    const Case cases[] = {{-1, "!Hlp"},     {-30900, "!IMP"}, {-108, "!MEM"}, {-50, "PARM"},
+    const Case cases[] = {{-1, "!Hlp"},     {-30900, "!IMP"}, {-108, "!MEM"},  {-50, "PARM"},
                           {-30901, "CANT"}, {-128, "STOP"},   {12345, "PARM"}, {0, "PARM"}};
     for (const Case& c : cases) {
         const int32 r = qelframe::OSErrorResult(c.error);

@@ -46,7 +46,10 @@ class SharedLanguage : public ::testing::Test {
 protected:
     qeltest::TempDir dir;
     qeltest::ScopedEnv root{"QEL_PLATFORM_ROOT", dir.path().string()};
-    fs::path file() const { return dir.path() / "home/.config" / (std::string(QEL_PRODUCT_BUNDLE_ID) + ".xml"); }
+    fs::path file() const
+    {
+        return dir.path() / "home/.config" / (std::string(QEL_PRODUCT_BUNDLE_ID) + ".xml");
+    }
 };
 
 TEST_F(SharedLanguage, WithoutAFileARealSystemLanguageIsStored)
@@ -58,9 +61,10 @@ TEST_F(SharedLanguage, WithoutAFileARealSystemLanguageIsStored)
     }
     EXPECT_EQ(TvexQZ_Lang(58), 58);
     ASSERT_TRUE(fs::exists(file()));
-    EXPECT_EQ(qeltest::TempDir::read(file().string()), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Content>\n"
-                                                       "\t<General>\n\t\t<Languaje>58</Languaje>\n\t</General>\n"
-                                                       "</Content>\n");
+    EXPECT_EQ(qeltest::TempDir::read(file().string()),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Content>\n"
+              "\t<General>\n\t\t<Languaje>58</Languaje>\n\t</General>\n"
+              "</Content>\n");
     EXPECT_EQ(TvexQZ_Lang(80), 58); // the file decides from now on
 }
 

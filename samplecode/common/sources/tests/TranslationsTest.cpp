@@ -28,7 +28,8 @@ TEST(CatalogSearch, TheFirstHitWins)
     dir.write("fr.lproj/locale.mo", "x");
     EXPECT_EQ(qelFileTranslationsLoader::FindCatalog(path, "locale"), prefix + "/fr.lproj/locale.mo");
     dir.write("fr.lproj/LC_MESSAGES/locale.mo", "x");
-    EXPECT_EQ(qelFileTranslationsLoader::FindCatalog(path, "locale"), prefix + "/fr.lproj/LC_MESSAGES/locale.mo");
+    EXPECT_EQ(qelFileTranslationsLoader::FindCatalog(path, "locale"),
+              prefix + "/fr.lproj/LC_MESSAGES/locale.mo");
     EXPECT_EQ(qelFileTranslationsLoader::FindCatalog(path, "other"), "");
 }
 

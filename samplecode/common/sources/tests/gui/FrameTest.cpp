@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 constexpr int32_t K(const char (&s)[5])
 {
-    return int32_t(uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-                   uint32_t(uint8_t(s[3])));
+    return int32_t(uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 |
+                   uint32_t(uint8_t(s[2])) << 8 | uint32_t(uint8_t(s[3])));
 }
 
 const int32_t kFrench = 80;
@@ -59,7 +59,10 @@ protected:
             _bundle->reloaded = false;
         HostFixture::TearDown();
     }
-    void language(const std::string& lang) { _env.push_back(std::make_unique<qeltest::ScopedEnv>("LANG", lang)); }
+    void language(const std::string& lang)
+    {
+        _env.push_back(std::make_unique<qeltest::ScopedEnv>("LANG", lang));
+    }
     void env(const char* name, const std::string& value)
     {
         _env.push_back(std::make_unique<qeltest::ScopedEnv>(name, value));
@@ -236,7 +239,8 @@ TEST_F(Frame, TheSystemLanguageIsSharedAndItsCatalogFound)
     // The catalog of the language's LC_MESSAGES folder, before the one beside it.
     EXPECT_EQ(i.translation, "Message de la sonde");
     ASSERT_TRUE(fs::exists(sharedFile()));
-    EXPECT_NE(qeltest::TempDir::read(sharedFile().string()).find("<Languaje>80</Languaje>"), std::string::npos);
+    EXPECT_NE(qeltest::TempDir::read(sharedFile().string()).find("<Languaje>80</Languaje>"),
+              std::string::npos);
 }
 
 TEST_F(Frame, ALanguageTheSystemLacksGivesEnglishAndKeepsItsNumber)
@@ -246,9 +250,11 @@ TEST_F(Frame, ALanguageTheSystemLacksGivesEnglishAndKeepsItsNumber)
     ::testing::internal::CaptureStdout();
     startAndReload();
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Locale language 226. This language is not supported by the system."), std::string::npos)
+    EXPECT_NE(out.find("Locale language 226. This language is not supported by the system."),
+              std::string::npos)
         << out;
-    EXPECT_NE(out.find("Couldn't find/load the 'locale' catalog for language 226."), std::string::npos) << out;
+    EXPECT_NE(out.find("Couldn't find/load the 'locale' catalog for language 226."), std::string::npos)
+        << out;
     const Info i = info();
     EXPECT_EQ(i.language, kVolapuk);
     EXPECT_EQ(i.translation, "Probe message");
