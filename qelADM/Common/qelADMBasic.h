@@ -30,6 +30,10 @@ public:
     static ADMImageRef GetImageResource(SPPluginRef plugin, const char* name, const char* type, float hScale,
                                         float vScale);
     static void ReleaseImageResource(ADMImageRef image);
+    // A modal error alert with the text (EF BB BF and UTF-8, or Mac Roman),
+    // through the dialog manager's message boxes (a responder set by tests
+    // answers it instead).
+    static void ErrorAlert(const char* text, wxWindow* parent);
 
     static std::map<SPPluginRef, SPPlatformFileSpecification> m_pluginFileSpec;
     static std::map<SPPluginRef, StringTable> m_pluginString;

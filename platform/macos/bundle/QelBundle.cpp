@@ -32,15 +32,6 @@ std::string preferredLanguage()
     return {};
 }
 
-fs::path resourceFolder(const fs::path& bundle)
-{
-    std::error_code ec;
-    for (const fs::path& p : {bundle / "Contents" / "Resources", bundle / "Resources"})
-        if (fs::is_directory(p, ec))
-            return p;
-    return bundle;
-}
-
 std::vector<fs::path> searchFolders(const fs::path& resources)
 {
     std::vector<fs::path> lproj;
@@ -86,6 +77,15 @@ std::optional<fs::path> findIn(const fs::path& folder, std::string_view name, st
 }
 
 } // namespace
+
+fs::path resourceFolder(const fs::path& bundle)
+{
+    std::error_code ec;
+    for (const fs::path& p : {bundle / "Contents" / "Resources", bundle / "Resources"})
+        if (fs::is_directory(p, ec))
+            return p;
+    return bundle;
+}
 
 std::optional<fs::path> findResource(const fs::path& bundle, std::string_view name, std::string_view type)
 {

@@ -14,6 +14,10 @@
 
 namespace qelbundle {
 
+// The bundle's resources folder: Contents/Resources, else Resources, else the
+// bundle folder itself.
+std::filesystem::path resourceFolder(const std::filesystem::path& bundle);
+
 // The resource name.type of the bundle; with an empty name the first file
 // with the extension. Nothing when the bundle or the resource is missing.
 std::optional<std::filesystem::path> findResource(const std::filesystem::path& bundle, std::string_view name,

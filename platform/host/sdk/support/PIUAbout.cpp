@@ -1,0 +1,3 @@
+#include "qelsdk/PIUAbout.h"
+
+void DoAbout(SPPluginRef, int16) {}
