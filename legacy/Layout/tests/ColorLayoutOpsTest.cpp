@@ -109,6 +109,12 @@ TEST_F(ColorLayoutOperations, RendersTheSheetTileByTile)
         EXPECT_NEAR(colour[2], 40, 1) << item;
     }
     EXPECT_EQ(at(90, 50), (std::vector<int>{255, 255, 255}));
+
+    // The sheet keeps the document it shows: drawn after the caller let it
+    // go, it still reads its properties.
+    QelVImage later = sheet(xcm, lyt);
+    document = QelVImage();
+    EXPECT_EQ(bytesOf(later), pixels);
 }
 
 TEST_F(ColorLayoutOperations, FilesThatDoNotLoadFailBeforeAnyOutput)
@@ -195,6 +201,11 @@ TEST_F(ColorLayoutOperations, RegistrationGivesTheGlobalsAnImageReader)
     // The registered reader answers for files: a missing one is not found
     // (the base reader would say "not supported").
     EXPECT_EQ(CStRWGWorldPtr::ReadAsGW((dir / "none.tif").c_str(), &offscreen, &h, &v), -43);
+    // Globals made afterwards get a reader of their own; it goes with them.
+    QelVips::Terminate();
+    EXPECT_EQ(CStRWGWorldPtr::sStRWGWorldPtr, nullptr);
+    QelVips::InitWorld(1024, 0x20000000, 0);
+    EXPECT_NE(CStRWGWorldPtr::sStRWGWorldPtr, nullptr);
     qel_SetLayoutOperations(nullptr);
     EXPECT_EQ(qel_colorlayout(nullptr, nullptr, 0, 72, 1, 1, 0, 0, 0, "", "", -1, "", "", "", "", nullptr, nullptr),
               -1);
