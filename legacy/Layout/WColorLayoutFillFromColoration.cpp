@@ -32,13 +32,16 @@ void WColorLayoutFillFromColoration::InitLayoutFillFromColoration()
     _maskFiller = new CLayoutFillMaskFromNColoration();
 }
 
+void WColorLayoutFillFromColoration::_closeProfile()
+{
+    auto handle = static_cast<qelCMM_Profile>(_profile);
+    qelCMM_CloseProfile(&handle);
+    _profile = nullptr;
+}
+
 void WColorLayoutFillFromColoration::DisposeLayoutFillFromColoration()
 {
-    if (_profile) {
-        auto handle = static_cast<qelCMM_Profile>(_profile);
-        qelCMM_CloseProfile(&handle);
-        _profile = nullptr;
-    }
+    _closeProfile();
     delete _maskFiller;
     _maskFiller = nullptr;
     delete _layoutFiller;
@@ -61,11 +64,7 @@ int16_t WColorLayoutFillFromColoration::SetColoration(NColoration* coloration)
     }
     _layoutFiller->SetDataContainer(coloration);
     _maskFiller->SetDataContainer(coloration);
-    if (_profile) {
-        auto handle = static_cast<qelCMM_Profile>(_profile);
-        qelCMM_CloseProfile(&handle);
-        _profile = nullptr;
-    }
+    _closeProfile();
     _space = 0;
     _profileName = NString("", NString::kEncodingUTF8);
     if (coloration) {

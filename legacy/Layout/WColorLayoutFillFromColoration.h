@@ -66,6 +66,7 @@ public:
 
 private:
     bool _hasInkLevels(int item) const;
+    void _closeProfile();
 
     NColoration* _coloration = nullptr;
     int16_t _space = 0;

@@ -244,10 +244,12 @@ void WColorLayoutFilter::DoFinish() {}
 
 int16_t WColorLayoutFilter::_fill(TImageRect* rect, const uint8_t* values, int count)
 {
-    // The fill filter holds a limited number of plane values: planes beyond
-    // them are filled in further runs over the block moved on.
+    // One run of the fill filter holds a limited number of plane values (and
+    // a block describes at most kMaxPlanes planes): planes beyond them are
+    // filled in further runs over the block moved on.
     const int depth = rect->Depth();
-    const int perRun = depth == 16 ? CFillColorIF::kColourBytes / 2 : CFillColorIF::kColourBytes;
+    const int perRun = std::min(int(qelTypes::kMaxPlanes),
+                                depth == 16 ? CFillColorIF::kColourBytes / 2 : CFillColorIF::kColourBytes);
     const int planes = rect->hiPlane - rect->loPlane + 1;
     VRect own = ownRect(*rect);
     for (int first = 0; first < planes; first += perRun) {

@@ -230,6 +230,17 @@ TEST_F(ColorLayoutSheet, MaskPlanesShowOneItemEachAndTilesAgree)
     EXPECT_EQ(again.bytes, mask.bytes);
 }
 
+TEST_F(ColorLayoutSheet, MasksOfManyItemsAreWhiteInEveryPlane)
+{
+    // More planes than one run of the fill filter holds.
+    load(kRGB, 130);
+    ASSERT_EQ(parameters(1), 0);
+    ASSERT_EQ(count, 130);
+    Block mask(VRect{40, 30, 44, 34}, 130);
+    ASSERT_EQ(filter.DoMask(&mask.rect), 0);
+    EXPECT_EQ(mask.bytes, std::vector<uint8_t>(mask.bytes.size(), 255));
+}
+
 TEST(ColorLayoutCopy, OffscreenPixelsLandBottomUpInTheirByteOrder)
 {
     struct Case {
