@@ -5,10 +5,10 @@
 #include "CLayoutFillData.h"
 #include "NColorationMarked.h"
 #include "UImageIterator.h"
+#include "ULayoutCells.h"
 
 namespace {
 
-constexpr uint64_t kDisabledMark = 4;
 constexpr uint64_t kHiddenMark = 8;
 
 // Remainder with the sign of the dividend, as C++ gives it.
@@ -36,39 +36,8 @@ int32_t CLayoutIF::ItemOfCell(int32_t column, int32_t row) const
     CLayoutBody* body = d.layout ? d.layout->GetBody() : nullptr;
     if (!body || !d.container)
         return -1;
-    int64_t index;
-    if (d.rows == -1 && d.columns == -1)
-        return -1;
-    if (d.rows == -1) {
-        if (column >= d.columns)
-            return -1;
-        index = int64_t(row) * d.columns + column;
-    } else if (d.columns == -1) {
-        if (row >= d.rows)
-            return -1;
-        index = int64_t(column) * d.rows + row;
-    } else {
-        if (column >= d.columns || row >= d.rows)
-            return -1;
-        index = d.rowMajor ? int64_t(row) * d.columns + column : int64_t(column) * d.rows + row;
-        index += int64_t(d.columns) * d.rows * (d.page - 1);
-    }
-    const int32_t count = d.container->CountItems();
-    const int32_t base = d.container->BaseItem();
-    if (index < 0 || index >= count)
-        return -1;
-    const int b = d.skipBackground && (d.container->GetFlags() & NColorationMarked::kHidesBackgroundFlag) == 0;
-    int64_t position = index + b;
-    if (d.markedOnly) {
-        if (b == 1 && !d.container->TestItemBit(body->GetIndexOrder(base), kDisabledMark))
-            ++index;
-        int64_t seen = -1;
-        for (position = 0; position < count; ++position)
-            if (!d.container->TestItemBit(body->GetIndexOrder(base + int(position)), kDisabledMark) &&
-                ++seen == index)
-                break;
-    }
-    return position < count ? int32_t(base + position) : -1;
+    return int32_t(ULayoutCells::ItemOfCell(*d.container, *body, d.rows, d.columns, d.page, d.rowMajor != 0,
+                                            d.markedOnly != 0, d.skipBackground != 0, column, row));
 }
 
 int16_t CLayoutIF::Filter(TImageRect*, TImageRect* dst, VRect*, VRect*)

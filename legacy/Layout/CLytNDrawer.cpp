@@ -10,6 +10,7 @@
 #include "CLayoutRules.h"
 #include "NDrawer.h"
 #include "NOffscreen.h"
+#include "ULayoutCells.h"
 
 #include <cstdlib>
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int16_t kNoRoom = -108;
 constexpr uint64_t kSelectedMark = 1;
-constexpr uint64_t kDisabledMark = 4;
 constexpr uint64_t kHiddenMark = 8;
 
 // Ends the drawer however the drawing ends.
@@ -268,34 +268,8 @@ long CLytBodyContainerNDrawer::ItemOfCell(const TLytBodyContext& c, long column,
     CLayoutBody* body = c.layout ? c.layout->GetBody() : nullptr;
     if (!body || !c.container)
         return -1;
-    const bool rowsLimited = c.rows != -1;
-    const bool columnsLimited = c.columns != -1;
-    if (!rowsLimited && !columnsLimited)
-        return -1;
-    if ((columnsLimited && column >= c.columns) || (rowsLimited && row >= c.rows))
-        return -1;
-    const long pageStart = rowsLimited && columnsLimited ? c.columns * c.rows * (c.page - 1) : 0;
-    const bool alongRows = !rowsLimited || (columnsLimited && c.horizontal);
-    long index = pageStart + (alongRows ? row * c.columns + column : column * c.rows + row);
-    const long count = c.container->CountItems();
-    const int base = c.container->BaseItem();
-    if (index < 0 || index >= count)
-        return -1;
-    if (c.hideBackground && (c.container->GetFlags() & 0x1000000) == 0) {
-        if (!c.activeOnly || !c.container->TestItemBit(body->GetIndexOrder(base), kDisabledMark))
-            ++index;
-    }
-    if (c.activeOnly) {
-        long active = -1;
-        long position = 0;
-        for (; position < count; ++position) {
-            if (!c.container->TestItemBit(body->GetIndexOrder(base + int(position)), kDisabledMark) &&
-                ++active == index)
-                break;
-        }
-        index = position;
-    }
-    return index < count ? index + base : -1;
+    return ULayoutCells::ItemOfCell(*c.container, *body, c.rows, c.columns, c.page, c.horizontal, c.activeOnly,
+                                    c.hideBackground, column, row);
 }
 
 int16_t CLytBodyContainerNDrawer::UpdateDraw(const NRect<long>& rect, NDrawer* drawer, void* context)

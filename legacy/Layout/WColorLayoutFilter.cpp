@@ -405,6 +405,8 @@ int16_t WColorLayoutFilter::DoFilter(TImageRect* rect)
         return 0;
     } catch (int16_t code) {
         return code;
+    } catch (int code) {
+        return int16_t(code);
     } catch (...) {
         return kNoRoom;
     }
@@ -453,6 +455,8 @@ int16_t WColorLayoutFilter::DoMask(TImageRect* rect)
         return result;
     } catch (int16_t code) {
         return code;
+    } catch (int code) {
+        return int16_t(code);
     } catch (...) {
         return kNoRoom;
     }

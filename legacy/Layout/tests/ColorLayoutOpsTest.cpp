@@ -117,6 +117,26 @@ TEST_F(ColorLayoutOperations, RendersTheSheetTileByTile)
     EXPECT_EQ(bytesOf(later), pixels);
 }
 
+TEST_F(ColorLayoutOperations, SheetsTakeTheSpaceOfTheColorationsProfile)
+{
+    const std::string lyt = dir.write("card.lyt", kCard);
+    struct Case {
+        const char* profile;
+        int bands;
+        VipsInterpretation type;
+    } cases[] = {{kRGB, 3, VIPS_INTERPRETATION_RGB},
+                 {"<ProfileInfo Alias=\"@EuroscaleCoated\" Space=\"CMYK\"/>", 4, VIPS_INTERPRETATION_CMYK},
+                 {"<ProfileInfo Alias=\"@CIELAB\" Space=\"Lab\"/>", 3, VIPS_INTERPRETATION_LAB}};
+    for (const Case& c : cases) {
+        const std::string xcm = dir.write("card.xcm", colorations(c.profile, 2));
+        QelVImage card = sheet(xcm, lyt);
+        EXPECT_EQ(card.Bands(), c.bands) << c.profile;
+        EXPECT_EQ(card.Type(), int(c.type)) << c.profile;
+        EXPECT_EQ(card.BandFmt(), vips::VImage::FMTUCHAR);
+        EXPECT_EQ(bytesOf(card).size(), size_t(100) * (20 + 2 * 30) * size_t(c.bands));
+    }
+}
+
 TEST_F(ColorLayoutOperations, FilesThatDoNotLoadFailBeforeAnyOutput)
 {
     const std::string xcm = dir.write("card.xcm", colorations(kRGB, 3));
