@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +88,16 @@ VipsImage* sheet()
     return out;
 }
 
+// The sheet's width and height (1 x 1 when it cannot be made).
+std::pair<int, int> sheetSize()
+{
+    VipsImage* probe = sheet();
+    const std::pair<int, int> size{probe ? probe->Xsize : 1, probe ? probe->Ysize : 1};
+    if (probe)
+        g_object_unref(probe);
+    return size;
+}
+
 void report(benchmark::State& state, int width, int height)
 {
     state.counters["Mpx"] = benchmark::Counter(double(state.iterations()) * width * height / 1e6,
@@ -113,10 +124,7 @@ void BM_ColorLayoutSheet(benchmark::State& state)
 
 void BM_VipsBlackSheet(benchmark::State& state)
 {
-    VipsImage* probe = sheet();
-    const int width = probe ? probe->Xsize : 1, height = probe ? probe->Ysize : 1;
-    if (probe)
-        g_object_unref(probe);
+    const auto [width, height] = sheetSize();
     for (auto _ : state) {
         VipsImage* out = nullptr;
         if (vips_black(&out, width, height, "bands", 3, nullptr) || vips_sink_disc(out, discard, nullptr)) {
@@ -130,10 +138,7 @@ void BM_VipsBlackSheet(benchmark::State& state)
 
 void BM_MemcpySheet(benchmark::State& state)
 {
-    VipsImage* probe = sheet();
-    const int width = probe ? probe->Xsize : 1, height = probe ? probe->Ysize : 1;
-    if (probe)
-        g_object_unref(probe);
+    const auto [width, height] = sheetSize();
     std::vector<char> from(size_t(width) * size_t(height) * 3, 1), to(from.size());
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), from.size());
