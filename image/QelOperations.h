@@ -122,15 +122,22 @@ QEL_VIPS_API int qel_colorspecial(VipsImage* in, VipsImage* reference, const cha
                                   int mode, const char* a, const char* b, bool flag, void* c, void* d);
 QEL_VIPS_API int qel_colorspecialex(VipsImage* in, VipsImage* reference, const char* file, VipsImage* out,
                                     void* a, void* b, void* c);
-QEL_VIPS_API int qel_colorlayout(VipsImage* in, VipsImage* out, int a, double b, double c, int d, int e,
-                                 int f, int g, const char* layout, const char* colorations, int h,
-                                 const char* t1, const char* t2, const char* t3, const char* t4, void* p1,
-                                 void* p2);
-QEL_VIPS_API int qel_colorlayoutex(VipsImage* in, VipsImage* out, void* a, void* b, int c, int d, int e,
-                                   int f, int g, double h, void* p1, void* p2);
-QEL_VIPS_API int qel_masklayout(VipsImage* in, VipsImage* out, double a, double b, int c, int d, int e,
-                                int f, const char* layout, const char* colorations, int g, const char* t1,
-                                const char* t2, const char* t3, const char* t4);
+// The colour layout sheet of the first coloration of a colorations file laid
+// out by a layout file, its mask (one band per item), and the sheet of a
+// prepared layout filter: forwarded to the registered implementation
+// (QelLayoutOperations.h).
+QEL_VIPS_API int qel_colorlayout(VipsImage* in, VipsImage* out, int specialColor, double resolution,
+                                 double factor, int header, int horizontal, int activeOnly, int hideBackground,
+                                 const char* systemFile, const char* documentName, int index,
+                                 const char* colorationsFile, const char* layoutFile, const char* rgbProfile,
+                                 const char* cmykProfile, void* resolver, void* resolverData);
+QEL_VIPS_API int qel_colorlayoutex(VipsImage* in, VipsImage* out, void* filter, void* profile, int profileSize,
+                                   int mode, int width, int height, int bits, double resolution, void* unused1,
+                                   void* unused2);
+QEL_VIPS_API int qel_masklayout(VipsImage* in, VipsImage* out, double resolution, double factor, int header,
+                                int horizontal, int activeOnly, int hideBackground, const char* systemFile,
+                                const char* documentName, int index, const char* colorationsFile,
+                                const char* layoutFile, const char* rgbProfile, const char* cmykProfile);
 // textureImages and textures (568-byte descriptions) hold count entries.
 // The fabric simulation over in (qel_lumetra, WLumetraDriver.h): the model from
 // file, or from in's resources at resolution and size when file is null;

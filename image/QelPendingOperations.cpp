@@ -1,7 +1,9 @@
 // Operations whose code is not part of the engine yet. Each answers -1 with a
 // libvips error under its own name, so callers see plainly what is missing
-// instead of an empty or wrong image.
+// instead of an empty or wrong image. The colour layout operations forward to
+// the implementation a deliverable registered (QelLayoutOperations.h).
 
+#include "QelLayoutOperations.h"
 #include "QelOperations.h"
 
 namespace {
@@ -11,6 +13,9 @@ int notAvailable(const char* name)
     vips_error(name, "%s", "operation not available in this build");
     return -1;
 }
+
+// Set once by a deliverable that links the layouts, before images are made.
+TQelLayoutOperations layoutOperations{};
 
 } // namespace
 
@@ -27,21 +32,42 @@ int qel_colorspecialex(VipsImage*, VipsImage*, const char*, VipsImage*, void*, v
     return notAvailable("qel_colorspecialex");
 }
 
-int qel_colorlayout(VipsImage*, VipsImage*, int, double, double, int, int, int, int, const char*, const char*,
-                    int, const char*, const char*, const char*, const char*, void*, void*)
+int qel_colorlayout(VipsImage* in, VipsImage* out, int specialColor, double resolution, double factor, int header,
+                    int horizontal, int activeOnly, int hideBackground, const char* systemFile,
+                    const char* documentName, int index, const char* colorationsFile, const char* layoutFile,
+                    const char* rgbProfile, const char* cmykProfile, void* resolver, void* resolverData)
 {
-    return notAvailable("qel_colorlayout");
+    if (!layoutOperations.colorLayout)
+        return notAvailable("qel_colorlayout");
+    return layoutOperations.colorLayout(in, out, specialColor, resolution, factor, header, horizontal, activeOnly,
+                                        hideBackground, systemFile, documentName, index, colorationsFile,
+                                        layoutFile, rgbProfile, cmykProfile, resolver, resolverData);
 }
 
-int qel_colorlayoutex(VipsImage*, VipsImage*, void*, void*, int, int, int, int, int, double, void*, void*)
+int qel_colorlayoutex(VipsImage* in, VipsImage* out, void* filter, void* profile, int profileSize, int mode,
+                      int width, int height, int bits, double resolution, void* unused1, void* unused2)
 {
-    return notAvailable("qel_colorlayoutex");
+    if (!layoutOperations.colorLayoutEx)
+        return notAvailable("qel_colorlayoutex");
+    return layoutOperations.colorLayoutEx(in, out, filter, profile, profileSize, mode, width, height, bits,
+                                          resolution, unused1, unused2);
 }
 
-int qel_masklayout(VipsImage*, VipsImage*, double, double, int, int, int, int, const char*, const char*, int,
-                   const char*, const char*, const char*, const char*)
+int qel_masklayout(VipsImage* in, VipsImage* out, double resolution, double factor, int header, int horizontal,
+                   int activeOnly, int hideBackground, const char* systemFile, const char* documentName, int index,
+                   const char* colorationsFile, const char* layoutFile, const char* rgbProfile,
+                   const char* cmykProfile)
 {
-    return notAvailable("qel_masklayout");
+    if (!layoutOperations.maskLayout)
+        return notAvailable("qel_masklayout");
+    return layoutOperations.maskLayout(in, out, resolution, factor, header, horizontal, activeOnly, hideBackground,
+                                       systemFile, documentName, index, colorationsFile, layoutFile, rgbProfile,
+                                       cmykProfile);
+}
+
+void qel_SetLayoutOperations(const TQelLayoutOperations* operations)
+{
+    layoutOperations = operations ? *operations : TQelLayoutOperations{};
 }
 
 int qel_chromund(VipsImage*, VipsImage*, const char*, const char*)

@@ -44,10 +44,37 @@ WColorationGlobals::WColorationGlobals()
     // arithmetic unless a caller switches them around a single call.
     UColorGradient::sMode = 1;
     UColorGradient::sMethod = 4;
+    _makeImageReader();
+    sLatest = this;
+}
+
+WColorationGlobals* WColorationGlobals::sLatest = nullptr;
+WColorationGlobals::TReaderMaker WColorationGlobals::sMakeReader = nullptr;
+WColorationGlobals::TReaderRelease WColorationGlobals::sReleaseReader = nullptr;
+
+void WColorationGlobals::RegisterImageReader(TReaderMaker make, TReaderRelease release)
+{
+    sMakeReader = make;
+    sReleaseReader = make ? release : nullptr;
+    if (sLatest)
+        sLatest->_makeImageReader();
+}
+
+void WColorationGlobals::_makeImageReader()
+{
+    if (_imageReader || !sMakeReader)
+        return;
+    _imageReader = sMakeReader();
+    _releaseReader = sReleaseReader;
 }
 
 WColorationGlobals::~WColorationGlobals()
 {
+    if (sLatest == this)
+        sLatest = nullptr;
+    if (_imageReader && _releaseReader)
+        _releaseReader(_imageReader);
+    _imageReader = nullptr;
     _properties.reset();
     _converter.reset();
     _draw.reset();

@@ -4,8 +4,9 @@
 // print-scheme list, the drawing helper, the colour converter and the drawing
 // properties (the last three register themselves as the process's own). Each
 // is reached through its class's own statics while the object lives. The
-// offscreen image reader of the layouts is registered by the layout library,
-// which the engine does not link.
+// offscreen image reader of the layouts is made by a maker that a deliverable
+// linking the layouts registers (the engine cannot link them): the globals
+// alive at registration and every later one own a reader of their own.
 #pragma once
 
 #include "QelExport.h"
@@ -39,7 +40,21 @@ public:
     // stay. 0.
     virtual int SetRipSettingsFolder(const char* folder);
 
+    // The image reader's maker and its release; null makers take it back
+    // (readers already made stay with their globals).
+    using TReaderMaker = void* (*)();
+    using TReaderRelease = void (*)(void*);
+    static void RegisterImageReader(TReaderMaker make, TReaderRelease release);
+    bool HasImageReader() const { return _imageReader != nullptr; }
+
 private:
+    void _makeImageReader();
+
+    static WColorationGlobals* sLatest;
+    static TReaderMaker sMakeReader;
+    static TReaderRelease sReleaseReader;
+    void* _imageReader = nullptr;
+    TReaderRelease _releaseReader = nullptr;
     std::unique_ptr<CNewDataController> _memory;
     std::unique_ptr<CStProfileList> _profiles;
     std::unique_ptr<CStPrefColorSettings> _preferences;

@@ -8,3 +8,5 @@ out="$build/main-job"
 mkdir -p "$out"
 [ -f "$out/settings.xml" ] || cp "$root/samples/settings.xml" "$out/settings.xml"
 "$build/apps/qelSettings" "$out/settings.xml"
+# The colour card of the sample colorations, laid out by the sample layout.
+"$build/apps/qelColorCard" "$root/samples/colorcard.xcm" "$root/samples/colorcard.lyt" "$out/colorcard"

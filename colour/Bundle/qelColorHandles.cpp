@@ -12,6 +12,7 @@
 #include "NProfile.h"
 #include "NString.h"
 #include "NXML.h"
+#include "UColorationsFile.h"
 #include "ULegacyReaders.h"
 #include "WColorFrame.h"
 #include "qelColor.h"
@@ -66,25 +67,7 @@ void* keepIfRead(std::unique_ptr<NColorations> colorations, int32_t result)
 void* loadFromFile(const char* path, int index, const TWorkingProfiles& profiles, TProfileResolverProc resolver,
                    void* user, int engine)
 {
-    if (!path)
-        return nullptr;
-    const NPath file{NString(path)};
-    if (!NFile(file).Exists())
-        return nullptr;
-    const NString extension = file.GetExtension();
-    if (extension.CompareNoCase(std::string("XCM")) == 0) {
-        auto colorations = newColorations(profiles, engine);
-        const int32_t result = colorations->SetData(file, index, resolver, user, engine);
-        return keepIfRead(std::move(colorations), result);
-    }
-    if (extension.CompareNoCase(std::string("XCL")) == 0) {
-        auto colorations = newColorations(profiles, engine);
-        const int32_t result =
-            ULegacyReaders::LoadColorations(*colorations, ULegacyReaders::TColorationsSource::kFile, file,
-                                            nullptr, 0, nullptr, 0, index, resolver, user, engine);
-        return keepIfRead(std::move(colorations), result);
-    }
-    return nullptr;
+    return UColorationsFile::Load(newColorations(profiles, engine), path, index, resolver, user, engine).release();
 }
 
 // XML first; bytes that do not parse are read as a binary colorations file.

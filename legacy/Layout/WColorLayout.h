@@ -1,0 +1,56 @@
+#pragma once
+
+// WColorLayout: a layout document with the memory it lives in, loaded from
+// a lyt file; the layout it hands out lives as long as the wrapper. A
+// second load of the file loaded last (the same absolute path once
+// normalised) reads nothing; a load that fails forgets the path, so the
+// next one reads again.
+//
+// The C functions below are the colour layouts' interface inside the image
+// framework. Results are the layout reader's 16-bit codes (0, -43, -108,
+// ...).
+
+#include "NPath.h"
+#include "NPointRect.h"
+#include "QelExport.h"
+#include "qelTypes.h"
+
+#include <cstdint>
+
+class CLayout;
+class CNewDataController;
+
+class WColorLayout {
+public:
+    WColorLayout();
+    WColorLayout(const WColorLayout&) = delete;
+    WColorLayout& operator=(const WColorLayout&) = delete;
+    virtual ~WColorLayout();
+
+    // path: UTF-8, with or without its byte-order mark.
+    virtual int16_t LoadLYT(const char* path);
+    virtual CLayout* GetLayout();
+    virtual void InitLayout();
+    virtual void DisposeLayout();
+
+    const NPath& LoadedPath() const { return _path; }
+
+private:
+    CNewDataController* _memory = nullptr;
+    CLayout* _layout = nullptr;
+    NPath _path;
+};
+
+// Member by member, top, left, bottom, right; each cut to 32 bits or widened.
+qelTypes::VRect _NRectLong2VRect(const NRect<long>& rect);
+NRect<long> _VRect2NRectLong(const qelTypes::VRect& rect);
+
+extern "C" {
+
+QEL_VIPS_API WColorLayout* qel_InitColorLayout();
+QEL_VIPS_API int16_t qel_LoadLYTColorLayout(WColorLayout* wrapper, const char* path);
+QEL_VIPS_API CLayout* qel_GetColorLayout(WColorLayout* wrapper);
+// Null is ignored; 0.
+QEL_VIPS_API int16_t qel_EndColorLayout(WColorLayout* wrapper);
+
+} // extern "C"
