@@ -118,6 +118,16 @@ public:
     static int16_t SaveIDataHex(CColoration* coloration, NXML& document);
     static int16_t LoadIData(CColoration* coloration, NXML& document);
     static int16_t SaveIData(CColoration* coloration, NXML& document);
+    // The same element exchanged through the fields of the colour layout
+    // file at `layoutPath`: the reader sets each entry's value on the first
+    // body field of that name (by the field's type) and then stores every
+    // field of the layout in the coloration; the writer fills the layout
+    // from the coloration and writes the body's fields by their types. A
+    // layout file that cannot be read gives its reading result. These two
+    // are built into the layout library (qel_layout), which callers then
+    // link.
+    static int16_t LoadIData(CColoration* coloration, NXML& document, const std::string& layoutPath);
+    static int16_t SaveIData(CColoration* coloration, NXML& document, const std::string& layoutPath);
     // Converts the text to UTF-8 and decodes the decimal character
     // references "&#n;" and "&amp;#n;" in it.
     static void HTML2Unicode(NString& text);
