@@ -44,16 +44,6 @@ int qel_masklayout(VipsImage*, VipsImage*, double, double, int, int, int, int, c
     return notAvailable("qel_masklayout");
 }
 
-int qel_chromund(VipsImage*, VipsImage*, const char*, const char*)
-{
-    return notAvailable("qel_chromund");
-}
-
-int qel_libchromundcmm(VipsImage*, VipsImage*, const char*, const char*)
-{
-    return notAvailable("qel_libchromundcmm");
-}
-
 int qel_nscmm(VipsImage*, VipsImage*, const char*, unsigned long, void*, void*)
 {
     vips_error("qel_nscmm", "%s", "Can't load qelRipCmmDll library");
