@@ -125,8 +125,9 @@ TEST(SeparationOps, FirstGenerationRefusesWhatItCannotRead)
         QelVImage out;
         EXPECT_EQ(qel_chromund(c.in.image(), out.image(), c.configuration.c_str(), ""), -1) << c.name;
         const std::string error = TakeVipsError();
-        if (!c.error.empty())
+        if (!c.error.empty()) {
             EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+        }
     }
     // Coded images are refused by both operations.
     QelVImage lab = ImageOf(std::vector<float>{50, 0, 0}, 1, 1, 3, vips::VImage::FMTFLOAT, VIPS_INTERPRETATION_LAB);

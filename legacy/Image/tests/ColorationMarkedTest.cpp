@@ -471,10 +471,11 @@ TEST_F(ColorationMarked, ImportsConvertIntoTheColorationsProfileWhenPreserving)
         ASSERT_EQ(marked.ReciveFlavors(2, &data, 0, nullptr), 0);
         NString profile;
         item(2)->Gradient().Profile().AttributeForKey("ProfileName", profile);
-        if (preserve)
+        if (preserve) {
             EXPECT_NE(profile.Data(), "Generic Lab Profile");
-        else
+        } else {
             EXPECT_EQ(profile.Data(), "Generic Lab Profile");
+        }
     }
 }
 
