@@ -327,6 +327,9 @@ TEST_F(ColorationsWrapper, WithoutCallbackOnlyTheProfileIsSettled)
     CColorations collection(&heap, nullptr);
     fill(collection);
     collection.ItemAt(1)->SetColorSpace(0, "", 0, -1, -1);
+    // A coloration named for a profile of another space is converted to it.
+    CColoration* third = collection.NewItem(0, "Generic CMYK Profile");
+    third->SetName(pascal("Third").c_str());
     const std::string path = dir / "plain.xcm";
     ASSERT_EQ(UXcmColoration::SaveColorations(&collection, path, ""), 0);
     TWrapper wrapper;
@@ -335,6 +338,9 @@ TEST_F(ColorationsWrapper, WithoutCallbackOnlyTheProfileIsSettled)
     qel_GetColorations(wrapper.w, 1)->GetColorProfileName(profile, sizeof profile);
     EXPECT_STREQ(profile, "Generic sRGB Profile");
     EXPECT_EQ(qel_GetColorations(wrapper.w, 0)->ItemAt(0)->GetChannelGradient()->colors[128][0], 128);
+    ASSERT_EQ(qel_ColorationsCount(wrapper.w), 3);
+    EXPECT_EQ(qel_GetColorations(wrapper.w, 2)->GetColorSpace(), 2);
+    EXPECT_EQ(qel_GetColorations(wrapper.w, 0)->GetColorSpace(), 0);
 }
 
 } // namespace
