@@ -5,6 +5,8 @@
 #include "NColorationItem.h"
 #include "NGradient.h"
 #include "NInkLevels.h"
+#include "NInkScheme.h"
+#include "NInkSchemeList.h"
 #include "NInkSetting.h"
 #include "NProfile.h"
 
@@ -14,6 +16,11 @@
 namespace {
 
 constexpr unsigned kSteps = 256;
+
+NColoration* colorationOf(NColorationItem& item)
+{
+    return dynamic_cast<NColoration*>(item.Parent());
+}
 
 bool inkEnabled(NColoration* coloration, NColorationItem& item)
 {
@@ -114,4 +121,60 @@ bool UNColoration::SetChannelTGradient(NColorationItem* item, const qelTypes::TG
         return false;
     NGradient gradient(kSteps, NColor::SpacePS2Native(space), value, false, nullptr);
     return assign(item, gradient, profile);
+}
+
+bool UNColoration::SetChannelNGradient(NColorationItem* item, const NGradient& gradient, bool)
+{
+    if (!item)
+        return false;
+    item->SetGradient(gradient);
+    item->SetInkLevels(NInkLevels());
+    return true;
+}
+
+bool UNColoration::SetChannelColor(NColorationItem* item, const qelTypes::TRipInkLevels& table, bool mix)
+{
+    if (!item)
+        return false;
+    const std::unique_ptr<NInkScheme> scheme = GetColorationItemInkScheme(item);
+    if (!scheme)
+        return false;
+    NInkLevels levels(&table);
+    levels.SyncLevels(*scheme);
+    if (mix) {
+        NColor mixed;
+        if (scheme->MixLevels(mixed, levels, 0) != 0)
+            return false;
+        NString profile;
+        item->Gradient().Profile().AttributeForKey("ProfileName", profile);
+        NGradient gradient(kSteps, mixed, false, nullptr);
+        if (!profile.Data().empty())
+            gradient.Assign(profile);
+        item->SetGradient(gradient);
+    }
+    item->SetInkLevels(levels);
+    return true;
+}
+
+std::unique_ptr<NInkScheme> UNColoration::GetColorationItemInkScheme(NColorationItem* item)
+{
+    NColoration* coloration = item ? colorationOf(*item) : nullptr;
+    NString name;
+    if (!coloration || !coloration->InkSettingAddr()->AttributeForKey("Name", name) || name.Data().empty())
+        return nullptr;
+    return std::unique_ptr<NInkScheme>(NInkSchemeList::CopyByName(name));
+}
+
+bool UNColoration::GetColorationItemInkColors(NColorationItem* item, qelTypes::TRipInkColors& colors)
+{
+    const std::unique_ptr<NInkScheme> scheme = GetColorationItemInkScheme(item);
+    if (!scheme)
+        return false;
+    scheme->InkColors(&colors);
+    return true;
+}
+
+bool UNColoration::InkEnabled(NColorationItem* item)
+{
+    return item && inkEnabled(colorationOf(*item), *item);
 }

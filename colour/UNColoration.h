@@ -10,8 +10,12 @@
 #include "NString.h"
 #include "qelTypes.h"
 
+#include <memory>
+
 class NColoration;
 class NColorationItem;
+class NGradient;
+class NInkScheme;
 
 class UNColoration {
 public:
@@ -35,4 +39,19 @@ public:
                                 const NString& profile, int steps, bool update);
     static bool SetChannelTGradient(NColorationItem* item, const qelTypes::TGradientType32& table,
                                     int16_t space, const NString& profile, bool update);
+    // The item's gradient becomes the gradient; its ink levels are cleared.
+    static bool SetChannelNGradient(NColorationItem* item, const NGradient& gradient, bool update);
+    // The item takes the levels, kept in step with the ink scheme its
+    // coloration names; false, and nothing changes, without such a scheme.
+    // With `mix` its gradient becomes a ramp of the colour the scheme mixes
+    // from the levels, keeping the gradient's profile name.
+    static bool SetChannelColor(NColorationItem* item, const qelTypes::TRipInkLevels& levels, bool mix);
+
+    // A copy of the loaded ink scheme that the item's coloration names in its
+    // ink setting; null when it names none or no such scheme is loaded.
+    static std::unique_ptr<NInkScheme> GetColorationItemInkScheme(NColorationItem* item);
+    // The inks of that scheme; false without one.
+    static bool GetColorationItemInkColors(NColorationItem* item, qelTypes::TRipInkColors& colors);
+    // The item's coloration names an ink scheme and the item has ink levels.
+    static bool InkEnabled(NColorationItem* item);
 };

@@ -146,8 +146,9 @@ QEL_VIPS_API int qel_lumetra(VipsImage* in, VipsImage* out, int count, VipsImage
                              void* textures, const char* file, double resolution, int sizeX, int sizeY,
                              double scale, double offsetX, double offsetY, int flags);
 QEL_VIPS_API int qel_halftone_m(VipsImage* in, VipsImage* out, htCfgCh** screens, int invert);
-QEL_VIPS_API int qel_chromund(VipsImage* in, VipsImage* out, const char* configuration, const char* inkSet);
-QEL_VIPS_API int qel_libchromundcmm(VipsImage* in, VipsImage* out, const char* a, const char* b);
+QEL_VIPS_API int qel_chromund(VipsImage* in, VipsImage* out, const char* configuration, const char* settings);
+QEL_VIPS_API int qel_libchromundcmm(VipsImage* in, VipsImage* out, const char* description,
+                                     const char* variables);
 // --- Profile conversions ------------------------------------------------------
 // Images carry their profile as the integer metadata "qel-icc-checksum" (the
 // checksum of a profile kept in the colour-management framework's cache);

@@ -70,16 +70,6 @@ void qel_SetLayoutOperations(const TQelLayoutOperations* operations)
     layoutOperations = operations ? *operations : TQelLayoutOperations{};
 }
 
-int qel_chromund(VipsImage*, VipsImage*, const char*, const char*)
-{
-    return notAvailable("qel_chromund");
-}
-
-int qel_libchromundcmm(VipsImage*, VipsImage*, const char*, const char*)
-{
-    return notAvailable("qel_libchromundcmm");
-}
-
 int qel_nscmm(VipsImage*, VipsImage*, const char*, unsigned long, void*, void*)
 {
     vips_error("qel_nscmm", "%s", "Can't load qelRipCmmDll library");

@@ -176,8 +176,7 @@ TEST(VImage, OperationsOfOtherSubsystemsFailUntilTheyArePartOfTheEngine)
          "qel_masklayout: operation not available in this build\n"},
         {[&] { in.qelHalftone(nullptr, true); }, "qelHalftone result error: -1",
          "qel_halftoneMultiBand: no screen records\n"},
-        {[&] { in.qelChromund("cfg", "inks"); }, "qelChromund result error: -1",
-         "qel_chromund: operation not available in this build\n"},
+        {[&] { in.qelChromund("cfg", "inks"); }, "qelChromund result error: -1", ""},
         {[&] { in.qelRipEngineCMM("x", 0, nullptr, nullptr); }, "qelRipEngineCMM result error: -1",
          "qel_nscmm: Can't load qelRipCmmDll library\n"},
     };

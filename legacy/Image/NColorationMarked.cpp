@@ -5,7 +5,12 @@
 #include "NColor.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
+#include "NColorations.h"
 #include "NGradient.h"
+#include "NInkLevels.h"
+#include "NInkScheme.h"
+#include "NPath.h"
+#include "NProfile.h"
 #include "NInformation.h"
 #include "NString.h"
 #include "NXML.h"
@@ -13,10 +18,12 @@
 #include "UFlavorObjects.h"
 #include "UInformationFields.h"
 #include "UNColoration.h"
+#include "URipInk.h"
 #include "qelTypes.h"
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -37,6 +44,8 @@ constexpr uint32_t kOpacity = FourCC('c', 'O', 'p', 't');
 constexpr uint32_t kLevel = FourCC('g', 'P', 'r', 'L');
 constexpr uint32_t kLevelName = FourCC('g', 'P', 'r', 'S');
 constexpr uint32_t kLibData = FourCC('f', 'v', 'B', 'O');
+constexpr uint32_t kInkLevels = FourCC('f', 'I', 'k', 'L');
+constexpr uint32_t kInkColors = FourCC('f', 'I', 'k', 'C');
 constexpr uint32_t kFullGradients[7] = {FourCC('g', 'R', 'G', 'B'), FourCC('g', 'H', 'S', 'B'),
                                         FourCC('g', 'C', 'M', 'Y'), FourCC('g', 'L', 'a', 'b'),
                                         FourCC('g', 'G', 'r', 'y'), FourCC('g', 'H', 'S', 'L'),
@@ -114,6 +123,49 @@ bool readXML(const std::string& textForm, NXML& xml)
 {
     std::istringstream in(textForm);
     return xml.LoadFromStream(in);
+}
+
+// The texture's path, made absolute against the folder of the coloration's
+// collection when it is relative.
+std::string texturePath(NColoration* coloration, NColorationItem& item)
+{
+    NString text;
+    item.TextureAddr()->AttributeForKey("Path", text);
+    if (text.Empty())
+        return std::string();
+    NPath path(text);
+    if (const auto* collection = dynamic_cast<const NColorations*>(coloration->Parent()))
+        collection->MakeAbsolutePath(path);
+    return path.Data(NString::kEncodingUTF8);
+}
+
+// The coloration's "PreserveColors" profile setting.
+bool preserving(NColoration* coloration)
+{
+    return coloration->ProfileAddr()->PreserveColors();
+}
+
+void convertWhenPreserving(NColoration* coloration, NColorationItem& item, bool preserve)
+{
+    if (!preserve)
+        return;
+    NProfile target = coloration->Profile();
+    item.ConvertColoration(&target, true, item.Engine(), nullptr, false);
+}
+
+// The levels as the information stream carries them; false when the
+// coloration's ink scheme is not loaded.
+bool inkLevelsText(NColorationItem& item, std::string& out)
+{
+    qelTypes::TRipInkColors colors{};
+    if (!UNColoration::GetColorationItemInkColors(&item, colors))
+        return false;
+    qelTypes::TRipInkLevels levels{};
+    item.InkLevels().InkLevels(&levels);
+    char buffer[256] = {};
+    URipInk::Levels2String(buffer, sizeof buffer, levels, &colors, '|');
+    out = buffer;
+    return true;
 }
 
 uint64_t token(CDataContainer* data, uint32_t tag)
@@ -299,9 +351,7 @@ int16_t NColorationMarked::GetFlavors(NColorationItem* item, CDataContainer* dat
         return result;
 
     if (methodOf(*item) == NColorationItem::kMethodTexture) {
-        NString path;
-        item->TextureAddr()->AttributeForKey("Path", path);
-        const std::string& bytes = path.Data();
+        const std::string bytes = texturePath(_coloration, *item);
         if (bytes.empty())
             return 0;
         unsigned char field[kPathSize] = {};
@@ -330,6 +380,19 @@ int16_t NColorationMarked::GetFlavors(NColorationItem* item, CDataContainer* dat
         result = data->AddItem(kProfile, 0, "ProfileName", name, kProfileSize, nullptr);
         if (result != 0)
             return result;
+        if (inkEnabled) {
+            qelTypes::TRipInkLevels levels{};
+            item->InkLevels().InkLevels(&levels);
+            result = data->AddItem(kInkLevels, 0, "InkLevels", &levels, sizeof levels, nullptr);
+            if (result != 0)
+                return result;
+            qelTypes::TRipInkColors colors{};
+            if (UNColoration::GetColorationItemInkColors(item, colors)) {
+                result = data->AddItem(kInkColors, 0, "InkColors", &colors, sizeof colors, nullptr);
+                if (result != 0)
+                    return result;
+            }
+        }
     }
 
     const int32_t opacity = opacityOf(*item);
@@ -339,7 +402,13 @@ int16_t NColorationMarked::GetFlavors(NColorationItem* item, CDataContainer* dat
 
     NString channel;
     item->AttributeForKey("ChannelName", channel);
-    const std::vector<char> stream = UInformationFields::Write(*item->InformationAddr(), channel.Data());
+    UInformationFields::TItemColours colours;
+    const NGradient channelGradient = item->Gradient();
+    colours.colorXML = xmlText(channelGradient[0].Data());
+    colours.gradientXML = gradient;
+    colours.usesInkLevels = inkEnabled;
+    colours.haveInkLevels = inkEnabled && inkLevelsText(*item, colours.inkLevels);
+    const std::vector<char> stream = UInformationFields::Write(*item->InformationAddr(), colours, channel.Data());
     return data->AddItem(kLibData, 0, "ColorLibData", stream.data(), static_cast<int32_t>(stream.size()), nullptr);
 }
 
@@ -347,6 +416,7 @@ int16_t NColorationMarked::SetFlavors(NColorationItem* item, CDataContainer* dat
 {
     if (!_coloration || !item || !data)
         return -1;
+    const bool preserve = preserving(_coloration);
 
     // Another live item of this process: copy it and read nothing else.
     if (data->CountItems(kObject, 0) > 0) {
@@ -359,9 +429,9 @@ int16_t NColorationMarked::SetFlavors(NColorationItem* item, CDataContainer* dat
                 item->SetAttributeForKey("Method", "Texture");
                 return 0;
             }
-            item->SetGradient(source->Gradient());
-            item->SetInkLevels(NInkLevels());
+            _copyChannel(item, source);
             item->SetAttributeForKey("Opacity", opacityOf(*source));
+            convertWhenPreserving(_coloration, *item, preserve);
             item->SetInformation(source->Information());
             const int own = methodOf(*item);
             if (own == NColorationItem::kMethodDisable || own == NColorationItem::kMethodTexture) {
@@ -436,7 +506,12 @@ int16_t NColorationMarked::SetFlavors(NColorationItem* item, CDataContainer* dat
             item->SetAttributeForKey("Method", "Multiply");
         else
             item->SetInkLevels(NInkLevels());
+        convertWhenPreserving(_coloration, *item, preserve);
     }
+    // Ink levels mix the channel's colour themselves when nothing else set it.
+    if (qelTypes::TRipInkLevels levels; fixed(data, kInkLevels, &levels, sizeof levels))
+        if (!UNColoration::SetChannelColor(item, levels, !set))
+            item->SetInkLevels(NInkLevels());
 
     int32_t value = 255;
     if (flavor & kOpacityFromLevel) {
@@ -453,4 +528,29 @@ int16_t NColorationMarked::SetFlavors(NColorationItem* item, CDataContainer* dat
     if (element(data, kLibData, stream))
         UInformationFields::Read(stream.data(), static_cast<long>(stream.size()), *information);
     return 0;
+}
+
+void NColorationMarked::_copyChannel(NColorationItem* item, NColorationItem* source)
+{
+    const std::unique_ptr<NInkScheme> scheme = UNColoration::GetColorationItemInkScheme(item);
+    const bool sourceLevels = !source->InkLevelsAddr()->Empty();
+    if (scheme && sourceLevels && UNColoration::InkEnabled(source)) {
+        NInkLevels levels = source->InkLevels();
+        levels.SyncLevels(*scheme);
+        const std::unique_ptr<NInkScheme> sourceScheme = UNColoration::GetColorationItemInkScheme(source);
+        NGradient gradient = source->Gradient();
+        NColor mixed;
+        if (!(sourceScheme && *sourceScheme == *scheme) && scheme->MixLevels(mixed, levels, 0) == 0) {
+            // The mixed colour keeps the profile the source's gradient is in.
+            NString profile;
+            gradient.Profile().AttributeForKey("ProfileName", profile);
+            gradient = NGradient(256, mixed, false, nullptr);
+            if (!profile.Empty())
+                gradient.Assign(profile);
+        }
+        item->SetGradient(gradient);
+        item->SetInkLevels(levels);
+        return;
+    }
+    UNColoration::SetChannelNGradient(item, source->Gradient(), true);
 }

@@ -5,7 +5,9 @@
 // user marks tested and set, and exported and imported as flavours, the
 // typed elements of a CDataContainer (id 0, the first element of a type is
 // the one read) that carry an item's colour, gradient, texture, opacity and
-// colour-library data from one item to another on a drag or a paste.
+// colour-library data from one item to another on a drag or a paste. With
+// the coloration's profile set to preserve colours, what an import sets is
+// converted back into the coloration's profile.
 //
 // Items are numbered from 0 over the coloration's visible positions. Flavours
 // that stand for objects ('fvOb' an item, 'gPTR' a gradient, 'cPTR' a colour)
@@ -81,6 +83,10 @@ private:
     static NColorationItem* _itemOfToken(uint64_t token);
     bool _holds(const NColorationItem* item) const;
     int _markAll(uint64_t bits, bool set);
+    // The source's channel: with ink levels in step with the item's ink
+    // scheme, the source's gradient (same scheme) or the scheme's mix of the
+    // levels; otherwise the source's gradient, the levels cleared.
+    void _copyChannel(NColorationItem* item, NColorationItem* source);
 
     NColoration* _coloration;
 };

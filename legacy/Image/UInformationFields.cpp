@@ -14,6 +14,7 @@
 namespace {
 
 constexpr unsigned kChannelSize = 33;
+constexpr size_t kTextFieldSize = 256;
 // Closes the streams written here: their numbers are texts of the present
 // type codes, which must not be renumbered as those of older streams.
 constexpr uint8_t kTextMarkType = 0;
@@ -30,12 +31,14 @@ std::basic_string<unsigned char> pascal(const std::string& text)
 bool itemColour(const std::string& name, int type, unsigned size)
 {
     if (name == "Profile")
-        return type == 90;
+        return type == UInformationFields::kProfileType;
+    if (name == "InkLevels")
+        return type == UInformationFields::kInkLevelsType;
     if (name == "Color")
-        return (type >= 128 && type <= 134 && size == 16) || (type >= 114 && type <= 120 && size == 8) ||
+        return type == UInformationFields::kColorType || (type >= 128 && type <= 134 && size == 16) || (type >= 114 && type <= 120 && size == 8) ||
                (type >= 100 && type <= 106 && size == 4);
     if (name == "Gradient")
-        return (type >= 135 && type <= 141 && size == 4576) || (type >= 107 && type <= 113 && size == 1504) ||
+        return type == UInformationFields::kGradientType || (type >= 135 && type <= 141 && size == 4576) || (type >= 107 && type <= 113 && size == 1504) ||
                (type >= 121 && type <= 127 && size == 2528);
     return false;
 }
@@ -69,6 +72,12 @@ bool number(const std::string& text, std::string& out)
 
 std::vector<char> UInformationFields::Write(const NInformation& information, const std::string& channelName)
 {
+    return Write(information, TItemColours(), channelName);
+}
+
+std::vector<char> UInformationFields::Write(const NInformation& information, const TItemColours& colours,
+                                            const std::string& channelName)
+{
     struct TField {
         int type;
         std::basic_string<unsigned char> name;
@@ -83,6 +92,20 @@ std::vector<char> UInformationFields::Write(const NInformation& information, con
             continue;
         fields.push_back({type, pascal(key), value.Data() + std::string(1, '\0')});
     }
+    fields.push_back({kColorType, pascal("Color"), colours.colorXML + std::string(1, '\0')});
+    fields.push_back({kGradientType, pascal("Gradient"), colours.gradientXML + std::string(1, '\0')});
+    fields.push_back({kProfileType, pascal("Profile"), std::string(kTextFieldSize, '\0')});
+    // Counted in the room whenever the channel uses ink levels.
+    long unwritten = 0;
+    if (colours.usesInkLevels) {
+        const std::basic_string<unsigned char> levels = pascal(colours.inkLevels);
+        std::string field(kTextFieldSize, '\0');
+        std::memcpy(field.data(), levels.data(), std::min<size_t>(levels.size(), kTextFieldSize));
+        if (colours.haveInkLevels)
+            fields.push_back({kInkLevelsType, pascal("InkLevels"), field});
+        else
+            unwritten = CStreamData().GetFieldStreamSize(pascal("InkLevels").c_str(), kTextFieldSize);
+    }
     std::string channel(kChannelSize, '\0');
     const size_t cut = std::min<size_t>(channelName.size(), kChannelSize - 1);
     std::memcpy(channel.data(), channelName.data(), cut);
@@ -90,7 +113,7 @@ std::vector<char> UInformationFields::Write(const NInformation& information, con
     fields.push_back({kTextMarkType, pascal(kTextMarkName), std::string()});
 
     CStreamData sizer;
-    long room = sizer.GetHeaderStreamSize();
+    long room = sizer.GetHeaderStreamSize() + unwritten;
     for (const TField& f : fields)
         room += sizer.GetFieldStreamSize(f.name.c_str(), static_cast<long>(f.data.size()));
     std::vector<char> stream(static_cast<size_t>(room));

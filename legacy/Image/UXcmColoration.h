@@ -29,6 +29,9 @@ struct TRipInkLevels;
 class CColorationItem;
 class CColorations;
 class NXML;
+class NPath;
+class NString;
+struct TProfileDesc;
 
 #include <cstdint>
 #include <string>
@@ -78,8 +81,9 @@ public:
     static int16_t GetColorationInfo(const std::string& path, uint32_t index, int* mode, int* channels);
 
     // --- colour-management elements --------------------------------------------------
-    // The profile name is kept as the file gives it ("ProfileName", else
-    // "Alias"); `folder` is the colorations file's folder.
+    // The profile name is resolved through ResolveProfileInfo; `folder` is
+    // the colorations file's folder. Writers add the "Alias" of a profile
+    // the list knows.
     static int16_t LoadProfileInfo(CProfileInfo* info, NXML& document, const std::string& folder,
                                    TProfileResolverProc resolver, void* data);
     static int16_t SaveProfileInfo(CProfileInfo* info, NXML& document);
@@ -89,6 +93,20 @@ public:
     // Levels by ink identifier; with the coloration's ink colours (may be
     // null) the levels are mapped onto its inks. `enable` is set when the
     // element holds levels.
+    // The profile a file names, as a known profile: through the callback
+    // (may be null), then by full path against the folder, read from that
+    // file, by file name, and last by name. 0 when found (or when both path
+    // and name are empty); -43 when not found, reported to the error handler
+    // as "Profile '<path or name>' not found".
+    static int16_t ResolveProfileInfo(const NPath& path, const NString& name, TProfileDesc& descriptor,
+                                      const NPath& folder, TProfileResolverProc resolver, void* data);
+    // The model's name (Mac Roman) for a stored name and alias: the resolved
+    // profile's, else the name, else the alias.
+    static std::string ResolvedProfileName(const std::string& name, const std::string& alias,
+                                           const std::string& folder, TProfileResolverProc resolver, void* data);
+    // The file name (UTF-8) of the listed profile of that name; empty when
+    // the list does not know the name.
+    static std::string ProfileAlias(const std::string& name);
     static int16_t LoadInkLevels(qelTypes::TRipInkLevels* levels, uint8_t* enable,
                                  const qelTypes::TRipInkColors* inks, NXML& document);
     static int16_t SaveInkLevels(const qelTypes::TRipInkLevels* levels, NXML& document);
@@ -100,6 +118,16 @@ public:
     static int16_t SaveIDataHex(CColoration* coloration, NXML& document);
     static int16_t LoadIData(CColoration* coloration, NXML& document);
     static int16_t SaveIData(CColoration* coloration, NXML& document);
+    // The same element exchanged through the fields of the colour layout
+    // file at `layoutPath`: the reader sets each entry's value on the first
+    // body field of that name (by the field's type) and then stores every
+    // field of the layout in the coloration; the writer fills the layout
+    // from the coloration and writes the body's fields by their types. A
+    // layout file that cannot be read gives its reading result. These two
+    // are built into the layout library (qel_layout), which callers then
+    // link.
+    static int16_t LoadIData(CColoration* coloration, NXML& document, const std::string& layoutPath);
+    static int16_t SaveIData(CColoration* coloration, NXML& document, const std::string& layoutPath);
     // Converts the text to UTF-8 and decodes the decimal character
     // references "&#n;" and "&amp;#n;" in it.
     static void HTML2Unicode(NString& text);

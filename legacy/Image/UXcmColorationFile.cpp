@@ -195,7 +195,7 @@ int16_t UXcmColoration::LoadColoration(CColoration* coloration, NXML& document, 
             return kBadDocument;
         ReadAttributes(coloration, document);
         TChildren children(document);
-        const std::string folder = loadPath.empty() ? std::string() : NPath(loadPath).Parent().Data();
+        const std::string folder = FolderOf(loadPath);
         if (const int16_t result = ReadChildren(coloration, children, folder, resolver, data); result != 0)
             return result;
         return ReadItems(coloration, children, loadPath, resolver, data);

@@ -127,7 +127,8 @@ void StartGradient(TGradient& gradient, int16_t space)
     DefaultColour(space, gradient.colors[255]);
 }
 
-int16_t ReadGradient(CColorationItem* item, CColoration* coloration, NXML& element)
+int16_t ReadGradient(CColorationItem* item, CColoration* coloration, NXML& element, const std::string& folder,
+                     UXcmColoration::TProfileResolverProc resolver, void* data)
 {
     std::string value;
     const TSpace* space = nullptr;
@@ -146,7 +147,7 @@ int16_t ReadGradient(CColorationItem* item, CColoration* coloration, NXML& eleme
     std::string profile, alias;
     Attribute(element, "ProfileName", profile);
     Attribute(element, "Alias", alias);
-    profile = ToModel(profile.empty() ? alias : profile);
+    profile = UXcmColoration::ResolvedProfileName(ToModel(profile), ToModel(alias), folder, resolver, data);
     if (profile.size() >= 64)
         profile.clear();
     uint8_t useProfile = Attribute(element, "UseProfile", value) && SameName(value, "Y");
@@ -382,7 +383,8 @@ std::string WriteLibData(CColorationItem* item)
 } // namespace
 
 int16_t UXcmColoration::LoadColorationItem(CColorationItem* item, CColoration* coloration, int32_t* id,
-                                           NXML& document, const std::string&, TProfileResolverProc, void*)
+                                           NXML& document, const std::string& loadPath,
+                                           TProfileResolverProc resolver, void* data)
 {
     try {
         if (!SameName(document.GetMainKey(), "ColorationItem"))
@@ -427,7 +429,7 @@ int16_t UXcmColoration::LoadColorationItem(CColorationItem* item, CColoration* c
 
         TChildren children(document);
         if (NXML* gradient = children.first("Gradient"))
-            if (const int16_t result = ReadGradient(item, coloration, *gradient); result != 0)
+            if (const int16_t result = ReadGradient(item, coloration, *gradient, FolderOf(loadPath), resolver, data); result != 0)
                 return result;
         if (NXML* srgb = children.first("sRGBGradient"))
             if (const int16_t result = ReadSRGBGradient(item, *srgb); result != 0)
@@ -493,8 +495,12 @@ int16_t UXcmColoration::SaveColorationItem(CColorationItem* item, int32_t index,
         SetAttribute(gradient, "Space", space == 0 ? "RGB" : space == 2 ? "CMYK" : "LAB");
         char profile[64] = {};
         item->GetChannelColorProfile(profile, sizeof profile);
-        if (profile[0])
+        if (profile[0]) {
             SetAttribute(gradient, "ProfileName", ToFile(profile));
+            const std::string alias = UXcmColoration::ProfileAlias(profile);
+            if (!alias.empty())
+                SetAttribute(gradient, "Alias", alias);
+        }
         SetAttribute(gradient, "UseProfile", item->GetUseColorProfile() ? "Y" : "N");
         SetAttribute(gradient, "HSB2LCH", "N");
         AppendChild(document, gradient);

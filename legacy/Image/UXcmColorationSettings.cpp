@@ -51,7 +51,13 @@ const char* ThreeStateWord(int8_t value)
     return value == -1 ? "D" : value == 1 ? "Y" : value == 0 ? "N" : nullptr;
 }
 
-template <class Info> void ReadProfileName(Info* info, NXML& element)
+struct TResolution {
+    const std::string& folder;
+    UXcmColoration::TProfileResolverProc resolver;
+    void* data;
+};
+
+template <class Info> void ReadProfileName(Info* info, NXML& element, const TResolution& resolution)
 {
     std::string name, alias;
     Attribute(element, "ProfileName", name);
@@ -59,10 +65,13 @@ template <class Info> void ReadProfileName(Info* info, NXML& element)
     name = ToModel(name);
     alias = ToModel(alias);
     if (!name.empty() || !alias.empty())
-        info->SetProfileName((name.empty() ? alias : name).c_str());
+        info->SetProfileName(UXcmColoration::ResolvedProfileName(name, alias, resolution.folder,
+                                                                 resolution.resolver, resolution.data)
+                                 .c_str());
 }
 
-template <class Info> int16_t ReadCommon(Info* info, NXML& element, bool spaceFirst)
+template <class Info>
+int16_t ReadCommon(Info* info, NXML& element, bool spaceFirst, const TResolution& resolution)
 {
     std::string value;
     int code = 0;
@@ -76,7 +85,7 @@ template <class Info> int16_t ReadCommon(Info* info, NXML& element, bool spaceFi
     };
     if (spaceFirst && !space())
         return kBadElement;
-    ReadProfileName(info, element);
+    ReadProfileName(info, element, resolution);
     if (Attribute(element, "Intent", value)) {
         if (!WordValue(kIntents, value, code))
             return kBadElement;
@@ -106,8 +115,12 @@ template <class Info> int16_t WriteCommon(Info* info, NXML& document, const char
         return kBadElement;
     char name[64] = {};
     info->GetProfileName(name, sizeof name);
-    if (name[0])
+    if (name[0]) {
         SetAttribute(document, "ProfileName", ToFile(name));
+        const std::string alias = UXcmColoration::ProfileAlias(name);
+        if (!alias.empty())
+            SetAttribute(document, "Alias", alias);
+    }
     SetAttribute(document, spaceFirst ? "Space" : "Intent", spaceFirst ? space : intent);
     SetAttribute(document, spaceFirst ? "Intent" : "Space", spaceFirst ? intent : space);
     SetAttribute(document, "BlackPoint", black);
@@ -117,13 +130,13 @@ template <class Info> int16_t WriteCommon(Info* info, NXML& document, const char
 
 } // namespace
 
-int16_t UXcmColoration::LoadProfileInfo(CProfileInfo* info, NXML& document, const std::string&,
-                                        TProfileResolverProc, void*)
+int16_t UXcmColoration::LoadProfileInfo(CProfileInfo* info, NXML& document, const std::string& folder,
+                                        TProfileResolverProc resolver, void* data)
 {
     try {
         if (!SameName(document.GetMainKey(), "ProfileInfo"))
             return kBadElement;
-        return ReadCommon(info, document, false);
+        return ReadCommon(info, document, false, TResolution{folder, resolver, data});
     } catch (...) {
         return kBadElement;
     }
@@ -138,13 +151,13 @@ int16_t UXcmColoration::SaveProfileInfo(CProfileInfo* info, NXML& document)
     }
 }
 
-int16_t UXcmColoration::LoadProofingInfo(CProofingInfo* info, NXML& document, const std::string&,
-                                         TProfileResolverProc, void*)
+int16_t UXcmColoration::LoadProofingInfo(CProofingInfo* info, NXML& document, const std::string& folder,
+                                         TProfileResolverProc resolver, void* data)
 {
     try {
         if (!SameName(document.GetMainKey(), "ProofingInfo"))
             return kBadElement;
-        if (const int16_t result = ReadCommon(info, document, true); result != 0)
+        if (const int16_t result = ReadCommon(info, document, true, TResolution{folder, resolver, data}); result != 0)
             return result;
         std::string value;
         if (Attribute(document, "WhitePaper", value))

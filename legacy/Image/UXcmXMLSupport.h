@@ -5,6 +5,7 @@
 // model (Mac Roman) to and from the file's UTF-8.
 
 #include "NDataContainer.h"
+#include "NPath.h"
 #include "NString.h"
 #include "NXML.h"
 
@@ -62,6 +63,15 @@ inline bool Attribute(NXML& element, const std::string& name, std::string& value
 inline void SetAttribute(NXML& element, const std::string& name, const std::string& value)
 {
     element.SetAttributeForKey(element.GetMainKey(), name, value);
+}
+
+// The folder of a colorations file's UTF-8 path, led by its byte-order
+// mark; empty for no path.
+inline std::string FolderOf(const std::string& loadPath)
+{
+    if (loadPath.empty())
+        return std::string();
+    return NPath(loadPath, NString::kEncodingUTF8).Parent().DataBOM(NString::kEncodingUTF8);
 }
 
 // File text to the model's Mac Roman; characters Mac Roman has no form for

@@ -6,14 +6,21 @@
 #include "NColorationItem.h"
 #include "NColorationMarked.h"
 #include "NGradient.h"
+#include "NColorations.h"
 #include "NInformation.h"
+#include "NInkLevels.h"
+#include "NInkSchemeList.h"
+#include "NPath.h"
+#include "NProfile.h"
 #include "QelFolders.h"
+#include "TempDir.h"
 #include "UFlavorObjects.h"
 #include "UInformationFields.h"
 #include "UNColoration.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -302,6 +309,174 @@ TEST_F(ColorationMarked, InformationTravelsAsTextReadByType)
     NInformation cut;
     UInformationFields::Read(stream.data(), static_cast<long>(stream.size()) - 3, cut);
     EXPECT_EQ(cut.Size(), info.Size() + 1) << "the entries and the channel";
+}
+
+std::vector<char> elementOf(CDataContainer& data, uint32_t tag)
+{
+    std::vector<char> bytes(8192);
+    int32_t size = static_cast<int32_t>(bytes.size());
+    if (data.GetItemIndexed(tag, 0, 1, bytes.data(), &size) != 0)
+        return {};
+    bytes.resize(static_cast<size_t>(size));
+    return bytes;
+}
+
+bool holds(const std::vector<char>& bytes, const std::string& text)
+{
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+TEST_F(ColorationMarked, TexturePathsAreMadeAbsoluteAgainstTheCollection)
+{
+    NColorations collection;
+    collection.SetRelativePath(NPath("/work/cards/"));
+    auto* owned = new NColoration();
+    auto* textured = new NColorationItem();
+    textured->SetAttributeForKey("Method", "Texture");
+    owned->PushBack(textured, false);
+    collection.PushBack(owned, false);
+    NColorationMarked view(owned);
+    struct Case {
+        const char* stored;
+        const char* exported;
+    } cases[] = {{"wood/linen.tif", "/work/cards/wood/linen.tif"}, {"/designs/silk.tif", "/designs/silk.tif"}};
+    for (const Case& c : cases) {
+        textured->TextureAddr()->SetAttributeForKey("Path", c.stored);
+        CDataContainer data(&heap);
+        ASSERT_EQ(view.AddFlavors(0, &data, 0, nullptr, 0, nullptr, nullptr), 0);
+        const std::vector<char> path = elementOf(data, FourCC('p', 'a', 't', 'h'));
+        ASSERT_EQ(path.size(), 256u);
+        EXPECT_EQ(std::string(path.data() + 1, static_cast<unsigned char>(path[0])), c.exported);
+    }
+}
+
+// The colour-library stream carries the item's colours; the import keeps
+// them out of the information.
+TEST_F(ColorationMarked, TheLibraryStreamCarriesTheColoursButImportsOnlyInformation)
+{
+    paint(item(1), 1.0f, 0.0f, 0.0f);
+    item(1)->InformationAddr()->SetValueForKey("Code", NString("R-1"), 19);
+    CDataContainer data(&heap);
+    ASSERT_EQ(marked.AddFlavors(1, &data, 0, nullptr, 0, nullptr, nullptr), 0);
+    const std::vector<char> stream = elementOf(data, FourCC('f', 'v', 'B', 'O'));
+    for (const char* name : {"Color", "Gradient", "Profile", "Channel", "Code"})
+        EXPECT_TRUE(holds(stream, name)) << name;
+    EXPECT_FALSE(holds(stream, "InkLevels")) << "no ink scheme, no levels";
+    EXPECT_TRUE(holds(stream, "<Gradient")) << std::string(stream.begin(), stream.end());
+    EXPECT_TRUE(holds(stream, "<Color")) << std::string(stream.begin(), stream.end());
+
+    data.DeleteItem(FourCC('f', 'v', 'O', 'b'), 0, 1);
+    ASSERT_EQ(marked.ReciveFlavors(2, &data, 0, nullptr), 0);
+    NInformation& got = *item(2)->InformationAddr();
+    NString value;
+    EXPECT_TRUE(got.ValueForKey("Code", value, nullptr));
+    for (const char* name : {"Color", "Gradient", "Profile", "InkLevels"})
+        EXPECT_FALSE(got.ValueForKey(name, value, nullptr)) << name;
+}
+
+class ColorationMarkedInks : public ColorationMarked {
+protected:
+    qeltest::TempDir dir;
+    void SetUp() override
+    {
+        dir.write("press.xml", "<PrintScheme Name=\"Press A\"><InkSet>"
+                               "<Ink ID=\"1\" ShortName=\"C\" LongName=\"Cyan\" RGB=\"0,255,255\"/>"
+                               "<Ink ID=\"7\" ShortName=\"Rd\" LongName=\"Red\" RGB=\"255,0,0\"/>"
+                               "</InkSet></PrintScheme>");
+        ASSERT_EQ(NInkSchemeList::LoadFolder(dir.path().c_str(), 0), 0);
+        coloration.InkSettingAddr()->SetAttributeForKey("Name", "Press A");
+        qelTypes::TRipInkLevels table{};
+        table.count = 2;
+        table.ids[0] = 1;
+        table.levels[0] = 200;
+        table.ids[1] = 7;
+        item(1)->SetInkLevels(NInkLevels(&table));
+    }
+    void TearDown() override { NInkSchemeList::Clear(); }
+    qelTypes::TRipInkLevels levelsOf(int n)
+    {
+        qelTypes::TRipInkLevels table{};
+        item(n)->InkLevels().InkLevels(&table);
+        return table;
+    }
+};
+
+TEST_F(ColorationMarkedInks, LevelsAndInksAreExported)
+{
+    CDataContainer data(&heap);
+    ASSERT_EQ(marked.AddFlavors(1, &data, 0, nullptr, 0, nullptr, nullptr), 0);
+    const std::vector<char> levels = elementOf(data, FourCC('f', 'I', 'k', 'L'));
+    ASSERT_EQ(levels.size(), sizeof(qelTypes::TRipInkLevels));
+    qelTypes::TRipInkLevels table;
+    std::memcpy(&table, levels.data(), sizeof table);
+    EXPECT_EQ(table.count, 2);
+    EXPECT_EQ(table.levels[0], 200);
+    const std::vector<char> inks = elementOf(data, FourCC('f', 'I', 'k', 'C'));
+    ASSERT_EQ(inks.size(), sizeof(qelTypes::TRipInkColors));
+    qelTypes::TRipInkColors colors;
+    std::memcpy(&colors, inks.data(), sizeof colors);
+    EXPECT_EQ(colors.count, 2);
+    EXPECT_EQ(colors.ids[1], 7);
+    EXPECT_TRUE(holds(elementOf(data, FourCC('f', 'v', 'B', 'O')), "C=200"));
+
+    // An item without levels exports neither.
+    CDataContainer plain(&heap);
+    ASSERT_EQ(marked.AddFlavors(2, &plain, 0, nullptr, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(plain.CountItems(FourCC('f', 'I', 'k', 'L'), 0), 0);
+    EXPECT_EQ(plain.CountItems(FourCC('f', 'I', 'k', 'C'), 0), 0);
+}
+
+TEST_F(ColorationMarkedInks, LevelsAreImportedThroughTheScheme)
+{
+    // A copy of an item of the same scheme takes its gradient and levels.
+    paint(item(1), 0.0f, 0.5f, 1.0f);
+    CDataContainer copy(&heap);
+    ASSERT_EQ(marked.AddFlavors(1, &copy, 0, nullptr, 0, nullptr, nullptr), 0);
+    ASSERT_EQ(marked.ReciveFlavors(2, &copy, 0, nullptr), 0);
+    EXPECT_EQ(firstColour(item(2)), firstColour(item(1)));
+    EXPECT_EQ(levelsOf(2).count, 2);
+    EXPECT_EQ(levelsOf(2).levels[0], 200);
+
+    // Levels alone mix the channel's colour from the scheme's inks: cyan at
+    // 200 takes red away and leaves green and blue.
+    CDataContainer levels(&heap);
+    const qelTypes::TRipInkLevels table = levelsOf(1);
+    levels.AddItem(FourCC('f', 'I', 'k', 'L'), 0, "InkLevels", &table, sizeof table, nullptr);
+    paint(item(0), 0.0f, 0.0f, 0.0f);
+    ASSERT_EQ(marked.ReciveFlavors(0, &levels, 0, nullptr), 0);
+    const std::vector<int> mixed = firstColour(item(0));
+    EXPECT_LT(mixed[0], 100);
+    EXPECT_EQ(mixed[1], 255);
+    EXPECT_EQ(mixed[2], 255);
+    EXPECT_EQ(levelsOf(0).count, 2);
+
+    // Without the scheme loaded the levels are refused and cleared.
+    NInkSchemeList::Clear();
+    ASSERT_EQ(marked.ReciveFlavors(0, &levels, 0, nullptr), 0);
+    EXPECT_TRUE(item(0)->InkLevelsAddr()->Empty());
+    ASSERT_EQ(marked.ReciveFlavors(2, &copy, 0, nullptr), 0);
+    EXPECT_TRUE(item(2)->InkLevelsAddr()->Empty()) << "a copy without the scheme takes no levels";
+}
+
+TEST_F(ColorationMarked, ImportsConvertIntoTheColorationsProfileWhenPreserving)
+{
+    paint(item(1), 1.0f, 0.0f, 0.0f);
+    item(1)->GradientAddr()->Assign(NString("Generic Lab Profile"));
+    CDataContainer data(&heap);
+    ASSERT_EQ(marked.AddFlavors(1, &data, 0, nullptr, 0, nullptr, nullptr), 0);
+    data.DeleteItem(FourCC('f', 'v', 'O', 'b'), 0, 1);
+    coloration.ProfileAddr()->SetAttributeForKey("ProfileName", "Generic sRGB Profile");
+    for (bool preserve : {false, true}) {
+        coloration.ProfileAddr()->SetPreserveColors(preserve);
+        ASSERT_EQ(marked.ReciveFlavors(2, &data, 0, nullptr), 0);
+        NString profile;
+        item(2)->Gradient().Profile().AttributeForKey("ProfileName", profile);
+        if (preserve) {
+            EXPECT_NE(profile.Data(), "Generic Lab Profile");
+        } else {
+            EXPECT_EQ(profile.Data(), "Generic Lab Profile");
+        }
+    }
 }
 
 } // namespace
