@@ -138,3 +138,17 @@ TEST(QelVipsLibrary, ChannelOperationsAndTextAreExported)
 }
 
 } // namespace
+
+// The library draws colour layouts by itself: a caller registers nothing.
+TEST(QelVipsLibrary, DrawsColourLayoutsWithoutRegistration)
+{
+    std::vector<unsigned char> white(3, 255);
+    QelVImage document(white.data(), 1, 1, 3, vips::VImage::FMTUCHAR);
+    const std::string samples = QEL_SAMPLES_DIR;
+    QelVImage card = document.qelColorLayout(0, 72, 1.0, 1, 0, 0, 0, "", "Card", -1,
+                                             (samples + "/colorcard.xcm").c_str(),
+                                             (samples + "/colorcard.lyt").c_str(), "", "", nullptr, nullptr);
+    EXPECT_EQ(card.Bands(), 3);
+    EXPECT_GT(card.Xsize(), 1);
+    EXPECT_GT(card.Ysize(), 1);
+}
