@@ -1,0 +1,289 @@
+// The filter procedures: a layer's channels read tile by tile, handed to an
+// image filter or a filter callback through the band runner, and written
+// back (in place, to another port, or computed per source or destination
+// tile).
+
+#include "LayerProcsSupport.h"
+
+#include <algorithm>
+#include <iterator>
+
+
+CTileBufferPlus* UPSLayerProcs::sSrcTile = nullptr;
+CTileBufferPlus* UPSLayerProcs::sSrcTile2 = nullptr;
+CTileBufferPlus* UPSLayerProcs::sDstTile = nullptr;
+
+void UPSLayerProcs::UpdateTileBuffer(CTileBufferPlus*& slot, CMemoryController* controller, const VRect& bounds,
+                                     int32_t depth, int32_t channels, bool interlaced)
+{
+    if (slot) {
+        const VRect b = slot->GetBounds();
+        if (slot->IsInterlaced() == interlaced && slot->GetDepth() == depth && slot->GetChannels() >= channels &&
+            b.top == bounds.top && b.left == bounds.left && b.bottom == bounds.bottom && b.right == bounds.right)
+            return;
+        delete slot;
+        slot = nullptr;
+    }
+    try {
+        slot = new CTileBufferPlus(controller, bounds, depth, channels, interlaced);
+    } catch (const std::bad_alloc&) {
+        throw int16_t(-108);
+    }
+}
+
+void UPSLayerProcs::DisposeTileBuffers()
+{
+    for (CTileBufferPlus** slot : {&sSrcTile, &sSrcTile2, &sDstTile}) {
+        delete *slot;
+        *slot = nullptr;
+    }
+}
+
+namespace layerprocs {
+namespace {
+
+using FilterHandler = UPSLayerProcs::FilterHandler;
+
+VRect tileBounds(const TChannels& ch)
+{
+    return VRect{0, 0, ch.size.v, ch.size.h};
+}
+
+// Runs on one tile: (source block or null, destination block or null,
+// source rectangle or null, destination rectangle or null).
+struct TRunner {
+    CImageFilter* filter = nullptr;
+    FilterHandler handler = nullptr;
+    void* data = nullptr;
+    bool parallel = false;
+
+    int16_t operator()(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) const
+    {
+        if (filter)
+            return UPSLayerProcs::_asyncImageFilter(filter, src, dst, srcRect, dstRect);
+        return UPSLayerProcs::_asyncFilterHandler(handler, src, dst, srcRect, dstRect, data, parallel);
+    }
+    // A failed preparation ends the procedure before any tile is read.
+    void Prepare() const
+    {
+        if (filter)
+            Check(filter->Prepare(nullptr));
+    }
+};
+
+int16_t inPlace(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* port,
+                const TChannelMap& map, const VRect& area, bool interlaced, const TRunner& run)
+{
+    TProcScope scope;
+    TLayerTile tile(&UPSLayerProcs::sDstTile);
+    try {
+        const TChannels ch(port, map);
+        run.Prepare();
+        tile.Acquire(controller, tileBounds(ch), ch.depth, ch.count, interlaced, ch.transparency);
+        WalkTiles(area, ch.origin, ch.size, [&](const VRect& t) {
+            Check(ReadPlanes(suite, ch, ch.count, tile, t));
+            tile.MoveTo(t.left, t.top);
+            VRect rel = Relative(t);
+            Check(run(nullptr, &tile.rect, nullptr, &rel));
+            Check(WritePlanes(suite, ch, ch.count, tile, t));
+        });
+        return 0;
+    } catch (...) {
+        return CodeOfCurrentException();
+    }
+}
+
+// Port to port; `views` (may be null) fills the alpha views after the reads.
+template <class Views>
+int16_t portToPort(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* srcPort,
+                   const TChannelMap& srcMap, CPILayerPort* dstPort, const TChannelMap& dstMap, const VRect& area,
+                   int32_t h, int32_t v, bool srcInterlaced, bool dstInterlaced, const TRunner& run, Views views)
+{
+    TProcScope scope;
+    TLayerTile src(&UPSLayerProcs::sSrcTile), dst(&UPSLayerProcs::sDstTile);
+    try {
+        const TChannels sch(srcPort, srcMap), dch(dstPort, dstMap);
+        run.Prepare();
+        src.Acquire(controller, tileBounds(sch), sch.depth, sch.count, srcInterlaced, sch.transparency);
+        dst.Acquire(controller, tileBounds(sch), dch.depth, dch.count, dstInterlaced, dch.transparency);
+        WalkTiles(area, sch.origin, sch.size, [&](const VRect& t) {
+            const VRect d = Offset(t, h - area.left, v - area.top);
+            Check(ReadPlanes(suite, sch, sch.count, src, t));
+            Check(ReadPlanes(suite, dch, dch.count, dst, d));
+            views(src);
+            src.MoveTo(t.left, t.top);
+            dst.MoveTo(t.left, t.top);
+            VRect srcRel = Relative(t), dstRel = Relative(t);
+            Check(run(&src.rect, &dst.rect, &srcRel, &dstRel));
+            Check(WritePlanes(suite, dch, dch.count, dst, d));
+        });
+        return 0;
+    } catch (...) {
+        return CodeOfCurrentException();
+    }
+}
+
+struct TNoViews {
+    void operator()(TLayerTile&) const {}
+};
+
+} // namespace
+} // namespace layerprocs
+
+using namespace layerprocs;
+
+int16_t UPSLayerProcs::PSCalculatePixels(PSChannelPortsSuite1* suite, CMemoryController* controller,
+                                         CPILayerPort* port, const TChannelMap& map, const VRect& area,
+                                         CImageFilter* filter)
+{
+    TProcScope scope;
+    TLayerTile tile(&sSrcTile);
+    try {
+        const TChannels ch(port, map);
+        const TRunner run{filter};
+        run.Prepare();
+        tile.Acquire(controller, tileBounds(ch), ch.depth, ch.count, false, ch.transparency);
+        WalkTiles(area, ch.origin, ch.size, [&](const VRect& t) {
+            Check(ReadPlanes(suite, ch, ch.count, tile, t));
+            tile.MoveTo(t.left, t.top);
+            VRect rel = Relative(t);
+            Check(run(&tile.rect, nullptr, &rel, nullptr));
+        });
+        return 0;
+    } catch (...) {
+        return CodeOfCurrentException();
+    }
+}
+
+int16_t UPSLayerProcs::PSFilterPixels(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* port,
+                                      const TChannelMap& map, const VRect& area, bool interlaced,
+                                      CImageFilter* filter)
+{
+    return inPlace(suite, controller, port, map, area, interlaced, TRunner{filter});
+}
+
+int16_t UPSLayerProcs::PSFilterPixels(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* port,
+                                      const TChannelMap& map, const VRect& area, bool interlaced,
+                                      FilterHandler handler, void* data, bool parallel)
+{
+    return inPlace(suite, controller, port, map, area, interlaced, TRunner{nullptr, handler, data, parallel});
+}
+
+int16_t UPSLayerProcs::PSFilterPixels(PSChannelPortsSuite1* suite, CMemoryController* controller,
+                                      CPILayerPort* srcPort, const TChannelMap& srcMap, CPILayerPort* dstPort,
+                                      const TChannelMap& dstMap, const VRect& area, int32_t h, int32_t v,
+                                      bool srcInterlaced, bool dstInterlaced, CImageFilter* filter)
+{
+    return portToPort(suite, controller, srcPort, srcMap, dstPort, dstMap, area, h, v, srcInterlaced, dstInterlaced,
+                      TRunner{filter}, TNoViews{});
+}
+
+int16_t UPSLayerProcs::PSFilterPixels(PSChannelPortsSuite1* suite, CMemoryController* controller,
+                                      CPILayerPort* srcPort, const TChannelMap& srcMap, CPILayerPort* dstPort,
+                                      const TChannelMap& dstMap, const VRect& area, int32_t h, int32_t v,
+                                      bool srcInterlaced, bool dstInterlaced, FilterHandler handler, void* data,
+                                      bool parallel)
+{
+    return portToPort(suite, controller, srcPort, srcMap, dstPort, dstMap, area, h, v, srcInterlaced, dstInterlaced,
+                      TRunner{nullptr, handler, data, parallel}, TNoViews{});
+}
+
+int16_t UPSLayerProcs::PSFilterPixelsAlpha(PSChannelPortsSuite1* suite, CMemoryController* controller,
+                                           CPILayerPort* srcPort, const TChannelMap& srcMap, CPILayerPort* dstPort,
+                                           const TChannelMap& dstMap, const VRect& area, int32_t h, int32_t v,
+                                           int32_t viewCount, const int16_t* planes, TImageRect* views,
+                                           CImageFilter* filter)
+{
+    // The views take the source block as it stands before it moves to the
+    // tile (so they carry the previous tile's bounds); filters read only
+    // their planes.
+    auto fill = [&](TLayerTile& src) {
+        if (!planes || !views)
+            return;
+        for (int32_t n = 0; n < viewCount; ++n) {
+            const int16_t i = planes[n];
+            if (i < 0 || i >= src.Channels())
+                continue;
+            TImageRect& view = views[n];
+            view.bounds = src.rect.bounds;
+            view.loPlane = src.rect.loPlane;
+            view.hiPlane = src.rect.hiPlane;
+            view.colBytes = src.rect.colBytes;
+            view.rowBytes = src.rect.rowBytes;
+            view.planeBytes = src.rect.planeBytes;
+            std::copy(std::begin(src.rect.planeMap), std::end(src.rect.planeMap), view.planeMap);
+            view.masks = src.rect.masks;
+            view.data = src.Plane(i);
+        }
+    };
+    return portToPort(suite, controller, srcPort, srcMap, dstPort, dstMap, area, h, v, false, false,
+                      TRunner{filter}, fill);
+}
+
+int16_t UPSLayerProcs::PSFilterPixelsBySrc(PSChannelPortsSuite1* suite, CMemoryController* controller,
+                                           CPILayerPort* srcPort, const TChannelMap& srcMap, CPILayerPort* dstPort,
+                                           const TChannelMap& dstMap, CPILayerPort* gridPort, const VRect& area,
+                                           CImageFilter* filter)
+{
+    TProcScope scope;
+    TLayerTile src(&sSrcTile), dst(&sDstTile);
+    try {
+        const TChannels sch(srcPort, srcMap), dch(dstPort, dstMap), grid(gridPort, srcMap);
+        const TRunner run{filter};
+        run.Prepare();
+        // The walk is over the grid port's tiles, so the source buffer takes
+        // that tile size.
+        src.Acquire(controller, tileBounds(grid), sch.depth, sch.count, false, sch.transparency);
+        WalkTiles(area, grid.origin, grid.size, [&](const VRect& t) {
+            TChannelMap map = dstMap;
+            int mode = dstMap.mode;
+            VRect d{};
+            Check(filter->CalculateDstInfo(&d, &map, &mode, &t, &srcMap, srcMap.mode));
+            dst.Acquire(controller, Relative(d), dch.depth, dch.count, false, dch.transparency);
+            Check(ReadPlanes(suite, sch, sch.count, src, t));
+            Check(ReadPlanes(suite, dch, dch.count, dst, d));
+            src.MoveTo(t.left, t.top);
+            dst.MoveTo(d.left, d.top);
+            VRect srcRel = Relative(t), dstRel = Relative(d);
+            Check(run(&src.rect, &dst.rect, &srcRel, &dstRel));
+            Check(WritePlanes(suite, dch, dch.count, dst, d));
+            dst.Release();
+        });
+        return 0;
+    } catch (...) {
+        return CodeOfCurrentException();
+    }
+}
+
+int16_t UPSLayerProcs::PSFilterPixelsByDst(PSChannelPortsSuite1* suite, CMemoryController* controller,
+                                           CPILayerPort* srcPort, const TChannelMap& srcMap, CPILayerPort* dstPort,
+                                           const TChannelMap& dstMap, CPILayerPort* gridPort, const VRect& area,
+                                           CImageFilter* filter, bool interlaced)
+{
+    TProcScope scope;
+    TLayerTile src(&sSrcTile), dst(&sDstTile);
+    try {
+        const TChannels sch(srcPort, srcMap), dch(dstPort, dstMap), grid(gridPort, dstMap);
+        const TRunner run{filter};
+        run.Prepare();
+        dst.Acquire(controller, tileBounds(grid), dch.depth, dch.count, interlaced, dch.transparency);
+        WalkTiles(area, grid.origin, grid.size, [&](const VRect& t) {
+            TChannelMap map = srcMap;
+            int mode = srcMap.mode;
+            VRect s{};
+            Check(filter->CalculateSrcInfo(&s, &map, &mode, &t, &dstMap, dstMap.mode));
+            src.Acquire(controller, Relative(s), sch.depth, sch.count, interlaced, sch.transparency);
+            Check(ReadPlanes(suite, sch, sch.count, src, s));
+            Check(ReadPlanes(suite, dch, dch.count, dst, t));
+            src.MoveTo(s.left, s.top);
+            dst.MoveTo(t.left, t.top);
+            VRect srcRel = Relative(s), dstRel = Relative(t);
+            Check(run(&src.rect, &dst.rect, &srcRel, &dstRel));
+            Check(WritePlanes(suite, dch, dch.count, dst, t));
+            src.Release();
+        });
+        return 0;
+    } catch (...) {
+        return CodeOfCurrentException();
+    }
+}
