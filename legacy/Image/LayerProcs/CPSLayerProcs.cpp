@@ -2,6 +2,28 @@
 
 #include "CListIterator.h"
 
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// List items lie packed after the block's length word, so they are read
+// and marked byte-wise, never through a misaligned record.
+CPSLayerProcs::TTileItem itemAt(const void* at)
+{
+    CPSLayerProcs::TTileItem item;
+    std::memcpy(&item.inUse, at, 1);
+    std::memcpy(&item.tile, static_cast<const char*>(at) + offsetof(CPSLayerProcs::TTileItem, tile), sizeof item.tile);
+    return item;
+}
+
+void markAt(void* at, uint8_t inUse)
+{
+    std::memcpy(at, &inUse, 1);
+}
+
+} // namespace
+
 CPSLayerProcs* CPSLayerProcs::sStLayerProcs = nullptr;
 CMemoryController* CPSLayerProcs::sMemCTRL = nullptr;
 CList* CPSLayerProcs::sTileList = nullptr;
@@ -23,9 +45,11 @@ CPSLayerProcs::~CPSLayerProcs()
     if (sTileList) {
         {
             CLockedListIterator it(sTileList, -1);
-            while (auto* item = static_cast<TTileItem*>(it.PtrToNext()))
-                if (!item->inUse)
-                    delete item->tile;
+            while (void* at = it.PtrToNext()) {
+                const TTileItem item = itemAt(at);
+                if (!item.inUse)
+                    delete item.tile;
+            }
         }
         sTileList->Empty();
         delete sTileList;
@@ -43,15 +67,16 @@ int16_t CPSLayerProcs::GetLayerTile(CTileBufferPlus** tile, qelTypes::VRect boun
             return -108;
         {
             CLockedListIterator it(sTileList, -1);
-            while (auto* item = static_cast<TTileItem*>(it.PtrToNext())) {
-                CTileBufferPlus* t = item->tile;
-                if (item->inUse || !t)
+            while (void* at = it.PtrToNext()) {
+                const TTileItem item = itemAt(at);
+                CTileBufferPlus* t = item.tile;
+                if (item.inUse || !t)
                     continue;
                 const qelTypes::VRect b = t->GetBounds();
                 if (b.top == bounds.top && b.left == bounds.left && b.bottom == bounds.bottom &&
                     b.right == bounds.right && t->IsInterlaced() == (interlaced != 0) &&
                     t->GetChannels() >= channels && t->GetDepth() == depth) {
-                    item->inUse = 1;
+                    markAt(at, 1);
                     *tile = t;
                     return 0;
                 }
@@ -78,9 +103,9 @@ int16_t CPSLayerProcs::DeteachLayerTile(CTileBufferPlus* tile)
         if (!sTileList)
             return -108;
         CLockedListIterator it(sTileList, -1);
-        while (auto* item = static_cast<TTileItem*>(it.PtrToNext()))
-            if (item->tile == tile) {
-                item->inUse = 0;
+        while (void* at = it.PtrToNext())
+            if (itemAt(at).tile == tile) {
+                markAt(at, 0);
                 return 0;
             }
         return 0;
