@@ -33,6 +33,12 @@ inline TChannelMap Map(uint64_t composite, uint64_t transparency = 0, uint64_t a
     return map;
 }
 
+// A pattern that differs at every pixel of a channel.
+inline uint32_t Pattern(int channel, int x, int y)
+{
+    return uint32_t((x * 7 + y * 13 + channel * 61) & 0xFF);
+}
+
 class LayerProcsTest : public qelhost::testing::HostFixture {
 protected:
     void SetUp() override
@@ -112,6 +118,13 @@ protected:
         return out;
     }
 
+    // The first n channels of the map with their patterns (channel + salt).
+    void fillAll(CPILayerPort& port, const TChannelMap& map, int n, const VRect& r, int salt = 0)
+    {
+        for (int c = 0; c < n; ++c)
+            fill(channel(port, map, c), r, [c, salt](int x, int y) { return Pattern(c + salt, x, y); });
+    }
+
     uint32_t at(PIChannelPort port, int x, int y) { return read(port, VRect{y, x, y + 1, x + 1})[0]; }
 
     qelhost::PortTraffic traffic(PIChannelPort port) { return qelhost::portTraffic(host(), port); }
@@ -123,10 +136,5 @@ private:
     int32_t _savedBands = 0;
 };
 
-// A pattern that differs at every pixel of a channel.
-inline uint32_t Pattern(int channel, int x, int y)
-{
-    return uint32_t((x * 7 + y * 13 + channel * 61) & 0xFF);
-}
 
 } // namespace layerprocstest
