@@ -1,5 +1,7 @@
 #include "LayerProcsTestSupport.h"
 
+#include <array>
+#include <cstring>
 #include <mutex>
 
 namespace layerprocstest {
@@ -51,6 +53,9 @@ struct Seen {
     std::vector<VRect> places; // the block's bounds: top-left is the tile's document position
     std::vector<VRect> rects;
     std::vector<TImageRect> blocks;
+    // The transparency view's words as the callback saw them (the view
+    // lives only as long as the procedure).
+    std::vector<std::array<int64_t, 5>> views;
 };
 
 int record(TImageRect* src, TImageRect* dst, VRect* sr, VRect* dr, void* data)
@@ -61,6 +66,10 @@ int record(TImageRect* src, TImageRect* dst, VRect* sr, VRect* dr, void* data)
     seen->places.push_back(block->bounds);
     seen->rects.push_back(dr ? *dr : *sr);
     seen->blocks.push_back(*block);
+    std::array<int64_t, 5> view{};
+    if (block->masks)
+        std::memcpy(view.data(), block->masks, sizeof view);
+    seen->views.push_back(view);
     return 0;
 }
 
@@ -114,7 +123,7 @@ TEST_F(FilterProcedures, DescribeTheirBuffersWithTransparencyViews)
         EXPECT_EQ(b.planeBytes, interlaced ? 1 : 100 * 100);
         EXPECT_EQ(b.rowBytes, interlaced ? 400 : 100);
         ASSERT_NE(b.masks, nullptr);
-        const auto* view = static_cast<const int64_t*>(b.masks);
+        const auto& view = seen.views[0];
         EXPECT_EQ(view[0], 0);
         EXPECT_EQ(reinterpret_cast<char*>(view[1]), static_cast<char*>(b.data) + 3 * b.planeBytes);
         EXPECT_EQ(view[2], b.rowBytes);
@@ -195,6 +204,23 @@ TEST_F(FilterProcedures, HostErrorOnOneChannelLeavesTheTileUnwrittenAndTheBuffer
         }
     }
     EXPECT_EQ(CPSLayerProcs::sStLayerProcs, nullptr);
+}
+
+TEST_F(FilterProcedures, FailedWriteEndsTheWalkAndKeepsWhatWasWritten)
+{
+    const VRect bounds{0, 0, 64, 192};
+    CPILayerPort& port = layer(bounds, 7, false, 3, 8, 64);
+    for (int c = 0; c < 3; ++c)
+        fill(channel(port, Map(7), c), bounds, [](int, int) { return 10u; });
+    PIChannelPort blue = channel(port, Map(7), 2);
+    // Counting from now, blue's second write is the second tile's.
+    qelhost::failPortWrite(host(), blue, 2, -39);
+    InvertFilter invert;
+    EXPECT_EQ(UPSLayerProcs::PSFilterPixels(suite(), &controller, &port, Map(7), bounds, true, &invert), -39);
+    EXPECT_EQ(at(blue, 10, 10), 245u) << "the first tile stays written";
+    EXPECT_EQ(at(blue, 70, 10), 10u);
+    EXPECT_EQ(at(channel(port, Map(7), 0), 70, 10), 245u) << "channels before the failing one were written";
+    EXPECT_EQ(at(channel(port, Map(7), 0), 130, 10), 10u) << "the walk ended";
 }
 
 TEST_F(FilterProcedures, PoolReusesBuffersAndASecondPoolIsInert)
