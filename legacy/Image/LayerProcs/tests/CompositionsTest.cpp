@@ -4,6 +4,7 @@
 #include "CNormalIC.h"
 #include "CNormalTransColorIC.h"
 #include "ImageCompositionKernel.h"
+#include "UPSLayerProcs.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,56 @@ TEST(ImageCompositions, RefuseWhatTheyCannotCompose)
     CMaxIC max;
     EXPECT_EQ(max.Filter(&a.rect, &b.rect, &d.rect, &none, &none, &none), 0);
     EXPECT_EQ(max.GetFilterDataAddr(), nullptr);
+}
+
+TEST(ImageCompositions, BandsGiveThePixelsOfOneRun)
+{
+    const int32_t saved = UPSLayerProcs::sAsyncFilterCount;
+    constexpr int kW = 61, kH = 97, kN = 3;
+    for (bool interleaved : {true, false}) {
+        // Sources with transparency views, so every weighting path runs.
+        std::vector<uint8_t> s1(kW * kH * kN), s2(kW * kH * kN), a(kW * kH), b(kW * kH);
+        for (size_t i = 0; i < s1.size(); ++i) {
+            s1[i] = uint8_t(i * 7);
+            s2[i] = uint8_t(i * 13 + 5);
+        }
+        for (size_t i = 0; i < a.size(); ++i) {
+            a[i] = uint8_t(i * 3);
+            b[i] = uint8_t(i % 5 ? i * 11 : 0);
+        }
+        auto block = [&](std::vector<uint8_t>& bytes, std::vector<uint8_t>* alpha, int64_t* view) {
+            TImageRect r{};
+            r.version = 3;
+            r.depth = 8;
+            r.hiPlane = kN - 1;
+            r.colBytes = interleaved ? kN : 1;
+            r.rowBytes = interleaved ? kW * kN : kW;
+            r.planeBytes = interleaved ? 1 : kW * kH;
+            r.data = bytes.data();
+            if (alpha) {
+                view[1] = int64_t(reinterpret_cast<intptr_t>(alpha->data()));
+                view[2] = kW;
+                view[3] = 1;
+                r.masks = view;
+            }
+            return r;
+        };
+        for (Kind kind : {kNormal, kNormalKey, kMultiply, kMultiplyKey, kMax}) {
+            std::vector<uint8_t> serial(kW * kH * kN, 9), banded(kW * kH * kN, 9);
+            int64_t v1[5] = {}, v2[5] = {};
+            TImageRect r1 = block(s1, &a, v1), r2 = block(s2, &b, v2), out1 = block(serial, nullptr, nullptr),
+                       out8 = block(banded, nullptr, nullptr);
+            auto c = make(kind, 130);
+            VRect rect{0, 0, kH, kW};
+            VRect q1 = rect, q2 = rect, qd = rect;
+            UPSLayerProcs::sAsyncFilterCount = 0;
+            ASSERT_EQ(UPSLayerProcs::_asyncImageComposition(c.get(), &r1, &r2, &out1, &q1, &q2, &qd), 0);
+            UPSLayerProcs::sAsyncFilterCount = 16;
+            ASSERT_EQ(UPSLayerProcs::_asyncImageComposition(c.get(), &r1, &r2, &out8, &q1, &q2, &qd), 0);
+            EXPECT_EQ(serial, banded) << kind << " " << interleaved;
+        }
+    }
+    UPSLayerProcs::sAsyncFilterCount = saved;
 }
 
 } // namespace
