@@ -3,8 +3,9 @@
 #include <climits>
 #include <cstring>
 
-char* AllocTileBlock(CMemoryController* controller, int64_t size)
+void TTileBlock::Allocate(CMemoryController* controller, int64_t size)
 {
+    Dispose();
     if (!controller || size < 0 || size > INT_MAX)
         throw int16_t(-108);
     char* block = controller->Alloc(static_cast<int>(size));
@@ -12,7 +13,43 @@ char* AllocTileBlock(CMemoryController* controller, int64_t size)
         const int16_t code = controller->Error();
         throw int16_t(code ? code : -108);
     }
-    return block;
+    _controller = controller;
+    _block = block;
+}
+
+char* TTileBlock::Lock()
+{
+    if (!_block)
+        return nullptr;
+    if (_lockCount == 0) {
+        _data = _controller->Lock(_block, 0);
+        if (!_data)
+            throw int16_t(-108);
+    }
+    ++_lockCount;
+    return _data;
+}
+
+void TTileBlock::Unlock()
+{
+    if (!_block || _lockCount == 0)
+        return;
+    if (--_lockCount == 0) {
+        _controller->Unlock(_block);
+        _data = nullptr;
+    }
+}
+
+void TTileBlock::Dispose()
+{
+    if (_block) {
+        if (_lockCount)
+            _controller->Unlock(_block);
+        _controller->Release(_block);
+    }
+    _block = nullptr;
+    _data = nullptr;
+    _lockCount = 0;
 }
 
 CTileBuffer::CTileBuffer(CMemoryController* controller, const VRect& bounds, int32_t depth)
@@ -38,7 +75,6 @@ CTileBuffer::~CTileBuffer()
 
 void CTileBuffer::InitTileBuffer(CMemoryController* controller, const VRect& bounds, int32_t depth)
 {
-    _controller = controller;
     _bounds = bounds;
     _depth = depth;
     const int64_t width = int64_t(bounds.right) - bounds.left, height = int64_t(bounds.bottom) - bounds.top;
@@ -47,27 +83,14 @@ void CTileBuffer::InitTileBuffer(CMemoryController* controller, const VRect& bou
         throw int16_t(-108);
     _rowBytes = static_cast<int32_t>(rowBytes);
     _dataSize = height > 0 ? height * rowBytes : 0;
-    _block = AllocTileBlock(controller, _dataSize);
+    _block.Allocate(controller, _dataSize);
 }
 
 void CTileBuffer::DisposeTileBuffer()
 {
-    if (_block && _controller) {
-        if (_lockCount)
-            _controller->Unlock(_block);
-        _controller->Release(_block);
-    }
-    _block = nullptr;
-    _data = nullptr;
-    _lockCount = 0;
+    _block.Dispose();
     _dataSize = 0;
     _rowBytes = 0;
-}
-
-void CTileBuffer::SetOrigin(int32_t h, int32_t v)
-{
-    const int32_t width = _bounds.right - _bounds.left, height = _bounds.bottom - _bounds.top;
-    _bounds = VRect{v, h, v + height, h + width};
 }
 
 void CTileBuffer::Fill(uint8_t value)
@@ -76,27 +99,4 @@ void CTileBuffer::Fill(uint8_t value)
     if (data)
         std::memset(data, value, size_t(_dataSize));
     Unlock();
-}
-
-char* CTileBuffer::Lock()
-{
-    if (!_block)
-        return nullptr;
-    if (_lockCount == 0) {
-        _data = _controller->Lock(_block, 0);
-        if (!_data)
-            throw int16_t(-108);
-    }
-    ++_lockCount;
-    return _data;
-}
-
-void CTileBuffer::Unlock()
-{
-    if (!_block || _lockCount == 0)
-        return;
-    if (--_lockCount == 0) {
-        _controller->Unlock(_block);
-        _data = nullptr;
-    }
 }

@@ -1,7 +1,5 @@
 #include "CTileBufferPlus.h"
 
-#include "CTileBuffer.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -20,7 +18,6 @@ CTileBufferPlus::~CTileBufferPlus()
 void CTileBufferPlus::InitTileBuffer(CMemoryController* controller, const VRect& bounds, int32_t depth,
                                      int32_t channels, bool interlaced)
 {
-    _controller = controller;
     _bounds = bounds;
     _depth = depth;
     _channels = channels;
@@ -45,40 +42,20 @@ void CTileBufferPlus::InitTileBuffer(CMemoryController* controller, const VRect&
     _colBytes = int32_t(colBytes);
     _planeBytes = int32_t(planeBytes);
     _dataSize = size;
-    _block = AllocTileBlock(controller, size);
+    _block.Allocate(controller, size);
 }
 
 void CTileBufferPlus::DisposeTileBuffer()
 {
-    if (_block && _controller) {
-        if (_lockCount)
-            _controller->Unlock(_block);
-        _controller->Release(_block);
-    }
-    _block = nullptr;
-    _data = nullptr;
-    _lockCount = 0;
+    _block.Dispose();
     _dataSize = 0;
     _rowBytes = 0;
 }
 
-void CTileBufferPlus::SetOrigin(int32_t h, int32_t v)
-{
-    const int32_t width = _bounds.right - _bounds.left, height = _bounds.bottom - _bounds.top;
-    _bounds = VRect{v, h, v + height, h + width};
-}
-
 char* CTileBufferPlus::Lock(TImageRect* record)
 {
-    if (!_block)
-        return nullptr;
-    if (_lockCount == 0) {
-        _data = _controller->Lock(_block, 0);
-        if (!_data)
-            throw int16_t(-108);
-    }
-    ++_lockCount;
-    if (record) {
+    char* data = _block.Lock();
+    if (data && record) {
         record->version = 2;
         record->bounds = _bounds;
         record->loPlane = 0;
@@ -87,18 +64,8 @@ char* CTileBufferPlus::Lock(TImageRect* record)
         record->rowBytes = _rowBytes;
         record->planeBytes = _planeBytes;
         std::memcpy(record->planeMap, qelTypes::kNormalPlaneMap.data(), sizeof record->planeMap);
-        record->data = _data;
+        record->data = data;
         record->masks = nullptr;
     }
-    return _data;
-}
-
-void CTileBufferPlus::Unlock()
-{
-    if (!_block || _lockCount == 0)
-        return;
-    if (--_lockCount == 0) {
-        _controller->Unlock(_block);
-        _data = nullptr;
-    }
+    return data;
 }

@@ -16,6 +16,7 @@
 // cannot be allocated, -108 when it cannot be locked.
 
 #include "BItemList.h"
+#include "CTileBuffer.h"
 #include "CMemoryController.h"
 #include "qelTypes.h"
 
@@ -30,7 +31,7 @@ public:
                     bool interlaced);
     ~CTileBufferPlus() override;
 
-    virtual CMemoryController* GetMemCTRL() const { return _controller; }
+    virtual CMemoryController* GetMemCTRL() const { return _block.Controller(); }
     virtual int64_t GetDataSize() const { return _dataSize; }
     virtual VRect GetBounds() const { return _bounds; }
     virtual int32_t GetRowBytes() const { return _rowBytes; }
@@ -39,25 +40,22 @@ public:
     virtual int32_t GetDepth() const { return _depth; }
     virtual int32_t GetChannels() const { return _channels; }
     virtual bool IsInterlaced() const { return _planeBytes == _depth / 8; }
-    virtual void SetOrigin(int32_t h, int32_t v);
+    virtual void SetOrigin(int32_t h, int32_t v) { _bounds = TTileBlock::MovedTo(_bounds, h, v); }
     virtual char* Lock(TImageRect* record = nullptr);
-    virtual void Unlock();
-    virtual bool IsLocked() const { return _lockCount != 0; }
+    virtual void Unlock() { _block.Unlock(); }
+    virtual bool IsLocked() const { return _block.IsLocked(); }
 
     void InitTileBuffer(CMemoryController* controller, const VRect& bounds, int32_t depth, int32_t channels,
                         bool interlaced);
     void DisposeTileBuffer();
 
 private:
-    CMemoryController* _controller = nullptr;
     VRect _bounds{};
     int32_t _channels = 0;
     int32_t _depth = 0;
-    char* _block = nullptr;
+    TTileBlock _block;
     int64_t _dataSize = 0;
     int32_t _rowBytes = 0;
     int32_t _colBytes = 0;
     int32_t _planeBytes = 0;
-    char* _data = nullptr;
-    int32_t _lockCount = 0;
 };

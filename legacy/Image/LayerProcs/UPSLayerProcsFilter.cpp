@@ -123,6 +123,49 @@ int16_t portToPort(PSChannelPortsSuite1* suite, CMemoryController* controller, C
     }
 }
 
+// Filtering by tiles of one side: the walk goes over the grid port's tiles
+// of that side (one buffer of the grid's tile size); the filter computes
+// the other side's rectangle of each tile, which gets a buffer of its own
+// for the tile. The source is read first; the destination is written.
+template <class Compute>
+int16_t byTiles(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* srcPort,
+                const TChannelMap& srcMap, CPILayerPort* dstPort, const TChannelMap& dstMap, CPILayerPort* gridPort,
+                const VRect& area, CImageFilter* filter, bool interlaced, bool walkSource, Compute compute)
+{
+    TProcScope scope;
+    TLayerTile src(&UPSLayerProcs::sSrcTile), dst(&UPSLayerProcs::sDstTile);
+    try {
+        const TChannels sch(srcPort, srcMap), dch(dstPort, dstMap), grid(gridPort, walkSource ? srcMap : dstMap);
+        const TRunner run{filter};
+        run.Prepare();
+        TLayerTile& walked = walkSource ? src : dst;
+        TLayerTile& computed = walkSource ? dst : src;
+        const TChannels& walkedCh = walkSource ? sch : dch;
+        const TChannels& computedCh = walkSource ? dch : sch;
+        walked.Acquire(controller, tileBounds(grid), walkedCh.depth, walkedCh.count, interlaced,
+                       walkedCh.transparency);
+        WalkTiles(area, grid.origin, grid.size, [&](const VRect& t) {
+            VRect other{};
+            Check(compute(t, other));
+            computed.Acquire(controller, Relative(other), computedCh.depth, computedCh.count, interlaced,
+                             computedCh.transparency);
+            const VRect& s = walkSource ? t : other;
+            const VRect& d = walkSource ? other : t;
+            Check(ReadPlanes(suite, sch, sch.count, src, s));
+            Check(ReadPlanes(suite, dch, dch.count, dst, d));
+            src.MoveTo(s.left, s.top);
+            dst.MoveTo(d.left, d.top);
+            VRect srcRel = Relative(s), dstRel = Relative(d);
+            Check(run(&src.rect, &dst.rect, &srcRel, &dstRel));
+            Check(WritePlanes(suite, dch, dch.count, dst, d));
+            computed.Release();
+        });
+        return 0;
+    } catch (...) {
+        return CodeOfCurrentException();
+    }
+}
+
 struct TNoViews {
     void operator()(TLayerTile&) const {}
 };
@@ -225,34 +268,12 @@ int16_t UPSLayerProcs::PSFilterPixelsBySrc(PSChannelPortsSuite1* suite, CMemoryC
                                            const TChannelMap& dstMap, CPILayerPort* gridPort, const VRect& area,
                                            CImageFilter* filter)
 {
-    TProcScope scope;
-    TLayerTile src(&sSrcTile), dst(&sDstTile);
-    try {
-        const TChannels sch(srcPort, srcMap), dch(dstPort, dstMap), grid(gridPort, srcMap);
-        const TRunner run{filter};
-        run.Prepare();
-        // The walk is over the grid port's tiles, so the source buffer takes
-        // that tile size.
-        src.Acquire(controller, tileBounds(grid), sch.depth, sch.count, false, sch.transparency);
-        WalkTiles(area, grid.origin, grid.size, [&](const VRect& t) {
-            TChannelMap map = dstMap;
-            int mode = dstMap.mode;
-            VRect d{};
-            Check(filter->CalculateDstInfo(&d, &map, &mode, &t, &srcMap, srcMap.mode));
-            dst.Acquire(controller, Relative(d), dch.depth, dch.count, false, dch.transparency);
-            Check(ReadPlanes(suite, sch, sch.count, src, t));
-            Check(ReadPlanes(suite, dch, dch.count, dst, d));
-            src.MoveTo(t.left, t.top);
-            dst.MoveTo(d.left, d.top);
-            VRect srcRel = Relative(t), dstRel = Relative(d);
-            Check(run(&src.rect, &dst.rect, &srcRel, &dstRel));
-            Check(WritePlanes(suite, dch, dch.count, dst, d));
-            dst.Release();
-        });
-        return 0;
-    } catch (...) {
-        return CodeOfCurrentException();
-    }
+    return byTiles(suite, controller, srcPort, srcMap, dstPort, dstMap, gridPort, area, filter, false, true,
+                   [&](const VRect& t, VRect& d) {
+                       TChannelMap map = dstMap;
+                       int mode = dstMap.mode;
+                       return filter->CalculateDstInfo(&d, &map, &mode, &t, &srcMap, srcMap.mode);
+                   });
 }
 
 int16_t UPSLayerProcs::PSFilterPixelsByDst(PSChannelPortsSuite1* suite, CMemoryController* controller,
@@ -260,30 +281,10 @@ int16_t UPSLayerProcs::PSFilterPixelsByDst(PSChannelPortsSuite1* suite, CMemoryC
                                            const TChannelMap& dstMap, CPILayerPort* gridPort, const VRect& area,
                                            CImageFilter* filter, bool interlaced)
 {
-    TProcScope scope;
-    TLayerTile src(&sSrcTile), dst(&sDstTile);
-    try {
-        const TChannels sch(srcPort, srcMap), dch(dstPort, dstMap), grid(gridPort, dstMap);
-        const TRunner run{filter};
-        run.Prepare();
-        dst.Acquire(controller, tileBounds(grid), dch.depth, dch.count, interlaced, dch.transparency);
-        WalkTiles(area, grid.origin, grid.size, [&](const VRect& t) {
-            TChannelMap map = srcMap;
-            int mode = srcMap.mode;
-            VRect s{};
-            Check(filter->CalculateSrcInfo(&s, &map, &mode, &t, &dstMap, dstMap.mode));
-            src.Acquire(controller, Relative(s), sch.depth, sch.count, interlaced, sch.transparency);
-            Check(ReadPlanes(suite, sch, sch.count, src, s));
-            Check(ReadPlanes(suite, dch, dch.count, dst, t));
-            src.MoveTo(s.left, s.top);
-            dst.MoveTo(t.left, t.top);
-            VRect srcRel = Relative(s), dstRel = Relative(t);
-            Check(run(&src.rect, &dst.rect, &srcRel, &dstRel));
-            Check(WritePlanes(suite, dch, dch.count, dst, t));
-            src.Release();
-        });
-        return 0;
-    } catch (...) {
-        return CodeOfCurrentException();
-    }
+    return byTiles(suite, controller, srcPort, srcMap, dstPort, dstMap, gridPort, area, filter, interlaced, false,
+                   [&](const VRect& t, VRect& s) {
+                       TChannelMap map = srcMap;
+                       int mode = srcMap.mode;
+                       return filter->CalculateSrcInfo(&s, &map, &mode, &t, &dstMap, dstMap.mode);
+                   });
 }
