@@ -349,6 +349,29 @@ TEST_F(FilterProcedures, FilterBySourceAndByDestinationTiles)
     EXPECT_EQ(at(d, 200, 0), Pattern(0, 0, 0));
 }
 
+TEST_F(FilterProcedures, BySourceTilesTakeTheGridPortsTileSize)
+{
+    // The walk follows a grid of 128-pixel tiles over a source of 64-pixel
+    // tiles: the source buffer must hold the grid's tiles.
+    const VRect bounds{0, 0, 128, 256};
+    CPILayerPort& src = layer(bounds, 1, false, 3, 8, 64);
+    CPILayerPort& dst = layer(VRect{0, 0, 128, 600}, 1, false, 3, 8, 64);
+    CPILayerPort& grid = layer(bounds, 1, false, 3, 8, 128);
+    fill(channel(src, Map(1), 0), bounds, [](int x, int y) { return Pattern(0, x, y); });
+    struct Shift : CopyFilter {
+        int16_t CalculateDstInfo(VRect* d, TChannelMap*, int*, const VRect* s, const TChannelMap*, int) override
+        {
+            *d = VRect{s->top, s->left + 300, s->bottom, s->right + 300};
+            return 0;
+        }
+    } shift;
+    ASSERT_EQ(UPSLayerProcs::PSFilterPixelsBySrc(suite(), &controller, &src, Map(1), &dst, Map(1), &grid, bounds, &shift),
+              0);
+    PIChannelPort d = channel(dst, Map(1), 0);
+    EXPECT_EQ(at(d, 300 + 127, 127), Pattern(0, 127, 127));
+    EXPECT_EQ(at(d, 300 + 255, 100), Pattern(0, 255, 100));
+}
+
 TEST_F(FilterProcedures, CalculationReadsAndWritesNothing)
 {
     const VRect bounds{0, 0, 100, 100};
