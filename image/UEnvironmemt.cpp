@@ -2,18 +2,18 @@
 
 #include "QelGestalt.h"
 
-int16_t UEnvironmemt::sHasVecFunctions = -1;
+std::atomic<int16_t> UEnvironmemt::sHasVecFunctions{-1};
 int32_t UEnvironmemt::sSystemVersion = 0;
 
 bool UEnvironmemt::IsAltiVecPresent()
 {
-    if (sHasVecFunctions == -1) {
-        sHasVecFunctions = 0;
+    int16_t known = sHasVecFunctions.load(std::memory_order_relaxed);
+    if (known == -1) {
         int32_t features = 0;
-        if (Gestalt(kQelGestaltProcessorFeatures, &features) == 0 && (features & kQelGestaltVectorBit))
-            sHasVecFunctions = 1;
+        known = Gestalt(kQelGestaltProcessorFeatures, &features) == 0 && (features & kQelGestaltVectorBit) ? 1 : 0;
+        sHasVecFunctions.store(known, std::memory_order_relaxed);
     }
-    return sHasVecFunctions == 1;
+    return known == 1;
 }
 
 void UEnvironmemt::EnableAltiVec()

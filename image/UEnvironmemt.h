@@ -4,9 +4,11 @@
 // compositions and filters were written for is present. The answer is asked
 // of the platform's environment query once (processor-feature word, bit 4)
 // and cached class-wide: -1 not yet known, 0 absent, 1 present. Without the
-// query the unit is absent and the byte routines run. The cache is written
-// without a lock; every writer writes the same value.
+// query the unit is absent and the byte routines run. The cache is an atomic
+// written once per question (compositions ask from parallel bands); every
+// writer writes the same value.
 
+#include <atomic>
 #include <cstdint>
 
 class UEnvironmemt {
@@ -20,6 +22,6 @@ public:
     static int32_t GetSystemVersion();
 
 private:
-    static int16_t sHasVecFunctions;
+    static std::atomic<int16_t> sHasVecFunctions;
     static int32_t sSystemVersion;
 };

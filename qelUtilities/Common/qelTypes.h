@@ -9,19 +9,23 @@
 #ifdef __APPLE__
 #include <MacTypes.h> // the platform's Point and Rect
 #else
-// The platform's 16-bit point record, vertical coordinate first.
+// The platform's 16-bit point and rectangle records (vertical coordinate
+// first), declared once whichever of this header and the host interface's
+// types comes first.
+#ifndef QEL_PLATFORM_POINT_RECT
+#define QEL_PLATFORM_POINT_RECT
 struct Point {
     int16_t v;
     int16_t h;
 };
 
-// The platform's 16-bit rectangle record.
 struct Rect {
     int16_t top;
     int16_t left;
     int16_t bottom;
     int16_t right;
 };
+#endif
 
 // The platform's colour record: three 16-bit components.
 struct RGBColor {

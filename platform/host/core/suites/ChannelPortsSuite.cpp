@@ -2,6 +2,7 @@
 // only; depths 1 (any bit offset), 8 and 16; rectangles clipped to the
 // bounds with the clipped one answered; a depth other than the port's -50.
 
+#include "ChannelPortTraffic.h"
 #include "Objects.h"
 #include "Suites.h"
 
@@ -34,6 +35,16 @@ void checkLevel(int32 level)
     if (level != 0)
         throw HostError(kErrParam, "only level 0");
 }
+
+// Counts a transfer and answers an injected failure when its turn has come.
+void countTransfer(int64_t& count, int64_t& failAt, int16_t code, const char* what)
+{
+    ++count;
+    if (failAt > 0 && --failAt == 0)
+        throw HostError(code, what);
+}
+void countRead(PortObject& o) { countTransfer(o.reads, o.failReadAt, o.failReadCode, "injected read failure"); }
+void countWrite(PortObject& o) { countTransfer(o.writes, o.failWriteAt, o.failWriteCode, "injected write failure"); }
 
 bool validRect(const VRect& r) { return r.top <= r.bottom && r.left <= r.right; }
 
@@ -133,7 +144,7 @@ SPErr CanWrite(PIChannelPort port, Boolean* can)
 }
 SPErr ReadPixelsFromLevel(PIChannelPort port, int32 level, VRect* rect, const PixelMemoryDesc* m)
 {
-    ENTRY(requireOut(rect); checkLevel(level); PortObject& o = P(h, port, "ChannelPorts.ReadPixelsFromLevel");
+    ENTRY(requireOut(rect); checkLevel(level); PortObject& o = P(h, port, "ChannelPorts.ReadPixelsFromLevel"); countRead(o);
           PlanePtr plane = planeOf(o); checkMemory(m, plane->depth);
           if (!validRect(*rect)) throw HostError(kErrParam, "bad rectangle");
           const VRect c = clip(*rect, o.bounds);
@@ -145,7 +156,7 @@ SPErr ReadPixelsFromLevel(PIChannelPort port, int32 level, VRect* rect, const Pi
 SPErr WritePixelsToBaseLevel(PIChannelPort port, VRect* rect, const PixelMemoryDesc* m)
 {
     ENTRY(requireOut(rect); PortObject& o = P(h, port, "ChannelPorts.WritePixelsToBaseLevel");
-          if (!o.writable) throw HostError(kErrParam, "a read port");
+          if (!o.writable) throw HostError(kErrParam, "a read port"); countWrite(o);
           PlanePtr plane = planeOf(o); checkMemory(m, plane->depth);
           if (!validRect(*rect)) throw HostError(kErrParam, "bad rectangle");
           const VRect c = clip(*rect, o.bounds);
@@ -156,7 +167,7 @@ SPErr WritePixelsToBaseLevel(PIChannelPort port, VRect* rect, const PixelMemoryD
 }
 SPErr ReadScaledPixels(PIChannelPort port, VRect* rect, const PSScaling* scaling, const PixelMemoryDesc* m)
 {
-    ENTRY(requireOut(rect); requireOut(scaling); PortObject& o = P(h, port, "ChannelPorts.ReadScaledPixels");
+    ENTRY(requireOut(rect); requireOut(scaling); PortObject& o = P(h, port, "ChannelPorts.ReadScaledPixels"); countRead(o);
           PlanePtr plane = planeOf(o); checkMemory(m, plane->depth);
           const VRect& s = scaling->sourceRect; const VRect& d = scaling->destinationRect;
           const int64_t sh = s.bottom - s.top, sw = s.right - s.left, dh = d.bottom - d.top, dw = d.right - d.left;
@@ -179,6 +190,29 @@ SPErr ReadScaledPixels(PIChannelPort port, VRect* rect, const PSScaling* scaling
 #undef ENTRY
 
 } // namespace
+
+PortTraffic portTraffic(Host& host, PIChannelPort port)
+{
+    std::lock_guard<std::recursive_mutex> lock(host.mutex());
+    const PortObject& o = P(host, port, "portTraffic");
+    return PortTraffic{o.reads, o.writes};
+}
+
+void failPortRead(Host& host, PIChannelPort port, int64_t n, int16_t code)
+{
+    std::lock_guard<std::recursive_mutex> lock(host.mutex());
+    PortObject& o = P(host, port, "failPortRead");
+    o.failReadAt = n > 0 ? n : 0;
+    o.failReadCode = code;
+}
+
+void failPortWrite(Host& host, PIChannelPort port, int64_t n, int16_t code)
+{
+    std::lock_guard<std::recursive_mutex> lock(host.mutex());
+    PortObject& o = P(host, port, "failPortWrite");
+    o.failWriteAt = n > 0 ? n : 0;
+    o.failWriteCode = code;
+}
 
 PSChannelPortsSuite1* channelPortsSuite()
 {

@@ -44,6 +44,10 @@ struct PortObject : HostObject {
     bool writable = false;
     VRect bounds{};
     VPoint tileOrigin{};
+    // Traffic and injected failures (ChannelPortTraffic.h).
+    int64_t reads = 0, writes = 0;
+    int64_t failReadAt = 0, failWriteAt = 0;
+    int16_t failReadCode = 0, failWriteCode = 0;
     PlanePtr plane() const { return own ? own : view.lock(); }
 };
 

@@ -43,6 +43,10 @@ typedef struct VRect {
     int32 right;
 } VRect;
 
+// The platform's 16-bit point and rectangle, declared once whichever of
+// this header and the foundation's records comes first (same layout).
+#ifndef QEL_PLATFORM_POINT_RECT
+#define QEL_PLATFORM_POINT_RECT
 typedef struct Point {
     int16 v;
     int16 h;
@@ -54,6 +58,7 @@ typedef struct Rect {
     int16 bottom;
     int16 right;
 } Rect;
+#endif
 
 // An 80-byte file-system reference. On this platform it holds a magic word
 // and the id of a path in the process-wide table of interned UTF-8 paths

@@ -1,0 +1,130 @@
+#include "LayerProcsSupport.h"
+
+#include <cstring>
+
+namespace layerprocs {
+
+TChannels::TChannels(CPILayerPort* port, const TChannelMap& map)
+{
+    if (!port)
+        Fail(-109);
+    port->GetChannelPortArray(map, ports.data(), count, transparency);
+    depth = port->GetDepth();
+    port->GetTileGrid(origin, size);
+}
+
+void TLayerTile::Acquire(CMemoryController* controller, const VRect& bounds, int32_t depth, int32_t channels,
+                         bool interlaced, int32_t transparency)
+{
+    Release();
+    if (CPSLayerProcs::sStLayerProcs) {
+        CTileBufferPlus* tile = nullptr;
+        const int16_t err = CPSLayerProcs::GetLayerTile(&tile, bounds, depth, channels, interlaced ? 1 : 0);
+        _tile = tile;
+        _fromPool = tile != nullptr;
+        Check(err);
+    } else {
+        UPSLayerProcs::UpdateTileBuffer(*_slot, controller, bounds, depth, channels, interlaced);
+        _tile = *_slot;
+        _fromPool = false;
+    }
+    _data = _tile->Lock(nullptr);
+    rect.version = 3;
+    rect.bounds = _tile->GetBounds();
+    rect.loPlane = 0;
+    rect.hiPlane = int16_t(channels - 1);
+    rect.colBytes = _tile->GetColBytes();
+    rect.rowBytes = _tile->GetRowBytes();
+    rect.planeBytes = _tile->GetPlaneBytes();
+    std::memcpy(rect.planeMap, qelTypes::kNormalPlaneMap.data(), sizeof rect.planeMap);
+    rect.data = _data;
+    rect.depth = int16_t(depth);
+    rect.masks = nullptr;
+    view = TTransparencyView{};
+    if (transparency >= 0 && transparency < channels) {
+        view.data = Plane(transparency);
+        view.rowBytes = rect.rowBytes;
+        view.colBytes = rect.colBytes;
+        rect.masks = &view;
+    }
+}
+
+void TLayerTile::Release()
+{
+    if (!_tile)
+        return;
+    if (_tile->IsLocked())
+        _tile->Unlock();
+    if (_fromPool)
+        CPSLayerProcs::DeteachLayerTile(_tile);
+    _tile = nullptr;
+    _data = nullptr;
+    _fromPool = false;
+}
+
+void TLayerTile::MoveTo(int32_t h, int32_t v)
+{
+    const int32_t width = Width(), height = Height();
+    rect.bounds = VRect{v, h, v + height, h + width};
+}
+
+PixelMemoryDesc Memory(void* data, int64_t rowBytes, int64_t colBits, int32_t depth)
+{
+    return PixelMemoryDesc{data, int32(rowBytes * 8), int32(colBits), 0, depth};
+}
+
+int16_t ReadChannel(PSChannelPortsSuite1* suite, PIChannelPort port, const VRect& rect, const PixelMemoryDesc& m)
+{
+    ::VRect r{rect.top, rect.left, rect.bottom, rect.right};
+    return int16_t(suite->ReadPixelsFromLevel(port, 0, &r, &m));
+}
+
+int16_t WriteChannel(PSChannelPortsSuite1* suite, PIChannelPort port, const VRect& rect, const PixelMemoryDesc& m)
+{
+    ::VRect r{rect.top, rect.left, rect.bottom, rect.right};
+    return int16_t(suite->WritePixelsToBaseLevel(port, &r, &m));
+}
+
+namespace {
+
+PixelMemoryDesc planeMemory(TLayerTile& tile, int32_t index)
+{
+    const int32_t depth = tile.rect.depth;
+    return Memory(tile.Plane(index), tile.rect.rowBytes, tile.rect.colBytes > 0 ? tile.rect.colBytes * 8 : depth,
+                  depth);
+}
+
+} // namespace
+
+int16_t ReadPlanes(PSChannelPortsSuite1* suite, const TChannels& ch, int32_t count, TLayerTile& tile,
+                   const VRect& rect)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (int16_t err = ReadChannel(suite, ch.ports[size_t(i)], rect, planeMemory(tile, i)))
+            return err;
+    return 0;
+}
+
+int16_t WritePlanes(PSChannelPortsSuite1* suite, const TChannels& ch, int32_t count, TLayerTile& tile,
+                    const VRect& rect)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (int16_t err = WriteChannel(suite, ch.ports[size_t(i)], rect, planeMemory(tile, i)))
+            return err;
+    return 0;
+}
+
+int16_t CodeOfCurrentException()
+{
+    try {
+        throw;
+    } catch (const TFailure& f) {
+        return f.code;
+    } catch (int16_t code) {
+        return code;
+    } catch (...) {
+        return -108;
+    }
+}
+
+} // namespace layerprocs

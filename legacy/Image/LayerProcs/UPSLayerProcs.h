@@ -1,0 +1,148 @@
+#pragma once
+
+// UPSLayerProcs: the pixel procedures of the layer pipeline. They move the
+// selected channels of layer ports between the host and memory one host
+// tile at a time, run an image filter, a filter callback or an image
+// composition on each tile (split into parallel row bands when allowed) and
+// write the results back.
+//
+// Everything runs on the calling (host) thread except the band work of one
+// tile, which the band runner joins before the tile is written. Rectangles
+// are in document coordinates; (h, v) is the place, at the other port, of
+// the area's top-left corner. Results are host-style 16-bit codes: 0, a
+// host or filter code passed on, the memory controller's code when a buffer
+// cannot be made, -108 for any other failure, -1 when a band throws, -50 for
+// a request that would reach outside a buffer.
+//
+// Tile buffers come from the registered CPSLayerProcs pool, or, without one,
+// from the slots below, which hold buffers only during one procedure.
+
+#include "CImageComposition.h"
+#include "CImageFilter.h"
+#include "CMemoryController.h"
+#include "CPILayerPort.h"
+#include "CTileBufferPlus.h"
+#include "qelRapport.h"
+#include "qelTypes.h"
+
+#include "qelsdk/PIChannelPorts.h"
+
+#include <cstdint>
+
+class NOffscreen;
+
+class UPSLayerProcs {
+public:
+    using VRect = qelTypes::VRect;
+    using TImageRect = qelTypes::TImageRect;
+    using TChannelMap = qelTypes::TChannelMap;
+    using TVRapportInfo = qelTypes::TVRapportInfo;
+    // A filter callback: a filter's Filter with the caller's data last.
+    using FilterHandler = int (*)(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect, void* data);
+
+    UPSLayerProcs() = delete;
+
+    // Band runner ---------------------------------------------------------
+    // The configured band count: half the hardware threads, set once at
+    // load; the runners clamp it to 8 and run serially below 2.
+    static int32_t sAsyncFilterCount;
+    static constexpr unsigned kMaxBands = 8;
+
+    static int16_t _asyncImageFilter(CImageFilter* filter, TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                     VRect* dstRect);
+    static int16_t _asyncImageComposition(CImageComposition* composition, TImageRect* src1, TImageRect* src2,
+                                          TImageRect* dst, VRect* src1Rect, VRect* src2Rect, VRect* dstRect);
+    static int16_t _asyncFilterHandler(FilterHandler handler, TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                       VRect* dstRect, void* data, bool parallel);
+    static int16_t _callImageFilter(CImageFilter* filter, TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                    VRect* dstRect);
+    static int16_t _callImageComposition(CImageComposition* composition, TImageRect* src1, TImageRect* src2,
+                                         TImageRect* dst, VRect* src1Rect, VRect* src2Rect, VRect* dstRect);
+    static int16_t _callFilterHandler(FilterHandler handler, TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                      VRect* dstRect, void* data);
+    // `count` bands of equal height (the last takes the remainder); one band
+    // when count is below 2.
+    static void _splitVRect(const VRect* rect, VRect* bands, unsigned count);
+
+    // Tile slots -----------------------------------------------------------
+    static CTileBufferPlus* sSrcTile;
+    static CTileBufferPlus* sSrcTile2;
+    static CTileBufferPlus* sDstTile;
+    // Keeps the slot's buffer when it has the depth, interlacing and bounds
+    // asked for and at least the channels; otherwise replaces it. Throws the
+    // controller's code or -108.
+    static void UpdateTileBuffer(CTileBufferPlus*& slot, CMemoryController* controller, const VRect& bounds,
+                                 int32_t depth, int32_t channels, bool interlaced);
+    static void DisposeTileBuffers();
+
+    // Filter procedures ----------------------------------------------------
+    static int16_t PSCalculatePixels(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* port,
+                                     const TChannelMap& map, const VRect& area, CImageFilter* filter);
+    static int16_t PSFilterPixels(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* port,
+                                  const TChannelMap& map, const VRect& area, bool interlaced, CImageFilter* filter);
+    static int16_t PSFilterPixels(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* srcPort,
+                                  const TChannelMap& srcMap, CPILayerPort* dstPort, const TChannelMap& dstMap,
+                                  const VRect& area, int32_t h, int32_t v, bool srcInterlaced, bool dstInterlaced,
+                                  CImageFilter* filter);
+    static int16_t PSFilterPixels(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* port,
+                                  const TChannelMap& map, const VRect& area, bool interlaced, FilterHandler handler,
+                                  void* data, bool parallel);
+    static int16_t PSFilterPixels(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* srcPort,
+                                  const TChannelMap& srcMap, CPILayerPort* dstPort, const TChannelMap& dstMap,
+                                  const VRect& area, int32_t h, int32_t v, bool srcInterlaced, bool dstInterlaced,
+                                  FilterHandler handler, void* data, bool parallel);
+    // As port to port (planar); view n gets the source plane planes[n]
+    // before each tile is filtered (views with a plane outside the source's
+    // channels are left alone).
+    static int16_t PSFilterPixelsAlpha(PSChannelPortsSuite1* suite, CMemoryController* controller,
+                                       CPILayerPort* srcPort, const TChannelMap& srcMap, CPILayerPort* dstPort,
+                                       const TChannelMap& dstMap, const VRect& area, int32_t h, int32_t v,
+                                       int32_t viewCount, const int16_t* planes, TImageRect* views,
+                                       CImageFilter* filter);
+    static int16_t PSFilterPixelsBySrc(PSChannelPortsSuite1* suite, CMemoryController* controller,
+                                       CPILayerPort* srcPort, const TChannelMap& srcMap, CPILayerPort* dstPort,
+                                       const TChannelMap& dstMap, CPILayerPort* gridPort, const VRect& area,
+                                       CImageFilter* filter);
+    static int16_t PSFilterPixelsByDst(PSChannelPortsSuite1* suite, CMemoryController* controller,
+                                       CPILayerPort* srcPort, const TChannelMap& srcMap, CPILayerPort* dstPort,
+                                       const TChannelMap& dstMap, CPILayerPort* gridPort, const VRect& area,
+                                       CImageFilter* filter, bool interlaced);
+
+    // Copies and compositions ---------------------------------------------
+    static int16_t PSCopyPixels(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* srcPort,
+                                const TChannelMap& srcMap, CPILayerPort* dstPort, const TChannelMap& dstMap,
+                                const VRect& area, int32_t h, int32_t v);
+    // Reduces only: an enlarging copy answers -50.
+    static int16_t PSCopyPixels(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* srcPort,
+                                const TChannelMap& srcMap, CPILayerPort* dstPort, const TChannelMap& dstMap,
+                                const VRect& srcArea, const VRect& dstArea);
+    // Flag 0: tile -> repeated image; set: repeated image -> tile (moved by
+    // the record's origin offsets).
+    static int16_t PSCopyPixels(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* srcPort,
+                                const TChannelMap& srcMap, CPILayerPort* dstPort, const TChannelMap& dstMap,
+                                const VRect& area, const TVRapportInfo* repeat, uint8_t direction);
+    static int16_t PSCompositionPixels(PSChannelPortsSuite1* suite, CMemoryController* controller,
+                                       CPILayerPort* src1Port, const TChannelMap& src1Map, CPILayerPort* src2Port,
+                                       const TChannelMap& src2Map, CPILayerPort* dstPort, const TChannelMap& dstMap,
+                                       const VRect& area, int32_t h2, int32_t v2, int32_t hd, int32_t vd,
+                                       CImageComposition* composition);
+    static int16_t PSCompositionPixels(PSChannelPortsSuite1* suite, CMemoryController* controller,
+                                       CPILayerPort* srcPort, const TChannelMap& srcMap, CPILayerPort* dstPort,
+                                       const TChannelMap& dstMap, const VRect& area, const TVRapportInfo* repeat,
+                                       CImageComposition* composition, uint8_t direction);
+    // A drawing buffer (rows stored bottom to top) into a layer.
+    static int16_t PSCopyPixelsGW(PSChannelPortsSuite1* suite, CMemoryController* controller, NOffscreen* offscreen,
+                                  CPILayerPort* port, const TChannelMap& map, const VRect& area, int32_t h,
+                                  int32_t v);
+
+    // Image rectangles ------------------------------------------------------
+    // A layer rectangle into the caller's block at (h, v) of its memory; -1
+    // when the map selects no channel, -50 when the block cannot hold it.
+    static int16_t PSGetImageRect(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* port,
+                                  const TChannelMap& map, TImageRect* dst, const VRect& area, int32_t h, int32_t v);
+    // The caller's block (area in its bounds' coordinates) into the layer at
+    // (h, v); -50 when the area lies outside the block.
+    static int16_t PSSetImageRect(PSChannelPortsSuite1* suite, CMemoryController* controller, TImageRect* src,
+                                  CPILayerPort* port, const TChannelMap& map, const VRect& area, int32_t h,
+                                  int32_t v);
+};
