@@ -5,7 +5,6 @@
 #include "qelADMMessage.h"
 #include "qelADMPlatform.h"
 #include "qelADMUtils.h"
-#include "qelADMViewPort.h"
 #include "qelCustomCtrl.h"
 #include "qelNumberValidator.h"
 
@@ -203,7 +202,6 @@ void qelADMItemSuite::_erase(wxControl* item)
     for (auto it = m_dialogItems.begin(); it != m_dialogItems.end();)
         it = it->second == item ? m_dialogItems.erase(it) : std::next(it);
     m_bound.erase(item);
-    qelADMViewPort::Forget(item);
 }
 
 // ---- procs ----
@@ -564,8 +562,6 @@ void qelADMItemSuite::HandlePaintEvent(wxPaintEvent& event)
     wxGraphicsContext* gc = wxGraphicsContext::Create(dc);
     if (gc && gc->GetNativeContext()) {
         const wxSize size = control->GetClientSize();
-        // What was drawn outside a paint since the last one comes first.
-        qelADMViewPort::PaintInto(control, gc->GetNativeContext());
         NDrawer drawer(gc->GetNativeContext(), size.x, size.y);
         drawer.SetUserData(&request);
         proc(control, &drawer);

@@ -1,6 +1,8 @@
 #include "qelADMViewPort.h"
 
 #include <cairo.h>
+#include <wx/dcclient.h>
+#include <wx/graphics.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@ namespace {
 struct Port {
     cairo_surface_t* surface = nullptr;
     cairo_t* context = nullptr;
+    bool bound = false;
 };
 
 std::map<wxWindow*, Port>& ports()
@@ -25,7 +28,8 @@ void release(Port& port)
         cairo_destroy(port.context);
     if (port.surface)
         cairo_surface_destroy(port.surface);
-    port = Port();
+    port.surface = nullptr;
+    port.context = nullptr;
 }
 
 wxWindow* findIn(wxWindow* window, void* handle)
@@ -45,6 +49,26 @@ void* qelADMViewPort::Lock(wxWindow* window)
     if (!window)
         return nullptr;
     Port& port = ports()[window];
+    if (!port.bound) {
+        port.bound = true;
+        // The window's paint shows the port first; the window going away
+        // takes its port along.
+        window->Bind(wxEVT_PAINT, [window](wxPaintEvent& event) {
+            event.Skip();
+            if (!qelADMViewPort::PendingSurface(window))
+                return;
+            wxPaintDC dc(window);
+            if (wxGraphicsContext* gc = wxGraphicsContext::Create(dc)) {
+                qelADMViewPort::PaintInto(window, gc->GetNativeContext());
+                delete gc;
+            }
+        });
+        window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
+            event.Skip();
+            if (event.GetEventObject() == static_cast<wxObject*>(window))
+                qelADMViewPort::Forget(window);
+        });
+    }
     if (!port.surface) {
         const wxSize size = window->GetClientSize();
         port.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(size.x, 1), std::max(size.y, 1));
@@ -78,7 +102,6 @@ void qelADMViewPort::PaintInto(wxWindow* window, void* cairoContext)
     cairo_paint(cr);
     cairo_restore(cr);
     release(it->second);
-    ports().erase(it);
 }
 
 void qelADMViewPort::Forget(wxWindow* window)
@@ -103,5 +126,5 @@ wxWindow* qelADMViewPort::FindByHandle(void* handle)
 void* qelADMViewPort::PendingSurface(wxWindow* window)
 {
     auto it = ports().find(window);
-    return it == ports().end() ? nullptr : it->second.surface;
+    return it == ports().end() || it->second.context ? nullptr : it->second.surface;
 }

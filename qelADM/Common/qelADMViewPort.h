@@ -20,6 +20,7 @@ public:
     static void Forget(wxWindow* window);
     // The window whose native handle this is, among all open windows.
     static wxWindow* FindByHandle(void* handle);
-    // The pending surface of the window (a cairo image surface) or null.
+    // The surface released and not yet shown (a cairo image surface), or
+    // null.
     static void* PendingSurface(wxWindow* window);
 };

@@ -15,6 +15,10 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include <cairo.h>
+
+#include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -85,6 +89,45 @@ inline void click(wxWindow* window, wxPoint at = wxPoint(5, 5))
     mouse(window, wxEVT_LEFT_UP, at);
 }
 
+// The virtual screen as the X server shows it, read back from ImageMagick's
+// screenshot of the root window.
+class Screenshot {
+public:
+    explicit Screenshot(const TempDir& dir)
+    {
+        const std::string file = (dir.path() / "screen.png").string();
+        wxTheApp->Yield(true);
+        if (std::system(("import -window root png:" + file + " 2>/dev/null").c_str()) == 0)
+            _surface = cairo_image_surface_create_from_png(file.c_str());
+    }
+    ~Screenshot()
+    {
+        if (_surface)
+            cairo_surface_destroy(_surface);
+    }
+    bool ok() const { return _surface && cairo_surface_status(_surface) == CAIRO_STATUS_SUCCESS; }
+    // Red, green, blue of the screen pixel.
+    std::array<int, 3> at(wxPoint p) const
+    {
+        const unsigned char* data = cairo_image_surface_get_data(_surface);
+        const int stride = cairo_image_surface_get_stride(_surface);
+        const uint32_t v = reinterpret_cast<const uint32_t*>(data + p.y * stride)[p.x];
+        return {int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)};
+    }
+
+private:
+    cairo_surface_t* _surface = nullptr;
+};
+
+// Whether two colours differ by at most the tolerance in each channel.
+inline bool near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance = 1)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > tolerance)
+            return false;
+    return true;
+}
+
 // One notification as a proc saw it.
 struct Heard {
     std::string who; // "dialog" or "item"
@@ -96,6 +139,17 @@ inline std::vector<Heard>& heard()
 {
     static std::vector<Heard> h;
     return h;
+}
+
+// The notifications about the item (the window's own, such as its
+// activation, left out).
+inline std::vector<Heard> heardAbout(wxControl* item)
+{
+    std::vector<Heard> out;
+    for (const Heard& h : heard())
+        if (h.item == item)
+            out.push_back(h);
+    return out;
 }
 
 inline void dialogHeard(wxDialog*, qelADMNotifier* n)
