@@ -129,12 +129,12 @@ void qelADMDialogSuite5::HandleEvent(wxEvent& event)
     wxControl* item = dynamic_cast<wxControl*>(source);
     qelADMItemSuite* items = qelADMItemSuite::OfDialog(dialog);
     if (items) {
-        if (!item) {
+        // The control whose click was passed on serves one notification:
+        // a later click on the background is no click of that control.
+        if (!item)
             item = items->GetDialogItem(dialog);
+        if (item && item == items->GetDialogItem(dialog))
             items->SetDialogItem(dialog, nullptr);
-        } else if (type == wxEVT_LEFT_DOWN && item == items->GetDialogItem(dialog)) {
-            items->SetDialogItem(dialog, nullptr);
-        }
     }
     if (item && !item->IsEnabled())
         return;
