@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/cursor.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/stattext.h>
 #include <wx/uilocale.h>
 #include <wx/utils.h>
@@ -384,6 +385,8 @@ bool qelADMUtils::SetCursor(wxWindow* control, const SPPlatformFileSpecification
     wxCursor cursor;
     std::string path;
     if (GetResourcePath(path, spec, name, type ? type : "")) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
         wxImage image;
         if (image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) {
             image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, hotSpotX);
