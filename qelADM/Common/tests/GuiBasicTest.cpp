@@ -160,6 +160,7 @@ TEST(BasicSuite, TipWindowsSitBesideThePointer)
 {
     qelADMBasicSuite4 basic;
     wxUIActionSimulator input;
+    const wxPoint before = wxGetMousePosition();
     input.MouseMove(100, 200);
     for (int i = 0; i < 500 && wxGetMousePosition() != wxPoint(100, 200); ++i)
         wxTheApp->Yield(true);
@@ -179,6 +180,10 @@ TEST(BasicSuite, TipWindowsSitBesideThePointer)
     basic.DestroyTipWindow(tip);
     for (int i = 0; i < 3; ++i)
         wxTheApp->ProcessIdle();
+    // The pointer goes back where the other window tests expect it.
+    input.MouseMove(before);
+    for (int i = 0; i < 500 && wxGetMousePosition() != before; ++i)
+        wxTheApp->Yield(true);
 }
 
 TEST(BasicSuite, CursorsAreRememberedPerControl)
