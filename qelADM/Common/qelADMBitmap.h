@@ -1,7 +1,7 @@
 #pragma once
 
-// Toolkit bitmaps from the dialog manager's images (premultiplied ARGB
-// cairo image surfaces), and the plug-in pictures named by their decimal id
+// Toolkit bitmaps from the dialog manager's images (premultiplied ARGB or
+// opaque RGB cairo image surfaces), and the plug-in pictures named by their decimal id
 // with the type "png".
 
 #include "qelADMExport.h"
