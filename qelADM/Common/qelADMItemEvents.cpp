@@ -180,6 +180,8 @@ void qelADMItemSuite::_controlGone(wxWindowDestroyEvent& event)
     for (const auto& [control, bound] : m_bound) {
         if (static_cast<wxObject*>(control) == event.GetEventObject()) {
             wxControl* gone = control;
+            if (gone->HasCapture())
+                gone->ReleaseMouse();
             qelADMItemTimer::EndAll(gone);
             _erase(gone);
             return;
@@ -399,7 +401,8 @@ void qelADMItemSuite::HandleMouseEvent(wxMouseEvent& event)
         control->SetFocus();
     auto* menuList = dynamic_cast<qelADMListMenu*>(qelADMListOf(control));
     int32 stateWord = 0;
-    if (qelADMUtils::IsCustomCtrl(control) && !menuList) {
+    // A window that is not on the screen cannot hold the pointer.
+    if (qelADMUtils::IsCustomCtrl(control) && !menuList && control->IsShownOnScreen()) {
         if (event.ButtonDown() && !control->HasCapture()) {
             control->CaptureMouse();
             stateWord = 1;

@@ -123,6 +123,7 @@ TEST_F(ItemDialog, AClickInACustomControlNotifiesTheDialogThenTheItem)
 
 TEST_F(ItemDialog, MouseActionsAndDoubleClicksThatBeganElsewhere)
 {
+    show();
     auto* first = item(1);
     auto* second = item(2);
     items.SetTrackProc(first, track);
