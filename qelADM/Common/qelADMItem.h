@@ -25,6 +25,7 @@
 #include "qelADMDialog.h"
 #include "qelADMExport.h"
 #include "qelADMList.h"
+#include "qelADMOwnedTimer.h"
 #include "qelADMTracker.h"
 
 #include <IADM.h>
@@ -81,24 +82,15 @@ struct qelADMFontInfo {
 #define kADMTextRadioButtonType "ADM Text Radio Button Type"
 #define kADMTextPushButtonType "ADM Text Push Button Type"
 
-// A repeating timer of a control; ends (abort proc once, then deletes
-// itself) when its proc answers false, on an abort, or with its control.
-class QELADM_API qelADMItemTimer : public wxTimer {
+// A repeating timer of a control, without a toolkit owner (see
+// qelADMOwnedTimer).
+class QELADM_API qelADMItemTimer : public qelADMOwnedTimer<wxControl> {
 public:
     qelADMItemTimer(wxControl* control, unsigned long actionMask, ADMItemTimerProc proc,
-                    ADMItemTimerAbortProc abortProc);
-    ~qelADMItemTimer() override;
-    void Notify() override;
-    void End();
-
-    static bool IsTimerOf(wxControl* control, wxTimer* timer);
-    static void EndAll(wxControl* control);
-
-private:
-    wxControl* _control;
-    unsigned long _actionMask;
-    ADMItemTimerProc _proc;
-    ADMItemTimerAbortProc _abortProc;
+                    ADMItemTimerAbortProc abortProc)
+        : qelADMOwnedTimer<wxControl>(control, nullptr, actionMask, proc, abortProc)
+    {
+    }
 };
 
 class QELADM_API qelADMItemSuite {
@@ -283,6 +275,7 @@ private:
     void _erase(wxControl* item);
     void _installIntegerValidator(wxControl* item);
     void _installFloatValidator(wxControl* item);
+    void _setFloatLimit(wxControl* item, bool minimum, float value);
     Limits _limits(wxControl* item) const;
     int32 _precision(wxControl* item) const;
     float _clamp(wxControl* item, float value) const;

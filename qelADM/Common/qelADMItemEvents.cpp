@@ -37,12 +37,6 @@ enum Bound : unsigned { kDestroyBound = 1, kTrackBound = 2, kPaintBound = 4, kKe
 // and triple clicks that started elsewhere are dropped.
 wxEvtHandler* gSavedEventHandler = nullptr;
 
-std::map<wxControl*, std::set<wxTimer*>>& itemTimers()
-{
-    static std::map<wxControl*, std::set<wxTimer*>> t;
-    return t;
-}
-
 int32 mouseAction(const wxMouseEvent& e)
 {
     const wxEventType type = e.GetEventType();
@@ -68,57 +62,6 @@ bool isButtonUp(const wxMouseEvent& e)
 } // namespace
 
 // ---- timers ----
-
-qelADMItemTimer::qelADMItemTimer(wxControl* control, unsigned long actionMask, ADMItemTimerProc proc,
-                                 ADMItemTimerAbortProc abortProc)
-    : _control(control)
-    , _actionMask(actionMask)
-    , _proc(proc)
-    , _abortProc(abortProc)
-{
-    itemTimers()[control].insert(this);
-}
-
-qelADMItemTimer::~qelADMItemTimer()
-{
-    auto it = itemTimers().find(_control);
-    if (it != itemTimers().end()) {
-        it->second.erase(this);
-        if (it->second.empty())
-            itemTimers().erase(it);
-    }
-}
-
-void qelADMItemTimer::Notify()
-{
-    if (_proc && !_proc(_control, this))
-        End();
-}
-
-void qelADMItemTimer::End()
-{
-    Stop();
-    if (_abortProc)
-        _abortProc(_control, this, 0x7FFFFFFF);
-    delete this;
-}
-
-bool qelADMItemTimer::IsTimerOf(wxControl* control, wxTimer* timer)
-{
-    auto it = itemTimers().find(control);
-    return it != itemTimers().end() && it->second.count(timer) != 0;
-}
-
-void qelADMItemTimer::EndAll(wxControl* control)
-{
-    auto it = itemTimers().find(control);
-    if (it == itemTimers().end())
-        return;
-    const std::set<wxTimer*> ending = it->second;
-    for (wxTimer* t : ending)
-        if (IsTimerOf(control, t))
-            static_cast<qelADMItemTimer*>(t)->End();
-}
 
 wxTimer* qelADMItemSuite::CreateTimer(wxControl* item, unsigned long milliseconds, unsigned long actionMask,
                                       ADMItemTimerProc proc, ADMItemTimerAbortProc abortProc)

@@ -319,30 +319,26 @@ int32 qelADMItemSuite::GetMaxIntValue(wxControl* item)
 
 void qelADMItemSuite::SetMinFloatValue(wxControl* item, float value)
 {
-    if (auto* slider = dynamic_cast<wxSlider*>(item)) {
-        slider->SetRange(static_cast<int>(std::trunc(value)), slider->GetMax());
-    } else if (dynamic_cast<wxTextCtrl*>(item)) {
-        _installFloatValidator(item);
-        setValidatorLimit(item, true, value);
-        SetupKeyDownHandler(item);
-    }
-    Limits l = _limits(item);
-    l.first = value;
-    m_limits[item] = l;
-    _watch(item);
+    _setFloatLimit(item, true, value);
 }
 
 void qelADMItemSuite::SetMaxFloatValue(wxControl* item, float value)
 {
+    _setFloatLimit(item, false, value);
+}
+
+void qelADMItemSuite::_setFloatLimit(wxControl* item, bool minimum, float value)
+{
     if (auto* slider = dynamic_cast<wxSlider*>(item)) {
-        slider->SetRange(slider->GetMin(), static_cast<int>(std::trunc(value)));
+        const int v = static_cast<int>(std::trunc(value));
+        minimum ? slider->SetRange(v, slider->GetMax()) : slider->SetRange(slider->GetMin(), v);
     } else if (dynamic_cast<wxTextCtrl*>(item)) {
         _installFloatValidator(item);
-        setValidatorLimit(item, false, value);
+        setValidatorLimit(item, minimum, value);
         SetupKeyDownHandler(item);
     }
     Limits l = _limits(item);
-    l.second = value;
+    (minimum ? l.first : l.second) = value;
     m_limits[item] = l;
     _watch(item);
 }
