@@ -310,3 +310,22 @@ TEST_F(ItemDialog, SendNotifyCallsOnlyTheItemsProcWithItsDialog)
     EXPECT_EQ(items.GetDialog(custom), dialog);
     EXPECT_EQ(items.GetPluginRef(custom), plugin);
 }
+
+TEST_F(ItemDialog, AControlGoingWhileItHoldsThePointerGivesItBack)
+{
+    show();
+    auto* first = item(1);
+    auto* second = item(2);
+    items.SetTrackProc(first, track);
+    items.SetTrackProc(second, track);
+    qeltest::mouse(first, wxEVT_LEFT_DOWN, wxPoint(3, 3));
+    EXPECT_EQ(wxWindow::GetCapture(), first);
+    delete first;
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    tracked().clear();
+    qeltest::click(second);
+    ASSERT_EQ(tracked().size(), 2u);
+    EXPECT_EQ(tracked()[0].stateWord, 1);
+    EXPECT_EQ(tracked()[1].stateWord, 2);
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+}
