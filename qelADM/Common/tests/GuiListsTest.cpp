@@ -262,3 +262,30 @@ TEST_F(ItemDialog, AControlWithoutItemsGetsAMenuListThatItsClickOpens)
         menu->InsertEntry(i)->SetText(i ? "Second" : "First");
     EXPECT_EQ(items.GetList(nullptr), nullptr);
 }
+
+TEST(ComboControls, DialogResourcesMakeThemByClassName)
+{
+    qeltest::TempDir dir;
+    const std::string path = dir.write("combo.xrc", R"(<?xml version="1.0" encoding="UTF-8"?>
+<resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
+  <object class="wxDialog" name="17100">
+    <object class="wxComboCtrl" subclass="qelComboCtrl" name="20"><size>120,-1</size></object>
+  </object>
+</resource>
+)");
+    wxXmlResource::Get()->InitAllHandlers();
+    ASSERT_TRUE(wxXmlResource::Get()->Load(path));
+    qelADMDialogSuite5 dialogs;
+    qelADMItemSuite items(&dialogs);
+    wxDialog* dialog = dialogs.Create(nullptr, nullptr, 17100, 0, nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(dialog, nullptr);
+    auto* combo = dynamic_cast<qelComboCtrl*>(dialogs.GetItem(dialog, 20));
+    ASSERT_NE(combo, nullptr);
+    qelADMList* list = items.GetList(combo);
+    list->InsertEntry(0)->SetText("Only");
+    EXPECT_EQ(list->NumberOfEntries(), 1);
+    EXPECT_STREQ(items.GetItemType(combo), "ADM Popup Menu Type");
+    dialogs.Destroy(dialog);
+    qeltest::settle();
+    wxXmlResource::Get()->Unload(path);
+}
