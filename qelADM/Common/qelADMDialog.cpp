@@ -32,8 +32,10 @@ constexpr size_t kMaxNameBytes = 255;
 
 qelADMDialogSuite5::~qelADMDialogSuite5()
 {
-    for (const auto& [dialog, object] : _watched)
+    for (const auto& [dialog, object] : _watched) {
         dialog->Unbind(wxEVT_DESTROY, &qelADMDialogSuite5::_windowGone, this);
+        _unbindEvents(dialog);
+    }
 }
 
 void qelADMDialogSuite5::_erase(wxDialog* dialog)
@@ -86,6 +88,7 @@ wxDialog* qelADMDialogSuite5::Create(SPPluginRef plugin, const char* name, long 
     _watched.emplace_back(dialog, dialog);
     if (initProc)
         initProc(dialog);
+    _bindEvents(dialog);
     if (!parent)
         SetNSWinParent(dialog->GetHandle(), GetFrontWindow());
     return dialog;
@@ -161,6 +164,8 @@ wxControl* qelADMDialogSuite5::CreateItem(wxDialog* dialog, long itemID, const c
         control = new wxGenericStaticText(owner, id, wxString(), r.GetPosition(), r.GetSize(), options);
     } else if (t == kADMTextEditType) {
         control = new wxTextCtrl(owner, id, wxString(), r.GetPosition(), r.GetSize(), options);
+        control->Bind(wxEVT_KILL_FOCUS, &qelADMDialogSuite5::HandleEvent, this, wxID_ANY, wxID_ANY,
+                      new DataWrapper(dialog));
     } else if (t == kADMTextCheckBoxType) {
         control = new wxCheckBox(owner, id, wxString(), r.GetPosition(), r.GetSize(), options);
     } else if (t == kADMScrollbarType) {

@@ -42,6 +42,19 @@ typedef int (*ADMItemInitProc)(wxControl* item);
 #define kADMSliderType "ADM Slider Type"
 #define kADMPopupMenuType "ADM Popup Menu Type"
 
+// The user data of every event binding the suite makes: the dialog served.
+class QELADM_API DataWrapper : public wxObject {
+public:
+    explicit DataWrapper(wxDialog* dialog)
+        : m_dialog(dialog)
+    {
+    }
+    wxDialog* m_dialog;
+};
+
+// The ADM key of a toolkit key code, or -1 for none.
+QELADM_API int32 qelADMVirtualKey(int keyCode);
+
 class QELADM_API qelADMDialogSuite5 {
 public:
     qelADMDialogSuite5() = default;
@@ -144,7 +157,19 @@ public:
     void SetFont(wxDialog*, ADMFont) {}
     ADMFont GetFont(wxDialog*) { return 0; }
 
+    // Event dispatch: the dialog's events become notifications to the
+    // dialog's and then the item's notify proc, its key strokes go to the
+    // item's and the dialog's track procs, Tab follows the tab order.
+    void HandleEvent(wxEvent& event);
+    void HandleKeyDownEvent(wxKeyEvent& event);
+    void HandleNavKeyEvent(wxNavigationKeyEvent& event);
+    // From the position in the order, forward and wrapping once, the first
+    // id whose control exists and is enabled; null after a full pass.
+    wxControl* FindFirstEnabledItem(wxDialog* dialog, size_t start, const std::vector<int32>& order);
+
 private:
+    void _bindEvents(wxDialog* dialog);
+    void _unbindEvents(wxDialog* dialog);
     // Forgets everything about a dialog handle.
     void _erase(wxDialog* dialog);
     void _windowGone(wxWindowDestroyEvent& event);

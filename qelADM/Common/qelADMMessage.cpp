@@ -11,6 +11,12 @@ MessageResponder& responder()
     return r;
 }
 
+MenuResponder& menuResponder()
+{
+    static MenuResponder r;
+    return r;
+}
+
 } // namespace
 
 MessageResponder SetMessageResponder(MessageResponder r)
@@ -25,6 +31,26 @@ int MessageBox(const wxString& message, const wxString& caption, long style, wxW
     if (responder())
         return responder()(message, caption, style);
     return wxMessageBox(message, caption, style, parent);
+}
+
+MenuResponder SetMenuResponder(MenuResponder r)
+{
+    MenuResponder previous = std::move(menuResponder());
+    menuResponder() = std::move(r);
+    return previous;
+}
+
+int PopupMenu(wxWindow* window, wxMenu& menu, const wxPoint& at)
+{
+    if (!menuResponder())
+        return window->GetPopupMenuSelectionFromUser(menu, at);
+    const int id = menuResponder()(menu);
+    if (id != wxID_NONE) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(&menu);
+        menu.ProcessEvent(event);
+    }
+    return id;
 }
 
 } // namespace qeladm

@@ -1,8 +1,13 @@
 #include "qelADMUtils.h"
 
+#include "qelADMPlatform.h"
+
 #include <QelText.h>
 
 #include <wx/app.h>
+#include <wx/cursor.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/stattext.h>
 #include <wx/uilocale.h>
 #include <wx/utils.h>
@@ -338,6 +343,13 @@ ADMModifiers qelADMUtils::GetModifiers(const wxMouseEvent& e)
     return m;
 }
 
+ADMModifiers qelADMUtils::GetModifiers(const wxMouseState& state)
+{
+    wxMouseEvent event;
+    static_cast<wxMouseState&>(event) = state;
+    return GetModifiers(event);
+}
+
 bool qelADMUtils::IsCustomCtrl(wxWindow* window)
 {
     if (!window)
@@ -350,4 +362,38 @@ bool qelADMUtils::IsCustomCtrl(wxWindow* window)
             return true;
     }
     return false;
+}
+
+bool qelADMUtils::SetCursor(wxWindow* control, const SPPlatformFileSpecification& spec, const char* name,
+                            const char* type, int32 hotSpotX, int32 hotSpotY)
+{
+    if (!control)
+        return false;
+    if (!name)
+        return control->SetCursor(wxNullCursor);
+    static const struct {
+        const char* name;
+        wxStockCursor stock;
+    } kStock[] = {{"Photoshop Cursor Arrow", wxCURSOR_ARROW},
+                  {"Photoshop Cursor Watch", wxCURSOR_WATCH},
+                  {"Photoshop Cursor Hand", wxCURSOR_HAND},
+                  {"Photoshop Cursor Pencil", wxCURSOR_PENCIL},
+                  {"Photoshop Cursor Crosshair", wxCURSOR_CROSS}};
+    for (const auto& s : kStock)
+        if (std::strcmp(name, s.name) == 0)
+            return control->SetCursor(wxCursor(s.stock));
+    wxCursor cursor;
+    std::string path;
+    if (GetResourcePath(path, spec, name, type ? type : "")) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxImage image;
+        if (image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) {
+            image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, hotSpotX);
+            image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, hotSpotY);
+            cursor = wxCursor(image);
+        }
+    }
+    // Named cursors of the platform exist only on macOS: the empty cursor.
+    return control->SetCursor(cursor.IsOk() ? cursor : wxNullCursor);
 }

@@ -77,9 +77,17 @@ public:
     static void WXStringToUTF8(const wxString& text, char* buffer, int32 length);
 
     static ADMModifiers GetModifiers(const wxMouseEvent& event);
+    // The same of a mouse state (no click count).
+    static ADMModifiers GetModifiers(const wxMouseState& state);
 
     // True for the dialog manager's custom controls and any static text.
     static bool IsCustomCtrl(wxWindow* window);
+
+    // Applies the named cursor (null: the empty one) to the control: the
+    // host's stock names, else the bundle's png name.type with its hot spot,
+    // else the empty cursor. The control's answer; false for no control.
+    static bool SetCursor(wxWindow* control, const SPPlatformFileSpecification& spec, const char* name,
+                          const char* type, int32 hotSpotX, int32 hotSpotY);
 
     static wxWindow* GetPhotoshopWindow() { return nullptr; }
     static intptr_t GetPhotoshopWindowHandle() { return 0; }

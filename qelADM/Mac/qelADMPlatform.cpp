@@ -1,5 +1,7 @@
 #include "qelADMPlatform.h"
 
+#include "qelADMViewPort.h"
+
 #include <QelBundle.h>
 #include <QelResources.h>
 #include <QelText.h>
@@ -172,8 +174,16 @@ float GetDisplayMainResolutionCocoa()
 
 void* CreateNSImage(ADMImageRef) { return nullptr; }
 void ReleaseNSImage(void*) {}
-void* LockContext(void*) { return nullptr; }
-void UnlockContext(void*) {}
+// Views are drawn outside their paint through an offscreen port.
+void* LockContext(void* view)
+{
+    return qelADMViewPort::Lock(qelADMViewPort::FindByHandle(view));
+}
+void UnlockContext(void* view)
+{
+    if (wxWindow* window = qelADMViewPort::FindByHandle(view))
+        qelADMViewPort::Unlock(window);
+}
 void* GetCurrentGraphicsContext() { return nullptr; }
 void SetCurrentCGraphicsContext(void*) {}
 void* GetFrontWindow() { return nullptr; }

@@ -82,7 +82,7 @@ public:
         if (cmd == "answer")
             return value;
         if (cmd == "alert") {
-            qelADMBasicSuite4::ErrorAlert("\xEF\xBB\xBFProbe \xC3\xA9rror", nullptr);
+            qelADMBasicSuite4().ErrorAlert("\xEF\xBB\xBFProbe \xC3\xA9rror", nullptr);
             return 0;
         }
         if (cmd == "assert") {

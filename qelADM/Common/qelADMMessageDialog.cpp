@@ -1,0 +1,48 @@
+#include "qelADMMessageDialog.h"
+
+#include <wx/thread.h>
+
+namespace {
+
+qelADMMessageDialogCocoa::Responder& responder()
+{
+    static qelADMMessageDialogCocoa::Responder r;
+    return r;
+}
+
+} // namespace
+
+qelADMMessageDialogCocoa::qelADMMessageDialogCocoa(wxWindow* parent, const wxString& message,
+                                                   const wxString& caption, long style, const wxPoint&)
+    : wxMessageDialog(parent, message, caption, style, wxDefaultPosition)
+{
+}
+
+int qelADMMessageDialogCocoa::GetCancelOrNoButtonIndex() const
+{
+    const long style = GetMessageDialogStyle();
+    if (style & wxYES_NO) {
+        if (style & wxCANCEL)
+            return 2;
+        return 1;
+    }
+    return (style & wxCANCEL) ? 1 : -1;
+}
+
+int qelADMMessageDialogCocoa::ShowModal()
+{
+    // Alerts are shown on the GUI thread only.
+    if (!wxThread::IsMain())
+        return -1;
+    if (responder())
+        return responder()(*this);
+    // The native dialog answers Escape with its Cancel (or No) response.
+    return wxMessageDialog::ShowModal();
+}
+
+qelADMMessageDialogCocoa::Responder qelADMMessageDialogCocoa::SetResponder(Responder r)
+{
+    Responder previous = std::move(responder());
+    responder() = std::move(r);
+    return previous;
+}
