@@ -187,6 +187,63 @@ Layer& Document::addBackground(uint8_t fill)
     return layers.front();
 }
 
+Layer& Document::addGroup(const std::string& name, const std::vector<std::string>& content)
+{
+    Layer end;
+    end.id = nextLayerId++;
+    end.name = "</Layer group>";
+    end.section = LayerSection::End;
+    end.kind = 0;
+    layers.push_back(std::move(end));
+    for (const std::string& n : content)
+        addLayer(n, true);
+    Layer start;
+    start.id = nextLayerId++;
+    start.name = name;
+    start.section = LayerSection::Start;
+    start.kind = 0;
+    layers.push_back(std::move(start));
+    return layers.back();
+}
+
+std::vector<bool> Document::effectiveVisibility() const
+{
+    std::vector<bool> out(layers.size(), false);
+    std::vector<bool> shown{true};
+    for (size_t i = layers.size(); i-- > 0;) {
+        const Layer& l = layers[i];
+        switch (l.section) {
+        case LayerSection::Start:
+            out[i] = shown.back() && l.visible;
+            shown.push_back(out[i]);
+            break;
+        case LayerSection::End:
+            out[i] = shown.back();
+            if (shown.size() > 1)
+                shown.pop_back();
+            break;
+        case LayerSection::Content:
+            out[i] = shown.back() && l.visible;
+            break;
+        }
+    }
+    return out;
+}
+
+void Document::rasterize(Layer& l)
+{
+    if (l.section != LayerSection::Content)
+        throw HostError(kErrNotAvailable, "a group marker cannot be rasterized");
+    if (l.planes.size() != size_t(modeChannelCount())) {
+        l.planes.clear();
+        for (int32_t c = 0; c < modeChannelCount(); ++c)
+            l.planes.push_back(std::make_shared<Plane>(width, height, depth, whiteSample(c)));
+        if (!l.background)
+            l.transparency = std::make_shared<Plane>(width, height, depth == 16 ? 16 : 8, 0);
+    }
+    l.kind = 1;
+}
+
 PlanePtr Document::channelPlane(int32_t index)
 {
     const int32_t modes = modeChannelCount();
@@ -194,7 +251,8 @@ PlanePtr Document::channelPlane(int32_t index)
         Layer* l = targetLayer();
         if (!l && !layers.empty())
             l = &layers.back();
-        return l ? l->planes[size_t(index - 1)] : nullptr;
+        // A group marker has no planes.
+        return l && size_t(index) <= l->planes.size() ? l->planes[size_t(index - 1)] : nullptr;
     }
     const int32_t a = index - modes - 1;
     if (a >= 0 && a < int32_t(alphas.size()))
@@ -231,8 +289,10 @@ std::vector<PlanePtr> Document::merged() const
     std::vector<double> alpha(size_t(width) * size_t(height), 0.0);
     const double maxv = depth == 16 ? 65535.0 : depth == 8 ? 255.0 : 1.0;
     std::vector<std::vector<double>> acc(size_t(modes), std::vector<double>(alpha.size(), 0.0));
-    for (const Layer& l : layers) {
-        if (!l.visible)
+    const std::vector<bool> shown = effectiveVisibility();
+    for (size_t li = 0; li < layers.size(); ++li) {
+        const Layer& l = layers[li];
+        if (!shown[li] || l.section != LayerSection::Content || l.planes.size() != size_t(modes))
             continue;
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {

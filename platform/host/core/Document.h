@@ -50,8 +50,14 @@ struct Plane {
 
 using PlanePtr = std::shared_ptr<Plane>;
 
+// Where a layer stands in the group structure. Groups are a start marker
+// above their content and an end marker below it (the stack runs bottom
+// to top, so the end comes first); markers carry no pixels.
+enum class LayerSection : int32_t { Content = 0, Start = 1, End = 2 };
+
 struct Layer {
     uint32_t id = 0;
+    LayerSection section = LayerSection::Content;
     std::string name;
     bool background = false;
     bool visible = true;
@@ -143,6 +149,14 @@ struct Document {
     // A new layer (id from 1, never reused) above the top; not the background.
     Layer& addLayer(const std::string& name, bool transparent);
     Layer& addBackground(uint8_t fill);
+    // A group on top: its end marker, then `content` new transparent pixel
+    // layers, then its start marker (named `name`). Answers the start marker.
+    Layer& addGroup(const std::string& name, const std::vector<std::string>& content);
+    // Whether a layer shows: its own flag and that of every group it is in.
+    std::vector<bool> effectiveVisibility() const;
+    // The layer as a pixel layer of the document's size and mode: planes
+    // made for a marker or a layer of another kind, kind set to 1.
+    void rasterize(Layer& l);
 
     // Plane of channel index 1..channelCount: the target layer's composite
     // plane for mode channels, else the alpha channel's; null when there is none.

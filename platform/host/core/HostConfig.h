@@ -24,6 +24,7 @@ struct HostConfig {
     bool nestedNotification = false;
     bool filterRefusal = true;
     bool formatFallbackQhd = false;
+    bool fakeServices = true;      // the built-in stand-ins of the helper services
     std::vector<std::string> pluginFolders;
     uint32_t modeReportOverride = 0; // answered for 'Md  ' when not 0 ('RGBF', 'GryX', ...)
 

@@ -77,7 +77,10 @@ Descriptor layerDescriptor(Host& h, Document& doc, Layer& l)
     d.put(FourCC("Bckg"), Item::boolean(l.background));
     d.put(FourCC("UsrM"), Item::boolean(l.hasUserMask && l.userMaskEnabled));
     d.put(FourCC("Usrs"), Item::boolean(l.hasUserMask && l.userMaskLinked));
-    d.put(s.id("layerSection"), Item::enumerated(s.id("layerSectionType"), s.id("layerSectionContent")));
+    const char* section = l.section == LayerSection::Start ? "layerSectionStart"
+                          : l.section == LayerSection::End ? "layerSectionEnd"
+                                                           : "layerSectionContent";
+    d.put(s.id("layerSection"), Item::enumerated(s.id("layerSectionType"), s.id(section)));
     d.put(s.id("layerKind"), Item::integer(l.kind));
     Descriptor locks;
     locks.put(s.id("protectTransparency"), Item::boolean(l.protectTransparency));
