@@ -135,6 +135,18 @@ Reply setChannel(Host& h, const Descriptor& d)
     applyOptions(changed, *to->descriptor);
     if (to->cls == FourCC("SCch"))
         changed.colorIndicates = FourCC("Spot");
+    // Switching between masked and selected areas inverts the channel, so
+    // that the area it selects stays the same, as an editor does.
+    const bool flips = (a.colorIndicates == FourCC("MskA") && changed.colorIndicates == FourCC("SlcA")) ||
+                       (a.colorIndicates == FourCC("SlcA") && changed.colorIndicates == FourCC("MskA"));
+    if (flips && changed.plane) {
+        auto inverted = std::make_shared<Plane>(*changed.plane);
+        const uint32_t maxv = inverted->depth == 16 ? 65535 : inverted->depth == 8 ? 255 : 1;
+        for (int32_t y = 0; y < inverted->height; ++y)
+            for (int32_t x = 0; x < inverted->width; ++x)
+                inverted->setSample(x, y, maxv - inverted->sample(x, y));
+        changed.plane = std::move(inverted);
+    }
     a = std::move(changed);
     doc.dirty = true;
     return std::nullopt;

@@ -12,8 +12,12 @@ uint32_t commandClass(const Descriptor& d)
                 if (auto* r = std::get_if<std::shared_ptr<const Reference>>(&(*l)->items.front().value))
                     return (*r)->elements.empty() ? 0 : (*r)->elements.front().cls;
     }
-    if (const ObjectValue* o = d.find(FourCC("Nw  ")) ? d.object(FourCC("Nw  ")) : nullptr)
-        return o->cls;
+    if (const Item* nw = d.find(FourCC("Nw  "))) {
+        if (const auto* o = std::get_if<ObjectValue>(&nw->value))
+            return o->cls;
+        if (nw->type == FourCC("type") || nw->type == FourCC("GlbC"))
+            return *d.classValue(FourCC("Nw  "));
+    }
     return 0;
 }
 

@@ -257,7 +257,7 @@ Reply convertMode(Host& h, const Descriptor& d)
     const Item* to = d.find(FourCC("T   "));
     if (!to)
         throw HostError(kErrKeyMissing, "'CnvM' needs 'T   ' or 'Dpth'");
-    if (const ObjectValue* o = d.object(FourCC("T   "))) {
+    if (const auto* o = std::get_if<ObjectValue>(&to->value)) {
         if (o->cls == FourCC("BtmM"))
             toBitmap(doc, *o->descriptor);
         else if (o->cls == FourCC("Grys") && doc.mode == ImageMode::Bitmap)
@@ -266,7 +266,8 @@ Reply convertMode(Host& h, const Descriptor& d)
             *m == ImageMode::Multichannel ? toMultichannel(doc) : toColourMode(h, doc, *m);
         else
             throw HostError(kErrNotAvailable, "no conversion to " + fourCCText(o->cls));
-    } else if (const auto cls = d.classValue(FourCC("T   "))) {
+    } else if (to->type == FourCC("type") || to->type == FourCC("GlbC")) {
+        const auto cls = d.classValue(FourCC("T   "));
         const auto m = modeFromClass(*cls);
         if (!m || *m == ImageMode::Indexed)
             throw HostError(kErrNotAvailable, "no conversion to " + fourCCText(*cls));
