@@ -295,8 +295,8 @@ TEST_F(DocumentCommands, InvertAndCurvesActOnTheTargetedChannels)
     EXPECT_EQ(doc.channelPlane(2)->sample(0, 0), 255u);
 
     EXPECT_EQ(curves((dir().path() / "none.acv").string()), int16_t(kErrFileNotFound));
-    const std::string bad[] = {acv({2, 1, 2, 0, 0, 255, 255}), acv({4, 1, 2, 0, 200, 255, 100}),
-                               acv({4, 1, 1, 0, 0}), acv({4, 3, 2, 0, 0}), acv({4}), ""};
+    // Cut short, no curve at all, nothing.
+    const std::string bad[] = {acv({4, 3, 2, 0, 0}), acv({4, 1, 3, 0, 0, 255}), acv({4, 0}), acv({4}), ""};
     for (const std::string& b : bad) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << b;
         EXPECT_EQ(curves(path), int16_t(kErrParam));

@@ -13,8 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace qelhost {
 
@@ -411,23 +409,21 @@ Reply applyCurves(Host& h, const Descriptor& d)
 {
     Document& doc = h.requireTarget();
     const Item* usng = d.find(FourCC("Usng"));
-    const auto* bytes = usng ? std::get_if<std::string>(&usng->value) : nullptr;
-    if (!bytes || usng->type != FourCC("alis"))
+    const auto* bytes = usng && usng->type == FourCC("alis") ? std::get_if<std::string>(&usng->value) : nullptr;
+    if (!bytes)
         throw HostError(kErrKeyMissing, "'Crvs' needs the curves file as an alias under 'Usng'");
-    const std::string path = aliasPath(*bytes);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw HostError(kErrFileNotFound, "no curves file " + path);
-    std::ostringstream data;
-    data << in.rdbuf();
-    const CurvesFile curves = parseCurves(data.str());
+    const std::vector<std::vector<int>> tables = curveTables(aliasPath(*bytes), doc.depth);
     // The first curve acts on every targeted channel; a curve of its own
     // follows for each mode channel that has one.
     const int32_t modes = doc.modeChannelCount();
+    auto at = [&](const std::vector<int>& t, double v) {
+        const size_t i = size_t(std::lround(std::clamp(v, 0.0, 1.0) * double(t.size() - 1)));
+        return std::clamp(double(t[i]) / double(t.size() - 1), 0.0, 1.0);
+    };
     mapTargeted(doc, [&](int32_t index, double v) {
-        double out = curves.curves.front().apply(v);
-        if (index <= modes && size_t(index) < curves.curves.size())
-            out = curves.curves[size_t(index)].apply(out);
+        double out = at(tables.front(), v);
+        if (index <= modes && size_t(index) < tables.size())
+            out = at(tables[size_t(index)], out);
         return out;
     });
     return std::nullopt;

@@ -1,11 +1,8 @@
 #pragma once
 
-// Curves files (".acv"): big-endian 16-bit words, a version (1 or 4), the
-// number of curves, then per curve its number of points and the points as
-// (output, input) pairs from 0 to 255 with rising inputs. The first curve
-// is the composite one, the others follow the mode's channels. Values
-// between points are interpolated linearly; before the first point and
-// after the last the curve is flat.
+// The tone tables of a curves file (".acv"), read by the system's own curve
+// reader: one table a curve, the composite curve first, 256 entries for
+// 8-bit samples or 65536 for 16-bit ones.
 
 #include <cstdint>
 #include <string>
@@ -13,19 +10,7 @@
 
 namespace qelhost {
 
-struct Curve {
-    std::vector<std::pair<int32_t, int32_t>> points; // (input, output), inputs rising
-    // The curve at v (0 to 1).
-    double apply(double v) const;
-};
-
-struct CurvesFile {
-    int32_t version = 0;
-    std::vector<Curve> curves; // at least one
-};
-
-// Reads a curves file; HostError -50 for anything that is not one (every
-// count checked against the bytes left).
-CurvesFile parseCurves(const std::string& bytes);
+// HostError -43 when the file is missing, -50 when it holds no readable curve.
+std::vector<std::vector<int>> curveTables(const std::string& path, int32_t depth);
 
 } // namespace qelhost
