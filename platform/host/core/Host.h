@@ -123,6 +123,7 @@ public:
     void loadPlugins();
     Bundle& addBundle(const std::string& folder);
     Bundle* bundle(const std::string& name);
+    const std::vector<std::unique_ptr<Bundle>>& bundles() const { return _bundles; }
     Bundle* bundleOf(SPPluginRef ref);
     Bundle* bundleForEvent(uint32_t event);
     Bundle* bundleForImportClass(uint32_t cls);
@@ -164,6 +165,10 @@ public:
     bool hasService(uint32_t event) const;
     PixelBufferAccess pixelBuffers;   // installed by the pixel buffers' library
     RepeatWatchState repeatWatch;     // the repeat watcher stand-in's records
+
+    // Called before every message to an automation bundle (caller and
+    // selector strings), for drivers that act while the bundle runs.
+    std::vector<std::function<void(Bundle&, const char* caller, const char* selector)>> beforeCall;
 
     // Suite state.
     std::vector<Notifier>& notifiers() { return _notifiers; }
