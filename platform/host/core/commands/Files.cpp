@@ -68,9 +68,15 @@ void writeDocument(Host& h, Document& doc, const std::string& path, uint32_t cls
         return;
     }
     if (const FileFormat* f = cls ? fileFormatForClass(cls) : fileFormatForExtension(ext)) {
-        f->write(doc, path, cls, options);
-        h.journal().add("save " + f->name + " " + fourCCText(cls) + " " + name);
-        return;
+        try {
+            f->write(doc, path, cls, options);
+            h.journal().add("save " + f->name + " " + fourCCText(cls) + " " + name);
+            return;
+        } catch (const HostError& e) {
+            // A document the format does not take goes on to the others.
+            if (e.code() != kErrNotAvailable)
+                throw;
+        }
     }
     if (Bundle* b = h.bundleForExtension(ext); b && b->manifest.kind == BundleKind::Format) {
         h.saveWithFormat(doc, path, b, options);
