@@ -199,6 +199,33 @@ TEST_F(Layers, GroupsHideTheirContentAndRasterizingMakesPixels)
     EXPECT_EQ(b.real(code("Btom")), 1.0);
 }
 
+TEST_F(Layers, MovesTranslateTheTargetLayersUnlessLocked)
+{
+    Document& doc = rgbDocument(4, 3);
+    const uint32_t layer = addLayer(doc, "Moved");
+    Layer& l = *doc.layerById(layer);
+    l.planes[0]->setSample(0, 0, 9);
+    l.transparency->setSample(0, 0, 255);
+    l.transparency->setSample(3, 2, 255);
+    auto move = [&](const char* event, double h, double v, const char* unit = "#Pxl") {
+        return play(event, Desc()
+                               .ref("null", Ref().target("Lyr "))
+                               .obj("T   ", "Ofst", Desc().u("Hrzn", unit, h).u("Vrtc", unit, v)));
+    };
+    ASSERT_EQ(move("move", 2, 1), 0);
+    EXPECT_EQ(doc.layerById(layer)->planes[0]->sample(2, 1), 9u);
+    EXPECT_EQ(doc.layerById(layer)->transparency->sample(2, 1), 255u);
+    EXPECT_EQ(doc.layerById(layer)->transparency->sample(0, 0), 0u);
+    // The pixel that left the canvas is gone for good.
+    ASSERT_EQ(move("Trnf", -2, -1), 0);
+    EXPECT_EQ(doc.layerById(layer)->transparency->sample(0, 0), 255u);
+    EXPECT_EQ(doc.layerById(layer)->transparency->sample(3, 2), 0u);
+    EXPECT_EQ(move("move", 1, 0, "#Prc"), int16_t(kErrNotAvailable));
+    doc.layerById(layer)->protectPosition = true;
+    EXPECT_EQ(move("move", 1, 0), int16_t(kErrNotAvailable));
+    EXPECT_EQ(doc.layerById(layer)->transparency->sample(0, 0), 255u);
+}
+
 TEST_F(Layers, UserMasksAreMadeSwitchedAndDeleted)
 {
     Document& doc = rgbDocument(2, 2);

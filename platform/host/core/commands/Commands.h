@@ -37,6 +37,8 @@ Reply setLayer(Host& h, const Descriptor& d);
 Reply rasterizeLayer(Host& h, const Descriptor& d);
 Reply flattenImage(Host& h, const Descriptor& d);
 Reply makeUserMask(Host& h, const Descriptor& d);
+// 'move' and 'Trnf' of the target layers by an offset ('T   ' or 'Ofst' {'Hrzn','Vrtc' '#Pxl'}).
+Reply translateLayers(Host& h, const Descriptor& d);
 Reply deleteUserMask(Host& h, const Descriptor& d);
 
 Reply canvasSize(Host& h, const Descriptor& d);

@@ -96,6 +96,12 @@ std::optional<Descriptor> runCommand(Host& h, uint32_t event, const Descriptor& 
     case FourCC("move"):
         if (cls == FourCC("Chnl"))
             return moveChannel(h, d);
+        if (cls == FourCC("Lyr "))
+            return translateLayers(h, d);
+        return unknown();
+    case FourCC("Trnf"):
+        if (cls == FourCC("Lyr "))
+            return translateLayers(h, d);
         return unknown();
     case FourCC("Dplc"):
         if (cls == FourCC("Dcmn"))

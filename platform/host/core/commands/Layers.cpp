@@ -3,8 +3,10 @@
 // A command changes nothing when any part of it fails.
 
 #include "Commands.h"
+#include "PlaneOps.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qelhost {
 
@@ -98,7 +100,6 @@ Reply setLayer(Host& h, const Descriptor& d)
     const Descriptor& o = *to->descriptor;
     StringIds& s = h.strings();
     Layer changed = l;
-    bool fromBackground = false;
     if (const ObjectValue* lk = o.find(s.id("layerLocking")) ? o.object(s.id("layerLocking")) : nullptr) {
         const Descriptor& locks = *lk->descriptor;
         if (locks.boolean(s.id("protectNone")).value_or(false))
@@ -123,13 +124,10 @@ Reply setLayer(Host& h, const Descriptor& d)
     if (l.background && (o.find(FourCC("Nm  ")) || o.find(FourCC("Opct")) || o.find(FourCC("Md  ")))) {
         // The background becomes a normal layer: it gains a transparency, fully opaque.
         changed.background = false;
+        // Every byte 0xFF: fully opaque at 8 and at 16 bits.
         changed.transparency = std::make_shared<Plane>(doc.width, doc.height, doc.depth == 16 ? 16 : 8, 255);
-        if (doc.depth == 16)
-            std::fill(changed.transparency->bytes.begin(), changed.transparency->bytes.end(), uint8_t(0xFF));
-        fromBackground = true;
     }
     l = std::move(changed);
-    (void)fromBackground;
     doc.dirty = true;
     return std::nullopt;
 }
@@ -160,6 +158,45 @@ Reply flattenImage(Host& h, const Descriptor&)
     return std::nullopt;
 }
 
+Reply translateLayers(Host& h, const Descriptor& d)
+{
+    Document& doc = resolveDocument(h, nullReference(d), 1);
+    const ObjectValue* to = d.find(FourCC("T   ")) ? d.object(FourCC("T   ")) : nullptr;
+    const ObjectValue* ofst = d.find(FourCC("Ofst")) ? d.object(FourCC("Ofst")) : nullptr;
+    const ObjectValue* offset = to ? to : ofst;
+    if (!offset)
+        throw HostError(kErrKeyMissing, "a layer move needs an offset");
+    for (const char* other : {"Wdth", "Hght", "Angl"})
+        if (d.find(code4(other)))
+            throw HostError(kErrNotAvailable, "only translations are carried out");
+    const auto px = [&](const char* k) {
+        const auto u = offset->descriptor->unitFloat(code4(k));
+        if (u && u->unit != FourCC("#Pxl"))
+            throw HostError(kErrNotAvailable, "offsets are given in pixels");
+        return int32_t(std::lround(u ? u->value : 0));
+    };
+    const int32_t dx = px("Hrzn"), dy = px("Vrtc");
+    std::vector<Layer*> moving;
+    for (uint32_t id : doc.targetLayers)
+        if (Layer* l = doc.layerById(id)) {
+            if (l->background || l->protectPosition || l->protectAll)
+                throw HostError(kErrNotAvailable, "a locked layer or the background does not move");
+            if (l->section == LayerSection::Content)
+                moving.push_back(l);
+        }
+    // Canvas-sized layers: what leaves the canvas is lost, what comes in is uncovered.
+    for (Layer* l : moving) {
+        for (size_t c = 0; c < l->planes.size(); ++c)
+            l->planes[c] = recanvas(*l->planes[c], doc.width, doc.height, dx, dy, doc.whiteSample(int32_t(c)));
+        if (l->transparency)
+            l->transparency = recanvas(*l->transparency, doc.width, doc.height, dx, dy, 0);
+        if (l->userMask && l->userMaskLinked)
+            l->userMask = recanvas(*l->userMask, doc.width, doc.height, dx, dy, 255);
+    }
+    doc.dirty = true;
+    return std::nullopt;
+}
+
 Reply makeUserMask(Host& h, const Descriptor& d)
 {
     Document& doc = h.requireTarget();
@@ -171,7 +208,6 @@ Reply makeUserMask(Host& h, const Descriptor& d)
     // 'RvlA' reveals all; 'HdAl' hides all.
     const auto using_ = d.enumerated(FourCC("Usng"));
     const uint8_t fill = using_ && using_->value == FourCC("HdAl") ? 0 : 255;
-    (void)h;
     l->userMask = std::make_shared<Plane>(doc.width, doc.height, 8, fill);
     l->hasUserMask = l->userMaskEnabled = true;
     doc.dirty = true;

@@ -6,6 +6,7 @@
 // The masks of the services select entries of one list, bit n the n-th.
 
 #include "Document.h"
+#include "HostError.h"
 
 #include <array>
 #include <optional>
@@ -40,12 +41,6 @@ using ChannelLists = std::array<std::vector<ChannelEntry>, ChannelListCount>;
 ChannelLists documentChannels(Document& doc);
 // The entry named exactly so, searched in the order the services search; null when none.
 const ChannelEntry* channelByName(const ChannelLists& lists, const std::string& name, ChannelList* list = nullptr);
-
-// The code of four characters given at run time (a table's keys).
-inline uint32_t code4(const char* c)
-{
-    return uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8 | uint8_t(c[3]);
-}
 
 // The reply every service gives: 'Rslt' enumerated ('TRsl', code).
 struct Descriptor;
