@@ -3,6 +3,7 @@
 #include "HostError.h"
 #include "qelsdk/SPTypes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qelhost {
@@ -185,6 +186,43 @@ Layer& Document::addBackground(uint8_t fill)
         l.planes.push_back(std::make_shared<Plane>(width, height, depth, fill == 255 ? whiteSample(c) : fill));
     layers.insert(layers.begin(), std::move(l));
     return layers.front();
+}
+
+bool Plane::coverage(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const
+{
+    int32_t t = height, l = width, b = 0, r = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (sample(x, y)) {
+                t = std::min(t, y), l = std::min(l, x);
+                b = std::max(b, y + 1), r = std::max(r, x + 1);
+            }
+    if (b <= t)
+        return false;
+    top = t, left = l, bottom = b, right = r;
+    return true;
+}
+
+AlphaChannel Document::newAlphaChannel(PlanePtr plane)
+{
+    AlphaChannel a;
+    for (int n = 1; a.name.empty(); ++n) {
+        const std::string name = "Alpha " + std::to_string(n);
+        bool used = false;
+        for (const auto& other : alphas)
+            used = used || other.name == name;
+        if (!used)
+            a.name = name;
+    }
+    a.alphaID = nextAlphaId++;
+    a.colorIndicates = FourCC("MskA");
+    a.opacity = 50;
+    a.colorClass = FourCC("RGBC");
+    a.color.put(FourCC("Rd  "), Item::real(255));
+    a.color.put(FourCC("Grn "), Item::real(0));
+    a.color.put(FourCC("Bl  "), Item::real(0));
+    a.plane = std::move(plane);
+    return a;
 }
 
 Layer& Document::addGroup(const std::string& name, const std::vector<std::string>& content)

@@ -46,6 +46,9 @@ struct Plane {
     // A sample as an integer (0 or 1, 0-255, 0-65535); no bounds check.
     uint32_t sample(int32_t x, int32_t y) const;
     void setSample(int32_t x, int32_t y, uint32_t v);
+    // The box of the non-zero samples (top, left, bottom, right); false,
+    // leaving the box alone, when every sample is zero.
+    bool coverage(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const;
 };
 
 using PlanePtr = std::shared_ptr<Plane>;
@@ -149,6 +152,9 @@ struct Document {
     // A new layer (id from 1, never reused) above the top; not the background.
     Layer& addLayer(const std::string& name, bool transparent);
     Layer& addBackground(uint8_t fill);
+    // A new alpha channel's defaults: the first free "Alpha n", masked
+    // areas, red at 50 %, the next alpha id; not added.
+    AlphaChannel newAlphaChannel(PlanePtr plane);
     // A group on top: its end marker, then `content` new transparent pixel
     // layers, then its start marker (named `name`). Answers the start marker.
     Layer& addGroup(const std::string& name, const std::vector<std::string>& content);

@@ -156,16 +156,7 @@ std::unique_ptr<Document> readFile(const std::string& path, bool tiff)
     doc->layers.push_back(std::move(bg));
     doc->targetLayers = {doc->layers.front().id};
     for (size_t b = size_t(modes); b < n; ++b) {
-        AlphaChannel a;
-        a.alphaID = doc->nextAlphaId++;
-        a.name = "Alpha " + std::to_string(doc->alphas.size() + 1);
-        a.colorIndicates = FourCC("MskA");
-        a.colorClass = FourCC("RGBC");
-        a.color.put(FourCC("Rd  "), Item::real(255));
-        a.color.put(FourCC("Grn "), Item::real(0));
-        a.color.put(FourCC("Bl  "), Item::real(0));
-        a.plane = planes[b];
-        doc->alphas.push_back(std::move(a));
+        doc->alphas.push_back(doc->newAlphaChannel(planes[b]));
     }
     doc->modeVisible.assign(size_t(modes), true);
     doc->modeTargeted.assign(size_t(modes), true);

@@ -113,14 +113,8 @@ Reply cropToSelection(Host& h, const Descriptor&)
     Document& doc = h.requireTarget();
     if (!doc.selection)
         throw HostError(kErrNotAvailable, "nothing is selected to crop to");
-    int32_t top = doc.height, left = doc.width, bottom = 0, right = 0;
-    for (int32_t y = 0; y < doc.height; ++y)
-        for (int32_t x = 0; x < doc.width; ++x)
-            if (doc.selection->sample(x, y)) {
-                top = std::min(top, y), left = std::min(left, x);
-                bottom = std::max(bottom, y + 1), right = std::max(right, x + 1);
-            }
-    if (bottom <= top)
+    int32_t top = 0, left = 0, bottom = 0, right = 0;
+    if (!doc.selection->coverage(top, left, bottom, right))
         throw HostError(kErrNotAvailable, "the selection is empty");
     moveCanvas(doc, right - left, bottom - top, -left, -top);
     return std::nullopt;

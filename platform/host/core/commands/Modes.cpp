@@ -362,15 +362,7 @@ Reply mergeChannels(Host& h, const Descriptor& d)
     made->resolution = first.resolution, made->mode = target;
     if (target == ImageMode::Multichannel) {
         for (Document* doc : docs) {
-            AlphaChannel a;
-            a.alphaID = made->nextAlphaId++;
-            a.name = "Alpha " + std::to_string(made->alphas.size() + 1);
-            a.colorIndicates = FourCC("MskA");
-            a.colorClass = FourCC("RGBC");
-            a.color.put(FourCC("Rd  "), Item::real(255));
-            a.color.put(FourCC("Grn "), Item::real(0));
-            a.color.put(FourCC("Bl  "), Item::real(0));
-            a.plane = std::make_shared<Plane>(*doc->layers.front().planes.front());
+            AlphaChannel a = made->newAlphaChannel(std::make_shared<Plane>(*doc->layers.front().planes.front()));
             a.targeted = true;
             made->alphas.push_back(std::move(a));
         }
