@@ -258,14 +258,22 @@ TEST_F(DocumentCommands, SplitAndMergeChannels)
     Document& merged = host().requireTarget();
     EXPECT_EQ(merged.mode, ImageMode::RGB);
     EXPECT_EQ(merged.channelPlane(2)->sample(0, 0), 7u);
-    // Refusals: a missing document, a colour document, the wrong count.
+    // Refusals: a missing document, a colour document, the wrong count, a document listed twice.
     ListB missing;
     missing.ref(Ref().name("Dcmn", "Nope"));
     EXPECT_EQ(play("MrgC", Desc().list("null", missing).e("Md  ", "ClrS", "Mlth")), int16_t(kErrNoSuchObject));
     ListB colour;
     colour.ref(Ref().name("Dcmn", merged.title));
     EXPECT_EQ(play("MrgC", Desc().list("null", colour).e("Md  ", "ClrS", "Mlth")), int16_t(kErrNotAvailable));
-    EXPECT_EQ(host().documents().size(), 1u);
+    ASSERT_EQ(play("SplC", Desc()), 0);
+    const std::string red = host().documents()[0]->title;
+    ListB twice;
+    twice.ref(Ref().name("Dcmn", red)).ref(Ref().name("Dcmn", red));
+    EXPECT_EQ(play("MrgC", Desc().list("null", twice).e("Md  ", "ClrS", "Mlth")), int16_t(kErrParam));
+    ListB two;
+    two.ref(Ref().name("Dcmn", red)).ref(Ref().name("Dcmn", host().documents()[1]->title));
+    EXPECT_EQ(play("MrgC", Desc().list("null", two).e("Md  ", "ClrS", "RGBC")), int16_t(kErrParam));
+    EXPECT_EQ(host().documents().size(), 3u);
 }
 
 TEST_F(DocumentCommands, InvertAndCurvesActOnTheTargetedChannels)

@@ -184,6 +184,11 @@ TEST_F(Layers, GroupsHideTheirContentAndRasterizingMakesPixels)
     ASSERT_EQ(play("Hd  ", hide), 0);
     EXPECT_EQ(doc.merged()[0]->sample(0, 0), 255u);
 
+    // A group marker as the target has no pixels for channel commands.
+    doc.targetLayers = {group};
+    EXPECT_EQ(play("Invr", Desc()), int16_t(kErrNotAvailable));
+    doc.targetLayers = {inside.id};
+
     // A layer of another kind becomes a pixel layer; a marker cannot.
     inside.kind = 3;
     Descriptor r;

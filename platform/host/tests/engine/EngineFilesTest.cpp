@@ -92,6 +92,11 @@ TEST_F(EngineFiles, OtherModesFallThroughAndBadFilesAreRefused)
     const std::string saved = qhdBytes(doc);
     ASSERT_EQ(play("Opn ", Desc().alias("null", path)), 0);
     EXPECT_EQ(qhdBytes(host().requireTarget()), saved);
+    // A write the engine cannot finish leaves nothing behind.
+    host().newDocument("G", ImageMode::Gray, 8, 4, 4, 72);
+    const std::string nowhere = (dir().path() / "no" / "such" / "folder.tif").string();
+    EXPECT_NE(play("save", Desc().obj("As  ", "TIFF", Desc()).alias("In  ", nowhere)), 0);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
     // A file that is neither.
     const std::string junk = (dir().path() / "junk.tif").string();
     std::ofstream(junk) << "not an image";
