@@ -318,7 +318,11 @@ std::unique_ptr<Document> Document::clone() const
     return copy;
 }
 
-std::vector<PlanePtr> Document::merged() const
+namespace {
+double maxSampleOf(int32_t depth) { return depth == 16 ? 65535.0 : 255.0; }
+} // namespace
+
+std::vector<PlanePtr> Document::merged(PlanePtr* transparency) const
 {
     const int32_t modes = modeChannelCount();
     std::vector<PlanePtr> out;
@@ -355,6 +359,18 @@ std::vector<PlanePtr> Document::merged() const
                 const double v = acc[size_t(c)][i] + white * (1 - alpha[i]);
                 out[size_t(c)]->setSample(x, y, uint32_t(v * maxv + 0.5));
             }
+    if (transparency) {
+        transparency->reset();
+        const bool hasBackground = std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.background; });
+        if (!layers.empty() && !hasBackground) {
+            const int32_t d = depth == 16 ? 16 : 8;
+            auto t = std::make_shared<Plane>(width, height, d, 0);
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x)
+                    t->setSample(x, y, uint32_t(alpha[size_t(y) * size_t(width) + size_t(x)] * maxSampleOf(d) + 0.5));
+            *transparency = std::move(t);
+        }
+    }
     return out;
 }
 

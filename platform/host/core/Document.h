@@ -169,8 +169,10 @@ struct Document {
     PlanePtr channelPlane(int32_t index);
     // A deep copy: planes are not shared with the copy.
     std::unique_ptr<Document> clone() const;
-    // The merged image: visible layers composited normally (user masks applied).
-    std::vector<PlanePtr> merged() const;
+    // The merged image: visible layers composited normally (user masks
+    // applied). Without a background the coverage of the merged image is
+    // given in `transparency` when asked for (null with a background).
+    std::vector<PlanePtr> merged(PlanePtr* transparency = nullptr) const;
 };
 
 } // namespace qelhost

@@ -154,6 +154,14 @@ TEST_F(Services, ChannelInfoFillsTheCallersMap)
     EXPECT_EQ(t0, 14);
     EXPECT_EQ(t1, 20);
     EXPECT_EQ(t2, 0);
+
+    // Without a background: the target layer's transparency and the merged one.
+    Document& layered = host().newDocument("Layered", ImageMode::RGB, 8, 4, 4, 72, true);
+    ASSERT_FALSE(layered.background());
+    ASSERT_EQ(play(kChannelPixels, Desc().e("Cmd ", "TCmd", "Info").ptr("Pntr", map)), 0);
+    EXPECT_EQ(u64(16), 1u);
+    EXPECT_EQ(u64(40), 1u);
+    EXPECT_EQ(u64(48), 0u);
 }
 
 TEST_F(Services, MissingKeysAreAnsweredByTheirReplyCodes)

@@ -123,10 +123,16 @@ std::optional<Descriptor> runFilter(Host& host, Bundle& b, const Descriptor& d, 
             info.add(desc.targetTransparency, layer->transparency, true, 16, "Transparency", true, true);
         if (layer->userMask)
             info.add(desc.targetLayerMask, layer->userMask, true, 17, "Layer Mask", false, layer->userMaskEnabled);
-        info.keep = doc->merged();
+        PlanePtr coverage;
+        info.keep = doc->merged(&coverage);
         for (int32_t c = 0; c < modeChannels && size_t(c) < info.keep.size(); ++c)
             info.add(desc.mergedCompositeChannels, info.keep[size_t(c)], false, int16(doc->modeChannelType(c)),
                      doc->modeChannelName(c), false, true);
+        // Without a background the merged image has a coverage of its own.
+        if (coverage) {
+            info.keep.push_back(coverage);
+            info.add(desc.mergedTransparency, coverage, false, 16, "Transparency", false, true);
+        }
     }
     for (const AlphaChannel& a : doc->alphas)
         info.add(desc.alphaChannels, a.plane, true, int16(a.channelType()), a.name, a.targeted, a.visible, a.alphaID);

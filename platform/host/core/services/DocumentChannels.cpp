@@ -21,9 +21,12 @@ ChannelLists documentChannels(Document& doc)
             lists[TargetLayerMask].push_back({layer->userMask, 17, "Layer Mask", 0});
     }
     if (!doc.layers.empty()) {
-        const std::vector<PlanePtr> merged = doc.merged();
+        PlanePtr coverage;
+        const std::vector<PlanePtr> merged = doc.merged(&coverage);
         for (int32_t c = 0; c < modes; ++c)
             lists[MergedComposite].push_back({merged[size_t(c)], doc.modeChannelType(c), doc.modeChannelName(c), 0});
+        if (coverage)
+            lists[MergedTransparency].push_back({coverage, 16, "Transparency", 0});
     }
     for (const AlphaChannel& a : doc.alphas)
         lists[AlphaChannels].push_back({a.plane, a.channelType(), a.name, a.alphaID});

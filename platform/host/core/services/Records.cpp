@@ -22,7 +22,8 @@ void writeChannelMap(void* record, const ChannelMapFields& f)
     map->further = f.masks[6];
     // The alpha channels' types: 16-bit entries after the masks.
     const size_t n = std::min(f.alphaTypes.size(), sizeof map->reserved / 2);
-    std::memcpy(map->reserved, f.alphaTypes.data(), n * 2);
+    if (n)
+        std::memcpy(map->reserved, f.alphaTypes.data(), n * 2);
 }
 
 RepeatSettings readRepeatSettings(const void* record)
