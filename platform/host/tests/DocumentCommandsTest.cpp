@@ -214,6 +214,18 @@ TEST_F(DocumentCommands, ModeAndDepthConversions)
     ASSERT_EQ(play("CnvM", Desc().cls("T   ", "RGBM")), 0);
     EXPECT_EQ(doc.channelPlane(1)->sample(0, 0), 255u);
     EXPECT_EQ(doc.channelPlane(2)->sample(0, 0), 0u);
+    // HSB and HSL (the class the plug-ins send for it) and back: red stays
+    // red within the rounding of eight-bit lightness.
+    for (const char* cls : {"HSBM", "HSLC"}) {
+        ASSERT_EQ(play("CnvM", Desc().cls("T   ", cls)), 0) << cls;
+        EXPECT_EQ(doc.modeChannelCount(), 3) << cls;
+        ASSERT_EQ(play("CnvM", Desc().cls("T   ", "RGBM")), 0) << cls;
+        EXPECT_NEAR(doc.channelPlane(1)->sample(0, 0), 255, 1) << cls;
+        EXPECT_NEAR(doc.channelPlane(2)->sample(0, 0), 0, 1) << cls;
+        EXPECT_NEAR(doc.channelPlane(3)->sample(1, 0), 255, 1) << cls;
+        fill(doc, 1, 255), fill(doc, 2, 255), fill(doc, 3, 255);
+        doc.channelPlane(2)->setSample(0, 0, 0), doc.channelPlane(3)->setSample(0, 0, 0);
+    }
     ASSERT_EQ(play("CnvM", Desc().cls("T   ", "Grys")), 0);
     EXPECT_EQ(doc.modeChannelCount(), 1);
     EXPECT_EQ(doc.channelPlane(1)->sample(1, 0), 255u);

@@ -84,7 +84,7 @@ Reply selectLayer(Host& h, const Descriptor& d)
         t = {l.id};
     else
         throw HostError(kErrParam, "unknown selection modifier");
-    // 'MkVs' false keeps the visibility; an editor shows a hidden layer otherwise.
+    // 'MkVs' true also shows the layer; false or absent keeps its visibility.
     if (d.boolean(FourCC("MkVs")).value_or(false))
         l.visible = true;
     return std::nullopt;
