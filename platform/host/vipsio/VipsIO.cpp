@@ -5,11 +5,13 @@
 #include "qelsdk/SPTypes.h"
 
 #include "QelPsd.h"
+#include "QelPsdLib.h"
 #include "QelVips.h"
 #include "QelTiff.h"
 
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -90,6 +92,23 @@ void writeFile(const Document& doc, const std::string& path, uint32_t cls, const
     map[1] = gray ? 1 : 7;
     map[6] = int64_t((uint64_t(1) << doc.alphas.size()) - 1);
     vips_image_set_blob_copy(image.im, "photoshop-channel-map", map, sizeof map);
+    if (!doc.alphas.empty()) {
+        // The channels' names as Pascal strings, cut at 255 bytes on a character boundary.
+        std::string names;
+        for (const AlphaChannel& a : doc.alphas) {
+            size_t n = std::min<size_t>(a.name.size(), 255);
+            while (n > 0 && n < a.name.size() && (uint8_t(a.name[n]) & 0xC0) == 0x80)
+                --n;
+            names += char(n);
+            names.append(a.name, 0, n);
+        }
+        void* blocks = nullptr;
+        size_t length = 0;
+        if (_psdAddToRsrcPtr(&blocks, &length, QelFourCC("8BIM"), 1006, names.data(), names.size()) != 0)
+            throw HostError(kErrMemory, "no room for the channel names");
+        vips_image_set_blob_copy(image.im, "photoshop-resources-data", blocks, length);
+        _psdFree(blocks);
+    }
     int result;
     if (cls == FourCC("TIFF")) {
         const bool lzw = options.boolean(FourCC("LZWC")).value_or(false);
@@ -155,8 +174,17 @@ std::unique_ptr<Document> readFile(const std::string& path, bool tiff)
     bg.planes.assign(planes.begin(), planes.begin() + modes);
     doc->layers.push_back(std::move(bg));
     doc->targetLayers = {doc->layers.front().id};
+    std::vector<std::string> names;
+    const void* blocks = nullptr;
+    size_t blocksLength = 0;
+    if (vips_image_get_typeof(im, "photoshop-resources-data") &&
+        vips_image_get_blob(im, "photoshop-resources-data", &blocks, &blocksLength) == 0)
+        names = extraChannelNames(blocks, blocksLength);
     for (size_t b = size_t(modes); b < n; ++b) {
         doc->alphas.push_back(doc->newAlphaChannel(planes[b]));
+        const size_t k = b - size_t(modes);
+        if (k < names.size() && !names[k].empty())
+            doc->alphas.back().name = names[k];
     }
     doc->modeVisible.assign(size_t(modes), true);
     doc->modeTargeted.assign(size_t(modes), true);
@@ -164,6 +192,24 @@ std::unique_ptr<Document> readFile(const std::string& path, bool tiff)
 }
 
 } // namespace
+
+std::vector<std::string> extraChannelNames(const void* blocks, size_t length)
+{
+    std::vector<std::string> names;
+    void* data = nullptr;
+    size_t size = 0;
+    if (!blocks || _psdGetFromRsrcPtr(blocks, length, QelFourCC("8BIM"), 1006, &data, &size) != 0 || !data)
+        return names;
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t at = 0; at < size;) {
+        const size_t n = p[at++];
+        if (n > size - at)
+            break; // a name cut short ends the list
+        names.emplace_back(reinterpret_cast<const char*>(p + at), n);
+        at += n;
+    }
+    return names;
+}
 
 void endEngine()
 {

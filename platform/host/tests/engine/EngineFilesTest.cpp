@@ -48,7 +48,7 @@ TEST_F(EngineFiles, DocumentsSaveAndReopenThroughTheEnginesReadersAndWriters)
         SCOPED_TRACE(c.name);
         Document& doc = host().newDocument("Art", c.mode, c.depth, 9, 5, 200);
         AlphaChannel a;
-        a.name = "Alpha 1";
+        a.name = "Tinte \xC3\xBC";
         a.alphaID = doc.nextAlphaId++;
         a.colorIndicates = code("MskA");
         a.plane = std::make_shared<Plane>(9, 5, c.depth, 0);
@@ -77,7 +77,30 @@ TEST_F(EngineFiles, DocumentsSaveAndReopenThroughTheEnginesReadersAndWriters)
         ASSERT_EQ(back.channelCount(), doc.channelCount());
         for (int32_t ch = 1; ch <= doc.channelCount(); ++ch)
             EXPECT_EQ(back.channelPlane(ch)->bytes, doc.channelPlane(ch)->bytes) << "channel " << ch;
+        EXPECT_EQ(back.alphas[0].name, "Tinte \xC3\xBC");
     }
+}
+
+TEST_F(EngineFiles, ChannelNamesAreReadWithinTheirBlock)
+{
+    // "8BIM", id 1006, empty name, size, then Pascal strings.
+    auto block = [](const std::string& data) {
+        std::string b = "8BIM";
+        b += char(0x03), b += char(0xEE), b += std::string(2, '\0');
+        const uint32_t n = uint32_t(data.size());
+        b += char(n >> 24), b += char(n >> 16), b += char(n >> 8), b += char(n);
+        b += data;
+        if (b.size() % 2)
+            b += '\0';
+        return b;
+    };
+    const std::string two = block(std::string("\x03" "Red" "\x04" "Blue"));
+    EXPECT_EQ(extraChannelNames(two.data(), two.size()), (std::vector<std::string>{"Red", "Blue"}));
+    // A name claiming more than its block holds ends the list.
+    const std::string cut = block(std::string("\x03" "Red" "\x09" "Bl"));
+    EXPECT_EQ(extraChannelNames(cut.data(), cut.size()), (std::vector<std::string>{"Red"}));
+    EXPECT_TRUE(extraChannelNames(two.data(), 10).empty());
+    EXPECT_TRUE(extraChannelNames(nullptr, 0).empty());
 }
 
 TEST_F(EngineFiles, OtherModesFallThroughAndBadFilesAreRefused)
