@@ -2,6 +2,7 @@
 
 #include "ResourceBlocks.h"
 #include "plugins/Bundle.h"
+#include "commands/Commands.h"
 #include "io/DocumentIO.h"
 
 #include "QelSafeSave.h"
@@ -170,7 +171,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
         if (isQhd(c.words[1]))
             _host.adopt(openQhd(c.words[1]));
         else
-            _host.openWithFormat(c.words[1]);
+            readDocument(_host, c.words[1]);
     } else if (verb == "new") {
         need(c, 7);
         const std::string& m = c.words[1];
@@ -304,13 +305,14 @@ void ScriptRunner::execute(const ScriptCommand& c)
             bad("expect result, reply, noreply or beeps");
         }
     } else if (verb == "save") {
-        // A format bundle writes what is not a QHD file, with the options descriptor if given.
+        // The host's formats, then a format bundle, write what is not a QHD
+        // file, with the options descriptor if given.
         need(c, 2);
         if (isQhd(c.words[1]))
             saveQhd(_host.requireTarget(), c.words[1]);
         else
-            _host.saveWithFormat(_host.requireTarget(), c.words[1], nullptr,
-                                 c.words.size() > 2 ? descriptorFromText(c.words[2]) : Descriptor{});
+            writeDocument(_host, _host.requireTarget(), c.words[1], 0,
+                          c.words.size() > 2 ? descriptorFromText(c.words[2]) : Descriptor{});
     } else if (verb == "export") {
         need(c, 3);
         exportNetpbm(_host.requireTarget(), c.words[1] == "merged" ? 0 : number(c.words[1]), c.words[2]);

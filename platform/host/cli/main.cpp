@@ -3,6 +3,7 @@
 // Exits 1 at the first command, play or expectation that fails.
 
 #include "Script.h"
+#include "VipsIO.h"
 
 #include <fstream>
 #include <iostream>
@@ -27,10 +28,17 @@ int main(int argc, char** argv)
     }
     try {
         const auto commands = qelhost::parseScript(text.str());
-        qelhost::Host host;
-        return qelhost::ScriptRunner(host).run(commands, std::cerr);
+        qelhost::addEngineFileFormats();
+        int result;
+        {
+            qelhost::Host host;
+            result = qelhost::ScriptRunner(host).run(commands, std::cerr);
+        }
+        qelhost::endEngine();
+        return result;
     } catch (const qelhost::HostError& e) {
         std::cerr << "qelhost: " << e.what() << "\n";
+        qelhost::endEngine();
         return 1;
     }
 }

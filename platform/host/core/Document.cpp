@@ -3,6 +3,7 @@
 #include "HostError.h"
 #include "qelsdk/SPTypes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qelhost {
@@ -187,6 +188,100 @@ Layer& Document::addBackground(uint8_t fill)
     return layers.front();
 }
 
+bool Plane::coverage(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const
+{
+    int32_t t = height, l = width, b = 0, r = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (sample(x, y)) {
+                t = std::min(t, y), l = std::min(l, x);
+                b = std::max(b, y + 1), r = std::max(r, x + 1);
+            }
+    if (b <= t)
+        return false;
+    top = t, left = l, bottom = b, right = r;
+    return true;
+}
+
+AlphaChannel Document::newAlphaChannel(PlanePtr plane)
+{
+    AlphaChannel a;
+    for (int n = 1; a.name.empty(); ++n) {
+        const std::string name = "Alpha " + std::to_string(n);
+        bool used = false;
+        for (const auto& other : alphas)
+            used = used || other.name == name;
+        if (!used)
+            a.name = name;
+    }
+    a.alphaID = nextAlphaId++;
+    a.colorIndicates = FourCC("MskA");
+    a.opacity = 50;
+    a.colorClass = FourCC("RGBC");
+    a.color.put(FourCC("Rd  "), Item::real(255));
+    a.color.put(FourCC("Grn "), Item::real(0));
+    a.color.put(FourCC("Bl  "), Item::real(0));
+    a.plane = std::move(plane);
+    return a;
+}
+
+Layer& Document::addGroup(const std::string& name, const std::vector<std::string>& content)
+{
+    Layer end;
+    end.id = nextLayerId++;
+    end.name = "</Layer group>";
+    end.section = LayerSection::End;
+    end.kind = 0;
+    layers.push_back(std::move(end));
+    for (const std::string& n : content)
+        addLayer(n, true);
+    Layer start;
+    start.id = nextLayerId++;
+    start.name = name;
+    start.section = LayerSection::Start;
+    start.kind = 0;
+    layers.push_back(std::move(start));
+    return layers.back();
+}
+
+std::vector<bool> Document::effectiveVisibility() const
+{
+    std::vector<bool> out(layers.size(), false);
+    std::vector<bool> shown{true};
+    for (size_t i = layers.size(); i-- > 0;) {
+        const Layer& l = layers[i];
+        switch (l.section) {
+        case LayerSection::Start:
+            out[i] = shown.back() && l.visible;
+            shown.push_back(out[i]);
+            break;
+        case LayerSection::End:
+            out[i] = shown.back();
+            if (shown.size() > 1)
+                shown.pop_back();
+            break;
+        case LayerSection::Content:
+            out[i] = shown.back() && l.visible;
+            break;
+        }
+    }
+    return out;
+}
+
+void Document::rasterize(Layer& l)
+{
+    if (l.section != LayerSection::Content)
+        throw HostError(kErrNotAvailable, "a group marker cannot be rasterized");
+    if (l.planes.size() != size_t(modeChannelCount())) {
+        l.planes.clear();
+        for (int32_t c = 0; c < modeChannelCount(); ++c)
+            l.planes.push_back(std::make_shared<Plane>(width, height, depth, whiteSample(c)));
+        if (!l.background)
+            l.transparency = std::make_shared<Plane>(width, height, depth == 16 ? 16 : 8, 0);
+    }
+    l.kind = 1;
+}
+
 PlanePtr Document::channelPlane(int32_t index)
 {
     const int32_t modes = modeChannelCount();
@@ -194,7 +289,8 @@ PlanePtr Document::channelPlane(int32_t index)
         Layer* l = targetLayer();
         if (!l && !layers.empty())
             l = &layers.back();
-        return l ? l->planes[size_t(index - 1)] : nullptr;
+        // A group marker has no planes.
+        return l && size_t(index) <= l->planes.size() ? l->planes[size_t(index - 1)] : nullptr;
     }
     const int32_t a = index - modes - 1;
     if (a >= 0 && a < int32_t(alphas.size()))
@@ -222,7 +318,11 @@ std::unique_ptr<Document> Document::clone() const
     return copy;
 }
 
-std::vector<PlanePtr> Document::merged() const
+namespace {
+double maxSampleOf(int32_t depth) { return depth == 16 ? 65535.0 : 255.0; }
+} // namespace
+
+std::vector<PlanePtr> Document::merged(PlanePtr* transparency) const
 {
     const int32_t modes = modeChannelCount();
     std::vector<PlanePtr> out;
@@ -231,8 +331,10 @@ std::vector<PlanePtr> Document::merged() const
     std::vector<double> alpha(size_t(width) * size_t(height), 0.0);
     const double maxv = depth == 16 ? 65535.0 : depth == 8 ? 255.0 : 1.0;
     std::vector<std::vector<double>> acc(size_t(modes), std::vector<double>(alpha.size(), 0.0));
-    for (const Layer& l : layers) {
-        if (!l.visible)
+    const std::vector<bool> shown = effectiveVisibility();
+    for (size_t li = 0; li < layers.size(); ++li) {
+        const Layer& l = layers[li];
+        if (!shown[li] || l.section != LayerSection::Content || l.planes.size() != size_t(modes))
             continue;
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
@@ -257,6 +359,18 @@ std::vector<PlanePtr> Document::merged() const
                 const double v = acc[size_t(c)][i] + white * (1 - alpha[i]);
                 out[size_t(c)]->setSample(x, y, uint32_t(v * maxv + 0.5));
             }
+    if (transparency) {
+        transparency->reset();
+        const bool hasBackground = std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.background; });
+        if (!layers.empty() && !hasBackground) {
+            const int32_t d = depth == 16 ? 16 : 8;
+            auto t = std::make_shared<Plane>(width, height, d, 0);
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x)
+                    t->setSample(x, y, uint32_t(alpha[size_t(y) * size_t(width) + size_t(x)] * maxSampleOf(d) + 0.5));
+            *transparency = std::move(t);
+        }
+    }
     return out;
 }
 

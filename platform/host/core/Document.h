@@ -46,12 +46,21 @@ struct Plane {
     // A sample as an integer (0 or 1, 0-255, 0-65535); no bounds check.
     uint32_t sample(int32_t x, int32_t y) const;
     void setSample(int32_t x, int32_t y, uint32_t v);
+    // The box of the non-zero samples (top, left, bottom, right); false,
+    // leaving the box alone, when every sample is zero.
+    bool coverage(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const;
 };
 
 using PlanePtr = std::shared_ptr<Plane>;
 
+// Where a layer stands in the group structure. Groups are a start marker
+// above their content and an end marker below it (the stack runs bottom
+// to top, so the end comes first); markers carry no pixels.
+enum class LayerSection : int32_t { Content = 0, Start = 1, End = 2 };
+
 struct Layer {
     uint32_t id = 0;
+    LayerSection section = LayerSection::Content;
     std::string name;
     bool background = false;
     bool visible = true;
@@ -143,14 +152,27 @@ struct Document {
     // A new layer (id from 1, never reused) above the top; not the background.
     Layer& addLayer(const std::string& name, bool transparent);
     Layer& addBackground(uint8_t fill);
+    // A new alpha channel's defaults: the first free "Alpha n", masked
+    // areas, red at 50 %, the next alpha id; not added.
+    AlphaChannel newAlphaChannel(PlanePtr plane);
+    // A group on top: its end marker, then `content` new transparent pixel
+    // layers, then its start marker (named `name`). Answers the start marker.
+    Layer& addGroup(const std::string& name, const std::vector<std::string>& content);
+    // Whether a layer shows: its own flag and that of every group it is in.
+    std::vector<bool> effectiveVisibility() const;
+    // The layer as a pixel layer of the document's size and mode: planes
+    // made for a marker or a layer of another kind, kind set to 1.
+    void rasterize(Layer& l);
 
     // Plane of channel index 1..channelCount: the target layer's composite
     // plane for mode channels, else the alpha channel's; null when there is none.
     PlanePtr channelPlane(int32_t index);
     // A deep copy: planes are not shared with the copy.
     std::unique_ptr<Document> clone() const;
-    // The merged image: visible layers composited normally (user masks applied).
-    std::vector<PlanePtr> merged() const;
+    // The merged image: visible layers composited normally (user masks
+    // applied). Without a background the coverage of the merged image is
+    // given in `transparency` when asked for (null with a background).
+    std::vector<PlanePtr> merged(PlanePtr* transparency = nullptr) const;
 };
 
 } // namespace qelhost

@@ -107,6 +107,8 @@ Host::Host(HostConfig config) : _config(std::move(config))
     if (gHost)
         throw HostError(kErrNotAvailable, "a host exists already in this process");
     _store.onMisuse = [this](const std::string& what) { reportMisuse(what); };
+    for (const ServiceEntry& e : builtInServices())
+        _services[_strings.id(e.eventString)] = Service{e.handler, true};
     gHost = this;
 }
 
@@ -262,9 +264,30 @@ std::optional<Descriptor> Host::execute(uint32_t event, const Descriptor& d, uin
 {
     if (Bundle* b = bundleForEvent(event))
         return runBundle(*b, &d, option);
+    auto service = _services.find(event);
+    if (service != _services.end() && (!service->second.builtIn || _config.fakeServices))
+        return service->second.handler(*this, d, option);
     if (event == FourCC("Impr"))
         return runImportCommand(*this, d, option);
     return runCommand(*this, event, d, option);
+}
+
+void Host::registerService(const std::string& eventString, ServiceHandler handler)
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _services[_strings.id(eventString)] = Service{std::move(handler), false};
+}
+
+void Host::unregisterService(const std::string& eventString)
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _services.erase(_strings.id(eventString));
+}
+
+bool Host::hasService(uint32_t event) const
+{
+    auto it = _services.find(event);
+    return it != _services.end() && (!it->second.builtIn || _config.fakeServices);
 }
 
 int16_t Host::play(uint32_t event, const Descriptor& d, uint32_t option, std::optional<Descriptor>* reply)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "ObjectStore.h"
 #include "Responders.h"
 #include "StringIds.h"
+#include "services/Services.h"
 
 #include "qelsdk/PIActions.h"
 #include "qelsdk/PIChannelPorts.h"
@@ -121,6 +123,7 @@ public:
     void loadPlugins();
     Bundle& addBundle(const std::string& folder);
     Bundle* bundle(const std::string& name);
+    const std::vector<std::unique_ptr<Bundle>>& bundles() const { return _bundles; }
     Bundle* bundleOf(SPPluginRef ref);
     Bundle* bundleForEvent(uint32_t event);
     Bundle* bundleForImportClass(uint32_t cls);
@@ -154,6 +157,19 @@ public:
         std::string _caller;
     };
 
+    // Services answered in process for event strings (see services/Services.h).
+    // A bundle of the same event string comes first; the built-in ones are
+    // answered while the configuration's fakeServices is on.
+    void registerService(const std::string& eventString, ServiceHandler handler);
+    void unregisterService(const std::string& eventString);
+    bool hasService(uint32_t event) const;
+    PixelBufferAccess pixelBuffers;   // installed by the pixel buffers' library
+    RepeatWatchState repeatWatch;     // the repeat watcher stand-in's records
+
+    // Called before every message to an automation bundle (caller and
+    // selector strings), for drivers that act while the bundle runs.
+    std::vector<std::function<void(Bundle&, const char* caller, const char* selector)>> beforeCall;
+
     // Suite state.
     std::vector<Notifier>& notifiers() { return _notifiers; }
     uint32_t ticks = 0;              // the test clock behind TickCount
@@ -180,6 +196,11 @@ private:
     std::vector<std::string> _misuse;
     std::vector<std::unique_ptr<Document>> _documents; // the target is the last
     std::vector<Notifier> _notifiers;
+    struct Service {
+        ServiceHandler handler;
+        bool builtIn = false;
+    };
+    std::map<uint32_t, Service> _services;
     uint32_t _nextDocumentId = 1;
     uint32_t _targetId = 0;
     int32_t _playDepth = 0;

@@ -74,6 +74,10 @@ void HostConfig::set(const std::string& rawKey, const std::string& rawValue)
         canFinalize = flag(key, v);
     } else if (key == "strict") {
         strictOwnership = flag(key, v);
+    } else if (key == "exclusiveToolkit") {
+        exclusiveToolkit = flag(key, v);
+    } else if (key == "fakeServices") {
+        fakeServices = flag(key, v);
     } else if (key == "nestedNotification") {
         nestedNotification = flag(key, v);
     } else if (key == "filterRefusal") {

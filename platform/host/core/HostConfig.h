@@ -24,6 +24,8 @@ struct HostConfig {
     bool nestedNotification = false;
     bool filterRefusal = true;
     bool formatFallbackQhd = false;
+    bool fakeServices = true;
+    bool exclusiveToolkit = true;  // one wx bundle started at a time      // the built-in stand-ins of the helper services
     std::vector<std::string> pluginFolders;
     uint32_t modeReportOverride = 0; // answered for 'Md  ' when not 0 ('RGBF', 'GryX', ...)
 

@@ -33,5 +33,10 @@ constexpr int32_t kErrNotAvailable = -30900;
 
 // The four characters of a code, for messages and the text form.
 std::string fourCCText(uint32_t code);
+// The code of four characters given at run time (keys from tables).
+inline uint32_t code4(const char* c)
+{
+    return uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8 | uint8_t(c[3]);
+}
 
 } // namespace qelhost

@@ -47,17 +47,8 @@ Descriptor documentDescriptor(Host& h, Document& doc)
 Descriptor bounds(const Layer& l, const Document& doc)
 {
     int32_t top = 0, left = 0, bottom = doc.height, right = doc.width;
-    if (l.transparency) {
-        top = doc.height, left = doc.width, bottom = 0, right = 0;
-        for (int32_t y = 0; y < doc.height; ++y)
-            for (int32_t x = 0; x < doc.width; ++x)
-                if (l.transparency->sample(x, y)) {
-                    top = std::min(top, y), left = std::min(left, x);
-                    bottom = std::max(bottom, y + 1), right = std::max(right, x + 1);
-                }
-        if (bottom <= top)
-            top = left = bottom = right = 0;
-    }
+    if (l.transparency && !l.transparency->coverage(top, left, bottom, right))
+        top = left = bottom = right = 0;
     Descriptor b;
     b.put(FourCC("Top "), Item::unitFloat(FourCC("#Pxl"), top));
     b.put(FourCC("Left"), Item::unitFloat(FourCC("#Pxl"), left));
@@ -77,7 +68,10 @@ Descriptor layerDescriptor(Host& h, Document& doc, Layer& l)
     d.put(FourCC("Bckg"), Item::boolean(l.background));
     d.put(FourCC("UsrM"), Item::boolean(l.hasUserMask && l.userMaskEnabled));
     d.put(FourCC("Usrs"), Item::boolean(l.hasUserMask && l.userMaskLinked));
-    d.put(s.id("layerSection"), Item::enumerated(s.id("layerSectionType"), s.id("layerSectionContent")));
+    const char* section = l.section == LayerSection::Start ? "layerSectionStart"
+                          : l.section == LayerSection::End ? "layerSectionEnd"
+                                                           : "layerSectionContent";
+    d.put(s.id("layerSection"), Item::enumerated(s.id("layerSectionType"), s.id(section)));
     d.put(s.id("layerKind"), Item::integer(l.kind));
     Descriptor locks;
     locks.put(s.id("protectTransparency"), Item::boolean(l.protectTransparency));

@@ -8,6 +8,10 @@
 //           and 'Cnt ' answers what the callee wrote there;
 //   'Hist'  the same call inside one SuspendHistory named 'Nm  ' on the
 //           target document; 'HstR' answers its result;
+//   'Seq '  play the steps of the list 'Stps' in order, silently, each an
+//           object {'Evnt' text; 'Args' object}; stop at the first failure;
+//           'Rply' answers its result (0 when all played), 'Done' how many
+//           steps succeeded;
 //   'Ntfy'  count the plays of 'Evnt' (text; "All " for every event),
 //   'Unfy'  stop counting, 'Cont' answer the count as 'Cnt '.
 
@@ -93,6 +97,37 @@ SPErr call(void* p)
     return 0;
 }
 
+// Plays the steps of 'Stps' as a plug-in drives a sequence of host commands.
+void sequence(PIActionDescriptor in, PIActionDescriptor out)
+{
+    const PSActionDescriptorProcs* d = sPSActionDescriptor.get();
+    const PSActionListProcs* l = sPSActionList.get();
+    PIActionList steps = nullptr;
+    OSErr err = d->GetList(in, K("Stps"), &steps);
+    uint32 count = 0, done = 0;
+    if (err == 0)
+        l->GetCount(steps, &count);
+    for (uint32 i = 0; err == 0 && i < count; ++i) {
+        DescriptorClassID cls = 0;
+        PIActionDescriptor step = nullptr;
+        if ((err = l->GetObject(steps, i, &cls, &step)) != 0)
+            break;
+        PIActionDescriptor out1 = nullptr;
+        d->Make(&out1);
+        CallData c{step, out1, 0};
+        call(&c);
+        err = OSErr(c.result);
+        d->Free(out1);
+        d->Free(step);
+        if (err == 0)
+            ++done;
+    }
+    if (steps)
+        l->Free(steps);
+    d->PutInteger(out, K("Rply"), err);
+    d->PutInteger(out, K("Done"), int32(done));
+}
+
 SPErr doIt(PSActionsPlugInMessage* m)
 {
     const PSActionDescriptorProcs* d = sPSActionDescriptor.get();
@@ -116,6 +151,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
     } else if (cmd == K("Call")) {
         CallData c{in, out, 0};
         call(&c);
+    } else if (cmd == K("Seq ")) {
+        sequence(in, out);
     } else if (cmd == K("Hist")) {
         CallData c{in, out, 0};
         char name[256] = "Probe";

@@ -61,6 +61,11 @@ public:
     Desc& obj(const std::string& key, const std::string& c, const Desc& d) { return put(key, Item::object(code(c), d.get())); }
     Desc& ref(const std::string& key, const Ref& r) { return put(key, Item::reference(r.get())); }
     Desc& list(const std::string& key, const ListB& l) { return put(key, Item::list(l.get())); }
+    // A file alias of the host's form for a UTF-8 path.
+    Desc& alias(const std::string& key, const std::string& path)
+    {
+        return put(key, Item::alias(std::string("QALS") + char(1) + path));
+    }
     // A float carrying a pointer's bits, as the services between plug-ins pass addresses.
     Desc& ptr(const std::string& key, const void* p);
     const Descriptor& get() const { return _d; }

@@ -102,6 +102,14 @@ uint32_t HostFixture::addLayer(Document& doc, const std::string& name)
     return id;
 }
 
+uint32_t HostFixture::addGroup(Document& doc, const std::string& name, const std::vector<std::string>& content)
+{
+    const uint32_t start = doc.addGroup(name, content).id;
+    if (!content.empty())
+        doc.targetLayers = {doc.layers[doc.layers.size() - 2].id};
+    return start;
+}
+
 std::vector<std::string> HostFixture::resources(const Document& doc, const std::string& type)
 {
     return resourcesOf(doc, __builtin_bswap32(code(type)));

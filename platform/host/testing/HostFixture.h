@@ -47,6 +47,9 @@ protected:
     static void fill(Document& doc, int32_t channel, uint32_t value);
     // A new transparent pixel layer on top, made the target layer; its id.
     static uint32_t addLayer(Document& doc, const std::string& name);
+    // A group on top holding new transparent pixel layers (bottom first); the
+    // id of its start marker. The last content layer becomes the target layer.
+    static uint32_t addGroup(Document& doc, const std::string& name, const std::vector<std::string>& content);
     // The resource blocks of a type written as the callers write it in
     // reading order ("Trap"); the byte swap they travel with is done here.
     static std::vector<std::string> resources(const Document& doc, const std::string& type);

@@ -150,6 +150,12 @@ TEST_F(Protocols, FiltersAreRefusedWhereAHostWouldDisableThem)
     std::optional<Descriptor> reply;
     ASSERT_EQ(play(kFilter, Desc().e("Cmd ", "TCmd", "Info"), 2, &reply), 0);
     EXPECT_TRUE(*reply->boolean(code("Trns")));
+    // A group has no pixels to lend, even with the refusals switched off.
+    const uint32_t group = addGroup(doc, "Group", {"Inside"});
+    doc.targetLayers = {group};
+    EXPECT_EQ(play(kFilter, Desc().e("Cmd ", "TCmd", "Info")), int16_t(kErrNotAvailable));
+    host().config().filterRefusal = false;
+    EXPECT_EQ(play(kFilter, Desc().e("Cmd ", "TCmd", "Info")), int16_t(kErrNotAvailable));
 }
 
 TEST_F(Protocols, ABundleOnTheCallStackIsNotEnteredAgain)

@@ -124,6 +124,17 @@ TEST_F(Scripts, AProgramRunWithBundlesJournalsAsTheGoldenFile)
     EXPECT_EQ(runProgram(dir(), "menu nobody\n"), 1);
 }
 
+TEST_F(Scripts, TheProgramReadsAndWritesPsdAndTiffThroughTheEngine)
+{
+    const std::string psd = dir() / "art.psd", tif = dir() / "art.tif", ppm = dir() / "art.ppm";
+    const std::string script = "new RGB 8 5 3 150 \"Art\"\nsave " + psd + "\nopen " + psd + "\nsave " + tif +
+                               " {'LZWC': true}\nopen " + tif + "\nexport merged " + ppm + "\n";
+    ASSERT_EQ(runProgram(dir(), script), 0);
+    EXPECT_TRUE(std::filesystem::exists(psd));
+    EXPECT_TRUE(std::filesystem::exists(ppm));
+    EXPECT_EQ(runProgram(dir(), "open " + std::string(dir() / "missing.psd") + "\n"), 1);
+}
+
 TEST_F(Scripts, TheProgramExitsWithTheRunsResult)
 {
     EXPECT_EQ(runProgram(dir(), "new Gray 8 4 4 72 \"G\"\nexpect result 0\n"), 0);

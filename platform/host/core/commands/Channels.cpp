@@ -64,18 +64,6 @@ void setVisible(Document& doc, int32_t index, bool on)
         doc.alphas[size_t(index - modes - 1)].visible = on;
 }
 
-std::string defaultName(const Document& doc)
-{
-    for (int n = 1;; ++n) {
-        const std::string name = "Alpha " + std::to_string(n);
-        bool used = false;
-        for (const auto& a : doc.alphas)
-            used = used || a.name == name;
-        if (!used)
-            return name;
-    }
-}
-
 int32_t channelOf(Host& h, Document& doc, const Reference& r)
 {
     if (r.elements.empty())
@@ -89,15 +77,7 @@ Reply makeChannel(Host& h, const Descriptor& d)
 {
     Document& doc = h.requireTarget();
     const ObjectValue* nw = d.object(FourCC("Nw  "));
-    AlphaChannel a;
-    a.name = defaultName(doc);
-    a.alphaID = doc.nextAlphaId++;
-    a.colorIndicates = FourCC("MskA");
-    a.opacity = 50;
-    a.colorClass = FourCC("RGBC");
-    a.color.put(FourCC("Rd  "), Item::real(255));
-    a.color.put(FourCC("Grn "), Item::real(0));
-    a.color.put(FourCC("Bl  "), Item::real(0));
+    AlphaChannel a = doc.newAlphaChannel(nullptr);
     if (nw)
         applyOptions(a, *nw->descriptor);
     // A spot or "selected areas" channel starts empty (no ink), a masking one full.
@@ -135,6 +115,18 @@ Reply setChannel(Host& h, const Descriptor& d)
     applyOptions(changed, *to->descriptor);
     if (to->cls == FourCC("SCch"))
         changed.colorIndicates = FourCC("Spot");
+    // Switching between masked and selected areas inverts the channel, so
+    // that the area it selects stays the same, as an editor does.
+    const bool flips = (a.colorIndicates == FourCC("MskA") && changed.colorIndicates == FourCC("SlcA")) ||
+                       (a.colorIndicates == FourCC("SlcA") && changed.colorIndicates == FourCC("MskA"));
+    if (flips && changed.plane) {
+        auto inverted = std::make_shared<Plane>(*changed.plane);
+        const uint32_t maxv = inverted->depth == 16 ? 65535 : inverted->depth == 8 ? 255 : 1;
+        for (int32_t y = 0; y < inverted->height; ++y)
+            for (int32_t x = 0; x < inverted->width; ++x)
+                inverted->setSample(x, y, maxv - inverted->sample(x, y));
+        changed.plane = std::move(inverted);
+    }
     a = std::move(changed);
     doc.dirty = true;
     return std::nullopt;

@@ -30,6 +30,34 @@ Reply moveChannel(Host& h, const Descriptor& d);
 Reply duplicateChannel(Host& h, const Descriptor& d);
 Reply showOrHide(Host& h, const Descriptor& d, bool show);
 
+Reply makeLayer(Host& h, const Descriptor& d);
+Reply deleteLayer(Host& h, const Descriptor& d);
+Reply selectLayer(Host& h, const Descriptor& d);
+Reply setLayer(Host& h, const Descriptor& d);
+Reply rasterizeLayer(Host& h, const Descriptor& d);
+Reply flattenImage(Host& h, const Descriptor& d);
+Reply makeUserMask(Host& h, const Descriptor& d);
+// 'move' and 'Trnf' of the target layers by an offset ('T   ' or 'Ofst' {'Hrzn','Vrtc' '#Pxl'}).
+Reply translateLayers(Host& h, const Descriptor& d);
+Reply deleteUserMask(Host& h, const Descriptor& d);
+
+Reply canvasSize(Host& h, const Descriptor& d);
+Reply imageSize(Host& h, const Descriptor& d);
+Reply cropToSelection(Host& h, const Descriptor& d);
+
+Reply convertMode(Host& h, const Descriptor& d);
+Reply splitChannels(Host& h, const Descriptor& d);
+Reply mergeChannels(Host& h, const Descriptor& d);
+Reply invertChannels(Host& h, const Descriptor& d);
+Reply applyCurves(Host& h, const Descriptor& d);
+
+Reply saveDocument(Host& h, const Descriptor& d);
+Reply openDocument(Host& h, const Descriptor& d, uint32_t option);
+// Writes a document to a file of the class (0: by the extension); reads one
+// into a new target document. HostError -30900 when no format serves it.
+void writeDocument(Host& h, Document& doc, const std::string& path, uint32_t cls, const Descriptor& options);
+Document& readDocument(Host& h, const std::string& path);
+
 Reply makeGuide(Host& h, const Descriptor& d);
 Reply deleteGuides(Host& h, const Descriptor& d);
 

@@ -12,8 +12,12 @@ uint32_t commandClass(const Descriptor& d)
                 if (auto* r = std::get_if<std::shared_ptr<const Reference>>(&(*l)->items.front().value))
                     return (*r)->elements.empty() ? 0 : (*r)->elements.front().cls;
     }
-    if (const ObjectValue* o = d.find(FourCC("Nw  ")) ? d.object(FourCC("Nw  ")) : nullptr)
-        return o->cls;
+    if (const Item* nw = d.find(FourCC("Nw  "))) {
+        if (const auto* o = std::get_if<ObjectValue>(&nw->value))
+            return o->cls;
+        if (nw->type == FourCC("type") || nw->type == FourCC("GlbC"))
+            return *d.classValue(FourCC("Nw  "));
+    }
     return 0;
 }
 
@@ -24,6 +28,17 @@ const Reference& nullReference(const Descriptor& d)
         throw HostError(kErrKeyMissing, "no 'null' reference");
     return *r;
 }
+
+namespace {
+
+// 'null': the enumerated reference ('Chnl', 'Chnl', 'Msk '), the layer's user mask.
+bool isUserMask(const Descriptor& d)
+{
+    const Reference* r = d.find(FourCC("null")) ? d.reference(FourCC("null")) : nullptr;
+    return r && !r->elements.empty() && r->elements[0].form == formEnumerated && r->elements[0].b == FourCC("Msk ");
+}
+
+} // namespace
 
 std::optional<Descriptor> runCommand(Host& h, uint32_t event, const Descriptor& d, uint32_t option)
 {
@@ -36,14 +51,22 @@ std::optional<Descriptor> runCommand(Host& h, uint32_t event, const Descriptor& 
     case FourCC("Mk  "):
         if (cls == FourCC("Dcmn"))
             return makeDocument(h, d);
+        if (cls == FourCC("Chnl") && d.find(FourCC("At  ")))
+            return makeUserMask(h, d);
         if (cls == FourCC("Chnl"))
             return makeChannel(h, d);
+        if (cls == FourCC("Lyr "))
+            return makeLayer(h, d);
         if (cls == FourCC("Gd  "))
             return makeGuide(h, d);
         return unknown();
     case FourCC("Dlt "):
+        if (cls == FourCC("Chnl") && isUserMask(d))
+            return deleteUserMask(h, d);
         if (cls == FourCC("Chnl"))
             return deleteChannel(h, d);
+        if (cls == FourCC("Lyr "))
+            return deleteLayer(h, d);
         if (cls == FourCC("Gd  "))
             return deleteGuides(h, d);
         return unknown();
@@ -53,6 +76,8 @@ std::optional<Descriptor> runCommand(Host& h, uint32_t event, const Descriptor& 
             return setSelection(h, d);
         if (cls == FourCC("Chnl"))
             return setChannel(h, d);
+        if (cls == FourCC("Lyr "))
+            return setLayer(h, d);
         return unknown();
     }
     case FourCC("slct"):
@@ -60,6 +85,8 @@ std::optional<Descriptor> runCommand(Host& h, uint32_t event, const Descriptor& 
             return selectDocument(h, d);
         if (cls == FourCC("Chnl"))
             return selectChannel(h, d);
+        if (cls == FourCC("Lyr "))
+            return selectLayer(h, d);
         return unknown();
     case FourCC("Shw "):
     case FourCC("Hd  "):
@@ -69,6 +96,12 @@ std::optional<Descriptor> runCommand(Host& h, uint32_t event, const Descriptor& 
     case FourCC("move"):
         if (cls == FourCC("Chnl"))
             return moveChannel(h, d);
+        if (cls == FourCC("Lyr "))
+            return translateLayers(h, d);
+        return unknown();
+    case FourCC("Trnf"):
+        if (cls == FourCC("Lyr "))
+            return translateLayers(h, d);
         return unknown();
     case FourCC("Dplc"):
         if (cls == FourCC("Dcmn"))
@@ -78,7 +111,31 @@ std::optional<Descriptor> runCommand(Host& h, uint32_t event, const Descriptor& 
         return unknown();
     case FourCC("Cls "):
         return closeDocument(h, d);
+    case FourCC("FltI"):
+        return flattenImage(h, d);
+    case FourCC("CnvS"):
+        return canvasSize(h, d);
+    case FourCC("ImgS"):
+        return imageSize(h, d);
+    case FourCC("Crop"):
+        return cropToSelection(h, d);
+    case FourCC("CnvM"):
+        return convertMode(h, d);
+    case FourCC("SplC"):
+        return splitChannels(h, d);
+    case FourCC("MrgC"):
+        return mergeChannels(h, d);
+    case FourCC("Invr"):
+        return invertChannels(h, d);
+    case FourCC("Crvs"):
+        return applyCurves(h, d);
+    case FourCC("save"):
+        return saveDocument(h, d);
+    case FourCC("Opn "):
+        return openDocument(h, d, option);
     default:
+        if (event == h.strings().id("rasterizeLayer"))
+            return rasterizeLayer(h, d);
         return unknown();
     }
 }

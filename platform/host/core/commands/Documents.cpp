@@ -34,6 +34,11 @@ std::optional<ImageMode> modeFromClass(uint32_t cls)
         return ImageMode::Indexed;
     case FourCC("MltC"):
         return ImageMode::Multichannel;
+    case FourCC("HSBM"):
+        return ImageMode::HSB;
+    case FourCC("HSLC"): // the class the plug-ins send for HSL
+    case FourCC("HSLM"):
+        return ImageMode::HSL;
     default:
         return std::nullopt;
     }

@@ -7,6 +7,8 @@
 #include "../suites/Objects.h"
 #include "qelsdk/PIActions.h"
 
+#include <algorithm>
+
 namespace qelhost {
 
 void failOn(int32_t result, const Bundle& bundle, const char* what)
@@ -24,6 +26,8 @@ SPErr automationMessage(Host& host, Bundle& b, const char* caller, const char* s
     d->globals = b.globals;
     d->basic = host.basic();
     host.journal().add(std::string("message ") + b.manifest.name + " \"" + caller + "\" \"" + selector + "\"");
+    for (const auto& hook : std::vector(host.beforeCall))
+        hook(b, caller, selector);
     SPErr result = 0;
     try {
         result = b.autoMain(caller, selector, message ? message : &plain);
@@ -35,10 +39,28 @@ SPErr automationMessage(Host& host, Bundle& b, const char* caller, const char* s
     return result;
 }
 
+// One toolkit bundle at a time: two wx bundles alive together would share
+// one application object. Another one that is not running is unloaded
+// first; one that is running refuses the new one.
+void guardToolkit(Host& host, Bundle& b)
+{
+    if (b.manifest.toolkit != "wx" || !host.config().exclusiveToolkit)
+        return;
+    for (const auto& other : host.bundles()) {
+        if (other.get() == &b || other->manifest.toolkit != "wx" || !other->reloaded)
+            continue;
+        const auto& stack = host.callStack();
+        if (std::find(stack.begin(), stack.end(), other.get()) != stack.end())
+            throw HostError(kErrNotAvailable, b.manifest.name + " needs the toolkit " + other->manifest.name + " holds");
+        host.unload(*other);
+    }
+}
+
 void ensureReloaded(Host& host, Bundle& b)
 {
     if (b.reloaded)
         return;
+    guardToolkit(host, b);
     Host::BundleCall call(host, b);
     failOn(automationMessage(host, b, kSPAccessCaller, kSPAccessReloadSelector), b, "Reload");
     b.reloaded = true;

@@ -98,6 +98,9 @@ std::optional<Descriptor> runFilter(Host& host, Bundle& b, const Descriptor& d, 
     if (!modes.empty() && std::find(modes.begin(), modes.end(), modeName(doc->mode)) == modes.end())
         throw HostError(kErrNotAvailable, b.manifest.name + " does not run on " + modeName(doc->mode) + " documents");
     Layer* layer = doc->targetLayer();
+    // A group marker has no pixels to lend, whatever the refusal setting.
+    if (layer && (layer->section != LayerSection::Content || layer->planes.size() != size_t(doc->modeChannelCount())))
+        throw HostError(kErrNotAvailable, b.manifest.name + " cannot filter a layer group or a layer without pixels");
     if (!doc->layers.empty() && host.config().filterRefusal &&
         (!layer || doc->targetLayers.size() > 1 || layer->kind != 1))
         throw HostError(kErrNotAvailable, b.manifest.name + " needs one pixel layer as the target");
@@ -120,10 +123,16 @@ std::optional<Descriptor> runFilter(Host& host, Bundle& b, const Descriptor& d, 
             info.add(desc.targetTransparency, layer->transparency, true, 16, "Transparency", true, true);
         if (layer->userMask)
             info.add(desc.targetLayerMask, layer->userMask, true, 17, "Layer Mask", false, layer->userMaskEnabled);
-        info.keep = doc->merged();
+        PlanePtr coverage;
+        info.keep = doc->merged(&coverage);
         for (int32_t c = 0; c < modeChannels && size_t(c) < info.keep.size(); ++c)
             info.add(desc.mergedCompositeChannels, info.keep[size_t(c)], false, int16(doc->modeChannelType(c)),
                      doc->modeChannelName(c), false, true);
+        // Without a background the merged image has a coverage of its own.
+        if (coverage) {
+            info.keep.push_back(coverage);
+            info.add(desc.mergedTransparency, coverage, false, 16, "Transparency", false, true);
+        }
     }
     for (const AlphaChannel& a : doc->alphas)
         info.add(desc.alphaChannels, a.plane, true, int16(a.channelType()), a.name, a.targeted, a.visible, a.alphaID);

@@ -1,0 +1,349 @@
+#include "HostFixture.h"
+#include "suites/Objects.h"
+
+#include <cstring>
+#include <map>
+
+namespace qelhost::testing {
+namespace {
+
+constexpr const char* kChannelPixels = "TvexRdWrChannelPixels_UniqueString";
+constexpr const char* kRapportPixels = "TvexRdWrRapportPixels_UniqueString";
+constexpr const char* kRelay = "TvexPanelRelay_UniqueString";
+constexpr const char* kWatch = "Tvex Qz Rapport Monitor";
+
+// A caller's pixel buffer: channel ports by (type, alpha key), made with the
+// host's channel ports suite as the plug-ins' layer ports make them.
+struct Buffer {
+    const PSChannelPortsSuite1* ports = nullptr;
+    VRect bounds{};
+    std::map<std::pair<int32_t, int32_t>, PIChannelPort> channels;
+    int32_t mode = -1;
+    ~Buffer()
+    {
+        for (auto& [k, p] : channels)
+            ports->Dispose(p);
+    }
+    PIChannelPort make(int32_t type, int32_t alpha)
+    {
+        PIChannelPort p = nullptr;
+        ports->New(&p, &bounds, 8, true);
+        channels[{type, alpha}] = p;
+        return p;
+    }
+};
+
+class Services : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        host().pixelBuffers.channel = [](void* b, int32_t type, int32_t alpha, const char*, bool create,
+                                         bool) -> void* {
+            auto* buffer = static_cast<Buffer*>(b);
+            auto it = buffer->channels.find({type, alpha});
+            if (it != buffer->channels.end())
+                return it->second;
+            return create ? buffer->make(type, alpha) : nullptr;
+        };
+        host().pixelBuffers.setMode = [](void* b, int32_t mode) { static_cast<Buffer*>(b)->mode = mode; };
+    }
+
+    static Desc rect(int32_t top, int32_t left, int32_t bottom, int32_t right)
+    {
+        return Desc().i("Top ", top).i("Left", left).i("Btom", bottom).i("Rght", right);
+    }
+    // A 'Read' or 'Writ' request as the callers send it (sets form).
+    static Desc pixels(const char* cmd, const void* buffer, Desc from, Desc to, uint64_t composite,
+                       const void* repeat = nullptr)
+    {
+        return Desc()
+            .e("Cmd ", "TCmd", cmd)
+            .ptr("Pntr", buffer)
+            .ptr("Rapp", nullptr)
+            .ptr("RapD", repeat)
+            .ptr("Prgs", nullptr)
+            .obj("From", "Rctn", from)
+            .obj("T   ", "Rctn", to)
+            .b("DOrg", false)
+            .b("CrCh", false)
+            .obj("DOff", "Pnt ", Desc().i("Hrzn", 0).i("Vrtc", 0))
+            .i64("CMCm", int64_t(composite))
+            .i64("CMLM", 0)
+            .i64("CMTr", 0)
+            .i64("CMMC", 0)
+            .i64("CMMT", 0)
+            .i64("CMAC", 0)
+            .i64("CMSl", 0);
+    }
+    std::string replyCode(const char* event, const Descriptor& d)
+    {
+        std::optional<Descriptor> reply;
+        const int16_t r = play(event, d, 2, &reply);
+        if (r != 0)
+            return "error " + std::to_string(r);
+        return reply ? enumValue(*reply, "Rslt") : "none";
+    }
+    Plane& plane(PIChannelPort p) { return *host().store().get<PortObject>(p, ObjectKind::Port, "test")->plane(); }
+};
+
+TEST_F(Services, ServicesAreAnsweredByEventStringAndABundleComesFirst)
+{
+    rgbDocument(2, 2);
+    host().registerService("QelTestService_UniqueString", [](Host&, const Descriptor& d, uint32_t option) {
+        Descriptor r = d;
+        r.put(FourCC("Optn"), Item::integer(int32_t(option)));
+        return std::optional<Descriptor>(r);
+    });
+    std::optional<Descriptor> reply;
+    ASSERT_EQ(play("QelTestService_UniqueString", Desc().i("Val ", 7), 2, &reply), 0);
+    EXPECT_EQ(*reply->integer(code("Val ")), 7);
+    EXPECT_EQ(*reply->integer(code("Optn")), 2);
+    host().unregisterService("QelTestService_UniqueString");
+    EXPECT_EQ(play("QelTestService_UniqueString", Desc()), int16_t(kErrNotAvailable));
+
+    // A loaded bundle of the same event string replaces the service.
+    host().loadPlugins();
+    host().registerService("QelProbeAutomation_UniqueString",
+                           [](Host&, const Descriptor&, uint32_t) -> std::optional<Descriptor> {
+                               throw HostError(kErrParam, "the service ran");
+                           });
+    ASSERT_EQ(play("QelProbeAutomation_UniqueString", Desc().e("Cmd ", "TCmd", "Echo"), 2, &reply), 0);
+    EXPECT_TRUE(reply->find(code("Msgs")));
+
+    // The built-in stand-ins go with the setting.
+    host().config().fakeServices = false;
+    EXPECT_EQ(play(kRelay, Desc().e("Cmd ", "TCmd", "Stop")), int16_t(kErrNotAvailable));
+    host().config().fakeServices = true;
+    EXPECT_EQ(play(kRelay, Desc().e("Cmd ", "TCmd", "Stop")), 0);
+}
+
+TEST_F(Services, ChannelInfoFillsTheCallersMap)
+{
+    Document& doc = rgbDocument(4, 4);
+    for (const char* name : {"Alpha 1", "Spot"}) {
+        AlphaChannel a;
+        a.name = name;
+        a.alphaID = doc.nextAlphaId++;
+        a.colorIndicates = std::string(name) == "Spot" ? code("Spot") : code("SlcA");
+        a.plane = std::make_shared<Plane>(4, 4, 8, 255);
+        doc.alphas.push_back(std::move(a));
+    }
+    // The 176-byte record: mode, seven masks, then 16-bit alpha types.
+    alignas(8) unsigned char map[176];
+    std::memset(map, 0xAB, sizeof map);
+    std::optional<Descriptor> reply;
+    ASSERT_EQ(play(kChannelPixels, Desc().e("Cmd ", "TCmd", "Info").ptr("Pntr", map), 2, &reply), 0);
+    EXPECT_EQ(enumValue(*reply, "Rslt"), "OK  ");
+    auto u64 = [&](size_t at) {
+        uint64_t v;
+        std::memcpy(&v, map + at, 8);
+        return v;
+    };
+    int16_t mode, t0, t1, t2;
+    std::memcpy(&mode, map, 2);
+    std::memcpy(&t0, map + 64, 2);
+    std::memcpy(&t1, map + 66, 2);
+    std::memcpy(&t2, map + 68, 2);
+    EXPECT_EQ(mode, 3);
+    EXPECT_EQ(u64(8), 7u);  // three composite channels
+    EXPECT_EQ(u64(16), 0u); // the background has no transparency
+    EXPECT_EQ(u64(32), 7u); // merged composite
+    EXPECT_EQ(u64(48), 3u); // two alpha channels
+    EXPECT_EQ(u64(56), 0u); // no selection
+    EXPECT_EQ(t0, 14);
+    EXPECT_EQ(t1, 20);
+    EXPECT_EQ(t2, 0);
+
+    // Without a background: the target layer's transparency and the merged one.
+    Document& layered = host().newDocument("Layered", ImageMode::RGB, 8, 4, 4, 72, true);
+    ASSERT_FALSE(layered.background());
+    ASSERT_EQ(play(kChannelPixels, Desc().e("Cmd ", "TCmd", "Info").ptr("Pntr", map)), 0);
+    EXPECT_EQ(u64(16), 1u);
+    EXPECT_EQ(u64(40), 1u);
+    EXPECT_EQ(u64(48), 0u);
+}
+
+TEST_F(Services, MissingKeysAreAnsweredByTheirReplyCodes)
+{
+    rgbDocument(4, 4);
+    Buffer b;
+    b.ports = ports();
+    const Desc whole = pixels("Read", &b, rect(0, 0, 4, 4), rect(0, 0, 4, 4), 7);
+    struct Case {
+        const char* drop;
+        const char* code;
+    };
+    const Case cases[] = {{"Cmd ", "NoCd"}, {"Pntr", "NoPt"}, {"Rapp", "NoRp"}, {"RapD", "NoTo"},
+                          {"From", "NoTo"}, {"T   ", "NoTo"}, {"DOff", "NoOf"}, {"CMAC", "NoCT"}};
+    for (const Case& c : cases) {
+        Descriptor d = whole.get();
+        d.erase(code(c.drop));
+        EXPECT_EQ(replyCode(kChannelPixels, d), c.code) << c.drop;
+    }
+    // The destination is also taken under 'To  '; an unknown command is 'Unkn'.
+    Descriptor to = whole.get();
+    to.put(code("To  "), *to.find(code("T   ")));
+    to.erase(code("T   "));
+    b.make(1, 0), b.make(2, 0), b.make(3, 0);
+    EXPECT_EQ(replyCode(kChannelPixels, to), "OK  ");
+    EXPECT_EQ(replyCode(kChannelPixels, Desc().e("Cmd ", "TCmd", "Frob").ptr("Pntr", &b)), "Unkn");
+    // Without access to the caller's buffer the play fails.
+    host().pixelBuffers = {};
+    EXPECT_EQ(replyCode(kChannelPixels, whole), "error " + std::to_string(kErrNotAvailable));
+}
+
+TEST_F(Services, ReadCopiesAndRepeatsTheDocumentIntoTheBuffer)
+{
+    Document& doc = rgbDocument(4, 2);
+    for (int32_t x = 0; x < 4; ++x)
+        for (int32_t y = 0; y < 2; ++y)
+            doc.channelPlane(1)->setSample(x, y, uint32_t(10 * x + y));
+    Buffer b;
+    b.ports = ports();
+    b.bounds = VRect{0, 0, 2, 8};
+    // Without creating, a buffer lacking the selected channel stops the read.
+    EXPECT_EQ(replyCode(kChannelPixels, pixels("Read", &b, rect(0, 0, 2, 4), rect(0, 0, 2, 4), 1)), "OK  ");
+    EXPECT_TRUE(b.channels.empty());
+    EXPECT_EQ(b.mode, 3);
+    // With 'CrCh' the buffer gains the channel; 'From' twice as wide repeats
+    // the document once to the right.
+    Descriptor create = pixels("Read", &b, rect(0, 0, 2, 8), rect(0, 0, 2, 8), 1).get();
+    create.put(code("CrCh"), Item::boolean(true));
+    ASSERT_EQ(replyCode(kChannelPixels, create), "OK  ");
+    ASSERT_EQ(b.channels.size(), 1u);
+    const Plane& red = plane(b.channels.at({1, 0}));
+    EXPECT_EQ(red.sample(2, 1), 21u);
+    EXPECT_EQ(red.sample(6, 1), 21u);
+    // Scaled into a destination of another size.
+    ASSERT_EQ(replyCode(kChannelPixels, pixels("Read", &b, rect(0, 0, 2, 4), rect(0, 0, 1, 8), 1)), "OK  ");
+    EXPECT_EQ(red.sample(1, 0), 0u);
+    EXPECT_EQ(red.sample(7, 0), 30u);
+}
+
+TEST_F(Services, WriteRepeatsTheBufferOverTheDestination)
+{
+    Document& doc = rgbDocument(8, 4);
+    Buffer b;
+    b.ports = ports();
+    b.bounds = VRect{0, 0, 2, 2};
+    PIChannelPort red = b.make(1, 0);
+    for (int32_t x = 0; x < 2; ++x)
+        for (int32_t y = 0; y < 2; ++y)
+            plane(red).setSample(x, y, uint32_t(1 + x + 2 * y));
+    ASSERT_EQ(replyCode(kChannelPixels, pixels("Writ", &b, rect(0, 0, 2, 2), rect(0, 0, 2, 6), 1)), "OK  ");
+    EXPECT_EQ(doc.channelPlane(1)->sample(0, 0), 1u);
+    EXPECT_EQ(doc.channelPlane(1)->sample(4, 1), 3u);
+    EXPECT_EQ(doc.channelPlane(1)->sample(5, 0), 2u);
+    EXPECT_EQ(doc.channelPlane(1)->sample(6, 0), 255u) << "outside the written pieces";
+    EXPECT_EQ(doc.channelPlane(2)->sample(0, 0), 255u) << "not selected";
+
+    // Repeat settings: version, shift down and across, direction, space, colour, gap flag, blend.
+    alignas(8) unsigned char repeat[56] = {};
+    const int16_t shift[] = {0, 1, 0, 0};
+    std::memcpy(repeat + 4, shift, sizeof shift);
+    const uint8_t colour[4] = {7, 8, 9, 10};
+    std::memcpy(repeat + 12, colour, 4);
+    uint32_t blend = code("Nrml");
+    std::memcpy(repeat + 20, &blend, 4);
+    ASSERT_EQ(replyCode(kChannelPixels, pixels("Writ", &b, rect(0, 0, 2, 2), rect(0, 0, 2, 6), 1, repeat)), "OK  ");
+    // A gap of one column after every copy, filled with the red colour byte.
+    EXPECT_EQ(doc.channelPlane(1)->sample(2, 0), 7u);
+    EXPECT_EQ(doc.channelPlane(1)->sample(3, 0), 1u);
+    // An unknown blend writes nothing and still answers 'OK  '.
+    blend = code("Scrn");
+    std::memcpy(repeat + 20, &blend, 4);
+    plane(red).setSample(0, 0, 99);
+    ASSERT_EQ(replyCode(kChannelPixels, pixels("Writ", &b, rect(0, 0, 2, 2), rect(0, 0, 2, 6), 1, repeat)), "OK  ");
+    EXPECT_EQ(doc.channelPlane(1)->sample(0, 0), 1u);
+
+    // 'DOrg' sets the ruler origin from the destination's top-left.
+    Descriptor origin = pixels("Writ", &b, rect(0, 0, 2, 2), rect(10, 20, 12, 22), 1).get();
+    origin.put(code("DOrg"), Item::boolean(true));
+    ASSERT_EQ(replyCode(kChannelPixels, origin), "OK  ");
+    EXPECT_EQ(doc.rulerOriginH, -20 * 65536);
+    EXPECT_EQ(doc.rulerOriginV, -10 * 65536);
+}
+
+TEST_F(Services, RepeatPixelsMoveTheTileContent)
+{
+    Document& doc = rgbDocument(200, 200);
+    AlphaChannel a;
+    a.name = "Mask";
+    a.alphaID = doc.nextAlphaId++;
+    a.colorIndicates = code("MskA");
+    a.plane = std::make_shared<Plane>(200, 200, 8, 0);
+    a.plane->setSample(3, 2, 200);
+    doc.alphas.push_back(a);
+    // The repeat-tile record: the tile rectangle at 16, the tile origin at 56 and 60.
+    alignas(8) unsigned char tile[520] = {};
+    const int32_t r[4] = {0, 0, 4, 8};
+    std::memcpy(tile + 16, r, sizeof r);
+    const int32_t origin[2] = {100, 50};
+    std::memcpy(tile + 56, origin, sizeof origin);
+    auto request = [&](const char* cmd) {
+        return Desc()
+            .e("Cmd ", "TCmd", cmd)
+            .ptr("Rapp", tile)
+            .ptr("Prgs", nullptr)
+            .obj("Ofst", "Pnt ", Desc().i("Hrzn", 5).i("Vrtc", 10))
+            .b("DOrg", true)
+            .s("ChnN", "Mask");
+    };
+    ASSERT_EQ(replyCode(kRapportPixels, request("RpYO")), "OK  ");
+    EXPECT_EQ(doc.rulerOriginH, -45 * 65536);
+    EXPECT_EQ(doc.rulerOriginV, -90 * 65536);
+    // 'RpNO' moves the tile at the document origin: only the named channel.
+    ASSERT_EQ(replyCode(kRapportPixels, request("RpNO")), "OK  ");
+    // Content moves by minus the offset, round the tile's edges (4 x 8).
+    EXPECT_EQ(doc.alphas[0].plane->sample(3, 2), 0u);
+    EXPECT_EQ(doc.alphas[0].plane->sample((3 - 5 + 8) % 8, (2 - 10 + 12) % 4), 200u);
+    EXPECT_EQ(doc.channelPlane(1)->sample(0, 0), 255u);
+    Descriptor noTile = request("RpNO").get();
+    noTile.erase(code("Rapp"));
+    EXPECT_EQ(replyCode(kRapportPixels, noTile), "NoRp");
+    Descriptor noOffset = request("RpNO").get();
+    noOffset.erase(code("Ofst"));
+    EXPECT_EQ(replyCode(kRapportPixels, noOffset), "NoTo");
+    Descriptor noMasks = request("RpNO").get();
+    noMasks.erase(code("ChnN"));
+    EXPECT_EQ(replyCode(kRapportPixels, noMasks), "NoCT");
+}
+
+TEST_F(Services, TheRelayDispatchesPanelEventsAndTheWatcherKeepsTheRepeatState)
+{
+    Document& doc = rgbDocument(2, 2);
+    EXPECT_EQ(replyCode(kRelay, Desc().e("Cmd ", "TCmd", "Stop")), "none");
+    EXPECT_EQ(replyCode(kRelay, Desc().e("Cmd ", "TCmd", "Strt")), "none");
+    EXPECT_EQ(replyCode(kRelay, Desc().e("Cmd ", "TCmd", "Foo ")), "none");
+    ASSERT_EQ(host().extensionEvents.size(), 2u);
+    EXPECT_EQ(host().extensionEvents[0].type, "qzEvent_PanelStopListening");
+    EXPECT_EQ(host().extensionEvents[0].data, "Panel stop listening plugin message.");
+    EXPECT_EQ(host().extensionEvents[1].type, "qzEvent_PanelStartListening");
+    EXPECT_EQ(host().extensionEvents[1].scope, 1);
+    EXPECT_EQ(host().extensionEvents[1].appId, "Message");
+    EXPECT_FALSE(host().extensionEvents[1].extensionId);
+    EXPECT_EQ(replyCode(kRelay, Desc()), "error " + std::to_string(kErrCancelled));
+
+    struct Case {
+        const char* xml;
+        bool watching;
+    };
+    const Case cases[] = {
+        {"<object><property id=\"AutoRapport_Active\"><true/></property></object>", true},
+        {"<OBJECT><Property ID=\"autorapport_active\"><false/></Property></OBJECT>", false},
+        {"<object><property id=\"AutoRapport_Active\"><true/><false/></property></object>", false},
+        {"<object><property id=\"AutoRapport_Active\"><true/></property></object>", true},
+        {"<object><property id=\"AutoRapport_Active\"><false/>", true}, // does not load
+        {"<list><property id=\"AutoRapport_Active\"><false/></property></list>", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(replyCode(kWatch, Desc().e("Cmd ", "TCmd", "Writ").s("XRap", c.xml)), "none") << c.xml;
+        EXPECT_EQ(host().repeatWatch.watching, c.watching) << c.xml;
+    }
+    ASSERT_EQ(host().repeatWatch.documents.size(), 1u);
+    EXPECT_EQ(host().repeatWatch.documents[0], std::make_pair(doc.id, true));
+}
+
+} // namespace
+} // namespace qelhost::testing

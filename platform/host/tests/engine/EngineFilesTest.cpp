@@ -1,0 +1,130 @@
+#include "HostFixture.h"
+#include "VipsIO.h"
+#include "io/DocumentIO.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace qelhost::testing {
+namespace {
+
+// The engine the adapter starts is ended with the run.
+class EngineEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { endEngine(); }
+};
+const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+class EngineFiles : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        addEngineFileFormats();
+    }
+    static void pattern(Document& doc, int32_t channel, uint32_t scale)
+    {
+        PlanePtr p = doc.channelPlane(channel);
+        for (int32_t y = 0; y < p->height; ++y)
+            for (int32_t x = 0; x < p->width; ++x)
+                p->setSample(x, y, (uint32_t(x * 7 + y * 3 + channel) * scale) % (p->depth == 16 ? 65536 : 256));
+    }
+};
+
+TEST_F(EngineFiles, DocumentsSaveAndReopenThroughTheEnginesReadersAndWriters)
+{
+    struct Case {
+        const char* cls;
+        const char* name;
+        ImageMode mode;
+        int32_t depth;
+        bool lzw;
+    };
+    const Case cases[] = {{"Pht3", "rgb8.psd", ImageMode::RGB, 8, false},
+                          {"Pht8", "gray16.psb", ImageMode::Gray, 16, false},
+                          {"TIFF", "rgb16.tif", ImageMode::RGB, 16, true},
+                          {"TIFF", "gray8.tif", ImageMode::Gray, 8, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document& doc = host().newDocument("Art", c.mode, c.depth, 9, 5, 200);
+        AlphaChannel a;
+        a.name = "Tinte \xC3\xBC";
+        a.alphaID = doc.nextAlphaId++;
+        a.colorIndicates = code("MskA");
+        a.plane = std::make_shared<Plane>(9, 5, c.depth, 0);
+        doc.alphas.push_back(a);
+        for (int32_t ch = 1; ch <= doc.channelCount(); ++ch)
+            pattern(doc, ch, c.depth == 16 ? 257 : 1);
+        const std::string path = (dir().path() / c.name).string();
+        Desc options;
+        if (c.lzw)
+            options.b("LZWC", true);
+        const size_t mark = host().journal().mark();
+        ASSERT_EQ(play("save", Desc().obj("As  ", c.cls, options).alias("In  ", path).b("LwCs", true)), 0);
+        EXPECT_NE(journalSince(mark).find("save engine"), std::string::npos);
+        ASSERT_TRUE(std::filesystem::exists(path));
+        // What the engine wrote is no host container.
+        EXPECT_THROW(openQhd(path), HostError);
+
+        ASSERT_EQ(play("Opn ", Desc().alias("null", path)), 0);
+        Document& back = host().requireTarget();
+        ASSERT_NE(back.id, doc.id);
+        EXPECT_EQ(back.mode, c.mode);
+        EXPECT_EQ(back.depth, c.depth);
+        EXPECT_EQ(back.width, 9);
+        EXPECT_EQ(back.height, 5);
+        EXPECT_NEAR(back.resolution, 200, 0.01);
+        ASSERT_EQ(back.channelCount(), doc.channelCount());
+        for (int32_t ch = 1; ch <= doc.channelCount(); ++ch)
+            EXPECT_EQ(back.channelPlane(ch)->bytes, doc.channelPlane(ch)->bytes) << "channel " << ch;
+        EXPECT_EQ(back.alphas[0].name, "Tinte \xC3\xBC");
+    }
+}
+
+TEST_F(EngineFiles, ChannelNamesAreReadWithinTheirBlock)
+{
+    // "8BIM", id 1006, empty name, size, then Pascal strings.
+    auto block = [](const std::string& data) {
+        std::string b = "8BIM";
+        b += char(0x03), b += char(0xEE), b += std::string(2, '\0');
+        const uint32_t n = uint32_t(data.size());
+        b += char(n >> 24), b += char(n >> 16), b += char(n >> 8), b += char(n);
+        b += data;
+        if (b.size() % 2)
+            b += '\0';
+        return b;
+    };
+    const std::string two = block(std::string("\x03" "Red" "\x04" "Blue"));
+    EXPECT_EQ(extraChannelNames(two.data(), two.size()), (std::vector<std::string>{"Red", "Blue"}));
+    // A name claiming more than its block holds ends the list.
+    const std::string cut = block(std::string("\x03" "Red" "\x09" "Bl"));
+    EXPECT_EQ(extraChannelNames(cut.data(), cut.size()), (std::vector<std::string>{"Red"}));
+    EXPECT_TRUE(extraChannelNames(two.data(), 10).empty());
+    EXPECT_TRUE(extraChannelNames(nullptr, 0).empty());
+}
+
+TEST_F(EngineFiles, OtherModesFallThroughAndBadFilesAreRefused)
+{
+    Document& doc = host().newDocument("Ink", ImageMode::CMYK, 8, 4, 4, 72);
+    const std::string path = (dir().path() / "ink.psd").string();
+    const Desc save = Desc().obj("As  ", "Pht3", Desc()).alias("In  ", path);
+    EXPECT_EQ(play("save", save), int16_t(kErrNotAvailable));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    host().config().formatFallbackQhd = true;
+    ASSERT_EQ(play("save", save), 0);
+    const std::string saved = qhdBytes(doc);
+    ASSERT_EQ(play("Opn ", Desc().alias("null", path)), 0);
+    EXPECT_EQ(qhdBytes(host().requireTarget()), saved);
+    // A write the engine cannot finish leaves nothing behind.
+    host().newDocument("G", ImageMode::Gray, 8, 4, 4, 72);
+    const std::string nowhere = (dir().path() / "no" / "such" / "folder.tif").string();
+    EXPECT_NE(play("save", Desc().obj("As  ", "TIFF", Desc()).alias("In  ", nowhere)), 0);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    // A file that is neither.
+    const std::string junk = (dir().path() / "junk.tif").string();
+    std::ofstream(junk) << "not an image";
+    EXPECT_EQ(play("Opn ", Desc().alias("null", junk)), int16_t(kErrParam));
+}
+
+} // namespace
+} // namespace qelhost::testing
