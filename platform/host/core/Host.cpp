@@ -262,6 +262,8 @@ std::optional<Descriptor> Host::execute(uint32_t event, const Descriptor& d, uin
 {
     if (Bundle* b = bundleForEvent(event))
         return runBundle(*b, &d, option);
+    if (const InProcessService* service = inProcessService(*this, event))
+        return (*service)(*this, d, option);
     if (event == FourCC("Impr"))
         return runImportCommand(*this, d, option);
     return runCommand(*this, event, d, option);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "ObjectStore.h"
 #include "Responders.h"
 #include "StringIds.h"
+#include "services/InProcessServices.h"
 
 #include "qelsdk/PIActions.h"
 #include "qelsdk/PIChannelPorts.h"
@@ -162,6 +164,8 @@ public:
     std::vector<ExtensionEvent> extensionEvents; // recorded by the framework stand-in, in order
     bool watchCursor = false;
     std::string cursor;
+    // In-process services this host answers in place of the built-in ones, by event string (empty: removed).
+    std::map<std::string, InProcessService> services;
 
     // Internal: runs the command of an event; throws HostError.
     std::optional<Descriptor> execute(uint32_t event, const Descriptor& descriptor, uint32_t option);
