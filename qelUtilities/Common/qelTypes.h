@@ -9,6 +9,9 @@
 #ifdef __APPLE__
 #include <MacTypes.h> // the platform's Point and Rect
 #else
+// Shared with the plug-in interface's records (whichever header comes first defines them).
+#ifndef QEL_HAVE_POINT_RECT
+#define QEL_HAVE_POINT_RECT
 // The platform's 16-bit point record, vertical coordinate first.
 struct Point {
     int16_t v;
@@ -22,6 +25,7 @@ struct Rect {
     int16_t bottom;
     int16_t right;
 };
+#endif
 
 // The platform's colour record: three 16-bit components.
 struct RGBColor {

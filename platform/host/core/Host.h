@@ -164,6 +164,8 @@ public:
     std::vector<ExtensionEvent> extensionEvents; // recorded by the framework stand-in, in order
     bool watchCursor = false;
     std::string cursor;
+    // The handle suites' New refuses every allocation while set (tests of allocation failures).
+    bool refuseNewHandles = false;
     // In-process services this host answers in place of the built-in ones, by event string (empty: removed).
     std::map<std::string, InProcessService> services;
 

@@ -43,6 +43,10 @@ typedef struct VRect {
     int32 right;
 } VRect;
 
+// The platform's 16-bit point and rectangle, shared with the foundation's
+// records (whichever header comes first defines them).
+#ifndef QEL_HAVE_POINT_RECT
+#define QEL_HAVE_POINT_RECT
 typedef struct Point {
     int16 v;
     int16 h;
@@ -54,6 +58,7 @@ typedef struct Rect {
     int16 bottom;
     int16 right;
 } Rect;
+#endif
 
 // An 80-byte file-system reference. On this platform it holds a magic word
 // and the id of a path in the process-wide table of interned UTF-8 paths
