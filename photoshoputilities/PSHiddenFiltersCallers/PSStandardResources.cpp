@@ -2,8 +2,11 @@
 
 #include "PSResourceHandles.h"
 
+#include "CList.h"
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace psresources {
 
@@ -28,6 +31,48 @@ int16 ReplaceResource(uint32 type, int32 cleanIndex, const void* data, size_t le
     if (const int16 err = ResourcesHelperCaller::CallRdWrResources(FourCC("Clen"), nullptr, type, cleanIndex, true))
         return err;
     return ResourcesHelperCaller::CallRdWrResources(FourCC("Writ"), &h.get(), type, 0, true);
+}
+
+int16 ReadResourceList(CMemoryController* controller, uint32 type, std::vector<std::string>& items)
+{
+    CList list(controller, sizeof(Handle));
+    if (const int16 err = ResourcesHelperCaller::CallRdWrResources(FourCC("RdLs"), &list, type, 0, 0, true))
+        return err;
+    const int n = list.CountItems();
+    for (int i = 0; i < n; ++i) {
+        Handle h = nullptr; // the host's: not disposed
+        list.GetItem(i, &h);
+        items.push_back(HandleBytes(h));
+    }
+    return 0;
+}
+
+int16 WriteResourceList(CMemoryController* controller, uint32 headerType, const std::string* header, uint32 itemType,
+                        const std::vector<std::string>& items)
+{
+    std::vector<std::unique_ptr<TOwnedHandle>> handles;
+    TOwnedHandle headerHandle;
+    if (header) {
+        headerHandle.get() = NewFilledHandle(header->data(), header->size());
+        if (!headerHandle)
+            return kNoMemory;
+    }
+    CList list(controller, sizeof(Handle));
+    for (const std::string& item : items) {
+        handles.push_back(std::make_unique<TOwnedHandle>(NewFilledHandle(item.data(), item.size())));
+        if (!*handles.back() || list.AddItems(&handles.back()->get(), 1) < 0)
+            return kNoMemory;
+    }
+    if (header) {
+        if (const int16 err = ResourcesHelperCaller::CallRdWrResources(FourCC("Clen"), nullptr, headerType, 0, true))
+            throw err;
+        if (const int16 err = ResourcesHelperCaller::CallRdWrResources(FourCC("Writ"), &headerHandle.get(), headerType,
+                                                                        0, true))
+            throw err;
+    }
+    if (const int16 err = ResourcesHelperCaller::CallRdWrResources(FourCC("Clen"), nullptr, itemType, 0, true))
+        return err;
+    return ResourcesHelperCaller::CallRdWrResources(FourCC("WrLs"), &list, itemType, 0, 0, true);
 }
 
 } // namespace psresources

@@ -11,6 +11,9 @@
 #include "ResourcesHelperCaller.h"
 
 #include <string>
+#include <vector>
+
+class CMemoryController;
 
 int16 SizeStandardResource(ResourcesHelperCaller* caller, int32* size, uint32 type, int32 index);
 // Copies at most *length bytes; *length becomes the number copied.
@@ -27,5 +30,14 @@ int16 ReadResourceBytes(uint32 type, int32 index, std::string& bytes, bool& foun
 // Writes one block after removing the resources of the type at `cleanIndex`
 // (0 all), the handle made first.
 int16 ReplaceResource(uint32 type, int32 cleanIndex, const void* data, size_t length);
+// The bytes of every resource of a type, in order, read as one list (made on the controller).
+int16 ReadResourceList(CMemoryController* controller, uint32 type, std::vector<std::string>& items);
+// A collection's resources: every handle made first (-108 when one is
+// refused, nothing removed); then the header type cleaned and the header
+// written (a failure of either thrown as its int16 code) when a header is
+// given; the item type cleaned and the items added as one list. The result
+// of that list write.
+int16 WriteResourceList(CMemoryController* controller, uint32 headerType, const std::string* header, uint32 itemType,
+                        const std::vector<std::string>& items);
 
 } // namespace psresources

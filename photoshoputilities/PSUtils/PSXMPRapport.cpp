@@ -28,7 +28,13 @@ bool EqualNoCase(const std::string& a, const char* b)
            std::equal(a.begin(), a.end(), bv.begin(), [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); });
 }
 
-// The namespace of "textile" from the text's own declaration, or empty.
+struct TFraction {
+    int32_t a, b;
+};
+constexpr TFraction kBrickOffsets[] = {{1, 4}, {1, 3}, {1, 2}, {2, 3}, {3, 4}, {1, 5}, {2, 5}, {3, 5}, {4, 5}};
+
+} // namespace
+
 std::string DeclaredNamespace(std::string_view text)
 {
     const size_t at = text.find("xmlns:textile=");
@@ -42,13 +48,6 @@ std::string DeclaredNamespace(std::string_view text)
         return {};
     return std::string(text.substr(open + 1, close - open - 1));
 }
-
-struct TFraction {
-    int32_t a, b;
-};
-constexpr TFraction kBrickOffsets[] = {{1, 4}, {1, 3}, {1, 2}, {2, 3}, {3, 4}, {1, 5}, {2, 5}, {3, 5}, {4, 5}};
-
-} // namespace
 
 bool GetFraction(const std::string& text, int32_t& numerator, int32_t& denominator)
 {

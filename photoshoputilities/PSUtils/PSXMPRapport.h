@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 bool GetRapportInfoFromXMP(const char* xmp, size_t length, qelTypes::TVRapportInfo* record, uint32_t width,
                            uint32_t height, uint32_t largest, bool terminate);
@@ -29,5 +30,8 @@ namespace psxmp {
 // with the outputs unset when there is no '/'; std::invalid_argument for a
 // side that is no number.
 bool GetFraction(const std::string& text, int32_t& numerator, int32_t& denominator);
+// The namespace the text declares for "textile" (between the two double
+// quotes after "xmlns:textile="), or empty.
+std::string DeclaredNamespace(std::string_view text);
 
 } // namespace psxmp

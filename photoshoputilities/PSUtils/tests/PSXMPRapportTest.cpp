@@ -117,6 +117,15 @@ TEST(XMPRepeat, APacketSerialisedByTheToolkitIsFound)
 
 TEST(XMPRepeat, TheNamespaceComesFromTheTextWhenTheToolkitLacksThePrefix)
 {
+    // The toolkit keeps what it registered while it runs; this needs a fresh one.
+    {
+        ASSERT_TRUE(qelxmp::Initialize());
+        std::string known;
+        const bool registered = qelxmp::GetNamespaceURI("textile", known);
+        qelxmp::Terminate();
+        if (registered)
+            GTEST_SKIP() << "the toolkit of this process already knows the prefix";
+    }
     // The properties use another prefix for the namespace; "textile" is only declared.
     const std::string ns = "http://ns.qel.example/textile-raw/";
     const std::string packet =
@@ -129,6 +138,14 @@ TEST(XMPRepeat, TheNamespaceComesFromTheTextWhenTheToolkitLacksThePrefix)
     EXPECT_EQ(r.a, 1);
     EXPECT_EQ(r.b, 4);
     EXPECT_EQ(r.row, 1);
+}
+
+TEST(XMPRepeat, TheDeclaredNamespace)
+{
+    EXPECT_EQ(psxmp::DeclaredNamespace("<a xmlns:textile=\"http://t/\" b=\"c\">"), "http://t/");
+    EXPECT_EQ(psxmp::DeclaredNamespace("<a xmlns:textile=\"http://t/"), "");
+    EXPECT_EQ(psxmp::DeclaredNamespace("<a xmlns:other=\"http://t/\">"), "");
+    EXPECT_EQ(psxmp::DeclaredNamespace(""), "");
 }
 
 TEST(XMPRepeat, Fractions)

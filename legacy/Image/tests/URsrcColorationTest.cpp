@@ -1,0 +1,128 @@
+#include "CColoration.h"
+#include "CColorations.h"
+#include "CNewDataController.h"
+#include "CStHandleSuite.h"
+#include "PSRsrcHandle.h"
+#include "TempDir.h"
+#include "UColorChannel.h"
+#include "UDataFork.h"
+#include "URsrcColoration.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kColo = 0x436F6C6F, kCoCl = 0x436F436C, kCoVe = 0x436F5665;
+
+TEST(ColorChannel, StoredColoursBecomeBytes)
+{
+    struct Case {
+        int16_t space;
+        std::vector<int16_t> stored;
+        std::vector<int> out;
+    };
+    const Case cases[] = {
+        {1, {180, 50, 100, 0}, {128, 128, 255, 9}},
+        {5, {359, 0, 50, 0}, {255, 0, 128, 9}},
+        {2, {0, 100, 50, 0}, {255, 0, 127, 255}},
+        {3, {50, -20, 30, 0}, {128, 108, 158, 9}},
+        {4, {300, 0, 0, 0}, {44, 9, 9, 9}},
+        {0, {255, 256, -1, 7}, {255, 0, 255, 9}},
+        {6, {1, 2, 3, 4}, {1, 2, 3, 9}},
+        {7, {1, 2, 3, 4}, {9, 9, 9, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.space);
+        uint8_t out[4] = {9, 9, 9, 9};
+        UColorChannel::ColorChannelToColor(c.stored.data(), out, c.space);
+        EXPECT_EQ(std::vector<int>(out, out + 4), c.out);
+    }
+}
+
+class RsrcColoration : public ::testing::Test {
+protected:
+    CStHandleSuite handles;
+    HandleProcs* procs = CStHandleSuite::GetHandleProcs();
+    CNewDataController memory;
+    CColorations colorations{&memory, nullptr};
+
+    void Name(CColoration* c, const std::string& name)
+    {
+        std::string p(1, char(name.size()));
+        p += name;
+        c->SetName(reinterpret_cast<const unsigned char*>(p.data()));
+    }
+    static std::string NameOf(const CColoration& c)
+    {
+        unsigned char name[256] = {};
+        c.GetName(name);
+        return std::string(reinterpret_cast<char*>(name + 1), name[0]);
+    }
+};
+
+TEST_F(RsrcColoration, ColorationsBecomeColoBlocksInOrder)
+{
+    Handle h = nullptr;
+    int32 length = 0;
+    ASSERT_EQ(URsrcColoration::ColorationsToHandle(&colorations, &h, &length), 0);
+    EXPECT_EQ(h, nullptr); // none: no handle
+    Name(colorations.NewItem(0, ""), "Day");
+    Name(colorations.NewItem(2, ""), "Night");
+    ASSERT_EQ(URsrcColoration::ColorationsToHandle(&colorations, &h, &length), 0);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(CountInRsrcHandle(procs, h, length, kColo), 2);
+    const uint32_t first = colorations.ItemAt(0)->GetStreamSize();
+    // Identifiers 1, 2; no pad bytes between the blocks.
+    EXPECT_EQ(std::string(*h + 4, 2), std::string("\0\x01", 2));
+    EXPECT_EQ(std::string(*h + 16 + first + 4, 2), std::string("\0\x02", 2));
+    for (int i = 1; i <= 2; ++i) {
+        Handle stream = nullptr;
+        int32 n = 0;
+        ASSERT_EQ(GetFromRsrcHandle(procs, h, length, kColo, i, &stream, &n), 0);
+        CColoration back(&memory, nullptr, 0, "", nullptr);
+        ASSERT_EQ(back.LoadFromStream(*stream, n), 0);
+        EXPECT_EQ(NameOf(back), i == 1 ? "Day" : "Night");
+        procs->disposeProc(stream);
+    }
+    procs->disposeProc(h);
+}
+
+TEST_F(RsrcColoration, TheOlderFormCarriesItsVersion)
+{
+    Name(colorations.NewItem(0, ""), "Old");
+    Handle h = nullptr;
+    int32 length = 0;
+    ASSERT_EQ(URsrcColoration::ColorationsToHandle30(&colorations, &h, &length), 0);
+    EXPECT_EQ(CountInRsrcHandle(procs, h, length, kCoCl), 1);
+    Handle version = nullptr;
+    int32 n = 0;
+    ASSERT_EQ(GetFromRsrcHandle(procs, h, length, kCoVe, 1, &version, &n), 0);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(std::string(*version, 2), std::string("\0\x3C", 2)); // 60
+    procs->disposeProc(version);
+    procs->disposeProc(h);
+}
+
+TEST_F(RsrcColoration, SavingWritesTheBlocks)
+{
+    qeltest::TempDir dir;
+    const std::string empty = dir / "none.xcl";
+    ASSERT_EQ(URsrcColoration::SaveColorations(empty.c_str(), &colorations), 0);
+    long size = -1;
+    ASSERT_EQ(UDataFork::GetEOFFile(&size, empty.c_str()), 0);
+    EXPECT_EQ(size, 0);
+    Name(colorations.NewItem(0, ""), "Saved");
+    const std::string path = dir / "one.xcl";
+    ASSERT_EQ(URsrcColoration::SaveColorations(path.c_str(), &colorations), 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.size(), 16 + colorations.ItemAt(0)->GetStreamSize());
+    EXPECT_EQ(bytes.substr(0, 4), "8BIM");
+    EXPECT_EQ(bytes.substr(12, 4), "Colo");
+}
+
+} // namespace
