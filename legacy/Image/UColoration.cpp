@@ -1,6 +1,115 @@
 #include "UColoration.h"
 
+#include "CColoration.h"
+#include "CColorationItem.h"
+#include "CStConvertColor.h"
+#include "UColorChannel.h"
+
 #include <cstring>
+
+namespace {
+
+constexpr int16_t kOutOfRange = -50;
+
+void Convert(uint8_t colour[4], int16_t from, int16_t to)
+{
+    if (from != to)
+        CStConvertColor::ConvertColor(colour, from, to, nullptr, nullptr, 0, 0, nullptr, 0, 0, false, 0, nullptr);
+}
+
+// The colour of composite channel i in the map's mode, in the space; false for modes without one.
+bool CompositeColor(int16_t mode, int i, const TChannelInfo& channel, int16_t space, uint8_t colour[4])
+{
+    std::memset(colour, 0, 4);
+    if (mode == 3 || mode == 11) {
+        colour[0] = colour[1] = colour[2] = 255;
+        colour[i % 3] = 0;
+        Convert(colour, 0, space);
+        return true;
+    }
+    if (mode == 4 || mode == 13) {
+        colour[0] = colour[1] = colour[2] = colour[3] = 255;
+        colour[i % 4] = 0;
+        Convert(colour, 2, space);
+        return true;
+    }
+    if (mode == 7) {
+        UColorChannel::ColorChannelToColor(channel.color, colour, channel.colorSpace);
+        Convert(colour, channel.colorSpace, space);
+        return true;
+    }
+    return false;
+}
+
+CColorationItem* AddItem(CColoration& coloration, int16_t channelNo, const unsigned char* name)
+{
+    CColorationItem* item = coloration.NewItem(nullptr);
+    if (item) {
+        item->SetChannelNo(channelNo);
+        item->SetChannelName(name);
+        item->SetChannelMethod(1);
+    }
+    return item;
+}
+
+} // namespace
+
+void UColoration::PaperColor(int16_t space, uint8_t colour[4])
+{
+    static const uint8_t kPapers[][4] = {{0xFF, 0xFF, 0xFF, 0x00}, {0x00, 0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF, 0xFF},
+                                         {0xFF, 0x80, 0x80, 0x00}, {0xFF, 0x00, 0x00, 0x00}, {0x00, 0x00, 0xFF, 0x00},
+                                         {0x00, 0x00, 0x00, 0x00}};
+    std::memcpy(colour, space >= 0 && space <= 6 ? kPapers[space] : kPapers[1], 4);
+}
+
+int16_t UColoration::FillColorationFromMap(CColoration* coloration, const qelTypes::TChannelMap& map,
+                                           const std::vector<TChannelInfo>& channels, const unsigned char* firstName)
+{
+    if (!coloration)
+        return -50;
+    static const unsigned char kNoName[1] = {0};
+    const int16_t space = coloration->GetColorSpace();
+    uint8_t colour[4];
+    CColorationItem* paper = AddItem(*coloration, -2, firstName ? firstName : kNoName);
+    if (!paper)
+        return -108;
+    PaperColor(space, colour);
+    paper->SetChannelColor(colour, space, nullptr, 0);
+
+    unsigned char name[256];
+    int position = 0;
+    if (coloration->UseCompositeChannels()) {
+        const int n = CountSetIndices(map.composite);
+        for (int i = 0; i < n; ++i) {
+            if (size_t(i) >= channels.size())
+                return kOutOfRange;
+            ChannelName(channels[size_t(i)], name);
+            CColorationItem* item = AddItem(*coloration, int16_t(i), name);
+            if (!item)
+                return -108;
+            if (CompositeColor(map.mode, i, channels[size_t(i)], space, colour))
+                item->SetChannelColor(colour, space, nullptr, 0);
+        }
+        position = n;
+    } else {
+        position = qelTypes::TChannelMap::CompositeChannels(map.mode);
+    }
+    const int alpha = CountSetIndices(map.extra);
+    for (int i = 0; i < alpha; ++i, ++position) {
+        if (size_t(position) >= channels.size())
+            return kOutOfRange;
+        const TChannelInfo& channel = channels[size_t(position)];
+        ChannelName(channel, name);
+        CColorationItem* item = AddItem(*coloration, int16_t(position), name);
+        if (!item)
+            return -108;
+        std::memset(colour, 0, 4);
+        UColorChannel::ColorChannelToColor(channel.color, colour, channel.colorSpace);
+        Convert(colour, channel.colorSpace, space);
+        item->SetChannelColor(colour, space, nullptr, 0);
+    }
+    return 0;
+}
 
 int UColoration::CountSetIndices(uint64_t set)
 {

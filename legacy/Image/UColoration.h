@@ -1,18 +1,35 @@
 #pragma once
 
-// The channel-list helpers the colorations kept in step with a document's
-// channels share: channel names as length-prefixed strings (cut to 255
-// bytes), the first channel of a name, and the indices a channel set of the
-// channel map stands for.
+// A coloration of the older model kept in step with a document's channels,
+// and the channel-list helpers it shares with the extensions: channel names
+// as length-prefixed strings (cut to 255 bytes), the first channel of a
+// name, and the indices a channel set of the channel map stands for.
+//
+// Filling adds the paper (channel -2, channel method 1, the paper colour of
+// the coloration's space), then, when the coloration uses its composite
+// channels, one item per index of the composite set coloured by the mode
+// (RGB: every component 255 but the channel's 0; CMYK: the same in CMYK;
+// multichannel: the channel's stored colour; other modes: none), then one
+// item per index of the alpha set with its stored colour; colours are
+// converted without profiles into the coloration's space. Results: 0, -108
+// without memory, -50 for a channel position past the channel list.
 
 #include "TChannelInfo.h"
+#include "qelTypes.h"
 
 #include <cstdint>
 #include <vector>
 
+class CColoration;
+
 class UColoration {
 public:
     UColoration() = delete;
+
+    static int16_t FillColorationFromMap(CColoration* coloration, const qelTypes::TChannelMap& map,
+                                         const std::vector<TChannelInfo>& channels, const unsigned char* firstName);
+    // The paper colour of a colour space (bytes in component order).
+    static void PaperColor(int16_t space, uint8_t colour[4]);
 
     // The index of the first channel of the length-prefixed name, or -1.
     static int GetChannelNoFromChannelInfo(const unsigned char* name, const std::vector<TChannelInfo>& channels);

@@ -1,0 +1,113 @@
+#include "CColoration.h"
+#include "CColorationItem.h"
+#include "CColorations.h"
+#include "CNewDataController.h"
+#include "CStConvertColor.h"
+#include "UColoration.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<TChannelInfo> Channels(std::initializer_list<const char*> names)
+{
+    std::vector<TChannelInfo> list;
+    for (const char* n : names) {
+        TChannelInfo c{};
+        std::strncpy(c.name, n, sizeof c.name - 1);
+        list.push_back(c);
+    }
+    return list;
+}
+
+struct TItem {
+    int channel;
+    std::string name;
+    std::vector<int> colour;
+    bool operator==(const TItem&) const = default;
+};
+
+std::vector<TItem> Items(CColoration& c)
+{
+    std::vector<TItem> out;
+    for (int i = 0; i < c.CountItems(); ++i) {
+        CColorationItem* item = c.ItemAt(i);
+        unsigned char name[256] = {};
+        item->GetChannelName(name);
+        unsigned char colour[4] = {};
+        item->GetChannelColor(colour);
+        out.push_back({item->GetChannelNo(), std::string(reinterpret_cast<char*>(name + 1), name[0]),
+                       std::vector<int>(colour, colour + 4)});
+        EXPECT_EQ(item->GetChannelMethod(), 1);
+    }
+    return out;
+}
+
+class ColorationFill : public ::testing::Test {
+protected:
+    CStConvertColor converter;
+    CNewDataController memory;
+    CColorations colorations{&memory, nullptr};
+    const std::string paper = std::string("\x05") + "Paper";
+    const unsigned char* first = reinterpret_cast<const unsigned char*>(paper.data());
+
+    qelTypes::TChannelMap Map(int16_t mode, uint64_t composite, uint64_t alpha)
+    {
+        qelTypes::TChannelMap m{};
+        m.mode = mode;
+        m.composite = composite;
+        m.extra = alpha;
+        return m;
+    }
+};
+
+TEST_F(ColorationFill, AnRGBMapOnACompositeColoration)
+{
+    colorations.SetUseCompositeChannels(1);
+    CColoration* c = colorations.NewItem(0, "");
+    ASSERT_TRUE(c->UseCompositeChannels());
+    auto channels = Channels({"Red", "Green", "Blue", "Gold"});
+    channels[3].hasOptions = 1;
+    channels[3].colorSpace = 0;
+    channels[3].color[0] = 230;
+    channels[3].color[1] = 180;
+    channels[3].color[2] = 20;
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x1), channels, first), 0);
+    EXPECT_EQ(Items(*c), (std::vector<TItem>{{-2, "Paper", {255, 255, 255, 0}},
+                                             {0, "Red", {0, 255, 255, 0}},
+                                             {1, "Green", {255, 0, 255, 0}},
+                                             {2, "Blue", {255, 255, 0, 0}},
+                                             {3, "Gold", {230, 180, 20, 0}}}));
+}
+
+TEST_F(ColorationFill, WithoutCompositeItemsTheAlphaChannelsFollowTheModesChannels)
+{
+    CColoration* c = colorations.NewItem(0, "");
+    ASSERT_FALSE(c->UseCompositeChannels());
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x1), Channels({"R", "G", "B", "Spot"}), first), 0);
+    const auto items = Items(*c);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].channel, 3);
+    EXPECT_EQ(items[1].name, "Spot");
+    CColoration* short_ = colorations.NewItem(0, "");
+    EXPECT_EQ(UColoration::FillColorationFromMap(short_, Map(3, 0x7, 0x3), Channels({"R", "G", "B", "Spot"}), first),
+              -50);
+}
+
+TEST(ColorationPaper, ThePaperOfEachSpace)
+{
+    const std::vector<std::vector<int>> papers = {{255, 255, 255, 0}, {0, 0, 255, 0},   {255, 255, 255, 255},
+                                                  {255, 128, 128, 0}, {255, 0, 0, 0},   {0, 0, 255, 0},
+                                                  {0, 0, 0, 0},       {0, 0, 255, 0}};
+    for (int16_t space = 0; space < 8; ++space) {
+        uint8_t colour[4];
+        UColoration::PaperColor(space, colour);
+        EXPECT_EQ(std::vector<int>(colour, colour + 4), papers[size_t(space)]) << space;
+    }
+}
+
+} // namespace
