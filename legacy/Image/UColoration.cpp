@@ -4,6 +4,11 @@
 #include "CColorationItem.h"
 #include "CStConvertColor.h"
 #include "UColorChannel.h"
+#include "UColorGradient.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
 
 #include <cstring>
 
@@ -140,4 +145,92 @@ int UColoration::GetChannelNoFromChannelInfo(const unsigned char* name, const st
             return int(i);
     }
     return -1;
+}
+
+int16_t UColoration::UpdateColorationFromMap(CColoration* coloration, const qelTypes::TChannelMap& map,
+                                             const std::vector<TChannelInfo>& channels,
+                                             const unsigned char* firstName, int16_t colorSpace,
+                                             const char* profileName)
+{
+    if (!coloration)
+        return -50;
+    auto fresh = std::make_unique<CColoration>(coloration->GetMemoryController(), coloration->GetSuper(), colorSpace,
+                                               profileName ? profileName : "", nullptr);
+    if (const int16_t err = FillColorationFromMap(fresh.get(), map, channels, firstName))
+        return err;
+
+    const int n = coloration->CountItems();
+    std::vector<CColorationItem*> items(static_cast<size_t>(n));
+    std::vector<bool> marked(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        items[size_t(i)] = coloration->ItemAt(i);
+        marked[size_t(i)] = items[size_t(i)]->GetChannelNo() == -2;
+    }
+    std::set<int16_t> taken;
+    unsigned char mine[256], theirs[256];
+    const auto takeOver = [&](size_t i, CColorationItem* from) {
+        from->GetChannelName(theirs);
+        items[i]->SetChannelName(theirs);
+        items[i]->SetChannelNo(from->GetChannelNo());
+        taken.insert(from->GetChannelNo());
+        fresh->DisposeItem(from);
+        marked[i] = true;
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i]->GetChannelNo() < 0)
+            continue;
+        items[i]->GetChannelName(mine);
+        for (int j = 0; j < fresh->CountItems(); ++j) {
+            CColorationItem* f = fresh->ItemAt(j);
+            f->GetChannelName(theirs);
+            if (f->GetChannelNo() >= 0 && SameName(mine, theirs)) {
+                takeOver(i, f);
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (marked[i])
+            continue;
+        for (int j = 0; j < fresh->CountItems(); ++j) {
+            CColorationItem* f = fresh->ItemAt(j);
+            if (f->GetChannelNo() == items[i]->GetChannelNo() && !taken.count(f->GetChannelNo())) {
+                takeOver(i, f);
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!marked[i])
+            coloration->DisposeItem(items[i]);
+
+    const qelTypes::TRipInkColors* inks = coloration->GetInkColorsAddr();
+    for (int j = 0; j < fresh->CountItems(); ++j) {
+        CColorationItem* f = fresh->ItemAt(j);
+        if (f->GetChannelNo() < 0)
+            continue;
+        f->SetChannelMethod(1);
+        CColorationItem* added = coloration->NewItem(f);
+        if (!added)
+            return -108;
+        if (inks) {
+            qelTypes::TRipInkLevels levels = {};
+            levels.count = inks->count;
+            std::memcpy(levels.ids, inks->ids, sizeof levels.ids);
+            added->SetInkLevels(&levels);
+        }
+    }
+    for (int i = 0; i < coloration->CountItems(); ++i) {
+        CColorationItem* item = coloration->ItemAt(i);
+        const int16_t space = item->GetChannelColorSpace();
+        if ((space == 1 || uint16_t(space) > 3) && colorSpace >= 0 && colorSpace <= 6) {
+            CColorationItem::TGradient gradient = *item->GetChannelGradient();
+            UColorGradient::ConvertGradient(&gradient.colors[0][0], gradient.stops, 256, space, colorSpace, nullptr,
+                                            nullptr, 0, 0);
+            item->SetChannelGradient(&gradient, colorSpace, nullptr, 0);
+        }
+    }
+    if (coloration->GetColorSpace() == -1)
+        coloration->SetColorSpace(colorSpace, profileName ? profileName : "", 0, 0, 0);
+    return 0;
 }

@@ -28,6 +28,16 @@ public:
 
     static int16_t FillColorationFromMap(CColoration* coloration, const qelTypes::TChannelMap& map,
                                          const std::vector<TChannelInfo>& channels, const unsigned char* firstName);
+    // Brings a coloration in step with the channels: items keep their place
+    // and settings, taking the name and number of the fresh item of their
+    // name, else of the fresh item of their number not yet taken; the paper
+    // stays; items matched by neither go; fresh items left over are added
+    // (channel method 1, ink levels for the coloration's inks). Gradients in
+    // spaces other than RGB, CMYK and Lab are converted into the space given; a coloration
+    // without a space takes the one given.
+    static int16_t UpdateColorationFromMap(CColoration* coloration, const qelTypes::TChannelMap& map,
+                                           const std::vector<TChannelInfo>& channels, const unsigned char* firstName,
+                                           int16_t colorSpace, const char* profileName);
     // The paper colour of a colour space (bytes in component order).
     static void PaperColor(int16_t space, uint8_t colour[4]);
 

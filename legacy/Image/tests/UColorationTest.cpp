@@ -111,3 +111,25 @@ TEST(ColorationPaper, ThePaperOfEachSpace)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ColorationFill, UpdatingKeepsItemsByNameThenByNumber)
+{
+    CColoration* c = colorations.NewItem(0, "");
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x7), Channels({"R", "G", "B", "Gold", "Silver", "Tin"}),
+                                                 first),
+              0);
+    c->ItemAt(1)->SetOpacity(40); // Gold's own setting
+    // Gold moved to 4; Silver's channel is gone; Tin's channel (5) was renamed Zinc,
+    // so Tin keeps its place as Zinc; Copper (3) is new.
+    const auto now = Channels({"R", "G", "B", "Copper", "Gold", "Zinc"});
+    ASSERT_EQ(UColoration::UpdateColorationFromMap(c, Map(3, 0x7, 0x7), now, first, 0, ""), 0);
+    std::vector<std::pair<int, std::string>> got;
+    for (const TItem& item : Items(*c))
+        got.emplace_back(item.channel, item.name);
+    EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{{-2, "Paper"}, {4, "Gold"}, {5, "Zinc"}, {3, "Copper"}}));
+    EXPECT_EQ(c->ItemAt(1)->GetOpacity(), 40);
+}
+
+} // namespace
