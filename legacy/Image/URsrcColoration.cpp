@@ -1,9 +1,11 @@
 #include "URsrcColoration.h"
 
 #include "CColoration.h"
+#include "CColorationItem.h"
 #include "CColorations.h"
 #include "CStHandleSuite.h"
 #include "PSRsrcHandle.h"
+#include "UColoration.h"
 #include "UDataFork.h"
 
 #include <cstring>
@@ -16,6 +18,26 @@ constexpr uint32_t kColo = 0x436F6C6F; // 'Colo'
 constexpr uint32_t kCoCl = 0x436F436C; // 'CoCl'
 constexpr uint32_t kCoVe = 0x436F5665; // 'CoVe'
 constexpr uint32_t k8BIM = 0x3842494D;
+constexpr uint32_t kCoSm = 0x436F536D; // 'CoSm'
+constexpr uint32_t kCoCh = 0x436F4368; // 'CoCh'
+
+// The content of the n-th block of a type, copied out; false when there is none.
+bool BlockContent(HandleProcs* procs, Handle handle, int32 length, uint32_t type, int32 n, std::vector<char>& bytes)
+{
+    Handle content = nullptr;
+    int32 size = 0;
+    if (GetFromRsrcHandle(procs, handle, length, type, n, &content, &size) != 0)
+        return false;
+    bytes.assign(size_t(size), '\0');
+    if (size > 0) {
+        const char* p = procs->lockProc(content, false);
+        if (p)
+            std::memcpy(bytes.data(), p, size_t(size));
+        procs->unlockProc(content);
+    }
+    procs->disposeProc(content);
+    return true;
+}
 
 // A handle of the current suite holding bytes made by `fill`; null when none is given.
 template <class Fill> Handle MadeHandle(HandleProcs* procs, long size, Fill fill, int16& err)
@@ -128,5 +150,116 @@ int16 URsrcColoration::SaveColorations(const char* path, CColorations* coloratio
     }
     if (h)
         procs->disposeProc(h);
+    return err;
+}
+
+int16 URsrcColoration::HandleToColorations(Handle handle, int32 length, const qelTypes::TChannelMap& map,
+                                           const std::vector<TChannelInfo>& channels, const unsigned char* firstName,
+                                           int16_t colorSpace, CColorations* colorations)
+{
+    if (!colorations)
+        return -50;
+    HandleProcs* procs = CStHandleSuite::GetHandleProcs();
+    const int32 count = CountInRsrcHandle(procs, handle, length, kColo);
+    for (int32 n = 1; n <= count; ++n) {
+        std::vector<char> bytes;
+        if (!BlockContent(procs, handle, length, kColo, n, bytes))
+            return kNoMemory;
+        CColoration* c = colorations->NewItem(colorSpace, "");
+        if (!c)
+            return kNoMemory;
+        if (const int16 err = c->LoadFromStream(bytes.data(), long(bytes.size())))
+            return err;
+        if (const int16 err = UColoration::UpdateColorationFromMap(c, map, channels, firstName, colorSpace, ""))
+            return err;
+    }
+    return 0;
+}
+
+int16 URsrcColoration::Handle30ToColorations(Handle handle, int32 length, const qelTypes::TChannelMap& map,
+                                             const std::vector<TChannelInfo>& channels,
+                                             const unsigned char* firstName, int16_t colorSpace,
+                                             CColorations* colorations)
+{
+    if (!colorations)
+        return -50;
+    HandleProcs* procs = CStHandleSuite::GetHandleProcs();
+    std::vector<char> bytes;
+    int16_t version = 0;
+    if (BlockContent(procs, handle, length, kCoVe, 1, bytes) && bytes.size() >= 2)
+        version = int16_t(uint16_t(uint8_t(bytes[0]) << 8 | uint8_t(bytes[1])));
+    switch (version) {
+    case 30:
+    case 40:
+    case 50:
+    case 51:
+    case 52:
+    case 60:
+    case 61: {
+        const int32 count = CountInRsrcHandle(procs, handle, length, kCoCl);
+        for (int32 n = 1; n <= count; ++n) {
+            if (!BlockContent(procs, handle, length, kCoCl, n, bytes))
+                return kNoMemory;
+            CColoration* c = colorations->NewItem(colorSpace, "");
+            if (!c)
+                return kNoMemory;
+            if (const int16 err = UColoration::FillColorationFromMap(c, map, channels, firstName))
+                return err;
+            if (const int16 err = c->SetFromPtr(bytes.data(), long(bytes.size()), version))
+                return err;
+            if (const int16 err = UColoration::UpdateColorationFromMap(c, map, channels, firstName, colorSpace, ""))
+                return err;
+        }
+        return 0;
+    }
+    case 20: {
+        CColoration* c = colorations->NewItem(colorSpace, "");
+        if (!c)
+            return kNoMemory;
+        BlockContent(procs, handle, length, kCoSm, 1, bytes); // read and dropped
+        const int32 count = CountInRsrcHandle(procs, handle, length, kCoCh);
+        for (int32 n = 1; n <= count; ++n) {
+            if (!BlockContent(procs, handle, length, kCoCh, n, bytes))
+                return kNoMemory;
+            CColorationItem* item = c->NewItem(nullptr);
+            if (!item || item->SetFromPtr(bytes.data(), long(bytes.size()), version) != 0) {
+                if (item)
+                    c->DisposeItem(item);
+                return kNoMemory;
+            }
+        }
+        return UColoration::UpdateColorationFromMap(c, map, channels, firstName, colorSpace, "");
+    }
+    default:
+        return 0;
+    }
+}
+
+int16 URsrcColoration::LoadColorations(const char* path, const qelTypes::TChannelMap& map,
+                                       const std::vector<TChannelInfo>& channels, const unsigned char* firstName,
+                                       int16_t colorSpace, CColorations* colorations)
+{
+    if (!path || !colorations)
+        return -50;
+    long size = 0;
+    if (const int16 err = UDataFork::GetEOFFile(&size, path))
+        return err;
+    if (size < 0 || size > INT32_MAX)
+        return kNoMemory;
+    HandleProcs* procs = CStHandleSuite::GetHandleProcs();
+    Handle h = procs->newProc(int32(size));
+    if (!h)
+        return kNoMemory;
+    int16 err = 0;
+    if (size > 0) {
+        char* p = procs->lockProc(h, false);
+        err = p ? UDataFork::LoadFromFile(p, size, path) : kNoMemory;
+        procs->unlockProc(h);
+    }
+    if (!err)
+        err = HandleToColorations(h, int32(size), map, channels, firstName, colorSpace, colorations);
+    if (!err)
+        err = Handle30ToColorations(h, int32(size), map, channels, firstName, colorSpace, colorations);
+    procs->disposeProc(h);
     return err;
 }

@@ -11,13 +11,34 @@
 // Results: 0; -108 out of memory; the block and file functions' codes. The
 // first error ends a loop.
 
+#include "TChannelInfo.h"
 #include "qelsdk/SPTypes.h"
+#include "qelTypes.h"
+
+#include <vector>
 
 class CColorations;
 
 class URsrcColoration {
 public:
     URsrcColoration() = delete;
+
+    // Reads the 'Colo' blocks of a sequence: each becomes a coloration of the
+    // space, read from its stream (bounded by its block) and brought in step
+    // with the channels. Colorations read before an error stay.
+    static int16 HandleToColorations(Handle handle, int32 length, const qelTypes::TChannelMap& map,
+                                     const std::vector<TChannelInfo>& channels, const unsigned char* firstName,
+                                     int16_t colorSpace, CColorations* colorations);
+    // Reads the older form: 'CoVe' gives the version (none: nothing read);
+    // versions 30 to 61 hold one 'CoCl' block per coloration, version 20 one
+    // coloration whose items are the 'CoCh' blocks; later versions are not read.
+    static int16 Handle30ToColorations(Handle handle, int32 length, const qelTypes::TChannelMap& map,
+                                       const std::vector<TChannelInfo>& channels, const unsigned char* firstName,
+                                       int16_t colorSpace, CColorations* colorations);
+    // A colorations resource file, in either form.
+    static int16 LoadColorations(const char* path, const qelTypes::TChannelMap& map,
+                                 const std::vector<TChannelInfo>& channels, const unsigned char* firstName,
+                                 int16_t colorSpace, CColorations* colorations);
 
     // No colorations: 0 and no handle.
     static int16 ColorationsToHandle(CColorations* colorations, Handle* handle, int32* length);

@@ -1,4 +1,5 @@
 #include "CColoration.h"
+#include "CColorationItem.h"
 #include "CColorations.h"
 #include "CNewDataController.h"
 #include "CStHandleSuite.h"
@@ -7,6 +8,10 @@
 #include "UColorChannel.h"
 #include "UDataFork.h"
 #include "URsrcColoration.h"
+#include "UColoration.h"
+#include "CStConvertColor.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +128,83 @@ TEST_F(RsrcColoration, SavingWritesTheBlocks)
     EXPECT_EQ(bytes.size(), 16 + colorations.ItemAt(0)->GetStreamSize());
     EXPECT_EQ(bytes.substr(0, 4), "8BIM");
     EXPECT_EQ(bytes.substr(12, 4), "Colo");
+}
+
+
+std::vector<TChannelInfo> ChannelsOf(std::initializer_list<const char*> names)
+{
+    std::vector<TChannelInfo> list;
+    for (const char* n : names) {
+        TChannelInfo c{};
+        std::strncpy(c.name, n, sizeof c.name - 1);
+        list.push_back(c);
+    }
+    return list;
+}
+
+class RsrcColorationFiles : public RsrcColoration {
+protected:
+    CStConvertColor converter;
+    qelTypes::TChannelMap map{};
+    std::vector<TChannelInfo> channels = ChannelsOf({"R", "G", "B", "Gold"});
+    const std::string paper = std::string("\x05") + "Paper";
+    const unsigned char* first = reinterpret_cast<const unsigned char*>(paper.data());
+    void SetUp() override
+    {
+        map.mode = 3;
+        map.composite = 0x7;
+        map.extra = 0x1;
+    }
+};
+
+TEST_F(RsrcColorationFiles, AFileRoundTripsInStepWithTheChannels)
+{
+    CColoration* c = colorations.NewItem(0, "");
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, map, channels, first), 0);
+    Name(c, "Day");
+    qeltest::TempDir dir;
+    const std::string path = dir / "day.xcl";
+    ASSERT_EQ(URsrcColoration::SaveColorations(path.c_str(), &colorations), 0);
+
+    CColorations back(&memory, nullptr);
+    ASSERT_EQ(URsrcColoration::LoadColorations(path.c_str(), map, channels, first, 0, &back), 0);
+    ASSERT_EQ(back.CountItems(), 1);
+    EXPECT_EQ(NameOf(*back.ItemAt(0)), "Day");
+    ASSERT_EQ(back.ItemAt(0)->CountItems(), 2); // the paper and Gold
+    EXPECT_EQ(back.ItemAt(0)->ItemAt(1)->GetChannelNo(), 3);
+    const std::string missing = dir / "none.xcl";
+    EXPECT_NE(URsrcColoration::LoadColorations(missing.c_str(), map, channels, first, 0, &back), 0);
+}
+
+TEST_F(RsrcColorationFiles, TheOlderFormIsReadByItsVersion)
+{
+    CColoration* c = colorations.NewItem(0, "");
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, map, channels, first), 0);
+    Name(c, "Old");
+    Handle h = nullptr;
+    int32 length = 0;
+    ASSERT_EQ(URsrcColoration::ColorationsToHandle30(&colorations, &h, &length), 0);
+    CColorations back(&memory, nullptr);
+    ASSERT_EQ(URsrcColoration::HandleToColorations(h, length, map, channels, first, 0, &back), 0);
+    EXPECT_EQ(back.CountItems(), 0); // no 'Colo' blocks
+    ASSERT_EQ(URsrcColoration::Handle30ToColorations(h, length, map, channels, first, 0, &back), 0);
+    ASSERT_EQ(back.CountItems(), 1);
+    EXPECT_EQ(NameOf(*back.ItemAt(0)), "Old");
+    procs->disposeProc(h);
+
+    // A later version than the reader knows: nothing read.
+    Handle later = nullptr;
+    int32 laterLength = 0;
+    Handle version = procs->newProc(2);
+    procs->lockProc(version, false)[0] = 0;
+    (*version)[1] = 62;
+    procs->unlockProc(version);
+    ASSERT_EQ(AddToRsrcHandle(procs, &later, &laterLength, kCoVe, 1, version, 2), 0);
+    procs->disposeProc(version);
+    CColorations none(&memory, nullptr);
+    EXPECT_EQ(URsrcColoration::Handle30ToColorations(later, laterLength, map, channels, first, 0, &none), 0);
+    EXPECT_EQ(none.CountItems(), 0);
+    procs->disposeProc(later);
 }
 
 } // namespace
