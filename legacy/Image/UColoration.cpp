@@ -28,13 +28,16 @@ bool CompositeColor(int16_t mode, int i, const TChannelInfo& channel, int16_t sp
     std::memset(colour, 0, 4);
     if (mode == 3 || mode == 11) {
         colour[0] = colour[1] = colour[2] = 255;
-        colour[i % 3] = 0;
+        if (i < 3)
+            colour[i] = 0;
         Convert(colour, 0, space);
         return true;
     }
     if (mode == 4 || mode == 13) {
         colour[0] = colour[1] = colour[2] = colour[3] = 255;
-        colour[i % 4] = 0;
+        // A channel past the mode's components keeps them all.
+        if (i < 4)
+            colour[i] = 0;
         Convert(colour, 2, space);
         return true;
     }
@@ -232,5 +235,48 @@ int16_t UColoration::UpdateColorationFromMap(CColoration* coloration, const qelT
     }
     if (coloration->GetColorSpace() == -1)
         coloration->SetColorSpace(colorSpace, profileName ? profileName : "", 0, 0, 0);
+    return 0;
+}
+
+int16_t UColoration::SyncronizeColorationFromMap(CColoration* coloration, const qelTypes::TChannelMap& map,
+                                                 const std::vector<TChannelInfo>& channels)
+{
+    if (!coloration)
+        return -50;
+    unsigned char name[256];
+    for (int i = 1; i < coloration->CountItems();) {
+        CColorationItem* item = coloration->ItemAt(i);
+        item->GetChannelName(name);
+        const int channel = GetChannelNoFromChannelInfo(name, channels);
+        if (channel < 0) {
+            coloration->DisposeItem(item);
+            continue;
+        }
+        item->SetChannelNo(int16_t(channel));
+        ++i;
+    }
+    const int16_t space = coloration->GetColorSpace();
+    unsigned char theirs[256];
+    for (size_t j = 0; j < channels.size() && j <= size_t(INT16_MAX); ++j) {
+        ChannelName(channels[j], name);
+        bool present = false;
+        for (int i = 1; i < coloration->CountItems() && !present; ++i) {
+            coloration->ItemAt(i)->GetChannelName(theirs);
+            present = SameName(name, theirs);
+        }
+        if (present)
+            continue;
+        CColorationItem* item = AddItem(*coloration, int16_t(j), name);
+        if (!item)
+            return -108;
+        uint8_t colour[4] = {0, 0, 0, 0};
+        if (channels[j].hasOptions) {
+            UColorChannel::ColorChannelToColor(channels[j].color, colour, channels[j].colorSpace);
+            Convert(colour, channels[j].colorSpace, space);
+            item->SetChannelColor(colour, space, nullptr, 0);
+        } else if (CompositeColor(map.mode, int(j), channels[j], space, colour)) {
+            item->SetChannelColor(colour, space, nullptr, 0);
+        }
+    }
     return 0;
 }

@@ -38,6 +38,12 @@ public:
     static int16_t UpdateColorationFromMap(CColoration* coloration, const qelTypes::TChannelMap& map,
                                            const std::vector<TChannelInfo>& channels, const unsigned char* firstName,
                                            int16_t colorSpace, const char* profileName);
+    // Renumbers the items after the paper by their channel's name (an item
+    // whose name no channel has goes) and adds an item for every channel
+    // that has none, coloured like a filled one (channels with options by
+    // their stored colour).
+    static int16_t SyncronizeColorationFromMap(CColoration* coloration, const qelTypes::TChannelMap& map,
+                                               const std::vector<TChannelInfo>& channels);
     // The paper colour of a colour space (bytes in component order).
     static void PaperColor(int16_t space, uint8_t colour[4]);
 

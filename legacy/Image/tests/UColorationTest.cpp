@@ -133,3 +133,32 @@ TEST_F(ColorationFill, UpdatingKeepsItemsByNameThenByNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ColorationFill, SynchronisingRenumbersByNameAndAddsWhatIsMissing)
+{
+    CColoration* c = colorations.NewItem(0, "");
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x3), Channels({"R", "G", "B", "Gold", "Silver"}),
+                                                 first),
+              0);
+    auto now = Channels({"Green", "Silver", "Red", "Blue", "Mint"});
+    now[4].hasOptions = 1;
+    now[4].colorSpace = 0;
+    now[4].color[1] = 200;
+    ASSERT_EQ(UColoration::SyncronizeColorationFromMap(c, Map(3, 0x7, 0x3), now), 0);
+    std::vector<TItem> items = Items(*c);
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[0].channel, -2);
+    EXPECT_EQ(items[1].name, "Silver"); // Gold went; Silver is channel 1 now
+    EXPECT_EQ(items[1].channel, 1);
+    // Green (0), Red (2), Blue (3) are colour channels of the mode: coloured by their index.
+    EXPECT_EQ(items[2], (TItem{0, "Green", {0, 255, 255, 0}}));
+    EXPECT_EQ(items[3], (TItem{2, "Red", {255, 255, 0, 0}}));
+    EXPECT_EQ(items[4].channel, 3);
+    // Past the mode's three components nothing is cleared: white.
+    EXPECT_EQ(items[4].colour, (std::vector<int>{255, 255, 255, 0}));
+    EXPECT_EQ(items[5], (TItem{4, "Mint", {0, 200, 0, 0}}));
+}
+
+} // namespace
