@@ -3,6 +3,7 @@
 #include "CColoration.h"
 #include "CColorationItem.h"
 #include "CStConvertColor.h"
+#include "CStProfileList.h"
 #include "UColorChannel.h"
 #include "UColorGradient.h"
 
@@ -279,4 +280,46 @@ int16_t UColoration::SyncronizeColorationFromMap(CColoration* coloration, const 
         }
     }
     return 0;
+}
+
+namespace {
+
+bool KnownProfile(const char* name)
+{
+    TProfileDesc found;
+    return CStProfileList::GetProfileItemByName(name, found, false, CStProfileList::kAllLists);
+}
+
+} // namespace
+
+bool UColoration::SyncColorationProfiles(CColoration* coloration)
+{
+    if (!coloration)
+        return true;
+    bool intact = true;
+    char name[65];
+    coloration->GetColorProfileName(name, 64);
+    name[64] = 0;
+    if (name[0] && !KnownProfile(name)) {
+        coloration->SetColorSpace(coloration->GetColorSpace(), "", coloration->GetPreserveColors() ? 1 : 0,
+                                  int16_t(coloration->GetColorProfileIntent()),
+                                  char(coloration->GetColorProfileBlackPointCompensation()));
+        intact = false;
+    }
+    coloration->GetProofingProfileName(name, 64);
+    name[64] = 0;
+    if (name[0] && !KnownProfile(name)) {
+        coloration->SetProofingProfileName("");
+        intact = false;
+    }
+    for (int i = 0; i < coloration->CountItems(); ++i) {
+        CColorationItem* item = coloration->ItemAt(i);
+        item->GetChannelColorProfile(name, 64);
+        name[64] = 0;
+        if (name[0] && !KnownProfile(name)) {
+            item->SetChannelColorProfile(item->GetChannelColorSpace(), "");
+            intact = false;
+        }
+    }
+    return intact;
 }

@@ -44,6 +44,12 @@ public:
     // their stored colour).
     static int16_t SyncronizeColorationFromMap(CColoration* coloration, const qelTypes::TChannelMap& map,
                                                const std::vector<TChannelInfo>& channels);
+    // Checks the profiles the coloration names (its colour profile, its
+    // proofing profile, each item's channel profile; names up to 64 bytes,
+    // empty ones skipped) against the profile list: an unknown colour
+    // profile leaves the coloration's or item's space without a profile, an
+    // unknown proofing profile is cleared. False when anything was cleared.
+    static bool SyncColorationProfiles(CColoration* coloration);
     // The paper colour of a colour space (bytes in component order).
     static void PaperColor(int16_t space, uint8_t colour[4]);
 

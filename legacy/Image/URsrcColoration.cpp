@@ -263,3 +263,9 @@ int16 URsrcColoration::LoadColorations(const char* path, const qelTypes::TChanne
     procs->disposeProc(h);
     return err;
 }
+
+int16 URsrcColoration::ImportColorations(const char*, const qelTypes::TChannelMap&, const std::vector<TChannelInfo>&,
+                                         const unsigned char*, int16_t, CColorations*)
+{
+    return 0;
+}

@@ -40,6 +40,11 @@ public:
                                  const std::vector<TChannelInfo>& channels, const unsigned char* firstName,
                                  int16_t colorSpace, CColorations* colorations);
 
+    // Takes what LoadColorations takes, reads nothing and adds nothing.
+    static int16 ImportColorations(const char* path, const qelTypes::TChannelMap& map,
+                                   const std::vector<TChannelInfo>& channels, const unsigned char* firstName,
+                                   int16_t colorSpace, CColorations* colorations);
+
     // No colorations: 0 and no handle.
     static int16 ColorationsToHandle(CColorations* colorations, Handle* handle, int32* length);
     static int16 ColorationsToHandle30(CColorations* colorations, Handle* handle, int32* length);

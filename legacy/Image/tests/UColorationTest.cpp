@@ -3,6 +3,7 @@
 #include "CColorations.h"
 #include "CNewDataController.h"
 #include "CStConvertColor.h"
+#include "CStProfileList.h"
 #include "UColoration.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,30 @@ TEST_F(ColorationFill, SynchronisingRenumbersByNameAndAddsWhatIsMissing)
     // Past the mode's three components nothing is cleared: white.
     EXPECT_EQ(items[4].colour, (std::vector<int>{255, 255, 255, 0}));
     EXPECT_EQ(items[5], (TItem{4, "Mint", {0, 200, 0, 0}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ColorationFill, ProfilesTheListLacksAreCleared)
+{
+    CStProfileList profiles;
+    CColoration* c = colorations.NewItem(0, "@sRGB");
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x1), Channels({"R", "G", "B", "Gold"}), first), 0);
+    EXPECT_TRUE(UColoration::SyncColorationProfiles(c));
+    c->SetProofingProfileName("No Such Proofing Profile");
+    c->ItemAt(1)->SetChannelColorProfile(0, "No Such Channel Profile");
+    EXPECT_FALSE(UColoration::SyncColorationProfiles(c));
+    char name[65] = {};
+    c->GetProofingProfileName(name, 64);
+    EXPECT_STREQ(name, "");
+    c->ItemAt(1)->GetChannelColorProfile(name, 64);
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(c->ItemAt(1)->GetChannelColorSpace(), 0);
+    c->GetColorProfileName(name, 64);
+    EXPECT_STREQ(name, "@sRGB");
+    EXPECT_TRUE(UColoration::SyncColorationProfiles(c));
 }
 
 } // namespace

@@ -172,6 +172,10 @@ TEST_F(RsrcColorationFiles, AFileRoundTripsInStepWithTheChannels)
     EXPECT_EQ(NameOf(*back.ItemAt(0)), "Day");
     ASSERT_EQ(back.ItemAt(0)->CountItems(), 2); // the paper and Gold
     EXPECT_EQ(back.ItemAt(0)->ItemAt(1)->GetChannelNo(), 3);
+    // Importing reads nothing.
+    CColorations imported(&memory, nullptr);
+    EXPECT_EQ(URsrcColoration::ImportColorations(path.c_str(), map, channels, first, 0, &imported), 0);
+    EXPECT_EQ(imported.CountItems(), 0);
     const std::string missing = dir / "none.xcl";
     EXPECT_NE(URsrcColoration::LoadColorations(missing.c_str(), map, channels, first, 0, &back), 0);
 }
