@@ -1,6 +1,7 @@
 #include "HostFixture.h"
 #include "ScriptedService.h"
 
+#include "ChannelPixelsHelperCaller.h"
 #include "ResourcesHelperCaller.h"
 #include "TvexErrorMessage.h"
 #include "TvexPRLCaller.h"
@@ -312,6 +313,69 @@ TEST_F(ResourcesService, RefusesRequestsWithoutTheirKeysAndRunsOnADocument)
         ASSERT_TRUE(reply);
         EXPECT_EQ(enumValue(*reply, "Rslt"), c.code);
     }
+}
+
+} // namespace
+} // namespace qelhost::testing
+
+namespace qelhost::testing {
+namespace {
+
+TEST_F(ServiceCalls, ChannelPixelsRequestsCarryTheirKeysInOrder)
+{
+    ScriptedService service(host(), ChannelPixelsHelperCaller::kEventString);
+    auto* port = reinterpret_cast<CPILayerPort*>(uintptr_t(0x7f00aa001230));
+    const VRect from{1, 2, 3, 4}, to{5, 6, 7, 8};
+    const ChannelPixelsHelperCaller::TChannelSets sets{0x01FFFFFFFFFFFFFF, 2, 3, 4, 5, 6, 7};
+    ASSERT_EQ(ChannelPixelsHelperCaller::CallRdWrChannelPixels(FourCC("Writ"), port, nullptr, nullptr, from, to, false,
+                                                               sets, true, nullptr),
+              0);
+    ASSERT_EQ(ChannelPixelsHelperCaller::CallRdWrChannelPixels(FourCC("Read"), port, nullptr, nullptr, from, to, true,
+                                                               "Gold", false, nullptr),
+              0);
+    ASSERT_EQ(ChannelPixelsHelperCaller::CallInfoChannelPixels(FourCC("Info"), nullptr), 0);
+    ASSERT_EQ(service.requests.size(), 3u);
+    const std::vector<std::string> common = {"Cmd ", "Pntr", "Rapp", "RapD", "Prgs", "From", "T   ",
+                                             "DOrg", "CrCh", "DOff"};
+    std::vector<std::string> bySets = common, byName = common;
+    for (const char* k : {"CMCm", "CMLM", "CMTr", "CMMC", "CMMT", "CMAC", "CMSl"})
+        bySets.push_back(k);
+    byName.push_back("ChnN");
+    EXPECT_EQ(keys(service.requests[0]), bySets);
+    EXPECT_EQ(keys(service.requests[1]), byName);
+    EXPECT_EQ(keys(service.requests[2]), (std::vector<std::string>{"Cmd ", "Pntr"}));
+    const Descriptor& w = service.requests[0];
+    EXPECT_EQ(bitsOf(w, "Pntr"), 0x7f00aa001230u);
+    EXPECT_EQ(bitsOf(w, "Rapp"), 0u);
+    EXPECT_EQ(std::get<int64_t>(w.find(FourCC("CMCm"))->value), int64_t(0x01FFFFFFFFFFFFFF));
+    EXPECT_EQ(std::get<int64_t>(w.find(FourCC("CMSl"))->value), 7);
+    const ObjectValue* rect = w.object(FourCC("T   "));
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->cls, FourCC("Rctn"));
+    EXPECT_EQ(keys(*rect->descriptor), (std::vector<std::string>{"Top ", "Left", "Btom", "Rght"}));
+    EXPECT_EQ(integerOf(*rect->descriptor, "Rght"), 8);
+    EXPECT_EQ(w.object(FourCC("DOff"))->cls, FourCC("Pnt "));
+    EXPECT_EQ(service.requests[1].text(FourCC("ChnN")), "Gold");
+    EXPECT_EQ(service.requests[1].boolean(FourCC("DOrg")), true);
+}
+
+TEST_F(ServiceCalls, ChannelPixelsFailuresAlwaysAlertAndTheFlagIsItsOwn)
+{
+    ScriptedService pixels(host(), ChannelPixelsHelperCaller::kEventString);
+    ScriptedService resources(host(), ResourcesHelperCaller::kEventString);
+    pixels.code = "Unkn";
+    pixels.message = "Refused";
+    int16 inner = 1;
+    pixels.during = [&] {
+        Handle h = nullptr;
+        inner = ResourcesHelperCaller::CallRdWrResources(FourCC("Cont"), &h, FourCC("Trap"), 0, false);
+        EXPECT_EQ(ChannelPixelsHelperCaller::CallInfoChannelPixels(FourCC("Info"), nullptr), -36);
+    };
+    EXPECT_EQ(ChannelPixelsHelperCaller::CallInfoChannelPixels(FourCC("Info"), nullptr), -1);
+    EXPECT_EQ(inner, 0);
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_EQ(Alerts()[0], "Refused\rChannelPixelsHelper 8.5");
+    EXPECT_FALSE(ChannelPixelsHelperCaller::mBusy);
 }
 
 } // namespace
