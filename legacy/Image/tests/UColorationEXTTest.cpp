@@ -4,6 +4,8 @@
 #include "UColoration.h"
 #include "UColorationEXT.h"
 
+#include "ChannelListOf.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,16 +15,6 @@
 
 namespace {
 
-std::vector<TChannelInfo> Channels(std::initializer_list<const char*> names)
-{
-    std::vector<TChannelInfo> list;
-    for (const char* n : names) {
-        TChannelInfo c{};
-        std::strncpy(c.name, n, sizeof c.name - 1);
-        list.push_back(c);
-    }
-    return list;
-}
 
 qelTypes::TChannelMap Map(int16_t mode, uint64_t composite, uint64_t alpha)
 {
@@ -64,7 +56,7 @@ protected:
 
 TEST_F(ColorationFromMap, ItemsForTheCompositeAndAlphaSets)
 {
-    const auto channels = Channels({"Red", "Green", "Blue", "Alpha 1", "Alpha 2", "Alpha 3"});
+    const auto channels = ChannelListOf({"Red", "Green", "Blue", "Alpha 1", "Alpha 2", "Alpha 3"});
     struct Case {
         const char* what;
         bool composite;
@@ -95,15 +87,15 @@ TEST_F(ColorationFromMap, ItemsForTheCompositeAndAlphaSets)
 TEST_F(ColorationFromMap, UpdatingKeepsItemsByNameThenByNumber)
 {
     ASSERT_EQ(UColorationEXT::FillColorationFromMap(&ext, false, Map(3, 0x7, 0x3),
-                                                    Channels({"R", "G", "B", "Gold", "Silver"}), U(paper)),
+                                                    ChannelListOf({"R", "G", "B", "Gold", "Silver"}), U(paper)),
               0);
     // Gold moved, Silver gone, two new channels after the kept items.
-    const auto now = Channels({"R", "G", "B", "Copper", "Gold", "Bronze"});
+    const auto now = ChannelListOf({"R", "G", "B", "Copper", "Gold", "Bronze"});
     ASSERT_EQ(UColorationEXT::UpdateColorationFromMap(&ext, false, Map(3, 0x7, 0x7), now, U(paper)), 0);
     EXPECT_EQ(Items(ext), (std::vector<std::pair<int, std::string>>{
                               {-2, "Paper"}, {4, "Gold"}, {3, "Copper"}, {5, "Bronze"}}));
     // An item whose channel was renamed keeps its place by number; items whose channels went are removed.
-    ASSERT_EQ(UColorationEXT::UpdateColorationFromMap(&ext, false, Map(3, 0x7, 0x1), Channels({"R", "G", "B", "Gilt"}),
+    ASSERT_EQ(UColorationEXT::UpdateColorationFromMap(&ext, false, Map(3, 0x7, 0x1), ChannelListOf({"R", "G", "B", "Gilt"}),
                                                       U(paper)),
               0);
     EXPECT_EQ(Items(ext), (std::vector<std::pair<int, std::string>>{{-2, "Paper"}, {3, "Gilt"}}));
@@ -111,7 +103,7 @@ TEST_F(ColorationFromMap, UpdatingKeepsItemsByNameThenByNumber)
 
 TEST(ChannelList, NamesAreFoundByTheirLengthPrefixedForm)
 {
-    const auto channels = Channels({"Cyan", "Spot", "Spot"});
+    const auto channels = ChannelListOf({"Cyan", "Spot", "Spot"});
     EXPECT_EQ(UColoration::GetChannelNoFromChannelInfo(U(P("Spot")), channels), 1);
     EXPECT_EQ(UColoration::GetChannelNoFromChannelInfo(U(P("Spo")), channels), -1);
     EXPECT_EQ(UColoration::GetChannelNoFromChannelInfo(U(P("")), channels), -1);

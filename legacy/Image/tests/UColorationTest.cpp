@@ -6,6 +6,8 @@
 #include "CStProfileList.h"
 #include "UColoration.h"
 
+#include "ChannelListOf.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,16 +16,6 @@
 
 namespace {
 
-std::vector<TChannelInfo> Channels(std::initializer_list<const char*> names)
-{
-    std::vector<TChannelInfo> list;
-    for (const char* n : names) {
-        TChannelInfo c{};
-        std::strncpy(c.name, n, sizeof c.name - 1);
-        list.push_back(c);
-    }
-    return list;
-}
 
 struct TItem {
     int channel;
@@ -71,7 +63,7 @@ TEST_F(ColorationFill, AnRGBMapOnACompositeColoration)
     colorations.SetUseCompositeChannels(1);
     CColoration* c = colorations.NewItem(0, "");
     ASSERT_TRUE(c->UseCompositeChannels());
-    auto channels = Channels({"Red", "Green", "Blue", "Gold"});
+    auto channels = ChannelListOf({"Red", "Green", "Blue", "Gold"});
     channels[3].hasOptions = 1;
     channels[3].colorSpace = 0;
     channels[3].color[0] = 230;
@@ -89,13 +81,13 @@ TEST_F(ColorationFill, WithoutCompositeItemsTheAlphaChannelsFollowTheModesChanne
 {
     CColoration* c = colorations.NewItem(0, "");
     ASSERT_FALSE(c->UseCompositeChannels());
-    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x1), Channels({"R", "G", "B", "Spot"}), first), 0);
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x1), ChannelListOf({"R", "G", "B", "Spot"}), first), 0);
     const auto items = Items(*c);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1].channel, 3);
     EXPECT_EQ(items[1].name, "Spot");
     CColoration* short_ = colorations.NewItem(0, "");
-    EXPECT_EQ(UColoration::FillColorationFromMap(short_, Map(3, 0x7, 0x3), Channels({"R", "G", "B", "Spot"}), first),
+    EXPECT_EQ(UColoration::FillColorationFromMap(short_, Map(3, 0x7, 0x3), ChannelListOf({"R", "G", "B", "Spot"}), first),
               -50);
 }
 
@@ -118,13 +110,13 @@ namespace {
 TEST_F(ColorationFill, UpdatingKeepsItemsByNameThenByNumber)
 {
     CColoration* c = colorations.NewItem(0, "");
-    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x7), Channels({"R", "G", "B", "Gold", "Silver", "Tin"}),
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x7), ChannelListOf({"R", "G", "B", "Gold", "Silver", "Tin"}),
                                                  first),
               0);
     c->ItemAt(1)->SetOpacity(40); // Gold's own setting
     // Gold moved to 4; Silver's channel is gone; Tin's channel (5) was renamed Zinc,
     // so Tin keeps its place as Zinc; Copper (3) is new.
-    const auto now = Channels({"R", "G", "B", "Copper", "Gold", "Zinc"});
+    const auto now = ChannelListOf({"R", "G", "B", "Copper", "Gold", "Zinc"});
     ASSERT_EQ(UColoration::UpdateColorationFromMap(c, Map(3, 0x7, 0x7), now, first, 0, ""), 0);
     std::vector<std::pair<int, std::string>> got;
     for (const TItem& item : Items(*c))
@@ -140,10 +132,10 @@ namespace {
 TEST_F(ColorationFill, SynchronisingRenumbersByNameAndAddsWhatIsMissing)
 {
     CColoration* c = colorations.NewItem(0, "");
-    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x3), Channels({"R", "G", "B", "Gold", "Silver"}),
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x3), ChannelListOf({"R", "G", "B", "Gold", "Silver"}),
                                                  first),
               0);
-    auto now = Channels({"Green", "Silver", "Red", "Blue", "Mint"});
+    auto now = ChannelListOf({"Green", "Silver", "Red", "Blue", "Mint"});
     now[4].hasOptions = 1;
     now[4].colorSpace = 0;
     now[4].color[1] = 200;
@@ -170,7 +162,7 @@ TEST_F(ColorationFill, ProfilesTheListLacksAreCleared)
 {
     CStProfileList profiles;
     CColoration* c = colorations.NewItem(0, "@sRGB");
-    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x1), Channels({"R", "G", "B", "Gold"}), first), 0);
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x1), ChannelListOf({"R", "G", "B", "Gold"}), first), 0);
     EXPECT_TRUE(UColoration::SyncColorationProfiles(c));
     c->SetProofingProfileName("No Such Proofing Profile");
     c->ItemAt(1)->SetChannelColorProfile(0, "No Such Channel Profile");

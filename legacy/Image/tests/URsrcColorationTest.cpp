@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+#include "ChannelListOf.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -131,22 +133,12 @@ TEST_F(RsrcColoration, SavingWritesTheBlocks)
 }
 
 
-std::vector<TChannelInfo> ChannelsOf(std::initializer_list<const char*> names)
-{
-    std::vector<TChannelInfo> list;
-    for (const char* n : names) {
-        TChannelInfo c{};
-        std::strncpy(c.name, n, sizeof c.name - 1);
-        list.push_back(c);
-    }
-    return list;
-}
 
 class RsrcColorationFiles : public RsrcColoration {
 protected:
     CStConvertColor converter;
     qelTypes::TChannelMap map{};
-    std::vector<TChannelInfo> channels = ChannelsOf({"R", "G", "B", "Gold"});
+    std::vector<TChannelInfo> channels = ChannelListOf({"R", "G", "B", "Gold"});
     const std::string paper = std::string("\x05") + "Paper";
     const unsigned char* first = reinterpret_cast<const unsigned char*>(paper.data());
     void SetUp() override
