@@ -79,14 +79,24 @@ int16 WriteResourceList(CMemoryController* controller, uint32 headerType, const 
 
 using namespace psresources;
 
-int16 SizeStandardResource(ResourcesHelperCaller*, int32* size, uint32 type, int32 index)
+namespace {
+
+// The bytes of a resource that must be there: -109 when it is not.
+int16 ReadPresent(uint32 type, int32 index, std::string& bytes)
 {
-    std::string bytes;
     bool found = false;
     if (const int16 err = ReadResourceBytes(type, index, bytes, found))
         return err;
-    if (!found)
-        return kNoResource;
+    return found ? int16(0) : kNoResource;
+}
+
+} // namespace
+
+int16 SizeStandardResource(ResourcesHelperCaller*, int32* size, uint32 type, int32 index)
+{
+    std::string bytes;
+    if (const int16 err = ReadPresent(type, index, bytes))
+        return err;
     if (size)
         *size = int32(bytes.size());
     return 0;
@@ -95,11 +105,8 @@ int16 SizeStandardResource(ResourcesHelperCaller*, int32* size, uint32 type, int
 int16 ReadStandardResource(ResourcesHelperCaller*, void* buffer, int32* length, uint32 type, int32 index)
 {
     std::string bytes;
-    bool found = false;
-    if (const int16 err = ReadResourceBytes(type, index, bytes, found))
+    if (const int16 err = ReadPresent(type, index, bytes))
         return err;
-    if (!found)
-        return kNoResource;
     const size_t n = length && *length > 0 ? std::min(size_t(*length), bytes.size()) : 0;
     if (n && buffer)
         std::memcpy(buffer, bytes.data(), n);

@@ -16,14 +16,6 @@
 namespace {
 
 
-qelTypes::TChannelMap Map(int16_t mode, uint64_t composite, uint64_t alpha)
-{
-    qelTypes::TChannelMap m{};
-    m.mode = mode;
-    m.composite = composite;
-    m.extra = alpha;
-    return m;
-}
 
 std::string P(const std::string& s)
 {
@@ -74,28 +66,28 @@ TEST_F(ColorationFromMap, ItemsForTheCompositeAndAlphaSets)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ext.DisposeAllItems();
-        ASSERT_EQ(UColorationEXT::FillColorationFromMap(&ext, c.composite, Map(3, c.compositeSet, c.alphaSet),
+        ASSERT_EQ(UColorationEXT::FillColorationFromMap(&ext, c.composite, ChannelMapOf(3, c.compositeSet, c.alphaSet),
                                                         channels, U(paper)),
                   0);
         EXPECT_EQ(Items(ext), c.items);
     }
     // A position past the channel list.
     ext.DisposeAllItems();
-    EXPECT_EQ(UColorationEXT::FillColorationFromMap(&ext, false, Map(3, 0x7, 0xF), channels, U(paper)), -50);
+    EXPECT_EQ(UColorationEXT::FillColorationFromMap(&ext, false, ChannelMapOf(3, 0x7, 0xF), channels, U(paper)), -50);
 }
 
 TEST_F(ColorationFromMap, UpdatingKeepsItemsByNameThenByNumber)
 {
-    ASSERT_EQ(UColorationEXT::FillColorationFromMap(&ext, false, Map(3, 0x7, 0x3),
+    ASSERT_EQ(UColorationEXT::FillColorationFromMap(&ext, false, ChannelMapOf(3, 0x7, 0x3),
                                                     ChannelListOf({"R", "G", "B", "Gold", "Silver"}), U(paper)),
               0);
     // Gold moved, Silver gone, two new channels after the kept items.
     const auto now = ChannelListOf({"R", "G", "B", "Copper", "Gold", "Bronze"});
-    ASSERT_EQ(UColorationEXT::UpdateColorationFromMap(&ext, false, Map(3, 0x7, 0x7), now, U(paper)), 0);
+    ASSERT_EQ(UColorationEXT::UpdateColorationFromMap(&ext, false, ChannelMapOf(3, 0x7, 0x7), now, U(paper)), 0);
     EXPECT_EQ(Items(ext), (std::vector<std::pair<int, std::string>>{
                               {-2, "Paper"}, {4, "Gold"}, {3, "Copper"}, {5, "Bronze"}}));
     // An item whose channel was renamed keeps its place by number; items whose channels went are removed.
-    ASSERT_EQ(UColorationEXT::UpdateColorationFromMap(&ext, false, Map(3, 0x7, 0x1), ChannelListOf({"R", "G", "B", "Gilt"}),
+    ASSERT_EQ(UColorationEXT::UpdateColorationFromMap(&ext, false, ChannelMapOf(3, 0x7, 0x1), ChannelListOf({"R", "G", "B", "Gilt"}),
                                                       U(paper)),
               0);
     EXPECT_EQ(Items(ext), (std::vector<std::pair<int, std::string>>{{-2, "Paper"}, {3, "Gilt"}}));

@@ -47,15 +47,6 @@ protected:
     CColorations colorations{&memory, nullptr};
     const std::string paper = std::string("\x05") + "Paper";
     const unsigned char* first = reinterpret_cast<const unsigned char*>(paper.data());
-
-    qelTypes::TChannelMap Map(int16_t mode, uint64_t composite, uint64_t alpha)
-    {
-        qelTypes::TChannelMap m{};
-        m.mode = mode;
-        m.composite = composite;
-        m.extra = alpha;
-        return m;
-    }
 };
 
 TEST_F(ColorationFill, AnRGBMapOnACompositeColoration)
@@ -69,7 +60,7 @@ TEST_F(ColorationFill, AnRGBMapOnACompositeColoration)
     channels[3].color[0] = 230;
     channels[3].color[1] = 180;
     channels[3].color[2] = 20;
-    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x1), channels, first), 0);
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, ChannelMapOf(3, 0x7, 0x1), channels, first), 0);
     EXPECT_EQ(Items(*c), (std::vector<TItem>{{-2, "Paper", {255, 255, 255, 0}},
                                              {0, "Red", {0, 255, 255, 0}},
                                              {1, "Green", {255, 0, 255, 0}},
@@ -81,13 +72,13 @@ TEST_F(ColorationFill, WithoutCompositeItemsTheAlphaChannelsFollowTheModesChanne
 {
     CColoration* c = colorations.NewItem(0, "");
     ASSERT_FALSE(c->UseCompositeChannels());
-    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x1), ChannelListOf({"R", "G", "B", "Spot"}), first), 0);
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, ChannelMapOf(3, 0x7, 0x1), ChannelListOf({"R", "G", "B", "Spot"}), first), 0);
     const auto items = Items(*c);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1].channel, 3);
     EXPECT_EQ(items[1].name, "Spot");
     CColoration* short_ = colorations.NewItem(0, "");
-    EXPECT_EQ(UColoration::FillColorationFromMap(short_, Map(3, 0x7, 0x3), ChannelListOf({"R", "G", "B", "Spot"}), first),
+    EXPECT_EQ(UColoration::FillColorationFromMap(short_, ChannelMapOf(3, 0x7, 0x3), ChannelListOf({"R", "G", "B", "Spot"}), first),
               -50);
 }
 
@@ -110,14 +101,14 @@ namespace {
 TEST_F(ColorationFill, UpdatingKeepsItemsByNameThenByNumber)
 {
     CColoration* c = colorations.NewItem(0, "");
-    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x7), ChannelListOf({"R", "G", "B", "Gold", "Silver", "Tin"}),
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, ChannelMapOf(3, 0x7, 0x7), ChannelListOf({"R", "G", "B", "Gold", "Silver", "Tin"}),
                                                  first),
               0);
     c->ItemAt(1)->SetOpacity(40); // Gold's own setting
     // Gold moved to 4; Silver's channel is gone; Tin's channel (5) was renamed Zinc,
     // so Tin keeps its place as Zinc; Copper (3) is new.
     const auto now = ChannelListOf({"R", "G", "B", "Copper", "Gold", "Zinc"});
-    ASSERT_EQ(UColoration::UpdateColorationFromMap(c, Map(3, 0x7, 0x7), now, first, 0, ""), 0);
+    ASSERT_EQ(UColoration::UpdateColorationFromMap(c, ChannelMapOf(3, 0x7, 0x7), now, first, 0, ""), 0);
     std::vector<std::pair<int, std::string>> got;
     for (const TItem& item : Items(*c))
         got.emplace_back(item.channel, item.name);
@@ -132,14 +123,14 @@ namespace {
 TEST_F(ColorationFill, SynchronisingRenumbersByNameAndAddsWhatIsMissing)
 {
     CColoration* c = colorations.NewItem(0, "");
-    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x3), ChannelListOf({"R", "G", "B", "Gold", "Silver"}),
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, ChannelMapOf(3, 0x7, 0x3), ChannelListOf({"R", "G", "B", "Gold", "Silver"}),
                                                  first),
               0);
     auto now = ChannelListOf({"Green", "Silver", "Red", "Blue", "Mint"});
     now[4].hasOptions = 1;
     now[4].colorSpace = 0;
     now[4].color[1] = 200;
-    ASSERT_EQ(UColoration::SyncronizeColorationFromMap(c, Map(3, 0x7, 0x3), now), 0);
+    ASSERT_EQ(UColoration::SyncronizeColorationFromMap(c, ChannelMapOf(3, 0x7, 0x3), now), 0);
     std::vector<TItem> items = Items(*c);
     ASSERT_EQ(items.size(), 6u);
     EXPECT_EQ(items[0].channel, -2);
@@ -162,7 +153,7 @@ TEST_F(ColorationFill, ProfilesTheListLacksAreCleared)
 {
     CStProfileList profiles;
     CColoration* c = colorations.NewItem(0, "@sRGB");
-    ASSERT_EQ(UColoration::FillColorationFromMap(c, Map(3, 0x7, 0x1), ChannelListOf({"R", "G", "B", "Gold"}), first), 0);
+    ASSERT_EQ(UColoration::FillColorationFromMap(c, ChannelMapOf(3, 0x7, 0x1), ChannelListOf({"R", "G", "B", "Gold"}), first), 0);
     EXPECT_TRUE(UColoration::SyncColorationProfiles(c));
     c->SetProofingProfileName("No Such Proofing Profile");
     c->ItemAt(1)->SetChannelColorProfile(0, "No Such Channel Profile");
