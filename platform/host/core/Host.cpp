@@ -265,7 +265,7 @@ std::optional<Descriptor> Host::execute(uint32_t event, const Descriptor& d, uin
     if (Bundle* b = bundleForEvent(event))
         return runBundle(*b, &d, option);
     auto service = _services.find(event);
-    if (service != _services.end() && (!service->second.builtIn || _config.fakeServices))
+    if (service != _services.end() && service->second.handler && (!service->second.builtIn || _config.fakeServices))
         return service->second.handler(*this, d, option);
     if (event == FourCC("Impr"))
         return runImportCommand(*this, d, option);
@@ -282,12 +282,16 @@ void Host::unregisterService(const std::string& eventString)
 {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     _services.erase(_strings.id(eventString));
+    // The built-in stand-in of the event, if any, answers again.
+    for (const ServiceEntry& e : builtInServices())
+        if (eventString == e.eventString)
+            _services[_strings.id(eventString)] = Service{e.handler, true};
 }
 
 bool Host::hasService(uint32_t event) const
 {
     auto it = _services.find(event);
-    return it != _services.end() && (!it->second.builtIn || _config.fakeServices);
+    return it != _services.end() && it->second.handler && (!it->second.builtIn || _config.fakeServices);
 }
 
 int16_t Host::play(uint32_t event, const Descriptor& d, uint32_t option, std::optional<Descriptor>* reply)

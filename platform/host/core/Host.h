@@ -159,7 +159,9 @@ public:
 
     // Services answered in process for event strings (see services/Services.h).
     // A bundle of the same event string comes first; the built-in ones are
-    // answered while the configuration's fakeServices is on.
+    // answered while the configuration's fakeServices is on. A registered
+    // empty handler removes the event's service (its plays fail as for a
+    // missing plug-in); unregistering brings back the built-in stand-in.
     void registerService(const std::string& eventString, ServiceHandler handler);
     void unregisterService(const std::string& eventString);
     bool hasService(uint32_t event) const;
@@ -178,6 +180,8 @@ public:
     std::vector<ExtensionEvent> extensionEvents; // recorded by the framework stand-in, in order
     bool watchCursor = false;
     std::string cursor;
+    // The handle suites' New refuses every allocation while set (tests of allocation failures).
+    bool refuseNewHandles = false;
 
     // Internal: runs the command of an event; throws HostError.
     std::optional<Descriptor> execute(uint32_t event, const Descriptor& descriptor, uint32_t option);

@@ -10,6 +10,7 @@ const std::vector<ServiceEntry>& builtInServices()
         {"TvexRdWrRapportPixels_UniqueString", rapportPixelsService},
         {"TvexPanelRelay_UniqueString", panelRelayService},
         {"Tvex Qz Rapport Monitor", repeatWatchService},
+        {"TvexRdWrResources_UniqueString", resourcesService},
     };
     return services;
 }

@@ -58,5 +58,6 @@ std::optional<Descriptor> channelPixelsService(Host& h, const Descriptor& d, uin
 std::optional<Descriptor> rapportPixelsService(Host& h, const Descriptor& d, uint32_t option);
 std::optional<Descriptor> panelRelayService(Host& h, const Descriptor& d, uint32_t option);
 std::optional<Descriptor> repeatWatchService(Host& h, const Descriptor& d, uint32_t option);
+std::optional<Descriptor> resourcesService(Host& h, const Descriptor& d, uint32_t option);
 
 } // namespace qelhost

@@ -14,6 +14,8 @@ Handle New(int32 size)
     guarded([&](Host& h) {
         if (size < 0)
             throw HostError(kErrParam, "negative size");
+        if (h.refuseNewHandles)
+            return;
         out = newHandle(h, std::string(size_t(size), '\0'), h.caller());
     });
     return out;
