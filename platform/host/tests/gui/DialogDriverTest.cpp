@@ -1,10 +1,10 @@
 #include "DialogDriver.h"
 #include "HostFixture.h"
 
+#include <functional>
+
 namespace qelhost::testing {
 namespace {
-
-constexpr const char* kProbe = "QelProbeWx_UniqueString";
 
 class DialogDriving : public HostFixture {
 protected:
@@ -12,41 +12,79 @@ protected:
     {
         HostFixture::SetUp();
         host().loadPlugins();
-        ASSERT_TRUE(host().bundle("probe_wx"));
+    }
+
+    struct Case {
+        int32_t press;
+        int16_t result;
+    };
+    // Plays the bundle's event once per case with the script's actions and
+    // the case's press; the script reaches the items listed, and the reply
+    // of each play that succeeds is checked.
+    void driveEach(const char* event, const std::vector<DialogAction>& actions,
+                   const std::vector<int32_t>& reached, std::initializer_list<Case> cases,
+                   const std::function<void(const Descriptor&)>& check)
+    {
+        rgbDocument(4, 4);
+        DialogDriver driver(host());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.press);
+            DialogScript script;
+            script.actions = actions;
+            script.press = c.press;
+            driver.drive(script);
+            std::optional<Descriptor> reply;
+            ASSERT_EQ(play(event, Desc(), 1, &reply), c.result);
+            EXPECT_TRUE(driver.found());
+            EXPECT_FALSE(driver.timedOut());
+            EXPECT_EQ(driver.applied(), reached);
+            if (c.result != 0)
+                continue;
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(*reply->integer(code("Item")), c.press);
+            check(*reply);
+        }
     }
 };
 
 TEST_F(DialogDriving, TheDriverFillsAndClosesTheDialogAndThePlayAnswersTheItem)
 {
-    rgbDocument(4, 4);
-    DialogDriver driver(host());
-    struct Case {
-        int32_t press;
-        int16_t result;
-    };
+    ASSERT_TRUE(host().bundle("probe_wx"));
     // OK, a non-button id ending the loop, and cancel.
-    for (const Case& c : {Case{1, 0}, Case{7, 0}, Case{2, int16_t(kErrCancelled)}}) {
-        SCOPED_TRACE(c.press);
-        DialogScript script;
-        script.actions = {{3, DialogAction::Text, "halftone", 0},
-                          {4, DialogAction::Check, "", 1},
-                          {5, DialogAction::Choice, "", 2},
-                          {99, DialogAction::Text, "nowhere", 0}};
-        script.press = c.press;
-        driver.drive(script);
-        std::optional<Descriptor> reply;
-        ASSERT_EQ(play(kProbe, Desc(), 1, &reply), c.result);
-        EXPECT_TRUE(driver.found());
-        EXPECT_FALSE(driver.timedOut());
-        EXPECT_EQ(driver.applied(), (std::vector<int32_t>{3, 4, 5}));
-        if (c.result != 0)
-            continue;
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(*reply->integer(code("Item")), c.press);
-        EXPECT_EQ(*reply->text(code("Text")), "halftone");
-        EXPECT_TRUE(*reply->boolean(code("Chck")));
-        EXPECT_EQ(*reply->integer(code("Chce")), 2);
-    }
+    driveEach("QelProbeWx_UniqueString",
+              {{3, DialogAction::Text, "halftone", 0},
+               {4, DialogAction::Check, "", 1},
+               {5, DialogAction::Choice, "", 2},
+               {99, DialogAction::Text, "nowhere", 0}},
+              {3, 4, 5}, {Case{1, 0}, Case{7, 0}, Case{2, int16_t(kErrCancelled)}},
+              [](const Descriptor& reply) {
+                  EXPECT_EQ(*reply.text(code("Text")), "halftone");
+                  EXPECT_TRUE(*reply.boolean(code("Chck")));
+                  EXPECT_EQ(*reply.integer(code("Chce")), 2);
+              });
+}
+
+// A dialog with custom items written on the dialog manager's wrappers.
+TEST_F(DialogDriving, AWrappedDialogIsFilledByIdAndAnswersThePressedItem)
+{
+    ASSERT_TRUE(host().bundle("probe_adm"));
+    // The default button, another button ending through the dialog's notify
+    // proc, and the cancel button; item 3 is a custom item, no field.
+    driveEach("QelProbeAdm_UniqueString",
+              {{4, DialogAction::Text, "Indigo", 0},
+               {6, DialogAction::Check, "", 1},
+               {5, DialogAction::Choice, "", 2},
+               {3, DialogAction::Text, "not a field", 0}},
+              {4, 6, 5}, {Case{1, 0}, Case{8, 0}, Case{2, int16_t(kErrCancelled)}},
+              [](const Descriptor& reply) {
+                  EXPECT_EQ(*reply.text(code("Text")), "Indigo");
+                  EXPECT_TRUE(*reply.boolean(code("Chck")));
+                  EXPECT_EQ(*reply.integer(code("Chce")), 2);
+                  // Both custom items painted through their wrappers before
+                  // the end, and the press reached the dialog's proc once.
+                  EXPECT_EQ(*reply.integer(code("Pntd")), 2);
+                  EXPECT_EQ(*reply.integer(code("Ntfy")), 1);
+              });
 }
 
 } // namespace
