@@ -10,11 +10,11 @@
 
 namespace psresources {
 
-int16 ReadResourceBytes(uint32 type, int32 index, std::string& bytes, bool& found)
+int16 ReadResourceBytes(uint32 type, int32 index, std::string& bytes, bool& found, bool showError)
 {
     found = false;
     Handle h = nullptr; // the host's: not disposed
-    if (const int16 err = ResourcesHelperCaller::CallRdWrResources(FourCC("Read"), &h, type, index, true))
+    if (const int16 err = ResourcesHelperCaller::CallRdWrResources(FourCC("Read"), &h, type, index, showError))
         return err;
     if (!h)
         return 0;

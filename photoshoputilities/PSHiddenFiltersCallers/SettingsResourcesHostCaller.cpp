@@ -32,15 +32,11 @@ int16_t SettingsResourcesHostCaller::Clean(uint32_t type, int16_t index, bool sh
 int16_t SettingsResourcesHostCaller::Read(uint32_t type, int16_t index, std::vector<char>& bytes, bool& found,
                                           bool showErrors)
 {
-    found = false;
-    Handle h = nullptr; // the host's: not disposed
-    if (const int16_t err = ResourcesHelperCaller::CallRdWrResources(FourCC("Read"), &h, type, index, showErrors))
+    std::string stored;
+    if (const int16_t err = psresources::ReadResourceBytes(type, index, stored, found, showErrors))
         return err;
-    if (!h)
-        return 0;
-    const std::string stored = psresources::HandleBytes(h);
-    bytes.assign(stored.begin(), stored.end());
-    found = true;
+    if (found)
+        bytes.assign(stored.begin(), stored.end());
     return 0;
 }
 
