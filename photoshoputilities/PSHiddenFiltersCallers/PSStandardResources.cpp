@@ -10,11 +10,11 @@
 
 namespace psresources {
 
-int16 ReadResourceBytes(uint32 type, int32 index, std::string& bytes, bool& found)
+int16 ReadResourceBytes(uint32 type, int32 index, std::string& bytes, bool& found, bool showError)
 {
     found = false;
     Handle h = nullptr; // the host's: not disposed
-    if (const int16 err = ResourcesHelperCaller::CallRdWrResources(FourCC("Read"), &h, type, index, true))
+    if (const int16 err = ResourcesHelperCaller::CallRdWrResources(FourCC("Read"), &h, type, index, showError))
         return err;
     if (!h)
         return 0;
@@ -23,14 +23,15 @@ int16 ReadResourceBytes(uint32 type, int32 index, std::string& bytes, bool& foun
     return 0;
 }
 
-int16 ReplaceResource(uint32 type, int32 cleanIndex, const void* data, size_t length)
+int16 ReplaceResource(uint32 type, int32 cleanIndex, const void* data, size_t length, bool showError)
 {
     TOwnedHandle h(NewFilledHandle(data, length));
     if (!h)
         return kNoMemory;
-    if (const int16 err = ResourcesHelperCaller::CallRdWrResources(FourCC("Clen"), nullptr, type, cleanIndex, true))
+    if (const int16 err =
+            ResourcesHelperCaller::CallRdWrResources(FourCC("Clen"), nullptr, type, cleanIndex, showError))
         return err;
-    return ResourcesHelperCaller::CallRdWrResources(FourCC("Writ"), &h.get(), type, 0, true);
+    return ResourcesHelperCaller::CallRdWrResources(FourCC("Writ"), &h.get(), type, 0, showError);
 }
 
 int16 ReadResourceList(CMemoryController* controller, uint32 type, std::vector<std::string>& items)

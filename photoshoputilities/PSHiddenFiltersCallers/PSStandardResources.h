@@ -26,10 +26,10 @@ int16 CleanStandardResource(ResourcesHelperCaller* caller, uint32 type, int32 in
 namespace psresources {
 
 // The bytes of a resource; 0 with `found` false when there is none.
-int16 ReadResourceBytes(uint32 type, int32 index, std::string& bytes, bool& found);
+int16 ReadResourceBytes(uint32 type, int32 index, std::string& bytes, bool& found, bool showError = true);
 // Writes one block after removing the resources of the type at `cleanIndex`
 // (0 all), the handle made first.
-int16 ReplaceResource(uint32 type, int32 cleanIndex, const void* data, size_t length);
+int16 ReplaceResource(uint32 type, int32 cleanIndex, const void* data, size_t length, bool showError = true);
 // The bytes of every resource of a type, in order, read as one list (made on the controller).
 int16 ReadResourceList(CMemoryController* controller, uint32 type, std::vector<std::string>& items);
 // A collection's resources: every handle made first (-108 when one is

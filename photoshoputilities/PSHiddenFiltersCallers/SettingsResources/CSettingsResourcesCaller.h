@@ -27,6 +27,15 @@ public:
                          bool showErrors) = 0;
     // Adds a resource of the type holding the bytes.
     virtual int16_t Write(uint32_t type, const char* bytes, long length, bool showErrors) = 0;
+    // Removes every resource of the type and adds one holding the bytes. A
+    // service that copies the bytes into a new block makes it before the
+    // removal, so that a block it cannot make leaves the stored resources.
+    virtual int16_t Replace(uint32_t type, const char* bytes, long length, bool showErrors)
+    {
+        if (const int16_t code = Clean(type, 0, showErrors))
+            return code;
+        return Write(type, bytes, length, showErrors);
+    }
     virtual int16_t ReadList(uint32_t type, CMemoryController* memory, CList& handles, bool showErrors) = 0;
     virtual int16_t WriteList(uint32_t type, CMemoryController* memory, CList& handles, bool showErrors) = 0;
 };

@@ -30,9 +30,7 @@ template <class Settings> int16_t WriteObject(CSettingsResourcesCaller* caller, 
     std::vector<char> bytes(settings->GetStreamSize());
     if (const int16_t code = settings->SaveToStream(bytes.data()))
         return code;
-    if (const int16_t code = caller->Clean(type, 0, kShowErrors))
-        return code;
-    return caller->Write(type, bytes.data(), static_cast<long>(bytes.size()), kShowErrors);
+    return caller->Replace(type, bytes.data(), static_cast<long>(bytes.size()), kShowErrors);
 }
 
 // Releases every handle of the list and empties it.
