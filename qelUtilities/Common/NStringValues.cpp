@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <type_traits>
@@ -305,7 +306,12 @@ double NString::DoubleValue() const
 float NString::FloatValue() const
 {
     try {
-        return static_cast<float>(Poco::NumberParser::parseFloat(_text, '.', ','));
+        const double value = Poco::NumberParser::parseFloat(_text, '.', ',');
+        // A finite number beyond the float range has no float value (the
+        // conversion is undefined): it is kept at the range's end.
+        if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+            return value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+        return static_cast<float>(value);
     } catch (...) {
         return 0.0f;
     }

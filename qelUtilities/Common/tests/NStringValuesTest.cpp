@@ -99,6 +99,9 @@ TEST(NStringValues, ShortestFloat)
     EXPECT_EQ(s.Data(), "3.25");
     EXPECT_FLOAT_EQ(s.FloatValue(), 3.25f);
     EXPECT_FLOAT_EQ(NString("x").FloatValue(), 0.0f);
+    // Numbers beyond the float range stay at its ends.
+    EXPECT_EQ(NString("1e60").FloatValue(), std::numeric_limits<float>::max());
+    EXPECT_EQ(NString("-1e60").FloatValue(), -std::numeric_limits<float>::max());
 }
 
 TEST(NStringValues, UnsignedReaders)
