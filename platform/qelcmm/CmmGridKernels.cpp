@@ -121,20 +121,27 @@ public:
     static constexpr int kInputs = Inputs;
     explicit TRead16(const TCmmGrid& g) : _scale(g.Scale16())
     {
-        for (int a = 0; a < Inputs; ++a)
-            _stride[a] = g.Stride(a);
+        for (int a = 0; a < Inputs; ++a) {
+            _offset[a] = g.AxisOffsets(a);
+            _step[a] = g.AxisSteps(a);
+        }
     }
     void Axes(const uint8_t* p, uint32_t offset[], uint32_t key[]) const
     {
         uint16_t v[Inputs];
         std::memcpy(v, p, sizeof v);
-        for (int a = 0; a < Inputs; ++a)
-            TCmmGrid::Locate(v[a], _scale, _stride[a], offset[a], key[a]);
+        for (int a = 0; a < Inputs; ++a) {
+            uint32_t index, weight;
+            TCmmGrid::Position(v[a], _scale, index, weight);
+            offset[a] = _offset[a][index];
+            key[a] = weight << TCmmGrid::kKeyShift | _step[a][index];
+        }
     }
 
 private:
     uint64_t _scale;
-    uint32_t _stride[Inputs];
+    const uint32_t* _offset[Inputs];
+    const uint32_t* _step[Inputs];
 };
 
 // LabQ to the 16-bit Lab encoding: L * 65535 / 100, (a + 128) * 257, with
