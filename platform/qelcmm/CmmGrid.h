@@ -100,7 +100,9 @@ private:
 };
 
 // How the kernels read and write pixels.
-enum class EGridInput { U8, U16, LabQ };
+// Float device values are 0..1, float Lab is L 0..100 and a, b -128..127;
+// both are clamped to the grid's domain (a NaN counts as 0).
+enum class EGridInput { U8, U16, LabQ, Float, LabFloat };
 enum class EGridOutput { U8, U16, Float, LabQ };
 
 // Float and LabQ output: value of channel c = sample * scale[c] + offset[c],
@@ -119,7 +121,7 @@ using TGridKernel = void (*)(const TCmmGrid& grid, const uint8_t* source, size_t
 class UCmmGridKernels {
 public:
     // The kernel for a grid's shape and a pair of pixel encodings, chosen
-    // once per call; null when there is none (LabQ in takes three inputs).
+    // once per call; null when there is none (Lab in takes three inputs).
     static TGridKernel Choose(int inputs, int outputs, EGridInput in, EGridOutput out);
 };
 
