@@ -42,31 +42,14 @@ bool TCmmGrid::Build(int inputs, int outputs,
     // eight-byte read.
     const auto pitch = static_cast<uint32_t>(outputs == 3 ? 4 : outputs);
     size_t nodes = 1, size = 4; // room to read four samples at the farthest corner
-    if (inputs == 3) {
-        // Bricks of 2 x 2 x 2 nodes, the last axis varying fastest inside a
-        // brick and between bricks; node k of an axis lies in brick k / 2.
-        // One more brick a side holds the corners past the last node.
-        const auto bricks = static_cast<uint32_t>(points / 2 + 1);
-        const uint32_t brick[3] = {bricks * bricks * 8 * pitch, bricks * 8 * pitch, 8 * pitch};
-        const uint32_t inner[3] = {4 * pitch, 2 * pitch, pitch};
-        const auto at = [&](int a, uint32_t k) { return (k >> 1) * brick[a] + (k & 1) * inner[a]; };
-        for (int a = 0; a < 3; ++a)
-            for (uint32_t k = 0; k <= static_cast<uint32_t>(points); ++k) {
-                _axisOffset[a][k] = at(a, k);
-                _axisStep[a][k] = at(a, k + 1) - at(a, k);
-            }
-        nodes = static_cast<size_t>(points) * points * points;
-        size += static_cast<size_t>(bricks) * brick[0];
-    } else {
-        for (int a = inputs - 1; a >= 0; --a) {
-            const auto stride = static_cast<uint32_t>(nodes * pitch);
-            for (uint32_t k = 0; k <= static_cast<uint32_t>(points); ++k) {
-                _axisOffset[a][k] = k * stride;
-                _axisStep[a][k] = stride;
-            }
-            size += static_cast<size_t>(points) * stride;
-            nodes *= static_cast<size_t>(points);
+    for (int a = inputs - 1; a >= 0; --a) {
+        const auto stride = static_cast<uint32_t>(nodes * pitch);
+        for (uint32_t k = 0; k <= static_cast<uint32_t>(points); ++k) {
+            _axisOffset[a][k] = k * stride;
+            _axisStep[a][k] = stride;
         }
+        size += static_cast<size_t>(points) * stride;
+        nodes *= static_cast<size_t>(points);
     }
     std::vector<uint16_t> level(static_cast<size_t>(points));
     for (int k = 0; k < points; ++k)

@@ -3,12 +3,8 @@
 //
 // The grid has the same number of points on each input axis; node values are
 // the 16-bit encodings of the output side (device values 0..65535 in ICC
-// sense, Lab in the ICC v4 16-bit encoding), three channels in the room of
-// four. One and four inputs keep the nodes in plain order, the first axis
-// varying slowest. Three inputs keep them in bricks of two nodes a side, a
-// brick of four-sample nodes being one cache line: the corners of a
-// tetrahedron then fall in fewer lines, and a table larger than the cache
-// is read with fewer misses.
+// sense, Lab in the ICC v4 16-bit encoding), kept node after node (three
+// channels in the room of four) with the first input axis varying slowest.
 // Input values are 16-bit encodings of the input side as well; 8-bit samples
 // v stand for v * 257, so an 8-bit pixel gives exactly what the same pixel
 // widened to 16 bits gives.
@@ -80,8 +76,7 @@ public:
     const uint32_t* AxisOffsets(int axis) const { return _axisOffset[axis]; }
     const uint32_t* AxisSteps(int axis) const { return _axisStep[axis]; }
     uint64_t Scale16() const { return _scale16; }
-    // The step along the first axis, the same from every node for one and
-    // four inputs (whose nodes lie in plain order).
+    // The step along an axis, the same from every node.
     uint32_t Stride(int axis) const { return _axisStep[axis][0]; }
     // The nodes (encoding - 32768), followed by room for the corners one
     // step beyond the last node on each axis (which weigh nothing) and for
