@@ -22,6 +22,7 @@ struct TCase {
     int inFormat, outFormat;
     cmsUInt32Number lcmsIn, lcmsOut;
     size_t inBytes, outBytes; // per pixel
+    bool floatIn = false;     // pixels of random floats 0..1 instead of random bytes
 };
 
 const TCase kSrgbToCmyk8{
@@ -35,6 +36,8 @@ const TCase kSrgbToCmyk16{
 // Float CMYK is 0..1 for us, 0..100 for Little CMS: the same bytes' worth.
 const TCase kSrgbToCmykFloat{
     kSrgb, kCmyk, qelCMM_IntentPerceptual, qelCMM_RGB8, qelCMM_CMYKFloat, TYPE_RGB_8, TYPE_CMYK_FLT, 3, 16};
+const TCase kSrgbFloatToCmyk16{kSrgb,       kCmyk,        qelCMM_IntentPerceptual, qelCMM_RGBFloat, qelCMM_CMYK16,
+                               TYPE_RGB_FLT, TYPE_CMYK_16, 12,                      8,               true};
 const TCase kSrgbToLabQ{kSrgb, kLab, qelCMM_IntentRelative, qelCMM_RGB8, qelCMM_LabQ, TYPE_RGB_8, 0, 3, 4};
 
 const std::vector<uint8_t>& randomBytes()
@@ -47,6 +50,24 @@ const std::vector<uint8_t>& randomBytes()
         return b;
     }();
     return bytes;
+}
+
+const std::vector<float>& randomFloats()
+{
+    static const std::vector<float> floats = [] {
+        std::vector<float> f(4 * kWidth);
+        std::mt19937 random(1);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (auto& v : f)
+            v = unit(random);
+        return f;
+    }();
+    return floats;
+}
+
+const void* pixelsOf(const TCase& c)
+{
+    return c.floatIn ? static_cast<const void*>(randomFloats().data()) : randomBytes().data();
 }
 
 void countPixels(benchmark::State& state)
@@ -70,9 +91,9 @@ void viaQelCmm(benchmark::State& state, TCase c)
     qelCMM_Transform t = makeTransform(c);
     std::vector<uint8_t> out(c.outBytes * kWidth);
     // The first conversion samples the transform's grid: not part of the rate.
-    qelCMM_ConvertColors(t, randomBytes().data(), c.inFormat, out.data(), c.outFormat, 1, nullptr);
+    qelCMM_ConvertColors(t, pixelsOf(c), c.inFormat, out.data(), c.outFormat, 1, nullptr);
     for (auto _ : state) {
-        qelCMM_ConvertColors(t, randomBytes().data(), c.inFormat, out.data(), c.outFormat, kWidth, nullptr);
+        qelCMM_ConvertColors(t, pixelsOf(c), c.inFormat, out.data(), c.outFormat, kWidth, nullptr);
         benchmark::DoNotOptimize(out.data());
     }
     countPixels(state);
@@ -98,7 +119,7 @@ void viaLittleCms(benchmark::State& state, TCase c)
         cmsCreateTransform(handles[0], c.lcmsIn, handles[1], c.lcmsOut, intent, cmsFLAGS_NOCACHE);
     std::vector<uint8_t> out(c.outBytes * kWidth);
     for (auto _ : state) {
-        cmsDoTransform(t, randomBytes().data(), out.data(), kWidth);
+        cmsDoTransform(t, pixelsOf(c), out.data(), kWidth);
         benchmark::DoNotOptimize(out.data());
     }
     countPixels(state);
@@ -139,6 +160,8 @@ BENCHMARK_CAPTURE(viaLittleCms, SrgbToCmyk16, kSrgbToCmyk16);
 BENCHMARK_CAPTURE(viaQelCmm, SrgbToCmykFloat, kSrgbToCmykFloat);
 BENCHMARK_CAPTURE(viaLittleCms, SrgbToCmykFloat, kSrgbToCmykFloat);
 // Packed LabQ, which Little CMS has no format for.
+BENCHMARK_CAPTURE(viaQelCmm, SrgbFloatToCmyk16, kSrgbFloatToCmyk16);
+BENCHMARK_CAPTURE(viaLittleCms, SrgbFloatToCmyk16, kSrgbFloatToCmyk16);
 BENCHMARK_CAPTURE(viaQelCmm, SrgbToLabQ, kSrgbToLabQ);
 // Rates of all threads together, over wall-clock time.
 BENCHMARK(sharedTransform)->Name("qelCMMShared/SrgbToCmyk8")->Threads(1)->Threads(8)->UseRealTime();

@@ -40,29 +40,38 @@ bool TCmmGrid::Build(int inputs, int outputs,
     _scale16 = ((uint64_t(points - 1) << 32) + 32767) / 65535;
     // Three channels take the room of four, so that a node is one aligned
     // eight-byte read.
-    const int pitch = outputs == 3 ? 4 : outputs;
-    size_t nodes = 1;
+    const auto pitch = static_cast<uint32_t>(outputs == 3 ? 4 : outputs);
+    size_t nodes = 1, size = 4; // room to read four samples at the farthest corner
     for (int a = inputs - 1; a >= 0; --a) {
-        _stride[a] = static_cast<uint32_t>(nodes * pitch);
+        const auto stride = static_cast<uint32_t>(nodes * pitch);
+        for (uint32_t k = 0; k <= static_cast<uint32_t>(points); ++k) {
+            _axisOffset[a][k] = k * stride;
+            _axisStep[a][k] = stride;
+        }
+        size += static_cast<size_t>(points) * stride;
         nodes *= static_cast<size_t>(points);
     }
     std::vector<uint16_t> level(static_cast<size_t>(points));
     for (int k = 0; k < points; ++k)
         level[k] = static_cast<uint16_t>(std::lround(k * 65535.0 / (points - 1)));
-    size_t beyond = 4; // the farthest corner: one step past the last node on every axis
-    for (int a = 0; a < inputs; ++a)
-        beyond += static_cast<size_t>(points) * _stride[a];
-    _nodes.assign(beyond, 0);
+    // The first node starts a cache line (64 bytes, 32 samples).
+    _nodes.assign(size + 32, 0);
+    _align = (64 - reinterpret_cast<uintptr_t>(_nodes.data()) % 64) % 64 / 2;
+    int16_t* const table = _nodes.data() + _align;
 
     // Evaluated in parts so that the input encodings need little room.
     constexpr size_t kPart = 4096;
     std::vector<uint16_t> in(kPart * inputs), out(kPart * outputs);
+    std::vector<size_t> where(kPart);
     for (size_t first = 0; first < nodes; first += kPart) {
         const size_t n = std::min(kPart, nodes - first);
         for (size_t i = 0; i < n; ++i) {
             size_t rest = first + i;
+            where[i] = 0;
             for (int a = inputs - 1; a >= 0; --a) {
-                in[i * inputs + a] = level[rest % points];
+                const size_t k = rest % points;
+                in[i * inputs + a] = level[k];
+                where[i] += _axisOffset[a][k];
                 rest /= points;
             }
         }
@@ -70,7 +79,7 @@ bool TCmmGrid::Build(int inputs, int outputs,
             return false;
         for (size_t i = 0; i < n; ++i)
             for (int c = 0; c < outputs; ++c)
-                _nodes[(first + i) * pitch + c] = static_cast<int16_t>(out[i * outputs + c] - 32768);
+                table[where[i] + c] = static_cast<int16_t>(out[i * outputs + c] - 32768);
     }
 
     for (int v = 0; v < 256; ++v)

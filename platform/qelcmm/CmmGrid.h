@@ -45,50 +45,59 @@ public:
 
     // Where a 16-bit input value lies on an axis: the offset of the lower
     // node, and a key holding the weight of the upper one (0..16384) above
-    // bit 17 and the axis stride below (strides of the axes a tetrahedron
-    // is sorted over stay below 2^17; Key weight and Stride take it apart).
+    // bit 17 and the step from the lower node to the upper one below (steps
+    // stay below 2^17; KeyWeight and KeyStride take it apart).
     static constexpr int kKeyShift = 17;
     static uint32_t KeyWeight(uint32_t key) { return key >> kKeyShift; }
     static uint32_t KeyStride(uint32_t key) { return key & ((1u << kKeyShift) - 1); }
     void Locate16(int axis, uint32_t value, uint32_t& offset, uint32_t& key) const
     {
-        Locate(value, _scale16, _stride[axis], offset, key);
+        uint32_t index, weight;
+        Position(value, _scale16, index, weight);
+        offset = _axisOffset[axis][index];
+        key = weight << kKeyShift | _axisStep[axis][index];
     }
-    // The same from the grid's scale and one axis stride, which a kernel
-    // keeps at hand.
-    static void Locate(uint32_t value, uint64_t scale, uint32_t stride, uint32_t& offset, uint32_t& key)
+    // The lower node's index on an axis and the weight of the upper one.
+    static void Position(uint32_t value, uint64_t scale, uint32_t& index, uint32_t& weight)
     {
         // value / 65535 of the domain, in 16.16 and rounded: exact at the
         // nodes, so that 8-bit values on a node take it alone. The last node
         // has a weight of 0 for the node above it, which the room after the
         // table stands for.
         const auto fixed = static_cast<uint32_t>((uint64_t(value) * scale + 0x8000) >> 16);
-        const uint32_t index = fixed >> 16;
-        const uint32_t weight = (fixed & 0xFFFF) >> 2;
-        offset = index * stride;
-        key = weight << kKeyShift | KeyStride(stride);
+        index = fixed >> 16;
+        weight = (fixed & 0xFFFF) >> 2;
     }
     // The tables of Locate8 for one axis.
     const uint32_t* Offsets8(int axis) const { return _offset8[axis]; }
     const uint32_t* Keys8(int axis) const { return _key8[axis]; }
+    // Per node index on an axis (and one past the last): the node's part of
+    // an offset, and the step to the next node.
+    const uint32_t* AxisOffsets(int axis) const { return _axisOffset[axis]; }
+    const uint32_t* AxisSteps(int axis) const { return _axisStep[axis]; }
     uint64_t Scale16() const { return _scale16; }
-    uint32_t Stride(int axis) const { return _stride[axis]; }
+    // The step along an axis, the same from every node.
+    uint32_t Stride(int axis) const { return _axisStep[axis][0]; }
     // The nodes (encoding - 32768), followed by room for the corners one
     // step beyond the last node on each axis (which weigh nothing) and for
     // the kernels to read four samples at the last of them.
-    const int16_t* Nodes() const { return _nodes.data(); }
+    const int16_t* Nodes() const { return _nodes.data() + _align; }
 
 private:
     int _inputs = 0, _outputs = 0, _points = 0;
     uint64_t _scale16 = 0;    // (points - 1) * 2^32 / 65535, rounded
-    uint32_t _stride[4] = {}; // in samples
     std::vector<int16_t> _nodes;
+    size_t _align = 0; // samples before the first node, which starts a cache line
+    uint32_t _axisOffset[4][257] = {}; // in samples
+    uint32_t _axisStep[4][257] = {};
     uint32_t _offset8[4][256] = {};
     uint32_t _key8[4][256] = {};
 };
 
 // How the kernels read and write pixels.
-enum class EGridInput { U8, U16, LabQ };
+// Float device values are 0..1, float Lab is L 0..100 and a, b -128..127;
+// both are clamped to the grid's domain (a NaN counts as 0).
+enum class EGridInput { U8, U16, LabQ, Float, LabFloat };
 enum class EGridOutput { U8, U16, Float, LabQ };
 
 // Float and LabQ output: value of channel c = sample * scale[c] + offset[c],
@@ -107,7 +116,7 @@ using TGridKernel = void (*)(const TCmmGrid& grid, const uint8_t* source, size_t
 class UCmmGridKernels {
 public:
     // The kernel for a grid's shape and a pair of pixel encodings, chosen
-    // once per call; null when there is none (LabQ in takes three inputs).
+    // once per call; null when there is none (Lab in takes three inputs).
     static TGridKernel Choose(int inputs, int outputs, EGridInput in, EGridOutput out);
 };
 

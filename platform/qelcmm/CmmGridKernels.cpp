@@ -116,25 +116,44 @@ private:
     const uint32_t* _key[Inputs];
 };
 
-template <int Inputs> class TRead16 {
+// The node tables of each axis, for readers that find a node by its index.
+template <int Inputs> class TAxisNodes {
+protected:
+    explicit TAxisNodes(const TCmmGrid& g)
+    {
+        for (int a = 0; a < Inputs; ++a) {
+            _offset[a] = g.AxisOffsets(a);
+            _step[a] = g.AxisSteps(a);
+        }
+    }
+    void At(int a, uint32_t index, uint32_t weight, uint32_t offset[], uint32_t key[]) const
+    {
+        offset[a] = _offset[a][index];
+        key[a] = weight << TCmmGrid::kKeyShift | _step[a][index];
+    }
+
+private:
+    const uint32_t* _offset[Inputs];
+    const uint32_t* _step[Inputs];
+};
+
+template <int Inputs> class TRead16 : TAxisNodes<Inputs> {
 public:
     static constexpr int kInputs = Inputs;
-    explicit TRead16(const TCmmGrid& g) : _scale(g.Scale16())
-    {
-        for (int a = 0; a < Inputs; ++a)
-            _stride[a] = g.Stride(a);
-    }
+    explicit TRead16(const TCmmGrid& g) : TAxisNodes<Inputs>(g), _scale(g.Scale16()) {}
     void Axes(const uint8_t* p, uint32_t offset[], uint32_t key[]) const
     {
         uint16_t v[Inputs];
         std::memcpy(v, p, sizeof v);
-        for (int a = 0; a < Inputs; ++a)
-            TCmmGrid::Locate(v[a], _scale, _stride[a], offset[a], key[a]);
+        for (int a = 0; a < Inputs; ++a) {
+            uint32_t index, weight;
+            TCmmGrid::Position(v[a], _scale, index, weight);
+            this->At(a, index, weight, offset, key);
+        }
     }
 
 private:
     uint64_t _scale;
-    uint32_t _stride[Inputs];
 };
 
 // LabQ to the 16-bit Lab encoding: L * 65535 / 100, (a + 128) * 257, with
@@ -156,6 +175,42 @@ public:
         TRead16<3>::Axes(reinterpret_cast<const uint8_t*>(words), offset, key);
     }
 };
+
+// Floats: the position on each axis straight from the value, finer than a
+// 16-bit encoding would give. Lab takes the 16-bit Lab encoding's domain:
+// L / 100, (a + 128) / 255.
+template <int Inputs, bool Lab = false> class TReadFloat : TAxisNodes<Inputs> {
+public:
+    static constexpr int kInputs = Inputs;
+    explicit TReadFloat(const TCmmGrid& g) : TAxisNodes<Inputs>(g), _last(static_cast<float>(g.Points() - 1))
+    {
+        for (int a = 0; a < Inputs; ++a) {
+            _scale[a] = !Lab ? 1.0f : a == 0 ? 1.0f / 100.0f : 1.0f / 255.0f;
+            _shift[a] = !Lab || a == 0 ? 0.0f : 128.0f / 255.0f;
+        }
+    }
+    void Axes(const uint8_t* p, uint32_t offset[], uint32_t key[]) const
+    {
+        float v[Inputs];
+        std::memcpy(v, p, sizeof v);
+        for (int a = 0; a < Inputs; ++a) {
+            float f = v[a] * _scale[a] + _shift[a];
+            f = f > 0.0f ? f : 0.0f; // NaN too
+            f = f < 1.0f ? f : 1.0f;
+            const float position = f * _last;
+            const auto index = static_cast<uint32_t>(position);
+            const auto weight = static_cast<uint32_t>((position - static_cast<float>(index)) * kOne + 0.5f);
+            this->At(a, index, weight, offset, key);
+        }
+    }
+
+private:
+    float _last;
+    float _scale[Inputs], _shift[Inputs];
+};
+
+using TReadLabFloat = TReadFloat<3, true>;
+template <int Inputs> using TReadDevice = TReadFloat<Inputs>;
 
 // Sums of weight times node encoding per channel (encodings times 16384).
 template <int Corners, int Outputs>
@@ -342,6 +397,10 @@ TGridKernel UCmmGridKernels::Choose(int inputs, int outputs, EGridInput in, EGri
         return byInputs<TRead8>(inputs, outputs, out);
     case EGridInput::U16:
         return byInputs<TRead16>(inputs, outputs, out);
+    case EGridInput::Float:
+        return byInputs<TReadDevice>(inputs, outputs, out);
+    case EGridInput::LabFloat:
+        return inputs == 3 ? byWriter<TReadLabFloat>(outputs, out) : nullptr;
     default:
         return inputs == 3 ? byWriter<TReadLabQ>(outputs, out) : nullptr;
     }

@@ -621,23 +621,22 @@ int NCmmTransform::ConvertBands(const void* source, int sourceFormat, int source
 
 namespace {
 
-// The encodings the grid reads and writes, on a device side or a Lab side;
-// floats are written only.
+// The encodings the grid reads and writes, on a device side or a Lab side.
 struct TGridEncoding {
     ECmmEncoding encoding;
-    bool lab, read;
+    bool lab;
     EGridInput in;
     EGridOutput out;
 };
 
 constexpr TGridEncoding kGridEncodings[] = {
-    {ECmmEncoding::U8, false, true, EGridInput::U8, EGridOutput::U8},
-    {ECmmEncoding::U16, false, true, EGridInput::U16, EGridOutput::U16},
-    {ECmmEncoding::Float, false, false, EGridInput::U8, EGridOutput::Float},
-    {ECmmEncoding::LabPS, true, true, EGridInput::U8, EGridOutput::U8},
-    {ECmmEncoding::Lab16, true, true, EGridInput::U16, EGridOutput::U16},
-    {ECmmEncoding::LabFloat, true, false, EGridInput::U8, EGridOutput::Float},
-    {ECmmEncoding::LabQ, true, true, EGridInput::LabQ, EGridOutput::LabQ},
+    {ECmmEncoding::U8, false, EGridInput::U8, EGridOutput::U8},
+    {ECmmEncoding::U16, false, EGridInput::U16, EGridOutput::U16},
+    {ECmmEncoding::Float, false, EGridInput::Float, EGridOutput::Float},
+    {ECmmEncoding::LabPS, true, EGridInput::U8, EGridOutput::U8},
+    {ECmmEncoding::Lab16, true, EGridInput::U16, EGridOutput::U16},
+    {ECmmEncoding::LabFloat, true, EGridInput::LabFloat, EGridOutput::Float},
+    {ECmmEncoding::LabQ, true, EGridInput::LabQ, EGridOutput::LabQ},
 };
 
 const TGridEncoding* gridEncoding(const TCmmFormat& f, const TCmmSide& s)
@@ -691,7 +690,7 @@ TGridKernel NCmmTransform::gridKernel(const TCmmFormat& in, const TCmmFormat& ou
 {
     const TGridEncoding* reads = gridEncoding(in, _in);
     const TGridEncoding* writes = gridEncoding(out, _out);
-    if (!_gridServes || !reads || !reads->read || !writes)
+    if (!_gridServes || !reads || !writes)
         return nullptr;
     const TCmmGrid* g = grid();
     if (!g)

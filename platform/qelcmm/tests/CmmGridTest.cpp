@@ -61,13 +61,15 @@ struct TSpace {
     int channels;
     bool lab, ink; // Little CMS floats: Lab values, or 0..100
     cmsUInt32Number f8, f16, fFloat;
-    int q8, q16; // our formats
+    int q8, q16, qFloat; // our formats (our ink floats are 0..1)
 };
 
-const TSpace kRgbSpace{3, false, false, TYPE_RGB_8, TYPE_RGB_16, TYPE_RGB_FLT, qelCMM_RGB8, qelCMM_RGB16};
+const TSpace kRgbSpace{
+    3, false, false, TYPE_RGB_8, TYPE_RGB_16, TYPE_RGB_FLT, qelCMM_RGB8, qelCMM_RGB16, qelCMM_RGBFloat};
 const TSpace kCmykSpace{
-    4, false, true, TYPE_CMYK_8, TYPE_CMYK_16, TYPE_CMYK_FLT, qelCMM_CMYK8, qelCMM_CMYK16};
-const TSpace kLabSpace{3, true, false, TYPE_Lab_8, TYPE_Lab_16, TYPE_Lab_FLT, qelCMM_LabPS, qelCMM_Lab16};
+    4, false, true, TYPE_CMYK_8, TYPE_CMYK_16, TYPE_CMYK_FLT, qelCMM_CMYK8, qelCMM_CMYK16, qelCMM_CMYKFloat};
+const TSpace kLabSpace{
+    3, true, false, TYPE_Lab_8, TYPE_Lab_16, TYPE_Lab_FLT, qelCMM_LabPS, qelCMM_Lab16, qelCMM_LabFloat};
 
 // A Little CMS float of a space as its 16-bit encoding.
 double word(const TSpace& s, int channel, float v)
@@ -169,7 +171,8 @@ class GridAccuracy : public testing::TestWithParam<TAccuracyCase> {};
 
 // The grid comes at least as close to the unoptimised transform as Little
 // CMS's own precalculated transform (the path integer pixels took before),
-// at 8 and at 16 bits, in the largest and in the mean difference.
+// at 8 and at 16 bits, in the largest and in the mean difference; float
+// pixels, read straight into the grid, as close as 16-bit ones.
 TEST_P(GridAccuracy, AtLeastAsCloseAsLittleCmsPrecalculation)
 {
     const TAccuracyCase& c = GetParam();
@@ -186,42 +189,46 @@ TEST_P(GridAccuracy, AtLeastAsCloseAsLittleCmsPrecalculation)
     ASSERT_TRUE(reference && plain8 && plain16);
 
     const TPoints points(in.channels);
-    TDiff grid8, grid16, lcms8, lcms16;
+    TDiff grid8, grid16, gridFloat, lcms8, lcms16;
     std::mutex mutex;
     std::atomic<bool> failed{false};
     onThreads(points.Parts(), [&](size_t p) {
         const std::vector<uint8_t> px8 = points.Part(p);
         const size_t n = px8.size() / in.channels, samples = n * out.channels;
         std::vector<uint16_t> px16(px8.size());
-        std::vector<float> pxFloat(px8.size());
+        std::vector<float> pxFloat(px8.size()), ours(px8.size());
         for (size_t i = 0; i < px8.size(); ++i) {
             px16[i] = static_cast<uint16_t>(px8[i] * 257);
             const int ch = static_cast<int>(i % in.channels);
             pxFloat[i] = in.lab ? (ch == 0 ? px8[i] * 100.0f / 255.0f : px8[i] - 128.0f)
                                 : px8[i] * (in.ink ? 100.0f : 1.0f) / 255.0f;
+            ours[i] = in.ink ? pxFloat[i] / 100.0f : pxFloat[i];
         }
         std::vector<float> ref(samples);
         std::vector<uint8_t> g8(samples), l8(samples);
-        std::vector<uint16_t> g16(samples), l16(samples);
+        std::vector<uint16_t> g16(samples), gF(samples), l16(samples);
         cmsDoTransform(reference, pxFloat.data(), ref.data(), static_cast<cmsUInt32Number>(n));
         cmsDoTransform(plain8, px8.data(), l8.data(), static_cast<cmsUInt32Number>(n));
         cmsDoTransform(plain16, px16.data(), l16.data(), static_cast<cmsUInt32Number>(n));
         if (qelCMM_ConvertColors(fast.get(), px8.data(), in.q8, g8.data(), out.q8, n, nullptr) != 0 ||
-            qelCMM_ConvertColors(fast.get(), px16.data(), in.q16, g16.data(), out.q16, n, nullptr) != 0)
+            qelCMM_ConvertColors(fast.get(), px16.data(), in.q16, g16.data(), out.q16, n, nullptr) != 0 ||
+            qelCMM_ConvertColors(fast.get(), ours.data(), in.qFloat, gF.data(), out.q16, n, nullptr) != 0)
             failed = true;
-        TDiff d[4];
+        TDiff d[5];
         for (size_t i = 0; i < samples; ++i) {
             const double r = std::clamp(word(out, static_cast<int>(i % out.channels), ref[i]), 0.0, 65535.0);
             d[0].Add(std::fabs(g8[i] - r / 257.0));
             d[1].Add(std::fabs(g16[i] - r));
             d[2].Add(std::fabs(l8[i] - r / 257.0));
             d[3].Add(std::fabs(l16[i] - r));
+            d[4].Add(std::fabs(gF[i] - r));
         }
         std::lock_guard lock(mutex);
         grid8.Merge(d[0]);
         grid16.Merge(d[1]);
         lcms8.Merge(d[2]);
         lcms16.Merge(d[3]);
+        gridFloat.Merge(d[4]);
     });
     cmsDeleteTransform(reference);
     cmsDeleteTransform(plain8);
@@ -235,13 +242,16 @@ TEST_P(GridAccuracy, AtLeastAsCloseAsLittleCmsPrecalculation)
     report << c.what << " over " << grid8.count << " samples; largest / mean difference from the unoptimised"
            << " transform: 8-bit grid " << grid8.largest << " / " << grid8.Mean() << ", Little CMS "
            << lcms8.largest << " / " << lcms8.Mean() << "; 16-bit grid " << grid16.largest << " / "
-           << grid16.Mean() << ", Little CMS " << lcms16.largest << " / " << lcms16.Mean();
+           << grid16.Mean() << ", Little CMS " << lcms16.largest << " / " << lcms16.Mean()
+           << "; float in, 16-bit out: grid " << gridFloat.largest << " / " << gridFloat.Mean();
     RecordProperty("differences", report.str());
     std::printf("%s\n", report.str().c_str());
     EXPECT_LE(grid8.largest, lcms8.largest) << report.str();
     EXPECT_LE(grid8.Mean(), lcms8.Mean()) << report.str();
     EXPECT_LE(grid16.largest, lcms16.largest) << report.str();
     EXPECT_LE(grid16.Mean(), lcms16.Mean()) << report.str();
+    EXPECT_LE(gridFloat.largest, lcms16.largest) << report.str();
+    EXPECT_LE(gridFloat.Mean(), lcms16.Mean()) << report.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,25 +281,48 @@ struct TFormatCase {
 
 class GridFormats : public testing::TestWithParam<TFormatCase> {};
 
+const TSpace& spaceOf(int standard)
+{
+    return standard == kLab ? kLabSpace : standard == kCmyk ? kCmykSpace : kRgbSpace;
+}
+
+// Little CMS's unoptimised float transform between two standard profiles,
+// on floats in our conventions.
+std::vector<float> exactFloats(int source, int target, int intent, std::vector<float> in, size_t n)
+{
+    const TSpace &from = spaceOf(source), &to = spaceOf(target);
+    Profile a(qelCMM_LoadStandardProfile(source)), b(qelCMM_LoadStandardProfile(target));
+    cmsHPROFILE ha = openInLittleCms(a.get()), hb = openInLittleCms(b.get());
+    cmsHTRANSFORM x = cmsCreateTransform(ha, from.fFloat, hb, to.fFloat, lcmsIntent(intent),
+                                         cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    std::vector<float> out(n * to.channels);
+    if (from.ink)
+        for (float& v : in)
+            v *= 100.0f;
+    EXPECT_TRUE(x);
+    if (x) {
+        cmsDoTransform(x, in.data(), out.data(), static_cast<cmsUInt32Number>(n));
+        cmsDeleteTransform(x);
+    }
+    if (to.ink)
+        for (float& v : out)
+            v /= 100.0f;
+    cmsCloseProfile(ha);
+    cmsCloseProfile(hb);
+    return out;
+}
+
 // Each encoding the grid reads or writes against the same colours taken in
-// floats, which keep Little CMS's exact evaluation: both give Lab through a
-// second, exact transform, and they must agree.
+// floats through Little CMS's unoptimised transform: both give Lab through
+// a second unoptimised transform, and they must agree.
 TEST_P(GridFormats, MatchTheExactPath)
 {
     const TFormatCase& c = GetParam();
     Profile source(qelCMM_LoadStandardProfile(c.source)), target(qelCMM_LoadStandardProfile(c.target));
-    Profile lab(qelCMM_LoadStandardProfile(kLab));
     Transform t(pair(source.get(), target.get(), c.intent));
-    Transform toLab(c.target == kLab ? qelCMM_CreateDirectColorTrans(nullptr)
-                                     : pair(target.get(), lab.get(), qelCMM_IntentRelative));
-    ASSERT_TRUE(t && toLab);
-    const int floatIn = c.source == kLab    ? qelCMM_LabFloat
-                        : c.source == kCmyk ? qelCMM_CMYKFloat
-                                            : qelCMM_RGBFloat;
-    const int floatOut = c.target == kLab    ? qelCMM_LabFloat
-                         : c.target == kCmyk ? qelCMM_CMYKFloat
-                                             : qelCMM_RGBFloat;
-    const int channels = c.source == kCmyk ? 4 : 3, outChannels = c.target == kCmyk ? 4 : 3;
+    ASSERT_TRUE(t);
+    const int floatIn = spaceOf(c.source).qFloat, floatOut = spaceOf(c.target).qFloat;
+    const int channels = spaceOf(c.source).channels, outChannels = spaceOf(c.target).channels;
     const size_t n = 500;
     std::vector<uint8_t> pixels = randomBytes(n * 8, 5);
     // The pixels in our format, and the same colours as floats.
@@ -298,10 +331,10 @@ TEST_P(GridFormats, MatchTheExactPath)
     ASSERT_EQ(
         qelCMM_ConvertColors(direct.get(), pixels.data(), c.inFormat, plain.data(), floatIn, n, nullptr), 0);
     std::vector<uint8_t> fast(n * 16);
-    std::vector<float> exact(n * outChannels), fastPlain(n * outChannels);
+    std::vector<float> fastPlain(n * outChannels);
     ASSERT_EQ(qelCMM_ConvertColors(t.get(), pixels.data(), c.inFormat, fast.data(), c.outFormat, n, nullptr),
               0);
-    ASSERT_EQ(qelCMM_ConvertColors(t.get(), plain.data(), floatIn, exact.data(), floatOut, n, nullptr), 0);
+    std::vector<float> exact = exactFloats(c.source, c.target, c.intent, plain, n);
     // Device floats come unbounded from the exact path; pixels hold 0..1.
     if (floatOut != qelCMM_LabFloat)
         for (float& v : exact)
@@ -309,13 +342,10 @@ TEST_P(GridFormats, MatchTheExactPath)
     ASSERT_EQ(
         qelCMM_ConvertColors(direct.get(), fast.data(), c.outFormat, fastPlain.data(), floatOut, n, nullptr),
         0);
-    std::vector<float> labFast(n * 3), labExact(n * 3);
-    ASSERT_EQ(qelCMM_ConvertColors(toLab.get(), fastPlain.data(), floatOut, labFast.data(), qelCMM_LabFloat,
-                                   n, nullptr),
-              0);
-    ASSERT_EQ(qelCMM_ConvertColors(toLab.get(), exact.data(), floatOut, labExact.data(), qelCMM_LabFloat, n,
-                                   nullptr),
-              0);
+    const auto toLab = [&](const std::vector<float>& v) {
+        return c.target == kLab ? v : exactFloats(c.target, kLab, qelCMM_IntentRelative, v, n);
+    };
+    const std::vector<float> labFast = toLab(fastPlain), labExact = toLab(exact);
     double largest = 0;
     for (size_t i = 0; i < n; ++i)
         largest = std::max(largest, DeltaE00(&labFast[3 * i], &labExact[3 * i]));
@@ -453,6 +483,44 @@ TEST(GridFormats, EightBitsMatchSixteenBitsWidened)
     ASSERT_EQ(qelCMM_ConvertColors(t.get(), px16.data(), qelCMM_RGB16, b.data(), qelCMM_CMYK16, n, nullptr),
               0);
     EXPECT_EQ(a, b);
+}
+
+} // namespace
+
+namespace {
+
+// Float pixels outside the grid's domain, and NaNs, read as the nearest edge
+// of it (a NaN as 0), as 16-bit pixels clamped to their range would.
+TEST(GridFormats, FloatsOutsideTheDomainClampToItsEdge)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(kSrgb)), cmyk(qelCMM_LoadStandardProfile(kCmyk)),
+        lab(qelCMM_LoadStandardProfile(kLab));
+    Transform toCmyk(pair(srgb.get(), cmyk.get(), qelCMM_IntentPerceptual));
+    Transform fromLab(pair(lab.get(), srgb.get(), qelCMM_IntentRelative));
+    ASSERT_TRUE(toCmyk && fromLab);
+    const float nan = std::nanf("");
+    struct TCase {
+        qelCMM_Transform t;
+        int floatIn, wordsIn;
+        std::vector<float> floats;
+        std::vector<uint16_t> words; // the same colours in range
+    } cases[] = {
+        {toCmyk.get(), qelCMM_RGBFloat, qelCMM_RGB16, {-0.5f, 1.5f, nan, 0.5f, 1e30f, -1e30f},
+         {0, 65535, 0, 32768, 65535, 0}},
+        {fromLab.get(), qelCMM_LabFloat, qelCMM_Lab16, {150.0f, -200.0f, 300.0f, nan, nan, 0.0f},
+         {65535, 0, 65535, 0, 0, 32896}},
+    };
+    for (const TCase& c : cases) {
+        std::vector<uint16_t> fromFloats(8), fromWords(8);
+        ASSERT_EQ(qelCMM_ConvertColors(c.t, c.floats.data(), c.floatIn, fromFloats.data(),
+                                       c.t == toCmyk.get() ? qelCMM_CMYK16 : qelCMM_RGB16, 2, nullptr),
+                  0);
+        ASSERT_EQ(qelCMM_ConvertColors(c.t, c.words.data(), c.wordsIn, fromWords.data(),
+                                       c.t == toCmyk.get() ? qelCMM_CMYK16 : qelCMM_RGB16, 2, nullptr),
+                  0);
+        for (size_t i = 0; i < fromFloats.size(); ++i)
+            EXPECT_NEAR(fromFloats[i], fromWords[i], 2) << c.floatIn << " sample " << i;
+    }
 }
 
 } // namespace
