@@ -75,7 +75,7 @@ protected:
     wxLocale fLocale;
 
 private:
-    // The plug-in's file specification from the host and its bundle folder
+    // The plug-in's file reference from the host and its bundle folder
     // (empty when it has no path); 0 or the host's error.
     int32 _bundleFolder(SPPlatformFileSpecification& spec, std::string& folder);
 };
