@@ -271,7 +271,11 @@ int16_t CArray2D::LoadFromStream(const char* source, long length)
     if (to && bytes != 0)
         std::memcpy(to, cursor, static_cast<size_t>(bytes));
     fresh->Unlock();
+    // A lock held on the old block carries over to the new one.
+    const bool locked = _block->IsLocked();
     _block = std::move(fresh);
+    if (locked)
+        _block->Lock();
     _rows = rows;
     _columns = columns;
     _itemSize = itemSize;
