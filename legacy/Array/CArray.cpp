@@ -2,6 +2,7 @@
 
 #include "CMemoryBlock.h"
 #include "CSerializer.h"
+#include "UBlockBytes.h"
 
 #include <cstring>
 
@@ -137,14 +138,7 @@ int16_t CArray::SaveToStream(char* destination)
     char* cursor = destination;
     CSerializer out(&cursor);
     out << static_cast<int>(_count) << static_cast<unsigned int>(_itemSize);
-    const int64_t bytes = GetStreamSize() - kStreamHeaderSize;
-    if (bytes == 0)
-        return 0;
-    CBlockLock items(*_block);
-    if (!items.Base())
-        return kNoRoom;
-    std::memcpy(cursor, items.Base(), static_cast<size_t>(bytes));
-    return 0;
+    return UBlockBytes::Save(*_block, cursor, GetStreamSize() - kStreamHeaderSize);
 }
 
 int16_t CArray::LoadFromStream(const char* source, long length)
@@ -159,21 +153,9 @@ int16_t CArray::LoadFromStream(const char* source, long length)
     const int64_t bytes = _bytesFor(count, itemSize);
     if (bytes < 0 || bytes > length - kStreamHeaderSize)
         return kBadStream;
-    // Read into a new block so that a refusal leaves the array whole; a
-    // lock held on the old block carries over to the new one.
-    auto fresh = std::make_unique<CMemoryBlock>(_controller);
-    const int16_t code = fresh->Grow(bytes, 0);
+    const int16_t code = UBlockBytes::Load(_block, cursor, bytes);
     if (code != 0)
         return code;
-    {
-        CBlockLock to(*fresh);
-        if (to.Base() && bytes != 0)
-            std::memcpy(to.Base(), cursor, static_cast<size_t>(bytes));
-    }
-    const bool locked = _block->IsLocked();
-    _block = std::move(fresh);
-    if (locked)
-        _block->Lock();
     _count = count;
     _itemSize = itemSize;
     return 0;

@@ -1,9 +1,5 @@
 #include "CBitMap2D.h"
 
-#include "CSerializer.h"
-
-#include <climits>
-
 CBitMap2D::CBitMap2D(CMemoryController* controller) : CArray2D(controller)
 {
     InitArray(controller, kWordSize);
@@ -33,13 +29,10 @@ int16_t CBitMap2D::Resize(int, int, unsigned int, unsigned char)
 
 int16_t CBitMap2D::LoadFromStream(const char* source, long length)
 {
-    if (!source || length < kStreamHeaderSize)
-        return kBadStream;
-    char* cursor = const_cast<char*>(source);
-    CSerializer in(&cursor);
     int rows = 0, columns = 0;
     unsigned int itemSize = 0;
-    in >> rows >> columns >> itemSize;
+    if (!ReadStreamHeader(source, length, rows, columns, itemSize))
+        return kBadStream;
     const bool empty = rows == 0 || columns == 0;
     if (itemSize != kWordSize && !(empty && itemSize == 0))
         return kBadStream;
