@@ -2,6 +2,7 @@
 
 #include "CMemoryBlock.h"
 #include "CSerializer.h"
+#include "UBlockBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -241,37 +242,29 @@ int16_t CArray2D::SaveToStream(char* destination)
     char* cursor = destination;
     CSerializer out(&cursor);
     out << static_cast<int>(_rows) << static_cast<int>(_columns) << static_cast<unsigned int>(_itemSize);
-    const int64_t bytes = GetStreamSize() - kStreamHeaderSize;
-    if (bytes == 0)
-        return 0;
-    CScopedItems items(*this);
-    if (!items.Base())
-        return kNoRoom;
-    std::memcpy(cursor, items.Base(), static_cast<size_t>(bytes));
-    return 0;
+    return UBlockBytes::Save(*_block, cursor, GetStreamSize() - kStreamHeaderSize);
+}
+
+bool CArray2D::ReadStreamHeader(const char* source, long length, int& rows, int& columns, unsigned int& itemSize)
+{
+    if (!source || length < kStreamHeaderSize)
+        return false;
+    char* cursor = const_cast<char*>(source);
+    CSerializer in(&cursor);
+    in >> rows >> columns >> itemSize;
+    const int64_t bytes = _bytesFor(rows, columns, itemSize);
+    return bytes >= 0 && bytes <= length - kStreamHeaderSize;
 }
 
 int16_t CArray2D::LoadFromStream(const char* source, long length)
 {
-    if (!source || length < kStreamHeaderSize)
-        return kBadStream;
-    char* cursor = const_cast<char*>(source);
-    CSerializer in(&cursor);
     int rows = 0, columns = 0;
     unsigned int itemSize = 0;
-    in >> rows >> columns >> itemSize;
-    const int64_t bytes = _bytesFor(rows, columns, itemSize);
-    if (bytes < 0 || bytes > length - kStreamHeaderSize)
+    if (!ReadStreamHeader(source, length, rows, columns, itemSize))
         return kBadStream;
-    auto fresh = std::make_unique<CMemoryBlock>(_controller);
-    const int16_t code = fresh->Grow(bytes, 0);
+    const int16_t code = UBlockBytes::Load(_block, source + kStreamHeaderSize, _bytesFor(rows, columns, itemSize));
     if (code != 0)
         return code;
-    char* to = fresh->Lock();
-    if (to && bytes != 0)
-        std::memcpy(to, cursor, static_cast<size_t>(bytes));
-    fresh->Unlock();
-    _block = std::move(fresh);
     _rows = rows;
     _columns = columns;
     _itemSize = itemSize;

@@ -69,6 +69,9 @@ public:
     virtual int64_t CalculateItemOffset(int row, int column);
 
     unsigned int GetItemSize() const { return _itemSize; }
+    // The header of a stream of `length` bytes; false when the stream is
+    // shorter than the header and the items it announces.
+    static bool ReadStreamHeader(const char* source, long length, int& rows, int& columns, unsigned int& itemSize);
 
 private:
     // rows x columns x item size, or -1 when negative or too large.
