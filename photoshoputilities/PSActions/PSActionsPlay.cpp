@@ -1,0 +1,44 @@
+#include "PSActionsPlay.h"
+
+#include "PSActionsBase.h"
+
+namespace psactions {
+
+int32_t playOn(const PSActionControlProcs* control, const PSActionDescriptorProcs* d,
+               const PSActionReferenceProcs* r, DescriptorEventID event, uint32_t option, const Namer& name,
+               const Filler& more)
+{
+    Desc desc(d);
+    int32_t err = d->Make(desc.put());
+    if (name) {
+        Ref ref(r);
+        if (!err)
+            err = r->Make(ref.put());
+        if (!err)
+            err = name(ref);
+        if (!err)
+            err = d->PutReference(desc, FourCC("null"), ref);
+    }
+    if (!err && more)
+        err = more(desc);
+    if (!err) {
+        Desc reply(d);
+        err = control->Play(reply.put(), event, desc, option);
+    }
+    return err;
+}
+
+int32_t putText(const PSActionDescriptorProcs* d, PIActionDescriptor desc, DescriptorKeyID key, const char* text)
+{
+    ZStr z(sASZString.get());
+    if (!CString2ASZString(text, z.put()))
+        return kPSErrText;
+    return d->PutZString(desc, key, z);
+}
+
+int32_t typeID(const PSActionControlProcs* control, const char* stringID, DescriptorTypeID* id)
+{
+    return control->StringIDToTypeID(stringID, id);
+}
+
+} // namespace psactions

@@ -1,0 +1,28 @@
+#pragma once
+
+// The shape every play function shares: make the event descriptor, name
+// the object in a reference put under 'null' (when a namer is given), put
+// the further items, play, and free the reply, descriptors and references
+// on every path. Internal to the scripting functions.
+
+#include "PSActionsObjects.h"
+
+#include <functional>
+
+namespace psactions {
+
+using Namer = std::function<int32_t(PIActionReference)>;
+using Filler = std::function<int32_t(PIActionDescriptor)>;
+
+int32_t playOn(const PSActionControlProcs* control, const PSActionDescriptorProcs* descriptor,
+               const PSActionReferenceProcs* reference, DescriptorEventID event, uint32_t option, const Namer& name,
+               const Filler& more = {});
+
+// A host string of the text put under the key; 'PARM' when it cannot be made.
+int32_t putText(const PSActionDescriptorProcs* descriptor, PIActionDescriptor d, DescriptorKeyID key,
+                const char* text);
+
+// The code of a string identifier.
+int32_t typeID(const PSActionControlProcs* control, const char* stringID, DescriptorTypeID* id);
+
+} // namespace psactions
