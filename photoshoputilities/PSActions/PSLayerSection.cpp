@@ -242,13 +242,15 @@ int32_t PSRestoreLayerSection(const std::vector<TLayerInfo>& layers)
         if (err)
             return err;
     }
+    // The first pass leaves the last record selected alone: the first
+    // selected record starts the selection anew, the later ones extend it,
+    // so that exactly the recorded selection comes back.
     bool first = true;
     for (const TLayerInfo& l : layers) {
         const uint32_t id = uint32_t(l.layerID);
         int32_t err = 0;
         if (l.selected) {
-            if (!first)
-                err = PSLayerSelectByID(s.c, s.d, s.r, id, true);
+            err = PSLayerSelectByID(s.c, s.d, s.r, id, !first);
             first = false;
         }
         if (!err)
