@@ -1,7 +1,7 @@
 #include "PSActionsBase.h"
 
 #include "NString.h"
-#include "PSActionsObjects.h"
+#include "PSActionsPlay.h"
 
 #include <cstring>
 #include <string>
@@ -47,22 +47,10 @@ int32_t selectWith(const PSActionControlProcs* control, const PSActionDescriptor
                    const PSActionReferenceProcs* reference, bool extend,
                    int32_t (*fill)(const PSActionReferenceProcs*, PIActionReference, const void*), const void* arg)
 {
-    Desc desc(descriptor);
-    int32_t err = descriptor->Make(desc.put());
-    Ref ref(reference);
-    if (!err)
-        err = reference->Make(ref.put());
-    if (!err)
-        err = fill(reference, ref, arg);
-    if (!err)
-        err = descriptor->PutReference(desc, FourCC("null"), ref);
-    if (!err && extend)
-        err = descriptor->PutBoolean(desc, FourCC("Extd"), true);
-    if (!err) {
-        Desc reply(descriptor);
-        err = control->Play(reply.put(), FourCC("slct"), desc, plugInDialogSilent);
-    }
-    return err;
+    return playOn(
+        control, descriptor, reference, FourCC("slct"), plugInDialogSilent,
+        [&](PIActionReference ref) { return fill(reference, ref, arg); },
+        [&](PIActionDescriptor desc) { return extend ? int32_t(descriptor->PutBoolean(desc, FourCC("Extd"), true)) : 0; });
 }
 
 } // namespace

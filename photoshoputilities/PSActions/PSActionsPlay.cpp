@@ -28,6 +28,36 @@ int32_t playOn(const PSActionControlProcs* control, const PSActionDescriptorProc
     return err;
 }
 
+int32_t showHide(const PSActionControlProcs* control, const PSActionDescriptorProcs* d,
+                 const PSActionReferenceProcs* r, const PSActionListProcs* l, bool visible,
+                 const std::function<int32_t(PIActionList)>& add)
+{
+    return playOn(control, d, r, visible ? FourCC("Shw ") : FourCC("Hd  "), plugInDialogSilent, {},
+                  [&](PIActionDescriptor desc) {
+                      List list(l);
+                      int32_t err = l->Make(list.put());
+                      if (!err)
+                          err = add(list);
+                      if (!err)
+                          err = d->PutList(desc, FourCC("null"), list);
+                      return err;
+                  });
+}
+
+int32_t showHideOne(const PSActionControlProcs* control, const PSActionDescriptorProcs* d,
+                    const PSActionReferenceProcs* r, const PSActionListProcs* l, bool visible, const Namer& name)
+{
+    return showHide(control, d, r, l, visible, [&](PIActionList list) {
+        Ref ref(r);
+        int32_t err = r->Make(ref.put());
+        if (!err)
+            err = name(ref);
+        if (!err)
+            err = l->PutReference(list, ref);
+        return err;
+    });
+}
+
 int32_t putText(const PSActionDescriptorProcs* d, PIActionDescriptor desc, DescriptorKeyID key, const char* text)
 {
     ZStr z(sASZString.get());

@@ -18,6 +18,16 @@ int32_t playOn(const PSActionControlProcs* control, const PSActionDescriptorProc
                const PSActionReferenceProcs* reference, DescriptorEventID event, uint32_t option, const Namer& name,
                const Filler& more = {});
 
+// 'Shw ' or 'Hd  ' (silent) with, under 'null', a list of the references
+// the adder puts into it.
+int32_t showHide(const PSActionControlProcs* control, const PSActionDescriptorProcs* descriptor,
+                 const PSActionReferenceProcs* reference, const PSActionListProcs* list, bool visible,
+                 const std::function<int32_t(PIActionList)>& add);
+// The same with one reference that the namer fills.
+int32_t showHideOne(const PSActionControlProcs* control, const PSActionDescriptorProcs* descriptor,
+                    const PSActionReferenceProcs* reference, const PSActionListProcs* list, bool visible,
+                    const Namer& name);
+
 // A host string of the text put under the key; 'PARM' when it cannot be made.
 int32_t putText(const PSActionDescriptorProcs* descriptor, PIActionDescriptor d, DescriptorKeyID key,
                 const char* text);

@@ -18,26 +18,6 @@ Namer background(PSReference r)
     return [r](PIActionReference ref) { return int32_t(r->PutProperty(ref, kLayer, FourCC("Bckg"))); };
 }
 
-// 'Shw ' or 'Hd  ' of one layer, its reference in a list under 'null'.
-int32_t showHide(PSControl c, PSDescriptor d, PSReference r, PSList l, bool visible, const Namer& name)
-{
-    return playOn(c, d, r, visible ? FourCC("Shw ") : FourCC("Hd  "), plugInDialogSilent, {},
-                  [&](PIActionDescriptor desc) {
-                      List list(l);
-                      int32_t err = l->Make(list.put());
-                      Ref ref(r);
-                      if (!err)
-                          err = r->Make(ref.put());
-                      if (!err)
-                          err = name(ref);
-                      if (!err)
-                          err = l->PutReference(list, ref);
-                      if (!err)
-                          err = d->PutList(desc, FourCC("null"), list);
-                      return err;
-                  });
-}
-
 // 'slct' of the layer the namer names, with the selection change (none,
 // "addToSelection" or "removeFromSelection") and 'MkVs' false.
 int32_t selectLayer(PSControl c, PSDescriptor d, PSReference r, const Namer& name, const char* change)
@@ -245,12 +225,12 @@ int32_t PSLayerLink(PSControl c, PSDescriptor d, PSReference r, int16_t)
 
 int32_t PSSetLayerVisible(PSControl c, PSDescriptor d, PSReference r, PSList l, const char* name, bool visible)
 {
-    return showHide(c, d, r, l, visible, byName(r, name));
+    return showHideOne(c, d, r, l, visible, byName(r, name));
 }
 
 int32_t PSSetLayerVisible(PSControl c, PSDescriptor d, PSReference r, PSList l, uint32_t layerID, bool visible)
 {
-    return showHide(c, d, r, l, visible, byID(r, layerID));
+    return showHideOne(c, d, r, l, visible, byID(r, layerID));
 }
 
 int32_t PSLayerSelectByID(PSControl c, PSDescriptor d, PSReference r, uint32_t layerID, bool extend)

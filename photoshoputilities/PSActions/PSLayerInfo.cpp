@@ -142,7 +142,9 @@ int32_t PSGetSelectedLayers(std::vector<uint32_t>& indexes)
     int32_t index = 0;
     if ((err = d->GetInteger(layer, FourCC("ItmI"), &index)) != 0)
         return err;
-    indexes.push_back(uint32_t(index));
+    // "targetLayers" counts from 0 where 'ItmI' counts from 1: the target's
+    // index is brought to the list's origin so both read alike.
+    indexes.push_back(uint32_t(index > 0 ? index - 1 : 0));
     return 0;
 }
 
@@ -351,65 +353,55 @@ double pathUnit(DescriptorUnitID unit, double value, double extent, double resol
     return value;
 }
 
+// Calls `each` with every object of the list under the key, in order,
+// with its position; the first failure ends the walk.
+template <class Each> int32_t forEachObject(PIActionDescriptor parent, DescriptorKeyID key, Each each)
+{
+    const PSActionDescriptorProcs* d = sPSActionDescriptor.get();
+    const PSActionListProcs* l = sPSActionList.get();
+    List list(l);
+    int32_t err = d->GetList(parent, key, list.put());
+    uint32_t count = 0;
+    if (!err)
+        err = l->GetCount(list, &count);
+    for (uint32_t i = 0; i < count && !err; ++i) {
+        Desc object(d);
+        DescriptorClassID cls = 0;
+        err = l->GetObject(list, i, &cls, object.put());
+        if (!err)
+            err = each(object.get(), i);
+    }
+    return err;
+}
+
 // The first two anchors of the path contents into the record.
 int32_t readPoints(PIActionDescriptor contents, double width, double height, double resolution, TPathInfo& info)
 {
     const PSActionDescriptorProcs* d = sPSActionDescriptor.get();
-    const PSActionListProcs* l = sPSActionList.get();
     DescriptorKeyID first = 0;
     int32_t err = d->GetKey(contents, 0, &first);
-    List components(l);
-    if (!err)
-        err = d->GetList(contents, first, components.put());
-    uint32_t nc = 0;
-    if (!err)
-        err = l->GetCount(components, &nc);
-    for (uint32_t c = 0; c < nc && !err; ++c) {
-        Desc component(d);
-        DescriptorClassID cls = 0;
-        err = l->GetObject(components, c, &cls, component.put());
-        List subpaths(l);
-        if (!err)
-            err = d->GetList(component, FourCC("SbpL"), subpaths.put());
-        uint32_t ns = 0;
-        if (!err)
-            err = l->GetCount(subpaths, &ns);
-        for (uint32_t s = 0; s < ns && !err; ++s) {
-            Desc subpath(d);
-            err = l->GetObject(subpaths, s, &cls, subpath.put());
-            List points(l);
-            if (!err)
-                err = d->GetList(subpath, FourCC("Pts "), points.put());
-            uint32_t np = 0;
-            if (!err)
-                err = l->GetCount(points, &np);
-            for (uint32_t k = 0; k < np && !err; ++k) {
-                Desc point(d);
-                err = l->GetObject(points, k, &cls, point.put());
-                List anchors(l);
-                if (!err)
-                    err = d->GetList(point, FourCC("Anch"), anchors.put());
-                uint32_t na = 0;
-                if (!err)
-                    err = l->GetCount(anchors, &na);
-                for (uint32_t a = 0; a < na && !err && k < 2; ++a) {
-                    Desc anchor(d);
-                    err = l->GetObject(anchors, a, &cls, anchor.put());
+    if (err)
+        return err;
+    return forEachObject(contents, first, [&](PIActionDescriptor component, uint32_t) {
+        return forEachObject(component, FourCC("SbpL"), [&](PIActionDescriptor subpath, uint32_t) {
+            return forEachObject(subpath, FourCC("Pts "), [&](PIActionDescriptor point, uint32_t k) {
+                return forEachObject(point, FourCC("Anch"), [&](PIActionDescriptor anchor, uint32_t) {
+                    if (k >= 2)
+                        return int32_t(0);
                     DescriptorUnitID unit = 0;
                     double v = 0;
-                    if (!err)
-                        err = d->GetUnitFloat(anchor, FourCC("Hrzn"), &unit, &v);
-                    if (!err)
+                    int32_t e = d->GetUnitFloat(anchor, FourCC("Hrzn"), &unit, &v);
+                    if (!e)
                         info.x[k] = pathUnit(unit, v, width, resolution);
-                    if (!err)
-                        err = d->GetUnitFloat(anchor, FourCC("Vrtc"), &unit, &v);
-                    if (!err)
+                    if (!e)
+                        e = d->GetUnitFloat(anchor, FourCC("Vrtc"), &unit, &v);
+                    if (!e)
                         info.y[k] = pathUnit(unit, v, height, resolution);
-                }
-            }
-        }
-    }
-    return err;
+                    return e;
+                });
+            });
+        });
+    });
 }
 
 } // namespace

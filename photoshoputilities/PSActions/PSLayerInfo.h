@@ -6,7 +6,8 @@
 // whether a group locked whole holds the record. Also the selected-layer
 // list (item indexes as the host gives them in "targetLayers"), the
 // selection tests, the background layer's identifier and the path list
-// with the first two points of each path in pixels.
+// with the first two points of each path in pixels ('#Prc' values taken
+// as percent of the given width or height in points, '#Rlt' as points).
 
 #include "PSActionsBase.h"
 

@@ -1,3 +1,4 @@
+#include "FailEachCall.h"
 #include "HostFixture.h"
 #include "PSActionsBase.h"
 
@@ -209,16 +210,12 @@ TEST_F(ActionsBase, ANameTheHostRefusesIsNotPlayed)
 TEST_F(ActionsBase, AFailureAtEachHostCallOfASelectionLeavesNothing)
 {
     rgbDocument(10, 10);
-    for (uint64_t n = 1;; ++n) {
-        host().failCall = {n, -108, false};
-        const int32_t err = PSClassSelectByName(control(), desc(), ref(), FourCC("Chnl"), "Red", true);
-        if (!host().failCall.fired) {
-            EXPECT_EQ(err, 0);
-            break;
-        }
-        EXPECT_NE(err, 0) << n;
-        EXPECT_TRUE(host().leaks().empty()) << n;
-    }
+    failEachHostCall(
+        host(),
+        [&] {
+            const int32_t err = PSClassSelectByName(control(), desc(), ref(), FourCC("Chnl"), "Red", true);
+            return err;
+        });
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "FailEachCall.h"
 #include "HostFixture.h"
 #include "PSChannelCommands.h"
 #include "PSChannelInfo.h"
@@ -109,18 +110,16 @@ TEST_F(ChannelInfo, AFailureAtEachHostCallLeavesNothingBehind)
 {
     rgbDocument(10, 10);
     ASSERT_EQ(spot("Spot", FourCC("RGBC"), {{FourCC("Rd  "), 0, 10}, {FourCC("Grn "), 0, 20}, {FourCC("Bl  "), 0, 30}}), 0);
-    for (uint64_t n = 1;; ++n) {
-        host().failCall = {n, -108, false};
-        std::vector<TChannelInfo> channels;
-        const int32_t err = PSGetChannelInfo(4, channels);
-        if (!host().failCall.fired) {
-            EXPECT_EQ(err, 0);
-            EXPECT_EQ(channels.size(), 4u);
-            break;
-        }
-        EXPECT_NE(err, 0) << n;
-        EXPECT_TRUE(host().leaks().empty()) << n;
-    }
+    failEachHostCall(
+        host(),
+        [&] {
+            std::vector<TChannelInfo> channels;
+            const int32_t err = PSGetChannelInfo(4, channels);
+            if (err == 0 && !host().failCall.fired) {
+                EXPECT_EQ(channels.size(), 4u);
+            }
+            return err;
+        });
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "FailEachCall.h"
 #include "HostFixture.h"
 #include "PSChannelCommands.h"
 #include "PSLayerCommands.h"
@@ -243,16 +244,12 @@ TEST_F(Commands, AFailureAtEachHostCallOfAChannelCreationLeavesNothing)
     rgbDocument(8, 8);
     const TColorComponent rgb[] = {{FourCC("Rd  "), 0, 10}, {FourCC("Grn "), 0, 20}, {FourCC("Bl  "), 0, 30}};
     const uint32_t opacity = 50, meaning = FourCC("Spot");
-    for (uint64_t n = 1;; ++n) {
-        host().failCall = {n, -108, false};
-        const int32_t err = PSChannelCreate(control(), desc(), "Spot", &opacity, FourCC("RGBC"), 3, rgb, &meaning);
-        if (!host().failCall.fired) {
-            EXPECT_EQ(err, 0);
-            break;
-        }
-        EXPECT_NE(err, 0) << n;
-        EXPECT_TRUE(host().leaks().empty()) << n;
-    }
+    failEachHostCall(
+        host(),
+        [&] {
+            const int32_t err = PSChannelCreate(control(), desc(), "Spot", &opacity, FourCC("RGBC"), 3, rgb, &meaning);
+            return err;
+        });
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "FailEachCall.h"
 #include "HostFixture.h"
 #include "PSDocumentInfo.h"
 
@@ -150,16 +151,14 @@ TEST_F(DocumentInfo, TitlesBecomeFileNames)
 TEST_F(DocumentInfo, AFailureAtEachHostCallLeavesNothingBehind)
 {
     rgbDocument(10, 10);
-    for (uint64_t n = 1;; ++n) {
-        host().failCall = {n, -108, false};
-        TDocumentInfo info{};
-        const int32_t err = PSGetDocumentInfo(&info);
-        if (!host().failCall.fired) {
-            EXPECT_EQ(err, 0);
-            break;
-        }
-        EXPECT_TRUE(host().leaks().empty()) << n;
-    }
+    failEachHostCall(
+        host(),
+        [&] {
+            TDocumentInfo info{};
+            const int32_t err = PSGetDocumentInfo(&info);
+            return err;
+        },
+        false);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "FailEachCall.h"
 #include "HostFixture.h"
 #include "PSDocumentInfo.h"
 #include "PSLayerCommands.h"
@@ -132,18 +133,18 @@ TEST_F(LayerInfo, ThePathListGivesTheFirstTwoPoints)
 TEST_F(LayerInfo, AFailureAtEachHostCallLeavesNothingBehind)
 {
     lockedGroup();
-    for (uint64_t n = 1;; ++n) {
-        host().failCall = {n, -108, false};
-        int32_t count = 4;
-        std::vector<TLayerInfo> layers;
-        const int32_t err = PSGetLayerInfoV2(&count, layers);
-        if (!host().failCall.fired) {
-            EXPECT_EQ(err, 0);
-            EXPECT_EQ(layers.size(), 5u);
-            break;
-        }
-        EXPECT_TRUE(host().leaks().empty()) << n;
-    }
+    failEachHostCall(
+        host(),
+        [&] {
+            int32_t count = 4;
+            std::vector<TLayerInfo> layers;
+            const int32_t err = PSGetLayerInfoV2(&count, layers);
+            if (err == 0 && !host().failCall.fired) {
+                EXPECT_EQ(layers.size(), 5u);
+            }
+            return err;
+        },
+        false);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "FailEachCall.h"
 #include "HostFixture.h"
 #include "PSChannelCommands.h"
 #include "PSDocumentInfo.h"
@@ -188,16 +189,12 @@ TEST_F(LayerSection, AFailureAtEachHostCallOfARestoreLeavesNothing)
     uint32_t lower = 0, upper = 0;
     document(&lower, &upper);
     const std::vector<TLayerInfo> layers = list();
-    for (uint64_t n = 1;; ++n) {
-        host().failCall = {n, -108, false};
-        const int32_t err = PSRestoreLayerSection(layers);
-        if (!host().failCall.fired) {
-            EXPECT_EQ(err, 0);
-            break;
-        }
-        EXPECT_NE(err, 0) << n;
-        EXPECT_TRUE(host().leaks().empty()) << n;
-    }
+    failEachHostCall(
+        host(),
+        [&] {
+            const int32_t err = PSRestoreLayerSection(layers);
+            return err;
+        });
 }
 
 } // namespace
