@@ -184,6 +184,24 @@ TEST_F(LayerSection, TheLayerPassOfTheDocumentVisibility)
     }
 }
 
+TEST_F(LayerSection, SelectingTheTargetAloneAndTheBackgroundRecords)
+{
+    uint32_t lower = 0, upper = 0;
+    Document& doc = document(&lower, &upper);
+    int32_t first = 0;
+    ASSERT_EQ(PSLayerFirstSelected(&first), 0);
+    EXPECT_EQ(uint32_t(first), upper);
+    EXPECT_EQ(PSLayerFirstSelected(nullptr), kPSErrParam);
+    // The target (the last selected) ends selected alone.
+    ASSERT_EQ(PSTargetLayerSelection(), 0);
+    EXPECT_EQ(doc.targetLayers, std::vector<uint32_t>{lower});
+    // Records of the background are added to the selection, the others taken off.
+    const std::vector<TLayerInfo> layers = list();
+    ASSERT_EQ(PSLayerSelectByID(control(), desc(), ref(), upper, true), 0);
+    ASSERT_EQ(PSBackgroundLayerSection(layers), 0);
+    EXPECT_EQ(doc.targetLayers, std::vector<uint32_t>{doc.layers.front().id});
+}
+
 TEST_F(LayerSection, AFailureAtEachHostCallOfARestoreLeavesNothing)
 {
     uint32_t lower = 0, upper = 0;
