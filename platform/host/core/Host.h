@@ -182,6 +182,15 @@ public:
     std::string cursor;
     // The handle suites' New refuses every allocation while set (tests of allocation failures).
     bool refuseNewHandles = false;
+    // Fails one suite call with `code`: the `countdown`-th counted call from
+    // now (0 fails none). Calls that free or release an object are not
+    // counted, so that a caller's clean-up can always be checked for leaks.
+    // `fired` tells whether the failure was given.
+    struct FailCall {
+        uint64_t countdown = 0;
+        int32_t code = -108;
+        bool fired = false;
+    } failCall;
 
     // Internal: runs the command of an event; throws HostError.
     std::optional<Descriptor> execute(uint32_t event, const Descriptor& descriptor, uint32_t option);
@@ -221,13 +230,18 @@ std::optional<ImageMode> modeFromClass(uint32_t cls);
 uint32_t modeEnumeration(ImageMode mode);
 
 // Runs a suite entry: the host's mutex held, HostError and allocation
-// failures turned into the entry's result code.
-template <class F> int32_t guarded(F&& body)
+// failures turned into the entry's result code. A counted entry can be
+// failed on purpose (Host::failCall); entries that free are not counted.
+template <bool Counted = true, class F> int32_t guarded(F&& body)
 {
     Host* host = Host::currentOrNull();
     if (!host)
         return kErrNotAvailable;
     std::lock_guard<std::recursive_mutex> lock(host->mutex());
+    if (Counted && host->failCall.countdown && --host->failCall.countdown == 0) {
+        host->failCall.fired = true;
+        return host->failCall.code;
+    }
     try {
         body(*host);
         return 0;

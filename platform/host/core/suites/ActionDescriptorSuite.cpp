@@ -16,6 +16,7 @@ constexpr uint32_t kText = FourCC("TEXT");
 Descriptor& D(Host& h, PIActionDescriptor d, const char* r) { return descriptorOf(h, d, r); }
 
 #define ENTRY(...) return OSErr(guarded([&](Host & h) { __VA_ARGS__; }))
+#define FREE_ENTRY(...) return OSErr(guarded<false>([&](Host & h) { __VA_ARGS__; }))
 
 OSErr Make(PIActionDescriptor* d)
 {
@@ -23,7 +24,7 @@ OSErr Make(PIActionDescriptor* d)
 }
 OSErr Free(PIActionDescriptor d)
 {
-    ENTRY(if (!h.store().remove(d, ObjectKind::Descriptor, "Descriptor.Free")) throw HostError(kErrParam, "free"));
+    FREE_ENTRY(if (!h.store().remove(d, ObjectKind::Descriptor, "Descriptor.Free")) throw HostError(kErrParam, "free"));
 }
 OSErr GetType(PIActionDescriptor d, DescriptorKeyID key, DescriptorTypeID* type)
 {

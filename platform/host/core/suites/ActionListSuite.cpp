@@ -10,6 +10,7 @@ namespace qelhost {
 namespace {
 
 #define ENTRY(...) return OSErr(guarded([&](Host & h) { __VA_ARGS__; }))
+#define FREE_ENTRY(...) return OSErr(guarded<false>([&](Host & h) { __VA_ARGS__; }))
 
 List& L(Host& h, PIActionList l, const char* routine) { return listOf(h, l, routine); }
 
@@ -22,7 +23,7 @@ void add(PIActionList l, Item item, const char* routine)
 OSErr Make(PIActionList* l) { ENTRY(requireOut(l); *l = newList(h, {})); }
 OSErr Free(PIActionList l)
 {
-    ENTRY(if (!h.store().remove(l, ObjectKind::List, "List.Free")) throw HostError(kErrParam, "free"));
+    FREE_ENTRY(if (!h.store().remove(l, ObjectKind::List, "List.Free")) throw HostError(kErrParam, "free"));
 }
 OSErr GetType(PIActionList l, uint32 index, DescriptorTypeID* type)
 {

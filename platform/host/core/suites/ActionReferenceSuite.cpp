@@ -9,6 +9,7 @@ namespace qelhost {
 namespace {
 
 #define ENTRY(...) return OSErr(guarded([&](Host & h) { __VA_ARGS__; }))
+#define FREE_ENTRY(...) return OSErr(guarded<false>([&](Host & h) { __VA_ARGS__; }))
 
 Reference& R(Host& h, PIActionReference r, const char* routine) { return referenceOf(h, r, routine); }
 
@@ -31,7 +32,7 @@ void add(PIActionReference r, Reference::Element e, const char* routine)
 OSErr Make(PIActionReference* r) { ENTRY(requireOut(r); *r = newReference(h, {})); }
 OSErr Free(PIActionReference r)
 {
-    ENTRY(if (!h.store().remove(r, ObjectKind::Reference, "Reference.Free")) throw HostError(kErrParam, "free"));
+    FREE_ENTRY(if (!h.store().remove(r, ObjectKind::Reference, "Reference.Free")) throw HostError(kErrParam, "free"));
 }
 OSErr GetForm(PIActionReference r, DescriptorFormID* form)
 {

@@ -23,7 +23,7 @@ Handle New(int32 size)
 void Dispose(Handle handle)
 {
     if (handle)
-        guarded([&](Host& h) { disposeHandle(h, handle, "Handle.Dispose"); });
+        guarded<false>([&](Host& h) { disposeHandle(h, handle, "Handle.Dispose"); });
 }
 void DisposeRegularHandle(Handle handle)
 {

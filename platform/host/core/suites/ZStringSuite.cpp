@@ -10,6 +10,7 @@ namespace qelhost {
 namespace {
 
 #define ENTRY(...) return ASErr(guarded([&](Host & h) { __VA_ARGS__; }))
+#define FREE_ENTRY(...) return ASErr(guarded<false>([&](Host & h) { __VA_ARGS__; }))
 
 ASErr MakeFromUnicode(const ASUnicode* units, size_t count, ASZString* z)
 {
@@ -27,7 +28,7 @@ ASErr MakeFromCString(const char* text, size_t byteCount, ASZString* z)
 ASErr AddRef(ASZString z) { ENTRY(++zstringOf(h, z, "ZString.AddRef").refs); }
 ASErr Release(ASZString z)
 {
-    ENTRY(ZStringObject& o = zstringOf(h, z, "ZString.Release");
+    FREE_ENTRY(ZStringObject& o = zstringOf(h, z, "ZString.Release");
           if (--o.refs <= 0) h.store().remove(z, ObjectKind::ZString, "ZString.Release"));
 }
 ASUInt32 LengthAsUnicodeCString(ASZString z)
