@@ -65,6 +65,7 @@ public:
     // lays, overlaps are shared by the predominances, uncovered parts stay
     // paper. Not chosen by FilterByte; called directly.
     virtual int16_t FilterByteRGBProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+    virtual int16_t FilterByteLabProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
     virtual int16_t FilterByteCMYKProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
 
     const TColorSamplerData& Data() const { return _data; }

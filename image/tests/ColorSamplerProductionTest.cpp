@@ -28,7 +28,7 @@ samplertest::Table Ramp()
 }
 
 // The one pixel painted from a design whose planes hold `values`.
-Bytes PaintOne(Record& record, const Bytes& values, int planes)
+Bytes PaintOne(Record& record, const Bytes& values, int planes, bool lab = false)
 {
     filtertest::Block design(1, 1, std::max<int>(1, int(values.size())), false);
     for (size_t k = 0; k < values.size(); ++k)
@@ -37,7 +37,8 @@ Bytes PaintOne(Record& record, const Bytes& values, int planes)
     CColorSamplerIF filter;
     filter.SetFilterData(reinterpret_cast<char*>(&record.d));
     qelTypes::VRect rect{0, 0, 1, 1};
-    const int16_t result = planes == 4
+    const int16_t result = lab          ? filter.FilterByteLabProductionV9(&design.rect, &out.rect, &rect, &rect)
+                           : planes == 4
                                ? filter.FilterByteCMYKProductionV9(&design.rect, &out.rect, &rect, &rect)
                                : filter.FilterByteRGBProductionV9(&design.rect, &out.rect, &rect, &rect);
     EXPECT_EQ(result, 0);
@@ -112,4 +113,25 @@ TEST(ColorSamplerProduction, TotalsPastTheReciprocalTableAreDividedTruly)
     const Bytes pixel = PaintOne(record, {0}, 4);
     for (int k = 0; k < 4; ++k)
         EXPECT_NEAR(pixel[size_t(k)], ink[size_t(k)], 1) << k;
+}
+
+TEST(ColorSamplerProduction, LabMixesAreCompletedWithPaper)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Record&)> fill;
+        Bytes values;
+        Bytes expected;
+    };
+    const Colour blue{60, 150, 70, 0};
+    const Case cases[] = {
+        {"no slots: paper", [](Record&) {}, {}, {255, 128, 128}},
+        {"one solid ink shows its colour", [&](Record& r) { r.Slot(2, 0, Flat(blue)); }, {0}, {60, 150, 70}},
+        {"no ink at that value", [&](Record& r) { r.Slot(2, 0, Flat(blue)); }, {255}, {255, 128, 128}},
+    };
+    for (const Case& c : cases) {
+        Record record(3, 1);
+        c.fill(record);
+        EXPECT_EQ(PaintOne(record, c.values, 3, true), c.expected) << c.what;
+    }
 }
