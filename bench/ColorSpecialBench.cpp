@@ -3,6 +3,7 @@
 // sink that discards the pixels, against libvips' own vips_black of the same
 // output through the same sink and a plain memcpy of the output's bytes as
 // the memory-bandwidth floor, in the same run, with the peak resident memory.
+// The inputs are computed on demand; their own cost is measured alone.
 
 #include "CColoration.h"
 #include "CColorationItem.h"
@@ -96,6 +97,22 @@ void BM_ColorSpecial(benchmark::State& state)
     qelbench::ReportPeakAndRate(state, double(kSize) * kSize);
 }
 
+// The inputs alone through the same sink: what making the two images costs
+// the run above, so that its difference is the composition's own.
+void BM_InputsOnly(benchmark::State& state)
+{
+    TSetUp& s = setUp();
+    vips_concurrency_set(int(state.range(0)));
+    for (auto _ : state) {
+        if (vips_sink_disc(s.in, qelbench::DiscardPixels, nullptr) ||
+            vips_sink_disc(s.reference, qelbench::DiscardPixels, nullptr)) {
+            state.SkipWithError(vips_error_buffer());
+            return;
+        }
+    }
+    qelbench::ReportPeakAndRate(state, double(kSize) * kSize);
+}
+
 void BM_VipsBlackOutput(benchmark::State& state)
 {
     setUp();
@@ -120,6 +137,7 @@ void BM_MemcpyOutput(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ColorSpecial)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InputsOnly)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VipsBlackOutput)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
