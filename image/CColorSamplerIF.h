@@ -61,6 +61,12 @@ public:
     virtual int16_t FilterByteLabOverprintV9(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
     virtual int16_t FilterByteCMYKMethodV9(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
     virtual int16_t FilterByteCMYKOverprintV9(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+    // Weighted mixes of the inks' solid colours: each ink counts by the ink it
+    // lays, overlaps are shared by the predominances, uncovered parts stay
+    // paper. Not chosen by FilterByte; called directly.
+    virtual int16_t FilterByteRGBProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+    virtual int16_t FilterByteLabProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+    virtual int16_t FilterByteCMYKProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
 
     const TColorSamplerData& Data() const { return _data; }
 

@@ -360,6 +360,222 @@ template <int N, bool Lab, bool Overprint, bool Predominance> void paint(TFrame&
     }
 }
 
+// s / d through the reciprocal table; totals past its end are divided
+// truly, so the table is never read past its last entry.
+inline int divide(int64_t s, int d)
+{
+    if (d < CDivision10bits::kSize)
+        return int((s * CDivision10bits::sMult[d] + 1023) >> CDivision10bits::kShift);
+    return int(s / d);
+}
+
+// The production mix over N darkness components (255 minus a colour
+// component; 0 is paper); kWeight holds the darkness weights of the dark
+// predominance rule.
+template <int N> void paintProduction(TFrame& f)
+{
+    static constexpr int kWeight[4] = {50, 90, 10, 100};
+    const TColorSamplerData& d = *f.d;
+    const int back = d.backPredominance, fore = d.forePredominance, dark = d.darkPredominance;
+    const int maxInk = d.maxInk;
+    uint8_t texel[kWorkTexel] = {};
+    const size_t slots = f.slots.size();
+    for (int64_t y = 0; y < f.height; ++y) {
+        const uint8_t* srow = f.srcOrigin ? f.srcOrigin + y * f.srcRow : nullptr;
+        uint8_t* out = f.dstOrigin + y * f.dstRow;
+        for (int64_t x = 0; x < f.width; ++x, out += f.dstCol) {
+            int M[4] = {0, 0, 0, 0}, X[4] = {255, 255, 255, 255};
+            int T = 0, W = 0, bgValue = 0;
+            const TSlot* bg = nullptr;
+            bool textured = false;
+            // The ground's entry for the ink laid so far.
+            auto ground = [&]() {
+                const int p = std::clamp(bgValue - (T >> 3), 0, 255);
+                return bg->table + 4 * (255 - p);
+            };
+            for (size_t si = 0; si < slots; ++si) {
+                const TSlot& s = f.slots[si];
+                const int v = s.hasPlane ? srow[s.planeOffset + x * f.srcCol] : s.constant;
+                if (s.method == CColorSamplerIF::kMethodTexture) {
+                    if (v == 255 || !s.reader ||
+                        !s.reader->GetPixel(f.imageLeft + long(x), f.imageTop + long(y), texel, s.originH,
+                                            s.originV, s.repeatMode))
+                        continue;
+                    if (W < 255)
+                        for (int k = 0; k < N; ++k)
+                            M[k] = rmul(M[k], W);
+                    const uint8_t* e = bg ? ground() : nullptr;
+                    const int u = rmul(s.transparency, 255 - v);
+                    const int tv = s.textureValue >= 0 && s.textureValue < kWorkTexel ? texel[s.textureValue] : 0;
+                    const int h = 255 - std::max(u, tv);
+                    for (int k = 0; k < N; ++k) {
+                        const int P = e ? rmul(255 - M[k], e[k]) : 255 - M[k];
+                        X[k] = rmul(255 - rmul(255 - P, h), 255 - rmul(255 - texel[k], u));
+                        M[k] = 0;
+                    }
+                    textured = true;
+                    T = 0;
+                    W = 0;
+                    bg = nullptr;
+                    continue;
+                }
+                if (!s.hasPlane) {
+                    bg = &s;
+                    bgValue = s.ink[0];
+                    continue;
+                }
+                const int c = s.ink[v];
+                if (c == 0)
+                    continue;
+                const int laid = std::max(0, std::min(c, maxInk - T - c));
+                int E = rmul(255 - laid, T), F = rmul(255 - T, laid);
+                const int O = rmul(laid, T);
+                W = E + F + O;
+                if (O != 0) {
+                    int J = rmul(back, O), K = rmul(O, fore);
+                    if (dark != 0) {
+                        int64_t mix = 0, ink = 0;
+                        for (int k = 0; k < N; ++k) {
+                            mix += int64_t(kWeight[k]) * M[k];
+                            ink += int64_t(kWeight[k]) * (255 - s.table[k]);
+                        }
+                        if (mix * J < ink * K)
+                            J = rmul(255 - dark, J);
+                        else
+                            K = rmul(255 - dark, K);
+                    }
+                    E += J;
+                    F += K;
+                }
+                T = E + F;
+                for (int k = 0; k < N; ++k) {
+                    const int64_t sum = int64_t(255 - s.table[k]) * F + int64_t(M[k]) * E;
+                    M[k] = T != 0 ? divide(sum, T) : int(sum);
+                }
+            }
+            if (W < 255)
+                for (int k = 0; k < N; ++k)
+                    M[k] = rmul(M[k], W);
+            const uint8_t* e = bg ? ground() : nullptr;
+            for (int k = 0; k < N; ++k) {
+                int value = e ? rmul(255 - M[k], e[k]) : 255 - M[k];
+                if (textured)
+                    value = rmul(value, X[k]);
+                out[k * f.dstPlane] = uint8_t(value);
+            }
+        }
+    }
+}
+
+// A Lab mix completed with paper over its uncovered weight U.
+inline void withPaper(int (&C)[3], int T, int U)
+{
+    if (U <= 0)
+        return;
+    C[0] = divide(int64_t(255) * U + int64_t(C[0]) * T, U + T);
+    for (int k = 1; k < 3; ++k)
+        C[k] = divide(int64_t(C[k]) * T + int64_t(128) * U, U + T);
+}
+
+// A Lab colour laid on the ground's entry e.
+inline void onGround(int (&C)[3], const uint8_t* e)
+{
+    C[0] = rmul(C[0], e[0]);
+    for (int k = 1; k < 3; ++k)
+        C[k] = chroma(e[k], C[k]);
+}
+
+// The production mix in Lab: L, a and b are mixed as they are (a and b with
+// 128 neutral), the uncovered weight completes them with paper.
+void paintProductionLab(TFrame& f)
+{
+    const TColorSamplerData& d = *f.d;
+    const int back = d.backPredominance, fore = d.forePredominance, dark = d.darkPredominance;
+    const int maxInk = d.maxInk;
+    uint8_t texel[kWorkTexel] = {};
+    const size_t slots = f.slots.size();
+    for (int64_t y = 0; y < f.height; ++y) {
+        const uint8_t* srow = f.srcOrigin ? f.srcOrigin + y * f.srcRow : nullptr;
+        uint8_t* out = f.dstOrigin + y * f.dstRow;
+        for (int64_t x = 0; x < f.width; ++x, out += f.dstCol) {
+            int C[3] = {0, 0, 0}, X[3] = {255, 128, 128};
+            int T = 0, U = 255, bgValue = 0;
+            const TSlot* bg = nullptr;
+            bool textured = false;
+            auto ground = [&]() {
+                const int p = std::clamp(bgValue - (T >> 3), 0, 255);
+                return bg->table + 4 * (255 - p);
+            };
+            for (size_t si = 0; si < slots; ++si) {
+                const TSlot& s = f.slots[si];
+                const int v = s.hasPlane ? srow[s.planeOffset + x * f.srcCol] : s.constant;
+                if (s.method == CColorSamplerIF::kMethodTexture) {
+                    if (v == 255 || !s.reader ||
+                        !s.reader->GetPixel(f.imageLeft + long(x), f.imageTop + long(y), texel, s.originH,
+                                            s.originV, s.repeatMode))
+                        continue;
+                    withPaper(C, T, U);
+                    if (bg)
+                        onGround(C, ground());
+                    const int u = rmul(s.transparency, 255 - v);
+                    const int tv = s.textureValue >= 0 && s.textureValue < kWorkTexel ? texel[s.textureValue] : 0;
+                    const int h = 255 - std::max(u, tv);
+                    X[0] = rmul(255 - rmul(255 - C[0], h), 255 - rmul(255 - texel[0], u));
+                    for (int k = 1; k < 3; ++k) {
+                        const int o = sc(C[k] - 128, h);
+                        X[k] = o + 128 + floor256(room(o) * sc(texel[k] - 128, u));
+                    }
+                    textured = true;
+                    C[0] = C[1] = C[2] = 0;
+                    T = 0;
+                    U = 255;
+                    bg = nullptr;
+                    continue;
+                }
+                if (!s.hasPlane) {
+                    bg = &s;
+                    bgValue = s.ink[0];
+                    continue;
+                }
+                const int c = s.ink[v];
+                if (c == 0)
+                    continue;
+                const uint8_t* n = s.table;
+                const int laid = std::max(0, std::min(c, maxInk - T - c));
+                int E = rmul(255 - laid, T), F = rmul(255 - T, laid);
+                const int O = rmul(laid, T);
+                U = 255 - O - (E + F);
+                if (O != 0) {
+                    int J = rmul(back, O), K = rmul(O, fore);
+                    if (dark != 0) {
+                        if (int64_t(255 - C[0]) * J < int64_t(255 - n[0]) * K)
+                            J = rmul(255 - dark, J);
+                        else
+                            K = rmul(255 - dark, K);
+                    }
+                    E += J;
+                    F += K;
+                }
+                T = E + F;
+                for (int k = 0; k < 3; ++k) {
+                    const int64_t sum = int64_t(n[k]) * F + int64_t(C[k]) * E;
+                    C[k] = T != 0 ? divide(sum, T) : int(sum);
+                }
+            }
+            withPaper(C, T, U);
+            if (bg)
+                onGround(C, ground());
+            if (textured) {
+                C[0] = rmul(C[0], X[0]);
+                for (int k = 1; k < 3; ++k)
+                    C[k] = chroma(X[k], C[k]);
+            }
+            for (int k = 0; k < 3; ++k)
+                out[k * f.dstPlane] = uint8_t(C[k] & 0xFF);
+        }
+    }
+}
+
 enum class Family { Method, Overprint };
 
 template <int N, bool Lab, Family F> void paintChosen(TFrame& f)
@@ -391,6 +607,36 @@ QEL_SAMPLER_ROUTINE(FilterByteRGBOverprintV9, 3, false, Family::Overprint)
 QEL_SAMPLER_ROUTINE(FilterByteCMYKOverprintV9, 4, false, Family::Overprint)
 
 #undef QEL_SAMPLER_ROUTINE
+
+int16_t CColorSamplerIF::FilterByteRGBProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                   VRect* dstRect)
+{
+    TFrame frame;
+    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))
+        return refused;
+    paintProduction<3>(frame);
+    return 0;
+}
+
+int16_t CColorSamplerIF::FilterByteLabProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                   VRect* dstRect)
+{
+    TFrame frame;
+    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))
+        return refused;
+    paintProductionLab(frame);
+    return 0;
+}
+
+int16_t CColorSamplerIF::FilterByteCMYKProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                    VRect* dstRect)
+{
+    TFrame frame;
+    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))
+        return refused;
+    paintProduction<4>(frame);
+    return 0;
+}
 
 int16_t CColorSamplerIF::FilterByteLabOverprintV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
                                                   VRect* dstRect)

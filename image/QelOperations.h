@@ -118,10 +118,15 @@ QEL_VIPS_API int qel_colorationex(VipsImage* in, VipsImage* out, void* filter, v
 // sampler and colour-conversion code. Declared with their final arguments;
 // until that code is part of the engine each fails with the libvips error
 // "operation not available in this build" under its own name. ----------------
+// Spot colours laid into the input's inks from a reference image (or the
+// file named when it is null) by a coloration of a colorations file, or by a
+// set-up special colour wrapper (the last two arguments unused): forwarded to
+// the registered implementation (QelColorSpecialOperations.h).
 QEL_VIPS_API int qel_colorspecial(VipsImage* in, VipsImage* reference, const char* file, VipsImage* out,
-                                  int mode, const char* a, const char* b, bool flag, void* c, void* d);
+                                  int index, const char* colorationsFile, const char* secondPath,
+                                  bool leadingPlane, void* callback, void* callbackData);
 QEL_VIPS_API int qel_colorspecialex(VipsImage* in, VipsImage* reference, const char* file, VipsImage* out,
-                                    void* a, void* b, void* c);
+                                    void* instance, void* unused1, void* unused2);
 // The colour layout sheet of the first coloration of a colorations file laid
 // out by a layout file, its mask (one band per item), and the sheet of a
 // prepared layout filter: forwarded to the registered implementation

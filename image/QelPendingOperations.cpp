@@ -1,8 +1,10 @@
 // Operations whose code is not part of the engine yet. Each answers -1 with a
 // libvips error under its own name, so callers see plainly what is missing
-// instead of an empty or wrong image. The colour layout operations forward to
-// the implementation a deliverable registered (QelLayoutOperations.h).
+// instead of an empty or wrong image. The colour layout and special colour
+// operations forward to the implementation a deliverable registered
+// (QelLayoutOperations.h, QelColorSpecialOperations.h).
 
+#include "QelColorSpecialOperations.h"
 #include "QelLayoutOperations.h"
 #include "QelOperations.h"
 
@@ -16,20 +18,34 @@ int notAvailable(const char* name)
 
 // Set once by a deliverable that links the layouts, before images are made.
 TQelLayoutOperations layoutOperations{};
+TQelColorSpecialOperations colorSpecialOperations{};
 
 } // namespace
 
 extern "C" {
 
-int qel_colorspecial(VipsImage*, VipsImage*, const char*, VipsImage*, int, const char*, const char*, bool,
-                     void*, void*)
+int qel_colorspecial(VipsImage* in, VipsImage* reference, const char* file, VipsImage* out, int index,
+                     const char* colorationsFile, const char* secondPath, bool leadingPlane, void* callback,
+                     void* callbackData)
 {
-    return notAvailable("qel_colorspecial");
+    if (!colorSpecialOperations.colorSpecial)
+        return notAvailable("qel_colorspecial");
+    return colorSpecialOperations.colorSpecial(in, reference, file, out, index, colorationsFile, secondPath,
+                                               leadingPlane, callback, callbackData);
 }
 
-int qel_colorspecialex(VipsImage*, VipsImage*, const char*, VipsImage*, void*, void*, void*)
+// The last two arguments are not used.
+int qel_colorspecialex(VipsImage* in, VipsImage* reference, const char* file, VipsImage* out, void* instance, void*,
+                       void*)
 {
-    return notAvailable("qel_colorspecialex");
+    if (!colorSpecialOperations.colorSpecialEx)
+        return notAvailable("qel_colorspecialex");
+    return colorSpecialOperations.colorSpecialEx(in, reference, file, out, instance);
+}
+
+void qel_SetColorSpecialOperations(const TQelColorSpecialOperations* operations)
+{
+    colorSpecialOperations = operations ? *operations : TQelColorSpecialOperations{};
 }
 
 int qel_colorlayout(VipsImage* in, VipsImage* out, int specialColor, double resolution, double factor, int header,

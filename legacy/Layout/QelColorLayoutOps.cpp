@@ -3,6 +3,7 @@
 #include "CStPrefColorSettings.h"
 #include "CVipsRWNOffscreenPtr.h"
 #include "QelCmmConversion.h"
+#include "QelColorSpecialOps.h"
 #include "QelLayoutOperations.h"
 #include "QelPipeline.h"
 #include "QelVips.h"
@@ -289,6 +290,7 @@ void qel_RegisterLayoutServices()
     static const TQelLayoutOperations operations{qel_colorlayout_draw, qel_colorlayoutex_draw,
                                                  qel_masklayout_draw};
     qel_SetLayoutOperations(&operations);
+    qel_RegisterColorSpecialServices();
     WColorationGlobals::RegisterImageReader([]() -> void* { return new CVipsRWNOffscreenPtr(); },
                                             [](void* reader) { delete static_cast<CVipsRWNOffscreenPtr*>(reader); });
 }

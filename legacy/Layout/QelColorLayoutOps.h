@@ -9,8 +9,9 @@
 // of a filter set-up call; a failing tile fails the computation.
 //
 // qel_RegisterLayoutServices hands the engine these operations and the
-// process's colour globals the layouts' offscreen image reader; a
-// deliverable that links both calls it once before using either.
+// special colour operations, and the process's colour globals the layouts'
+// offscreen image reader; a deliverable that links both calls it once before
+// using either.
 
 #include "QelExport.h"
 

@@ -1,0 +1,307 @@
+// The special colour composition, its wrapper over a coloration and the C
+// functions over the wrapper.
+
+#include "CColoration.h"
+#include "CColorationItem.h"
+#include "CNewDataController.h"
+#include "CStRipSettingsList.h"
+#include "WColorSpecial.h"
+#include "WRipSettings.h"
+
+#include "../../../image/tests/RipSettingsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using qelTypes::TImageRect;
+using Bytes = std::vector<uint8_t>;
+
+// An interleaved 8-bit block of `planes` planes over the bytes.
+TImageRect Block(Bytes& bytes, int width, int height, int planes)
+{
+    TImageRect block{};
+    block.version = 2;
+    block.bounds = {0, 0, height, width};
+    block.loPlane = 0;
+    block.hiPlane = int16_t(planes - 1);
+    block.colBytes = planes;
+    block.rowBytes = int64_t(width) * planes;
+    block.planeBytes = 1;
+    for (int i = 0; i < qelTypes::kMaxPlanes; ++i)
+        block.planeMap[i] = int16_t(i);
+    block.data = bytes.data();
+    return block;
+}
+
+qelTypes::TRipInkLevels Levels(std::initializer_list<int> levels)
+{
+    qelTypes::TRipInkLevels recipe{};
+    recipe.count = int16_t(levels.size());
+    int k = 0;
+    for (int level : levels)
+        recipe.levels[k++] = uint8_t(level);
+    return recipe;
+}
+
+// One pixel of one output ink under one entry: the ink's byte afterwards.
+int LayOne(int64_t method, int64_t plane, int level, int ink, int spot)
+{
+    CColorSpecialIC composition;
+    TColorSpecialData& record = composition.Data();
+    record.version = TColorSpecialData::kVersion;
+    record.entryCount = 1;
+    record.inkLevels[0] = Levels({level});
+    record.channelIndex[0] = plane;
+    record.channelMethod[0] = method;
+    Bytes src{uint8_t(ink)}, ref{uint8_t(spot)}, dst{0};
+    TImageRect s = Block(src, 1, 1, 1), r = Block(ref, 1, 1, 1), d = Block(dst, 1, 1, 1);
+    qelTypes::VRect rect{0, 0, 1, 1};
+    EXPECT_EQ(composition.FilterByte(&s, &r, &d, &rect, &rect, &rect), 0);
+    return dst[0];
+}
+
+} // namespace
+
+TEST(ColorSpecialComposition, LaysEachMethodByItsRule)
+{
+    struct Case {
+        const char* what;
+        int64_t method, plane;
+        int level, ink, spot, expected;
+    };
+    // The spot byte is 255 - amount.
+    const Case cases[] = {
+        {"add saturates", TColorSpecialData::kAdd, 0, 200, 155, 0, 0},
+        {"multiply adds like add", TColorSpecialData::kMultiply, 0, 100, 255, 0, 155},
+        {"add of half a spot", TColorSpecialData::kAdd, 0, 200, 155, 127, 155 - 100},
+        {"pigment at amount 0 keeps the ink", TColorSpecialData::kPigment, 0, 200, 155, 255, 155},
+        {"pigment at amount 128 replaces the ink", TColorSpecialData::kPigment, 0, 200, 55, 127, 155},
+        {"corrosion replaces like pigment", TColorSpecialData::kCorrosion, 0, 200, 0, 127, 155},
+        {"texture leaves the ink", TColorSpecialData::kTexture, 0, 200, 77, 0, 77},
+        {"disabled entry", TColorSpecialData::kDisable, 0, 200, 77, 0, 77},
+        {"ignored entry", TColorSpecialData::kAdd, -1, 200, 77, 0, 77},
+        {"solid entry ignores the reference", TColorSpecialData::kAdd, -2, 100, 255, 255, 155},
+        {"plane the reference does not hold", TColorSpecialData::kAdd, 1, 200, 77, 0, 77},
+        {"a level of 0 lays nothing", TColorSpecialData::kPigment, 0, 0, 77, 0, 77},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LayOne(c.method, c.plane, c.level, c.ink, c.spot), c.expected) << c.what;
+}
+
+TEST(ColorSpecialComposition, CopiesTheSourceWithoutAReferenceAndLaysEntriesInOrder)
+{
+    CColorSpecialIC composition;
+    TColorSpecialData& record = composition.Data();
+    record.entryCount = 2;
+    record.inkLevels[0] = Levels({0, 255});
+    record.channelIndex[0] = 1;
+    record.channelMethod[0] = TColorSpecialData::kPigment;
+    record.inkLevels[1] = Levels({128, 0});
+    record.channelIndex[1] = -2;
+    record.channelMethod[1] = TColorSpecialData::kAdd;
+    // Two pixels of two inks; the reference holds three planes.
+    Bytes src{10, 20, 200, 250}, ref{0, 0, 0, 9, 255, 9}, dst(4, 0);
+    TImageRect s = Block(src, 2, 1, 2), r = Block(ref, 2, 1, 3), d = Block(dst, 2, 1, 2);
+    qelTypes::VRect rect{0, 0, 1, 2};
+    ASSERT_EQ(composition.FilterByte(&s, nullptr, &d, &rect, nullptr, &rect), 0);
+    EXPECT_EQ(dst, src);
+    ASSERT_EQ(composition.FilterByte(&s, &r, &d, &rect, &rect, &rect), 0);
+    // Pixel 0: ink 1 replaced by the full spot (out 0); ink 0 gains 128.
+    // Pixel 1: no spot, ink 1 kept; ink 0 gains 128 from the solid entry.
+    EXPECT_EQ(dst, (Bytes{0, 0, uint8_t(200 - 128), 250}));
+}
+
+TEST(ColorSpecialComposition, LaysAtMost32InksAndTheRecordsOwnEntries)
+{
+    CColorSpecialIC composition;
+    TColorSpecialData& record = composition.Data();
+    record.entryCount = 1000; // held to the record's room
+    for (int i = 0; i < TColorSpecialData::kMaxEntries; ++i)
+        record.channelIndex[i] = -1;
+    qelTypes::TRipInkLevels all{};
+    all.count = 32;
+    std::memset(all.levels, 255, sizeof all.levels);
+    record.inkLevels[0] = all;
+    record.channelIndex[0] = -2;
+    record.channelMethod[0] = TColorSpecialData::kAdd;
+    Bytes src(40, 255), ref{255}, dst(40, 1);
+    TImageRect s = Block(src, 1, 1, 40), r = Block(ref, 1, 1, 1), d = Block(dst, 1, 1, 40);
+    qelTypes::VRect rect{0, 0, 1, 1};
+    ASSERT_EQ(composition.FilterByte(&s, &r, &d, &rect, &rect, &rect), 0);
+    for (int k = 0; k < 32; ++k)
+        EXPECT_EQ(dst[k], 0) << k;
+    for (int k = 32; k < 40; ++k)
+        EXPECT_EQ(dst[k], 1) << k; // not written
+}
+
+class ColorSpecial : public ::testing::Test {
+protected:
+    CNewDataController heap;
+    CColoration coloration{&heap, nullptr, 0, "sRGB", nullptr};
+
+    CColorationItem* Item(int channel, int method, int opacity, std::initializer_list<int> levels)
+    {
+        CColorationItem* item = coloration.NewItem(nullptr);
+        item->SetChannelNo(int16_t(channel));
+        item->SetChannelMethod(int16_t(method));
+        item->SetOpacity(int16_t(opacity));
+        item->SetVisible(1);
+        item->SetInkEnable(1);
+        const qelTypes::TRipInkLevels recipe = Levels(levels);
+        item->SetInkLevels(&recipe);
+        return item;
+    }
+};
+
+TEST_F(ColorSpecial, FillsTheRecordFromTheVisibleInkedItems)
+{
+    Item(0, 2, 255, {200, 10});
+    Item(1, 4, 128, {200, 0, 7})->SetVisible(0);
+    Item(2, 4, 128, {200, 0, 7})->SetInkEnable(0);
+    Item(3, 4, 128, {200, 1, 0});
+    Item(-2, 3, 255, {5});
+    WColorSpecial wrapper;
+    ASSERT_EQ(wrapper.SetColoration(&coloration), 0);
+    ASSERT_EQ(wrapper.DoParameters(4, nullptr, 0), 0);
+    const TColorSpecialData& record = wrapper.Composition()->Data();
+    EXPECT_EQ(record.version, 65536);
+    EXPECT_EQ(record.inkColors, nullptr);
+    ASSERT_EQ(record.entryCount, 3);
+    EXPECT_EQ(record.channelIndex[0], 0);
+    EXPECT_EQ(record.channelMethod[0], 2);
+    EXPECT_EQ(record.inkLevels[0].levels[0], (200 * 255 + 255) >> 8);
+    EXPECT_EQ(record.channelIndex[1], 3);
+    EXPECT_EQ(record.inkLevels[1].levels[0], (200 * 128 + 255) >> 8);
+    EXPECT_EQ(record.inkLevels[1].levels[1], (1 * 128 + 255) >> 8);
+    EXPECT_EQ(record.channelIndex[2], -2);
+    EXPECT_EQ(record.channelMethod[2], 3);
+}
+
+TEST_F(ColorSpecial, PlacesChannelsByTheMapAndTheLeadingPlane)
+{
+    struct Case {
+        const char* what;
+        int channel;
+        bool copySource, map, transparency;
+        int leading;
+        int16_t mode;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"plain", 5, false, false, false, 0, 3, 5},
+        {"leading plane", 5, false, false, false, 1, 3, 6},
+        {"copy source without a map keeps its number", 5, true, false, false, 0, 3, 5},
+        {"copy source with a map", 5, true, true, false, 0, 3, 2},
+        {"a plane between composite and spot channels", 5, false, true, true, 0, 3, 6},
+        {"composite channel before that plane", 2, false, true, true, 0, 3, 2},
+        {"RGB copy source, leading plane, second set", 2, true, true, true, 1, 3, 0},
+        {"solid with a leading plane", -2, false, false, false, 1, 3, 0},
+        {"solid without", -2, false, false, false, 0, 3, -2},
+        {"other negatives unchanged", -1, false, false, false, 1, 3, -1},
+        {"CMYK composite count", 5, true, true, false, 0, 4, 1},
+    };
+    for (const Case& c : cases) {
+        CColoration own(&heap, nullptr, 0, "sRGB", nullptr);
+        CColorationItem* item = own.NewItem(nullptr);
+        item->SetChannelNo(int16_t(c.channel));
+        item->SetVisible(1);
+        item->SetInkEnable(1);
+        own.CopySource(c.copySource ? 1 : 0);
+        qelTypes::TChannelMap map{};
+        map.transparency = c.transparency ? 1 : 0;
+        WColorSpecial wrapper;
+        wrapper.SetColoration(&own);
+        ASSERT_EQ(wrapper.DoParameters(c.mode, c.map ? &map : nullptr, c.leading), 0) << c.what;
+        ASSERT_EQ(wrapper.Composition()->Data().entryCount, 1) << c.what;
+        EXPECT_EQ(wrapper.Composition()->Data().channelIndex[0], c.expected) << c.what;
+    }
+}
+
+TEST_F(ColorSpecial, KeepsAtMostTheRecordsRoomOfItems)
+{
+    for (int i = 0; i < 60; ++i)
+        Item(i, 2, 255, {1});
+    WColorSpecial wrapper;
+    wrapper.SetColoration(&coloration);
+    ASSERT_EQ(wrapper.DoParameters(7, nullptr, 0), 0);
+    EXPECT_EQ(wrapper.Composition()->Data().entryCount, TColorSpecialData::kMaxEntries);
+    EXPECT_EQ(wrapper.Composition()->Data().channelIndex[56], 56);
+}
+
+TEST_F(ColorSpecial, CompositeChannelsByHostMode)
+{
+    const int expected[] = {0, 1, 1, 3, 4, 3, 3, 0, 0, 3, 1, 3, 0};
+    for (int mode = 0; mode <= 12; ++mode)
+        EXPECT_EQ(WColorSpecial::CompositeChannels(int16_t(mode)), expected[mode]) << mode;
+    EXPECT_EQ(WColorSpecial::CompositeChannels(-1), 0);
+}
+
+TEST_F(ColorSpecial, FiltersWholeBlocksOfOneSize)
+{
+    Item(0, 2, 255, {200, 0});
+    WColorSpecial wrapper;
+    wrapper.SetColoration(&coloration);
+    ASSERT_EQ(wrapper.DoParameters(7, nullptr, 0), 0);
+    Bytes src{155, 9, 155, 9}, ref{0, 255}, dst(4, 1), small(2, 1);
+    TImageRect s = Block(src, 2, 1, 2), r = Block(ref, 2, 1, 1), d = Block(dst, 2, 1, 2);
+    TImageRect shortDst = Block(small, 1, 1, 2), shortRef = Block(ref, 1, 1, 1);
+    EXPECT_EQ(wrapper.DoFilter(&s, &r, &shortDst), -1);
+    EXPECT_EQ(wrapper.DoFilter(&s, &shortRef, &d), -1);
+    EXPECT_EQ(dst, Bytes(4, 1)); // nothing written
+    ASSERT_EQ(wrapper.DoFilter(&s, &r, &d), 0);
+    EXPECT_EQ(dst, (Bytes{0, 9, 155, 9}));
+    EXPECT_EQ(wrapper.DoFinish(), 0);
+}
+
+TEST_F(ColorSpecial, FindsThePrintSchemeByTheInkSettingName)
+{
+    qeltest::TempDir dir;
+    dir.write("schemes/press.xml", riptest::Scheme("Press", riptest::InkSet(4)));
+    WColorSpecial wrapper;
+    wrapper.SetColoration(&coloration);
+    EXPECT_EQ(wrapper.DoPrepare(), -1); // no ink setting
+    ASSERT_EQ(coloration.SetInkSettingName("PRESS", nullptr), 1);
+    WRipSettings settings;
+    EXPECT_EQ(wrapper.DoPrepare(&settings), -1); // no folder yet
+    ASSERT_EQ(settings.Load((dir / "schemes").c_str()), 0);
+    ASSERT_EQ(wrapper.DoPrepare(&settings), 0);
+    EXPECT_EQ(wrapper.Composition()->Data().inkColors, &wrapper.InkColors());
+    EXPECT_EQ(wrapper.InkColors().count, 4);
+    ASSERT_EQ(wrapper.DoParameters(4, nullptr, 0), 0);
+    EXPECT_EQ(wrapper.Composition()->Data().inkColors, nullptr);
+    ASSERT_EQ(coloration.SetInkSettingName("Other", nullptr), 1);
+    EXPECT_EQ(wrapper.DoPrepare(&settings), -1);
+    {
+        CStRipSettingsList list;
+        CStRipSettingsList::SetFolder((dir / "schemes").c_str(), false);
+        ASSERT_EQ(coloration.SetInkSettingName("press", nullptr), 1);
+        EXPECT_EQ(wrapper.DoPrepare(), 0);
+    }
+    EXPECT_EQ(wrapper.DoParameters(4, nullptr, 0), 0);
+    EXPECT_EQ(wrapper.DoPrepare(), -1); // no system list
+}
+
+TEST_F(ColorSpecial, CFunctionsForwardToTheWrapper)
+{
+    Item(-2, 2, 255, {100});
+    void* handle = qel_InitColorSpecial();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(qel_SetColorationColorSpecial(handle, &coloration), 0);
+    EXPECT_EQ(qel_DoParametersColorSpecial(handle, 1, nullptr, 0), 0);
+    EXPECT_EQ(qel_DoPrepareColorSpecial(handle), -1);
+    WRipSettings settings;
+    EXPECT_EQ(qel_DoPrepareColorSpecialRS(handle, &settings), -1);
+    Bytes src{255}, ref{255}, dst{0};
+    TImageRect s = Block(src, 1, 1, 1), r = Block(ref, 1, 1, 1), d = Block(dst, 1, 1, 1);
+    EXPECT_EQ(qel_DoFilterColorSpecial(handle, &s, &r, &d), 0);
+    EXPECT_EQ(dst[0], 155);
+    EXPECT_EQ(qel_DoFilterColorSpecial(handle, &s, nullptr, &d), 0);
+    EXPECT_EQ(dst[0], 255);
+    EXPECT_EQ(qel_DoFinishColorSpecial(handle), 0);
+    EXPECT_EQ(qel_EndColorSpecial(handle), 0);
+    EXPECT_EQ(qel_EndColorSpecial(nullptr), 0);
+}
