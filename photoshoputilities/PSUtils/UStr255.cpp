@@ -1,6 +1,5 @@
 #include "UStr255.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +36,6 @@ std::string wholeNumber(double whole)
 // range are held at its ends.
 double integerValue(const std::string& text)
 {
-    errno = 0;
     return static_cast<double>(std::strtoll(text.c_str(), nullptr, 10));
 }
 
