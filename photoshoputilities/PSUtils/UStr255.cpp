@@ -49,7 +49,8 @@ void UStr255::DoubleToString(unsigned char* text, double value, int32_t decimals
         store(text, std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf"));
         return;
     }
-    double scale = decimals > 0 ? std::pow(10.0, decimals) : 1.0;
+    // Beyond 10^308 the scale would be infinite and so would the digits.
+    double scale = decimals > 0 ? std::pow(10.0, decimals < 308 ? decimals : 308) : 1.0;
     const double magnitude = std::fabs(value);
     const double whole = std::trunc(magnitude);
     const double fraction = magnitude - whole + 0.0000001;

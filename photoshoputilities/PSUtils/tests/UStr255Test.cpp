@@ -67,6 +67,11 @@ TEST(UStr255Test, DoubleToStringKeepsToTheTextLength)
     EXPECT_EQ(doubleText(-1e300, 2).size(), 255u);
     EXPECT_EQ(doubleText(std::nan(""), 2), "nan");
     EXPECT_EQ(doubleText(-INFINITY, 2), "-inf");
+    // More decimals than a double has: digits, never an infinite scale.
+    const std::string many = doubleText(2.5, 400);
+    EXPECT_EQ(many.substr(0, 4), "2.50");
+    EXPECT_EQ(many.size(), 255u);
+    EXPECT_EQ(many.find_first_not_of("0123456789.", 0), std::string::npos);
 }
 
 TEST(UStr255Test, StringToDoubleIsLenientAndTakesTheSignFromAnywhere)
