@@ -11,31 +11,25 @@ inline int scaled(int a, int b)
     return (a * b + 255) >> 8;
 }
 
-// The ink's amount after laying `ink` more of it (H = min(255, H + ink) in
-// amounts of ink, bytes being their complement).
-inline uint8_t added(uint8_t out, int ink)
-{
-    return uint8_t(out > ink ? out - ink : 0);
-}
+// The spot colour replaces the ink.
+struct TReplace {
+    static uint8_t Lay(uint8_t, int level, int amount) { return uint8_t(255 - scaled(level, amount)); }
+};
 
-// The spot colour replaces the inks where it is present (amount not 0).
-void replaceFromPlane(const TStroke& stroke, const TRowRef& dst, const uint8_t* ref, int64_t refColumn,
-                      int columns)
-{
-    const uint8_t* r = ref + stroke.refOffset;
-    uint8_t* d = dst.data;
-    for (int x = 0; x < columns; ++x, r += refColumn, d += dst.column) {
-        const int amount = 255 - *r;
-        if (amount == 0)
-            continue;
-        for (int i = 0; i < stroke.count; ++i)
-            d[stroke.inkOffset[i]] = uint8_t(255 - scaled(stroke.level[i], amount));
+// The spot colour adds ink: H = min(255, H + ink) in amounts of ink, the
+// bytes being their complement.
+struct TAdd {
+    static uint8_t Lay(uint8_t out, int level, int amount)
+    {
+        const int ink = scaled(level, amount);
+        return uint8_t(out > ink ? out - ink : 0);
     }
-}
+};
 
-// The spot colour adds ink; no amount adds nothing.
-void addFromPlane(const TStroke& stroke, const TRowRef& dst, const uint8_t* ref, int64_t refColumn,
-                  int columns)
+// Where the reference plane holds no amount of the spot colour nothing is
+// laid (adding nothing, or keeping the ink).
+template <class TMethod>
+void fromPlane(const TStroke& stroke, const TRowRef& dst, const uint8_t* ref, int64_t refColumn, int columns)
 {
     const uint8_t* r = ref + stroke.refOffset;
     uint8_t* d = dst.data;
@@ -45,43 +39,30 @@ void addFromPlane(const TStroke& stroke, const TRowRef& dst, const uint8_t* ref,
             continue;
         for (int i = 0; i < stroke.count; ++i) {
             uint8_t& out = d[stroke.inkOffset[i]];
-            out = added(out, scaled(stroke.level[i], amount));
+            out = TMethod::Lay(out, stroke.level[i], amount);
         }
     }
 }
 
-// A solid spot colour: the full amount everywhere, so each ink gets one value.
-void replaceSolid(const TStroke& stroke, const TRowRef& dst, const uint8_t*, int64_t, int columns)
+// A solid spot colour: the full amount everywhere.
+template <class TMethod>
+void solid(const TStroke& stroke, const TRowRef& dst, const uint8_t*, int64_t, int columns)
 {
-    uint8_t value[kMaxInks];
-    for (int i = 0; i < stroke.count; ++i)
-        value[i] = uint8_t(255 - scaled(stroke.level[i], 255));
-    uint8_t* d = dst.data;
-    for (int x = 0; x < columns; ++x, d += dst.column)
-        for (int i = 0; i < stroke.count; ++i)
-            d[stroke.inkOffset[i]] = value[i];
-}
-
-void addSolid(const TStroke& stroke, const TRowRef& dst, const uint8_t*, int64_t, int columns)
-{
-    int ink[kMaxInks];
-    for (int i = 0; i < stroke.count; ++i)
-        ink[i] = scaled(stroke.level[i], 255);
     uint8_t* d = dst.data;
     for (int x = 0; x < columns; ++x, d += dst.column)
         for (int i = 0; i < stroke.count; ++i) {
             uint8_t& out = d[stroke.inkOffset[i]];
-            out = added(out, ink[i]);
+            out = TMethod::Lay(out, stroke.level[i], 255);
         }
 }
 
 } // namespace
 
-TStrokeKernel StrokeKernel(EStrokeKind kind, bool solid)
+TStrokeKernel StrokeKernel(EStrokeKind kind, bool solidSpot)
 {
     if (kind == EStrokeKind::kReplace)
-        return solid ? replaceSolid : replaceFromPlane;
-    return solid ? addSolid : addFromPlane;
+        return solidSpot ? solid<TReplace> : fromPlane<TReplace>;
+    return solidSpot ? solid<TAdd> : fromPlane<TAdd>;
 }
 
 void CopyRow(const uint8_t* src, int64_t srcPlane, const TRowRef& dst, int inks, int columns)

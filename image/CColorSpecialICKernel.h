@@ -44,7 +44,7 @@ struct TStroke {
 enum class EStrokeKind { kReplace, kAdd };
 
 // The kernel for a kind of entry, chosen once when the plan is made.
-TStrokeKernel StrokeKernel(EStrokeKind kind, bool solid);
+TStrokeKernel StrokeKernel(EStrokeKind kind, bool solidSpot);
 
 // Copies `inks` planes of each pixel from src (pixels `inks` plane steps
 // apart) into dst.
