@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -511,6 +512,17 @@ TEST_F(LayoutImageFilterCells, ALayoutWithoutBodyTouchesNothing)
     EXPECT_TRUE(run(VRect{0, 0, 20, 60}).empty());
     EXPECT_EQ(container.locks, 0);
     EXPECT_EQ(filler.prepared, 0);
+}
+
+TEST_F(LayoutImageFilterCells, CellsOfNoSizeDrawNothing)
+{
+    // Gaps that cancel the body's size leave no grid to walk (and nothing to
+    // divide by).
+    for (auto [h, v] : {std::pair{-20, 0}, std::pair{0, -10}, std::pair{-25, -15}}) {
+        data.hGap = h;
+        data.vGap = v;
+        EXPECT_TRUE(run(VRect{0, 0, 20, 60}).empty()) << h << "," << v;
+    }
 }
 
 } // namespace
