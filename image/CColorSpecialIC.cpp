@@ -1,6 +1,10 @@
 #include "CColorSpecialIC.h"
 
+#include "CColorSpecialICKernel.h"
+
 #include <algorithm>
+
+static_assert(CColorSpecialIC::kMaxInks == qelspecial::kMaxInks);
 
 namespace {
 
@@ -13,12 +17,6 @@ uint8_t* rowStart(const qelTypes::TImageRect& block, const qelTypes::VRect& rect
 {
     return static_cast<uint8_t*>(block.data) + int64_t(rect.top) * block.rowBytes +
            int64_t(rect.left) * planeCount(block);
-}
-
-// (a * b + 255) >> 8: the product of two amounts of 0..255.
-int scaled(int a, int b)
-{
-    return (a * b + 255) >> 8;
 }
 
 } // namespace
@@ -41,76 +39,56 @@ int16_t CColorSpecialIC::FilterVec(TImageRect* src, TImageRect* ref, TImageRect*
 int16_t CColorSpecialIC::FilterByte(TImageRect* src, TImageRect* ref, TImageRect* dst, VRect* srcRect,
                                     VRect* refRect, VRect* dstRect)
 {
+    using namespace qelspecial;
     const int planes = std::min(planeCount(*dst), kMaxInks);
     const int rows = dstRect->bottom - dstRect->top;
     const int columns = dstRect->right - dstRect->left;
-    const int refPlanes = ref ? planeCount(*ref) : 0;
 
-    // The entries that lay anything, with their reference plane. An entry
-    // whose plane the reference block does not hold is left out rather than
-    // read past the pixel.
-    struct TLaid {
-        const qelTypes::TRipInkLevels* levels;
-        int64_t method;
-        int64_t plane; // -2 solid
-    };
-    TLaid laid[TColorSpecialData::kMaxEntries];
-    int laidCount = 0;
-    const int64_t entries = std::clamp<int64_t>(_record.entryCount, 0, TColorSpecialData::kMaxEntries);
+    // The plan, made once for the call: one stroke per entry that can lay
+    // anything. Without a reference no spot colour is present, so nothing is
+    // laid. An entry whose plane the reference block does not hold is left
+    // out rather than read past the pixel; methods other than replacing or
+    // adding ink, and levels of 0, change nothing.
+    TStroke strokes[TColorSpecialData::kMaxEntries];
+    int strokeCount = 0;
+    const int refPlanes = ref ? planeCount(*ref) : 0;
+    const int64_t entries =
+        ref ? std::clamp<int64_t>(_record.entryCount, 0, TColorSpecialData::kMaxEntries) : 0;
     for (int64_t i = 0; i < entries; ++i) {
         const int64_t plane = _record.channelIndex[i];
         const int64_t method = _record.channelMethod[i];
-        if (plane == TColorSpecialData::kIgnored || method == TColorSpecialData::kDisable)
+        const bool solid = plane == TColorSpecialData::kSolid;
+        if (!solid && (plane < 0 || plane >= refPlanes))
             continue;
-        if (plane >= refPlanes && ref)
+        EStrokeKind kind;
+        if (method == TColorSpecialData::kPigment || method == TColorSpecialData::kCorrosion)
+            kind = EStrokeKind::kReplace;
+        else if (method == TColorSpecialData::kAdd || method == TColorSpecialData::kMultiply)
+            kind = EStrokeKind::kAdd;
+        else
             continue;
-        if (plane < 0 && plane != TColorSpecialData::kSolid)
+        TStroke& stroke = strokes[strokeCount];
+        stroke.count = 0;
+        for (int k = 0; k < planes; ++k)
+            if (const uint8_t level = _record.inkLevels[i].levels[k]) {
+                stroke.inkOffset[stroke.count] = k * dst->planeBytes;
+                stroke.level[stroke.count++] = level;
+            }
+        if (stroke.count == 0)
             continue;
-        laid[laidCount++] = {&_record.inkLevels[i], method, plane};
+        stroke.kernel = StrokeKernel(kind, solid);
+        stroke.refOffset = solid ? 0 : plane * ref->planeBytes;
+        ++strokeCount;
     }
 
     uint8_t* srcRow = rowStart(*src, *srcRect);
     uint8_t* dstRow = rowStart(*dst, *dstRect);
     uint8_t* refRow = ref ? rowStart(*ref, *refRect) : nullptr;
     for (int y = 0; y < rows; ++y) {
-        const uint8_t* s = srcRow;
-        uint8_t* d = dstRow;
-        const uint8_t* r = refRow;
-        for (int x = 0; x < columns; ++x) {
-            for (int k = 0; k < planes; ++k)
-                d[k * dst->planeBytes] = s[k * src->planeBytes];
-            if (ref) {
-                for (int e = 0; e < laidCount; ++e) {
-                    const TLaid& entry = laid[e];
-                    const int F = entry.plane == TColorSpecialData::kSolid ? 0 : r[entry.plane * ref->planeBytes];
-                    const int amount = 255 - F;
-                    for (int k = 0; k < planes; ++k) {
-                        const int G = entry.levels->levels[k];
-                        if (G == 0)
-                            continue;
-                        uint8_t& out = d[k * dst->planeBytes];
-                        int H = 255 - out;
-                        switch (entry.method) {
-                        case TColorSpecialData::kPigment:
-                        case TColorSpecialData::kCorrosion:
-                            if (amount != 0)
-                                H = scaled(G, amount);
-                            break;
-                        case TColorSpecialData::kAdd:
-                        case TColorSpecialData::kMultiply:
-                            H = std::min(255, H + scaled(G, amount));
-                            break;
-                        default:
-                            break;
-                        }
-                        out = uint8_t(255 - H);
-                    }
-                }
-                r += ref->colBytes;
-            }
-            s += planes * src->planeBytes;
-            d += dst->colBytes;
-        }
+        const TRowRef out{dstRow, dst->colBytes, dst->planeBytes};
+        CopyRow(srcRow, src->planeBytes, out, planes, columns);
+        for (int e = 0; e < strokeCount; ++e)
+            strokes[e].kernel(strokes[e], out, refRow, ref->colBytes, columns);
         srcRow += src->rowBytes;
         dstRow += dst->rowBytes;
         if (refRow)

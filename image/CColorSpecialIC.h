@@ -8,6 +8,11 @@
 // spot colour) and its combining method. All blocks are 8-bit and
 // interleaved; at most 32 output inks are laid.
 //
+// FilterByte reads the record once per call into a plan of strokes, each with
+// its kernel (CColorSpecialICKernel.h): entries that cannot lay anything
+// (ignored, disabled, a method that keeps the ink, a plane the reference does
+// not hold, no level above 0) take none, and no kernel is chosen per pixel.
+//
 // The record is filled through GetFilterDataAddr (the pointer given to
 // SetFilterData is kept but not read). Filtering only reads the record, so
 // calls on different rows may run at once.

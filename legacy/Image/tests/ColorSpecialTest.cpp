@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -136,6 +138,101 @@ TEST(ColorSpecialComposition, LaysAtMost32InksAndTheRecordsOwnEntries)
         EXPECT_EQ(dst[k], 0) << k;
     for (int k = 32; k < 40; ++k)
         EXPECT_EQ(dst[k], 1) << k; // not written
+}
+
+// The composition pixel by pixel as the rule reads: copy the inks, then
+// each entry in order, each ink in order.
+void LayByTheRule(const TColorSpecialData& record, const TImageRect& src, const TImageRect* ref,
+                  TImageRect& dst, const qelTypes::VRect& rect)
+{
+    const int planes = std::min(dst.hiPlane - dst.loPlane + 1, 32);
+    const int refPlanes = ref ? ref->hiPlane - ref->loPlane + 1 : 0;
+    const int srcPlanes = src.hiPlane - src.loPlane + 1;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x) {
+            const int64_t column = x - rect.left;
+            const uint8_t* s = static_cast<uint8_t*>(src.data) + y * src.rowBytes + rect.left * srcPlanes +
+                               column * planes * src.planeBytes;
+            uint8_t* d = static_cast<uint8_t*>(dst.data) + y * dst.rowBytes + x * dst.colBytes;
+            for (int k = 0; k < planes; ++k)
+                d[k * dst.planeBytes] = s[k * src.planeBytes];
+            for (int64_t i = 0; i < std::min<int64_t>(record.entryCount, 57); ++i) {
+                const int64_t plane = record.channelIndex[i];
+                const int64_t method = record.channelMethod[i];
+                if (plane == -1 || method == 1 || (plane >= 0 && plane >= refPlanes) || plane < -2)
+                    continue;
+                int F = 255;
+                if (ref)
+                    F = plane == -2
+                            ? 0
+                            : static_cast<uint8_t*>(
+                                  ref->data)[y * ref->rowBytes + x * ref->colBytes + plane * ref->planeBytes];
+                const int amount = 255 - F;
+                for (int k = 0; k < planes; ++k) {
+                    const int G = record.inkLevels[i].levels[k];
+                    if (G == 0)
+                        continue;
+                    int H = 255 - d[k * dst.planeBytes];
+                    if ((method == 4 || method == 5) && amount != 0)
+                        H = (G * amount + 255) >> 8;
+                    else if (method == 2 || method == 3)
+                        H = std::min(255, H + ((G * amount + 255) >> 8));
+                    d[k * dst.planeBytes] = uint8_t(255 - H);
+                }
+            }
+        }
+}
+
+TEST(ColorSpecialComposition, EveryRecordLaysAsThePixelRuleDoes)
+{
+    struct Case {
+        const char* what;
+        int width, height, inks, refPlanes;
+        qelTypes::VRect rect;
+        int entries;
+        bool reference;
+    };
+    const Case cases[] = {
+        {"process inks and eight spots", 23, 7, 4, 8, {0, 0, 7, 23}, 57, true},
+        {"one ink, one spot", 9, 3, 1, 1, {0, 0, 3, 9}, 12, true},
+        {"a rectangle inside the blocks", 12, 8, 4, 3, {2, 3, 7, 10}, 20, true},
+        {"more inks than are laid", 5, 2, 40, 3, {0, 0, 2, 5}, 30, true},
+        {"no reference", 8, 2, 4, 0, {0, 0, 2, 8}, 30, false},
+        {"no entries", 8, 2, 4, 2, {0, 0, 2, 8}, 0, true},
+    };
+    std::mt19937 random(47);
+    auto byte = [&random](int spread) { return int(random() % unsigned(spread)); };
+    for (const Case& c : cases)
+        for (int round = 0; round < 4; ++round) {
+            CColorSpecialIC composition;
+            TColorSpecialData& record = composition.Data();
+            record.entryCount = c.entries;
+            for (int i = 0; i < c.entries; ++i) {
+                record.channelMethod[i] = byte(8);                  // 0 to 7: every method and none
+                record.channelIndex[i] = byte(c.refPlanes + 4) - 3; // -3 to one past the planes
+                record.inkLevels[i].count = int16_t(c.inks);
+                for (int k = 0; k < 32; ++k) // some levels 0, some full
+                    record.inkLevels[i].levels[k] = uint8_t(byte(3) == 0   ? 0
+                                                            : byte(3) == 0 ? 255
+                                                                           : byte(256));
+            }
+            Bytes src(size_t(c.width * c.height * c.inks)), ref(size_t(c.width * c.height * c.refPlanes));
+            for (uint8_t& b : src)
+                b = uint8_t(byte(256));
+            for (uint8_t& b : ref) // spots absent, solid or between
+                b = uint8_t(byte(4) == 0 ? 255 : byte(4) == 0 ? 0 : byte(256));
+            Bytes got(src.size(), 7), expected(src.size(), 7);
+            TImageRect s = Block(src, c.width, c.height, c.inks);
+            TImageRect r = Block(ref, c.width, c.height, std::max(c.refPlanes, 1));
+            TImageRect g = Block(got, c.width, c.height, c.inks),
+                       e = Block(expected, c.width, c.height, c.inks);
+            qelTypes::VRect rect = c.rect;
+            TImageRect* reference = c.reference ? &r : nullptr;
+            ASSERT_EQ(composition.FilterByte(&s, reference, &g, &rect, reference ? &rect : nullptr, &rect),
+                      0);
+            LayByTheRule(record, s, reference, e, rect);
+            EXPECT_EQ(got, expected) << c.what << " round " << round;
+        }
 }
 
 class ColorSpecial : public ::testing::Test {

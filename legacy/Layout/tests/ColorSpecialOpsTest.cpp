@@ -9,6 +9,7 @@
 #include "CStRipSettingsList.h"
 #include "QelColorLayoutOps.h"
 #include "QelOperations.h"
+#include "QelTiff.h"
 #include "QelVips.h"
 #include "TempDir.h"
 #include "UXcmColoration.h"
@@ -30,19 +31,20 @@ constexpr int kWidth = 37;
 constexpr int kHeight = 23;
 constexpr const char* kProfile = "Generic sRGB Profile";
 
-VipsImage* Image(const Bytes& bytes, int bands, VipsInterpretation type)
+VipsImage* Image(const Bytes& bytes, int bands, VipsInterpretation type, int width = kWidth,
+                 int height = kHeight)
 {
-    VipsImage* memory = vips_image_new_from_memory_copy(bytes.data(), bytes.size(), kWidth, kHeight, bands,
-                                                        VIPS_FORMAT_UCHAR);
+    VipsImage* memory =
+        vips_image_new_from_memory_copy(bytes.data(), bytes.size(), width, height, bands, VIPS_FORMAT_UCHAR);
     VipsImage* typed = nullptr;
     EXPECT_EQ(vips_copy(memory, &typed, "interpretation", type, nullptr), 0);
     g_object_unref(memory);
     return typed;
 }
 
-Bytes Pattern(int bands, int seed)
+Bytes Pattern(int bands, int seed, int width = kWidth, int height = kHeight)
 {
-    Bytes bytes(size_t(kWidth) * kHeight * bands);
+    Bytes bytes(size_t(width) * height * bands);
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = uint8_t((i * 7 + seed * 31 + i / 5) % 256);
     return bytes;
@@ -104,15 +106,16 @@ protected:
     }
 
     // The composition run directly over whole blocks.
-    static Bytes Direct(WColorSpecial& wrapper, Bytes src, Bytes ref, int refBands)
+    static Bytes Direct(WColorSpecial& wrapper, Bytes src, Bytes ref, int refBands, int width = kWidth,
+                        int height = kHeight)
     {
-        auto block = [](Bytes& bytes, int bands) {
+        auto block = [width, height](Bytes& bytes, int bands) {
             qelTypes::TImageRect b{};
             b.version = 2;
-            b.bounds = {0, 0, kHeight, kWidth};
+            b.bounds = {0, 0, height, width};
             b.hiPlane = int16_t(bands - 1);
             b.colBytes = bands;
-            b.rowBytes = int64_t(kWidth) * bands;
+            b.rowBytes = int64_t(width) * bands;
             b.planeBytes = 1;
             b.data = bytes.data();
             return b;
@@ -142,7 +145,8 @@ TEST_F(ColorSpecialOperations, ChecksInOrderWithTheirMessages)
     EXPECT_EQ(qel_colorspecialex(in, nullptr, nullptr, out, &wrapper, nullptr, nullptr), -1);
     EXPECT_EQ(Errors(), ""); // no reference at all
     const std::string longPath(600, 'a');
-    EXPECT_EQ(qel_colorspecial(in, ref, nullptr, out, 0, longPath.c_str(), nullptr, false, nullptr, nullptr), -1);
+    EXPECT_EQ(qel_colorspecial(in, ref, nullptr, out, 0, longPath.c_str(), nullptr, false, nullptr, nullptr),
+              -1);
     EXPECT_NE(Errors().find("qel_colorspecial: "), std::string::npos);
     g_object_unref(out);
 
@@ -186,7 +190,8 @@ TEST_F(ColorSpecialOperations, TheSetUpWrapperRunsLikeTheCompositionOnAnyThreadC
     for (int threads : {1, 8}) {
         vips_concurrency_set(threads);
         VipsImage* out = vips_image_new();
-        ASSERT_EQ(qel_colorspecialex(in, ref, nullptr, out, &wrapper, nullptr, nullptr), 0) << vips_error_buffer();
+        ASSERT_EQ(qel_colorspecialex(in, ref, nullptr, out, &wrapper, nullptr, nullptr), 0)
+            << vips_error_buffer();
         EXPECT_EQ(out->Bands, 4);
         EXPECT_EQ(out->Type, VIPS_INTERPRETATION_CMYK);
         EXPECT_EQ(Pixels(out), expected) << threads;
@@ -218,7 +223,8 @@ TEST_F(ColorSpecialOperations, BuildsTheWrapperFromAColorationsFileAndItsPrintSc
     {
         // Without the print scheme every region fails as it starts.
         VipsImage* out = vips_image_new();
-        ASSERT_EQ(qel_colorspecial(in, ref, nullptr, out, 1, file.c_str(), nullptr, false, nullptr, nullptr), 0)
+        ASSERT_EQ(qel_colorspecial(in, ref, nullptr, out, 1, file.c_str(), nullptr, false, nullptr, nullptr),
+                  0)
             << vips_error_buffer();
         size_t size = 0;
         void* memory = vips_image_write_to_memory(out, &size);
@@ -251,6 +257,63 @@ TEST_F(ColorSpecialOperations, BuildsTheWrapperFromAColorationsFileAndItsPrintSc
                                nullptr),
               -1);
     g_object_unref(out);
+    g_object_unref(in);
+    g_object_unref(ref);
+}
+
+TEST_F(ColorSpecialOperations, ATiffFileOfTheOperationHoldsTheCompositionOnAnyThreadCount)
+{
+    // Several strips and tiles, so that 8 threads share the work.
+    constexpr int kBigWidth = 389, kBigHeight = 263;
+    CColoration coloration(&heap, nullptr, 0, kProfile, nullptr);
+    Fill(coloration);
+    WColorSpecial wrapper;
+    wrapper.SetColoration(&coloration);
+    ASSERT_EQ(wrapper.DoParameters(7, nullptr, 0), 0);
+    const Bytes src = Pattern(4, 7, kBigWidth, kBigHeight), spots = Pattern(2, 8, kBigWidth, kBigHeight);
+    const Bytes expected = Direct(wrapper, src, spots, 2, kBigWidth, kBigHeight);
+    ASSERT_NE(expected, src);
+    VipsImage* in = Image(src, 4, VIPS_INTERPRETATION_CMYK, kBigWidth, kBigHeight);
+    VipsImage* ref = Image(spots, 2, VIPS_INTERPRETATION_MULTIBAND, kBigWidth, kBigHeight);
+    struct Layout {
+        const char* what;
+        int compression, predictor, tile;
+    } layouts[] = {{"strips", 0, 1, 0}, {"lzw tiles", 5, 2, 1}, {"deflate strips", 2, 2, 0}};
+    for (const Layout& layout : layouts) {
+        Bytes first;
+        for (int threads : {1, 8}) {
+            vips_concurrency_set(threads);
+            VipsImage* out = vips_image_new();
+            ASSERT_EQ(qel_colorspecialex(in, ref, nullptr, out, &wrapper, nullptr, nullptr), 0)
+                << vips_error_buffer();
+            const std::string file = dir / (std::string(layout.what) + std::to_string(threads) + ".tif");
+            ASSERT_EQ(qelvips__tiff_write(out, file.c_str(), layout.compression, 75, layout.predictor,
+                                          layout.tile, 300, 300, 64, 64, 0, 0, 1, 0, 0, "", -1),
+                      0)
+                << vips_error_buffer();
+            g_object_unref(out);
+
+            // Read back by libvips' own loader: the file holds amounts of
+            // ink, the complement of the image's samples.
+            VipsImage* read = nullptr;
+            ASSERT_EQ(vips_tiffload(file.c_str(), &read, nullptr), 0) << vips_error_buffer();
+            EXPECT_EQ(read->Xsize, kBigWidth);
+            EXPECT_EQ(read->Ysize, kBigHeight);
+            EXPECT_EQ(read->Bands, 4);
+            EXPECT_EQ(read->Type, VIPS_INTERPRETATION_CMYK);
+            VipsImage* samples = nullptr;
+            ASSERT_EQ(vips_invert(read, &samples, nullptr), 0);
+            const Bytes pixels = Pixels(samples);
+            g_object_unref(samples);
+            g_object_unref(read);
+            EXPECT_TRUE(pixels == expected) << layout.what << " on " << threads << " threads";
+            if (first.empty())
+                first = pixels;
+            else
+                EXPECT_TRUE(pixels == first) << layout.what << ": 1 and 8 threads differ";
+        }
+    }
+    vips_concurrency_set(0);
     g_object_unref(in);
     g_object_unref(ref);
 }

@@ -1,0 +1,68 @@
+// The main job's colour card: the program renders the sample coloration
+// through its sample layout (swatches written by the layout image filter,
+// texts by the part drawers) and writes the same pixels into both files as
+// the card kept beside this test.
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <vips/vips.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TPixels {
+    int width = 0, height = 0, bands = 0;
+    std::vector<unsigned char> bytes;
+};
+
+// The file's pixels as 8-bit samples, read by libvips.
+TPixels Load(const std::string& file)
+{
+    TPixels pixels;
+    VipsImage* image = vips_image_new_from_file(file.c_str(), nullptr);
+    EXPECT_NE(image, nullptr) << file << ": " << vips_error_buffer();
+    if (!image)
+        return pixels;
+    EXPECT_EQ(image->BandFmt, VIPS_FORMAT_UCHAR) << file;
+    pixels.width = image->Xsize;
+    pixels.height = image->Ysize;
+    pixels.bands = image->Bands;
+    size_t size = 0;
+    if (void* memory = vips_image_write_to_memory(image, &size)) {
+        const auto* start = static_cast<unsigned char*>(memory);
+        pixels.bytes.assign(start, start + size);
+        g_free(memory);
+    }
+    g_object_unref(image);
+    return pixels;
+}
+
+TEST(ColorCard, TheMainJobRendersTheKeptCard)
+{
+    ASSERT_EQ(VIPS_INIT("ColorCardTest"), 0);
+    qeltest::TempDir dir;
+    const std::string folder = dir / "card";
+    // As the main job runs it: the default resolution.
+    const std::string command = std::string("'") + QEL_COLORCARD_PROGRAM + "' '" + QEL_SAMPLES_DIR +
+                                "/colorcard.xcm' '" + QEL_SAMPLES_DIR + "/colorcard.lyt' '" + folder +
+                                "' > '" + (dir / "out") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    const TPixels kept = Load(std::string(QEL_COLORCARD_TEST_DIR) + "/colorcard.png");
+    ASSERT_EQ(kept.width, 417);
+    ASSERT_EQ(kept.height, 350);
+    ASSERT_EQ(kept.bands, 3);
+    for (const char* name : {"colorcard.png", "colorcard.tif"}) {
+        const TPixels card = Load(folder + "/" + name);
+        EXPECT_EQ(card.width, kept.width) << name;
+        EXPECT_EQ(card.height, kept.height) << name;
+        ASSERT_EQ(card.bands, kept.bands) << name;
+        EXPECT_TRUE(card.bytes == kept.bytes) << name << " differs from the kept card";
+    }
+}
+
+} // namespace
