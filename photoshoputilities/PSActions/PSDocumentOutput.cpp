@@ -41,20 +41,20 @@ int32_t documentProperty(const PSActionControlProcs* control, const PSActionRefe
     return err;
 }
 
-// A descriptor the filler fills, put under the code of a string identifier
-// with the same code as its class.
+// A descriptor the filler fills, of the class of a string identifier's
+// code, put under that code (or under `key` when it is not 0).
 int32_t putObjectOf(const PSActionControlProcs* control, const PSActionDescriptorProcs* d, PIActionDescriptor into,
-                    const char* stringID, const Filler& fill)
+                    const char* stringID, const Filler& fill, DescriptorKeyID key = 0)
 {
-    DescriptorTypeID key = 0;
-    int32_t err = typeID(control, stringID, &key);
+    DescriptorTypeID cls = 0;
+    int32_t err = typeID(control, stringID, &cls);
     Desc o(d);
     if (!err)
         err = d->Make(o.put());
     if (!err && fill)
         err = fill(o);
     if (!err)
-        err = d->PutObject(into, key, key, o);
+        err = d->PutObject(into, key ? key : cls, cls, o);
     return err;
 }
 
@@ -189,7 +189,7 @@ int32_t PSDocumentPrintPreview_CS3(const PSActionControlProcs* control, const PS
                 if (!err)
                     err = descriptor->PutObject(settings, FourCC("PMps"), FourCC("PMps"), maps);
                 return err;
-            });
+            }, FourCC("T   "));
         });
 }
 

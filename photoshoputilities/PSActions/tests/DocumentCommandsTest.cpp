@@ -201,7 +201,7 @@ TEST_F(DocumentCommands, ANameTheHostRefusesIsAParameterErrorWithNothingPlayed)
     host().failCall = {5, -108, false};
     EXPECT_EQ(PSDocumentDuplicate(control(), desc(), ref(), "Copy"), kPSErrText);
     EXPECT_TRUE(host().failCall.fired);
-    EXPECT_TRUE(host().journal().matching("play ").size() == 0 || journalSince(before).find("play ") == std::string::npos);
+    EXPECT_EQ(journalSince(before).find("play "), std::string::npos);
 }
 
 } // namespace
