@@ -55,6 +55,18 @@ int32_t selectWith(const PSActionControlProcs* control, const PSActionDescriptor
 
 } // namespace
 
+namespace psactions {
+
+std::string markedUtf8(const ASUnicode* units, size_t count)
+{
+    const std::wstring wide = widenUtf16(units, count);
+    NString text;
+    text.Assignn(wide.data(), wide.size());
+    return text.DataBOM();
+}
+
+} // namespace psactions
+
 bool CString2ASZString(const char* text, ASZString* zstring, const ASZStringSuite* suite)
 {
     if (!zstring)
@@ -74,10 +86,7 @@ bool ASZString2CString(ASZString zstring, char* buffer, uint32_t size, const ASZ
     std::vector<ASUnicode> units(size_t(length) + 1, 0);
     if (s->AsUnicodeCString(zstring, units.data(), length + 1, true) != 0)
         return false;
-    const std::wstring wide = widenUtf16(units.data(), length);
-    NString text;
-    text.Assignn(wide.data(), wide.size());
-    const std::string& marked = text.DataBOM();
+    const std::string marked = markedUtf8(units.data(), length);
     if (marked.size() >= size)
         return false;
     std::memcpy(buffer, marked.c_str(), marked.size() + 1);

@@ -8,6 +8,7 @@
 #include "PSActionsObjects.h"
 
 #include <functional>
+#include <string>
 
 namespace psactions {
 
@@ -31,6 +32,9 @@ int32_t showHideOne(const PSActionControlProcs* control, const PSActionDescripto
 // A host string of the text put under the key; 'PARM' when it cannot be made.
 int32_t putText(const PSActionDescriptorProcs* descriptor, PIActionDescriptor d, DescriptorKeyID key,
                 const char* text);
+
+// UTF-16 code units as marked UTF-8 (the byte-order mark, then the text).
+std::string markedUtf8(const ASUnicode* units, size_t count);
 
 // The code of a string identifier.
 int32_t typeID(const PSActionControlProcs* control, const char* stringID, DescriptorTypeID* id);

@@ -10,20 +10,7 @@
 // name. Getters leave their output as it was when they fail.
 
 #include "PSActionsBase.h"
-
-struct TDocumentInfo {
-    int32_t documentID;
-    double width;
-    double height;
-    double resolution;
-    uint32_t mode;
-    int32_t depth;
-    int32_t channelCount;
-    int32_t layerCount;
-    int32_t pathCount;
-    uint8_t isDirty;
-    uint8_t hasBackground;
-};
+#include "TDocumentInfo.h"
 
 extern int32_t sPSCurrDocIndex;
 

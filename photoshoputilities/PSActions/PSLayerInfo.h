@@ -10,31 +10,9 @@
 // as percent of the given width or height in points, '#Rlt' as points).
 
 #include "PSActionsBase.h"
+#include "TLayerInfo.h"
 
 #include <vector>
-
-struct TLayerInfo {
-    char name[256];
-    uint8_t isBackground;
-    int32_t itemIndex;
-    uint8_t visible;
-    int32_t layerID;
-    int32_t sectionKind;
-    uint32_t sectionType;
-    uint8_t selected;
-    uint8_t unsupported;
-    uint8_t userMaskEnabled;
-    uint8_t usrsFlag;
-    uint8_t hasUserMask;
-    uint8_t hasVectorMask;
-    uint8_t hasFilterMask;
-    uint8_t protectTransparency;
-    uint8_t protectPosition;
-    uint8_t protectComposite;
-    uint8_t protectAll;
-    uint8_t lockedByGroup;
-    uint64_t reserved;
-};
 
 struct TPathInfo {
     char name[256];

@@ -1,11 +1,8 @@
 #include "FailEachCall.h"
-#include "HostFixture.h"
+#include "PlaysFixture.h"
 #include "PSChannelCommands.h"
 #include "PSLayerCommands.h"
 
-#include <functional>
-#include <regex>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -13,48 +10,7 @@ namespace {
 using namespace qelhost;
 using namespace qelhost::testing;
 
-class Commands : public HostFixture {
-protected:
-    // The plays journaled while the command ran.
-    std::string plays(const std::function<int32_t()>& command, int32_t* result = nullptr)
-    {
-        const size_t mark = host().journal().mark();
-        const int32_t r = command();
-        if (result)
-            *result = r;
-        std::istringstream in(named(journalSince(mark)));
-        std::string line, out;
-        while (std::getline(in, line))
-            if (line.rfind("play ", 0) == 0)
-                out += line + "\n";
-        return out;
-    }
-    // Codes of string identifiers shown by their strings: "<layerLocking>".
-    std::string named(std::string text)
-    {
-        static const std::regex code("0x[0-9a-f]{8}");
-        std::string out;
-        std::sregex_iterator it(text.begin(), text.end(), code), end;
-        size_t at = 0;
-        for (; it != end; ++it) {
-            out += text.substr(at, size_t(it->position()) - at);
-            const auto name = host().strings().text(uint32_t(std::stoul(it->str(), nullptr, 16)));
-            out += name ? "<" + *name + ">" : it->str();
-            at = size_t(it->position() + it->length());
-        }
-        return out + text.substr(at);
-    }
-    struct Case {
-        const char* what;
-        std::function<int32_t()> command;
-        std::string journal;
-    };
-    void check(const std::vector<Case>& cases)
-    {
-        for (const Case& c : cases)
-            EXPECT_EQ(plays(c.command), c.journal) << c.what;
-    }
-};
+class Commands : public qelhost::testing::PlaysFixture {};
 
 TEST_F(Commands, ChannelCommandsAsTheHostSeesThem)
 {

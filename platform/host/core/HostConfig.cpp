@@ -54,6 +54,11 @@ void HostConfig::set(const std::string& rawKey, const std::string& rawValue)
         applicationName = v;
     } else if (key == "ruler") {
         rulerUnit = code(key, v);
+        rulerUnitId.clear();
+    } else if (key == "rulerId") {
+        if (v.empty())
+            throw HostError(kErrParam, "setting rulerId: a string identifier");
+        rulerUnitId = v;
     } else if (key == "brightness") {
         brightness = v;
     } else if (key == "workingRGB") {

@@ -13,6 +13,7 @@ struct HostConfig {
     uint32_t version = 0x150000;            // major << 16 | minor << 8 | fix
     std::string applicationName = "Qel Host";
     uint32_t rulerUnit = 0x52725078;        // 'RrPx'
+    std::string rulerUnitId;                // a unit known only by its string identifier ("rulerMm"), else empty
     std::string brightness = "kPanelBrightnessMediumGray";
     std::string workingRGB = "sRGB IEC61966-2.1";
     std::string workingCMYK = "Coated FOGRA39 (ISO 12647-2:2004)";

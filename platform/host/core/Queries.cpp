@@ -158,7 +158,7 @@ Descriptor applicationDescriptor(Host& h)
     v.put(FourCC("VrsN"), Item::integer(int32_t((c.version >> 8) & 0xFF)));
     v.put(FourCC("VrsF"), Item::integer(int32_t(c.version & 0xFF)));
     d.put(FourCC("HstV"), Item::object(FourCC("HstV"), std::move(v)));
-    d.put(FourCC("RlrU"), Item::enumerated(FourCC("RlrU"), c.rulerUnit));
+    d.put(FourCC("RlrU"), Item::enumerated(FourCC("RlrU"), c.rulerUnitId.empty() ? c.rulerUnit : s.id(c.rulerUnitId)));
     d.put(FourCC("HstN"), Item::text(c.applicationName));
     Descriptor ui;
     ui.put(s.id("kuiBrightnessLevel"), Item::enumerated(s.id("uiBrightnessLevelEnumType"), s.id(c.brightness)));

@@ -28,6 +28,12 @@ std::optional<std::string> Responders::fileDialog(const std::string& proposed)
     return answer ? *answer : std::nullopt;
 }
 
+bool Responders::commandDialog()
+{
+    const auto answer = next(commandDialogs);
+    return answer ? *answer : true;
+}
+
 std::optional<Responders::TrackStep> Responders::track() { return next(tracker); }
 
 int32_t Responders::addTimer(std::function<void()> callback)

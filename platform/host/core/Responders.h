@@ -3,7 +3,8 @@
 // Answers the host gives where a person would be asked, for headless runs
 // and tests. Each queue answers in turn; an empty one gives the headless
 // default: alerts and questions the default button, popup menus no choice,
-// file dialogs cancel, the colour picker cancel, the tracker no movement.
+// file dialogs cancel, the colour picker cancel, the tracker no movement,
+// a command's own dialog (a play with option 1) confirmed.
 // Timers fire only when asked to.
 
 #include <array>
@@ -32,6 +33,7 @@ public:
     std::deque<int32_t> popupChoices;                   // the item chosen in each popup menu (0-based)
     std::deque<std::optional<std::string>> fileAnswers; // each file dialog: a path, or cancel
     std::vector<std::string> proposedPaths;             // what the file dialogs proposed, in order
+    std::deque<bool> commandDialogs;                    // each command's own dialog: confirmed, or cancelled
     uint32_t modifiers = 0;                             // keys held: shift 1, control 2, option 4, command 8
     std::vector<VRect> displays{{0, 0, 1080, 1920}, {0, 1920, 1200, 3840}}; // two side by side
     std::deque<TrackStep> tracker;                      // pointer positions of clicks and drags
@@ -39,6 +41,7 @@ public:
     int32_t alert(int32_t defaultButton);
     int32_t popup(); // -1: nothing chosen
     std::optional<std::string> fileDialog(const std::string& proposed);
+    bool commandDialog();
     void beep() { ++beeps; }
     std::optional<TrackStep> track();
 

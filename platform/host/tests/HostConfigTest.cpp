@@ -11,16 +11,18 @@ TEST(HostSettings, ReadFromKeyValueText)
             "tile=64\n"
             "application = Other Host\n"
             "monitorRGB = yes\n"
+            "rulerId = rulerMm   # a unit known only by its string identifier\n"
             "modeReport = RGBF   # a mode the host reports for 32-bit documents\n"
             "plugins = /a\nplugins = /b\n");
     EXPECT_EQ(c.version, 0x0E0201u);
     EXPECT_EQ(c.tileSize, 64);
     EXPECT_EQ(c.applicationName, "Other Host");
     EXPECT_TRUE(c.workingRGBIsMonitor);
+    EXPECT_EQ(c.rulerUnitId, "rulerMm");
     EXPECT_EQ(c.modeReportOverride, FourCC("RGBF"));
     EXPECT_EQ(c.pluginFolders, (std::vector<std::string>{"/a", "/b"}));
     for (const char* bad : {"version = 21", "version = 21.0.300", "tile = 0", "tile = 12x", "strict = maybe",
-                            "nothing here", "unknownKey = 1", "ruler = RrP", "formatFallback = tiff"})
+                            "nothing here", "unknownKey = 1", "ruler = RrP", "rulerId =", "formatFallback = tiff"})
         EXPECT_THROW(HostConfig().parse(bad), HostError) << bad;
 }
 

@@ -124,6 +124,9 @@ Reply selectDocument(Host& h, const Descriptor& d)
 Reply duplicateDocument(Host& h, const Descriptor& d, uint32_t option)
 {
     Document& source = resolveDocument(h, nullReference(d), 0);
+    // A cancelled dialog duplicates nothing and gives no reply.
+    if (option == 1 && !h.responders().commandDialog())
+        return std::nullopt;
     auto copy = source.clone();
     copy->title = d.text(FourCC("Nm  ")).value_or(source.title + " copy");
     copy->path.clear();
@@ -131,7 +134,7 @@ Reply duplicateDocument(Host& h, const Descriptor& d, uint32_t option)
     Document& made = h.adopt(std::move(copy));
     if (option != 1)
         return std::nullopt;
-    // The dialog shown with option 1 is confirmed by the headless host.
+    // The dialog shown with option 1 was confirmed.
     Descriptor reply;
     reply.put(FourCC("Nm  "), Item::text(made.title));
     reply.put(FourCC("DocI"), Item::integer(int32_t(made.id)));
