@@ -6,9 +6,8 @@
 // arithmetic only.
 
 #include "CColorSamplerIF.h"
-#include "CImageRapp.h"
 #include "CStConvertColor.h"
-#include "UColorGradient.h"
+#include "ColorSamplerKernel.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,172 +17,11 @@
 
 namespace {
 
-using qelTypes::TImageRect;
-using qelTypes::VRect;
-
-// (a x b + 255) >> 8: the product of two 8-bit values scaled by 255.
-inline int rmul(int a, int b)
-{
-    return (a * b + 255) >> 8;
-}
-
-inline int fade(int x, int f)
-{
-    return 255 - rmul(255 - x, f);
-}
-
-// x / 256 rounded toward minus infinity (arithmetic shift).
-inline int floor256(int x)
-{
-    return x >> 8;
-}
-
-// The room left around a chroma offset.
-inline int room(int o)
-{
-    return 256 - 2 * std::abs(o);
-}
-
-inline int sc(int x, int f)
-{
-    return floor256(x * f + 255);
-}
-
-// A chroma component laid over another: the new offset fills the room the
-// old one leaves, so the result stays inside 0..255.
-inline int chroma(int c, int n)
-{
-    return c + floor256(room(c - 128) * (n - 128));
-}
-
-inline int chromaScaled(int c, int f, int n, int g)
-{
-    const int o = sc(c - 128, f);
-    return o + 128 + floor256(room(o) * sc(n - 128, g));
-}
+using namespace qelsampler;
 
 constexpr int kWorkTexel = qelTypes::kMaxPlanes;
 // Pixels whose values are gathered at once (a few kilobytes for 57 slots).
 constexpr int64_t kChunk = 128;
-
-// between(c1, c2, t) = c2 - round((c2 - c1) x t / 255), the colour gradient's
-// blend: the rounded part depends on the difference and the position only
-// and is odd in the difference, so it is taken once from the gradient itself
-// for differences 0 to 255 and every position.
-struct TBetween {
-    uint8_t part[256][256];
-    TBetween()
-    {
-        for (int d = 0; d < 256; ++d)
-            for (int t = 0; t < 256; ++t) {
-                const uint8_t first[4] = {uint8_t(255 - d), 0, 0, 0}, second[4] = {255, 0, 0, 0};
-                uint8_t out[4];
-                UColorGradient::ColorBetween2Colors(first, second, t, out, 256);
-                part[d][t] = uint8_t(255 - out[0]);
-            }
-    }
-};
-
-const TBetween& betweenTable()
-{
-    static const TBetween table;
-    return table;
-}
-
-inline int between(const TBetween& table, int c1, int c2, int t)
-{
-    const int d = c2 - c1;
-    return d >= 0 ? c2 - table.part[d][t] : c2 + table.part[-d][t];
-}
-
-struct TSlot {
-    int index;
-    int method;
-    bool hasPlane;
-    uint8_t constant;     // value of a slot without a plane
-    int64_t planeOffset;  // from the source rectangle's row start
-    const uint8_t* table; // colour table of the routine's space
-    std::unique_ptr<CImageRapp> reader;
-    int transparency;
-    int textureValue;
-    long originH, originV, repeatMode;
-    uint8_t ink[256];
-};
-
-// Everything a kernel reads, prepared once per call.
-struct TFrame {
-    const TColorSamplerData* d = nullptr;
-    std::vector<TSlot> slots;
-    const uint8_t* srcOrigin = nullptr;
-    int64_t srcCol = 0, srcRow = 0;
-    uint8_t* dstOrigin = nullptr;
-    int64_t dstCol = 0, dstRow = 0, dstPlane = 0;
-    int64_t width = 0, height = 0;
-    long imageLeft = 0, imageTop = 0;
-};
-
-// Checks the call and builds the frame; a non-zero answer means nothing is
-// to be written (0 for an empty rectangle).
-int16_t prepare(const TColorSamplerData& d, TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect,
-                bool rgbTables, TFrame& frame)
-{
-    if (d.channelCount < 0 || d.channelCount > TColorSamplerData::kSlots)
-        return CImageFilter::kParamErr;
-    if (!dst || !dstRect)
-        return CImageFilter::kParamErr;
-    frame.d = &d;
-    frame.width = int64_t(dstRect->right) - dstRect->left;
-    frame.height = int64_t(dstRect->bottom) - dstRect->top;
-    frame.dstCol = dst->colBytes;
-    frame.dstRow = dst->rowBytes;
-    frame.dstPlane = dst->planeBytes;
-    frame.dstOrigin =
-        static_cast<uint8_t*>(dst->data) + dstRect->left * dst->colBytes + dstRect->top * dst->rowBytes;
-    frame.imageLeft = long(dst->bounds.left) + dstRect->left;
-    frame.imageTop = long(dst->bounds.top) + dstRect->top;
-    const VRect& sr = srcRect ? *srcRect : *dstRect;
-    const int planes = src ? src->hiPlane - src->loPlane + 1 : 0;
-    if (src) {
-        frame.srcCol = src->colBytes;
-        frame.srcRow = src->rowBytes;
-        frame.srcOrigin =
-            static_cast<const uint8_t*>(src->data) + sr.left * src->colBytes + sr.top * src->rowBytes;
-    }
-    frame.slots.reserve(size_t(d.channelCount));
-    for (int s = 0; s < d.channelCount; ++s) {
-        const int ch = d.channelNo[s];
-        const int m = d.channelMethod[s];
-        // Ignored slots, and slots whose plane the source block does not
-        // hold (never read past the block).
-        if (ch == -1 || m == CColorSamplerIF::kMethodDisable || ch < -2 || (ch >= 0 && ch >= planes))
-            continue;
-        TSlot& slot = frame.slots.emplace_back();
-        slot.index = s;
-        slot.method = m;
-        slot.hasPlane = ch >= 0;
-        slot.planeOffset = slot.hasPlane ? int64_t(ch) * src->planeBytes : 0;
-        // Without a plane: no ink for Add, Multiply and Texture, paper for
-        // Pigment and Corrosion; no ink for any other method.
-        slot.constant = (m == CColorSamplerIF::kMethodAdd || m == CColorSamplerIF::kMethodMultiply ||
-                         m == CColorSamplerIF::kMethodTexture)
-                            ? 0
-                            : 255;
-        slot.table = rgbTables ? d.channelGradientRGB[s] : d.channelGradient[s];
-        slot.transparency = d.transparency[s];
-        slot.textureValue = d.textureValue[s];
-        slot.originH = d.textureOriginH[s];
-        slot.originV = d.textureOriginV[s];
-        slot.repeatMode = d.textureRepeatMode[s];
-        if (m == CColorSamplerIF::kMethodTexture && d.textureRect[s])
-            slot.reader = std::make_unique<CImageRapp>(d.textureRect[s], d.textureRepeat[s]);
-        const uint8_t* curve = d.globalCurve ? d.globalCurve : d.channelCurve[s];
-        for (int j = 0; j < 256; ++j) {
-            const int g = curve ? curve[j] : j;
-            slot.ink[j] = uint8_t(rmul(rmul(255 - g, d.transparency[s]), d.supportDensity));
-        }
-    }
-    return 0;
-}
 
 // N components; Lab: a and b follow the chroma rules; Overprint: the darkest
 // colour is kept and mixed in; Predominance: back or fore predominance set.
@@ -360,15 +198,6 @@ template <int N, bool Lab, bool Overprint, bool Predominance> void paint(TFrame&
     }
 }
 
-// s / d through the reciprocal table; totals past its end are divided
-// truly, so the table is never read past its last entry.
-inline int divide(int64_t s, int d)
-{
-    if (d < CDivision10bits::kSize)
-        return int((s * CDivision10bits::sMult[d] + 1023) >> CDivision10bits::kShift);
-    return int(s / d);
-}
-
 // The production mix over N darkness components (255 minus a colour
 // component; 0 is paper); kWeight holds the darkness weights of the dark
 // predominance rule.
@@ -465,24 +294,6 @@ template <int N> void paintProduction(TFrame& f)
             }
         }
     }
-}
-
-// A Lab mix completed with paper over its uncovered weight U.
-inline void withPaper(int (&C)[3], int T, int U)
-{
-    if (U <= 0)
-        return;
-    C[0] = divide(int64_t(255) * U + int64_t(C[0]) * T, U + T);
-    for (int k = 1; k < 3; ++k)
-        C[k] = divide(int64_t(C[k]) * T + int64_t(128) * U, U + T);
-}
-
-// A Lab colour laid on the ground's entry e.
-inline void onGround(int (&C)[3], const uint8_t* e)
-{
-    C[0] = rmul(C[0], e[0]);
-    for (int k = 1; k < 3; ++k)
-        C[k] = chroma(e[k], C[k]);
 }
 
 // The production mix in Lab: L, a and b are mixed as they are (a and b with
