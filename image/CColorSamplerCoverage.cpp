@@ -64,12 +64,11 @@ template <int Gen, Space S> void paintCoverage(const TFrame& f)
     forEachPixel(f, [&](const uint8_t* pixel, uint8_t* out) {
         int64_t D[4] = {0, 0, 0, 0}; // densities, or the Lab values
         int mw = 0, cv = 0, uncovered = 255;
-        int lastValue = 255, lastInk = 0, groundInk = 0;
-        const TSlot* ground = nullptr;
+        int lastValue = 255, lastInk = 0;
+        TGround ground;
         for (const TSlot& s : f.slots) {
             if (Gen == 8 && !s.hasPlane) {
-                ground = &s;
-                groundInk = s.ink[0];
+                ground.set(s);
                 continue;
             }
             int i;
@@ -83,7 +82,7 @@ template <int Gen, Space S> void paintCoverage(const TFrame& f)
             }
             if (Gen == 8 && i == 0)
                 continue;
-            i = std::max(0, std::min(i, d.maxInk - mw - i));
+            i = limitInk(i, mw, d.maxInk);
             const int a = scaled<Gen>((255 - i) * mw), b = scaled<Gen>((255 - mw) * i);
             const int o = scaled<Gen>(mw * i);
             int64_t n[4], sum[4];
@@ -97,7 +96,8 @@ template <int Gen, Space S> void paintCoverage(const TFrame& f)
                 if (dark != 0) {
                     const int mixed = darkness<S>(D), own = darkness<S>(n);
                     const bool newDarker = int64_t(gs) * mixed < int64_t(fs) * own;
-                    const int factor = darkMode ? darkModeFactor<S>(dark, newDarker ? own : mixed) : 255 - dark;
+                    const int factor =
+                        darkMode ? darkModeFactor<S>(dark, newDarker ? own : mixed) : 255 - dark;
                     if (newDarker)
                         gs = scaled<Gen>(gs * factor);
                     else
@@ -113,9 +113,7 @@ template <int Gen, Space S> void paintCoverage(const TFrame& f)
                 D[k] = next != 0 ? quotient<Gen>(sum[k], next) : sum[k];
             mw = next;
         }
-        const uint8_t* g = nullptr;
-        if (ground)
-            g = ground->table + 4 * (255 - std::clamp(groundInk - (mw >> 3), 0, 255));
+        const uint8_t* g = ground.entry(mw);
         if (lab) {
             int C[3] = {int(D[0]), int(D[1]), int(D[2])};
             if (Gen == 8) {
@@ -143,30 +141,68 @@ template <int Gen, Space S> void paintCoverage(const TFrame& f)
 
 } // namespace
 
-#define QEL_COVERAGE_ROUTINE(Name, Gen, S)                                                                   \
-    int16_t CColorSamplerIF::Name(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)          \
-    {                                                                                                        \
-        TFrame frame;                                                                                        \
-        if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))                \
-            return refused;                                                                                  \
-        paintCoverage<Gen, S>(frame);                                                                        \
-        return 0;                                                                                            \
-    }
+int16_t CColorSamplerIF::FilterByteRGBV5(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintCoverage<5, Space::RGB>);
+}
 
-QEL_COVERAGE_ROUTINE(FilterByteRGBV5, 5, Space::RGB)
-QEL_COVERAGE_ROUTINE(FilterByteLabV5, 5, Space::Lab)
-QEL_COVERAGE_ROUTINE(FilterByteCMYKV5, 5, Space::CMYK)
-QEL_COVERAGE_ROUTINE(FilterByteRGBV6, 6, Space::RGB)
-QEL_COVERAGE_ROUTINE(FilterByteLabV6, 6, Space::Lab)
-QEL_COVERAGE_ROUTINE(FilterByteCMYKV6, 6, Space::CMYK)
-QEL_COVERAGE_ROUTINE(FilterByteRGBV7, 7, Space::RGB)
-QEL_COVERAGE_ROUTINE(FilterByteLabV7, 7, Space::Lab)
-QEL_COVERAGE_ROUTINE(FilterByteCMYKV7, 7, Space::CMYK)
-QEL_COVERAGE_ROUTINE(FilterByteRGBProductionV8, 8, Space::RGB)
-QEL_COVERAGE_ROUTINE(FilterByteLabProductionV8, 8, Space::Lab)
-QEL_COVERAGE_ROUTINE(FilterByteCMYKProductionV8, 8, Space::CMYK)
+int16_t CColorSamplerIF::FilterByteLabV5(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintCoverage<5, Space::Lab>);
+}
 
-#undef QEL_COVERAGE_ROUTINE
+int16_t CColorSamplerIF::FilterByteCMYKV5(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintCoverage<5, Space::CMYK>);
+}
+
+int16_t CColorSamplerIF::FilterByteRGBV6(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintCoverage<6, Space::RGB>);
+}
+
+int16_t CColorSamplerIF::FilterByteLabV6(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintCoverage<6, Space::Lab>);
+}
+
+int16_t CColorSamplerIF::FilterByteCMYKV6(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintCoverage<6, Space::CMYK>);
+}
+
+int16_t CColorSamplerIF::FilterByteRGBV7(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintCoverage<7, Space::RGB>);
+}
+
+int16_t CColorSamplerIF::FilterByteLabV7(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintCoverage<7, Space::Lab>);
+}
+
+int16_t CColorSamplerIF::FilterByteCMYKV7(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintCoverage<7, Space::CMYK>);
+}
+
+int16_t CColorSamplerIF::FilterByteRGBProductionV8(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                   VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintCoverage<8, Space::RGB>);
+}
+
+int16_t CColorSamplerIF::FilterByteLabProductionV8(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                   VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintCoverage<8, Space::Lab>);
+}
+
+int16_t CColorSamplerIF::FilterByteCMYKProductionV8(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                    VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintCoverage<8, Space::CMYK>);
+}
 
 int16_t CColorSamplerIF::FilterByteRGBVecV7(TImageRect*, TImageRect*, VRect*, VRect*)
 {

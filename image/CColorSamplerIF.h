@@ -50,7 +50,8 @@ public:
     virtual int16_t FilterMMX(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
     virtual int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
 
-#define QEL_SAMPLER_ROUTINE(Name) virtual int16_t Name(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+#define QEL_SAMPLER_ROUTINE(Name)                                                                            \
+    virtual int16_t Name(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
     // The earlier generations. FilterByte chooses only the first, for records
     // of a version other than 2; the others are called directly. Each answers
     // -50 for a channel count outside 0 to 57, else 0.

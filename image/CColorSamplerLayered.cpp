@@ -154,30 +154,37 @@ template <Generation G, int N, bool Lab, bool Predominance> void paintLayered(co
 
 template <Generation G, int N, bool Lab> void paintChosen(const TFrame& f)
 {
-    if (f.d->backPredominance != 255 || f.d->forePredominance != 255)
-        paintLayered<G, N, Lab, true>(f);
-    else
-        paintLayered<G, N, Lab, false>(f);
+    byPredominance(f, [&](auto predominance) { paintLayered<G, N, Lab, decltype(predominance)::value>(f); });
 }
 
 } // namespace
 
-#define QEL_LAYERED_ROUTINE(Name, G, N, Lab)                                                                 \
-    int16_t CColorSamplerIF::Name(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)          \
-    {                                                                                                        \
-        TFrame frame;                                                                                        \
-        if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))                \
-            return refused;                                                                                  \
-        paintChosen<G, N, Lab>(frame);                                                                       \
-        return 0;                                                                                            \
-    }
-
 // The first generation treats every space's components as subtractive and
 // writes three planes.
-QEL_LAYERED_ROUTINE(FilterByteV1, Generation::First, 3, false)
-QEL_LAYERED_ROUTINE(FilterByteRGBV2, Generation::Second, 3, false)
-QEL_LAYERED_ROUTINE(FilterByteRGBMethodV8, Generation::Eighth, 3, false)
-QEL_LAYERED_ROUTINE(FilterByteLabMethodV8, Generation::Eighth, 3, true)
-QEL_LAYERED_ROUTINE(FilterByteCMYKMethodV8, Generation::Eighth, 4, false)
+int16_t CColorSamplerIF::FilterByteV1(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<Generation::First, 3, false>);
+}
 
-#undef QEL_LAYERED_ROUTINE
+int16_t CColorSamplerIF::FilterByteRGBV2(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<Generation::Second, 3, false>);
+}
+
+int16_t CColorSamplerIF::FilterByteRGBMethodV8(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                               VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<Generation::Eighth, 3, false>);
+}
+
+int16_t CColorSamplerIF::FilterByteLabMethodV8(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                               VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<Generation::Eighth, 3, true>);
+}
+
+int16_t CColorSamplerIF::FilterByteCMYKMethodV8(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<Generation::Eighth, 4, false>);
+}

@@ -16,15 +16,29 @@ using namespace qelsampler;
 
 constexpr int kRGB = 0, kHSB = 1;
 
-inline const uint8_t* groundEntry(const TSlot* ground, int groundInk, int laid)
-{
-    return ground ? ground->table + 4 * (255 - std::clamp(groundInk - (laid >> 3), 0, 255)) : nullptr;
-}
-
 bool convert(uint8_t* colour, short from, short to)
 {
-    return CStConvertColor::ConvertColor(colour, from, to, nullptr, nullptr, -1, -1, nullptr, -1, -1, false, -1,
-                                         nullptr);
+    return CStConvertColor::ConvertColor(colour, from, to, nullptr, nullptr, -1, -1, nullptr, -1, -1, false,
+                                         -1, nullptr);
+}
+
+// Visits the slots that lay ink at a pixel: a slot without a plane becomes
+// the ground, one without ink is passed over, the others are handed to lay
+// with their ink before the limit. Answers whether any slot laid ink.
+template <class Lay> bool eachInk(const TFrame& f, const uint8_t* pixel, TGround& ground, Lay&& lay)
+{
+    bool used = false;
+    for (const TSlot& s : f.slots) {
+        if (!s.hasPlane) {
+            ground.set(s);
+            continue;
+        }
+        if (const int ink = s.ink[s.raw(pixel)]) {
+            used = true;
+            lay(s, ink);
+        }
+    }
+    return used;
 }
 
 void paintProductRGB(const TFrame& f)
@@ -34,20 +48,10 @@ void paintProductRGB(const TFrame& f)
     const bool predominance = back != 255 || fore != 255;
     forEachPixel(f, [&](const uint8_t* pixel, uint8_t* out) {
         int D[3] = {0, 0, 0};
-        int F = 0, groundInk = 0;
-        bool used = false;
-        const TSlot* ground = nullptr;
-        for (const TSlot& s : f.slots) {
-            if (!s.hasPlane) {
-                ground = &s;
-                groundInk = s.ink[0];
-                continue;
-            }
-            int ink = s.ink[s.raw(pixel)];
-            if (ink == 0)
-                continue;
-            used = true;
-            ink = std::max(0, std::min(ink, d.maxInk - F - ink));
+        int F = 0;
+        TGround ground;
+        const bool used = eachInk(f, pixel, ground, [&](const TSlot& s, int ink) {
+            ink = limitInk(ink, F, d.maxInk);
             const int M = rmul(ink, F), Nw = rmul(255 - F, ink), O = rmul(255 - ink, F);
             const int cover = M + Nw + O;
             for (int k = 0; k < 3; ++k) {
@@ -62,7 +66,7 @@ void paintProductRGB(const TFrame& f)
                     D[k] = (D[k] * O + (255 - solid) * Nw + overlap * M) / cover;
             }
             F = cover;
-        }
+        });
         if (F <= 254 || !used) {
             // Partial cover: less saturated and brighter toward the paper.
             uint8_t c[4] = {uint8_t(255 - D[0]), uint8_t(255 - D[1]), uint8_t(255 - D[2]), 0};
@@ -74,7 +78,7 @@ void paintProductRGB(const TFrame& f)
                         D[k] = 255 - c[k];
             }
         }
-        const uint8_t* g = groundEntry(ground, groundInk, F);
+        const uint8_t* g = ground.entry(F);
         for (int k = 0; k < 3; ++k)
             out[k * f.dstPlane] = uint8_t(g ? rmul(255 - D[k], g[k]) : 255 - D[k]);
     });
@@ -100,20 +104,10 @@ void paintPolarLab(const TFrame& f)
     const TColorSamplerData& d = *f.d;
     forEachPixel(f, [&](const uint8_t* pixel, uint8_t* out) {
         int C[3] = {0, 0, 0};
-        int o = 0, paper = 255, groundInk = 0;
-        bool used = false;
-        const TSlot* ground = nullptr;
-        for (const TSlot& s : f.slots) {
-            if (!s.hasPlane) {
-                ground = &s;
-                groundInk = s.ink[0];
-                continue;
-            }
-            int ink = s.ink[s.raw(pixel)];
-            if (ink == 0)
-                continue;
-            used = true;
-            ink = std::max(0, std::min(ink, d.maxInk - o - ink));
+        int o = 0, paper = 255;
+        TGround ground;
+        const bool used = eachInk(f, pixel, ground, [&](const TSlot& s, int ink) {
+            ink = limitInk(ink, o, d.maxInk);
             const int Nw = rmul(255 - o, ink), G = rmul(255 - ink, o), J = rmul(ink, o);
             const int cover = Nw + J + G;
             const uint8_t* n = s.table;
@@ -132,10 +126,10 @@ void paintPolarLab(const TFrame& f)
                     C[k] = (C[k] * G + n[k] * Nw + overlap[k] * J) / cover;
             o = cover;
             paper = 255 - o;
-        }
+        });
         if (paper >= 1 || !used)
             withPaper(C, o, paper);
-        if (const uint8_t* g = groundEntry(ground, groundInk, o))
+        if (const uint8_t* g = ground.entry(o))
             onGround(C, g);
         for (int k = 0; k < 3; ++k)
             out[k * f.dstPlane] = uint8_t(C[k] & 0xFF);
@@ -177,31 +171,19 @@ void paintArithmeticLab(const TFrame& f)
 int16_t CColorSamplerIF::FilterByteRGBProductionV9_TEST(TImageRect* src, TImageRect* dst, VRect* srcRect,
                                                         VRect* dstRect)
 {
-    TFrame frame;
-    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))
-        return refused;
     // The conversion service is not reentrant.
     LockScope lock(*this);
-    paintProductRGB(frame);
-    return 0;
+    return paintCall(_data, src, dst, srcRect, dstRect, paintProductRGB);
 }
 
 int16_t CColorSamplerIF::FilterByteLabProductionV9_TEST(TImageRect* src, TImageRect* dst, VRect* srcRect,
                                                         VRect* dstRect)
 {
-    TFrame frame;
-    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))
-        return refused;
-    paintPolarLab(frame);
-    return 0;
+    return paintCall(_data, src, dst, srcRect, dstRect, paintPolarLab);
 }
 
 int16_t CColorSamplerIF::FilterByteLabPureMathV9_TEST(TImageRect* src, TImageRect* dst, VRect* srcRect,
                                                       VRect* dstRect)
 {
-    TFrame frame;
-    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))
-        return refused;
-    paintArithmeticLab(frame);
-    return 0;
+    return paintCall(_data, src, dst, srcRect, dstRect, paintArithmeticLab);
 }

@@ -214,14 +214,9 @@ template <int N> void paintProduction(TFrame& f)
         uint8_t* out = f.dstOrigin + y * f.dstRow;
         for (int64_t x = 0; x < f.width; ++x, out += f.dstCol) {
             int M[4] = {0, 0, 0, 0}, X[4] = {255, 255, 255, 255};
-            int T = 0, W = 0, bgValue = 0;
-            const TSlot* bg = nullptr;
+            int T = 0, W = 0;
+            TGround ground;
             bool textured = false;
-            // The ground's entry for the ink laid so far.
-            auto ground = [&]() {
-                const int p = std::clamp(bgValue - (T >> 3), 0, 255);
-                return bg->table + 4 * (255 - p);
-            };
             for (size_t si = 0; si < slots; ++si) {
                 const TSlot& s = f.slots[si];
                 const int v = s.hasPlane ? srow[s.planeOffset + x * f.srcCol] : s.constant;
@@ -233,9 +228,10 @@ template <int N> void paintProduction(TFrame& f)
                     if (W < 255)
                         for (int k = 0; k < N; ++k)
                             M[k] = rmul(M[k], W);
-                    const uint8_t* e = bg ? ground() : nullptr;
+                    const uint8_t* e = ground.entry(T);
                     const int u = rmul(s.transparency, 255 - v);
-                    const int tv = s.textureValue >= 0 && s.textureValue < kWorkTexel ? texel[s.textureValue] : 0;
+                    const int tv =
+                        s.textureValue >= 0 && s.textureValue < kWorkTexel ? texel[s.textureValue] : 0;
                     const int h = 255 - std::max(u, tv);
                     for (int k = 0; k < N; ++k) {
                         const int P = e ? rmul(255 - M[k], e[k]) : 255 - M[k];
@@ -245,18 +241,17 @@ template <int N> void paintProduction(TFrame& f)
                     textured = true;
                     T = 0;
                     W = 0;
-                    bg = nullptr;
+                    ground = TGround{};
                     continue;
                 }
                 if (!s.hasPlane) {
-                    bg = &s;
-                    bgValue = s.ink[0];
+                    ground.set(s);
                     continue;
                 }
                 const int c = s.ink[v];
                 if (c == 0)
                     continue;
-                const int laid = std::max(0, std::min(c, maxInk - T - c));
+                const int laid = limitInk(c, T, maxInk);
                 int E = rmul(255 - laid, T), F = rmul(255 - T, laid);
                 const int O = rmul(laid, T);
                 W = E + F + O;
@@ -285,7 +280,7 @@ template <int N> void paintProduction(TFrame& f)
             if (W < 255)
                 for (int k = 0; k < N; ++k)
                     M[k] = rmul(M[k], W);
-            const uint8_t* e = bg ? ground() : nullptr;
+            const uint8_t* e = ground.entry(T);
             for (int k = 0; k < N; ++k) {
                 int value = e ? rmul(255 - M[k], e[k]) : 255 - M[k];
                 if (textured)
@@ -310,13 +305,9 @@ void paintProductionLab(TFrame& f)
         uint8_t* out = f.dstOrigin + y * f.dstRow;
         for (int64_t x = 0; x < f.width; ++x, out += f.dstCol) {
             int C[3] = {0, 0, 0}, X[3] = {255, 128, 128};
-            int T = 0, U = 255, bgValue = 0;
-            const TSlot* bg = nullptr;
+            int T = 0, U = 255;
+            TGround ground;
             bool textured = false;
-            auto ground = [&]() {
-                const int p = std::clamp(bgValue - (T >> 3), 0, 255);
-                return bg->table + 4 * (255 - p);
-            };
             for (size_t si = 0; si < slots; ++si) {
                 const TSlot& s = f.slots[si];
                 const int v = s.hasPlane ? srow[s.planeOffset + x * f.srcCol] : s.constant;
@@ -326,10 +317,11 @@ void paintProductionLab(TFrame& f)
                                             s.originV, s.repeatMode))
                         continue;
                     withPaper(C, T, U);
-                    if (bg)
-                        onGround(C, ground());
+                    if (const uint8_t* e = ground.entry(T))
+                        onGround(C, e);
                     const int u = rmul(s.transparency, 255 - v);
-                    const int tv = s.textureValue >= 0 && s.textureValue < kWorkTexel ? texel[s.textureValue] : 0;
+                    const int tv =
+                        s.textureValue >= 0 && s.textureValue < kWorkTexel ? texel[s.textureValue] : 0;
                     const int h = 255 - std::max(u, tv);
                     X[0] = rmul(255 - rmul(255 - C[0], h), 255 - rmul(255 - texel[0], u));
                     for (int k = 1; k < 3; ++k) {
@@ -340,19 +332,18 @@ void paintProductionLab(TFrame& f)
                     C[0] = C[1] = C[2] = 0;
                     T = 0;
                     U = 255;
-                    bg = nullptr;
+                    ground = TGround{};
                     continue;
                 }
                 if (!s.hasPlane) {
-                    bg = &s;
-                    bgValue = s.ink[0];
+                    ground.set(s);
                     continue;
                 }
                 const int c = s.ink[v];
                 if (c == 0)
                     continue;
                 const uint8_t* n = s.table;
-                const int laid = std::max(0, std::min(c, maxInk - T - c));
+                const int laid = limitInk(c, T, maxInk);
                 int E = rmul(255 - laid, T), F = rmul(255 - T, laid);
                 const int O = rmul(laid, T);
                 U = 255 - O - (E + F);
@@ -374,8 +365,8 @@ void paintProductionLab(TFrame& f)
                 }
             }
             withPaper(C, T, U);
-            if (bg)
-                onGround(C, ground());
+            if (const uint8_t* e = ground.entry(T))
+                onGround(C, e);
             if (textured) {
                 C[0] = rmul(C[0], X[0]);
                 for (int k = 1; k < 3; ++k)
@@ -391,62 +382,59 @@ enum class Family { Method, Overprint };
 
 template <int N, bool Lab, Family F> void paintChosen(TFrame& f)
 {
-    constexpr bool over = F == Family::Overprint;
-    const bool predominance = f.d->backPredominance != 255 || f.d->forePredominance != 255;
-    if (predominance)
-        paint<N, Lab, over, true>(f);
-    else
-        paint<N, Lab, over, false>(f);
+    byPredominance(f, [&](auto predominance) {
+        paint<N, Lab, F == Family::Overprint, decltype(predominance)::value>(f);
+    });
 }
 
 } // namespace
 
-#define QEL_SAMPLER_ROUTINE(Name, N, Lab, F)                                                                 \
-    int16_t CColorSamplerIF::Name(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)          \
-    {                                                                                                        \
-        TFrame frame;                                                                                        \
-        if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))                \
-            return refused;                                                                                  \
-        paintChosen<N, Lab, F>(frame);                                                                       \
-        return 0;                                                                                            \
-    }
+int16_t CColorSamplerIF::FilterByteRGBMethodV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                               VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<3, false, Family::Method>);
+}
 
-QEL_SAMPLER_ROUTINE(FilterByteRGBMethodV9, 3, false, Family::Method)
-QEL_SAMPLER_ROUTINE(FilterByteLabMethodV9, 3, true, Family::Method)
-QEL_SAMPLER_ROUTINE(FilterByteCMYKMethodV9, 4, false, Family::Method)
-QEL_SAMPLER_ROUTINE(FilterByteRGBOverprintV9, 3, false, Family::Overprint)
-QEL_SAMPLER_ROUTINE(FilterByteCMYKOverprintV9, 4, false, Family::Overprint)
+int16_t CColorSamplerIF::FilterByteLabMethodV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                               VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<3, true, Family::Method>);
+}
 
-#undef QEL_SAMPLER_ROUTINE
+int16_t CColorSamplerIF::FilterByteCMYKMethodV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<4, false, Family::Method>);
+}
+
+int16_t CColorSamplerIF::FilterByteRGBOverprintV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                  VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<3, false, Family::Overprint>);
+}
+
+int16_t CColorSamplerIF::FilterByteCMYKOverprintV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                   VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<4, false, Family::Overprint>);
+}
 
 int16_t CColorSamplerIF::FilterByteRGBProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
                                                    VRect* dstRect)
 {
-    TFrame frame;
-    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))
-        return refused;
-    paintProduction<3>(frame);
-    return 0;
+    return paintCall(_data, src, dst, srcRect, dstRect, paintProduction<3>);
 }
 
 int16_t CColorSamplerIF::FilterByteLabProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
                                                    VRect* dstRect)
 {
-    TFrame frame;
-    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))
-        return refused;
-    paintProductionLab(frame);
-    return 0;
+    return paintCall(_data, src, dst, srcRect, dstRect, paintProductionLab);
 }
 
 int16_t CColorSamplerIF::FilterByteCMYKProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
                                                     VRect* dstRect)
 {
-    TFrame frame;
-    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))
-        return refused;
-    paintProduction<4>(frame);
-    return 0;
+    return paintCall(_data, src, dst, srcRect, dstRect, paintProduction<4>);
 }
 
 int16_t CColorSamplerIF::FilterByteLabOverprintV9(TImageRect* src, TImageRect* dst, VRect* srcRect,

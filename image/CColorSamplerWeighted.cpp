@@ -195,27 +195,30 @@ void paintRunningAverage(const TFrame& f)
 
 int16_t CColorSamplerIF::FilterByteLabV2(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
 {
-    TFrame frame;
-    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))
-        return refused;
-    paintRunningAverage(frame);
-    return 0;
+    return paintCall(_data, src, dst, srcRect, dstRect, paintRunningAverage);
 }
 
-#define QEL_WEIGHTED_ROUTINE(Name, R)                                                                        \
-    int16_t CColorSamplerIF::Name(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)          \
-    {                                                                                                        \
-        TFrame frame;                                                                                        \
-        if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))                \
-            return refused;                                                                                  \
-        paintWeighted<R>(frame);                                                                             \
-        return 0;                                                                                            \
-    }
+int16_t CColorSamplerIF::FilterByteCMYKV2(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintWeighted<Rule::CMYKV2>);
+}
 
-QEL_WEIGHTED_ROUTINE(FilterByteCMYKV2, Rule::CMYKV2)
-QEL_WEIGHTED_ROUTINE(FilterByteLabV3, Rule::LabV3)
-QEL_WEIGHTED_ROUTINE(FilterByteLabV4, Rule::LabV4)
-QEL_WEIGHTED_ROUTINE(FilterByteCMYKV3, Rule::CMYKV3)
-QEL_WEIGHTED_ROUTINE(FilterByteCMYKV4, Rule::CMYKV4)
+int16_t CColorSamplerIF::FilterByteLabV3(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintWeighted<Rule::LabV3>);
+}
 
-#undef QEL_WEIGHTED_ROUTINE
+int16_t CColorSamplerIF::FilterByteLabV4(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintWeighted<Rule::LabV4>);
+}
+
+int16_t CColorSamplerIF::FilterByteCMYKV3(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintWeighted<Rule::CMYKV3>);
+}
+
+int16_t CColorSamplerIF::FilterByteCMYKV4(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintWeighted<Rule::CMYKV4>);
+}

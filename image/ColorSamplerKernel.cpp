@@ -65,7 +65,8 @@ int16_t prepare(const TColorSamplerData& d, TImageRect* src, TImageRect* dst, VR
                          m == CColorSamplerIF::kMethodTexture)
                             ? 0
                             : 255;
-        slot.reuse = !slot.hasPlane && (m < CColorSamplerIF::kMethodAdd || m > CColorSamplerIF::kMethodCorrosion);
+        slot.reuse =
+            !slot.hasPlane && (m < CColorSamplerIF::kMethodAdd || m > CColorSamplerIF::kMethodCorrosion);
         slot.table = rgbTables ? d.channelGradientRGB[s] : d.channelGradient[s];
         slot.transparency = d.transparency[s];
         slot.textureValue = d.textureValue[s];

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace qelsampler {
@@ -167,6 +168,54 @@ template <class Paint> void forEachPixel(const TFrame& f, Paint&& paint)
         for (int64_t x = 0; x < f.width; ++x, out += f.dstCol)
             paint(srow ? srow + x * f.srcCol : nullptr, out);
     }
+}
+
+// The ground of the production routines: the last slot without a plane,
+// whose colour moves one entry along its table toward paper for every 8
+// units of ink laid.
+struct TGround {
+    const TSlot* slot = nullptr;
+    int ink = 0;
+
+    void set(const TSlot& s)
+    {
+        slot = &s;
+        ink = s.ink[0];
+    }
+    // The entry shown under `laid` units of ink; null without a ground.
+    const uint8_t* entry(int laid) const
+    {
+        return slot ? slot->table + 4 * (255 - std::clamp(ink - (laid >> 3), 0, 255)) : nullptr;
+    }
+};
+
+// The ink a slot lays over `laid` under the ink limit, never negative.
+inline int limitInk(int ink, int laid, int maxInk)
+{
+    return std::max(0, std::min(ink, maxInk - laid - ink));
+}
+
+// Builds the call's frame and paints it: 0, or the frame's refusal with
+// nothing written.
+template <class Paint>
+int16_t paintCall(const TColorSamplerData& d, TImageRect* src, TImageRect* dst, VRect* srcRect,
+                  VRect* dstRect, Paint&& paint)
+{
+    TFrame frame;
+    if (const int16_t refused = prepare(d, src, dst, srcRect, dstRect, false, frame))
+        return refused;
+    paint(frame);
+    return 0;
+}
+
+// Calls paint with std::true_type when the back or fore predominance is set,
+// else with std::false_type, so a kernel picks its form once per call.
+template <class Paint> void byPredominance(const TFrame& f, Paint&& paint)
+{
+    if (f.d->backPredominance != 255 || f.d->forePredominance != 255)
+        paint(std::true_type{});
+    else
+        paint(std::false_type{});
 }
 
 } // namespace qelsampler

@@ -19,8 +19,7 @@ using samplertest::Levels;
 using samplertest::Record;
 using samplertest::Table;
 using Bytes = std::vector<uint8_t>;
-using Routine = int16_t (CColorSamplerIF::*)(qelTypes::TImageRect*, qelTypes::TImageRect*, qelTypes::VRect*,
-                                             qelTypes::VRect*);
+using samplertest::Routine;
 
 constexpr int kDisable = 1, kAdd = 2, kMultiply = 3, kPigment = 4, kCorrosion = 5;
 constexpr int kRGB = 0, kCMYK = 2, kLab = 3;
@@ -34,21 +33,6 @@ Table Ramp()
         t[size_t(4 * j + 1)] = uint8_t(255 - j);
     }
     return t;
-}
-
-// The destination planes of the one pixel painted from a design whose planes
-// hold `values`; planes not written keep 0x5A.
-Bytes PaintOne(Record& record, Routine routine, const Bytes& values, int planes)
-{
-    filtertest::Block design(1, 1, std::max<int>(1, int(values.size())), false);
-    for (size_t k = 0; k < values.size(); ++k)
-        design.at(0, 0, int(k)) = values[k];
-    filtertest::Block out(1, 1, planes, false, 8, 3, 0x5A);
-    CColorSamplerIF filter;
-    filter.SetFilterData(reinterpret_cast<char*>(&record.d));
-    qelTypes::VRect rect{0, 0, 1, 1};
-    EXPECT_EQ((filter.*routine)(&design.rect, &out.rect, &rect, &rect), 0);
-    return Bytes(out.bytes.begin(), out.bytes.end());
 }
 
 struct TCase {
@@ -65,7 +49,7 @@ void RunCases(const std::vector<TCase>& cases)
     for (const TCase& c : cases) {
         Record record(c.planes == 4 ? kCMYK : kRGB, 0);
         c.fill(record);
-        EXPECT_EQ(PaintOne(record, c.routine, c.values, c.planes), c.expected) << c.what;
+        EXPECT_EQ(samplertest::PaintPixel(record, c.routine, c.values, c.planes), c.expected) << c.what;
     }
 }
 
@@ -97,101 +81,155 @@ TEST(ColorSamplerLayered, LaysTheChannelsByTheirMethods)
     const auto V8lab = &CColorSamplerIF::FilterByteLabMethodV8;
     RunCases({
         {"empty", V1, 3, [](Record&) {}, {}, {255, 255, 255}},
-        {"Add of cyan and yellow", V1, 3,
+        {"Add of cyan and yellow",
+         V1,
+         3,
          [](Record& r) {
              r.Slot(kAdd, 0, kCyan);
              r.Slot(kAdd, 1, kYellow);
          },
-         {0, 0}, {0, 255, 0}},
-        {"Multiply", V1, 3,
+         {0, 0},
+         {0, 255, 0}},
+        {"Multiply",
+         V1,
+         3,
          [](Record& r) {
              r.Slot(kMultiply, 0, kLight);
              r.Slot(kMultiply, 1, kDark);
          },
-         {0, 0}, {79, 79, 79}},
-        {"the grey tables correct a second layer", V1, 3,
+         {0, 0},
+         {79, 79, 79}},
+        {"the grey tables correct a second layer",
+         V1,
+         3,
          [](Record& r) {
              r.Slot(kMultiply, 0, kDark);
              r.Slot(kMultiply, 1, kLight);
              half.Attach(r);
          },
-         {0, 0}, {167, 167, 167}},
-        {"a slot without ink still sets the value before", V1, 3,
+         {0, 0},
+         {167, 167, 167}},
+        {"a slot without ink still sets the value before",
+         V1,
+         3,
          [](Record& r) {
              r.d.forePredominance = 0;
              r.Slot(kMultiply, 0, kLight);
              r.Slot(kMultiply, 1, Flat({9, 9, 9, 0}));
              r.Slot(kAdd, 2, kDark);
          },
-         {0, 255, 0}, {45, 45, 45}},
-        {"Pigment blends toward the solid colour", V1, 3,
-         [](Record& r) { r.Slot(kPigment, 0, Flat({0, 100, 200, 0})); }, {128}, {128, 178, 228}},
-        {"background Corrosion where no ink", V1, 3,
+         {0, 255, 0},
+         {45, 45, 45}},
+        {"Pigment blends toward the solid colour",
+         V1,
+         3,
+         [](Record& r) {
+             r.Slot(kPigment, 0, Flat({0, 100, 200, 0}));
+         },
+         {128},
+         {128, 178, 228}},
+        {"background Corrosion where no ink",
+         V1,
+         3,
          [](Record& r) {
              r.Slot(kCorrosion, -2, Flat({10, 20, 30, 0}));
              r.Slot(kMultiply, 0, kLight);
          },
-         {255}, {10, 20, 30}},
-        {"background Corrosion under ink", V1, 3,
+         {255},
+         {10, 20, 30}},
+        {"background Corrosion under ink",
+         V1,
+         3,
          [](Record& r) {
              r.Slot(kCorrosion, -2, Flat({10, 20, 30, 0}));
              r.Slot(kMultiply, 0, kLight);
          },
-         {0}, {200, 200, 200}},
-        {"background Pigment at the coverage", V1, 3,
+         {0},
+         {200, 200, 200}},
+        {"background Pigment at the coverage",
+         V1,
+         3,
          [](Record& r) {
              r.Slot(kPigment, -2, Levels());
              r.Slot(kMultiply, 0, Flat({200, 100, 50, 0}), 128);
          },
-         {0}, {100, 50, 25}},
-        {"disabled and ignored slots", V1, 3,
+         {0},
+         {100, 50, 25}},
+        {"disabled and ignored slots",
+         V1,
+         3,
          [](Record& r) {
              r.Slot(kDisable, 0, kLight);
              r.Slot(kMultiply, -1, kLight);
          },
-         {0}, {255, 255, 255}},
-        {"CMYK: three planes only", V1, 4, [](Record& r) { r.Slot(kMultiply, 0, kLight); }, {0},
+         {0},
+         {255, 255, 255}},
+        {"CMYK: three planes only",
+         V1,
+         4,
+         [](Record& r) { r.Slot(kMultiply, 0, kLight); },
+         {0},
          {200, 200, 200, 0x5A}},
         // The ink of the second generation divides by 255, the eighth's
         // table rounds up.
-        {"support density, divided", V2, 3, [](Record& r) {
+        {"support density, divided",
+         V2,
+         3,
+         [](Record& r) {
              r.d.supportDensity = 100;
              r.Slot(kMultiply, 0, Levels(), 200);
          },
-         {0}, {177, 177, 177}},
-        {"support density, rounded", V8, 3, [](Record& r) {
+         {0},
+         {177, 177, 177}},
+        {"support density, rounded",
+         V8,
+         3,
+         [](Record& r) {
              r.d.supportDensity = 100;
              r.Slot(kMultiply, 0, Levels(), 200);
          },
-         {0}, {176, 176, 176}},
-        {"ink limit: the first solid slot", V2, 3,
+         {0},
+         {176, 176, 176}},
+        {"ink limit: the first solid slot",
+         V2,
+         3,
          [](Record& r) {
              r.d.maxInk = 510;
              r.Slot(kMultiply, 0, kLight);
              r.Slot(kMultiply, 1, kDark);
          },
-         {0, 0}, {200, 200, 200}},
-        {"ink limit: none", V8, 3,
+         {0, 0},
+         {200, 200, 200}},
+        {"ink limit: none",
+         V8,
+         3,
          [](Record& r) {
              r.d.maxInk = 255;
              r.Slot(kMultiply, 0, kLight);
              r.Slot(kMultiply, 1, kDark);
          },
-         {0, 0}, {255, 255, 255}},
-        {"CMYK Multiply", V8cmyk, 4,
+         {0, 0},
+         {255, 255, 255}},
+        {"CMYK Multiply",
+         V8cmyk,
+         4,
          [](Record& r) {
              r.Slot(kMultiply, 0, kLight);
              r.Slot(kMultiply, 1, kDark);
          },
-         {0, 0}, {79, 79, 79, 79}},
+         {0, 0},
+         {79, 79, 79, 79}},
         {"CMYK empty", V8cmyk, 4, [](Record&) {}, {}, {255, 255, 255, 255}},
         {"Lab empty", V8lab, 3, [](Record&) {}, {}, {255, 128, 128}},
-        {"Lab Add: chroma fills the room", V8lab, 3,
+        {"Lab Add: chroma fills the room",
+         V8lab,
+         3,
          [](Record& r) {
              r.Slot(kAdd, 0, Flat({100, 200, 60, 0}));
              r.Slot(kAdd, 1, Flat({150, 160, 100, 0}));
          },
-         {0, 0}, {0, 214, 46}},
+         {0, 0},
+         {0, 214, 46}},
     });
 }
 
@@ -226,46 +264,85 @@ TEST(ColorSamplerWeighted, MixesTheSolidColoursWithTheSupport)
         };
     };
     RunCases({
-        {"Lab running average: equal lightness", LabV2, 3,
+        {"Lab running average: equal lightness",
+         LabV2,
+         3,
          [](Record& r) {
              r.Slot(kAdd, 0, Flat({255, 100, 200, 0}));
              r.Slot(kAdd, 1, Flat({255, 150, 50, 0}));
          },
-         {0, 0}, {255, 125, 125}},
-        {"Lab running average: by darkness", LabV2, 3,
+         {0, 0},
+         {255, 125, 125}},
+        {"Lab running average: by darkness",
+         LabV2,
+         3,
          [](Record& r) {
              r.Slot(kAdd, 0, Flat({100, 150, 130, 0}));
              r.Slot(kMultiply, 1, Flat({200, 100, 120, 0}));
          },
-         {0, 0}, {126, 136, 127}},
+         {0, 0},
+         {126, 136, 127}},
         {"Lab running average: empty", LabV2, 3, [](Record&) {}, {}, {255, 128, 128}},
-        {"Lab cover: one solid slot", LabV3, 3, [](Record& r) { r.Slot(kAdd, 0, Flat({60, 150, 70, 0})); },
-         {0}, {60, 150, 70}},
-        {"Lab cover: a limit below one channel takes the ink", LabV3, 3,
+        {"Lab cover: one solid slot",
+         LabV3,
+         3,
+         [](Record& r) {
+             r.Slot(kAdd, 0, Flat({60, 150, 70, 0}));
+         },
+         {0},
+         {60, 150, 70}},
+        {"Lab cover: a limit below one channel takes the ink",
+         LabV3,
+         3,
          [](Record& r) {
              r.d.maxInk = 200;
              r.Slot(kAdd, 0, Flat({60, 150, 70, 0}));
          },
-         {205}, {255, 128, 128}},
-        {"Lab cover: without predominance the weights are the inks", LabV3, 3,
+         {205},
+         {255, 128, 128}},
+        {"Lab cover: without predominance the weights are the inks",
+         LabV3,
+         3,
          [](Record& r) {
              r.Slot(kAdd, 0, Flat({100, 150, 130, 0}));
              r.Slot(kAdd, 1, Flat({200, 100, 121, 0}));
          },
-         {0, 0}, {150, 125, 125}},
-        {"Lab, fourth generation: the solid colour counts once more", LabV4, 3,
-         [](Record& r) { r.Slot(kAdd, 0, Flat({60, 150, 70, 0})); }, {0}, {30, 75, 35}},
-        {"CMYK cover: one solid slot", CMYKV2, 4, [](Record& r) { r.Slot(kAdd, 0, Flat({0, 100, 200, 50})); },
-         {0}, {0, 100, 200, 50}},
-        {"CMYK cover: half ink under the limit", CMYKV2, 4,
+         {0, 0},
+         {150, 125, 125}},
+        {"Lab, fourth generation: the solid colour counts once more",
+         LabV4,
+         3,
+         [](Record& r) {
+             r.Slot(kAdd, 0, Flat({60, 150, 70, 0}));
+         },
+         {0},
+         {30, 75, 35}},
+        {"CMYK cover: one solid slot",
+         CMYKV2,
+         4,
+         [](Record& r) {
+             r.Slot(kAdd, 0, Flat({0, 100, 200, 50}));
+         },
+         {0},
+         {0, 100, 200, 50}},
+        {"CMYK cover: half ink under the limit",
+         CMYKV2,
+         4,
          [](Record& r) {
              r.d.maxInk = 255;
              r.Slot(kAdd, 0, Flat({0, 100, 200, 50}));
          },
-         {127}, {127, 177, 227, 152}},
+         {127},
+         {127, 177, 227, 152}},
         {"CMYK darkness: empty", CMYKV3, 4, [](Record&) {}, {}, {255, 255, 255, 255}},
-        {"CMYK darkness: one solid slot", CMYKV3, 4, [](Record& r) { r.Slot(kAdd, 0, Flat({0, 100, 200, 50})); },
-         {0}, {0, 100, 200, 50}},
+        {"CMYK darkness: one solid slot",
+         CMYKV3,
+         4,
+         [](Record& r) {
+             r.Slot(kAdd, 0, Flat({0, 100, 200, 50}));
+         },
+         {0},
+         {0, 100, 200, 50}},
         {"CMYK darkness: both inks", CMYKV3, 4, twoInks(0), {0, 0}, {0, 0, 255, 255}},
         {"CMYK darkness: the darker wins", CMYKV3, 4, twoInks(255), {0, 0}, {255, 0, 255, 255}},
         {"CMYK two stages: both inks", CMYKV4, 4, twoInks(0), {0, 0}, {0, 0, 255, 255}},
@@ -296,17 +373,21 @@ TEST(ColorSamplerCoverage, SharesOverlapsByPredominanceAndDarkness)
         {"partial cover, rounded", V7, 3, half, {0}, {227, 147, 132}},
         {"averages through the reciprocal table", V8, 3, two(0, 0), {0, 0}, {150, 70, 55}},
         {"the ground alone", V8, 3, [](Record& r) { r.Slot(kAdd, -2, Ramp()); }, {}, {0, 255, 0}},
-        {"the ground moves with the ink", V8, 3,
+        {"the ground moves with the ink",
+         V8,
+         3,
          [](Record& r) {
              r.Slot(kPigment, -2, Ramp());
              r.Slot(kAdd, 0, Table(1024, 255), 80);
          },
-         {0}, {10, 245, 0}},
+         {0},
+         {10, 245, 0}},
     };
     // What every generation shares.
     for (Routine rgb : {V5, V6, V7, V8}) {
         cases.push_back({"empty", rgb, 3, [](Record&) {}, {}, {255, 255, 255}});
-        cases.push_back({"one solid slot", rgb, 3, [=](Record& r) { r.Slot(kAdd, 0, red); }, {0}, {200, 40, 10}});
+        cases.push_back(
+            {"one solid slot", rgb, 3, [=](Record& r) { r.Slot(kAdd, 0, red); }, {0}, {200, 40, 10}});
         cases.push_back({"no ink", rgb, 3, [=](Record& r) { r.Slot(kAdd, 0, red); }, {255}, {255, 255, 255}});
     }
     for (int gen = 5; gen <= 7; ++gen) {
@@ -316,8 +397,14 @@ TEST(ColorSamplerCoverage, SharesOverlapsByPredominanceAndDarkness)
     for (Routine cmyk : {&CColorSamplerIF::FilterByteCMYKV5, &CColorSamplerIF::FilterByteCMYKV6,
                          &CColorSamplerIF::FilterByteCMYKV7, &CColorSamplerIF::FilterByteCMYKProductionV8}) {
         cases.push_back({"CMYK empty", cmyk, 4, [](Record&) {}, {}, {255, 255, 255, 255}});
-        cases.push_back({"CMYK one solid slot", cmyk, 4,
-                         [](Record& r) { r.Slot(kAdd, 0, Flat({0, 100, 200, 50})); }, {0}, {0, 100, 200, 50}});
+        cases.push_back({"CMYK one solid slot",
+                         cmyk,
+                         4,
+                         [](Record& r) {
+                             r.Slot(kAdd, 0, Flat({0, 100, 200, 50}));
+                         },
+                         {0},
+                         {0, 100, 200, 50}});
     }
     RunCases(cases);
 }
@@ -330,12 +417,23 @@ TEST(ColorSamplerCoverage, LabMixesAreCompletedWithPaper)
         RunCases({
             {"empty", lab, 3, [](Record&) {}, {}, {255, 128, 128}},
             {"one solid slot", lab, 3, [&](Record& r) { r.Slot(kAdd, 0, blue); }, {0}, {60, 150, 70}},
-            {"half ink over paper", lab, 3, [&](Record& r) { r.Slot(kAdd, 0, blue, 128); }, {0}, {157, 139, 98}},
+            {"half ink over paper",
+             lab,
+             3,
+             [&](Record& r) { r.Slot(kAdd, 0, blue, 128); },
+             {0},
+             {157, 139, 98}},
         });
     }
     // The ground under a Lab mix: lightness multiplied, chroma laid over it.
-    RunCases({{"Lab ground alone", &CColorSamplerIF::FilterByteLabProductionV8, 3,
-               [](Record& r) { r.Slot(kAdd, -2, Flat({200, 150, 100, 0})); }, {}, {200, 150, 100}}});
+    RunCases({{"Lab ground alone",
+               &CColorSamplerIF::FilterByteLabProductionV8,
+               3,
+               [](Record& r) {
+                   r.Slot(kAdd, -2, Flat({200, 150, 100, 0}));
+               },
+               {},
+               {200, 150, 100}}});
 }
 
 TEST(ColorSamplerCoverage, TotalsPastTheReciprocalTableAreDividedTruly)
@@ -348,7 +446,7 @@ TEST(ColorSamplerCoverage, TotalsPastTheReciprocalTableAreDividedTruly)
         record.d.maxInk = 100000;
         for (int s = 0; s < 8; ++s)
             record.Slot(kAdd, 0, Flat(ink));
-        const Bytes pixel = PaintOne(record, cmyk, {0}, 4);
+        const Bytes pixel = samplertest::PaintPixel(record, cmyk, {0}, 4);
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(pixel[size_t(k)], ink[size_t(k)], 1) << k;
     }
@@ -359,7 +457,7 @@ TEST(ColorSamplerCoverage, TheVectorRoutinesWriteNothing)
     Record record(kRGB, 1);
     record.Slot(kAdd, 0, kCyan);
     for (Routine vec : {&CColorSamplerIF::FilterByteRGBVecV7, &CColorSamplerIF::FilterByteRGBVecV8})
-        EXPECT_EQ(PaintOne(record, vec, {0}, 3), (Bytes{0x5A, 0x5A, 0x5A}));
+        EXPECT_EQ(samplertest::PaintPixel(record, vec, {0}, 3), (Bytes{0x5A, 0x5A, 0x5A}));
 }
 
 TEST(ColorSamplerTrial, TriesOtherOverlapModels)
@@ -377,25 +475,47 @@ TEST(ColorSamplerTrial, TriesOtherOverlapModels)
     };
     RunCases({
         {"RGB empty", rgb, 3, [](Record&) {}, {}, {255, 255, 255}},
-        {"RGB one solid slot", rgb, 3, [](Record& r) { r.Slot(kAdd, 0, Flat({200, 40, 10, 0})); }, {0},
+        {"RGB one solid slot",
+         rgb,
+         3,
+         [](Record& r) {
+             r.Slot(kAdd, 0, Flat({200, 40, 10, 0}));
+         },
+         {0},
          {200, 40, 10}},
-        {"RGB: the ground shows through paper", rgb, 3, [](Record& r) { r.Slot(kAdd, -2, Ramp()); }, {},
+        {"RGB: the ground shows through paper",
+         rgb,
+         3,
+         [](Record& r) { r.Slot(kAdd, -2, Ramp()); },
+         {},
          {0, 255, 0}},
-        {"RGB: the overlap is the product", rgb, 3,
+        {"RGB: the overlap is the product",
+         rgb,
+         3,
          [](Record& r) {
              r.Slot(kAdd, 0, kLight);
              r.Slot(kAdd, 1, kDark);
          },
-         {0, 0}, {79, 79, 79}},
+         {0, 0},
+         {79, 79, 79}},
         {"Lab empty", polar, 3, [](Record&) {}, {}, {255, 128, 128}},
-        {"Lab one solid slot", polar, 3, [](Record& r) { r.Slot(kAdd, 0, Flat({60, 150, 70, 0})); }, {0},
+        {"Lab one solid slot",
+         polar,
+         3,
+         [](Record& r) {
+             r.Slot(kAdd, 0, Flat({60, 150, 70, 0}));
+         },
+         {0},
          {60, 150, 70}},
-        {"Lab: the darker lightness, the stronger chroma, the hue between", polar, 3,
+        {"Lab: the darker lightness, the stronger chroma, the hue between",
+         polar,
+         3,
          [](Record& r) {
              r.Slot(kAdd, 0, Flat({100, 168, 128, 0}));
              r.Slot(kAdd, 1, Flat({150, 128, 158, 0}));
          },
-         {0, 0}, {100, 156, 156}},
+         {0, 0},
+         {100, 156, 156}},
         {"arithmetic: empty", math, 3, [](Record&) {}, {}, {255, 128, 128}},
         {"arithmetic: without predominance", math, 3, arithmetic(255), {0, 0}, {150, 137, 117}},
         {"arithmetic: with predominance the first stays", math, 3, arithmetic(100), {0, 0}, {100, 138, 128}},
@@ -408,7 +528,7 @@ TEST(ColorSamplerTrial, PartialCoverIsLightenedInHSB)
     const Colour red{220, 60, 30, 0};
     Record record(kRGB, 1);
     record.Slot(kAdd, 0, Flat(red), 128); // coverage 128
-    const Bytes pixel = PaintOne(record, &CColorSamplerIF::FilterByteRGBProductionV9_TEST, {0}, 3);
+    const Bytes pixel = samplertest::PaintPixel(record, &CColorSamplerIF::FilterByteRGBProductionV9_TEST, {0}, 3);
     uint8_t hsb[4] = {red[0], red[1], red[2], 0};
     ASSERT_TRUE(CStConvertColor::ConvertColor(hsb, 0, 1, nullptr, nullptr, -1, -1, nullptr, -1, -1, false, -1,
                                               nullptr));
@@ -424,17 +544,32 @@ TEST(ColorSamplerEarlier, EveryRoutineRefusesAnImpossibleCount)
 {
     Record record(kRGB, 0);
     record.d.channelCount = 58;
-    for (Routine routine :
-         {&CColorSamplerIF::FilterByteV1, &CColorSamplerIF::FilterByteRGBV2, &CColorSamplerIF::FilterByteRGBMethodV8,
-          &CColorSamplerIF::FilterByteLabMethodV8, &CColorSamplerIF::FilterByteCMYKMethodV8,
-          &CColorSamplerIF::FilterByteLabV2, &CColorSamplerIF::FilterByteCMYKV2, &CColorSamplerIF::FilterByteLabV3,
-          &CColorSamplerIF::FilterByteCMYKV3, &CColorSamplerIF::FilterByteLabV4, &CColorSamplerIF::FilterByteCMYKV4,
-          &CColorSamplerIF::FilterByteRGBV5, &CColorSamplerIF::FilterByteLabV5, &CColorSamplerIF::FilterByteCMYKV5,
-          &CColorSamplerIF::FilterByteRGBV6, &CColorSamplerIF::FilterByteLabV6, &CColorSamplerIF::FilterByteCMYKV6,
-          &CColorSamplerIF::FilterByteRGBV7, &CColorSamplerIF::FilterByteLabV7, &CColorSamplerIF::FilterByteCMYKV7,
-          &CColorSamplerIF::FilterByteRGBProductionV8, &CColorSamplerIF::FilterByteLabProductionV8,
-          &CColorSamplerIF::FilterByteCMYKProductionV8, &CColorSamplerIF::FilterByteRGBProductionV9_TEST,
-          &CColorSamplerIF::FilterByteLabProductionV9_TEST, &CColorSamplerIF::FilterByteLabPureMathV9_TEST}) {
+    for (Routine routine : {&CColorSamplerIF::FilterByteV1,
+                            &CColorSamplerIF::FilterByteRGBV2,
+                            &CColorSamplerIF::FilterByteRGBMethodV8,
+                            &CColorSamplerIF::FilterByteLabMethodV8,
+                            &CColorSamplerIF::FilterByteCMYKMethodV8,
+                            &CColorSamplerIF::FilterByteLabV2,
+                            &CColorSamplerIF::FilterByteCMYKV2,
+                            &CColorSamplerIF::FilterByteLabV3,
+                            &CColorSamplerIF::FilterByteCMYKV3,
+                            &CColorSamplerIF::FilterByteLabV4,
+                            &CColorSamplerIF::FilterByteCMYKV4,
+                            &CColorSamplerIF::FilterByteRGBV5,
+                            &CColorSamplerIF::FilterByteLabV5,
+                            &CColorSamplerIF::FilterByteCMYKV5,
+                            &CColorSamplerIF::FilterByteRGBV6,
+                            &CColorSamplerIF::FilterByteLabV6,
+                            &CColorSamplerIF::FilterByteCMYKV6,
+                            &CColorSamplerIF::FilterByteRGBV7,
+                            &CColorSamplerIF::FilterByteLabV7,
+                            &CColorSamplerIF::FilterByteCMYKV7,
+                            &CColorSamplerIF::FilterByteRGBProductionV8,
+                            &CColorSamplerIF::FilterByteLabProductionV8,
+                            &CColorSamplerIF::FilterByteCMYKProductionV8,
+                            &CColorSamplerIF::FilterByteRGBProductionV9_TEST,
+                            &CColorSamplerIF::FilterByteLabProductionV9_TEST,
+                            &CColorSamplerIF::FilterByteLabPureMathV9_TEST}) {
         filtertest::Block design(1, 1, 1, false), out(1, 1, 4, false, 8, 3, 0x5A);
         CColorSamplerIF filter;
         filter.SetFilterData(reinterpret_cast<char*>(&record.d));
