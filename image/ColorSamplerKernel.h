@@ -90,12 +90,11 @@ inline int between(const TBetween& table, int c1, int c2, int t)
     return d >= 0 ? c2 - table.part[d][t] : c2 + table.part[-d][t];
 }
 
-// s / d (d not 0) through the reciprocal table; totals past its end, and
-// the negative totals that overlapping inks past the ink limit can leave,
-// are divided truly, so the table is never read outside its entries.
+// s / d through the reciprocal table; totals past its end are divided
+// truly, so the table is never read past its last entry.
 inline int divide(int64_t s, int d)
 {
-    if (d >= 0 && d < CDivision10bits::kSize)
+    if (d < CDivision10bits::kSize)
         return int((s * CDivision10bits::sMult[d] + 1023) >> CDivision10bits::kShift);
     return int(s / d);
 }
