@@ -230,6 +230,16 @@ TEST(ColorSamplerLayered, LaysTheChannelsByTheirMethods)
          },
          {0, 0},
          {0, 214, 46}},
+        {"Lab Add with predominance: the offsets are scaled first",
+         V8lab,
+         3,
+         [](Record& r) {
+             r.d.backPredominance = 128;
+             r.Slot(kAdd, 0, Flat({100, 200, 60, 0}));
+             r.Slot(kAdd, 1, Flat({150, 160, 100, 0}));
+         },
+         {0, 0},
+         {72, 187, 74}},
     });
 }
 
@@ -245,6 +255,38 @@ TEST(ColorSamplerLayered, RecordsOfAnotherVersionArePaintedByTheFirstGeneration)
         EXPECT_EQ(p.result, 0) << version;
         EXPECT_EQ(p.pixels, (Bytes{0, 255, 0})) << version;
     }
+}
+
+TEST(ColorSamplerLayered, EveryPixelOfEveryLayoutAndBandIsPaintedAlike)
+{
+    // A 5 x 3 design of two planes under an older record: planar or
+    // interleaved, on one band task or three, each pixel equals the pixel
+    // painted alone.
+    Record record(kRGB, 0);
+    record.d.version = 1;
+    record.d.backPredominance = 100;
+    record.Slot(kMultiply, 0, Levels());
+    record.Slot(kAdd, 1, Flat({40, 120, 220, 0}), 200);
+    for (bool planar : {true, false})
+        for (int tasks : {1, 3}) {
+            filtertest::Block design(5, 3, 2, planar);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 5; ++x) {
+                    design.at(x, y, 0) = uint8_t(17 * x + 60 * y);
+                    design.at(x, y, 1) = uint8_t(255 - 40 * x - 7 * y);
+                }
+            const samplertest::Painted p = samplertest::Paint(record, design, 3, planar, tasks);
+            ASSERT_EQ(p.result, 0);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 5; ++x) {
+                    const Bytes alone = samplertest::PaintPixel(record, &CColorSamplerIF::FilterByteV1,
+                                                                design.pixel(x, y, 2), 3);
+                    EXPECT_EQ(
+                        Bytes(p.pixels.begin() + 3 * (5 * y + x), p.pixels.begin() + 3 * (5 * y + x) + 3),
+                        alone)
+                        << x << "," << y << " planar " << planar << " tasks " << tasks;
+                }
+        }
 }
 
 TEST(ColorSamplerWeighted, MixesTheSolidColoursWithTheSupport)
@@ -528,7 +570,8 @@ TEST(ColorSamplerTrial, PartialCoverIsLightenedInHSB)
     const Colour red{220, 60, 30, 0};
     Record record(kRGB, 1);
     record.Slot(kAdd, 0, Flat(red), 128); // coverage 128
-    const Bytes pixel = samplertest::PaintPixel(record, &CColorSamplerIF::FilterByteRGBProductionV9_TEST, {0}, 3);
+    const Bytes pixel =
+        samplertest::PaintPixel(record, &CColorSamplerIF::FilterByteRGBProductionV9_TEST, {0}, 3);
     uint8_t hsb[4] = {red[0], red[1], red[2], 0};
     ASSERT_TRUE(CStConvertColor::ConvertColor(hsb, 0, 1, nullptr, nullptr, -1, -1, nullptr, -1, -1, false, -1,
                                               nullptr));
