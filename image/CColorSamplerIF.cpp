@@ -69,8 +69,3 @@ int16_t CColorSamplerIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* src
         return kFailed;
     }
 }
-
-int16_t CColorSamplerIF::FilterByteV1(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return kFailed;
-}

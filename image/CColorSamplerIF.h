@@ -7,7 +7,8 @@
 // rectangle. FilterByte chooses the routine once per call: a record of
 // version 2 goes to the method routines ("Methods" simulation) or the
 // overprint routines ("Production") of its colour space; other versions go to
-// the first generation's routine.
+// the first generation's routine. The earlier generations' other routines
+// are called directly.
 //
 // Refusals leave the destination untouched: a channel count outside 0 to 57
 // answers -50; a colour space other than 0, 2, 3 or a simulation other than
@@ -49,9 +50,54 @@ public:
     virtual int16_t FilterMMX(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
     virtual int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
 
-    // The first generation's routine, for records of another version. This
-    // build has none: -1, nothing written.
-    virtual int16_t FilterByteV1(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+#define QEL_SAMPLER_ROUTINE(Name)                                                                            \
+    virtual int16_t Name(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+    // The earlier generations. FilterByte chooses only the first, for records
+    // of a version other than 2; the others are called directly. Each answers
+    // -50 for a channel count outside 0 to 57, else 0.
+    //
+    // Layered by method, each channel over the ones before it: the first
+    // generation (every space; three subtractive planes, grey tables), the
+    // second (RGB, ink limit) and the eighth (ink tables, the chroma rules in
+    // Lab, four planes in CMYK).
+    QEL_SAMPLER_ROUTINE(FilterByteV1)
+    QEL_SAMPLER_ROUTINE(FilterByteRGBV2)
+    QEL_SAMPLER_ROUTINE(FilterByteRGBMethodV8)
+    QEL_SAMPLER_ROUTINE(FilterByteLabMethodV8)
+    QEL_SAMPLER_ROUTINE(FilterByteCMYKMethodV8)
+    // Weighted averages of the solid colours and the support, a later channel
+    // covering the earlier ones by the predominances.
+    QEL_SAMPLER_ROUTINE(FilterByteLabV2)
+    QEL_SAMPLER_ROUTINE(FilterByteCMYKV2)
+    QEL_SAMPLER_ROUTINE(FilterByteLabV3)
+    QEL_SAMPLER_ROUTINE(FilterByteCMYKV3)
+    QEL_SAMPLER_ROUTINE(FilterByteLabV4)
+    QEL_SAMPLER_ROUTINE(FilterByteCMYKV4)
+    // Coverage mixes: each ink covers its share of the pixel, overlaps are
+    // shared by the predominances and the darker colour (generations 5 to 7
+    // and the eighth's production, with its ground and reciprocal division).
+    QEL_SAMPLER_ROUTINE(FilterByteRGBV5)
+    QEL_SAMPLER_ROUTINE(FilterByteLabV5)
+    QEL_SAMPLER_ROUTINE(FilterByteCMYKV5)
+    QEL_SAMPLER_ROUTINE(FilterByteRGBV6)
+    QEL_SAMPLER_ROUTINE(FilterByteLabV6)
+    QEL_SAMPLER_ROUTINE(FilterByteCMYKV6)
+    QEL_SAMPLER_ROUTINE(FilterByteRGBV7)
+    QEL_SAMPLER_ROUTINE(FilterByteLabV7)
+    QEL_SAMPLER_ROUTINE(FilterByteCMYKV7)
+    QEL_SAMPLER_ROUTINE(FilterByteRGBProductionV8)
+    QEL_SAMPLER_ROUTINE(FilterByteLabProductionV8)
+    QEL_SAMPLER_ROUTINE(FilterByteCMYKProductionV8)
+    // No vector path: 0, nothing written.
+    QEL_SAMPLER_ROUTINE(FilterByteRGBVecV7)
+    QEL_SAMPLER_ROUTINE(FilterByteRGBVecV8)
+    // Trials of other overlap models: the product of the two colours with an
+    // HSB lightening of partial cover (RGB), a polar Lab mix, and plain Lab
+    // arithmetic.
+    QEL_SAMPLER_ROUTINE(FilterByteRGBProductionV9_TEST)
+    QEL_SAMPLER_ROUTINE(FilterByteLabProductionV9_TEST)
+    QEL_SAMPLER_ROUTINE(FilterByteLabPureMathV9_TEST)
+#undef QEL_SAMPLER_ROUTINE
 
     virtual int16_t FilterByteRGBMethodV9(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
     virtual int16_t FilterByteRGBOverprintV9(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);

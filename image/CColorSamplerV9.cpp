@@ -6,9 +6,8 @@
 // arithmetic only.
 
 #include "CColorSamplerIF.h"
-#include "CImageRapp.h"
 #include "CStConvertColor.h"
-#include "UColorGradient.h"
+#include "ColorSamplerKernel.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,172 +17,11 @@
 
 namespace {
 
-using qelTypes::TImageRect;
-using qelTypes::VRect;
-
-// (a x b + 255) >> 8: the product of two 8-bit values scaled by 255.
-inline int rmul(int a, int b)
-{
-    return (a * b + 255) >> 8;
-}
-
-inline int fade(int x, int f)
-{
-    return 255 - rmul(255 - x, f);
-}
-
-// x / 256 rounded toward minus infinity (arithmetic shift).
-inline int floor256(int x)
-{
-    return x >> 8;
-}
-
-// The room left around a chroma offset.
-inline int room(int o)
-{
-    return 256 - 2 * std::abs(o);
-}
-
-inline int sc(int x, int f)
-{
-    return floor256(x * f + 255);
-}
-
-// A chroma component laid over another: the new offset fills the room the
-// old one leaves, so the result stays inside 0..255.
-inline int chroma(int c, int n)
-{
-    return c + floor256(room(c - 128) * (n - 128));
-}
-
-inline int chromaScaled(int c, int f, int n, int g)
-{
-    const int o = sc(c - 128, f);
-    return o + 128 + floor256(room(o) * sc(n - 128, g));
-}
+using namespace qelsampler;
 
 constexpr int kWorkTexel = qelTypes::kMaxPlanes;
 // Pixels whose values are gathered at once (a few kilobytes for 57 slots).
 constexpr int64_t kChunk = 128;
-
-// between(c1, c2, t) = c2 - round((c2 - c1) x t / 255), the colour gradient's
-// blend: the rounded part depends on the difference and the position only
-// and is odd in the difference, so it is taken once from the gradient itself
-// for differences 0 to 255 and every position.
-struct TBetween {
-    uint8_t part[256][256];
-    TBetween()
-    {
-        for (int d = 0; d < 256; ++d)
-            for (int t = 0; t < 256; ++t) {
-                const uint8_t first[4] = {uint8_t(255 - d), 0, 0, 0}, second[4] = {255, 0, 0, 0};
-                uint8_t out[4];
-                UColorGradient::ColorBetween2Colors(first, second, t, out, 256);
-                part[d][t] = uint8_t(255 - out[0]);
-            }
-    }
-};
-
-const TBetween& betweenTable()
-{
-    static const TBetween table;
-    return table;
-}
-
-inline int between(const TBetween& table, int c1, int c2, int t)
-{
-    const int d = c2 - c1;
-    return d >= 0 ? c2 - table.part[d][t] : c2 + table.part[-d][t];
-}
-
-struct TSlot {
-    int index;
-    int method;
-    bool hasPlane;
-    uint8_t constant;     // value of a slot without a plane
-    int64_t planeOffset;  // from the source rectangle's row start
-    const uint8_t* table; // colour table of the routine's space
-    std::unique_ptr<CImageRapp> reader;
-    int transparency;
-    int textureValue;
-    long originH, originV, repeatMode;
-    uint8_t ink[256];
-};
-
-// Everything a kernel reads, prepared once per call.
-struct TFrame {
-    const TColorSamplerData* d = nullptr;
-    std::vector<TSlot> slots;
-    const uint8_t* srcOrigin = nullptr;
-    int64_t srcCol = 0, srcRow = 0;
-    uint8_t* dstOrigin = nullptr;
-    int64_t dstCol = 0, dstRow = 0, dstPlane = 0;
-    int64_t width = 0, height = 0;
-    long imageLeft = 0, imageTop = 0;
-};
-
-// Checks the call and builds the frame; a non-zero answer means nothing is
-// to be written (0 for an empty rectangle).
-int16_t prepare(const TColorSamplerData& d, TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect,
-                bool rgbTables, TFrame& frame)
-{
-    if (d.channelCount < 0 || d.channelCount > TColorSamplerData::kSlots)
-        return CImageFilter::kParamErr;
-    if (!dst || !dstRect)
-        return CImageFilter::kParamErr;
-    frame.d = &d;
-    frame.width = int64_t(dstRect->right) - dstRect->left;
-    frame.height = int64_t(dstRect->bottom) - dstRect->top;
-    frame.dstCol = dst->colBytes;
-    frame.dstRow = dst->rowBytes;
-    frame.dstPlane = dst->planeBytes;
-    frame.dstOrigin =
-        static_cast<uint8_t*>(dst->data) + dstRect->left * dst->colBytes + dstRect->top * dst->rowBytes;
-    frame.imageLeft = long(dst->bounds.left) + dstRect->left;
-    frame.imageTop = long(dst->bounds.top) + dstRect->top;
-    const VRect& sr = srcRect ? *srcRect : *dstRect;
-    const int planes = src ? src->hiPlane - src->loPlane + 1 : 0;
-    if (src) {
-        frame.srcCol = src->colBytes;
-        frame.srcRow = src->rowBytes;
-        frame.srcOrigin =
-            static_cast<const uint8_t*>(src->data) + sr.left * src->colBytes + sr.top * src->rowBytes;
-    }
-    frame.slots.reserve(size_t(d.channelCount));
-    for (int s = 0; s < d.channelCount; ++s) {
-        const int ch = d.channelNo[s];
-        const int m = d.channelMethod[s];
-        // Ignored slots, and slots whose plane the source block does not
-        // hold (never read past the block).
-        if (ch == -1 || m == CColorSamplerIF::kMethodDisable || ch < -2 || (ch >= 0 && ch >= planes))
-            continue;
-        TSlot& slot = frame.slots.emplace_back();
-        slot.index = s;
-        slot.method = m;
-        slot.hasPlane = ch >= 0;
-        slot.planeOffset = slot.hasPlane ? int64_t(ch) * src->planeBytes : 0;
-        // Without a plane: no ink for Add, Multiply and Texture, paper for
-        // Pigment and Corrosion; no ink for any other method.
-        slot.constant = (m == CColorSamplerIF::kMethodAdd || m == CColorSamplerIF::kMethodMultiply ||
-                         m == CColorSamplerIF::kMethodTexture)
-                            ? 0
-                            : 255;
-        slot.table = rgbTables ? d.channelGradientRGB[s] : d.channelGradient[s];
-        slot.transparency = d.transparency[s];
-        slot.textureValue = d.textureValue[s];
-        slot.originH = d.textureOriginH[s];
-        slot.originV = d.textureOriginV[s];
-        slot.repeatMode = d.textureRepeatMode[s];
-        if (m == CColorSamplerIF::kMethodTexture && d.textureRect[s])
-            slot.reader = std::make_unique<CImageRapp>(d.textureRect[s], d.textureRepeat[s]);
-        const uint8_t* curve = d.globalCurve ? d.globalCurve : d.channelCurve[s];
-        for (int j = 0; j < 256; ++j) {
-            const int g = curve ? curve[j] : j;
-            slot.ink[j] = uint8_t(rmul(rmul(255 - g, d.transparency[s]), d.supportDensity));
-        }
-    }
-    return 0;
-}
 
 // N components; Lab: a and b follow the chroma rules; Overprint: the darkest
 // colour is kept and mixed in; Predominance: back or fore predominance set.
@@ -360,15 +198,6 @@ template <int N, bool Lab, bool Overprint, bool Predominance> void paint(TFrame&
     }
 }
 
-// s / d through the reciprocal table; totals past its end are divided
-// truly, so the table is never read past its last entry.
-inline int divide(int64_t s, int d)
-{
-    if (d < CDivision10bits::kSize)
-        return int((s * CDivision10bits::sMult[d] + 1023) >> CDivision10bits::kShift);
-    return int(s / d);
-}
-
 // The production mix over N darkness components (255 minus a colour
 // component; 0 is paper); kWeight holds the darkness weights of the dark
 // predominance rule.
@@ -385,14 +214,9 @@ template <int N> void paintProduction(TFrame& f)
         uint8_t* out = f.dstOrigin + y * f.dstRow;
         for (int64_t x = 0; x < f.width; ++x, out += f.dstCol) {
             int M[4] = {0, 0, 0, 0}, X[4] = {255, 255, 255, 255};
-            int T = 0, W = 0, bgValue = 0;
-            const TSlot* bg = nullptr;
+            int T = 0, W = 0;
+            TGround ground;
             bool textured = false;
-            // The ground's entry for the ink laid so far.
-            auto ground = [&]() {
-                const int p = std::clamp(bgValue - (T >> 3), 0, 255);
-                return bg->table + 4 * (255 - p);
-            };
             for (size_t si = 0; si < slots; ++si) {
                 const TSlot& s = f.slots[si];
                 const int v = s.hasPlane ? srow[s.planeOffset + x * f.srcCol] : s.constant;
@@ -404,9 +228,10 @@ template <int N> void paintProduction(TFrame& f)
                     if (W < 255)
                         for (int k = 0; k < N; ++k)
                             M[k] = rmul(M[k], W);
-                    const uint8_t* e = bg ? ground() : nullptr;
+                    const uint8_t* e = ground.entry(T);
                     const int u = rmul(s.transparency, 255 - v);
-                    const int tv = s.textureValue >= 0 && s.textureValue < kWorkTexel ? texel[s.textureValue] : 0;
+                    const int tv =
+                        s.textureValue >= 0 && s.textureValue < kWorkTexel ? texel[s.textureValue] : 0;
                     const int h = 255 - std::max(u, tv);
                     for (int k = 0; k < N; ++k) {
                         const int P = e ? rmul(255 - M[k], e[k]) : 255 - M[k];
@@ -416,18 +241,17 @@ template <int N> void paintProduction(TFrame& f)
                     textured = true;
                     T = 0;
                     W = 0;
-                    bg = nullptr;
+                    ground = TGround{};
                     continue;
                 }
                 if (!s.hasPlane) {
-                    bg = &s;
-                    bgValue = s.ink[0];
+                    ground.set(s);
                     continue;
                 }
                 const int c = s.ink[v];
                 if (c == 0)
                     continue;
-                const int laid = std::max(0, std::min(c, maxInk - T - c));
+                const int laid = limitInk(c, T, maxInk);
                 int E = rmul(255 - laid, T), F = rmul(255 - T, laid);
                 const int O = rmul(laid, T);
                 W = E + F + O;
@@ -456,7 +280,7 @@ template <int N> void paintProduction(TFrame& f)
             if (W < 255)
                 for (int k = 0; k < N; ++k)
                     M[k] = rmul(M[k], W);
-            const uint8_t* e = bg ? ground() : nullptr;
+            const uint8_t* e = ground.entry(T);
             for (int k = 0; k < N; ++k) {
                 int value = e ? rmul(255 - M[k], e[k]) : 255 - M[k];
                 if (textured)
@@ -465,24 +289,6 @@ template <int N> void paintProduction(TFrame& f)
             }
         }
     }
-}
-
-// A Lab mix completed with paper over its uncovered weight U.
-inline void withPaper(int (&C)[3], int T, int U)
-{
-    if (U <= 0)
-        return;
-    C[0] = divide(int64_t(255) * U + int64_t(C[0]) * T, U + T);
-    for (int k = 1; k < 3; ++k)
-        C[k] = divide(int64_t(C[k]) * T + int64_t(128) * U, U + T);
-}
-
-// A Lab colour laid on the ground's entry e.
-inline void onGround(int (&C)[3], const uint8_t* e)
-{
-    C[0] = rmul(C[0], e[0]);
-    for (int k = 1; k < 3; ++k)
-        C[k] = chroma(e[k], C[k]);
 }
 
 // The production mix in Lab: L, a and b are mixed as they are (a and b with
@@ -499,13 +305,9 @@ void paintProductionLab(TFrame& f)
         uint8_t* out = f.dstOrigin + y * f.dstRow;
         for (int64_t x = 0; x < f.width; ++x, out += f.dstCol) {
             int C[3] = {0, 0, 0}, X[3] = {255, 128, 128};
-            int T = 0, U = 255, bgValue = 0;
-            const TSlot* bg = nullptr;
+            int T = 0, U = 255;
+            TGround ground;
             bool textured = false;
-            auto ground = [&]() {
-                const int p = std::clamp(bgValue - (T >> 3), 0, 255);
-                return bg->table + 4 * (255 - p);
-            };
             for (size_t si = 0; si < slots; ++si) {
                 const TSlot& s = f.slots[si];
                 const int v = s.hasPlane ? srow[s.planeOffset + x * f.srcCol] : s.constant;
@@ -515,10 +317,11 @@ void paintProductionLab(TFrame& f)
                                             s.originV, s.repeatMode))
                         continue;
                     withPaper(C, T, U);
-                    if (bg)
-                        onGround(C, ground());
+                    if (const uint8_t* e = ground.entry(T))
+                        onGround(C, e);
                     const int u = rmul(s.transparency, 255 - v);
-                    const int tv = s.textureValue >= 0 && s.textureValue < kWorkTexel ? texel[s.textureValue] : 0;
+                    const int tv =
+                        s.textureValue >= 0 && s.textureValue < kWorkTexel ? texel[s.textureValue] : 0;
                     const int h = 255 - std::max(u, tv);
                     X[0] = rmul(255 - rmul(255 - C[0], h), 255 - rmul(255 - texel[0], u));
                     for (int k = 1; k < 3; ++k) {
@@ -529,19 +332,18 @@ void paintProductionLab(TFrame& f)
                     C[0] = C[1] = C[2] = 0;
                     T = 0;
                     U = 255;
-                    bg = nullptr;
+                    ground = TGround{};
                     continue;
                 }
                 if (!s.hasPlane) {
-                    bg = &s;
-                    bgValue = s.ink[0];
+                    ground.set(s);
                     continue;
                 }
                 const int c = s.ink[v];
                 if (c == 0)
                     continue;
                 const uint8_t* n = s.table;
-                const int laid = std::max(0, std::min(c, maxInk - T - c));
+                const int laid = limitInk(c, T, maxInk);
                 int E = rmul(255 - laid, T), F = rmul(255 - T, laid);
                 const int O = rmul(laid, T);
                 U = 255 - O - (E + F);
@@ -563,8 +365,8 @@ void paintProductionLab(TFrame& f)
                 }
             }
             withPaper(C, T, U);
-            if (bg)
-                onGround(C, ground());
+            if (const uint8_t* e = ground.entry(T))
+                onGround(C, e);
             if (textured) {
                 C[0] = rmul(C[0], X[0]);
                 for (int k = 1; k < 3; ++k)
@@ -580,62 +382,59 @@ enum class Family { Method, Overprint };
 
 template <int N, bool Lab, Family F> void paintChosen(TFrame& f)
 {
-    constexpr bool over = F == Family::Overprint;
-    const bool predominance = f.d->backPredominance != 255 || f.d->forePredominance != 255;
-    if (predominance)
-        paint<N, Lab, over, true>(f);
-    else
-        paint<N, Lab, over, false>(f);
+    byPredominance(f, [&](auto predominance) {
+        paint<N, Lab, F == Family::Overprint, decltype(predominance)::value>(f);
+    });
 }
 
 } // namespace
 
-#define QEL_SAMPLER_ROUTINE(Name, N, Lab, F)                                                                 \
-    int16_t CColorSamplerIF::Name(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)          \
-    {                                                                                                        \
-        TFrame frame;                                                                                        \
-        if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))                \
-            return refused;                                                                                  \
-        paintChosen<N, Lab, F>(frame);                                                                       \
-        return 0;                                                                                            \
-    }
+int16_t CColorSamplerIF::FilterByteRGBMethodV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                               VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<3, false, Family::Method>);
+}
 
-QEL_SAMPLER_ROUTINE(FilterByteRGBMethodV9, 3, false, Family::Method)
-QEL_SAMPLER_ROUTINE(FilterByteLabMethodV9, 3, true, Family::Method)
-QEL_SAMPLER_ROUTINE(FilterByteCMYKMethodV9, 4, false, Family::Method)
-QEL_SAMPLER_ROUTINE(FilterByteRGBOverprintV9, 3, false, Family::Overprint)
-QEL_SAMPLER_ROUTINE(FilterByteCMYKOverprintV9, 4, false, Family::Overprint)
+int16_t CColorSamplerIF::FilterByteLabMethodV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                               VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<3, true, Family::Method>);
+}
 
-#undef QEL_SAMPLER_ROUTINE
+int16_t CColorSamplerIF::FilterByteCMYKMethodV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<4, false, Family::Method>);
+}
+
+int16_t CColorSamplerIF::FilterByteRGBOverprintV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                  VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<3, false, Family::Overprint>);
+}
+
+int16_t CColorSamplerIF::FilterByteCMYKOverprintV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
+                                                   VRect* dstRect)
+{
+    return paintCall(_data, src, dst, srcRect, dstRect, paintChosen<4, false, Family::Overprint>);
+}
 
 int16_t CColorSamplerIF::FilterByteRGBProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
                                                    VRect* dstRect)
 {
-    TFrame frame;
-    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))
-        return refused;
-    paintProduction<3>(frame);
-    return 0;
+    return paintCall(_data, src, dst, srcRect, dstRect, paintProduction<3>);
 }
 
 int16_t CColorSamplerIF::FilterByteLabProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
                                                    VRect* dstRect)
 {
-    TFrame frame;
-    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))
-        return refused;
-    paintProductionLab(frame);
-    return 0;
+    return paintCall(_data, src, dst, srcRect, dstRect, paintProductionLab);
 }
 
 int16_t CColorSamplerIF::FilterByteCMYKProductionV9(TImageRect* src, TImageRect* dst, VRect* srcRect,
                                                     VRect* dstRect)
 {
-    TFrame frame;
-    if (const int16_t refused = prepare(_data, src, dst, srcRect, dstRect, false, frame))
-        return refused;
-    paintProduction<4>(frame);
-    return 0;
+    return paintCall(_data, src, dst, srcRect, dstRect, paintProduction<4>);
 }
 
 int16_t CColorSamplerIF::FilterByteLabOverprintV9(TImageRect* src, TImageRect* dst, VRect* srcRect,

@@ -30,19 +30,11 @@ samplertest::Table Ramp()
 // The one pixel painted from a design whose planes hold `values`.
 Bytes PaintOne(Record& record, const Bytes& values, int planes, bool lab = false)
 {
-    filtertest::Block design(1, 1, std::max<int>(1, int(values.size())), false);
-    for (size_t k = 0; k < values.size(); ++k)
-        design.at(0, 0, int(k)) = values[k];
-    filtertest::Block out(1, 1, planes, false, 8, 3, 0x5A);
-    CColorSamplerIF filter;
-    filter.SetFilterData(reinterpret_cast<char*>(&record.d));
-    qelTypes::VRect rect{0, 0, 1, 1};
-    const int16_t result = lab          ? filter.FilterByteLabProductionV9(&design.rect, &out.rect, &rect, &rect)
-                           : planes == 4
-                               ? filter.FilterByteCMYKProductionV9(&design.rect, &out.rect, &rect, &rect)
-                               : filter.FilterByteRGBProductionV9(&design.rect, &out.rect, &rect, &rect);
-    EXPECT_EQ(result, 0);
-    return Bytes(out.bytes.begin(), out.bytes.end());
+    return samplertest::PaintPixel(record,
+                                   lab           ? &CColorSamplerIF::FilterByteLabProductionV9
+                                   : planes == 4 ? &CColorSamplerIF::FilterByteCMYKProductionV9
+                                                 : &CColorSamplerIF::FilterByteRGBProductionV9,
+                                   values, planes);
 }
 
 } // namespace

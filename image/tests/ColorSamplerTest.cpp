@@ -113,7 +113,10 @@ TEST(ColorSampler, RefusalsLeaveTheDestinationUntouched)
     for (auto tweak : std::vector<std::function<void(Record&)>>{
              [](Record& r) { r.d.colorSpace = 1; }, [](Record& r) { r.d.simulationType = 2; },
              [](Record& r) { r.d.channelCount = 58; }, [](Record& r) { r.d.channelCount = -3; },
-             [](Record& r) { r.d.version = 1; }}) {
+             [](Record& r) {
+                 r.d.version = 1;
+                 r.d.channelCount = 58;
+             }}) {
         Record r(kRGB, 0);
         r.Slot(kMultiply, 0, Flat({10, 20, 30, 0}));
         tweak(r);

@@ -6,6 +6,9 @@
 #include "CColorSamplerIF.h"
 #include "FilterRunner.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -104,6 +107,26 @@ inline Painted Paint(Record& record, filtertest::Block& design, int planes, bool
     CColorSamplerIF filter;
     filter.SetFilterData(reinterpret_cast<char*>(&record.d));
     return Paint(filter, design, planes, planar, tasks);
+}
+
+using Routine = int16_t (CColorSamplerIF::*)(qelTypes::TImageRect*, qelTypes::TImageRect*, qelTypes::VRect*,
+                                             qelTypes::VRect*);
+
+// Calls one routine directly on a one-pixel design whose planes hold
+// `values`; the answer is the destination's planes (0x5A where nothing was
+// written).
+inline std::vector<uint8_t> PaintPixel(Record& record, Routine routine, const std::vector<uint8_t>& values,
+                                       int planes)
+{
+    filtertest::Block design(1, 1, std::max<int>(1, int(values.size())), false);
+    for (size_t k = 0; k < values.size(); ++k)
+        design.at(0, 0, int(k)) = values[k];
+    filtertest::Block out(1, 1, planes, false, 8, 3, 0x5A);
+    CColorSamplerIF filter;
+    filter.SetFilterData(reinterpret_cast<char*>(&record.d));
+    qelTypes::VRect rect{0, 0, 1, 1};
+    EXPECT_EQ((filter.*routine)(&design.rect, &out.rect, &rect, &rect), 0);
+    return std::vector<uint8_t>(out.bytes.begin(), out.bytes.end());
 }
 
 } // namespace samplertest
