@@ -1,6 +1,7 @@
 #include "CPILayerFilter.h"
 
 #include "CPILayerPort.h"
+#include "CPILayerView.h"
 #include "UImageIterator.h"
 
 #include <algorithm>
@@ -14,13 +15,7 @@ CPILayerFilter::~CPILayerFilter() = default;
 
 uint64_t* CPILayerFilter::ChannelWord(TChannelMap& map, int index)
 {
-    switch (index) {
-    case 0: return &map.composite;
-    case 1: return &map.transparency;
-    case 2: case 3: case 4: return &map.groups[index - 2];
-    case 5: return &map.extra;
-    default: return &map.further;
-    }
+    return CPILayerView::Sets(map, index);
 }
 
 uint64_t CPILayerFilter::ChannelWord(const TChannelMap& map, int index)

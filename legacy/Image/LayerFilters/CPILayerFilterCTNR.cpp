@@ -683,13 +683,17 @@ int16_t CPILayerFilterCTNR::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
         }
 
         // Forwards: each filter reads the output of the one before it.
-        bool recomputed = false;
+        bool recomputed = false, upstreamChanged = false;
         CPILayerPort* port = srcPort;
         for (const Entry& e : entries) {
             CPILayerFilter* f = e.filter;
             if (!f->IsEnable(view))
                 continue;
             if ((recomputed || f->IsDirty(view, nullptr)) && !EmptyRect(e.rect)) {
+                // New pixels before this filter make its computed tiles of
+                // the pass stale: they are computed again from the new input.
+                if (recomputed && upstreamChanged)
+                    f->Dirty(1, view, &e.rect);
                 int16_t code = f->DoParameters(&source, view);
                 if (code != kNoErr)
                     return code;
@@ -701,10 +705,12 @@ int16_t CPILayerFilterCTNR::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
                 if (code != kNoErr)
                     return code;
                 recomputed = true;
+                upstreamChanged = flag != 0;
                 if (flag && changed)
                     *changed = 1;
             } else {
                 recomputed = false;
+                upstreamChanged = false;
             }
             port = f->GetLayerPort(view);
         }

@@ -10,8 +10,10 @@
 // A run walks backwards to learn what every enabled filter must produce,
 // then forwards, filtering only where a filter's views hold dirty tiles or
 // the filter before it recomputed; each filter reads the output port of the
-// one before it. EnableFilter, DeleteFilter and kMsgDirty mark the filters
-// after the change dirty, so only what depends on it is computed again.
+// one before it. When a filter wrote new pixels, the next one computes its
+// part of the pass again from them, so no view keeps output of an older
+// input. EnableFilter, DeleteFilter and kMsgDirty mark the filters after the
+// change dirty, so only what depends on it is computed again.
 //
 // Indices count from 0 in chain order. Host thread only.
 
