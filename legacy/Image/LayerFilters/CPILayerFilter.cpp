@@ -2,6 +2,8 @@
 
 #include "CPILayerPort.h"
 #include "CPILayerView.h"
+#include "CStProgress.h"
+#include "CStTestAbort.h"
 #include "UImageIterator.h"
 
 #include <algorithm>
@@ -52,6 +54,15 @@ qelTypes::VRect CPILayerFilter::SnapToTiles(const VRect& rect, const VPoint& siz
     r.bottom = std::min(r.bottom, clip.bottom);
     r.right = std::min(r.right, clip.right);
     return EmptyRect(r) ? VRect{} : r;
+}
+
+int16_t CPILayerFilter::ReportAndTestAbort(const VRect& piece, double* done, double* total)
+{
+    if (done && total) {
+        *done += double(piece.right - piece.left) * double(piece.bottom - piece.top);
+        CStProgress::DoUpdateProgress(*done, *total);
+    }
+    return CStTestAbort::DoTest() != 0 ? kFailedErr : kNoErr;
 }
 
 void CPILayerFilter::ListenToMessage(int32_t message, void* parameter)

@@ -152,6 +152,24 @@ public:
     // The rectangle widened to whole tiles of the grid, then cut to clip.
     static VRect SnapToTiles(const VRect& rect, const VPoint& tileSize, const VPoint& tileOrigin, const VRect& clip);
 
+protected:
+    // Busy for the scope's lifetime, cleared however it ends.
+    class BusyScope {
+    public:
+        explicit BusyScope(CPILayerFilter& filter) : _filter(filter) { _filter.SetBusy(1); }
+        ~BusyScope() { _filter.SetBusy(0); }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        CPILayerFilter& _filter;
+    };
+
+    // After each piece of work: adds its area to *done and reports it
+    // against *total (both given), then asks the current abort tester;
+    // kFailedErr when the user asked to stop.
+    static int16_t ReportAndTestAbort(const VRect& piece, double* done, double* total);
+
 private:
     // The next tile of the walk; false when the area is exhausted (tile
     // empty). Column and row are those of the port's status map.

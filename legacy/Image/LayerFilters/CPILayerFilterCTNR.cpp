@@ -65,10 +65,7 @@ CPILayerFilter* CPILayerFilterCTNR::DeleteFilter(int index)
         return nullptr;
     _filters.RemoveItemsAt(index, 1);
     // What followed the removed filter now reads another source.
-    const std::vector<Entry> entries = _snapshot();
-    for (size_t i = size_t(index); i < entries.size(); ++i)
-        if (entries[i].filter->IsEnable())
-            entries[i].filter->Dirty(1, nullptr);
+    _markFrom(size_t(index), nullptr, [](CPILayerFilter& g) { g.Dirty(1, nullptr); });
     return entry.filter;
 }
 
@@ -100,20 +97,6 @@ qelTypes::VRect CPILayerFilterCTNR::GetFilterRect(int index)
     return entry.rect;
 }
 
-void CPILayerFilterCTNR::_dirtyAfter(int index, const int* view)
-{
-    const std::vector<Entry> entries = _snapshot();
-    for (size_t i = size_t(index) + 1; i < entries.size(); ++i) {
-        CPILayerFilter* f = entries[i].filter;
-        if (view) {
-            if (f->IsEnable(*view))
-                f->Dirty(1, *view, nullptr);
-        } else if (f->IsEnable()) {
-            f->Dirty(1, nullptr);
-        }
-    }
-}
-
 void CPILayerFilterCTNR::EnableFilter(unsigned char enable, int index)
 {
     CPILayerFilter* f = GetFilter(index);
@@ -121,7 +104,7 @@ void CPILayerFilterCTNR::EnableFilter(unsigned char enable, int index)
         return;
     f->Enable(enable);
     f->Dirty(1, nullptr);
-    _dirtyAfter(index, nullptr);
+    _markFrom(size_t(index) + 1, nullptr, [](CPILayerFilter& g) { g.Dirty(1, nullptr); });
 }
 
 void CPILayerFilterCTNR::EnableFilter(unsigned char enable, int index, int view)
@@ -131,7 +114,7 @@ void CPILayerFilterCTNR::EnableFilter(unsigned char enable, int index, int view)
         return;
     f->Enable(enable, view);
     f->Dirty(1, view, nullptr);
-    _dirtyAfter(index, &view);
+    _markFrom(size_t(index) + 1, &view, [view](CPILayerFilter& g) { g.Dirty(1, view, nullptr); });
 }
 
 void CPILayerFilterCTNR::EnableFilter(unsigned char enable, const CPILayerFilter* f)
@@ -208,26 +191,25 @@ void CPILayerFilterCTNR::InvalidateView(int view, unsigned char dirty)
         e.filter->InvalidateView(view, dirty);
 }
 
-int16_t CPILayerFilterCTNR::CreateChannels(const TChannelMap* map)
+int16_t CPILayerFilterCTNR::_eachChannels(const TChannelMap* map, bool create)
 {
     int16_t result = kNoErr;
     for (const Entry& e : _snapshot()) {
-        const int16_t code = e.filter->CreateChannels(map);
+        const int16_t code = create ? e.filter->CreateChannels(map) : e.filter->DisposeChannels(map);
         if (result == kNoErr)
             result = code;
     }
     return result;
 }
 
+int16_t CPILayerFilterCTNR::CreateChannels(const TChannelMap* map)
+{
+    return _eachChannels(map, true);
+}
+
 int16_t CPILayerFilterCTNR::DisposeChannels(const TChannelMap* map)
 {
-    int16_t result = kNoErr;
-    for (const Entry& e : _snapshot()) {
-        const int16_t code = e.filter->DisposeChannels(map);
-        if (result == kNoErr)
-            result = code;
-    }
-    return result;
+    return _eachChannels(map, false);
 }
 
 void CPILayerFilterCTNR::SetTileSize(VPoint size)
@@ -238,30 +220,22 @@ void CPILayerFilterCTNR::SetTileSize(VPoint size)
 
 void CPILayerFilterCTNR::Dirty(unsigned char dirty, const VRect* rect)
 {
-    for (const Entry& e : _snapshot())
-        if (e.filter->IsEnable())
-            e.filter->Dirty(dirty, rect);
+    _markFrom(0, nullptr, [=](CPILayerFilter& g) { g.Dirty(dirty, rect); });
 }
 
 void CPILayerFilterCTNR::Dirty(unsigned char dirty, unsigned column, unsigned row)
 {
-    for (const Entry& e : _snapshot())
-        if (e.filter->IsEnable())
-            e.filter->Dirty(dirty, column, row);
+    _markFrom(0, nullptr, [=](CPILayerFilter& g) { g.Dirty(dirty, column, row); });
 }
 
 void CPILayerFilterCTNR::Dirty(unsigned char dirty, int view, const VRect* rect)
 {
-    for (const Entry& e : _snapshot())
-        if (e.filter->IsEnable(view))
-            e.filter->Dirty(dirty, view, rect);
+    _markFrom(0, &view, [=](CPILayerFilter& g) { g.Dirty(dirty, view, rect); });
 }
 
 void CPILayerFilterCTNR::Dirty(unsigned char dirty, unsigned column, unsigned row, int view)
 {
-    for (const Entry& e : _snapshot())
-        if (e.filter->IsEnable(view))
-            e.filter->Dirty(dirty, column, row, view);
+    _markFrom(0, &view, [=](CPILayerFilter& g) { g.Dirty(dirty, column, row, view); });
 }
 
 CPILayerFilter* CPILayerFilterCTNR::_lastEnabled(int view)
@@ -402,95 +376,65 @@ bool CPILayerFilterCTNR::GetColorProfileName(const CPILayerFilter* f, char* name
 
 // Marking from a filter on ----------------------------------------------------------
 
-void CPILayerFilterCTNR::DirtyFilter(unsigned char dirty, const CPILayerFilter* f, const VRect* rect)
+void CPILayerFilterCTNR::_markFrom(size_t first, const int* view, const std::function<void(CPILayerFilter&)>& mark)
+{
+    const std::vector<Entry> entries = _snapshot();
+    for (size_t i = first; i < entries.size(); ++i) {
+        CPILayerFilter* f = entries[i].filter;
+        if (view ? f->IsEnable(*view) : f->IsEnable())
+            mark(*f);
+    }
+}
+
+void CPILayerFilterCTNR::_markFrom(const CPILayerFilter* f, bool after, const int* view,
+                                   const std::function<void(CPILayerFilter&)>& mark)
 {
     const int index = _indexOf(f);
-    if (index < 0)
-        return;
-    const std::vector<Entry> entries = _snapshot();
-    for (size_t i = size_t(index); i < entries.size(); ++i)
-        if (entries[i].filter->IsEnable())
-            entries[i].filter->Dirty(dirty, rect);
+    if (index >= 0)
+        _markFrom(size_t(index) + (after ? 1 : 0), view, mark);
+}
+
+void CPILayerFilterCTNR::DirtyFilter(unsigned char dirty, const CPILayerFilter* f, const VRect* rect)
+{
+    _markFrom(f, false, nullptr, [=](CPILayerFilter& g) { g.Dirty(dirty, rect); });
 }
 
 void CPILayerFilterCTNR::DirtyFilter(unsigned char dirty, const CPILayerFilter* f, int view, const VRect* rect)
 {
-    const int index = _indexOf(f);
-    if (index < 0)
-        return;
-    const std::vector<Entry> entries = _snapshot();
-    for (size_t i = size_t(index); i < entries.size(); ++i)
-        if (entries[i].filter->IsEnable())
-            entries[i].filter->Dirty(dirty, view, rect);
+    _markFrom(f, false, nullptr, [=](CPILayerFilter& g) { g.Dirty(dirty, view, rect); });
 }
 
 void CPILayerFilterCTNR::DirtyFilter(unsigned char dirty, const CPILayerFilter* f, unsigned column, unsigned row)
 {
-    const int index = _indexOf(f);
-    if (index < 0)
-        return;
-    const std::vector<Entry> entries = _snapshot();
-    for (size_t i = size_t(index); i < entries.size(); ++i)
-        if (entries[i].filter->IsEnable())
-            entries[i].filter->Dirty(dirty, column, row);
+    _markFrom(f, false, nullptr, [=](CPILayerFilter& g) { g.Dirty(dirty, column, row); });
 }
 
 void CPILayerFilterCTNR::DirtyFilter(unsigned char dirty, const CPILayerFilter* f, unsigned column, unsigned row,
                                      int view)
 {
-    const int index = _indexOf(f);
-    if (index < 0)
-        return;
-    const std::vector<Entry> entries = _snapshot();
-    for (size_t i = size_t(index); i < entries.size(); ++i)
-        if (entries[i].filter->IsEnable())
-            entries[i].filter->Dirty(dirty, column, row, view);
+    _markFrom(f, false, nullptr, [=](CPILayerFilter& g) { g.Dirty(dirty, column, row, view); });
 }
 
 void CPILayerFilterCTNR::DirtyNextFilter(unsigned char dirty, const CPILayerFilter* f, const VRect* rect)
 {
-    const int index = _indexOf(f);
-    if (index < 0)
-        return;
-    const std::vector<Entry> entries = _snapshot();
-    for (size_t i = size_t(index) + 1; i < entries.size(); ++i)
-        if (entries[i].filter->IsEnable())
-            entries[i].filter->Dirty(dirty, rect);
+    _markFrom(f, true, nullptr, [=](CPILayerFilter& g) { g.Dirty(dirty, rect); });
 }
 
 void CPILayerFilterCTNR::DirtyNextFilter(unsigned char dirty, const CPILayerFilter* f, int view, const VRect* rect)
 {
-    const int index = _indexOf(f);
-    if (index < 0)
-        return;
-    const std::vector<Entry> entries = _snapshot();
-    for (size_t i = size_t(index) + 1; i < entries.size(); ++i)
-        if (entries[i].filter->IsEnable(view))
-            entries[i].filter->Dirty(dirty, view, rect);
+    _markFrom(f, true, &view, [=](CPILayerFilter& g) { g.Dirty(dirty, view, rect); });
 }
 
 void CPILayerFilterCTNR::DirtyNextFilter(unsigned char dirty, const CPILayerFilter* f, unsigned column,
                                          unsigned row)
 {
-    const int index = _indexOf(f);
-    if (index < 0)
-        return;
-    const std::vector<Entry> entries = _snapshot();
-    for (size_t i = size_t(index) + 1; i < entries.size(); ++i)
-        if (entries[i].filter->IsEnable())
-            entries[i].filter->Dirty(dirty, column, row);
+    _markFrom(f, true, nullptr, [=](CPILayerFilter& g) { g.Dirty(dirty, column, row); });
 }
 
 void CPILayerFilterCTNR::DirtyNextFilter(unsigned char dirty, const CPILayerFilter* f, unsigned column,
                                          unsigned row, int view)
 {
-    const int index = _indexOf(f);
-    if (index < 0)
-        return;
-    const std::vector<Entry> entries = _snapshot();
-    for (size_t i = size_t(index) + 1; i < entries.size(); ++i)
-        if (entries[i].filter->IsEnable(view))
-            entries[i].filter->Dirty(dirty, column, row, view);
+    _markFrom(f, true, &view, [=](CPILayerFilter& g) { g.Dirty(dirty, column, row, view); });
 }
 
 void CPILayerFilterCTNR::SetTileSizeNextFilter(VPoint size, const CPILayerFilter* f)
@@ -639,11 +583,7 @@ int16_t CPILayerFilterCTNR::DoPrepare(VRect filterRect, VRect dstRect, const TCh
 int16_t CPILayerFilterCTNR::DoFilter(CPILayerPort* srcPort, const VRect* dstRect, const TChannelMap* layerMap,
                                      unsigned char* changed, double* done, double* total, int view)
 {
-    struct BusyScope {
-        CPILayerFilter& filter;
-        explicit BusyScope(CPILayerFilter& f) : filter(f) { filter.SetBusy(1); }
-        ~BusyScope() { filter.SetBusy(0); }
-    } busy(*this);
+    BusyScope busy(*this);
     if (changed)
         *changed = 0;
     try {

@@ -20,6 +20,7 @@
 #include "CList.h"
 #include "CPILayerFilter.h"
 
+#include <functional>
 #include <vector>
 
 class CPILayerFilterCTNR : public CPILayerFilter {
@@ -137,7 +138,13 @@ private:
     CPILayerFilter* _lastEnabled(int view);
     int16_t _colorSpaceBackFrom(int last);
     bool _profileNameBackFrom(int last, char* name, int length, const int* view);
-    void _dirtyAfter(int index, const int* view);
+    // Calls mark on the filters from the index (or from f, or after it)
+    // to the end that are enabled: for the view when one is given, else as
+    // a whole.
+    void _markFrom(size_t first, const int* view, const std::function<void(CPILayerFilter&)>& mark);
+    void _markFrom(const CPILayerFilter* f, bool after, const int* view,
+                   const std::function<void(CPILayerFilter&)>& mark);
+    int16_t _eachChannels(const TChannelMap* map, bool create);
 
     CList _filters;
     unsigned char _enabled = 1;

@@ -3,8 +3,6 @@
 #include "CBitMap2D.h"
 #include "CImageFilter.h"
 #include "CPILayerPort.h"
-#include "CStProgress.h"
-#include "CStTestAbort.h"
 #include "UImageIterator.h"
 #include "UPSLayerProcs.h"
 
@@ -12,26 +10,23 @@
 
 namespace {
 
-// Unlocks the status bitmap and clears busy however the run ends.
-class RunScope {
+// Holds the status bitmap locked for a run, unlocked however it ends.
+class StatusLock {
 public:
-    RunScope(CPILayerFilter& filter, CBitMap2D* status) : _filter(filter), _status(status)
+    explicit StatusLock(CBitMap2D* status) : _status(status)
     {
-        _filter.SetBusy(1);
         if (_status)
             _status->Lock();
     }
-    ~RunScope()
+    ~StatusLock()
     {
         if (_status && _status->IsLocked())
             _status->Unlock();
-        _filter.SetBusy(0);
     }
-    RunScope(const RunScope&) = delete;
-    RunScope& operator=(const RunScope&) = delete;
+    StatusLock(const StatusLock&) = delete;
+    StatusLock& operator=(const StatusLock&) = delete;
 
 private:
-    CPILayerFilter& _filter;
     CBitMap2D* _status;
 };
 
@@ -155,30 +150,27 @@ void CPILayerFilterItem::Dirty(unsigned char dirty, unsigned column, unsigned ro
     Dirty(dirty, column, row);
 }
 
-int16_t CPILayerFilterItem::CreateChannels(const TChannelMap* map)
+int16_t CPILayerFilterItem::_eachViewChannels(const TChannelMap* map, bool create)
 {
     if (!map)
         return kNoErr;
     int16_t result = kNoErr;
     _eachView([&](CPILayerView& v) {
-        const int16_t code = v.CreateChannels(*map);
+        const int16_t code = create ? v.CreateChannels(*map) : v.DisposeChannels(*map);
         if (result == kNoErr)
             result = code;
     });
     return result;
 }
 
+int16_t CPILayerFilterItem::CreateChannels(const TChannelMap* map)
+{
+    return _eachViewChannels(map, true);
+}
+
 int16_t CPILayerFilterItem::DisposeChannels(const TChannelMap* map)
 {
-    if (!map)
-        return kNoErr;
-    int16_t result = kNoErr;
-    _eachView([&](CPILayerView& v) {
-        const int16_t code = v.DisposeChannels(*map);
-        if (result == kNoErr)
-            result = code;
-    });
-    return result;
+    return _eachViewChannels(map, false);
 }
 
 void CPILayerFilterItem::Enable(unsigned char enable)
@@ -327,7 +319,8 @@ int16_t CPILayerFilterItem::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
     if (!_filter)
         return kNothingToRun;
     try {
-        RunScope scope(*this, status);
+        BusyScope busy(*this);
+        StatusLock lock(status);
         const VRect area = SnapToTiles(dstRect ? *dstRect : viewRect, size, origin, viewRect);
         if (EmptyRect(area))
             return kNoErr;
@@ -357,11 +350,7 @@ int16_t CPILayerFilterItem::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
                 if (changed)
                     *changed = 1;
             }
-            if (done && total) {
-                *done += double(tile.right - tile.left) * double(tile.bottom - tile.top);
-                CStProgress::DoUpdateProgress(*done, *total);
-            }
-            if (CStTestAbort::DoTest() != 0)
+            if (ReportAndTestAbort(tile, done, total) != kNoErr)
                 return kFailedErr;
         } while (UImageIterator::NextVRect(area, tile, size.h, size.v, origin.h, origin.v, true));
         return kNoErr;

@@ -93,6 +93,8 @@ protected:
     CPILayerView* _view(int view);
     // Every view in list order.
     template <typename F> void _eachView(F f);
+    // Creates or disposes the channels on every view; the first error.
+    int16_t _eachViewChannels(const TChannelMap* map, bool create);
 
     CImageFilter* _filter;
     VPoint _tileSize{};

@@ -2,8 +2,6 @@
 
 #include "CCMMWorld.h"
 #include "CProportionalVRects.h"
-#include "CStProgress.h"
-#include "CStTestAbort.h"
 #include "QelThreads.h"
 #include "UScale.h"
 #include "qelCMM.h"
@@ -18,18 +16,6 @@ constexpr uint32_t kRead = 0x52656164; // 'Read'
 {
     return ::VRect{r.top, r.left, r.bottom, r.right};
 }
-
-// Clears busy however the call ends.
-class BusyScope {
-public:
-    explicit BusyScope(CPILayerFilter& filter) : _filter(filter) { _filter.SetBusy(1); }
-    ~BusyScope() { _filter.SetBusy(0); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    CPILayerFilter& _filter;
-};
 
 } // namespace
 
@@ -208,13 +194,7 @@ int16_t CPILayerReader::DoFilter(CPILayerPort*, const VRect* dstRect, const TCha
             if (changed)
                 *changed = 1;
         }
-        if (done && total) {
-            *done += double(rect.right - rect.left) * double(rect.bottom - rect.top);
-            CStProgress::DoUpdateProgress(*done, *total);
-        }
-        if (CStTestAbort::DoTest() != 0)
-            return kFailedErr;
-        return kNoErr;
+        return ReportAndTestAbort(rect, done, total);
     } catch (int16_t code) {
         return code == kAbortRaised ? kFailedErr : code;
     } catch (...) {

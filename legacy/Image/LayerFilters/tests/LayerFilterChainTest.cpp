@@ -295,6 +295,58 @@ TEST_F(LayerFilterChain, FailuresClearBusyAndUnlockTheStatus)
     }
 }
 
+TEST_F(LayerFilterChain, MarkingFromAFilterReachesTheFiltersAfterIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(LayerFilterChain&)> mark;
+        bool reader, first, second; // dirty afterwards
+    };
+    const Case cases[] = {
+        {"DirtyFilter from the first item",
+         [](LayerFilterChain& t) { t.chain->DirtyFilter(1, t.first.get(), nullptr); }, false, true, true},
+        {"DirtyFilter for the view from the reader",
+         [](LayerFilterChain& t) { t.chain->DirtyFilter(1, t.reader.get(), t.view, nullptr); }, true, true, true},
+        {"DirtyFilter of one tile of the last item",
+         [](LayerFilterChain& t) { t.chain->DirtyFilter(1, t.second.get(), 2u, 1u); }, false, false, true},
+        {"DirtyFilter of one tile for the view",
+         [](LayerFilterChain& t) { t.chain->DirtyFilter(1, t.first.get(), 0u, 0u, t.view); }, false, true, true},
+        {"DirtyNextFilter after the first item",
+         [](LayerFilterChain& t) { t.chain->DirtyNextFilter(1, t.first.get(), nullptr); }, false, false, true},
+        {"DirtyNextFilter after the reader, skipping what is disabled for the view",
+         [](LayerFilterChain& t) {
+             t.second->Enable(0, t.view);
+             t.chain->DirtyNextFilter(1, t.reader.get(), t.view, nullptr);
+             t.second->Enable(1, t.view);
+         },
+         false, true, false},
+        {"DirtyNextFilter of one tile after the reader",
+         [](LayerFilterChain& t) { t.chain->DirtyNextFilter(1, t.reader.get(), 1u, 0u); }, false, true, true},
+        {"DirtyNextFilter of one tile for the view after the last",
+         [](LayerFilterChain& t) { t.chain->DirtyNextFilter(1, t.second.get(), 1u, 0u, t.view); }, false, false,
+         false},
+        {"a filter that is not in the chain marks nothing",
+         [](LayerFilterChain& t) {
+             CountingItem stranger(t.reader->GetChannelPortsSuite(), t.reader->GetMemoryController());
+             t.chain->DirtyFilter(1, &stranger, nullptr);
+         },
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(prepare(), 0);
+        ASSERT_EQ(run(), 0);
+        c.mark(*this);
+        EXPECT_EQ(reader->IsDirty(view, nullptr), c.reader);
+        EXPECT_EQ(first->IsDirty(view, nullptr), c.first);
+        EXPECT_EQ(second->IsDirty(view, nullptr), c.second);
+    }
+    // Tile sizes go to the filters after the one named.
+    chain->SetTileSizeNextFilter(VPoint{8, 8}, first.get());
+    EXPECT_EQ(second->GetTileSize().h, 8);
+    EXPECT_EQ(first->GetTileSize().h, 16);
+}
+
 TEST_F(LayerFilterChain, ItemErrorsForMissingAndEmptyViews)
 {
     unsigned char changed = 0;
@@ -314,6 +366,15 @@ TEST_F(LayerFilterChain, ItemErrorsForMissingAndEmptyViews)
     EXPECT_EQ(reader->DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view + 50), -109);
     EXPECT_FALSE(first->IsBusy());
     EXPECT_FALSE(reader->IsBusy());
+
+    // An item without an image filter has nothing to run.
+    CPILayerFilterItem bare(suite(), &controller, nullptr);
+    const int id = bare.CreateView(nullptr, 77);
+    ASSERT_EQ(bare.DoPrepare(kWhole, kWhole, &map, 3, 1.0, &docMap, 8, &changed, id), 0);
+    EXPECT_EQ(bare.DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, id), -1);
+    EXPECT_FALSE(bare.IsBusy());
+    EXPECT_FALSE(bare.GetLayerStatus(id)->IsLocked());
+    EXPECT_TRUE(bare.IsDirty(id, nullptr));
 }
 
 TEST_F(LayerFilterChain, SourceInfoWalksTheEnabledFiltersBackwards)
