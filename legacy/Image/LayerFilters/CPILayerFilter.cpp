@@ -41,8 +41,18 @@ void CPILayerFilter::ClearMap(TChannelMap& map)
     map.mode = -1;
 }
 
+qelTypes::TChannelMap CPILayerFilter::CopyMap(const TChannelMap* map)
+{
+    TChannelMap copy{};
+    if (map)
+        copy = *map;
+    else
+        ClearMap(copy);
+    return copy;
+}
+
 qelTypes::VRect CPILayerFilter::SnapToTiles(const VRect& rect, const VPoint& size, const VPoint& origin,
-                                           const VRect& clip)
+                                            const VRect& clip)
 {
     VRect r = rect;
     if (EmptyRect(r))
@@ -96,7 +106,8 @@ bool CPILayerFilter::_advance(const VRect& area, VRect& tile, const VPoint& size
     return true;
 }
 
-int16_t CPILayerFilter::DoFilterNextRect(const VRect* area, VRect* tile, const TChannelMap* layerMap, int view)
+int16_t CPILayerFilter::DoFilterNextRect(const VRect* area, VRect* tile, const TChannelMap* layerMap,
+                                         int view)
 {
     CPILayerPort* port = GetLayerPort(view);
     if (!port)
@@ -117,7 +128,8 @@ int16_t CPILayerFilter::DoFilterNextRect(const VRect* area, VRect* tile, const T
     return DoFilter(nullptr, tile, layerMap, &changed, &done, &total, view);
 }
 
-int16_t CPILayerFilter::DoProcessNextRect(const VRect* area, VRect* tile, const TChannelMap* layerMap, int view)
+int16_t CPILayerFilter::DoProcessNextRect(const VRect* area, VRect* tile, const TChannelMap* layerMap,
+                                          int view)
 {
     try {
         CPILayerPort* port = GetLayerPort(view);

@@ -116,13 +116,14 @@ public:
     // What the filter must read to produce dstRect: source rectangle,
     // channels, mode and rate, and the cost (output pixels).
     virtual int16_t CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, double* srcRate,
-                                     double* cost, const VRect* dstRect, const TChannelMap* dstMap, int dstMode,
-                                     double dstRate, const TChannelMap* layerMap, int view) = 0;
+                                     double* cost, const VRect* dstRect, const TChannelMap* dstMap,
+                                     int dstMode, double dstRate, const TChannelMap* layerMap, int view) = 0;
     virtual int16_t DoParameters(const TChannelMap* layerMap, int view) = 0;
     // Sets the filter up to produce dstRect with the channels of dstMap in
     // the mode, rate and depth given; *changed = 1 when the output was reset.
-    virtual int16_t DoPrepare(VRect filterRect, VRect dstRect, const TChannelMap* dstMap, int mode, double rate,
-                              const TChannelMap* srcMap, int depth, unsigned char* changed, int view) = 0;
+    virtual int16_t DoPrepare(VRect filterRect, VRect dstRect, const TChannelMap* dstMap, int mode,
+                              double rate, const TChannelMap* srcMap, int depth, unsigned char* changed,
+                              int view) = 0;
     // Produces the dirty tiles of dstRect from srcPort; *changed = 1 when
     // pixels were written; done and total (both or none) drive the progress.
     virtual int16_t DoFilter(CPILayerPort* srcPort, const VRect* dstRect, const TChannelMap* layerMap,
@@ -149,8 +150,11 @@ public:
     static uint64_t ChannelWord(const TChannelMap& map, int index);
     // First field -1, everything else 0.
     static void ClearMap(TChannelMap& map);
+    // A copy of the map, or the unset map for none.
+    static TChannelMap CopyMap(const TChannelMap* map);
     // The rectangle widened to whole tiles of the grid, then cut to clip.
-    static VRect SnapToTiles(const VRect& rect, const VPoint& tileSize, const VPoint& tileOrigin, const VRect& clip);
+    static VRect SnapToTiles(const VRect& rect, const VPoint& tileSize, const VPoint& tileOrigin,
+                             const VRect& clip);
 
 protected:
     // Busy for the scope's lifetime, cleared however it ends.
@@ -173,8 +177,8 @@ protected:
 private:
     // The next tile of the walk; false when the area is exhausted (tile
     // empty). Column and row are those of the port's status map.
-    bool _advance(const VRect& area, VRect& tile, const VPoint& size, const VPoint& origin, const VRect& bounds,
-                  unsigned& column, unsigned& row);
+    bool _advance(const VRect& area, VRect& tile, const VPoint& size, const VPoint& origin,
+                  const VRect& bounds, unsigned& column, unsigned& row);
 
     PSChannelPortsSuite1* _suite;
     CMemoryController* _controller;

@@ -11,10 +11,7 @@ CPILayerFilterCTNR::CPILayerFilterCTNR(PSChannelPortsSuite1* suite, CMemoryContr
     : CPILayerFilter(suite, controller), _filters(controller, sizeof(Entry))
 {
     ClearMap(_preparedMap);
-    if (srcMap)
-        _srcMap = *srcMap;
-    else
-        ClearMap(_srcMap);
+    _srcMap = CopyMap(srcMap);
     if (srcDesc)
         _srcDesc = *srcDesc;
 }
@@ -365,7 +362,8 @@ bool CPILayerFilterCTNR::GetColorProfileName(char* name, int length, int view)
 
 bool CPILayerFilterCTNR::GetColorProfileName(int index, char* name, int length)
 {
-    return _profileNameBackFrom(index >= CountFilters() ? CountFilters() - 1 : index - 1, name, length, nullptr);
+    return _profileNameBackFrom(index >= CountFilters() ? CountFilters() - 1 : index - 1, name, length,
+                                nullptr);
 }
 
 bool CPILayerFilterCTNR::GetColorProfileName(const CPILayerFilter* f, char* name, int length)
@@ -376,7 +374,8 @@ bool CPILayerFilterCTNR::GetColorProfileName(const CPILayerFilter* f, char* name
 
 // Marking from a filter on ----------------------------------------------------------
 
-void CPILayerFilterCTNR::_markFrom(size_t first, const int* view, const std::function<void(CPILayerFilter&)>& mark)
+void CPILayerFilterCTNR::_markFrom(size_t first, const int* view,
+                                   const std::function<void(CPILayerFilter&)>& mark)
 {
     const std::vector<Entry> entries = _snapshot();
     for (size_t i = first; i < entries.size(); ++i) {
@@ -399,18 +398,20 @@ void CPILayerFilterCTNR::DirtyFilter(unsigned char dirty, const CPILayerFilter* 
     _markFrom(f, false, nullptr, [=](CPILayerFilter& g) { g.Dirty(dirty, rect); });
 }
 
-void CPILayerFilterCTNR::DirtyFilter(unsigned char dirty, const CPILayerFilter* f, int view, const VRect* rect)
+void CPILayerFilterCTNR::DirtyFilter(unsigned char dirty, const CPILayerFilter* f, int view,
+                                     const VRect* rect)
 {
     _markFrom(f, false, nullptr, [=](CPILayerFilter& g) { g.Dirty(dirty, view, rect); });
 }
 
-void CPILayerFilterCTNR::DirtyFilter(unsigned char dirty, const CPILayerFilter* f, unsigned column, unsigned row)
+void CPILayerFilterCTNR::DirtyFilter(unsigned char dirty, const CPILayerFilter* f, unsigned column,
+                                     unsigned row)
 {
     _markFrom(f, false, nullptr, [=](CPILayerFilter& g) { g.Dirty(dirty, column, row); });
 }
 
-void CPILayerFilterCTNR::DirtyFilter(unsigned char dirty, const CPILayerFilter* f, unsigned column, unsigned row,
-                                     int view)
+void CPILayerFilterCTNR::DirtyFilter(unsigned char dirty, const CPILayerFilter* f, unsigned column,
+                                     unsigned row, int view)
 {
     _markFrom(f, false, nullptr, [=](CPILayerFilter& g) { g.Dirty(dirty, column, row, view); });
 }
@@ -420,7 +421,8 @@ void CPILayerFilterCTNR::DirtyNextFilter(unsigned char dirty, const CPILayerFilt
     _markFrom(f, true, nullptr, [=](CPILayerFilter& g) { g.Dirty(dirty, rect); });
 }
 
-void CPILayerFilterCTNR::DirtyNextFilter(unsigned char dirty, const CPILayerFilter* f, int view, const VRect* rect)
+void CPILayerFilterCTNR::DirtyNextFilter(unsigned char dirty, const CPILayerFilter* f, int view,
+                                         const VRect* rect)
 {
     _markFrom(f, true, &view, [=](CPILayerFilter& g) { g.Dirty(dirty, view, rect); });
 }
@@ -465,17 +467,14 @@ qelTypes::TChannelMap CPILayerFilterCTNR::_runSourceMap(const TChannelMap* srcMa
     return _srcMap;
 }
 
-int16_t CPILayerFilterCTNR::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, double* srcRate,
-                                             double* cost, const VRect* dstRect, const TChannelMap* dstMap,
-                                             int dstMode, double dstRate, const TChannelMap* layerMap, int view)
+int16_t CPILayerFilterCTNR::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
+                                             double* srcRate, double* cost, const VRect* dstRect,
+                                             const TChannelMap* dstMap, int dstMode, double dstRate,
+                                             const TChannelMap* layerMap, int view)
 {
     try {
         VRect rect = dstRect ? *dstRect : VRect{};
-        TChannelMap map{};
-        if (dstMap)
-            map = *dstMap;
-        else
-            ClearMap(map);
+        TChannelMap map = CopyMap(dstMap);
         int mode = dstMode;
         double rate = dstRate, sum = 0;
         const std::vector<Entry> entries = _snapshot();
@@ -488,7 +487,8 @@ int16_t CPILayerFilterCTNR::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap
             TChannelMap sm = map;
             int smode = mode;
             double srate = rate, c = 0;
-            it->filter->CalculateSrcInfo(&sr, &sm, &smode, &srate, &c, &rect, &map, mode, rate, layerMap, view);
+            it->filter->CalculateSrcInfo(&sr, &sm, &smode, &srate, &c, &rect, &map, mode, rate, layerMap,
+                                         view);
             rect = sr;
             map = sm;
             mode = smode;
@@ -524,19 +524,15 @@ int16_t CPILayerFilterCTNR::DoFinish(int)
 }
 
 int16_t CPILayerFilterCTNR::DoPrepare(VRect filterRect, VRect dstRect, const TChannelMap* dstMap, int mode,
-                                      double rate, const TChannelMap* srcMap, int depth, unsigned char* changed,
-                                      int view)
+                                      double rate, const TChannelMap* srcMap, int depth,
+                                      unsigned char* changed, int view)
 {
     if (changed)
         *changed = 0;
     try {
         const TChannelMap source = _runSourceMap(srcMap, view, true);
         VRect rect = dstRect;
-        TChannelMap map{};
-        if (dstMap)
-            map = *dstMap;
-        else
-            ClearMap(map);
+        TChannelMap map = CopyMap(dstMap);
         int runMode = mode;
         double runRate = rate;
         const std::vector<Entry> entries = _snapshot();
@@ -547,7 +543,8 @@ int16_t CPILayerFilterCTNR::DoPrepare(VRect filterRect, VRect dstRect, const TCh
             if (!f->IsEnable(view))
                 continue;
             unsigned char flag = 0;
-            int16_t code = f->DoPrepare(filterRect, rect, &map, runMode, runRate, &source, depth, &flag, view);
+            int16_t code =
+                f->DoPrepare(filterRect, rect, &map, runMode, runRate, &source, depth, &flag, view);
             if (code != kNoErr)
                 return code;
             if (flag && changed)
@@ -556,8 +553,8 @@ int16_t CPILayerFilterCTNR::DoPrepare(VRect filterRect, VRect dstRect, const TCh
             TChannelMap sm{};
             int smode = 0;
             double srate = 0, cost = 0;
-            code = f->CalculateSrcInfo(&sr, &sm, &smode, &srate, &cost, &rect, &map, runMode, runRate, &source,
-                                       view);
+            code = f->CalculateSrcInfo(&sr, &sm, &smode, &srate, &cost, &rect, &map, runMode, runRate,
+                                       &source, view);
             if (code != kNoErr)
                 return code;
             rect = sr;
@@ -566,10 +563,7 @@ int16_t CPILayerFilterCTNR::DoPrepare(VRect filterRect, VRect dstRect, const TCh
             runRate = srate;
         }
         _preparedRect = dstRect;
-        if (dstMap)
-            _preparedMap = *dstMap;
-        else
-            ClearMap(_preparedMap);
+        _preparedMap = CopyMap(dstMap);
         _preparedMode = mode;
         _preparedRate = rate;
         return kNoErr;
@@ -605,8 +599,8 @@ int16_t CPILayerFilterCTNR::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
             int smode = 0;
             double srate = 0, cost = 0;
             if (!EmptyRect(rect) && NamesChannel(&map)) {
-                const int16_t code =
-                    f->CalculateSrcInfo(&sr, &sm, &smode, &srate, &cost, &rect, &map, mode, rate, &source, view);
+                const int16_t code = f->CalculateSrcInfo(&sr, &sm, &smode, &srate, &cost, &rect, &map, mode,
+                                                         rate, &source, view);
                 if (code != kNoErr)
                     return code;
             } else {

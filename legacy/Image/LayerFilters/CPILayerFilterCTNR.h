@@ -86,7 +86,8 @@ public:
     virtual void DirtyFilter(unsigned char dirty, const CPILayerFilter* f, const VRect* rect);
     virtual void DirtyFilter(unsigned char dirty, const CPILayerFilter* f, int view, const VRect* rect);
     virtual void DirtyFilter(unsigned char dirty, const CPILayerFilter* f, unsigned column, unsigned row);
-    virtual void DirtyFilter(unsigned char dirty, const CPILayerFilter* f, unsigned column, unsigned row, int view);
+    virtual void DirtyFilter(unsigned char dirty, const CPILayerFilter* f, unsigned column, unsigned row,
+                             int view);
     // After f: enabled as a whole, or, with a view, enabled for the view.
     virtual void DirtyNextFilter(unsigned char dirty, const CPILayerFilter* f, const VRect* rect);
     virtual void DirtyNextFilter(unsigned char dirty, const CPILayerFilter* f, int view, const VRect* rect);

@@ -218,24 +218,23 @@ bool CPILayerFilterItem::GetColorProfileName(char* name, int length)
     return false;
 }
 
-int16_t CPILayerFilterItem::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, double* srcRate,
-                                             double* cost, const VRect* dstRect, const TChannelMap* dstMap,
-                                             int dstMode, double dstRate, const TChannelMap* layerMap, int view)
+int16_t CPILayerFilterItem::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
+                                             double* srcRate, double* cost, const VRect* dstRect,
+                                             const TChannelMap* dstMap, int dstMode, double dstRate,
+                                             const TChannelMap* layerMap, int view)
 {
     CPILayerView* v = _view(view);
     if (!v)
         return kMissingErr;
-    TChannelMap map{};
-    if (dstMap)
-        map = *dstMap;
+    TChannelMap map = CopyMap(dstMap);
     if (layerMap) {
         for (int s = 0; s < 7; ++s)
             if (*ChannelWord(map, s) == kSourceChannels)
                 *ChannelWord(map, s) = ChannelWord(*layerMap, s);
         std::memcpy(map.reserved, layerMap->reserved, sizeof map.reserved);
     }
-    const VRect rect = SnapToTiles(dstRect ? *dstRect : VRect{}, v->GetTileSize(), v->GetTileOrigin(),
-                                   v->GetViewRect());
+    const VRect rect =
+        SnapToTiles(dstRect ? *dstRect : VRect{}, v->GetTileSize(), v->GetTileOrigin(), v->GetViewRect());
     if (srcRate)
         *srcRate = dstRate;
     if (cost)
@@ -274,22 +273,14 @@ int16_t CPILayerFilterItem::DoFinish(int)
 }
 
 int16_t CPILayerFilterItem::DoPrepare(VRect filterRect, VRect dstRect, const TChannelMap* dstMap, int mode,
-                                      double rate, const TChannelMap* srcMap, int depth, unsigned char* changed,
-                                      int view)
+                                      double rate, const TChannelMap* srcMap, int depth,
+                                      unsigned char* changed, int view)
 {
     CPILayerView* v = _view(view);
     if (!v)
         return kMissingErr;
-    TChannelMap map{};
-    if (dstMap)
-        map = *dstMap;
-    else
-        ClearMap(map);
-    TChannelMap source{};
-    if (srcMap)
-        source = *srcMap;
-    else
-        ClearMap(source);
+    TChannelMap map = CopyMap(dstMap);
+    TChannelMap source = CopyMap(srcMap);
     bool reset = false;
     const int16_t code = v->DoPrepare(filterRect, dstRect, map, mode, rate, source, depth, &reset);
     if (changed)
@@ -338,9 +329,9 @@ int16_t CPILayerFilterItem::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
                 if (code != kNoErr)
                     return code;
                 if (!EmptyRect(srcRect))
-                    code = UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), srcPort,
-                                                         srcMap, port, viewMap, srcRect, tile.left, tile.top,
-                                                         _srcInterlaced, _dstInterlaced, _filter);
+                    code = UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(),
+                                                         srcPort, srcMap, port, viewMap, srcRect, tile.left,
+                                                         tile.top, _srcInterlaced, _dstInterlaced, _filter);
                 else
                     code = UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), port,
                                                          viewMap, tile, _dstInterlaced, _filter);

@@ -127,17 +127,14 @@ int16_t CPILayerReader::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, in
 }
 
 int16_t CPILayerReader::DoPrepare(VRect filterRect, VRect dstRect, const TChannelMap* dstMap, int mode,
-                                  double rate, const TChannelMap* srcMap, int, unsigned char* changed, int view)
+                                  double rate, const TChannelMap* srcMap, int, unsigned char* changed,
+                                  int view)
 {
     const int index = GetLayerViewCTNR()->GetSyncronizedID(view);
     CPILayerView* v = GetLayerViewCTNR()->GetView(index);
     if (!v)
         return kMissingErr;
-    TChannelMap map{};
-    if (dstMap)
-        map = *dstMap;
-    else
-        ClearMap(map);
+    TChannelMap map = CopyMap(dstMap);
     const TChannelMap& shown = v->GetViewMap();
     for (int s = 0; s < 7; ++s) {
         uint64_t& requested = *ChannelWord(map, s);
@@ -151,8 +148,8 @@ int16_t CPILayerReader::DoPrepare(VRect filterRect, VRect dstRect, const TChanne
     return CPILayerFilterItem::DoPrepare(filterRect, dstRect, &map, mode, rate, srcMap, 8, changed, index);
 }
 
-int16_t CPILayerReader::DoFilter(CPILayerPort*, const VRect* dstRect, const TChannelMap*, unsigned char* changed,
-                                 double* done, double* total, int view)
+int16_t CPILayerReader::DoFilter(CPILayerPort*, const VRect* dstRect, const TChannelMap*,
+                                 unsigned char* changed, double* done, double* total, int view)
 {
     if (changed)
         *changed = 0;
@@ -185,8 +182,8 @@ int16_t CPILayerReader::DoFilter(CPILayerPort*, const VRect* dstRect, const TCha
             int16_t code = kNoErr;
             {
                 QelCriticalRegion region;
-                code = CallRdWrChannelPixels(kRead, port, &_rapport, &_repeat, HostRect(source), HostRect(rect),
-                                             false, sets, false, nullptr);
+                code = CallRdWrChannelPixels(kRead, port, &_rapport, &_repeat, HostRect(source),
+                                             HostRect(rect), false, sets, false, nullptr);
             }
             if (code != kNoErr)
                 return code;

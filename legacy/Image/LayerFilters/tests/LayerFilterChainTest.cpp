@@ -25,8 +25,9 @@ protected:
         reader->SetRapportInfo(&rapport);
         first = std::make_unique<CountingItem>(suite(), &controller, 1);
         second = std::make_unique<CountingItem>(suite(), &controller, 2);
-        for (CPILayerFilter* f : {static_cast<CPILayerFilter*>(reader.get()), static_cast<CPILayerFilter*>(first.get()),
-                                  static_cast<CPILayerFilter*>(second.get())}) {
+        for (CPILayerFilter* f :
+             {static_cast<CPILayerFilter*>(reader.get()), static_cast<CPILayerFilter*>(first.get()),
+              static_cast<CPILayerFilter*>(second.get())}) {
             const int index = chain->AddFilter(f);
             ASSERT_GE(index, 0);
             chain->EnableFilter(1, index);
@@ -62,7 +63,8 @@ protected:
     void expectOutput()
     {
         for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(samples(chain->GetLayerPort(view), c, kWhole), expected(c, kWhole, 3)) << "channel " << c;
+            EXPECT_EQ(samples(chain->GetLayerPort(view), c, kWhole), expected(c, kWhole, 3))
+                << "channel " << c;
     }
 
 public:
@@ -127,16 +129,16 @@ TEST_F(LayerFilterChain, RecomputesOnlyWhatAChangeReaches)
          },
          0, 0, kTiles},
         {"message 18221 to the first item: what follows it is computed again",
-         [](LayerFilterChain& t) { t.first->ListenToMessage(CPILayerFilter::kMsgFilterData, nullptr); }, 0, kTiles,
-         kTiles},
+         [](LayerFilterChain& t) { t.first->ListenToMessage(CPILayerFilter::kMsgFilterData, nullptr); }, 0,
+         kTiles, kTiles},
         {"one dirty tile of the last item",
          [](LayerFilterChain& t) {
              const VRect tile{16, 16, 24, 32};
              t.second->Dirty(1, t.view, &tile);
          },
          0, 0, 1},
-        {"EnableFilter of the first item",
-         [](LayerFilterChain& t) { t.chain->EnableFilter(1, 1); }, 0, kTiles, kTiles},
+        {"EnableFilter of the first item", [](LayerFilterChain& t) { t.chain->EnableFilter(1, 1); }, 0,
+         kTiles, kTiles},
         {"EnableFilter of the last item, for the view",
          [](LayerFilterChain& t) { t.chain->EnableFilter(1, 2, t.view); }, 0, 0, kTiles},
         {"a stop of the preview marks nothing",
@@ -277,9 +279,9 @@ TEST_F(LayerFilterChain, FailuresClearBusyAndUnlockTheStatus)
         first->filter.result = 0;
         EXPECT_EQ(result, c.expected);
         EXPECT_FALSE(chain->IsBusy());
-        for (CPILayerFilter* f : {static_cast<CPILayerFilter*>(reader.get()),
-                                  static_cast<CPILayerFilter*>(first.get()),
-                                  static_cast<CPILayerFilter*>(second.get())}) {
+        for (CPILayerFilter* f :
+             {static_cast<CPILayerFilter*>(reader.get()), static_cast<CPILayerFilter*>(first.get()),
+              static_cast<CPILayerFilter*>(second.get())}) {
             EXPECT_FALSE(f->IsBusy());
             ASSERT_NE(f->GetLayerStatus(view), nullptr);
             EXPECT_FALSE(f->GetLayerStatus(view)->IsLocked());
@@ -306,13 +308,16 @@ TEST_F(LayerFilterChain, MarkingFromAFilterReachesTheFiltersAfterIt)
         {"DirtyFilter from the first item",
          [](LayerFilterChain& t) { t.chain->DirtyFilter(1, t.first.get(), nullptr); }, false, true, true},
         {"DirtyFilter for the view from the reader",
-         [](LayerFilterChain& t) { t.chain->DirtyFilter(1, t.reader.get(), t.view, nullptr); }, true, true, true},
+         [](LayerFilterChain& t) { t.chain->DirtyFilter(1, t.reader.get(), t.view, nullptr); }, true, true,
+         true},
         {"DirtyFilter of one tile of the last item",
          [](LayerFilterChain& t) { t.chain->DirtyFilter(1, t.second.get(), 2u, 1u); }, false, false, true},
         {"DirtyFilter of one tile for the view",
-         [](LayerFilterChain& t) { t.chain->DirtyFilter(1, t.first.get(), 0u, 0u, t.view); }, false, true, true},
+         [](LayerFilterChain& t) { t.chain->DirtyFilter(1, t.first.get(), 0u, 0u, t.view); }, false, true,
+         true},
         {"DirtyNextFilter after the first item",
-         [](LayerFilterChain& t) { t.chain->DirtyNextFilter(1, t.first.get(), nullptr); }, false, false, true},
+         [](LayerFilterChain& t) { t.chain->DirtyNextFilter(1, t.first.get(), nullptr); }, false, false,
+         true},
         {"DirtyNextFilter after the reader, skipping what is disabled for the view",
          [](LayerFilterChain& t) {
              t.second->Enable(0, t.view);
@@ -323,8 +328,8 @@ TEST_F(LayerFilterChain, MarkingFromAFilterReachesTheFiltersAfterIt)
         {"DirtyNextFilter of one tile after the reader",
          [](LayerFilterChain& t) { t.chain->DirtyNextFilter(1, t.reader.get(), 1u, 0u); }, false, true, true},
         {"DirtyNextFilter of one tile for the view after the last",
-         [](LayerFilterChain& t) { t.chain->DirtyNextFilter(1, t.second.get(), 1u, 0u, t.view); }, false, false,
-         false},
+         [](LayerFilterChain& t) { t.chain->DirtyNextFilter(1, t.second.get(), 1u, 0u, t.view); }, false,
+         false, false},
         {"a filter that is not in the chain marks nothing",
          [](LayerFilterChain& t) {
              CountingItem stranger(t.reader->GetChannelPortsSuite(), t.reader->GetMemoryController());
@@ -358,8 +363,9 @@ TEST_F(LayerFilterChain, ItemErrorsForMissingAndEmptyViews)
     TChannelMap sm{};
     int mode = 0;
     double rate = 0, cost = 0;
-    EXPECT_EQ(first->CalculateSrcInfo(&sr, &sm, &mode, &rate, &cost, &kWhole, &map, 3, 1.0, &docMap, view + 50),
-              -109);
+    EXPECT_EQ(
+        first->CalculateSrcInfo(&sr, &sm, &mode, &rate, &cost, &kWhole, &map, 3, 1.0, &docMap, view + 50),
+        -109);
     // A view never prepared has no area.
     EXPECT_EQ(first->DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view), -2036);
     EXPECT_EQ(reader->DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view), -2036);
@@ -450,8 +456,9 @@ TEST_F(LayerFilterChain, ColourSpaceAndProfileNameComeFromTheFiltersBefore)
 TEST_F(LayerFilterChain, ViewsArePassedAlongAndSharedIds)
 {
     EXPECT_TRUE(chain->ExistView(view));
-    for (CPILayerFilter* f : {static_cast<CPILayerFilter*>(reader.get()), static_cast<CPILayerFilter*>(first.get()),
-                              static_cast<CPILayerFilter*>(second.get())})
+    for (CPILayerFilter* f :
+         {static_cast<CPILayerFilter*>(reader.get()), static_cast<CPILayerFilter*>(first.get()),
+          static_cast<CPILayerFilter*>(second.get())})
         EXPECT_TRUE(f->ExistView(view));
     EXPECT_EQ(reader->GetFilterContainer(), chain.get());
     EXPECT_EQ(chain->GetClassID(), 0x4C794643u);

@@ -123,8 +123,8 @@ protected:
     // or alpha index, or made by kind and name.
     void installLayerPortAccess()
     {
-        host().pixelBuffers.channel = [](void* buffer, int32_t type, int32_t alpha, const char* name, bool create,
-                                         bool byAlpha) -> void* {
+        host().pixelBuffers.channel = [](void* buffer, int32_t type, int32_t alpha, const char* name,
+                                         bool create, bool byAlpha) -> void* {
             auto* port = static_cast<CPILayerPort*>(buffer);
             const uint32_t id = byAlpha ? uint32_t(alpha) : alpha == -1 ? CPILayerPort::kMergedID : 0u;
             CPIChannelPort* c = create    ? port->CreateChannel(int16_t(type), name, id)

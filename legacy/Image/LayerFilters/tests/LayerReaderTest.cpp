@@ -55,7 +55,8 @@ protected:
     static std::string bits(const void* address)
     {
         char text[40];
-        std::snprintf(text, sizeof text, "bits(0x%016llx)", static_cast<unsigned long long>(uintptr_t(address)));
+        std::snprintf(text, sizeof text, "bits(0x%016llx)",
+                      static_cast<unsigned long long>(uintptr_t(address)));
         return text;
     }
     static std::string rect(const VRect& r)
@@ -84,11 +85,21 @@ TEST_F(LayerReader, MapsItsSourceProportionallyFromTheRepeatTile)
     };
     const Case cases[] = {
         {"full size, the whole view", 1.0, {0, 0, 24, 40}, {0, 0, 24, 40}, {0, 0, 24, 40}, {0, 0, 24, 40}, 1},
-        {"full size, one pixel of the last column", 1.0, {0, 0, 24, 40}, {20, 35, 21, 36}, {16, 32, 24, 40},
-         {16, 32, 24, 40}, 1},
+        {"full size, one pixel of the last column",
+         1.0,
+         {0, 0, 24, 40},
+         {20, 35, 21, 36},
+         {16, 32, 24, 40},
+         {16, 32, 24, 40},
+         1},
         {"half size, the whole view", 0.5, {0, 0, 12, 20}, {0, 0, 12, 20}, {0, 0, 12, 20}, {0, 0, 24, 40}, 2},
-        {"half size, the second column of tiles", 0.5, {0, 0, 12, 20}, {2, 17, 3, 18}, {0, 16, 12, 20},
-         {0, 32, 24, 40}, 2},
+        {"half size, the second column of tiles",
+         0.5,
+         {0, 0, 12, 20},
+         {2, 17, 3, 18},
+         {0, 16, 12, 20},
+         {0, 32, 24, 40},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,10 +169,10 @@ TEST_F(LayerReader, FailuresLeaveTheRectangleDirty)
         {"the service fails",
          [](qelhost::Host& h) {
              h.registerService(ChannelPixelsHelperCaller::kEventString,
-                                      [](qelhost::Host&, const qelhost::Descriptor&,
-                                         uint32_t) -> std::optional<qelhost::Descriptor> {
-                                          throw qelhost::HostError(qelhost::kErrParam, "refused");
-                                      });
+                               [](qelhost::Host&, const qelhost::Descriptor&,
+                                  uint32_t) -> std::optional<qelhost::Descriptor> {
+                                   throw qelhost::HostError(qelhost::kErrParam, "refused");
+                               });
          },
          -1},
     };
@@ -216,7 +227,8 @@ TEST_F(LayerReader, CleanRectanglesCostNoCallButReportProgress)
     TChannelMap sm = RGBMap();
     int mode = 0;
     double rate = 0, cost = 0;
-    EXPECT_EQ(reader->CalculateSrcInfo(&sr, &sm, &mode, &rate, &cost, &whole, &docMap, 4, 0.5, &docMap, view), 0);
+    EXPECT_EQ(reader->CalculateSrcInfo(&sr, &sm, &mode, &rate, &cost, &whole, &docMap, 4, 0.5, &docMap, view),
+              0);
     EXPECT_TRUE(CPILayerFilter::EmptyRect(sr));
     EXPECT_EQ(sm.mode, -1);
     EXPECT_FALSE(CPILayerFilter::NamesChannel(&sm));
@@ -246,11 +258,11 @@ public:
         for (int y = 0; y < dr->bottom - dr->top; ++y)
             for (int x = 0; x < dr->right - dr->left; ++x)
                 for (int k = 0; k <= dst->hiPlane - dst->loPlane; ++k)
-                    static_cast<uint8_t*>(dst->data)[(dr->top + y) * dst->rowBytes + (dr->left + x) * dst->colBytes +
-                                                     k * dst->planeBytes] =
-                        uint8_t(255 - static_cast<const uint8_t*>(src->data)[(sr->top + y) * src->rowBytes +
-                                                                             (sr->left + x) * src->colBytes +
-                                                                             k * src->planeBytes]);
+                    static_cast<uint8_t*>(dst->data)[(dr->top + y) * dst->rowBytes +
+                                                     (dr->left + x) * dst->colBytes + k * dst->planeBytes] =
+                        uint8_t(255 - static_cast<const uint8_t*>(
+                                          src->data)[(sr->top + y) * src->rowBytes +
+                                                     (sr->left + x) * src->colBytes + k * src->planeBytes]);
         return 0;
     }
 };
