@@ -5,6 +5,7 @@
 #include "UColor32.h"
 
 #include <string>
+#include <type_traits>
 
 bool CPSCMMConvertColor::mUsePhotoshopCMM = false;
 
@@ -112,12 +113,62 @@ pscolor::TPlan pscolor::PlanConversion(short sourceSpace, short destinationSpace
 
 using pscolor::TPlan;
 
-#define QEL_CHOOSE()                                                                                              \
-    const TPlan call = pscolor::PlanConversion(sourceSpace, destinationSpace, sourceProfile, destinationProfile,    \
-                                               intent, blackPoint, proofProfile, paperWhite, blackInk, proofing,   \
-                                               showGamut, gamutColour);                                            \
-    if (call.route == TPlan::kNone)                                                                                \
+// One conversion of a colour (8 bits, 16 bits, floats) or an image along
+// its plan: the host, nothing, or colour management through floats.
+template <class T>
+bool CPSCMMConvertColor::_convert(T* colour, short sourceSpace, short destinationSpace, const char* sourceProfile,
+                                  const char* destinationProfile, short intent, char blackPoint,
+                                  const char* proofProfile, char paperWhite, char blackInk, bool proofing,
+                                  char showGamut, const unsigned char* gamutColour)
+{
+    if (!colour)
+        return false;
+    const TPlan plan = pscolor::PlanConversion(sourceSpace, destinationSpace, sourceProfile, destinationProfile,
+                                               intent, blackPoint, proofProfile, paperWhite, blackInk, proofing,
+                                               showGamut, gamutColour);
+    if (plan.route == TPlan::kNone)
         return true;
+    if (plan.route == TPlan::kHost) {
+        if constexpr (std::is_same_v<T, qelTypes::TImageRect>)
+            return host->CustomConvertImage(colour, sourceSpace, destinationSpace, nullptr, nullptr, -1, -1, nullptr,
+                                            -1, -1, false, -1, nullptr);
+        else
+            return host->CustomConvertColor(colour, sourceSpace, destinationSpace, nullptr, nullptr, -1, -1, nullptr,
+                                            -1, -1, false, -1, nullptr);
+    }
+    const auto managed = [&](auto* what) {
+        if constexpr (std::is_same_v<T, qelTypes::TImageRect>)
+            return cmm->CustomConvertImage(what, sourceSpace, destinationSpace, plan.source.c_str(),
+                                           plan.target.c_str(), plan.intent, plan.blackPoint, plan.proofName(),
+                                           plan.paperWhite, plan.blackInk, plan.proofing, plan.showGamut,
+                                           plan.gamutColour);
+        else
+            return cmm->CustomConvertColor(what, sourceSpace, destinationSpace, plan.source.c_str(),
+                                           plan.target.c_str(), plan.intent, plan.blackPoint, plan.proofName(),
+                                           plan.paperWhite, plan.blackInk, plan.proofing, plan.showGamut,
+                                           plan.gamutColour);
+    };
+    if constexpr (std::is_same_v<T, unsigned char> || std::is_same_v<T, unsigned short>) {
+        float f[4] = {0, 0, 0, 0};
+        if constexpr (std::is_same_v<T, unsigned char>)
+            UColor32::ColorToColor32(colour, f, sourceSpace);
+        else
+            UColor32::Color16ToColor32(colour, f, sourceSpace);
+        if (!managed(f))
+            return false;
+        if constexpr (std::is_same_v<T, unsigned char>)
+            UColor32::Color32ToColor(f, colour, destinationSpace);
+        else
+            UColor32::Color32ToColor16(f, colour, destinationSpace);
+        return true;
+    } else {
+        return managed(colour);
+    }
+}
+
+#define QEL_FORWARD(colour)                                                                                       \
+    return _convert(colour, sourceSpace, destinationSpace, sourceProfile, destinationProfile, intent, blackPoint, \
+                    proofProfile, paperWhite, blackInk, proofing, showGamut, gamutColour)
 
 bool CPSCMMConvertColor::CustomConvertColor(unsigned char* colour, short sourceSpace, short destinationSpace,
                                             const char* sourceProfile, const char* destinationProfile,
@@ -125,20 +176,7 @@ bool CPSCMMConvertColor::CustomConvertColor(unsigned char* colour, short sourceS
                                             char paperWhite, char blackInk, bool proofing, char showGamut,
                                             const unsigned char* gamutColour)
 {
-    if (!colour)
-        return false;
-    QEL_CHOOSE()
-    if (call.route == TPlan::kHost)
-        return host->CustomConvertColor(colour, sourceSpace, destinationSpace, nullptr, nullptr, -1, -1, nullptr, -1,
-                                        -1, false, -1, nullptr);
-    float f[4] = {0, 0, 0, 0};
-    UColor32::ColorToColor32(colour, f, sourceSpace);
-    if (!cmm->CustomConvertColor(f, sourceSpace, destinationSpace, call.source.c_str(), call.target.c_str(),
-                                 call.intent, call.blackPoint, call.proofName(), call.paperWhite, call.blackInk,
-                                 call.proofing, call.showGamut, call.gamutColour))
-        return false;
-    UColor32::Color32ToColor(f, colour, destinationSpace);
-    return true;
+    QEL_FORWARD(colour);
 }
 
 bool CPSCMMConvertColor::CustomConvertColor(unsigned short* colour, short sourceSpace, short destinationSpace,
@@ -147,20 +185,7 @@ bool CPSCMMConvertColor::CustomConvertColor(unsigned short* colour, short source
                                             char paperWhite, char blackInk, bool proofing, char showGamut,
                                             const unsigned char* gamutColour)
 {
-    if (!colour)
-        return false;
-    QEL_CHOOSE()
-    if (call.route == TPlan::kHost)
-        return host->CustomConvertColor(colour, sourceSpace, destinationSpace, nullptr, nullptr, -1, -1, nullptr, -1,
-                                        -1, false, -1, nullptr);
-    float f[4] = {0, 0, 0, 0};
-    UColor32::Color16ToColor32(colour, f, sourceSpace);
-    if (!cmm->CustomConvertColor(f, sourceSpace, destinationSpace, call.source.c_str(), call.target.c_str(),
-                                 call.intent, call.blackPoint, call.proofName(), call.paperWhite, call.blackInk,
-                                 call.proofing, call.showGamut, call.gamutColour))
-        return false;
-    UColor32::Color32ToColor16(f, colour, destinationSpace);
-    return true;
+    QEL_FORWARD(colour);
 }
 
 bool CPSCMMConvertColor::CustomConvertColor(float* colour, short sourceSpace, short destinationSpace,
@@ -169,15 +194,7 @@ bool CPSCMMConvertColor::CustomConvertColor(float* colour, short sourceSpace, sh
                                             char paperWhite, char blackInk, bool proofing, char showGamut,
                                             const unsigned char* gamutColour)
 {
-    if (!colour)
-        return false;
-    QEL_CHOOSE()
-    if (call.route == TPlan::kHost)
-        return host->CustomConvertColor(colour, sourceSpace, destinationSpace, nullptr, nullptr, -1, -1, nullptr, -1,
-                                        -1, false, -1, nullptr);
-    return cmm->CustomConvertColor(colour, sourceSpace, destinationSpace, call.source.c_str(), call.target.c_str(),
-                                   call.intent, call.blackPoint, call.proofName(), call.paperWhite, call.blackInk,
-                                   call.proofing, call.showGamut, call.gamutColour);
+    QEL_FORWARD(colour);
 }
 
 bool CPSCMMConvertColor::CustomConvertImage(qelTypes::TImageRect* image, short sourceSpace, short destinationSpace,
@@ -186,18 +203,10 @@ bool CPSCMMConvertColor::CustomConvertImage(qelTypes::TImageRect* image, short s
                                             char paperWhite, char blackInk, bool proofing, char showGamut,
                                             const unsigned char* gamutColour)
 {
-    if (!image)
-        return false;
-    QEL_CHOOSE()
-    if (call.route == TPlan::kHost)
-        return host->CustomConvertImage(image, sourceSpace, destinationSpace, nullptr, nullptr, -1, -1, nullptr, -1,
-                                        -1, false, -1, nullptr);
-    return cmm->CustomConvertImage(image, sourceSpace, destinationSpace, call.source.c_str(), call.target.c_str(),
-                                   call.intent, call.blackPoint, call.proofName(), call.paperWhite, call.blackInk,
-                                   call.proofing, call.showGamut, call.gamutColour);
+    QEL_FORWARD(image);
 }
 
-#undef QEL_CHOOSE
+#undef QEL_FORWARD
 
 bool CPSCMMConvertColor::CustomConvertColor8to16(const unsigned char* in, unsigned short* out, short space)
 {

@@ -104,4 +104,10 @@ protected:
                             bool proofing, char showGamut, const unsigned char* gamutColour) override;
     bool CustomConvertColor8to16(const unsigned char* in, unsigned short* out, short space) override;
     bool CustomConvertColor16to8(const unsigned short* in, unsigned char* out, short space) override;
+
+private:
+    template <class T>
+    bool _convert(T* colour, short sourceSpace, short destinationSpace, const char* sourceProfile,
+                  const char* destinationProfile, short intent, char blackPoint, const char* proofProfile,
+                  char paperWhite, char blackInk, bool proofing, char showGamut, const unsigned char* gamutColour);
 };

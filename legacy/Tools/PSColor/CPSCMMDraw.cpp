@@ -118,18 +118,26 @@ void CPSCMMDraw::CustomPaintRect(const RGBColor& colour, const Rect& rect, void*
     CustomPaintRect(bytes, 0, rect, port, text);
 }
 
+bool CPSCMMDraw::_managed(const unsigned char* colour, short colorType, const char* profile, unsigned char* out,
+                          short& space, uint32_t& options)
+{
+    if (!colour)
+        return false;
+    std::memcpy(out, colour, 4);
+    space = colorType;
+    options = ConvertColorToColorMamagement(out, space, profile);
+    // With a name, options 0 means the conversion it asks for failed.
+    return !(named(profile) && options == 0);
+}
+
 void CPSCMMDraw::CustomPaintRect(const unsigned char* colour, short colorType, const Rect& rect, void* port,
                                  const char* text)
 {
-    if (!colour)
-        return;
     unsigned char c[4];
-    std::memcpy(c, colour, 4);
-    short space = colorType;
-    const uint32_t options = ConvertColorToColorMamagement(c, space, text);
-    if (named(text) && options == 0)
-        return; // the conversion the name asks for failed
-    PSPaintRect(c, space, &rect, options, port);
+    short space = 0;
+    uint32_t options = 0;
+    if (_managed(colour, colorType, text, c, space, options))
+        PSPaintRect(c, space, &rect, options, port);
 }
 
 bool CPSCMMDraw::_toMonitorRGB(unsigned char* colour, short& space, const char* profile)
@@ -200,13 +208,9 @@ void CPSCMMDraw::CustomPaintTriangle(const RGBColor& colour, const Rect& rect, v
 void CPSCMMDraw::CustomPaintTriangle(const unsigned char* colour, short colorType, const Rect& rect, void* port,
                                      const char* text)
 {
-    if (!colour)
-        return;
     unsigned char c[4];
-    std::memcpy(c, colour, 4);
-    short space = colorType;
-    const uint32_t options = ConvertColorToColorMamagement(c, space, text);
-    if (named(text) && options == 0)
-        return;
-    PSPaintTriangle(c, space, &rect, options, port, 0);
+    short space = 0;
+    uint32_t options = 0;
+    if (_managed(colour, colorType, text, c, space, options))
+        PSPaintTriangle(c, space, &rect, options, port, 0);
 }

@@ -68,6 +68,10 @@ public:
 private:
     // Both colours to RGB with the monitor profile; false when one fails.
     bool _toMonitorRGB(unsigned char* colour, short& space, const char* profile);
+    // The colour as it is to be shown (step 1 into `out`, space and options);
+    // false when a named conversion failed.
+    bool _managed(const unsigned char* colour, short colorType, const char* profile, unsigned char* out,
+                  short& space, uint32_t& options);
 
     CMemoryController* _memory;
     char* _scratch = nullptr;

@@ -75,36 +75,40 @@ template <class T> void unpack(const T* record, short space, T* colour)
 
 } // namespace
 
+namespace {
+
+// One colour through the suite's routine of its depth.
+template <class T, class Record, class Routine>
+bool convertOne(PSColorSpaceSuite1* suite, Routine routine, T* colour, short from, short to)
+{
+    if (from == to)
+        return true;
+    if (!suite || !colour)
+        return false;
+    Record record[1];
+    pack(colour, from, record[0]);
+    if ((suite->*routine)(from, to, record, 1) != 0)
+        return false;
+    unpack(record[0], to, colour);
+    return true;
+}
+
+} // namespace
+
 bool CPSConvertColor::CustomConvertColor(unsigned char* colour, short sourceSpace, short destinationSpace,
                                          const char*, const char*, short, char, const char*, char, char, bool, char,
                                          const unsigned char*)
 {
-    if (sourceSpace == destinationSpace)
-        return true;
-    if (!_suite || !colour)
-        return false;
-    Color8 record[1];
-    pack(colour, sourceSpace, record[0]);
-    if (_suite->Convert8(sourceSpace, destinationSpace, record, 1) != 0)
-        return false;
-    unpack(record[0], destinationSpace, colour);
-    return true;
+    return convertOne<unsigned char, Color8>(_suite, &PSColorSpaceSuite1::Convert8, colour, sourceSpace,
+                                             destinationSpace);
 }
 
 bool CPSConvertColor::CustomConvertColor(unsigned short* colour, short sourceSpace, short destinationSpace,
                                          const char*, const char*, short, char, const char*, char, char, bool, char,
                                          const unsigned char*)
 {
-    if (sourceSpace == destinationSpace)
-        return true;
-    if (!_suite || !colour)
-        return false;
-    Color16 record[1];
-    pack(colour, sourceSpace, record[0]);
-    if (_suite->Convert16(sourceSpace, destinationSpace, record, 1) != 0)
-        return false;
-    unpack(record[0], destinationSpace, colour);
-    return true;
+    return convertOne<unsigned short, Color16>(_suite, &PSColorSpaceSuite1::Convert16, colour, sourceSpace,
+                                               destinationSpace);
 }
 
 bool CPSConvertColor::CustomConvertColor(float* colour, short sourceSpace, short destinationSpace,

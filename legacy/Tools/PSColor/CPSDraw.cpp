@@ -99,25 +99,10 @@ void CPSDraw::PSPaintRect(const unsigned char* colour, short space, const Rect* 
     _display(*rect, space, options, context);
 }
 
-void CPSDraw::PSPaintRect(const unsigned char* colour1, const unsigned char* colour2, short space, const Rect* rect,
-                          int, uint32_t options, void* context)
+void CPSDraw::_paintMasked(const unsigned char* colour1, const unsigned char* colour2, short space,
+                           const Rect* rect, uint32_t options, void* context)
 {
-    if (!colour1 || !colour2 || !rect || ImageModeOfSpace(space) < 0)
-        return;
-    uint8_t* pixels = _pixels(*rect);
-    if (!pixels || UpdateMaskBuffer(rect) != 0)
-        return;
-    const uint8_t* mask = GetMask();
-    const size_t count = size_t(rect->right - rect->left) * size_t(rect->bottom - rect->top);
-    for (size_t i = 0; i < count; ++i)
-        std::memcpy(pixels + i * 4, mask[i] ? colour1 : colour2, 4);
-    _display(*rect, space, options, context);
-}
-
-void CPSDraw::PSPaintTriangle(const unsigned char* colour, short space, const Rect* rect, uint32_t options,
-                              void* context, int)
-{
-    if (!colour || !rect || ImageModeOfSpace(space) < 0)
+    if (!colour1 || !rect || ImageModeOfSpace(space) < 0)
         return;
     uint8_t* pixels = _pixels(*rect);
     if (!pixels || UpdateMaskBuffer(rect) != 0)
@@ -126,8 +111,23 @@ void CPSDraw::PSPaintTriangle(const unsigned char* colour, short space, const Re
     const size_t count = size_t(rect->right - rect->left) * size_t(rect->bottom - rect->top);
     for (size_t i = 0; i < count; ++i)
         if (mask[i])
-            std::memcpy(pixels + i * 4, colour, 4);
+            std::memcpy(pixels + i * 4, colour1, 4);
+        else if (colour2)
+            std::memcpy(pixels + i * 4, colour2, 4);
     _display(*rect, space, options, context);
+}
+
+void CPSDraw::PSPaintRect(const unsigned char* colour1, const unsigned char* colour2, short space, const Rect* rect,
+                          int, uint32_t options, void* context)
+{
+    if (colour2)
+        _paintMasked(colour1, colour2, space, rect, options, context);
+}
+
+void CPSDraw::PSPaintTriangle(const unsigned char* colour, short space, const Rect* rect, uint32_t options,
+                              void* context, int)
+{
+    _paintMasked(colour, nullptr, space, rect, options, context);
 }
 
 void CPSDraw::PSDisplayPixels(const qelTypes::TImageRect* image, int mode, int row, int column, uint32_t options,

@@ -81,6 +81,9 @@ protected:
     // bytes, or null.
     uint8_t* _pixels(const Rect& rect);
     void _display(const Rect& rect, short space, uint32_t options, void* context);
+    // colour1 where the split mask is set, colour2 (when given) elsewhere.
+    void _paintMasked(const unsigned char* colour1, const unsigned char* colour2, short space, const Rect* rect,
+                      uint32_t options, void* context);
     static void _rgbBytes(const RGBColor& colour, unsigned char out[4]);
 
 private:
