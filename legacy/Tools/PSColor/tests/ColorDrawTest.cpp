@@ -4,6 +4,7 @@
 #include "CPSConvertColor.h"
 #include "CPSDraw.h"
 #include "HostFixture.h"
+#include "TempDir.h"
 
 #include "qelsdk/PISuiteNames.h"
 
@@ -280,8 +281,6 @@ TEST_F(ColorDraw, ColourManagedSwatchesGoToSRGBWithOptionsTwo)
     RecordingConvert convert;
     CPSCMMDraw draw(record, &memory, nullptr, false);
     EXPECT_EQ(draw.CustomGetClassID(), 0x64436D6Du);
-    EXPECT_STREQ(draw.GetMonitorDescription(), "Generic sRGB Profile");
-    EXPECT_STREQ(draw.GetLabProfile(), "Generic Lab Profile");
     const unsigned char colour[4] = {1, 2, 3, 4};
     struct Case {
         const char* name;
@@ -368,12 +367,25 @@ TEST_F(ColorDraw, ColourManagedSplitSwatchesFollowTheirNames)
     convert.calls.clear();
     draw.CustomPaintRect(one, 2, two, 0, kRect, 0, nullptr, nullptr, nullptr);
     ASSERT_EQ(convert.calls.size(), 2u);
-    EXPECT_EQ(convert.calls[0].toProfile, "Generic sRGB Profile");
+    EXPECT_EQ(convert.calls[0].toProfile, draw.GetMonitorDescription());
     // A failed conversion paints nothing.
     convert.succeed = false;
     gShown.clear();
     draw.CustomPaintRect(one, 2, two, 0, kRect, 0, nullptr, "Coated", "Other");
     EXPECT_TRUE(gShown.empty());
+}
+
+TEST_F(ColorDraw, TheMonitorDescriptionComesFromTheMonitorProfile)
+{
+    {
+        qeltest::ScopedEnv none("QEL_MONITOR_PROFILE", "");
+        CPSCMMDraw draw(record, &memory, nullptr, false);
+        EXPECT_STREQ(draw.GetMonitorDescription(), "Generic sRGB Profile");
+    }
+    qeltest::ScopedEnv monitor("QEL_MONITOR_PROFILE", "@ProPhotoRGB");
+    CPSCMMDraw draw(record, &memory, nullptr, false);
+    EXPECT_STREQ(draw.GetMonitorDescription(), "ProPhoto RGB");
+    EXPECT_STREQ(draw.GetLabProfile(), "Generic Lab Profile");
 }
 
 TEST_F(ColorDraw, ModeAndSpaceTables)
