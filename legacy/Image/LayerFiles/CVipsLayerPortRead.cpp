@@ -154,12 +154,11 @@ int16_t CVipsLayerPort::ReadFile(QelVImage* image, CPILayerPort* port, int* hres
             unsigned long size = 0;
             void* data = nullptr;
             qel_RsrcCtrl_GetRsrcData(reader, &size, &data);
-            int16_t loaded = 0;
-            if (size && data)
-                loaded = resources->LoadFromStream(data, int32_t(size));
+            // A malformed block sequence leaves the controller empty; the
+            // pixels are still read.
+            if (size && data && size <= 0x7FFFFFFFul)
+                resources->LoadFromStream(data, int32_t(size));
             qel_RsrcCtrl_Dispose(reader);
-            if (loaded)
-                return loaded;
         }
         readProfile(in, profile, profileSize);
         return _readRect(port, in);
