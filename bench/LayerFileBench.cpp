@@ -26,14 +26,6 @@ namespace {
 constexpr int kSide = 8192;
 constexpr double kPixels = double(kSide) * kSide;
 
-void ResetPeak()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
 // The test file, written once for the run and removed at exit.
 const std::string& TiffPath()
 {
@@ -60,15 +52,29 @@ const std::string& TiffPath()
     return path;
 }
 
-void BM_LayerPortReadTiff(benchmark::State& state)
+// The file, with the peak reset and libvips' threads set to the argument;
+// empty (the benchmark skipped) when it could not be written.
+const std::string& Begin(benchmark::State& state)
 {
     const std::string& path = TiffPath();
-    if (path.empty()) {
+    if (path.empty())
         state.SkipWithError("the test file could not be written");
-        return;
-    }
-    ResetPeak();
+    qelbench::ResetPeak();
     vips_concurrency_set(int(state.range(0)));
+    return path;
+}
+
+void Report(benchmark::State& state)
+{
+    qelbench::ReportPeakAndRate(state, kPixels);
+    state.counters["peak_own_MB"] = qelbench::PeakSinceResetMB();
+}
+
+void BM_LayerPortReadTiff(benchmark::State& state)
+{
+    const std::string& path = Begin(state);
+    if (path.empty())
+        return;
     qelhost::Host host;
     const void* s = nullptr;
     host.acquireSuite(kPSChannelPortsSuite, kPSChannelPortsSuiteVersion1, &s);
@@ -80,18 +86,14 @@ void BM_LayerPortReadTiff(benchmark::State& state)
             state.SkipWithError("the file did not read into the port");
         benchmark::DoNotOptimize(&port);
     }
-    qelbench::ReportPeakAndRate(state, kPixels);
+    Report(state);
 }
 
 void BM_VipsReadTiffIntoMemory(benchmark::State& state)
 {
-    const std::string& path = TiffPath();
-    if (path.empty()) {
-        state.SkipWithError("the test file could not be written");
+    const std::string& path = Begin(state);
+    if (path.empty())
         return;
-    }
-    ResetPeak();
-    vips_concurrency_set(int(state.range(0)));
     for (auto _ : state) {
         VipsImage* in = vips_image_new_from_file(path.c_str(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
         VipsImage* memory = in ? vips_image_copy_memory(in) : nullptr;
@@ -103,7 +105,7 @@ void BM_VipsReadTiffIntoMemory(benchmark::State& state)
         if (in)
             g_object_unref(in);
     }
-    qelbench::ReportPeakAndRate(state, kPixels);
+    Report(state);
 }
 
 } // namespace
