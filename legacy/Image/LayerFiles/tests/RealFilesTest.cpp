@@ -38,16 +38,19 @@ TEST_F(RealFiles, ImageMagickFilesArriveWithTheirPixelsProfileAndResolution)
         const char* options;
         bool lossless;
         double dpi;
+        int depth;
     } cases[] = {
-        {"magick.png", "", true, 150.0},
-        {"magick.tif", "-compress lzw", true, 200.0},
-        {"magick.jpg", "-quality 95", false, 72.0},
+        {"magick.png", "-depth 8", true, 150.0, 8},
+        {"magick.tif", "-depth 8 -compress lzw", true, 200.0, 8},
+        {"magick.jpg", "-depth 8 -quality 95", false, 72.0, 8},
+        {"magick16.png", "-depth 16", true, 96.0, 16},
+        {"magick16.tif", "-depth 16 -compress zip", true, 300.0, 16},
     };
     CVipsLayerPort reader;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir / c.name;
-        const std::string command = std::string(convert) + " -size 70x50 gradient:red-blue -depth 8 -profile " + quoted(icc) +
+        const std::string command = std::string(convert) + " -size 70x50 gradient:red-blue -profile " + quoted(icc) +
                                     " -units PixelsPerInch -density " + std::to_string(int(c.dpi)) + " " +
                                     c.options + " " + quoted(path) + " > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -56,8 +59,8 @@ TEST_F(RealFiles, ImageMagickFilesArriveWithTheirPixelsProfileAndResolution)
         void* bytes = nullptr;
         unsigned int size = 0;
         ASSERT_EQ(reader.ReadFile(NString(path.c_str()), &p, &hres, &vres, &bytes, &size, nullptr), 0);
-        EXPECT_EQ(p.GetMode(), 3);
-        EXPECT_EQ(p.GetDepth(), 8);
+        EXPECT_EQ(p.GetMode(), c.depth == 16 ? 11 : 3);
+        EXPECT_EQ(p.GetDepth(), c.depth);
         EXPECT_EQ(p.GetBounds().right, 70);
         EXPECT_EQ(p.GetBounds().bottom, 50);
         EXPECT_NEAR(Fix2X(hres), c.dpi, 0.05);
@@ -71,20 +74,23 @@ TEST_F(RealFiles, ImageMagickFilesArriveWithTheirPixelsProfileAndResolution)
         ASSERT_TRUE(decoded);
         QelVImage held(decoded);
         const std::vector<uint8_t> expected = Pixels(held);
-        const int bands = decoded->Bands;
+        const int bands = decoded->Bands, sampleBytes = c.depth / 8;
         ASSERT_GE(bands, 3);
         for (int y = 0; y < 50; y += 7)
             for (int x = 0; x < 70; x += 9)
-                for (int k = 0; k < 3; ++k)
-                    ASSERT_EQ(at(channel(p, k), x, y, 8), expected[(size_t(y) * 70 + x) * bands + k])
-                        << x << "," << y << " " << k;
+                for (int k = 0; k < 3; ++k) {
+                    uint32_t sample = 0;
+                    std::memcpy(&sample, &expected[((size_t(y) * 70 + x) * bands + k) * sampleBytes], size_t(sampleBytes));
+                    ASSERT_EQ(at(channel(p, k), x, y, c.depth), sample) << x << "," << y << " " << k;
+                }
         g_object_unref(decoded);
         // The gradient runs from red at the top to blue at the bottom.
-        const int tolerance = c.lossless ? 1 : 8;
-        EXPECT_NEAR(int(at(channel(p, 0), 35, 0, 8)), 255, tolerance);
-        EXPECT_NEAR(int(at(channel(p, 2), 35, 0, 8)), 0, tolerance);
-        EXPECT_NEAR(int(at(channel(p, 0), 35, 49, 8)), 0, tolerance);
-        EXPECT_NEAR(int(at(channel(p, 2), 35, 49, 8)), 255, tolerance);
+        const int full = c.depth == 16 ? 65535 : 255;
+        const int tolerance = c.lossless ? full / 255 : 8;
+        EXPECT_NEAR(int(at(channel(p, 0), 35, 0, c.depth)), full, tolerance);
+        EXPECT_NEAR(int(at(channel(p, 2), 35, 0, c.depth)), 0, tolerance);
+        EXPECT_NEAR(int(at(channel(p, 0), 35, 49, c.depth)), 0, tolerance);
+        EXPECT_NEAR(int(at(channel(p, 2), 35, 49, c.depth)), full, tolerance);
     }
 }
 
