@@ -1,8 +1,7 @@
 #include "CPIImageRectSharedList.h"
 
 #include "QelTicks.h"
-
-#include <memory>
+#include "UOwnedPointers.h"
 
 CPIImageRectSharedList::CPIImageRectSharedList(CMemoryController* controller) : CList(controller, sizeof(void*))
 {
@@ -15,22 +14,16 @@ CPIImageRectSharedList::~CPIImageRectSharedList()
 
 void CPIImageRectSharedList::DisposeImageRectSharedList()
 {
-    for (int i = CountItems() - 1; i >= 0; --i) {
-        CPIImageRectShared* entry = nullptr;
-        if (GetItem(i, &entry))
-            delete entry;
-    }
-    Empty();
+    UOwnedPointers::DisposeAll<CPIImageRectShared>(*this);
 }
 
 CPIImageRectShared* CPIImageRectSharedList::GetImageRectRef(const TImageRectSharedKey& key)
 {
     const int count = CountItems();
-    for (int i = 0; i < count; ++i) {
-        CPIImageRectShared* entry = nullptr;
-        if (GetItem(i, &entry) && entry && entry->Key() == key)
-            return entry;
-    }
+    for (int i = 0; i < count; ++i)
+        if (CPIImageRectShared* entry = UOwnedPointers::At<CPIImageRectShared>(*this, i))
+            if (entry->Key() == key)
+                return entry;
     return nullptr;
 }
 
@@ -39,14 +32,12 @@ int16_t CPIImageRectSharedList::AddImageRectRef(const TImageRectSharedKey& key)
     CPIImageRectShared* entry = GetImageRectRef(key);
     if (!entry) {
         try {
-            auto made = std::make_unique<CPIImageRectShared>(GetMemoryController(), key);
-            CPIImageRectShared* raw = made.get();
-            if (AddItems(&raw, 1) < 0)
-                return -108;
-            entry = made.release();
+            entry = UOwnedPointers::Append(*this, new CPIImageRectShared(GetMemoryController(), key));
         } catch (...) {
             return -108;
         }
+        if (!entry)
+            return -108;
     }
     entry->AddImageRectRef();
     return 0;
@@ -73,13 +64,9 @@ void CPIImageRectSharedList::CleanImageRectSharedList()
 {
     const uint32_t now = TickCount();
     for (int i = CountItems() - 1; i >= 0; --i) {
-        CPIImageRectShared* entry = nullptr;
-        if (!GetItem(i, &entry) || !entry)
-            continue;
+        CPIImageRectShared* entry = UOwnedPointers::At<CPIImageRectShared>(*this, i);
         // Unsigned difference: right across the count's wrap.
-        if (entry->RefCount() == 0 && uint32_t(now - entry->LastUse()) > kUnusedTicks) {
-            RemoveItemsAt(i, 1);
-            delete entry;
-        }
+        if (entry && entry->RefCount() == 0 && uint32_t(now - entry->LastUse()) > kUnusedTicks)
+            UOwnedPointers::Dispose(*this, entry);
     }
 }

@@ -1,8 +1,9 @@
 #include "CPIVipsFileSharedList.h"
 
+#include "UOwnedPointers.h"
 #include "USameFile.h"
 
-#include <memory>
+#include <new>
 
 CPIVipsFileSharedList::CPIVipsFileSharedList(PSChannelPortsSuite1* suite, CMemoryController* controller)
     : CPIFileSharedList(controller), _suite(suite)
@@ -16,12 +17,7 @@ CPIVipsFileSharedList::~CPIVipsFileSharedList()
 
 void CPIVipsFileSharedList::DisposeFileSharedList()
 {
-    for (int i = CountItems() - 1; i >= 0; --i) {
-        CPIVipsFileShared* file = nullptr;
-        if (GetItem(i, &file))
-            delete file;
-    }
-    Empty();
+    UOwnedPointers::DisposeAll<CPIVipsFileShared>(*this);
 }
 
 void CPIVipsFileSharedList::SetProfileConversion(const char* profile, int colorSpace, int intent, int engine,
@@ -43,11 +39,10 @@ void CPIVipsFileSharedList::SetMaxSize(unsigned long width, unsigned long height
 CPIVipsFileShared* CPIVipsFileSharedList::GetFileRef(const NString& path)
 {
     const int count = CountItems();
-    for (int i = 0; i < count; ++i) {
-        CPIVipsFileShared* file = nullptr;
-        if (GetItem(i, &file) && file && USameFile::Same(file->GetPath(), path))
-            return file;
-    }
+    for (int i = 0; i < count; ++i)
+        if (CPIVipsFileShared* file = UOwnedPointers::At<CPIVipsFileShared>(*this, i))
+            if (USameFile::Same(file->GetPath(), path))
+                return file;
     return nullptr;
 }
 
@@ -56,14 +51,12 @@ int16_t CPIVipsFileSharedList::AddFileRef(const NString& path)
     CPIVipsFileShared* file = GetFileRef(path);
     if (!file) {
         try {
-            auto made = std::make_unique<CPIVipsFileShared>(_suite, path, _conversion, _maxWidth, _maxHeight);
-            CPIVipsFileShared* raw = made.get();
-            if (AddItems(&raw, 1) < 0)
-                return -108;
-            file = made.release();
+            file = UOwnedPointers::Append(*this, new CPIVipsFileShared(_suite, path, _conversion, _maxWidth, _maxHeight));
         } catch (...) {
             return -108;
         }
+        if (!file)
+            return -108;
     }
     file->AddFileRef();
     return 0;

@@ -174,30 +174,16 @@ int16_t CVipsLayerPort::_readRect(CPILayerPort* port, VipsImage* image)
         return -29998;
     if (!image)
         return -29997;
-    VipsRegion* region = nullptr;
-    int16_t result = 0;
     try {
         CNewDataController controller;
-        const qelTypes::TChannelMap map = port->GetChannelMap();
-        const vipslayer::TBandLayout layout(map);
+        const vipslayer::TBandLayout layout(port->GetChannelMap());
         const bool labq = image->Coding == VIPS_CODING_LABQ;
         const int32_t sample = int32_t(vips_format_sizeof(image->BandFmt));
         const int32_t depth = port->GetDepth();
-        region = qel_region_create(image);
-        if (!region)
-            return -29996;
         // LabQ pixels are unpacked here, never in the region's memory (which
         // can be a read-only mapping of the file, or shared).
         std::vector<uint8_t> unpacked(labq ? size_t(kReadTile) * kReadTile * 3 : 0);
-        const qelTypes::VRect bounds{0, 0, image->Ysize, image->Xsize};
-        qelTypes::VRect tile{};
-        UImageIterator::InitialVRect(bounds, tile, kReadTile, kReadTile, 0, 0);
-        do {
-            const VipsRect r{tile.left, tile.top, tile.right - tile.left, tile.bottom - tile.top};
-            if (qel_region_prepare(region, &r) != 0) {
-                result = -29995;
-                break;
-            }
+        return vipslayer::WalkRegion(image, kReadTile, kReadTile, [&](VipsRegion* region, const qelTypes::VRect& tile) {
             vipslayer::TTilePixels pixels{VIPS_REGION_ADDR(region, tile.left, tile.top),
                                           int64_t(VIPS_REGION_LSKIP(region)), sample, depth};
             if (labq) {
@@ -205,24 +191,13 @@ int16_t CVipsLayerPort::_readRect(CPILayerPort* port, VipsImage* image)
                 for (int32_t y = tile.top; y < tile.bottom; ++y)
                     if (qelCMM_ConvertLab2Lab(VIPS_REGION_ADDR(region, tile.left, y), qelCMM_LabQ,
                                               unpacked.data() + int64_t(y - tile.top) * rowBytes, qelCMM_LabPS,
-                                              size_t(r.width)) != 0) {
-                        result = -29999;
-                        break;
-                    }
-                if (result)
-                    break;
+                                              size_t(tile.right - tile.left)) != 0)
+                        return int16_t(-29999);
                 pixels = vipslayer::TTilePixels{unpacked.data(), rowBytes, 1, depth};
             }
-            if (int16_t err = vipslayer::PutTile(port, &controller, layout, pixels, tile)) {
-                result = err;
-                break;
-            }
-        } while (UImageIterator::NextVRect(bounds, tile, kReadTile, kReadTile, 0, 0, true));
+            return vipslayer::PutTile(port, &controller, layout, pixels, tile);
+        });
     } catch (...) {
-        result = -29999;
+        return -29999;
     }
-    if (region)
-        qel_region_free(region);
-    vips_error_clear();
-    return result;
 }

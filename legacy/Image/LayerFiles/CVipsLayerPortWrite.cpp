@@ -122,8 +122,6 @@ int16_t CVipsLayerPort::_writeRect(VipsImage* image, CPILayerPort* port)
         return -29998;
     if (!image)
         return -29997;
-    VipsRegion* region = nullptr;
-    int16_t result = 0;
     try {
         CNewDataController controller;
         const vipslayer::TBandLayout layout(port->GetChannelMap());
@@ -133,30 +131,12 @@ int16_t CVipsLayerPort::_writeRect(VipsImage* image, CPILayerPort* port)
         port->GetTileGrid(origin, size);
         if (size.v <= 0 || size.h <= 0)
             return -29999;
-        region = qel_region_create(image);
-        if (!region)
-            return -29996;
-        const qelTypes::VRect bounds{0, 0, image->Ysize, image->Xsize};
-        qelTypes::VRect tile{};
-        UImageIterator::InitialVRect(bounds, tile, size.h, size.v, 0, 0);
-        do {
-            const VipsRect r{tile.left, tile.top, tile.right - tile.left, tile.bottom - tile.top};
-            if (qel_region_prepare(region, &r) != 0) {
-                result = -29995;
-                break;
-            }
+        return vipslayer::WalkRegion(image, size.h, size.v, [&](VipsRegion* region, const qelTypes::VRect& tile) {
             const vipslayer::TTilePixels pixels{VIPS_REGION_ADDR(region, tile.left, tile.top),
                                                 int64_t(VIPS_REGION_LSKIP(region)), sample, depth};
-            if (int16_t err = vipslayer::GetTile(port, &controller, layout, pixels, tile)) {
-                result = err;
-                break;
-            }
-        } while (UImageIterator::NextVRect(bounds, tile, size.h, size.v, 0, 0, true));
+            return vipslayer::GetTile(port, &controller, layout, pixels, tile);
+        });
     } catch (...) {
-        result = -29999;
+        return -29999;
     }
-    if (region)
-        qel_region_free(region);
-    vips_error_clear();
-    return result;
 }

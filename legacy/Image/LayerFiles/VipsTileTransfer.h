@@ -8,6 +8,8 @@
 
 #include "CMemoryController.h"
 #include "CPILayerPort.h"
+#include "QelRegion.h"
+#include "UImageIterator.h"
 #include "qelTypes.h"
 
 #include <cstdint>
@@ -47,5 +49,37 @@ int16_t PutTile(CPILayerPort* port, CMemoryController* controller, const TBandLa
 // Out of the port at the tile's place (PSGetImageRect).
 int16_t GetTile(CPILayerPort* port, CMemoryController* controller, const TBandLayout& layout,
                 const TTilePixels& pixels, const VRect& tile);
+
+// Walks the whole image in tiles of w x h from its origin, left to right
+// then top to bottom, through one engine region: each tile is prepared and
+// handed to body(region, tile), whose non-zero code ends the walk. -29996
+// when the region cannot be made, -29995 when a tile cannot be prepared,
+// -29999 for any other failure; the region is always freed.
+template <class Body> int16_t WalkRegion(VipsImage* image, int32_t w, int32_t h, Body body)
+{
+    VipsRegion* region = qel_region_create(image);
+    if (!region)
+        return -29996;
+    int16_t result = 0;
+    try {
+        const VRect bounds{0, 0, image->Ysize, image->Xsize};
+        VRect tile{};
+        UImageIterator::InitialVRect(bounds, tile, w, h, 0, 0);
+        do {
+            const VipsRect r{tile.left, tile.top, tile.right - tile.left, tile.bottom - tile.top};
+            if (qel_region_prepare(region, &r) != 0) {
+                result = -29995;
+                break;
+            }
+            if ((result = body(region, tile)) != 0)
+                break;
+        } while (UImageIterator::NextVRect(bounds, tile, w, h, 0, 0, true));
+    } catch (...) {
+        result = -29999;
+    }
+    qel_region_free(region);
+    vips_error_clear();
+    return result;
+}
 
 } // namespace vipslayer
