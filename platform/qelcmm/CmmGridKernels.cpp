@@ -96,24 +96,18 @@ inline void cellOf(uint32_t firstStride, const uint32_t offset[], const uint32_t
 template <int Inputs> class TRead8 {
 public:
     static constexpr int kInputs = Inputs;
-    explicit TRead8(const TCmmGrid& g)
-    {
-        for (int a = 0; a < Inputs; ++a) {
-            _offset[a] = g.Offsets8(a);
-            _key[a] = g.Keys8(a);
-        }
-    }
+    explicit TRead8(const TCmmGrid& g) : _locate(g.Locate8()) {}
     void Axes(const uint8_t* p, uint32_t offset[], uint32_t key[]) const
     {
         for (int a = 0; a < Inputs; ++a) {
-            offset[a] = _offset[a][p[a]];
-            key[a] = _key[a][p[a]];
+            const uint64_t entry = _locate[a * 256 + p[a]];
+            offset[a] = static_cast<uint32_t>(entry);
+            key[a] = static_cast<uint32_t>(entry >> 32);
         }
     }
 
 private:
-    const uint32_t* _offset[Inputs];
-    const uint32_t* _key[Inputs];
+    const uint64_t* _locate;
 };
 
 // The node tables of each axis, for readers that find a node by its index.
