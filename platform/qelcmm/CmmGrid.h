@@ -119,6 +119,10 @@ public:
     // The kernel for a grid's shape and a pair of pixel encodings, chosen
     // once per call; null when there is none (Lab in takes three inputs).
     static TGridKernel Choose(int inputs, int outputs, EGridInput in, EGridOutput out);
+    // Whether Choose may take the loops that need more than the baseline
+    // processor (for tests, which compare them with the plain ones); answers
+    // whether this processor has them.
+    static bool AllowWide(bool allow);
 };
 
 } // namespace qelcmm
