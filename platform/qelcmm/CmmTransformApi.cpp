@@ -76,6 +76,56 @@ qelCMM_Transform make(TCmmRecipe recipe, NCmmCache* cache)
     return t ? UCmmTransforms::Publish(t, cache) : nullptr;
 }
 
+bool connectionSpace(uint32_t sig)
+{
+    return sig == cmsSigXYZData || sig == cmsSigLabData;
+}
+
+// A chain names a device profile between two others once, meaning the colour
+// goes through that device: into it from the connection space and back out.
+// Little CMS takes each profile one way only, so the profile is named a
+// second time where the colour must leave the device again. Directions
+// follow Little CMS's own rule (a profile reads device data unless the
+// colour is in a connection space); chains Little CMS takes as they stand
+// are left alone.
+void throughMiddleDevices(TCmmRecipe& r)
+{
+    if (r.profiles.size() < 3)
+        return;
+    std::vector<NCmmProfile*> profiles;
+    std::vector<int> intents;
+    std::vector<cmsBool> blackPoint;
+    uint32_t current = r.profiles[0]->Facts().colorSig;
+    bool lastWasOutput = false;
+    for (size_t i = 0; i < r.profiles.size(); ++i) {
+        const TProfileFacts& f = r.profiles[i]->Facts();
+        const bool link = f.classSig == cmsSigLinkClass || f.classSig == cmsSigAbstractClass;
+        const bool input = (i == 0 && !link) || !connectionSpace(current);
+        const uint32_t in = input || link ? f.colorSig : f.pcsSig;
+        const bool compatible = in == current || (connectionSpace(in) && connectionSpace(current));
+        if (i > 0 && input && !link && !compatible && lastWasOutput &&
+            profiles.back()->Facts().colorSig == current) {
+            // Back out of the device just entered, with the intent and black
+            // point of the link leaving it.
+            profiles.push_back(profiles.back());
+            intents.push_back(r.intents[i]);
+            blackPoint.push_back(r.blackPoint[i]);
+            current = profiles.back()->Facts().pcsSig;
+            --i; // the profile is taken again from the connection space
+            lastWasOutput = false;
+            continue;
+        }
+        profiles.push_back(r.profiles[i]);
+        intents.push_back(r.intents[i]);
+        blackPoint.push_back(r.blackPoint[i]);
+        current = input || link ? f.pcsSig : f.colorSig;
+        lastWasOutput = !input && !link;
+    }
+    r.profiles = std::move(profiles);
+    r.intents = std::move(intents);
+    r.blackPoint = std::move(blackPoint);
+}
+
 // A chain with count - 1 link intents (or one intent for every link).
 qelCMM_Transform makeChain(const qelCMM_Profile* handles, int count, const int* intents, int commonIntent,
                            bool blackPoint, uint32_t flags, int engine, int variant, double density,
@@ -104,9 +154,10 @@ qelCMM_Transform makeChain(const qelCMM_Profile* handles, int count, const int* 
     r.engine = engine;
     r.variant = variant;
     r.density = density;
+    throughMiddleDevices(r);
     if ((flags & qelCMM_FlagGamutCheck) && count >= 2) {
-        r.gamutProfile = count - 1;
-        r.gamutPosition = count - 1;
+        r.gamutProfile = int(r.profiles.size()) - 1;
+        r.gamutPosition = int(r.profiles.size()) - 1;
     }
     return make(std::move(r), NCmmCache::FromHandle(cacheHandle));
 }

@@ -466,6 +466,34 @@ TEST(Proofing, ProofFlagsShowPaperWhiteAndInkBlack)
     EXPECT_GT(inkBlack[1], plainBlack[1] + 10);
 }
 
+// A chain naming a device once between two other profiles (the soft-proof
+// chains of the colour worlds) goes into the device and back out, as the
+// same chain naming the device twice does.
+TEST(ProfileChains, ADeviceNamedOnceInTheMiddleIsGoneThroughBothWays)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(2)), lab(qelCMM_LoadStandardProfile(0)),
+        press(qelCMM_LoadStandardProfile(7));
+    const int intents[4] = {qelCMM_IntentRelative, qelCMM_IntentRelative, qelCMM_IntentRelative,
+                            qelCMM_IntentRelative};
+    qelCMM_Profile once[3] = {srgb.get(), press.get(), srgb.get()};
+    qelCMM_Profile twice[4] = {srgb.get(), press.get(), press.get(), srgb.get()};
+    qelCMM_Profile throughLab[5] = {srgb.get(), lab.get(), press.get(), lab.get(), srgb.get()};
+    Transform a(qelCMM_CreateProfileColorTrans2(once, intents, 3, 0, 0, 2, 0.0, nullptr));
+    Transform b(qelCMM_CreateProfileColorTrans2(twice, intents, 4, 0, 0, 2, 0.0, nullptr));
+    Transform c(qelCMM_CreateProfileColorTrans2(throughLab, intents, 5, 0, 0, 2, 0.0, nullptr));
+    ASSERT_TRUE(a && b && c);
+    const uint8_t rgb[12] = {255, 255, 255, 0, 0, 0, 0, 90, 255, 200, 40, 10};
+    uint8_t outA[12], outB[12], outC[12];
+    ASSERT_EQ(qelCMM_ConvertColors(a.get(), rgb, qelCMM_RGB8, outA, qelCMM_RGB8, 4, nullptr), 0);
+    ASSERT_EQ(qelCMM_ConvertColors(b.get(), rgb, qelCMM_RGB8, outB, qelCMM_RGB8, 4, nullptr), 0);
+    ASSERT_EQ(qelCMM_ConvertColors(c.get(), rgb, qelCMM_RGB8, outC, qelCMM_RGB8, 4, nullptr), 0);
+    EXPECT_EQ(std::memcmp(outA, outB, sizeof outA), 0);
+    // The saturated blue is beyond the press: the round trip dulls it.
+    EXPECT_LT(outA[8], 250);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(outC[i], outA[i], 3) << i;
+}
+
 TEST(ConvertColorsEx, CopiesOrFillsExtraBands)
 {
     Profile srgb(qelCMM_LoadStandardProfile(2)), cmyk(qelCMM_LoadStandardProfile(7));
