@@ -441,45 +441,21 @@ protected:
         converter.reset();
         LayerFiltersTest::TearDown();
     }
-    int16_t run()
-    {
-        unsigned char changed = 0;
-        const TChannelMap map = RGBMap();
-        if (const int16_t r = chain->DoPrepare(kWhole, kWhole, &map, 3, 1.0, &docMap, 8, &changed, view))
-            return r;
-        return chain->DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view);
-    }
+    int16_t run() { return PrepareAndFilter(*chain, kWhole, docMap, view); }
     // The conversion filter called directly on the document's pixels.
     std::vector<uint32_t> direct(int channel)
     {
-        std::vector<uint8_t> in(size_t(kWidth * kHeight * 3)), out(in.size());
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                for (int c = 0; c < 3; ++c)
-                    in[size_t((y * kWidth + x) * 3 + c)] = uint8_t(DocSample(c, x, y));
-        auto block = [](std::vector<uint8_t>& bytes) {
-            TImageRect r{};
-            r.version = 3;
-            r.bounds = kWhole;
-            r.loPlane = 0;
-            r.hiPlane = 2;
-            r.colBytes = 3;
-            r.rowBytes = 3 * kWidth;
-            r.planeBytes = 1;
-            std::copy(qelTypes::kNormalPlaneMap.begin(), qelTypes::kNormalPlaneMap.end(), r.planeMap);
-            r.data = bytes.data();
-            r.depth = 8;
-            return r;
-        };
-        TImageRect src = block(in), dst = block(out);
+        Block in(kWidth, kHeight, 3), out(kWidth, kHeight, 3);
+        FillWithDocument(in);
         CConvertColorProfileIF filter;
         TConvertProfileData data = pre->GetConvertFilter().Data();
         filter.SetFilterData(reinterpret_cast<char*>(&data));
         VRect r = kWhole;
-        EXPECT_EQ(filter.Filter(&src, &dst, &r, &r), 0);
+        EXPECT_EQ(filter.Filter(&in.rect, &out.rect, &r, &r), 0);
         std::vector<uint32_t> samples;
-        for (size_t k = size_t(channel); k < out.size(); k += 3)
-            samples.push_back(out[k]);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                samples.push_back(out.at(x, y, channel));
         return samples;
     }
 
@@ -499,21 +475,10 @@ TEST_F(PreProfileChain, EqualsTheConversionFilterOnTheSamePixelsOnOneAndEightBan
 {
     ASSERT_TRUE(pre->IsEnable());
     ASSERT_EQ(pre->GetSrcColorSpace(), 0);
-    std::vector<std::vector<uint32_t>> first;
-    for (int32_t bands : {1, 8}) {
-        SCOPED_TRACE(bands);
-        UPSLayerProcs::sAsyncFilterCount = bands;
-        chain->Dirty(1, nullptr);
-        ASSERT_EQ(run(), 0);
-        std::vector<std::vector<uint32_t>> channels;
-        for (int c = 0; c < 3; ++c) {
-            channels.push_back(samples(chain->GetLayerPort(view), c, kWhole));
-            EXPECT_EQ(channels.back(), direct(c)) << "channel " << c;
-        }
-        if (first.empty())
-            first = channels;
-        EXPECT_EQ(channels, first);
-    }
+    const auto first = ExpectOnOneAndEightBands(
+        *chain, [this] { return run(); },
+        [this](int c) { return samples(chain->GetLayerPort(view), c, kWhole); },
+        [this](int c) { return direct(c); });
     // sRGB into ProPhoto RGB changes the colours.
     EXPECT_NE(first[0], expected(0, kWhole));
 }

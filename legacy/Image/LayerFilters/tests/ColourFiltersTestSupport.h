@@ -10,11 +10,47 @@
 #include "NString.h"
 
 #include <array>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace layerfilterstest {
+
+// An interlaced 8-bit block of `planes` samples a pixel.
+struct Block {
+    using VRect = qelTypes::VRect;
+    Block(int width, int height, int planes, uint8_t fill = 0, int depth = 8)
+        : bytes(size_t(width * height * planes * (depth / 8)), fill)
+    {
+        rect.version = 3;
+        rect.bounds = VRect{0, 0, height, width};
+        rect.loPlane = 0;
+        rect.hiPlane = int16_t(planes - 1);
+        rect.colBytes = planes * (depth / 8);
+        rect.rowBytes = int64_t(width) * rect.colBytes;
+        rect.planeBytes = depth / 8;
+        std::copy(qelTypes::kNormalPlaneMap.begin(), qelTypes::kNormalPlaneMap.end(), rect.planeMap);
+        rect.data = bytes.data();
+        rect.depth = int16_t(depth);
+    }
+    uint8_t& at(int x, int y, int plane)
+    {
+        return bytes[size_t(y * rect.rowBytes + x * rect.colBytes + plane * rect.planeBytes)];
+    }
+    std::vector<uint8_t> bytes;
+    TImageRect rect{};
+};
+
+// The document's first three channels (DocSample) into a block.
+inline void FillWithDocument(Block& block)
+{
+    const VRect& b = block.rect.bounds;
+    for (int y = 0; y < b.bottom; ++y)
+        for (int x = 0; x < b.right; ++x)
+            for (int c = 0; c < 3; ++c)
+                block.at(x, y, c) = uint8_t(DocSample(c, x, y));
+}
 
 // A rectangle's edges, top, left, bottom, right, for comparisons.
 inline std::array<int32_t, 4> edges(const qelTypes::VRect& r)
@@ -37,6 +73,16 @@ public:
         uint8_t gamut[3] = {};
         uint8_t first[4] = {};
         int16_t hiPlane = 0;
+
+        // The proofing options in one text, for comparisons.
+        std::string options() const
+        {
+            return "proof " + proof + ", intent " + std::to_string(intent) + ", black point " +
+                   std::to_string(blackPoint) + ", paper white " + std::to_string(paperWhite) +
+                   ", black ink " + std::to_string(blackInk) + (proofing ? ", shown" : ", not shown") +
+                   ", gamut warning " + std::to_string(showGamut) + " in " + std::to_string(gamut[0]) + "," +
+                   std::to_string(gamut[1]) + "," + std::to_string(gamut[2]);
+        }
     };
 
     bool fail = false;
@@ -143,5 +189,40 @@ public:
     CImageFilter copy;
 };
 using CountedFollower = DirtyCounter<FollowingItem>;
+
+// Prepares the chain for the whole area in RGB at full size and filters it.
+inline int16_t PrepareAndFilter(CPILayerFilterCTNR& chain, const qelTypes::VRect& area, TChannelMap& layerMap,
+                                int view)
+{
+    unsigned char changed = 0;
+    const TChannelMap map = RGBMap();
+    if (const int16_t r = chain.DoPrepare(area, area, &map, 3, 1.0, &layerMap, 8, &changed, view))
+        return r;
+    return chain.DoFilter(nullptr, &area, &layerMap, &changed, nullptr, nullptr, view);
+}
+
+// Filters the chain afresh on 1 and on 8 bands: both times every one of
+// the three channels that `actual` reads equals `expected`'s. The first
+// run's channels.
+inline std::vector<std::vector<uint32_t>>
+ExpectOnOneAndEightBands(CPILayerFilterCTNR& chain, const std::function<int16_t()>& run,
+                         const std::function<std::vector<uint32_t>(int)>& actual,
+                         const std::function<std::vector<uint32_t>(int)>& expected)
+{
+    std::vector<std::vector<uint32_t>> first;
+    for (int32_t bands : {1, 8}) {
+        SCOPED_TRACE(bands);
+        UPSLayerProcs::sAsyncFilterCount = bands;
+        chain.Dirty(1, nullptr);
+        EXPECT_EQ(run(), 0);
+        for (int c = 0; c < 3; ++c) {
+            const std::vector<uint32_t> channel = actual(c);
+            EXPECT_EQ(channel, expected(c)) << "channel " << c;
+            if (bands == 1)
+                first.push_back(channel);
+        }
+    }
+    return first;
+}
 
 } // namespace layerfilterstest

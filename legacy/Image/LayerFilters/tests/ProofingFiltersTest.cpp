@@ -25,30 +25,6 @@ constexpr int kWidth = 40, kHeight = 24;
 constexpr VRect kWhole{0, 0, kHeight, kWidth};
 const std::string kBOM = "\xEF\xBB\xBF";
 
-// An interlaced 8-bit block of `planes` samples a pixel.
-struct Block {
-    Block(int width, int height, int planes, uint8_t fill = 0, int depth = 8)
-        : bytes(size_t(width * height * planes * (depth / 8)), fill)
-    {
-        rect.version = 3;
-        rect.bounds = VRect{0, 0, height, width};
-        rect.loPlane = 0;
-        rect.hiPlane = int16_t(planes - 1);
-        rect.colBytes = planes * (depth / 8);
-        rect.rowBytes = int64_t(width) * rect.colBytes;
-        rect.planeBytes = depth / 8;
-        std::copy(qelTypes::kNormalPlaneMap.begin(), qelTypes::kNormalPlaneMap.end(), rect.planeMap);
-        rect.data = bytes.data();
-        rect.depth = int16_t(depth);
-    }
-    uint8_t& at(int x, int y, int plane)
-    {
-        return bytes[size_t(y * rect.rowBytes + x * rect.colBytes + plane * rect.planeBytes)];
-    }
-    std::vector<uint8_t> bytes;
-    TImageRect rect{};
-};
-
 std::unique_ptr<NColoration> coloration(const char* profile)
 {
     return std::make_unique<NColoration>(int(NColor::kSpaceRGB), NString(profile), 0, nullptr);
@@ -127,15 +103,10 @@ TEST_F(ProofingImageFilter, HandsTheRecordsOptionsToTheConversion)
     Block src(3, 3, 4), dst(3, 3, 3);
     VRect r{0, 0, 3, 3};
     ASSERT_EQ(filter.Filter(&src.rect, &dst.rect, &r, &r), 0);
-    const RecordingConverter::Call call = converter.last();
-    EXPECT_EQ(call.proof, "Press Profile");
-    EXPECT_EQ(call.intent, 2);
-    EXPECT_EQ(call.blackPoint, 1);
-    EXPECT_EQ(call.paperWhite, 0);
-    EXPECT_EQ(call.blackInk, 1);
-    EXPECT_TRUE(call.proofing);
-    EXPECT_EQ(call.showGamut, 1);
-    EXPECT_EQ(std::vector<uint8_t>(call.gamut, call.gamut + 3), std::vector<uint8_t>(green, green + 3));
+    EXPECT_EQ(
+        converter.last().options(),
+        "proof Press Profile, intent 2, black point 1, paper white 0, black ink 1, shown, gamut warning 1 "
+        "in 0,255,0");
 }
 
 TEST_F(ProofingImageFilter, Failures)
@@ -221,22 +192,12 @@ protected:
         reader.reset();
         LayerFiltersTest::TearDown();
     }
-    int16_t run()
-    {
-        unsigned char changed = 0;
-        const TChannelMap map = RGBMap();
-        if (const int16_t r = chain->DoPrepare(kWhole, kWhole, &map, 3, 1.0, &docMap, 8, &changed, view))
-            return r;
-        return chain->DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view);
-    }
+    int16_t run() { return PrepareAndFilter(*chain, kWhole, docMap, view); }
     // The document's pixels converted as the image filter converts them.
     std::vector<uint32_t> convertedDocument(int channel, const char* source, const CProofingInfo& info)
     {
         Block work(kWidth, kHeight, 4);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                for (int c = 0; c < 3; ++c)
-                    work.at(x, y, c) = uint8_t(DocSample(c, x, y));
+        FillWithDocument(work);
         uint8_t gamut[4] = {255, 0, 0, 0};
         info.GetColorGammut(gamut);
         NString proofName;
@@ -408,15 +369,9 @@ TEST_F(NProofingChain, ProofsFromTheColorationThroughItsProofing)
         EXPECT_EQ(call.source, "ProPhoto RGB");
         EXPECT_EQ(call.destination, "Generic Lab Profile");
         // The generic name stands for the built-in profile's own.
-        EXPECT_EQ(call.proof, "Euroscale Coated v2");
-        EXPECT_EQ(call.intent, 2);
-        EXPECT_EQ(call.blackPoint, 1);
-        EXPECT_EQ(call.paperWhite, 0);
-        EXPECT_EQ(call.blackInk, 1);
-        EXPECT_TRUE(call.proofing);
-        EXPECT_EQ(call.showGamut, 1);
-        EXPECT_EQ(call.gamut[1], 255);
-        EXPECT_EQ(call.gamut[0], 0);
+        EXPECT_EQ(call.options(),
+                  "proof Euroscale Coated v2, intent 2, black point 1, paper white 0, black ink 1, "
+                  "shown, gamut warning 1 in 0,255,0");
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(samples(proof->GetLayerPort(view), c, kWhole),
                       convertedDocument(c, "ProPhoto RGB", proof->GetProofingInfo()))
@@ -486,22 +441,10 @@ TEST_F(NProofingThroughTheFramework, EqualsTheConvertersBlockConversionOnOneAndE
     col->ProofingAddr()->SetWhitePaper(0);
     col->ProofingAddr()->SetBlackInk(0);
     send(Msg::kMsgColoration, col.get());
-    std::vector<std::vector<uint32_t>> first;
-    for (int32_t bands : {1, 8}) {
-        SCOPED_TRACE(bands);
-        UPSLayerProcs::sAsyncFilterCount = bands;
-        chain->Dirty(1, nullptr);
-        ASSERT_EQ(run(), 0);
-        std::vector<std::vector<uint32_t>> channels;
-        for (int c = 0; c < 3; ++c) {
-            channels.push_back(samples(proof->GetLayerPort(view), c, kWhole));
-            EXPECT_EQ(channels.back(), convertedDocument(c, "sRGB IEC61966-2.1", proof->GetProofingInfo()))
-                << "channel " << c;
-        }
-        if (first.empty())
-            first = channels;
-        EXPECT_EQ(channels, first);
-    }
+    ExpectOnOneAndEightBands(
+        *chain, [this] { return run(); },
+        [this](int c) { return samples(proof->GetLayerPort(view), c, kWhole); },
+        [this](int c) { return convertedDocument(c, "sRGB IEC61966-2.1", proof->GetProofingInfo()); });
 }
 
 // --- The older model --------------------------------------------------------------------------------
