@@ -218,6 +218,18 @@ bool CPILayerFilterItem::GetColorProfileName(char* name, int length)
     return false;
 }
 
+qelTypes::TChannelMap CPILayerFilterItem::SourceMapOf(const TChannelMap* dstMap, const TChannelMap* layerMap)
+{
+    TChannelMap map = CopyMap(dstMap);
+    if (layerMap) {
+        for (int s = 0; s < 7; ++s)
+            if (*ChannelWord(map, s) == kSourceChannels)
+                *ChannelWord(map, s) = ChannelWord(*layerMap, s);
+        std::memcpy(map.reserved, layerMap->reserved, sizeof map.reserved);
+    }
+    return map;
+}
+
 int16_t CPILayerFilterItem::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
                                              double* srcRate, double* cost, const VRect* dstRect,
                                              const TChannelMap* dstMap, int dstMode, double dstRate,
@@ -226,13 +238,7 @@ int16_t CPILayerFilterItem::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap
     CPILayerView* v = _view(view);
     if (!v)
         return kMissingErr;
-    TChannelMap map = CopyMap(dstMap);
-    if (layerMap) {
-        for (int s = 0; s < 7; ++s)
-            if (*ChannelWord(map, s) == kSourceChannels)
-                *ChannelWord(map, s) = ChannelWord(*layerMap, s);
-        std::memcpy(map.reserved, layerMap->reserved, sizeof map.reserved);
-    }
+    const TChannelMap map = SourceMapOf(dstMap, layerMap);
     const VRect rect =
         SnapToTiles(dstRect ? *dstRect : VRect{}, v->GetTileSize(), v->GetTileOrigin(), v->GetViewRect());
     if (srcRate)

@@ -88,6 +88,11 @@ public:
     bool IsDstInterlaced() const { return _dstInterlaced; }
     VPoint GetTileSize() const { return _tileSize; }
 
+    // The destination map with every channel word that stands for the
+    // layer's (kSourceChannels) taken from the layer map, and the layer
+    // map's plane map; the destination map as it is without a layer map.
+    static TChannelMap SourceMapOf(const TChannelMap* dstMap, const TChannelMap* layerMap);
+
 protected:
     // The view of the id, null when there is none.
     CPILayerView* _view(int view);
