@@ -24,6 +24,7 @@ class KeepingConverter : public CStConvertColor {
 public:
     int calls = 0;
     short source = -9, destination = -9;
+    bool answer = true;
 
 protected:
     bool CustomConvertImage(qelTypes::TImageRect*, short sourceSpace, short destinationSpace, const char*,
@@ -33,7 +34,7 @@ protected:
         ++calls;
         source = sourceSpace;
         destination = destinationSpace;
-        return true;
+        return answer;
     }
 };
 
@@ -334,6 +335,44 @@ TEST_F(ColorSamplerLayer, TexturesAreScaledFromTheFileToTheDocumentAndHeldUntilT
         EXPECT_EQ(sampler->DoFinish(view), 0);
         ASSERT_EQ(rects->GetImageRectItem(texture.key, texture.chain, &shared), 0);
         EXPECT_EQ(shared.refCount, 0) << "released once";
+    }
+}
+
+TEST_F(ColorSamplerLayer, ARefusedPassKeepsNoTextureReference)
+{
+    QelVImage image = MakeImage(40, 30, 3, VIPS_INTERPRETATION_sRGB, 8, 150.0 / 25.4, 150.0 / 25.4);
+    const std::string path = dir / "texture.v";
+    ASSERT_EQ(vips_image_write_to_file(image.image(), path.c_str(), nullptr), 0);
+    struct Case {
+        const char* what;
+        bool converts;
+        int more; // visible items after the textured one
+        int16_t code;
+    };
+    const Case cases[] = {
+        {"the texture cannot be converted", false, 0, -108},
+        {"the items after the texture are too many", true, 57, -50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CColoration textured(&memory, nullptr, 0, "Generic sRGB Profile", nullptr);
+        CColorationItem* first = textured.NewItem(nullptr);
+        first->SetVisible(1);
+        first->SetChannelMethod(CPILayerColorSampler::kImageFileMethod);
+        first->SetImageFile(NString(path.c_str()), false);
+        for (int i = 0; i < c.more; ++i)
+            textured.NewItem(nullptr)->SetVisible(1);
+        converter.answer = c.converts;
+        sampler->SetColoration(&textured);
+        ASSERT_EQ(prepare(), 0);
+        const TChannelMap layer = layerMap(3);
+        EXPECT_EQ(sampler->DoParameters(&layer, view), c.code);
+        const TItemTextureFilterData& texture = sampler->GetTexture(0);
+        EXPECT_EQ(texture.ready, 0);
+        const CPIImageRectShared* entry = rects->GetImageRectRef(texture.key);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->RefCount(), 0);
+        sampler->SetColoration(nullptr);
     }
 }
 
