@@ -11,6 +11,7 @@
 #include "NChecksum.h"
 #include "NPath.h"
 #include "UScale.h"
+#include "WColorSampler.h"
 
 #include <cmath>
 #include <cstring>
@@ -299,15 +300,7 @@ int16_t CPILayerColorSampler::_fillRecord(const TChannelMap* layerMap, double ra
         ++j;
     }
     record.channelCount = j;
-    record.simulationType = int32_t(_coloration->GetSimulationType());
-    record.backPredominance = int32_t(_coloration->GetBackPredominance());
-    record.forePredominance = int32_t(_coloration->GetForePredominance());
-    record.darkPredominance = int32_t(_coloration->GetDarkPredominance());
-    record.darkMode = int32_t(_coloration->GetDarkMode());
-    record.supportDensity = int32_t(_coloration->GetSupportDensity());
-    record.maxInk = int32_t(_coloration->GetMaxInk());
-    record.globalCurve = nullptr;
-    std::memset(record.greyTables, 0, sizeof record.greyTables);
+    WColorSampler::SetSimulation(record, *_coloration);
     return kNoErr;
 }
 

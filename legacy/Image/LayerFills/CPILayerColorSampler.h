@@ -30,6 +30,7 @@
 #include "CFillColorIF.h"
 #include "CPILayerFilterItem.h"
 #include "TItemTextureFilterData.h"
+#include "WColorSampler.h"
 
 class CColoration;
 class CColorationItem;
@@ -47,7 +48,7 @@ public:
     static constexpr int32_t kMsgEnable = 17320;
     static constexpr int16_t kTooManyItems = -50;
     static constexpr int16_t kImageFileMethod = 6;
-    static constexpr const char* kLabWorkingRGB = "ProPhoto RGB";
+    static constexpr const char* kLabWorkingRGB = WColorSampler::kLabWorkingRGB;
 
     // The lists may be null (no textures); referenceH and referenceV go to
     // the items' origin calculations; resolution is the document's in pixels

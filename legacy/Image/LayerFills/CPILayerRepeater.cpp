@@ -62,22 +62,6 @@ void limitToBand(int32_t& low, int32_t& high, int32_t filterLow, int32_t filterH
     high = int32_t(std::clamp<int64_t>(start + band, INT32_MIN, INT32_MAX));
 }
 
-// Holds the status bitmap locked for a run, unlocked however it ends.
-class StatusLock {
-public:
-    explicit StatusLock(CBitMap2D* status) : _status(status) { _status->Lock(); }
-    ~StatusLock()
-    {
-        if (_status->IsLocked())
-            _status->Unlock();
-    }
-    StatusLock(const StatusLock&) = delete;
-    StatusLock& operator=(const StatusLock&) = delete;
-
-private:
-    CBitMap2D* _status;
-};
-
 // A transparency channel made in the source for one run, removed however
 // the run ends.
 class MadeTransparency {

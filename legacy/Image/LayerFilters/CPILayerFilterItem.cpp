@@ -10,26 +10,6 @@
 
 namespace {
 
-// Holds the status bitmap locked for a run, unlocked however it ends.
-class StatusLock {
-public:
-    explicit StatusLock(CBitMap2D* status) : _status(status)
-    {
-        if (_status)
-            _status->Lock();
-    }
-    ~StatusLock()
-    {
-        if (_status && _status->IsLocked())
-            _status->Unlock();
-    }
-    StatusLock(const StatusLock&) = delete;
-    StatusLock& operator=(const StatusLock&) = delete;
-
-private:
-    CBitMap2D* _status;
-};
-
 // The items of the view container: the view, its id, its link.
 struct ViewItem {
     CPILayerView* view;
@@ -39,6 +19,18 @@ struct ViewItem {
 static_assert(sizeof(ViewItem) == 16, "a view item is 16 bytes");
 
 } // namespace
+
+CPILayerFilterItem::StatusLock::StatusLock(CBitMap2D* status) : _status(status)
+{
+    if (_status)
+        _status->Lock();
+}
+
+CPILayerFilterItem::StatusLock::~StatusLock()
+{
+    if (_status && _status->IsLocked())
+        _status->Unlock();
+}
 
 CPILayerFilterItem::CPILayerFilterItem(PSChannelPortsSuite1* suite, CMemoryController* controller,
                                        CImageFilter* filter)

@@ -94,6 +94,19 @@ public:
     static TChannelMap SourceMapOf(const TChannelMap* dstMap, const TChannelMap* layerMap);
 
 protected:
+    // Holds a view's status bitmap locked for a run, unlocked however the
+    // run ends.
+    class StatusLock {
+    public:
+        explicit StatusLock(CBitMap2D* status);
+        ~StatusLock();
+        StatusLock(const StatusLock&) = delete;
+        StatusLock& operator=(const StatusLock&) = delete;
+
+    private:
+        CBitMap2D* _status;
+    };
+
     // The view of the id, null when there is none.
     CPILayerView* _view(int view);
     // Every view in list order.
