@@ -161,17 +161,22 @@ int WColorSampler::DoParameters(int withInks, int16_t hostMode, void* channelMap
             ++s;
     }
     record.channelCount = s;
-    record.simulationType = int32_t(_coloration->GetSimulationType());
-    record.backPredominance = int32_t(_coloration->GetBackPredominance());
-    record.forePredominance = int32_t(_coloration->GetForePredominance());
-    record.darkPredominance = int32_t(_coloration->GetDarkPredominance());
-    record.darkMode = int32_t(_coloration->GetDarkMode());
-    record.supportDensity = int32_t(_coloration->GetSupportDensity());
-    record.maxInk = int32_t(_coloration->GetMaxInk());
+    SetSimulation(record, *_coloration);
+    return 0;
+}
+
+void WColorSampler::SetSimulation(TColorSamplerData& record, CColoration& coloration)
+{
+    record.simulationType = int32_t(coloration.GetSimulationType());
+    record.backPredominance = int32_t(coloration.GetBackPredominance());
+    record.forePredominance = int32_t(coloration.GetForePredominance());
+    record.darkPredominance = int32_t(coloration.GetDarkPredominance());
+    record.darkMode = int32_t(coloration.GetDarkMode());
+    record.supportDensity = int32_t(coloration.GetSupportDensity());
+    record.maxInk = int32_t(coloration.GetMaxInk());
     record.globalCurve = nullptr;
     for (double*& grey : record.greyTables)
         grey = nullptr;
-    return 0;
 }
 
 int WColorSampler::DoPrepare()

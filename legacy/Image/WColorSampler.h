@@ -48,6 +48,11 @@ public:
     virtual void InitColorSampler();
     virtual void DisposeColorSampler();
 
+    // The coloration's simulation settings (type, predominances, dark mode,
+    // support density and ink limit) into the record; no global curve and
+    // no grey tables.
+    static void SetSimulation(TColorSamplerData& record, CColoration& coloration);
+
     CColorSamplerIF* Filter() { return _filter; }
     TColorSamplerData& Data() { return *reinterpret_cast<TColorSamplerData*>(_filter->GetFilterDataAddr()); }
 

@@ -10,26 +10,6 @@
 
 namespace {
 
-// Holds the status bitmap locked for a run, unlocked however it ends.
-class StatusLock {
-public:
-    explicit StatusLock(CBitMap2D* status) : _status(status)
-    {
-        if (_status)
-            _status->Lock();
-    }
-    ~StatusLock()
-    {
-        if (_status && _status->IsLocked())
-            _status->Unlock();
-    }
-    StatusLock(const StatusLock&) = delete;
-    StatusLock& operator=(const StatusLock&) = delete;
-
-private:
-    CBitMap2D* _status;
-};
-
 // The items of the view container: the view, its id, its link.
 struct ViewItem {
     CPILayerView* view;
@@ -39,6 +19,18 @@ struct ViewItem {
 static_assert(sizeof(ViewItem) == 16, "a view item is 16 bytes");
 
 } // namespace
+
+CPILayerFilterItem::StatusLock::StatusLock(CBitMap2D* status) : _status(status)
+{
+    if (_status)
+        _status->Lock();
+}
+
+CPILayerFilterItem::StatusLock::~StatusLock()
+{
+    if (_status && _status->IsLocked())
+        _status->Unlock();
+}
 
 CPILayerFilterItem::CPILayerFilterItem(PSChannelPortsSuite1* suite, CMemoryController* controller,
                                        CImageFilter* filter)
@@ -218,6 +210,18 @@ bool CPILayerFilterItem::GetColorProfileName(char* name, int length)
     return false;
 }
 
+qelTypes::TChannelMap CPILayerFilterItem::SourceMapOf(const TChannelMap* dstMap, const TChannelMap* layerMap)
+{
+    TChannelMap map = CopyMap(dstMap);
+    if (layerMap) {
+        for (int s = 0; s < 7; ++s)
+            if (*ChannelWord(map, s) == kSourceChannels)
+                *ChannelWord(map, s) = ChannelWord(*layerMap, s);
+        std::memcpy(map.reserved, layerMap->reserved, sizeof map.reserved);
+    }
+    return map;
+}
+
 int16_t CPILayerFilterItem::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
                                              double* srcRate, double* cost, const VRect* dstRect,
                                              const TChannelMap* dstMap, int dstMode, double dstRate,
@@ -226,13 +230,7 @@ int16_t CPILayerFilterItem::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap
     CPILayerView* v = _view(view);
     if (!v)
         return kMissingErr;
-    TChannelMap map = CopyMap(dstMap);
-    if (layerMap) {
-        for (int s = 0; s < 7; ++s)
-            if (*ChannelWord(map, s) == kSourceChannels)
-                *ChannelWord(map, s) = ChannelWord(*layerMap, s);
-        std::memcpy(map.reserved, layerMap->reserved, sizeof map.reserved);
-    }
+    const TChannelMap map = SourceMapOf(dstMap, layerMap);
     const VRect rect =
         SnapToTiles(dstRect ? *dstRect : VRect{}, v->GetTileSize(), v->GetTileOrigin(), v->GetViewRect());
     if (srcRate)

@@ -88,7 +88,25 @@ public:
     bool IsDstInterlaced() const { return _dstInterlaced; }
     VPoint GetTileSize() const { return _tileSize; }
 
+    // The destination map with every channel word that stands for the
+    // layer's (kSourceChannels) taken from the layer map, and the layer
+    // map's plane map; the destination map as it is without a layer map.
+    static TChannelMap SourceMapOf(const TChannelMap* dstMap, const TChannelMap* layerMap);
+
 protected:
+    // Holds a view's status bitmap locked for a run, unlocked however the
+    // run ends.
+    class StatusLock {
+    public:
+        explicit StatusLock(CBitMap2D* status);
+        ~StatusLock();
+        StatusLock(const StatusLock&) = delete;
+        StatusLock& operator=(const StatusLock&) = delete;
+
+    private:
+        CBitMap2D* _status;
+    };
+
     // The view of the id, null when there is none.
     CPILayerView* _view(int view);
     // Every view in list order.
