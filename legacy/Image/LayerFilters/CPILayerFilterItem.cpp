@@ -3,32 +3,13 @@
 #include "CBitMap2D.h"
 #include "CImageFilter.h"
 #include "CPILayerPort.h"
+#include "TUnlockScope.h"
 #include "UImageIterator.h"
 #include "UPSLayerProcs.h"
 
 #include <cstring>
 
 namespace {
-
-// Holds the status bitmap locked for a run, unlocked however it ends.
-class StatusLock {
-public:
-    explicit StatusLock(CBitMap2D* status) : _status(status)
-    {
-        if (_status)
-            _status->Lock();
-    }
-    ~StatusLock()
-    {
-        if (_status && _status->IsLocked())
-            _status->Unlock();
-    }
-    StatusLock(const StatusLock&) = delete;
-    StatusLock& operator=(const StatusLock&) = delete;
-
-private:
-    CBitMap2D* _status;
-};
 
 // The items of the view container: the view, its id, its link.
 struct ViewItem {
@@ -311,7 +292,7 @@ int16_t CPILayerFilterItem::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
         return kNothingToRun;
     try {
         BusyScope busy(*this);
-        StatusLock lock(status);
+        TUnlockScope<CBitMap2D> lock(status, true);
         const VRect area = SnapToTiles(dstRect ? *dstRect : viewRect, size, origin, viewRect);
         if (EmptyRect(area))
             return kNoErr;
