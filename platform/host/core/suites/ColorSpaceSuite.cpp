@@ -7,6 +7,7 @@
 #include "Suites.h"
 
 #include <cmath>
+#include <string>
 
 namespace qelhost {
 
@@ -42,6 +43,15 @@ void convert(int16_t from, int16_t to, double s[4])
         return;
     const Components c = fromRGB(to, toRGB(from, fromSamples(from, s)));
     toSamples(to, c, s);
+}
+
+// Every conversion call is journalled, one line a call:
+// "ColorSpace.<routine> <from> <to> <count>" (-1 for the depth routines'
+// spaces), so that callers' batching can be seen.
+void journalConversion(Host& h, const char* routine, int from, int to, int count)
+{
+    h.journal().add(std::string("ColorSpace.") + routine + " " + std::to_string(from) + " " + std::to_string(to) +
+                    " " + std::to_string(count));
 }
 
 uint8_t byte(double v) { return uint8_t(std::lround(std::min(255.0, std::max(0.0, v)))); }
@@ -84,7 +94,7 @@ SPErr ExtractXYZ(ColorID color, CS_XYZ* xyz)
 }
 SPErr Convert8(ColorSpace from, ColorSpace to, Color8* colors, int16 count)
 {
-    ENTRY((void)h; checkSpace(from); checkSpace(to); checkCount(count, colors);
+    ENTRY(journalConversion(h, "Convert8", from, to, count); checkSpace(from); checkSpace(to); checkCount(count, colors);
           for (int16 i = 0; i < count; ++i) {
               double s[4] = {double(colors[i][0]), double(colors[i][1]), double(colors[i][2]), double(colors[i][3])};
               convert(from, to, s);
@@ -93,7 +103,7 @@ SPErr Convert8(ColorSpace from, ColorSpace to, Color8* colors, int16 count)
 }
 SPErr Convert16(ColorSpace from, ColorSpace to, Color16* colors, int16 count)
 {
-    ENTRY((void)h; checkSpace(from); checkSpace(to); checkCount(count, colors);
+    ENTRY(journalConversion(h, "Convert16", from, to, count); checkSpace(from); checkSpace(to); checkCount(count, colors);
           for (int16 i = 0; i < count; ++i) {
               double s[4];
               for (int k = 0; k < 4; ++k) s[k] = colors[i][k] * 255.0 / k16;
@@ -126,13 +136,13 @@ SPErr PickColor(ColorID* color, const ASZString prompt)
 }
 SPErr Convert8to16(Color8* in, Color16* out, int16 count)
 {
-    ENTRY((void)h; checkCount(count, in); checkCount(count, out);
+    ENTRY(journalConversion(h, "Convert8to16", -1, -1, count); checkCount(count, in); checkCount(count, out);
           for (int16 i = 0; i < count; ++i) for (int k = 0; k < 4; ++k)
               out[i][k] = uint16((uint32_t(in[i][k]) * 32768u + 127u) / 255u));
 }
 SPErr Convert16to8(Color16* in, Color8* out, int16 count)
 {
-    ENTRY((void)h; checkCount(count, in); checkCount(count, out);
+    ENTRY(journalConversion(h, "Convert16to8", -1, -1, count); checkCount(count, in); checkCount(count, out);
           for (int16 i = 0; i < count; ++i) for (int k = 0; k < 4; ++k)
               out[i][k] = uint8_t((std::min<uint32_t>(in[i][k], 32768u) * 255u + 16384u) / 32768u));
 }
