@@ -146,6 +146,9 @@ public:
     static bool EmptyRect(const VRect& r) { return r.top >= r.bottom || r.left >= r.right; }
     // True when any of the seven channel words is set.
     static bool NamesChannel(const TChannelMap* map);
+    // The channels a map names: the set bits among bits 0 to 31 of its
+    // seven channel words.
+    static int32_t CountChannels(const TChannelMap& map);
     static uint64_t* ChannelWord(TChannelMap& map, int index);
     static uint64_t ChannelWord(const TChannelMap& map, int index);
     // First field -1, everything else 0.

@@ -9,7 +9,6 @@
 #include "UPSLayerProcs.h"
 #include "qelCMM.h"
 
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,14 +74,6 @@ VRect Relative(const VRect& r, const VRect& area)
 CPILayerVipsFilter::CPILayerVipsFilter(PSChannelPortsSuite1* suite, CMemoryController* controller)
     : CPILayerFilterItem(suite, controller, nullptr)
 {
-}
-
-int32_t CPILayerVipsFilter::CountChannels(const TChannelMap& map)
-{
-    int32_t count = 0;
-    for (int k = 0; k < 7; ++k)
-        count += std::popcount(uint32_t(ChannelWord(map, k)));
-    return count;
 }
 
 int16_t CPILayerVipsFilter::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, double* srcRate,

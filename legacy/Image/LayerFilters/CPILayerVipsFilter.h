@@ -44,9 +44,6 @@ public:
     // Writes the result of the engine's operation on source into destination.
     virtual int16_t FilterVips(QelVImage* source, QelVImage* destination);
 
-    // The channels a map names: the set bits among bits 0 to 31 of its
-    // seven channel words.
-    static int32_t CountChannels(const TChannelMap& map);
     // An image of the area's size in the port's mode, depth and channels,
     // over a buffer it owns; 0 or -1 (mode or depth), -108 (memory).
     static int16_t LayerPort2VipsImage(CPILayerPort* port, const VRect& area, QelVImage& image);
