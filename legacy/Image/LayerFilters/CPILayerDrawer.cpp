@@ -24,6 +24,20 @@ bool Empty(const qelTypes::VRect& r)
     return r.top >= r.bottom || r.left >= r.right;
 }
 
+// Runs a draw: raised 16-bit codes are its result, any other failure -108.
+template <typename F> int16_t Guarded(F draw)
+{
+    try {
+        return draw();
+    } catch (int16_t code) {
+        return code;
+    } catch (const TFailure& failure) {
+        return failure.code;
+    } catch (...) {
+        return -108;
+    }
+}
+
 // A value the read is unlikely to leave in the buffer's first word.
 uint32_t CheckValue()
 {
@@ -139,19 +153,13 @@ int16_t CPILayerDrawer::DrawLayerA(CPILayerPort* port, TChannelMap* map, int mod
         return -109;
     if (Empty(*source) || Empty(*destination))
         return 0;
-    try {
+    return Guarded([&] {
         const int32_t width = destination->right - destination->left;
         const int32_t height = destination->bottom - destination->top;
         _useBuffer(VRect{0, 0, height, width}, TChannels(port, *map).count);
         return _drawPiece(port, *map, mode, *source, width, height, destination->left, destination->top, drawPort,
                           drawData);
-    } catch (int16_t code) {
-        return code;
-    } catch (const TFailure& failure) {
-        return failure.code;
-    } catch (...) {
-        return -108;
-    }
+    });
 }
 
 int16_t CPILayerDrawer::DrawLayerT(CPILayerPort* port, TChannelMap* map, int mode, const VRect* source,
@@ -179,7 +187,7 @@ int16_t CPILayerDrawer::_drawTiles(CPILayerPort* port, const TChannelMap& map, i
 {
     if (Empty(source) || Empty(destination))
         return 0;
-    try {
+    return Guarded([&]() -> int16_t {
         const TChannels channels(port, map);
         if (channels.count <= 0)
             return -1;
@@ -211,11 +219,5 @@ int16_t CPILayerDrawer::_drawTiles(CPILayerPort* port, const TChannelMap& map, i
                 return code;
         } while (UImageIterator::NextVRect(source, tile, tw, th, origin.h, origin.v, true));
         return 0;
-    } catch (int16_t code) {
-        return code;
-    } catch (const TFailure& failure) {
-        return failure.code;
-    } catch (...) {
-        return -108;
-    }
+    });
 }

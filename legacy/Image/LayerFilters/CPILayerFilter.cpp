@@ -26,6 +26,22 @@ uint64_t CPILayerFilter::ChannelWord(const TChannelMap& map, int index)
     return *ChannelWord(const_cast<TChannelMap&>(map), index);
 }
 
+void CPILayerFilter::AnswerSource(VRect* srcRect, TChannelMap* srcMap, int* srcMode, double* srcRate,
+                                  double* cost, const VRect& rect, const TChannelMap& map, int mode, double rate,
+                                  double sum)
+{
+    if (srcRect)
+        *srcRect = rect;
+    if (srcMap)
+        *srcMap = map;
+    if (srcMode)
+        *srcMode = mode;
+    if (srcRate)
+        *srcRate = rate;
+    if (cost)
+        *cost = sum;
+}
+
 int32_t CPILayerFilter::CountChannels(const TChannelMap& map)
 {
     int32_t count = 0;

@@ -155,6 +155,9 @@ public:
     static void ClearMap(TChannelMap& map);
     // A copy of the map, or the unset map for none.
     static TChannelMap CopyMap(const TChannelMap* map);
+    // Writes the source values to the outputs given (null ones are skipped).
+    static void AnswerSource(VRect* srcRect, TChannelMap* srcMap, int* srcMode, double* srcRate, double* cost,
+                             const VRect& rect, const TChannelMap& map, int mode, double rate, double sum);
     // The rectangle widened to whole tiles of the grid, then cut to clip.
     static VRect SnapToTiles(const VRect& rect, const VPoint& tileSize, const VPoint& tileOrigin,
                              const VRect& clip);

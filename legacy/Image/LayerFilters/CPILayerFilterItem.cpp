@@ -269,25 +269,43 @@ int16_t CPILayerFilterItem::DoPrepare(VRect filterRect, VRect dstRect, const TCh
     return code;
 }
 
+int16_t CPILayerFilterItem::_viewRun(int view, TViewRun& run)
+{
+    CPILayerView* v = _view(view);
+    if (!v)
+        return kMissingErr;
+    run.view = v;
+    run.origin = v->GetTileOrigin();
+    run.size = v->GetTileSize();
+    run.rect = v->GetViewRect();
+    run.port = v->GetViewPort();
+    run.status = v->GetViewStatus();
+    run.map = v->GetViewMap();
+    run.mode = v->GetViewMode();
+    run.rate = v->GetViewRate();
+    if (EmptyRect(run.rect))
+        return kEmptyViewErr;
+    if (!run.port || !run.status || run.size.h <= 0 || run.size.v <= 0)
+        return kMissingErr;
+    return kNoErr;
+}
+
 int16_t CPILayerFilterItem::DoFilter(CPILayerPort* srcPort, const VRect* dstRect, const TChannelMap* layerMap,
                                      unsigned char* changed, double* done, double* total, int view)
 {
     if (changed)
         *changed = 0;
-    CPILayerView* v = _view(view);
-    if (!v)
-        return kMissingErr;
-    const VPoint origin = v->GetTileOrigin(), size = v->GetTileSize();
-    const VRect viewRect = v->GetViewRect();
-    CPILayerPort* port = v->GetViewPort();
-    CBitMap2D* status = v->GetViewStatus();
-    const TChannelMap viewMap = v->GetViewMap();
-    const int viewMode = v->GetViewMode();
-    const double viewRate = v->GetViewRate();
-    if (EmptyRect(viewRect))
-        return kEmptyViewErr;
-    if (!port || !status || size.h <= 0 || size.v <= 0)
-        return kMissingErr;
+    TViewRun run;
+    if (const int16_t code = _viewRun(view, run); code != kNoErr)
+        return code;
+    CPILayerView* v = run.view;
+    const VPoint origin = run.origin, size = run.size;
+    const VRect viewRect = run.rect;
+    CPILayerPort* port = run.port;
+    CBitMap2D* status = run.status;
+    const TChannelMap viewMap = run.map;
+    const int viewMode = run.mode;
+    const double viewRate = run.rate;
     if (!_filter)
         return kNothingToRun;
     try {

@@ -89,8 +89,22 @@ public:
     VPoint GetTileSize() const { return _tileSize; }
 
 protected:
+    // What a run reads of its view.
+    struct TViewRun {
+        CPILayerView* view = nullptr;
+        VPoint origin{}, size{};
+        VRect rect{};
+        CPILayerPort* port = nullptr;
+        CBitMap2D* status = nullptr;
+        TChannelMap map{};
+        int mode = 0;
+        double rate = 0;
+    };
     // The view of the id, null when there is none.
     CPILayerView* _view(int view);
+    // Fills the run state: kMissingErr without the view, its port, its
+    // status or a tile size; kEmptyViewErr for a view without area.
+    int16_t _viewRun(int view, TViewRun& run);
     // Every view in list order.
     template <typename F> void _eachView(F f);
     // Creates or disposes the channels on every view; the first error.

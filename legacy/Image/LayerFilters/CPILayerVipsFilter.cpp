@@ -83,16 +83,8 @@ int16_t CPILayerVipsFilter::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap
     if (!_view(view))
         return kMissingErr;
     const VRect r = dstRect ? *dstRect : VRect{};
-    if (srcRect)
-        *srcRect = r;
-    if (srcMap)
-        *srcMap = CopyMap(dstMap);
-    if (srcMode)
-        *srcMode = dstMode;
-    if (srcRate)
-        *srcRate = dstRate;
-    if (cost)
-        *cost = EmptyRect(r) ? 0.0 : double(r.right - r.left) * double(r.bottom - r.top);
+    AnswerSource(srcRect, srcMap, srcMode, srcRate, cost, r, CopyMap(dstMap), dstMode, dstRate,
+                 EmptyRect(r) ? 0.0 : double(r.right - r.left) * double(r.bottom - r.top));
     return kNoErr;
 }
 
@@ -147,20 +139,18 @@ int16_t CPILayerVipsFilter::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
 {
     if (changed)
         *changed = 0;
-    CPILayerView* v = _view(view);
-    if (!v)
+    TViewRun run;
+    if (const int16_t code = _viewRun(view, run); code != kNoErr)
+        return code;
+    if (!srcPort)
         return kMissingErr;
-    const VPoint origin = v->GetTileOrigin(), size = v->GetTileSize();
-    const VRect viewRect = v->GetViewRect();
-    CPILayerPort* port = v->GetViewPort();
-    CBitMap2D* status = v->GetViewStatus();
-    const TChannelMap viewMap = v->GetViewMap();
-    const int viewMode = v->GetViewMode();
-    const double viewRate = v->GetViewRate();
-    if (EmptyRect(viewRect))
-        return kEmptyViewErr;
-    if (!port || !status || !srcPort || size.h <= 0 || size.v <= 0)
-        return kMissingErr;
+    const VPoint origin = run.origin, size = run.size;
+    const VRect viewRect = run.rect;
+    CPILayerPort* port = run.port;
+    CBitMap2D* status = run.status;
+    const TChannelMap viewMap = run.map;
+    const int viewMode = run.mode;
+    const double viewRate = run.rate;
     try {
         BusyScope busy(*this);
         QelVImage destination("CPILayerVipsFilter-Destination", "t");
