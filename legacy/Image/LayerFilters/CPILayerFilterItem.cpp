@@ -298,52 +298,29 @@ int16_t CPILayerFilterItem::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
     TViewRun run;
     if (const int16_t code = _viewRun(view, run); code != kNoErr)
         return code;
-    CPILayerView* v = run.view;
-    const VPoint origin = run.origin, size = run.size;
-    const VRect viewRect = run.rect;
-    CPILayerPort* port = run.port;
-    CBitMap2D* status = run.status;
-    const TChannelMap viewMap = run.map;
-    const int viewMode = run.mode;
-    const double viewRate = run.rate;
     if (!_filter)
         return kNothingToRun;
     try {
         BusyScope busy(*this);
-        TUnlockScope<CBitMap2D> lock(status, true);
-        const VRect area = SnapToTiles(dstRect ? *dstRect : viewRect, size, origin, viewRect);
+        const VRect area = SnapToTiles(dstRect ? *dstRect : run.rect, run.size, run.origin, run.rect);
         if (EmptyRect(area))
             return kNoErr;
-        VRect tile{};
-        UImageIterator::InitialVRect(area, tile, size.h, size.v, origin.h, origin.v);
-        do {
-            const int column = (tile.left - origin.h) / size.h, row = (tile.top - origin.v) / size.v;
-            if (v->IsDirty(column, row)) {
-                VRect srcRect{};
-                TChannelMap srcMap{};
-                int srcMode = 0;
-                double srcRate = 0, cost = 0;
-                int16_t code = CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &srcRate, &cost, &tile, &viewMap,
-                                                viewMode, viewRate, layerMap, view);
-                if (code != kNoErr)
-                    return code;
-                if (!EmptyRect(srcRect))
-                    code = UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(),
-                                                         srcPort, srcMap, port, viewMap, srcRect, tile.left,
-                                                         tile.top, _srcInterlaced, _dstInterlaced, _filter);
-                else
-                    code = UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), port,
-                                                         viewMap, tile, _dstInterlaced, _filter);
-                if (code != kNoErr)
-                    return code;
-                status->SetBit(row, column, 1);
-                if (changed)
-                    *changed = 1;
-            }
-            if (ReportAndTestAbort(tile, done, total) != kNoErr)
-                return kFailedErr;
-        } while (UImageIterator::NextVRect(area, tile, size.h, size.v, origin.h, origin.v, true));
-        return kNoErr;
+        return _computeDirtyTiles(run, area, changed, done, total, [&](const VRect& tile) -> int16_t {
+            VRect srcRect{};
+            TChannelMap srcMap{};
+            int srcMode = 0;
+            double srcRate = 0, cost = 0;
+            const int16_t code = CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &srcRate, &cost, &tile, &run.map,
+                                                  run.mode, run.rate, layerMap, view);
+            if (code != kNoErr)
+                return code;
+            if (!EmptyRect(srcRect))
+                return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), srcPort, srcMap,
+                                                     run.port, run.map, srcRect, tile.left, tile.top,
+                                                     _srcInterlaced, _dstInterlaced, _filter);
+            return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), run.port, run.map,
+                                                 tile, _dstInterlaced, _filter);
+        });
     } catch (int16_t code) {
         return code == kAbortRaised ? kFailedErr : code;
     } catch (...) {

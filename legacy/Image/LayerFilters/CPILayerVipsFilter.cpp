@@ -145,16 +145,10 @@ int16_t CPILayerVipsFilter::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
     if (!srcPort)
         return kMissingErr;
     const VPoint origin = run.origin, size = run.size;
-    const VRect viewRect = run.rect;
-    CPILayerPort* port = run.port;
-    CBitMap2D* status = run.status;
-    const TChannelMap viewMap = run.map;
-    const int viewMode = run.mode;
-    const double viewRate = run.rate;
     try {
         BusyScope busy(*this);
         QelVImage destination("CPILayerVipsFilter-Destination", "t");
-        const VRect area = SnapToTiles(dstRect ? *dstRect : viewRect, size, origin, viewRect);
+        const VRect area = SnapToTiles(dstRect ? *dstRect : run.rect, size, origin, run.rect);
         if (EmptyRect(area))
             return kNoErr;
 
@@ -172,18 +166,18 @@ int16_t CPILayerVipsFilter::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
         TChannelMap srcMap{};
         bool read = false;
         {
-            TUnlockScope<CBitMap2D> lock(status, true);
+            TUnlockScope<CBitMap2D> lock(run.status, true);
             VRect tile{};
             UImageIterator::InitialVRect(area, tile, size.h, size.v, origin.h, origin.v);
             do {
                 const int column = (tile.left - origin.h) / size.h, row = (tile.top - origin.v) / size.v;
-                if (status->GetBit(row, column))
+                if (!run.view->IsDirty(column, row))
                     continue;
                 VRect srcRect{};
                 int srcMode = 0;
                 double srcRate = 0, cost = 0;
-                code = CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &srcRate, &cost, &tile, &viewMap, viewMode,
-                                        viewRate, layerMap, view);
+                code = CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &srcRate, &cost, &tile, &run.map, run.mode,
+                                        run.rate, layerMap, view);
                 if (code != kNoErr)
                     return code;
                 TImageRect rect{};
@@ -210,36 +204,22 @@ int16_t CPILayerVipsFilter::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
         const int32_t dstDepth = destination.BandFmt() == vips::VImage::FMTUSHORT ? 16 : 8;
 
         // Second pass: the results of the dirty tiles into the view.
-        TUnlockScope<CBitMap2D> lock(status, true);
-        VRect tile{};
-        UImageIterator::InitialVRect(area, tile, size.h, size.v, origin.h, origin.v);
-        do {
-            const int column = (tile.left - origin.h) / size.h, row = (tile.top - origin.v) / size.v;
-            if (!status->GetBit(row, column)) {
-                TImageRect rect{};
-                if (!destinationRegion.prepare(Relative(tile, area), bands, dstDepth, rect))
-                    return kRegionNotPrepared;
-                if (packedLab) {
-                    const int32_t w = tile.right - tile.left, h = tile.bottom - tile.top;
-                    for (int32_t y = 0; y < h; ++y)
-                        for (int32_t x = 0; x < w; ++x) {
-                            char* pixel = static_cast<char*>(rect.data) + y * rect.rowBytes + x * rect.colBytes;
-                            qelCMM_ConvertLab2Lab(pixel, kLabPacked, pixel, kLab8, 1);
-                        }
-                }
-                const VRect whole{0, 0, tile.bottom - tile.top, tile.right - tile.left};
-                code = UPSLayerProcs::PSSetImageRect(GetChannelPortsSuite(), GetMemoryController(), &rect, port,
-                                                     srcMap, whole, tile.left, tile.top);
-                if (code != kNoErr)
-                    return code;
-                status->SetBit(row, column, 1);
-                if (changed)
-                    *changed = 1;
+        return _computeDirtyTiles(run, area, changed, done, total, [&](const VRect& tile) -> int16_t {
+            TImageRect rect{};
+            if (!destinationRegion.prepare(Relative(tile, area), bands, dstDepth, rect))
+                return kRegionNotPrepared;
+            if (packedLab) {
+                const int32_t w = tile.right - tile.left, h = tile.bottom - tile.top;
+                for (int32_t y = 0; y < h; ++y)
+                    for (int32_t x = 0; x < w; ++x) {
+                        char* pixel = static_cast<char*>(rect.data) + y * rect.rowBytes + x * rect.colBytes;
+                        qelCMM_ConvertLab2Lab(pixel, kLabPacked, pixel, kLab8, 1);
+                    }
             }
-            if (ReportAndTestAbort(tile, done, total) != kNoErr)
-                return kFailedErr;
-        } while (UImageIterator::NextVRect(area, tile, size.h, size.v, origin.h, origin.v, true));
-        return kNoErr;
+            const VRect whole{0, 0, tile.bottom - tile.top, tile.right - tile.left};
+            return UPSLayerProcs::PSSetImageRect(GetChannelPortsSuite(), GetMemoryController(), &rect, run.port,
+                                                 srcMap, whole, tile.left, tile.top);
+        });
     } catch (int16_t code) {
         return code == kAbortRaised ? kFailedErr : code;
     } catch (...) {
