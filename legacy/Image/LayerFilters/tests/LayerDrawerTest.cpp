@@ -126,6 +126,31 @@ TEST_F(LayerDrawer, AMapWithoutChannelsOrAnAreaOutsideThePortDrawsNothingAndAnsw
     EXPECT_TRUE(draw.shown.empty());
 }
 
+// The check value is written only over the bytes the buffer has: a one-pixel
+// piece of one channel is a one-byte buffer.
+TEST_F(LayerDrawer, APieceSmallerThanTheCheckWordAndEmptyAreas)
+{
+    CPILayerPort& port = layer(VRect{0, 0, 4, 4}, 1, false, 1, 8, 8);
+    fillAll(port, Map(1), 1, VRect{0, 0, 4, 4});
+    CPILayerDrawer drawer(suite(), &draw, &controller);
+    TChannelMap map = Map(1);
+    const VRect source{2, 3, 3, 4}, destination{0, 0, 1, 1};
+    draw.pieceWidth = 1;
+    draw.pieceHeight = 1;
+    ASSERT_EQ(drawer.DrawLayerA(&port, &map, 1, &source, &destination, nullptr, nullptr), 0);
+    ASSERT_EQ(drawer.GetBuffer()->GetDataSize(), 1);
+    ASSERT_EQ(draw.shown.size(), 1u);
+    EXPECT_EQ(draw.shown[0].pixels[0], Pattern(0, 3, 2));
+
+    // Areas without extent draw nothing (no scale of zero is taken).
+    draw.shown.clear();
+    const VRect empty{0, 0, 0, 4};
+    EXPECT_EQ(drawer.DrawLayerA(&port, &map, 1, &empty, &destination, nullptr, nullptr), 0);
+    EXPECT_EQ(drawer.DrawLayerT(&port, &map, 1, &empty, &destination, nullptr, nullptr), 0);
+    EXPECT_EQ(drawer.DrawLayerT(&port, &map, 1, &source, &empty, nullptr, nullptr), 0);
+    EXPECT_TRUE(draw.shown.empty());
+}
+
 TEST_F(LayerDrawer, OnePieceIsTheWholeAreaScaledAtTheDestinationCorner)
 {
     CPILayerPort& port = pattern();
