@@ -22,7 +22,7 @@ constexpr int kBW = 1, kGrey16 = 26, kRGB = 17, kRGB16 = 25, kCMYK = 15, kMultib
               kLabS = 21;
 constexpr int kLabQCoding = 2;
 // The colour-management framework's Lab encodings the result goes between.
-constexpr int kLabPacked = 28, kLab8 = 26;
+constexpr int kLabPacked = qelCMM_LabQ, kLab8 = qelCMM_LabPS;
 
 // A region freed however the run ends.
 class Region {

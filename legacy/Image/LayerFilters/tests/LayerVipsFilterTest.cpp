@@ -3,6 +3,7 @@
 #include "CBitMap2D.h"
 #include "CPILayerVipsFilter.h"
 #include "QelVImage.h"
+#include "qelCMM.h"
 
 namespace layerfilterstest {
 namespace {
@@ -17,12 +18,20 @@ public:
     using CPILayerVipsFilter::CPILayerVipsFilter;
     int calls = 0;
     int value = -1;
+    bool packedLab = false;
     int16_t result = 0;
     int16_t FilterVips(QelVImage* source, QelVImage* destination) override
     {
         ++calls;
         if (result != 0)
             return result;
+        if (packedLab) {
+            // Four bytes a pixel in the engine's packed Lab coding.
+            source->bandjoin(source->extract_band(0)).write(*destination);
+            destination->image()->Coding = VIPS_CODING_LABQ;
+            destination->image()->Type = VIPS_INTERPRETATION_LAB;
+            return 0;
+        }
         if (value < 0)
             return CPILayerVipsFilter::FilterVips(source, destination);
         source->lin(0.0, double(value)).clip2fmt(0).write(*destination);
@@ -110,6 +119,29 @@ TEST_F(LayerVipsFilter, OnlyDirtyTilesAreReadAndWritten)
     for (int x = 0; x < kWidth; ++x)
         EXPECT_EQ(row[size_t(x)], x >= 16 && x < 32 ? 20u : 10u) << x;
     EXPECT_EQ(samples(out(), 0, VRect{0, 16, 1, 17})[0], 10u);
+}
+
+TEST_F(LayerVipsFilter, APackedLabResultIsTurnedIntoEightBitLabPixelByPixel)
+{
+    vips->packedLab = true;
+    unsigned char changed = 0;
+    ASSERT_EQ(run(&changed), 0);
+    const VRect r{3, 5, 4, 9};
+    std::vector<std::vector<uint32_t>> got;
+    for (int c = 0; c < 3; ++c)
+        got.push_back(samples(out(), c, r));
+    bool converted = false;
+    for (int x = 0; x < 4; ++x) {
+        unsigned char pixel[4] = {uint8_t(DocSample(0, 5 + x, 3)), uint8_t(DocSample(1, 5 + x, 3)),
+                                  uint8_t(DocSample(2, 5 + x, 3)), uint8_t(DocSample(0, 5 + x, 3))};
+        const std::vector<unsigned char> packed(pixel, pixel + 3);
+        ASSERT_EQ(qelCMM_ConvertLab2Lab(pixel, qelCMM_LabQ, pixel, qelCMM_LabPS, 1), 0);
+        converted = converted || std::vector<unsigned char>(pixel, pixel + 3) != packed;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(got[size_t(c)][size_t(x)], pixel[c]) << x << " " << c;
+    }
+    // The encodings differ, so the check sees the conversion.
+    EXPECT_TRUE(converted);
 }
 
 TEST_F(LayerVipsFilter, CostsProgressAndTheStopRequest)
