@@ -66,7 +66,8 @@ int CPILayerDrawer::DisplayMode(int mode, int channels)
     return 1;
 }
 
-int32_t CPILayerDrawer::Reduction(const qelTypes::VPoint& tileSize, const VRect& source, const VRect& destination)
+int32_t CPILayerDrawer::Reduction(const qelTypes::VPoint& tileSize, const VRect& source,
+                                  const VRect& destination)
 {
     const double sw = source.right - source.left, sh = source.bottom - source.top;
     const double dw = destination.right - destination.left, dh = destination.bottom - destination.top;
@@ -85,9 +86,11 @@ int32_t CPILayerDrawer::Reduction(const qelTypes::VPoint& tileSize, const VRect&
 
 void CPILayerDrawer::_useBuffer(const VRect& bounds, int32_t channels)
 {
-    if (_buffer && _buffer->IsInterlaced() && _buffer->GetChannels() >= channels && _buffer->GetDepth() == 8) {
+    if (_buffer && _buffer->IsInterlaced() && _buffer->GetChannels() >= channels &&
+        _buffer->GetDepth() == 8) {
         const VRect b = _buffer->GetBounds();
-        if (b.top == bounds.top && b.left == bounds.left && b.bottom == bounds.bottom && b.right == bounds.right)
+        if (b.top == bounds.top && b.left == bounds.left && b.bottom == bounds.bottom &&
+            b.right == bounds.right)
             return;
     }
     delete _buffer;
@@ -95,9 +98,9 @@ void CPILayerDrawer::_useBuffer(const VRect& bounds, int32_t channels)
     _buffer = new CTileBufferPlus(_controller, bounds, 8, channels, true);
 }
 
-int16_t CPILayerDrawer::_drawPiece(CPILayerPort* port, const TChannelMap& map, int mode, const VRect& document,
-                                   int32_t width, int32_t height, int32_t left, int32_t top, void* drawPort,
-                                   char* drawData)
+int16_t CPILayerDrawer::_drawPiece(CPILayerPort* port, const TChannelMap& map, int mode,
+                                   const VRect& document, int32_t width, int32_t height, int32_t left,
+                                   int32_t top, void* drawPort, char* drawData)
 {
     const TChannels channels(port, map);
     if (channels.count <= 0)
@@ -157,8 +160,8 @@ int16_t CPILayerDrawer::DrawLayerA(CPILayerPort* port, TChannelMap* map, int mod
         const int32_t width = destination->right - destination->left;
         const int32_t height = destination->bottom - destination->top;
         _useBuffer(VRect{0, 0, height, width}, TChannels(port, *map).count);
-        return _drawPiece(port, *map, mode, *source, width, height, destination->left, destination->top, drawPort,
-                          drawData);
+        return _drawPiece(port, *map, mode, *source, width, height, destination->left, destination->top,
+                          drawPort, drawData);
     });
 }
 
@@ -173,7 +176,8 @@ int16_t CPILayerDrawer::DrawLayerT(CPILayerPort* port, TChannelMap* map, int mod
 }
 
 int16_t CPILayerDrawer::DrawLayerS(CPILayerPort* port, TChannelMap* map, int mode, CBitMap2D* status,
-                                   const VRect* source, const VRect* destination, void* drawPort, char* drawData)
+                                   const VRect* source, const VRect* destination, void* drawPort,
+                                   char* drawData)
 {
     if (!_draw)
         return 0;
@@ -183,7 +187,8 @@ int16_t CPILayerDrawer::DrawLayerS(CPILayerPort* port, TChannelMap* map, int mod
 }
 
 int16_t CPILayerDrawer::_drawTiles(CPILayerPort* port, const TChannelMap& map, int mode, CBitMap2D* status,
-                                   const VRect& source, const VRect& destination, void* drawPort, char* drawData)
+                                   const VRect& source, const VRect& destination, void* drawPort,
+                                   char* drawData)
 {
     if (Empty(source) || Empty(destination))
         return 0;
@@ -195,7 +200,8 @@ int16_t CPILayerDrawer::_drawTiles(CPILayerPort* port, const TChannelMap& map, i
         const int32_t tw = std::max(1, channels.size.h / factor), th = std::max(1, channels.size.v / factor);
         const double rateH = double(destination.right - destination.left) / (source.right - source.left);
         const double rateV = double(destination.bottom - destination.top) / (source.bottom - source.top);
-        _useBuffer(VRect{0, 0, int32_t(std::ceil(th * rateV)), int32_t(std::ceil(tw * rateH))}, channels.count);
+        _useBuffer(VRect{0, 0, int32_t(std::ceil(th * rateV)), int32_t(std::ceil(tw * rateH))},
+                   channels.count);
 
         TUnlockScope<CBitMap2D> unlock(status, true);
         const CProportionalVRects mapping(source, destination);
@@ -212,9 +218,9 @@ int16_t CPILayerDrawer::_drawTiles(CPILayerPort* port, const TChannelMap& map, i
             const VRect screen = mapping.GetDestination(tile);
             if (Empty(screen))
                 continue;
-            const int16_t code = _drawPiece(port, map, mode, tile, screen.right - screen.left,
-                                            screen.bottom - screen.top, screen.left, screen.top, drawPort,
-                                            drawData);
+            const int16_t code =
+                _drawPiece(port, map, mode, tile, screen.right - screen.left, screen.bottom - screen.top,
+                           screen.left, screen.top, drawPort, drawData);
             if (code != 0)
                 return code;
         } while (UImageIterator::NextVRect(source, tile, tw, th, origin.h, origin.v, true));

@@ -70,7 +70,8 @@ private:
     // Reads the document rectangle into the buffer's (0, 0, size) and shows
     // it at (left, top); throws 16-bit codes.
     int16_t _drawPiece(CPILayerPort* port, const TChannelMap& map, int mode, const VRect& document,
-                       int32_t width, int32_t height, int32_t left, int32_t top, void* drawPort, char* drawData);
+                       int32_t width, int32_t height, int32_t left, int32_t top, void* drawPort,
+                       char* drawData);
 
     PSChannelPortsSuite1* _suite;
     CStDraw* _draw;

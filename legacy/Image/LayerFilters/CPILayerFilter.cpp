@@ -27,8 +27,8 @@ uint64_t CPILayerFilter::ChannelWord(const TChannelMap& map, int index)
 }
 
 void CPILayerFilter::AnswerSource(VRect* srcRect, TChannelMap* srcMap, int* srcMode, double* srcRate,
-                                  double* cost, const VRect& rect, const TChannelMap& map, int mode, double rate,
-                                  double sum)
+                                  double* cost, const VRect& rect, const TChannelMap& map, int mode,
+                                  double rate, double sum)
 {
     if (srcRect)
         *srcRect = rect;

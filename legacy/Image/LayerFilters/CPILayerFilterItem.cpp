@@ -310,16 +310,16 @@ int16_t CPILayerFilterItem::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
             TChannelMap srcMap{};
             int srcMode = 0;
             double srcRate = 0, cost = 0;
-            const int16_t code = CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &srcRate, &cost, &tile, &run.map,
-                                                  run.mode, run.rate, layerMap, view);
+            const int16_t code = CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &srcRate, &cost, &tile,
+                                                  &run.map, run.mode, run.rate, layerMap, view);
             if (code != kNoErr)
                 return code;
             if (!EmptyRect(srcRect))
-                return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), srcPort, srcMap,
-                                                     run.port, run.map, srcRect, tile.left, tile.top,
+                return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), srcPort,
+                                                     srcMap, run.port, run.map, srcRect, tile.left, tile.top,
                                                      _srcInterlaced, _dstInterlaced, _filter);
-            return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), run.port, run.map,
-                                                 tile, _dstInterlaced, _filter);
+            return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), run.port,
+                                                 run.map, tile, _dstInterlaced, _filter);
         });
     } catch (int16_t code) {
         return code == kAbortRaised ? kFailedErr : code;

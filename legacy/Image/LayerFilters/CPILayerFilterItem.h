@@ -132,7 +132,8 @@ protected:
             }
             if (ReportAndTestAbort(tile, done, total) != kNoErr)
                 return kFailedErr;
-        } while (UImageIterator::NextVRect(area, tile, run.size.h, run.size.v, run.origin.h, run.origin.v, true));
+        } while (
+            UImageIterator::NextVRect(area, tile, run.size.h, run.size.v, run.origin.h, run.origin.v, true));
         return kNoErr;
     }
     // Every view in list order.

@@ -76,9 +76,10 @@ CPILayerVipsFilter::CPILayerVipsFilter(PSChannelPortsSuite1* suite, CMemoryContr
 {
 }
 
-int16_t CPILayerVipsFilter::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, double* srcRate,
-                                             double* cost, const VRect* dstRect, const TChannelMap* dstMap,
-                                             int dstMode, double dstRate, const TChannelMap*, int view)
+int16_t CPILayerVipsFilter::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
+                                             double* srcRate, double* cost, const VRect* dstRect,
+                                             const TChannelMap* dstMap, int dstMode, double dstRate,
+                                             const TChannelMap*, int view)
 {
     if (!_view(view))
         return kMissingErr;
@@ -99,12 +100,30 @@ int16_t CPILayerVipsFilter::LayerPort2VipsImage(CPILayerPort* port, const VRect&
         return kNothingToRun;
     int interpretation = 0;
     switch (port->GetMode()) {
-    case 0: case 1: case 10: interpretation = depth == 8 ? kBW : kGrey16; break;
-    case 3: case 11: case 16: interpretation = depth == 8 ? kRGB : kRGB16; break;
-    case 4: case 13: interpretation = kCMYK; break;
-    case 7: case 14: interpretation = kMultiband; break;
-    case 9: case 12: interpretation = depth == 8 ? kLab : kLabS; break;
-    default: return kNothingToRun;
+    case 0:
+    case 1:
+    case 10:
+        interpretation = depth == 8 ? kBW : kGrey16;
+        break;
+    case 3:
+    case 11:
+    case 16:
+        interpretation = depth == 8 ? kRGB : kRGB16;
+        break;
+    case 4:
+    case 13:
+        interpretation = kCMYK;
+        break;
+    case 7:
+    case 14:
+        interpretation = kMultiband;
+        break;
+    case 9:
+    case 12:
+        interpretation = depth == 8 ? kLab : kLabS;
+        break;
+    default:
+        return kNothingToRun;
     }
     const int32_t channels = CountChannels(port->GetChannelMap());
     const int32_t width = area.right - area.left, height = area.bottom - area.top;
@@ -176,8 +195,8 @@ int16_t CPILayerVipsFilter::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
                 VRect srcRect{};
                 int srcMode = 0;
                 double srcRate = 0, cost = 0;
-                code = CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &srcRate, &cost, &tile, &run.map, run.mode,
-                                        run.rate, layerMap, view);
+                code = CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &srcRate, &cost, &tile, &run.map,
+                                        run.mode, run.rate, layerMap, view);
                 if (code != kNoErr)
                     return code;
                 TImageRect rect{};
@@ -217,8 +236,8 @@ int16_t CPILayerVipsFilter::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
                     }
             }
             const VRect whole{0, 0, tile.bottom - tile.top, tile.right - tile.left};
-            return UPSLayerProcs::PSSetImageRect(GetChannelPortsSuite(), GetMemoryController(), &rect, run.port,
-                                                 srcMap, whole, tile.left, tile.top);
+            return UPSLayerProcs::PSSetImageRect(GetChannelPortsSuite(), GetMemoryController(), &rect,
+                                                 run.port, srcMap, whole, tile.left, tile.top);
         });
     } catch (int16_t code) {
         return code == kAbortRaised ? kFailedErr : code;

@@ -10,7 +10,8 @@
 #include <cmath>
 #include <cstring>
 
-CPIEyedropperComponent::CPIEyedropperComponent(CMemoryController* controller) : CPIPreviewComponent(controller)
+CPIEyedropperComponent::CPIEyedropperComponent(CMemoryController* controller)
+    : CPIPreviewComponent(controller)
 {
     _sample.kind = 2;
     _sample.values = _values;
@@ -38,13 +39,28 @@ void CPIEyedropperComponent::ListenToMessage(int32_t message, void* parameter)
 int16_t CPIEyedropperComponent::ColorSpaceOfMode(int32_t mode)
 {
     switch (mode) {
-    case 1: case 7: case 8: case 10: case 14: case 15: return 4; // grey-like modes
-    case 3: case 11: return 0;
-    case 4: case 13: return 2;
-    case 9: case 12: return 3;
-    case 5: return 5;
-    case 6: return 1;
-    default: return int16_t(mode); // bitmap and indexed keep their mode number
+    case 1:
+    case 7:
+    case 8:
+    case 10:
+    case 14:
+    case 15:
+        return 4; // grey-like modes
+    case 3:
+    case 11:
+        return 0;
+    case 4:
+    case 13:
+        return 2;
+    case 9:
+    case 12:
+        return 3;
+    case 5:
+        return 5;
+    case 6:
+        return 1;
+    default:
+        return int16_t(mode); // bitmap and indexed keep their mode number
     }
 }
 
@@ -96,8 +112,8 @@ bool CPIEyedropperComponent::_sampleAt(CPILayerPort* port, const VRect& rect, vo
     image.data = _pixels.GetPtr();
     image.masks = nullptr;
     CPILayerFilter* filter = GetLayerFilter();
-    if (UPSLayerProcs::PSGetImageRect(filter->GetChannelPortsSuite(), filter->GetMemoryController(), port, read,
-                                      &image, rect, 0, 0) != 0)
+    if (UPSLayerProcs::PSGetImageRect(filter->GetChannelPortsSuite(), filter->GetMemoryController(), port,
+                                      read, &image, rect, 0, 0) != 0)
         return false;
 
     const auto* pixels = reinterpret_cast<const unsigned char*>(_pixels.GetPtr());
@@ -141,8 +157,9 @@ int32_t CPIEyedropperComponent::Track(const VRect* view, double rate, int viewIn
         const char* cursor = "Cursor_Eyedropper";
         if (CPIPreviewADM::DoTestModifier(tracker, CPIPreviewADM::kCommandKey) &&
             !CPIPreviewADM::DoTestModifier(tracker, CPIPreviewADM::kOptionKey))
-            cursor = CPIPreviewADM::DoTestModifier(tracker, CPIPreviewADM::kShiftKey) ? "Cursor_EyedropperMinus"
-                                                                                      : "Cursor_EyedropperPlus";
+            cursor = CPIPreviewADM::DoTestModifier(tracker, CPIPreviewADM::kShiftKey)
+                         ? "Cursor_EyedropperMinus"
+                         : "Cursor_EyedropperPlus";
         CPIPreviewADM::DoSetCursor(_previewControl(), cursor, "png", 0, 15);
         *handled = 1;
     }
@@ -155,7 +172,7 @@ int32_t CPIEyedropperComponent::Track(const VRect* view, double rate, int viewIn
     if (CPIPreviewADM::DoTestAction(tracker, CPIPreviewADM::kButtonUp)) {
         _pressed = false;
         message = CPIPreviewADM::DoTestModifier(tracker, CPIPreviewADM::kDoubleClick) ? _ids[kIdDoubleUp]
-                                                                                     : _ids[kIdUp];
+                                                                                      : _ids[kIdUp];
     } else if (CPIPreviewADM::DoTestAction(tracker, CPIPreviewADM::kDragged)) {
         if (!_pressed)
             return 1;
@@ -177,8 +194,8 @@ int32_t CPIEyedropperComponent::Track(const VRect* view, double rate, int viewIn
     const int32_t v = point.top, h = point.left;
     if (v >= bounds.top && v < bounds.bottom && h >= bounds.left && h < bounds.right) {
         VRect r = SampleRect(v, h, _dropperSize);
-        r = VRect{std::max(r.top, bounds.top), std::max(r.left, bounds.left), std::min(r.bottom, bounds.bottom),
-                  std::min(r.right, bounds.right)};
+        r = VRect{std::max(r.top, bounds.top), std::max(r.left, bounds.left),
+                  std::min(r.bottom, bounds.bottom), std::min(r.right, bounds.right)};
         _sampleAt(port, r, tracker);
     }
     if (_sampled) {

@@ -36,19 +36,19 @@ public:
 
     // The record broadcast with every message.
     struct TSample {
-        int64_t kind;           // always 2
-        unsigned char* values;  // one byte a channel, in channel-map order
-        int16_t colorSpace;     // the host colour space of the port's mode
-        TChannelMap map;        // the port's channel map
-        uint64_t modifiers;     // 0x20 command, 0x40 option, 0x80 shift
-        char profile[256];      // zero-filled when unknown
+        int64_t kind;          // always 2
+        unsigned char* values; // one byte a channel, in channel-map order
+        int16_t colorSpace;    // the host colour space of the port's mode
+        TChannelMap map;       // the port's channel map
+        uint64_t modifiers;    // 0x20 command, 0x40 option, 0x80 shift
+        char profile[256];     // zero-filled when unknown
     };
 
     explicit CPIEyedropperComponent(CMemoryController* controller);
     ~CPIEyedropperComponent() override;
 
-    int32_t Track(const VRect* view, double rate, int viewIndex, unsigned char* keepGoing, unsigned char* handled,
-                  void* tracker, void* item, void* data) override;
+    int32_t Track(const VRect* view, double rate, int viewIndex, unsigned char* keepGoing,
+                  unsigned char* handled, void* tracker, void* item, void* data) override;
     void ListenToMessage(int32_t message, void* parameter) override;
 
     // Replaces every sent message identifier equal to oldId.

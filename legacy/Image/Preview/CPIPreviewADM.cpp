@@ -37,7 +37,8 @@ void CPIPreviewADM::DoSetRGBColor(void* drawer, const TRGB16& colour)
         sCurrent.current->SetRGBColor(drawer, colour);
 }
 
-void CPIPreviewADM::DoDrawLine(void* drawer, const TPoint16& from, const TPoint16& to, float width, int32_t flags)
+void CPIPreviewADM::DoDrawLine(void* drawer, const TPoint16& from, const TPoint16& to, float width,
+                               int32_t flags)
 {
     if (sCurrent.current)
         sCurrent.current->DrawLine(drawer, from, to, width, flags);

@@ -51,7 +51,8 @@ public:
     // Shows the cursor image of the control's plug-in.
     virtual void SetCursor(void* control, const char* name, const char* type, int32_t hotX, int32_t hotY) = 0;
     virtual void SetRGBColor(void* drawer, const TRGB16& colour) = 0;
-    virtual void DrawLine(void* drawer, const TPoint16& from, const TPoint16& to, float width, int32_t flags) = 0;
+    virtual void DrawLine(void* drawer, const TPoint16& from, const TPoint16& to, float width,
+                          int32_t flags) = 0;
 
     // The class calls go to the current object.
     static TPoint16 DoGetPoint(void* tracker);
@@ -59,7 +60,8 @@ public:
     static bool DoTestModifier(void* tracker, uint32_t bits);
     static void DoSetCursor(void* control, const char* name, const char* type, int32_t hotX, int32_t hotY);
     static void DoSetRGBColor(void* drawer, const TRGB16& colour);
-    static void DoDrawLine(void* drawer, const TPoint16& from, const TPoint16& to, float width, int32_t flags);
+    static void DoDrawLine(void* drawer, const TPoint16& from, const TPoint16& to, float width,
+                           int32_t flags);
 
     static CPIPreviewADM* Current() { return sCurrent.current; }
     // Makes adm current and answers the one it replaced (kept as the saved one).

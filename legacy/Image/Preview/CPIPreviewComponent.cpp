@@ -14,8 +14,8 @@ int16_t CPIPreviewComponent::Draw(const VRect*, double, int, void*, void*, void*
     return 0;
 }
 
-int32_t CPIPreviewComponent::Track(const VRect*, double, int, unsigned char* keepGoing, unsigned char* handled,
-                                   void*, void*, void*)
+int32_t CPIPreviewComponent::Track(const VRect*, double, int, unsigned char* keepGoing,
+                                   unsigned char* handled, void*, void*, void*)
 {
     if (keepGoing)
         *keepGoing = 1;

@@ -94,8 +94,9 @@ int16_t CPIPreviewComponentCTNR::Draw(const VRect* view, double rate, int viewIn
     return 0;
 }
 
-int32_t CPIPreviewComponentCTNR::Track(const VRect* view, double rate, int viewIndex, unsigned char* keepGoing,
-                                       unsigned char* handled, void* tracker, void* item, void* data)
+int32_t CPIPreviewComponentCTNR::Track(const VRect* view, double rate, int viewIndex,
+                                       unsigned char* keepGoing, unsigned char* handled, void* tracker,
+                                       void* item, void* data)
 {
     unsigned char go = 1, done = 0;
     unsigned char* goFlag = keepGoing ? keepGoing : &go;

@@ -18,9 +18,10 @@ public:
     explicit CPIPreviewComponentCTNR(CMemoryController* controller);
     ~CPIPreviewComponentCTNR() override;
 
-    int16_t Draw(const VRect* view, double rate, int viewIndex, void* drawer, void* item, void* data) override;
-    int32_t Track(const VRect* view, double rate, int viewIndex, unsigned char* keepGoing, unsigned char* handled,
-                  void* tracker, void* item, void* data) override;
+    int16_t Draw(const VRect* view, double rate, int viewIndex, void* drawer, void* item,
+                 void* data) override;
+    int32_t Track(const VRect* view, double rate, int viewIndex, unsigned char* keepGoing,
+                  unsigned char* handled, void* tracker, void* item, void* data) override;
 
     virtual uint32_t GetClassID() { return kClassID; }
     // Appends the component enabled and tells it its container; the new

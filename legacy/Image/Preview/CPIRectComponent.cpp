@@ -68,12 +68,22 @@ int CPIRectComponent::ZoneOf(const VRect& s, int32_t v, int32_t h)
 const char* CPIRectComponent::CursorOf(int zone)
 {
     switch (zone) {
-    case kInside: return "Cursor_Offset";
-    case kLeft: case kRight: return "Cursor_Scale_LR";
-    case kTop: case kBottom: return "Cursor_Scale_TB";
-    case kTopLeft: case kBottomRight: return "Cursor_Scale_TLBR";
-    case kTopRight: case kBottomLeft: return "Cursor_Scale_TRBL";
-    default: return nullptr;
+    case kInside:
+        return "Cursor_Offset";
+    case kLeft:
+    case kRight:
+        return "Cursor_Scale_LR";
+    case kTop:
+    case kBottom:
+        return "Cursor_Scale_TB";
+    case kTopLeft:
+    case kBottomRight:
+        return "Cursor_Scale_TLBR";
+    case kTopRight:
+    case kBottomLeft:
+        return "Cursor_Scale_TRBL";
+    default:
+        return nullptr;
     }
 }
 
@@ -106,16 +116,35 @@ void CPIRectComponent::_startDrag(int zone, int32_t v, int32_t h, const VRect& s
     UScale::ScaleVRect(_limit, rate);
     int32_t dTop = 0, dLeft = 0, dBottom = 0, dRight = 0;
     switch (zone) {
-    case kInside: dTop = v - s.top, dLeft = h - s.left, dBottom = v - s.bottom, dRight = h - s.right; break;
-    case kLeft: dLeft = dRight = h - s.left; break;
-    case kRight: dLeft = dRight = h - s.right; break;
-    case kTop: dTop = dBottom = v - s.top; break;
-    case kBottom: dTop = dBottom = v - s.bottom; break;
-    case kTopLeft: dTop = dBottom = v - s.top, dLeft = dRight = h - s.left; break;
-    case kTopRight: dTop = dBottom = v - s.top, dLeft = dRight = h - s.right; break;
-    case kBottomLeft: dTop = dBottom = v - s.bottom, dLeft = dRight = h - s.left; break;
-    case kBottomRight: dTop = dBottom = v - s.bottom, dLeft = dRight = h - s.right; break;
-    default: break;
+    case kInside:
+        dTop = v - s.top, dLeft = h - s.left, dBottom = v - s.bottom, dRight = h - s.right;
+        break;
+    case kLeft:
+        dLeft = dRight = h - s.left;
+        break;
+    case kRight:
+        dLeft = dRight = h - s.right;
+        break;
+    case kTop:
+        dTop = dBottom = v - s.top;
+        break;
+    case kBottom:
+        dTop = dBottom = v - s.bottom;
+        break;
+    case kTopLeft:
+        dTop = dBottom = v - s.top, dLeft = dRight = h - s.left;
+        break;
+    case kTopRight:
+        dTop = dBottom = v - s.top, dLeft = dRight = h - s.right;
+        break;
+    case kBottomLeft:
+        dTop = dBottom = v - s.bottom, dLeft = dRight = h - s.left;
+        break;
+    case kBottomRight:
+        dTop = dBottom = v - s.bottom, dLeft = dRight = h - s.right;
+        break;
+    default:
+        break;
     }
     _limit.top += dTop;
     _limit.left += dLeft;
@@ -139,14 +168,14 @@ void CPIRectComponent::_move(int16_t dv, int16_t dh)
         _rect.bottom += dv;
     if (_rect.left > _rect.right) {
         std::swap(_rect.left, _rect.right);
-        static constexpr int kAcross[] = {kNone, kInside, kRight, kTop, kLeft, kBottom,
-                                          kTopRight, kTopLeft, kBottomRight, kBottomLeft};
+        static constexpr int kAcross[] = {kNone,   kInside,   kRight,   kTop,         kLeft,
+                                          kBottom, kTopRight, kTopLeft, kBottomRight, kBottomLeft};
         _zone = kAcross[_zone];
     }
     if (_rect.top > _rect.bottom) {
         std::swap(_rect.top, _rect.bottom);
-        static constexpr int kDown[] = {kNone, kInside, kLeft, kBottom, kRight, kTop,
-                                        kBottomLeft, kBottomRight, kTopLeft, kTopRight};
+        static constexpr int kDown[] = {kNone, kInside,     kLeft,        kBottom,  kRight,
+                                        kTop,  kBottomLeft, kBottomRight, kTopLeft, kTopRight};
         _zone = kDown[_zone];
     }
 }

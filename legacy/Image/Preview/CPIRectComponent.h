@@ -37,14 +37,26 @@ public:
     static constexpr int32_t kMsgSetColor = 18042;
     static constexpr int32_t kMsgToggle = 18052;
 
-    enum Zone { kNone, kInside, kLeft, kTop, kRight, kBottom, kTopLeft, kTopRight, kBottomLeft, kBottomRight };
+    enum Zone {
+        kNone,
+        kInside,
+        kLeft,
+        kTop,
+        kRight,
+        kBottom,
+        kTopLeft,
+        kTopRight,
+        kBottomLeft,
+        kBottomRight
+    };
 
     explicit CPIRectComponent(CMemoryController* controller);
     ~CPIRectComponent() override;
 
-    int16_t Draw(const VRect* view, double rate, int viewIndex, void* drawer, void* item, void* data) override;
-    int32_t Track(const VRect* view, double rate, int viewIndex, unsigned char* keepGoing, unsigned char* handled,
-                  void* tracker, void* item, void* data) override;
+    int16_t Draw(const VRect* view, double rate, int viewIndex, void* drawer, void* item,
+                 void* data) override;
+    int32_t Track(const VRect* view, double rate, int viewIndex, unsigned char* keepGoing,
+                  unsigned char* handled, void* tracker, void* item, void* data) override;
     void ListenToMessage(int32_t message, void* parameter) override;
 
     // Replaces every message identifier equal to oldId.
@@ -69,7 +81,16 @@ public:
     static const char* CursorOf(int zone);
 
 private:
-    enum Id { kIdChanged, kIdSetRect, kIdSetTopLeft, kIdOffset, kIdSetSize, kIdSetRate, kIdSetColor, kIdToggle };
+    enum Id {
+        kIdChanged,
+        kIdSetRect,
+        kIdSetTopLeft,
+        kIdOffset,
+        kIdSetSize,
+        kIdSetRate,
+        kIdSetColor,
+        kIdToggle
+    };
     static constexpr int kIds = 8;
 
     void _startDrag(int zone, int32_t v, int32_t h, const VRect& scaled, double rate);

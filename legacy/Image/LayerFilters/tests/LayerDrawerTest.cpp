@@ -64,8 +64,8 @@ TEST(LayerDrawerRules, DisplayModesFollowTheChannelCount)
 {
     struct Case {
         int mode, channels, shown;
-    } const cases[] = {{3, 3, 3}, {9, 3, 9}, {1, 3, 1}, {2, 4, 2}, {3, 2, 1}, {9, 1, 1},
-                       {4, 4, 4}, {4, 3, 1}, {7, 5, 1}, {0, 3, 1}};
+    } const cases[] = {{3, 3, 3}, {9, 3, 9}, {1, 3, 1}, {2, 4, 2}, {3, 2, 1},
+                       {9, 1, 1}, {4, 4, 4}, {4, 3, 1}, {7, 5, 1}, {0, 3, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(CPILayerDrawer::DisplayMode(c.mode, c.channels), c.shown) << c.mode << " " << c.channels;
 }

@@ -51,7 +51,8 @@ protected:
         reader = std::make_unique<CPILayerReader>(suite(), &controller);
         reader->SetRapportInfo(&rapport);
         vips = std::make_unique<ConstantVips>(suite(), &controller);
-        for (CPILayerFilter* f : {static_cast<CPILayerFilter*>(reader.get()), static_cast<CPILayerFilter*>(vips.get())})
+        for (CPILayerFilter* f :
+             {static_cast<CPILayerFilter*>(reader.get()), static_cast<CPILayerFilter*>(vips.get())})
             chain->EnableFilter(1, chain->AddFilter(f));
         view = chain->CreateView(nullptr, CPILayerViewCTNR::kAutomaticID);
         chain->SetTileSize(VPoint{16, 16});
@@ -104,7 +105,8 @@ TEST_F(LayerVipsFilter, OnlyDirtyTilesAreReadAndWritten)
 
     // Everything computed: nothing read, no engine run, nothing changed.
     const size_t before = mark();
-    ASSERT_EQ(vips->DoFilter(reader->GetLayerPort(view), &kWhole, &docMap, &changed, nullptr, nullptr, view), 0);
+    ASSERT_EQ(vips->DoFilter(reader->GetLayerPort(view), &kWhole, &docMap, &changed, nullptr, nullptr, view),
+              0);
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(vips->calls, 1);
     EXPECT_TRUE(reads(before).empty());
@@ -112,7 +114,8 @@ TEST_F(LayerVipsFilter, OnlyDirtyTilesAreReadAndWritten)
     // One dirty tile: only it gets the new result.
     vips->Dirty(1, 1u, 1u, view);
     vips->value = 20;
-    ASSERT_EQ(vips->DoFilter(reader->GetLayerPort(view), &kWhole, &docMap, &changed, nullptr, nullptr, view), 0);
+    ASSERT_EQ(vips->DoFilter(reader->GetLayerPort(view), &kWhole, &docMap, &changed, nullptr, nullptr, view),
+              0);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(vips->calls, 2);
     const std::vector<uint32_t> row = samples(out(), 0, VRect{20, 0, 21, kWidth});
@@ -152,14 +155,16 @@ TEST_F(LayerVipsFilter, CostsProgressAndTheStopRequest)
     double rate = 0, cost = 0;
     const VRect tile{0, 16, 16, 32};
     const TChannelMap map = RGBMap();
-    ASSERT_EQ(vips->CalculateSrcInfo(&src, &srcMap, &srcMode, &rate, &cost, &tile, &map, 3, 1.0, &docMap, view), 0);
+    ASSERT_EQ(
+        vips->CalculateSrcInfo(&src, &srcMap, &srcMode, &rate, &cost, &tile, &map, 3, 1.0, &docMap, view), 0);
     EXPECT_EQ(src.left, 16);
     EXPECT_EQ(src.right, 32);
     EXPECT_EQ(srcMode, 3);
     EXPECT_EQ(srcMap.composite, 7u);
     EXPECT_EQ(cost, 256.0);
-    EXPECT_EQ(vips->CalculateSrcInfo(&src, &srcMap, &srcMode, &rate, &cost, &tile, &map, 3, 1.0, &docMap, view + 9),
-              -109);
+    EXPECT_EQ(
+        vips->CalculateSrcInfo(&src, &srcMap, &srcMode, &rate, &cost, &tile, &map, 3, 1.0, &docMap, view + 9),
+        -109);
 
     // Progress: each of the six tiles, the run's area in all.
     unsigned char changed = 0;
@@ -175,7 +180,8 @@ TEST_F(LayerVipsFilter, CostsProgressAndTheStopRequest)
     vips->Dirty(1, view, nullptr);
     StopAfter stop(0);
     CStTestAbort::SetTemporaryTestAbort(&stop);
-    EXPECT_EQ(vips->DoFilter(reader->GetLayerPort(view), &kWhole, &docMap, &changed, nullptr, nullptr, view), -108);
+    EXPECT_EQ(vips->DoFilter(reader->GetLayerPort(view), &kWhole, &docMap, &changed, nullptr, nullptr, view),
+              -108);
     CStTestAbort::RestoreTemporaryTestAbort();
     EXPECT_FALSE(vips->IsBusy());
     EXPECT_FALSE(vips->GetLayerStatus(view)->IsLocked());
@@ -184,12 +190,14 @@ TEST_F(LayerVipsFilter, CostsProgressAndTheStopRequest)
 TEST_F(LayerVipsFilter, ErrorsEndTheRunWithTheirCodes)
 {
     unsigned char changed = 0;
-    EXPECT_EQ(vips->DoFilter(reader->GetLayerPort(view), &kWhole, &docMap, &changed, nullptr, nullptr, view + 9),
-              -109);
+    EXPECT_EQ(
+        vips->DoFilter(reader->GetLayerPort(view), &kWhole, &docMap, &changed, nullptr, nullptr, view + 9),
+        -109);
     EXPECT_EQ(vips->DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view), -109);
     ASSERT_EQ(reader->DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view), 0);
     vips->result = 777;
-    EXPECT_EQ(vips->DoFilter(reader->GetLayerPort(view), &kWhole, &docMap, &changed, nullptr, nullptr, view), 777);
+    EXPECT_EQ(vips->DoFilter(reader->GetLayerPort(view), &kWhole, &docMap, &changed, nullptr, nullptr, view),
+              777);
     EXPECT_EQ(changed, 0);
     EXPECT_FALSE(vips->IsBusy());
 
@@ -198,7 +206,8 @@ TEST_F(LayerVipsFilter, ErrorsEndTheRunWithTheirCodes)
     const int id = bare.CreateView(nullptr, 77);
     const TChannelMap map = RGBMap();
     ASSERT_EQ(bare.DoPrepare(VRect{}, VRect{}, &map, 3, 1.0, &docMap, 8, &changed, id), 0);
-    EXPECT_EQ(bare.DoFilter(reader->GetLayerPort(view), &kWhole, &docMap, &changed, nullptr, nullptr, id), -2036);
+    EXPECT_EQ(bare.DoFilter(reader->GetLayerPort(view), &kWhole, &docMap, &changed, nullptr, nullptr, id),
+              -2036);
 }
 
 TEST_F(LayerVipsFilter, SourceImagesFollowTheHostModeAndDepth)
@@ -209,9 +218,9 @@ TEST_F(LayerVipsFilter, SourceImagesFollowTheHostModeAndDepth)
         int16_t code;
         int interpretation, format, bands;
     } const cases[] = {
-        {1, 8, 1, 0, 1, 0, 1},     {1, 16, 1, 0, 26, 2, 1},   {0, 1, 1, 0, 1, 0, 1},  {3, 8, 7, 0, 17, 0, 3},
-        {3, 16, 7, 0, 25, 2, 3},   {4, 8, 15, 0, 15, 0, 4},   {4, 16, 15, 0, 15, 2, 4}, {7, 8, 3, 0, 0, 0, 2},
-        {9, 8, 7, 0, 13, 0, 3},    {9, 16, 7, 0, 21, 2, 3},   {2, 8, 1, -1, 0, 0, 0}, {3, 32, 7, -1, 0, 0, 0},
+        {1, 8, 1, 0, 1, 0, 1},   {1, 16, 1, 0, 26, 2, 1}, {0, 1, 1, 0, 1, 0, 1},    {3, 8, 7, 0, 17, 0, 3},
+        {3, 16, 7, 0, 25, 2, 3}, {4, 8, 15, 0, 15, 0, 4}, {4, 16, 15, 0, 15, 2, 4}, {7, 8, 3, 0, 0, 0, 2},
+        {9, 8, 7, 0, 13, 0, 3},  {9, 16, 7, 0, 21, 2, 3}, {2, 8, 1, -1, 0, 0, 0},   {3, 32, 7, -1, 0, 0, 0},
     };
     for (const Case& c : cases) {
         CPILayerPort port(suite(), c.mode, "src", c.depth);

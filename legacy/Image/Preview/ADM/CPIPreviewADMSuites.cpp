@@ -38,7 +38,8 @@ bool CPIPreviewADMSuites::TestModifier(void* tracker, uint32_t bits)
     return tracker && qelADMTrackerSuite().TestModifier(static_cast<const qelADMTracker*>(tracker), bits);
 }
 
-void CPIPreviewADMSuites::SetCursor(void* control, const char* name, const char* type, int32_t hotX, int32_t hotY)
+void CPIPreviewADMSuites::SetCursor(void* control, const char* name, const char* type, int32_t hotX,
+                                    int32_t hotY)
 {
     auto* item = static_cast<wxControl*>(control);
     if (!item || !_basic)

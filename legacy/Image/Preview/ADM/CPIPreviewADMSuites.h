@@ -22,7 +22,8 @@ public:
     bool TestModifier(void* tracker, uint32_t bits) override;
     void SetCursor(void* control, const char* name, const char* type, int32_t hotX, int32_t hotY) override;
     void SetRGBColor(void* drawer, const TRGB16& colour) override;
-    void DrawLine(void* drawer, const TPoint16& from, const TPoint16& to, float width, int32_t flags) override;
+    void DrawLine(void* drawer, const TPoint16& from, const TPoint16& to, float width,
+                  int32_t flags) override;
 
 private:
     qelADMBasicSuite4* _basic;

@@ -46,7 +46,10 @@ protected:
         const Sample s = listener.as<Sample>(listener.heard.size() - 1);
         return std::vector<int>(s.values, s.values + count);
     }
-    static std::vector<int> Pixel(int x, int y) { return {int(Pattern(0, x, y)), int(Pattern(1, x, y)), int(Pattern(2, x, y))}; }
+    static std::vector<int> Pixel(int x, int y)
+    {
+        return {int(Pattern(0, x, y)), int(Pattern(1, x, y)), int(Pattern(2, x, y))};
+    }
 
     ADMScope scope;
     CPILayerPort* port = nullptr;
@@ -65,8 +68,8 @@ TEST(EyedropperRules, SampleSquaresAndColourSpaces)
     struct Square {
         long size;
         VRect rect;
-    } const squares[] = {{0, {5, 5, 6, 6}}, {1, {5, 5, 6, 6}}, {2, {4, 4, 6, 6}}, {3, {4, 4, 7, 7}},
-                         {4, {3, 3, 7, 7}}, {5, {3, 3, 8, 8}}};
+    } const squares[] = {{0, {5, 5, 6, 6}}, {1, {5, 5, 6, 6}}, {2, {4, 4, 6, 6}},
+                         {3, {4, 4, 7, 7}}, {4, {3, 3, 7, 7}}, {5, {3, 3, 8, 8}}};
     for (const Square& s : squares) {
         const VRect r = CPIEyedropperComponent::SampleRect(5, 5, s.size);
         EXPECT_EQ(r.top, s.rect.top) << s.size;
@@ -82,7 +85,8 @@ TEST(EyedropperRules, SampleSquaresAndColourSpaces)
 TEST_F(Eyedropper, AButtonDownOnTheFirstRowSamplesThePixelAndSendsTheRecord)
 {
     filter->profile = "Display RGB";
-    EXPECT_EQ(event(0, 3, CPIPreviewADM::kButtonDown, CPIPreviewADM::kOptionKey | CPIPreviewADM::kShiftKey), 1);
+    EXPECT_EQ(event(0, 3, CPIPreviewADM::kButtonDown, CPIPreviewADM::kOptionKey | CPIPreviewADM::kShiftKey),
+              1);
     EXPECT_EQ(go, 1);
     EXPECT_EQ(listener.messages(), (std::vector<int32_t>{18252, 18250}));
     const Sample s = listener.as<Sample>(1);
@@ -102,8 +106,8 @@ TEST_F(Eyedropper, LargerDroppersAverageTheSquareTruncatedAndCutToThePort)
         long size;
         int32_t v, h;
         VRect rect;
-    } const cases[] = {{3, 4, 4, {3, 3, 6, 6}}, {2, 4, 4, {3, 3, 5, 5}}, {3, 0, 0, {0, 0, 2, 2}},
-                       {5, 7, 7, {5, 5, 8, 8}}};
+    } const cases[] = {
+        {3, 4, 4, {3, 3, 6, 6}}, {2, 4, 4, {3, 3, 5, 5}}, {3, 0, 0, {0, 0, 2, 2}}, {5, 7, 7, {5, 5, 8, 8}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         dropper.SetDropperSize(c.size);

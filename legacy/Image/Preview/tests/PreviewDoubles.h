@@ -130,7 +130,8 @@ public:
     {
         Heard h{message, {}};
         if (parameter && dataSize)
-            h.data.assign(static_cast<unsigned char*>(parameter), static_cast<unsigned char*>(parameter) + dataSize);
+            h.data.assign(static_cast<unsigned char*>(parameter),
+                          static_cast<unsigned char*>(parameter) + dataSize);
         heard.push_back(std::move(h));
     }
     template <typename T> T as(size_t index) const

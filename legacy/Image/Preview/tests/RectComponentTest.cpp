@@ -61,13 +61,20 @@ TEST_F(RectComponent, ZonesAndTheirCursors)
         int zone;
         const char* cursor;
     } const cases[] = {
-        {150, 104, Zone::kInside, "Cursor_Offset"},      {150, 103, Zone::kLeft, "Cursor_Scale_LR"},
-        {100, 100, Zone::kTopLeft, "Cursor_Scale_TLBR"}, {150, 195, Zone::kInside, "Cursor_Offset"},
-        {150, 196, Zone::kRight, "Cursor_Scale_LR"},     {95, 150, Zone::kTop, "Cursor_Scale_TB"},
-        {200, 150, Zone::kBottom, "Cursor_Scale_TB"},    {100, 200, Zone::kTopRight, "Cursor_Scale_TRBL"},
-        {200, 100, Zone::kBottomLeft, "Cursor_Scale_TRBL"}, {205, 205, Zone::kBottomRight, "Cursor_Scale_TLBR"},
-        {94, 94, Zone::kTopLeft, "Cursor_Scale_TLBR"},   {93, 93, Zone::kNone, nullptr},
-        {94, 150, Zone::kNone, nullptr},                 {300, 300, Zone::kNone, nullptr},
+        {150, 104, Zone::kInside, "Cursor_Offset"},
+        {150, 103, Zone::kLeft, "Cursor_Scale_LR"},
+        {100, 100, Zone::kTopLeft, "Cursor_Scale_TLBR"},
+        {150, 195, Zone::kInside, "Cursor_Offset"},
+        {150, 196, Zone::kRight, "Cursor_Scale_LR"},
+        {95, 150, Zone::kTop, "Cursor_Scale_TB"},
+        {200, 150, Zone::kBottom, "Cursor_Scale_TB"},
+        {100, 200, Zone::kTopRight, "Cursor_Scale_TRBL"},
+        {200, 100, Zone::kBottomLeft, "Cursor_Scale_TRBL"},
+        {205, 205, Zone::kBottomRight, "Cursor_Scale_TLBR"},
+        {94, 94, Zone::kTopLeft, "Cursor_Scale_TLBR"},
+        {93, 93, Zone::kNone, nullptr},
+        {94, 150, Zone::kNone, nullptr},
+        {300, 300, Zone::kNone, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.v << ", " << c.h);
@@ -130,9 +137,9 @@ TEST_F(RectComponent, ACornerCrossingBothWaysTurnsIntoTheOppositeCorner)
         VRect result;
     } const cases[] = {
         {200, 200, 50, 50, Zone::kTopLeft, {50, 50, 100, 100}},
-        {100, 200, 150, 50, Zone::kTopLeft, {150, 50, 200, 100}},   // across only: 7 -> 6
+        {100, 200, 150, 50, Zone::kTopLeft, {150, 50, 200, 100}},      // across only: 7 -> 6
         {100, 100, 250, 100, Zone::kBottomLeft, {200, 100, 250, 200}}, // down only: 6 -> 8
-        {200, 100, 50, 250, Zone::kTopRight, {50, 200, 100, 250}},  // both: 8 -> 7
+        {200, 100, 50, 250, Zone::kTopRight, {50, 200, 100, 250}},     // both: 8 -> 7
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.downV << ", " << c.downH);
