@@ -26,14 +26,7 @@ namespace {
 constexpr int kSide = 8192;
 constexpr double kPixels = double(kSide) * kSide;
 
-// Lets the next figure be this benchmark's own high-water mark.
-void ResetPeak()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
+using qelbench::ResetPeak;
 
 class InvertIF : public CImageFilter {
 public:

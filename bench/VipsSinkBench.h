@@ -4,6 +4,8 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 #include <vips/vips.h>
 
 #include <sys/resource.h>
@@ -34,6 +36,31 @@ template <class Make> bool SinkEachIteration(benchmark::State& state, Make make)
         g_object_unref(out);
     }
     return true;
+}
+
+// Lets the next high-water mark of /proc/self/status (VmHWM, see
+// PeakSinceResetMB) be one benchmark's own.
+inline void ResetPeak()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// The resident high-water mark since the last ResetPeak, in megabytes; 0
+// when the system does not tell.
+inline double PeakSinceResetMB()
+{
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kb / 1024.0;
 }
 
 // The process's resident high-water mark and the rate of `pixels` a

@@ -9,8 +9,11 @@ namespace {
 using VRect = qelTypes::VRect;
 
 // Composite channels made by SetMode, modes 0 .. 13.
-constexpr int kModeComposites[14] = {1, 1, 1, 3, 0, 3, 3, 0, 0, 3, 1, 3, 3, 0};
-constexpr uint32_t kFirstAlphaID[14] = {1, 1, 1, 3, 3, 3, 3, 0, 0, 3, 1, 3, 3, 3};
+// Modes 0 to 16; 14 and 15 (the deep multichannel and duotone kinds) have no
+// composite, 16 (RGB of 32-bit floats) has RGB's.
+constexpr int kModes = 17;
+constexpr int kModeComposites[kModes] = {1, 1, 1, 3, 0, 3, 3, 0, 0, 3, 1, 3, 3, 0, 0, 0, 3};
+constexpr uint32_t kFirstAlphaID[kModes] = {1, 1, 1, 3, 3, 3, 3, 0, 0, 3, 1, 3, 3, 3, 0, 0, 3};
 
 CPIChannelPort* next(CPIChannelPort* c)
 {
@@ -78,6 +81,7 @@ void CPILayerPort::CompositeDescriptionByIndex(int32_t index, int16_t& type, cha
     case 2: type = 12, text = "Index"; break;
     case 3:
     case 11:
+    case 16:
         if (index >= 0 && index < 3)
             type = int16_t(1 + index), text = kRGB[index];
         break;
@@ -99,7 +103,7 @@ void CPILayerPort::CompositeDescriptionByIndex(int32_t index, int16_t& type, cha
 
 uint32_t CPILayerPort::AlphaChannelFirstID() const
 {
-    return _mode >= 0 && _mode <= 13 ? kFirstAlphaID[_mode] : 0;
+    return _mode >= 0 && _mode < kModes ? kFirstAlphaID[_mode] : 0;
 }
 
 uint64_t CPILayerPort::MaskOf(const TChannelMap& map, int list)
@@ -251,7 +255,7 @@ int16_t CPILayerPort::SetMode(int32_t mode)
         return 0;
     DisposeList(kComposite);
     _mode = mode;
-    const int count = mode >= 0 && mode <= 13 ? kModeComposites[mode] : 0;
+    const int count = mode >= 0 && mode < kModes ? kModeComposites[mode] : 0;
     try {
         CPIChannelPort* slots[kMaxChannels];
         for (int i = 0; i < count; ++i)

@@ -13,7 +13,7 @@ namespace {
 
 Plane::Plane(int32_t w, int32_t h, int32_t d, uint8_t fill) : width(w), height(h), depth(d)
 {
-    if (w < 0 || h < 0 || (d != 1 && d != 8 && d != 16))
+    if (w < 0 || h < 0 || (d != 1 && d != 8 && d != 16 && d != 32))
         throw HostError(kErrParam, "plane: bad size or depth");
     bytes.assign(rowBytes() * size_t(h), fill);
 }
@@ -28,6 +28,11 @@ uint32_t Plane::sample(int32_t x, int32_t y) const
         std::memcpy(&v, row + size_t(x) * 2, 2);
         return v;
     }
+    if (depth == 32) {
+        uint32_t v;
+        std::memcpy(&v, row + size_t(x) * 4, 4);
+        return v;
+    }
     return (row[x >> 3] >> (7 - (x & 7))) & 1;
 }
 
@@ -39,6 +44,8 @@ void Plane::setSample(int32_t x, int32_t y, uint32_t v)
     } else if (depth == 16) {
         const uint16_t s = uint16_t(v);
         std::memcpy(row + size_t(x) * 2, &s, 2);
+    } else if (depth == 32) {
+        std::memcpy(row + size_t(x) * 4, &v, 4);
     } else {
         const uint8_t bit = uint8_t(0x80 >> (x & 7));
         row[x >> 3] = v ? uint8_t(row[x >> 3] | bit) : uint8_t(row[x >> 3] & ~bit);

@@ -43,7 +43,8 @@ struct Plane {
     Plane() = default;
     Plane(int32_t w, int32_t h, int32_t d, uint8_t fill);
     size_t rowBytes() const { return (size_t(width) * size_t(depth) + 7) / 8; }
-    // A sample as an integer (0 or 1, 0-255, 0-65535); no bounds check.
+    // A sample as an integer (0 or 1, 0-255, 0-65535; at depth 32 the bits of
+    // the 32-bit float); no bounds check.
     uint32_t sample(int32_t x, int32_t y) const;
     void setSample(int32_t x, int32_t y, uint32_t v);
     // The box of the non-zero samples (top, left, bottom, right); false,

@@ -24,6 +24,7 @@
 #include "ObjectStore.h"
 #include "Responders.h"
 #include "StringIds.h"
+#include "TickClock.h"
 #include "services/Services.h"
 
 #include "qelsdk/PIActions.h"
@@ -174,7 +175,7 @@ public:
 
     // Suite state.
     std::vector<Notifier>& notifiers() { return _notifiers; }
-    uint32_t ticks = 0;              // the test clock behind TickCount
+    TickClock ticks;                 // the test clock behind TickCount, shared with the platform's
     std::vector<bool> abortScript;   // TestAbort answers these in turn, then false
     DisplayedImage displayed;
     std::vector<ExtensionEvent> extensionEvents; // recorded by the framework stand-in, in order

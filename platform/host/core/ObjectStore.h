@@ -47,6 +47,14 @@ public:
     // Hands a live object to another owner.
     void setOwner(const void* address, const std::string& owner);
     bool alive(const void* address) const { return _records.count(address) != 0; }
+    // The live object's serial number, 0 when there is none. The allocator
+    // reuses addresses, so two moments hold the same object only when both
+    // the address and the serial agree.
+    uint64_t serialOf(const void* address) const
+    {
+        const auto it = _records.find(address);
+        return it == _records.end() ? 0 : it->second.serial;
+    }
 
     // Objects not owned by the host that are still alive, one line each.
     std::vector<std::string> leaks() const;

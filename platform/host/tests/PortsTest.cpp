@@ -166,3 +166,40 @@ TEST_F(Ports, APortOfADeletedChannelAnswersNoSuchObject)
 
 } // namespace
 } // namespace qelhost::testing
+
+namespace qelhost::testing {
+namespace {
+
+using PortDepths = HostFixture;
+
+// Ports of their own hold float samples at depth 32, moved as their bits,
+// and refuse memory of another depth.
+TEST_F(PortDepths, FloatPortsKeepTheirSamples)
+{
+    VRect bounds{0, 0, 3, 5};
+    PIChannelPort port = nullptr;
+    ASSERT_EQ(ports()->New(&port, &bounds, 32, 1), 0);
+    int32 depth = 0;
+    ASSERT_EQ(ports()->GetDepth(port, 0, &depth), 0);
+    EXPECT_EQ(depth, 32);
+    std::vector<float> in(15), out(15, -1.0f);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = float(i) * 0.25f - 1.0f;
+    VRect r = bounds;
+    PixelMemoryDesc m{in.data(), 5 * 32, 32, 0, 32};
+    ASSERT_EQ(ports()->WritePixelsToBaseLevel(port, &r, &m), 0);
+    r = bounds;
+    PixelMemoryDesc back{out.data(), 5 * 32, 32, 0, 32};
+    ASSERT_EQ(ports()->ReadPixelsFromLevel(port, 0, &r, &back), 0);
+    EXPECT_EQ(out, in);
+    std::vector<uint8_t> bytes(15);
+    PixelMemoryDesc narrow{bytes.data(), 5 * 8, 8, 0, 8};
+    r = bounds;
+    EXPECT_NE(ports()->ReadPixelsFromLevel(port, 0, &r, &narrow), 0);
+    EXPECT_EQ(ports()->Dispose(port), 0);
+    PIChannelPort odd = nullptr;
+    EXPECT_NE(ports()->New(&odd, &bounds, 24, 1), 0);
+}
+
+} // namespace
+} // namespace qelhost::testing

@@ -3,9 +3,11 @@
 #include "ResourceBlocks.h"
 #include "plugins/Bundle.h"
 #include "plugins/Runs.h"
+#include "suites/Objects.h"
 
 #include "qelsdk/PIUSupport.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -250,6 +252,32 @@ TEST_F(Protocols, AnImportWithTwoItemsMakesTwoDocumentsOldestFirst)
     }
     // An import class nobody registered is not available.
     EXPECT_EQ(play("Impr", Desc().obj("Usng", "Nope", Desc())), int16_t(kErrNotAvailable));
+}
+
+// A bundle that frees the descriptor it was sent and writes its reply may get
+// the freed address back from the allocator; the reply must not be taken for
+// the untouched request (nor the request freed twice).
+TEST_F(Protocols, AReplyAtTheAddressOfTheFreedRequestIsStillTheReply)
+{
+    Host& h = host();
+    const Handle sent = newHandle(h, "request", "bundle");
+    const uint64_t serial = h.store().serialOf(sent);
+    ASSERT_NE(serial, 0u);
+    disposeHandle(h, sent, "test");
+    auto reply = std::make_unique<HandleObject>();
+    reply->handle = qelmemory::NewHandle(5);
+    std::memcpy(*reply->handle, "reply", 5);
+    h.store().add(ObjectKind::Handle, std::move(reply), "bundle", sent);
+
+    const auto bytes = takeDescriptorHandle(h, sent, serial, sent, false);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, "reply");
+    EXPECT_FALSE(h.store().alive(sent));
+
+    // The request left as it was is no reply, and is freed once.
+    const Handle kept = newHandle(h, "request", "bundle");
+    EXPECT_FALSE(takeDescriptorHandle(h, kept, h.store().serialOf(kept), kept, false));
+    EXPECT_FALSE(h.store().alive(kept));
 }
 
 TEST_F(Protocols, TheFormatRoundTripsWithAndWithoutTransposition)

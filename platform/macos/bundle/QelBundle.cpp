@@ -99,3 +99,53 @@ std::optional<fs::path> findResource(const fs::path& bundle, std::string_view na
 }
 
 } // namespace qelbundle
+
+#include <mutex>
+
+namespace qelbundle {
+namespace {
+
+struct TLoaded {
+    std::mutex lock;
+    std::vector<fs::path> bundles;
+};
+
+TLoaded& loaded()
+{
+    static TLoaded l;
+    return l;
+}
+
+} // namespace
+
+void registerLoadedBundle(const fs::path& bundle)
+{
+    TLoaded& l = loaded();
+    std::lock_guard<std::mutex> guard(l.lock);
+    if (std::find(l.bundles.begin(), l.bundles.end(), bundle) == l.bundles.end())
+        l.bundles.push_back(bundle);
+}
+
+void unregisterLoadedBundle(const fs::path& bundle)
+{
+    TLoaded& l = loaded();
+    std::lock_guard<std::mutex> guard(l.lock);
+    l.bundles.erase(std::remove(l.bundles.begin(), l.bundles.end(), bundle), l.bundles.end());
+}
+
+std::vector<fs::path> loadedBundles()
+{
+    TLoaded& l = loaded();
+    std::lock_guard<std::mutex> guard(l.lock);
+    return l.bundles;
+}
+
+std::optional<fs::path> findLoadedResource(std::string_view name, std::string_view type)
+{
+    for (const fs::path& bundle : loadedBundles())
+        if (auto found = findResource(bundle, name, type))
+            return found;
+    return std::nullopt;
+}
+
+} // namespace qelbundle

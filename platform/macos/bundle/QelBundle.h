@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace qelbundle {
 
@@ -22,5 +23,14 @@ std::filesystem::path resourceFolder(const std::filesystem::path& bundle);
 // with the extension. Nothing when the bundle or the resource is missing.
 std::optional<std::filesystem::path> findResource(const std::filesystem::path& bundle, std::string_view name,
                                                   std::string_view type);
+
+// The process's loaded bundles, in the order they were loaded: a loader
+// registers a bundle folder once it is loaded and unregisters it when the
+// bundle goes. Registering a folder twice keeps one entry.
+void registerLoadedBundle(const std::filesystem::path& bundle);
+void unregisterLoadedBundle(const std::filesystem::path& bundle);
+std::vector<std::filesystem::path> loadedBundles();
+// The resource name.type of the first loaded bundle that has it.
+std::optional<std::filesystem::path> findLoadedResource(std::string_view name, std::string_view type);
 
 } // namespace qelbundle

@@ -167,6 +167,9 @@ int32 AutomationWXPlugin::ReloadPlugin(SPInterfaceMessage*)
 
     std::string localeFolder;
     if (!bundle.empty()) {
+        // The bundle's resources (the default text font among them) are
+        // found among the loaded bundles'.
+        qelbundle::registerLoadedBundle(bundle);
         const std::filesystem::path folder = qelbundle::resourceFolder(bundle) / "locale";
         std::error_code ec;
         if (std::filesystem::is_directory(folder, ec))

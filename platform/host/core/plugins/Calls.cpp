@@ -108,15 +108,20 @@ Document& documentForPlugin(Host& host, int32_t mode, int32_t depth, int32_t wid
 
 TestAbortProc uiHooksSuiteTestAbort() { return uiHooksSuite()->TestAbort; }
 
-std::optional<std::string> takeDescriptorHandle(Host& host, Handle sent, Handle left, bool sentIsReply)
+std::optional<std::string> takeDescriptorHandle(Host& host, Handle sent, uint64_t sentSerial, Handle left,
+                                                bool sentIsReply)
 {
+    // A bundle that frees the handle sent and writes a new one may well get
+    // the same address back; only the serial tells the two apart.
+    const auto isSent = [&](Handle h) { return h && h == sent && host.store().serialOf(h) == sentSerial; };
+    const bool leftIsSent = isSent(left);
     std::optional<std::string> bytes;
     if (left && host.store().alive(left)) {
-        if (sentIsReply || left != sent)
+        if (sentIsReply || !leftIsSent)
             bytes = handleBytes(host, left, "descriptor left");
         disposeHandle(host, left, "descriptor left");
     }
-    if (sent && sent != left && host.store().alive(sent))
+    if (!leftIsSent && isSent(sent))
         disposeHandle(host, sent, "descriptor sent");
     return bytes;
 }

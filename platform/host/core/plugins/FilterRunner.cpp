@@ -151,6 +151,7 @@ std::optional<Descriptor> runFilter(Host& host, Bundle& b, const Descriptor& d, 
     params.writeDescriptorProcs = writeDescriptorProcs();
     params.readDescriptorProcs = readDescriptorProcs();
     const Handle sent = reinterpret_cast<Handle>(params.descriptor);
+    const uint64_t sentSerial = host.store().serialOf(sent);
 
     FilterRecord r{};
     fillHostProcs(host, b, r);
@@ -177,7 +178,8 @@ std::optional<Descriptor> runFilter(Host& host, Bundle& b, const Descriptor& d, 
     if (icc && host.store().alive(icc))
         disposeHandle(host, icc, "filter run");
     // The descriptor the filter leaves is the reply; the one sent is the host's to free.
-    const auto left = takeDescriptorHandle(host, sent, reinterpret_cast<Handle>(params.descriptor), true);
+    const auto left =
+        takeDescriptorHandle(host, sent, sentSerial, reinterpret_cast<Handle>(params.descriptor), true);
     failOn(result, b, "a filter selector");
     std::optional<Descriptor> reply;
     if (left)

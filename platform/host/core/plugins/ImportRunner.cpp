@@ -52,6 +52,7 @@ std::optional<Descriptor> runImport(Host& host, Bundle& b, const ObjectValue& re
     params.writeDescriptorProcs = writeDescriptorProcs();
     params.readDescriptorProcs = readDescriptorProcs();
     const Handle sent = reinterpret_cast<Handle>(params.descriptor);
+    const uint64_t sentSerial = host.store().serialOf(sent);
 
     ImportRecord r{};
     fillHostProcs(host, b, r);
@@ -95,12 +96,13 @@ std::optional<Descriptor> runImport(Host& host, Bundle& b, const ObjectValue& re
             result = callSelector(host, b, acquireSelectorFinalize, &r);
     } catch (...) {
         gImport = outer;
-        takeDescriptorHandle(host, sent, reinterpret_cast<Handle>(params.descriptor), false);
+        takeDescriptorHandle(host, sent, sentSerial, reinterpret_cast<Handle>(params.descriptor), false);
         throw;
     }
     gImport = outer;
     // The handle the import wrote is its answer.
-    const auto left = takeDescriptorHandle(host, sent, reinterpret_cast<Handle>(params.descriptor), false);
+    const auto left =
+        takeDescriptorHandle(host, sent, sentSerial, reinterpret_cast<Handle>(params.descriptor), false);
     failOn(result, b, "an import selector");
     std::optional<Descriptor> reply;
     if (left) {

@@ -64,8 +64,10 @@ uint32_t codeOf(const std::string& text);
 
 // Frees the descriptor handle sent in a record and the one the bundle left
 // there; answers the bytes of the one left when it is alive (and, unless
-// `sentIsReply`, other than the one sent).
-std::optional<std::string> takeDescriptorHandle(Host& host, Handle sent, Handle left, bool sentIsReply);
+// `sentIsReply`, other than the one sent). `sentSerial` is the store's serial
+// of the handle sent, taken when it was made.
+std::optional<std::string> takeDescriptorHandle(Host& host, Handle sent, uint64_t sentSerial, Handle left,
+                                                bool sentIsReply);
 
 // The host procedures every filter, import and format record carries.
 template <class R> void fillHostProcs(Host& host, Bundle& bundle, R& r)

@@ -1,5 +1,6 @@
 // Channel ports over document planes and over planes of their own. Level 0
-// only; depths 1 (any bit offset), 8 and 16; rectangles clipped to the
+// only; depths 1 (any bit offset), 8, 16 and 32 (float samples moved as
+// their bits); rectangles clipped to the
 // bounds with the clipped one answered; a depth other than the port's -50.
 
 #include "ChannelPortTraffic.h"
@@ -83,6 +84,11 @@ uint32_t load(const PixelMemoryDesc& m, int64_t bit)
         return (base[byte] >> (7 - (bit & 7))) & 1;
     if (m.depth == 8)
         return base[byte];
+    if (m.depth == 32) {
+        uint32_t w;
+        std::memcpy(&w, base + byte, 4);
+        return w;
+    }
     uint16_t v;
     std::memcpy(&v, base + byte, 2);
     return v;
@@ -97,6 +103,8 @@ void store(const PixelMemoryDesc& m, int64_t bit, uint32_t v)
         base[byte] = v ? uint8_t(base[byte] | mask) : uint8_t(base[byte] & ~mask);
     } else if (m.depth == 8) {
         base[byte] = uint8_t(v);
+    } else if (m.depth == 32) {
+        std::memcpy(base + byte, &v, 4);
     } else {
         const uint16_t s = uint16_t(v);
         std::memcpy(base + byte, &s, 2);
@@ -106,7 +114,7 @@ void store(const PixelMemoryDesc& m, int64_t bit, uint32_t v)
 SPErr New(PIChannelPort* port, const VRect* rect, int32 depth, Boolean)
 {
     ENTRY(requireOut(port); requireOut(rect);
-          if (!validRect(*rect) || (depth != 1 && depth != 8 && depth != 16)) throw HostError(kErrParam, "bad port");
+          if (!validRect(*rect) || (depth != 1 && depth != 8 && depth != 16 && depth != 32)) throw HostError(kErrParam, "bad port");
           auto o = std::make_unique<PortObject>();
           o->own = std::make_shared<Plane>(rect->right - rect->left, rect->bottom - rect->top, depth, 0);
           o->writable = true; o->bounds = *rect; o->tileOrigin = VPoint{rect->top, rect->left};

@@ -50,3 +50,28 @@ TEST(QelBundle, AFlatFolderIsItsOwnResourceFolder)
     ASSERT_TRUE(hit);
     EXPECT_EQ(*hit, dir.path() / "flat/a.xrc");
 }
+
+TEST(QelBundle, LoadedBundlesAreSearchedInLoadOrder)
+{
+    qeltest::TempDir dir;
+    dir.write("A.plugin/Contents/Resources/other.ttf", "a");
+    dir.write("B.plugin/Contents/Resources/Face.ttf", "b");
+    dir.write("C.plugin/Contents/Resources/Face.ttf", "c");
+    const auto a = dir.path() / "A.plugin", b = dir.path() / "B.plugin", c = dir.path() / "C.plugin";
+    EXPECT_FALSE(qelbundle::findLoadedResource("Face", "ttf"));
+    qelbundle::registerLoadedBundle(a);
+    qelbundle::registerLoadedBundle(c);
+    qelbundle::registerLoadedBundle(b);
+    qelbundle::registerLoadedBundle(c); // once only
+    EXPECT_EQ(qelbundle::loadedBundles(), (std::vector<std::filesystem::path>{a, c, b}));
+    auto hit = qelbundle::findLoadedResource("Face", "ttf");
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(*hit, c / "Contents/Resources/Face.ttf");
+    qelbundle::unregisterLoadedBundle(c);
+    hit = qelbundle::findLoadedResource("Face", "ttf");
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(*hit, b / "Contents/Resources/Face.ttf");
+    qelbundle::unregisterLoadedBundle(a);
+    qelbundle::unregisterLoadedBundle(b);
+    EXPECT_TRUE(qelbundle::loadedBundles().empty());
+}

@@ -1,0 +1,98 @@
+// Files written by ImageMagick, with an ICC profile and a resolution, read
+// into layer ports.
+
+#include "CVipsLayerPort.h"
+#include "LayerFilesTestSupport.h"
+#include "QelFixed.h"
+#include "TempDir.h"
+#include "qelCMM.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace layerfilestest {
+namespace {
+
+using RealFiles = LayerFilesTest;
+
+std::string quoted(const std::string& s)
+{
+    return "'" + s + "'";
+}
+
+TEST_F(RealFiles, ImageMagickFilesArriveWithTheirPixelsProfileAndResolution)
+{
+    const char* convert = std::getenv("QEL_IMAGEMAGICK_CONVERT");
+    ASSERT_TRUE(convert);
+    qeltest::TempDir dir;
+    const std::string icc = dir / "srgb.icc";
+    qelCMM_Profile srgb = qelCMM_LoadStandardProfile(2);
+    ASSERT_TRUE(srgb);
+    ASSERT_EQ(qelCMM_SaveProfileToFile(srgb, icc.c_str()), 0);
+    qelCMM_CloseProfile(&srgb);
+    const std::string profile = qeltest::TempDir::read(icc);
+    ASSERT_GT(profile.size(), 128u);
+
+    struct Case {
+        const char* name;
+        const char* options;
+        bool lossless;
+        double dpi;
+        int depth;
+    } cases[] = {
+        {"magick.png", "-depth 8", true, 150.0, 8},
+        {"magick.tif", "-depth 8 -compress lzw", true, 200.0, 8},
+        {"magick.jpg", "-depth 8 -quality 95", false, 72.0, 8},
+        {"magick16.png", "-depth 16", true, 96.0, 16},
+        {"magick16.tif", "-depth 16 -compress zip", true, 300.0, 16},
+    };
+    CVipsLayerPort reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / c.name;
+        const std::string command = std::string(convert) + " -size 70x50 gradient:red-blue -profile " + quoted(icc) +
+                                    " -units PixelsPerInch -density " + std::to_string(int(c.dpi)) + " " +
+                                    c.options + " " + quoted(path) + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        CPILayerPort& p = port();
+        int hres = 0, vres = 0;
+        void* bytes = nullptr;
+        unsigned int size = 0;
+        ASSERT_EQ(reader.ReadFile(NString(path.c_str()), &p, &hres, &vres, &bytes, &size, nullptr), 0);
+        EXPECT_EQ(p.GetMode(), c.depth == 16 ? 11 : 3);
+        EXPECT_EQ(p.GetDepth(), c.depth);
+        EXPECT_EQ(p.GetBounds().right, 70);
+        EXPECT_EQ(p.GetBounds().bottom, 50);
+        EXPECT_NEAR(Fix2X(hres), c.dpi, 0.05);
+        EXPECT_NEAR(Fix2X(vres), c.dpi, 0.05);
+        ASSERT_EQ(size, profile.size());
+        EXPECT_EQ(std::string(static_cast<const char*>(bytes), size), profile);
+        std::free(bytes);
+
+        // The pixels are the file's as libvips decodes them on its own.
+        VipsImage* decoded = vips_image_new_from_file(path.c_str(), nullptr);
+        ASSERT_TRUE(decoded);
+        QelVImage held(decoded);
+        const std::vector<uint8_t> expected = Pixels(held);
+        const int bands = decoded->Bands, sampleBytes = c.depth / 8;
+        ASSERT_GE(bands, 3);
+        for (int y = 0; y < 50; y += 7)
+            for (int x = 0; x < 70; x += 9)
+                for (int k = 0; k < 3; ++k) {
+                    uint32_t sample = 0;
+                    std::memcpy(&sample, &expected[((size_t(y) * 70 + x) * bands + k) * sampleBytes], size_t(sampleBytes));
+                    ASSERT_EQ(at(channel(p, k), x, y, c.depth), sample) << x << "," << y << " " << k;
+                }
+        g_object_unref(decoded);
+        // The gradient runs from red at the top to blue at the bottom.
+        const int full = c.depth == 16 ? 65535 : 255;
+        const int tolerance = c.lossless ? full / 255 : 8;
+        EXPECT_NEAR(int(at(channel(p, 0), 35, 0, c.depth)), full, tolerance);
+        EXPECT_NEAR(int(at(channel(p, 2), 35, 0, c.depth)), 0, tolerance);
+        EXPECT_NEAR(int(at(channel(p, 0), 35, 49, c.depth)), 0, tolerance);
+        EXPECT_NEAR(int(at(channel(p, 2), 35, 49, c.depth)), full, tolerance);
+    }
+}
+
+} // namespace
+} // namespace layerfilestest
