@@ -100,6 +100,9 @@ bool CPIEyedropperComponent::_sampleAt(CPILayerPort* port, const VRect& rect, vo
     const uint32_t bytes = uint32_t(width) * uint32_t(height) * uint32_t(channels);
     if (_pixels.SetSize(bytes) != 0 || !_pixels.GetPtr())
         return false;
+    // The read leaves the planes of channels it does not copy (a
+    // transparency channel) as they are: they read as 0, not as old bytes.
+    std::memset(_pixels.GetPtr(), 0, bytes);
     qelTypes::TImageRect image{};
     image.version = 2;
     image.bounds = VRect{0, 0, height, width};

@@ -235,6 +235,19 @@ TEST_F(Eyedropper, TheProfileNameComesFromTheFilterChainWhenThereIsOne)
         EXPECT_EQ(c, 0);
 }
 
+// The read copies colour planes only: a transparency channel's value is 0.
+TEST_F(Eyedropper, ATransparencyChannelCountsAndReadsAs0)
+{
+    CPILayerPort& clear = layer(VRect{0, 0, 4, 4}, 7, true, 3, 8, 8);
+    const TChannelMap map = layerprocstest::Map(7, 1);
+    fillAll(clear, map, 4, VRect{0, 0, 4, 4});
+    filter->port = &clear;
+    dropper.SetDropperSize(3);
+    event(1, 1, CPIPreviewADM::kButtonDown);
+    EXPECT_EQ(dropper.CountValues(), 4);
+    EXPECT_EQ(values(4)[3], 0);
+}
+
 // The record holds 64 values: channels after the 64th are not read.
 TEST_F(Eyedropper, APortOfMoreThan64ChannelsGivesItsFirst64)
 {
