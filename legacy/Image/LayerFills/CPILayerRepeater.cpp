@@ -398,7 +398,7 @@ int16_t CPILayerRepeater::DoFilter(CPILayerPort* srcPort, const VRect* dstRect, 
         return kMissingErr;
     try {
         BusyScope busy(*this);
-        StatusLock lock(status);
+        TUnlockScope<CBitMap2D> lock(status, true);
         const VRect rect = dstRect ? *dstRect : viewRect;
         const VRect area = SnapToTiles(rect, size, origin, viewRect);
         if (!EmptyRect(area) && v->IsDirty(&rect)) {

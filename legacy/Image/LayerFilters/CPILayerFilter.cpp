@@ -7,6 +7,7 @@
 #include "UImageIterator.h"
 
 #include <algorithm>
+#include <bit>
 
 CPILayerFilter::CPILayerFilter(PSChannelPortsSuite1* suite, CMemoryController* controller)
     : CBroadcaster(controller), CListener(controller), _suite(suite), _controller(controller)
@@ -23,6 +24,30 @@ uint64_t* CPILayerFilter::ChannelWord(TChannelMap& map, int index)
 uint64_t CPILayerFilter::ChannelWord(const TChannelMap& map, int index)
 {
     return *ChannelWord(const_cast<TChannelMap&>(map), index);
+}
+
+void CPILayerFilter::AnswerSource(VRect* srcRect, TChannelMap* srcMap, int* srcMode, double* srcRate,
+                                  double* cost, const VRect& rect, const TChannelMap& map, int mode,
+                                  double rate, double sum)
+{
+    if (srcRect)
+        *srcRect = rect;
+    if (srcMap)
+        *srcMap = map;
+    if (srcMode)
+        *srcMode = mode;
+    if (srcRate)
+        *srcRate = rate;
+    if (cost)
+        *cost = sum;
+}
+
+int32_t CPILayerFilter::CountChannels(const TChannelMap& map)
+{
+    int32_t count = 0;
+    for (int s = 0; s < 7; ++s)
+        count += std::popcount(uint32_t(ChannelWord(map, s)));
+    return count;
 }
 
 bool CPILayerFilter::NamesChannel(const TChannelMap* map)

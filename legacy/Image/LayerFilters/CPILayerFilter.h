@@ -146,12 +146,18 @@ public:
     static bool EmptyRect(const VRect& r) { return r.top >= r.bottom || r.left >= r.right; }
     // True when any of the seven channel words is set.
     static bool NamesChannel(const TChannelMap* map);
+    // The channels a map names: the set bits among bits 0 to 31 of its
+    // seven channel words.
+    static int32_t CountChannels(const TChannelMap& map);
     static uint64_t* ChannelWord(TChannelMap& map, int index);
     static uint64_t ChannelWord(const TChannelMap& map, int index);
     // First field -1, everything else 0.
     static void ClearMap(TChannelMap& map);
     // A copy of the map, or the unset map for none.
     static TChannelMap CopyMap(const TChannelMap* map);
+    // Writes the source values to the outputs given (null ones are skipped).
+    static void AnswerSource(VRect* srcRect, TChannelMap* srcMap, int* srcMode, double* srcRate, double* cost,
+                             const VRect& rect, const TChannelMap& map, int mode, double rate, double sum);
     // The rectangle widened to whole tiles of the grid, then cut to clip.
     static VRect SnapToTiles(const VRect& rect, const VPoint& tileSize, const VPoint& tileOrigin,
                              const VRect& clip);

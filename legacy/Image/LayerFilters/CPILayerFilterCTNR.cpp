@@ -495,16 +495,7 @@ int16_t CPILayerFilterCTNR::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap
             rate = srate;
             sum += c;
         }
-        if (srcRect)
-            *srcRect = rect;
-        if (srcMap)
-            *srcMap = map;
-        if (srcMode)
-            *srcMode = mode;
-        if (srcRate)
-            *srcRate = rate;
-        if (cost)
-            *cost = sum;
+        AnswerSource(srcRect, srcMap, srcMode, srcRate, cost, rect, map, mode, rate, sum);
         return kNoErr;
     } catch (int16_t code) {
         return code;

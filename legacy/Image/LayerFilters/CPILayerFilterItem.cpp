@@ -3,6 +3,7 @@
 #include "CBitMap2D.h"
 #include "CImageFilter.h"
 #include "CPILayerPort.h"
+#include "TUnlockScope.h"
 #include "UImageIterator.h"
 #include "UPSLayerProcs.h"
 
@@ -19,18 +20,6 @@ struct ViewItem {
 static_assert(sizeof(ViewItem) == 16, "a view item is 16 bytes");
 
 } // namespace
-
-CPILayerFilterItem::StatusLock::StatusLock(CBitMap2D* status) : _status(status)
-{
-    if (_status)
-        _status->Lock();
-}
-
-CPILayerFilterItem::StatusLock::~StatusLock()
-{
-    if (_status && _status->IsLocked())
-        _status->Unlock();
-}
 
 CPILayerFilterItem::CPILayerFilterItem(PSChannelPortsSuite1* suite, CMemoryController* controller,
                                        CImageFilter* filter)
@@ -286,63 +275,58 @@ int16_t CPILayerFilterItem::DoPrepare(VRect filterRect, VRect dstRect, const TCh
     return code;
 }
 
+int16_t CPILayerFilterItem::_viewRun(int view, TViewRun& run)
+{
+    CPILayerView* v = _view(view);
+    if (!v)
+        return kMissingErr;
+    run.view = v;
+    run.origin = v->GetTileOrigin();
+    run.size = v->GetTileSize();
+    run.rect = v->GetViewRect();
+    run.port = v->GetViewPort();
+    run.status = v->GetViewStatus();
+    run.map = v->GetViewMap();
+    run.mode = v->GetViewMode();
+    run.rate = v->GetViewRate();
+    if (EmptyRect(run.rect))
+        return kEmptyViewErr;
+    if (!run.port || !run.status || run.size.h <= 0 || run.size.v <= 0)
+        return kMissingErr;
+    return kNoErr;
+}
+
 int16_t CPILayerFilterItem::DoFilter(CPILayerPort* srcPort, const VRect* dstRect, const TChannelMap* layerMap,
                                      unsigned char* changed, double* done, double* total, int view)
 {
     if (changed)
         *changed = 0;
-    CPILayerView* v = _view(view);
-    if (!v)
-        return kMissingErr;
-    const VPoint origin = v->GetTileOrigin(), size = v->GetTileSize();
-    const VRect viewRect = v->GetViewRect();
-    CPILayerPort* port = v->GetViewPort();
-    CBitMap2D* status = v->GetViewStatus();
-    const TChannelMap viewMap = v->GetViewMap();
-    const int viewMode = v->GetViewMode();
-    const double viewRate = v->GetViewRate();
-    if (EmptyRect(viewRect))
-        return kEmptyViewErr;
-    if (!port || !status || size.h <= 0 || size.v <= 0)
-        return kMissingErr;
+    TViewRun run;
+    if (const int16_t code = _viewRun(view, run); code != kNoErr)
+        return code;
     if (!_filter)
         return kNothingToRun;
     try {
         BusyScope busy(*this);
-        StatusLock lock(status);
-        const VRect area = SnapToTiles(dstRect ? *dstRect : viewRect, size, origin, viewRect);
+        const VRect area = SnapToTiles(dstRect ? *dstRect : run.rect, run.size, run.origin, run.rect);
         if (EmptyRect(area))
             return kNoErr;
-        VRect tile{};
-        UImageIterator::InitialVRect(area, tile, size.h, size.v, origin.h, origin.v);
-        do {
-            const int column = (tile.left - origin.h) / size.h, row = (tile.top - origin.v) / size.v;
-            if (v->IsDirty(column, row)) {
-                VRect srcRect{};
-                TChannelMap srcMap{};
-                int srcMode = 0;
-                double srcRate = 0, cost = 0;
-                int16_t code = CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &srcRate, &cost, &tile, &viewMap,
-                                                viewMode, viewRate, layerMap, view);
-                if (code != kNoErr)
-                    return code;
-                if (!EmptyRect(srcRect))
-                    code = UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(),
-                                                         srcPort, srcMap, port, viewMap, srcRect, tile.left,
-                                                         tile.top, _srcInterlaced, _dstInterlaced, _filter);
-                else
-                    code = UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), port,
-                                                         viewMap, tile, _dstInterlaced, _filter);
-                if (code != kNoErr)
-                    return code;
-                status->SetBit(row, column, 1);
-                if (changed)
-                    *changed = 1;
-            }
-            if (ReportAndTestAbort(tile, done, total) != kNoErr)
-                return kFailedErr;
-        } while (UImageIterator::NextVRect(area, tile, size.h, size.v, origin.h, origin.v, true));
-        return kNoErr;
+        return _computeDirtyTiles(run, area, changed, done, total, [&](const VRect& tile) -> int16_t {
+            VRect srcRect{};
+            TChannelMap srcMap{};
+            int srcMode = 0;
+            double srcRate = 0, cost = 0;
+            const int16_t code = CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &srcRate, &cost, &tile,
+                                                  &run.map, run.mode, run.rate, layerMap, view);
+            if (code != kNoErr)
+                return code;
+            if (!EmptyRect(srcRect))
+                return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), srcPort,
+                                                     srcMap, run.port, run.map, srcRect, tile.left, tile.top,
+                                                     _srcInterlaced, _dstInterlaced, _filter);
+            return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), run.port,
+                                                 run.map, tile, _dstInterlaced, _filter);
+        });
     } catch (int16_t code) {
         return code == kAbortRaised ? kFailedErr : code;
     } catch (...) {

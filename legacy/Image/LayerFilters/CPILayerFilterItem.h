@@ -16,8 +16,12 @@
 // Messages heard besides the base's: kMsgFilterData (the record goes to the
 // image filter's SetFilterData, then every view is marked dirty).
 
+#include "CBitMap2D.h"
 #include "CPILayerFilter.h"
+#include "CPILayerView.h"
 #include "CPILayerViewCTNR.h"
+#include "TUnlockScope.h"
+#include "UImageIterator.h"
 
 class CImageFilter;
 
@@ -94,21 +98,49 @@ public:
     static TChannelMap SourceMapOf(const TChannelMap* dstMap, const TChannelMap* layerMap);
 
 protected:
-    // Holds a view's status bitmap locked for a run, unlocked however the
-    // run ends.
-    class StatusLock {
-    public:
-        explicit StatusLock(CBitMap2D* status);
-        ~StatusLock();
-        StatusLock(const StatusLock&) = delete;
-        StatusLock& operator=(const StatusLock&) = delete;
-
-    private:
-        CBitMap2D* _status;
+    // What a run reads of its view.
+    struct TViewRun {
+        CPILayerView* view = nullptr;
+        VPoint origin{}, size{};
+        VRect rect{};
+        CPILayerPort* port = nullptr;
+        CBitMap2D* status = nullptr;
+        TChannelMap map{};
+        int mode = 0;
+        double rate = 0;
     };
-
     // The view of the id, null when there is none.
     CPILayerView* _view(int view);
+    // Fills the run state: kMissingErr without the view, its port, its
+    // status or a tile size; kEmptyViewErr for a view without area.
+    int16_t _viewRun(int view, TViewRun& run);
+    // The tiles of the area, row by row, with the status locked: each dirty
+    // one is computed (compute(tile); its failure ends the walk with its
+    // code), its bit set and *changed = 1; progress and the stop test come
+    // after every tile (kFailedErr on a stop).
+    template <typename F>
+    int16_t _computeDirtyTiles(const TViewRun& run, const VRect& area, unsigned char* changed, double* done,
+                               double* total, F compute)
+    {
+        TUnlockScope<CBitMap2D> lock(run.status, true);
+        VRect tile{};
+        UImageIterator::InitialVRect(area, tile, run.size.h, run.size.v, run.origin.h, run.origin.v);
+        do {
+            const int column = (tile.left - run.origin.h) / run.size.h;
+            const int row = (tile.top - run.origin.v) / run.size.v;
+            if (run.view->IsDirty(column, row)) {
+                if (const int16_t code = compute(tile); code != kNoErr)
+                    return code;
+                run.status->SetBit(row, column, 1);
+                if (changed)
+                    *changed = 1;
+            }
+            if (ReportAndTestAbort(tile, done, total) != kNoErr)
+                return kFailedErr;
+        } while (
+            UImageIterator::NextVRect(area, tile, run.size.h, run.size.v, run.origin.h, run.origin.v, true));
+        return kNoErr;
+    }
     // Every view in list order.
     template <typename F> void _eachView(F f);
     // Creates or disposes the channels on every view; the first error.
