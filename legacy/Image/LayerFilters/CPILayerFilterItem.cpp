@@ -307,7 +307,7 @@ int16_t CPILayerFilterItem::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
         return kEmptyViewErr;
     if (!port || !status || size.h <= 0 || size.v <= 0)
         return kMissingErr;
-    if (!_filter)
+    if (!_canFilter())
         return kNothingToRun;
     try {
         BusyScope busy(*this);
@@ -328,13 +328,7 @@ int16_t CPILayerFilterItem::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
                                                 viewMode, viewRate, layerMap, view);
                 if (code != kNoErr)
                     return code;
-                if (!EmptyRect(srcRect))
-                    code = UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(),
-                                                         srcPort, srcMap, port, viewMap, srcRect, tile.left,
-                                                         tile.top, _srcInterlaced, _dstInterlaced, _filter);
-                else
-                    code = UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), port,
-                                                         viewMap, tile, _dstInterlaced, _filter);
+                code = _filterTile(srcPort, srcMap, srcRect, port, viewMap, tile);
                 if (code != kNoErr)
                     return code;
                 status->SetBit(row, column, 1);
@@ -350,6 +344,17 @@ int16_t CPILayerFilterItem::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
     } catch (...) {
         return kFailedErr;
     }
+}
+
+int16_t CPILayerFilterItem::_filterTile(CPILayerPort* srcPort, const TChannelMap& srcMap, const VRect& srcRect,
+                                        CPILayerPort* port, const TChannelMap& viewMap, const VRect& tile)
+{
+    if (!EmptyRect(srcRect))
+        return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), srcPort, srcMap, port,
+                                             viewMap, srcRect, tile.left, tile.top, _srcInterlaced, _dstInterlaced,
+                                             _filter);
+    return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), port, viewMap, tile,
+                                         _dstInterlaced, _filter);
 }
 
 void CPILayerFilterItem::ListenToMessage(int32_t message, void* parameter)
