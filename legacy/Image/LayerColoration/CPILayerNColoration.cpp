@@ -40,6 +40,8 @@ constexpr int kAlpha = 5;
 // The host's Lab colour space.
 constexpr int kHostLab = 3;
 constexpr int kTextureNameSize = 256;
+// The tiles of a texture chain when the filter has no tile size yet.
+constexpr qelTypes::VPoint kTextureTile{256, 256};
 
 // The host colour space of a file's image mode.
 int16_t SpaceOfFileMode(int32_t mode)
@@ -551,6 +553,8 @@ int16_t CPILayerNColoration::_updateTexture(NColorationItem* item, TItemNTexture
                                   dstName.Data(NString::kEncodingUTF8).c_str());
     if (int16_t code = _images->AddImageRectRef(key))
         return code;
+    // The texture is computed in tiles of this filter's size.
+    record.chain->SetTileSize(_tileSize.h > 0 && _tileSize.v > 0 ? _tileSize : kTextureTile);
     TImageRectSharedItem shared;
     if (int16_t code = _images->GetImageRectItem(key, record.chain, &shared)) {
         _images->RemoveImageRectRef(key);
