@@ -33,6 +33,16 @@ TCover CoverOf(uint32_t v, const void* record, const uint8_t* texture)
     return {s, c};
 }
 
+// The texture pixel and its cover where the pixel takes ink and the repeat
+// shows a texture pixel; false where nothing is to change.
+bool Begin(uint32_t v, const void* record, int32_t x, int32_t y, uint8_t* texture, TCover& cover)
+{
+    if (v == 255 || !Fetch(record, x, y, texture))
+        return false;
+    cover = CoverOf(v, record, texture);
+    return true;
+}
+
 uint32_t Fade(uint32_t t, uint32_t s)
 {
     return 255 - (((255 - t) * s + 255) >> 8);
@@ -54,12 +64,10 @@ template <typename T> uint32_t Widen(uint32_t value)
 template <typename T> void RGB(uint32_t v, uint8_t* d, uint32_t pb, uint32_t* S, int32_t* G, const void* record,
                                int32_t x, int32_t y)
 {
-    if (v == 255)
-        return;
     uint8_t t[qelTypes::kMaxPlanes];
-    if (!Fetch(record, x, y, t))
+    TCover k{};
+    if (!Begin(v, record, x, y, t, k))
         return;
-    const TCover k = CoverOf(v, record, t);
     constexpr uint32_t M = kMax<T>, sh = kShift<T>;
     const uint32_t c = Widen<T>(k.c);
     T faded[3], full[3];
@@ -80,12 +88,10 @@ template <typename T> void RGB(uint32_t v, uint8_t* d, uint32_t pb, uint32_t* S,
 template <typename T> void CMYK(uint32_t v, uint8_t* d, uint32_t pb, uint32_t* S, int32_t* G,
                                 const void* record, int32_t x, int32_t y)
 {
-    if (v == 255)
-        return;
     uint8_t t[qelTypes::kMaxPlanes];
-    if (!Fetch(record, x, y, t))
+    TCover k{};
+    if (!Begin(v, record, x, y, t, k))
         return;
-    const TCover k = CoverOf(v, record, t);
     constexpr uint32_t M = kMax<T>, sh = kShift<T>;
     const uint32_t c = Widen<T>(k.c);
     T inverse[4], ink[4];
@@ -107,12 +113,10 @@ template <typename T> void CMYK(uint32_t v, uint8_t* d, uint32_t pb, uint32_t* S
 
 template <typename T> void Lab(uint32_t v, uint8_t* d, uint32_t pb, const void* record, int32_t x, int32_t y)
 {
-    if (v == 255)
-        return;
     uint8_t t[qelTypes::kMaxPlanes];
-    if (!Fetch(record, x, y, t))
+    TCover k{};
+    if (!Begin(v, record, x, y, t, k))
         return;
-    const TCover k = CoverOf(v, record, t);
     constexpr uint32_t M = kMax<T>, sh = kShift<T>;
     constexpr int32_t centre = int32_t(M + 1) / 2;
     const uint32_t c = Widen<T>(k.c);

@@ -25,16 +25,12 @@ using layerfilterstest::DocSample;
 constexpr int kWidth = 48, kHeight = 40;
 constexpr VRect kWhole{0, 0, kHeight, kWidth};
 
-class ColorationChain : public LayerFiltersTest {
+class ColorationChain : public ColorationLayerTest {
 protected:
     void SetUp() override
     {
-        LayerFiltersTest::SetUp();
-        host().config().tileSize = 16;
-        rapport = document(kWidth, kHeight);
-        docMap = RGBMap();
-        files = std::make_unique<CPIVipsFileSharedList>(suite(), &controller);
-        images = std::make_unique<CPIImageRectSharedList>(&controller);
+        ColorationLayerTest::SetUp();
+        open(kWidth, kHeight);
         WriteTexture(dir / "linen.v", 8, 6, 5.0);
         coloration = std::make_unique<TColoration>(
             Coloration(Item(0, "Multiply", "255,0,0") +
@@ -50,9 +46,8 @@ protected:
         pre.reset();
         reader.reset();
         coloration.reset();
-        images.reset();
-        files.reset();
-        LayerFiltersTest::TearDown();
+        close();
+        ColorationLayerTest::TearDown();
     }
 
     // Builds the chain, tells every filter the coloration, and runs it over
@@ -97,20 +92,12 @@ protected:
         return planes;
     }
 
-    CCMMConvertColor converter;
-    WorkingProfiles profiles;
-    qeltest::TempDir dir;
-    qelTypes::TVRapportInfo rapport{};
-    TChannelMap docMap{};
-    std::unique_ptr<CPIVipsFileSharedList> files;
-    std::unique_ptr<CPIImageRectSharedList> images;
     std::unique_ptr<TColoration> coloration;
     std::unique_ptr<CPILayerReader> reader;
     std::unique_ptr<CPILayerNColorationPreProfile> pre;
     std::unique_ptr<CPILayerNColoration> item;
     std::unique_ptr<CPILayerNProofing> proofing;
     std::unique_ptr<CPILayerFilterCTNR> chain;
-    int view = -1;
 };
 
 TEST_F(ColorationChain, RecoloursTheDocumentAlikeOnOneAndEightBands)

@@ -25,16 +25,12 @@ using qelTypes::VRect;
 constexpr int kWidth = 32, kHeight = 16;
 constexpr VRect kWhole{0, 0, kHeight, kWidth};
 
-class ColorationLayer : public LayerFiltersTest {
+class ColorationLayer : public ColorationLayerTest {
 protected:
     void SetUp() override
     {
-        LayerFiltersTest::SetUp();
-        host().config().tileSize = 16;
-        rapport = document(kWidth, kHeight);
-        docMap = RGBMap();
-        files = std::make_unique<CPIVipsFileSharedList>(suite(), &controller);
-        images = std::make_unique<CPIImageRectSharedList>(&controller);
+        ColorationLayerTest::SetUp();
+        open(kWidth, kHeight);
     }
     void TearDown() override
     {
@@ -42,9 +38,8 @@ protected:
         after.reset();
         item.reset();
         reader.reset();
-        images.reset();
-        files.reset();
-        LayerFiltersTest::TearDown();
+        close();
+        ColorationLayerTest::TearDown();
     }
 
     // [reader, coloration item, counting item] with one view, prepared over
@@ -75,19 +70,10 @@ protected:
         return chain->DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view);
     }
 
-    // Textures are converted through colour management.
-    CCMMConvertColor converter;
-    WorkingProfiles profiles;
-    qeltest::TempDir dir;
-    qelTypes::TVRapportInfo rapport{};
-    TChannelMap docMap{};
-    std::unique_ptr<CPIVipsFileSharedList> files;
-    std::unique_ptr<CPIImageRectSharedList> images;
     std::unique_ptr<CPILayerReader> reader;
     std::unique_ptr<CPILayerNColoration> item;
     std::unique_ptr<CountingItem> after;
     std::unique_ptr<CPILayerFilterCTNR> chain;
-    int view = -1;
 };
 
 TEST(ColorationLayerFlags, PreparationFlagsFollowTheHostConversionMode)

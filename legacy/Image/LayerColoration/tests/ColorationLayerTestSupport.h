@@ -6,6 +6,7 @@
 
 #include "../../LayerFilters/tests/LayerFiltersTestSupport.h"
 
+#include "CCMMConvertColor.h"
 #include "CPIImageRectSharedList.h"
 #include "CPILayerNColoration.h"
 #include "CPIVipsFileSharedList.h"
@@ -110,5 +111,35 @@ inline void WriteTexture(const std::string& path, int width, int height, double 
     std::free(data);
     EXPECT_EQ(written, 0) << path;
 }
+
+// A host document of the size with the shared lists, colour management and
+// working profiles; subclasses build their chains over it.
+class ColorationLayerTest : public LayerFiltersTest {
+protected:
+    void open(int width, int height)
+    {
+        host().config().tileSize = 16;
+        rapport = document(width, height);
+        docMap = RGBMap();
+        files = std::make_unique<CPIVipsFileSharedList>(suite(), &controller);
+        images = std::make_unique<CPIImageRectSharedList>(&controller);
+    }
+    // The filters go before the lists they hold.
+    void close()
+    {
+        images.reset();
+        files.reset();
+    }
+
+    // Textures are converted through colour management.
+    CCMMConvertColor converter;
+    WorkingProfiles profiles;
+    qeltest::TempDir dir;
+    qelTypes::TVRapportInfo rapport{};
+    TChannelMap docMap{};
+    std::unique_ptr<CPIVipsFileSharedList> files;
+    std::unique_ptr<CPIImageRectSharedList> images;
+    int view = -1;
+};
 
 } // namespace colorationlayertest
