@@ -291,6 +291,39 @@ TEST_F(ColorationLayer, TextureRecordsKeyScaleAndPlaceTheSharedTexture)
     item->SetColoration(nullptr);
 }
 
+TEST_F(ColorationLayer, TextureOperationsFollowTheViewDepth)
+{
+    WriteTexture(dir / "linen.v", 8, 4, 10.0);
+    build();
+    TColoration coloration(Coloration(Item(0, "Texture", "255,0,0", "Path=\"linen.v\"") +
+                                      Item(-2, "Texture", "255,255,255", "Path=\"linen.v\"")),
+                           dir.path());
+    item->SetColoration(coloration.get());
+    struct Case {
+        int depth;
+        UChannelPixel::TGrayFn gray, background;
+        UChannelPixel::TColorFn color;
+    } cases[] = {
+        {8, &UTexturePixel::Gray8, &UTexturePixel::GrayBackground8, &UTexturePixel::ColorRGB8},
+        {16, &UTexturePixel::Gray16, &UTexturePixel::GrayBackground16, &UTexturePixel::ColorRGB16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        ASSERT_EQ(prepare(c.depth), 0);
+        ASSERT_EQ(item->DoParameters(&docMap, view), 0);
+        NColorationFilter& filter = item->GetColorationFilter();
+        ASSERT_EQ(filter.FiltersCount(), 2u);
+        for (uint32_t i = 0; i < 2; ++i) {
+            NColorChannelFilter* channel = filter.FiltersAddr()[i];
+            const bool background = channel->ChannelNo() == NColorationItem::kBackgroundChannel;
+            EXPECT_EQ(channel->GrayFunction(0), background ? c.background : c.gray) << i;
+            EXPECT_EQ(channel->ColorFunction(), c.color) << i;
+        }
+        EXPECT_EQ(item->DoFinish(view), 0);
+    }
+    item->SetColoration(nullptr);
+}
+
 TEST_F(ColorationLayer, ItemsWithoutAUsableTextureRunWithTheirOwnOperations)
 {
     WriteTexture(dir / "linen.v", 8, 4, 10.0);
