@@ -11,16 +11,18 @@ int TCmmGrid::PointsFor(int inputs)
     case 1:
         return 256; // every 8-bit value a node
     case 3:
-        // 65 = 2 * 32 + 1: every node of Little CMS's 33-point precalculation
-        // is one of ours, with one more halfway between each two, so colours
-        // on those nodes (8-bit multiples of 32 lie close to them) stay the
-        // unoptimised transform itself, as they were in Little CMS's table,
-        // instead of an interpolation across a cell. That matters where an
-        // output clips: with sRGB in, yellow reaches full ink a little below
-        // blue 64, a kink inside a cell that the chord of a coarser grid
-        // (52 points) missed by 3.5 units. Denser nodes also bring the grid
-        // closer to the unoptimised transform everywhere else.
-        return 65;
+        // 49 = 6 * 8 + 1: a node on every eighth of each axis (8-bit
+        // multiples of 32 lie close to them), so colours there stay the
+        // unoptimised transform itself instead of an interpolation across a
+        // cell. That matters where an output clips: with sRGB in, yellow
+        // reaches full ink a little below blue 64, a kink inside a cell that
+        // the chord of a grid without those nodes (45 or 52 points) misses
+        // by 3 units and more. And the table (49^3 nodes of eight bytes,
+        // 0.9 MB) stays within a core's 1 MB second-level cache, where
+        // 65 points (2.2 MB) made every pixel wait on the shared cache;
+        // the grid is still closer to the unoptimised transform than Little
+        // CMS's own precalculation (33 points), everywhere.
+        return 49;
     case 4:
         return 23; // Little CMS takes 17 (23 at high resolution)
     default:
@@ -83,8 +85,11 @@ bool TCmmGrid::Build(int inputs, int outputs,
     }
 
     for (int v = 0; v < 256; ++v)
-        for (int a = 0; a < inputs; ++a)
-            Locate16(a, static_cast<uint32_t>(v) * 257, _offset8[a][v], _key8[a][v]);
+        for (int a = 0; a < inputs; ++a) {
+            uint32_t offset, key;
+            Locate16(a, static_cast<uint32_t>(v) * 257, offset, key);
+            _locate8[a][v] = uint64_t(key) << 32 | offset;
+        }
     return true;
 }
 

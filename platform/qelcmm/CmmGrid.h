@@ -29,8 +29,8 @@ public:
 
     // Points per axis for a number of inputs, 0 when the grid does not serve
     // that many. Denser than Little CMS's own precalculation, so that the
-    // grid comes closer to the unoptimised transform; for three inputs it
-    // holds every node of Little CMS's grid too (a table of 2.2 MB).
+    // grid comes closer to the unoptimised transform; for three inputs a
+    // table that stays within a core's second-level cache (0.9 MB).
     static int PointsFor(int inputs);
 
     // Fills the nodes: evaluate gets count nodes as 16-bit input encodings
@@ -68,9 +68,11 @@ public:
         index = fixed >> 16;
         weight = (fixed & 0xFFFF) >> 2;
     }
-    // The tables of Locate8 for one axis.
-    const uint32_t* Offsets8(int axis) const { return _offset8[axis]; }
-    const uint32_t* Keys8(int axis) const { return _key8[axis]; }
+    // Where each 8-bit value lies on every axis, one entry per value and
+    // axis (256 entries an axis, the first axis first): the lower node's
+    // offset in the low 32 bits and its key in the high 32, so that a pixel
+    // takes one read per axis from one table.
+    const uint64_t* Locate8() const { return _locate8[0]; }
     // Per node index on an axis (and one past the last): the node's part of
     // an offset, and the step to the next node.
     const uint32_t* AxisOffsets(int axis) const { return _axisOffset[axis]; }
@@ -90,8 +92,7 @@ private:
     size_t _align = 0; // samples before the first node, which starts a cache line
     uint32_t _axisOffset[4][257] = {}; // in samples
     uint32_t _axisStep[4][257] = {};
-    uint32_t _offset8[4][256] = {};
-    uint32_t _key8[4][256] = {};
+    uint64_t _locate8[4][256] = {};
 };
 
 // How the kernels read and write pixels.
@@ -118,6 +119,10 @@ public:
     // The kernel for a grid's shape and a pair of pixel encodings, chosen
     // once per call; null when there is none (Lab in takes three inputs).
     static TGridKernel Choose(int inputs, int outputs, EGridInput in, EGridOutput out);
+    // Whether Choose may take the loops that need more than the baseline
+    // processor (for tests, which compare them with the plain ones); answers
+    // whether this processor has them.
+    static bool AllowWide(bool allow);
 };
 
 } // namespace qelcmm

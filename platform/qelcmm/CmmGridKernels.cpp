@@ -4,7 +4,9 @@
 // sorting network without branches. Three- and four-channel outputs are
 // interpolated and written with SSE2 (part of every x86-64 processor);
 // other widths, and other processors, take the plain loops, which compute
-// the same integers.
+// the same integers. On processors with AVX2, three-input grids read from
+// 8- and 16-bit pixels find the cells of eight pixels at once (the same
+// integers again); the choice is made once per call.
 #include "CmmFormats.h"
 #include "CmmGrid.h"
 
@@ -14,10 +16,24 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QEL_GRID_WIDE 1
+#include <immintrin.h>
+#endif
+#include <atomic>
 
 namespace qelcmm {
 
 namespace {
+
+// The per-pixel steps are always inlined: with many loops instantiated from
+// them the compiler may otherwise call one out of line for every pixel,
+// with its results going through memory.
+#if defined(__GNUC__)
+#define QEL_GRID_INLINE [[gnu::always_inline]] inline
+#else
+#define QEL_GRID_INLINE inline
+#endif
 
 constexpr uint32_t kOne = 0x4000;        // weights are fractions of 16384
 constexpr uint32_t kBias = 32768 * kOne; // what the offset of the nodes takes from a sum
@@ -96,24 +112,18 @@ inline void cellOf(uint32_t firstStride, const uint32_t offset[], const uint32_t
 template <int Inputs> class TRead8 {
 public:
     static constexpr int kInputs = Inputs;
-    explicit TRead8(const TCmmGrid& g)
+    explicit TRead8(const TCmmGrid& g) : _locate(g.Locate8()) {}
+    QEL_GRID_INLINE void Axes(const uint8_t* p, uint32_t offset[], uint32_t key[]) const
     {
         for (int a = 0; a < Inputs; ++a) {
-            _offset[a] = g.Offsets8(a);
-            _key[a] = g.Keys8(a);
-        }
-    }
-    void Axes(const uint8_t* p, uint32_t offset[], uint32_t key[]) const
-    {
-        for (int a = 0; a < Inputs; ++a) {
-            offset[a] = _offset[a][p[a]];
-            key[a] = _key[a][p[a]];
+            const uint64_t entry = _locate[a * 256 + p[a]];
+            offset[a] = static_cast<uint32_t>(entry);
+            key[a] = static_cast<uint32_t>(entry >> 32);
         }
     }
 
 private:
-    const uint32_t* _offset[Inputs];
-    const uint32_t* _key[Inputs];
+    const uint64_t* _locate;
 };
 
 // The node tables of each axis, for readers that find a node by its index.
@@ -141,7 +151,7 @@ template <int Inputs> class TRead16 : TAxisNodes<Inputs> {
 public:
     static constexpr int kInputs = Inputs;
     explicit TRead16(const TCmmGrid& g) : TAxisNodes<Inputs>(g), _scale(g.Scale16()) {}
-    void Axes(const uint8_t* p, uint32_t offset[], uint32_t key[]) const
+    QEL_GRID_INLINE void Axes(const uint8_t* p, uint32_t offset[], uint32_t key[]) const
     {
         uint16_t v[Inputs];
         std::memcpy(v, p, sizeof v);
@@ -161,7 +171,7 @@ private:
 class TReadLabQ : public TRead16<3> {
 public:
     using TRead16<3>::TRead16;
-    void Axes(const uint8_t* p, uint32_t offset[], uint32_t key[]) const
+    QEL_GRID_INLINE void Axes(const uint8_t* p, uint32_t offset[], uint32_t key[]) const
     {
         int l10, a11, b11;
         UCmmFormats::UnpackLabQ(p, l10, a11, b11);
@@ -189,7 +199,7 @@ public:
             _shift[a] = !Lab || a == 0 ? 0.0f : 128.0f / 255.0f;
         }
     }
-    void Axes(const uint8_t* p, uint32_t offset[], uint32_t key[]) const
+    QEL_GRID_INLINE void Axes(const uint8_t* p, uint32_t offset[], uint32_t key[]) const
     {
         float v[Inputs];
         std::memcpy(v, p, sizeof v);
@@ -212,6 +222,19 @@ private:
 using TReadLabFloat = TReadFloat<3, true>;
 template <int Inputs> using TReadDevice = TReadFloat<Inputs>;
 
+#if defined(__SSE2__)
+// Adds two corners of four samples each to a pixel's sums: their samples
+// interleaved, multiplied by their weights (the first in the low half of
+// weights, the second in the high half) and added in one step.
+inline __m128i addPair(__m128i total, const int16_t* nodes, uint32_t first, uint32_t second, uint32_t weights)
+{
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(nodes + first));
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(nodes + second));
+    return _mm_add_epi32(total,
+                         _mm_madd_epi16(_mm_unpacklo_epi16(a, b), _mm_set1_epi32(static_cast<int>(weights))));
+}
+#endif
+
 // Sums of weight times node encoding per channel (encodings times 16384).
 template <int Corners, int Outputs>
 inline void interpolate(const int16_t* nodes, const TCell<Corners>& c, int outputs, uint32_t sum[])
@@ -223,12 +246,8 @@ inline void interpolate(const int16_t* nodes, const TCell<Corners>& c, int outpu
         // after its last node); two corners interleaved, multiplied by their
         // weights and added in one step.
         __m128i total = _mm_set1_epi32(static_cast<int>(kBias));
-        for (int k = 0; k < Corners; k += 2) {
-            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(nodes + c.offset[k]));
-            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(nodes + c.offset[k + 1]));
-            const __m128i weights = _mm_set1_epi32(static_cast<int>(c.weight[k] | c.weight[k + 1] << 16));
-            total = _mm_add_epi32(total, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), weights));
-        }
+        for (int k = 0; k < Corners; k += 2)
+            total = addPair(total, nodes, c.offset[k], c.offset[k + 1], c.weight[k] | c.weight[k + 1] << 16);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(sum), total); // sum has room for four
         return;
     }
@@ -343,6 +362,141 @@ void kernel(const TCmmGrid& g, const uint8_t* src, size_t inStep, uint8_t* dst, 
     }
 }
 
+#if defined(QEL_GRID_WIDE)
+// Three inputs from 8- or 16-bit samples, eight pixels at a time: their
+// positions, tetrahedra and weights are worked out side by side in the
+// lanes of AVX2 registers, exactly as Position and tetrahedron work them
+// out for one pixel, and then each pixel is interpolated as in the plain
+// loop. Pixels are read eight at a time before any of them is written,
+// which keeps a conversion in place safe. The last pixels of a call (fewer
+// than eight) go through the plain loop.
+template <class Sample> struct TWideSample;
+template <> struct TWideSample<uint8_t> {
+    using Reader = TRead8<3>;
+    static int Value(const uint8_t* p, int a) { return p[a]; }
+};
+template <> struct TWideSample<uint16_t> {
+    using Reader = TRead16<3>;
+    static int Value(const uint8_t* p, int a)
+    {
+        uint16_t v;
+        std::memcpy(&v, p + 2 * a, sizeof v);
+        return v;
+    }
+};
+
+// order for eight keys at once.
+__attribute__((target("avx2"))) inline void orderWide(__m256i& first, __m256i& second)
+{
+    const __m256i a = first;
+    first = _mm256_max_epu32(a, second);
+    second = _mm256_min_epu32(a, second);
+}
+
+template <class Sample, int Outputs, class Writer>
+__attribute__((target("avx2"))) void kernelWide(const TCmmGrid& g, const uint8_t* src, size_t inStep,
+                                                uint8_t* dst, size_t outStep, size_t count,
+                                                const TGridOutputScale& scale)
+{
+    constexpr size_t kLanes = 8;
+    const int16_t* nodes = g.Nodes();
+    // scale * value in 16.16, in two products that stay within 32 bits:
+    // value * (scale >> 16) is whole, value * (scale & 0xFFFF) + 0x8000 the
+    // rest, shifted down.
+    const __m256i high = _mm256_set1_epi32(static_cast<int>(g.Scale16() >> 16));
+    const __m256i low = _mm256_set1_epi32(static_cast<int>(g.Scale16() & 0xFFFF));
+    const __m256i half = _mm256_set1_epi32(0x8000), fraction = _mm256_set1_epi32(0xFFFF);
+    const __m256i strideMask = _mm256_set1_epi32((1 << TCmmGrid::kKeyShift) - 1);
+    const __m256i one = _mm256_set1_epi32(static_cast<int>(kOne));
+    __m256i stride[3];
+    for (int a = 0; a < 3; ++a)
+        stride[a] = _mm256_set1_epi32(static_cast<int>(g.Stride(a)));
+    alignas(32) uint32_t corner[4][kLanes], pairs[2][kLanes];
+    uint32_t sum[TCmmGrid::kMaxOutputs + 1];
+    size_t done = 0;
+    for (; count - done >= kLanes; done += kLanes) {
+        __m256i offset[3], key[3];
+        for (int a = 0; a < 3; ++a) {
+            // Put together in registers: eight stores and a wide load of
+            // them would wait for the stores to finish.
+            using S = TWideSample<Sample>;
+            __m256i v = _mm256_setr_epi32(S::Value(src, a), S::Value(src + inStep, a),
+                                          S::Value(src + 2 * inStep, a), S::Value(src + 3 * inStep, a),
+                                          S::Value(src + 4 * inStep, a), S::Value(src + 5 * inStep, a),
+                                          S::Value(src + 6 * inStep, a), S::Value(src + 7 * inStep, a));
+            if constexpr (sizeof(Sample) == 1)
+                v = _mm256_or_si256(v, _mm256_slli_epi32(v, 8)); // times 257
+            const __m256i fixed =
+                _mm256_add_epi32(_mm256_mullo_epi32(v, high),
+                                 _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(v, low), half), 16));
+            offset[a] = _mm256_mullo_epi32(_mm256_srli_epi32(fixed, 16), stride[a]);
+            const __m256i weight = _mm256_srli_epi32(_mm256_and_si256(fixed, fraction), 2);
+            key[a] = _mm256_or_si256(_mm256_slli_epi32(weight, TCmmGrid::kKeyShift), stride[a]);
+        }
+        src += kLanes * inStep;
+        // The sorting network of tetrahedron, lane by lane.
+        orderWide(key[0], key[1]);
+        orderWide(key[1], key[2]);
+        orderWide(key[0], key[1]);
+        __m256i c = _mm256_add_epi32(_mm256_add_epi32(offset[0], offset[1]), offset[2]);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(corner[0]), c);
+        __m256i w[4];
+        __m256i previous = one;
+        for (int k = 0; k < 3; ++k) {
+            c = _mm256_add_epi32(c, _mm256_and_si256(key[k], strideMask));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(corner[k + 1]), c);
+            const __m256i weight = _mm256_srli_epi32(key[k], TCmmGrid::kKeyShift);
+            w[k] = _mm256_sub_epi32(previous, weight);
+            previous = weight;
+        }
+        w[3] = previous;
+        _mm256_store_si256(reinterpret_cast<__m256i*>(pairs[0]),
+                           _mm256_or_si256(w[0], _mm256_slli_epi32(w[1], 16)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(pairs[1]),
+                           _mm256_or_si256(w[2], _mm256_slli_epi32(w[3], 16)));
+        for (size_t i = 0; i < kLanes; ++i, dst += outStep) {
+            __m128i total = _mm_set1_epi32(static_cast<int>(kBias));
+            total = addPair(total, nodes, corner[0][i], corner[1][i], pairs[0][i]);
+            total = addPair(total, nodes, corner[2][i], corner[3][i], pairs[1][i]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sum), total);
+            Writer::template Put<Outputs>(sum, Outputs, dst, scale);
+        }
+    }
+    if (done < count)
+        kernel<typename TWideSample<Sample>::Reader, Outputs, Writer>(g, src, inStep, dst, outStep,
+                                                                      count - done, scale);
+}
+
+bool hasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+std::atomic<bool> sWideAllowed{true};
+
+// The wide loop for three inputs from 8- or 16-bit samples into three or
+// four outputs, where the processor has it; null otherwise.
+template <class Writer> TGridKernel wideKernel(int inputs, int outputs, EGridInput in)
+{
+#if defined(QEL_GRID_WIDE)
+    if (inputs != 3 || (outputs != 3 && outputs != 4) || !hasAvx2() ||
+        !sWideAllowed.load(std::memory_order_relaxed))
+        return nullptr;
+    if (in == EGridInput::U8)
+        return outputs == 3 ? kernelWide<uint8_t, 3, Writer> : kernelWide<uint8_t, 4, Writer>;
+    if (in == EGridInput::U16)
+        return outputs == 3 ? kernelWide<uint16_t, 3, Writer> : kernelWide<uint16_t, 4, Writer>;
+#else
+    (void)inputs, (void)outputs, (void)in;
+#endif
+    return nullptr;
+}
+
 // Output widths with loops of their own; others share one of run-time width.
 template <class Reader, class Writer> TGridKernel byWidth(int outputs)
 {
@@ -392,6 +546,23 @@ TGridKernel UCmmGridKernels::Choose(int inputs, int outputs, EGridInput in, EGri
 {
     if (outputs < 1 || outputs > TCmmGrid::kMaxOutputs)
         return nullptr;
+    TGridKernel wide = nullptr;
+    switch (out) {
+    case EGridOutput::U8:
+        wide = wideKernel<TWrite8>(inputs, outputs, in);
+        break;
+    case EGridOutput::U16:
+        wide = wideKernel<TWrite16>(inputs, outputs, in);
+        break;
+    case EGridOutput::Float:
+        wide = wideKernel<TWriteFloat>(inputs, outputs, in);
+        break;
+    default:
+        wide = outputs == 3 ? wideKernel<TWriteLabQ>(inputs, outputs, in) : nullptr;
+        break;
+    }
+    if (wide)
+        return wide;
     switch (in) {
     case EGridInput::U8:
         return byInputs<TRead8>(inputs, outputs, out);
@@ -404,6 +575,16 @@ TGridKernel UCmmGridKernels::Choose(int inputs, int outputs, EGridInput in, EGri
     default:
         return inputs == 3 ? byWriter<TReadLabQ>(outputs, out) : nullptr;
     }
+}
+
+bool UCmmGridKernels::AllowWide(bool allow)
+{
+    sWideAllowed.store(allow, std::memory_order_relaxed);
+#if defined(QEL_GRID_WIDE)
+    return hasAvx2();
+#else
+    return false;
+#endif
 }
 
 } // namespace qelcmm

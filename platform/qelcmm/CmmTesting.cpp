@@ -1,5 +1,6 @@
 #include "qelCMMTesting.h"
 
+#include "CmmGrid.h"
 #include "CmmIndex.h"
 #include "CmmTransform.h"
 
@@ -23,6 +24,11 @@ int qelCMMTest_IndexScans(void)
 void qelCMMTest_SetLargestCall(size_t pixels)
 {
     qelcmm::NCmmTransform::SetLargestCall(pixels);
+}
+
+int qelCMMTest_AllowWideKernels(int allow)
+{
+    return qelcmm::UCmmGridKernels::AllowWide(allow != 0) ? 1 : 0;
 }
 
 } // extern "C"

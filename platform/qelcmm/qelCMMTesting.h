@@ -20,6 +20,10 @@ QELCMM_API int qelCMMTest_IndexScans(void);
 /* The most pixels a conversion hands to Little CMS at once (0: as many as
  * it takes), so that tests see larger counts go in parts. */
 QELCMM_API void qelCMMTest_SetLargestCall(size_t pixels);
+/* Whether conversions may take the pixel loops that need more than the
+ * baseline processor (1, the default) or only the plain ones (0); answers 1
+ * when this processor has such loops. */
+QELCMM_API int qelCMMTest_AllowWideKernels(int allow);
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,7 @@
 // one, that every format pair the grid takes reads and writes its encoding,
 // and that results do not depend on threads or on how a buffer is split.
 #include "CmmTestSupport.h"
+#include "qelCMMTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -524,3 +525,48 @@ TEST(GridFormats, FloatsOutsideTheDomainClampToItsEdge)
 }
 
 } // namespace
+
+// The loops that find eight pixels' cells at once compute the same integers
+// as the plain ones: every byte alike, with extra bands between the pixels
+// and for counts that leave pixels over. Where the processor has no such
+// loops both runs take the plain ones.
+TEST(GridKernels, WideLoopsMatchThePlainOnes)
+{
+    Profile srgb(qelCMM_LoadStandardProfile(kSrgb)), cmyk(qelCMM_LoadStandardProfile(kCmyk)),
+        lab(qelCMM_LoadStandardProfile(kLab));
+    Transform toCmyk(pair(srgb.get(), cmyk.get(), qelCMM_IntentPerceptual));
+    Transform toLab(pair(srgb.get(), lab.get(), qelCMM_IntentRelative));
+    Transform fromLab(pair(lab.get(), srgb.get(), qelCMM_IntentRelative));
+    ASSERT_TRUE(toCmyk && toLab && fromLab);
+    struct TCase {
+        qelCMM_Transform t;
+        int in, out;
+        int inBands, outBands; // 0: the formats' own
+        size_t inBytes, outBytes;
+    } cases[] = {{toCmyk.get(), qelCMM_RGB8, qelCMM_CMYK8, 0, 0, 3, 4},
+                 {toCmyk.get(), qelCMM_RGB16, qelCMM_CMYK16, 0, 0, 6, 8},
+                 {toCmyk.get(), qelCMM_RGB8, qelCMM_CMYKFloat, 0, 0, 3, 16},
+                 {toCmyk.get(), qelCMM_RGB8, qelCMM_CMYK8, 4, 5, 4, 5},
+                 {toLab.get(), qelCMM_RGB8, qelCMM_LabPS, 0, 0, 3, 3},
+                 {toLab.get(), qelCMM_RGB16, qelCMM_Lab16, 0, 0, 6, 6},
+                 {toLab.get(), qelCMM_RGB8, qelCMM_LabQ, 0, 0, 3, 4},
+                 {fromLab.get(), qelCMM_Lab16, qelCMM_RGB16, 4, 3, 8, 6},
+                 {fromLab.get(), qelCMM_LabPS, qelCMM_RGB8, 0, 0, 3, 3}};
+    for (const TCase& c : cases)
+        for (const size_t count : {size_t(1), size_t(8), size_t(15), size_t(4099)}) {
+            const std::vector<uint8_t> source = randomBytes(c.inBytes * count, 21);
+            std::vector<uint8_t> results[2];
+            for (int wide = 0; wide < 2; ++wide) {
+                qelCMMTest_AllowWideKernels(wide);
+                results[wide].assign(c.outBytes * count, 0);
+                const int status =
+                    c.inBands ? qelCMM_ConvertColorsEx(c.t, source.data(), c.in, c.inBands,
+                                                       results[wide].data(), c.out, c.outBands, count, 0)
+                              : qelCMM_ConvertColors(c.t, source.data(), c.in, results[wide].data(), c.out,
+                                                     count, nullptr);
+                EXPECT_EQ(status, 0);
+            }
+            qelCMMTest_AllowWideKernels(1);
+            EXPECT_EQ(results[1], results[0]) << c.in << " to " << c.out << ", " << count << " pixels";
+        }
+}
