@@ -304,7 +304,7 @@ int16_t CPILayerFilterItem::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
     TViewRun run;
     if (const int16_t code = _viewRun(view, run); code != kNoErr)
         return code;
-    if (!_filter)
+    if (!_canFilter())
         return kNothingToRun;
     try {
         BusyScope busy(*this);
@@ -320,18 +320,24 @@ int16_t CPILayerFilterItem::DoFilter(CPILayerPort* srcPort, const VRect* dstRect
                                                   &run.map, run.mode, run.rate, layerMap, view);
             if (code != kNoErr)
                 return code;
-            if (!EmptyRect(srcRect))
-                return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), srcPort,
-                                                     srcMap, run.port, run.map, srcRect, tile.left, tile.top,
-                                                     _srcInterlaced, _dstInterlaced, _filter);
-            return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), run.port,
-                                                 run.map, tile, _dstInterlaced, _filter);
+            return _filterTile(srcPort, srcMap, srcRect, run.port, run.map, tile);
         });
     } catch (int16_t code) {
         return code == kAbortRaised ? kFailedErr : code;
     } catch (...) {
         return kFailedErr;
     }
+}
+
+int16_t CPILayerFilterItem::_filterTile(CPILayerPort* srcPort, const TChannelMap& srcMap, const VRect& srcRect,
+                                        CPILayerPort* port, const TChannelMap& viewMap, const VRect& tile)
+{
+    if (!EmptyRect(srcRect))
+        return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), srcPort, srcMap, port,
+                                             viewMap, srcRect, tile.left, tile.top, _srcInterlaced, _dstInterlaced,
+                                             _filter);
+    return UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(), port, viewMap, tile,
+                                         _dstInterlaced, _filter);
 }
 
 void CPILayerFilterItem::ListenToMessage(int32_t message, void* parameter)

@@ -109,6 +109,14 @@ protected:
         int mode = 0;
         double rate = 0;
     };
+    // Whether the item has pixel work to run: its image filter in the item.
+    virtual bool _canFilter() const { return _filter != nullptr; }
+    // Filters one dirty tile into the view's port: from srcPort over srcRect,
+    // or in place on the view's port over the tile when srcRect is empty.
+    // The item runs its image filter.
+    virtual int16_t _filterTile(CPILayerPort* srcPort, const TChannelMap& srcMap, const VRect& srcRect,
+                                CPILayerPort* port, const TChannelMap& viewMap, const VRect& tile);
+
     // The view of the id, null when there is none.
     CPILayerView* _view(int view);
     // Fills the run state: kMissingErr without the view, its port, its
