@@ -7,6 +7,7 @@
 #include "qelCMM.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -65,6 +66,20 @@ void CPILayerReader::SetColorInfo(short colorSpace, const char* profileName)
         _profile = qelCMM_LoadProfileFromName(profileName, 0);
 }
 
+namespace {
+
+// The profile's colour space as the colour management answers it, none when
+// it cannot tell.
+std::optional<int32_t> profileSpace(void* profile)
+{
+    int32_t space = 0;
+    if (qelCMM_GetProfileInformation(profile, qelCMM_InfoSpace, &space, sizeof space) != 0)
+        return std::nullopt;
+    return space;
+}
+
+} // namespace
+
 void CPILayerReader::SetColorInfo(void* profile)
 {
     _closeProfile();
@@ -76,9 +91,8 @@ void CPILayerReader::SetColorInfo(void* profile)
     _profile = qelCMM_RetainProfile(profile);
     if (!_profile)
         return;
-    int32_t space = 0;
-    if (qelCMM_GetProfileInformation(_profile, qelCMM_InfoSpace, &space, sizeof space) == 0)
-        _colorSpace = short(CCMMWorld::CMM2PSColorSpace(space));
+    if (const std::optional<int32_t> space = profileSpace(_profile))
+        _colorSpace = short(CCMMWorld::CMM2PSColorSpace(*space));
     char description[512]{};
     if (qelCMM_GetProfileInformation(_profile, qelCMM_InfoDescription, description, sizeof description) == 0)
         _setName(description);
