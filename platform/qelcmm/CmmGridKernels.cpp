@@ -6,12 +6,14 @@
 // other widths, and other processors, take the plain loops, which compute
 // the same integers. On processors with AVX2, three-input grids read from
 // 8- and 16-bit pixels find the cells of eight pixels at once (the same
-// integers again); the choice is made once per call.
+// integers again), and write 8-bit pixels with nothing between them eight
+// at a time; the choice is made once per call.
 #include "CmmFormats.h"
 #include "CmmGrid.h"
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -367,7 +369,8 @@ void kernel(const TCmmGrid& g, const uint8_t* src, size_t inStep, uint8_t* dst, 
 // positions, tetrahedra and weights are worked out side by side in the
 // lanes of AVX2 registers, exactly as Position and tetrahedron work them
 // out for one pixel, and then each pixel is interpolated as in the plain
-// loop. Pixels are read eight at a time before any of them is written,
+// loop (8-bit pixels with nothing between them two to a register, written
+// eight at a time: bytesWide). Pixels are read eight at a time before any of them is written,
 // which keeps a conversion in place safe. The last pixels of a call (fewer
 // than eight) go through the plain loop.
 template <class Sample> struct TWideSample;
@@ -393,78 +396,175 @@ __attribute__((target("avx2"))) inline void orderWide(__m256i& first, __m256i& s
     second = _mm256_min_epu32(a, second);
 }
 
+// The cells of eight pixels: corner offsets, and their weights in pairs
+// (the first and second corner's in one word, the third and fourth's in
+// another), as addPair takes them.
+struct alignas(32) TWideCells {
+    uint32_t corner[4][8];
+    uint32_t pairs[2][8];
+};
+
+// What kernelWide needs of the grid, in registers for the whole call.
+struct TWideGrid {
+    __m256i high, low, stride[3];
+};
+
+// The cells of the eight pixels from src on, as Position and tetrahedron
+// work them out for one pixel.
+template <class Sample>
+__attribute__((target("avx2"))) inline void cellsWide(const TWideGrid& g, const uint8_t* src, size_t inStep,
+                                                      TWideCells& cells)
+{
+    const __m256i half = _mm256_set1_epi32(0x8000), fraction = _mm256_set1_epi32(0xFFFF);
+    const __m256i strideMask = _mm256_set1_epi32((1 << TCmmGrid::kKeyShift) - 1);
+    __m256i offset[3], key[3];
+    for (int a = 0; a < 3; ++a) {
+        // Put together in registers: eight stores and a wide load of
+        // them would wait for the stores to finish.
+        using S = TWideSample<Sample>;
+        __m256i v = _mm256_setr_epi32(S::Value(src, a), S::Value(src + inStep, a),
+                                      S::Value(src + 2 * inStep, a), S::Value(src + 3 * inStep, a),
+                                      S::Value(src + 4 * inStep, a), S::Value(src + 5 * inStep, a),
+                                      S::Value(src + 6 * inStep, a), S::Value(src + 7 * inStep, a));
+        if constexpr (sizeof(Sample) == 1)
+            v = _mm256_or_si256(v, _mm256_slli_epi32(v, 8)); // times 257
+        // scale * value in 16.16, in two products that stay within 32
+        // bits: value * (scale >> 16) is whole, value * (scale & 0xFFFF) +
+        // 0x8000 the rest, shifted down.
+        const __m256i fixed =
+            _mm256_add_epi32(_mm256_mullo_epi32(v, g.high),
+                             _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(v, g.low), half), 16));
+        offset[a] = _mm256_mullo_epi32(_mm256_srli_epi32(fixed, 16), g.stride[a]);
+        const __m256i weight = _mm256_srli_epi32(_mm256_and_si256(fixed, fraction), 2);
+        key[a] = _mm256_or_si256(_mm256_slli_epi32(weight, TCmmGrid::kKeyShift), g.stride[a]);
+    }
+    // The sorting network of tetrahedron, lane by lane.
+    orderWide(key[0], key[1]);
+    orderWide(key[1], key[2]);
+    orderWide(key[0], key[1]);
+    __m256i c = _mm256_add_epi32(_mm256_add_epi32(offset[0], offset[1]), offset[2]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.corner[0]), c);
+    __m256i w[4];
+    __m256i previous = _mm256_set1_epi32(static_cast<int>(kOne));
+    for (int k = 0; k < 3; ++k) {
+        c = _mm256_add_epi32(c, _mm256_and_si256(key[k], strideMask));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(cells.corner[k + 1]), c);
+        const __m256i weight = _mm256_srli_epi32(key[k], TCmmGrid::kKeyShift);
+        w[k] = _mm256_sub_epi32(previous, weight);
+        previous = weight;
+    }
+    w[3] = previous;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.pairs[0]),
+                       _mm256_or_si256(w[0], _mm256_slli_epi32(w[1], 16)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.pairs[1]),
+                       _mm256_or_si256(w[2], _mm256_slli_epi32(w[3], 16)));
+}
+
+// Eight pixels' 8-bit three- or four-channel results, interpolated two
+// pixels to a register and rounded together, stored as one run of bytes:
+// the same integers as addPair, wordsOf and TWrite8 give one pixel at a
+// time. Writes exactly 8 * Outputs bytes from dst.
+template <int Outputs>
+__attribute__((target("avx2"))) inline void bytesWide(const int16_t* nodes, const TWideCells& cells,
+                                                      uint8_t* dst)
+{
+    const __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.pairs[0]));
+    const __m256i second = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.pairs[1]));
+    const auto corner = [&](int k, int i) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(nodes + cells.corner[k][i]));
+    };
+    __m256i words[4];
+    for (int pair = 0; pair < 4; ++pair) {
+        const int i = 2 * pair;
+        // Pixel i in the low half, pixel i + 1 in the high half.
+        const __m256i pick = _mm256_setr_epi32(i, i, i, i, i + 1, i + 1, i + 1, i + 1);
+        const __m256i ab = _mm256_set_m128i(_mm_unpacklo_epi16(corner(0, i + 1), corner(1, i + 1)),
+                                            _mm_unpacklo_epi16(corner(0, i), corner(1, i)));
+        const __m256i cd = _mm256_set_m128i(_mm_unpacklo_epi16(corner(2, i + 1), corner(3, i + 1)),
+                                            _mm_unpacklo_epi16(corner(2, i), corner(3, i)));
+        __m256i total = _mm256_add_epi32(
+            _mm256_set1_epi32(static_cast<int>(kBias)),
+            _mm256_add_epi32(_mm256_madd_epi16(ab, _mm256_permutevar8x32_epi32(first, pick)),
+                             _mm256_madd_epi16(cd, _mm256_permutevar8x32_epi32(second, pick))));
+        total = _mm256_srli_epi32(_mm256_add_epi32(total, _mm256_set1_epi32(kOne / 2)), 14);
+        words[pair] = _mm256_sub_epi32(total, _mm256_set1_epi32(0x8000));
+    }
+    // Each 128-bit half packs on its own: pixels 0 2 | 1 3, then 4 6 | 5 7.
+    const __m256i toBytes = _mm256_set1_epi16(static_cast<short>(65281));
+    const __m256i middle = _mm256_set1_epi16(static_cast<short>(0x8000)), round = _mm256_set1_epi16(128);
+    __m256i w[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i packed = _mm256_add_epi16(_mm256_packs_epi32(words[2 * h], words[2 * h + 1]), middle);
+        w[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(packed, toBytes), round), 8);
+    }
+    // Bytes of pixels 0 2 4 6 | 1 3 5 7, put in order.
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(w[0], w[1]),
+                                                      _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    if constexpr (Outputs == 4) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), bytes);
+    } else {
+        // Three bytes of each pixel, twelve to a half.
+        const __m256i drop = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2,
+                                              4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+        const __m256i three = _mm256_shuffle_epi8(bytes, drop);
+        const __m128i upper = _mm256_extracti128_si256(three, 1);
+        // The lower half's sixteen bytes first; the upper half's twelve
+        // then overwrite its last four.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(three));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 12), upper);
+        const uint32_t last = static_cast<uint32_t>(_mm_extract_epi32(upper, 2));
+        std::memcpy(dst + 20, &last, 4);
+    }
+}
+
+template <class Sample, int Outputs, class Writer, bool Packed>
+__attribute__((target("avx2"))) void loopWide(const TCmmGrid& g, const uint8_t* src, size_t inStep,
+                                              uint8_t* dst, size_t outStep, size_t batches,
+                                              const TGridOutputScale& scale)
+{
+    constexpr size_t kLanes = 8;
+    const int16_t* nodes = g.Nodes();
+    TWideGrid wide;
+    wide.high = _mm256_set1_epi32(static_cast<int>(g.Scale16() >> 16));
+    wide.low = _mm256_set1_epi32(static_cast<int>(g.Scale16() & 0xFFFF));
+    for (int a = 0; a < 3; ++a)
+        wide.stride[a] = _mm256_set1_epi32(static_cast<int>(g.Stride(a)));
+    TWideCells cells;
+    uint32_t sum[TCmmGrid::kMaxOutputs + 1];
+    for (size_t b = 0; b < batches; ++b, src += kLanes * inStep) {
+        cellsWide<Sample>(wide, src, inStep, cells);
+        if constexpr (Packed) {
+            bytesWide<Outputs>(nodes, cells, dst);
+            dst += kLanes * Outputs;
+        } else {
+            for (size_t i = 0; i < kLanes; ++i, dst += outStep) {
+                __m128i total = _mm_set1_epi32(static_cast<int>(kBias));
+                total = addPair(total, nodes, cells.corner[0][i], cells.corner[1][i], cells.pairs[0][i]);
+                total = addPair(total, nodes, cells.corner[2][i], cells.corner[3][i], cells.pairs[1][i]);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(sum), total);
+                Writer::template Put<Outputs>(sum, Outputs, dst, scale);
+            }
+        }
+    }
+}
+
 template <class Sample, int Outputs, class Writer>
 __attribute__((target("avx2"))) void kernelWide(const TCmmGrid& g, const uint8_t* src, size_t inStep,
                                                 uint8_t* dst, size_t outStep, size_t count,
                                                 const TGridOutputScale& scale)
 {
     constexpr size_t kLanes = 8;
-    const int16_t* nodes = g.Nodes();
-    // scale * value in 16.16, in two products that stay within 32 bits:
-    // value * (scale >> 16) is whole, value * (scale & 0xFFFF) + 0x8000 the
-    // rest, shifted down.
-    const __m256i high = _mm256_set1_epi32(static_cast<int>(g.Scale16() >> 16));
-    const __m256i low = _mm256_set1_epi32(static_cast<int>(g.Scale16() & 0xFFFF));
-    const __m256i half = _mm256_set1_epi32(0x8000), fraction = _mm256_set1_epi32(0xFFFF);
-    const __m256i strideMask = _mm256_set1_epi32((1 << TCmmGrid::kKeyShift) - 1);
-    const __m256i one = _mm256_set1_epi32(static_cast<int>(kOne));
-    __m256i stride[3];
-    for (int a = 0; a < 3; ++a)
-        stride[a] = _mm256_set1_epi32(static_cast<int>(g.Stride(a)));
-    alignas(32) uint32_t corner[4][kLanes], pairs[2][kLanes];
-    uint32_t sum[TCmmGrid::kMaxOutputs + 1];
-    size_t done = 0;
-    for (; count - done >= kLanes; done += kLanes) {
-        __m256i offset[3], key[3];
-        for (int a = 0; a < 3; ++a) {
-            // Put together in registers: eight stores and a wide load of
-            // them would wait for the stores to finish.
-            using S = TWideSample<Sample>;
-            __m256i v = _mm256_setr_epi32(S::Value(src, a), S::Value(src + inStep, a),
-                                          S::Value(src + 2 * inStep, a), S::Value(src + 3 * inStep, a),
-                                          S::Value(src + 4 * inStep, a), S::Value(src + 5 * inStep, a),
-                                          S::Value(src + 6 * inStep, a), S::Value(src + 7 * inStep, a));
-            if constexpr (sizeof(Sample) == 1)
-                v = _mm256_or_si256(v, _mm256_slli_epi32(v, 8)); // times 257
-            const __m256i fixed =
-                _mm256_add_epi32(_mm256_mullo_epi32(v, high),
-                                 _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(v, low), half), 16));
-            offset[a] = _mm256_mullo_epi32(_mm256_srli_epi32(fixed, 16), stride[a]);
-            const __m256i weight = _mm256_srli_epi32(_mm256_and_si256(fixed, fraction), 2);
-            key[a] = _mm256_or_si256(_mm256_slli_epi32(weight, TCmmGrid::kKeyShift), stride[a]);
-        }
-        src += kLanes * inStep;
-        // The sorting network of tetrahedron, lane by lane.
-        orderWide(key[0], key[1]);
-        orderWide(key[1], key[2]);
-        orderWide(key[0], key[1]);
-        __m256i c = _mm256_add_epi32(_mm256_add_epi32(offset[0], offset[1]), offset[2]);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(corner[0]), c);
-        __m256i w[4];
-        __m256i previous = one;
-        for (int k = 0; k < 3; ++k) {
-            c = _mm256_add_epi32(c, _mm256_and_si256(key[k], strideMask));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(corner[k + 1]), c);
-            const __m256i weight = _mm256_srli_epi32(key[k], TCmmGrid::kKeyShift);
-            w[k] = _mm256_sub_epi32(previous, weight);
-            previous = weight;
-        }
-        w[3] = previous;
-        _mm256_store_si256(reinterpret_cast<__m256i*>(pairs[0]),
-                           _mm256_or_si256(w[0], _mm256_slli_epi32(w[1], 16)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(pairs[1]),
-                           _mm256_or_si256(w[2], _mm256_slli_epi32(w[3], 16)));
-        for (size_t i = 0; i < kLanes; ++i, dst += outStep) {
-            __m128i total = _mm_set1_epi32(static_cast<int>(kBias));
-            total = addPair(total, nodes, corner[0][i], corner[1][i], pairs[0][i]);
-            total = addPair(total, nodes, corner[2][i], corner[3][i], pairs[1][i]);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(sum), total);
-            Writer::template Put<Outputs>(sum, Outputs, dst, scale);
-        }
-    }
+    const size_t batches = count / kLanes;
+    // 8-bit pixels with nothing between them are written eight at a time.
+    constexpr bool kBytes = std::is_same_v<Writer, TWrite8>;
+    if (kBytes && outStep == Outputs)
+        loopWide<Sample, Outputs, Writer, kBytes>(g, src, inStep, dst, outStep, batches, scale);
+    else
+        loopWide<Sample, Outputs, Writer, false>(g, src, inStep, dst, outStep, batches, scale);
+    const size_t done = batches * kLanes;
     if (done < count)
-        kernel<typename TWideSample<Sample>::Reader, Outputs, Writer>(g, src, inStep, dst, outStep,
-                                                                      count - done, scale);
+        kernel<typename TWideSample<Sample>::Reader, Outputs, Writer>(
+            g, src + done * inStep, inStep, dst + done * outStep, outStep, count - done, scale);
 }
 
 bool hasAvx2()

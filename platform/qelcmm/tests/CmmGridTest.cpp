@@ -545,6 +545,7 @@ TEST(GridKernels, WideLoopsMatchThePlainOnes)
         size_t inBytes, outBytes;
     } cases[] = {{toCmyk.get(), qelCMM_RGB8, qelCMM_CMYK8, 0, 0, 3, 4},
                  {toCmyk.get(), qelCMM_RGB16, qelCMM_CMYK16, 0, 0, 6, 8},
+                 {toCmyk.get(), qelCMM_RGB16, qelCMM_CMYK8, 0, 0, 6, 4},
                  {toCmyk.get(), qelCMM_RGB8, qelCMM_CMYKFloat, 0, 0, 3, 16},
                  {toCmyk.get(), qelCMM_RGB8, qelCMM_CMYK8, 4, 5, 4, 5},
                  {toLab.get(), qelCMM_RGB8, qelCMM_LabPS, 0, 0, 3, 3},
