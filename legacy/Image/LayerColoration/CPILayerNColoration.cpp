@@ -21,6 +21,7 @@
 #include "NTexture.h"
 #include "NUnitConvert.h"
 #include "UColorationMessages.h"
+#include "UColorationSource.h"
 #include "UPSLayerProcs.h"
 #include "UScale.h"
 #include "UTexturePixel.h"
@@ -35,7 +36,6 @@
 namespace {
 
 // Channel words of a map: merged composite and alpha.
-constexpr int kMergedComposite = 3;
 constexpr int kAlpha = 5;
 // The host's Lab colour space.
 constexpr int kHostLab = 3;
@@ -314,31 +314,10 @@ int16_t CPILayerNColoration::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMa
                                               double* cost, const VRect* dstRect, const TChannelMap*, int,
                                               double dstRate, const TChannelMap* layerMap, int)
 {
-    const VRect rect = dstRect ? *dstRect : VRect{};
-    TChannelMap map{};
-    ClearMap(map);
-    VRect source{};
-    int mode = -1;
-    if (_coloration) {
-        source = rect;
-        const TChannelMap layer = CopyMap(layerMap);
-        *ChannelWord(map, kMergedComposite) = kSourceChannels;
-        *ChannelWord(map, kAlpha) = ChannelWord(layer, kAlpha);
-        bool composite = false;
-        auto* document = dynamic_cast<NColorations*>(_coloration->Parent());
-        if (document && document->AttributeForKey("UseCompositeChannels", &composite) && composite)
-            mode = layer.mode;
-    }
-    if (srcRect)
-        *srcRect = source;
-    if (srcMap)
-        *srcMap = map;
-    if (srcMode)
-        *srcMode = mode;
-    if (srcRate)
-        *srcRate = dstRate;
-    if (cost)
-        *cost = EmptyRect(rect) ? 0.0 : double(rect.right - rect.left) * double(rect.bottom - rect.top);
+    // Every source channel of the merged composite, and the layer's alphas.
+    const TChannelMap layer = CopyMap(layerMap);
+    UColorationSource::Answer(_coloration, layer, kSourceChannels, ChannelWord(layer, kAlpha), srcRect, srcMap,
+                              srcMode, srcRate, cost, dstRect, dstRate);
     return kNoErr;
 }
 

@@ -5,6 +5,7 @@
 #include "NColoration.h"
 #include "NColorations.h"
 #include "UColorationMessages.h"
+#include "UColorationSource.h"
 #include "qelCMM.h"
 
 #include <cstring>
@@ -216,32 +217,11 @@ int16_t CPILayerNColorationPreProfile::CalculateSrcInfo(VRect* srcRect, TChannel
                                                         const TChannelMap*, int, double dstRate,
                                                         const TChannelMap* layerMap, int)
 {
-    const VRect rect = dstRect ? *dstRect : VRect{};
-    TChannelMap map{};
-    ClearMap(map);
-    int mode = -1;
-    VRect source{};
-    if (_coloration) {
-        source = rect;
-        const TChannelMap layer = CopyMap(layerMap);
-        const uint64_t merged = ChannelWord(layer, kMergedComposite), alpha = ChannelWord(layer, kAlpha);
-        *ChannelWord(map, kMergedComposite) = merged;
-        *ChannelWord(map, kAlpha) = merged == 0 && alpha == 0 ? 1 : alpha;
-        bool composite = false;
-        auto* document = dynamic_cast<NColorations*>(_coloration->Parent());
-        if (document && document->AttributeForKey("UseCompositeChannels", &composite) && composite)
-            mode = layer.mode;
-    }
-    if (srcRect)
-        *srcRect = source;
-    if (srcMap)
-        *srcMap = map;
-    if (srcMode)
-        *srcMode = mode;
-    if (srcRate)
-        *srcRate = dstRate;
-    if (cost)
-        *cost = EmptyRect(rect) ? 0.0 : double(rect.right - rect.left) * double(rect.bottom - rect.top);
+    // The layer's merged composite and alphas; the first alpha when it has neither.
+    const TChannelMap layer = CopyMap(layerMap);
+    const uint64_t merged = ChannelWord(layer, kMergedComposite), alpha = ChannelWord(layer, kAlpha);
+    UColorationSource::Answer(_coloration, layer, merged, merged == 0 && alpha == 0 ? 1 : alpha, srcRect, srcMap,
+                              srcMode, srcRate, cost, dstRect, dstRate);
     return kNoErr;
 }
 
