@@ -59,12 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // The resource controller's own readers of the same panels.
     void* handle = qel_RsrcCtrl_Init(image);
-    unsigned long size = 0;
-    if (qel_RsrcCtrl_GetVirtualPanelInfo(handle, &size, nullptr) == 0 && size < (1u << 20)) {
-        std::vector<char> list(size);
-        qel_RsrcCtrl_GetVirtualPanelInfo(handle, &size, list.data());
+    unsigned long infoSize = 0;
+    if (qel_RsrcCtrl_GetVirtualPanelInfo(handle, &infoSize, nullptr) == 0 && infoSize < (1u << 20)) {
+        std::vector<char> list(infoSize);
+        qel_RsrcCtrl_GetVirtualPanelInfo(handle, &infoSize, list.data());
     }
-    qel_RsrcCtrl_GetLumetra(handle, &size, nullptr);
+    qel_RsrcCtrl_GetLumetra(handle, &infoSize, nullptr);
     long h = 0, v = 0;
     qel_RsrcCtrl_CalculateVirtualTexturePt(handle, 0, 2, 2, &h, &v, 0);
     int updated = 0;
