@@ -31,7 +31,8 @@ endfunction()
 # qel_add_test(<name> [GUI] SOURCES ... [LIBS ...] [ENVIRONMENT ...])
 # A GoogleTest executable; each test case becomes one CTest test. GUI tests
 # carry the label "gui" and run on a virtual X server of their own
-# (scripts/run-gui-test.sh: fixed screen and resolution), one at a time.
+# (scripts/run-gui-test.sh: fixed screen and resolution), so they run in
+# parallel like the others.
 function(qel_add_test name)
   if(NOT QEL_BUILD_TESTS)
     return()
@@ -51,7 +52,7 @@ function(qel_add_test name)
   set(gui_properties)
   if(ARG_GUI)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/run-gui-test.sh)
-    set(gui_properties LABELS gui RESOURCE_LOCK qel_xvfb TIMEOUT 120)
+    set(gui_properties LABELS gui TIMEOUT 120)
     list(APPEND ARG_ENVIRONMENT "NO_AT_BRIDGE=1" "GDK_BACKEND=x11" "GTK_THEME=Adwaita")
   endif()
   gtest_discover_tests(${name}

@@ -16,6 +16,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <cairo.h>
+#include <dlfcn.h>
 
 #include <array>
 #include <cstdlib>
@@ -97,6 +98,7 @@ public:
     {
         const std::string file = (dir.path() / "screen.png").string();
         wxTheApp->Yield(true);
+        syncWithServer();
         if (std::system(("import -window root png:" + file + " 2>/dev/null").c_str()) == 0)
             _surface = cairo_image_surface_create_from_png(file.c_str());
     }
@@ -116,6 +118,21 @@ public:
     }
 
 private:
+    // The screenshot is taken by another X client: unless the toolkit's own
+    // drawing requests have been processed by the server first, a busy
+    // machine can capture the screen before them. GDK is already loaded by
+    // the toolkit, so its round trip is looked up rather than linked.
+    static void syncWithServer()
+    {
+        using DisplayFn = void* (*)();
+        using SyncFn = void (*)(void*);
+        const auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+        const auto sync = reinterpret_cast<SyncFn>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
+        if (display && sync)
+            if (void* d = display())
+                sync(d);
+    }
+
     cairo_surface_t* _surface = nullptr;
 };
 
