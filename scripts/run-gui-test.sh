@@ -12,11 +12,12 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-xvfb.XXXXXX")
 server=
+manager=
 cleanup() {
-    if [ -n "$server" ]; then
-        kill "$server" 2>/dev/null || true
-        wait "$server" 2>/dev/null || true
-    fi
+    for pid in $manager $server; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -35,5 +36,27 @@ if ! read -r -t 60 number <"$work/display" || [ -z "$number" ]; then
     exit 1
 fi
 export DISPLAY=":$number"
+
+# A window manager gives the dialogs keyboard focus, so keys typed through
+# the toolkit's input simulator reach the active window as they do for a
+# user. The test starts once the manager has taken the screen.
+if command -v openbox >/dev/null 2>&1; then
+    HOME="$work" openbox --sm-disable --startup "touch $work/wm-ready" >"$work/wm.log" 2>&1 &
+    manager=$!
+    for _ in $(seq 600); do
+        [ -e "$work/wm-ready" ] && break
+        kill -0 "$manager" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [ ! -e "$work/wm-ready" ]; then
+        echo "error: the window manager did not start" >&2
+        cat "$work/wm.log" >&2 || true
+        exit 1
+    fi
+    export QEL_GUI_WINDOW_MANAGER=openbox
+elif [ "${CI:-}" = "true" ]; then
+    echo "error: openbox (packages.txt) is missing; the keyboard tests need a window manager" >&2
+    exit 1
+fi
 
 "$@"

@@ -12,8 +12,8 @@
 #include <wx/scrolbar.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
 namespace {
@@ -221,8 +221,10 @@ TEST_F(Dialogs, DefaultAndCancelItemIds)
 
 namespace {
 
-// How a test dialog is closed from inside its modal loop: Escape, or an end
-// by the suite with wxID_CANCEL.
+// How a test dialog is closed from inside its modal loop: the Escape key
+// typed as a user types it (the window manager beside the virtual screen
+// gives the modal dialog the keyboard), or an end by the suite with
+// wxID_CANCEL.
 long gCancelId = 0;
 bool gPressEscape = true;
 qelADMDialogSuite5* gSuite = nullptr;
@@ -232,10 +234,12 @@ unsigned char closeOnceModal(wxDialog* dialog, wxTimer*)
     if (!dialog->IsModal())
         return 1;
     if (gPressEscape) {
-        wxKeyEvent escape(wxEVT_CHAR_HOOK);
-        escape.m_keyCode = WXK_ESCAPE;
-        escape.SetEventObject(dialog);
-        dialog->GetEventHandler()->ProcessEvent(escape);
+        // The key goes to whichever window has the keyboard: wait until it
+        // is the dialog.
+        if (!dialog->IsActive())
+            return 1;
+        wxUIActionSimulator keys;
+        keys.Char(WXK_ESCAPE);
     } else {
         gSuite->EndModal(dialog, wxID_CANCEL, 1);
     }

@@ -161,7 +161,7 @@ TEST_F(ItemDialog, DrawProcsPaintTheControlOnScreen)
     auto* custom = item(1);
     gDraws = 0;
     items.SetDrawProc(custom, drawHalves);
-    repaint(custom);
+    qeltest::repaintUntil(custom, [] { return gDraws > 0; });
     EXPECT_GT(gDraws, 0);
     const wxPoint origin = custom->ClientToScreen(wxPoint(0, 0));
     const wxSize size = custom->GetClientSize();

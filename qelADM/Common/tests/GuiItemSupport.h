@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -65,6 +66,29 @@ template <class F> void runUntil(F done)
         wxTheApp->Yield(true);
         wxMilliSleep(1);
     }
+}
+
+// Paints the window again until the condition holds (or many rounds
+// passed): on a busy machine the first paint can come late, or be lost while
+// the window manager is still mapping the dialog.
+template <class F> void repaintUntil(wxWindow* window, F done)
+{
+    for (int i = 0; i < 300 && !done(); ++i) {
+        window->Refresh();
+        window->Update();
+        settle();
+        wxMilliSleep(5);
+    }
+}
+
+// Waits until a window manager runs the screen and has given the top-level
+// window the keyboard, so that its frame has found its place; without a
+// window manager (QEL_GUI_WINDOW_MANAGER unset) windows are placed at once.
+inline void waitUntilPlaced(wxTopLevelWindow* window)
+{
+    if (std::getenv("QEL_GUI_WINDOW_MANAGER"))
+        runUntil([&] { return window->IsActive(); });
+    settle();
 }
 
 // A mouse event of the type at the position in the window's client area;
@@ -209,7 +233,7 @@ protected:
     {
         dialog->Show();
         runUntil([&] { return dialog->IsShownOnScreen(); });
-        settle();
+        waitUntilPlaced(dialog);
     }
 
     qeltest::TempDir dir;

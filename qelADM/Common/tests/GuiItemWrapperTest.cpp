@@ -199,9 +199,7 @@ TEST_F(ItemDialog, TheItemWrapperRoutesProcsAndGoesWithItsItem)
     auto swatch = std::make_unique<Swatch>(items, custom);
     EXPECT_EQ(items.GetUserData(custom), swatch.get());
     EXPECT_NE(items.GetDrawProc(custom), nullptr);
-    custom->Refresh();
-    custom->Update();
-    qeltest::settle();
+    qeltest::repaintUntil(custom, [&] { return swatch->draws > 0; });
     EXPECT_GT(swatch->draws, 0);
     qeltest::Screenshot screen(dir);
     ASSERT_TRUE(screen.ok());

@@ -11,6 +11,8 @@
 #include "qelADMBasic.h"
 #include "qelsdk/PIUSupport.h"
 
+#include <optional>
+
 namespace {
 
 using qelTypes::VRect;
@@ -18,14 +20,19 @@ using qelTypes::VRect;
 CPIPreviewComponentCTNR* gComponents = nullptr;
 VRect gView{};
 
+// A paint can still arrive while the fixture is taken down, after the
+// components are gone.
 void drawPreview(wxControl* item, NDrawer* drawer)
 {
-    gComponents->Draw(&gView, 1.0, 0, drawer, item, nullptr);
+    if (gComponents)
+        gComponents->Draw(&gView, 1.0, 0, drawer, item, nullptr);
 }
 
 unsigned char trackPreview(wxControl* item, qelADMTracker* tracker)
 {
     unsigned char go = 1, handled = 0;
+    if (!gComponents)
+        return 0;
     gComponents->Track(&gView, 1.0, 0, &go, &handled, tracker, item, nullptr);
     return 0;
 }
@@ -99,16 +106,28 @@ TEST_F(PreviewItem, TheRectangleIsDrawnDraggedAndShowsItsCursorsOnTheControl)
     qeltest::settle();
 
     // The left edge is a red line across the whole item; inside stays clear.
-    const wxPoint origin = preview->ClientToScreen(wxPoint(0, 0));
-    qeltest::Screenshot screen(dir);
-    ASSERT_TRUE(screen.ok());
+    wxPoint origin;
     // The drawer may put a one-pixel line on either side of its coordinate.
+    std::optional<qeltest::Screenshot> screen;
     const auto redAround = [&](int x, int y) {
         for (int dx = -1; dx <= 1; ++dx)
-            if (qeltest::near(screen.at(origin + wxPoint(x + dx, y)), {255, 0, 0}, 40))
+            if (qeltest::near(screen->at(origin + wxPoint(x + dx, y)), {255, 0, 0}, 40))
                 return true;
         return false;
     };
+    // A busy machine may show the window before its first paint: look again
+    // until the line is there (or give up and let the checks report it).
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        origin = preview->ClientToScreen(wxPoint(0, 0));
+        screen.emplace(dir);
+        ASSERT_TRUE(screen->ok());
+        if (redAround(5, 2))
+            break;
+        preview->Refresh();
+        preview->Update();
+        qeltest::settle();
+        wxMilliSleep(20);
+    }
     EXPECT_TRUE(redAround(5, 2));
     EXPECT_TRUE(redAround(5, 28));
     EXPECT_TRUE(redAround(20, 15));
