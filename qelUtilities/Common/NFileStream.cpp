@@ -165,9 +165,13 @@ int32_t file_lock_retrying(int fd, int32_t operation, int32_t retries, const cha
         if (file_lock(fd, operation) == 0)
             return 0;
         const int error = errno;
-        // Only a lock held elsewhere is worth waiting for.
-        if (error != EAGAIN && error != EACCES)
+        // Only a lock held elsewhere is worth waiting for; any other error
+        // is told and answered at once.
+        if (error != EAGAIN && error != EACCES) {
+            std::printf("%s", timeOutNote ? timeOutNote : "");
+            std::printf("file lock error %d\n", error);
             return error;
+        }
         if (tried >= retries) {
             std::printf("%s", timeOutNote ? timeOutNote : "");
             std::printf("file already locked by another process\n");
