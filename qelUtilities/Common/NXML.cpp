@@ -346,11 +346,11 @@ void NXML::Clone(const NDataContainer& other)
     const auto* source = dynamic_cast<const NXML*>(&other);
     if (!source || source == this)
         return;
-    try {
-        if (Element* root = source->_root())
-            _adoptCopyOf(root);
-    } catch (...) {
-    }
+    // A copy that cannot be made (no memory) raises, as a standard
+    // container's copy does, and leaves this document as it was: a
+    // container silently left without its content would be taken for a copy.
+    if (Element* root = source->_root())
+        _adoptCopyOf(root);
 }
 
 bool NXML::Empty()
