@@ -11,6 +11,7 @@
 #include "NException.h"
 #include "NFile.h"
 #include "QelVolumes.h"
+#include "ULogFailure.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ template <class Operation> int32_t guarded(NFileStreamBuf* buffer, Operation ope
         return operation(*buffer);
     } catch (const NException& e) {
         NErrorHandler::handle(e);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("file stream operation failed", e);
     }
     return 0;
 }
@@ -72,7 +74,8 @@ int32_t NFileStream::Open(const NFile& file, nstrMode mode)
         return 0;
     } catch (const NException& e) {
         NErrorHandler::handle(e);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure(std::string("file stream not opened ") + file.Path().Data(NString::kEncodingUTF8), e);
     }
     delete _buffer;
     _buffer = nullptr;
@@ -85,7 +88,8 @@ void NFileStream::Close()
         return;
     try {
         _buffer->close();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("file stream not closed", e);
     }
     delete _buffer;
     _buffer = nullptr;

@@ -7,6 +7,7 @@
 #include "QelSafeSave.h"
 #include "QelXMLDepthLimit.h"
 #include "UXMLWriter.h"
+#include "ULogFailure.h"
 
 #include <Poco/DOM/Attr.h>
 #include <Poco/DOM/CDATASection.h>
@@ -611,7 +612,8 @@ NDataContainerAttributesList* NXML::GetMainAttributesPtr()
     _mainAttributes.clear();
     try {
         _getNodeAttributes(_root(), _mainAttributes);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("main attributes not read", e);
     }
     return &_mainAttributes;
 }
