@@ -5,6 +5,7 @@
 #include "NStringTokenizer.h"
 #include "UColorAttributes.h"
 #include "qelCMM.h"
+#include "ULogFailure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -820,7 +821,8 @@ void NColor::_save(NXML& output)
             NPath(path, NString::kEncodingUTF8).GetFileName().Data(NString::kEncodingUTF8);
         if (!file.empty())
             output.SetAttributeForKey(key, "Alias", file);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("colour profile names not saved", e);
     }
 }
 

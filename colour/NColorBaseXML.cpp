@@ -1,4 +1,5 @@
 #include "NColorBaseXML.h"
+#include "ULogFailure.h"
 
 NIMPLEMENT_DYNAMIC(NColorBaseXML, NBaseObject)
 
@@ -104,7 +105,8 @@ int32_t NColorBaseXML::_load(NXML& element)
 {
     try {
         _assign(_data, element);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("element not loaded", e);
     }
     return 0;
 }
@@ -134,7 +136,8 @@ void NColorBaseXML::_save(NXML& output)
             if (!output.GetMainAttributeByName(attribute.name, present))
                 output.SetAttributeForKey(key, attribute.name, attribute.value);
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("default attributes not saved", e);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "NFile.h"
 #include "NLog.h"
 #include "NString.h"
+#include "ULogFailure.h"
 
 #include <cstdlib>
 #include <memory>
@@ -19,6 +20,7 @@ void logFatal(int line, const char* format, const std::string& path)
     try {
         NLogMessage(__FILE__, line, "_loadCurve", "FATAL").messageSave(format, path.c_str());
     } catch (...) {
+        // The log is where this failure would be told; there is nowhere else.
     }
 }
 
@@ -48,7 +50,8 @@ NColorCurve::NColorCurve(const NPath& file)
         SetAttributeForKey("Alias", file);
         SetAttributeForKey("index", "0");
         _loadCurve(nullptr, nullptr);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("colour curve file not loaded", e);
     }
 }
 
@@ -144,7 +147,8 @@ int32_t NColorCurve::_load(NXML& element, TProfileResolverProc resolver, void* u
             if (element.GetObjectForKey(MainKey(), points, -1))
                 _parseValues(points);
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("colour curve element not loaded", e);
     }
     return 0;
 }

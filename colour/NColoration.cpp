@@ -4,6 +4,7 @@
 #include "NColorations.h"
 #include "UProfileRef.h"
 #include "qelCMM.h"
+#include "ULogFailure.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,7 +60,8 @@ NColoration::NColoration(int space, const NString& profileName, int engine, NCol
             _profile.SetSpace(static_cast<unsigned>(space));
         else
             _profile.SetProfile(profileName, NPath());
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("coloration profile not set", e);
     }
 }
 
@@ -256,8 +258,9 @@ void NColoration::_save(NXML& output)
             _saveMember(output, key, "ProfileInfo", _profile) &&
             _saveMember(output, key, "ProofingInfo", _proofing) &&
             _saveMember(output, key, "InkSettings", _inkSetting) && _saveMember(output, key, "Curve", _curve);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The element keeps what was written so far.
+        ULogFailure("coloration element saved in part", e);
     }
 }
 

@@ -5,11 +5,14 @@
 
 #include "NColoration.h"
 #include "NColorations.h"
+#include "NException.h"
 #include "NInkScheme.h"
 #include "UProfileRef.h"
 #include "USubstitutionRecord.h"
 #include "qelCMM.h"
 
+#include <exception>
+#include <new>
 #include <vector>
 
 namespace {
@@ -37,6 +40,22 @@ int answeredFormat(int32_t model, int32_t channels, int32_t depth, int current)
         return current;
     const int format = USubstitutionRecord::Format(model, channels, depth == 16 || depth == 32 ? depth : 8);
     return format ? format : current;
+}
+
+// The code of an exception that stopped passing on the working profiles:
+// memory that could not be had is -108, a framework exception answers its
+// own code (-1 when it has none), anything else -1.
+int32_t propagationError(const std::exception_ptr& raised)
+{
+    try {
+        std::rethrow_exception(raised);
+    } catch (const std::bad_alloc&) {
+        return -108;
+    } catch (const NException& e) {
+        return e.code() != 0 ? e.code() : -1;
+    } catch (...) {
+        return -1;
+    }
 }
 
 } // namespace
@@ -196,14 +215,16 @@ int32_t NColoration::PropagateWorkingProfiles(NProfile& rgb, NProfile& cmyk)
                 continue;
             NProfile& working = space == NColor::kSpaceRGB ? rgb : cmyk;
             UProfileRef handle(working.ProfileAddr(true));
-            gradient.Assign(handle.get());
+            if (const int32_t result = gradient.Assign(handle.get()))
+                return result;
             item->SetGradient(gradient);
         }
         return 0;
     } catch (int32_t code) {
         return code;
     } catch (...) {
-        return 0;
+        // The items given their profile so far keep it; the caller hears why the rest were not.
+        return propagationError(std::current_exception());
     }
 }
 
@@ -236,7 +257,7 @@ int32_t NColorations::PropagateWorkingProfiles()
     } catch (int32_t code) {
         return code;
     } catch (...) {
-        return 0;
+        return propagationError(std::current_exception());
     }
 }
 

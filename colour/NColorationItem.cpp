@@ -5,6 +5,7 @@
 #include "UColorAttributes.h"
 #include "UProfileRef.h"
 #include "qelCMM.h"
+#include "ULogFailure.h"
 
 #include <memory>
 #include <vector>
@@ -90,7 +91,8 @@ void NColorationItem::_init()
         _gradient.SetDepth(8);
         _sRGB.Reset(white, _engine, false);
         _sRGB.SetDepth(8);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("coloration item white ramp not made", e);
     }
 }
 
@@ -200,8 +202,9 @@ void NColorationItem::_save(NXML& output)
             return;
         _saveMember(output, key, "ColorLibData", _libData) && _saveMember(output, key, "Texture", _texture) &&
             _saveMember(output, key, "InkLevels", _inkLevels) && _saveMember(output, key, "Curve", _curve);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The element keeps what was written so far.
+        ULogFailure("coloration item element saved in part", e);
     }
 }
 
@@ -356,7 +359,10 @@ void NColorationItem::UpdateGradientSRGB(void** transform)
         source.reset(nullptr);
         void* profiles[1] = {target.get()};
         _sRGB.Convert(profiles, &intent, 1, static_cast<unsigned long>(flags), _engine, transform);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("sRGB gradient not updated", e);
+    } catch (int32_t code) {
+        ULogFailure("sRGB gradient not updated", code);
     }
     _cache.Clear();
     _sRGB.SetAttributeForKey("Space", "RGB");

@@ -3,6 +3,7 @@
 #include "UColorAttributes.h"
 #include "UProfileRef.h"
 #include "qelCMM.h"
+#include "ULogFailure.h"
 
 #include <algorithm>
 #include <memory>
@@ -332,8 +333,9 @@ void NColorations::_save(NXML& output, int index, unsigned long flags)
             ++count;
         }
         output.InsertObjectsIntoKey(MainKey(), children);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The element keeps what was written so far.
+        ULogFailure("colorations element saved in part", e);
     }
 }
 

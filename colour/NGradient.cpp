@@ -3,6 +3,7 @@
 #include "UProfileRef.h"
 
 #include "qelCMM.h"
+#include "ULogFailure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -697,8 +698,9 @@ void NGradient::_parseValues(const std::string& list, double maxIndex, int engin
 
             text.erase(0, end == std::string::npos ? std::string::npos : end + 1);
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
         // An entry that does not read ends the list; the stops read so far stay.
+        ULogFailure("gradient stops read in part", e);
     }
 }
 
@@ -807,8 +809,9 @@ void NGradient::_save(NXML& output)
                 removeAttribute(output, key, "Checksum");
         }
         output.SetAttributeForKey(key, "UseProfile", handle || _useProfile ? "Y" : "N");
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The element keeps what was written so far.
+        ULogFailure("gradient element saved in part", e);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "NInformation.h"
+#include "ULogFailure.h"
 
 #include <memory>
 
@@ -191,6 +192,7 @@ void NInformation::_save(NXML& output)
         if (text.empty() && !_cleared)
             return;
         _setTextForKey(output, MainKey(), text, false);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("information entries not saved", e);
     }
 }

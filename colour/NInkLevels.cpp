@@ -4,6 +4,7 @@
 #include "NGradient.h"
 #include "NInkScheme.h"
 #include "UColorAttributes.h"
+#include "ULogFailure.h"
 
 #include <algorithm>
 
@@ -104,7 +105,8 @@ NInkLevels::NInkLevels(NInkScheme& scheme)
             head->SetAttributeForKey("ID", attributeText(**it, "ID"));
             head->SetAttributeForKey("Level", "0");
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("ink levels of the scheme not made", e);
     }
 }
 
@@ -124,7 +126,8 @@ NInkLevels::NInkLevels(const qelTypes::TRipInkLevels* table)
             }
             head->SetAttributeForKey("Level", int(table->levels[i]));
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("ink levels table read in part", e);
     }
 }
 
@@ -214,7 +217,8 @@ void NInkLevels::_save(NXML& output)
             elements.push_back(new NXML(head->Data()));
         output.InsertObjectsIntoKey(kLevels, elements);
         output.SetAttributeForKey(kLevels, "Num", NString::StringWithInt(int32_t(_heads.size())));
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("ink levels element saved in part", e);
     }
 }
 

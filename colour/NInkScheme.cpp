@@ -4,6 +4,7 @@
 #include "NGradient.h"
 #include "NInkLevels.h"
 #include "qelCMM.h"
+#include "ULogFailure.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,7 +64,8 @@ NInkScheme::NInkScheme(const char* text, unsigned length, NPath* basis, int) : N
 {
     try {
         _load(_data, basis);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("ink scheme text not loaded", e);
     }
 }
 
@@ -71,7 +73,8 @@ NInkScheme::NInkScheme(NXML& element, NPath* basis, int)
 {
     try {
         _load(element, basis);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("ink scheme element not loaded", e);
     }
 }
 
@@ -81,7 +84,8 @@ NInkScheme::NInkScheme(const NPath& file, int) : _path(file)
         NXML parsed;
         if (parsed.LoadFromFile(file.Data(NString::kEncodingUTF8), false))
             _load(parsed, &_path);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure(std::string("ink scheme file not loaded ") + file.Data(NString::kEncodingUTF8), e);
     }
 }
 
@@ -123,7 +127,8 @@ NInkScheme::NInkScheme(const qelTypes::TRipInkColors* table, void* profile, int)
             if (table->positions[i] != T::kNoPosition)
                 ink->SetAttributeForKey("ChromundPosition", int(table->positions[i]));
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("ink scheme table read in part", e);
     }
 }
 
@@ -285,7 +290,8 @@ void NInkScheme::_save(NXML& output)
             NXML job = _jobSettings.Data();
             output.SetObjectForKey(key + "." + kJobSettings, job);
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("ink scheme element saved in part", e);
     }
 }
 
@@ -398,8 +404,9 @@ void NInkScheme::InkColors(qelTypes::TRipInkColors* table) const
         unsigned char rgb[3] = {255, 255, 255};
         try {
             inkText(ink, "RGB").FilterColorValue(rgb, 3);
-        } catch (...) {
+        } catch (const std::exception& e) {
             // The values before the one that is no number stay.
+            ULogFailure("ink RGB values read in part", e);
         }
         std::memcpy(table->colors[n], rgb, 3);
         table->ids[n] = static_cast<uint8_t>(inkText(ink, "ID").IntValue() & 0xFF);

@@ -4,6 +4,7 @@
 #include "NMutex.h"
 #include "NPath.h"
 #include "USubstitutionRecord.h"
+#include "ULogFailure.h"
 
 #include <cstring>
 #include <memory>
@@ -40,8 +41,9 @@ int32_t readScheme(const NFile& entry, void* data)
         auto scheme = std::make_unique<NInkScheme>(path, engine);
         if (scheme->Valid())
             list.schemes.push_back(std::move(scheme));
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A file that cannot be read leaves no entry and the walk goes on.
+        ULogFailure(std::string("ink scheme file left out ") + entry.Path().Data(NString::kEncodingUTF8), e);
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "NJobSettings.h"
+#include "ULogFailure.h"
 
 NIMPLEMENT_DYNAMIC(NJobSettings, NColorBaseXML)
 
@@ -156,6 +157,7 @@ void NJobSettings::_save(NXML& output)
             NXML part = _workingPaths.Data();
             output.SetObjectForKey(kWorkingPathsKey, part);
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("job settings element saved in part", e);
     }
 }

@@ -1,4 +1,5 @@
 #include "NProcessingOptions.h"
+#include "ULogFailure.h"
 
 #include <Poco/TextIterator.h>
 #include <Poco/UTF8Encoding.h>
@@ -224,6 +225,7 @@ void NProcessingOptions::_save(NXML& output)
             item.release();
         }
         output.InsertObjectsIntoKey(MainKey(), items);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("processing options element saved in part", e);
     }
 }

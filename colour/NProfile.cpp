@@ -6,6 +6,7 @@
 #include "QelSafeSave.h"
 #include "UProfileRef.h"
 #include "qelCMM.h"
+#include "ULogFailure.h"
 
 #include <cerrno>
 #include <chrono>
@@ -220,7 +221,8 @@ void NProfile::_fromText(const char* text, unsigned length, int engine)
         if (text && parsed.SetAsString(std::string(text, length)))
             _assign(_data, parsed);
         _reload(nullptr, nullptr, engine);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("profile text not loaded", e);
     }
 }
 
@@ -229,7 +231,8 @@ void NProfile::_fromElement(NXML& element, int engine)
     try {
         _assign(_data, element);
         _reload(nullptr, nullptr, engine);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("profile element not loaded", e);
     }
 }
 
@@ -362,8 +365,9 @@ bool NProfile::_loadProfile(TProfileResolverProc resolver, void* user, int engin
                 }
             }
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
         // Bytes that do not decode: the profile is looked for by its names.
+        ULogFailure("embedded profile bytes not decoded", e);
     }
     try {
         // 2. Embedded elsewhere in the document, by checksum.
@@ -608,7 +612,8 @@ NXML NProfile::Data(unsigned flags)
                 _setTextForKey(output, _mainKey, text.Data(), true);
             }
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("profile element saved in part", e);
     }
     return output;
 }

@@ -5,6 +5,7 @@
 #include "NErrorHandler.h"
 #include "NException.h"
 #include "qelCMM.h"
+#include "ULogFailure.h"
 
 #include <cstdlib>
 
@@ -189,7 +190,8 @@ void* NPromisedProfile::_resolveColorProfile(const NPath& alias, const NString& 
         }
     } catch (const NException& e) {
         NErrorHandler::handle(e);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("promised profile not opened", e);
     }
     return nullptr;
 }

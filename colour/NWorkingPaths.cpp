@@ -1,6 +1,7 @@
 #include "NWorkingPaths.h"
 
 #include "NString.h"
+#include "ULogFailure.h"
 
 NIMPLEMENT_DYNAMIC(NWorkingPaths, NColorBaseXML)
 
@@ -179,6 +180,7 @@ void NWorkingPaths::_save(NXML& output)
             xml.release();
         }
         output.InsertObjectsIntoKey(MainKey(), entries);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("working paths element saved in part", e);
     }
 }

@@ -14,6 +14,7 @@
 #include "UColorationItemData.h"
 #include "UInformationBin.h"
 #include "ULegacyRecord.h"
+#include "ULogFailure.h"
 
 #include <string>
 
@@ -146,8 +147,9 @@ int32_t nameOfRecord(const char* data, size_t available, NString& name, bool ver
         const uint32_t version = cursor.U32();
         if (version == kVersion1 || (version2 && version == kVersion2))
             name = cursor.PascalField(kNameField);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // Too few bytes for a name: the name stays as it was.
+        ULogFailure("coloration record name not read", e);
     }
     return 0;
 }

@@ -73,6 +73,7 @@ template <typename T> void Delete(void** variable) noexcept
     try {
         delete object;
     } catch (...) {
+        // A destructor that throws behind a C entry has nowhere to report to.
     }
 }
 

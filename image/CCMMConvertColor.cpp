@@ -8,6 +8,18 @@
 
 #include <cstring>
 
+namespace {
+
+// Whether every profile the caller named opens (the proof profile only when
+// proofing); names left empty resolve to the preferences instead.
+bool namedProfilesOpen(const char* source, const char* destination, const char* proof, bool proofing)
+{
+    return CCMMWorld::OpensProfile(source) && CCMMWorld::OpensProfile(destination) &&
+           (!proofing || CCMMWorld::OpensProfile(proof));
+}
+
+} // namespace
+
 CCMMConvertColor::CCMMConvertColor()
 {
     _cache = qelCMM_CreateLRUTransformCache(20);
@@ -112,7 +124,10 @@ bool CCMMConvertColor::_customConvertColor(float* colour, short sourceSpace, sho
                               proofProfile, paperWhite, blackInk, proofing, showGamut, gamutColour, 32);
     if (!world) {
         // No profiles: the framework's formulas between the float forms,
-        // CMYK turned from the host's inverted form and back.
+        // CMYK turned from the host's inverted form and back. A profile the
+        // caller named and that does not open is a failure, not a formula.
+        if (!namedProfilesOpen(sourceProfile, destinationProfile, proofProfile, proofing))
+            return false;
         const int from = CCMMWorld::PS2CMMColorSpace(sourceSpace), to = CCMMWorld::PS2CMMColorSpace(destinationSpace);
         if (from < 0 || to < 0)
             return false;
@@ -194,10 +209,13 @@ bool CCMMConvertColor::CustomConvertImage(qelTypes::TImageRect* image, short sou
     CCMMWorld* world = _world(sourceSpace, destinationSpace, sourceProfile, destinationProfile, intent, blackPoint,
                               proofProfile, paperWhite, blackInk, proofing, showGamut, gamutColour,
                               short(image->Depth()));
-    if (!world)
+    if (!world) {
+        if (!namedProfilesOpen(sourceProfile, destinationProfile, proofProfile, proofing))
+            return false;
         return CStConvertColor::CustomConvertImage(image, sourceSpace, destinationSpace, sourceProfile,
                                                    destinationProfile, intent, blackPoint, proofProfile,
                                                    paperWhite, blackInk, proofing, showGamut, gamutColour);
+    }
     return world->MatchTImageRect(image) == 0;
 }
 

@@ -136,6 +136,16 @@ qelCMM_Profile CCMMWorld::_open(const char* name)
     return h;
 }
 
+bool CCMMWorld::OpensProfile(const char* name)
+{
+    if (!name || !*name)
+        return true;
+    qelCMM_Profile h = _open(name);
+    const bool opened = h != nullptr;
+    qelCMM_CloseProfile(&h);
+    return opened;
+}
+
 int CCMMWorld::_spaceOf(qelCMM_Profile profile, char* description)
 {
     int32_t space = 0;

@@ -61,6 +61,9 @@ public:
     // The framework flag of the conversion mode, or 0.
     static uint32_t ConversionModeFlag();
 
+    // Whether a profile of that name opens as a world opens it; true for no name.
+    static bool OpensProfile(const char* name);
+
     // Inspection: the stages made (0 to 2).
     int StageCount() const { return (_stage[0].transform ? 1 : 0) + (_stage[1].transform ? 1 : 0); }
 
@@ -78,7 +81,7 @@ private:
     int _matchColour(T* colour, short* space, int bits, T full);
     void _release();
     int _spaceOf(qelCMM_Profile profile, char* description);
-    qelCMM_Profile _open(const char* name);
+    static qelCMM_Profile _open(const char* name);
 
     qelCMM_Cache _cache;
     qelCMM_Profile _source = nullptr, _proof = nullptr, _destination = nullptr, _lab = nullptr;

@@ -5,6 +5,7 @@
 #include "CStPrefColorSettings.h"
 #include "USettingsText.h"
 #include "qelCMM.h"
+#include "ULogFailure.h"
 
 #include <cstring>
 
@@ -182,8 +183,9 @@ int16_t CProofingInfo::SetSettingsFromContainer(CDataContainer& c)
         try {
             if (NString(std::string(buffer, 8), NString::kEncodingASCII).HexData(bytes, sizeof bytes) == 0)
                 std::memcpy(_gammut, bytes, 4);
-        } catch (...) {
+        } catch (const std::exception& e) {
             // Not hexadecimal: the colour stays.
+            ULogFailure("proofing gamut colour not read", e);
         }
     }
     if (number("sGSp", v))

@@ -5,6 +5,7 @@
 #include "CStRipSettingsList.h"
 #include "NFile.h"
 #include "UXmlRipSettings.h"
+#include "ULogFailure.h"
 
 #include <memory>
 
@@ -70,8 +71,9 @@ int32_t CRipSettingsFolder::_fileStep(const NFile& entry, void* data)
         CRipSettings* item = settings.get();
         if (self->_list->AddItems(&item, 1) >= 0)
             settings.release();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A file that cannot be read is left out; the walk goes on.
+        ULogFailure("RIP settings file left out", e);
     }
     return 0;
 }

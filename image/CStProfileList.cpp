@@ -4,6 +4,7 @@
 #include "CNewDataController.h"
 #include "NFile.h"
 #include "NPath.h"
+#include "ULogFailure.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -259,7 +260,8 @@ void CStProfileList::FillAllProfileList()
     NPath adobe(NPath::ApplicationSupport(), "Adobe/Color/");
     try {
         NFile(adobe.Data(NString::kEncodingUTF8), NString::kEncodingUTF8).CreateFolders();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("profile folder not made", e);
     }
     qelCMM_EnumerateProfiles(adobe.Data(NString::kEncodingUTF8).c_str(), kEnumerateMask, enumerated, nullptr);
     mScanDone = true;

@@ -1,6 +1,7 @@
 #include "NInkSchemeFolder.h"
 
 #include "NFile.h"
+#include "ULogFailure.h"
 
 #include <memory>
 
@@ -12,8 +13,9 @@ NInkSchemeFolder::NInkSchemeFolder(const std::string& folder, int32_t number) : 
 {
     try {
         SetFolder(folder);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The schemes read before the failure stay.
+        ULogFailure("ink scheme folder read in part", e);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "CChromund.h"
 
 #include "ChromundText.h"
+#include "ULogFailure.h"
 
 #include <algorithm>
 #include <cctype>
@@ -119,7 +120,10 @@ long CChromund::ReadVariables(const char* text, unsigned long length)
 {
     try {
         _vars->ReadVariables(text, length);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("separation variables not read", e);
+    } catch (int32_t code) {
+        ULogFailure("separation variables not read", code);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "ChromundConfigs.h"
 #include "QelFolders.h"
+#include "ULogFailure.h"
 
 #include <cerrno>
 #include <cstring>
@@ -37,7 +38,10 @@ CChromundManager::CChromundManager()
 {
     try {
         Init();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("separation engine configuration not read", e);
+    } catch (int32_t code) {
+        ULogFailure("separation engine configuration not read", code);
     }
 }
 

@@ -58,6 +58,7 @@ void qel_EndChromund(void* manager)
     try {
         delete static_cast<CChromundManager*>(manager);
     } catch (...) {
+        // Nothing may cross this C entry, and the engine is gone either way.
     }
 }
 }

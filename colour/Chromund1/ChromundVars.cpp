@@ -2,6 +2,7 @@
 
 #include "ChromundText.h"
 #include "NString.h"
+#include "ULogFailure.h"
 
 #include <algorithm>
 
@@ -85,7 +86,10 @@ void CChromundVarContainer::ReadVariables(const char* text, unsigned long length
                        : 'a';
         try {
             AddVar(var);
-        } catch (...) {
+        } catch (const std::exception& e) {
+            ULogFailure("separation variable not kept", e);
+        } catch (int32_t code) {
+            ULogFailure("separation variable not kept", code);
         }
     }
 }

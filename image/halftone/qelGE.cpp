@@ -5,6 +5,7 @@
 #include "NPath.h"
 #include "NString.h"
 #include "NXML.h"
+#include "ULogFailure.h"
 
 #include <cstring>
 #include <memory>
@@ -215,6 +216,7 @@ void qelGE_DeleteCurveMap(qelGE_CurveMap* map)
     try {
         delete curveOf(*map);
     } catch (...) {
+        // Nothing may cross this C entry, and the curve map is gone either way.
     }
     *map = nullptr;
 }
@@ -228,7 +230,8 @@ void qelGE_GetCurvesID(qelGE_CurveMap map, int32_t* ids, int32_t length)
         curveOf(map)->GetCurvesID(texts);
         for (int32_t i = 0; i < length && size_t(i) < texts.size(); ++i)
             ids[i] = NString::IntValue(texts[size_t(i)]);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("curve ids not read", e);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "NLumetraData.h"
+#include "ULogFailure.h"
 
 #include <cmath>
 
@@ -15,7 +16,8 @@ NLumetraData::NLumetraData(const NPath& path, int sizeX, int sizeY, double resol
         NXML loaded;
         if (loaded.LoadFromFile(path.Data(NString::kEncodingUTF8), true) && _hasRoot(loaded))
             NLumetraData::_load(loaded, resolver, data);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure(std::string("simulation file not loaded ") + path.Data(NString::kEncodingUTF8), e);
     }
 }
 
@@ -82,7 +84,8 @@ void NLumetraData::_init(int sizeX, int sizeY, double resolution)
         _defaults.SetAttributeForKey(key, "SizeX", text.Data());
         text.InitWithInt(sizeY);
         _defaults.SetAttributeForKey(key, "SizeY", text.Data());
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation defaults not made", e);
     }
 }
 
@@ -132,7 +135,8 @@ void NLumetraData::_load(NXML& xml, TProfileResolverProc resolver, void* data)
             _panels.push_back(new NLumetraPanel(*element, resolution, resolver, data));
         }
         _data.RemoveObjectForKey(key, std::vector<std::string>{"Panel"});
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation panels read in part", e);
     }
 }
 
@@ -145,7 +149,8 @@ void NLumetraData::_save(NXML& out)
             panels.push_back(new NXML(panel->Data()));
         if (!panels.empty())
             out.InsertObjectsIntoKey(MainKey(), panels);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation panels saved in part", e);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "NLumetraPanel.h"
+#include "ULogFailure.h"
 
 #include <vector>
 
@@ -73,7 +74,8 @@ void NLumetraPanel::_init()
                                      {"GroupID", "0"}};
         for (const auto& attribute : defaults)
             _defaults.SetAttributeForKey(key, attribute[0], attribute[1]);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation panel defaults not made", e);
     }
 }
 
@@ -113,7 +115,8 @@ void NLumetraPanel::_load(NXML& xml, double resolution, TProfileResolverProc, vo
         if (_data.GetObjectForKey(key + ".TextureGrid", child, -1))
             _textureGrid.SetData(child, resolution);
         _data.RemoveObjectForKey(key, std::vector<std::string>(std::begin(kChildren), std::end(kChildren)));
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation panel read in part", e);
     }
 }
 
@@ -128,7 +131,8 @@ void NLumetraPanel::_save(NXML& out)
             if (!out.SetObjectForKey(key + "." + kChildren[i], element))
                 return;
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation panel saved in part", e);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "NVirtualBaseXML.h"
+#include "ULogFailure.h"
 
 #include <sstream>
 
@@ -77,7 +78,8 @@ void NVirtualBaseXML::_copy(const NVirtualBaseXML& other)
     try {
         _assign(_data, other._data);
         _assign(_defaults, other._defaults);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation element not copied", e);
     }
 }
 
@@ -88,7 +90,8 @@ void NVirtualBaseXML::_load(NXML& xml)
         NXML copy;
         _assign(copy, xml);
         _assign(_data, copy);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation element not loaded", e);
     }
 }
 
@@ -116,7 +119,8 @@ void NVirtualBaseXML::_save(NXML& out)
             if (!_hasRoot(_data) || !_data.GetMainAttributeByName(attribute.name, present))
                 out.SetAttributeForKey(key, attribute.name, attribute.value);
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation element defaults not saved", e);
     }
 }
 
@@ -147,7 +151,8 @@ bool NVirtualBaseXML::ObjectForKey(const std::string& key, NXML& out)
             out = found;
             return true;
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation element child not read", e);
     }
     return false;
 }
@@ -161,7 +166,8 @@ bool NVirtualBaseXML::AttributeForKey(const std::string& name, NString& value)
             value.Assign(text, NString::kEncodingUTF8);
             return true;
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation element attribute not read", e);
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "NVirtualColor.h"
 
 #include "UGridRound.h"
+#include "ULogFailure.h"
 
 #include <algorithm>
 #include <cstring>
@@ -158,7 +159,8 @@ void NVirtualColor::_load(NXML& xml)
         const unsigned kept = static_cast<unsigned>(std::clamp(count, 0, int(kMaxValues)));
         std::memcpy(_values, values, kept);
         _count = kept;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation colour values not read", e);
     }
 }
 
@@ -181,6 +183,7 @@ void NVirtualColor::_save(NXML& out)
         text.InitWithFilterColor(_values, _space == kSpaceCMYK ? 4 : 3);
         out.SetValueForKey(key, text.Data());
         out.SetAttributeForKey(key, "Space", name);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation colour not saved", e);
     }
 }

@@ -1,6 +1,7 @@
 #include "NVirtualGrid.h"
 
 #include "NUnitConvert.h"
+#include "ULogFailure.h"
 
 #include <string>
 #include <string_view>
@@ -146,7 +147,8 @@ void NVirtualGrid::_load(NXML& xml, double resolution)
             ReadPoints(element.GetMainValue(), resolution, units, _grid);
         }
         _data.RemoveObjectForKey(key, std::vector<std::string>{"Grid"});
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation grid not read", e);
     }
 }
 
@@ -177,6 +179,7 @@ void NVirtualGrid::_save(NXML& out)
             !element.SetAttributeForKey("Grid", "Units", NUnitConvert::unitName(NUnitConvert::kPixel)))
             return;
         out.SetObjectForKey(MainKey() + ".Grid", element);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation grid not saved", e);
     }
 }

@@ -1,4 +1,5 @@
 #include "NVirtualTexture.h"
+#include "ULogFailure.h"
 
 NVirtualTexture::NVirtualTexture()
 {
@@ -47,7 +48,8 @@ void NVirtualTexture::_init()
         _defaults.SetAttributeForKey(key, "Angle", "0");
         _defaults.SetAttributeForKey(key, "Path", "");
         _defaults.SetAttributeForKey(key, "Resolution", "72");
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("simulation texture defaults not made", e);
     }
 }
 

@@ -196,4 +196,40 @@ TEST_F(CmmWorld, SpacesWithoutProfilesUseTheFormulas)
     }
 }
 
+// A profile the caller names must open: one that does not fails the
+// conversion, whether a world would have converted or the formulas, where
+// a profile that opens is passed over by the formulas.
+TEST_F(CmmWorld, ANamedProfileThatDoesNotOpenFails)
+{
+    CCMMConvertColor converter;
+    struct Case {
+        short from, to;
+        const char *source, *destination;
+        bool converts;
+    };
+    const Case cases[] = {
+        {0, 1, "No Such Profile", "", false},               // RGB to HSB: the formulas
+        {1, 0, "", "No Such Profile", false},               // HSB to RGB: the formulas
+        {0, 2, "No Such Profile", "", false},               // RGB to CMYK: a world
+        {0, 2, "", "No Such Profile", false},               // RGB to CMYK: a world
+        {0, 1, "Generic sRGB Profile", "", true},           // the formulas, the profile opens
+        {0, 2, "Generic sRGB Profile", "", true},           // a world
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " -> " + c.destination);
+        float f[4] = {1, 0, 0, 0};
+        EXPECT_EQ(CStConvertColor::ConvertColor(f, c.from, c.to, c.source, c.destination, 0, 0, nullptr, -1, -1,
+                                                false, -1, nullptr),
+                  c.converts);
+        unsigned char b[4] = {255, 0, 0, 0};
+        EXPECT_EQ(CStConvertColor::ConvertColor(b, c.from, c.to, c.source, c.destination, 0, 0, nullptr, -1, -1,
+                                                false, -1, nullptr),
+                  c.converts);
+    }
+    // A soft proof through a proofing profile that does not open fails too.
+    float f[4] = {1, 0, 0, 0};
+    EXPECT_FALSE(CStConvertColor::ConvertColor(f, 0, 1, "", "", 0, 0, "No Such Profile", -1, -1, true, -1,
+                                               nullptr));
+}
+
 } // namespace

@@ -125,13 +125,16 @@ TEST_F(FileLock, AFileFreedDuringTheWaitIsLocked)
     EXPECT_EQ(printed, "");
 }
 
-TEST_F(FileLock, AClosedDescriptorAnswersTheSystemErrorAtOnce)
+TEST_F(FileLock, AClosedDescriptorAnswersAndTellsTheSystemErrorAtOnce)
 {
     const int closed = 100000; // far above any descriptor the test opens
+    const std::string error = "file lock error " + std::to_string(EBADF) + "\n";
     testing::internal::CaptureStdout();
     EXPECT_EQ(qel_file_write_lock(closed, 30), EBADF); // no waiting for a lock that cannot come
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "qel_file_write_lock: time out !!!! " + error);
+    testing::internal::CaptureStdout();
     EXPECT_EQ(qel_file_read_lock(closed, 30), EBADF);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "qel_file_read_lock: time out !!!! " + error);
     EXPECT_EQ(qel_file_rdwr_unlock(closed), EBADF);
 }
 

@@ -2,6 +2,7 @@
 
 #include "NFile.h"
 #include "NXML.h"
+#include "ULogFailure.h"
 
 #include <cstring>
 
@@ -50,8 +51,11 @@ NXMLFile::~NXMLFile()
     try {
         if (!_path.Empty() && _xml && !_xml->Empty())
             Save(_path);
+    } catch (const std::exception& e) {
+        // Closing never throws; a file that cannot be written is told and dropped.
+        ULogFailure("preferences file not saved on closing " + _path.Data(NString::kEncodingUTF8), e);
     } catch (...) {
-        // Closing never throws; a file that cannot be written is dropped.
+        // A destructor: anything else has nowhere to go.
     }
 }
 

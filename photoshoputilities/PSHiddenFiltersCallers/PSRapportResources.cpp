@@ -73,6 +73,7 @@ std::string DocumentXMP()
         if (ref)
             sPSActionReference->Free(ref);
     } catch (...) {
+        // Freeing the host's descriptors is cleanup after the answer; a host that fails it has nothing to tell.
     }
     return text;
 }

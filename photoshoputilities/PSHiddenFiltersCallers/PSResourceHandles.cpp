@@ -46,6 +46,7 @@ TOwnedHandle::~TOwnedHandle()
         try {
             sPSHandle->Dispose(_h);
         } catch (...) {
+            // A destructor: a host that fails to dispose of the handle has no one to tell.
         }
     }
 }

@@ -22,6 +22,7 @@ public:
             if (reply)
                 sPSActionDescriptor->Free(reply);
         } catch (...) {
+            // A destructor: a host that fails to free the descriptors has no one to tell.
         }
         _busy = false;
     }

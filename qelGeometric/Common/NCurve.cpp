@@ -203,6 +203,7 @@ int NCurve::LoadFromXML(NXML& xml)
         try {
             NLogMessage(__FILE__, __LINE__, __func__, "FATAL").messageSave("Curve parse unknow error.");
         } catch (...) {
+            // The log is where this failure would be told; there is nowhere else.
         }
         return -1;
     }

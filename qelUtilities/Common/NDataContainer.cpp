@@ -1,4 +1,5 @@
 #include "NDataContainer.h"
+#include "ULogFailure.h"
 
 #include <memory>
 #include <sstream>
@@ -87,7 +88,8 @@ std::string NDataContainer::GetAsString(uint64_t options)
     try {
         if (SaveToStream(output, options))
             return output.str();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("container not written as text", e);
     }
     return std::string();
 }

@@ -22,6 +22,7 @@
 #include "NFileStream.h"
 #include "QelCopyFile.h"
 #include "QelFileState.h"
+#include "ULogFailure.h"
 
 #ifdef __APPLE__
 #include <CoreFoundation/CoreFoundation.h>
@@ -288,7 +289,8 @@ template <class Setter> void quietly(const std::string& utf8, Setter setter)
     try {
         Poco::File file(utf8);
         setter(file);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure(std::string("file attribute not set ") + utf8, e);
     }
 }
 
@@ -413,7 +415,8 @@ void NFile::List(std::vector<std::string>& names) const
 {
     try {
         Poco::File(_utf8()).list(names);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure(std::string("folder not listed ") + _utf8(), e);
     }
 }
 

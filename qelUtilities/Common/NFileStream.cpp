@@ -11,6 +11,7 @@
 #include "NException.h"
 #include "NFile.h"
 #include "QelVolumes.h"
+#include "ULogFailure.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ template <class Operation> int32_t guarded(NFileStreamBuf* buffer, Operation ope
         return operation(*buffer);
     } catch (const NException& e) {
         NErrorHandler::handle(e);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("file stream operation failed", e);
     }
     return 0;
 }
@@ -72,7 +74,8 @@ int32_t NFileStream::Open(const NFile& file, nstrMode mode)
         return 0;
     } catch (const NException& e) {
         NErrorHandler::handle(e);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure(std::string("file stream not opened ") + file.Path().Data(NString::kEncodingUTF8), e);
     }
     delete _buffer;
     _buffer = nullptr;
@@ -85,7 +88,8 @@ void NFileStream::Close()
         return;
     try {
         _buffer->close();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("file stream not closed", e);
     }
     delete _buffer;
     _buffer = nullptr;
@@ -165,9 +169,13 @@ int32_t file_lock_retrying(int fd, int32_t operation, int32_t retries, const cha
         if (file_lock(fd, operation) == 0)
             return 0;
         const int error = errno;
-        // Only a lock held elsewhere is worth waiting for.
-        if (error != EAGAIN && error != EACCES)
+        // Only a lock held elsewhere is worth waiting for; any other error
+        // is told and answered at once.
+        if (error != EAGAIN && error != EACCES) {
+            std::printf("%s", timeOutNote ? timeOutNote : "");
+            std::printf("file lock error %d\n", error);
             return error;
+        }
         if (tried >= retries) {
             std::printf("%s", timeOutNote ? timeOutNote : "");
             std::printf("file already locked by another process\n");

@@ -77,7 +77,8 @@ int32_t file_lock(int fd, int32_t operation);
 // `retries` more times. 0, or the error number. When the time runs out, prints
 // the note and then "file already locked by another process" to the standard
 // output. Any other error (a descriptor that is not open, say) is answered at
-// once with its number, without waiting and without the note.
+// once with its number, without waiting, after the note and "file lock error
+// <number>" are printed.
 int32_t file_lock_retrying(int fd, int32_t operation, int32_t retries, const char* timeOutNote);
 // The kind of volume that holds the UTF-8 path: 0 nothing there or a volume of
 // the platform's own, 1 a local file system of another platform, 2 SMB or

@@ -43,6 +43,7 @@ public:
         try {
             _target->open();
         } catch (...) {
+            // The log's own channel: there is nowhere else to tell it.
         }
     }
     void close() override { _target->close(); }
@@ -51,6 +52,7 @@ public:
         try {
             _target->log(msg);
         } catch (...) {
+            // The log's own channel: there is nowhere else to tell it.
         }
     }
     void setProperty(const std::string& name, const std::string& value) override
@@ -182,6 +184,7 @@ NLog::NLog() : _name(getModuleName()), _path(defaultFolder())
     try {
         NFile(_path).CreateFolders();
     } catch (...) {
+        // The log is not there yet to tell it; its first record fails again and is dropped.
     }
 }
 
@@ -347,6 +350,7 @@ void NLog::_write(int32_t priority, const std::string& text)
         if (logger.getLevel() >= priority && logger.getChannel())
             logger.log(Poco::Message(logger.name(), text, static_cast<Poco::Message::Priority>(priority)));
     } catch (...) {
+        // The log is where this failure would be told; there is nowhere else.
     }
 }
 

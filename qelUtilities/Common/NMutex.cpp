@@ -34,5 +34,6 @@ NAutoMutexLock::~NAutoMutexLock()
     try {
         _pMutex->Unlock();
     } catch (...) {
+        // A destructor (see above): an unlock that fails has nowhere to go.
     }
 }

@@ -7,6 +7,7 @@
 
 #include "QelFolders.h"
 #include "QelVolumes.h"
+#include "ULogFailure.h"
 
 #ifdef __APPLE__
 #include <Poco/File.h>
@@ -590,7 +591,8 @@ FSRef NPath::ToFSRef(bool create) const
         if (create)
             createWhenMissing(utf8);
         FSPathMakeRef(reinterpret_cast<const UInt8*>(utf8.c_str()), &ref, nullptr);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("path reference not made", e);
     }
     return ref;
 }

@@ -1,4 +1,5 @@
 #include "NPocoTimer.h"
+#include "ULogFailure.h"
 
 #include <Poco/ThreadPool.h>
 
@@ -37,8 +38,9 @@ void NPocoTimer::Start(Callback function, void* data)
         _timer.setStartInterval(_startInterval);
         _timer.setPeriodicInterval(_periodicInterval);
         _timer.start(Poco::TimerCallback<NPocoTimer>(*this, &NPocoTimer::_onTimer), pool);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // No thread or no timer: the timer simply does not run.
+        ULogFailure("timer not started", e);
     }
 }
 
@@ -46,7 +48,8 @@ void NPocoTimer::Stop()
 {
     try {
         _timer.stop();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("timer not stopped", e);
     }
 }
 

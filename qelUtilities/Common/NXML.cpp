@@ -7,6 +7,7 @@
 #include "QelSafeSave.h"
 #include "QelXMLDepthLimit.h"
 #include "UXMLWriter.h"
+#include "ULogFailure.h"
 
 #include <Poco/DOM/Attr.h>
 #include <Poco/DOM/CDATASection.h>
@@ -346,11 +347,11 @@ void NXML::Clone(const NDataContainer& other)
     const auto* source = dynamic_cast<const NXML*>(&other);
     if (!source || source == this)
         return;
-    try {
-        if (Element* root = source->_root())
-            _adoptCopyOf(root);
-    } catch (...) {
-    }
+    // A copy that cannot be made (no memory) raises, as a standard
+    // container's copy does, and leaves this document as it was: a
+    // container silently left without its content would be taken for a copy.
+    if (Element* root = source->_root())
+        _adoptCopyOf(root);
 }
 
 bool NXML::Empty()
@@ -611,7 +612,8 @@ NDataContainerAttributesList* NXML::GetMainAttributesPtr()
     _mainAttributes.clear();
     try {
         _getNodeAttributes(_root(), _mainAttributes);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ULogFailure("main attributes not read", e);
     }
     return &_mainAttributes;
 }

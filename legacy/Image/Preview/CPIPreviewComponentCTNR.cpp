@@ -1,5 +1,10 @@
 #include "CPIPreviewComponentCTNR.h"
 
+#include "NException.h"
+
+#include <exception>
+#include <new>
+
 CPIPreviewComponentCTNR::CPIPreviewComponentCTNR(CMemoryController* controller)
     : CPIPreviewComponent(controller), _entries(controller, sizeof(TEntry))
 {
@@ -108,10 +113,17 @@ int32_t CPIPreviewComponentCTNR::Track(const VRect* view, double rate, int viewI
     for (int i = _entries.CountItems() - 1; i >= 0 && *goFlag == 1; --i) {
         if (!_entry(i, entry) || !entry.enabled || !entry.tracks || !entry.component)
             continue;
+        // A component that raises ends the walk with its error, as in drawing.
         try {
             result = entry.component->Track(view, rate, viewIndex, goFlag, handledFlag, tracker, item, data);
-        } catch (...) {
-            return 0;
+        } catch (int16_t raised) {
+            return raised;
+        } catch (const std::bad_alloc&) {
+            return -108;
+        } catch (const NException& e) {
+            return e.code() != 0 ? e.code() : -1;
+        } catch (const std::exception&) {
+            return -1;
         }
     }
     return result;

@@ -4,8 +4,9 @@
 // enabled drawing components from the first to the last (the first non-zero
 // code ends the walk and is the answer) and tracks the enabled tracking
 // components from the last to the first while the keep-going flag stays 1
-// (the answer is that of the last component called; 0 when none is, and 0
-// when a component throws). Components are not owned; each entry keeps an
+// (the answer is that of the last component called; 0 when none is; a
+// component that throws ends the walk with its error: a raised 16-bit code,
+// -108 for memory, a framework exception's code, else -1). Components are not owned; each entry keeps an
 // enabled, a draws and a tracks flag. Class id 'VDCn'.
 
 #include "CList.h"

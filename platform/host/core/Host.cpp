@@ -117,6 +117,7 @@ Host::~Host()
     try {
         shutdown();
     } catch (...) {
+        // A destructor: a shutdown that fails leaves the process to end anyway.
     }
     for (auto& d : _documents)
         dropResourceHandles(*this, d->id, 0);

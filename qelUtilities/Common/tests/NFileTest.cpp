@@ -1,4 +1,5 @@
 #include "NFile.h"
+#include "CapturedLog.h"
 #include "NException.h"
 #include "NFileErrors.h"
 
@@ -352,6 +353,23 @@ TEST(NFile, ListNamesTheEntriesOfAFolder)
     std::vector<std::string> none;
     EXPECT_NO_THROW(NFile(dir / "missing").List(none));
     EXPECT_TRUE(none.empty());
+}
+
+// A folder that cannot be listed lists nothing, and the log tells which and why.
+TEST(NFile, AFolderThatCannotBeListedLeavesATrace)
+{
+    TempDir dir;
+    const std::string missing = dir / "missing";
+    std::string logged;
+    {
+        qeltest::CapturedLog log("NFileList");
+        std::vector<std::string> none;
+        NFile(missing).List(none);
+        EXPECT_TRUE(none.empty());
+        logged = log.text();
+    }
+    EXPECT_NE(logged.find("ERROR [File: NFile.cpp"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("folder not listed " + missing + ": "), std::string::npos) << logged;
 }
 
 TEST(NFile, AvailableWhenPresentFreeAndIfAskedNotEmpty)

@@ -19,6 +19,7 @@ public:
     int16_t drawCode = 0;
     int32_t trackCode = 0;
     bool stop = false, raise = false, handle = false;
+    int16_t raised = 0; // raised as the code itself when not 0
 
     int16_t Draw(const VRect*, double, int, void*, void*, void*) override
     {
@@ -29,6 +30,8 @@ public:
                   void*) override
     {
         _log.push_back("track " + _name + (*handled ? " handled" : ""));
+        if (raise && raised != 0)
+            throw raised;
         if (raise)
             throw std::runtime_error("track");
         if (stop)
@@ -137,7 +140,12 @@ TEST_F(PreviewContainer, TrackingWalksLastToFirstWhileTheComponentsLetItGoOn)
     log.clear();
     c.stop = false;
     c.raise = true;
-    EXPECT_EQ(track(go, handled), 0);
+    // A component that raises ends the walk with its error, not with nothing handled.
+    EXPECT_EQ(track(go, handled), -1);
+    EXPECT_EQ(log, (std::vector<std::string>{"track c"}));
+    log.clear();
+    c.raised = -43;
+    EXPECT_EQ(track(go, handled), -43);
     EXPECT_EQ(log, (std::vector<std::string>{"track c"}));
 }
 

@@ -42,6 +42,7 @@ extern "C" SPAPI SPErr AutoPluginMain(const char* caller, const char* selector, 
         try {
             qelframe::EndApplication(data);
         } catch (...) {
+            // The plug-in's own error is the answer; a failing end after it has nothing to add.
         }
         return code;
     } catch (int32 code) {
@@ -55,6 +56,7 @@ extern "C" SPAPI SPErr AutoPluginMain(const char* caller, const char* selector, 
         try {
             qelframe::EndApplication(data);
         } catch (...) {
+            // Nothing may cross this C entry, and the plug-in is ending either way.
         }
     }
     return result;
