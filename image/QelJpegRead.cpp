@@ -131,8 +131,8 @@ ReadState* readjpeg_new(VipsImage* out, int shrink, bool fail)
     s->cinfo.err = qeljpeg::InstallErrorManager(s->err);
     s->emitMessage = s->err.pub.emit_message;
     s->err.pub.emit_message = noteMessage;
+    s->cinfo.client_data = s; // kept by the creation
     jpeg_create_decompress(&s->cinfo);
-    s->cinfo.client_data = s;
     s->created = true;
     g_signal_connect(out, "close", G_CALLBACK(readjpeg_close), s);
     return s;

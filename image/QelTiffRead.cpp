@@ -28,6 +28,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qeltiff;
 
@@ -82,6 +83,7 @@ struct TiffReadState {
     uint64_t stripSize = 0;
     uint32_t strips = 0;
     bool lineWise = false;            // strips decoded a line at a time
+    bool rawRuns = false;             // short strips that may be read many at once
     std::vector<uint8_t> stripBuffer; // made on the first request that needs it
     std::vector<uint8_t> scanBuffer;  // one input line, for line-wise strips
     std::vector<uint8_t> lineBuffer;  // one converted line, for partial-width areas
@@ -581,6 +583,62 @@ bool readLines(TiffReadState& s, VipsRegion* region, int from, int to)
     return true;
 }
 
+// Uncompressed strips stored back to back, each exactly its lines, from
+// first to last (exclusive): their offset and bytes; false otherwise.
+bool contiguousRun(TiffReadState& s, uint32_t first, uint32_t last, uint64_t* offset, uint64_t* bytes)
+{
+    const uint64_t at = TIFFGetStrileOffset(s.tiff, first);
+    uint64_t total = 0;
+    for (uint32_t strip = first; strip < last; ++strip) {
+        const uint64_t lines = std::min<uint64_t>(s.rowsPerStrip, uint64_t(s.height) - uint64_t(strip) * s.rowsPerStrip);
+        const uint64_t need = lines * s.scanlineSize;
+        if (TIFFGetStrileOffset(s.tiff, strip) != at + total || TIFFGetStrileByteCount(s.tiff, strip) != need)
+            return false;
+        total += need;
+    }
+    *offset = at;
+    *bytes = total;
+    return true;
+}
+
+// Reads the whole-strip area in one read when its strips form such a run
+// (one read a strip costs far more than its bytes when strips are short);
+// 1 done, 0 not such a run, -1 failed.
+int readRun(TiffReadState& s, VipsRegion* region, bool direct)
+{
+    const VipsRect& r = region->valid;
+    const int bottom = VIPS_RECT_BOTTOM(&r);
+    const uint32_t first = uint32_t(r.top) / s.rowsPerStrip;
+    const uint32_t last = uint32_t((uint64_t(bottom) + s.rowsPerStrip - 1) / s.rowsPerStrip);
+    uint64_t offset = 0, bytes = 0;
+    if (uint64_t(first) * s.rowsPerStrip != uint64_t(r.top) ||
+        uint64_t(bottom) != std::min<uint64_t>(uint64_t(last) * s.rowsPerStrip, uint64_t(s.height)) ||
+        !contiguousRun(s, first, last, &offset, &bytes) || bytes > kMaxStripBuffer)
+        return 0;
+    uint8_t* into = nullptr;
+    if (direct) {
+        into = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, 0, r.top));
+    } else {
+        if (!grow(s, s.stripBuffer, bytes))
+            return -1;
+        into = s.stripBuffer.data();
+    }
+    const int fd = TIFFFileno(s.tiff);
+    for (uint64_t done = 0; done < bytes;) {
+        const ssize_t n = pread(fd, into + done, size_t(bytes - done), off_t(offset + done));
+        if (n <= 0) {
+            failRead(s, "read error");
+            return -1;
+        }
+        done += uint64_t(n);
+    }
+    if (!direct)
+        for (int y = r.top; y < bottom; ++y)
+            if (!convertInto(s, region, y, into + uint64_t(y - r.top) * s.scanlineSize))
+                return -1;
+    return 1;
+}
+
 int stripGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
 {
     TiffReadState& s = *static_cast<TiffReadState*>(a);
@@ -593,6 +651,9 @@ int stripGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
     const bool direct = s.copy && r.left == 0 && r.width == s.width &&
                         uint64_t(VIPS_REGION_LSKIP(region)) == s.scanlineSize &&
                         s.scanlineSize == uint64_t(s.pixelBytes) * uint64_t(s.width);
+    if (s.rawRuns && r.left == 0 && r.width == s.width)
+        if (const int run = readRun(s, region, direct))
+            return run > 0 ? 0 : -1;
     for (uint32_t strip = uint32_t(r.top) / s.rowsPerStrip; uint64_t(strip) * s.rowsPerStrip < uint64_t(bottom);
          ++strip) {
         const int top = int(strip * s.rowsPerStrip);
@@ -634,6 +695,13 @@ bool prepareStrips(TiffReadState& s, VipsImage* raw)
     if (!striplesInsideFile(s, s.strips))
         return false;
     s.lineWise = std::min(s.stripSize, uint64_t(s.rowsPerStrip) * s.scanlineSize) > kMaxStripBuffer;
+    // Read as stored only where libtiff would hand over the stored bytes: no
+    // compression, no bit reversal, no byte swapping of wide samples.
+    int fillOrder = FILLORDER_MSB2LSB;
+    if (!Get16(s.tiff, TIFFTAG_FILLORDER, &fillOrder))
+        return false;
+    s.rawRuns = !s.compressed && fillOrder == FILLORDER_MSB2LSB && (s.bits <= 8 || !TIFFIsByteSwapped(s.tiff)) &&
+                s.rowsPerStrip < kMinCacheRows;
     return qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_THINSTRIP, nullptr) == 0;
 }
 
