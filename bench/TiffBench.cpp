@@ -1,12 +1,16 @@
 // The system's TIFF reader and writer against libvips' own TIFF loader and
 // saver in the same run, on one 4096 x 4096 CMYK image: reading a stripped
 // LZW file into a sink that discards the pixels, and writing the image as an
-// LZW file. The files live in a temporary folder removed at the end.
+// LZW file. Beside them, a 64 x 16 000 grey image stored in one-row strips
+// and in 64-row strips, read by the system's reader and by libvips' loader:
+// the reader's figure for one-row strips should stay within twice its figure
+// for 64-row strips. The files live in a temporary folder removed at the end.
 
 #include "QelTiff.h"
 #include "QelVips.h"
 
 #include <benchmark/benchmark.h>
+#include <tiffio.h>
 #include <vips/vips.h>
 
 #include <cstdlib>
@@ -18,9 +22,36 @@ namespace {
 
 constexpr int kSide = 4096;
 
+constexpr int kNarrowWidth = 64;
+constexpr int kNarrowHeight = 16000;
+
+// A grey file of the narrow image in strips of the given rows.
+void writeNarrow(const std::string& path, int rowsPerStrip)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kNarrowWidth);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kNarrowHeight);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    std::vector<uint8_t> line(kNarrowWidth);
+    for (int y = 0; y < kNarrowHeight; ++y) {
+        for (int x = 0; x < kNarrowWidth; ++x)
+            line[size_t(x)] = uint8_t(x * 3 + y);
+        TIFFWriteScanline(tif, line.data(), uint32_t(y), 0);
+    }
+    TIFFClose(tif);
+}
+
 struct Files {
     std::filesystem::path folder;
     std::string input;
+    std::string oneRowStrips;
+    std::string sixtyFourRowStrips;
     std::vector<uint8_t> pixels;
     VipsImage* image = nullptr;
 
@@ -38,6 +69,10 @@ struct Files {
         g_object_unref(raw);
         input = (folder / "in.tif").string();
         qelvips__tiff_write(image, input.c_str(), 5, 75, 2, 0, 72, 72, 128, 128, 0, 0, 1, 0, 0, nullptr, -1);
+        oneRowStrips = (folder / "one-row-strips.tif").string();
+        writeNarrow(oneRowStrips, 1);
+        sixtyFourRowStrips = (folder / "64-row-strips.tif").string();
+        writeNarrow(sixtyFourRowStrips, 64);
     }
     ~Files()
     {
@@ -110,7 +145,60 @@ void LibvipsTiffSave(benchmark::State& state)
     count(state);
 }
 
+void countNarrow(benchmark::State& state)
+{
+    state.counters["Mpx"] = benchmark::Counter(double(state.iterations()) * kNarrowWidth * kNarrowHeight / 1e6,
+                                               benchmark::Counter::kIsRate);
+}
+
+void engineNarrow(benchmark::State& state, const std::string& path)
+{
+    for (auto _ : state) {
+        VipsImage* out = vips_image_new();
+        if (qelvips__tiff_read(path.c_str(), out, 0) || vips_sink_disc(out, discard, nullptr))
+            state.SkipWithError(vips_error_buffer());
+        g_object_unref(out);
+    }
+    countNarrow(state);
+}
+
+void libvipsNarrow(benchmark::State& state, const std::string& path)
+{
+    for (auto _ : state) {
+        VipsImage* out = nullptr;
+        if (vips_tiffload(path.c_str(), &out, nullptr) || vips_sink_disc(out, discard, nullptr))
+            state.SkipWithError(vips_error_buffer());
+        if (out)
+            g_object_unref(out);
+    }
+    countNarrow(state);
+}
+
+void EngineTiffReadOneRowStrips(benchmark::State& state)
+{
+    engineNarrow(state, files().oneRowStrips);
+}
+
+void EngineTiffRead64RowStrips(benchmark::State& state)
+{
+    engineNarrow(state, files().sixtyFourRowStrips);
+}
+
+void LibvipsTiffLoadOneRowStrips(benchmark::State& state)
+{
+    libvipsNarrow(state, files().oneRowStrips);
+}
+
+void LibvipsTiffLoad64RowStrips(benchmark::State& state)
+{
+    libvipsNarrow(state, files().sixtyFourRowStrips);
+}
+
 BENCHMARK(EngineTiffRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EngineTiffReadOneRowStrips)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EngineTiffRead64RowStrips)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LibvipsTiffLoadOneRowStrips)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LibvipsTiffLoad64RowStrips)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LibvipsTiffLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineTiffWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LibvipsTiffSave)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -34,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VipsImage* header = vips_image_new();
     if (qelvips__png_header(path.c_str(), header) == 0 && double(VIPS_IMAGE_SIZEOF_IMAGE(header)) <= kMaxPixelBytes) {
         VipsImage* out = vips_image_new();
-        qelvips__png_read(path.c_str(), out);
+        if (qelvips__png_read(path.c_str(), out) == 0) {
+            size_t length = 0;
+            g_free(vips_image_write_to_memory(out, &length));
+        }
         g_object_unref(out);
     }
     g_object_unref(header);

@@ -1,16 +1,45 @@
 // PSD and PSB files come from users and from other programs: the reader must
 // refuse or read any bytes without reading past its buffers, and every
-// getter must stay inside the resources.
+// getter must stay inside the resources. The loader computes the pixels of
+// images of a reasonable size, so rows reach it through the tile cache.
 #include "FuzzInputFile.h"
+#include "QelPsd.h"
 #include "QelPsdFile.h"
+
+#include <vips/vips.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+namespace {
+
+constexpr double kMaxPixelBytes = 16.0 * 1024 * 1024;
+
+void load(const std::string& path)
+{
+    VipsImage* out = vips_image_new();
+    if (qelvips__psd_read(path.c_str(), out) == 0 && double(VIPS_IMAGE_SIZEOF_IMAGE(out)) <= kMaxPixelBytes) {
+        size_t size = 0;
+        g_free(vips_image_write_to_memory(out, &size));
+    }
+    g_object_unref(out);
+    vips_error_clear();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool started = [] {
+        vips_init("psd_read");
+        vips_concurrency_set(1);
+        std::atexit([] { vips_shutdown(); });
+        return true;
+    }();
+    (void)started;
     const std::string path = qelfuzz::WriteInputFile("psd-fuzz", "input.psd", data, size);
     if (path.empty())
         return 0;
@@ -39,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PSDGetRapportInfo(&record, &repeat);
     }
     PSDReadFinish(&record);
+    load(path);
     std::remove(path.c_str());
     return 0;
 }

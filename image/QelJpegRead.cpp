@@ -1,12 +1,16 @@
 // The JPEG reader: a lazily decoded 8-bit image, strips of 8 lines read
 // straight into the region's memory, with its resolution and metadata (EXIF,
 // XMP, Photoshop resources and the checksum of the embedded ICC profile).
+// A file that ends inside its image data fails the pixels (whatever the fail
+// option says: the lines after the end would be made up); other damage gives
+// warnings, as libjpeg reports it.
 
 #include "QelFormatOptions.h"
 #include "QelJpeg.h"
 #include "QelJpegError.h"
 #include "QelPipeline.h"
 #include "QelPsdLib.h"
+#include "QelReadGuard.h"
 
 #include "qelCMM.h"
 
@@ -44,7 +48,35 @@ struct ReadState {
     bool created = false;
     bool invert = false;
     bool started = false;
+    // libjpeg's own message emitter, and what it was told: the source ran
+    // out, and the decoder ran out of data inside a scan.
+    void (*emitMessage)(j_common_ptr, int) = nullptr;
+    bool sourceEnded = false;
+    bool scanStarved = false;
+    qelvips::ReadFailure failure;
 };
+
+void noteMessage(j_common_ptr cinfo, int level)
+{
+    auto* s = static_cast<ReadState*>(cinfo->client_data);
+    if (level < 0) {
+        if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+            s->sourceEnded = true;
+        else if (cinfo->err->msg_code == JWRN_HIT_MARKER)
+            s->scanStarved = true;
+    }
+    s->emitMessage(cinfo, level);
+}
+
+// True, with the failure recorded, when the file ended inside the image data
+// (a file that only lacks its end marker has every line).
+bool cutShort(ReadState& s)
+{
+    if (!s.sourceEnded || !s.scanStarved)
+        return false;
+    s.failure.record("VipsJpeg", "premature end of JPEG file");
+    return true;
+}
 
 void reportWarnings(ReadState& s)
 {
@@ -97,6 +129,9 @@ ReadState* readjpeg_new(VipsImage* out, int shrink, bool fail)
     s->shrink = shrink;
     s->fail = fail;
     s->cinfo.err = qeljpeg::InstallErrorManager(s->err);
+    s->emitMessage = s->err.pub.emit_message;
+    s->err.pub.emit_message = noteMessage;
+    s->cinfo.client_data = s; // kept by the creation
     jpeg_create_decompress(&s->cinfo);
     s->created = true;
     g_signal_connect(out, "close", G_CALLBACK(readjpeg_close), s);
@@ -421,8 +456,14 @@ int read_jpeg_generate(VipsRegion* region, void*, void* a, void*, gboolean*)
     auto* s = static_cast<ReadState*>(a);
     const VipsRect& r = region->valid;
     const size_t lineBytes = size_t(r.width) * size_t(region->im->Bands);
-    if (setjmp(s->err.jmp))
+    if (s->failure.failed() || cutShort(*s))
         return -1;
+    if (setjmp(s->err.jmp)) {
+        char message[JMSG_LENGTH_MAX];
+        (*s->cinfo.err->format_message)(reinterpret_cast<j_common_ptr>(&s->cinfo), message);
+        s->failure.record("VipsJpeg", message);
+        return -1;
+    }
     for (int y = 0; y < r.height; y++) {
         JSAMPROW row = reinterpret_cast<JSAMPROW>(VIPS_REGION_ADDR(region, r.left, r.top + y));
         if (s->cinfo.output_scanline >= s->cinfo.output_height) {
@@ -430,6 +471,8 @@ int read_jpeg_generate(VipsRegion* region, void*, void* a, void*, gboolean*)
             continue;
         }
         jpeg_read_scanlines(&s->cinfo, &row, 1);
+        if (cutShort(*s))
+            return -1;
         if (s->invert)
             for (size_t i = 0; i < lineBytes; i++)
                 row[i] = JSAMPLE(255 - row[i]);
@@ -453,8 +496,12 @@ int read_jpeg_image(ReadState& s, VipsImage* out)
         return -1;
     }
     g_object_unref(raw);
-    const int result = qelvips_tilecache(seq, out, 8);
+    VipsImage* cached = vips_image_new();
+    int result = qelvips_tilecache(seq, cached, 8);
     g_object_unref(seq);
+    if (result == 0)
+        result = qelvips::WriteGuarded(cached, out, &s.failure);
+    g_object_unref(cached);
     return result;
 }
 

@@ -1,8 +1,10 @@
-// The PKSP reader and its older format class "pksp".
+// The PKSP reader and its older format class "pksp". A channel that cannot
+// be decoded fails its request and every later one.
 
 #include "QelFormatOptions.h"
 #include "QelPipeline.h"
 #include "QelPksp.h"
+#include "QelReadGuard.h"
 #include "QelTiffFormat.h"
 
 #include <turbojpeg.h>
@@ -54,6 +56,7 @@ struct ReadState {
     int width = 0, height = 0;
     Channel channels[kMaxChannels];
     std::mutex lock;
+    qelvips::ReadFailure failure;
 };
 
 uint16_t be16(const unsigned char* p)
@@ -202,13 +205,19 @@ int fill_region(VipsRegion* region, void* seq, void* a, void*, gboolean*)
     auto* buffer = static_cast<unsigned char*>(seq);
     const VipsRect& r = region->valid;
     const int bands = s->header.channels;
+    if (s->failure.failed())
+        return -1;
     for (int top = r.top / kStrip * kStrip; top < VIPS_RECT_BOTTOM(&r); top += kStrip) {
         const int lines = std::min(kStrip, s->height - top);
         for (int i = 0; i < bands; i++) {
             {
                 std::lock_guard<std::mutex> guard(s->lock);
-                if (prepareChannel(*s, i))
+                if (prepareChannel(*s, i)) {
+                    const std::string message = "unable to read channel " + std::to_string(i) + " of \"" +
+                                                s->filename + "\"";
+                    s->failure.record(kDomain, message.c_str());
                     return -1;
+                }
                 Channel& c = s->channels[i];
                 tjtransform t{};
                 t.r = tjregion{0, top, c.width, lines};
@@ -219,7 +228,7 @@ int fill_region(VipsRegion* region, void* seq, void* a, void*, gboolean*)
                 if (tjTransform(c.handle, c.stream.data(), c.stream.size(), 1, &dst, &dstSize, &t,
                                 TJFLAG_NOREALLOC) ||
                     tjDecompress2(c.handle, dst, dstSize, buffer, c.width, c.width, lines, TJPF_GRAY, 0)) {
-                    vips_error(kDomain, "%s", tjGetErrorStr2(c.handle));
+                    s->failure.record(kDomain, tjGetErrorStr2(c.handle));
                     return -1;
                 }
             }
@@ -318,7 +327,15 @@ int qel_pksp2vips(const char* name, VipsImage* out)
     const double t = std::round(std::min(bytes, kCacheBudget) / tile);
     int maxTiles = int(bytes < kCacheBudget ? t + 1 : (t + 1) / 2);
     maxTiles = std::max(maxTiles, 4);
-    return qelvips::WriteThroughTileCache(raw, out, s->width, kStrip, maxTiles, VIPS_ACCESS_SEQUENTIAL, true);
+    VipsImage* cached = nullptr;
+    const int failed = qelvips::UncachedTileCache(raw, &cached, s->width, kStrip, maxTiles, VIPS_ACCESS_SEQUENTIAL,
+                                                  true);
+    g_object_unref(raw);
+    if (failed)
+        return -1;
+    const int result = qelvips::WriteGuarded(cached, out, &s->failure);
+    g_object_unref(cached);
+    return result;
 }
 
 GType vips_format_pksp_get_type()

@@ -9,7 +9,9 @@
 // Files are outside input: the header is validated before any size is
 // computed (rows and columns 1 to 30000 for PSD, 1 to 300000 for PSB,
 // channels 1 to 56, depth 1, 8, 16 or 32, compression 0 or 1), every size is
-// computed in 64 bits and every section length is checked against the file.
+// computed in 64 bits and every section length is checked against the file,
+// as are the rows of the image data: raw rows whole, PackBits rows no longer
+// than twice their bytes and all of them within the bytes left.
 //
 // Results: 0 success, 1 unreadable or unwritable file or bad content, -50 a
 // missing argument, -108 out of memory; the getters answer 1 (or -1) for an

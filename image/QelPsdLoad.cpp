@@ -1,10 +1,12 @@
 // Loading PSD and PSB files: the header interpreted into an engine image and
 // a strip generator that reads one row of one channel at a time through the
-// file library, behind a tile cache of whole-width strips.
+// file library, behind a tile cache of whole-width strips. A row that cannot
+// be read fails its request and every later one.
 
 #include "QelPsd.h"
 #include "QelPsdFile.h"
 #include "QelPsdLib.h"
+#include "QelReadGuard.h"
 
 #include "qelCMM.h"
 
@@ -30,6 +32,7 @@ struct ReaderState {
     int width = 0;
     size_t sampleSize = 1;
     std::vector<uint8_t> buffer;
+    qelvips::ReadFailure failure;
 };
 
 void copy8(const ReaderState& s, const uint8_t* in, VipsPel* out, int c)
@@ -183,14 +186,18 @@ int generate(VipsRegion* out, void*, void* a, void*, gboolean*)
 {
     auto& s = *static_cast<ReaderState*>(a);
     const VipsRect& r = out->valid;
-    if (r.left != 0 || r.width != s.width)
+    if (s.failure.failed() || r.left != 0 || r.width != s.width)
         return -1;
     const int channels = s.record.channels;
     for (int c = 0; c < channels; ++c)
         for (int y = 0; y < r.height; ++y) {
             int length = s.record.rowBytes;
-            if (const int code = PSDReadRow(&s.record, r.top + y, c, s.buffer.data(), &length))
+            if (const int code = PSDReadRow(&s.record, r.top + y, c, s.buffer.data(), &length)) {
+                const std::string message = "unable to read row " + std::to_string(r.top + y) + " of channel " +
+                                            std::to_string(c) + " of \"" + s.filename + "\"";
+                s.failure.record("psd2vips", message.c_str());
                 return -code;
+            }
             // A palette or bitmap image fills its bands from channel 0 alone.
             s.convert(s, s.buffer.data(), VIPS_REGION_ADDR(out, 0, r.top + y), c);
         }
@@ -246,11 +253,12 @@ int qelvips__psd_read(const char* path, VipsImage* out)
         return -1;
     const int64_t strip = int64_t(s->bands) * s->width * kStripHeight;
     const int tiles = int(std::clamp<int64_t>(734003200 / std::max<int64_t>(strip, 1), 1, 1000000));
+    // Outside libvips' operation cache, so the file closes when the caller
+    // releases the image.
     VipsImage* cached = nullptr;
-    if (vips_tilecache(raw, &cached, "tile_width", s->width, "tile_height", kStripHeight, "max_tiles", tiles,
-                       "access", VIPS_ACCESS_RANDOM, nullptr))
+    if (qelvips::UncachedTileCache(raw, &cached, s->width, kStripHeight, tiles, VIPS_ACCESS_RANDOM))
         return -1;
-    const int result = vips_image_write(cached, out);
+    const int result = qelvips::WriteGuarded(cached, out, &s->failure);
     g_object_unref(cached);
     return result;
 }

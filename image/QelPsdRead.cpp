@@ -141,6 +141,32 @@ uint32_t byteCount(const PSDFileRecord* r, int64_t k)
                            : static_cast<const uint16_t*>(r->byteCounts)[k];
 }
 
+// The most bytes a PackBits row of n bytes can take: every byte a literal of
+// its own behind one header byte.
+int64_t packBitsWorstCase(int64_t n)
+{
+    return 2 * n;
+}
+
+// Whether the rows the header promises lie inside the bytes left after the
+// byte-count table; a compressed row may be no longer than PackBits can make
+// it.
+bool rowsInsideFile(const PSDFileRecord* r, int64_t left)
+{
+    const int64_t entries = int64_t(r->channels) * r->rows;
+    if (r->compression != 1)
+        return entries * r->rowBytes <= left;
+    const int64_t worst = packBitsWorstCase(r->rowBytes);
+    int64_t sum = 0;
+    for (int64_t k = 0; k < entries; ++k) {
+        const int64_t n = byteCount(r, k);
+        if (n > worst)
+            return false;
+        sum += n;
+    }
+    return sum <= left;
+}
+
 int start(PSDFileRecord* r)
 {
     FILE* f = r->file;
@@ -252,6 +278,8 @@ int start(PSDFileRecord* r)
             _psdEndianOrderShortPtr(static_cast<uint16_t*>(r->byteCounts), long(entries));
     }
     r->dataStart = tell(f);
+    if (!rowsInsideFile(r, total - r->dataStart))
+        return 1;
     r->rowBufferCapacity = 2 * r->rowBytes;
     r->rowBuffer = static_cast<uint8_t*>(std::malloc(size_t(r->rowBufferCapacity)));
     return r->rowBuffer ? 0 : -108;
@@ -276,9 +304,14 @@ int getResource(PSDFileRecord* r, int16_t id, size_t* size, void* buffer)
     return 0;
 }
 
-int32_t scaled(int32_t value, double factor)
+// value x factor rounded into *result; false when it does not fit.
+bool scaled(int32_t& value, double factor)
 {
-    return int32_t(std::round(double(value) * factor));
+    const double v = std::round(double(value) * factor);
+    if (!(v >= double(INT32_MIN) && v <= double(INT32_MAX)))
+        return false;
+    value = int32_t(v);
+    return true;
 }
 
 } // namespace
@@ -368,14 +401,11 @@ int PSDReadRow(PSDFileRecord* r, int row, int channel, void* buffer, int* length
             sum += byteCount(r, i);
         }
     }
+    // The start checked every count against the row's worst case, which the
+    // row buffer holds.
     const uint32_t n = byteCount(r, k);
-    if (n > uint32_t(r->rowBufferCapacity)) {
-        void* grown = std::realloc(r->rowBuffer, n);
-        if (!grown)
-            return 1;
-        r->rowBuffer = static_cast<uint8_t*>(grown);
-        r->rowBufferCapacity = int32_t(n);
-    }
+    if (int64_t(n) > int64_t(r->rowBufferCapacity))
+        return 1;
     if (_psdSeek(r->file, r->dataStart + r->rowOffsets[k]) || !readAll(r->file, r->rowBuffer, n))
         return 1;
     std::memset(buffer, 0, size_t(r->rowBytes));
@@ -473,12 +503,11 @@ int PSDGetRapportInfo(PSDFileRecord* r, qelTypes::TVRapportInfo* repeat)
         return -1; // an empty tile cannot be scaled to the file
     const double sx = tileWidth == r->columns ? 1.0 : double(r->columns) / double(tileWidth);
     const double sy = tileHeight == r->rows ? 1.0 : double(r->rows) / double(tileHeight);
-    if (record.dropDenominator == 0)
-        record.dropNumerator = scaled(record.dropNumerator, record.horizontal ? sx : sy);
-    record.offsetHorizontal = scaled(record.offsetHorizontal, sx);
-    record.finalRect.right = scaled(record.finalRect.right, sx);
-    record.offsetVertical = scaled(record.offsetVertical, sy);
-    record.finalRect.bottom = scaled(record.finalRect.bottom, sy);
+    if (record.dropDenominator == 0 && !scaled(record.dropNumerator, record.horizontal ? sx : sy))
+        return -1;
+    if (!scaled(record.offsetHorizontal, sx) || !scaled(record.finalRect.right, sx) ||
+        !scaled(record.offsetVertical, sy) || !scaled(record.finalRect.bottom, sy))
+        return -1; // a repeat that does not fit the file's size
     record.rapportRect = qelTypes::VRect{0, 0, r->rows, r->columns};
     record.finalRect.top = 0;
     record.finalRect.left = 0;

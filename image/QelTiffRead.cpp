@@ -5,11 +5,17 @@
 // line holds, so no converter reads past a line and no read writes past its
 // destination. Strips are always read decoded (byte order and fill order
 // applied).
+//
+// Before any pixel is read, every strip or tile must lie inside the file. The
+// strip buffer is made on the first pixel request; a strip too large for it
+// is decoded a line at a time. A failed read fails that request and every
+// later one (the tile cache in front would answer the failed tile as black).
 
 #include "QelTiff.h"
 
 #include "QelPipeline.h"
 #include "QelPsdLib.h"
+#include "QelReadGuard.h"
 #include "QelTiffReadLines.h"
 #include "qelCMM.h"
 
@@ -21,6 +27,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace qeltiff;
 
 namespace {
@@ -28,6 +37,14 @@ namespace {
 constexpr const char* kDomain = "tiff2vips";
 constexpr double kCacheBudget = 734003200.0; // 700 MiB
 constexpr int kMaxCacheTiles = 1000000;
+// Strip cache tiles: whole strips, at least this many rows or bytes, and no
+// more than a few hundred of them (libvips looks through its list of tiles
+// each time it recycles one).
+constexpr uint64_t kMinCacheRows = 128;
+constexpr double kMinCacheTileBytes = 1024.0 * 1024.0;
+constexpr int kMaxStripCacheTiles = 500;
+// The largest strip buffer; larger strips are decoded a line at a time.
+constexpr uint64_t kMaxStripBuffer = 64u * 1024 * 1024;
 constexpr int kMaxPage = 1000;
 // Samples of one pixel this reader accepts (far beyond any ink set).
 constexpr int kMaxSamples = 4096;
@@ -65,8 +82,13 @@ struct TiffReadState {
     uint64_t scanlineSize = 0;
     uint64_t stripSize = 0;
     uint32_t strips = 0;
-    std::vector<uint8_t> stripBuffer;
-    std::vector<uint8_t> lineBuffer; // one converted line, for partial-width areas
+    bool lineWise = false;            // strips decoded a line at a time
+    bool rawRuns = false;             // short strips that may be read many at once
+    std::vector<uint8_t> stripBuffer; // made on the first request that needs it
+    std::vector<uint8_t> scanBuffer;  // one input line, for line-wise strips
+    std::vector<uint8_t> lineBuffer;  // one converted line, for partial-width areas
+
+    qelvips::ReadFailure failure;
 
     uint64_t tileSize = 0;
     uint64_t tileRowSize = 0;
@@ -484,37 +506,154 @@ bool readHeader(TiffReadState& s)
 
 // --- Strip directories -------------------------------------------------------------
 
-bool readStrip(TiffReadState& s, uint32_t strip, uint8_t* destination, uint64_t bytes)
+// Records a failed read for this request and every later one; false.
+bool failRead(TiffReadState& s, const char* message)
 {
-    if (TIFFReadEncodedStrip(s.tiff, strip, destination, tmsize_t(bytes)) < 0) {
-        vips_error(kDomain, "%s", "read error");
+    s.failure.record(kDomain, message);
+    return false;
+}
+
+// Every strip (or tile) that holds data lies inside the file.
+bool striplesInsideFile(TiffReadState& s, uint32_t count)
+{
+    struct stat st {};
+    if (fstat(TIFFFileno(s.tiff), &st) != 0) {
+        vips_error(kDomain, "unable to read \"%s\"", s.filename.c_str());
         return false;
     }
+    const uint64_t size = uint64_t(st.st_size);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t bytes = TIFFGetStrileByteCount(s.tiff, i);
+        const uint64_t offset = TIFFGetStrileOffset(s.tiff, i);
+        if (bytes > 0 && (offset > size || bytes > size - offset)) {
+            vips_error(kDomain, "%s", "image data beyond the end of the file");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool grow(TiffReadState& s, std::vector<uint8_t>& buffer, uint64_t bytes)
+{
+    if (buffer.size() >= bytes)
+        return true;
+    try {
+        buffer.resize(size_t(bytes));
+    } catch (const std::bad_alloc&) {
+        return failRead(s, "out of memory");
+    }
+    return true;
+}
+
+bool readStrip(TiffReadState& s, uint32_t strip, uint8_t* destination, uint64_t bytes)
+{
+    if (TIFFReadEncodedStrip(s.tiff, strip, destination, tmsize_t(bytes)) < 0)
+        return failRead(s, "read error");
     return true;
 }
 
 // Converts one input line into the output line of an area that may not span
 // the full width.
-void convertInto(TiffReadState& s, VipsRegion* region, int y, uint8_t* input)
+bool convertInto(TiffReadState& s, VipsRegion* region, int y, uint8_t* input)
 {
     const VipsRect& r = region->valid;
     uint8_t* q = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, r.left, y));
     if (r.left == 0 && r.width == s.width) {
         s.convert(q, input, s.width, s.client);
-        return;
+        return true;
     }
+    if (!grow(s, s.lineBuffer, uint64_t(s.pixelBytes) * uint64_t(s.width)))
+        return false;
     s.convert(s.lineBuffer.data(), input, s.width, s.client);
     std::memcpy(q, s.lineBuffer.data() + size_t(r.left) * s.pixelBytes, size_t(r.width) * s.pixelBytes);
+    return true;
+}
+
+// Lines from to to of the area, one libtiff scanline read each.
+bool readLines(TiffReadState& s, VipsRegion* region, int from, int to)
+{
+    if (!grow(s, s.scanBuffer, s.scanlineSize))
+        return false;
+    for (int y = from; y < to; ++y) {
+        if (TIFFReadScanline(s.tiff, s.scanBuffer.data(), uint32_t(y), 0) < 0)
+            return failRead(s, "read error");
+        if (!convertInto(s, region, y, s.scanBuffer.data()))
+            return false;
+    }
+    return true;
+}
+
+// Uncompressed strips stored back to back, each exactly its lines, from
+// first to last (exclusive): their offset and bytes; false otherwise.
+bool contiguousRun(TiffReadState& s, uint32_t first, uint32_t last, uint64_t* offset, uint64_t* bytes)
+{
+    const uint64_t at = TIFFGetStrileOffset(s.tiff, first);
+    uint64_t total = 0;
+    for (uint32_t strip = first; strip < last; ++strip) {
+        const uint64_t lines = std::min<uint64_t>(s.rowsPerStrip, uint64_t(s.height) - uint64_t(strip) * s.rowsPerStrip);
+        const uint64_t need = lines * s.scanlineSize;
+        if (TIFFGetStrileOffset(s.tiff, strip) != at + total || TIFFGetStrileByteCount(s.tiff, strip) != need)
+            return false;
+        total += need;
+    }
+    *offset = at;
+    *bytes = total;
+    return true;
+}
+
+// Reads the whole-strip area in one read when its strips form such a run
+// (one read a strip costs far more than its bytes when strips are short);
+// 1 done, 0 not such a run, -1 failed.
+int readRun(TiffReadState& s, VipsRegion* region, bool direct)
+{
+    const VipsRect& r = region->valid;
+    const int bottom = VIPS_RECT_BOTTOM(&r);
+    const uint32_t first = uint32_t(r.top) / s.rowsPerStrip;
+    const uint32_t last = uint32_t((uint64_t(bottom) + s.rowsPerStrip - 1) / s.rowsPerStrip);
+    uint64_t offset = 0, bytes = 0;
+    if (uint64_t(first) * s.rowsPerStrip != uint64_t(r.top) ||
+        uint64_t(bottom) != std::min<uint64_t>(uint64_t(last) * s.rowsPerStrip, uint64_t(s.height)) ||
+        !contiguousRun(s, first, last, &offset, &bytes) || bytes > kMaxStripBuffer)
+        return 0;
+    uint8_t* into = nullptr;
+    if (direct) {
+        into = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, 0, r.top));
+    } else {
+        if (!grow(s, s.stripBuffer, bytes))
+            return -1;
+        into = s.stripBuffer.data();
+    }
+    const int fd = TIFFFileno(s.tiff);
+    for (uint64_t done = 0; done < bytes;) {
+        const ssize_t n = pread(fd, into + done, size_t(bytes - done), off_t(offset + done));
+        if (n <= 0) {
+            failRead(s, "read error");
+            return -1;
+        }
+        done += uint64_t(n);
+    }
+    if (!direct)
+        for (int y = r.top; y < bottom; ++y)
+            if (!convertInto(s, region, y, into + uint64_t(y - r.top) * s.scanlineSize))
+                return -1;
+    return 1;
 }
 
 int stripGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
 {
     TiffReadState& s = *static_cast<TiffReadState*>(a);
+    if (s.failure.failed())
+        return -1;
     const VipsRect& r = region->valid;
     const int bottom = VIPS_RECT_BOTTOM(&r);
+    if (s.lineWise)
+        return readLines(s, region, r.top, bottom) ? 0 : -1;
     const bool direct = s.copy && r.left == 0 && r.width == s.width &&
                         uint64_t(VIPS_REGION_LSKIP(region)) == s.scanlineSize &&
                         s.scanlineSize == uint64_t(s.pixelBytes) * uint64_t(s.width);
+    if (s.rawRuns && r.left == 0 && r.width == s.width)
+        if (const int run = readRun(s, region, direct))
+            return run > 0 ? 0 : -1;
     for (uint32_t strip = uint32_t(r.top) / s.rowsPerStrip; uint64_t(strip) * s.rowsPerStrip < uint64_t(bottom);
          ++strip) {
         const int top = int(strip * s.rowsPerStrip);
@@ -527,12 +666,14 @@ int stripGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
                 return -1;
             continue;
         }
-        if (!readStrip(s, strip, s.stripBuffer.data(), std::min(s.stripSize, uint64_t(lines) * s.scanlineSize)))
+        const uint64_t bytes = std::min(s.stripSize, uint64_t(lines) * s.scanlineSize);
+        if (!grow(s, s.stripBuffer, bytes) || !readStrip(s, strip, s.stripBuffer.data(), bytes))
             return -1;
         const int from = std::max(top, r.top);
         const int to = std::min(top + lines, bottom);
         for (int y = from; y < to; ++y)
-            convertInto(s, region, y, s.stripBuffer.data() + uint64_t(y - top) * s.scanlineSize);
+            if (!convertInto(s, region, y, s.stripBuffer.data() + uint64_t(y - top) * s.scanlineSize))
+                return -1;
     }
     return 0;
 }
@@ -551,36 +692,44 @@ bool prepareStrips(TiffReadState& s, VipsImage* raw)
         vips_error(kDomain, "%s", "bad strip layout");
         return false;
     }
-    if (qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_THINSTRIP, nullptr))
+    if (!striplesInsideFile(s, s.strips))
         return false;
-    try {
-        s.stripBuffer.resize(size_t(std::min(s.stripSize, uint64_t(s.rowsPerStrip) * s.scanlineSize)));
-        s.lineBuffer.resize(size_t(s.pixelBytes) * size_t(s.width));
-    } catch (const std::bad_alloc&) {
-        vips_error(kDomain, "%s", "out of memory");
+    s.lineWise = std::min(s.stripSize, uint64_t(s.rowsPerStrip) * s.scanlineSize) > kMaxStripBuffer;
+    // Read as stored only where libtiff would hand over the stored bytes: no
+    // compression, no bit reversal, no byte swapping of wide samples.
+    int fillOrder = FILLORDER_MSB2LSB;
+    if (!Get16(s.tiff, TIFFTAG_FILLORDER, &fillOrder))
         return false;
-    }
-    return true;
+    s.rawRuns = !s.compressed && fillOrder == FILLORDER_MSB2LSB && (s.bits <= 8 || !TIFFIsByteSwapped(s.tiff)) &&
+                s.rowsPerStrip < kMinCacheRows;
+    return qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_THINSTRIP, nullptr) == 0;
 }
 
-// Cache tile height and count for strips (700 MiB less one strip).
+// Cache tile height and count for strips (700 MiB less one strip): each tile
+// holds whole strips.
 void stripCacheSize(const TiffReadState& s, int* tileHeight, int* maxTiles)
 {
     const double budget = std::max(0.0, kCacheBudget - double(s.stripSize));
     const double lineBytes = double(s.pixelBytes) * s.width;
-    double tiles = std::trunc(budget / (lineBytes * s.rowsPerStrip));
-    int height = int(s.rowsPerStrip);
+    const uint64_t rows = s.rowsPerStrip;
+    const double stripBytes = lineBytes * double(rows);
+    const uint64_t forRows = (kMinCacheRows + rows - 1) / rows;
+    const uint64_t forBytes = uint64_t(std::max(1.0, std::ceil(kMinCacheTileBytes / stripBytes)));
+    uint64_t height = std::min(forRows, forBytes) * rows;
+    double tiles = std::trunc(budget / (lineBytes * double(height)));
     if (tiles < 1) {
-        int l = 128;
+        uint64_t l = 128;
         if (lineBytes <= budget) {
             const double lines = std::ceil(budget / lineBytes / 128.0) * 128.0;
-            l = int(std::min(lines, double(VIPS_MAX_COORD)));
+            l = uint64_t(std::min(lines, double(VIPS_MAX_COORD)));
         }
-        height = std::max(int(s.rowsPerStrip), l);
+        height = (std::max(rows, l) + rows - 1) / rows * rows;
         tiles = 1;
     }
-    *tileHeight = height;
-    *maxTiles = int(std::min(tiles, double(kMaxCacheTiles)));
+    // One tile from the top covers the whole image.
+    height = std::min(height, uint64_t(s.height));
+    *tileHeight = int(height);
+    *maxTiles = int(std::min(tiles, double(kMaxStripCacheTiles)));
 }
 
 // --- Tile directories ---------------------------------------------------------------
@@ -617,6 +766,8 @@ int tileGenerate(VipsRegion* region, void* sequence, void* a, void*, gboolean*)
 {
     TiffReadState& s = *static_cast<TiffReadState*>(a);
     TileSequence& seq = *static_cast<TileSequence*>(sequence);
+    if (s.failure.failed())
+        return -1;
     const VipsRect& r = region->valid;
     const size_t regionLine = size_t(r.width) * s.pixelBytes;
     const int x0 = r.left / s.twidth * s.twidth;
@@ -630,13 +781,13 @@ int tileGenerate(VipsRegion* region, void* sequence, void* a, void*, gboolean*)
             if (whole) {
                 if (TIFFReadEncodedTile(s.tiff, index, VIPS_REGION_ADDR(region, tx, ty),
                                         tmsize_t(regionLine * size_t(r.height))) < 0) {
-                    vips_error(kDomain, "%s", "read error");
+                    failRead(s, "read error");
                     return -1;
                 }
                 continue;
             }
             if (TIFFReadEncodedTile(s.tiff, index, seq.tile.data(), tmsize_t(s.tileSize)) < 0) {
-                vips_error(kDomain, "%s", "read error");
+                failRead(s, "read error");
                 return -1;
             }
             VipsRect tileRect = {tx, ty, s.twidth, s.theight};
@@ -668,6 +819,8 @@ bool prepareTiles(TiffReadState& s, VipsImage* raw)
     }
     s.twidth = tw;
     s.theight = th;
+    if (!striplesInsideFile(s, TIFFNumberOfTiles(s.tiff)))
+        return false;
     return qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_SMALLTILE, nullptr) == 0;
 }
 
@@ -737,14 +890,15 @@ int qelvips__tiff_read(const char* filename, VipsImage* out, int page)
         }
         stripCacheSize(*s, &tileHeight, &maxTiles);
     }
+    // Outside libvips' operation cache, so the handle and the strip buffer go
+    // when the caller releases the image.
     VipsImage* cached = nullptr;
-    if (vips_tilecache(raw, &cached, "tile_width", tileWidth, "tile_height", tileHeight, "max_tiles", maxTiles,
-                       nullptr)) {
+    if (qelvips::UncachedTileCache(raw, &cached, tileWidth, tileHeight, maxTiles)) {
         g_object_unref(raw);
         return -1;
     }
     g_object_unref(raw);
-    const int result = vips_image_write(cached, out);
+    const int result = qelvips::WriteGuarded(cached, out, &s->failure);
     g_object_unref(cached);
     return result;
 }

@@ -441,14 +441,27 @@ TEST(Jpeg, ShrinkTruncationAndRefusals)
     EXPECT_EQ(Read(file, true, 3), nullptr);
     EXPECT_NE(TakeVipsError().find("bad shrink factor 3"), std::string::npos);
 
-    // A cut file decodes, counts a warning and with fail set posts an error
-    // when the image closes.
+    // A file cut inside its image data fails its pixels, with or without
+    // fail; one that only lacks its end marker has every line, counts a
+    // warning and with fail set posts an error when the image closes.
     const Bytes cut(file.begin(), file.begin() + long(file.size() * 2 / 3));
+    const Bytes noEnd(file.begin(), file.end() - 2);
+    VipsImage* complete = Read(file);
+    ASSERT_NE(complete, nullptr);
+    const Bytes whole = Pixels(complete);
+    g_object_unref(complete);
     for (int fail : {0, 1}) {
+        SCOPED_TRACE(fail);
         vips_error_clear();
         VipsImage* r = Read(cut, false, 1, fail);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(Pixels(r).size(), 64u * 48 * 3);
+        EXPECT_TRUE(Pixels(r).empty());
+        EXPECT_NE(TakeVipsError().find("VipsJpeg: premature end of JPEG file"), std::string::npos);
+        g_object_unref(r);
+        vips_error_clear();
+        r = Read(noEnd, false, 1, fail);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(Pixels(r), whole);
         g_object_unref(r);
         EXPECT_NE(TakeVipsError().find("VipsJpeg"), std::string::npos);
     }

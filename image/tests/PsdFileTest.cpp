@@ -259,6 +259,64 @@ TEST(PsdRead, RepeatRecordScalesToTheFile)
     empty.rapportRect = {0, 0, 0, 0};
     Reader none(withRepeat("empty.psd", empty, sizeof empty));
     EXPECT_EQ(PSDGetRapportInfo(&none.record, &out), -1);
+
+    // A value that scaled to the file no longer fits 32 bits fails the read.
+    for (int32_t qelTypes::TVRapportInfo::*field :
+         {&qelTypes::TVRapportInfo::offsetHorizontal, &qelTypes::TVRapportInfo::offsetVertical}) {
+        qelTypes::TVRapportInfo far = tile;
+        far.*field = 600000000; // x 4 across, x 2 down
+        Reader farOut(withRepeat("far.psd", far, sizeof far));
+        const int answer = PSDGetRapportInfo(&farOut.record, &out);
+        EXPECT_EQ(answer, field == &qelTypes::TVRapportInfo::offsetHorizontal ? -1 : 0);
+    }
+    qelTypes::TVRapportInfo wide = tile;
+    wide.finalRect.right = -600000000;
+    Reader wideOut(withRepeat("wide.psd", wide, sizeof wide));
+    EXPECT_EQ(PSDGetRapportInfo(&wideOut.record, &out), -1);
+}
+
+// The rows the header promises must lie inside the file before any is read:
+// raw rows whole, PackBits rows no longer than every byte a literal of its
+// own (twice the row bytes) and their sum within the bytes left.
+TEST(PsdRead, RowsTheFileCannotHoldAreRefused)
+{
+    qeltest::TempDir dir;
+    const std::string raw = File(Header{});
+    Reader whole(dir.write("raw.psd", raw));
+    EXPECT_EQ(whole.started, 0);
+    Reader cutRaw(dir.write("cutraw.psd", raw.substr(0, raw.size() - 1)));
+    EXPECT_EQ(cutRaw.started, 1);
+
+    // One channel of two rows of 4 bytes.
+    auto packed = [&](int version, std::vector<uint32_t> counts, size_t data) {
+        Bytes b;
+        b.raw("8BPS").u16(uint32_t(version)).raw(std::string(6, '\0')).u16(1).u32(2).u32(4).u16(8).u16(1);
+        b.u32(0).u32(0);
+        if (version == 2)
+            b.u32(0);
+        b.u32(0).u16(1);
+        for (uint32_t n : counts)
+            version == 2 ? b.u32(n) : b.u16(n);
+        b.raw(std::string(data, '\x03'));
+        return b.s;
+    };
+    const struct {
+        const char* name;
+        int version;
+        std::vector<uint32_t> counts;
+        size_t data;
+        int started;
+    } cases[] = {
+        {"fits", 1, {5, 8}, 13, 0},
+        {"worst case", 2, {8, 8}, 16, 0},
+        {"beyond the worst case", 1, {9, 2}, 11, 1},
+        {"beyond the file", 1, {5, 8}, 12, 1},
+        {"huge counts", 2, {0x02030405, 0xE6E6E6E6}, 16, 1},
+    };
+    for (const auto& c : cases) {
+        Reader r(dir.write("packed.psd", packed(c.version, c.counts, c.data)));
+        EXPECT_EQ(r.started, c.started) << c.name;
+    }
 }
 
 namespace {

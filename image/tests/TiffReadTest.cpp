@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -184,6 +186,101 @@ TEST(TiffRead, TiledAndStrippedFilesGiveEqualPixels)
     }
     EXPECT_EQ(qelvips__istifftiled((dir / "tiles.tif").c_str()), 1);
     EXPECT_EQ(qelvips__istifftiled((dir / "strips.tif").c_str()), 0);
+}
+
+// Cache tiles span several strips: every strip height, with and without
+// compression, on the straight-copy and the converter paths, gives the file's
+// pixels, also for an area that starts inside a strip.
+TEST(TiffRead, EveryStripHeightGivesTheSamePixels)
+{
+    qeltest::TempDir dir;
+    Spec rgb = spec(33, 3, 8, PHOTOMETRIC_RGB, {});
+    rgb.height = 301;
+    for (uint32_t i = 0; i < rgb.width * rgb.height * 3; ++i)
+        rgb.pixels.push_back(uint8_t(i * 7 + i / 99));
+    Spec cmyk = spec(33, 4, 8, PHOTOMETRIC_SEPARATED, {});
+    cmyk.height = 301;
+    cmyk.inkSet = INKSET_CMYK;
+    for (uint32_t i = 0; i < cmyk.width * cmyk.height * 4; ++i)
+        cmyk.pixels.push_back(uint8_t(i * 13 + i / 132));
+    for (const Spec& base : {rgb, cmyk})
+        for (uint16_t compression : {uint16_t(COMPRESSION_NONE), uint16_t(COMPRESSION_LZW)}) {
+            Bytes reference;
+            Bytes referencePart;
+            for (uint32_t rows : {1u, 3u, 64u, 200u, 301u}) {
+                SCOPED_TRACE(testing::Message() << base.samples << " samples, compression " << compression << ", "
+                                                << rows << " rows a strip");
+                Spec s = base;
+                s.rowsPerStrip = rows;
+                s.compression = compression;
+                VipsImage* image = read(write(dir / "strips.tif", s));
+                ASSERT_NE(image, nullptr) << imagetest::TakeVipsError();
+                const Bytes pixels = pixelsOf(image);
+                VipsImage* part = nullptr;
+                ASSERT_EQ(vips_extract_area(image, &part, 0, 130, 33, 140, nullptr), 0);
+                const Bytes partPixels = pixelsOf(part);
+                g_object_unref(part);
+                g_object_unref(image);
+                if (base.samples == 3) {
+                    EXPECT_EQ(pixels, s.pixels);
+                }
+                if (reference.empty()) {
+                    reference = pixels;
+                    referencePart = partPixels;
+                }
+                EXPECT_EQ(pixels, reference);
+                EXPECT_EQ(partPixels, referencePart);
+                ASSERT_EQ(partPixels.size(), size_t(33) * 140 * s.samples);
+                EXPECT_TRUE(std::equal(partPixels.begin(), partPixels.end(),
+                                       pixels.begin() + long(130 * 33 * s.samples)));
+            }
+        }
+}
+
+// A strip larger than the strip buffer may grow is read a line at a time:
+// the same pixels, without a buffer of the whole strip.
+TEST(TiffRead, AStripAboveTheBufferLimitIsReadLineByLine)
+{
+    qeltest::TempDir dir;
+    Spec s = spec(8200, 1, 8, PHOTOMETRIC_MINISBLACK, {});
+    s.height = 8200; // 67 240 000 bytes in one strip, above 64 MiB
+    s.rowsPerStrip = s.height;
+    s.compression = COMPRESSION_LZW;
+    s.pixels.resize(size_t(s.width) * s.height);
+    for (size_t i = 0; i < s.pixels.size(); ++i)
+        s.pixels[i] = uint8_t(i % 8200 / 40 + i / 8200 / 50);
+    VipsImage* image = read(write(dir / "one_strip.tif", s));
+    ASSERT_NE(image, nullptr) << imagetest::TakeVipsError();
+    // The bottom lines first, then the whole image.
+    VipsImage* bottom = nullptr;
+    ASSERT_EQ(vips_extract_area(image, &bottom, 0, 8100, 8200, 100, nullptr), 0);
+    EXPECT_TRUE(std::equal(s.pixels.end() - 8200 * 100, s.pixels.end(), pixelsOf(bottom).begin()));
+    g_object_unref(bottom);
+    EXPECT_EQ(pixelsOf(image), s.pixels);
+    g_object_unref(image);
+}
+
+// Opening allocates no pixels, and a released image leaves nothing behind in
+// libvips' operation cache: the file is closed when the caller lets go.
+TEST(TiffRead, AReleasedImageClosesItsFile)
+{
+    qeltest::TempDir dir;
+    auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    Spec s = spec(64, 1, 8, PHOTOMETRIC_MINISBLACK, Bytes(64 * 64, 5));
+    s.height = 64;
+    s.rowsPerStrip = 8;
+    const std::string path = write(dir / "small.tif", s);
+    const auto before = openFiles();
+    for (int i = 0; i < 3; ++i) {
+        VipsImage* image = read(path);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(pixelsOf(image), s.pixels);
+        g_object_unref(image);
+    }
+    EXPECT_EQ(openFiles(), before);
 }
 
 TEST(TiffRead, ResolutionIsKeptInPixelsPerMillimetre)
@@ -440,6 +537,36 @@ TEST(TiffRead, DamagedSizesAreCaughtBeforeAnyRead)
         TIFFClose(tif);
     }
     EXPECT_EQ(read(widePath), nullptr);
+    vips_error_clear();
+
+    // A strip that lies beyond the end of the file is refused at the open:
+    // the byte count of a one-strip file (little-endian, inline value) grown.
+    // (libtiff mends a single uncompressed strip's count itself.)
+    Spec one = spec(64, 1, 8, PHOTOMETRIC_MINISBLACK, Bytes(64 * 8, 9));
+    one.height = 8;
+    one.rowsPerStrip = 8;
+    one.compression = COMPRESSION_LZW;
+    bytes = qeltest::TempDir::read(write(dir / "one.tif", one));
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    const size_t ifd = u32(4);
+    const size_t entries = uint8_t(bytes[ifd]) | uint8_t(bytes[ifd + 1]) << 8;
+    bool patched = false;
+    for (size_t e = 0; e < entries; ++e) {
+        const size_t at = ifd + 2 + e * 12;
+        if ((uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8) == TIFFTAG_STRIPBYTECOUNTS) {
+            bytes[at + 2] = 4; // LONG
+            bytes[at + 3] = 0;
+            const uint32_t count = 0x00FFFFFF;
+            std::memcpy(&bytes[at + 8], &count, 4);
+            patched = true;
+        }
+    }
+    ASSERT_TRUE(patched);
+    EXPECT_EQ(read(dir.write("beyond.tif", bytes)), nullptr);
+    EXPECT_NE(imagetest::TakeVipsError().find("image data beyond the end of the file"), std::string::npos);
     vips_error_clear();
 }
 

@@ -1,0 +1,80 @@
+#include "QelReadGuard.h"
+
+namespace qelvips {
+
+void ReadFailure::record(const char* domain, const char* message)
+{
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_failed.load(std::memory_order_relaxed))
+        return;
+    _domain = domain ? domain : "";
+    _message = message ? message : "";
+    _failed.store(true, std::memory_order_release);
+}
+
+void ReadFailure::post() const
+{
+    std::lock_guard<std::mutex> guard(_lock);
+    vips_error(_domain.c_str(), "%s", _message.c_str());
+}
+
+int UncachedTileCache(VipsImage* in, VipsImage** out, int tileWidth, int tileHeight, int maxTiles,
+                      VipsAccess access, bool threaded)
+{
+    *out = nullptr;
+    VipsOperation* op = vips_operation_new("tilecache");
+    if (!op)
+        return -1;
+    g_object_set(op, "in", in, "tile_width", tileWidth, "tile_height", tileHeight, "max_tiles", maxTiles,
+                 "access", access, "threaded", gboolean(threaded), nullptr);
+    // Built directly: vips_call would put the operation into libvips'
+    // operation cache, which keeps it (and in) after the caller is done.
+    if (vips_object_build(VIPS_OBJECT(op))) {
+        vips_object_unref_outputs(VIPS_OBJECT(op));
+        g_object_unref(op);
+        return -1;
+    }
+    g_object_get(op, "out", out, nullptr);
+    // The output keeps the operation alive for as long as it lives.
+    vips_object_unref_outputs(VIPS_OBJECT(op));
+    g_object_unref(op);
+    return *out ? 0 : -1;
+}
+
+namespace {
+
+int guardGenerate(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
+{
+    auto* in = static_cast<VipsRegion*>(sequence);
+    const auto* failure = static_cast<const ReadFailure*>(b);
+    const int prepared = vips_region_prepare(in, &out->valid);
+    if (failure->failed()) {
+        failure->post();
+        return -1;
+    }
+    if (prepared)
+        return -1;
+    return vips_region_region(out, in, &out->valid, out->valid.left, out->valid.top);
+}
+
+} // namespace
+
+int WriteGuarded(VipsImage* in, VipsImage* out, const ReadFailure* failure)
+{
+    if (vips_image_pio_input(in))
+        return -1;
+    VipsImage* guard = vips_image_new();
+    if (vips_image_pipelinev(guard, VIPS_DEMAND_STYLE_ANY, in, nullptr) ||
+        vips_image_generate(guard, vips_start_one, guardGenerate, vips_stop_one, in,
+                            const_cast<ReadFailure*>(failure))) {
+        g_object_unref(guard);
+        return -1;
+    }
+    g_object_ref(in);
+    vips_object_local(guard, in);
+    const int result = vips_image_write(guard, out);
+    g_object_unref(guard);
+    return result;
+}
+
+} // namespace qelvips
