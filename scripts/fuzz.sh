@@ -117,12 +117,13 @@ for name in "${targets[@]}"; do
         echo "      input: $input"
     done
     # The first frame in the project's own code (not the entry point), if the report has one.
-    frame=$(grep -Eo " in [^ ].* $root/[^ ]+" "$out/log.txt" | grep -v "$root/fuzz/" | head -1 |
-        sed -e "s| in \([^ ]*\).* $root/| \1 at |" || true)
+    frame=$(grep -E '^ *#[0-9]+ 0x[0-9a-f]+ in |runtime error:|^SUMMARY:' "$out/log.txt" |
+        grep -Eo "($root/|\.\./\.\./)[^ :()]+:[0-9]+" | sed -e "s|^$root/||" -e 's|^\.\./\.\./||' |
+        grep -v '^fuzz/' | head -1 || true)
     reason=$(grep -Eo "ERROR: [A-Za-z]+: [^ ]+( [^ ]+)?|runtime error: .*|ERROR: libFuzzer: [a-z-]+" "$out/log.txt" |
         head -1 || true)
     [ -n "$reason" ] && echo "      report: $reason"
-    [ -n "$frame" ] && echo "      first project frame:$frame"
+    [ -n "$frame" ] && echo "      first project frame: $frame"
     echo "      log: $out/log.txt"
 done
 echo "Once a reader is mended, copy the minimised input (fuzz_<name> -minimize_crash=1 -runs=10000 <input>)"
