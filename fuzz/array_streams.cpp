@@ -9,6 +9,7 @@
 #include "CNewDataController.h"
 #include "FuzzStreamRoundTrip.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,19 +17,31 @@
 
 namespace {
 
+// An item buffer only as large as an item that is there to be read: an
+// empty array may carry any item size its stream names.
+std::vector<char> ItemBuffer(int64_t count, unsigned int itemSize)
+{
+    return std::vector<char>(count > 0 ? static_cast<size_t>(itemSize) + 1 : 1);
+}
+
+// The resize exercises stay within what a test machine gives: larger shapes
+// are the caller's request, not the stream's.
+constexpr int64_t kResizeBytes = int64_t(64) << 20;
+
 void Exercise(CArray& array)
 {
-    std::vector<char> item(array.GetItemSize() + 1);
     const int count = array.GetSize();
+    std::vector<char> item = ItemBuffer(count, array.GetItemSize());
     for (int k : {-1, 0, count / 2, count - 1, count})
         if (array.GetItem(k, item.data()) != (k >= 0 && k < count))
             std::abort();
-    array.Resize(count + 3, array.GetItemSize());
+    if (count <= INT_MAX - 3 && (int64_t(count) + 3) * array.GetItemSize() <= kResizeBytes)
+        array.Resize(count + 3, array.GetItemSize());
 }
 
 void Exercise(CArray2D& array)
 {
-    std::vector<char> item(array.GetItemSize() + 1);
+    std::vector<char> item = ItemBuffer(array.CountItems(), array.GetItemSize());
     CLockedArray2DIterator walk(&array, CArray2DIterator::kBefore);
     int seen = 0;
     while (walk.PtrToNext() && seen < 4096)
@@ -43,14 +56,21 @@ void Exercise(CBitMap2D& map)
 {
     int rows = 0, bits = 0, words = 0;
     map.CArray2D::GetSize(&rows, &words);
-    for (int row : {-1, 0, rows - 1, rows})
-        for (int bit : {-1, 0, 31, words * 32 - 1, words * 32}) {
-            const bool inside = row >= 0 && row < rows && bit >= 0 && bit < words * 32;
-            if (map.SetBit(row, bit, 1) != inside || map.GetBit(row, bit) != inside)
+    // Bit indices are ints: the bits of a row of many words are probed
+    // only where they have one.
+    const int64_t rowBits = int64_t(words) * 32;
+    for (int64_t row : {int64_t(-1), int64_t(0), int64_t(rows) - 1, int64_t(rows)})
+        for (int64_t bit : {int64_t(-1), int64_t(0), int64_t(31), rowBits - 1, rowBits}) {
+            if (bit > INT_MAX || row > INT_MAX)
+                continue;
+            const bool inside = row >= 0 && row < rows && bit >= 0 && bit < rowBits;
+            if (map.SetBit(int(row), int(bit), 1) != inside || map.GetBit(int(row), int(bit)) != inside)
                 std::abort();
         }
     map.GetSize(&rows, &bits);
-    map.Resize(rows + 1, bits + 33);
+    if (rows < INT_MAX && bits <= INT_MAX - 33 &&
+        (int64_t(rows) + 1) * ((int64_t(bits) + 33 + 31) / 32) * 4 <= kResizeBytes)
+        map.Resize(rows + 1, bits + 33);
 }
 
 } // namespace

@@ -87,16 +87,19 @@ bool readInk(const char* path, Ink& ink)
 }
 
 // The power law of an ink over three backgrounds, at each level and
-// wavelength: R' = k x (R x A)^n.
+// wavelength: R' = k x (R x A)^n. The exponent divides by log(c0 / b0) of
+// the two bare backgrounds, so a wavelength where either is not positive,
+// or where they are equal, takes the plain branch (n 1, k 0).
 void fitThreeBackgrounds(Ink& ink)
 {
     for (int m = 0; m < kLevels; ++m)
         for (int l = 0; l < kWaves; ++l) {
             double &a = ink.a[m][l], &b = ink.b[m][l], &c = ink.c[m][l];
-            if (a > 0 && b > 0 && c > 0) {
-                const double n = std::log(c / b) / std::log(ink.c[0][l] / ink.b[0][l]);
+            const double c0 = ink.c[0][l], b0 = ink.b[0][l];
+            if (a > 0 && b > 0 && c > 0 && c0 > 0 && b0 > 0 && c0 != b0) {
+                const double n = std::log(c / b) / std::log(c0 / b0);
                 ink.n[m][l] = n;
-                ink.k[m][l] = std::pow(a * ink.b[0][l], -n) * b;
+                ink.k[m][l] = std::pow(a * b0, -n) * b;
             } else {
                 ink.n[m][l] = 1;
                 ink.k[m][l] = 0;
@@ -155,9 +158,14 @@ void mixOne(const Record& r, const VipsPel* pixel, double* reflectance)
             reflectance[l] *= (1 - total) * r.substrate[l] + total;
 }
 
+// A Lab value as a LabS sample, truncated and held to 16 bits; a value that
+// is not finite (spectra no model fits) is 0.
 int16_t toLabS(double v, double scale)
 {
-    return int16_t(std::clamp(std::trunc(v * scale), double(SHRT_MIN), double(SHRT_MAX)));
+    const double scaled = std::trunc(v * scale);
+    if (!std::isfinite(scaled))
+        return 0;
+    return int16_t(std::clamp(scaled, double(SHRT_MIN), double(SHRT_MAX)));
 }
 
 int generate(VipsRegion* out, void* sequence, void*, void* b, gboolean*)

@@ -150,6 +150,11 @@ int16_t CArray::LoadFromStream(const char* source, long length)
     int count = 0;
     unsigned int itemSize = 0;
     in >> count >> itemSize;
+    // An item no block can hold is refused even when there are no items: the
+    // array would keep it and every caller sizing an item buffer would ask
+    // for it.
+    if (itemSize > static_cast<uint64_t>(CMemoryBlock::kLargestBlock))
+        return kBadStream;
     const int64_t bytes = _bytesFor(count, itemSize);
     if (bytes < 0 || bytes > length - kStreamHeaderSize)
         return kBadStream;

@@ -14,7 +14,8 @@
 // in index order as the bytes they are in memory.
 //
 // Codes: 0, the controller's code (-108 no room), -1 a stream that is short
-// or malformed (the array is then unchanged).
+// or malformed, or whose item size is above CMemoryBlock::kLargestBlock even
+// with no items (the array is then unchanged).
 #include "TScopedLock.h"
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "UBlockBytes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -55,7 +56,12 @@ int64_t CArray2D::_bytesFor(int rows, int columns, unsigned int itemSize)
 {
     if (rows < 0 || columns < 0)
         return -1;
+    // The item count must fit CountItems() and the linear indices whatever
+    // the item size, and an item must fit a block even when there are none.
     const uint64_t items = static_cast<uint64_t>(rows) * static_cast<uint64_t>(columns);
+    if (items > static_cast<uint64_t>(INT_MAX) ||
+        itemSize > static_cast<uint64_t>(CMemoryBlock::kLargestBlock))
+        return -1;
     if (itemSize != 0 && items > static_cast<uint64_t>(CMemoryBlock::kLargestBlock) / itemSize)
         return -1;
     return static_cast<int64_t>(items * itemSize);
@@ -253,6 +259,9 @@ bool CArray2D::ReadStreamHeader(const char* source, long length, int& rows, int&
     CSerializer in(&cursor);
     in >> rows >> columns >> itemSize;
     const int64_t bytes = _bytesFor(rows, columns, itemSize);
+    // Items of no bytes hold nothing a stream could carry.
+    if (itemSize == 0 && rows != 0 && columns != 0)
+        return false;
     return bytes >= 0 && bytes <= length - kStreamHeaderSize;
 }
 

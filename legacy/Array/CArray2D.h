@@ -9,14 +9,17 @@
 //
 // Blocks never shrink: a smaller shape (without keep) reinterprets the bytes
 // in place. Sizes are checked in 64 bits: a shape whose bytes do not fit a
-// block, or a negative count, is refused with -108 and changes nothing.
+// block, a negative count, more than INT_MAX items (whatever the item size)
+// or an item size above CMemoryBlock::kLargestBlock is refused with -108 and
+// changes nothing.
 //
 // Stream form (integers big-endian): rows, columns, item size, then the
 // items row after row as the bytes they are in memory. Callers that need
 // another byte order swap their items around the save and the load.
 //
 // Codes: 0, the controller's code (-108 no room), -1 a stream that is short
-// or malformed (the array is then unchanged).
+// or malformed: a header the shape rules above refuse, or items of size 0
+// (the array is then unchanged).
 #include "TScopedLock.h"
 
 #include <cstdint>

@@ -269,8 +269,9 @@ public:
         return code;
     }
     // Reads a stream of `length` bytes: 0; -1 with the grid unchanged when
-    // the stream is short, its counts are negative or its items are not
-    // points of this grid.
+    // the stream is short, its counts are negative, exactly one of them is
+    // 0 (a grid without points is 0 x 0) or its items are not points of
+    // this grid.
     virtual int16_t LoadFromStream(const char* source, long length)
     {
         std::unique_ptr<CArray2D> loaded;
@@ -304,6 +305,12 @@ protected:
         if (code != 0)
             return code;
         if (array->GetItemSize() != Traits::kItemSize)
+            return CArray2D::kBadStream;
+        // Rows without columns (or the reverse) hold no point, yet every walk
+        // over the grid would step through all their empty rows.
+        int rows, columns;
+        array->GetSize(&rows, &columns);
+        if ((rows == 0) != (columns == 0))
             return CArray2D::kBadStream;
         {
             CLockedArray2D lock(array.get());
@@ -454,6 +461,8 @@ private:
         const int32_t kv = Traits::Key(pt.v), kh = Traits::Key(pt.h);
         int rows, columns;
         GetNumOfPoints(&rows, &columns);
+        if (rows == 0 || columns == 0)
+            rows = columns = 0;
         CLockedArray2D lock(_points.get());
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < columns; ++j) {
@@ -495,6 +504,9 @@ private:
         };
         int rows, columns;
         GetNumOfPoints(&rows, &columns);
+        // A shape with one dimension 0 has no segment; its empty rows are not walked.
+        if (rows == 0 || columns == 0)
+            rows = columns = 0;
         CLockedArray2D lock(_points.get());
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j + 1 < columns; ++j)

@@ -8,6 +8,9 @@
 #include "CLayoutGradientItem.h"
 #include "NString.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -55,6 +58,16 @@ void copyName(const CLayoutFieldItem* field, char* out, size_t size)
     out[size - 1] = 0;
 }
 
+// A measure in points as the 16-bit coordinate of an item description:
+// truncated, held to the int16 range, and 0 for NaN (a layout file may give
+// any number). Edges are the held origin plus the held extent, held again.
+int16_t toInt16(double points)
+{
+    if (std::isnan(points))
+        return 0;
+    return int16_t(std::clamp(points, double(INT16_MIN), double(INT16_MAX)));
+}
+
 } // namespace
 
 int CLayoutContainer::ColorDepthByType(uint8_t type)
@@ -69,10 +82,10 @@ void CLayoutContainer::GetItemInfoByIndex(int32_t index, TLayoutItemInfo& info, 
         return;
     info.index = index;
     info.classID = child->GetClassID();
-    info.left = int16_t(child->GetLeftPt(1));
-    info.top = int16_t(child->GetTopPt(1));
-    info.right = int16_t(info.left + int16_t(child->GetWidthPt(1)));
-    info.bottom = int16_t(info.top + int16_t(child->GetHeightPt(1)));
+    info.left = toInt16(child->GetLeftPt(1));
+    info.top = toInt16(child->GetTopPt(1));
+    info.right = toInt16(double(info.left) + toInt16(child->GetWidthPt(1)));
+    info.bottom = toInt16(double(info.top) + toInt16(child->GetHeightPt(1)));
     info.fieldType = 0;
     info.fieldName[0] = 0;
     info.gradientPercentage = 0;
@@ -88,8 +101,11 @@ void CLayoutContainer::GetItemInfoByIndex(int32_t index, TLayoutItemInfo& info, 
         const auto* gradient = static_cast<const CLayoutGradientItem*>(child);
         const double width = gradient->GetColumWidth(1);
         int column = 0;
-        if (point && width > 0)
-            column = int((point->h - info.left) / width);
+        if (point && width > 0) {
+            // A very narrow column puts the point beyond any int.
+            const double at = (point->h - info.left) / width;
+            column = at >= 0 && at < CLayoutGradientItem::kSteps ? int(at) : 0;
+        }
         // The column stays within the table of visible steps.
         if (column < 0 || column >= CLayoutGradientItem::kSteps)
             column = 0;

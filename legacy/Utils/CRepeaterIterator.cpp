@@ -113,6 +113,27 @@ void index(const TScaled& g, int64_t h, int64_t v, int64_t& i, int64_t& j)
     }
 }
 
+// How far the index of a point can lie from the index its neighbours'
+// corners suggest, in columns and rows: a modulo shift moves a row (or a
+// column) by up to the difference of its two steps, and a floored row index
+// moves the column by up to one row's horizontal step. Capped: a wider
+// reach is bounded by the walk's idle steps instead.
+void reachMargins(const TScaled& g, int64_t& columns, int64_t& rows)
+{
+    constexpr int64_t kCap = int64_t(1) << 31;
+    const auto magnitude = [](int64_t v) { return v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v); };
+    const auto steps = [&](int64_t distance, int64_t step) {
+        return int64_t(std::min<uint64_t>(kCap, magnitude(distance) / magnitude(step)));
+    };
+    columns = rows = 2;
+    if (g.vMod != 0)
+        columns += steps(sub(g.vhMod, g.vh), g.hh) + steps(g.vh, g.hh);
+    else if (g.hMod != 0)
+        rows += steps(sub(g.hvMod, g.hv), g.vv) + steps(g.hv, g.vv);
+    else
+        columns += steps(g.vh, g.hh);
+}
+
 int32_t clamp32(int64_t v)
 {
     return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -169,34 +190,106 @@ bool CRepeaterIterator::InitVRectRepeatIterator(const VRect& area, VRect* source
     index(_s, l, b, iBL, jBL);
     index(_s, r, t, iTR, jTR);
     index(_s, r, b, iBR, jBR);
-    _left = _repeater->GetNRepeatsLeft() == -1 ? std::min(iTL, iBL) : -int64_t(_repeater->GetNRepeatsLeft());
-    _top = _repeater->GetNRepeatsTop() == -1 ? std::min(jTL, jTR) : -int64_t(_repeater->GetNRepeatsTop());
-    _right = _repeater->GetNRepeatsRight() == -1 ? std::max(iTR, iBR) : _repeater->GetNRepeatsRight();
-    _bottom = _repeater->GetNRepeatsBot() == -1 ? std::max(jBL, jBR) : _repeater->GetNRepeatsBot();
+    const int64_t reachLeft = std::min(iTL, iBL), reachTop = std::min(jTL, jTR);
+    const int64_t reachRight = std::max(iTR, iBR), reachBottom = std::max(jBL, jBR);
+    // An explicit count keeps only the tiles the area can reach: counts from
+    // a stream may be far larger than any area. The reach is widened by the
+    // most a modulo shift or a floored row index moves the corners' indices.
+    int64_t columnMargin = 0, rowMargin = 0;
+    reachMargins(_s, columnMargin, rowMargin);
+    const auto explicitOr = [](int32_t count, int64_t fromArea, int64_t limit, bool lower) {
+        if (count == -1)
+            return fromArea;
+        const int64_t wanted = lower ? -int64_t(count) : int64_t(count);
+        return lower ? std::max(wanted, limit) : std::min(wanted, limit);
+    };
+    _left = explicitOr(_repeater->GetNRepeatsLeft(), reachLeft, reachLeft - columnMargin, true);
+    _top = explicitOr(_repeater->GetNRepeatsTop(), reachTop, reachTop - rowMargin, true);
+    _right = explicitOr(_repeater->GetNRepeatsRight(), reachRight, reachRight + columnMargin, false);
+    _bottom = explicitOr(_repeater->GetNRepeatsBot(), reachBottom, reachBottom + rowMargin, false);
     if (_right < _left || _bottom < _top)
         return false;
+    _idleSteps = kIdleSteps;
 
-    const bool leftToRight = direction < 2, topToBottom = direction == 0 || direction == 2;
+    const bool leftToRight = direction < 2;
     _column = leftToRight ? _left : _right;
-    _row = topToBottom ? _top : _bottom;
     _columnsLeft = _right - _left;
-    _rowsLeft = _bottom - _top;
-    position(_s, _column, _row, _columnH, _columnV);
-    _tileH = _columnH;
-    _tileV = _columnV;
     _active = true;
+    // The first column with a row that can reach the area.
+    while (!_enterColumn()) {
+        if (_columnsLeft == 0 || --_idleSteps <= 0) {
+            _active = false;
+            return false;
+        }
+        --_columnsLeft;
+        _column += leftToRight ? 1 : -1;
+    }
     if (_clipCurrent(source, destination))
         return true;
     return NextVRectRepeatIterator(source, destination);
+}
+
+// The rows of the current column whose tiles can reach the area, cut to the
+// walk's rows: a tile's v is linear in its row, and so is its h but for the
+// brick modulo, whose h lies within |vhMod - vh| of the line through the
+// periods. The range is a little wide (rounding), never narrow, and the
+// walk clips every tile anyway. Starts the column at its first such row in
+// the walk's order; false (nothing set) when there is none.
+bool CRepeaterIterator::_enterColumn()
+{
+    int64_t h0 = 0, v0 = 0;
+    position(_s, _column, 0, h0, v0);
+    constexpr double kLimit = 9.0e18;
+    double first = double(_top), last = double(_bottom);
+    // Rows j with low < base + slope x j < high, widened by a row on each side.
+    const auto keep = [&](double base, double slope, double low, double high) {
+        if (slope == 0) {
+            if (!(base > low - 1 && base < high + 1))
+                last = first - 1;
+            return;
+        }
+        double a = (low - base) / slope, b = (high - base) / slope;
+        if (a > b)
+            std::swap(a, b);
+        first = std::max(first, std::floor(a) - 1);
+        last = std::min(last, std::ceil(b) + 1);
+    };
+    keep(double(v0), double(_s.vv), double(_area.top) - double(_s.sh), double(_area.bottom));
+    const double left = double(_area.left) - double(_s.sw), right = double(_area.right);
+    if (_s.vMod != 0) {
+        const double shift = double(sub(_s.vhMod, _s.vh));
+        const double slack = std::fabs(shift);
+        keep(double(h0), double(_s.vh) + shift / double(_s.vMod), left - slack, right + slack);
+    } else if (_s.hMod != 0) {
+        keep(double(h0), 0, left, right);
+    } else {
+        keep(double(h0), double(_s.vh), left, right);
+    }
+    if (!(first <= last))
+        return false;
+    const int64_t top = int64_t(std::clamp(first, -kLimit, kLimit));
+    const int64_t bottom = int64_t(std::clamp(last, -kLimit, kLimit));
+    const int32_t direction = _repeater->GetDirection();
+    const bool topToBottom = direction == 0 || direction == 2;
+    _row = topToBottom ? top : bottom;
+    _rowsLeft = bottom - top;
+    position(_s, _column, _row, _columnH, _columnV);
+    _tileH = _columnH;
+    _tileV = _columnV;
+    return true;
 }
 
 bool CRepeaterIterator::NextVRectRepeatIterator(VRect* source, VRect* destination)
 {
     if (!source || !destination)
         return false;
-    while (_active && _step())
-        if (_clipCurrent(source, destination))
+    while (_active && _idleSteps > 0 && _step()) {
+        if (_clipCurrent(source, destination)) {
+            _idleSteps += kIdleStepsPerTile;
             return true;
+        }
+        --_idleSteps;
+    }
     _active = false;
     return false;
 }
@@ -209,20 +302,19 @@ bool CRepeaterIterator::_step()
     if (_rowsLeft > 0) {
         --_rowsLeft;
         _row += topToBottom ? 1 : -1;
-    } else if (_columnsLeft > 0) {
+        position(_s, _column, _row, _tileH, _tileV);
+        return true;
+    }
+    // Columns without a row that reaches the area count as idle steps.
+    while (_columnsLeft > 0) {
         --_columnsLeft;
         _column += leftToRight ? 1 : -1;
-        _row = topToBottom ? _top : _bottom;
-        _rowsLeft = _bottom - _top;
-        position(_s, _column, _row, _columnH, _columnV);
-        _tileH = _columnH;
-        _tileV = _columnV;
-        return true;
-    } else {
-        return false;
+        if (_enterColumn())
+            return true;
+        if (--_idleSteps <= 0)
+            return false;
     }
-    position(_s, _column, _row, _tileH, _tileV);
-    return true;
+    return false;
 }
 
 bool CRepeaterIterator::_clipCurrent(VRect* source, VRect* destination) const

@@ -9,7 +9,13 @@
 // Directions: 0 columns left to right, rows top to bottom; 1 left to right,
 // bottom to top; 2 right to left, top to bottom; 3 right to left, bottom to
 // top. A repeat count of -1 takes as many tiles as the area widened by one
-// scaled tile on every side needs.
+// scaled tile on every side needs; an explicit count is cut to the tiles
+// that area can reach, so counts far beyond the area walk no empty columns.
+// Each column visits only the rows whose tiles can reach the area (a few
+// more for rounding), in the same order. A walk ends once it has stepped
+// over kIdleSteps tiles or columns that yield nothing, plus
+// kIdleStepsPerTile for every tile it yielded: a sound geometry misses the
+// area only around its borders, a damaged one may miss it almost everywhere.
 //
 // Scaled values are rounded half away from zero. Geometry whose scaled tile
 // is empty, or whose scaled steps leave the tile index undefined (a column
@@ -35,6 +41,9 @@ class CRepeaterIterator {
 public:
     using VRect = qelTypes::VRect;
 
+    static constexpr int64_t kIdleSteps = int64_t(1) << 16;
+    static constexpr int64_t kIdleStepsPerTile = 16;
+
     explicit CRepeaterIterator(CRepeater* repeater);
     virtual ~CRepeaterIterator();
 
@@ -56,6 +65,7 @@ public:
 
 private:
     bool _clipCurrent(VRect* source, VRect* destination) const;
+    bool _enterColumn();
     bool _step();
 
     CRepeater* _repeater;
@@ -66,5 +76,6 @@ private:
     int64_t _column = 0, _row = 0;
     int64_t _columnH = 0, _columnV = 0; // the current column's first tile
     int64_t _tileH = 0, _tileV = 0;
+    int64_t _idleSteps = 0;
     bool _active = false;
 };

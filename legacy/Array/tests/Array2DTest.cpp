@@ -1,4 +1,5 @@
 #include "CArray2D.h"
+#include "CMemoryBlock.h"
 #include "TestControllers.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,50 @@ TEST(Array2D, CopiesAndStreams)
 
     CArray2D none(&controller);
     EXPECT_EQ(none.GetStreamSize(), 12);
+}
+
+// A header is refused (-1, the array unchanged) when its item size is above
+// the largest block even with no items, when rows x columns passes INT_MAX
+// whatever the item size, or when its items have no bytes; the largest item
+// of an empty array and an empty shape of item size 0 are read.
+TEST(Array2D, StreamHeadersBoundTheItemsAndTheirSize)
+{
+    struct Case {
+        uint32_t rows, columns, itemSize;
+        int16_t code;
+    };
+    const uint32_t largest = static_cast<uint32_t>(CMemoryBlock::kLargestBlock);
+    const Case cases[] = {
+        {0, 0, 0xC4C4C4C4u, CArray2D::kBadStream},
+        {3, 0, largest + 1, CArray2D::kBadStream},
+        {0x0A000002u, 0x00190000u, 0, CArray2D::kBadStream},
+        {65536, 32768, 0, CArray2D::kBadStream},
+        {2, 3, 0, CArray2D::kBadStream},
+        {0, 0, largest, 0},
+        {0, 83886080u, 0, 0},
+        {46340, 46340, 0, CArray2D::kBadStream},
+    };
+    TRecordingController controller;
+    for (const Case& c : cases) {
+        unsigned char stream[12];
+        const uint32_t fields[] = {c.rows, c.columns, c.itemSize};
+        for (int f = 0; f < 3; ++f)
+            for (int k = 0; k < 4; ++k)
+                stream[4 * f + k] = static_cast<unsigned char>(fields[f] >> (24 - 8 * k));
+        CArray2D array(&controller, 1, 2, 4);
+        EXPECT_EQ(array.LoadFromStream(reinterpret_cast<const char*>(stream), 12), c.code)
+            << c.rows << " x " << c.columns << " of " << c.itemSize;
+        if (c.code != 0) {
+            int rows = 0, columns = 0;
+            array.GetSize(&rows, &columns);
+            EXPECT_EQ(rows * columns * static_cast<int>(array.GetItemSize()), 8);
+        }
+    }
+    // The shape rules hold for Resize as well: more than INT_MAX items of no
+    // bytes are refused.
+    CArray2D empty(&controller);
+    EXPECT_EQ(empty.Resize(65536, 32768, 0, 0), CArray2D::kNoRoom);
+    EXPECT_EQ(empty.CountItems(), 0);
 }
 
 } // namespace

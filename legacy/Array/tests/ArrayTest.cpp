@@ -132,6 +132,8 @@ TEST(Array, CopiesAndStreams)
         {{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1}, "negative count"},
         {{0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "count times size beyond 64 bits of room"},
         {{0, 0, 0, 2, 0x80, 0, 0, 0, 1}, "item size beyond the bytes"},
+        {{0, 0, 0, 0, 0xC4, 0xC4, 0xC4, 0xC4}, "no items of a size above the largest block"},
+        {{0, 0, 0, 0, 0x7F, 0xFF, 0xFF, 0xF0}, "no items of one byte above the largest block"},
     };
     for (const Case& c : refused) {
         EXPECT_EQ(loaded.LoadFromStream(reinterpret_cast<const char*>(c.stream.data()), static_cast<long>(c.stream.size())),

@@ -150,4 +150,41 @@ TEST_F(FloatGrid, BoundsStreamsAndConversion)
     EXPECT_FALSE(converted.IsLocked());
 }
 
+// A grid without points is 0 x 0: a stream with rows but no columns (or
+// the reverse) is refused and leaves the grid as it was, so no walk over
+// the grid steps through empty rows.
+TEST_F(FloatGrid, StreamWithExactlyOneDimensionZeroIsRefused)
+{
+    struct Case {
+        uint32_t rows, columns;
+        int16_t code;
+    };
+    const Case cases[] = {{0x40000009u, 0, -1}, {0, 7, -1}, {3, 0, -1}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        unsigned char stream[12] = {};
+        for (int k = 0; k < 4; ++k) {
+            stream[k] = static_cast<unsigned char>(c.rows >> (24 - 8 * k));
+            stream[4 + k] = static_cast<unsigned char>(c.columns >> (24 - 8 * k));
+        }
+        stream[11] = 8;
+        CFGrid grid(&controller);
+        ASSERT_TRUE(grid.Create(VRect{0, 0, 10, 10}, 1, 1));
+        CFGridSelection selection(&controller);
+        ASSERT_TRUE(selection.Create(VRect{0, 0, 10, 10}, 1, 1));
+        std::vector<char> withFlags(reinterpret_cast<char*>(stream), reinterpret_cast<char*>(stream) + 12);
+        withFlags.insert(withFlags.end(), stream, stream + 12);
+        withFlags[23] = 1;
+
+        EXPECT_EQ(grid.LoadFromStream(reinterpret_cast<char*>(stream), 12), c.code)
+            << c.rows << " x " << c.columns;
+        EXPECT_EQ(selection.LoadFromStream(withFlags.data(), 24), c.code) << c.rows << " x " << c.columns;
+        int rows = -1, columns = -1;
+        grid.GetNumOfPoints(&rows, &columns);
+        EXPECT_EQ(rows, c.code == 0 ? 0 : 2);
+        EXPECT_EQ(columns, c.code == 0 ? 0 : 2);
+        selection.GetNumOfPoints(&rows, &columns);
+        EXPECT_EQ(rows, c.code == 0 ? 0 : 2);
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -110,4 +111,33 @@ TEST(LayoutItemAccess, ValuesByFieldType)
     EXPECT_STREQ(value->engineBase, "base");
     EXPECT_EQ(CLayoutContainer::ColorDepthByType(135), 32);
     EXPECT_EQ(CLayoutContainer::ColorDepthByType(99), -1);
+}
+
+// Item descriptions carry 16-bit coordinates: a measure beyond the int16
+// range (a layout file may give any) is held at its end and NaN reads as 0;
+// an edge past the range is held too.
+TEST(LayoutItemAccess, DescriptionsHoldMeasuresToSixteenBits)
+{
+    CNewDataController controller;
+    CLayoutBody body(&controller, nullptr);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double top, left, width, height;
+        int16_t expectTop, expectLeft, expectRight, expectBottom;
+    };
+    const Case cases[] = {
+        {1.5, 2.5, 10.9, 44444, 1, 2, 12, 32767},
+        {-1e300, 70000, 0, 1, -32768, 32767, 32767, -32767},
+        {nan, nan, nan, nan, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+        add<CLayoutTextItem>(body, c.top, c.left, c.width, c.height);
+    for (int k = 0; k < 3; ++k) {
+        TLayoutItemInfo info{};
+        body.GetItemInfoByIndex(k, info, nullptr);
+        EXPECT_EQ(info.top, cases[k].expectTop) << k;
+        EXPECT_EQ(info.left, cases[k].expectLeft) << k;
+        EXPECT_EQ(info.right, cases[k].expectRight) << k;
+        EXPECT_EQ(info.bottom, cases[k].expectBottom) << k;
+    }
 }

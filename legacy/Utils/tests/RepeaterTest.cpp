@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -196,6 +198,32 @@ TEST(RepeaterIterator, EdgeToEdgeRepeatsCoverTheAreaOnceInEveryDirection)
         }
 }
 
+// A tall, narrow area under bricks and shifts: each column of tiles leans
+// across the area and reaches it in a few of its rows only. Every pixel is
+// still covered once, with counts of -1 and with counts far beyond the area,
+// so no stretch of tiles that miss the area ends the walk early.
+TEST(RepeaterIterator, LeaningColumnsOverATallAreaCoverItOnce)
+{
+    const VRect area{-5, -7, 30000, 53};
+    const int w = area.right - area.left, hgt = area.bottom - area.top;
+    for (const Geometry& g : edgeToEdge())
+        for (int32_t count : {-1, 1000000000}) {
+            SCOPED_TRACE(std::string(g.name) + " counts " + std::to_string(count));
+            CRepeater r(g.info, g.spacing);
+            r.SetOriginH(g.originH);
+            r.SetOriginV(g.originV);
+            for (auto set : {&CRepeater::SetNRepeatsLeft, &CRepeater::SetNRepeatsTop,
+                             &CRepeater::SetNRepeatsRight, &CRepeater::SetNRepeatsBot})
+                (r.*set)(count);
+            std::vector<uint8_t> covered(size_t(w) * hgt, 0);
+            for (const Tile& t : walk(r, area))
+                for (int y = t.dst.top; y < t.dst.bottom; ++y)
+                    for (int x = t.dst.left; x < t.dst.right; ++x)
+                        ++covered[size_t(y - area.top) * w + (x - area.left)];
+            EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), std::ptrdiff_t(covered.size()));
+        }
+}
+
 TEST(RepeaterIterator, DirectionsOrderTheSameTiles)
 {
     for (const Geometry& g : edgeToEdge()) {
@@ -263,6 +291,49 @@ TEST(RepeaterIterator, FixedCountsLimitTheTiles)
     Tile t{};
     CRepeaterIterator it(&r);
     EXPECT_FALSE(it.InitVRectRepeatIterator(VRect{1000, 1000, 1100, 1100}, &t.src, &t.dst, 1.0));
+}
+
+// Counts read from a stream can be far beyond any area: the walk takes only
+// the tiles the area reaches, as with counts of -1.
+TEST(RepeaterIterator, ExplicitCountsAreCutToTheTilesTheAreaReaches)
+{
+    const VRect area{-500, -700, 450, 620};
+    CRepeater reference(100, 50);
+    const auto expected = walk(reference, area);
+    ASSERT_FALSE(expected.empty());
+    CRepeater far(100, 50);
+    for (auto set : {&CRepeater::SetNRepeatsLeft, &CRepeater::SetNRepeatsTop, &CRepeater::SetNRepeatsRight,
+                     &CRepeater::SetNRepeatsBot})
+        (far.*set)(1000000000);
+    const auto tiles = walk(far, area);
+    ASSERT_EQ(tiles.size(), expected.size());
+    for (size_t k = 0; k < tiles.size(); ++k)
+        EXPECT_TRUE(tiles[k].dst == expected[k].dst && tiles[k].src == expected[k].src) << k;
+
+    // A tile placed fifty million units away with counts of a billion: no
+    // tile reaches the area, and the walk says so at once.
+    CRepeater away(1, 1);
+    away.SetOriginH(-50331903);
+    away.SetNRepeatsLeft(1056964608);
+    for (auto set : {&CRepeater::SetNRepeatsTop, &CRepeater::SetNRepeatsRight, &CRepeater::SetNRepeatsBot})
+        (away.*set)(1);
+    EXPECT_TRUE(walk(away, VRect{-64, -64, 64, 64}).empty());
+}
+
+// Steps of a lattice of determinant 1 that are each longer than the area:
+// the index range of the area spans millions of columns and rows of which
+// almost none touch it. The walk ends after its idle steps, having yielded
+// only tiles inside the area.
+TEST(RepeaterIterator, AWalkThatMissesTheAreaAlmostEverywhereEnds)
+{
+    CRepeater r;
+    r.InitRepeater(1, 1, 0, 0, 46341, 46340, 0, 46342, 46341, 0, -1, -1, -1, -1, 0, 0, 0, 0, 0);
+    const VRect area{-64, -64, 64, 64};
+    const auto tiles = walk(r, area);
+    EXPECT_LE(tiles.size(), 128u * 128u);
+    for (const Tile& t : tiles)
+        EXPECT_TRUE(t.dst.top >= area.top && t.dst.left >= area.left && t.dst.bottom <= area.bottom &&
+                    t.dst.right <= area.right);
 }
 
 TEST(RepeaterIterator, ScaleRoundsHalfAwayFromZero)
