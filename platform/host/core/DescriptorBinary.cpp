@@ -1,7 +1,10 @@
 // The binary form of descriptors behind AsHandle and HandleToDescriptor:
 // "QDS1", then the items, little-endian. Floats travel as their 64-bit
 // patterns. The reader trusts nothing: every count and length is checked
-// against the bytes left and nesting is limited.
+// against the bytes left and nesting is limited. A key appears once in a
+// descriptor: the text form keeps the last of a repeated key and find()
+// answers the first, so bytes with a repeated key are refused rather than
+// read as a descriptor that changes between its forms.
 
 #include "Descriptor.h"
 #include "ByteStream.h"
@@ -9,6 +12,7 @@
 #include "qelsdk/SPTypes.h"
 
 #include <cstring>
+#include <unordered_set>
 
 namespace qelhost {
 
@@ -84,8 +88,12 @@ public:
         Descriptor d;
         const uint32_t n = count(8);
         d.items.reserve(n);
+        std::unordered_set<uint32_t> keys;
+        keys.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
             const uint32_t key = u32();
+            if (!keys.insert(key).second)
+                fail("repeated key");
             d.items.emplace_back(key, item(depth));
         }
         return d;

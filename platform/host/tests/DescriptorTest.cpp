@@ -215,5 +215,29 @@ TEST(DescriptorForms, BadTextAndBytesAreRefused)
     EXPECT_THROW(descriptorFromBinary(huge), HostError);
 }
 
+TEST(DescriptorForms, BytesWithARepeatedKeyAreRefusedAtAnyDepth)
+{
+    // Built past put(), which would replace: only outside bytes can repeat a key.
+    Descriptor twice;
+    twice.items.emplace_back(code("Top "), Item::integer(1));
+    twice.items.emplace_back(code("Left"), Item::integer(2));
+    twice.items.emplace_back(code("Top "), Item::integer(3));
+    Descriptor nested;
+    nested.items.emplace_back(code("From"), Item::object(code("Rctn"), twice));
+
+    for (const Descriptor& d : {twice, nested}) {
+        try {
+            descriptorFromBinary(toBinary(d));
+            ADD_FAILURE() << "a repeated key was read";
+        } catch (const HostError& e) {
+            EXPECT_EQ(e.code(), kErrParam);
+        }
+    }
+    // The same keys once each read back as written, in both forms.
+    const Descriptor once = Desc().i("Top ", 1).i("Left", 2).obj("From", "Rctn", Desc().i("Top ", 3)).get();
+    EXPECT_EQ(descriptorFromBinary(toBinary(once)), once);
+    EXPECT_EQ(descriptorFromText(toText(once)), once);
+}
+
 } // namespace
 } // namespace qelhost::testing
