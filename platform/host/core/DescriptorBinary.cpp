@@ -4,7 +4,8 @@
 // against the bytes left and nesting is limited. A key appears once in a
 // descriptor: the text form keeps the last of a repeated key and find()
 // answers the first, so bytes with a repeated key are refused rather than
-// read as a descriptor that changes between its forms.
+// read as a descriptor that changes between its forms; for the same reason a
+// reference element holds only the fields its form uses.
 
 #include "Descriptor.h"
 #include "ByteStream.h"
@@ -145,6 +146,7 @@ public:
                 e.a = u32();
                 e.b = u32();
                 e.name = bytes();
+                checkElement(e);
                 r.elements.push_back(std::move(e));
             }
             return Item::reference(std::move(r));
@@ -158,6 +160,32 @@ public:
         default:
             fail("unknown item type");
         }
+    }
+    // An element carries what its form uses and nothing else (the forms'
+    // routines make no other), so that its text form says all it holds.
+    void checkElement(const Reference::Element& e) const
+    {
+        bool usesA = false, usesB = false, usesName = false;
+        switch (e.form) {
+        case FourCC("Clss"):
+            break;
+        case FourCC("indx"):
+        case FourCC("Idnt"):
+        case FourCC("rele"):
+        case FourCC("prop"):
+            usesA = true;
+            break;
+        case FourCC("Enmr"):
+            usesA = usesB = true;
+            break;
+        case FourCC("name"):
+            usesName = true;
+            break;
+        default:
+            fail("unknown reference form");
+        }
+        if ((!usesA && e.a != 0) || (!usesB && e.b != 0) || (!usesName && !e.name.empty()))
+            fail("reference element with fields its form does not use");
     }
     void end()
     {
