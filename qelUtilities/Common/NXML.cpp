@@ -280,8 +280,12 @@ bool namesReadAsUTF8(Document* document)
         switch (node->nodeType()) {
         case Node::ELEMENT_NODE:
             add(node->nodeName());
-            for (Attr* attribute : attributesOf(static_cast<Element*>(node)))
-                add(attribute->nodeName());
+            // Namespace declarations included: they are written as attributes.
+            if (node->hasAttributes()) {
+                AutoPtr<NamedNodeMap> attributes = node->attributes();
+                for (unsigned long i = 0; i < attributes->length(); ++i)
+                    add(attributes->item(i)->nodeName());
+            }
             break;
         case Node::PROCESSING_INSTRUCTION_NODE:
             add(static_cast<Poco::XML::ProcessingInstruction*>(node)->target());

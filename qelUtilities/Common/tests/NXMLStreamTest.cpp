@@ -380,6 +380,7 @@ TEST(NXMLLoading, NamesThatWouldNotLoadOnceSavedAsUTF8AreRefused)
         latin1 + "<R a\xB5=\"1\"/>",
         latin1 + "<\xBA/>",
         latin1 + "<p:R\xAA xmlns:p=\"u\"/>",
+        latin1 + "<R xmlns:\xAA=\"u\"/>",
         latin1 + "<R><?t\xB5 x?></R>",
         latin1 + "<!DOCTYPE \xBA><\xBA/>",
         "<?xml version=\"\" encoding=\"ISO-8859-1\"?><R \xAA=\"\"></R>",
