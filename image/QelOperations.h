@@ -114,10 +114,13 @@ QEL_VIPS_API int qel_coloration(VipsImage* in, VipsImage* out, const char* color
 QEL_VIPS_API int qel_colorationex(VipsImage* in, VipsImage* out, void* filter, void* coloration, void* inkScheme,
                                   void* profile, int profileSize, int mode, int bits, int engine);
 
-// --- Operations of the colorations, layout, simulation, halftone, colour
-// sampler and colour-conversion code. Declared with their final arguments;
-// until that code is part of the engine each fails with the libvips error
-// "operation not available in this build" under its own name. ----------------
+// --- Operations of the special colour, layout, simulation, halftone and
+// separation code. The special colour (qel_colorspecial, qel_colorspecialex)
+// and colour layout (qel_colorlayout, qel_colorlayoutex, qel_masklayout)
+// operations draw through code built on the engine, which a deliverable that
+// links it registers (qel_RegisterLayoutServices, qel_RegisterColorSpecialServices);
+// until then each of those five fails with the libvips error "operation not
+// available in this build" under its own name. The others are the engine's. --
 // Spot colours laid into the input's inks from a reference image (or the
 // file named when it is null) by a coloration of a colorations file, or by a
 // set-up special colour wrapper (the last two arguments unused): forwarded to

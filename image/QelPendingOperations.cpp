@@ -1,8 +1,9 @@
-// Operations whose code is not part of the engine yet. Each answers -1 with a
-// libvips error under its own name, so callers see plainly what is missing
-// instead of an empty or wrong image. The colour layout and special colour
-// operations forward to the implementation a deliverable registered
-// (QelLayoutOperations.h, QelColorSpecialOperations.h).
+// Operations whose code the engine alone does not hold. The colour layout and
+// special colour operations forward to the implementation a deliverable
+// registered (QelLayoutOperations.h, QelColorSpecialOperations.h); without
+// one, and for the RIP engine's own colour module always, each answers -1
+// with a libvips error under its own name, so callers see plainly what is
+// missing instead of an empty or wrong image.
 
 #include "QelColorSpecialOperations.h"
 #include "QelLayoutOperations.h"

@@ -154,8 +154,11 @@ TEST(VImage, DemandStyleSetsTheHintOnThisImageAndItsPipeline)
     EXPECT_EQ(s.image()->dhint, VIPS_DEMAND_STYLE_SMALLTILE);
 }
 
-TEST(VImage, OperationsOfOtherSubsystemsFailUntilTheyArePartOfTheEngine)
+TEST(VImage, OperationsDrawnOutsideTheEngineFailUntilADeliverableRegistersThem)
 {
+    // The special colour and colour layout operations are the only ones the
+    // engine alone cannot run: their code is built on it and registered by
+    // the deliverables that link it, which this test does not.
     std::vector<uint8_t> pixels(12, 128);
     QelVImage in(pixels.data(), 2, 2, 3, vips::VImage::FMTUCHAR);
     struct Case {
@@ -174,6 +177,27 @@ TEST(VImage, OperationsOfOtherSubsystemsFailUntilTheyArePartOfTheEngine)
          "qelColorLayout result error: -1", "qel_colorlayoutex: operation not available in this build\n"},
         {[&] { in.qelMaskLayout(0, 0, 0, 0, 0, 0, "l", "c", 0, "", "", "", ""); }, "qelMaskLayout result error: -1",
          "qel_masklayout: operation not available in this build\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thrown);
+        TakeVipsError();
+        EXPECT_EQ(thrownText(c.call), c.thrown);
+        EXPECT_EQ(TakeVipsError(), c.error);
+    }
+}
+
+TEST(VImage, OperationsOfTheEngineRefuseWhatTheyCannotRunUnderTheirOwnName)
+{
+    // Built operations given nothing to work with; the RIP engine's own
+    // colour module is never part of the engine.
+    std::vector<uint8_t> pixels(12, 128);
+    QelVImage in(pixels.data(), 2, 2, 3, vips::VImage::FMTUCHAR);
+    struct Case {
+        std::function<void()> call;
+        const char* thrown;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
         {[&] { in.qelHalftone(nullptr, true); }, "qelHalftone result error: -1",
          "qel_halftoneMultiBand: no screen records\n"},
         {[&] { in.qelChromund("cfg", "inks"); }, "qelChromund result error: -1", ""},

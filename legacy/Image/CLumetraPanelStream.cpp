@@ -134,9 +134,8 @@ int16_t CLumetraPanel::_read(CStreamCursor& in, int version)
 {
     NString* names[] = {&_name, &_mask, &_shadows};
     for (NString* name : names) {
-        const NString text = version == 11 ? USettingsText::TakeTerminated(in, kNameField)
-                                           : USettingsText::TakePascal(in, kNameField);
-        *name = USettingsText::Limited(text.DataBOM(), kNameBytes);
+        *name = version == 11 ? USettingsText::TakeTerminated(in, kNameField, kNameBytes)
+                              : USettingsText::TakePascal(in, kNameField, kNameBytes);
     }
     int16_t value = 0;
     in.Number(value);
@@ -158,9 +157,8 @@ int16_t CLumetraPanel::_read(CStreamCursor& in, int version)
             return kShortStream;
         imageData = n != 0;
         if (version >= 9 && n > 0) {
-            std::string bytes(in.Here(), static_cast<size_t>(n));
-            bytes.resize(std::strlen(bytes.c_str()));
-            path = NString(bytes);
+            // The path is read as the names are, so that it too saves as it was read.
+            path = USettingsText::Name(std::string(in.Here(), static_cast<size_t>(n)), std::string::npos);
         }
         in.Skip(n);
     }

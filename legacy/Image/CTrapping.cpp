@@ -22,9 +22,8 @@ void PutName(CSerializer& out, const NString& name)
 // The channel name field of an item or element stream of that version.
 NString TakeName(CStreamCursor& in, int32_t version, size_t maxBytes)
 {
-    const NString name = version == CTrappingItem::kVersion1 ? USettingsText::TakePascal(in, kNameField)
-                                                             : USettingsText::TakeTerminated(in, kNameField);
-    return USettingsText::Limited(name.DataBOM(), maxBytes);
+    return version == CTrappingItem::kVersion1 ? USettingsText::TakePascal(in, kNameField, maxBytes)
+                                               : USettingsText::TakeTerminated(in, kNameField, maxBytes);
 }
 
 } // namespace

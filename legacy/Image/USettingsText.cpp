@@ -4,6 +4,7 @@
 #include "CStreamCursor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace USettingsText {
@@ -28,6 +29,61 @@ size_t Boundary(const std::string& bytes, size_t start, size_t limit)
 }
 
 const char kMark[] = "\xEF\xBB\xBF";
+const char kWideMark[] = "\xFF\xFE";
+const char kReplacement[] = "\xEF\xBF\xBD";
+
+// The length of the UTF-8 character at `at` (shortest form, no surrogate,
+// at most U+10FFFF), or 0 when the bytes there are not one.
+size_t CharacterLength(const std::string& bytes, size_t at)
+{
+    const auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    size_t n = 0;
+    uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (bytes.size() - at < n)
+        return 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (!IsContinuation(byte(at + i)))
+            return 0;
+        code = code << 6 | (byte(at + i) & 0x3F);
+    }
+    if (n == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+        return 0;
+    if (n == 4 && (code < 0x10000 || code > 0x10FFFF))
+        return 0;
+    return n;
+}
+
+std::string ReplaceInvalidUTF8(const std::string& bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t n = CharacterLength(bytes, at);
+        if (n == 0) {
+            text += kReplacement;
+            ++at;
+        } else {
+            text.append(bytes, at, n);
+            at += n;
+        }
+    }
+    return text;
+}
 
 } // namespace
 
@@ -74,22 +130,40 @@ void PutTerminated(char* field, size_t fieldSize, const NString& text)
     std::memcpy(field, bytes.data(), bytes.size());
 }
 
-NString TakeTerminated(CStreamCursor& in, size_t fieldSize)
+NString Name(const std::string& bytes, size_t maxBytes)
+{
+    const std::string field = bytes.substr(0, bytes.find('\0'));
+    const int32_t encoding = NString::DetectBOMEncoding(field);
+    size_t start = 0;
+    for (;;) {
+        if (field.compare(start, 3, kMark) == 0)
+            start += 3;
+        else if (field.compare(start, 2, kWideMark) == 0)
+            start += 2;
+        else
+            break;
+    }
+    std::string text = field.substr(start);
+    if (encoding == NString::kEncodingUTF8)
+        text = ReplaceInvalidUTF8(text);
+    return Limited(NString::AddBOMEncoding(text, encoding), maxBytes);
+}
+
+NString TakeTerminated(CStreamCursor& in, size_t fieldSize, size_t maxBytes)
 {
     std::string field(fieldSize, '\0');
     in.Bytes(field.data(), static_cast<long>(fieldSize));
-    field.resize(std::strlen(field.c_str()));
-    return NString(field);
+    return Name(field, maxBytes);
 }
 
-NString TakePascal(CStreamCursor& in, size_t fieldSize)
+NString TakePascal(CStreamCursor& in, size_t fieldSize, size_t maxBytes)
 {
     std::string field(fieldSize, '\0');
     in.Bytes(field.data(), static_cast<long>(fieldSize));
     if (fieldSize == 0)
         return NString();
     const size_t length = std::min<size_t>(static_cast<unsigned char>(field[0]), fieldSize - 1);
-    return NString(field.substr(1, length));
+    return Name(field.substr(1, length), maxBytes);
 }
 
 void PutZeros(CSerializer& out, int count)

@@ -33,12 +33,19 @@ void CutPascal(const unsigned char* source, unsigned char* destination, size_t m
 // Writes the text into a field of `fieldSize` bytes: zero-terminated (at most
 // fieldSize - 1 bytes of text) and zero-padded.
 void PutTerminated(char* field, size_t fieldSize, const NString& text);
+// A name's bytes as a stream field held them, made the text that saves and
+// loads back unchanged: the bytes up to the first zero byte (where the
+// zero-terminated form ends), every byte-order mark at their start removed
+// (the first one says the encoding), in a UTF-8 name each byte that does not
+// begin a UTF-8 character replaced by U+FFFD, and the whole kept within
+// `maxBytes` of its DataBOM form as Limited keeps it.
+NString Name(const std::string& bytes, size_t maxBytes);
 // Reads a zero-terminated field of `fieldSize` bytes (the text ends at the
-// first zero byte or the field's end).
-NString TakeTerminated(CStreamCursor& in, size_t fieldSize);
-// Reads a length-prefixed field of `fieldSize` bytes; a length byte past the
-// field is cut to what the field holds.
-NString TakePascal(CStreamCursor& in, size_t fieldSize);
+// first zero byte or the field's end) as a Name of at most `maxBytes`.
+NString TakeTerminated(CStreamCursor& in, size_t fieldSize, size_t maxBytes);
+// Reads a length-prefixed field of `fieldSize` bytes as a Name of at most
+// `maxBytes`; a length byte past the field is cut to what the field holds.
+NString TakePascal(CStreamCursor& in, size_t fieldSize, size_t maxBytes);
 
 // Writes `count` zero bytes (a reserved area).
 void PutZeros(CSerializer& out, int count);

@@ -11,12 +11,15 @@
 
 #include <Poco/DOM/Attr.h>
 #include <Poco/DOM/CDATASection.h>
+#include <Poco/DOM/DocumentType.h>
 #include <Poco/DOM/DOMBuilder.h>
 #include <Poco/DOM/Document.h>
 #include <Poco/DOM/Element.h>
+#include <Poco/DOM/Entity.h>
 #include <Poco/DOM/NamedNodeMap.h>
 #include <Poco/DOM/NodeFilter.h>
 #include <Poco/DOM/NodeIterator.h>
+#include <Poco/DOM/ProcessingInstruction.h>
 #include <Poco/DOM/Text.h>
 #include <Poco/Exception.h>
 #include <Poco/SAX/AttributesImpl.h>
@@ -34,6 +37,7 @@
 #include <cerrno>
 #include <fstream>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 
 using Poco::AutoPtr;
@@ -258,6 +262,67 @@ private:
     std::vector<std::pair<Poco::XML::XMLString, Poco::XML::XMLString>> _declarations;
 };
 
+// Whether every name of a loaded document reads again from the UTF-8 text
+// the writer makes of it. The parser reads ISO-8859-1 and US-ASCII
+// documents with a table of name characters of its own that takes a few
+// letters (ª, µ, º) its UTF-8 reading refuses, so such a document would load
+// and save as text that never loads again. The distinct names that are not
+// ASCII are parsed once together as empty elements, colons made underscores
+// (namespaces were checked by the first reading).
+bool namesReadAsUTF8(Document* document)
+{
+    std::unordered_set<std::string> names;
+    auto add = [&names](const std::string& name) {
+        if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            names.insert(name);
+    };
+    Poco::XML::NodeIterator it(document, Poco::XML::NodeFilter::SHOW_ALL);
+    for (Node* node = it.nextNode(); node; node = it.nextNode()) {
+        switch (node->nodeType()) {
+        case Node::ELEMENT_NODE:
+            add(node->nodeName());
+            // Namespace declarations included: they are written as attributes.
+            if (node->hasAttributes()) {
+                AutoPtr<NamedNodeMap> attributes = node->attributes();
+                for (unsigned long i = 0; i < attributes->length(); ++i)
+                    add(attributes->item(i)->nodeName());
+            }
+            break;
+        case Node::PROCESSING_INSTRUCTION_NODE:
+            add(static_cast<Poco::XML::ProcessingInstruction*>(node)->target());
+            break;
+        case Node::DOCUMENT_TYPE_NODE: {
+            const auto* type = static_cast<Poco::XML::DocumentType*>(node);
+            add(type->name());
+            for (Node* declared = type->firstChild(); declared; declared = declared->nextSibling()) {
+                add(declared->nodeName());
+                if (declared->nodeType() == Node::ENTITY_NODE)
+                    add(static_cast<Poco::XML::Entity*>(declared)->notationName());
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (names.empty())
+        return true;
+    std::string probe = "<r>";
+    for (std::string name : names) {
+        std::replace(name.begin(), name.end(), ':', '_');
+        probe += '<' + name + "/>";
+    }
+    probe += "</r>";
+    try {
+        Poco::XML::SAXParser parser;
+        parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, false);
+        parser.parseString(probe);
+        return true;
+    } catch (const Poco::Exception&) {
+        return false;
+    }
+}
+
 AutoPtr<Document> parse(std::istream& input)
 {
     Poco::XML::InputSource source(input);
@@ -405,9 +470,11 @@ bool NXML::LoadFromFile(const std::string& path, bool quiet)
 bool NXML::LoadFromStream(std::istream& input)
 {
     _pDocument = nullptr;
+    AutoPtr<Document> document;
+    bool loadable = false;
     try {
-        _pDocument = parse(input);
-        return true;
+        document = parse(input);
+        loadable = namesReadAsUTF8(document);
     } catch (const Poco::XML::SAXParseException& e) {
         throw QelSAXParseException(e.message());
     } catch (const Poco::FileNotFoundException& e) {
@@ -421,6 +488,10 @@ bool NXML::LoadFromStream(std::istream& input)
     } catch (...) {
         throw QelRuntimeException("Unkwnown exception");
     }
+    if (!loadable)
+        throw QelSAXParseException("A name is not an XML name in UTF-8, the encoding the document is saved in");
+    _pDocument = document;
+    return true;
 }
 
 std::string NXML::_text(uint64_t options) const

@@ -289,6 +289,7 @@ struct TOldPanel {
     std::string image; // discarded name (2-8) or path (9, 10)
     int16_t fill = 1;
     const char* shadows = "";
+    std::string name = "Old"; // any bytes, zero bytes included
 
     Bytes Build(CMemoryController* memory) const
     {
@@ -296,11 +297,11 @@ struct TOldPanel {
         char* at = b.data();
         CSerializer s(&at);
         s << uint8_t(version);
-        const char* names[] = {"Old", "MaskA", shadows};
-        for (const char* name : names) {
+        const std::string names[] = {name, "MaskA", shadows};
+        for (const std::string& text : names) {
             char field[64] = {};
-            field[0] = char(std::strlen(name));
-            std::memcpy(field + 1, name, std::strlen(name));
+            field[0] = char(text.size());
+            std::memcpy(field + 1, text.data(), text.size());
             s.Write(field, 64);
         }
         s << levelOrBrightness;
@@ -413,6 +414,40 @@ TEST_F(LumetraPanel, OlderVersionsLoadWithTheirRules)
         EXPECT_EQ(panel.GetScale(), c.version >= 10 ? 2.25 : 1.0) << c.version;
         EXPECT_TRUE(SameRect(panel.GetRect(), VRect{1, 2, 31, 42})) << c.version;
         EXPECT_TRUE(SameRect(Rect(panel.GetImageAreaGrid()), VRect{0, 0, 10, 20})) << c.version;
+    }
+}
+
+TEST_F(LumetraPanel, NamesAndPathAreReadIntoWhatTheFirstSaveReadsBack)
+{
+    using namespace std::string_literals;
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        std::string stored, read;
+    } cases[] = {
+        {"Ab\0cd"s, "Ab"},
+        {mark + mark + "Ab", mark + "Ab"},
+        {mark + "A\xE9", mark + "A\xEF\xBF\xBD"},
+        {"Caf\x8E", "Caf\x8E"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TOldPanel old;
+        old.version = 10;
+        old.name = c.stored;
+        old.image = c.stored.substr(0, c.stored.find('\0')) + "/pic.tif";
+        const Bytes b = old.Build(&memory);
+        CLumetraPanel panel(&memory, 72.0);
+        ASSERT_EQ(panel.LoadFromStream(b.data(), long(b.size())), 0);
+        EXPECT_EQ(panel.Name().DataBOM(), c.read);
+        EXPECT_EQ(panel.ImageFile().DataBOM(), c.read + "/pic.tif");
+
+        const Bytes first = Save(panel);
+        CLumetraPanel loaded(&memory, 72.0);
+        ASSERT_EQ(loaded.LoadFromStream(first.data(), long(first.size())), 0);
+        EXPECT_EQ(loaded.Name().DataBOM(), c.read);
+        EXPECT_EQ(loaded.Name().Encoding(), panel.Name().Encoding());
+        EXPECT_EQ(loaded.ImageFile().DataBOM(), c.read + "/pic.tif");
+        EXPECT_EQ(Save(loaded), first);
     }
 }
 

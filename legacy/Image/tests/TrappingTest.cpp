@@ -164,6 +164,43 @@ TEST_F(Trapping, OlderElementWithLengthPrefixedName)
     EXPECT_EQ(e.GetRadix(), 9);
 }
 
+TEST_F(Trapping, ChannelNamesAreReadIntoWhatTheFirstSaveReadsBack)
+{
+    using namespace std::string_literals;
+    const struct {
+        uint32_t version;
+        std::string stored, read;
+    } cases[] = {
+        {0x00010000, "Ab\0cd"s, "Ab"},
+        {0x00010000, std::string(kMark) + kMark + "Ab", std::string(kMark) + "Ab"},
+        {0x00020000, std::string(kMark) + kMark + kMark + "Ab", std::string(kMark) + "Ab"},
+        {0x00020000, std::string(kMark) + "A\xE9", std::string(kMark) + "A\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Bytes b(1026, 0);
+        PutBe32(b, 0, c.version);
+        if (c.version == 0x00010000) {
+            b[7] = char(c.stored.size());
+            std::memcpy(&b[8], c.stored.data(), c.stored.size());
+        } else {
+            std::memcpy(&b[7], c.stored.data(), c.stored.size());
+        }
+        CTrappingItemElement e(nullptr);
+        ASSERT_EQ(e.LoadFromStream(b.data(), long(b.size())), 0);
+        EXPECT_EQ(e.ChannelName().DataBOM(), c.read);
+
+        Bytes first(e.GetStreamSize(), 0);
+        ASSERT_EQ(e.SaveToStream(first.data()), 0);
+        CTrappingItemElement again(nullptr);
+        ASSERT_EQ(again.LoadFromStream(first.data(), long(first.size())), 0);
+        EXPECT_EQ(again.ChannelName().DataBOM(), c.read);
+        Bytes second(again.GetStreamSize(), 0);
+        ASSERT_EQ(again.SaveToStream(second.data()), 0);
+        EXPECT_EQ(second, first);
+    }
+}
+
 TEST_F(Trapping, StoredNameLengthPastItsFieldIsCut)
 {
     Bytes b(1028, 0);

@@ -1,7 +1,11 @@
 // The binary form of descriptors behind AsHandle and HandleToDescriptor:
 // "QDS1", then the items, little-endian. Floats travel as their 64-bit
 // patterns. The reader trusts nothing: every count and length is checked
-// against the bytes left and nesting is limited.
+// against the bytes left and nesting is limited. A key appears once in a
+// descriptor: the text form keeps the last of a repeated key and find()
+// answers the first, so bytes with a repeated key are refused rather than
+// read as a descriptor that changes between its forms; for the same reason a
+// reference element holds only the fields its form uses.
 
 #include "Descriptor.h"
 #include "ByteStream.h"
@@ -9,6 +13,7 @@
 #include "qelsdk/SPTypes.h"
 
 #include <cstring>
+#include <unordered_set>
 
 namespace qelhost {
 
@@ -84,8 +89,12 @@ public:
         Descriptor d;
         const uint32_t n = count(8);
         d.items.reserve(n);
+        std::unordered_set<uint32_t> keys;
+        keys.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
             const uint32_t key = u32();
+            if (!keys.insert(key).second)
+                fail("repeated key");
             d.items.emplace_back(key, item(depth));
         }
         return d;
@@ -137,6 +146,7 @@ public:
                 e.a = u32();
                 e.b = u32();
                 e.name = bytes();
+                checkElement(e);
                 r.elements.push_back(std::move(e));
             }
             return Item::reference(std::move(r));
@@ -150,6 +160,32 @@ public:
         default:
             fail("unknown item type");
         }
+    }
+    // An element carries what its form uses and nothing else (the forms'
+    // routines make no other), so that its text form says all it holds.
+    void checkElement(const Reference::Element& e) const
+    {
+        bool usesA = false, usesB = false, usesName = false;
+        switch (e.form) {
+        case FourCC("Clss"):
+            break;
+        case FourCC("indx"):
+        case FourCC("Idnt"):
+        case FourCC("rele"):
+        case FourCC("prop"):
+            usesA = true;
+            break;
+        case FourCC("Enmr"):
+            usesA = usesB = true;
+            break;
+        case FourCC("name"):
+            usesName = true;
+            break;
+        default:
+            fail("unknown reference form");
+        }
+        if ((!usesA && e.a != 0) || (!usesB && e.b != 0) || (!usesName && !e.name.empty()))
+            fail("reference element with fields its form does not use");
     }
     void end()
     {

@@ -215,5 +215,64 @@ TEST(DescriptorForms, BadTextAndBytesAreRefused)
     EXPECT_THROW(descriptorFromBinary(huge), HostError);
 }
 
+TEST(DescriptorForms, BytesWithARepeatedKeyAreRefusedAtAnyDepth)
+{
+    // Built past put(), which would replace: only outside bytes can repeat a key.
+    Descriptor twice;
+    twice.items.emplace_back(code("Top "), Item::integer(1));
+    twice.items.emplace_back(code("Left"), Item::integer(2));
+    twice.items.emplace_back(code("Top "), Item::integer(3));
+    Descriptor nested;
+    nested.items.emplace_back(code("From"), Item::object(code("Rctn"), twice));
+
+    for (const Descriptor& d : {twice, nested}) {
+        try {
+            descriptorFromBinary(toBinary(d));
+            ADD_FAILURE() << "a repeated key was read";
+        } catch (const HostError& e) {
+            EXPECT_EQ(e.code(), kErrParam);
+        }
+    }
+    // The same keys once each read back as written, in both forms.
+    const Descriptor once = Desc().i("Top ", 1).i("Left", 2).obj("From", "Rctn", Desc().i("Top ", 3)).get();
+    EXPECT_EQ(descriptorFromBinary(toBinary(once)), once);
+    EXPECT_EQ(descriptorFromText(toText(once)), once);
+}
+
+TEST(DescriptorForms, BytesOfAReferenceElementHoldOnlyWhatItsFormUses)
+{
+    const auto bytesOf = [](Reference::Element e) {
+        Reference r;
+        r.elements.push_back(std::move(e));
+        Descriptor d;
+        d.items.emplace_back(code("null"), Item::reference(std::move(r)));
+        return toBinary(d);
+    };
+    const uint32_t lyr = code("Lyr "), ordn = code("Ordn"), trgt = code("Trgt");
+    const Reference::Element good[] = {
+        {lyr, code("Clss"), 0, 0, {}},         {lyr, code("indx"), 3, 0, {}},
+        {lyr, code("Idnt"), 7, 0, {}},         {lyr, code("rele"), uint32_t(-1), 0, {}},
+        {lyr, code("prop"), code("Nm  "), 0, {}}, {lyr, code("Enmr"), ordn, trgt, {}},
+        {lyr, code("name"), 0, 0, "Layer 1"},
+    };
+    for (const Reference::Element& e : good) {
+        const Descriptor d = descriptorFromBinary(bytesOf(e));
+        EXPECT_EQ(descriptorFromText(toText(d)), d) << fourCCText(e.form);
+    }
+    const Reference::Element bad[] = {
+        {lyr, code("Clss"), 1, 0, {}},  {lyr, code("indx"), 3, 1, {}},     {lyr, code("Idnt"), 7, 0, "x"},
+        {lyr, code("prop"), 1, 2, {}},  {lyr, code("Enmr"), ordn, trgt, std::string(1, '\0')},
+        {lyr, code("name"), 1, 0, "x"}, {lyr, code("Othr"), 0, 0, {}},
+    };
+    for (const Reference::Element& e : bad) {
+        try {
+            descriptorFromBinary(bytesOf(e));
+            ADD_FAILURE() << fourCCText(e.form) << ": an element with more than its form uses was read";
+        } catch (const HostError& error) {
+            EXPECT_EQ(error.code(), kErrParam);
+        }
+    }
+}
+
 } // namespace
 } // namespace qelhost::testing

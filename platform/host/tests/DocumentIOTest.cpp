@@ -51,6 +51,78 @@ TEST_F(DocumentFiles, BadContainersAreRefusedWhole)
     EXPECT_THROW(openQhd(dir() / "missing.qhd"), HostError);
 }
 
+TEST_F(DocumentFiles, FlagBytesOtherThanZeroAndOneAreRefused)
+{
+    Document& doc = rgbDocument(2, 2);
+    doc.addLayer("Top", true);
+    play("Mk  ", Desc().obj("Nw  ", "Chnl", Desc().s("Nm  ", "Spot").e("ClrI", "MskI", "Spot")), 0);
+    play("Mk  ", Desc().obj("Nw  ", "Gd  ", Desc().u("Pstn", "#Pxl", 1).e("Ornt", "Ornt", "Hrzn")));
+    const std::string base = qhdBytes(doc);
+
+    // Each case turns one flag on; the bytes of off and on differ in that
+    // flag's byte alone (the plane presence byte is followed by the plane).
+    const struct {
+        const char* name;
+        void (*set)(Document&, bool);
+    } cases[] = {
+        {"layer visible", [](Document& d, bool on) { d.layers[1].visible = on; }},
+        {"layer filter mask", [](Document& d, bool on) { d.layers[1].hasFilterMask = on; }},
+        {"alpha targeted", [](Document& d, bool on) { d.alphas[0].targeted = on; }},
+        {"channel visible", [](Document& d, bool on) { d.modeVisible[2] = on; }},
+        {"channel targeted", [](Document& d, bool on) { d.modeTargeted[0] = on; }},
+        {"guide vertical", [](Document& d, bool on) { d.guides[0].vertical = on; }},
+        {"selection present", [](Document& d, bool on) { d.selection = on ? d.alphas[0].plane : nullptr; }},
+    };
+    for (const auto& c : cases) {
+        auto off = documentFromQhd(base);
+        auto on = documentFromQhd(base);
+        c.set(*off, false);
+        c.set(*on, true);
+        const std::string offBytes = qhdBytes(*off), onBytes = qhdBytes(*on);
+        size_t at = 0;
+        while (at < offBytes.size() && offBytes[at] == onBytes[at])
+            ++at;
+        ASSERT_LT(at, offBytes.size()) << c.name;
+        ASSERT_EQ(onBytes[at], '\1') << c.name;
+        EXPECT_EQ(qhdBytes(*documentFromQhd(onBytes)), onBytes) << c.name;
+        EXPECT_EQ(qhdBytes(*documentFromQhd(offBytes)), offBytes) << c.name;
+        for (char bad : {'\2', '\xFF'}) {
+            std::string b = onBytes;
+            b[at] = bad;
+            try {
+                documentFromQhd(b);
+                ADD_FAILURE() << c.name << ": flag byte " << int(uint8_t(bad)) << " was read";
+            } catch (const HostError& e) {
+                EXPECT_EQ(e.code(), kErrParam) << c.name;
+            }
+        }
+    }
+}
+
+TEST_F(DocumentFiles, ARepeatedImageResourceIdIsRefused)
+{
+    Document& doc = rgbDocument(2, 2);
+    doc.imageResources[1005] = "a";
+    doc.imageResources[1006] = "b";
+    const std::string good = qhdBytes(doc);
+    EXPECT_EQ(qhdBytes(*documentFromQhd(good)), good);
+
+    // 1006 little-endian, its length and its byte; made 1005 it repeats the first id.
+    const std::string second("\xEE\x03\x01\x00\x00\x00"
+                             "b",
+                             7);
+    const size_t at = good.find(second);
+    ASSERT_NE(at, std::string::npos);
+    std::string twice = good;
+    twice[at] = '\xED';
+    try {
+        documentFromQhd(twice);
+        ADD_FAILURE() << "a repeated image resource id was read";
+    } catch (const HostError& e) {
+        EXPECT_EQ(e.code(), kErrParam);
+    }
+}
+
 TEST_F(DocumentFiles, ExportsAChannelOrTheMergedImage)
 {
     Document& doc = rgbDocument(2, 1);

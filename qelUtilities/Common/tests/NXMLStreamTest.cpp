@@ -370,6 +370,45 @@ TEST(NXMLLoading, NestingFarBeyondAnySettingsFileIsRejected)
     EXPECT_TRUE(xml.Empty());
 }
 
+TEST(NXMLLoading, NamesThatWouldNotLoadOnceSavedAsUTF8AreRefused)
+{
+    // The parser takes these three Latin-1 letters as name characters only in
+    // a Latin-1 document, never in the UTF-8 text it would be saved as.
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    const std::string refused[] = {
+        latin1 + "<R \xAA=\"\"></R>",
+        latin1 + "<R a\xB5=\"1\"/>",
+        latin1 + "<\xBA/>",
+        latin1 + "<p:R\xAA xmlns:p=\"u\"/>",
+        latin1 + "<R xmlns:\xAA=\"u\"/>",
+        latin1 + "<R><?t\xB5 x?></R>",
+        latin1 + "<!DOCTYPE \xBA><\xBA/>",
+        "<?xml version=\"\" encoding=\"ISO-8859-1\"?><R \xAA=\"\"></R>",
+    };
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text);
+        NXML xml = parsed("<Old/>");
+        std::istringstream in(text);
+        EXPECT_THROW(xml.LoadFromStream(in), QelSAXParseException);
+        EXPECT_TRUE(xml.Empty());
+        EXPECT_FALSE(xml.SetAsString(text));
+    }
+
+    // Other letters of Latin-1 and names beyond it in UTF-8 load, and what
+    // they save loads again as the same text.
+    const std::string loaded[] = {
+        latin1 + "<R\xE9 \xC0t=\"\xAA\"><?p\xE9 \xB5?>\xBA</R\xE9>",
+        "<R\xC3\xA9 \xE4\xB8\xAD=\"1\"/>",
+    };
+    for (const std::string& text : loaded) {
+        SCOPED_TRACE(text);
+        NXML xml = parsed(text);
+        const std::string written = xml.GetAsString(2);
+        NXML again = parsed(written);
+        EXPECT_EQ(again.GetAsString(2), written);
+    }
+}
+
 TEST(NXMLLoading, ExternalEntitiesAreNeverRead)
 {
     qeltest::TempDir dir;

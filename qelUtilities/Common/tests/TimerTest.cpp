@@ -56,22 +56,46 @@ struct Ticks {
     }
 };
 
+// The tests' clock: the ticks of a timer of its own with the period of the
+// timer under test. A test lets time pass by waiting for a number of these
+// ticks, never for a length of time, so a slow machine only makes it slower.
+void letTicksPass(int ticks, long period)
+{
+    Ticks clock;
+    NTimer timer(period, period);
+    timer.SetTimerNotifyCB(&Ticks::tick, &clock);
+    timer.Start();
+    EXPECT_TRUE(clock.waitFor(ticks));
+    timer.Stop();
+}
+
 TEST(Timer, CallsRepeatedlyOnAPoolThreadUntilStopped)
 {
     Ticks ticks;
     NTimer timer(10, 10);
     timer.SetTimerNotifyCB(&Ticks::tick, &ticks);
+    // Not started: no call while the clock ticks five periods.
+    letTicksPass(5, 10);
+    EXPECT_EQ(ticks.calls(), 0);
+
     timer.Start();
     ASSERT_TRUE(ticks.waitFor(3));
     timer.Stop();
     EXPECT_NE(ticks.thread, std::this_thread::get_id());
     EXPECT_EQ(ticks.inside, 0);
 
-    // Stopped means stopped: a later start goes on counting from there.
-    const int before = ticks.calls();
+    // Stopped means stopped: no call in five periods after Stop returned ...
+    const int stopped = ticks.calls();
+    letTicksPass(5, 10);
+    EXPECT_EQ(ticks.calls(), stopped);
+
+    // ... and a later start goes on counting from there, until stopped again.
     timer.Start();
-    ASSERT_TRUE(ticks.waitFor(before + 2));
+    ASSERT_TRUE(ticks.waitFor(stopped + 2));
     timer.Stop();
+    const int again = ticks.calls();
+    letTicksPass(5, 10);
+    EXPECT_EQ(ticks.calls(), again);
 }
 
 TEST(Timer, CallsNeverOverlapAndStopWaitsForTheCallInProgress)
@@ -107,8 +131,17 @@ TEST(Timer, WithoutAFunctionTicksHarmlessly)
 {
     NTimer timer(1, 1);
     timer.Start();
+    letTicksPass(5, 1);
     timer.Stop();
-    SUCCEED();
+
+    // The same timer given a function afterwards calls it from its next start.
+    Ticks ticks;
+    timer.SetTimerNotifyCB(&Ticks::tick, &ticks);
+    letTicksPass(5, 1);
+    EXPECT_EQ(ticks.calls(), 0);
+    timer.Start();
+    EXPECT_TRUE(ticks.waitFor(2));
+    timer.Stop();
 }
 
 TEST(Timer, MoreTimersThanThePoolHoldsAllRun)

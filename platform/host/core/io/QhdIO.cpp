@@ -2,7 +2,10 @@
 // path), then the layers, alpha channels, selection, resources, image
 // resources, XMP, ICC, profile name, guides, paths, ruler origin, palette
 // and target state. Planes travel as their bytes; the reader checks every
-// size against the header before it makes a plane.
+// size against the header before it makes a plane. Every flag, and the byte
+// that says whether a plane follows, is 0 or 1, and an image resource id
+// appears once: anything else would read as a document that writes back as
+// other bytes, so it is refused.
 
 #include "../ByteStream.h"
 #include "DocumentIO.h"
@@ -20,6 +23,14 @@ namespace {
 constexpr char kMagic[] = "QHD1";
 constexpr int32_t kMaxSide = 300000;
 
+bool readFlag(ByteReader& r)
+{
+    const uint8_t v = r.u8();
+    if (v > 1)
+        r.fail("flag byte other than 0 or 1");
+    return v != 0;
+}
+
 void writePlane(ByteWriter& w, const PlanePtr& p)
 {
     w.u8(p ? 1 : 0);
@@ -33,7 +44,7 @@ void writePlane(ByteWriter& w, const PlanePtr& p)
 
 PlanePtr readPlane(ByteReader& r, int32_t width, int32_t height)
 {
-    if (!r.u8())
+    if (!readFlag(r))
         return nullptr;
     const int32_t w = int32_t(r.u32()), h = int32_t(r.u32());
     const int32_t depth = r.u8();
@@ -175,7 +186,7 @@ std::unique_ptr<Document> documentFromQhd(const std::string& bytes)
                          &l.protectAll, &l.hasUserMask, &l.userMaskEnabled, &l.userMaskLinked, &l.hasVectorMask,
                          &l.hasFilterMask};
         for (bool* f : flags)
-            *f = r.u8() != 0;
+            *f = readFlag(r);
         l.kind = int32_t(r.u32());
         if (r.u32() != uint32_t(modes))
             r.fail("layer with another number of channels");
@@ -205,8 +216,8 @@ std::unique_ptr<Document> documentFromQhd(const std::string& bytes)
         AlphaChannel a;
         a.name = r.bytes();
         a.alphaID = r.u32();
-        a.visible = r.u8() != 0;
-        a.targeted = r.u8() != 0;
+        a.visible = readFlag(r);
+        a.targeted = readFlag(r);
         a.colorIndicates = r.u32();
         a.opacity = int32_t(r.u32());
         a.colorClass = r.u32();
@@ -217,9 +228,9 @@ std::unique_ptr<Document> documentFromQhd(const std::string& bytes)
         doc->alphas.push_back(std::move(a));
     }
     for (int32_t c = 0; c < modes; ++c)
-        doc->modeVisible.push_back(r.u8() != 0);
+        doc->modeVisible.push_back(readFlag(r));
     for (int32_t c = 0; c < modes; ++c)
-        doc->modeTargeted.push_back(r.u8() != 0);
+        doc->modeTargeted.push_back(readFlag(r));
     doc->selection = readPlane(r, doc->width, doc->height);
     const uint32_t types = r.count(8);
     for (uint32_t i = 0; i < types; ++i) {
@@ -235,7 +246,8 @@ std::unique_ptr<Document> documentFromQhd(const std::string& bytes)
     const uint32_t images = r.count(6);
     for (uint32_t i = 0; i < images; ++i) {
         const int16_t id = int16_t(r.u16());
-        doc->imageResources[id] = r.bytes();
+        if (!doc->imageResources.emplace(id, r.bytes()).second)
+            r.fail("repeated image resource id");
     }
     doc->xmp = r.bytes();
     doc->icc = r.bytes();
@@ -244,7 +256,7 @@ std::unique_ptr<Document> documentFromQhd(const std::string& bytes)
     for (uint32_t i = 0; i < guides; ++i) {
         Guide g;
         g.position = r.f64();
-        g.vertical = r.u8() != 0;
+        g.vertical = readFlag(r);
         doc->guides.push_back(g);
     }
     const uint32_t paths = r.count(8);

@@ -79,8 +79,10 @@ protected:
     }
     void TearDown() override
     {
-        gComponents = nullptr;
+        // The dialog may still paint its items while it closes: the draw
+        // procedure keeps its components until the dialog is gone.
         ItemDialog::TearDown();
+        gComponents = nullptr;
         qelADMBasicSuite4::CleanUpPlugin(plugin);
     }
 
