@@ -20,19 +20,14 @@ using qelTypes::VRect;
 CPIPreviewComponentCTNR* gComponents = nullptr;
 VRect gView{};
 
-// A paint can still arrive while the fixture is taken down, after the
-// components are gone.
 void drawPreview(wxControl* item, NDrawer* drawer)
 {
-    if (gComponents)
-        gComponents->Draw(&gView, 1.0, 0, drawer, item, nullptr);
+    gComponents->Draw(&gView, 1.0, 0, drawer, item, nullptr);
 }
 
 unsigned char trackPreview(wxControl* item, qelADMTracker* tracker)
 {
     unsigned char go = 1, handled = 0;
-    if (!gComponents)
-        return 0;
     gComponents->Track(&gView, 1.0, 0, &go, &handled, tracker, item, nullptr);
     return 0;
 }
