@@ -72,8 +72,10 @@ protected:
     }
     void TearDown() override
     {
-        gComponents = nullptr;
+        // The dialog goes first: a paint it still handles while it closes
+        // draws through the components.
         ItemDialog::TearDown();
+        gComponents = nullptr;
         qelADMBasicSuite4::CleanUpPlugin(plugin);
     }
 
