@@ -10,11 +10,9 @@ namespace qelrapport {
 
 namespace {
 
-// Remainder with the sign of the dividend, as C++ gives it.
-long rem(long a, long b)
-{
-    return a % b;
-}
+// A shift is brought back within one pitch only where it is less than one
+// (or, in pixels, not positive); a rescale multiplies by the sizes' ratio.
+constexpr TRepeatRules kRules = {false, false};
 
 // floor for t >= 0, and a ceiling just short of the next integer below zero,
 // so that a point on a copy's edge belongs to that copy.
@@ -41,11 +39,7 @@ long rounded(double v)
 
 // --- NRepeater -------------------------------------------------------------------
 
-NRepeater::NRepeater(int h, int v)
-    : _sizeH(h), _sizeV(v), _hOffsetH(h), _vOffsetV(v), _nRepeatsLeft(-1), _nRepeatsTop(-1), _nRepeatsRight(-1),
-      _nRepeatsBot(-1)
-{
-}
+NRepeater::NRepeater(int h, int v) : _g(TRepeatGeometry::EdgeToEdge(h, v)) {}
 
 NRepeater::NRepeater(const qelTypes::TVRapportInfo& record, Point gap)
 {
@@ -56,89 +50,27 @@ void NRepeater::SetRapport(const qelTypes::TVRapportInfo& record, Point gap)
 {
     const int w = record.rapportRect.right - record.rapportRect.left;
     const int h = record.rapportRect.bottom - record.rapportRect.top;
-    const long pitchH = long(w) + gap.h, pitchV = long(h) + gap.v;
-    const long a = record.dropNumerator, b = record.dropDenominator;
-    InitRepeater(w, h, record.finalRect.left, record.finalRect.top, int(pitchH), 0, 0, 0, int(pitchV), 0, -1, -1, -1,
-                 -1, 0, 0, 0, 0, 0);
-    const bool rowsShift = record.horizontal != 0;
-    const long pitch = rowsShift ? pitchH : pitchV;
-    if (pitch == 0)
-        return;
-    long step = 0, cycle = 0, cycleLength = 0, numerator = 0;
-    if (b == 0) {
-        const long s = a > 0 ? a + pitch : rem(a + pitch, pitch);
-        step = s == 0 ? pitch : s;
-    } else {
-        long q = (a * pitch) / b;
-        if (a <= b)
-            q = rem(q, pitch);
-        step = q;
-        if (b >= 2) {
-            long m = a * pitch - (b - 1) * q;
-            if (a <= b)
-                m = rem(m, pitch);
-            cycle = m;
-            cycleLength = b;
-            numerator = a;
-        }
-    }
-    if (rowsShift) {
-        _vOffsetH = int(step);
-        _vOffsetHMod = int(cycle);
-        _nRepeatsVMod = int(cycleLength);
-        _vModNumerator = int(numerator);
-    } else {
-        _hOffsetV = int(step);
-        _hOffsetVMod = int(cycle);
-        _nRepeatsHMod = int(cycleLength);
-        _hModNumerator = int(numerator);
-    }
+    _g.FromRecord(record, int64_t(w) + gap.h, int64_t(h) + gap.v, kRules);
 }
 
 void NRepeater::SetSizeH(int n, bool rescale)
 {
-    if (rescale && _sizeH != 0) {
-        const double r = double(n) / _sizeH;
-        _hOffsetH = int(_hOffsetH * r);
-        _vOffsetH = int(_vOffsetH * r);
-    }
-    _sizeH = n;
+    _g.SetSizeH(n, rescale, kRules);
 }
 
 void NRepeater::SetSizeV(int n, bool rescale)
 {
-    if (rescale && _sizeV != 0) {
-        const double r = double(n) / _sizeV;
-        _hOffsetV = int(_hOffsetV * r);
-        _vOffsetV = int(_vOffsetV * r);
-    }
-    _sizeV = n;
+    _g.SetSizeV(n, rescale, kRules);
 }
 
 void NRepeater::InitRepeater(int sizeH, int sizeV, int originH, int originV, int hOffsetH, int hOffsetV,
                              int hOffsetVMod, int vOffsetH, int vOffsetV, int vOffsetHMod, int nRepeatsLeft,
-                             int nRepeatsTop, int nRepeatsRight, int nRepeatsBot, int nRepeatsHMod, int hModNumerator,
-                             int nRepeatsVMod, int vModNumerator, int direction)
+                             int nRepeatsTop, int nRepeatsRight, int nRepeatsBot, int nRepeatsHMod,
+                             int hModNumerator, int nRepeatsVMod, int vModNumerator, int direction)
 {
-    _sizeH = sizeH;
-    _sizeV = sizeV;
-    _originH = originH;
-    _originV = originV;
-    _hOffsetH = hOffsetH;
-    _hOffsetV = hOffsetV;
-    _hOffsetVMod = hOffsetVMod;
-    _vOffsetH = vOffsetH;
-    _vOffsetV = vOffsetV;
-    _vOffsetHMod = vOffsetHMod;
-    _nRepeatsLeft = nRepeatsLeft;
-    _nRepeatsTop = nRepeatsTop;
-    _nRepeatsRight = nRepeatsRight;
-    _nRepeatsBot = nRepeatsBot;
-    _nRepeatsHMod = nRepeatsHMod;
-    _hModNumerator = hModNumerator;
-    _nRepeatsVMod = nRepeatsVMod;
-    _vModNumerator = vModNumerator;
-    _direction = direction;
+    _g.Init(sizeH, sizeV, originH, originV, hOffsetH, hOffsetV, hOffsetVMod, vOffsetH, vOffsetV, vOffsetHMod,
+            nRepeatsLeft, nRepeatsTop, nRepeatsRight, nRepeatsBot, nRepeatsHMod, hModNumerator, nRepeatsVMod,
+            vModNumerator, direction);
 }
 
 // --- NRepeaterIterator ---------------------------------------------------------
@@ -146,14 +78,14 @@ void NRepeater::InitRepeater(int sizeH, int sizeV, int originH, int originV, int
 NRepeaterIterator::Scaled NRepeaterIterator::_scale(double zoom) const
 {
     const NRepeater& l = *_lattice;
-    return {rounded(l._sizeH * zoom),   rounded(l._sizeV * zoom),   rounded(l._originH * zoom),
-            rounded(l._originV * zoom), rounded(l._hOffsetH * zoom), rounded(l._hOffsetV * zoom),
-            rounded(l._vOffsetH * zoom), rounded(l._vOffsetV * zoom)};
+    return {rounded(l._g.sizeH * zoom),    rounded(l._g.sizeV * zoom),    rounded(l._g.originH * zoom),
+            rounded(l._g.originV * zoom),  rounded(l._g.hOffsetH * zoom), rounded(l._g.hOffsetV * zoom),
+            rounded(l._g.vOffsetH * zoom), rounded(l._g.vOffsetV * zoom)};
 }
 
-void NRepeaterIterator::CalculateRepeatIndex(double x, double y, long& column, long& row, double oH, double oV,
-                                             double hH, double hV, double vH, double vV, double modHV, double modVH,
-                                             int nHMod, int nVMod)
+void NRepeaterIterator::CalculateRepeatIndex(double x, double y, long& column, long& row, double oH,
+                                             double oV, double hH, double hV, double vH, double vV,
+                                             double modHV, double modVH, int nHMod, int nVMod)
 {
     if (nVMod != 0) {
         row = fl((y - oV) / vV);
@@ -173,20 +105,21 @@ void NRepeaterIterator::CalculateRepeatIndex(double x, double y, long& column, l
 {
     const NRepeater& l = *_lattice;
     const Scaled s = _scale(zoom);
-    CalculateRepeatIndex(x, y, column, row, double(s.oH), double(s.oV), double(s.hH), double(s.hV), double(s.vH),
-                         double(s.vV), double(s.vV - (l._nRepeatsHMod - 1) * s.hV),
-                         double(s.hH - (l._nRepeatsVMod - 1) * s.vH), l._nRepeatsHMod, l._nRepeatsVMod);
+    CalculateRepeatIndex(x, y, column, row, double(s.oH), double(s.oV), double(s.hH), double(s.hV),
+                         double(s.vH), double(s.vV), double(s.vV - (l._g.nRepeatsHMod - 1) * s.hV),
+                         double(s.hH - (l._g.nRepeatsVMod - 1) * s.vH), l._g.nRepeatsHMod, l._g.nRepeatsVMod);
 }
 
-void NRepeaterIterator::_place(const Scaled& s, long modHV, long modVH, long c, long r, long& h, long& v) const
+void NRepeaterIterator::_place(const Scaled& s, long modHV, long modVH, long c, long r, long& h,
+                               long& v) const
 {
     const NRepeater& l = *_lattice;
-    if (l._nRepeatsVMod != 0) {
-        const long k = floorDiv(r, l._nRepeatsVMod);
+    if (l._g.nRepeatsVMod != 0) {
+        const long k = floorDiv(r, l._g.nRepeatsVMod);
         h = s.oH + c * s.hH + (r - k) * s.vH + k * modVH;
         v = s.oV + r * s.vV;
-    } else if (l._nRepeatsHMod != 0) {
-        const long k = floorDiv(c, l._nRepeatsHMod);
+    } else if (l._g.nRepeatsHMod != 0) {
+        const long k = floorDiv(c, l._g.nRepeatsHMod);
         h = s.oH + c * s.hH;
         v = s.oV + r * s.vV + (c - k) * s.hV + k * modHV;
     } else {
@@ -199,7 +132,7 @@ void NRepeaterIterator::CalculateRepeatPosition(long& h, long& v, long c, long r
 {
     const NRepeater& l = *_lattice;
     const Scaled s = _scale(zoom);
-    _place(s, s.vV - (l._nRepeatsHMod - 1) * s.hV, s.hH - (l._nRepeatsVMod - 1) * s.vH, c, r, h, v);
+    _place(s, s.vV - (l._g.nRepeatsHMod - 1) * s.hV, s.hH - (l._g.nRepeatsVMod - 1) * s.vH, c, r, h, v);
 }
 
 // The position of a copy with the walk's own cycle steps.
@@ -230,28 +163,28 @@ bool NRepeaterIterator::InitVRectRepeatIterator(const qelTypes::VRect& area, qel
     // A lattice without size or steps holds no copy to walk.
     if (_s.sH <= 0 || _s.sV <= 0 || _s.hH == 0 || _s.vV == 0 || _s.hH * _s.vV - _s.hV * _s.vH == 0)
         return false;
-    _modHV = l._hOffsetVMod != 0 ? l._hModNumerator * _s.vV - (l._nRepeatsHMod - 1) * _s.hV : 0;
-    _modVH = l._vOffsetHMod != 0 ? l._vModNumerator * _s.hH - (l._nRepeatsVMod - 1) * _s.vH : 0;
+    _modHV = l._g.hOffsetVMod != 0 ? l._g.hModNumerator * _s.vV - (l._g.nRepeatsHMod - 1) * _s.hV : 0;
+    _modVH = l._g.vOffsetHMod != 0 ? l._g.vModNumerator * _s.hH - (l._g.nRepeatsVMod - 1) * _s.vH : 0;
 
     const double left = double(area.left) - _s.sH, right = double(area.right) + _s.sH - 1;
     const double top = double(area.top) - _s.sV, bottom = double(area.bottom) + _s.sV - 1;
     long c[4], r[4];
     const auto index = [&](double x, double y, long& column, long& row) {
         CalculateRepeatIndex(x, y, column, row, double(_s.oH), double(_s.oV), double(_s.hH), double(_s.hV),
-                             double(_s.vH), double(_s.vV), double(_modHV), double(_modVH), l._nRepeatsHMod,
-                             l._nRepeatsVMod);
+                             double(_s.vH), double(_s.vV), double(_modHV), double(_modVH), l._g.nRepeatsHMod,
+                             l._g.nRepeatsVMod);
     };
     index(left, top, c[0], r[0]);
     index(left, bottom, c[1], r[1]);
     index(right, top, c[2], r[2]);
     index(right, bottom, c[3], r[3]);
-    _firstColumn = l._nRepeatsLeft != -1 ? -l._nRepeatsLeft : std::min(c[0], c[1]);
-    _firstRow = l._nRepeatsTop != -1 ? -l._nRepeatsTop : std::min(r[0], r[2]);
-    _lastColumn = l._nRepeatsRight != -1 ? l._nRepeatsRight : std::max(c[2], c[3]);
-    _lastRow = l._nRepeatsBot != -1 ? l._nRepeatsBot : std::max(r[1], r[3]);
+    _firstColumn = l._g.nRepeatsLeft != -1 ? -l._g.nRepeatsLeft : std::min(c[0], c[1]);
+    _firstRow = l._g.nRepeatsTop != -1 ? -l._g.nRepeatsTop : std::min(r[0], r[2]);
+    _lastColumn = l._g.nRepeatsRight != -1 ? l._g.nRepeatsRight : std::max(c[2], c[3]);
+    _lastRow = l._g.nRepeatsBot != -1 ? l._g.nRepeatsBot : std::max(r[1], r[3]);
 
-    const bool fromBottom = l._direction == 1 || l._direction == 3;
-    const bool fromRight = l._direction == 2 || l._direction == 3;
+    const bool fromBottom = l._g.direction == 1 || l._g.direction == 3;
+    const bool fromRight = l._g.direction == 2 || l._g.direction == 3;
     _column = fromRight ? _lastColumn : _firstColumn;
     _row = fromBottom ? _lastRow : _firstRow;
     _columnsLeft = std::labs(_firstColumn) + std::labs(_lastColumn) + 1;
@@ -265,15 +198,15 @@ bool NRepeaterIterator::InitVRectRepeatIterator(const qelTypes::VRect& area, qel
 bool NRepeaterIterator::NextVRectRepeatIterator(qelTypes::VRect& source, qelTypes::VRect& destination)
 {
     const NRepeater& l = *_lattice;
-    const bool fromBottom = l._direction == 1 || l._direction == 3;
-    const bool fromRight = l._direction == 2 || l._direction == 3;
+    const bool fromBottom = l._g.direction == 1 || l._g.direction == 3;
+    const bool fromRight = l._g.direction == 2 || l._g.direction == 3;
     for (;;) {
         if (_columnsLeft <= 0)
             return false;
-        if (l._direction == 0) {
+        if (l._g.direction == 0) {
             ++_row;
             if (--_rowsLeft > 0) {
-                _atH += (l._nRepeatsVMod != 0 && _row % l._nRepeatsVMod == 0) ? _modVH : _s.vH;
+                _atH += (l._g.nRepeatsVMod != 0 && _row % l._g.nRepeatsVMod == 0) ? _modVH : _s.vH;
                 _atV += _s.vV;
             } else {
                 ++_column;
@@ -282,7 +215,7 @@ bool NRepeaterIterator::NextVRectRepeatIterator(qelTypes::VRect& source, qelType
                 _rowsLeft = std::labs(_firstRow) + std::labs(_lastRow) + 1;
                 _row = _firstRow;
                 _topH += _s.hH;
-                _topV += (l._nRepeatsHMod != 0 && _column % l._nRepeatsHMod == 0) ? _modHV : _s.hV;
+                _topV += (l._g.nRepeatsHMod != 0 && _column % l._g.nRepeatsHMod == 0) ? _modHV : _s.hV;
                 _atH = _topH;
                 _atV = _topV;
             }
@@ -339,8 +272,8 @@ void NRapport::InitRapport()
 
 namespace {
 
-void writePiece(const qelTypes::VRect& s, const qelTypes::VRect& d, int* sx, int* sy, int* sw, int* sh, int* dx,
-                int* dy, int* dw, int* dh)
+void writePiece(const qelTypes::VRect& s, const qelTypes::VRect& d, int* sx, int* sy, int* sw, int* sh,
+                int* dx, int* dy, int* dw, int* dh)
 {
     *sx = s.left;
     *sy = s.top;
@@ -361,7 +294,8 @@ bool NRapport::InitRepeater(int x, int y, int width, int height, int* sx, int* s
         return false;
     const int top = y + _parameters[10], left = x + _parameters[9];
     qelTypes::VRect source, destination;
-    if (!_iterator->InitVRectRepeatIterator({top, left, top + height, left + width}, source, destination, 1.0))
+    if (!_iterator->InitVRectRepeatIterator({top, left, top + height, left + width}, source, destination,
+                                            1.0))
         return false;
     writePiece(source, destination, sx, sy, sw, sh, dx, dy, dw, dh);
     return true;
@@ -397,19 +331,19 @@ qelrapport::NRapport* rapportOf(qelRapp_Ref handle)
 
 extern "C" {
 
-qelRapp_Ref qelRapp_InitRapportEx(int outputWidth, int outputHeight, int tileWidth, int tileHeight, int horizontal,
-                                  int dropNumerator, int dropDenominator, int reserved1, int reserved2, int offsetX,
-                                  int offsetY, int gapX, int gapY)
+qelRapp_Ref qelRapp_InitRapportEx(int outputWidth, int outputHeight, int tileWidth, int tileHeight,
+                                  int horizontal, int dropNumerator, int dropDenominator, int reserved1,
+                                  int reserved2, int offsetX, int offsetY, int gapX, int gapY)
 {
-    const int parameters[13] = {outputWidth,   outputHeight,    tileWidth, tileHeight, horizontal,
-                                dropNumerator, dropDenominator, reserved1, reserved2,  offsetX,
-                                offsetY,       gapX,            gapY};
+    const int parameters[13] = {
+        outputWidth, outputHeight, tileWidth, tileHeight, horizontal, dropNumerator, dropDenominator,
+        reserved1,   reserved2,    offsetX,   offsetY,    gapX,       gapY};
     return reinterpret_cast<qelRapp_Ref>(new qelrapport::NRapport(parameters));
 }
 
-qelRapp_Ref qelRapp_InitRapport(int outputWidth, int outputHeight, int tileWidth, int tileHeight, int horizontal,
-                                int dropNumerator, int dropDenominator, int reserved1, int reserved2, int offsetX,
-                                int offsetY)
+qelRapp_Ref qelRapp_InitRapport(int outputWidth, int outputHeight, int tileWidth, int tileHeight,
+                                int horizontal, int dropNumerator, int dropDenominator, int reserved1,
+                                int reserved2, int offsetX, int offsetY)
 {
     return qelRapp_InitRapportEx(outputWidth, outputHeight, tileWidth, tileHeight, horizontal, dropNumerator,
                                  dropDenominator, reserved1, reserved2, offsetX, offsetY, 0, 0);
@@ -423,18 +357,21 @@ void qelRapp_EndRapport(qelRapp_Ref handle)
     }
 }
 
-int qelRapp_InitRepeat(qelRapp_Ref handle, int x, int y, int width, int height, int* sx, int* sy, int* sw, int* sh,
-                       int* dx, int* dy, int* dw, int* dh)
+int qelRapp_InitRepeat(qelRapp_Ref handle, int x, int y, int width, int height, int* sx, int* sy, int* sw,
+                       int* sh, int* dx, int* dy, int* dw, int* dh)
 {
-    return handle && rapportOf(handle)->InitRepeater(x, y, width, height, sx, sy, sw, sh, dx, dy, dw, dh) ? 1 : 0;
+    return handle && rapportOf(handle)->InitRepeater(x, y, width, height, sx, sy, sw, sh, dx, dy, dw, dh) ? 1
+                                                                                                          : 0;
 }
 
-int qelRapp_GetNextRect(qelRapp_Ref handle, int* sx, int* sy, int* sw, int* sh, int* dx, int* dy, int* dw, int* dh)
+int qelRapp_GetNextRect(qelRapp_Ref handle, int* sx, int* sy, int* sw, int* sh, int* dx, int* dy, int* dw,
+                        int* dh)
 {
     return handle && rapportOf(handle)->GetNextVRect(sx, sy, sw, sh, dx, dy, dw, dh) ? 1 : 0;
 }
 
-int qelRapp_CalculateSrc4VRects(qelRapp_Ref handle, const qelTypes::VRect* rectangle, qelTypes::VRect sources[4])
+int qelRapp_CalculateSrc4VRects(qelRapp_Ref handle, const qelTypes::VRect* rectangle,
+                                qelTypes::VRect sources[4])
 {
     return handle ? rapportOf(handle)->CalculateSrc4VRects(*rectangle, sources) : 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The lattice of tile copies of a repeat (NRepeater), the walk over the pieces
+// The lattice of tile copies of a repeat (NRepeater, whose maths are those of
+// TRepeatGeometry with this library's rules), the walk over the pieces
 // of the copies that fall into an area (NRepeaterIterator), and the repeat
 // handle behind the exported walk (NRapport).
 //
@@ -10,6 +11,7 @@
 // a fractional drop comes back in line after its denominator. All values are
 // pixels; a walk scales them by its zoom.
 
+#include "URepeatGeometry.h"
 #include "qelRapport.h"
 
 namespace qelrapport {
@@ -30,44 +32,44 @@ public:
 
     // With rescale, the steps along that axis scale with the size.
     virtual void SetSizeH(int n, bool rescale);
-    virtual int GetSizeH() const { return _sizeH; }
+    virtual int GetSizeH() const { return _g.sizeH; }
     virtual void SetSizeV(int n, bool rescale);
-    virtual int GetSizeV() const { return _sizeV; }
-    virtual void SetOriginH(int n) { _originH = n; }
-    virtual int GetOriginH() const { return _originH; }
-    virtual void SetOriginV(int n) { _originV = n; }
-    virtual int GetOriginV() const { return _originV; }
+    virtual int GetSizeV() const { return _g.sizeV; }
+    virtual void SetOriginH(int n) { _g.originH = n; }
+    virtual int GetOriginH() const { return _g.originH; }
+    virtual void SetOriginV(int n) { _g.originV = n; }
+    virtual int GetOriginV() const { return _g.originV; }
     // Copy limits on each side of copy (0, 0); -1 unlimited.
-    virtual void SetNRepeatsLeft(int n) { _nRepeatsLeft = n; }
-    virtual int GetNRepeatsLeft() const { return _nRepeatsLeft; }
-    virtual void SetNRepeatsTop(int n) { _nRepeatsTop = n; }
-    virtual int GetNRepeatsTop() const { return _nRepeatsTop; }
-    virtual void SetNRepeatsRight(int n) { _nRepeatsRight = n; }
-    virtual int GetNRepeatsRight() const { return _nRepeatsRight; }
-    virtual void SetNRepeatsBot(int n) { _nRepeatsBot = n; }
-    virtual int GetNRepeatsBot() const { return _nRepeatsBot; }
+    virtual void SetNRepeatsLeft(int n) { _g.nRepeatsLeft = n; }
+    virtual int GetNRepeatsLeft() const { return _g.nRepeatsLeft; }
+    virtual void SetNRepeatsTop(int n) { _g.nRepeatsTop = n; }
+    virtual int GetNRepeatsTop() const { return _g.nRepeatsTop; }
+    virtual void SetNRepeatsRight(int n) { _g.nRepeatsRight = n; }
+    virtual int GetNRepeatsRight() const { return _g.nRepeatsRight; }
+    virtual void SetNRepeatsBot(int n) { _g.nRepeatsBot = n; }
+    virtual int GetNRepeatsBot() const { return _g.nRepeatsBot; }
     // Lengths of the column and row cycles (0 none).
-    virtual void SetNRepeatsHMod(int n) { _nRepeatsHMod = n; }
-    virtual int GetNRepeatsHMod() const { return _nRepeatsHMod; }
-    virtual void SetNRepeatsVMod(int n) { _nRepeatsVMod = n; }
-    virtual int GetNRepeatsVMod() const { return _nRepeatsVMod; }
+    virtual void SetNRepeatsHMod(int n) { _g.nRepeatsHMod = n; }
+    virtual int GetNRepeatsHMod() const { return _g.nRepeatsHMod; }
+    virtual void SetNRepeatsVMod(int n) { _g.nRepeatsVMod = n; }
+    virtual int GetNRepeatsVMod() const { return _g.nRepeatsVMod; }
     // The step to the copy one column to the right, and its cycle correction.
-    virtual void SetHOffsetH(int n) { _hOffsetH = n; }
-    virtual int GetHOffsetH() const { return _hOffsetH; }
-    virtual void SetHOffsetV(int n) { _hOffsetV = n; }
-    virtual int GetHOffsetV() const { return _hOffsetV; }
-    virtual void SetHOffsetVMod(int n) { _hOffsetVMod = n; }
-    virtual int GetHOffsetVMod() const { return _hOffsetVMod; }
+    virtual void SetHOffsetH(int n) { _g.hOffsetH = n; }
+    virtual int GetHOffsetH() const { return _g.hOffsetH; }
+    virtual void SetHOffsetV(int n) { _g.hOffsetV = n; }
+    virtual int GetHOffsetV() const { return _g.hOffsetV; }
+    virtual void SetHOffsetVMod(int n) { _g.hOffsetVMod = n; }
+    virtual int GetHOffsetVMod() const { return _g.hOffsetVMod; }
     // The step to the copy one row down, and its cycle correction.
-    virtual void SetVOffsetH(int n) { _vOffsetH = n; }
-    virtual int GetVOffsetH() const { return _vOffsetH; }
-    virtual void SetVOffsetV(int n) { _vOffsetV = n; }
-    virtual int GetVOffsetV() const { return _vOffsetV; }
-    virtual void SetVOffsetHMod(int n) { _vOffsetHMod = n; }
-    virtual int GetVOffsetHMod() const { return _vOffsetHMod; }
+    virtual void SetVOffsetH(int n) { _g.vOffsetH = n; }
+    virtual int GetVOffsetH() const { return _g.vOffsetH; }
+    virtual void SetVOffsetV(int n) { _g.vOffsetV = n; }
+    virtual int GetVOffsetV() const { return _g.vOffsetV; }
+    virtual void SetVOffsetHMod(int n) { _g.vOffsetHMod = n; }
+    virtual int GetVOffsetHMod() const { return _g.vOffsetHMod; }
     // Where a walk starts: 0 top-left, 1 bottom-left, 2 top-right, 3 bottom-right.
-    virtual void SetDirection(int n) { _direction = n; }
-    virtual int GetDirection() const { return _direction; }
+    virtual void SetDirection(int n) { _g.direction = n; }
+    virtual int GetDirection() const { return _g.direction; }
 
     virtual void InitRepeater(int sizeH, int sizeV, int originH, int originV, int hOffsetH, int hOffsetV,
                               int hOffsetVMod, int vOffsetH, int vOffsetV, int vOffsetHMod, int nRepeatsLeft,
@@ -77,14 +79,7 @@ public:
 private:
     friend class NRepeaterIterator;
 
-    int _sizeH = 0, _sizeV = 0;
-    int _originH = 0, _originV = 0;
-    int _hOffsetH = 0, _hOffsetV = 0, _hOffsetVMod = 0;
-    int _vOffsetH = 0, _vOffsetV = 0, _vOffsetHMod = 0;
-    int _direction = 0;
-    int _nRepeatsLeft = 0, _nRepeatsTop = 0, _nRepeatsRight = 0, _nRepeatsBot = 0;
-    int _nRepeatsHMod = 0, _hModNumerator = 0;
-    int _nRepeatsVMod = 0, _vModNumerator = 0;
+    qelrapport::TRepeatGeometry _g;
 };
 
 // The walk over the non-empty pieces of the copies in an area: each piece's
@@ -101,9 +96,9 @@ public:
     virtual void CalculateRepeatPosition(long& h, long& v, long column, long row, double zoom) const;
     virtual void CalculateRepeatIndex(double x, double y, long& column, long& row, double zoom) const;
     // The copy holding a point for explicit scaled lattice values.
-    static void CalculateRepeatIndex(double x, double y, long& column, long& row, double oH, double oV, double hH,
-                                     double hV, double vH, double vV, double modHV, double modVH, int nHMod,
-                                     int nVMod);
+    static void CalculateRepeatIndex(double x, double y, long& column, long& row, double oH, double oV,
+                                     double hH, double hV, double vH, double vV, double modHV, double modVH,
+                                     int nHMod, int nVMod);
 
     // Starts the walk over the area; false when it meets no copy.
     virtual bool InitVRectRepeatIterator(const qelTypes::VRect& area, qelTypes::VRect& source,
@@ -137,8 +132,8 @@ public:
     virtual ~NRapport();
 
     // Starts a walk over the area moved by the offsets; the first piece.
-    virtual bool InitRepeater(int x, int y, int width, int height, int* sx, int* sy, int* sw, int* sh, int* dx,
-                              int* dy, int* dw, int* dh);
+    virtual bool InitRepeater(int x, int y, int width, int height, int* sx, int* sy, int* sw, int* sh,
+                              int* dx, int* dy, int* dw, int* dh);
     virtual bool GetNextVRect(int* sx, int* sy, int* sw, int* sh, int* dx, int* dy, int* dw, int* dh);
     // The tile pieces a rectangle of the plane shows; the piece mask.
     virtual int CalculateSrc4VRects(const qelTypes::VRect& rectangle, qelTypes::VRect sources[4]);

@@ -4,10 +4,11 @@
 // percent: our supercell spreads its thresholds over distinct cell
 // positions, and pixels on a cell edge can count as two), and both
 // outputs must show the lattice (period and angle) that
-// qel_GetCorrectRasterAngleAndFrecuency answers. Skipped where Ghostscript is
-// not installed.
+// qel_GetCorrectRasterAngleAndFrecuency answers. Without Ghostscript the
+// test skips, and fails under CI.
 
 #include "ImageTestSupport.h"
+#include "PeerProgram.h"
 #include "QelHalftone.h"
 #include "QelOperations.h"
 #include "TempDir.h"
@@ -16,7 +17,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,8 +33,6 @@ struct Bitmap {
     std::vector<uint8_t> ink; // 1 where a dot prints
     int at(int x, int y) const { return ink[size_t(y) * size_t(width) + size_t(x)]; }
 };
-
-bool ghostscriptPresent() { return std::system("gs --version > /dev/null 2>&1") == 0; }
 
 // Reads a binary PBM (P4); 1 bits are black.
 Bitmap readPbm(const std::string& path)
@@ -71,7 +69,7 @@ Bitmap readPbm(const std::string& path)
 
 double tint(int stripe) { return 0.1 * (stripe + 1); }
 
-Bitmap ghostscript(const qeltest::TempDir& dir, double frequency, double angle)
+Bitmap ghostscript(const std::string& gs, const qeltest::TempDir& dir, double frequency, double angle)
 {
     const double points = kSide * 72.0 / kDpi;
     std::ostringstream ps;
@@ -88,9 +86,10 @@ Bitmap ghostscript(const qeltest::TempDir& dir, double frequency, double angle)
     ps << "showpage\n";
     const std::string program = dir.write("ramp.ps", ps.str());
     const std::string output = dir / "ramp.pbm";
-    const std::string command = "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pbmraw -r600 -sOutputFile='" + output +
-                                "' '" + program + "' > /dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
+    const qeltest::ProgramRun run = qeltest::RunProgram(
+        {gs, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pbmraw", "-r600", "-sOutputFile=" + output, program});
+    EXPECT_TRUE(run.ok()) << "gs: " << run.err;
+    if (!run.ok())
         return Bitmap();
     return readPbm(output);
 }
@@ -168,8 +167,8 @@ double angleGap(double a, double b)
 
 TEST(HalftoneGhostscript, AmScreensMatchSetscreen)
 {
-    if (!ghostscriptPresent())
-        GTEST_SKIP() << "Ghostscript is not installed";
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     struct Case {
         double frequency, angle;
     };
@@ -178,7 +177,7 @@ TEST(HalftoneGhostscript, AmScreensMatchSetscreen)
         double frequency = c.frequency, angle = c.angle;
         ASSERT_EQ(qel_GetCorrectRasterAngleAndFrecuency(&frequency, &angle, 1, kSide, 0, kDpi, kDpi), 0);
         qeltest::TempDir dir;
-        const Bitmap theirs = ghostscript(dir, frequency, angle);
+        const Bitmap theirs = ghostscript(gs, dir, frequency, angle);
         ASSERT_EQ(theirs.width, kSide);
         ASSERT_EQ(theirs.height, kSide);
         const Bitmap mine = ours(c.frequency, c.angle);

@@ -4,6 +4,7 @@
 // framework's own conversion of the same pixels and with ArgyllCMS.
 
 #include "ImageTestSupport.h"
+#include "PeerProgram.h"
 
 #include "QelCmmConversion.h"
 #include "QelCmmFormats.h"
@@ -12,8 +13,6 @@
 
 #include "qelCMM.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -25,8 +24,6 @@
 using imagetest::BytesOf;
 using imagetest::SamplesOf;
 using imagetest::TakeVipsError;
-
-extern char** environ;
 
 namespace {
 
@@ -533,46 +530,15 @@ TEST(ProfileCmm, ManyRegionsAgreeWithOneConversion)
 // --- An independent colour engine ----------------------------------------------------
 
 // Runs xicclu with a fixed argument list, the values on its standard input;
-// the numbers it prints, or nothing when it cannot run.
+// the numbers it prints, or nothing when it fails.
 std::vector<double> xicclu(const std::vector<std::string>& arguments, const std::string& input)
 {
-    int in[2], out[2];
-    if (pipe(in) || pipe(out))
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    if (spawned != 0) {
-        close(in[1]);
-        close(out[0]);
-        return {};
-    }
-    // The input is small enough for the pipe: written whole, then closed.
-    const ssize_t written = write(in[1], input.data(), input.size());
-    close(in[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (written != ssize_t(input.size()) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const qeltest::ProgramRun run = qeltest::RunProgram(arguments, input);
+    EXPECT_TRUE(run.ok()) << "xicclu: " << run.err;
+    if (!run.ok())
         return {};
     std::vector<double> values;
-    std::istringstream stream(text);
+    std::istringstream stream(run.out);
     for (double v; stream >> v;)
         values.push_back(v);
     return values;
@@ -580,14 +546,12 @@ std::vector<double> xicclu(const std::vector<std::string>& arguments, const std:
 
 TEST(ProfileCmm, RgbToCmykAgreesWithArgyllWithinThePrintingGamut)
 {
-    const char* tool = "/usr/bin/xicclu";
-    if (access(tool, X_OK) != 0)
-        GTEST_SKIP() << "ArgyllCMS's xicclu is not installed";
+    const std::string tool = qeltest::FindProgram("xicclu");
+    QEL_REQUIRE_PEER(!tool.empty(), "ArgyllCMS's xicclu");
     // The built-in sRGB profile is ICC 4.4, which this ArgyllCMS does not
     // read: both engines take Ghostscript's RGB profile from its file.
     const std::string srgbPath = "/usr/share/color/icc/ghostscript/default_rgb.icc";
-    if (access(srgbPath.c_str(), R_OK) != 0)
-        GTEST_SKIP() << "Ghostscript's RGB profile is not installed";
+    QEL_REQUIRE_PEER(access(srgbPath.c_str(), R_OK) == 0, "Ghostscript's RGB profile");
     qeltest::TempDir dir;
     const std::string cmykPath = dir / "cmyk.icc";
     qelCMM_Profile cmyk = qelCMM_LoadProfileFromFile("@EuroscaleCoated");

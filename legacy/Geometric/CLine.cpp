@@ -1,155 +1,111 @@
 #include "CLine.h"
 
-#include <cmath>
+namespace {
+// The written turn constants; the crossing's x on a line with A = 0 comes
+// from both lines' equations; every tolerance is an interval.
+constexpr qelline::TLineRules kRules = {CLine::kQuarterTurn, CLine::kHalfTurn, true, true};
+} // namespace
 
 CLine::CLine(double slope, double intercept)
 {
-    CLine::RedefineByExplicit(slope, intercept);
+    _line.Explicit(slope, intercept);
 }
 
 CLine::CLine(double a, double b, double c)
 {
-    CLine::RedefineByGeneral(a, b, c);
+    _line.General(a, b, c);
 }
 
 CLine::CLine(double x1, double y1, double x2, double y2)
 {
-    CLine::RedefineByPoints(x1, y1, x2, y2);
+    _line.Points(x1, y1, x2, y2);
 }
 
 CLine::~CLine() = default;
 
-void CLine::_resetDerived()
-{
-    _norm = 0;
-    _angle = 0;
-    _cosine = 1;
-    _sine = 0;
-}
-
 void CLine::RedefineByExplicit(double slope, double intercept)
 {
-    _form().Explicit(slope, intercept);
-    _resetDerived();
+    _line.Explicit(slope, intercept);
 }
 
 void CLine::RedefineByGeneral(double a, double b, double c)
 {
-    _form().General(a, b, c);
-    _resetDerived();
+    _line.General(a, b, c);
 }
 
 void CLine::RedefineByPoints(double x1, double y1, double x2, double y2)
 {
-    _form().Points(x1, y1, x2, y2);
-    _resetDerived();
+    _line.Points(x1, y1, x2, y2);
 }
 
 void CLine::RedefineBySlopAndPoint(double slope, double x, double y)
 {
-    _form().SlopeAndPoint(slope, x, y);
-    _resetDerived();
+    _line.SlopeAndPoint(slope, x, y);
 }
 
 void CLine::InitDistance()
 {
-    _norm = std::sqrt(_a * _a + _b * _b);
+    _line.InitDistance();
 }
 
 void CLine::InitAngle()
 {
-    if (_slope == kVertical) {
-        _angle = kQuarterTurn;
-        _cosine = 0;
-        _sine = 1;
-        return;
-    }
-    _angle = std::atan(_slope);
-    _cosine = std::cos(_angle);
-    _sine = std::sin(_angle);
+    _line.InitAngle(kRules);
 }
 
 void CLine::GetParameters(double* a, double* b, double* c)
 {
-    *a = _a;
-    *b = _b;
-    *c = _c;
+    *a = _line.a;
+    *b = _line.b;
+    *c = _line.c;
 }
 
 double CLine::GetSlope()
 {
-    return _slope;
+    return _line.slope;
 }
 
 double CLine::GetY0()
 {
-    return _intercept;
+    return _line.intercept;
 }
 
 double CLine::GetAngle()
 {
-    return _angle;
+    return _line.angle;
 }
 
 double CLine::CalculateX(double y)
 {
-    return _a == 0 ? kVertical : (-_b * y - _c) / _a;
+    return _line.XAt(y);
 }
 
 double CLine::CalculateY(double x)
 {
-    return _slope == kVertical ? kVertical : _slope * x + _intercept;
+    return _line.YAt(x);
 }
 
 bool CLine::PtInLine(double x, double y, double t)
 {
-    if (_a == 0 && _b == 0)
-        return false;
-    if (_a == 0) {
-        const double at = -_c / _b;
-        return at - t <= y && y <= at + t;
-    }
-    if (_b == 0) {
-        const double at = -_c / _a;
-        return at - t <= x && x <= at + t;
-    }
-    if (_slope > -1 && _slope < 1) {
-        const double yl = (-_a * x - _c) / _b;
-        return yl - t <= y && y <= yl + t;
-    }
-    const double xl = (-_b * y - _c) / _a;
-    return xl - t <= x && x <= xl + t;
+    return _line.Holds(x, y, t, kRules);
 }
 
 int CLine::Intersect(CLine* other, double* x, double* y)
 {
-    if (_slope == other->_slope)
-        return _intercept == other->_intercept ? 1 : 2;
-    const double yy = (_c * other->_a - _a * other->_c) / (_a * other->_b - _b * other->_a);
-    const double xx =
-        _a != 0 ? (-_b * yy - _c) / _a : (other->_c + (other->_b - _b) * yy - _c) / (_a - other->_a);
-    *x = xx;
-    *y = yy;
-    return 0;
+    return _line.Intersect(other->_line, kRules, x, y);
 }
 
 double CLine::MinAngle(CLine* other)
 {
-    const double d = other->_angle - _angle;
-    if (d > kQuarterTurn)
-        return d - kHalfTurn;
-    if (d < -kQuarterTurn)
-        return d + kHalfTurn;
-    return d;
+    return _line.MinAngle(other->_line, kRules);
 }
 
 double CLine::Distance(double x, double y)
 {
-    return _norm == 0 ? 0 : std::fabs(_a * x + _b * y + _c) / _norm;
+    return _line.Distance(x, y);
 }
 
 void CLine::LinePointsByDistance(double x, double y, double distance, double* ox, double* oy)
 {
-    *ox = x + distance * _cosine;
-    *oy = y + distance * _sine;
+    _line.Along(x, y, distance, ox, oy);
 }

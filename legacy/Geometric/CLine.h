@@ -1,7 +1,8 @@
 #pragma once
 
 // CLine: a straight line of the plane, kept in general form A*x + B*y + C = 0
-// together with its slope (dy/dx) and intercept (y at x = 0). A vertical
+// together with its slope (dy/dx) and intercept (y at x = 0); its maths are
+// those of qelline::TLine, with this class's rules. A vertical
 // line holds the marker kVertical (2^32 - 1) as slope and intercept; a line
 // defined explicitly as vertical keeps its x position in the intercept.
 //
@@ -9,7 +10,7 @@
 // norm 0, angle 0, cosine 1 and sine 0, and Distance, GetAngle, MinAngle and
 // LinePointsByDistance mean something only after InitDistance / InitAngle.
 // Angles are radians. The grids pass a point's h as x and its v as y.
-#include "ULineForm.h"
+#include "ULineMaths.h"
 
 class CLine {
 public:
@@ -52,10 +53,6 @@ public:
     virtual void LinePointsByDistance(double x, double y, double distance, double* ox, double* oy);
 
 protected:
-    void _resetDerived();
-    qelline::TLineForm _form() { return {_a, _b, _c, _slope, _intercept}; }
-
-    double _a = 0, _b = 0, _c = 0;
-    double _slope = 0, _intercept = 0;
-    double _norm = 0, _angle = 0, _cosine = 1, _sine = 0;
+    // A, B, C, slope, intercept, norm, angle, cosine and sine, in this order.
+    qelline::TLine _line;
 };

@@ -31,8 +31,6 @@ public:
     virtual int16_t Intersect(CSegment* other, double* x, double* y);
 
 private:
-    bool _inRange(double x, double y) const;
-
-    double _x1 = 0, _y1 = 0, _x2 = 0, _y2 = 0;
-    double _minX = 0, _minY = 0, _maxX = 0, _maxY = 0;
+    // The end points x1, y1, x2, y2, then the least x and y and the greatest.
+    qelline::TSegment _segment;
 };

@@ -3,12 +3,12 @@
 // texts by the part drawers) and writes the same pixels into both files as
 // the card kept beside this test.
 
+#include "PeerProgram.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,10 +47,10 @@ TEST(ColorCard, TheMainJobRendersTheKeptCard)
     qeltest::TempDir dir;
     const std::string folder = dir / "card";
     // As the main job runs it: the default resolution.
-    const std::string command = std::string("'") + QEL_COLORCARD_PROGRAM + "' '" + QEL_SAMPLES_DIR +
-                                "/colorcard.xcm' '" + QEL_SAMPLES_DIR + "/colorcard.lyt' '" + folder +
-                                "' > '" + (dir / "out") + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const qeltest::ProgramRun run =
+        qeltest::RunProgram({QEL_COLORCARD_PROGRAM, std::string(QEL_SAMPLES_DIR) + "/colorcard.xcm",
+                             std::string(QEL_SAMPLES_DIR) + "/colorcard.lyt", folder});
+    ASSERT_TRUE(run.ok()) << QEL_COLORCARD_PROGRAM << ": " << run.err;
 
     const TPixels kept = Load(std::string(QEL_COLORCARD_TEST_DIR) + "/colorcard.png");
     ASSERT_EQ(kept.width, 417);

@@ -7,11 +7,11 @@
 #include "CStHandleSuite.h"
 #include "PSRsrcHandle.h"
 
+#include "PeerProgram.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -87,16 +87,16 @@ TEST(GhostscriptBlocks, TheCommittedFileReads)
 
 TEST(GhostscriptBlocks, AFileMadeNowReads)
 {
-    if (std::system("gs --version > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no Ghostscript";
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     qeltest::TempDir dir;
     const std::string ps = dir.write("spots.ps", "<< /PageSize [24 16] >> setpagedevice\n"
                                                  "[/Separation (Gold) /DeviceCMYK {pop 0 0.2 1 0}] setcolorspace\n"
                                                  "1 setcolor 0 0 12 16 rectfill showpage\n");
     const std::string psd = dir / "spots.psd";
-    const std::string command =
-        "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=psdcmyk -r72 -sOutputFile='" + psd + "' '" + ps + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const qeltest::ProgramRun run = qeltest::RunProgram(
+        {gs, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=psdcmyk", "-r72", "-sOutputFile=" + psd, ps});
+    ASSERT_TRUE(run.ok()) << "gs: " << run.err;
     ExpectReadable(ResourceSection(psd));
 }
 

@@ -2,6 +2,7 @@
 // HTTPS with a certificate the test makes, which the client cannot verify).
 #include "NURL.h"
 
+#include "PeerProgram.h"
 #include "TempDir.h"
 
 #include <Poco/Event.h>
@@ -330,9 +331,12 @@ TEST(NURLSecureTest, AServerWhoseCertificateDoesNotVerifyIsRefused)
     qeltest::TempDir dir;
     const std::string key = dir / "key.pem";
     const std::string certificate = dir / "certificate.pem";
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" +
-                                key + "' -out '" + certificate + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string openssl = qeltest::FindProgram("openssl");
+    QEL_REQUIRE_PEER(!openssl.empty(), "the openssl tool");
+    const qeltest::ProgramRun run =
+        qeltest::RunProgram({openssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                             "/CN=127.0.0.1", "-keyout", key, "-out", certificate});
+    ASSERT_TRUE(run.ok()) << "openssl: " << run.err;
 
     Poco::Net::initializeSSL();
     {

@@ -5,6 +5,7 @@
 // suite with an item suite beside it, and synthetic mouse and key events.
 
 #include "ADMTestSupport.h"
+#include "PeerProgram.h"
 #include "TempDir.h"
 #include "qelADMDialog.h"
 #include "qelADMItem.h"
@@ -123,7 +124,9 @@ public:
         const std::string file = (dir.path() / "screen.png").string();
         wxTheApp->Yield(true);
         syncWithServer();
-        if (std::system(("import -window root png:" + file + " 2>/dev/null").c_str()) == 0)
+        const ProgramRun run = RunProgram({"import", "-window", "root", "png:" + file});
+        EXPECT_TRUE(run.ok()) << "ImageMagick's import: " << run.err;
+        if (run.ok())
             _surface = cairo_image_surface_create_from_png(file.c_str());
     }
     ~Screenshot()

@@ -3,27 +3,25 @@
 
 #include "CVipsLayerPort.h"
 #include "LayerFilesTestSupport.h"
+#include "PeerProgram.h"
 #include "QelFixed.h"
 #include "TempDir.h"
 #include "qelCMM.h"
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace layerfilestest {
 namespace {
 
 using RealFiles = LayerFilesTest;
 
-std::string quoted(const std::string& s)
-{
-    return "'" + s + "'";
-}
-
 TEST_F(RealFiles, ImageMagickFilesArriveWithTheirPixelsProfileAndResolution)
 {
-    const char* convert = std::getenv("QEL_IMAGEMAGICK_CONVERT");
-    ASSERT_TRUE(convert);
+    const char* named = std::getenv("QEL_IMAGEMAGICK_CONVERT");
+    const std::string convert = qeltest::FindProgram(named ? named : "convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
     qeltest::TempDir dir;
     const std::string icc = dir / "srgb.icc";
     qelCMM_Profile srgb = qelCMM_LoadStandardProfile(2);
@@ -35,25 +33,28 @@ TEST_F(RealFiles, ImageMagickFilesArriveWithTheirPixelsProfileAndResolution)
 
     struct Case {
         const char* name;
-        const char* options;
+        std::vector<std::string> options;
         bool lossless;
         double dpi;
         int depth;
     } cases[] = {
-        {"magick.png", "-depth 8", true, 150.0, 8},
-        {"magick.tif", "-depth 8 -compress lzw", true, 200.0, 8},
-        {"magick.jpg", "-depth 8 -quality 95", false, 72.0, 8},
-        {"magick16.png", "-depth 16", true, 96.0, 16},
-        {"magick16.tif", "-depth 16 -compress zip", true, 300.0, 16},
+        {"magick.png", {"-depth", "8"}, true, 150.0, 8},
+        {"magick.tif", {"-depth", "8", "-compress", "lzw"}, true, 200.0, 8},
+        {"magick.jpg", {"-depth", "8", "-quality", "95"}, false, 72.0, 8},
+        {"magick16.png", {"-depth", "16"}, true, 96.0, 16},
+        {"magick16.tif", {"-depth", "16", "-compress", "zip"}, true, 300.0, 16},
     };
     CVipsLayerPort reader;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir / c.name;
-        const std::string command = std::string(convert) + " -size 70x50 gradient:red-blue -profile " + quoted(icc) +
-                                    " -units PixelsPerInch -density " + std::to_string(int(c.dpi)) + " " +
-                                    c.options + " " + quoted(path) + " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::vector<std::string> arguments = {convert,  "-size",          "70x50",  "gradient:red-blue",
+                                              "-profile", icc,              "-units", "PixelsPerInch",
+                                              "-density", std::to_string(int(c.dpi))};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(path);
+        const qeltest::ProgramRun run = qeltest::RunProgram(arguments);
+        ASSERT_TRUE(run.ok()) << "convert: " << run.err;
         CPILayerPort& p = port();
         int hres = 0, vres = 0;
         void* bytes = nullptr;

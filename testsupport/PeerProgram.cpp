@@ -1,0 +1,159 @@
+#include "PeerProgram.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+extern char** environ;
+
+namespace qeltest {
+
+namespace {
+
+bool executable(const std::string& path)
+{
+    return !path.empty() && access(path.c_str(), X_OK) == 0;
+}
+
+// Both ends close on exec: the child gets only the ends dup2 gives it.
+bool makePipe(int fds[2])
+{
+    return pipe2(fds, O_CLOEXEC) == 0;
+}
+
+void closeAll(std::initializer_list<int> fds)
+{
+    for (int fd : fds)
+        if (fd >= 0)
+            close(fd);
+}
+
+} // namespace
+
+std::string FindProgram(const std::string& name)
+{
+    if (name.empty())
+        return {};
+    if (name.find('/') != std::string::npos)
+        return executable(name) ? name : std::string();
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+        const std::string candidate = folder + "/" + name;
+        if (executable(candidate))
+            return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+bool PeersRequired()
+{
+    const char* ci = std::getenv("CI");
+    return ci && std::strcmp(ci, "true") == 0;
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& input)
+{
+    ProgramRun run;
+    const std::string program = arguments.empty() ? std::string() : FindProgram(arguments[0]);
+    if (program.empty()) {
+        run.err = "no such program: " + (arguments.empty() ? std::string("(none)") : arguments[0]);
+        return run;
+    }
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+    if (!makePipe(in) || !makePipe(out) || !makePipe(err)) {
+        run.err = std::string("pipe: ") + std::strerror(errno);
+        closeAll({in[0], in[1], out[0], out[1], err[0], err[1]});
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    closeAll({in[0], out[1], err[1]});
+    if (spawned != 0) {
+        run.err = program + ": " + std::strerror(spawned);
+        closeAll({in[1], out[0], err[0]});
+        return run;
+    }
+    run.started = true;
+
+    // Input and output go at once, so neither side waits on a full pipe. A
+    // program that ends without reading all its input must not end this one:
+    // SIGPIPE is ignored while the input is written.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previous);
+    size_t written = 0;
+    int toChild = in[1];
+    // A blocking write of more than the pipe holds would wait for the
+    // program, which may itself wait for its output to be read.
+    fcntl(toChild, F_SETFL, fcntl(toChild, F_GETFL) | O_NONBLOCK);
+    if (input.empty()) {
+        close(toChild);
+        toChild = -1;
+    }
+    int fromOut = out[0], fromErr = err[0];
+    char buffer[65536];
+    while (toChild >= 0 || fromOut >= 0 || fromErr >= 0) {
+        pollfd fds[3] = {{toChild, POLLOUT, 0}, {fromOut, POLLIN, 0}, {fromErr, POLLIN, 0}};
+        if (poll(fds, 3, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            run.err += std::string("poll: ") + std::strerror(errno);
+            break;
+        }
+        if (toChild >= 0 && fds[0].revents) {
+            const ssize_t n = write(toChild, input.data() + written, input.size() - written);
+            if (n > 0)
+                written += size_t(n);
+            if ((n < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) {
+                close(toChild);
+                toChild = -1;
+            }
+        }
+        for (int k = 1; k < 3; ++k) {
+            int& fd = k == 1 ? fromOut : fromErr;
+            if (fd < 0 || !fds[k].revents)
+                continue;
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                (k == 1 ? run.out : run.err).append(buffer, size_t(n));
+            else if (n == 0 || errno != EINTR) {
+                close(fd);
+                fd = -1;
+            }
+        }
+    }
+    closeAll({toChild, fromOut, fromErr});
+    sigaction(SIGPIPE, &previous, nullptr);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace qeltest

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qeltest {
+
+// Other programs the tests run: peers whose results ours are checked
+// against (Ghostscript, ArgyllCMS), tools that make a test's input
+// (ImageMagick, OpenSSL) and the project's own programs. A program runs from
+// an argument vector handed to posix_spawn, never from a shell command line,
+// so no path or argument is ever read by a shell.
+//
+// A test whose peer is missing skips on a developer's machine; under CI
+// (the environment says CI=true) it fails, so that a check against a peer
+// never stops running unnoticed. QEL_REQUIRE_PEER says which.
+
+// The program's full path: a name with a slash when it is executable, other
+// names looked up in PATH; empty when there is none.
+std::string FindProgram(const std::string& name);
+
+// Whether a missing peer fails its test (CI=true) instead of skipping it.
+bool PeersRequired();
+
+// What a finished program left.
+struct ProgramRun {
+    bool started = false; // the program could be started at all
+    int exitStatus = -1;  // its exit status; -1 when it did not exit normally
+    std::string out;      // its standard output
+    std::string err;      // its standard error, or why it did not start
+    bool ok() const { return started && exitStatus == 0; }
+};
+
+// Runs the program arguments[0] (found as FindProgram finds it) with the
+// arguments, the input on its standard input, and waits for it.
+ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& input = {});
+
+} // namespace qeltest
+
+// In a test body: unless `available`, skips the test, or fails it under CI,
+// naming what is missing.
+#define QEL_REQUIRE_PEER(available, what)                                                                    \
+    do {                                                                                                     \
+        if (!(available)) {                                                                                  \
+            if (::qeltest::PeersRequired())                                                                  \
+                GTEST_FAIL() << (what) << " is missing; under CI=true a check against a peer never skips";   \
+            GTEST_SKIP() << (what) << " is missing";                                                         \
+        }                                                                                                    \
+    } while (false)
