@@ -36,9 +36,21 @@ const TCase kSrgbToCmyk16{
 // Float CMYK is 0..1 for us, 0..100 for Little CMS: the same bytes' worth.
 const TCase kSrgbToCmykFloat{
     kSrgb, kCmyk, qelCMM_IntentPerceptual, qelCMM_RGB8, qelCMM_CMYKFloat, TYPE_RGB_8, TYPE_CMYK_FLT, 3, 16};
-const TCase kSrgbFloatToCmyk16{kSrgb,       kCmyk,        qelCMM_IntentPerceptual, qelCMM_RGBFloat, qelCMM_CMYK16,
-                               TYPE_RGB_FLT, TYPE_CMYK_16, 12,                      8,               true};
+const TCase kSrgbFloatToCmyk16{
+    kSrgb, kCmyk, qelCMM_IntentPerceptual, qelCMM_RGBFloat, qelCMM_CMYK16, TYPE_RGB_FLT, TYPE_CMYK_16, 12,
+    8,     true};
 const TCase kSrgbToLabQ{kSrgb, kLab, qelCMM_IntentRelative, qelCMM_RGB8, qelCMM_LabQ, TYPE_RGB_8, 0, 3, 4};
+// Floats on both sides: ours convert exactly, through Little CMS's
+// unoptimised float transform, beside Little CMS's own float transform.
+const TCase kSrgbFloatToLabFloat{
+    kSrgb, kLab, qelCMM_IntentRelative, qelCMM_RGBFloat, qelCMM_LabFloat, TYPE_RGB_FLT, TYPE_Lab_FLT, 12,
+    12,    true};
+const TCase kSrgbFloatToCmykFloat{
+    kSrgb, kCmyk, qelCMM_IntentPerceptual, qelCMM_RGBFloat, qelCMM_CMYKFloat, TYPE_RGB_FLT, TYPE_CMYK_FLT, 12,
+    16,    true};
+const TCase kCmykFloatToSrgbFloat{
+    kCmyk, kSrgb, qelCMM_IntentPerceptual, qelCMM_CMYKFloat, qelCMM_RGBFloat, TYPE_CMYK_FLT, TYPE_RGB_FLT, 16,
+    12,    true};
 
 const std::vector<uint8_t>& randomBytes()
 {
@@ -100,32 +112,82 @@ void viaQelCmm(benchmark::State& state, TCase c)
     qelCMM_CloseTransform(&t, nullptr);
 }
 
+// A standard profile's bytes opened by Little CMS.
+cmsHPROFILE openInLittleCms(int standard)
+{
+    qelCMM_Profile p = qelCMM_LoadStandardProfile(standard);
+    uint64_t size = 0;
+    const void* bytes = nullptr;
+    qelCMM_GetProfileInformation(p, qelCMM_InfoDataSize, &size, sizeof size);
+    qelCMM_GetProfileInformation(p, qelCMM_InfoDataAddress, &bytes, sizeof bytes);
+    cmsHPROFILE h = cmsOpenProfileFromMem(bytes, static_cast<cmsUInt32Number>(size));
+    qelCMM_CloseProfile(&p);
+    return h;
+}
+
 // The same profiles' bytes, opened and linked by Little CMS alone.
 void viaLittleCms(benchmark::State& state, TCase c)
 {
-    cmsHPROFILE handles[2];
-    for (int i = 0; i < 2; ++i) {
-        qelCMM_Profile p = qelCMM_LoadStandardProfile(i == 0 ? c.source : c.target);
-        uint64_t size = 0;
-        const void* bytes = nullptr;
-        qelCMM_GetProfileInformation(p, qelCMM_InfoDataSize, &size, sizeof size);
-        qelCMM_GetProfileInformation(p, qelCMM_InfoDataAddress, &bytes, sizeof bytes);
-        handles[i] = cmsOpenProfileFromMem(bytes, static_cast<cmsUInt32Number>(size));
-        qelCMM_CloseProfile(&p);
-    }
+    cmsHPROFILE handles[2] = {openInLittleCms(c.source), openInLittleCms(c.target)};
     const cmsUInt32Number intent =
         c.intent == qelCMM_IntentRelative ? INTENT_RELATIVE_COLORIMETRIC : INTENT_PERCEPTUAL;
     cmsHTRANSFORM t =
         cmsCreateTransform(handles[0], c.lcmsIn, handles[1], c.lcmsOut, intent, cmsFLAGS_NOCACHE);
+    // Little CMS's float inks are 0..100: the same colours as ours.
+    std::vector<float> inks;
+    const void* pixels = pixelsOf(c);
+    if (T_FLOAT(c.lcmsIn) && T_COLORSPACE(c.lcmsIn) == PT_CMYK) {
+        inks = randomFloats();
+        for (float& v : inks)
+            v *= 100.0f;
+        pixels = inks.data();
+    }
     std::vector<uint8_t> out(c.outBytes * kWidth);
     for (auto _ : state) {
-        cmsDoTransform(t, pixelsOf(c), out.data(), kWidth);
+        cmsDoTransform(t, pixels, out.data(), kWidth);
         benchmark::DoNotOptimize(out.data());
     }
     countPixels(state);
     cmsDeleteTransform(t);
     cmsCloseProfile(handles[0]);
     cmsCloseProfile(handles[1]);
+}
+
+// One colour a call, as colour records and colour differences convert:
+// float sRGB to float Lab. The rate counts colours.
+void singleColourViaQelCmm(benchmark::State& state)
+{
+    qelCMM_Transform t = makeTransform(kSrgbFloatToLabFloat);
+    const float* colours = randomFloats().data();
+    float lab[3];
+    size_t i = 0;
+    for (auto _ : state) {
+        qelCMM_ConvertColors(t, colours + 3 * (i++ % kWidth), qelCMM_RGBFloat, lab, qelCMM_LabFloat, 1,
+                             nullptr);
+        benchmark::DoNotOptimize(lab);
+    }
+    state.counters["Mpx"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    qelCMM_CloseTransform(&t, nullptr);
+}
+
+void singleColourViaLittleCms(benchmark::State& state)
+{
+    cmsHPROFILE srgb = openInLittleCms(kSrgb), lab = openInLittleCms(kLab);
+    cmsHTRANSFORM t = cmsCreateTransform(srgb, TYPE_RGB_FLT, lab, TYPE_Lab_FLT, INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_NOCACHE);
+    const float* colours = randomFloats().data();
+    float out[3];
+    size_t i = 0;
+    for (auto _ : state) {
+        cmsDoTransform(t, colours + 3 * (i++ % kWidth), out, 1);
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["Mpx"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(lab);
 }
 
 // One transform for every thread of the run, as the image engine's worker
@@ -163,5 +225,13 @@ BENCHMARK_CAPTURE(viaLittleCms, SrgbToCmykFloat, kSrgbToCmykFloat);
 BENCHMARK_CAPTURE(viaQelCmm, SrgbFloatToCmyk16, kSrgbFloatToCmyk16);
 BENCHMARK_CAPTURE(viaLittleCms, SrgbFloatToCmyk16, kSrgbFloatToCmyk16);
 BENCHMARK_CAPTURE(viaQelCmm, SrgbToLabQ, kSrgbToLabQ);
+BENCHMARK_CAPTURE(viaQelCmm, SrgbFloatToLabFloat, kSrgbFloatToLabFloat);
+BENCHMARK_CAPTURE(viaLittleCms, SrgbFloatToLabFloat, kSrgbFloatToLabFloat);
+BENCHMARK_CAPTURE(viaQelCmm, SrgbFloatToCmykFloat, kSrgbFloatToCmykFloat);
+BENCHMARK_CAPTURE(viaLittleCms, SrgbFloatToCmykFloat, kSrgbFloatToCmykFloat);
+BENCHMARK_CAPTURE(viaQelCmm, CmykFloatToSrgbFloat, kCmykFloatToSrgbFloat);
+BENCHMARK_CAPTURE(viaLittleCms, CmykFloatToSrgbFloat, kCmykFloatToSrgbFloat);
+BENCHMARK(singleColourViaQelCmm)->Name("viaQelCmm/SingleSrgbFloatToLabFloat");
+BENCHMARK(singleColourViaLittleCms)->Name("viaLittleCms/SingleSrgbFloatToLabFloat");
 // Rates of all threads together, over wall-clock time.
 BENCHMARK(sharedTransform)->Name("qelCMMShared/SrgbToCmyk8")->Threads(1)->Threads(8)->UseRealTime();

@@ -1,12 +1,14 @@
 #include "ColourTestSupport.h"
 #include "NColor.h"
 #include "NColorDifference.h"
+#include "qelCMM.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using colourtest::D;
 
@@ -229,4 +231,72 @@ TEST(ColorDifference, LabToLchThroughTheFramework)
     ASSERT_EQ(dE_Convert_Lab2Lch(20, -3, -4, &L, &C, &h, nullptr), 0);
     EXPECT_NEAR(C, 5, 1e-4);
     EXPECT_NEAR(h, HueDegrees({20, -3, -4}), 1e-3);
+}
+
+namespace {
+
+// Lab of RGB colours through Little CMS's unoptimised float transform
+// between the working profiles a colour converts through, with the intent
+// and black-point compensation the framework chooses for them.
+std::vector<float> ExactLab(const std::vector<float>& rgb)
+{
+    void* source = qelCMM_GetWorkingProfile(qelCMM_SpaceRGB);
+    void* target = qelCMM_GetWorkingProfile(qelCMM_SpaceLab);
+    int intent = qelCMM_IntentDefault, flags = 0;
+    qelCMM_DefaultColorSettings(source, target, &intent, &flags);
+    cmsHPROFILE handles[2] = {};
+    void* profiles[2] = {source, target};
+    for (int i = 0; i < 2; ++i) {
+        uint64_t size = 0;
+        const void* bytes = nullptr;
+        qelCMM_GetProfileInformation(profiles[i], qelCMM_InfoDataSize, &size, sizeof size);
+        qelCMM_GetProfileInformation(profiles[i], qelCMM_InfoDataAddress, &bytes, sizeof bytes);
+        handles[i] = cmsOpenProfileFromMem(bytes, static_cast<cmsUInt32Number>(size));
+    }
+    const cmsUInt32Number lcmsIntent = intent == qelCMM_IntentPerceptual   ? INTENT_PERCEPTUAL
+                                       : intent == qelCMM_IntentSaturation ? INTENT_SATURATION
+                                       : intent == qelCMM_IntentAbsolute   ? INTENT_ABSOLUTE_COLORIMETRIC
+                                                                           : INTENT_RELATIVE_COLORIMETRIC;
+    cmsHTRANSFORM x =
+        cmsCreateTransform(handles[0], TYPE_RGB_FLT, handles[1], TYPE_Lab_FLT, lcmsIntent,
+                           cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE |
+                               (flags & qelCMM_FlagBlackPoint ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0));
+    std::vector<float> lab(rgb.size());
+    EXPECT_TRUE(x);
+    if (x) {
+        cmsDoTransform(x, rgb.data(), lab.data(), static_cast<cmsUInt32Number>(rgb.size() / 3));
+        cmsDeleteTransform(x);
+    }
+    for (cmsHPROFILE h : handles)
+        cmsCloseProfile(h);
+    qelCMM_CloseProfile(&source);
+    qelCMM_CloseProfile(&target);
+    return lab;
+}
+
+} // namespace
+
+// RGB colours differ as their exact Lab values do, near black too: each is
+// brought into Lab to within 0.01 Delta E 1976 of the unoptimised transform.
+TEST(ColorDifference, RgbColoursDifferAsTheirExactLabValues)
+{
+    const std::vector<float> rgb = {0.23f, 0.05f, 0.08f, 0.25f, 0.06f, 0.07f, 0.02f, 0.01f, 0.03f,
+                                    1,     0,     0,     0.9f,  0.1f,  0.05f, 0.5f,  0.5f,  0.5f};
+    const std::vector<float> lab = ExactLab(rgb);
+    for (size_t i = 0; i + 1 < rgb.size() / 3; i += 2) {
+        const NColor a(NColor::kSpaceRGB, 3u, D({rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]}));
+        const NColor b(NColor::kSpaceRGB, 3u, D({rgb[3 * i + 3], rgb[3 * i + 4], rgb[3 * i + 5]}));
+        const float exact = dE_Standard(lab[3 * i], lab[3 * i + 1], lab[3 * i + 2], lab[3 * i + 3],
+                                        lab[3 * i + 4], lab[3 * i + 5]);
+        EXPECT_NEAR(a.dE(&b, NColor::kDE76), exact, 0.01) << "pair " << i / 2;
+        for (const NColor* c : {&a, &b}) {
+            NColor converted = *c;
+            ASSERT_EQ(converted.Convert(NColor::kSpaceLab, nullptr), 0);
+            const size_t k = c == &a ? i : i + 1;
+            const float ours =
+                dE_Standard(float(converted.ValueAddr()[0]), float(converted.ValueAddr()[1]),
+                            float(converted.ValueAddr()[2]), lab[3 * k], lab[3 * k + 1], lab[3 * k + 2]);
+            EXPECT_LE(ours, 0.01f) << "colour " << k;
+        }
+    }
 }

@@ -87,22 +87,21 @@ public:
 
 private:
     int _inputs = 0, _outputs = 0, _points = 0;
-    uint64_t _scale16 = 0;    // (points - 1) * 2^32 / 65535, rounded
+    uint64_t _scale16 = 0; // (points - 1) * 2^32 / 65535, rounded
     std::vector<int16_t> _nodes;
-    size_t _align = 0; // samples before the first node, which starts a cache line
+    size_t _align = 0;                 // samples before the first node, which starts a cache line
     uint32_t _axisOffset[4][257] = {}; // in samples
     uint32_t _axisStep[4][257] = {};
     uint64_t _locate8[4][256] = {};
 };
 
-// How the kernels read and write pixels.
-// Float device values are 0..1, float Lab is L 0..100 and a, b -128..127;
-// both are clamped to the grid's domain (a NaN counts as 0).
-enum class EGridInput { U8, U16, LabQ, Float, LabFloat };
-enum class EGridOutput { U8, U16, Float, LabQ };
+// How the kernels read and write pixels: integers only (float pixels are
+// converted exactly, not through a grid).
+enum class EGridInput { U8, U16, LabQ };
+enum class EGridOutput { U8, U16, LabQ };
 
-// Float and LabQ output: value of channel c = sample * scale[c] + offset[c],
-// the sample being the 16-bit encoding.
+// LabQ output: value of channel c = sample * scale[c] + offset[c], the
+// sample being the 16-bit encoding.
 struct TGridOutputScale {
     float scale[TCmmGrid::kMaxOutputs] = {};
     float offset[TCmmGrid::kMaxOutputs] = {};

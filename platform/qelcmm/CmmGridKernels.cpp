@@ -188,42 +188,6 @@ public:
     }
 };
 
-// Floats: the position on each axis straight from the value, finer than a
-// 16-bit encoding would give. Lab takes the 16-bit Lab encoding's domain:
-// L / 100, (a + 128) / 255.
-template <int Inputs, bool Lab = false> class TReadFloat : TAxisNodes<Inputs> {
-public:
-    static constexpr int kInputs = Inputs;
-    explicit TReadFloat(const TCmmGrid& g) : TAxisNodes<Inputs>(g), _last(static_cast<float>(g.Points() - 1))
-    {
-        for (int a = 0; a < Inputs; ++a) {
-            _scale[a] = !Lab ? 1.0f : a == 0 ? 1.0f / 100.0f : 1.0f / 255.0f;
-            _shift[a] = !Lab || a == 0 ? 0.0f : 128.0f / 255.0f;
-        }
-    }
-    QEL_GRID_INLINE void Axes(const uint8_t* p, uint32_t offset[], uint32_t key[]) const
-    {
-        float v[Inputs];
-        std::memcpy(v, p, sizeof v);
-        for (int a = 0; a < Inputs; ++a) {
-            float f = v[a] * _scale[a] + _shift[a];
-            f = f > 0.0f ? f : 0.0f; // NaN too
-            f = f < 1.0f ? f : 1.0f;
-            const float position = f * _last;
-            const auto index = static_cast<uint32_t>(position);
-            const auto weight = static_cast<uint32_t>((position - static_cast<float>(index)) * kOne + 0.5f);
-            this->At(a, index, weight, offset, key);
-        }
-    }
-
-private:
-    float _last;
-    float _scale[Inputs], _shift[Inputs];
-};
-
-using TReadLabFloat = TReadFloat<3, true>;
-template <int Inputs> using TReadDevice = TReadFloat<Inputs>;
-
 #if defined(__SSE2__)
 // Adds two corners of four samples each to a pixel's sums: their samples
 // interleaved, multiplied by their weights (the first in the low half of
@@ -318,17 +282,6 @@ struct TWrite16 {
         for (int k = 0; k < count; ++k)
             w[k] = static_cast<uint16_t>(toWord(sum[k]));
         std::memcpy(p, w, 2 * static_cast<size_t>(count));
-    }
-};
-
-struct TWriteFloat {
-    template <int Outputs> static void Put(const uint32_t sum[], int n, uint8_t* p, const TGridOutputScale& s)
-    {
-        float v[TCmmGrid::kMaxOutputs];
-        const int count = Outputs ? Outputs : n;
-        for (int k = 0; k < count; ++k)
-            v[k] = static_cast<float>(sum[k]) * (s.scale[k] * (1.0f / kOne)) + s.offset[k];
-        std::memcpy(p, v, 4 * static_cast<size_t>(count));
     }
 };
 
@@ -619,8 +572,6 @@ template <class Reader> TGridKernel byWriter(int outputs, EGridOutput out)
         return byWidth<Reader, TWrite8>(outputs);
     case EGridOutput::U16:
         return byWidth<Reader, TWrite16>(outputs);
-    case EGridOutput::Float:
-        return byWidth<Reader, TWriteFloat>(outputs);
     default:
         return outputs == 3 ? kernel<Reader, 3, TWriteLabQ> : nullptr;
     }
@@ -654,9 +605,6 @@ TGridKernel UCmmGridKernels::Choose(int inputs, int outputs, EGridInput in, EGri
     case EGridOutput::U16:
         wide = wideKernel<TWrite16>(inputs, outputs, in);
         break;
-    case EGridOutput::Float:
-        wide = wideKernel<TWriteFloat>(inputs, outputs, in);
-        break;
     default:
         wide = outputs == 3 ? wideKernel<TWriteLabQ>(inputs, outputs, in) : nullptr;
         break;
@@ -668,10 +616,6 @@ TGridKernel UCmmGridKernels::Choose(int inputs, int outputs, EGridInput in, EGri
         return byInputs<TRead8>(inputs, outputs, out);
     case EGridInput::U16:
         return byInputs<TRead16>(inputs, outputs, out);
-    case EGridInput::Float:
-        return byInputs<TReadDevice>(inputs, outputs, out);
-    case EGridInput::LabFloat:
-        return inputs == 3 ? byWriter<TReadLabFloat>(outputs, out) : nullptr;
     default:
         return inputs == 3 ? byWriter<TReadLabQ>(outputs, out) : nullptr;
     }

@@ -1,10 +1,12 @@
 #include "CmmTransform.h"
 
 #include "CmmFormulas.h"
+#include "CmmLcmsPlan.h"
 #include "CmmProfile.h"
 #include "qelCMM.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iomanip>
 #include <mutex>
@@ -129,7 +131,14 @@ void toWork(const TCmmSide& s, ECmmClass cls, const float* v, uint8_t* w, bool w
             src = t;
         }
         if (!words) {
-            std::memcpy(w, src, 3 * sizeof(float));
+            // Lab into the domain of its 16-bit encoding, a NaN at its
+            // lower edge.
+            float f[3];
+            for (int c = 0; c < 3; ++c) {
+                const float low = c == 0 ? 0.0f : -128.0f, high = c == 0 ? 100.0f : 127.0f;
+                f[c] = !s.lab ? src[c] : std::isnan(src[c]) ? low : std::clamp(src[c], low, high);
+            }
+            std::memcpy(w, f, sizeof f);
             return;
         }
         cmsUInt16Number e[3];
@@ -151,7 +160,8 @@ void toWork(const TCmmSide& s, ECmmClass cls, const float* v, uint8_t* w, bool w
             const uint16_t e = toWord(v[c]);
             std::memcpy(w + 2 * c, &e, 2);
         } else {
-            const float e = v[c] * scale;
+            const float defined = static_cast<float>(UCmmFormulas::Defined(v[c]));
+            const float e = std::clamp(defined, 0.0f, 1.0f) * scale;
             std::memcpy(w + 4 * c, &e, 4);
         }
     }
@@ -466,7 +476,9 @@ cmsHTRANSFORM NCmmTransform::lcmsTransform(uint32_t inFormat, uint32_t outFormat
     cmsContext context = nullptr;
     if (gamut && !(context = alarmContext(alarm)))
         return nullptr;
-    cmsHTRANSFORM x = build(context, inFormat, outFormat);
+    // Float pixels are converted exactly: the chain as the profiles give it.
+    const bool floats = T_FLOAT(inFormat) || T_FLOAT(outFormat);
+    cmsHTRANSFORM x = build(context, inFormat, outFormat, floats ? cmsFLAGS_NOOPTIMIZE : 0);
     if (x)
         _lcms.emplace(key, x);
     return x;
@@ -621,7 +633,8 @@ int NCmmTransform::ConvertBands(const void* source, int sourceFormat, int source
 
 namespace {
 
-// The encodings the grid reads and writes, on a device side or a Lab side.
+// The encodings the grid reads and writes, on a device side or a Lab side:
+// integers only, floats being converted exactly.
 struct TGridEncoding {
     ECmmEncoding encoding;
     bool lab;
@@ -632,10 +645,8 @@ struct TGridEncoding {
 constexpr TGridEncoding kGridEncodings[] = {
     {ECmmEncoding::U8, false, EGridInput::U8, EGridOutput::U8},
     {ECmmEncoding::U16, false, EGridInput::U16, EGridOutput::U16},
-    {ECmmEncoding::Float, false, EGridInput::Float, EGridOutput::Float},
     {ECmmEncoding::LabPS, true, EGridInput::U8, EGridOutput::U8},
     {ECmmEncoding::Lab16, true, EGridInput::U16, EGridOutput::U16},
-    {ECmmEncoding::LabFloat, true, EGridInput::LabFloat, EGridOutput::Float},
     {ECmmEncoding::LabQ, true, EGridInput::LabQ, EGridOutput::LabQ},
 };
 
@@ -686,11 +697,57 @@ const TCmmGrid* NCmmTransform::grid()
     return _grid.get();
 }
 
+NCmmTransform::TLcmsPath NCmmTransform::lcmsPath(const TCmmFormat& in, const TCmmFormat& out) const
+{
+    // Little CMS answers out-of-gamut colours with the alarm only in integer
+    // transforms, so gamut checks run on 16-bit work values; so do integer
+    // pixels, for which Little CMS can precalculate the transform. Anything
+    // with floats runs through the unoptimised float transform, integers on
+    // the other side unpacked to floats rather than taken in 16 bits, and
+    // float device and Lab pixels clamped into the domain on the way in.
+    TLcmsPath path;
+    const bool gamut = _recipe.gamutProfile >= 0;
+    path.words = gamut || (in.sampleBytes < 4 && out.sampleBytes < 4);
+    path.inNative = nativeFormat(in, _in, !gamut);
+    path.outNative = nativeFormat(out, _out, !gamut);
+    if (!path.words) {
+        if (!T_FLOAT(path.inNative) || !_in.xyz)
+            path.inNative = 0;
+        if (!T_FLOAT(path.outNative))
+            path.outNative = 0;
+    }
+    path.inFormat = path.inNative ? path.inNative : workFormat(_in, path.words);
+    path.outFormat = path.outNative ? path.outNative : workFormat(_out, path.words);
+    return path;
+}
+
+bool NCmmTransform::lcmsWithoutTable(const TLcmsPath& path)
+{
+    const auto key = std::make_pair(path.inFormat, path.outFormat);
+    {
+        std::shared_lock lock(_mutex);
+        auto it = _plans.find(key);
+        if (it != _plans.end())
+            return it->second;
+    }
+    const UCmmLcmsPlan::EPlan plan =
+        UCmmLcmsPlan::Of([&](cmsContext context) { return build(context, path.inFormat, path.outFormat); },
+                         static_cast<uint32_t>(_recipe.intents.back()));
+    const bool without = plan == UCmmLcmsPlan::EPlan::WithoutTable;
+    std::unique_lock lock(_mutex);
+    _plans.emplace(key, without);
+    return without;
+}
+
 TGridKernel NCmmTransform::gridKernel(const TCmmFormat& in, const TCmmFormat& out, TGridOutputScale& scale)
 {
     const TGridEncoding* reads = gridEncoding(in, _in);
     const TGridEncoding* writes = gridEncoding(out, _out);
     if (!_gridServes || !reads || !writes)
+        return nullptr;
+    // Where Little CMS needs no lookup table its own result is exact, and
+    // the grid's would not be.
+    if (lcmsWithoutTable(lcmsPath(in, out)))
         return nullptr;
     const TCmmGrid* g = grid();
     if (!g)
@@ -719,15 +776,10 @@ int NCmmTransform::convertChain(const uint8_t* src, const TCmmFormat& in, uint8_
         kernel(*_grid, src, inBytes, dst, outBytes, count, scale);
         return 0;
     }
-    // Little CMS answers out-of-gamut colours with the alarm only in integer
-    // transforms, so gamut checks run on 16-bit work values; so do integer
-    // pixels, for which Little CMS can precalculate the transform.
-    const bool gamut = _recipe.gamutProfile >= 0;
-    const bool words = gamut || (in.sampleBytes < 4 && out.sampleBytes < 4);
-    const uint32_t inNative = nativeFormat(in, _in, !gamut);
-    const uint32_t outNative = nativeFormat(out, _out, !gamut);
-    cmsHTRANSFORM x = lcmsTransform(inNative ? inNative : workFormat(_in, words),
-                                    outNative ? outNative : workFormat(_out, words), alarm);
+    const TLcmsPath path = lcmsPath(in, out);
+    const bool words = path.words;
+    const uint32_t inNative = path.inNative, outNative = path.outNative;
+    cmsHTRANSFORM x = lcmsTransform(path.inFormat, path.outFormat, alarm);
     if (!x)
         return -1;
     if (inNative && outNative) {
@@ -740,13 +792,20 @@ int NCmmTransform::convertChain(const uint8_t* src, const TCmmFormat& in, uint8_
     }
     static thread_local TScratch scratch;
     const size_t inWork = workBytes(_in, words), outWork = workBytes(_out, words);
+    // Float Lab goes into the floats as given, so that a NaN reads as the
+    // lower edge of its channel's domain (as 16-bit encodings clamped to
+    // their range would have it), not as 0.
+    const bool rawLab = !words && _in.lab && in.encoding == ECmmEncoding::LabFloat;
     for (size_t base = 0; base < count; base += kRun) {
         const size_t n = std::min(kRun, count - base);
         const uint8_t* runIn = src + base * inBytes;
         if (!inNative) {
             for (size_t i = 0; i < n; ++i) {
                 float* plain = scratch.plain.data() + i * kMaxChannels;
-                UCmmFormats::Decode(in, runIn + i * inBytes, plain);
+                if (rawLab)
+                    std::memcpy(plain, runIn + i * inBytes, 3 * sizeof(float));
+                else
+                    UCmmFormats::Decode(in, runIn + i * inBytes, plain);
                 toWork(_in, in.cls, plain, scratch.workIn.data() + i * inWork, words);
             }
             runIn = scratch.workIn.data();

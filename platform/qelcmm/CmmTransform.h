@@ -2,8 +2,11 @@
 // formats met, the Little CMS transform that runs them. Integer pixels of
 // device spaces and Lab go instead through a grid sampled from the
 // unoptimised Little CMS transform, made at the first such conversion and
-// kept with the transform (so the transform cache keeps it too); floats in,
-// gamut checks, named colours and XYZ keep Little CMS's own path.
+// kept with the transform (so the transform cache keeps it too), unless
+// Little CMS runs that pair of formats without a lookup table (then its own
+// result is exact). Gamut checks, named colours and XYZ keep Little CMS's
+// own path. Pixels with floats on either side, which single colours are,
+// run through the unoptimised float transform: exact, where a grid is not.
 #pragma once
 
 #include "CmmFormats.h"
@@ -20,6 +23,7 @@
 #include <shared_mutex>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qelcmm {
@@ -99,7 +103,20 @@ private:
     bool gamutCheckBuilds() const;
     cmsHTRANSFORM build(cmsContext context, uint32_t inFormat, uint32_t outFormat,
                         uint32_t extraFlags = 0) const;
-    // The kernel that runs a pair of formats through the grid, or null.
+    // How a pair of formats runs through Little CMS: the formats of the
+    // Little CMS transform, whether the pixels are its own (native) or are
+    // unpacked into work values, and whether those are 16-bit or floats.
+    struct TLcmsPath {
+        bool words = true;
+        uint32_t inNative = 0, outNative = 0; // 0: unpacked
+        uint32_t inFormat = 0, outFormat = 0;
+    };
+    TLcmsPath lcmsPath(const TCmmFormat& in, const TCmmFormat& out) const;
+    // Whether Little CMS runs that path without a lookup table (found out
+    // once per pair of its formats).
+    bool lcmsWithoutTable(const TLcmsPath& path);
+    // The kernel that runs a pair of formats through the grid, or null:
+    // integer pixels only, and only where Little CMS needs a lookup table.
     TGridKernel gridKernel(const TCmmFormat& in, const TCmmFormat& out, TGridOutputScale& scale);
     // The grid, sampled at the first call; null when it cannot be made.
     const TCmmGrid* grid();
@@ -120,6 +137,7 @@ private:
 
     std::shared_mutex _mutex;
     std::map<std::tuple<uint32_t, uint32_t, uint32_t>, cmsHTRANSFORM> _lcms;
+    std::map<std::pair<uint32_t, uint32_t>, bool> _plans; // Little CMS needs no lookup table
 
     // Owned by UCmmTransforms, under its lock.
     int _users = 1;

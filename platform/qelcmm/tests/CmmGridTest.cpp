@@ -173,7 +173,7 @@ class GridAccuracy : public testing::TestWithParam<TAccuracyCase> {};
 // The grid comes at least as close to the unoptimised transform as Little
 // CMS's own precalculated transform (the path integer pixels took before),
 // at 8 and at 16 bits, in the largest and in the mean difference; float
-// pixels, read straight into the grid, as close as 16-bit ones.
+// pixels, which are converted exactly, as close as 16-bit ones.
 TEST_P(GridAccuracy, AtLeastAsCloseAsLittleCmsPrecalculation)
 {
     const TAccuracyCase& c = GetParam();
@@ -244,7 +244,7 @@ TEST_P(GridAccuracy, AtLeastAsCloseAsLittleCmsPrecalculation)
            << " transform: 8-bit grid " << grid8.largest << " / " << grid8.Mean() << ", Little CMS "
            << lcms8.largest << " / " << lcms8.Mean() << "; 16-bit grid " << grid16.largest << " / "
            << grid16.Mean() << ", Little CMS " << lcms16.largest << " / " << lcms16.Mean()
-           << "; float in, 16-bit out: grid " << gridFloat.largest << " / " << gridFloat.Mean();
+           << "; float in, 16-bit out: " << gridFloat.largest << " / " << gridFloat.Mean();
     RecordProperty("differences", report.str());
     std::printf("%s\n", report.str().c_str());
     EXPECT_LE(grid8.largest, lcms8.largest) << report.str();
