@@ -104,20 +104,6 @@ struct World {
         const void* s = nullptr;
         host.acquireSuite(kPSChannelPortsSuite, kPSChannelPortsSuiteVersion1, &s);
         suite = const_cast<PSChannelPortsSuite1*>(static_cast<const PSChannelPortsSuite1*>(s));
-        host.pixelBuffers.channel = [](void* buffer, int32_t type, int32_t alpha, const char* name, bool create,
-                                       bool byAlpha) -> void* {
-            auto* port = static_cast<CPILayerPort*>(buffer);
-            const uint32_t id = byAlpha ? uint32_t(alpha) : alpha == -1 ? CPILayerPort::kMergedID : 0u;
-            CPIChannelPort* c = create    ? port->CreateChannel(int16_t(type), name, id)
-                                : byAlpha ? port->FindChannelByAlphaIndex(uint32_t(alpha))
-                                          : port->FindChannelByType(int16_t(type), id);
-            return c ? c->GetPIChannelPort() : nullptr;
-        };
-        host.pixelBuffers.setMode = [](void* buffer, int32_t mode) {
-            auto* port = static_cast<CPILayerPort*>(buffer);
-            if (port->GetMode() != mode)
-                port->SetMode(mode);
-        };
         qelhost::Document& doc = host.newDocument("Design", qelhost::ImageMode::RGB, 8, kSide, kSide, 72);
         for (int c = 0; c < 3; ++c)
             for (int y = 0; y < kSide; ++y)
@@ -137,7 +123,6 @@ struct World {
     {
         images.reset();
         files.reset();
-        host.pixelBuffers = {};
         sSPBasic = nullptr;
     }
 };

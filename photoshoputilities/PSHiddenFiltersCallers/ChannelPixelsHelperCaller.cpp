@@ -2,6 +2,10 @@
 
 #include "TvexServiceCall.h"
 
+#include "ULiveObjects.h"
+#include "qelRapport.h"
+#include "qelTypes.h"
+
 #include "qelsdk/PIUSuites.h"
 
 #include <functional>
@@ -70,6 +74,17 @@ OSErr PutCommon(PIActionDescriptor d, CPILayerPort* port, const void* rapport, c
     return err;
 }
 
+// The records a call hands over by address, lent to the service for the
+// length of the call (the port is a live object of its own).
+struct TLentRecords {
+    TLentRecords(const qelTypes::TVRapportInfo* rapport, const qelTypes::TRepeatInfo* repeat, CStProgress* progress)
+        : _rapport(ULiveObjects::kRepeatTile, rapport, sizeof *rapport),
+          _repeat(ULiveObjects::kRepeatSettings, repeat, sizeof *repeat), _progress(ULiveObjects::kProgress, progress, 1)
+    {
+    }
+    TLiveObject _rapport, _repeat, _progress;
+};
+
 } // namespace
 
 int16 ChannelPixelsHelperCaller::CallRdWrChannelPixels(uint32 command, CPILayerPort* port,
@@ -78,6 +93,7 @@ int16 ChannelPixelsHelperCaller::CallRdWrChannelPixels(uint32 command, CPILayerP
                                                        const VRect& to, bool documentOrigin, const TChannelSets& sets,
                                                        bool createChannels, CStProgress* progress)
 {
+    const TLentRecords lent(rapport, repeat, progress);
     return tvexcall::Call(
         mBusy, kChannelPixels, command,
         [&](PIActionDescriptor d) {
@@ -104,6 +120,7 @@ int16 ChannelPixelsHelperCaller::CallRdWrChannelPixels(uint32 command, CPILayerP
                                                        const VRect& to, bool documentOrigin, const char* channelName,
                                                        bool createChannels, CStProgress* progress)
 {
+    const TLentRecords lent(rapport, repeat, progress);
     return tvexcall::Call(
         mBusy, kChannelPixels, command,
         [&](PIActionDescriptor d) {
@@ -117,6 +134,7 @@ int16 ChannelPixelsHelperCaller::CallRdWrChannelPixels(uint32 command, CPILayerP
 
 int16 ChannelPixelsHelperCaller::CallInfoChannelPixels(uint32 command, qelTypes::TChannelMap* map)
 {
+    const TLiveObject lent(ULiveObjects::kChannelMap, map, sizeof *map);
     return tvexcall::Call(
         mBusy, kChannelPixels, command,
         [&](PIActionDescriptor d) {

@@ -15,6 +15,10 @@
 // alpha, 'CMSl' selection) or one channel's name under 'ChnN'. 'Info' sends
 // only 'Pntr', the caller's channel map, which the service fills.
 //
+// The records, the progress sink and the channel map are lent to the
+// service for the length of the call (ULiveObjects); the layer port is a
+// live object of its own.
+//
 // Results: 0; -36 while another call of this class runs; a host error while
 // the request is built; -1, with the alert, for a failed play or reply.
 

@@ -2,6 +2,9 @@
 
 #include "TvexServiceCall.h"
 
+#include "CList.h"
+#include "ULiveObjects.h"
+
 #include "qelsdk/PIUSuites.h"
 
 bool ResourcesHelperCaller::mBusy = false;
@@ -15,6 +18,7 @@ const tvexcall::Service kResources{ResourcesHelperCaller::kEventString, Resource
 int16 ResourcesHelperCaller::CallRdWrResources(uint32 command, Handle* handleSlot, uint32 type, int32 index,
                                                bool showError)
 {
+    const TLiveObject lent(ULiveObjects::kVariable64, handleSlot, sizeof *handleSlot);
     return tvexcall::Call(
         mBusy, kResources, command,
         [&](PIActionDescriptor d) {
@@ -31,6 +35,7 @@ int16 ResourcesHelperCaller::CallRdWrResources(uint32 command, Handle* handleSlo
 int16 ResourcesHelperCaller::CallRdWrResources(uint32 command, CList* list, uint32 type, int32 firstIndex,
                                                int32 lastIndex, bool showError)
 {
+    const TLiveObject lent(ULiveObjects::kHandleList, list, sizeof *list);
     return tvexcall::Call(
         mBusy, kResources, command,
         [&](PIActionDescriptor d) {
@@ -48,6 +53,7 @@ int16 ResourcesHelperCaller::CallRdWrResources(uint32 command, CList* list, uint
 
 int16 ResourcesHelperCaller::CallRdWrICC(uint32 command, Handle* handleSlot, bool showError)
 {
+    const TLiveObject lent(ULiveObjects::kVariable64, handleSlot, sizeof *handleSlot);
     return tvexcall::Call(
         mBusy, kResources, command,
         [&](PIActionDescriptor d) {

@@ -11,7 +11,9 @@
 // disposes its own), 'Clen' (index 0 removes every resource of the type,
 // n the n-th), 'RdLs' and 'WrLs' (a list of 8-byte handles, the whole list
 // with indices 0 and 0), 'RdIC' (a new handle of the document's profile,
-// the caller's, or null). Types travel with their bytes reversed.
+// the caller's, or null). Types travel with their bytes reversed. The
+// handle variable or the list is lent to the service for the length of the
+// call (ULiveObjects).
 //
 // Results: 0; -36 while another call of this class runs; a host error as it
 // is; -1 for a refused request.

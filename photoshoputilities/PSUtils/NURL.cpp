@@ -8,6 +8,27 @@
 
 NIMPLEMENT_DYNAMIC(NURL, NBaseObject)
 
+#ifdef QEL_NURL_TESTING
+#include "NURLTesting.h"
+
+#include <string>
+
+namespace {
+std::string gTrustedAuthority;
+bool gFailInitialisation = false;
+} // namespace
+
+void nurltesting::SetTrustedAuthority(const std::string& pemFile)
+{
+    gTrustedAuthority = pemFile;
+}
+
+void nurltesting::FailInitialisation(bool fail)
+{
+    gFailInitialisation = fail;
+}
+#endif
+
 namespace {
 
 // Global set-up and clean-up around one request, easy handle included.
@@ -15,6 +36,10 @@ class TCurlSession {
 public:
     TCurlSession()
     {
+#ifdef QEL_NURL_TESTING
+        if (gFailInitialisation)
+            return;
+#endif
         if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK)
             return;
         _global = true;
@@ -132,6 +157,10 @@ int32_t NURL::_perform(TMode mode, const std::string& url, const char* body, siz
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeOutSeconds));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+#ifdef QEL_NURL_TESTING
+    if (!gTrustedAuthority.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, gTrustedAuthority.c_str());
+#endif
 
     switch (mode) {
     case TMode::Get:

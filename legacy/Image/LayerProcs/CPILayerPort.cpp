@@ -1,5 +1,8 @@
 #include "CPILayerPort.h"
 
+#include "TLayerPortAccess.h"
+#include "ULiveObjects.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -28,21 +31,59 @@ int16_t alphaType(const qelTypes::TChannelMap& map, int position)
     return type ? type : 14;
 }
 
+void* accessChannel(void* buffer, int32_t type, int32_t alpha, const char* name, bool create, bool byAlpha)
+{
+    auto* port = static_cast<CPILayerPort*>(buffer);
+    const uint32_t id = byAlpha ? uint32_t(alpha) : alpha == -1 ? CPILayerPort::kMergedID : 0u;
+    CPIChannelPort* c = create    ? port->CreateChannel(int16_t(type), name, id)
+                        : byAlpha ? port->FindChannelByAlphaIndex(uint32_t(alpha))
+                                  : port->FindChannelByType(int16_t(type), id);
+    return c ? c->GetPIChannelPort() : nullptr;
+}
+
+void accessSetMode(void* buffer, int32_t mode)
+{
+    auto* port = static_cast<CPILayerPort*>(buffer);
+    if (port->GetMode() != mode)
+        port->SetMode(mode);
+}
+
+const TLayerPortAccess kAccess{accessChannel, accessSetMode};
+
+// Every deliverable that holds this file registers its copy of the access
+// when it is loaded and withdraws it when it is unloaded.
+struct TRegisterAccess {
+    TRegisterAccess() { CPILayerPort::RegisterAccess(); }
+    ~TRegisterAccess() { ULiveObjects::RemoveOperations(ULiveObjects::kLayerPort, &kAccess); }
+} registerAccess;
+
 } // namespace
+
+void CPILayerPort::RegisterAccess()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    ULiveObjects::AddOperations(ULiveObjects::kLayerPort, &kAccess);
+}
 
 CPILayerPort::CPILayerPort(PSChannelPortsSuite1* suite, int32_t mode, const char* name, int32_t depth)
 {
     InitLayerPort(suite, mode, name, depth, VPoint{0, 0});
+    ULiveObjects::Add(ULiveObjects::kLayerPort, this, sizeof *this);
 }
 
 CPILayerPort::CPILayerPort(PSChannelPortsSuite1* suite, int32_t mode, const char* name, int32_t depth,
                            const VPoint& tileSize)
 {
     InitLayerPort(suite, mode, name, depth, tileSize);
+    ULiveObjects::Add(ULiveObjects::kLayerPort, this, sizeof *this);
 }
 
 CPILayerPort::~CPILayerPort()
 {
+    ULiveObjects::Remove(ULiveObjects::kLayerPort, this);
     DisposeLayerPort();
 }
 

@@ -11,6 +11,12 @@
 //
 // Results are 16-bit codes: 0, the host's error when a channel cannot get
 // its host port, -108 for any other failure.
+//
+// A port is a live object of kind ULiveObjects::kLayerPort from its
+// construction to its destruction, so its address may travel to the
+// channel-pixels service; the access that service uses on it
+// (TLayerPortAccess) is registered by every deliverable holding this class
+// when it is loaded (RegisterAccess, run by the library itself).
 
 #include "BItemList.h"
 #include "CPIChannelPort.h"
@@ -34,6 +40,10 @@ public:
     CPILayerPort(PSChannelPortsSuite1* suite, int32_t mode, const char* name, int32_t depth);
     CPILayerPort(PSChannelPortsSuite1* suite, int32_t mode, const char* name, int32_t depth, const VPoint& tileSize);
     ~CPILayerPort() override;
+
+    // Hands this copy's layer-port access to the process's table of live
+    // objects; once per copy, later calls do nothing.
+    static void RegisterAccess();
 
     void InitLayerPort(PSChannelPortsSuite1* suite, int32_t mode, const char* name, int32_t depth,
                        const VPoint& tileSize);

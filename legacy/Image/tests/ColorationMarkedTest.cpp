@@ -180,6 +180,19 @@ TEST_F(ColorationMarked, AddressesInContainersNameNothing)
     forged.AddItem(FourCC('g', 'P', 'T', 'R'), 0, "Gradient", &gradient, sizeof gradient, nullptr);
     ASSERT_EQ(marked.ReciveFlavors(2, &forged, 0, nullptr), 0);
     EXPECT_EQ(firstColour(item(2)), blue);
+    // A colour's address, and a gradient's token under the colour's flavour.
+    NColor red(NColor::kSpaceRGB, 3, std::vector<float>{1, 0, 0}.data());
+    NColor* colour = &red;
+    CDataContainer forgedColour(&heap);
+    forgedColour.AddItem(FourCC('c', 'P', 'T', 'R'), 0, "Color", &colour, sizeof colour, nullptr);
+    ASSERT_EQ(marked.ReciveFlavors(2, &forgedColour, 0, nullptr), 0);
+    EXPECT_EQ(firstColour(item(2)), blue);
+    const uint64_t gradientToken = UFlavorObjects::Register(UFlavorObjects::Kind::kGradient, &green, this);
+    CDataContainer otherKind(&heap);
+    otherKind.AddItem(FourCC('c', 'P', 'T', 'R'), 0, "Color", &gradientToken, sizeof gradientToken, nullptr);
+    ASSERT_EQ(marked.ReciveFlavors(2, &otherKind, 0, nullptr), 0);
+    EXPECT_EQ(firstColour(item(2)), blue);
+    UFlavorObjects::Forget(this);
 
     // The same gradient registered by its owner travels.
     const uint64_t token = UFlavorObjects::Register(UFlavorObjects::Kind::kGradient, &green, this);

@@ -130,6 +130,24 @@ TEST_F(LayerInfo, ThePathListGivesTheFirstTwoPoints)
     EXPECT_EQ(paths[0].y[1], 40);
 }
 
+TEST_F(LayerInfo, PathPointsInPercentAndPointsComeBackInPixels)
+{
+    // 100 x 50 pixels at 144 per inch: 50 x 25 points.
+    Document& doc = host().newDocument("Paths", ImageMode::RGB, 8, 100, 50, 144);
+    doc.paths.push_back({"Outline", {{{10, 20}, {30, 40}}}});
+    for (const char* unit : {"#Pxl", "#Prc", "#Rlt"}) {
+        host().config().set("pathUnit", unit);
+        std::vector<TPathInfo> paths;
+        ASSERT_EQ(PSGetPathInfo(50, 25, 144, 1, paths), 0) << unit;
+        ASSERT_EQ(paths.size(), 1u) << unit;
+        EXPECT_EQ(paths[0].x[0], 10) << unit;
+        EXPECT_EQ(paths[0].y[0], 20) << unit;
+        EXPECT_EQ(paths[0].x[1], 30) << unit;
+        EXPECT_EQ(paths[0].y[1], 40) << unit;
+    }
+    EXPECT_THROW(host().config().set("pathUnit", "#Ang"), HostError);
+}
+
 TEST_F(LayerInfo, AFailureAtEachHostCallLeavesNothingBehind)
 {
     lockedGroup();

@@ -11,38 +11,10 @@
 namespace qelhost::testing {
 namespace {
 
-// The caller's layer ports as the host's channel-pixels service reaches
-// them: channels found by kind or alpha index, or made by kind and name.
-void InstallLayerPortAccess(Host& host)
-{
-    host.pixelBuffers.channel = [](void* buffer, int32_t type, int32_t alpha, const char* name, bool create,
-                                   bool byAlpha) -> void* {
-        auto* port = static_cast<CPILayerPort*>(buffer);
-        const uint32_t id = byAlpha ? uint32_t(alpha) : alpha == -1 ? CPILayerPort::kMergedID : 0u;
-        CPIChannelPort* c = create    ? port->CreateChannel(int16_t(type), name, id)
-                            : byAlpha ? port->FindChannelByAlphaIndex(uint32_t(alpha))
-                                      : port->FindChannelByType(int16_t(type), id);
-        return c ? c->GetPIChannelPort() : nullptr;
-    };
-    host.pixelBuffers.setMode = [](void* buffer, int32_t mode) {
-        auto* port = static_cast<CPILayerPort*>(buffer);
-        if (port->GetMode() != mode)
-            port->SetMode(mode);
-    };
-}
-
+// The host reaches the layer ports through the access their library
+// registered when this program was loaded: no test code installs it.
 class ChannelPixelsService : public HostFixture {
 protected:
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        InstallLayerPortAccess(host());
-    }
-    void TearDown() override
-    {
-        host().pixelBuffers = {};
-        HostFixture::TearDown();
-    }
     PSChannelPortsSuite1* suite() { return const_cast<PSChannelPortsSuite1*>(ports()); }
 
     std::vector<uint8_t> pixels(CPIChannelPort* channel, const ::VRect& r)

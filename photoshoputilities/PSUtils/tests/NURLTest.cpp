@@ -1,6 +1,7 @@
 // NURL against a server of the test's own on 127.0.0.1 (plain HTTP, and
 // HTTPS with a certificate the test makes, which the client cannot verify).
 #include "NURL.h"
+#include "NURLTesting.h"
 
 #include "PeerProgram.h"
 #include "TempDir.h"
@@ -326,17 +327,68 @@ TEST_F(NURLTest, ASecondRequestReplacesTheFirstReply)
     EXPECT_EQ(reply(request), "ok");
 }
 
+TEST(NURLInitTest, ARequestWithoutLibcurlAnswers100AndMovesNothing)
+{
+    nurltesting::FailInitialisation(true);
+    NURL request;
+    const char body[] = "a+b";
+    EXPECT_EQ(request.GetURL("http://127.0.0.1:1/bytes", 10, nullptr, nullptr, nullptr, nullptr), NURL::kInitFailed);
+    EXPECT_EQ(request.SendURL("http://127.0.0.1:1/echo", body, 3, 10, nullptr, nullptr, nullptr, nullptr),
+              NURL::kInitFailed);
+    EXPECT_EQ(request.RequestURL("http://127.0.0.1:1/echo", body, 3, 10, nullptr, nullptr, nullptr, nullptr),
+              NURL::kInitFailed);
+    EXPECT_EQ(request.GetDataSize(), 0u);
+    nurltesting::FailInitialisation(false);
+}
+
+// A key and a self-signed certificate for 127.0.0.1, made by the openssl
+// tool run without a shell.
+void MakeCertificate(const std::string& key, const std::string& certificate)
+{
+    const qeltest::ProgramRun run = qeltest::RunProgram(
+        {qeltest::FindProgram("openssl"), "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+         "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", certificate});
+    ASSERT_TRUE(run.ok()) << "openssl: " << run.err;
+}
+
+TEST(NURLSecureTest, AServerOfTheTrustedAuthorityIsReached)
+{
+    qeltest::TempDir dir;
+    const std::string key = dir / "key.pem";
+    const std::string certificate = dir / "certificate.pem";
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("openssl").empty(), "the openssl tool");
+    MakeCertificate(key, certificate);
+    if (HasFatalFailure())
+        return;
+    nurltesting::SetTrustedAuthority(certificate);
+    Poco::Net::initializeSSL();
+    {
+        Poco::Net::Context::Ptr context =
+            new Poco::Net::Context(Poco::Net::Context::TLS_SERVER_USE, key, certificate, "",
+                                   Poco::Net::Context::VERIFY_NONE);
+        TLocalServer server(std::make_unique<Poco::Net::SecureServerSocket>(
+            Poco::Net::SocketAddress("127.0.0.1", 0), 64, context));
+        NURL request;
+        ASSERT_EQ(request.GetURL(server.url("https", "/bytes?n=10"), 10, nullptr, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(request.GetDataSize(), 10u);
+        EXPECT_EQ(std::string(request.GetDataAddr(), 10), pattern(10));
+        // The host name is verified too: the same server under a name its certificate does not hold.
+        std::string byName = server.url("https", "/bytes?n=10");
+        byName.replace(byName.find("127.0.0.1"), 9, "localhost");
+        EXPECT_EQ(request.GetURL(byName, 10, nullptr, nullptr, nullptr, nullptr),
+                  60);
+    }
+    Poco::Net::uninitializeSSL();
+    nurltesting::SetTrustedAuthority("");
+}
+
 TEST(NURLSecureTest, AServerWhoseCertificateDoesNotVerifyIsRefused)
 {
     qeltest::TempDir dir;
     const std::string key = dir / "key.pem";
     const std::string certificate = dir / "certificate.pem";
-    const std::string openssl = qeltest::FindProgram("openssl");
-    QEL_REQUIRE_PEER(!openssl.empty(), "the openssl tool");
-    const qeltest::ProgramRun run =
-        qeltest::RunProgram({openssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                             "/CN=127.0.0.1", "-keyout", key, "-out", certificate});
-    ASSERT_TRUE(run.ok()) << "openssl: " << run.err;
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("openssl").empty(), "the openssl tool");
+    MakeCertificate(key, certificate);
 
     Poco::Net::initializeSSL();
     {

@@ -166,7 +166,7 @@ public:
     void registerService(const std::string& eventString, ServiceHandler handler);
     void unregisterService(const std::string& eventString);
     bool hasService(uint32_t event) const;
-    PixelBufferAccess pixelBuffers;   // installed by the pixel buffers' library
+    PixelBufferAccess pixelBuffers;   // a test's own pixel buffers; empty: the layer ports' registered access
     RepeatWatchState repeatWatch;     // the repeat watcher stand-in's records
 
     // Called before every message to an automation bundle (caller and

@@ -83,6 +83,10 @@ void HostConfig::set(const std::string& rawKey, const std::string& rawValue)
         exclusiveToolkit = flag(key, v);
     } else if (key == "fakeServices") {
         fakeServices = flag(key, v);
+    } else if (key == "pathUnit") {
+        if (v != "#Pxl" && v != "#Prc" && v != "#Rlt")
+            throw HostError(kErrParam, "setting pathUnit: #Pxl, #Prc or #Rlt: " + v);
+        pathUnit = FourCC(*reinterpret_cast<const char(*)[5]>(v.c_str()));
     } else if (key == "nestedNotification") {
         nestedNotification = flag(key, v);
     } else if (key == "filterRefusal") {

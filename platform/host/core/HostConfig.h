@@ -3,6 +3,8 @@
 // The stand-in host's settings, also read from a `key = value` text (one a
 // line, '#' starts a comment). Unknown keys and bad values are errors.
 
+#include "qelsdk/SPTypes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +31,9 @@ struct HostConfig {
     bool exclusiveToolkit = true;  // one wx bundle started at a time      // the built-in stand-ins of the helper services
     std::vector<std::string> pluginFolders;
     uint32_t modeReportOverride = 0; // answered for 'Md  ' when not 0 ('RGBF', 'GryX', ...)
+    // The unit path anchors are answered in: '#Pxl' pixels, '#Prc' percent of
+    // the document's width or height, '#Rlt' points ("pathUnit=#Prc").
+    uint32_t pathUnit = FourCC("#Pxl");
 
     // Applies one `key=value` setting; throws HostError -50 for an unknown
     // key or a bad value.

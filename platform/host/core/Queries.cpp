@@ -126,8 +126,17 @@ Descriptor pathDescriptor(Host& h, Document& doc, int32_t index)
         List points;
         for (const PathPoint& pt : sub) {
             Descriptor anchor;
-            anchor.put(FourCC("Hrzn"), Item::unitFloat(FourCC("#Pxl"), pt.h));
-            anchor.put(FourCC("Vrtc"), Item::unitFloat(FourCC("#Pxl"), pt.v));
+            // In the unit the configuration asks: pixels, percent of the extent, or points.
+            const uint32_t unit = h.config().pathUnit;
+            auto inUnit = [&](double pixels, int32_t extent) {
+                if (unit == FourCC("#Prc"))
+                    return pixels * 100.0 / extent;
+                if (unit == FourCC("#Rlt"))
+                    return pixels * 72.0 / doc.resolution;
+                return pixels;
+            };
+            anchor.put(FourCC("Hrzn"), Item::unitFloat(unit, inUnit(pt.h, doc.width)));
+            anchor.put(FourCC("Vrtc"), Item::unitFloat(unit, inUnit(pt.v, doc.height)));
             List anchors;
             anchors.items.push_back(Item::object(FourCC("Pnt "), std::move(anchor)));
             Descriptor point;

@@ -135,6 +135,41 @@ TEST_F(Scripts, TheProgramReadsAndWritesPsdAndTiffThroughTheEngine)
     EXPECT_EQ(runProgram(dir(), "open " + std::string(dir() / "missing.psd") + "\n"), 1);
 }
 
+TEST_F(Scripts, TheProgramServesChannelPixelsToABundleOverItsLayerPorts)
+{
+    // A CMYK document of two layers with known samples; the upper one is the target.
+    const std::string in = dir() / "in.qhd", out = dir() / "out.qhd";
+    {
+        Document& doc = host().newDocument("Design", ImageMode::CMYK, 8, 6, 4, 72);
+        doc.targetLayers = {doc.addLayer("Upper", false).id};
+        Layer* upper = doc.targetLayer();
+        ASSERT_TRUE(upper && !upper->background);
+        for (size_t c = 0; c < 4; ++c)
+            for (int32_t y = 0; y < 4; ++y)
+                for (int32_t x = 0; x < 6; ++x) {
+                    doc.background()->planes[c]->setSample(x, y, uint32_t(10 * c + x));
+                    upper->planes[c]->setSample(x, y, uint32_t(40 * c + 6 * y + x));
+                }
+        saveQhd(doc, in);
+    }
+    const std::string script = std::string("plugins ") + QEL_HOST_PIXEL_PLUGINS + "\n" + "open " + in + "\n" +
+                               "play \"QelProbePixels_UniqueString\" silent {'Cmd ': enum('TCmd','Invr'); "
+                               "'Wdth': 6; 'Hght': 4}\n"
+                               "expect reply 'Info' == 0\nexpect reply 'Read' == 0\nexpect reply 'Writ' == 0\n"
+                               "expect reply 'Mode' == 4\nexpect reply 'Chns' == 4\n"
+                               "save " + out + "\n";
+    ASSERT_EQ(runProgram(dir(), script), 0);
+    const std::unique_ptr<Document> back = openQhd(out);
+    ASSERT_TRUE(back->targetLayer() && back->background());
+    ASSERT_EQ(back->targetLayer()->name, "Upper");
+    for (size_t c = 0; c < 4; ++c)
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 6; ++x) {
+                EXPECT_EQ(back->targetLayer()->planes[c]->sample(x, y), 255u - uint32_t(40 * c + 6 * y + x)) << c;
+                EXPECT_EQ(back->background()->planes[c]->sample(x, y), uint32_t(10 * c + x)) << "not the target";
+            }
+}
+
 TEST_F(Scripts, TheProgramExitsWithTheRunsResult)
 {
     EXPECT_EQ(runProgram(dir(), "new Gray 8 4 4 72 \"G\"\nexpect result 0\n"), 0);

@@ -1,6 +1,10 @@
 #include "HostFixture.h"
 #include "suites/Objects.h"
 
+#include "CList.h"
+#include "CNewDataController.h"
+#include "ULiveObjects.h"
+
 #include <cstring>
 #include <map>
 
@@ -11,14 +15,17 @@ constexpr const char* kChannelPixels = "TvexRdWrChannelPixels_UniqueString";
 constexpr const char* kRapportPixels = "TvexRdWrRapportPixels_UniqueString";
 constexpr const char* kRelay = "TvexPanelRelay_UniqueString";
 constexpr const char* kWatch = "Tvex Qz Rapport Monitor";
+constexpr const char* kResources = "TvexRdWrResources_UniqueString";
 
 // A caller's pixel buffer: channel ports by (type, alpha key), made with the
-// host's channel ports suite as the plug-ins' layer ports make them.
+// host's channel ports suite as the plug-ins' layer ports make them, and a
+// live layer port while it lives.
 struct Buffer {
     const PSChannelPortsSuite1* ports = nullptr;
     VRect bounds{};
     std::map<std::pair<int32_t, int32_t>, PIChannelPort> channels;
     int32_t mode = -1;
+    TLiveObject live{ULiveObjects::kLayerPort, this, sizeof *this};
     ~Buffer()
     {
         for (auto& [k, p] : channels)
@@ -132,6 +139,7 @@ TEST_F(Services, ChannelInfoFillsTheCallersMap)
     // The 176-byte record: mode, seven masks, then 16-bit alpha types.
     alignas(8) unsigned char map[176];
     std::memset(map, 0xAB, sizeof map);
+    const TLiveObject lent(ULiveObjects::kChannelMap, map, sizeof map);
     std::optional<Descriptor> reply;
     ASSERT_EQ(play(kChannelPixels, Desc().e("Cmd ", "TCmd", "Info").ptr("Pntr", map), 2, &reply), 0);
     EXPECT_EQ(enumValue(*reply, "Rslt"), "OK  ");
@@ -240,6 +248,7 @@ TEST_F(Services, WriteRepeatsTheBufferOverTheDestination)
 
     // Repeat settings: version, shift down and across, direction, space, colour, gap flag, blend.
     alignas(8) unsigned char repeat[56] = {};
+    const TLiveObject lentRepeat(ULiveObjects::kRepeatSettings, repeat, sizeof repeat);
     const int16_t shift[] = {0, 1, 0, 0};
     std::memcpy(repeat + 4, shift, sizeof shift);
     const uint8_t colour[4] = {7, 8, 9, 10};
@@ -277,6 +286,7 @@ TEST_F(Services, RepeatPixelsMoveTheTileContent)
     doc.alphas.push_back(a);
     // The repeat-tile record: the tile rectangle at 16, the tile origin at 56 and 60.
     alignas(8) unsigned char tile[520] = {};
+    const TLiveObject lentTile(ULiveObjects::kRepeatTile, tile, sizeof tile);
     const int32_t r[4] = {0, 0, 4, 8};
     std::memcpy(tile + 16, r, sizeof r);
     const int32_t origin[2] = {100, 50};
@@ -308,6 +318,111 @@ TEST_F(Services, RepeatPixelsMoveTheTileContent)
     Descriptor noMasks = request("RpNO").get();
     noMasks.erase(code("ChnN"));
     EXPECT_EQ(replyCode(kRapportPixels, noMasks), "NoCT");
+}
+
+TEST_F(Services, ForgedAddressesAreRefusedAndNothingIsWritten)
+{
+    Document& doc = rgbDocument(8, 4);
+    doc.resources.push_back({code("Trap"), {"settings"}});
+    const std::vector<std::vector<uint32_t>> before = [&] {
+        std::vector<std::vector<uint32_t>> planes;
+        for (int32_t c = 1; c <= 3; ++c) {
+            std::vector<uint32_t> samples;
+            for (int32_t y = 0; y < 4; ++y)
+                for (int32_t x = 0; x < 8; ++x)
+                    samples.push_back(doc.channelPlane(c)->sample(x, y));
+            planes.push_back(samples);
+        }
+        return planes;
+    }();
+    // Memory that is the caller's but lent to nobody, a live object of
+    // another kind, and a buffer that has been freed.
+    alignas(8) unsigned char loose[520];
+    std::memset(loose, 0xAB, sizeof loose);
+    Buffer live;
+    live.ports = ports();
+    live.bounds = VRect{0, 0, 2, 2};
+    {
+        Plane& red = plane(live.make(1, 0));
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 2; ++x)
+                red.setSample(x, y, 7);
+    }
+    alignas(8) unsigned char map[176] = {};
+    const TLiveObject lentMap(ULiveObjects::kChannelMap, map, sizeof map);
+    uint64_t variable = 0;
+    const TLiveObject lentVariable(ULiveObjects::kVariable64, &variable, sizeof variable);
+    const void* freed = nullptr;
+    {
+        Buffer gone;
+        freed = &gone;
+    }
+    const void* forged = reinterpret_cast<const void*>(uintptr_t(0x1230));
+    auto with = [](Desc d, const char* key, const void* p) {
+        Descriptor r = d.get();
+        r.put(code(key), *Desc().ptr(key, p).get().find(code(key)));
+        return r;
+    };
+    const Desc write = pixels("Writ", &live, rect(0, 0, 2, 2), rect(0, 0, 4, 8), 1);
+    auto resource = [](const char* cmd, const void* p) {
+        return Desc().e("Cmd ", "TCmd", cmd).ptr("Pntr", p).i("RsTp", int32_t(code("Trap"))).i("RsId", 1).get();
+    };
+    struct Case {
+        const char* what;
+        const char* event;
+        Descriptor request;
+    };
+    const Case cases[] = {
+        {"Info at loose memory", kChannelPixels, Desc().e("Cmd ", "TCmd", "Info").ptr("Pntr", loose).get()},
+        {"Info at a layer port", kChannelPixels, Desc().e("Cmd ", "TCmd", "Info").ptr("Pntr", &live).get()},
+        {"Info at a forged number", kChannelPixels, Desc().e("Cmd ", "TCmd", "Info").ptr("Pntr", forged).get()},
+        {"Read into a freed buffer", kChannelPixels, with(write, "Pntr", freed)},
+        {"Writ from a channel map", kChannelPixels, with(write, "Pntr", map)},
+        {"Writ from loose memory", kChannelPixels, with(write, "Pntr", loose)},
+        {"Writ through a forged repeat record", kChannelPixels, with(write, "Rapp", loose)},
+        {"Writ through forged repeat settings", kChannelPixels, with(write, "RapD", loose)},
+        {"Writ with a forged progress sink", kChannelPixels, with(write, "Prgs", forged)},
+        {"RdWr through a forged repeat record", kChannelPixels,
+         with(pixels("RdWr", forged, rect(0, 0, 2, 2), rect(0, 0, 4, 8), 7), "RapD", loose)},
+        {"RdWr with a forged memory controller", kChannelPixels,
+         pixels("RdWr", forged, rect(0, 0, 2, 2), rect(0, 0, 4, 8), 7).get()},
+        {"RpNO through a forged repeat record", kRapportPixels,
+         Desc()
+             .e("Cmd ", "TCmd", "RpNO")
+             .ptr("Rapp", loose)
+             .obj("Ofst", "Pnt ", Desc().i("Hrzn", 1).i("Vrtc", 1))
+             .s("ChnN", "Red")
+             .get()},
+        {"Cont into loose memory", kResources, resource("Cont", loose)},
+        {"Read into a forged number", kResources, resource("Read", forged)},
+        {"Writ from loose memory", kResources, resource("Writ", loose)},
+        {"RdIC into a layer port", kResources, resource("RdIC", &live)},
+        {"RdLs into a 64-bit variable", kResources, resource("RdLs", &variable)},
+        {"WrLs from loose memory", kResources, resource("WrLs", loose)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(replyCode(c.event, c.request), "error " + std::to_string(kErrParam)) << c.what;
+        for (unsigned char b : loose)
+            ASSERT_EQ(b, 0xAB) << c.what;
+        EXPECT_EQ(variable, 0u) << c.what;
+        EXPECT_EQ(map[0], 0) << c.what;
+    }
+    for (int32_t c = 1; c <= 3; ++c)
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                EXPECT_EQ(doc.channelPlane(c)->sample(x, y), before[size_t(c - 1)][size_t(y * 8 + x)]);
+    ASSERT_EQ(doc.resources.size(), 1u);
+    // The same requests at the objects lent for them are served.
+    EXPECT_EQ(replyCode(kChannelPixels, Desc().e("Cmd ", "TCmd", "Info").ptr("Pntr", map)), "OK  ");
+    EXPECT_EQ(replyCode(kResources, resource("Cont", &variable)), "OK  ");
+    EXPECT_EQ(variable, 1u);
+    CNewDataController controller;
+    CList list(&controller, sizeof(Handle));
+    const TLiveObject lentList(ULiveObjects::kHandleList, &list, sizeof list);
+    EXPECT_EQ(replyCode(kResources, resource("RdLs", &list)), "OK  ");
+    EXPECT_EQ(list.CountItems(), 1);
+    EXPECT_EQ(replyCode(kChannelPixels, write), "OK  ");
+    EXPECT_EQ(doc.channelPlane(1)->sample(0, 0), 7u);
 }
 
 TEST_F(Services, TheRelayDispatchesPanelEventsAndTheWatcherKeepsTheRepeatState)

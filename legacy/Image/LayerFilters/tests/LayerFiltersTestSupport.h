@@ -110,33 +110,11 @@ protected:
         HostFixture::SetUp();
         _savedBands = UPSLayerProcs::sAsyncFilterCount;
         UPSLayerProcs::sAsyncFilterCount = 1;
-        installLayerPortAccess();
     }
     void TearDown() override
     {
         UPSLayerProcs::sAsyncFilterCount = _savedBands;
-        host().pixelBuffers = {};
         HostFixture::TearDown();
-    }
-
-    // The service reaches the caller's layer ports: channels found by kind
-    // or alpha index, or made by kind and name.
-    void installLayerPortAccess()
-    {
-        host().pixelBuffers.channel = [](void* buffer, int32_t type, int32_t alpha, const char* name,
-                                         bool create, bool byAlpha) -> void* {
-            auto* port = static_cast<CPILayerPort*>(buffer);
-            const uint32_t id = byAlpha ? uint32_t(alpha) : alpha == -1 ? CPILayerPort::kMergedID : 0u;
-            CPIChannelPort* c = create    ? port->CreateChannel(int16_t(type), name, id)
-                                : byAlpha ? port->FindChannelByAlphaIndex(uint32_t(alpha))
-                                          : port->FindChannelByType(int16_t(type), id);
-            return c ? c->GetPIChannelPort() : nullptr;
-        };
-        host().pixelBuffers.setMode = [](void* buffer, int32_t mode) {
-            auto* port = static_cast<CPILayerPort*>(buffer);
-            if (port->GetMode() != mode)
-                port->SetMode(mode);
-        };
     }
 
     PSChannelPortsSuite1* suite() { return const_cast<PSChannelPortsSuite1*>(ports()); }

@@ -1,9 +1,16 @@
 // The channel-pixels service, in process: 'Info' fills the caller's channel
 // map; 'Read' copies document channels into the caller's pixel buffer and
 // 'Writ' writes the buffer back, repeated over the destination. The buffer
-// is reached through the access its library installs on the host
-// (Host::pixelBuffers); without one 'Read' and 'Writ' are not available.
-// 'RdWr' repeats a rectangle of each channel inside the document.
+// is a layer port of the plug-ins' library, reached through the access that
+// library registers in the process when it is loaded (a test may install
+// its own on the host: Host::pixelBuffers); without either, 'Read' and
+// 'Writ' are not available. 'RdWr' repeats a rectangle of each channel
+// inside the document.
+//
+// Every address of the request ('Pntr', 'Rapp', 'RapD', 'Prgs') must name a
+// live object of the kind the command reads there (the channel map, the
+// layer port, the caller's memory controller, the repeat records, the
+// progress sink); any other is refused (-50) before anything is written.
 //
 // Repeats: the tile is the whole document when reading and the source
 // rectangle when writing; copies are laid side by side at the pitch of the
@@ -16,6 +23,11 @@
 #include "Services.h"
 #include "Records.h"
 #include "suites/Objects.h"
+
+#include "TLayerPortAccess.h"
+#include "ULiveObjects.h"
+#include "qelRapport.h"
+#include "qelTypes.h"
 
 #include <cmath>
 #include <cstring>
@@ -98,6 +110,7 @@ uint8_t fillOf(int32_t type, const uint8_t c[4], int16_t mode)
 struct Request {
     uint32_t command = 0;
     uintptr_t buffer = 0;
+    PixelBufferAccess access;
     bool hasRepeat = false;
     RepeatSettings repeat;
     Rect from, to;
@@ -121,18 +134,28 @@ uint32_t readRequest(const Descriptor& d, Request& r)
     if (!p || !*p)
         return FourCC("NoPt");
     r.buffer = *p;
-    if (r.command == FourCC("Info"))
+    if (r.command == FourCC("Info")) {
+        liveAddress(r.buffer, ULiveObjects::kChannelMap, sizeof(qelTypes::TChannelMap), "'Pntr'");
         return 0;
+    }
+    if (r.command == FourCC("RdWr") || r.command == FourCC("RdWD"))
+        liveAddress(r.buffer, ULiveObjects::kMemoryController, 0, "'Pntr'"); // the caller's, not used here
+    else
+        liveAddress(r.buffer, ULiveObjects::kLayerPort, 0, "'Pntr'");
     const auto rapp = pointerItem(d, FourCC("Rapp"));
     if (!rapp)
         return FourCC("NoRp");
+    liveAddress(*rapp, ULiveObjects::kRepeatTile, sizeof(qelTypes::TVRapportInfo), "'Rapp'");
     const auto rapd = pointerItem(d, FourCC("RapD"));
     if (!rapd)
         return FourCC("NoTo");
-    if (*rapd) {
+    if (const void* settings =
+            liveAddress(*rapd, ULiveObjects::kRepeatSettings, sizeof(qelTypes::TRepeatInfo), "'RapD'")) {
         r.hasRepeat = true;
-        r.repeat = readRepeatSettings(reinterpret_cast<const void*>(*rapd));
+        r.repeat = readRepeatSettings(settings);
     }
+    if (const auto progress = pointerItem(d, FourCC("Prgs")))
+        liveAddress(*progress, ULiveObjects::kProgress, 0, "'Prgs'");
     const auto from = rectItem(d, FourCC("From"));
     // The destination travels as 'T   ' from the callers; 'To  ' is taken too.
     auto to = rectItem(d, FourCC("T   "));
@@ -241,7 +264,7 @@ const ChannelList kWriteOrder[] = {TargetComposite, TargetLayerMask, TargetTrans
 
 void* bufferChannel(Host& h, const Request& r, ChannelList list, size_t n, const ChannelEntry& e, bool create)
 {
-    const PixelBufferAccess& access = h.pixelBuffers;
+    const PixelBufferAccess& access = r.access;
     void* buffer = reinterpret_cast<void*>(r.buffer);
     const bool merged = list == MergedComposite || list == MergedTransparency;
     if (list == AlphaChannels)
@@ -258,7 +281,7 @@ void readPixels(Host& h, Document& doc, const Request& r)
         const ChannelEntry* e = channelByName(lists, *r.name, &list);
         if (!e)
             return;
-        void* p = h.pixelBuffers.channel(reinterpret_cast<void*>(r.buffer), e->type,
+        void* p = r.access.channel(reinterpret_cast<void*>(r.buffer), e->type,
                                                  r.createChannels ? int32_t(e->alphaID) : 0,
                                                  r.createChannels ? e->name.c_str() : nullptr, r.createChannels, false);
         if (PortObject* port = portOf(h, p))
@@ -275,8 +298,8 @@ void readPixels(Host& h, Document& doc, const Request& r)
             }
     }
 done:
-    if (h.pixelBuffers.setMode)
-        h.pixelBuffers.setMode(reinterpret_cast<void*>(r.buffer), imageModeOf(doc));
+    if (r.access.setMode)
+        r.access.setMode(reinterpret_cast<void*>(r.buffer), imageModeOf(doc));
 }
 
 void writePixels(Host& h, Document& doc, const Request& r, bool fromDocument)
@@ -308,7 +331,7 @@ void writePixels(Host& h, Document& doc, const Request& r, bool fromDocument)
         const ChannelEntry* e = channelByName(lists, *r.name, &list);
         if (e && list != MergedComposite && list != MergedTransparency)
             write(*e, fromDocument ? nullptr
-                                   : portOf(h, h.pixelBuffers.channel(reinterpret_cast<void*>(r.buffer), e->type, 0,
+                                   : portOf(h, r.access.channel(reinterpret_cast<void*>(r.buffer), e->type, 0,
                                                                       e->name.c_str(), false, false)));
     } else {
         for (ChannelList list : kWriteOrder)
@@ -326,6 +349,19 @@ void writePixels(Host& h, Document& doc, const Request& r, bool fromDocument)
         doc.rulerOriginV = -r.to.top * 65536;
     }
     doc.dirty = true;
+}
+
+// The host's own access when a test installed one, else the layer ports'.
+PixelBufferAccess bufferAccess(const Host& h)
+{
+    if (h.pixelBuffers.channel)
+        return h.pixelBuffers;
+    PixelBufferAccess access;
+    if (const auto* ops = static_cast<const TLayerPortAccess*>(ULiveObjects::Operations(ULiveObjects::kLayerPort))) {
+        access.channel = ops->channel;
+        access.setMode = ops->setMode;
+    }
+    return access;
 }
 
 } // namespace
@@ -351,7 +387,8 @@ std::optional<Descriptor> channelPixelsService(Host& h, const Descriptor& d, uin
     case FourCC("Read"):
     case FourCC("Writ"):
     case FourCC("WriD"):
-        if (!h.pixelBuffers.channel)
+        r.access = bufferAccess(h);
+        if (!r.access.channel)
             throw HostError(kErrNotAvailable, "no access to the caller's pixel buffer is installed");
         if (r.command == FourCC("Read"))
             readPixels(h, doc, r);

@@ -1,6 +1,8 @@
 #include "DocumentChannels.h"
 
 #include "Descriptor.h"
+#include "HostError.h"
+#include "ULiveObjects.h"
 #include "qelsdk/SPTypes.h"
 
 #include <cstring>
@@ -67,6 +69,14 @@ std::optional<uintptr_t> pointerItem(const Descriptor& d, uint32_t key)
     uint64_t bits = 0;
     std::memcpy(&bits, f, sizeof bits);
     return uintptr_t(bits);
+}
+
+void* liveAddress(uintptr_t address, uint32_t kind, size_t size, const char* what)
+{
+    void* p = reinterpret_cast<void*>(address);
+    if (p && !ULiveObjects::Holds(kind, p, size))
+        throw HostError(kErrParam, std::string("the address under ") + what + " names no live object of its kind");
+    return p;
 }
 
 } // namespace qelhost

@@ -47,5 +47,10 @@ struct Descriptor;
 Descriptor serviceReply(uint32_t code);
 // A pointer carried as the bits of a float item; nullopt when the key is absent.
 std::optional<uintptr_t> pointerItem(const Descriptor& d, uint32_t key);
+// An address a caller lends for the call: null stays null; any other must be
+// held by the process's table of live objects as `kind` (ULiveObjects) of at
+// least `size` bytes, else the play is refused (HostError -50 naming `what`)
+// before anything is read or written through it.
+void* liveAddress(uintptr_t address, uint32_t kind, size_t size, const char* what);
 
 } // namespace qelhost

@@ -2,13 +2,19 @@
 // document's repeat tile by an offset, channel by channel, wrapping round
 // the tile's edges ('RpYO': the tile placed at the record's tile origin;
 // 'RpNO': at the document origin). Pixels of the tile outside the document
-// stay as they are.
+// stay as they are. The repeat record under 'Rapp' and the progress sink
+// under 'Prgs' must be live objects of their kinds (ULiveObjects); any
+// other address is refused (-50) and nothing is moved.
 
 #include "DocumentChannels.h"
 #include "Host.h"
 #include "Services.h"
 
 #include "Records.h"
+
+#include "ULiveObjects.h"
+#include "qelRapport.h"
+#include "qelTypes.h"
 
 #include <cmath>
 
@@ -46,7 +52,10 @@ std::optional<Descriptor> rapportPixelsService(Host& h, const Descriptor& d, uin
     if (!rapp || !*rapp)
         return serviceReply(FourCC("NoRp"));
     // The record is copied at once: the caller may change its own afterwards.
-    const RepeatTile record = readRepeatTile(reinterpret_cast<const void*>(*rapp));
+    const RepeatTile record =
+        readRepeatTile(liveAddress(*rapp, ULiveObjects::kRepeatTile, sizeof(qelTypes::TVRapportInfo), "'Rapp'"));
+    if (const auto progress = pointerItem(d, FourCC("Prgs")))
+        liveAddress(*progress, ULiveObjects::kProgress, 0, "'Prgs'");
     const ObjectValue* ofst = d.find(FourCC("Ofst")) ? d.object(FourCC("Ofst")) : nullptr;
     if (!ofst)
         return serviceReply(FourCC("NoTo"));

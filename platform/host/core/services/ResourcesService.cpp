@@ -15,7 +15,12 @@
 // null). The reply's 'Rslt' (enumeration 'TRsl') is 'OK  ', 'NoCd', 'NoPt',
 // 'NoTC' or 'Unkn'. Like the hidden filter it stands for, it runs only on a
 // target document: without one the play fails (-30900) and leaves no reply.
+// A non-null 'Pntr' must be a live object of the process (ULiveObjects): a
+// 64-bit variable for 'Cont', 'Read', 'Writ' and 'RdIC', a handle list for
+// 'RdLs' and 'WrLs'; any other address is refused (-50) and nothing is
+// written.
 
+#include "DocumentChannels.h"
 #include "Services.h"
 
 #include "../Host.h"
@@ -23,6 +28,7 @@
 #include "../suites/Objects.h"
 
 #include "CList.h"
+#include "ULiveObjects.h"
 
 #include <cstring>
 
@@ -99,7 +105,13 @@ std::optional<Descriptor> resourcesService(Host& host, const Descriptor& request
     const Item* pntr = request.find(FourCC("Pntr"));
     if (!pntr || !std::holds_alternative<double>(pntr->value))
         return answer("NoPt");
+    const bool listed = command->value == FourCC("RdLs") || command->value == FourCC("WrLs");
     void* address = pointerOf(*pntr);
+    const bool reaches = listed || command->value == FourCC("Cont") || command->value == FourCC("Read") ||
+                         command->value == FourCC("Writ") || command->value == FourCC("RdIC");
+    if (reaches)
+        address = listed ? liveAddress(uintptr_t(address), ULiveObjects::kHandleList, sizeof(CList), "'Pntr'")
+                         : liveAddress(uintptr_t(address), ULiveObjects::kVariable64, sizeof(Handle), "'Pntr'");
     auto* slot = static_cast<Handle*>(address);
 
     if (command->value == FourCC("RdIC")) {

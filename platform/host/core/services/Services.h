@@ -24,8 +24,12 @@ class Host;
 using ServiceHandler = std::function<std::optional<Descriptor>(Host&, const Descriptor&, uint32_t option)>;
 
 // How the channel-pixels service reaches the pixel buffer a caller names
-// under 'Pntr' for 'Read' and 'Writ' (a layer port of the plug-ins' own
-// library): that library installs it on the host. `channel` answers the
+// under 'Pntr' for 'Read' and 'Writ'. The buffers are the plug-ins' layer
+// ports, whose library registers this access in the process's table of live
+// objects when it is loaded (TLayerPortAccess); a test with pixel buffers of
+// its own installs its access on the host instead (Host::pixelBuffers),
+// which then comes first. Either way the buffer's address must be a live
+// layer port (ULiveObjects::kLayerPort). `channel` answers the
 // buffer's channel port (made with the channel ports suite) for a document
 // channel of a host channel type: `alpha` is 0 for the target layer's
 // channels and -1 for merged copies; for alpha channels (`byAlpha`) it is

@@ -10,10 +10,15 @@
 // object and forgets its objects before they go away. One thread at a time,
 // like the containers that carry the tokens; a mutex keeps the table itself
 // whole regardless.
+//
+// One table per process, in the shared library of live objects: a token
+// handed out by one plug-in's copy of the containers is found by another's.
+
+#include "ULiveObjects.h"
 
 #include <cstdint>
 
-class UFlavorObjects {
+class QEL_LIVE_API UFlavorObjects {
 public:
     UFlavorObjects() = delete;
 
