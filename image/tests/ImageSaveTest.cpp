@@ -42,10 +42,12 @@ const Writer kWriters[] = {
      [](VipsImage* im, const char* path) {
          return qelvips__tiff_write(im, path, 0, 75, 1, 1, 72, 72, 64, 64, 1, 0, 1, 0, 0, nullptr, -1);
      }},
-    {"PSD", "design.psd", "8BPS", [](VipsImage* im, const char* path) { return qelvips__psd_write(im, path, 0, 0); }},
+    {"PSD", "design.psd", "8BPS",
+     [](VipsImage* im, const char* path) { return qelvips__psd_write(im, path, 0, 0); }},
     {"JPEG", "design.jpg", "\xFF\xD8",
      [](VipsImage* im, const char* path) { return qelvips__jpeg_write_file(im, path, 75, nullptr); }},
-    {"PNG", "design.png", "\x89PNG", [](VipsImage* im, const char* path) { return qelvips__png_write(im, path, 6, 0); }},
+    {"PNG", "design.png", "\x89PNG",
+     [](VipsImage* im, const char* path) { return qelvips__png_write(im, path, 6, 0); }},
 };
 
 // An RGB image of noise, so that no writer compresses it below a few pages.
@@ -55,7 +57,8 @@ VipsImage* noise(int width, int height)
     std::mt19937 random(7);
     for (uint8_t& b : bytes)
         b = uint8_t(random());
-    VipsImage* raw = vips_image_new_from_memory_copy(bytes.data(), bytes.size(), width, height, 3, VIPS_FORMAT_UCHAR);
+    VipsImage* raw =
+        vips_image_new_from_memory_copy(bytes.data(), bytes.size(), width, height, 3, VIPS_FORMAT_UCHAR);
     VipsImage* out = nullptr;
     vips_copy(raw, &out, "interpretation", VIPS_INTERPRETATION_sRGB, "xres", 10.0, "yres", 10.0, nullptr);
     g_object_unref(raw);
@@ -67,7 +70,8 @@ VipsImage* noise(int width, int height)
 void cancelAtFirstProgress(VipsImage* image)
 {
     vips_image_set_progress(image, TRUE);
-    g_signal_connect(image, "eval", G_CALLBACK(+[](VipsImage* im, VipsProgress*, void*) { vips_image_set_kill(im, TRUE); }),
+    g_signal_connect(image, "eval",
+                     G_CALLBACK(+[](VipsImage* im, VipsProgress*, void*) { vips_image_set_kill(im, TRUE); }),
                      nullptr);
 }
 

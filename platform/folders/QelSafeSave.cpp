@@ -43,8 +43,8 @@ int createTemporary(const std::string& path, std::string& temporary)
     std::random_device device;
     std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
     const size_t slash = path.find_last_of('/');
-    const std::string prefix = slash == std::string::npos ? "." + path
-                                                          : path.substr(0, slash + 1) + "." + path.substr(slash + 1);
+    const std::string prefix =
+        slash == std::string::npos ? "." + path : path.substr(0, slash + 1) + "." + path.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = prefix + ".";
         for (int i = 0; i < 12; ++i)
