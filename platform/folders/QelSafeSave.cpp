@@ -131,6 +131,18 @@ FILE* PendingSave::stream()
     return _stream;
 }
 
+int PendingSave::ApplyFinalMode()
+{
+    if (_error || _done)
+        return _error ? _error : ECANCELED;
+    if (_temporary.empty() || _modeApplied)
+        return 0;
+    if (fchmod(_fd, _keepMode ? mode_t(_mode) : mode_t(NewFileMode())) != 0)
+        return _error = errno;
+    _modeApplied = true;
+    return 0;
+}
+
 int PendingSave::Commit()
 {
     if (_done)
@@ -146,8 +158,8 @@ int PendingSave::Commit()
     const bool direct = _temporary.empty();
     if (!error && !direct && fsync(_fd) != 0)
         error = errno;
-    if (!error && !direct && fchmod(_fd, _keepMode ? mode_t(_mode) : mode_t(NewFileMode())) != 0)
-        error = errno;
+    if (!error)
+        error = ApplyFinalMode();
     if (_fd >= 0 && close(_fd) != 0 && !error)
         error = errno;
     _fd = -1;
@@ -190,8 +202,8 @@ void PendingSave::Abandon()
 int SaveFile(const std::string& target, const std::function<bool(int fd)>& write)
 {
     PendingSave save(target);
-    if (save.error())
-        return save.error();
+    if (const int error = save.error() ? save.error() : save.ApplyFinalMode())
+        return error;
     errno = 0;
     if (!write(save.fd())) {
         const int error = errno ? errno : EIO;

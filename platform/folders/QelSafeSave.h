@@ -51,8 +51,13 @@ public:
     // The file the save replaces (a link at the target resolved).
     const std::string& path() const { return _path; }
 
-    // Flushes the stream and the file, gives it its final mode and renames it
-    // over the target. 0 on success, else an errno value, the temporary file
+    // Gives the temporary file its final mode now, for a writer that adjusts
+    // the mode itself (which Commit then leaves as the writer set it); else
+    // the file stays private until Commit. 0 or an errno value.
+    int ApplyFinalMode();
+
+    // Flushes the stream and the file, gives it its final mode (unless
+    // applied already) and renames it over the target. 0 on success, else an errno value, the temporary file
     // removed and the target untouched. A save that failed before answers its
     // first error.
     int Commit();
@@ -69,11 +74,13 @@ private:
     int _error = 0;
     bool _keepMode = false; // replacing a file: its mode is _mode
     unsigned _mode = 0;
+    bool _modeApplied = false;
     bool _done = false;
 };
 
 // Writes the target through `write`, which gets the open descriptor of the
-// temporary file and answers whether it wrote everything. 0 on success, else
+// temporary file, already with the file's final mode (the writer may narrow
+// it), and answers whether it wrote everything. 0 on success, else
 // an errno value: ENOENT or EACCES when no file can be made in the target's
 // folder, EIO when `write` answered false without an errno, else what the
 // failing call said.

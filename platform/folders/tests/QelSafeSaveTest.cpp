@@ -120,23 +120,30 @@ TEST(SafeSave, TheTemporaryFileIsPrivateUntilItReplacesTheTarget)
     qeltest::TempDir root;
     const std::string path = root.write("design.tif", "old design");
     ASSERT_EQ(chmod(path.c_str(), 0664), 0);
-    mode_t whileWritten = 0;
+    PendingSave save(path);
+    ASSERT_EQ(save.error(), 0);
+    struct stat st;
+    ASSERT_EQ(fstat(save.fd(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     std::string temporaryName;
-    ASSERT_EQ(SaveFile(path,
-                       [&](int fd) {
-                           struct stat st;
-                           fstat(fd, &st);
-                           whileWritten = st.st_mode & 07777;
-                           for (const std::string& name : namesIn(root.path()))
-                               if (name != "design.tif")
-                                   temporaryName = name;
-                           return write(fd, "new", 3) == 3;
-                       }),
-              0);
-    EXPECT_EQ(whileWritten, 0600u);
+    for (const std::string& name : namesIn(root.path()))
+        if (name != "design.tif")
+            temporaryName = name;
     EXPECT_EQ(temporaryName.rfind(".design.tif.", 0), 0u) << temporaryName;
+    ASSERT_EQ(write(save.fd(), "new", 3), 3);
+    ASSERT_EQ(save.Commit(), 0);
     EXPECT_EQ(modeOf(path), 0664u);
     EXPECT_EQ(qeltest::TempDir::read(path), "new");
+
+    // A writer through a descriptor gets the final mode and may narrow it.
+    ASSERT_EQ(SaveFile(path,
+                       [](int fd) {
+                           struct stat given;
+                           return fstat(fd, &given) == 0 && (given.st_mode & 07777) == 0664 &&
+                                  fchmod(fd, 0644) == 0 && write(fd, "x", 1) == 1;
+                       }),
+              0);
+    EXPECT_EQ(modeOf(path), 0644u);
 }
 
 TEST(SafeSave, AStreamedSaveReplacesTheTargetOnlyWhenCommitted)
