@@ -65,14 +65,29 @@ VipsImage* noise(int width, int height)
     return out;
 }
 
-// The save is cancelled at the first progress report, as a user's cancel
-// reaches a computation.
-void cancelAtFirstProgress(VipsImage* image)
+// The image of `source` whose computation is cancelled, as a user's cancel
+// reaches it, once the rows from 512 on are asked for: every later request
+// of pixels fails. The image owns `source`.
+int generateUntilCancelled(VipsRegion* out, void* sequence, void*, void* image, gboolean*)
 {
-    vips_image_set_progress(image, TRUE);
-    g_signal_connect(image, "eval",
-                     G_CALLBACK(+[](VipsImage* im, VipsProgress*, void*) { vips_image_set_kill(im, TRUE); }),
-                     nullptr);
+    auto* in = static_cast<VipsRegion*>(sequence);
+    if (out->valid.top >= 512)
+        vips_image_set_kill(static_cast<VipsImage*>(image), TRUE);
+    if (vips_region_prepare(in, &out->valid))
+        return -1;
+    return vips_region_region(out, in, &out->valid, out->valid.left, out->valid.top);
+}
+
+VipsImage* cancelledAtRow512(VipsImage* source)
+{
+    VipsImage* out = vips_image_new();
+    vips_object_local(out, source);
+    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, source, nullptr) ||
+        vips_image_generate(out, vips_start_one, generateUntilCancelled, vips_stop_one, source, out)) {
+        g_object_unref(out);
+        return nullptr;
+    }
+    return out;
 }
 
 std::vector<std::string> namesIn(const std::filesystem::path& folder)
@@ -99,11 +114,11 @@ TEST(ImageSave, AFullDiskOrACancelLeavesTheOldFileWhole)
             qeltest::TempDir dir;
             const std::string path = dir.write(w.file, old);
             ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-            // Tall enough that the computation reports progress before it ends.
-            VipsImage* image = noise(256, failure == Failure::Cancel ? 4096 : 384);
+            VipsImage* image =
+                failure == Failure::Cancel ? cancelledAtRow512(noise(256, 2048)) : noise(256, 384);
+            ASSERT_NE(image, nullptr) << imagetest::TakeVipsError();
             int result = 0;
             if (failure == Failure::Cancel) {
-                cancelAtFirstProgress(image);
                 result = w.write(image, path.c_str());
             } else {
                 qeltest::ScopedDiskFull full(failure == Failure::DiskFullAtOnce ? 0 : 4096);
