@@ -6,6 +6,7 @@
 #include "QelDifferences.h"
 
 #include "QelOperations.h"
+#include "QelSaveToFile.h"
 
 #include <atomic>
 #include <cstring>
@@ -105,7 +106,7 @@ int compare(VipsImage* owner, VipsImage* a0, VipsImage* b0, unsigned int* same, 
     const char* file = name ? name : vips_image_get_filename(b0);
     if (differs && file && std::strchr(file, '.')) {
         const std::string target = differenceName(file, info);
-        if (vips_image_write_to_file(diff, target.c_str(), nullptr))
+        if (qelvips::SaveToFile(diff, target.c_str()))
             return -1;
     }
     *same = checksumsEqual && !differs ? 1 : 0;

@@ -1,10 +1,12 @@
 // The JPEG writer: 8-bit images of 1, 3 or 4 bands, one of thirteen fixed
 // quantisation levels, a JFIF header and an Adobe marker always, and the
-// image's EXIF, XMP and ICC profile as markers.
+// image's EXIF, XMP and ICC profile as markers. A file is written beside the
+// target and replaces it only when whole.
 
 #include "QelJpeg.h"
 #include "QelJpegError.h"
 
+#include "QelSafeSave.h"
 #include "qelCMM.h"
 
 #include <jerror.h>
@@ -43,7 +45,6 @@ struct WriteState {
     jpeg_compress_struct cinfo{};
     qeljpeg::ErrorManager err;
     bool created = false;
-    FILE* fp = nullptr;
     std::vector<JSAMPROW> rows;
     void* profileBytes = nullptr;
     size_t profileLength = 0;
@@ -65,8 +66,6 @@ void write_destroy(WriteState* s)
 {
     if (s->created)
         jpeg_destroy_compress(&s->cinfo);
-    if (s->fp)
-        std::fclose(s->fp);
     g_free(s->profileBytes);
     if (s->inverted)
         g_object_unref(s->inverted);
@@ -325,24 +324,25 @@ int qelvips__jpeg_write_file(VipsImage* in, const char* filename, int Q, const c
 {
     if (!in || !filename)
         return -1;
-    WriteState* s = write_new(in);
-    s->fp = std::fopen(filename, "wb");
-    if (!s->fp) {
-        vips_error_system(errno, "VipsJpeg", "unable to open \"%s\" for writing", filename);
-        write_destroy(s);
+    // The file is written beside the target and replaces it only when whole;
+    // a failed or cancelled write leaves the old file. The stream belongs to
+    // the save, so the error handler is not given it to close.
+    qelfolders::PendingSave save(filename);
+    FILE* stream = save.error() ? nullptr : save.stream();
+    if (!stream) {
+        vips_error_system(save.error(), "VipsJpeg", "unable to open \"%s\" for writing", filename);
         return -1;
     }
-    s->err.fp = s->fp;
-    jpeg_stdio_dest(&s->cinfo, s->fp);
+    WriteState* s = write_new(in);
+    jpeg_stdio_dest(&s->cinfo, stream);
     int result = write_vips(*s, Q, profile);
-    if (s->err.fp == nullptr)
-        s->fp = nullptr; // closed by the error handler
-    if (s->fp && std::fclose(s->fp) != 0 && result == 0) {
-        vips_error("VipsJpeg", "unable to write \"%s\"", filename);
-        result = -1;
-    }
-    s->fp = nullptr;
     write_destroy(s);
+    if (result == 0) {
+        if (const int error = save.Commit()) {
+            vips_error_system(error, "VipsJpeg", "unable to write \"%s\"", filename);
+            result = -1;
+        }
+    }
     return result;
 }
 

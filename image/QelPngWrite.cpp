@@ -1,8 +1,10 @@
 // The PNG writer: 8- or 16-bit, 1 to 4 bands, optionally Adam7-interlaced,
 // with the resolution as pHYs; rows are handed to libpng an area at a time.
+// A file is written beside the target and replaces it only when whole.
 
 #include "QelPng.h"
 
+#include "QelSafeSave.h"
 #include "qelCMM.h"
 
 #include <png.h>
@@ -34,7 +36,6 @@ struct MemoryBuffer {
 
 struct WriteState {
     VipsImage* in = nullptr;
-    FILE* fp = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::vector<png_bytep> rows;
@@ -48,9 +49,6 @@ void write_finish(WriteState& s)
         png_destroy_write_struct(&s.png, s.info ? &s.info : nullptr);
     s.png = nullptr;
     s.info = nullptr;
-    if (s.fp)
-        std::fclose(s.fp);
-    s.fp = nullptr;
 }
 
 bool write_new(WriteState& s, VipsImage* in)
@@ -164,15 +162,21 @@ int qelvips__png_write(VipsImage* in, const char* filename, int compression, int
     WriteState s;
     int result = -1;
     if (in && filename && write_new(s, in)) {
-        s.fp = std::fopen(filename, "wb");
-        if (!s.fp) {
-            vips_error_system(errno, "vips2png", "unable to open \"%s\" for writing", filename);
+        // Written beside the target, which the file replaces only when whole.
+        qelfolders::PendingSave save(filename);
+        FILE* stream = save.error() ? nullptr : save.stream();
+        if (!stream) {
+            vips_error_system(save.error(), "vips2png", "unable to open \"%s\" for writing", filename);
         } else {
-            png_init_io(s.png, s.fp);
+            png_init_io(s.png, stream);
             result = write_vips(s, compression, interlace);
-            if (std::fclose(s.fp) != 0)
-                result = -1;
-            s.fp = nullptr;
+            write_finish(s);
+            if (result == 0) {
+                if (const int error = save.Commit()) {
+                    vips_error_system(error, "vips2png", "unable to write \"%s\"", filename);
+                    result = -1;
+                }
+            }
         }
     }
     write_finish(s);

@@ -53,6 +53,7 @@ struct PSDFileRecord {
     uint8_t* rowBuffer;
     int64_t* rowOffsets; // per channel x rows + row, from the data start; -1 unknown
     FILE** channelFiles; // writing only
+    void* pendingSave;   // writing only: the new file beside the target until it is finished
 };
 
 // Resource 1036 as a record: the 28-byte header in host order, then the
@@ -94,6 +95,9 @@ int PSDWritePrepare(PSDFileRecord* record, const char* path);
 int PSDWriteStart(PSDFileRecord* record);
 int PSDWriteRow(PSDFileRecord* record, int row, int channel, const void* data, int length);
 int PSDWriteFinish(PSDFileRecord* record);
+// Releases everything as finishing does, but gives the file up: the target
+// stays as it was before the write was prepared.
+void PSDWriteAbandon(PSDFileRecord* record);
 
 // Shared by both halves.
 int _psdSeek(FILE* file, int64_t target);

@@ -212,19 +212,22 @@ int write(VipsImage* im, const char* path)
     r.compression = 1;
     if (im->Bands < 1 || im->Bands > 56 || !choose(im, bits, &mode, &convert) || !takeResources(im, r) ||
         embedProfile(im, r, mode)) {
-        PSDWriteFinish(&r);
+        PSDWriteAbandon(&r);
         return -1;
     }
     r.mode = mode;
     if (PSDWriteStart(&r)) {
         vips_error("qel_vips2psd", "unable to start \"%s\" for output", path);
-        PSDWriteFinish(&r);
+        PSDWriteAbandon(&r);
         return -1;
     }
     WriterState s{im, &r, convert, std::vector<uint8_t>(size_t(r.rowBytes))};
     const int sunk = vips_sink_disc(im, writeArea, &s);
-    const int finished = PSDWriteFinish(&r);
-    if (sunk || s.failed || finished) {
+    // A failed or cancelled computation leaves the old file.
+    if (sunk || s.failed)
+        PSDWriteAbandon(&r);
+    const int finished = sunk || s.failed ? 1 : PSDWriteFinish(&r);
+    if (finished) {
         vips_error("qel_vips2psd", "unable to write \"%s\"", path);
         return -1;
     }

@@ -1,18 +1,21 @@
 // Writing flat PSD and PSB files. The file stores every row of channel 0
 // before channel 1, while the engine delivers all channels of a row together:
 // each channel is collected in its own anonymous temporary file and the
-// channels are joined when the file is finished. Every write is checked, and
-// the output's error state is read before it is closed, so that a full disk
-// is reported instead of success.
+// channels are joined when the file is finished. The file is written beside
+// the target and replaces it only when finished whole: a full disk, a failed
+// write or an abandoned write is reported and leaves the old file as it was.
 
 #include "QelPsdFile.h"
 #include "QelPsdLib.h"
+
+#include "QelSafeSave.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -74,8 +77,16 @@ int PSDWritePrepare(PSDFileRecord* record, const char* path)
     if (!record)
         return 1;
     std::memset(record, 0, sizeof *record);
-    if (!path || !(record->file = std::fopen(path, "wb")))
+    if (!path)
         return 1;
+    auto* save = new (std::nothrow) qelfolders::PendingSave(path);
+    if (!save)
+        return -108;
+    if (save->error() || !(record->file = save->stream())) {
+        delete save;
+        return 1;
+    }
+    record->pendingSave = save;
     posix_fadvise(fileno(record->file), 0, 0, POSIX_FADV_DONTNEED);
     return 0;
 }
@@ -155,12 +166,47 @@ int PSDWriteRow(PSDFileRecord* r, int row, int channel, const void* data, int le
     return put(target, r->rowBuffer, n) ? 0 : 1;
 }
 
+namespace {
+
+// Frees what the record holds and, when `keep`, puts the finished file in
+// the target's place; 0 when it is there.
+int release(PSDFileRecord* r, bool keep)
+{
+    std::free(r->byteCounts);
+    std::free(r->rowBuffer);
+    std::free(r->rsrc);
+    if (r->channelFiles) {
+        for (int c = 0; c < r->channels; ++c)
+            if (r->channelFiles[c])
+                std::fclose(r->channelFiles[c]);
+        std::free(r->channelFiles);
+    }
+    auto* save = static_cast<qelfolders::PendingSave*>(r->pendingSave);
+    int result = 1;
+    if (save) {
+        if (keep)
+            result = save->Commit() == 0 ? 0 : 1;
+        delete save; // gives the file up when it was not committed
+    }
+    std::memset(r, 0, sizeof *r);
+    return result;
+}
+
+} // namespace
+
+void PSDWriteAbandon(PSDFileRecord* r)
+{
+    if (r)
+        release(r, false);
+}
+
 int PSDWriteFinish(PSDFileRecord* r)
 {
     if (!r)
         return 1;
-    int result = 0;
     FILE* f = r->file;
+    // A file that was never started has no image to keep.
+    int result = f && r->channelFiles ? 0 : 1;
     if (f && r->channelFiles) {
         uint8_t block[1024];
         for (int c = 0; c < r->channels && !result; ++c) {
@@ -188,25 +234,9 @@ int PSDWriteFinish(PSDFileRecord* r)
         if (_psdSeek(f, r->imageDataPos) || !put(f, r->byteCounts, size_t(r->byteCountSize)))
             result = 1;
     }
-    std::free(r->byteCounts);
-    std::free(r->rowBuffer);
-    std::free(r->rsrc);
-    if (f) {
-        if (std::fflush(f) || std::ferror(f))
-            result = 1;
-        if (std::fclose(f))
-            result = 1;
-    } else {
+    if (f && !result && (std::fflush(f) || std::ferror(f)))
         result = 1;
-    }
-    if (r->channelFiles) {
-        for (int c = 0; c < r->channels; ++c)
-            if (r->channelFiles[c])
-                std::fclose(r->channelFiles[c]);
-        std::free(r->channelFiles);
-    }
-    std::memset(r, 0, sizeof *r);
-    return result;
+    return release(r, result == 0) || result ? 1 : 0;
 }
 
 } // extern "C"

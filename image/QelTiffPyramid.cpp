@@ -342,16 +342,18 @@ int AssemblePyramid(TiffWriteState& s)
         if (!written)
             return -1;
     }
-    TIFF* out = TIFFOpen(s.filename.c_str(), s.bigtiff ? "w8" : "w");
-    if (!out) {
-        vips_error(kDomain, "unable to open \"%s\" for output", s.filename.c_str());
+    TIFF* out = OpenOutput(s);
+    if (!out)
         return -1;
-    }
     bool ok = append(s, out, p.full);
     for (size_t i = 0; ok && i < p.layers.size(); ++i)
         ok = append(s, out, p.layers[i]->file);
-    TIFFClose(out);
-    return ok ? 0 : -1;
+    if (!ok) {
+        // The unfinished output goes with the state; the old file stays.
+        TIFFClose(out);
+        return -1;
+    }
+    return CommitOutput(s, out);
 }
 
 } // namespace qeltiff

@@ -2,6 +2,8 @@
 // strips of 32 rows or in tiles, at full depth or in packed 1-, 2- or 4-bit
 // levels, optionally one file a band, with the image's profile (found again
 // by its checksum), its Photoshop resources, ink names and extra samples.
+// The file is written beside the target and replaces it only when whole, so
+// a failed or cancelled write leaves the old file as it was.
 
 #include "QelTiff.h"
 
@@ -9,7 +11,10 @@
 #include "QelTiffWriteState.h"
 #include "qelCMM.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -91,6 +96,33 @@ void prepareResources(TiffWriteState& s)
 }
 
 } // namespace
+
+TIFF* qeltiff::OpenOutput(TiffWriteState& s)
+{
+    s.save = std::make_unique<qelfolders::PendingSave>(s.filename);
+    // libtiff closes the descriptor it is given: it gets a copy.
+    const int copy = s.save->error() ? -1 : dup(s.save->fd());
+    TIFF* tif = copy >= 0 ? TIFFFdOpen(copy, s.filename.c_str(), s.bigtiff ? "w8" : "w") : nullptr;
+    if (!tif) {
+        const int error = s.save->error() ? s.save->error() : errno;
+        if (copy >= 0)
+            close(copy);
+        s.save.reset();
+        vips_error_system(error, kDomain, "unable to open \"%s\" for output", s.filename.c_str());
+    }
+    return tif;
+}
+
+int qeltiff::CommitOutput(TiffWriteState& s, TIFF*& tif)
+{
+    TIFFClose(tif);
+    tif = nullptr;
+    if (const int error = s.save ? s.save->Commit() : EBADF) {
+        vips_error_system(error, kDomain, "unable to write \"%s\"", s.filename.c_str());
+        return -1;
+    }
+    return 0;
+}
 
 void qeltiff::EmbedProfile(TiffWriteState& s, TIFF* tif)
 {
@@ -279,11 +311,9 @@ int writeImage(TiffWriteState& s)
         if (!BuildPyramid(s))
             return -1;
     } else {
-        s.tif = TIFFOpen(s.filename.c_str(), s.bigtiff ? "w8" : "w");
-        if (!s.tif) {
-            vips_error(kDomain, "unable to open \"%s\" for output", s.filename.c_str());
+        s.tif = OpenOutput(s);
+        if (!s.tif)
             return -1;
-        }
     }
     WriteHeader(s, s.tif, im->Xsize, im->Ysize);
     if (s.failed)
@@ -311,9 +341,7 @@ int writeImage(TiffWriteState& s)
         return AssemblePyramid(s);
     if (!TIFFWriteDirectory(s.tif))
         return -1;
-    TIFFClose(s.tif);
-    s.tif = nullptr;
-    return 0;
+    return CommitOutput(s, s.tif);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "QelTiff.h"
 #include "QelTiffWriteLines.h"
 
+#include "QelSafeSave.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +20,8 @@ struct TiffWriteState {
     VipsImage* im = nullptr;
     std::string filename;
     TIFF* tif = nullptr;
+    // The output file, written beside the target until the image is whole.
+    std::unique_ptr<qelfolders::PendingSave> save;
 
     int compression = COMPRESSION_NONE;
     int jpqual = 75;
@@ -53,6 +57,13 @@ struct TiffWriteState {
         libHT_DoneEncoder(packer);
     }
 };
+
+// A write handle on a new temporary file beside the output file (s.save);
+// null with the engine's error set when it cannot be made.
+TIFF* OpenOutput(TiffWriteState& s);
+// Closes the handle of the finished file and puts the file in the output's
+// place; 0, or -1 with the engine's error set and the old file left whole.
+int CommitOutput(TiffWriteState& s, TIFF*& tif);
 
 // The header tags of a directory of the given size.
 void WriteHeader(TiffWriteState& s, TIFF* tif, int width, int height);

@@ -8,6 +8,7 @@
 #include "NGradient.h"
 #include "NString.h"
 #include "qelTypes.h"
+#include "QelSaveToFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -76,7 +77,7 @@ void writeImage(const std::string& name, const std::vector<float>& rgb, size_t o
     if (!image)
         return;
     image->Type = VIPS_INTERPRETATION_sRGB;
-    if (vips_image_write_to_file(image, name.c_str(), nullptr))
+    if (qelvips::SaveToFile(image, name.c_str()))
         vips_error_clear(); // failures to write these images are ignored
     g_object_unref(image);
 }

@@ -1,26 +1,89 @@
 #pragma once
 
-// Saving a file so that a crash, a full disk or a failed write never leaves
-// it half written: the new content goes into a temporary file beside the
-// target, created exclusively under a name nobody can predict (a link or file
-// prepared in its place is never followed or reused), is flushed to the disk,
-// and then renamed over the target in one step. The temporary file gets the
-// target's permission bits when it replaces a file (and, as far as this
-// process may, its owner), else those of a new file under the process's mask.
-// A target that is a symbolic link is saved through the link, as writing it
-// in place would. On any failure the temporary file is removed and the target
-// stays as it was.
+// Saving a file so that a crash, a full disk, a failed write or a cancelled
+// save never leaves it half written: the new content goes into a temporary
+// file beside the target, created exclusively under a name nobody can predict
+// (a link or file prepared in its place is never followed or reused) and
+// readable by its owner only while it is written; it is flushed to the disk
+// and then renamed over the target in one step. Before the rename the file
+// gets its final permission bits: the target's when it replaces a file (and,
+// as far as this process may, its owner), else those of a new file under the
+// process's mask. A target that is a symbolic link is saved through the
+// link, as writing it in place would. A target that is a device or a pipe
+// has no content to keep: it is written directly. On any failure, and when a
+// save is given up, the temporary file is removed and the target stays as it
+// was, byte for byte.
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 
 namespace qelfolders {
 
+// One save in progress, for writers that produce the file through a
+// descriptor, a stdio stream or a library handle on either. The writer writes
+// into the temporary file, then calls Commit; a save destroyed without Commit
+// is given up. Not copyable; one thread at a time.
+class PendingSave {
+public:
+    // Makes the temporary file beside `target`; error() says whether it could.
+    explicit PendingSave(const std::string& target);
+    ~PendingSave();
+    PendingSave(const PendingSave&) = delete;
+    PendingSave& operator=(const PendingSave&) = delete;
+
+    // 0 while the save can go on, else the errno value of the first failure:
+    // ENOENT or EACCES when no file can be made in the target's folder, else
+    // what the failing call said.
+    int error() const { return _error; }
+
+    // The descriptor of the temporary file, open for reading and writing at
+    // offset 0; -1 after a failure. It stays the save's: a library that closes
+    // what it is given gets a dup of it.
+    int fd() const { return _fd; }
+
+    // A stdio stream on the descriptor, made on the first call; the save
+    // flushes and closes it at Commit and reports its write errors. Null
+    // (with error() set) when it cannot be made.
+    FILE* stream();
+
+    // The file the save replaces (a link at the target resolved).
+    const std::string& path() const { return _path; }
+
+    // Gives the temporary file its final mode now, for a writer that adjusts
+    // the mode itself (which Commit then leaves as the writer set it); else
+    // the file stays private until Commit. 0 or an errno value.
+    int ApplyFinalMode();
+
+    // Flushes the stream and the file, gives it its final mode (unless
+    // applied already) and renames it over the target. 0 on success, else an errno value, the temporary file
+    // removed and the target untouched. A save that failed before answers its
+    // first error.
+    int Commit();
+
+    // Gives the save up: the temporary file is removed, the target untouched.
+    // Nothing once committed.
+    void Abandon();
+
+private:
+    std::string _path;
+    std::string _temporary; // empty when writing the target directly
+    int _fd = -1;
+    FILE* _stream = nullptr;
+    int _error = 0;
+    bool _keepMode = false; // replacing a file: its mode is _mode
+    unsigned _mode = 0;
+    bool _modeApplied = false;
+    bool _done = false;
+};
+
 // Writes the target through `write`, which gets the open descriptor of the
-// temporary file and answers whether it wrote everything. 0 on success, else
+// temporary file, already with the file's final mode (the writer may narrow
+// it), and answers whether it wrote everything. 0 on success, else
 // an errno value: ENOENT or EACCES when no file can be made in the target's
-// folder, EIO when `write` answered false, else what the failing call said.
+// folder, EIO when `write` answered false without an errno, else what the
+// failing call said.
 int SaveFile(const std::string& target, const std::function<bool(int fd)>& write);
 
 // The same for bytes in memory.
@@ -29,5 +92,9 @@ int SaveFile(const std::string& target, const void* bytes, size_t size);
 // Writes all bytes to the descriptor, going on after interruptions; false
 // when a write fails (errno then says why).
 bool WriteAll(int fd, const void* bytes, size_t size);
+
+// The permission bits a new file gets under the process's mask (0666 less
+// the mask), read without changing the mask.
+unsigned NewFileMode();
 
 } // namespace qelfolders

@@ -4,6 +4,7 @@
 
 #include "NFile.h"
 #include "NPath.h"
+#include "QelSaveToFile.h"
 #include "QelVImage.h"
 
 #include <exception>
@@ -71,7 +72,7 @@ int16_t CVipsLayerPort::WriteFile(const NString& path, CPILayerPort* port, int h
         // chosen by the path's extension.
         try {
             NPath file(path);
-            if (vips_image_write_to_file(image->image(), file.CStr(NString::kEncodingUTF8), nullptr))
+            if (qelvips::SaveToFile(image->image(), file.CStr(NString::kEncodingUTF8)))
                 result = -1;
         } catch (...) {
             result = -1;

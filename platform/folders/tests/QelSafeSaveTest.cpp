@@ -1,5 +1,6 @@
 #include "QelSafeSave.h"
 
+#include "DiskFull.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
+using qelfolders::PendingSave;
 using qelfolders::SaveFile;
 
 namespace {
@@ -109,4 +113,101 @@ TEST(SafeSave, ThreadsSavingOneFileEachWriteAWholeFile)
     const std::string text = qeltest::TempDir::read(path);
     EXPECT_TRUE(text == a || text == b);
     EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"shared.xml"});
+}
+
+TEST(SafeSave, TheTemporaryFileIsPrivateUntilItReplacesTheTarget)
+{
+    qeltest::TempDir root;
+    const std::string path = root.write("design.tif", "old design");
+    ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+    PendingSave save(path);
+    ASSERT_EQ(save.error(), 0);
+    struct stat st;
+    ASSERT_EQ(fstat(save.fd(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    std::string temporaryName;
+    for (const std::string& name : namesIn(root.path()))
+        if (name != "design.tif")
+            temporaryName = name;
+    EXPECT_EQ(temporaryName.rfind(".design.tif.", 0), 0u) << temporaryName;
+    ASSERT_EQ(write(save.fd(), "new", 3), 3);
+    ASSERT_EQ(save.Commit(), 0);
+    EXPECT_EQ(modeOf(path), 0664u);
+    EXPECT_EQ(qeltest::TempDir::read(path), "new");
+
+    // A writer through a descriptor gets the final mode and may narrow it.
+    ASSERT_EQ(SaveFile(path,
+                       [](int fd) {
+                           struct stat given;
+                           return fstat(fd, &given) == 0 && (given.st_mode & 07777) == 0664 &&
+                                  fchmod(fd, 0644) == 0 && write(fd, "x", 1) == 1;
+                       }),
+              0);
+    EXPECT_EQ(modeOf(path), 0644u);
+}
+
+TEST(SafeSave, AStreamedSaveReplacesTheTargetOnlyWhenCommitted)
+{
+    qeltest::TempDir root;
+    const std::string path = root.write("design.psd", "old design");
+    {
+        // Given up, by Abandon or by going out of scope half written.
+        PendingSave save(path);
+        ASSERT_EQ(save.error(), 0);
+        ASSERT_NE(save.stream(), nullptr);
+        std::fputs("half", save.stream());
+        save.Abandon();
+        EXPECT_NE(save.Commit(), 0);
+    }
+    {
+        PendingSave save(path);
+        ASSERT_EQ(write(save.fd(), "half", 4), 4);
+    }
+    EXPECT_EQ(qeltest::TempDir::read(path), "old design");
+    EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"design.psd"});
+
+    PendingSave save(path);
+    ASSERT_EQ(save.error(), 0);
+    ASSERT_EQ(write(save.fd(), "head", 4), 4);
+    std::fputs(" and body", save.stream());
+    EXPECT_EQ(qeltest::TempDir::read(path), "old design");
+    ASSERT_EQ(save.Commit(), 0);
+    EXPECT_EQ(qeltest::TempDir::read(path), "head and body");
+    EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"design.psd"});
+}
+
+TEST(SafeSave, AFullDiskFailsTheSaveAndKeepsTheOldFile)
+{
+    qeltest::TempDir root;
+    const std::string old(5000, 'o');
+    const std::string path = root.write("design.png", old);
+    const std::string bigger(20000, 'n');
+    for (size_t room : {size_t(0), size_t(1000), size_t(19999)}) {
+        SCOPED_TRACE(room);
+        int bytes = 0, streamed = 0;
+        {
+            qeltest::ScopedDiskFull full(room);
+            bytes = SaveFile(path, bigger.data(), bigger.size());
+            PendingSave save(path);
+            if (save.stream())
+                std::fwrite(bigger.data(), 1, bigger.size(), save.stream());
+            streamed = save.Commit();
+        }
+        EXPECT_EQ(bytes, EFBIG);
+        EXPECT_EQ(streamed, EFBIG);
+        EXPECT_EQ(qeltest::TempDir::read(path), old);
+        EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"design.png"});
+    }
+}
+
+TEST(SafeSave, ADeviceAtTheTargetIsWrittenDirectly)
+{
+    EXPECT_EQ(SaveFile("/dev/null", "bytes", 5), 0);
+    struct stat st;
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    PendingSave full("/dev/full");
+    ASSERT_EQ(full.error(), 0);
+    std::fputs("bytes", full.stream());
+    EXPECT_EQ(full.Commit(), ENOSPC);
 }

@@ -4,7 +4,9 @@
 // then the planes one after another, row by row. A transposed file stores
 // the document's columns as its rows. Reading such a file asks the host to
 // transpose when it can, and transposes itself otherwise; a write stores
-// transposed when the options descriptor has 'Trns' true.
+// transposed when the options descriptor has 'Trns' true. An options
+// descriptor with an integer 'Fail' makes the write give up with that result
+// after the header is written, as a cancelled or failing write does.
 
 #include "qelsdk/PIAbout.h"
 #include "qelsdk/PIFormat.h"
@@ -32,6 +34,7 @@ Header gHeader;
 std::vector<uint8_t> gPixels; // in the frame handed over
 bool gDelivered = false;
 bool gWriteTransposed = false;
+int32 gWriteFailure = 0;
 int32 gW = 0, gH = 0; // the frame's columns and rows
 
 OSErr readAll(intptr_t fork, void* p, int32 n)
@@ -137,6 +140,7 @@ int16 write(int16 selector, FormatRecord* f)
     switch (selector) {
     case formatSelectorOptionsStart: {
         gWriteTransposed = false;
+        gWriteFailure = 0;
         if (PIDescriptorHandle h = f->descriptorParameters->descriptor) {
             PIActionDescriptor d = nullptr;
             sPSActionDescriptor->HandleToDescriptor(h, &d);
@@ -145,6 +149,10 @@ int16 write(int16 selector, FormatRecord* f)
             if (has)
                 sPSActionDescriptor->GetBoolean(d, K("Trns"), &t);
             gWriteTransposed = t;
+            has = 0;
+            sPSActionDescriptor->HasKey(d, K("Fail"), &has);
+            if (has)
+                sPSActionDescriptor->GetInteger(d, K("Fail"), &gWriteFailure);
             sPSActionDescriptor->Free(d);
         }
         return 0;
@@ -171,6 +179,8 @@ int16 write(int16 selector, FormatRecord* f)
         }
         if (OSErr e = writeAll(f->dataFork, &h, sizeof h))
             return e;
+        if (gWriteFailure)
+            return int16(gWriteFailure);
         if (f->imageRsrcSize > 0) {
             const char* p = f->handleProcs->lockProc(f->imageRsrcData, 0);
             OSErr e = writeAll(f->dataFork, p, f->imageRsrcSize);

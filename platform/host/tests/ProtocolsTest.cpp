@@ -1,3 +1,4 @@
+#include "DiskFull.h"
 #include "HostFixture.h"
 
 #include "ResourceBlocks.h"
@@ -7,9 +8,13 @@
 
 #include "qelsdk/PIUSupport.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 namespace qelhost::testing {
 namespace {
@@ -329,6 +334,58 @@ TEST_F(Protocols, AFailedWriteLeavesNoFileAndABadFileNoDocument)
     EXPECT_THROW(host().openWithFormat(path), HostError);
     EXPECT_EQ(host().documents().size(), count);
     EXPECT_THROW(host().openWithFormat(dir() / "x.unknown"), HostError);
+}
+
+TEST_F(Protocols, AFailedOrCancelledWriteOverAFileLeavesItWhole)
+{
+    Document& doc = host().newDocument("Design", ImageMode::Gray, 8, 64, 64, 72);
+    const std::string path = dir() / "design.qrw";
+    const std::string old = std::string(3000, 'o') + "the old design";
+    {
+        std::ofstream(path, std::ios::binary) << old;
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    struct Case {
+        const char* name;
+        int32_t fail;     // the bundle's result after the header, 0 none
+        size_t diskRoom;  // bytes a file may grow to, 0 no limit
+        int32_t expected; // the error the save answers
+    };
+    const Case cases[] = {{"cancelled", -128, 0, kErrCancelled},
+                          {"failed", -36, 0, -36},
+                          {"disk full", 0, 100, -36}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desc options;
+        if (c.fail)
+            options.i("Fail", c.fail);
+        int32_t code = 0;
+        try {
+            std::optional<qeltest::ScopedDiskFull> full;
+            if (c.diskRoom)
+                full.emplace(c.diskRoom);
+            host().saveWithFormat(doc, path, nullptr, options);
+            ADD_FAILURE() << "the save answered success";
+        } catch (const HostError& e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, c.expected);
+        std::ifstream in(path, std::ios::binary);
+        const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(kept == old) << kept.size() << " bytes, not the old file";
+        // Nothing of the unfinished file is left beside it.
+        for (const auto& entry : std::filesystem::directory_iterator(dir().path()))
+            EXPECT_EQ(entry.path().filename().string().find("design.qrw."), std::string::npos) << entry.path();
+    }
+    // A finished write replaces the file and keeps its permissions.
+    host().saveWithFormat(doc, path);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic, 4), "QRW1");
 }
 
 TEST_F(Protocols, AMenuRunIsDoItWithoutADescriptor)

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 namespace qelhost {
 
@@ -117,11 +116,10 @@ void writeFile(const Document& doc, const std::string& path, uint32_t cls, const
     } else {
         result = qel_vips2psd(image.im, path.c_str());
     }
-    if (result != 0) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+    // The engine's writers replace the file only with a whole image: after a
+    // failure the old file is still there, and is left so.
+    if (result != 0)
         throw HostError(-36, "the engine did not write " + path + ": " + engineError());
-    }
 }
 
 std::unique_ptr<Document> readFile(const std::string& path, bool tiff)

@@ -1,10 +1,13 @@
 #include "CPSRsrcController.h"
+#include "DiskFull.h"
 #include "CVipsLayerPort.h"
 #include "LayerFilesTestSupport.h"
 #include "QelBundle.h"
 #include "QelFixed.h"
 #include "TempDir.h"
 #include "qelCMM.h"
+
+#include <tiffio.h>
 
 #include <filesystem>
 
@@ -299,6 +302,30 @@ TEST_F(VipsLayerPort, PathsMustNameRegularFilesAndWritingSavesThem)
     // A save the engine cannot make is a failure, not a success.
     const std::string odd = dir.write("saved.unknownformat", "");
     EXPECT_EQ(reader.WriteFile(NString(odd.c_str()), &p, 0, 0, nullptr), -1);
+}
+
+TEST_F(VipsLayerPort, SavesByNameReachTheSystemsSaverAndKeepTheOldFileOnFailure)
+{
+    qeltest::TempDir dir;
+    CVipsLayerPort reader;
+    QelVImage image = MakeImage(40, 30, 3, VIPS_INTERPRETATION_sRGB, 8, 11.811, 11.811);
+    CPILayerPort& p = port();
+    ASSERT_EQ(reader.ReadFile(&image, &p, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    const std::string path = dir.write("saved.tif", "the old design");
+    {
+        qeltest::ScopedDiskFull full(100);
+        EXPECT_EQ(reader.WriteFile(NString(path.c_str()), &p, 300 << 16, 300 << 16, nullptr), -1);
+    }
+    EXPECT_EQ(qeltest::TempDir::read(path), "the old design");
+    ASSERT_EQ(reader.WriteFile(NString(path.c_str()), &p, 300 << 16, 300 << 16, nullptr), 0);
+    // The system's TIFF saver gives the resolution in inches; libvips' own
+    // gives it in centimetres.
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    uint16_t unit = 0;
+    EXPECT_TRUE(TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &unit));
+    EXPECT_EQ(unit, RESUNIT_INCH);
+    TIFFClose(tif);
 }
 
 TEST_F(VipsLayerPort, TextRendersDarkOnLightWithTheBundledFont)

@@ -3,8 +3,10 @@
 // transpose), continue until no data is left, finish; the resource blocks
 // it hands back become the document's resources. Writing: options,
 // estimate and write, each prepare/start/continue/finish, with the
-// document's description, resource blocks and an open file; a failed or
-// cancelled write leaves no file behind.
+// document's description, resource blocks and an open file. The bundle
+// writes a new file beside the target, which replaces the target only when
+// every phase succeeded; a failed or cancelled write leaves the old file as
+// it was (and no new one).
 
 #include "Runs.h"
 
@@ -13,8 +15,11 @@
 #include "../suites/Objects.h"
 #include "../suites/Suites.h"
 
+#include "QelSafeSave.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
@@ -165,14 +170,13 @@ Document& runFormatRead(Host& host, Bundle& b, const std::string& path)
 
 void runFormatWrite(Host& host, Bundle& b, Document& doc, const std::string& path, const Descriptor& options)
 {
-    File file;
-    file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file.fd < 0)
-        throw HostError(kErrFileNotFound, "cannot create " + path);
+    qelfolders::PendingSave save(path);
+    if (save.error())
+        throw HostError(kErrFileNotFound, "cannot create " + path + ": " + std::strerror(save.error()));
     FormatRecord r{};
     PIDescriptorParameters params{};
     fillCommon(host, b, r, params);
-    r.dataFork = file.fd;
+    r.dataFork = save.fd();
     r.imageMode = int16(doc.mode);
     r.imageSize = Point{int16(std::min(doc.height, 32767)), int16(std::min(doc.width, 32767))};
     r.depth = int16(doc.depth);
@@ -213,12 +217,12 @@ void runFormatWrite(Host& host, Bundle& b, Document& doc, const std::string& pat
     if (reinterpret_cast<Handle>(params.descriptor) != sentDesc)
         freeHandle(host, reinterpret_cast<Handle>(params.descriptor));
     if (result != 0) {
-        // Cancelled or failed: the unfinished file goes.
-        ::close(file.fd);
-        file.fd = -1;
-        std::remove(path.c_str());
+        // Cancelled or failed: the unfinished file goes, the old one stays.
+        save.Abandon();
         failOn(result, b, "a write selector");
     }
+    if (const int error = save.Commit())
+        throw HostError(-36 /* input/output error */, "cannot write " + path + ": " + std::strerror(error));
 }
 
 Document& Host::openWithFormat(const std::string& path, Bundle* format)

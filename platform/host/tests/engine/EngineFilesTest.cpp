@@ -1,9 +1,11 @@
+#include "DiskFull.h"
 #include "HostFixture.h"
 #include "VipsIO.h"
 #include "io/DocumentIO.h"
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace qelhost::testing {
 namespace {
@@ -78,6 +80,30 @@ TEST_F(EngineFiles, DocumentsSaveAndReopenThroughTheEnginesReadersAndWriters)
         for (int32_t ch = 1; ch <= doc.channelCount(); ++ch)
             EXPECT_EQ(back.channelPlane(ch)->bytes, doc.channelPlane(ch)->bytes) << "channel " << ch;
         EXPECT_EQ(back.alphas[0].name, "Tinte \xC3\xBC");
+    }
+}
+
+TEST_F(EngineFiles, AWriteTheDiskCannotHoldLeavesTheOldFile)
+{
+    const std::string old = std::string(3000, 'o') + "the old design";
+    for (const char* cls : {"Pht3", "TIFF"}) {
+        SCOPED_TRACE(cls);
+        Document& doc = host().newDocument("Art", ImageMode::RGB, 8, 64, 64, 72);
+        pattern(doc, 1, 1);
+        const std::string path = (dir().path() / (std::string(cls) == "TIFF" ? "art.tif" : "art.psd")).string();
+        std::ofstream(path, std::ios::binary) << old;
+        int16_t result = 0;
+        {
+            qeltest::ScopedDiskFull full(200);
+            result = play("save", Desc().obj("As  ", cls, Desc()).alias("In  ", path).b("LwCs", true));
+        }
+        EXPECT_NE(result, 0);
+        std::ifstream in(path, std::ios::binary);
+        const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(kept == old) << kept.size() << " bytes, not the old file";
+        for (const auto& entry : std::filesystem::directory_iterator(dir().path()))
+            EXPECT_EQ(entry.path().filename().string().find(".art."), std::string::npos) << entry.path();
+        std::filesystem::remove(path);
     }
 }
 
