@@ -262,7 +262,7 @@ const ChannelList kReadOrder[] = {TargetComposite, TargetLayerMask, TargetTransp
                                   MergedTransparency, AlphaChannels, Selection};
 const ChannelList kWriteOrder[] = {TargetComposite, TargetLayerMask, TargetTransparency, AlphaChannels, Selection};
 
-void* bufferChannel(Host& h, const Request& r, ChannelList list, size_t n, const ChannelEntry& e, bool create)
+void* bufferChannel(const Request& r, ChannelList list, size_t n, const ChannelEntry& e, bool create)
 {
     const PixelBufferAccess& access = r.access;
     void* buffer = reinterpret_cast<void*>(r.buffer);
@@ -291,7 +291,7 @@ void readPixels(Host& h, Document& doc, const Request& r)
             for (size_t n = 0; n < lists[list].size(); ++n) {
                 if (!(r.masks[list] >> (n % 64) & 1))
                     continue;
-                PortObject* port = portOf(h, bufferChannel(h, r, list, n, lists[list][n], r.createChannels));
+                PortObject* port = portOf(h, bufferChannel(r, list, n, lists[list][n], r.createChannels));
                 if (!port)
                     goto done; // a buffer channel that cannot be found or made ends the reading
                 readChannel(r, *lists[list][n].plane, *port);
@@ -338,7 +338,7 @@ void writePixels(Host& h, Document& doc, const Request& r, bool fromDocument)
             for (size_t n = 0; n < lists[list].size(); ++n) {
                 if (!(r.masks[list] >> (n % 64) & 1))
                     continue;
-                PortObject* port = fromDocument ? nullptr : portOf(h, bufferChannel(h, r, list, n, lists[list][n], false));
+                PortObject* port = fromDocument ? nullptr : portOf(h, bufferChannel(r, list, n, lists[list][n], false));
                 if (!fromDocument && !port)
                     continue; // a buffer channel the buffer lacks is skipped
                 write(lists[list][n], port);
