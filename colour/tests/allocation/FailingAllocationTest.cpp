@@ -1,77 +1,17 @@
 // Failure paths of the colour classes that need the heap to refuse an
 // allocation. The program replaces the global allocation functions, so it is
-// a test program of its own.
+// a test program of its own (FailingAllocation.h).
 #include "../ColourTestSupport.h"
 #include "NColorations.h"
 #include "qelCMM.h"
+
+#include "FailingAllocation.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 #include <string>
-
-namespace {
-
-// When positive, the allocation that brings it to zero fails; tFailed tells
-// that it did.
-thread_local long tFailIn = 0;
-thread_local bool tFailed = false;
-
-void* allocate(std::size_t size)
-{
-    if (tFailIn > 0 && --tFailIn == 0) {
-        tFailed = true;
-        return nullptr;
-    }
-    return std::malloc(size ? size : 1);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = allocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    if (void* p = allocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 // Poco's XML tree leaks the nodes it copied so far, and a name pool whose
 // document could not be made, when an allocation inside it fails. Only this
@@ -120,17 +60,17 @@ TEST(ColourAllocation, PassingOnWorkingProfilesAnswersAFailedAllocation)
             ASSERT_FALSE(hasWorking(*coloration, 1));
         }
 
-        tFailed = false;
-        tFailIn = n;
+        qeltest::FailAllocationIn(n);
         const int32_t result = collection.PropagateWorkingProfiles();
-        tFailIn = 0;
+        const bool failed = qeltest::AllocationFailed();
+        qeltest::FailAllocationIn(0);
         SCOPED_TRACE("allocation " + std::to_string(n));
         if (result == 0) {
             // Success means every colour has the working profile.
             EXPECT_TRUE(hasWorking(*coloration, 0));
             EXPECT_TRUE(hasWorking(*coloration, 1));
         }
-        if (!tFailed) {
+        if (!failed) {
             EXPECT_EQ(result, 0);
             EXPECT_TRUE(hasWorking(*coloration, 0));
             EXPECT_TRUE(hasWorking(*coloration, 1));

@@ -2,72 +2,12 @@
 // replaces the global allocation functions, so it is a test program of its own.
 #include "CDummyBuffer.h"
 #include "CNewDataController.h"
+#include "FailingAllocation.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
-
-namespace {
-
-// When set, the next allocation fails (and the flag clears).
-thread_local bool tFailNext = false;
-
-void* allocate(std::size_t size)
-{
-    if (tFailNext) {
-        tFailNext = false;
-        return nullptr;
-    }
-    return std::malloc(size ? size : 1);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = allocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    if (void* p = allocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -79,17 +19,17 @@ TEST(LegacyAllocation, ABufferThatCannotGrowKeepsItsBytes)
     ASSERT_EQ(buffer.SetSize(8), 0);
     std::memcpy(buffer.GetPtr(), "keepthis", 8);
     char* before = buffer.GetPtr();
-    tFailNext = true;
+    qeltest::FailAllocationIn(1);
     EXPECT_EQ(buffer.SetSize(64), -108);
-    tFailNext = false;
+    qeltest::FailAllocationIn(0);
     EXPECT_EQ(buffer.GetSize(), 8u);
     EXPECT_EQ(buffer.GetPtr(), before);
     EXPECT_EQ(std::memcmp(buffer.GetPtr(), "keepthis", 8), 0);
 
     CDummyBuffer fresh;
-    tFailNext = true;
+    qeltest::FailAllocationIn(1);
     EXPECT_EQ(fresh.SetSize(16), -108);
-    tFailNext = false;
+    qeltest::FailAllocationIn(0);
     EXPECT_EQ(fresh.GetSize(), 0u);
     EXPECT_EQ(fresh.GetPtr(), nullptr);
 }
@@ -99,9 +39,9 @@ TEST(LegacyAllocation, ABufferThatCannotGrowKeepsItsBytes)
 TEST(LegacyAllocation, TheHeapControllerRaisesWhenMemoryRunsOut)
 {
     CNewDataController heap;
-    tFailNext = true;
+    qeltest::FailAllocationIn(1);
     EXPECT_THROW(heap.Alloc(32), std::bad_alloc);
-    tFailNext = false;
+    qeltest::FailAllocationIn(0);
 }
 
 } // namespace

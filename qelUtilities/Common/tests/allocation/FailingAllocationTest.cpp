@@ -1,6 +1,8 @@
 // Operations that promise "false when something throws", driven through that
 // path by making an allocation fail. The program replaces the global
-// allocation functions, so it is a test program of its own.
+// allocation functions (FailingAllocation.h), so it is a test program of its
+// own.
+#include "FailingAllocation.h"
 #include "NXML.h"
 
 #include <gtest/gtest.h>
@@ -8,37 +10,6 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-
-namespace {
-
-// Allocations left before one fails; negative: none fails (and none has
-// failed since it was set).
-thread_local long tAllocationsLeft = -1;
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (tAllocationsLeft == 0) {
-        tAllocationsLeft = -1;
-        throw std::bad_alloc();
-    }
-    if (tAllocationsLeft > 0)
-        --tAllocationsLeft;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -56,10 +27,10 @@ NXML parsed(const std::string& text)
 TEST(FailingAllocation, RemoveAttributeForKeyAnswersFalseWhenSomethingThrows)
 {
     NXML xml = parsed("<R><E a=\"1\" b=\"2\"/></R>");
-    tAllocationsLeft = 0;
+    qeltest::FailAllocationIn(1);
     const bool removed = xml.RemoveAttributeForKey("R.E", "b");
-    const bool threw = tAllocationsLeft < 0;
-    tAllocationsLeft = -1;
+    const bool threw = qeltest::AllocationFailed();
+    qeltest::FailAllocationIn(0);
     EXPECT_TRUE(threw);
     EXPECT_FALSE(removed);
     EXPECT_EQ(xml.GetAsString(0), "<R><E a=\"1\" b=\"2\"/></R>");
