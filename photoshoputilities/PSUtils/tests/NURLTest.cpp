@@ -389,6 +389,8 @@ TEST(NURLSecureTest, AServerWhoseCertificateDoesNotVerifyIsRefused)
     const std::string certificate = dir / "certificate.pem";
     QEL_REQUIRE_PEER(!qeltest::FindProgram("openssl").empty(), "the openssl tool");
     MakeCertificate(key, certificate);
+    if (HasFatalFailure())
+        return;
 
     Poco::Net::initializeSSL();
     {
