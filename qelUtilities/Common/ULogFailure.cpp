@@ -4,11 +4,11 @@
 
 namespace {
 
-void record(const std::string& what, const char* reason, const std::source_location& where) noexcept
+void record(const std::string& what, const char* reason, const char* file, int line,
+            const char* function) noexcept
 {
     try {
-        NLogMessage(where.file_name(), int32_t(where.line()), where.function_name(), "ERROR")
-            .messageSave("%s: %s", what.c_str(), reason);
+        NLogMessage(file, int32_t(line), function, "ERROR").messageSave("%s: %s", what.c_str(), reason);
     } catch (const std::exception&) {
         // The log is where this failure would be told; there is nowhere else.
     }
@@ -16,15 +16,16 @@ void record(const std::string& what, const char* reason, const std::source_locat
 
 } // namespace
 
-void ULogFailure(const std::string& what, const std::exception& error, std::source_location where) noexcept
+void ULogFailure(const std::string& what, const std::exception& error, const char* file, int line,
+                 const char* function) noexcept
 {
-    record(what, error.what(), where);
+    record(what, error.what(), file, line, function);
 }
 
-void ULogFailure(const std::string& what, int code, std::source_location where) noexcept
+void ULogFailure(const std::string& what, int code, const char* file, int line, const char* function) noexcept
 {
     try {
-        record(what, ("code " + std::to_string(code)).c_str(), where);
+        record(what, ("code " + std::to_string(code)).c_str(), file, line, function);
     } catch (const std::exception&) {
         // No memory for the text: nothing can be told.
     }
