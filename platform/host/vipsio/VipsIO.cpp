@@ -1,5 +1,6 @@
 #include "VipsIO.h"
 
+#include "EngineResources.h"
 #include "HostError.h"
 #include "io/FileFormats.h"
 #include "qelsdk/SPTypes.h"
@@ -92,23 +93,10 @@ void writeFile(const Document& doc, const std::string& path, uint32_t cls, const
     map[1] = gray ? 1 : 7;
     map[6] = int64_t((uint64_t(1) << doc.alphas.size()) - 1);
     vips_image_set_blob_copy(image.im, "photoshop-channel-map", map, sizeof map);
-    if (!doc.alphas.empty()) {
-        // The channels' names as Pascal strings, cut at 255 bytes on a character boundary.
-        std::string names;
-        for (const AlphaChannel& a : doc.alphas) {
-            size_t n = std::min<size_t>(a.name.size(), 255);
-            while (n > 0 && n < a.name.size() && (uint8_t(a.name[n]) & 0xC0) == 0x80)
-                --n;
-            names += char(n);
-            names.append(a.name, 0, n);
-        }
-        void* blocks = nullptr;
-        size_t length = 0;
-        if (_psdAddToRsrcPtr(&blocks, &length, QelFourCC("8BIM"), 1006, names.data(), names.size()) != 0)
-            throw HostError(kErrMemory, "no room for the channel names");
-        vips_image_set_blob_copy(image.im, "photoshop-resources-data", blocks, length);
-        _psdFree(blocks);
-    }
+    // The channels' names and the plug-ins' resources.
+    const std::string blocks = engineResourceBlocks(doc);
+    if (!blocks.empty())
+        vips_image_set_blob_copy(image.im, "photoshop-resources-data", blocks.data(), blocks.size());
     int result;
     if (cls == FourCC("TIFF")) {
         const bool lzw = options.boolean(FourCC("LZWC")).value_or(false);
@@ -178,8 +166,10 @@ std::unique_ptr<Document> readFile(const std::string& path, bool tiff)
     const void* blocks = nullptr;
     size_t blocksLength = 0;
     if (vips_image_get_typeof(im, "photoshop-resources-data") &&
-        vips_image_get_blob(im, "photoshop-resources-data", &blocks, &blocksLength) == 0)
+        vips_image_get_blob(im, "photoshop-resources-data", &blocks, &blocksLength) == 0) {
         names = extraChannelNames(blocks, blocksLength);
+        readEngineResources(blocks, blocksLength, *doc);
+    }
     for (size_t b = size_t(modes); b < n; ++b) {
         doc->alphas.push_back(doc->newAlphaChannel(planes[b]));
         const size_t k = b - size_t(modes);

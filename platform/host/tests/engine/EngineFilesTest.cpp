@@ -1,9 +1,11 @@
 #include "HostFixture.h"
+#include "EngineResources.h"
 #include "VipsIO.h"
 #include "io/DocumentIO.h"
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace qelhost::testing {
 namespace {
@@ -101,6 +103,85 @@ TEST_F(EngineFiles, ChannelNamesAreReadWithinTheirBlock)
     EXPECT_EQ(extraChannelNames(cut.data(), cut.size()), (std::vector<std::string>{"Red"}));
     EXPECT_TRUE(extraChannelNames(two.data(), 10).empty());
     EXPECT_TRUE(extraChannelNames(nullptr, 0).empty());
+}
+
+TEST_F(EngineFiles, PlugInResourcesTravelAsTypedBlocksAndComeBack)
+{
+    struct Case {
+        const char* cls;
+        const char* name;
+    };
+    const Case cases[] = {{"Pht3", "kept.psd"}, {"Pht8", "kept.psb"}, {"TIFF", "kept.tif"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document& doc = host().newDocument("Res", ImageMode::RGB, 8, 3, 2, 72);
+        AlphaChannel a = doc.newAlphaChannel(std::make_shared<Plane>(3, 2, 8, 9));
+        a.name = "Spot";
+        doc.alphas.push_back(a);
+        // An odd length, an empty block, bytes that look like a block signature.
+        doc.resources = {{code("parT"), {std::string("\x01\x02\x03", 3), std::string()}},
+                         {code("XCM "), {std::string("8BIM\0\0", 6)}}};
+        const auto kept = doc.resources;
+        const std::string path = (dir().path() / c.name).string();
+        ASSERT_EQ(play("save", Desc().obj("As  ", c.cls, Desc()).alias("In  ", path).b("LwCs", true)), 0);
+        if (std::string(c.cls) != "TIFF") {
+            // In the file: typed blocks numbered from 4000, the type in reading order after the size.
+            std::ifstream in(path, std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            EXPECT_NE(bytes.find(std::string("8BIM\x0F\xA0\0\0\0\0\0\x07parT\x01\x02\x03\0", 20)), std::string::npos);
+            EXPECT_NE(bytes.find(std::string("8BIM\x0F\xA1\0\0\0\0\0\x04parT", 16)), std::string::npos);
+            EXPECT_NE(bytes.find(std::string("8BIM\x0F\xA2\0\0\0\0\0\x0AXCM 8BIM\0\0", 22)), std::string::npos);
+        }
+        ASSERT_EQ(play("Opn ", Desc().alias("null", path)), 0);
+        Document& back = host().requireTarget();
+        ASSERT_NE(back.id, doc.id);
+        EXPECT_EQ(back.resources, kept);
+        ASSERT_EQ(back.alphas.size(), 1u);
+        EXPECT_EQ(back.alphas[0].name, "Spot");
+    }
+}
+
+TEST_F(EngineFiles, ResourcesBeyondTheTypedBlocksRefuseTheSaveRatherThanLoseOne)
+{
+    Document& doc = host().newDocument("Many", ImageMode::Gray, 8, 2, 2, 72);
+    doc.resources = {{code("parT"), std::vector<std::string>(1000, "x")}};
+    EXPECT_EQ(engineResourceBlocks(doc).size(), 1000u * 18u);
+    doc.resources.front().second.push_back("one too many");
+    const std::string path = (dir().path() / "many.psd").string();
+    EXPECT_EQ(play("save", Desc().obj("As  ", "Pht3", Desc()).alias("In  ", path)), int16_t(kErrMemory));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(EngineFiles, TypedBlocksAreReadInBothLayoutsAndWithinTheirBytes)
+{
+    auto typed = [](int id, const std::string& name, const std::string& data, bool pad) {
+        std::string b = "8BIM";
+        b += char(id >> 8), b += char(id & 0xFF);
+        b += char(name.size()) + name;
+        if (name.size() % 2 == 0)
+            b += '\0';
+        const uint32_t n = uint32_t(data.size());
+        b += char(n >> 24), b += char(n >> 16), b += char(n >> 8), b += char(n);
+        b += data;
+        if (pad && b.size() % 2)
+            b += '\0';
+        return b;
+    };
+    // Unpadded (older layout) and padded blocks, a named block, a standard block that is not a resource.
+    const std::string run = typed(4000, "", "Trapabc", false) + typed(1005, "", std::string(16, '\0'), true) +
+                            typed(4001, "Nm", "Colo1", true) + typed(4002, "", "Trapd", true);
+    Document doc;
+    doc.resources = {{code("gone"), {"old"}}};
+    readEngineResources(run.data(), run.size(), doc);
+    const std::vector<std::pair<uint32_t, std::vector<std::string>>> expected = {{code("Trap"), {"abc", "d"}},
+                                                                                 {code("Colo"), {"1"}}};
+    EXPECT_EQ(doc.resources, expected);
+    // A block claiming more than the bytes hold ends the walk; what came before stays.
+    const std::string cut = typed(4000, "", "Trapabc", true) + typed(4001, "", "Trapdefgh", true);
+    readEngineResources(cut.data(), cut.size() - 2, doc);
+    EXPECT_EQ(doc.resources, (std::vector<std::pair<uint32_t, std::vector<std::string>>>{{code("Trap"), {"abc"}}}));
+    readEngineResources(nullptr, 0, doc);
+    EXPECT_TRUE(doc.resources.empty());
 }
 
 TEST_F(EngineFiles, OtherModesFallThroughAndBadFilesAreRefused)
