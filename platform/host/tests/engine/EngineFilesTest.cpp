@@ -3,6 +3,7 @@
 #include "VipsIO.h"
 #include "io/DocumentIO.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,11 +42,20 @@ TEST_F(EngineFiles, DocumentsSaveAndReopenThroughTheEnginesReadersAndWriters)
         ImageMode mode;
         int32_t depth;
         bool lzw;
+        uint32_t tolerance; // 16-bit Lab keeps 15 bits of lightness in the engine
     };
-    const Case cases[] = {{"Pht3", "rgb8.psd", ImageMode::RGB, 8, false},
-                          {"Pht8", "gray16.psb", ImageMode::Gray, 16, false},
-                          {"TIFF", "rgb16.tif", ImageMode::RGB, 16, true},
-                          {"TIFF", "gray8.tif", ImageMode::Gray, 8, false}};
+    const Case cases[] = {{"Pht3", "rgb8.psd", ImageMode::RGB, 8, false, 0},
+                          {"Pht8", "gray16.psb", ImageMode::Gray, 16, false, 0},
+                          {"TIFF", "rgb16.tif", ImageMode::RGB, 16, true, 0},
+                          {"TIFF", "gray8.tif", ImageMode::Gray, 8, false, 0},
+                          {"Pht3", "cmyk8.psd", ImageMode::CMYK, 8, false, 0},
+                          {"Pht3", "cmyk16.psd", ImageMode::CMYK, 16, false, 0},
+                          {"TIFF", "cmyk8.tif", ImageMode::CMYK, 8, true, 0},
+                          {"TIFF", "cmyk16.tif", ImageMode::CMYK, 16, false, 0},
+                          {"Pht3", "lab8.psd", ImageMode::Lab, 8, false, 0},
+                          {"Pht8", "lab16.psb", ImageMode::Lab, 16, false, 2},
+                          {"TIFF", "lab8.tif", ImageMode::Lab, 8, false, 0},
+                          {"TIFF", "lab16.tif", ImageMode::Lab, 16, false, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Document& doc = host().newDocument("Art", c.mode, c.depth, 9, 5, 200);
@@ -77,8 +87,19 @@ TEST_F(EngineFiles, DocumentsSaveAndReopenThroughTheEnginesReadersAndWriters)
         EXPECT_EQ(back.height, 5);
         EXPECT_NEAR(back.resolution, 200, 0.01);
         ASSERT_EQ(back.channelCount(), doc.channelCount());
-        for (int32_t ch = 1; ch <= doc.channelCount(); ++ch)
-            EXPECT_EQ(back.channelPlane(ch)->bytes, doc.channelPlane(ch)->bytes) << "channel " << ch;
+        for (int32_t ch = 1; ch <= doc.channelCount(); ++ch) {
+            if (c.tolerance == 0) {
+                EXPECT_EQ(back.channelPlane(ch)->bytes, doc.channelPlane(ch)->bytes) << "channel " << ch;
+                continue;
+            }
+            uint32_t worst = 0;
+            for (int32_t y = 0; y < 5; ++y)
+                for (int32_t x = 0; x < 9; ++x) {
+                    const uint32_t was = doc.channelPlane(ch)->sample(x, y), is = back.channelPlane(ch)->sample(x, y);
+                    worst = std::max(worst, was > is ? was - is : is - was);
+                }
+            EXPECT_LE(worst, c.tolerance) << "channel " << ch;
+        }
         EXPECT_EQ(back.alphas[0].name, "Tinte \xC3\xBC");
     }
 }
@@ -186,8 +207,8 @@ TEST_F(EngineFiles, TypedBlocksAreReadInBothLayoutsAndWithinTheirBytes)
 
 TEST_F(EngineFiles, OtherModesFallThroughAndBadFilesAreRefused)
 {
-    Document& doc = host().newDocument("Ink", ImageMode::CMYK, 8, 4, 4, 72);
-    const std::string path = (dir().path() / "ink.psd").string();
+    Document& doc = host().newDocument("Hue", ImageMode::HSB, 8, 4, 4, 72);
+    const std::string path = (dir().path() / "hue.psd").string();
     const Desc save = Desc().obj("As  ", "Pht3", Desc()).alias("In  ", path);
     EXPECT_EQ(play("save", save), int16_t(kErrNotAvailable));
     EXPECT_FALSE(std::filesystem::exists(path));
