@@ -1,5 +1,6 @@
 #include "EngineResources.h"
 
+#include "EngineLayers.h"
 #include "HostError.h"
 
 #include <algorithm>
@@ -71,11 +72,15 @@ std::string engineResourceBlocks(const Document& doc)
                 throw HostError(kErrMemory, "a plug-in resource too large for a file's block");
             block(out, uint16_t(id++), data, &type);
         }
+    if (id > kLastTypedId)
+        throw HostError(kErrMemory, "more plug-in resources than a file's typed blocks hold");
+    block(out, uint16_t(id), layersBlockOf(doc), &kLayersBlockType);
     return out;
 }
 
-void readEngineResources(const void* blocks, size_t length, Document& doc)
+std::string readEngineResources(const void* blocks, size_t length, Document& doc)
 {
+    std::string layers;
     std::vector<std::pair<uint32_t, std::vector<std::string>>> read;
     const auto* p = static_cast<const uint8_t*>(blocks);
     for (size_t at = 0;
@@ -91,6 +96,13 @@ void readEngineResources(const void* blocks, size_t length, Document& doc)
             break;
         if (id >= kFirstTypedId && id <= kLastTypedId && size >= 4) {
             const uint32_t type = get32(p + dataAt);
+            if (type == kLayersBlockType) {
+                layers.assign(reinterpret_cast<const char*>(p + dataAt + 4), size - 4);
+                at = dataAt + size;
+                if (at < length && p[at] != '8')
+                    ++at;
+                continue;
+            }
             auto it = std::find_if(read.begin(), read.end(), [&](const auto& r) { return r.first == type; });
             if (it == read.end())
                 it = read.emplace(read.end(), type, std::vector<std::string>{});
@@ -104,6 +116,7 @@ void readEngineResources(const void* blocks, size_t length, Document& doc)
             break;
     }
     doc.resources = std::move(read);
+    return layers;
 }
 
 } // namespace qelhost

@@ -1,5 +1,6 @@
 #include "VipsIO.h"
 
+#include "EngineLayers.h"
 #include "EnginePixels.h"
 #include "EngineResources.h"
 #include "HostError.h"
@@ -109,12 +110,13 @@ std::unique_ptr<Document> readFile(const std::string& path, bool tiff)
     doc->layers.push_back(std::move(bg));
     doc->targetLayers = {doc->layers.front().id};
     std::vector<std::string> names;
+    std::string layers;
     const void* blocks = nullptr;
     size_t blocksLength = 0;
     if (vips_image_get_typeof(im, "photoshop-resources-data") &&
         vips_image_get_blob(im, "photoshop-resources-data", &blocks, &blocksLength) == 0) {
         names = extraChannelNames(blocks, blocksLength);
-        readEngineResources(blocks, blocksLength, *doc);
+        layers = readEngineResources(blocks, blocksLength, *doc);
     }
     for (size_t b = modes; b < planes.size(); ++b) {
         doc->alphas.push_back(doc->newAlphaChannel(planes[b]));
@@ -124,6 +126,8 @@ std::unique_ptr<Document> readFile(const std::string& path, bool tiff)
     }
     doc->modeVisible.assign(modes, true);
     doc->modeTargeted.assign(modes, true);
+    if (!layers.empty())
+        restoreLayers(*doc, layers, doc->mode == ImageMode::Lab && doc->depth == 16 ? 2 : 0);
     return doc;
 }
 

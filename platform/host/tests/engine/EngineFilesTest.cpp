@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "EngineLayers.h"
 #include "EngineResources.h"
 #include "VipsIO.h"
 #include "io/DocumentIO.h"
@@ -165,8 +166,9 @@ TEST_F(EngineFiles, PlugInResourcesTravelAsTypedBlocksAndComeBack)
 TEST_F(EngineFiles, ResourcesBeyondTheTypedBlocksRefuseTheSaveRatherThanLoseOne)
 {
     Document& doc = host().newDocument("Many", ImageMode::Gray, 8, 2, 2, 72);
-    doc.resources = {{code("parT"), std::vector<std::string>(1000, "x")}};
-    EXPECT_EQ(engineResourceBlocks(doc).size(), 1000u * 18u);
+    // The host's own layers block takes the last of the 1000 typed blocks.
+    doc.resources = {{code("parT"), std::vector<std::string>(999, "x")}};
+    EXPECT_NO_THROW(engineResourceBlocks(doc));
     doc.resources.front().second.push_back("one too many");
     const std::string path = (dir().path() / "many.psd").string();
     EXPECT_EQ(play("save", Desc().obj("As  ", "Pht3", Desc()).alias("In  ", path)), int16_t(kErrMemory));
@@ -203,6 +205,106 @@ TEST_F(EngineFiles, TypedBlocksAreReadInBothLayoutsAndWithinTheirBytes)
     EXPECT_EQ(doc.resources, (std::vector<std::pair<uint32_t, std::vector<std::string>>>{{code("Trap"), {"abc"}}}));
     readEngineResources(nullptr, 0, doc);
     EXPECT_TRUE(doc.resources.empty());
+}
+
+TEST_F(EngineFiles, LayersAndChannelOptionsComeBackFromTheFile)
+{
+    struct Case {
+        const char* cls;
+        const char* name;
+        ImageMode mode;
+        int32_t depth;
+    };
+    const Case cases[] = {{"Pht3", "layers.psd", ImageMode::RGB, 8},
+                          {"TIFF", "layers.tif", ImageMode::CMYK, 16},
+                          {"Pht8", "layers.psb", ImageMode::Lab, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document& doc = host().newDocument("Layers", c.mode, c.depth, 6, 4, 72);
+        Layer& over = doc.addLayer("Over", true);
+        for (PlanePtr& p : over.planes)
+            p->setSample(2, 1, 0);
+        over.transparency->setSample(2, 1, c.depth == 16 ? 65535 : 255);
+        over.hasUserMask = over.userMaskEnabled = true;
+        over.userMask = std::make_shared<Plane>(6, 4, c.depth, 255);
+        over.protectPosition = true;
+        const uint32_t overId = over.id;
+        doc.addLayer("Hidden", true).visible = false;
+        AlphaChannel spot = doc.newAlphaChannel(std::make_shared<Plane>(6, 4, c.depth, 0));
+        spot.name = "Gold";
+        spot.colorIndicates = code("Spot");
+        spot.opacity = 70;
+        spot.colorClass = code("RGBC");
+        spot.color.put(code("Rd  "), Item::real(200));
+        doc.alphas.push_back(spot);
+        doc.targetLayers = {overId};
+        const std::string path = (dir().path() / c.name).string();
+        ASSERT_EQ(play("save", Desc().obj("As  ", c.cls, Desc()).alias("In  ", path).b("LwCs", true)), 0);
+        ASSERT_EQ(play("Opn ", Desc().alias("null", path)), 0);
+        Document& back = host().requireTarget();
+        ASSERT_NE(back.id, doc.id);
+        ASSERT_EQ(back.layers.size(), doc.layers.size());
+        for (size_t i = 0; i < doc.layers.size(); ++i) {
+            const Layer &was = doc.layers[i], &is = back.layers[i];
+            EXPECT_EQ(is.id, was.id) << i;
+            EXPECT_EQ(is.name, was.name) << i;
+            EXPECT_EQ(is.section, was.section) << i;
+            EXPECT_EQ(is.visible, was.visible) << i;
+            EXPECT_EQ(is.protectPosition, was.protectPosition) << i;
+            EXPECT_EQ(is.hasUserMask, was.hasUserMask) << i;
+            ASSERT_EQ(is.planes.size(), was.planes.size()) << i;
+            for (size_t p = 0; p < was.planes.size(); ++p)
+                EXPECT_EQ(is.planes[p]->bytes, was.planes[p]->bytes) << i << " plane " << p;
+            EXPECT_EQ(bool(is.transparency), bool(was.transparency)) << i;
+            if (was.transparency && is.transparency) {
+                EXPECT_EQ(is.transparency->bytes, was.transparency->bytes) << i;
+            }
+            if (was.userMask && is.userMask) {
+                EXPECT_EQ(is.userMask->bytes, was.userMask->bytes) << i;
+            }
+        }
+        EXPECT_EQ(back.targetLayers, doc.targetLayers);
+        ASSERT_EQ(back.alphas.size(), 1u);
+        EXPECT_EQ(back.alphas[0].name, "Gold");
+        EXPECT_TRUE(back.alphas[0].spot());
+        EXPECT_EQ(back.alphas[0].opacity, 70);
+        EXPECT_EQ(back.alphas[0].colorClass, code("RGBC"));
+        EXPECT_EQ(toBinary(back.alphas[0].color), toBinary(spot.color));
+    }
+}
+
+TEST_F(EngineFiles, LayersThatNoLongerMatchThePixelsAreLeftOut)
+{
+    Document& doc = host().newDocument("L", ImageMode::Gray, 8, 3, 2, 72);
+    doc.addLayer("Over", true);
+    const std::string block = layersBlockOf(doc);
+    // The flat document the file gives: the merged image and no layer above it.
+    auto flat = [&](uint32_t changed) {
+        auto d = std::make_unique<Document>();
+        d->width = 3, d->height = 2, d->mode = ImageMode::Gray, d->depth = 8;
+        Layer bg;
+        bg.id = d->nextLayerId++;
+        bg.background = true;
+        bg.planes = {doc.merged().front()};
+        bg.planes[0] = std::make_shared<Plane>(*bg.planes[0]);
+        bg.planes[0]->setSample(0, 0, bg.planes[0]->sample(0, 0) ^ changed);
+        d->layers.push_back(bg);
+        d->modeVisible = d->modeTargeted = {true};
+        return d;
+    };
+    auto same = flat(0);
+    EXPECT_TRUE(restoreLayers(*same, block, 0));
+    EXPECT_EQ(same->layers.size(), 2u);
+    // Pixels changed elsewhere, a block of another size, bytes that are no container: opened flat.
+    auto edited = flat(1);
+    EXPECT_FALSE(restoreLayers(*edited, block, 0));
+    EXPECT_EQ(edited->layers.size(), 1u);
+    EXPECT_TRUE(restoreLayers(*edited, block, 1)); // within what the encoding may round
+    Document& wider = host().newDocument("W", ImageMode::Gray, 8, 4, 2, 72);
+    auto other = flat(0);
+    EXPECT_FALSE(restoreLayers(*other, layersBlockOf(wider), 0));
+    EXPECT_FALSE(restoreLayers(*other, block.substr(0, block.size() / 2), 0));
+    EXPECT_EQ(other->layers.size(), 1u);
 }
 
 TEST_F(EngineFiles, OtherModesFallThroughAndBadFilesAreRefused)
