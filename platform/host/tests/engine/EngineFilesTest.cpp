@@ -229,7 +229,8 @@ TEST_F(EngineFiles, LayersAndChannelOptionsComeBackFromTheFile)
         over.userMask = std::make_shared<Plane>(6, 4, c.depth, 255);
         over.protectPosition = true;
         const uint32_t overId = over.id;
-        doc.addLayer("Hidden", true).visible = false;
+        doc.addGroup("Set", {"Inside"});
+        doc.layers.back().visible = false;
         AlphaChannel spot = doc.newAlphaChannel(std::make_shared<Plane>(6, 4, c.depth, 0));
         spot.name = "Gold";
         spot.colorIndicates = code("Spot");
