@@ -364,6 +364,64 @@ TEST_F(Services, RepeatPixelsAtTheOriginMoveTheDesignAcrossDropsAndBrickShifts)
     }
 }
 
+TEST_F(Services, AnAbortEndsTheRepeatOfTheChannelInProgressAndTheNextIsStillMoved)
+{
+    // Two alpha channels moved by (0, 3) in a plain 2 x 6 tile: two pieces each.
+    Document& doc = host().newDocument("A", ImageMode::Gray, 8, 6, 2, 72);
+    for (const char* name : {"First", "Second"}) {
+        AlphaChannel a = doc.newAlphaChannel(std::make_shared<Plane>(6, 2, 8, 0));
+        a.name = name;
+        for (int32_t x = 0; x < 6; ++x)
+            a.plane->setSample(x, 0, uint32_t(10 + x));
+        doc.alphas.push_back(a);
+    }
+    const std::vector<uint8_t> before = doc.alphas[0].plane->bytes;
+    alignas(8) unsigned char tile[520] = {};
+    const int32_t r[4] = {0, 0, 2, 6};
+    std::memcpy(tile + 16, r, sizeof r);
+    auto request = [&] {
+        return Desc()
+            .e("Cmd ", "TCmd", "RpNO")
+            .ptr("Rapp", tile)
+            .obj("Ofst", "Pnt ", Desc().i("Hrzn", 3).i("Vrtc", 0))
+            .i64("CMCm", 0)
+            .i64("CMLM", 0)
+            .i64("CMTr", 0)
+            .i64("CMAC", 3)
+            .i64("CMSl", 0);
+    };
+    auto row = [](const Plane& p) {
+        std::vector<uint32_t> v;
+        for (int32_t x = 0; x < 6; ++x)
+            v.push_back(p.sample(x, 0));
+        return v;
+    };
+    const std::vector<uint32_t> moved = {13, 14, 15, 10, 11, 12};
+    // The pixels of a row that the move has reached, and those it left as they were.
+    auto reached = [&](const Plane& p) {
+        int moves = 0, kept = 0;
+        for (int32_t x = 0; x < 6; ++x) {
+            moves += p.sample(x, 0) == moved[size_t(x)];
+            kept += p.sample(x, 0) == uint32_t(10 + x);
+        }
+        return std::make_pair(moves, kept);
+    };
+    // The abort test is asked after each piece: an abort answered to the
+    // first leaves the first channel with one piece moved, the other as it was.
+    host().abortScript = {true};
+    ASSERT_EQ(replyCode(kRapportPixels, request()), "OK  ");
+    EXPECT_EQ(reached(*doc.alphas[0].plane), std::make_pair(3, 3));
+    EXPECT_EQ(row(*doc.alphas[1].plane), moved);
+    // The same abort on the second channel's first piece: the first channel is whole.
+    doc.alphas[0].plane->bytes = before;
+    doc.alphas[1].plane->bytes = before;
+    host().abortScript = {false, false, true};
+    ASSERT_EQ(replyCode(kRapportPixels, request()), "OK  ");
+    EXPECT_EQ(row(*doc.alphas[0].plane), moved);
+    EXPECT_EQ(reached(*doc.alphas[1].plane), std::make_pair(3, 3));
+    EXPECT_TRUE(host().abortScript.empty());
+}
+
 TEST_F(Services, TheRelayDispatchesPanelEventsAndTheWatcherKeepsTheRepeatState)
 {
     Document& doc = rgbDocument(2, 2);

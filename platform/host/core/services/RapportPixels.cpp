@@ -2,10 +2,12 @@
 // document's repeat tile by an offset, channel by channel. 'RpNO' (the tile
 // at the document origin) copies the pieces of the repeat geometry's piece
 // table (RepeatPieces.h), so drops and brick shifts move the design as the
-// repeat shows it; 'RpYO' (the tile at the record's tile origin) wraps the
-// content round the tile's plain edges. Pixels outside the document stay as
-// they are.
+// repeat shows it, asking the host's abort test after each piece (an abort
+// ends that channel, the next is still moved); 'RpYO' (the tile at the
+// record's tile origin) wraps the content round the tile's plain edges.
+// Pixels outside the document stay as they are.
 
+#include "../AbortTest.h"
 #include "DocumentChannels.h"
 #include "Host.h"
 #include "Services.h"
@@ -35,8 +37,10 @@ void shiftTile(Plane& p, int32_t top, int32_t left, int32_t h, int32_t w, int32_
         }
 }
 
-// Every entry of the piece table copied from the channel as it was.
-void movePieces(Plane& p, const std::array<RepeatPiece, 16>& pieces)
+// Every entry of the piece table copied from the channel as it was; the
+// host's abort test is asked after each piece, and an abort ends the
+// channel with the pieces copied so far.
+void movePieces(Host& h, Plane& p, const std::array<RepeatPiece, 16>& pieces)
 {
     const Plane copy = p;
     for (const RepeatPiece& e : pieces) {
@@ -51,6 +55,8 @@ void movePieces(Plane& p, const std::array<RepeatPiece, 16>& pieces)
                     continue;
                 p.setSample(tx, ty, copy.sample(x, y));
             }
+        if (takeAbortAnswer(h))
+            return;
     }
 }
 
@@ -102,7 +108,7 @@ std::optional<Descriptor> rapportPixelsService(Host& h, const Descriptor& d, uin
         if (atOrigin)
             shiftTile(p, top, left, tileH, tileW, offV, offH);
         else
-            movePieces(p, pieces);
+            movePieces(h, p, pieces);
     };
     if (name) {
         if (const ChannelEntry* e = channelByName(lists, *name))
