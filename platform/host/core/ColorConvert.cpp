@@ -47,9 +47,15 @@ double hueToRgb(double p, double q, double t)
     return p;
 }
 
+// Components closer than half a 16-bit step are one grey: the rounding of
+// a conversion (a white from Lab) gives neither a hue nor a saturation.
+constexpr double kGreyStep = 0.5 / 65535;
+
+double chroma(double mx, double mn) { return mx - mn < kGreyStep ? 0 : mx - mn; }
+
 double hueOf(const RGB& c, double mx, double mn)
 {
-    const double d = mx - mn;
+    const double d = chroma(mx, mn);
     if (d <= 0)
         return 0;
     double h;
@@ -119,7 +125,7 @@ Components fromRGB(int16_t space, const RGB& c)
     const double mx = std::max({c[0], c[1], c[2]}), mn = std::min({c[0], c[1], c[2]});
     switch (space) {
     case 1:
-        return {hueOf(c, mx, mn), mx > 0 ? (mx - mn) / mx : 0, mx, 0};
+        return {hueOf(c, mx, mn), mx > 0 ? chroma(mx, mn) / mx : 0, mx, 0};
     case 2: {
         const double k = 1 - mx;
         if (k >= 1)
@@ -134,7 +140,7 @@ Components fromRGB(int16_t space, const RGB& c)
     case 4:
         return {0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2], 0, 0, 0};
     case 5: {
-        const double l = (mx + mn) / 2, d = mx - mn;
+        const double l = (mx + mn) / 2, d = chroma(mx, mn);
         const double s = d <= 0 ? 0 : l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
         return {hueOf(c, mx, mn), s, l, 0};
     }

@@ -348,7 +348,7 @@ std::vector<PlanePtr> Document::merged(PlanePtr* transparency) const
                 double a = l.transparency ? l.transparency->sample(x, y) / (l.transparency->depth == 16 ? 65535.0 : 255.0)
                                           : 1.0;
                 if (l.userMask && l.userMaskEnabled)
-                    a *= l.userMask->sample(x, y) / 255.0;
+                    a *= l.userMask->sample(x, y) / maxSampleOf(l.userMask->depth);
                 const size_t i = size_t(y) * size_t(width) + size_t(x);
                 for (int32_t c = 0; c < modes; ++c) {
                     const double v = l.planes[size_t(c)]->sample(x, y) / maxv;

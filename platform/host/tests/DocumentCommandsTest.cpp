@@ -252,6 +252,67 @@ TEST_F(DocumentCommands, ModeAndDepthConversions)
     EXPECT_EQ(play("CnvM", Desc().cls("T   ", "IndC")), int16_t(kErrNotAvailable));
 }
 
+TEST_F(DocumentCommands, CmykAndLabDocumentsTakeEveryModeConversion)
+{
+    // White and black as each mode holds them, in 8-bit samples.
+    struct Mode {
+        const char* cls;
+        ImageMode mode;
+        std::vector<uint32_t> white, black;
+    };
+    const std::vector<Mode> modes = {{"RGBM", ImageMode::RGB, {255, 255, 255}, {0, 0, 0}},
+                                     {"Grys", ImageMode::Gray, {255}, {0}},
+                                     {"HSBM", ImageMode::HSB, {0, 0, 255}, {0, 0, 0}},
+                                     {"HSLC", ImageMode::HSL, {0, 0, 255}, {0, 0, 0}},
+                                     {"CMYM", ImageMode::CMYK, {255, 255, 255, 255}, {255, 255, 255, 0}},
+                                     {"LbCM", ImageMode::Lab, {255, 128, 128}, {0, 128, 128}}};
+    auto expectPixel = [](Document& doc, int32_t x, const std::vector<uint32_t>& want, const char* what) {
+        ASSERT_EQ(size_t(doc.channelCount()), want.size()) << what;
+        const double scale = doc.depth == 16 ? 257.0 : 1.0;
+        for (size_t c = 0; c < want.size(); ++c)
+            EXPECT_NEAR(doc.channelPlane(int32_t(c) + 1)->sample(x, 0) / scale, double(want[c]), 1.0)
+                << what << " channel " << c + 1;
+    };
+    for (const Mode& source : {modes[4], modes[5]})
+        for (const int32_t depth : {8, 16})
+            for (const Mode& target : modes) {
+                SCOPED_TRACE(std::string(source.cls) + " " + std::to_string(depth) + " to " + target.cls);
+                Document& doc = host().newDocument("Src", source.mode, depth, 2, 1, 72);
+                for (size_t c = 0; c < source.black.size(); ++c)
+                    doc.channelPlane(int32_t(c) + 1)->setSample(0, 0, source.black[c] * (depth == 16 ? 257 : 1));
+                ASSERT_EQ(play("CnvM", Desc().cls("T   ", target.cls)), 0);
+                EXPECT_EQ(doc.mode, target.mode);
+                EXPECT_EQ(doc.depth, depth);
+                expectPixel(doc, 0, target.black, "black");
+                expectPixel(doc, 1, target.white, "white");
+                ASSERT_EQ(play("CnvM", Desc().cls("T   ", source.cls)), 0);
+                expectPixel(doc, 0, source.black, "black back");
+                expectPixel(doc, 1, source.white, "white back");
+                // The depth changes both ways.
+                ASSERT_EQ(play("CnvM", Desc().i("Dpth", depth == 8 ? 16 : 8)), 0);
+                expectPixel(doc, 0, source.black, "black in the other depth");
+                expectPixel(doc, 1, source.white, "white in the other depth");
+            }
+    // Multichannel: the mode channels become spot channels with their values and names.
+    for (const Mode& source : {modes[4], modes[5]}) {
+        SCOPED_TRACE(source.cls);
+        Document& doc = host().newDocument("Src", source.mode, 8, 2, 1, 72);
+        for (size_t c = 0; c < source.black.size(); ++c)
+            doc.channelPlane(int32_t(c) + 1)->setSample(0, 0, source.black[c]);
+        std::vector<std::string> names;
+        for (int32_t c = 0; c < doc.modeChannelCount(); ++c)
+            names.push_back(doc.modeChannelName(c));
+        ASSERT_EQ(play("CnvM", Desc().cls("T   ", "MltC")), 0);
+        EXPECT_EQ(doc.mode, ImageMode::Multichannel);
+        expectPixel(doc, 0, source.black, "black");
+        expectPixel(doc, 1, source.white, "white");
+        for (size_t c = 0; c < names.size(); ++c) {
+            EXPECT_TRUE(doc.alphas[c].spot());
+            EXPECT_EQ(doc.alphas[c].name, names[c]);
+        }
+    }
+}
+
 TEST_F(DocumentCommands, SplitAndMergeChannels)
 {
     Document& doc = rgbDocument(3, 2, 72, "Art");

@@ -36,6 +36,33 @@ TEST_F(DocumentFiles, TheContainerKeepsEverythingADocumentHolds)
     EXPECT_TRUE(back->selection);
 }
 
+TEST_F(DocumentFiles, GroupsAreKeptAndDocumentsWithoutThemStayInTheFirstForm)
+{
+    Document& doc = rgbDocument(3, 2, 72, "Grouped");
+    EXPECT_EQ(qhdBytes(doc).substr(0, 4), "QHD1");
+    doc.addGroup("Set", {"Inside"}).visible = false;
+    const std::string path = dir() / "grouped.qhd";
+    saveQhd(doc, path);
+    auto back = openQhd(path);
+    back->path.clear();
+    EXPECT_EQ(qhdBytes(*back), qhdBytes(doc));
+    ASSERT_EQ(back->layers.size(), 4u);
+    EXPECT_EQ(back->layers[1].section, LayerSection::End);
+    EXPECT_EQ(back->layers[2].section, LayerSection::Content);
+    EXPECT_EQ(back->layers[3].section, LayerSection::Start);
+    EXPECT_FALSE(back->effectiveVisibility()[2]);
+    // The play opens it as the host's own container too.
+    ASSERT_EQ(play("Opn ", Desc().alias("null", path)), 0);
+    EXPECT_EQ(host().requireTarget().layers.size(), 4u);
+    // A section that is none of the three is refused.
+    std::string bad = qhdBytes(doc);
+    const std::string marker = std::string("</Layer group>");
+    const size_t at = bad.find(marker) + marker.size() + 11 + 4; // the flags, the kind
+    ASSERT_EQ(bad[at], char(LayerSection::End));
+    bad[at] = 3;
+    EXPECT_THROW(documentFromQhd(bad), HostError);
+}
+
 TEST_F(DocumentFiles, BadContainersAreRefusedWhole)
 {
     Document& doc = rgbDocument(2, 2);

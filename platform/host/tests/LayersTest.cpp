@@ -257,5 +257,25 @@ TEST_F(Layers, UserMasksAreMadeSwitchedAndDeleted)
     EXPECT_EQ(play("Dlt ", dlt), int16_t(kErrNoSuchObject));
 }
 
+TEST_F(Layers, UserMasksWeighTheMergedImageInEveryDepth)
+{
+    // A black layer over white paper, its mask showing it whole, half and not at all.
+    for (const int32_t depth : {8, 16}) {
+        SCOPED_TRACE(depth);
+        const uint32_t full = depth == 16 ? 65535 : 255;
+        Document& doc = host().newDocument("M", ImageMode::Gray, depth, 3, 1, 72);
+        Layer& l = doc.addLayer("Ink", false);
+        l.planes[0] = std::make_shared<Plane>(3, 1, depth, 0);
+        l.hasUserMask = l.userMaskEnabled = true;
+        l.userMask = std::make_shared<Plane>(3, 1, depth, 0);
+        l.userMask->setSample(0, 0, full);
+        l.userMask->setSample(1, 0, full / 2 + 1);
+        const PlanePtr merged = doc.merged().front();
+        EXPECT_EQ(merged->sample(0, 0), 0u);
+        EXPECT_NEAR(double(merged->sample(1, 0)), full / 2.0, 1.0);
+        EXPECT_EQ(merged->sample(2, 0), full);
+    }
+}
+
 } // namespace
 } // namespace qelhost::testing

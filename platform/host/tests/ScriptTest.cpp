@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 extern char** environ;
@@ -168,6 +169,23 @@ TEST_F(Scripts, TheProgramServesChannelPixelsToABundleOverItsLayerPorts)
                 EXPECT_EQ(back->targetLayer()->planes[c]->sample(x, y), 255u - uint32_t(40 * c + 6 * y + x)) << c;
                 EXPECT_EQ(back->background()->planes[c]->sample(x, y), uint32_t(10 * c + x)) << "not the target";
             }
+}
+
+TEST_F(Scripts, TheProgramKeepsCmykAndLabDocumentsWithTheirResourcesInAPsd)
+{
+    const std::string trap = dir() / "trap.bin", psd = dir() / "ink.psd", qhd = dir() / "ink.qhd";
+    std::ofstream(trap, std::ios::binary) << std::string("trap\0settings", 13);
+    for (const char* mode : {"CMYK", "Lab"}) {
+        SCOPED_TRACE(mode);
+        const std::string script = std::string("new ") + mode + " 8 5 3 150 \"Ink\"\nresource put 'parT' @" + trap +
+                                   "\nsave " + psd + "\nopen " + psd + "\nsave " + qhd + "\n";
+        ASSERT_EQ(runProgram(dir(), script), 0);
+        const auto back = openQhd(qhd);
+        EXPECT_EQ(back->mode, std::string(mode) == "CMYK" ? ImageMode::CMYK : ImageMode::Lab);
+        const std::vector<std::pair<uint32_t, std::vector<std::string>>> kept = {
+            {code("parT"), {std::string("trap\0settings", 13)}}};
+        EXPECT_EQ(back->resources, kept);
+    }
 }
 
 TEST_F(Scripts, TheProgramExitsWithTheRunsResult)

@@ -305,9 +305,9 @@ TEST_F(Services, RepeatPixelsMoveTheTileContent)
     EXPECT_EQ(doc.rulerOriginV, -90 * 65536);
     // 'RpNO' moves the tile at the document origin: only the named channel.
     ASSERT_EQ(replyCode(kRapportPixels, request("RpNO")), "OK  ");
-    // Content moves by minus the offset, round the tile's edges (4 x 8).
+    // Content moves by the offset, round the tile's edges (4 x 8).
     EXPECT_EQ(doc.alphas[0].plane->sample(3, 2), 0u);
-    EXPECT_EQ(doc.alphas[0].plane->sample((3 - 5 + 8) % 8, (2 - 10 + 12) % 4), 200u);
+    EXPECT_EQ(doc.alphas[0].plane->sample((3 + 5) % 8, (2 + 10) % 4), 200u);
     EXPECT_EQ(doc.channelPlane(1)->sample(0, 0), 255u);
     Descriptor noTile = request("RpNO").get();
     noTile.erase(code("Rapp"));
@@ -423,6 +423,120 @@ TEST_F(Services, ForgedAddressesAreRefusedAndNothingIsWritten)
     EXPECT_EQ(list.CountItems(), 1);
     EXPECT_EQ(replyCode(kChannelPixels, write), "OK  ");
     EXPECT_EQ(doc.channelPlane(1)->sample(0, 0), 7u);
+}
+
+TEST_F(Services, RepeatPixelsAtTheOriginMoveTheDesignAcrossDropsAndBrickShifts)
+{
+    // A 4 x 6 tile; the design shown across the repeat moves by the offset
+    // and the tile then holds what lies under it: new(p) = design(p - offset).
+    constexpr int32_t kH = 4, kW = 6;
+    struct Case {
+        const char* what;
+        uint8_t rowsShift;
+        int32_t numerator, denominator, offV, offH;
+    };
+    const Case cases[] = {{"plain", 0, 0, 0, 1, 2},          {"half drop", 0, 1, 2, 1, 2},
+                          {"half brick", 1, 1, 2, 3, -1},    {"drop of 3 pixels", 0, 3, 0, -2, 5},
+                          {"third brick past the tile", 1, 1, 3, 9, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document& doc = host().newDocument("R", ImageMode::Gray, 8, 10, 8, 72);
+        AlphaChannel a = doc.newAlphaChannel(std::make_shared<Plane>(10, 8, 8, 0));
+        a.name = "Design";
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 10; ++x)
+                a.plane->setSample(x, y, uint32_t(1 + x + y * 10));
+        doc.alphas.push_back(a);
+        const Plane before = *a.plane;
+        alignas(8) unsigned char tile[520] = {};
+        const TLiveObject lentTile(ULiveObjects::kRepeatTile, tile, sizeof tile);
+        tile[0] = c.rowsShift;
+        std::memcpy(tile + 4, &c.numerator, 4);
+        std::memcpy(tile + 8, &c.denominator, 4);
+        const int32_t r[4] = {0, 0, kH, kW};
+        std::memcpy(tile + 16, r, sizeof r);
+        const Desc request = Desc()
+                                 .e("Cmd ", "TCmd", "RpNO")
+                                 .ptr("Rapp", tile)
+                                 .obj("Ofst", "Pnt ", Desc().i("Hrzn", c.offH).i("Vrtc", c.offV))
+                                 .s("ChnN", "Design");
+        ASSERT_EQ(replyCode(kRapportPixels, request), "OK  ");
+        // Where a point of the plane falls in the tile.
+        const int32_t length = c.rowsShift ? kW : kH;
+        const int32_t drop = c.denominator ? length * c.numerator / c.denominator : c.numerator % length;
+        auto mod = [](int32_t v, int32_t m) { return ((v % m) + m) % m; };
+        auto fdiv = [&](int32_t v, int32_t m) { return (v - mod(v, m)) / m; };
+        auto design = [&](int32_t x, int32_t y) {
+            if (c.rowsShift)
+                return before.sample(mod(x - drop * fdiv(y, kH), kW), mod(y, kH));
+            return before.sample(mod(x, kW), mod(y - drop * fdiv(x, kW), kH));
+        };
+        const Plane& after = *doc.alphas[0].plane;
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 10; ++x) {
+                const uint32_t want = x < kW && y < kH ? design(x - c.offH, y - c.offV) : before.sample(x, y);
+                EXPECT_EQ(after.sample(x, y), want) << x << "," << y;
+            }
+    }
+}
+
+TEST_F(Services, AnAbortEndsTheRepeatOfTheChannelInProgressAndTheNextIsStillMoved)
+{
+    // Two alpha channels moved by (0, 3) in a plain 2 x 6 tile: two pieces each.
+    Document& doc = host().newDocument("A", ImageMode::Gray, 8, 6, 2, 72);
+    for (const char* name : {"First", "Second"}) {
+        AlphaChannel a = doc.newAlphaChannel(std::make_shared<Plane>(6, 2, 8, 0));
+        a.name = name;
+        for (int32_t x = 0; x < 6; ++x)
+            a.plane->setSample(x, 0, uint32_t(10 + x));
+        doc.alphas.push_back(a);
+    }
+    const std::vector<uint8_t> before = doc.alphas[0].plane->bytes;
+    alignas(8) unsigned char tile[520] = {};
+    const TLiveObject lentTile(ULiveObjects::kRepeatTile, tile, sizeof tile);
+    const int32_t r[4] = {0, 0, 2, 6};
+    std::memcpy(tile + 16, r, sizeof r);
+    auto request = [&] {
+        return Desc()
+            .e("Cmd ", "TCmd", "RpNO")
+            .ptr("Rapp", tile)
+            .obj("Ofst", "Pnt ", Desc().i("Hrzn", 3).i("Vrtc", 0))
+            .i64("CMCm", 0)
+            .i64("CMLM", 0)
+            .i64("CMTr", 0)
+            .i64("CMAC", 3)
+            .i64("CMSl", 0);
+    };
+    auto row = [](const Plane& p) {
+        std::vector<uint32_t> v;
+        for (int32_t x = 0; x < 6; ++x)
+            v.push_back(p.sample(x, 0));
+        return v;
+    };
+    const std::vector<uint32_t> moved = {13, 14, 15, 10, 11, 12};
+    // The pixels of a row that the move has reached, and those it left as they were.
+    auto reached = [&](const Plane& p) {
+        int moves = 0, kept = 0;
+        for (int32_t x = 0; x < 6; ++x) {
+            moves += p.sample(x, 0) == moved[size_t(x)];
+            kept += p.sample(x, 0) == uint32_t(10 + x);
+        }
+        return std::make_pair(moves, kept);
+    };
+    // The abort test is asked after each piece: an abort answered to the
+    // first leaves the first channel with one piece moved, the other as it was.
+    host().abortScript = {true};
+    ASSERT_EQ(replyCode(kRapportPixels, request()), "OK  ");
+    EXPECT_EQ(reached(*doc.alphas[0].plane), std::make_pair(3, 3));
+    EXPECT_EQ(row(*doc.alphas[1].plane), moved);
+    // The same abort on the second channel's first piece: the first channel is whole.
+    doc.alphas[0].plane->bytes = before;
+    doc.alphas[1].plane->bytes = before;
+    host().abortScript = {false, false, true};
+    ASSERT_EQ(replyCode(kRapportPixels, request()), "OK  ");
+    EXPECT_EQ(row(*doc.alphas[0].plane), moved);
+    EXPECT_EQ(reached(*doc.alphas[1].plane), std::make_pair(3, 3));
+    EXPECT_TRUE(host().abortScript.empty());
 }
 
 TEST_F(Services, TheRelayDispatchesPanelEventsAndTheWatcherKeepsTheRepeatState)

@@ -1,5 +1,8 @@
 #include "VipsIO.h"
 
+#include "EngineLayers.h"
+#include "EnginePixels.h"
+#include "EngineResources.h"
 #include "HostError.h"
 #include "io/FileFormats.h"
 #include "qelsdk/SPTypes.h"
@@ -44,70 +47,27 @@ struct Image {
     }
 };
 
-// The planes of a document as the engine's bands: merged mode channels, then alphas.
-std::vector<PlanePtr> bandsOf(const Document& doc)
-{
-    std::vector<PlanePtr> bands = doc.merged();
-    for (const AlphaChannel& a : doc.alphas)
-        bands.push_back(a.plane);
-    return bands;
-}
-
 void writeFile(const Document& doc, const std::string& path, uint32_t cls, const Descriptor& options)
 {
-    if ((doc.mode != ImageMode::Gray && doc.mode != ImageMode::RGB) || (doc.depth != 8 && doc.depth != 16))
-        throw HostError(kErrNotAvailable, "the engine's files take gray and RGB documents of 8 or 16 bits here");
+    const EngineBands bands = engineBandsOf(doc);
     ensureEngine();
-    const std::vector<PlanePtr> bands = bandsOf(doc);
-    if (bands.size() > 56)
-        throw HostError(kErrNotAvailable, "too many channels for the file");
-    const size_t n = bands.size(), bytes = doc.depth / 8;
-    std::vector<uint8_t> pixels(size_t(doc.width) * size_t(doc.height) * n * bytes);
-    for (int32_t y = 0; y < doc.height; ++y)
-        for (int32_t x = 0; x < doc.width; ++x)
-            for (size_t b = 0; b < n; ++b) {
-                const uint32_t v = bands[b]->sample(x, y);
-                uint8_t* at = pixels.data() + ((size_t(y) * size_t(doc.width) + size_t(x)) * n + b) * bytes;
-                if (bytes == 1)
-                    *at = uint8_t(v);
-                else {
-                    const uint16_t s = uint16_t(v);
-                    std::memcpy(at, &s, 2);
-                }
-            }
     Image image;
-    image.im = vips_image_new_from_memory_copy(pixels.data(), pixels.size(), doc.width, doc.height, int(n),
-                                               bytes == 1 ? VIPS_FORMAT_UCHAR : VIPS_FORMAT_USHORT);
+    image.im = vips_image_new_from_memory_copy(bands.pixels.data(), bands.pixels.size(), doc.width, doc.height,
+                                               bands.bands, bands.format);
     if (!image.im)
         throw HostError(kErrMemory, engineError());
-    const bool gray = doc.mode == ImageMode::Gray;
-    image.im->Type = gray ? (bytes == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_GREY16)
-                          : (bytes == 1 ? VIPS_INTERPRETATION_sRGB : VIPS_INTERPRETATION_RGB16);
+    image.im->Type = bands.type;
     image.im->Xres = image.im->Yres = doc.resolution / 25.4;
     // The channel classification: composite channels, then the extra ones.
     int64_t map[22] = {};
-    const int16_t mode = int16_t(gray ? (bytes == 1 ? 1 : 10) : (bytes == 1 ? 3 : 11));
-    std::memcpy(&map[0], &mode, sizeof mode);
-    map[1] = gray ? 1 : 7;
+    std::memcpy(&map[0], &bands.modeWord, sizeof bands.modeWord);
+    map[1] = bands.colourMask;
     map[6] = int64_t((uint64_t(1) << doc.alphas.size()) - 1);
     vips_image_set_blob_copy(image.im, "photoshop-channel-map", map, sizeof map);
-    if (!doc.alphas.empty()) {
-        // The channels' names as Pascal strings, cut at 255 bytes on a character boundary.
-        std::string names;
-        for (const AlphaChannel& a : doc.alphas) {
-            size_t n = std::min<size_t>(a.name.size(), 255);
-            while (n > 0 && n < a.name.size() && (uint8_t(a.name[n]) & 0xC0) == 0x80)
-                --n;
-            names += char(n);
-            names.append(a.name, 0, n);
-        }
-        void* blocks = nullptr;
-        size_t length = 0;
-        if (_psdAddToRsrcPtr(&blocks, &length, QelFourCC("8BIM"), 1006, names.data(), names.size()) != 0)
-            throw HostError(kErrMemory, "no room for the channel names");
-        vips_image_set_blob_copy(image.im, "photoshop-resources-data", blocks, length);
-        _psdFree(blocks);
-    }
+    // The channels' names and the plug-ins' resources.
+    const std::string blocks = engineResourceBlocks(doc);
+    if (!blocks.empty())
+        vips_image_set_blob_copy(image.im, "photoshop-resources-data", blocks.data(), blocks.size());
     int result;
     if (cls == FourCC("TIFF")) {
         const bool lzw = options.boolean(FourCC("LZWC")).value_or(false);
@@ -131,40 +91,15 @@ std::unique_ptr<Document> readFile(const std::string& path, bool tiff)
     if (result != 0)
         throw HostError(kErrParam, "the engine cannot read " + path + ": " + engineError());
     VipsImage* im = image.im;
-    const bool gray = im->Type == VIPS_INTERPRETATION_B_W || im->Type == VIPS_INTERPRETATION_GREY16;
-    const bool rgb = im->Type == VIPS_INTERPRETATION_sRGB || im->Type == VIPS_INTERPRETATION_RGB16 ||
-                     im->Type == VIPS_INTERPRETATION_RGB;
-    const bool eight = im->BandFmt == VIPS_FORMAT_UCHAR, sixteen = im->BandFmt == VIPS_FORMAT_USHORT;
-    const int modes = gray ? 1 : 3;
-    if (!(gray || rgb) || !(eight || sixteen) || im->Coding != VIPS_CODING_NONE || im->Bands < modes)
-        throw HostError(kErrNotAvailable, "the host opens gray and RGB files of 8 or 16 bits from the engine");
-    size_t size = 0;
-    void* memory = vips_image_write_to_memory(im, &size);
-    if (!memory)
-        throw HostError(kErrParam, "the engine cannot read " + path + ": " + engineError());
-    std::unique_ptr<void, void (*)(void*)> owned(memory, g_free);
+    DecodedBands decoded = decodeEngineImage(im);
+    const size_t modes = size_t(decoded.modeChannels);
+    std::vector<PlanePtr>& planes = decoded.planes;
     auto doc = std::make_unique<Document>();
     doc->width = im->Xsize;
     doc->height = im->Ysize;
-    doc->mode = gray ? ImageMode::Gray : ImageMode::RGB;
-    doc->depth = eight ? 8 : 16;
+    doc->mode = decoded.mode;
+    doc->depth = decoded.depth;
     doc->resolution = im->Xres > 0 ? std::round(im->Xres * 25.4 * 1000) / 1000 : 72;
-    const size_t n = size_t(im->Bands), bytes = eight ? 1 : 2;
-    if (size < size_t(doc->width) * size_t(doc->height) * n * bytes)
-        throw HostError(kErrParam, "short image from the engine");
-    std::vector<PlanePtr> planes;
-    for (size_t b = 0; b < n; ++b)
-        planes.push_back(std::make_shared<Plane>(doc->width, doc->height, doc->depth, 0));
-    const auto* base = static_cast<const uint8_t*>(memory);
-    for (int32_t y = 0; y < doc->height; ++y)
-        for (int32_t x = 0; x < doc->width; ++x)
-            for (size_t b = 0; b < n; ++b) {
-                const uint8_t* at = base + ((size_t(y) * size_t(doc->width) + size_t(x)) * n + b) * bytes;
-                uint16_t s = *at;
-                if (bytes == 2)
-                    std::memcpy(&s, at, 2);
-                planes[b]->setSample(x, y, s);
-            }
     Layer bg;
     bg.id = doc->nextLayerId++;
     bg.name = "Background";
@@ -173,19 +108,24 @@ std::unique_ptr<Document> readFile(const std::string& path, bool tiff)
     doc->layers.push_back(std::move(bg));
     doc->targetLayers = {doc->layers.front().id};
     std::vector<std::string> names;
+    std::string layers;
     const void* blocks = nullptr;
     size_t blocksLength = 0;
     if (vips_image_get_typeof(im, "photoshop-resources-data") &&
-        vips_image_get_blob(im, "photoshop-resources-data", &blocks, &blocksLength) == 0)
+        vips_image_get_blob(im, "photoshop-resources-data", &blocks, &blocksLength) == 0) {
         names = extraChannelNames(blocks, blocksLength);
-    for (size_t b = size_t(modes); b < n; ++b) {
+        layers = readEngineResources(blocks, blocksLength, *doc);
+    }
+    for (size_t b = modes; b < planes.size(); ++b) {
         doc->alphas.push_back(doc->newAlphaChannel(planes[b]));
-        const size_t k = b - size_t(modes);
+        const size_t k = b - modes;
         if (k < names.size() && !names[k].empty())
             doc->alphas.back().name = names[k];
     }
-    doc->modeVisible.assign(size_t(modes), true);
-    doc->modeTargeted.assign(size_t(modes), true);
+    doc->modeVisible.assign(modes, true);
+    doc->modeTargeted.assign(modes, true);
+    if (!layers.empty())
+        restoreLayers(*doc, layers, doc->mode == ImageMode::Lab && doc->depth == 16 ? 2 : 0);
     return doc;
 }
 

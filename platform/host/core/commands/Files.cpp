@@ -40,7 +40,7 @@ bool isQhdFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     char magic[4] = {};
-    return in.read(magic, 4) && std::string(magic, 4) == "QHD1";
+    return in.read(magic, 4) && (std::string(magic, 4) == "QHD1" || std::string(magic, 4) == "QHD2");
 }
 
 std::string aliasOf(const Descriptor& d, uint32_t key)

@@ -1,4 +1,4 @@
-// The "QHD1" container: a header (size, resolution, mode, depth, title,
+// The "QHD1" container ("QHD2" with group markers): a header (size, resolution, mode, depth, title,
 // path), then the layers, alpha channels, selection, resources, image
 // resources, XMP, ICC, profile name, guides, paths, ruler origin, palette
 // and target state. Planes travel as their bytes; the reader checks every
@@ -12,6 +12,7 @@
 
 #include "QelSafeSave.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,9 @@ namespace qelhost {
 namespace {
 
 constexpr char kMagic[] = "QHD1";
+// The same with each layer's place in the group structure after its kind;
+// written only for documents with groups, so the others stay "QHD1".
+constexpr char kMagicGroups[] = "QHD2";
 constexpr int32_t kMaxSide = 300000;
 
 bool readFlag(ByteReader& r)
@@ -66,7 +70,9 @@ PlanePtr readPlane(ByteReader& r, int32_t width, int32_t height)
 std::string qhdBytes(const Document& doc)
 {
     ByteWriter w;
-    w.raw(kMagic, 4);
+    const bool groups = std::any_of(doc.layers.begin(), doc.layers.end(),
+                                    [](const Layer& l) { return l.section != LayerSection::Content; });
+    w.raw(groups ? kMagicGroups : kMagic, 4);
     w.u32(uint32_t(doc.width));
     w.u32(uint32_t(doc.height));
     w.f64(doc.resolution);
@@ -87,6 +93,8 @@ std::string qhdBytes(const Document& doc)
         for (bool f : flags)
             w.u8(f ? 1 : 0);
         w.u32(uint32_t(l.kind));
+        if (groups)
+            w.u8(uint8_t(l.section));
         w.u32(uint32_t(l.planes.size()));
         for (const PlanePtr& p : l.planes)
             writePlane(w, p);
@@ -156,7 +164,9 @@ std::string qhdBytes(const Document& doc)
 std::unique_ptr<Document> documentFromQhd(const std::string& bytes)
 {
     ByteReader r(bytes, "QHD container");
-    if (r.raw(4) != std::string(kMagic, 4))
+    const std::string magic = r.raw(4);
+    const bool groups = magic == std::string(kMagicGroups, 4);
+    if (!groups && magic != std::string(kMagic, 4))
         r.fail("not a QHD container");
     auto doc = std::make_unique<Document>();
     doc->width = int32_t(r.u32());
@@ -188,9 +198,17 @@ std::unique_ptr<Document> documentFromQhd(const std::string& bytes)
         for (bool* f : flags)
             *f = readFlag(r);
         l.kind = int32_t(r.u32());
-        if (r.u32() != uint32_t(modes))
+        if (groups) {
+            const uint8_t section = r.u8();
+            if (section > uint8_t(LayerSection::End))
+                r.fail("bad layer section");
+            l.section = LayerSection(section);
+        }
+        // Group markers carry no pixels.
+        const int32_t planes = l.section == LayerSection::Content ? modes : 0;
+        if (r.u32() != uint32_t(planes))
             r.fail("layer with another number of channels");
-        for (int32_t c = 0; c < modes; ++c) {
+        for (int32_t c = 0; c < planes; ++c) {
             PlanePtr p = readPlane(r, doc->width, doc->height);
             if (!p || p->depth != doc->depth)
                 r.fail("layer channel missing or of another depth");
@@ -209,6 +227,10 @@ std::unique_ptr<Document> documentFromQhd(const std::string& bytes)
             r.fail("bad layer id");
         doc->layers.push_back(std::move(l));
     }
+    // The second form only for documents with groups, so every container has one form.
+    if (groups && std::none_of(doc->layers.begin(), doc->layers.end(),
+                               [](const Layer& l) { return l.section != LayerSection::Content; }))
+        r.fail("a container of the second form without groups");
     if (doc->mode == ImageMode::Multichannel && !doc->layers.empty())
         r.fail("multichannel documents have no layers");
     const uint32_t alphas = r.count(20);

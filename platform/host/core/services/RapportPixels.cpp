@@ -1,16 +1,22 @@
 // The repeat-pixels service, in process: moves the content of the
-// document's repeat tile by an offset, channel by channel, wrapping round
-// the tile's edges ('RpYO': the tile placed at the record's tile origin;
-// 'RpNO': at the document origin). Pixels of the tile outside the document
-// stay as they are. The repeat record under 'Rapp' and the progress sink
-// under 'Prgs' must be live objects of their kinds (ULiveObjects); any
-// other address is refused (-50) and nothing is moved.
+// document's repeat tile by an offset, channel by channel. 'RpNO' (the tile
+// at the document origin) copies the pieces of the repeat geometry's piece
+// table (RepeatPieces.h), so drops and brick shifts move the design as the
+// repeat shows it, asking the host's abort test after each piece (an abort
+// ends that channel, the next is still moved); 'RpYO' (the tile at the
+// record's tile origin) wraps the content round the tile's plain edges.
+// Pixels outside the document stay as they are. The repeat record under
+// 'Rapp' and the progress sink under 'Prgs' must be live objects of their
+// kinds (ULiveObjects); any other address is refused (-50) and nothing is
+// moved.
 
+#include "../AbortTest.h"
 #include "DocumentChannels.h"
 #include "Host.h"
 #include "Services.h"
 
 #include "Records.h"
+#include "RepeatPieces.h"
 
 #include "ULiveObjects.h"
 #include "qelRapport.h"
@@ -21,7 +27,6 @@
 namespace qelhost {
 
 namespace {
-
 
 void shiftTile(Plane& p, int32_t top, int32_t left, int32_t h, int32_t w, int32_t dv, int32_t dh)
 {
@@ -37,6 +42,29 @@ void shiftTile(Plane& p, int32_t top, int32_t left, int32_t h, int32_t w, int32_
                 continue;
             p.setSample(dx, dy, copy.sample(sx, sy));
         }
+}
+
+// Every entry of the piece table copied from the channel as it was; the
+// host's abort test is asked after each piece, and an abort ends the
+// channel with the pieces copied so far.
+void movePieces(Host& h, Plane& p, const std::array<RepeatPiece, 16>& pieces)
+{
+    const Plane copy = p;
+    for (const RepeatPiece& e : pieces) {
+        if (e.source.empty())
+            continue;
+        const int32_t dv = e.destination.top - e.source.top, dh = e.destination.left - e.source.left;
+        for (int32_t y = e.source.top; y < e.source.bottom; ++y)
+            for (int32_t x = e.source.left; x < e.source.right; ++x) {
+                const int32_t tx = x + dh, ty = y + dv;
+                if (x < 0 || y < 0 || x >= p.width || y >= p.height || tx < 0 || ty < 0 || tx >= p.width ||
+                    ty >= p.height)
+                    continue;
+                p.setSample(tx, ty, copy.sample(x, y));
+            }
+        if (takeAbortAnswer(h))
+            return;
+    }
 }
 
 } // namespace
@@ -85,14 +113,21 @@ std::optional<Descriptor> rapportPixelsService(Host& h, const Descriptor& d, uin
     const bool atOrigin = cmd->value == FourCC("RpYO");
     const int32_t top = atOrigin ? record.originV : 0, left = atOrigin ? record.originH : 0;
     ChannelLists lists = documentChannels(doc);
+    const std::array<RepeatPiece, 16> pieces = noOffsetPieces(record, offV, offH);
+    auto move = [&](Plane& p) {
+        if (atOrigin)
+            shiftTile(p, top, left, tileH, tileW, offV, offH);
+        else
+            movePieces(h, p, pieces);
+    };
     if (name) {
         if (const ChannelEntry* e = channelByName(lists, *name))
-            shiftTile(*e->plane, top, left, tileH, tileW, offV, offH);
+            move(*e->plane);
     } else {
         for (ChannelList list : {TargetComposite, TargetLayerMask, TargetTransparency, AlphaChannels, Selection})
             for (size_t n = 0; n < lists[list].size(); ++n)
                 if (masks[list] >> (n % 64) & 1)
-                    shiftTile(*lists[list][n].plane, top, left, tileH, tileW, offV, offH);
+                    move(*lists[list][n].plane);
     }
     if (d.boolean(FourCC("DOrg")).value_or(false)) {
         doc.rulerOriginH = -(left - offH) * 65536;

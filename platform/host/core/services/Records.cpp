@@ -43,8 +43,11 @@ RepeatTile readRepeatTile(const void* record)
 {
     qelTypes::TVRapportInfo r;
     std::memcpy(&r, record, sizeof r);
-    return RepeatTile{r.rapportRect.top,  r.rapportRect.left,  r.rapportRect.bottom,
-                      r.rapportRect.right, r.offsetVertical, r.offsetHorizontal};
+    RepeatTile t{r.rapportRect.top,  r.rapportRect.left,  r.rapportRect.bottom,
+                 r.rapportRect.right, r.offsetVertical, r.offsetHorizontal, {}};
+    const auto* bytes = static_cast<const uint8_t*>(record);
+    t.record.assign(bytes, bytes + sizeof r);
+    return t;
 }
 
 } // namespace qelhost

@@ -30,6 +30,7 @@ RepeatSettings readRepeatSettings(const void* record);
 struct RepeatTile {
     int32_t top = 0, left = 0, bottom = 0, right = 0; // the tile rectangle
     int32_t originV = 0, originH = 0;                 // where the tile is placed
+    std::vector<uint8_t> record;                      // the whole record, for the repeat geometry
 };
 RepeatTile readRepeatTile(const void* record);
 

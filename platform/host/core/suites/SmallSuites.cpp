@@ -1,6 +1,7 @@
 // The small suites: the browser (journaled, never opened), aliases, the
 // plug-ins suite and the user-interface hooks.
 
+#include "../AbortTest.h"
 #include "Objects.h"
 #include "Suites.h"
 #include "../plugins/Bundle.h"
@@ -98,12 +99,7 @@ SPErr DisplayPixels(const PSPixelMap* map, const VRect* src, int32 row, int32 co
 Boolean TestAbort()
 {
     Boolean abort = 0;
-    guarded([&](Host& h) {
-        if (!h.abortScript.empty()) {
-            abort = h.abortScript.front() ? 1 : 0;
-            h.abortScript.erase(h.abortScript.begin());
-        }
-    });
+    guarded([&](Host& h) { abort = takeAbortAnswer(h) ? 1 : 0; });
     return abort;
 }
 
@@ -177,6 +173,15 @@ PSUIHooksSuite1* uiHooksSuite()
     static PSUIHooksSuite1 suite = {ProcessEvent,    MainAppWindow, SetCursor, TickCount,
                                     UIGetPluginName, DisplayPixels, TestAbort};
     return &suite;
+}
+
+bool takeAbortAnswer(Host& h)
+{
+    if (h.abortScript.empty())
+        return false;
+    const bool abort = h.abortScript.front();
+    h.abortScript.erase(h.abortScript.begin());
+    return abort;
 }
 
 } // namespace qelhost
