@@ -48,7 +48,8 @@ TEST_F(FailingFramework, ProfileQueriesAnswerMinusOneWithTheOutputCleared)
     for (const Case c : {Case{5, 8}, Case{6, 8}, Case{7, 256}, Case{17, 256}, Case{7, 300}}) {
         std::vector<char> out(c.size, '\x5A');
         EXPECT_EQ(qelColor_GetColorationInformation(coloration, c.type, out.data(), c.size), -1) << c.type;
-        EXPECT_EQ(out, std::vector<char>(c.size, 0)) << "type " << c.type << ": nothing of the failed answer stays";
+        EXPECT_EQ(out, std::vector<char>(c.size, 0))
+            << "type " << c.type << ": nothing of the failed answer stays";
     }
 
     qelCMMTest_FailProfileInformation(0);
