@@ -9,6 +9,8 @@
 
 namespace qelcmm {
 
+std::atomic<bool> NCmmProfile::sInformationFails{false};
+
 namespace {
 
 std::string profileText(cmsHPROFILE h, cmsInfoType info)

@@ -62,6 +62,11 @@ public:
     static uint32_t ChecksumOf(const void* data, size_t size);
     // The profile behind a handle, or null for null or a foreign pointer.
     static NCmmProfile* FromHandle(const void* handle);
+    // Whether the information call fails for every profile (off unless the
+    // tests' library turns it on: a framework failing part-way through an
+    // answer, which no valid profile provokes).
+    static bool InformationFails() { return sInformationFails.load(std::memory_order_relaxed); }
+    static void SetInformationFails(bool fail) { sInformationFails.store(fail, std::memory_order_relaxed); }
 
     void Retain() { _refs.fetch_add(1, std::memory_order_relaxed); }
     // Adds a reference unless the last one is already gone.
@@ -86,6 +91,7 @@ public:
     cmsHPROFILE Open(cmsContext context) const;
 
 private:
+    static std::atomic<bool> sInformationFails;
     NCmmProfile() = default;
     ~NCmmProfile() = default;
 

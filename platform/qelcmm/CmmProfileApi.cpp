@@ -257,6 +257,12 @@ int qelCMM_GetProfileInformation(qelCMM_Profile profile, int selector, void* buf
     const NCmmProfile* p = NCmmProfile::FromHandle(profile);
     if (!p)
         return qelCMM_Failed;
+    if (NCmmProfile::InformationFails()) {
+        // What a failure part-way through an answer leaves: a buffer written over.
+        if (buffer)
+            std::memset(buffer, 0xA5, size);
+        return qelCMM_Failed;
+    }
     return Guard<int>(qelCMM_Failed, [&]() -> int {
         const TProfileFacts& f = p->Facts();
         switch (selector) {

@@ -2,6 +2,7 @@
 
 #include "CmmGrid.h"
 #include "CmmIndex.h"
+#include "CmmProfile.h"
 #include "CmmTransform.h"
 
 extern "C" {
@@ -29,6 +30,11 @@ void qelCMMTest_SetLargestCall(size_t pixels)
 int qelCMMTest_AllowWideKernels(int allow)
 {
     return qelcmm::UCmmGridKernels::AllowWide(allow != 0) ? 1 : 0;
+}
+
+void qelCMMTest_FailProfileInformation(int fail)
+{
+    qelcmm::NCmmProfile::SetInformationFails(fail != 0);
 }
 
 } // extern "C"

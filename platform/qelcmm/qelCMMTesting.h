@@ -24,6 +24,10 @@ QELCMM_API void qelCMMTest_SetLargestCall(size_t pixels);
  * baseline processor (1, the default) or only the plain ones (0); answers 1
  * when this processor has such loops. */
 QELCMM_API int qelCMMTest_AllowWideKernels(int allow);
+/* While fail is non-zero, qelCMM_GetProfileInformation fails for every
+ * profile after writing over the whole buffer, as a framework failing
+ * part-way through its answer. */
+QELCMM_API void qelCMMTest_FailProfileInformation(int fail);
 
 #ifdef __cplusplus
 }

@@ -183,6 +183,9 @@ public:
     std::string cursor;
     // The handle suites' New refuses every allocation while set (tests of allocation failures).
     bool refuseNewHandles = false;
+    // The plug-ins suite refuses every bundle's file reference with this
+    // code while set (tests of a host that cannot give a plug-in its file).
+    std::optional<int32_t> refusePluginFile;
     // Fails one suite call with `code`: the `countdown`-th counted call from
     // now (0 fails none). Calls that free or release an object are not
     // counted, so that a caller's clean-up can always be checked for leaks.

@@ -11,7 +11,8 @@ TEST(Exports, TheShippingLibraryHasTheCallsButNoTestHooks)
     for (const char* call : {"qelCMM_LoadProfileFromFile", "qelCMM_DefaultColorSettings", "qelCMM_MatchEngine"})
         EXPECT_NE(dlsym(library, call), nullptr) << call;
     for (const char* hook : {"qelCMMTest_LiveTransforms", "qelCMMTest_ResetIndex", "qelCMMTest_IndexScans",
-                             "qelCMMTest_SetLargestCall", "qelCMMTest_AllowWideKernels"})
+                             "qelCMMTest_SetLargestCall", "qelCMMTest_AllowWideKernels",
+                             "qelCMMTest_FailProfileInformation"})
         EXPECT_EQ(dlsym(library, hook), nullptr) << hook;
     dlclose(library);
 }

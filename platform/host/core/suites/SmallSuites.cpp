@@ -43,6 +43,8 @@ SPErr GetPluginFileSpecification(SPPluginRef plugin, SPPlatformFileSpecification
         Bundle* b = h.bundleOf(plugin);
         if (!b)
             throw HostError(kErrNoSuchObject, "no bundle for this plug-in");
+        if (h.refusePluginFile)
+            throw HostError(*h.refusePluginFile, "the file reference of " + b->folder + " is refused");
         if (const SPErr e = qelhost_FileSpecFromPath(b->folder.c_str(), file))
             throw HostError(e, "no file reference for " + b->folder);
     });

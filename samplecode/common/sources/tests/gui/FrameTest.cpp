@@ -230,6 +230,38 @@ TEST_F(Frame, ReloadLoadsTheDialogResourcesOfTheBundle)
     EXPECT_TRUE(i.dialog);
 }
 
+TEST_F(Frame, AHostRefusingTheFileReferenceFailsTheReloadWithItsCodeAndEndsThePlugin)
+{
+    const int32_t refused = -43;
+    ASSERT_EQ(send(kSPInterfaceCaller, kSPInterfaceStartupSelector), 0);
+    ASSERT_NE(_bundle->globals, nullptr);
+    host().refusePluginFile = refused;
+    EXPECT_EQ(send(kSPAccessCaller, kSPAccessReloadSelector), refused);
+    EXPECT_EQ(_bundle->globals, nullptr) << "a failed reload ends the application";
+    // The host gives the reference again: the next call starts afresh.
+    host().refusePluginFile.reset();
+    startAndReload();
+    const Info i = info();
+    EXPECT_EQ(i.objects, 2);
+    EXPECT_EQ(i.resources, 0);
+}
+
+TEST_F(Frame, AHostRefusingTheFileReferenceFailsTheResourcesLoadAndKeepsWhatIsLoaded)
+{
+    startAndReload();
+    const std::string loaded = _bundle->folder + "/Contents/Resources/FrameProbe.xrc";
+    ASSERT_EQ(info().resourcePath, loaded);
+    const int32_t refused = -43;
+    host().refusePluginFile = refused;
+    Info i;
+    EXPECT_EQ(doIt("resources", 0, &i), 0);
+    host().refusePluginFile.reset();
+    EXPECT_EQ(i.resources, refused);
+    EXPECT_EQ(i.resourcePath, loaded) << "the refusal comes before the stored path is emptied";
+    EXPECT_TRUE(i.dialog) << "the loaded resources stay loaded";
+    EXPECT_NE(_bundle->globals, nullptr) << "a failed load is no reason to end the plug-in";
+}
+
 TEST_F(Frame, TheSystemLanguageIsSharedAndItsCatalogFound)
 {
     ASSERT_FALSE(fs::exists(sharedFile()));

@@ -10,7 +10,8 @@
 //   "assert"  fail a toolkit assertion;  "alert" show an error alert;
 //   "object"  store 'Valu' as the error code and throw the object;
 //   "code"    throw 'Valu' as a 32-bit code;  "os" as a 16-bit OS error;
-//   "other"   throw a standard exception;     "answer" answer 'Valu'.
+//   "other"   throw a standard exception;     "answer" answer 'Valu';
+//   "resources" load the dialog resources again, then answer as "info".
 
 #include "AutomationWXPlugin.h"
 #include "PlugInIdentity.h"
@@ -89,7 +90,9 @@ public:
             wxFAIL_MSG("probe assertion");
             return 0;
         }
-        if (cmd != "info")
+        if (cmd == "resources")
+            _resources = ReloadPluginResources("FrameProbe", "xrc", 16000);
+        else if (cmd != "info")
             return kBadMessage;
         PIActionDescriptor out = nullptr;
         d->Make(&out);
