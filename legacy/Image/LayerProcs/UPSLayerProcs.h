@@ -7,7 +7,9 @@
 // write the results back.
 //
 // Everything runs on the calling (host) thread except the band work of one
-// tile, which the band runner joins before the tile is written. Rectangles
+// tile, which the band runner joins before the tile is written; the band
+// work never calls the host, whose suites are used from its own thread
+// only. Rectangles
 // are in document coordinates; (h, v) is the place, at the other port, of
 // the area's top-left corner. Results are host-style 16-bit codes: 0, a
 // host or filter code passed on, the memory controller's code when a buffer
@@ -28,6 +30,7 @@
 #include "qelsdk/PIChannelPorts.h"
 
 #include <cstdint>
+#include <type_traits>
 
 class NOffscreen;
 
@@ -63,6 +66,19 @@ public:
     // `count` bands of equal height (the last takes the remainder); one band
     // when count is below 2.
     static void _splitVRect(const VRect* rect, VRect* bands, unsigned count);
+    // Runs body(data, i) for the `count` bands (at most kMaxBands) at once on
+    // the process's worker threads and answers the first non-zero result in
+    // band order, after every band has ended; -1 for a band that throws or
+    // when the workers cannot be made.
+    using BandBody = int16_t (*)(void* data, unsigned band);
+    static int16_t _runBands(unsigned count, BandBody body, void* data);
+    template <class Body> static int16_t _runBands(unsigned count, Body&& body)
+    {
+        using B = std::remove_reference_t<Body>;
+        return _runBands(
+            count, [](void* data, unsigned band) { return int16_t((*static_cast<B*>(data))(band)); },
+            static_cast<void*>(&body));
+    }
 
     // Tile slots -----------------------------------------------------------
     static CTileBufferPlus* sSrcTile;

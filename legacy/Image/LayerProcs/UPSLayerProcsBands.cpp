@@ -1,12 +1,14 @@
 // The band runner: one hand-over of a tile to a filter, a callback or a
-// composition, either on the calling thread or split into row bands, one
-// asynchronous task per band, all joined before the caller goes on.
+// composition, either on the calling thread or split into row bands that
+// run at once on the process's worker threads, all joined before the caller
+// goes on. The workers are made once for the process, so a split run starts
+// no thread.
 
 #include "UPSLayerProcs.h"
 
-#include <future>
+#include "NThreadPool.h"
+
 #include <thread>
-#include <vector>
 
 int32_t UPSLayerProcs::sAsyncFilterCount = int32_t(unsigned(std::thread::hardware_concurrency()) >> 1);
 
@@ -50,35 +52,33 @@ struct TBands {
     VRect* at(unsigned i) { return given ? &rects[i] : nullptr; }
 };
 
-// Starts one task a band, collects the results in band order (stopping at
-// the first non-zero one) and waits for every task started, whatever
-// happened. A task that throws, or a task that cannot be started, gives -1.
-template <class Body> int16_t runBands(unsigned count, Body body)
-{
-    std::vector<std::future<int16_t>> tasks;
-    int16_t result = 0;
-    try {
-        tasks.reserve(count);
-        for (unsigned i = 0; i < count; ++i)
-            tasks.push_back(std::async(std::launch::async, body, i));
-    } catch (...) {
-        result = -1;
-    }
-    for (auto& task : tasks) {
-        if (result == 0) {
-            try {
-                result = task.get();
-            } catch (...) {
-                result = -1;
-            }
-        } else {
-            task.wait();
-        }
-    }
-    return result;
-}
-
 } // namespace
+
+// Runs every band on the pool and collects the results in band order,
+// stopping at the first non-zero one; every band has ended before it
+// answers. A band that throws, or a pool that cannot be made, gives -1.
+int16_t UPSLayerProcs::_runBands(unsigned count, BandBody body, void* data)
+{
+    int16_t results[kMaxBands] = {};
+    if (count > kMaxBands)
+        return -1;
+    auto band = [&](unsigned i) {
+        try {
+            results[i] = body(data, i);
+        } catch (...) {
+            results[i] = -1;
+        }
+    };
+    try {
+        NThreadPool::Shared().Run(count, band);
+    } catch (...) {
+        return -1;
+    }
+    for (unsigned i = 0; i < count; ++i)
+        if (results[i])
+            return results[i];
+    return 0;
+}
 
 void UPSLayerProcs::_splitVRect(const VRect* rect, VRect* bands, unsigned count)
 {
@@ -122,7 +122,8 @@ int16_t UPSLayerProcs::_asyncImageFilter(CImageFilter* filter, TImageRect* src, 
         if (count < 2)
             return _callImageFilter(filter, src, dst, srcRect, dstRect);
         TBands s(srcRect, count), d(dstRect, count);
-        return runBands(count, [&](unsigned i) { return _callImageFilter(filter, src, dst, s.at(i), d.at(i)); });
+        return _runBands(count,
+                         [&](unsigned i) { return _callImageFilter(filter, src, dst, s.at(i), d.at(i)); });
     } catch (...) {
         return -1;
     }
@@ -136,7 +137,7 @@ int16_t UPSLayerProcs::_asyncImageComposition(CImageComposition* composition, TI
         if (count < 2)
             return _callImageComposition(composition, src1, src2, dst, src1Rect, src2Rect, dstRect);
         TBands s1(src1Rect, count), s2(src2Rect, count), d(dstRect, count);
-        return runBands(count, [&](unsigned i) {
+        return _runBands(count, [&](unsigned i) {
             return _callImageComposition(composition, src1, src2, dst, s1.at(i), s2.at(i), d.at(i));
         });
     } catch (...) {
@@ -152,8 +153,8 @@ int16_t UPSLayerProcs::_asyncFilterHandler(FilterHandler handler, TImageRect* sr
         if (count < 2)
             return _callFilterHandler(handler, src, dst, srcRect, dstRect, data);
         TBands s(srcRect, count), d(dstRect, count);
-        return runBands(count,
-                        [&](unsigned i) { return _callFilterHandler(handler, src, dst, s.at(i), d.at(i), data); });
+        return _runBands(
+            count, [&](unsigned i) { return _callFilterHandler(handler, src, dst, s.at(i), d.at(i), data); });
     } catch (...) {
         return -1;
     }
