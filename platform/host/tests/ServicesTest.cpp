@@ -320,6 +320,186 @@ TEST_F(Services, RepeatPixelsMoveTheTileContent)
     EXPECT_EQ(replyCode(kRapportPixels, noMasks), "NoCT");
 }
 
+// A plain model of the repeat geometry the pixel services follow: the
+// tile's own place of a plane point under a drop (columns move down) or a
+// brick (rows move across) of `drop` pixels.
+struct Lattice {
+    int32_t w, h, drop;
+    bool brick;
+    std::pair<int32_t, int32_t> tilePlace(int32_t x, int32_t y) const // (x, y)
+    {
+        auto floorDiv = [](int32_t a, int32_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); };
+        auto mod = [](int32_t a, int32_t b) { return ((a % b) + b) % b; };
+        if (brick)
+            return {mod(x - drop * floorDiv(y, h), w), mod(y, h)};
+        return {mod(x, w), mod(y - drop * floorDiv(x, w), h)};
+    }
+};
+
+// The repeat-tile record: brick flag at 0, drop at 4 and 8, tile at 16,
+// repeat area at 40, tile origin (v, h) at 56.
+struct TileRecord {
+    alignas(8) unsigned char bytes[520] = {};
+    TLiveObject lent{ULiveObjects::kRepeatTile, bytes, sizeof bytes};
+    TileRecord(bool brick, int32_t dropNumerator, int32_t dropDenominator, int32_t originV, int32_t originH)
+    {
+        bytes[0] = brick ? 1 : 0;
+        const int32_t drop[2] = {dropNumerator, dropDenominator}, origin[2] = {originV, originH};
+        std::memcpy(bytes + 4, drop, sizeof drop);
+        std::memcpy(bytes + 56, origin, sizeof origin);
+    }
+};
+
+// Repeat settings: shift (v, h) at 4, direction at 8, colour at 12, blend at 20.
+struct RepeatRecord {
+    alignas(8) unsigned char bytes[56] = {};
+    TLiveObject lent{ULiveObjects::kRepeatSettings, bytes, sizeof bytes};
+    RepeatRecord(int16_t shiftV, int16_t shiftH, int16_t direction, uint8_t c0, const char* blend)
+    {
+        const int16_t fields[3] = {shiftV, shiftH, direction};
+        std::memcpy(bytes + 4, fields, sizeof fields);
+        const uint8_t colour[4] = {c0, 0, 0, 0};
+        std::memcpy(bytes + 12, colour, 4);
+        const uint32_t code4cc = code(blend);
+        std::memcpy(bytes + 20, &code4cc, 4);
+    }
+};
+
+TEST_F(Services, ReadShowsTheDocumentFromItsTileOriginAcrossDropsAndBricks)
+{
+    const int32_t w = 4, h = 3;
+    Document& doc = rgbDocument(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            doc.channelPlane(1)->setSample(x, y, uint32_t(10 * y + x + 1));
+    struct Case {
+        const char* name;
+        bool brick;
+        int32_t num, den, originV, originH;
+    };
+    const Case cases[] = {
+        {"plain at the origin", false, 1, 1, 0, 0},   {"plain, origin inside", false, 1, 1, 1, 2},
+        {"plain, origin outside", false, 1, 1, -1, 5}, {"third drop at the origin", false, 1, 3, 0, 0},
+        {"two-thirds drop, origin", false, 2, 3, 2, 1},      {"brick of a quarter, origin", true, 1, 4, 1, -3},
+    };
+    for (const Case& c : cases) {
+        TileRecord tile(c.brick, c.num, c.den, c.originV, c.originH);
+        Buffer b;
+        b.ports = ports();
+        b.bounds = VRect{0, 0, 7, 9};
+        PIChannelPort red = b.make(1, 0);
+        Descriptor d = pixels("Read", &b, rect(0, 0, 7, 9), rect(0, 0, 7, 9), 1).get();
+        d.put(code("Rapp"), *Desc().ptr("Rapp", tile.bytes).get().find(code("Rapp")));
+        ASSERT_EQ(replyCode(kChannelPixels, d), "OK  ") << c.name;
+        const int32_t length = c.brick ? w : h;
+        const Lattice lattice{w, h, length * c.num / c.den, c.brick};
+        for (int32_t y = 0; y < 7; ++y)
+            for (int32_t x = 0; x < 9; ++x) {
+                const auto [tx, ty] = lattice.tilePlace(x - c.originH, y - c.originV);
+                ASSERT_EQ(plane(red).sample(x, y), doc.channelPlane(1)->sample(tx, ty))
+                    << c.name << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(Services, WriteRepeatsTheTileFromItsOriginWithDropsGapsAndOverlaps)
+{
+    const int32_t tw = 3, th = 2, W = 12, H = 9;
+    const uint8_t key = 7; // the transparent colour of the overlapping cases
+    auto bufferValue = [&](int32_t x, int32_t y) { return x == 1 && y == 1 ? uint32_t(key) : uint32_t(40 + 10 * y + x); };
+    struct Case {
+        const char* name;
+        bool brick;
+        int32_t num, den, originV, originH;
+        int16_t shiftV, shiftH, direction;
+        const char* blend;
+    };
+    const Case cases[] = {
+        {"plain", false, 1, 1, 0, 0, 0, 0, 0, "Nrml"},
+        {"plain from an origin", false, 1, 1, 1, 1, 0, 0, 0, "Nrml"},
+        {"half drop from an origin", false, 1, 2, 0, 2, 0, 0, 0, "Nrml"},
+        {"brick of a third from an origin", true, 1, 3, 1, 0, 0, 0, 0, "Nrml"},
+        {"gaps", false, 1, 1, 0, 0, 1, 2, 0, "Nrml"},
+        {"gaps from an origin", false, 1, 1, 1, 2, 1, 1, 0, "Nrml"},
+        {"overlap down, normal", false, 1, 1, 0, 0, -1, 0, 0, "Nrml"},
+        {"overlap across, multiply", false, 1, 1, 0, 0, 0, -1, 0, "Mltp"},
+        {"overlap both, turned, from an origin", false, 1, 1, 1, 1, -1, -1, 3, "Nrml"},
+        {"overlap, right to left", false, 1, 1, 0, 0, 0, -2, 2, "Nrml"},
+    };
+    for (const Case& c : cases) {
+        Document& doc = rgbDocument(W, H);
+        fill(doc, 1, 100);
+        TileRecord tile(c.brick, c.num, c.den, c.originV, c.originH);
+        RepeatRecord repeat(c.shiftV, c.shiftH, c.direction, key, c.blend);
+        Buffer b;
+        b.ports = ports();
+        b.bounds = VRect{0, 0, th, tw};
+        PIChannelPort red = b.make(1, 0);
+        for (int32_t y = 0; y < th; ++y)
+            for (int32_t x = 0; x < tw; ++x)
+                plane(red).setSample(x, y, bufferValue(x, y));
+        Descriptor d = pixels("Writ", &b, rect(0, 0, th, tw), rect(0, 0, H, W), 1, repeat.bytes).get();
+        d.put(code("Rapp"), *Desc().ptr("Rapp", tile.bytes).get().find(code("Rapp")));
+        ASSERT_EQ(replyCode(kChannelPixels, d), "OK  ") << c.name;
+
+        // The model: the tile rearranged from its origin, then every copy
+        // laid in the direction's order over the background.
+        const Lattice lattice{tw, th, (c.brick ? tw : th) * c.num / c.den, c.brick};
+        uint32_t arranged[th][tw] = {};
+        for (int32_t y = 0; y < th; ++y)
+            for (int32_t x = 0; x < tw; ++x) {
+                const auto [ax, ay] = lattice.tilePlace(x + c.originH, y + c.originV);
+                arranged[ay][ax] = bufferValue(x, y);
+            }
+        std::vector<uint32_t> model(size_t(W * H), 100);
+        const bool spaced = c.shiftV != 0 || c.shiftH != 0, overlap = c.shiftV < 0 || c.shiftH < 0;
+        if (spaced)
+            std::fill(model.begin(), model.end(), uint32_t(key)); // the red colour byte fills the gaps
+        if (!spaced) {
+            for (int32_t y = 0; y < H; ++y)
+                for (int32_t x = 0; x < W; ++x) {
+                    const auto [tx, ty] = lattice.tilePlace(x, y);
+                    model[size_t(y * W + x)] = arranged[ty][tx];
+                }
+        } else {
+            const int32_t pitchH = tw + c.shiftH, pitchV = th + c.shiftV;
+            std::vector<int32_t> columns, rows;
+            for (int32_t i = -2; i * pitchH < W + 2; ++i)
+                columns.push_back(i);
+            for (int32_t j = -2; j * pitchV < H + 2; ++j)
+                rows.push_back(j);
+            if (c.direction >= 2)
+                std::reverse(columns.begin(), columns.end());
+            if (c.direction % 2 == 1)
+                std::reverse(rows.begin(), rows.end());
+            for (int32_t i : columns)
+                for (int32_t j : rows)
+                    for (int32_t ty = 0; ty < th; ++ty)
+                        for (int32_t tx = 0; tx < tw; ++tx) {
+                            const int32_t x = i * pitchH + tx, y = j * pitchV + ty;
+                            if (x < 0 || y < 0 || x >= W || y >= H)
+                                continue;
+                            const uint32_t s = arranged[ty][tx];
+                            uint32_t& out = model[size_t(y * W + x)];
+                            if (overlap && s == key)
+                                continue; // the transparent colour shows what lies below
+                            out = overlap && std::string(c.blend) == "Mltp" ? (out * s + 255) >> 8 : s;
+                        }
+        }
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                ASSERT_EQ(doc.channelPlane(1)->sample(x, y), model[size_t(y * W + x)])
+                    << c.name << " at " << x << "," << y;
+        // An overlap without a buffer transparency makes one, opaque where
+        // the buffer's colour is not the transparent one.
+        if (overlap) {
+            ASSERT_TRUE(b.channels.count({16, 0})) << c.name;
+            EXPECT_EQ(plane(b.channels.at({16, 0})).sample(1, 1), 0u) << c.name;
+            EXPECT_EQ(plane(b.channels.at({16, 0})).sample(0, 0), 255u) << c.name;
+        }
+    }
+}
+
 TEST_F(Services, ForgedAddressesAreRefusedAndNothingIsWritten)
 {
     Document& doc = rgbDocument(8, 4);
