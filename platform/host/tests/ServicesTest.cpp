@@ -3,6 +3,7 @@
 
 #include "CList.h"
 #include "CNewDataController.h"
+#include "CStProgress.h"
 #include "ULiveObjects.h"
 
 #include <cstring>
@@ -500,6 +501,70 @@ TEST_F(Services, WriteRepeatsTheTileFromItsOriginWithDropsGapsAndOverlaps)
     }
 }
 
+// A caller's progress object: the reports it gets, lent live while it lives.
+struct RecordedProgress : CStProgress {
+    std::vector<std::pair<double, double>> reports;
+    TLiveObject live{ULiveObjects::kProgress, this, sizeof *this};
+    void CustomUpdateProgress(double done, double total) override { reports.emplace_back(done, total); }
+};
+
+TEST_F(Services, ChannelPixelsReportProgressAndAnAbortEndsOnlyTheChannelInProgress)
+{
+    Document& doc = rgbDocument(6, 2);
+    Buffer b;
+    b.ports = ports();
+    b.bounds = VRect{0, 0, 2, 2};
+    for (int32_t type : {1, 2, 3}) {
+        PIChannelPort p = b.make(type, 0);
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 2; ++x)
+                plane(p).setSample(x, y, uint32_t(10 * type + x));
+    }
+    RecordedProgress progress, previous;
+    CStProgress::SetTemporaryProgress(&previous);
+    Descriptor write = pixels("Writ", &b, rect(0, 0, 2, 2), rect(0, 0, 2, 6), 7).get();
+    write.put(code("Prgs"), *Desc().ptr("Prgs", &progress).get().find(code("Prgs")));
+    // Three copies a channel; the abort answered after the red channel's
+    // second copy leaves its third unwritten, green and blue are whole.
+    host().abortScript = {false, true};
+    ASSERT_EQ(replyCode(kChannelPixels, write), "OK  ");
+    EXPECT_TRUE(host().abortScript.empty());
+    const std::vector<std::pair<double, double>> steps = {{0, 3}, {1, 3}, {2, 3}, {3, 3}};
+    EXPECT_EQ(progress.reports, steps);
+    EXPECT_TRUE(previous.reports.empty());
+    EXPECT_EQ(CStProgress::GetProgress(), &previous) << "the caller's progress is current only during the call";
+    for (int32_t x = 0; x < 6; ++x) {
+        EXPECT_EQ(doc.channelPlane(1)->sample(x, 1), x < 4 ? uint32_t(10 + x % 2) : 255u) << x;
+        EXPECT_EQ(doc.channelPlane(2)->sample(x, 1), uint32_t(20 + x % 2)) << x;
+        EXPECT_EQ(doc.channelPlane(3)->sample(x, 0), uint32_t(30 + x % 2)) << x;
+    }
+
+    // Reading: a step after every channel read, one of one for a named one;
+    // an abort after the first of two pieces leaves the second unread.
+    progress.reports.clear();
+    Buffer into;
+    into.ports = ports();
+    into.bounds = VRect{0, 0, 2, 12};
+    PIChannelPort red = into.make(1, 0);
+    into.make(2, 0);
+    for (int32_t x = 0; x < 12; ++x)
+        plane(red).setSample(x, 0, 1);
+    Descriptor read = pixels("Read", &into, rect(0, 0, 2, 12), rect(0, 0, 2, 12), 3).get();
+    read.put(code("Prgs"), *Desc().ptr("Prgs", &progress).get().find(code("Prgs")));
+    host().abortScript = {true};
+    ASSERT_EQ(replyCode(kChannelPixels, read), "OK  ");
+    EXPECT_EQ(progress.reports, (std::vector<std::pair<double, double>>{{0, 2}, {1, 2}, {2, 2}}));
+    EXPECT_EQ(plane(red).sample(5, 0), doc.channelPlane(1)->sample(5, 0));
+    EXPECT_EQ(plane(red).sample(6, 0), 1u) << "the piece after the abort is not read";
+    EXPECT_EQ(plane(into.channels.at({2, 0})).sample(7, 0), doc.channelPlane(2)->sample(1, 0));
+    progress.reports.clear();
+    Descriptor named = read;
+    named.put(code("ChnN"), Item::text("Green"));
+    ASSERT_EQ(replyCode(kChannelPixels, named), "OK  ");
+    EXPECT_EQ(progress.reports, (std::vector<std::pair<double, double>>{{1, 1}}));
+    CStProgress::RestoreTemporaryProgress();
+}
+
 TEST_F(Services, ForgedAddressesAreRefusedAndNothingIsWritten)
 {
     Document& doc = rgbDocument(8, 4);
@@ -717,6 +782,10 @@ TEST_F(Services, AnAbortEndsTheRepeatOfTheChannelInProgressAndTheNextIsStillMove
     EXPECT_EQ(row(*doc.alphas[0].plane), moved);
     EXPECT_EQ(reached(*doc.alphas[1].plane), std::make_pair(3, 3));
     EXPECT_TRUE(host().abortScript.empty());
+    // The caller's progress object gets a step a channel.
+    RecordedProgress progress;
+    ASSERT_EQ(replyCode(kRapportPixels, request().ptr("Prgs", &progress)), "OK  ");
+    EXPECT_EQ(progress.reports, (std::vector<std::pair<double, double>>{{0, 2}, {1, 2}, {2, 2}}));
 }
 
 TEST_F(Services, TheRelayDispatchesPanelEventsAndTheWatcherKeepsTheRepeatState)

@@ -22,9 +22,13 @@
 // are blended normally or multiplied, weighed by the buffer's transparency,
 // made when the buffer has none from where its colour differs from the
 // transparent colour. The host's abort test is asked after every piece; an
-// abort ends the channel in progress and the next is still done.
+// abort ends the channel in progress and the next is still done, and what
+// was written stays. Progress goes to the caller's progress object under
+// 'Prgs' while the call lasts: 0 of the selected channels first, then a
+// step after each.
 
 #include "../AbortTest.h"
+#include "CallerProgress.h"
 #include "DocumentChannels.h"
 #include "Host.h"
 #include "Records.h"
@@ -153,6 +157,7 @@ struct Request {
     bool hasRepeat = false;
     RepeatSettings repeat;
     qelTypes::TVRapportInfo tile = defaultTile();
+    void* progress = nullptr;
     Rect from, to;
     int32_t offV = 0, offH = 0;
     bool documentOrigin = false, createChannels = false;
@@ -198,7 +203,7 @@ uint32_t readRequest(const Descriptor& d, Request& r)
         r.repeat = readRepeatSettings(settings);
     }
     if (const auto progress = pointerItem(d, FourCC("Prgs")))
-        liveAddress(*progress, ULiveObjects::kProgress, 0, "'Prgs'");
+        r.progress = liveAddress(*progress, ULiveObjects::kProgress, 0, "'Prgs'");
     const auto from = rectItem(d, FourCC("From"));
     // The destination travels as 'T   ' from the callers; 'To  ' is taken too.
     auto to = rectItem(d, FourCC("T   "));
@@ -507,7 +512,17 @@ void* bufferChannel(const Request& r, ChannelList list, size_t n, const ChannelE
     return access.channel(buffer, e.type, merged ? -1 : 0, create ? e.name.c_str() : nullptr, create, false);
 }
 
-void readPixels(Host& h, Document& doc, const Request& r)
+// The channels the masks select over some lists.
+template <typename Lists> int32_t countSelected(const ChannelLists& lists, const Request& r, const Lists& order)
+{
+    int32_t count = 0;
+    for (ChannelList list : order)
+        for (size_t n = 0; n < lists[list].size(); ++n)
+            count += int32_t(r.masks[list] >> (n % 64) & 1);
+    return count;
+}
+
+void readPixels(Host& h, Document& doc, const Request& r, const CallerProgress& progress)
 {
     const ChannelLists lists = documentChannels(doc);
     if (r.name) {
@@ -520,7 +535,11 @@ void readPixels(Host& h, Document& doc, const Request& r)
                                    r.createChannels ? e->name.c_str() : nullptr, r.createChannels, false);
         if (PortObject* port = portOf(h, p))
             readChannel(h, r, *e->plane, *port);
+        progress.report(1, 1);
     } else {
+        const int32_t total = countSelected(lists, r, kReadOrder);
+        int32_t done = 0;
+        progress.report(0, total);
         for (ChannelList list : kReadOrder)
             for (size_t n = 0; n < lists[list].size(); ++n) {
                 if (!(r.masks[list] >> (n % 64) & 1))
@@ -529,6 +548,7 @@ void readPixels(Host& h, Document& doc, const Request& r)
                 if (!port)
                     goto done; // a buffer channel that cannot be found or made ends the reading
                 readChannel(h, r, *lists[list][n].plane, *port);
+                progress.report(++done, total);
             }
     }
 done:
@@ -620,7 +640,7 @@ std::shared_ptr<Plane> coverageOf(Host& h, const Request& r, Document& doc, cons
     return t;
 }
 
-void writePixels(Host& h, Document& doc, const Request& r, bool fromDocument)
+void writePixels(Host& h, Document& doc, const Request& r, bool fromDocument, const CallerProgress& progress)
 {
     int32_t shiftV = 0, shiftH = 0;
     uint8_t colour[4] = {0xFF, 0xFF, 0xFF, 0xFF};
@@ -719,16 +739,21 @@ void writePixels(Host& h, Document& doc, const Request& r, bool fromDocument)
                                : portOf(h, r.access.channel(reinterpret_cast<void*>(r.buffer), e->type, 0,
                                                             e->name.c_str(), false, false)),
                   std::nullopt);
+        progress.report(0, 0);
     } else {
+        // Every selected channel counts, whether or not the buffer has it.
+        const int32_t total = countSelected(lists, r, kWriteOrder);
+        int32_t done = 0;
+        progress.report(0, total);
         for (ChannelList list : kWriteOrder)
             for (size_t n = 0; n < lists[list].size(); ++n) {
                 if (!(r.masks[list] >> (n % 64) & 1))
                     continue;
                 PortObject* port =
                     fromDocument ? nullptr : portOf(h, bufferChannel(r, list, n, lists[list][n], false));
-                if (!fromDocument && !port)
-                    continue; // a buffer channel the buffer lacks is skipped
-                write(lists[list][n], port, list);
+                if (fromDocument || port)
+                    write(lists[list][n], port, list); // a buffer channel the buffer lacks is skipped
+                progress.report(++done, total);
             }
     }
     if (r.documentOrigin) {
@@ -768,6 +793,7 @@ std::optional<Descriptor> channelPixelsService(Host& h, const Descriptor& d, uin
     if (const uint32_t missing = readRequest(d, r))
         return serviceReply(missing);
     Document& doc = h.requireTarget();
+    const CallerProgress progress(r.command == FourCC("Info") ? nullptr : r.progress);
     switch (r.command) {
     case FourCC("Info"):
         fillInfo(doc, r.buffer);
@@ -779,12 +805,12 @@ std::optional<Descriptor> channelPixelsService(Host& h, const Descriptor& d, uin
         if (!r.access.channel)
             throw HostError(kErrNotAvailable, "no access to the caller's pixel buffer is installed");
         if (r.command == FourCC("Read"))
-            readPixels(h, doc, r);
+            readPixels(h, doc, r, progress);
         else
-            writePixels(h, doc, r, false);
+            writePixels(h, doc, r, false, progress);
         break;
     default: // 'RdWr', 'RdWD': the document repeats into itself
-        writePixels(h, doc, r, true);
+        writePixels(h, doc, r, true, progress);
         break;
     }
     return serviceReply(kOK);

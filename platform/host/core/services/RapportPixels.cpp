@@ -5,12 +5,14 @@
 // repeat shows it, asking the host's abort test after each piece (an abort
 // ends that channel, the next is still moved); 'RpYO' (the tile at the
 // record's tile origin) wraps the content round the tile's plain edges.
-// Pixels outside the document stay as they are. The repeat record under
+// Progress goes to the caller's progress object, a step a channel. Pixels
+// outside the document stay as they are. The repeat record under
 // 'Rapp' and the progress sink under 'Prgs' must be live objects of their
 // kinds (ULiveObjects); any other address is refused (-50) and nothing is
 // moved.
 
 #include "../AbortTest.h"
+#include "CallerProgress.h"
 #include "DocumentChannels.h"
 #include "Host.h"
 #include "Services.h"
@@ -82,8 +84,9 @@ std::optional<Descriptor> rapportPixelsService(Host& h, const Descriptor& d, uin
     // The record is copied at once: the caller may change its own afterwards.
     const RepeatTile record =
         readRepeatTile(liveAddress(*rapp, ULiveObjects::kRepeatTile, sizeof(qelTypes::TVRapportInfo), "'Rapp'"));
+    void* progressObject = nullptr;
     if (const auto progress = pointerItem(d, FourCC("Prgs")))
-        liveAddress(*progress, ULiveObjects::kProgress, 0, "'Prgs'");
+        progressObject = liveAddress(*progress, ULiveObjects::kProgress, 0, "'Prgs'");
     const ObjectValue* ofst = d.find(FourCC("Ofst")) ? d.object(FourCC("Ofst")) : nullptr;
     if (!ofst)
         return serviceReply(FourCC("NoTo"));
@@ -120,14 +123,24 @@ std::optional<Descriptor> rapportPixelsService(Host& h, const Descriptor& d, uin
         else
             movePieces(h, p, pieces);
     };
+    const CallerProgress progress(progressObject);
     if (name) {
         if (const ChannelEntry* e = channelByName(lists, *name))
             move(*e->plane);
+        progress.report(1, 1);
     } else {
-        for (ChannelList list : {TargetComposite, TargetLayerMask, TargetTransparency, AlphaChannels, Selection})
+        const ChannelList order[] = {TargetComposite, TargetLayerMask, TargetTransparency, AlphaChannels, Selection};
+        int32_t total = 0, done = 0;
+        for (ChannelList list : order)
             for (size_t n = 0; n < lists[list].size(); ++n)
-                if (masks[list] >> (n % 64) & 1)
+                total += int32_t(masks[list] >> (n % 64) & 1);
+        progress.report(0, total);
+        for (ChannelList list : order)
+            for (size_t n = 0; n < lists[list].size(); ++n)
+                if (masks[list] >> (n % 64) & 1) {
                     move(*lists[list][n].plane);
+                    progress.report(++done, total);
+                }
     }
     if (d.boolean(FourCC("DOrg")).value_or(false)) {
         doc.rulerOriginH = -(left - offH) * 65536;
