@@ -513,7 +513,8 @@ void* bufferChannel(const Request& r, ChannelList list, size_t n, const ChannelE
 }
 
 // The channels the masks select over some lists.
-template <typename Lists> int32_t countSelected(const ChannelLists& lists, const Request& r, const Lists& order)
+template <typename Lists>
+int32_t countSelected(const ChannelLists& lists, const Request& r, const Lists& order)
 {
     int32_t count = 0;
     for (ChannelList list : order)
