@@ -301,9 +301,13 @@ TEST_F(Services, RepeatPixelsMoveTheTileContent)
             .b("DOrg", true)
             .s("ChnN", "Mask");
     };
+    const std::vector<uint8_t> before = doc.alphas[0].plane->bytes;
     ASSERT_EQ(replyCode(kRapportPixels, request("RpYO")), "OK  ");
     EXPECT_EQ(doc.rulerOriginH, -45 * 65536);
     EXPECT_EQ(doc.rulerOriginV, -90 * 65536);
+    // 'RpYO' brought the empty design at the offset into the tile at the origin.
+    EXPECT_EQ(doc.alphas[0].plane->sample(3, 2), 0u);
+    doc.alphas[0].plane->bytes = before;
     // 'RpNO' moves the tile at the document origin: only the named channel.
     ASSERT_EQ(replyCode(kRapportPixels, request("RpNO")), "OK  ");
     // Content moves by the offset, round the tile's edges (4 x 8).
@@ -563,6 +567,90 @@ TEST_F(Services, ChannelPixelsReportProgressAndAnAbortEndsOnlyTheChannelInProgre
     ASSERT_EQ(replyCode(kChannelPixels, named), "OK  ");
     EXPECT_EQ(progress.reports, (std::vector<std::pair<double, double>>{{1, 1}}));
     CStProgress::RestoreTemporaryProgress();
+}
+
+TEST_F(Services, RepeatPixelsFromTheTileOriginBringTheDesignAtTheOffsetIntoTheTile)
+{
+    const int32_t W = 14, H = 10, th = 4, tw = 6;
+    auto original = [](int32_t x, int32_t y) { return uint32_t(1 + x + 16 * y); };
+    struct Case {
+        const char* name;
+        bool brick;
+        int32_t num, den, originV, originH, offV, offH;
+        bool transparency;
+    };
+    const Case cases[] = {
+        {"plain", false, 1, 1, 2, 3, 5, 7, false},
+        {"half drop", false, 1, 2, 1, 2, 4, 0, false},
+        {"brick of a third", true, 1, 3, 3, 1, 0, 6, false},
+        {"clipped by the layer", false, 1, 1, 0, 0, 8, 10, false},
+        {"wholly outside the layer", false, 1, 1, 1, 1, -5, -7, false},
+        {"the transparency's vacated pixels", false, 1, 1, 2, 3, 5, 7, true},
+        {"no offset: every piece meets the tile", false, 1, 1, 2, 3, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Document& doc = host().newDocument("Tile", ImageMode::Gray, 8, W, H, 72);
+        Plane* p = nullptr;
+        if (c.transparency) {
+            Layer& layer = doc.addLayer("Top", true);
+            doc.targetLayers = {layer.id};
+            p = layer.transparency.get();
+        } else {
+            AlphaChannel a = doc.newAlphaChannel(std::make_shared<Plane>(W, H, 8, 0));
+            a.name = "Design";
+            doc.alphas.push_back(a);
+            p = doc.alphas.back().plane.get();
+        }
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                p->setSample(x, y, original(x, y));
+        TileRecord tile(c.brick, c.num, c.den, c.originV, c.originH);
+        const int32_t r[4] = {0, 0, th, tw};
+        std::memcpy(tile.bytes + 16, r, sizeof r);
+        const Desc request = Desc()
+                                 .e("Cmd ", "TCmd", "RpYO")
+                                 .ptr("Rapp", tile.bytes)
+                                 .obj("Ofst", "Pnt ", Desc().i("Hrzn", c.offH).i("Vrtc", c.offV))
+                                 .i64("CMCm", 0)
+                                 .i64("CMLM", 0)
+                                 .i64("CMTr", c.transparency ? 1 : 0)
+                                 .i64("CMAC", c.transparency ? 0 : 1)
+                                 .i64("CMSl", 0);
+        ASSERT_EQ(replyCode(kRapportPixels, request), "OK  ") << c.name;
+
+        // The model: a pixel of the tile at its origin (A) and the pixel of
+        // the tile moved back by the offset (B) that shows the same tile
+        // pixel; the design at the first, taken from B's corner, lands at the
+        // second, taken from B's corner, when it lies in the layer.
+        std::vector<uint32_t> model(size_t(W * H));
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                model[size_t(y * W + x)] = original(x, y);
+        if (c.offV != 0 || c.offH != 0) {
+            const Lattice lattice{tw, th, (c.brick ? tw : th) * c.num / c.den, c.brick};
+            const int32_t bTop = c.originV - c.offV, bLeft = c.originH - c.offH;
+            std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> inB;
+            for (int32_t y = bTop; y < bTop + th; ++y)
+                for (int32_t x = bLeft; x < bLeft + tw; ++x)
+                    inB[lattice.tilePlace(x, y)] = {x - bLeft, y - bTop};
+            std::vector<std::pair<int32_t, int32_t>> vacated;
+            for (int32_t y = c.originV; y < c.originV + th; ++y)
+                for (int32_t x = c.originH; x < c.originH + tw; ++x) {
+                    const int32_t sx = x - bLeft, sy = y - bTop;
+                    if (sx < 0 || sy < 0 || sx >= W || sy >= H)
+                        continue;
+                    const auto [dx, dy] = inB.at(lattice.tilePlace(x, y));
+                    model[size_t(dy * W + dx)] = original(sx, sy);
+                    vacated.emplace_back(sx, sy);
+                }
+            if (c.transparency)
+                for (const auto& [x, y] : vacated)
+                    model[size_t(y * W + x)] = 0;
+        }
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                ASSERT_EQ(p->sample(x, y), model[size_t(y * W + x)]) << c.name << " at " << x << "," << y;
+    }
 }
 
 TEST_F(Services, ForgedAddressesAreRefusedAndNothingIsWritten)
