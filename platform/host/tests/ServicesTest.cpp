@@ -363,7 +363,7 @@ struct RepeatRecord {
     {
         const int16_t fields[3] = {shiftV, shiftH, direction};
         std::memcpy(bytes + 4, fields, sizeof fields);
-        const uint8_t colour[4] = {c0, 0, 0, 0};
+        const uint8_t colour[4] = {c0, 255, 255, 0};
         std::memcpy(bytes + 12, colour, 4);
         const uint32_t code4cc = code(blend);
         std::memcpy(bytes + 20, &code4cc, 4);
@@ -502,6 +502,22 @@ TEST_F(Services, WriteRepeatsTheTileFromItsOriginWithDropsGapsAndOverlaps)
             EXPECT_EQ(plane(b.channels.at({16, 0})).sample(1, 1), 0u) << c.name;
             EXPECT_EQ(plane(b.channels.at({16, 0})).sample(0, 0), 255u) << c.name;
         }
+        // Repeating the document's own 'From' into itself gives the same,
+        // its transparency made from the document's composite channels.
+        Document& inside = rgbDocument(W, H);
+        fill(inside, 1, 100);
+        for (int32_t y = 0; y < th; ++y)
+            for (int32_t x = 0; x < tw; ++x)
+                inside.channelPlane(1)->setSample(x, y, bufferValue(x, y));
+        CNewDataController memory;
+        const TLiveObject lentMemory(ULiveObjects::kMemoryController, &memory, sizeof memory);
+        Descriptor rdwr = pixels("RdWr", &memory, rect(0, 0, th, tw), rect(0, 0, H, W), 1, repeat.bytes).get();
+        rdwr.put(code("Rapp"), *Desc().ptr("Rapp", tile.bytes).get().find(code("Rapp")));
+        ASSERT_EQ(replyCode(kChannelPixels, rdwr), "OK  ") << c.name;
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                ASSERT_EQ(inside.channelPlane(1)->sample(x, y), model[size_t(y * W + x)])
+                    << "RdWr " << c.name << " at " << x << "," << y;
     }
 }
 

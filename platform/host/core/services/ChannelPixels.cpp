@@ -572,12 +572,14 @@ bool keyedType(int32_t type)
 // The transparency a write weighs overlapping pieces with: the buffer's
 // (or, repeating inside the document, the document's) transparency, or one
 // made from the composite channels, opaque wherever they differ from the
-// repeat's transparent colour. Null when there is none.
+// repeat's transparent colour, with the document place of its top-left.
+// Null when there is none.
 std::shared_ptr<Plane> coverageOf(Host& h, const Request& r, Document& doc, const ChannelLists& lists,
-                                  bool fromDocument, const uint8_t colour[4], bool& failed)
+                                  bool fromDocument, const uint8_t colour[4], bool& failed, int32_t& top,
+                                  int32_t& left)
 {
     void* buffer = reinterpret_cast<void*>(r.buffer);
-    int32_t top = 0, left = 0;
+    top = 0, left = 0;
     std::shared_ptr<Plane> t;
     if (fromDocument) {
         for (size_t l : {TargetComposite, TargetLayerMask, TargetTransparency, MergedComposite,
@@ -591,8 +593,10 @@ std::shared_ptr<Plane> coverageOf(Host& h, const Request& r, Document& doc, cons
         PortObject* port = portOf(h, r.access.channel(buffer, 16, 0, nullptr, false, false));
         if (!port)
             port = portOf(h, r.access.channel(buffer, 16, -1, nullptr, false, false));
-        if (port)
+        if (port) {
+            top = port->bounds.top, left = port->bounds.left;
             return port->plane();
+        }
     }
     if (r.masks[TargetComposite] == 0 && (fromDocument || r.masks[TargetLayerMask] == 0))
         return nullptr;
@@ -671,13 +675,9 @@ void writePixels(Host& h, Document& doc, const Request& r, bool fromDocument, co
     int32_t coverageTop = 0, coverageLeft = 0;
     if (overlap) {
         bool failed = false;
-        coverage = coverageOf(h, r, doc, lists, fromDocument, colour, failed);
+        coverage = coverageOf(h, r, doc, lists, fromDocument, colour, failed, coverageTop, coverageLeft);
         if (failed)
             return; // a transparency the buffer cannot make ends the command
-        if (coverage && !fromDocument)
-            if (PortObject* p = portOf(
-                    h, r.access.channel(reinterpret_cast<void*>(r.buffer), 16, 0, nullptr, false, false)))
-                coverageTop = p->bounds.top, coverageLeft = p->bounds.left;
     }
     std::optional<Tile> coverageTile;
     if (coverage)
