@@ -3,6 +3,7 @@
 
 #include "CList.h"
 #include "CNewDataController.h"
+#include "CStProgress.h"
 #include "ULiveObjects.h"
 
 #include <cstring>
@@ -300,9 +301,13 @@ TEST_F(Services, RepeatPixelsMoveTheTileContent)
             .b("DOrg", true)
             .s("ChnN", "Mask");
     };
+    const std::vector<uint8_t> before = doc.alphas[0].plane->bytes;
     ASSERT_EQ(replyCode(kRapportPixels, request("RpYO")), "OK  ");
     EXPECT_EQ(doc.rulerOriginH, -45 * 65536);
     EXPECT_EQ(doc.rulerOriginV, -90 * 65536);
+    // 'RpYO' brought the empty design at the offset into the tile at the origin.
+    EXPECT_EQ(doc.alphas[0].plane->sample(3, 2), 0u);
+    doc.alphas[0].plane->bytes = before;
     // 'RpNO' moves the tile at the document origin: only the named channel.
     ASSERT_EQ(replyCode(kRapportPixels, request("RpNO")), "OK  ");
     // Content moves by the offset, round the tile's edges (4 x 8).
@@ -318,6 +323,350 @@ TEST_F(Services, RepeatPixelsMoveTheTileContent)
     Descriptor noMasks = request("RpNO").get();
     noMasks.erase(code("ChnN"));
     EXPECT_EQ(replyCode(kRapportPixels, noMasks), "NoCT");
+}
+
+// A plain model of the repeat geometry the pixel services follow: the
+// tile's own place of a plane point under a drop (columns move down) or a
+// brick (rows move across) of `drop` pixels.
+struct Lattice {
+    int32_t w, h, drop;
+    bool brick;
+    std::pair<int32_t, int32_t> tilePlace(int32_t x, int32_t y) const // (x, y)
+    {
+        auto floorDiv = [](int32_t a, int32_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); };
+        auto mod = [](int32_t a, int32_t b) { return ((a % b) + b) % b; };
+        if (brick)
+            return {mod(x - drop * floorDiv(y, h), w), mod(y, h)};
+        return {mod(x, w), mod(y - drop * floorDiv(x, w), h)};
+    }
+};
+
+// The repeat-tile record: brick flag at 0, drop at 4 and 8, tile at 16,
+// repeat area at 40, tile origin (v, h) at 56.
+struct TileRecord {
+    alignas(8) unsigned char bytes[520] = {};
+    TLiveObject lent{ULiveObjects::kRepeatTile, bytes, sizeof bytes};
+    TileRecord(bool brick, int32_t dropNumerator, int32_t dropDenominator, int32_t originV, int32_t originH)
+    {
+        bytes[0] = brick ? 1 : 0;
+        const int32_t drop[2] = {dropNumerator, dropDenominator}, origin[2] = {originV, originH};
+        std::memcpy(bytes + 4, drop, sizeof drop);
+        std::memcpy(bytes + 56, origin, sizeof origin);
+    }
+};
+
+// Repeat settings: shift (v, h) at 4, direction at 8, colour at 12, blend at 20.
+struct RepeatRecord {
+    alignas(8) unsigned char bytes[56] = {};
+    TLiveObject lent{ULiveObjects::kRepeatSettings, bytes, sizeof bytes};
+    RepeatRecord(int16_t shiftV, int16_t shiftH, int16_t direction, uint8_t c0, const char* blend)
+    {
+        const int16_t fields[3] = {shiftV, shiftH, direction};
+        std::memcpy(bytes + 4, fields, sizeof fields);
+        const uint8_t colour[4] = {c0, 255, 255, 0};
+        std::memcpy(bytes + 12, colour, 4);
+        const uint32_t code4cc = code(blend);
+        std::memcpy(bytes + 20, &code4cc, 4);
+    }
+};
+
+TEST_F(Services, ReadShowsTheDocumentFromItsTileOriginAcrossDropsAndBricks)
+{
+    const int32_t w = 4, h = 3;
+    Document& doc = rgbDocument(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            doc.channelPlane(1)->setSample(x, y, uint32_t(10 * y + x + 1));
+    struct Case {
+        const char* name;
+        bool brick;
+        int32_t num, den, originV, originH;
+    };
+    const Case cases[] = {
+        {"plain at the origin", false, 1, 1, 0, 0},   {"plain, origin inside", false, 1, 1, 1, 2},
+        {"plain, origin outside", false, 1, 1, -1, 5}, {"third drop at the origin", false, 1, 3, 0, 0},
+        {"two-thirds drop, origin", false, 2, 3, 2, 1},      {"brick of a quarter, origin", true, 1, 4, 1, -3},
+    };
+    for (const Case& c : cases) {
+        TileRecord tile(c.brick, c.num, c.den, c.originV, c.originH);
+        Buffer b;
+        b.ports = ports();
+        b.bounds = VRect{0, 0, 7, 9};
+        PIChannelPort red = b.make(1, 0);
+        Descriptor d = pixels("Read", &b, rect(0, 0, 7, 9), rect(0, 0, 7, 9), 1).get();
+        d.put(code("Rapp"), *Desc().ptr("Rapp", tile.bytes).get().find(code("Rapp")));
+        ASSERT_EQ(replyCode(kChannelPixels, d), "OK  ") << c.name;
+        const int32_t length = c.brick ? w : h;
+        const Lattice lattice{w, h, length * c.num / c.den, c.brick};
+        for (int32_t y = 0; y < 7; ++y)
+            for (int32_t x = 0; x < 9; ++x) {
+                const auto [tx, ty] = lattice.tilePlace(x - c.originH, y - c.originV);
+                ASSERT_EQ(plane(red).sample(x, y), doc.channelPlane(1)->sample(tx, ty))
+                    << c.name << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(Services, WriteRepeatsTheTileFromItsOriginWithDropsGapsAndOverlaps)
+{
+    const int32_t tw = 3, th = 2, W = 12, H = 9;
+    const uint8_t key = 7; // the transparent colour of the overlapping cases
+    auto bufferValue = [&](int32_t x, int32_t y) { return x == 1 && y == 1 ? uint32_t(key) : uint32_t(40 + 10 * y + x); };
+    struct Case {
+        const char* name;
+        bool brick;
+        int32_t num, den, originV, originH;
+        int16_t shiftV, shiftH, direction;
+        const char* blend;
+    };
+    const Case cases[] = {
+        {"plain", false, 1, 1, 0, 0, 0, 0, 0, "Nrml"},
+        {"plain from an origin", false, 1, 1, 1, 1, 0, 0, 0, "Nrml"},
+        {"half drop from an origin", false, 1, 2, 0, 2, 0, 0, 0, "Nrml"},
+        {"brick of a third from an origin", true, 1, 3, 1, 0, 0, 0, 0, "Nrml"},
+        {"gaps", false, 1, 1, 0, 0, 1, 2, 0, "Nrml"},
+        {"gaps from an origin", false, 1, 1, 1, 2, 1, 1, 0, "Nrml"},
+        {"overlap down, normal", false, 1, 1, 0, 0, -1, 0, 0, "Nrml"},
+        {"overlap across, multiply", false, 1, 1, 0, 0, 0, -1, 0, "Mltp"},
+        {"overlap both, turned, from an origin", false, 1, 1, 1, 1, -1, -1, 3, "Nrml"},
+        {"overlap, right to left", false, 1, 1, 0, 0, 0, -2, 2, "Nrml"},
+    };
+    for (const Case& c : cases) {
+        Document& doc = rgbDocument(W, H);
+        fill(doc, 1, 100);
+        TileRecord tile(c.brick, c.num, c.den, c.originV, c.originH);
+        RepeatRecord repeat(c.shiftV, c.shiftH, c.direction, key, c.blend);
+        Buffer b;
+        b.ports = ports();
+        b.bounds = VRect{0, 0, th, tw};
+        PIChannelPort red = b.make(1, 0);
+        for (int32_t y = 0; y < th; ++y)
+            for (int32_t x = 0; x < tw; ++x)
+                plane(red).setSample(x, y, bufferValue(x, y));
+        Descriptor d = pixels("Writ", &b, rect(0, 0, th, tw), rect(0, 0, H, W), 1, repeat.bytes).get();
+        d.put(code("Rapp"), *Desc().ptr("Rapp", tile.bytes).get().find(code("Rapp")));
+        ASSERT_EQ(replyCode(kChannelPixels, d), "OK  ") << c.name;
+
+        // The model: the tile rearranged from its origin, then every copy
+        // laid in the direction's order over the background.
+        const Lattice lattice{tw, th, (c.brick ? tw : th) * c.num / c.den, c.brick};
+        uint32_t arranged[th][tw] = {};
+        for (int32_t y = 0; y < th; ++y)
+            for (int32_t x = 0; x < tw; ++x) {
+                const auto [ax, ay] = lattice.tilePlace(x + c.originH, y + c.originV);
+                arranged[ay][ax] = bufferValue(x, y);
+            }
+        std::vector<uint32_t> model(size_t(W * H), 100);
+        const bool spaced = c.shiftV != 0 || c.shiftH != 0, overlap = c.shiftV < 0 || c.shiftH < 0;
+        if (spaced)
+            std::fill(model.begin(), model.end(), uint32_t(key)); // the red colour byte fills the gaps
+        if (!spaced) {
+            for (int32_t y = 0; y < H; ++y)
+                for (int32_t x = 0; x < W; ++x) {
+                    const auto [tx, ty] = lattice.tilePlace(x, y);
+                    model[size_t(y * W + x)] = arranged[ty][tx];
+                }
+        } else {
+            const int32_t pitchH = tw + c.shiftH, pitchV = th + c.shiftV;
+            std::vector<int32_t> columns, rows;
+            for (int32_t i = -2; i * pitchH < W + 2; ++i)
+                columns.push_back(i);
+            for (int32_t j = -2; j * pitchV < H + 2; ++j)
+                rows.push_back(j);
+            if (c.direction >= 2)
+                std::reverse(columns.begin(), columns.end());
+            if (c.direction % 2 == 1)
+                std::reverse(rows.begin(), rows.end());
+            for (int32_t i : columns)
+                for (int32_t j : rows)
+                    for (int32_t ty = 0; ty < th; ++ty)
+                        for (int32_t tx = 0; tx < tw; ++tx) {
+                            const int32_t x = i * pitchH + tx, y = j * pitchV + ty;
+                            if (x < 0 || y < 0 || x >= W || y >= H)
+                                continue;
+                            const uint32_t s = arranged[ty][tx];
+                            uint32_t& out = model[size_t(y * W + x)];
+                            if (overlap && s == key)
+                                continue; // the transparent colour shows what lies below
+                            out = overlap && std::string(c.blend) == "Mltp" ? (out * s + 255) >> 8 : s;
+                        }
+        }
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                ASSERT_EQ(doc.channelPlane(1)->sample(x, y), model[size_t(y * W + x)])
+                    << c.name << " at " << x << "," << y;
+        // An overlap without a buffer transparency makes one, opaque where
+        // the buffer's colour is not the transparent one.
+        if (overlap) {
+            ASSERT_TRUE(b.channels.count({16, 0})) << c.name;
+            EXPECT_EQ(plane(b.channels.at({16, 0})).sample(1, 1), 0u) << c.name;
+            EXPECT_EQ(plane(b.channels.at({16, 0})).sample(0, 0), 255u) << c.name;
+        }
+        // Repeating the document's own 'From' into itself gives the same,
+        // its transparency made from the document's composite channels.
+        Document& inside = rgbDocument(W, H);
+        fill(inside, 1, 100);
+        for (int32_t y = 0; y < th; ++y)
+            for (int32_t x = 0; x < tw; ++x)
+                inside.channelPlane(1)->setSample(x, y, bufferValue(x, y));
+        CNewDataController memory;
+        const TLiveObject lentMemory(ULiveObjects::kMemoryController, &memory, sizeof memory);
+        Descriptor rdwr = pixels("RdWr", &memory, rect(0, 0, th, tw), rect(0, 0, H, W), 1, repeat.bytes).get();
+        rdwr.put(code("Rapp"), *Desc().ptr("Rapp", tile.bytes).get().find(code("Rapp")));
+        ASSERT_EQ(replyCode(kChannelPixels, rdwr), "OK  ") << c.name;
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                ASSERT_EQ(inside.channelPlane(1)->sample(x, y), model[size_t(y * W + x)])
+                    << "RdWr " << c.name << " at " << x << "," << y;
+    }
+}
+
+// A caller's progress object: the reports it gets, lent live while it lives.
+struct RecordedProgress : CStProgress {
+    std::vector<std::pair<double, double>> reports;
+    TLiveObject live{ULiveObjects::kProgress, this, sizeof *this};
+    void CustomUpdateProgress(double done, double total) override { reports.emplace_back(done, total); }
+};
+
+TEST_F(Services, ChannelPixelsReportProgressAndAnAbortEndsOnlyTheChannelInProgress)
+{
+    Document& doc = rgbDocument(6, 2);
+    Buffer b;
+    b.ports = ports();
+    b.bounds = VRect{0, 0, 2, 2};
+    for (int32_t type : {1, 2, 3}) {
+        PIChannelPort p = b.make(type, 0);
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 2; ++x)
+                plane(p).setSample(x, y, uint32_t(10 * type + x));
+    }
+    RecordedProgress progress, previous;
+    CStProgress::SetTemporaryProgress(&previous);
+    Descriptor write = pixels("Writ", &b, rect(0, 0, 2, 2), rect(0, 0, 2, 6), 7).get();
+    write.put(code("Prgs"), *Desc().ptr("Prgs", &progress).get().find(code("Prgs")));
+    // Three copies a channel; the abort answered after the red channel's
+    // second copy leaves its third unwritten, green and blue are whole.
+    host().abortScript = {false, true};
+    ASSERT_EQ(replyCode(kChannelPixels, write), "OK  ");
+    EXPECT_TRUE(host().abortScript.empty());
+    const std::vector<std::pair<double, double>> steps = {{0, 3}, {1, 3}, {2, 3}, {3, 3}};
+    EXPECT_EQ(progress.reports, steps);
+    EXPECT_TRUE(previous.reports.empty());
+    EXPECT_EQ(CStProgress::GetProgress(), &previous) << "the caller's progress is current only during the call";
+    for (int32_t x = 0; x < 6; ++x) {
+        EXPECT_EQ(doc.channelPlane(1)->sample(x, 1), x < 4 ? uint32_t(10 + x % 2) : 255u) << x;
+        EXPECT_EQ(doc.channelPlane(2)->sample(x, 1), uint32_t(20 + x % 2)) << x;
+        EXPECT_EQ(doc.channelPlane(3)->sample(x, 0), uint32_t(30 + x % 2)) << x;
+    }
+
+    // Reading: a step after every channel read, one of one for a named one;
+    // an abort after the first of two pieces leaves the second unread.
+    progress.reports.clear();
+    Buffer into;
+    into.ports = ports();
+    into.bounds = VRect{0, 0, 2, 12};
+    PIChannelPort red = into.make(1, 0);
+    into.make(2, 0);
+    for (int32_t x = 0; x < 12; ++x)
+        plane(red).setSample(x, 0, 1);
+    Descriptor read = pixels("Read", &into, rect(0, 0, 2, 12), rect(0, 0, 2, 12), 3).get();
+    read.put(code("Prgs"), *Desc().ptr("Prgs", &progress).get().find(code("Prgs")));
+    host().abortScript = {true};
+    ASSERT_EQ(replyCode(kChannelPixels, read), "OK  ");
+    EXPECT_EQ(progress.reports, (std::vector<std::pair<double, double>>{{0, 2}, {1, 2}, {2, 2}}));
+    EXPECT_EQ(plane(red).sample(5, 0), doc.channelPlane(1)->sample(5, 0));
+    EXPECT_EQ(plane(red).sample(6, 0), 1u) << "the piece after the abort is not read";
+    EXPECT_EQ(plane(into.channels.at({2, 0})).sample(7, 0), doc.channelPlane(2)->sample(1, 0));
+    progress.reports.clear();
+    Descriptor named = read;
+    named.put(code("ChnN"), Item::text("Green"));
+    ASSERT_EQ(replyCode(kChannelPixels, named), "OK  ");
+    EXPECT_EQ(progress.reports, (std::vector<std::pair<double, double>>{{1, 1}}));
+    CStProgress::RestoreTemporaryProgress();
+}
+
+TEST_F(Services, RepeatPixelsFromTheTileOriginBringTheDesignAtTheOffsetIntoTheTile)
+{
+    const int32_t W = 14, H = 10, th = 4, tw = 6;
+    auto original = [](int32_t x, int32_t y) { return uint32_t(1 + x + 16 * y); };
+    struct Case {
+        const char* name;
+        bool brick;
+        int32_t num, den, originV, originH, offV, offH;
+        bool transparency;
+    };
+    const Case cases[] = {
+        {"plain", false, 1, 1, 2, 3, 5, 7, false},
+        {"half drop", false, 1, 2, 1, 2, 4, 0, false},
+        {"brick of a third", true, 1, 3, 3, 1, 0, 6, false},
+        {"clipped by the layer", false, 1, 1, 0, 0, 8, 10, false},
+        {"wholly outside the layer", false, 1, 1, 1, 1, -5, -7, false},
+        {"the transparency's vacated pixels", false, 1, 1, 2, 3, 5, 7, true},
+        {"no offset: every piece meets the tile", false, 1, 1, 2, 3, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Document& doc = host().newDocument("Tile", ImageMode::Gray, 8, W, H, 72);
+        Plane* p = nullptr;
+        if (c.transparency) {
+            Layer& layer = doc.addLayer("Top", true);
+            doc.targetLayers = {layer.id};
+            p = layer.transparency.get();
+        } else {
+            AlphaChannel a = doc.newAlphaChannel(std::make_shared<Plane>(W, H, 8, 0));
+            a.name = "Design";
+            doc.alphas.push_back(a);
+            p = doc.alphas.back().plane.get();
+        }
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                p->setSample(x, y, original(x, y));
+        TileRecord tile(c.brick, c.num, c.den, c.originV, c.originH);
+        const int32_t r[4] = {0, 0, th, tw};
+        std::memcpy(tile.bytes + 16, r, sizeof r);
+        const Desc request = Desc()
+                                 .e("Cmd ", "TCmd", "RpYO")
+                                 .ptr("Rapp", tile.bytes)
+                                 .obj("Ofst", "Pnt ", Desc().i("Hrzn", c.offH).i("Vrtc", c.offV))
+                                 .i64("CMCm", 0)
+                                 .i64("CMLM", 0)
+                                 .i64("CMTr", c.transparency ? 1 : 0)
+                                 .i64("CMAC", c.transparency ? 0 : 1)
+                                 .i64("CMSl", 0);
+        ASSERT_EQ(replyCode(kRapportPixels, request), "OK  ") << c.name;
+
+        // The model: a pixel of the tile at its origin (A) and the pixel of
+        // the tile moved back by the offset (B) that shows the same tile
+        // pixel; the design at the first, taken from B's corner, lands at the
+        // second, taken from B's corner, when it lies in the layer.
+        std::vector<uint32_t> model(size_t(W * H));
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                model[size_t(y * W + x)] = original(x, y);
+        if (c.offV != 0 || c.offH != 0) {
+            const Lattice lattice{tw, th, (c.brick ? tw : th) * c.num / c.den, c.brick};
+            const int32_t bTop = c.originV - c.offV, bLeft = c.originH - c.offH;
+            std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> inB;
+            for (int32_t y = bTop; y < bTop + th; ++y)
+                for (int32_t x = bLeft; x < bLeft + tw; ++x)
+                    inB[lattice.tilePlace(x, y)] = {x - bLeft, y - bTop};
+            std::vector<std::pair<int32_t, int32_t>> vacated;
+            for (int32_t y = c.originV; y < c.originV + th; ++y)
+                for (int32_t x = c.originH; x < c.originH + tw; ++x) {
+                    const int32_t sx = x - bLeft, sy = y - bTop;
+                    if (sx < 0 || sy < 0 || sx >= W || sy >= H)
+                        continue;
+                    const auto [dx, dy] = inB.at(lattice.tilePlace(x, y));
+                    model[size_t(dy * W + dx)] = original(sx, sy);
+                    vacated.emplace_back(sx, sy);
+                }
+            if (c.transparency)
+                for (const auto& [x, y] : vacated)
+                    model[size_t(y * W + x)] = 0;
+        }
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                ASSERT_EQ(p->sample(x, y), model[size_t(y * W + x)]) << c.name << " at " << x << "," << y;
+    }
 }
 
 TEST_F(Services, ForgedAddressesAreRefusedAndNothingIsWritten)
@@ -537,6 +886,10 @@ TEST_F(Services, AnAbortEndsTheRepeatOfTheChannelInProgressAndTheNextIsStillMove
     EXPECT_EQ(row(*doc.alphas[0].plane), moved);
     EXPECT_EQ(reached(*doc.alphas[1].plane), std::make_pair(3, 3));
     EXPECT_TRUE(host().abortScript.empty());
+    // The caller's progress object gets a step a channel.
+    RecordedProgress progress;
+    ASSERT_EQ(replyCode(kRapportPixels, request().ptr("Prgs", &progress)), "OK  ");
+    EXPECT_EQ(progress.reports, (std::vector<std::pair<double, double>>{{0, 2}, {1, 2}, {2, 2}}));
 }
 
 TEST_F(Services, TheRelayDispatchesPanelEventsAndTheWatcherKeepsTheRepeatState)

@@ -39,23 +39,32 @@ Split split(const qelTypes::VRect& query, const qelTypes::TVRapportInfo& record)
 
 } // namespace
 
-std::array<RepeatPiece, 16> noOffsetPieces(const RepeatTile& tile, int32_t offV, int32_t offH)
+PieceRect intersection(const PieceRect& a, const PieceRect& b)
+{
+    return {std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
+            std::min(a.right, b.right)};
+}
+
+namespace {
+
+std::array<RepeatPiece, 16> pieces(const RepeatTile& tile, int32_t top, int32_t left, int32_t offV,
+                                   int32_t offH, bool moveBack)
 {
     qelTypes::TVRapportInfo record{};
     std::memcpy(&record, tile.record.data(), std::min(tile.record.size(), sizeof record));
     const int32_t h = tile.bottom - tile.top, w = tile.right - tile.left;
-    const Split a = split({0, 0, h, w}, record);
-    Split b = split({-offV, -offH, h - offV, w - offH}, record);
-    for (PieceRect& d : b.destination)
-        d = moved(d, offV, offH);
+    const Split a = split({top, left, top + h, left + w}, record);
+    Split b = split({top - offV, left - offH, top + h - offV, left + w - offH}, record);
+    if (moveBack)
+        for (PieceRect& d : b.destination)
+            d = moved(d, offV, offH);
     std::array<RepeatPiece, 16> table{};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             if (!(a.mask >> i & 1) || !(b.mask >> j & 1))
                 continue;
             const PieceRect &as = a.source[i], &bs = b.source[j];
-            const PieceRect cut{std::max(as.top, bs.top), std::max(as.left, bs.left),
-                                std::min(as.bottom, bs.bottom), std::min(as.right, bs.right)};
+            const PieceRect cut = intersection(as, bs);
             RepeatPiece& e = table[size_t(i * 4 + j)];
             if (cut.empty()) {
                 e.source = e.destination = cut;
@@ -65,6 +74,18 @@ std::array<RepeatPiece, 16> noOffsetPieces(const RepeatTile& tile, int32_t offV,
             e.destination = moved(cut, b.destination[j].top - bs.top, b.destination[j].left - bs.left);
         }
     return table;
+}
+
+} // namespace
+
+std::array<RepeatPiece, 16> noOffsetPieces(const RepeatTile& tile, int32_t offV, int32_t offH)
+{
+    return pieces(tile, 0, 0, offV, offH, true);
+}
+
+std::array<RepeatPiece, 16> offsetPieces(const RepeatTile& tile, int32_t offV, int32_t offH)
+{
+    return pieces(tile, tile.originV, tile.originH, offV, offH, false);
 }
 
 } // namespace qelhost

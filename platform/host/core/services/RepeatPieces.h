@@ -1,13 +1,15 @@
 #pragma once
 
-// The piece table of the repeat-pixels service: the tile placed at the
-// document origin and the same tile moved by minus the offset are each cut
-// at the repeat's tile borders (drops and brick shifts included) into up to
-// four pieces; every pair of pieces that share tile pixels gives one entry,
-// a source rectangle in the document and the destination rectangle its
-// pixels go to. Copying every entry moves the design by the offset across
-// the repeat and wraps it back into the tile. Rectangles are top, left,
-// bottom, right in pixels; 16 entries, empty ones included.
+// The piece tables of the repeat-pixels service. Tile A is the repeat's
+// tile placed at a corner, tile B the same tile moved by minus the offset;
+// each is cut at the repeat's tile borders (drops and brick shifts
+// included) into up to four pieces, and every pair of pieces that share
+// tile pixels gives one entry: a source rectangle at A's place and the
+// destination rectangle at B's place that shows the same tile pixels.
+// With A at the document origin B's destinations are moved back by the
+// offset, so copying every entry moves the design by the offset across the
+// repeat and wraps it back into the tile. Rectangles are top, left, bottom,
+// right in pixels; 16 entries, empty ones included.
 
 #include "Records.h"
 
@@ -25,6 +27,11 @@ struct RepeatPiece {
     PieceRect source, destination;
 };
 
+PieceRect intersection(const PieceRect& a, const PieceRect& b);
+
+// A at the document origin.
 std::array<RepeatPiece, 16> noOffsetPieces(const RepeatTile& tile, int32_t offV, int32_t offH);
+// A at the tile's origin; B's destinations stay where B is.
+std::array<RepeatPiece, 16> offsetPieces(const RepeatTile& tile, int32_t offV, int32_t offH);
 
 } // namespace qelhost
