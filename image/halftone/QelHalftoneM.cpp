@@ -57,16 +57,25 @@ struct HalftoneOp {
     bool sequential = false;
     int wrap = 0;
     GMutex lock;
-    int nextRow = 0;                 // the next line to screen
-    int keptLines = 0;               // lines of the rolling buffer
-    std::vector<unsigned char> rows; // line y in slot y % keptLines
-    std::vector<unsigned char> line; // one widened input line
+    int nextRow = 0;                  // the next line to screen
+    int wanted = 0;                   // the lowest bottom a region has asked for
+    bool screening = false;           // a thread screens, outside the lock
+    GCond screened;                   // lines screened, or the screening ended
+    int keptLines = 0;                // lines of the rolling buffer
+    std::vector<unsigned char> rows;  // line y in slot y % keptLines
+    std::vector<unsigned char> strip; // the lines being screened
+    std::vector<unsigned char> line;  // one widened input line
     std::vector<unsigned char> outLine;
 
-    HalftoneOp() { g_mutex_init(&lock); }
+    HalftoneOp()
+    {
+        g_mutex_init(&lock);
+        g_cond_init(&screened);
+    }
     ~HalftoneOp()
     {
         freeEngines();
+        g_cond_clear(&screened);
         g_mutex_clear(&lock);
     }
     void freeEngines()
@@ -250,46 +259,88 @@ int halftone_m_gen(VipsRegion* out, void* sequence, void* a, void* b, gboolean*)
             op.keptLines = std::min(
                 in->Ysize, std::max({kKeptLines, 4 * kStripLines * vips_concurrency_get(), 2 * r.height}));
             op.rows.resize(size_t(op.keptLines) * outRow);
+            op.strip.resize(size_t(kStripLines) * outRow);
             op.line.resize(size_t(width + 2 * c) * pixel);
             op.outLine.resize(size_t(width + 2 * c) * size_t(bands));
         } catch (const std::bad_alloc&) {
             vips_error(kDomain, "%s", "out of memory for the error-diffusion lines");
-            status = -1;
+            op.rows.clear();
+            g_mutex_unlock(&op.lock);
+            return -1;
         }
     }
     const int kept = op.keptLines;
-    // Lines already screened and still kept come from the buffer.
-    if (status == 0 && r.top < op.nextRow && r.top >= op.nextRow - kept) {
-        for (int y = r.top; y < std::min(bottom, op.nextRow); ++y)
-            std::memcpy(outAt(y), op.rows.data() + size_t(y % kept) * outRow + size_t(r.left) * size_t(bands),
+    op.wanted = std::max(op.wanted, bottom);
+    int done = r.top; // the next line of the region to fill
+    bool screener = false;
+    while (status == 0) {
+        if (done < op.nextRow - kept) {
+            // Behind the buffer: once no thread screens, the diffusion starts
+            // over from the first line with fresh engines.
+            if (op.screening) {
+                g_cond_wait(&op.screened, &op.lock);
+                continue;
+            }
+            op.freeEngines();
+            if (!buildEngines(op, op.bits, width + 2 * c, in->Ysize, op.resolution)) {
+                status = -1;
+                break;
+            }
+            op.nextRow = 0;
+        }
+        for (; done < std::min(bottom, op.nextRow); ++done)
+            std::memcpy(outAt(done),
+                        op.rows.data() + size_t(done % kept) * outRow + size_t(r.left) * size_t(bands),
                         size_t(r.width) * size_t(bands));
-    } else if (status == 0 && r.top < op.nextRow) {
-        // Behind the buffer: the diffusion starts over from the first line.
-        op.freeEngines();
-        if (!buildEngines(op, op.bits, width + 2 * c, in->Ysize, op.resolution))
+        if (!screener) {
+            if (done == bottom)
+                break;
+            if (op.screening) {
+                g_cond_wait(&op.screened, &op.lock);
+                continue;
+            }
+            op.screening = screener = true;
+        }
+        // The screening thread goes on while regions wait for lines, up to
+        // half the buffer past its own region, so that the engines and their
+        // tables stay on one core and no line waits for a thread to wake.
+        const int limit = std::max(bottom, std::min(op.wanted, bottom + kept / 2));
+        if (op.nextRow >= limit) {
+            op.screening = screener = false;
+            g_cond_broadcast(&op.screened);
+            continue;
+        }
+        const int top = op.nextRow;
+        VipsRect strip = {0, top, width, std::min(kStripLines, limit - top)};
+        g_mutex_unlock(&op.lock);
+        // Screened outside the lock: the other threads copy their lines from
+        // the buffer meanwhile.
+        if (vips_region_prepare(ir, &strip) == 0) {
+            for (int y = strip.top; y < VIPS_RECT_BOTTOM(&strip); ++y) {
+                const VipsPel* src = VIPS_REGION_ADDR(ir, 0, y);
+                unsigned char* line = op.line.data();
+                std::memcpy(line, src + size_t(width - c) * pixel, size_t(c) * pixel);
+                std::memcpy(line + size_t(c) * pixel, src, size_t(width) * pixel);
+                std::memcpy(line + size_t(c + width) * pixel, src, size_t(c) * pixel);
+                screenRow(op, 0, y, line, op.outLine.data(), width + 2 * c, wide);
+                std::memcpy(op.strip.data() + size_t(y - top) * outRow,
+                            op.outLine.data() + size_t(c) * size_t(bands), outRow);
+            }
+        } else {
             status = -1;
-        op.nextRow = 0;
+        }
+        g_mutex_lock(&op.lock);
+        if (status == 0) {
+            for (int y = strip.top; y < VIPS_RECT_BOTTOM(&strip); ++y)
+                std::memcpy(op.rows.data() + size_t(y % kept) * outRow,
+                            op.strip.data() + size_t(y - top) * outRow, outRow);
+            op.nextRow = VIPS_RECT_BOTTOM(&strip);
+        }
+        g_cond_broadcast(&op.screened);
     }
-    while (status == 0 && op.nextRow < bottom) {
-        VipsRect strip = {0, op.nextRow, width, std::min(kStripLines, bottom - op.nextRow)};
-        if (vips_region_prepare(ir, &strip)) {
-            status = -1;
-            break;
-        }
-        for (int y = strip.top; y < VIPS_RECT_BOTTOM(&strip); ++y) {
-            const VipsPel* src = VIPS_REGION_ADDR(ir, 0, y);
-            unsigned char* line = op.line.data();
-            std::memcpy(line, src + size_t(width - c) * pixel, size_t(c) * pixel);
-            std::memcpy(line + size_t(c) * pixel, src, size_t(width) * pixel);
-            std::memcpy(line + size_t(c + width) * pixel, src, size_t(c) * pixel);
-            screenRow(op, 0, y, line, op.outLine.data(), width + 2 * c, wide);
-            const unsigned char* screened = op.outLine.data() + size_t(c) * size_t(bands);
-            std::memcpy(op.rows.data() + size_t(y % kept) * outRow, screened, outRow);
-            if (y >= r.top)
-                std::memcpy(outAt(y), screened + size_t(r.left) * size_t(bands),
-                            size_t(r.width) * size_t(bands));
-        }
-        op.nextRow = VIPS_RECT_BOTTOM(&strip);
+    if (screener) {
+        op.screening = false;
+        g_cond_broadcast(&op.screened);
     }
     g_mutex_unlock(&op.lock);
     return status;
