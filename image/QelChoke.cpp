@@ -24,6 +24,7 @@
 #include "QelOperation.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -72,7 +73,7 @@ void buildTemplate(ChokeRecord& rec)
 // One worker thread's input region and work planes.
 struct ChokeSequence {
     VipsRegion* region = nullptr;
-    std::vector<uint8_t> full;            // one inspect band: sample == M, with a ring of 0
+    std::vector<uint64_t> full;           // bit b: inspect band b at M; a ring of 0
     std::vector<uint8_t> edge;            // edge pixels of the reaching area
     std::vector<uint32_t> strength;       // a at edge pixels, 0 elsewhere
     std::vector<uint32_t> present;        // all ones at edge pixels, 0 elsewhere
@@ -130,40 +131,56 @@ template <class T> void chokeArea(const ChokeRecord& rec, ChokeSequence& seq, Vi
     const size_t cells = size_t(ew) * size_t(eh);
     seq.edge.assign(cells, 0);
 
-    // Per inspect band: full samples over the reaching area and a ring of one,
-    // 0 outside the input area, then the edge rule.
+    // The full inspect bands of every pixel as one bit a band (at most 56),
+    // over the reaching area and a ring of one, 0 outside the input area.
     const int fw = ew + 2, fh = eh + 2;
     const int fx0 = std::max(el - 1, area.left), fx1 = std::min(er + 1, right);
-    for (int band : rec.inspect) {
-        seq.full.assign(size_t(fw) * size_t(fh), 0);
-        for (int fy = 0; fy < fh; ++fy) {
-            const int y = et - 1 + fy;
-            if (y < area.top || y >= bottom)
-                continue;
-            const T* p = reinterpret_cast<const T*>(VIPS_REGION_ADDR(ir, fx0, y)) + band;
-            uint8_t* f = seq.full.data() + size_t(fy) * size_t(fw) + size_t(fx0 - (el - 1));
-            for (int x = fx0; x < fx1; ++x, p += bands)
-                *f++ = uint8_t(int(*p) == M);
+    seq.full.assign(size_t(fw) * size_t(fh), 0);
+    for (int fy = 0; fy < fh; ++fy) {
+        const int y = et - 1 + fy;
+        if (y < area.top || y >= bottom)
+            continue;
+        const T* p = reinterpret_cast<const T*>(VIPS_REGION_ADDR(ir, fx0, y));
+        uint64_t* f = seq.full.data() + size_t(fy) * size_t(fw) + size_t(fx0 - (el - 1));
+        for (int x = fx0; x < fx1; ++x, p += bands) {
+            uint64_t bits = 0;
+            for (int band : rec.inspect)
+                bits |= uint64_t(int(p[band]) == M) << band;
+            *f++ = bits;
         }
-        for (int y = et; y < eb; ++y) {
-            const T* p = reinterpret_cast<const T*>(VIPS_REGION_ADDR(ir, el, y)) + band;
-            uint8_t* e = seq.edge.data() + size_t(y - et) * size_t(ew);
-            const uint8_t* f = seq.full.data() + size_t(y - et + 1) * size_t(fw) + 1;
-            const bool borderRow = y == 0 || y == image->Ysize - 1;
-            for (int i = 0; i < ew; ++i, p += bands) {
-                if (e[i] || M - int(*p) <= thr)
-                    continue;
-                const int x = el + i;
-                if (borderRow || x == 0 || x == image->Xsize - 1) {
+    }
+    // The edge rule: a pixel takes part in a band when M - v is above the
+    // threshold there; it is an edge on the image's outer ring, or when in one
+    // such band its full neighbours form an edge pattern. Only bands with a
+    // full neighbour at all need the pattern.
+    for (int y = et; y < eb; ++y) {
+        const T* p = reinterpret_cast<const T*>(VIPS_REGION_ADDR(ir, el, y));
+        uint8_t* e = seq.edge.data() + size_t(y - et) * size_t(ew);
+        const uint64_t* f = seq.full.data() + size_t(y - et + 1) * size_t(fw) + 1;
+        const bool borderRow = y == 0 || y == image->Ysize - 1;
+        for (int i = 0; i < ew; ++i, p += bands) {
+            uint64_t takes = 0;
+            for (int band : rec.inspect)
+                takes |= uint64_t(M - int(p[band]) > thr) << band;
+            if (!takes)
+                continue;
+            const int x = el + i;
+            if (borderRow || x == 0 || x == image->Xsize - 1) {
+                e[i] = 1;
+                continue;
+            }
+            const uint64_t* c = f + i;
+            const uint64_t n[8] = {c[-fw - 1], c[-fw], c[-fw + 1], c[1], c[fw + 1], c[fw], c[fw - 1], c[-1]};
+            for (uint64_t left = takes & (n[0] | n[1] | n[2] | n[3] | n[4] | n[5] | n[6] | n[7]); left;
+                 left &= left - 1) {
+                const int band = std::countr_zero(left);
+                unsigned mask = 0;
+                for (int k = 0; k < 8; ++k)
+                    mask |= unsigned((n[k] >> band) & 1U) << k;
+                if (qelchoke::kEdgeMasks[mask]) {
                     e[i] = 1;
-                    continue;
+                    break;
                 }
-                const uint8_t* c = f + i;
-                const unsigned mask = unsigned(c[-fw - 1]) | unsigned(c[-fw]) << 1 |
-                                      unsigned(c[-fw + 1]) << 2 | unsigned(c[1]) << 3 |
-                                      unsigned(c[fw + 1]) << 4 | unsigned(c[fw]) << 5 |
-                                      unsigned(c[fw - 1]) << 6 | unsigned(c[-1]) << 7;
-                e[i] = uint8_t(qelchoke::kEdgeMasks[mask]);
             }
         }
     }
@@ -226,12 +243,10 @@ template <class T> void chokeArea(const ChokeRecord& rec, ChokeSequence& seq, Vi
                 continue;
             const uint32_t X = UM - ((UM + (peak[i] - 1U)) >> s);
             for (int band : rec.choke) {
-                if (int(dst[band]) >= M)
-                    continue; // already full: nothing can grow
+                // A stamp lies in 0..M: a full sample stays full.
                 const uint32_t v = clampSample(int(src[band]));
                 const int stamped = int(UM - ((UM + X * (UM - v)) >> s));
-                if (stamped > int(dst[band]))
-                    dst[band] = T(stamped);
+                dst[band] = T(std::max(int(dst[band]), stamped));
             }
         }
     }
