@@ -78,6 +78,7 @@ struct ChokeSequence {
     std::vector<uint32_t> strength;       // a at edge pixels, 0 elsewhere
     std::vector<uint32_t> present;        // all ones at edge pixels, 0 elsewhere
     std::vector<uint32_t> peak;           // one output row: largest a x T + 1, 0 for none
+    std::vector<uint32_t> stamp, stamps;  // one row's X and on/off per sample
     std::vector<int> firstEdge, lastEdge; // per row of the reaching area
 };
 
@@ -238,6 +239,31 @@ template <class T> void chokeArea(const ChokeRecord& rec, ChokeSequence& seq, Vi
             continue;
         const T* src = reinterpret_cast<const T*>(VIPS_REGION_ADDR(ir, oa.left, y));
         T* dst = reinterpret_cast<T*>(VIPS_REGION_ADDR(out, oa.left, y));
+        if (int(rec.choke.size()) == bands) {
+            // Every band changes: one loop over the row's samples, with the
+            // pixel's stamp spread over its bands.
+            const size_t n = size_t(oa.width) * size_t(bands);
+            seq.stamp.resize(n);
+            seq.stamps.resize(n);
+            for (int i = 0; i < oa.width; ++i) {
+                const uint32_t X = peak[i] ? UM - ((UM + (peak[i] - 1U)) >> s) : 0U;
+                const uint32_t on = peak[i] ? UINT32_MAX : 0U;
+                for (int b = 0; b < bands; ++b) {
+                    seq.stamp[size_t(i) * size_t(bands) + size_t(b)] = X;
+                    seq.stamps[size_t(i) * size_t(bands) + size_t(b)] = on;
+                }
+            }
+            const uint32_t* xs = seq.stamp.data();
+            const uint32_t* ons = seq.stamps.data();
+            for (size_t j = 0; j < n; ++j) {
+                // A stamp lies in 0..M: a full sample stays full.
+                const uint32_t v = clampSample(int(src[j]));
+                const int stamped = int(UM - ((UM + xs[j] * (UM - v)) >> s));
+                const int d = int(dst[j]);
+                dst[j] = T(ons[j] ? std::max(d, stamped) : d);
+            }
+            continue;
+        }
         for (int i = 0; i < oa.width; ++i, src += bands, dst += bands) {
             if (!peak[i])
                 continue;
