@@ -1,5 +1,6 @@
 // Choke and spread and the ink limit on an 8-band 8192 x 8192 image, against
-// libvips' own 3 x 3 dilation (the nearest neighbourhood operation) and
+// libvips' own dilation, 3 x 3 and at the choke's radius (a 5 x 5 mask of the
+// same 13-cell ellipse the choke stamps), and
 // vips_copy of the same image in the same run, on 1 and 8 worker threads. All
 // pipelines run into a sink that discards the pixels; peak memory is the
 // process's resident high-water mark and libvips' tracked high-water mark.
@@ -113,6 +114,22 @@ void LibvipsDilate3x3(benchmark::State& state)
     });
 }
 
+// The choke's peer at its own radius: the 13 cells of the radius-2 ellipse set,
+// the corners and their neighbours left out of the match.
+void LibvipsDilateRadius2(benchmark::State& state)
+{
+    run(state, [](VipsImage* in) -> VipsImage* {
+        VipsImage* mask = vips_image_new_matrix(5, 5);
+        for (int y = -2; y <= 2; ++y)
+            for (int x = -2; x <= 2; ++x)
+                *VIPS_MATRIX(mask, x + 2, y + 2) = x * x + y * y <= 4 ? 255 : 128;
+        VipsImage* out = nullptr;
+        const int status = vips_morph(in, &out, mask, VIPS_OPERATION_MORPHOLOGY_DILATE, nullptr);
+        g_object_unref(mask);
+        return status ? nullptr : out;
+    });
+}
+
 void LibvipsCopy(benchmark::State& state)
 {
     run(state, [](VipsImage* in) -> VipsImage* {
@@ -123,6 +140,7 @@ void LibvipsCopy(benchmark::State& state)
 
 BENCHMARK(EngineChoke)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(LibvipsDilate3x3)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(LibvipsDilateRadius2)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(EngineInkLimit)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(LibvipsCopy)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

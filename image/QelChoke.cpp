@@ -8,23 +8,39 @@
 // neighbours (equal to M) whose longest circular run is 2 to 4. Each output
 // sample depends on input samples only and stamps combine by maximum, so the
 // result does not depend on the tiling or on the thread count.
+//
+// A stamp's value at a target grows with the product a x T (the edge pixel's
+// strength times the template weight) and does not depend on the band
+// otherwise, so the largest product that reaches a target decides its value
+// in every choke band. An area is therefore computed as a weighted dilation
+// of one plane of edge strengths (a multiply and a maximum per template cell
+// and pixel, in row loops the compiler vectorises), followed by one blend per
+// pixel and choke band; the edge test itself runs on per-band planes of full
+// samples. Work buffers belong to the worker thread's sequence and are reused
+// from area to area.
 
+#include "QelChokeTemplate.h"
 #include "QelInkOperations.h"
 #include "QelOperation.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <climits>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
 
 constexpr int kMaxBands = 56;
+
+// A template cell that stamps: its column offset and weight.
+struct Cell {
+    int column;
+    uint32_t weight;
+};
 
 // The call's record: options with the inspect flags resolved, the template
 // and the band lists. Owned by the output image (freed at its close).
@@ -32,90 +48,59 @@ struct ChokeRecord {
     ChokeOptions options;
     int full; // M
     bool hasTemplate;
-    int width; // template columns, left + right + 1
-    int height;
-    std::vector<int32_t> weights; // rows -top..bottom, columns -left..right
+    std::vector<std::vector<Cell>> rows; // cells of weight > 0, rows -top..bottom
     std::vector<int> inspect;
     std::vector<int> choke;
 };
 
-// Whether a pixel with this mask of full neighbours (bit 0 top-left, then
-// clockwise) counts as an edge: 2 to 5 full, longest circular run 2 to 4.
-constexpr std::array<bool, 256> kEdgeMasks = [] {
-    std::array<bool, 256> table{};
-    for (int mask = 0; mask < 256; ++mask) {
-        const int count = std::popcount(unsigned(mask));
-        const unsigned twice = unsigned(mask) | (unsigned(mask) << 8);
-        int run = 0;
-        int longest = 0;
-        for (int i = 0; i < 16; ++i) {
-            run = (twice >> i) & 1U ? run + 1 : 0;
-            longest = std::max(longest, run);
-        }
-        longest = std::min(longest, 8);
-        table[size_t(mask)] = count >= 2 && count <= 5 && longest >= 2 && longest <= 4;
-    }
-    return table;
-}();
-
-long roundHalfAway(double v)
-{
-    return std::lround(v);
-}
-
 void buildTemplate(ChokeRecord& rec)
 {
     const ChokeOptions& o = rec.options;
-    rec.hasTemplate = o.shape == 0 || o.shape == 1;
+    const std::vector<int32_t> weights = qelchoke::BuildTemplate(o, rec.full);
+    rec.hasTemplate = !weights.empty();
     if (!rec.hasTemplate)
         return;
-    rec.width = o.left + o.right + 1;
-    rec.height = o.top + o.bottom + 1;
-    rec.weights.assign(size_t(rec.width) * size_t(rec.height), 0);
-    const double tl = (o.left + o.top) / 2.0;
-    const double tr = (o.right + o.top) / 2.0;
-    const double bl = (o.left + o.bottom) / 2.0;
-    const double br = (o.right + o.bottom) / 2.0;
-    const bool ellipse = o.shape == 1;
-    const bool smooth = o.smoothness != 0;
-    for (int r = -o.top; r <= o.bottom; ++r) {
+    const int width = o.left + o.right + 1;
+    rec.rows.assign(size_t(o.top + o.bottom + 1), {});
+    for (int r = -o.top; r <= o.bottom; ++r)
         for (int c = -o.left; c <= o.right; ++c) {
-            const double euclid = std::sqrt(double(r) * r + double(c) * c);
-            bool inside = true;
-            if (ellipse && r != 0 && c != 0) {
-                const double radius = r < 0 ? (c < 0 ? tl : tr) : (c < 0 ? bl : br);
-                inside = euclid <= radius;
-            }
-            int32_t weight = 0;
-            if (inside && !smooth) {
-                weight = rec.full;
-            } else if (inside) {
-                double t = 1.0;
-                if (r != 0 || c != 0) {
-                    const double d = ellipse ? euclid : double(std::max(std::abs(r), std::abs(c)));
-                    double radius;
-                    if (r < 0 && c <= 0)
-                        radius = tl;
-                    else if (r <= 0 && c > 0)
-                        radius = tr;
-                    else if (r >= 0 && c < 0)
-                        radius = bl;
-                    else
-                        radius = br;
-                    t = 1.0 - d / (radius + 1.0);
-                }
-                // Cells beyond their quadrant's reach would weigh below 0:
-                // they stamp nothing.
-                weight = int32_t(std::max(0L, roundHalfAway(t * rec.full)));
-            }
-            rec.weights[size_t(r + o.top) * size_t(rec.width) + size_t(c + o.left)] = weight;
+            const int32_t w = weights[size_t(r + o.top) * size_t(width) + size_t(c + o.left)];
+            if (w > 0)
+                rec.rows[size_t(r + o.top)].push_back({c, uint32_t(w)});
         }
-    }
+}
+
+// One worker thread's input region and work planes.
+struct ChokeSequence {
+    VipsRegion* region = nullptr;
+    std::vector<uint64_t> full;           // bit b: inspect band b at M; a ring of 0
+    std::vector<uint8_t> edge;            // edge pixels of the reaching area
+    std::vector<uint32_t> strength;       // a at edge pixels, 0 elsewhere
+    std::vector<uint32_t> present;        // all ones at edge pixels, 0 elsewhere
+    std::vector<uint32_t> peak;           // one output row: largest a x T + 1, 0 for none
+    std::vector<uint32_t> stamp, stamps;  // one row's X and on/off per sample
+    std::vector<int> firstEdge, lastEdge; // per row of the reaching area
+};
+
+void* startChoke(VipsImage*, void* a, void*)
+{
+    auto* seq = new ChokeSequence;
+    seq->region = vips_region_new(static_cast<VipsImage*>(a));
+    return seq;
+}
+
+int stopChoke(void* sequence, void*, void*)
+{
+    auto* seq = static_cast<ChokeSequence*>(sequence);
+    g_object_unref(seq->region);
+    delete seq;
+    return 0;
 }
 
 // One output area for samples of type T.
-template <class T> void chokeArea(const ChokeRecord& rec, VipsRegion* ir, VipsRegion* out)
+template <class T> void chokeArea(const ChokeRecord& rec, ChokeSequence& seq, VipsRegion* out)
 {
+    VipsRegion* ir = seq.region;
     const ChokeOptions& o = rec.options;
     const VipsImage* image = ir->im;
     const int bands = image->Bands;
@@ -127,79 +112,167 @@ template <class T> void chokeArea(const ChokeRecord& rec, VipsRegion* ir, VipsRe
     const VipsRect& oa = out->valid;
     const size_t line = size_t(VIPS_REGION_SIZEOF_LINE(out));
     for (int y = 0; y < oa.height; ++y)
-        std::memcpy(VIPS_REGION_ADDR(out, oa.left, oa.top + y), VIPS_REGION_ADDR(ir, oa.left, oa.top + y), line);
+        std::memcpy(VIPS_REGION_ADDR(out, oa.left, oa.top + y), VIPS_REGION_ADDR(ir, oa.left, oa.top + y),
+                    line);
 
     const int thr = int(int64_t(M) * int64_t(o.thresholdPercentage) / 100);
     const int right = area.left + area.width;
     const int bottom = area.top + area.height;
-    auto sample = [&](int x, int y, int band) {
-        return int(reinterpret_cast<const T*>(VIPS_REGION_ADDR(ir, x, y))[band]);
-    };
-    auto full = [&](int x, int y, int band) {
-        return x >= area.left && x < right && y >= area.top && y < bottom && sample(x, y, band) == M;
-    };
-    static constexpr int kDx[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
-    static constexpr int kDy[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
     // Negative samples of the signed formats blend as no ink.
     auto clampSample = [M](int v) { return uint32_t(std::clamp(v, 0, M)); };
 
-    // Neighbours in the circular order, as sample offsets in the region.
-    const std::ptrdiff_t lsk = std::ptrdiff_t(VIPS_REGION_LSKIP(ir) / sizeof(T));
-    const std::ptrdiff_t offsets[8] = {-lsk - bands, -lsk, -lsk + bands, bands, lsk + bands, lsk, lsk - bands, -bands};
-    for (int y = area.top; y < bottom; ++y) {
-        const T* row = reinterpret_cast<const T*>(VIPS_REGION_ADDR(ir, area.left, y));
-        const bool innerRow = y > area.top && y < bottom - 1;
-        for (int x = area.left; x < right; ++x) {
-            const T* p = row + std::ptrdiff_t(x - area.left) * bands;
-            const bool border = x == 0 || y == 0 || x == image->Xsize - 1 || y == image->Ysize - 1;
-            const bool inner = innerRow && x > area.left && x < right - 1;
-            bool edge = false;
-            for (int band : rec.inspect) {
-                if (M - int(p[band]) <= thr)
-                    continue;
-                if (border) {
-                    edge = true;
-                    break;
-                }
+    // The edge pixels that can reach the output area.
+    const int el = std::max(area.left, oa.left - o.right);
+    const int er = std::min(right, oa.left + oa.width + o.left);
+    const int et = std::max(area.top, oa.top - o.bottom);
+    const int eb = std::min(bottom, oa.top + oa.height + o.top);
+    if (el >= er || et >= eb)
+        return;
+    const int ew = er - el, eh = eb - et;
+    const size_t cells = size_t(ew) * size_t(eh);
+    seq.edge.assign(cells, 0);
+
+    // The full inspect bands of every pixel as one bit a band (at most 56),
+    // over the reaching area and a ring of one, 0 outside the input area.
+    const int fw = ew + 2, fh = eh + 2;
+    const int fx0 = std::max(el - 1, area.left), fx1 = std::min(er + 1, right);
+    seq.full.assign(size_t(fw) * size_t(fh), 0);
+    for (int fy = 0; fy < fh; ++fy) {
+        const int y = et - 1 + fy;
+        if (y < area.top || y >= bottom)
+            continue;
+        const T* p = reinterpret_cast<const T*>(VIPS_REGION_ADDR(ir, fx0, y));
+        uint64_t* f = seq.full.data() + size_t(fy) * size_t(fw) + size_t(fx0 - (el - 1));
+        for (int x = fx0; x < fx1; ++x, p += bands) {
+            uint64_t bits = 0;
+            for (int band : rec.inspect)
+                bits |= uint64_t(int(p[band]) == M) << band;
+            *f++ = bits;
+        }
+    }
+    // The edge rule: a pixel takes part in a band when M - v is above the
+    // threshold there; it is an edge on the image's outer ring, or when in one
+    // such band its full neighbours form an edge pattern. Only bands with a
+    // full neighbour at all need the pattern.
+    for (int y = et; y < eb; ++y) {
+        const T* p = reinterpret_cast<const T*>(VIPS_REGION_ADDR(ir, el, y));
+        uint8_t* e = seq.edge.data() + size_t(y - et) * size_t(ew);
+        const uint64_t* f = seq.full.data() + size_t(y - et + 1) * size_t(fw) + 1;
+        const bool borderRow = y == 0 || y == image->Ysize - 1;
+        for (int i = 0; i < ew; ++i, p += bands) {
+            uint64_t takes = 0;
+            for (int band : rec.inspect)
+                takes |= uint64_t(M - int(p[band]) > thr) << band;
+            if (!takes)
+                continue;
+            const int x = el + i;
+            if (borderRow || x == 0 || x == image->Xsize - 1) {
+                e[i] = 1;
+                continue;
+            }
+            const uint64_t* c = f + i;
+            const uint64_t n[8] = {c[-fw - 1], c[-fw], c[-fw + 1], c[1], c[fw + 1], c[fw], c[fw - 1], c[-1]};
+            for (uint64_t left = takes & (n[0] | n[1] | n[2] | n[3] | n[4] | n[5] | n[6] | n[7]); left;
+                 left &= left - 1) {
+                const int band = std::countr_zero(left);
                 unsigned mask = 0;
-                if (inner) {
-                    for (int k = 0; k < 8; ++k)
-                        mask |= unsigned(int(p[offsets[k] + band]) == M) << k;
-                } else {
-                    for (int k = 0; k < 8; ++k)
-                        if (full(x + kDx[k], y + kDy[k], band))
-                            mask |= 1U << k;
-                }
-                if (kEdgeMasks[mask]) {
-                    edge = true;
+                for (int k = 0; k < 8; ++k)
+                    mask |= unsigned((n[k] >> band) & 1U) << k;
+                if (qelchoke::kEdgeMasks[mask]) {
+                    e[i] = 1;
                     break;
                 }
             }
-            if (!edge)
+        }
+    }
+
+    // Edge strengths, and the span of edge pixels of each row.
+    seq.strength.assign(cells, 0);
+    seq.present.assign(cells, 0);
+    seq.firstEdge.assign(size_t(eh), INT_MAX);
+    seq.lastEdge.assign(size_t(eh), INT_MIN);
+    for (int y = et; y < eb; ++y) {
+        const size_t row = size_t(y - et) * size_t(ew);
+        const T* p = reinterpret_cast<const T*>(VIPS_REGION_ADDR(ir, el, y));
+        for (int i = 0; i < ew; ++i) {
+            if (!seq.edge[row + size_t(i)])
                 continue;
-            const uint32_t a = o.bandAlpha < 0 ? UM : clampSample(sample(x, y, o.bandAlpha));
-            const int r0 = std::max(-o.top, oa.top - y);
-            const int r1 = std::min(o.bottom, oa.top + oa.height - 1 - y);
-            const int c0 = std::max(-o.left, oa.left - x);
-            const int c1 = std::min(o.right, oa.left + oa.width - 1 - x);
-            for (int r = r0; r <= r1; ++r) {
-                const int32_t* weights = rec.weights.data() + size_t(r + o.top) * size_t(rec.width);
-                const T* src = reinterpret_cast<const T*>(VIPS_REGION_ADDR(ir, x + c0, y + r));
-                T* dst = reinterpret_cast<T*>(VIPS_REGION_ADDR(out, x + c0, y + r));
-                for (int c = c0; c <= c1; ++c, src += bands, dst += bands) {
-                    const uint32_t T_ = uint32_t(weights[c + o.left]);
-                    if (T_ == 0)
-                        continue;
-                    const uint32_t X = UM - ((UM + a * T_) >> s);
-                    for (int band : rec.choke) {
-                        if (int(dst[band]) >= M)
-                            continue; // already full: nothing can grow
-                        const uint32_t v = clampSample(int(src[band]));
-                        const int stamped = int(UM - ((UM + X * (UM - v)) >> s));
-                        if (stamped > int(dst[band]))
-                            dst[band] = T(stamped);
-                    }
+            seq.strength[row + size_t(i)] =
+                o.bandAlpha < 0 ? UM : clampSample(int(p[std::ptrdiff_t(i) * bands + o.bandAlpha]));
+            seq.present[row + size_t(i)] = UINT32_MAX;
+            seq.firstEdge[size_t(y - et)] = std::min(seq.firstEdge[size_t(y - et)], el + i);
+            seq.lastEdge[size_t(y - et)] = el + i;
+        }
+    }
+
+    // Each output row: the largest a x T + 1 over the stamps that reach each
+    // pixel (a x T is at most 65535 x 65535, so the sum stays in 32 bits),
+    // then the blend of that one stamp into every choke band.
+    seq.peak.resize(size_t(oa.width));
+    uint32_t* peak = seq.peak.data();
+    for (int y = oa.top; y < oa.top + oa.height; ++y) {
+        std::fill(peak, peak + oa.width, 0U);
+        bool any = false;
+        for (int r = -o.top; r <= o.bottom; ++r) {
+            const int ey = y - r;
+            if (ey < et || ey >= eb || seq.firstEdge[size_t(ey - et)] > seq.lastEdge[size_t(ey - et)])
+                continue;
+            any = true;
+            const size_t row = size_t(ey - et) * size_t(ew);
+            const int first = seq.firstEdge[size_t(ey - et)], last = seq.lastEdge[size_t(ey - et)];
+            for (const Cell& cell : rec.rows[size_t(r + o.top)]) {
+                // Targets x = edge column + cell column, inside the output area.
+                const int x0 = std::max(oa.left, first + cell.column);
+                const int x1 = std::min(oa.left + oa.width - 1, last + cell.column);
+                if (x0 > x1)
+                    continue;
+                const uint32_t* a = seq.strength.data() + row + size_t(x0 - cell.column - el);
+                const uint32_t* m = seq.present.data() + row + size_t(x0 - cell.column - el);
+                uint32_t* pk = peak + (x0 - oa.left);
+                const uint32_t w = cell.weight;
+                const int n = x1 - x0 + 1;
+                for (int i = 0; i < n; ++i)
+                    pk[i] = std::max(pk[i], (a[i] * w + 1U) & m[i]);
+            }
+        }
+        if (!any)
+            continue;
+        const T* src = reinterpret_cast<const T*>(VIPS_REGION_ADDR(ir, oa.left, y));
+        T* dst = reinterpret_cast<T*>(VIPS_REGION_ADDR(out, oa.left, y));
+        if (int(rec.choke.size()) == bands) {
+            // Every band changes: one loop over the row's samples, with the
+            // pixel's stamp spread over its bands.
+            const size_t n = size_t(oa.width) * size_t(bands);
+            seq.stamp.resize(n);
+            seq.stamps.resize(n);
+            for (int i = 0; i < oa.width; ++i) {
+                const uint32_t X = peak[i] ? UM - ((UM + (peak[i] - 1U)) >> s) : 0U;
+                const uint32_t on = peak[i] ? UINT32_MAX : 0U;
+                for (int b = 0; b < bands; ++b) {
+                    seq.stamp[size_t(i) * size_t(bands) + size_t(b)] = X;
+                    seq.stamps[size_t(i) * size_t(bands) + size_t(b)] = on;
                 }
+            }
+            const uint32_t* xs = seq.stamp.data();
+            const uint32_t* ons = seq.stamps.data();
+            for (size_t j = 0; j < n; ++j) {
+                // A stamp lies in 0..M: a full sample stays full.
+                const uint32_t v = clampSample(int(src[j]));
+                const int stamped = int(UM - ((UM + xs[j] * (UM - v)) >> s));
+                const int d = int(dst[j]);
+                dst[j] = T(ons[j] ? std::max(d, stamped) : d);
+            }
+            continue;
+        }
+        for (int i = 0; i < oa.width; ++i, src += bands, dst += bands) {
+            if (!peak[i])
+                continue;
+            const uint32_t X = UM - ((UM + (peak[i] - 1U)) >> s);
+            for (int band : rec.choke) {
+                // A stamp lies in 0..M: a full sample stays full.
+                const uint32_t v = clampSample(int(src[band]));
+                const int stamped = int(UM - ((UM + X * (UM - v)) >> s));
+                dst[band] = T(std::max(int(dst[band]), stamped));
             }
         }
     }
@@ -207,7 +280,7 @@ template <class T> void chokeArea(const ChokeRecord& rec, VipsRegion* ir, VipsRe
 
 int chokeGenerate(VipsRegion* out, void* sequence, void* a, void* b, gboolean*)
 {
-    auto* ir = static_cast<VipsRegion*>(sequence);
+    auto& seq = *static_cast<ChokeSequence*>(sequence);
     const auto* in = static_cast<const VipsImage*>(a);
     const auto& rec = *static_cast<const ChokeRecord*>(b);
     if (!rec.hasTemplate)
@@ -216,22 +289,27 @@ int chokeGenerate(VipsRegion* out, void* sequence, void* a, void* b, gboolean*)
     const VipsRect& r = out->valid;
     VipsRect need = {r.left - (o.right + 1), r.top - (o.bottom + 1), r.width + o.left + o.right + 2,
                      r.height + o.top + o.bottom + 2};
-    if (vips_region_prepare(ir, &need))
+    if (vips_region_prepare(seq.region, &need))
         return -1;
-    switch (in->BandFmt) {
-    case VIPS_FORMAT_UCHAR:
-        chokeArea<uint8_t>(rec, ir, out);
-        break;
-    case VIPS_FORMAT_CHAR:
-        chokeArea<int8_t>(rec, ir, out);
-        break;
-    case VIPS_FORMAT_USHORT:
-        chokeArea<uint16_t>(rec, ir, out);
-        break;
-    case VIPS_FORMAT_SHORT:
-        chokeArea<int16_t>(rec, ir, out);
-        break;
-    default:
+    try {
+        switch (in->BandFmt) {
+        case VIPS_FORMAT_UCHAR:
+            chokeArea<uint8_t>(rec, seq, out);
+            break;
+        case VIPS_FORMAT_CHAR:
+            chokeArea<int8_t>(rec, seq, out);
+            break;
+        case VIPS_FORMAT_USHORT:
+            chokeArea<uint16_t>(rec, seq, out);
+            break;
+        case VIPS_FORMAT_SHORT:
+            chokeArea<int16_t>(rec, seq, out);
+            break;
+        default:
+            return -1;
+        }
+    } catch (const std::bad_alloc&) {
+        vips_error("qel_choke", "%s", "out of memory for the work planes");
         return -1;
     }
     return 0;
@@ -311,12 +389,14 @@ int qel_choke_op_build(VipsObject* object)
     ChokeOptions o;
     std::memcpy(&o, op->options, sizeof o);
     VipsImage* in = op->in;
-    if (!accepted(o, in) || vips_image_pio_input(in) || vips_image_pipelinev(op->out, VIPS_DEMAND_STYLE_SMALLTILE, in, nullptr))
+    if (!accepted(o, in) || vips_image_pio_input(in) ||
+        vips_image_pipelinev(op->out, VIPS_DEMAND_STYLE_SMALLTILE, in, nullptr))
         return -1;
 
     auto* rec = new ChokeRecord{};
     rec->options = o;
-    const bool anyInspect = std::any_of(o.bandsToInspect, o.bandsToInspect + kMaxBands, [](auto f) { return f != 0; });
+    const bool anyInspect =
+        std::any_of(o.bandsToInspect, o.bandsToInspect + kMaxBands, [](auto f) { return f != 0; });
     if (!anyInspect)
         std::memcpy(rec->options.bandsToInspect, o.bandsToChoke, kMaxBands);
     for (int i = 0; i < kMaxBands; ++i) {
@@ -330,7 +410,7 @@ int qel_choke_op_build(VipsObject* object)
     rec->full = sixteen ? (isSigned ? 32767 : 65535) : (isSigned ? 127 : 255);
     buildTemplate(*rec);
     g_signal_connect(op->out, "close", G_CALLBACK(freeRecord), rec);
-    return vips_image_generate(op->out, vips_start_one, chokeGenerate, vips_stop_one, in, rec);
+    return vips_image_generate(op->out, startChoke, chokeGenerate, stopChoke, in, rec);
 }
 
 void qel_choke_op_class_init(QelChokeClass* klass)
@@ -347,7 +427,8 @@ void qel_choke_op_class_init(QelChokeClass* klass)
     // whose records differ at one address.
     operation_class->flags = VIPS_OPERATION_NOCACHE;
 
-    VIPS_ARG_IMAGE(klass, "in", 1, "Input", "Input image", VIPS_ARGUMENT_REQUIRED_INPUT, G_STRUCT_OFFSET(QelChoke, in));
+    VIPS_ARG_IMAGE(klass, "in", 1, "Input", "Input image", VIPS_ARGUMENT_REQUIRED_INPUT,
+                   G_STRUCT_OFFSET(QelChoke, in));
     VIPS_ARG_IMAGE(klass, "out", 2, "Output", "Output image", VIPS_ARGUMENT_REQUIRED_OUTPUT,
                    G_STRUCT_OFFSET(QelChoke, out));
     VIPS_ARG_POINTER(klass, "options", 3, "Options", "ChokeOptions record", VIPS_ARGUMENT_REQUIRED_INPUT,

@@ -6,11 +6,14 @@
 // how libvips splits the image nor on the number of threads.
 //
 // The error-diffusion screen carries its error from line to line: when any
-// band uses it, the image is screened strip after strip in line order under
-// the operation's lock into a buffer of the whole output, each line widened
-// by wrap strips (its last columns before it, its first columns after it) so
-// that the diffusion has settled where the picture starts; regions then copy
-// from the buffer.
+// band uses it, the image is screened in line order under the operation's
+// lock, each line widened by wrap strips (its last columns before it, its
+// first columns after it) so that the diffusion has settled where the picture
+// starts. A region takes the lines it needs from a rolling buffer of the
+// latest screened lines and screens the ones not reached yet, so memory grows
+// with the image's width, not its height. libvips' workers ask for strips in
+// line order, a few strips apart, which the buffer covers; a region behind it
+// (random access) screens from the first line again with fresh engines.
 
 #include "QelHalftone.h"
 #include "QelOperations.h"
@@ -30,6 +33,9 @@ namespace {
 constexpr const char* kDomain = "qel_halftoneMultiBand";
 constexpr const char* kGenDomain = "qel_halftoneMultiband";
 constexpr int kStripLines = 16;
+// Lines kept behind the latest screened one, at least: more than libvips'
+// workers lag behind one another in a sink.
+constexpr int kKeptLines = 256;
 
 struct BandCopy {
     htCfgCh cfg;
@@ -42,6 +48,8 @@ struct HalftoneOp {
     int outBits = 8;
     int outFormat = VIPS_FORMAT_UCHAR;
     int polarity = 0;
+    int bits = 8;          // of the input samples
+    double resolution = 0; // dots per inch, for the engines
     bool enginesBuilt = false;
     std::vector<CHalftoneDLL*> engines;
     std::vector<BandCopy> copies;
@@ -49,23 +57,45 @@ struct HalftoneOp {
     bool sequential = false;
     int wrap = 0;
     GMutex lock;
-    int nextRow = 0;
-    std::vector<unsigned char> rows; // the whole output, filled in line order
-    std::vector<unsigned char> line; // one widened input line
+    int nextRow = 0;                  // the next line to screen
+    int wanted = 0;                   // the lowest bottom a region has asked for
+    bool screening = false;           // a thread screens, outside the lock
+    GCond screened;                   // lines screened, or the screening ended
+    int keptLines = 0;                // lines of the rolling buffer
+    std::vector<unsigned char> rows;  // line y in slot y % keptLines
+    std::vector<unsigned char> strip; // the lines being screened
+    std::vector<unsigned char> line;  // one widened input line
     std::vector<unsigned char> outLine;
 
-    HalftoneOp() { g_mutex_init(&lock); }
+    HalftoneOp()
+    {
+        g_mutex_init(&lock);
+        g_cond_init(&screened);
+    }
     ~HalftoneOp()
+    {
+        freeEngines();
+        g_cond_clear(&screened);
+        g_mutex_clear(&lock);
+    }
+    void freeEngines()
     {
         for (CHalftoneDLL* e : engines)
             libHT_Done(e);
-        g_mutex_clear(&lock);
+        engines.clear();
+        enginesBuilt = false;
     }
 };
 
-void end_qel_halftone(VipsImage*, HalftoneOp* op) { delete op; }
+void end_qel_halftone(VipsImage*, HalftoneOp* op)
+{
+    delete op;
+}
 
-bool isErrorDiffusion(const htCfgCh& c) { return c.kind == 0 && (c.variant == 1 || c.variant > 6); }
+bool isErrorDiffusion(const htCfgCh& c)
+{
+    return c.kind == 0 && (c.variant == 1 || c.variant > 6);
+}
 
 std::vector<double> copyLevels(const double* values, int levels)
 {
@@ -117,8 +147,8 @@ bool buildEngines(HalftoneOp& op, int bits, int width, int height, double resolu
 {
     for (int b = 0; b < op.bands; ++b) {
         const htCfgCh& c = op.copies[size_t(b)].cfg;
-        CHalftoneDLL* e = libHT_InitHT(bits, c.levels, width, height, op.polarity, c.normalized, resolution,
-                                       resolution);
+        CHalftoneDLL* e =
+            libHT_InitHT(bits, c.levels, width, height, op.polarity, c.normalized, resolution, resolution);
         if (!e) {
             vips_error(kDomain, "band %d: no halftone engine", b);
             return false;
@@ -211,51 +241,109 @@ int halftone_m_gen(VipsRegion* out, void* sequence, void* a, void* b, gboolean*)
         if (vips_region_prepare(ir, &r))
             return -1;
         for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y)
-            screenRow(op, r.left, y, VIPS_REGION_ADDR(ir, r.left, y), VIPS_REGION_ADDR(out, r.left, y), r.width,
-                      wide);
+            screenRow(op, r.left, y, VIPS_REGION_ADDR(ir, r.left, y), VIPS_REGION_ADDR(out, r.left, y),
+                      r.width, wide);
         return 0;
     }
     const int width = in->Xsize, c = op.wrap, bands = op.bands;
     const size_t sample = wide ? 2 : 1;
     const size_t pixel = sample * size_t(bands);
+    const size_t outRow = size_t(width) * size_t(bands);
+    const int bottom = VIPS_RECT_BOTTOM(&r);
+    auto outAt = [&](int y) { return VIPS_REGION_ADDR(out, r.left, y); };
     int status = 0;
     g_mutex_lock(&op.lock);
     if (op.rows.empty()) {
         try {
-            op.rows.resize(size_t(width) * size_t(in->Ysize) * size_t(bands));
+            // Room for several strips of every worker, and for the region.
+            op.keptLines = std::min(
+                in->Ysize, std::max({kKeptLines, 4 * kStripLines * vips_concurrency_get(), 2 * r.height}));
+            op.rows.resize(size_t(op.keptLines) * outRow);
+            op.strip.resize(size_t(kStripLines) * outRow);
             op.line.resize(size_t(width + 2 * c) * pixel);
             op.outLine.resize(size_t(width + 2 * c) * size_t(bands));
         } catch (const std::bad_alloc&) {
-            vips_error(kDomain, "%s", "out of memory for the error-diffusion buffer");
-            status = -1;
+            vips_error(kDomain, "%s", "out of memory for the error-diffusion lines");
+            op.rows.clear();
+            g_mutex_unlock(&op.lock);
+            return -1;
         }
     }
-    while (status == 0 && op.nextRow < VIPS_RECT_BOTTOM(&r)) {
-        VipsRect strip = {0, op.nextRow, width, std::min(kStripLines, in->Ysize - op.nextRow)};
-        if (vips_region_prepare(ir, &strip)) {
+    const int kept = op.keptLines;
+    op.wanted = std::max(op.wanted, bottom);
+    int done = r.top; // the next line of the region to fill
+    bool screener = false;
+    while (status == 0) {
+        if (done < op.nextRow - kept) {
+            // Behind the buffer: once no thread screens, the diffusion starts
+            // over from the first line with fresh engines.
+            if (op.screening) {
+                g_cond_wait(&op.screened, &op.lock);
+                continue;
+            }
+            op.freeEngines();
+            if (!buildEngines(op, op.bits, width + 2 * c, in->Ysize, op.resolution)) {
+                status = -1;
+                break;
+            }
+            op.nextRow = 0;
+        }
+        for (; done < std::min(bottom, op.nextRow); ++done)
+            std::memcpy(outAt(done),
+                        op.rows.data() + size_t(done % kept) * outRow + size_t(r.left) * size_t(bands),
+                        size_t(r.width) * size_t(bands));
+        if (!screener) {
+            if (done == bottom)
+                break;
+            if (op.screening) {
+                g_cond_wait(&op.screened, &op.lock);
+                continue;
+            }
+            op.screening = screener = true;
+        }
+        // The screening thread goes on while regions wait for lines, up to
+        // half the buffer past its own region, so that the engines and their
+        // tables stay on one core and no line waits for a thread to wake.
+        const int limit = std::max(bottom, std::min(op.wanted, bottom + kept / 2));
+        if (op.nextRow >= limit) {
+            op.screening = screener = false;
+            g_cond_broadcast(&op.screened);
+            continue;
+        }
+        const int top = op.nextRow;
+        VipsRect strip = {0, top, width, std::min(kStripLines, limit - top)};
+        g_mutex_unlock(&op.lock);
+        // Screened outside the lock: the other threads copy their lines from
+        // the buffer meanwhile.
+        if (vips_region_prepare(ir, &strip) == 0) {
+            for (int y = strip.top; y < VIPS_RECT_BOTTOM(&strip); ++y) {
+                const VipsPel* src = VIPS_REGION_ADDR(ir, 0, y);
+                unsigned char* line = op.line.data();
+                std::memcpy(line, src + size_t(width - c) * pixel, size_t(c) * pixel);
+                std::memcpy(line + size_t(c) * pixel, src, size_t(width) * pixel);
+                std::memcpy(line + size_t(c + width) * pixel, src, size_t(c) * pixel);
+                screenRow(op, 0, y, line, op.outLine.data(), width + 2 * c, wide);
+                std::memcpy(op.strip.data() + size_t(y - top) * outRow,
+                            op.outLine.data() + size_t(c) * size_t(bands), outRow);
+            }
+        } else {
             status = -1;
-            break;
         }
-        for (int y = strip.top; y < VIPS_RECT_BOTTOM(&strip); ++y) {
-            const VipsPel* src = VIPS_REGION_ADDR(ir, 0, y);
-            unsigned char* line = op.line.data();
-            std::memcpy(line, src + size_t(width - c) * pixel, size_t(c) * pixel);
-            std::memcpy(line + size_t(c) * pixel, src, size_t(width) * pixel);
-            std::memcpy(line + size_t(c + width) * pixel, src, size_t(c) * pixel);
-            screenRow(op, 0, y, line, op.outLine.data(), width + 2 * c, wide);
-            std::memcpy(op.rows.data() + size_t(y) * size_t(width) * size_t(bands),
-                        op.outLine.data() + size_t(c) * size_t(bands), size_t(width) * size_t(bands));
+        g_mutex_lock(&op.lock);
+        if (status == 0) {
+            for (int y = strip.top; y < VIPS_RECT_BOTTOM(&strip); ++y)
+                std::memcpy(op.rows.data() + size_t(y % kept) * outRow,
+                            op.strip.data() + size_t(y - top) * outRow, outRow);
+            op.nextRow = VIPS_RECT_BOTTOM(&strip);
         }
-        op.nextRow = VIPS_RECT_BOTTOM(&strip);
+        g_cond_broadcast(&op.screened);
+    }
+    if (screener) {
+        op.screening = false;
+        g_cond_broadcast(&op.screened);
     }
     g_mutex_unlock(&op.lock);
-    if (status)
-        return -1;
-    for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y)
-        std::memcpy(VIPS_REGION_ADDR(out, r.left, y),
-                    op.rows.data() + (size_t(y) * size_t(width) + size_t(r.left)) * size_t(bands),
-                    size_t(r.width) * size_t(bands));
-    return 0;
+    return status;
 }
 
 } // namespace
@@ -286,7 +374,8 @@ extern "C" int qel_halftone_m(VipsImage* in, VipsImage* out, htCfgCh** bands, in
     if (sequential) {
         wrap = in->Xsize > 128 ? 128 : int(std::lround(in->Xsize * 0.01));
         if (wrap < 1) {
-            vips_error(kDomain, "an image %d pixels wide is too narrow for the error-diffusion wrap", in->Xsize);
+            vips_error(kDomain, "an image %d pixels wide is too narrow for the error-diffusion wrap",
+                       in->Xsize);
             return -1;
         }
     }
@@ -318,16 +407,20 @@ extern "C" int qel_halftone_m(VipsImage* in, VipsImage* out, htCfgCh** bands, in
         op->copies.push_back(std::move(copy));
     }
     const double resolution = std::max(out->Xres, out->Yres) * 25.4;
+    op->bits = bits;
+    op->resolution = resolution;
     if (!buildEngines(*op, bits, in->Xsize + 2 * wrap, in->Ysize, resolution))
         return -1;
     HalftoneOp* record = op.release();
     g_signal_connect(out, "close", G_CALLBACK(end_qel_halftone), record);
-    return vips_image_generate(out, start_m_halftone_m_band, halftone_m_gen, stop_m_halftone_m_band, in, record);
+    return vips_image_generate(out, start_m_halftone_m_band, halftone_m_gen, stop_m_halftone_m_band, in,
+                               record);
 }
 
 extern "C" int qel_GetCorrectRasterAngleAndFrecuency(double* frequency, double* angle, int cell, int height,
                                                      int shape, double xres, double yres)
 {
-    return libHT_GetParamsSupercell(angle, frequency, cell == -1 ? 5 : cell, height, shape, xres, yres) < 0 ? -1
-                                                                                                             : 0;
+    return libHT_GetParamsSupercell(angle, frequency, cell == -1 ? 5 : cell, height, shape, xres, yres) < 0
+               ? -1
+               : 0;
 }

@@ -297,3 +297,59 @@ TEST(HalftoneOperation, SeamlessBandsRepeatOverTheImageHeight)
 }
 
 } // namespace
+
+namespace {
+
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+// Error diffusion over an image taller than the rows the operation keeps: the
+// pixels are the ones recorded from the screening of the whole image in one
+// pass, whether the image is read in order, with 8 threads, or a region near
+// the bottom first and then one at the top (which screens from the first line
+// again).
+TEST(HalftoneOperation, ErrorDiffusionOfATallImageKeepsItsRecordedPixels)
+{
+    const int w = 260, h = 1500;
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        VipsImage* in = source(w, h, 3, wide);
+        std::vector<htCfgCh> bands = {fmBand(1, 3), amBand(45), fmBand(0)};
+        const int saved = vips_concurrency_get();
+        vips_concurrency_set(1);
+        const Result one = halftone(in, bands);
+        vips_concurrency_set(8);
+        const Result eight = halftone(in, bands);
+        vips_concurrency_set(1); // the operation keeps 256 lines
+        ASSERT_EQ(one.status, 0) << one.error;
+        EXPECT_EQ(Fnv1a(one.bytes), 0x6df815a53fc2a09cull); // 16 bits: v x 257, the same levels
+        EXPECT_EQ(one.bytes, eight.bytes);
+
+        std::vector<htCfgCh*> pointers;
+        for (htCfgCh& c : bands)
+            pointers.push_back(&c);
+        VipsImage* out = vips_image_new();
+        ASSERT_EQ(qel_halftone_m(in, out, pointers.data(), 1), 0);
+        VipsRegion* region = vips_region_new(out);
+        for (VipsRect r : {VipsRect{10, 1400, 200, 100}, VipsRect{0, 0, w, 40}, VipsRect{50, 700, 3, 600},
+                           VipsRect{0, 20, w, 5}}) {
+            ASSERT_EQ(vips_region_prepare(region, &r), 0) << TakeVipsError();
+            for (int y = r.top; y < r.top + r.height; ++y)
+                ASSERT_EQ(std::memcmp(VIPS_REGION_ADDR(region, r.left, y),
+                                      one.bytes.data() + (size_t(y) * w + size_t(r.left)) * 3, size_t(r.width) * 3),
+                          0)
+                    << r.left << "," << y;
+        }
+        vips_concurrency_set(saved);
+        g_object_unref(region);
+        g_object_unref(out);
+        g_object_unref(in);
+    }
+}
+
+} // namespace
