@@ -1,5 +1,6 @@
 #include "qelCMMTesting.h"
 
+#include "CmmFormats.h"
 #include "CmmGrid.h"
 #include "CmmIndex.h"
 #include "CmmTransform.h"
@@ -29,6 +30,30 @@ void qelCMMTest_SetLargestCall(size_t pixels)
 int qelCMMTest_AllowWideKernels(int allow)
 {
     return qelcmm::UCmmGridKernels::AllowWide(allow != 0) ? 1 : 0;
+}
+
+int qelCMMTest_ConvertsByTables(int sourceFormat, int destinationFormat, int* channels, int* sourceSampleBytes,
+                                int* destinationSampleBytes)
+{
+    const qelcmm::TCmmFormat* in = qelcmm::UCmmFormats::Find(sourceFormat);
+    const qelcmm::TCmmFormat* out = qelcmm::UCmmFormats::Find(destinationFormat);
+    if (!in || !out || !qelcmm::UCmmFormats::ConvertsByTables(*in, *out))
+        return 0;
+    *channels = in->channels;
+    *sourceSampleBytes = in->sampleBytes;
+    *destinationSampleBytes = out->sampleBytes;
+    return 1;
+}
+
+int qelCMMTest_ConvertPixels(const void* source, int sourceFormat, void* destination, int destinationFormat,
+                             size_t count, int formulas)
+{
+    const qelcmm::TCmmFormat* in = qelcmm::UCmmFormats::Find(sourceFormat);
+    const qelcmm::TCmmFormat* out = qelcmm::UCmmFormats::Find(destinationFormat);
+    if (!in || !out)
+        return qelCMM_ParamErr;
+    return formulas ? qelcmm::UCmmFormats::ConvertPixelsByFormulas(source, *in, destination, *out, count)
+                    : qelcmm::UCmmFormats::ConvertPixels(source, *in, destination, *out, count);
 }
 
 } // extern "C"
