@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace qelcmm {
@@ -554,10 +556,44 @@ void lookUp(const Out* table, size_t values, int channels, const uint8_t* src, u
             one(i);
 }
 
+// Three 8-bit samples to three 16-bit ones, the buffers apart: the Lab and
+// RGB widenings. Four pixels at a time on little-endian processors: three
+// words read, twelve samples looked up, three words written.
+void lookUpThreeBytesToShorts(const uint16_t* table, const uint8_t* src, uint8_t* dst, size_t count)
+{
+    const uint16_t *t0 = table, *t1 = table + 256, *t2 = table + 512;
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= count; i += 4, src += 12, dst += 24) {
+            uint32_t a, b, c;
+            std::memcpy(&a, src, 4);
+            std::memcpy(&b, src + 4, 4);
+            std::memcpy(&c, src + 8, 4);
+            const uint64_t w0 = uint64_t(t0[a & 0xFF]) | uint64_t(t1[(a >> 8) & 0xFF]) << 16 |
+                                uint64_t(t2[(a >> 16) & 0xFF]) << 32 | uint64_t(t0[a >> 24]) << 48;
+            const uint64_t w1 = uint64_t(t1[b & 0xFF]) | uint64_t(t2[(b >> 8) & 0xFF]) << 16 |
+                                uint64_t(t0[(b >> 16) & 0xFF]) << 32 | uint64_t(t1[b >> 24]) << 48;
+            const uint64_t w2 = uint64_t(t2[c & 0xFF]) | uint64_t(t0[(c >> 8) & 0xFF]) << 16 |
+                                uint64_t(t1[(c >> 16) & 0xFF]) << 32 | uint64_t(t2[c >> 24]) << 48;
+            std::memcpy(dst, &w0, 8);
+            std::memcpy(dst + 8, &w1, 8);
+            std::memcpy(dst + 16, &w2, 8);
+        }
+    }
+    for (; i < count; ++i, src += 3, dst += 6) {
+        std::memcpy(dst, &t0[src[0]], 2);
+        std::memcpy(dst + 2, &t1[src[1]], 2);
+        std::memcpy(dst + 4, &t2[src[2]], 2);
+    }
+}
+
 template <class In, class Out>
 void lookUpChannels(const Out* table, size_t values, int channels, const uint8_t* src, uint8_t* dst,
-                    size_t count, bool backward)
+                    size_t count, bool backward, bool apart)
 {
+    if constexpr (std::is_same_v<In, uint8_t> && std::is_same_v<Out, uint16_t>)
+        if (channels == 3 && apart)
+            return lookUpThreeBytesToShorts(table, src, dst, count);
     switch (channels) {
     case 1:
         return lookUp<In, Out, 1>(table, values, channels, src, dst, count, backward);
@@ -572,14 +608,14 @@ void lookUpChannels(const Out* table, size_t values, int channels, const uint8_t
 
 template <class In>
 void lookUpSamples(const ChannelTables& t, int outSampleBytes, int channels, const uint8_t* src, uint8_t* dst,
-                   size_t count, bool backward)
+                   size_t count, bool backward, bool apart)
 {
     if (outSampleBytes == 1)
-        lookUpChannels<In>(t.bytes.data(), t.values, channels, src, dst, count, backward);
+        lookUpChannels<In>(t.bytes.data(), t.values, channels, src, dst, count, backward, apart);
     else if (outSampleBytes == 2)
-        lookUpChannels<In>(t.shorts.data(), t.values, channels, src, dst, count, backward);
+        lookUpChannels<In>(t.shorts.data(), t.values, channels, src, dst, count, backward, apart);
     else
-        lookUpChannels<In>(t.words.data(), t.values, channels, src, dst, count, backward);
+        lookUpChannels<In>(t.words.data(), t.values, channels, src, dst, count, backward, apart);
 }
 
 } // namespace
@@ -603,12 +639,15 @@ int UCmmFormats::ConvertPixels(const void* source, const TCmmFormat& in, void* d
     auto* dst = static_cast<uint8_t*>(destination);
     std::vector<uint8_t> copy;
     bool backward = false;
-    const uint8_t* src = readableSource(static_cast<const uint8_t*>(source), dst, in.PixelBytes(),
-                                        out.PixelBytes(), count, copy, backward);
+    const size_t inBytes = in.PixelBytes(), outBytes = out.PixelBytes();
+    const uint8_t* src =
+        readableSource(static_cast<const uint8_t*>(source), dst, inBytes, outBytes, count, copy, backward);
+    const auto s = reinterpret_cast<uintptr_t>(src), d = reinterpret_cast<uintptr_t>(dst);
+    const bool apart = d >= s + inBytes * count || s >= d + outBytes * count;
     if (in.sampleBytes == 1)
-        lookUpSamples<uint8_t>(*tables, out.sampleBytes, in.channels, src, dst, count, backward);
+        lookUpSamples<uint8_t>(*tables, out.sampleBytes, in.channels, src, dst, count, backward, apart);
     else
-        lookUpSamples<uint16_t>(*tables, out.sampleBytes, in.channels, src, dst, count, backward);
+        lookUpSamples<uint16_t>(*tables, out.sampleBytes, in.channels, src, dst, count, backward, apart);
     return 0;
 }
 

@@ -135,9 +135,9 @@ TEST(FormatTables, EightBitLabPixelsInEveryCombination)
 
 TEST(FormatTables, OverlappingBuffersGiveTheFormulasBytes)
 {
-    // Growing and shrinking pixels, in place and shifted either way by
-    // whole and partial pixels.
-    const int count = 300;
+    // Growing and shrinking pixels, in place, shifted either way by whole
+    // and partial pixels, and apart; a count that is no multiple of four.
+    const int count = 301;
     for (auto [from, to] : {std::pair<int, int>{qelCMM_LabPS, qelCMM_LabS},
                             {qelCMM_LabS, qelCMM_LabPS},
                             {qelCMM_LabS, qelCMM_LabFloat},
@@ -145,10 +145,11 @@ TEST(FormatTables, OverlappingBuffersGiveTheFormulasBytes)
         TPair p{from, to};
         ASSERT_EQ(qelCMMTest_ConvertsByTables(from, to, &p.channels, &p.inSample, &p.outSample), 1);
         const size_t room = std::max(p.InBytes(), p.OutBytes()) * count;
-        for (long shift : {-13L, -6L, -1L, 0L, 1L, 5L, 12L}) {
+        const long apart = long(room) + 3;
+        for (long shift : {-apart, -13L, -6L, -1L, 0L, 1L, 5L, 12L, apart}) {
             SCOPED_TRACE(p.Name() + " shifted " + std::to_string(shift));
-            const size_t margin = 64, sourceAt = margin, destinationAt = size_t(long(margin) + shift);
-            std::vector<uint8_t> start(room + 2 * margin);
+            const size_t margin = 64, sourceAt = margin + room, destinationAt = size_t(long(sourceAt) + shift);
+            std::vector<uint8_t> start(3 * room + 2 * margin + 3);
             for (size_t i = 0; i < start.size(); ++i)
                 start[i] = uint8_t(i * 151 + 7);
             std::vector<uint8_t> tables = start, formulas = start;
