@@ -24,6 +24,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -166,7 +167,11 @@ void* start_lumetra(VipsImage*, void* a, void* b)
         vips_error(kDomain, "%s", "out of memory for the simulation driver");
         return nullptr;
     }
-    auto sequence = std::make_unique<LumetraSequence>();
+    std::unique_ptr<LumetraSequence> sequence(new (std::nothrow) LumetraSequence);
+    if (!sequence) {
+        vips_error(kDomain, "%s", "out of memory for the simulation driver");
+        return nullptr;
+    }
     sequence->driver = std::move(fork);
     if (!(sequence->region = vips_region_new(in)))
         return nullptr;
