@@ -1,9 +1,9 @@
 // The simulation image operation end to end: qel_lumetra over an 8192 x
 // 8192 RGB image with four texture panels (one a quadrant, each a 16 x 16
 // grid showing a 1024 x 1024 RGB texture, area sampling), computed into a
-// sink that discards the pixels, on 1 and 8 libvips threads. The driver
-// runs under one lock, so the figures show what the threads gain (the
-// background copy) and what they cannot (the drawing). The peer in the same
+// sink that discards the pixels, on 1 and 8 libvips threads. Every thread
+// draws with its own fork of the driver, so the drawing scales with the
+// threads as the background copy does. The peer in the same
 // run: libvips' vips_affine of the four textures to their quadrants, joined
 // over the same area. Peak memory is the process's resident high-water
 // mark.

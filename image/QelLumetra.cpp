@@ -6,9 +6,10 @@
 //
 // Textures are rendered into memory once for the life of the output, into
 // images the operation owns; entries that share a texture image share its
-// slot. Regions copy the background in parallel, then run the driver's
-// prefilter and filter calls one entry at a time under the operation's own
-// mutex, since the driver's filters keep per-call state.
+// slot. The driver's filters keep per-call state, so every sequence draws
+// with its own fork of the prepared driver; the operation's mutex guards
+// only what the sequences share (the texture images, the shared driver
+// while it is prepared and forked), and regions are drawn in parallel.
 //
 // Set-up refuses (-1 with a libvips error): an input that is not 8-bit
 // grey, CMYK, RGB or sRGB; more than 56 entries or 55 distinct textures; a
@@ -23,6 +24,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -69,6 +71,18 @@ struct LumetraOp {
             if (s.memory)
                 g_object_unref(s.memory);
         g_mutex_clear(&lock);
+    }
+};
+
+// One sequence: its input region and its own fork of the driver.
+struct LumetraSequence {
+    VipsRegion* region = nullptr;
+    std::unique_ptr<WLumetraSimulation> driver;
+
+    ~LumetraSequence()
+    {
+        if (region)
+            g_object_unref(region);
     }
 };
 
@@ -131,6 +145,7 @@ void* start_lumetra(VipsImage*, void* a, void* b)
 {
     auto* in = static_cast<VipsImage*>(a);
     auto& op = *static_cast<LumetraOp*>(b);
+    std::unique_ptr<WLumetraSimulation> fork;
     g_mutex_lock(&op.lock);
     const bool ready = prepareTextures(op);
     int status = 0;
@@ -141,17 +156,31 @@ void* start_lumetra(VipsImage*, void* a, void* b)
         status = qel_DoPrepareLumetraSimulation(op.driver, textures.data(), op.params.data(),
                                                 int(op.params.size()), op.flags);
     }
+    if (ready && status == 0)
+        fork = op.driver->Fork();
     g_mutex_unlock(&op.lock);
     if (!ready || status != 0) {
         vips_error(kDomain, "%s", "the textures cannot be prepared");
         return nullptr;
     }
-    return vips_region_new(in);
+    if (!fork) {
+        vips_error(kDomain, "%s", "out of memory for the simulation driver");
+        return nullptr;
+    }
+    std::unique_ptr<LumetraSequence> sequence(new (std::nothrow) LumetraSequence);
+    if (!sequence) {
+        vips_error(kDomain, "%s", "out of memory for the simulation driver");
+        return nullptr;
+    }
+    sequence->driver = std::move(fork);
+    if (!(sequence->region = vips_region_new(in)))
+        return nullptr;
+    return sequence.release();
 }
 
 int stop_lumetra(void* sequence, void*, void*)
 {
-    g_object_unref(static_cast<VipsRegion*>(sequence));
+    delete static_cast<LumetraSequence*>(sequence);
     return 0;
 }
 
@@ -172,7 +201,8 @@ qelTypes::TImageRect blockOver(VipsRegion* region, const VipsRect& r, int bands)
 
 int lumetra_gen(VipsRegion* out, void* sequence, void* a, void* b, gboolean*)
 {
-    auto* ir = static_cast<VipsRegion*>(sequence);
+    auto& seq = *static_cast<LumetraSequence*>(sequence);
+    VipsRegion* ir = seq.region;
     auto* in = static_cast<VipsImage*>(a);
     auto& op = *static_cast<LumetraOp*>(b);
     const VipsRect& r = out->valid;
@@ -195,13 +225,13 @@ int lumetra_gen(VipsRegion* out, void* sequence, void* a, void* b, gboolean*)
     for (size_t i = 0; i < op.params.size() && result == 0; ++i) {
         const lmTxtrPrms& record = op.params[i];
         TextureSlot& slot = op.slots[size_t(op.slotOf[i])];
-        g_mutex_lock(&op.lock);
-        result = qel_DoPrefilterLumetraSimulation(op.driver, record.id, &source, op.slotOf[i] ? &slot.block : nullptr,
+        // The sequence's own driver: no lock.
+        WLumetraSimulation* driver = seq.driver.get();
+        result = qel_DoPrefilterLumetraSimulation(driver, record.id, &source, op.slotOf[i] ? &slot.block : nullptr,
                                                   slot.mode, slot.resolution, slot.direction, slot.fractionHigh,
                                                   slot.fractionLow);
         if (result == 0)
-            result = qel_DoFilterLumetraSimulation(op.driver, record.id, &source, &destination);
-        g_mutex_unlock(&op.lock);
+            result = qel_DoFilterLumetraSimulation(driver, record.id, &source, &destination);
     }
     if (result != 0)
         vips_error(kDomain, "the simulation driver answered %d", result);

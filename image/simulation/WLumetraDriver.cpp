@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <sstream>
 
 using qelTypes::TImageRect;
@@ -241,6 +242,32 @@ void WLumetraSimulation::DisposeSimulation()
 WLumetraSimulationPanel* WLumetraSimulation::Panel(int index)
 {
     return index >= 0 && size_t(index) < _panels.size() ? _panels[size_t(index)].get() : nullptr;
+}
+
+std::unique_ptr<WLumetraSimulation> WLumetraSimulation::Fork() const
+{
+    try {
+        auto fork = std::make_unique<WLumetraSimulation>();
+        fork->_model = _model;
+        fork->_panels.reserve(_panels.size());
+        for (const auto& p : _panels) {
+            auto copy = std::make_unique<WLumetraSimulationPanel>(*p);
+            // The filter's record points into its own panel entry.
+            TLumetraFilterData& d = *copy->filter.GetFilterDataAddr();
+            if (d.panel)
+                d.panel = &copy->panel;
+            if (d.textureImage)
+                d.textureImage = &copy->textureBlock;
+            if (d.maskImage)
+                d.maskImage = &copy->maskBlock;
+            if (d.shadowsImage)
+                d.shadowsImage = &copy->shadowsBlock;
+            fork->_panels.push_back(std::move(copy));
+        }
+        return fork;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 int WLumetraSimulation::SetModel(NLumetraData* model)

@@ -10,8 +10,9 @@
 // tone tables, group colours) and runs the filters on blocks of pixels.
 //
 // Not safe for concurrent use: DoPrefilter and DoFilter write the panel's
-// blocks and its filter's state; the image operation calls them one at a
-// time under its own lock. Result codes: 0, -43 not a simulation file, -36
+// blocks and its filter's state. Threads that draw at once each work on
+// their own Fork of a prepared driver, which shares only the model (read,
+// never written, by the drawing calls). Result codes: 0, -43 not a simulation file, -36
 // not XML, -1 other failures, -887 / -888 a panel index out of range.
 
 #include "NLumetraData.h"
@@ -104,6 +105,12 @@ public:
     virtual int DoFinish() { return 0; }
     virtual void InitSimulation() { _model = nullptr; }
     virtual void DisposeSimulation();
+
+    // A working copy for one thread: the same model, and its own copy of
+    // every panel's working state and filter, made after DoParameters and
+    // DoPrepare. Draws the same pixels as this driver. Null when memory
+    // runs out.
+    std::unique_ptr<WLumetraSimulation> Fork() const;
 
     // The simulation panel at index, or null (for tests and tools).
     WLumetraSimulationPanel* Panel(int index);

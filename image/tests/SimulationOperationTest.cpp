@@ -224,3 +224,66 @@ TEST(SimulationOperation, RefusesWhatItCannotDraw)
     distinct.pop_back();
     EXPECT_NO_THROW(BytesOf(rgb.qelLumetra(distinct, f.path.c_str(), 0, 0, 0, 1, 0, 0, 0)));
 }
+
+namespace {
+
+// A panel of cells x cells grid cells over the square (left, top, side),
+// its texture grid over (0, 0, textureSide), the model grid's inner points
+// pushed off the square lattice so that cells are not rectangles.
+std::string GridPanel(int left, int top, int side, int cells, int textureSide, const std::string& extra)
+{
+    auto grid = [&](int x0, int y0, int s, bool bend) {
+        std::string points;
+        for (int r = 0; r <= cells; ++r)
+            for (int c = 0; c <= cells; ++c) {
+                const bool inner = r > 0 && r < cells && c > 0 && c < cells;
+                const int dx = bend && inner ? (r * 5 + c * 3) % 7 - 3 : 0;
+                const int dy = bend && inner ? (r * 2 + c * 5) % 7 - 3 : 0;
+                points += (points.empty() ? "" : ";") + std::to_string(x0 + c * s / cells + dx) + "," +
+                          std::to_string(y0 + r * s / cells + dy);
+            }
+        return R"(<Grid Rows=")" + std::to_string(cells + 1) + R"(" Columns=")" + std::to_string(cells + 1) +
+               R"(">)" + points + "</Grid>";
+    };
+    return R"(<Panel Light="0" )" + extra + "><ModelGrid>" + grid(left, top, side, true) + "</ModelGrid><TextureGrid>" +
+           grid(0, 0, textureSide, false) + "</TextureGrid></Panel>";
+}
+
+} // namespace
+
+TEST(SimulationOperation, ManyRegionsDrawnAtOnceMatchOneThread)
+{
+    // Large enough for many regions, so that eight threads draw them at
+    // once: two texture panels (one repeated, one point-sampled through
+    // the flags) and a colour panel.
+    constexpr int kSide = 900;
+    qeltest::TempDir dir;
+    const std::string path = dir / "many.xlm";
+    std::ofstream(path) << R"(<LumetraModel Resolution="72" SizeX="900" SizeY="900">)" +
+                               GridPanel(0, 0, 600, 8, 64, "") + GridPanel(450, 300, 450, 6, 48, "") +
+                               GridPanel(100, 620, 260, 3, 30, "") + "</LumetraModel>";
+    QelVImage in = Pattern(kSide, kSide, 3, VIPS_INTERPRETATION_sRGB, 21);
+    QelVImage first = Pattern(64, 64, 3, VIPS_INTERPRETATION_sRGB, 4);
+    QelVImage second = Pattern(37, 29, 3, VIPS_INTERPRETATION_sRGB, 8);
+    for (int flags : {0, 0x4, 0x1}) {
+        SCOPED_TRACE(flags);
+        auto run = [&](int threads) {
+            const int saved = vips_concurrency_get();
+            vips_concurrency_set(threads);
+            QelVTexture repeated = Entry(&second, 1, 1);
+            reinterpret_cast<lmTxtrPrms*>(repeated.description)->repeats = 1;
+            reinterpret_cast<lmTxtrPrms*>(repeated.description)->rotation = 20;
+            QelVImage out = in.qelLumetra({Entry(&first, 0, 1), repeated, Entry(nullptr, 2, 2, {90, 30, 200, 0})},
+                                          path.c_str(), 0, 0, 0, 1, 0, 0, flags);
+            std::vector<uint8_t> bytes = BytesOf(out);
+            vips_concurrency_set(saved);
+            return bytes;
+        };
+        const std::vector<uint8_t> one = run(1);
+        ASSERT_EQ(one.size(), size_t(kSide) * kSide * 3);
+        // The panels drew: the image is not the input any more.
+        EXPECT_NE(one, BytesOf(in));
+        for (int round = 0; round < 3; ++round)
+            EXPECT_EQ(run(8), one) << "round " << round;
+    }
+}

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace qelcmm {
@@ -385,26 +391,277 @@ bool UCmmFormats::ForwardSafe(const void* source, size_t inBytes, const void* de
     return !overlap || (d <= s && outBytes <= inBytes);
 }
 
-int UCmmFormats::ConvertPixels(const void* source, const TCmmFormat& in, void* destination,
-                               const TCmmFormat& out, size_t count)
+namespace {
+
+// Where the pixels are read from, and in which order, so that no source
+// byte is overwritten before it is read: forward in place when the
+// destination trails the source and pixels do not grow, backward when it
+// leads and they do not shrink, else from a copy of the source.
+const uint8_t* readableSource(const uint8_t* src, const uint8_t* dst, size_t inBytes, size_t outBytes,
+                              size_t count, std::vector<uint8_t>& copy, bool& backward)
 {
-    if (!CanConvert(in.cls, in.channels, out.cls, out.channels))
-        return -50;
-    const size_t inBytes = in.PixelBytes(), outBytes = out.PixelBytes();
-    const auto* src = static_cast<const uint8_t*>(source);
-    auto* dst = static_cast<uint8_t*>(destination);
     const auto s = reinterpret_cast<uintptr_t>(src), d = reinterpret_cast<uintptr_t>(dst);
     const bool overlap = d < s + inBytes * count && s < d + outBytes * count;
-    std::vector<uint8_t> copy;
-    bool backward = false;
+    backward = false;
     if (overlap && !(d <= s && outBytes <= inBytes)) {
         if (d >= s && outBytes >= inBytes) {
             backward = true;
         } else {
             copy.assign(src, src + inBytes * count);
-            src = copy.data();
+            return copy.data();
         }
     }
+    return src;
+}
+
+// Every channel read from its own sample alone.
+bool readsChannelsAlone(E e)
+{
+    switch (e) {
+    case E::U8:
+    case E::U16:
+    case E::LabPS:
+    case E::Lab16:
+    case E::LabS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every sample written from its own channel alone.
+bool writesChannelsAlone(E e)
+{
+    switch (e) {
+    case E::Float:
+    case E::U8:
+    case E::U16:
+    case E::LabFloat:
+    case E::XyzFloat:
+    case E::LabPS:
+    case E::Lab16:
+    case E::LabS:
+    case E::HostRgb16:
+    case E::HostCmyk16:
+    case E::HostLab16:
+    case E::HostCmyk8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The destination sample of every channel for every source sample value,
+// channel after channel: values entries a channel, of the destination's
+// sample size (only the vector of that size is filled).
+struct ChannelTables {
+    size_t values = 0;
+    std::vector<uint8_t> bytes;
+    std::vector<uint16_t> shorts;
+    std::vector<uint32_t> words;
+};
+
+constexpr size_t kCodes = 67;
+
+// Each entry is the formulas' own result for a pixel whose samples all
+// hold the entry's value: as every channel converts alone, that is the
+// result for the channel in any pixel.
+ChannelTables* makeTables(const TCmmFormat& in, const TCmmFormat& out)
+{
+    auto tables = std::make_unique<ChannelTables>();
+    const size_t values = in.sampleBytes == 1 ? 256 : 65536;
+    const size_t channels = std::min<size_t>(size_t(in.channels), 16);
+    tables->values = values;
+    const size_t entries = values * channels;
+    if (out.sampleBytes == 1)
+        tables->bytes.resize(entries);
+    else if (out.sampleBytes == 2)
+        tables->shorts.resize(entries);
+    else
+        tables->words.resize(entries);
+    uint8_t pixel[64] = {}, result[64] = {};
+    float a[16], b[16];
+    for (size_t v = 0; v < values; ++v) {
+        for (size_t c = 0; c < channels; ++c) {
+            if (in.sampleBytes == 1) {
+                pixel[c] = uint8_t(v);
+            } else {
+                const auto sample = uint16_t(v);
+                std::memcpy(pixel + 2 * c, &sample, 2);
+            }
+        }
+        UCmmFormats::Decode(in, pixel, a);
+        UCmmFormats::ConvertClass(in.cls, in.channels, out.cls, out.channels, a, b);
+        UCmmFormats::Encode(out, b, result);
+        for (size_t c = 0; c < channels; ++c) {
+            const size_t at = c * values + v;
+            if (out.sampleBytes == 1)
+                tables->bytes[at] = result[c];
+            else if (out.sampleBytes == 2)
+                std::memcpy(&tables->shorts[at], result + 2 * c, 2);
+            else
+                std::memcpy(&tables->words[at], result + 4 * c, 4);
+        }
+    }
+    return tables.release();
+}
+
+// The tables of a pair, made on first use and kept for the process (never
+// freed, so threads still converting at exit never see them go); null
+// when memory runs out.
+const ChannelTables* tablesFor(const TCmmFormat& in, const TCmmFormat& out)
+{
+    static std::array<std::atomic<const ChannelTables*>, kCodes * kCodes> ready{};
+    static std::mutex making;
+    std::atomic<const ChannelTables*>& slot = ready[size_t(in.code) * kCodes + size_t(out.code)];
+    if (const ChannelTables* t = slot.load(std::memory_order_acquire))
+        return t;
+    std::lock_guard<std::mutex> lock(making);
+    if (const ChannelTables* t = slot.load(std::memory_order_relaxed))
+        return t;
+    const ChannelTables* t = nullptr;
+    try {
+        t = makeTables(in, out);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    slot.store(t, std::memory_order_release);
+    return t;
+}
+
+// Looks every sample up; N channels, or `channels` when N is 0. All of a
+// pixel's samples are read before any is written.
+template <class In, class Out, int N>
+void lookUp(const Out* table, size_t values, int channels, const uint8_t* src, uint8_t* dst, size_t count,
+            bool backward)
+{
+    const size_t n = N > 0 ? size_t(N) : size_t(channels);
+    const size_t inBytes = n * sizeof(In), outBytes = n * sizeof(Out);
+    auto one = [&](size_t i) {
+        const uint8_t* p = src + i * inBytes;
+        uint8_t* q = dst + i * outBytes;
+        In v[16];
+        for (size_t c = 0; c < n; ++c)
+            std::memcpy(&v[c], p + c * sizeof(In), sizeof(In));
+        for (size_t c = 0; c < n; ++c) {
+            const Out o = table[c * values + v[c]];
+            std::memcpy(q + c * sizeof(Out), &o, sizeof(Out));
+        }
+    };
+    if (backward)
+        for (size_t k = count; k-- > 0;)
+            one(k);
+    else
+        for (size_t i = 0; i < count; ++i)
+            one(i);
+}
+
+// Three 8-bit samples to three 16-bit ones, the buffers apart: the Lab and
+// RGB widenings. Four pixels at a time on little-endian processors: three
+// words read, twelve samples looked up, three words written.
+void lookUpThreeBytesToShorts(const uint16_t* table, const uint8_t* src, uint8_t* dst, size_t count)
+{
+    const uint16_t *t0 = table, *t1 = table + 256, *t2 = table + 512;
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= count; i += 4, src += 12, dst += 24) {
+            uint32_t a, b, c;
+            std::memcpy(&a, src, 4);
+            std::memcpy(&b, src + 4, 4);
+            std::memcpy(&c, src + 8, 4);
+            const uint64_t w0 = uint64_t(t0[a & 0xFF]) | uint64_t(t1[(a >> 8) & 0xFF]) << 16 |
+                                uint64_t(t2[(a >> 16) & 0xFF]) << 32 | uint64_t(t0[a >> 24]) << 48;
+            const uint64_t w1 = uint64_t(t1[b & 0xFF]) | uint64_t(t2[(b >> 8) & 0xFF]) << 16 |
+                                uint64_t(t0[(b >> 16) & 0xFF]) << 32 | uint64_t(t1[b >> 24]) << 48;
+            const uint64_t w2 = uint64_t(t2[c & 0xFF]) | uint64_t(t0[(c >> 8) & 0xFF]) << 16 |
+                                uint64_t(t1[(c >> 16) & 0xFF]) << 32 | uint64_t(t2[c >> 24]) << 48;
+            std::memcpy(dst, &w0, 8);
+            std::memcpy(dst + 8, &w1, 8);
+            std::memcpy(dst + 16, &w2, 8);
+        }
+    }
+    for (; i < count; ++i, src += 3, dst += 6) {
+        std::memcpy(dst, &t0[src[0]], 2);
+        std::memcpy(dst + 2, &t1[src[1]], 2);
+        std::memcpy(dst + 4, &t2[src[2]], 2);
+    }
+}
+
+template <class In, class Out>
+void lookUpChannels(const Out* table, size_t values, int channels, const uint8_t* src, uint8_t* dst,
+                    size_t count, bool backward, bool apart)
+{
+    if constexpr (std::is_same_v<In, uint8_t> && std::is_same_v<Out, uint16_t>)
+        if (channels == 3 && apart)
+            return lookUpThreeBytesToShorts(table, src, dst, count);
+    switch (channels) {
+    case 1:
+        return lookUp<In, Out, 1>(table, values, channels, src, dst, count, backward);
+    case 3:
+        return lookUp<In, Out, 3>(table, values, channels, src, dst, count, backward);
+    case 4:
+        return lookUp<In, Out, 4>(table, values, channels, src, dst, count, backward);
+    default:
+        return lookUp<In, Out, 0>(table, values, channels, src, dst, count, backward);
+    }
+}
+
+template <class In>
+void lookUpSamples(const ChannelTables& t, int outSampleBytes, int channels, const uint8_t* src, uint8_t* dst,
+                   size_t count, bool backward, bool apart)
+{
+    if (outSampleBytes == 1)
+        lookUpChannels<In>(t.bytes.data(), t.values, channels, src, dst, count, backward, apart);
+    else if (outSampleBytes == 2)
+        lookUpChannels<In>(t.shorts.data(), t.values, channels, src, dst, count, backward, apart);
+    else
+        lookUpChannels<In>(t.words.data(), t.values, channels, src, dst, count, backward, apart);
+}
+
+} // namespace
+
+bool UCmmFormats::ConvertsByTables(const TCmmFormat& in, const TCmmFormat& out)
+{
+    return in.cls == out.cls && in.channels == out.channels && in.bands == in.channels &&
+           out.bands == out.channels && in.channels <= 16 && readsChannelsAlone(in.encoding) &&
+           writesChannelsAlone(out.encoding) && (in.sampleBytes == 1 || in.sampleBytes == 2) &&
+           (out.sampleBytes == 1 || out.sampleBytes == 2 || out.sampleBytes == 4);
+}
+
+int UCmmFormats::ConvertPixels(const void* source, const TCmmFormat& in, void* destination,
+                               const TCmmFormat& out, size_t count)
+{
+    if (!CanConvert(in.cls, in.channels, out.cls, out.channels))
+        return -50;
+    const ChannelTables* tables = ConvertsByTables(in, out) ? tablesFor(in, out) : nullptr;
+    if (!tables)
+        return ConvertPixelsByFormulas(source, in, destination, out, count);
+    auto* dst = static_cast<uint8_t*>(destination);
+    std::vector<uint8_t> copy;
+    bool backward = false;
+    const size_t inBytes = in.PixelBytes(), outBytes = out.PixelBytes();
+    const uint8_t* src =
+        readableSource(static_cast<const uint8_t*>(source), dst, inBytes, outBytes, count, copy, backward);
+    const auto s = reinterpret_cast<uintptr_t>(src), d = reinterpret_cast<uintptr_t>(dst);
+    const bool apart = d >= s + inBytes * count || s >= d + outBytes * count;
+    if (in.sampleBytes == 1)
+        lookUpSamples<uint8_t>(*tables, out.sampleBytes, in.channels, src, dst, count, backward, apart);
+    else
+        lookUpSamples<uint16_t>(*tables, out.sampleBytes, in.channels, src, dst, count, backward, apart);
+    return 0;
+}
+
+int UCmmFormats::ConvertPixelsByFormulas(const void* source, const TCmmFormat& in, void* destination,
+                                         const TCmmFormat& out, size_t count)
+{
+    if (!CanConvert(in.cls, in.channels, out.cls, out.channels))
+        return -50;
+    const size_t inBytes = in.PixelBytes(), outBytes = out.PixelBytes();
+    auto* dst = static_cast<uint8_t*>(destination);
+    std::vector<uint8_t> copy;
+    bool backward = false;
+    const uint8_t* src =
+        readableSource(static_cast<const uint8_t*>(source), dst, inBytes, outBytes, count, copy, backward);
     float a[16], b[16];
     for (size_t k = 0; k < count; ++k) {
         const size_t i = backward ? count - 1 - k : k;

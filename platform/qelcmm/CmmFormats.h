@@ -75,10 +75,22 @@ public:
     static void ConvertClass(ECmmClass from, int fromChannels, ECmmClass to, int toChannels, const float* in,
                              float* out);
 
-    // Converts count pixels one by one through the formulas: 0, or -50 when
-    // the classes do not connect. Source and destination may overlap.
+    // Converts count pixels: 0, or -50 when the classes do not connect.
+    // Source and destination may overlap. Pairs that ConvertsByTables
+    // serves go through per-channel tables, made once a pair for the
+    // process from the formulas themselves; the others, and a pair whose
+    // tables cannot be made, go pixel by pixel through the formulas. Both
+    // give the same bytes.
     static int ConvertPixels(const void* source, const TCmmFormat& in, void* destination,
                              const TCmmFormat& out, size_t count);
+    // The same pixel by pixel through the formulas, whatever the pair.
+    static int ConvertPixelsByFormulas(const void* source, const TCmmFormat& in, void* destination,
+                                       const TCmmFormat& out, size_t count);
+    // Whether a pair converts through tables: the same class and channels,
+    // a source whose every channel is its own 8- or 16-bit sample read
+    // alone, and a destination whose every sample is written from its own
+    // channel alone.
+    static bool ConvertsByTables(const TCmmFormat& in, const TCmmFormat& out);
 
     // True when converting forward in runs cannot overwrite source bytes not
     // yet read.

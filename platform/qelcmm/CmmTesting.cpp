@@ -1,5 +1,6 @@
 #include "qelCMMTesting.h"
 
+#include "CmmFormats.h"
 #include "CmmGrid.h"
 #include "CmmIndex.h"
 #include "CmmProfile.h"
@@ -35,6 +36,30 @@ int qelCMMTest_AllowWideKernels(int allow)
 void qelCMMTest_FailProfileInformation(int fail)
 {
     qelcmm::NCmmProfile::SetInformationFails(fail != 0);
+}
+
+int qelCMMTest_ConvertsByTables(int sourceFormat, int destinationFormat, int* channels, int* sourceSampleBytes,
+                                int* destinationSampleBytes)
+{
+    const qelcmm::TCmmFormat* in = qelcmm::UCmmFormats::Find(sourceFormat);
+    const qelcmm::TCmmFormat* out = qelcmm::UCmmFormats::Find(destinationFormat);
+    if (!in || !out || !qelcmm::UCmmFormats::ConvertsByTables(*in, *out))
+        return 0;
+    *channels = in->channels;
+    *sourceSampleBytes = in->sampleBytes;
+    *destinationSampleBytes = out->sampleBytes;
+    return 1;
+}
+
+int qelCMMTest_ConvertPixels(const void* source, int sourceFormat, void* destination, int destinationFormat,
+                             size_t count, int formulas)
+{
+    const qelcmm::TCmmFormat* in = qelcmm::UCmmFormats::Find(sourceFormat);
+    const qelcmm::TCmmFormat* out = qelcmm::UCmmFormats::Find(destinationFormat);
+    if (!in || !out)
+        return qelCMM_ParamErr;
+    return formulas ? qelcmm::UCmmFormats::ConvertPixelsByFormulas(source, *in, destination, *out, count)
+                    : qelcmm::UCmmFormats::ConvertPixels(source, *in, destination, *out, count);
 }
 
 } // extern "C"

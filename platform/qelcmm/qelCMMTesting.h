@@ -28,6 +28,18 @@ QELCMM_API int qelCMMTest_AllowWideKernels(int allow);
  * profile after writing over the whole buffer, as a framework failing
  * part-way through its answer. */
 QELCMM_API void qelCMMTest_FailProfileInformation(int fail);
+/* Whether pixels of one format code convert to another through per-channel
+ * tables (1) or through the formulas (0); for 1, the channels (one sample
+ * each), the bytes of a source sample and of a destination sample. */
+QELCMM_API int qelCMMTest_ConvertsByTables(int sourceFormat, int destinationFormat, int* channels,
+                                           int* sourceSampleBytes, int* destinationSampleBytes);
+/* Converts count pixels between any two format codes as every conversion
+ * entry does (tables where they serve the pair; `formulas` 0), or through
+ * the formulas pixel by pixel whatever the pair (`formulas` 1): 0, or
+ * qelCMM_ParamErr for a code that is no format or classes that do not
+ * connect. */
+QELCMM_API int qelCMMTest_ConvertPixels(const void* source, int sourceFormat, void* destination,
+                                        int destinationFormat, size_t count, int formulas);
 
 #ifdef __cplusplus
 }

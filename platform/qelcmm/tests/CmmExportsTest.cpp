@@ -12,7 +12,8 @@ TEST(Exports, TheShippingLibraryHasTheCallsButNoTestHooks)
         EXPECT_NE(dlsym(library, call), nullptr) << call;
     for (const char* hook : {"qelCMMTest_LiveTransforms", "qelCMMTest_ResetIndex", "qelCMMTest_IndexScans",
                              "qelCMMTest_SetLargestCall", "qelCMMTest_AllowWideKernels",
-                             "qelCMMTest_FailProfileInformation"})
+                             "qelCMMTest_FailProfileInformation", "qelCMMTest_ConvertsByTables",
+                             "qelCMMTest_ConvertPixels"})
         EXPECT_EQ(dlsym(library, hook), nullptr) << hook;
     dlclose(library);
 }
