@@ -701,11 +701,14 @@ TEST_F(Services, ForgedAddressesAreRefusedAndNothingIsWritten)
     const TLiveObject lentMap(ULiveObjects::kChannelMap, map, sizeof map);
     uint64_t variable = 0;
     const TLiveObject lentVariable(ULiveObjects::kVariable64, &variable, sizeof variable);
-    const void* freed = nullptr;
+    // Kept as an opaque number: only the address of the gone buffer is
+    // wanted, never what was there.
+    volatile uintptr_t freedAddress = 0;
     {
         Buffer gone;
-        freed = &gone;
+        freedAddress = reinterpret_cast<uintptr_t>(&gone);
     }
+    const void* freed = reinterpret_cast<const void*>(freedAddress);
     const void* forged = reinterpret_cast<const void*>(uintptr_t(0x1230));
     auto with = [](Desc d, const char* key, const void* p) {
         Descriptor r = d.get();
