@@ -124,19 +124,28 @@ int interpret(ReaderState& s, VipsImage* out)
     case 7: case 8: met = r.depth == 8; break;
     case 9: met = r.depth == 8 && r.channels >= 3; bands = r.channels + 1; coding = VIPS_CODING_LABQ;
         type = VIPS_INTERPRETATION_LAB; convert = labq8; break;
-    case 10: format = VIPS_FORMAT_USHORT; type = VIPS_INTERPRETATION_GREY16; convert = big16; break;
-    case 11: format = VIPS_FORMAT_USHORT; type = VIPS_INTERPRETATION_RGB16; convert = big16; break;
-    case 12: format = VIPS_FORMAT_SHORT; type = VIPS_INTERPRETATION_LABS; convert = labs16; break;
-    case 13: format = VIPS_FORMAT_USHORT; type = VIPS_INTERPRETATION_CMYK; convert = big16; break;
-    case 14: case 15: format = VIPS_FORMAT_USHORT; convert = big16; break;
-    case 16: format = VIPS_FORMAT_FLOAT; type = VIPS_INTERPRETATION_sRGB; convert = big32; break;
-    case 17: format = VIPS_FORMAT_FLOAT; type = VIPS_INTERPRETATION_B_W; convert = big32; break;
+    // The wide modes read two or four bytes a sample from each row: the
+    // file's depth must say so, or the rows hold fewer bytes than are read.
+    case 10: met = r.depth == 16; format = VIPS_FORMAT_USHORT; type = VIPS_INTERPRETATION_GREY16; convert = big16; break;
+    case 11: met = r.depth == 16; format = VIPS_FORMAT_USHORT; type = VIPS_INTERPRETATION_RGB16; convert = big16; break;
+    case 12: met = r.depth == 16; format = VIPS_FORMAT_SHORT; type = VIPS_INTERPRETATION_LABS; convert = labs16; break;
+    case 13: met = r.depth == 16; format = VIPS_FORMAT_USHORT; type = VIPS_INTERPRETATION_CMYK; convert = big16; break;
+    case 14: case 15: met = r.depth == 16; format = VIPS_FORMAT_USHORT; convert = big16; break;
+    case 16: met = r.depth == 32; format = VIPS_FORMAT_FLOAT; type = VIPS_INTERPRETATION_sRGB; convert = big32; break;
+    case 17: met = r.depth == 32; format = VIPS_FORMAT_FLOAT; type = VIPS_INTERPRETATION_B_W; convert = big32; break;
     default:
         vips_error("qel_psd2vips", "unsupported image format %d", r.mode);
         return -1;
     }
-    if (!met)
+    // Every converter reads at most this many bytes of a row.
+    const int64_t rowNeeds = r.mode == 0 ? (int64_t(r.columns) + 7) / 8
+                                         : int64_t(r.columns) * (r.depth > 8 ? r.depth / 8 : 1);
+    if (met && int64_t(r.rowBytes) < rowNeeds)
+        met = false;
+    if (!met) {
+        vips_error("qel_psd2vips", "mode %d does not hold %d-bit samples", r.mode, r.depth);
         return -1;
+    }
     s.convert = convert;
     s.bands = bands;
     s.width = r.columns;
