@@ -8,7 +8,9 @@
 #include "UUnitConvert.h"
 #include "UWordSearch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 CScaledDouble CLayoutElement::sGlobalFilterOriginH;
@@ -233,6 +235,14 @@ double CLayoutElement::PointsToPixels(double points, double res)
     return UUnitConvert::Convert(points, res, 0, UUnitConvert::kPoints, UUnitConvert::kPixels);
 }
 
+long CLayoutElement::PointsToWholePixels(double points, double res)
+{
+    const double pixels = PointsToPixels(points, res);
+    if (std::isnan(pixels))
+        return 0;
+    return long(std::clamp(pixels, double(INT32_MIN), double(INT32_MAX)));
+}
+
 double CLayoutElement::PixelsToPoints(double pixels, double res)
 {
     return UUnitConvert::Convert(pixels, res, 0, UUnitConvert::kPixels, UUnitConvert::kPoints);
@@ -284,7 +294,7 @@ void CLayoutElement::SetHeightPt(double value, double scale)
 
 long CLayoutElement::GetTopPix(double res, double scale) const
 {
-    return long(PointsToPixels(GetTopPt(scale), res));
+    return PointsToWholePixels(GetTopPt(scale), res);
 }
 
 void CLayoutElement::SetTopPix(double res, long pixels, double scale)
@@ -294,7 +304,7 @@ void CLayoutElement::SetTopPix(double res, long pixels, double scale)
 
 long CLayoutElement::GetLeftPix(double res, double scale) const
 {
-    return long(PointsToPixels(GetLeftPt(scale), res));
+    return PointsToWholePixels(GetLeftPt(scale), res);
 }
 
 void CLayoutElement::SetLeftPix(double res, long pixels, double scale)
@@ -305,7 +315,7 @@ void CLayoutElement::SetLeftPix(double res, long pixels, double scale)
 long CLayoutElement::GetWidthPix(double res, double scale, double extra) const
 {
     const double right = (GetLeftPt(1) + GetWidthPt(1) + extra) * scale;
-    return long(PointsToPixels(right, res)) - GetLeftPix(res, scale);
+    return PointsToWholePixels(right, res) - GetLeftPix(res, scale);
 }
 
 void CLayoutElement::SetWidthPix(double res, long pixels, double scale)
@@ -316,7 +326,7 @@ void CLayoutElement::SetWidthPix(double res, long pixels, double scale)
 long CLayoutElement::GetHeightPix(double res, double scale, double extra) const
 {
     const double bottom = (GetTopPt(1) + GetHeightPt(1) + extra) * scale;
-    return long(PointsToPixels(bottom, res)) - GetTopPix(res, scale);
+    return PointsToWholePixels(bottom, res) - GetTopPix(res, scale);
 }
 
 void CLayoutElement::SetHeightPix(double res, long pixels, double scale)
@@ -444,12 +454,12 @@ double CLayoutElement::CalculateDrawingLeftPt(double scale)
 
 long CLayoutElement::CalculateDrawingTopPix(double res, double scale)
 {
-    return long(PointsToPixels(CalculateDrawingTopPt(scale), res));
+    return PointsToWholePixels(CalculateDrawingTopPt(scale), res);
 }
 
 long CLayoutElement::CalculateDrawingLeftPix(double res, double scale)
 {
-    return long(PointsToPixels(CalculateDrawingLeftPt(scale), res));
+    return PointsToWholePixels(CalculateDrawingLeftPt(scale), res);
 }
 
 void CLayoutElement::SetGlobalFilterOriginPt(double h, double v, double scale)
@@ -470,12 +480,12 @@ double CLayoutElement::GetGlobalFilterOriginVPt(double scale)
 
 long CLayoutElement::GetGlobalFilterOriginHPix(double res, double scale)
 {
-    return long(PointsToPixels(GetGlobalFilterOriginHPt(scale), res));
+    return PointsToWholePixels(GetGlobalFilterOriginHPt(scale), res);
 }
 
 long CLayoutElement::GetGlobalFilterOriginVPix(double res, double scale)
 {
-    return long(PointsToPixels(GetGlobalFilterOriginVPt(scale), res));
+    return PointsToWholePixels(GetGlobalFilterOriginVPt(scale), res);
 }
 
 void CLayoutElement::SetGlobalFilterOriginPix(double res, long h, long v, double scale)

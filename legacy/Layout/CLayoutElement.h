@@ -134,6 +134,10 @@ public:
 
     // Points to whole pixels at a resolution, halves away from zero.
     static double PointsToPixels(double points, double res);
+    // The same as a whole number of pixels, held to the 32-bit range (a
+    // measure read from a file can be any double; NaN gives 0), so sums and
+    // differences of such numbers stay defined.
+    static long PointsToWholePixels(double points, double res);
     static double PixelsToPoints(double pixels, double res);
 
 protected:

@@ -166,7 +166,7 @@ void CLayoutItem::SetBorderHeightPt(double value, double scale)
 
 long CLayoutItem::GetBorderWidthPix(double res, double scale) const
 {
-    return long(PointsToPixels(GetBorderWidthPt(scale), res));
+    return PointsToWholePixels(GetBorderWidthPt(scale), res);
 }
 
 void CLayoutItem::SetBorderWidthPix(double res, long pixels, double scale)
@@ -176,7 +176,7 @@ void CLayoutItem::SetBorderWidthPix(double res, long pixels, double scale)
 
 long CLayoutItem::GetBorderHeightPix(double res, double scale) const
 {
-    return long(PointsToPixels(GetBorderHeightPt(scale), res));
+    return PointsToWholePixels(GetBorderHeightPt(scale), res);
 }
 
 void CLayoutItem::SetBorderHeightPix(double res, long pixels, double scale)
