@@ -39,6 +39,10 @@ bool TakeFixedGrid(CStreamCursor& in, CGridSelection& grid)
         return false;
     if (rows < 0 || columns < 0 || rows > kFixedGridSide || columns > kFixedGridSide)
         return false;
+    // A grid with exactly one side empty is refused, as the grid stream
+    // refuses it: read here, it would save as a stream that does not load.
+    if ((rows == 0) != (columns == 0))
+        return false;
     const long tableSize = long(kFixedGridSide) * kFixedGridSide * 4;
     if (!in.Need(tableSize))
         return false;
