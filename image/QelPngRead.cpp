@@ -81,6 +81,13 @@ ReadState* read_new(const char* filename, VipsImage* out)
         return nullptr;
     if (setjmp(png_jmpbuf(s->png)))
         return nullptr;
+    // An ancillary chunk claims its own length, and libpng allocates what the
+    // text, palette-suggestion and Exif chunks claim before reading them. The
+    // reader uses none of them: they are passed over unread. Inflated chunks
+    // (the profile) are held to 64 MiB.
+    static const png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf";
+    png_set_keep_unknown_chunks(s->png, PNG_HANDLE_CHUNK_NEVER, kUnused, 5);
+    png_set_chunk_malloc_max(s->png, png_alloc_size_t(64) << 20);
     png_init_io(s->png, s->fp);
     png_read_info(s->png, s->info);
     return s;
