@@ -310,7 +310,7 @@ qelTypes::VRect CLayout::GetBoundsPix(bool withHeader, long rows, long columns, 
     qelTypes::DRect header{}, rules{}, body{};
     const qelTypes::DRect bounds = GetBoundsPt(withHeader, rows, columns, scale, &header, &rules, &body);
     const auto pix = [res](const qelTypes::DRect& r) {
-        const auto p = [res](double v) { return int32_t(PointsToPixels(v, res)); };
+        const auto p = [res](double v) { return int32_t(PointsToWholePixels(v, res)); };
         return qelTypes::VRect{p(r.top), p(r.left), p(r.bottom), p(r.right)};
     };
     if (headerRect)

@@ -312,10 +312,10 @@ void CLayoutContainer::DrawSelf(void* drawerPtr, double scale)
         return;
     NPoint<long> origin;
     drawer->GetOrigin(origin);
-    const long top = long(GetTopPt(scale));
-    const long left = long(GetLeftPt(scale));
-    const long bottom = long(GetTopPt(scale) + GetHeightPt(scale));
-    const long right = long(GetLeftPt(scale) + GetWidthPt(scale));
+    const long top = WholePoints(GetTopPt(scale));
+    const long left = WholePoints(GetLeftPt(scale));
+    const long bottom = WholePoints(GetTopPt(scale) + GetHeightPt(scale));
+    const long right = WholePoints(GetLeftPt(scale) + GetWidthPt(scale));
     if (top < bottom && left < right) {
         NRect<long> clip;
         drawer->GetClipRect(clip);

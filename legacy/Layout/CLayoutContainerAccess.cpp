@@ -122,8 +122,8 @@ int32_t CLayoutContainer::GetItemInfoByPosition(const Point& point, TLayoutItemI
 {
     for (int i = 0; i < CountItems(); ++i) {
         const CLayoutElement* child = GetItem(i);
-        const long left = long(child->GetLeftPt(1)), top = long(child->GetTopPt(1));
-        const long width = long(child->GetWidthPt(1)), height = long(child->GetHeightPt(1));
+        const long left = WholePoints(child->GetLeftPt(1)), top = WholePoints(child->GetTopPt(1));
+        const long width = WholePoints(child->GetWidthPt(1)), height = WholePoints(child->GetHeightPt(1));
         if (left <= point.h && point.h < left + width && top <= point.v && point.v < top + height) {
             GetItemInfoByIndex(i, info, &point);
             return i;

@@ -237,10 +237,14 @@ double CLayoutElement::PointsToPixels(double points, double res)
 
 long CLayoutElement::PointsToWholePixels(double points, double res)
 {
-    const double pixels = PointsToPixels(points, res);
-    if (std::isnan(pixels))
+    return WholePoints(PointsToPixels(points, res));
+}
+
+long CLayoutElement::WholePoints(double points)
+{
+    if (std::isnan(points))
         return 0;
-    return long(std::clamp(pixels, double(INT32_MIN), double(INT32_MAX)));
+    return long(std::clamp(points, double(INT32_MIN), double(INT32_MAX)));
 }
 
 double CLayoutElement::PixelsToPoints(double pixels, double res)

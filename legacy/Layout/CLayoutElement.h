@@ -138,6 +138,9 @@ public:
     // measure read from a file can be any double; NaN gives 0), so sums and
     // differences of such numbers stay defined.
     static long PointsToWholePixels(double points, double res);
+    // A measure in points as a whole number of drawing units (truncated),
+    // held to the 32-bit range the same way.
+    static long WholePoints(double points);
     static double PixelsToPoints(double pixels, double res);
 
 protected:
