@@ -453,7 +453,7 @@ void NDrawer::DrawText(const char* text, const NPoint<long>& point, int)
     NDrawerFontInfo info;
     GetFontInfo(info);
     const double x = double(int32_t(point.h));
-    const double y = double(int32_t(double(point.v) + info.capHeight + 1));
+    const double y = std::trunc(double(point.v) + info.capHeight + 1);
     _drawString(chars, x, y);
 }
 
@@ -481,7 +481,7 @@ void NDrawer::DrawText(const char* text, const NRect<long>& rect, int alignment,
             x = double(rect.right) - width;
         else if (alignment != 0 && alignment != -2)
             x = double(rect.left) + (available - width) * 0.5;
-        _drawString(line, double(int32_t(x)), double(int32_t(baseline)));
+        _drawString(line, std::trunc(x), std::trunc(baseline));
         baseline += advance;
     };
 
