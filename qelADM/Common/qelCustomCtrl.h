@@ -12,6 +12,9 @@
 #include "qelADMExport.h"
 
 #include <wx/control.h>
+// The port's own static text first: the generic header, read first, keeps
+// it from ever being declared in this translation unit.
+#include <wx/stattext.h>
 #include <wx/generic/stattextg.h>
 #include <wx/xrc/xmlres.h>
 

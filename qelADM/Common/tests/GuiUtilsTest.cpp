@@ -1,4 +1,5 @@
 #include "ADMTestSupport.h"
+#include "GuiItemSupport.h"
 #include "qelADMPlatform.h"
 #include "qelADMTracker.h"
 #include "qelADMUtils.h"
@@ -18,7 +19,9 @@ protected:
         frame = new wxFrame(nullptr, wxID_ANY, "utils", wxPoint(50, 60), wxSize(400, 300));
         child = new wxPanel(frame, wxID_ANY, wxPoint(5, 5), wxSize(10, 10));
         frame->Show();
-        wxTheApp->Yield(true);
+        // The window manager may still move the frame after it is shown;
+        // screen coordinates are only stable once it has been placed.
+        qeltest::waitUntilPlaced(frame);
     }
     void TearDown() override
     {
