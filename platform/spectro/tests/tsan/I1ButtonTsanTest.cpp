@@ -32,8 +32,10 @@ TEST(I1ButtonUnderThreadSanitizer, PressFromAnotherThreadRunsTheHandlerOnce)
 
     int pressed = -1;
     std::thread user([&] { pressed = qelSimI1_PressButton(); });
-    // Meanwhile the driver's thread sets options and measures.
+    // Meanwhile the driver's thread registers its handler again, sets options
+    // and calibrates: the state the press reads.
     for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(I1_RegisterDeviceEventHandler(onEvent, nullptr), I1_OK);
         EXPECT_EQ(I1_SetOption(device, "MeasurementMode", i % 2 ? "ReflectanceSpot" : "ReflectanceScan"),
                   I1_OK);
         EXPECT_EQ(I1_Calibrate(device), I1_OK);
