@@ -104,10 +104,14 @@ struct TI1Sim {
         loaded = true;
     }
 
+    // Texts are held to 255 characters, so that the driver's 256-byte
+    // buffer always takes them.
     int16_t fail(int16_t code, std::string text)
     {
         lastError = code;
         lastErrorText = std::move(text);
+        if (lastErrorText.size() > 255)
+            lastErrorText.resize(255);
         return code;
     }
 

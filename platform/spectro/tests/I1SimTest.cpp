@@ -188,6 +188,10 @@ TEST_F(I1Sim, UnknownKeyOrValueGivesTheLastErrorTextAndNumber)
     EXPECT_EQ(I1_SetGlobalOption("Reset", "Some"), I1_ErrInvalidValue);
     EXPECT_EQ(I1_GetGlobalOption("Colour", buffer, &size), I1_ErrUnknownKey);
     EXPECT_EQ(global("LastErrorText"), "Unknown global option key: Colour");
+    // A long key still leaves a text the driver's 256-byte buffer takes.
+    const std::string longKey(400, 'K');
+    EXPECT_EQ(I1_SetOption(device, longKey.c_str(), "1"), I1_ErrUnknownKey);
+    EXPECT_EQ(global("LastErrorText"), ("Unknown option key: " + longKey).substr(0, 255));
 }
 
 TEST_F(I1Sim, EachModeNeedsItsOwnCalibration)
