@@ -360,7 +360,13 @@ int32_t NColorationFilter::_filterColoration(NColorationFilter* f, qelColor_IMAG
     // it: the source must then hold the computation's components.
     if (f->_copySource && (S->depth != D->depth || S->planes < f->_compComponents))
         return kErrPlanes;
+    if (f->_compositionPath == TCompositionPath::kPerPixel)
+        return _composePerPixel(f, S, D);
+    return _composeKernel(f, S, D);
+}
 
+int32_t NColorationFilter::_composePerPixel(NColorationFilter* f, qelColor_IMAGERECT* S, qelColor_IMAGERECT* D)
+{
     const int slot = S->depth == 16 ? 1 : 0;
     f->_active.clear();
     for (uint32_t i = 0; i < f->_filtersCount; ++i) {
