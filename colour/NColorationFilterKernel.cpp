@@ -160,6 +160,8 @@ inline void ComposePixel(const TPlan& plan, const uint8_t* s, uint8_t* d, uint32
         }
         G[2] = 255;
     } else {
+        // (the Copy base runs through its slot here; only the row kernel
+        // writes it out)
         plan.base(s, plan.sourcePlaneBytes, d, dpb, S, G, plan.n, nullptr);
     }
     const uint32_t sd = plan.supportDensity;
@@ -217,6 +219,9 @@ inline void ComposePixel(const TPlan& plan, const uint8_t* s, uint8_t* d, uint32
         case TPlan::TBlend::kCorrosionRGB8:
             CorrosionRGB8(v, d, dpb, S, a.components, a.data);
             break;
+        case TPlan::TBlend::kBackground:
+            back = a.data;
+            break;
         case TPlan::TBlend::kCall:
             a.color(v, before, d, dpb, S, G, a.opacity, a.components, a.data, &back, x, y);
             break;
@@ -226,6 +231,185 @@ inline void ComposePixel(const TPlan& plan, const uint8_t* s, uint8_t* d, uint32
         plan.simulation(d, dpb, S, G, plan.n, plan.darkPredominance);
     if (back)
         plan.back(nullptr, coverage, d, dpb, S, G, plan.backComponents, back);
+}
+
+// --- Runs of pixels, one channel at a time (RGB 8 bits) ----------------------------------------------
+
+constexpr uint32_t kRun = 256;
+
+} // namespace
+
+struct NColorationKernelPlan::TRun {
+    uint8_t d[3][kRun];
+    uint32_t P[kRun];
+    uint32_t Q[kRun];
+    const void* back;
+};
+
+namespace {
+
+using TRun = NColorationKernelPlan::TRun;
+
+// The grey function of MaxInk at 8 bits without its early return: for no
+// ink (t = 0) the formulas give e = 0 and leave v, P and Q as they are, so
+// the results are the same and the loop has no branch on the data.
+inline void MaxInk8Flat(uint32_t& v, uint32_t a, uint32_t b, uint32_t c, uint32_t& P, uint32_t& Q)
+{
+    const uint32_t t = 255 - v;
+    const uint32_t e = std::min(c - Q, ((((t * a + 255) >> 8) * b) + 255) >> 8);
+    v = 255 - e;
+    P = e + P - ((e * P + 255) >> 8);
+    Q += e;
+}
+
+// One channel over a run. The blends are worked out for every pixel and kept
+// where the ink value is not the no-ink maximum (the table has an entry for
+// it, so the reading is safe), which is what skipping those pixels gives.
+template <TPlan::TGray GK, TPlan::TBlend BK>
+void ChannelOverRun(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s, uint32_t colBytes,
+                    uint32_t count, TRun& run)
+{
+    const uint32_t sd = plan.supportDensity;
+    const uint32_t mi = plan.maxInk;
+    const uint8_t* table = static_cast<const uint8_t*>(a.data);
+    const uint32_t n = a.components;
+    const uint32_t* mapped = a.mapped;
+    const uint32_t offset = a.offset;
+    const uint32_t maximum = a.maximum;
+    uint8_t* d0 = run.d[0];
+    uint8_t* d1 = run.d[1];
+    uint8_t* d2 = run.d[2];
+    uint32_t* P = run.P;
+    uint32_t* Q = run.Q;
+    if constexpr (BK == TPlan::TBlend::kBackground)
+        if (count)
+            run.back = a.data;
+    for (uint32_t x = 0; x < count; ++x) {
+        uint32_t v = mapped[s[static_cast<size_t>(x) * colBytes + offset]];
+        if constexpr (GK == TPlan::TGray::kZero)
+            v = 0;
+        else if constexpr (GK == TPlan::TGray::kFull8)
+            v = 255;
+        else if constexpr (GK == TPlan::TGray::kMaxInk8)
+            MaxInk8Flat(v, maximum, sd, mi, P[x], Q[x]);
+        else
+            a.gray(v, maximum, sd, mi, P[x], Q[x]);
+        if constexpr (BK != TPlan::TBlend::kBackground) {
+            const bool ink = v != 255;
+            const uint8_t* tv = table + static_cast<size_t>(n) * v;
+            const uint32_t c0 = d0[x], c1 = d1[x], c2 = d2[x];
+            uint32_t r0 = c0, r1 = c1, r2 = c2;
+            if constexpr (BK == TPlan::TBlend::kMultiplyRGB8) {
+                r0 = (tv[0] * c0 + 255) >> 8;
+                r1 = (tv[1] * c1 + 255) >> 8;
+                r2 = (tv[2] * c2 + 255) >> 8;
+            } else if constexpr (BK == TPlan::TBlend::kAddRGB8) {
+                const uint32_t s0 = (255 - c0) + (255u - tv[0]);
+                const uint32_t s1 = (255 - c1) + (255u - tv[1]);
+                const uint32_t s2 = (255 - c2) + (255u - tv[2]);
+                r0 = s0 < 255 ? 255 - s0 : 0;
+                r1 = s1 < 255 ? 255 - s1 : 0;
+                r2 = s2 < 255 ? 255 - s2 : 0;
+            } else if constexpr (BK == TPlan::TBlend::kCorrosionRGB8) {
+                r0 = tv[0];
+                r1 = tv[1];
+                r2 = tv[2];
+            } else if constexpr (BK == TPlan::TBlend::kPigmentRGB8) {
+                const double o = a.opacity;
+                const double share = static_cast<double>(255 - v);
+                const auto pigment = [&](uint32_t dv, uint32_t t0) {
+                    const int diff = static_cast<int>(dv) - static_cast<int>(t0);
+                    const int p =
+                        static_cast<int>(dv) - static_cast<int>(diff * share * 0.00392156862745098 + 0.5);
+                    return static_cast<uint32_t>(static_cast<int64_t>(dv * (1.0 - o) + p * o));
+                };
+                if (ink) {
+                    r0 = pigment(c0, table[0]);
+                    r1 = pigment(c1, table[1]);
+                    r2 = pigment(c2, table[2]);
+                }
+            }
+            d0[x] = static_cast<uint8_t>(ink ? r0 : c0);
+            d1[x] = static_cast<uint8_t>(ink ? r1 : c1);
+            d2[x] = static_cast<uint8_t>(ink ? r2 : c2);
+        }
+    }
+}
+
+using TChannelRunFn = TPlan::TChannelRunFn;
+
+template <TPlan::TGray GK> constexpr TChannelRunFn ChannelRunOf(TPlan::TBlend blend)
+{
+    switch (blend) {
+    case TPlan::TBlend::kMultiplyRGB8:
+        return ChannelOverRun<GK, TPlan::TBlend::kMultiplyRGB8>;
+    case TPlan::TBlend::kAddRGB8:
+        return ChannelOverRun<GK, TPlan::TBlend::kAddRGB8>;
+    case TPlan::TBlend::kPigmentRGB8:
+        return ChannelOverRun<GK, TPlan::TBlend::kPigmentRGB8>;
+    case TPlan::TBlend::kCorrosionRGB8:
+        return ChannelOverRun<GK, TPlan::TBlend::kCorrosionRGB8>;
+    case TPlan::TBlend::kBackground:
+        return ChannelOverRun<GK, TPlan::TBlend::kBackground>;
+    default:
+        return nullptr;
+    }
+}
+
+// The run function of a channel; null where the channel cannot run in runs.
+TChannelRunFn ChannelRun(const TPlan::TItem& a)
+{
+    switch (a.grayKind) {
+    case TPlan::TGray::kZero:
+        return ChannelRunOf<TPlan::TGray::kZero>(a.blendKind);
+    case TPlan::TGray::kFull8:
+        return ChannelRunOf<TPlan::TGray::kFull8>(a.blendKind);
+    case TPlan::TGray::kMaxInk8:
+        return ChannelRunOf<TPlan::TGray::kMaxInk8>(a.blendKind);
+    case TPlan::TGray::kCall:
+        return ChannelRunOf<TPlan::TGray::kCall>(a.blendKind);
+    default:
+        return nullptr;
+    }
+}
+
+// One row of an RGB 8-bit source in runs of kRun pixels.
+void ComposeRowInRuns(const TPlan& plan, const uint8_t* sRow, uint32_t colBytes, uint8_t* dRow,
+                      const qelColor_IMAGERECT* dst, uint32_t width)
+{
+    TRun run;
+    int32_t G[UChannelPixel::kStateWords] = {};
+    uint32_t S[UChannelPixel::kStateWords] = {};
+    const uint32_t dpb = dst->planeBytes;
+    const uint32_t spb = plan.sourcePlaneBytes;
+    for (uint32_t x0 = 0; x0 < width; x0 += kRun) {
+        const uint32_t count = std::min(kRun, width - x0);
+        const uint8_t* s = sRow + static_cast<size_t>(x0) * colBytes;
+        if (plan.baseKind == TPlan::TBase::kCopyRGB8) {
+            for (uint32_t x = 0; x < count; ++x)
+                for (uint32_t c = 0; c < 3; ++c)
+                    run.d[c][x] = s[static_cast<size_t>(x) * colBytes + c * spb];
+        } else {
+            std::memset(run.d, 255, sizeof run.d);
+        }
+        std::memset(run.P, 0, count * sizeof(uint32_t));
+        std::memset(run.Q, 0, count * sizeof(uint32_t));
+        run.back = nullptr;
+        for (size_t i = 0; i < plan.items.size(); ++i)
+            plan.runs[i](plan, plan.items[i], s, colBytes, count, run);
+        uint8_t* d = dRow + static_cast<size_t>(x0) * dst->colBytes;
+        for (uint32_t x = 0; x < count; ++x) {
+            uint8_t* px = d + static_cast<size_t>(x) * dst->colBytes;
+            px[0] = run.d[0][x];
+            px[dpb] = run.d[1][x];
+            px[2 * dpb] = run.d[2][x];
+        }
+        // The back functions of RGB 8 bits read only the coverage.
+        if (run.back)
+            for (uint32_t x = 0; x < count; ++x)
+                plan.back(nullptr, run.P[x], d + static_cast<size_t>(x) * dst->colBytes, dpb, S, G,
+                          plan.backComponents, run.back);
+    }
 }
 
 // --- The loops ------------------------------------------------------------------------------------
@@ -245,10 +429,13 @@ void ComposeRect(const TPlan& plan, const qelColor_IMAGERECT* src, const qelColo
     alignas(8) uint8_t last[NColorationFilterCache::kMaxResultBytes] = {};
     uint64_t lastKey = 0;
     bool haveLast = false;
+    // After a window of lookups that mostly missed (colours that do not
+    // repeat here), the rest of the rectangle is composed without the cache.
     constexpr uint32_t kWindow = 4096;
-    bool caching = true;
-    uint32_t lookups = 0;
+    bool caching = Cached;
+    uint64_t lookups = 0;
     uint64_t missesBefore = cache ? cache->Misses() : 0;
+    const bool runs = plan.rows && sizeof(T) == 1;
 
     // Results hold the composition's components packed, as O samples.
     const auto put = [&](uint8_t* d, const uint8_t* result) {
@@ -264,31 +451,19 @@ void ComposeRect(const TPlan& plan, const qelColor_IMAGERECT* src, const qelColo
         const uint8_t* sRow = static_cast<const uint8_t*>(src->data) + static_cast<size_t>(y) * src->rowBytes;
         uint8_t* dRow = static_cast<uint8_t*>(dst->data) + static_cast<size_t>(y) * dst->rowBytes;
         const int32_t py = dst->top + static_cast<int32_t>(y);
+        if (!caching && runs) {
+            ComposeRowInRuns(plan, sRow, src->colBytes, dRow, dst, src->width);
+            continue;
+        }
         for (uint32_t x = 0; x < src->width; ++x) {
             const uint8_t* s = sRow + static_cast<size_t>(x) * src->colBytes;
             uint8_t* d = dRow + static_cast<size_t>(x) * dst->colBytes;
             const int32_t px = dst->left + static_cast<int32_t>(x);
-            if constexpr (Cached) {
-                // A window of lookups that mostly missed: the colours do not
-                // repeat here, and the rest of the rectangle is composed
-                // without the cache.
-                if (!caching) {
-                    ComposePixel<T>(plan, s, d, dpb, S, G, px, py);
-                    continue;
-                }
-                if (++lookups == kWindow) {
-                    const uint64_t misses = cache->Misses() - missesBefore;
-                    if (misses * 4 > kWindow * 3) {
-                        caching = false;
-                        ComposePixel<T>(plan, s, d, dpb, S, G, px, py);
-                        continue;
-                    }
-                    lookups = 0;
-                    missesBefore = cache->Misses();
-                }
+            if (caching) {
                 uint64_t key = 0;
                 for (size_t k = 0; k < keyCount; ++k)
                     key = (key << (8 * sizeof(T))) | *reinterpret_cast<const T*>(s + keys[k]);
+                ++lookups;
                 if (haveLast && key == lastKey) {
                     put(d, last);
                     continue;
@@ -306,6 +481,12 @@ void ComposeRect(const TPlan& plan, const qelColor_IMAGERECT* src, const qelColo
             } else {
                 ComposePixel<T>(plan, s, d, dpb, S, G, px, py);
             }
+        }
+        if (caching && lookups >= kWindow) {
+            if ((cache->Misses() - missesBefore) * 4 > lookups * 3)
+                caching = false;
+            lookups = 0;
+            missesBefore = cache->Misses();
         }
     }
 }
@@ -328,13 +509,15 @@ void NColorationFilter::_planComposition(const qelColor_IMAGERECT* S)
     plan.darkenWord = _darkenWord;
     plan.sourcePlaneBytes = S->planeBytes;
     plan.simulationNone = _simulation == UCompositionPixel::_atomicFilter_None_ANY_FN;
-    plan.baseKind = _base == UCompositionPixel::_atomicFilter_White_RGB8_FN && _compComponents == 3
-                        ? TPlan::TBase::kWhiteRGB8
-                        : TPlan::TBase::kCall;
+    plan.baseKind = _compComponents != 3                                      ? TPlan::TBase::kCall
+                    : _base == UCompositionPixel::_atomicFilter_White_RGB8_FN ? TPlan::TBase::kWhiteRGB8
+                    : _base == UCompositionPixel::_atomicFilter_Copy_RGB8_FN  ? TPlan::TBase::kCopyRGB8
+                                                                              : TPlan::TBase::kCall;
     // The simulation bookkeeping of the RGB functions does nothing outside
     // modes 1 and 2; only then do the inline blends leave it out.
     const bool plainRgb8 = _compDepth == 8 && _simulationMode != 1 && _simulationMode != 2;
     bool cacheable = BaseResetsState(_base) && (_compDepth == 8 || _compDepth == 16);
+    bool ownGray = true;
 
     for (uint32_t i = 0; i < _filtersCount; ++i) {
         const NColorChannelFilter* channel = _filters[i];
@@ -388,11 +571,17 @@ void NColorationFilter::_planComposition(const qelColor_IMAGERECT* S)
             else if (item.color == UCP::_atomicColor_FilterCorrosion_RGB8_FN)
                 item.blendKind = TPlan::TBlend::kCorrosionRGB8;
         }
+        if (item.color == UCP::_atomicColor_Background_ANY_FN)
+            item.blendKind = TPlan::TBlend::kBackground;
 
         // Outside functions (texture) may read the pixel's position or data
         // of their own: their results are not kept.
         const int grayCode = channel->GrayCode(slot);
         const int colorCode = channel->ColorCode();
+        // Runs call a channel's grey function in another order than pixel by
+        // pixel: only the system's own functions, which keep no state.
+        if (grayCode < 0 || UCP::GrayFunction(grayCode) != item.gray)
+            ownGray = false;
         if (grayCode < 0 || colorCode < 0 || UCP::GrayFunction(grayCode) != item.gray ||
             UCP::ColorFunction(colorCode) != item.color || item.data != channel->Table())
             cacheable = false;
@@ -415,6 +604,23 @@ void NColorationFilter::_planComposition(const qelColor_IMAGERECT* S)
         }
     }
     plan.backComponents = plan.items.empty() ? _compComponents : plan.items.front().components;
+
+    // Runs: nothing carried from pixel to pixel is read (no simulation; a
+    // base that starts each pixel afresh, the pigment colour and darkest
+    // lightness then unread), every channel inline, back functions that read
+    // only the coverage.
+    plan.runs.clear();
+    plan.rows = slot == 0 && ownGray && plainRgb8 && _compComponents == 3 && plan.simulationNone &&
+                plan.baseKind != TPlan::TBase::kCall &&
+                (_back == UCompositionPixel::_atomicFilter_Background_ANY_FN ||
+                 _back == UCompositionPixel::_atomicFilter_BackPigment_RGB8_FN ||
+                 _back == UCompositionPixel::_atomicFilter_BackCorrosion_RGB8_FN);
+    for (const TPlan::TItem& item : plan.items) {
+        const TPlan::TChannelRunFn run = ChannelRun(item);
+        if (!run || (item.blendKind != TPlan::TBlend::kBackground && item.components != 3))
+            plan.rows = false;
+        plan.runs.push_back(run);
+    }
 
     // The cache key: every plane the pixel's result reads, each once.
     plan.keyOffsets.clear();

@@ -18,8 +18,8 @@
 struct NColorationKernelPlan {
     enum class TMap : uint8_t { kTable, kNone, kLut16, kCall };
     enum class TGray : uint8_t { kZero, kFull8, kFull16, kMaxInk8, kMaxInk16, kCall };
-    enum class TBlend : uint8_t { kMultiplyRGB8, kAddRGB8, kPigmentRGB8, kCorrosionRGB8, kCall };
-    enum class TBase : uint8_t { kWhiteRGB8, kCall };
+    enum class TBlend : uint8_t { kMultiplyRGB8, kAddRGB8, kPigmentRGB8, kCorrosionRGB8, kBackground, kCall };
+    enum class TBase : uint8_t { kWhiteRGB8, kCopyRGB8, kCall };
 
     struct TItem {
         uint32_t offset = 0; // of the channel's sample in the source pixel
@@ -51,6 +51,16 @@ struct NColorationKernelPlan {
     uint32_t supportDensity = 0, maxInk = 0, darkPredominance = 0;
     int32_t simulationMode = 0, darkenWord = 0;
     uint32_t sourcePlaneBytes = 0;
+
+    // RGB at 8 bits whose every function runs inline and whose pixels carry
+    // nothing from one to the next that the result reads (no simulation, a
+    // base that starts every pixel afresh): the kernel then composes a run of
+    // pixels one channel at a time, each channel over the whole run.
+    bool rows = false;
+    struct TRun; // the samples and accumulators of one run
+    using TChannelRunFn = void (*)(const NColorationKernelPlan&, const TItem&, const uint8_t* source,
+                                   uint32_t colBytes, uint32_t count, TRun& run);
+    std::vector<TChannelRunFn> runs; // per item
 
     // The cache: the source planes a result depends on (ascending, each
     // plane once, as byte offsets), the bytes of one result, the signature of

@@ -250,6 +250,33 @@ TEST(ColorationFilterKernel, WritesThePerPixelPathsBytesForEveryDesign)
     EXPECT_GT(cached, 0);
 }
 
+// Rows longer than the kernel's runs of pixels, in every RGB 8-bit set-up,
+// planar and interleaved, without the cache and with it.
+TEST(ColorationFilterKernel, LongRowsGiveThePerPixelPathsBytes)
+{
+    using TPath = NColorationFilter::TCompositionPath;
+    const TSpace& rgb = kSpaces[0];
+    for (const char* settings : kSettings)
+        for (bool background : {false, true}) {
+            SCOPED_TRACE(std::string("[") + settings + "]" + (background ? " background" : ""));
+            std::unique_ptr<NColoration> coloration = Load(rgb, Items(rgb, background), settings);
+            TRun reference(*coloration, 1, 8, TPath::kPerPixel, false);
+            if (reference.prepared != 0)
+                continue;
+            TRun plain(*coloration, 1, 8, TPath::kKernel, false);
+            TRun cache(*coloration, 1, 8, TPath::kKernel, true);
+            for (bool planar : {false, true}) {
+                TImage source(613, 3, 8, 4, planar);
+                Fill(source, TFill::kRandom, planar ? 21 : 22);
+                int32_t r0 = 0, r1 = 0, r2 = 0;
+                const std::vector<uint8_t> expected = reference.run(source, 3, r0);
+                ASSERT_EQ(r0, 0);
+                EXPECT_EQ(plain.run(source, 3, r1), expected);
+                EXPECT_EQ(cache.run(source, 3, r2), expected);
+            }
+        }
+}
+
 // A repeating image through a cached filter: results are served from the
 // cache, which stays within its slots however large the image.
 TEST(ColorationFilterKernel, RepeatingColoursAreServedFromABoundedCache)
