@@ -206,6 +206,8 @@ protected:
     static int32_t _composeKernel(NColorationFilter*, qelColor_IMAGERECT*, qelColor_IMAGERECT*);
     // Fills the kernel's plan for a source rectangle (NColorationFilterKernel.cpp).
     void _planComposition(const qelColor_IMAGERECT* source);
+    // The tables of the run kernel, once the plan allows runs.
+    void _planRuns();
     static int32_t _filterWhite(NColorationFilter*, qelColor_IMAGERECT*, qelColor_IMAGERECT*,
                                 qelColor_IMAGERECT*);
     static int32_t _filterPostProfile(NColorationFilter*, qelColor_IMAGERECT*, qelColor_IMAGERECT*,

@@ -285,16 +285,28 @@ void ChannelOverRun(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s, 
         if (count)
             run.back = a.data;
     for (uint32_t x = 0; x < count; ++x) {
-        uint32_t v = mapped[s[static_cast<size_t>(x) * colBytes + offset]];
+        const uint32_t sample = s[static_cast<size_t>(x) * colBytes + offset];
+        uint32_t v = mapped[sample];
         if constexpr (GK == TPlan::TGray::kZero)
             v = 0;
         else if constexpr (GK == TPlan::TGray::kFull8)
             v = 255;
-        else if constexpr (GK == TPlan::TGray::kMaxInk8)
-            MaxInk8Flat(v, maximum, sd, mi, P[x], Q[x]);
-        else
+        else if constexpr (GK == TPlan::TGray::kMaxInk8) {
+            // MaxInk8Flat with the share of the sample from the plan.
+            const uint32_t q = Q[x], p = P[x];
+            const uint32_t e = std::min(mi - q, a.inkShare[sample]);
+            v = 255 - e;
+            P[x] = e + p - ((e * p + 255) >> 8);
+            Q[x] = q + e;
+        } else
             a.gray(v, maximum, sd, mi, P[x], Q[x]);
-        if constexpr (BK != TPlan::TBlend::kBackground) {
+        if constexpr (BK == TPlan::TBlend::kPigmentRGB8) {
+            // The table holds d itself for the no-ink value.
+            const uint8_t* table0 = a.pigment + static_cast<size_t>(v) * 256;
+            d0[x] = table0[d0[x]];
+            d1[x] = table0[65536 + d1[x]];
+            d2[x] = table0[131072 + d2[x]];
+        } else if constexpr (BK != TPlan::TBlend::kBackground) {
             const bool ink = v != 255;
             const uint8_t* tv = table + static_cast<size_t>(n) * v;
             const uint32_t c0 = d0[x], c1 = d1[x], c2 = d2[x];
@@ -314,20 +326,6 @@ void ChannelOverRun(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s, 
                 r0 = tv[0];
                 r1 = tv[1];
                 r2 = tv[2];
-            } else if constexpr (BK == TPlan::TBlend::kPigmentRGB8) {
-                const double o = a.opacity;
-                const double share = static_cast<double>(255 - v);
-                const auto pigment = [&](uint32_t dv, uint32_t t0) {
-                    const int diff = static_cast<int>(dv) - static_cast<int>(t0);
-                    const int p =
-                        static_cast<int>(dv) - static_cast<int>(diff * share * 0.00392156862745098 + 0.5);
-                    return static_cast<uint32_t>(static_cast<int64_t>(dv * (1.0 - o) + p * o));
-                };
-                if (ink) {
-                    r0 = pigment(c0, table[0]);
-                    r1 = pigment(c1, table[1]);
-                    r2 = pigment(c2, table[2]);
-                }
             }
             d0[x] = static_cast<uint8_t>(ink ? r0 : c0);
             d1[x] = static_cast<uint8_t>(ink ? r1 : c1);
@@ -582,6 +580,10 @@ void NColorationFilter::_planComposition(const qelColor_IMAGERECT* S)
         // pixel: only the system's own functions, which keep no state.
         if (grayCode < 0 || UCP::GrayFunction(grayCode) != item.gray)
             ownGray = false;
+        // ... and only the 8-bit ones, whose ink values stay within the
+        // 256 entries of the tables the runs read.
+        if (grayCode < 1 || grayCode > 4)
+            ownGray = false;
         if (grayCode < 0 || colorCode < 0 || UCP::GrayFunction(grayCode) != item.gray ||
             UCP::ColorFunction(colorCode) != item.color || item.data != channel->Table())
             cacheable = false;
@@ -617,10 +619,14 @@ void NColorationFilter::_planComposition(const qelColor_IMAGERECT* S)
                  _back == UCompositionPixel::_atomicFilter_BackCorrosion_RGB8_FN);
     for (const TPlan::TItem& item : plan.items) {
         const TPlan::TChannelRunFn run = ChannelRun(item);
+        if (plan.rows && std::any_of(item.mapped, item.mapped + 256, [](uint32_t v) { return v > 255; }))
+            plan.rows = false;
         if (!run || (item.blendKind != TPlan::TBlend::kBackground && item.components != 3))
             plan.rows = false;
         plan.runs.push_back(run);
     }
+    if (plan.rows)
+        _planRuns();
 
     // The cache key: every plane the pixel's result reads, each once.
     plan.keyOffsets.clear();
@@ -658,6 +664,55 @@ void NColorationFilter::_planComposition(const qelColor_IMAGERECT* S)
                         Bits(item.data), static_cast<uint64_t>(static_cast<uint32_t>(item.key[0])),
                         static_cast<uint64_t>(static_cast<uint32_t>(item.key[1])),
                         static_cast<uint64_t>(static_cast<uint32_t>(item.key[2]))});
+    }
+}
+
+void NColorationFilter::_planRuns()
+{
+    TPlan& plan = *_plan;
+    plan.shares.resize(plan.items.size() * 256);
+    for (size_t i = 0; i < plan.items.size(); ++i) {
+        TPlan::TItem& item = plan.items[i];
+        uint32_t* share = plan.shares.data() + i * 256;
+        for (uint32_t s = 0; s < 256; ++s) {
+            const uint32_t t = 255 - item.mapped[s];
+            share[s] = ((((t * item.maximum + 255) >> 8) * plan.supportDensity) + 255) >> 8;
+        }
+        item.inkShare = share;
+        if (item.blendKind != TPlan::TBlend::kPigmentRGB8)
+            continue;
+        const uint8_t* t0 = static_cast<const uint8_t*>(item.data);
+        const uint64_t opacity = DoubleBits(item.opacity);
+        TPlan::TPigment* found = nullptr;
+        for (const auto& pigment : plan.pigments)
+            if (pigment->t0[0] == t0[0] && pigment->t0[1] == t0[1] && pigment->t0[2] == t0[2] &&
+                pigment->opacity == opacity)
+                found = pigment.get();
+        if (!found) {
+            if (plan.pigments.size() >= TPlan::kPigmentTables)
+                plan.pigments.clear();
+            auto pigment = std::make_unique<TPlan::TPigment>();
+            pigment->t0[0] = t0[0];
+            pigment->t0[1] = t0[1];
+            pigment->t0[2] = t0[2];
+            pigment->opacity = opacity;
+            pigment->table.resize(3 * 65536);
+            // Each entry is what the Pigment function writes for the
+            // component, d and ink value; d itself where there is no ink.
+            uint8_t pixel[3];
+            uint32_t S[UChannelPixel::kStateWords] = {};
+            int32_t G[UChannelPixel::kStateWords] = {};
+            for (uint32_t v = 0; v < 256; ++v)
+                for (uint32_t d = 0; d < 256; ++d) {
+                    pixel[0] = pixel[1] = pixel[2] = static_cast<uint8_t>(d);
+                    PigmentRGB8(v, pixel, 1, S, G, item.opacity, t0);
+                    for (uint32_t c = 0; c < 3; ++c)
+                        pigment->table[c * 65536 + v * 256 + d] = pixel[c];
+                }
+            found = pigment.get();
+            plan.pigments.push_back(std::move(pigment));
+        }
+        item.pigment = found->table.data();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "UCompositionPixel.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The composition of a coloration filter for one call, worked out before the
@@ -28,6 +29,11 @@ struct NColorationKernelPlan {
         TGray grayKind = TGray::kCall;
         TBlend blendKind = TBlend::kCall;
         const uint32_t* mapped = nullptr; // 8-bit sources: the ink value after the map, by sample
+        // Runs: the MaxInk share of the sample before the ink limit, ((((t a +
+        // 255) >> 8) b) + 255) >> 8 with t = 255 - the mapped value; and for
+        // Pigment the blended component by (component, ink value, d).
+        const uint32_t* inkShare = nullptr;
+        const uint8_t* pigment = nullptr;
         UChannelPixel::TMapFn map = nullptr;
         UChannelPixel::TGrayFn gray = nullptr;
         UChannelPixel::TColorFn color = nullptr;
@@ -61,6 +67,16 @@ struct NColorationKernelPlan {
     using TChannelRunFn = void (*)(const NColorationKernelPlan&, const TItem&, const uint8_t* source,
                                    uint32_t colBytes, uint32_t count, TRun& run);
     std::vector<TChannelRunFn> runs; // per item
+    std::vector<uint32_t> shares;    // 256 entries per item
+    // Pigment blends by gradient colour and opacity, kept from call to call
+    // (3 x 256 x 256 bytes each, at most kPigmentTables of them).
+    static constexpr size_t kPigmentTables = 16;
+    struct TPigment {
+        uint32_t t0[3];
+        uint64_t opacity;
+        std::vector<uint8_t> table;
+    };
+    std::vector<std::unique_ptr<TPigment>> pigments;
 
     // The cache: the source planes a result depends on (ascending, each
     // plane once, as byte offsets), the bytes of one result, the signature of
