@@ -4,6 +4,11 @@
 // the channel filters, white fill, conversion out of the computation space,
 // depth change, ink levels and the final copy.
 //
+// The composition stage checks its rectangles here and hands the pixels to
+// the kernel (NColorationFilterKernel.cpp) or, when the filter is set to it,
+// to the per-pixel path below, which calls every channel function through
+// its slot; both write the same bytes.
+//
 // Every stage checks the rectangles it is given before it writes: equal
 // width and height (-101, -102), depths it handles (-103), and destinations
 // with room for every sample it writes (-107).
