@@ -1,4 +1,5 @@
 #include "NColorationFilter.h"
+#include "NColorationFilterKernel.h"
 
 #include "NColor.h"
 #include "NColoration.h"
@@ -106,6 +107,9 @@ void NColorationFilter::_dispose()
     _callback = nullptr;
     _callbackData = nullptr;
     _sourceComponents = -1;
+    // Tables and functions of the next preparation may take the addresses of
+    // this one's: no result made under it survives.
+    _cache.Clear();
 }
 
 int32_t NColorationFilter::Prepare(NColoration* coloration, NInkScheme* scheme, uint32_t space,

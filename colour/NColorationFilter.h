@@ -2,17 +2,20 @@
 
 #include "NColorChannelFilter.h"
 #include "NColorationFilterBuffers.h"
+#include "NColorationFilterCache.h"
 #include "NInkChannelFilter.h"
 #include "UCompositionPixel.h"
 #include "qelColor.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class NColoration;
 class NInkScheme;
 class NProfile;
+struct NColorationKernelPlan;
 
 // Applies a coloration to rectangles of pixels: the coloration's items
 // (gradients and blend methods) composed over the source's channels into an
@@ -41,6 +44,12 @@ class NProfile;
 // rasterised, -500 a child prepared, -1 a transform or memory, -5 a source
 // record of too old a version, -101 and -102 width and height mismatch, -107
 // planes or depths that do not fit, -999 anything else.
+//
+// The composition runs as a kernel chosen once per rectangle (the per-pixel
+// path it replaced stays selectable and gives the same bytes). Where a
+// pixel's result depends only on its source samples, results are kept by
+// input colour in a bounded cache (NColorationFilterCache), emptied when the
+// set-up changes and at every preparation; clones start with an empty one.
 //
 // One thread at a time per filter; clone it for each thread. A child clone
 // shares the channel filters of its parent and must not outlive it.
@@ -124,6 +133,16 @@ public:
     const NInkChannelFilter* InkFilter(uint32_t index) const { return _inkFilters[index]; }
     void FilterSentinel(bool sentinel) { _sentinel = sentinel; }
 
+    // How the coloration stage composes: the kernel (the default) or the
+    // per-pixel path, which calls every channel function through its slot.
+    enum class TCompositionPath { kKernel, kPerPixel };
+    void SetCompositionPath(TCompositionPath path) { _compositionPath = path; }
+    TCompositionPath CompositionPath() const { return _compositionPath; }
+    // Results kept by input colour (on by default; the kernel only).
+    void SetResultCache(bool on) { _cacheResults = on; }
+    bool ResultCacheOn() const { return _cacheResults; }
+    const NColorationFilterCache& ResultCache() const { return _cache; }
+
     // The composition set-up, as chosen by preparation.
     uint32_t ComputationSpace() const { return _compSpace; }
     uint16_t ComputationDepth() const { return _compDepth; }
@@ -181,6 +200,14 @@ protected:
                                      qelColor_IMAGERECT*);
     static int32_t _filterColoration(NColorationFilter*, qelColor_IMAGERECT*, qelColor_IMAGERECT*,
                                      qelColor_IMAGERECT*);
+    // The composition after the stage's checks: every channel function
+    // called through its slot for each pixel, or the kernel.
+    static int32_t _composePerPixel(NColorationFilter*, qelColor_IMAGERECT*, qelColor_IMAGERECT*);
+    static int32_t _composeKernel(NColorationFilter*, qelColor_IMAGERECT*, qelColor_IMAGERECT*);
+    // Fills the kernel's plan for a source rectangle (NColorationFilterKernel.cpp).
+    void _planComposition(const qelColor_IMAGERECT* source);
+    // The tables of the run kernel, once the plan allows runs.
+    void _planRuns();
     static int32_t _filterWhite(NColorationFilter*, qelColor_IMAGERECT*, qelColor_IMAGERECT*,
                                 qelColor_IMAGERECT*);
     static int32_t _filterPostProfile(NColorationFilter*, qelColor_IMAGERECT*, qelColor_IMAGERECT*,
@@ -296,4 +323,9 @@ protected:
         uint32_t offset;
     };
     std::vector<TActive> _active;
+
+    TCompositionPath _compositionPath = TCompositionPath::kKernel;
+    bool _cacheResults = true;
+    std::unique_ptr<NColorationKernelPlan> _plan;
+    NColorationFilterCache _cache;
 };

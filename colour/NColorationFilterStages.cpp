@@ -4,6 +4,11 @@
 // the channel filters, white fill, conversion out of the computation space,
 // depth change, ink levels and the final copy.
 //
+// The composition stage checks its rectangles here and hands the pixels to
+// the kernel (NColorationFilterKernel.cpp) or, when the filter is set to it,
+// to the per-pixel path below, which calls every channel function through
+// its slot; both write the same bytes.
+//
 // Every stage checks the rectangles it is given before it writes: equal
 // width and height (-101, -102), depths it handles (-103), and destinations
 // with room for every sample it writes (-107).
@@ -360,7 +365,13 @@ int32_t NColorationFilter::_filterColoration(NColorationFilter* f, qelColor_IMAG
     // it: the source must then hold the computation's components.
     if (f->_copySource && (S->depth != D->depth || S->planes < f->_compComponents))
         return kErrPlanes;
+    if (f->_compositionPath == TCompositionPath::kPerPixel)
+        return _composePerPixel(f, S, D);
+    return _composeKernel(f, S, D);
+}
 
+int32_t NColorationFilter::_composePerPixel(NColorationFilter* f, qelColor_IMAGERECT* S, qelColor_IMAGERECT* D)
+{
     const int slot = S->depth == 16 ? 1 : 0;
     f->_active.clear();
     for (uint32_t i = 0; i < f->_filtersCount; ++i) {

@@ -1,0 +1,740 @@
+// The composition kernel of the coloration filter: the plan of a call (the
+// data), the checks of the stage (validation, in _filterColoration) and the
+// pixel loops (the kernel) kept apart. The plan decides once per call which
+// channel functions run inline and whether results may be cached; the loop
+// is then a template instance chosen once per call by source depth and cache
+// use, so that no decision is taken per pixel beyond each channel's kind.
+//
+// Every inline function repeats the integer and double arithmetic of its
+// UChannelPixel or UCompositionPixel counterpart exactly: the results are
+// the per-pixel path's byte for byte (the per-pixel path stays beside it as
+// _composePerPixel and is what the tests compare against).
+#include "NColorationFilterKernel.h"
+#include "NColorChannelFilter.h"
+#include "NColorationFilter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using TPlan = NColorationKernelPlan;
+
+// A pixel's result depends on its source samples alone when the base
+// function resets every word of the per-pixel state that a later function
+// reads (the simulation colour, the darkest lightness and the pigment
+// colour); the other bases carry them from pixel to pixel.
+bool BaseResetsState(UCompositionPixel::TBaseFn base)
+{
+    return base == UCompositionPixel::_atomicFilter_Copy_RGB8_FN ||
+           base == UCompositionPixel::_atomicFilter_Copy_LAB8_FN ||
+           base == UCompositionPixel::_atomicFilter_Copy_CMYK8_FN ||
+           base == UCompositionPixel::_atomicFilter_White_RGB8_FN ||
+           base == UCompositionPixel::_atomicFilter_White_CMYK8_FN ||
+           base == UCompositionPixel::_atomicFilter_White_RGB16_FN ||
+           base == UCompositionPixel::_atomicFilter_White_CMYK16_FN;
+}
+
+bool CopiesSource(UCompositionPixel::TBaseFn base)
+{
+    return base == UCompositionPixel::_atomicFilter_Copy_RGB8_FN ||
+           base == UCompositionPixel::_atomicFilter_Copy_LAB8_FN ||
+           base == UCompositionPixel::_atomicFilter_Copy_CMYK8_FN;
+}
+
+uint64_t Bits(const void* pointer)
+{
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+template <typename F> uint64_t FunctionBits(F function)
+{
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(function));
+}
+
+uint64_t DoubleBits(double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// --- Inline channel functions ----------------------------------------------------------------------
+
+inline void MaxInk8(uint32_t& v, uint32_t a, uint32_t b, uint32_t c, uint32_t& P, uint32_t& Q)
+{
+    const uint32_t t = 255 - v;
+    if (t == 0)
+        return;
+    const uint32_t e = std::min(c - Q, ((((t * a + 255) >> 8) * b) + 255) >> 8);
+    v = 255 - e;
+    P = e + P - ((e * P + 255) >> 8);
+    Q += e;
+}
+
+inline void MaxInk16(uint32_t& v, uint32_t a, uint32_t b, uint32_t c, uint32_t& P, uint32_t& Q)
+{
+    constexpr uint32_t M = 65535;
+    const uint32_t t = M - v;
+    if (t == 0)
+        return;
+    const uint32_t e = std::min(c - Q, ((((t * a + M) >> 16) * b) + M) >> 16);
+    v = M - e;
+    P = e + P - ((e * P + M) >> 16);
+    Q += e;
+}
+
+// RGB 8 bits without simulation bookkeeping (simulation mode neither 1 nor
+// 2, where the bookkeeping does nothing).
+inline void MultiplyRGB8(uint32_t v, uint8_t* d, uint32_t pb, uint32_t n, const void* table)
+{
+    if (v == 255)
+        return;
+    const uint8_t* tv = static_cast<const uint8_t*>(table) + static_cast<size_t>(n) * v;
+    for (uint32_t c = 0; c < 3; ++c) {
+        uint8_t& dc = d[c * pb];
+        dc = static_cast<uint8_t>((tv[c] * static_cast<uint32_t>(dc) + 255) >> 8);
+    }
+}
+
+inline void AddRGB8(uint32_t v, uint8_t* d, uint32_t pb, uint32_t n, const void* table)
+{
+    if (v == 255)
+        return;
+    const uint8_t* tv = static_cast<const uint8_t*>(table) + static_cast<size_t>(n) * v;
+    for (uint32_t c = 0; c < 3; ++c) {
+        uint8_t& dc = d[c * pb];
+        const uint32_t s = (255 - dc) + (255 - tv[c]);
+        dc = static_cast<uint8_t>(s < 255 ? 255 - s : 0);
+    }
+}
+
+inline void CorrosionRGB8(uint32_t v, uint8_t* d, uint32_t pb, uint32_t* S, uint32_t n, const void* table)
+{
+    if (v == 255)
+        return;
+    const uint8_t* tv = static_cast<const uint8_t*>(table) + static_cast<size_t>(n) * v;
+    for (uint32_t c = 0; c < 3; ++c)
+        d[c * pb] = tv[c];
+    for (uint32_t c = 0; c < 3; ++c)
+        S[c] = tv[c];
+}
+
+inline void PigmentRGB8(uint32_t v, uint8_t* d, uint32_t pb, uint32_t* S, int32_t* G, double o,
+                        const void* table)
+{
+    if (v == 255)
+        return;
+    const uint8_t* t0 = static_cast<const uint8_t*>(table);
+    int p[3];
+    for (uint32_t c = 0; c < 3; ++c) {
+        const uint32_t dc = d[c * pb];
+        const int diff = static_cast<int>(dc) - static_cast<int>(t0[c]);
+        p[c] = static_cast<int>(dc) -
+               static_cast<int>(diff * static_cast<double>(255 - v) * 0.00392156862745098 + 0.5);
+    }
+    for (uint32_t c = 0; c < 3; ++c)
+        S[c] = static_cast<uint32_t>(p[c]);
+    G[2] = std::min(G[2], G[3]);
+    for (uint32_t c = 0; c < 3; ++c) {
+        uint8_t& dc = d[c * pb];
+        dc = static_cast<uint8_t>(static_cast<uint32_t>(static_cast<int64_t>(dc * (1.0 - o) + p[c] * o)));
+    }
+}
+
+// --- One pixel ------------------------------------------------------------------------------------
+
+template <typename T>
+inline void ComposePixel(const TPlan& plan, const uint8_t* s, uint8_t* d, uint32_t dpb, uint32_t* S,
+                         int32_t* G, int32_t x, int32_t y)
+{
+    const void* back = nullptr;
+    uint32_t coverage = 0;
+    uint32_t used = 0;
+    G[6] = 0;
+    if (plan.baseKind == TPlan::TBase::kWhiteRGB8) {
+        for (uint32_t c = 0; c < 3; ++c) {
+            d[c * dpb] = 255;
+            S[c] = 255;
+            G[7 + c] = 255;
+        }
+        G[2] = 255;
+    } else {
+        // (the Copy base runs through its slot here; only the row kernel
+        // writes it out)
+        plan.base(s, plan.sourcePlaneBytes, d, dpb, S, G, plan.n, nullptr);
+    }
+    const uint32_t sd = plan.supportDensity;
+    const uint32_t mi = plan.maxInk;
+    for (const TPlan::TItem& a : plan.items) {
+        G[3] = a.key[0];
+        G[4] = a.key[1];
+        G[5] = a.key[2];
+        const uint32_t before = coverage;
+        const uint32_t sample = *reinterpret_cast<const T*>(s + a.offset);
+        uint32_t v = sample;
+        switch (a.mapKind) {
+        case TPlan::TMap::kTable:
+            v = a.mapped[sample];
+            break;
+        case TPlan::TMap::kNone:
+            break;
+        case TPlan::TMap::kLut16:
+            v = 65535u - static_cast<uint32_t>(a.toneMap[v]);
+            break;
+        case TPlan::TMap::kCall:
+            a.map(v, a.toneMap);
+            break;
+        }
+        switch (a.grayKind) {
+        case TPlan::TGray::kZero:
+            v = 0;
+            break;
+        case TPlan::TGray::kFull8:
+            v = 255;
+            break;
+        case TPlan::TGray::kFull16:
+            v = 65535;
+            break;
+        case TPlan::TGray::kMaxInk8:
+            MaxInk8(v, a.maximum, sd, mi, coverage, used);
+            break;
+        case TPlan::TGray::kMaxInk16:
+            MaxInk16(v, a.maximum, sd, mi, coverage, used);
+            break;
+        case TPlan::TGray::kCall:
+            a.gray(v, a.maximum, sd, mi, coverage, used);
+            break;
+        }
+        switch (a.blendKind) {
+        case TPlan::TBlend::kMultiplyRGB8:
+            MultiplyRGB8(v, d, dpb, a.components, a.data);
+            break;
+        case TPlan::TBlend::kAddRGB8:
+            AddRGB8(v, d, dpb, a.components, a.data);
+            break;
+        case TPlan::TBlend::kPigmentRGB8:
+            PigmentRGB8(v, d, dpb, S, G, a.opacity, a.data);
+            break;
+        case TPlan::TBlend::kCorrosionRGB8:
+            CorrosionRGB8(v, d, dpb, S, a.components, a.data);
+            break;
+        case TPlan::TBlend::kBackground:
+            back = a.data;
+            break;
+        case TPlan::TBlend::kCall:
+            a.color(v, before, d, dpb, S, G, a.opacity, a.components, a.data, &back, x, y);
+            break;
+        }
+    }
+    if (!plan.simulationNone)
+        plan.simulation(d, dpb, S, G, plan.n, plan.darkPredominance);
+    if (back)
+        plan.back(nullptr, coverage, d, dpb, S, G, plan.backComponents, back);
+}
+
+// --- Runs of pixels, one channel at a time (RGB 8 bits) ----------------------------------------------
+
+constexpr uint32_t kRun = 256;
+
+} // namespace
+
+struct NColorationKernelPlan::TRun {
+    uint8_t d[3][kRun];
+    uint32_t P[kRun];
+    uint32_t Q[kRun];
+    const void* back;
+};
+
+namespace {
+
+using TRun = NColorationKernelPlan::TRun;
+
+// The grey function of MaxInk at 8 bits without its early return: for no
+// ink (t = 0) the formulas give e = 0 and leave v, P and Q as they are, so
+// the results are the same and the loop has no branch on the data.
+inline void MaxInk8Flat(uint32_t& v, uint32_t a, uint32_t b, uint32_t c, uint32_t& P, uint32_t& Q)
+{
+    const uint32_t t = 255 - v;
+    const uint32_t e = std::min(c - Q, ((((t * a + 255) >> 8) * b) + 255) >> 8);
+    v = 255 - e;
+    P = e + P - ((e * P + 255) >> 8);
+    Q += e;
+}
+
+// One channel over a run. The blends are worked out for every pixel and kept
+// where the ink value is not the no-ink maximum (the table has an entry for
+// it, so the reading is safe), which is what skipping those pixels gives.
+template <TPlan::TGray GK, TPlan::TBlend BK>
+void ChannelOverRun(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s, uint32_t colBytes,
+                    uint32_t count, TRun& run)
+{
+    const uint32_t sd = plan.supportDensity;
+    const uint32_t mi = plan.maxInk;
+    const uint8_t* table = static_cast<const uint8_t*>(a.data);
+    const uint32_t n = a.components;
+    const uint32_t* mapped = a.mapped;
+    const uint32_t offset = a.offset;
+    const uint32_t maximum = a.maximum;
+    uint8_t* d0 = run.d[0];
+    uint8_t* d1 = run.d[1];
+    uint8_t* d2 = run.d[2];
+    uint32_t* P = run.P;
+    uint32_t* Q = run.Q;
+    if constexpr (BK == TPlan::TBlend::kBackground)
+        if (count)
+            run.back = a.data;
+    for (uint32_t x = 0; x < count; ++x) {
+        const uint32_t sample = s[static_cast<size_t>(x) * colBytes + offset];
+        uint32_t v = mapped[sample];
+        if constexpr (GK == TPlan::TGray::kZero)
+            v = 0;
+        else if constexpr (GK == TPlan::TGray::kFull8)
+            v = 255;
+        else if constexpr (GK == TPlan::TGray::kMaxInk8) {
+            // MaxInk8Flat with the share of the sample from the plan.
+            const uint32_t q = Q[x], p = P[x];
+            const uint32_t e = std::min(mi - q, a.inkShare[sample]);
+            v = 255 - e;
+            P[x] = e + p - ((e * p + 255) >> 8);
+            Q[x] = q + e;
+        } else
+            a.gray(v, maximum, sd, mi, P[x], Q[x]);
+        if constexpr (BK == TPlan::TBlend::kPigmentRGB8) {
+            // The table holds d itself for the no-ink value.
+            const uint8_t* table0 = a.pigment + static_cast<size_t>(v) * 256;
+            d0[x] = table0[d0[x]];
+            d1[x] = table0[65536 + d1[x]];
+            d2[x] = table0[131072 + d2[x]];
+        } else if constexpr (BK != TPlan::TBlend::kBackground) {
+            const bool ink = v != 255;
+            const uint8_t* tv = table + static_cast<size_t>(n) * v;
+            const uint32_t c0 = d0[x], c1 = d1[x], c2 = d2[x];
+            uint32_t r0 = c0, r1 = c1, r2 = c2;
+            if constexpr (BK == TPlan::TBlend::kMultiplyRGB8) {
+                r0 = (tv[0] * c0 + 255) >> 8;
+                r1 = (tv[1] * c1 + 255) >> 8;
+                r2 = (tv[2] * c2 + 255) >> 8;
+            } else if constexpr (BK == TPlan::TBlend::kAddRGB8) {
+                const uint32_t s0 = (255 - c0) + (255u - tv[0]);
+                const uint32_t s1 = (255 - c1) + (255u - tv[1]);
+                const uint32_t s2 = (255 - c2) + (255u - tv[2]);
+                r0 = s0 < 255 ? 255 - s0 : 0;
+                r1 = s1 < 255 ? 255 - s1 : 0;
+                r2 = s2 < 255 ? 255 - s2 : 0;
+            } else if constexpr (BK == TPlan::TBlend::kCorrosionRGB8) {
+                r0 = tv[0];
+                r1 = tv[1];
+                r2 = tv[2];
+            }
+            d0[x] = static_cast<uint8_t>(ink ? r0 : c0);
+            d1[x] = static_cast<uint8_t>(ink ? r1 : c1);
+            d2[x] = static_cast<uint8_t>(ink ? r2 : c2);
+        }
+    }
+}
+
+using TChannelRunFn = TPlan::TChannelRunFn;
+
+template <TPlan::TGray GK> constexpr TChannelRunFn ChannelRunOf(TPlan::TBlend blend)
+{
+    switch (blend) {
+    case TPlan::TBlend::kMultiplyRGB8:
+        return ChannelOverRun<GK, TPlan::TBlend::kMultiplyRGB8>;
+    case TPlan::TBlend::kAddRGB8:
+        return ChannelOverRun<GK, TPlan::TBlend::kAddRGB8>;
+    case TPlan::TBlend::kPigmentRGB8:
+        return ChannelOverRun<GK, TPlan::TBlend::kPigmentRGB8>;
+    case TPlan::TBlend::kCorrosionRGB8:
+        return ChannelOverRun<GK, TPlan::TBlend::kCorrosionRGB8>;
+    case TPlan::TBlend::kBackground:
+        return ChannelOverRun<GK, TPlan::TBlend::kBackground>;
+    default:
+        return nullptr;
+    }
+}
+
+// The run function of a channel; null where the channel cannot run in runs.
+TChannelRunFn ChannelRun(const TPlan::TItem& a)
+{
+    switch (a.grayKind) {
+    case TPlan::TGray::kZero:
+        return ChannelRunOf<TPlan::TGray::kZero>(a.blendKind);
+    case TPlan::TGray::kFull8:
+        return ChannelRunOf<TPlan::TGray::kFull8>(a.blendKind);
+    case TPlan::TGray::kMaxInk8:
+        return ChannelRunOf<TPlan::TGray::kMaxInk8>(a.blendKind);
+    case TPlan::TGray::kCall:
+        return ChannelRunOf<TPlan::TGray::kCall>(a.blendKind);
+    default:
+        return nullptr;
+    }
+}
+
+// One row of an RGB 8-bit source in runs of kRun pixels.
+void ComposeRowInRuns(const TPlan& plan, const uint8_t* sRow, uint32_t colBytes, uint8_t* dRow,
+                      const qelColor_IMAGERECT* dst, uint32_t width)
+{
+    TRun run;
+    int32_t G[UChannelPixel::kStateWords] = {};
+    uint32_t S[UChannelPixel::kStateWords] = {};
+    const uint32_t dpb = dst->planeBytes;
+    const uint32_t spb = plan.sourcePlaneBytes;
+    for (uint32_t x0 = 0; x0 < width; x0 += kRun) {
+        const uint32_t count = std::min(kRun, width - x0);
+        const uint8_t* s = sRow + static_cast<size_t>(x0) * colBytes;
+        if (plan.baseKind == TPlan::TBase::kCopyRGB8) {
+            for (uint32_t x = 0; x < count; ++x)
+                for (uint32_t c = 0; c < 3; ++c)
+                    run.d[c][x] = s[static_cast<size_t>(x) * colBytes + c * spb];
+        } else {
+            std::memset(run.d, 255, sizeof run.d);
+        }
+        std::memset(run.P, 0, count * sizeof(uint32_t));
+        std::memset(run.Q, 0, count * sizeof(uint32_t));
+        run.back = nullptr;
+        for (size_t i = 0; i < plan.items.size(); ++i)
+            plan.runs[i](plan, plan.items[i], s, colBytes, count, run);
+        uint8_t* d = dRow + static_cast<size_t>(x0) * dst->colBytes;
+        for (uint32_t x = 0; x < count; ++x) {
+            uint8_t* px = d + static_cast<size_t>(x) * dst->colBytes;
+            px[0] = run.d[0][x];
+            px[dpb] = run.d[1][x];
+            px[2 * dpb] = run.d[2][x];
+        }
+        // The back functions of RGB 8 bits read only the coverage.
+        if (run.back)
+            for (uint32_t x = 0; x < count; ++x)
+                plan.back(nullptr, run.P[x], d + static_cast<size_t>(x) * dst->colBytes, dpb, S, G,
+                          plan.backComponents, run.back);
+    }
+}
+
+// --- The loops ------------------------------------------------------------------------------------
+
+template <typename T, typename O, bool Cached>
+void ComposeRect(const TPlan& plan, const qelColor_IMAGERECT* src, const qelColor_IMAGERECT* dst,
+                 NColorationFilterCache* cache)
+{
+    int32_t G[UChannelPixel::kStateWords] = {};
+    uint32_t S[UChannelPixel::kStateWords] = {};
+    G[0] = plan.simulationMode;
+    G[1] = plan.darkenWord;
+    const uint32_t dpb = dst->planeBytes;
+    const uint32_t count = plan.n;
+    const uint32_t* keys = plan.keyOffsets.data();
+    const size_t keyCount = plan.keyOffsets.size();
+    alignas(8) uint8_t last[NColorationFilterCache::kMaxResultBytes] = {};
+    uint64_t lastKey = 0;
+    bool haveLast = false;
+    // After a window of lookups that mostly missed (colours that do not
+    // repeat here), the rest of the rectangle is composed without the cache.
+    constexpr uint32_t kWindow = 4096;
+    bool caching = Cached;
+    uint64_t lookups = 0;
+    uint64_t missesBefore = cache ? cache->Misses() : 0;
+    const bool runs = plan.rows && sizeof(T) == 1;
+
+    // Results hold the composition's components packed, as O samples.
+    const auto put = [&](uint8_t* d, const uint8_t* result) {
+        for (uint32_t c = 0; c < count; ++c)
+            *reinterpret_cast<O*>(d + c * dpb) = reinterpret_cast<const O*>(result)[c];
+    };
+    const auto take = [&](const uint8_t* d, uint8_t* result) {
+        for (uint32_t c = 0; c < count; ++c)
+            reinterpret_cast<O*>(result)[c] = *reinterpret_cast<const O*>(d + c * dpb);
+    };
+
+    for (uint32_t y = 0; y < src->height; ++y) {
+        const uint8_t* sRow = static_cast<const uint8_t*>(src->data) + static_cast<size_t>(y) * src->rowBytes;
+        uint8_t* dRow = static_cast<uint8_t*>(dst->data) + static_cast<size_t>(y) * dst->rowBytes;
+        const int32_t py = dst->top + static_cast<int32_t>(y);
+        if (!caching && runs) {
+            ComposeRowInRuns(plan, sRow, src->colBytes, dRow, dst, src->width);
+            continue;
+        }
+        for (uint32_t x = 0; x < src->width; ++x) {
+            const uint8_t* s = sRow + static_cast<size_t>(x) * src->colBytes;
+            uint8_t* d = dRow + static_cast<size_t>(x) * dst->colBytes;
+            const int32_t px = dst->left + static_cast<int32_t>(x);
+            if (caching) {
+                uint64_t key = 0;
+                for (size_t k = 0; k < keyCount; ++k)
+                    key = (key << (8 * sizeof(T))) | *reinterpret_cast<const T*>(s + keys[k]);
+                ++lookups;
+                if (haveLast && key == lastKey) {
+                    put(d, last);
+                    continue;
+                }
+                if (const uint8_t* found = cache->Find(key)) {
+                    put(d, found);
+                    take(d, last);
+                } else {
+                    ComposePixel<T>(plan, s, d, dpb, S, G, px, py);
+                    take(d, last);
+                    cache->Store(key, last);
+                }
+                lastKey = key;
+                haveLast = true;
+            } else {
+                ComposePixel<T>(plan, s, d, dpb, S, G, px, py);
+            }
+        }
+        if (caching && lookups >= kWindow) {
+            if ((cache->Misses() - missesBefore) * 4 > lookups * 3)
+                caching = false;
+            lookups = 0;
+            missesBefore = cache->Misses();
+        }
+    }
+}
+
+} // namespace
+
+void NColorationFilter::_planComposition(const qelColor_IMAGERECT* S)
+{
+    TPlan& plan = *_plan;
+    const int slot = S->depth == 16 ? 1 : 0;
+    plan.items.clear();
+    plan.base = _base;
+    plan.simulation = _simulation;
+    plan.back = _back;
+    plan.n = _compComponents;
+    plan.supportDensity = _supportDensity;
+    plan.maxInk = _maxInk;
+    plan.darkPredominance = _darkPredominance;
+    plan.simulationMode = _simulationMode;
+    plan.darkenWord = _darkenWord;
+    plan.sourcePlaneBytes = S->planeBytes;
+    plan.simulationNone = _simulation == UCompositionPixel::_atomicFilter_None_ANY_FN;
+    plan.baseKind = _compComponents != 3                                      ? TPlan::TBase::kCall
+                    : _base == UCompositionPixel::_atomicFilter_White_RGB8_FN ? TPlan::TBase::kWhiteRGB8
+                    : _base == UCompositionPixel::_atomicFilter_Copy_RGB8_FN  ? TPlan::TBase::kCopyRGB8
+                                                                              : TPlan::TBase::kCall;
+    // The simulation bookkeeping of the RGB functions does nothing outside
+    // modes 1 and 2; only then do the inline blends leave it out.
+    const bool plainRgb8 = _compDepth == 8 && _simulationMode != 1 && _simulationMode != 2;
+    bool cacheable = BaseResetsState(_base) && (_compDepth == 8 || _compDepth == 16);
+    bool ownGray = true;
+
+    for (uint32_t i = 0; i < _filtersCount; ++i) {
+        const NColorChannelFilter* channel = _filters[i];
+        const int plane = channel->PlaneIndex() + channel->PlaneShift();
+        // A plane outside the source's pixel takes no part (a negative one
+        // would read before it).
+        if (plane < 0 || plane >= S->planes)
+            continue;
+        TPlan::TItem item;
+        item.map = channel->MapFunction(slot);
+        item.gray = channel->GrayFunction(slot);
+        item.color = channel->ColorFunction();
+        if (!item.map || !item.gray || !item.color)
+            continue;
+        item.plane = static_cast<uint32_t>(plane);
+        item.offset = static_cast<uint32_t>(plane) * S->planeBytes;
+        item.toneMap = channel->ToneMap();
+        item.maximum = channel->Maximum();
+        item.opacity = channel->Opacity();
+        item.components = channel->Components();
+        item.data = channel->FilterData();
+        const int32_t* key = channel->SortKey();
+        std::copy(key, key + 3, item.key);
+
+        if (slot == 0)
+            item.mapKind = TPlan::TMap::kTable; // filled below, once the items stand
+        else if (item.map == UChannelPixel::_atomicGray_None_MAP16_FN)
+            item.mapKind = TPlan::TMap::kNone;
+        else if (item.map == UChannelPixel::_atomicGray_MapLut_MAP16_FN)
+            item.mapKind = TPlan::TMap::kLut16;
+
+        using UCP = UChannelPixel;
+        if (item.gray == UCP::_atomicGray_Zero_GRAY8_FN || item.gray == UCP::_atomicGray_Zero_GRAY16_FN)
+            item.grayKind = TPlan::TGray::kZero;
+        else if (item.gray == UCP::_atomicGray_MaxInk255_GRAY8_FN)
+            item.grayKind = TPlan::TGray::kFull8;
+        else if (item.gray == UCP::_atomicGray_MaxInk255_GRAY16_FN)
+            item.grayKind = TPlan::TGray::kFull16;
+        else if (item.gray == UCP::_atomicGray_MaxInk_GRAY8_FN)
+            item.grayKind = TPlan::TGray::kMaxInk8;
+        else if (item.gray == UCP::_atomicGray_MaxInk_GRAY16_FN)
+            item.grayKind = TPlan::TGray::kMaxInk16;
+
+        if (plainRgb8 && item.components == 3) {
+            if (item.color == UCP::_atomicColor_FilterMultiply_RGB8_FN)
+                item.blendKind = TPlan::TBlend::kMultiplyRGB8;
+            else if (item.color == UCP::_atomicColor_FilterAdd_RGB8_FN)
+                item.blendKind = TPlan::TBlend::kAddRGB8;
+            else if (item.color == UCP::_atomicColor_FilterPigment_RGB8_FN)
+                item.blendKind = TPlan::TBlend::kPigmentRGB8;
+            else if (item.color == UCP::_atomicColor_FilterCorrosion_RGB8_FN)
+                item.blendKind = TPlan::TBlend::kCorrosionRGB8;
+        }
+        if (item.color == UCP::_atomicColor_Background_ANY_FN)
+            item.blendKind = TPlan::TBlend::kBackground;
+
+        // Outside functions (texture) may read the pixel's position or data
+        // of their own: their results are not kept.
+        const int grayCode = channel->GrayCode(slot);
+        const int colorCode = channel->ColorCode();
+        // Runs call a channel's grey function in another order than pixel by
+        // pixel: only the system's own functions, which keep no state.
+        if (grayCode < 0 || UCP::GrayFunction(grayCode) != item.gray)
+            ownGray = false;
+        // ... and only the 8-bit ones, whose ink values stay within the
+        // 256 entries of the tables the runs read.
+        if (grayCode < 1 || grayCode > 4)
+            ownGray = false;
+        if (grayCode < 0 || colorCode < 0 || UCP::GrayFunction(grayCode) != item.gray ||
+            UCP::ColorFunction(colorCode) != item.color || item.data != channel->Table())
+            cacheable = false;
+        plan.items.push_back(item);
+    }
+
+    // The map of an 8-bit source is a function of the sample alone: its 256
+    // results are worked out by the map itself.
+    if (slot == 0) {
+        plan.mapped.resize(plan.items.size() * 256);
+        for (size_t i = 0; i < plan.items.size(); ++i) {
+            TPlan::TItem& item = plan.items[i];
+            uint32_t* table = plan.mapped.data() + i * 256;
+            for (uint32_t s = 0; s < 256; ++s) {
+                uint32_t v = s;
+                item.map(v, item.toneMap);
+                table[s] = v;
+            }
+            item.mapped = table;
+        }
+    }
+    plan.backComponents = plan.items.empty() ? _compComponents : plan.items.front().components;
+
+    // Runs: nothing carried from pixel to pixel is read (no simulation; a
+    // base that starts each pixel afresh, the pigment colour and darkest
+    // lightness then unread), every channel inline, back functions that read
+    // only the coverage.
+    plan.runs.clear();
+    plan.rows = slot == 0 && ownGray && plainRgb8 && _compComponents == 3 && plan.simulationNone &&
+                plan.baseKind != TPlan::TBase::kCall &&
+                (_back == UCompositionPixel::_atomicFilter_Background_ANY_FN ||
+                 _back == UCompositionPixel::_atomicFilter_BackPigment_RGB8_FN ||
+                 _back == UCompositionPixel::_atomicFilter_BackCorrosion_RGB8_FN);
+    for (const TPlan::TItem& item : plan.items) {
+        const TPlan::TChannelRunFn run = ChannelRun(item);
+        if (plan.rows && std::any_of(item.mapped, item.mapped + 256, [](uint32_t v) { return v > 255; }))
+            plan.rows = false;
+        if (!run || (item.blendKind != TPlan::TBlend::kBackground && item.components != 3))
+            plan.rows = false;
+        plan.runs.push_back(run);
+    }
+    if (plan.rows)
+        _planRuns();
+
+    // The cache key: every plane the pixel's result reads, each once.
+    plan.keyOffsets.clear();
+    std::vector<uint32_t> planes;
+    if (CopiesSource(_base))
+        for (uint32_t c = 0; c < _compComponents; ++c)
+            planes.push_back(c);
+    for (const TPlan::TItem& item : plan.items)
+        planes.push_back(item.plane);
+    std::sort(planes.begin(), planes.end());
+    planes.erase(std::unique(planes.begin(), planes.end()), planes.end());
+    const uint32_t sampleBytes = S->depth / 8u;
+    if (planes.size() * sampleBytes * 8 > 64)
+        cacheable = false;
+    for (uint32_t p : planes)
+        plan.keyOffsets.push_back(p * S->planeBytes);
+    plan.resultBytes = _compComponents * (_compDepth / 8u);
+    if (plan.resultBytes == 0 || plan.resultBytes > NColorationFilterCache::kMaxResultBytes)
+        cacheable = false;
+    plan.cacheable = cacheable;
+
+    plan.signature.clear();
+    if (cacheable) {
+        auto& sig = plan.signature;
+        sig.insert(sig.end(), {FunctionBits(_base), FunctionBits(_simulation), FunctionBits(_back),
+                               _compComponents, _compDepth, S->depth, static_cast<uint64_t>(_simulationMode),
+                               static_cast<uint64_t>(_darkenWord), _supportDensity, _maxInk,
+                               _darkPredominance, plan.backComponents});
+        for (uint32_t p : planes)
+            sig.push_back(p);
+        for (const TPlan::TItem& item : plan.items)
+            sig.insert(sig.end(),
+                       {item.plane, FunctionBits(item.map), FunctionBits(item.gray), FunctionBits(item.color),
+                        Bits(item.toneMap), item.maximum, DoubleBits(item.opacity), item.components,
+                        Bits(item.data), static_cast<uint64_t>(static_cast<uint32_t>(item.key[0])),
+                        static_cast<uint64_t>(static_cast<uint32_t>(item.key[1])),
+                        static_cast<uint64_t>(static_cast<uint32_t>(item.key[2]))});
+    }
+}
+
+void NColorationFilter::_planRuns()
+{
+    TPlan& plan = *_plan;
+    plan.shares.resize(plan.items.size() * 256);
+    for (size_t i = 0; i < plan.items.size(); ++i) {
+        TPlan::TItem& item = plan.items[i];
+        uint32_t* share = plan.shares.data() + i * 256;
+        for (uint32_t s = 0; s < 256; ++s) {
+            const uint32_t t = 255 - item.mapped[s];
+            share[s] = ((((t * item.maximum + 255) >> 8) * plan.supportDensity) + 255) >> 8;
+        }
+        item.inkShare = share;
+        if (item.blendKind != TPlan::TBlend::kPigmentRGB8)
+            continue;
+        const uint8_t* t0 = static_cast<const uint8_t*>(item.data);
+        const uint64_t opacity = DoubleBits(item.opacity);
+        TPlan::TPigment* found = nullptr;
+        for (const auto& pigment : plan.pigments)
+            if (pigment->t0[0] == t0[0] && pigment->t0[1] == t0[1] && pigment->t0[2] == t0[2] &&
+                pigment->opacity == opacity)
+                found = pigment.get();
+        if (!found) {
+            if (plan.pigments.size() >= TPlan::kPigmentTables)
+                plan.pigments.clear();
+            auto pigment = std::make_unique<TPlan::TPigment>();
+            pigment->t0[0] = t0[0];
+            pigment->t0[1] = t0[1];
+            pigment->t0[2] = t0[2];
+            pigment->opacity = opacity;
+            pigment->table.resize(3 * 65536);
+            // Each entry is what the Pigment function writes for the
+            // component, d and ink value; d itself where there is no ink.
+            uint8_t pixel[3];
+            uint32_t S[UChannelPixel::kStateWords] = {};
+            int32_t G[UChannelPixel::kStateWords] = {};
+            for (uint32_t v = 0; v < 256; ++v)
+                for (uint32_t d = 0; d < 256; ++d) {
+                    pixel[0] = pixel[1] = pixel[2] = static_cast<uint8_t>(d);
+                    PigmentRGB8(v, pixel, 1, S, G, item.opacity, t0);
+                    for (uint32_t c = 0; c < 3; ++c)
+                        pigment->table[c * 65536 + v * 256 + d] = pixel[c];
+                }
+            found = pigment.get();
+            plan.pigments.push_back(std::move(pigment));
+        }
+        item.pigment = found->table.data();
+    }
+}
+
+int32_t NColorationFilter::_composeKernel(NColorationFilter* f, qelColor_IMAGERECT* S, qelColor_IMAGERECT* D)
+{
+    if (!f->_plan)
+        f->_plan = std::make_unique<NColorationKernelPlan>();
+    f->_planComposition(S);
+    const TPlan& plan = *f->_plan;
+    const bool cached =
+        f->_cacheResults && plan.cacheable && f->_cache.Begin(plan.signature, plan.resultBytes);
+    using TKernel =
+        void (*)(const TPlan&, const qelColor_IMAGERECT*, const qelColor_IMAGERECT*, NColorationFilterCache*);
+    TKernel kernel = nullptr;
+    if (S->depth == 16)
+        kernel = !cached               ? ComposeRect<uint16_t, uint8_t, false>
+                 : f->_compDepth == 16 ? ComposeRect<uint16_t, uint16_t, true>
+                                       : ComposeRect<uint16_t, uint8_t, true>;
+    else
+        kernel = !cached               ? ComposeRect<uint8_t, uint8_t, false>
+                 : f->_compDepth == 16 ? ComposeRect<uint8_t, uint16_t, true>
+                                       : ComposeRect<uint8_t, uint8_t, true>;
+    kernel(plan, S, D, &f->_cache);
+    return 0;
+}
