@@ -4,6 +4,8 @@
 #include "FblImpl.h"
 #include "qelsdk/SPFileSpec.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,9 +52,26 @@ std::string makeTemporaryBeside(const std::string& target)
     return templ;
 }
 
+// The temporary file gets the mode the target has (a replaced file) or a
+// new file would get, reaches the disk, and then takes the target's place.
 void putInPlace(const std::string& temporary, const std::string& target)
 {
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    struct stat existing;
+    mode_t mode;
+    if (::stat(target.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool synced = false;
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        synced = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+        ::close(fd);
+    }
+    if (!synced || std::rename(temporary.c_str(), target.c_str()) != 0) {
         const int err = errno;
         std::remove(temporary.c_str());
         detail::Throw(kErrIO, "cannot put " + target + " in place: " + std::strerror(err));

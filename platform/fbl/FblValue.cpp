@@ -70,7 +70,7 @@ int64_t packDate(std::string_view text, char sep)
     int64_t y, m, d;
     if (!parseTriple(text, sep, y, m, d) || y < INT32_MIN || y > INT32_MAX || m < 0 || m > 12 || d < 0 ||
         d > 31)
-        Throw(kErrBadArgument, "not a date: " + std::string(text));
+        Throw(kErrBadArgument, "not a date");
     return y * 512 + m * 32 + d;
 }
 
@@ -78,7 +78,7 @@ int64_t packTime(std::string_view text, char sep)
 {
     int64_t h, m, s;
     if (!parseTriple(text, sep, h, m, s) || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
-        Throw(kErrBadArgument, "not a time: " + std::string(text));
+        Throw(kErrBadArgument, "not a time");
     return h * 4096 + m * 64 + s;
 }
 
@@ -356,7 +356,7 @@ void Value::put_String(const String& v)
     case kTypeDateTime: {
         const size_t space = text.find(' ');
         if (space == std::string::npos)
-            Throw(kErrBadArgument, "not a date and time: " + text);
+            Throw(kErrBadArgument, "not a date and time");
         _bits = static_cast<uint64_t>(packDate(std::string_view(text).substr(0, space), dsep) * kTimeSpan +
                                       packTime(std::string_view(text).substr(space + 1), tsep));
         _null = false;
@@ -368,7 +368,7 @@ void Value::put_String(const String& v)
         double d = 0;
         auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
         if (t.empty() || ec != std::errc() || ptr != t.data() + t.size())
-            Throw(kErrBadArgument, "not a number: " + text);
+            Throw(kErrBadArgument, "not a number");
         putReal(d);
         return;
     }
@@ -378,12 +378,12 @@ void Value::put_String(const String& v)
             uint64_t u = 0;
             auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), u);
             if (ec != std::errc() || ptr != text.data() + text.size())
-                Throw(kErrBadArgument, "not a number: " + text);
+                Throw(kErrBadArgument, "not a number");
             setInteger(u);
             return;
         }
         if (!parseInt(text, n))
-            Throw(kErrBadArgument, "not a number: " + text);
+            Throw(kErrBadArgument, "not a number");
         setInteger(static_cast<uint64_t>(n));
         return;
     }

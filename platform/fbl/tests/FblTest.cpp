@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -452,6 +453,22 @@ TEST_F(Fbl, CloneCopiesSchemaAndRecords)
     EXPECT_EQ(GetDatabaseVersion(CreateDiskLocation((dir / "copy.vdb").c_str())), kFormatVersion);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+TEST_F(Fbl, NewFilesGetTheUsualModeAndReplacedOnesKeepTheirs)
+{
+    const mode_t mask = ::umask(022);
+    auto db = create("mode.vdb");
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "mode.vdb").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    const std::string copy = dir.write("copy.vdb", "an older file in the clone's place");
+    ASSERT_EQ(::chmod(copy.c_str(), 0640), 0);
+    db->Clone(CreateDiskLocation(copy.c_str()), 1);
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(GetDatabaseVersion(CreateDiskLocation(copy.c_str())), kFormatVersion);
+    ::umask(mask);
 }
 
 TEST_F(Fbl, VersionIsZeroForOtherFiles)
