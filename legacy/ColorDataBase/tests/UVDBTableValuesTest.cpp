@@ -1,6 +1,10 @@
 #include "LibraryTestSupport.h"
 #include "qelTypes.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -317,6 +321,104 @@ TEST_F(TableValues, TheBlankTable)
     ASSERT_TRUE(
         UVDBTable_v3::GetFieldValue(table, gradient32, reinterpret_cast<char*>(record32.get()), 4576));
     EXPECT_FLOAT_EQ(record32->colors[10][0], 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+// Written buffers and what reading them back gives, for one field of each code.
+struct CodeValue {
+    unsigned char code;
+    std::string written;
+    std::string read;
+};
+
+std::vector<CodeValue> everyCode()
+{
+    auto bytes = [](auto value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); };
+    auto pattern = [](size_t n, int seed) {
+        std::string s(n, '\0');
+        for (size_t i = 0; i < n; ++i)
+            s[i] = static_cast<char>((i * 7 + seed) & 0xFF);
+        return s;
+    };
+    const std::string levels = std::string(1, '\x05') + "C 40\x8E";
+    return {
+        {2, "\x01", "\x01"},
+        {3, "\xC8", "\xC8"},
+        {4, bytes(int16_t(-300)), bytes(int16_t(-300))},
+        {5, bytes(uint16_t(60000)), bytes(uint16_t(60000))},
+        {8, bytes(int32_t(-7)), bytes(int32_t(-7))},
+        {9, bytes(uint32_t(0xDEADBEEF)), bytes(uint32_t(0xDEADBEEF))},
+        {12, bytes(1.25f), bytes(1.25f)},
+        {13, bytes(2.5e-300), bytes(2.5e-300)},
+        {16, bytes(uint32_t(1034855)), bytes(uint32_t(1034855))},
+        {17, bytes(uint32_t(1840185344u)), bytes(uint32_t(1840185344u))},
+        {19,
+         "Bl\x8A"
+         "u",
+         std::string("\xEF\xBB\xBF"
+                     "Bl\xC3\xA4u") +
+             '\0'},
+        {23, pattern(300, 1), pattern(300, 1)},
+        {92, levels, levels},
+        {103, std::string("\xFF\x80\x7F\x00", 4), std::string("\xFF\x80\x7F\x00", 4)},
+        {116, pattern(8, 2), pattern(8, 2)},
+        {131, bytes(std::array<float, 4>{50.f, -20.f, 10.f, 0.f}),
+         bytes(std::array<float, 4>{50.f, -20.f, 10.f, 0.f})},
+        {107, pattern(1504, 3), pattern(1504, 3)},
+        {124, pattern(2528, 4), pattern(2528, 4)},
+        {138, pattern(4576, 5), pattern(4576, 5)},
+    };
+}
+
+// Mismatches of the current record against the values.
+int mismatches(UVDBTable_v3::TablePtr table, const std::vector<CodeValue>& values)
+{
+    int bad = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        std::string out(values[i].read.size(), '\x55');
+        const bool same = UVDBTable_v3::GetFieldValue(table, int(i) + 1, out.data(), int(out.size())) &&
+                          out == values[i].read;
+        EXPECT_TRUE(same) << "type code " << int(values[i].code);
+        bad += !same;
+    }
+    return bad;
+}
+
+TEST_F(TableValues, ALibraryWrittenByOneProcessOpensInAnotherWithEveryValue)
+{
+    const auto values = everyCode();
+    for (const CodeValue& v : values)
+        ASSERT_TRUE(UVDBTable_v3::AddField(table, ("F" + std::to_string(v.code)).c_str(), v.code, 0, 0));
+    addBlankRecord();
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_TRUE(UVDBTable_v3::SetFieldValue(table, int(i) + 1, fbl::forUpdate, values[i].written.data(),
+                                                int(values[i].written.size())))
+            << int(values[i].code);
+    table->UpdateRecord(0);
+    ASSERT_TRUE(table->put_RecID(1));
+    ASSERT_EQ(mismatches(table, values), 0);
+    UVDBDataBase_v3::Close(db);
+    table = nullptr;
+    db = nullptr;
+
+    const std::string file = path();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int bad = 100;
+        if (auto other = UVDBDataBase_v3::Open(file.c_str())) {
+            auto colours = UVDBDataBase_v3::GetColorTable(other);
+            bad = colours && colours->put_RecID(1) ? mismatches(colours, values) : 101;
+        }
+        _exit(bad);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "values that differ in the other process";
 }
 
 } // namespace
