@@ -53,7 +53,7 @@ public:
     virtual void SetIsWorkingProfile(unsigned char isWorking);
 
 private:
-    CMemoryController* _memory;
+    [[maybe_unused]] CMemoryController* _memory; // kept for the callers, not used here
     char* _owner;
     TProfileDesc _embeddedProfile;
     unsigned char _isWorkingProfile = 0;

@@ -459,8 +459,10 @@ unsigned char UVDBDataBase_v3::CheckPassword(DatabasePtr db, std::string candida
         return UPasswordHash::Verify(passwordUtf8(candidate), stored);
     // A plain-text lock of an earlier writer: the typed bytes, or the typed
     // text as it would have been stored.
-    const bool same = UPasswordHash::ConstantTimeEqual(stored, candidate) |
-                      UPasswordHash::ConstantTimeEqual(stored, passwordUtf8(candidate));
+    // Both comparisons always run, whatever the first one found.
+    const int first = UPasswordHash::ConstantTimeEqual(stored, candidate) ? 1 : 0;
+    const int second = UPasswordHash::ConstantTimeEqual(stored, passwordUtf8(candidate)) ? 1 : 0;
+    const bool same = (first | second) != 0;
     if (same && !db->get_IsReadOnly() && SetPassword(db, candidate)) {
         try {
             GetDescriptorTable(db)->Flush();
