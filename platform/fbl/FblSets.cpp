@@ -9,34 +9,25 @@ void BitSet::Append(REC_ID id)
 {
     if (id == 0)
         return;
-    if (id >= _bits.size())
-        _bits.resize(static_cast<size_t>(id) + 1, false);
-    _bits[id] = true;
+    if (_ids.empty() || id > _ids.back()) {
+        _ids.push_back(id); // ascending appends, the usual way sets are built
+        return;
+    }
+    auto it = std::lower_bound(_ids.begin(), _ids.end(), id);
+    if (it == _ids.end() || *it != id)
+        _ids.insert(it, id);
 }
 
 void BitSet::Remove(REC_ID id)
 {
-    if (id != 0 && id < _bits.size())
-        _bits[id] = false;
+    auto it = std::lower_bound(_ids.begin(), _ids.end(), id);
+    if (it != _ids.end() && *it == id)
+        _ids.erase(it);
 }
 
-bool BitSet::IsEmpty() const
+bool BitSet::IsMember(REC_ID id) const
 {
-    return std::find(_bits.begin(), _bits.end(), true) == _bits.end();
-}
-
-size_t BitSet::get_Count() const
-{
-    return static_cast<size_t>(std::count(_bits.begin(), _bits.end(), true));
-}
-
-std::vector<REC_ID> BitSet::Ids() const
-{
-    std::vector<REC_ID> ids;
-    for (size_t i = 1; i < _bits.size(); ++i)
-        if (_bits[i])
-            ids.push_back(static_cast<REC_ID>(i));
-    return ids;
+    return id != 0 && std::binary_search(_ids.begin(), _ids.end(), id);
 }
 
 ArraySet::ArraySet(const BitSet& bits, size_t limit)

@@ -6,6 +6,7 @@
 
 #include "FblBase.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -14,20 +15,23 @@ namespace fbl {
 class BitSet {
 public:
     BitSet() = default;
-    // Room for ids 1..maxId.
-    explicit BitSet(REC_ID maxId) : _bits(static_cast<size_t>(maxId) + 1, false) {}
+    // A set for ids 1..maxId (the bound is a hint; any id may join).
+    explicit BitSet(REC_ID maxId) : _maxId(maxId) {}
 
     void Append(REC_ID id);
     void Remove(REC_ID id);
-    bool IsMember(REC_ID id) const { return id != 0 && id < _bits.size() && _bits[id]; }
-    bool IsEmpty() const;
-    size_t get_Count() const;
-    REC_ID get_MaxId() const { return _bits.empty() ? 0 : static_cast<REC_ID>(_bits.size() - 1); }
+    bool IsMember(REC_ID id) const;
+    bool IsEmpty() const { return _ids.empty(); }
+    size_t get_Count() const { return _ids.size(); }
+    REC_ID get_MaxId() const { return _ids.empty() ? _maxId : std::max(_maxId, _ids.back()); }
     // Members in ascending order.
-    std::vector<REC_ID> Ids() const;
+    const std::vector<REC_ID>& Ids() const { return _ids; }
 
 private:
-    std::vector<bool> _bits;
+    // Held as sorted ids, so that a file whose ids run into the billions
+    // costs only the memory of its records.
+    std::vector<REC_ID> _ids;
+    REC_ID _maxId = 0;
 };
 
 class ArraySet {

@@ -273,6 +273,13 @@ TEST_F(Fbl, SetsLimitsAndIntersections)
     roomy.Tune();
     EXPECT_EQ(roomy.get_Capacity(), 1u);
     EXPECT_TRUE(BitSet().IsEmpty());
+    // Ids far apart cost only their own room.
+    BitSet far;
+    far.Append(4000000000u);
+    far.Append(3);
+    far.Append(3);
+    EXPECT_EQ(far.Ids(), (std::vector<REC_ID>{3, 4000000000u}));
+    EXPECT_EQ(far.get_MaxId(), 4000000000u);
 }
 
 TEST_F(Fbl, SortsByUnsignedDateAndFoldedText)
