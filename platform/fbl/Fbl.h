@@ -65,6 +65,10 @@ constexpr uint32_t kFormatVersion = 650;
 constexpr uint32_t kApplicationId = 0x51564442; // 'QVDB'
 // Largest maximum length of fixed-length bytes and text fields.
 constexpr uint32_t kMaxFieldLength = 1u << 20;
+// Most fields of a table (SQLite's own column limit is 2000), and most bytes
+// of its fixed-length fields together.
+constexpr size_t kMaxFields = 1999;
+constexpr uint64_t kMaxFixedBytesPerTable = 16u << 20;
 
 namespace testing {
 // The format version new files are written with (650 unless set; the panels'

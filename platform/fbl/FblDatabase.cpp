@@ -584,6 +584,8 @@ void Database::loadCatalogue()
                 segment > kMaxFieldLength || (kind == kTypeFixedBinary && maxLen == 0) || strength < 0 ||
                 strength > 15)
                 Throw(kErrBadFile, "a field description out of range");
+            if (!table->Fits(static_cast<VALUE_TYPE>(kind), static_cast<uint32_t>(maxLen)))
+                Throw(kErrBadFile, "a table with more fields or fixed bytes than it can hold");
             table->LoadField(smart_ptr<Field>(
                 new Field(table.get(), sqlite3_column_int64(s.get(), 0), reinterpret_cast<const char*>(name),
                           static_cast<VALUE_TYPE>(kind), static_cast<uint16_t>(flags),

@@ -196,6 +196,8 @@ public:
     // Adds a field (catalogue, column, buffer value).
     smart_ptr<I_Field> AddField(const std::string& name, VALUE_TYPE kind, uint16_t flags, uint32_t maxLength,
                                 uint32_t segment);
+    // Whether one more field of the kind and length stays within the bounds.
+    bool Fits(VALUE_TYPE kind, uint32_t maxLength) const;
     // Registers a field read from the catalogue.
     void LoadField(smart_ptr<Field> field);
     int64_t Id() const { return _id; }

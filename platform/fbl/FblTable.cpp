@@ -245,6 +245,22 @@ Value& Table::BufferValue(const Field* field)
     return *_buffer[IndexOf(field)];
 }
 
+bool Table::Fits(VALUE_TYPE kind, uint32_t maxLength) const
+{
+    // The record buffer holds every fixed-length value whole: a table's
+    // fields, and their fixed lengths together, stay within bounds that a
+    // file's catalogue cannot push the buffer past.
+    if (_fields.size() >= kMaxFields)
+        return false;
+    if (kind != kTypeFixedBinary)
+        return true;
+    uint64_t total = maxLength;
+    for (const auto& f : _fields)
+        if (f->get_Type() == kTypeFixedBinary)
+            total += f->get_MaxLength();
+    return total <= kMaxFixedBytesPerTable;
+}
+
 void Table::LoadField(smart_ptr<Field> field)
 {
     _buffer.push_back(std::make_unique<Value>(field->get_Type(), field->get_MaxLength(), db().Forms()));
@@ -263,6 +279,8 @@ smart_ptr<I_Field> Table::AddField(const std::string& name, VALUE_TYPE kind, uin
         Throw(kErrBadArgument, "length out of range");
     if (kind != kTypeString && kind != kTypeFixedBinary)
         maxLength = 0;
+    if (!Fits(kind, maxLength))
+        Throw(kErrBadArgument, "the table holds as many fields or fixed bytes as it can");
     d.BeginWrite();
     int64_t id;
     {

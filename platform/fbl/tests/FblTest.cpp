@@ -211,6 +211,36 @@ TEST_F(Fbl, UnservedKindsAndBadNamesAreRefused)
     }
     EXPECT_EQ(t->get_FieldCount(), 1u);
     EXPECT_THROW(db->CreateTable("T"), xException);
+    // Fixed-length bytes within the table's bound.
+    PropertyContainer big;
+    big.Add(Prop_MaxLen, kMaxFieldLength);
+    for (int i = 0; i < 16; ++i)
+        CreateField(t.get(), "big" + std::to_string(i), kTypeFixedBinary, 0, &big);
+    EXPECT_THROW(CreateField(t.get(), "one too many", kTypeFixedBinary, 0, &big), xException);
+}
+
+TEST_F(Fbl, ACatalogueBeyondTheBoundsIsRefused)
+{
+    {
+        auto db = create("bounds.vdb");
+        db->CreateTable("T");
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "bounds.vdb").c_str(), &raw), SQLITE_OK);
+    // A catalogue that claims 4000 fixed-length fields of a megabyte each.
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                           "INSERT INTO qel_fields(table_id, name, kind, flags, maxlen, segment) "
+                           "SELECT 1, 'f' || i, 21, 0, 1048576, 0 FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    try {
+        open("bounds.vdb");
+        FAIL() << "the catalogue was taken";
+    } catch (const xException& e) {
+        EXPECT_EQ(e.get_ErrorCode(), kErrBadFile);
+    }
 }
 
 TEST_F(Fbl, RecordIdsStartAtOneAndAreNeverReused)
