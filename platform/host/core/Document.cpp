@@ -9,6 +9,65 @@
 namespace qelhost {
 
 namespace {
+
+// One sample of memory addressed in bits, as the plane's depth has it.
+uint32_t loadBits(const uint8_t* base, int64_t bit, int32_t depth)
+{
+    const int64_t byte = bit >> 3; // floor, also for negative steps
+    if (depth == 1)
+        return (base[byte] >> (7 - (bit & 7))) & 1;
+    if (depth == 8)
+        return base[byte];
+    if (depth == 32) {
+        uint32_t w;
+        std::memcpy(&w, base + byte, 4);
+        return w;
+    }
+    uint16_t v;
+    std::memcpy(&v, base + byte, 2);
+    return v;
+}
+
+void storeBits(uint8_t* base, int64_t bit, int32_t depth, uint32_t v)
+{
+    const int64_t byte = bit >> 3;
+    if (depth == 1) {
+        const uint8_t mask = uint8_t(0x80 >> (bit & 7));
+        base[byte] = v ? uint8_t(base[byte] | mask) : uint8_t(base[byte] & ~mask);
+    } else if (depth == 8) {
+        base[byte] = uint8_t(v);
+    } else if (depth == 32) {
+        std::memcpy(base + byte, &v, 4);
+    } else {
+        const uint16_t s = uint16_t(v);
+        std::memcpy(base + byte, &s, 2);
+    }
+}
+
+// How a rectangle's rows move, chosen once for a transfer.
+enum class RowMove { Whole, Strided, BySample };
+
+RowMove rowMoveOf(int32_t depth, int64_t bit, int64_t rowStep, int64_t colStep)
+{
+    if (depth == 1 || ((bit | rowStep | colStep) & 7))
+        return RowMove::BySample;
+    return colStep == depth ? RowMove::Whole : RowMove::Strided;
+}
+
+// Samples of `Size` bytes from side by side in `from` to `step` bytes apart
+// in `to`, or the other way round; sample by sample in the plane's order.
+template <size_t Size> void scatter(const uint8_t* from, uint8_t* to, int64_t step, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i, from += Size, to += step)
+        std::memcpy(to, from, Size);
+}
+
+template <size_t Size> void gather(const uint8_t* from, int64_t step, uint8_t* to, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i, from += step, to += Size)
+        std::memcpy(to, from, Size);
+}
+
 } // namespace
 
 Plane::Plane(int32_t w, int32_t h, int32_t d, uint8_t fill) : width(w), height(h), depth(d)
@@ -49,6 +108,72 @@ void Plane::setSample(int32_t x, int32_t y, uint32_t v)
     } else {
         const uint8_t bit = uint8_t(0x80 >> (x & 7));
         row[x >> 3] = v ? uint8_t(row[x >> 3] | bit) : uint8_t(row[x >> 3] & ~bit);
+    }
+}
+
+void Plane::readRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* base, int64_t bit, int64_t rowStep,
+                     int64_t colStep) const
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const size_t size = size_t(depth) / 8;
+    switch (rowMoveOf(depth, bit, rowStep, colStep)) {
+    case RowMove::Whole:
+        for (int32_t j = 0; j < h; ++j)
+            std::memmove(base + ((bit + j * rowStep) >> 3),
+                         bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size, size_t(w) * size);
+        return;
+    case RowMove::Strided:
+        for (int32_t j = 0; j < h; ++j) {
+            const uint8_t* from = bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size;
+            uint8_t* to = base + ((bit + j * rowStep) >> 3);
+            const int64_t step = colStep >> 3;
+            if (size == 1)
+                scatter<1>(from, to, step, w);
+            else if (size == 2)
+                scatter<2>(from, to, step, w);
+            else
+                scatter<4>(from, to, step, w);
+        }
+        return;
+    case RowMove::BySample:
+        for (int32_t j = 0; j < h; ++j)
+            for (int32_t i = 0; i < w; ++i)
+                storeBits(base, bit + j * rowStep + i * colStep, depth, sample(x + i, y + j));
+        return;
+    }
+}
+
+void Plane::writeRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* base, int64_t bit,
+                      int64_t rowStep, int64_t colStep)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const size_t size = size_t(depth) / 8;
+    switch (rowMoveOf(depth, bit, rowStep, colStep)) {
+    case RowMove::Whole:
+        for (int32_t j = 0; j < h; ++j)
+            std::memmove(bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size,
+                         base + ((bit + j * rowStep) >> 3), size_t(w) * size);
+        return;
+    case RowMove::Strided:
+        for (int32_t j = 0; j < h; ++j) {
+            const uint8_t* from = base + ((bit + j * rowStep) >> 3);
+            uint8_t* to = bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size;
+            const int64_t step = colStep >> 3;
+            if (size == 1)
+                gather<1>(from, step, to, w);
+            else if (size == 2)
+                gather<2>(from, step, to, w);
+            else
+                gather<4>(from, step, to, w);
+        }
+        return;
+    case RowMove::BySample:
+        for (int32_t j = 0; j < h; ++j)
+            for (int32_t i = 0; i < w; ++i)
+                setSample(x + i, y + j, loadBits(base, bit + j * rowStep + i * colStep, depth));
+        return;
     }
 }
 

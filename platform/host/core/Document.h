@@ -47,6 +47,17 @@ struct Plane {
     // the 32-bit float); no bounds check.
     uint32_t sample(int32_t x, int32_t y) const;
     void setSample(int32_t x, int32_t y, uint32_t v);
+    // A rectangle of `w` x `h` samples from (x, y) moved between the plane
+    // and memory addressed in bits: sample (x + i, y + j) lies at bit
+    // `bit + j * rowStep + i * colStep` from `base` (steps may be negative).
+    // The rectangle must lie inside the plane. The same bytes as `sample`
+    // and `setSample` one at a time, in the same order; whole-byte layouts
+    // move a row at a time (one copy where the memory's samples are side by
+    // side), other layouts and 1-bit planes sample by sample.
+    void readRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* base, int64_t bit, int64_t rowStep,
+                  int64_t colStep) const;
+    void writeRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* base, int64_t bit,
+                   int64_t rowStep, int64_t colStep);
     // The box of the non-zero samples (top, left, bottom, right); false,
     // leaving the box alone, when every sample is zero.
     bool coverage(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const;

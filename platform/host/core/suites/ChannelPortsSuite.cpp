@@ -2,6 +2,7 @@
 // only; depths 1 (any bit offset), 8, 16 and 32 (float samples moved as
 // their bits); rectangles clipped to the
 // bounds with the clipped one answered; a depth other than the port's -50.
+// Reads and writes move a row at a time (Plane::readRect, writeRect).
 
 #include "ChannelPortTraffic.h"
 #include "Objects.h"
@@ -76,24 +77,6 @@ void checkMemory(const PixelMemoryDesc* m, int32_t depth)
         throw HostError(kErrParam, "steps not whole bytes");
 }
 
-uint32_t load(const PixelMemoryDesc& m, int64_t bit)
-{
-    auto* base = static_cast<uint8_t*>(m.data);
-    const int64_t byte = bit >> 3; // floor, also for negative steps
-    if (m.depth == 1)
-        return (base[byte] >> (7 - (bit & 7))) & 1;
-    if (m.depth == 8)
-        return base[byte];
-    if (m.depth == 32) {
-        uint32_t w;
-        std::memcpy(&w, base + byte, 4);
-        return w;
-    }
-    uint16_t v;
-    std::memcpy(&v, base + byte, 2);
-    return v;
-}
-
 void store(const PixelMemoryDesc& m, int64_t bit, uint32_t v)
 {
     auto* base = static_cast<uint8_t*>(m.data);
@@ -152,13 +135,13 @@ SPErr CanWrite(PIChannelPort port, Boolean* can)
 }
 SPErr ReadPixelsFromLevel(PIChannelPort port, int32 level, VRect* rect, const PixelMemoryDesc* m)
 {
-    ENTRY(requireOut(rect); checkLevel(level); PortObject& o = P(h, port, "ChannelPorts.ReadPixelsFromLevel"); countRead(o);
-          PlanePtr plane = planeOf(o); checkMemory(m, plane->depth);
+    ENTRY(requireOut(rect); checkLevel(level); PortObject& o = P(h, port, "ChannelPorts.ReadPixelsFromLevel");
+          countRead(o); PlanePtr plane = planeOf(o); checkMemory(m, plane->depth);
           if (!validRect(*rect)) throw HostError(kErrParam, "bad rectangle");
           const VRect c = clip(*rect, o.bounds);
-          for (int32_t y = c.top; y < c.bottom; ++y)
-              for (int32_t x = c.left; x < c.right; ++x)
-                  store(*m, bitAt(*m, y - rect->top, x - rect->left), plane->sample(x - o.bounds.left, y - o.bounds.top));
+          plane->readRect(c.left - o.bounds.left, c.top - o.bounds.top, c.right - c.left, c.bottom - c.top,
+                          static_cast<uint8_t*>(m->data), bitAt(*m, c.top - rect->top, c.left - rect->left),
+                          m->rowBits, m->colBits);
           *rect = c);
 }
 SPErr WritePixelsToBaseLevel(PIChannelPort port, VRect* rect, const PixelMemoryDesc* m)
@@ -168,9 +151,9 @@ SPErr WritePixelsToBaseLevel(PIChannelPort port, VRect* rect, const PixelMemoryD
           PlanePtr plane = planeOf(o); checkMemory(m, plane->depth);
           if (!validRect(*rect)) throw HostError(kErrParam, "bad rectangle");
           const VRect c = clip(*rect, o.bounds);
-          for (int32_t y = c.top; y < c.bottom; ++y)
-              for (int32_t x = c.left; x < c.right; ++x)
-                  plane->setSample(x - o.bounds.left, y - o.bounds.top, load(*m, bitAt(*m, y - rect->top, x - rect->left)));
+          plane->writeRect(c.left - o.bounds.left, c.top - o.bounds.top, c.right - c.left, c.bottom - c.top,
+                           static_cast<const uint8_t*>(m->data),
+                           bitAt(*m, c.top - rect->top, c.left - rect->left), m->rowBits, m->colBits);
           *rect = c);
 }
 SPErr ReadScaledPixels(PIChannelPort port, VRect* rect, const PSScaling* scaling, const PixelMemoryDesc* m)
