@@ -460,49 +460,61 @@ std::vector<PlanePtr> Document::merged(PlanePtr* transparency) const
     std::vector<PlanePtr> out;
     for (int32_t c = 0; c < modes; ++c)
         out.push_back(std::make_shared<Plane>(width, height, depth, 0));
-    std::vector<double> alpha(size_t(width) * size_t(height), 0.0);
     const double maxv = depth == 16 ? 65535.0 : depth == 8 ? 255.0 : 1.0;
-    std::vector<std::vector<double>> acc(size_t(modes), std::vector<double>(alpha.size(), 0.0));
     const std::vector<bool> shown = effectiveVisibility();
+    std::vector<const Layer*> composited;
     for (size_t li = 0; li < layers.size(); ++li) {
         const Layer& l = layers[li];
-        if (!shown[li] || l.section != LayerSection::Content || l.planes.size() != size_t(modes))
-            continue;
-        for (int32_t y = 0; y < height; ++y)
+        if (shown[li] && l.section == LayerSection::Content && l.planes.size() == size_t(modes))
+            composited.push_back(&l);
+    }
+    PlanePtr coverage;
+    if (transparency) {
+        transparency->reset();
+        const bool hasBackground =
+            std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.background; });
+        if (!layers.empty() && !hasBackground)
+            coverage = std::make_shared<Plane>(width, height, depth == 16 ? 16 : 8, 0);
+    }
+    // Pixels do not depend on each other: the layers are composited a row
+    // at a time, so the work rows stay the width of the image.
+    std::vector<double> alpha(static_cast<size_t>(width));
+    std::vector<std::vector<double>> acc(static_cast<size_t>(modes),
+                                         std::vector<double>(static_cast<size_t>(width)));
+    for (int32_t y = 0; y < height; ++y) {
+        std::fill(alpha.begin(), alpha.end(), 0.0);
+        for (auto& row : acc)
+            std::fill(row.begin(), row.end(), 0.0);
+        for (const Layer* lp : composited) {
+            const Layer& l = *lp;
             for (int32_t x = 0; x < width; ++x) {
                 double a = l.transparency ? l.transparency->sample(x, y) / (l.transparency->depth == 16 ? 65535.0 : 255.0)
                                           : 1.0;
                 if (l.userMask && l.userMaskEnabled)
                     a *= l.userMask->sample(x, y) / maxSampleOf(l.userMask->depth);
-                const size_t i = size_t(y) * size_t(width) + size_t(x);
+                const size_t i = size_t(x);
                 for (int32_t c = 0; c < modes; ++c) {
                     const double v = l.planes[size_t(c)]->sample(x, y) / maxv;
                     acc[size_t(c)][i] = v * a + acc[size_t(c)][i] * (1 - a);
                 }
                 alpha[i] = a + alpha[i] * (1 - a);
             }
-    }
-    for (int32_t c = 0; c < modes; ++c)
-        for (int32_t y = 0; y < height; ++y)
+        }
+        for (int32_t c = 0; c < modes; ++c) {
+            // Over white paper where nothing covers the canvas.
+            const double white = whiteSample(c) / 255.0;
             for (int32_t x = 0; x < width; ++x) {
-                const size_t i = size_t(y) * size_t(width) + size_t(x);
-                // Over white paper where nothing covers the canvas.
-                const double white = whiteSample(c) / 255.0;
+                const size_t i = size_t(x);
                 const double v = acc[size_t(c)][i] + white * (1 - alpha[i]);
                 out[size_t(c)]->setSample(x, y, uint32_t(v * maxv + 0.5));
             }
-    if (transparency) {
-        transparency->reset();
-        const bool hasBackground = std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.background; });
-        if (!layers.empty() && !hasBackground) {
-            const int32_t d = depth == 16 ? 16 : 8;
-            auto t = std::make_shared<Plane>(width, height, d, 0);
-            for (int32_t y = 0; y < height; ++y)
-                for (int32_t x = 0; x < width; ++x)
-                    t->setSample(x, y, uint32_t(alpha[size_t(y) * size_t(width) + size_t(x)] * maxSampleOf(d) + 0.5));
-            *transparency = std::move(t);
         }
+        if (coverage)
+            for (int32_t x = 0; x < width; ++x)
+                coverage->setSample(x, y, uint32_t(alpha[size_t(x)] * maxSampleOf(coverage->depth) + 0.5));
     }
+    if (coverage)
+        *transparency = std::move(coverage);
     return out;
 }
 

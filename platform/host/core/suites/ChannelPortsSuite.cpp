@@ -97,10 +97,10 @@ void store(const PixelMemoryDesc& m, int64_t bit, uint32_t v)
 SPErr New(PIChannelPort* port, const VRect* rect, int32 depth, Boolean)
 {
     ENTRY(requireOut(port); requireOut(rect);
-          if (!validRect(*rect) || (depth != 1 && depth != 8 && depth != 16 && depth != 32)) throw HostError(kErrParam, "bad port");
-          auto o = std::make_unique<PortObject>();
-          o->own = std::make_shared<Plane>(rect->right - rect->left, rect->bottom - rect->top, depth, 0);
-          o->writable = true; o->bounds = *rect; o->tileOrigin = VPoint{rect->top, rect->left};
+          if (!validRect(*rect) || (depth != 1 && depth != 8 && depth != 16 && depth != 32)) throw HostError(
+              kErrParam, "bad port");
+          auto o = std::make_unique<PortObject>(); o->ownDepth = depth; o->writable = true; o->bounds = *rect;
+          o->tileOrigin = VPoint{rect->top, rect->left};
           *port = static_cast<PIChannelPort>(h.store().add(ObjectKind::Port, std::move(o), h.caller())));
 }
 SPErr Dispose(PIChannelPort port)
@@ -113,7 +113,8 @@ SPErr CountLevels(PIChannelPort port, int32* count)
 }
 SPErr GetDepth(PIChannelPort port, int32 level, int32* depth)
 {
-    ENTRY(requireOut(depth); checkLevel(level); *depth = planeOf(P(h, port, "ChannelPorts.GetDepth"))->depth);
+    ENTRY(requireOut(depth); checkLevel(level); const PortObject& o = P(h, port, "ChannelPorts.GetDepth");
+          *depth = o.blank() ? o.ownDepth : planeOf(o)->depth);
 }
 SPErr GetPixelBounds(PIChannelPort port, int32 level, VRect* bounds)
 {
@@ -133,16 +134,37 @@ SPErr CanWrite(PIChannelPort port, Boolean* can)
 {
     ENTRY(requireOut(can); *can = P(h, port, "ChannelPorts.CanWrite").writable ? 1 : 0);
 }
+// The clipped rectangle of a port into the caller's memory.
+void readInto(const PortObject& o, VRect* rect, const PixelMemoryDesc* m)
+{
+    if (o.blank()) {
+        // Zeros, a row at a time, without making the plane.
+        checkMemory(m, o.ownDepth);
+        if (!validRect(*rect))
+            throw HostError(kErrParam, "bad rectangle");
+        const VRect c = clip(*rect, o.bounds);
+        const Plane zeros(c.right - c.left, 1, o.ownDepth, 0);
+        for (int32_t y = c.top; y < c.bottom; ++y)
+            zeros.readRect(0, 0, zeros.width, 1, static_cast<uint8_t*>(m->data),
+                           bitAt(*m, y - rect->top, c.left - rect->left), m->rowBits, m->colBits);
+        *rect = c;
+        return;
+    }
+    PlanePtr plane = planeOf(o);
+    checkMemory(m, plane->depth);
+    if (!validRect(*rect))
+        throw HostError(kErrParam, "bad rectangle");
+    const VRect c = clip(*rect, o.bounds);
+    plane->readRect(c.left - o.bounds.left, c.top - o.bounds.top, c.right - c.left, c.bottom - c.top,
+                    static_cast<uint8_t*>(m->data), bitAt(*m, c.top - rect->top, c.left - rect->left),
+                    m->rowBits, m->colBits);
+    *rect = c;
+}
+
 SPErr ReadPixelsFromLevel(PIChannelPort port, int32 level, VRect* rect, const PixelMemoryDesc* m)
 {
     ENTRY(requireOut(rect); checkLevel(level); PortObject& o = P(h, port, "ChannelPorts.ReadPixelsFromLevel");
-          countRead(o); PlanePtr plane = planeOf(o); checkMemory(m, plane->depth);
-          if (!validRect(*rect)) throw HostError(kErrParam, "bad rectangle");
-          const VRect c = clip(*rect, o.bounds);
-          plane->readRect(c.left - o.bounds.left, c.top - o.bounds.top, c.right - c.left, c.bottom - c.top,
-                          static_cast<uint8_t*>(m->data), bitAt(*m, c.top - rect->top, c.left - rect->left),
-                          m->rowBits, m->colBits);
-          *rect = c);
+          countRead(o); readInto(o, rect, m));
 }
 SPErr WritePixelsToBaseLevel(PIChannelPort port, VRect* rect, const PixelMemoryDesc* m)
 {
