@@ -77,40 +77,6 @@ Plane::Plane(int32_t w, int32_t h, int32_t d, uint8_t fill) : width(w), height(h
     bytes.assign(rowBytes() * size_t(h), fill);
 }
 
-uint32_t Plane::sample(int32_t x, int32_t y) const
-{
-    const uint8_t* row = bytes.data() + size_t(y) * rowBytes();
-    if (depth == 8)
-        return row[x];
-    if (depth == 16) {
-        uint16_t v;
-        std::memcpy(&v, row + size_t(x) * 2, 2);
-        return v;
-    }
-    if (depth == 32) {
-        uint32_t v;
-        std::memcpy(&v, row + size_t(x) * 4, 4);
-        return v;
-    }
-    return (row[x >> 3] >> (7 - (x & 7))) & 1;
-}
-
-void Plane::setSample(int32_t x, int32_t y, uint32_t v)
-{
-    uint8_t* row = bytes.data() + size_t(y) * rowBytes();
-    if (depth == 8) {
-        row[x] = uint8_t(v);
-    } else if (depth == 16) {
-        const uint16_t s = uint16_t(v);
-        std::memcpy(row + size_t(x) * 2, &s, 2);
-    } else if (depth == 32) {
-        std::memcpy(row + size_t(x) * 4, &v, 4);
-    } else {
-        const uint8_t bit = uint8_t(0x80 >> (x & 7));
-        row[x >> 3] = v ? uint8_t(row[x >> 3] | bit) : uint8_t(row[x >> 3] & ~bit);
-    }
-}
-
 void Plane::readRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* base, int64_t bit, int64_t rowStep,
                      int64_t colStep) const
 {
