@@ -418,6 +418,28 @@ std::unique_ptr<Document> Document::clone() const
 
 namespace {
 double maxSampleOf(int32_t depth) { return depth == 16 ? 65535.0 : 255.0; }
+
+// Samples of a depth divided by a constant: looked up for 8 and 16 bits
+// (the same doubles the division gives), divided for other depths.
+class Quotients {
+public:
+    Quotients(int32_t depth, double divisor) : _divisor(divisor)
+    {
+        if (depth == 8 || depth == 16) {
+            _table.resize(depth == 8 ? 256 : 65536);
+            for (size_t i = 0; i < _table.size(); ++i)
+                _table[i] = double(uint32_t(i)) / divisor;
+        }
+    }
+    double operator()(uint32_t sample) const
+    {
+        return sample < _table.size() ? _table[sample] : sample / _divisor;
+    }
+
+private:
+    double _divisor;
+    std::vector<double> _table;
+};
 } // namespace
 
 std::vector<PlanePtr> Document::merged(PlanePtr* transparency) const
@@ -433,6 +455,22 @@ std::vector<PlanePtr> Document::merged(PlanePtr* transparency) const
         const Layer& l = layers[li];
         if (shown[li] && l.section == LayerSection::Content && l.planes.size() == size_t(modes))
             composited.push_back(&l);
+    }
+    // Each composited layer's samples as fractions of their full value.
+    struct Fractions {
+        std::vector<Quotients> planes;
+        std::optional<Quotients> transparency, mask;
+    };
+    std::vector<Fractions> fractions(composited.size());
+    for (size_t k = 0; k < composited.size(); ++k) {
+        const Layer& l = *composited[k];
+        for (const PlanePtr& p : l.planes)
+            fractions[k].planes.emplace_back(p->depth, maxv);
+        if (l.transparency)
+            fractions[k].transparency.emplace(l.transparency->depth,
+                                              l.transparency->depth == 16 ? 65535.0 : 255.0);
+        if (l.userMask && l.userMaskEnabled)
+            fractions[k].mask.emplace(l.userMask->depth, maxSampleOf(l.userMask->depth));
     }
     PlanePtr coverage;
     if (transparency) {
@@ -451,16 +489,16 @@ std::vector<PlanePtr> Document::merged(PlanePtr* transparency) const
         std::fill(alpha.begin(), alpha.end(), 0.0);
         for (auto& row : acc)
             std::fill(row.begin(), row.end(), 0.0);
-        for (const Layer* lp : composited) {
-            const Layer& l = *lp;
+        for (size_t k = 0; k < composited.size(); ++k) {
+            const Layer& l = *composited[k];
+            const Fractions& f = fractions[k];
             for (int32_t x = 0; x < width; ++x) {
-                double a = l.transparency ? l.transparency->sample(x, y) / (l.transparency->depth == 16 ? 65535.0 : 255.0)
-                                          : 1.0;
-                if (l.userMask && l.userMaskEnabled)
-                    a *= l.userMask->sample(x, y) / maxSampleOf(l.userMask->depth);
+                double a = f.transparency ? (*f.transparency)(l.transparency->sample(x, y)) : 1.0;
+                if (f.mask)
+                    a *= (*f.mask)(l.userMask->sample(x, y));
                 const size_t i = size_t(x);
                 for (int32_t c = 0; c < modes; ++c) {
-                    const double v = l.planes[size_t(c)]->sample(x, y) / maxv;
+                    const double v = f.planes[size_t(c)](l.planes[size_t(c)]->sample(x, y));
                     acc[size_t(c)][i] = v * a + acc[size_t(c)][i] * (1 - a);
                 }
                 alpha[i] = a + alpha[i] * (1 - a);

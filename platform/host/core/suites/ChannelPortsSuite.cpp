@@ -143,10 +143,29 @@ void readInto(const PortObject& o, VRect* rect, const PixelMemoryDesc* m)
         if (!validRect(*rect))
             throw HostError(kErrParam, "bad rectangle");
         const VRect c = clip(*rect, o.bounds);
-        const Plane zeros(c.right - c.left, 1, o.ownDepth, 0);
-        for (int32_t y = c.top; y < c.bottom; ++y)
-            zeros.readRect(0, 0, zeros.width, 1, static_cast<uint8_t*>(m->data),
-                           bitAt(*m, y - rect->top, c.left - rect->left), m->rowBits, m->colBits);
+        auto* base = static_cast<uint8_t*>(m->data);
+        const int32_t w = c.right - c.left;
+        for (int32_t y = c.top; y < c.bottom; ++y) {
+            const int64_t first = bitAt(*m, y - rect->top, c.left - rect->left);
+            if (m->depth == 1) {
+                for (int32_t i = 0; i < w; ++i)
+                    store(*m, first + int64_t(i) * m->colBits, 0);
+            } else if (m->colBits == m->depth) {
+                std::memset(base + (first >> 3), 0, size_t(w) * size_t(m->depth / 8));
+            } else {
+                uint8_t* p = base + (first >> 3);
+                const int64_t step = m->colBits / 8;
+                if (m->depth == 8)
+                    for (int32_t i = 0; i < w; ++i, p += step)
+                        *p = 0;
+                else if (m->depth == 16)
+                    for (int32_t i = 0; i < w; ++i, p += step)
+                        std::memset(p, 0, 2);
+                else
+                    for (int32_t i = 0; i < w; ++i, p += step)
+                        std::memset(p, 0, 4);
+            }
+        }
         *rect = c;
         return;
     }
