@@ -1,12 +1,16 @@
-// A 4096 x 4096 RGB 8-bit host document recoloured through the chain
-// [document layer reader, coloration pre-profile, coloration with one
-// texture item, proofing] on one and on eight bands, beside the coloration
-// filter called directly on one buffer of the same pixels and a plain copy
-// of the same bytes (the floor), with the rate in megapixels a second and
-// the peak resident memory.
+// An RGB 8-bit host document (2048 and 4096 pixels square) recoloured
+// through the chain [document layer reader, coloration pre-profile,
+// coloration with one texture item, proofing] on one and on eight bands,
+// beside the coloration filter called directly on one buffer of the same
+// pixels and a plain copy of the same bytes (the floor), with the rate in
+// megapixels a second and the memory: the process's resident high-water
+// mark (peak_rss_MB), the case's own rise over the resident size before
+// the case (case_peak_MB: document, views and pass buffers) and the
+// document's own bytes (document_MB). The chain takes its tile buffers
+// from the plug-ins' tile pool, as the plug-ins do.
 //
-// The host stand-in moves pixels one at a time through its channel ports,
-// so its transfers set much of the chain's pace.
+// The host stand-in's transfers (tile reads and writes, the merged
+// image) run on the calling thread, whatever the band count.
 
 #include "CCMMConvertColor.h"
 #include "CNewDataController.h"
@@ -18,6 +22,7 @@
 #include "CPILayerPort.h"
 #include "CPILayerReader.h"
 #include "CPIVipsFileSharedList.h"
+#include "CPSLayerProcs.h"
 #include "CStPrefColorSettings.h"
 #include "Host.h"
 #include "NColoration.h"
@@ -35,15 +40,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr int kSide = 4096;
-constexpr double kPixels = double(kSide) * kSide;
-constexpr qelTypes::VRect kWhole{0, 0, kSide, kSide};
 
 uint8_t Sample(int c, int x, int y)
 {
@@ -98,16 +100,16 @@ struct World {
     std::unique_ptr<CPIVipsFileSharedList> files;
     std::unique_ptr<CPIImageRectSharedList> images;
 
-    World()
+    explicit World(int side)
     {
         sSPBasic = host.basic();
         const void* s = nullptr;
         host.acquireSuite(kPSChannelPortsSuite, kPSChannelPortsSuiteVersion1, &s);
         suite = const_cast<PSChannelPortsSuite1*>(static_cast<const PSChannelPortsSuite1*>(s));
-        qelhost::Document& doc = host.newDocument("Design", qelhost::ImageMode::RGB, 8, kSide, kSide, 72);
+        qelhost::Document& doc = host.newDocument("Design", qelhost::ImageMode::RGB, 8, side, side, 72);
         for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < kSide; ++y)
-                for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
                     doc.layers[0].planes[size_t(c)]->setSample(x, y, Sample(c, x, y));
         CStPrefColorSettings::SetRGBWorkingProfile("sRGB IEC61966-2.1");
         CStPrefColorSettings::SetLabWorkingProfile("Generic Lab Profile");
@@ -127,10 +129,35 @@ struct World {
     }
 };
 
-void Report(benchmark::State& state)
+// The resident size in megabytes now.
+double ResidentMB()
 {
-    qelbench::ReportPeakAndRate(state, kPixels);
-    state.counters["peak_own_MB"] = qelbench::PeakSinceResetMB();
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+
+// Frees what earlier cases left to the allocator and starts the case's
+// high-water mark; answers the resident size it starts from.
+double StartCase()
+{
+    malloc_trim(0);
+    qelbench::ResetPeak();
+    return ResidentMB();
+}
+
+void Report(benchmark::State& state, int side, double base)
+{
+    const double pixels = double(side) * side;
+    qelbench::ReportPeakAndRate(state, pixels);
+    state.counters["case_peak_MB"] = qelbench::PeakSinceResetMB() - base;
+    state.counters["document_MB"] = pixels * 3 / (1024.0 * 1024.0);
 }
 
 void BM_ColorationChain(benchmark::State& state)
@@ -139,8 +166,12 @@ void BM_ColorationChain(benchmark::State& state)
         state.SkipWithError("the texture could not be written");
         return;
     }
-    World w;
-    UPSLayerProcs::sAsyncFilterCount = int32_t(state.range(0));
+    const int side = int(state.range(0));
+    const qelTypes::VRect kWhole{0, 0, side, side};
+    const double base = StartCase();
+    World w(side);
+    CPSLayerProcs pool(&w.controller);
+    UPSLayerProcs::sAsyncFilterCount = int32_t(state.range(1));
     qelTypes::TVRapportInfo rapport{};
     rapport.rapportRect = kWhole;
     rapport.finalRect = kWhole;
@@ -169,7 +200,6 @@ void BM_ColorationChain(benchmark::State& state)
         state.SkipWithError("the chain could not be prepared");
         return;
     }
-    qelbench::ResetPeak();
     for (auto _ : state) {
         chain.Dirty(1, nullptr);
         if (chain.DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view)) {
@@ -177,7 +207,7 @@ void BM_ColorationChain(benchmark::State& state)
             break;
         }
     }
-    Report(state);
+    Report(state, side, base);
     chain.DisposeView(view);
 }
 
@@ -187,7 +217,10 @@ void BM_ColorationFilterDirect(benchmark::State& state)
         state.SkipWithError("the texture could not be written");
         return;
     }
-    World w;
+    const int side = int(state.range(0));
+    const qelTypes::VRect kWhole{0, 0, side, side};
+    const double base = StartCase();
+    World w(side);
     // The layer filter prepares the coloration filter with its texture.
     CPILayerNColoration coloration(w.suite, &w.controller, w.files.get(), w.images.get(), 1.0, 1.0, 72.0);
     coloration.SetColoration(w.coloration.get());
@@ -202,28 +235,27 @@ void BM_ColorationFilterDirect(benchmark::State& state)
         state.SkipWithError("the coloration filter could not be prepared");
         return;
     }
-    std::vector<uint8_t> source(size_t(kPixels) * 3), result(source.size());
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
+    std::vector<uint8_t> source(size_t(side) * size_t(side) * 3), result(source.size());
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
             for (int c = 0; c < 3; ++c)
-                source[(size_t(y) * kSide + size_t(x)) * 3 + size_t(c)] = Sample(c, x, y);
-    auto describe = [](std::vector<uint8_t>& bytes, uint32_t version) {
+                source[(size_t(y) * size_t(side) + size_t(x)) * 3 + size_t(c)] = Sample(c, x, y);
+    auto describe = [side](std::vector<uint8_t>& bytes, uint32_t version) {
         qelColor_IMAGERECT r{};
         qelColor_InitImageRect(&r);
         r.version = version;
-        r.width = kSide;
-        r.height = kSide;
+        r.width = uint32_t(side);
+        r.height = uint32_t(side);
         r.depth = 8;
         r.planes = 3;
         r.colBytes = 3;
-        r.rowBytes = 3 * kSide;
+        r.rowBytes = 3 * uint32_t(side);
         r.planeBytes = 1;
         r.data = bytes.data();
         r.space = 0xFFFF;
         return r;
     };
     qelColor_IMAGERECT from = describe(source, 2), to = describe(result, 1);
-    qelbench::ResetPeak();
     for (auto _ : state) {
         if (coloration.GetColorationFilter().Filter(&from, &to)) {
             state.SkipWithError("the coloration filter failed");
@@ -231,7 +263,7 @@ void BM_ColorationFilterDirect(benchmark::State& state)
         }
         benchmark::DoNotOptimize(result.data());
     }
-    Report(state);
+    Report(state, side, base);
     coloration.DoFinish(view);
     coloration.SetColoration(nullptr);
     coloration.DisposeView(view);
@@ -239,18 +271,27 @@ void BM_ColorationFilterDirect(benchmark::State& state)
 
 void BM_MemcpyFloor(benchmark::State& state)
 {
-    qelbench::ResetPeak();
-    std::vector<uint8_t> from(size_t(kPixels) * 3, 100), to(size_t(kPixels) * 3);
+    const int side = int(state.range(0));
+    const double base = StartCase();
+    std::vector<uint8_t> from(size_t(side) * size_t(side) * 3, 100), to(from.size());
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), from.size());
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    Report(state);
+    Report(state, side, base);
 }
 
 } // namespace
 
-BENCHMARK(BM_ColorationChain)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_ColorationFilterDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MemcpyFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: the side in pixels, then (the chain) the band count.
+BENCHMARK(BM_ColorationChain)
+    ->Args({2048, 1})
+    ->Args({2048, 8})
+    ->Args({4096, 1})
+    ->Args({4096, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK(BM_ColorationFilterDirect)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemcpyFloor)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,10 +1,12 @@
 // The layer pipeline on a large host layer: in-place filtering with an
 // inverting filter and a three-layer normal composition, on one band and on
-// eight, beside libvips' own invert of the same pixels on one and eight
-// threads and a plain copy of the same bytes (the floor).
+// eight and with host tiles of 128 and 512 pixels, beside libvips' own
+// invert of the same pixels on one and eight threads and a plain copy of
+// the same bytes (the floor). The layers are written once before the
+// timing, so the host's first-write page faults are not in the figures.
 //
-// The host stand-in moves pixels one at a time through its channel ports,
-// so its transfers, not the filter, set the pipeline's pace.
+// The host's tile reads and writes run on the calling thread whatever the
+// band count; only the filter or composition call is split into bands.
 
 #include "CNewDataController.h"
 #include "CNormalIC.h"
@@ -37,8 +39,14 @@ public:
         for (int k = 0; k < planes; ++k)
             for (int y = r->top; y < r->bottom; ++y) {
                 uint8_t* row = data + k * dst->planeBytes + y * dst->rowBytes + r->left * dst->colBytes;
-                for (int x = 0; x < r->right - r->left; ++x)
-                    row[x * dst->colBytes] = uint8_t(255 - row[x * dst->colBytes]);
+                const int width = r->right - r->left;
+                if (dst->colBytes == 1) {
+                    for (int x = 0; x < width; ++x)
+                        row[x] = uint8_t(255 - row[x]);
+                } else {
+                    for (int x = 0; x < width; ++x)
+                        row[x * dst->colBytes] = uint8_t(255 - row[x * dst->colBytes]);
+                }
             }
         return 0;
     }
@@ -50,8 +58,9 @@ struct Pipeline {
     CNewDataController controller;
     std::vector<std::unique_ptr<CPILayerPort>> layers;
 
-    explicit Pipeline(int count)
+    Pipeline(int count, int tileSize)
     {
+        host.config().tileSize = tileSize;
         const void* s = nullptr;
         host.acquireSuite(kPSChannelPortsSuite, kPSChannelPortsSuiteVersion1, &s);
         suite = const_cast<PSChannelPortsSuite1*>(static_cast<const PSChannelPortsSuite1*>(s));
@@ -61,6 +70,19 @@ struct Pipeline {
             layers.push_back(std::make_unique<CPILayerPort>(suite, 3, "layer", 8));
             layers.back()->SetChannelMap(map);
             layers.back()->SetBounds(qelTypes::VRect{0, 0, kSide, kSide});
+        }
+        // Every channel written once: the host makes its planes now.
+        std::vector<uint8_t> row(kSide, 100);
+        PixelMemoryDesc m{row.data(), kSide * 8, 8, 0, 8};
+        PIChannelPort ports[64];
+        int32_t n = 0, transparency = -1;
+        for (auto& layer : layers) {
+            layer->GetChannelPortArray(map, ports, n, transparency);
+            for (int32_t i = 0; i < n; ++i)
+                for (int y = 0; y < kSide; ++y) {
+                    ::VRect r{y, 0, y + 1, kSide};
+                    suite->WritePixelsToBaseLevel(ports[i], &r, &m);
+                }
         }
     }
     ~Pipeline() { layers.clear(); }
@@ -76,7 +98,7 @@ qelTypes::TChannelMap Rgb()
 void BM_PipelineInvertInPlace(benchmark::State& state)
 {
     ResetPeak();
-    Pipeline p(1);
+    Pipeline p(1, int(state.range(1)));
     UPSLayerProcs::sAsyncFilterCount = int32_t(state.range(0));
     InvertIF invert;
     for (auto _ : state)
@@ -89,7 +111,7 @@ void BM_PipelineInvertInPlace(benchmark::State& state)
 void BM_PipelineNormalComposition(benchmark::State& state)
 {
     ResetPeak();
-    Pipeline p(3);
+    Pipeline p(3, int(state.range(1)));
     UPSLayerProcs::sAsyncFilterCount = int32_t(state.range(0));
     CNormalIC normal;
     for (auto _ : state)
@@ -132,7 +154,14 @@ void BM_MemcpyFloor(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PipelineInvertInPlace)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PipelineNormalComposition)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: the band count, the host's tile size.
+BENCHMARK(BM_PipelineInvertInPlace)
+    ->ArgsProduct({{1, 8}, {128, 512}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PipelineNormalComposition)
+    ->ArgsProduct({{1, 8}, {128, 512}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_VipsInvert)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyFloor)->Unit(benchmark::kMillisecond)->UseRealTime();

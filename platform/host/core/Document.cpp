@@ -9,6 +9,65 @@
 namespace qelhost {
 
 namespace {
+
+// One sample of memory addressed in bits, as the plane's depth has it.
+uint32_t loadBits(const uint8_t* base, int64_t bit, int32_t depth)
+{
+    const int64_t byte = bit >> 3; // floor, also for negative steps
+    if (depth == 1)
+        return (base[byte] >> (7 - (bit & 7))) & 1;
+    if (depth == 8)
+        return base[byte];
+    if (depth == 32) {
+        uint32_t w;
+        std::memcpy(&w, base + byte, 4);
+        return w;
+    }
+    uint16_t v;
+    std::memcpy(&v, base + byte, 2);
+    return v;
+}
+
+void storeBits(uint8_t* base, int64_t bit, int32_t depth, uint32_t v)
+{
+    const int64_t byte = bit >> 3;
+    if (depth == 1) {
+        const uint8_t mask = uint8_t(0x80 >> (bit & 7));
+        base[byte] = v ? uint8_t(base[byte] | mask) : uint8_t(base[byte] & ~mask);
+    } else if (depth == 8) {
+        base[byte] = uint8_t(v);
+    } else if (depth == 32) {
+        std::memcpy(base + byte, &v, 4);
+    } else {
+        const uint16_t s = uint16_t(v);
+        std::memcpy(base + byte, &s, 2);
+    }
+}
+
+// How a rectangle's rows move, chosen once for a transfer.
+enum class RowMove { Whole, Strided, BySample };
+
+RowMove rowMoveOf(int32_t depth, int64_t bit, int64_t rowStep, int64_t colStep)
+{
+    if (depth == 1 || ((bit | rowStep | colStep) & 7))
+        return RowMove::BySample;
+    return colStep == depth ? RowMove::Whole : RowMove::Strided;
+}
+
+// Samples of `Size` bytes from side by side in `from` to `step` bytes apart
+// in `to`, or the other way round; sample by sample in the plane's order.
+template <size_t Size> void scatter(const uint8_t* from, uint8_t* to, int64_t step, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i, from += Size, to += step)
+        std::memcpy(to, from, Size);
+}
+
+template <size_t Size> void gather(const uint8_t* from, int64_t step, uint8_t* to, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i, from += step, to += Size)
+        std::memcpy(to, from, Size);
+}
+
 } // namespace
 
 Plane::Plane(int32_t w, int32_t h, int32_t d, uint8_t fill) : width(w), height(h), depth(d)
@@ -18,37 +77,69 @@ Plane::Plane(int32_t w, int32_t h, int32_t d, uint8_t fill) : width(w), height(h
     bytes.assign(rowBytes() * size_t(h), fill);
 }
 
-uint32_t Plane::sample(int32_t x, int32_t y) const
+void Plane::readRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* base, int64_t bit, int64_t rowStep,
+                     int64_t colStep) const
 {
-    const uint8_t* row = bytes.data() + size_t(y) * rowBytes();
-    if (depth == 8)
-        return row[x];
-    if (depth == 16) {
-        uint16_t v;
-        std::memcpy(&v, row + size_t(x) * 2, 2);
-        return v;
+    if (w <= 0 || h <= 0)
+        return;
+    const size_t size = size_t(depth) / 8;
+    switch (rowMoveOf(depth, bit, rowStep, colStep)) {
+    case RowMove::Whole:
+        for (int32_t j = 0; j < h; ++j)
+            std::memmove(base + ((bit + j * rowStep) >> 3),
+                         bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size, size_t(w) * size);
+        return;
+    case RowMove::Strided:
+        for (int32_t j = 0; j < h; ++j) {
+            const uint8_t* from = bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size;
+            uint8_t* to = base + ((bit + j * rowStep) >> 3);
+            const int64_t step = colStep >> 3;
+            if (size == 1)
+                scatter<1>(from, to, step, w);
+            else if (size == 2)
+                scatter<2>(from, to, step, w);
+            else
+                scatter<4>(from, to, step, w);
+        }
+        return;
+    case RowMove::BySample:
+        for (int32_t j = 0; j < h; ++j)
+            for (int32_t i = 0; i < w; ++i)
+                storeBits(base, bit + j * rowStep + i * colStep, depth, sample(x + i, y + j));
+        return;
     }
-    if (depth == 32) {
-        uint32_t v;
-        std::memcpy(&v, row + size_t(x) * 4, 4);
-        return v;
-    }
-    return (row[x >> 3] >> (7 - (x & 7))) & 1;
 }
 
-void Plane::setSample(int32_t x, int32_t y, uint32_t v)
+void Plane::writeRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* base, int64_t bit,
+                      int64_t rowStep, int64_t colStep)
 {
-    uint8_t* row = bytes.data() + size_t(y) * rowBytes();
-    if (depth == 8) {
-        row[x] = uint8_t(v);
-    } else if (depth == 16) {
-        const uint16_t s = uint16_t(v);
-        std::memcpy(row + size_t(x) * 2, &s, 2);
-    } else if (depth == 32) {
-        std::memcpy(row + size_t(x) * 4, &v, 4);
-    } else {
-        const uint8_t bit = uint8_t(0x80 >> (x & 7));
-        row[x >> 3] = v ? uint8_t(row[x >> 3] | bit) : uint8_t(row[x >> 3] & ~bit);
+    if (w <= 0 || h <= 0)
+        return;
+    const size_t size = size_t(depth) / 8;
+    switch (rowMoveOf(depth, bit, rowStep, colStep)) {
+    case RowMove::Whole:
+        for (int32_t j = 0; j < h; ++j)
+            std::memmove(bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size,
+                         base + ((bit + j * rowStep) >> 3), size_t(w) * size);
+        return;
+    case RowMove::Strided:
+        for (int32_t j = 0; j < h; ++j) {
+            const uint8_t* from = base + ((bit + j * rowStep) >> 3);
+            uint8_t* to = bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size;
+            const int64_t step = colStep >> 3;
+            if (size == 1)
+                gather<1>(from, step, to, w);
+            else if (size == 2)
+                gather<2>(from, step, to, w);
+            else
+                gather<4>(from, step, to, w);
+        }
+        return;
+    case RowMove::BySample:
+        for (int32_t j = 0; j < h; ++j)
+            for (int32_t i = 0; i < w; ++i)
+                setSample(x + i, y + j, loadBits(base, bit + j * rowStep + i * colStep, depth));
+        return;
     }
 }
 
@@ -327,6 +418,28 @@ std::unique_ptr<Document> Document::clone() const
 
 namespace {
 double maxSampleOf(int32_t depth) { return depth == 16 ? 65535.0 : 255.0; }
+
+// Samples of a depth divided by a constant: looked up for 8 and 16 bits
+// (the same doubles the division gives), divided for other depths.
+class Quotients {
+public:
+    Quotients(int32_t depth, double divisor) : _divisor(divisor)
+    {
+        if (depth == 8 || depth == 16) {
+            _table.resize(depth == 8 ? 256 : 65536);
+            for (size_t i = 0; i < _table.size(); ++i)
+                _table[i] = double(uint32_t(i)) / divisor;
+        }
+    }
+    double operator()(uint32_t sample) const
+    {
+        return sample < _table.size() ? _table[sample] : sample / _divisor;
+    }
+
+private:
+    double _divisor;
+    std::vector<double> _table;
+};
 } // namespace
 
 std::vector<PlanePtr> Document::merged(PlanePtr* transparency) const
@@ -335,49 +448,77 @@ std::vector<PlanePtr> Document::merged(PlanePtr* transparency) const
     std::vector<PlanePtr> out;
     for (int32_t c = 0; c < modes; ++c)
         out.push_back(std::make_shared<Plane>(width, height, depth, 0));
-    std::vector<double> alpha(size_t(width) * size_t(height), 0.0);
     const double maxv = depth == 16 ? 65535.0 : depth == 8 ? 255.0 : 1.0;
-    std::vector<std::vector<double>> acc(size_t(modes), std::vector<double>(alpha.size(), 0.0));
     const std::vector<bool> shown = effectiveVisibility();
+    std::vector<const Layer*> composited;
     for (size_t li = 0; li < layers.size(); ++li) {
         const Layer& l = layers[li];
-        if (!shown[li] || l.section != LayerSection::Content || l.planes.size() != size_t(modes))
-            continue;
-        for (int32_t y = 0; y < height; ++y)
+        if (shown[li] && l.section == LayerSection::Content && l.planes.size() == size_t(modes))
+            composited.push_back(&l);
+    }
+    // Each composited layer's samples as fractions of their full value.
+    struct Fractions {
+        std::vector<Quotients> planes;
+        std::optional<Quotients> transparency, mask;
+    };
+    std::vector<Fractions> fractions(composited.size());
+    for (size_t k = 0; k < composited.size(); ++k) {
+        const Layer& l = *composited[k];
+        for (const PlanePtr& p : l.planes)
+            fractions[k].planes.emplace_back(p->depth, maxv);
+        if (l.transparency)
+            fractions[k].transparency.emplace(l.transparency->depth,
+                                              l.transparency->depth == 16 ? 65535.0 : 255.0);
+        if (l.userMask && l.userMaskEnabled)
+            fractions[k].mask.emplace(l.userMask->depth, maxSampleOf(l.userMask->depth));
+    }
+    PlanePtr coverage;
+    if (transparency) {
+        transparency->reset();
+        const bool hasBackground =
+            std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.background; });
+        if (!layers.empty() && !hasBackground)
+            coverage = std::make_shared<Plane>(width, height, depth == 16 ? 16 : 8, 0);
+    }
+    // Pixels do not depend on each other: the layers are composited a row
+    // at a time, so the work rows stay the width of the image.
+    std::vector<double> alpha(static_cast<size_t>(width));
+    std::vector<std::vector<double>> acc(static_cast<size_t>(modes),
+                                         std::vector<double>(static_cast<size_t>(width)));
+    for (int32_t y = 0; y < height; ++y) {
+        std::fill(alpha.begin(), alpha.end(), 0.0);
+        for (auto& row : acc)
+            std::fill(row.begin(), row.end(), 0.0);
+        for (size_t k = 0; k < composited.size(); ++k) {
+            const Layer& l = *composited[k];
+            const Fractions& f = fractions[k];
             for (int32_t x = 0; x < width; ++x) {
-                double a = l.transparency ? l.transparency->sample(x, y) / (l.transparency->depth == 16 ? 65535.0 : 255.0)
-                                          : 1.0;
-                if (l.userMask && l.userMaskEnabled)
-                    a *= l.userMask->sample(x, y) / maxSampleOf(l.userMask->depth);
-                const size_t i = size_t(y) * size_t(width) + size_t(x);
+                double a = f.transparency ? (*f.transparency)(l.transparency->sample(x, y)) : 1.0;
+                if (f.mask)
+                    a *= (*f.mask)(l.userMask->sample(x, y));
+                const size_t i = size_t(x);
                 for (int32_t c = 0; c < modes; ++c) {
-                    const double v = l.planes[size_t(c)]->sample(x, y) / maxv;
+                    const double v = f.planes[size_t(c)](l.planes[size_t(c)]->sample(x, y));
                     acc[size_t(c)][i] = v * a + acc[size_t(c)][i] * (1 - a);
                 }
                 alpha[i] = a + alpha[i] * (1 - a);
             }
-    }
-    for (int32_t c = 0; c < modes; ++c)
-        for (int32_t y = 0; y < height; ++y)
+        }
+        for (int32_t c = 0; c < modes; ++c) {
+            // Over white paper where nothing covers the canvas.
+            const double white = whiteSample(c) / 255.0;
             for (int32_t x = 0; x < width; ++x) {
-                const size_t i = size_t(y) * size_t(width) + size_t(x);
-                // Over white paper where nothing covers the canvas.
-                const double white = whiteSample(c) / 255.0;
+                const size_t i = size_t(x);
                 const double v = acc[size_t(c)][i] + white * (1 - alpha[i]);
                 out[size_t(c)]->setSample(x, y, uint32_t(v * maxv + 0.5));
             }
-    if (transparency) {
-        transparency->reset();
-        const bool hasBackground = std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.background; });
-        if (!layers.empty() && !hasBackground) {
-            const int32_t d = depth == 16 ? 16 : 8;
-            auto t = std::make_shared<Plane>(width, height, d, 0);
-            for (int32_t y = 0; y < height; ++y)
-                for (int32_t x = 0; x < width; ++x)
-                    t->setSample(x, y, uint32_t(alpha[size_t(y) * size_t(width) + size_t(x)] * maxSampleOf(d) + 0.5));
-            *transparency = std::move(t);
         }
+        if (coverage)
+            for (int32_t x = 0; x < width; ++x)
+                coverage->setSample(x, y, uint32_t(alpha[size_t(x)] * maxSampleOf(coverage->depth) + 0.5));
     }
+    if (coverage)
+        *transparency = std::move(coverage);
     return out;
 }
 

@@ -11,6 +11,7 @@
 // multichannel documents none (all their channels are alpha or spot).
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,8 +46,49 @@ struct Plane {
     size_t rowBytes() const { return (size_t(width) * size_t(depth) + 7) / 8; }
     // A sample as an integer (0 or 1, 0-255, 0-65535; at depth 32 the bits of
     // the 32-bit float); no bounds check.
-    uint32_t sample(int32_t x, int32_t y) const;
-    void setSample(int32_t x, int32_t y, uint32_t v);
+    uint32_t sample(int32_t x, int32_t y) const
+    {
+        const uint8_t* row = bytes.data() + size_t(y) * rowBytes();
+        if (depth == 8)
+            return row[x];
+        if (depth == 16) {
+            uint16_t v;
+            std::memcpy(&v, row + size_t(x) * 2, 2);
+            return v;
+        }
+        if (depth == 32) {
+            uint32_t v;
+            std::memcpy(&v, row + size_t(x) * 4, 4);
+            return v;
+        }
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+    void setSample(int32_t x, int32_t y, uint32_t v)
+    {
+        uint8_t* row = bytes.data() + size_t(y) * rowBytes();
+        if (depth == 8) {
+            row[x] = uint8_t(v);
+        } else if (depth == 16) {
+            const uint16_t s = uint16_t(v);
+            std::memcpy(row + size_t(x) * 2, &s, 2);
+        } else if (depth == 32) {
+            std::memcpy(row + size_t(x) * 4, &v, 4);
+        } else {
+            const uint8_t bit = uint8_t(0x80 >> (x & 7));
+            row[x >> 3] = v ? uint8_t(row[x >> 3] | bit) : uint8_t(row[x >> 3] & ~bit);
+        }
+    }
+    // A rectangle of `w` x `h` samples from (x, y) moved between the plane
+    // and memory addressed in bits: sample (x + i, y + j) lies at bit
+    // `bit + j * rowStep + i * colStep` from `base` (steps may be negative).
+    // The rectangle must lie inside the plane. The same bytes as `sample`
+    // and `setSample` one at a time, in the same order; whole-byte layouts
+    // move a row at a time (one copy where the memory's samples are side by
+    // side), other layouts and 1-bit planes sample by sample.
+    void readRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* base, int64_t bit, int64_t rowStep,
+                  int64_t colStep) const;
+    void writeRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* base, int64_t bit,
+                   int64_t rowStep, int64_t colStep);
     // The box of the non-zero samples (top, left, bottom, right); false,
     // leaving the box alone, when every sample is zero.
     bool coverage(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const;

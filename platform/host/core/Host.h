@@ -233,6 +233,15 @@ int16_t playResult(int32_t result);
 std::optional<ImageMode> modeFromClass(uint32_t cls);
 uint32_t modeEnumeration(ImageMode mode);
 
+// How many suite entries the calling thread is inside (0: it runs the
+// plug-ins' own code). A test that watches what the plug-ins allocate
+// leaves the host's own work out by it.
+inline int32_t& hostEntryDepth()
+{
+    thread_local int32_t depth = 0;
+    return depth;
+}
+
 // Runs a suite entry: the host's mutex held, HostError and allocation
 // failures turned into the entry's result code. A counted entry can be
 // failed on purpose (Host::failCall); entries that free are not counted.
@@ -241,6 +250,10 @@ template <bool Counted = true, class F> int32_t guarded(F&& body)
     Host* host = Host::currentOrNull();
     if (!host)
         return kErrNotAvailable;
+    struct Inside {
+        Inside() { ++hostEntryDepth(); }
+        ~Inside() { --hostEntryDepth(); }
+    } inside;
     std::lock_guard<std::recursive_mutex> lock(host->mutex());
     if (Counted && host->failCall.countdown && --host->failCall.countdown == 0) {
         host->failCall.fired = true;

@@ -100,6 +100,39 @@ TEST_F(Ports, ScaledReadsAreNearestNeighbour)
     ports()->Dispose(p);
 }
 
+TEST_F(Ports, ANewPortReadsZerosTheSameBeforeAndAfterItIsFirstWritten)
+{
+    // Interlaced memory of three samples a pixel, the second read, over a
+    // rectangle that reaches past the port's bounds on every side.
+    const VRect bounds{10, 20, 17, 31};
+    for (const int32_t depth : {1, 8, 16, 32}) {
+        PIChannelPort p = nullptr;
+        ASSERT_EQ(ports()->New(&p, &bounds, depth, 0), 0);
+        int32 got = 0;
+        ASSERT_EQ(ports()->GetDepth(p, 0, &got), 0);
+        EXPECT_EQ(got, depth);
+        const int32_t w = 15, h = 11, step = 3 * depth;
+        auto readAll = [&](VRect& r) {
+            std::vector<uint8_t> mem(size_t(h) * size_t((w * step + 7) / 8 + 1), 0xEE);
+            PixelMemoryDesc m{mem.data(), int32((w * step + 7) / 8 + 1) * 8, step, depth, depth};
+            EXPECT_EQ(ports()->ReadPixelsFromLevel(p, 0, &r, &m), 0) << depth;
+            return mem;
+        };
+        VRect before{8, 18, 8 + h, 18 + w};
+        const std::vector<uint8_t> blank = readAll(before);
+        EXPECT_EQ(before.top, 10);
+        EXPECT_EQ(before.right, 31);
+        // A zero written at the corner makes the plane; nothing read changes.
+        std::vector<uint8_t> zero(4, 0);
+        PixelMemoryDesc z{zero.data(), 32, depth, 0, depth};
+        VRect corner{16, 30, 17, 31};
+        ASSERT_EQ(ports()->WritePixelsToBaseLevel(p, &corner, &z), 0);
+        VRect after{8, 18, 8 + h, 18 + w};
+        EXPECT_EQ(readAll(after), blank) << depth;
+        ports()->Dispose(p);
+    }
+}
+
 TEST_F(Ports, NewPortsDepthsAndSteps)
 {
     const VRect bounds{10, 20, 14, 36};

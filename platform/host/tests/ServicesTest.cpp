@@ -26,6 +26,7 @@ struct Buffer {
     VRect bounds{};
     std::map<std::pair<int32_t, int32_t>, PIChannelPort> channels;
     int32_t mode = -1;
+    int32_t depth = 8;
     TLiveObject live{ULiveObjects::kLayerPort, this, sizeof *this};
     ~Buffer()
     {
@@ -35,7 +36,7 @@ struct Buffer {
     PIChannelPort make(int32_t type, int32_t alpha)
     {
         PIChannelPort p = nullptr;
-        ports->New(&p, &bounds, 8, true);
+        ports->New(&p, &bounds, depth, true);
         channels[{type, alpha}] = p;
         return p;
     }
@@ -369,6 +370,53 @@ struct RepeatRecord {
         std::memcpy(bytes + 20, &code4cc, 4);
     }
 };
+
+TEST_F(Services, ReadIntoABufferAwayFromTheOriginKeepsWhatOverlapsAtEveryDepth)
+{
+    // The document repeated over 'From' from 'DOff' as its tile origin and
+    // the result moved by 'DOff', into a buffer whose bounds lie partly
+    // outside it: what falls outside the buffer or the moved 'To' keeps the
+    // buffer's fill.
+    struct Case {
+        const char* name;
+        int32_t depth, offV, offH;
+        VRect bounds;
+    };
+    const Case cases[] = {
+        {"8-bit, moved down and right", 8, 3, 5, VRect{2, 1, 20, 30}},
+        {"8-bit, moved up and left", 8, -4, -6, VRect{-3, -2, 12, 19}},
+        {"16-bit, inside", 16, 1, 2, VRect{4, 3, 9, 11}},
+        {"16-bit, beyond the right and bottom", 16, 0, 0, VRect{10, 20, 40, 50}},
+    };
+    for (const Case& c : cases) {
+        const int32_t w = 27, h = 14;
+        Document& doc = host().newDocument("Depth", ImageMode::RGB, c.depth, w, h, 72);
+        PlanePtr red = doc.channelPlane(1);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                red->setSample(x, y, uint32_t(x * 37 + y * 1001 + 7) & (c.depth == 16 ? 0xFFFF : 0xFF));
+        Buffer b;
+        b.ports = ports();
+        b.depth = c.depth;
+        b.bounds = c.bounds;
+        Plane& into = plane(b.make(1, 0));
+        std::fill(into.bytes.begin(), into.bytes.end(), uint8_t(0xA5));
+        Descriptor d = pixels("Read", &b, rect(0, 0, h, w), rect(0, 0, h, w), 1).get();
+        d.put(
+            code("DOff"),
+            *Desc().obj("DOff", "Pnt ", Desc().i("Hrzn", c.offH).i("Vrtc", c.offV)).get().find(code("DOff")));
+        ASSERT_EQ(replyCode(kChannelPixels, d), "OK  ") << c.name;
+        const uint32_t untouched = c.depth == 16 ? 0xA5A5 : 0xA5;
+        for (int32_t y = 0; y < into.height; ++y)
+            for (int32_t x = 0; x < into.width; ++x) {
+                const int32_t tx = x + c.bounds.left - c.offH, ty = y + c.bounds.top - c.offV;
+                const bool shown = tx >= 0 && ty >= 0 && tx < w && ty < h;
+                const int32_t sx = ((tx - c.offH) % w + w) % w, sy = ((ty - c.offV) % h + h) % h;
+                ASSERT_EQ(into.sample(x, y), shown ? red->sample(sx, sy) : untouched)
+                    << c.name << " at " << x << "," << y;
+            }
+    }
+}
 
 TEST_F(Services, ReadShowsTheDocumentFromItsTileOriginAcrossDropsAndBricks)
 {

@@ -316,6 +316,23 @@ void scaledCopy(const Plane& src, const VRect& s, Plane& dst, const VRect& bound
     const int64_t sh = s.bottom - s.top, sw = s.right - s.left, dh = d.bottom - d.top, dw = d.right - d.left;
     if (sh <= 0 || sw <= 0 || dh <= 0 || dw <= 0)
         return;
+    if (sh == dh && sw == dw) {
+        // One to one: the part inside both planes moves a row at a time.
+        const int64_t top = std::max<int64_t>({d.top, bounds.top, int64_t(d.top) - s.top});
+        const int64_t bottom = std::min<int64_t>(
+            {d.bottom, int64_t(bounds.top) + dst.height, int64_t(d.top) - s.top + src.height});
+        const int64_t left = std::max<int64_t>({d.left, bounds.left, int64_t(d.left) - s.left});
+        const int64_t right = std::min<int64_t>(
+            {d.right, int64_t(bounds.left) + dst.width, int64_t(d.left) - s.left + src.width});
+        if (bottom <= top || right <= left)
+            return;
+        const int64_t sy = s.top + (top - d.top), sx = s.left + (left - d.left);
+        dst.writeRect(int32_t(left - bounds.left), int32_t(top - bounds.top), int32_t(right - left),
+                      int32_t(bottom - top), src.bytes.data(),
+                      sy * int64_t(src.rowBytes()) * 8 + sx * src.depth, int64_t(src.rowBytes()) * 8,
+                      src.depth);
+        return;
+    }
     for (int32_t y = d.top; y < d.bottom; ++y) {
         const int32_t py = y - bounds.top, sy = int32_t(s.top + (y - d.top) * sh / dh);
         if (py < 0 || py >= dst.height || sy < 0 || sy >= src.height)

@@ -2,6 +2,7 @@
 // only; depths 1 (any bit offset), 8, 16 and 32 (float samples moved as
 // their bits); rectangles clipped to the
 // bounds with the clipped one answered; a depth other than the port's -50.
+// Reads and writes move a row at a time (Plane::readRect, writeRect).
 
 #include "ChannelPortTraffic.h"
 #include "Objects.h"
@@ -76,24 +77,6 @@ void checkMemory(const PixelMemoryDesc* m, int32_t depth)
         throw HostError(kErrParam, "steps not whole bytes");
 }
 
-uint32_t load(const PixelMemoryDesc& m, int64_t bit)
-{
-    auto* base = static_cast<uint8_t*>(m.data);
-    const int64_t byte = bit >> 3; // floor, also for negative steps
-    if (m.depth == 1)
-        return (base[byte] >> (7 - (bit & 7))) & 1;
-    if (m.depth == 8)
-        return base[byte];
-    if (m.depth == 32) {
-        uint32_t w;
-        std::memcpy(&w, base + byte, 4);
-        return w;
-    }
-    uint16_t v;
-    std::memcpy(&v, base + byte, 2);
-    return v;
-}
-
 void store(const PixelMemoryDesc& m, int64_t bit, uint32_t v)
 {
     auto* base = static_cast<uint8_t*>(m.data);
@@ -114,10 +97,10 @@ void store(const PixelMemoryDesc& m, int64_t bit, uint32_t v)
 SPErr New(PIChannelPort* port, const VRect* rect, int32 depth, Boolean)
 {
     ENTRY(requireOut(port); requireOut(rect);
-          if (!validRect(*rect) || (depth != 1 && depth != 8 && depth != 16 && depth != 32)) throw HostError(kErrParam, "bad port");
-          auto o = std::make_unique<PortObject>();
-          o->own = std::make_shared<Plane>(rect->right - rect->left, rect->bottom - rect->top, depth, 0);
-          o->writable = true; o->bounds = *rect; o->tileOrigin = VPoint{rect->top, rect->left};
+          if (!validRect(*rect) || (depth != 1 && depth != 8 && depth != 16 && depth != 32)) throw HostError(
+              kErrParam, "bad port");
+          auto o = std::make_unique<PortObject>(); o->ownDepth = depth; o->writable = true; o->bounds = *rect;
+          o->tileOrigin = VPoint{rect->top, rect->left};
           *port = static_cast<PIChannelPort>(h.store().add(ObjectKind::Port, std::move(o), h.caller())));
 }
 SPErr Dispose(PIChannelPort port)
@@ -130,7 +113,8 @@ SPErr CountLevels(PIChannelPort port, int32* count)
 }
 SPErr GetDepth(PIChannelPort port, int32 level, int32* depth)
 {
-    ENTRY(requireOut(depth); checkLevel(level); *depth = planeOf(P(h, port, "ChannelPorts.GetDepth"))->depth);
+    ENTRY(requireOut(depth); checkLevel(level); const PortObject& o = P(h, port, "ChannelPorts.GetDepth");
+          *depth = o.blank() ? o.ownDepth : planeOf(o)->depth);
 }
 SPErr GetPixelBounds(PIChannelPort port, int32 level, VRect* bounds)
 {
@@ -150,16 +134,56 @@ SPErr CanWrite(PIChannelPort port, Boolean* can)
 {
     ENTRY(requireOut(can); *can = P(h, port, "ChannelPorts.CanWrite").writable ? 1 : 0);
 }
+// The clipped rectangle of a port into the caller's memory.
+void readInto(const PortObject& o, VRect* rect, const PixelMemoryDesc* m)
+{
+    if (o.blank()) {
+        // Zeros, a row at a time, without making the plane.
+        checkMemory(m, o.ownDepth);
+        if (!validRect(*rect))
+            throw HostError(kErrParam, "bad rectangle");
+        const VRect c = clip(*rect, o.bounds);
+        auto* base = static_cast<uint8_t*>(m->data);
+        const int32_t w = c.right - c.left;
+        for (int32_t y = c.top; y < c.bottom; ++y) {
+            const int64_t first = bitAt(*m, y - rect->top, c.left - rect->left);
+            if (m->depth == 1) {
+                for (int32_t i = 0; i < w; ++i)
+                    store(*m, first + int64_t(i) * m->colBits, 0);
+            } else if (m->colBits == m->depth) {
+                std::memset(base + (first >> 3), 0, size_t(w) * size_t(m->depth / 8));
+            } else {
+                uint8_t* p = base + (first >> 3);
+                const int64_t step = m->colBits / 8;
+                if (m->depth == 8)
+                    for (int32_t i = 0; i < w; ++i, p += step)
+                        *p = 0;
+                else if (m->depth == 16)
+                    for (int32_t i = 0; i < w; ++i, p += step)
+                        std::memset(p, 0, 2);
+                else
+                    for (int32_t i = 0; i < w; ++i, p += step)
+                        std::memset(p, 0, 4);
+            }
+        }
+        *rect = c;
+        return;
+    }
+    PlanePtr plane = planeOf(o);
+    checkMemory(m, plane->depth);
+    if (!validRect(*rect))
+        throw HostError(kErrParam, "bad rectangle");
+    const VRect c = clip(*rect, o.bounds);
+    plane->readRect(c.left - o.bounds.left, c.top - o.bounds.top, c.right - c.left, c.bottom - c.top,
+                    static_cast<uint8_t*>(m->data), bitAt(*m, c.top - rect->top, c.left - rect->left),
+                    m->rowBits, m->colBits);
+    *rect = c;
+}
+
 SPErr ReadPixelsFromLevel(PIChannelPort port, int32 level, VRect* rect, const PixelMemoryDesc* m)
 {
-    ENTRY(requireOut(rect); checkLevel(level); PortObject& o = P(h, port, "ChannelPorts.ReadPixelsFromLevel"); countRead(o);
-          PlanePtr plane = planeOf(o); checkMemory(m, plane->depth);
-          if (!validRect(*rect)) throw HostError(kErrParam, "bad rectangle");
-          const VRect c = clip(*rect, o.bounds);
-          for (int32_t y = c.top; y < c.bottom; ++y)
-              for (int32_t x = c.left; x < c.right; ++x)
-                  store(*m, bitAt(*m, y - rect->top, x - rect->left), plane->sample(x - o.bounds.left, y - o.bounds.top));
-          *rect = c);
+    ENTRY(requireOut(rect); checkLevel(level); PortObject& o = P(h, port, "ChannelPorts.ReadPixelsFromLevel");
+          countRead(o); readInto(o, rect, m));
 }
 SPErr WritePixelsToBaseLevel(PIChannelPort port, VRect* rect, const PixelMemoryDesc* m)
 {
@@ -168,9 +192,9 @@ SPErr WritePixelsToBaseLevel(PIChannelPort port, VRect* rect, const PixelMemoryD
           PlanePtr plane = planeOf(o); checkMemory(m, plane->depth);
           if (!validRect(*rect)) throw HostError(kErrParam, "bad rectangle");
           const VRect c = clip(*rect, o.bounds);
-          for (int32_t y = c.top; y < c.bottom; ++y)
-              for (int32_t x = c.left; x < c.right; ++x)
-                  plane->setSample(x - o.bounds.left, y - o.bounds.top, load(*m, bitAt(*m, y - rect->top, x - rect->left)));
+          plane->writeRect(c.left - o.bounds.left, c.top - o.bounds.top, c.right - c.left, c.bottom - c.top,
+                           static_cast<const uint8_t*>(m->data),
+                           bitAt(*m, c.top - rect->top, c.left - rect->left), m->rowBits, m->colBits);
           *rect = c);
 }
 SPErr ReadScaledPixels(PIChannelPort port, VRect* rect, const PSScaling* scaling, const PixelMemoryDesc* m)

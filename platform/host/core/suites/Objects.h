@@ -40,7 +40,12 @@ struct ColorObject : HostObject {
 };
 struct PortObject : HostObject {
     std::weak_ptr<Plane> view; // a document plane
-    PlanePtr own;              // a plane of its own (New)
+    // A plane of its own (New): its samples are all 0 until the plane is
+    // first asked for, which makes it, so a port never written holds no
+    // pixel memory (as a host's tiled memory commits a tile when it is
+    // first written).
+    mutable PlanePtr own;
+    int32_t ownDepth = 0; // not 0: a port of its own, its plane made or not
     bool writable = false;
     VRect bounds{};
     VPoint tileOrigin{};
@@ -48,7 +53,15 @@ struct PortObject : HostObject {
     int64_t reads = 0, writes = 0;
     int64_t failReadAt = 0, failWriteAt = 0;
     int16_t failReadCode = 0, failWriteCode = 0;
-    PlanePtr plane() const { return own ? own : view.lock(); }
+    PlanePtr plane() const
+    {
+        if (!own && ownDepth)
+            own =
+                std::make_shared<Plane>(bounds.right - bounds.left, bounds.bottom - bounds.top, ownDepth, 0);
+        return own ? own : view.lock();
+    }
+    // A port of its own whose plane is not made yet: every sample is 0.
+    bool blank() const { return !own && ownDepth; }
 };
 
 PIActionDescriptor newDescriptor(Host& host, Descriptor value);

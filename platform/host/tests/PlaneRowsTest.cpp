@@ -1,0 +1,118 @@
+// A plane's rectangle transfers against moving the same samples one at a
+// time through sample and setSample: every depth, memory side by side,
+// interlaced, mirrored and at odd bit offsets, rectangles inside the plane
+// and along its edges.
+
+#include "Document.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace qelhost {
+namespace {
+
+uint32_t loadAt(const uint8_t* base, int64_t bit, int32_t depth)
+{
+    const int64_t byte = bit >> 3;
+    if (depth == 1)
+        return (base[byte] >> (7 - (bit & 7))) & 1;
+    if (depth == 8)
+        return base[byte];
+    uint32_t v = 0;
+    std::memcpy(&v, base + byte, size_t(depth / 8));
+    return v;
+}
+
+void storeAt(uint8_t* base, int64_t bit, int32_t depth, uint32_t v)
+{
+    const int64_t byte = bit >> 3;
+    if (depth == 1) {
+        const uint8_t mask = uint8_t(0x80 >> (bit & 7));
+        base[byte] = v ? uint8_t(base[byte] | mask) : uint8_t(base[byte] & ~mask);
+    } else {
+        std::memcpy(base + byte, &v, size_t(depth / 8));
+    }
+}
+
+struct Layout {
+    const char* name;
+    int32_t stride; // samples from one column to the next (negative: mirrored)
+    int32_t offset; // bits before the first sample, in samples (whole bytes) or bits (depth 1)
+    bool mirroredRows;
+};
+
+struct Area {
+    const char* name;
+    int32_t x, y, w, h;
+};
+
+class PlaneRows : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(PlaneRows, RectanglesMoveTheBytesOfSampleBySampleTransfers)
+{
+    const int32_t depth = GetParam();
+    const Layout layouts[] = {
+        {"side by side", 1, 0, false},
+        {"interlaced, second of three", 3, 1, false},
+        {"interlaced, fourth of four", 4, 3, false},
+        {"mirrored", -1, 0, true},
+        {"mirrored rows, interlaced", 2, 1, true},
+        {"odd offset", 1, 5, false},
+    };
+    const Area areas[] = {
+        {"whole", 0, 0, 37, 23},       {"inside", 3, 5, 17, 11},     {"right edge", 30, 4, 7, 9},
+        {"bottom edge", 2, 20, 33, 3}, {"one sample", 36, 22, 1, 1}, {"no width", 5, 5, 0, 4},
+        {"one column", 9, 0, 1, 23},
+    };
+    std::mt19937 random(uint32_t(depth) * 7919u);
+    auto fill = [&](std::vector<uint8_t>& bytes) {
+        for (auto& b : bytes)
+            b = uint8_t(random());
+    };
+    for (const Layout& l : layouts)
+        for (const Area& a : areas) {
+            const std::string what = std::string(l.name) + ", " + a.name;
+            Plane plane(37, 23, depth, 0);
+            fill(plane.bytes);
+            // Whole bytes unless the plane is of bits: an offset and steps in bits there.
+            const int64_t unit = depth == 1 ? 1 : depth;
+            const int64_t col = int64_t(l.stride) * unit;
+            const int64_t rowSpan = ((int64_t(std::abs(l.stride)) * unit * std::max(a.w, 1) + 7) / 8 + 3) * 8;
+            const int64_t row = l.mirroredRows ? -rowSpan : rowSpan;
+            const int64_t offset = depth == 1 ? l.offset : int64_t(l.offset) * depth;
+            int64_t first = offset;
+            if (col < 0)
+                first += int64_t(std::max(a.w - 1, 0)) * -col;
+            if (row < 0)
+                first += int64_t(std::max(a.h - 1, 0)) * -row;
+            std::vector<uint8_t> memory(size_t((first + int64_t(a.h + 1) * rowSpan) / 8 + 16));
+            fill(memory);
+
+            // Reading: the same memory bytes, touched and untouched.
+            std::vector<uint8_t> fast = memory, slow = memory;
+            plane.readRect(a.x, a.y, a.w, a.h, fast.data(), first, row, col);
+            for (int32_t j = 0; j < a.h; ++j)
+                for (int32_t i = 0; i < a.w; ++i)
+                    storeAt(slow.data(), first + j * row + i * col, depth, plane.sample(a.x + i, a.y + j));
+            ASSERT_EQ(fast, slow) << what;
+
+            // Writing: the same plane bytes, row padding included.
+            Plane written = plane, expected = plane;
+            written.writeRect(a.x, a.y, a.w, a.h, memory.data(), first, row, col);
+            for (int32_t j = 0; j < a.h; ++j)
+                for (int32_t i = 0; i < a.w; ++i)
+                    expected.setSample(a.x + i, a.y + j,
+                                       loadAt(memory.data(), first + j * row + i * col, depth));
+            ASSERT_EQ(written.bytes, expected.bytes) << what;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PlaneRows, ::testing::Values(1, 8, 16, 32));
+
+} // namespace
+} // namespace qelhost
