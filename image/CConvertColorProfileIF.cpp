@@ -13,6 +13,9 @@ namespace {
 constexpr int kModes[6] = {3, 6, 4, 9, 1, 5};
 constexpr int kChannels[6] = {3, 3, 4, 3, 1, 3};
 constexpr uint64_t kAllChannels = (uint64_t(1) << 57) - 1;
+// The largest scratch block a band thread keeps between calls: a 512-pixel
+// tile of 16-bit pixels.
+constexpr int64_t kKeptScratchBytes = int64_t(512) * 512 * 8;
 
 } // namespace
 
@@ -69,7 +72,12 @@ int16_t CConvertColorProfileIF::Filter(TImageRect* src, TImageRect* dst, VRect* 
         const int64_t bytes = width * height * c;
         if (bytes > std::numeric_limits<uint32_t>::max())
             return kMemFullErr;
-        CDummyBuffer scratch;
+        // Tiles come again and again on the same band threads: each thread
+        // keeps its scratch block for the next tile. A block larger than any
+        // tile is made for the call alone, so no thread holds it afterwards.
+        thread_local CDummyBuffer kept;
+        CDummyBuffer once;
+        CDummyBuffer& scratch = bytes <= kKeptScratchBytes ? kept : once;
         if (const int16_t r = scratch.SetSize(uint32_t(bytes)))
             return r;
         const int n = Channels(_data.srcSpace);
