@@ -105,7 +105,8 @@ std::string writeFile(const std::string& path, const Format& f, const Layout& l,
                 std::fill(tile.begin(), tile.end(), 0);
                 const uint32_t w = std::min(l.tileWidth, kWidth - tx);
                 for (uint32_t y = 0; y < l.rows && ty + y < kHeight; ++y)
-                    std::memcpy(tile.data() + y * tileLine, pixels.data() + (ty + y) * line + tx * pixelBits / 8,
+                    std::memcpy(tile.data() + y * tileLine,
+                                pixels.data() + (ty + y) * line + tx * pixelBits / 8,
                                 (w * pixelBits + 7) / 8);
                 EXPECT_GE(TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0), 0);
             }
@@ -135,7 +136,7 @@ const Format kFormats[] = {
 };
 
 const Layout kLayouts[] = {
-    {"one-row strips", false, 1, 0},   {"7-row strips", false, 7, 0},   {"64-row strips", false, 64, 0},
+    {"one-row strips", false, 1, 0},  {"7-row strips", false, 7, 0},   {"64-row strips", false, 64, 0},
     {"one strip", false, kHeight, 0}, {"tiles 32 x 48", true, 48, 32}, {"tiles 64 x 16", true, 16, 64},
 };
 
@@ -152,8 +153,8 @@ Bytes areaOf(VipsRegion* region, const VipsRect& r, size_t pixelBytes, bool* ok)
         return out;
     out.resize(size_t(r.width) * r.height * pixelBytes);
     for (int y = 0; y < r.height; ++y)
-        std::memcpy(out.data() + size_t(y) * r.width * pixelBytes, VIPS_REGION_ADDR(region, r.left, r.top + y),
-                    size_t(r.width) * pixelBytes);
+        std::memcpy(out.data() + size_t(y) * r.width * pixelBytes,
+                    VIPS_REGION_ADDR(region, r.left, r.top + y), size_t(r.width) * pixelBytes);
     return out;
 }
 
@@ -217,8 +218,11 @@ TEST(TiffReadThreads, EveryLayoutAndCompressionGivesTheRecordedBytesFromEightThr
         Bytes reference;
         for (const Layout& l : kLayouts)
             for (uint16_t compression : kCompressions) {
-                SCOPED_TRACE(testing::Message() << f.name << ", " << l.name << ", compression " << compression);
-                const std::string path = writeFile(dir / (std::string(l.name) + std::to_string(compression) + f.name + ".tif"), f, l, compression, stored);
+                SCOPED_TRACE(testing::Message()
+                             << f.name << ", " << l.name << ", compression " << compression);
+                const std::string path =
+                    writeFile(dir / (std::string(l.name) + std::to_string(compression) + f.name + ".tif"), f,
+                              l, compression, stored);
                 VipsImage* image = read(path);
                 ASSERT_NE(image, nullptr) << imagetest::TakeVipsError();
                 const Bytes whole = pixelsOf(image);
