@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -68,16 +69,25 @@ constexpr int kMaxPage = 1000;
 // Samples of one pixel this reader accepts (far beyond any ink set).
 constexpr int kMaxSamples = 4096;
 
+// Where a further handle reads: the file descriptor of the header's handle,
+// at an offset of its own (positioned reads, so handles never disturb each
+// other and an image keeps one open file however many threads read it).
+struct SharedFile {
+    int fd = -1;
+    uint64_t offset = 0;
+};
+
 // One libtiff handle on the page and the buffers of the thread using it.
 struct Reader {
     TIFF* tiff = nullptr;
-    std::vector<uint8_t> strip; // one decoded strip
-    std::vector<uint8_t> scan;  // one input line, for line-wise strips
-    std::vector<uint8_t> line;  // one converted line, for partial-width areas
-    std::vector<uint8_t> tile;  // one decoded tile
-    std::vector<uint8_t> row;   // one converted tile row
+    std::unique_ptr<SharedFile> file; // null for the header's own handle
+    std::vector<uint8_t> strip;       // one decoded strip
+    std::vector<uint8_t> scan;        // one input line, for line-wise strips
+    std::vector<uint8_t> line;        // one converted line, for partial-width areas
+    std::vector<uint8_t> tile;        // one decoded tile
+    std::vector<uint8_t> row;         // one converted tile row
 
-    explicit Reader(TIFF* t) : tiff(t) {}
+    explicit Reader(TIFF* t, std::unique_ptr<SharedFile> f = nullptr) : tiff(t), file(std::move(f)) {}
     ~Reader()
     {
         if (tiff)
@@ -92,6 +102,7 @@ struct TiffReadState {
     VipsImage* out = nullptr;
     int page = 0;
     TIFF* tiff = nullptr;
+    int fd = -1; // the header's handle's, shared by every reader
 
     LineConverter convert = nullptr;
     LineClient client{};
@@ -136,6 +147,11 @@ struct TiffReadState {
 
     ~TiffReadState()
     {
+        // The further handles first: the header's handle owns the descriptor.
+        for (std::unique_ptr<Reader>& reader : idle)
+            if (reader && reader->file)
+                reader.reset();
+        idle.clear();
         if (tiff)
             TIFFClose(tiff);
     }
@@ -569,8 +585,94 @@ bool failRead(TiffReadState& s, const char* message)
     return false;
 }
 
+// libtiff's input procedures for a handle on a shared file.
+tmsize_t sharedRead(thandle_t handle, void* buffer, tmsize_t size)
+{
+    auto* f = static_cast<SharedFile*>(handle);
+    if (size < 0)
+        return -1;
+    uint64_t done = 0;
+    while (done < uint64_t(size)) {
+        const ssize_t n = pread(f->fd, static_cast<uint8_t*>(buffer) + done, size_t(uint64_t(size) - done),
+                                off_t(f->offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += uint64_t(n);
+    }
+    f->offset += done;
+    return tmsize_t(done);
+}
+
+tmsize_t sharedWrite(thandle_t, void*, tmsize_t)
+{
+    return -1;
+}
+
+uint64_t sharedFileSize(const SharedFile& f)
+{
+    struct stat st {};
+    return fstat(f.fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+toff_t sharedSeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* f = static_cast<SharedFile*>(handle);
+    uint64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = f->offset;
+    else if (whence == SEEK_END)
+        base = sharedFileSize(*f);
+    else if (whence != SEEK_SET)
+        return toff_t(-1);
+    f->offset = base + offset;
+    return f->offset;
+}
+
+int sharedClose(thandle_t)
+{
+    return 0; // the descriptor belongs to the header's handle
+}
+
+toff_t sharedSize(thandle_t handle)
+{
+    return sharedFileSize(*static_cast<SharedFile*>(handle));
+}
+
+int sharedMap(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void sharedUnmap(thandle_t, void*, toff_t) {}
+
+// A further handle on the page, reading through the header's descriptor;
+// null with the message posted.
+TIFF* openShared(TiffReadState& s, SharedFile* file)
+{
+    InstallHandlers();
+    TIFF* tiff = TIFFClientOpen(s.filename.c_str(), "rm", file, sharedRead, sharedWrite, sharedSeek,
+                                sharedClose, sharedSize, sharedMap, sharedUnmap);
+    if (!tiff) {
+        vips_error(kDomain, "unable to open \"%s\" for input", s.filename.c_str());
+        return nullptr;
+    }
+    for (int i = 0; i < s.page; ++i)
+        if (!TIFFReadDirectory(tiff)) {
+            TIFFClose(tiff);
+            vips_error(kDomain, "TIFF file does not contain page %d", s.page);
+            return nullptr;
+        }
+    if (s.ycbcr)
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    return tiff;
+}
+
 // An idle reader of the state, or a new one on a handle of its own; null
-// (the failure recorded) when no handle can be opened.
+// (the failure recorded) when no handle can be made.
 std::unique_ptr<Reader> takeReader(TiffReadState& s)
 {
     {
@@ -581,14 +683,18 @@ std::unique_ptr<Reader> takeReader(TiffReadState& s)
             return reader;
         }
     }
-    TIFF* tiff = openHandle(s.filename, s.page);
+    std::unique_ptr<SharedFile> file(new (std::nothrow) SharedFile);
+    if (!file) {
+        failRead(s, "out of memory");
+        return nullptr;
+    }
+    file->fd = s.fd;
+    TIFF* tiff = openShared(s, file.get());
     if (!tiff) {
         failRead(s, "read error");
         return nullptr;
     }
-    if (s.ycbcr)
-        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    std::unique_ptr<Reader> reader(new (std::nothrow) Reader(tiff));
+    std::unique_ptr<Reader> reader(new (std::nothrow) Reader(tiff, std::move(file)));
     if (!reader) {
         TIFFClose(tiff);
         failRead(s, "out of memory");
@@ -766,7 +872,7 @@ int readRun(TiffReadState& s, Reader& reader, VipsRegion* region, bool direct)
             return -1;
         into = reader.strip.data();
     }
-    const int fd = TIFFFileno(reader.tiff);
+    const int fd = s.fd;
     for (uint64_t done = 0; done < bytes;) {
         const ssize_t n = pread(fd, into + done, size_t(bytes - done), off_t(offset + done));
         if (n <= 0) {
@@ -1080,7 +1186,8 @@ int qelvips__tiff_read(const char* filename, VipsImage* out, int page)
         }
         stripCacheSize(*s, &tileHeight, &maxTiles);
     }
-    // The header's handle is the first reader.
+    // The header's handle is the first reader; its descriptor serves them all.
+    s->fd = TIFFFileno(s->tiff);
     try {
         s->idle.push_back(std::make_unique<Reader>(s->tiff));
         s->tiff = nullptr;

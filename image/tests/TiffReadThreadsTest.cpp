@@ -2,7 +2,7 @@
 // depths and partial strips and tiles: every layout of one image gives the
 // same bytes, those bytes are the ones the reader gave before it read on
 // several threads (a checksum per pixel path), and many areas read at once
-// from eight threads give the bytes of one whole read.
+// from eight threads give the bytes of one whole read through one open file.
 
 #include "QelTiff.h"
 #include "TempDir.h"
@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -158,10 +159,17 @@ Bytes areaOf(VipsRegion* region, const VipsRect& r, size_t pixelBytes, bool* ok)
     return out;
 }
 
+long openFiles()
+{
+    return long(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                              std::filesystem::directory_iterator()));
+}
+
 // Eight threads each read many areas of a fresh image at once; every area
-// must hold the bytes of the whole read.
+// must hold the bytes of the whole read, and the image keeps one open file.
 void readAtOnceFromEightThreads(const std::string& path, const Bytes& whole)
 {
+    const long filesBefore = openFiles();
     VipsImage* image = read(path);
     ASSERT_NE(image, nullptr) << imagetest::TakeVipsError();
     const size_t pixelBytes = VIPS_IMAGE_SIZEOF_PEL(image);
@@ -205,6 +213,7 @@ void readAtOnceFromEightThreads(const std::string& path, const Bytes& whole)
         t.join();
     EXPECT_EQ(failed.load(), 0) << imagetest::TakeVipsError();
     EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(openFiles(), filesBefore + 1);
     g_object_unref(image);
 }
 
