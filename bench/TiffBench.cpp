@@ -9,8 +9,10 @@
 // of CMYK deflate files of 2048 to 16384 pixels a side (the engine's reader
 // and writer against libvips' tiffload and tiffsave), with the resident
 // high-water mark of each case (peak_MB) and its rise over the resident
-// memory when the case starts (rise_MB). The files live in a temporary folder
-// removed at the end.
+// memory when the case starts (rise_MB); the reads print both too. The peak
+// is the process's: memory a case before kept from the system shows in it,
+// so a case run alone (--benchmark_filter) gives a peak of its own. The files
+// live in a temporary folder removed at the end.
 
 #include "QelTiff.h"
 #include "QelVips.h"
@@ -139,6 +141,20 @@ void count(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * kSide * kSide / 1e6, benchmark::Counter::kIsRate);
 }
 
+// The resident memory of the process now, in megabytes.
+double residentMB()
+{
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+
 // Arguments: the stored form (index into kStored) and libvips' threads.
 void readCase(benchmark::State& state, bool engine)
 {
@@ -147,6 +163,7 @@ void readCase(benchmark::State& state, bool engine)
     vips_concurrency_set(int(state.range(1)));
     state.SetLabel(kStored[state.range(0)].name);
     malloc_trim(0);
+    const double start = residentMB();
     qelbench::ResetPeak();
     for (auto _ : state) {
         VipsImage* out = nullptr;
@@ -162,7 +179,9 @@ void readCase(benchmark::State& state, bool engine)
         if (out)
             g_object_unref(out);
     }
-    state.counters["peak_MB"] = qelbench::PeakSinceResetMB();
+    const double peak = qelbench::PeakSinceResetMB();
+    state.counters["peak_MB"] = peak;
+    state.counters["rise_MB"] = peak - start;
     count(state);
 }
 
@@ -290,17 +309,7 @@ void convertCase(benchmark::State& state, bool engine)
     const std::string output = (files().folder / "converted.tif").string();
     vips_concurrency_set(int(state.range(1)));
     malloc_trim(0);
-    const double start = [] {
-        double kb = 0;
-        if (FILE* f = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, f))
-                if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1)
-                    break;
-            std::fclose(f);
-        }
-        return kb / 1024.0;
-    }();
+    const double start = residentMB();
     qelbench::ResetPeak();
     for (auto _ : state) {
         VipsImage* in = nullptr;
