@@ -65,6 +65,8 @@ constexpr uint64_t kMaxStripBuffer = 64u * 1024 * 1024;
 // the worker pool at once, unless they would exceed this many bytes.
 constexpr uint64_t kParallelStrips = 8;
 constexpr uint64_t kMaxParallelBytes = 64u * 1024 * 1024;
+// The largest strip buffer an idle reader keeps.
+constexpr size_t kKeptStripBuffer = 4u * 1024 * 1024;
 constexpr int kMaxPage = 1000;
 // Samples of one pixel this reader accepts (far beyond any ink set).
 constexpr int kMaxSamples = 4096;
@@ -710,6 +712,10 @@ public:
     {
         if (!_reader)
             return;
+        // A large strip buffer is not kept idle: there may be a reader for
+        // each thread.
+        if (_reader->strip.capacity() > kKeptStripBuffer)
+            std::vector<uint8_t>().swap(_reader->strip);
         std::lock_guard<std::mutex> guard(_s.readersLock);
         try {
             _s.idle.push_back(std::move(_reader));
