@@ -12,14 +12,16 @@
 //
 // Threads: the cache computes tiles on many threads at once. A libtiff handle
 // and its buffers (a `Reader`) serve one thread at a time; idle readers are
-// kept with the image and a thread that finds none opens another, so there
-// are never more handles than threads reading at once. The strips of one
-// cache tile are decoded on the shared worker pool, split into runs of whole
-// strips, each run with a reader of its own, as many runs as libvips is
-// allowed threads. Where a converter may work in place and a strip covers
-// whole lines of the area, the strip is decoded straight into the area's
-// memory; otherwise into the reader's strip buffer, made on its first use (a
-// strip too large for it is decoded a line at a time).
+// kept with the image and a thread that finds none makes another on the same
+// open file, so there are never more handles than threads reading at once
+// and never more than one open file. Idle readers keep small buffers only.
+// The strips of one cache tile are decoded on the shared worker pool, split
+// into runs of whole strips, each run with a reader of its own, as many runs
+// as libvips is allowed threads (at most 8). Where a converter may work in
+// place and a strip covers whole lines of the area, the strip is decoded
+// straight into the area's memory; otherwise into the reader's strip buffer,
+// made on its first use (a strip too large for it is decoded a line at a
+// time). The calls on the pool wait for nothing but the file.
 
 #include "QelTiff.h"
 
@@ -651,6 +653,24 @@ int sharedMap(thandle_t, void**, toff_t*)
 
 void sharedUnmap(thandle_t, void*, toff_t) {}
 
+// Whether a further handle sees the directory the state was made from (the
+// buffers are sized by the state; a file rewritten since would not fit them).
+bool sameLayout(const TiffReadState& s, TIFF* tiff)
+{
+    uint32_t width = 0, height = 0;
+    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) || width != uint32_t(s.width) ||
+        height != uint32_t(s.height) || bool(TIFFIsTiled(tiff)) != s.tiled)
+        return false;
+    if (s.tiled)
+        return uint64_t(TIFFTileSize64(tiff)) == s.tileSize &&
+               uint64_t(TIFFTileRowSize64(tiff)) == s.tileRowSize;
+    uint32_t rows = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
+    return std::min(rows, height) == s.rowsPerStrip && uint64_t(TIFFScanlineSize64(tiff)) == s.scanlineSize &&
+           uint64_t(TIFFStripSize64(tiff)) == s.stripSize && TIFFNumberOfStrips(tiff) == s.strips;
+}
+
 // A further handle on the page, reading through the header's descriptor;
 // null with the message posted.
 TIFF* openShared(TiffReadState& s, SharedFile* file)
@@ -670,6 +690,11 @@ TIFF* openShared(TiffReadState& s, SharedFile* file)
         }
     if (s.ycbcr)
         TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    if (!sameLayout(s, tiff)) {
+        TIFFClose(tiff);
+        vips_error(kDomain, "%s", "the file changed while it was read");
+        return nullptr;
+    }
     return tiff;
 }
 

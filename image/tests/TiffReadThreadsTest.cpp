@@ -250,4 +250,31 @@ TEST(TiffReadThreads, EveryLayoutAndCompressionGivesTheRecordedBytesFromEightThr
     vips_concurrency_set(concurrency);
 }
 
+// A file rewritten with another layout after it was opened fails the read
+// with a message instead of filling buffers sized for the first one.
+TEST(TiffReadThreads, AFileRewrittenWhileOpenFailsItsRead)
+{
+    qeltest::TempDir dir;
+    const int concurrency = vips_concurrency_get();
+    vips_concurrency_set(8);
+    const Format& rgb = kFormats[0];
+    Bytes stored = samplesOf(rgb);
+    const std::string path = writeFile(dir / "image.tif", rgb, kLayouts[1], COMPRESSION_LZW, stored);
+    VipsImage* image = read(path);
+    ASSERT_NE(image, nullptr) << imagetest::TakeVipsError();
+    // Other strips, other samples: a handle made now would decode them.
+    for (uint8_t& v : stored)
+        v = uint8_t(~v);
+    writeFile(path, rgb, kLayouts[2], COMPRESSION_LZW, stored);
+    size_t size = 0;
+    void* pixels = vips_image_write_to_memory(image, &size);
+    EXPECT_EQ(pixels, nullptr);
+    g_free(pixels);
+    const std::string error = imagetest::TakeVipsError();
+    EXPECT_NE(error.find("tiff2vips: the file changed while it was read"), std::string::npos) << error;
+    EXPECT_NE(error.find("tiff2vips: read error"), std::string::npos) << error;
+    g_object_unref(image);
+    vips_concurrency_set(concurrency);
+}
+
 } // namespace
