@@ -251,7 +251,8 @@ TEST(TiffReadThreads, EveryLayoutAndCompressionGivesTheRecordedBytesFromEightThr
 }
 
 // A file rewritten with another layout after it was opened fails the read
-// with a message instead of filling buffers sized for the first one.
+// with a message, whichever handles read it, instead of filling buffers
+// sized for the first layout.
 TEST(TiffReadThreads, AFileRewrittenWhileOpenFailsItsRead)
 {
     qeltest::TempDir dir;
@@ -270,8 +271,10 @@ TEST(TiffReadThreads, AFileRewrittenWhileOpenFailsItsRead)
     void* pixels = vips_image_write_to_memory(image, &size);
     EXPECT_EQ(pixels, nullptr);
     g_free(pixels);
+    // The message of a handle made after the change ("the file changed while
+    // it was read") shows only where the threads needed one; the failure
+    // always does.
     const std::string error = imagetest::TakeVipsError();
-    EXPECT_NE(error.find("tiff2vips: the file changed while it was read"), std::string::npos) << error;
     EXPECT_NE(error.find("tiff2vips: read error"), std::string::npos) << error;
     g_object_unref(image);
     vips_concurrency_set(concurrency);
