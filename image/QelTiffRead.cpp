@@ -6,13 +6,26 @@
 // destination. Strips are always read decoded (byte order and fill order
 // applied).
 //
-// Before any pixel is read, every strip or tile must lie inside the file. The
-// strip buffer is made on the first pixel request; a strip too large for it
-// is decoded a line at a time. A failed read fails that request and every
-// later one (the tile cache in front would answer the failed tile as black).
+// Before any pixel is read, every strip or tile must lie inside the file. A
+// failed read fails that request and every later one (the tile cache in front
+// would answer the failed tile as black).
+//
+// Threads: the cache computes tiles on many threads at once. A libtiff handle
+// and its buffers (a `Reader`) serve one thread at a time; idle readers are
+// kept with the image and a thread that finds none makes another on the same
+// open file, so there are never more handles than threads reading at once
+// and never more than one open file. Idle readers keep small buffers only.
+// The strips of one cache tile are decoded on the shared worker pool, split
+// into runs of whole strips, each run with a reader of its own, as many runs
+// as libvips is allowed threads (at most 8). Where a converter may work in
+// place and a strip covers whole lines of the area, the strip is decoded
+// straight into the area's memory; otherwise into the reader's strip buffer,
+// made on its first use (a strip too large for it is decoded a line at a
+// time). The calls on the pool wait for nothing but the file.
 
 #include "QelTiff.h"
 
+#include "NThreadPool.h"
 #include "QelPipeline.h"
 #include "QelPsdLib.h"
 #include "QelReadGuard.h"
@@ -20,11 +33,16 @@
 #include "qelCMM.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <sys/stat.h>
@@ -45,19 +63,56 @@ constexpr double kMinCacheTileBytes = 1024.0 * 1024.0;
 constexpr int kMaxStripCacheTiles = 500;
 // The largest strip buffer; larger strips are decoded a line at a time.
 constexpr uint64_t kMaxStripBuffer = 64u * 1024 * 1024;
+// Strips a cache tile spans at least, so that its strips can be decoded on
+// the worker pool at once, unless they would exceed this many bytes.
+constexpr uint64_t kParallelStrips = 8;
+constexpr uint64_t kMaxParallelBytes = 64u * 1024 * 1024;
+// The largest strip buffer an idle reader keeps.
+constexpr size_t kKeptStripBuffer = 4u * 1024 * 1024;
 constexpr int kMaxPage = 1000;
 // Samples of one pixel this reader accepts (far beyond any ink set).
 constexpr int kMaxSamples = 4096;
+
+// Where a further handle reads: the file descriptor of the header's handle,
+// at an offset of its own (positioned reads, so handles never disturb each
+// other and an image keeps one open file however many threads read it).
+struct SharedFile {
+    int fd = -1;
+    uint64_t offset = 0;
+};
+
+// One libtiff handle on the page and the buffers of the thread using it.
+struct Reader {
+    TIFF* tiff = nullptr;
+    std::unique_ptr<SharedFile> file; // null for the header's own handle
+    std::vector<uint8_t> strip;       // one decoded strip
+    std::vector<uint8_t> scan;        // one input line, for line-wise strips
+    std::vector<uint8_t> line;        // one converted line, for partial-width areas
+    std::vector<uint8_t> tile;        // one decoded tile
+    std::vector<uint8_t> row;         // one converted tile row
+
+    explicit Reader(TIFF* t, std::unique_ptr<SharedFile> f = nullptr) : tiff(t), file(std::move(f)) {}
+    ~Reader()
+    {
+        if (tiff)
+            TIFFClose(tiff);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+};
 
 struct TiffReadState {
     std::string filename;
     VipsImage* out = nullptr;
     int page = 0;
     TIFF* tiff = nullptr;
+    int fd = -1; // the header's handle's, shared by every reader
 
     LineConverter convert = nullptr;
     LineClient client{};
     bool copy = false;
+    bool inPlace = false; // the converter may write over its input line
+    bool ycbcr = false;
     bool compressed = false;
     bool tiled = false;
     int twidth = 0;
@@ -75,18 +130,19 @@ struct TiffReadState {
     int bits = 0;
     bool alpha = false;
 
-    size_t pixelBytes = 0;   // one output pixel
-    uint64_t inputLine = 0;  // bytes of one input line of `width` pixels
+    size_t pixelBytes = 0;  // one output pixel
+    uint64_t inputLine = 0; // bytes of one input line of `width` pixels
 
     uint32_t rowsPerStrip = 0;
     uint64_t scanlineSize = 0;
     uint64_t stripSize = 0;
     uint32_t strips = 0;
-    bool lineWise = false;            // strips decoded a line at a time
-    bool rawRuns = false;             // short strips that may be read many at once
-    std::vector<uint8_t> stripBuffer; // made on the first request that needs it
-    std::vector<uint8_t> scanBuffer;  // one input line, for line-wise strips
-    std::vector<uint8_t> lineBuffer;  // one converted line, for partial-width areas
+    bool lineWise = false; // strips decoded a line at a time
+    bool rawRuns = false;  // short strips that may be read many at once
+
+    // Idle readers; the header's handle becomes the first of them.
+    std::mutex readersLock;
+    std::vector<std::unique_ptr<Reader>> idle;
 
     qelvips::ReadFailure failure;
 
@@ -95,6 +151,11 @@ struct TiffReadState {
 
     ~TiffReadState()
     {
+        // The further handles first: the header's handle owns the descriptor.
+        for (std::unique_ptr<Reader>& reader : idle)
+            if (reader && reader->file)
+                reader.reset();
+        idle.clear();
         if (tiff)
             TIFFClose(tiff);
     }
@@ -105,6 +166,25 @@ void freeState(VipsImage*, TiffReadState* state)
     delete state;
 }
 
+// A handle on the file at the page, or null with the message posted.
+TIFF* openHandle(const std::string& filename, int page)
+{
+    InstallHandlers();
+    TIFF* tiff = TIFFOpen(filename.c_str(), "rm");
+    if (!tiff) {
+        vips_error(kDomain, "unable to open \"%s\" for input", filename.c_str());
+        return nullptr;
+    }
+    // libtiff refuses a directory chain that loops back on itself.
+    for (int i = 0; i < page; ++i)
+        if (!TIFFReadDirectory(tiff)) {
+            TIFFClose(tiff);
+            vips_error(kDomain, "TIFF file does not contain page %d", page);
+            return nullptr;
+        }
+    return tiff;
+}
+
 // Opens the file and moves to the page; the state owns the handle.
 bool openPage(TiffReadState& s)
 {
@@ -113,20 +193,8 @@ bool openPage(TiffReadState& s)
         vips_error(kDomain, "bad page number %d", s.page);
         return false;
     }
-    s.tiff = TIFFOpen(s.filename.c_str(), "rm");
-    if (!s.tiff) {
-        vips_error(kDomain, "unable to open \"%s\" for input", s.filename.c_str());
-        return false;
-    }
-    // libtiff refuses a directory chain that loops back on itself.
-    for (int i = 0; i < s.page; ++i)
-        if (!TIFFReadDirectory(s.tiff)) {
-            TIFFClose(s.tiff);
-            s.tiff = nullptr;
-            vips_error(kDomain, "TIFF file does not contain page %d", s.page);
-            return false;
-        }
-    return true;
+    s.tiff = openHandle(s.filename, s.page);
+    return s.tiff != nullptr;
 }
 
 bool readPalette(TiffReadState& s, int bits)
@@ -186,7 +254,10 @@ bool choosePath(TiffReadState& s, int photometric, int bits, int samples)
             if (!Equals(s.tiff, TIFFTAG_SAMPLESPERPIXEL, 1))
                 return false;
             setPath(s, 1, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W,
-                    bits == 1 ? onebit_line : bits == 2 ? twobit_line : fourbit_line, 1);
+                    bits == 1   ? onebit_line
+                    : bits == 2 ? twobit_line
+                                : fourbit_line,
+                    1);
         } else if (bits == 8) {
             c.mask8 = photometric == PHOTOMETRIC_MINISWHITE ? 255 : 0;
             setPath(s, samples, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W, greyscale8_line, 1);
@@ -238,7 +309,8 @@ bool choosePath(TiffReadState& s, int photometric, int bits, int samples)
             return false;
         const bool cmyk = inkSet == INKSET_CMYK;
         c.inverted = cmyk ? std::min(4, samples) : samples;
-        const VipsInterpretation interpretation = cmyk ? VIPS_INTERPRETATION_CMYK : VIPS_INTERPRETATION_MULTIBAND;
+        const VipsInterpretation interpretation =
+            cmyk ? VIPS_INTERPRETATION_CMYK : VIPS_INTERPRETATION_MULTIBAND;
         if (bits == 8)
             setPath(s, samples, VIPS_FORMAT_UCHAR, interpretation, cmyk ? cmyk8_line : multiband8_line, 4);
         else if (bits == 16)
@@ -255,6 +327,7 @@ bool choosePath(TiffReadState& s, int photometric, int bits, int samples)
             return false;
         }
         TIFFSetField(s.tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        s.ycbcr = true;
         setPath(s, samples, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_RGB, memcpy_line, 3);
         return true;
     case PHOTOMETRIC_CIELAB:
@@ -313,7 +386,8 @@ bool readResolution(TiffReadState& s)
             return false;
         }
     } else {
-        g_log("VIPS", G_LOG_LEVEL_WARNING, "no resolution information for TIFF image \"%s\" -- defaulting to 72 pixel per inch",
+        g_log("VIPS", G_LOG_LEVEL_WARNING,
+              "no resolution information for TIFF image \"%s\" -- defaulting to 72 pixel per inch",
               s.filename.c_str());
         x = y = 2.8346457f;
     }
@@ -409,7 +483,8 @@ bool readResources(TiffReadState& s)
     }
     if (_psdCountInRsrcPtr(blob, blobLength, QelFourCC("VRap")) == 0)
         if (uint8_t* record = buildRepeatRecord(s)) {
-            const int added = _psdAddToRsrcPtr(&blob, &blobLength, QelFourCC("VRap"), 0, record, kRepeatRecordSize);
+            const int added =
+                _psdAddToRsrcPtr(&blob, &blobLength, QelFourCC("VRap"), 0, record, kRepeatRecordSize);
             g_free(record);
             if (added < 0) {
                 std::free(blob);
@@ -488,7 +563,8 @@ bool readHeader(TiffReadState& s)
     s.alpha = TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0 && extra &&
               extra[0] == EXTRASAMPLE_ASSOCALPHA;
 
-    vips_image_init_fields(s.out, width, height, s.bands, s.format, s.coding, s.interpretation, s.xres, s.yres);
+    vips_image_init_fields(s.out, width, height, s.bands, s.format, s.coding, s.interpretation, s.xres,
+                           s.yres);
     s.out->Bbits = int(sampleBytes * 8);
     readProfile(s);
     s.tiled = TIFFIsTiled(t);
@@ -504,7 +580,7 @@ bool readHeader(TiffReadState& s)
     return true;
 }
 
-// --- Strip directories -------------------------------------------------------------
+// --- Readers ----------------------------------------------------------------------
 
 // Records a failed read for this request and every later one; false.
 bool failRead(TiffReadState& s, const char* message)
@@ -512,6 +588,175 @@ bool failRead(TiffReadState& s, const char* message)
     s.failure.record(kDomain, message);
     return false;
 }
+
+// libtiff's input procedures for a handle on a shared file.
+tmsize_t sharedRead(thandle_t handle, void* buffer, tmsize_t size)
+{
+    auto* f = static_cast<SharedFile*>(handle);
+    if (size < 0)
+        return -1;
+    uint64_t done = 0;
+    while (done < uint64_t(size)) {
+        const ssize_t n = pread(f->fd, static_cast<uint8_t*>(buffer) + done, size_t(uint64_t(size) - done),
+                                off_t(f->offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += uint64_t(n);
+    }
+    f->offset += done;
+    return tmsize_t(done);
+}
+
+tmsize_t sharedWrite(thandle_t, void*, tmsize_t)
+{
+    return -1;
+}
+
+uint64_t sharedFileSize(const SharedFile& f)
+{
+    struct stat st {};
+    return fstat(f.fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+toff_t sharedSeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* f = static_cast<SharedFile*>(handle);
+    uint64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = f->offset;
+    else if (whence == SEEK_END)
+        base = sharedFileSize(*f);
+    else if (whence != SEEK_SET)
+        return toff_t(-1);
+    f->offset = base + offset;
+    return f->offset;
+}
+
+int sharedClose(thandle_t)
+{
+    return 0; // the descriptor belongs to the header's handle
+}
+
+toff_t sharedSize(thandle_t handle)
+{
+    return sharedFileSize(*static_cast<SharedFile*>(handle));
+}
+
+int sharedMap(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void sharedUnmap(thandle_t, void*, toff_t) {}
+
+// Whether a further handle sees the directory the state was made from (the
+// buffers are sized by the state; a file rewritten since would not fit them).
+bool sameLayout(const TiffReadState& s, TIFF* tiff)
+{
+    uint32_t width = 0, height = 0;
+    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) || width != uint32_t(s.width) ||
+        height != uint32_t(s.height) || bool(TIFFIsTiled(tiff)) != s.tiled)
+        return false;
+    if (s.tiled)
+        return uint64_t(TIFFTileSize64(tiff)) == s.tileSize &&
+               uint64_t(TIFFTileRowSize64(tiff)) == s.tileRowSize;
+    uint32_t rows = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
+    return std::min(rows, height) == s.rowsPerStrip && uint64_t(TIFFScanlineSize64(tiff)) == s.scanlineSize &&
+           uint64_t(TIFFStripSize64(tiff)) == s.stripSize && TIFFNumberOfStrips(tiff) == s.strips;
+}
+
+// A further handle on the page, reading through the header's descriptor;
+// null with the message posted.
+TIFF* openShared(TiffReadState& s, SharedFile* file)
+{
+    InstallHandlers();
+    TIFF* tiff = TIFFClientOpen(s.filename.c_str(), "rm", file, sharedRead, sharedWrite, sharedSeek,
+                                sharedClose, sharedSize, sharedMap, sharedUnmap);
+    if (!tiff) {
+        vips_error(kDomain, "unable to open \"%s\" for input", s.filename.c_str());
+        return nullptr;
+    }
+    for (int i = 0; i < s.page; ++i)
+        if (!TIFFReadDirectory(tiff)) {
+            TIFFClose(tiff);
+            vips_error(kDomain, "TIFF file does not contain page %d", s.page);
+            return nullptr;
+        }
+    if (s.ycbcr)
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    if (!sameLayout(s, tiff)) {
+        TIFFClose(tiff);
+        vips_error(kDomain, "%s", "the file changed while it was read");
+        return nullptr;
+    }
+    return tiff;
+}
+
+// An idle reader of the state, or a new one on a handle of its own; null
+// (the failure recorded) when no handle can be made.
+std::unique_ptr<Reader> takeReader(TiffReadState& s)
+{
+    {
+        std::lock_guard<std::mutex> guard(s.readersLock);
+        if (!s.idle.empty()) {
+            std::unique_ptr<Reader> reader = std::move(s.idle.back());
+            s.idle.pop_back();
+            return reader;
+        }
+    }
+    std::unique_ptr<SharedFile> file(new (std::nothrow) SharedFile);
+    if (!file) {
+        failRead(s, "out of memory");
+        return nullptr;
+    }
+    file->fd = s.fd;
+    TIFF* tiff = openShared(s, file.get());
+    if (!tiff) {
+        failRead(s, "read error");
+        return nullptr;
+    }
+    std::unique_ptr<Reader> reader(new (std::nothrow) Reader(tiff, std::move(file)));
+    if (!reader) {
+        TIFFClose(tiff);
+        failRead(s, "out of memory");
+    }
+    return reader;
+}
+
+// A reader for the span of one request, handed back to the idle ones after.
+class ReaderLease {
+public:
+    explicit ReaderLease(TiffReadState& s) : _s(s), _reader(takeReader(s)) {}
+    ~ReaderLease()
+    {
+        if (!_reader)
+            return;
+        // A large strip buffer is not kept idle: there may be a reader for
+        // each thread.
+        if (_reader->strip.capacity() > kKeptStripBuffer)
+            std::vector<uint8_t>().swap(_reader->strip);
+        std::lock_guard<std::mutex> guard(_s.readersLock);
+        try {
+            _s.idle.push_back(std::move(_reader));
+        } catch (const std::bad_alloc&) {
+            // Not kept: the reader closes its handle here.
+        }
+    }
+    ReaderLease(const ReaderLease&) = delete;
+    ReaderLease& operator=(const ReaderLease&) = delete;
+
+    Reader* get() const { return _reader.get(); }
+
+private:
+    TiffReadState& _s;
+    std::unique_ptr<Reader> _reader;
+};
 
 // Every strip (or tile) that holds data lies inside the file.
 bool striplesInsideFile(TiffReadState& s, uint32_t count)
@@ -545,16 +790,27 @@ bool grow(TiffReadState& s, std::vector<uint8_t>& buffer, uint64_t bytes)
     return true;
 }
 
-bool readStrip(TiffReadState& s, uint32_t strip, uint8_t* destination, uint64_t bytes)
+// Converters that read each sample before they write it, one output byte
+// for each input byte.
+bool convertsInPlace(LineConverter convert)
 {
-    if (TIFFReadEncodedStrip(s.tiff, strip, destination, tmsize_t(bytes)) < 0)
+    return convert == memcpy_line || convert == greyscale8_line || convert == greyscale16_line ||
+           convert == multiband8_line || convert == multiband16_line || convert == cmyk8_line ||
+           convert == cmyk16_line || convert == labs_line;
+}
+
+// --- Strip directories -------------------------------------------------------------
+
+bool readStrip(TiffReadState& s, Reader& reader, uint32_t strip, uint8_t* destination, uint64_t bytes)
+{
+    if (TIFFReadEncodedStrip(reader.tiff, strip, destination, tmsize_t(bytes)) < 0)
         return failRead(s, "read error");
     return true;
 }
 
 // Converts one input line into the output line of an area that may not span
 // the full width.
-bool convertInto(TiffReadState& s, VipsRegion* region, int y, uint8_t* input)
+bool convertInto(TiffReadState& s, Reader& reader, VipsRegion* region, int y, uint8_t* input)
 {
     const VipsRect& r = region->valid;
     uint8_t* q = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, r.left, y));
@@ -562,22 +818,22 @@ bool convertInto(TiffReadState& s, VipsRegion* region, int y, uint8_t* input)
         s.convert(q, input, s.width, s.client);
         return true;
     }
-    if (!grow(s, s.lineBuffer, uint64_t(s.pixelBytes) * uint64_t(s.width)))
+    if (!grow(s, reader.line, uint64_t(s.pixelBytes) * uint64_t(s.width)))
         return false;
-    s.convert(s.lineBuffer.data(), input, s.width, s.client);
-    std::memcpy(q, s.lineBuffer.data() + size_t(r.left) * s.pixelBytes, size_t(r.width) * s.pixelBytes);
+    s.convert(reader.line.data(), input, s.width, s.client);
+    std::memcpy(q, reader.line.data() + size_t(r.left) * s.pixelBytes, size_t(r.width) * s.pixelBytes);
     return true;
 }
 
 // Lines from to to of the area, one libtiff scanline read each.
-bool readLines(TiffReadState& s, VipsRegion* region, int from, int to)
+bool readLines(TiffReadState& s, Reader& reader, VipsRegion* region, int from, int to)
 {
-    if (!grow(s, s.scanBuffer, s.scanlineSize))
+    if (!grow(s, reader.scan, s.scanlineSize))
         return false;
     for (int y = from; y < to; ++y) {
-        if (TIFFReadScanline(s.tiff, s.scanBuffer.data(), uint32_t(y), 0) < 0)
+        if (TIFFReadScanline(reader.tiff, reader.scan.data(), uint32_t(y), 0) < 0)
             return failRead(s, "read error");
-        if (!convertInto(s, region, y, s.scanBuffer.data()))
+        if (!convertInto(s, reader, region, y, reader.scan.data()))
             return false;
     }
     return true;
@@ -585,14 +841,17 @@ bool readLines(TiffReadState& s, VipsRegion* region, int from, int to)
 
 // Uncompressed strips stored back to back, each exactly its lines, from
 // first to last (exclusive): their offset and bytes; false otherwise.
-bool contiguousRun(TiffReadState& s, uint32_t first, uint32_t last, uint64_t* offset, uint64_t* bytes)
+bool contiguousRun(TiffReadState& s, Reader& reader, uint32_t first, uint32_t last, uint64_t* offset,
+                   uint64_t* bytes)
 {
-    const uint64_t at = TIFFGetStrileOffset(s.tiff, first);
+    const uint64_t at = TIFFGetStrileOffset(reader.tiff, first);
     uint64_t total = 0;
     for (uint32_t strip = first; strip < last; ++strip) {
-        const uint64_t lines = std::min<uint64_t>(s.rowsPerStrip, uint64_t(s.height) - uint64_t(strip) * s.rowsPerStrip);
+        const uint64_t lines =
+            std::min<uint64_t>(s.rowsPerStrip, uint64_t(s.height) - uint64_t(strip) * s.rowsPerStrip);
         const uint64_t need = lines * s.scanlineSize;
-        if (TIFFGetStrileOffset(s.tiff, strip) != at + total || TIFFGetStrileByteCount(s.tiff, strip) != need)
+        if (TIFFGetStrileOffset(reader.tiff, strip) != at + total ||
+            TIFFGetStrileByteCount(reader.tiff, strip) != need)
             return false;
         total += need;
     }
@@ -601,10 +860,31 @@ bool contiguousRun(TiffReadState& s, uint32_t first, uint32_t last, uint64_t* of
     return true;
 }
 
+// Whether strips are decoded straight into the area's memory: whole lines,
+// stored as the converter reads them.
+bool decodesInto(const TiffReadState& s, VipsRegion* region)
+{
+    const VipsRect& r = region->valid;
+    return s.inPlace && r.left == 0 && r.width == s.width &&
+           uint64_t(VIPS_REGION_LSKIP(region)) == s.scanlineSize &&
+           s.scanlineSize == uint64_t(s.pixelBytes) * uint64_t(s.width);
+}
+
+// The lines from to to of the area, decoded into it, through the converter.
+void convertInPlace(const TiffReadState& s, VipsRegion* region, int from, int to)
+{
+    if (s.copy)
+        return;
+    for (int y = from; y < to; ++y) {
+        uint8_t* q = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, 0, y));
+        s.convert(q, q, s.width, s.client);
+    }
+}
+
 // Reads the whole-strip area in one read when its strips form such a run
 // (one read a strip costs far more than its bytes when strips are short);
 // 1 done, 0 not such a run, -1 failed.
-int readRun(TiffReadState& s, VipsRegion* region, bool direct)
+int readRun(TiffReadState& s, Reader& reader, VipsRegion* region, bool direct)
 {
     const VipsRect& r = region->valid;
     const int bottom = VIPS_RECT_BOTTOM(&r);
@@ -613,17 +893,17 @@ int readRun(TiffReadState& s, VipsRegion* region, bool direct)
     uint64_t offset = 0, bytes = 0;
     if (uint64_t(first) * s.rowsPerStrip != uint64_t(r.top) ||
         uint64_t(bottom) != std::min<uint64_t>(uint64_t(last) * s.rowsPerStrip, uint64_t(s.height)) ||
-        !contiguousRun(s, first, last, &offset, &bytes) || bytes > kMaxStripBuffer)
+        !contiguousRun(s, reader, first, last, &offset, &bytes) || bytes > kMaxStripBuffer)
         return 0;
     uint8_t* into = nullptr;
     if (direct) {
         into = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, 0, r.top));
     } else {
-        if (!grow(s, s.stripBuffer, bytes))
+        if (!grow(s, reader.strip, bytes))
             return -1;
-        into = s.stripBuffer.data();
+        into = reader.strip.data();
     }
-    const int fd = TIFFFileno(s.tiff);
+    const int fd = s.fd;
     for (uint64_t done = 0; done < bytes;) {
         const ssize_t n = pread(fd, into + done, size_t(bytes - done), off_t(offset + done));
         if (n <= 0) {
@@ -632,11 +912,74 @@ int readRun(TiffReadState& s, VipsRegion* region, bool direct)
         }
         done += uint64_t(n);
     }
-    if (!direct)
-        for (int y = r.top; y < bottom; ++y)
-            if (!convertInto(s, region, y, into + uint64_t(y - r.top) * s.scanlineSize))
-                return -1;
+    if (direct) {
+        convertInPlace(s, region, r.top, bottom);
+        return 1;
+    }
+    for (int y = r.top; y < bottom; ++y)
+        if (!convertInto(s, reader, region, y, into + uint64_t(y - r.top) * s.scanlineSize))
+            return -1;
     return 1;
+}
+
+// Strips first to last (exclusive) into the area, with one reader.
+bool readStrips(TiffReadState& s, Reader& reader, VipsRegion* region, uint32_t first, uint32_t last,
+                bool direct)
+{
+    const VipsRect& r = region->valid;
+    const int bottom = VIPS_RECT_BOTTOM(&r);
+    for (uint32_t strip = first; strip < last; ++strip) {
+        const int top = int(strip * s.rowsPerStrip);
+        const int lines = int(std::min<uint64_t>(s.rowsPerStrip, uint64_t(s.height - top)));
+        if (direct && top >= r.top) {
+            // Straight into the area, never more lines than it has left.
+            const int fit = std::min(lines, bottom - top);
+            uint8_t* q = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, 0, top));
+            if (!readStrip(s, reader, strip, q, uint64_t(fit) * s.scanlineSize))
+                return false;
+            convertInPlace(s, region, top, top + fit);
+            continue;
+        }
+        const uint64_t bytes = std::min(s.stripSize, uint64_t(lines) * s.scanlineSize);
+        if (!grow(s, reader.strip, bytes) || !readStrip(s, reader, strip, reader.strip.data(), bytes))
+            return false;
+        const int from = std::max(top, r.top);
+        const int to = std::min(top + lines, bottom);
+        for (int y = from; y < to; ++y)
+            if (!convertInto(s, reader, region, y, reader.strip.data() + uint64_t(y - top) * s.scanlineSize))
+                return false;
+    }
+    return true;
+}
+
+// The strips of an area split into runs decoded at once on the worker pool,
+// each with a reader of its own; runs is at least 2.
+bool readStripsAtOnce(TiffReadState& s, VipsRegion* region, uint32_t first, uint32_t last, unsigned runs,
+                      bool direct)
+{
+    std::atomic<bool> ok{true};
+    const uint64_t count = last - first;
+    auto run = [&](unsigned i) {
+        const uint32_t from = first + uint32_t(count * i / runs);
+        const uint32_t to = first + uint32_t(count * (i + 1) / runs);
+        ReaderLease lease(s);
+        if (!lease.get() || !readStrips(s, *lease.get(), region, from, to, direct))
+            ok.store(false);
+    };
+    NThreadPool::Shared().Run(runs, run);
+    return ok.load();
+}
+
+// How many runs the strips of an area are decoded in: one where libvips may
+// use one thread, and no more strip buffers at once than their bytes allow.
+unsigned stripRuns(const TiffReadState& s, uint32_t strips, bool direct)
+{
+    uint64_t runs = std::min<uint64_t>(strips, uint64_t(std::max(1, vips_concurrency_get())));
+    runs = std::min<uint64_t>(runs, kParallelStrips);
+    if (!direct)
+        runs = std::min<uint64_t>(
+            runs, std::max<uint64_t>(1, kMaxParallelBytes / std::max<uint64_t>(1, s.stripSize)));
+    return unsigned(runs);
 }
 
 int stripGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
@@ -646,36 +989,29 @@ int stripGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
         return -1;
     const VipsRect& r = region->valid;
     const int bottom = VIPS_RECT_BOTTOM(&r);
-    if (s.lineWise)
-        return readLines(s, region, r.top, bottom) ? 0 : -1;
-    const bool direct = s.copy && r.left == 0 && r.width == s.width &&
-                        uint64_t(VIPS_REGION_LSKIP(region)) == s.scanlineSize &&
-                        s.scanlineSize == uint64_t(s.pixelBytes) * uint64_t(s.width);
-    if (s.rawRuns && r.left == 0 && r.width == s.width)
-        if (const int run = readRun(s, region, direct))
-            return run > 0 ? 0 : -1;
-    for (uint32_t strip = uint32_t(r.top) / s.rowsPerStrip; uint64_t(strip) * s.rowsPerStrip < uint64_t(bottom);
-         ++strip) {
-        const int top = int(strip * s.rowsPerStrip);
-        const int lines = int(std::min<uint64_t>(s.rowsPerStrip, uint64_t(s.height - top)));
-        if (direct && top >= r.top) {
-            // Straight into the area, never more lines than it has left.
-            const int fit = std::min(lines, bottom - top);
-            uint8_t* q = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, 0, top));
-            if (!readStrip(s, strip, q, uint64_t(fit) * s.scanlineSize))
-                return -1;
-            continue;
+    const bool direct = decodesInto(s, region);
+    const uint32_t first = uint32_t(r.top) / s.rowsPerStrip;
+    const uint32_t last = uint32_t((uint64_t(bottom) + s.rowsPerStrip - 1) / s.rowsPerStrip);
+    if (!s.lineWise && !(s.rawRuns && r.left == 0 && r.width == s.width)) {
+        const unsigned runs = stripRuns(s, last - first, direct);
+        if (runs > 1) {
+            try {
+                return readStripsAtOnce(s, region, first, last, runs, direct) ? 0 : -1;
+            } catch (const std::system_error&) {
+                // No pool: the strips are read on this thread.
+            }
         }
-        const uint64_t bytes = std::min(s.stripSize, uint64_t(lines) * s.scanlineSize);
-        if (!grow(s, s.stripBuffer, bytes) || !readStrip(s, strip, s.stripBuffer.data(), bytes))
-            return -1;
-        const int from = std::max(top, r.top);
-        const int to = std::min(top + lines, bottom);
-        for (int y = from; y < to; ++y)
-            if (!convertInto(s, region, y, s.stripBuffer.data() + uint64_t(y - top) * s.scanlineSize))
-                return -1;
     }
-    return 0;
+    ReaderLease lease(s);
+    Reader* reader = lease.get();
+    if (!reader)
+        return -1;
+    if (s.lineWise)
+        return readLines(s, *reader, region, r.top, bottom) ? 0 : -1;
+    if (s.rawRuns && r.left == 0 && r.width == s.width)
+        if (const int run = readRun(s, *reader, region, direct))
+            return run > 0 ? 0 : -1;
+    return readStrips(s, *reader, region, first, last, direct) ? 0 : -1;
 }
 
 bool prepareStrips(TiffReadState& s, VipsImage* raw)
@@ -695,18 +1031,19 @@ bool prepareStrips(TiffReadState& s, VipsImage* raw)
     if (!striplesInsideFile(s, s.strips))
         return false;
     s.lineWise = std::min(s.stripSize, uint64_t(s.rowsPerStrip) * s.scanlineSize) > kMaxStripBuffer;
+    s.inPlace = convertsInPlace(s.convert) && s.scanlineSize == uint64_t(s.pixelBytes) * uint64_t(s.width);
     // Read as stored only where libtiff would hand over the stored bytes: no
     // compression, no bit reversal, no byte swapping of wide samples.
     int fillOrder = FILLORDER_MSB2LSB;
     if (!Get16(s.tiff, TIFFTAG_FILLORDER, &fillOrder))
         return false;
-    s.rawRuns = !s.compressed && fillOrder == FILLORDER_MSB2LSB && (s.bits <= 8 || !TIFFIsByteSwapped(s.tiff)) &&
-                s.rowsPerStrip < kMinCacheRows;
+    s.rawRuns = !s.compressed && fillOrder == FILLORDER_MSB2LSB &&
+                (s.bits <= 8 || !TIFFIsByteSwapped(s.tiff)) && s.rowsPerStrip < kMinCacheRows;
     return qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_THINSTRIP, nullptr) == 0;
 }
 
 // Cache tile height and count for strips (700 MiB less one strip): each tile
-// holds whole strips.
+// holds whole strips, enough of them to be decoded at once on the pool.
 void stripCacheSize(const TiffReadState& s, int* tileHeight, int* maxTiles)
 {
     const double budget = std::max(0.0, kCacheBudget - double(s.stripSize));
@@ -715,7 +1052,11 @@ void stripCacheSize(const TiffReadState& s, int* tileHeight, int* maxTiles)
     const double stripBytes = lineBytes * double(rows);
     const uint64_t forRows = (kMinCacheRows + rows - 1) / rows;
     const uint64_t forBytes = uint64_t(std::max(1.0, std::ceil(kMinCacheTileBytes / stripBytes)));
-    uint64_t height = std::min(forRows, forBytes) * rows;
+    const uint64_t forPool =
+        s.lineWise
+            ? 1
+            : std::clamp<uint64_t>(uint64_t(double(kMaxParallelBytes) / stripBytes), 1, kParallelStrips);
+    uint64_t height = std::max(std::min(forRows, forBytes), forPool) * rows;
     double tiles = std::trunc(budget / (lineBytes * double(height)));
     if (tiles < 1) {
         uint64_t l = 128;
@@ -734,39 +1075,14 @@ void stripCacheSize(const TiffReadState& s, int* tileHeight, int* maxTiles)
 
 // --- Tile directories ---------------------------------------------------------------
 
-struct TileSequence {
-    VipsRegion* unused = nullptr;
-    std::vector<uint8_t> tile;
-    std::vector<uint8_t> row;
-};
-
-void* tileStart(VipsImage*, void* a, void*)
+int tileGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
 {
     TiffReadState& s = *static_cast<TiffReadState*>(a);
-    auto* seq = new (std::nothrow) TileSequence;
-    if (!seq)
-        return nullptr;
-    try {
-        seq->tile.resize(size_t(s.tileSize));
-        seq->row.resize(size_t(s.twidth) * s.pixelBytes);
-    } catch (const std::bad_alloc&) {
-        delete seq;
-        return nullptr;
-    }
-    return seq;
-}
-
-int tileStop(void* sequence, void*, void*)
-{
-    delete static_cast<TileSequence*>(sequence);
-    return 0;
-}
-
-int tileGenerate(VipsRegion* region, void* sequence, void* a, void*, gboolean*)
-{
-    TiffReadState& s = *static_cast<TiffReadState*>(a);
-    TileSequence& seq = *static_cast<TileSequence*>(sequence);
     if (s.failure.failed())
+        return -1;
+    ReaderLease lease(s);
+    Reader* reader = lease.get();
+    if (!reader)
         return -1;
     const VipsRect& r = region->valid;
     const size_t regionLine = size_t(r.width) * s.pixelBytes;
@@ -774,19 +1090,27 @@ int tileGenerate(VipsRegion* region, void* sequence, void* a, void*, gboolean*)
     const int y0 = r.top / s.theight * s.theight;
     for (int ty = y0; ty < VIPS_RECT_BOTTOM(&r); ty += s.theight)
         for (int tx = x0; tx < VIPS_RECT_RIGHT(&r); tx += s.twidth) {
-            const uint32_t index = TIFFComputeTile(s.tiff, uint32_t(tx), uint32_t(ty), 0, 0);
-            const bool whole = s.copy && r.left == tx && r.top == ty && r.width == s.twidth &&
+            const uint32_t index = TIFFComputeTile(reader->tiff, uint32_t(tx), uint32_t(ty), 0, 0);
+            const bool whole = s.inPlace && r.left == tx && r.top == ty && r.width == s.twidth &&
                                r.height == s.theight && size_t(VIPS_REGION_LSKIP(region)) == regionLine &&
                                s.tileRowSize == regionLine;
             if (whole) {
-                if (TIFFReadEncodedTile(s.tiff, index, VIPS_REGION_ADDR(region, tx, ty),
+                if (TIFFReadEncodedTile(reader->tiff, index, VIPS_REGION_ADDR(region, tx, ty),
                                         tmsize_t(regionLine * size_t(r.height))) < 0) {
                     failRead(s, "read error");
                     return -1;
                 }
+                if (!s.copy)
+                    for (int y = ty; y < ty + s.theight; ++y) {
+                        uint8_t* q = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, tx, y));
+                        s.convert(q, q, s.twidth, s.client);
+                    }
                 continue;
             }
-            if (TIFFReadEncodedTile(s.tiff, index, seq.tile.data(), tmsize_t(s.tileSize)) < 0) {
+            if (!grow(s, reader->tile, s.tileSize) ||
+                !grow(s, reader->row, uint64_t(s.twidth) * uint64_t(s.pixelBytes)))
+                return -1;
+            if (TIFFReadEncodedTile(reader->tiff, index, reader->tile.data(), tmsize_t(s.tileSize)) < 0) {
                 failRead(s, "read error");
                 return -1;
             }
@@ -794,10 +1118,11 @@ int tileGenerate(VipsRegion* region, void* sequence, void* a, void*, gboolean*)
             VipsRect hit;
             vips_rect_intersectrect(&tileRect, &r, &hit);
             for (int y = hit.top; y < VIPS_RECT_BOTTOM(&hit); ++y) {
-                uint8_t* input = seq.tile.data() + uint64_t(y - ty) * s.tileRowSize;
-                s.convert(seq.row.data(), input, s.twidth, s.client);
+                uint8_t* input = reader->tile.data() + uint64_t(y - ty) * s.tileRowSize;
+                s.convert(reader->row.data(), input, s.twidth, s.client);
                 std::memcpy(VIPS_REGION_ADDR(region, hit.left, y),
-                            seq.row.data() + size_t(hit.left - tx) * s.pixelBytes, size_t(hit.width) * s.pixelBytes);
+                            reader->row.data() + size_t(hit.left - tx) * s.pixelBytes,
+                            size_t(hit.width) * s.pixelBytes);
             }
         }
     return 0;
@@ -810,7 +1135,8 @@ bool prepareTiles(TiffReadState& s, VipsImage* raw)
         return false;
     s.tileSize = uint64_t(TIFFTileSize64(s.tiff));
     s.tileRowSize = uint64_t(TIFFTileRowSize64(s.tiff));
-    const uint64_t tileInputLine = (uint64_t(uint32_t(tw)) * uint64_t(s.client.samples) * uint64_t(s.bits) + 7) / 8;
+    const uint64_t tileInputLine =
+        (uint64_t(uint32_t(tw)) * uint64_t(s.client.samples) * uint64_t(s.bits) + 7) / 8;
     if (tw < 1 || th < 1 || tw > VIPS_MAX_COORD || th > VIPS_MAX_COORD || s.tileRowSize == 0 ||
         s.tileSize < s.tileRowSize * uint64_t(th) || s.tileSize > uint64_t(INT32_MAX) ||
         s.tileRowSize < tileInputLine) {
@@ -819,6 +1145,7 @@ bool prepareTiles(TiffReadState& s, VipsImage* raw)
     }
     s.twidth = tw;
     s.theight = th;
+    s.inPlace = convertsInPlace(s.convert) && s.tileRowSize == uint64_t(s.pixelBytes) * uint64_t(tw);
     if (!striplesInsideFile(s, TIFFNumberOfTiles(s.tiff)))
         return false;
     return qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_SMALLTILE, nullptr) == 0;
@@ -873,7 +1200,7 @@ int qelvips__tiff_read(const char* filename, VipsImage* out, int page)
     int tileHeight = 0;
     int maxTiles = 1;
     if (s->tiled) {
-        if (!prepareTiles(*s, raw) || vips_image_generate(raw, tileStart, tileGenerate, tileStop, s, nullptr)) {
+        if (!prepareTiles(*s, raw) || vips_image_generate(raw, nullptr, tileGenerate, nullptr, s, nullptr)) {
             g_object_unref(raw);
             return -1;
         }
@@ -890,10 +1217,20 @@ int qelvips__tiff_read(const char* filename, VipsImage* out, int page)
         }
         stripCacheSize(*s, &tileHeight, &maxTiles);
     }
-    // Outside libvips' operation cache, so the handle and the strip buffer go
-    // when the caller releases the image.
+    // The header's handle is the first reader; its descriptor serves them all.
+    s->fd = TIFFFileno(s->tiff);
+    try {
+        s->idle.push_back(std::make_unique<Reader>(s->tiff));
+        s->tiff = nullptr;
+    } catch (const std::bad_alloc&) {
+        g_object_unref(raw);
+        return -1;
+    }
+    // Outside libvips' operation cache, so the handles and buffers go when
+    // the caller releases the image. Threaded: tiles are computed at once,
+    // each reader serving one thread.
     VipsImage* cached = nullptr;
-    if (qelvips::UncachedTileCache(raw, &cached, tileWidth, tileHeight, maxTiles)) {
+    if (qelvips::UncachedTileCache(raw, &cached, tileWidth, tileHeight, maxTiles, VIPS_ACCESS_RANDOM, true)) {
         g_object_unref(raw);
         return -1;
     }

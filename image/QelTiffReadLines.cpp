@@ -3,6 +3,7 @@
 #include "QelTiff.h"
 #include "qelCMM.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qeltiff {
@@ -54,11 +55,13 @@ void greyscale8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
         out[i] = in[i] ^ c.mask8;
 }
 
+// The mask is 0 or 65535, the same in both bytes: each byte takes it.
 void greyscale16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 {
-    const size_t count = size_t(n) * size_t(c.samples);
+    const size_t count = size_t(n) * size_t(c.samples) * 2;
+    const uint8_t mask = uint8_t(c.mask16);
     for (size_t i = 0; i < count; ++i)
-        Store16(out + 2 * i, Load16(in + 2 * i) ^ c.mask16);
+        out[i] = in[i] ^ mask;
 }
 
 void palette_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
@@ -79,26 +82,41 @@ void palette_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
     }
 }
 
-// The first `inverted` samples of each pixel complemented, the rest copied.
+namespace {
+
+// The first `inverted` samples of each pixel complemented, the rest copied;
+// samples of `bytes` bytes (the complement of a sample is that of each of
+// its bytes). out may be in.
+void invertLeading(uint8_t* out, const uint8_t* in, int n, const LineClient& c, int bytes)
+{
+    const size_t pixel = size_t(c.samples) * size_t(bytes);
+    const size_t lead = size_t(std::min(c.inverted, c.samples)) * size_t(bytes);
+    if (lead == pixel) {
+        const size_t count = size_t(n) * pixel;
+        for (size_t i = 0; i < count; ++i)
+            out[i] = uint8_t(~in[i]);
+        return;
+    }
+    for (size_t x = 0; x < size_t(n); ++x) {
+        const uint8_t* p = in + x * pixel;
+        uint8_t* q = out + x * pixel;
+        for (size_t i = 0; i < lead; ++i)
+            q[i] = uint8_t(~p[i]);
+        for (size_t i = lead; i < pixel; ++i)
+            q[i] = p[i];
+    }
+}
+
+} // namespace
+
 void multiband8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 {
-    const int s = c.samples;
-    for (int x = 0; x < n; ++x)
-        for (int b = 0; b < s; ++b) {
-            const size_t i = size_t(x) * s + b;
-            out[i] = b < c.inverted ? uint8_t(~in[i]) : in[i];
-        }
+    invertLeading(out, in, n, c, 1);
 }
 
 void multiband16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 {
-    const int s = c.samples;
-    for (int x = 0; x < n; ++x)
-        for (int b = 0; b < s; ++b) {
-            const size_t i = (size_t(x) * s + b) * 2;
-            const uint16_t v = Load16(in + i);
-            Store16(out + i, b < c.inverted ? uint16_t(~v) : v);
-        }
+    invertLeading(out, in, n, c, 2);
 }
 
 void cmyk8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
@@ -127,7 +145,8 @@ void labpack_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 void labs_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 {
     const size_t bytes = size_t(n) * size_t(c.samples) * 2;
-    std::memcpy(out, in, bytes);
+    if (out != in)
+        std::memcpy(out, in, bytes);
     for (int x = 0; x < n; ++x) {
         uint8_t* q = out + size_t(x) * c.samples * 2;
         Store16(q, uint16_t(Load16(q) >> 1));
@@ -136,7 +155,8 @@ void labs_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 
 void memcpy_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 {
-    std::memcpy(out, in, size_t(n) * size_t(c.bands) * size_t(c.sampleBytes));
+    if (out != in)
+        std::memcpy(out, in, size_t(n) * size_t(c.bands) * size_t(c.sampleBytes));
 }
 
 } // namespace qeltiff

@@ -28,7 +28,9 @@ struct LineClient {
 };
 
 // The input line is not const: the Lab path turns a and b into offset form
-// in place.
+// in place. The converters that give one output byte for each input byte
+// (copy, grey 8 and 16 bits, multiband, CMYK, LabS) may be given the same
+// line as input and output.
 using LineConverter = void (*)(uint8_t* out, uint8_t* in, int n, const LineClient& client);
 
 void onebit_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
