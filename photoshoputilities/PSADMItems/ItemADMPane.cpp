@@ -10,6 +10,7 @@
 ItemADMPane::ItemADMPane(qelADMItemSuite& suite, IADMItem item, void* userData)
     : BaseADMItem(suite, item, userData)
 {
+    sItemSuite = &suite;
 }
 
 ItemADMPane::~ItemADMPane() = default;

@@ -61,9 +61,13 @@ public:
 
 protected:
     ItemADMOffscreen& Offscreen() { return _offscreen; }
+    // The item suite of the panes made last, for procedures (timers) that
+    // find their pane from the item's custom data.
+    static qelADMItemSuite* PaneItemSuite() { return sItemSuite; }
     static inline qelADMDialogSuite5* sDialogSuite = nullptr;
 
 private:
     ItemADMOffscreen _offscreen;
     static inline float mScreenResolution = 0;
+    static inline qelADMItemSuite* sItemSuite = nullptr;
 };
