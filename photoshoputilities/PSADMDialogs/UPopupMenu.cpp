@@ -13,9 +13,15 @@ namespace {
 
 constexpr char kMark[] = "\xEF\xBB\xBF";
 
-bool marked(const std::string& text) { return text.compare(0, 3, kMark) == 0; }
+bool marked(const std::string& text)
+{
+    return text.compare(0, 3, kMark) == 0;
+}
 
-std::string unmarked(const std::string& text) { return marked(text) ? text.substr(3) : text; }
+std::string unmarked(const std::string& text)
+{
+    return marked(text) ? text.substr(3) : text;
+}
 
 // Entry 1 of the string resource as the dialog manager gives it (UTF-8
 // with the byte-order mark).
