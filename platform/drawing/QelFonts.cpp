@@ -20,13 +20,15 @@ namespace {
 struct AliasEntry {
     const char* name;
     const char* family;
+    unsigned traits; // added to the caller's traits (a face name such as "Helvetica-Bold")
 };
 
 // Compared without regard to letter case.
 constexpr AliasEntry kAliases[] = {
-    {"Arial", "Liberation Sans"},     {"Arial Narrow", "Liberation Sans Narrow"},
-    {"Helvetica", "Liberation Sans"}, {"Geneva", "Liberation Sans"},
-    {"Times", "Liberation Serif"},    {"Courier", "Liberation Mono"},
+    {"Arial", "Liberation Sans", 0},     {"Arial Narrow", "Liberation Sans Narrow", 0},
+    {"Helvetica", "Liberation Sans", 0}, {"Helvetica-Bold", "Liberation Sans", kTraitBold},
+    {"Geneva", "Liberation Sans", 0},    {"Times", "Liberation Serif", 0},
+    {"Courier", "Liberation Mono", 0},
 };
 
 std::mutex& libraryLock()
@@ -102,9 +104,18 @@ std::string Font::Alias(const std::string& name)
     return name;
 }
 
+unsigned Font::AliasTraits(const std::string& name)
+{
+    for (const auto& entry : kAliases)
+        if (strcasecmp(entry.name, name.c_str()) == 0)
+            return entry.traits;
+    return 0;
+}
+
 Font* Font::Open(const std::string& name, unsigned traits)
 {
     const std::string family = Alias(name);
+    traits |= AliasTraits(name);
     std::lock_guard<std::mutex> guard(libraryLock());
     Library& lib = library();
     if (!lib.ft || !lib.config || family.empty())

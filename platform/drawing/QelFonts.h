@@ -6,7 +6,8 @@
 // depend on the machine's fonts. Names the layouts use that Linux lacks map
 // through one fixed alias table (Arial and Helvetica to Liberation Sans,
 // Arial Narrow to Liberation Sans Narrow, Times to Liberation Serif, Courier
-// to Liberation Mono, Geneva to Helvetica's family).
+// to Liberation Mono, Geneva to Helvetica's family, Helvetica-Bold to
+// Liberation Sans with the bold trait).
 //
 // A Font is size-independent: metrics and advances are in font units and
 // the caller scales them by size / units per em. Glyph lookups and advances
@@ -60,6 +61,9 @@ public:
 
     // The family the alias table maps a name to (the name itself otherwise).
     static std::string Alias(const std::string& name);
+    // The traits a face name carries through the alias table (bold for
+    // "Helvetica-Bold"), added to those asked of Open; 0 for other names.
+    static unsigned AliasTraits(const std::string& name);
 
 private:
     Font() = default;

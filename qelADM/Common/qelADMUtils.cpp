@@ -1,5 +1,7 @@
 #include "qelADMUtils.h"
 
+#include "qelADMTesting.h"
+
 #include "qelADMPlatform.h"
 
 #include <QelText.h>
@@ -219,11 +221,13 @@ void qelADMUtils::ScreenToLocalRect(wxWindow* w, ADMRect* r)
 
 void qelADMUtils::Invalidate(wxWindow* w)
 {
+    qeladm::CountInvalidation(w);
     w->Refresh(true);
 }
 
 void qelADMUtils::InvalidateRect(wxWindow* w, const ADMRect& r)
 {
+    qeladm::CountInvalidation(w);
     // Both corners are part of the area.
     w->RefreshRect(wxRect(wxPoint(r.left, r.top), wxPoint(r.right, r.bottom)), true);
 }

@@ -24,6 +24,8 @@ TEST(QelFonts, AliasesMapToTheShippedFamilies)
         {"arial narrow", kTraitBold, "Liberation Sans Narrow", "Bold"},
         {"Helvetica", kTraitItalic, "Liberation Sans", "Italic"},
         {"Geneva", kTraitBold | kTraitItalic, "Liberation Sans", "Bold Italic"},
+        {"Helvetica-Bold", 0, "Liberation Sans", "Bold"},
+        {"helvetica-bold", kTraitItalic, "Liberation Sans", "Bold Italic"},
         {"Times", 0, "Liberation Serif", "Regular"},
         {"Courier", kTraitCondensed, "Liberation Mono", "Regular"},
         {"Liberation Mono", 0, "Liberation Mono", "Regular"},

@@ -146,6 +146,11 @@ SPErr Host::acquireSuite(const char* name, int32_t version, const void** suite)
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     if (!name || !suite)
         return kSPBadParameterError;
+    if (refuseSuite && *refuseSuite == name) {
+        _journal.add(std::string("acquire refused \"") + name + "\" " + std::to_string(version));
+        *suite = nullptr;
+        return kSPSuiteNotFoundError;
+    }
     for (const auto& e : kSuites)
         if (version == e.version && std::strcmp(name, e.name) == 0) {
             *suite = e.suite();

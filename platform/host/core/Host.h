@@ -186,6 +186,9 @@ public:
     // The plug-ins suite refuses every bundle's file reference with this
     // code while set (tests of a host that cannot give a plug-in its file).
     std::optional<int32_t> refusePluginFile;
+    // acquireSuite refuses the suite of this name (any version) with
+    // kSPSuiteNotFoundError while set, as a host that lacks it would.
+    std::optional<std::string> refuseSuite;
     // Fails one suite call with `code`: the `countdown`-th counted call from
     // now (0 fails none). Calls that free or release an object are not
     // counted, so that a caller's clean-up can always be checked for leaks.

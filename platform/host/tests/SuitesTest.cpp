@@ -51,6 +51,20 @@ TEST_F(Suites, EverySuiteIsAcquiredAndReleasedByNameAndVersion)
     EXPECT_FALSE(basic->IsEqual("Do It", "Do it"));
 }
 
+TEST_F(Suites, ANamedSuiteCanBeRefusedWhileTheOthersAreServed)
+{
+    SPBasicSuite* basic = host().basic();
+    host().refuseSuite = "Photoshop UIHooks Suite for Plug-ins";
+    const void* s = &basic;
+    EXPECT_EQ(basic->AcquireSuite("Photoshop UIHooks Suite for Plug-ins", 1, &s), int32_t(0x53214664));
+    EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(basic->AcquireSuite("Photoshop Buffer Suite for Plug-ins", 1, &s), 0);
+    EXPECT_NE(s, nullptr);
+    host().refuseSuite.reset();
+    EXPECT_EQ(basic->AcquireSuite("Photoshop UIHooks Suite for Plug-ins", 1, &s), 0);
+    EXPECT_NE(s, nullptr);
+}
+
 TEST_F(Suites, HoldersAcquireOnFirstUseAndThrowTheCode)
 {
     sSPBasic = nullptr;

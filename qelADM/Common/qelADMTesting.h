@@ -1,0 +1,33 @@
+#pragma once
+
+// The dialog manager's test interface beyond its responders: tracker events
+// scripted to an item's track procedure (as the toolkit's events would
+// reach it) and a count of the invalidations of each window, so that tests
+// can tell whether an item asked to be redrawn.
+
+#include "qelADMExport.h"
+#include "qelADMItem.h"
+#include "qelADMTracker.h"
+
+namespace qeladm {
+
+struct TrackerEvent {
+    int32 action = 2147483647;
+    ADMPoint point{0, 0}; // in the item's window, vertical first
+    ADMModifiers modifiers = 0;
+    uint16 virtualKey = 0;
+    uint16 character = 0;
+};
+
+// Calls the item's track procedure with a tracker of the event; false when
+// the item has none, else the procedure's answer.
+QELADM_API bool SendTrackerEvent(qelADMItemSuite& suite, wxControl* item, const TrackerEvent& event);
+
+// How often the window was invalidated (whole or in part) since the counts
+// were last reset.
+QELADM_API int InvalidationCount(const wxWindow* window);
+QELADM_API void ResetInvalidationCounts();
+// Counted by the dialog manager's invalidations.
+void CountInvalidation(const wxWindow* window);
+
+} // namespace qeladm
