@@ -12,7 +12,14 @@
 #include "qelADMList.h"
 #include "qelADMTesting.h"
 
+#include <qelsdk/PIUSupport.h>
+
+#include <cairo.h>
+
+#include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +73,7 @@ protected:
     void TearDown() override
     {
         qelADMBasicSuite4::m_pluginString.erase(plugin);
+        qelADMBasicSuite4::m_pluginFileSpec.erase(plugin);
         ItemDialog::TearDown();
     }
     // The item drawn by its pane into an offscreen of its size.
@@ -232,6 +240,98 @@ TEST_F(Buttons, ThePressedLookFollowsButtonDownAndADisabledPushButtonDoesNotTrac
     EXPECT_TRUE(track(button, 2));
     EXPECT_EQ(invalidations(button), 0);
     EXPECT_TRUE(recorder.heard.empty());
+}
+
+TEST_F(Buttons, APushButtonDrawsItsNormalPressedAndDisabledLooks)
+{
+    PushButtonPane push(items, button); // 40 x 30
+    // The red of the body near its top (the gradient's top grey) and its
+    // alpha, as drawn by the pane now.
+    auto top = [&] {
+        NOffscreen picture(40, 30, 0L);
+        NDrawer* drawer = picture.BeginDrawer();
+        items.GetDrawProc(button)(button, drawer);
+        picture.EndDrawer(drawer);
+        const auto* base = static_cast<const uint8_t*>(picture.BeginBaseAddressAccess());
+        const uint8_t* p = base + (picture.GetHeight() - 1 - 3) * picture.GetByteWidth() + 20 * 4;
+        const std::pair<int, int> v{p[0], p[0] ? p[1] * 255 / p[0] : 0};
+        picture.EndBaseAddressAccess();
+        return v;
+    };
+    auto [upAlpha, upRed] = top();
+    EXPECT_EQ(upAlpha, 255);
+    EXPECT_NEAR(upRed, 251, 4);
+    track(button, 2);
+    auto [downAlpha, downRed] = top();
+    EXPECT_EQ(downAlpha, 255);
+    EXPECT_NEAR(downRed, 168, 4);
+    track(button, 4);
+    // Disabled: half alpha in the normal colours, and a press changes nothing.
+    items.Enable(button, false);
+    track(button, 2);
+    auto [offAlpha, offRed] = top();
+    EXPECT_NEAR(offAlpha, 128, 2);
+    EXPECT_NEAR(offRed, 251, 5);
+    // Hidden, nothing is drawn.
+    items.Enable(button, true);
+    items.Show(button, false);
+    EXPECT_EQ(top().first, 0);
+}
+
+// An icon button over a plug-in whose bundle holds its pictures: 100 green,
+// 101 red, 102 blue and 200 white, each 10 x 10.
+TEST_F(Buttons, AnIconButtonDrawsThePictureOfItsStateAtItsCornerAndItsFrame)
+{
+    const struct {
+        int id;
+        double r, g, b;
+    } pictures[] = {{100, 0, 1, 0}, {101, 1, 0, 0}, {102, 0, 0, 1}, {200, 1, 1, 1}};
+    const std::filesystem::path resources = dir.path() / "Icons.plugin" / "Contents" / "Resources";
+    std::filesystem::create_directories(resources);
+    for (const auto& p : pictures) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 10);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, p.r, p.g, p.b);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        const std::string file = (resources / (std::to_string(p.id) + ".png")).string();
+        ASSERT_EQ(cairo_surface_write_to_png(s, file.c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(s);
+    }
+    std::ofstream(resources / "Localizable.strings") << "\"17020\" = \"Right\";\n";
+    SPPlatformFileSpecification spec{};
+    ASSERT_EQ(SPFileSpecFromPath((dir.path() / "Icons.plugin").c_str(), &spec), 0);
+    ASSERT_EQ(qelADMBasicSuite4::SetPluginFileSpec(plugin, spec), 0);
+
+    IconPushToggleButtonPane toggle(items, button, 100, 101, 102, 200, 201, 202, nullptr, true);
+    IconPushButtonPane framed(items, item(2), 100, 101, 102, nullptr, true, true);
+    // Red, green, blue of a pixel of the item as drawn now.
+    auto pixel = [&](wxControl* which, long x, long y) {
+        NOffscreen picture(40, 30, 0L);
+        NDrawer* drawer = picture.BeginDrawer();
+        items.GetDrawProc(which)(which, drawer);
+        picture.EndDrawer(drawer);
+        const auto* base = static_cast<const uint8_t*>(picture.BeginBaseAddressAccess());
+        const uint8_t* p = base + (picture.GetHeight() - 1 - y) * picture.GetByteWidth() + x * 4;
+        const std::array<int, 4> v{p[0], p[1], p[2], p[3]};
+        picture.EndBaseAddressAccess();
+        return v;
+    };
+    // The picture's top-left corner at (1, 1): nothing at (0, 0) without a
+    // frame, green inside, nothing beyond the picture.
+    EXPECT_EQ(pixel(button, 0, 0)[0], 0);
+    EXPECT_EQ(pixel(button, 5, 5), (std::array<int, 4>{255, 0, 255, 0}));
+    EXPECT_EQ(pixel(button, 1, 1), (std::array<int, 4>{255, 0, 255, 0}));
+    EXPECT_EQ(pixel(button, 11, 11)[0], 0);
+    toggle.SetValue(true);
+    EXPECT_EQ(pixel(button, 5, 5), (std::array<int, 4>{255, 255, 255, 255}));
+    track(item(2), 2);
+    EXPECT_EQ(pixel(item(2), 5, 5), (std::array<int, 4>{255, 255, 0, 0}));
+    items.Enable(item(2), false);
+    EXPECT_EQ(pixel(item(2), 5, 5), (std::array<int, 4>{255, 0, 0, 255}));
+    // The frame: part 0 (white in the standard skin) around the item.
+    EXPECT_EQ(pixel(item(2), 20, 0)[0], 255);
+    EXPECT_EQ(pixel(item(2), 20, 15)[0], 0);
 }
 
 TEST_F(Buttons, IconAndPictureButtonsTakeTheirEnabledStateOnTheFirstDrawOrPreSelection)
