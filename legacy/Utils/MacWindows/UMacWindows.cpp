@@ -3,6 +3,7 @@
 #include "QelDisplays.h"
 #include "qelADMPlatform.h"
 
+#include <cairo.h>
 #include <wx/log.h>
 #include <wx/window.h>
 
@@ -101,4 +102,34 @@ int GetMousePosition(wxWindow* view, ADMPoint& point)
     point.h = int16(local.x);
     point.v = int16(local.y);
     return point.v;
+}
+
+qelmacui::ViewFrame RectContext(const wxWindow* view)
+{
+    return qelmacui::FrameOfView(view);
+}
+
+struct ViewBitmapContext {
+    cairo_surface_t* image = nullptr;
+};
+
+ViewBitmapContext* CreateBitmapContext(wxWindow* view)
+{
+    cairo_surface_t* image = qelmacui::SnapshotView(view);
+    if (!image)
+        return nullptr;
+    return new ViewBitmapContext{image};
+}
+
+cairo_surface_t* ImageBitmapContext(ViewBitmapContext* bitmap)
+{
+    return bitmap ? bitmap->image : nullptr;
+}
+
+void DisposeBitmapContext(ViewBitmapContext* bitmap)
+{
+    if (!bitmap)
+        return;
+    cairo_surface_destroy(bitmap->image);
+    delete bitmap;
 }

@@ -9,6 +9,7 @@
 // key window and no second display is offered.
 
 #include "ADMHandles.h"
+#include "QelViewSnapshot.h"
 
 class wxWindow;
 
@@ -29,3 +30,16 @@ ADMRect GetDisplay2RectCocoa(int index);
 // The mouse in the view: horizontal and vertical from its top-left;
 // answers the vertical value.
 int GetMousePosition(wxWindow* view, ADMPoint& point);
+
+// A view's frame: its position in its parent and its size; zero for a null
+// view.
+qelmacui::ViewFrame RectContext(const wxWindow* view);
+
+// A picture of what the view shows now; null when it cannot be taken (no
+// view, not on screen). The caller owns it and disposes of it.
+struct ViewBitmapContext;
+ViewBitmapContext* CreateBitmapContext(wxWindow* view);
+// The picture's image (a premultiplied ARGB32 cairo surface of the view's
+// client size), owned by the picture; null for a null picture.
+cairo_surface_t* ImageBitmapContext(ViewBitmapContext* bitmap);
+void DisposeBitmapContext(ViewBitmapContext* bitmap);
