@@ -129,27 +129,13 @@ struct World {
     }
 };
 
-// The resident size in megabytes now.
-double ResidentMB()
-{
-    double kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1)
-                break;
-        std::fclose(f);
-    }
-    return kb / 1024.0;
-}
-
 // Frees what earlier cases left to the allocator and starts the case's
 // high-water mark; answers the resident size it starts from.
 double StartCase()
 {
     malloc_trim(0);
     qelbench::ResetPeak();
-    return ResidentMB();
+    return qelbench::ResidentMB();
 }
 
 void Report(benchmark::State& state, int side, double base)

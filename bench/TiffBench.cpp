@@ -141,20 +141,6 @@ void count(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * kSide * kSide / 1e6, benchmark::Counter::kIsRate);
 }
 
-// The resident memory of the process now, in megabytes.
-double residentMB()
-{
-    double kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1)
-                break;
-        std::fclose(f);
-    }
-    return kb / 1024.0;
-}
-
 // Arguments: the stored form (index into kStored) and libvips' threads.
 void readCase(benchmark::State& state, bool engine)
 {
@@ -163,7 +149,7 @@ void readCase(benchmark::State& state, bool engine)
     vips_concurrency_set(int(state.range(1)));
     state.SetLabel(kStored[state.range(0)].name);
     malloc_trim(0);
-    const double start = residentMB();
+    const double start = qelbench::ResidentMB();
     qelbench::ResetPeak();
     for (auto _ : state) {
         VipsImage* out = nullptr;
@@ -309,7 +295,7 @@ void convertCase(benchmark::State& state, bool engine)
     const std::string output = (files().folder / "converted.tif").string();
     vips_concurrency_set(int(state.range(1)));
     malloc_trim(0);
-    const double start = residentMB();
+    const double start = qelbench::ResidentMB();
     qelbench::ResetPeak();
     for (auto _ : state) {
         VipsImage* in = nullptr;

@@ -63,6 +63,21 @@ inline double PeakSinceResetMB()
     return kb / 1024.0;
 }
 
+// The process's resident size now, in megabytes; 0 when the system does not
+// tell.
+inline double ResidentMB()
+{
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+
 // The process's resident high-water mark and the rate of `pixels` a
 // iteration, as the state's counters.
 inline void ReportPeakAndRate(benchmark::State& state, double pixels)

@@ -3,6 +3,7 @@
 #include "CStPrefColorSettings.h"
 #include "CStProfileList.h"
 #include "NString.h"
+#include "NStringEncodings.h"
 #include "QelText.h"
 #include "UPasswordHash.h"
 #include "UVDBTable_v3.h"
@@ -137,25 +138,6 @@ qelCMM_Profile openListed(const std::string& nameBytes, uint64_t mask)
     return qelCMM_LoadProfileFromFile(description.path.DataBOM(NString::kEncodingUTF8).c_str());
 }
 
-qeltext::Encoding encodingOf(int tag, bool& ok)
-{
-    ok = true;
-    switch (tag) {
-    case NString::kEncodingMacRoman:
-        return qeltext::Encoding::MacRoman;
-    case NString::kEncodingASCII:
-        return qeltext::Encoding::ASCII;
-    case NString::kEncodingWindowsLatin1:
-        return qeltext::Encoding::WindowsLatin1;
-    case NString::kEncodingUTF8:
-        return qeltext::Encoding::UTF8;
-    case NString::kEncodingUTF16:
-        return qeltext::Encoding::UTF16LE;
-    default:
-        ok = false;
-        return qeltext::Encoding::UTF8;
-    }
-}
 
 std::u16string utf16Name(const char* utf8Name)
 {
@@ -572,12 +554,12 @@ int UVDBDataBase_v3::_macTranscodeString(const char* source, int sourceEncoding,
 {
     if (!source || !destination || destinationSize <= 0)
         return 0;
-    bool okSource, okDestination;
-    const qeltext::Encoding from = encodingOf(sourceEncoding, okSource);
-    const qeltext::Encoding to = encodingOf(destinationEncoding, okDestination);
+    const auto fromTag = NStringPlatformEncoding(sourceEncoding);
+    const auto toTag = NStringPlatformEncoding(destinationEncoding);
     destination[0] = 0;
-    if (!okSource || !okDestination)
+    if (!fromTag || !toTag)
         return 0;
+    const qeltext::Encoding from = *fromTag, to = *toTag;
     size_t length = std::strlen(source);
     if (from == qeltext::Encoding::UTF16LE) {
         length = 0;

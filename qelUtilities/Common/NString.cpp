@@ -7,15 +7,10 @@
 #include <cstring>
 #include <optional>
 
+#include "NStringEncodings.h"
 #include "QelText.h"
 
-namespace {
-
-const std::string kUTF8Mark("\xEF\xBB\xBF", 3);
-const std::string kUTF16Mark("\xFF\xFE", 2);
-
-// The platform encoding that conversions use for a tag.
-std::optional<qeltext::Encoding> conversionEncoding(int32_t tag)
+std::optional<qeltext::Encoding> NStringPlatformEncoding(int32_t tag)
 {
     switch (tag) {
     case NString::kEncodingMacRoman:
@@ -33,13 +28,18 @@ std::optional<qeltext::Encoding> conversionEncoding(int32_t tag)
     }
 }
 
+namespace {
+
+const std::string kUTF8Mark("\xEF\xBB\xBF", 3);
+const std::string kUTF16Mark("\xFF\xFE", 2);
+
 // The platform encoding that normalisation uses for a tag: as for conversions,
 // but code page 1252 is read as ISO Latin-1.
 std::optional<qeltext::Encoding> normalizationEncoding(int32_t tag)
 {
     if (tag == NString::kEncodingWindowsLatin1)
         return qeltext::Encoding::ISOLatin1;
-    return conversionEncoding(tag);
+    return NStringPlatformEncoding(tag);
 }
 
 // The bytes of UTF-16 text without a final odd byte, which is not part of it.
@@ -56,8 +56,8 @@ bool convertBytes(const std::string& text, int32_t from, int32_t to, std::string
         out = text;
         return true;
     }
-    auto source = conversionEncoding(from);
-    auto target = conversionEncoding(to);
+    auto source = NStringPlatformEncoding(from);
+    auto target = NStringPlatformEncoding(to);
     if (!source || !target)
         return false;
     std::string_view bytes = text;
