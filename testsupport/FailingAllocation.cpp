@@ -1,5 +1,6 @@
 #include "FailingAllocation.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -8,9 +9,12 @@ namespace {
 // When positive, the allocation that brings it to zero fails.
 thread_local long tFailIn = 0;
 thread_local bool tFailed = false;
+std::atomic<qeltest::AllocationObserver> gObserver{nullptr};
 
 void* allocate(std::size_t size)
 {
+    if (qeltest::AllocationObserver observer = gObserver.load(std::memory_order_relaxed))
+        observer(size);
     if (tFailIn > 0 && --tFailIn == 0) {
         tFailed = true;
         return nullptr;
@@ -21,6 +25,11 @@ void* allocate(std::size_t size)
 } // namespace
 
 namespace qeltest {
+
+void ObserveAllocations(AllocationObserver observer)
+{
+    gObserver.store(observer, std::memory_order_relaxed);
+}
 
 void FailAllocationIn(long n)
 {

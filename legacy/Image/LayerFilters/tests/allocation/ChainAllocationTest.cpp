@@ -1,6 +1,7 @@
 // What the coloration chain [document layer reader, coloration pre-profile,
 // coloration with a texture item, proofing] allocates in a pass, watched
-// through the global allocation functions (this program replaces them): the
+// through the test heap's allocation observer (this program replaces the
+// global allocation functions): the
 // chain's own allocations, not the host's (Host.h, hostEntryDepth), stay
 // within a tile's buffers whatever the image size, and the plug-ins' tile
 // pool holds as many buffers after many passes and at every image size as
@@ -9,68 +10,34 @@
 #include "../../../LayerColoration/tests/ColorationLayerTestSupport.h"
 
 #include "CPILayerNColorationPreProfile.h"
+#include "FailingAllocation.h"
 #include "CPILayerNProofing.h"
 #include "CPSLayerProcs.h"
 #include "Host.h"
 #include "UColorationMessages.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
 
 namespace {
 
 std::atomic<bool> gWatching{false};
 std::atomic<size_t> gLargest{0};
 
-void* allocate(std::size_t size)
+// Keeps the largest allocation the chain makes while a pass is watched.
+void observe(std::size_t size)
 {
     if (gWatching.load(std::memory_order_relaxed) && qelhost::hostEntryDepth() == 0) {
         size_t seen = gLargest.load(std::memory_order_relaxed);
         while (size > seen && !gLargest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
         }
     }
-    return std::malloc(size ? size : 1);
 }
+
+// Watching starts with the program, before any test runs.
+const bool gObserving = (qeltest::ObserveAllocations(&observe), true);
 
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = allocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    if (void* p = allocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace colorationlayertest {
 namespace {
@@ -156,6 +123,7 @@ TEST_P(ChainAllocation, APassAllocatesNoMoreThanATilesBuffersWhateverTheImageSiz
     // A tile buffer holds at most the 56 channels of a port's list, a byte
     // each here; one plane of the smaller document is 640 x 384 bytes.
     const size_t tileBuffer = size_t(kTile) * kTile * 56 + 4096;
+    EXPECT_GT(narrow.largest, 0u) << "the pass's allocations were not seen";
     EXPECT_LE(narrow.largest, tileBuffer);
     EXPECT_LT(narrow.largest, size_t(640) * kHeight);
     EXPECT_EQ(wide.largest, narrow.largest);
