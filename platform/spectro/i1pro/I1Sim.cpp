@@ -175,10 +175,7 @@ std::unique_lock<std::mutex> enter()
     std::unique_lock<std::mutex> guard(s.lock);
     if (!s.loaded) {
         TScenario scenario;
-        TScenarioError error;
-        if (!ScenarioFromEnvironment("i1", acceptFailure, scenario, error))
-            std::fprintf(stderr, "i1Pro simulator: %s (line %d); the default chart is used\n",
-                         error.message.c_str(), error.line);
+        EnvironmentScenario("i1", "i1Pro", acceptFailure, scenario);
         s.start(std::move(scenario));
     }
     return guard;
@@ -473,25 +470,18 @@ int32_t I1_GetNumberOfAvailableSamples(I1_DeviceHandle device)
 int qelSimI1_Reset(void)
 {
     TScenario scenario;
-    TScenarioError error;
-    const bool ok = ScenarioFromEnvironment("i1", acceptFailure, scenario, error);
-    if (!ok)
-        std::fprintf(stderr, "i1Pro simulator: %s (line %d); the default chart is used\n",
-                     error.message.c_str(), error.line);
+    const int result = EnvironmentScenario("i1", "i1Pro", acceptFailure, scenario);
     TI1Sim& s = sim();
     std::lock_guard<std::mutex> guard(s.lock);
     s.start(std::move(scenario));
-    return ok ? 0 : (error.line > 0 ? error.line : -1);
+    return result;
 }
 
 int qelSimI1_Load(const char* text)
 {
-    if (!text)
-        return -1;
     TScenario scenario;
-    TScenarioError error;
-    if (!ParseScenario(text, "i1", acceptFailure, scenario, error))
-        return error.line > 0 ? error.line : -1;
+    if (const int failed = LoadedScenario(text, "i1", acceptFailure, scenario))
+        return failed;
     TI1Sim& s = sim();
     std::lock_guard<std::mutex> guard(s.lock);
     s.start(std::move(scenario));
@@ -509,11 +499,8 @@ int qelSimI1_PushSpot(const qelSimReading* reading)
 
 int qelSimI1_PushStrip(const qelSimReading* patches, int32_t count)
 {
-    if (!patches || count < 1 || size_t(count) > kMaxStripPatches)
+    if (!ValidStrip(patches, count))
         return -1;
-    for (int32_t i = 0; i < count; ++i)
-        if (!ValidReading(patches[i], true))
-            return -1;
     auto guard = enter();
     sim().scenario.strips.emplace_back(patches, patches + count);
     return 0;

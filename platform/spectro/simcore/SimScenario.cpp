@@ -1,6 +1,7 @@
 #include "SimScenario.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -319,6 +320,36 @@ bool ScenarioFromEnvironment(std::string_view section, TFailureCheck check, TSce
         error.message = std::string(path) + ": " + error.message;
         return false;
     }
+    return true;
+}
+
+int EnvironmentScenario(std::string_view section, const char* simulator, TFailureCheck check, TScenario& out)
+{
+    TScenarioError error;
+    if (ScenarioFromEnvironment(section, check, out, error))
+        return 0;
+    std::fprintf(stderr, "%s simulator: %s (line %d); the default chart is used\n", simulator,
+                 error.message.c_str(), error.line);
+    return error.line > 0 ? error.line : -1;
+}
+
+int LoadedScenario(const char* text, std::string_view section, TFailureCheck check, TScenario& out)
+{
+    if (!text)
+        return -1;
+    TScenarioError error;
+    if (ParseScenario(text, section, check, out, error))
+        return 0;
+    return error.line > 0 ? error.line : -1;
+}
+
+bool ValidStrip(const qelSimReading* patches, int32_t count)
+{
+    if (!patches || count < 1 || size_t(count) > kMaxStripPatches)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (!ValidReading(patches[i], true))
+            return false;
     return true;
 }
 

@@ -76,11 +76,24 @@ bool ParseScenario(std::string_view text, std::string_view section, TFailureChec
 bool ScenarioFromEnvironment(std::string_view section, TFailureCheck check, TScenario& out,
                              TScenarioError& error);
 
+// ScenarioFromEnvironment for one simulator's first use, Reset or Load: a
+// failure is told on standard error under the simulator's name and the
+// default chart is used. 0, or the failing line (-1 for the file itself).
+int EnvironmentScenario(std::string_view section, const char* simulator, TFailureCheck check, TScenario& out);
+
+// Scenario text a test loads: 0 with out set, or the failing line (-1 where
+// there is none, null text too) with out untouched.
+int LoadedScenario(const char* text, std::string_view section, TFailureCheck check, TScenario& out);
+
 // One reading in the text form of a scenario ("lab 50 -2.25 3.75"); false
 // when the text is not one. allowUnreadable admits "unreadable".
 bool ParseReading(std::string_view text, bool allowUnreadable, qelSimReading& out, std::string& message);
 
 // A reading's values are in range for its kind.
 bool ValidReading(const qelSimReading& reading, bool allowUnreadable);
+
+// A strip a test pushes: 1 to kMaxStripPatches patches, each valid
+// (unreadable samples allowed).
+bool ValidStrip(const qelSimReading* patches, int32_t count);
 
 } // namespace qelspectrosim

@@ -167,10 +167,7 @@ std::unique_lock<std::recursive_mutex> enter()
     std::unique_lock<std::recursive_mutex> guard(s.lock);
     if (!s.loaded) {
         TScenario scenario;
-        TScenarioError error;
-        if (!ScenarioFromEnvironment("spectrobridge", acceptFailure, scenario, error))
-            std::fprintf(stderr, "SpectroBridge simulator: %s (line %d); the default chart is used\n",
-                         error.message.c_str(), error.line);
+        EnvironmentScenario("spectrobridge", "SpectroBridge", acceptFailure, scenario);
         s.start(std::move(scenario));
     }
     return guard;
@@ -523,25 +520,18 @@ void Spectro_Close(void)
 int qelSimSpectro_Reset(void)
 {
     TScenario scenario;
-    TScenarioError error;
-    const bool ok = ScenarioFromEnvironment("spectrobridge", acceptFailure, scenario, error);
-    if (!ok)
-        std::fprintf(stderr, "SpectroBridge simulator: %s (line %d); the default chart is used\n",
-                     error.message.c_str(), error.line);
+    const int result = EnvironmentScenario("spectrobridge", "SpectroBridge", acceptFailure, scenario);
     TSpectroSim& s = sim();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.start(std::move(scenario));
-    return ok ? 0 : (error.line > 0 ? error.line : -1);
+    return result;
 }
 
 int qelSimSpectro_Load(const char* text)
 {
-    if (!text)
-        return -1;
     TScenario scenario;
-    TScenarioError error;
-    if (!ParseScenario(text, "spectrobridge", acceptFailure, scenario, error))
-        return error.line > 0 ? error.line : -1;
+    if (const int failed = LoadedScenario(text, "spectrobridge", acceptFailure, scenario))
+        return failed;
     TSpectroSim& s = sim();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.start(std::move(scenario));
@@ -559,11 +549,8 @@ int qelSimSpectro_PushSpot(const qelSimReading* reading)
 
 int qelSimSpectro_PushStrip(const qelSimReading* patches, int32_t count)
 {
-    if (!patches || count < 1 || size_t(count) > kMaxStripPatches)
+    if (!ValidStrip(patches, count))
         return -1;
-    for (int32_t i = 0; i < count; ++i)
-        if (!ValidReading(patches[i], true))
-            return -1;
     auto guard = enter();
     sim().scenario.strips.emplace_back(patches, patches + count);
     return 0;
