@@ -4,6 +4,7 @@
 // type, ink limit, tone curve, space, depth and source plane count, on
 // random and on repeating-colour images, with the result cache on and off;
 // and the cache must never hand back a result made under another set-up.
+#include "ColorationImage.h"
 #include "ColourTestSupport.h"
 #include "NColorChannelFilter.h"
 #include "NColoration.h"
@@ -18,40 +19,7 @@
 
 namespace {
 
-struct TImage {
-    std::vector<uint8_t> bytes;
-    qelColor_IMAGERECT rect{};
-
-    TImage(uint32_t width, uint32_t height, uint16_t depth, uint16_t planes, bool planar = false)
-    {
-        const uint32_t sample = depth / 8u;
-        bytes.assign(static_cast<size_t>(width) * height * planes * sample, 0);
-        rect.version = 2;
-        rect.width = width;
-        rect.height = height;
-        rect.depth = depth;
-        rect.planes = planes;
-        rect.space = 0xFFFF;
-        rect.data = bytes.data();
-        if (planar) {
-            rect.colBytes = sample;
-            rect.rowBytes = sample * width;
-            rect.planeBytes = sample * width * height;
-        } else {
-            rect.planeBytes = sample;
-            rect.colBytes = sample * planes;
-            rect.rowBytes = rect.colBytes * width;
-        }
-    }
-    void set(uint32_t x, uint32_t y, uint32_t p, uint32_t value)
-    {
-        uint8_t* s = bytes.data() + y * rect.rowBytes + x * rect.colBytes + p * rect.planeBytes;
-        if (rect.depth == 16)
-            *reinterpret_cast<uint16_t*>(s) = static_cast<uint16_t>(value);
-        else
-            *s = static_cast<uint8_t>(value);
-    }
-};
+using TImage = colourtest::TColorationImage;
 
 uint32_t Next(uint64_t& state)
 {
