@@ -1128,6 +1128,15 @@ int tileGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
     return 0;
 }
 
+// The side of a cache tile: the fewest file tiles of side `fileSide` that
+// reach kMinCacheRows, or the whole image side where that is shorter.
+int cacheSide(int fileSide, int imageSide)
+{
+    const uint64_t want = std::min<uint64_t>(kMinCacheRows, uint64_t(imageSide));
+    const uint64_t count = (want + uint64_t(fileSide) - 1) / uint64_t(fileSide);
+    return int(std::max<uint64_t>(count, 1) * uint64_t(fileSide));
+}
+
 bool prepareTiles(TiffReadState& s, VipsImage* raw)
 {
     int tw = 0, th = 0;
@@ -1204,10 +1213,14 @@ int qelvips__tiff_read(const char* filename, VipsImage* out, int page)
             g_object_unref(raw);
             return -1;
         }
-        tileWidth = s->twidth;
-        tileHeight = s->theight;
+        // A cache tile holds whole file tiles, at least kMinCacheRows a side
+        // where the image has them: libvips looks cached tiles up in lists,
+        // so tens of thousands of tiny file tiles would make every fetch a
+        // long walk. The generator reads each file tile of a region once.
+        tileWidth = cacheSide(s->twidth, s->width);
+        tileHeight = cacheSide(s->theight, s->height);
         const double pixels = std::min(double(s->width) * s->height * s->bands, kCacheBudget);
-        const double tiles = std::trunc(pixels / (double(s->twidth) * s->bands * s->theight));
+        const double tiles = std::trunc(pixels / (double(tileWidth) * s->bands * tileHeight));
         maxTiles = int(std::clamp(tiles, 1.0, double(kMaxCacheTiles)));
     } else {
         if (!prepareStrips(*s, raw) ||
