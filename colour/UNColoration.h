@@ -11,7 +11,9 @@
 #include "qelTypes.h"
 
 #include <memory>
+#include <vector>
 
+struct TChannelInfo;
 class NColoration;
 class NColorationItem;
 class NGradient;
@@ -54,4 +56,41 @@ public:
     static bool GetColorationItemInkColors(NColorationItem* item, qelTypes::TRipInkColors& colors);
     // The item's coloration names an ink scheme and the item has ink levels.
     static bool InkEnabled(NColorationItem* item);
+
+    // --- Channel map ------------------------------------------------------------------------
+    //
+    // The items of a coloration tied to the channels of the host's document:
+    // the map's image mode and channel masks (composite first, alpha and
+    // spot channels last) and one channel record a channel in host order.
+    // Items carry the host channel index in "ChannelNo" (-2 the background)
+    // and the channel's name in "ChannelName"; names compare byte for byte.
+    // At most 56 channels of a mask are taken. A record that a mask asks
+    // for and the records lack throws std::out_of_range, the items made
+    // before it kept; other failures of the colour calls propagate.
+    //
+    // These are compiled with the plug-in's model code (qel_deriri_common),
+    // which reaches the host's channel records and the colour converter.
+
+    // Appends the background (disabled, white in the profile's space), the
+    // composite channels when asked for (coloured by mode: RGB one
+    // component off, CMYK one ink full, multichannel the record's colour,
+    // else white) and the alpha channels (their records' colours in the
+    // coloration's space), then renumbers the IDs.
+    static void FillColorationFromMap(NColoration* coloration, qelTypes::TChannelMap* map,
+                                      const std::vector<TChannelInfo>& channels, const NString& background,
+                                      bool composite, int engine);
+    // Brings the coloration in step with the document: items keep their
+    // channel by name, else by number (a renamed channel), items without a
+    // channel go, new channels come as disabled items at the end (composite
+    // channels at their place after the background, not disabled). Kept
+    // items leave with user mark 1; every other mark is lost.
+    static void UpdateColorationFromMap(NColoration* coloration, qelTypes::TChannelMap* map,
+                                        const std::vector<TChannelInfo>& channels, const NString& background,
+                                        bool composite, int16_t space, const NString& profile, int engine);
+    // Items after the first take the number of the channel of their name or
+    // go; channels without an item get a disabled one at the end.
+    static void SyncronizeColorationFromMap(NColoration* coloration, qelTypes::TChannelMap* map,
+                                            const std::vector<TChannelInfo>& channels);
+    // The index of the first record of that name; -1 when none.
+    static int GetChannelNoFromChannelInfo(const NString& name, const std::vector<TChannelInfo>& channels);
 };
