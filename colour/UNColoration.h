@@ -16,8 +16,11 @@
 struct TChannelInfo;
 class NColoration;
 class NColorationItem;
+class NColor;
 class NGradient;
+class NInkLevels;
 class NInkScheme;
+class NProfile;
 
 class UNColoration {
 public:
@@ -56,6 +59,68 @@ public:
     static bool GetColorationItemInkColors(NColorationItem* item, qelTypes::TRipInkColors& colors);
     // The item's coloration names an ink scheme and the item has ink levels.
     static bool InkEnabled(NColorationItem* item);
+
+    // --- Channel colours in the host's and the model's forms ---------------------------------
+    //
+    // Host spaces are the layout codes above; 8-bit host components are
+    // made from the floats as the host makes them (RGB, HSB x 255; Lab L x
+    // 255 / 100, a and b + 128; others x 255; halves away from zero), four
+    // bytes a colour. With the opacity flag a single colour is the ramp's
+    // step at (255 - "Opacity") / 255 of the way, a gradient the item's
+    // weakened by its opacity. Every setter leaves the item without ink
+    // levels; the ink-level setter sets them (and, asked, the colour they
+    // mix). Ink schemes are those of the loaded ink-scheme folder.
+
+    // The interpolation flag every setter gives the gradients it makes
+    // (NGradient::SetHSB2LCH); false until the plug-in reads its preference.
+    static bool sGradientsHSL2LCH;
+
+    // The item's ramp rebuilt from the colour: 8-bit host components, or a
+    // model colour (whose depth it keeps).
+    static bool SetChannelColor(NColorationItem* item, const unsigned char* colour, int16_t space,
+                                const NString& profile, int engine, bool useProfile);
+    static bool SetChannelNColor(NColorationItem* item, const NColor* colour, int engine, bool useProfile);
+    static bool SetChannelTGradient(NColorationItem* item, const qelTypes::TGradientType8& table, int16_t space,
+                                    const NString& profile, bool useProfile);
+    // The levels kept in step with the scheme of the item's coloration;
+    // with `mix` the gradient becomes a ramp of the colour they mix, using
+    // its profile. False, and nothing changes, without a coloration, an
+    // ink-setting name, a loaded folder or such a scheme.
+    static bool SetChannelNInkLevels(NColorationItem* item, const NInkLevels* levels, bool mix);
+
+    // The forms with a second coloration name its profile instead when
+    // that profile preserves colours and is of the space returned.
+    static bool GetChannelColor(NColoration* coloration, NColorationItem* item, NColoration* other, float* colour,
+                                int16_t* space, NString* profile, bool* inkEnabled, bool applyOpacity);
+    static bool GetChannelColor(NColoration* coloration, NColorationItem* item, NColoration* other,
+                                unsigned char* colour, int16_t* space, NString* profile, bool* inkEnabled,
+                                bool applyOpacity);
+    // The colour as the model holds it; answers the ink enable.
+    static bool GetChannelNColor(NColoration* coloration, NColorationItem* item, NColor* colour, bool* inkEnabled,
+                                 bool applyOpacity);
+    // The colour in Lab: three 8-bit Lab values, or a model colour.
+    static bool GetChannelLabColor(NColoration* coloration, NColorationItem* item, unsigned char* colour,
+                                   bool applyOpacity);
+    static bool GetChannelLabNColor(NColoration* coloration, NColorationItem* item, NColor* colour,
+                                    bool applyOpacity);
+    static bool GetChannelNGradient(NColoration* coloration, NColorationItem* item, NGradient* gradient,
+                                    bool* inkEnabled, bool applyOpacity);
+    // Whether the item's colour is its ink levels: with a coloration its
+    // ink setting must name a scheme too; without, only the levels count.
+    static bool GetChannelInkEnable(NColoration* coloration, NColorationItem* item);
+
+    // The host space of the coloration's profile and the profile's name.
+    static void GetColorationSpace(NColoration* coloration, int16_t& space, NString& profile);
+    static void GetColorationInkset(NColoration* coloration, bool& enabled, NString& name);
+    // A copy of the scheme the coloration's ink setting names; null without.
+    static std::unique_ptr<NInkScheme> GetColorationInkScheme(NColoration* coloration);
+    static bool GetColorationInkColors(NColoration* coloration, qelTypes::TRipInkColors& colors);
+    // The scheme's input space ("RGB" 0, "CMYK" 2; any other leaves the
+    // space) and the name of its output profile.
+    static void GetInkSchemeSpace(NInkScheme* scheme, int16_t& space, NString& profile, int engine);
+    // The item's gradient converted into the profile with the intent, then
+    // using its profile; the conversion's result.
+    static int32_t ConvertChannelColor(NColorationItem* item, NProfile* profile, int intent);
 
     // --- Channel map ------------------------------------------------------------------------
     //
