@@ -44,7 +44,6 @@ void NColorationSettingsFolder::SetFolder(const std::string& folder)
     _folder = NPath(folder);
     if (folder.empty())
         return;
-    _folder.MakeDirectory();
     NPath utf8 = _folder;
     utf8.Convert(NString::kEncodingUTF8);
     NDirectoryIterator walk(&NColorationSettingsFolder::_fileStep, false);

@@ -254,7 +254,7 @@ TEST(ColorationSettingsFolder, ListsEveryXmlFileBelowTheFolder)
 
     NColorationSettingsFolder folder(temp / "sets", "", nullptr);
     EXPECT_EQ(namesOf(folder), (std::vector<std::string>{"A", "B", "C", "Colorway"}));
-    EXPECT_EQ(folder.Folder(), "\xEF\xBB\xBF" + temp / "sets/");
+    EXPECT_EQ(folder.Folder(), "\xEF\xBB\xBF" + temp / "sets");
 
     EXPECT_EQ(folder.GetAt(folder.Size()), nullptr);
     NColorationSettings past = folder[folder.Size()];

@@ -150,6 +150,22 @@ NColorationItem* newItem(int engine, int number, const TChannelInfo* record, con
     return item;
 }
 
+// Items by their place in the coloration's own list, the background
+// counted even where the collection hides it from visible positions: a walk
+// over visible positions would never match a hidden background and add the
+// document's one a second time.
+int itemCount(const NColoration& coloration)
+{
+    return coloration.Size(NColoration::kSizeAll);
+}
+
+NColorationItem* itemAt(const NColoration& coloration, int position)
+{
+    if (position < 0 || position >= itemCount(coloration))
+        return nullptr;
+    return dynamic_cast<NColorationItem*>(*(coloration.Begin() + position));
+}
+
 // The mask and index of the k-th set bit among bits 0 to 31 of the seven
 // masks in their stored order; false when there are fewer.
 bool channelBit(const qelTypes::TChannelMap& map, int k, int& mask, int& index)
@@ -214,17 +230,15 @@ void UNColoration::UpdateColorationFromMap(NColoration* coloration, qelTypes::TC
 
     const auto scratchItems = [&] {
         std::vector<NColorationItem*> items;
-        for (int i = 0; NColorationItem* item = scratch.GetAt(unsigned(i)); ++i)
-            items.push_back(item);
-        // The background may be hidden from visible positions.
-        if (NColorationItem* back = scratch.Background(); back && (items.empty() || items.front() != back))
-            items.insert(items.begin(), back);
+        for (int i = 0; i < itemCount(scratch); ++i)
+            if (NColorationItem* item = itemAt(scratch, i))
+                items.push_back(item);
         return items;
     };
 
-    const int count = coloration->Size(NColoration::kSizeVisible);
+    const int count = itemCount(*coloration);
     for (int i = 0; i < count; ++i)
-        if (NColorationItem* item = coloration->GetAt(unsigned(i))) {
+        if (NColorationItem* item = itemAt(*coloration, i)) {
             item->SetUserMark(0);
             if (channelNo(*item) == NColorationItem::kBackgroundChannel)
                 item->SetAttributeForKey("ChannelName", background);
@@ -240,7 +254,7 @@ void UNColoration::UpdateColorationFromMap(NColoration* coloration, qelTypes::TC
         item.SetUserMark(1);
     };
     for (int i = 0; i < count; ++i) {
-        NColorationItem* item = coloration->GetAt(unsigned(i));
+        NColorationItem* item = itemAt(*coloration, i);
         if (!item)
             continue;
         const NString name = channelName(*item);
@@ -255,7 +269,7 @@ void UNColoration::UpdateColorationFromMap(NColoration* coloration, qelTypes::TC
     }
     // A channel given a new name keeps its item by number.
     for (int i = 0; i < count; ++i) {
-        NColorationItem* item = coloration->GetAt(unsigned(i));
+        NColorationItem* item = itemAt(*coloration, i);
         if (!item || item->UserMark() != 0)
             continue;
         const int number = channelNo(*item);
@@ -267,8 +281,8 @@ void UNColoration::UpdateColorationFromMap(NColoration* coloration, qelTypes::TC
                 break;
             }
     }
-    for (int i = 0; i < coloration->Size(NColoration::kSizeVisible);) {
-        NColorationItem* item = coloration->GetAt(unsigned(i));
+    for (int i = 0; i < itemCount(*coloration);) {
+        NColorationItem* item = itemAt(*coloration, i);
         if (item && (item->UserMark() & 1) == 0)
             coloration->Erase(item);
         else
@@ -323,8 +337,8 @@ void UNColoration::SyncronizeColorationFromMap(NColoration* coloration, qelTypes
 {
     if (!coloration || !map)
         throw std::invalid_argument("a coloration and a channel map are needed");
-    for (int i = 1; i < coloration->Size(NColoration::kSizeVisible);) {
-        NColorationItem* item = coloration->GetAt(unsigned(i));
+    for (int i = 1; i < itemCount(*coloration);) {
+        NColorationItem* item = itemAt(*coloration, i);
         if (!item) {
             ++i;
             continue;
@@ -340,8 +354,9 @@ void UNColoration::SyncronizeColorationFromMap(NColoration* coloration, qelTypes
     for (size_t k = 0; k < channels.size(); ++k) {
         const TChannelInfo& record = channels[k];
         bool found = false;
-        for (int i = 1; NColorationItem* item = coloration->GetAt(unsigned(i)); ++i)
-            if (sameName(channelName(*item), record)) {
+        for (int i = 1; i < itemCount(*coloration); ++i)
+            if (NColorationItem* item = itemAt(*coloration, i);
+                item && sameName(channelName(*item), record)) {
                 found = true;
                 break;
             }

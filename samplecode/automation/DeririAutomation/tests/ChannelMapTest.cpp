@@ -2,6 +2,7 @@
 #include "NColor.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
+#include "NColorations.h"
 #include "NGradient.h"
 #include "TChannelInfo.h"
 #include "UNColoration.h"
@@ -292,6 +293,29 @@ TEST_F(ChannelMap, SynchronisingRenumbersDropsAndAdds)
     EXPECT_EQ(colourOf(at(_rgb, 4)), (std::array<int, 4>{1, 2, 3, 0}));
     // Channel 4 of an RGB mode has no composite colour of its own: white.
     EXPECT_EQ(colourOf(at(_rgb, 5)), (std::array<int, 4>{255, 255, 255, 0}));
+}
+
+TEST_F(ChannelMap, ABackgroundTheCollectionHidesIsKeptOnce)
+{
+    NColorations collection;
+    collection.SetHideBackground(true);
+    auto* coloration = new NColoration(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
+    collection.PushBack(coloration, false);
+    qelTypes::TChannelMap map = mapOf(3, 3, 1);
+    const auto channels = rgbChannels({record("Spot", true)});
+    UNColoration::FillColorationFromMap(coloration, &map, channels, kBackground, true, 0);
+    const std::vector<Row> filled = {{"Background", -2, "Disable"},
+                                     {"Red", 0, "Multiply"},
+                                     {"Green", 1, "Multiply"},
+                                     {"Blue", 2, "Multiply"},
+                                     {"Spot", 3, "Multiply"}};
+    expectRows(*coloration, filled);
+    ASSERT_NE(coloration->GetAt(0), coloration->Background()) << "the collection hides it";
+
+    UNColoration::UpdateColorationFromMap(coloration, &map, channels, kBackground, true, 0, NString(""), 0);
+    expectRows(*coloration, filled);
+    UNColoration::SyncronizeColorationFromMap(coloration, &map, channels);
+    expectRows(*coloration, filled);
 }
 
 TEST(ChannelMapLookup, NamesMatchExactly)
