@@ -139,6 +139,27 @@ TEST(ColorationSettings, OlderFilesAreReadFieldByField)
     }
 }
 
+TEST(ColorationSettings, AFieldThatDoesNotReadEndsTheOlderFile)
+{
+    // The gamut colour's byte pairs are no hexadecimal: -1, the fields
+    // before it applied, those after it not.
+    NXML file = XmlOf(olderFile({{"mxIk", "7"}, {"sGCl", "ZZ0000"}, {"dkMd", "3"}}));
+    NColorationSettings settings;
+    EXPECT_EQ(settings.SetData(file), -1);
+    EXPECT_EQ(text(settings, "MaxInk"), "7");
+    EXPECT_EQ(text(settings, "DarkMode"), "0");
+    NXML shorter = XmlOf(olderFile({{"sGCl", "0A"}}));
+    EXPECT_EQ(settings.SetData(shorter), -1);
+
+    // Text that is no XML leaves the defaults.
+    const std::string broken = "<ColorationSettings Name=";
+    NColorationSettings fromText(broken.c_str(), unsigned(broken.size()), nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(text(fromText, "Name"), "Colorway");
+    const std::string good = olderFile({{"name", "From text"}});
+    NColorationSettings fromOlder(good.c_str(), unsigned(good.size()), nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(text(fromOlder, "Name"), "From text");
+}
+
 TEST(ColorationSettings, LoadAndSaveResults)
 {
     qeltest::TempDir temp;
