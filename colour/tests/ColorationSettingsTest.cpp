@@ -1,3 +1,4 @@
+#include "CapturedLog.h"
 #include "ColourTestSupport.h"
 #include "NColoration.h"
 #include "NColorationSettings.h"
@@ -273,6 +274,7 @@ TEST(ColorationSettingsFolder, ListsEveryXmlFileBelowTheFolder)
     temp.write("sets/zbroken.xml", "");
     temp.write("sets/other.xml", "<Unrelated/>");
 
+    qeltest::CapturedLog log("SettingsFolder");
     NColorationSettingsFolder folder(temp / "sets", "", nullptr);
     EXPECT_EQ(namesOf(folder), (std::vector<std::string>{"A", "B", "C", "Colorway"}));
     EXPECT_EQ(folder.Folder(), "\xEF\xBB\xBF" + temp / "sets");
@@ -291,6 +293,9 @@ TEST(ColorationSettingsFolder, ListsEveryXmlFileBelowTheFolder)
     EXPECT_EQ(folder.Folder(), "");
     folder.SetFolder(temp / "missing");
     EXPECT_EQ(folder.Size(), 0u);
+    const std::string logged = log.text();
+    EXPECT_NE(logged.find("0broken.xml"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("zbroken.xml"), std::string::npos) << logged;
 }
 
 TEST(ColorationSettingsFolder, SettingsAreSavedUnderAFileNameOfTheirName)
