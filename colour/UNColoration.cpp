@@ -100,12 +100,13 @@ bool colour(NColoration* coloration, NColorationItem* item, T* out, int16_t* spa
     return true;
 }
 
+// Float forms: depth 32.
 bool assign(NColorationItem* item, NGradient& gradient, const NString& profile)
 {
     if (!profile.Data().empty())
         gradient.Assign(profile);
+    finish(*item, gradient, 32);
     item->SetGradient(gradient);
-    item->SetInkLevels(NInkLevels());
     return true;
 }
 

@@ -37,9 +37,9 @@ public:
                                 NString* profile, bool* inkEnabled, bool applyOpacity);
     static bool GetChannelColor(NColoration* coloration, NColorationItem* item, unsigned char* colour,
                                 int16_t* space, NString* profile, bool* inkEnabled, bool applyOpacity);
-    // The item's gradient becomes a ramp of the colour (four floats in the
-    // layout form), with the profile name when not empty; its ink levels
-    // are cleared.
+    // The item's gradient becomes a 256-step ramp of the colour (four floats
+    // in the layout form) at depth 32, with the profile name when not empty
+    // and the interpolation flag below; its ink levels are cleared.
     static bool SetChannelColor(NColorationItem* item, const float* colour, int16_t space,
                                 const NString& profile, int steps, bool update);
     static bool SetChannelTGradient(NColorationItem* item, const qelTypes::TGradientType32& table,

@@ -314,11 +314,27 @@ TEST(ChannelAccessors, GradientsTakeTheInterpolationFlag)
     NColoration coloration;
     NColorationItem* item = addItem(coloration);
     const unsigned char grey[4] = {90, 90, 90, 0};
-    for (const bool mix : {true, false}) {
-        UNColoration::sGradientsHSL2LCH = mix;
-        ASSERT_TRUE(UNColoration::SetChannelColor(item, grey, 0, NString(""), 0, false));
-        EXPECT_EQ(item->GradientAddr()->HSB2LCH(), mix);
-    }
+    const float greyFloat[4] = {0.35f, 0.35f, 0.35f, 0};
+    const NColor colour(NColor::kSpaceRGB, 3, grey);
+    const auto table8 = std::make_unique<qelTypes::TGradientType8>();
+    const auto table32 = std::make_unique<qelTypes::TGradientType32>();
+    UNColoration::SetChannelColor(item, grey, 0, NString(""), 0, false);
+    UNColoration::GetChannelTGradient(&coloration, item, *table8, nullptr, nullptr, nullptr, false);
+    UNColoration::GetChannelTGradient(&coloration, item, *table32, nullptr, nullptr, nullptr, false);
+    const std::vector<std::pair<const char*, std::function<void()>>> setters = {
+        {"float", [&] { UNColoration::SetChannelColor(item, greyFloat, 0, NString(""), 256, false); }},
+        {"8-bit", [&] { UNColoration::SetChannelColor(item, grey, 0, NString(""), 0, false); }},
+        {"model", [&] { UNColoration::SetChannelNColor(item, &colour, 0, false); }},
+        {"8-bit table", [&] { UNColoration::SetChannelTGradient(item, *table8, 0, NString(""), false); }},
+        {"float table", [&] { UNColoration::SetChannelTGradient(item, *table32, 0, NString(""), false); }},
+    };
+    for (const auto& [what, set] : setters)
+        for (const bool mix : {true, false}) {
+            SCOPED_TRACE(what);
+            UNColoration::sGradientsHSL2LCH = mix;
+            set();
+            EXPECT_EQ(item->GradientAddr()->HSB2LCH(), mix);
+        }
     UNColoration::sGradientsHSL2LCH = false;
 }
 
