@@ -11,11 +11,16 @@
 #include "qelTypes.h"
 
 #include <memory>
+#include <vector>
 
+struct TChannelInfo;
 class NColoration;
 class NColorationItem;
+class NColor;
 class NGradient;
+class NInkLevels;
 class NInkScheme;
+class NProfile;
 
 class UNColoration {
 public:
@@ -32,9 +37,9 @@ public:
                                 NString* profile, bool* inkEnabled, bool applyOpacity);
     static bool GetChannelColor(NColoration* coloration, NColorationItem* item, unsigned char* colour,
                                 int16_t* space, NString* profile, bool* inkEnabled, bool applyOpacity);
-    // The item's gradient becomes a ramp of the colour (four floats in the
-    // layout form), with the profile name when not empty; its ink levels
-    // are cleared.
+    // The item's gradient becomes a 256-step ramp of the colour (four floats
+    // in the layout form) at depth 32, with the profile name when not empty
+    // and the interpolation flag below; its ink levels are cleared.
     static bool SetChannelColor(NColorationItem* item, const float* colour, int16_t space,
                                 const NString& profile, int steps, bool update);
     static bool SetChannelTGradient(NColorationItem* item, const qelTypes::TGradientType32& table,
@@ -54,4 +59,103 @@ public:
     static bool GetColorationItemInkColors(NColorationItem* item, qelTypes::TRipInkColors& colors);
     // The item's coloration names an ink scheme and the item has ink levels.
     static bool InkEnabled(NColorationItem* item);
+
+    // --- Channel colours in the host's and the model's forms ---------------------------------
+    //
+    // Host spaces are the layout codes above; 8-bit host components are
+    // made from the floats as the host makes them (RGB, HSB x 255; Lab L x
+    // 255 / 100, a and b + 128; others x 255; halves away from zero), four
+    // bytes a colour. With the opacity flag a single colour is the ramp's
+    // step at (255 - "Opacity") / 255 of the way, a gradient the item's
+    // weakened by its opacity. Every setter leaves the item without ink
+    // levels; the ink-level setter sets them (and, asked, the colour they
+    // mix). Ink schemes are those of the loaded ink-scheme folder.
+
+    // The interpolation flag every setter gives the gradients it makes
+    // (NGradient::SetHSB2LCH); false until the plug-in reads its preference.
+    static bool sGradientsHSL2LCH;
+
+    // The item's ramp rebuilt from the colour: 8-bit host components, or a
+    // model colour (whose depth it keeps).
+    static bool SetChannelColor(NColorationItem* item, const unsigned char* colour, int16_t space,
+                                const NString& profile, int engine, bool useProfile);
+    static bool SetChannelNColor(NColorationItem* item, const NColor* colour, int engine, bool useProfile);
+    static bool SetChannelTGradient(NColorationItem* item, const qelTypes::TGradientType8& table, int16_t space,
+                                    const NString& profile, bool useProfile);
+    // The levels kept in step with the scheme of the item's coloration;
+    // with `mix` the gradient becomes a ramp of the colour they mix, using
+    // its profile. False, and nothing changes, without a coloration, an
+    // ink-setting name, a loaded folder or such a scheme.
+    static bool SetChannelNInkLevels(NColorationItem* item, const NInkLevels* levels, bool mix);
+
+    // The forms with a second coloration name its profile instead when
+    // that profile preserves colours and is of the space returned.
+    static bool GetChannelColor(NColoration* coloration, NColorationItem* item, NColoration* other, float* colour,
+                                int16_t* space, NString* profile, bool* inkEnabled, bool applyOpacity);
+    static bool GetChannelColor(NColoration* coloration, NColorationItem* item, NColoration* other,
+                                unsigned char* colour, int16_t* space, NString* profile, bool* inkEnabled,
+                                bool applyOpacity);
+    // The colour as the model holds it; answers the ink enable.
+    static bool GetChannelNColor(NColoration* coloration, NColorationItem* item, NColor* colour, bool* inkEnabled,
+                                 bool applyOpacity);
+    // The colour in Lab: three 8-bit Lab values, or a model colour.
+    static bool GetChannelLabColor(NColoration* coloration, NColorationItem* item, unsigned char* colour,
+                                   bool applyOpacity);
+    static bool GetChannelLabNColor(NColoration* coloration, NColorationItem* item, NColor* colour,
+                                    bool applyOpacity);
+    static bool GetChannelNGradient(NColoration* coloration, NColorationItem* item, NGradient* gradient,
+                                    bool* inkEnabled, bool applyOpacity);
+    // Whether the item's colour is its ink levels: with a coloration its
+    // ink setting must name a scheme too; without, only the levels count.
+    static bool GetChannelInkEnable(NColoration* coloration, NColorationItem* item);
+
+    // The host space of the coloration's profile and the profile's name.
+    static void GetColorationSpace(NColoration* coloration, int16_t& space, NString& profile);
+    static void GetColorationInkset(NColoration* coloration, bool& enabled, NString& name);
+    // A copy of the scheme the coloration's ink setting names; null without.
+    static std::unique_ptr<NInkScheme> GetColorationInkScheme(NColoration* coloration);
+    static bool GetColorationInkColors(NColoration* coloration, qelTypes::TRipInkColors& colors);
+    // The scheme's input space ("RGB" 0, "CMYK" 2; any other leaves the
+    // space) and the name of its output profile.
+    static void GetInkSchemeSpace(NInkScheme* scheme, int16_t& space, NString& profile, int engine);
+    // The item's gradient converted into the profile with the intent, then
+    // using its profile; the conversion's result.
+    static int32_t ConvertChannelColor(NColorationItem* item, NProfile* profile, int intent);
+
+    // --- Channel map ------------------------------------------------------------------------
+    //
+    // The items of a coloration tied to the channels of the host's document:
+    // the map's image mode and channel masks (composite first, alpha and
+    // spot channels last) and one channel record a channel in host order.
+    // Items carry the host channel index in "ChannelNo" (-2 the background)
+    // and the channel's name in "ChannelName"; names compare byte for byte.
+    // At most 56 channels of a mask are taken. A record that a mask asks
+    // for and the records lack throws std::out_of_range, the items made
+    // before it kept; other failures of the colour calls propagate.
+    //
+    // These are compiled with the plug-in's model code (qel_deriri_common),
+    // which reaches the host's channel records and the colour converter.
+
+    // Appends the background (disabled, white in the profile's space), the
+    // composite channels when asked for (coloured by mode: RGB one
+    // component off, CMYK one ink full, multichannel the record's colour,
+    // else white) and the alpha channels (their records' colours in the
+    // coloration's space), then renumbers the IDs.
+    static void FillColorationFromMap(NColoration* coloration, qelTypes::TChannelMap* map,
+                                      const std::vector<TChannelInfo>& channels, const NString& background,
+                                      bool composite, int engine);
+    // Brings the coloration in step with the document: items keep their
+    // channel by name, else by number (a renamed channel), items without a
+    // channel go, new channels come as disabled items at the end (composite
+    // channels at their place after the background, not disabled). Kept
+    // items leave with user mark 1; every other mark is lost.
+    static void UpdateColorationFromMap(NColoration* coloration, qelTypes::TChannelMap* map,
+                                        const std::vector<TChannelInfo>& channels, const NString& background,
+                                        bool composite, int16_t space, const NString& profile, int engine);
+    // Items after the first take the number of the channel of their name or
+    // go; channels without an item get a disabled one at the end.
+    static void SyncronizeColorationFromMap(NColoration* coloration, qelTypes::TChannelMap* map,
+                                            const std::vector<TChannelInfo>& channels);
+    // The index of the first record of that name; -1 when none.
+    static int GetChannelNoFromChannelInfo(const NString& name, const std::vector<TChannelInfo>& channels);
 };
