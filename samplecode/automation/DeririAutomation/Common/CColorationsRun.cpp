@@ -83,6 +83,23 @@ CColorationsRun::~CColorationsRun()
     _freeCollections();
 }
 
+int32_t CColorationsRun::DecodeBinaryColoration(const std::string& record, const std::string* extension,
+                                                NColoration& coloration, int engine)
+{
+    size_t length = 0;
+    int32_t code = UColorationData::LoadFromStream(record.data(), record.size(), &coloration, &length, engine);
+    if (code == 0 && extension)
+        code = UColorationEXTData::LoadFromStream(extension->data(), extension->size(), &coloration, &length,
+                                                  &ResolveNoProfile, nullptr, engine);
+    return code;
+}
+
+int32_t CColorationsRun::DecodeBinaryCollection(const std::string& record, NColorations& collection)
+{
+    size_t length = 0;
+    return UColorationsData::LoadFromStream(record.data(), record.size(), &collection, &length);
+}
+
 int CColorationsRun::ResolveNoProfile(const char*, const char*, char**, void*)
 {
     return 0;
@@ -309,10 +326,8 @@ void CColorationsRun::ExecuteReadResources()
     const bool xmlColorations = loaded == 0 && mWorking->Size(-1) > 0;
 
     std::string bytes;
-    if (readResource(*this, K("Cols"), 1, bytes)) {
-        size_t length = 0;
-        check(*this, UColorationsData::LoadFromStream(bytes.data(), bytes.size(), mWorking, &length));
-    }
+    if (readResource(*this, K("Cols"), 1, bytes))
+        check(*this, DecodeBinaryCollection(bytes, *mWorking));
     _readBinaryColorations();
 
     if (!xmlColorations) {
@@ -351,13 +366,10 @@ void CColorationsRun::_readBinaryColorations()
         std::string bytes, extension;
         if (!readResource(*this, K("Colo"), n, bytes))
             return;
+        const bool hasExtension = readResource(*this, K("Clxo"), n, extension);
         auto* coloration = new NColoration();
-        size_t length = 0;
-        int32_t code = UColorationData::LoadFromStream(bytes.data(), bytes.size(), coloration, &length,
-                                                       mWorking->Engine());
-        if (code == 0 && readResource(*this, K("Clxo"), n, extension))
-            code = UColorationEXTData::LoadFromStream(extension.data(), extension.size(), coloration, &length,
-                                                      &ResolveNoProfile, this, mWorking->Engine());
+        const int32_t code =
+            DecodeBinaryColoration(bytes, hasExtension ? &extension : nullptr, *coloration, mWorking->Engine());
         if (code != 0) {
             delete coloration;
             check(*this, code);

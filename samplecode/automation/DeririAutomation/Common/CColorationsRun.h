@@ -81,6 +81,12 @@ public:
     // one that is refused is logged and the defaults stay. Read errors are
     // thrown.
     void ReadColorationConfig();
+    // One older binary coloration from its record and, when given, its
+    // extension record, each bounded by its own size: 0 or the reader's code.
+    static int32_t DecodeBinaryColoration(const std::string& record, const std::string* extension,
+                                          NColoration& coloration, int engine);
+    // The collection record of the older binary colorations: 0 or the code.
+    static int32_t DecodeBinaryCollection(const std::string& record, NColorations& collection);
     // The resolver handed to the colorations readers: resolves nothing.
     static int ResolveNoProfile(const char* path, const char* second, char** resolved, void* user);
 
