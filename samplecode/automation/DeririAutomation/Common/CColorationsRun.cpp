@@ -271,6 +271,8 @@ void CColorationsRun::SetUpHostAndDocument()
     mDocumentHeight = uint32_t(info.height + 0.5);
     mDocumentResolution = info.resolution;
     mDocumentMode = info.mode;
+    std::string layout;
+    mLayoutPath = CStPrefFileXML::GetString(kColorationsLayoutPathPrefStr, layout) ? NPath(layout) : NPath();
     bool update = false;
     if (CStPrefFileXML::GetBool(kColorationsInfoUpdateDataStr, &update))
         mAutoUpdate = update;

@@ -441,12 +441,17 @@ TEST_F(ColorationsRun, TheLayoutPathPreferenceIsKeptOrRemoved)
 {
     TestRun run;
     run.SetPlayOption(2);
-    run.mLayoutPath = NPath("/layouts/cards.lyt");
+    run.setUp = [&] { run.mLayoutPath = NPath("/layouts/cards.lyt"); };
     ASSERT_EQ(run.Execute(), 0);
     std::string value;
     ASSERT_TRUE(CStPrefFileXML::GetString(kColorationsLayoutPathPrefStr, value));
     EXPECT_EQ(value, "\xEF\xBB\xBF/layouts/cards.lyt");
-    run.mLayoutPath = NPath();
+    // A run that leaves the path alone keeps the stored one.
+    run.setUp = nullptr;
+    ASSERT_EQ(run.Execute(), 0);
+    ASSERT_TRUE(CStPrefFileXML::GetString(kColorationsLayoutPathPrefStr, value));
+    EXPECT_EQ(value, "\xEF\xBB\xBF/layouts/cards.lyt");
+    run.setUp = [&] { run.mLayoutPath = NPath(); };
     ASSERT_EQ(run.Execute(), 0);
     EXPECT_FALSE(CStPrefFileXML::GetString(kColorationsLayoutPathPrefStr, value));
 }
