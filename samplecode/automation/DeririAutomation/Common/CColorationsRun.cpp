@@ -14,6 +14,7 @@
 #include "NFile.h"
 #include "NProfile.h"
 #include "NXML.h"
+#include "PSApplicationInfo.h"
 #include "PSDocumentInfo.h"
 #include "PSLayerSection.h"
 #include "PSRapportResources.h"
@@ -21,6 +22,8 @@
 #include "PSXMLResources.h"
 #include "QelVips.h"
 #include "UColorationData.h"
+
+#include <qelsdk/PIUSuites.h>
 
 #include <clocale>
 #include <cstdio>
@@ -271,6 +274,8 @@ void CColorationsRun::SetUpHostAndDocument()
     mDocumentHeight = uint32_t(info.height + 0.5);
     mDocumentResolution = info.resolution;
     mDocumentMode = info.mode;
+    check(*this, PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(),
+                                    mRGBWorkingProfile, mCMYKWorkingProfile));
     std::string layout;
     mLayoutPath = CStPrefFileXML::GetString(kColorationsLayoutPathPrefStr, layout) ? NPath(layout) : NPath();
     bool update = false;
@@ -395,12 +400,7 @@ void CColorationsRun::ExecuteWriteResources()
     bool embedded = false, install = false;
     CStPrefFileXML::GetBool(kColorationsEmbeddedProfilesPrefStr, &embedded);
     CStPrefFileXML::GetBool(kColorationsInfoInstallProfilesStr, &install);
-    unsigned long flags = 0;
-    if (embedded)
-        flags = NColorations::kSaveProfiles;
-    else if (!install)
-        flags = NColorations::kSaveProfilesNotInstalled;
-    NXML xml = mWorking->Data(NColorations::kAll, flags);
+    NXML xml = mWorking->Data(NColorations::kAll, ProfileFlags(embedded, install));
     check(*this, WriteXMLResource(this, xml, K("XCM ")));
     if (mAutoUpdate) {
         for (const uint32_t type : {K("Colo"), K("Clxo")}) {
@@ -447,6 +447,15 @@ void CColorationsRun::_removeConvertedBinary()
             break;
         }
     }
+}
+
+unsigned long CColorationsRun::ProfileFlags(bool embeddedProfiles, bool autoInstallProfiles)
+{
+    if (embeddedProfiles)
+        return NColorations::kSaveProfiles;
+    if (autoInstallProfiles)
+        return 0;
+    return NColorations::kSaveProfilesNotInstalled;
 }
 
 bool CColorationsRun::ColorationsHaveChanges() const

@@ -72,6 +72,11 @@ public:
 
     void ExecuteReadResources();
     void ExecuteWriteResources();
+    // The profile flags of the colorations XML for the preferences
+    // "Colorations.Preferences.EmbeddedProfiles" and
+    // "Interface.AutoInstallProfiles": 8 every non-standard profile's data,
+    // 16 only those not installed here, 0 none.
+    static unsigned long ProfileFlags(bool embeddedProfiles, bool autoInstallProfiles);
     bool ColorationsHaveChanges() const;
     static constexpr size_t GetColorationConfigStreamSize() { return TExportColorationConfig::kStreamSize; }
     int32_t SaveColorationConfigToStream(char* buffer) const;

@@ -19,6 +19,7 @@
 #include "UPasswordHash.h"
 
 #include <clocale>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -211,20 +212,31 @@ TEST_F(ColorationsRun, WithoutXMLColorationsTheHostsWorkingProfilesAreTaken)
 {
     TestRun run;
     run.SetPlayOption(2);
-    run.mRGBWorkingProfile = "sRGB IEC61966-2.1";
-    run.mCMYKWorkingProfile = "";
     bool checked = false;
     run.assemble = [&] {
+        EXPECT_EQ(NString(run.mRGBWorkingProfile).Data(4), host().config().workingRGB);
         NProfile rgb;
         ASSERT_TRUE(run.mWorking->WorkingProfileBySpace(rgb, 1));
         NString name;
         rgb.ProfileName(name);
-        EXPECT_EQ(name.Data(4), "sRGB IEC61966-2.1");
+        EXPECT_EQ(name.Data(4), host().config().workingRGB);
         EXPECT_EQ(run.mWorking->Size(-1), 0);
         checked = true;
     };
     ASSERT_EQ(run.Execute(), 0);
     EXPECT_TRUE(checked);
+
+    // With colorations in XML the collection keeps its own working profiles.
+    NColorations stored;
+    stored.PushBack(named("One"), false);
+    putXML(stored);
+    TestRun withXML;
+    withXML.SetPlayOption(2);
+    withXML.assemble = [&] {
+        NProfile rgb;
+        EXPECT_FALSE(withXML.mWorking->WorkingProfileBySpace(rgb, 1));
+    };
+    ASSERT_EQ(withXML.Execute(), 0);
 }
 
 TEST_F(ColorationsRun, AShortBinaryResourceIsRefusedAndTheRunStillCloses)
@@ -245,19 +257,48 @@ TEST_F(ColorationsRun, AShortBinaryResourceIsRefusedAndTheRunStillCloses)
 
 TEST_F(ColorationsRun, WritingTheProfileFlagCases)
 {
-    // (embedded profiles, install profiles) -> what the XML asks for is
-    // checked through the collection's writer: here only that each case writes.
-    for (const auto& [embedded, install] : {std::pair{true, false}, {false, false}, {false, true}, {true, true}}) {
-        CStPrefFileXML::SetBool(kColorationsEmbeddedProfilesPrefStr, embedded);
-        CStPrefFileXML::SetBool(kColorationsInfoInstallProfilesStr, install);
+    struct Case {
+        bool embedded, install;
+        unsigned long flags;
+    } cases[] = {{true, false, 8}, {true, true, 8}, {false, false, 16}, {false, true, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CColorationsRun::ProfileFlags(c.embedded, c.install), c.flags);
+        CStPrefFileXML::SetBool(kColorationsEmbeddedProfilesPrefStr, c.embedded);
+        CStPrefFileXML::SetBool(kColorationsInfoInstallProfilesStr, c.install);
         TestRun run;
+        std::string expected;
         run.dialog = [&] {
-            run.mWorking->PushBack(named(embedded ? "E" : "N"), false);
+            run.mWorking->PushBack(named("Written"), false);
+            // What is written is the working collection's XML with those flags.
+            NXML xml = run.mWorking->Data(NColorations::kAll, c.flags);
+            std::ostringstream text;
+            EXPECT_TRUE(xml.SaveToStream(text, uint64_t(-1)));
+            expected = text.str();
             return 0;
         };
         ASSERT_EQ(run.Execute(), 0);
-        EXPECT_EQ(stored("XCM ").size(), 1u);
+        ASSERT_EQ(stored("XCM ").size(), 1u);
+        EXPECT_EQ(stored("XCM ")[0], expected);
     }
+    // The flags reach the writer: 16 and 8 ask for more than 0.
+    EXPECT_NE(CColorationsRun::ProfileFlags(false, false), CColorationsRun::ProfileFlags(false, true));
+}
+
+TEST_F(ColorationsRun, ChangesAreTheDifferenceFromWhatWasLoaded)
+{
+    NColorations stored;
+    stored.PushBack(named("One"), false);
+    putXML(stored);
+    TestRun run;
+    std::vector<bool> seen;
+    run.dialog = [&] {
+        seen.push_back(run.ColorationsHaveChanges());
+        run.mWorking->GetAt(0)->SetAttributeForKey("Name", "Renamed");
+        seen.push_back(run.ColorationsHaveChanges());
+        return 0;
+    };
+    ASSERT_EQ(run.Execute(), 0);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
 
 TEST_F(ColorationsRun, ConvertedBinaryColorationsAreRemovedByExactName)
