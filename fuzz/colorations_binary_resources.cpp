@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NColorations collection;
     CColorationsRun::DecodeBinaryCollection(collectionRecord, collection);
     auto* coloration = new NColoration();
-    if (CColorationsRun::DecodeBinaryColoration(record, extension.empty() ? nullptr : &extension, *coloration, 0) ==
-        0)
+    if (CColorationsRun::DecodeBinaryColoration(record, extension.empty() ? nullptr : &extension, *coloration,
+                                                0) == 0)
         collection.PushBack(coloration, false);
     else
         delete coloration;

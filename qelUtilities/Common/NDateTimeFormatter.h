@@ -20,5 +20,6 @@ public:
     // The current time.
     static std::string Format(const std::string& pattern, int timeZoneDifferential);
     // A given time (microseconds since 1970 UTC).
-    static std::string Format(int64_t epochMicroseconds, const std::string& pattern, int timeZoneDifferential);
+    static std::string Format(int64_t epochMicroseconds, const std::string& pattern,
+                              int timeZoneDifferential);
 };

@@ -22,8 +22,10 @@ TEST(DateTimeFormatter, ADifferentialShiftsTheTime)
 
 TEST(DateTimeFormatter, NowFollowsThePattern)
 {
-    const std::string now = NDateTimeFormatter::Format(NDateTimeFormatter::RFC1123_FORMAT, NDateTimeFormatter::kUTC);
-    EXPECT_TRUE(std::regex_match(now, std::regex(R"([A-Z][a-z]{2}, \d{1,2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} GMT)")))
+    const std::string now =
+        NDateTimeFormatter::Format(NDateTimeFormatter::RFC1123_FORMAT, NDateTimeFormatter::kUTC);
+    EXPECT_TRUE(std::regex_match(
+        now, std::regex(R"([A-Z][a-z]{2}, \d{1,2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} GMT)")))
         << now;
 }
 

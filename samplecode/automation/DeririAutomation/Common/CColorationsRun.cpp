@@ -90,7 +90,8 @@ int32_t CColorationsRun::DecodeBinaryColoration(const std::string& record, const
                                                 NColoration& coloration, int engine)
 {
     size_t length = 0;
-    int32_t code = UColorationData::LoadFromStream(record.data(), record.size(), &coloration, &length, engine);
+    int32_t code =
+        UColorationData::LoadFromStream(record.data(), record.size(), &coloration, &length, engine);
     if (code == 0 && extension)
         code = UColorationEXTData::LoadFromStream(extension->data(), extension->size(), &coloration, &length,
                                                   &ResolveNoProfile, nullptr, engine);
@@ -191,13 +192,13 @@ int32_t CColorationsRun::Execute()
     going = going && _stage([&] { AssembleColorations(); });
     bool accepted = false;
     going = going && _stage([&] {
-        if (mPlayOption != 1)
-            return;
-        const int32_t answer = PreviewAndMainDialog();
-        if (answer != 0)
-            mResult = answer;
-        accepted = answer == 0;
-    });
+                if (mPlayOption != 1)
+                    return;
+                const int32_t answer = PreviewAndMainDialog();
+                if (answer != 0)
+                    mResult = answer;
+                accepted = answer == 0;
+            });
     if (going && accepted)
         _stage([&] { StoreResults(); });
     _closing(true);
@@ -322,14 +323,16 @@ void CColorationsRun::StoreResults()
 void CColorationsRun::ExecuteReadResources()
 {
     bool found = false;
-    int16_t code = ReadRapportResource(this, &mRapport, mDocumentWidth, mDocumentHeight, mImageLimit, true, &found);
+    int16_t code =
+        ReadRapportResource(this, &mRapport, mDocumentWidth, mDocumentHeight, mImageLimit, true, &found);
     check(*this, code);
     check(*this, ReadRepeatResource(this, &mRepeat, mDocumentResolution, mDocumentMode, true));
     mBinaryColorations = false;
 
     NXML xml;
     check(*this, ReadXMLResource(this, xml, K("XCM ")));
-    const int32_t loaded = mWorking->SetData(xml, NColorations::kAll, &ResolveNoProfile, this, mWorking->Engine());
+    const int32_t loaded =
+        mWorking->SetData(xml, NColorations::kAll, &ResolveNoProfile, this, mWorking->Engine());
     const bool xmlColorations = loaded == 0 && mWorking->Size(-1) > 0;
 
     std::string bytes;
@@ -338,7 +341,8 @@ void CColorationsRun::ExecuteReadResources()
     _readBinaryColorations();
 
     if (!xmlColorations) {
-        for (const auto& [name, space] : {std::pair{&mRGBWorkingProfile, 1u}, std::pair{&mCMYKWorkingProfile, 4u}}) {
+        for (const auto& [name, space] :
+             {std::pair{&mRGBWorkingProfile, 1u}, std::pair{&mCMYKWorkingProfile, 4u}}) {
             if (name->empty())
                 continue;
             NProfile profile(mWorking->Engine(), nullptr);
@@ -375,8 +379,8 @@ void CColorationsRun::_readBinaryColorations()
             return;
         const bool hasExtension = readResource(*this, K("Clxo"), n, extension);
         auto* coloration = new NColoration();
-        const int32_t code =
-            DecodeBinaryColoration(bytes, hasExtension ? &extension : nullptr, *coloration, mWorking->Engine());
+        const int32_t code = DecodeBinaryColoration(bytes, hasExtension ? &extension : nullptr, *coloration,
+                                                    mWorking->Engine());
         if (code != 0) {
             delete coloration;
             check(*this, code);
@@ -436,7 +440,8 @@ void CColorationsRun::_removeConvertedBinary()
                 break;
             NColoration stored;
             size_t length = 0;
-            if (UColorationData::LoadFromStream(bytes.data(), bytes.size(), &stored, &length, mWorking->Engine()))
+            if (UColorationData::LoadFromStream(bytes.data(), bytes.size(), &stored, &length,
+                                                mWorking->Engine()))
                 break;
             if (nameOf(stored).Data(kUTF8) != name.Data(kUTF8))
                 continue;
@@ -522,8 +527,8 @@ bool CColorationsRun::TestAutorestore(void* parentWindow)
     // Loaded apart first: a file that does not load leaves the document's
     // own colorations where they were.
     NColorations restored(mWorking ? mWorking->Engine() : 0);
-    const int32_t code = restored.SetData(NPath(mAutorestorePath), NColorations::kAll, nullptr, nullptr,
-                                          restored.Engine());
+    const int32_t code =
+        restored.SetData(NPath(mAutorestorePath), NColorations::kAll, nullptr, nullptr, restored.Engine());
     if (code != 0) {
         TellAutorestoreFailed(mAutorestorePath, code);
         return false;

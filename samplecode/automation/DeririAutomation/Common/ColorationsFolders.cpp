@@ -1,7 +1,7 @@
 #include "ColorationsFolders.h"
 
-#include "ColorationsPrefKeys.h"
 #include "CStPrefFileXML.h"
+#include "ColorationsPrefKeys.h"
 #include "NException.h"
 #include "NFile.h"
 #include "NPath.h"
@@ -98,7 +98,8 @@ std::string GetColorationsSharedDocumentsFileFolderPath(const std::string& baseN
                                                         const std::string& fileName, bool createParent,
                                                         bool createFolder)
 {
-    return documentFolder(GetRipSettingsFolderPath(baseName, subFolder, createParent), fileName, createFolder);
+    return documentFolder(GetRipSettingsFolderPath(baseName, subFolder, createParent), fileName,
+                          createFolder);
 }
 
 std::string GetIDataTemplateFilePath()

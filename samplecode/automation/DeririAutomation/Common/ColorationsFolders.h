@@ -7,14 +7,15 @@
 // gives no usable folder name) answers the empty text; the caller decides
 // what that means.
 //
-// | function                                    | path                                         | created                    |
+// | function                                    | path                                         | created |
 // |---------------------------------------------|----------------------------------------------|----------------------------|
-// | GetColorationsAutorestoreFolderPath         | documents / base / sub /                     | with the flag, and parents |
-// | GetColorationsDocumentsFolderPath           | documents / base / sub /                     | with the flag, and parents |
-// | GetColorationsDocumentsFileFolderPath       | documents / base / sub / file's base name /  | parents and last apart     |
-// | GetColorationsSharedDocumentsFileFolderPath | shared documents / base / sub / base name /  | parents and last apart     |
-// | GetIDataFilePath                            | preferences / folder / "TvexIDataSys.prf"    | never                      |
-// | GetIDataTemplateFilePath                    | the preference "IData.LayoutPath"            | never                      |
+// | GetColorationsAutorestoreFolderPath         | documents / base / sub /                     | with the
+// flag, and parents | | GetColorationsDocumentsFolderPath           | documents / base / sub / | with the
+// flag, and parents | | GetColorationsDocumentsFileFolderPath       | documents / base / sub / file's base
+// name /  | parents and last apart     | | GetColorationsSharedDocumentsFileFolderPath | shared documents /
+// base / sub / base name /  | parents and last apart     | | GetIDataFilePath                            |
+// preferences / folder / "TvexIDataSys.prf"    | never                      | | GetIDataTemplateFilePath |
+// the preference "IData.LayoutPath"            | never                      |
 //
 // A document title names a folder only as one safe path component: the
 // reserved characters ("/" among them) become "_", its extension goes, and

@@ -26,7 +26,8 @@ std::optional<std::string> LegacyLockForm(const std::string& vendorFolder)
     while (!form.empty() && (form.back() == '\n' || form.back() == '\r' || form.back() == ' '))
         form.pop_back();
     if (!UPasswordHash::IsOneWayForm(form)) {
-        AddLogMessage(NString("The lock setting of older colorations is not in its one-way form; it is not used"));
+        AddLogMessage(
+            NString("The lock setting of older colorations is not in its one-way form; it is not used"));
         return std::nullopt;
     }
     return form;

@@ -413,7 +413,8 @@ void ColorationsPlugin::RunStarted()
 
 int ColorationsPlugin::AskUnreadablePreferences()
 {
-    return qelADMBasicSuite4().QuestionAlert(pluginString(fPluginRef, kQuestionUnreadablePreferences).c_str()) == 1
+    return qelADMBasicSuite4().QuestionAlert(
+               pluginString(fPluginRef, kQuestionUnreadablePreferences).c_str()) == 1
                ? 1
                : 2;
 }

@@ -29,8 +29,10 @@ const char* const kLockDLOGPrefStr = "Interface.DialogPosition.Lock";
 const char* const kUnlockDLOGPrefStr = "Interface.DialogPosition.Unlock";
 const char* const kSortColorsDLOGPrefStr = "Interface.DialogPosition.SortColors";
 const char* const kPrefColorsDLOGPrefStr = "Interface.DialogPosition.PrefColors";
-const char* const kMulticolorationColorSamplesDLOGPrefStr = "Interface.DialogPosition.Multicoloration.ColorSamples";
-const char* const kMulticolorationSamplesSizeDLOGPrefStr = "Interface.DialogPosition.Multicoloration.SamplesSize";
+const char* const kMulticolorationColorSamplesDLOGPrefStr =
+    "Interface.DialogPosition.Multicoloration.ColorSamples";
+const char* const kMulticolorationSamplesSizeDLOGPrefStr =
+    "Interface.DialogPosition.Multicoloration.SamplesSize";
 const char* const kAssignProfileDLOGPrefStr = "Interface.DialogPosition.AssignProfile";
 const char* const kConvertToProfileDLOGPrefStr = "Interface.DialogPosition.ConvertToProfile";
 const char* const kMulticolorationDocumentCfgPrefStr = "Multicoloration.DocumentConfig";

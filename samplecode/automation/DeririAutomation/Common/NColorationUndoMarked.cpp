@@ -95,7 +95,8 @@ void NColorationUndoMarked::_references(bool take)
         const std::string bytes = path.DataBOM(kUTF8);
         const int code = take ? sFileSharedList->AddFileRef(bytes) : sFileSharedList->RemoveFileRef(bytes);
         if (code != 0)
-            AddLogMessage(NString(std::string(take ? "Texture reference not taken: " : "Texture reference not released: ") +
-                                  NString::StringWithInt(code)));
+            AddLogMessage(NString(
+                std::string(take ? "Texture reference not taken: " : "Texture reference not released: ") +
+                NString::StringWithInt(code)));
     }
 }

@@ -1,7 +1,7 @@
 #include "ColorationsFolders.h"
 
-#include "ColorationsPrefKeys.h"
 #include "CStPrefFileXML.h"
+#include "ColorationsPrefKeys.h"
 #include "NPath.h"
 #include "TempDir.h"
 
@@ -41,11 +41,13 @@ TEST_F(ColorationsFolders, TheDocumentFolderIsNamedButNotMade)
     struct Case {
         const char* title;
         const char* folder;
-    } cases[] = {{"Design 12.psd", "Design 12"}, {"Design", "Design"}, {"a/b:c.psd", "a_b_c"},
+    } cases[] = {{"Design 12.psd", "Design 12"},
+                 {"Design", "Design"},
+                 {"a/b:c.psd", "a_b_c"},
                  {"Caf\xC3\xA9.tif", "Caf\xC3\xA9"}};
     for (const Case& c : cases) {
-        const std::string path =
-            GetColorationsDocumentsFileFolderPath(kBOM + "Pavona", "Colorations", kBOM + c.title, true, false);
+        const std::string path = GetColorationsDocumentsFileFolderPath(kBOM + "Pavona", "Colorations",
+                                                                       kBOM + c.title, true, false);
         const fs::path want = documents() / "Pavona/Colorations" / c.folder;
         EXPECT_EQ(path, kBOM + want.string() + "/") << c.title;
         EXPECT_TRUE(fs::is_directory(documents() / "Pavona/Colorations"));
@@ -62,8 +64,9 @@ TEST_F(ColorationsFolders, TitlesThatNameNoFolderGiveNothing)
     for (const char* title : {"", ".", "..", "...psd", "..psd"}) {
         EXPECT_EQ(GetColorationsDocumentsFileFolderPath("Pavona", "Colorations", title, true, true), "")
             << title;
-        EXPECT_EQ(GetColorationsSharedDocumentsFileFolderPath("Quorvex Software", "Colorations", title, true, true),
-                  "")
+        EXPECT_EQ(
+            GetColorationsSharedDocumentsFileFolderPath("Quorvex Software", "Colorations", title, true, true),
+            "")
             << title;
     }
     // Nothing was made above the documents' folder.
@@ -72,8 +75,8 @@ TEST_F(ColorationsFolders, TitlesThatNameNoFolderGiveNothing)
 
 TEST_F(ColorationsFolders, SharedFolderAndInformationFiles)
 {
-    const std::string shared =
-        GetColorationsSharedDocumentsFileFolderPath(kBOM + "Quorvex Software", "Colorations", "Design.psd", true, false);
+    const std::string shared = GetColorationsSharedDocumentsFileFolderPath(
+        kBOM + "Quorvex Software", "Colorations", "Design.psd", true, false);
     ASSERT_FALSE(shared.empty());
     EXPECT_EQ(shared.substr(0, 3), kBOM);
     EXPECT_TRUE(shared.ends_with("/Quorvex Software/Colorations/Design/"));

@@ -35,7 +35,8 @@ protected:
         const std::string text = all.str();
         EXPECT_TRUE(text.empty() || text.substr(text.size() - 2) == "\r\n");
         std::vector<std::string> out;
-        const std::regex stamp(R"(^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d{1,2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} GMT )");
+        const std::regex stamp(
+            R"(^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d{1,2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} GMT )");
         size_t at = 0;
         while (at < text.size()) {
             const size_t end = text.find("\r\n", at);
@@ -61,9 +62,9 @@ TEST_F(ColorationsLog, EntriesHaveTheirTexts)
     AddLogMessage(NString("Custom local folder: /x"));
     NException failure("Execute", 12);
     AddLogException(failure);
-    const std::vector<std::string> want = {"Save:/tmp/a.XCM OK",          "Save:/tmp/a.XCM Error:-43",
-                                           "Load:/tmp/b.XCM Count:0",     "Load:/tmp/b.XCM Error:-39",
-                                           "Custom local folder: /x",     failure.displayText()};
+    const std::vector<std::string> want = {"Save:/tmp/a.XCM OK",      "Save:/tmp/a.XCM Error:-43",
+                                           "Load:/tmp/b.XCM Count:0", "Load:/tmp/b.XCM Error:-39",
+                                           "Custom local folder: /x", failure.displayText()};
     EXPECT_EQ(entries(), want);
 }
 

@@ -20,8 +20,10 @@ TEST(ColorationsPrefKeys, KeysAreTheFileElementPaths)
 
 TEST(ColorationsPrefKeys, LibraryEntryKeysCarryTheNumberWithoutLeadingZeros)
 {
-    EXPECT_EQ(colorationsprefs::LibraryEntryKey(kColorLibSubFilePathStr, 12), "ColorLib.Library.FilePath.ID12");
-    EXPECT_EQ(colorationsprefs::LibraryEntryKey(kColorLibSubSharedFlagStr, 0), "ColorLib.Library.SharedFlag.ID0");
+    EXPECT_EQ(colorationsprefs::LibraryEntryKey(kColorLibSubFilePathStr, 12),
+              "ColorLib.Library.FilePath.ID12");
+    EXPECT_EQ(colorationsprefs::LibraryEntryKey(kColorLibSubSharedFlagStr, 0),
+              "ColorLib.Library.SharedFlag.ID0");
 }
 
 } // namespace

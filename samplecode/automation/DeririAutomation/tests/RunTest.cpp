@@ -19,11 +19,11 @@
 #include "UPasswordHash.h"
 
 #include <clocale>
-#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 namespace qelhost::testing {
 namespace {
@@ -66,7 +66,10 @@ protected:
         if (assemble)
             assemble();
     }
-    int32_t PreviewAndMainDialog() override { return dialog ? dialog() : CColorationsRun::PreviewAndMainDialog(); }
+    int32_t PreviewAndMainDialog() override
+    {
+        return dialog ? dialog() : CColorationsRun::PreviewAndMainDialog();
+    }
     void StoreResults() override
     {
         if (store)
@@ -203,8 +206,9 @@ TEST_F(ColorationsRun, ResourcesAreReadInOrderWithTheBinaryAttributes)
         EXPECT_FALSE(run.ColorationsHaveChanges());
     };
     ASSERT_EQ(run.Execute(), 0);
-    const std::vector<std::string> want = {"Local one|Embeded|<none>|<none>", "Remote one|Embeded|<none>|<none>",
-                                           "Kept|Binary|<none>|<none>", "Day*|Binary|Y|1", "Night*|Binary|Y|2"};
+    const std::vector<std::string> want = {"Local one|Embeded|<none>|<none>",
+                                           "Remote one|Embeded|<none>|<none>", "Kept|Binary|<none>|<none>",
+                                           "Day*|Binary|Y|1", "Night*|Binary|Y|2"};
     EXPECT_EQ(seen, want);
 }
 

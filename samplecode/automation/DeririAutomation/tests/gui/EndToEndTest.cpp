@@ -40,8 +40,8 @@ TEST(ColorationsEndToEnd, ASilentRunOnAGhostscriptPSD)
     QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     qeltest::TempDir dir;
     const fs::path psd = dir.path() / "Design.psd";
-    const auto made = qeltest::RunProgram({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=psdrgb", "-g64x48",
-                                           "-r72", "-sOutputFile=" + psd.string(), "-c",
+    const auto made = qeltest::RunProgram({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=psdrgb",
+                                           "-g64x48", "-r72", "-sOutputFile=" + psd.string(), "-c",
                                            "1 0 0 setrgbcolor 0 0 32 48 rectfill showpage"});
     ASSERT_TRUE(made.ok()) << made.err;
     ASSERT_TRUE(fs::exists(psd));
@@ -69,7 +69,8 @@ TEST(ColorationsEndToEnd, ASilentRunOnAGhostscriptPSD)
     EXPECT_EQ(readAll(trace), "init\nshutdown\n");
 
     const auto doc = qelhost::openQhd((dir.path() / "out.qhd").string());
-    const auto& cocf = qelhost::resourcesOf(*doc, __builtin_bswap32(0x636F6366)); // 'cocf' as the host keeps it
+    const auto& cocf =
+        qelhost::resourcesOf(*doc, __builtin_bswap32(0x636F6366)); // 'cocf' as the host keeps it
     ASSERT_EQ(cocf.size(), 1u);
     EXPECT_EQ(cocf[0].size(), 573u);
 

@@ -79,8 +79,9 @@ protected:
 TEST_F(ColorationsPlugin, ReloadsAndUnloadsAgainAndAgainTakingOverTheFormerPreferences)
 {
     fs::create_directories(vendorPrefs());
-    const std::string former = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                               "<Preferences><Colorations><LayoutPath>/x.lyt</LayoutPath></Colorations></Preferences>\n";
+    const std::string former =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<Preferences><Colorations><LayoutPath>/x.lyt</LayoutPath></Colorations></Preferences>\n";
     std::ofstream(vendorPrefs() / "q\xC3\xA8l Colorations.xprf") << former;
     const fs::path prefs = vendorPrefs() / "Qz Colorations.xprf";
     ASSERT_EQ(send(kSPInterfaceCaller, kSPInterfaceStartupSelector), 0);
@@ -93,7 +94,8 @@ TEST_F(ColorationsPlugin, ReloadsAndUnloadsAgainAndAgainTakingOverTheFormerPrefe
         const size_t mark = host().journal().mark();
         EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 2), 0) << round;
         EXPECT_EQ(host().journal().matching("history begin").size(), size_t(round + 1));
-        EXPECT_NE(journalSince(mark).find("history end \"DeririAutomation\" 0"), std::string::npos) << journalSince(mark);
+        EXPECT_NE(journalSince(mark).find("history end \"DeririAutomation\" 0"), std::string::npos)
+            << journalSince(mark);
         ASSERT_EQ(send(kSPAccessCaller, kSPAccessUnloadSelector), 0) << round;
         // Unload wrote the preference file; the run kept the stored layout path.
         EXPECT_NE(readAll(prefs).find("/x.lyt"), std::string::npos) << round;
