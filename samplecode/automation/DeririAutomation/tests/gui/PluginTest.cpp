@@ -107,7 +107,12 @@ TEST_F(ColorationsPlugin, ASilentRunIsOneHistoryStepAndPlaysNoRelay)
 {
     qelhost::Document& doc = rgbDocument(16, 12, 150, "Design.psd");
     const size_t mark = host().journal().mark();
-    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 2), 0);
+    qelhost::Descriptor given;
+    given.put(K("Valu"), qelhost::Item::integer(7));
+    std::optional<qelhost::Descriptor> reply;
+    ASSERT_EQ(play(kEvent, given, 2, &reply), 0);
+    // A successful run records an empty descriptor.
+    EXPECT_TRUE(!reply || reply->items.empty());
     EXPECT_EQ(host().journal().matching("history begin").size(), 1u);
     EXPECT_TRUE(host().extensionEvents.empty());
     const auto cocf = resources(doc, "cocf");
