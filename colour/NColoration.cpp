@@ -72,6 +72,8 @@ NColoration::NColoration(const NColoration& other, NColorBaseXML* parent) : NCol
 
 NColoration::~NColoration()
 {
+    if (_destroyObserver)
+        _destroyObserver(this);
     _dispose();
 }
 

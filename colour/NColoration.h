@@ -111,6 +111,13 @@ public:
     NColoration(const NColoration& other, NColorBaseXML* parent = nullptr);
     ~NColoration() override;
 
+    // Told of every coloration as its destructor starts (the one observer of
+    // the process, null for none): state kept by a coloration's address,
+    // such as an undo history, goes with the coloration.
+    using TDestroyObserver = void (*)(const NColoration* coloration);
+    static void SetDestroyObserver(TDestroyObserver observer) { _destroyObserver = observer; }
+    static TDestroyObserver DestroyObserver() { return _destroyObserver; }
+
     NColoration& operator=(const NColoration& other);
     // Takes the settings' attributes (their defaults included), profile,
     // proofing, ink setting and engine code; items, name and information stay.
@@ -280,6 +287,9 @@ public:
     // Substitutes the colours of the visible, enabled items through the
     // callback (codes 100 and 103, see TSubstitution) and remembers it.
     int32_t ColorSubstitution(TSubstitutionProc callback, void* user);
+
+private:
+    static inline TDestroyObserver _destroyObserver = nullptr;
 
 protected:
     void _init();

@@ -30,8 +30,14 @@ int callback(int message, void* record, void* user)
     auto* bytes = static_cast<uint8_t*>(record);
     const uint8_t pick = answers->size ? answers->data[answers->next++ % answers->size] : 0;
     if (message == WColorations::kMessageStop) {
-        const float values[] = {0.0f, -255.0f, 1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(),
-                                std::numeric_limits<float>::infinity(), 3.7f, -0.5f};
+        const float values[] = {0.0f,
+                                -255.0f,
+                                1e30f,
+                                -1e30f,
+                                std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::infinity(),
+                                3.7f,
+                                -0.5f};
         for (int k = 0; k < 4; ++k)
             std::memcpy(bytes + WColorations::kNewColourOffset + 4 * k, &values[(pick + k) % 8], 4);
     } else if (pick & 1) {

@@ -172,7 +172,13 @@ int qel_workingProfiles_globalSettings(const char* rgbName, const char* rgbFile,
 void qel_format_init()
 {
     // The engine's own loader and saver classes register here, in their
-    // priority order, as each format joins the engine.
+    // priority order, as each format joins the engine. A process may hold
+    // two copies of the engine (a plug-in bundle's beside its host's): the
+    // first copy's classes, found by name, serve both, and a second
+    // registration of the same names would fail and leave GLib's type
+    // initialisation waiting for ever.
+    if (g_type_from_name("VipsFormatQelTiff"))
+        return;
     vips_format_qeltiff_get_type();
     vips_foreign_load_qeltiff_get_type();
     vips_foreign_save_qeltiff_get_type();

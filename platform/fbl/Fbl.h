@@ -36,6 +36,11 @@ namespace fbl {
 void ValentinaInit(uint64_t cacheBytes = 0);
 void ValentinaShutDown();
 bool ValentinaIsInitialised();
+// How often init and shut-down were called in this deliverable, for tests.
+// With QEL_FBL_TRACE naming a file, each call also appends a line "init" or
+// "shutdown" to it, so a test can see the calls of a plug-in bundle too.
+uint64_t ValentinaInitCalls();
+uint64_t ValentinaShutDownCalls();
 
 // A new, unopened database object (storage type 1: a disk file). Throws
 // kErrNotInitialised before ValentinaInit.

@@ -149,16 +149,48 @@ uint32_t versionOf(sqlite3* db)
 
 } // namespace
 
+namespace {
+
+uint64_t gInitCalls = 0;
+uint64_t gShutDownCalls = 0;
+
+void trace(const char* line)
+{
+    const char* file = std::getenv("QEL_FBL_TRACE");
+    if (!file || !*file)
+        return;
+    if (std::FILE* out = std::fopen(file, "a")) {
+        std::fprintf(out, "%s\n", line);
+        std::fclose(out);
+    }
+}
+
+} // namespace
+
 void ValentinaInit(uint64_t)
 {
+    ++gInitCalls;
+    trace("init");
     if (gInitCount++ == 0)
         sqlite3_initialize();
 }
 
 void ValentinaShutDown()
 {
+    ++gShutDownCalls;
+    trace("shutdown");
     if (gInitCount > 0)
         --gInitCount;
+}
+
+uint64_t ValentinaInitCalls()
+{
+    return gInitCalls;
+}
+
+uint64_t ValentinaShutDownCalls()
+{
+    return gShutDownCalls;
 }
 
 bool ValentinaIsInitialised()

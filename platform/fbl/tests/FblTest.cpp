@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 using namespace fbl;
 
@@ -663,3 +664,28 @@ TEST_F(Fbl, InitIsCountedAndNeededAndBadCataloguesAreRefused)
 }
 
 } // namespace
+
+TEST(FblLifetime, InitAndShutDownAreCountedAndTraced)
+{
+    qeltest::TempDir dir;
+    const std::string trace = (dir.path() / "trace").string();
+    const uint64_t inits = fbl::ValentinaInitCalls(), shuts = fbl::ValentinaShutDownCalls();
+    const bool before = fbl::ValentinaIsInitialised();
+    {
+        qeltest::ScopedEnv env("QEL_FBL_TRACE", trace);
+        fbl::ValentinaInit(0x900000);
+        fbl::ValentinaInit(0x900000);
+        fbl::ValentinaShutDown();
+        EXPECT_TRUE(fbl::ValentinaIsInitialised());
+        fbl::ValentinaShutDown();
+        EXPECT_EQ(fbl::ValentinaIsInitialised(), before);
+    }
+    fbl::ValentinaInit(0);
+    fbl::ValentinaShutDown();
+    EXPECT_EQ(fbl::ValentinaInitCalls() - inits, 3u);
+    EXPECT_EQ(fbl::ValentinaShutDownCalls() - shuts, 3u);
+    std::ifstream in(trace);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "init\ninit\nshutdown\nshutdown\n");
+}

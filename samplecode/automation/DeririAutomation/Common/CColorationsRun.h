@@ -1,0 +1,183 @@
+#pragma once
+
+// One run of the colorations plug-in on the host's current document, with
+// the document side of it: the colorations, information data and export
+// configuration kept as document resources, the autorestore file and the
+// closing sequence that every run goes through.
+//
+// The run, in order: the result on entry (non-zero: returned at once), the
+// database library (its cache 0x900000 bytes) opened with the numeric
+// locale kept, the run's objects cleared, the image engine started (1024,
+// 700 MiB), the panel relay stopped when dialogs are allowed, the start
+// hook, the check of an unreadable preference file (question 16943), then
+// four guarded stages: set-up (host, document, collections, resources),
+// assembling, preview and dialog, storing. A failure in a stage ends it and
+// the later ones; a raised NException gives its code, a database exception
+// its code, an integer that code and anything else 'fbar', each logged. The
+// closing sequence then writes the export configuration ('cocf' 1, 573
+// bytes), keeps or removes the layout-path preference, deletes the
+// autorestore file, frees the run's objects, shuts the database library,
+// restarts the relay when it was stopped and ends the image engine.
+// Answering the first button of 16943 ends the run early, but the
+// database, the relay and the image engine are closed all the same.
+//
+// The stages of later parts of the run are the virtual operations below;
+// the plug-in object replaces those that show something.
+//
+// Resources: 'XCM ' 1 the colorations XML, 'Cols' 1 and 'Colo' n with
+// 'Clxo' n the older binary colorations (read, removed once converted,
+// never written), 'IDuD' 1 the information data, 'cocf' 1 the export
+// configuration. A missing resource (-109) is no error. Read and write
+// failures are thrown as integers with the result code set.
+
+#include "ChannelPixelsHelperCaller.h"
+#include "NColorations.h"
+#include "NPath.h"
+#include "ResourcesHelperCaller.h"
+#include "TExportColorationConfig.h"
+#include "TvexPRLCaller.h"
+#include "qelRapport.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class CDataContainer;
+class NColorationsUndo;
+
+class CColorationsRun : public TvexPRLCaller, public ResourcesHelperCaller, public ChannelPixelsHelperCaller {
+public:
+    static constexpr int32_t kParm = 0x5061726D; // 'Parm'
+    static constexpr int32_t kFbar = 0x66626172; // 'fbar'
+    static constexpr uint64_t kDatabaseCache = 0x900000;
+    static constexpr unsigned long kImageBudget = 734003200;
+    static constexpr int16_t kQuestionUnreadablePreferences = 16943;
+    static constexpr int16_t kQuestionAutorestore = 16043;
+
+    CColorationsRun();
+    ~CColorationsRun() override;
+    CColorationsRun(const CColorationsRun&) = delete;
+    CColorationsRun& operator=(const CColorationsRun&) = delete;
+
+    // The run; answers the result code.
+    int32_t Execute();
+
+    int32_t ResultCode() const { return mResult; }
+    void SetResultCode(int32_t code) { mResult = code; }
+    int32_t PlayOption() const { return mPlayOption; }
+    void SetPlayOption(int32_t option) { mPlayOption = option; }
+
+    // --- Document resources ----------------------------------------------------------------
+
+    void ExecuteReadResources();
+    void ExecuteWriteResources();
+    // The profile flags of the colorations XML for the preferences
+    // "Colorations.Preferences.EmbeddedProfiles" and
+    // "Interface.AutoInstallProfiles": 8 every non-standard profile's data,
+    // 16 only those not installed here, 0 none.
+    static unsigned long ProfileFlags(bool embeddedProfiles, bool autoInstallProfiles);
+    bool ColorationsHaveChanges() const;
+    static constexpr size_t GetColorationConfigStreamSize() { return TExportColorationConfig::kStreamSize; }
+    int32_t SaveColorationConfigToStream(char* buffer) const;
+    int32_t LoadColorationConfigFromStream(const char* buffer, size_t size);
+    void InitColorationConfig();
+    // Reads 'cocf' 1 into the record; a missing resource keeps the defaults,
+    // one that is refused is logged and the defaults stay. Read errors are
+    // thrown.
+    void ReadColorationConfig();
+    // One older binary coloration from its record and, when given, its
+    // extension record, each bounded by its own size: 0 or the reader's code.
+    static int32_t DecodeBinaryColoration(const std::string& record, const std::string* extension,
+                                          NColoration& coloration, int engine);
+    // The collection record of the older binary colorations: 0 or the code.
+    static int32_t DecodeBinaryCollection(const std::string& record, NColorations& collection);
+    // The resolver handed to the colorations readers: resolves nothing.
+    static int ResolveNoProfile(const char* path, const char* second, char** resolved, void* user);
+
+    // --- Autorestore ------------------------------------------------------------------------
+
+    void InitFileAutorestore(const std::string& folder, const char* documentTitle);
+    bool TestAutorestore(void* parentWindow);
+    void DoAutorestore();
+    void DeleteFileAutorestore();
+    const std::string& AutorestorePath() const { return mAutorestorePath; }
+
+    // --- The run's objects (null between runs) --------------------------------------------
+
+    NColorations* mWorking = nullptr;
+    NColorations* mReference = nullptr;
+    NColorations* mDocument = nullptr;
+    NColorations* mLocal = nullptr;
+    NColorations* mRemote = nullptr;
+
+    // The document as the set-up describes it.
+    std::string mDocumentTitle;
+    uint32_t mDocumentWidth = 0;
+    uint32_t mDocumentHeight = 0;
+    uint32_t mImageLimit = 30000;
+    double mDocumentResolution = 72.0;
+    uint32_t mDocumentMode = 0;
+    qelTypes::TVRapportInfo mRapport{};
+    qelTypes::TRepeatInfo mRepeat{};
+    std::string mRGBWorkingProfile;
+    std::string mCMYKWorkingProfile;
+    bool mBinaryColorations = false;
+    bool mAutoUpdate = false;
+    TExportColorationConfig mConfig;
+    NPath mLayoutPath;
+    // The information data of the document (the plug-in's container).
+    CDataContainer* mIDataDocument = nullptr;
+    // The form the older binary colorations are locked with (none: no lock
+    // setting is installed).
+    std::optional<std::string> mLegacyLock;
+
+protected:
+    // --- Hooks of the run (the plug-in object shows what is shown) -----------------------
+
+    // After the relay was stopped: alert titles, the plug-in reference.
+    virtual void RunStarted() {}
+    // The preference file's load error (-999 unreadable).
+    virtual int16_t PreferencesLoadError() const;
+    // The answer to question 16943 (1 the first button).
+    virtual int AskUnreadablePreferences() { return 2; }
+    // The answer to question 16043 (true yes).
+    virtual bool AskAutorestore(void* parentWindow);
+    // Tells the user that the autorestore file could not be loaded.
+    virtual void TellAutorestoreFailed(const std::string& path, int32_t code);
+
+    // Stage 1: the host and the document (the set-up of the run's
+    // preferences, document checks and profiles), then the colorations
+    // state: collections, undo registry, the document's resources and its
+    // export configuration.
+    virtual void SetUpHostAndDocument();
+    virtual void SetUpColorations();
+    // Stage 2: gathering and merging the colorations; the reference
+    // collection becomes what was loaded.
+    virtual void AssembleColorations();
+    // Stage 3: preview pipeline and main dialog; the dialog's result (0
+    // accepted, -128 cancelled). Called only when dialogs are allowed.
+    virtual int32_t PreviewAndMainDialog();
+    // Stage 4: storing the results after the dialog was accepted.
+    virtual void StoreResults();
+    // Frees the dialogs, progress displays and the other objects the later
+    // stages make (the closing sequence's share of them).
+    virtual void FreeStageObjects() {}
+
+private:
+    // Runs one stage; false when it failed (the result is set and logged).
+    template <class F> bool _stage(F&& body);
+    void _closing(bool full);
+    void _freeCollections();
+    void _readBinaryColorations();
+    void _removeConvertedBinary();
+
+    int32_t mResult = 0;
+    int32_t mPlayOption = 1;
+    std::string mAutorestorePath;
+    bool mAutorestoreBusy = false;
+    bool mRelayStopped = false;
+    bool mDatabaseOpen = false;
+    bool mEngineStarted = false;
+    NColorationsUndo* mUndo = nullptr;
+};

@@ -1,0 +1,4 @@
+#include "ColorationsGlobals.h"
+
+NColorationSettingsFolder* sColorationSettingsFolder = nullptr;
+bool sForceAsDefault = false;

@@ -1,0 +1,458 @@
+#include "ColorationsPlugin.h"
+
+#include "CDataContainer.h"
+#include "CImageFileRefs.h"
+#include "CLogMessages.h"
+#include "CMemCTRLBufferSuite.h"
+#include "CMemCTRLHandleSuite.h"
+#include "CNewDataController.h"
+#include "CPIImageRectSharedList.h"
+#include "CPIVipsFileSharedList.h"
+#include "CPSCMMConvertColor.h"
+#include "CPSCMMDraw.h"
+#include "CPSChannelProcs.h"
+#include "CPSLayerProcs.h"
+#include "CRsrcCTRLResourcesSuite.h"
+#include "CStDisplayPixelsSuite.h"
+#include "CStLogMessages.h"
+#include "CStPrefColorSettings.h"
+#include "CStPrefFileXML.h"
+#include "CStProcessEventSuite.h"
+#include "CStProfileList.h"
+#include "CStProperties.h"
+#include "CStRipSettings.h"
+#include "CVipsRWNOffscreenPtr.h"
+#include "ColorationsLock.h"
+#include "ColorationsLog.h"
+#include "NFile.h"
+#include "NPath.h"
+#include "NString.h"
+#include "PSFolders.h"
+#include "PlugInIdentity.h"
+#include "ProductSettings.h"
+#include "QelSafeSave.h"
+#include "UGlobalADMSuites.h"
+#include "qelADMBasic.h"
+#include "qelCMM.h"
+
+#include <qelsdk/PIUSuites.h>
+#include <qelsdk/SPFileSpec.h>
+
+#include <fstream>
+#include <sstream>
+
+CNewDataController* sMemCTRL = nullptr;
+CDataContainer* sIDataDocument = nullptr;
+CDataContainer* sIDataSystem = nullptr;
+SPPluginRef sPluginRef = nullptr;
+char sPluginPath[512] = {};
+PSColorSpaceSuite1* sPSColorSpaceSuite = nullptr;
+SPPluginsSuite* sSPPluginsSuite = nullptr;
+ColorationsPlugin* ColorationsPlugin::gInstance = nullptr;
+
+namespace {
+
+constexpr int32_t kUTF8 = 4;
+constexpr int32_t kMacRoman = 0;
+
+constexpr uint32_t K(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
+// The run's code, kept by the history suspension's callback.
+int32 gError = 0;
+
+CStPrefColorSettings* sPrefColorSettings = nullptr;
+CStProfileList* sProfileList = nullptr;
+CStRipSettings* sRipSettings = nullptr;
+CPSCMMDraw* sDraw = nullptr;
+CPSCMMDraw* sPreviewDraw = nullptr;
+CPSCMMConvertColor* sConvertColor = nullptr;
+CMemCTRLHandleSuite* sHandleSuite = nullptr;
+CMemCTRLBufferSuite* sBufferSuite = nullptr;
+CStDisplayPixelsSuite* sDisplayPixelsSuite = nullptr;
+CStProcessEventSuite* sProcessEventSuite = nullptr;
+CRsrcCTRLResourcesSuite* sResourcesSuite = nullptr;
+CVipsRWNOffscreenPtr* sFFgwRWGWorld = nullptr;
+CPSLayerProcs* sLayerProcs = nullptr;
+CPSChannelProcs* sChannelProcs = nullptr;
+CPIVipsFileSharedList* sVipsFileSharedList = nullptr;
+CPIImageRectSharedList* sImageRectSharedList = nullptr;
+CStPrefFileXML* sPreferences = nullptr;
+CStProperties* sProperties = nullptr;
+
+// The shared file list as the coloration items and the undo see it.
+class FileRefsOverSharedList : public CImageFileRefs {
+public:
+    explicit FileRefsOverSharedList(CPIVipsFileSharedList* list) : _list(list) {}
+    int AddFileRef(const std::string& path) override { return _list->AddFileRef(NString(path)); }
+    int RemoveFileRef(const std::string& path) override { return _list->RemoveFileRef(NString(path)); }
+
+private:
+    CPIVipsFileSharedList* _list;
+};
+FileRefsOverSharedList* sFileRefs = nullptr;
+
+struct ImportSuite {
+    const char* name;
+    int32 version;
+    void** place;
+};
+ImportSuite gImportSuites[] = {
+    {kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, reinterpret_cast<void**>(&sPSColorSpaceSuite)},
+    {kSPPluginsSuite, kSPPluginsSuiteVersion, reinterpret_cast<void**>(&sSPPluginsSuite)},
+    {nullptr, 0, nullptr},
+};
+
+std::string identity(void (*getter)(std::string&))
+{
+    std::string value;
+    getter(value);
+    return value;
+}
+
+std::string pluginString(SPPluginRef plugin, int32 id)
+{
+    char buffer[256] = {};
+    qelADMBasicSuite4::GetIndexString(plugin, id, 1, buffer, sizeof buffer);
+    return std::string("\xEF\xBB\xBF") + buffer;
+}
+
+template <class T> void deleteAndClear(T*& object)
+{
+    delete object;
+    object = nullptr;
+}
+
+} // namespace
+
+AutomationWXPlugin* AllocatePlugin(SPPluginRef plugin)
+{
+    return new ColorationsPlugin(plugin);
+}
+
+ColorationsPlugin::ColorationsPlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin)
+{
+    gInstance = this;
+}
+
+ColorationsPlugin::~ColorationsPlugin()
+{
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+// --- Suites ------------------------------------------------------------------------------------
+
+int32 ColorationsPlugin::AcquireCustomSuites()
+{
+    for (const ImportSuite* s = gImportSuites; s->name; ++s)
+        if (*s->place)
+            return kParm;
+    if (!sSPBasic)
+        return kParm;
+    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
+        const void* suite = nullptr;
+        if (const SPErr error = sSPBasic->AcquireSuite(s->name, s->version, &suite))
+            return error;
+        *s->place = const_cast<void*>(suite);
+    }
+    return 0;
+}
+
+void ColorationsPlugin::ReleaseCustomSuites()
+{
+    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
+        if (*s->place && sSPBasic)
+            sSPBasic->ReleaseSuite(s->name, s->version);
+        *s->place = nullptr;
+    }
+}
+
+// --- Reload and unload ---------------------------------------------------------------------------
+
+std::string ColorationsPlugin::_profileListPath() const
+{
+    const std::string folder = GetPreferencesFolderPath(identity(&VendorGetPlugInVendor));
+    if (folder.empty())
+        return {};
+    NPath path(folder);
+    path.Append(NString("TvexProfiles_8.5.xml"));
+    return path.DataBOM(kUTF8);
+}
+
+int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
+{
+    int32 result = AutomationWXPlugin::ReloadPlugin(message);
+    // Their codes only tell which suites are there; the plug-in goes on.
+    if (const int32 code = UGlobalADMSuites::AcquireCustomSuites())
+        AddLogMessage(NString("Pane suites not acquired: " + NString::StringWithInt(code)));
+    const int32 suites = AcquireCustomSuites();
+
+    if (sSPPluginsSuite) {
+        SPPlatformFileSpecification spec{};
+        char path[1024] = {};
+        if (sSPPluginsSuite->GetPluginFileSpecification(fPluginRef, &spec) == 0 &&
+            qelhost_FileSpecPath(&spec, path, sizeof path) == 0) {
+            NString text(path, kUTF8);
+            text.Convert(kMacRoman);
+            std::snprintf(sPluginPath, sizeof sPluginPath, "%s", text.Data().c_str());
+        }
+    }
+    if (result == 0)
+        result = ReloadPluginResources("ColorationsUI", "xrc", 16000);
+
+    // The colour-management framework's profile list.
+    const std::string profiles = _profileListPath();
+    if (!profiles.empty()) {
+        NFile file(profiles);
+        if (file.Exists()) {
+            if (const int code = qelCMM_LoadProfileListFromFile(profiles.c_str()))
+                std::fprintf(stderr, "Colorations: the profile list did not load (%d)\n", code);
+        } else {
+            NFile(NPath(profiles).Parent()).CreateFolders();
+            if (const int code = qelCMM_SaveProfileListToFile(profiles.c_str()))
+                std::fprintf(stderr, "Colorations: the profile list was not saved (%d)\n", code);
+        }
+    }
+
+    // The message log.
+    const std::string logs = GetUserLogFolderPath(identity(&VendorGetPlugInVendor), true);
+    if (!logs.empty()) {
+        NPath path(logs);
+        path.Append(NString("Colorations.log"));
+        mLog = new CLogMessages(path.DataBOM(kUTF8));
+        const std::string file = path.DataBOM(kUTF8);
+        if (const int16_t code = mLog->Start(&file, false))
+            std::fprintf(stderr, "Colorations: the log did not start (%d)\n", int(code));
+        CStLogMessages::SetLogMessages(mLog);
+    }
+    if (suites)
+        AddLogMessage(NString("Host suites not acquired: " + NString::StringWithInt(suites)));
+
+    sMemCTRL = new CNewDataController();
+    sPrefColorSettings = new CStPrefColorSettings();
+    sProfileList = new CStProfileList(true);
+    // The server settings come with the server actions.
+    sRipSettings = new CStRipSettings();
+    sDraw = new CPSCMMDraw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, sMemCTRL, nullptr, true);
+    sPreviewDraw = sDraw;
+    sConvertColor = new CPSCMMConvertColor(sPSColorSpaceSuite);
+    sHandleSuite = new CMemCTRLHandleSuite(sMemCTRL);
+    sBufferSuite = new CMemCTRLBufferSuite(sMemCTRL);
+    sDisplayPixelsSuite = new CStDisplayPixelsSuite();
+    sProcessEventSuite = new CStProcessEventSuite();
+    sResourcesSuite = new CRsrcCTRLResourcesSuite();
+    sFFgwRWGWorld = new CVipsRWNOffscreenPtr();
+    sLayerProcs = new CPSLayerProcs(sMemCTRL);
+    sChannelProcs = new CPSChannelProcs(sMemCTRL);
+    sVipsFileSharedList =
+        new CPIVipsFileSharedList(const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()), sMemCTRL);
+    sFileRefs = new FileRefsOverSharedList(sVipsFileSharedList);
+    sFileSharedList = sFileRefs;
+    sImageRectSharedList = new CPIImageRectSharedList(sMemCTRL);
+
+    _openPreferences();
+    sProperties = new CStProperties(true);
+    sIDataDocument = new CDataContainer(sMemCTRL, "");
+    sIDataSystem = new CDataContainer(sMemCTRL, "");
+    return result;
+}
+
+void ColorationsPlugin::_openPreferences()
+{
+    const NString vendor(identity(&VendorGetPlugInVendor));
+    const NString name(identity(&VendorGetPlugInName) + ".xprf");
+    const NString former(identity(&VendorGetPlugInNameOld) + ".xprf");
+    NPath path, old;
+    if (CStPrefFileXML::ComposeFilePath(name, vendor, path) == 0 &&
+        CStPrefFileXML::ComposeFilePath(former, vendor, old) == 0) {
+        try {
+            if (!NFile(path).Exists() && NFile(old).Exists()) {
+                std::ifstream in(old.Data(kUTF8), std::ios::binary);
+                std::stringstream bytes;
+                bytes << in.rdbuf();
+                const std::string content = bytes.str();
+                if (!in || qelfolders::SaveFile(path.Data(kUTF8), content.data(), content.size()) != 0)
+                    AddLogMessage(NString("The former preference file was not taken over"));
+            }
+        } catch (const std::exception& e) {
+            AddLogMessage(NString(std::string("The former preference file was not taken over: ") + e.what()));
+        }
+    }
+    sPreferences = new CStPrefFileXML(name, vendor);
+}
+
+int32 ColorationsPlugin::UnloadPlugin(SPInterfaceMessage* message)
+{
+    deleteAndClear(sIDataDocument);
+    deleteAndClear(sIDataSystem);
+    deleteAndClear(sProperties);
+    deleteAndClear(sPreferences);
+    if (sFileSharedList == sFileRefs)
+        sFileSharedList = nullptr;
+    deleteAndClear(sFileRefs);
+    deleteAndClear(sVipsFileSharedList);
+    deleteAndClear(sImageRectSharedList);
+    deleteAndClear(sLayerProcs);
+    deleteAndClear(sChannelProcs);
+    deleteAndClear(sConvertColor);
+    deleteAndClear(sPrefColorSettings);
+    deleteAndClear(sProfileList);
+    deleteAndClear(sRipSettings);
+    deleteAndClear(sDraw);
+    sPreviewDraw = nullptr;
+    deleteAndClear(sHandleSuite);
+    deleteAndClear(sBufferSuite);
+    deleteAndClear(sDisplayPixelsSuite);
+    deleteAndClear(sProcessEventSuite);
+    deleteAndClear(sResourcesSuite);
+    deleteAndClear(sFFgwRWGWorld);
+    deleteAndClear(sMemCTRL);
+
+    CStLogMessages::SetLogMessages(nullptr);
+    if (mLog) {
+        mLog->Stop(nullptr);
+        deleteAndClear(mLog);
+    }
+    const std::string profiles = _profileListPath();
+    if (!profiles.empty())
+        if (const int code = qelCMM_SaveProfileListToFile(profiles.c_str()))
+            std::fprintf(stderr, "Colorations: the profile list was not saved (%d)\n", code);
+    ReleaseCustomSuites();
+    UGlobalADMSuites::ReleaseCustomSuites();
+    UnloadPluginResources();
+    return AutomationWXPlugin::UnloadPlugin(message);
+}
+
+// --- Do It -------------------------------------------------------------------------------------
+
+int32 ColorationsPlugin::DoInitParams()
+{
+    SetPlayOption(1);
+    return 0;
+}
+
+int32 ColorationsPlugin::DoReadScriptParams(void* message)
+{
+    auto* m = static_cast<PSActionsPlugInMessage*>(message);
+    if (m && m->actionParameters)
+        SetPlayOption(m->actionParameters->playInfo);
+    return fErrorCode;
+}
+
+int32 ColorationsPlugin::DoWriteScriptParams(void* message)
+{
+    auto* m = static_cast<PSActionsPlugInMessage*>(message);
+    if (sPSActionDescriptor.get() && m && m->actionParameters) {
+        m->actionParameters->recordInfo = 0;
+        if (m->actionParameters->descriptor)
+            sPSActionDescriptor->Free(m->actionParameters->descriptor);
+        m->actionParameters->descriptor = nullptr;
+    }
+    return fErrorCode;
+}
+
+SPErr ColorationsPlugin::Execute(void* data)
+{
+    if (!data)
+        return kParm;
+    gError = static_cast<ColorationsPlugin*>(data)->Execute();
+    return 0;
+}
+
+int32 ColorationsPlugin::DoIt(PSActionsPlugInMessage* message)
+{
+    DoInitParams();
+    DoReadScriptParams(message);
+    fErrorCode = 0;
+    PIActionReference reference = nullptr;
+    ASZString name = nullptr;
+    int32 result = sPSActionReference.get() ? sPSActionReference->Make(&reference) : kParm;
+    if (result == 0)
+        result = sPSUIHooks.get() ? sPSUIHooks->GetPluginName(fPluginRef, &name) : kParm;
+    if (result == 0)
+        result = sPSActionReference->PutEnumerated(reference, K("Dcmn"), K("Ordn"), K("Trgt"));
+    if (result == 0) {
+        gError = 0;
+        result = sPSActionControl->SuspendHistory(reference, &ColorationsPlugin::Execute, this, name);
+        if (result == 0)
+            result = gError;
+        gError = 0;
+    }
+    fErrorCode = result;
+    if (result == 0)
+        DoWriteScriptParams(message);
+    if (name && sASZString.get())
+        sASZString->Release(name);
+    if (reference)
+        sPSActionReference->Free(reference);
+    return result;
+}
+
+int32 ColorationsPlugin::Execute()
+{
+    SetResultCode(fErrorCode);
+    mIDataDocument = sIDataDocument;
+    mLegacyLock = colorationslock::LegacyLockForm(identity(&VendorGetPlugInVendor));
+    mChannelLabel = pluginString(fPluginRef, 16071);
+    const int32 result = CColorationsRun::Execute();
+    fErrorCode = result;
+    return result;
+}
+
+// --- What the run shows -----------------------------------------------------------------------
+
+void ColorationsPlugin::RunStarted()
+{
+    sPluginRef = fPluginRef;
+    qelADMBasicSuite4().SetAlertTitle(identity(&VendorGetPlugInName).c_str());
+}
+
+int ColorationsPlugin::AskUnreadablePreferences()
+{
+    return qelADMBasicSuite4().QuestionAlert(
+               pluginString(fPluginRef, kQuestionUnreadablePreferences).c_str()) == 1
+               ? 1
+               : 2;
+}
+
+bool ColorationsPlugin::AskAutorestore(void*)
+{
+    return qelADMBasicSuite4().YesNoAlert(pluginString(fPluginRef, kQuestionAutorestore).c_str()) == 1;
+}
+
+void ColorationsPlugin::TellAutorestoreFailed(const std::string& path, int32_t code)
+{
+    CColorationsRun::TellAutorestoreFailed(path, code);
+    qelADMBasicSuite4().ErrorAlert(pluginString(fPluginRef, 16044).c_str());
+}
+
+// --- Identity ----------------------------------------------------------------------------------
+
+void VendorGetPlugInName(std::string& name)
+{
+    qelSetIdentityValue(name, "Qz Colorations");
+}
+
+void VendorGetPlugInNameOld(std::string& name)
+{
+    qelSetIdentityValue(name, "q\xC3\xA8l Colorations");
+}
+
+void VendorGetPlugInVendor(std::string& vendor)
+{
+    qelSetIdentityValue(vendor, "Quorvex Software");
+}
+
+void VendorGetPlugInFamily(std::string& family)
+{
+    qelSetIdentityValue(family, "Pavona");
+}
+
+void VendorGetPlugInVendorURL(std::string& url)
+{
+    qelSetIdentityValue(url, qelproduct::VendorURL().c_str());
+}
