@@ -13,6 +13,7 @@
 #include "CPSChannelProcs.h"
 #include "CPSLayerProcs.h"
 #include "CRsrcCTRLResourcesSuite.h"
+#include "CServerActions.h"
 #include "CStDisplayPixelsSuite.h"
 #include "CStLogMessages.h"
 #include "CStPrefColorSettings.h"
@@ -66,6 +67,7 @@ int32 gError = 0;
 
 CStPrefColorSettings* sPrefColorSettings = nullptr;
 CStProfileList* sProfileList = nullptr;
+CStServerActions* sServerSettings = nullptr;
 CStRipSettings* sRipSettings = nullptr;
 CPSCMMDraw* sDraw = nullptr;
 CPSCMMDraw* sPreviewDraw = nullptr;
@@ -235,7 +237,7 @@ int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
     sMemCTRL = new CNewDataController();
     sPrefColorSettings = new CStPrefColorSettings();
     sProfileList = new CStProfileList(true);
-    // The server settings come with the server actions.
+    sServerSettings = new CStServerActions();
     sRipSettings = new CStRipSettings();
     sDraw = new CPSCMMDraw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, sMemCTRL, nullptr, true);
     sPreviewDraw = sDraw;
@@ -301,6 +303,7 @@ int32 ColorationsPlugin::UnloadPlugin(SPInterfaceMessage* message)
     deleteAndClear(sConvertColor);
     deleteAndClear(sPrefColorSettings);
     deleteAndClear(sProfileList);
+    deleteAndClear(sServerSettings);
     deleteAndClear(sRipSettings);
     deleteAndClear(sDraw);
     sPreviewDraw = nullptr;
