@@ -1,0 +1,118 @@
+#include "CColorationSettingsFolder.h"
+
+#include "CColorationSettings.h"
+#include "NFile.h"
+#include "NString.h"
+#include "UXmlColorationSettings.h"
+
+namespace {
+
+// Path texts arrive as UTF-8, with or without the byte-order mark.
+NPath pathOf(const std::string& text)
+{
+    return NPath(NString::RemoveBOMEncoding(text), NString::kEncodingUTF8);
+}
+
+} // namespace
+
+CColorationSettingsFolder::CColorationSettingsFolder(const std::string& folder, const std::string& defaultFile)
+    : _memory(std::make_unique<CNewDataController>()),
+      _list(std::make_unique<CList>(_memory.get(), uint32_t(sizeof(CColorationSettings*)))),
+      _default(std::make_unique<CColorationSettings>("", nullptr))
+{
+    _defaultFile = pathOf(defaultFile);
+    // A missing or broken default file leaves the initial values.
+    if (!defaultFile.empty() && NFile(_defaultFile).Exists())
+        LoadSettingsFile(defaultFile, *_default);
+    SetFolder(folder);
+}
+
+CColorationSettingsFolder::~CColorationSettingsFolder()
+{
+    ClearList();
+}
+
+int16_t CColorationSettingsFolder::LoadSettingsFile(const std::string& path, CColorationSettings& settings)
+{
+    return UXmlColorationSettings::LoadSetting(path, settings);
+}
+
+int16_t CColorationSettingsFolder::SaveSettingsFile(const std::string& path, CColorationSettings& settings)
+{
+    // Written through a temporary file beside it: the file that was there
+    // stays whole until the new one replaces it.
+    return UXmlColorationSettings::SaveSetting(path, settings);
+}
+
+NPath CColorationSettingsFolder::SettingsFilePath(const std::string& name) const
+{
+    NPath folder(_folder);
+    folder.MakeDirectory();
+    NPath file = NPath::FileNameFromText(NString(name));
+    file.SetExtension("xml");
+    return NPath(folder, file);
+}
+
+int16_t CColorationSettingsFolder::SaveSettingsToFolder(CColorationSettings& settings)
+{
+    char name[CColorationSettings::kNameSize] = {};
+    settings.GetName(name, sizeof name);
+    const NPath path = SettingsFilePath(name);
+    if (NPath(path.GetFileName()).GetExtension().Empty() || path.GetFileName() == ".xml")
+        return UXmlColorationSettings::kErrFailed;
+    return SaveSettingsFile(path.DataBOM(), settings);
+}
+
+int16_t CColorationSettingsFolder::SaveDefaultSettings()
+{
+    if (_defaultFile.Empty())
+        return 0;
+    return SaveSettingsFile(_defaultFile.DataBOM(), *_default);
+}
+
+int32_t CColorationSettingsFolder::_visit(const NFile& file, void* data)
+{
+    auto* folder = static_cast<CColorationSettingsFolder*>(data);
+    const NPath path(file.Path());
+    if (path.GetExtension().CompareNoCase("xml") != 0)
+        return 0;
+    auto settings = std::make_unique<CColorationSettings>("", folder);
+    if (const int16_t result = folder->LoadSettingsFile(path.DataBOM(), *settings))
+        return result;
+    CColorationSettings* kept = settings.release();
+    folder->_list->AddItems(&kept, 1);
+    return 0;
+}
+
+void CColorationSettingsFolder::SetFolder(const std::string& folder)
+{
+    ClearList();
+    _folder = pathOf(folder);
+    if (folder.empty())
+        return;
+    NDirectoryIterator walk(&CColorationSettingsFolder::_visit, false);
+    walk.Iterate(NFile(_folder), true, this, -1);
+}
+
+std::string CColorationSettingsFolder::GetFolder() const
+{
+    return _folder.DataBOM();
+}
+
+int CColorationSettingsFolder::CountSettings()
+{
+    return _list->CountItems();
+}
+
+CColorationSettings* CColorationSettingsFolder::GetSettings(int index)
+{
+    CColorationSettings* settings = nullptr;
+    return _list->GetItem(index, &settings) ? settings : nullptr;
+}
+
+void CColorationSettingsFolder::ClearList()
+{
+    for (int i = 0, n = _list->CountItems(); i < n; ++i)
+        delete GetSettings(i);
+    _list->Empty();
+}
