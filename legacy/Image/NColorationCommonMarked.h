@@ -15,8 +15,8 @@
 
 #include <memory>
 
-class CArray;
 class CMemoryController;
+class TMarkTable;
 
 class NColorationCommonMarked : public NColorationMarked {
 public:
@@ -38,5 +38,5 @@ public:
 private:
     int _change(int item, uint64_t bits, bool set);
 
-    std::unique_ptr<CArray> _marks;
+    std::unique_ptr<TMarkTable> _marks;
 };
