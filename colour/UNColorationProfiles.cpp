@@ -11,8 +11,8 @@
 #include "NInkSetting.h"
 #include "NPath.h"
 #include "NProfile.h"
-#include "NProofing.h"
 #include "NPromisedProfile.h"
+#include "NProofing.h"
 #include "TProfileDesc.h"
 #include "qelCMM.h"
 

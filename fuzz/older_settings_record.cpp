@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     default: {
-        const std::string path = qelfuzz::WriteInputFile("older_settings_record", "settings.xml", data + 1, length);
+        const std::string path =
+            qelfuzz::WriteInputFile("older_settings_record", "settings.xml", data + 1, length);
         if (path.empty())
             return 0;
         const int16_t result = UXmlColorationSettings::LoadSetting(path, settings);

@@ -172,7 +172,8 @@ void URipInk::String2Levels(TRipInkLevels* levels, const TRipInkColors* colors, 
     }
 }
 
-void URipInk::String2Levels(TRipInkLevels* levels, const TRipInkColors* colors, const char* text, char separator)
+void URipInk::String2Levels(TRipInkLevels* levels, const TRipInkColors* colors, const char* text,
+                            char separator)
 {
     String2Levels(levels, colors, std::string(text ? text : ""), separator);
 }

@@ -57,7 +57,8 @@ protected:
     // the bytes, read with the source file gone.
     NXML embeddedElement(const char* file, const std::string& alias = std::string())
     {
-        const std::string copy = scratch.write(fs::path(file).filename().string(), qeltest::TempDir::read(file));
+        const std::string copy =
+            scratch.write(fs::path(file).filename().string(), qeltest::TempDir::read(file));
         NXML element;
         {
             NProfile source{NPath(copy), 0, nullptr};
@@ -99,7 +100,8 @@ TEST_F(ColorationProfiles, EmbeddedProfilesRegisterOnceAndInstallMovingAFileAsid
 
     fs::create_directories(userFolder());
     const std::string inTheWay = (userFolder() / "AdobeRGB1998.icc").string();
-    const std::string asideTaken = (userFolder() / ("AdobeRGB1998 (" + std::to_string(adobeSum) + ").icc")).string();
+    const std::string asideTaken =
+        (userFolder() / ("AdobeRGB1998 (" + std::to_string(adobeSum) + ").icc")).string();
     {
         std::ofstream(inTheWay) << "someone else's profile";
         std::ofstream(asideTaken) << "moved aside before";
@@ -146,7 +148,7 @@ TEST_F(ColorationProfiles, InstallNamesAreOneFileInTheUserFolder)
         const char* alias;
         std::string name;
     } const cases[] = {
-        {"..", "..icc"},  // one name in the folder, however odd
+        {"..", "..icc"}, // one name in the folder, however odd
         {"/", sum + ".icc"},
         {"sub/.icm", sum + ".icc"},
         {"a/b/Press.ICM", "Press.ICM"},

@@ -37,12 +37,14 @@ TEST(URipInkText, TextGivesLevelsOfTheInkTable)
     const LevelsCase cases[] = {
         {"c=50%|m=255", 128, 255, 0, 0},
         {"", 0, 0, 0, 0},
-        {"Cyan=10|K=3", 0, 0, 0, 3},           // a longer name matches no ink
-        {"C=12.5|M=7", 0, 7, 0, 0},            // not a whole number
-        {"\xEF\xBB\xBF" "c=50%|m=255", 128, 255, 0, 0},
-        {"C = 50 %, M = 20", 50, 0, 0, 0},     // the blank ends the value; "%M" names no ink
+        {"Cyan=10|K=3", 0, 0, 0, 3}, // a longer name matches no ink
+        {"C=12.5|M=7", 0, 7, 0, 0},  // not a whole number
+        {"\xEF\xBB\xBF"
+         "c=50%|m=255",
+         128, 255, 0, 0},
+        {"C = 50 %, M = 20", 50, 0, 0, 0}, // the blank ends the value; "%M" names no ink
         {"C=50%, Y=20", 128, 0, 20, 0},
-        {"C=300|M=250%|Y=100%", 255, 255, 255, 0},  // beyond the 8-bit level: held at 255
+        {"C=300|M=250%|Y=100%", 255, 255, 255, 0}, // beyond the 8-bit level: held at 255
         {"M=7|M=9|x", 0, 9, 0, 0},
     };
     const TRipInkColors inks = cmyk();
@@ -77,7 +79,9 @@ TEST(URipInkText, NormalisingAndUnitConversionFollowTheTokenRules)
         {"C=50M=20", "C=50M|=20"},
         {"C=*|M=*", "C=*M=*"},
         {"", ""},
-        {"\xEF\xBB\xBF" "C=1;M=2", "C=1|M=2"},
+        {"\xEF\xBB\xBF"
+         "C=1;M=2",
+         "C=1|M=2"},
     };
     for (const auto& c : formats) {
         std::string out;

@@ -37,11 +37,13 @@ constexpr uint32_t kOpacity = FourCC('c', 'O', 'p', 't');
 constexpr uint32_t kLevel = FourCC('g', 'P', 'r', 'L');
 constexpr uint32_t kLevelName = FourCC('g', 'P', 'r', 'S');
 constexpr uint32_t kLibData = FourCC('f', 'v', 'B', 'O');
-constexpr uint32_t kGradients[7] = {FourCC('g', 'R', 'G', 'B'), FourCC('g', 'H', 'S', 'B'), FourCC('g', 'C', 'M', 'Y'),
-                                    FourCC('g', 'L', 'a', 'b'), FourCC('g', 'G', 'r', 'y'), FourCC('g', 'H', 'S', 'L'),
+constexpr uint32_t kGradients[7] = {FourCC('g', 'R', 'G', 'B'), FourCC('g', 'H', 'S', 'B'),
+                                    FourCC('g', 'C', 'M', 'Y'), FourCC('g', 'L', 'a', 'b'),
+                                    FourCC('g', 'G', 'r', 'y'), FourCC('g', 'H', 'S', 'L'),
                                     FourCC('g', 'X', 'Y', 'Z')};
-constexpr uint32_t kColors[7] = {FourCC('f', 'R', 'G', 'B'), FourCC('f', 'H', 'S', 'B'), FourCC('f', 'C', 'M', 'Y'),
-                                 FourCC('f', 'L', 'a', 'b'), FourCC('f', 'G', 'r', 'y'), FourCC('f', 'H', 'S', 'L'),
+constexpr uint32_t kColors[7] = {FourCC('f', 'R', 'G', 'B'), FourCC('f', 'H', 'S', 'B'),
+                                 FourCC('f', 'C', 'M', 'Y'), FourCC('f', 'L', 'a', 'b'),
+                                 FourCC('f', 'G', 'r', 'y'), FourCC('f', 'H', 'S', 'L'),
                                  FourCC('f', 'X', 'Y', 'Z')};
 constexpr int32_t kPathSize = 256;
 constexpr int32_t kProfileSize = 64;
@@ -133,9 +135,10 @@ void applyLevels(CColorationItem* item, const TRipInkColors& inks, const TRipInk
     }
     unsigned char colour[4] = {uint8_t(mixed[0]), uint8_t(mixed[1]), uint8_t(mixed[2]), 0};
     TProfileDesc known;
-    if (!profile.empty() && CStProfileList::GetProfileItemByName(profile, known, true, CStProfileList::kAllLists) &&
-        CStConvertColor::ConvertColor(colour, 0, known.colorSpace, nullptr, profile.c_str(), -1, -1, nullptr, -1,
-                                      -1, false, -1, nullptr)) {
+    if (!profile.empty() &&
+        CStProfileList::GetProfileItemByName(profile, known, true, CStProfileList::kAllLists) &&
+        CStConvertColor::ConvertColor(colour, 0, known.colorSpace, nullptr, profile.c_str(), -1, -1, nullptr,
+                                      -1, -1, false, -1, nullptr)) {
         item->SetChannelColor(colour, known.colorSpace, profile.c_str(), 1);
         return;
     }
@@ -178,7 +181,8 @@ void copyFromSource(CColorationItem* item, CColorationItem* source)
             source->GetInkLevels(&levels);
             applyLevels(item, inks, levels, profile);
         } else {
-            item->SetChannelGradient(source->GetChannelGradient(), source->GetChannelColorSpace(), profile.c_str(), 1);
+            item->SetChannelGradient(source->GetChannelGradient(), source->GetChannelColorSpace(),
+                                     profile.c_str(), 1);
             item->SetInkEnable(0);
         }
     }
@@ -214,8 +218,8 @@ CMarker* CColorationMarked::MarkerAt(int index)
 bool CColorationMarked::TestItemBit(int item, uint64_t bits)
 {
     CColoration* coloration = Coloration();
-    CColorationItem* it = coloration && item >= 0 && item < coloration->CountItems() ? coloration->ItemAt(item)
-                                                                                      : nullptr;
+    CColorationItem* it =
+        coloration && item >= 0 && item < coloration->CountItems() ? coloration->ItemAt(item) : nullptr;
     if (!it)
         return false;
     if (bits & 4) {
@@ -282,7 +286,8 @@ int16_t CColorationMarked::GetFlavors(CColorationItem* item, CDataContainer* dat
         if (item->IsInkEnable()) {
             TRipInkLevels levels{};
             item->GetInkLevels(&levels);
-            if (int16_t result = data->AddItem(kInkLevels, 0, "FullGradient", &levels, sizeof levels, nullptr))
+            if (int16_t result =
+                    data->AddItem(kInkLevels, 0, "FullGradient", &levels, sizeof levels, nullptr))
                 return result;
         }
         const int32_t opacity = item->GetOpacity();
@@ -373,7 +378,8 @@ int16_t CColorationMarked::SetFlavors(CColorationItem* item, CDataContainer* dat
     return 0;
 }
 
-int16_t CColorationMarked::AddFlavors(int item, CDataContainer* data, uint16_t flavor, void*, int, void*, void*)
+int16_t CColorationMarked::AddFlavors(int item, CDataContainer* data, uint16_t flavor, void*, int, void*,
+                                      void*)
 {
     CColorationItem* it = static_cast<CColorationItem*>(MarkerAt(item));
     return it && data ? GetFlavors(it, data, flavor) : 0;

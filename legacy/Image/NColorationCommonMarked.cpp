@@ -5,7 +5,8 @@
 
 NColorationCommonMarked::NColorationCommonMarked(CMemoryController* controller, NColoration* coloration)
     : NColorationMarked(coloration),
-      _marks(std::make_unique<TMarkTable>(controller, coloration ? coloration->Size(NColoration::kSizeVisible) : 1))
+      _marks(std::make_unique<TMarkTable>(controller,
+                                          coloration ? coloration->Size(NColoration::kSizeVisible) : 1))
 {
 }
 

@@ -75,7 +75,8 @@ bool xmlAt(CDataContainer* data, uint32_t tag, int index, NXML& xml)
 bool USyncNColoration::GetColorByField(unsigned char, CDataContainer* container, int index, NColor* colour)
 {
     TLocked locked(container);
-    if (auto* object = static_cast<NColor*>(objectAt(container, kColorPtr, index, UFlavorObjects::Kind::kColor))) {
+    if (auto* object =
+            static_cast<NColor*>(objectAt(container, kColorPtr, index, UFlavorObjects::Kind::kColor))) {
         *colour = *object;
         return true;
     }
@@ -86,11 +87,12 @@ bool USyncNColoration::GetColorByField(unsigned char, CDataContainer* container,
     return true;
 }
 
-bool USyncNColoration::GetGradientByField(unsigned char, CDataContainer* container, int index, NGradient* gradient)
+bool USyncNColoration::GetGradientByField(unsigned char, CDataContainer* container, int index,
+                                          NGradient* gradient)
 {
     TLocked locked(container);
-    if (auto* object =
-            static_cast<NGradient*>(objectAt(container, kGradientPtr, index, UFlavorObjects::Kind::kGradient))) {
+    if (auto* object = static_cast<NGradient*>(
+            objectAt(container, kGradientPtr, index, UFlavorObjects::Kind::kGradient))) {
         *gradient = *object;
         return true;
     }

@@ -27,7 +27,8 @@ public:
 
     // True when the colour was set from the element at the index; false,
     // the colour untouched, when there is none.
-    static bool GetColorByField(unsigned char fieldType, CDataContainer* container, int index, NColor* colour);
+    static bool GetColorByField(unsigned char fieldType, CDataContainer* container, int index,
+                                NColor* colour);
     static bool GetGradientByField(unsigned char fieldType, CDataContainer* container, int index,
                                    NGradient* gradient);
 };

@@ -44,11 +44,11 @@ TEST(ColorationCommonMarked, TableGrowsWithTheItemsAndNeverShrinks)
     EXPECT_EQ(marked.MarkWords(), 3);
     addItems(coloration, 2);
     EXPECT_FALSE(marked.TestItemBit(4, 1));
-    EXPECT_EQ(marked.MarkWords(), 3);  // testing does not grow it
+    EXPECT_EQ(marked.MarkWords(), 3); // testing does not grow it
     EXPECT_EQ(marked.MarkItemBit(4, 1), 1);
     EXPECT_EQ(marked.MarkWords(), 5);
     EXPECT_TRUE(marked.TestItemBit(4, 1));
-    EXPECT_FALSE(marked.TestItemBit(3, 1));  // a grown word starts empty
+    EXPECT_FALSE(marked.TestItemBit(3, 1)); // a grown word starts empty
     EXPECT_EQ(marked.MarkItemBit(9, 1), 0);
     EXPECT_FALSE(marked.TestItemBit(-1, 1));
 
@@ -56,7 +56,7 @@ TEST(ColorationCommonMarked, TableGrowsWithTheItemsAndNeverShrinks)
     coloration.Erase(coloration.GetAt(0));
     EXPECT_EQ(marked.MarkItemBit(INT_MAX, 2), 5);
     EXPECT_EQ(marked.MarkWords(), 5);
-    EXPECT_TRUE(marked.TestItemBit(4, 1));  // words stay with their positions
+    EXPECT_TRUE(marked.TestItemBit(4, 1)); // words stay with their positions
 }
 
 TEST(ColorationCommonMarked, AllItemsIndexCountsOnlyChangesAndMarksOutliveUserMarks)
@@ -66,7 +66,7 @@ TEST(ColorationCommonMarked, AllItemsIndexCountsOnlyChangesAndMarksOutliveUserMa
     addItems(coloration, 4);
     NColorationCommonMarked marked(&heap, &coloration);
     EXPECT_EQ(marked.MarkItemBit(1, 0x4), 1);
-    EXPECT_EQ(marked.MarkItemBit(1, 0x4), 1);  // already set still counts one
+    EXPECT_EQ(marked.MarkItemBit(1, 0x4), 1); // already set still counts one
     EXPECT_EQ(marked.MarkItemBit(3, 0x4 | 0x1), 1);
     EXPECT_EQ(marked.MarkItemBit(INT_MAX, 0x4), 2);
     EXPECT_EQ(marked.UnmarkItemBit(INT_MAX, 0x4), 4);

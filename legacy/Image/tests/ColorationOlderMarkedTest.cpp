@@ -124,7 +124,7 @@ TEST_F(OlderMarked, GradientItemsRoundTripWithProfileOpacityAndLibraryData)
     ASSERT_EQ(marked.ReciveFlavors(1, &data, 0, nullptr), 0);
     EXPECT_EQ(first(item(1)), (std::vector<int>{200, 10, 20}));
     EXPECT_EQ(item(1)->GetOpacity(), 120);
-    EXPECT_EQ(item(1)->GetChannelMethod(), 3);  // a texture becomes a colour
+    EXPECT_EQ(item(1)->GetChannelMethod(), 3); // a texture becomes a colour
     char profile[65] = {};
     item(1)->GetChannelColorProfile(profile, 64);
     EXPECT_STREQ(profile, "Wide RGB");
@@ -158,7 +158,7 @@ TEST_F(OlderMarked, FlavoursOfTheWrongSizeAreLeftOut)
     ASSERT_EQ(data.AddItem(FourCC('f', 'I', 'k', 'L'), 0, "L", shortGradient.data(), 65, nullptr), 0);
     ASSERT_EQ(data.AddItem(FourCC('f', 'R', 'G', 'B'), 0, "C", colour, 4, nullptr), 0);
     CColorationMarked::SetFlavors(item(0), &data, 0);
-    EXPECT_EQ(first(item(0)), (std::vector<int>{9, 9, 9}));  // the colour, not the short gradient
+    EXPECT_EQ(first(item(0)), (std::vector<int>{9, 9, 9})); // the colour, not the short gradient
     EXPECT_EQ(item(0)->GetOpacity(), 255);
     EXPECT_FALSE(item(0)->HaveImageFile());
     char name[65] = {};
@@ -195,8 +195,8 @@ TEST_F(OlderMarked, InkLevelsFollowTheColorationsPrintScheme)
     coloration.SetInkSettingName("Generic RGB Inkset", nullptr);
     qelTypes::TRipInkLevels levels{};
     levels.count = 2;
-    levels.ids[0] = 0, levels.levels[0] = 255;  // cyan
-    levels.ids[1] = 9, levels.levels[1] = 100;  // no ink of the scheme
+    levels.ids[0] = 0, levels.levels[0] = 255; // cyan
+    levels.ids[1] = 9, levels.levels[1] = 100; // no ink of the scheme
     item(0)->SetInkLevels(&levels);
     item(0)->SetInkEnable(1);
     CDataContainer data(&heap);
@@ -321,8 +321,9 @@ TEST(OlderColorationsMarked, FlavourNamesPickAnItemOfTheColoration)
     struct Case {
         const char* name;
         int number;
-    } const names[] = {{"__CLR_ITM_2_Color", 2}, {"__CLR_ITM_0_", 0},          {"__CLR_ITM_3_Color", 3},
-                       {"__CLR_ITM_x_", -1},     {"CLR_ITM_1_", -1},            {"__CLR_ITM_1", -1},
+    } const names[] = {{"__CLR_ITM_2_Color", 2}, {"__CLR_ITM_0_", 0},
+                       {"__CLR_ITM_3_Color", 3}, {"__CLR_ITM_x_", -1},
+                       {"CLR_ITM_1_", -1},       {"__CLR_ITM_1", -1},
                        {"__CLR_ITM__", -1},      {"__CLR_ITM_99999999999_", -1}};
     for (const auto& c : names) {
         EXPECT_EQ(CColorationsMarked::ItemNumberOfName(c.name, 64), c.number) << c.name;

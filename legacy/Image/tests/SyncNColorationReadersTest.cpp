@@ -40,7 +40,10 @@ class SyncNColorationReaders : public ::testing::Test {
 protected:
     void add(uint32_t tag, const std::string& text, bool zero = true)
     {
-        ASSERT_EQ(data.AddItem(tag, 0, "\x05" "Color", text.c_str(), int32_t(text.size() + (zero ? 1 : 0)), nullptr),
+        ASSERT_EQ(data.AddItem(tag, 0,
+                               "\x05"
+                               "Color",
+                               text.c_str(), int32_t(text.size() + (zero ? 1 : 0)), nullptr),
                   0);
     }
     void addBytes(uint32_t tag, const void* bytes, int32_t size)
@@ -81,7 +84,8 @@ TEST_F(SyncNColorationReaders, ColoursAndGradientsReadByIndexWhateverTheFieldTyp
 
     CDataContainer gradientsOnly(&heap);
     const std::string text = textOf(ramp.Data());
-    ASSERT_EQ(gradientsOnly.AddItem(kGradientXML, 0, "G", text.c_str(), int32_t(text.size() + 1), nullptr), 0);
+    ASSERT_EQ(gradientsOnly.AddItem(kGradientXML, 0, "G", text.c_str(), int32_t(text.size() + 1), nullptr),
+              0);
     NColor kept = rgb(0.25f, 0.5f, 0.75f);
     EXPECT_FALSE(USyncNColoration::GetColorByField(0, &gradientsOnly, 1, &kept));
     EXPECT_NEAR(kept[1], 0.5, 1e-6);
@@ -115,8 +119,8 @@ TEST_F(SyncNColorationReaders, TextEndsAtItsElementNotAtAZeroBeyondIt)
     CDataContainer cut(&heap);
     const std::string half = whole.substr(0, whole.size() / 2);
     ASSERT_EQ(cut.AddItem(kColorXML, 0, "C", half.c_str(), int32_t(half.size()), nullptr), 0);
-    ASSERT_EQ(cut.AddItem(kColorXML, 0, "C", whole.c_str() + half.size(), int32_t(whole.size() - half.size() + 1),
-                          nullptr),
+    ASSERT_EQ(cut.AddItem(kColorXML, 0, "C", whole.c_str() + half.size(),
+                          int32_t(whole.size() - half.size() + 1), nullptr),
               0);
     EXPECT_THROW(USyncNColoration::GetColorByField(0, &cut, 1, &colour), NException);
 }

@@ -282,8 +282,8 @@ void CColorationSettings::FillColoration(CColoration& coloration)
     if (!_inkEnable) {
         NString profile;
         _profile->GetProfileName(profile);
-        coloration.ConvertColorSpace(_profile->GetColorSpace(), profile.CStr(), _profile->GetPreserveColors(), -1,
-                                     -1);
+        coloration.ConvertColorSpace(_profile->GetColorSpace(), profile.CStr(), _profile->GetPreserveColors(),
+                                     -1, -1);
     } else if (_inkName[0]) {
         if (CRipSettingsFolder* folder = CStRipSettingsList::Settings())
             scheme = folder->SearchByName(_inkName, true);
@@ -407,7 +407,7 @@ int16_t CColorationSettings::SetSettingsFromContainer(CDataContainer& container)
 {
     char buffer[257];
     int32_t size = 0;
-    auto number = [&](const char (&code)[5], int32_t& field) {
+    auto number = [&](const char(&code)[5], int32_t& field) {
         if (readItem(container, Tag(code), buffer, size))
             field = readNumber(buffer);
     };

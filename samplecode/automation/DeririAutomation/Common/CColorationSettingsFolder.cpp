@@ -15,7 +15,8 @@ NPath pathOf(const std::string& text)
 
 } // namespace
 
-CColorationSettingsFolder::CColorationSettingsFolder(const std::string& folder, const std::string& defaultFile)
+CColorationSettingsFolder::CColorationSettingsFolder(const std::string& folder,
+                                                     const std::string& defaultFile)
     : _memory(std::make_unique<CNewDataController>()),
       _list(std::make_unique<CList>(_memory.get(), uint32_t(sizeof(CColorationSettings*)))),
       _default(std::make_unique<CColorationSettings>("", nullptr))

@@ -43,7 +43,8 @@ bool addItem(NXML& document, const char* code, const char* name, const std::stri
     if (item.Create(code) != 0)
         return false;
     const std::string content = std::string(code) + ".Content";
-    return item.SetValueForKey(content, std::string()) && item.SetValueForKey(content + ".Name", std::string(name)) &&
+    return item.SetValueForKey(content, std::string()) &&
+           item.SetValueForKey(content + ".Name", std::string(name)) &&
            item.SetValueForKey(content + ".ID", std::string("0")) &&
            item.SetValueForKey(content + ".Size", std::to_string(characters(value))) &&
            item.SetValueForKey(content + ".Value", value) &&
@@ -85,7 +86,8 @@ int16_t apply(NXML& document, CColorationSettings& settings)
         else if (code == "frPr")
             settings.SetForePredominance(n);
         else if (code == "dkPr")
-            settings.SetDarkPredominance(n == CColorationSettings::kUnsetDark ? CColorationSettings::kDefaultDark : n);
+            settings.SetDarkPredominance(
+                n == CColorationSettings::kUnsetDark ? CColorationSettings::kDefaultDark : n);
         else if (code == "dkMd")
             settings.SetDarkMode(n);
         else if (code == "spDn")

@@ -152,7 +152,8 @@ TEST(ColorationSettingsRecord, StreamIsBigEndianAndKeepsAllButTheDarkMode)
     expectSameFields(back, s, false);
 
     CColorationSettings kept("Kept", nullptr);
-    EXPECT_EQ(kept.LoadFromStream(bytes.data(), long(bytes.size()) - 1), CColorationSettings::kErrShortStream);
+    EXPECT_EQ(kept.LoadFromStream(bytes.data(), long(bytes.size()) - 1),
+              CColorationSettings::kErrShortStream);
     EXPECT_EQ(nameOf(kept), "Kept");
 }
 
@@ -192,9 +193,9 @@ TEST(ColorationSettingsRecord, TextsAreBoundedAndTerminated)
         std::string in, kept;
     } const names[] = {
         {std::string(300, 'a'), std::string(255, 'a')},
-        {std::string(254, 'a') + "\xC3\xA9", std::string(254, 'a')},        // not half a character
+        {std::string(254, 'a') + "\xC3\xA9", std::string(254, 'a')}, // not half a character
         {std::string(253, 'a') + "\xC3\xA9", std::string(253, 'a') + "\xC3\xA9"},
-        {std::string(254, 'a') + "\x8E\x8E", std::string(255, 'a').substr(0, 254) + "\x8E"},  // Mac Roman
+        {std::string(254, 'a') + "\x8E\x8E", std::string(255, 'a').substr(0, 254) + "\x8E"}, // Mac Roman
     };
     for (const auto& c : names) {
         s.SetName(c.in.c_str());
@@ -221,7 +222,8 @@ TEST(ColorationSettingsRecord, TextsAreBoundedAndTerminated)
     CDataContainer container(&heap);
     const std::string longText(400, 'c');
     ASSERT_EQ(container.AddItem(FourCC('n', 'a', 'm', 'e'), 0, "Name", longText.data(), 400, nullptr), 0);
-    ASSERT_EQ(container.AddItem(FourCC('i', 'n', 'k', 'N'), 0, "InkSettingName", longText.data(), 400, nullptr), 0);
+    ASSERT_EQ(
+        container.AddItem(FourCC('i', 'n', 'k', 'N'), 0, "InkSettingName", longText.data(), 400, nullptr), 0);
     CColorationSettings fromContainer("", nullptr);
     fromContainer.SetSettingsFromContainer(container);
     EXPECT_EQ(nameOf(fromContainer), std::string(255, 'c'));
@@ -275,7 +277,7 @@ TEST_F(ColorationSettingsFile, OlderXMLRoundTripsWith27Items)
     ASSERT_TRUE(document.GetObjectForKey("Data.sGCl.Content.Value", value, -1));
     EXPECT_EQ(value.GetMainValue(), "0A141E00");
     ASSERT_TRUE(document.GetObjectForKey("Data.name.Content.Size", value, -1));
-    EXPECT_EQ(value.GetMainValue(), "10");  // characters, not bytes
+    EXPECT_EQ(value.GetMainValue(), "10"); // characters, not bytes
     ASSERT_TRUE(document.GetObjectForKey("Data.frPr.Content.Name", value, -1));
     EXPECT_EQ(value.GetMainValue(), "ForePredominance");
     ASSERT_TRUE(document.GetObjectForKey("Data.frPr.Content.ID", value, -1));
@@ -302,10 +304,11 @@ TEST_F(ColorationSettingsFile, FailuresComeBackAsCodes)
     s.SetMaxInk(5);
     EXPECT_EQ(UXmlColorationSettings::LoadSetting(dir.write("broken.xml", "<Data><name>"), s), -43);
     EXPECT_EQ(UXmlColorationSettings::LoadSetting(dir / "missing.xml", s), -43);
-    EXPECT_EQ(s.GetMaxInk(), 2295);  // reset before reading
+    EXPECT_EQ(s.GetMaxInk(), 2295); // reset before reading
     EXPECT_EQ(UXmlColorationSettings::LoadSetting(dir.write("other.xml", "<Data/>"), s), -36);
-    EXPECT_EQ(UXmlColorationSettings::LoadSetting(dir.write("skips.xml", "<Data><zzzz/><mxIk><Content>"
-                                                                         "<Value>77</Value></Content></mxIk></Data>"),
+    EXPECT_EQ(UXmlColorationSettings::LoadSetting(dir.write("skips.xml",
+                                                            "<Data><zzzz/><mxIk><Content>"
+                                                            "<Value>77</Value></Content></mxIk></Data>"),
                                                   s),
               0);
     EXPECT_EQ(s.GetMaxInk(), 77);
