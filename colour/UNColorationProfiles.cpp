@@ -14,6 +14,7 @@
 #include "NPromisedProfile.h"
 #include "NProofing.h"
 #include "TProfileDesc.h"
+#include "ULogFailure.h"
 #include "qelCMM.h"
 
 #include <filesystem>
@@ -143,6 +144,8 @@ int32_t UNColoration::AddEmbeddedProfiles(NColorations* colorations, bool instal
         // be opened from them.
         if (CStProfileList::GetProfileFromHandle(open.handle, descriptor, true))
             CStProfileList::AddProfileDescriptor(descriptor, false);
+        else
+            ULogFailure("embedded profile not described", NProfile::kErrNoProfile);
         if (install && status == 0)
             status = ::install(*embedded, open.handle, folder);
     }

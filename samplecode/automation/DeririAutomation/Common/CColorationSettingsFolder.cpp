@@ -3,6 +3,7 @@
 #include "CColorationSettings.h"
 #include "NFile.h"
 #include "NString.h"
+#include "ULogFailure.h"
 #include "UXmlColorationSettings.h"
 
 namespace {
@@ -24,7 +25,8 @@ CColorationSettingsFolder::CColorationSettingsFolder(const std::string& folder,
     _defaultFile = pathOf(defaultFile);
     // A missing or broken default file leaves the initial values.
     if (!defaultFile.empty() && NFile(_defaultFile).Exists())
-        LoadSettingsFile(defaultFile, *_default);
+        if (const int16_t result = LoadSettingsFile(defaultFile, *_default))
+            ULogFailure("default coloration settings not read from " + defaultFile, result);
     SetFolder(folder);
 }
 
@@ -92,7 +94,9 @@ void CColorationSettingsFolder::SetFolder(const std::string& folder)
     if (folder.empty())
         return;
     NDirectoryIterator walk(&CColorationSettingsFolder::_visit, false);
-    walk.Iterate(NFile(_folder), true, this, -1);
+    // The settings read before a file that is no settings file stay listed.
+    if (const int32_t result = walk.Iterate(NFile(_folder), true, this, -1))
+        ULogFailure("coloration settings folder read only in part: " + folder, int(result));
 }
 
 std::string CColorationSettingsFolder::GetFolder() const
