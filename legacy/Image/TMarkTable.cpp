@@ -6,8 +6,10 @@
 #include <cstring>
 
 TMarkTable::TMarkTable(CMemoryController* controller, int words)
-    : _words(std::make_unique<CArray>(controller, words > 0 ? words : 1, unsigned(sizeof(uint32_t))))
+    : _words(std::make_unique<CArray>(controller, words > 0 ? words : 0, unsigned(sizeof(uint32_t))))
 {
+    if (_words->GetSize() == 0)
+        return;
     CLockedArray locked(_words.get());
     if (char* at = _words->GetItemPtr(0))
         std::memset(at, 0, size_t(_words->GetSize()) * sizeof(uint32_t));
@@ -38,9 +40,11 @@ int TMarkTable::Change(int index, uint64_t bits, bool set, int items)
         std::memset(_words->GetItemPtr(old), 0, size_t(items - old) * sizeof(uint32_t));
     }
     const auto mask = static_cast<uint32_t>(bits);
+    const int count = _words->GetSize();
+    if (count == 0)
+        return 0;
     CLockedArray locked(_words.get());
     auto* words = reinterpret_cast<uint32_t*>(_words->GetItemPtr(0));
-    const int count = _words->GetSize();
     if (index == INT_MAX) {
         int changed = 0;
         for (int i = 0; i < count; ++i)

@@ -13,7 +13,7 @@ class CMemoryController;
 
 class TMarkTable {
 public:
-    // At least one word.
+    // That many words, all 0.
     TMarkTable(CMemoryController* controller, int words);
     ~TMarkTable();
     TMarkTable(const TMarkTable&) = delete;

@@ -28,6 +28,10 @@ TEST(ColorationCommonMarked, WithoutAColorationNothingIsMarked)
     EXPECT_FALSE(marked.TestItemBit(0, 1));
 
     NColoration coloration;
+    NColorationCommonMarked overNone(&heap, &coloration);
+    EXPECT_EQ(overNone.MarkWords(), 0);  // one word per item
+    EXPECT_EQ(overNone.MarkItemBit(0, 1), 0);
+    EXPECT_EQ(overNone.MarkItemBit(INT_MAX, 1), 0);
     addItems(coloration, 2);
     marked.SetContainer(&coloration);
     EXPECT_EQ(marked.MarkItemBit(1, 8), 1);
