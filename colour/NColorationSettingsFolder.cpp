@@ -99,7 +99,12 @@ int32_t NColorationSettingsFolder::SaveDefaultSettings()
 
 bool NColorationSettingsFolder::SettingsFile(const NString& name, std::string& path) const
 {
-    if (_folder.Empty())
+    return SettingsFileIn(_folder, name, path);
+}
+
+bool NColorationSettingsFolder::SettingsFileIn(const NPath& folder, const NString& name, std::string& path)
+{
+    if (folder.Empty())
         return false;
     std::string file = NPath::FileNameFromText(name).Data(NString::kEncodingUTF8);
     for (char& c : file)
@@ -114,7 +119,7 @@ bool NColorationSettingsFolder::SettingsFile(const NString& name, std::string& p
     file += ".xml";
 
     std::filesystem::path base =
-        std::filesystem::path(_folder.Data(NString::kEncodingUTF8)).lexically_normal();
+        std::filesystem::path(folder.Data(NString::kEncodingUTF8)).lexically_normal();
     if (!base.has_filename())
         base = base.parent_path();
     const std::filesystem::path joined = (base / file).lexically_normal();

@@ -68,6 +68,9 @@ public:
     // with the output unchanged, for a name that leaves nothing ("", ".",
     // "..") or a folder that is not set.
     bool SettingsFile(const NString& name, std::string& path) const;
+    // The same rule for any folder (UTF-8 path, with or without the mark),
+    // which the older settings folder shares.
+    static bool SettingsFileIn(const NPath& folder, const NString& name, std::string& path);
 
 private:
     static int32_t _fileStep(const NFile& file, void* data);

@@ -15,6 +15,8 @@
 
 struct TChannelInfo;
 class NColoration;
+class NColorations;
+class NProfile;
 class NColorationItem;
 class NColor;
 class NGradient;
@@ -158,4 +160,29 @@ public:
                                             const std::vector<TChannelInfo>& channels);
     // The index of the first record of that name; -1 when none.
     static int GetChannelNoFromChannelInfo(const NString& name, const std::vector<TChannelInfo>& channels);
+
+    // --- Profiles of colorations and their documents --------------------------------
+    // (UNColorationProfiles.cpp, built with the process-wide profile list.)
+
+    // Makes every profile embedded in the document that the profile list
+    // does not know (by checksum) known to it. With `install` each such
+    // profile is also written into the user's colour-profile folder under
+    // its alias or name, made one safe file name in that folder; a file
+    // already there is first renamed aside to "Name (checksum).icc" (with a
+    // further number while that name is taken). 0, or the first failure of
+    // the folder lookup or an installation (after which nothing more is
+    // installed, while registration goes on). A failed rename raises the
+    // file exception.
+    static int32_t AddEmbeddedProfiles(NColorations* colorations, bool install);
+    // No ink setting and a profile that is not installed.
+    static bool HaveEmbeddedProfile(NColoration* coloration);
+    // Clears the coloration's profile, its proofing profile and every item
+    // gradient's profile whose name the profile list does not know; true
+    // when there was none.
+    static bool SyncColorationProfiles(NColoration* coloration);
+    // The file name an embedded profile installs under: the last component
+    // of its alias (else its description name, else its checksum), never
+    // empty, ".", ".." or holding a NUL or a separator, ending ".icc" or
+    // ".icm".
+    static NString EmbeddedProfileFileName(NProfile& profile);
 };

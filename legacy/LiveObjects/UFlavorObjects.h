@@ -22,7 +22,9 @@ class QEL_LIVE_API UFlavorObjects {
 public:
     UFlavorObjects() = delete;
 
-    enum class Kind : uint32_t { kItem = 1, kGradient = 2, kColor = 3 };
+    // kItem a coloration item of the current model, kOlderItem one of the
+    // older model (CColorationItem); kinds never stand for one another.
+    enum class Kind : uint32_t { kItem = 1, kGradient = 2, kColor = 3, kOlderItem = 4 };
 
     struct TEntry {
         void* object = nullptr;

@@ -1,0 +1,135 @@
+// Ink-level text read back into levels, normalised and converted between
+// raw levels and percentages.
+#include "URipInk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using qelTypes::TRipInkColors;
+using qelTypes::TRipInkLevels;
+
+const std::string kBOM = "\xEF\xBB\xBF";
+
+TRipInkColors cmyk()
+{
+    TRipInkColors inks{};
+    inks.count = 4;
+    inks.colorSpace = TRipInkColors::kSpaceCMYK;
+    const char* names[] = {"C", "M", "Y", "K"};
+    for (int i = 0; i < 4; ++i) {
+        inks.ids[i] = static_cast<uint8_t>(10 + i);
+        std::strcpy(inks.shortNames[i], names[i]);
+    }
+    return inks;
+}
+
+struct LevelsCase {
+    const char* text;
+    uint8_t c, m, y, k;
+};
+
+TEST(URipInkText, TextGivesLevelsOfTheInkTable)
+{
+    const LevelsCase cases[] = {
+        {"c=50%|m=255", 128, 255, 0, 0},
+        {"", 0, 0, 0, 0},
+        {"Cyan=10|K=3", 0, 0, 0, 3}, // a longer name matches no ink
+        {"C=12.5|M=7", 0, 7, 0, 0},  // not a whole number
+        {"\xEF\xBB\xBF"
+         "c=50%|m=255",
+         128, 255, 0, 0},
+        {"C = 50 %, M = 20", 50, 0, 0, 0}, // the blank ends the value; "%M" names no ink
+        {"C=50%, Y=20", 128, 0, 20, 0},
+        {"C=300|M=250%|Y=100%", 255, 255, 255, 0}, // beyond the 8-bit level: held at 255
+        {"M=7|M=9|x", 0, 9, 0, 0},
+    };
+    const TRipInkColors inks = cmyk();
+    for (const auto& c : cases) {
+        TRipInkLevels levels;
+        std::memset(&levels, 0x5A, sizeof levels);
+        URipInk::String2Levels(&levels, &inks, std::string(c.text), '|');
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(levels.count, 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(levels.ids[i], inks.ids[i]);
+        EXPECT_EQ(levels.levels[0], c.c);
+        EXPECT_EQ(levels.levels[1], c.m);
+        EXPECT_EQ(levels.levels[2], c.y);
+        EXPECT_EQ(levels.levels[3], c.k);
+        for (int i = 4; i < TRipInkLevels::kMaxLevels; ++i)
+            EXPECT_EQ(levels.levels[i], 0);
+    }
+    TRipInkLevels fromC;
+    URipInk::String2Levels(&fromC, &inks, "y=10", '|');
+    EXPECT_EQ(fromC.levels[2], 10);
+}
+
+TEST(URipInkText, NormalisingAndUnitConversionFollowTheTokenRules)
+{
+    struct Case {
+        const char* in;
+        const char* formatted;
+    } const formats[] = {
+        {"C = 50 %, M = 20", "C=50|%M=20"},
+        {"C=50%, M=20", "C=50%|M=20"},
+        {"C=50M=20", "C=50M|=20"},
+        {"C=*|M=*", "C=*M=*"},
+        {"", ""},
+        {"\xEF\xBB\xBF"
+         "C=1;M=2",
+         "C=1|M=2"},
+    };
+    for (const auto& c : formats) {
+        std::string out;
+        URipInk::StringFormater(out, c.in, '|');
+        EXPECT_EQ(out, kBOM + c.formatted) << c.in;
+    }
+
+    struct Units {
+        const char* in;
+        int unit;
+        char separator;
+        const char* out;
+    } const units[] = {
+        {"C=128|M=255", URipInk::kUnitPercent, '|', "C=50.2%|M=100%"},
+        {"C=50.2%|M=100%", URipInk::kUnitLevels, '|', "C=128|M=255"},
+        {"C=50%|M=3|x", URipInk::kUnitLevels, '%', "C=128%M=3"},
+        {"C=0|M=51", URipInk::kUnitPercent, '|', "C=0%|M=20%"},
+        {"C=128|M=10%", 7, '|', "C=128|M=10%"},
+        {"C=400", URipInk::kUnitPercent, '|', "C=100%"},
+    };
+    for (const auto& c : units) {
+        std::string out;
+        URipInk::StringConvertUnits(out, c.in, c.unit, c.separator);
+        EXPECT_EQ(out, kBOM + c.out) << c.in << " unit " << c.unit;
+    }
+}
+
+TEST(URipInkText, WrittenLevelsReadBackAndNamesMatchWithoutCase)
+{
+    const TRipInkColors inks = cmyk();
+    EXPECT_EQ(URipInk::GetIndexBySName(&inks, "k"), 3);
+    EXPECT_EQ(URipInk::GetIndexBySName(&inks, "CY"), URipInk::kNoInk);
+    EXPECT_EQ(URipInk::GetIndexBySName(nullptr, "C"), URipInk::kNoInk);
+    TRipInkColors empty{};
+    EXPECT_EQ(URipInk::GetIndexBySName(&empty, ""), URipInk::kNoInk);
+
+    TRipInkLevels levels{};
+    levels.count = 4;
+    for (int i = 0; i < 4; ++i)
+        levels.ids[i] = inks.ids[i];
+    levels.levels[0] = 200;
+    levels.levels[3] = 1;
+    std::string text;
+    URipInk::Levels2String(text, levels, &inks, '|');
+    ASSERT_EQ(text, kBOM + "C=200|K=1");
+    TRipInkLevels back{};
+    URipInk::String2Levels(&back, &inks, text, '|');
+    EXPECT_EQ(0, std::memcmp(back.levels, levels.levels, sizeof levels.levels));
+}
+
+} // namespace
