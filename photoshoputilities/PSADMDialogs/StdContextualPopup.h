@@ -36,7 +36,8 @@ public:
     virtual bool RemoveTextPopup(const char* text);
     virtual int AddSeparatorPopup(int position);
     virtual int AddItemPopup(const char* text, int position, const char* key = nullptr, long modifiers = 0);
-    virtual int AddStrResItemPopup(long stringID, int position, const char* key = nullptr, long modifiers = 0);
+    virtual int AddStrResItemPopup(long stringID, int position, const char* key = nullptr,
+                                   long modifiers = 0);
     virtual int AddStrRangeItemPopup(long firstID, long lastID, int position);
     virtual bool SelectItemPopup(int index);
     virtual bool SelectTextPopup(const char* text);

@@ -141,7 +141,8 @@ CDataContainer* DragAndDropADMPane::DragAndDropAddContainer(CDataContainer* drop
     if (!drop)
         return nullptr;
     auto* object = new CDataContainer(MemoryController(), kContainerName);
-    const uint64_t token = UFlavorObjects::Register(UFlavorObjects::Kind::kDataContainer, object, tokenOwner());
+    const uint64_t token =
+        UFlavorObjects::Register(UFlavorObjects::Kind::kDataContainer, object, tokenOwner());
     int32_t index = 0;
     if (drop->AddItem(kFlavorREG, 0, kContainerName, &token, int32_t(sizeof token), &index) != 0) {
         UFlavorObjects::ForgetObject(object);
@@ -186,7 +187,8 @@ CDataContainer* DragAndDropADMPane::ObjectContainer(CDataContainer* drop, int32_
     return static_cast<CDataContainer*>(entry.object);
 }
 
-bool DragAndDropADMPane::StartDragging(Rect* rect, CDataContainer* drop, unsigned short modifiers, Point point)
+bool DragAndDropADMPane::StartDragging(Rect* rect, CDataContainer* drop, unsigned short modifiers,
+                                       Point point)
 {
     GetBounds(rect);
     CDataContainer* object = DragAndDropAddContainer(drop);
@@ -195,8 +197,8 @@ bool DragAndDropADMPane::StartDragging(Rect* rect, CDataContainer* drop, unsigne
     return AddFlavors(object, modifiers, point, 0, nullptr, nullptr) == 0;
 }
 
-bool DragAndDropADMPane::IsValidDrop(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
-                                     Point point)
+bool DragAndDropADMPane::IsValidDrop(DragAndDropADMPane* source, CDataContainer* drop,
+                                     unsigned short modifiers, Point point)
 {
     CDataContainer* object = ObjectContainer(drop, 1);
     return object && IsAvailableFlavor(source, object, modifiers, point);
@@ -216,8 +218,8 @@ void DragAndDropADMPane::OnDragEnter(DragAndDropADMPane*, CDataContainer*, unsig
     onPort(_window(), [&](void* context) { _drawDropRect(context, bounds); });
 }
 
-void DragAndDropADMPane::OnDragOver(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
-                                    Point point)
+void DragAndDropADMPane::OnDragOver(DragAndDropADMPane* source, CDataContainer* drop,
+                                    unsigned short modifiers, Point point)
 {
     DragAndDropADMPane::OnDragEnter(source, drop, modifiers, point);
 }
@@ -415,9 +417,10 @@ void DragAndDropADMPane::_drawDropRect(void* context, const Rect& r)
     if (!cr || r.left >= r.right || r.top >= r.bottom)
         return;
     beginOutline(cr);
-    const double points[4][2] = {
-        {double(r.left), r.top + 1.0}, {r.right - 1.0, r.top + 1.0}, {r.right - 1.0, double(r.bottom)},
-        {double(r.left), double(r.bottom)}};
+    const double points[4][2] = {{double(r.left), r.top + 1.0},
+                                 {r.right - 1.0, r.top + 1.0},
+                                 {r.right - 1.0, double(r.bottom)},
+                                 {double(r.left), double(r.bottom)}};
     strokeClosed(cr, points, 4);
     endOutline(cr);
 }

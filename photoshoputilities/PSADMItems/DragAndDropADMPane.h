@@ -67,13 +67,14 @@ public:
     virtual void OnDragLeave();
     virtual bool IsValidDrop(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
                              Point point);
-    virtual bool OnDrop(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers, Point point);
+    virtual bool OnDrop(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
+                        Point point);
     virtual int16_t AddFlavors(CDataContainer* object, unsigned short modifiers, Point point, int index,
                                void* data1, void* data2);
-    virtual bool IsAvailableFlavor(DragAndDropADMPane* source, CDataContainer* object, unsigned short modifiers,
-                                   Point point);
-    virtual int16_t ReciveFlavors(DragAndDropADMPane* source, CDataContainer* object, unsigned short modifiers,
-                                  Point point);
+    virtual bool IsAvailableFlavor(DragAndDropADMPane* source, CDataContainer* object,
+                                   unsigned short modifiers, Point point);
+    virtual int16_t ReciveFlavors(DragAndDropADMPane* source, CDataContainer* object,
+                                  unsigned short modifiers, Point point);
     ItemPane* Clone() override;
 
     // The per-object container the drop container's index-th 'sREG' entry

@@ -287,8 +287,8 @@ ItemPane* GroupPane::Clone()
         ADMRect r;
         mItems.GetBoundsRect(item, &r);
         const long newID = nextID++;
-        wxControl* made = mDialog->Suite().CreateItem(dialog, newID, mItems.GetItemType(item), &r, nullptr,
-                                                      nullptr, 0);
+        wxControl* made =
+            mDialog->Suite().CreateItem(dialog, newID, mItems.GetItemType(item), &r, nullptr, nullptr, 0);
         return made ? int(newID) : -1;
     };
     if (mFrameID != -1)

@@ -21,7 +21,7 @@ namespace {
 constexpr int kSteps = 18;
 constexpr double kStep[kSteps] = {0.1, 0.2, 0.5, 1,    2,    5,    10,    20,    50,
                                   100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000};
-constexpr double kMedium[kSteps] = {0.5, 1,    1,    5,     10,    10,    50,     100,    100,
+constexpr double kMedium[kSteps] = {0.5, 1,    1,    5,    10,    10,    50,    100,    100,
                                     500, 1000, 1000, 5000, 10000, 10000, 50000, 100000, 100000};
 constexpr double kMajorMinimum = 32; // pixels between numbered ticks at least
 constexpr double kMinorMinimum = 5;
@@ -88,8 +88,8 @@ int16_t paintTicks(const qelTypes::VRect* rect, NDrawer* drawer, void* data, boo
 
     drawer->SetRGBColor(toDrawer(d.backColor));
     drawer->FillRect(clip);
-    const NRGBColor numbers = RulePane::WhiteNumbersOn(d.backColor) ? NRGBColor(0xFFFF, 0xFFFF, 0xFFFF)
-                                                                     : NRGBColor(0, 0, 0);
+    const NRGBColor numbers =
+        RulePane::WhiteNumbersOn(d.backColor) ? NRGBColor(0xFFFF, 0xFFFF, 0xFFFF) : NRGBColor(0, 0, 0);
     // The ticks are laid from the rectangle's top-left corner.
     auto* cr = static_cast<cairo_t*>(drawer->GetPortRef());
     cairo_save(cr);
@@ -185,7 +185,8 @@ void RulePane::LayoutMarks(const TRuleDrawData& d, long extent, std::vector<TMaj
     if (d.majorPixels <= 0 || d.minorPixels <= 0 || d.zoom == 0)
         return;
     const bool negative = d.origin < 0;
-    const double start = UUnitConvert::Convert(double(d.origin) / d.zoom, d.resolution, d.factor, 0, short(d.units));
+    const double start =
+        UUnitConvert::Convert(double(d.origin) / d.zoom, d.resolution, d.factor, 0, short(d.units));
     const int64_t major = int64_t(std::trunc(d.majorStep));
     const int64_t m = major != 0 ? int64_t(std::trunc(start)) / major : 0;
     double label = double(m) * d.majorStep - (negative ? d.majorStep : 0);

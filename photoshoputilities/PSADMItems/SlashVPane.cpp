@@ -236,8 +236,7 @@ bool SlashVPane::Track(IADMTracker tracker)
 {
     // One suite for the bars: it remembers each item's cursor and loads it once.
     static qelADMBasicSuite4 basic;
-    basic.SetCursor(GetItemRef(), Suite().GetPluginRef(GetItemRef()), "Cursor_Move_GuideV", "png",
-                                  8, 8);
+    basic.SetCursor(GetItemRef(), Suite().GetPluginRef(GetItemRef()), "Cursor_Move_GuideV", "png", 8, 8);
     ADMPoint point{0, 0};
     qelADMTrackerSuite().GetPoint(tracker, &point);
     const ADMRect bar = _bounds();

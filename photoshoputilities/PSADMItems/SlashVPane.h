@@ -17,8 +17,8 @@
 
 class SlashVPane : public ItemADMPane {
 public:
-    SlashVPane(qelADMItemSuite& suite, IADMItem item, ItemPane* left, ItemPane* right, unsigned char unused = 0,
-               void* userData = nullptr);
+    SlashVPane(qelADMItemSuite& suite, IADMItem item, ItemPane* left, ItemPane* right,
+               unsigned char unused = 0, void* userData = nullptr);
 
     ItemPane* Clone() override;
     using ItemADMPane::Copy;

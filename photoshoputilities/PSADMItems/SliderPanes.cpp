@@ -212,8 +212,8 @@ void ScrollBarPane::ListenToMessage(int32_t message, void* data)
 
 void ScrollBarPane::ChangeMessage(int oldMessage, int newMessage)
 {
-    for (int64_t* field :
-         {&mMsgOffset, &mMsgInflate, &mMsgValue, &mMsgMinimum, &mMsgMaximum, &mMsgPage, &mMsgStep, &mMsgVisibleRect})
+    for (int64_t* field : {&mMsgOffset, &mMsgInflate, &mMsgValue, &mMsgMinimum, &mMsgMaximum, &mMsgPage,
+                           &mMsgStep, &mMsgVisibleRect})
         rename(*field, oldMessage, newMessage);
 }
 

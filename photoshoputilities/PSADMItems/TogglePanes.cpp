@@ -15,7 +15,8 @@ using Painter = void (*)(const BaseADMItem&, IADMDrawer);
 
 // The drawing of both toggles: the skin painter of the state, the mark
 // read from the item's value by the painter.
-void drawToggle(ItemADMPane& pane, IADMDrawer drawer, bool pressed, Painter disabled, Painter down, Painter up)
+void drawToggle(ItemADMPane& pane, IADMDrawer drawer, bool pressed, Painter disabled, Painter down,
+                Painter up)
 {
     if (!pane.Visible())
         return;
@@ -72,8 +73,8 @@ void CheckBoxPane::Draw(IADMDrawer drawer)
     // The base Init does nothing: the flag waits for the first pre-selection.
     if (mNeedsInit)
         Init();
-    drawToggle(*this, drawer, mPressed, ItemADMSkin::DrawCheckboxDisable,
-               ItemADMSkin::DrawCheckboxDown, ItemADMSkin::DrawCheckboxUp);
+    drawToggle(*this, drawer, mPressed, ItemADMSkin::DrawCheckboxDisable, ItemADMSkin::DrawCheckboxDown,
+               ItemADMSkin::DrawCheckboxUp);
 }
 
 bool CheckBoxPane::Track(IADMTracker tracker)
@@ -136,8 +137,8 @@ void RadioButtonPane::Draw(IADMDrawer drawer)
     // The base Init does nothing: the flag waits for the first pre-selection.
     if (mNeedsInit)
         Init();
-    drawToggle(*this, drawer, mPressed, ItemADMSkin::DrawRadioButtonDisable,
-               ItemADMSkin::DrawRadioButtonDown, ItemADMSkin::DrawRadioButtonUp);
+    drawToggle(*this, drawer, mPressed, ItemADMSkin::DrawRadioButtonDisable, ItemADMSkin::DrawRadioButtonDown,
+               ItemADMSkin::DrawRadioButtonUp);
 }
 
 bool RadioButtonPane::Track(IADMTracker tracker)
@@ -194,8 +195,9 @@ void RadioButtonPane::Copy(RadioButtonPane* source)
 DisclosureTrianglePane::DisclosureTrianglePane(qelADMItemSuite& suite, IADMItem item, int64_t direction,
                                                bool leftAllowed, bool upAllowed, bool rightAllowed,
                                                bool downAllowed, void* userData, bool enabled)
-    : ItemADMPane(suite, item, userData), mDirection(direction),
-      mAllowed{leftAllowed, upAllowed, rightAllowed, downAllowed}, mEnabledAtInit(enabled)
+    : ItemADMPane(suite, item, userData),
+      mDirection(direction), mAllowed{leftAllowed, upAllowed, rightAllowed, downAllowed},
+      mEnabledAtInit(enabled)
 {
 }
 

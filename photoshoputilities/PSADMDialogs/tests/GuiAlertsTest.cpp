@@ -53,8 +53,8 @@ TEST_F(Alerts, EachAlertShowsItsTextOfItsKind)
     AlertErrorStrRes(plugin, 16900);
     AlertErrorStrCode("Cannot read", 42);
     AlertErrorStrResCode(plugin, 16900, -36);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Saved", "Disk is full", "Broken", "Disk is full", "Cannot read 42",
-                                               "Disk is full-36"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Saved", "Disk is full", "Broken", "Disk is full",
+                                               "Cannot read 42", "Disk is full-36"}));
     ASSERT_EQ(styles.size(), 6u);
     EXPECT_TRUE(styles[0] & wxICON_INFORMATION);
     EXPECT_TRUE(styles[1] & wxICON_INFORMATION);
@@ -77,7 +77,7 @@ TEST_F(Alerts, AQuestionAnswersOneForYesZeroForNoAndTwoForACancelOfThree)
         int pressed;
         int answer;
     } cases[] = {{nullptr, wxID_YES, 1}, {nullptr, wxID_NO, 0}, {nullptr, wxID_CANCEL, 2},
-                 {"", wxID_OK, 1},       {"", wxID_CANCEL, 0},   {nullptr, wxID_ANY, -1}};
+                 {"", wxID_OK, 1},       {"", wxID_CANCEL, 0},  {nullptr, wxID_ANY, -1}};
     for (const Case& c : cases) {
         basic.SetAlertButtonText(nullptr, nullptr, c.third);
         pressed = c.pressed;

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ItemDialog::SetUp();
-        qelADMBasicSuite4::m_pluginString[plugin] = {{"17020", "Right"}, {"17021", "-"},    {"17022", "Down"},
+        qelADMBasicSuite4::m_pluginString[plugin] = {{"17020", "Right"}, {"17021", "-"},   {"17022", "Down"},
                                                      {"17150", "Cmd"},   {"17151", "Opt"}, {"17152", "Shift"},
                                                      {"16990", "Copy"}};
         show();
@@ -64,7 +64,7 @@ TEST_F(Contextual, TheBaseShiftsAddedAndEnabledEntriesButNotSelectionOrRemoval)
     EXPECT_FALSE(popup.Enable(5)); // position 8: none
     EXPECT_EQ(entries(popup), (std::vector<std::string>{"a#0", "b#1", "c#2", "mine#3xv"}));
 
-    EXPECT_TRUE(popup.RemoveItemPopup(0)); // "a", the base not added
+    EXPECT_TRUE(popup.RemoveItemPopup(0));  // "a", the base not added
     EXPECT_TRUE(popup.RemoveItemPopup(-1)); // "mine"
     EXPECT_FALSE(popup.RemoveTextPopup("none"));
     EXPECT_TRUE(popup.RemoveTextPopup("b"));
@@ -83,11 +83,12 @@ TEST_F(Contextual, StringsRangesSeparatorsAndShortcutTexts)
     const char* text = "Paste"; // read-only: the combined text is built elsewhere
     EXPECT_EQ(popup.AddItemPopup(text, -1, "V", 0x40 | 0x20), 4);
     EXPECT_EQ(popup.AddStrResItemPopup(16990, -1, "C", 0x80), 5);
-    EXPECT_EQ(entries(popup), (std::vector<std::string>{"Right#0", "-#1", "Down#2", "-#3", "Cmd+Shift+V - Paste#4",
-                                                        "Opt+C - Copy#5"}));
+    EXPECT_EQ(entries(popup), (std::vector<std::string>{"Right#0", "-#1", "Down#2", "-#3",
+                                                        "Cmd+Shift+V - Paste#4", "Opt+C - Copy#5"}));
     char combined[16] = {};
     popup.ConcatTextModifiers(combined, sizeof combined, "Paste", "V", 0x40);
-    EXPECT_STREQ(combined, "\xEF\xBB\xBF" "Cmd+V - Past"); // 15 bytes and the NUL
+    EXPECT_STREQ(combined, "\xEF\xBB\xBF"
+                           "Cmd+V - Past"); // 15 bytes and the NUL
 }
 
 TEST_F(Contextual, AShowForgetsTheEarlierChoiceAndAnswersTheNewOne)

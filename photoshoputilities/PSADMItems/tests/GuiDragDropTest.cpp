@@ -207,7 +207,8 @@ TEST_F(DragDrop, AnAddressWrittenIntoThePayloadNamesNothing)
     int32_t index = 0;
     object.AddItem(kText, 0, "text", "x", 2, &index);
     const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(&object));
-    forged.AddItem(DragAndDropADMPane::kFlavorREG, 0, DragAndDropADMPane::kContainerName, &address, 8, &index);
+    forged.AddItem(DragAndDropADMPane::kFlavorREG, 0, DragAndDropADMPane::kContainerName, &address, 8,
+                   &index);
     EXPECT_EQ(DragAndDropADMPane::ObjectContainer(&forged, 1), nullptr);
     EXPECT_FALSE(target.IsValidDrop(&target, &forged, 0, Point{1, 1}));
     EXPECT_FALSE(target.OnDrop(&target, &forged, 0, Point{1, 1}));
@@ -238,9 +239,10 @@ TEST_F(DragDrop, OnlyTheFirstTargetUnderTheMouseIsAskedAndLeaveComesBeforeTheDro
     moveTo(source, 330, 130);
     track(item(1), -2, 0, 0);
     EXPECT_FALSE(source.Dragging());
-    EXPECT_EQ(journal, (std::vector<std::string>{"asked first", "asked second", "enter second", "asked second",
-                                                 "over second", "leave second", "asked second", "enter second",
-                                                 "leave second", "drop second s0 at 330,130"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"asked first", "asked second", "enter second", "asked second",
+                                        "over second", "leave second", "asked second", "enter second",
+                                        "leave second", "drop second s0 at 330,130"}));
 }
 
 TEST_F(DragDrop, ReleasingOverNothingDropsNothing)
@@ -264,8 +266,8 @@ TEST_F(DragDrop, TheLastPaneTakesTheSharedListAndContainerWithIt)
         press(source, 5, 10);
         track(item(1), -2, 5, 10);
         int32_t size = sizeof token;
-        ASSERT_EQ(DragAndDropADMPane::DropContainer()->GetItemIndexed(DragAndDropADMPane::kFlavorREG, 0, 2, &token,
-                                                                       &size),
+        ASSERT_EQ(DragAndDropADMPane::DropContainer()->GetItemIndexed(DragAndDropADMPane::kFlavorREG, 0, 2,
+                                                                      &token, &size),
                   0);
         other.reset();
         EXPECT_EQ(DragAndDropADMPane::CountDropTargets(), 1);

@@ -115,7 +115,8 @@ TEST_F(Groups, MovesAndResizesReachMembersAndItems)
     const auto button = bounds(at(7));
     framed.DoMove(frame[1] + 7, frame[0] + 3);
     EXPECT_EQ(bounds(at(13)), (std::array<int, 4>{frame[0] + 3, frame[1] + 7, frame[2] + 3, frame[3] + 7}));
-    EXPECT_EQ(bounds(at(7)), (std::array<int, 4>{button[0] + 3, button[1] + 7, button[2] + 3, button[3] + 7}));
+    EXPECT_EQ(bounds(at(7)),
+              (std::array<int, 4>{button[0] + 3, button[1] + 7, button[2] + 3, button[3] + 7}));
 }
 
 TEST_F(Groups, ShowingNeverShowsTheFrameAndHidingHidesIt)

@@ -29,8 +29,10 @@ protected:
     {
         ItemDialog::SetUp();
         ItemADMPane::SetDialogSuite(&dialogs);
-        qelADMBasicSuite4::m_pluginString[plugin] = {{"17120", "Fit"},      {"17121", "100 %"},
-                                                     {"17122", "Print size"}, {"17123", "Zoom in"},
+        qelADMBasicSuite4::m_pluginString[plugin] = {{"17120", "Fit"},
+                                                     {"17121", "100 %"},
+                                                     {"17122", "Print size"},
+                                                     {"17123", "Zoom in"},
                                                      {"17124", "Zoom out"}};
         popup = item(4);
         for (const char* text : {"one", "two", "three"})
@@ -61,7 +63,9 @@ protected:
         for (int i = 0; i < list->NumberOfEntries(); ++i) {
             char text[64] = {};
             list->IndexEntry(i)->GetText(text, sizeof text);
-            out.push_back(list->IndexEntry(i)->IsSeparator() ? "-" : std::strncmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3 : text);
+            out.push_back(list->IndexEntry(i)->IsSeparator()           ? "-"
+                          : std::strncmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3
+                                                                       : text);
         }
         return out;
     }
@@ -187,11 +191,8 @@ TEST_F(PopupPanes, TheZoomMenuAnnouncesItsCommandsAndNothingForTheSeparator)
     zoom.AddListener(&recorder);
     for (int position : {0, 1, 2, 3, 4, 5, 6, -1})
         zoom.NotifyMenuMessage(position);
-    EXPECT_EQ(recorder.heard, (std::vector<Message>{{18002, "-"},
-                                                    {18003, "-"},
-                                                    {18004, "-"},
-                                                    {18005, "-"},
-                                                    {18006, "-"}}));
+    EXPECT_EQ(recorder.heard,
+              (std::vector<Message>{{18002, "-"}, {18003, "-"}, {18004, "-"}, {18005, "-"}, {18006, "-"}}));
     EXPECT_FALSE(zoom.ObeyCommand(CCommander::CompactCommand('+', 0x40), nullptr));
     EXPECT_FALSE(CCommander::ProcessCommand(CCommander::CompactCommand('+', 0x40), nullptr));
     std::unique_ptr<ItemPane> copy(zoom.Clone());

@@ -28,8 +28,19 @@ protected:
     }
     static RulePane::TRuleDrawData data(const RulePane& rule, int64_t origin)
     {
-        return {1, rule.Resolution(), 0, rule.Zoom(), origin, rule.MajorStep(), rule.MinorStep(),
-                rule.MediumInterval(), rule.MajorPixels(), rule.MinorPixels(), {}, {}, 9};
+        return {1,
+                rule.Resolution(),
+                0,
+                rule.Zoom(),
+                origin,
+                rule.MajorStep(),
+                rule.MinorStep(),
+                rule.MediumInterval(),
+                rule.MajorPixels(),
+                rule.MinorPixels(),
+                {},
+                {},
+                9};
     }
 };
 
@@ -166,7 +177,9 @@ TEST_F(Rules, TheNumbersAreWhiteOnADarkBackgroundAndTheTicksArePainted)
     // bottom, and a medium tick 5 pixels long at x = 11.
     const ADMRGBColor* tick = GlobalsADMItem::ColorPart(14);
     const ADMRGBColor* back = GlobalsADMItem::ColorPart(15);
-    auto rgb = [](const ADMRGBColor* c) { return std::array<int, 3>{c->red >> 8, c->green >> 8, c->blue >> 8}; };
+    auto rgb = [](const ADMRGBColor* c) {
+        return std::array<int, 3>{c->red >> 8, c->green >> 8, c->blue >> 8};
+    };
     auto at = [&](long x, long y) {
         const auto p = drawn.at(x, y);
         return std::array<int, 3>{p[1], p[2], p[3]};

@@ -101,7 +101,8 @@ TEST_F(Sliders, TheVisibleRectangleSetsLeftAndTopSilentlyAndUserChangesAreAnnoun
     horizontal.AddListener(&recorder);
     vertical.AddListener(&recorder);
     int32_t range[2] = {0, 500};
-    for (ScrollBarPane* pane : {static_cast<ScrollBarPane*>(&horizontal), static_cast<ScrollBarPane*>(&vertical)}) {
+    for (ScrollBarPane* pane :
+         {static_cast<ScrollBarPane*>(&horizontal), static_cast<ScrollBarPane*>(&vertical)}) {
         const int32_t add = pane == &horizontal ? 0 : 1;
         pane->ListenToMessage(18022 + add, &range[0]);
         pane->ListenToMessage(18024 + add, &range[1]);

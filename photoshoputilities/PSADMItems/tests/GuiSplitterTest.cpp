@@ -42,7 +42,9 @@ private:
 // A side pane that takes no width below its minimum (answering 0).
 class Side : public ItemADMPane {
 public:
-    Side(qelADMItemSuite& suite, IADMItem item, int minimum = 0) : ItemADMPane(suite, item), _minimum(minimum) {}
+    Side(qelADMItemSuite& suite, IADMItem item, int minimum = 0) : ItemADMPane(suite, item), _minimum(minimum)
+    {
+    }
     void AdjustSize(int* width, int*, int, int) override
     {
         offered.push_back(*width);
@@ -112,7 +114,8 @@ TEST_F(Splitter, InflatingSharesTheWidthWithTheOddPixelToTheRight)
     EXPECT_EQ(bounds(*left), (std::array<int, 4>{100, 10, 160, 125}));
     ADMRect r{};
     items.GetBoundsRect(barItem, &r);
-    EXPECT_EQ((std::array<int, 4>{r.top, r.left, r.bottom, r.right}), (std::array<int, 4>{100, 125, 160, 131}));
+    EXPECT_EQ((std::array<int, 4>{r.top, r.left, r.bottom, r.right}),
+              (std::array<int, 4>{100, 125, 160, 131}));
     EXPECT_EQ(bounds(*right), (std::array<int, 4>{100, 131, 160, 247}));
     int16_t move[2] = {-5, 3};
     bar->ListenToMessage(18101, move);
@@ -124,7 +127,8 @@ TEST_F(Splitter, AHandDragMovesTheBarAndThePanesAndLogsItsSteps)
     // The plug-in's bundle holds the cursor's picture.
     const std::filesystem::path resources = dir.path() / "Bar.plugin" / "Contents" / "Resources";
     std::filesystem::create_directories(resources);
-    std::ofstream(resources / "Cursor_Move_GuideV.png", std::ios::binary) << qeltest::pngBytes(16, 16, 0, 0, 0, 1);
+    std::ofstream(resources / "Cursor_Move_GuideV.png", std::ios::binary)
+        << qeltest::pngBytes(16, 16, 0, 0, 0, 1);
     std::ofstream(resources / "Localizable.strings") << "\"1\" = \"one\";\n";
     SPPlatformFileSpecification spec{};
     ASSERT_EQ(SPFileSpecFromPath((dir.path() / "Bar.plugin").c_str(), &spec), 0);

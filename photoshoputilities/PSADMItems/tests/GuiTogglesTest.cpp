@@ -128,7 +128,7 @@ TEST_F(Toggles, TheTriangleStepsOnEveryOtherNotificationThroughItsAllowedDirecti
     struct Case {
         const char* name;
         int64_t start;
-        std::array<bool, 4> allowed; // left, up, right, down
+        std::array<bool, 4> allowed;        // left, up, right, down
         std::vector<std::string> announced; // after six notifications
         int64_t last;
     };
