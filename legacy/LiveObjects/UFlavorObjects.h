@@ -1,7 +1,8 @@
 #pragma once
 
 // The live objects that flavours may name within this process. A flavour
-// that stands for an object (a coloration item, a gradient, a colour) carries
+// that stands for an object (a coloration item, a gradient, a colour, a
+// dragged object's own container of flavours) carries
 // a token handed out here, never the object's address: a container that was
 // loaded, pasted from elsewhere or made up names no object, and a token
 // whose object is gone is forgotten by its owner and names nothing either.
@@ -23,8 +24,9 @@ public:
     UFlavorObjects() = delete;
 
     // kItem a coloration item of the current model, kOlderItem one of the
-    // older model (CColorationItem); kinds never stand for one another.
-    enum class Kind : uint32_t { kItem = 1, kGradient = 2, kColor = 3, kOlderItem = 4 };
+    // older model (CColorationItem), kDataContainer a dragged object's
+    // container of flavours ('sREG'); kinds never stand for one another.
+    enum class Kind : uint32_t { kItem = 1, kGradient = 2, kColor = 3, kOlderItem = 4, kDataContainer = 5 };
 
     struct TEntry {
         void* object = nullptr;

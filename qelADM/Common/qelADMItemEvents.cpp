@@ -276,8 +276,16 @@ void qelADMItemSuite::Destroy(wxControl* item)
 
 void qelADMItemSuite::Activate(wxControl* item, bool on)
 {
-    if (on)
+    if (!item)
+        return;
+    if (on) {
         item->SetFocus();
+        return;
+    }
+    // Dropping the focus hands it to the dialog's hidden panel, so that no
+    // item keeps it.
+    if (auto* dialog = dynamic_cast<wxDialog*>(GetDialog(item)); dialog && m_dialogSuite)
+        m_dialogSuite->FocusHiddenPanel(dialog);
 }
 
 bool qelADMItemSuite::IsActive(wxControl* item)

@@ -266,6 +266,8 @@ void qelADMItemSuite::SetMinIntValue(wxControl* item, int32 value)
 {
     if (auto* slider = dynamic_cast<wxSlider*>(item)) {
         slider->SetRange(value, slider->GetMax());
+    } else if (dynamic_cast<wxScrollBar*>(item)) {
+        SetMinMaxIntValue(item, value, GetMaxIntValue(item));
     } else if (dynamic_cast<wxTextCtrl*>(item)) {
         _installIntegerValidator(item);
         setValidatorLimit(item, true, value);
@@ -277,6 +279,8 @@ void qelADMItemSuite::SetMaxIntValue(wxControl* item, int32 value)
 {
     if (auto* slider = dynamic_cast<wxSlider*>(item)) {
         slider->SetRange(slider->GetMin(), value);
+    } else if (dynamic_cast<wxScrollBar*>(item)) {
+        SetMinMaxIntValue(item, GetMinIntValue(item), value);
     } else if (dynamic_cast<wxTextCtrl*>(item)) {
         _installIntegerValidator(item);
         setValidatorLimit(item, false, value);
@@ -305,16 +309,23 @@ void qelADMItemSuite::SetMinMaxIntValue(wxControl* item, int32 minimum, int32 ma
     }
 }
 
+// A scroll bar's range is the last one set; 0 to 0 before any.
 int32 qelADMItemSuite::GetMinIntValue(wxControl* item)
 {
-    auto* slider = dynamic_cast<wxSlider*>(item);
-    return slider ? slider->GetMin() : -1;
+    if (auto* slider = dynamic_cast<wxSlider*>(item))
+        return slider->GetMin();
+    if (dynamic_cast<wxScrollBar*>(item))
+        return m_limits.count(item) ? static_cast<int32>(_limits(item).first) : 0;
+    return -1;
 }
 
 int32 qelADMItemSuite::GetMaxIntValue(wxControl* item)
 {
-    auto* slider = dynamic_cast<wxSlider*>(item);
-    return slider ? slider->GetMax() : -1;
+    if (auto* slider = dynamic_cast<wxSlider*>(item))
+        return slider->GetMax();
+    if (dynamic_cast<wxScrollBar*>(item))
+        return m_limits.count(item) ? static_cast<int32>(_limits(item).second) : 0;
+    return -1;
 }
 
 void qelADMItemSuite::SetMinFloatValue(wxControl* item, float value)
