@@ -22,6 +22,11 @@ class CCurveBright : public CCurveBezier {
 public:
     using CCurveBezier::CCurveBezier;
     CCurveBright(CCurveBright& other) : CCurveBezier(other) {}
+    CCurveBright& operator=(CCurveBright& other)
+    {
+        CCurveBezier::operator=(other);
+        return *this;
+    }
     void Reset(int32_t type, const int32_t* data) override;
 };
 
@@ -29,6 +34,11 @@ class CCurveLight : public CCurveBezier {
 public:
     using CCurveBezier::CCurveBezier;
     CCurveLight(CCurveLight& other) : CCurveBezier(other) {}
+    CCurveLight& operator=(CCurveLight& other)
+    {
+        CCurveBezier::operator=(other);
+        return *this;
+    }
     void Reset(int32_t type, const int32_t* data) override;
 };
 
@@ -36,6 +46,11 @@ class CCurveSaturation : public CCurveBezier {
 public:
     using CCurveBezier::CCurveBezier;
     CCurveSaturation(CCurveSaturation& other) : CCurveBezier(other) {}
+    CCurveSaturation& operator=(CCurveSaturation& other)
+    {
+        CCurveBezier::operator=(other);
+        return *this;
+    }
     void Reset(int32_t type, const int32_t* data) override;
 };
 
@@ -43,6 +58,11 @@ class CCurveHue256 : public CCurveBezier {
 public:
     using CCurveBezier::CCurveBezier;
     CCurveHue256(CCurveHue256& other) : CCurveBezier(other) {}
+    CCurveHue256& operator=(CCurveHue256& other)
+    {
+        CCurveBezier::operator=(other);
+        return *this;
+    }
     void Reset(int32_t type, const int32_t* data) override;
 };
 
@@ -50,5 +70,10 @@ class CCurveLevel : public CCurveBezier {
 public:
     using CCurveBezier::CCurveBezier;
     CCurveLevel(CCurveLevel& other) : CCurveBezier(other) {}
+    CCurveLevel& operator=(CCurveLevel& other)
+    {
+        CCurveBezier::operator=(other);
+        return *this;
+    }
     void Reset(int32_t type, const int32_t* data) override;
 };

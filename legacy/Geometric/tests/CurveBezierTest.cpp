@@ -52,9 +52,10 @@ TEST(CurveBezier, TonePresetsSelectAllOrNothing)
             const auto t = weights(*c);
             EXPECT_EQ(t[0], k.first) << k.type;
             EXPECT_EQ(t[255], k.last) << k.type;
-            if (k.type <= 2)
+            if (k.type <= 2) {
                 for (int i = 0; i < 256; ++i)
                     ASSERT_EQ(t[i], k.first) << k.type << " at " << i;
+            }
         }
     }
 }

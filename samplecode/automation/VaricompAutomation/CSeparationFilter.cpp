@@ -60,12 +60,6 @@ void CSeparationFilter::GetName(char* buffer, int size)
     }
 }
 
-NString CSeparationFilter::CutName(const char* text)
-{
-    if (!text)
-        return NString();
-    return NString(std::string(text, strnlen(text, kNameBytes)));
-}
 
 void CSeparationFilter::SetName(const char* name)
 {
@@ -79,14 +73,34 @@ void CSeparationFilter::WriteName(const NString& name, char* out33)
     std::memcpy(out33, bytes.data(), std::min<size_t>(bytes.size(), kNameBytes));
 }
 
+namespace {
+
+// UTF-8 after its byte-order mark, else Mac Roman: never UTF-16, whose
+// zero bytes a stored name could not hold.
+NString nameOf(const char* bytes, size_t n)
+{
+    const bool utf8 = n >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
+    return NString(bytes, n, utf8 ? NString::kEncodingUTF8 : NString::kEncodingMacRoman);
+}
+
+} // namespace
+
 NString CSeparationFilter::ReadName(const char* in33, bool counted)
 {
     if (counted) {
         const size_t n = std::min<size_t>(static_cast<uint8_t>(in33[0]), kNameBytes);
-        return NString(std::string(in33 + 1, strnlen(in33 + 1, n)));
+        return nameOf(in33 + 1, strnlen(in33 + 1, n));
     }
-    return NString(std::string(in33, strnlen(in33, 33)));
+    return nameOf(in33, strnlen(in33, 33));
 }
+
+NString CSeparationFilter::CutName(const char* text)
+{
+    if (!text)
+        return NString();
+    return nameOf(text, strnlen(text, kNameBytes));
+}
+
 
 int16_t CSeparationFilter::SaveToStreamOffset(char* destination, int* used)
 {

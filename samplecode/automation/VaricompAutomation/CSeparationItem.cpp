@@ -134,6 +134,8 @@ CSeparationFilter* CSeparationItem::_make(uint32_t kind)
         return nullptr;
     uint8_t colour[4], rgb[3];
     GetColorBase(colour);
+    // Without a converter the hue comes from the unconverted bytes: the
+    // filter is still made, and its hue curve can be edited.
     USepColor::ToRGB(colour, _colorBaseSpace, rgb);
     return new CSepFilterHSB(GetMemoryController(), USepColor::HSBHue8(rgb), reinterpret_cast<char*>(this));
 }

@@ -65,11 +65,16 @@ void USepColor::Lab(const uint8_t* rgb, float& L, float& a, float& b)
     b = 200.0f * (fy - fz);
 }
 
-void USepColor::ToRGB(const uint8_t* colour, int16_t space, uint8_t* rgb)
+bool USepColor::ToRGB(const uint8_t* colour, int16_t space, uint8_t* rgb)
 {
     unsigned char c[4];
     std::memcpy(c, colour, 4);
-    if (space != 0)
-        CStConvertColor::ConvertColor(c, space, 0, nullptr, nullptr, 0, 0, nullptr, 0, 0, false, 0, nullptr);
+    bool converted = true;
+    if (space != 0) {
+        converted = CStConvertColor::ConvertColor(c, space, 0, nullptr, nullptr, 0, 0, nullptr, 0, 0, false, 0, nullptr);
+        if (!converted)
+            std::memcpy(c, colour, 4);
+    }
     std::memcpy(rgb, c, 3);
+    return converted;
 }

@@ -16,6 +16,8 @@ public:
     static int HSBHue8(const uint8_t* rgb);
     static void Lab(const uint8_t* rgb, float& L, float& a, float& b);
     // The first four bytes of a colour in `space` (host colour-services
-    // code) as RGB; space 0 is taken as it stands.
-    static void ToRGB(const uint8_t* colour, int16_t space, uint8_t* rgb);
+    // code) as RGB through the process's colour converter; space 0 is taken
+    // as it stands. False when the colour could not be converted: `rgb` then
+    // holds its bytes unconverted.
+    static bool ToRGB(const uint8_t* colour, int16_t space, uint8_t* rgb);
 };
