@@ -1,6 +1,7 @@
 #include "CSeparationItem.h"
 
 #include "CSepFilterHSB.h"
+#include "CSepFilterStored.h"
 #include "CSeparationFilter.h"
 #include "SeparationStream.h"
 #include "UColorGradient.h"
@@ -116,7 +117,7 @@ CSeparationFilter* CSeparationItem::GetFilter(int index)
 
 bool CSeparationItem::IsKnownKind(uint32_t kind)
 {
-    return kind == kHSB;
+    return kind == kHSB || CSepFilterStored::IsStoredKind(kind);
 }
 
 bool CSeparationItem::_append(CSeparationFilter* filter)
@@ -150,13 +151,15 @@ CSeparationFilter* CSeparationItem::NewFilter(uint32_t kind)
 
 CSeparationFilter* CSeparationItem::NewFilter(CSeparationFilter* source)
 {
-    if (!source || source->GetClassID() != kHSB)
+    if (!source || !IsKnownKind(source->GetClassID()))
         return nullptr;
-    auto* hsb = dynamic_cast<CSepFilterHSB*>(source);
-    if (!hsb)
-        return nullptr;
-    CSeparationFilter* filter = new CSepFilterHSB(hsb, reinterpret_cast<char*>(this));
-    if (!_append(filter))
+    CSeparationFilter* filter = nullptr;
+    char* self = reinterpret_cast<char*>(this);
+    if (auto* hsb = dynamic_cast<CSepFilterHSB*>(source))
+        filter = new CSepFilterHSB(hsb, self);
+    else if (auto* stored = dynamic_cast<CSepFilterStored*>(source))
+        filter = new CSepFilterStored(stored, self);
+    if (!filter || !_append(filter))
         return nullptr;
     return filter;
 }
@@ -267,7 +270,8 @@ int16_t CSeparationItem::LoadFromStreamOffset(const char* source, long length, i
         if (IsKnownKind(kind)) {
             if (size < CSeparationFilter::kBaseStreamSize)
                 return qelsep::kBadStream;
-            std::unique_ptr<CSeparationFilter> filter(_make(kind));
+            std::unique_ptr<CSeparationFilter> filter(
+                kind == kHSB ? _make(kind) : new CSepFilterStored(kind, reinterpret_cast<char*>(this)));
             int consumed = 0;
             const int16_t result = filter->LoadFromStreamOffset(in.Cursor(), long(size), &consumed);
             if (result != 0)

@@ -8,13 +8,15 @@
 //
 // Filters are made by kind ('sHSB' the hue, saturation and brightness
 // filter); a kind this build does not make yields null and changes nothing.
+// Read filters of the other kinds of the stream's table are kept as their
+// stored records (CSepFilterStored) and copied and written back whole.
 //
 // Stream: the item record of 2576 bytes (version 0x30000) and its filter
 // entries (kind, size, record). The reader takes versions 1, 0x10000,
 // 0x20000 and 0x30000 and fails on any other (an item carries no size);
 // every count and size is checked against the bytes left, a filter record
-// must hold at least the base part, a kind this build does not make is
-// skipped by its size. On failure nothing read is kept.
+// must hold at least the base part, a kind outside the table is skipped by
+// its size. On failure nothing read is kept.
 
 #include "CList.h"
 #include "CMarker.h"
@@ -70,7 +72,7 @@ public:
     void DisposeFilter(CSeparationFilter* filter);
     void DisposeAllFilters();
 
-    // Whether this build makes filters of the kind.
+    // Whether the kind is one of the stream's table (read, copied, written).
     static bool IsKnownKind(uint32_t kind);
 
 private:
