@@ -61,8 +61,8 @@ void Report(benchmark::State& state)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
-    state.counters["Mpx"] =
-        benchmark::Counter(double(state.iterations()) * kSide * double(kSide) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpx"] = benchmark::Counter(double(state.iterations()) * kSide * double(kSide) / 1e6,
+                                               benchmark::Counter::kIsRate);
 }
 
 // Runs work(first row, rows) on `bands` threads over the design's rows.
@@ -143,7 +143,8 @@ void BM_LittleCmsLab(benchmark::State& state)
         OnBands(bands, [&](int first, int rows) {
             std::vector<uint8_t> out(size_t(kStrip) * kSide * 3);
             for (int y = first; y < first + rows; y += kStrip) {
-                cmsDoTransform(t, &design[size_t(y) * kSide * 3], out.data(), cmsUInt32Number(kStrip * kSide));
+                cmsDoTransform(t, &design[size_t(y) * kSide * 3], out.data(),
+                               cmsUInt32Number(kStrip * kSide));
             }
             benchmark::DoNotOptimize(out.data());
         });

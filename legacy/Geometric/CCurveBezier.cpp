@@ -18,20 +18,36 @@ constexpr int kPointBlock = 100;
 constexpr int16_t kBadStream = -19;
 constexpr int16_t kShortStream = -39;
 
+// A segment is sampled at most this many steps: curves span a few hundred
+// units, and a stream's points may lie anywhere in 32 bits.
+constexpr int64_t kMaxSteps = int64_t(1) << 16;
+
 int32_t roundAway(double x)
 {
     return static_cast<int32_t>(x < 0 ? std::ceil(x - 0.5) : std::floor(x + 0.5));
 }
 
-int32_t clampTo(int32_t x, int32_t lo, int32_t hi)
+// Rounded half away from zero and limited to [lo, hi] before it is made an
+// integer, so that no coordinate of a stream overflows.
+int32_t roundInto(double x, int32_t lo, int32_t hi)
 {
-    return x < lo ? lo : (x > hi ? hi : x);
+    const double r = x < 0 ? std::ceil(x - 0.5) : std::floor(x + 0.5);
+    if (!(r >= lo))
+        return lo;
+    if (r > hi)
+        return hi;
+    return static_cast<int32_t>(r);
+}
+
+float stepOf(int64_t n)
+{
+    return n > 0 ? 1.0f / static_cast<float>(std::min(n, kMaxSteps)) : 2.0f;
 }
 
 // One cubic segment, coefficients from the integer control points.
 struct TSegment {
-    int32_t p0, a1, a2, a3;
-    TSegment(int32_t P0, int32_t P1, int32_t P2, int32_t P3)
+    int64_t p0, a1, a2, a3;
+    TSegment(int64_t P0, int64_t P1, int64_t P2, int64_t P3)
         : p0(P0), a1(3 * (P1 - P0)), a2(3 * P0 - 6 * P1 + 3 * P2), a3(P3 - P0 + 3 * P1 - 3 * P2)
     {
     }
@@ -51,8 +67,8 @@ struct TSampler {
     VPoint At(float t, const VRect& b, float hScale, float vScale) const
     {
         VPoint r;
-        r.h = clampTo(roundAway(h.At(t) * hScale), b.left, b.right);
-        r.v = clampTo(roundAway(v.At(t) * vScale), b.top, b.bottom);
+        r.h = roundInto(double(h.At(t) * hScale), b.left, b.right);
+        r.v = roundInto(double(v.At(t) * vScale), b.top, b.bottom);
         return r;
     }
 };
@@ -116,7 +132,8 @@ bool CCurveBezier::operator==(CCurveBezier& other)
 {
     if (&other == this)
         return true;
-    return CList::operator==(other) && _mode == other._mode && std::memcmp(_table, other._table, sizeof _table) == 0;
+    return CList::operator==(other) && _mode == other._mode &&
+           std::memcmp(_table, other._table, sizeof _table) == 0;
 }
 
 uint8_t CCurveBezier::WeightOf(int32_t v)
@@ -173,8 +190,8 @@ void CCurveBezier::Reset(int32_t, const int32_t*)
     Empty();
 }
 
-int64_t CCurveBezier::Calculate(VPoint* points, int64_t capacity, int32_t steps, const VRect& bounds, float hScale,
-                                float vScale)
+int64_t CCurveBezier::Calculate(VPoint* points, int64_t capacity, int32_t steps, const VRect& bounds,
+                                float hScale, float vScale)
 {
     const int count = CountItems();
     if (count < 2 || !points || capacity <= 0)
@@ -188,10 +205,11 @@ int64_t CCurveBezier::Calculate(VPoint* points, int64_t capacity, int32_t steps,
         const TSampler segment(p, q);
         int64_t n = steps;
         if (n <= 0)
-            n = std::max(std::llabs(int64_t(q.anchor.h) - p.anchor.h), std::llabs(int64_t(q.anchor.v) - p.anchor.v));
-        const float step = n > 0 ? 1.0f / static_cast<float>(n) : 2.0f;
+            n = std::max(std::llabs(int64_t(q.anchor.h) - p.anchor.h),
+                         std::llabs(int64_t(q.anchor.v) - p.anchor.v));
+        const float step = stepOf(n);
         int64_t k = 0;
-        for (float t = 0.0f; static_cast<double>(t) <= 1.001; t += step, ++k) {
+        for (float t = 0.0f; static_cast<double>(t) <= 1.001 && k <= kMaxSteps + 1; t += step, ++k) {
             const int64_t place = base + k;
             if (place >= capacity)
                 continue; // counted, never written
@@ -204,8 +222,8 @@ int64_t CCurveBezier::Calculate(VPoint* points, int64_t capacity, int32_t steps,
     return std::min(base + 1, capacity);
 }
 
-int64_t CCurveBezier::Calculate(VPoint* points, int64_t capacity, uint8_t axisH, const VRect& bounds, float hScale,
-                                float vScale)
+int64_t CCurveBezier::Calculate(VPoint* points, int64_t capacity, uint8_t axisH, const VRect& bounds,
+                                float hScale, float vScale)
 {
     const int count = CountItems();
     if (count == 0 || !points || capacity <= 0)
@@ -219,8 +237,8 @@ int64_t CCurveBezier::Calculate(VPoint* points, int64_t capacity, uint8_t axisH,
     int32_t start = axisOf(records[0].anchor);
     for (int i = 1; i < count; ++i)
         start = std::min(start, axisOf(records[i].anchor));
-    start = axisH ? clampTo(roundAway(start * hScale), bounds.left, bounds.right)
-                  : clampTo(roundAway(start * vScale), bounds.top, bounds.bottom);
+    start = axisH ? roundInto(double(start) * hScale, bounds.left, bounds.right)
+                  : roundInto(double(start) * vScale, bounds.top, bounds.bottom);
 
     int64_t highest = -1;
     auto put = [&](int64_t place, const VPoint& point) {
@@ -233,8 +251,9 @@ int64_t CCurveBezier::Calculate(VPoint* points, int64_t capacity, uint8_t axisH,
         const TCB2Point& q = records[s + 1];
         const TSampler segment(p, q);
         const int64_t delta = std::llabs(int64_t(axisOf(q.anchor)) - axisOf(p.anchor));
-        const float step = delta > 0 ? 1.0f / static_cast<float>(delta) : 2.0f;
-        for (float t = 0.0f; static_cast<double>(t) <= 1.001; t += step) {
+        const float step = stepOf(delta);
+        int64_t k = 0;
+        for (float t = 0.0f; static_cast<double>(t) <= 1.001 && k <= kMaxSteps + 1; t += step, ++k) {
             const VPoint point = segment.At(t, bounds, hScale, vScale);
             const int64_t place = int64_t(axisOf(point)) - start;
             if (place < 0 || place >= capacity)
@@ -244,7 +263,8 @@ int64_t CCurveBezier::Calculate(VPoint* points, int64_t capacity, uint8_t axisH,
                 const double span = double(place - highest);
                 for (int64_t k = highest + 1; k < place; ++k) {
                     const double f = double(k - highest) / span;
-                    put(k, VPoint{roundAway(from.v + (point.v - from.v) * f), roundAway(from.h + (point.h - from.h) * f)});
+                    put(k, VPoint{roundAway(from.v + (point.v - from.v) * f),
+                                  roundAway(from.h + (point.h - from.h) * f)});
                 }
             }
             put(place, point);

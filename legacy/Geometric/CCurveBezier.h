@@ -61,8 +61,8 @@ public:
     // Step form: `steps` samples a segment (0: the larger of the anchors'
     // distances on either axis). Returns the number of places written
     // (1 for a curve of fewer than two points, which writes nothing).
-    virtual int64_t Calculate(qelTypes::VPoint* points, int64_t capacity, int32_t steps, const qelTypes::VRect& bounds,
-                              float hScale, float vScale);
+    virtual int64_t Calculate(qelTypes::VPoint* points, int64_t capacity, int32_t steps,
+                              const qelTypes::VRect& bounds, float hScale, float vScale);
     // Axis form: place i receives the point whose coordinate on the axis
     // (v for 0, h otherwise) is the curve's start there + i; gaps are filled
     // by linear interpolation. Returns the highest place written + 1.

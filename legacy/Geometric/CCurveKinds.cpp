@@ -160,7 +160,8 @@ void CCurveHue256::Reset(int32_t type, const int32_t* data)
     } else if (type == 4) {
         const int32_t S = value(data, 1), E = value(data, 2), L = value(data, 3), U = value(data, 4);
         const int32_t m = std::min(S - 2, L), n = std::max(U, E + 2);
-        const VPoint band[8] = {{100, m}, {100, m + 1}, {0, S - 1}, {0, S}, {0, E}, {0, E + 1}, {100, n - 1}, {100, n}};
+        const VPoint band[8] = {{100, m}, {100, m + 1}, {0, S - 1},   {0, S},
+                                {0, E},   {0, E + 1},   {100, n - 1}, {100, n}};
         for (int k = 0; k < 4; ++k)
             for (const VPoint& b : band) {
                 const VPoint p{b.v, b.h - 255 + 255 * k};

@@ -211,6 +211,23 @@ TEST(CurveBezier, SamplingNeverWritesPastTheCapacity)
         ASSERT_EQ(pts[i].v, -7) << i;
 }
 
+TEST(CurveBezier, PointsFromAnywhereIn32BitsSampleWithinBounds)
+{
+    CNewDataController mc;
+    CCurveBright c(&mc);
+    const TCB2Point far[2] = {{{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}, {INT32_MAX, INT32_MAX}},
+                              {{INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}, {INT32_MIN, INT32_MAX}}};
+    c.AddItems(far, 2);
+    std::vector<VPoint> pts(300);
+    const int64_t n = c.Calculate(pts.data(), 257, uint8_t(1), kPercent, 1.0f, 1.0f);
+    EXPECT_LE(n, 257);
+    for (int64_t i = 0; i < n; ++i) {
+        ASSERT_GE(pts[i].v, 0);
+        ASSERT_LE(pts[i].v, 100);
+    }
+    EXPECT_LE(c.Calculate(pts.data(), 300, 0, kPercent, 1.0f, 1.0f), 300);
+}
+
 TEST(CurveBezier, StepFormSharesSegmentEnds)
 {
     CNewDataController mc;

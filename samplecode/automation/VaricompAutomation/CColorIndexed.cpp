@@ -11,7 +11,8 @@
 using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
-CColorIndexedItem::CColorIndexedItem(CMemoryController* controller, char* owner) : CList(controller), _owner(owner)
+CColorIndexedItem::CColorIndexedItem(CMemoryController* controller, char* owner)
+    : CList(controller), _owner(owner)
 {
 }
 
@@ -67,7 +68,8 @@ int16_t CColorIndexedItem::LoadFromStreamOffset(const char* source, long length,
     return 0;
 }
 
-CColorIndexed::CColorIndexed(CMemoryController* controller) : CSortableList(controller, sizeof(CColorIndexedItem*))
+CColorIndexed::CColorIndexed(CMemoryController* controller)
+    : CSortableList(controller, sizeof(CColorIndexedItem*))
 {
 }
 
@@ -115,7 +117,8 @@ CColorIndexedItem* CColorIndexed::NewItem(CColorIndexedItem* model)
     if (CountItems() >= kMaxEntries)
         return nullptr;
     char* self = reinterpret_cast<char*>(this);
-    auto* item = model ? new CColorIndexedItem(model, self) : new CColorIndexedItem(GetMemoryController(), self);
+    auto* item =
+        model ? new CColorIndexedItem(model, self) : new CColorIndexedItem(GetMemoryController(), self);
     if (AddItems(&item, 1) < 0 || GetEntry(CountItems() - 1) != item) {
         delete item;
         return nullptr;

@@ -18,8 +18,8 @@ public:
     CFastColor8RGB();
 
     void CalculateLab(unsigned r, unsigned g, unsigned b, float& L, float& a, float& bb) const;
-    void CalculateHSBL(unsigned r, unsigned g, unsigned b, unsigned& hue, unsigned& saturation, unsigned& brightness,
-                       unsigned& lightness) const;
+    void CalculateHSBL(unsigned r, unsigned g, unsigned b, unsigned& hue, unsigned& saturation,
+                       unsigned& brightness, unsigned& lightness) const;
 
 private:
     double _linear[256];

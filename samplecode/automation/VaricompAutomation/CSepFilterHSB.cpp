@@ -1,8 +1,8 @@
 #include "CSepFilterHSB.h"
 
 #include "CCurveKinds.h"
-#include "SeparationStream.h"
 #include "CSeparationItem.h"
+#include "SeparationStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,8 +33,8 @@ CSepFilterHSB::CSepFilterHSB(CMemoryController* controller, int32_t hue, char* o
 
 CSepFilterHSB::CSepFilterHSB(CSepFilterHSB* source, char* owner)
     : CSeparationFilter(source, owner), _intensity(source->_intensity), _hue(new CCurveHue256(*source->_hue)),
-      _brightness(new CCurveBright(*source->_brightness)), _saturation(new CCurveSaturation(*source->_saturation)),
-      _level(new CCurveLevel(*source->_level))
+      _brightness(new CCurveBright(*source->_brightness)),
+      _saturation(new CCurveSaturation(*source->_saturation)), _level(new CCurveLevel(*source->_level))
 {
     _imageFilter = new CSeparationHSBIF;
 }
@@ -83,8 +83,8 @@ void CSepFilterHSB::PrepareImageFilter(void* data)
     GetPixelFilter()->SetFilterData(reinterpret_cast<char*>(&record));
 }
 
-int CSepFilterHSB::AddCurve(const uint8_t* hue, const uint8_t* saturation, const uint8_t* brightness, int count,
-                            int factor)
+int CSepFilterHSB::AddCurve(const uint8_t* hue, const uint8_t* saturation, const uint8_t* brightness,
+                            int count, int factor)
 {
     int result = 1;
     count = std::clamp(count, 0, CCurveBezier::kTableSize);
@@ -92,7 +92,9 @@ int CSepFilterHSB::AddCurve(const uint8_t* hue, const uint8_t* saturation, const
         CCurveBezier* curve;
         const uint8_t* bytes;
         int rebuild;
-    } entries[] = {{GetCurveHue(), hue, 5}, {GetCurveSaturation(), saturation, 6}, {GetCurveBrightness(), brightness, 5}};
+    } entries[] = {{GetCurveHue(), hue, 5},
+                   {GetCurveSaturation(), saturation, 6},
+                   {GetCurveBrightness(), brightness, 5}};
     for (const Entry& e : entries) {
         if (!e.curve) {
             result = 0;
@@ -108,7 +110,8 @@ int CSepFilterHSB::AddCurve(const uint8_t* hue, const uint8_t* saturation, const
     return result;
 }
 
-int CSepFilterHSB::SubtractCurve(const uint8_t* hue, const uint8_t* saturation, const uint8_t* brightness, int count)
+int CSepFilterHSB::SubtractCurve(const uint8_t* hue, const uint8_t* saturation, const uint8_t* brightness,
+                                 int count)
 {
     if (!hue || !saturation || !brightness)
         return 0;

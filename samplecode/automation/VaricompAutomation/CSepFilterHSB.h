@@ -44,7 +44,8 @@ public:
     // Adds factor x the bytes to the free-mode tables of the hue, saturation
     // and brightness curves (free-mode curves only) and rebuilds their
     // points; count is at most 257. 0 when a curve is missing.
-    int AddCurve(const uint8_t* hue, const uint8_t* saturation, const uint8_t* brightness, int count, int factor);
+    int AddCurve(const uint8_t* hue, const uint8_t* saturation, const uint8_t* brightness, int count,
+                 int factor);
     // AddCurve with factor -1; nothing and 0 when any pointer is null.
     int SubtractCurve(const uint8_t* hue, const uint8_t* saturation, const uint8_t* brightness, int count);
 

@@ -60,7 +60,6 @@ void CSeparationFilter::GetName(char* buffer, int size)
     }
 }
 
-
 void CSeparationFilter::SetName(const char* name)
 {
     _name = CutName(name);
@@ -100,7 +99,6 @@ NString CSeparationFilter::CutName(const char* text)
         return NString();
     return nameOf(text, strnlen(text, kNameBytes));
 }
-
 
 int16_t CSeparationFilter::SaveToStreamOffset(char* destination, int* used)
 {

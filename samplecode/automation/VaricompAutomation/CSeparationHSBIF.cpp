@@ -19,8 +19,8 @@ void CSeparationHSBIF::SetFilterData(char* data)
         std::memcpy(&_record, data, sizeof _record);
 }
 
-int16_t CSeparationHSBIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, const VRect* dstRect,
-                                           const TChannelMap*, int)
+int16_t CSeparationHSBIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
+                                           const VRect* dstRect, const TChannelMap*, int)
 {
     if (srcRect && dstRect)
         *srcRect = *dstRect;
@@ -56,8 +56,8 @@ void CSeparationHSBIF::HSBL(int R, int G, int B, int& h, int& s, int& b, int& l)
     h = E / 6;
 }
 
-int CSeparationHSBIF::FilterPixelGrayEx(int R, int G, int B, int h, int s, int b, int l, int d, int e, int f, int g,
-                                        int I, int sI, int m)
+int CSeparationHSBIF::FilterPixelGrayEx(int R, int G, int B, int h, int s, int b, int l, int d, int e, int f,
+                                        int g, int I, int sI, int m)
 {
     if (neutral(R, G, B))
         return d;
@@ -75,7 +75,8 @@ int CSeparationHSBIF::FilterPixelGrayEx(int R, int G, int B, int h, int s, int b
     return 255 - Mul(255 - v, e);
 }
 
-int CSeparationHSBIF::FilterPixelMaskEx(int R, int G, int B, int h, int s, int b, int, int d, int e, int I, int sI)
+int CSeparationHSBIF::FilterPixelMaskEx(int R, int G, int B, int h, int s, int b, int, int d, int e, int I,
+                                        int sI)
 {
     if (neutral(R, G, B))
         return d;
@@ -138,8 +139,8 @@ int16_t CSeparationHSBIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* sr
         mask = nullptr;
     const int64_t p = src->planeBytes;
     for (int64_t y = 0; y < rows; ++y) {
-        const uint8_t* in =
-            static_cast<const uint8_t*>(src->data) + (srcRect->top + y) * src->rowBytes + srcRect->left * src->colBytes;
+        const uint8_t* in = static_cast<const uint8_t*>(src->data) + (srcRect->top + y) * src->rowBytes +
+                            srcRect->left * src->colBytes;
         uint8_t* out = static_cast<uint8_t*>(dst->data) + (dstRect->top + y) * dst->rowBytes +
                        dstRect->left * dst->colBytes;
         // The mask is addressed by its own steps: its rows and columns need

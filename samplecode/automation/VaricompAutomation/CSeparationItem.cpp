@@ -24,7 +24,7 @@ constexpr uint32_t kHSB = QelFourCC("sHSB");
 bool endColour(int16_t space, uint8_t* out)
 {
     static constexpr uint8_t kEnds[7][4] = {{255, 255, 255, 0}, {0, 0, 255, 0}, {255, 255, 255, 255},
-                                            {255, 128, 128, 0}, {255, 0, 0, 0},   {0, 0, 255, 0},
+                                            {255, 128, 128, 0}, {255, 0, 0, 0}, {0, 0, 255, 0},
                                             {0, 0, 0, 0}};
     const int s = space & 0xFF;
     if (s > 6)

@@ -71,7 +71,8 @@ bool USepColor::ToRGB(const uint8_t* colour, int16_t space, uint8_t* rgb)
     std::memcpy(c, colour, 4);
     bool converted = true;
     if (space != 0) {
-        converted = CStConvertColor::ConvertColor(c, space, 0, nullptr, nullptr, 0, 0, nullptr, 0, 0, false, 0, nullptr);
+        converted = CStConvertColor::ConvertColor(c, space, 0, nullptr, nullptr, 0, 0, nullptr, 0, 0, false,
+                                                  0, nullptr);
         if (!converted)
             std::memcpy(c, colour, 4);
     }

@@ -20,8 +20,8 @@ int16_t USptSeparation::SaveSeparationToBuffer(CSeparation* set, CDummyBuffer* b
     return set->SaveToStreamOffset(buffer->GetPtr(), &used);
 }
 
-int16_t USptSeparation::LoadSeparationFromBuffer(CSeparation* set, CDummyBuffer* buffer, const TChannelInfo*, int,
-                                                 int)
+int16_t USptSeparation::LoadSeparationFromBuffer(CSeparation* set, CDummyBuffer* buffer, const TChannelInfo*,
+                                                 int, int)
 {
     if (!set || !buffer)
         return -50;
@@ -36,13 +36,14 @@ int16_t USptSeparation::SaveSeparation(CSeparation* set, const std::string& path
     if (result != 0)
         return result;
     // 'Tvex' 'Sep ': creator and type, which no byte of the file carries.
-    if (UDataFork::SaveToFile(buffer.GetPtr(), long(buffer.GetSize()), path.c_str(), 0x54766578, 0x53657020, 1) != 0)
+    if (UDataFork::SaveToFile(buffer.GetPtr(), long(buffer.GetSize()), path.c_str(), 0x54766578, 0x53657020,
+                              1) != 0)
         return kIOError;
     return 0;
 }
 
-int16_t USptSeparation::LoadSeparation(CSeparation* set, const std::string& path, const TChannelInfo* channels,
-                                       int channelCount, int skipped)
+int16_t USptSeparation::LoadSeparation(CSeparation* set, const std::string& path,
+                                       const TChannelInfo* channels, int channelCount, int skipped)
 {
     if (!set)
         return -50;
@@ -87,8 +88,8 @@ void countedName(const TChannelInfo& channel, unsigned char* counted)
 
 } // namespace
 
-int USeparation::GetChannelNoFromChannelInfo(const unsigned char* counted, const TChannelInfo* channels, int count,
-                                             int skipped)
+int USeparation::GetChannelNoFromChannelInfo(const unsigned char* counted, const TChannelInfo* channels,
+                                             int count, int skipped)
 {
     int found = -1;
     if (!counted)
@@ -105,8 +106,8 @@ int USeparation::GetChannelNoFromChannelInfo(const unsigned char* counted, const
     return found;
 }
 
-bool USeparation::GetChannelNameFromChannelInfo(int number, const TChannelInfo* channels, int count, int skipped,
-                                                unsigned char* counted)
+bool USeparation::GetChannelNameFromChannelInfo(int number, const TChannelInfo* channels, int count,
+                                                int skipped, unsigned char* counted)
 {
     bool found = false;
     walk(channels, count, skipped, [&](int n, const TChannelInfo& channel) {

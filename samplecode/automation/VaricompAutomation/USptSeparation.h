@@ -23,8 +23,8 @@ public:
     static int16_t SaveSeparationToBuffer(CSeparation* set, CDummyBuffer* buffer);
     // The channel list and skipped channel number are for rebinding channel
     // filters to the document (the list may be null).
-    static int16_t LoadSeparationFromBuffer(CSeparation* set, CDummyBuffer* buffer, const TChannelInfo* channels,
-                                            int channelCount, int skipped);
+    static int16_t LoadSeparationFromBuffer(CSeparation* set, CDummyBuffer* buffer,
+                                            const TChannelInfo* channels, int channelCount, int skipped);
     static int16_t SaveSeparation(CSeparation* set, const std::string& path);
     // A set that cannot be read stays as it was.
     static int16_t LoadSeparation(CSeparation* set, const std::string& path, const TChannelInfo* channels,
@@ -37,9 +37,9 @@ class USeparation {
 public:
     USeparation() = delete;
     // The number of the channel named by the counted name, or -1.
-    static int GetChannelNoFromChannelInfo(const unsigned char* counted, const TChannelInfo* channels, int count,
-                                           int skipped);
+    static int GetChannelNoFromChannelInfo(const unsigned char* counted, const TChannelInfo* channels,
+                                           int count, int skipped);
     // The counted name of channel `number` into 256 bytes; false when none.
-    static bool GetChannelNameFromChannelInfo(int number, const TChannelInfo* channels, int count, int skipped,
-                                              unsigned char* counted);
+    static bool GetChannelNameFromChannelInfo(int number, const TChannelInfo* channels, int count,
+                                              int skipped, unsigned char* counted);
 };

@@ -53,8 +53,8 @@ TEST(FastColor, PlanesOfPrimariesGreysAndEdges)
         VRect r{0, 0, 1, 1};
         ASSERT_EQ(filter.Filter(&src, &dst, &r, &r), 0);
         for (int k = 0; k < 10; ++k)
-            EXPECT_EQ(out[k], c.planes[k]) << int(c.rgb[0]) << "," << int(c.rgb[1]) << "," << int(c.rgb[2])
-                                           << " plane " << k;
+            EXPECT_EQ(out[k], c.planes[k])
+                << int(c.rgb[0]) << "," << int(c.rgb[1]) << "," << int(c.rgb[2]) << " plane " << k;
     }
 }
 

@@ -1,9 +1,9 @@
-#include "CCurveKinds.h"
 #include "CConvertRGBLABHSBIF.h"
+#include "CCurveKinds.h"
+#include "CNewDataController.h"
 #include "CSepFilterHSB.h"
 #include "CSeparationHSBIF.h"
 #include "CSeparationItem.h"
-#include "CNewDataController.h"
 
 #include <gtest/gtest.h>
 
@@ -126,16 +126,15 @@ TEST(HSBFilter, ThreeModesAndTheirExchangeByNegativeIntensity)
         int32_t mode, intensity;
         uint8_t start, result;
     } cases[] = {
-        {1, 100, 0, 127},   {1, 100, 255, 255}, {1, 100, 100, 177},
-        {2, 100, 0, 128},   {2, 100, 255, 255}, {2, -100, 0, 127},
-        {1, -100, 0, 128},  {0, 100, 255, 127}, {3, 100, 77, 77},
+        {1, 100, 0, 127},  {1, 100, 255, 255}, {1, 100, 100, 177}, {2, 100, 0, 128}, {2, 100, 255, 255},
+        {2, -100, 0, 127}, {1, -100, 0, 128},  {0, 100, 255, 127}, {3, 100, 77, 77},
     };
     for (const Case& k : cases) {
         fx.filter->SetMode(k.mode);
         fx.filter->SetIntensity(k.intensity);
         TTile t(kRed, k.start);
-        EXPECT_EQ(t.run(*fx.filter)[0], k.result) << "mode " << k.mode << " intensity " << k.intensity
-                                                  << " start " << int(k.start);
+        EXPECT_EQ(t.run(*fx.filter)[0], k.result)
+            << "mode " << k.mode << " intensity " << k.intensity << " start " << int(k.start);
     }
 }
 
@@ -243,9 +242,9 @@ TEST(HSBFilter, AddAndSubtractCurves)
 {
     CNewDataController mc;
     CSepFilterHSB f(&mc, nullptr);
-    for (CCurveBezier* c : {static_cast<CCurveBezier*>(f.GetCurveHue()),
-                            static_cast<CCurveBezier*>(f.GetCurveSaturation()),
-                            static_cast<CCurveBezier*>(f.GetCurveBrightness())})
+    for (CCurveBezier* c :
+         {static_cast<CCurveBezier*>(f.GetCurveHue()), static_cast<CCurveBezier*>(f.GetCurveSaturation()),
+          static_cast<CCurveBezier*>(f.GetCurveBrightness())})
         c->SetMode(CCurve::kModeFree);
     std::vector<uint8_t> bytes(256, 100);
     EXPECT_EQ(f.SubtractCurve(bytes.data(), nullptr, bytes.data(), 256), 0);

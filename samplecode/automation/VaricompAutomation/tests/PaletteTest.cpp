@@ -66,9 +66,9 @@ TEST(Palette, Sorts)
 {
     CNewDataController mc;
     CColorIndexed p(&mc);
-    add(p, 0, 0, 255);   // hue 170
-    add(p, 255, 0, 0);   // hue 255
-    add(p, 0, 200, 0);   // hue 85
+    add(p, 0, 0, 255); // hue 170
+    add(p, 255, 0, 0); // hue 255
+    add(p, 0, 200, 0); // hue 85
     auto seconds = [&] {
         std::vector<int> v;
         for (int i = 0; i < p.CountItems(); ++i) {
@@ -107,8 +107,8 @@ TEST(Palette, StreamLayoutAndAppendingRead)
     add(p, 1, 2, 3, 300);
     add(p, 4, 5, 6, -2);
     const std::vector<char> b = streamOf(p);
-    const std::vector<char> expected = {0, 0, 0, 2, 1, 2, 3, 0, 0, 0, 1, 44, 4, 5, 6, 0, char(0xFF), char(0xFF),
-                                        char(0xFF), char(0xFE)};
+    const std::vector<char> expected = {0, 0,  0, 2, 1, 2, 3,          0,          0,          0,
+                                        1, 44, 4, 5, 6, 0, char(0xFF), char(0xFF), char(0xFF), char(0xFE)};
     EXPECT_EQ(b, expected);
 
     CColorIndexed q(&mc);

@@ -29,7 +29,8 @@ TEST(SeparationItem, NewItemDefaults)
     item.GetColorBase(c);
     EXPECT_EQ(std::vector<uint8_t>(c, c + 4), (std::vector<uint8_t>{255, 0, 0, 0}));
     const auto* g = item.GetGradientBase();
-    EXPECT_EQ(std::vector<uint8_t>(g->colors[255], g->colors[255] + 4), (std::vector<uint8_t>{255, 255, 255, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(g->colors[255], g->colors[255] + 4),
+              (std::vector<uint8_t>{255, 255, 255, 0}));
     EXPECT_EQ(g->stops[0], 255);
     EXPECT_EQ(g->stops[255], 255);
     for (int i = 1; i < 255; ++i)

@@ -3,8 +3,8 @@
 #include "TChannelInfo.h"
 #include "USptSeparation.h"
 
-#include "CDummyBuffer.h"
 #include "CCurveKinds.h"
+#include "CDummyBuffer.h"
 #include "DiskFull.h"
 #include "TempDir.h"
 
@@ -35,7 +35,8 @@ TEST(SeparationStream, EmptySetRecord)
 {
     CNewDataController mc;
     CSeparation set(&mc);
-    const unsigned char name[] = "\x06" "Design";
+    const unsigned char name[] = "\x06"
+                                 "Design";
     set.SetName(name);
     const std::vector<char> b = streamOf(set);
     ASSERT_EQ(b.size(), 1032u);
@@ -345,7 +346,14 @@ TEST(SeparationFile, ChannelNumbersStepOverTheSkippedOne)
     std::strcpy(channels[0].name, "A");
     std::strcpy(channels[1].name, "B");
     std::strcpy(channels[2].name, "C");
-    const unsigned char a[] = "\x01" "A", b[] = "\x01" "B", c[] = "\x01" "C", d[] = "\x01" "D";
+    const unsigned char a[] = "\x01"
+                              "A",
+                        b[] = "\x01"
+                              "B",
+                        c[] = "\x01"
+                              "C",
+                        d[] = "\x01"
+                              "D";
     EXPECT_EQ(USeparation::GetChannelNoFromChannelInfo(a, channels, 3, 1), 0);
     EXPECT_EQ(USeparation::GetChannelNoFromChannelInfo(b, channels, 3, 1), 2);
     EXPECT_EQ(USeparation::GetChannelNoFromChannelInfo(c, channels, 3, 1), 3);

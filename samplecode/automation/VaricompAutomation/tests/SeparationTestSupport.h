@@ -4,9 +4,9 @@
 
 #include "CCurveKinds.h"
 #include "CNewDataController.h"
+#include "CSepFilterHSB.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
-#include "CSepFilterHSB.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,8 @@ inline CSeparationItem* addItem(CSeparation& set, const char* name, uint8_t r, u
 // an intensity and a changed saturation curve.
 inline void fill(CSeparation& set)
 {
-    const unsigned char name[] = "\x06" "Design";
+    const unsigned char name[] = "\x06"
+                                 "Design";
     set.SetName(name);
     CSeparationItem* a = addItem(set, "Sep 1", 0, 0, 255);
     a->SetOpacity(80);
