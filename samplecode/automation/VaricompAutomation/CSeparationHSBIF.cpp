@@ -1,0 +1,179 @@
+#include "CSeparationHSBIF.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool neutral(int R, int G, int B)
+{
+    return std::max({std::abs(R - G), std::abs(G - B), std::abs(B - R)}) < 2;
+}
+
+} // namespace
+
+void CSeparationHSBIF::SetFilterData(char* data)
+{
+    if (data)
+        std::memcpy(&_record, data, sizeof _record);
+}
+
+int16_t CSeparationHSBIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
+                                           const VRect* dstRect, const TChannelMap*, int)
+{
+    if (srcRect && dstRect)
+        *srcRect = *dstRect;
+    if (srcMap) {
+        std::memset(srcMap, 0, sizeof *srcMap);
+        srcMap->mode = -1;
+        srcMap->composite = 0x01FFFFFFFFFFFFFFull;
+        srcMap->transparency = 0x01FFFFFFFFFFFFFFull;
+    }
+    if (srcMode)
+        *srcMode = 3;
+    return 0;
+}
+
+void CSeparationHSBIF::HSBL(int R, int G, int B, int& h, int& s, int& b, int& l)
+{
+    const int M = std::max({R, G, B}), n = std::min({R, G, B}), D = M - n;
+    b = M;
+    l = (M + n) >> 1;
+    s = D == 0 ? 0 : (M + n < 256 ? D * 255 / (M + n) : D * 255 / (510 - M - n));
+    if (M == 0 || D * 255 / M == 0) {
+        h = 0;
+        return;
+    }
+    const int rc = (M - R) * 255 / D, gc = (M - G) * 255 / D, bc = (M - B) * 255 / D;
+    int E;
+    if (R == M)
+        E = G == n ? 1275 + bc : 255 - gc;
+    else if (G == M)
+        E = B == n ? 255 + rc : 765 - bc;
+    else
+        E = R == n ? 765 + gc : 1275 - rc;
+    h = E / 6;
+}
+
+int CSeparationHSBIF::FilterPixelGrayEx(int R, int G, int B, int h, int s, int b, int l, int d, int e, int f,
+                                        int g, int I, int sI, int m)
+{
+    if (neutral(R, G, B))
+        return d;
+    const TRecord& r = _record;
+    int x = Mul(r.hue[h & 255], r.brightness[b & 255]);
+    int t = 255;
+    if (f != 0)
+        t = std::min(((255 - (l & 255)) * 255 + g) / f, 255);
+    x = (t * x + 255) >> 8;
+    x = Mul(x, r.saturation[s & 255]);
+    const int w = 255 - r.level[255 - Clamp(x)];
+    int v = Clamp(d - sI * ((w * I + 255) >> 8));
+    if (m >= 2)
+        v -= v % m;
+    return 255 - Mul(255 - v, e);
+}
+
+int CSeparationHSBIF::FilterPixelMaskEx(int R, int G, int B, int h, int s, int b, int, int d, int e, int I,
+                                        int sI)
+{
+    if (neutral(R, G, B))
+        return d;
+    const TRecord& r = _record;
+    const int x = Mul(Mul(r.hue[h & 255], r.brightness[b & 255]), r.saturation[s & 255]);
+    const int v = Clamp(d - sI * ((x * I + 255) >> 8));
+    return 255 - Mul(255 - v, e);
+}
+
+int CSeparationHSBIF::FilterPixelGray(int R, int G, int B, int d, int e, int f, int g, int I, int sI, int m)
+{
+    int h, s, b, l;
+    HSBL(R, G, B, h, s, b, l);
+    return FilterPixelGrayEx(R, G, B, h, s, b, l, d, e, f, g, I, sI, m);
+}
+
+int CSeparationHSBIF::FilterPixelMask(int R, int G, int B, int d, int e, int I, int sI)
+{
+    int h, s, b, l;
+    HSBL(R, G, B, h, s, b, l);
+    return FilterPixelMaskEx(R, G, B, h, s, b, l, d, e, I, sI);
+}
+
+int16_t CSeparationHSBIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    return FilterByte(src, dst, srcRect, dstRect);
+}
+
+int16_t CSeparationHSBIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
+{
+    return 0;
+}
+
+int16_t CSeparationHSBIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    if (!src || !dst || !srcRect || !dstRect)
+        return kParamErr;
+    const int64_t rows = int64_t(dstRect->bottom) - dstRect->top;
+    const int64_t cols = int64_t(dstRect->right) - dstRect->left;
+    if (rows <= 0 || cols <= 0)
+        return 0;
+    if (int64_t(src->hiPlane) - src->loPlane + 1 < 10)
+        return kParamErr;
+    const TRecord& r = _record;
+    const int I = std::abs(r.intensity);
+    const int sI = r.intensity < 0 ? -1 : 1;
+    const int m = r.spot ? 255 : 1;
+    const int f = 255 - static_cast<int>(r.contrast);
+    const int g = f / 2;
+    int mode = r.mode;
+    if (r.intensity < 0 && (mode == 1 || mode == 2))
+        mode = 3 - mode;
+    if (r.previewKind != 0 && r.previewKind != 1)
+        return 0;
+    if (mode < 0 || mode > 2)
+        return 0;
+
+    const auto* mask = static_cast<const TPixelMask*>(src->masks);
+    if (mask && !mask->maskData)
+        mask = nullptr;
+    const int64_t p = src->planeBytes;
+    for (int64_t y = 0; y < rows; ++y) {
+        const uint8_t* in = static_cast<const uint8_t*>(src->data) + (srcRect->top + y) * src->rowBytes +
+                            srcRect->left * src->colBytes;
+        uint8_t* out = static_cast<uint8_t*>(dst->data) + (dstRect->top + y) * dst->rowBytes +
+                       dstRect->left * dst->colBytes;
+        // The mask is addressed by its own steps: its rows and columns need
+        // not be laid out as the source's.
+        const uint8_t* e = mask ? mask->maskData + (srcRect->top + y) * int64_t(mask->rowBytes) +
+                                      srcRect->left * int64_t(mask->colBytes)
+                                : nullptr;
+        for (int64_t x = 0; x < cols; ++x, in += src->colBytes, out += dst->colBytes) {
+            const int R = in[0], G = in[p], B = in[2 * p];
+            const int h = in[6 * p], s = in[7 * p], b = in[8 * p], l = in[9 * p];
+            const int ev = e ? *e : 255;
+            if (e)
+                e += mask->colBytes;
+            const int D = *out;
+            int v;
+            if (r.previewKind == 0) {
+                if (mode == 0) {
+                    *out = uint8_t(FilterPixelGrayEx(R, G, B, h, s, b, l, D, ev, f, g, I, sI, m));
+                    continue;
+                }
+                v = FilterPixelGrayEx(R, G, B, h, s, b, l, 255, ev, 255, 0, I, 1, m);
+            } else {
+                if (mode == 0) {
+                    *out = uint8_t(FilterPixelMaskEx(R, G, B, h, s, b, l, D, ev, I, sI));
+                    continue;
+                }
+                v = FilterPixelMaskEx(R, G, B, h, s, b, l, 255, ev, I, 1);
+            }
+            if (mode == 1)
+                *out = uint8_t(255 - Mul(255 - D, 255 - v));
+            else
+                *out = uint8_t(255 - Mul(255 - D, Clamp(v + I - 255)));
+        }
+    }
+    return 0;
+}

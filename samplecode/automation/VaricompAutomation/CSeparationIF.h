@@ -1,0 +1,27 @@
+#pragma once
+
+// The common base of the separation pixel filters. Their source block is
+// the converted design (planes 0 red, 1 green, 2 blue, 3 L, 4 a, 5 b, 6 hue,
+// 7 saturation, 8 brightness, 9 lightness, then further channels); their
+// destination is the item's one channel, 255 no ink and 0 full ink. The
+// host's pixel mask record, when the source carries one, weights the
+// result (255 keeps it, 0 leaves no ink).
+
+#include "CImageFilter.h"
+
+#include <cstdint>
+
+class CSeparationIF : public CImageFilter {
+public:
+    // The host's pixel mask record as the source block points to it.
+    struct TPixelMask {
+        TPixelMask* next;
+        const uint8_t* maskData;
+        int32_t rowBytes;
+        int32_t colBytes;
+        int32_t maskDescription;
+    };
+
+    static int Mul(int a, int b) { return (a * b + 255) >> 8; }
+    static int Clamp(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+};
