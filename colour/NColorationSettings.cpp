@@ -1,5 +1,7 @@
 #include "NColorationSettings.h"
 
+#include "UColorationData.h"
+
 #include "NColoration.h"
 #include "NException.h"
 #include "NPath.h"
@@ -57,26 +59,11 @@ const char* spaceText(int value)
     }
 }
 
+// The intents by the names the profile records use; null for another code.
 const char* intentText(int value)
 {
-    switch (value) {
-    case 0:
-        return "Perceptual";
-    case 1:
-        return "Saturation";
-    case 2:
-        return "Relative";
-    case 3:
-        return "Absolute";
-    case 4:
-        return "Matching";
-    case -2:
-        return "NoConversion";
-    case -1:
-        return "Default";
-    default:
-        return nullptr;
-    }
+    const char* name = UProfileInfoData::IntentName(value);
+    return *name ? name : nullptr;
 }
 
 const char* triText(int value)
