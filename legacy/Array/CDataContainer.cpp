@@ -286,6 +286,22 @@ int16_t CDataContainer::GetItemPtrIndexed(uint32_t tag, int16_t id, int32_t inde
     return 0;
 }
 
+bool CDataContainer::CopyFirstElement(uint32_t tag, std::vector<char>& out)
+{
+    if (CountItems(tag, 0) <= 0)
+        return false;
+    char* at = nullptr;
+    int32_t size = 0;
+    Lock();
+    const bool found = GetItemPtrIndexed(tag, 0, 1, &at, &size) == 0 && at && size >= 0;
+    if (found) {
+        const char* bytes = GetElementData(at);
+        out.assign(bytes, bytes + size);
+    }
+    Unlock();
+    return found;
+}
+
 int16_t CDataContainer::GetItemNamed(uint32_t tag, int16_t id, const char* name, void* destination,
                                      int32_t* size)
 {

@@ -26,6 +26,7 @@
 #include "CMemoryBlock.h"
 
 #include <cstdint>
+#include <vector>
 
 class CMemoryController;
 
@@ -74,6 +75,9 @@ public:
     virtual int16_t GetItemIndexed(uint32_t tag, int16_t id, int32_t index, void* destination, int32_t* size);
     // While locked: the element's address (its tag) and its data size.
     virtual int16_t GetItemPtrIndexed(uint32_t tag, int16_t id, int32_t index, char** element, int32_t* size);
+    // A copy of the data of the first element of that type (id 0), whatever
+    // its size; false, with `out` unchanged, when there is none.
+    bool CopyFirstElement(uint32_t tag, std::vector<char>& out);
     virtual int16_t GetItemNamed(uint32_t tag, int16_t id, const char* name, void* destination, int32_t* size);
     virtual int16_t GetItemNamed(uint32_t tag, int16_t id, const unsigned char* name, void* destination,
                                  int32_t* size);

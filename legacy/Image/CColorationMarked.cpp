@@ -54,29 +54,17 @@ constexpr int16_t kMethodTexture = 6;
 // The first element of the type when it holds exactly `size` bytes.
 bool fixed(CDataContainer* data, uint32_t tag, void* destination, int32_t size)
 {
-    char* at = nullptr;
-    int32_t length = 0;
-    data->Lock();
-    const bool found = data->GetItemPtrIndexed(tag, 0, 1, &at, &length) == 0 && at && length == size;
-    if (found)
-        std::memcpy(destination, data->GetElementData(at), size_t(size));
-    data->Unlock();
-    return found;
+    std::vector<char> bytes;
+    if (!data->CopyFirstElement(tag, bytes) || bytes.size() != size_t(size))
+        return false;
+    std::memcpy(destination, bytes.data(), bytes.size());
+    return true;
 }
 
 // The whole first element of the type.
 bool whole(CDataContainer* data, uint32_t tag, std::vector<char>& out)
 {
-    char* at = nullptr;
-    int32_t length = 0;
-    data->Lock();
-    const bool found = data->GetItemPtrIndexed(tag, 0, 1, &at, &length) == 0 && at && length >= 0;
-    if (found) {
-        const char* bytes = data->GetElementData(at);
-        out.assign(bytes, bytes + length);
-    }
-    data->Unlock();
-    return found;
+    return data->CopyFirstElement(tag, out);
 }
 
 std::string profileOf(const CColorationItem& item)

@@ -74,18 +74,7 @@ int opacityOf(const NColorationItem& item)
 // The first element of the type, copied whole; false when there is none.
 bool element(CDataContainer* data, uint32_t tag, std::vector<char>& out)
 {
-    if (data->CountItems(tag, 0) <= 0)
-        return false;
-    char* at = nullptr;
-    int32_t size = 0;
-    data->Lock();
-    const bool found = data->GetItemPtrIndexed(tag, 0, 1, &at, &size) == 0 && at && size >= 0;
-    if (found) {
-        const char* bytes = data->GetElementData(at);
-        out.assign(bytes, bytes + size);
-    }
-    data->Unlock();
-    return found;
+    return data->CopyFirstElement(tag, out);
 }
 
 // An element of exactly `size` bytes.
