@@ -94,7 +94,7 @@ public:
     void AssignFrom(const Value& other);
     // The blank of the kind (see Fbl.h).
     void Blank();
-    void SetNull();
+    void SetNull() override;
     void Bind(sqlite3_stmt* stmt, int index) const;
     void Load(sqlite3_stmt* stmt, int column);
 

@@ -76,6 +76,8 @@ public:
     // throws kErrBadArgument.
     virtual void put_String(const String& v) = 0;
     virtual void put_Bytes(const void* data, size_t size) = 0;
+    // Makes the value null (any put makes it a value again).
+    virtual void SetNull() = 0;
 
     // An independent copy (kind, maximum length and content).
     virtual std::unique_ptr<I_Value> Copy() const = 0;
