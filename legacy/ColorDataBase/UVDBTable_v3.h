@@ -30,8 +30,11 @@
 #include "Fbl.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class NColor;
+class NGradient;
 class NString;
 
 class UVDBTable_v3 {
@@ -46,6 +49,11 @@ public:
 
     // Hue mode of every gradient built for a library record (true: LCh).
     static bool sGradientsHSL2LCH;
+    // Sets the hue mode from the current preference file's
+    // "Colorations.DefaultSettings.GradientsMode": 1 sets it, any other
+    // value, a missing one or no preference file clears it. Run once when
+    // the colorations plug-in starts.
+    static void ReadGradientsModePreference();
 
     // --- Schema ----------------------------------------------------------
     static int AddField(TablePtr table, const char* name, unsigned char type, unsigned int flags,
@@ -113,4 +121,50 @@ public:
 
     // The size in bytes of a gradient record of the precision (0 otherwise).
     static int GradientRecordSize(int precision);
+
+    // --- Colours and gradients through the colour model -----------------
+    // Reading gives the colour the library's profile (a Lab library the
+    // built-in Lab profile; else the listed profile of the library's name;
+    // else the working profile of its space) and the field's depth; writing
+    // converts to the library's target profile first (ConvertNColor; a
+    // colour that cannot be converted is written as it is). CMYK is
+    // un-inverted on reading and inverted on writing. Gradients carry the
+    // hue mode of sGradientsHSL2LCH; a written gradient is resampled to 256
+    // steps and stored normalised to its stops (every other step
+    // recomputed). 1 on success, 0 otherwise.
+    static unsigned char GetFieldValue(TablePtr table, int index, NColor* color);
+    static unsigned char SetFieldValue(TablePtr table, int index, fbl::EValueAccess access, NColor color);
+    static unsigned char GetFieldValue(TablePtr table, int index, NGradient* gradient);
+    static unsigned char SetFieldValue(TablePtr table, int index, fbl::EValueAccess access, NGradient& gradient);
+    // Converts in place to the library's profile, or, without a name, the
+    // working-profile name it keeps for RGB and CMYK, or the working profile
+    // of its space; false (unchanged) when there is none or it fails.
+    static bool ConvertNColor(TablePtr table, NColor* color);
+    // One colour of four components of the space index and profile name
+    // into "Color" and, as a ramp to white, into "Gradient", each converted
+    // to its field's space and the library's profile description and
+    // rescaled to the field's depth. CMYK components are ink values. The
+    // result of the last field written; 0 without either field.
+    template <typename T, int N>
+    static unsigned char SetFieldBaseColor(TablePtr table, fbl::EValueAccess access, T (&components)[N],
+                                           short space, char* profileName);
+    static unsigned char SetFieldBaseColor(TablePtr table, fbl::EValueAccess access, NColor& color);
+    // Turns a colour field into a gradient field or back (ConvertColorType),
+    // or changes its depth (ConvertColorDepth), for every record: the new
+    // field is added, filled and given the old name's counterpart, and the
+    // old one dropped. 0; -50 a field that cannot be converted; -21 a field
+    // not found after adding; -19 a value not read; -20 not written. On any
+    // error the new field is dropped and the old one stays as it was.
+    static short ConvertColorType(TablePtr table, int index, unsigned char* unused);
+    static short ConvertColorDepth(TablePtr table, int index, short precision, unsigned char* unused);
+    // A gradient record of the table's field, or one given with its space
+    // index, as a gradient of the library (its profile, or a Lab library's
+    // native Lab); false when the record cannot be read.
+    template <typename Record> static bool _loadTGradInNGrad(TablePtr table, int index, NGradient* gradient);
+    template <typename Record>
+    static bool _setTGradInNGrad(TablePtr table, const Record* record, short space, NGradient* gradient);
+    // The record as it is stored: rebuilt from its stops, reserved bytes and
+    // unused components 0; kept as given when it has fewer than two stops.
+    template <typename Record>
+    static bool _normalizeTGrad(TablePtr table, short space, const char* in, std::unique_ptr<char[]>& out);
 };

@@ -80,6 +80,9 @@ void SetWritableProbe(std::function<bool(const std::string& path)> probe);
 // Consulted before every Open: answering true makes that open fail with
 // kErrIO. Null removes it.
 void SetOpenFailure(std::function<bool(const std::string& path)> fails);
+// Consulted before every record update: answering true makes that update
+// throw kErrIO. Null removes it.
+void SetUpdateFailure(std::function<bool(REC_ID id)> fails);
 // The number of reading statements (SELECT) prepared so far in the process.
 uint64_t ReadStatementCount();
 } // namespace testing

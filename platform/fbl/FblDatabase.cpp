@@ -317,6 +317,10 @@ void SetOpenFailure(std::function<bool(const std::string&)> fails)
 {
     gOpenFailure = std::move(fails);
 }
+void SetUpdateFailure(std::function<bool(REC_ID)> fails)
+{
+    detail::gUpdateFailure = std::move(fails);
+}
 uint64_t ReadStatementCount()
 {
     return detail::sReadStatements.load();
@@ -337,6 +341,7 @@ void ThrowSQLite(sqlite3* db, int rc)
 }
 
 std::atomic<uint64_t> sReadStatements{0};
+std::function<bool(REC_ID)> gUpdateFailure;
 
 Stmt::Stmt(sqlite3* db, const std::string& sql) : _db(db)
 {

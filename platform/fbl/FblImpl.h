@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ namespace fbl::detail {
 [[noreturn]] void ThrowSQLite(sqlite3* db, int rc);
 // Reading statements prepared so far (a test's window on the walks).
 extern std::atomic<uint64_t> sReadStatements;
+// The test seam that makes record updates fail.
+extern std::function<bool(REC_ID)> gUpdateFailure;
 [[noreturn]] void Throw(uint16_t code, const std::string& message);
 
 // One prepared statement; finalized on destruction.

@@ -392,6 +392,8 @@ void Table::UpdateRecord(REC_ID id)
         id = _current;
     if (id == 0)
         Throw(kErrNoRecord, "no current record");
+    if (gUpdateFailure && gUpdateFailure(id))
+        Throw(kErrIO, "record " + std::to_string(id) + " cannot be written");
     Database& d = db();
     d.BeginWrite();
     if (_fields.empty())
