@@ -122,6 +122,18 @@ public:
     // The size in bytes of a gradient record of the precision (0 otherwise).
     static int GradientRecordSize(int precision);
 
+    // --- Search ------------------------------------------------------------
+    // The records whose value in the field matches the text (UTF-8 after the
+    // mark, Mac OS Roman without), over all records. Numbers, fixed bytes,
+    // dates and times are matched by equal value; text exactly (mode 0) or
+    // contained (any other mode) as a LIKE pattern with "\\" escaping, so
+    // that the database's pattern characters keep their meaning; a contains
+    // search first gives the field the collation "en_EN" at primary
+    // strength, which it keeps. Ink levels take a length-prefixed text whose
+    // percentages become levels. Null for kinds that are not searched and
+    // on a database error (which is logged).
+    static fbl::smart_ptr<fbl::BitSet> Search(TablePtr table, int index, char* text, unsigned char mode);
+
     // --- Colours and gradients through the colour model -----------------
     // Reading gives the colour the library's profile (a Lab library the
     // built-in Lab profile; else the listed profile of the library's name;
