@@ -33,9 +33,24 @@
 #include <memory>
 #include <string>
 
+class CStreamData;
 class NColor;
 class NGradient;
 class NString;
+
+// The field list of a library table at one moment: entry i (from 1) of
+// `fields` describes field i; entry 0 is not used. Made again after the
+// table's fields change.
+struct TVDBFieldDescriptor {
+    unsigned char isPrivate = 0;
+    unsigned char type = 0;
+    unsigned char name[256] = {}; // length-prefixed
+    uint64_t size = 0;
+};
+struct TVDBTableDescriptor {
+    uint32_t fieldCount = 0;
+    TVDBFieldDescriptor* fields = nullptr;
+};
 
 class UVDBTable_v3 {
 public:
@@ -121,6 +136,49 @@ public:
 
     // The size in bytes of a gradient record of the precision (0 otherwise).
     static int GradientRecordSize(int precision);
+
+    // --- Record streams --------------------------------------------------
+    // A record stream is the current record flattened into a field stream:
+    // "Library" (tag 19, 256 bytes: the database's name in UTF-8 with the
+    // mark), "Profile" (tag 90, 256 bytes: the library's profile
+    // description), then every non-private field under its type code, name
+    // and size, each colour field followed by the ramp to white derived from
+    // it and each gradient field by its step 0, under the cross code and
+    // name. Streams come from drag and drop and the clipboard, so the reader
+    // checks every field's length against its tag (colours 4, 8 or 16
+    // bytes, gradients 1504, 2528 or 4576, numbers their width, "Library",
+    // "Profile", texts and XML NUL-terminated within their bytes, ink levels
+    // within theirs) and skips a field that does not fit. Reading matches
+    // fields by name and converts colours from the stream's profile to the
+    // library's; it fills the table's record buffer and always answers 0.
+    // Descriptors: null means "ask the table".
+    static short CreateDescriptor(TablePtr table, TVDBTableDescriptor* descriptor);
+    static short DisposeDescriptor(TablePtr table, TVDBTableDescriptor* descriptor);
+    static int GetStreamSize(TablePtr table, TVDBTableDescriptor* descriptor);
+    // 0, or -108 when the buffer is too small for one of the record's own
+    // fields (the stream then ends before it); derived fields that do not
+    // fit are left out.
+    static short SaveToStreamSize(TablePtr table, char* buffer, int size, TVDBTableDescriptor* descriptor);
+    static short LoadFromStreamSize(TablePtr table, char* buffer, int size, fbl::EValueAccess access,
+                                    TVDBTableDescriptor* descriptor);
+    // The derived field after a colour (`value` its four stored components
+    // of type T) or after a gradient (`value` its stored record); `type` and
+    // `name` are the source field's. A field that does not fit is left out.
+    template <typename T>
+    static short SaveToStreamGradient(CStreamData& stream, char* buffer, const void* value, unsigned char type,
+                                      const unsigned char* name, NString& profileName);
+    template <typename T>
+    static short SaveToStreamColor(CStreamData& stream, char* buffer, const void* value, unsigned char type,
+                                   const unsigned char* name, NString& profileName);
+    // One stream value (tag, data of the checked length) as a value of the
+    // target code: the target's components or gradient record. False when
+    // the value has no space or depth, or a gradient target gets a colour.
+    template <typename T, int N>
+    static bool PrepareLoadFromStreamColor(T (&out)[N], char* data, unsigned char tag, unsigned char targetType,
+                                           char* sourceProfile, char* targetProfile);
+    template <typename Record>
+    static bool PrepareLoadFromStreamGradient(Record& out, char* data, unsigned char tag, unsigned char targetType,
+                                              char* sourceProfile, char* targetProfile);
 
     // --- Search ------------------------------------------------------------
     // The records whose value in the field matches the text (UTF-8 after the
