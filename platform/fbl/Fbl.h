@@ -83,6 +83,9 @@ void SetOpenFailure(std::function<bool(const std::string& path)> fails);
 // Consulted before every record update: answering true makes that update
 // throw kErrIO. Null removes it.
 void SetUpdateFailure(std::function<bool(REC_ID id)> fails);
+// Consulted before every sort: answering true makes it throw kErrIO. Null
+// removes it.
+void SetSortFailure(std::function<bool()> fails);
 // The number of reading statements (SELECT) prepared so far in the process.
 uint64_t ReadStatementCount();
 } // namespace testing

@@ -321,6 +321,10 @@ void SetUpdateFailure(std::function<bool(REC_ID)> fails)
 {
     detail::gUpdateFailure = std::move(fails);
 }
+void SetSortFailure(std::function<bool()> fails)
+{
+    detail::gSortFailure = std::move(fails);
+}
 uint64_t ReadStatementCount()
 {
     return detail::sReadStatements.load();
@@ -342,6 +346,7 @@ void ThrowSQLite(sqlite3* db, int rc)
 
 std::atomic<uint64_t> sReadStatements{0};
 std::function<bool(REC_ID)> gUpdateFailure;
+std::function<bool()> gSortFailure;
 
 Stmt::Stmt(sqlite3* db, const std::string& sql) : _db(db)
 {

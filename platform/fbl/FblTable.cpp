@@ -466,6 +466,8 @@ ArraySet Table::Sort(const BitSet& set, I_Field* field, bool ascending)
 {
     auto* f = dynamic_cast<Field*>(field);
     IndexOf(f);
+    if (gSortFailure && gSortFailure())
+        Throw(kErrIO, "the sort cannot be made");
     auto rows = Column(*f);
     std::erase_if(rows, [&](const auto& row) { return !set.IsMember(row.first); });
     const bool fold = f->Folds() && f->get_Type() == kTypeString;
