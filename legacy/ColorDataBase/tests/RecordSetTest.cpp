@@ -31,10 +31,11 @@ protected:
         UVDBTable_v3::SetBlank(table);
         UVDBTable_v3::SetFieldValue(table, UVDBTable_v3::GetCodeIndex(table), fbl::forAdd, 9,
                                     reinterpret_cast<const char*>(&code), 4);
-        if (field && value)
+        if (field && value) {
             EXPECT_TRUE(UVDBTable_v3::SetFieldValue(table, field, fbl::forAdd,
                                                     UVDBTable_v3::GetFieldType(table, field),
                                                     static_cast<const char*>(value), size));
+        }
         return table->AddRecord();
     }
     uint32_t code(fbl::REC_ID id)
