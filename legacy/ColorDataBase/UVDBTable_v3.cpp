@@ -909,15 +909,24 @@ unsigned char UVDBTable_v3::SetFieldValue(TablePtr table, int index, fbl::EValue
             return 1;
         }
         const int record = GradientRecordSize(precision);
+        // Only the stops of the caller's record survive: every other step is
+        // the gradient model's interpolation.
+        std::unique_ptr<char[]> normalized;
+        const short space = static_cast<short>(GetColorSpace(type));
+        const bool made = precision == 8    ? _normalizeTGrad<qelTypes::TGradientType8>(table, space, buffer, normalized)
+                          : precision == 16 ? _normalizeTGrad<qelTypes::TGradientType16>(table, space, buffer, normalized)
+                                            : _normalizeTGrad<qelTypes::TGradientType32>(table, space, buffer, normalized);
+        if (!made)
+            return 0;
         if (precision == 8) {
             auto* blob = dynamic_cast<fbl::I_FldBlob*>(field.get());
             if (!blob || field->get_Type() != fbl::kTypeBLOB)
                 return 0;
-            blob->WriteData(buffer, static_cast<size_t>(record));
+            blob->WriteData(normalized.get(), static_cast<size_t>(record));
         } else {
             if (field->get_Type() != fbl::kTypeFixedBinary)
                 return 0;
-            v->put_Bytes(buffer, static_cast<size_t>(record));
+            v->put_Bytes(normalized.get(), static_cast<size_t>(record));
         }
         return 1;
     } catch (const fbl::xException&) {

@@ -30,9 +30,27 @@
 #include "Fbl.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class CStreamData;
+class NColor;
+class NGradient;
 class NString;
+
+// The field list of a library table at one moment: entry i (from 1) of
+// `fields` describes field i; entry 0 is not used. Made again after the
+// table's fields change.
+struct TVDBFieldDescriptor {
+    unsigned char isPrivate = 0;
+    unsigned char type = 0;
+    unsigned char name[256] = {}; // length-prefixed
+    uint64_t size = 0;
+};
+struct TVDBTableDescriptor {
+    uint32_t fieldCount = 0;
+    TVDBFieldDescriptor* fields = nullptr;
+};
 
 class UVDBTable_v3 {
 public:
@@ -46,6 +64,11 @@ public:
 
     // Hue mode of every gradient built for a library record (true: LCh).
     static bool sGradientsHSL2LCH;
+    // Sets the hue mode from the current preference file's
+    // "Colorations.DefaultSettings.GradientsMode": 1 sets it, any other
+    // value, a missing one or no preference file clears it. Run once when
+    // the colorations plug-in starts.
+    static void ReadGradientsModePreference();
 
     // --- Schema ----------------------------------------------------------
     static int AddField(TablePtr table, const char* name, unsigned char type, unsigned int flags,
@@ -113,4 +136,105 @@ public:
 
     // The size in bytes of a gradient record of the precision (0 otherwise).
     static int GradientRecordSize(int precision);
+
+    // --- Record streams --------------------------------------------------
+    // A record stream is the current record flattened into a field stream:
+    // "Library" (tag 19, 256 bytes: the database's name in UTF-8 with the
+    // mark), "Profile" (tag 90, 256 bytes: the library's profile
+    // description), then every non-private field under its type code, name
+    // and size, each colour field followed by the ramp to white derived from
+    // it and each gradient field by its step 0, under the cross code and
+    // name. Streams come from drag and drop and the clipboard, so the reader
+    // checks every field's length against its tag (colours 4, 8 or 16
+    // bytes, gradients 1504, 2528 or 4576, numbers their width, "Library",
+    // "Profile", texts and XML NUL-terminated within their bytes, ink levels
+    // within theirs) and skips a field that does not fit. Reading matches
+    // fields by name and converts colours from the stream's profile to the
+    // library's; it fills the table's record buffer and always answers 0.
+    // Descriptors: null means "ask the table".
+    static short CreateDescriptor(TablePtr table, TVDBTableDescriptor* descriptor);
+    static short DisposeDescriptor(TablePtr table, TVDBTableDescriptor* descriptor);
+    static int GetStreamSize(TablePtr table, TVDBTableDescriptor* descriptor);
+    // 0, or -108 when the buffer is too small for one of the record's own
+    // fields (the stream then ends before it); derived fields that do not
+    // fit are left out.
+    static short SaveToStreamSize(TablePtr table, char* buffer, int size, TVDBTableDescriptor* descriptor);
+    static short LoadFromStreamSize(TablePtr table, char* buffer, int size, fbl::EValueAccess access,
+                                    TVDBTableDescriptor* descriptor);
+    // The derived field after a colour (`value` its four stored components
+    // of type T) or after a gradient (`value` its stored record); `type` and
+    // `name` are the source field's. A field that does not fit is left out.
+    template <typename T>
+    static short SaveToStreamGradient(CStreamData& stream, char* buffer, const void* value, unsigned char type,
+                                      const unsigned char* name, NString& profileName);
+    template <typename T>
+    static short SaveToStreamColor(CStreamData& stream, char* buffer, const void* value, unsigned char type,
+                                   const unsigned char* name, NString& profileName);
+    // One stream value (tag, data of the checked length) as a value of the
+    // target code: the target's components or gradient record. False when
+    // the value has no space or depth, or a gradient target gets a colour.
+    template <typename T, int N>
+    static bool PrepareLoadFromStreamColor(T (&out)[N], char* data, unsigned char tag, unsigned char targetType,
+                                           char* sourceProfile, char* targetProfile);
+    template <typename Record>
+    static bool PrepareLoadFromStreamGradient(Record& out, char* data, unsigned char tag, unsigned char targetType,
+                                              char* sourceProfile, char* targetProfile);
+
+    // --- Search ------------------------------------------------------------
+    // The records whose value in the field matches the text (UTF-8 after the
+    // mark, Mac OS Roman without), over all records. Numbers, fixed bytes,
+    // dates and times are matched by equal value; text exactly (mode 0) or
+    // contained (any other mode) as a LIKE pattern with "\\" escaping, so
+    // that the database's pattern characters keep their meaning; a contains
+    // search first gives the field the collation "en_EN" at primary
+    // strength, which it keeps. Ink levels take a length-prefixed text whose
+    // percentages become levels. Null for kinds that are not searched and
+    // on a database error (which is logged).
+    static fbl::smart_ptr<fbl::BitSet> Search(TablePtr table, int index, char* text, unsigned char mode);
+
+    // --- Colours and gradients through the colour model -----------------
+    // Reading gives the colour the library's profile (a Lab library the
+    // built-in Lab profile; else the listed profile of the library's name;
+    // else the working profile of its space) and the field's depth; writing
+    // converts to the library's target profile first (ConvertNColor; a
+    // colour that cannot be converted is written as it is). CMYK is
+    // un-inverted on reading and inverted on writing. Gradients carry the
+    // hue mode of sGradientsHSL2LCH; a written gradient is resampled to 256
+    // steps and stored normalised to its stops (every other step
+    // recomputed). 1 on success, 0 otherwise.
+    static unsigned char GetFieldValue(TablePtr table, int index, NColor* color);
+    static unsigned char SetFieldValue(TablePtr table, int index, fbl::EValueAccess access, NColor color);
+    static unsigned char GetFieldValue(TablePtr table, int index, NGradient* gradient);
+    static unsigned char SetFieldValue(TablePtr table, int index, fbl::EValueAccess access, NGradient& gradient);
+    // Converts in place to the library's profile, or, without a name, the
+    // working-profile name it keeps for RGB and CMYK, or the working profile
+    // of its space; false (unchanged) when there is none or it fails.
+    static bool ConvertNColor(TablePtr table, NColor* color);
+    // One colour of four components of the space index and profile name
+    // into "Color" and, as a ramp to white, into "Gradient", each converted
+    // to its field's space and the library's profile description and
+    // rescaled to the field's depth. CMYK components are ink values. The
+    // result of the last field written; 0 without either field.
+    template <typename T, int N>
+    static unsigned char SetFieldBaseColor(TablePtr table, fbl::EValueAccess access, T (&components)[N],
+                                           short space, char* profileName);
+    static unsigned char SetFieldBaseColor(TablePtr table, fbl::EValueAccess access, NColor& color);
+    // Turns a colour field into a gradient field or back (ConvertColorType),
+    // or changes its depth (ConvertColorDepth), for every record: the new
+    // field is added, filled and given the old name's counterpart, and the
+    // old one dropped. 0; -50 a field that cannot be converted; -21 a field
+    // not found after adding; -19 a value not read; -20 not written. On any
+    // error the new field is dropped and the old one stays as it was.
+    static short ConvertColorType(TablePtr table, int index, unsigned char* unused);
+    static short ConvertColorDepth(TablePtr table, int index, short precision, unsigned char* unused);
+    // A gradient record of the table's field, or one given with its space
+    // index, as a gradient of the library (its profile, or a Lab library's
+    // native Lab); false when the record cannot be read.
+    template <typename Record> static bool _loadTGradInNGrad(TablePtr table, int index, NGradient* gradient);
+    template <typename Record>
+    static bool _setTGradInNGrad(TablePtr table, const Record* record, short space, NGradient* gradient);
+    // The record as it is stored: rebuilt from its stops, reserved bytes and
+    // unused components 0; kept as given when it has fewer than two stops.
+    template <typename Record>
+    static bool _normalizeTGrad(TablePtr table, short space, const char* in, std::unique_ptr<char[]>& out);
 };

@@ -85,6 +85,14 @@ void SetWritableProbe(std::function<bool(const std::string& path)> probe);
 // Consulted before every Open: answering true makes that open fail with
 // kErrIO. Null removes it.
 void SetOpenFailure(std::function<bool(const std::string& path)> fails);
+// Consulted before every record update: answering true makes that update
+// throw kErrIO. Null removes it.
+void SetUpdateFailure(std::function<bool(REC_ID id)> fails);
+// Consulted before every sort: answering true makes it throw kErrIO. Null
+// removes it.
+void SetSortFailure(std::function<bool()> fails);
+// The number of reading statements (SELECT) prepared so far in the process.
+uint64_t ReadStatementCount();
 } // namespace testing
 
 } // namespace fbl

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -348,6 +349,18 @@ void SetOpenFailure(std::function<bool(const std::string&)> fails)
 {
     gOpenFailure = std::move(fails);
 }
+void SetUpdateFailure(std::function<bool(REC_ID)> fails)
+{
+    detail::gUpdateFailure = std::move(fails);
+}
+void SetSortFailure(std::function<bool()> fails)
+{
+    detail::gSortFailure = std::move(fails);
+}
+uint64_t ReadStatementCount()
+{
+    return detail::sReadStatements.load();
+}
 } // namespace testing
 
 namespace detail {
@@ -363,8 +376,14 @@ void ThrowSQLite(sqlite3* db, int rc)
                      std::string("database: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
 }
 
+std::atomic<uint64_t> sReadStatements{0};
+std::function<bool(REC_ID)> gUpdateFailure;
+std::function<bool()> gSortFailure;
+
 Stmt::Stmt(sqlite3* db, const std::string& sql) : _db(db)
 {
+    if (sql.compare(0, 6, "SELECT") == 0)
+        ++sReadStatements;
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &_stmt, nullptr);
     if (rc != SQLITE_OK)
         ThrowSQLite(db, rc);

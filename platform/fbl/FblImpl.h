@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,11 @@
 namespace fbl::detail {
 
 [[noreturn]] void ThrowSQLite(sqlite3* db, int rc);
+// Reading statements prepared so far (a test's window on the walks).
+extern std::atomic<uint64_t> sReadStatements;
+// The test seam that makes record updates fail.
+extern std::function<bool(REC_ID)> gUpdateFailure;
+extern std::function<bool()> gSortFailure;
 [[noreturn]] void Throw(uint16_t code, const std::string& message);
 
 // One prepared statement; finalized on destruction.
@@ -91,7 +98,7 @@ public:
     void AssignFrom(const Value& other);
     // The blank of the kind (see Fbl.h).
     void Blank();
-    void SetNull();
+    void SetNull() override;
     void Bind(sqlite3_stmt* stmt, int index) const;
     void Load(sqlite3_stmt* stmt, int column);
 
@@ -190,8 +197,12 @@ public:
     void DeleteRecords(const BitSet* set) override;
     void Flush() override;
     ArraySet Sort(const BitSet& set, I_Field* field, bool ascending) override;
-    void ForEach(FBL_Formula& formula, const BitSet* set) override;
-    void ForEach(FBL_ConstFormula& formula, const BitSet* set) override;
+    void ForEach(I_Field* field, FBL_Formula& formula, const BitSet* set) override;
+    void ForEach(I_Field* field, FBL_ConstFormula& formula, const BitSet* set) override;
+
+    // Walks the set's records in chunks, loading each into the buffer and
+    // calling visit with the id.
+    template <typename Visit> void Walk(const BitSet* set, Visit visit);
 
     // Adds a field (catalogue, column, buffer value).
     smart_ptr<I_Field> AddField(const std::string& name, VALUE_TYPE kind, uint16_t flags, uint32_t maxLength,

@@ -76,6 +76,8 @@ public:
     // throws kErrBadArgument.
     virtual void put_String(const String& v) = 0;
     virtual void put_Bytes(const void* data, size_t size) = 0;
+    // Makes the value null (any put makes it a value again).
+    virtual void SetNull() = 0;
 
     // An independent copy (kind, maximum length and content).
     virtual std::unique_ptr<I_Value> Copy() const = 0;
@@ -128,16 +130,22 @@ public:
     virtual void WriteData(const char* data, size_t size) = 0;
 };
 
-// Per-record formulas: called with the table positioned on each record.
+// Per-record formulas: called by a table's record walk with the table
+// positioned on each record and the visited field's value. The value is its
+// bytes as get_Bytes gives them (numbers in their width, little-endian; text
+// and fixed-length bytes their data); binary objects give null and the
+// formula reads them through the field. The result is not used.
 class FBL_ConstFormula {
 public:
     virtual ~FBL_ConstFormula() = default;
-    virtual void Evaluate(const I_Table& table, REC_ID id) = 0;
+    virtual bool DoFormula(REC_ID id, const void* value, bool isNull) = 0;
 };
+// A formula that may change the visited value in place (and its null flag):
+// the walk stores it and writes the record back after each call.
 class FBL_Formula {
 public:
     virtual ~FBL_Formula() = default;
-    virtual void Evaluate(I_Table& table, REC_ID id) = 0;
+    virtual bool DoFormula(REC_ID id, void* value, bool& isNull) = 0;
 };
 
 // Creation properties of a field (fixed-length bytes take Prop_MaxLen).
@@ -180,9 +188,13 @@ public:
     virtual void Flush() = 0;
     // The set's records ordered by the field's value, ties by record id.
     virtual ArraySet Sort(const BitSet& set, I_Field* field, bool ascending = true) = 0;
-    // Runs a formula on each record of the set (all with null).
-    virtual void ForEach(FBL_Formula& formula, const BitSet* set = nullptr) = 0;
-    virtual void ForEach(FBL_ConstFormula& formula, const BitSet* set = nullptr) = 0;
+    // The record walk: makes each record of the set (all with null) current
+    // in ascending id order and hands the field's value to the formula. The
+    // records are read in one pass, a few hundred to a statement, never one
+    // statement a record. Exceptions of the formula or the database end the
+    // walk and pass to the caller.
+    virtual void ForEach(I_Field* field, FBL_Formula& formula, const BitSet* set = nullptr) = 0;
+    virtual void ForEach(I_Field* field, FBL_ConstFormula& formula, const BitSet* set = nullptr) = 0;
 };
 
 // The database's slot for one caller pointer and a callback run when the

@@ -3,6 +3,8 @@
 // Sets of record ids. A BitSet marks ids 1..n (0 is never a member) and
 // iterates them in ascending order; an ArraySet holds ids in a chosen order
 // (a sort's result) up to its capacity. Iteration answers 0 at the end.
+// Both are values, and both may also be held by smart_ptr when made with new
+// (a copy starts without references).
 
 #include "FblBase.h"
 
@@ -12,7 +14,26 @@
 
 namespace fbl {
 
-class BitSet {
+template <class Derived> class SetReferences {
+public:
+    void AddRef() const { ++_refs; }
+    void Release() const
+    {
+        if (--_refs == 0)
+            delete static_cast<const Derived*>(this);
+    }
+
+protected:
+    SetReferences() = default;
+    SetReferences(const SetReferences&) {}
+    SetReferences& operator=(const SetReferences&) { return *this; }
+    ~SetReferences() = default;
+
+private:
+    mutable long _refs = 0;
+};
+
+class BitSet : public SetReferences<BitSet> {
 public:
     BitSet() = default;
     // A set for ids 1..maxId (the bound is a hint; any id may join).
@@ -34,7 +55,7 @@ private:
     REC_ID _maxId = 0;
 };
 
-class ArraySet {
+class ArraySet : public SetReferences<ArraySet> {
 public:
     // An empty set that takes up to `capacity` ids.
     explicit ArraySet(size_t capacity = 0) : _capacity(capacity) { _ids.reserve(capacity); }

@@ -392,6 +392,8 @@ void Table::UpdateRecord(REC_ID id)
         id = _current;
     if (id == 0)
         Throw(kErrNoRecord, "no current record");
+    if (gUpdateFailure && gUpdateFailure(id))
+        Throw(kErrIO, "record " + std::to_string(id) + " cannot be written");
     Database& d = db();
     d.BeginWrite();
     if (_fields.empty())
@@ -464,6 +466,8 @@ ArraySet Table::Sort(const BitSet& set, I_Field* field, bool ascending)
 {
     auto* f = dynamic_cast<Field*>(field);
     IndexOf(f);
+    if (gSortFailure && gSortFailure())
+        Throw(kErrIO, "the sort cannot be made");
     auto rows = Column(*f);
     std::erase_if(rows, [&](const auto& row) { return !set.IsMember(row.first); });
     const bool fold = f->Folds() && f->get_Type() == kTypeString;
@@ -491,20 +495,105 @@ ArraySet Table::Sort(const BitSet& set, I_Field* field, bool ascending)
     return result;
 }
 
-void Table::ForEach(FBL_Formula& formula, const BitSet* set)
+template <typename Visit> void Table::Walk(const BitSet* set, Visit visit)
 {
-    const BitSet all = set ? *set : SelectAllRecords();
-    for (REC_ID id : all.Ids())
-        if (put_RecID(id))
-            formula.Evaluate(*this, id);
+    constexpr int kChunk = 512;
+    const BitSet all = set ? BitSet() : SelectAllRecords();
+    const BitSet& members = set ? *set : all;
+    if (members.IsEmpty())
+        return;
+    std::string sql = "SELECT id";
+    for (const auto& f : _fields)
+        sql += ", " + f->Column();
+    sql += " FROM " + Sql() + " WHERE id > ?1 AND id <= ?2 ORDER BY id LIMIT " + std::to_string(kChunk);
+    const REC_ID last = members.Ids().back();
+    REC_ID after = members.Ids().front() - 1;
+    using Row = std::pair<REC_ID, std::vector<std::unique_ptr<Value>>>;
+    std::vector<Row> rows;
+    while (after < last) {
+        rows.clear();
+        {
+            // The chunk is read whole before any record is visited, so that
+            // the formulas' writes never meet an open reading statement.
+            Stmt s(db().Handle(), sql);
+            s.BindInt(1, after);
+            s.BindInt(2, last);
+            while (s.Step()) {
+                Row row;
+                row.first = static_cast<REC_ID>(sqlite3_column_int64(s.get(), 0));
+                for (size_t i = 0; i < _fields.size(); ++i) {
+                    auto v = std::make_unique<Value>(_fields[i]->get_Type(), _fields[i]->get_MaxLength(),
+                                                     db().Forms());
+                    v->Load(s.get(), static_cast<int>(i) + 1);
+                    row.second.push_back(std::move(v));
+                }
+                rows.push_back(std::move(row));
+            }
+        }
+        if (rows.empty())
+            break;
+        for (Row& row : rows) {
+            if (!members.IsMember(row.first))
+                continue;
+            if (row.second.size() != _buffer.size())
+                Throw(kErrBadArgument, "the table's fields changed during a walk");
+            for (size_t i = 0; i < _buffer.size(); ++i)
+                _buffer[i].swap(row.second[i]);
+            _current = row.first;
+            visit(row.first);
+        }
+        after = rows.back().first;
+    }
 }
 
-void Table::ForEach(FBL_ConstFormula& formula, const BitSet* set)
+namespace {
+// The visited value's bytes: numbers in a buffer of eight bytes at least,
+// text and fixed-length bytes their data; binary objects none.
+bool exposes(const I_Value& value)
 {
-    const BitSet all = set ? *set : SelectAllRecords();
-    for (REC_ID id : all.Ids())
-        if (put_RecID(id))
-            formula.Evaluate(*this, id);
+    return value.get_Type() != kTypeBLOB;
+}
+} // namespace
+
+void Table::ForEach(I_Field* field, FBL_Formula& formula, const BitSet* set)
+{
+    const size_t index = IndexOf(dynamic_cast<Field*>(field));
+    std::vector<char> scratch;
+    Walk(set, [&](REC_ID id) {
+        Value& value = *_buffer[index];
+        bool isNull = value.get_IsNull();
+        void* bytes = nullptr;
+        size_t width = 0;
+        if (exposes(value)) {
+            width = value.get_ByteLength();
+            scratch.assign(std::max<size_t>(width, 8), 0);
+            value.get_Bytes(scratch.data(), width);
+            bytes = scratch.data();
+        }
+        formula.DoFormula(id, bytes, isNull);
+        if (isNull)
+            value.SetNull();
+        else if (bytes)
+            value.put_Bytes(bytes, width);
+        UpdateRecord(0);
+    });
+}
+
+void Table::ForEach(I_Field* field, FBL_ConstFormula& formula, const BitSet* set)
+{
+    const size_t index = IndexOf(dynamic_cast<Field*>(field));
+    std::vector<char> scratch;
+    Walk(set, [&](REC_ID id) {
+        const Value& value = *_buffer[index];
+        const void* bytes = nullptr;
+        if (exposes(value)) {
+            const size_t width = value.get_ByteLength();
+            scratch.assign(std::max<size_t>(width, 8), 0);
+            value.get_Bytes(scratch.data(), width);
+            bytes = scratch.data();
+        }
+        formula.DoFormula(id, bytes, value.get_IsNull());
+    });
 }
 
 } // namespace fbl::detail

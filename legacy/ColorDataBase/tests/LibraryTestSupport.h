@@ -29,6 +29,8 @@ protected:
     {
         fbl::testing::SetWritableProbe(nullptr);
         fbl::testing::SetOpenFailure(nullptr);
+        fbl::testing::SetUpdateFailure(nullptr);
+        fbl::testing::SetSortFailure(nullptr);
     }
     std::string path() const { return dir / "library.vdb"; }
     // Adds one blank record and keeps it current.

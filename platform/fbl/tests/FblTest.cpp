@@ -689,3 +689,92 @@ TEST(FblLifetime, InitAndShutDownAreCountedAndTraced)
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "init\ninit\nshutdown\nshutdown\n");
 }
+
+namespace {
+struct Seen : FBL_ConstFormula {
+    std::vector<std::tuple<REC_ID, int32_t, bool>> visits;
+    bool DoFormula(REC_ID id, const void* value, bool isNull) override
+    {
+        int32_t v = 0;
+        std::memcpy(&v, value, 4);
+        visits.emplace_back(id, v, isNull);
+        return true;
+    }
+};
+struct Negate : FBL_Formula {
+    bool DoFormula(REC_ID id, void* value, bool& isNull) override
+    {
+        if (id == 2) {
+            isNull = true;
+            return true;
+        }
+        int32_t v;
+        std::memcpy(&v, value, 4);
+        v = -v;
+        std::memcpy(value, &v, 4);
+        return true;
+    }
+};
+struct BlobSeen : FBL_ConstFormula {
+    I_FldBlob* blob = nullptr;
+    std::vector<std::string> data;
+    bool DoFormula(REC_ID, const void* value, bool) override
+    {
+        EXPECT_EQ(value, nullptr);
+        std::string bytes(blob->get_DataSize(), '\0');
+        blob->ReadData(bytes.data(), bytes.size());
+        data.push_back(bytes);
+        return true;
+    }
+};
+} // namespace
+
+TEST_F(Fbl, TheRecordWalkReadsInChunksAndWritesModifiedValuesBack)
+{
+    auto db = create("walk.vdb");
+    auto t = db->CreateTable("T");
+    auto n = CreateNumericField(t.get(), "n", kTypeLong);
+    auto b = CreateField(t.get(), "b", kTypeBLOB, 0, nullptr);
+    constexpr int kRecords = 1300;
+    for (int i = 1; i <= kRecords; ++i) {
+        t->SetBlank();
+        n->get_Value(forAdd)->put_Long(i * 10);
+        dynamic_cast<I_FldBlob*>(b.get())->WriteData(std::to_string(i).data(), std::to_string(i).size());
+        t->AddRecord();
+    }
+    Seen all;
+    const uint64_t before = fbl::testing::ReadStatementCount();
+    t->ForEach(n.get(), all, nullptr);
+    // The set of all records and three chunks of records, not one a record.
+    EXPECT_LE(fbl::testing::ReadStatementCount() - before, 5u);
+    ASSERT_EQ(all.visits.size(), size_t(kRecords));
+    EXPECT_EQ(all.visits[0], std::make_tuple(REC_ID(1), 10, false));
+    EXPECT_EQ(all.visits.back(), std::make_tuple(REC_ID(kRecords), kRecords * 10, false));
+
+    BitSet some;
+    for (REC_ID id : {2u, 3u, 700u})
+        some.Append(id);
+    Negate negate;
+    t->ForEach(n.get(), negate, &some);
+    Seen after;
+    t->ForEach(n.get(), after, &some);
+    ASSERT_EQ(after.visits.size(), 3u);
+    EXPECT_EQ(std::get<2>(after.visits[0]), true);
+    EXPECT_EQ(after.visits[1], std::make_tuple(REC_ID(3), -30, false));
+    EXPECT_EQ(after.visits[2], std::make_tuple(REC_ID(700), -7000, false));
+    ASSERT_TRUE(t->put_RecID(4));
+    EXPECT_EQ(n->get_Value()->get_Long(), 40);
+
+    BlobSeen blobs;
+    blobs.blob = dynamic_cast<I_FldBlob*>(b.get());
+    BitSet two;
+    two.Append(5);
+    two.Append(1299);
+    t->ForEach(b.get(), blobs, &two);
+    EXPECT_EQ(blobs.data, (std::vector<std::string>{"5", "1299"}));
+    // An empty set visits nothing.
+    Seen none;
+    BitSet empty;
+    t->ForEach(n.get(), none, &empty);
+    EXPECT_TRUE(none.visits.empty());
+}

@@ -1,0 +1,175 @@
+#include "CVDFColorDistance.h"
+#include "LibraryTestSupport.h"
+#include "NColor.h"
+#include "UVDBFormula_v3.h"
+#include "UVDBTable_v3.h"
+#include "qelTypes.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using librarytest::LibraryTest;
+
+class ColorDistanceTest : public LibraryTest {
+protected:
+    // A library with the private fields and one colour field of the code.
+    void makeLibrary(unsigned char code)
+    {
+        ASSERT_TRUE(UVDBTable_v3::AddPrivateFields(table));
+        colorIndex = UVDBTable_v3::AddField(table, "Color", code, 0, 0);
+        ASSERT_GT(colorIndex, 0);
+        type = code;
+    }
+    fbl::REC_ID addColor(const void* bytes, int size)
+    {
+        UVDBTable_v3::SetBlank(table);
+        EXPECT_TRUE(UVDBTable_v3::SetFieldValue(table, colorIndex, fbl::forAdd, type,
+                                                static_cast<const char*>(bytes), size));
+        return table->AddRecord();
+    }
+    fbl::REC_ID addNull()
+    {
+        UVDBTable_v3::SetBlank(table);
+        UVDBTable_v3::GetField(table, colorIndex)->get_Value(fbl::forAdd)->SetNull();
+        return table->AddRecord();
+    }
+    fbl::smart_ptr<fbl::BitSet> all() { return new fbl::BitSet(table->SelectAllRecords()); }
+    fbl::smart_ptr<fbl::I_Field> field() { return UVDBTable_v3::GetField(table, colorIndex); }
+    double minimum(const NColor& reference, int depth, double initial = 2139062400.0, unsigned count = 0,
+                   unsigned char* steps = nullptr, fbl::smart_ptr<fbl::BitSet> set = nullptr)
+    {
+        NColor ref(reference);
+        std::unique_ptr<ColorDistanceFormulaBase> f(
+            CreateCVDFCalcMinColorDistance(type, nullptr, &ref, NColor::kDE76, field(),
+                                           static_cast<unsigned short>(depth), count, steps, initial));
+        UVDBFormula_v3::MakeUseFormula(field(), f.get(), set ? set : all());
+        return f->distance;
+    }
+    void markEqual(const NColor& reference, int depth, double threshold, unsigned count = 0,
+                   unsigned char* steps = nullptr)
+    {
+        NColor ref(reference);
+        std::unique_ptr<ColorDistanceFormulaBase> f(CreateCVDFSelEqualColorDistance(
+            type, nullptr, &ref, NColor::kDE76, threshold, field(), UVDBTable_v3::GetStatusField(table),
+            static_cast<unsigned short>(depth), count, steps));
+        UVDBFormula_v3::MakeUseFormula(field(), f.get(), all());
+    }
+    bool mark(fbl::REC_ID id)
+    {
+        EXPECT_TRUE(table->put_RecID(id));
+        return UVDBTable_v3::GetStatusField(table)->get_Value()->get_Boolean();
+    }
+    void setMark(fbl::REC_ID id, bool value)
+    {
+        ASSERT_TRUE(table->put_RecID(id));
+        UVDBTable_v3::GetStatusField(table)->get_Value(fbl::forUpdate)->put_Boolean(value);
+        table->UpdateRecord(0);
+    }
+    static NColor lab(double L, double a, double b)
+    {
+        const double v[3] = {L, a, b};
+        return NColor(NColor::kSpaceLab, 3, v);
+    }
+
+    int colorIndex = 0;
+    unsigned char type = 0;
+};
+
+TEST_F(ColorDistanceTest, FloatLabMinimumAndTiesAreMarked)
+{
+    makeLibrary(131); // Lab at 32 bits
+    const float at50[4] = {50, 0, 0, 0}, at54[4] = {54, 0, 0, 0}, at55[4] = {55, 0, 0, 0};
+    const fbl::REC_ID a = addColor(at50, 16), b = addColor(at54, 16), c = addColor(at55, 16);
+    const fbl::REC_ID n = addNull();
+    setMark(n, true);
+    setMark(c, true);
+    // 2 units of L* from both 50 and 54: squared CIE76 gives 4.
+    const double d = minimum(lab(52, 0, 0), 32);
+    EXPECT_DOUBLE_EQ(d, 4.0);
+    markEqual(lab(52, 0, 0), 32, d);
+    EXPECT_TRUE(mark(a));
+    EXPECT_TRUE(mark(b));
+    EXPECT_FALSE(mark(c));
+    // A null colour has no candidates: its mark is neither set nor cleared.
+    EXPECT_TRUE(mark(n));
+}
+
+TEST_F(ColorDistanceTest, TheInitialDistanceIsALimitAndAnEmptySetKeepsIt)
+{
+    makeLibrary(131);
+    const float at50[4] = {50, 0, 0, 0};
+    const fbl::REC_ID a = addColor(at50, 16);
+    EXPECT_DOUBLE_EQ(minimum(lab(60, 0, 0), 32, 50.0), 50.0);
+    EXPECT_DOUBLE_EQ(minimum(lab(60, 0, 0), 32, 200.0), 100.0);
+    EXPECT_DOUBLE_EQ(minimum(lab(60, 0, 0), 32, 7.0, 0, nullptr, new fbl::BitSet()), 7.0);
+    markEqual(lab(60, 0, 0), 32, 50.0);
+    EXPECT_FALSE(mark(a));
+    // A null field or set does nothing.
+    NColor ref = lab(60, 0, 0);
+    CVDFCalcMinColorDistance32 f(type, nullptr, &ref, 0, field(), 0, nullptr, 3.0);
+    UVDBFormula_v3::MakeUseFormula(nullptr, &f, all());
+    UVDBFormula_v3::MakeUseFormula(field(), &f, nullptr);
+    EXPECT_DOUBLE_EQ(f.distance, 3.0);
+}
+
+TEST_F(ColorDistanceTest, SixteenBitColoursAreReadInTheirStoredOrder)
+{
+    makeLibrary(117); // Lab at 16 bits
+    // L 50: 32767.5 -> 32768; a, b neutral (a + 128) x 257.
+    const unsigned short near[4] = {32768, 128 * 257, 128 * 257, 0};
+    const unsigned short far[4] = {65535, 128 * 257, 128 * 257, 0};
+    addColor(far, 8);
+    addColor(near, 8);
+    EXPECT_NEAR(minimum(lab(50, 0, 0), 16), 0.0, 1e-4);
+}
+
+TEST_F(ColorDistanceTest, GradientStepsAreTheListedOnesAndAColourIsComparedOnce)
+{
+    makeLibrary(107); // RGB gradients at 8 bits
+    auto ramp = std::make_unique<qelTypes::TGradientType8>();
+    std::memset(ramp.get(), 0, sizeof *ramp);
+    for (int i = 0; i < 256; ++i) {
+        // Red to white as stored; only the ends are stops.
+        ramp->colors[i][0] = 255;
+        ramp->colors[i][1] = ramp->colors[i][2] = static_cast<unsigned char>(i);
+    }
+    ramp->stops[0] = ramp->stops[255] = 255;
+    const fbl::REC_ID g = addColor(ramp.get(), sizeof *ramp);
+    const double white[3] = {1, 1, 1};
+    NColor reference(NColor::kSpaceRGB, 3, white);
+    reference.Convert(NColor::kSpaceLab);
+    EXPECT_NEAR(minimum(reference, 8), 0.0, 1e-3);
+    unsigned char three[3] = {0, 10, 20};
+    const double limited = minimum(reference, 8, 2139062400.0, 3, three);
+    EXPECT_GT(limited, 100.0);
+    // The equal pass marks the gradient at its matching step.
+    markEqual(reference, 8, limited, 3, three);
+    EXPECT_TRUE(mark(g));
+}
+
+TEST_F(ColorDistanceTest, InvertedCmykWhiteIsComparedAsWhite)
+{
+    makeLibrary(102); // CMYK at 8 bits, stored inverted
+    const unsigned char storedWhite[4] = {255, 255, 255, 255}, storedFull[4] = {0, 0, 0, 0};
+    const fbl::REC_ID full = addColor(storedFull, 4);
+    const fbl::REC_ID white = addColor(storedWhite, 4);
+    const double d = minimum(lab(100, 0, 0), 8);
+    EXPECT_LT(d, 100.0);
+    markEqual(lab(100, 0, 0), 8, d);
+    EXPECT_TRUE(mark(white));
+    EXPECT_FALSE(mark(full));
+}
+
+TEST_F(ColorDistanceTest, RecordsOfAnotherDepthHaveNoCandidates)
+{
+    makeLibrary(100);
+    const unsigned char red[4] = {255, 0, 0, 0};
+    addColor(red, 4);
+    EXPECT_DOUBLE_EQ(minimum(lab(50, 0, 0), 16, 9.0), 9.0);
+    EXPECT_LT(minimum(lab(50, 0, 0), 8), 2139062400.0);
+}
+
+} // namespace
