@@ -11,7 +11,7 @@
 #include "CPILayerViewCTNR.h"
 #include "CStDraw.h"
 #include "HostFixture.h"
-#include "ItemPane.h"
+#include "ItemADMPane.h"
 #include "UPSLayerProcs.h"
 #include "plugins/Bundle.h"
 
@@ -199,6 +199,7 @@ protected:
         ASSERT_TRUE(wxXmlResource::Get()->Load(path));
         dialog = dialogs.Create(plugin, nullptr, 17000, 0, nullptr, nullptr, nullptr, 0);
         ASSERT_NE(dialog, nullptr);
+        ItemADMPane::SetDialogSuite(&dialogs);
     }
     void TearDown() override
     {
