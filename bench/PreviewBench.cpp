@@ -82,7 +82,9 @@ public:
         cairo_set_source_surface(cr, s, h, v);
         cairo_paint(cr);
         cairo_surface_destroy(s);
+        ++pieces;
     }
+    long pieces = 0;
 };
 
 const char* kXrc = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -150,10 +152,14 @@ struct World {
     }
 };
 
+// Made by the first case, gone before the toolkit ends.
+std::unique_ptr<World> gWorld;
+
 World& TheWorld()
 {
-    static World world;
-    return world;
+    if (!gWorld)
+        gWorld = std::make_unique<World>();
+    return *gWorld;
 }
 
 double StartCase()
@@ -217,12 +223,12 @@ void BM_PreviewPaneFit(benchmark::State& state)
         NDrawer* drawer = picture.BeginDrawer();
         w.items.GetDrawProc(own)(own, drawer);
         picture.EndDrawer(drawer);
+        long ticks = 0;
         for (auto _ : state) {
             chain.Dirty(1, nullptr);
             pane.ListenToMessage(PreviewPane::kMsgRedraw, &dirty);
             pane.UpdateLayerPreview();
-            int ticks = 0;
-            while (pane.UpdateTimer() && ticks < 1000000) {
+            while (pane.UpdateTimer() && ticks < 100000000) {
                 pane.UpdateTimer()->Notify();
                 ++ticks;
             }
@@ -235,6 +241,8 @@ void BM_PreviewPaneFit(benchmark::State& state)
         if (null >= 0)
             close(null);
         state.counters["rate"] = pane.GetRate();
+        state.counters["ticks"] = double(ticks) / double(state.iterations());
+        state.counters["pieces"] = double(draw.pieces) / double(state.iterations());
     }
     Report(state, base);
 }
@@ -264,14 +272,16 @@ BENCHMARK(BM_VipsResizeNearest)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv)
 {
     vips_init(argv[0]);
+    // The benchmark's own flags leave argv first: the toolkit refuses flags it does not know.
+    benchmark::Initialize(&argc, argv);
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "preview_bench: the toolkit could not start (no display?)\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gWorld.reset();
     wxTheApp->OnExit();
     wxEntryCleanup();
     vips_shutdown();

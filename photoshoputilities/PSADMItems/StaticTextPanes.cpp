@@ -35,7 +35,7 @@ constexpr const char* kCompositions[] = {"NATIVE", "RGB", "HSB", "CMYK", "LAB", 
 
 StaticTextPane::StaticTextPane(qelADMItemSuite& suite, IADMItem item, ADMFont font, ADMJustify justify,
                                bool framed, void* userData)
-    : ItemADMPane(suite, item, userData), _framed(framed)
+    : ItemADMPane(suite, item, userData), _framed(framed), _justify(justify)
 {
     if (item) {
         Suite().SetText(item, "");
@@ -61,6 +61,7 @@ void StaticTextPane::Copy(StaticTextPane* other)
 {
     Suite().SetFont(GetItemRef(), other->Suite().GetFont(other->GetItemRef()));
     Suite().SetJustify(GetItemRef(), other->Suite().GetJustify(other->GetItemRef()));
+    _justify = other->_justify;
     _framed = other->_framed;
     _msgOffset = other->_msgOffset;
     _msgInflate = other->_msgInflate;
@@ -106,7 +107,8 @@ void StaticTextPane::Draw(IADMDrawer drawer)
     ADMFontInfo info{};
     d.GetFontInfo(drawer, &info);
     r.top = int16(r.top + (r.bottom - r.top) / 2 - long(info.height) / 2);
-    switch (Suite().GetJustify(GetItemRef())) {
+    const ADMJustify justify = _justify >= 0 && _justify <= 2 ? Suite().GetJustify(GetItemRef()) : _justify;
+    switch (justify) {
     case 0:
         d.DrawTextLeft(drawer, utf8, r);
         break;

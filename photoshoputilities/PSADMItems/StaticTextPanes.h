@@ -3,7 +3,8 @@
 // Two panes over static-text items. StaticTextPane draws the item's text in
 // the skin's text colour (part 29) with the dialog manager's font 2, one
 // line centred vertically and aligned by the item's justification (0 left,
-// 1 centre, 2 right; any other value draws no text), optionally framed in
+// 1 centre, 2 right; any other value given to the pane draws no text),
+// optionally framed in
 // part 11; message 18041 (a zero-terminated text) sets the text.
 //
 // StaticTextColorValuePane shows the component values of a colour through a
@@ -47,6 +48,9 @@ protected:
 
 private:
     bool _framed;
+    // The justification given: the dialog manager keeps only 0..2 on its
+    // items, so a value outside them is remembered here.
+    ADMJustify _justify;
     int16_t _marginTop = 0, _marginLeft = 0, _marginBottom = 0, _marginRight = 0;
     int64_t _msgOffset = kMsgOffset;
     int64_t _msgInflate = kMsgInflate;
