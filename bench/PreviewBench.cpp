@@ -9,6 +9,11 @@
 // resident high-water mark (peak_rss_MB) and the case's rise over the
 // resident size before it (case_peak_MB).
 //
+// The host stand-in's channel-pixels service merges the whole document for
+// every read it answers, so its merge dominates both pane figures: by tiles
+// the pane reads once a piece, in full once. The counters give the pieces
+// drawn and the timer ticks of one preview.
+//
 // The pane needs the toolkit: run the program on an X display (the window
 // tests' virtual one will do: scripts/run-gui-test.sh bench/preview_bench).
 
