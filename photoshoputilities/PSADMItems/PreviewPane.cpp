@@ -58,8 +58,10 @@ PreviewPane::PreviewPane(qelADMItemSuite& suite, IADMItem item, VRect layerRect,
       _documentMap(documentMap ? *documentMap : TChannelMap{})
 {
     sTarget = nullptr;
+    // The components take their parent item as the preview's control (their
+    // cursors are set on it): the item, not the pane.
     if (_components)
-        _components->SetParentItem(this);
+        _components->SetParentItem(item);
     _viewID = _filters->CreateView(this, -2);
     _drawer = new CPILayerFilterDrawerSwapGW(_filters->GetChannelPortsSuite(), _draw,
                                              _filters->GetMemoryController(), 1);

@@ -5,6 +5,7 @@
 #include "PreviewPane.h"
 
 #include "CPILayerFilterDrawerSwapGW.h"
+#include "CPIPreviewComponentCTNR.h"
 #include "GlobalsADMItem.h"
 #include "NOffscreen.h"
 #include "PreviewTestSupport.h"
@@ -558,6 +559,66 @@ TEST_F(Preview, DrawInitialisesRendersAndDrawsNothingWhileBusy)
     qeltest::runUntil([&] { return pane->UpdateTimer() == nullptr; });
     EXPECT_EQ(pane->UpdateTimer(), nullptr);
     EXPECT_GT(draw.pieces, 0);
+}
+
+// A component that records what it is given and takes the events it is told to.
+class Component : public CPIPreviewComponent {
+public:
+    Component() : CPIPreviewComponent(ItemPane::MemoryController()) {}
+    int16_t Draw(const VRect* view, double rate, int, void* drawer, void*, void*) override
+    {
+        drawnView = *view;
+        drawnRate = rate;
+        drawnInto = drawer;
+        return 0;
+    }
+    int32_t Track(const VRect* view, double, int, unsigned char* keepGoing, unsigned char* cursor, void*,
+                  void*, void*) override
+    {
+        trackedView = *view;
+        *keepGoing = 1;
+        *cursor = 1;
+        return take ? 1 : 0;
+    }
+    VRect drawnView{}, trackedView{};
+    double drawnRate = 0;
+    void* drawnInto = nullptr;
+    bool take = false;
+};
+
+TEST_F(Preview, ComponentsGetTheEventsFirstAndDrawOverThePictureDoubleBuffered)
+{
+    document(400, 400);
+    CPIPreviewComponentCTNR components(&controller);
+    Component c;
+    components.AddComponent(&c, 1, 1);
+    TChannelMap map = RGBMap();
+    TestPreview pane(items, item(1), VRect{0, 0, 400, 400}, &map, 3, "", 400, 400, 72, &docMap, &draw,
+                     chain.get(), &components);
+    EXPECT_EQ(components.GetParentItem(), static_cast<void*>(item(1)));
+    double two = 2;
+    pane.ListenToMessage(18001, &two);
+    pane.Init();
+    pane.DoZoom(0, 0, 2.0, true); // visible (0, 0, 200, 200), the image at (1, 1)
+    pane.DoHand(30, 40);
+    // The view in zoomed coordinates: the local view moved by visible - position.
+    track(pane, 2, 50, 50, 512 | 64 | 4);
+    EXPECT_EQ(str(c.trackedView), "40,30,240,230");
+    track(pane, 1, 90, 90, 512 | 64 | 4);
+    EXPECT_NE(pane.ZoomRect().right, 0);
+    c.take = true;
+    qeladm::ResetInvalidationCounts();
+    track(pane, -2, 90, 90, 512 | 64);
+    EXPECT_EQ(pane.ZoomRect().right, 0);
+    EXPECT_EQ(qeladm::InvalidationCount(pane.GetItemRef()), 1);
+    EXPECT_DOUBLE_EQ(pane.GetRate(), 2.0);
+    auto p = drawn(pane);
+    EXPECT_EQ(str(c.drawnView), "40,30,240,230");
+    EXPECT_DOUBLE_EQ(c.drawnRate, 2.0);
+    EXPECT_NE(c.drawnInto, nullptr);
+    EXPECT_NE(c.drawnInto, static_cast<void*>(nullptr));
+    // Into the pane's own picture, then drawn: the background shows through.
+    EXPECT_EQ(at(*p, 100, 100).r, GlobalsADMItem::ColorPart(17)->red >> 8);
 }
 
 } // namespace
