@@ -9,10 +9,11 @@
 // resident high-water mark (peak_rss_MB) and the case's rise over the
 // resident size before it (case_peak_MB).
 //
-// The host stand-in's channel-pixels service merges the whole document for
-// every read it answers, so its merge dominates both pane figures: by tiles
-// the pane reads once a piece, in full once. The counters give the pieces
-// drawn and the timer ticks of one preview.
+// The host stand-in keeps the document's merged image between reads (the
+// pixels do not change between iterations), so both pane figures are the
+// pane's reading and drawing: by tiles the pane reads once a piece, in full
+// once. The counters give the pieces drawn and the timer ticks of one
+// preview.
 //
 // The pane needs the toolkit: run the program on an X display (the window
 // tests' virtual one will do: scripts/run-gui-test.sh bench/preview_bench).
@@ -131,7 +132,11 @@ struct World {
                     interleaved[(size_t(y) * kWidth + size_t(x)) * 3 + size_t(c)] = row[x];
                 }
             }
+            plane.touch();
         }
+        // The stand-in merges the document once, outside the cases, and
+        // keeps the image while the pixels stay as they are.
+        doc.merged();
         xrc = (std::filesystem::temp_directory_path() / "preview-bench.xrc").string();
         std::ofstream(xrc) << kXrc;
         wxXmlResource::Get()->InitAllHandlers();
