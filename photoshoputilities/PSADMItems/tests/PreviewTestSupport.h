@@ -257,6 +257,7 @@ protected:
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
                     plane.bytes[size_t(y) * plane.rowBytes() + size_t(x)] = DocSample(c, x, y);
+            plane.touch(); // written past setSample: the document's merged image is made anew
         }
         rapport.rapportRect = VRect{0, 0, height, width};
         rapport.finalRect = rapport.rapportRect;
