@@ -70,6 +70,17 @@ template <size_t Size> void gather(const uint8_t* from, int64_t step, uint8_t* t
 
 } // namespace
 
+uint64_t Plane::stamp() const
+{
+    static std::atomic<uint64_t> next{1};
+    uint64_t s = _stamp.load(std::memory_order_relaxed);
+    if (s)
+        return s;
+    const uint64_t fresh = next.fetch_add(1, std::memory_order_relaxed);
+    // Two readers naming the same change agree on the name.
+    return _stamp.compare_exchange_strong(s, fresh, std::memory_order_relaxed) ? fresh : s;
+}
+
 Plane::Plane(int32_t w, int32_t h, int32_t d, uint8_t fill) : width(w), height(h), depth(d)
 {
     if (w < 0 || h < 0 || (d != 1 && d != 8 && d != 16 && d != 32))
@@ -115,6 +126,7 @@ void Plane::writeRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t*
 {
     if (w <= 0 || h <= 0)
         return;
+    touch();
     const size_t size = size_t(depth) / 8;
     switch (rowMoveOf(depth, bit, rowStep, colStep)) {
     case RowMove::Whole:
@@ -143,7 +155,10 @@ void Plane::writeRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t*
     }
 }
 
-bool AlphaChannel::spot() const { return colorIndicates == FourCC("Spot"); }
+bool AlphaChannel::spot() const
+{
+    return colorIndicates == FourCC("Spot");
+}
 
 int32_t AlphaChannel::channelType() const
 {
@@ -281,7 +296,8 @@ Layer& Document::addBackground(uint8_t fill)
     l.name = "Background";
     l.background = true;
     for (int32_t c = 0; c < modeChannelCount(); ++c)
-        l.planes.push_back(std::make_shared<Plane>(width, height, depth, fill == 255 ? whiteSample(c) : fill));
+        l.planes.push_back(
+            std::make_shared<Plane>(width, height, depth, fill == 255 ? whiteSample(c) : fill));
     layers.insert(layers.begin(), std::move(l));
     return layers.front();
 }
@@ -417,7 +433,10 @@ std::unique_ptr<Document> Document::clone() const
 }
 
 namespace {
-double maxSampleOf(int32_t depth) { return depth == 16 ? 65535.0 : 255.0; }
+double maxSampleOf(int32_t depth)
+{
+    return depth == 16 ? 65535.0 : 255.0;
+}
 
 // Samples of a depth divided by a constant: looked up for 8 and 16 bits
 // (the same doubles the division gives), divided for other depths.
@@ -442,7 +461,67 @@ private:
 };
 } // namespace
 
+std::vector<uint64_t> Document::mergedKey() const
+{
+    const int32_t modes = modeChannelCount();
+    const bool hasBackground =
+        std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.background; });
+    std::vector<uint64_t> key{uint64_t(uint32_t(mode)),   uint64_t(uint32_t(width)),
+                              uint64_t(uint32_t(height)), uint64_t(uint32_t(depth)),
+                              uint64_t(layers.empty()),   uint64_t(hasBackground)};
+    const std::vector<bool> shown = effectiveVisibility();
+    for (size_t li = 0; li < layers.size(); ++li) {
+        const Layer& l = layers[li];
+        if (!shown[li] || l.section != LayerSection::Content || l.planes.size() != size_t(modes))
+            continue;
+        // Each part of a layer by its stamp, 0 where it has none: stamps are
+        // never 0, so the layers' parts cannot run into one another.
+        key.push_back(0);
+        for (const PlanePtr& p : l.planes)
+            key.push_back(p->stamp());
+        key.push_back(l.transparency ? l.transparency->stamp() : 0);
+        key.push_back(l.userMask && l.userMaskEnabled ? l.userMask->stamp() : 0);
+    }
+    return key;
+}
+
 std::vector<PlanePtr> Document::merged(PlanePtr* transparency) const
+{
+    std::vector<uint64_t> key = mergedKey();
+    MergedCache& cache = _mergedCache;
+    std::lock_guard<std::mutex> lock(cache._mutex);
+    bool kept = !cache._key.empty() && cache._key == key;
+    for (size_t i = 0; kept && i < cache._planes.size(); ++i)
+        kept = cache._planes[i]->stamp() == cache._answered[i];
+    if (kept && cache._coverage)
+        kept = cache._coverage->stamp() == cache._answered.back();
+    if (!kept) {
+        // The old image goes before the new one is made: one image a document.
+        cache._key.clear();
+        cache._planes.clear();
+        cache._coverage.reset();
+        cache._answered.clear();
+        cache._planes = composite(&cache._coverage);
+        for (const PlanePtr& p : cache._planes)
+            cache._answered.push_back(p->stamp());
+        if (cache._coverage)
+            cache._answered.push_back(cache._coverage->stamp());
+        cache._key = std::move(key);
+    }
+    if (transparency)
+        *transparency = cache._coverage;
+    return cache._planes;
+}
+
+std::vector<PlanePtr> Document::mergedCopy() const
+{
+    std::vector<PlanePtr> planes = merged();
+    for (PlanePtr& p : planes)
+        p = std::make_shared<Plane>(*p);
+    return planes;
+}
+
+std::vector<PlanePtr> Document::composite(PlanePtr* transparency) const
 {
     const int32_t modes = modeChannelCount();
     std::vector<PlanePtr> out;

@@ -10,10 +10,12 @@
 // sized. Bitmap and indexed documents have one background layer,
 // multichannel documents none (all their channels are alpha or spot).
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +37,10 @@ enum class ImageMode : int32_t {
     Lab = 9
 };
 
+// Every change to a plane's samples goes through `setSample` or
+// `writeRect`, or is followed by `touch()` where `bytes` is written
+// directly: the stamp those keep is how the document knows its merged
+// image is still the one its layers give.
 struct Plane {
     int32_t width = 0;
     int32_t height = 0;
@@ -43,6 +49,35 @@ struct Plane {
 
     Plane() = default;
     Plane(int32_t w, int32_t h, int32_t d, uint8_t fill);
+    // A copy has the same samples, so it keeps the stamp.
+    Plane(const Plane& o)
+        : width(o.width), height(o.height), depth(o.depth), bytes(o.bytes), _stamp(o._stamp.load())
+    {
+    }
+    Plane& operator=(const Plane& o)
+    {
+        width = o.width, height = o.height, depth = o.depth, bytes = o.bytes;
+        _stamp.store(o._stamp.load());
+        return *this;
+    }
+    Plane(Plane&& o) noexcept
+        : width(o.width), height(o.height), depth(o.depth), bytes(std::move(o.bytes)), _stamp(o._stamp.load())
+    {
+        o.touch();
+    }
+    Plane& operator=(Plane&& o) noexcept
+    {
+        width = o.width, height = o.height, depth = o.depth, bytes = std::move(o.bytes);
+        _stamp.store(o._stamp.load());
+        o.touch();
+        return *this;
+    }
+    // The samples changed (after writing `bytes` directly).
+    void touch() { _stamp.store(0, std::memory_order_relaxed); }
+    // A number naming the samples as they are: it changes with every change
+    // of the samples and is never given to other samples of another plane
+    // (copies keep it while they are the same).
+    uint64_t stamp() const;
     size_t rowBytes() const { return (size_t(width) * size_t(depth) + 7) / 8; }
     // A sample as an integer (0 or 1, 0-255, 0-65535; at depth 32 the bits of
     // the 32-bit float); no bounds check.
@@ -65,6 +100,7 @@ struct Plane {
     }
     void setSample(int32_t x, int32_t y, uint32_t v)
     {
+        touch();
         uint8_t* row = bytes.data() + size_t(y) * rowBytes();
         if (depth == 8) {
             row[x] = uint8_t(v);
@@ -92,6 +128,9 @@ struct Plane {
     // The box of the non-zero samples (top, left, bottom, right); false,
     // leaving the box alone, when every sample is zero.
     bool coverage(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const;
+
+private:
+    mutable std::atomic<uint64_t> _stamp{0}; // 0: changed since it was last named
 };
 
 using PlanePtr = std::shared_ptr<Plane>;
@@ -124,8 +163,8 @@ struct AlphaChannel {
     bool targeted = false;
     uint32_t colorIndicates = 0; // 'MskA', 'SlcA' or 'Spot'
     int32_t opacity = 50;
-    uint32_t colorClass = 0;     // as given
-    Descriptor color;            // the components exactly as given
+    uint32_t colorClass = 0; // as given
+    Descriptor color;        // the components exactly as given
     PlanePtr plane;
     bool spot() const;
     int32_t channelType() const; // 14, 15 or 20
@@ -149,6 +188,35 @@ struct HistoryStep {
     std::string name;
     int32_t result = 0;
     size_t journalBegin = 0, journalEnd = 0;
+};
+
+// The merged image a document last composited and what it was composited
+// from; one a document. Copies of a document start without one.
+class MergedCache {
+public:
+    MergedCache() = default;
+    MergedCache(const MergedCache&) {}
+    MergedCache& operator=(const MergedCache&)
+    {
+        clear();
+        return *this;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _key.clear();
+        _answered.clear();
+        _planes.clear();
+        _coverage.reset();
+    }
+
+private:
+    friend struct Document;
+    std::mutex _mutex;
+    std::vector<uint64_t> _key;      // what the image was made of
+    std::vector<uint64_t> _answered; // the stamps of its planes and coverage as made
+    std::vector<PlanePtr> _planes;
+    PlanePtr _coverage;
 };
 
 struct Document {
@@ -179,7 +247,8 @@ struct Document {
     uint32_t nextLayerId = 1;
     uint32_t nextAlphaId = 1;
 
-    // Number of mode channels: 1 gray, bitmap, indexed, duotone; 3 RGB, Lab, HSB, HSL; 4 CMYK; 0 multichannel.
+    // Number of mode channels: 1 gray, bitmap, indexed, duotone; 3 RGB, Lab, HSB, HSL; 4 CMYK; 0
+    // multichannel.
     int32_t modeChannelCount() const;
     int32_t channelCount() const { return modeChannelCount() + int32_t(alphas.size()); }
     // The value of a blank mode channel: white paper, no ink.
@@ -215,7 +284,21 @@ struct Document {
     // The merged image: visible layers composited normally (user masks
     // applied). Without a background the coverage of the merged image is
     // given in `transparency` when asked for (null with a background).
+    // The image is kept and answered again until something it is made of
+    // changes: the mode, size or depth, which layers composite and in what
+    // order, their transparency, enabled masks and samples. The planes are
+    // shared with the kept image and later answers: a caller that keeps
+    // them to change takes `mergedCopy`. (One that writes into them anyway
+    // makes the next read composite anew, but others holding them see it.)
     std::vector<PlanePtr> merged(PlanePtr* transparency = nullptr) const;
+    // The merged image in planes of the caller's own.
+    std::vector<PlanePtr> mergedCopy() const;
+
+private:
+    // What the merged image is made of, as it is now.
+    std::vector<uint64_t> mergedKey() const;
+    std::vector<PlanePtr> composite(PlanePtr* coverage) const;
+    mutable MergedCache _mergedCache;
 };
 
 } // namespace qelhost

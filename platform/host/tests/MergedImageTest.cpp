@@ -1,13 +1,17 @@
 // The merged image, composited a row at a time, against compositing the
 // whole image at once in planes of doubles: the same bytes for both depths,
-// with and without a background, user masks, hidden layers and groups.
+// with and without a background, user masks, hidden layers and groups. The
+// image the document keeps between reads against the same composite after
+// each kind of change to what it is made of.
 
 #include "Document.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 namespace qelhost {
@@ -134,6 +138,181 @@ TEST(MergedImage, RowsGiveTheBytesOfTheWholeImageComposite)
         }
         EXPECT_EQ(doc.merged().size(), rows.size()) << c.name; // without asking for the coverage
     }
+}
+
+// A document of every part the merged image reads: a background, two
+// layers (the upper one masked), a group with a layer inside.
+Document keptImageDocument(std::mt19937& random, bool background)
+{
+    Document doc;
+    doc.width = 11;
+    doc.height = 7;
+    doc.mode = ImageMode::RGB;
+    doc.depth = 8;
+    if (background)
+        for (auto& p : doc.addBackground(255).planes)
+            scramble(*p, random);
+    for (int n = 0; n < 2; ++n) {
+        Layer& l = doc.addLayer("Layer " + std::to_string(n), true);
+        for (auto& p : l.planes)
+            scramble(*p, random);
+        scramble(*l.transparency, random);
+    }
+    Layer& masked = doc.layers.back();
+    masked.userMask = std::make_shared<Plane>(doc.width, doc.height, 8, 0);
+    masked.hasUserMask = masked.userMaskEnabled = true;
+    scramble(*masked.userMask, random);
+    doc.addGroup("Group", {"Inside"});
+    Layer& inside = doc.layers[doc.layers.size() - 2];
+    for (auto& p : inside.planes)
+        scramble(*p, random);
+    scramble(*inside.transparency, random);
+    return doc;
+}
+
+Layer& layerNamed(Document& doc, const std::string& name)
+{
+    for (Layer& l : doc.layers)
+        if (l.name == name)
+            return l;
+    throw std::runtime_error("no layer " + name);
+}
+
+TEST(MergedImage, KeptImageFollowsEveryChangeItIsMadeOf)
+{
+    struct Change {
+        const char* name;
+        std::function<void(Document&, std::mt19937&)> apply;
+    };
+    const Change changes[] = {
+        {"a sample of a layer",
+         [](Document& d, std::mt19937&) {
+             Plane& p = *layerNamed(d, "Layer 0").planes[1];
+             p.setSample(3, 2, p.sample(3, 2) ^ 0x5A);
+         }},
+        {"a rectangle of a layer's transparency",
+         [](Document& d, std::mt19937&) {
+             const uint8_t opaque[4] = {255, 255, 255, 255};
+             layerNamed(d, "Layer 0").transparency->writeRect(1, 1, 2, 2, opaque, 0, 16, 8);
+         }},
+        {"the background's bytes written directly",
+         [](Document& d, std::mt19937&) {
+             Plane& p = *d.layers.front().planes[0];
+             std::fill(p.bytes.begin(), p.bytes.end(), uint8_t(7));
+             p.touch();
+         }},
+        {"a plane replaced by a copy of another",
+         [](Document& d, std::mt19937&) {
+             *layerNamed(d, "Layer 1").planes[2] = *layerNamed(d, "Inside").planes[0];
+         }},
+        {"a layer in the group",
+         [](Document& d, std::mt19937& r) { scramble(*layerNamed(d, "Inside").planes[0], r); }},
+        {"the mask's samples",
+         [](Document& d, std::mt19937& r) { scramble(*layerNamed(d, "Layer 1").userMask, r); }},
+        {"a layer added",
+         [](Document& d, std::mt19937& r) {
+             Layer& l = d.addLayer("Added", true);
+             for (auto& p : l.planes)
+                 scramble(*p, r);
+             scramble(*l.transparency, r);
+         }},
+        {"two layers reordered",
+         [](Document& d, std::mt19937&) {
+             std::swap(d.layers[size_t(d.layerPosition(layerNamed(d, "Layer 0").id))],
+                       d.layers[size_t(d.layerPosition(layerNamed(d, "Added").id))]);
+         }},
+        {"a plane swapped for a new one",
+         [](Document& d, std::mt19937& r) {
+             auto p = std::make_shared<Plane>(d.width, d.height, 8, 0);
+             scramble(*p, r);
+             layerNamed(d, "Layer 0").transparency = p;
+         }},
+        {"the mask disabled",
+         [](Document& d, std::mt19937&) { layerNamed(d, "Layer 1").userMaskEnabled = false; }},
+        {"a layer hidden", [](Document& d, std::mt19937&) { layerNamed(d, "Layer 1").visible = false; }},
+        {"the group hidden", [](Document& d, std::mt19937&) { layerNamed(d, "Group").visible = false; }},
+        {"a layer removed",
+         [](Document& d, std::mt19937&) {
+             d.layers.erase(d.layers.begin() + d.layerPosition(layerNamed(d, "Layer 0").id));
+         }},
+        {"the background gone",
+         [](Document& d, std::mt19937&) {
+             if (!d.layers.empty() && d.layers.front().background)
+                 d.layers.erase(d.layers.begin());
+         }},
+        {"the mode and the channels' planes",
+         [](Document& d, std::mt19937&) {
+             d.mode = ImageMode::Gray;
+             for (Layer& l : d.layers)
+                 if (l.planes.size() == 3)
+                     l.planes.resize(1);
+         }},
+        {"the size and depth",
+         [](Document& d, std::mt19937& r) {
+             d.width = 5, d.height = 4, d.depth = 16;
+             for (Layer& l : d.layers) {
+                 for (PlanePtr& p : l.planes) {
+                     p = std::make_shared<Plane>(d.width, d.height, 16, 0);
+                     scramble(*p, r);
+                 }
+                 if (l.transparency)
+                     l.transparency = std::make_shared<Plane>(d.width, d.height, 16, 0xFF);
+                 if (l.userMask)
+                     l.userMask = std::make_shared<Plane>(d.width, d.height, 16, 0x80);
+             }
+         }},
+        {"a sample of the image answered",
+         [](Document& d, std::mt19937&) {
+             Plane& p = *d.merged()[0];
+             p.setSample(0, 0, p.sample(0, 0) ^ 1);
+         }},
+    };
+    for (const bool background : {true, false}) {
+        std::mt19937 random(75);
+        Document doc = keptImageDocument(random, background);
+        PlanePtr coverage;
+        const std::vector<PlanePtr> first = doc.merged(&coverage);
+        // Nothing changed: the kept image is answered again.
+        PlanePtr again;
+        EXPECT_EQ(doc.merged(&again), first);
+        EXPECT_EQ(again, coverage);
+        // Each change after a read, in turn on the changes before it.
+        for (const Change& change : changes) {
+            const std::string what = std::string(change.name) + (background ? "" : ", no background");
+            change.apply(doc, random);
+            PlanePtr kept, expectedCoverage;
+            const std::vector<PlanePtr> planes = doc.merged(&kept);
+            const std::vector<PlanePtr> expected = wholeImageMerge(doc, &expectedCoverage);
+            ASSERT_EQ(planes.size(), expected.size()) << what;
+            for (size_t i = 0; i < planes.size(); ++i)
+                EXPECT_EQ(planes[i]->bytes, expected[i]->bytes) << what << " channel " << i;
+            ASSERT_EQ(bool(kept), bool(expectedCoverage)) << what;
+            if (kept) {
+                EXPECT_EQ(kept->bytes, expectedCoverage->bytes) << what;
+            }
+        }
+    }
+}
+
+TEST(MergedImage, CopiesAreTheCallersAndClonesKeepTheirOwnImage)
+{
+    std::mt19937 random(76);
+    Document doc = keptImageDocument(random, true);
+    const std::vector<PlanePtr> before = doc.merged();
+    const std::vector<uint8_t> red = before[0]->bytes;
+    std::vector<PlanePtr> own = doc.mergedCopy();
+    ASSERT_EQ(own.size(), before.size());
+    EXPECT_NE(own[0], before[0]);
+    own[0]->setSample(0, 0, own[0]->sample(0, 0) ^ 0xFF);
+    EXPECT_EQ(doc.merged()[0]->bytes, red); // the kept image untouched and still kept
+    EXPECT_EQ(doc.merged()[0], before[0]);
+    // A clone starts without the image; changing it leaves the original's alone.
+    std::unique_ptr<Document> copy = doc.clone();
+    scramble(*copy->layers.front().planes[0], random);
+    PlanePtr none;
+    const std::vector<PlanePtr> cloned = copy->merged(&none);
+    EXPECT_EQ(cloned[0]->bytes, wholeImageMerge(*copy, &none)[0]->bytes);
+    EXPECT_EQ(doc.merged()[0]->bytes, red);
 }
 
 } // namespace

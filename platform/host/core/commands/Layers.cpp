@@ -145,7 +145,7 @@ Reply flattenImage(Host& h, const Descriptor&)
     Document& doc = h.requireTarget();
     if (doc.mode == ImageMode::Multichannel)
         throw HostError(kErrNotAvailable, "a multichannel document has no layers");
-    std::vector<PlanePtr> planes = doc.merged();
+    std::vector<PlanePtr> planes = doc.mergedCopy();
     Layer bg;
     bg.id = doc.nextLayerId++;
     bg.name = "Background";

@@ -119,7 +119,7 @@ void toMultichannel(Document& doc)
         throw HostError(kErrNotAvailable, "convert to gray first");
     // The mode channels become spot channels after the merged image; RGB
     // keeps its values as cyan, magenta and yellow ink (255 = no ink).
-    std::vector<PlanePtr> planes = doc.merged();
+    std::vector<PlanePtr> planes = doc.mergedCopy();
     std::vector<AlphaChannel> channels;
     for (size_t c = 0; c < planes.size(); ++c) {
         AlphaChannel a;
@@ -298,7 +298,7 @@ Reply splitChannels(Host& h, const Descriptor&)
     // One gray document per channel: the merged mode channels, then the
     // alpha and spot channels; each named after the document and the channel.
     std::vector<std::pair<std::string, PlanePtr>> parts;
-    const std::vector<PlanePtr> merged = src.merged();
+    const std::vector<PlanePtr> merged = src.mergedCopy();
     for (size_t c = 0; c < merged.size(); ++c)
         parts.emplace_back(src.modeChannelName(int32_t(c)), merged[c]);
     for (const AlphaChannel& a : src.alphas)

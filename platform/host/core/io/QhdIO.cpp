@@ -62,6 +62,7 @@ PlanePtr readPlane(ByteReader& r, int32_t width, int32_t height)
     r.need(n);
     const std::string bytes = r.raw(n);
     p->bytes.assign(bytes.begin(), bytes.end());
+    p->touch();
     return p;
 }
 
