@@ -68,7 +68,8 @@ ViewContainerPaneDD::~ViewContainerPaneDD()
 
 void ViewContainerPaneDD::Destroy()
 {
-    if (GetGroup() && GetTarget() == this)
+    // The group keeps its target as the pane's ItemPane part.
+    if (GetGroup() && GetTarget() == static_cast<void*>(static_cast<ItemPane*>(this)))
         SetTarget(nullptr);
     delete mRulesDrawer;
     mRulesDrawer = nullptr;

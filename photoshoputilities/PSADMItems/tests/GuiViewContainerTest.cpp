@@ -12,6 +12,7 @@
 #include "CLayoutElement.h"
 #include "CLayoutFillData.h"
 #include "CNewDataController.h"
+#include "GroupPane.h"
 #include "GuiItemSupport.h"
 #include "SliderPanes.h"
 #include "qelADMTesting.h"
@@ -445,6 +446,24 @@ TEST_F(ViewContainer, UndoAndRedoAnnounceACleanedInformationOrBeep)
             EXPECT_EQ(heard.heard, c.heard);
         }
     }
+}
+
+TEST_F(ViewContainer, ThePaneAnnouncesBecomingTheTargetAndClearsTheGroupsTargetWhenItGoes)
+{
+    Marked container(4);
+    GroupPane group(items, nullptr);
+    auto other = pane(&container, &body.layout);
+    auto p = pane(&container, &body.layout);
+    group.AddItem(other.get());
+    group.AddItem(p.get());
+    group.SetTarget(p.get());
+    EXPECT_EQ(heard.heard, (std::vector<std::string>{"18104"}));
+    // A member that is not the target leaves the target alone.
+    other.reset();
+    EXPECT_NE(group.GetTarget(), nullptr);
+    p.reset();
+    EXPECT_EQ(heard.heard, (std::vector<std::string>{"18104", "18105"}));
+    EXPECT_EQ(group.GetTarget(), nullptr);
 }
 
 TEST_F(ViewContainer, ACloneKeepsTheRenamedMessagesTheGridAndTheColoursThatWereSet)
