@@ -1,6 +1,7 @@
 // The basic suite's alerts, popup menus, tip windows, cursors and odds and
 // ends.
 #include "qelADMBasic.h"
+#include "qelADMTesting.h"
 
 #include "qelADMMessage.h"
 #include "qelADMMessageDialog.h"
@@ -22,6 +23,7 @@ wxString eightBit(const char* text)
 
 void qelADMBasicSuite4::Beep()
 {
+    qeladm::CountBeep();
     wxBell();
 }
 

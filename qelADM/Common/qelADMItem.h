@@ -288,6 +288,7 @@ private:
     std::map<wxControl*, std::pair<int32, int32>> m_lastKey;
     std::map<wxControl*, long> m_precision;
     std::map<wxControl*, Limits> m_limits;
+    std::map<wxControl*, int32> m_pendingValues; // scroll bars' values set before their first range
     std::map<wxControl*, ADMItemNotifyProc> m_notifyProcs;
     std::map<wxDialog*, wxControl*> m_dialogItems;
     std::map<wxControl*, float> m_smallIncrements;

@@ -141,6 +141,7 @@ void qelADMItemSuite::_erase(wxControl* item)
     m_lastKey.erase(item);
     m_precision.erase(item);
     m_limits.erase(item);
+    m_pendingValues.erase(item);
     m_notifyProcs.erase(item);
     m_smallIncrements.erase(item);
     m_largeIncrements.erase(item);

@@ -17,6 +17,7 @@
 #include <wx/toplevel.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -194,6 +195,13 @@ void qelADMItemSuite::SetIntValue(wxControl* item, int32 value)
         slider->SetValue(value);
         slider->Refresh();
     } else if (auto* bar = dynamic_cast<wxScrollBar*>(item)) {
+        // Before a range exists the toolkit would clamp the thumb to 0; the
+        // value waits for the range instead.
+        if (!m_limits.count(item)) {
+            m_pendingValues[item] = value;
+            _watch(item);
+            return;
+        }
         const float position = static_cast<float>(value) - _limits(item).first;
         bar->SetThumbPosition(static_cast<int>(std::trunc(position)));
     } else if (auto* field = dynamic_cast<wxTextCtrl*>(item)) {
@@ -209,8 +217,13 @@ int32 qelADMItemSuite::GetIntValue(wxControl* item)
 {
     if (auto* slider = dynamic_cast<wxSlider*>(item))
         return slider->GetValue();
-    if (auto* bar = dynamic_cast<wxScrollBar*>(item))
+    if (auto* bar = dynamic_cast<wxScrollBar*>(item)) {
+        if (!m_limits.count(item)) {
+            auto pending = m_pendingValues.find(item);
+            return pending == m_pendingValues.end() ? 0 : pending->second;
+        }
         return static_cast<int32>(std::trunc(static_cast<float>(bar->GetThumbPosition()) + _limits(item).first));
+    }
     if (dynamic_cast<wxTextCtrl*>(item) || dynamic_cast<wxStaticTextBase*>(item)) {
         const wxString text = valueText(item);
         if (text.empty())
@@ -298,7 +311,11 @@ void qelADMItemSuite::SetMinMaxIntValue(wxControl* item, int32 minimum, int32 ma
         ADMRect r;
         qelADMUtils::GetBoundsRect(bar, &r);
         const int length = (bar->GetWindowStyleFlag() & wxSB_VERTICAL) ? r.bottom - r.top : r.right - r.left;
-        bar->SetScrollbar(bar->GetThumbPosition() - minimum, length, (maximum - minimum) + length, length, true);
+        // The value stays where it was (a value set before the first range
+        // included), brought into the new range.
+        const int32 value = std::max(minimum, std::min(GetIntValue(item), maximum));
+        m_pendingValues.erase(item);
+        bar->SetScrollbar(value - minimum, length, (maximum - minimum) + length, length, true);
         m_limits[item] = Limits(static_cast<float>(minimum), static_cast<float>(maximum));
         _watch(item);
     } else if (dynamic_cast<wxTextCtrl*>(item)) {

@@ -45,4 +45,18 @@ void CountInvalidation(const wxWindow* window)
     ++counts()[window];
 }
 
+namespace {
+int sBeeps = 0;
+}
+
+int BeepCount()
+{
+    return sBeeps;
+}
+
+void CountBeep()
+{
+    ++sBeeps;
+}
+
 } // namespace qeladm

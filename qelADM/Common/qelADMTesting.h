@@ -2,8 +2,8 @@
 
 // The dialog manager's test interface beyond its responders: tracker events
 // scripted to an item's track procedure (as the toolkit's events would
-// reach it) and a count of the invalidations of each window, so that tests
-// can tell whether an item asked to be redrawn.
+// reach it), a count of the invalidations of each window, so that tests
+// can tell whether an item asked to be redrawn, and a count of the beeps.
 
 #include "qelADMExport.h"
 #include "qelADMItem.h"
@@ -29,5 +29,10 @@ QELADM_API int InvalidationCount(const wxWindow* window);
 QELADM_API void ResetInvalidationCounts();
 // Counted by the dialog manager's invalidations.
 void CountInvalidation(const wxWindow* window);
+
+// How often the basic suite sounded the system beep in this process.
+QELADM_API int BeepCount();
+// Counted by the basic suite's beep.
+void CountBeep();
 
 } // namespace qeladm

@@ -57,6 +57,7 @@ TEST_F(Sliders, ANewBarIsDisabledAtItsStartValue)
     ScrollBarVPane vertical(items, second);
     EXPECT_FALSE(items.IsEnabled(second));
     EXPECT_EQ(vertical.ValueMessage(), 18021);
+    EXPECT_EQ(items.GetIntValue(second), 100);
     EXPECT_EQ(items.GetMinIntValue(second), 0);
     EXPECT_EQ(items.GetMaxIntValue(second), 0);
 }

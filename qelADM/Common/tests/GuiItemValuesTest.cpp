@@ -152,20 +152,39 @@ TEST_F(ItemDialog, IntegerValuesOfEachKindOfControl)
 TEST_F(ItemDialog, ScrollBarsTranslateByTheirMinimum)
 {
     auto* bar = item<wxScrollBar>(8);
-    // Without limits the minimum reads -1.
+    // A value set before any range is kept, and brought into the first range.
     items.SetIntValue(bar, 5);
-    EXPECT_EQ(bar->GetThumbPosition(), 6);
     EXPECT_EQ(items.GetIntValue(bar), 5);
 
     items.SetMinMaxIntValue(bar, 10, 20);
     EXPECT_EQ(bar->GetThumbSize(), 100);
     EXPECT_EQ(bar->GetRange(), 110);
+    EXPECT_EQ(items.GetIntValue(bar), 10);
+    EXPECT_EQ(bar->GetThumbPosition(), 0);
     items.SetIntValue(bar, 15);
     EXPECT_EQ(bar->GetThumbPosition(), 5);
     EXPECT_EQ(items.GetIntValue(bar), 15);
     EXPECT_EQ(items.GetItemLimits(bar), qelADMItemSuite::Limits(10.0f, 20.0f));
     items.SetMinMaxIntValue(bar, 3, 3); // nothing
     EXPECT_EQ(items.GetItemLimits(bar), qelADMItemSuite::Limits(10.0f, 20.0f));
+    // A new minimum keeps the value where it was.
+    items.SetMinMaxIntValue(bar, 12, 30);
+    EXPECT_EQ(items.GetIntValue(bar), 15);
+    EXPECT_EQ(bar->GetThumbPosition(), 3);
+}
+
+TEST_F(ItemDialog, AScrollBarWithoutARangeKeepsItsValueUntilItGetsOne)
+{
+    const ADMRect r{60, 300, 160, 316};
+    auto* bar = dialogs.CreateItem(dialog, 41, "ADM Scrollbar Type", &r, nullptr, nullptr, wxSB_VERTICAL);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(items.GetIntValue(bar), 0);
+    items.SetMinMaxIntValue(bar, 0, 0);
+    items.SetIntValue(bar, 100);
+    EXPECT_EQ(items.GetIntValue(bar), 100);
+    items.SetMinMaxIntValue(bar, 0, 500);
+    EXPECT_EQ(items.GetIntValue(bar), 100);
+    EXPECT_EQ(dynamic_cast<wxScrollBar*>(bar)->GetThumbPosition(), 100);
 }
 
 TEST_F(ItemDialog, ArrowKeysStepANumericFieldWithinItsRange)

@@ -1,0 +1,239 @@
+#pragma once
+
+// ViewContainerPaneDD: the drag-and-drop pane that shows the items of a
+// marked container as a scrolling grid of cells, each cell the body of a
+// colour layout filled for one item by a layout filler; the layout's rules,
+// when it has any, stand once above the grid. The pane owns neither the
+// container, the layout nor the filler: they must be replaced (SetCTRL,
+// SetContainer, SetLayout, SetFillLayout) before they are deleted.
+//
+// Units: pixels, the layout's sizes taken at 72 dots per inch and scale 1.
+// A cell is the body's size plus one separator; items are laid out by
+// position (index - BaseItem) down the columns (the default, vertical) or
+// along the rows (horizontal); one of rows and columns is fixed (the
+// default: one column, rows computed, -1). The origin is the scroll offset
+// of the content; the pane tells the scroll bars its range, pages and steps
+// and follows the values they announce (the low 32 bits).
+//
+// Rules: an index outside the container's items (the empty tail of the
+// last row, a point below the grid) is -1 in every item information the
+// pane fills or announces; insertion zones are still computed from the
+// cell. Positions are computed in 32 bits, so views taller or wider than
+// 32767 pixels scroll to the right place.
+
+#include "DragAndDropADMPane.h"
+
+#include "NDrawerTypes.h"
+#include "TLayoutItemInfo.h"
+
+#include <array>
+#include <cstdint>
+
+class CContainerMarked;
+class CLayout;
+class CLayoutFillData;
+class CLytBodyContainerNDrawer;
+class CLytRulesContainerNDrawer;
+class CMemoryController;
+
+// What the pane hands to its listeners about one cell and the layout
+// element under a point.
+struct TViewItemInfo {
+    Rect bounds;          // the pane's bounds, dialog coordinates
+    int32_t dataIndex;    // the item's index in the container, -1 for none
+    Rect itemRect;        // the cell, the pane's local coordinates
+    uint16_t modifiers;   // the event's dialog-manager modifier bits
+    TLayoutItemInfo item; // the body element concerned (index -1 for none)
+    TLayoutItemValue value;
+    uint8_t handled;     // set by a double-click listener that opened an editor
+    int32_t changeFlags; // non-zero: the value changed; bit value 2: go on to the next field
+    Point clickPoint;    // the right-click point, local coordinates
+
+    // Data index and element index -1, everything else 0.
+    void Clear();
+};
+
+class ViewContainerPaneDD : public DragAndDropADMPane {
+public:
+    // The pane's messages, renamed together by ChangeMessage.
+    enum MessageSlot {
+        kOffset,
+        kInflate,
+        kHorizontalValue,
+        kHorizontalMinimum,
+        kHorizontalMaximum,
+        kHorizontalLargeStep,
+        kHorizontalSmallStep,
+        kVerticalValue,
+        kVerticalMinimum,
+        kVerticalMaximum,
+        kVerticalLargeStep,
+        kVerticalSmallStep,
+        kContainerChanged,
+        kLayoutChanged,
+        kSelect,
+        kDeselect,
+        kSelectCount,
+        kDoubleClick,
+        kRightClick,
+        kDataChanges,
+        kEndEdit,
+        kMouseDownTimer,
+        kMouseDownAbort,
+        kMove,
+        kInsert,
+        kBeTarget,
+        kBeNotTarget,
+        kMessageCount
+    };
+    enum ColorSlot { kBackColor, kItemColor, kItemSeparatorColor, kSelectionColor, kTextColor, kColorCount };
+    static constexpr uint32_t kChangeNextField = 2;
+
+    ViewContainerPaneDD(qelADMItemSuite& suite, IADMItem item, CMemoryController* controller,
+                        CContainerMarked* container, CLayout* layout, CLayoutFillData* fill,
+                        void* userData = nullptr);
+    ~ViewContainerPaneDD() override;
+
+    virtual void Destroy();
+    // Information of the cell under the content point (x, y) for the index.
+    virtual void GetItemInfo(int x, int y, int index, unsigned short modifiers, TViewItemInfo* info);
+    // Information of the cell of the index and the body element layoutIndex.
+    virtual void GetItemInfo(int layoutIndex, int index, unsigned short modifiers, TViewItemInfo* info);
+    // The content point (x, y) under the local point, the item there and the
+    // insertion zone (before, after) at its edges; -1 where there is none.
+    virtual void GetPtInfo(Point point, int* x, int* y, int* index, int* before, int* after);
+    virtual bool GetNextTABItemInfo(int layoutIndex, int index, unsigned short modifiers,
+                                    TViewItemInfo* info);
+    virtual bool FillDataItemInfo(TViewItemInfo* info);
+    virtual Rect GetViewRect();
+    virtual Rect GetViewLocalRect();
+    virtual void NotifySelectMessage(int index);
+    virtual void NotifyDeselectMessage(int index);
+    virtual void NotifyChangeSelectCountMessage(int change);
+    virtual void NotifyDBLClickMessage(TViewItemInfo* info);
+    virtual void NotifyRightClickMessage(TViewItemInfo* info);
+    virtual void NotifyDataChangesMessage(TViewItemInfo* info);
+    virtual void NotifyMouseDownTimerMessage(int index);
+    virtual void NotifyMouseDownAbortMessage(int index);
+    virtual void NotifyMoveMessage(int index);
+    virtual void NotifyInsertMessage(int index);
+    virtual void NotifyBeTargetMessage();
+    virtual void NotifyBeNotTargetMessage();
+    // Starts the step to the next field after an edit; the editing panes
+    // override it, nothing here.
+    virtual void EditTextTABStartTimer(int layoutIndex, int index, unsigned short modifiers);
+    using DragAndDropADMPane::Copy;
+    virtual void Copy(ViewContainerPaneDD* source);
+    virtual void SetCTRL(CContainerMarked* container, CLayout* layout, CLayoutFillData* fill);
+    virtual void SetContainer(CContainerMarked* container);
+    virtual CContainerMarked* GetContainer() { return mContainer; }
+    virtual void SetLayout(CLayout* layout);
+    virtual CLayout* GetLayout() { return mLayout; }
+    virtual void SetFillLayout(CLayoutFillData* fill);
+    virtual CLayoutFillData* GetFillLayout() { return mFill; }
+    virtual void SetBackColor(RGBColor* color) { _setColor(kBackColor, color); }
+    virtual void SetItemSeparatorColor(RGBColor* color) { _setColor(kItemSeparatorColor, color); }
+    virtual void SetItemColor(RGBColor* color) { _setColor(kItemColor, color); }
+    virtual void SetSelectionColor(RGBColor* color) { _setColor(kSelectionColor, color); }
+    virtual void SetTextColor(RGBColor* color) { _setColor(kTextColor, color); }
+    virtual void SetEditUSROnly(bool on) { mUserEditOnly = on; }
+    virtual void SetDrawCompact(bool on) { mDrawCompact = on; }
+    virtual void SetDrawHideBackground(bool on) { mHideBackground = on; }
+    virtual int GetRulesHeight();
+    virtual int GetItemWidth();
+    virtual int GetItemHeight();
+    virtual void GetRulesVRect(VRect* rect);
+    virtual void GetBodyVRect(VRect* rect);
+    virtual int GetRows();
+    virtual void SetRows(int rows);
+    virtual int GetColumns();
+    virtual void SetColumns(int columns);
+    // The position of the top-left visible cell; the cells a page holds.
+    virtual int GetFirstItem();
+    virtual int GetPagItems();
+    virtual unsigned char IsSingleSelection() { return mSingleSelection; }
+    virtual void SetSingleSelection(unsigned char on) { mSingleSelection = on; }
+    virtual unsigned char IsAllwaysSelection() { return mAlwaysSelection; }
+    virtual void SetAllwaysSelection(unsigned char on) { mAlwaysSelection = on; }
+    virtual unsigned char IsCommandAllways() { return mCommandAlways; }
+    virtual void SetCommandAllways(unsigned char on) { mCommandAlways = on; }
+    virtual unsigned char IsDirHorizontal() { return mHorizontal; }
+    virtual void SetDirHorizontal(unsigned char on) { mHorizontal = on; }
+    virtual void AdjustOrigin();
+    virtual void AdjustScrollBars();
+    // Scrolls the cell of the position (not an index) to the top left.
+    virtual void ShowItem(int position);
+    // Scrolls the least that brings the index's cell into view; false when
+    // it was in view already.
+    virtual bool VisibleItem(int index);
+    virtual int GetOriginH() { return mOriginH; }
+    virtual int GetOriginV() { return mOriginV; }
+    virtual bool DoHand(int dh, int dv);
+    virtual void ChangeMessage(int oldMessage, int newMessage);
+    void ListenToMessage(int32_t message, void* data) override;
+    virtual int16_t SaveState(unsigned char clearRedo);
+    virtual int16_t RemoveState();
+    virtual int16_t DoUndo();
+    virtual int16_t DoRedo();
+    virtual void EmptyRedo();
+
+    ItemPane* Clone() override;
+    void DoInflate(int dw, int dh) override;
+    void BeTarget() override;
+    void BeNotTarget() override;
+
+    int64_t Message(MessageSlot slot) const { return mMessages[slot]; }
+    // The colour, or null while it was never set.
+    const NRGBColor* Color(ColorSlot slot) const { return mColorSet[slot] ? &mColors[slot] : nullptr; }
+    bool NeedsInit() const { return mNeedsInit; }
+    bool Editing() const { return mEditing; }
+    bool IsEditUSROnly() const { return mUserEditOnly; }
+    bool IsDrawCompact() const { return mDrawCompact; }
+    bool IsDrawHideBackground() const { return mHideBackground; }
+
+    // The view's margins (each 1) and the separators between cells (each 1).
+    int32_t mMarginTop = 1, mMarginLeft = 1, mMarginBottom = 1, mMarginRight = 1;
+    int16_t mSeparatorHeight = 1, mSeparatorWidth = 1;
+    // A column drawn by a subclass left of the cells shifts them right.
+    int16_t mLeftColumnWidth = 0, mLeftColumnSeparators = 0;
+    bool mEditEnabled = true;
+
+protected:
+    int Init() override;
+    void Notify(IADMNotifier notifier) override;
+    // The index when it names one of the container's items, else -1.
+    int ItemIndex(int index);
+    void Send(MessageSlot slot, void* data) { Announce(mMessages[slot], data); }
+
+    bool mNeedsInit = true;
+    bool mEditing = false;
+    int32_t mOriginH = 0, mOriginV = 0;
+    int32_t mAnchor = -1;
+
+private:
+    struct Cell {
+        int32_t column, row;
+    };
+    Cell _cellOf(int position);
+    Rect _innerRect();
+    int _leftColumnOffset() const { return mLeftColumnWidth + mLeftColumnSeparators * mSeparatorWidth; }
+    int _maximumH();
+    int _maximumV();
+    void _sendOrigin();
+    void _setColor(ColorSlot slot, const RGBColor* color);
+    void _reset();
+
+    CLytRulesContainerNDrawer* mRulesDrawer = nullptr;
+    CLytBodyContainerNDrawer* mBodyDrawer = nullptr;
+    bool mUserEditOnly = false;
+    CMemoryController* mController;
+    CContainerMarked* mContainer;
+    CLayout* mLayout;
+    CLayoutFillData* mFill;
+    int32_t mRows = -1, mColumns = 1;
+    unsigned char mHorizontal = 0, mSingleSelection = 1, mAlwaysSelection = 0, mCommandAlways = 0;
+    std::array<NRGBColor, kColorCount> mColors;
+    std::array<bool, kColorCount> mColorSet{};
+    bool mDrawCompact = false, mHideBackground = false;
+    std::array<int64_t, kMessageCount> mMessages;
+};
