@@ -313,11 +313,22 @@ TEST(TiffWrite, TheProfileIsEmbeddedOnlyWhereItsSpaceFits)
 
 namespace {
 
+// The system's temporary folder as the writer sees it. Tests run in
+// parallel and write temporaries of their own, so the folder is pointed at
+// one of this process before anything asks for it (GLib keeps the first
+// answer; run with other tests in one process it may stay the shared one).
+const char* temporaryFolder()
+{
+    static qeltest::TempDir own;
+    static const char* folder = (g_setenv("TMPDIR", own.path().c_str(), TRUE), g_get_tmp_dir());
+    return folder;
+}
+
 // The writer's temporary files in the system's temporary folder.
 std::set<std::string> temporaryFiles()
 {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(g_get_tmp_dir()))
+    for (const auto& entry : std::filesystem::directory_iterator(temporaryFolder()))
         if (entry.path().filename().string().rfind("qelvips-", 0) == 0)
             names.insert(entry.path().string());
     return names;
