@@ -13,7 +13,9 @@
 // the pane keeps no copy. Its bounds follow the item (top-left 0, 0, the
 // item's local width and height).
 
+#include "DragAndDropADMPane.h"
 #include "ItemADMPane.h"
+#include "qelTypes.h"
 
 #include <cstdint>
 
@@ -58,4 +60,73 @@ private:
     int64_t _msgOffset = kMsgOffset;
     int64_t _msgInflate = kMsgInflate;
     int64_t _msgColour = kMsgColour;
+};
+
+// ColorPaneDD: the colour swatch that also drags and takes drops. It keeps
+// its colour as floats with ink levels and ink colours and announces it as
+// a version 5 record (depth 32, its inks). A click (a button release that
+// is not the end of a drag) opens the picker while clicks are enabled and
+// no other drag-and-drop swatch has a picker open. A drag carries the 'f'
+// colour of the swatch's space and 'fvPf'; a drop takes any colour flavour
+// (UColorSwatchFlavors) with the inks beside it and announces the colour.
+// A swatch is never offered its own drag. Dragging and dropping are off
+// until the owner enables them (EnableDrag, EnableDrop).
+class ColorPaneDD : public DragAndDropADMPane {
+public:
+    static constexpr int32_t kMsgColour = 18250;
+
+    ColorPaneDD(qelADMItemSuite& suite, IADMItem item, void* userData = nullptr);
+    ~ColorPaneDD() override;
+
+    ItemPane* Clone() override;
+    void DoOffset(int dx, int dy) override;
+    void DoInflate(int dw, int dh) override;
+    void DoMove(int x, int y) override;
+    void DoSize(int width, int height) override;
+    int16_t AddFlavors(CDataContainer* object, unsigned short modifiers, Point point, int index, void* data1,
+                       void* data2) override;
+    bool IsAvailableFlavor(DragAndDropADMPane* source, CDataContainer* object, unsigned short modifiers,
+                           Point point) override;
+    int16_t ReciveFlavors(DragAndDropADMPane* source, CDataContainer* object, unsigned short modifiers,
+                          Point point) override;
+
+    virtual void NotifyPushMessage();
+    virtual void UpdateLayoutBounds();
+    using DragAndDropADMPane::Copy;
+    virtual void Copy(ColorPaneDD* other);
+    virtual void SetColor(float* colour, short space, char* profile, CProfileInfo* profileInfo,
+                          CProofingInfo* proofingInfo);
+    // The colour as floats, its space (also the result) and its profile name.
+    virtual short GetColor(float* colour, short* space, char* profile, int size);
+    virtual bool IsInkEnable();
+    // Null turns the ink display off; levels turn it on.
+    virtual void SetInkLevels(qelTypes::TRipInkLevels* levels);
+    virtual void GetInkLevels(qelTypes::TRipInkLevels* levels);
+    // Null changes nothing.
+    virtual void SetInkColors(qelTypes::TRipInkColors* colours);
+    virtual void GetInkColors(qelTypes::TRipInkColors* colours);
+    virtual void EnableTrack(bool on) { _trackEnabled = on; }
+    virtual bool IsEnableTrack() { return _trackEnabled; }
+    virtual void ChangeMessage(int oldID, int newID);
+    void ListenToMessage(int32_t message, void* data) override;
+
+    CLayoutFilterColorItem& ColourItem() { return *_item; }
+    bool Initialising() const { return _initialising; }
+    // Whether a drag-and-drop swatch has the picker open.
+    static bool PickerOpen() { return sPicking; }
+
+protected:
+    int Init() override;
+    void Draw(IADMDrawer drawer) override;
+    bool Track(IADMTracker tracker) override;
+    void Notify(IADMNotifier notifier) override;
+
+private:
+    bool _initialising = true;
+    bool _trackEnabled = true;
+    CLayoutFilterColorItem* _item;
+    int64_t _msgOffset = kMsgOffset;
+    int64_t _msgInflate = kMsgInflate;
+    int64_t _msgColour = kMsgColour;
+    static inline bool sPicking = false;
 };

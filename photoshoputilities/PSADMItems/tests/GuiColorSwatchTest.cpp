@@ -1,7 +1,9 @@
 // The colour swatch over a custom item with the host stand-in's colour
 // picker answering a scripted colour: the picker's colour announced as a
 // colour message record, the record's layout and versions decoded into the
-// swatch, and the drag flavours written by one swatch and read by another.
+// swatch, the drag flavours written by one swatch and read by another, and
+// drags between drag-and-drop swatches with the mouse held by the display
+// stand-in.
 #include "ColorSwatchPanes.h"
 
 #include "CDataContainer.h"
@@ -11,7 +13,9 @@
 #include "GlobalsADMItem.h"
 #include "NOffscreen.h"
 #include "PreviewTestSupport.h"
+#include "QelDisplays.h"
 #include "Responders.h"
+#include "qelADMTesting.h"
 
 #include <cstring>
 
@@ -256,6 +260,148 @@ TEST_F(Swatch, TheFirstDrawSetsUpTheColourItemFramedInTheSkin)
     pane.DoSize(80, 50);
     std::unique_ptr<ItemPane> copy(pane.Clone());
     ASSERT_NE(dynamic_cast<ColorPane*>(copy.get()), nullptr);
+}
+
+class SwatchDrag : public Swatch {
+protected:
+    void SetUp() override
+    {
+        Swatch::SetUp();
+        show();
+    }
+    void TearDown() override
+    {
+        qelmacui::SetTestMousePosition(std::nullopt);
+        Swatch::TearDown();
+    }
+    bool track(wxControl* on, int32 action, short h, short v)
+    {
+        qeladm::TrackerEvent event;
+        event.action = action;
+        event.point = ADMPoint{v, h};
+        return qeladm::SendTrackerEvent(items, on, event);
+    }
+    void mouseAt(short h, short v)
+    {
+        const wxPoint screen = dialog->ClientToScreen(wxPoint(h, v));
+        qelmacui::SetTestMousePosition(std::make_pair(screen.x, screen.y));
+    }
+    // Presses at (5, 5) in the swatch and moves far enough to start a drag.
+    void startDrag(ColorPaneDD& pane)
+    {
+        Rect r;
+        pane.GetBounds(&r);
+        mouseAt(short(r.left + 5), short(r.top + 5));
+        track(pane.GetItemRef(), 2, 5, 5);
+        track(pane.GetItemRef(), 1, 5, 15);
+    }
+    static void dd(ColorPaneDD& pane)
+    {
+        pane.EnableDrag(true);
+        pane.EnableDrop(true);
+    }
+};
+
+TEST_F(SwatchDrag, AClickOpensThePickerOnlyWhileTrackIsEnabled)
+{
+    ColorPaneDD pane(items, item(5));
+    pane.AddListener(&heard);
+    dd(pane);
+    float start[4] = {0.5f, 0.5f, 0.5f, 0};
+    pane.SetColor(start, 0, nullptr, nullptr, nullptr);
+    host().responders().pickedColor = std::array<uint8_t, 3>{255, 0, 51};
+    pane.EnableTrack(false);
+    track(item(5), 2, 5, 5);
+    track(item(5), -2, 5, 5);
+    EXPECT_EQ(picks(), 0);
+    EXPECT_TRUE(heard.messages.empty());
+    pane.EnableTrack(true);
+    track(item(5), 2, 5, 5);
+    track(item(5), -2, 5, 5);
+    EXPECT_EQ(picks(), 1);
+    ASSERT_EQ(heard.messages, (std::vector<int32_t>{18250}));
+    EXPECT_EQ(heard.last.version, 5);
+    EXPECT_EQ(heard.last.depth, 32);
+    EXPECT_FALSE(ColorPaneDD::PickerOpen());
+    EXPECT_EQ(floats(pane.ColourItem()), (std::vector<float>{1, 0, 0.2f, 0}));
+    // A record of version 4 turns the ink display off.
+    pane.SetInkLevels(&heard.last.inkLevels);
+    ASSERT_TRUE(pane.IsInkEnable());
+    float c[4] = {0.1f, 0.2f, 0.3f, 0};
+    TPixel p{};
+    p.version = 4;
+    p.depth = 32;
+    p.colour = c;
+    p.inkFlag = 1;
+    pane.ListenToMessage(18250, &p);
+    EXPECT_FALSE(pane.IsInkEnable());
+    std::unique_ptr<ItemPane> copy(pane.Clone());
+    ASSERT_NE(dynamic_cast<ColorPaneDD*>(copy.get()), nullptr);
+}
+
+TEST_F(SwatchDrag, ASwatchRefusesItsOwnDragAndAReleaseEndingADragOpensNoPicker)
+{
+    ColorPaneDD pane(items, item(5));
+    pane.AddListener(&heard);
+    dd(pane);
+    host().responders().pickedColor = std::array<uint8_t, 3>{1, 2, 3};
+    float start[4] = {0.25f, 0.5f, 0.75f, 0};
+    pane.SetColor(start, 0, nullptr, nullptr, nullptr);
+    startDrag(pane);
+    ASSERT_TRUE(pane.Dragging());
+    CDataContainer* object = DragAndDropADMPane::ObjectContainer(DragAndDropADMPane::DropContainer(), 1);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->CountItems(), 2);
+    EXPECT_FALSE(pane.IsAvailableFlavor(&pane, object, 0, Point{5, 5}));
+    EXPECT_FALSE(pane.IsValidDrop(&pane, DragAndDropADMPane::DropContainer(), 0, Point{5, 5}));
+    // The mouse stays over the swatch itself: it never becomes the target.
+    mouseAt(420, 320);
+    qeltest::runUntil([&] { return pane.DragRect().left != 400; });
+    EXPECT_EQ(pane.CurrentTarget(), nullptr);
+    track(item(5), -2, 20, 20);
+    EXPECT_FALSE(pane.Dragging());
+    // A drop handed to it directly from itself changes nothing either.
+    CNewDataController mem;
+    CDataContainer other(&mem);
+    const float red[4] = {1, 0, 0, 0};
+    UColorSwatchFlavors::AddFlavors(&other, red, 0, nullptr);
+    EXPECT_EQ(pane.ReciveFlavors(&pane, &other, 0, Point{1, 1}), 0);
+    EXPECT_EQ(picks(), 0);
+    EXPECT_TRUE(heard.messages.empty());
+    EXPECT_EQ(floats(pane.ColourItem()), (std::vector<float>{0.25f, 0.5f, 0.75f, 0}));
+}
+
+TEST_F(SwatchDrag, ADropFromOneSwatchToAnotherTakesItsColourAndProfile)
+{
+    ColorPaneDD from(items, item(5)), to(items, item(6));
+    dd(from);
+    dd(to);
+    to.AddListener(&heard);
+    float lab[4] = {60, -20, 30, 0};
+    char profile[] = "Swatch Lab";
+    from.SetColor(lab, 3, profile, nullptr, nullptr);
+    qelTypes::TRipInkLevels levels{};
+    levels.count = 1;
+    to.SetInkLevels(&levels);
+    startDrag(from);
+    ASSERT_TRUE(from.Dragging());
+    mouseAt(500, 320); // over the other swatch
+    qeltest::runUntil([&] { return from.CurrentTarget() == &to; });
+    ASSERT_EQ(from.CurrentTarget(), &to);
+    track(item(5), -2, 100, 20);
+    EXPECT_FALSE(from.Dragging());
+    EXPECT_EQ(picks(), 0);
+    float got[4] = {};
+    short space = -1;
+    char name[256] = {};
+    EXPECT_EQ(to.GetColor(got, &space, name, sizeof name), 3);
+    EXPECT_EQ(std::vector<float>(got, got + 4), (std::vector<float>{60, -20, 30, 0}));
+    EXPECT_STREQ(name, "Swatch Lab");
+    EXPECT_FALSE(to.IsInkEnable()); // the drag carried no ink levels
+    ASSERT_EQ(heard.messages, (std::vector<int32_t>{18250}));
+    EXPECT_EQ(heard.last.version, 5);
+    EXPECT_EQ(heard.last.space, 3);
+    EXPECT_STREQ(heard.last.profile, "Swatch Lab");
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 // (the cancel item through the toolkit's escape handling). The reply holds
 // 'Item' (the id that ended the dialog), 'Text' (item 4), 'Chck' (item 6),
 // 'Chce' (item 5's active entry), 'Pntd' (how many swatches painted) and
-// 'Ntfy' (the button notifications the dialog's proc received).
+// 'Ntfy' (the button notifications the dialog's proc received), 'Fchg'
+// (the changes of item 4 the dialog's proc heard) and 'Scrl' (the thumb
+// position of the scroll bar, item 9, at its last change heard; -1 when
+// none).
 
 #include "BaseADMDialog.h"
 #include "BaseADMEntry.h"
@@ -27,6 +30,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/scrolbar.h>
 #include <wx/xrc/xmlres.h>
 
 #include <cstring>
@@ -74,6 +78,8 @@ struct Answer {
     int chosen = -1;
     int painted = 0;
     int notified = 0;
+    int fieldChanges = 0;
+    int scrolled = -1;
 };
 
 class SwatchDialog : public BaseADMDialog {
@@ -132,9 +138,16 @@ private:
     static void notified(wxDialog* dialog, qelADMNotifier* notifier)
     {
         SwatchDialog* self = s_running;
-        if (!self || !dynamic_cast<wxButton*>(notifier->control) ||
-            std::strcmp(notifier->type, "ADM User Changed Notifier") != 0)
+        if (!self || std::strcmp(notifier->type, "ADM User Changed Notifier") != 0)
             return;
+        if (!dynamic_cast<wxButton*>(notifier->control)) {
+            const long changed = notifier->control ? self->_items.GetID(notifier->control) : 0;
+            if (changed == 4)
+                ++self->answer.fieldChanges;
+            else if (auto* bar = dynamic_cast<wxScrollBar*>(notifier->control); bar && changed == 9)
+                self->answer.scrolled = bar->GetThumbPosition();
+            return;
+        }
         ++self->answer.notified;
         const long id = self->_items.GetID(notifier->control);
         if (id == self->Suite().GetCancelItemID(dialog) || self->_pressed != 0)
@@ -213,6 +226,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
     d->PutInteger(out, K("Chce"), answer.chosen);
     d->PutInteger(out, K("Pntd"), answer.painted);
     d->PutInteger(out, K("Ntfy"), answer.notified);
+    d->PutInteger(out, K("Fchg"), answer.fieldChanges);
+    d->PutInteger(out, K("Scrl"), answer.scrolled);
     if (m->actionParameters->descriptor)
         d->Free(m->actionParameters->descriptor);
     m->actionParameters->descriptor = out;

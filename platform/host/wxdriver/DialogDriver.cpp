@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/scrolbar.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -52,7 +53,8 @@ struct DialogDriver::State {
                     c->SetValue(a.number != 0), done = true;
                 break;
             case DialogAction::Choice:
-                if (auto* c = dynamic_cast<wxChoice*>(w); c && a.number >= 0 && unsigned(a.number) < c->GetCount())
+                if (auto* c = dynamic_cast<wxChoice*>(w);
+                    c && a.number >= 0 && unsigned(a.number) < c->GetCount())
                     c->SetSelection(a.number), done = true;
                 break;
             case DialogAction::Value:
@@ -60,6 +62,31 @@ struct DialogDriver::State {
                     s->SetValue(a.number), done = true;
                 else if (auto* s = dynamic_cast<wxSlider*>(w))
                     s->SetValue(a.number), done = true;
+                break;
+            case DialogAction::Enter:
+                if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
+                    t->SetValue(wxString::FromUTF8(a.text));
+                    wxCommandEvent enter(wxEVT_TEXT_ENTER, t->GetId());
+                    enter.SetEventObject(t);
+                    enter.SetString(t->GetValue());
+                    t->GetEventHandler()->ProcessEvent(enter);
+                    done = true;
+                }
+                break;
+            case DialogAction::Scroll:
+                if (auto* b = dynamic_cast<wxScrollBar*>(w)) {
+                    b->SetThumbPosition(a.number);
+                    const int orientation = b->IsVertical() ? wxVERTICAL : wxHORIZONTAL;
+                    wxScrollEvent release(wxEVT_SCROLL_THUMBRELEASE, b->GetId(), b->GetThumbPosition(),
+                                          orientation);
+                    release.SetEventObject(b);
+                    b->GetEventHandler()->ProcessEvent(release);
+                    wxScrollEvent changed(wxEVT_SCROLL_CHANGED, b->GetId(), b->GetThumbPosition(),
+                                          orientation);
+                    changed.SetEventObject(b);
+                    b->GetEventHandler()->ProcessEvent(changed);
+                    done = true;
+                }
                 break;
             }
             if (done)
@@ -100,7 +127,8 @@ DialogDriver::DialogDriver(Host& host) : _host(host), _state(std::make_shared<St
     std::weak_ptr<State> weak = _state;
     _host.beforeCall.push_back([weak](Bundle& b, const char*, const char* selector) {
         auto s = weak.lock();
-        if (!s || !s->pending || b.manifest.toolkit != "wx" || std::strcmp(selector, kPSDoIt) != 0 || !wxTheApp)
+        if (!s || !s->pending || b.manifest.toolkit != "wx" || std::strcmp(selector, kPSDoIt) != 0 ||
+            !wxTheApp)
             return;
         s->script = *s->pending;
         s->pending.reset();
@@ -120,9 +148,21 @@ DialogDriver::~DialogDriver()
     _state.reset(); // the hook stays but finds no state
 }
 
-void DialogDriver::drive(DialogScript script) { _state->pending = std::move(script); }
-bool DialogDriver::found() const { return _state->found; }
-const std::vector<int32_t>& DialogDriver::applied() const { return _state->applied; }
-bool DialogDriver::timedOut() const { return _state->timedOut; }
+void DialogDriver::drive(DialogScript script)
+{
+    _state->pending = std::move(script);
+}
+bool DialogDriver::found() const
+{
+    return _state->found;
+}
+const std::vector<int32_t>& DialogDriver::applied() const
+{
+    return _state->applied;
+}
+bool DialogDriver::timedOut() const
+{
+    return _state->timedOut;
+}
 
 } // namespace qelhost

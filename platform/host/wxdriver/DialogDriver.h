@@ -18,18 +18,23 @@ namespace qelhost {
 
 class Host;
 
+// Text, Check, Choice and Value set an item's value as a program would,
+// without the toolkit's events. Enter sets a text field's text and then
+// confirms it as the Return key does; Scroll moves a scroll bar's thumb
+// and ends the move as the user's release does: both reach the dialog and
+// the item's handlers as a user's change.
 struct DialogAction {
-    enum Kind { Text, Check, Choice, Value };
+    enum Kind { Text, Check, Choice, Value, Enter, Scroll };
     int32_t item = 0;
     Kind kind = Text;
-    std::string text; // Text
-    int32_t number = 0; // Check (0 or 1), Choice (selection), Value (spin or slider)
+    std::string text;   // Text, Enter
+    int32_t number = 0; // Check (0 or 1), Choice (selection), Value (spin or slider), Scroll (position)
 };
 
 struct DialogScript {
     std::vector<DialogAction> actions;
-    int32_t press = 1;       // the item pressed at the end
-    int32_t cancelId = 2;    // what the watchdog ends the dialog with
+    int32_t press = 1;    // the item pressed at the end
+    int32_t cancelId = 2; // what the watchdog ends the dialog with
     int32_t timeoutMs = 20000;
 };
 

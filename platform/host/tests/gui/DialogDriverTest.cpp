@@ -87,5 +87,28 @@ TEST_F(DialogDriving, AWrappedDialogIsFilledByIdAndAnswersThePressedItem)
               });
 }
 
+// Plain values reach the items without an event; Enter and Scroll reach the
+// dialog's handlers as a user's change does.
+TEST_F(DialogDriving, EnterAndScrollNotifyTheDialogAsTheUsersChangesDo)
+{
+    ASSERT_TRUE(host().bundle("probe_adm"));
+    driveEach("QelProbeAdm_UniqueString", {{4, DialogAction::Text, "quiet", 0}, {9, DialogAction::Value, "", 30}},
+              {4}, {Case{1, 0}}, [](const Descriptor& reply) {
+                  EXPECT_EQ(*reply.text(code("Text")), "quiet");
+                  EXPECT_EQ(*reply.integer(code("Fchg")), 0);
+                  EXPECT_EQ(*reply.integer(code("Scrl")), -1);
+              });
+    driveEach("QelProbeAdm_UniqueString",
+              {{4, DialogAction::Enter, "Indigo", 0},
+               {9, DialogAction::Scroll, "", 40},
+               {3, DialogAction::Enter, "not a field", 0},
+               {5, DialogAction::Scroll, "", 1}},
+              {4, 9}, {Case{1, 0}}, [](const Descriptor& reply) {
+                  EXPECT_EQ(*reply.text(code("Text")), "Indigo");
+                  EXPECT_EQ(*reply.integer(code("Fchg")), 1);
+                  EXPECT_EQ(*reply.integer(code("Scrl")), 40);
+              });
+}
+
 } // namespace
 } // namespace qelhost::testing

@@ -1,0 +1,380 @@
+#include "PreviewGroups.h"
+
+#include "EditTextPanes.h"
+#include "GlobalsADMItem.h"
+#include "PopupPanes.h"
+#include "PreviewPane.h"
+#include "ProgressBarPane.h"
+#include "RulePanes.h"
+#include "SliderPanes.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+constexpr int32_t kMsgOffset = 18101;
+constexpr int32_t kMsgInflate = 18102;
+
+int width(const Rect& r)
+{
+    return r.right - r.left;
+}
+
+int height(const Rect& r)
+{
+    return r.bottom - r.top;
+}
+
+Rect boundsOf(ItemPane* pane)
+{
+    Rect r{0, 0, 0, 0};
+    if (pane)
+        pane->GetBounds(&r);
+    return r;
+}
+
+// `from` speaks to `to`; either may be missing in a clone whose copy failed.
+void link(ItemPane* from, ItemPane* to)
+{
+    if (from && to)
+        from->AddListener(to);
+}
+
+template <class T> T* cloneOf(T* pane)
+{
+    if (!pane)
+        return nullptr;
+    ItemPane* copy = pane->Clone();
+    auto* typed = dynamic_cast<T*>(copy);
+    if (!typed)
+        delete copy;
+    return typed;
+}
+
+template <class T> void release(GroupPane& group, T*& pane)
+{
+    if (!pane)
+        return;
+    group.RemoveItem(pane);
+    delete pane;
+    pane = nullptr;
+}
+
+} // namespace
+
+PreviewGroup::PreviewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, IADMItem preview, IADMItem scrollH,
+                           IADMItem scrollV, IADMItem zoomEdit, IADMItem ruleH, IADMItem ruleV,
+                           IADMItem corner, qelTypes::VRect layerRect, qelTypes::TChannelMap* layerMap,
+                           int layerMode, char* profileName, double documentWidth, double documentHeight,
+                           double resolution, qelTypes::TChannelMap* documentMap, CStDraw* draw, short units,
+                           CPILayerFilterCTNR* filters, CPIPreviewComponentCTNR* components)
+    : GroupPane(items, dialog)
+{
+    mPreview = new PreviewPane(items, preview, layerRect, layerMap, layerMode, profileName, documentWidth,
+                               documentHeight, resolution, documentMap, draw, filters, components, nullptr);
+    AddItem(mPreview);
+    mScrollH = new ScrollBarHPane(items, scrollH);
+    AddItem(mScrollH);
+    mScrollV = new ScrollBarVPane(items, scrollV);
+    AddItem(mScrollV);
+    mZoomEdit = new EditTextZoomPane(items, zoomEdit);
+    AddItem(mZoomEdit);
+    mRuleH = new RuleHPane(items, ruleH, documentWidth, resolution, units);
+    AddItem(mRuleH);
+    mRuleV = new RuleVPane(items, ruleV, documentHeight, resolution, units);
+    AddItem(mRuleV);
+    mCorner = new RulesOriginPane(items, corner);
+    AddItem(mCorner);
+    PreviewGroup::CreateFinish();
+}
+
+PreviewGroup::PreviewGroup(qelADMItemSuite& items, BaseADMDialog* dialog) : GroupPane(items, dialog) {}
+
+PreviewGroup::~PreviewGroup()
+{
+    release(*this, mPreview);
+    release(*this, mScrollH);
+    release(*this, mScrollV);
+    release(*this, mZoomEdit);
+    release(*this, mRuleH);
+    release(*this, mRuleV);
+    release(*this, mCorner);
+}
+
+void PreviewGroup::CreateFinish()
+{
+    GroupPane::CreateFinish();
+    if (mRuleH) {
+        ADMRect l{};
+        Items().GetLocalRect(mRuleH->GetItemRef(), &l);
+        mRuleHeight = int64_t(l.bottom - l.top) - 1;
+    }
+    if (mRuleV) {
+        ADMRect l{};
+        Items().GetLocalRect(mRuleV->GetItemRef(), &l);
+        mRuleWidth = int64_t(l.right - l.left) - 1;
+    }
+    for (ItemPane* to : std::initializer_list<ItemPane*>{mZoomEdit, mScrollH, mScrollV, mRuleH, mRuleV})
+        link(mPreview, to);
+    for (ItemPane* from : std::initializer_list<ItemPane*>{mZoomEdit, mScrollH, mScrollV})
+        link(from, mPreview);
+}
+
+ItemPane* PreviewGroup::Clone()
+{
+    auto* group = new PreviewGroup(Items(), Dialog());
+    CloneItems(group);
+    group->CreateFinish();
+    return group;
+}
+
+void PreviewGroup::CloneItems(void* group)
+{
+    CloneBaseItems(static_cast<PreviewGroup*>(group));
+}
+
+void PreviewGroup::CloneBaseItems(PreviewGroup* into)
+{
+    if (!into)
+        return;
+    into->mPreview = cloneOf(mPreview);
+    into->AddItem(into->mPreview);
+    into->mScrollH = cloneOf(mScrollH);
+    into->AddItem(into->mScrollH);
+    into->mScrollV = cloneOf(mScrollV);
+    into->AddItem(into->mScrollV);
+    into->mZoomEdit = cloneOf(mZoomEdit);
+    into->AddItem(into->mZoomEdit);
+    into->mRuleH = cloneOf(mRuleH);
+    into->AddItem(into->mRuleH);
+    into->mRuleV = cloneOf(mRuleV);
+    into->AddItem(into->mRuleV);
+    into->mCorner = cloneOf(mCorner);
+    into->AddItem(into->mCorner);
+}
+
+void PreviewGroup::LayoutPreview(int dw, int dh, Rect& p, Rect& z, int& ox, int& oy)
+{
+    ox = -int(std::lround(GlobalsADMItem::ScaleX()));
+    oy = -int(std::lround(GlobalsADMItem::ScaleY()));
+    if (mPreview)
+        mPreview->DoInflate(dw, dh);
+    p = boundsOf(mPreview);
+    if (mRuleH)
+        mRuleH->DoInflate(width(p) - width(boundsOf(mRuleH)), 0);
+    if (mRuleV)
+        mRuleV->DoInflate(0, height(p) - height(boundsOf(mRuleV)));
+    if (mZoomEdit)
+        mZoomEdit->DoMove(p.left + ox, p.bottom + oy);
+    z = boundsOf(mZoomEdit);
+}
+
+void PreviewGroup::LayoutBars(const Rect& p, int l, int v, int h)
+{
+    if (mScrollH) {
+        mScrollH->DoSize(p.right - l, height(boundsOf(mScrollH)));
+        mScrollH->DoMove(l, v);
+    }
+    if (mScrollV) {
+        mScrollV->DoSize(width(boundsOf(mScrollV)), height(p));
+        mScrollV->DoMove(h, p.top);
+    }
+}
+
+void PreviewGroup::DoInflate(int dw, int dh)
+{
+    Rect p{}, z{};
+    int ox = 0, oy = 0;
+    LayoutPreview(dw, dh, p, z, ox, oy);
+    LayoutBars(p, z.right, p.bottom, p.right);
+}
+
+void PreviewGroup::DoSize(int w, int h)
+{
+    Rect b{};
+    GetBounds(&b);
+    DoInflate(w - width(b), h - height(b));
+}
+
+void PreviewGroup::DoShowRules(unsigned char show)
+{
+    if (!show) {
+        DoHideRules();
+        return;
+    }
+    if (mPreview) {
+        mPreview->DoOffset(int(mRuleWidth), int(mRuleHeight));
+        mPreview->DoInflate(-int(mRuleWidth), -int(mRuleHeight));
+    }
+    for (ItemPane* rule : std::initializer_list<ItemPane*>{mRuleH, mRuleV, mCorner})
+        if (rule)
+            rule->DoShow(true);
+}
+
+void PreviewGroup::DoHideRules()
+{
+    for (ItemPane* rule : std::initializer_list<ItemPane*>{mRuleH, mRuleV, mCorner})
+        if (rule)
+            rule->DoHide();
+    if (mPreview) {
+        mPreview->DoOffset(-int(mRuleWidth), -int(mRuleHeight));
+        mPreview->DoInflate(int(mRuleWidth), int(mRuleHeight));
+    }
+}
+
+void PreviewGroup::ListenToMessage(int32_t message, void* data)
+{
+    if ((message == kMsgOffset || message == kMsgInflate) && data) {
+        const auto* point = static_cast<const ADMPoint*>(data);
+        if (message == kMsgOffset)
+            DoOffset(point->h, point->v);
+        else
+            DoInflate(point->h, point->v);
+        return;
+    }
+    GroupPane::ListenToMessage(message, data);
+}
+
+PreviewGroup2::PreviewGroup2(qelADMItemSuite& items, BaseADMDialog* dialog, IADMItem preview,
+                             IADMItem scrollH, IADMItem scrollV, IADMItem zoomEdit,
+                             TPictureMenuButtonParams* popup, IADMItem ruleH, IADMItem ruleV, IADMItem corner,
+                             qelTypes::VRect layerRect, qelTypes::TChannelMap* layerMap, int layerMode,
+                             char* profileName, double documentWidth, double documentHeight,
+                             double resolution, qelTypes::TChannelMap* documentMap, CStDraw* draw,
+                             short units, CPILayerFilterCTNR* filters, CPIPreviewComponentCTNR* components)
+    : PreviewGroup(items, dialog, preview, scrollH, scrollV, zoomEdit, ruleH, ruleV, corner, layerRect,
+                   layerMap, layerMode, profileName, documentWidth, documentHeight, resolution, documentMap,
+                   draw, units, filters, components)
+{
+    if (popup) {
+        mPopup = new PopupZoomPane(items, popup->item, popup->normalID, popup->pressedID, popup->disabledID,
+                                   popup->userData);
+        AddItem(mPopup);
+    }
+    PreviewGroup2::CreateFinish();
+}
+
+PreviewGroup2::PreviewGroup2(qelADMItemSuite& items, BaseADMDialog* dialog) : PreviewGroup(items, dialog) {}
+
+PreviewGroup2::~PreviewGroup2()
+{
+    release(*this, mPopup);
+}
+
+void PreviewGroup2::CreateFinish()
+{
+    PreviewGroup::CreateFinish();
+    link(mPopup, GetPreviewPane());
+}
+
+ItemPane* PreviewGroup2::Clone()
+{
+    auto* group = new PreviewGroup2(Items(), Dialog());
+    CloneItems(group);
+    group->CreateFinish();
+    return group;
+}
+
+void PreviewGroup2::CloneItems(void* group)
+{
+    auto* into = static_cast<PreviewGroup2*>(group);
+    CloneBaseItems(into);
+    if (into) {
+        into->mPopup = cloneOf(mPopup);
+        into->AddItem(into->mPopup);
+    }
+}
+
+void PreviewGroup2::DoInflate(int dw, int dh)
+{
+    Rect p{}, z{};
+    int ox = 0, oy = 0;
+    LayoutPreview(dw, dh, p, z, ox, oy);
+    if (mPopup)
+        mPopup->DoMove(z.right + ox, p.bottom - 1);
+    LayoutBars(p, mPopup ? boundsOf(mPopup).right : z.right, p.bottom - 1, p.right - 1);
+}
+
+void PreviewGroup2::ListenToMessage(int32_t message, void* data)
+{
+    PreviewGroup::ListenToMessage(message, data);
+}
+
+PreviewGroup3::PreviewGroup3(qelADMItemSuite& items, BaseADMDialog* dialog, IADMItem preview,
+                             IADMItem scrollH, IADMItem scrollV, IADMItem zoomEdit, IADMItem progress,
+                             TPictureMenuButtonParams* popup, IADMItem ruleH, IADMItem ruleV, IADMItem corner,
+                             qelTypes::VRect layerRect, qelTypes::TChannelMap* layerMap, int layerMode,
+                             char* profileName, double documentWidth, double documentHeight,
+                             double resolution, qelTypes::TChannelMap* documentMap, CStDraw* draw,
+                             short units, CPILayerFilterCTNR* filters, CPIPreviewComponentCTNR* components)
+    : PreviewGroup(items, dialog, preview, scrollH, scrollV, zoomEdit, ruleH, ruleV, corner, layerRect,
+                   layerMap, layerMode, profileName, documentWidth, documentHeight, resolution, documentMap,
+                   draw, units, filters, components)
+{
+    if (popup) {
+        mPopup = new PopupZoomPane(items, popup->item, popup->normalID, popup->pressedID, popup->disabledID,
+                                   popup->userData);
+        AddItem(mPopup);
+    }
+    mProgress = new ProgressBarPlusPane(items, progress);
+    AddItem(mProgress);
+    PreviewGroup3::CreateFinish();
+}
+
+PreviewGroup3::PreviewGroup3(qelADMItemSuite& items, BaseADMDialog* dialog) : PreviewGroup(items, dialog) {}
+
+PreviewGroup3::~PreviewGroup3()
+{
+    release(*this, mPopup);
+    release(*this, mProgress);
+}
+
+void PreviewGroup3::CreateFinish()
+{
+    PreviewGroup::CreateFinish();
+    link(mPopup, GetPreviewPane());
+    link(mProgress, GetPreviewPane());
+}
+
+ItemPane* PreviewGroup3::Clone()
+{
+    auto* group = new PreviewGroup3(Items(), Dialog());
+    CloneItems(group);
+    group->CreateFinish();
+    return group;
+}
+
+void PreviewGroup3::CloneItems(void* group)
+{
+    auto* into = static_cast<PreviewGroup3*>(group);
+    CloneBaseItems(into);
+    if (into) {
+        into->mPopup = cloneOf(mPopup);
+        into->AddItem(into->mPopup);
+        into->mProgress = cloneOf(mProgress);
+        into->AddItem(into->mProgress);
+    }
+}
+
+void PreviewGroup3::DoInflate(int dw, int dh)
+{
+    Rect p{}, z{};
+    int ox = 0, oy = 0;
+    LayoutPreview(dw, dh, p, z, ox, oy);
+    int left = z.right;
+    if (mPopup) {
+        mPopup->DoMove(z.right + ox, p.bottom - 1);
+        left = boundsOf(mPopup).right;
+    }
+    if (mProgress) {
+        mProgress->DoMove(left - 1, p.bottom - 1);
+        left = boundsOf(mProgress).right;
+    }
+    LayoutBars(p, left, p.bottom - 1, p.right - 1);
+}
+
+void PreviewGroup3::ListenToMessage(int32_t message, void* data)
+{
+    PreviewGroup::ListenToMessage(message, data);
+}
