@@ -74,7 +74,9 @@ int16_t CProfileInfo::LoadFromStream(const char* source)
     _version = version;
     if (version != kVersion && version != kVersion1)
         return 0;
-    char name[257] = {};
+    // Two zero bytes after the longest name: a name that opens with the
+    // UTF-16 mark is read in 16-bit units and needs a whole zero unit.
+    char name[258] = {};
     in.Read(name, version == kVersion ? 256 : 64);
     int intent = 0;
     short space = 0;

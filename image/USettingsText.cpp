@@ -12,13 +12,16 @@ int64_t ReadNumber(const char* text)
     if (!text)
         return 0;
     const size_t length = std::strlen(text);
+    // The last 18 characters at most: any 18 digits fit a 64-bit value, 19
+    // may not.
+    constexpr int64_t kLastPower = INT64_C(100000000000000000);
     int64_t value = 0, power = 1;
     for (size_t i = length; i-- > 0;) {
         if (text[i] >= '0' && text[i] <= '9')
             value += (text[i] - '0') * power;
-        power *= 10;
-        if (power > INT64_C(1000000000000000000))
+        if (power == kLastPower)
             break;
+        power *= 10;
     }
     return length && text[0] == '-' ? -value : value;
 }

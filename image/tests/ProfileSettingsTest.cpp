@@ -125,7 +125,9 @@ TEST(ProfileSettings, ContainersCarryTheSettingsAsText)
     const struct {
         const char* text;
         int64_t value;
-    } numbers[] = {{"-1", -1}, {"12", 12}, {"0", 0}, {"-300", -300}, {"7x", 70}, {"", 0}};
+    } numbers[] = {{"-1", -1}, {"12", 12}, {"0", 0}, {"-300", -300}, {"7x", 70}, {"", 0},
+                   // Only the last 18 characters count: more digits would not fit.
+                   {"99999999999999999999999", INT64_C(999999999999999999)}};
     for (const auto& n : numbers)
         EXPECT_EQ(USettingsText::ReadNumber(n.text), n.value) << n.text;
 

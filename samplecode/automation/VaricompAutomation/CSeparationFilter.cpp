@@ -75,11 +75,16 @@ void CSeparationFilter::WriteName(const NString& name, char* out33)
 namespace {
 
 // UTF-8 after its byte-order mark, else Mac Roman: never UTF-16, whose
-// zero bytes a stored name could not hold.
+// zero bytes a stored name could not hold. Bytes at the front that look like
+// a further mark are dropped too, as every later write of the name would
+// drop them: a name reads back as it is written.
 NString nameOf(const char* bytes, size_t n)
 {
-    const bool utf8 = n >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
-    return NString(bytes, n, utf8 ? NString::kEncodingUTF8 : NString::kEncodingMacRoman);
+    std::string text(bytes, n);
+    const bool utf8 = NString::DetectBOMEncoding(text) == NString::kEncodingUTF8;
+    while (const int32_t mark = NString::SizeofBOMEncoding(NString::DetectBOMEncoding(text)))
+        text.erase(0, size_t(mark));
+    return NString(text, utf8 ? NString::kEncodingUTF8 : NString::kEncodingMacRoman);
 }
 
 } // namespace
