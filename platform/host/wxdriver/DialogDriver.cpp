@@ -27,7 +27,9 @@ struct DialogDriver::State {
     std::chrono::steady_clock::time_point armed;
     DialogScript script;
     bool found = false;
+    bool ticking = false; // a tick runs (a Wait's check may run the toolkit's loop)
     bool timedOut = false;
+    size_t next = 0; // the script's next action
     std::vector<int32_t> applied;
 
     static wxDialog* modalDialog()
@@ -38,9 +40,16 @@ struct DialogDriver::State {
         return nullptr;
     }
 
-    void apply(wxDialog& dialog)
+    // Applies the script from its next action on; false while a Wait holds it.
+    bool advance(wxDialog& dialog)
     {
-        for (const DialogAction& a : script.actions) {
+        for (; next < script.actions.size(); ++next) {
+            const DialogAction& a = script.actions[next];
+            if (a.kind == DialogAction::Wait) {
+                if (a.until && !a.until(dialog))
+                    return false;
+                continue;
+            }
             wxWindow* w = dialog.FindWindow(std::to_string(a.item));
             bool done = false;
             switch (a.kind) {
@@ -88,10 +97,18 @@ struct DialogDriver::State {
                     done = true;
                 }
                 break;
+            case DialogAction::Wait:
+                break;
             }
             if (done)
                 applied.push_back(a.item);
         }
+        return true;
+    }
+
+    void press(wxDialog& dialog)
+    {
+        timer->Stop();
         // A button is pressed as a click would; otherwise the loop ends with the id.
         if (auto* b = dynamic_cast<wxButton*>(dialog.FindWindow(std::to_string(script.press)))) {
             wxCommandEvent click(wxEVT_BUTTON, b->GetId());
@@ -104,12 +121,33 @@ struct DialogDriver::State {
 
     void tick()
     {
+        if (ticking)
+            return;
+        ticking = true;
+        step();
+        ticking = false;
+    }
+
+    void step()
+    {
         if (wxDialog* d = modalDialog()) {
-            timer->Stop();
             found = true;
-            apply(*d);
+            if (advance(*d))
+                press(*d);
+            else
+                expire();
             return;
         }
+        if (found) {
+            // The dialog ended on its own while a Wait held the script.
+            timer->Stop();
+            return;
+        }
+        expire();
+    }
+
+    void expire()
+    {
         const auto waited = std::chrono::steady_clock::now() - armed;
         if (waited > std::chrono::milliseconds(script.timeoutMs)) {
             timer->Stop();
@@ -132,7 +170,8 @@ DialogDriver::DialogDriver(Host& host) : _host(host), _state(std::make_shared<St
             return;
         s->script = *s->pending;
         s->pending.reset();
-        s->found = s->timedOut = false;
+        s->found = s->ticking = s->timedOut = false;
+        s->next = 0;
         s->applied.clear();
         s->armed = std::chrono::steady_clock::now();
         s->timer = std::make_unique<wxTimer>();

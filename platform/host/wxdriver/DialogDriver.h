@@ -7,12 +7,19 @@
 // (items are named by their decimal ids), then presses an item, or ends
 // the modal loop with an id when no such button exists. A watchdog ends a
 // dialog that never appears to answer the script with the cancel id.
-// Only the toolkit's public interface is used.
+// A Wait in the script holds the rest of it, and the press, until the
+// test's check answers true, asked on the driver's ticks while the dialog
+// stays open and goes on painting (a screenshot once it has drawn); the
+// watchdog's time bounds the wait. Only the toolkit's public interface is
+// used.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+class wxDialog;
 
 namespace qelhost {
 
@@ -22,13 +29,15 @@ class Host;
 // without the toolkit's events. Enter sets a text field's text and then
 // confirms it as the Return key does; Scroll moves a scroll bar's thumb
 // and ends the move as the user's release does: both reach the dialog and
-// the item's handlers as a user's change.
+// the item's handlers as a user's change. Wait names no item: the script
+// goes on once its check answers true (at once without a check).
 struct DialogAction {
-    enum Kind { Text, Check, Choice, Value, Enter, Scroll };
+    enum Kind { Text, Check, Choice, Value, Enter, Scroll, Wait };
     int32_t item = 0;
     Kind kind = Text;
     std::string text;   // Text, Enter
     int32_t number = 0; // Check (0 or 1), Choice (selection), Value (spin or slider), Scroll (position)
+    std::function<bool(wxDialog&)> until = {}; // Wait
 };
 
 struct DialogScript {
@@ -48,7 +57,7 @@ public:
     // The script for the next "Do It" of a toolkit bundle.
     void drive(DialogScript script);
     // What happened: the dialog was found, the items the script reached, a
-    // watchdog end.
+    // watchdog end (also of a Wait whose check never answered true).
     bool found() const;
     const std::vector<int32_t>& applied() const;
     bool timedOut() const;

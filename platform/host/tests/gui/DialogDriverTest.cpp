@@ -3,6 +3,9 @@
 
 #include <functional>
 
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
 namespace qelhost::testing {
 namespace {
 
@@ -108,6 +111,45 @@ TEST_F(DialogDriving, EnterAndScrollNotifyTheDialogAsTheUsersChangesDo)
                   EXPECT_EQ(*reply.integer(code("Fchg")), 1);
                   EXPECT_EQ(*reply.integer(code("Scrl")), 40);
               });
+}
+
+// A Wait holds the rest of the script and the press while the dialog stays
+// open with the actions before it applied; a check that never answers yes
+// meets the watchdog.
+TEST_F(DialogDriving, AWaitHoldsTheRestOfTheScriptWhileTheDialogStaysOpen)
+{
+    ASSERT_TRUE(host().bundle("probe_adm"));
+    rgbDocument(4, 4);
+    DialogDriver driver(host());
+    int asked = 0;
+    std::vector<std::string> seen;
+    DialogAction wait{0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                          EXPECT_TRUE(d.IsModal() && d.IsShown());
+                          if (auto* t = dynamic_cast<wxTextCtrl*>(d.FindWindow("4")))
+                              seen.push_back(t->GetValue().ToStdString());
+                          return ++asked == 3;
+                      }};
+    DialogScript script;
+    script.actions = {{4, DialogAction::Text, "Indigo", 0}, wait, {4, DialogAction::Text, "Silk", 0}};
+    driver.drive(script);
+    std::optional<Descriptor> reply;
+    ASSERT_EQ(play("QelProbeAdm_UniqueString", Desc(), 1, &reply), 0);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(asked, 3);
+    // Asked with the first text in, the second not yet.
+    EXPECT_EQ(seen, (std::vector<std::string>(3, "Indigo")));
+    EXPECT_EQ(driver.applied(), (std::vector<int32_t>{4, 4}));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply->integer(code("Item")), 1);
+    EXPECT_EQ(*reply->text(code("Text")), "Silk");
+
+    wait.until = [](wxDialog&) { return false; };
+    script.actions = {wait};
+    script.timeoutMs = 200;
+    driver.drive(script);
+    EXPECT_EQ(play("QelProbeAdm_UniqueString", Desc(), 1, &reply), int16_t(kErrCancelled));
+    EXPECT_TRUE(driver.found());
+    EXPECT_TRUE(driver.timedOut());
 }
 
 } // namespace
