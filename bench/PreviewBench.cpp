@@ -23,6 +23,7 @@
 #include "CPILayerReader.h"
 #include "CPILayerViewCTNR.h"
 #include "CStDraw.h"
+#include "CairoLayerDraw.h"
 #include "Host.h"
 #include "ItemADMPane.h"
 #include "NDrawer.h"
@@ -61,37 +62,7 @@ uint8_t Sample(int c, int x, int y)
     return uint8_t(c * 70 + y * 5 + x * 3);
 }
 
-// Paints the RGB pieces of the layer drawer into the cairo context it draws into.
-class CairoDraw : public CStDraw {
-public:
-    CairoDraw() : CStDraw(false) {}
-    using CStDraw::CustomDisplayPixels;
-    void CustomDisplayPixels(const qelTypes::TImageRect& image, int h, int v, int, void* port,
-                             const char*) override
-    {
-        auto* cr = static_cast<cairo_t*>(port);
-        const int w = image.bounds.right - image.bounds.left, ht = image.bounds.bottom - image.bounds.top;
-        if (!cr || w <= 0 || ht <= 0)
-            return;
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, ht);
-        cairo_surface_flush(s);
-        unsigned char* out = cairo_image_surface_get_data(s);
-        const int stride = cairo_image_surface_get_stride(s);
-        const auto* in = static_cast<const uint8_t*>(image.data);
-        for (int y = 0; y < ht; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint8_t* p = in + y * image.rowBytes + x * image.colBytes;
-                reinterpret_cast<uint32_t*>(out + y * stride)[x] =
-                    (uint32_t(p[0]) << 16) | (uint32_t(p[image.planeBytes]) << 8) | p[2 * image.planeBytes];
-            }
-        cairo_surface_mark_dirty(s);
-        cairo_set_source_surface(cr, s, h, v);
-        cairo_paint(cr);
-        cairo_surface_destroy(s);
-        ++pieces;
-    }
-    long pieces = 0;
-};
+using previewtest::CairoDraw;
 
 const char* kXrc = R"(<?xml version="1.0" encoding="UTF-8"?>
 <resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">

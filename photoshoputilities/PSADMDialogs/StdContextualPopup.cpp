@@ -262,22 +262,23 @@ bool StdContextualPopup::GetTextSelected(char*)
     return true;
 }
 
-bool StdContextualPopup::Enable(long index)
+bool StdContextualPopup::_enable(long index, bool on)
 {
     qelADMEntry* entry = _entry(index);
     if (!entry)
         return false;
-    entry->Enable(true);
+    entry->Enable(on);
     return true;
+}
+
+bool StdContextualPopup::Enable(long index)
+{
+    return _enable(index, true);
 }
 
 bool StdContextualPopup::Disable(long index)
 {
-    qelADMEntry* entry = _entry(index);
-    if (!entry)
-        return false;
-    entry->Enable(false);
-    return true;
+    return _enable(index, false);
 }
 
 void StdContextualPopup::Check(long index)

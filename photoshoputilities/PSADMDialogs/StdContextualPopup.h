@@ -65,6 +65,8 @@ private:
     int _position(int position);
     SPPluginRef _plugin();
     qelADMEntry* _entry(long index);
+    // Enables or disables the entry; false when there is none at index.
+    bool _enable(long index, bool on);
 
     qelADMDialogSuite5& mDialogs;
     IADMList mList = nullptr;

@@ -32,15 +32,122 @@ std::string number(float value)
 
 } // namespace
 
-ColorPane::ColorPane(qelADMItemSuite& suite, IADMItem item, void* userData)
-    : ItemADMPane(suite, item, userData),
+template <class Base>
+ColorSwatch<Base>::ColorSwatch(qelADMItemSuite& suite, IADMItem item, void* userData)
+    : Base(suite, item, userData),
       _item(new CLayoutFilterColorItem(ItemPane::MemoryController(), nullptr, nullptr))
 {
 }
 
-ColorPane::~ColorPane()
+template <class Base> ColorSwatch<Base>::~ColorSwatch()
 {
     delete _item;
+}
+
+template <class Base> void ColorSwatch<Base>::CopyMessages(const ColorSwatch& other)
+{
+    _msgOffset = other._msgOffset;
+    _msgInflate = other._msgInflate;
+    _msgColour = other._msgColour;
+}
+
+template <class Base> void ColorSwatch<Base>::ChangeMessage(int oldID, int newID)
+{
+    for (int64_t* id : {&_msgOffset, &_msgInflate, &_msgColour})
+        if (*id == oldID)
+            *id = newID;
+}
+
+template <class Base> void ColorSwatch<Base>::InitSwatch(const std::string& borderColour)
+{
+    option(*_item, "NAME=", "Color");
+    option(*_item, "BORDER_WIDTH=", "1");
+    option(*_item, "BORDER_HEIGHT=", "1");
+    option(*_item, "BORDER_COLOR=", borderColour);
+    _item->Scale(GlobalsADMItem::ScaleX());
+    UpdateLayoutBounds();
+    _initialising = false;
+}
+
+template <class Base> void ColorSwatch<Base>::UpdateLayoutBounds()
+{
+    ADMRect l{};
+    this->Suite().GetLocalRect(this->GetItemRef(), &l);
+    option(*_item, "TOP=", number(0));
+    option(*_item, "LEFT=", number(0));
+    option(*_item, "WIDTH=", number(float(l.right - l.left)));
+    option(*_item, "HEIGHT=", number(float(l.bottom - l.top)));
+}
+
+template <class Base> void ColorSwatch<Base>::DoOffset(int dx, int dy)
+{
+    Base::DoOffset(dx, dy);
+    UpdateLayoutBounds();
+}
+
+template <class Base> void ColorSwatch<Base>::DoInflate(int dw, int dh)
+{
+    Base::DoInflate(dw, dh);
+    UpdateLayoutBounds();
+}
+
+template <class Base> void ColorSwatch<Base>::DoMove(int x, int y)
+{
+    Base::DoMove(x, y);
+    UpdateLayoutBounds();
+}
+
+template <class Base> void ColorSwatch<Base>::DoSize(int width, int height)
+{
+    Base::DoSize(width, height);
+    UpdateLayoutBounds();
+}
+
+template <class Base> void ColorSwatch<Base>::Draw(IADMDrawer drawer)
+{
+    if (_initialising)
+        this->Init();
+    if (!this->Visible())
+        return;
+    Rect b{};
+    this->GetBounds(&b);
+    NOffscreen* picture = this->Offscreen().Update(b.right - b.left, b.bottom - b.top, 72);
+    if (!picture)
+        return;
+    NDrawer* into = picture->BeginDrawer();
+    into->Clear();
+    _item->DrawSelf(into, 1);
+    picture->EndDrawer(into);
+    this->Offscreen().Draw(drawer, 0, 0, picture);
+}
+
+template <class Base>
+template <class Colour>
+short ColorSwatch<Base>::ReadColor(Colour* colour, short* space, char* profile, int size)
+{
+    uint8_t s = 0;
+    char none[1] = {};
+    _item->GetFieldAsFilterColor(colour, &s, profile ? profile : none, profile ? size_t(size) : 1);
+    if (space)
+        *space = s;
+    return s;
+}
+
+template <class Base> void ColorSwatch<Base>::TakeAnnounced(int32_t message, void* data, bool withInks)
+{
+    if (message == _msgColour && data) {
+        UColorPixel::ApplyToItem(*_item, *static_cast<const TPixel*>(data), withInks);
+        this->Suite().Invalidate(this->GetItemRef());
+    }
+    ItemPane::ListenToMessage(message, data);
+}
+
+template class ColorSwatch<ItemADMPane>;
+template class ColorSwatch<DragAndDropADMPane>;
+
+ColorPane::ColorPane(qelADMItemSuite& suite, IADMItem item, void* userData)
+    : ColorSwatch(suite, item, userData)
+{
 }
 
 ItemPane* ColorPane::Clone()
@@ -56,108 +163,36 @@ ItemPane* ColorPane::Clone()
 void ColorPane::Copy(ColorPane* other)
 {
     ItemADMPane::Copy(other);
-    _msgOffset = other->_msgOffset;
-    _msgInflate = other->_msgInflate;
-    _msgColour = other->_msgColour;
-}
-
-void ColorPane::ChangeMessage(int oldID, int newID)
-{
-    for (int64_t* id : {&_msgOffset, &_msgInflate, &_msgColour})
-        if (*id == oldID)
-            *id = newID;
+    CopyMessages(*other);
 }
 
 int ColorPane::Init()
 {
-    option(*_item, "NAME=", "Color");
-    option(*_item, "BORDER_WIDTH=", "1");
-    option(*_item, "BORDER_HEIGHT=", "1");
     const ADMRGBColor* frame = GlobalsADMItem::ColorPart(11);
     const unsigned char rgb[3] = {uint8_t(frame->red >> 8), uint8_t(frame->green >> 8),
                                   uint8_t(frame->blue >> 8)};
-    option(*_item, "BORDER_COLOR=", "#" + NString::StringWithHex(rgb, 3));
-    _item->Scale(GlobalsADMItem::ScaleX());
-    UpdateLayoutBounds();
-    _initialising = false;
+    InitSwatch("#" + NString::StringWithHex(rgb, 3));
     return 0;
-}
-
-void ColorPane::UpdateLayoutBounds()
-{
-    ADMRect l{};
-    Suite().GetLocalRect(GetItemRef(), &l);
-    option(*_item, "TOP=", number(0));
-    option(*_item, "LEFT=", number(0));
-    option(*_item, "WIDTH=", number(float(l.right - l.left)));
-    option(*_item, "HEIGHT=", number(float(l.bottom - l.top)));
-}
-
-void ColorPane::DoOffset(int dx, int dy)
-{
-    ItemADMPane::DoOffset(dx, dy);
-    UpdateLayoutBounds();
-}
-
-void ColorPane::DoInflate(int dw, int dh)
-{
-    ItemADMPane::DoInflate(dw, dh);
-    UpdateLayoutBounds();
-}
-
-void ColorPane::DoMove(int x, int y)
-{
-    ItemADMPane::DoMove(x, y);
-    UpdateLayoutBounds();
-}
-
-void ColorPane::DoSize(int width, int height)
-{
-    ItemADMPane::DoSize(width, height);
-    UpdateLayoutBounds();
-}
-
-void ColorPane::Draw(IADMDrawer drawer)
-{
-    if (_initialising)
-        Init();
-    if (!Visible())
-        return;
-    Rect b{};
-    GetBounds(&b);
-    NOffscreen* picture = Offscreen().Update(b.right - b.left, b.bottom - b.top, 72);
-    if (!picture)
-        return;
-    NDrawer* into = picture->BeginDrawer();
-    into->Clear();
-    _item->DrawSelf(into, 1);
-    picture->EndDrawer(into);
-    Offscreen().Draw(drawer, 0, 0, picture);
 }
 
 void ColorPane::SetColor(unsigned char* colour, short space, char* profile, CProfileInfo* profileInfo,
                          CProofingInfo* proofingInfo)
 {
-    _item->SetFieldAsFilterColor(colour, space, profile, profileInfo, proofingInfo);
+    ColourItem().SetFieldAsFilterColor(colour, space, profile, profileInfo, proofingInfo);
     Suite().Invalidate(GetItemRef());
 }
 
 short ColorPane::GetColor(unsigned char* colour, short* space, char* profile, int size)
 {
-    uint8_t s = 0;
-    char none[1] = {};
-    _item->GetFieldAsFilterColor(colour, &s, profile ? profile : none, profile ? size_t(size) : 1);
-    if (space)
-        *space = s;
-    return s;
+    return ReadColor(colour, space, profile, size);
 }
 
 void ColorPane::NotifyPushMessage()
 {
     TPixel pixel;
     unsigned char bytes[4] = {};
-    UColorPixel::FillFromItem(*_item, pixel, bytes);
-    Announce(_msgColour, &pixel);
+    UColorPixel::FillFromItem(ColourItem(), pixel, bytes);
+    Announce(ColourMessage(), &pixel);
 }
 
 void ColorPane::Notify(IADMNotifier notifier)
@@ -165,7 +200,7 @@ void ColorPane::Notify(IADMNotifier notifier)
     qelADMNotifierSuite2 n;
     if (!n.IsNotifierType(notifier, "ADM User Changed Notifier"))
         return;
-    if (!UColorPixel::PickColor(*_item))
+    if (!UColorPixel::PickColor(ColourItem()))
         return;
     Suite().Invalidate(GetItemRef());
     NotifyPushMessage();
@@ -173,22 +208,12 @@ void ColorPane::Notify(IADMNotifier notifier)
 
 void ColorPane::ListenToMessage(int32_t message, void* data)
 {
-    if (message == _msgColour && data) {
-        UColorPixel::ApplyToItem(*_item, *static_cast<const TPixel*>(data), false);
-        Suite().Invalidate(GetItemRef());
-    }
-    ItemPane::ListenToMessage(message, data);
+    TakeAnnounced(message, data, false);
 }
 
 ColorPaneDD::ColorPaneDD(qelADMItemSuite& suite, IADMItem item, void* userData)
-    : DragAndDropADMPane(suite, item, userData),
-      _item(new CLayoutFilterColorItem(ItemPane::MemoryController(), nullptr, nullptr))
+    : ColorSwatch(suite, item, userData)
 {
-}
-
-ColorPaneDD::~ColorPaneDD()
-{
-    delete _item;
 }
 
 ItemPane* ColorPaneDD::Clone()
@@ -204,138 +229,66 @@ ItemPane* ColorPaneDD::Clone()
 void ColorPaneDD::Copy(ColorPaneDD* other)
 {
     DragAndDropADMPane::Copy(other);
-    _msgOffset = other->_msgOffset;
-    _msgInflate = other->_msgInflate;
-    _msgColour = other->_msgColour;
-}
-
-void ColorPaneDD::ChangeMessage(int oldID, int newID)
-{
-    for (int64_t* id : {&_msgOffset, &_msgInflate, &_msgColour})
-        if (*id == oldID)
-            *id = newID;
+    CopyMessages(*other);
 }
 
 int ColorPaneDD::Init()
 {
-    option(*_item, "NAME=", "Color");
-    option(*_item, "BORDER_WIDTH=", "1");
-    option(*_item, "BORDER_HEIGHT=", "1");
-    option(*_item, "BORDER_COLOR=", "#888888");
-    _item->Scale(GlobalsADMItem::ScaleX());
-    UpdateLayoutBounds();
-    _initialising = false;
+    InitSwatch("#888888");
     return 0;
-}
-
-void ColorPaneDD::UpdateLayoutBounds()
-{
-    ADMRect l{};
-    Suite().GetLocalRect(GetItemRef(), &l);
-    option(*_item, "TOP=", number(0));
-    option(*_item, "LEFT=", number(0));
-    option(*_item, "WIDTH=", number(float(l.right - l.left)));
-    option(*_item, "HEIGHT=", number(float(l.bottom - l.top)));
-}
-
-void ColorPaneDD::DoOffset(int dx, int dy)
-{
-    DragAndDropADMPane::DoOffset(dx, dy);
-    UpdateLayoutBounds();
-}
-
-void ColorPaneDD::DoInflate(int dw, int dh)
-{
-    DragAndDropADMPane::DoInflate(dw, dh);
-    UpdateLayoutBounds();
-}
-
-void ColorPaneDD::DoMove(int x, int y)
-{
-    DragAndDropADMPane::DoMove(x, y);
-    UpdateLayoutBounds();
-}
-
-void ColorPaneDD::DoSize(int width, int height)
-{
-    DragAndDropADMPane::DoSize(width, height);
-    UpdateLayoutBounds();
-}
-
-void ColorPaneDD::Draw(IADMDrawer drawer)
-{
-    if (_initialising)
-        Init();
-    if (!Visible())
-        return;
-    Rect b{};
-    GetBounds(&b);
-    NOffscreen* picture = Offscreen().Update(b.right - b.left, b.bottom - b.top, 72);
-    if (!picture)
-        return;
-    NDrawer* into = picture->BeginDrawer();
-    into->Clear();
-    _item->DrawSelf(into, 1);
-    picture->EndDrawer(into);
-    Offscreen().Draw(drawer, 0, 0, picture);
 }
 
 void ColorPaneDD::SetColor(float* colour, short space, char* profile, CProfileInfo* profileInfo,
                            CProofingInfo* proofingInfo)
 {
-    _item->SetFieldAsFilterColor(colour, space, profile, profileInfo, proofingInfo);
+    ColourItem().SetFieldAsFilterColor(colour, space, profile, profileInfo, proofingInfo);
     Suite().Invalidate(GetItemRef());
 }
 
 short ColorPaneDD::GetColor(float* colour, short* space, char* profile, int size)
 {
-    uint8_t s = 0;
-    char none[1] = {};
-    _item->GetFieldAsFilterColor(colour, &s, profile ? profile : none, profile ? size_t(size) : 1);
-    if (space)
-        *space = s;
-    return s;
+    return ReadColor(colour, space, profile, size);
 }
 
 bool ColorPaneDD::IsInkEnable()
 {
-    return _item->IsInkEnable();
+    return ColourItem().IsInkEnable();
 }
 
 void ColorPaneDD::SetInkLevels(qelTypes::TRipInkLevels* levels)
 {
     if (!levels) {
-        _item->SetInkEnable(false);
+        ColourItem().SetInkEnable(false);
         return;
     }
-    _item->SetInkEnable(true);
-    _item->SetInkLevels(*levels);
+    ColourItem().SetInkEnable(true);
+    ColourItem().SetInkLevels(*levels);
 }
 
 void ColorPaneDD::GetInkLevels(qelTypes::TRipInkLevels* levels)
 {
     if (levels)
-        _item->GetInkLevels(*levels);
+        ColourItem().GetInkLevels(*levels);
 }
 
 void ColorPaneDD::SetInkColors(qelTypes::TRipInkColors* colours)
 {
     if (colours)
-        _item->SetInkColors(*colours);
+        ColourItem().SetInkColors(*colours);
 }
 
 void ColorPaneDD::GetInkColors(qelTypes::TRipInkColors* colours)
 {
     if (colours)
-        _item->GetInkColors(*colours);
+        ColourItem().GetInkColors(*colours);
 }
 
 void ColorPaneDD::NotifyPushMessage()
 {
     TPixel pixel;
     float floats[4] = {};
-    UColorPixel::FillFromItem(*_item, pixel, floats);
-    Announce(_msgColour, &pixel);
+    UColorPixel::FillFromItem(ColourItem(), pixel, floats);
+    Announce(ColourMessage(), &pixel);
 }
 
 bool ColorPaneDD::Track(IADMTracker tracker)
@@ -358,7 +311,7 @@ void ColorPaneDD::Notify(IADMNotifier notifier)
     sPicking = true;
     bool picked = false;
     try {
-        picked = UColorPixel::PickColor(*_item);
+        picked = UColorPixel::PickColor(ColourItem());
     } catch (...) {
         sPicking = false;
         throw;
@@ -372,16 +325,12 @@ void ColorPaneDD::Notify(IADMNotifier notifier)
 
 void ColorPaneDD::ListenToMessage(int32_t message, void* data)
 {
-    if (message == _msgColour && data) {
-        UColorPixel::ApplyToItem(*_item, *static_cast<const TPixel*>(data), true);
-        Suite().Invalidate(GetItemRef());
-    }
-    ItemPane::ListenToMessage(message, data);
+    TakeAnnounced(message, data, true);
 }
 
 int16_t ColorPaneDD::AddFlavors(CDataContainer* object, unsigned short, Point, int, void*, void*)
 {
-    return UColorSwatchFlavors::AddFlavors(object, *_item);
+    return UColorSwatchFlavors::AddFlavors(object, ColourItem());
 }
 
 bool ColorPaneDD::IsAvailableFlavor(DragAndDropADMPane* source, CDataContainer* object, unsigned short, Point)

@@ -18,48 +18,71 @@
 #include "qelTypes.h"
 
 #include <cstdint>
+#include <string>
 
 class CLayoutFilterColorItem;
 class CProfileInfo;
 class CProofingInfo;
 
-class ColorPane : public ItemADMPane {
+// ColorSwatch<Base>: what both swatches share over their pane base: the
+// colour item (owned, kept as long as the pane), the layout bounds that
+// follow the item after every offset, inflate, move and size, the drawing
+// through the pane's offscreen, and the renameable message ids.
+template <class Base> class ColorSwatch : public Base {
 public:
     static constexpr int32_t kMsgColour = 18250;
 
-    ColorPane(qelADMItemSuite& suite, IADMItem item, void* userData = nullptr);
-    ~ColorPane() override;
+    ColorSwatch(qelADMItemSuite& suite, IADMItem item, void* userData);
+    ~ColorSwatch() override;
 
-    ItemPane* Clone() override;
     void DoOffset(int dx, int dy) override;
     void DoInflate(int dw, int dh) override;
     void DoMove(int x, int y) override;
     void DoSize(int width, int height) override;
 
-    virtual void NotifyPushMessage();
     virtual void UpdateLayoutBounds();
-    virtual void Copy(ColorPane* other);
-    virtual void SetColor(unsigned char* colour, short space, char* profile, CProfileInfo* profileInfo,
-                          CProofingInfo* proofingInfo);
-    // The colour as bytes, its space (also the result) and its profile name.
-    virtual short GetColor(unsigned char* colour, short* space, char* profile, int size);
     virtual void ChangeMessage(int oldID, int newID);
-    void ListenToMessage(int32_t message, void* data) override;
 
     CLayoutFilterColorItem& ColourItem() { return *_item; }
     bool Initialising() const { return _initialising; }
 
 protected:
-    int Init() override;
     void Draw(IADMDrawer drawer) override;
-    void Notify(IADMNotifier notifier) override;
+    // Names the item, frames it in the border colour ("#rrggbb"), scales it
+    // and lays it out; the swatch is initialised from then on.
+    void InitSwatch(const std::string& borderColour);
+    void CopyMessages(const ColorSwatch& other);
+    // Takes a colour announced under the colour id (with its inks or not).
+    void TakeAnnounced(int32_t message, void* data, bool withInks);
+    // Reads the colour as bytes or floats into colour, its space and profile.
+    template <class Colour> short ReadColor(Colour* colour, short* space, char* profile, int size);
+    int64_t ColourMessage() const { return _msgColour; }
 
 private:
     bool _initialising = true;
     CLayoutFilterColorItem* _item;
-    int64_t _msgOffset = kMsgOffset;
-    int64_t _msgInflate = kMsgInflate;
+    int64_t _msgOffset = ItemPane::kMsgOffset;
+    int64_t _msgInflate = ItemPane::kMsgInflate;
     int64_t _msgColour = kMsgColour;
+};
+
+class ColorPane : public ColorSwatch<ItemADMPane> {
+public:
+    ColorPane(qelADMItemSuite& suite, IADMItem item, void* userData = nullptr);
+
+    ItemPane* Clone() override;
+
+    virtual void NotifyPushMessage();
+    virtual void Copy(ColorPane* other);
+    virtual void SetColor(unsigned char* colour, short space, char* profile, CProfileInfo* profileInfo,
+                          CProofingInfo* proofingInfo);
+    // The colour as bytes, its space (also the result) and its profile name.
+    virtual short GetColor(unsigned char* colour, short* space, char* profile, int size);
+    void ListenToMessage(int32_t message, void* data) override;
+
+protected:
+    int Init() override;
+    void Notify(IADMNotifier notifier) override;
 };
 
 // ColorPaneDD: the colour swatch that also drags and takes drops. It keeps
@@ -71,18 +94,11 @@ private:
 // (UColorSwatchFlavors) with the inks beside it and announces the colour.
 // A swatch is never offered its own drag. Dragging and dropping are off
 // until the owner enables them (EnableDrag, EnableDrop).
-class ColorPaneDD : public DragAndDropADMPane {
+class ColorPaneDD : public ColorSwatch<DragAndDropADMPane> {
 public:
-    static constexpr int32_t kMsgColour = 18250;
-
     ColorPaneDD(qelADMItemSuite& suite, IADMItem item, void* userData = nullptr);
-    ~ColorPaneDD() override;
 
     ItemPane* Clone() override;
-    void DoOffset(int dx, int dy) override;
-    void DoInflate(int dw, int dh) override;
-    void DoMove(int x, int y) override;
-    void DoSize(int width, int height) override;
     int16_t AddFlavors(CDataContainer* object, unsigned short modifiers, Point point, int index, void* data1,
                        void* data2) override;
     bool IsAvailableFlavor(DragAndDropADMPane* source, CDataContainer* object, unsigned short modifiers,
@@ -91,7 +107,6 @@ public:
                           Point point) override;
 
     virtual void NotifyPushMessage();
-    virtual void UpdateLayoutBounds();
     using DragAndDropADMPane::Copy;
     virtual void Copy(ColorPaneDD* other);
     virtual void SetColor(float* colour, short space, char* profile, CProfileInfo* profileInfo,
@@ -107,26 +122,16 @@ public:
     virtual void GetInkColors(qelTypes::TRipInkColors* colours);
     virtual void EnableTrack(bool on) { _trackEnabled = on; }
     virtual bool IsEnableTrack() { return _trackEnabled; }
-    virtual void ChangeMessage(int oldID, int newID);
     void ListenToMessage(int32_t message, void* data) override;
-
-    CLayoutFilterColorItem& ColourItem() { return *_item; }
-    bool Initialising() const { return _initialising; }
     // Whether a drag-and-drop swatch has the picker open.
     static bool PickerOpen() { return sPicking; }
 
 protected:
     int Init() override;
-    void Draw(IADMDrawer drawer) override;
     bool Track(IADMTracker tracker) override;
     void Notify(IADMNotifier notifier) override;
 
 private:
-    bool _initialising = true;
     bool _trackEnabled = true;
-    CLayoutFilterColorItem* _item;
-    int64_t _msgOffset = kMsgOffset;
-    int64_t _msgInflate = kMsgInflate;
-    int64_t _msgColour = kMsgColour;
     static inline bool sPicking = false;
 };

@@ -236,6 +236,56 @@ void PreviewGroup::ListenToMessage(int32_t message, void* data)
     GroupPane::ListenToMessage(message, data);
 }
 
+ZoomPopupPreviewGroup::~ZoomPopupPreviewGroup()
+{
+    ReleaseZoomPopup();
+}
+
+void ZoomPopupPreviewGroup::AddZoomPopup(qelADMItemSuite& items, TPictureMenuButtonParams* popup)
+{
+    if (!popup)
+        return;
+    mPopup = new PopupZoomPane(items, popup->item, popup->normalID, popup->pressedID, popup->disabledID,
+                               popup->userData);
+    AddItem(mPopup);
+}
+
+void ZoomPopupPreviewGroup::ReleaseZoomPopup()
+{
+    release(*this, mPopup);
+}
+
+void ZoomPopupPreviewGroup::CreateFinish()
+{
+    PreviewGroup::CreateFinish();
+    link(mPopup, GetPreviewPane());
+}
+
+void ZoomPopupPreviewGroup::CloneWithPopup(ZoomPopupPreviewGroup* into)
+{
+    CloneBaseItems(into);
+    if (into) {
+        into->mPopup = cloneOf(mPopup);
+        into->AddItem(into->mPopup);
+    }
+}
+
+void ZoomPopupPreviewGroup::LayoutWithPopup(int dw, int dh, Rect& p, Rect& z, int& ox, int& left)
+{
+    int oy = 0;
+    LayoutPreview(dw, dh, p, z, ox, oy);
+    left = z.right;
+    if (mPopup) {
+        mPopup->DoMove(z.right + ox, p.bottom - 1);
+        left = boundsOf(mPopup).right;
+    }
+}
+
+void ZoomPopupPreviewGroup::ListenToMessage(int32_t message, void* data)
+{
+    PreviewGroup::ListenToMessage(message, data);
+}
+
 PreviewGroup2::PreviewGroup2(qelADMItemSuite& items, BaseADMDialog* dialog, IADMItem preview,
                              IADMItem scrollH, IADMItem scrollV, IADMItem zoomEdit,
                              TPictureMenuButtonParams* popup, IADMItem ruleH, IADMItem ruleV, IADMItem corner,
@@ -243,29 +293,17 @@ PreviewGroup2::PreviewGroup2(qelADMItemSuite& items, BaseADMDialog* dialog, IADM
                              char* profileName, double documentWidth, double documentHeight,
                              double resolution, qelTypes::TChannelMap* documentMap, CStDraw* draw,
                              short units, CPILayerFilterCTNR* filters, CPIPreviewComponentCTNR* components)
-    : PreviewGroup(items, dialog, preview, scrollH, scrollV, zoomEdit, ruleH, ruleV, corner, layerRect,
-                   layerMap, layerMode, profileName, documentWidth, documentHeight, resolution, documentMap,
-                   draw, units, filters, components)
+    : ZoomPopupPreviewGroup(items, dialog, preview, scrollH, scrollV, zoomEdit, ruleH, ruleV, corner,
+                            layerRect, layerMap, layerMode, profileName, documentWidth, documentHeight,
+                            resolution, documentMap, draw, units, filters, components)
 {
-    if (popup) {
-        mPopup = new PopupZoomPane(items, popup->item, popup->normalID, popup->pressedID, popup->disabledID,
-                                   popup->userData);
-        AddItem(mPopup);
-    }
+    AddZoomPopup(items, popup);
     PreviewGroup2::CreateFinish();
 }
 
-PreviewGroup2::PreviewGroup2(qelADMItemSuite& items, BaseADMDialog* dialog) : PreviewGroup(items, dialog) {}
-
-PreviewGroup2::~PreviewGroup2()
+PreviewGroup2::PreviewGroup2(qelADMItemSuite& items, BaseADMDialog* dialog)
+    : ZoomPopupPreviewGroup(items, dialog)
 {
-    release(*this, mPopup);
-}
-
-void PreviewGroup2::CreateFinish()
-{
-    PreviewGroup::CreateFinish();
-    link(mPopup, GetPreviewPane());
 }
 
 ItemPane* PreviewGroup2::Clone()
@@ -278,27 +316,15 @@ ItemPane* PreviewGroup2::Clone()
 
 void PreviewGroup2::CloneItems(void* group)
 {
-    auto* into = static_cast<PreviewGroup2*>(group);
-    CloneBaseItems(into);
-    if (into) {
-        into->mPopup = cloneOf(mPopup);
-        into->AddItem(into->mPopup);
-    }
+    CloneWithPopup(static_cast<PreviewGroup2*>(group));
 }
 
 void PreviewGroup2::DoInflate(int dw, int dh)
 {
     Rect p{}, z{};
-    int ox = 0, oy = 0;
-    LayoutPreview(dw, dh, p, z, ox, oy);
-    if (mPopup)
-        mPopup->DoMove(z.right + ox, p.bottom - 1);
-    LayoutBars(p, mPopup ? boundsOf(mPopup).right : z.right, p.bottom - 1, p.right - 1);
-}
-
-void PreviewGroup2::ListenToMessage(int32_t message, void* data)
-{
-    PreviewGroup::ListenToMessage(message, data);
+    int ox = 0, left = 0;
+    LayoutWithPopup(dw, dh, p, z, ox, left);
+    LayoutBars(p, left, p.bottom - 1, p.right - 1);
 }
 
 PreviewGroup3::PreviewGroup3(qelADMItemSuite& items, BaseADMDialog* dialog, IADMItem preview,
@@ -308,32 +334,30 @@ PreviewGroup3::PreviewGroup3(qelADMItemSuite& items, BaseADMDialog* dialog, IADM
                              char* profileName, double documentWidth, double documentHeight,
                              double resolution, qelTypes::TChannelMap* documentMap, CStDraw* draw,
                              short units, CPILayerFilterCTNR* filters, CPIPreviewComponentCTNR* components)
-    : PreviewGroup(items, dialog, preview, scrollH, scrollV, zoomEdit, ruleH, ruleV, corner, layerRect,
-                   layerMap, layerMode, profileName, documentWidth, documentHeight, resolution, documentMap,
-                   draw, units, filters, components)
+    : ZoomPopupPreviewGroup(items, dialog, preview, scrollH, scrollV, zoomEdit, ruleH, ruleV, corner,
+                            layerRect, layerMap, layerMode, profileName, documentWidth, documentHeight,
+                            resolution, documentMap, draw, units, filters, components)
 {
-    if (popup) {
-        mPopup = new PopupZoomPane(items, popup->item, popup->normalID, popup->pressedID, popup->disabledID,
-                                   popup->userData);
-        AddItem(mPopup);
-    }
+    AddZoomPopup(items, popup);
     mProgress = new ProgressBarPlusPane(items, progress);
     AddItem(mProgress);
     PreviewGroup3::CreateFinish();
 }
 
-PreviewGroup3::PreviewGroup3(qelADMItemSuite& items, BaseADMDialog* dialog) : PreviewGroup(items, dialog) {}
+PreviewGroup3::PreviewGroup3(qelADMItemSuite& items, BaseADMDialog* dialog)
+    : ZoomPopupPreviewGroup(items, dialog)
+{
+}
 
 PreviewGroup3::~PreviewGroup3()
 {
-    release(*this, mPopup);
+    ReleaseZoomPopup();
     release(*this, mProgress);
 }
 
 void PreviewGroup3::CreateFinish()
 {
-    PreviewGroup::CreateFinish();
-    link(mPopup, GetPreviewPane());
+    ZoomPopupPreviewGroup::CreateFinish();
     link(mProgress, GetPreviewPane());
 }
 
@@ -348,10 +372,8 @@ ItemPane* PreviewGroup3::Clone()
 void PreviewGroup3::CloneItems(void* group)
 {
     auto* into = static_cast<PreviewGroup3*>(group);
-    CloneBaseItems(into);
+    CloneWithPopup(into);
     if (into) {
-        into->mPopup = cloneOf(mPopup);
-        into->AddItem(into->mPopup);
         into->mProgress = cloneOf(mProgress);
         into->AddItem(into->mProgress);
     }
@@ -360,21 +382,11 @@ void PreviewGroup3::CloneItems(void* group)
 void PreviewGroup3::DoInflate(int dw, int dh)
 {
     Rect p{}, z{};
-    int ox = 0, oy = 0;
-    LayoutPreview(dw, dh, p, z, ox, oy);
-    int left = z.right;
-    if (mPopup) {
-        mPopup->DoMove(z.right + ox, p.bottom - 1);
-        left = boundsOf(mPopup).right;
-    }
+    int ox = 0, left = 0;
+    LayoutWithPopup(dw, dh, p, z, ox, left);
     if (mProgress) {
         mProgress->DoMove(left - 1, p.bottom - 1);
         left = boundsOf(mProgress).right;
     }
     LayoutBars(p, left, p.bottom - 1, p.right - 1);
-}
-
-void PreviewGroup3::ListenToMessage(int32_t message, void* data)
-{
-    PreviewGroup::ListenToMessage(message, data);
 }

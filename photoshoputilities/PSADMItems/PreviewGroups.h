@@ -115,7 +115,34 @@ private:
     int64_t mRuleWidth = 0;
 };
 
-class PreviewGroup2 : public PreviewGroup {
+// The part the kinds with a zoom popup share: the popup right of the zoom
+// field, owned, speaking to the preview and cloned with the group.
+class ZoomPopupPreviewGroup : public PreviewGroup {
+public:
+    using PreviewGroup::PreviewGroup;
+    ~ZoomPopupPreviewGroup() override;
+
+    void ListenToMessage(int32_t message, void* data) override;
+    void CreateFinish() override;
+
+    PopupZoomPane* ZoomPopup() { return mPopup; }
+
+protected:
+    // Makes the popup over the given item when there is one.
+    void AddZoomPopup(qelADMItemSuite& items, TPictureMenuButtonParams* popup);
+    void ReleaseZoomPopup();
+    // The base panes' and the popup's clones added to the other group.
+    void CloneWithPopup(ZoomPopupPreviewGroup* into);
+    // Lays the preview and the zoom field out, then the popup right of the
+    // field; answers the preview's bounds through p, the field's through z
+    // and the left edge for what follows through left.
+    void LayoutWithPopup(int dw, int dh, Rect& p, Rect& z, int& ox, int& left);
+
+private:
+    PopupZoomPane* mPopup = nullptr;
+};
+
+class PreviewGroup2 : public ZoomPopupPreviewGroup {
 public:
     PreviewGroup2(qelADMItemSuite& items, BaseADMDialog* dialog, IADMItem preview, IADMItem scrollH,
                   IADMItem scrollV, IADMItem zoomEdit, TPictureMenuButtonParams* popup, IADMItem ruleH,
@@ -124,21 +151,13 @@ public:
                   double resolution, qelTypes::TChannelMap* documentMap, CStDraw* draw, short units,
                   CPILayerFilterCTNR* filters, CPIPreviewComponentCTNR* components);
     PreviewGroup2(qelADMItemSuite& items, BaseADMDialog* dialog);
-    ~PreviewGroup2() override;
 
     ItemPane* Clone() override;
     void DoInflate(int dw, int dh) override;
-    void ListenToMessage(int32_t message, void* data) override;
-    void CreateFinish() override;
     void CloneItems(void* group) override;
-
-    PopupZoomPane* ZoomPopup() { return mPopup; }
-
-private:
-    PopupZoomPane* mPopup = nullptr;
 };
 
-class PreviewGroup3 : public PreviewGroup {
+class PreviewGroup3 : public ZoomPopupPreviewGroup {
 public:
     PreviewGroup3(qelADMItemSuite& items, BaseADMDialog* dialog, IADMItem preview, IADMItem scrollH,
                   IADMItem scrollV, IADMItem zoomEdit, IADMItem progress, TPictureMenuButtonParams* popup,
@@ -151,14 +170,11 @@ public:
 
     ItemPane* Clone() override;
     void DoInflate(int dw, int dh) override;
-    void ListenToMessage(int32_t message, void* data) override;
     void CreateFinish() override;
     void CloneItems(void* group) override;
 
-    PopupZoomPane* ZoomPopup() { return mPopup; }
     ProgressBarPlusPane* Progress() { return mProgress; }
 
 private:
-    PopupZoomPane* mPopup = nullptr;
     ProgressBarPlusPane* mProgress = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "CPILayerReader.h"
 #include "CPILayerViewCTNR.h"
 #include "CStDraw.h"
+#include "CairoLayerDraw.h"
 #include "HostFixture.h"
 #include "ItemADMPane.h"
 #include "UPSLayerProcs.h"
@@ -68,45 +69,6 @@ inline TChannelMap RGBMap()
     return map;
 }
 
-// Paints the RGB pieces the layer drawer hands over into the cairo context
-// it draws into, one opaque pixel a document pixel of the piece.
-class CairoDraw : public CStDraw {
-public:
-    CairoDraw() : CStDraw(false) {}
-    using CStDraw::CustomDisplayPixels;
-    void CustomDisplayPixels(const qelTypes::TImageRect& image, int h, int v, int, void* port,
-                             const char*) override
-    {
-        auto* cr = static_cast<cairo_t*>(port);
-        if (!cr)
-            return;
-        const int w = image.bounds.right - image.bounds.left, ht = image.bounds.bottom - image.bounds.top;
-        if (w <= 0 || ht <= 0)
-            return;
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, ht);
-        cairo_surface_flush(s);
-        unsigned char* out = cairo_image_surface_get_data(s);
-        const int stride = cairo_image_surface_get_stride(s);
-        const int planes = image.hiPlane - image.loPlane + 1;
-        const auto* in = static_cast<const uint8_t*>(image.data);
-        for (int y = 0; y < ht; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint8_t* p = in + y * image.rowBytes + x * image.colBytes;
-                const uint8_t r = p[0], g = planes > 1 ? p[image.planeBytes] : r,
-                              b = planes > 2 ? p[2 * image.planeBytes] : r;
-                reinterpret_cast<uint32_t*>(out + y * stride)[x] =
-                    (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
-            }
-        cairo_surface_mark_dirty(s);
-        cairo_save(cr);
-        cairo_set_source_surface(cr, s, h, v);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        cairo_surface_destroy(s);
-        ++pieces;
-    }
-    int pieces = 0;
-};
 
 // One message as a listener heard it, with its data read by the message's kind.
 struct Heard {
