@@ -107,9 +107,13 @@ std::string utf16UnitsToUTF8(std::string_view units)
     return utf16ToUTF8(units);
 }
 
+// Every mark at the front goes: a text whose characters began with a
+// further mark would otherwise lose it at its next write, and read back
+// other than it was written.
 std::string stripMark(std::string bytes)
 {
-    bytes.erase(0, static_cast<size_t>(NString::SizeofBOMEncoding(NString::DetectBOMEncoding(bytes))));
+    while (const size_t mark = static_cast<size_t>(NString::SizeofBOMEncoding(NString::DetectBOMEncoding(bytes))))
+        bytes.erase(0, mark);
     return bytes;
 }
 

@@ -210,6 +210,14 @@ TEST(NString, DataBOMPutsTheTagsMarkInFront)
     EXPECT_EQ(NString("a").DataBOM(5), bytes({0xFF, 0xFE, 'a', 0, 0}));
     // A failed conversion keeps the bytes in their own encoding, with its mark.
     EXPECT_EQ(NString(std::string("\xC3\xA9"), 4).DataBOM(1), "\xEF\xBB\xBF\xC3\xA9");
+    // Marks repeated at the front are one mark: what is written reads back
+    // and writes the same bytes again.
+    const std::string twice = "\xEF\xBB\xBF\xEF\xBB\xBF"
+                              "a";
+    const std::string written = NString(twice.c_str()).DataBOM();
+    EXPECT_EQ(written, "\xEF\xBB\xBF"
+                       "a");
+    EXPECT_EQ(NString(written.c_str()).DataBOM(), written);
 }
 
 TEST(NString, WideDataHoldsPackedUTF16Units)
