@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -149,6 +150,14 @@ void offerToCorpus(const std::string& archive, const std::string& name)
 {
     if (const char* out = std::getenv("QEL_ZIP_CORPUS_OUT"))
         fs::copy_file(archive, fs::path(out) / name, fs::copy_options::overwrite_existing);
+}
+
+std::string slug(std::string text)
+{
+    for (char& c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '-';
+    return text;
 }
 
 class Zip : public ::testing::Test {
@@ -325,7 +334,7 @@ TEST_F(Zip, HostileArchivesAreRefusedWithNothingWritten)
         writeRaw(archive, c.entries);
         if (c.limits.maxEntries == NUnzipFile::Limits().maxEntries &&
             c.limits.maxTotalBytes == NUnzipFile::Limits().maxTotalBytes)
-            offerToCorpus(archive, std::string("hostile-") + std::to_string(index) + ".zip");
+            offerToCorpus(archive, "hostile-" + slug(c.what) + ".zip");
         NUnzipFile unzip(NString(archive), NString(""));
         unzip.SetLimits(c.limits);
         reports.texts.clear();
