@@ -67,34 +67,34 @@ std::vector<std::string> split(const std::string& path)
     }
 }
 
-// Checks one entry's raw name; on success `path` is its NFC form and
-// `folder` says whether it names a folder. Otherwise `why` says what is wrong.
-bool acceptableName(const char* raw, size_t declaredLength, std::string& path, bool& folder, std::string& why)
+// Checks one entry's raw name: null when it is acceptable, with `path` its
+// NFC form and `folder` whether it names a folder; otherwise what is wrong.
+const char* refusal(const char* raw, size_t declaredLength, std::string& path, bool& folder)
 {
     const std::string name(raw);
     if (name.size() != declaredLength)
-        return why = "NUL in the name", false;
+        return "NUL in the name";
     if (name.empty())
-        return why = "empty name", false;
+        return "empty name";
     if (name.find('\\') != std::string::npos)
-        return why = "backslash in the name", false;
+        return "backslash in the name";
     if (name.front() == '/')
-        return why = "absolute name", false;
+        return "absolute name";
     if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
-        return why = "drive letter", false;
+        return "drive letter";
     if (!normalised(name, UTF8PROC_COMPOSE, path))
-        return why = "name is not UTF-8", false;
+        return "name is not UTF-8";
     folder = path.back() == '/';
     std::vector<std::string> parts = split(folder ? path.substr(0, path.size() - 1) : path);
     for (const std::string& part : parts) {
         if (part.empty())
-            return why = "empty component", false;
+            return "empty component";
         if (part == "." || part == "..")
-            return why = "dot component", false;
+            return "dot component";
         if (part.front() == '~')
-            return why = "component beginning with ~", false;
+            return "component beginning with ~";
     }
-    return true;
+    return nullptr;
 }
 
 // The entry's Unix file type, when the archive was made on Unix and says one.
@@ -269,9 +269,9 @@ int32_t NUnzipFile::_check_current(uint64_t& total, std::string& name)
     if (result != UNZ_OK)
         return result;
     name = raw.c_str();
-    std::string path, why;
+    std::string path;
     bool folder = false;
-    if (!acceptableName(raw.c_str(), info.size_filename, path, folder, why)) {
+    if (const char* why = refusal(raw.c_str(), info.size_filename, path, folder)) {
         reportRefusal(name, why);
         return kRefusedEntry;
     }
@@ -328,9 +328,9 @@ int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool ov
     if (!_buffer)
         return -104;
     const std::string name = raw.c_str();
-    std::string path, why;
+    std::string path;
     bool folder = false;
-    if (!acceptableName(raw.c_str(), info.size_filename, path, folder, why)) {
+    if (const char* why = refusal(raw.c_str(), info.size_filename, path, folder)) {
         reportRefusal(name, why);
         return kRefusedEntry;
     }
@@ -347,8 +347,10 @@ int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool ov
 
     // Walk (and make) the folders from the destination, never through a link.
     int dir = ::dup(folderFd);
-    if (dir < 0)
-        return reportNotWritten(name, errno), -1;
+    if (dir < 0) {
+        reportNotWritten(name, errno);
+        return -1;
+    }
     const size_t folders = folder ? parts.size() : parts.size() - 1;
     for (size_t i = 0; i < folders; ++i) {
         const int child = openFolder(dir, parts[i], true);
@@ -497,8 +499,11 @@ int32_t NUnzipFile::Extract(const NString& folder, bool overwrite)
         if (!_buffer)
             return -104;
         fd = _open_destination(folder.Data(NString::kEncodingUTF8));
-        if (fd < 0)
-            return reportNotWritten(folder.Data(NString::kEncodingUTF8), errno), -1;
+        if (fd < 0) {
+            const int error = errno;
+            reportNotWritten(folder.Data(NString::kEncodingUTF8), error);
+            return -1;
+        }
         result = _check_all();
         if (result == 0)
             result = _extract(fd, false, overwrite);
@@ -525,8 +530,11 @@ int32_t NUnzipFile::ExtractOne(const NString& entryName, const NString& folder, 
         if (!_buffer)
             return -104;
         fd = _open_destination(folder.Data(NString::kEncodingUTF8));
-        if (fd < 0)
-            return reportNotWritten(folder.Data(NString::kEncodingUTF8), errno), -1;
+        if (fd < 0) {
+            const int error = errno;
+            reportNotWritten(folder.Data(NString::kEncodingUTF8), error);
+            return -1;
+        }
         std::string wanted = entryName.Data(NString::kEncodingUTF8);
         if (unzLocateFile(handleOf(_handle), wanted.c_str(), 2) != UNZ_OK) {
             result = 2;
