@@ -376,7 +376,11 @@ int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool ov
         ::close(dir);
         return 0;
     }
-    result = unzOpenCurrentFilePassword(handleOf(_handle), _password.empty() ? nullptr : _password.c_str());
+    // The password goes only to enciphered entries (flag bit 0): a minizip
+    // built without decryption refuses any password, also for plain entries.
+    const bool enciphered = (info.flag & 1u) != 0;
+    result = unzOpenCurrentFilePassword(handleOf(_handle),
+                                        enciphered && !_password.empty() ? _password.c_str() : nullptr);
     if (result != UNZ_OK) {
         ::close(dir);
         return result;

@@ -368,6 +368,53 @@ TEST_F(Zip, ANulInANameAndALinkInTheDestinationAreRefused)
     EXPECT_TRUE(tree(dir.path() / "outside").empty());
 }
 
+TEST_F(Zip, SingleExtractionChecksTheEntryToo)
+{
+    const std::string archive = dir / "one.zip";
+    writeRaw(archive, {{"fine.txt", "ok"}, {"../evil.txt", "x"}});
+    NUnzipFile unzip(NString(archive), NString(""));
+    EXPECT_EQ(unzip.ExtractOne(NString("../EVIL.TXT"), NString(dir / "out"), true, true),
+              NUnzipFile::kRefusedEntry);
+    EXPECT_FALSE(fs::exists(dir.path() / "evil.txt"));
+    EXPECT_FALSE(fs::exists(dir.path() / "out/evil.txt"));
+    EXPECT_EQ(unzip.ExtractOne(NString("fine.txt"), NString(dir / "out"), true, false), 0);
+    EXPECT_EQ(tree(dir.path() / "out"), (std::map<std::string, std::string>{{"fine.txt", "ok"}}));
+}
+
+// Debian's minizip is built without decryption: an enciphered entry is
+// never written out wrong, and a password does not stop plain entries.
+TEST_F(Zip, APasswordLeavesPlainEntriesReadableAndEncipheredOnesUnwritten)
+{
+    const std::string plain = writeJob();
+    NUnzipFile withPassword(NString(plain), NString("pw"));
+    EXPECT_EQ(withPassword.Extract(NString(dir / "plain"), true), 0);
+    EXPECT_EQ(readAll(dir.path() / "plain/Job/job.xml"), "<Job/>");
+
+    const std::string archive = dir / "locked.zip";
+    zipFile z = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(z, nullptr);
+    const std::string secret = "confidential";
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(secret.data()), static_cast<uInt>(secret.size()));
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip3_64(z, "s.txt", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0,
+                                      -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, "pw", crc, 0),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(z, secret.data(), static_cast<unsigned>(secret.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+    for (const char* password : {"", "nope", "pw"}) {
+        SCOPED_TRACE(password);
+        NUnzipFile unzip{NString(archive), NString{password}};
+        const fs::path out = dir.path() / (std::string("out-") + password);
+        const int32_t result = unzip.Extract(NString(out.string()), true);
+        if (result == 0)
+            EXPECT_EQ(readAll(out / "s.txt"), secret);
+        else
+            EXPECT_FALSE(fs::exists(out / "s.txt"));
+    }
+}
+
 TEST_F(Zip, AnEntryThatCannotBeWrittenFailsTheExtraction)
 {
     const std::string archive = writeJob();
