@@ -79,3 +79,21 @@ TEST(NArray2D, CopiesAreDeepAndAnEmptySourceEmpties)
     EXPECT_EQ(c.Rows(), 0);
     EXPECT_EQ(c.Data(), nullptr);
 }
+
+TEST(NArray2D, ByteGridsCopyAcrossSizes)
+{
+    NArray2D<unsigned char> small(2, 3);
+    for (int i = 0; i < 6; ++i)
+        small.Data()[i] = static_cast<unsigned char>(0xF0 + i);
+    NArray2D<unsigned char> grid(5, 5);
+    grid = small;
+    ASSERT_EQ(grid.Rows(), 2);
+    ASSERT_EQ(grid.Columns(), 3);
+    EXPECT_EQ(grid(1, 2), 0xF5);
+    small(1, 2) = 1; // the copy has its own cells
+    EXPECT_EQ(grid(1, 2), 0xF5);
+    grid = NArray2D<unsigned char>();
+    EXPECT_TRUE(grid.IsEmpty());
+    EXPECT_EQ(grid.Rows(), 0);
+    EXPECT_EQ(grid.Columns(), 0);
+}

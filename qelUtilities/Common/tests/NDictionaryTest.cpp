@@ -97,6 +97,14 @@ TEST(NDictionary, EqualityIgnoresOrderAndKeyCaseButNotValues)
     EXPECT_TRUE(NDictionary<NString>() == NDictionary<NString>());
 }
 
+TEST(NDictionary, KeysFoldCaseButValuesDoNot)
+{
+    NDictionary<NString> d = dictionaryOf({{"Width", "1"}, {"WIDTH", "2"}});
+    EXPECT_EQ(entriesOf(d), (Entries{{"Width", "2"}}));
+    EXPECT_FALSE(dictionaryOf({{"k", "Blue"}}) == dictionaryOf({{"K", "blue"}}));
+    EXPECT_TRUE(dictionaryOf({{"k", "Blue"}}) == dictionaryOf({{"K", "Blue"}}));
+}
+
 TEST(NDictionary, CopiesAreIndependent)
 {
     NDictionary<NString> source = dictionaryOf({{"a", "1"}});

@@ -1,0 +1,530 @@
+#include "NRipValidator.h"
+
+#include "NErrorHandler.h"
+#include "NString.h"
+#include "NUnitConvert.h"
+#include "QelRipEngineExceptions.h"
+
+#include <Poco/NumberParser.h>
+#include <Poco/String.h>
+
+#include <cstdio>
+
+NIMPLEMENT_DYNAMIC(NRipValidator, NBaseObject)
+NIMPLEMENT_DYNAMIC(NRipValidatorInt, NRipValidator)
+NIMPLEMENT_DYNAMIC(NRipValidatorDouble, NRipValidator)
+NIMPLEMENT_DYNAMIC(NRipValidatorString, NRipValidator)
+NIMPLEMENT_DYNAMIC(NRipValidatorVectorString, NRipValidator)
+NIMPLEMENT_DYNAMIC(NRipValidatorVectorInt, NRipValidator)
+NIMPLEMENT_DYNAMIC(NRipValidatorVectorDouble, NRipValidator)
+NIMPLEMENT_DYNAMIC(NRipValidatorFileName, NRipValidator)
+NIMPLEMENT_DYNAMIC(NRipValidationManager, NBaseObject)
+
+namespace {
+
+// The unit names a number may carry, in the unit converter's order.
+const char* const kUnitNames =
+    "pixels, px, point, points, pt, millimeter, mm, centimeter, cm, meter, m, inch, in, pica, pc, repeat, "
+    "rep, r, rp, %";
+
+std::string format(const char* pattern, const std::string& a, const std::string& b)
+{
+    const int size = std::snprintf(nullptr, 0, pattern, a.c_str(), b.c_str());
+    std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    std::snprintf(out.data(), out.size() + 1, pattern, a.c_str(), b.c_str());
+    return out;
+}
+
+std::string numbers(const char* pattern, double first, double second)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, pattern, first, second);
+    return text;
+}
+
+// The whole text as one integer ("," groups thousands); false when any of it
+// is not part of the number. The empty text is 0.
+bool readInt(const std::string& text, int32_t& value)
+{
+    const std::string trimmed = Poco::trim(text);
+    if (trimmed.empty()) {
+        value = 0;
+        return true;
+    }
+    int parsed = 0;
+    if (!Poco::NumberParser::tryParse(trimmed, parsed, ','))
+        return false;
+    value = parsed;
+    return true;
+}
+
+// The whole text as one real ("." decimal point, "," groups thousands).
+bool readDouble(const std::string& text, double& value)
+{
+    const std::string trimmed = Poco::trim(text);
+    if (trimmed.empty()) {
+        value = 0;
+        return true;
+    }
+    return Poco::NumberParser::tryParseFloat(trimmed, value, '.', ',');
+}
+
+// The number part of a value that may carry a unit, read whole; false when
+// it is no number. An unknown unit name raises QelInvalidUnitsException.
+template <class Number, class Read>
+bool readNumber(const NRipValidator& v, const std::string& value, Number& number, Read read)
+{
+    std::string digits = value;
+    if (v.Flags() & NRipValidator::kFlagUnits) {
+        if (NUnitConvert::seeUnits(value) == -2)
+            throw QelInvalidUnitsException(value + " [" + kUnitNames + "]", QelInvalidUnitsException::eCode);
+        digits = NUnitConvert::getValue(value);
+        // A unit without a number is no number: "mm" never reads as 0.
+        if (Poco::trim(digits).empty() && !Poco::trim(value).empty())
+            return false;
+    } else if (!NRipValidator::isNumeric(value)) {
+        return false;
+    }
+    return read(digits, number);
+}
+
+} // namespace
+
+// --- NRipValidator --------------------------------------------------------------
+
+NRipValidator::NRipValidator() = default;
+
+NRipValidator::NRipValidator(const char* key, const char* attribute, int32_t flags,
+                             const NException* exception)
+    : _key(key ? key : ""), _attribute(attribute ? attribute : ""), _flags(flags),
+      _exception(exception ? exception->clone() : nullptr)
+{
+}
+
+NRipValidator::~NRipValidator() = default;
+
+int32_t NRipValidator::Validate(NDataContainer&) const
+{
+    return 0;
+}
+
+bool NRipValidator::isNumeric(const std::string& text)
+{
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || c == '+' || c == ',' || c == '-' || c == '.'))
+            return false;
+    return true;
+}
+
+int32_t NRipValidator::evaluate(NDataContainer& container, std::string& value, bool& present) const
+{
+    try {
+        return _evaluate(container, value, present);
+    } catch (const NException& e) {
+        NErrorHandler::handle(e);
+        return -1;
+    } catch (const std::exception& e) {
+        NErrorHandler::handle(e);
+        return -1;
+    } catch (...) {
+        NErrorHandler::handle();
+        return -1;
+    }
+}
+
+int32_t NRipValidator::_evaluate(NDataContainer& container, std::string& value, bool& present) const
+{
+    const NRuntimeClass* kind = container.GetRuntimeClass();
+    std::unique_ptr<NBaseObject> made(kind ? kind->CreateObject() : nullptr);
+    auto* element = dynamic_cast<NDataContainer*>(made.get());
+    if (!element)
+        throw QelInvalidObjectException("validator container of class " +
+                                            std::string(kind ? kind->_className : "?"),
+                                        QelInvalidObjectException::eCode);
+    const bool found = container.GetObjectForKey(_key, *element, -1);
+    if (_attribute.empty()) {
+        if (!found) {
+            if (_flags & kFlagRequired)
+                throw QelArgumentRequiredException(_key, QelArgumentRequiredException::eCode);
+            present = false;
+            return 0;
+        }
+        value = element->GetMainValue();
+        return 0;
+    }
+    if (!found) {
+        present = false;
+        return -1;
+    }
+    if (!element->GetMainAttributeByName(_attribute, value)) {
+        if (_flags & kFlagRequired)
+            throw QelArgumentRequiredException(_attribute, QelArgumentRequiredException::eCode);
+        present = false;
+    }
+    if (value.find("${") != std::string::npos)
+        present = false;
+    return 0;
+}
+
+void NRipValidator::_reportOutside(const std::string& value, const std::string& allowed) const
+{
+    const std::string text = format("%s [%s]", value, allowed);
+    if (_exception) {
+        std::unique_ptr<NException> report(_exception->clone());
+        report->overwrite(text);
+        NErrorHandler::handle(*report);
+    } else {
+        NErrorHandler::handle(QelValidationException(text, QelValidationException::eCode));
+    }
+}
+
+void NRipValidator::_reportEmpty() const
+{
+    NErrorHandler::handle(QelArgumentNotValidException(format("Argument '%s' can't be empty", _attribute, ""),
+                                                       QelArgumentNotValidException::eCode));
+}
+
+void NRipValidator::_reportNotNumeric(const std::string& value) const
+{
+    NErrorHandler::handle(QelNotNumericData(_attribute + ":" + value, QelNotNumericData::eCode));
+}
+
+// Runs a kind's check, reporting whatever it raises; nothing escapes.
+template <class Check> static int32_t guarded(Check check)
+{
+    try {
+        return check();
+    } catch (const NException& e) {
+        NErrorHandler::handle(e);
+    } catch (const std::exception& e) {
+        NErrorHandler::handle(e);
+    } catch (...) {
+        NErrorHandler::handle();
+    }
+    return -1;
+}
+
+// --- ranges -----------------------------------------------------------------------
+
+NRipValidatorInt::NRipValidatorInt() = default;
+NRipValidatorInt::NRipValidatorInt(const char* key, const char* attribute, int32_t flags, int32_t minimum,
+                                   int32_t maximum, const NException* exception)
+    : NRipValidator(key, attribute, flags, exception), _min(minimum), _max(maximum)
+{
+}
+NRipValidatorInt::~NRipValidatorInt() = default;
+
+int32_t NRipValidatorInt::Validate(NDataContainer& container) const
+{
+    std::string value;
+    bool present = true;
+    if (evaluate(container, value, present) != 0)
+        return -1;
+    if (!present)
+        return 0;
+    return guarded([&]() -> int32_t {
+        int32_t number = 0;
+        if (!readNumber(*this, value, number, readInt)) {
+            _reportNotNumeric(value);
+            return -1;
+        }
+        if (number >= _min && number <= _max)
+            return 0;
+        _reportOutside(value, std::to_string(_min) + ", " + std::to_string(_max));
+        return -1;
+    });
+}
+
+NRipValidatorDouble::NRipValidatorDouble() = default;
+NRipValidatorDouble::NRipValidatorDouble(const char* key, const char* attribute, int32_t flags,
+                                         double minimum, double maximum, const NException* exception)
+    : NRipValidator(key, attribute, flags, exception), _min(minimum), _max(maximum)
+{
+}
+NRipValidatorDouble::~NRipValidatorDouble() = default;
+
+int32_t NRipValidatorDouble::Validate(NDataContainer& container) const
+{
+    std::string value;
+    bool present = true;
+    if (evaluate(container, value, present) != 0)
+        return -1;
+    if (!present)
+        return 0;
+    return guarded([&]() -> int32_t {
+        double number = 0;
+        if (!readNumber(*this, value, number, readDouble)) {
+            _reportNotNumeric(value);
+            return -1;
+        }
+        if (number >= _min && number <= _max)
+            return 0;
+        _reportOutside(value, numbers("%E, %E", _min, _max));
+        return -1;
+    });
+}
+
+// --- words ------------------------------------------------------------------------
+
+NRipValidatorString::NRipValidatorString() = default;
+NRipValidatorString::NRipValidatorString(const char* key, const char* attribute, int32_t flags,
+                                         const char* expected, const NException* exception)
+    : NRipValidator(key, attribute, flags, exception), _expected(expected ? expected : "")
+{
+}
+NRipValidatorString::~NRipValidatorString() = default;
+
+int32_t NRipValidatorString::Validate(NDataContainer& container) const
+{
+    std::string value;
+    bool present = true;
+    if (evaluate(container, value, present) != 0)
+        return -1;
+    if (!present)
+        return 0;
+    return guarded([&]() -> int32_t {
+        if (value.empty() && (Flags() & kFlagNotEmpty)) {
+            _reportEmpty();
+            return -1;
+        }
+        const int result =
+            NString(value, NString::kEncodingUTF8).CompareNoCase(_expected, NString::kEncodingUTF8);
+        if (result == 0)
+            return 0;
+        _reportOutside(value, _expected);
+        return result;
+    });
+}
+
+NRipValidatorVectorString::NRipValidatorVectorString() = default;
+NRipValidatorVectorString::NRipValidatorVectorString(const char* key, const char* attribute, int32_t flags,
+                                                     std::vector<std::string> words,
+                                                     const NException* exception)
+    : NRipValidator(key, attribute, flags, exception), _words(std::move(words))
+{
+}
+NRipValidatorVectorString::~NRipValidatorVectorString() = default;
+
+int32_t NRipValidatorVectorString::Validate(NDataContainer& container) const
+{
+    std::string value;
+    bool present = true;
+    if (evaluate(container, value, present) != 0)
+        return -1;
+    if (!present)
+        return 0;
+    return guarded([&]() -> int32_t {
+        if (value.empty() && (Flags() & kFlagNotEmpty)) {
+            _reportEmpty();
+            return -1;
+        }
+        std::string allowed;
+        for (const std::string& w : _words)
+            allowed += (allowed.empty() ? "" : ", ") + w;
+        const auto isAllowed = [&](const std::string& word) {
+            const NString text(word, NString::kEncodingUTF8);
+            for (const std::string& w : _words)
+                if (text.CompareNoCase(w, NString::kEncodingUTF8) == 0)
+                    return true;
+            return false;
+        };
+        if (!(Flags() & kFlagMultiWord)) {
+            if (isAllowed(value))
+                return 0;
+            _reportOutside(value, allowed);
+            return -1;
+        }
+        // Pieces between bars, trimmed; empty pieces stay and fail.
+        int32_t result = 0;
+        size_t begin = 0;
+        while (true) {
+            const size_t bar = value.find('|', begin);
+            const std::string piece =
+                Poco::trim(value.substr(begin, bar == std::string::npos ? std::string::npos : bar - begin));
+            if (!isAllowed(piece)) {
+                _reportOutside(value, allowed);
+                result = -1;
+            }
+            if (bar == std::string::npos)
+                break;
+            begin = bar + 1;
+        }
+        return result;
+    });
+}
+
+// --- number lists -------------------------------------------------------------------
+
+NRipValidatorVectorInt::NRipValidatorVectorInt() = default;
+NRipValidatorVectorInt::NRipValidatorVectorInt(const char* key, const char* attribute, int32_t flags,
+                                               std::vector<int32_t> values, const NException* exception)
+    : NRipValidator(key, attribute, flags, exception), _values(std::move(values))
+{
+}
+NRipValidatorVectorInt::~NRipValidatorVectorInt() = default;
+
+int32_t NRipValidatorVectorInt::Validate(NDataContainer& container) const
+{
+    std::string value;
+    bool present = true;
+    if (evaluate(container, value, present) != 0)
+        return -1;
+    if (!present)
+        return 0;
+    return guarded([&]() -> int32_t {
+        if (value.empty() && (Flags() & kFlagNotEmpty)) {
+            _reportEmpty();
+            return -1;
+        }
+        int32_t number = 0;
+        if (!readInt(value, number)) {
+            _reportNotNumeric(value);
+            return -1;
+        }
+        std::string allowed;
+        for (const int32_t v : _values) {
+            if (v == number)
+                return 0;
+            allowed += (allowed.empty() ? "" : ", ") + std::to_string(v);
+        }
+        _reportOutside(value, allowed);
+        return -1;
+    });
+}
+
+NRipValidatorVectorDouble::NRipValidatorVectorDouble() = default;
+NRipValidatorVectorDouble::NRipValidatorVectorDouble(const char* key, const char* attribute, int32_t flags,
+                                                     std::vector<double> values, const NException* exception)
+    : NRipValidator(key, attribute, flags, exception), _values(std::move(values))
+{
+}
+NRipValidatorVectorDouble::~NRipValidatorVectorDouble() = default;
+
+int32_t NRipValidatorVectorDouble::Validate(NDataContainer& container) const
+{
+    std::string value;
+    bool present = true;
+    if (evaluate(container, value, present) != 0)
+        return -1;
+    if (!present)
+        return 0;
+    return guarded([&]() -> int32_t {
+        if (value.empty() && (Flags() & kFlagNotEmpty)) {
+            _reportEmpty();
+            return -1;
+        }
+        double number = 0;
+        if (!readDouble(value, number)) {
+            _reportNotNumeric(value);
+            return -1;
+        }
+        std::string allowed;
+        for (const double v : _values) {
+            if (v == number)
+                return 0;
+            NString text;
+            text.InitWithDouble(v, 2);
+            allowed += (allowed.empty() ? "" : ", ") + text.Data();
+        }
+        _reportOutside(value, allowed);
+        return -1;
+    });
+}
+
+// --- file names ---------------------------------------------------------------------
+
+NRipValidatorFileName::NRipValidatorFileName() = default;
+NRipValidatorFileName::NRipValidatorFileName(const char* key, const char* attribute, int32_t flags,
+                                             const NFile& base, const NException* exception)
+    : NRipValidator(key, attribute, flags, exception), _base(base)
+{
+}
+NRipValidatorFileName::~NRipValidatorFileName() = default;
+
+int32_t NRipValidatorFileName::Validate(NDataContainer& container) const
+{
+    std::string value;
+    bool present = true;
+    if (evaluate(container, value, present) != 0)
+        return -1;
+    if (!present)
+        return 0;
+    return guarded([&]() -> int32_t {
+        if (value.empty() && (Flags() & kFlagNotEmpty)) {
+            _reportEmpty();
+            return -1;
+        }
+        if (value.empty() || !(Flags() & kFlagFileExists))
+            return 0;
+        const NFile file(NString(value, NString::kEncodingUTF8));
+        if (file.Exists())
+            return 0;
+        NErrorHandler::handle(QelNotFoundFileException(value, QelNotFoundFileException::eCode));
+        return -1;
+    });
+}
+
+// --- registration records -----------------------------------------------------------
+
+NRipValidationManager::NRipValidationManager() = default;
+
+NRipValidationManager::NRipValidationManager(const char* key, const char* attribute, int32_t flags,
+                                             int32_t minimum, int32_t maximum, const NException& exception)
+    : _validator(std::make_unique<NRipValidatorInt>(key, attribute, flags, minimum, maximum, &exception))
+{
+}
+
+NRipValidationManager::NRipValidationManager(const char* key, const char* attribute, int32_t flags,
+                                             double minimum, double maximum, const NException& exception)
+    : _validator(std::make_unique<NRipValidatorDouble>(key, attribute, flags, minimum, maximum, &exception))
+{
+}
+
+namespace {
+template <class T> std::vector<T> listOf(const T* const* values)
+{
+    std::vector<T> out;
+    for (; values && *values; ++values)
+        out.push_back(**values);
+    return out;
+}
+} // namespace
+
+NRipValidationManager::NRipValidationManager(const char* key, const char* attribute, int32_t flags,
+                                             const int32_t* const* values, const NException& exception)
+    : _validator(std::make_unique<NRipValidatorVectorInt>(key, attribute, flags, listOf(values), &exception))
+{
+}
+
+NRipValidationManager::NRipValidationManager(const char* key, const char* attribute, int32_t flags,
+                                             const double* const* values, const NException& exception)
+    : _validator(
+          std::make_unique<NRipValidatorVectorDouble>(key, attribute, flags, listOf(values), &exception))
+{
+}
+
+NRipValidationManager::NRipValidationManager(const char* key, const char* attribute, int32_t flags,
+                                             const char* const* words, const NException& exception)
+{
+    std::vector<std::string> list;
+    for (; words && *words; ++words)
+        list.emplace_back(*words);
+    _validator =
+        std::make_unique<NRipValidatorVectorString>(key, attribute, flags, std::move(list), &exception);
+}
+
+NRipValidationManager::NRipValidationManager(const char* key, const char* attribute, int32_t flags,
+                                             const NFile& base, const NException& exception)
+    : _validator(std::make_unique<NRipValidatorFileName>(key, attribute, flags, base, &exception))
+{
+}
+
+NRipValidationManager::~NRipValidationManager() = default;
+
+int32_t NRipValidationManager::ValidateTable(const NRipValidationManager* table, NDataContainer& container)
+{
+    for (; table && table->_validator; ++table)
+        if (const int32_t result = table->_validator->Validate(container))
+            return result;
+    return 0;
+}

@@ -1,0 +1,123 @@
+#include "QelRipEngineErrorHandler.h"
+
+#include "NLog.h"
+
+#include <cstdio>
+#include <mutex>
+#include <set>
+
+namespace {
+
+// The logs that handlers made and have not yet released: a handler puts back
+// the log that was current before its own only when that one is still alive.
+std::mutex& handlerLogsMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::set<NLog*>& handlerLogs()
+{
+    static std::set<NLog*> logs;
+    return logs;
+}
+
+// A callback or the log raised while a report was delivered: the report
+// stops there and says so on the standard error stream, which cannot raise.
+void reportIncomplete() noexcept
+{
+    std::fputs("qelRipEngine - error report incomplete: the callback or the log raised\n", stderr);
+}
+
+} // namespace
+
+QelRipEngineErrorHandler::QelRipEngineErrorHandler() = default;
+
+QelRipEngineErrorHandler::QelRipEngineErrorHandler(qelRE_ErrorHandlerCB cb, void* data, bool log)
+{
+    _init(cb, data, log);
+}
+
+QelRipEngineErrorHandler::~QelRipEngineErrorHandler()
+{
+    _releaseLog();
+}
+
+void QelRipEngineErrorHandler::_init(qelRE_ErrorHandlerCB cb, void* data, bool log)
+{
+    callback = cb;
+    userData = data;
+    _log = log;
+    _lastCode = 0;
+    if (!log)
+        return;
+    _releaseLog();
+    auto* made = new NLog();
+    std::lock_guard<std::mutex> lock(handlerLogsMutex());
+    handlerLogs().insert(made);
+    _ownLog = made;
+    _previousLog = NLog::set(made);
+    _previousIsHandlers = handlerLogs().count(_previousLog) != 0;
+}
+
+void QelRipEngineErrorHandler::_releaseLog()
+{
+    if (!_ownLog)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(handlerLogsMutex());
+        handlerLogs().erase(_ownLog);
+        const bool previousAlive =
+            _previousLog && (!_previousIsHandlers || handlerLogs().count(_previousLog) != 0);
+        if (NLog::get() == _ownLog && previousAlive)
+            NLog::set(_previousLog);
+    }
+    // A log still current stops being current when it is destroyed.
+    delete _ownLog;
+    _ownLog = nullptr;
+    _previousLog = nullptr;
+    _previousIsHandlers = false;
+}
+
+void QelRipEngineErrorHandler::exception(const NException& exc)
+{
+    try {
+        const NException* source = exc.nested() ? exc.nested() : &exc;
+        _lastCode = source->code();
+        _lastDescription = std::string(exc.what()) + ": " + source->message() + "\n";
+        _exception();
+    } catch (...) {
+        // A report must never raise into the code that reports; what was
+        // recorded stays.
+        reportIncomplete();
+    }
+}
+
+void QelRipEngineErrorHandler::exception(const std::exception& exc)
+{
+    try {
+        _lastCode = -1;
+        _lastDescription = exc.what();
+        _exception();
+    } catch (...) {
+        reportIncomplete();
+    }
+}
+
+void QelRipEngineErrorHandler::exception()
+{
+    try {
+        _lastCode = -1;
+        _lastDescription = "unknown exception";
+        _exception();
+    } catch (...) {
+        reportIncomplete();
+    }
+}
+
+void QelRipEngineErrorHandler::_exception()
+{
+    if (callback)
+        callback(_lastCode, _lastDescription.c_str(), userData);
+    if (_log)
+        NLog::Error(_lastDescription);
+}

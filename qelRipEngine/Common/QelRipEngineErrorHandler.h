@@ -1,0 +1,68 @@
+#pragma once
+
+// The error handler the RIP engine installs while one of its exported calls
+// runs: it turns an exception into a code and one line of text, hands both
+// with the caller's user data to the caller's callback, keeps them as the last
+// error and, with the log flag, writes the text to the current log as an
+// ERROR record.
+//
+// Text rule: for an NException, the class's display name, ": ", the message
+// of its nested exception (or its own when it nests none) and a line feed;
+// the code is the nested exception's (or its own). Only one level of nesting
+// is looked at. A standard exception gives -1 and its what() text; anything
+// else -1 and "unknown exception" (neither with a line feed).
+//
+// Nothing escapes the exception operations: a callback that throws ends that
+// report (the log step is skipped), with code and text already recorded.
+//
+// A handler made with the log flag makes a log of its own current; when it is
+// destroyed it releases that log and, when that log is still current, puts
+// back the log that was current before (unless that one was a handler's log
+// that is gone by then).
+
+#include "NErrorHandler.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+class NLog;
+
+// The caller's error callback: code, text (NUL-terminated) and user data; its
+// result is ignored.
+typedef int (*qelRE_ErrorHandlerCB)(int code, const char* text, void* userData);
+
+class QelRipEngineErrorHandler : public NErrorHandler {
+public:
+    QelRipEngineErrorHandler();
+    QelRipEngineErrorHandler(qelRE_ErrorHandlerCB callback, void* userData, bool log);
+    ~QelRipEngineErrorHandler() override;
+    QelRipEngineErrorHandler(const QelRipEngineErrorHandler&) = delete;
+    QelRipEngineErrorHandler& operator=(const QelRipEngineErrorHandler&) = delete;
+
+    void exception(const std::exception& exc) override;
+    void exception(const NException& exc) override;
+    void exception() override;
+
+    int32_t lastError() const { return _lastCode; }
+    std::string lastErrorDescription() const { return _lastDescription; }
+
+    // Overwritten in place by the call that changes a job's error callback.
+    qelRE_ErrorHandlerCB callback = nullptr;
+    void* userData = nullptr;
+
+private:
+    // Stores the three values and resets the last code (not the text); with
+    // the log flag makes a new default log the process's current one.
+    void _init(qelRE_ErrorHandlerCB cb, void* data, bool log);
+    // Delivers the recorded code and text.
+    void _exception();
+    void _releaseLog();
+
+    bool _log = false;
+    int32_t _lastCode = 0;
+    std::string _lastDescription;
+    NLog* _ownLog = nullptr;          // the log _init made, owned
+    NLog* _previousLog = nullptr;     // the log that was current before it
+    bool _previousIsHandlers = false; // that log was another handler's
+};

@@ -1,0 +1,562 @@
+#include "NUnzipFile.h"
+
+#include "NErrorHandler.h"
+#include "NException.h"
+
+#include <minizip/unzip.h>
+#include <utf8proc.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Entry names may be 65535 bytes long; a shorter buffer would cut them and
+// extract under another name.
+constexpr size_t kNameCapacity = 65536;
+
+unzFile handleOf(void* h)
+{
+    return static_cast<unzFile>(h);
+}
+
+void reportRefusal(const std::string& name, const std::string& why)
+{
+    NErrorHandler::handle(QelDataFormatException("Zip entry refused", name + " (" + why + ")"));
+}
+
+void reportNotWritten(const std::string& name, int error)
+{
+    NErrorHandler::handle(
+        QelWriteFileException("Zip entry not written", name + " (" + std::strerror(error) + ")"));
+}
+
+// The text in a Unicode normal form, or false when it is no valid UTF-8.
+bool normalised(const std::string& text, utf8proc_option_t options, std::string& out)
+{
+    utf8proc_uint8_t* mapped = nullptr;
+    const utf8proc_ssize_t length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                                                 static_cast<utf8proc_ssize_t>(text.size()), &mapped,
+                                                 static_cast<utf8proc_option_t>(options | UTF8PROC_STABLE));
+    if (length < 0)
+        return false;
+    out.assign(reinterpret_cast<const char*>(mapped), static_cast<size_t>(length));
+    std::free(mapped);
+    return true;
+}
+
+std::vector<std::string> split(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t begin = 0;
+    while (true) {
+        const size_t slash = path.find('/', begin);
+        parts.push_back(path.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin));
+        if (slash == std::string::npos)
+            return parts;
+        begin = slash + 1;
+    }
+}
+
+// Checks one entry's raw name: null when it is acceptable, with `path` its
+// NFC form and `folder` whether it names a folder; otherwise what is wrong.
+const char* refusal(const char* raw, size_t declaredLength, std::string& path, bool& folder)
+{
+    const std::string name(raw);
+    if (name.size() != declaredLength)
+        return "NUL in the name";
+    if (name.empty())
+        return "empty name";
+    if (name.find('\\') != std::string::npos)
+        return "backslash in the name";
+    if (name.front() == '/')
+        return "absolute name";
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+        return "drive letter";
+    if (!normalised(name, UTF8PROC_COMPOSE, path))
+        return "name is not UTF-8";
+    folder = path.back() == '/';
+    std::vector<std::string> parts = split(folder ? path.substr(0, path.size() - 1) : path);
+    for (const std::string& part : parts) {
+        if (part.empty())
+            return "empty component";
+        if (part == "." || part == "..")
+            return "dot component";
+        if (part.front() == '~')
+            return "component beginning with ~";
+    }
+    return nullptr;
+}
+
+// The entry's Unix file type, when the archive was made on Unix and says one.
+bool refusedKind(const unz_file_info64& info)
+{
+    if ((info.version >> 8) != 3)
+        return false;
+    const mode_t type = static_cast<mode_t>((info.external_fa >> 16) & S_IFMT);
+    return type != 0 && type != S_IFREG && type != S_IFDIR;
+}
+
+// The folder below `fd` named `part`, made when missing and opened without
+// following a link. -1 with errno set (ELOOP for a link).
+int openFolder(int fd, const std::string& part, bool create)
+{
+    if (create && ::mkdirat(fd, part.c_str(), 0777) != 0 && errno != EEXIST)
+        return -1;
+    const int child = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (child < 0) {
+        struct stat st {};
+        if (::fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            errno = ELOOP;
+    }
+    return child;
+}
+
+// A name for a temporary file that nobody can predict.
+std::string temporaryName()
+{
+    static std::atomic<uint64_t> counter{0};
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    return ".unzip-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+           std::to_string(random());
+}
+
+} // namespace
+
+NUnzipFile::NUnzipFile(const NString& archive, const NString& password)
+    : _password(password.Data(NString::kEncodingUTF8))
+{
+    try {
+        const std::string path = archive.Data(NString::kEncodingUTF8);
+        struct stat st {};
+        _bufferSize = ::stat(path.c_str(), &st) == 0 && st.st_blksize > 0 ? static_cast<size_t>(st.st_blksize)
+                                                                          : kDefaultBufferSize;
+        _buffer = std::make_unique<unsigned char[]>(_bufferSize);
+        _handle = unzOpen64(path.c_str());
+    } catch (const NException& e) {
+        NErrorHandler::handle(e);
+    } catch (const std::exception& e) {
+        NErrorHandler::handle(e);
+    }
+}
+
+NUnzipFile::~NUnzipFile()
+{
+    if (_handle)
+        unzClose(handleOf(_handle));
+}
+
+int32_t NUnzipFile::_info_currentfile(std::string& name)
+{
+    std::string raw(kNameCapacity, '\0');
+    unz_file_info64 info{};
+    const int result = unzGetCurrentFileInfo64(handleOf(_handle), &info, raw.data(), kNameCapacity - 1,
+                                               nullptr, 0, nullptr, 0);
+    if (result != UNZ_OK)
+        return result;
+    if (!_buffer)
+        return -104;
+    raw.resize(std::strlen(raw.c_str()));
+    for (char& c : raw)
+        if (c == '\\')
+            c = '/';
+    name = raw;
+    return 0;
+}
+
+int32_t NUnzipFile::_content(std::vector<NString>& names)
+{
+    unz_global_info64 global{};
+    int result = unzGetGlobalInfo64(handleOf(_handle), &global);
+    if (result != UNZ_OK)
+        return result;
+    result = unzGoToFirstFile(handleOf(_handle));
+    if (result != UNZ_OK)
+        return global.number_entry == 0 ? 0 : result;
+    while (true) {
+        std::string name;
+        if (_info_currentfile(name) != 0)
+            return 0;
+        names.emplace_back(name, NString::kEncodingUTF8);
+        result = unzGoToNextFile(handleOf(_handle));
+        if (result == UNZ_END_OF_LIST_OF_FILE)
+            return 0;
+        if (result != UNZ_OK)
+            return result;
+    }
+}
+
+int32_t NUnzipFile::Content(std::vector<NString>& names)
+{
+    try {
+        if (!_handle)
+            return UNZ_PARAMERROR;
+        return _content(names);
+    } catch (const NException& e) {
+        NErrorHandler::handle(e);
+    } catch (const std::exception& e) {
+        NErrorHandler::handle(e);
+    }
+    return -36;
+}
+
+bool NUnzipFile::ExistFile(const NString& name)
+{
+    try {
+        std::string wanted = name.Data(NString::kEncodingUTF8);
+        for (char& c : wanted)
+            if (c == '\\')
+                c = '/';
+        std::string wantedFolded, wantedNFD;
+        if (!normalised(wanted, UTF8PROC_DECOMPOSE, wantedNFD) ||
+            !normalised(wanted, static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_CASEFOLD),
+                        wantedFolded))
+            return false;
+        std::vector<NString> entries;
+        if (Content(entries) != 0)
+            return false;
+        const std::vector<std::string> wantedParts = split(wantedNFD);
+        for (const NString& entry : entries) {
+            std::string entryNFD, entryFolded;
+            const std::string& bytes = entry.Data(NString::kEncodingUTF8);
+            if (!normalised(bytes, UTF8PROC_DECOMPOSE, entryNFD) ||
+                !normalised(bytes, static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_CASEFOLD),
+                            entryFolded))
+                continue;
+            const std::vector<std::string> entryParts = split(entryNFD);
+            // A name in a folder stands for the folder when an entry lies
+            // deeper below it. A name without a folder is compared whole.
+            if (wantedParts.size() > 1 && wantedParts.size() < entryParts.size()) {
+                bool same = true;
+                for (size_t i = 0; i + 1 < wantedParts.size(); ++i)
+                    same = same && wantedParts[i] == entryParts[i];
+                if (same)
+                    return true;
+            } else if (wantedFolded == entryFolded) {
+                return true;
+            }
+        }
+    } catch (const NException& e) {
+        NErrorHandler::handle(e);
+    } catch (const std::exception& e) {
+        NErrorHandler::handle(e);
+    }
+    return false;
+}
+
+int NUnzipFile::_open_destination(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int32_t NUnzipFile::_check_current(uint64_t& total, std::string& name)
+{
+    std::string raw(kNameCapacity, '\0');
+    unz_file_info64 info{};
+    const int result = unzGetCurrentFileInfo64(handleOf(_handle), &info, raw.data(), kNameCapacity - 1,
+                                               nullptr, 0, nullptr, 0);
+    if (result != UNZ_OK)
+        return result;
+    name = raw.c_str();
+    std::string path;
+    bool folder = false;
+    if (const char* why = refusal(raw.c_str(), info.size_filename, path, folder)) {
+        reportRefusal(name, why);
+        return kRefusedEntry;
+    }
+    if (refusedKind(info)) {
+        reportRefusal(name, "not a regular file or folder");
+        return kRefusedEntry;
+    }
+    total += info.uncompressed_size;
+    if (total > _limits.maxTotalBytes) {
+        reportRefusal(name, "total unpacked size over its cap");
+        return kLimitExceeded;
+    }
+    if (info.uncompressed_size > _limits.ratioFloor &&
+        (info.compressed_size == 0 ||
+         static_cast<double>(info.uncompressed_size) / static_cast<double>(info.compressed_size) >
+             _limits.maxRatio)) {
+        reportRefusal(name, "compression ratio over its cap");
+        return kLimitExceeded;
+    }
+    return 0;
+}
+
+int32_t NUnzipFile::_check_all()
+{
+    unz_global_info64 global{};
+    int result = unzGetGlobalInfo64(handleOf(_handle), &global);
+    if (result != UNZ_OK)
+        return result;
+    if (global.number_entry > _limits.maxEntries) {
+        reportRefusal("", "entry count over its cap");
+        return kLimitExceeded;
+    }
+    if (global.number_entry == 0)
+        return 0;
+    result = unzGoToFirstFile(handleOf(_handle));
+    uint64_t total = 0;
+    while (result == UNZ_OK) {
+        std::string name;
+        if (const int32_t checked = _check_current(total, name))
+            return checked;
+        result = unzGoToNextFile(handleOf(_handle));
+    }
+    return result == UNZ_END_OF_LIST_OF_FILE ? 0 : result;
+}
+
+int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool overwrite, uint64_t& written)
+{
+    std::string raw(kNameCapacity, '\0');
+    unz_file_info64 info{};
+    int result = unzGetCurrentFileInfo64(handleOf(_handle), &info, raw.data(), kNameCapacity - 1, nullptr, 0,
+                                         nullptr, 0);
+    if (result != UNZ_OK)
+        return result;
+    if (!_buffer)
+        return -104;
+    const std::string name = raw.c_str();
+    std::string path;
+    bool folder = false;
+    if (const char* why = refusal(raw.c_str(), info.size_filename, path, folder)) {
+        reportRefusal(name, why);
+        return kRefusedEntry;
+    }
+    if (refusedKind(info)) {
+        reportRefusal(name, "not a regular file or folder");
+        return kRefusedEntry;
+    }
+    std::vector<std::string> parts = split(folder ? path.substr(0, path.size() - 1) : path);
+    if (folder && withoutPath)
+        return 0;
+    const std::string leaf = parts.back();
+    if (withoutPath)
+        parts.assign(1, leaf);
+
+    // Walk (and make) the folders from the destination, never through a link.
+    int dir = ::dup(folderFd);
+    if (dir < 0) {
+        reportNotWritten(name, errno);
+        return -1;
+    }
+    const size_t folders = folder ? parts.size() : parts.size() - 1;
+    for (size_t i = 0; i < folders; ++i) {
+        const int child = openFolder(dir, parts[i], true);
+        const int error = errno;
+        ::close(dir);
+        if (child < 0) {
+            if (error == ELOOP) {
+                reportRefusal(name, "a folder on its way is a link");
+                return kRefusedEntry;
+            }
+            reportNotWritten(name, error);
+            return -1;
+        }
+        dir = child;
+    }
+    if (folder) {
+        ::close(dir);
+        return 0;
+    }
+
+    struct stat existing {};
+    if (!overwrite && ::fstatat(dir, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        ::close(dir);
+        return 0;
+    }
+    // The password goes only to enciphered entries (flag bit 0): a minizip
+    // built without decryption refuses any password, also for plain entries.
+    const bool enciphered = (info.flag & 1u) != 0;
+    result = unzOpenCurrentFilePassword(handleOf(_handle),
+                                        enciphered && !_password.empty() ? _password.c_str() : nullptr);
+    if (result != UNZ_OK) {
+        ::close(dir);
+        return result;
+    }
+    std::string temporary;
+    int out = -1;
+    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+        temporary = temporaryName();
+        out = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    if (out < 0) {
+        reportNotWritten(name, errno);
+        unzCloseCurrentFile(handleOf(_handle));
+        ::close(dir);
+        return -1;
+    }
+    const auto giveUp = [&](int32_t code) {
+        ::close(out);
+        ::unlinkat(dir, temporary.c_str(), 0);
+        unzCloseCurrentFile(handleOf(_handle));
+        ::close(dir);
+        return code;
+    };
+    uint64_t entryBytes = 0;
+    while (true) {
+        const int got =
+            unzReadCurrentFile(handleOf(_handle), _buffer.get(), static_cast<unsigned>(_bufferSize));
+        if (got < 0)
+            return giveUp(got);
+        if (got == 0)
+            break;
+        entryBytes += static_cast<uint64_t>(got);
+        written += static_cast<uint64_t>(got);
+        if (entryBytes > info.uncompressed_size || written > _limits.maxTotalBytes) {
+            reportRefusal(name, "more data than declared or than the cap allows");
+            return giveUp(kLimitExceeded);
+        }
+        const unsigned char* at = _buffer.get();
+        size_t left = static_cast<size_t>(got);
+        while (left > 0) {
+            const ssize_t put = ::write(out, at, left);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                reportNotWritten(name, put < 0 ? errno : ENOSPC);
+                return giveUp(-1);
+            }
+            at += put;
+            left -= static_cast<size_t>(put);
+        }
+    }
+    result = unzCloseCurrentFile(handleOf(_handle));
+    if (result != UNZ_OK) {
+        ::close(out);
+        ::unlinkat(dir, temporary.c_str(), 0);
+        ::close(dir);
+        return result;
+    }
+    // The entry's date, taken as local time.
+    struct tm date {};
+    date.tm_sec = static_cast<int>(info.tmu_date.tm_sec);
+    date.tm_min = static_cast<int>(info.tmu_date.tm_min);
+    date.tm_hour = static_cast<int>(info.tmu_date.tm_hour);
+    date.tm_mday = static_cast<int>(info.tmu_date.tm_mday);
+    date.tm_mon = static_cast<int>(info.tmu_date.tm_mon);
+    const int year = static_cast<int>(info.tmu_date.tm_year);
+    date.tm_year = year > 1900 ? year - 1900 : year;
+    date.tm_isdst = -1;
+    const time_t when = std::mktime(&date);
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ::futimens(out, times);
+    if (::close(out) != 0) {
+        reportNotWritten(name, errno);
+        ::unlinkat(dir, temporary.c_str(), 0);
+        ::close(dir);
+        return -1;
+    }
+    if (::renameat(dir, temporary.c_str(), dir, leaf.c_str()) != 0) {
+        reportNotWritten(name, errno);
+        ::unlinkat(dir, temporary.c_str(), 0);
+        ::close(dir);
+        return -1;
+    }
+    ::close(dir);
+    return 0;
+}
+
+int32_t NUnzipFile::_extract(int folderFd, bool withoutPath, bool overwrite)
+{
+    unz_global_info64 global{};
+    int result = unzGetGlobalInfo64(handleOf(_handle), &global);
+    if (result != UNZ_OK)
+        return result;
+    if (global.number_entry == 0)
+        return 0;
+    result = unzGoToFirstFile(handleOf(_handle));
+    if (result != UNZ_OK)
+        return result;
+    uint64_t written = 0;
+    while (true) {
+        if (const int32_t one = _extract_currentfile(folderFd, withoutPath, overwrite, written))
+            return one;
+        result = unzGoToNextFile(handleOf(_handle));
+        if (result == UNZ_END_OF_LIST_OF_FILE)
+            return 0;
+        if (result != UNZ_OK)
+            return result;
+    }
+}
+
+int32_t NUnzipFile::Extract(const NString& folder, bool overwrite)
+{
+    int fd = -1;
+    int32_t result = -36;
+    try {
+        if (!_handle)
+            return UNZ_PARAMERROR;
+        if (!_buffer)
+            return -104;
+        fd = _open_destination(folder.Data(NString::kEncodingUTF8));
+        if (fd < 0) {
+            const int error = errno;
+            reportNotWritten(folder.Data(NString::kEncodingUTF8), error);
+            return -1;
+        }
+        result = _check_all();
+        if (result == 0)
+            result = _extract(fd, false, overwrite);
+    } catch (const NException& e) {
+        NErrorHandler::handle(e);
+        result = -36;
+    } catch (const std::exception& e) {
+        NErrorHandler::handle(e);
+        result = -36;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return result;
+}
+
+int32_t NUnzipFile::ExtractOne(const NString& entryName, const NString& folder, bool overwrite,
+                               bool withoutPath)
+{
+    int fd = -1;
+    int32_t result = -36;
+    try {
+        if (!_handle)
+            return UNZ_PARAMERROR;
+        if (!_buffer)
+            return -104;
+        fd = _open_destination(folder.Data(NString::kEncodingUTF8));
+        if (fd < 0) {
+            const int error = errno;
+            reportNotWritten(folder.Data(NString::kEncodingUTF8), error);
+            return -1;
+        }
+        std::string wanted = entryName.Data(NString::kEncodingUTF8);
+        if (unzLocateFile(handleOf(_handle), wanted.c_str(), 2) != UNZ_OK) {
+            result = 2;
+        } else {
+            uint64_t total = 0, written = 0;
+            std::string name;
+            result = _check_current(total, name);
+            if (result == 0)
+                result = _extract_currentfile(fd, withoutPath, overwrite, written);
+        }
+    } catch (const NException& e) {
+        NErrorHandler::handle(e);
+        result = -36;
+    } catch (const std::exception& e) {
+        NErrorHandler::handle(e);
+        result = -36;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return result;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+// A reader of zip archives over minizip and zlib: lists entries, tells
+// whether a name is in the archive and extracts one entry or all of them
+// into a destination folder.
+//
+// Entry names come from outside files, so every entry is checked before
+// anything is written: its name must be UTF-8 (normalised to NFC) and
+// relative, without NUL, "\\", a drive letter, an empty, "." or ".."
+// component or a component beginning with "~"; symbolic-link entries are
+// refused; the entry count, the total unpacked size and the compression
+// ratio of large entries have caps (Limits). A refused entry fails the
+// extraction with kRefusedEntry, a cap with kLimitExceeded, before any file
+// is written (Extract checks the whole archive first).
+//
+// Output stays inside the destination: folders are walked one component at
+// a time from the destination's descriptor without following links, and
+// each file is written into a temporary file beside its target and renamed
+// over it once its checksum has passed, so a failed entry leaves no partial
+// file and an existing file is either kept whole or replaced whole. The
+// working folder of the process is never changed, so readers may run at once
+// on several threads (one object per thread).
+//
+// Codes: 0 success; minizip's own (negative: -102 bad handle, -103 bad
+// archive, -105 checksum mismatch); -1 an entry could not be written;
+// -36 something was raised inside; -104 no read buffer; 2 the entry asked
+// for is not in the archive; kRefusedEntry; kLimitExceeded. Refusals and
+// write failures are also reported to the error handler with the entry's
+// name. Nothing throws to the caller.
+
+#include "NBaseObject.h"
+#include "NString.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class NUnzipFile : public NBaseObject {
+public:
+    static constexpr int32_t kRefusedEntry = -150;
+    static constexpr int32_t kLimitExceeded = -151;
+    static constexpr size_t kDefaultBufferSize = 4194304;
+
+    struct Limits {
+        uint64_t maxEntries = 100000;
+        uint64_t maxTotalBytes = uint64_t(64) << 30;
+        // Unpacked bytes per packed byte, for entries above ratioFloor bytes.
+        double maxRatio = 1000;
+        uint64_t ratioFloor = uint64_t(1) << 20;
+    };
+
+    NUnzipFile(const NString& archive, const NString& password);
+    ~NUnzipFile() override;
+    NUnzipFile(const NUnzipFile&) = delete;
+    NUnzipFile& operator=(const NUnzipFile&) = delete;
+
+    void SetLimits(const Limits& limits) { _limits = limits; }
+    const Limits& GetLimits() const { return _limits; }
+    size_t BufferSize() const { return _bufferSize; }
+
+    // Appends the entries' names in archive order: "/"-separated UTF-8
+    // texts. 0, also when something was raised (the list then ends there).
+    virtual int32_t Content(std::vector<NString>& names);
+    // True when the name is an entry (letter case aside), or a folder path
+    // whose folders all lead to a deeper entry (case counts there).
+    virtual bool ExistFile(const NString& name);
+    // Extracts one entry, found without regard to the case of A to Z;
+    // without path the file goes into the folder itself under its last name.
+    virtual int32_t ExtractOne(const NString& entryName, const NString& folder, bool overwrite,
+                               bool withoutPath);
+    // Extracts every entry in archive order; the first failure ends it.
+    virtual int32_t Extract(const NString& folder, bool overwrite);
+
+private:
+    int32_t _content(std::vector<NString>& names);
+    // Checks every entry (names, kinds, caps) before anything is written.
+    int32_t _check_all();
+    // Checks the current entry; `total` gathers the unpacked sizes.
+    int32_t _check_current(uint64_t& total, std::string& name);
+    int32_t _extract(int folderFd, bool withoutPath, bool overwrite);
+    int32_t _extract_currentfile(int folderFd, bool withoutPath, bool overwrite, uint64_t& written);
+    int32_t _info_currentfile(std::string& name);
+    // The destination folder created when missing and opened; -1 on failure.
+    static int _open_destination(const std::string& folder);
+
+    void* _handle = nullptr; // the minizip reader
+    std::string _password;
+    std::unique_ptr<unsigned char[]> _buffer;
+    size_t _bufferSize = 0;
+    Limits _limits;
+};

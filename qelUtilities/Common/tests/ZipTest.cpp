@@ -1,0 +1,487 @@
+#include "NErrorHandler.h"
+#include "NUnzipFile.h"
+#include "NZipFile.h"
+#include "ScopedErrorHandler.h"
+#include "TempDir.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Records what reaches the error handler instead of printing it.
+class Recorder : public NErrorHandler {
+public:
+    void exception(const NException& e) override { texts.push_back(e.displayText()); }
+    void exception(const std::exception& e) override { texts.push_back(e.what()); }
+    void exception() override { texts.push_back("unknown"); }
+    std::vector<std::string> texts;
+};
+
+std::string readAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Files of a folder, relative, with their bytes.
+std::map<std::string, std::string> tree(const fs::path& root)
+{
+    std::map<std::string, std::string> out;
+    if (!fs::exists(root))
+        return out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        out[fs::relative(e.path(), root).generic_string() + (e.is_directory() ? "/" : "")] =
+            e.is_regular_file() ? readAll(e.path()) : "";
+    return out;
+}
+
+time_t localTime(int year, int month, int day, int hour, int minute, int second)
+{
+    struct tm t {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return mktime(&t);
+}
+
+void setTime(const fs::path& p, time_t when)
+{
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+}
+
+struct EntryInfo {
+    uLong flag, method, version;
+    tm_unz date;
+    std::string data;
+};
+
+// What minizip itself reads from an archive.
+std::map<std::string, EntryInfo> entriesOf(const std::string& archive)
+{
+    std::map<std::string, EntryInfo> out;
+    unzFile z = unzOpen64(archive.c_str());
+    EXPECT_NE(z, nullptr);
+    if (!z)
+        return out;
+    for (int r = unzGoToFirstFile(z); r == UNZ_OK; r = unzGoToNextFile(z)) {
+        char name[1024];
+        unz_file_info64 info{};
+        unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        EntryInfo e{info.flag, info.compression_method, info.version, info.tmu_date, {}};
+        unzOpenCurrentFile(z);
+        char chunk[4096];
+        for (int got; (got = unzReadCurrentFile(z, chunk, sizeof chunk)) > 0;)
+            e.data.append(chunk, static_cast<size_t>(got));
+        EXPECT_EQ(unzCloseCurrentFile(z), UNZ_OK) << name;
+        out[name] = e;
+    }
+    unzClose(z);
+    return out;
+}
+
+// An archive written entry by entry through minizip, for the hostile cases.
+struct RawEntry {
+    std::string name;
+    std::string data;
+    unsigned unixMode = 0; // with a Unix "made by" when set
+    int level = 0;
+};
+
+void writeRaw(const std::string& archive, const std::vector<RawEntry>& entries)
+{
+    zipFile z = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(z, nullptr);
+    for (const RawEntry& e : entries) {
+        zip_fileinfo info{};
+        info.tmz_date = {0, 0, 12, 1, 0, 2024};
+        info.external_fa = static_cast<uLong>(e.unixMode) << 16;
+        ASSERT_EQ(zipOpenNewFileInZip4_64(z, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                          e.level ? Z_DEFLATED : 0, e.level, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                          Z_DEFAULT_STRATEGY, nullptr, 0, e.unixMode ? (3u << 8) | 20 : 20, 0,
+                                          0),
+                  ZIP_OK);
+        if (!e.data.empty()) {
+            ASSERT_EQ(zipWriteInFileInZip(z, e.data.data(), static_cast<unsigned>(e.data.size())), ZIP_OK);
+        }
+        ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+}
+
+// Replaces every occurrence of `from` in the file's bytes by `to` (same length).
+void patch(const std::string& file, const std::string& from, const std::string& to)
+{
+    std::string bytes = readAll(file);
+    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
+        bytes.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Copies an archive into the fuzz target's corpus when asked to
+// (QEL_ZIP_CORPUS_OUT names the folder), so the corpus holds what the tests write.
+void offerToCorpus(const std::string& archive, const std::string& name)
+{
+    if (const char* out = std::getenv("QEL_ZIP_CORPUS_OUT"))
+        fs::copy_file(archive, fs::path(out) / name, fs::copy_options::overwrite_existing);
+}
+
+std::string slug(std::string text)
+{
+    for (char& c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '-';
+    return text;
+}
+
+class Zip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        _previous = NErrorHandler::set(&reports);
+        dir.write("src/Job/job.xml", "<Job/>");
+        dir.write("src/Job/data/img.tif", std::string(50000, 'x') + "tail");
+        dir.write("src/x.txt", "plain");
+        fs::create_directories(dir.path() / "src/Job/empty");
+        when = localTime(2024, 2, 3, 4, 5, 6);
+        for (const char* f : {"src/Job/job.xml", "src/Job/data/img.tif", "src/x.txt"})
+            setTime(dir.path() / f, when);
+    }
+    void TearDown() override { NErrorHandler::set(_previous); }
+
+    std::string writeJob(const std::string& name = "job.xjb")
+    {
+        const std::string archive = dir / name;
+        NZipFile zip(NString(archive), NString(""), 0);
+        EXPECT_EQ(zip.Add(NString(dir / "src/Job/"), -1), 0);
+        EXPECT_EQ(zip.Add(NString(dir / "src/x.txt"), 0), 0);
+        EXPECT_EQ(zip.Close(), 0);
+        return archive;
+    }
+
+    qeltest::TempDir dir;
+    Recorder reports;
+    time_t when = 0;
+
+private:
+    NErrorHandler* _previous = nullptr;
+};
+
+TEST_F(Zip, AFolderIsZippedAndListedBack)
+{
+    const fs::path before = fs::current_path();
+    const std::string archive = writeJob();
+    offerToCorpus(archive, "job.xjb");
+    EXPECT_EQ(fs::current_path(), before);
+
+    const auto entries = entriesOf(archive);
+    ASSERT_EQ(entries.size(), 3u);
+    for (const auto& [name, e] : entries) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(e.flag & 2048u, 2048u);
+        EXPECT_EQ(e.version, 0u);
+        EXPECT_EQ(e.date.tm_year, 2024u);
+        EXPECT_EQ(e.date.tm_mon, 1u);
+        EXPECT_EQ(e.date.tm_mday, 3u);
+        EXPECT_EQ(e.date.tm_hour, 4u);
+        EXPECT_EQ(e.date.tm_min, 5u);
+        EXPECT_EQ(e.date.tm_sec, 6u);
+        EXPECT_EQ(e.method, name == "x.txt" ? 0u : 8u);
+    }
+    EXPECT_EQ(entries.at("Job/data/img.tif").data, std::string(50000, 'x') + "tail");
+    EXPECT_EQ(entries.at("Job/job.xml").data, "<Job/>");
+
+    NUnzipFile unzip(NString(archive), NString(""));
+    std::vector<NString> names;
+    ASSERT_EQ(unzip.Content(names), 0);
+    std::set<std::string> listed;
+    for (const NString& n : names) {
+        EXPECT_EQ(n.Encoding(), NString::kEncodingUTF8);
+        listed.insert(n.Data());
+    }
+    EXPECT_EQ(listed, (std::set<std::string>{"Job/job.xml", "Job/data/img.tif", "x.txt"}));
+
+    struct Case {
+        const char* name;
+        bool exists;
+    };
+    for (const Case& c : std::vector<Case>{{"Job/job.xml", true},
+                                           {"JOB/JOB.XML", true},
+                                           {"Job/missing.xml", true},  // Job/data/img.tif lies deeper
+                                           {"job/missing.xml", false}, // folders compare with case
+                                           {"x.txt", true},
+                                           {"missing.txt", false},
+                                           {"Job/data/none.tif", false}}) {
+        EXPECT_EQ(unzip.ExistFile(NString(c.name)), c.exists) << c.name;
+    }
+}
+
+TEST_F(Zip, ExtractionRestoresFilesAndDates)
+{
+    const std::string archive = writeJob();
+    NUnzipFile unzip(NString(archive), NString(""));
+    EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), 0);
+    const auto files = tree(dir.path() / "out");
+    EXPECT_EQ(files,
+              (std::map<std::string, std::string>{{"Job/", ""},
+                                                  {"Job/data/", ""},
+                                                  {"Job/data/img.tif", std::string(50000, 'x') + "tail"},
+                                                  {"Job/job.xml", "<Job/>"},
+                                                  {"x.txt", "plain"}}));
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "out/Job/job.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, when);
+    EXPECT_TRUE(reports.texts.empty());
+}
+
+TEST_F(Zip, SingleExtractionByNameOverwriteAndWithoutPath)
+{
+    const std::string archive = writeJob();
+    NUnzipFile unzip(NString(archive), NString(""));
+    EXPECT_EQ(unzip.ExtractOne(NString("JOB/Data/IMG.TIF"), NString(dir / "one"), false, false), 0);
+    EXPECT_EQ(readAll(dir.path() / "one/Job/data/img.tif").size(), 50004u);
+    EXPECT_EQ(unzip.ExtractOne(NString("Job/nothing.xml"), NString(dir / "one"), true, false), 2);
+
+    dir.write("keep/Job/job.xml", "old");
+    EXPECT_EQ(unzip.ExtractOne(NString("Job/job.xml"), NString(dir / "keep"), false, false), 0);
+    EXPECT_EQ(readAll(dir.path() / "keep/Job/job.xml"), "old");
+    EXPECT_EQ(unzip.Extract(NString(dir / "keep"), false), 0);
+    EXPECT_EQ(readAll(dir.path() / "keep/Job/job.xml"), "old");
+    EXPECT_EQ(unzip.ExtractOne(NString("Job/job.xml"), NString(dir / "keep"), true, false), 0);
+    EXPECT_EQ(readAll(dir.path() / "keep/Job/job.xml"), "<Job/>");
+
+    EXPECT_EQ(unzip.ExtractOne(NString("Job/job.xml"), NString(dir / "flat"), true, true), 0);
+    EXPECT_EQ(tree(dir.path() / "flat"), (std::map<std::string, std::string>{{"job.xml", "<Job/>"}}));
+}
+
+TEST_F(Zip, ABadChecksumFailsThatEntryAndLeavesNoPartialFile)
+{
+    const std::string archive = dir / "bad.zip";
+    writeRaw(archive, {{"first.txt", "fine"}, {"second.txt", "ORIGINALDATA"}, {"third.txt", "never"}});
+    patch(archive, "ORIGINALDATA", "CORRUPTEDDAT");
+    offerToCorpus(archive, "bad-crc.zip");
+    NUnzipFile unzip(NString(archive), NString(""));
+    EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), UNZ_CRCERROR);
+    EXPECT_EQ(tree(dir.path() / "out"), (std::map<std::string, std::string>{{"first.txt", "fine"}}));
+}
+
+TEST_F(Zip, HostileArchivesAreRefusedWithNothingWritten)
+{
+    // 64 MiB of zeros deflate above the default ratio cap.
+    const std::string zeros(64u << 20, '\0');
+    struct Case {
+        const char* what;
+        std::vector<RawEntry> entries;
+        int32_t code;
+        NUnzipFile::Limits limits;
+    };
+    NUnzipFile::Limits fewEntries;
+    fewEntries.maxEntries = 3;
+    NUnzipFile::Limits smallTotal;
+    smallTotal.maxTotalBytes = 10;
+    const std::vector<Case> cases = {
+        {"parent step", {{"ok.txt", "a"}, {"../evil.txt", "x"}}, NUnzipFile::kRefusedEntry, {}},
+        {"parent step inside", {{"a/../../evil.txt", "x"}}, NUnzipFile::kRefusedEntry, {}},
+        {"absolute", {{"/tmp/evil.txt", "x"}}, NUnzipFile::kRefusedEntry, {}},
+        {"home", {{"~/evil.txt", "x"}}, NUnzipFile::kRefusedEntry, {}},
+        {"backslash", {{"a\\..\\..\\evil.txt", "x"}}, NUnzipFile::kRefusedEntry, {}},
+        {"drive letter", {{"C:evil.txt", "x"}}, NUnzipFile::kRefusedEntry, {}},
+        {"empty component", {{"a//evil.txt", "x"}}, NUnzipFile::kRefusedEntry, {}},
+        {"not UTF-8", {{"caf\xE9.txt", "x"}}, NUnzipFile::kRefusedEntry, {}},
+        {"symbolic link",
+         {{"link", "/etc", S_IFLNK | 0777}, {"link/evil.txt", "x"}},
+         NUnzipFile::kRefusedEntry,
+         {}},
+        {"zip bomb by ratio", {{"bomb.bin", zeros, S_IFREG | 0644, 9}}, NUnzipFile::kLimitExceeded, {}},
+        {"too many entries",
+         {{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}},
+         NUnzipFile::kLimitExceeded,
+         fewEntries},
+        {"total size", {{"1", "aaaaaa"}, {"2", "bbbbbb"}}, NUnzipFile::kLimitExceeded, smallTotal},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path root = dir.path() / ("case" + std::to_string(index++));
+        fs::create_directories(root / "out");
+        const std::string archive = (root / "a.zip").string();
+        writeRaw(archive, c.entries);
+        if (c.limits.maxEntries == NUnzipFile::Limits().maxEntries &&
+            c.limits.maxTotalBytes == NUnzipFile::Limits().maxTotalBytes)
+            offerToCorpus(archive, "hostile-" + slug(c.what) + ".zip");
+        NUnzipFile unzip(NString(archive), NString(""));
+        unzip.SetLimits(c.limits);
+        reports.texts.clear();
+        EXPECT_EQ(unzip.Extract(NString((root / "out").string()), true), c.code);
+        EXPECT_TRUE(tree(root / "out").empty());
+        EXPECT_EQ(tree(root).size(), 2u); // a.zip and out/
+        EXPECT_FALSE(fs::exists(dir.path() / "evil.txt"));
+        ASSERT_EQ(reports.texts.size(), 1u);
+        EXPECT_NE(reports.texts[0].find("Zip entry refused"), std::string::npos) << reports.texts[0];
+    }
+}
+
+TEST_F(Zip, ANulInANameAndALinkInTheDestinationAreRefused)
+{
+    const std::string archive = dir / "nul.zip";
+    writeRaw(archive, {{"okXevil.txt", "x"}});
+    patch(archive, "okXevil.txt", std::string("ok\0evil.txt", 11));
+    offerToCorpus(archive, "hostile-nul.zip");
+    NUnzipFile nul(NString(archive), NString(""));
+    EXPECT_EQ(nul.Extract(NString(dir / "out"), true), NUnzipFile::kRefusedEntry);
+    EXPECT_TRUE(tree(dir.path() / "out").empty());
+
+    // A link already in the destination is never followed out of it.
+    fs::create_directories(dir.path() / "outside");
+    fs::create_directories(dir.path() / "dest");
+    fs::create_directory_symlink(dir.path() / "outside", dir.path() / "dest/sub");
+    const std::string through = dir / "through.zip";
+    writeRaw(through, {{"sub/evil.txt", "x"}});
+    NUnzipFile unzip(NString(through), NString(""));
+    EXPECT_EQ(unzip.Extract(NString(dir / "dest"), true), NUnzipFile::kRefusedEntry);
+    EXPECT_TRUE(tree(dir.path() / "outside").empty());
+}
+
+TEST_F(Zip, SingleExtractionChecksTheEntryToo)
+{
+    const std::string archive = dir / "one.zip";
+    writeRaw(archive, {{"fine.txt", "ok"}, {"../evil.txt", "x"}});
+    NUnzipFile unzip(NString(archive), NString(""));
+    EXPECT_EQ(unzip.ExtractOne(NString("../EVIL.TXT"), NString(dir / "out"), true, true),
+              NUnzipFile::kRefusedEntry);
+    EXPECT_FALSE(fs::exists(dir.path() / "evil.txt"));
+    EXPECT_FALSE(fs::exists(dir.path() / "out/evil.txt"));
+    EXPECT_EQ(unzip.ExtractOne(NString("fine.txt"), NString(dir / "out"), true, false), 0);
+    EXPECT_EQ(tree(dir.path() / "out"), (std::map<std::string, std::string>{{"fine.txt", "ok"}}));
+}
+
+// Debian's minizip is built without decryption: an enciphered entry is
+// never written out wrong, and a password does not stop plain entries.
+TEST_F(Zip, APasswordLeavesPlainEntriesReadableAndEncipheredOnesUnwritten)
+{
+    const std::string plain = writeJob();
+    NUnzipFile withPassword(NString(plain), NString("pw"));
+    EXPECT_EQ(withPassword.Extract(NString(dir / "plain"), true), 0);
+    EXPECT_EQ(readAll(dir.path() / "plain/Job/job.xml"), "<Job/>");
+
+    const std::string archive = dir / "locked.zip";
+    zipFile z = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(z, nullptr);
+    const std::string secret = "confidential";
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(secret.data()), static_cast<uInt>(secret.size()));
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip3_64(z, "s.txt", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0,
+                                      -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, "pw", crc, 0),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(z, secret.data(), static_cast<unsigned>(secret.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+    for (const char* password : {"", "nope", "pw"}) {
+        SCOPED_TRACE(password);
+        NUnzipFile unzip{NString(archive), NString{password}};
+        const fs::path out = dir.path() / (std::string("out-") + password);
+        const int32_t result = unzip.Extract(NString(out.string()), true);
+        if (result == 0)
+            EXPECT_EQ(readAll(out / "s.txt"), secret);
+        else
+            EXPECT_FALSE(fs::exists(out / "s.txt"));
+    }
+}
+
+TEST_F(Zip, AnEntryThatCannotBeWrittenFailsTheExtraction)
+{
+    const std::string archive = writeJob();
+    // A folder where the file should go: the rename over it fails.
+    fs::create_directories(dir.path() / "out/x.txt/inside");
+    NUnzipFile unzip(NString(archive), NString(""));
+    EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), -1);
+    EXPECT_FALSE(reports.texts.empty());
+    // An archive that is not one.
+    dir.write("junk.zip", "not a zip");
+    NUnzipFile junk(NString(dir / "junk.zip"), NString(""));
+    EXPECT_NE(junk.Extract(NString(dir / "out2"), true), 0);
+    std::vector<NString> names;
+    EXPECT_NE(junk.Content(names), 0);
+}
+
+TEST_F(Zip, TwoThreadsExtractAtOnce)
+{
+    dir.write("other/Job/job.xml", std::string(300000, 'o'));
+    const std::string first = writeJob("first.xjb");
+    const std::string second = dir / "second.xjb";
+    {
+        NZipFile zip(NString(second), NString(""), 0);
+        ASSERT_EQ(zip.Add(NString(dir / "other/Job/"), 6), 0);
+    }
+    const auto run = [&](const std::string& archive, const std::string& out, int32_t& result) {
+        for (int i = 0; i < 5 && result == 0; ++i) {
+            NUnzipFile unzip(NString(archive), NString(""));
+            result = unzip.Extract(NString(out + std::to_string(i)), true);
+        }
+    };
+    int32_t a = 0, b = 0;
+    std::thread one(run, first, dir / "a", std::ref(a));
+    std::thread two(run, second, dir / "b", std::ref(b));
+    one.join();
+    two.join();
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(readAll(dir.path() / ("a" + std::to_string(i)) / "Job/job.xml"), "<Job/>");
+        EXPECT_EQ(readAll(dir.path() / ("b" + std::to_string(i)) / "Job/job.xml"), std::string(300000, 'o'));
+    }
+}
+
+TEST_F(Zip, TheWriterAddsToAnArchiveAndKeepsTheOldOneOnFailure)
+{
+    const std::string archive = writeJob();
+    {
+        NZipFile more(NString(archive), NString(""), 1);
+        dir.write("late.txt", "late");
+        EXPECT_EQ(more.Add(NString(dir / "late.txt"), 1), 0);
+    }
+    EXPECT_EQ(entriesOf(archive).size(), 4u);
+    EXPECT_EQ(entriesOf(archive).at("late.txt").data, "late");
+
+    const std::string before = readAll(archive);
+    {
+        NZipFile broken(NString(archive), NString(""), 0);
+        EXPECT_EQ(broken.Add(NString(dir / "missing.txt"), 1), -1);
+        EXPECT_EQ(broken.Close(), -1);
+    }
+    EXPECT_EQ(readAll(archive), before);
+    // Nothing but the archive is left beside it.
+    std::set<std::string> beside;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        beside.insert(e.path().filename().string());
+    EXPECT_EQ(beside, (std::set<std::string>{"job.xjb", "src", "late.txt"}));
+}
+
+} // namespace
