@@ -384,6 +384,11 @@ TEST(SeparationStream, CorpusHoldsTheWrittenStreams)
     CSeparation plain(&mc);
     addItem(plain, "\xEF\xBB\xBFSep \xC3\xA9", 10, 20, 30);
     streams["utf8-item"] = streamOf(plain);
+    CSeparation every(&mc);
+    CSeparationItem* item = addItem(every, "Every kind", 0, 120, 255);
+    for (const char* kind : {"sHSB", "sHSL", "sK  ", "sW  ", "sLAB", "sCMY", "sChn", "sSep", "sMed"})
+        item->NewFilter(QelFourCC(*reinterpret_cast<const char(*)[5]>(kind)))->SetName(kind);
+    streams["set-with-every-kind"] = streamOf(every);
     const bool write = std::getenv("QEL_WRITE_SEPARATION_CORPUS") != nullptr;
     for (const auto& [name, bytes] : streams) {
         const std::filesystem::path file = std::filesystem::path(folder) / (name + ".sep");
