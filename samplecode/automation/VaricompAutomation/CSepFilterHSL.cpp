@@ -62,8 +62,8 @@ void CSepFilterHSL::PrepareImageFilter(void* data)
     GetPixelFilter()->SetFilterData(reinterpret_cast<char*>(&record));
 }
 
-int CSepFilterHSL::AddCurve(const uint8_t* hue, const uint8_t* saturation, const uint8_t* lightness, int count,
-                            int factor)
+int CSepFilterHSL::AddCurve(const uint8_t* hue, const uint8_t* saturation, const uint8_t* lightness,
+                            int count, int factor)
 {
     int result = 1;
     count = std::clamp(count, 0, CCurveBezier::kTableSize);
@@ -71,7 +71,8 @@ int CSepFilterHSL::AddCurve(const uint8_t* hue, const uint8_t* saturation, const
         CCurveBezier* curve;
         const uint8_t* bytes;
         int rebuild;
-    } entries[] = {{GetCurveHue(), hue, 5}, {GetCurveSaturation(), saturation, 6}, {GetCurveLightness(), lightness, 6}};
+    } entries[] = {
+        {GetCurveHue(), hue, 5}, {GetCurveSaturation(), saturation, 6}, {GetCurveLightness(), lightness, 6}};
     for (const Entry& e : entries) {
         if (!e.curve) {
             result = 0;

@@ -20,8 +20,8 @@ CSepFilterK::CSepFilterK(CMemoryController* controller, char* owner)
 
 CSepFilterK::CSepFilterK(CSepFilterK* source, char* owner)
     : CSeparationFilter(source, owner), _intensity(source->_intensity),
-      _lightness(new CCurveLight(*source->_lightness)), _saturation(new CCurveSaturation(*source->_saturation)),
-      _level(new CCurveLevel(*source->_level))
+      _lightness(new CCurveLight(*source->_lightness)),
+      _saturation(new CCurveSaturation(*source->_saturation)), _level(new CCurveLevel(*source->_level))
 {
     _imageFilter = new CSeparationKIF;
 }
@@ -95,7 +95,8 @@ int16_t CSepFilterK::SaveToStreamOffset(char* destination, int* used)
                                 static_cast<CCurveBezier*>(_saturation)})
             if (const int16_t result = qelsep::WriteCurve(out, *c))
                 return result;
-        for (CCurveBezier* c : {static_cast<CCurveBezier*>(_lightness), static_cast<CCurveBezier*>(_saturation)}) {
+        for (CCurveBezier* c :
+             {static_cast<CCurveBezier*>(_lightness), static_cast<CCurveBezier*>(_saturation)}) {
             out.I32(c->GetMode());
             out.I32(c->IsLockedAdd() ? 1 : 0);
         }

@@ -1,8 +1,8 @@
 #include "CSeparation.h"
 
+#include "CCurveKinds.h"
 #include "CListIterator.h"
 #include "CMemoryController.h"
-#include "CCurveKinds.h"
 #include "CSepFilterHSL.h"
 #include "CSepFilterK.h"
 #include "CSepFilterW.h"

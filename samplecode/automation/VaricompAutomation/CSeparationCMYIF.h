@@ -15,9 +15,9 @@
 class CSeparationCMYIF : public CSeparationIF {
 public:
     struct TRecord {
-        int32_t previewKind; // 0 grey, 1 mask
-        int32_t intensity;   // on the 0..255 scale, signed
-        int32_t mode;        // 0, 1, 2
+        int32_t previewKind;           // 0 grey, 1 mask
+        int32_t intensity;             // on the 0..255 scale, signed
+        int32_t mode;                  // 0, 1, 2
         int32_t cyan, magenta, yellow; // weights on the 0..255 scale, signed
         uint8_t level[256];            // entry k: the curve's sample 255 - k
         double contrast;               // 0..255

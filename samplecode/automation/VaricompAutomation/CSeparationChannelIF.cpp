@@ -64,18 +64,19 @@ int16_t CSeparationChannelIF::FilterByte(TImageRect* src, TImageRect* dst, VRect
     if (!acts)
         return 0;
     const int64_t slot = plane - src->loPlane;
-    return WalkTile(src, dst, srcRect, dstRect, int(slot + 1), [&](const uint8_t* in, int64_t p, int D, int e) {
-        const int s = in[slot * p];
-        if (mode == 0)
-            return kind == 0 ? FilterPixelGray(s, D, e, fr.f, fr.g, fr.I, fr.sI, fr.m)
-                             : FilterPixelMask(s, D, e, fr.I, fr.sI);
-        int from = s;
-        if (mode == 2 || mode == 5)
-            from = 255 - s;
-        else if (mode == 4)
-            from = s != 0 ? 255 : 0;
-        const int v = kind == 0 ? FilterPixelGray(from, 255, e, 255, 0, fr.I, 1, fr.m)
-                                : FilterPixelMask(from, 255, e, fr.I, 1);
-        return qelsep::Multiply(D, v);
-    });
+    return WalkTile(src, dst, srcRect, dstRect, int(slot + 1),
+                    [&](const uint8_t* in, int64_t p, int D, int e) {
+                        const int s = in[slot * p];
+                        if (mode == 0)
+                            return kind == 0 ? FilterPixelGray(s, D, e, fr.f, fr.g, fr.I, fr.sI, fr.m)
+                                             : FilterPixelMask(s, D, e, fr.I, fr.sI);
+                        int from = s;
+                        if (mode == 2 || mode == 5)
+                            from = 255 - s;
+                        else if (mode == 4)
+                            from = s != 0 ? 255 : 0;
+                        const int v = kind == 0 ? FilterPixelGray(from, 255, e, 255, 0, fr.I, 1, fr.m)
+                                                : FilterPixelMask(from, 255, e, fr.I, 1);
+                        return qelsep::Multiply(D, v);
+                    });
 }

@@ -45,15 +45,14 @@ struct TKind {
 
 template <class K> constexpr TKind kindOf(const char (&code)[5])
 {
-    return TKind{QelFourCC(code), [](CMemoryController* mc, char* owner) -> CSeparationFilter* {
-                     return new K(mc, owner);
-                 },
+    return TKind{QelFourCC(code),
+                 [](CMemoryController* mc, char* owner) -> CSeparationFilter* { return new K(mc, owner); },
                  &copyOf<K>};
 }
 
 constexpr TKind kKinds[] = {
-    kindOf<CSepFilterCMY>("sCMY"),     kindOf<CSepFilterChannel>("sChn"), kindOf<CSepFilterHSB>("sHSB"),
-    kindOf<CSepFilterHSL>("sHSL"),     kindOf<CSepFilterK>("sK  "),       kindOf<CSepFilterLAB>("sLAB"),
+    kindOf<CSepFilterCMY>("sCMY"),    kindOf<CSepFilterChannel>("sChn"),    kindOf<CSepFilterHSB>("sHSB"),
+    kindOf<CSepFilterHSL>("sHSL"),    kindOf<CSepFilterK>("sK  "),          kindOf<CSepFilterLAB>("sLAB"),
     kindOf<CSepFilterMedian>("sMed"), kindOf<CSepFilterSeparation>("sSep"), kindOf<CSepFilterW>("sW  "),
 };
 

@@ -13,8 +13,8 @@ void CSeparationKIF::SetFilterData(char* data)
         std::memcpy(&_record, data, sizeof _record);
 }
 
-int16_t CSeparationKIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, const VRect* dstRect,
-                                         const TChannelMap*, int)
+int16_t CSeparationKIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
+                                         const VRect* dstRect, const TChannelMap*, int)
 {
     SelectionSource(srcRect, srcMap, srcMode, dstRect, false);
     return 0;

@@ -34,8 +34,8 @@ public:
     int16_t Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
 
     virtual int FilterPixelGray(int R, int G, int B, int d, int e, int f, int g, int I, int sI, int m);
-    virtual int FilterPixelGrayEx(int R, int G, int B, int s, int l, int d, int e, int f, int g, int I, int sI,
-                                  int m);
+    virtual int FilterPixelGrayEx(int R, int G, int B, int s, int l, int d, int e, int f, int g, int I,
+                                  int sI, int m);
     virtual int FilterPixelMask(int R, int G, int B, int d, int e, int I, int sI);
     virtual int FilterPixelMaskEx(int R, int G, int B, int l, int d, int e, int I, int sI);
     virtual int16_t FilterVec(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);

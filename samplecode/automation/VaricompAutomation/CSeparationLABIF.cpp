@@ -59,8 +59,8 @@ int CSeparationLABIF::CalculateGray(int R, int G, int B, float L0, float a0, flo
     return selection(L, a, b, L0, a0, b0, rL, rC, qL, qC);
 }
 
-int CSeparationLABIF::CalculateGrayEx(int R, int G, int B, int Lp, int ap, int bp, float L0, float a0, float b0,
-                                      float rL, float rC, float qL, float qC)
+int CSeparationLABIF::CalculateGrayEx(int R, int G, int B, int Lp, int ap, int bp, float L0, float a0,
+                                      float b0, float rL, float rC, float qL, float qC)
 {
     if (R == 255 && G == 255 && B == 255)
         return 0;
@@ -86,15 +86,16 @@ int CSeparationLABIF::_mask(int c, int d, int e, int I, int sI)
     return 255 - qelsep::Mul(255 - v, e);
 }
 
-int CSeparationLABIF::FilterPixelGrayEx(int R, int G, int B, int Lp, int ap, int bp, int d, int e, int f, int g,
-                                        int I, int sI, int m, float L0, float a0, float b0, float rL, float rC,
-                                        float qL, float qC)
+int CSeparationLABIF::FilterPixelGrayEx(int R, int G, int B, int Lp, int ap, int bp, int d, int e, int f,
+                                        int g, int I, int sI, int m, float L0, float a0, float b0, float rL,
+                                        float rC, float qL, float qC)
 {
     return _grey(CalculateGrayEx(R, G, B, Lp, ap, bp, L0, a0, b0, rL, rC, qL, qC), d, e, f, g, I, sI, m);
 }
 
-int CSeparationLABIF::FilterPixelMaskEx(int R, int G, int B, int Lp, int ap, int bp, int d, int e, int I, int sI,
-                                        float L0, float a0, float b0, float rL, float rC, float qL, float qC)
+int CSeparationLABIF::FilterPixelMaskEx(int R, int G, int B, int Lp, int ap, int bp, int d, int e, int I,
+                                        int sI, float L0, float a0, float b0, float rL, float rC, float qL,
+                                        float qC)
 {
     return _mask(CalculateGrayEx(R, G, B, Lp, ap, bp, L0, a0, b0, rL, rC, qL, qC), d, e, I, sI);
 }
@@ -134,12 +135,12 @@ int16_t CSeparationLABIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* sr
         return Select(
             fr, r.previewKind, D,
             [&](int d, int f, int g, int sign) {
-                return FilterPixelGrayEx(R, G, B, Lp, ap, bp, d, e, f, g, fr.I, sign, fr.m, r.L, r.a, r.b, q.rL,
-                                         q.rC, q.qL, q.qC);
+                return FilterPixelGrayEx(R, G, B, Lp, ap, bp, d, e, f, g, fr.I, sign, fr.m, r.L, r.a, r.b,
+                                         q.rL, q.rC, q.qL, q.qC);
             },
             [&](int d, int sign) {
-                return FilterPixelMaskEx(R, G, B, Lp, ap, bp, d, e, fr.I, sign, r.L, r.a, r.b, q.rL, q.rC, q.qL,
-                                         q.qC);
+                return FilterPixelMaskEx(R, G, B, Lp, ap, bp, d, e, fr.I, sign, r.L, r.a, r.b, q.rL, q.rC,
+                                         q.qL, q.qC);
             });
     });
 }

@@ -43,13 +43,13 @@ public:
     // The selection from the prepared planes (L x 255 / 100, a + 128, b + 128).
     virtual int CalculateGrayEx(int R, int G, int B, int Lp, int ap, int bp, float L0, float a0, float b0,
                                 float rL, float rC, float qL, float qC);
-    virtual int FilterPixelGray(int R, int G, int B, int d, int e, int f, int g, int I, int sI, int m, float L0,
-                                float a0, float b0, float rL, float rC, float qL, float qC);
-    virtual int FilterPixelGrayEx(int R, int G, int B, int Lp, int ap, int bp, int d, int e, int f, int g, int I,
-                                  int sI, int m, float L0, float a0, float b0, float rL, float rC, float qL,
-                                  float qC);
-    virtual int FilterPixelMask(int R, int G, int B, int d, int e, int I, int sI, float L0, float a0, float b0,
-                                float rL, float rC, float qL, float qC);
+    virtual int FilterPixelGray(int R, int G, int B, int d, int e, int f, int g, int I, int sI, int m,
+                                float L0, float a0, float b0, float rL, float rC, float qL, float qC);
+    virtual int FilterPixelGrayEx(int R, int G, int B, int Lp, int ap, int bp, int d, int e, int f, int g,
+                                  int I, int sI, int m, float L0, float a0, float b0, float rL, float rC,
+                                  float qL, float qC);
+    virtual int FilterPixelMask(int R, int G, int B, int d, int e, int I, int sI, float L0, float a0,
+                                float b0, float rL, float rC, float qL, float qC);
     virtual int FilterPixelMaskEx(int R, int G, int B, int Lp, int ap, int bp, int d, int e, int I, int sI,
                                   float L0, float a0, float b0, float rL, float rC, float qL, float qC);
     virtual int16_t FilterVec(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);

@@ -13,8 +13,8 @@ void CSeparationWIF::SetFilterData(char* data)
         std::memcpy(&_record, data, sizeof _record);
 }
 
-int16_t CSeparationWIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, const VRect* dstRect,
-                                         const TChannelMap*, int)
+int16_t CSeparationWIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
+                                         const VRect* dstRect, const TChannelMap*, int)
 {
     SelectionSource(srcRect, srcMap, srcMode, dstRect, false);
     return 0;
@@ -84,7 +84,9 @@ int16_t CSeparationWIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcR
         const int R = in[0], G = in[p], B = in[2 * p], l = in[9 * p];
         return Select(
             fr, r.previewKind, D,
-            [&](int d, int f, int g, int sign) { return FilterPixelGrayEx(R, G, B, l, d, e, f, g, fr.I, sign, fr.m); },
+            [&](int d, int f, int g, int sign) {
+                return FilterPixelGrayEx(R, G, B, l, d, e, f, g, fr.I, sign, fr.m);
+            },
             [&](int d, int sign) { return FilterPixelMaskEx(R, G, B, l, d, e, fr.I, sign); });
     });
 }

@@ -128,7 +128,8 @@ bool USeparation::GetChannelNameFromChannelInfo(int number, const TChannelInfo* 
     return found;
 }
 
-void USeparation::UpdateSeparationFromMap(CSeparation* set, const TChannelInfo* channels, int count, int skipped)
+void USeparation::UpdateSeparationFromMap(CSeparation* set, const TChannelInfo* channels, int count,
+                                          int skipped)
 {
     if (!set)
         return;

@@ -49,7 +49,8 @@ public:
     // channel's name), else unbound (empty name, -1); a filter without a
     // name or number is unbound. Without a channel list the filters keep
     // what they hold (only the unbound ones are made consistent).
-    static void UpdateSeparationFromMap(CSeparation* set, const TChannelInfo* channels, int count, int skipped);
+    static void UpdateSeparationFromMap(CSeparation* set, const TChannelInfo* channels, int count,
+                                        int skipped);
     // A separation filter may only read a separation before its own item:
     // references to its own or a later item become -1.
     static void UpdateFilterSeparationLinks(CSeparation* set);

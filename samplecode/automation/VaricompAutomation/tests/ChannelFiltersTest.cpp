@@ -58,6 +58,16 @@ TEST(ChannelFilter, DefaultsNamesAndSource)
     EXPECT_EQ(name[0], 0);
     TPlanes t(200);
     EXPECT_EQ(t.run(f), (std::vector<uint8_t>{200, 200, 200})) << "no channel: the channel stays";
+    CSepFilterSeparation s(&mc, nullptr);
+    EXPECT_EQ(s.GetClassID(), QelFourCC("sSep"));
+    EXPECT_EQ(s.GetIntensity(), 100);
+    EXPECT_EQ(s.GetSeparationNo(), -1);
+    CSepFilterCMY cmy(&mc, nullptr);
+    EXPECT_EQ(cmy.GetIntensity(), 100);
+    CCurveLevel identity(&mc);
+    identity.Reset(1, nullptr);
+    for (CCurveLevel* c : {f.GetCurveLevel(), s.GetCurveLevel(), cmy.GetCurveLevel()})
+        EXPECT_TRUE(static_cast<CList&>(*c) == static_cast<CList&>(identity));
 
     // A 255-character name fills the field exactly.
     unsigned char longName[256];

@@ -76,9 +76,11 @@ std::vector<TStreamKind> streamKinds()
          },
          [](CSeparationFilter& f) {
              auto& k = as<CSepFilterHSL>(f);
-             return sizeOf({k.GetCurveHue(), k.GetCurveLightness(), k.GetCurveLevel(), k.GetCurveSaturation()});
+             return sizeOf(
+                 {k.GetCurveHue(), k.GetCurveLightness(), k.GetCurveLevel(), k.GetCurveSaturation()});
          }},
-        {"sK  ", 0x20000, 1032, [](CMemoryController* mc) { return std::make_unique<CSepFilterK>(mc, nullptr); },
+        {"sK  ", 0x20000, 1032,
+         [](CMemoryController* mc) { return std::make_unique<CSepFilterK>(mc, nullptr); },
          [](CSeparationFilter& f) {
              auto& k = as<CSepFilterK>(f);
              k.SetIntensity(70);
@@ -91,7 +93,8 @@ std::vector<TStreamKind> streamKinds()
              auto& k = as<CSepFilterK>(f);
              return sizeOf({k.GetCurveLightness(), k.GetCurveLevel(), k.GetCurveSaturation()});
          }},
-        {"sW  ", 0x10000, 1032, [](CMemoryController* mc) { return std::make_unique<CSepFilterW>(mc, nullptr); },
+        {"sW  ", 0x10000, 1032,
+         [](CMemoryController* mc) { return std::make_unique<CSepFilterW>(mc, nullptr); },
          [](CSeparationFilter& f) {
              auto& k = as<CSepFilterW>(f);
              k.SetIntensity(12);
@@ -104,14 +107,17 @@ std::vector<TStreamKind> streamKinds()
              return sizeOf({k.GetCurveLightness(), k.GetCurveLevel()});
          }},
         {"sLAB", 0x10000, 1044,
-         [](CMemoryController* mc) { return std::make_unique<CSepFilterLAB>(mc, 40.5f, -12.25f, 7.0f, nullptr); },
+         [](CMemoryController* mc) {
+             return std::make_unique<CSepFilterLAB>(mc, 40.5f, -12.25f, 7.0f, nullptr);
+         },
          [](CSeparationFilter& f) {
              auto& k = as<CSepFilterLAB>(f);
              k.SetIntensity(55);
              setLevel(*k.GetCurveLevel(), {{255, 0}, {0, 255}});
          },
          [](CSeparationFilter& f) { return sizeOf({as<CSepFilterLAB>(f).GetCurveLevel()}); }},
-        {"sCMY", 0x10000, 1044, [](CMemoryController* mc) { return std::make_unique<CSepFilterCMY>(mc, nullptr); },
+        {"sCMY", 0x10000, 1044,
+         [](CMemoryController* mc) { return std::make_unique<CSepFilterCMY>(mc, nullptr); },
          [](CSeparationFilter& f) {
              auto& k = as<CSepFilterCMY>(f);
              k.SetIntensity(-90);
@@ -205,7 +211,8 @@ TEST(FilterStreams, UnknownVersionsAndShortRecords)
             int consumed = 0;
             EXPECT_LT(cut->LoadFromStreamOffset(bytes.data(), n, &consumed), 0) << n;
             const std::vector<char> kept = filterBytes(*cut);
-            EXPECT_TRUE(std::equal(kept.begin() + 1062, kept.end(), before.begin() + 1062, before.end())) << n;
+            EXPECT_TRUE(std::equal(kept.begin() + 1062, kept.end(), before.begin() + 1062, before.end()))
+                << n;
         }
     }
 }
@@ -274,9 +281,8 @@ TEST(FilterStreams, OlderVersions)
     CSepFilterHSL hsl(&mc, 90, nullptr);
     hsl.SetIntensity(61);
     std::vector<char> b = filterBytes(hsl);
-    const size_t hslCurves =
-        1070 + hsl.GetCurveHue()->GetStreamSize() + hsl.GetCurveLightness()->GetStreamSize() +
-        hsl.GetCurveLevel()->GetStreamSize();
+    const size_t hslCurves = 1070 + hsl.GetCurveHue()->GetStreamSize() +
+                             hsl.GetCurveLightness()->GetStreamSize() + hsl.GetCurveLevel()->GetStreamSize();
     std::vector<char> old(b.begin(), b.begin() + long(hslCurves));
     old.resize(old.size() + 996, 0);
     putBe32(old, 1062, 0x10000);
@@ -298,7 +304,8 @@ TEST(FilterStreams, OlderVersions)
     CSepFilterK black(&mc, nullptr);
     black.SetIntensity(17);
     b = filterBytes(black);
-    const size_t kCurves = 1070 + black.GetCurveLightness()->GetStreamSize() + black.GetCurveLevel()->GetStreamSize();
+    const size_t kCurves =
+        1070 + black.GetCurveLightness()->GetStreamSize() + black.GetCurveLevel()->GetStreamSize();
     old.assign(b.begin(), b.begin() + long(kCurves));
     old.resize(old.size() + 1024, 0);
     putBe32(old, 1062, 0);

@@ -29,7 +29,8 @@ struct TWindowed {
     std::vector<uint8_t> source, channel;
     TImageRect src{}, dst{};
     VRect srcRect{}, dstRect{};
-    TWindowed(int w, int h, int r, int p, const std::function<uint8_t(int, int, int)>& value, uint8_t start = 77)
+    TWindowed(int w, int h, int r, int p, const std::function<uint8_t(int, int, int)>& value,
+              uint8_t start = 77)
         : width(w), height(h), radius(r), planes(p)
     {
         const int sw = w + 2 * r, sh = h + 2 * r;
@@ -118,6 +119,26 @@ TEST(MedianFilter, RemovesASpeckAndKeepsEdgesByTheGrownMargin)
     TWindowed off(3, 3, 0, 1, [](int, int y, int x) { return uint8_t(y * 3 + x); });
     ASSERT_EQ(off.run(f), 0);
     EXPECT_EQ(off.channel, std::vector<uint8_t>(9, 77));
+}
+
+TEST(MedianFilter, WritesOnePlaneOfAnInterleavedDestination)
+{
+    // The destination's column step is its own: the windows' scratch memory
+    // keeps one byte a pixel whatever it is.
+    CNewDataController mc;
+    CSepFilterMedian f(&mc, nullptr);
+    f.SetSeparationNo(0);
+    TWindowed t(3, 2, 1, 1, [](int, int y, int x) { return uint8_t(10 * y + x); });
+    std::vector<uint8_t> wide(3 * 2 * 3, 1);
+    t.dst = TTile::block(wide.data(), 3, 3, 2);
+    ASSERT_EQ(t.run(f), 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const size_t at = (size_t(y) * 3 + x) * 3;
+            EXPECT_EQ(wide[at], 10 * (y + 1) + x + 1) << y << ", " << x;
+            EXPECT_EQ(wide[at + 1], 1);
+            EXPECT_EQ(wide[at + 2], 1);
+        }
 }
 
 TEST(MedianFilter, SmoothsTheChosenSeparationsPlane)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -69,13 +70,17 @@ void setIntensity(CSeparationFilter* f, int32_t v)
 std::vector<TKindCase> kindCases()
 {
     return {
-        {"sHSB", {255, 0, 0}, 127,
+        {"sHSB",
+         {255, 0, 0},
+         127,
          [](CSeparationItem& item, CNewDataController&) {
              auto* f = static_cast<CSepFilterHSB*>(item.NewFilter(QelFourCC("sHSB")));
              f->GetCurveHue()->Reset(1, nullptr);
              return f;
          }},
-        {"sHSL", {255, 0, 0}, 127,
+        {"sHSL",
+         {255, 0, 0},
+         127,
          [](CSeparationItem& item, CNewDataController&) {
              auto* f = static_cast<CSepFilterHSL*>(item.NewFilter(QelFourCC("sHSL")));
              f->GetCurveHue()->Reset(1, nullptr);
@@ -83,14 +88,18 @@ std::vector<TKindCase> kindCases()
          }},
         // Lightness 50, unsaturated: (255 x 205 + 255) >> 8 = 205 weighs to
         // 205, the identity level leaves 50.
-        {"sK  ", {50, 50, 50}, 50,
+        {"sK  ",
+         {50, 50, 50},
+         50,
          [](CSeparationItem& item, CNewDataController&) {
              auto* f = static_cast<CSepFilterK*>(item.NewFilter(QelFourCC("sK  ")));
              f->GetCurveLightness()->Reset(1, nullptr);
              return f;
          }},
         // Lightness 200: 200 x 255 weighs to 200, 55 left.
-        {"sW  ", {200, 200, 200}, 55,
+        {"sW  ",
+         {200, 200, 200},
+         55,
          [](CSeparationItem& item, CNewDataController&) {
              auto* f = static_cast<CSepFilterW*>(item.NewFilter(QelFourCC("sW  ")));
              f->GetCurveLightness()->Reset(1, nullptr);
@@ -98,7 +107,9 @@ std::vector<TKindCase> kindCases()
          }},
         // 4 units of L* from the reference, tolerance 30: 0.6 of the way,
         // 153 selected, 102 left.
-        {"sLAB", {40, 120, 200}, 102,
+        {"sLAB",
+         {40, 120, 200},
+         102,
          [](CSeparationItem& item, CNewDataController& mc) {
              TTile probe({{40, 120, 200}}, 255);
              const float L0 = float(probe.plane(0, 3)) * 0.39215687f;
@@ -108,7 +119,9 @@ std::vector<TKindCase> kindCases()
          }},
         // Cyan 100 percent of a pixel 100 short of white: ink sum 100,
         // 155 left.
-        {"sCMY", {155, 255, 255}, 155,
+        {"sCMY",
+         {155, 255, 255},
+         155,
          [](CSeparationItem& item, CNewDataController&) {
              auto* f = static_cast<CSepFilterCMY*>(item.NewFilter(QelFourCC("sCMY")));
              f->SetCian(100);
@@ -152,10 +165,11 @@ TEST(SelectionFilters, EveryKindMergesByTheSameModes)
                 f->SetMode(m.mode);
                 setIntensity(f, m.intensity);
                 const bool multiplies = (m.mode == 1) == (m.intensity > 0);
-                const int expected = m.mode != 1 && m.mode != 2 ? D : (multiplies ? multiply(D, v) : scale(D, v));
+                const int expected =
+                    m.mode != 1 && m.mode != 2 ? D : (multiplies ? multiply(D, v) : scale(D, v));
                 TTile t({k.pixel}, D);
-                EXPECT_EQ(t.run(*f)[0], expected) << "mode " << m.mode << " intensity " << m.intensity << " D "
-                                                  << int(D);
+                EXPECT_EQ(t.run(*f)[0], expected)
+                    << "mode " << m.mode << " intensity " << m.intensity << " D " << int(D);
             }
         // With the spot flag the grey result is all or nothing.
         f->SetMode(0);
@@ -230,6 +244,18 @@ TEST(SelectionFilters, ARecordFromElsewhereKeepsItsIndexesInRange)
         EXPECT_EQ(f->Filter(&t.src, &t.dst, &t.rect, &t.rect), 0);
     }
     EXPECT_EQ(kf.FilterPixelGrayEx(0, 0, 0, 0, 0, 255, 255, 1, -1000, 255, 1, 1), 0);
+
+    // An intensity of any percentage stays inside the pass's arithmetic.
+    CNewDataController mc;
+    CSeparationItem item(&mc, nullptr);
+    auto* hsl = static_cast<CSepFilterHSL*>(item.NewFilter(QelFourCC("sHSL")));
+    hsl->GetCurveHue()->Reset(1, nullptr);
+    for (int32_t percent : {0x7FFFFFFF, int32_t(0x80000000)}) {
+        hsl->SetIntensity(percent);
+        TTile t({{255, 0, 0}}, 128);
+        EXPECT_EQ(t.run(*hsl)[0], percent > 0 ? 0 : 255);
+        EXPECT_EQ(std::abs(hsl->GetPixelFilter()->Record().intensity), qelsep::kMaxScaled);
+    }
 }
 
 TEST(HSLFilter, DefaultsAndTheLightnessPlane)
@@ -418,7 +444,8 @@ TEST(LabFilter, DistancesFromTheReference)
     EXPECT_FLOAT_EQ(q.qL, 0.1f);
     const int Lp = probe.plane(0, 3), ap = probe.plane(0, 4), bp = probe.plane(0, 5);
     auto at = [&](float dL, float da, float db) {
-        return pixel->CalculateGrayEx(40, 120, 200, Lp, ap, bp, L0 + dL, a0 + da, b0 + db, q.rL, q.rC, q.qL, q.qC);
+        return pixel->CalculateGrayEx(40, 120, 200, Lp, ap, bp, L0 + dL, a0 + da, b0 + db, q.rL, q.rC, q.qL,
+                                      q.qC);
     };
     EXPECT_EQ(at(0, 0, 0), 255) << "the reference itself";
     EXPECT_EQ(at(4, 0, 0), 153) << "0.6 of the way";

@@ -51,7 +51,8 @@ TEST(ManualSeparations, ASingleItemIsItsOwnNeighbourAndFlat)
     set.UpdateManualSeparations(10);
     EXPECT_EQ(item->GetContrast(), 120) << "the contrast becomes the lightness";
     EXPECT_TRUE(hasPreset<CCurveHue256>(*f->GetCurveHue(), 1, {}));
-    EXPECT_TRUE(hasPreset<CCurveLight>(*f->GetCurveLightness(), 1, {})) << "only near items get a lightness band";
+    EXPECT_TRUE(hasPreset<CCurveLight>(*f->GetCurveLightness(), 1, {}))
+        << "only near items get a lightness band";
     EXPECT_TRUE(*other->GetCurveHue() == before) << "a filter without Auto in its name";
     EXPECT_EQ(f->GetCurveHue()->GetTable()[100], 255) << "the table is recalculated";
 
