@@ -10,7 +10,9 @@
 //
 // Each window is copied (all source planes) into scratch memory of the
 // running call, so bands filtered at once share nothing but the read-only
-// record and source. Window sizes are computed in 64 bits; a radius outside
+// record and source. A band's windows start at its source rectangle's
+// corner, so a runner that splits the call into bands must give each band
+// the source rows of its destination rows grown by the radius. Window sizes are computed in 64 bits; a radius outside
 // 0..64 (a record from elsewhere) is refused with -50, scratch memory beyond
 // kMaxScratchBytes or that cannot be had with -108, and windows that would reach outside the source
 // block with -50, nothing written. Otherwise the result is that of the last

@@ -48,6 +48,7 @@ struct TKindCase {
     const char* kind;
     std::array<uint8_t, 3> pixel;
     int selected; // the channel after mode 0 on paper (255), contrast 0
+    int masked;   // the same in the mask preview
     std::function<CSeparationFilter*(CSeparationItem&, CNewDataController&)> make;
 };
 
@@ -73,6 +74,7 @@ std::vector<TKindCase> kindCases()
         {"sHSB",
          {255, 0, 0},
          127,
+         0,
          [](CSeparationItem& item, CNewDataController&) {
              auto* f = static_cast<CSepFilterHSB*>(item.NewFilter(QelFourCC("sHSB")));
              f->GetCurveHue()->Reset(1, nullptr);
@@ -81,6 +83,7 @@ std::vector<TKindCase> kindCases()
         {"sHSL",
          {255, 0, 0},
          127,
+         0,
          [](CSeparationItem& item, CNewDataController&) {
              auto* f = static_cast<CSepFilterHSL*>(item.NewFilter(QelFourCC("sHSL")));
              f->GetCurveHue()->Reset(1, nullptr);
@@ -91,6 +94,7 @@ std::vector<TKindCase> kindCases()
         {"sK  ",
          {50, 50, 50},
          50,
+         50,
          [](CSeparationItem& item, CNewDataController&) {
              auto* f = static_cast<CSepFilterK*>(item.NewFilter(QelFourCC("sK  ")));
              f->GetCurveLightness()->Reset(1, nullptr);
@@ -99,6 +103,7 @@ std::vector<TKindCase> kindCases()
         // Lightness 200: 200 x 255 weighs to 200, 55 left.
         {"sW  ",
          {200, 200, 200},
+         55,
          55,
          [](CSeparationItem& item, CNewDataController&) {
              auto* f = static_cast<CSepFilterW*>(item.NewFilter(QelFourCC("sW  ")));
@@ -110,6 +115,7 @@ std::vector<TKindCase> kindCases()
         {"sLAB",
          {40, 120, 200},
          102,
+         153,
          [](CSeparationItem& item, CNewDataController& mc) {
              TTile probe({{40, 120, 200}}, 255);
              const float L0 = float(probe.plane(0, 3)) * 0.39215687f;
@@ -122,6 +128,7 @@ std::vector<TKindCase> kindCases()
         {"sCMY",
          {155, 255, 255},
          155,
+         100,
          [](CSeparationItem& item, CNewDataController&) {
              auto* f = static_cast<CSepFilterCMY*>(item.NewFilter(QelFourCC("sCMY")));
              f->SetCian(100);
@@ -149,28 +156,37 @@ TEST(SelectionFilters, EveryKindMergesByTheSameModes)
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->GetClassID(), QelFourCC(*reinterpret_cast<const char(*)[5]>(k.kind)));
         EXPECT_TRUE(f->GetImageFilter()->IsParallelFilter());
-        {
+        for (int32_t preview : {0, 1}) {
+            const int v = preview ? k.masked : k.selected;
             TTile t({k.pixel}, 255);
-            ASSERT_EQ(t.run(*f)[0], k.selected);
+            ASSERT_EQ(t.run(*f, preview)[0], v) << "preview " << preview;
+            // A negative intensity in mode 0 removes as much ink as it adds.
+            setIntensity(f, -100);
+            TTile removed({k.pixel}, 0);
+            EXPECT_EQ(removed.run(*f, preview)[0], 255 - v) << "preview " << preview;
+            // Modes 1 and 2 select on paper without the contrast; a negative
+            // intensity exchanges them.
+            item.SetContrast(255);
+            struct Mode {
+                int32_t mode, intensity;
+            } modes[] = {{1, 100}, {2, 100}, {1, -100}, {2, -100}, {3, 100}, {-1, 100}};
+            for (const Mode& m : modes)
+                for (uint8_t D : {uint8_t(0), uint8_t(100), uint8_t(255)}) {
+                    f->SetMode(m.mode);
+                    setIntensity(f, m.intensity);
+                    const bool multiplies = (m.mode == 1) == (m.intensity > 0);
+                    const int expected =
+                        m.mode != 1 && m.mode != 2 ? D : (multiplies ? multiply(D, v) : scale(D, v));
+                    TTile mixed({k.pixel}, D);
+                    EXPECT_EQ(mixed.run(*f, preview)[0], expected)
+                        << "preview " << preview << " mode " << m.mode << " intensity " << m.intensity
+                        << " D " << int(D);
+                }
+            f->SetMode(0);
+            setIntensity(f, 100);
+            item.SetContrast(0);
         }
-        // Modes 1 and 2 select on paper without the contrast; a negative
-        // intensity exchanges them.
-        item.SetContrast(255);
         const int v = k.selected;
-        struct Mode {
-            int32_t mode, intensity;
-        } modes[] = {{1, 100}, {2, 100}, {1, -100}, {2, -100}, {3, 100}, {-1, 100}};
-        for (const Mode& m : modes)
-            for (uint8_t D : {uint8_t(0), uint8_t(100), uint8_t(255)}) {
-                f->SetMode(m.mode);
-                setIntensity(f, m.intensity);
-                const bool multiplies = (m.mode == 1) == (m.intensity > 0);
-                const int expected =
-                    m.mode != 1 && m.mode != 2 ? D : (multiplies ? multiply(D, v) : scale(D, v));
-                TTile t({k.pixel}, D);
-                EXPECT_EQ(t.run(*f)[0], expected)
-                    << "mode " << m.mode << " intensity " << m.intensity << " D " << int(D);
-            }
         // With the spot flag the grey result is all or nothing.
         f->SetMode(0);
         item.SetContrast(0);
@@ -178,6 +194,8 @@ TEST(SelectionFilters, EveryKindMergesByTheSameModes)
         setIntensity(f, 100);
         TTile spot({k.pixel}, 255);
         EXPECT_EQ(spot.run(*f)[0], 0);
+        TTile spotMask({k.pixel}, 255);
+        EXPECT_EQ(spotMask.run(*f, 1)[0], k.masked) << "the mask preview knows no spot";
         // A mask weighs the result: 0 leaves no ink, 128 about half of it.
         item.SetSpotColor(0);
         TTile masked({k.pixel, k.pixel}, 255);
