@@ -13,13 +13,7 @@ CSepFilterStored::CSepFilterStored(CSepFilterStored* source, char* owner)
 
 bool CSepFilterStored::IsStoredKind(uint32_t kind)
 {
-    static constexpr uint32_t kKinds[] = {QelFourCC("sCID"), QelFourCC("sCMY"), QelFourCC("sChn"),
-                                          QelFourCC("sHSL"), QelFourCC("sK  "), QelFourCC("sLAB"),
-                                          QelFourCC("sMed"), QelFourCC("sSep"), QelFourCC("sW  ")};
-    for (uint32_t k : kKinds)
-        if (k == kind)
-            return true;
-    return false;
+    return kind == QelFourCC("sCID");
 }
 
 uint32_t CSepFilterStored::GetStreamSize()

@@ -1,7 +1,7 @@
 #pragma once
 
 // A separation filter of a kind this build reads but does not compute
-// ('sCID', 'sCMY', 'sChn', 'sHSL', 'sK  ', 'sLAB', 'sMed', 'sSep', 'sW  '):
+// (the indexed-colour filter 'sCID'):
 // the base part is read as for every filter, the kind's own part is kept as
 // the bytes it was read from and written back unchanged, so that a separation
 // read and saved again keeps these filters whole. It builds no pixel filter.

@@ -1,12 +1,20 @@
 #include "CSeparation.h"
 
+#include "CCurveKinds.h"
 #include "CListIterator.h"
 #include "CMemoryController.h"
+#include "CSepFilterHSL.h"
+#include "CSepFilterK.h"
+#include "CSepFilterW.h"
+#include "CSeparationFilter.h"
 #include "CSeparationItem.h"
 #include "CStreamUndo.h"
+#include "SepFilterParts.h"
 #include "SeparationStream.h"
 #include "USepColor.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -230,6 +238,71 @@ int CSeparation::GetPostSeparationValue(int index, int, unsigned char* hsl)
 bool CSeparation::ExamineManualSeparationTolerance(int value, int previous, int next, int tolerance)
 {
     return std::abs(value - previous) <= tolerance || std::abs(value - next) <= tolerance;
+}
+
+namespace {
+
+bool isAutomaticFilter(CSeparationFilter& filter)
+{
+    char name[64] = {};
+    filter.GetName(name, sizeof name);
+    return std::strstr(name, "Auto") != nullptr;
+}
+
+} // namespace
+
+void CSeparation::UpdateManualSeparations(int tolerance)
+{
+    CLockedListIterator lock(this, 0);
+    for (int i = 0; i < CountItems(); ++i) {
+        CSeparationItem* item = GetSeparationItem(i);
+        if (!item || item->GetAutomatic())
+            continue;
+        uint8_t colour[4], own[3];
+        item->GetColorBase(colour);
+        USepColor::HSL8(colour, own);
+        const int H = own[0], S = own[1], L = own[2];
+        unsigned char P[4], N[4];
+        GetPrevSeparationValue(i, 0, P);
+        GetPostSeparationValue(i, 0, N);
+        const bool far = std::abs(H - P[0]) > tolerance && std::abs(N[0] - H) > tolerance;
+        const bool flat = !far && S == P[1] && S == N[1] && L == P[2] && L == N[2];
+        const bool near = !far && !flat;
+
+        int lo = P[0], hi = N[0];
+        if (lo >= hi) {
+            if (H > hi)
+                hi += 255;
+            else
+                lo -= 255;
+        }
+        lo = std::max(lo, H - 42);
+        hi = std::min(hi, H + 42);
+        const int32_t window[5] = {H, H - (H - lo) / 2 - 1, H + (hi - H) / 2 + 1, lo - 1, hi + 2};
+
+        for (int k = 0; k < item->CountFilters(); ++k) {
+            CSeparationFilter* filter = item->GetFilter(k);
+            if (!isAutomaticFilter(*filter))
+                continue;
+            if (auto* hsl = dynamic_cast<CSepFilterHSL*>(filter)) {
+                item->SetContrast(L);
+                qelsep::ResetCurve(*hsl->GetCurveHue(), flat ? 1 : 4, window, 257, 5);
+                if (near) {
+                    const int32_t band[5] = {L, L - 1, L + 1, L - 1, L + 1};
+                    qelsep::ResetCurve(*hsl->GetCurveLightness(), 5, band, 256, 6);
+                }
+            } else if (auto* black = dynamic_cast<CSepFilterK*>(filter)) {
+                const int32_t v = L > 0 ? 255 : 5;
+                const int32_t dark[5] = {0, 0, v, 0, v};
+                const int32_t grey[5] = {0, 0, 5, 0, 5};
+                qelsep::ResetCurve(*black->GetCurveLightness(), 5, dark, 256, 6);
+                qelsep::ResetCurve(*black->GetCurveSaturation(), 5, grey, 256, 6);
+            } else if (auto* white = dynamic_cast<CSepFilterW*>(filter)) {
+                const int32_t light[5] = {255, 250, 255, 250, 255};
+                qelsep::ResetCurve(*white->GetCurveLightness(), 5, light, 256, 6);
+            }
+        }
+    }
 }
 
 // --- Stream -------------------------------------------------------------------

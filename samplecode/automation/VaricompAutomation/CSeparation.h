@@ -72,6 +72,12 @@ public:
     int GetPrevSeparationValue(int index, int unused, unsigned char* hsl);
     int GetPostSeparationValue(int index, int unused, unsigned char* hsl);
     static bool ExamineManualSeparationTolerance(int value, int previous, int next, int tolerance);
+    // Rebuilds the curves of the filters named "Auto..." of every item that
+    // is not automatic from the hues of its neighbours in the list (wrapping
+    // around), given a hue tolerance: hue, saturation and lightness filters
+    // get a hue band between the neighbours (and, for a near neighbour, a
+    // lightness band), black and white filters their default bands.
+    void UpdateManualSeparations(int tolerance);
 
     // The number a name stands for: its decimal digits by position, negated
     // after a leading minus sign, in wrapping 32-bit arithmetic.

@@ -17,6 +17,7 @@
 
 #include "CMarker.h"
 #include "NString.h"
+#include "SeparationStream.h"
 
 #include <cstdint>
 
@@ -66,6 +67,48 @@ public:
     static NString CutName(const char* text);
 
 protected:
+    // The kind's part after the base part: write(out) writes it and answers
+    // 0 or the first error; `used` covers everything written.
+    template <class Write> int16_t _saveKind(char* destination, int* used, Write write)
+    {
+        int written = 0;
+        const int16_t result = CSeparationFilter::SaveToStreamOffset(destination, &written);
+        if (used)
+            *used = written;
+        if (result != 0)
+            return result;
+        qelsep::TStreamOut out(destination + written);
+        const int16_t own = write(out);
+        if (used)
+            *used = written + out.Written();
+        return own;
+    }
+    // The kind's part of versions 0, 0x10000 and `newest`: read(in, version)
+    // reads it, taking nothing unless all of it reads; another version ends
+    // the record after its version word and reports success.
+    template <class Read>
+    int16_t _loadKind(const char* source, long length, int* used, int32_t newest, Read read)
+    {
+        int consumed = 0;
+        int16_t result = CSeparationFilter::LoadFromStreamOffset(source, length, &consumed);
+        if (used)
+            *used = consumed;
+        if (result != 0)
+            return result;
+        qelsep::TStreamIn in(source + consumed, length - consumed);
+        if (!in.Has(4))
+            return qelsep::kShortStream;
+        const int32_t version = in.I32();
+        if (version == 0 || version == 0x10000 || version == newest) {
+            result = read(in, version);
+            if (result != 0)
+                return result;
+        }
+        if (used)
+            *used = consumed + in.Consumed();
+        return 0;
+    }
+
     CImageFilter* _imageFilter = nullptr;
 
 private:

@@ -1,5 +1,7 @@
 #include "CSeparationHSBIF.h"
 
+#include "SepFilterParts.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +66,7 @@ int CSeparationHSBIF::FilterPixelGrayEx(int R, int G, int B, int h, int s, int b
     const TRecord& r = _record;
     int x = Mul(r.hue[h & 255], r.brightness[b & 255]);
     int t = 255;
-    if (f != 0)
+    if (f > 0)
         t = std::min(((255 - (l & 255)) * 255 + g) / f, 255);
     x = (t * x + 255) >> 8;
     x = Mul(x, r.saturation[s & 255]);
@@ -112,68 +114,18 @@ int16_t CSeparationHSBIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
 
 int16_t CSeparationHSBIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
 {
-    if (!src || !dst || !srcRect || !dstRect)
-        return kParamErr;
-    const int64_t rows = int64_t(dstRect->bottom) - dstRect->top;
-    const int64_t cols = int64_t(dstRect->right) - dstRect->left;
-    if (rows <= 0 || cols <= 0)
-        return 0;
-    if (int64_t(src->hiPlane) - src->loPlane + 1 < 10)
-        return kParamErr;
     const TRecord& r = _record;
-    const int I = std::abs(r.intensity);
-    const int sI = r.intensity < 0 ? -1 : 1;
-    const int m = r.spot ? 255 : 1;
-    const int f = 255 - static_cast<int>(r.contrast);
-    const int g = f / 2;
-    int mode = r.mode;
-    if (r.intensity < 0 && (mode == 1 || mode == 2))
-        mode = 3 - mode;
-    if (r.previewKind != 0 && r.previewKind != 1)
-        return 0;
-    if (mode < 0 || mode > 2)
-        return 0;
-
-    const auto* mask = static_cast<const TPixelMask*>(src->masks);
-    if (mask && !mask->maskData)
-        mask = nullptr;
-    const int64_t p = src->planeBytes;
-    for (int64_t y = 0; y < rows; ++y) {
-        const uint8_t* in = static_cast<const uint8_t*>(src->data) + (srcRect->top + y) * src->rowBytes +
-                            srcRect->left * src->colBytes;
-        uint8_t* out = static_cast<uint8_t*>(dst->data) + (dstRect->top + y) * dst->rowBytes +
-                       dstRect->left * dst->colBytes;
-        // The mask is addressed by its own steps: its rows and columns need
-        // not be laid out as the source's.
-        const uint8_t* e = mask ? mask->maskData + (srcRect->top + y) * int64_t(mask->rowBytes) +
-                                      srcRect->left * int64_t(mask->colBytes)
-                                : nullptr;
-        for (int64_t x = 0; x < cols; ++x, in += src->colBytes, out += dst->colBytes) {
-            const int R = in[0], G = in[p], B = in[2 * p];
-            const int h = in[6 * p], s = in[7 * p], b = in[8 * p], l = in[9 * p];
-            const int ev = e ? *e : 255;
-            if (e)
-                e += mask->colBytes;
-            const int D = *out;
-            int v;
-            if (r.previewKind == 0) {
-                if (mode == 0) {
-                    *out = uint8_t(FilterPixelGrayEx(R, G, B, h, s, b, l, D, ev, f, g, I, sI, m));
-                    continue;
-                }
-                v = FilterPixelGrayEx(R, G, B, h, s, b, l, 255, ev, 255, 0, I, 1, m);
-            } else {
-                if (mode == 0) {
-                    *out = uint8_t(FilterPixelMaskEx(R, G, B, h, s, b, l, D, ev, I, sI));
-                    continue;
-                }
-                v = FilterPixelMaskEx(R, G, B, h, s, b, l, 255, ev, I, 1);
-            }
-            if (mode == 1)
-                *out = uint8_t(255 - Mul(255 - D, 255 - v));
-            else
-                *out = uint8_t(255 - Mul(255 - D, Clamp(v + I - 255)));
-        }
-    }
-    return 0;
+    const qelsep::TFrame fr(r.intensity, r.mode, r.contrast, r.spot);
+    if ((r.previewKind != 0 && r.previewKind != 1) || fr.mode < 0 || fr.mode > 2)
+        return src && dst && srcRect && dstRect ? 0 : kParamErr;
+    return qelsep::WalkTile(src, dst, srcRect, dstRect, 10, [&](const uint8_t* in, int64_t p, int D, int e) {
+        const int R = in[0], G = in[p], B = in[2 * p];
+        const int h = in[6 * p], s = in[7 * p], b = in[8 * p], l = in[9 * p];
+        return qelsep::Select(
+            fr, r.previewKind, D,
+            [&](int d, int f, int g, int sign) {
+                return FilterPixelGrayEx(R, G, B, h, s, b, l, d, e, f, g, fr.I, sign, fr.m);
+            },
+            [&](int d, int sign) { return FilterPixelMaskEx(R, G, B, h, s, b, l, d, e, fr.I, sign); });
+    });
 }

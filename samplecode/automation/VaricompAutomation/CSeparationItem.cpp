@@ -1,7 +1,15 @@
 #include "CSeparationItem.h"
 
+#include "CSepFilterCMY.h"
+#include "CSepFilterChannel.h"
 #include "CSepFilterHSB.h"
+#include "CSepFilterHSL.h"
+#include "CSepFilterK.h"
+#include "CSepFilterLAB.h"
+#include "CSepFilterMedian.h"
+#include "CSepFilterSeparation.h"
 #include "CSepFilterStored.h"
+#include "CSepFilterW.h"
 #include "CSeparationFilter.h"
 #include "SeparationStream.h"
 #include "UColorGradient.h"
@@ -19,6 +27,42 @@ using qelsep::TStreamOut;
 namespace {
 
 constexpr uint32_t kHSB = QelFourCC("sHSB");
+constexpr uint32_t kHSL = QelFourCC("sHSL");
+constexpr uint32_t kLAB = QelFourCC("sLAB");
+
+// The kinds computed here, made with their defaults and copied.
+template <class K> CSeparationFilter* copyOf(CSeparationFilter* source, char* owner)
+{
+    auto* kind = dynamic_cast<K*>(source);
+    return kind ? new K(kind, owner) : nullptr;
+}
+
+struct TKind {
+    uint32_t code;
+    CSeparationFilter* (*make)(CMemoryController*, char*);
+    CSeparationFilter* (*copy)(CSeparationFilter*, char*);
+};
+
+template <class K> constexpr TKind kindOf(const char (&code)[5])
+{
+    return TKind{QelFourCC(code),
+                 [](CMemoryController* mc, char* owner) -> CSeparationFilter* { return new K(mc, owner); },
+                 &copyOf<K>};
+}
+
+constexpr TKind kKinds[] = {
+    kindOf<CSepFilterCMY>("sCMY"),    kindOf<CSepFilterChannel>("sChn"),    kindOf<CSepFilterHSB>("sHSB"),
+    kindOf<CSepFilterHSL>("sHSL"),    kindOf<CSepFilterK>("sK  "),          kindOf<CSepFilterLAB>("sLAB"),
+    kindOf<CSepFilterMedian>("sMed"), kindOf<CSepFilterSeparation>("sSep"), kindOf<CSepFilterW>("sW  "),
+};
+
+const TKind* findKind(uint32_t code)
+{
+    for (const TKind& k : kKinds)
+        if (k.code == code)
+            return &k;
+    return nullptr;
+}
 
 // The ramp's end colour for each colour space.
 bool endColour(int16_t space, uint8_t* out)
@@ -117,7 +161,7 @@ CSeparationFilter* CSeparationItem::GetFilter(int index)
 
 bool CSeparationItem::IsKnownKind(uint32_t kind)
 {
-    return kind == kHSB || CSepFilterStored::IsStoredKind(kind);
+    return findKind(kind) || CSepFilterStored::IsStoredKind(kind);
 }
 
 bool CSeparationItem::_append(CSeparationFilter* filter)
@@ -131,14 +175,27 @@ bool CSeparationItem::_append(CSeparationFilter* filter)
 
 CSeparationFilter* CSeparationItem::_make(uint32_t kind)
 {
-    if (kind != kHSB)
+    const TKind* k = findKind(kind);
+    if (!k)
         return nullptr;
+    char* self = reinterpret_cast<char*>(this);
+    if (kind != kHSB && kind != kHSL && kind != kLAB)
+        return k->make(GetMemoryController(), self);
     uint8_t colour[4], rgb[3];
     GetColorBase(colour);
-    // Without a converter the hue comes from the unconverted bytes: the
-    // filter is still made, and its hue curve can be edited.
+    // Without a converter the colour is taken unconverted: the filter is
+    // still made, and its selection can be edited.
     USepColor::ToRGB(colour, _colorBaseSpace, rgb);
-    return new CSepFilterHSB(GetMemoryController(), USepColor::HSBHue8(rgb), reinterpret_cast<char*>(this));
+    if (kind == kHSB)
+        return new CSepFilterHSB(GetMemoryController(), USepColor::HSBHue8(rgb), self);
+    if (kind == kHSL) {
+        uint8_t hsl[3];
+        USepColor::HSL8(rgb, hsl);
+        return new CSepFilterHSL(GetMemoryController(), hsl[0], self);
+    }
+    float L, a, b;
+    USepColor::Lab(rgb, L, a, b);
+    return new CSepFilterLAB(GetMemoryController(), L, a, b, self);
 }
 
 CSeparationFilter* CSeparationItem::NewFilter(uint32_t kind)
@@ -155,10 +212,10 @@ CSeparationFilter* CSeparationItem::NewFilter(CSeparationFilter* source)
         return nullptr;
     CSeparationFilter* filter = nullptr;
     char* self = reinterpret_cast<char*>(this);
-    if (auto* hsb = dynamic_cast<CSepFilterHSB*>(source))
-        filter = new CSepFilterHSB(hsb, self);
-    else if (auto* stored = dynamic_cast<CSepFilterStored*>(source))
+    if (auto* stored = dynamic_cast<CSepFilterStored*>(source))
         filter = new CSepFilterStored(stored, self);
+    else if (const TKind* k = findKind(source->GetClassID()))
+        filter = k->copy(source, self);
     if (!filter || !_append(filter))
         return nullptr;
     return filter;
@@ -270,8 +327,10 @@ int16_t CSeparationItem::LoadFromStreamOffset(const char* source, long length, i
         if (IsKnownKind(kind)) {
             if (size < CSeparationFilter::kBaseStreamSize)
                 return qelsep::kBadStream;
-            std::unique_ptr<CSeparationFilter> filter(
-                kind == kHSB ? _make(kind) : new CSepFilterStored(kind, reinterpret_cast<char*>(this)));
+            char* self = reinterpret_cast<char*>(this);
+            const TKind* k = findKind(kind);
+            std::unique_ptr<CSeparationFilter> filter(k ? k->make(GetMemoryController(), self)
+                                                        : new CSepFilterStored(kind, self));
             int consumed = 0;
             const int16_t result = filter->LoadFromStreamOffset(in.Cursor(), long(size), &consumed);
             if (result != 0)

@@ -6,10 +6,12 @@
 // it), opacity in percent, contrast, spot flag, automatic flag, and the
 // chain of separation filters it owns, in order.
 //
-// Filters are made by kind ('sHSB' the hue, saturation and brightness
-// filter); a kind this build does not make yields null and changes nothing.
-// Read filters of the other kinds of the stream's table are kept as their
-// stored records (CSepFilterStored) and copied and written back whole.
+// Filters are made by kind: 'sHSB', 'sHSL' and 'sLAB' from the colour
+// base's hue or Lab colour, 'sK  ', 'sW  ', 'sCMY', 'sChn', 'sSep' and
+// 'sMed' with their defaults; a kind this build does not make yields null
+// and changes nothing. Read filters of the indexed-colour kind 'sCID' are
+// kept as their stored records (CSepFilterStored) and copied and written
+// back whole.
 //
 // Stream: the item record of 2576 bytes (version 0x30000) and its filter
 // entries (kind, size, record). The reader takes versions 1, 0x10000,

@@ -1,7 +1,10 @@
 #include "USptSeparation.h"
 
 #include "CDummyBuffer.h"
+#include "CSepFilterChannel.h"
+#include "CSepFilterSeparation.h"
 #include "CSeparation.h"
+#include "CSeparationItem.h"
 #include "TChannelInfo.h"
 #include "UDataFork.h"
 
@@ -20,13 +23,18 @@ int16_t USptSeparation::SaveSeparationToBuffer(CSeparation* set, CDummyBuffer* b
     return set->SaveToStreamOffset(buffer->GetPtr(), &used);
 }
 
-int16_t USptSeparation::LoadSeparationFromBuffer(CSeparation* set, CDummyBuffer* buffer, const TChannelInfo*,
-                                                 int, int)
+int16_t USptSeparation::LoadSeparationFromBuffer(CSeparation* set, CDummyBuffer* buffer,
+                                                 const TChannelInfo* channels, int channelCount, int skipped)
 {
     if (!set || !buffer)
         return -50;
     int used = 0;
-    return set->LoadFromStreamOffset(buffer->GetPtr(), long(buffer->GetSize()), &used);
+    const int16_t result = set->LoadFromStreamOffset(buffer->GetPtr(), long(buffer->GetSize()), &used);
+    if (result != 0)
+        return result;
+    USeparation::UpdateSeparationFromMap(set, channels, channelCount, skipped);
+    USeparation::UpdateFilterSeparationLinks(set);
+    return 0;
 }
 
 int16_t USptSeparation::SaveSeparation(CSeparation* set, const std::string& path)
@@ -118,4 +126,49 @@ bool USeparation::GetChannelNameFromChannelInfo(int number, const TChannelInfo* 
         return true;
     });
     return found;
+}
+
+void USeparation::UpdateSeparationFromMap(CSeparation* set, const TChannelInfo* channels, int count,
+                                          int skipped)
+{
+    if (!set)
+        return;
+    for (int i = 0; i < set->CountItems(); ++i) {
+        CSeparationItem* item = set->GetSeparationItem(i);
+        for (int k = 0; item && k < item->CountFilters(); ++k) {
+            auto* filter = dynamic_cast<CSepFilterChannel*>(item->GetFilter(k));
+            if (!filter)
+                continue;
+            unsigned char name[256] = {};
+            filter->GetChannelName(name);
+            int number = filter->GetChannelNo();
+            if (number == -1 || name[0] == 0) {
+                name[0] = 0;
+                number = -1;
+            } else if (channels) {
+                const int byName = GetChannelNoFromChannelInfo(name, channels, count, skipped);
+                if (byName != -1) {
+                    number = byName;
+                } else if (!GetChannelNameFromChannelInfo(number, channels, count, skipped, name)) {
+                    name[0] = 0;
+                    number = -1;
+                }
+            }
+            filter->SetChannelName(name);
+            filter->SetChannelNo(number);
+        }
+    }
+}
+
+void USeparation::UpdateFilterSeparationLinks(CSeparation* set)
+{
+    if (!set)
+        return;
+    for (int i = 0; i < set->CountItems(); ++i) {
+        CSeparationItem* item = set->GetSeparationItem(i);
+        for (int k = 0; item && k < item->CountFilters(); ++k)
+            if (auto* filter = dynamic_cast<CSepFilterSeparation*>(item->GetFilter(k)))
+                if (filter->GetSeparationNo() >= i)
+                    filter->SetSeparationNo(-1);
+    }
 }

@@ -21,8 +21,10 @@ public:
     USptSeparation() = delete;
 
     static int16_t SaveSeparationToBuffer(CSeparation* set, CDummyBuffer* buffer);
-    // The channel list and skipped channel number are for rebinding channel
-    // filters to the document (the list may be null).
+    // After a read the channel filters are rebound to the document's
+    // channel list (which may be null; the skipped channel number steps the
+    // numbering over one channel) and forward separation references are
+    // cleared.
     static int16_t LoadSeparationFromBuffer(CSeparation* set, CDummyBuffer* buffer,
                                             const TChannelInfo* channels, int channelCount, int skipped);
     static int16_t SaveSeparation(CSeparation* set, const std::string& path);
@@ -42,4 +44,14 @@ public:
     // The counted name of channel `number` into 256 bytes; false when none.
     static bool GetChannelNameFromChannelInfo(int number, const TChannelInfo* channels, int count,
                                               int skipped, unsigned char* counted);
+    // Rebinds every channel filter of the set to the document's channels:
+    // by its name when a channel has it, else by its number (taking that
+    // channel's name), else unbound (empty name, -1); a filter without a
+    // name or number is unbound. Without a channel list the filters keep
+    // what they hold (only the unbound ones are made consistent).
+    static void UpdateSeparationFromMap(CSeparation* set, const TChannelInfo* channels, int count,
+                                        int skipped);
+    // A separation filter may only read a separation before its own item:
+    // references to its own or a later item become -1.
+    static void UpdateFilterSeparationLinks(CSeparation* set);
 };

@@ -4,6 +4,7 @@
 #include "CSepFilterHSB.h"
 #include "CSeparationHSBIF.h"
 #include "CSeparationItem.h"
+#include "SeparationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,53 +13,7 @@
 
 namespace {
 
-using qelTypes::TImageRect;
-using qelTypes::VRect;
-
-// A row of RGB pixels converted to the ten planes, and one channel.
-struct TTile {
-    std::vector<uint8_t> planes, channel;
-    TImageRect src{}, dst{};
-    VRect rect{};
-    CSeparationIF::TPixelMask mask{};
-
-    TTile(const std::vector<std::array<uint8_t, 3>>& pixels, uint8_t start)
-    {
-        const int n = int(pixels.size());
-        std::vector<uint8_t> rgb;
-        for (const auto& p : pixels)
-            rgb.insert(rgb.end(), p.begin(), p.end());
-        planes.assign(size_t(n) * 10, 0);
-        channel.assign(size_t(n), start);
-        src = block(rgb.data(), 3, n);
-        dst = block(planes.data(), 10, n);
-        rect = VRect{0, 0, 1, n};
-        CConvertRGBLABHSBIF convert;
-        EXPECT_EQ(convert.Filter(&src, &dst, &rect, &rect), 0);
-        src = block(planes.data(), 10, n);
-        dst = block(channel.data(), 1, n);
-    }
-    static TImageRect block(uint8_t* data, int planes, int width)
-    {
-        TImageRect r{};
-        r.version = 3;
-        r.bounds = VRect{0, 0, 1, width};
-        r.hiPlane = int16_t(planes - 1);
-        r.colBytes = planes;
-        r.rowBytes = int64_t(planes) * width;
-        r.planeBytes = 1;
-        std::memcpy(r.planeMap, qelTypes::kNormalPlaneMap.data(), sizeof r.planeMap);
-        r.data = data;
-        r.depth = 8;
-        return r;
-    }
-    std::vector<uint8_t> run(CSepFilterHSB& f, int32_t preview = 0)
-    {
-        f.PrepareImageFilter(&preview);
-        EXPECT_EQ(f.GetImageFilter()->Filter(&src, &dst, &rect, &rect), 0);
-        return channel;
-    }
-};
+using septest::TTile;
 
 // A filter that selects everything: full hue, brightness and saturation.
 struct TFixture {

@@ -138,14 +138,14 @@ TEST(SeparationStream, FiltersOfOtherKindsAreKeptWhole)
     fill(a);
     std::vector<char> b = streamOf(a);
     const size_t at = 1032 + 2576;
-    // An 'sHSL' record: the base part (enabled, named, mode 1) and 60 bytes
+    // An 'sCID' record: the base part (enabled, named, mode 1) and 60 bytes
     // of its own, after the HSB entry.
     std::vector<char> entry(8 + 1062 + 60, 0);
-    putBe32(entry, 0, QelFourCC("sHSL"));
+    putBe32(entry, 0, QelFourCC("sCID"));
     putBe32(entry, 4, 1062 + 60);
     putBe32(entry, 8, 0x20000);
     entry[12] = 1;
-    std::memcpy(entry.data() + 13, "Auto HSL", 8);
+    std::memcpy(entry.data() + 13, "Auto CID", 8);
     putBe32(entry, 8 + 38, 1);
     putBe32(entry, 8 + 42, 2);
     for (int i = 0; i < 60; ++i)
@@ -157,18 +157,18 @@ TEST(SeparationStream, FiltersOfOtherKindsAreKeptWhole)
     ASSERT_EQ(load(c, b), 0);
     CSeparationItem* item = c.GetSeparationItem(1);
     ASSERT_EQ(item->CountFilters(), 2);
-    CSeparationFilter* hsl = item->GetFilter(1);
-    EXPECT_EQ(hsl->GetClassID(), QelFourCC("sHSL"));
-    EXPECT_EQ(hsl->GetMode(), 1);
-    EXPECT_EQ(hsl->GetImageFilter(), nullptr);
+    CSeparationFilter* cid = item->GetFilter(1);
+    EXPECT_EQ(cid->GetClassID(), QelFourCC("sCID"));
+    EXPECT_EQ(cid->GetMode(), 1);
+    EXPECT_EQ(cid->GetImageFilter(), nullptr);
     EXPECT_EQ(streamOf(c), b);
     // Copies keep it; a new one of that kind cannot be made.
     CSeparation d(&mc);
     d.CopySeparation(c);
     EXPECT_EQ(streamOf(d), b);
-    EXPECT_EQ(item->NewFilter(QelFourCC("sHSL")), nullptr);
+    EXPECT_EQ(item->NewFilter(QelFourCC("sCID")), nullptr);
     // Its base part follows the filter's fields when written.
-    hsl->SetEnable(0);
+    cid->SetEnable(0);
     const std::vector<char> e = streamOf(c);
     EXPECT_EQ(e[b.size() - 60 - 1062 + 4], 0);
     EXPECT_EQ(std::vector<char>(e.end() - 60, e.end()), std::vector<char>(b.end() - 60, b.end()));
@@ -384,6 +384,11 @@ TEST(SeparationStream, CorpusHoldsTheWrittenStreams)
     CSeparation plain(&mc);
     addItem(plain, "\xEF\xBB\xBFSep \xC3\xA9", 10, 20, 30);
     streams["utf8-item"] = streamOf(plain);
+    CSeparation every(&mc);
+    CSeparationItem* item = addItem(every, "Every kind", 0, 120, 255);
+    for (const char* kind : {"sHSB", "sHSL", "sK  ", "sW  ", "sLAB", "sCMY", "sChn", "sSep", "sMed"})
+        item->NewFilter(QelFourCC(*reinterpret_cast<const char(*)[5]>(kind)))->SetName(kind);
+    streams["set-with-every-kind"] = streamOf(every);
     const bool write = std::getenv("QEL_WRITE_SEPARATION_CORPUS") != nullptr;
     for (const auto& [name, bytes] : streams) {
         const std::filesystem::path file = std::filesystem::path(folder) / (name + ".sep");

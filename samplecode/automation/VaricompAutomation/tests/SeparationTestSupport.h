@@ -2,15 +2,19 @@
 
 // Builders shared by the separation model's tests.
 
+#include "CConvertRGBLABHSBIF.h"
 #include "CCurveKinds.h"
 #include "CNewDataController.h"
 #include "CSepFilterHSB.h"
 #include "CSeparation.h"
+#include "CSeparationIF.h"
 #include "CSeparationItem.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,98 @@ inline void fill(CSeparation& set)
     f->SetIntensity(-60);
     f->GetCurveSaturation()->Reset(3, nullptr);
     f->GetCurveHue()->LockAdd();
+}
+
+// Rows of RGB pixels (`width` a row, all of them in one row for 0)
+// converted to the ten planes the filters read, and one channel filled with
+// `start`; run() prepares a filter and runs its pixel filter over the tile.
+struct TTile {
+    using TImageRect = qelTypes::TImageRect;
+    std::vector<uint8_t> planes, channel;
+    TImageRect src{}, dst{};
+    qelTypes::VRect rect{};
+    CSeparationIF::TPixelMask mask{};
+
+    TTile(const std::vector<std::array<uint8_t, 3>>& pixels, uint8_t start, int width = 0)
+    {
+        const int n = int(pixels.size());
+        const int w = width > 0 ? width : n;
+        const int h = n / w;
+        std::vector<uint8_t> rgb;
+        for (const auto& p : pixels)
+            rgb.insert(rgb.end(), p.begin(), p.end());
+        planes.assign(size_t(n) * 10, 0);
+        channel.assign(size_t(n), start);
+        src = block(rgb.data(), 3, w, h);
+        dst = block(planes.data(), 10, w, h);
+        rect = qelTypes::VRect{0, 0, h, w};
+        CConvertRGBLABHSBIF convert;
+        EXPECT_EQ(convert.Filter(&src, &dst, &rect, &rect), 0);
+        src = block(planes.data(), 10, w, h);
+        dst = block(channel.data(), 1, w, h);
+    }
+    static TImageRect block(uint8_t* data, int planes, int width, int height = 1)
+    {
+        TImageRect r{};
+        r.version = 3;
+        r.bounds = qelTypes::VRect{0, 0, height, width};
+        r.hiPlane = int16_t(planes - 1);
+        r.colBytes = planes;
+        r.rowBytes = int64_t(planes) * width;
+        r.planeBytes = 1;
+        std::memcpy(r.planeMap, qelTypes::kNormalPlaneMap.data(), sizeof r.planeMap);
+        r.data = data;
+        r.depth = 8;
+        return r;
+    }
+    // Plane k of pixel i.
+    int plane(int i, int k) const { return planes[size_t(i) * 10 + size_t(k)]; }
+    std::vector<uint8_t> run(CSeparationFilter& f, int32_t preview = 0)
+    {
+        f.PrepareImageFilter(&preview);
+        EXPECT_EQ(f.GetImageFilter()->Filter(&src, &dst, &rect, &rect), 0);
+        return channel;
+    }
+};
+
+// A free-mode selection curve whose weight table is weight(i) (0 none, 255
+// full; values other than 0 and 255 are kept to the percent).
+inline void setWeights(CCurveBezier& curve, int rebuild, const std::function<uint8_t(int)>& weight)
+{
+    curve.SetMode(CCurve::kModeFree);
+    for (int i = 0; i < CCurveBezier::kTableSize; ++i)
+        curve.GetTable()[i] = weight(i);
+    curve.Reset(rebuild, nullptr);
+}
+
+// A level curve of straight pieces through the given (output v, input h)
+// points, handles on their anchors.
+inline void setLevel(CCurveLevel& curve, std::initializer_list<qelTypes::VPoint> points)
+{
+    curve.Empty();
+    for (const qelTypes::VPoint& p : points) {
+        const TCB2Point record{p, p, p};
+        curve.AddItems(&record, 1);
+    }
+}
+
+// A filter's record written into bytes.
+inline std::vector<char> filterBytes(CSeparationFilter& f)
+{
+    std::vector<char> bytes(f.GetStreamSize());
+    int used = 0;
+    EXPECT_EQ(f.SaveToStreamOffset(bytes.data(), &used), 0);
+    EXPECT_EQ(used, int(bytes.size()));
+    return bytes;
+}
+
+inline int16_t loadFilter(CSeparationFilter& f, const std::vector<char>& bytes, int* used = nullptr)
+{
+    int n = 0;
+    const int16_t r = f.LoadFromStreamOffset(bytes.data(), long(bytes.size()), &n);
+    if (used)
+        *used = n;
+    return r;
 }
 
 } // namespace septest

@@ -1,0 +1,62 @@
+#pragma once
+
+// The pixel filter of the median separation filter: every pixel of the
+// destination channel becomes the median of the (2r + 1)-pixel square
+// window of one source plane (a separation's channel) centred on it. The
+// source rectangle is the destination rectangle grown by the radius r on
+// every side; the combination mode, preview kind, level curve, contrast
+// and spot flag do not act. A plane outside the source or radius 0 leaves
+// the destination as it is.
+//
+// Each window is copied (all source planes) into scratch memory of the
+// running call, so bands filtered at once share nothing but the read-only
+// record and source. A band's windows start at its source rectangle's
+// corner, so a runner that splits the call into bands must give each band
+// the source rows of its destination rows grown by the radius. Window sizes are computed in 64 bits; a radius outside
+// 0..64 (a record from elsewhere) is refused with -50, scratch memory beyond
+// kMaxScratchBytes or that cannot be had with -108, and windows that would reach outside the source
+// block with -50, nothing written. Otherwise the result is that of the last
+// window copy.
+
+#include "CSeparationIF.h"
+
+class CMedianIF : public CSeparationIF {
+public:
+    static constexpr int32_t kMaxRadius = 64;
+    // Scratch memory a pass may take for its window copies; a window of all
+    // the source's planes beyond it counts as too large for memory.
+    static constexpr int64_t kMaxScratchBytes = int64_t(1) << 28;
+
+    struct TRecord {
+        int32_t previewKind;
+        int32_t intensity; // always 255
+        int32_t mode;
+        int32_t separation; // source plane, -1 none
+        uint8_t level[256]; // stored, not used
+        double contrast;
+        uint8_t spot;
+        int32_t radius; // 0..64
+    };
+
+    void SetFilterData(char* data) override;
+    int16_t CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, const VRect* dstRect,
+                             const TChannelMap* dstMap, int dstMode) override;
+    int16_t Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
+
+    // clamp(a + b - 255).
+    virtual int FilterPixelGray(int a, int b);
+    // clamp(b - e x ((a x d + 255) >> 8)) under the mask value c.
+    virtual int FilterPixelMask(int a, int b, int c, int d, int e);
+    virtual int16_t FilterVec(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+    virtual int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+    // Ascending sort of `count` integers; -50 for fewer than two.
+    virtual int16_t quicksort(int* values, int count);
+    // The byte that sorting would place at (count - 1) / 2; reorders them.
+    virtual uint8_t quick_select(uint8_t* values, int64_t count);
+    virtual int16_t qsort(int* values, int left, int right);
+
+    const TRecord& Record() const { return _record; }
+
+private:
+    TRecord _record{};
+};

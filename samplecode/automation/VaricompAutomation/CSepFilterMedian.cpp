@@ -1,0 +1,93 @@
+#include "CSepFilterMedian.h"
+
+#include "CCurveKinds.h"
+#include "SepFilterParts.h"
+
+#include <algorithm>
+
+using qelsep::TStreamIn;
+using qelsep::TStreamOut;
+
+CSepFilterMedian::CSepFilterMedian(CMemoryController* controller, char* owner)
+    : CSeparationFilter(owner), _level(new CCurveLevel(controller))
+{
+    _level->Reset(1, nullptr);
+    _imageFilter = new CMedianIF;
+}
+
+CSepFilterMedian::CSepFilterMedian(CSepFilterMedian* source, char* owner)
+    : CSeparationFilter(source, owner), _separation(source->_separation),
+      _level(new CCurveLevel(*source->_level)), _radius(source->_radius)
+{
+    _imageFilter = new CMedianIF;
+}
+
+CSepFilterMedian::~CSepFilterMedian()
+{
+    delete _level;
+}
+
+uint32_t CSepFilterMedian::GetClassID()
+{
+    return QelFourCC("sMed");
+}
+
+void CSepFilterMedian::SetKernelRadius(int32_t v)
+{
+    _radius = std::clamp(v, 0, CMedianIF::kMaxRadius);
+}
+
+void CSepFilterMedian::PrepareImageFilter(void* data)
+{
+    CMedianIF::TRecord record{};
+    record.previewKind = data ? *static_cast<const int32_t*>(data) : 0;
+    record.intensity = 255;
+    record.mode = GetMode();
+    record.separation = _separation;
+    qelsep::SampleLevel(*_level, record.level);
+    record.contrast = qelsep::ContrastOf(GetSuper());
+    record.spot = qelsep::SpotOf(GetSuper());
+    record.radius = _radius;
+    GetPixelFilter()->SetFilterData(reinterpret_cast<char*>(&record));
+}
+
+uint32_t CSepFilterMedian::GetStreamSize()
+{
+    return CSeparationFilter::GetStreamSize() + _level->GetStreamSize() + 1036;
+}
+
+int16_t CSepFilterMedian::SaveToStreamOffset(char* destination, int* used)
+{
+    return _saveKind(destination, used, [&](TStreamOut& out) -> int16_t {
+        out.I32(0x10000);
+        out.I32(_separation);
+        out.I32(_radius);
+        if (const int16_t result = qelsep::WriteCurve(out, *_level))
+            return result;
+        out.I32(GetMark());
+        out.Zeros(1020);
+        return 0;
+    });
+}
+
+int16_t CSepFilterMedian::LoadFromStreamOffset(const char* source, long length, int* used)
+{
+    return _loadKind(source, length, used, 0x10000, [&](TStreamIn& in, int32_t) -> int16_t {
+        if (!in.Has(2 * 4))
+            return qelsep::kShortStream;
+        const int32_t separation = in.I32();
+        const int32_t radius = in.I32();
+        CCurveLevel level(*_level);
+        if (const int16_t result = qelsep::ReadCurve(in, level))
+            return result;
+        if (!in.Has(4 + 1020))
+            return qelsep::kShortStream;
+        const int32_t mark = in.I32();
+        in.Skip(1020);
+        _separation = separation;
+        SetKernelRadius(radius);
+        *_level = level;
+        SetMark(mark);
+        return 0;
+    });
+}

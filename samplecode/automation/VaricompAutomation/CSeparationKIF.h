@@ -1,0 +1,48 @@
+#pragma once
+
+// The pixel filter of the black separation filter: dark pixels are
+// selected by lightness table[l] x (255 - l), kept low where the pixel is
+// saturated (saturation table[s], not inverted: 255 for a curve value of
+// 100), multiplied by 255 / (255 - contrast) and shaped by the level curve
+// before the combination mode merges it. Grey pixels are the ones it is
+// for: there is no neutral test. With contrast 255 every pixel takes
+// 255 - level(255). The mask preview is lightness table[l] x (255 - l)
+// alone.
+//
+// The record is copied in by SetFilterData before a run and only read while
+// bands run in parallel.
+
+#include "CSeparationIF.h"
+
+class CSeparationKIF : public CSeparationIF {
+public:
+    struct TRecord {
+        int32_t previewKind; // 0 grey, 1 mask
+        int32_t intensity;   // on the 0..255 scale, signed
+        int32_t mode;        // 0, 1, 2
+        uint8_t unused[256]; // zero, never read
+        uint8_t saturation[256];
+        uint8_t lightness[256];
+        uint8_t level[256]; // reversed: entry 255 - x is the level at x
+        double contrast;    // 0..255
+        uint8_t spot;
+    };
+
+    void SetFilterData(char* data) override;
+    int16_t CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, const VRect* dstRect,
+                             const TChannelMap* dstMap, int dstMode) override;
+    int16_t Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
+
+    virtual int FilterPixelGray(int R, int G, int B, int d, int e, int f, int g, int I, int sI, int m);
+    virtual int FilterPixelGrayEx(int R, int G, int B, int s, int l, int d, int e, int f, int g, int I,
+                                  int sI, int m);
+    virtual int FilterPixelMask(int R, int G, int B, int d, int e, int I, int sI);
+    virtual int FilterPixelMaskEx(int R, int G, int B, int l, int d, int e, int I, int sI);
+    virtual int16_t FilterVec(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+    virtual int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+
+    const TRecord& Record() const { return _record; }
+
+private:
+    TRecord _record{};
+};

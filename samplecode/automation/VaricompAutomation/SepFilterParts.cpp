@@ -1,0 +1,112 @@
+#include "SepFilterParts.h"
+
+#include "CCurveBezier.h"
+#include "CSeparationItem.h"
+
+#include <algorithm>
+#include <cstring>
+
+using qelTypes::VPoint;
+
+namespace qelsep {
+
+int32_t Scale255(int32_t percent)
+{
+    const double scaled = percent * 255.0 / 100.0;
+    const double rounded = percent < 0 ? scaled - 0.5 : scaled + 0.5;
+    return static_cast<int32_t>(std::clamp(rounded, -double(kMaxScaled), double(kMaxScaled)));
+}
+
+double ContrastOf(char* owner)
+{
+    auto* item = reinterpret_cast<CSeparationItem*>(owner);
+    return item ? std::clamp(item->GetContrast(), 0, 255) : 255.0;
+}
+
+uint8_t SpotOf(char* owner)
+{
+    auto* item = reinterpret_cast<CSeparationItem*>(owner);
+    return item ? item->GetSpotColor() : 0;
+}
+
+void SampleSelection(CCurveBezier& curve, int points, uint8_t* table, bool inverted)
+{
+    VPoint samples[CCurveBezier::kTableSize];
+    curve.Calculate(samples, std::min(points, CCurveBezier::kTableSize), uint8_t(1), VRect{0, 0, 100, 256},
+                    1.0f, 1.0f);
+    // The curve's weight table is the inverted form.
+    const uint8_t* weights = curve.GetTable();
+    for (int i = 0; i < 256; ++i)
+        table[i] = inverted ? weights[i] : static_cast<uint8_t>(255 - weights[i]);
+}
+
+void SampleLevel(CCurveBezier& curve, uint8_t* table)
+{
+    VPoint points[256];
+    for (int i = 0; i < 256; ++i)
+        points[i] = VPoint{255 - i, i};
+    curve.Calculate(points, 256, uint8_t(1), VRect{0, 0, 255, 255}, 1.0f, 1.0f);
+    for (int i = 0; i < 256; ++i)
+        table[255 - i] = static_cast<uint8_t>(points[i].v & 0xFF);
+}
+
+void SelectionSource(VRect* srcRect, TChannelMap* srcMap, int* srcMode, const VRect* dstRect, bool alpha)
+{
+    if (srcRect && dstRect)
+        *srcRect = *dstRect;
+    if (srcMap) {
+        std::memset(srcMap, 0, sizeof *srcMap);
+        srcMap->mode = -1;
+        srcMap->composite = kAllChannels;
+        srcMap->transparency = kAllChannels;
+        if (alpha)
+            srcMap->extra = kAllChannels;
+    }
+    if (srcMode)
+        *srcMode = 3;
+}
+
+TFrame::TFrame(int32_t intensity, int32_t combination, double contrast, uint8_t spot)
+{
+    // A record may come from anywhere: the products of the pass stay in range.
+    const int32_t scaled = std::clamp(intensity, -kMaxScaled, kMaxScaled);
+    I = std::abs(scaled);
+    sI = scaled < 0 ? -1 : 1;
+    m = spot ? 255 : 1;
+    const double c = contrast >= 0.0 ? (contrast <= 255.0 ? contrast : 255.0) : 0.0; // NaN reads as 0
+    f = 255 - static_cast<int>(c);
+    g = f / 2;
+    mode = combination;
+    if (scaled < 0 && (mode == 1 || mode == 2))
+        mode = 3 - mode;
+}
+
+void ResetCurve(CCurveBezier& curve, int32_t preset, const int32_t* values, int points, int32_t freePreset)
+{
+    curve.Reset(preset, values);
+    VPoint samples[CCurveBezier::kTableSize];
+    curve.Calculate(samples, std::min(points, CCurveBezier::kTableSize), uint8_t(1), VRect{0, 0, 100, 256},
+                    1.0f, 1.0f);
+    if (curve.GetMode() == CCurve::kModeFree)
+        curve.Reset(freePreset, nullptr);
+}
+
+int16_t WriteCurve(TStreamOut& out, CCurveBezier& curve)
+{
+    int n = 0;
+    const int16_t result = curve.SaveToStreamOffset(out.Cursor(), &n);
+    out.Advance(size_t(n));
+    return result;
+}
+
+int16_t ReadCurve(TStreamIn& in, CCurveBezier& curve)
+{
+    int n = 0;
+    const int16_t result = curve.LoadFromStreamOffset(in.Cursor(), in.Left(), &n);
+    if (result != 0)
+        return result;
+    in.Skip(n);
+    return 0;
+}
+
+} // namespace qelsep
