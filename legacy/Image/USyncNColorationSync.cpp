@@ -163,7 +163,8 @@ int16_t USyncNColoration::SyncronizeColorationByColor(CMemoryController* memory,
                    table);
 
         bool applied = false;
-        for (const fbl::REC_ID id : allRecords(table)->Ids()) {
+        const SetPtr records = allRecords(table);
+        for (const fbl::REC_ID id : records->Ids()) {
             if (!makeCurrent(table, id))
                 continue;
             char marked = 0;
