@@ -27,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,22 @@ bool makeCurrent(UVDBTable_v3::TablePtr table, fbl::REC_ID id)
     }
 }
 
+// The ids of the records whose status is set, ascending; none without a
+// status field or after a database failure, which is logged.
+std::vector<fbl::REC_ID> markedRecords(fbl::smart_ptr<fbl::I_Field> status)
+{
+    if (!status)
+        return {};
+    try {
+        const std::unique_ptr<fbl::I_Value> marked = status->get_Value(fbl::forReading)->Copy();
+        marked->put_Boolean(true);
+        return status->FindValue(*marked).Ids();
+    } catch (const fbl::xException& error) {
+        ULogFailure("marked library records", error);
+        return {};
+    }
+}
+
 } // namespace
 
 int16_t USyncNColoration::SyncronizeColorationByName(CMemoryController* memory,
@@ -136,7 +153,6 @@ int16_t USyncNColoration::SyncronizeColorationByColor(CMemoryController* memory,
         return kErrNoField;
     const fbl::smart_ptr<fbl::I_Field> field = UVDBTable_v3::GetField(table, colourField);
     const fbl::smart_ptr<fbl::I_Field> status = UVDBTable_v3::GetStatusField(table);
-    const int statusIndex = UVDBTable_v3::GetStatusIndex(table);
 
     int16_t result = 0;
     for (int i = 0, n = visibleItems(*coloration); i < n && result == 0; ++i) {
@@ -162,14 +178,11 @@ int16_t USyncNColoration::SyncronizeColorationByColor(CMemoryController* memory,
                                                    0, nullptr),
                    table);
 
+        // The records the marks pass set, in record order: found through the
+        // status field rather than by making every record current.
         bool applied = false;
-        const SetPtr records = allRecords(table);
-        for (const fbl::REC_ID id : records->Ids()) {
+        for (const fbl::REC_ID id : markedRecords(status)) {
             if (!makeCurrent(table, id))
-                continue;
-            char marked = 0;
-            if (statusIndex == 0 || !UVDBTable_v3::GetFieldValue(table, statusIndex, &marked, 1) ||
-                marked == 0)
                 continue;
             result = apply(memory, table, id, item);
             applied = true;
