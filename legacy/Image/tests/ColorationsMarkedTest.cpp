@@ -7,6 +7,7 @@
 #include "NColor.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
+#include "NColorationMarked.h"
 #include "NColorations.h"
 #include "NColorationsMarked.h"
 #include "NGradient.h"
@@ -292,6 +293,27 @@ TEST_F(ColorationsMarked, DropsGoToTheItemUnlessItIsLocked)
     colorations.Erase(0u);
     EXPECT_EQ(marked.ReciveFlavors(0, &data, 0, field(target)), 0);
     EXPECT_EQ(firstColour(item(0, 1)), (std::vector<float>{0.0f, 1.0f, 0.0f}));
+}
+
+TEST_F(ColorationsMarked, AnItemViewFollowsTheCollectionsTokensAndTheReverse)
+{
+    paint(item(0, 2), 0.0f, 0.0f, 1.0f);
+    paint(item(1, 1), 0.0f, 1.0f, 0.0f);
+    std::string source = pascal("__CLR_ITM_2_");
+    CDataContainer data(&heap);
+    ASSERT_EQ(
+        marked.AddFlavors(0, &data, NColorationsMarked::kObjectOnly, field(source), 0, nullptr, nullptr), 0);
+    NColorationMarked view(colorations.GetAt(1));
+    ASSERT_EQ(view.ReciveFlavors(1, &data, 0, nullptr), 0);
+    EXPECT_EQ(firstColour(item(1, 1)), (std::vector<float>{0.0f, 0.0f, 1.0f}));
+
+    // A token of the item view reaches an item of the collection.
+    paint(item(1, 2), 1.0f, 0.0f, 0.0f);
+    CDataContainer back(&heap);
+    ASSERT_EQ(view.AddFlavors(2, &back, 0, nullptr, 0, nullptr, nullptr), 0);
+    std::string target = pascal("__CLR_ITM_0_Color");
+    ASSERT_EQ(marked.ReciveFlavors(3, &back, 0, field(target)), 0);
+    EXPECT_EQ(firstColour(item(3, 0)), (std::vector<float>{1.0f, 0.0f, 0.0f}));
 }
 
 TEST_F(ColorationsMarked, ForgedOrStaleTokensAreNotFollowed)
