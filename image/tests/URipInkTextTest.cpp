@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -130,6 +131,88 @@ TEST(URipInkText, WrittenLevelsReadBackAndNamesMatchWithoutCase)
     TRipInkLevels back{};
     URipInk::String2Levels(&back, &inks, text, '|');
     EXPECT_EQ(0, std::memcmp(back.levels, levels.levels, sizeof levels.levels));
+}
+
+} // namespace
+
+namespace {
+
+TEST(URipInkText, RecordsKeepTheirStoredLayout)
+{
+    // Both records are copied whole into containers, files and documents.
+    EXPECT_EQ(sizeof(TRipInkLevels), 66u);
+    EXPECT_EQ(offsetof(TRipInkLevels, ids), 2u);
+    EXPECT_EQ(offsetof(TRipInkLevels, levels), 34u);
+    EXPECT_EQ(sizeof(TRipInkColors), 2372u);
+    EXPECT_EQ(offsetof(TRipInkColors, colorSpace), 2u);
+    EXPECT_EQ(offsetof(TRipInkColors, ids), 4u);
+    EXPECT_EQ(offsetof(TRipInkColors, shortNames), 36u);
+    EXPECT_EQ(offsetof(TRipInkColors, longNames), 164u);
+    EXPECT_EQ(offsetof(TRipInkColors, colors), 2212u);
+    EXPECT_EQ(offsetof(TRipInkColors, positions), 2340u);
+}
+
+TEST(URipInkText, AnotherSeparatorAndPercentagesRoundHalfAway)
+{
+    const TRipInkColors inks = cmyk();
+    struct Case {
+        const char* text;
+        char separator;
+        uint8_t c, m, y, k;
+    } const cases[] = {
+        {"C = 50%, M=20", ',', 128, 20, 0, 0},
+        {"K=10", ',', 0, 0, 0, 10},
+        {"X=10", ',', 0, 0, 0, 0},     // no ink of that name
+        {"C=1%|M=0.2%", '|', 3, 1, 0, 0}, // 2.55 and 0.51 round half away from zero
+        {"C=0.196%", '|', 0, 0, 0, 0},    // 0.4998 rounds down
+    };
+    for (const Case& c : cases) {
+        TRipInkLevels levels{};
+        URipInk::String2Levels(&levels, &inks, c.text, c.separator);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(levels.levels[0], c.c);
+        EXPECT_EQ(levels.levels[1], c.m);
+        EXPECT_EQ(levels.levels[2], c.y);
+        EXPECT_EQ(levels.levels[3], c.k);
+    }
+    // Without a set of inks nothing is matched and no ink is in use.
+    TRipInkLevels none;
+    std::memset(&none, 0x33, sizeof none);
+    URipInk::String2Levels(&none, nullptr, "C=10", '|');
+    EXPECT_EQ(none.count, 0);
+    for (uint8_t level : none.levels)
+        EXPECT_EQ(level, 0);
+}
+
+TEST(URipInkText, TextIsWholeOrEmptyAndKindsCount)
+{
+    const TRipInkColors inks = cmyk();
+    TRipInkLevels levels{};
+    levels.count = 4;
+    for (int i = 0; i < 4; ++i)
+        levels.ids[i] = inks.ids[i];
+    std::string text;
+    URipInk::Levels2String(text, levels, &inks, '|');
+    EXPECT_EQ(text, kBOM); // every level 0
+    levels.levels[0] = 128;
+    levels.levels[2] = 255;
+    URipInk::Levels2String(text, levels, &inks, '|');
+    EXPECT_EQ(text, kBOM + "C=128|Y=255");
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof buffer);
+    URipInk::Levels2String(buffer, 11, levels, &inks, '|'); // the text's own length
+    EXPECT_STREQ(buffer, "");
+    URipInk::Levels2String(buffer, 12, levels, &inks, '|');
+    EXPECT_STREQ(buffer, "C=128|Y=255");
+
+    TRipInkColors other = inks;
+    EXPECT_TRUE(URipInk::IsEqual(inks, other));
+    other.positions[3] = 1; // the last byte of an ink
+    EXPECT_FALSE(URipInk::IsEqual(inks, other));
+    TRipInkColors a{}, b{};
+    a.colorSpace = b.colorSpace = 3;
+    b.ids[0] = 9;
+    EXPECT_TRUE(URipInk::IsEqual(a, b)); // no inks: nothing else compared
 }
 
 } // namespace

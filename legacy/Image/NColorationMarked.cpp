@@ -169,7 +169,7 @@ NColorationMarked::NColorationMarked(NColoration* coloration) : _coloration(colo
 
 NColorationMarked::~NColorationMarked()
 {
-    UFlavorObjects::Forget(this);
+    UFlavorObjects::Forget(static_cast<const NColorationItemOwner*>(this));
 }
 
 void* NColorationMarked::GetContainer()
@@ -180,7 +180,7 @@ void* NColorationMarked::GetContainer()
 void NColorationMarked::SetContainer(void* container)
 {
     if (container != _coloration)
-        UFlavorObjects::Forget(this);
+        UFlavorObjects::Forget(static_cast<const NColorationItemOwner*>(this));
     _coloration = static_cast<NColoration*>(container);
 }
 
@@ -308,7 +308,7 @@ int16_t NColorationMarked::ReciveFlavors(int item, CDataContainer* data, uint16_
     return SetFlavors(it, data, flavor);
 }
 
-bool NColorationMarked::_holds(const NColorationItem* item) const
+bool NColorationMarked::HoldsItem(const NColorationItem* item) const
 {
     if (!_coloration)
         return false;
@@ -324,17 +324,18 @@ NColorationItem* NColorationMarked::_itemOfToken(uint64_t value)
     if (value == 0 || !UFlavorObjects::Find(UFlavorObjects::Kind::kItem, value, &entry))
         return nullptr;
     // The owner forgets its tokens when it goes; the item must still be one
-    // of its coloration's, since items can be erased while it lives.
-    const auto* owner = static_cast<const NColorationMarked*>(entry.owner);
+    // of its own, since items can be erased while it lives.
+    const auto* owner = static_cast<const NColorationItemOwner*>(entry.owner);
     auto* item = static_cast<NColorationItem*>(entry.object);
-    return owner && owner->_holds(item) ? item : nullptr;
+    return owner && owner->HoldsItem(item) ? item : nullptr;
 }
 
 int16_t NColorationMarked::GetFlavors(NColorationItem* item, CDataContainer* data, uint16_t)
 {
     if (!_coloration || !item || !data)
         return -1;
-    const uint64_t object = UFlavorObjects::Register(UFlavorObjects::Kind::kItem, item, this);
+    const uint64_t object =
+        UFlavorObjects::Register(UFlavorObjects::Kind::kItem, item, static_cast<const NColorationItemOwner*>(this));
     int16_t result = data->AddItem(kObject, 0, "DataObject", &object, sizeof object, nullptr);
     if (result != 0)
         return result;

@@ -29,7 +29,17 @@
 class NColoration;
 class NColorationItem;
 
-class NColorationMarked : public CContainerMarked {
+// What registers item tokens answers, when a token is followed, whether the
+// item is still one of its own: items can be erased while it lives.
+class NColorationItemOwner {
+public:
+    virtual bool HoldsItem(const NColorationItem* item) const = 0;
+
+protected:
+    ~NColorationItemOwner() = default;
+};
+
+class NColorationMarked : public CContainerMarked, public NColorationItemOwner {
 public:
     static constexpr uint64_t kHidesBackgroundFlag = 0x1000000;
     static constexpr uint16_t kOpacityFromLevel = 0x80;
@@ -77,11 +87,11 @@ public:
     int16_t SetFlavors(NColorationItem* item, CDataContainer* data, uint16_t flavor);
 
     NColorationItem* ItemAt(int item) const;
+    bool HoldsItem(const NColorationItem* item) const override;
 
 private:
     // The live item an item token names, or null.
     static NColorationItem* _itemOfToken(uint64_t token);
-    bool _holds(const NColorationItem* item) const;
     int _markAll(uint64_t bits, bool set);
     // The source's channel: with ink levels in step with the item's ink
     // scheme, the source's gradient (same scheme) or the scheme's mix of the
