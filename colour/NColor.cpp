@@ -101,6 +101,16 @@ int64_t roundAway(double product)
     return static_cast<int64_t>(product < 0 ? product - 0.5 : product + 0.5);
 }
 
+// The transforms of single-colour conversions, kept by the colour management
+// module under their profiles' checksums, intents and flags: a library walk
+// converts thousands of colours between the same two profiles, and making the
+// transform costs far more than converting one colour through it.
+qelCMM_Cache conversionCache()
+{
+    static qelCMM_Cache cache = qelCMM_CreateLRUTransformCache(32);
+    return cache;
+}
+
 void closeTransform(void*& transform, void** cache)
 {
     if (!transform)
@@ -110,7 +120,7 @@ void closeTransform(void*& transform, void** cache)
         transform = nullptr;
         return;
     }
-    qelCMM_CloseTransform(&transform, nullptr);
+    qelCMM_CloseTransform(&transform, conversionCache());
 }
 
 std::string infoText(void* profile, int selector)
@@ -974,7 +984,7 @@ int32_t NColor::Convert(unsigned space, void** cache)
         return result;
     }
 
-    void* transform = qelCMM_CreateDirectColorTrans(nullptr);
+    void* transform = qelCMM_CreateDirectColorTrans(conversionCache());
     if (!transform)
         return -1;
     float out[kMaxComponents] = {};
@@ -1008,8 +1018,8 @@ int32_t NColor::Convert(void* const* profiles, const int* intents, int count, un
     const bool appended = chain.size() > 1;
 
     void* transform = appended ? qelCMM_CreateProfileColorTrans(chain.data(), links.data(), int(chain.size()),
-                                                                uint32_t(flags), options, nullptr)
-                               : qelCMM_CreateDirectColorTrans(nullptr);
+                                                                uint32_t(flags), options, conversionCache())
+                               : qelCMM_CreateDirectColorTrans(conversionCache());
     int32_t result = -108;
     if (transform) {
         const unsigned target = SpaceFromProfile(chain.back());
