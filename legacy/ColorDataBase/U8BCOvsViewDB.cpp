@@ -11,8 +11,8 @@
 #include "qelTypes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -115,29 +115,31 @@ bool writeNumber(TablePtr table, int index, uint32_t value, int width)
         const char byte = static_cast<char>(value);
         return UVDBTable_v3::SetFieldValue(table, index, fbl::forAdd, &byte, 1) != 0;
     }
-    return UVDBTable_v3::SetFieldValue(table, index, fbl::forAdd, reinterpret_cast<const char*>(&value), 4) != 0;
+    return UVDBTable_v3::SetFieldValue(table, index, fbl::forAdd, reinterpret_cast<const char*>(&value), 4) !=
+           0;
 }
 
 // Writes the colour (16-bit components of the library space) into the field
 // at the table's depth; false when it cannot be converted (the record is
 // skipped), with `failed` set when a write failed.
 template <typename T, typename Record>
-bool storeColour(TablePtr table, int field, unsigned char type, T (&colour)[4], int recordSpace, int fieldSpace,
-                 bool& failed)
+bool storeColour(TablePtr table, int field, unsigned char type, T (&colour)[4], int recordSpace,
+                 int fieldSpace, bool& failed)
 {
     if (recordSpace != fieldSpace &&
-        !CStConvertColor::ConvertColor(colour, static_cast<short>(recordSpace), static_cast<short>(fieldSpace),
-                                       nullptr, nullptr, -1, -1, nullptr, -1, -1, false, -1, nullptr))
+        !CStConvertColor::ConvertColor(colour, static_cast<short>(recordSpace),
+                                       static_cast<short>(fieldSpace), nullptr, nullptr, -1, -1, nullptr, -1,
+                                       -1, false, -1, nullptr))
         return false;
     bool written;
     if (UVDBTable_v3::IsGradientType(type)) {
         Record ramp;
         vdbexchange::RampToWhite(colour, fieldSpace, ramp);
-        written = UVDBTable_v3::SetFieldValue(table, field, fbl::forAdd, type, reinterpret_cast<const char*>(&ramp),
-                                              int(sizeof ramp)) != 0;
+        written = UVDBTable_v3::SetFieldValue(table, field, fbl::forAdd, type,
+                                              reinterpret_cast<const char*>(&ramp), int(sizeof ramp)) != 0;
     } else {
-        written = UVDBTable_v3::SetFieldValue(table, field, fbl::forAdd, type, reinterpret_cast<const char*>(colour),
-                                              int(sizeof colour)) != 0;
+        written = UVDBTable_v3::SetFieldValue(table, field, fbl::forAdd, type,
+                                              reinterpret_cast<const char*>(colour), int(sizeof colour)) != 0;
     }
     failed = !written;
     return true;
@@ -150,7 +152,8 @@ int exportColour(TablePtr table, int field, unsigned char type, uint16_t (&out)[
     const int depth = UVDBTable_v3::GetTypePrecision(type);
     char buffer[sizeof(qelTypes::TGradientType32)] = {};
     const int size = UVDBTable_v3::GetFieldSize(table, field);
-    if (size <= 0 || size > int(sizeof buffer) || !UVDBTable_v3::GetFieldValue(table, field, type, buffer, size))
+    if (size <= 0 || size > int(sizeof buffer) ||
+        !UVDBTable_v3::GetFieldValue(table, field, type, buffer, size))
         return -1;
     int target = space;
     if (space == 5 || space == 6)
@@ -160,20 +163,20 @@ int exportColour(TablePtr table, int field, unsigned char type, uint16_t (&out)[
         uint8_t c[4];
         std::memcpy(c, buffer, sizeof c);
         if (target != space)
-            converted = CStConvertColor::ConvertColor(c, short(space), short(target), nullptr, nullptr, -1, -1,
-                                                      nullptr, -1, -1, false, -1, nullptr);
+            converted = CStConvertColor::ConvertColor(c, short(space), short(target), nullptr, nullptr, -1,
+                                                      -1, nullptr, -1, -1, false, -1, nullptr);
         converted = converted && CStConvertColor::ConvertColor8to16(c, out, short(target));
     } else if (depth == 16) {
         std::memcpy(out, buffer, sizeof out);
         if (target != space)
-            converted = CStConvertColor::ConvertColor(out, short(space), short(target), nullptr, nullptr, -1, -1,
-                                                      nullptr, -1, -1, false, -1, nullptr);
+            converted = CStConvertColor::ConvertColor(out, short(space), short(target), nullptr, nullptr, -1,
+                                                      -1, nullptr, -1, -1, false, -1, nullptr);
     } else {
         float c[4];
         std::memcpy(c, buffer, sizeof c);
         if (target != space)
-            converted = CStConvertColor::ConvertColor(c, short(space), short(target), nullptr, nullptr, -1, -1,
-                                                      nullptr, -1, -1, false, -1, nullptr);
+            converted = CStConvertColor::ConvertColor(c, short(space), short(target), nullptr, nullptr, -1,
+                                                      -1, nullptr, -1, -1, false, -1, nullptr);
         converted = converted && CStConvertColor::ConvertColor32to16(c, out, short(target));
     }
     if (!converted)
@@ -247,8 +250,8 @@ short U8BCOvsViewDB::ImportFromColorLib(TablePtr table, std::string path, unsign
     return ImportFromBytes(table, bytes.data(), bytes.size(), append, pair, prompt);
 }
 
-short U8BCOvsViewDB::ImportFromBytes(TablePtr table, const unsigned char* bytes, size_t size, unsigned char append,
-                                     int* givenPair, unsigned char* prompt)
+short U8BCOvsViewDB::ImportFromBytes(TablePtr table, const unsigned char* bytes, size_t size,
+                                     unsigned char append, int* givenPair, unsigned char* prompt)
 {
     vdbexchange::TProgressRun progress(prompt);
     short result = 0;
@@ -317,7 +320,8 @@ short U8BCOvsViewDB::ImportFromBytes(TablePtr table, const unsigned char* bytes,
                 }
                 codeIndex = UVDBTable_v3::GetCodeIndex(table);
                 statusIndex = UVDBTable_v3::GetStatusIndex(table);
-                fieldSpace = UVDBTable_v3::GetColorSpace(UVDBTable_v3::GetFieldType(table, std::abs(pair[0])));
+                fieldSpace =
+                    UVDBTable_v3::GetColorSpace(UVDBTable_v3::GetFieldType(table, std::abs(pair[0])));
             }
             const int field = std::abs(pair[0]);
             if (!field || recordSpace < 0 || fieldSpace < 0)
@@ -342,16 +346,16 @@ short U8BCOvsViewDB::ImportFromBytes(TablePtr table, const unsigned char* bytes,
                 if (fieldDepth == 8) {
                     uint8_t c[4];
                     stored = CStConvertColor::ConvertColor16to8(c16, c, short(recordSpace)) &&
-                             storeColour<uint8_t, qelTypes::TGradientType8>(table, field, type, c, recordSpace,
-                                                                           fieldSpace, failed);
+                             storeColour<uint8_t, qelTypes::TGradientType8>(table, field, type, c,
+                                                                            recordSpace, fieldSpace, failed);
                 } else if (fieldDepth == 16) {
-                    stored = storeColour<uint16_t, qelTypes::TGradientType16>(table, field, type, c16, recordSpace,
-                                                                             fieldSpace, failed);
+                    stored = storeColour<uint16_t, qelTypes::TGradientType16>(
+                        table, field, type, c16, recordSpace, fieldSpace, failed);
                 } else {
                     float c[4];
                     stored = CStConvertColor::ConvertColor16to32(c16, c, short(recordSpace)) &&
                              storeColour<float, qelTypes::TGradientType32>(table, field, type, c, recordSpace,
-                                                                          fieldSpace, failed);
+                                                                           fieldSpace, failed);
                 }
             }
             if (!stored)
@@ -360,7 +364,8 @@ short U8BCOvsViewDB::ImportFromBytes(TablePtr table, const unsigned char* bytes,
                 const int limit = std::max(UVDBTable_v3::GetFieldSize(table, pair[1]) - 1, 0);
                 char text[256] = {};
                 std::memcpy(text, name + 1, std::min<int>(name[0], limit));
-                failed = !UVDBTable_v3::SetFieldValue(table, pair[1], fbl::forAdd, text, int(std::strlen(text)));
+                failed =
+                    !UVDBTable_v3::SetFieldValue(table, pair[1], fbl::forAdd, text, int(std::strlen(text)));
             }
             if (failed) {
                 result = kFieldError;
@@ -472,8 +477,8 @@ void U8BCOvsViewDB::_floatToString(float value, int decimals, unsigned char* out
     std::memcpy(out + 1, s.data(), out[0]);
 }
 
-void U8BCOvsViewDB::_serializeColor(unsigned char type, const uint8_t* v8, const uint16_t* v16, const float* v32,
-                                    unsigned char* out)
+void U8BCOvsViewDB::_serializeColor(unsigned char type, const uint8_t* v8, const uint16_t* v16,
+                                    const float* v32, unsigned char* out)
 {
     std::string text;
     auto add = [&](const unsigned char* part) {

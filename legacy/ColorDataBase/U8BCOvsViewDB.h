@@ -45,8 +45,8 @@ public:
     static short ImportFromColorLib(TablePtr table, std::string path, unsigned char append, int* pair,
                                     unsigned char* prompt);
     // The same from the file's bytes.
-    static short ImportFromBytes(TablePtr table, const unsigned char* bytes, size_t size, unsigned char append,
-                                 int* pair, unsigned char* prompt);
+    static short ImportFromBytes(TablePtr table, const unsigned char* bytes, size_t size,
+                                 unsigned char append, int* pair, unsigned char* prompt);
     static short ExportToColorLib(TablePtr table, std::string path, unsigned int unused, int* pair,
                                   unsigned char* prompt);
 

@@ -88,9 +88,18 @@ void White(int space, float (&out)[4])
     }
 }
 
-void RampToWhite(const uint8_t* colour, int space, qelTypes::TGradientType8& out) { ramp(colour, space, out); }
-void RampToWhite(const uint16_t* colour, int space, qelTypes::TGradientType16& out) { ramp(colour, space, out); }
-void RampToWhite(const float* colour, int space, qelTypes::TGradientType32& out) { ramp(colour, space, out); }
+void RampToWhite(const uint8_t* colour, int space, qelTypes::TGradientType8& out)
+{
+    ramp(colour, space, out);
+}
+void RampToWhite(const uint16_t* colour, int space, qelTypes::TGradientType16& out)
+{
+    ramp(colour, space, out);
+}
+void RampToWhite(const float* colour, int space, qelTypes::TGradientType32& out)
+{
+    ramp(colour, space, out);
+}
 
 TProgressRun::TProgressRun(const unsigned char* prompt)
 {
@@ -100,7 +109,10 @@ TProgressRun::TProgressRun(const unsigned char* prompt)
     CStProgress::DoStartProgress();
 }
 
-TProgressRun::~TProgressRun() { CStProgress::DoStopProgress(); }
+TProgressRun::~TProgressRun()
+{
+    CStProgress::DoStopProgress();
+}
 
 short CodeOf(const char* operation, const std::exception& e)
 {

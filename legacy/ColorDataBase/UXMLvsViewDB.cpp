@@ -32,7 +32,8 @@ public:
 bool noProfile(const std::string& path)
 {
     std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return lower.empty() || lower == "null";
 }
 
@@ -169,4 +170,7 @@ short UXMLvsViewDB::ImportFromColorLib(TablePtr table, NXML* document, unsigned 
     return result;
 }
 
-short UXMLvsViewDB::ExportToColorLib(TablePtr, NXML*, unsigned int, int*, unsigned char*) { return -1; }
+short UXMLvsViewDB::ExportToColorLib(TablePtr, NXML*, unsigned int, int*, unsigned char*)
+{
+    return -1;
+}

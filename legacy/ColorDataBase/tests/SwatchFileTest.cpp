@@ -149,13 +149,15 @@ protected:
         EXPECT_GT(index, 0);
         return index;
     }
-    void addRecord(uint32_t code, int field = 0, const void* value = nullptr, int size = 0, const char* name = nullptr)
+    void addRecord(uint32_t code, int field = 0, const void* value = nullptr, int size = 0,
+                   const char* name = nullptr)
     {
         UVDBTable_v3::SetBlank(table);
         UVDBTable_v3::SetFieldValue(table, UVDBTable_v3::GetCodeIndex(table), fbl::forAdd,
                                     reinterpret_cast<const char*>(&code), 4);
         if (field) {
-            EXPECT_TRUE(UVDBTable_v3::SetFieldValue(table, field, fbl::forAdd, static_cast<const char*>(value), size));
+            EXPECT_TRUE(UVDBTable_v3::SetFieldValue(table, field, fbl::forAdd,
+                                                    static_cast<const char*>(value), size));
         }
         if (name) {
             EXPECT_TRUE(UVDBTable_v3::SetFieldValue(table, UVDBTable_v3::FindFieldByName(table, "Name", 0),
@@ -169,9 +171,8 @@ protected:
 
 TEST_F(SwatchFiles, BothSectionsMakeANewFloatLibraryWithTheSecondSectionsNames)
 {
-    const std::vector<TSwatch> swatches = {{0, {65535, 0, 32768, 0}, u"Red"},
-                                           {7, {5000, 0, 0, 0}, u"Grey"},
-                                           {7, {10000, 0, 0, 0}, u"White"}};
+    const std::vector<TSwatch> swatches = {
+        {0, {65535, 0, 32768, 0}, u"Red"}, {7, {5000, 0, 0, 0}, u"Grey"}, {7, {10000, 0, 0, 0}, u"White"}};
     const std::string file = write(section(1, swatches) + section(2, swatches));
     ASSERT_EQ(U8BCOvsViewDB::ImportFromColorLib(table, file, 0, nullptr, nullptr), 0);
     const int color = UVDBTable_v3::FindFieldByName(table, "Color", 0);
@@ -201,7 +202,8 @@ TEST_F(SwatchFiles, LabAndGrayScalesReadAndWriteBack)
     ASSERT_TRUE(UVDBTable_v3::AddPrivateFields(table));
     const int color = addField("Color", 117);
     int pair[2] = {color, addField("Name", 19, 63)};
-    const std::vector<TSwatch> swatches = {{7, {10000, 0, 0, 0}, u"L"}, {7, {5000, uint16_t(-2000), 3000, 0}, u"M"}};
+    const std::vector<TSwatch> swatches = {{7, {10000, 0, 0, 0}, u"L"},
+                                           {7, {5000, uint16_t(-2000), 3000, 0}, u"M"}};
     ASSERT_EQ(U8BCOvsViewDB::ImportFromColorLib(table, write(section(2, swatches)), 1, pair, nullptr), 0);
     EXPECT_EQ(colourOf<uint16_t>(1, color), (std::vector<uint16_t>{65535, 32768, 32768, 0}));
     EXPECT_EQ(colourOf<uint16_t>(2, color), (std::vector<uint16_t>{32767, 27648, 40448, 0}));
@@ -216,7 +218,8 @@ TEST_F(SwatchFiles, LabAndGrayScalesReadAndWriteBack)
     ASSERT_EQ(back.count2, 2);
     for (const auto* list : {&back.first, &back.second}) {
         EXPECT_EQ((*list)[0].space, 7);
-        EXPECT_EQ(std::vector<uint16_t>((*list)[0].c, (*list)[0].c + 3), (std::vector<uint16_t>{10000, 0, 0}));
+        EXPECT_EQ(std::vector<uint16_t>((*list)[0].c, (*list)[0].c + 3),
+                  (std::vector<uint16_t>{10000, 0, 0}));
         EXPECT_EQ(std::vector<uint16_t>((*list)[1].c, (*list)[1].c + 3),
                   (std::vector<uint16_t>{4999, uint16_t(-2000), 3000}));
     }
@@ -228,8 +231,8 @@ TEST_F(SwatchFiles, LabAndGrayScalesReadAndWriteBack)
     table->DropField(UVDBTable_v3::GetField(table, color).get());
     const int gray = addField("Color", 118);
     pair[0] = gray;
-    ASSERT_EQ(U8BCOvsViewDB::ImportFromColorLib(table, write(section(1, {{8, {5000, 0, 0, 0}, u""}})), 0, pair,
-                                                nullptr),
+    ASSERT_EQ(U8BCOvsViewDB::ImportFromColorLib(table, write(section(1, {{8, {5000, 0, 0, 0}, u""}})), 0,
+                                                pair, nullptr),
               0);
     EXPECT_EQ(colourOf<uint16_t>(1, gray)[0], 32767);
     ASSERT_EQ(U8BCOvsViewDB::ExportToColorLib(table, out, 0, nullptr, nullptr), 0);
@@ -256,7 +259,8 @@ TEST_F(SwatchFiles, NamesPassTheAccentTableAndTheNameFieldsLength)
     EXPECT_EQ(U8BCOvsViewDB::AccentToMacRoman(0xA9), 0xA9);
 
     const std::u16string seventy(70, u'x');
-    const std::vector<TSwatch> swatches = {{0, {0, 0, 0, 0}, u"Caf\u00e9 \u00d7"}, {0, {0, 0, 0, 0}, seventy}};
+    const std::vector<TSwatch> swatches = {{0, {0, 0, 0, 0}, u"Caf\u00e9 \u00d7"},
+                                           {0, {0, 0, 0, 0}, seventy}};
     ASSERT_EQ(U8BCOvsViewDB::ImportFromColorLib(table, write(section(2, swatches)), 0, nullptr, nullptr), 0);
     const auto got = records();
     ASSERT_EQ(got.size(), 2u);
@@ -334,14 +338,16 @@ TEST_F(SwatchFiles, AGradientLibraryGetsRampsToWhite)
     int pair[2];
     U8BCOvsViewDB::SearchFieldsFromColorLib(table, pair);
     EXPECT_EQ(pair[0], -gradient);
-    ASSERT_EQ(U8BCOvsViewDB::ImportFromColorLib(table, write(section(1, {{0, {0, 0, 65535, 0}, u""}})), 1, pair,
-                                                nullptr),
+    ASSERT_EQ(U8BCOvsViewDB::ImportFromColorLib(table, write(section(1, {{0, {0, 0, 65535, 0}, u""}})), 1,
+                                                pair, nullptr),
               0);
     const auto ramp = colourOf<uint8_t>(1, gradient, sizeof(qelTypes::TGradientType8));
     qelTypes::TGradientType8 record;
     std::memcpy(&record, ramp.data(), sizeof record);
-    EXPECT_EQ(std::vector<uint8_t>(record.colors[0], record.colors[0] + 3), (std::vector<uint8_t>{0, 0, 255}));
-    EXPECT_EQ(std::vector<uint8_t>(record.colors[255], record.colors[255] + 3), (std::vector<uint8_t>{255, 255, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(record.colors[0], record.colors[0] + 3),
+              (std::vector<uint8_t>{0, 0, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(record.colors[255], record.colors[255] + 3),
+              (std::vector<uint8_t>{255, 255, 255}));
     EXPECT_EQ(record.stops[0], 255);
     EXPECT_EQ(record.stops[128], 0);
     EXPECT_EQ(record.stops[255], 255);
@@ -369,7 +375,9 @@ TEST_F(SwatchFiles, AnXYZLibraryIsExportedAsLabAndAFailedSaveLeavesNoFile)
 
 TEST_F(SwatchFiles, NumberTexts)
 {
-    auto text = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
+    auto text = [](const unsigned char* p) {
+        return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+    };
     unsigned char out[256];
     U8BCOvsViewDB::_floatToString(0.5f, 3, out);
     EXPECT_EQ(text(out), "0.5");
@@ -386,10 +394,17 @@ TEST_F(SwatchFiles, NumberTexts)
     struct Case {
         unsigned char type;
         const char* expected;
-    } cases[] = {{100, "1;2;3;"},         {107, "1;2;3;"},         {109, "0;100;50;0;"},
-                 {103, "100;0;-28;"},    {114, "255;0;127.502;"}, {123, "100;0;100;100;"},
-                 {128, "255;127.5;0;"},  {137, "25;0;0;100;"},    {138, "50;-10.25;3;"},
-                 {101, ""},              {92, ""}};
+    } cases[] = {{100, "1;2;3;"},
+                 {107, "1;2;3;"},
+                 {109, "0;100;50;0;"},
+                 {103, "100;0;-28;"},
+                 {114, "255;0;127.502;"},
+                 {123, "100;0;100;100;"},
+                 {128, "255;127.5;0;"},
+                 {137, "25;0;0;100;"},
+                 {138, "50;-10.25;3;"},
+                 {101, ""},
+                 {92, ""}};
     for (const Case& c : cases) {
         const uint8_t* v8 = c.type == 102 || c.type == 109 ? cmyk8 : (c.type == 103 ? lab8 : rgb8);
         const uint16_t* v16 = c.type == 123 ? cmyk16 : rgb16;

@@ -39,7 +39,8 @@ protected:
     NXML document(const std::string& children, const std::string& profile = "NULL")
     {
         NXML xml;
-        std::istringstream in("<ColorLibrary iccProfilePath=\"" + profile + "\">" + children + "</ColorLibrary>");
+        std::istringstream in("<ColorLibrary iccProfilePath=\"" + profile + "\">" + children +
+                              "</ColorLibrary>");
         EXPECT_TRUE(xml.LoadFromStream(in));
         return xml;
     }
@@ -98,7 +99,8 @@ TEST_F(XmlLibraries, ANewTableGetsFloatGradientFieldsAndOneRecordPerGradient)
 
 TEST_F(XmlLibraries, AFirstGradientOfAnotherSpaceAddsNoFieldsAndEveryFailureIsReported)
 {
-    NXML xml = document(xmlOf(ramp(NColor::kSpaceHSB, 0.5, 1, 1), "Hue") + xmlOf(ramp(NColor::kSpaceRGB, 1, 0, 0), "Red"));
+    NXML xml = document(xmlOf(ramp(NColor::kSpaceHSB, 0.5, 1, 1), "Hue") +
+                        xmlOf(ramp(NColor::kSpaceRGB, 1, 0, 0), "Red"));
     // The first failure is the answer, though the later gradient fails
     // differently (no field to write into).
     EXPECT_EQ(UXMLvsViewDB::ImportFromColorLib(table, &xml, 0, nullptr, nullptr), -150);
