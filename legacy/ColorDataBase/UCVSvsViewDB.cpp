@@ -268,6 +268,19 @@ bool writeStop(TablePtr table, int field, unsigned char type, fbl::EValueAccess 
                                        int(sizeof ramp)) != 0;
 }
 
+// A field name whose last five characters are a type tag reads as a colour,
+// gradient or ink-levels field whatever it holds.
+bool endsWithTag(const std::string& name)
+{
+    if (name.size() < 5)
+        return false;
+    const std::string last = name.substr(name.size() - 5);
+    for (int type = UVDBTable_v3::kTypeInkLevels; type <= UVDBTable_v3::kLastColorType; ++type)
+        if (const char* tag = UVDBTable_v3::GetTypeTag(type); tag && last == tag)
+            return true;
+    return false;
+}
+
 bool caseEqual(const std::string& a, const std::string& b)
 {
     return upper(a) == upper(b);
@@ -467,7 +480,7 @@ short UCVSvsViewDB::ImportFromBytes(TablePtr table, const std::string& bytes, un
             } else {
                 // A "|" would make the name read as a tagged field and "__" as
                 // a private one.
-                if (field.find('|') != std::string::npos || field.rfind("__", 0) == 0)
+                if (field.find('|') != std::string::npos || field.rfind("__", 0) == 0 || endsWithTag(field))
                     return kFieldError;
                 const std::string name =
                     encoding == NString::kEncodingUTF8
@@ -476,6 +489,16 @@ short UCVSvsViewDB::ImportFromBytes(TablePtr table, const std::string& bytes, un
                 column.field = SearchCustomTextField(table, name.c_str());
                 if (!column.field && AddCustomTextField(table, name.c_str(), &column.field, 19, 0, 256))
                     return kFieldError;
+            }
+            // A list may name a field of the library that holds no text (a
+            // colour, a number): its values have no form there and are left out.
+            if (column.field) {
+                const unsigned char type = UVDBTable_v3::GetFieldType(table, column.field);
+                if (type != 19 && type != UVDBTable_v3::kTypeInkLevels) {
+                    NLog::Error("A colour list's column \"" + field +
+                                "\" names a library field that holds no text; its values are left out");
+                    column.field = 0;
+                }
             }
             columns.push_back(column);
         }
@@ -627,6 +650,8 @@ short UCVSvsViewDB::ImportFromBytes(TablePtr table, const std::string& bytes, un
                 }
             }
             for (const auto& [field, value] : texts) {
+                if (!field)
+                    continue;
                 bool written;
                 if (UVDBTable_v3::GetFieldType(table, field) == UVDBTable_v3::kTypeInkLevels) {
                     unsigned char pascal[256];

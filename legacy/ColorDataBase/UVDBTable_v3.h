@@ -19,6 +19,8 @@
 // Roman string; 8-bit colours 4 bytes, 16-bit 8 bytes (four components),
 // floats 16 bytes; gradients their 1504, 2528 or 4576-byte records.
 //
+// A colour or gradient write takes the whole form of its value: a length of
+// 0 stands for it, a shorter one is refused.
 // Every read is bounded by the caller's size: numbers, colours and the
 // 16/32-bit gradients need their whole width (else the read fails); text is
 // cut at a UTF-8 character boundary and always NUL-terminated, mark and NUL

@@ -201,7 +201,8 @@ TEST_F(ColorLists, NamesMatchWithoutCaseAndCodesFollowTheLargest)
 
 TEST_F(ColorLists, ColumnNamesThatWouldReachTaggedOrPrivateFieldsAreRefused)
 {
-    for (const char* header : {"NAME;R;G;B;Color|RGB08\n", "NAME;R;G;B;__Code\n"}) {
+    // "gGra3" is the tag of float Gray gradients: a field so named reads as one.
+    for (const char* header : {"NAME;R;G;B;Color|RGB08\n", "NAME;R;G;B;__Code\n", "NAME;R;G;B;NotegGra3\n"}) {
         EXPECT_EQ(UCVSvsViewDB::ImportFromColorLib(table, write(std::string(header) + "A;1;2;3;9\n"), 0,
                                                    nullptr, 0, nullptr, nullptr),
                   -3108)
@@ -213,6 +214,15 @@ TEST_F(ColorLists, ColumnNamesThatWouldReachTaggedOrPrivateFieldsAreRefused)
     }
     EXPECT_EQ(UCVSvsViewDB::ImportFromColorLib(table, dir / "none.csv", 0, nullptr, 0, nullptr, nullptr),
               -43);
+
+    // A column named after a field that holds no text leaves that field alone.
+    ASSERT_EQ(UCVSvsViewDB::ImportFromColorLib(table, write("NAME;R;G;B;Color\nA;255;0;0;oops\n"), 0, nullptr,
+                                               0, nullptr, nullptr),
+              0);
+    float red[4];
+    std::memcpy(red, byName(UVDBTable_v3::FindFieldByName(table, "Color", 0)).at("A").data(), sizeof red);
+    EXPECT_FLOAT_EQ(red[0], 1.0f);
+    EXPECT_FLOAT_EQ(red[1], 0.0f);
 }
 
 TEST_F(ColorLists, InkLevelsGiveColours)
