@@ -208,7 +208,7 @@ struct TLineColour {
     float lab16[4] = {}; // L*, a*, b* of a 16-bit Lab line, converted at the end
 };
 
-void setComponent(TLineColour& colour, int space, int component, double v, int depth)
+void setComponent(TLineColour& colour, int space, int component, double v)
 {
     if (space == kRGB) {
         v = std::clamp(v, 0.0, 255.0);
@@ -229,7 +229,6 @@ void setComponent(TLineColour& colour, int space, int component, double v, int d
         colour.c8[component] = uint8_t(roundAway(v) + 128);
         colour.c32[component] = colour.lab16[component] = float(v);
     }
-    (void)depth;
 }
 
 template <typename T> bool convert(T* colour, int from, int to)
@@ -522,7 +521,6 @@ short UCVSvsViewDB::ImportFromBytes(TablePtr table, const std::string& bytes, un
             TLineColour colour;
             std::string name, ink;
             int percent = 0;
-            bool hasPercent = false;
             std::vector<std::pair<int, std::string>> texts;
             for (size_t c = 0; c < columns.size() && c < values.size(); ++c) {
                 const std::string& v = values[c];
@@ -537,10 +535,9 @@ short UCVSvsViewDB::ImportFromBytes(TablePtr table, const std::string& bytes, un
                     break;
                 case Column::kPercent:
                     percent = int(number(v));
-                    hasPercent = true;
                     break;
                 case Column::kComponent:
-                    setComponent(colour, listSpace, columns[c].component, number(v), depth);
+                    setComponent(colour, listSpace, columns[c].component, number(v));
                     break;
                 case Column::kInk:
                     ink = v;
@@ -582,12 +579,10 @@ short UCVSvsViewDB::ImportFromBytes(TablePtr table, const std::string& bytes, un
             if (fields[0] < 0) {
                 if (const size_t at = name.find('%'); at != std::string::npos) {
                     percent = int(number(name.substr(at + 1)));
-                    hasPercent = true;
                     name.erase(at);
                 }
             }
             const int stop = percent < 0 || percent > 100 ? 255 : 255 - int(roundAway(percent * 255.0 / 100));
-            (void)hasPercent;
 
             if (l == 1)
                 for (size_t c = 0, t = 0; c < columns.size() && c < values.size() && t < texts.size(); ++c)
