@@ -600,7 +600,9 @@ short UCVSvsViewDB::ImportFromBytes(TablePtr table, const std::string& bytes, un
                 UVDBTable_v3::SetBlank(table);
             }
             const char status = 0;
-            if (!codeIndex || !statusIndex || !writeValue(table, codeIndex, access, &counter, 4) ||
+            // A matched record keeps its own code: the counter goes to new
+            // records only, so that no two records share one.
+            if (!codeIndex || !statusIndex || (!existing && !writeValue(table, codeIndex, access, &counter, 4)) ||
                 !writeValue(table, statusIndex, access, &status, 1)) {
                 result = kFieldError;
                 break;

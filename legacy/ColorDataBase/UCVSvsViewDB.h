@@ -20,7 +20,8 @@
 // Field map: entry 0 the colour field (the gradient field negated), 1 the
 // name, 2 the code, then the other non-private fields (a binary object
 // negated); 0 is absent. New codes follow the largest code present when
-// appending, 1 otherwise; a "CODE" value sets the counter.
+// appending, 1 otherwise; a "CODE" value sets the counter. A record matched
+// by name keeps its code.
 //
 // Results: 0; -1 an export of a space other than RGB, CMYK or Lab, or a
 // probe of an unreadable list or one without colour columns; -36 a list

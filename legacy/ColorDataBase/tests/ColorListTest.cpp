@@ -180,7 +180,7 @@ TEST_F(ColorLists, NamesMatchWithoutCaseAndCodesFollowTheLargest)
     std::memcpy(red, got.at("RED").data(), sizeof red); // its name is not rewritten
     EXPECT_FLOAT_EQ(red[0], 1.0f);
     EXPECT_FLOAT_EQ(red[1], 0.0f);
-    EXPECT_EQ(codes(), (std::vector<uint32_t>{8, 8})); // the update takes the counter, the new record too
+    EXPECT_EQ(codes(), (std::vector<uint32_t>{7, 8})); // the updated record keeps its code
     fbl::SetIterator it(table->SelectAllRecords());
     table->put_RecID(it.First());
     EXPECT_EQ(textOf(note), "again");
