@@ -890,6 +890,12 @@ unsigned char UVDBTable_v3::SetFieldValue(TablePtr table, int index, fbl::EValue
             break;
         }
         const int precision = GetTypePrecision(type);
+        // A length below the value's form (0 stands for the whole form)
+        // would have it read past the caller's bytes.
+        if (IsColorType(type) && length > 0 && length < (precision == 8 ? 4 : precision == 16 ? 8 : 16))
+            return 0;
+        if (IsGradientType(type) && length > 0 && length < GradientRecordSize(precision))
+            return 0;
         if (IsColorType(type)) {
             if (precision == 8) {
                 uint32_t value = 0;

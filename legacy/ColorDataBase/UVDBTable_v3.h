@@ -19,6 +19,8 @@
 // Roman string; 8-bit colours 4 bytes, 16-bit 8 bytes (four components),
 // floats 16 bytes; gradients their 1504, 2528 or 4576-byte records.
 //
+// A colour or gradient write takes the whole form of its value: a length of
+// 0 stands for it, a shorter one is refused.
 // Every read is bounded by the caller's size: numbers, colours and the
 // 16/32-bit gradients need their whole width (else the read fails); text is
 // cut at a UTF-8 character boundary and always NUL-terminated, mark and NUL
@@ -179,6 +181,21 @@ public:
     template <typename Record>
     static bool PrepareLoadFromStreamGradient(Record& out, char* data, unsigned char tag, unsigned char targetType,
                                               char* sourceProfile, char* targetProfile);
+
+    // --- Copying between libraries ---------------------------------------
+    // ImportFields gives the destination every source field the database
+    // keeps in a plain kind (numbers, dates, times, text and ink levels,
+    // 8-bit colours and 8-bit gradients under their tags, binary objects),
+    // with the same code and flags; 16-bit colours and the fixed-length
+    // values are left out. False at the first field refused (those before
+    // stay). ImportRecords appends every source record, fields matched by
+    // stored name ("Color" meeting "Gradient" and back between 8-bit fields,
+    // converted between the libraries' spaces and profiles), numbered after
+    // the destination's largest code: 0, -3108 a value or code that cannot be
+    // read or written (records added before stay, no flush), or the memory
+    // controller's code when the value buffer cannot be had.
+    static unsigned char ImportFields(TablePtr source, TablePtr destination);
+    static short ImportRecords(TablePtr source, TablePtr destination, class CMemoryController* memory);
 
     // --- Search ------------------------------------------------------------
     // The records whose value in the field matches the text (UTF-8 after the

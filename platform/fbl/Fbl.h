@@ -91,6 +91,10 @@ void SetUpdateFailure(std::function<bool(REC_ID id)> fails);
 // Consulted before every sort: answering true makes it throw kErrIO. Null
 // removes it.
 void SetSortFailure(std::function<bool()> fails);
+// Consulted before every byte write into a value (colours, gradients and
+// other binary values): answering true makes that write throw kErrIO. Null
+// removes it.
+void SetBytesWriteFailure(std::function<bool()> fails);
 // The number of reading statements (SELECT) prepared so far in the process.
 uint64_t ReadStatementCount();
 } // namespace testing

@@ -357,6 +357,10 @@ void SetSortFailure(std::function<bool()> fails)
 {
     detail::gSortFailure = std::move(fails);
 }
+void SetBytesWriteFailure(std::function<bool()> fails)
+{
+    detail::gBytesWriteFailure = std::move(fails);
+}
 uint64_t ReadStatementCount()
 {
     return detail::sReadStatements.load();
@@ -379,6 +383,7 @@ void ThrowSQLite(sqlite3* db, int rc)
 std::atomic<uint64_t> sReadStatements{0};
 std::function<bool(REC_ID)> gUpdateFailure;
 std::function<bool()> gSortFailure;
+std::function<bool()> gBytesWriteFailure;
 
 Stmt::Stmt(sqlite3* db, const std::string& sql) : _db(db)
 {

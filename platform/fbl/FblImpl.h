@@ -22,6 +22,7 @@ extern std::atomic<uint64_t> sReadStatements;
 // The test seam that makes record updates fail.
 extern std::function<bool(REC_ID)> gUpdateFailure;
 extern std::function<bool()> gSortFailure;
+extern std::function<bool()> gBytesWriteFailure;
 [[noreturn]] void Throw(uint16_t code, const std::string& message);
 
 // One prepared statement; finalized on destruction.

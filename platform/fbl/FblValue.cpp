@@ -431,6 +431,8 @@ size_t Value::get_ByteLength() const
 
 void Value::put_Bytes(const void* data, size_t size)
 {
+    if (gBytesWriteFailure && gBytesWriteFailure())
+        Throw(kErrIO, "database: a value could not be written");
     const char* p = static_cast<const char*>(data);
     if (_kind == kTypeBLOB) {
         _bytes.assign(p, size);

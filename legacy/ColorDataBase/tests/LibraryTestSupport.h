@@ -31,6 +31,7 @@ protected:
         fbl::testing::SetOpenFailure(nullptr);
         fbl::testing::SetUpdateFailure(nullptr);
         fbl::testing::SetSortFailure(nullptr);
+        fbl::testing::SetBytesWriteFailure(nullptr);
     }
     std::string path() const { return dir / "library.vdb"; }
     // Adds one blank record and keeps it current.

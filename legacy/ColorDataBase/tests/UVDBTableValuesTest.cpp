@@ -421,4 +421,17 @@ TEST_F(TableValues, ALibraryWrittenByOneProcessOpensInAnotherWithEveryValue)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "values that differ in the other process";
 }
 
+TEST_F(TableValues, ColourAndGradientWritesShorterThanTheirFormAreRefused)
+{
+    ASSERT_TRUE(UVDBTable_v3::AddPrivateFields(table));
+    const int colour = UVDBTable_v3::AddField(table, "Color", 128, 0, 0);
+    const int gradient = UVDBTable_v3::AddField(table, "Gradient", 135, 0, 0);
+    UVDBTable_v3::SetBlank(table);
+    const std::string text = "\xEF\xBB\xBFnot a colour";
+    EXPECT_FALSE(UVDBTable_v3::SetFieldValue(table, colour, fbl::forAdd, 128, text.c_str(), 15));
+    EXPECT_FALSE(UVDBTable_v3::SetFieldValue(table, gradient, fbl::forAdd, 135, text.c_str(), int(text.size())));
+    const float white[4] = {1, 1, 1, 0};
+    EXPECT_TRUE(UVDBTable_v3::SetFieldValue(table, colour, fbl::forAdd, 128, reinterpret_cast<const char*>(white), 16));
+}
+
 } // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+// For the colour-list readers: a new, empty colour library for each input,
+// in the target's own folder, with the database and the colour converter set
+// up once.
+
+#include "CStConvertColor.h"
+#include "Fbl.h"
+#include "FuzzInputFile.h"
+#include "UVDBDataBase_v3.h"
+
+#include <filesystem>
+#include <string>
+
+namespace qelfuzz {
+
+class TFreshLibrary {
+public:
+    explicit TFreshLibrary(const char* prefix)
+    {
+        static const bool initialised = [] {
+            fbl::ValentinaInit(1 << 20);
+            static CStConvertColor converter;
+            return true;
+        }();
+        (void)initialised;
+        const std::string marker = WriteInputFile(prefix, "marker", nullptr, 0);
+        if (marker.empty())
+            return;
+        _path = (std::filesystem::path(marker).parent_path() / "library.vdb").string();
+        std::error_code ec;
+        std::filesystem::remove(_path, ec);
+        db = UVDBDataBase_v3::Create(_path.c_str());
+        if (db)
+            table = UVDBDataBase_v3::GetColorTable(db);
+    }
+    ~TFreshLibrary()
+    {
+        if (db)
+            UVDBDataBase_v3::Close(db);
+    }
+    TFreshLibrary(const TFreshLibrary&) = delete;
+    TFreshLibrary& operator=(const TFreshLibrary&) = delete;
+
+    // A file beside the library.
+    std::string sibling(const char* name) const
+    {
+        return (std::filesystem::path(_path).parent_path() / name).string();
+    }
+
+    UVDBDataBase_v3::DatabasePtr db;
+    UVDBDataBase_v3::TablePtr table;
+
+private:
+    std::string _path;
+};
+
+} // namespace qelfuzz
