@@ -21,7 +21,7 @@
 namespace {
 
 constexpr uint64_t kSelected = 1;
-constexpr unsigned short kCommand = 64;
+constexpr unsigned short kModCommand = 64;
 constexpr int16_t kNoRoom = -108;
 constexpr uint8_t kFirstColourFieldType = 100;
 
@@ -186,7 +186,7 @@ int ViewContainerPaneDD::IsValidDropPtInfo(DragAndDropADMPane* source, CDataCont
     if (zone && indexed) {
         int kind = kDropNone;
         if (source == this) {
-            if (modifiers & kCommand)
+            if (modifiers & kModCommand)
                 kind = mDropInsert ? kDropInsert : kDropNone;
             else
                 kind = mDropMove ? kDropMove : kDropNone;
@@ -200,7 +200,7 @@ int ViewContainerPaneDD::IsValidDropPtInfo(DragAndDropADMPane* source, CDataCont
             return kind;
         }
     }
-    if ((modifiers & kCommand) && mDropAdd && mContainer->IsAvailableFlavor(0, object, modifiers)) {
+    if ((modifiers & kModCommand) && mDropAdd && mContainer->IsAvailableFlavor(0, object, modifiers)) {
         *feedback = pane;
         return kDropAdd;
     }

@@ -15,7 +15,9 @@ namespace {
 constexpr uint64_t kSelected = 1;
 constexpr int kAllItems = 0x7FFFFFFF;
 constexpr int32 kDown = 2, kUp = -2, kDragged = 1;
-constexpr unsigned short kShift = 32, kCommand = 64, kOption = 128, kRight = 256, kDoubleClick = 2048;
+// Prefixed: the pane has message slots of the same names.
+constexpr unsigned short kModShift = 32, kModCommand = 64, kModOption = 128, kModRight = 256,
+                         kModDoubleClick = 2048;
 
 enum class Mode { kPlain, kToggle, kRange };
 
@@ -65,7 +67,7 @@ bool ViewContainerPaneDD::Track(IADMTracker tracker)
     GetPtInfo(point, &x, &y, &item, &before, &after);
 
     const int32 action = tracker->action;
-    const bool right = (modifiers & kRight) != 0;
+    const bool right = (modifiers & kModRight) != 0;
     const bool leftDown = action == kDown && !right, leftUp = action == kUp && !right;
     const bool rightDown = action == kDown && right, rightUp = action == kUp && right;
     if (!leftDown && !leftUp && !rightDown && !rightUp && action != kDragged) {
@@ -109,11 +111,11 @@ void ViewContainerPaneDD::_leftUp(Point point, int x, int y, int item, unsigned 
         return;
     }
     Mode mode = mCommandAlways ? Mode::kToggle : Mode::kPlain;
-    if (modifiers & kOption)
+    if (modifiers & kModOption)
         mode = mCommandAlways ? Mode::kToggle : Mode::kPlain;
-    else if (modifiers & kCommand)
+    else if (modifiers & kModCommand)
         mode = Mode::kToggle;
-    else if (modifiers & kShift)
+    else if (modifiers & kModShift)
         mode = Mode::kRange;
 
     const bool selected = mContainer->TestItemBit(item, kSelected);
@@ -165,7 +167,7 @@ void ViewContainerPaneDD::_leftUp(Point point, int x, int y, int item, unsigned 
         NotifyChangeSelectCountMessage(change);
         Suite().Invalidate(GetItemRef());
     }
-    if (modifiers & kDoubleClick) {
+    if (modifiers & kModDoubleClick) {
         TViewItemInfo info;
         info.Clear();
         GetItemInfo(x, y, item, modifiers, &info);
