@@ -33,7 +33,9 @@
 // then 30 ms later). Drag and drop: the dragged items carry their index
 // ('fvIX'), the flavours of the element under the mouse and those of the
 // marked container; drops change an element or an item, move or insert
-// between items, or add at the end, each kind switched on apart.
+// between items, or add at the end, each kind switched on apart. A place
+// between items is offered up to the one after the last item, never past
+// it (the empty cells of the last row).
 
 #include "DragAndDropADMPane.h"
 
