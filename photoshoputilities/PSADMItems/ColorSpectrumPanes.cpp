@@ -3,6 +3,7 @@
 #include "ColorPixel.h"
 #include "ItemADMSkin.h"
 #include "NOffscreen.h"
+#include "PreviewPane.h"
 #include "qelADMBasic.h"
 #include "qelADMDrawer.h"
 #include "qelADMTracker.h"
@@ -22,11 +23,12 @@ long roundHalfAway(float value)
     return long(std::lround(value));
 }
 
-void keepExtras(TSpectrumExtras& extras, char flag, const char* text2, short byte, char b1, char b2, char b3,
+void keepExtras(TSpectrumExtras& kept, char flag, const char* text2, short byte, char b1, char b2, char b3,
                 char b4, const unsigned char* further)
 {
+    // The arguments may be the kept values themselves.
+    TSpectrumExtras extras{};
     extras.flag = flag != 0 ? 1 : 0;
-    std::memset(extras.text, 0, sizeof extras.text);
     if (text2)
         std::strncpy(extras.text, text2, sizeof extras.text - 1);
     extras.byte = uint8_t(byte);
@@ -36,6 +38,7 @@ void keepExtras(TSpectrumExtras& extras, char flag, const char* text2, short byt
         std::memcpy(extras.further, further, 4);
     else
         extras.further[0] = 255, extras.further[1] = extras.further[2] = extras.further[3] = 0;
+    kept = extras;
 }
 
 void keepProfile(char out[256], const char* profile)
@@ -252,8 +255,8 @@ bool ColorSpectrumPane::Track(IADMTracker tracker)
         if (changed)
             BroadcastPositionMessage(hx, vy);
     }
-    qelADMBasicSuite4().SetCursor(item, Suite().GetPluginRef(item),
-                                  mMarkVisible ? "Cursor_Picker_MouseUp" : "Cursor_Picker_MouseDown", "png", 9, 9);
+    PreviewPane::CursorSuite().SetCursor(item, Suite().GetPluginRef(item),
+                                          mMarkVisible ? "Cursor_Picker_MouseUp" : "Cursor_Picker_MouseDown", "png", 9, 9);
     return BaseADMItem::Track(tracker);
 }
 
@@ -395,7 +398,7 @@ bool ColorSliderSpectrumPane::Track(IADMTracker tracker)
     if (!tracker)
         return BaseADMItem::Track(tracker);
     IADMItem item = GetItemRef();
-    qelADMBasicSuite4().SetCursor(item, Suite().GetPluginRef(item), "Cursor_Move", "png", 6, 1);
+    PreviewPane::CursorSuite().SetCursor(item, Suite().GetPluginRef(item), "Cursor_Move", "png", 6, 1);
     const int32 action = tracker->action;
     if (action == kDown || action == kDragged) {
         ADMPoint point{0, 0};
