@@ -29,8 +29,9 @@
 // a long press (480 ms) is announced once and its abort only after it was,
 // a double click announces the field under the mouse to an editor, whose
 // data-changes answer is written back and, with the next-field flag, moves
-// the editor on to the next field (scrolling the item into view first,
-// then 30 ms later). Drag and drop: the dragged items carry their index
+// the editor on to the next field 30 ms later (scrolling the item into
+// view first, then another 30 ms later). Drag and drop: the dragged items
+// carry their index
 // ('fvIX'), the flavours of the element under the mouse and those of the
 // marked container; drops change an element or an item, move or insert
 // between items, or add at the end, each kind switched on apart. A place
@@ -144,8 +145,8 @@ public:
     // fired one announces its abort.
     virtual void MouseDownStartTimer(int index);
     virtual void MouseDownStopTimer();
-    // The step to the next field after an edit: at once, and when the item
-    // had to be scrolled into view, again 30 ms later.
+    // The step to the next field after an edit, 30 ms later, and when the
+    // item had to be scrolled into view, another 30 ms later.
     virtual void EditTextTABStartTimer(int layoutIndex, int index, unsigned short modifiers);
     virtual void EditTextTABStopTimer();
     using DragAndDropADMPane::Copy;

@@ -229,8 +229,9 @@ void ViewContainerPaneDD::EditTextTABStartTimer(int layoutIndex, int index, unsi
     mFieldDataIndex = index;
     mFieldModifiers = modifiers;
     mFieldStep = 0;
-    if (_fieldStep())
-        mFieldTimer = Suite().CreateTimer(GetItemRef(), kFieldStepMilliseconds, 0, _fieldTick, nullptr);
+    // The first step waits for the timer too: the editor that asked for the
+    // next field is still announcing its change and would not hear it.
+    mFieldTimer = Suite().CreateTimer(GetItemRef(), kFieldStepMilliseconds, 0, _fieldTick, nullptr);
 }
 
 void ViewContainerPaneDD::EditTextTABStopTimer()

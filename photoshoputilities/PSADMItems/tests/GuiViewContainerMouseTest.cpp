@@ -229,17 +229,20 @@ TEST_F(Mouse, ADoubleClickAnnouncesTheFieldsThePaneEdits)
     }
 }
 
-TEST_F(Mouse, AnEditWithTheNextFieldFlagMovesOnAtOnceOrAfterScrolling)
+TEST_F(Mouse, AnEditWithTheNextFieldFlagMovesOnOnTheTimerAfterScrollingFirst)
 {
     Items container(30);
     auto p = pane(&container, &body.layout);
     TViewItemInfo info;
-    // Item 5 is in view: the next field (element 2) is announced at once.
+    // Item 5 is in view: the next field (element 2) on the first tick.
     p->GetItemInfo(1, 5, 0, &info);
     info.changeFlags = 2;
     p->ListenToMessage(18075, &info);
-    EXPECT_EQ(heard.heard, (std::vector<std::string>{"18075:5/1", "18204:5/2"}));
+    EXPECT_EQ(heard.heard, (std::vector<std::string>{"18075:5/1"}));
+    ASSERT_NE(p->FieldStepTimer(), nullptr);
+    p->FieldStepTimer()->Notify();
     EXPECT_EQ(p->FieldStepTimer(), nullptr);
+    EXPECT_EQ(heard.heard, (std::vector<std::string>{"18075:5/1", "18204:5/2"}));
 
     // Item 8 first scrolls into view, the field follows on the next tick
     // at the cell's new place; element 3 is no field, so 2 comes round to 0.
@@ -252,6 +255,8 @@ TEST_F(Mouse, AnEditWithTheNextFieldFlagMovesOnAtOnceOrAfterScrolling)
             announced = *static_cast<TViewItemInfo*>(data);
     };
     p->ListenToMessage(18075, &info);
+    ASSERT_NE(p->FieldStepTimer(), nullptr);
+    p->FieldStepTimer()->Notify();
     EXPECT_EQ(heard.heard, (std::vector<std::string>{"18075:8/2"}));
     ASSERT_NE(p->FieldStepTimer(), nullptr);
     EXPECT_EQ(p->GetOriginV(), 8 * 30 + 29 - 201);
@@ -260,6 +265,13 @@ TEST_F(Mouse, AnEditWithTheNextFieldFlagMovesOnAtOnceOrAfterScrolling)
     EXPECT_EQ(heard.heard, (std::vector<std::string>{"18075:8/2", "18204:8/0"}));
     EXPECT_EQ(announced.itemRect.top, 1 + 240 - p->GetOriginV());
     heard.onHeard = nullptr;
+
+    // A new edit stops a step still waiting.
+    p->GetItemInfo(1, 5, 0, &info);
+    p->ListenToMessage(18075, &info);
+    ASSERT_NE(p->FieldStepTimer(), nullptr);
+    p->EditTextTABStopTimer();
+    EXPECT_EQ(p->FieldStepTimer(), nullptr);
 }
 
 } // namespace

@@ -172,7 +172,10 @@ public:
             return true;
         char name[260] = {};
         field->GetFieldName(name, sizeof name);
-        if (std::string(name) == "Name") {
+        std::string fieldName = name;
+        if (fieldName.rfind("\xEF\xBB\xBF", 0) == 0)
+            fieldName.erase(0, 3);
+        if (fieldName == "Name") {
             NString text;
             text.Assign(items->names[size_t(index)].c_str());
             field->SetField(text);
