@@ -94,7 +94,8 @@ std::string ADMItemTextTarget::String(int id)
     char buffer[256] = {};
     qelADMBasicSuite4().GetIndexString(_suite.GetPluginRef(_item), id, 1, buffer, int32(sizeof buffer));
     buffer[sizeof buffer - 1] = 0;
-    return buffer;
+    // The word goes inside composite texts: without its own mark.
+    return std::strncmp(buffer, kBOM, 3) == 0 ? buffer + 3 : buffer;
 }
 
 ADMPoint ADMItemTextTarget::BestSize()

@@ -320,7 +320,8 @@ void qelADMItemSuite::GetBestSize(wxControl* item, ADMPoint* size)
 {
     if (dynamic_cast<wxStaticTextBase*>(item)) {
         if (qeladm::FixedTextAdvance() > 0) {
-            const wxScopedCharBuffer label = item->GetLabel().utf8_str();
+            const wxString text = item->GetLabel();
+            const wxScopedCharBuffer label = text.utf8_str();
             size->h = static_cast<int16>(qeladm::FixedTextWidth(label.data()) + qeladm::FixedTextAdvance());
             size->v = static_cast<int16>(item->GetTextExtent("gp").y * 3 / 2);
             return;
