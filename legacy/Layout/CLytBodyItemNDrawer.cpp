@@ -6,7 +6,8 @@
 #include "CLayoutItem.h"
 #include "NDrawer.h"
 
-CLytBodyItemNDrawer::CLytBodyItemNDrawer(const NRGBColor* first, const NRGBColor* frame, const NRGBColor* item)
+CLytBodyItemNDrawer::CLytBodyItemNDrawer(const NRGBColor* first, const NRGBColor* frame,
+                                         const NRGBColor* item)
 {
     if (first)
         _first = *first;

@@ -33,7 +33,8 @@ void copyName(char* out, const char* in)
 }
 
 // Shows four-byte pixels through the drawing service into the drawer's port.
-void display(std::vector<uint8_t>& pixels, long w, long h, int64_t space, const char* profile, NDrawer* drawer)
+void display(std::vector<uint8_t>& pixels, long w, long h, int64_t space, const char* profile,
+             NDrawer* drawer)
 {
     if (space == kHSB) {
         UColorSpectrum::HSBToRGB(pixels.data(), w * h);
@@ -110,12 +111,24 @@ void UColorSpectrum::HSBToRGB(uint8_t* pixels, long count)
             const double f = x - i;
             const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
             switch (i) {
-            case 0: r = v, g = t, b = p; break;
-            case 1: r = q, g = v, b = p; break;
-            case 2: r = p, g = v, b = t; break;
-            case 3: r = p, g = q, b = v; break;
-            case 4: r = t, g = p, b = v; break;
-            default: r = v, g = p, b = q; break;
+            case 0:
+                r = v, g = t, b = p;
+                break;
+            case 1:
+                r = q, g = v, b = p;
+                break;
+            case 2:
+                r = p, g = v, b = t;
+                break;
+            case 3:
+                r = p, g = q, b = v;
+                break;
+            case 4:
+                r = t, g = p, b = v;
+                break;
+            default:
+                r = v, g = p, b = q;
+                break;
             }
         }
         px[0] = uint8_t(r * 255);
@@ -223,7 +236,8 @@ int16_t CPIColorSpectrumGW::UpdateDraw(const VRect* rect, NDrawer* drawer, void*
         const auto* record = static_cast<const TSpectrumDrawData*>(data);
         if (!record || !rect)
             return kParameterError;
-        const long w = std::max<long>(0, rect->right - rect->left), h = std::max<long>(0, rect->bottom - rect->top);
+        const long w = std::max<long>(0, rect->right - rect->left),
+                   h = std::max<long>(0, rect->bottom - rect->top);
         int fixed = -1, along = -1, down = -1;
         for (int i = 0; i < 4; ++i) {
             const int64_t kind = record->components[i].kind;
@@ -267,7 +281,8 @@ int16_t CPIColorSliderSpectrumGW::UpdateDraw(const VRect* rect, NDrawer* drawer,
         const auto* record = static_cast<const TSliderSpectrumDrawData*>(data);
         if (!record || !rect)
             return kParameterError;
-        const long w = std::max<long>(0, rect->right - rect->left), h = std::max<long>(0, rect->bottom - rect->top);
+        const long w = std::max<long>(0, rect->right - rect->left),
+                   h = std::max<long>(0, rect->bottom - rect->top);
         _pixels.assign(size_t(w * h * 4), 0);
         for (long r = 0; r < h; ++r)
             for (long c = 0; c < w; ++c)

@@ -67,7 +67,7 @@ public:
     UColorSpectrum() = delete;
 
     struct Axes {
-        int16_t space; // 0 RGB, 1 HSB, 3 Lab
+        int16_t space;   // 0 RGB, 1 HSB, 3 Lab
         int fixed, x, y; // indices in the space's order
     };
     // The fixed component's entry; false above 8 or below 0.

@@ -210,7 +210,8 @@ void ColorSpectrumPane::Draw(IADMDrawer drawer)
     if (!mMarkVisible || !picture || picture->GetWidth() <= 0 || picture->GetHeight() <= 0)
         return;
     const float width = float(l.right - l.left), height = float(l.bottom - l.top);
-    const long h = roundHalfAway(float(mMarkH) * width / 256.0f), v = roundHalfAway(float(mMarkV) * height / 256.0f);
+    const long h = roundHalfAway(float(mMarkH) * width / 256.0f),
+               v = roundHalfAway(float(mMarkV) * height / 256.0f);
     // The picture's pixel under the mark's centre (its rows lie bottom up).
     const long ph = std::clamp(h, 0L, long(picture->GetWidth()) - 1);
     const long pv = std::clamp(v, 0L, long(picture->GetHeight()) - 1);
@@ -256,7 +257,8 @@ bool ColorSpectrumPane::Track(IADMTracker tracker)
             BroadcastPositionMessage(hx, vy);
     }
     PreviewPane::CursorSuite().SetCursor(item, Suite().GetPluginRef(item),
-                                          mMarkVisible ? "Cursor_Picker_MouseUp" : "Cursor_Picker_MouseDown", "png", 9, 9);
+                                         mMarkVisible ? "Cursor_Picker_MouseUp" : "Cursor_Picker_MouseDown",
+                                         "png", 9, 9);
     return BaseADMItem::Track(tracker);
 }
 
@@ -361,7 +363,8 @@ void ColorSliderSpectrumPane::UpdateData(long component, unsigned char* colour, 
     TSliderSpectrumDrawData record{};
     TSpectrumExtras extras{};
     keepExtras(extras, flag, text2, byte, b1, b2, b3, b4, further);
-    if (!colour || !UColorSpectrum::SliderData(component, colour, space, profile, text, value, extras, &record))
+    if (!colour ||
+        !UColorSpectrum::SliderData(component, colour, space, profile, text, value, extras, &record))
         return; // no such fixed component: the pane keeps its colour
     mFixed = component;
     mExtras = extras;
@@ -385,12 +388,11 @@ void ColorSliderSpectrumPane::Draw(IADMDrawer drawer)
     ADMRect l{0, 0, 0, 0};
     Suite().GetLocalRect(GetItemRef(), &l);
     d.SetRGBColor(drawer, frameColour());
-    d.DrawRect(drawer, ADMRect{int16(l.top + 1), int16(l.left + 4), int16(l.bottom - 12), int16(l.right - 4)}, 1,
-               0);
+    d.DrawRect(drawer, ADMRect{int16(l.top + 1), int16(l.left + 4), int16(l.bottom - 12), int16(l.right - 4)},
+               1, 0);
     mDrawer->DrawOffscreen(int16_t(l.left + 5), int16_t(l.top + 2), drawer);
-    ItemADMSkin::DrawCustomSliderEnable(*this, drawer,
-                                        IASRect{int16(l.bottom - 12), l.left, l.bottom, l.right}, 0, 255,
-                                        int(mValue));
+    ItemADMSkin::DrawCustomSliderEnable(
+        *this, drawer, IASRect{int16(l.bottom - 12), l.left, l.bottom, l.right}, 0, 255, int(mValue));
 }
 
 bool ColorSliderSpectrumPane::Track(IADMTracker tracker)

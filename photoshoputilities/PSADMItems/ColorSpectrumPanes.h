@@ -52,8 +52,8 @@ public:
     // The mark becomes (h + 1, v + 1).
     virtual void UpdateMarkSelection(long h, long v);
     virtual void UpdateData(long component, unsigned char* colour, short space, char* profile, short value,
-                            char* text, char flag, char* text2, short byte, char b1, char b2, char b3, char b4,
-                            unsigned char* further);
+                            char* text, char flag, char* text2, short byte, char b1, char b2, char b3,
+                            char b4, unsigned char* further);
 
     bool Initialising() const { return mInitialising; }
     int16_t MarkH() const { return mMarkH; }
@@ -102,8 +102,8 @@ public:
     void ListenToMessage(int32_t message, void* data) override;
     virtual void BroadcastPositionMessage(long a, long b);
     virtual void UpdateData(long component, unsigned char* colour, short space, char* profile, short value,
-                            char* text, char flag, char* text2, short byte, char b1, char b2, char b3, char b4,
-                            unsigned char* further);
+                            char* text, char flag, char* text2, short byte, char b1, char b2, char b3,
+                            char b4, unsigned char* further);
 
     bool Initialising() const { return mInitialising; }
     int64_t Value() const { return mValue; }

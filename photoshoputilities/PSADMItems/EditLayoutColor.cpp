@@ -198,19 +198,20 @@ int EditLayoutColor::_pick(float colour[4], short space, bool inkColoursAlways)
     mPickedLevels = value.inkLevels;
     qelTypes::TRipInkColors inkColours = value.inkColours;
     short picked = space;
-    if (UPSColorPickerDialog::PickColor(colour, &picked, profile, nullptr, nullptr, nullptr, nullptr,
-                                        inks ? &mPickedInkEnable : nullptr,
-                                        inks || inkColoursAlways ? &inkColours : nullptr,
-                                        inks ? &mPickedLevels : nullptr, value.engineVersion, value.engineSpace,
-                                        value.engineBase, value.engineExtra) != 0)
+    if (UPSColorPickerDialog::PickColor(
+            colour, &picked, profile, nullptr, nullptr, nullptr, nullptr, inks ? &mPickedInkEnable : nullptr,
+            inks || inkColoursAlways ? &inkColours : nullptr, inks ? &mPickedLevels : nullptr,
+            value.engineVersion, value.engineSpace, value.engineBase, value.engineExtra) != 0)
         return -1;
     if (picked != space)
-        CStConvertColor::ConvertColor(colour, picked, space, profile, profile, 0, -1, nullptr, -1, -1, false, -1,
-                                      nullptr);
+        CStConvertColor::ConvertColor(colour, picked, space, profile, profile, 0, -1, nullptr, -1, -1, false,
+                                      -1, nullptr);
     bool same = std::memcmp(colour, before, size_t(Components(space)) * sizeof(float)) == 0 &&
-                mPickedLevels.count == value.inkLevels.count && (mPickedInkEnable != 0) == (value.inkEnabled != 0);
+                mPickedLevels.count == value.inkLevels.count &&
+                (mPickedInkEnable != 0) == (value.inkEnabled != 0);
     for (int i = 0; same && i < value.inkLevels.count && i < qelTypes::TRipInkLevels::kMaxLevels; ++i)
-        same = mPickedLevels.ids[i] == value.inkLevels.ids[i] && mPickedLevels.levels[i] == value.inkLevels.levels[i];
+        same = mPickedLevels.ids[i] == value.inkLevels.ids[i] &&
+               mPickedLevels.levels[i] == value.inkLevels.levels[i];
     return same ? 0 : 1;
 }
 

@@ -146,7 +146,8 @@ void EditLayoutTextPane::Notify(IADMNotifier notifier)
         Suite().SetText(GetItemRef(), mRecord.value.text); // the text before editing
     else if (notifiers.IsNotifierType(notifier, kChangeNotifier))
         Suite().SelectAll(GetItemRef());
-    else if (notifiers.IsNotifierType(notifier, kUserChanged) || notifiers.IsNotifierType(notifier, kEntryChanged))
+    else if (notifiers.IsNotifierType(notifier, kUserChanged) ||
+             notifiers.IsNotifierType(notifier, kEntryChanged))
         NotifyDataChangedMessage(1);
     else if (notifiers.IsNotifierType(notifier, kTabNotifier))
         NotifyDataChangedMessage(2);

@@ -57,6 +57,6 @@ private:
     bool mGuard = false;
     bool mEditing = false;
     TViewItemInfo mRecord{};
-    int64_t mMsgOffset = kMsgOffset, mMsgInflate = kMsgInflate, mMsgEdit = kMsgEdit, mMsgChanged = kMsgChanged,
-            mMsgEndEdit = kMsgEndEdit;
+    int64_t mMsgOffset = kMsgOffset, mMsgInflate = kMsgInflate, mMsgEdit = kMsgEdit,
+            mMsgChanged = kMsgChanged, mMsgEndEdit = kMsgEndEdit;
 };

@@ -151,8 +151,8 @@ void SetTextSizeUnits(ItemTextTarget& item, double pixels, double resolution, do
                          unitWord(item, unit)));
 }
 
-void SetTextSizePixelesUnits(ItemTextTarget& item, double pixels, double resolution, double repeat, short unit,
-                             int decimals)
+void SetTextSizePixelesUnits(ItemTextTarget& item, double pixels, double resolution, double repeat,
+                             short unit, int decimals)
 {
     std::string text = FormatItemValue(pixels, 0) + " " + item.String(kPixelWord);
     if (unit != UUnitConvert::kPixels)
@@ -161,8 +161,8 @@ void SetTextSizePixelesUnits(ItemTextTarget& item, double pixels, double resolut
     item.SetText(withBOM(text));
 }
 
-void SetTextSizeUnitsRepeats(ItemTextTarget& item, double pixels, double resolution, double repeat, short unit,
-                             int decimals, int repeatDecimals)
+void SetTextSizeUnitsRepeats(ItemTextTarget& item, double pixels, double resolution, double repeat,
+                             short unit, int decimals, int repeatDecimals)
 {
     std::string text =
         FormatItemValue(inUnit(pixels, resolution, repeat, unit), decimals) + " " + unitWord(item, unit);
@@ -289,7 +289,8 @@ void SetTextSizeUnitsRepeats(qelADMItemSuite& suite, IADMItem item, double pixel
     SetTextSizeUnitsRepeats(target, pixels, resolution, repeat, unit, decimals, repeatDecimals);
 }
 
-void SetTextResolutionUnits(qelADMItemSuite& suite, IADMItem item, double resolution, short unit, int decimals)
+void SetTextResolutionUnits(qelADMItemSuite& suite, IADMItem item, double resolution, short unit,
+                            int decimals)
 {
     ADMItemTextTarget target(suite, item);
     SetTextResolutionUnits(target, resolution, unit, decimals);

@@ -63,10 +63,10 @@ std::string FormatItemValue(double value, int decimals);
 
 void SetTextSizeUnits(ItemTextTarget& item, double pixels, double resolution, double repeat, short unit,
                       int decimals);
-void SetTextSizePixelesUnits(ItemTextTarget& item, double pixels, double resolution, double repeat, short unit,
-                             int decimals);
-void SetTextSizeUnitsRepeats(ItemTextTarget& item, double pixels, double resolution, double repeat, short unit,
-                             int decimals, int repeatDecimals);
+void SetTextSizePixelesUnits(ItemTextTarget& item, double pixels, double resolution, double repeat,
+                             short unit, int decimals);
+void SetTextSizeUnitsRepeats(ItemTextTarget& item, double pixels, double resolution, double repeat,
+                             short unit, int decimals, int repeatDecimals);
 void SetTextResolutionUnits(ItemTextTarget& item, double resolution, short unit, int decimals);
 void SetTextPrecentage(ItemTextTarget& item, double value, int decimals);
 void SetTextBoolean(ItemTextTarget& item, bool value);
@@ -83,7 +83,8 @@ void SetTextSizePixelesUnits(qelADMItemSuite& suite, IADMItem item, double pixel
                              double repeat, short unit, int decimals);
 void SetTextSizeUnitsRepeats(qelADMItemSuite& suite, IADMItem item, double pixels, double resolution,
                              double repeat, short unit, int decimals, int repeatDecimals);
-void SetTextResolutionUnits(qelADMItemSuite& suite, IADMItem item, double resolution, short unit, int decimals);
+void SetTextResolutionUnits(qelADMItemSuite& suite, IADMItem item, double resolution, short unit,
+                            int decimals);
 void SetTextPrecentage(qelADMItemSuite& suite, IADMItem item, double value, int decimals);
 void SetTextBoolean(qelADMItemSuite& suite, IADMItem item, bool value);
 void SetTextTitleGroupStyle(qelADMItemSuite& suite, IADMItem item);

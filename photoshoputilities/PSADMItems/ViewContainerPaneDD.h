@@ -200,16 +200,19 @@ public:
     void ListenToMessage(int32_t message, void* data) override;
     // Drops (Algorithms in ViewContainerPaneDDDrop.cpp); points in local
     // coordinates, rectangles in dialog coordinates.
-    virtual bool MoveItems(CDataContainer* drop, unsigned short modifiers, Point point, int before, int after);
-    virtual bool InsertItems(CDataContainer* drop, unsigned short modifiers, Point point, int before, int after);
+    virtual bool MoveItems(CDataContainer* drop, unsigned short modifiers, Point point, int before,
+                           int after);
+    virtual bool InsertItems(CDataContainer* drop, unsigned short modifiers, Point point, int before,
+                             int after);
     virtual bool AddItems(CDataContainer* drop, unsigned short modifiers, Point point);
-    virtual bool ChangeItem(TViewItemInfo* info, CDataContainer* object, unsigned short modifiers, Point point);
+    virtual bool ChangeItem(TViewItemInfo* info, CDataContainer* object, unsigned short modifiers,
+                            Point point);
     virtual bool ChangeLayoutItem(TViewItemInfo* info, CDataContainer* object, unsigned short modifiers,
                                   Point point);
     virtual void DragPtInfo(TViewItemInfo* info, Rect* rect, Point point);
     virtual void DropPtInfo(DragAndDropADMPane* source, unsigned short modifiers, TViewItemInfo* info,
-                            Rect* elementRect, Rect* cellRect, Rect* insertionBar, Rect* paneRect, int* before,
-                            int* after, Point point);
+                            Rect* elementRect, Rect* cellRect, Rect* insertionBar, Rect* paneRect,
+                            int* before, int* after, Point point);
     // The drop kind at the point.
     virtual int IsValidDropPtInfo(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
                                   TViewItemInfo* info, Rect* feedback, int* before, int* after, Point point);

@@ -98,9 +98,20 @@ void ViewContainerPaneDD::Draw(IADMDrawer drawer)
         const NRect<long> b = scaled(body, scale);
         if (notEmpty(b)) {
             const bool target = IsTarget(static_cast<void*>(static_cast<ItemPane*>(this)));
-            TLytBodyContext record{mContainer,      mLayout, mFill,           GetRows(),        GetColumns(),
-                                   1,               mHorizontal != 0, mDrawCompact, mHideBackground,
-                                   mSeparatorWidth, mSeparatorHeight, scale,         true,             target};
+            TLytBodyContext record{mContainer,
+                                   mLayout,
+                                   mFill,
+                                   GetRows(),
+                                   GetColumns(),
+                                   1,
+                                   mHorizontal != 0,
+                                   mDrawCompact,
+                                   mHideBackground,
+                                   mSeparatorWidth,
+                                   mSeparatorHeight,
+                                   scale,
+                                   true,
+                                   target};
             mBodyDrawer->UpdateOffscreen(b, &record, background, resolution);
             bodyDrawn = true;
         }

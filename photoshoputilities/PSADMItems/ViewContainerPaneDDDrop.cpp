@@ -53,7 +53,8 @@ bool ViewContainerPaneDD::_firstIndexFlavor(CDataContainer* object, int32_t* ind
 
 // ---- what a drag carries ----
 
-bool ViewContainerPaneDD::StartDragging(Rect* rect, CDataContainer* drop, unsigned short modifiers, Point point)
+bool ViewContainerPaneDD::StartDragging(Rect* rect, CDataContainer* drop, unsigned short modifiers,
+                                        Point point)
 {
     DragPtInfo(&mDragInfo, rect, point);
     CDataContainer* object = DragAndDropAddContainer(drop);
@@ -117,8 +118,8 @@ void ViewContainerPaneDD::_pointRects(Point point, TViewItemInfo* info, Rect* el
     if (ItemIndex(item) != -1) {
         GetItemInfo(x, y, item, 0, info);
         const Rect& r = info->itemRect;
-        *cell = Rect{int16_t(r.top + bounds.top), int16_t(r.left + bounds.left), int16_t(r.bottom + bounds.top),
-                     int16_t(r.right + bounds.left)};
+        *cell = Rect{int16_t(r.top + bounds.top), int16_t(r.left + bounds.left),
+                     int16_t(r.bottom + bounds.top), int16_t(r.right + bounds.left)};
         if (info->item.index != -1 && info->item.fieldType >= kFirstColourFieldType) {
             const int dh = cellLeft + mLeftColumnWidth + mSeparatorWidth + bounds.left;
             const int dv = cellTop + hr + mSeparatorHeight + bounds.top;
@@ -152,9 +153,9 @@ void ViewContainerPaneDD::DragPtInfo(TViewItemInfo* info, Rect* rect, Point poin
     *rect = isEmpty(element) ? cell : element;
 }
 
-void ViewContainerPaneDD::DropPtInfo(DragAndDropADMPane*, unsigned short, TViewItemInfo* info, Rect* elementRect,
-                                     Rect* cellRect, Rect* insertionBar, Rect* paneRect, int* before, int* after,
-                                     Point point)
+void ViewContainerPaneDD::DropPtInfo(DragAndDropADMPane*, unsigned short, TViewItemInfo* info,
+                                     Rect* elementRect, Rect* cellRect, Rect* insertionBar, Rect* paneRect,
+                                     int* before, int* after, Point point)
 {
     _pointRects(point, info, elementRect, cellRect, insertionBar, before, after);
     Rect bounds{0, 0, 0, 0};
@@ -182,7 +183,8 @@ int ViewContainerPaneDD::IsValidDropPtInfo(DragAndDropADMPane* source, CDataCont
     const bool indexed = _firstIndexFlavor(object, &dragged);
 
     // Between two items; never past the item after the last one.
-    const bool zone = (b != -1 || a != -1) && !isEmpty(bar) && b < mContainer->BaseItem() + mContainer->CountItems();
+    const bool zone =
+        (b != -1 || a != -1) && !isEmpty(bar) && b < mContainer->BaseItem() + mContainer->CountItems();
     if (zone && indexed) {
         int kind = kDropNone;
         if (source == this) {
@@ -209,7 +211,8 @@ int ViewContainerPaneDD::IsValidDropPtInfo(DragAndDropADMPane* source, CDataCont
     if (source == this && indexed && dragged == info->dataIndex)
         return kDropNone; // an item does not take itself
     CLayoutBody* body = mLayout ? mLayout->GetBody() : nullptr;
-    if (!isEmpty(element) && body && body->IsAvailableFlavorByIndex(info->item.index, object, modifiers, point)) {
+    if (!isEmpty(element) && body &&
+        body->IsAvailableFlavorByIndex(info->item.index, object, modifiers, point)) {
         *feedback = element;
         return kDropChangeElement;
     }
@@ -220,8 +223,8 @@ int ViewContainerPaneDD::IsValidDropPtInfo(DragAndDropADMPane* source, CDataCont
     return kDropNone;
 }
 
-bool ViewContainerPaneDD::IsValidDrop(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
-                                      Point point)
+bool ViewContainerPaneDD::IsValidDrop(DragAndDropADMPane* source, CDataContainer* drop,
+                                      unsigned short modifiers, Point point)
 {
     if (!mContainer)
         return false;
@@ -231,11 +234,12 @@ bool ViewContainerPaneDD::IsValidDrop(DragAndDropADMPane* source, CDataContainer
     return IsValidDropPtInfo(source, drop, modifiers, &info, &feedback, &before, &after, point) != kDropNone;
 }
 
-void ViewContainerPaneDD::OnDragEnter(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
-                                      Point point)
+void ViewContainerPaneDD::OnDragEnter(DragAndDropADMPane* source, CDataContainer* drop,
+                                      unsigned short modifiers, Point point)
 {
     Rect feedback;
-    mDropKind = IsValidDropPtInfo(source, drop, modifiers, &mDropInfo, &feedback, &mDropBefore, &mDropAfter, point);
+    mDropKind =
+        IsValidDropPtInfo(source, drop, modifiers, &mDropInfo, &feedback, &mDropBefore, &mDropAfter, point);
     mDropFeedback = feedback;
     if (isEmpty(feedback) || !GetItemRef())
         return;
@@ -250,8 +254,8 @@ void ViewContainerPaneDD::OnDragEnter(DragAndDropADMPane* source, CDataContainer
     }
 }
 
-void ViewContainerPaneDD::OnDragOver(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
-                                     Point point)
+void ViewContainerPaneDD::OnDragOver(DragAndDropADMPane* source, CDataContainer* drop,
+                                     unsigned short modifiers, Point point)
 {
     OnDragEnter(source, drop, modifiers, point);
 }
@@ -259,7 +263,8 @@ void ViewContainerPaneDD::OnDragOver(DragAndDropADMPane* source, CDataContainer*
 // The next restore of the window's snapshot takes the feedback away.
 void ViewContainerPaneDD::OnDragLeave() {}
 
-bool ViewContainerPaneDD::OnDrop(DragAndDropADMPane*, CDataContainer* drop, unsigned short modifiers, Point point)
+bool ViewContainerPaneDD::OnDrop(DragAndDropADMPane*, CDataContainer* drop, unsigned short modifiers,
+                                 Point point)
 {
     bool done = false;
     switch (mDropKind) {
@@ -394,7 +399,8 @@ bool ViewContainerPaneDD::AddItems(CDataContainer* drop, unsigned short modifier
     return received;
 }
 
-bool ViewContainerPaneDD::ChangeItem(TViewItemInfo* info, CDataContainer* object, unsigned short modifiers, Point)
+bool ViewContainerPaneDD::ChangeItem(TViewItemInfo* info, CDataContainer* object, unsigned short modifiers,
+                                     Point)
 {
     SaveState(1);
     if (!mContainer || !info || info->dataIndex == -1)
@@ -407,8 +413,8 @@ bool ViewContainerPaneDD::ChangeItem(TViewItemInfo* info, CDataContainer* object
     return true;
 }
 
-bool ViewContainerPaneDD::ChangeLayoutItem(TViewItemInfo* info, CDataContainer* object, unsigned short modifiers,
-                                           Point point)
+bool ViewContainerPaneDD::ChangeLayoutItem(TViewItemInfo* info, CDataContainer* object,
+                                           unsigned short modifiers, Point point)
 {
     CLayoutBody* body = mLayout ? mLayout->GetBody() : nullptr;
     if (!body || !info || info->dataIndex == -1)

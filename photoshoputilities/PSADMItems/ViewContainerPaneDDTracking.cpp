@@ -153,7 +153,8 @@ void ViewContainerPaneDD::_leftUp(Point point, int x, int y, int item, unsigned 
     }
     if (!unchanged) {
         if (replace) {
-            for (int i = mContainer->FirstItemBit(kSelected); i != -1; i = mContainer->NextItemBit(i, kSelected))
+            for (int i = mContainer->FirstItemBit(kSelected); i != -1;
+                 i = mContainer->NextItemBit(i, kSelected))
                 NotifyDeselectMessage(i);
             change = -mContainer->UnmarkItemBit(kAllItems, kSelected);
             if (mSingleSelection)

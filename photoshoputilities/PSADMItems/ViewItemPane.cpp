@@ -47,8 +47,8 @@ int16_t fieldSetOf(const char* fieldName)
 
 } // namespace
 
-ViewItemPane::ViewItemPane(qelADMItemSuite& suite, IADMItem item, CMemoryController* controller, CLayout* layout,
-                           CLayoutFillData* fill, void* userData)
+ViewItemPane::ViewItemPane(qelADMItemSuite& suite, IADMItem item, CMemoryController* controller,
+                           CLayout* layout, CLayoutFillData* fill, void* userData)
     : ItemADMPane(suite, item, userData), mController(controller), mLayout(layout), mFill(fill),
       mMessages(kDefaultMessages)
 {
@@ -342,7 +342,8 @@ long ViewItemPane::GetLayoutItem(IASPoint point, TLayoutItemInfo* info)
         CLayoutElement* element = body->GetItem(i);
         if (!element)
             continue;
-        const long left = element->GetLeftPix(kLayoutResolution, 1), top = element->GetTopPix(kLayoutResolution, 1);
+        const long left = element->GetLeftPix(kLayoutResolution, 1),
+                   top = element->GetTopPix(kLayoutResolution, 1);
         const long right = left + element->GetWidthPix(kLayoutResolution, 1, 0);
         const long bottom = top + element->GetHeightPix(kLayoutResolution, 1, 0);
         if (point.h >= left && point.h <= right && point.v >= top && point.v <= bottom)
@@ -477,7 +478,8 @@ bool ViewItemPane::Track(IADMTracker tracker)
     ADMPoint point{0, 0};
     qelADMTrackerSuite().GetPoint(tracker, &point);
     const long x = point.h - area.left + long(mOriginH), y = point.v - area.top + long(mOriginV);
-    const bool inside = point.h >= area.left && point.h <= area.right && point.v >= area.top && point.v <= area.bottom;
+    const bool inside =
+        point.h >= area.left && point.h <= area.right && point.v >= area.top && point.v <= area.bottom;
     const auto modifiers = static_cast<unsigned short>(tracker->modifiers);
     const bool right = (modifiers & kModRight) != 0;
     const int32 action = tracker->action;

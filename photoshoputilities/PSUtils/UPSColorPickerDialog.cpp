@@ -71,7 +71,8 @@ short UPSColorPickerDialog::PickColor(float* colour, short* space, char*, unsign
         err = suite->PickColor(&id, nullptr);
     Boolean inGamut = 0;
     if (err == 0)
-        err = suite->ExtractComponents(id, ColorSpace(*space), &host[0], &host[1], &host[2], &host[3], &inGamut);
+        err = suite->ExtractComponents(id, ColorSpace(*space), &host[0], &host[1], &host[2], &host[3],
+                                       &inGamut);
     if (id)
         suite->Delete(&id);
     if (err != 0)

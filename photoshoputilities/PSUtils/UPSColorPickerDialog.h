@@ -22,8 +22,9 @@ class UPSColorPickerDialog {
 public:
     UPSColorPickerDialog() = delete;
 
-    static short PickColor(float* colour, short* space, char* profile, unsigned char* changed, CListener* listener,
-                           CProfileInfo* profileInfo, CProofingInfo* proofingInfo, unsigned char* inkEnable,
-                           qelTypes::TRipInkColors* inkColors, qelTypes::TRipInkLevels* inkLevels, int kind,
-                           short setting, char* text1, char* text2);
+    static short PickColor(float* colour, short* space, char* profile, unsigned char* changed,
+                           CListener* listener, CProfileInfo* profileInfo, CProofingInfo* proofingInfo,
+                           unsigned char* inkEnable, qelTypes::TRipInkColors* inkColors,
+                           qelTypes::TRipInkLevels* inkLevels, int kind, short setting, char* text1,
+                           char* text2);
 };

@@ -31,8 +31,9 @@ public:
 };
 
 // A body of 20 x 10 with a red box at its top left.
-constexpr const char* kBody = "<BODY WIDTH=\"20\" HEIGHT=\"10\" <ITEM TOP=\"0\" LEFT=\"0\" WIDTH=\"8\" HEIGHT=\"4\" "
-                              "BACKGROUND=\"#FF0000\">>";
+constexpr const char* kBody =
+    "<BODY WIDTH=\"20\" HEIGHT=\"10\" <ITEM TOP=\"0\" LEFT=\"0\" WIDTH=\"8\" HEIGHT=\"4\" "
+    "BACKGROUND=\"#FF0000\">>";
 
 TEST(BodyItemDrawer, TheCellIsDrawnOnceFromTheRectanglesOffsetInsideItsFrame)
 {

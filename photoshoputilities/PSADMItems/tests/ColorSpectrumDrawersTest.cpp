@@ -2,9 +2,9 @@
 // the records the panes build, the byte interpolation, HSB to RGB, the
 // decoding of colour message records in every space and depth, and the
 // field's and slider's pixels as the drawing service receives them.
+#include "ColorSpectrumDrawers.h"
 #include "CStDraw.h"
 #include "ColorPixel.h"
-#include "ColorSpectrumDrawers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ using Bytes = std::array<int, 4>;
 class Capture : public CStDraw {
 public:
     Capture() : CStDraw(false) {}
-    void CustomDisplayPixels(const qelTypes::TImageRect& image, int, int, int m, void*, const char* text) override
+    void CustomDisplayPixels(const qelTypes::TImageRect& image, int, int, int m, void*,
+                             const char* text) override
     {
         width = image.bounds.right - image.bounds.left;
         height = image.bounds.bottom - image.bounds.top;
@@ -95,9 +96,12 @@ TEST_F(Spectrum, TheFieldRecordMarksTheFixedComponentAndTheAxes)
     const TSpectrumComponent& h = d.components[0];
     const TSpectrumComponent& s = d.components[1];
     const TSpectrumComponent& b = d.components[2];
-    EXPECT_EQ((std::array<int, 4>{h.value, int(h.kind), h.start, h.end}), (std::array<int, 4>{10, 0, 10, 10}));
-    EXPECT_EQ((std::array<int, 4>{s.value, int(s.kind), s.start, s.end}), (std::array<int, 4>{128, 1, 0, 255}));
-    EXPECT_EQ((std::array<int, 4>{b.value, int(b.kind), b.start, b.end}), (std::array<int, 4>{200, 2, 255, 0}));
+    EXPECT_EQ((std::array<int, 4>{h.value, int(h.kind), h.start, h.end}),
+              (std::array<int, 4>{10, 0, 10, 10}));
+    EXPECT_EQ((std::array<int, 4>{s.value, int(s.kind), s.start, s.end}),
+              (std::array<int, 4>{128, 1, 0, 255}));
+    EXPECT_EQ((std::array<int, 4>{b.value, int(b.kind), b.start, b.end}),
+              (std::array<int, 4>{200, 2, 255, 0}));
     // A profile name without its end within 256 characters is none.
     std::string longName(300, 'p');
     ASSERT_TRUE(UColorSpectrum::FieldData(3, colour, longName.c_str(), "", 0, extras, &d));
@@ -153,7 +157,14 @@ TEST_F(Spectrum, ColourRecordsDecodeInEverySpaceAndDepth)
         {"16-bit HSB, full hue", 4, 16, 1, {65535, 0x8000, 0x4000, 0}, {}, {}, {255, 0x80, 0x40, 0}},
         {"16-bit HSB, half hue", 4, 16, 1, {32768, 0, 0, 0}, {}, {}, {127, 0, 0, 0}},
         {"16-bit Lab", 4, 16, 3, {10000, uint16_t(-12800), 12700, 0}, {}, {}, {255, 0, 255, 0}},
-        {"16-bit Lab beyond the range", 4, 16, 3, {20000, 32767, uint16_t(-32768), 0}, {}, {}, {255, 255, 0, 0}},
+        {"16-bit Lab beyond the range",
+         4,
+         16,
+         3,
+         {20000, 32767, uint16_t(-32768), 0},
+         {},
+         {},
+         {255, 255, 0, 0}},
         {"16-bit gray, black", 5, 16, 4, {10000, 0, 0, 0}, {}, {}, {0, 0, 0, 0}},
         {"16-bit gray, white", 5, 16, 4, {0, 0, 0, 0}, {}, {}, {255, 0, 0, 0}},
         {"16-bit CMYK", 4, 16, 2, {0x0100, 0x0200, 0x0300, 0x0400}, {}, {}, {1, 2, 3, 4}},
@@ -170,8 +181,8 @@ TEST_F(Spectrum, ColourRecordsDecodeInEverySpaceAndDepth)
         std::array<float, 4> c32 = c.c32;
         std::array<uint8_t, 4> c8 = c.c8;
         pixel.colour = c.version < 4 || c.depth == 8 ? static_cast<void*>(c8.data())
-                       : c.depth == 32              ? static_cast<void*>(c32.data())
-                                                    : static_cast<void*>(c16.data());
+                       : c.depth == 32               ? static_cast<void*>(c32.data())
+                                                     : static_cast<void*>(c16.data());
         uint8_t out[4] = {9, 9, 9, 9};
         UColorSpectrum::Decode(pixel, out);
         EXPECT_EQ(bytes(out), c.expected);
@@ -190,10 +201,23 @@ TEST_F(Spectrum, TheFieldRunsTheVaryingComponentsAcrossAndDown)
     const std::vector<Case> cases = {
         // HSB (10, 0, 255) at the top left and (10, 255, 0) at the bottom
         // right, shown as RGB.
-        {"hue fixed", 0, {10, 128, 200}, 3, {255, 255, 255, 255}, {255, 60, 0, 255}, {0, 0, 0, 255},
+        {"hue fixed",
+         0,
+         {10, 128, 200},
+         3,
+         {255, 255, 255, 255},
+         {255, 60, 0, 255},
+         {0, 0, 0, 255},
          {0, 0, 0, 255}},
         {"red fixed", 3, {40, 1, 2}, 3, {40, 255, 0, 0}, {40, 255, 255, 0}, {40, 0, 0, 0}, {40, 0, 255, 0}},
-        {"L fixed", 6, {100, 20, 30}, 9, {100, 0, 255, 0}, {100, 255, 255, 0}, {100, 0, 0, 0}, {100, 255, 0, 0}},
+        {"L fixed",
+         6,
+         {100, 20, 30},
+         9,
+         {100, 0, 255, 0},
+         {100, 255, 255, 0},
+         {100, 0, 0, 0},
+         {100, 255, 0, 0}},
         {"b fixed", 8, {50, 60, 70}, 9, {255, 0, 70, 0}, {255, 255, 70, 0}, {0, 0, 70, 0}, {0, 255, 70, 0}},
     };
     for (const Case& c : cases) {

@@ -144,7 +144,8 @@ TEST_F(SpectrumPanes, TheSliderFollowsTheThumbAndAnnouncesHueAndSaturation)
     track(item, 1, 400, 5);
     track(item, -2, 400, 5);
     EXPECT_EQ(cursor(item), "Cursor_Move");
-    EXPECT_EQ(heard.heard, (std::vector<Message>{{18060, "99"}, {18060, "0"}, {18060, "255"}, {18053, "255"}}));
+    EXPECT_EQ(heard.heard,
+              (std::vector<Message>{{18060, "99"}, {18060, "0"}, {18060, "255"}, {18053, "255"}}));
 
     // Heard from outside: the value changes, nothing is redrawn.
     heard.heard.clear();

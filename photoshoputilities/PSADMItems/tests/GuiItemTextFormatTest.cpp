@@ -42,7 +42,9 @@ TEST_F(ItemTexts, TheFixedAdvanceMeasuresTextsAndStaticTexts)
 {
     NOffscreen picture(10, 10, 0L);
     NDrawer* drawer = picture.BeginDrawer();
-    EXPECT_EQ(qelADMDrawerSuite5().GetTextWidth(drawer, "\xEF\xBB\xBF" "ab\xC3\xA4"), 30);
+    EXPECT_EQ(qelADMDrawerSuite5().GetTextWidth(drawer, "\xEF\xBB\xBF"
+                                                        "ab\xC3\xA4"),
+              30);
     picture.EndDrawer(drawer);
     wxControl* label = item(10);
     items.SetText(label, "abcd");
@@ -55,8 +57,8 @@ TEST_F(ItemTexts, UnitWordsComeFromThePluginsStringsAndCropsFitTheItem)
 {
     // A static text of a fixed size, as the dialogs lay them out.
     const ADMRect r{200, 10, 220, 100};
-    wxControl* label = dialogs.CreateItem(dialog, 70, "ADM Text Static Type", &r, nullptr, nullptr,
-                                          wxST_NO_AUTORESIZE);
+    wxControl* label =
+        dialogs.CreateItem(dialog, 70, "ADM Text Static Type", &r, nullptr, nullptr, wxST_NO_AUTORESIZE);
     ASSERT_NE(label, nullptr);
     SetTextSizeUnits(items, label, 300, 300, 100, 2, 2);
     EXPECT_EQ(text(label), "1 Inches");

@@ -50,8 +50,7 @@ protected:
         const ADMRect r{300, 300, 320, 400};
         return dialogs.CreateItem(dialog, 60, "ADM Text Edit Type", &r, nullptr, nullptr, 0);
     }
-    bool track(wxControl* item, int32 action, short h, short v, unsigned short modifiers = 0,
-               uint16 key = 0)
+    bool track(wxControl* item, int32 action, short h, short v, unsigned short modifiers = 0, uint16 key = 0)
     {
         qeladm::TrackerEvent event;
         event.action = action;

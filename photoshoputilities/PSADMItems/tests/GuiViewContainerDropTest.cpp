@@ -68,7 +68,8 @@ protected:
         const ADMRect r{10, 10, 212, int16(10 + width)};
         wxControl* item = dialogs.CreateItem(dialog, ++_next, "ADM User Type", &r, nullptr, nullptr, 0);
         EXPECT_NE(item, nullptr);
-        auto p = std::make_unique<ViewContainerPaneDD>(items, item, nullptr, container, &body.layout, &filler);
+        auto p =
+            std::make_unique<ViewContainerPaneDD>(items, item, nullptr, container, &body.layout, &filler);
         p->SetCTRL(container, &body.layout, &filler);
         p->AddListener(&heard);
         return p;
@@ -135,8 +136,9 @@ TEST_F(Drops, ADragCarriesTheItemUnderTheMouseFirstThenTheOtherSelectedOnes)
     for (int k = 1; k <= 3; ++k)
         order.push_back(indexOf(DragAndDropADMPane::ObjectContainer(payload, k)));
     EXPECT_EQ(order, (std::vector<int32_t>{5, 2, 6}));
-    EXPECT_EQ(container.journal, (std::vector<std::string>{"flavours 5 'Name' element", "flavours 2 'Name' element",
-                                                           "flavours 6 'Name' element"}));
+    EXPECT_EQ(container.journal,
+              (std::vector<std::string>{"flavours 5 'Name' element", "flavours 2 'Name' element",
+                                        "flavours 6 'Name' element"}));
     const std::vector<std::string> first = tags(DragAndDropADMPane::ObjectContainer(payload, 1));
     ASSERT_GE(first.size(), 2u);
     EXPECT_EQ(first.front(), "fvIX");
@@ -163,16 +165,28 @@ TEST_F(Drops, MovesGoInSortedOrderWithOneUndoStateAndAMessageEach)
     struct Case {
         const char* name;
         std::vector<int> selected;
-        int from;   // the item dragged
-        int16 v;    // the drop point
+        int from; // the item dragged
+        int16 v;  // the drop point
         int before, after;
         std::vector<std::string> journal, heard;
     };
     const std::vector<Case> cases = {
-        {"down, between 5 and 6", {1, 3}, 3, rowOf(6, 3), 5, 6,
-         {"save 1", "move 1 5", "move 2 5"}, {"18210:1", "18210:2"}},
-        {"up, between 2 and 3", {4, 6}, 6, rowOf(2, 27), 2, 3,
-         {"save 1", "move 4 3", "move 6 4"}, {"18210:4", "18210:6"}},
+        {"down, between 5 and 6",
+         {1, 3},
+         3,
+         rowOf(6, 3),
+         5,
+         6,
+         {"save 1", "move 1 5", "move 2 5"},
+         {"18210:1", "18210:2"}},
+        {"up, between 2 and 3",
+         {4, 6},
+         6,
+         rowOf(2, 27),
+         2,
+         3,
+         {"save 1", "move 4 3", "move 6 4"},
+         {"18210:4", "18210:6"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -101,9 +101,9 @@ TEST_F(ItemPaneTest, TheBodyScrollsToAnElementAndTheNextFieldFollowsOnTheTimer)
     heard.ignoreScroll = false;
     p->SetCTRL(&layout.layout, &filler);
     // 300 x 200 in a view of 100 x 100: maxima 300 - 100 - 1 and 200 - 100 - 1.
-    EXPECT_EQ(heard.heard, (std::vector<std::string>{"18020:0", "18021:0", "18022:0", "18024:199", "18026:100",
-                                                     "18028:4", "18023:0", "18025:99", "18027:100", "18029:4",
-                                                     "18209"}));
+    EXPECT_EQ(heard.heard,
+              (std::vector<std::string>{"18020:0", "18021:0", "18022:0", "18024:199", "18026:100", "18028:4",
+                                        "18023:0", "18025:99", "18027:100", "18029:4", "18209"}));
     heard.ignoreScroll = true;
     EXPECT_FALSE(p->VisibleElement(1));
     EXPECT_TRUE(p->VisibleElement(5));
@@ -172,7 +172,8 @@ TEST_F(ItemPaneTest, DoubleClicksOpenTheFieldsThePaneEditsAndACaptionBelongsToIt
         heard.heard.clear();
         track(*p, 2, c.h, c.v, 2048);
         track(*p, -2, c.h, c.v, 2048);
-        EXPECT_EQ(heard.heard, c.heard.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.heard});
+        EXPECT_EQ(heard.heard,
+                  c.heard.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.heard});
         if (std::string(c.name) == "the caption of a user field") {
             // The editor goes over the field beside its caption.
             EXPECT_GT(got.item.left, 10);

@@ -51,9 +51,9 @@ public:
     ADMFont font = 0;
     std::vector<std::string> written;
     std::map<int, std::string> strings = {
-        {17000, "Pixels"},      {17001, "Points"},     {17002, "Inches"},      {17003, "Millimetres"},
-        {17004, "Centimetres"}, {17005, "Picas"},      {17006, "Repeats"},     {17010, "Pixels/inch"},
-        {17011, "Pixels/cm"},   {17045, "Ja"},         {17046, "Nein"},
+        {17000, "Pixels"},      {17001, "Points"}, {17002, "Inches"},  {17003, "Millimetres"},
+        {17004, "Centimetres"}, {17005, "Picas"},  {17006, "Repeats"}, {17010, "Pixels/inch"},
+        {17011, "Pixels/cm"},   {17045, "Ja"},     {17046, "Nein"},
     };
 };
 
@@ -82,7 +82,8 @@ TEST(ItemTextFormat, SizesCarryTheirUnitWordsAndTheirSecondValue)
          marked("3 Repeats")},
         {"inches and repeats", [](TestItem& i) { SetTextSizeUnitsRepeats(i, 300, 300, 200, 2, 2, 2); },
          marked("1 Inches (1.5 Repeats)")},
-        {"per centimetre", [](TestItem& i) { SetTextResolutionUnits(i, 254, 1, 0); }, marked("100 Pixels/cm")},
+        {"per centimetre", [](TestItem& i) { SetTextResolutionUnits(i, 254, 1, 0); },
+         marked("100 Pixels/cm")},
         {"per inch", [](TestItem& i) { SetTextResolutionUnits(i, 254, 0, 1); }, marked("254 Pixels/inch")},
         {"percentage without the mark", [](TestItem& i) { SetTextPrecentage(i, 12.26, 1); }, "12.3 %"},
         {"true", [](TestItem& i) { SetTextBoolean(i, true); }, "Ja"},
@@ -153,7 +154,8 @@ TEST(ItemTextFormat, TheMiddleCropStopsAtTheShortestTextWhenNothingFits)
     }
     // Characters, not bytes: a cut never splits one.
     TestItem accented(70);
-    SetTextMiddleCrop(accented, "\xEF\xBB\xBF\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6");
+    SetTextMiddleCrop(accented,
+                      "\xEF\xBB\xBF\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6");
     EXPECT_EQ(accented.last(), marked("\xC3\xA4\xC3\xB6...\xC3\xB6"));
     // Mac Roman text is written as UTF-8.
     TestItem roman(100);
@@ -165,10 +167,10 @@ TEST(ItemTextFormat, TheEndCropShortensTheLongerPartTheSecondWhenBothAreEqual)
 {
     TestItem item(120);
     SetTextRightCrop(item, "abcdefghij", "/", "0123456");
-    EXPECT_EQ(item.written, (std::vector<std::string>{
-                                marked("abcdefghij/0123456"), marked("abcdef.../0123456"),
-                                marked("abcde.../0123456"), marked("abcd.../0123456"), marked("abcd.../012..."),
-                                marked("abc.../012..."), marked("abc.../01...")}));
+    EXPECT_EQ(item.written, (std::vector<std::string>{marked("abcdefghij/0123456"),
+                                                      marked("abcdef.../0123456"), marked("abcde.../0123456"),
+                                                      marked("abcd.../0123456"), marked("abcd.../012..."),
+                                                      marked("abc.../012..."), marked("abc.../01...")}));
 }
 
 TEST(ItemTextFormat, TheEndCropStopsBeforeAPrefixWouldBeEmpty)

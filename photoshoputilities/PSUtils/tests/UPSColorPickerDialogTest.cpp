@@ -19,8 +19,8 @@ TEST_F(Picker, TheChosenColourComesBackInTheGivenSpace)
     short space = 0;
     char profile[256] = "sRGB";
     unsigned char changed = 0;
-    ASSERT_EQ(UPSColorPickerDialog::PickColor(colour, &space, profile, &changed, nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, 0, 0, nullptr, nullptr),
+    ASSERT_EQ(UPSColorPickerDialog::PickColor(colour, &space, profile, &changed, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr),
               0);
     EXPECT_FLOAT_EQ(colour[0], 1.0f);
     EXPECT_FLOAT_EQ(colour[1], 0.0f);
@@ -35,13 +35,13 @@ TEST_F(Picker, ACancelLeavesTheColourAndAnswersTheHostsCode)
     host().responders().pickedColor.reset();
     float colour[4] = {0.1f, 0.2f, 0.3f, 0};
     short space = 0;
-    EXPECT_NE(UPSColorPickerDialog::PickColor(colour, &space, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, 0, 0, nullptr, nullptr),
+    EXPECT_NE(UPSColorPickerDialog::PickColor(colour, &space, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr),
               0);
     EXPECT_FLOAT_EQ(colour[0], 0.1f);
     EXPECT_FLOAT_EQ(colour[2], 0.3f);
-    EXPECT_EQ(UPSColorPickerDialog::PickColor(nullptr, &space, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, 0, 0, nullptr, nullptr),
+    EXPECT_EQ(UPSColorPickerDialog::PickColor(nullptr, &space, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr),
               -50);
 }
 
