@@ -71,6 +71,13 @@ void ViewContainerPaneDD::Destroy()
     // The group keeps its target as the pane's ItemPane part.
     if (GetGroup() && GetTarget() == static_cast<void*>(static_cast<ItemPane*>(this)))
         SetTarget(nullptr);
+    // The timers go without their messages: the pane is going.
+    if (mMouseDownTimer) {
+        wxTimer* timer = mMouseDownTimer;
+        mMouseDownTimer = nullptr;
+        Suite().AbortTimer(GetItemRef(), timer);
+    }
+    EditTextTABStopTimer();
     delete mRulesDrawer;
     mRulesDrawer = nullptr;
     delete mBodyDrawer;
@@ -110,12 +117,6 @@ void ViewContainerPaneDD::Copy(ViewContainerPaneDD* source)
             mColorSet[size_t(i)] = true;
         }
     mMessages = source->mMessages;
-}
-
-int ViewContainerPaneDD::Init()
-{
-    mNeedsInit = false;
-    return 0;
 }
 
 void ViewContainerPaneDD::Notify(IADMNotifier notifier)
@@ -529,13 +530,19 @@ void ViewContainerPaneDD::NotifyChangeSelectCountMessage(int change)
 
 void ViewContainerPaneDD::NotifyDBLClickMessage(TViewItemInfo* info)
 {
+    if (!mEditEnabled || !FillDataItemInfo(info))
+        return;
+    mEditing = true;
     // Listening stays on: an editor opened by a listener answers at once.
     BroadcastMessage(int32_t(mMessages[kDoubleClick]), info);
+    if (!info->handled)
+        mEditing = false;
 }
 
 void ViewContainerPaneDD::NotifyRightClickMessage(TViewItemInfo* info)
 {
-    Send(kRightClick, info);
+    if (FillDataItemInfo(info))
+        Send(kRightClick, info);
 }
 
 void ViewContainerPaneDD::NotifyDataChangesMessage(TViewItemInfo* info)
@@ -572,8 +579,6 @@ void ViewContainerPaneDD::NotifyBeNotTargetMessage()
 {
     Send(kBeNotTarget, this);
 }
-
-void ViewContainerPaneDD::EditTextTABStartTimer(int, int, unsigned short) {}
 
 void ViewContainerPaneDD::BeTarget()
 {

@@ -20,6 +20,23 @@
 // pane fills or announces; insertion zones are still computed from the
 // cell. Positions are computed in 32 bits, so views taller or wider than
 // 32767 pixels scroll to the right place.
+//
+// Drawing: the rules and the visible cells are rendered by the layout's
+// rules and body drawers at the screen's resolution (rectangles scaled by
+// resolution / 72) and blitted inside a 1-pixel frame of skin part 11.
+// Mouse: a click selects with the platform's modifiers (mark bit 1 of the
+// container; Option plain, Command toggles, Shift extends from the anchor),
+// a long press (480 ms) is announced once and its abort only after it was,
+// a double click announces the field under the mouse to an editor, whose
+// data-changes answer is written back and, with the next-field flag, moves
+// the editor on to the next field 30 ms later (scrolling the item into
+// view first, then another 30 ms later). Drag and drop: the dragged items
+// carry their index
+// ('fvIX'), the flavours of the element under the mouse and those of the
+// marked container; drops change an element or an item, move or insert
+// between items, or add at the end, each kind switched on apart. A place
+// between items is offered up to the one after the last item, never past
+// it (the empty cells of the last row).
 
 #include "DragAndDropADMPane.h"
 
@@ -35,6 +52,7 @@ class CLayoutFillData;
 class CLytBodyContainerNDrawer;
 class CLytRulesContainerNDrawer;
 class CMemoryController;
+class wxTimer;
 
 // What the pane hands to its listeners about one cell and the layout
 // element under a point.
@@ -88,6 +106,10 @@ public:
     };
     enum ColorSlot { kBackColor, kItemColor, kItemSeparatorColor, kSelectionColor, kTextColor, kColorCount };
     static constexpr uint32_t kChangeNextField = 2;
+    static constexpr uint32_t kFlavorIndex = 0x66764958; // 'fvIX'
+    enum DropKind { kDropNone, kDropChangeElement, kDropChangeItem, kDropMove, kDropInsert, kDropAdd };
+    static constexpr unsigned long kMouseDownMilliseconds = 480;
+    static constexpr unsigned long kFieldStepMilliseconds = 30;
 
     ViewContainerPaneDD(qelADMItemSuite& suite, IADMItem item, CMemoryController* controller,
                         CContainerMarked* container, CLayout* layout, CLayoutFillData* fill,
@@ -119,9 +141,14 @@ public:
     virtual void NotifyInsertMessage(int index);
     virtual void NotifyBeTargetMessage();
     virtual void NotifyBeNotTargetMessage();
-    // Starts the step to the next field after an edit; the editing panes
-    // override it, nothing here.
+    // The long press: announced once 480 ms after the press; stopping a
+    // fired one announces its abort.
+    virtual void MouseDownStartTimer(int index);
+    virtual void MouseDownStopTimer();
+    // The step to the next field after an edit, 30 ms later, and when the
+    // item had to be scrolled into view, another 30 ms later.
     virtual void EditTextTABStartTimer(int layoutIndex, int index, unsigned short modifiers);
+    virtual void EditTextTABStopTimer();
     using DragAndDropADMPane::Copy;
     virtual void Copy(ViewContainerPaneDD* source);
     virtual void SetCTRL(CContainerMarked* container, CLayout* layout, CLayoutFillData* fill);
@@ -171,6 +198,32 @@ public:
     virtual bool DoHand(int dh, int dv);
     virtual void ChangeMessage(int oldMessage, int newMessage);
     void ListenToMessage(int32_t message, void* data) override;
+    // Drops (Algorithms in ViewContainerPaneDDDrop.cpp); points in local
+    // coordinates, rectangles in dialog coordinates.
+    virtual bool MoveItems(CDataContainer* drop, unsigned short modifiers, Point point, int before,
+                           int after);
+    virtual bool InsertItems(CDataContainer* drop, unsigned short modifiers, Point point, int before,
+                             int after);
+    virtual bool AddItems(CDataContainer* drop, unsigned short modifiers, Point point);
+    virtual bool ChangeItem(TViewItemInfo* info, CDataContainer* object, unsigned short modifiers,
+                            Point point);
+    virtual bool ChangeLayoutItem(TViewItemInfo* info, CDataContainer* object, unsigned short modifiers,
+                                  Point point);
+    virtual void DragPtInfo(TViewItemInfo* info, Rect* rect, Point point);
+    virtual void DropPtInfo(DragAndDropADMPane* source, unsigned short modifiers, TViewItemInfo* info,
+                            Rect* elementRect, Rect* cellRect, Rect* insertionBar, Rect* paneRect,
+                            int* before, int* after, Point point);
+    // The drop kind at the point.
+    virtual int IsValidDropPtInfo(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
+                                  TViewItemInfo* info, Rect* feedback, int* before, int* after, Point point);
+    virtual void EnableDropMove(bool on);
+    virtual bool IsEnableDropMove() { return mDropMove; }
+    virtual void EnableDropInsert(bool on);
+    virtual bool IsEnableDropInsert() { return mDropInsert; }
+    virtual void EnableDropAdd(bool on);
+    virtual bool IsEnableDropAdd() { return mDropAdd; }
+    virtual void EnableDropChange(bool on);
+    virtual bool IsEnableDropChange() { return mDropChange; }
     virtual int16_t SaveState(unsigned char clearRedo);
     virtual int16_t RemoveState();
     virtual int16_t DoUndo();
@@ -181,6 +234,24 @@ public:
     void DoInflate(int dw, int dh) override;
     void BeTarget() override;
     void BeNotTarget() override;
+    void DragAnDropStartTimer() override;
+    void EnableDrop(bool on) override;
+    bool StartDragging(Rect* rect, CDataContainer* drop, unsigned short modifiers, Point point) override;
+    void OnDragEnter(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
+                     Point point) override;
+    void OnDragOver(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
+                    Point point) override;
+    void OnDragLeave() override;
+    bool IsValidDrop(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
+                     Point point) override;
+    bool OnDrop(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
+                Point point) override;
+    int16_t AddFlavors(CDataContainer* object, unsigned short modifiers, Point point, int index, void* data1,
+                       void* data2) override;
+    bool IsAvailableFlavor(DragAndDropADMPane* source, CDataContainer* object, unsigned short modifiers,
+                           Point point) override;
+    int16_t ReciveFlavors(DragAndDropADMPane* source, CDataContainer* object, unsigned short modifiers,
+                          Point point) override;
 
     int64_t Message(MessageSlot slot) const { return mMessages[slot]; }
     // The colour, or null while it was never set.
@@ -190,6 +261,15 @@ public:
     bool IsEditUSROnly() const { return mUserEditOnly; }
     bool IsDrawCompact() const { return mDrawCompact; }
     bool IsDrawHideBackground() const { return mHideBackground; }
+    int Anchor() const { return mAnchor; }
+    // The drawers made by Init (null before), the running timers (null
+    // when none runs), the stored drop kind and feedback.
+    CLytRulesContainerNDrawer* RulesDrawer() const { return mRulesDrawer; }
+    CLytBodyContainerNDrawer* BodyDrawer() const { return mBodyDrawer; }
+    wxTimer* MouseDownTimer() const { return mMouseDownTimer; }
+    wxTimer* FieldStepTimer() const { return mFieldTimer; }
+    int DropKindStored() const { return mDropKind; }
+    const Rect& DropFeedback() const { return mDropFeedback; }
 
     // The view's margins (each 1) and the separators between cells (each 1).
     int32_t mMarginTop = 1, mMarginLeft = 1, mMarginBottom = 1, mMarginRight = 1;
@@ -200,6 +280,8 @@ public:
 
 protected:
     int Init() override;
+    void Draw(IADMDrawer drawer) override;
+    bool Track(IADMTracker tracker) override;
     void Notify(IADMNotifier notifier) override;
     // The index when it names one of the container's items, else -1.
     int ItemIndex(int index);
@@ -222,6 +304,18 @@ private:
     void _sendOrigin();
     void _setColor(ColorSlot slot, const RGBColor* color);
     void _reset();
+    // The body rectangle in local coordinates (edges belong to it).
+    Rect _bodyLocalRect();
+    bool _inBody(Point point);
+    void _leftUp(Point point, int x, int y, int item, unsigned short modifiers);
+    // One step to the next field: true while the timer goes on.
+    bool _fieldStep();
+    static unsigned char _mouseDownTick(wxControl* item, wxTimer* timer);
+    static unsigned char _fieldTick(wxControl* item, wxTimer* timer);
+    // The cell and element rectangles of a point (dialog coordinates).
+    void _pointRects(Point point, TViewItemInfo* info, Rect* element, Rect* cell, Rect* bar, int* before,
+                     int* after);
+    static bool _firstIndexFlavor(CDataContainer* object, int32_t* index);
 
     CLytRulesContainerNDrawer* mRulesDrawer = nullptr;
     CLytBodyContainerNDrawer* mBodyDrawer = nullptr;
@@ -236,4 +330,18 @@ private:
     std::array<bool, kColorCount> mColorSet{};
     bool mDrawCompact = false, mHideBackground = false;
     std::array<int64_t, kMessageCount> mMessages;
+
+    wxTimer* mMouseDownTimer = nullptr;
+    int32_t mPressed = -1;
+    bool mFired = false;
+    wxTimer* mFieldTimer = nullptr;
+    int32_t mFieldStep = 0, mFieldLayoutIndex = -1, mFieldDataIndex = -1;
+    unsigned short mFieldModifiers = 0;
+    TViewItemInfo mFieldInfo{};
+
+    TViewItemInfo mDragInfo{}, mDropInfo{};
+    int mDropKind = kDropNone;
+    Rect mDropFeedback{0, 0, 0, 0};
+    int mDropBefore = -1, mDropAfter = -1;
+    bool mDropMove = false, mDropInsert = false, mDropAdd = false, mDropChange = false;
 };

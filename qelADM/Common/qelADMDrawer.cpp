@@ -1,4 +1,5 @@
 #include "qelADMDrawer.h"
+#include "qelADMTesting.h"
 
 #include "qelADMBasic.h"
 #include "qelADMPlatform.h"
@@ -286,6 +287,8 @@ void qelADMDrawerSuite5::DrawADMImageCentered(ADMDrawerRef drawer, ADMOffscreenR
 
 int32 qelADMDrawerSuite5::GetTextWidth(ADMDrawerRef drawer, const char* text)
 {
+    if (qeladm::FixedTextAdvance() > 0)
+        return qeladm::FixedTextWidth(text);
     return static_cast<int32>(drawer->GetTextWidth(text ? text : ""));
 }
 

@@ -1,6 +1,7 @@
 // The item suite's fonts, tips, colours, pictures, item types, style, lists
 // and geometry.
 #include "qelADMItem.h"
+#include "qelADMTesting.h"
 
 #include "qelADMBitmap.h"
 #include "qelADMUtils.h"
@@ -318,6 +319,13 @@ void qelADMItemSuite::Update(wxControl* item) { qelADMUtils::Update(item, false)
 void qelADMItemSuite::GetBestSize(wxControl* item, ADMPoint* size)
 {
     if (dynamic_cast<wxStaticTextBase*>(item)) {
+        if (qeladm::FixedTextAdvance() > 0) {
+            const wxString text = item->GetLabel();
+            const wxScopedCharBuffer label = text.utf8_str();
+            size->h = static_cast<int16>(qeladm::FixedTextWidth(label.data()) + qeladm::FixedTextAdvance());
+            size->v = static_cast<int16>(item->GetTextExtent("gp").y * 3 / 2);
+            return;
+        }
         const wxSize text = item->GetTextExtent(item->GetLabel() + "W");
         const wxSize gp = item->GetTextExtent("gp");
         size->h = static_cast<int16>(text.x);

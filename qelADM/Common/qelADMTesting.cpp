@@ -1,5 +1,6 @@
 #include "qelADMTesting.h"
 
+#include <cstring>
 #include <map>
 
 namespace qeladm {
@@ -57,6 +58,32 @@ int BeepCount()
 void CountBeep()
 {
     ++sBeeps;
+}
+
+namespace {
+int sAdvance = 0;
+}
+
+void SetFixedTextAdvance(int advance)
+{
+    sAdvance = advance > 0 ? advance : 0;
+}
+
+int FixedTextAdvance()
+{
+    return sAdvance;
+}
+
+int FixedTextWidth(const char* text)
+{
+    if (sAdvance == 0 || !text)
+        return 0;
+    if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0)
+        text += 3;
+    int characters = 0;
+    for (const char* c = text; *c; ++c)
+        characters += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
+    return characters * sAdvance;
 }
 
 } // namespace qeladm

@@ -3,7 +3,8 @@
 // The dialog manager's test interface beyond its responders: tracker events
 // scripted to an item's track procedure (as the toolkit's events would
 // reach it), a count of the invalidations of each window, so that tests
-// can tell whether an item asked to be redrawn, and a count of the beeps.
+// can tell whether an item asked to be redrawn, a count of the beeps, and
+// text measured with a fixed advance per character instead of the font.
 
 #include "qelADMExport.h"
 #include "qelADMItem.h"
@@ -34,5 +35,14 @@ void CountInvalidation(const wxWindow* window);
 QELADM_API int BeepCount();
 // Counted by the basic suite's beep.
 void CountBeep();
+
+// With an advance above 0, the drawer's text width is the advance times the
+// text's characters (UTF-8 code points, a leading byte-order mark not
+// counted) and a static text's best width is its label's plus one
+// character; 0 measures with the font again.
+QELADM_API void SetFixedTextAdvance(int advance);
+int FixedTextAdvance();
+// The text's width under the fixed advance (0 when it is off).
+int FixedTextWidth(const char* text);
 
 } // namespace qeladm
