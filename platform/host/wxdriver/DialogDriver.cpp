@@ -192,6 +192,10 @@ struct DialogDriver::State {
                 break;
             case DialogAction::Slide:
                 if (auto* s = dynamic_cast<wxSlider*>(w)) {
+                    // The press that starts a drag takes the focus first, so
+                    // what the field that had it reports on leaving comes first.
+                    s->SetFocus();
+                    wxTheApp->Yield(true);
                     s->SetValue(a.number);
                     const int orientation = s->HasFlag(wxSL_VERTICAL) ? wxVERTICAL : wxHORIZONTAL;
                     sendScroll(*s, wxEVT_SCROLL_THUMBTRACK, s->GetValue(), orientation);
@@ -206,6 +210,14 @@ struct DialogDriver::State {
                     ++run.next;
                     clickLater(run, *b);
                     return false;
+                }
+                if (auto* c = dynamic_cast<wxCheckBox*>(w)) {
+                    c->SetValue(!c->GetValue());
+                    wxCommandEvent event(wxEVT_CHECKBOX, c->GetId());
+                    event.SetEventObject(c);
+                    event.SetInt(c->GetValue() ? 1 : 0);
+                    c->GetEventHandler()->ProcessEvent(event);
+                    done = true;
                 }
                 break;
             case DialogAction::Wait:

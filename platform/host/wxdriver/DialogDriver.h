@@ -41,7 +41,8 @@ class Host;
 // and ends the move as the user's release does: both reach the dialog and
 // the item's handlers as a user's change. Wait names no item: the script
 // goes on once its check answers true (at once without a check). Press
-// clicks a button as the user does and the script goes on afterwards.
+// clicks a button as the user does and the script goes on afterwards; on
+// a check box it flips the box as the user's click does.
 // Slide moves a slider as a drag does (the toolkit's thumb-track event),
 // then releases it (thumb release and the changed event).
 struct DialogAction {
