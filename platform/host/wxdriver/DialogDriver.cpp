@@ -211,6 +211,16 @@ struct DialogDriver::State {
                     clickLater(run, *b);
                     return false;
                 }
+                if (auto* c = dynamic_cast<wxChoice*>(w);
+                    c && a.number >= 0 && unsigned(a.number) < c->GetCount()) {
+                    c->SetSelection(a.number);
+                    wxCommandEvent event(wxEVT_CHOICE, c->GetId());
+                    event.SetEventObject(c);
+                    event.SetInt(a.number);
+                    c->GetEventHandler()->ProcessEvent(event);
+                    done = true;
+                    break;
+                }
                 if (auto* c = dynamic_cast<wxCheckBox*>(w)) {
                     c->SetValue(!c->GetValue());
                     wxCommandEvent event(wxEVT_CHECKBOX, c->GetId());
@@ -218,6 +228,14 @@ struct DialogDriver::State {
                     event.SetInt(c->GetValue() ? 1 : 0);
                     c->GetEventHandler()->ProcessEvent(event);
                     done = true;
+                }
+                break;
+            case DialogAction::Click:
+                if (w) {
+                    applied.push_back(a.item);
+                    ++run.next;
+                    clickItemLater(run, *w, a.number);
+                    return false;
                 }
                 break;
             case DialogAction::Wait:
@@ -237,6 +255,38 @@ struct DialogDriver::State {
         run.clicker->Bind(wxEVT_TIMER, [this, &run, target](wxTimerEvent&) {
             if (wxButton* b = target.get())
                 click(*b);
+            run.pressing = false;
+            armed = std::chrono::steady_clock::now();
+        });
+        run.clicker->StartOnce(1);
+    }
+
+    // A mouse click in the middle of the window: button down and up, with
+    // the keys of the bits (1 shift, 2 control, 4 alt, 8 the raw control
+    // key) and 16 for a double click.
+    void clickItemLater(Driven& run, wxWindow& window, int32_t keys)
+    {
+        run.pressing = true;
+        run.clicker = std::make_unique<wxTimer>();
+        wxWeakRef<wxWindow> target(&window);
+        run.clicker->Bind(wxEVT_TIMER, [this, &run, target, keys](wxTimerEvent&) {
+            if (wxWindow* w = target.get()) {
+                const wxPoint middle(w->GetClientSize().x / 2, w->GetClientSize().y / 2);
+                for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+                    wxMouseEvent event(type);
+                    event.SetEventObject(w);
+                    event.SetPosition(middle);
+                    event.SetShiftDown(keys & 1);
+                    event.SetControlDown(keys & 2);
+                    event.SetAltDown(keys & 4);
+                    event.SetRawControlDown(keys & 8);
+                    event.SetLeftDown(type == wxEVT_LEFT_DOWN);
+                    event.m_clickCount = (keys & 16) ? 2 : 1;
+                    w->GetEventHandler()->ProcessEvent(event);
+                    if (!target.get())
+                        break;
+                }
+            }
             run.pressing = false;
             armed = std::chrono::steady_clock::now();
         });

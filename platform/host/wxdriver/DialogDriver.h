@@ -42,11 +42,15 @@ class Host;
 // the item's handlers as a user's change. Wait names no item: the script
 // goes on once its check answers true (at once without a check). Press
 // clicks a button as the user does and the script goes on afterwards; on
-// a check box it flips the box as the user's click does.
+// a check box it flips the box, on a popup it chooses entry `number`, as
+// the user's click does. Click presses and releases the mouse in the
+// middle of any item (a custom item's tracking sees it), `number` giving
+// the keys held: 1 shift, 2 control, 4 alt (Option), 8 the raw control
+// key, 16 a double click; the script goes on afterwards.
 // Slide moves a slider as a drag does (the toolkit's thumb-track event),
 // then releases it (thumb release and the changed event).
 struct DialogAction {
-    enum Kind { Text, Check, Choice, Value, Enter, Scroll, Wait, Press, Slide };
+    enum Kind { Text, Check, Choice, Value, Enter, Scroll, Wait, Press, Slide, Click };
     int32_t item = 0;
     Kind kind = Text;
     std::string text; // Text, Enter

@@ -6,9 +6,12 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -44,7 +47,8 @@ bool near(const Colour& a, const Colour& b)
 
 struct Reply {
     int32_t result = 0;
-    std::string messages, look;
+    std::string messages, look, attributes, otherLocks, origin, path, comments, events, alerts;
+    int32_t current = -1;
     std::vector<Colour> colours;
     bool same = false;
     int32_t savedTop = 0, savedLeft = 0;
@@ -82,6 +86,16 @@ protected:
         out.same = *reply->boolean(code("Same"));
         out.savedTop = *reply->integer(code("SvTp"));
         out.savedLeft = *reply->integer(code("SvLf"));
+        out.attributes = *reply->text(code("Attr"));
+        out.otherLocks = *reply->text(code("OthL"));
+        out.current = *reply->integer(code("Curr"));
+        if (out.current >= 0) {
+            out.origin = *reply->text(code("OrgH"));
+            out.path = *reply->text(code("Path"));
+            out.comments = *reply->text(code("Comm"));
+        }
+        out.events = *reply->text(code("Evnt"));
+        out.alerts = *reply->text(code("Alrt"));
         return out;
     }
 
@@ -95,6 +109,29 @@ protected:
     }
 };
 
+// The parts between separators, empty ones included.
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> out(1);
+    for (char c : text)
+        if (c == separator)
+            out.emplace_back();
+        else
+            out.back() += c;
+    return out;
+}
+
+// One attribute ("Method", "Opacity", "Transparency", "Visible", "LockEdit")
+// of each item of the reply.
+std::vector<std::string> attributeOf(const Reply& r, int which)
+{
+    std::vector<std::string> out;
+    for (const std::string& item : split(r.attributes, ';'))
+        out.push_back(split(item, ',')[size_t(which)]);
+    return out;
+}
+enum { kMethod, kOpacity, kTransparency, kVisible, kLockEdit };
+
 DialogAction enter(int32_t item, const std::string& text)
 {
     return {item, DialogAction::Enter, text, 0};
@@ -103,9 +140,32 @@ DialogAction slide(int32_t item, int32_t value)
 {
     return {item, DialogAction::Slide, "", value};
 }
-DialogAction press(int32_t item)
+DialogAction press(int32_t item, int32_t number = 0)
 {
-    return {item, DialogAction::Press, "", 0};
+    return {item, DialogAction::Press, "", number};
+}
+DialogAction click(int32_t item, int32_t keys = 0)
+{
+    return {item, DialogAction::Click, "", keys};
+}
+// A check of the open dialog, in the script's order.
+DialogAction check(std::function<void(wxDialog&)> test)
+{
+    return {0, DialogAction::Wait, "", 0, [test](wxDialog& d) {
+                test(d);
+                return true;
+            }};
+}
+
+constexpr int32_t kChannelOptions = 16020;
+
+DialogScript channelOptions(std::vector<DialogAction> actions, int32_t press)
+{
+    DialogScript script;
+    script.expectId = kChannelOptions;
+    script.actions = std::move(actions);
+    script.press = press;
+    return script;
 }
 
 // The shift lands on every item, the one given item whatever the
@@ -233,6 +293,163 @@ TEST_F(ColorationDialogs, TheFrameRestoresAWholePositionOnADisplayOnly)
         run(withPosition(Desc().i("PosT", 200).i("PosL", 300).i("PosB", 400).i("PosR", 700)), {hsl({}, 1)});
     EXPECT_EQ(whole.savedTop, 200);
     EXPECT_EQ(whole.savedLeft, 300);
+}
+
+// Every edit lands in the coloration at once and is announced; the
+// percentages are stored out of 255.
+TEST_F(ColorationDialogs, ChannelOptionsEditsLandAtOnce)
+{
+    struct Case {
+        const char* percent;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"50", "128"}, Case{"0", "0"}, Case{"100", "255"}}) {
+        SCOPED_TRACE(c.percent);
+        const Reply r = run(Desc().i("Dlog", kChannelOptions),
+                            {channelOptions({enter(10, c.percent), enter(13, c.percent), press(5)}, 1)});
+        EXPECT_EQ(r.result, 1);
+        // One preview for each edit at least (a field left by the focus
+        // reports its value again).
+        const std::vector<std::string> messages = split(r.messages, ' ');
+        EXPECT_GE(messages.size(), 3u);
+        for (const std::string& m : messages)
+            EXPECT_EQ(m, "17123");
+        EXPECT_EQ(attributeOf(r, kOpacity)[1], c.stored);
+        EXPECT_EQ(attributeOf(r, kTransparency)[1], c.stored);
+        // Only this channel's visibility changed.
+        EXPECT_EQ(attributeOf(r, kVisible)[1], "N");
+        EXPECT_EQ(attributeOf(r, kVisible)[2], "Y");
+        EXPECT_EQ(attributeOf(r, kOpacity)[2], "255");
+    }
+}
+
+// Next and Previous clear the panel's selection and select the new
+// channel; at either end its button is disabled.
+TEST_F(ColorationDialogs, ChannelOptionsStepsThroughTheChannels)
+{
+    const auto enabled = [](wxDialog& d, const char* id) { return d.FindWindow(id)->IsEnabled(); };
+    Reply r = run(Desc().i("Dlog", kChannelOptions).i("Itm ", 2),
+                  {channelOptions({press(60), check([&](wxDialog& d) {
+                                       EXPECT_FALSE(enabled(d, "60"));
+                                       EXPECT_TRUE(enabled(d, "61"));
+                                   }),
+                                   press(61), press(61), press(61), check([&](wxDialog& d) {
+                                       EXPECT_TRUE(enabled(d, "60"));
+                                       EXPECT_FALSE(enabled(d, "61"));
+                                   })},
+                                  1)});
+    EXPECT_EQ(r.messages, "17115 17114:3 17115 17114:2 17115 17114:1 17115 17114:0");
+    EXPECT_EQ(r.current, 0);
+}
+
+// Clearing a for-all box gives every channel back its own value from the
+// opening copy and the current one the value chosen.
+TEST_F(ColorationDialogs, ChannelOptionsForAllBoxesRestoreWhatTheyChanged)
+{
+    Reply opening = run(Desc().i("Dlog", kChannelOptions), {channelOptions({}, 2)});
+    const std::vector<std::string> methods = attributeOf(opening, kMethod);
+    ASSERT_EQ(methods.size(), 4u);
+
+    Reply r = run(Desc().i("Dlog", kChannelOptions),
+                  {channelOptions({press(8), press(7, 1), check([](wxDialog&) {}), enter(10, "40"), press(11),
+                                   press(11), press(8)},
+                                  1)});
+    const std::vector<std::string> after = attributeOf(r, kMethod);
+    for (size_t p = 0; p < 4; ++p)
+        EXPECT_EQ(after[p], p == 1 ? "Add" : methods[p]) << p;
+    const std::vector<std::string> opacity = attributeOf(r, kOpacity);
+    for (size_t p = 0; p < 4; ++p)
+        EXPECT_EQ(opacity[p], p == 1 ? "102" : "255") << p;
+
+    r = run(Desc().i("Dlog", kChannelOptions), {channelOptions({press(8), press(7, 1)}, 1)});
+    for (const std::string& m : attributeOf(r, kMethod))
+        EXPECT_EQ(m, "Add");
+}
+
+// OK with the same-name lock copies the lock to the same-named channel of
+// every coloration of the document.
+TEST_F(ColorationDialogs, ChannelOptionsSameNameLockReachesEveryColoration)
+{
+    Reply r = run(Desc().i("Dlog", kChannelOptions).b("Docu", true).i("Itm ", 2),
+                  {channelOptions({press(15), press(16)}, 1)});
+    EXPECT_EQ(attributeOf(r, kLockEdit)[2], "Y");
+    const std::vector<std::string> others = split(r.otherLocks, ',');
+    ASSERT_EQ(others.size(), 4u);
+    EXPECT_EQ(others[2], "Y");
+    EXPECT_NE(others[1], "Y");
+
+    // Without the box the other coloration keeps its lock.
+    r = run(Desc().i("Dlog", kChannelOptions).b("Docu", true).i("Itm ", 2), {channelOptions({press(15)}, 1)});
+    EXPECT_NE(split(r.otherLocks, ',')[2], "Y");
+}
+
+// Cancel after edits on several channels, and the close box, leave the
+// coloration equal to its opening copy.
+TEST_F(ColorationDialogs, ChannelOptionsCancelRestoresTheOpeningColoration)
+{
+    Reply r =
+        run(Desc().i("Dlog", kChannelOptions),
+            {channelOptions({enter(10, "30"), press(7, 0), press(60), press(5), enter(56, "note")}, 2)});
+    EXPECT_EQ(r.result, 2);
+    EXPECT_TRUE(r.same);
+    DialogScript closed = channelOptions({enter(13, "70"), press(6)}, 1);
+    closed.closeBox = true;
+    r = run(Desc().i("Dlog", kChannelOptions), {closed});
+    EXPECT_EQ(r.result, 2);
+    EXPECT_TRUE(r.same);
+}
+
+// Origins read back in their units: a metre origin shows in millimetres
+// and is written so when next edited; percents are hundredths of the
+// document's size; a switch of units converts the number shown only.
+TEST_F(ColorationDialogs, ChannelOptionsOriginUnitsRoundTrip)
+{
+    const auto shown = [](const char* expected) {
+        return check([expected](wxDialog& d) {
+            auto* field = dynamic_cast<wxTextCtrl*>(d.FindWindow("41"));
+            ASSERT_TRUE(field);
+            EXPECT_EQ(field->GetValue().ToStdString(), expected);
+        });
+    };
+    Reply r = run(Desc().i("Dlog", kChannelOptions).s("Txtr", "/nowhere/silk.tif").s("OrgH", "0.002 meter"),
+                  {channelOptions({shown("2"), press(44, 3), shown("2")}, 1)});
+    EXPECT_EQ(r.origin, "0.002 meter"); // no edit, no change
+    r = run(Desc().i("Dlog", kChannelOptions).s("Txtr", "/nowhere/silk.tif").s("OrgH", "0.002 meter"),
+            {channelOptions({enter(41, "2.5")}, 1)});
+    EXPECT_EQ(r.origin, "2.5 millimeter");
+
+    // 100 pixels of an 800-pixel width are 12.5 %, and back.
+    r = run(
+        Desc()
+            .i("Dlog", kChannelOptions)
+            .i("Wdth", 800)
+            .s("Txtr", "/nowhere/silk.tif")
+            .s("OrgH", "100 pixels"),
+        {channelOptions(
+            {press(44, 6), shown("12.5"), press(44, 0), shown("100"), press(44, 6), enter(41, "25")}, 1)});
+    EXPECT_EQ(r.origin, "25 %");
+}
+
+// Comments longer than 255 bytes are cut before the character that would
+// not fit whole.
+TEST_F(ColorationDialogs, ChannelOptionsCommentsAreCutAtACharacterBoundary)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "\xC3\xA9"; // é
+    const Reply r = run(Desc().i("Dlog", kChannelOptions), {channelOptions({enter(56, text)}, 1)});
+    EXPECT_EQ(r.comments.size(), 254u);
+    EXPECT_EQ(r.comments, text.substr(0, 254));
+}
+
+// With a ready spectrophotometer the dialog polls it on its own timer and
+// pauses the library panel's polling until it closes.
+TEST_F(ColorationDialogs, ChannelOptionsPausesTheLibraryPanelsPolling)
+{
+    Reply r = run(Desc().i("Dlog", kChannelOptions).b("Spec", true).b("LibT", true), {channelOptions({}, 1)});
+    EXPECT_EQ(r.events, "library-stop spectro-start spectro-end library-start");
+    r = run(Desc().i("Dlog", kChannelOptions).b("LibT", true), {channelOptions({}, 1)});
+    EXPECT_EQ(r.events, "");
 }
 
 } // namespace

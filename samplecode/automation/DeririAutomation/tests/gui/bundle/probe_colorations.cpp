@@ -17,10 +17,29 @@
 // before the dialog opened, 'Look' the ids of the items not in the skin's
 // text and background colours, 'SvTp' and 'SvLf' the position saved when
 // the dialog closed (-32768 when none).
+//
+// The channel options dialog (16020) edits the item at 'Itm ' (1 when
+// absent) of a coloration that, with 'Docu', belongs to a colorations
+// document together with a copy of itself; 'Txtr' and 'OrgH' give the
+// item a texture path and horizontal origin, 'Wdth' and 'Hght' the
+// document's size in pixels (800 and 600 when absent). Fakes stand for
+// the picker ('Live' the colours it sends live as "r g b;...", 'Pick' the
+// colour it answers, cancelling without; RGB floats), the spectrophotometer
+// ('Spec' ready) and the library panel's timer ('LibT' running). Reply
+// besides: 'Attr' each item's Method, Opacity, Transparency, Visible and
+// LockEdit ("Multiply,255,0,Y,N;..."), 'OthL' the LockEdit of the other
+// coloration's items, 'OrgH' and 'Path' the current item's texture origin
+// and path, 'Comm' its comments, 'Curr' its position, 'Evnt' what the
+// fakes were asked in order and 'Alrt' the alerts shown.
 
 #include "CListener.h"
+#include "CNewDataController.h"
+#include "CPIVipsFileSharedList.h"
 #include "CStPrefFileXML.h"
+#include "ChannelColorServices.h"
+#include "ChannelOptionsDialog.h"
 #include "ChannelPixelsHelperCaller.h"
+#include "ColorPixel.h"
 #include "ColorationHSLDialog.h"
 #include "ColorationsPrefKeys.h"
 #include "GlobalsADMItem.h"
@@ -28,11 +47,15 @@
 #include "NColor.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
+#include "NColorations.h"
 #include "NGradient.h"
 #include "NPath.h"
+#include "NTexture.h"
 #include "PSChannelInfo.h"
+#include "QelFilePanels.h"
 #include "UNColoration.h"
 #include "qelADMBasic.h"
+#include "qelADMMessage.h"
 #include "qelADMPlatform.h"
 #include "qelCustomCtrl.h"
 #include "qelTypes.h"
@@ -162,7 +185,94 @@ std::set<int> positions(const std::string& list)
 struct Outcome {
     long result = 0;
     std::string messages, look;
+    int current = -1;
 };
+
+std::vector<float> floats(const std::string& text)
+{
+    std::vector<float> out;
+    std::stringstream s(text);
+    for (float v; s >> v;)
+        out.push_back(v);
+    return out;
+}
+
+// The picker, the spectrophotometer and the library panel's timer.
+class Fakes : public IChannelColorServices {
+public:
+    std::vector<std::vector<float>> live;
+    std::vector<float> answer; // empty: cancel
+    bool ready = false, libraryRunning = false;
+    std::string events;
+    CPIFileSharedList* files = nullptr;
+    PSChannelPortsSuite1* ports = nullptr;
+
+    void note(const std::string& e) { events += (events.empty() ? "" : " ") + e; }
+    int PickColor(SPPluginRef, TPickColorRequest& request) override
+    {
+        note("pick");
+        for (const auto& colour : live) {
+            float c[4] = {colour[0], colour[1], colour[2], 0};
+            TPixel pixel{};
+            pixel.version = 4;
+            pixel.colour = c;
+            pixel.space = 0;
+            pixel.depth = 32;
+            if (request.listener)
+                request.listener->ListenToMessage(18302, &pixel);
+        }
+        if (answer.size() < 3)
+            return -128;
+        std::copy(answer.begin(), answer.begin() + 3, request.colour);
+        request.space = 0;
+        return 0;
+    }
+    int SpectroStatus() override { return ready ? 1 : 0; }
+    bool SpectroIsCalibrated(int16_t) override { return true; }
+    int16_t SpectroMode() override { return 2; }
+    int SpectroKeyPressed() override { return 0; }
+    void SpectroStart() override { note("spectro-start"); }
+    void SpectroEnd() override { note("spectro-end"); }
+    int SpectroGetOption(int, int* value) override { return *value = 1, 0; }
+    int SpectroCalibrate(SPPluginRef) override { return 0; }
+    int SpectroMeasureSpot(SPPluginRef, void* colour, int, int, int16_t, int, bool) override
+    {
+        note("measure");
+        float* c = static_cast<float*>(colour);
+        c[0] = 50, c[1] = 10, c[2] = -10;
+        return 0;
+    }
+    bool SpectroTimerBusy() override { return false; }
+    bool LibraryTimerInUse() override { return libraryRunning; }
+    void* LibraryTimerItem() override { return this; }
+    void LibraryTimerStop() override { note("library-stop"), libraryRunning = false; }
+    void LibraryTimerStart(void* item) override
+    {
+        note(item == this ? "library-start" : "library-start-elsewhere");
+        libraryRunning = true;
+    }
+    CPIFileSharedList* FileSharedList() override { return files; }
+    PSChannelPortsSuite1* ChannelPorts() override { return ports; }
+};
+
+template <class T> std::string attribute(T* element, const char* name)
+{
+    NString value;
+    return element->AttributeForKey(name, value) ? value.Data(NString::kEncodingUTF8) : std::string();
+}
+
+std::string attributes(NColoration& coloration)
+{
+    std::string out;
+    for (auto it = coloration.Begin(); it != coloration.End(); ++it)
+        if (auto* item = dynamic_cast<NColorationItem*>(*it)) {
+            out += it == coloration.Begin() ? "" : ";";
+            const char* names[] = {"Method", "Opacity", "Transparency", "Visible", "LockEdit"};
+            for (int k = 0; k < 5; ++k)
+                out += (k ? "," : "") + attribute(item, names[k]);
+        }
+    return out;
+}
 
 Outcome runHSL(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, NColoration& coloration,
                PIActionDescriptor in)
@@ -181,6 +291,31 @@ Outcome runHSL(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& i
     out.result = dialog.Run(self, ColorationHSLDialog::kResourceID);
     out.messages = recorder.messages;
     out.look = dialog.look;
+    return out;
+}
+
+Outcome runChannelOptions(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                          NColoration& coloration, PIActionDescriptor in, qelTypes::TChannelMap& map,
+                          std::vector<TChannelInfo>& channels)
+{
+    Recorder recorder;
+    Recording<ChannelOptionsDialog> dialog(dialogs, items);
+    dialog._coloration = &coloration;
+    for (auto it = coloration.Begin(); it != coloration.End(); ++it)
+        if (auto* item = dynamic_cast<NColorationItem*>(*it))
+            dialog._items.push_back(item);
+    dialog._item = coloration.GetAt(unsigned(integer(in, K("Itm "), 1)));
+    dialog._docWidth = integer(in, K("Wdth"), 800);
+    dialog._docHeight = integer(in, K("Hght"), 600);
+    dialog._resolution = 72;
+    dialog._channelMap = &map;
+    dialog._channelInfos = &channels;
+    dialog.AddListener(&recorder);
+    Outcome out;
+    out.result = dialog.Run(self, ChannelOptionsDialog::kResourceID);
+    out.messages = recorder.messages;
+    out.look = dialog.look;
+    out.current = coloration.GetPosition(dialog._item);
     return out;
 }
 
@@ -220,8 +355,25 @@ SPErr doIt(PSActionsPlugInMessage* m)
     std::vector<TChannelInfo> channels;
     if (const int32 got = PSGetChannelInfo(count, channels); got != 0)
         return got;
-    NColoration coloration(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
-    UNColoration::FillColorationFromMap(&coloration, &map, channels, NString("Paper"), true, 0);
+    NColoration filled(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
+    UNColoration::FillColorationFromMap(&filled, &map, channels, NString("Paper"), true, 0);
+    std::unique_ptr<NColorations> document;
+    NColoration* working = &filled;
+    if (boolean(in, K("Docu"), false)) {
+        document = std::make_unique<NColorations>(0);
+        document->PushBack(&filled, true);
+        document->PushBack(&filled, true);
+        working = document->GetAt(0);
+    }
+    NColoration& coloration = *working;
+    if (const std::string path = text(in, K("Txtr")); !path.empty())
+        coloration.GetAt(unsigned(integer(in, K("Itm "), 1)))
+            ->TextureAddr()
+            ->SetAttributeForKey("Path", NString(path.c_str(), NString::kEncodingUTF8));
+    if (const std::string origin = text(in, K("OrgH")); !origin.empty())
+        coloration.GetAt(unsigned(integer(in, K("Itm "), 1)))
+            ->TextureAddr()
+            ->SetAttributeForKey("OriginH", NString(origin.c_str(), NString::kEncodingUTF8));
     const int extra = integer(in, K("Xtra"));
     for (int i = 0; i < extra; ++i) {
         NColorationItem copy(*coloration.GetAt(unsigned(coloration.Size(NColoration::kSizeAll) - 1)));
@@ -240,7 +392,32 @@ SPErr doIt(PSActionsPlugInMessage* m)
     static qelADMItemSuite items(&dialogs);
     ItemADMPane::SetDialogSuite(&dialogs);
 
-    const char* key = dialogID == ColorationHSLDialog::kResourceID ? kColorationHSLDLOGPrefStr : nullptr;
+    const char* key = dialogID == ColorationHSLDialog::kResourceID    ? kColorationHSLDLOGPrefStr
+                      : dialogID == ChannelOptionsDialog::kResourceID ? kChannelOptionsDLOGPrefStr
+                                                                      : nullptr;
+
+    CNewDataController controller;
+    Fakes fakes;
+    fakes.ports = const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get());
+    CPIVipsFileSharedList files(fakes.ports, &controller);
+    fakes.files = &files;
+    for (const std::string& part : [&] {
+             std::vector<std::string> parts;
+             std::stringstream s(text(in, K("Live")));
+             for (std::string p; std::getline(s, p, ';');)
+                 parts.push_back(p);
+             return parts;
+         }())
+        fakes.live.push_back(floats(part));
+    fakes.answer = floats(text(in, K("Pick")));
+    fakes.ready = boolean(in, K("Spec"), false);
+    fakes.libraryRunning = boolean(in, K("LibT"), false);
+    IChannelColorServices* previous = ChannelColorServices::Set(&fakes);
+    std::string alerts;
+    auto formerAlerts = qeladm::SetMessageResponder([&](const wxString& message, const wxString&, long) {
+        alerts += (alerts.empty() ? "" : "|") + message.utf8_string();
+        return int(wxID_OK);
+    });
     if (key && prefs) {
         const std::pair<uint32_t, const char*> edges[] = {
             {K("PosT"), "top"}, {K("PosL"), "left"}, {K("PosB"), "bottom"}, {K("PosR"), "right"}};
@@ -253,8 +430,12 @@ SPErr doIt(PSActionsPlugInMessage* m)
     Outcome outcome;
     if (dialogID == ColorationHSLDialog::kResourceID)
         outcome = runHSL(self, dialogs, items, coloration, in);
+    else if (dialogID == ChannelOptionsDialog::kResourceID)
+        outcome = runChannelOptions(self, dialogs, items, coloration, in, map, channels);
     else
-        return int32(K("PARM"));
+        outcome.result = -2;
+    ChannelColorServices::Set(previous);
+    qeladm::SetMessageResponder(formerAlerts);
 
     int16_t savedTop = -32768, savedLeft = -32768;
     if (key && prefs) {
@@ -263,6 +444,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
     }
     prefs.reset();
     wxXmlResource::Get()->Unload(wxString::FromUTF8(xrc));
+    if (outcome.result == -2)
+        return int32(K("PARM"));
     if (outcome.result < 0)
         return int32(K("!Hlp"));
 
@@ -276,6 +459,29 @@ SPErr doIt(PSActionsPlugInMessage* m)
     d->PutString(out, K("Look"), outcome.look.c_str());
     d->PutInteger(out, K("SvTp"), savedTop);
     d->PutInteger(out, K("SvLf"), savedLeft);
+    d->PutString(out, K("Attr"), attributes(coloration).c_str());
+    d->PutString(out, K("OthL"),
+                 document ? [&] {
+                     std::string locks;
+                     NColoration* other = document->GetAt(1);
+                     bool first = true;
+                     for (auto it = other->Begin(); it != other->End(); ++it)
+                         if (auto* item = dynamic_cast<NColorationItem*>(*it)) {
+                             locks += (first ? "" : ",") + attribute(item, "LockEdit");
+                             first = false;
+                         }
+                     return locks;
+                 }().c_str()
+                          : "");
+    d->PutInteger(out, K("Curr"), outcome.current);
+    if (outcome.current >= 0) {
+        NColorationItem* current = coloration.GetAt(unsigned(outcome.current));
+        d->PutString(out, K("OrgH"), attribute(current->TextureAddr(), "OriginH").c_str());
+        d->PutString(out, K("Path"), attribute(current->TextureAddr(), "Path").c_str());
+        d->PutString(out, K("Comm"), attribute(current, "Comments").c_str());
+    }
+    d->PutString(out, K("Evnt"), fakes.events.c_str());
+    d->PutString(out, K("Alrt"), alerts.c_str());
     if (m->actionParameters->descriptor)
         d->Free(m->actionParameters->descriptor);
     m->actionParameters->descriptor = out;
