@@ -22,6 +22,7 @@
 #include "NOffscreen.h"
 #include "NPath.h"
 #include "NTexture.h"
+#include "TextureFileKind.h"
 #include "UColor32.h"
 #include "UNColoration.h"
 #include "UNavigationDialogs.h"
@@ -408,7 +409,7 @@ bool ChannelColorItems::TextureAccepted(const NString& path)
     if (reader.SetFilePath(path) != 0)
         return false;
     CPILayerPort* port = reader.GetFileLayerPort();
-    if (!port)
+    if (!port || TextureFileKind::IsIndexedImageFile(path.Data(NString::kEncodingUTF8)))
         return false;
     const int32_t mode = port->GetMode();
     return mode == 1 || mode == 3 || mode == 4 || mode == 9 || mode == 13;

@@ -3,6 +3,7 @@
 // Green, Blue of an RGB document) and the dialog driver plays the user.
 #include "DialogDriver.h"
 #include "HostFixture.h"
+#include "PeerProgram.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -450,6 +451,141 @@ TEST_F(ColorationDialogs, ChannelOptionsPausesTheLibraryPanelsPolling)
     EXPECT_EQ(r.events, "library-stop spectro-start spectro-end library-start");
     r = run(Desc().i("Dlog", kChannelOptions).b("LibT", true), {channelOptions({}, 1)});
     EXPECT_EQ(r.events, "");
+}
+
+constexpr Colour kCyan{0, 255, 255};
+
+// A plain click on the swatch opens the picker: its live colours reach the
+// channel at once, and the colour it answers is the channel's, at full
+// opacity. A cancelled pick leaves everything as it was.
+TEST_F(ColorationDialogs, TheSwatchPicksWithLiveColoursAndCancelRestores)
+{
+    Reply r = run(Desc().i("Dlog", kChannelOptions).s("Live", "0 1 0;0 0 1").s("Pick", "1 0 0"),
+                  {channelOptions({enter(10, "40"), click(26)}, 1)});
+    EXPECT_EQ(r.events, "pick");
+    ASSERT_EQ(r.colours.size(), 4u);
+    EXPECT_TRUE(near(r.colours[1], (Colour{255, 0, 0})));
+    EXPECT_EQ(attributeOf(r, kOpacity)[1], "255");
+    // The opacity edit, two live colours and the answer.
+    EXPECT_GE(split(r.messages, ' ').size(), 4u);
+
+    r = run(Desc().i("Dlog", kChannelOptions).s("Live", "0 1 0;0 0 1"), {channelOptions({click(26)}, 1)});
+    EXPECT_EQ(r.events, "pick");
+    EXPECT_TRUE(r.same);
+    EXPECT_TRUE(near(r.colours[1], kCyan));
+}
+
+// Which clicks count and what they open: a double click or one with the
+// Control key does nothing; with a ready device a plain click picks and an
+// Option-click measures and moves to the next channel.
+TEST_F(ColorationDialogs, TheSwatchChoosesPickerOrMeasurementByModifiers)
+{
+    struct Case {
+        const char* name;
+        bool ready;
+        int32_t keys;
+        const char* events;
+        int32_t current;
+    };
+    const Case cases[] = {
+        {"double click", false, 16, "", 1},
+        {"control", false, 8, "", 1},
+        {"plain, device ready", true, 0,
+         "library-stop spectro-start spectro-end pick spectro-start spectro-end library-start", 1},
+        {"option, device ready", true, 4, "library-stop spectro-start measure spectro-end library-start", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reply r = run(Desc().i("Dlog", kChannelOptions).b("Spec", c.ready).b("LibT", c.ready),
+                            {channelOptions({click(26, c.keys)}, 1)});
+        EXPECT_EQ(r.events, c.events);
+        EXPECT_EQ(r.current, c.current);
+        if (std::string(c.events).empty()) {
+            EXPECT_TRUE(r.same);
+        }
+    }
+}
+
+// Picking a colour for a texture channel makes it a colour channel again,
+// unless the method is set for all channels.
+TEST_F(ColorationDialogs, PickingAColourEndsATextureMethodUnlessItIsForAll)
+{
+    Reply r = run(Desc().i("Dlog", kChannelOptions).s("Pick", "1 0 0"),
+                  {channelOptions({press(7, 5), click(26)}, 1)});
+    EXPECT_EQ(attributeOf(r, kMethod)[1], "Multiply");
+    r = run(Desc().i("Dlog", kChannelOptions).s("Pick", "1 0 0"),
+            {channelOptions({press(8), press(7, 5), click(26)}, 1)});
+    EXPECT_EQ(attributeOf(r, kMethod)[1], "Texture");
+}
+
+// Texture files: an RGB TIFF is taken as the channel's texture and makes it
+// a texture channel; a palette PNG is refused with the alert and changes
+// nothing. ImageMagick writes both.
+TEST_F(ColorationDialogs, TheTextureItemTakesAnRGBTiffAndRefusesAPalettePNG)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const std::string tiff = (dir.path() / "silk.tif").string();
+    const std::string png = (dir.path() / "palette.png").string();
+    ASSERT_TRUE(
+        qeltest::RunProgram({convert, "-size", "16x16", "xc:red", "-type", "TrueColor", "-depth", "8", tiff})
+            .ok());
+    ASSERT_TRUE(qeltest::RunProgram({convert, "-size", "16x16", "xc:red", "xc:blue", "+append", "-type",
+                                     "Palette", "png8:" + png})
+                    .ok());
+
+    Reply r = run(Desc().i("Dlog", kChannelOptions).s("File", tiff), {channelOptions({click(38)}, 1)});
+    EXPECT_EQ(r.path, tiff);
+    EXPECT_EQ(attributeOf(r, kMethod)[1], "Texture");
+    EXPECT_EQ(r.alerts, "");
+
+    r = run(Desc().i("Dlog", kChannelOptions).s("File", png), {channelOptions({click(38)}, 1)});
+    EXPECT_EQ(r.path, "");
+    EXPECT_NE(r.alerts.find("The texture cannot be used"), std::string::npos) << r.alerts;
+    EXPECT_TRUE(r.same);
+}
+
+// The quick colour change answers 0 only after a change: a cancelled pick
+// after live colours, and the colour the channel already has, change
+// nothing and answer otherwise.
+TEST_F(ColorationDialogs, TheQuickColourChangeAnswersZeroOnlyAfterAChange)
+{
+    Reply r = run(Desc().i("Dlog", 1).s("Pick", "1 0 0"), {});
+    EXPECT_EQ(r.result, 0);
+    EXPECT_TRUE(near(r.colours[1], (Colour{255, 0, 0})));
+    EXPECT_EQ(r.messages, "17123");
+
+    r = run(Desc().i("Dlog", 1).s("Live", "0 1 0;1 1 0"), {});
+    EXPECT_NE(r.result, 0);
+    EXPECT_TRUE(r.same);
+
+    r = run(Desc().i("Dlog", 1).s("Pick", "0 1 1"), {});
+    EXPECT_NE(r.result, 0);
+    EXPECT_TRUE(r.same);
+    EXPECT_EQ(r.messages, "");
+}
+
+// A new texture for a channel whose path was relative is stored relative
+// to the document; a channel without one takes the path as chosen.
+TEST_F(ColorationDialogs, TheQuickTextureChangeKeepsARelativePathRelative)
+{
+    qeltest::TempDir dir;
+    const std::string folder = dir.path().string();
+    const std::string chosen = folder + "/fabrics/wool.tif";
+    Reply r = run(
+        Desc().i("Dlog", 2).b("Docu", true).s("Fold", folder).s("Txtr", "fabrics/silk.tif").s("File", chosen),
+        {});
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.path, "fabrics/wool.tif");
+
+    r = run(Desc().i("Dlog", 2).b("Docu", true).s("Fold", folder).s("File", chosen), {});
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.path, chosen);
+
+    r = run(Desc().i("Dlog", 2).s("File", "-"), {});
+    EXPECT_NE(r.result, 0);
+    EXPECT_TRUE(r.same);
 }
 
 } // namespace

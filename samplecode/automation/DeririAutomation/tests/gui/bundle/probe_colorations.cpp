@@ -31,11 +31,17 @@
 // coloration's items, 'OrgH' and 'Path' the current item's texture origin
 // and path, 'Comm' its comments, 'Curr' its position, 'Evnt' what the
 // fakes were asked in order and 'Alrt' the alerts shown.
+//
+// 'Fold' is the colorations document's folder (with 'Docu'); 'File' the
+// file panel's answer ("-" cancels).
+// 'Dlog' 1 runs the quick colour change of the item at 'Itm ' with the
+// modifiers 'Mods', 2 the quick texture change; 'Rslt' is their answer.
 
 #include "CListener.h"
 #include "CNewDataController.h"
 #include "CPIVipsFileSharedList.h"
 #include "CStPrefFileXML.h"
+#include "ChannelChangeColor.h"
 #include "ChannelColorServices.h"
 #include "ChannelOptionsDialog.h"
 #include "ChannelPixelsHelperCaller.h"
@@ -72,6 +78,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -294,6 +301,29 @@ Outcome runHSL(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& i
     return out;
 }
 
+Outcome runQuickChange(SPPluginRef self, NColoration& coloration, PIActionDescriptor in, long kind)
+{
+    Recorder recorder;
+    Outcome out;
+    NColorationItem* item = coloration.GetAt(unsigned(integer(in, K("Itm "), 1)));
+    if (kind == 1) {
+        ChannelChangeColor change;
+        change._coloration = &coloration;
+        change._item = item;
+        change.AddListener(&recorder);
+        out.result = change.PickColor(self, uint16_t(integer(in, K("Mods"))));
+    } else {
+        ChannelChangeTexture change;
+        change._coloration = &coloration;
+        change._item = item;
+        change.AddListener(&recorder);
+        out.result = change.PickFile(self, nullptr, 0);
+    }
+    out.messages = recorder.messages;
+    out.current = coloration.GetPosition(item);
+    return out;
+}
+
 Outcome runChannelOptions(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
                           NColoration& coloration, PIActionDescriptor in, qelTypes::TChannelMap& map,
                           std::vector<TChannelInfo>& channels)
@@ -364,6 +394,11 @@ SPErr doIt(PSActionsPlugInMessage* m)
         document->PushBack(&filled, true);
         document->PushBack(&filled, true);
         working = document->GetAt(0);
+        if (const std::string folder = text(in, K("Fold")); !folder.empty()) {
+            NPath relative(NString(folder.c_str(), NString::kEncodingUTF8));
+            relative.MakeDirectory();
+            document->SetRelativePath(relative);
+        }
     }
     NColoration& coloration = *working;
     if (const std::string path = text(in, K("Txtr")); !path.empty())
@@ -382,7 +417,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
         UNColoration::SetChannelColor(&copy, grey, 0, NString(""), 256, false);
         coloration.PushBack(&copy, true);
     }
-    const NColoration opening(coloration);
+    NColoration opening(coloration);
 
     std::unique_ptr<CStPrefFileXML> prefs;
     if (const std::string file = text(in, K("Pref")); !file.empty())
@@ -410,6 +445,17 @@ SPErr doIt(PSActionsPlugInMessage* m)
          }())
         fakes.live.push_back(floats(part));
     fakes.answer = floats(text(in, K("Pick")));
+    // The file panel's answer: a path, or cancel for "-".
+    qelmacui::PanelResponder formerPanel;
+    const bool answersPanel = has(in, K("File"));
+    if (answersPanel)
+        formerPanel = qelmacui::SetFilePanelResponder(
+            [answer = text(in, K("File"))](
+                const qelmacui::PanelRequest&) -> std::optional<std::vector<std::string>> {
+                if (answer == "-")
+                    return std::nullopt;
+                return std::vector<std::string>{answer};
+            });
     fakes.ready = boolean(in, K("Spec"), false);
     fakes.libraryRunning = boolean(in, K("LibT"), false);
     IChannelColorServices* previous = ChannelColorServices::Set(&fakes);
@@ -432,9 +478,13 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome = runHSL(self, dialogs, items, coloration, in);
     else if (dialogID == ChannelOptionsDialog::kResourceID)
         outcome = runChannelOptions(self, dialogs, items, coloration, in, map, channels);
+    else if (dialogID == 1 || dialogID == 2)
+        outcome = runQuickChange(self, coloration, in, dialogID);
     else
         outcome.result = -2;
     ChannelColorServices::Set(previous);
+    if (answersPanel)
+        qelmacui::SetFilePanelResponder(formerPanel);
     qeladm::SetMessageResponder(formerAlerts);
 
     int16_t savedTop = -32768, savedLeft = -32768;
@@ -446,7 +496,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
     wxXmlResource::Get()->Unload(wxString::FromUTF8(xrc));
     if (outcome.result == -2)
         return int32(K("PARM"));
-    if (outcome.result < 0)
+    if (outcome.result < 0 && dialogID > 2)
         return int32(K("!Hlp"));
 
     const PSActionDescriptorProcs* d = sPSActionDescriptor.get();
@@ -455,6 +505,11 @@ SPErr doIt(PSActionsPlugInMessage* m)
     d->PutInteger(out, K("Rslt"), int32(outcome.result));
     d->PutString(out, K("Msgs"), outcome.messages.c_str());
     d->PutString(out, K("Cols"), colours(coloration).c_str());
+    // A profile fills in its name when it is first asked for it: both are
+    // asked before they are compared.
+    NString profileName;
+    coloration.ProfileAddr()->ProfileName(profileName);
+    opening.ProfileAddr()->ProfileName(profileName);
     d->PutBoolean(out, K("Same"), coloration == opening);
     d->PutString(out, K("Look"), outcome.look.c_str());
     d->PutInteger(out, K("SvTp"), savedTop);
