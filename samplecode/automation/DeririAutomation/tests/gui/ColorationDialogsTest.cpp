@@ -48,7 +48,8 @@ bool near(const Colour& a, const Colour& b)
 
 struct Reply {
     int32_t result = 0;
-    std::string messages, look, attributes, otherLocks, origin, path, comments, events, alerts;
+    std::string messages, look, attributes, otherLocks, origin, path, comments, events, alerts, profile;
+    int32_t space = -1;
     int32_t current = -1;
     std::vector<Colour> colours;
     bool same = false;
@@ -94,6 +95,8 @@ protected:
             out.origin = *reply->text(code("OrgH"));
             out.path = *reply->text(code("Path"));
             out.comments = *reply->text(code("Comm"));
+            out.profile = *reply->text(code("GPrf"));
+            out.space = *reply->integer(code("GSpc"));
         }
         out.events = *reply->text(code("Evnt"));
         out.alerts = *reply->text(code("Alrt"));

@@ -29,7 +29,8 @@
 // besides: 'Attr' each item's Method, Opacity, Transparency, Visible and
 // LockEdit ("Multiply,255,0,Y,N;..."), 'OthL' the LockEdit of the other
 // coloration's items, 'OrgH' and 'Path' the current item's texture origin
-// and path, 'Comm' its comments, 'Curr' its position, 'Evnt' what the
+// and path, 'Comm' its comments, 'GPrf' and 'GSpc' its colour's profile
+// name and space, 'Curr' its position, 'Evnt' what the
 // fakes were asked in order and 'Alrt' the alerts shown.
 //
 // 'Fold' is the colorations document's folder (with 'Docu'); 'File' the
@@ -210,6 +211,8 @@ public:
     std::vector<std::vector<float>> live;
     std::vector<float> answer; // empty: cancel
     bool ready = false, libraryRunning = false;
+    int16_t liveSpace = 0;
+    int liveProfileBytes = 0; // the live colours' profile name, that many "a" (256: no terminator)
     std::string events;
     CPIFileSharedList* files = nullptr;
     PSChannelPortsSuite1* ports = nullptr;
@@ -223,15 +226,16 @@ public:
             TPixel pixel{};
             pixel.version = 4;
             pixel.colour = c;
-            pixel.space = 0;
+            pixel.space = liveSpace;
             pixel.depth = 32;
+            std::memset(pixel.profile, 'a', size_t(std::min(liveProfileBytes, TPixel::kProfileSize)));
             if (request.listener)
                 request.listener->ListenToMessage(18302, &pixel);
         }
         if (answer.size() < 3)
             return -128;
         std::copy(answer.begin(), answer.begin() + 3, request.colour);
-        request.space = 0;
+        request.space = liveSpace;
         return 0;
     }
     int SpectroStatus() override { return ready ? 1 : 0; }
@@ -457,6 +461,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
                 return std::vector<std::string>{answer};
             });
     fakes.ready = boolean(in, K("Spec"), false);
+    fakes.liveSpace = int16_t(integer(in, K("LvSp")));
+    fakes.liveProfileBytes = integer(in, K("LvPf"));
     fakes.libraryRunning = boolean(in, K("LibT"), false);
     IChannelColorServices* previous = ChannelColorServices::Set(&fakes);
     std::string alerts;
@@ -534,6 +540,13 @@ SPErr doIt(PSActionsPlugInMessage* m)
         d->PutString(out, K("OrgH"), attribute(current->TextureAddr(), "OriginH").c_str());
         d->PutString(out, K("Path"), attribute(current->TextureAddr(), "Path").c_str());
         d->PutString(out, K("Comm"), attribute(current, "Comments").c_str());
+        float colour[4] = {};
+        int16_t space = 0;
+        NString profile;
+        bool ink = false;
+        UNColoration::GetChannelColor(&coloration, current, colour, &space, &profile, &ink, false);
+        d->PutString(out, K("GPrf"), profile.Data(NString::kEncodingUTF8).c_str());
+        d->PutInteger(out, K("GSpc"), space);
     }
     d->PutString(out, K("Evnt"), fakes.events.c_str());
     d->PutString(out, K("Alrt"), alerts.c_str());
