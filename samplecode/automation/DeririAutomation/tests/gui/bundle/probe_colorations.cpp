@@ -25,7 +25,7 @@
 // document's size in pixels (800 and 600 when absent). Fakes stand for
 // the picker ('Live' the colours it sends live as "r g b;...", 'Pick' the
 // colour it answers, cancelling without; RGB floats), the spectrophotometer
-// ('Spec' ready) and the library panel's timer ('LibT' running). Reply
+// ('Spec' ready, its button pressed 'Keys' times) and the library panel's timer ('LibT' running). Reply
 // besides: 'Attr' each item's Method, Opacity, Transparency, Visible and
 // LockEdit ("Multiply,255,0,Y,N;..."), 'OthL' the LockEdit of the other
 // coloration's items, 'OrgH' and 'Path' the current item's texture origin
@@ -241,7 +241,8 @@ public:
     int SpectroStatus() override { return ready ? 1 : 0; }
     bool SpectroIsCalibrated(int16_t) override { return true; }
     int16_t SpectroMode() override { return 2; }
-    int SpectroKeyPressed() override { return 0; }
+    int keyPresses = 0; // the device's button reports pressed that often
+    int SpectroKeyPressed() override { return keyPresses > 0 ? (--keyPresses, 1) : 0; }
     void SpectroStart() override { note("spectro-start"); }
     void SpectroEnd() override { note("spectro-end"); }
     int SpectroGetOption(int, int* value) override { return *value = 1, 0; }
@@ -462,6 +463,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
             });
     fakes.ready = boolean(in, K("Spec"), false);
     fakes.liveSpace = int16_t(integer(in, K("LvSp")));
+    fakes.keyPresses = integer(in, K("Keys"));
     fakes.liveProfileBytes = integer(in, K("LvPf"));
     fakes.libraryRunning = boolean(in, K("LibT"), false);
     IChannelColorServices* previous = ChannelColorServices::Set(&fakes);
