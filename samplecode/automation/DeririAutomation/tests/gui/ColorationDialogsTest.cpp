@@ -48,7 +48,8 @@ bool near(const Colour& a, const Colour& b)
 
 struct Reply {
     int32_t result = 0;
-    std::string messages, look, attributes, otherLocks, origin, path, comments, events, alerts, profile;
+    std::string messages, look, attributes, otherLocks, origin, path, repeat, comments, events, alerts,
+        profile;
     int32_t space = -1;
     int32_t current = -1;
     std::vector<Colour> colours;
@@ -94,6 +95,7 @@ protected:
         if (out.current >= 0) {
             out.origin = *reply->text(code("OrgH"));
             out.path = *reply->text(code("Path"));
+            out.repeat = *reply->text(code("Rept"));
             out.comments = *reply->text(code("Comm"));
             out.profile = *reply->text(code("GPrf"));
             out.space = *reply->integer(code("GSpc"));
@@ -623,6 +625,22 @@ TEST_F(ColorationDialogs, ChannelOptionsOpensTheHSLDialogOnItsChannel)
     ASSERT_EQ(r.colours.size(), 4u);
     for (size_t p = 0; p < 4; ++p)
         EXPECT_EQ(near(r.colours[p], kBlack), p == 1) << p;
+}
+
+// The relative-path box rewrites the texture's path against the
+// colorations document's folder, and back; the repeat popup writes its mode.
+TEST_F(ColorationDialogs, ChannelOptionsTexturePathAndRepeatMode)
+{
+    qeltest::TempDir dir;
+    const std::string folder = dir.path().string();
+    const std::string absolute = folder + "/fabrics/silk.tif";
+    const Desc params =
+        Desc().i("Dlog", kChannelOptions).b("Docu", true).s("Fold", folder).s("Txtr", absolute);
+    Reply r = run(params, {channelOptions({press(54), press(40, 2)}, 1)});
+    EXPECT_EQ(r.path, "fabrics/silk.tif");
+    EXPECT_EQ(r.repeat, "Fullrapport");
+    r = run(params, {channelOptions({press(54), press(54)}, 1)});
+    EXPECT_EQ(r.path, absolute);
 }
 
 } // namespace

@@ -541,6 +541,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
         NColorationItem* current = coloration.GetAt(unsigned(outcome.current));
         d->PutString(out, K("OrgH"), attribute(current->TextureAddr(), "OriginH").c_str());
         d->PutString(out, K("Path"), attribute(current->TextureAddr(), "Path").c_str());
+        d->PutString(out, K("Rept"), attribute(current->TextureAddr(), "RepeatMode").c_str());
         d->PutString(out, K("Comm"), attribute(current, "Comments").c_str());
         float colour[4] = {};
         int16_t space = 0;
