@@ -107,7 +107,8 @@ std::string texturePath(ChannelOptionsDialog& dialog)
     NString value;
     dialog._item->TextureAddr()->AttributeForKey("Path", value);
     NPath path(value);
-    if (NColorations* document = dialog.Colorations(); document && !value.Data(4).empty())
+    if (NColorations* document = dialog.Colorations();
+        document && !value.Data(NString::kEncodingUTF8).empty())
         document->MakeAbsolutePath(path);
     return path.Data(NString::kEncodingUTF8);
 }
@@ -233,7 +234,8 @@ unsigned char textureTrackProc(wxControl* item, qelADMTracker* tracker)
             NPath stored(path);
             if (NColorations* document = dialog->Colorations(); document && dialog->_relativePath)
                 document->MakeRelativePath(stored);
-            dialog->_item->TextureAddr()->SetAttributeForKey("Path", NString(stored.Data(4).c_str(), 4));
+            dialog->_item->TextureAddr()->SetAttributeForKey(
+                "Path", NString(stored.Data(NString::kEncodingUTF8).c_str(), NString::kEncodingUTF8));
             if (!dialog->_methodForAll) {
                 dialog->_item->SetAttributeForKey("Method", NString("Texture"));
                 dialog->_method = 6;
@@ -332,9 +334,9 @@ void ChannelColorItems::PreparePicker(TPickColorRequest& request, NColoration* c
         config->AttributeForKey("Configuration", first);
         config->AttributeForKey("Variables", second);
         NPath a, b;
-        if (NChromundCfg::WorkflowFile(first.Data(4), scheme->Path(), a))
+        if (NChromundCfg::WorkflowFile(first.Data(NString::kEncodingUTF8), scheme->Path(), a))
             request.config1 = a.DataBOM();
-        if (NChromundCfg::WorkflowFile(second.Data(4), scheme->Path(), b))
+        if (NChromundCfg::WorkflowFile(second.Data(NString::kEncodingUTF8), scheme->Path(), b))
             request.config2 = b.DataBOM();
     }
     if (!item->InkLevelsAddr()->Empty()) {

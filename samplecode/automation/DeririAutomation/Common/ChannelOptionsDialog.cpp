@@ -465,7 +465,8 @@ void ChannelOptionsDialog::UpdateItem(NColorationItem* item)
     const std::string path = textOf(texture, "Path");
     NColorations* document = Colorations();
     _relativePath = !path.empty() && NPath(NString(path.c_str(), NString::kEncodingUTF8)).IsRelative();
-    const bool relativeUsable = !path.empty() && document && !document->RelativePath().Data(4).empty();
+    const bool relativeUsable =
+        !path.empty() && document && !document->RelativePath().Data(NString::kEncodingUTF8).empty();
     if (!relativeUsable)
         _relativePath = false;
     ReadOrigin(NString(textOf(texture, "OriginH").c_str(), NString::kEncodingUTF8), _originHUnit, _originH);
@@ -544,7 +545,8 @@ void ChannelOptionsDialog::UpdateTextureInfo()
         path = shown.Data(NString::kEncodingUTF8);
     }
     colorationsdialog::SetTextMiddleCrop(items, Item(39), path.empty() ? String(16040) : path);
-    const bool relativeUsable = !path.empty() && document && !document->RelativePath().Data(4).empty();
+    const bool relativeUsable =
+        !path.empty() && document && !document->RelativePath().Data(NString::kEncodingUTF8).empty();
     items.Enable(Item(54), relativeUsable);
     for (long id : {40L, 41L, 44L, 42L, 45L, 43L})
         if (wxControl* item = Item(id))
