@@ -11,7 +11,10 @@
 // 'Ntfy' (the button notifications the dialog's proc received), 'Fchg'
 // (the changes of item 4 the dialog's proc heard) and 'Scrl' (the thumb
 // position of the scroll bar, item 9, at its last change heard; -1 when
-// none).
+// none). Button 10 runs dialog 16201 modally inside it (its text item 4,
+// its buttons 1 and 2 end it with their ids) and the dialog goes on:
+// 'Nest' is the nested dialog's end code (0 when it did not run), 'NTxt'
+// its text.
 
 #include "BaseADMDialog.h"
 #include "BaseADMEntry.h"
@@ -80,6 +83,47 @@ struct Answer {
     int notified = 0;
     int fieldChanges = 0;
     int scrolled = -1;
+    long nested = 0;
+    std::string nestedText;
+};
+
+constexpr long kNestedDialogId = 16201;
+
+// The nested dialog: its buttons end it with their ids, its text is kept.
+class NestedDialog : public BaseADMDialog {
+public:
+    NestedDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items) : BaseADMDialog(dialogs), _items(items)
+    {
+        s_nested = this;
+    }
+    ~NestedDialog() override { s_nested = nullptr; }
+    std::string text;
+
+protected:
+    int Init() override
+    {
+        Suite().SetDefaultItemID(GetDialogRef(), 1);
+        Suite().SetCancelItemID(GetDialogRef(), 2);
+        Suite().SetNotifyProc(GetDialogRef(), notified);
+        return 0;
+    }
+    void Destroy() override
+    {
+        char buffer[64] = {0};
+        _items.GetText(Suite().GetItem(GetDialogRef(), 4), buffer, sizeof buffer);
+        text = std::strncmp(buffer, "\xEF\xBB\xBF", 3) == 0 ? buffer + 3 : buffer;
+    }
+
+private:
+    static void notified(wxDialog* dialog, qelADMNotifier* notifier)
+    {
+        NestedDialog* self = s_nested;
+        if (self && std::strcmp(notifier->type, "ADM User Changed Notifier") == 0 &&
+            dynamic_cast<wxButton*>(notifier->control))
+            self->Suite().EndModal(dialog, self->_items.GetID(notifier->control), 1);
+    }
+    qelADMItemSuite& _items;
+    static inline NestedDialog* s_nested = nullptr;
 };
 
 class SwatchDialog : public BaseADMDialog {
@@ -150,6 +194,12 @@ private:
         }
         ++self->answer.notified;
         const long id = self->_items.GetID(notifier->control);
+        if (id == 10) {
+            NestedDialog nested(self->Suite(), self->_items);
+            self->answer.nested = nested.Modal(self->Suite().GetPluginRef(dialog), nullptr, kNestedDialogId, 0, dialog);
+            self->answer.nestedText = nested.text;
+            return;
+        }
         if (id == self->Suite().GetCancelItemID(dialog) || self->_pressed != 0)
             return;
         self->_pressed = id;
@@ -228,6 +278,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
     d->PutInteger(out, K("Ntfy"), answer.notified);
     d->PutInteger(out, K("Fchg"), answer.fieldChanges);
     d->PutInteger(out, K("Scrl"), answer.scrolled);
+    d->PutInteger(out, K("Nest"), int32(answer.nested));
+    d->PutString(out, K("NTxt"), answer.nestedText.c_str());
     if (m->actionParameters->descriptor)
         d->Free(m->actionParameters->descriptor);
     m->actionParameters->descriptor = out;

@@ -14,37 +14,136 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <optional>
+#include <deque>
 
 namespace qelhost {
 
+namespace {
+
+// The resource id a dialog was loaded from: its window name, the decimal
+// text of the id; 0 for a name of another form.
+int32_t resourceIdOf(const wxDialog& dialog)
+{
+    const std::string name = dialog.GetName().utf8_string();
+    if (name.empty() || name.size() > 9 ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return int32_t(std::stol(name));
+}
+
+// Sends a command event of the control as the toolkit sends a user's click.
+void click(wxButton& button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button.GetId());
+    event.SetEventObject(&button);
+    button.GetEventHandler()->ProcessEvent(event);
+}
+
+void sendScroll(wxWindow& window, wxEventType type, int position, int orientation)
+{
+    wxScrollEvent event(type, window.GetId(), position, orientation);
+    event.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(event);
+}
+
+} // namespace
+
 struct DialogDriver::State {
-    std::optional<DialogScript> pending;
+    // One dialog of the run and the script that drives it.
+    struct Driven {
+        wxWeakRef<wxDialog> dialog;
+        size_t script = 0;     // index in the queue
+        size_t next = 0;       // the script's next action
+        bool busy = false;     // its actions run
+        bool pressing = false; // a click waits for its own timer, or runs a nested dialog's loop
+        bool done = false;     // pressed or ended
+        // A click runs from a timer of its own: the toolkit does not fire a
+        // timer again while its handler runs, and the click may open a
+        // nested dialog that the driver's timer must go on driving.
+        std::unique_ptr<wxTimer> clicker;
+    };
+
+    std::optional<std::vector<DialogScript>> pending;
+    std::vector<DialogScript> queue;
+    std::vector<DialogOutcome> outcomes;
+    std::deque<Driven> driven;
+    // Dialogs met beyond the queue or of another resource, ended at once.
+    std::vector<wxWeakRef<wxDialog>> refused;
     std::unique_ptr<wxTimer> timer;
     std::chrono::steady_clock::time_point armed;
-    DialogScript script;
-    bool found = false;
-    bool ticking = false; // a tick runs (a Wait's check may run the toolkit's loop)
-    bool timedOut = false;
-    size_t next = 0; // the script's next action
-    std::vector<int32_t> applied;
+    std::string failure;
+    bool expiring = false;
 
-    static wxDialog* modalDialog()
+    static bool isOpenModal(wxDialog* d) { return d && d->IsModal() && d->IsShown(); }
+
+    bool known(wxDialog* d) const
+    {
+        for (const Driven& x : driven)
+            if (x.dialog.get() == d)
+                return true;
+        for (const auto& r : refused)
+            if (r.get() == d)
+                return true;
+        return false;
+    }
+
+    // A modal dialog of the run that no script has met yet.
+    wxDialog* newDialog() const
     {
         for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && d->IsShown())
+            if (auto* d = dynamic_cast<wxDialog*>(w); isOpenModal(d) && !known(d))
                 return d;
         return nullptr;
     }
 
-    // Applies the script from its next action on; false while a Wait holds it.
-    bool advance(wxDialog& dialog)
+    void fail(const std::string& text)
     {
-        for (; next < script.actions.size(); ++next) {
-            const DialogAction& a = script.actions[next];
+        if (failure.empty())
+            failure = text;
+    }
+
+    // Takes a new dialog for the next script, or refuses it.
+    void meet(wxDialog& dialog)
+    {
+        const size_t index = driven.size();
+        const int32_t resource = resourceIdOf(dialog);
+
+        const std::string which = "dialog " + std::to_string(index + 1) + " of the run";
+        if (index >= queue.size()) {
+            fail(which + " (resource " + std::to_string(resource) + ") has no script");
+            refused.emplace_back(&dialog);
+            dialog.EndModal(2);
+            return;
+        }
+        DialogOutcome& outcome = outcomes[index];
+        outcome.found = true;
+        outcome.resourceId = resource;
+        Driven entry;
+        entry.dialog = &dialog;
+        entry.script = index;
+        driven.push_back(std::move(entry));
+        const DialogScript& script = queue[index];
+        if (script.expectId != 0 && script.expectId != resource) {
+            fail(which + ": expected resource " + std::to_string(script.expectId) + ", met " +
+                 std::to_string(resource));
+            driven.back().done = true;
+            dialog.EndModal(script.cancelId);
+        }
+        armed = std::chrono::steady_clock::now();
+    }
+
+    // Applies the script from its next action on; false while a Wait holds it.
+    bool advance(Driven& run, wxDialog& dialog)
+    {
+        const DialogScript& script = queue[run.script];
+        std::vector<int32_t>& applied = outcomes[run.script].applied;
+        for (; run.next < script.actions.size(); ++run.next) {
+            const DialogAction& a = script.actions[run.next];
             if (a.kind == DialogAction::Wait) {
                 if (a.until && !a.until(dialog))
                     return false;
@@ -86,15 +185,57 @@ struct DialogDriver::State {
                 if (auto* b = dynamic_cast<wxScrollBar*>(w)) {
                     b->SetThumbPosition(a.number);
                     const int orientation = b->IsVertical() ? wxVERTICAL : wxHORIZONTAL;
-                    wxScrollEvent release(wxEVT_SCROLL_THUMBRELEASE, b->GetId(), b->GetThumbPosition(),
-                                          orientation);
-                    release.SetEventObject(b);
-                    b->GetEventHandler()->ProcessEvent(release);
-                    wxScrollEvent changed(wxEVT_SCROLL_CHANGED, b->GetId(), b->GetThumbPosition(),
-                                          orientation);
-                    changed.SetEventObject(b);
-                    b->GetEventHandler()->ProcessEvent(changed);
+                    sendScroll(*b, wxEVT_SCROLL_THUMBRELEASE, b->GetThumbPosition(), orientation);
+                    sendScroll(*b, wxEVT_SCROLL_CHANGED, b->GetThumbPosition(), orientation);
                     done = true;
+                }
+                break;
+            case DialogAction::Slide:
+                if (auto* s = dynamic_cast<wxSlider*>(w)) {
+                    // The press that starts a drag takes the focus first, so
+                    // what the field that had it reports on leaving comes first.
+                    s->SetFocus();
+                    wxTheApp->Yield(true);
+                    s->SetValue(a.number);
+                    const int orientation = s->HasFlag(wxSL_VERTICAL) ? wxVERTICAL : wxHORIZONTAL;
+                    sendScroll(*s, wxEVT_SCROLL_THUMBTRACK, s->GetValue(), orientation);
+                    sendScroll(*s, wxEVT_SCROLL_THUMBRELEASE, s->GetValue(), orientation);
+                    sendScroll(*s, wxEVT_SCROLL_CHANGED, s->GetValue(), orientation);
+                    done = true;
+                }
+                break;
+            case DialogAction::Press:
+                if (auto* b = dynamic_cast<wxButton*>(w)) {
+                    applied.push_back(a.item);
+                    ++run.next;
+                    clickLater(run, *b);
+                    return false;
+                }
+                if (auto* c = dynamic_cast<wxChoice*>(w);
+                    c && a.number >= 0 && unsigned(a.number) < c->GetCount()) {
+                    c->SetSelection(a.number);
+                    wxCommandEvent event(wxEVT_CHOICE, c->GetId());
+                    event.SetEventObject(c);
+                    event.SetInt(a.number);
+                    c->GetEventHandler()->ProcessEvent(event);
+                    done = true;
+                    break;
+                }
+                if (auto* c = dynamic_cast<wxCheckBox*>(w)) {
+                    c->SetValue(!c->GetValue());
+                    wxCommandEvent event(wxEVT_CHECKBOX, c->GetId());
+                    event.SetEventObject(c);
+                    event.SetInt(c->GetValue() ? 1 : 0);
+                    c->GetEventHandler()->ProcessEvent(event);
+                    done = true;
+                }
+                break;
+            case DialogAction::Click:
+                if (w) {
+                    applied.push_back(a.item);
+                    ++run.next;
+                    clickItemLater(run, *w, a.number);
+                    return false;
                 }
                 break;
             case DialogAction::Wait:
@@ -106,57 +247,132 @@ struct DialogDriver::State {
         return true;
     }
 
-    void press(wxDialog& dialog)
+    void clickLater(Driven& run, wxButton& button)
     {
-        timer->Stop();
-        // A button is pressed as a click would; otherwise the loop ends with the id.
-        if (auto* b = dynamic_cast<wxButton*>(dialog.FindWindow(std::to_string(script.press)))) {
-            wxCommandEvent click(wxEVT_BUTTON, b->GetId());
-            click.SetEventObject(b);
-            b->GetEventHandler()->ProcessEvent(click);
-        } else {
-            dialog.EndModal(script.press);
+        run.pressing = true;
+        run.clicker = std::make_unique<wxTimer>();
+        wxWeakRef<wxButton> target(&button);
+        run.clicker->Bind(wxEVT_TIMER, [this, &run, target](wxTimerEvent&) {
+            if (wxButton* b = target.get())
+                click(*b);
+            run.pressing = false;
+            armed = std::chrono::steady_clock::now();
+        });
+        run.clicker->StartOnce(1);
+    }
+
+    // A mouse click in the middle of the window: button down and up, with
+    // the keys of the bits (1 shift, 2 control, 4 alt, 8 the raw control
+    // key) and 16 for a double click.
+    void clickItemLater(Driven& run, wxWindow& window, int32_t keys)
+    {
+        run.pressing = true;
+        run.clicker = std::make_unique<wxTimer>();
+        wxWeakRef<wxWindow> target(&window);
+        run.clicker->Bind(wxEVT_TIMER, [this, &run, target, keys](wxTimerEvent&) {
+            if (wxWindow* w = target.get()) {
+                const wxPoint middle(w->GetClientSize().x / 2, w->GetClientSize().y / 2);
+                for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+                    wxMouseEvent event(type);
+                    event.SetEventObject(w);
+                    event.SetPosition(middle);
+                    event.SetShiftDown(keys & 1);
+                    event.SetControlDown(keys & 2);
+                    event.SetAltDown(keys & 4);
+                    event.SetRawControlDown(keys & 8);
+                    event.SetLeftDown(type == wxEVT_LEFT_DOWN);
+                    event.m_clickCount = (keys & 16) ? 2 : 1;
+                    w->GetEventHandler()->ProcessEvent(event);
+                    if (!target.get())
+                        break;
+                }
+            }
+            run.pressing = false;
+            armed = std::chrono::steady_clock::now();
+        });
+        run.clicker->StartOnce(1);
+    }
+
+    void finish(Driven& run, wxDialog& dialog)
+    {
+        run.done = true;
+        const DialogScript& script = queue[run.script];
+        armed = std::chrono::steady_clock::now();
+        if (script.closeBox) {
+            dialog.Close();
+            return;
         }
+        // A button is pressed as a click would; otherwise the loop ends with the id.
+        if (auto* b = dynamic_cast<wxButton*>(dialog.FindWindow(std::to_string(script.press))))
+            clickLater(run, *b);
+        else
+            dialog.EndModal(script.press);
     }
 
     void tick()
     {
-        if (ticking)
-            return;
-        ticking = true;
-        step();
-        ticking = false;
-    }
-
-    void step()
-    {
-        if (wxDialog* d = modalDialog()) {
-            found = true;
-            if (advance(*d))
-                press(*d);
-            else
-                expire();
+        if (expiring || expired()) {
+            endInnermost();
             return;
         }
-        if (found) {
-            // The dialog ended on its own while a Wait held the script.
+        if (wxDialog* d = newDialog()) {
+            meet(*d);
+            return;
+        }
+        // The newest dialog still open whose actions do not run.
+        for (auto it = driven.rbegin(); it != driven.rend(); ++it) {
+            wxDialog* d = it->dialog.get();
+            if (it->pressing)
+                return; // an outer dialog waits for its click and the dialogs it opens
+            if (!isOpenModal(d) || it->done)
+                continue;
+            if (it->busy)
+                return;
+            it->busy = true;
+            Driven* run = &*it; // deque entries stay where they are
+            const bool ready = advance(*run, *d);
+            run->busy = false;
+            if (ready && !run->done && isOpenModal(run->dialog.get()))
+                finish(*run, *run->dialog.get());
+            return;
+        }
+        // Every driven dialog has ended: the run goes on without the driver.
+        if (!driven.empty() && driven.size() >= queue.size())
+            timer->Stop();
+    }
+
+    bool expired()
+    {
+        const size_t current = std::min(driven.size(), queue.empty() ? size_t(0) : queue.size() - 1);
+        const int32_t limit = queue.empty() ? 20000 : queue[current].timeoutMs;
+        if (std::chrono::steady_clock::now() - armed <= std::chrono::milliseconds(limit))
+            return false;
+        expiring = true;
+        for (size_t i = 0; i < outcomes.size(); ++i)
+            if (i >= driven.size() || !driven[i].done)
+                outcomes[i].timedOut = true;
+        return true;
+    }
+
+    // Whatever window the bundle shows is ended with the cancel id of its
+    // script, the innermost first.
+    void endInnermost()
+    {
+        wxDialog* innermost = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w); isOpenModal(d))
+                innermost = d; // the list keeps creation order
+        if (!innermost) {
             timer->Stop();
             return;
         }
-        expire();
-    }
-
-    void expire()
-    {
-        const auto waited = std::chrono::steady_clock::now() - armed;
-        if (waited > std::chrono::milliseconds(script.timeoutMs)) {
-            timer->Stop();
-            timedOut = true;
-            // Whatever window the bundle shows instead is ended with the cancel id.
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* dl = dynamic_cast<wxDialog*>(w); dl && dl->IsModal())
-                    dl->EndModal(script.cancelId);
-        }
+        int32_t cancel = 2;
+        for (Driven& x : driven)
+            if (x.dialog.get() == innermost) {
+                cancel = queue[x.script].cancelId;
+                x.done = true;
+            }
+        innermost->EndModal(cancel);
     }
 };
 
@@ -168,11 +384,13 @@ DialogDriver::DialogDriver(Host& host) : _host(host), _state(std::make_shared<St
         if (!s || !s->pending || b.manifest.toolkit != "wx" || std::strcmp(selector, kPSDoIt) != 0 ||
             !wxTheApp)
             return;
-        s->script = *s->pending;
+        s->queue = std::move(*s->pending);
         s->pending.reset();
-        s->found = s->ticking = s->timedOut = false;
-        s->next = 0;
-        s->applied.clear();
+        s->outcomes.assign(s->queue.size(), DialogOutcome{});
+        s->driven.clear();
+        s->refused.clear();
+        s->failure.clear();
+        s->expiring = false;
         s->armed = std::chrono::steady_clock::now();
         s->timer = std::make_unique<wxTimer>();
         s->timer->Bind(wxEVT_TIMER, [raw = s.get()](wxTimerEvent&) { raw->tick(); });
@@ -189,19 +407,40 @@ DialogDriver::~DialogDriver()
 
 void DialogDriver::drive(DialogScript script)
 {
-    _state->pending = std::move(script);
+    _state->pending = std::vector<DialogScript>{std::move(script)};
 }
+void DialogDriver::driveQueue(std::vector<DialogScript> scripts)
+{
+    _state->pending = std::move(scripts);
+}
+
+namespace {
+const DialogOutcome& firstOf(const std::vector<DialogOutcome>& outcomes)
+{
+    static const DialogOutcome none;
+    return outcomes.empty() ? none : outcomes.front();
+}
+} // namespace
+
 bool DialogDriver::found() const
 {
-    return _state->found;
+    return firstOf(_state->outcomes).found;
 }
 const std::vector<int32_t>& DialogDriver::applied() const
 {
-    return _state->applied;
+    return firstOf(_state->outcomes).applied;
 }
 bool DialogDriver::timedOut() const
 {
-    return _state->timedOut;
+    return firstOf(_state->outcomes).timedOut;
+}
+const std::vector<DialogOutcome>& DialogDriver::outcomes() const
+{
+    return _state->outcomes;
+}
+const std::string& DialogDriver::failure() const
+{
+    return _state->failure;
 }
 
 } // namespace qelhost

@@ -12,6 +12,16 @@
 // stays open and goes on painting (a screenshot once it has drawn); the
 // watchdog's time bounds the wait. Only the toolkit's public interface is
 // used.
+//
+// A run may open several modal dialogs, one inside another: driveQueue
+// gives one script to each, in the order they open. A script may name the
+// dialog resource it expects (the dialog's resource name is its decimal
+// id); a dialog of another resource, or one beyond the queue, is not
+// filled: it ends at once with the script's cancel id (2 beyond the queue)
+// and the driver reports the mismatch in failure(). A Press in a script
+// clicks a button and goes on, so a nested dialog the button opens is
+// driven by the next script while the outer one waits; the outer script
+// goes on once the nested dialog has ended.
 
 #include <cstdint>
 #include <functional>
@@ -30,13 +40,22 @@ class Host;
 // confirms it as the Return key does; Scroll moves a scroll bar's thumb
 // and ends the move as the user's release does: both reach the dialog and
 // the item's handlers as a user's change. Wait names no item: the script
-// goes on once its check answers true (at once without a check).
+// goes on once its check answers true (at once without a check). Press
+// clicks a button as the user does and the script goes on afterwards; on
+// a check box it flips the box, on a popup it chooses entry `number`, as
+// the user's click does. Click presses and releases the mouse in the
+// middle of any item (a custom item's tracking sees it), `number` giving
+// the keys held: 1 shift, 2 control, 4 alt (Option), 8 the raw control
+// key, 16 a double click; the script goes on afterwards.
+// Slide moves a slider as a drag does (the toolkit's thumb-track event),
+// then releases it (thumb release and the changed event).
 struct DialogAction {
-    enum Kind { Text, Check, Choice, Value, Enter, Scroll, Wait };
+    enum Kind { Text, Check, Choice, Value, Enter, Scroll, Wait, Press, Slide, Click };
     int32_t item = 0;
     Kind kind = Text;
-    std::string text;   // Text, Enter
-    int32_t number = 0; // Check (0 or 1), Choice (selection), Value (spin or slider), Scroll (position)
+    std::string text; // Text, Enter
+    int32_t number =
+        0; // Check (0 or 1), Choice (selection), Value (spin or slider), Scroll and Slide (position)
     std::function<bool(wxDialog&)> until = {}; // Wait
 };
 
@@ -45,6 +64,17 @@ struct DialogScript {
     int32_t press = 1;    // the item pressed at the end
     int32_t cancelId = 2; // what the watchdog ends the dialog with
     int32_t timeoutMs = 20000;
+    int32_t expectId = 0;  // the dialog resource expected; 0 takes any dialog
+    bool closeBox = false; // end through the window's close box instead of the press
+};
+
+// What one script met: the dialog's resource id (0 when none opened), the
+// items it reached, whether its watchdog ended the dialog.
+struct DialogOutcome {
+    bool found = false;
+    int32_t resourceId = 0;
+    std::vector<int32_t> applied;
+    bool timedOut = false;
 };
 
 class DialogDriver {
@@ -54,13 +84,23 @@ public:
     DialogDriver(const DialogDriver&) = delete;
     DialogDriver& operator=(const DialogDriver&) = delete;
 
-    // The script for the next "Do It" of a toolkit bundle.
+    // The script for the first dialog of the next "Do It" of a toolkit bundle.
     void drive(DialogScript script);
-    // What happened: the dialog was found, the items the script reached, a
-    // watchdog end (also of a Wait whose check never answered true).
+    // One script for each modal dialog of the next "Do It", in the order
+    // the dialogs open, nested ones included.
+    void driveQueue(std::vector<DialogScript> scripts);
+    // What happened to the first script: the dialog was found, the items
+    // the script reached, a watchdog end (also of a Wait whose check never
+    // answered true).
     bool found() const;
     const std::vector<int32_t>& applied() const;
     bool timedOut() const;
+    // Every script's outcome, in queue order.
+    const std::vector<DialogOutcome>& outcomes() const;
+    // The first mismatch of the run in words ("dialog 2 of the run: expected
+    // resource 16025, met 16020"); empty when every dialog was the one its
+    // script expected and none opened beyond the queue.
+    const std::string& failure() const;
 
 private:
     struct State;

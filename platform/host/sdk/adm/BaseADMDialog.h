@@ -29,14 +29,16 @@ public:
     BaseADMDialog(const BaseADMDialog&) = delete;
     BaseADMDialog& operator=(const BaseADMDialog&) = delete;
 
-    wxDialog* Create(SPPluginRef plugin, const char* name, long dialogID, long options = 0)
+    // The parent is the dialog the new one opens over; null for the host's window.
+    wxDialog* Create(SPPluginRef plugin, const char* name, long dialogID, long options = 0,
+                     wxDialog* parent = nullptr)
     {
-        _dialog = _suite.Create(plugin, name, dialogID, 0, initProc, destroyProc, this, options);
+        _dialog = _suite.Create(plugin, name, dialogID, 0, initProc, destroyProc, this, options, parent);
         return _dialog;
     }
-    long Modal(SPPluginRef plugin, const char* name, long dialogID, long options = 0)
+    long Modal(SPPluginRef plugin, const char* name, long dialogID, long options = 0, wxDialog* parent = nullptr)
     {
-        return _suite.Modal(plugin, name, dialogID, 0, initProc, destroyProc, this, options);
+        return _suite.Modal(plugin, name, dialogID, 0, initProc, destroyProc, this, options, parent);
     }
 
     wxDialog* GetDialogRef() const { return _dialog; }

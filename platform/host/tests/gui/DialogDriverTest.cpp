@@ -152,5 +152,83 @@ TEST_F(DialogDriving, AWaitHoldsTheRestOfTheScriptWhileTheDialogStaysOpen)
     EXPECT_TRUE(driver.timedOut());
 }
 
+// A queue drives the dialogs of one run in the order they open: the outer
+// script clicks the button that opens the nested dialog, the next script
+// fills and ends that one, and the outer script goes on afterwards.
+TEST_F(DialogDriving, AQueueDrivesANestedDialogWhileTheOuterScriptWaits)
+{
+    ASSERT_TRUE(host().bundle("probe_adm"));
+    rgbDocument(4, 4);
+    DialogDriver driver(host());
+    DialogScript outer;
+    outer.expectId = 16200;
+    outer.actions = {{4, DialogAction::Text, "before", 0},
+                     {10, DialogAction::Press, "", 0},
+                     {4, DialogAction::Text, "after", 0}};
+    DialogScript inner;
+    inner.expectId = 16201;
+    inner.actions = {{4, DialogAction::Text, "inner", 0}};
+    inner.press = 2;
+    driver.driveQueue({outer, inner});
+    std::optional<Descriptor> reply;
+    ASSERT_EQ(play("QelProbeAdm_UniqueString", Desc(), 1, &reply), 0);
+    EXPECT_EQ(driver.failure(), "");
+    ASSERT_EQ(driver.outcomes().size(), 2u);
+    EXPECT_EQ(driver.outcomes()[0].resourceId, 16200);
+    EXPECT_EQ(driver.outcomes()[1].resourceId, 16201);
+    EXPECT_EQ(driver.outcomes()[0].applied, (std::vector<int32_t>{4, 10, 4}));
+    EXPECT_EQ(driver.outcomes()[1].applied, (std::vector<int32_t>{4}));
+    EXPECT_FALSE(driver.outcomes()[0].timedOut || driver.outcomes()[1].timedOut);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply->integer(code("Item")), 1);
+    EXPECT_EQ(*reply->integer(code("Nest")), 2);
+    EXPECT_EQ(*reply->text(code("NTxt")), "inner");
+    EXPECT_EQ(*reply->text(code("Text")), "after");
+}
+
+// A dialog of another resource than the script expects, or one beyond the
+// queue, is not filled: it ends at once with the cancel id and the driver
+// says which dialog it met.
+TEST_F(DialogDriving, AnUnexpectedDialogEndsAtOnceAndIsReported)
+{
+    ASSERT_TRUE(host().bundle("probe_adm"));
+    rgbDocument(4, 4);
+    DialogDriver driver(host());
+    DialogScript wrong;
+    wrong.expectId = 16201;
+    wrong.actions = {{4, DialogAction::Text, "never", 0}};
+    driver.drive(wrong);
+    std::optional<Descriptor> reply;
+    EXPECT_EQ(play("QelProbeAdm_UniqueString", Desc(), 1, &reply), int16_t(kErrCancelled));
+    EXPECT_EQ(driver.failure(), "dialog 1 of the run: expected resource 16201, met 16200");
+    EXPECT_TRUE(driver.found());
+    EXPECT_TRUE(driver.applied().empty());
+
+    DialogScript outer;
+    outer.actions = {{10, DialogAction::Press, "", 0}};
+    driver.drive(outer);
+    ASSERT_EQ(play("QelProbeAdm_UniqueString", Desc(), 1, &reply), 0);
+    EXPECT_EQ(driver.failure(), "dialog 2 of the run (resource 16201) has no script");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply->integer(code("Nest")), 2);
+    EXPECT_EQ(*reply->integer(code("Item")), 1);
+}
+
+// The window's close box ends the dialog with its cancel item's id.
+TEST_F(DialogDriving, TheCloseBoxEndsTheDialogWithItsCancelId)
+{
+    ASSERT_TRUE(host().bundle("probe_adm"));
+    rgbDocument(4, 4);
+    DialogDriver driver(host());
+    DialogScript script;
+    script.closeBox = true;
+    driver.drive(script);
+    std::optional<Descriptor> reply;
+    EXPECT_EQ(play("QelProbeAdm_UniqueString", Desc(), 1, &reply), int16_t(kErrCancelled));
+    EXPECT_TRUE(driver.found());
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(driver.failure(), "");
+}
+
 } // namespace
 } // namespace qelhost::testing

@@ -1,5 +1,8 @@
 #include "ColorationsPrefKeys.h"
 
+#include <cstdlib>
+#include <random>
+
 const char* const kColorationsLayoutPathPrefStr = "Colorations.LayoutPath";
 const char* const kColorationsFoldersLayoutsPrefStr = "Colorations.DefaultFolders.Layouts";
 const char* const kColorationsFoldersLibrariesPrefStr = "Colorations.DefaultFolders.Libraries";
@@ -83,3 +86,52 @@ std::string LibraryEntryKey(const char* field, unsigned entry)
 }
 
 } // namespace colorationsprefs
+
+namespace colorationsprefs {
+
+bool IsTempLockText(const std::string& text)
+{
+    if (text.size() != kTempLockLength)
+        return false;
+    for (unsigned char c : text)
+        if (c < 0x21 || c > 0x7E)
+            return false;
+    return true;
+}
+
+std::string DrawTempLockText()
+{
+    std::random_device source;
+    std::uniform_int_distribution<int> printable(0x21, 0x7E);
+    std::string text(kTempLockLength, ' ');
+    for (char& c : text)
+        c = char(printable(source));
+    return text;
+}
+
+std::string ChooseTempLockText(const char* installed)
+{
+    if (installed && IsTempLockText(installed))
+        return installed;
+    return DrawTempLockText();
+}
+
+std::string SubKey(const char* base, const char* sub)
+{
+    return std::string(base) + "." + sub;
+}
+
+} // namespace colorationsprefs
+
+namespace {
+// The installation's text, or one drawn now: static initialisation runs
+// when the plug-in's library is loaded.
+const std::string& tempLockText()
+{
+    static const std::string text =
+        colorationsprefs::ChooseTempLockText(std::getenv("QEL_COLORLIB_TEMP_LOCK"));
+    return text;
+}
+} // namespace
+
+const char* const kColorLibTempLockStr = tempLockText().c_str();

@@ -6,6 +6,7 @@
 // without regard to case. Defaults are the readers' own, given beside the
 // constants they apply to.
 
+#include <cstddef>
 #include <string>
 
 // Folders and files.
@@ -116,4 +117,116 @@ constexpr int kSpectroTypeDefault = 1;
 // The key of a field of library entry n: "ColorLib.Library.<field>.ID<n>",
 // the number in decimal without leading zeros.
 std::string LibraryEntryKey(const char* field, unsigned entry);
+} // namespace colorationsprefs
+
+// --- Sub-keys, the remaining defaults and the temporary lock text ----------------------
+//
+// The sub-key words a composite key puts after its base and a dot
+// (base + "." + sub-key, built anew for each access). The constants have
+// internal linkage: every source that includes the header has its own.
+
+constexpr const char kColorationsInterfacePrefStr_Tilerun[] = "Tilerun";
+constexpr const char kColorationsInterfacePrefStr_MainScreen[] = "MainScreen";
+constexpr const char kColorationsInterfacePrefStr_Collapsed[] = "Collapsed";
+constexpr const char kColorationsInterfacePrefStr_LibraryShow[] = "LibraryShow";
+constexpr const char kColorationsInterfacePrefStr_LibraryWidth[] = "LibraryWidth";
+
+constexpr const char kColorLibOrganizePrefStr_rows[] = "rows";
+constexpr const char kColorLibOrganizePrefStr_columns[] = "columns";
+
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_docAll[] = "docAll";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_docStart[] = "docStart";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_docEnd[] = "docEnd";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_docNum[] = "docNum";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_docHorizontal[] = "docHorizontal";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_docWidthSize[] = "docWidthSize";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_docWidthUnits[] = "docWidthUnits";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_docWidthPixels[] = "docWidthPixels";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_docHeightSize[] = "docHeightSize";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_docHeightUnits[] = "docHeightUnits";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_docHeightPixels[] = "docHeightPixels";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_docResolution[] = "docResolution";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_docResUnits[] = "docResUnits";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_samplesH[] = "samplesH";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_samplesV[] = "samplesV";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_scale[] = "scale";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_scaleAuto[] = "scaleAuto";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_saveToDisk[] = "saveToDisk";
+constexpr const char kColorLibraryExportSamplesPagSetupPrefStr_bodyDirecction[] = "bodyDirecction";
+
+constexpr const char kColorationsExportModePrefStr_Generate[] = "Generate";
+constexpr const char kColorationsExportModePrefStr_SaveToDisk[] = "SaveToDisk";
+constexpr const char kCardExportCfgPrefStr_cardPath[] = "cardPath";
+
+// The document configuration's sub-keys ("Multicoloration.DocumentConfig." + word).
+constexpr const char kMulticolorationColorationsCfgPrefStr_adjustMode[] = "adjustMode";
+constexpr const char kMulticolorationColorationsCfgPrefStr_horizontal[] = "horizontal";
+constexpr const char kMulticolorationColorationsCfgPrefStr_widthSize[] = "widthSize";
+constexpr const char kMulticolorationColorationsCfgPrefStr_widthUnits[] = "widthUnits";
+constexpr const char kMulticolorationColorationsCfgPrefStr_heightSize[] = "heightSize";
+constexpr const char kMulticolorationColorationsCfgPrefStr_heightUnits[] = "heightUnits";
+constexpr const char kMulticolorationColorationsCfgPrefStr_resolution[] = "resolution";
+constexpr const char kMulticolorationColorationsCfgPrefStr_resUnits[] = "resUnits";
+
+// The colorations configuration's sub-keys ("Multicoloration.ColorationsConfig." + word).
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_multicoloration[] = "multicoloration";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_samplesH[] = "samplesH";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_samplesV[] = "samplesV";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_sampleSizeMode[] = "sampleSizeMode";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_sampleScale[] = "sampleScale";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_sampleFilled[] = "sampleFilled";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_sampleWidthSize[] = "sampleWidthSize";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_sampleWidthUnits[] = "sampleWidthUnits";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_sampleHeightSize[] = "sampleHeightSize";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_sampleHeightUnits[] = "sampleHeightUnits";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_separationHSize[] = "separationHSize";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_separationHUnits[] = "separationHUnits";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_separationVSize[] = "separationVSize";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_separationVUnits[] = "separationVUnits";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_sampleOriginHPos[] = "sampleOriginHPos";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_sampleOriginHUnits[] = "sampleOriginHUnits";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_sampleOriginVPos[] = "sampleOriginVPos";
+constexpr const char kMulticolorationColorSamplesCfgPrefStr_sampleOriginVUnits[] = "sampleOriginVUnits";
+
+// The colour samples configuration's sub-keys ("Multicoloration.ColorSamplesConfig." + word).
+constexpr const char kMulticolorationExportLayoutPrefStr_exportSamples[] = "exportSamples";
+constexpr const char kMulticolorationExportLayoutPrefStr_compactSamples[] = "compactSamples";
+constexpr const char kMulticolorationExportLayoutPrefStr_backOutOfSamples[] = "backOutOfSamples";
+constexpr const char kMulticolorationExportLayoutPrefStr_position[] = "position";
+constexpr const char kMulticolorationExportLayoutPrefStr_justification[] = "justification";
+constexpr const char kMulticolorationExportLayoutPrefStr_scale[] = "scale";
+
+// The text that the colour library panels set as the password of a library
+// they open, and later recognise it by. It is a setting of the
+// installation (the environment variable QEL_COLORLIB_TEMP_LOCK, 19
+// printable ASCII characters); without a valid one, 19 printable
+// characters are drawn at random when the plug-in loads, so no fixed text
+// is ever built into the plug-in. Valid from the plug-in's load on.
+extern const char* const kColorLibTempLockStr;
+
+namespace colorationsprefs {
+constexpr int kMainDialogMainScreenDefault = 0;
+constexpr int kOutputDepthDefault = 8;
+constexpr bool kAutoSaveDefault = false;
+constexpr int kSpectroModeDefault = 2;
+constexpr int kSpectroReadCountDefault = 1;
+constexpr int kSpectroLuminanceDefault = 3;
+constexpr int kSpectroObserverDefault = 0;
+constexpr bool kSpectroFilterUVDefault = false;
+constexpr int kSpectroXRitePortDefault = 0;
+constexpr int kSpectroXRiteSpeedDefault = 9600;
+constexpr bool kIDataAutoFillDefault = true;
+constexpr int kPickerTypeDefault = 0;
+
+constexpr size_t kTempLockLength = 19;
+// Whether the text can be the temporary lock text: 19 printable ASCII
+// characters, blank excluded.
+bool IsTempLockText(const std::string& text);
+// A new text of 19 printable characters drawn from the system's random source.
+std::string DrawTempLockText();
+// The installation's text when it is one (see IsTempLockText), else a new
+// drawn text; null for no installation setting.
+std::string ChooseTempLockText(const char* installed);
+// The composite key base + "." + sub-key.
+std::string SubKey(const char* base, const char* sub);
 } // namespace colorationsprefs

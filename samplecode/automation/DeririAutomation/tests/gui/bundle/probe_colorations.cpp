@@ -1,0 +1,585 @@
+// A test bundle that opens a dialog of the colorations plug-in from a play,
+// for the window tests of the dialogs. "Do It" fills a coloration from the
+// target document's channels (background "Paper", the composite channels,
+// the alpha and spot channels), runs the dialog 'Dlog' of the plug-in's own
+// resources modally with a recording listener, and answers what happened.
+//
+// Parameters: 'Dlog' the resource id; 'Pref' the preference file for the
+// run; 'PosT', 'PosL', 'PosB', 'PosR' the dialog position's sub-keys
+// stored before it opens (each one only when given); 'Xtra' copies of the
+// last item appended, each given its own grey; for the hue, saturation and
+// lightness dialog 'All ' the all-items start, 'Itm ' the position of the
+// one item (none when absent) and 'Sel ' the selected positions ("1,3").
+//
+// Reply: 'Rslt' the end code, 'Msgs' the messages heard in order ("17123
+// 17114:2"), 'Cols' each item's first colour as 8-bit components
+// ("r g b;..."), 'Same' whether the coloration equals its copy taken
+// before the dialog opened, 'Look' the ids of the items not in the skin's
+// text and background colours, 'SvTp' and 'SvLf' the position saved when
+// the dialog closed (-32768 when none).
+//
+// The channel options dialog (16020) edits the item at 'Itm ' (1 when
+// absent) of a coloration that, with 'Docu', belongs to a colorations
+// document together with a copy of itself; 'Txtr' and 'OrgH' give the
+// item a texture path and horizontal origin, 'Wdth' and 'Hght' the
+// document's size in pixels (800 and 600 when absent). Fakes stand for
+// the picker ('Live' the colours it sends live as "r g b;...", 'Pick' the
+// colour it answers, cancelling without; RGB floats), the spectrophotometer
+// ('Spec' ready, its button pressed 'Keys' times) and the library panel's timer ('LibT' running). Reply
+// besides: 'Attr' each item's Method, Opacity, Transparency, Visible and
+// LockEdit ("Multiply,255,0,Y,N;..."), 'OthL' the LockEdit of the other
+// coloration's items, 'OrgH' and 'Path' the current item's texture origin
+// and path, 'Comm' its comments, 'GPrf' and 'GSpc' its colour's profile
+// name and space, 'Curr' its position, 'Evnt' what the
+// fakes were asked in order and 'Alrt' the alerts shown.
+//
+// 'Fold' is the colorations document's folder (with 'Docu'); 'File' the
+// file panel's answer ("-" cancels).
+// 'Dlog' 1 runs the quick colour change of the item at 'Itm ' with the
+// modifiers 'Mods', 2 the quick texture change; 'Rslt' is their answer.
+
+#include "CListener.h"
+#include "CNewDataController.h"
+#include "CPIVipsFileSharedList.h"
+#include "CStPrefFileXML.h"
+#include "ChannelChangeColor.h"
+#include "ChannelColorServices.h"
+#include "ChannelOptionsDialog.h"
+#include "ChannelPixelsHelperCaller.h"
+#include "ColorPixel.h"
+#include "ColorationHSLDialog.h"
+#include "ColorationsPrefKeys.h"
+#include "GlobalsADMItem.h"
+#include "ItemADMPane.h"
+#include "NColor.h"
+#include "NColoration.h"
+#include "NColorationItem.h"
+#include "NColorations.h"
+#include "NGradient.h"
+#include "NPath.h"
+#include "NTexture.h"
+#include "PSChannelInfo.h"
+#include "QelFilePanels.h"
+#include "UNColoration.h"
+#include "qelADMBasic.h"
+#include "qelADMMessage.h"
+#include "qelADMPlatform.h"
+#include "qelCustomCtrl.h"
+#include "qelTypes.h"
+
+#include "qelsdk/PIActions.h"
+#include "qelsdk/PIUSuites.h"
+#include "qelsdk/PIUSupport.h"
+#include "qelsdk/SPMessages.h"
+#include "qelsdk/SPPlugins.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/xrc/xmlres.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr uint32_t K(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
+bool has(PIActionDescriptor in, uint32_t key)
+{
+    Boolean present = 0;
+    return in && sPSActionDescriptor->HasKey(in, key, &present) == 0 && present;
+}
+bool boolean(PIActionDescriptor in, uint32_t key, bool otherwise)
+{
+    Boolean v = otherwise;
+    if (has(in, key))
+        sPSActionDescriptor->GetBoolean(in, key, &v);
+    return v != 0;
+}
+int32 integer(PIActionDescriptor in, uint32_t key, int32 otherwise = 0)
+{
+    int32 v = otherwise;
+    if (has(in, key))
+        sPSActionDescriptor->GetInteger(in, key, &v);
+    return v;
+}
+std::string text(PIActionDescriptor in, uint32_t key)
+{
+    char buffer[2048] = {0};
+    if (has(in, key))
+        sPSActionDescriptor->GetString(in, key, buffer, sizeof buffer);
+    return std::strncmp(buffer, "\xEF\xBB\xBF", 3) == 0 ? buffer + 3 : buffer;
+}
+
+class Recorder : public CListener {
+public:
+    Recorder() : CListener(ColorationsDialog::Memory()) {}
+    void ListenToMessage(int32_t message, void* data) override
+    {
+        messages += (messages.empty() ? "" : " ") + std::to_string(message);
+        if (message == 17114 && data)
+            messages += ":" + std::to_string(*static_cast<int*>(data));
+    }
+    std::string messages;
+};
+
+// The ids of the items whose colours are not the skin's text and background.
+std::string unskinned(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, wxDialog* dialog)
+{
+    const ADMRGBColor text = *GlobalsADMItem::ColorPart(ColorationsDialog::kTextColorPart);
+    const ADMRGBColor back = *GlobalsADMItem::ColorPart(ColorationsDialog::kBackColorPart);
+    const auto same = [](const ADMRGBColor& a, const ADMRGBColor& b) {
+        return (a.red >> 8) == (b.red >> 8) && (a.green >> 8) == (b.green >> 8) &&
+               (a.blue >> 8) == (b.blue >> 8);
+    };
+    std::set<long> ids;
+    (void)dialogs;
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* item = dynamic_cast<wxControl*>(child); item && items.GetID(item) > 0 &&
+                                                          (!same(items.GetItemForegroundColour(item), text) ||
+                                                           !same(items.GetItemBackgroundColour(item), back)))
+            ids.insert(items.GetID(item));
+    std::string out;
+    for (long id : ids)
+        out += (out.empty() ? "" : " ") + std::to_string(id);
+    return out;
+}
+
+template <class Dialog> class Recording : public Dialog {
+public:
+    using Dialog::Dialog;
+    std::string look;
+
+protected:
+    void Destroy() override
+    {
+        look = unskinned(this->Suite(), this->Items(), this->GetDialogRef());
+        Dialog::Destroy();
+    }
+};
+
+std::string colours(NColoration& coloration)
+{
+    std::string out;
+    for (auto it = coloration.Begin(); it != coloration.End(); ++it) {
+        auto* item = dynamic_cast<NColorationItem*>(*it);
+        if (!item)
+            continue;
+        const NColor c = (*item->GradientAddr())[0];
+        out += (out.empty() ? "" : ";") + std::to_string(c.Component8(0)) + " " +
+               std::to_string(c.Component8(1)) + " " + std::to_string(c.Component8(2));
+    }
+    return out;
+}
+
+std::set<int> positions(const std::string& list)
+{
+    std::set<int> out;
+    std::stringstream s(list);
+    for (std::string part; std::getline(s, part, ',');)
+        if (!part.empty())
+            out.insert(std::stoi(part));
+    return out;
+}
+
+struct Outcome {
+    long result = 0;
+    std::string messages, look;
+    int current = -1;
+};
+
+std::vector<float> floats(const std::string& text)
+{
+    std::vector<float> out;
+    std::stringstream s(text);
+    for (float v; s >> v;)
+        out.push_back(v);
+    return out;
+}
+
+// The picker, the spectrophotometer and the library panel's timer.
+class Fakes : public IChannelColorServices {
+public:
+    std::vector<std::vector<float>> live;
+    std::vector<float> answer; // empty: cancel
+    bool ready = false, libraryRunning = false;
+    int16_t liveSpace = 0;
+    int liveProfileBytes = 0; // the live colours' profile name, that many "a" (256: no terminator)
+    std::string events;
+    CPIFileSharedList* files = nullptr;
+    PSChannelPortsSuite1* ports = nullptr;
+
+    void note(const std::string& e) { events += (events.empty() ? "" : " ") + e; }
+    int PickColor(SPPluginRef, TPickColorRequest& request) override
+    {
+        note("pick");
+        for (const auto& colour : live) {
+            float c[4] = {colour[0], colour[1], colour[2], 0};
+            TPixel pixel{};
+            pixel.version = 4;
+            pixel.colour = c;
+            pixel.space = liveSpace;
+            pixel.depth = 32;
+            std::memset(pixel.profile, 'a', size_t(std::min(liveProfileBytes, TPixel::kProfileSize)));
+            if (request.listener)
+                request.listener->ListenToMessage(18302, &pixel);
+        }
+        if (answer.size() < 3)
+            return -128;
+        std::copy(answer.begin(), answer.begin() + 3, request.colour);
+        request.space = liveSpace;
+        return 0;
+    }
+    int SpectroStatus() override { return ready ? 1 : 0; }
+    bool SpectroIsCalibrated(int16_t) override { return true; }
+    int16_t SpectroMode() override { return 2; }
+    int keyPresses = 0; // the device's button reports pressed that often
+    int SpectroKeyPressed() override { return keyPresses > 0 ? (--keyPresses, 1) : 0; }
+    void SpectroStart() override { note("spectro-start"); }
+    void SpectroEnd() override { note("spectro-end"); }
+    int SpectroGetOption(int, int* value) override { return *value = 1, 0; }
+    int SpectroCalibrate(SPPluginRef) override { return 0; }
+    int SpectroMeasureSpot(SPPluginRef, void* colour, int, int, int16_t, int, bool) override
+    {
+        note("measure");
+        float* c = static_cast<float*>(colour);
+        c[0] = 50, c[1] = 10, c[2] = -10;
+        return 0;
+    }
+    bool SpectroTimerBusy() override { return false; }
+    bool LibraryTimerInUse() override { return libraryRunning; }
+    void* LibraryTimerItem() override { return this; }
+    void LibraryTimerStop() override { note("library-stop"), libraryRunning = false; }
+    void LibraryTimerStart(void* item) override
+    {
+        note(item == this ? "library-start" : "library-start-elsewhere");
+        libraryRunning = true;
+    }
+    CPIFileSharedList* FileSharedList() override { return files; }
+    PSChannelPortsSuite1* ChannelPorts() override { return ports; }
+};
+
+template <class T> std::string attribute(T* element, const char* name)
+{
+    NString value;
+    return element->AttributeForKey(name, value) ? value.Data(NString::kEncodingUTF8) : std::string();
+}
+
+std::string attributes(NColoration& coloration)
+{
+    std::string out;
+    for (auto it = coloration.Begin(); it != coloration.End(); ++it)
+        if (auto* item = dynamic_cast<NColorationItem*>(*it)) {
+            out += it == coloration.Begin() ? "" : ";";
+            const char* names[] = {"Method", "Opacity", "Transparency", "Visible", "LockEdit"};
+            for (int k = 0; k < 5; ++k)
+                out += (k ? "," : "") + attribute(item, names[k]);
+        }
+    return out;
+}
+
+Outcome runHSL(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, NColoration& coloration,
+               PIActionDescriptor in)
+{
+    Recorder recorder;
+    Recording<ColorationHSLDialog> dialog(dialogs, items);
+    dialog.coloration = &coloration;
+    dialog.allItemsStart = boolean(in, K("All "), true);
+    if (has(in, K("Itm ")))
+        dialog.item = coloration.GetAt(unsigned(integer(in, K("Itm "))));
+    for (int p : positions(text(in, K("Sel "))))
+        if (p >= 0 && p < ColorationHSLDialog::kSelectionSize)
+            dialog.selected[size_t(p)] = true;
+    dialog.AddListener(&recorder);
+    Outcome out;
+    out.result = dialog.Run(self, ColorationHSLDialog::kResourceID);
+    out.messages = recorder.messages;
+    out.look = dialog.look;
+    return out;
+}
+
+Outcome runQuickChange(SPPluginRef self, NColoration& coloration, PIActionDescriptor in, long kind)
+{
+    Recorder recorder;
+    Outcome out;
+    NColorationItem* item = coloration.GetAt(unsigned(integer(in, K("Itm "), 1)));
+    if (kind == 1) {
+        ChannelChangeColor change;
+        change._coloration = &coloration;
+        change._item = item;
+        change.AddListener(&recorder);
+        out.result = change.PickColor(self, uint16_t(integer(in, K("Mods"))));
+    } else {
+        ChannelChangeTexture change;
+        change._coloration = &coloration;
+        change._item = item;
+        change.AddListener(&recorder);
+        out.result = change.PickFile(self, nullptr, 0);
+    }
+    out.messages = recorder.messages;
+    out.current = coloration.GetPosition(item);
+    return out;
+}
+
+Outcome runChannelOptions(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                          NColoration& coloration, PIActionDescriptor in, qelTypes::TChannelMap& map,
+                          std::vector<TChannelInfo>& channels)
+{
+    Recorder recorder;
+    Recording<ChannelOptionsDialog> dialog(dialogs, items);
+    dialog._coloration = &coloration;
+    for (auto it = coloration.Begin(); it != coloration.End(); ++it)
+        if (auto* item = dynamic_cast<NColorationItem*>(*it))
+            dialog._items.push_back(item);
+    dialog._item = coloration.GetAt(unsigned(integer(in, K("Itm "), 1)));
+    dialog._docWidth = integer(in, K("Wdth"), 800);
+    dialog._docHeight = integer(in, K("Hght"), 600);
+    dialog._resolution = 72;
+    dialog._channelMap = &map;
+    dialog._channelInfos = &channels;
+    dialog.AddListener(&recorder);
+    Outcome out;
+    out.result = dialog.Run(self, ChannelOptionsDialog::kResourceID);
+    out.messages = recorder.messages;
+    out.look = dialog.look;
+    out.current = coloration.GetPosition(dialog._item);
+    return out;
+}
+
+SPErr doIt(PSActionsPlugInMessage* m)
+{
+    if (!wxTheApp)
+        return int32(K("!IMP"));
+    SPPluginRef self = m->d.self;
+    SPPlatformFileSpecification spec{};
+    if (sSPPlugins->GetPluginFileSpecification(self, &spec) != 0)
+        return int32(K("!Hlp"));
+    qelADMBasicSuite4::SetPluginFileSpec(self, spec);
+    std::string xrc;
+    if (!GetResourcePath(xrc, spec, "ColorationsUI", "xrc"))
+        return int32(K("!Hlp"));
+    static const bool handlers = [] {
+        wxXmlResource::Get()->InitAllHandlers();
+        wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
+        return true;
+    }();
+    (void)handlers;
+    if (!wxXmlResource::Get()->Load(wxString::FromUTF8(xrc)))
+        return int32(K("!Hlp"));
+
+    PIActionDescriptor in = m->actionParameters->descriptor;
+    const long dialogID = integer(in, K("Dlog"));
+
+    // The coloration of the document's channels.
+    qelTypes::TChannelMap map{};
+    if (const int16 answered = ChannelPixelsHelperCaller::CallInfoChannelPixels(K("Info"), &map);
+        answered != 0)
+        return answered;
+    int count = 0;
+    for (uint64_t mask : {map.composite, map.extra})
+        for (; mask; mask >>= 1)
+            count += int(mask & 1);
+    std::vector<TChannelInfo> channels;
+    if (const int32 got = PSGetChannelInfo(count, channels); got != 0)
+        return got;
+    NColoration filled(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
+    UNColoration::FillColorationFromMap(&filled, &map, channels, NString("Paper"), true, 0);
+    std::unique_ptr<NColorations> document;
+    NColoration* working = &filled;
+    if (boolean(in, K("Docu"), false)) {
+        document = std::make_unique<NColorations>(0);
+        document->PushBack(&filled, true);
+        document->PushBack(&filled, true);
+        working = document->GetAt(0);
+        if (const std::string folder = text(in, K("Fold")); !folder.empty()) {
+            NPath relative(NString(folder.c_str(), NString::kEncodingUTF8));
+            relative.MakeDirectory();
+            document->SetRelativePath(relative);
+        }
+    }
+    NColoration& coloration = *working;
+    if (const std::string path = text(in, K("Txtr")); !path.empty())
+        coloration.GetAt(unsigned(integer(in, K("Itm "), 1)))
+            ->TextureAddr()
+            ->SetAttributeForKey("Path", NString(path.c_str(), NString::kEncodingUTF8));
+    if (const std::string origin = text(in, K("OrgH")); !origin.empty())
+        coloration.GetAt(unsigned(integer(in, K("Itm "), 1)))
+            ->TextureAddr()
+            ->SetAttributeForKey("OriginH", NString(origin.c_str(), NString::kEncodingUTF8));
+    const int extra = integer(in, K("Xtra"));
+    for (int i = 0; i < extra; ++i) {
+        NColorationItem copy(*coloration.GetAt(unsigned(coloration.Size(NColoration::kSizeAll) - 1)));
+        const float grey[4] = {float(i + 1) / float(extra + 2), float(i + 1) / float(extra + 2),
+                               float(i + 1) / float(extra + 2), 0};
+        UNColoration::SetChannelColor(&copy, grey, 0, NString(""), 256, false);
+        coloration.PushBack(&copy, true);
+    }
+    NColoration opening(coloration);
+
+    std::unique_ptr<CStPrefFileXML> prefs;
+    if (const std::string file = text(in, K("Pref")); !file.empty())
+        prefs = std::make_unique<CStPrefFileXML>(NPath(NString(file.c_str(), NString::kEncodingUTF8)));
+
+    static qelADMDialogSuite5 dialogs;
+    static qelADMItemSuite items(&dialogs);
+    ItemADMPane::SetDialogSuite(&dialogs);
+
+    const char* key = dialogID == ColorationHSLDialog::kResourceID    ? kColorationHSLDLOGPrefStr
+                      : dialogID == ChannelOptionsDialog::kResourceID ? kChannelOptionsDLOGPrefStr
+                                                                      : nullptr;
+
+    CNewDataController controller;
+    Fakes fakes;
+    fakes.ports = const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get());
+    CPIVipsFileSharedList files(fakes.ports, &controller);
+    fakes.files = &files;
+    for (const std::string& part : [&] {
+             std::vector<std::string> parts;
+             std::stringstream s(text(in, K("Live")));
+             for (std::string p; std::getline(s, p, ';');)
+                 parts.push_back(p);
+             return parts;
+         }())
+        fakes.live.push_back(floats(part));
+    fakes.answer = floats(text(in, K("Pick")));
+    // The file panel's answer: a path, or cancel for "-".
+    qelmacui::PanelResponder formerPanel;
+    const bool answersPanel = has(in, K("File"));
+    if (answersPanel)
+        formerPanel = qelmacui::SetFilePanelResponder(
+            [answer = text(in, K("File"))](
+                const qelmacui::PanelRequest&) -> std::optional<std::vector<std::string>> {
+                if (answer == "-")
+                    return std::nullopt;
+                return std::vector<std::string>{answer};
+            });
+    fakes.ready = boolean(in, K("Spec"), false);
+    fakes.liveSpace = int16_t(integer(in, K("LvSp")));
+    fakes.keyPresses = integer(in, K("Keys"));
+    fakes.liveProfileBytes = integer(in, K("LvPf"));
+    fakes.libraryRunning = boolean(in, K("LibT"), false);
+    IChannelColorServices* previous = ChannelColorServices::Set(&fakes);
+    std::string alerts;
+    auto formerAlerts = qeladm::SetMessageResponder([&](const wxString& message, const wxString&, long) {
+        alerts += (alerts.empty() ? "" : "|") + message.utf8_string();
+        return int(wxID_OK);
+    });
+    if (key && prefs) {
+        const std::pair<uint32_t, const char*> edges[] = {
+            {K("PosT"), "top"}, {K("PosL"), "left"}, {K("PosB"), "bottom"}, {K("PosR"), "right"}};
+        for (const auto& [param, edge] : edges)
+            if (has(in, param))
+                CStPrefFileXML::SetInt16((std::string(key) + "." + edge).c_str(),
+                                         int16_t(integer(in, param)));
+    }
+
+    Outcome outcome;
+    if (dialogID == ColorationHSLDialog::kResourceID)
+        outcome = runHSL(self, dialogs, items, coloration, in);
+    else if (dialogID == ChannelOptionsDialog::kResourceID)
+        outcome = runChannelOptions(self, dialogs, items, coloration, in, map, channels);
+    else if (dialogID == 1 || dialogID == 2)
+        outcome = runQuickChange(self, coloration, in, dialogID);
+    else
+        outcome.result = -2;
+    ChannelColorServices::Set(previous);
+    if (answersPanel)
+        qelmacui::SetFilePanelResponder(formerPanel);
+    qeladm::SetMessageResponder(formerAlerts);
+
+    int16_t savedTop = -32768, savedLeft = -32768;
+    if (key && prefs) {
+        CStPrefFileXML::GetInt16((std::string(key) + ".top").c_str(), &savedTop);
+        CStPrefFileXML::GetInt16((std::string(key) + ".left").c_str(), &savedLeft);
+    }
+    prefs.reset();
+    wxXmlResource::Get()->Unload(wxString::FromUTF8(xrc));
+    if (outcome.result == -2)
+        return int32(K("PARM"));
+    if (outcome.result < 0 && dialogID > 2)
+        return int32(K("!Hlp"));
+
+    const PSActionDescriptorProcs* d = sPSActionDescriptor.get();
+    PIActionDescriptor out = nullptr;
+    d->Make(&out);
+    d->PutInteger(out, K("Rslt"), int32(outcome.result));
+    d->PutString(out, K("Msgs"), outcome.messages.c_str());
+    d->PutString(out, K("Cols"), colours(coloration).c_str());
+    // A profile fills in its name when it is first asked for it: both are
+    // asked before they are compared.
+    NString profileName;
+    coloration.ProfileAddr()->ProfileName(profileName);
+    opening.ProfileAddr()->ProfileName(profileName);
+    d->PutBoolean(out, K("Same"), coloration == opening);
+    d->PutString(out, K("Look"), outcome.look.c_str());
+    d->PutInteger(out, K("SvTp"), savedTop);
+    d->PutInteger(out, K("SvLf"), savedLeft);
+    d->PutString(out, K("Attr"), attributes(coloration).c_str());
+    d->PutString(out, K("OthL"),
+                 document ? [&] {
+                     std::string locks;
+                     NColoration* other = document->GetAt(1);
+                     bool first = true;
+                     for (auto it = other->Begin(); it != other->End(); ++it)
+                         if (auto* item = dynamic_cast<NColorationItem*>(*it)) {
+                             locks += (first ? "" : ",") + attribute(item, "LockEdit");
+                             first = false;
+                         }
+                     return locks;
+                 }().c_str()
+                          : "");
+    d->PutInteger(out, K("Curr"), outcome.current);
+    if (outcome.current >= 0) {
+        NColorationItem* current = coloration.GetAt(unsigned(outcome.current));
+        d->PutString(out, K("OrgH"), attribute(current->TextureAddr(), "OriginH").c_str());
+        d->PutString(out, K("Path"), attribute(current->TextureAddr(), "Path").c_str());
+        d->PutString(out, K("Rept"), attribute(current->TextureAddr(), "RepeatMode").c_str());
+        d->PutString(out, K("Comm"), attribute(current, "Comments").c_str());
+        float colour[4] = {};
+        int16_t space = 0;
+        NString profile;
+        bool ink = false;
+        UNColoration::GetChannelColor(&coloration, current, colour, &space, &profile, &ink, false);
+        d->PutString(out, K("GPrf"), profile.Data(NString::kEncodingUTF8).c_str());
+        d->PutInteger(out, K("GSpc"), space);
+    }
+    d->PutString(out, K("Evnt"), fakes.events.c_str());
+    d->PutString(out, K("Alrt"), alerts.c_str());
+    if (m->actionParameters->descriptor)
+        d->Free(m->actionParameters->descriptor);
+    m->actionParameters->descriptor = out;
+    return 0;
+}
+
+} // namespace
+
+extern "C" SPAPI SPErr AutoPluginMain(const char* caller, const char* selector, void* message)
+{
+    auto* m = static_cast<SPMessageData*>(message);
+    sSPBasic = m->basic;
+    SPErr result = 0;
+    try {
+        if (sSPBasic->IsEqual(caller, kSPAccessCaller)) {
+            if (sSPBasic->IsEqual(selector, kSPAccessUnloadSelector))
+                qelADMBasicSuite4::CleanUpPlugin(m->self);
+        } else if (sSPBasic->IsEqual(caller, kPSPhotoshopCaller) && sSPBasic->IsEqual(selector, kPSDoIt)) {
+            result = doIt(static_cast<PSActionsPlugInMessage*>(message));
+        } else if (!sSPBasic->IsEqual(caller, kSPInterfaceCaller)) {
+            result = int32(K("!MSG"));
+        }
+    } catch (int32 code) {
+        result = code;
+    } catch (const std::exception&) {
+        result = int32(K("!EXC"));
+    }
+    PIUSuitesRelease();
+    return result;
+}
