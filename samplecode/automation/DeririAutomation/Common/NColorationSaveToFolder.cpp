@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -33,8 +34,13 @@ std::string NColorationSaveToFolder::FileNameFor(const std::string& name)
     const std::string text = NString::RemoveBOMEncoding(name);
     if (text.empty())
         return {};
-    const std::string file = NPath::FileNameFromText(NString(text, kUTF8)).GetFileName().Data(kUTF8);
-    if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos)
+    // The rule of every file the plug-in names after a user's text: the
+    // characters a file name cannot hold become "_" (NUL too), and leading
+    // dots go, so that the file is neither hidden nor a way up.
+    std::string file = NPath::FileNameFromText(NString(text, kUTF8)).GetFileName().Data(kUTF8);
+    std::replace(file.begin(), file.end(), '\0', '_');
+    file.erase(0, file.find_first_not_of('.'));
+    if (file.empty() || file.find('/') != std::string::npos)
         return {};
     return file;
 }

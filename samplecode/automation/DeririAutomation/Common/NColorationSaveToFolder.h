@@ -5,9 +5,9 @@
 // saver was made from (a copy of which it holds).
 //
 // The file name is one path component made from the given name: the
-// characters a file name cannot hold ("/" among them) become "_", and a
-// name that gives "", "." or ".." is refused (-50), so the file always lands
-// inside the folder. Format 0 and 1 write "<name>.XCM" (XML); format 2 and
+// characters a file name cannot hold ("/" and NUL among them) become "_"
+// and leading dots are dropped; a name that leaves nothing is refused
+// (-50), so the file always lands inside the folder. Format 0 and 1 write "<name>.XCM" (XML); format 2 and
 // above write nothing. The file is replaced whole through a temporary file
 // beside it; it never carries execute bits and is never writable by other
 // users. Only after the new file is in place is a former file of the

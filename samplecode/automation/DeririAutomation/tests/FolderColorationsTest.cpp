@@ -156,13 +156,13 @@ TEST(ColorationToFolder, SavesUnderASafeNameWithoutExecuteOrOtherWrite)
         std::string name;
         std::string file;
     };
-    const TCase cases[] = {{"../../escape", ".._.._escape.XCM"}, {"a/b", "a_b.XCM"}, {"x:y?", "x_y_.XCM"}};
+    const TCase cases[] = {{"../../escape", "_.._escape.XCM"}, {"a/b", "a_b.XCM"}, {"x:y?", "x_y_.XCM"}, {".hidden", "hidden.XCM"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(saver.SaveFile(folder, c.name, *blue, 1, "", 0, &written), 0);
         EXPECT_EQ(written, folder + "/" + c.file);
     }
-    for (const char* refused : {"", "..", "."})
+    for (const char* refused : {"", "..", ".", "..."})
         EXPECT_EQ(saver.SaveFile(folder, refused, *blue, 1, "", 0), NColorationSaveToFolder::kErrName)
             << refused;
     // Format 2 and above write nothing.
