@@ -1,7 +1,7 @@
 #include "NColorationsLoadFromFolder.h"
 
 #include "CPSCMMConvertColor.h"
-#include "CStRipSettingsList.h"
+#include "CStRipSettings.h"
 #include "ColorationsLog.h"
 #include "NFile.h"
 #include "NPath.h"
@@ -17,8 +17,9 @@ constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
 bool logColorationFiles()
 {
-    CRipSettings* local = CStRipSettingsList::GetLocalSettings(0);
-    return local && local->GetOption(CRipSettings::kLogColoFiles);
+    NInkScheme* local = CStRipSettings::GetLocalSettings(std::string());
+    bool log = false;
+    return local && local->JobSettingsAddr()->ProcessingOptionsAddr()->ValueForKey("LogColoFiles", &log) && log;
 }
 
 } // namespace
