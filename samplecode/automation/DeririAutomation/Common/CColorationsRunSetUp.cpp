@@ -7,18 +7,18 @@
 #include "CColorationsRun.h"
 
 #include "CPSCMMConvertColor.h"
+#include "CServerActions.h"
 #include "CSpectroPad.h"
 #include "CStPrefColorSettings.h"
 #include "CStPrefFileXML.h"
 #include "CStProfileList.h"
 #include "CStRipSettings.h"
-#include "CServerActions.h"
 #include "CStSpectrometer.h"
 #include "Ci1.h"
 #include "ColorationsFolders.h"
 #include "ColorationsGlobals.h"
-#include "ColorationsLog.h"
 #include "ColorationsLock.h"
+#include "ColorationsLog.h"
 #include "ColorationsMessageInfo.h"
 #include "ColorationsPrefKeys.h"
 #include "ColorationsServerActions.h"
@@ -190,10 +190,12 @@ void CColorationsRun::ReadPreferences()
     std::string layout;
     mLayoutPath = CStPrefFileXML::GetString(kColorationsLayoutPathPrefStr, layout) ? NPath(layout) : NPath();
     int32_t number = 0;
-    mColorDelta = pref(kColorationsColorDeltaPrefStr, &number) ? int16_t(number)
-                                                               : int16_t(colorationsprefs::kColorDeltaDefault);
+    mColorDelta = pref(kColorationsColorDeltaPrefStr, &number)
+                      ? int16_t(number)
+                      : int16_t(colorationsprefs::kColorDeltaDefault);
     float gamma = colorationsprefs::kColorGammaDefault;
-    mGradientGamma = pref(kColorationsColorGammaPrefStr, &gamma) ? gamma : colorationsprefs::kColorGammaDefault;
+    mGradientGamma =
+        pref(kColorationsColorGammaPrefStr, &gamma) ? gamma : colorationsprefs::kColorGammaDefault;
     int32_t mode = colorationsprefs::kGradientsModeDefault;
     pref(kColorationsGradientsModePrefStr, &mode);
     if (mode == 0 || mode == 1) {
@@ -201,9 +203,11 @@ void CColorationsRun::ReadPreferences()
         UVDBTable_v3::sGradientsHSL2LCH = mode == 1;
     }
     bool flag = false;
-    mUseCompositeChannels =
-        pref(kColorationsUseCompositeChannelsPrefStr, &flag) ? flag : colorationsprefs::kUseCompositeChannelsDefault;
-    mHideBackground = pref(kColorationsHideBackgroundPrefStr, &flag) ? flag : colorationsprefs::kHideBackgroundDefault;
+    mUseCompositeChannels = pref(kColorationsUseCompositeChannelsPrefStr, &flag)
+                                ? flag
+                                : colorationsprefs::kUseCompositeChannelsDefault;
+    mHideBackground =
+        pref(kColorationsHideBackgroundPrefStr, &flag) ? flag : colorationsprefs::kHideBackgroundDefault;
 
     // The guides colour: all three members or the default.
     const std::string guides = kColorationsGuidesColorPrefStr;
@@ -222,9 +226,8 @@ void CColorationsRun::ReadPreferences()
         pref(kColorationsSpectroTypePrefStr, &number) ? number : colorationsprefs::kSpectroTypeDefault;
     if (pref(kColorationsSpectroModePrefStr, &number))
         CStSpectrometer::sMode = int16_t(number);
-    CPSCMMConvertColor::SetCurrentEngine(pref(kColorationsColorCMMPrefStr, &number)
-                                             ? number
-                                             : colorationsprefs::kColorCMMDefault);
+    CPSCMMConvertColor::SetCurrentEngine(
+        pref(kColorationsColorCMMPrefStr, &number) ? number : colorationsprefs::kColorCMMDefault);
     CPSCMMConvertColor::mUsePhotoshopCMM =
         pref(kColorationsPhotoshopCMMPrefStr, &flag) ? flag : colorationsprefs::kUsePhotoshopDefault;
     CPSCMMConvertColor::SetConversionMode(1);
@@ -292,21 +295,32 @@ void CColorationsRun::SetUpSpectrometer()
 int32_t CColorationsRun::MapModeFor(uint32_t documentMode)
 {
     switch (documentMode) {
-    case K("Btmp"): return 0;
+    case K("Btmp"):
+        return 0;
     case K("Gryc"):
-    case K("Grys"): return 1;
-    case K("Indl"): return 2;
-    case K("RGBC"): return 3;
-    case K("ECMY"): return 4;
-    case K("HSLC"): return 5;
-    case K("HSBl"): return 6;
-    case K("Mlth"): return 7;
-    case K("LbCl"): return 9;
+    case K("Grys"):
+        return 1;
+    case K("Indl"):
+        return 2;
+    case K("RGBC"):
+        return 3;
+    case K("ECMY"):
+        return 4;
+    case K("HSLC"):
+        return 5;
+    case K("HSBl"):
+        return 6;
+    case K("Mlth"):
+        return 7;
+    case K("LbCl"):
+        return 9;
     case K("CMSF"):
     case K("GryX"):
     case K("LbCF"):
-    case K("RGBF"): return kParm;
-    default: return -1;
+    case K("RGBF"):
+        return kParm;
+    default:
+        return -1;
     }
 }
 
@@ -401,7 +415,8 @@ void CColorationsRun::SetUpDocumentProfile()
     case K("HSBl"):
     case K("HSLC"):
     case K("Indl"):
-    case K("Mlth"): break;
+    case K("Mlth"):
+        break;
     default: {
         mDocumentProfile = TProfileDesc();
         mDocumentProfileSize = 0;
@@ -432,12 +447,19 @@ void CColorationsRun::SetUpDocumentProfile()
             std::string name;
             switch (mDocumentMode) {
             case K("CMSF"):
-            case K("ECMY"): name = mCMYKWorkingProfile; break;
+            case K("ECMY"):
+                name = mCMYKWorkingProfile;
+                break;
             case K("LbCF"):
-            case K("LbCl"): name = mLabWorkingProfile; break;
+            case K("LbCl"):
+                name = mLabWorkingProfile;
+                break;
             case K("RGBC"):
-            case K("RGBF"): name = mRGBWorkingProfile; break;
-            default: break;
+            case K("RGBF"):
+                name = mRGBWorkingProfile;
+                break;
+            default:
+                break;
             }
             TProfileDesc found;
             if (!name.empty() && CStProfileList::GetProfileItemByName(name, found, true, ~uint64_t(0))) {
@@ -491,7 +513,8 @@ void CColorationsRun::SetUpFolders()
     mResult = 0;
     if (mIDataSystem && !sIDataSysPath.empty() && NFile(sIDataSysPath).Exists())
         if (const int16_t code = UDataContainer::LoadFromFile(*mIDataSystem, plain(sIDataSysPath).c_str()))
-            AddLogMessage(NString("The system information data did not load: " + NString::StringWithInt(code)));
+            AddLogMessage(
+                NString("The system information data did not load: " + NString::StringWithInt(code)));
 }
 
 void CColorationsRun::SetUpColorationSettings()
@@ -514,7 +537,8 @@ void CColorationsRun::SetUpColorationSettings()
     }
     if (!sForceAsDefault) {
         defaults = GetColorSettingsDefaultFilePath(mVendorName, "TvexColorationDefault.xml", false);
-        if (!defaults.empty() && NFile(defaults).Exists() && !qelfolders::IsTrustedSettingsFile(plain(defaults))) {
+        if (!defaults.empty() && NFile(defaults).Exists() &&
+            !qelfolders::IsTrustedSettingsFile(plain(defaults))) {
             AddLogMessage(NString("Default coloration settings not read, other users may change the file: " +
                                   plain(defaults)));
             defaults.clear();
@@ -614,8 +638,8 @@ void CColorationsRun::SetUpCustomSources()
             // Only web addresses are ever fetched: a source that only looks
             // like one ("httpfoo:") reaches no server.
             if (!IsWebAddress(url))
-                AddLogMessage(NString("The custom remote source is not an http or https address: " + plain(url),
-                                      kUTF8));
+                AddLogMessage(NString(
+                    "The custom remote source is not an http or https address: " + plain(url), kUTF8));
         } else {
             const std::string folder = customFolder(url, create, mDocumentTitle);
             if (!folder.empty()) {

@@ -85,7 +85,7 @@ protected:
     {
         HostFixture::SetUp();
         // Headless: the screen resolution is given, not measured.
-        ItemADMPane::SetScreenResolution(96);
+        ItemADMPane::SetScreenResolution(72);
         doc = &rgbDocument(8, 8, 72, "Design.psd");
         prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
     }
