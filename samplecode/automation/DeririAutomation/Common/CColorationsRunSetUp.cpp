@@ -28,6 +28,7 @@
 #include "NColorationsUndo.h"
 #include "NFile.h"
 #include "NWorkingPaths.h"
+#include "NXMLFile.h"
 #include "PSApplicationInfo.h"
 #include "PSChannelInfo.h"
 #include "PSDocumentInfo.h"
@@ -118,6 +119,23 @@ std::string pluginFile(SPPluginRef plugin)
                        qelhost_FileSpecPath(&spec, path, sizeof path) == 0;
     sSPBasic->ReleaseSuite(kSPPluginsSuite, kSPPluginsSuiteVersion);
     return found ? std::string(path) : std::string();
+}
+
+// Whether a key can be written without the file losing what it holds: the
+// preference file replaces a document under another root at its first write.
+bool preferencesKeepTheirContent()
+{
+    NXMLFile* file = CStPrefFileXML::GetFile();
+    NXML* document = CStPrefFileXML::GetContainer();
+    if (!file || !document)
+        return false;
+    if (document->Empty())
+        return true;
+    try {
+        return NString(document->GetMainKey(), kUTF8).CompareNoCase(NString(file->GetBaseKey())) == 0;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // A custom source folder: made with its parents when "create" says so, then
@@ -286,8 +304,12 @@ void CColorationsRun::SetUpSpectrometer()
     float resolution = 0;
     if (pref(kColorationsScreenResolutionPrefStr, &resolution))
         ItemADMPane::SetScreenResolution(resolution);
-    else if (CStPrefFileXML::GetFile())
+    else if (preferencesKeepTheirContent())
         CStPrefFileXML::SetFloat(kColorationsScreenResolutionPrefStr, ItemADMPane::GetScreenResolution());
+    else
+        AddLogMessage(
+            NString("The screen resolution is not stored: the preference file has a root of its own, "
+                    "which a write would replace"));
 }
 
 // --- The host and the document ----------------------------------------------------------------

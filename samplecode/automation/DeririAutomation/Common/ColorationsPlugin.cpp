@@ -22,7 +22,9 @@
 #include "CStProfileList.h"
 #include "CStProperties.h"
 #include "CStRipSettings.h"
+#include "CStSpectrometer.h"
 #include "CVipsRWNOffscreenPtr.h"
+#include "ColorationsGlobals.h"
 #include "ColorationsLock.h"
 #include "ColorationsLog.h"
 #include "NFile.h"
@@ -304,6 +306,8 @@ int32 ColorationsPlugin::UnloadPlugin(SPInterfaceMessage* message)
     deleteAndClear(sPrefColorSettings);
     deleteAndClear(sProfileList);
     deleteAndClear(sServerSettings);
+    CStSpectrometer::sStSpectrometer = nullptr;
+    deleteAndClear(sSpectrometer);
     deleteAndClear(sRipSettings);
     deleteAndClear(sDraw);
     sPreviewDraw = nullptr;
@@ -399,8 +403,9 @@ int32 ColorationsPlugin::Execute()
 {
     SetResultCode(fErrorCode);
     mIDataDocument = sIDataDocument;
+    mIDataSystem = sIDataSystem;
+    mPlugin = fPluginRef;
     mLegacyLock = colorationslock::LegacyLockForm(identity(&VendorGetPlugInVendor));
-    mChannelLabel = pluginString(fPluginRef, 16071);
     const int32 result = CColorationsRun::Execute();
     fErrorCode = result;
     return result;

@@ -59,7 +59,6 @@ private:
     std::string _profileListPath() const;
 
     CLogMessages* mLog = nullptr;
-    std::string mChannelLabel;
 };
 
 // The process-wide objects the plug-in owns from reload to unload.

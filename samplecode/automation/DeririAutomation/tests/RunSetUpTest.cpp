@@ -322,6 +322,32 @@ TEST_F(RunSetUp, PreferencesApplyOnlyWhenPresent)
     ItemADMPane::SetScreenResolution(72);
 }
 
+TEST_F(RunSetUp, StoredPreferencesStayBesideTheOnesTheRunWrites)
+{
+    rgbDocument(8, 8, 72, "Design.psd");
+    ASSERT_TRUE(CStPrefFileXML::SetString(kColorationsLayoutPathPrefStr, "/x.lyt"));
+    SetUpRun run;
+    ASSERT_EQ(run.Execute(), 0);
+    std::string layout;
+    ASSERT_TRUE(CStPrefFileXML::GetString(kColorationsLayoutPathPrefStr, layout));
+    EXPECT_EQ(plain(layout), "/x.lyt");
+    float resolution = 0;
+    EXPECT_TRUE(CStPrefFileXML::GetFloat(kColorationsScreenResolutionPrefStr, &resolution));
+
+    // A file of the former name's era, under another root.
+    prefs.reset();
+    const std::string former = (dir().path() / "former.xprf").string();
+    std::ofstream(former)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<Preferences><Colorations><LayoutPath>/x.lyt</LayoutPath></Colorations></Preferences>\n";
+    prefs = std::make_unique<CStPrefFileXML>(NPath(former));
+    SetUpRun again;
+    ASSERT_EQ(again.Execute(), 0);
+    prefs.reset();
+    // Writing the resolution would have replaced the whole file.
+    EXPECT_NE(qeltest::TempDir::read(former).find("/x.lyt"), std::string::npos);
+}
+
 TEST_F(RunSetUp, SpectrometerTypesAndTheirOptions)
 {
     rgbDocument(8, 8, 72, "Design.psd");
