@@ -33,6 +33,8 @@
 #include "PSFolders.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
+#include "ProgressDialog.h"
+#include "ProgressDisplay2Dialog.h"
 #include "QelSafeSave.h"
 #include "UGlobalADMSuites.h"
 #include "qelADMBasic.h"
@@ -436,6 +438,33 @@ void ColorationsPlugin::TellAutorestoreFailed(const std::string& path, int32_t c
 {
     CColorationsRun::TellAutorestoreFailed(path, code);
     qelADMBasicSuite4().ErrorAlert(pluginString(fPluginRef, 16044).c_str());
+}
+
+ProgressUI* ColorationsPlugin::ShowProgressDialogs()
+{
+    FreeStageObjects();
+    mProgressDialog = std::make_unique<ProgressDialog>(mDialogs, mItems, true);
+    if (wxDialog* dialog = mProgressDialog->Create(fPluginRef, nullptr, 19102)) {
+        mDialogs.Show(dialog, true);
+    } else {
+        AddLogMessage(NString("The progress dialog could not be made"));
+        mProgressDialog.reset();
+    }
+    mDisplay2 = std::make_unique<ProgressDisplay2Dialog>(mDialogs, mItems);
+    mDisplay2->SetFillDisplay(true);
+    if (wxDialog* dialog = mDisplay2->Create(fPluginRef, nullptr, ProgressDisplay2Dialog::kDialogID)) {
+        mDialogs.Show(dialog, true);
+    } else {
+        AddLogMessage(NString("The second display's progress dialog could not be made"));
+        mDisplay2.reset();
+    }
+    return mProgressDialog.get();
+}
+
+void ColorationsPlugin::FreeStageObjects()
+{
+    mProgressDialog.reset();
+    mDisplay2.reset();
 }
 
 // --- Identity ----------------------------------------------------------------------------------
