@@ -18,7 +18,13 @@ std::string fromPascal(const unsigned char* text)
 
 } // namespace
 
-ProgressDialog::~ProgressDialog() = default;
+ProgressDialog::~ProgressDialog()
+{
+    if (s_tracking == this)
+        s_tracking = nullptr;
+    if (wxDialog* dialog = GetDialogRef())
+        Suite().SetTrackProc(dialog, nullptr);
+}
 
 int ProgressDialog::Init()
 {
@@ -32,6 +38,8 @@ int ProgressDialog::Init()
     if (wxControl* bar = dialogs.GetItem(dialog, kItemBar))
         _bar = std::make_unique<ProgressBarPane>(_items, bar);
     StopProgress();
+    s_tracking = this;
+    dialogs.SetTrackProc(dialog, &ProgressDialog::_track);
     CenterDialogMainScreen(dialogs, dialog);
     const ADMRGBColor* back = GlobalsADMItem::ColorPart(1);
     dialog->SetBackgroundColour(wxColour(back->red >> 8, back->green >> 8, back->blue >> 8));
@@ -42,6 +50,20 @@ int ProgressDialog::Init()
 void ProgressDialog::Destroy()
 {
     _bar.reset();
+    if (s_tracking == this)
+        s_tracking = nullptr;
+}
+
+unsigned char ProgressDialog::_track(wxDialog* dialog, qelADMTracker* tracker)
+{
+    ProgressDialog* self = s_tracking;
+    if (!self || self->GetDialogRef() != dialog || !tracker)
+        return 0;
+    if (self->Suite().DefaultTrack(dialog, tracker))
+        return 1;
+    if (tracker->action != kKeyStrokeAction)
+        return 0;
+    return self->KeyDown(tracker->virtualKey, tracker->modifiers) ? 1 : 0;
 }
 
 void ProgressDialog::_showItems(bool show)

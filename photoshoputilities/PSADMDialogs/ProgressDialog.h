@@ -13,6 +13,7 @@
 #include "BaseADMDialog.h"
 #include "ProgressBarPane.h"
 #include "qelADMItem.h"
+#include "qelADMTracker.h"
 
 #include <memory>
 
@@ -21,6 +22,7 @@ public:
     static constexpr long kItemPrompt = 1;
     static constexpr long kItemInfo = 2;
     static constexpr long kItemBar = 5;
+    static constexpr int32 kKeyStrokeAction = -15;
 
     ProgressDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, bool fullScreen = false)
         : BaseADMDialog(dialogs), _items(items), _fullScreen(fullScreen)
@@ -52,9 +54,11 @@ protected:
 
 private:
     void _showItems(bool show);
+    static unsigned char _track(wxDialog* dialog, qelADMTracker* tracker);
 
     qelADMItemSuite& _items;
     bool _fullScreen;
     bool _abort = false;
     std::unique_ptr<ProgressBarPane> _bar;
+    static inline ProgressDialog* s_tracking = nullptr;
 };

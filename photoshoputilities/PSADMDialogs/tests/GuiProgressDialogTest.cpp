@@ -97,6 +97,16 @@ TEST_F(ProgressWindow, TheAbortKeysAreAnsweredOnceByTheAbortTest)
     EXPECT_EQ(CStTestAbort::DoTest(), 0);
     EXPECT_TRUE(progress.KeyDown(27, 0x20));
     EXPECT_NE(progress.CustomTest(), 0);
+
+    // A key stroke on the dialog reaches the same test.
+    wxDialog* d = progress.GetDialogRef();
+    const wxMouseState state;
+    qelADMTracker tracker(nullptr, &state);
+    tracker.action = ProgressDialog::kKeyStrokeAction;
+    tracker.virtualKey = 27;
+    ASSERT_NE(dialogs.GetTrackProc(d), nullptr);
+    EXPECT_EQ(dialogs.GetTrackProc(d)(d, &tracker), 1);
+    EXPECT_NE(CStTestAbort::DoTest(), 0);
     CStTestAbort::RestoreTemporaryTestAbort();
 }
 
