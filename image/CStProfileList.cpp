@@ -12,6 +12,7 @@
 
 int CStProfileList::mRefCount = 0;
 bool CStProfileList::mScanDone = false;
+bool CStProfileList::mHideBuiltins = false;
 CNewDataController* CStProfileList::mMemCTRL = nullptr;
 CList* CStProfileList::mRGBProfileList = nullptr;
 CList* CStProfileList::mCMYKProfileList = nullptr;
@@ -84,6 +85,17 @@ const TBuiltinEntry kBuiltins[] = {
     {2, "@GRAY", "Generic Gray Profile", 4, 1, 0x790FCBDE},
     {3, "@CIELAB", "Generic Lab Profile", 3, 4, 0xE5263EAF},
 };
+
+// A built-in profile of the framework, by its key or its checksum.
+bool isBuiltin(const TProfileDesc& descriptor)
+{
+    if (descriptor.path.Data(NString::kEncodingUTF8).starts_with('@'))
+        return true;
+    for (const TBuiltinEntry& b : kBuiltins)
+        if (descriptor.checksum == b.checksum)
+            return true;
+    return false;
+}
 
 void append(CList* list, const TProfileDesc& descriptor)
 {
@@ -302,6 +314,8 @@ bool CStProfileList::_search(const std::string& key, int mode, TProfileDesc& out
             continue;
         for (int p = 0; p < list->CountItems(); ++p) {
             TProfileDesc* entry = entryAt(list, p);
+            if (mHideBuiltins && isBuiltin(*entry))
+                continue;
             bool match = false;
             switch (mode) {
             case kByName: match = folded(entry->name) == upper; break;
@@ -346,7 +360,7 @@ bool CStProfileList::_search(const std::string& key, int mode, TProfileDesc& out
     TProfileDesc found;
     const bool described = DescribeProfile(h, NString(), false, found) == 0;
     qelCMM_CloseProfile(&h);
-    if (!described)
+    if (!described || (mHideBuiltins && isBuiltin(found)))
         return false;
     AddProfileDescriptor(found, false);
     out = found;

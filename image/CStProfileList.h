@@ -60,6 +60,11 @@ public:
     // the framework reports; with `raw` the descriptor gets a copy of the bytes.
     static int DescribeProfile(qelCMM_Profile profile, const NString& path, bool raw, TProfileDesc& out);
 
+    // For tests of what the system does without a built-in profile: while
+    // set, searches find none of the framework's built-in profiles, neither
+    // listed nor asked of the framework.
+    static void HideBuiltinsForTesting(bool hide) { mHideBuiltins = hide; }
+
     // Inspection, for the owners of the lists and their tests.
     static int RefCount() { return mRefCount; }
     static bool ScanDone() { return mScanDone; }
@@ -77,6 +82,7 @@ private:
 
     static int mRefCount;
     static bool mScanDone;
+    static bool mHideBuiltins;
     static CNewDataController* mMemCTRL;
     static CList* mRGBProfileList;
     static CList* mCMYKProfileList;

@@ -76,6 +76,23 @@ TEST_F(ProfileList, AFreshListHoldsTheBuiltInsWithBothNamesPerChecksum)
     EXPECT_FALSE(CStProfileList::ScanDone());
 }
 
+TEST_F(ProfileList, TheTestSwitchHidesTheBuiltInsOnly)
+{
+    CStProfileList list;
+    const std::vector<uint8_t> bytes = grayProfileBytes(2.2);
+    TProfileDesc made;
+    ASSERT_TRUE(CStProfileList::OpenProfileFromMem(bytes.data(), uint32_t(bytes.size()), &made));
+    ASSERT_TRUE(CStProfileList::AddProfileDescriptor(made, false));
+    CStProfileList::HideBuiltinsForTesting(true);
+    TProfileDesc d;
+    for (const char* name : {"ProPhoto RGB", "Generic Lab Profile", "Generic Gray Profile", "@sRGB"})
+        EXPECT_FALSE(CStProfileList::GetProfileItemByName(name, d, false, CStProfileList::kAllLists)) << name;
+    EXPECT_FALSE(CStProfileList::GetProfileItemByChecksum(0x182EA552u, d, false, kRGB));
+    EXPECT_TRUE(CStProfileList::GetProfileItemByName("Test Gray", d, false, kGray));
+    CStProfileList::HideBuiltinsForTesting(false);
+    EXPECT_TRUE(CStProfileList::GetProfileItemByName("ProPhoto RGB", d, false, kRGB));
+}
+
 TEST_F(ProfileList, NamesIgnoreCaseAndTheMaskChoosesTheLists)
 {
     CStProfileList list;

@@ -5,6 +5,7 @@
 #include "CStPrefFileXML.h"
 #include "CStProperties.h"
 #include "ColorationsGlobals.h"
+#include "NColorationSettingsFolder.h"
 #include "ColorationsLock.h"
 #include "ColorationsLog.h"
 #include "ColorationsPrefKeys.h"
@@ -121,6 +122,9 @@ template <class F> bool CColorationsRun::_stage(F&& body)
     try {
         body();
         return true;
+    } catch (const TRunEnd& end) {
+        // An ending the user chose or was told of: no failure to log.
+        mResult = end.code;
     } catch (NException& e) {
         mResult = e.code();
         AddLogException(e);
@@ -231,6 +235,12 @@ void CColorationsRun::_closing(bool full)
         // owns its type; between runs the pointer is clear.
         sColorationSettingsFolder = nullptr;
         sForceAsDefault = false;
+        delete mSettingsFolder;
+        mSettingsFolder = nullptr;
+        mDefaultSettings = nullptr;
+        qelCMM_CloseProfile(&mDocumentProfileHandle);
+        mDocumentProfile = TProfileDesc();
+        mProgress = nullptr;
         delete mUndo;
         mUndo = nullptr;
         sColorationsUndo = nullptr;
@@ -259,47 +269,6 @@ void CColorationsRun::_freeCollections()
 }
 
 // --- Stages ----------------------------------------------------------------------------------
-
-void CColorationsRun::SetUpHostAndDocument()
-{
-    TDocumentInfo info{};
-    if (PSGetDocumentInfo(&info) != 0) {
-        mResult = kParm;
-        throw kParm;
-    }
-    char title[512] = {};
-    if (const int32_t code = PSGetDocumentTitle(title, sizeof title))
-        check(*this, code);
-    mDocumentTitle = title;
-    mDocumentWidth = uint32_t(info.width + 0.5);
-    mDocumentHeight = uint32_t(info.height + 0.5);
-    mDocumentResolution = info.resolution;
-    mDocumentMode = info.mode;
-    check(*this, PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(),
-                                    mRGBWorkingProfile, mCMYKWorkingProfile));
-    std::string layout;
-    mLayoutPath = CStPrefFileXML::GetString(kColorationsLayoutPathPrefStr, layout) ? NPath(layout) : NPath();
-    bool update = false;
-    if (CStPrefFileXML::GetBool(kColorationsInfoUpdateDataStr, &update))
-        mAutoUpdate = update;
-    else
-        mAutoUpdate = colorationsprefs::kAutoUpdateDataDefault;
-}
-
-void CColorationsRun::SetUpColorations()
-{
-    const int engine = CPSCMMConvertColor::GetCurrentEngine();
-    mWorking = new NColorations(engine);
-    mReference = new NColorations(engine);
-    mDocument = new NColorations(engine);
-    mLocal = new NColorations(engine);
-    mRemote = new NColorations(engine);
-    delete mUndo;
-    mUndo = new NColorationsUndo();
-    sColorationsUndo = mUndo;
-    ExecuteReadResources();
-    ReadColorationConfig();
-}
 
 void CColorationsRun::AssembleColorations()
 {

@@ -34,9 +34,14 @@
 #include "NColorations.h"
 #include "NPath.h"
 #include "ResourcesHelperCaller.h"
+#include "TDocumentInfo.h"
 #include "TExportColorationConfig.h"
+#include "TProfileDesc.h"
 #include "TvexPRLCaller.h"
+#include "qelCMM.h"
 #include "qelRapport.h"
+
+#include <qelsdk/SPBasic.h>
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +49,10 @@
 #include <string>
 
 class CDataContainer;
+class NColorationSettings;
+class NColorationSettingsFolder;
 class NColorationsUndo;
+class ProgressUI;
 
 class CColorationsRun : public TvexPRLCaller, public ResourcesHelperCaller, public ChannelPixelsHelperCaller {
 public:
@@ -54,6 +62,18 @@ public:
     static constexpr unsigned long kImageBudget = 734003200;
     static constexpr int16_t kQuestionUnreadablePreferences = 16943;
     static constexpr int16_t kQuestionAutorestore = 16043;
+    // The set-up's alerts and questions (string numbers).
+    static constexpr int16_t kAlertDepth = 16946;
+    static constexpr int16_t kQuestionNonPixelLayers = 16960;
+    static constexpr int16_t kAlertNoProPhoto = 16041;
+    static constexpr int16_t kAlertNoLocalFolder = 16933;
+    static constexpr int16_t kAlertNoRemoteFolder = 16938;
+    static constexpr int16_t kAlertNoLibrariesFolder = 16923;
+    // Folder flags: local and remote colorations available.
+    static constexpr uint32_t kFolderLocal = 0x01;
+    static constexpr uint32_t kFolderRemote = 0x02;
+    // The marker of a server address from which the other addresses are made.
+    static constexpr const char* kServerDesignMarker = "getColorwaysForDesign?designName=[__DOC_Name]&";
 
     CColorationsRun();
     ~CColorationsRun() override;
@@ -103,6 +123,73 @@ public:
     void DeleteFileAutorestore();
     const std::string& AutorestorePath() const { return mAutorestorePath; }
 
+    // --- Set-up ------------------------------------------------------------------------------
+
+    // The preferences of the table, each applied only when its key is present.
+    void ReadPreferences();
+    // The driver of the preferred type with its options (types 3 and 7).
+    void SetUpSpectrometer();
+    // The document checks and description; may end the run (see EndRun).
+    void DescribeDocument();
+    void SetUpWorkingProfiles();
+    void SetUpDocumentProfile();
+    void SetUpFolders();
+    void SetUpColorationSettings();
+    void SetUpCustomSources();
+    // The server addresses made from an HTTP source's address: false, all
+    // three empty, without the marker.
+    static bool DeriveServerAddresses(const std::string& url, std::string& hash, std::string& data,
+                                      std::string& information);
+    // The map mode for a host document mode; 'Parm' for the float and
+    // 16-bit-only modes, -1 to keep the hidden plug-in's.
+    static int32_t MapModeFor(uint32_t documentMode);
+
+    // Ends the run from inside a stage with the code, without logging it.
+    struct TRunEnd {
+        int32_t code;
+    };
+
+    // The plug-in whose string table the texts come from (none in tests
+    // that give no strings).
+    SPPluginRef mPlugin = nullptr;
+    // The product and vendor folder names (marked UTF-8).
+    std::string mProductName = "\xEF\xBB\xBFPavona";
+    std::string mVendorName = "\xEF\xBB\xBFQuorvex Software";
+
+    // What the set-up found.
+    uint16_t mGuidesColor[3] = {0, 0xFFFF, 0xFFFF};
+    bool mGuidesVisible = true;
+    int32_t mRepeatPreviewMode = 0;
+    int32_t mSpectrometerType = 1;
+    int32_t mMeasureUnits = 0;
+    bool mUseCompositeChannels = true;
+    bool mHideBackground = false;
+    float mGradientGamma = 1.0f;
+    int16_t mColorDelta = 0;
+    std::string mDocumentPath;
+    std::string mDocumentFolder;
+    int32_t mDocumentIndex = -1;
+    TDocumentInfo mDocumentInfo{};
+    qelTypes::TChannelMap mChannelMap{};
+    int32_t mDocumentDepth = 8;
+    int32_t mChannelCount = 0;
+    std::string mLabWorkingProfile;
+    std::string mGrayWorkingProfile;
+    TProfileDesc mDocumentProfile;
+    uint32_t mDocumentProfileSize = 0;
+    qelCMM_Profile mDocumentProfileHandle = nullptr;
+    ProgressUI* mProgress = nullptr;
+    std::string mAutorestoreFolder;
+    uint32_t mFolderFlags = 0;
+    NColorationSettings* mDefaultSettings = nullptr;
+    int16_t mPSColorSpace = 0;
+    std::string mDefaultProfileName;
+    std::string mLocationSuffixes[2];
+    std::string mChannelLabel;
+    // The forced-settings password in its one-way form (none installed:
+    // nothing, and the forced settings cannot be unlocked).
+    std::optional<std::string> mForcedPassword;
+
     // --- The run's objects (null between runs) --------------------------------------------
 
     NColorations* mWorking = nullptr;
@@ -128,6 +215,9 @@ public:
     NPath mLayoutPath;
     // The information data of the document (the plug-in's container).
     CDataContainer* mIDataDocument = nullptr;
+    // The system's information data (the plug-in's container), read from
+    // the information-data system file.
+    CDataContainer* mIDataSystem = nullptr;
     // The form the older binary colorations are locked with (none: no lock
     // setting is installed).
     std::optional<std::string> mLegacyLock;
@@ -164,6 +254,21 @@ protected:
     // stages make (the closing sequence's share of them).
     virtual void FreeStageObjects() {}
 
+    // The set-up's texts and dialogs. Texts are the string of that number
+    // (marked UTF-8) followed by the suffix. The bases show the dialog
+    // manager's alerts; the plug-in object makes the progress dialogs.
+    virtual std::string String(int16_t id) const;
+    virtual void Alert(int16_t id, const std::string& suffix = std::string());
+    // 1 for the first button, 2 for the second; only two buttons shown.
+    virtual int Ask(int16_t id);
+    // The progress dialog, shown, and the second display's; the first is
+    // the run's progress display (none without dialogs).
+    virtual ProgressUI* ShowProgressDialogs() { return nullptr; }
+    // The automatic-update question: 1 yes, 2 cancel the run, other no.
+    virtual int AskAutoUpdate();
+    // The platform's current event flags (control 0x40000).
+    virtual uint32_t CurrentEventModifiers() const;
+
 private:
     // Runs one stage; false when it failed (the result is set and logged).
     template <class F> bool _stage(F&& body);
@@ -180,4 +285,5 @@ private:
     bool mDatabaseOpen = false;
     bool mEngineStarted = false;
     NColorationsUndo* mUndo = nullptr;
+    NColorationSettingsFolder* mSettingsFolder = nullptr;
 };

@@ -22,7 +22,9 @@
 #include "CStProfileList.h"
 #include "CStProperties.h"
 #include "CStRipSettings.h"
+#include "CStSpectrometer.h"
 #include "CVipsRWNOffscreenPtr.h"
+#include "ColorationsGlobals.h"
 #include "ColorationsLock.h"
 #include "ColorationsLog.h"
 #include "NFile.h"
@@ -31,6 +33,8 @@
 #include "PSFolders.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
+#include "ProgressDialog.h"
+#include "ProgressDisplay2Dialog.h"
 #include "QelSafeSave.h"
 #include "UGlobalADMSuites.h"
 #include "qelADMBasic.h"
@@ -304,6 +308,8 @@ int32 ColorationsPlugin::UnloadPlugin(SPInterfaceMessage* message)
     deleteAndClear(sPrefColorSettings);
     deleteAndClear(sProfileList);
     deleteAndClear(sServerSettings);
+    CStSpectrometer::sStSpectrometer = nullptr;
+    deleteAndClear(sSpectrometer);
     deleteAndClear(sRipSettings);
     deleteAndClear(sDraw);
     sPreviewDraw = nullptr;
@@ -399,8 +405,9 @@ int32 ColorationsPlugin::Execute()
 {
     SetResultCode(fErrorCode);
     mIDataDocument = sIDataDocument;
+    mIDataSystem = sIDataSystem;
+    mPlugin = fPluginRef;
     mLegacyLock = colorationslock::LegacyLockForm(identity(&VendorGetPlugInVendor));
-    mChannelLabel = pluginString(fPluginRef, 16071);
     const int32 result = CColorationsRun::Execute();
     fErrorCode = result;
     return result;
@@ -431,6 +438,33 @@ void ColorationsPlugin::TellAutorestoreFailed(const std::string& path, int32_t c
 {
     CColorationsRun::TellAutorestoreFailed(path, code);
     qelADMBasicSuite4().ErrorAlert(pluginString(fPluginRef, 16044).c_str());
+}
+
+ProgressUI* ColorationsPlugin::ShowProgressDialogs()
+{
+    FreeStageObjects();
+    mProgressDialog = std::make_unique<ProgressDialog>(mDialogs, mItems, true);
+    if (wxDialog* dialog = mProgressDialog->Create(fPluginRef, nullptr, 19102)) {
+        mDialogs.Show(dialog, true);
+    } else {
+        AddLogMessage(NString("The progress dialog could not be made"));
+        mProgressDialog.reset();
+    }
+    mDisplay2 = std::make_unique<ProgressDisplay2Dialog>(mDialogs, mItems);
+    mDisplay2->SetFillDisplay(true);
+    if (wxDialog* dialog = mDisplay2->Create(fPluginRef, nullptr, ProgressDisplay2Dialog::kDialogID)) {
+        mDialogs.Show(dialog, true);
+    } else {
+        AddLogMessage(NString("The second display's progress dialog could not be made"));
+        mDisplay2.reset();
+    }
+    return mProgressDialog.get();
+}
+
+void ColorationsPlugin::FreeStageObjects()
+{
+    mProgressDialog.reset();
+    mDisplay2.reset();
 }
 
 // --- Identity ----------------------------------------------------------------------------------

@@ -16,13 +16,19 @@
 
 #include "AutomationWXPlugin.h"
 #include "CColorationsRun.h"
+#include "qelADMDialog.h"
+#include "qelADMItem.h"
 
 #include <qelsdk/PIColorSpace.h>
 #include <qelsdk/SPPlugins.h>
 
+#include <memory>
+
 class CDataContainer;
 class CLogMessages;
 class CNewDataController;
+class ProgressDialog;
+class ProgressDisplay2Dialog;
 
 class ColorationsPlugin : public AutomationWXPlugin, public CColorationsRun {
 public:
@@ -53,13 +59,20 @@ protected:
     int AskUnreadablePreferences() override;
     bool AskAutorestore(void* parentWindow) override;
     void TellAutorestoreFailed(const std::string& path, int32_t code) override;
+    // The run's progress dialog (19102) and the second display's (19150),
+    // modeless and shown; the first is the parent of the later alerts.
+    ProgressUI* ShowProgressDialogs() override;
+    void FreeStageObjects() override;
 
 private:
     void _openPreferences();
     std::string _profileListPath() const;
 
     CLogMessages* mLog = nullptr;
-    std::string mChannelLabel;
+    qelADMDialogSuite5 mDialogs;
+    qelADMItemSuite mItems{&mDialogs};
+    std::unique_ptr<ProgressDialog> mProgressDialog;
+    std::unique_ptr<ProgressDisplay2Dialog> mDisplay2;
 };
 
 // The process-wide objects the plug-in owns from reload to unload.

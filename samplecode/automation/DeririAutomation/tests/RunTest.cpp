@@ -11,6 +11,7 @@
 #include "ColorationsPrefKeys.h"
 #include "Fbl.h"
 #include "HostFixture.h"
+#include "ItemADMPane.h"
 #include "NColorations.h"
 #include "NException.h"
 #include "PSColorationsResources.h"
@@ -83,6 +84,8 @@ protected:
     void SetUp() override
     {
         HostFixture::SetUp();
+        // Headless: the screen resolution is given, not measured.
+        ItemADMPane::SetScreenResolution(72);
         doc = &rgbDocument(8, 8, 72, "Design.psd");
         prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
     }
