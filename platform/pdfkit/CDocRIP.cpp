@@ -1,22 +1,171 @@
 #include "CDocRIP.h"
 
+#include "GsBand.h"
+#include "PdfKitDocument.h"
+#include "PsScanner.h"
+
 #include <atomic>
+#include <climits>
+#include <cstdio>
 #include <cstring>
-#include <string>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 struct CDocRIP_Doc {
     std::string path;
+    bool pdf = true;
+    bool epsCrop = false;
     int page = 0;
+    bool synthetic = false;
 };
 
 struct CDocRIP_Target {
     TTargetDesc desc;
+    std::string tempFolder;
 };
 
 namespace {
+
 std::atomic<int64_t> drawRects{0};
 std::atomic<bool> synthetic{false};
+
+std::mutex stateLock;
+std::map<std::string, std::string> globals;
+std::vector<std::string> searchPaths;
+CDocRIP_Report failureHandler = nullptr;
+CDocRIP_Report warningHandler = nullptr;
+
+void report(bool failure, const std::string& message)
+{
+    CDocRIP_Report handler;
+    {
+        std::lock_guard<std::mutex> hold(stateLock);
+        handler = failure ? failureHandler : warningHandler;
+    }
+    if (handler)
+        handler(message.c_str(), __FILE__, __LINE__);
+    else
+        std::printf("%s %s\n", failure ? "Failure" : "Error", message.c_str());
+}
+
+std::string programFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0)
+        return {};
+    return fs::path(std::string(path, size_t(n))).parent_path().string();
+}
+
+bool regularFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(path, error);
+}
+
 } // namespace
+
+void ini_LoadGlobals(const char* text)
+{
+    if (!text)
+        return;
+    std::lock_guard<std::mutex> hold(stateLock);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || eq == 0)
+            continue;
+        globals[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+}
+
+void ini_UnloadGlobals()
+{
+    std::lock_guard<std::mutex> hold(stateLock);
+    globals.clear();
+}
+
+void GsOptions(std::vector<std::string>& options, std::vector<std::string>& files)
+{
+    std::lock_guard<std::mutex> hold(stateLock);
+    // The fixed table: each known key maps to one Ghostscript option whose
+    // value is checked (a profile must be an existing regular file, flags
+    // are Y or N, intents one of four words); everything else is ignored.
+    auto profile = [&](const std::string& key, const char* option) {
+        const auto it = globals.find(key);
+        if (it != globals.end() && regularFile(it->second)) {
+            options.push_back(std::string(option) + it->second);
+            files.push_back(it->second);
+            return true;
+        }
+        return false;
+    };
+    for (const char* model : {"RGB", "CMYK", "GRAY"})
+        for (const char* kind : {"Fill", "Image", "Stroke", "Text"})
+            if (profile(std::string("ColorProfile[Output][") + model + "][" + kind + "]", "-sOutputICCProfile="))
+                goto inputs;
+inputs:
+    for (auto [space, option] : {std::pair{"RGB", "-sDefaultRGBProfile="}, std::pair{"CMYK", "-sDefaultCMYKProfile="},
+                                 std::pair{"Gray", "-sDefaultGrayProfile="}})
+        for (const char* kind : {"Fill", "Image", "Stroke", "Text"})
+            if (profile(std::string("ColorProfile[Input][") + space + "][" + kind + "]", option))
+                break;
+    const auto intent = globals.find("Intent[RGB][Fill]");
+    if (intent != globals.end()) {
+        static const std::map<std::string, const char*> intents = {{"Perceptual", "-dRenderIntent=0"},
+                                                                   {"Relative", "-dRenderIntent=1"},
+                                                                   {"Saturated", "-dRenderIntent=2"},
+                                                                   {"Absolute", "-dRenderIntent=3"}};
+        const auto known = intents.find(intent->second);
+        if (known != intents.end())
+            options.push_back(known->second);
+    }
+    const auto bpc = globals.find("BlackPointCompensation[RGB][Fill]");
+    if (bpc != globals.end() && bpc->second == "Y")
+        options.push_back("-dBlackPtComp=1");
+    const auto block = globals.find("PdfBlockICC[RGB][Image]");
+    if (block != globals.end() && block->second == "Y")
+        options.push_back("-dOverrideICC");
+}
+
+void FFS_AppendSearchPath(const char* folder)
+{
+    if (!folder || !*folder)
+        return;
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(fs::path(programFolder()) / "Resources", error);
+    if (error)
+        return;
+    const fs::path path = fs::weakly_canonical(folder, error);
+    if (error || !fs::is_directory(path, error))
+        return;
+    const std::string r = root.string() + "/", p = path.string() + "/";
+    if (p.compare(0, r.size(), r) != 0)
+        return;
+    std::lock_guard<std::mutex> hold(stateLock);
+    searchPaths.push_back(path.string());
+}
+
+void FFS_ClearSearchPaths()
+{
+    std::lock_guard<std::mutex> hold(stateLock);
+    searchPaths.clear();
+}
+
+void CDocRIP_SetHandlers(CDocRIP_Report failure, CDocRIP_Report warning)
+{
+    std::lock_guard<std::mutex> hold(stateLock);
+    failureHandler = failure;
+    warningHandler = warning;
+}
 
 int64_t CDocRIP_DrawRectCount()
 {
@@ -34,11 +183,24 @@ uint16_t SyntheticSample(int x, int y, int channel, int bits)
     return bits == 16 ? uint16_t(v * 257u) : uint16_t(v & 0xFF);
 }
 
-CDocRIP_Doc* CDocRIP_OpenFile(const char* path, void*, const char*)
+CDocRIP_Doc* CDocRIP_OpenFile(const char* path, void*, const char* resourceFolder)
 {
-    if (!synthetic || !path)
+    if (!path || !regularFile(path))
         return nullptr;
-    return new CDocRIP_Doc{path, 0};
+    FFS_AppendSearchPath(resourceFolder);
+    auto* doc = new CDocRIP_Doc();
+    doc->path = fs::absolute(path).string();
+    doc->synthetic = synthetic;
+    if (CDocPDF::Open(doc->path))
+        return doc;
+    if (!ps_ispsfile(doc->path.c_str())) {
+        delete doc;
+        return nullptr;
+    }
+    float box[4];
+    doc->pdf = false;
+    doc->epsCrop = psbbox(doc->path.c_str(), box) == 1;
+    return doc;
 }
 
 void CDocRIP_CloseFile(CDocRIP_Doc* doc)
@@ -51,12 +213,21 @@ int CDocRIP_SelectLayer(CDocRIP_Doc*, const char*)
     return 0;
 }
 
-CDocRIP_Target* CDocRIP_CreateTarget(CDocRIP_Doc* doc, const char*, const TTargetDesc& desc)
+CDocRIP_Target* CDocRIP_CreateTarget(CDocRIP_Doc* doc, const char* tempName, const TTargetDesc& desc)
 {
     if (!doc || !desc.buffer || desc.bandWidth <= 0 || desc.bandHeight <= 0 ||
         desc.rowBytes * desc.bandHeight > desc.bufferSize)
         return nullptr;
-    return new CDocRIP_Target{desc};
+    if (!doc->synthetic && desc.colourModel == 3) {
+        report(false, "Lab output is not rendered");
+        return nullptr;
+    }
+    // The target's temporary file lies in a folder of its own, which is
+    // all of the file system a job may write to.
+    const std::string folder = tempName ? fs::path(tempName).parent_path().string() : std::string();
+    if (!doc->synthetic && folder.empty())
+        return nullptr;
+    return new CDocRIP_Target{desc, folder};
 }
 
 void CDocRIP_CloseTarget(CDocRIP_Target* target)
@@ -70,12 +241,10 @@ int CDocRIP_SetNextPage(CDocRIP_Doc* doc, CDocRIP_Target*, int page)
     return 0;
 }
 
-int CDocRIP_DrawRect(CDocRIP_Doc*, CDocRIP_Target* target, int x0, int y0, int x1, int y1)
+namespace {
+
+int drawSynthetic(const TTargetDesc& d, int x0, int y0, int x1, int y1)
 {
-    const TTargetDesc& d = target->desc;
-    if (x1 - x0 != d.bandWidth || y1 - y0 != d.bandHeight)
-        return -1;
-    drawRects++;
     const int bytes = d.bitsPerComponent / 8;
     for (int y = y0; y < y1; y++) {
         uint8_t* row = d.buffer + int64_t(y - y0) * d.rowBytes;
@@ -88,6 +257,50 @@ int CDocRIP_DrawRect(CDocRIP_Doc*, CDocRIP_Target* target, int x0, int y0, int x
                 else
                     *at = uint8_t(s);
             }
+    }
+    return 0;
+}
+
+} // namespace
+
+int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, int x1, int y1)
+{
+    const TTargetDesc& d = target->desc;
+    if (x1 - x0 != d.bandWidth || y1 - y0 != d.bandHeight)
+        return -1;
+    drawRects++;
+    if (doc->synthetic)
+        return drawSynthetic(d, x0, y0, x1, y1);
+    TGsBand band;
+    band.path = doc->path;
+    band.pdf = doc->pdf;
+    band.epsCrop = doc->epsCrop;
+    band.page = doc->page;
+    band.dpi = d.dpi;
+    band.pageWidth = d.pageWidth;
+    band.pageHeight = d.pageHeight;
+    band.channels = d.components - 1;
+    band.colour = d.colourModel == 1   ? EGsColour::CMYK
+                  : d.colourModel == 4 ? EGsColour::Gray
+                  : d.colourModel == 2 ? EGsColour::Separation
+                                       : EGsColour::RGB;
+    band.bits = d.bitsPerComponent;
+    band.x0 = x0, band.y0 = y0, band.x1 = x1, band.y1 = y1;
+    band.buffer = d.buffer;
+    band.rowBytes = d.rowBytes;
+    band.privateTemp = target->tempFolder;
+    GsOptions(band.options, band.readableFiles);
+    {
+        std::lock_guard<std::mutex> hold(stateLock);
+        band.searchPaths = searchPaths;
+    }
+    std::string errors;
+    const int code = GsRenderBand(band, errors);
+    if (!errors.empty())
+        report(false, errors);
+    if (code < 0) {
+        report(true, "Ghostscript failed with " + std::to_string(code));
+        return -1;
     }
     return 0;
 }

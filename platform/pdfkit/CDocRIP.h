@@ -6,11 +6,16 @@
 // channels then alpha, 8 or 16 bits per component, rows of rowBytes. Every
 // call is made on one thread (the renderer's band thread).
 //
-// Only the synthetic page is drawn so far: a page whose every pixel is a
-// function of its page coordinates (SyntheticSample), which the band tests
-// check copies against. Documents open only while it is switched on.
+// Pages are drawn by Ghostscript (GsBand.h) with the options the loaded
+// settings map to through a fixed table (GsOptions); unknown keys are
+// ignored. For the band tests the kit can draw a synthetic page instead,
+// whose every pixel is a function of its page coordinates (SyntheticSample).
+// Failures go to the failure handler (which may throw), Ghostscript's
+// messages to the warning handler.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct CDocRIP_Doc;
 struct CDocRIP_Target;
@@ -24,6 +29,7 @@ struct TTargetDesc {
     int32_t bandX = 0, bandY = 0; // placement of the band on the page, pixels
     int32_t rasterMode = 3;       // 0 with antialiasing
     int32_t overprint = 0;
+    int32_t colourModel = 0;      // 0 RGB, 1 CMYK, 2 multichannel, 3 Lab, 4 Gray
     uint8_t* buffer = nullptr;
     int64_t bufferSize = 0;
 };
@@ -39,6 +45,24 @@ int CDocRIP_SetNextPage(CDocRIP_Doc* doc, CDocRIP_Target* target, int page);
 // buffer; the rectangle must have the target's band size. 0 when drawn.
 int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, int x1, int y1);
 CDocRIP_Target* CDocRIP_ReTarget(CDocRIP_Target* target, int flags);
+
+// The interpreter's settings: "key=value" lines, process-wide until
+// unloaded; later loads add to and override earlier ones.
+void ini_LoadGlobals(const char* text);
+void ini_UnloadGlobals();
+// The Ghostscript options the loaded settings map to, with the files they
+// name (granted for reading).
+void GsOptions(std::vector<std::string>& options, std::vector<std::string>& files);
+
+// Resource folders: a folder is kept only when it lies below the program's
+// own resource folder (<program folder>/Resources).
+void FFS_AppendSearchPath(const char* folder);
+void FFS_ClearSearchPaths();
+
+typedef void (*CDocRIP_Report)(const char* message, const char* file, int line);
+// Installs the failure and warning handlers; null restores the defaults
+// (print to standard output; a failure then only fails the call).
+void CDocRIP_SetHandlers(CDocRIP_Report failure, CDocRIP_Report warning);
 
 // Test hooks: the number of DrawRect calls so far, the synthetic page
 // switch, and the sample of the synthetic page at a pixel and channel.

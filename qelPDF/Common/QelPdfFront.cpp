@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
@@ -99,6 +100,32 @@ std::string decodeName(const char* name)
     return out;
 }
 
+// The kit's reports: "<kind> <message> in <file> at line <n>"; a failure
+// then throws, and every exported function turns the throw into its code.
+void printReport(const char* kind, const char* message, const char* file, int line)
+{
+    if (message && file)
+        std::printf("%s %s in %s at line %d\n", kind, message, file, line);
+    else if (message)
+        std::printf("%s %s\n", kind, message);
+    else if (file)
+        std::printf("%s in %s at line %d\n", kind, file, line);
+    else
+        std::printf("CentraDoc %s\n", kind);
+    std::fflush(stdout);
+}
+
+void onFailure(const char* message, const char* file, int line)
+{
+    printReport("Failure", message, file, line);
+    throw int(-1);
+}
+
+void onWarning(const char* message, const char* file, int line)
+{
+    printReport("Error", message, file, line);
+}
+
 bool usableFile(const char* path)
 {
     return path && qelUT_IsFileAvailable(path) && qelUT_IsFile(path);
@@ -166,10 +193,61 @@ void removeTempFile(TRenderer& r)
 {
     if (!r.tempName.empty() && ::unlink(r.tempName.c_str()) != 0)
         std::perror(r.tempName.c_str());
-    if (!r.tempFolder.empty() && ::rmdir(r.tempFolder.c_str()) != 0)
-        std::perror(r.tempFolder.c_str());
+    // Whatever the interpreter left in the private folder goes with it.
+    std::error_code error;
+    if (!r.tempFolder.empty() && std::filesystem::remove_all(r.tempFolder, error) == static_cast<std::uintmax_t>(-1))
+        std::fprintf(stderr, "%s: %s\n", r.tempFolder.c_str(), error.message().c_str());
     r.tempName.clear();
     r.tempFolder.clear();
+}
+
+// The interpreter's settings text of a renderer: one "key=value" line each.
+std::string interpreterSettings(const qelPDF_RENDER_PARAMS& p)
+{
+    std::string text;
+    char line[1024];
+    auto add = [&](const char* format, auto... values) {
+        std::snprintf(line, sizeof(line), format, values...);
+        text += line;
+    };
+    for (int k = 1; k <= 7; k++) {
+        const double c = p.shaderConvergenceType[k - 1] > 0 ? p.shaderConvergenceType[k - 1] : p.shaderConvergence;
+        if (c > 0)
+            add("ShaderConvergence%i=%f\n", k, c);
+    }
+    for (int k = 1; k <= 7; k++) {
+        const int32_t ppi = p.shaderPPIType[k - 1] > 0 ? p.shaderPPIType[k - 1] : p.shaderPPI;
+        if (ppi > 0)
+            add("ShaderPPI%i=%i\n", k, std::min(ppi, int32_t(p.dpi)));
+    }
+    const char* kinds[4] = {"Image", "Fill", "Stroke", "Text"};
+    const char* intents[4] = {"Relative", "Absolute", "Perceptual", "Saturated"};
+    for (int kind = 0; kind < 4; kind++) {
+        if (!p.outputProfile.empty() && !p.colorLibFn) {
+            const char* model = p.colorModel == kPdfModelRGB ? "RGB" : p.colorModel == kPdfModelCMYK ? "CMYK" : "GRAY";
+            const std::string key = std::string("ColorProfile[Output][") + model + "][" + kinds[kind] + "]";
+            add("%s=%s\n", key.c_str(), p.kindOutputProfile[kind].c_str());
+        }
+        const std::pair<const char*, int> spaces[3] = {{"RGB", kPdfSlotRGB}, {"CMYK", kPdfSlotCMYK}, {"Gray", kPdfSlotGray}};
+        for (auto [space, slot] : spaces) {
+            const std::string tail = std::string("[") + space + "][" + kinds[kind] + "]";
+            if (!p.inputProfile[kind][slot].empty())
+                add("%s=%s\n", ("ColorProfile[Input]" + tail).c_str(), p.inputProfile[kind][slot].c_str());
+            add("%s=%s\n", ("BlackPointCompensation" + tail).c_str(), p.bpc[kind][slot] ? "Y" : "N");
+            const int32_t i = p.intent[kind][slot];
+            add("%s=%s\n", ("Intent" + tail).c_str(), i >= 0 && i <= 3 ? intents[i] : "Relative");
+            add("%s=%s\n", ("PdfBlockICC" + tail).c_str(), p.blockEmbedded[kind][slot] ? "Y" : "N");
+        }
+    }
+    add("RIPTranslatedPatterns=%s\n", "N");
+    add("ImageResizerMaxMB=%i\n", 0);
+    add("ImageResizerMaxResolution=%i\n", 0);
+    add("ImageResizerMaxOversample=%i\n", 2);
+    add("DeviceNLinearColorants=%s\n", "N");
+    add("PdfDeviceNColorants=%s\n", "Y");
+    add("DeviceNSeparations=%s\n", "Y");
+    add("ForceNearestNeighborImg=%s\n", "Y");
+    return text;
 }
 
 int32_t firstBand(TRenderer& r, TBandJob& job)
@@ -178,10 +256,21 @@ int32_t firstBand(TRenderer& r, TBandJob& job)
         std::printf("Failure assert: mkstemp(temp_name)\n");
         return -1;
     }
+    ini_LoadGlobals(interpreterSettings(r.params).c_str());
+    if (!r.params.iniFile.empty()) {
+        std::ifstream ini(qelUT_Path_CStr(r.params.iniFile.c_str()), std::ios::binary);
+        if (ini) {
+            std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+            ini_LoadGlobals(text.c_str());
+        } else
+            std::printf("Error cannot read %s\n", r.params.iniFile.c_str());
+    }
     const std::string etc = r.params.etcPath.empty() ? "./cdoc" : r.params.etcPath;
     r.doc = CDocRIP_OpenFile(r.path.c_str(), nullptr, etc.c_str());
-    if (!r.doc)
+    if (!r.doc) {
+        ini_UnloadGlobals();
         return -1;
+    }
     for (const std::string& layer : r.params.layers)
         CDocRIP_SelectLayer(r.doc, layer.c_str());
     TTargetDesc d;
@@ -197,14 +286,19 @@ int32_t firstBand(TRenderer& r, TBandJob& job)
     d.bandY = job.y0;
     d.rasterMode = r.params.antialiasing ? 0 : 3;
     d.overprint = r.params.overprint ? -1 : 0;
+    d.colourModel = r.params.colorModel;
     d.buffer = job.buffer;
     d.bufferSize = job.size;
     r.target = CDocRIP_CreateTarget(r.doc, r.tempName.c_str(), d);
     if (!r.target) {
         CDocRIP_CloseFile(r.doc);
         r.doc = nullptr;
+        FFS_ClearSearchPaths();
+        ini_UnloadGlobals();
         return -1;
     }
+    r.bandWidth = d.bandWidth;
+    r.bandHeight = d.bandHeight;
     CDocRIP_SetNextPage(r.doc, r.target, r.page < 0 ? 0 : r.page);
     return CDocRIP_DrawRect(r.doc, r.target, job.x0, job.y0, job.x1, job.y1) == 0 ? 0 : -1;
 }
@@ -236,9 +330,12 @@ int threadRenderBands(void* data)
         qelUT_EventReset(job.go);
         qelUT_EventSet(job.done);
     }
-    if (r.target)
+    if (r.target) {
         CDocRIP_CloseTarget(r.target);
-    if (r.doc)
+        FFS_ClearSearchPaths();
+        CDocRIP_CloseFile(r.doc);
+        ini_UnloadGlobals();
+    } else if (r.doc)
         CDocRIP_CloseFile(r.doc);
     r.target = nullptr;
     r.doc = nullptr;
@@ -409,6 +506,7 @@ void* qelPDF_createRenderer(const char* path, const char* settings, int32_t page
     try {
         if (!path)
             return nullptr;
+        CDocRIP_SetHandlers(onFailure, onWarning);
         auto* r = new TRenderer();
         r->path = decodeName(path);
         r->page = page;

@@ -210,9 +210,9 @@ TEST_F(SyntheticPages, ColumnBandsKeepTheThreadWhileTheSizeStays)
 
 TEST_F(SyntheticPages, AFailedDocumentFailsTheBandAndCopiesNothing)
 {
-    CDocRIP_UseSyntheticPages(false);
     void* r = open("");
     ASSERT_NE(r, nullptr);
+    std::filesystem::remove(pdf); // gone before the first band
     std::vector<uint8_t> out(4, 0xAB);
     EXPECT_NE(qelPDF_getRect(r, 0, 0, 1, 1, out.data()), 0);
     EXPECT_EQ(out, std::vector<uint8_t>(4, 0xAB));
