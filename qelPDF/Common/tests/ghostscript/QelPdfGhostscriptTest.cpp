@@ -182,3 +182,12 @@ TEST_F(Ghostscript, OptionLikeSettingsChangeNothing)
         EXPECT_NE(a.rfind("-I", 0), 0u) << a;
     }
 }
+
+TEST_F(Ghostscript, SpotColoursInMemoryAfterCmyk)
+{
+    // CMYK and four spot planes, then alpha.
+    const TPage page = render(pdf, "<Colorspace>MC</Colorspace><NComponents>8</NComponents>");
+    ASSERT_EQ(page.components, 9);
+    EXPECT_EQ(px(page, 70, 220), (std::vector<uint8_t>{0, 0, 0, 0, 255, 0, 0, 0, 255})); // Orange alone
+    EXPECT_EQ(px(page, 200, 70), (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 0, 0, 255}));
+}
