@@ -27,6 +27,7 @@ struct CDocRIP_Doc {
 struct CDocRIP_Target {
     TTargetDesc desc;
     std::string tempFolder;
+    CGsSession* session = nullptr; // from the first drawn rectangle
 };
 
 namespace {
@@ -227,12 +228,18 @@ CDocRIP_Target* CDocRIP_CreateTarget(CDocRIP_Doc* doc, const char* tempName, con
     const std::string folder = tempName ? fs::path(tempName).parent_path().string() : std::string();
     if (!doc->synthetic && folder.empty())
         return nullptr;
-    return new CDocRIP_Target{desc, folder};
+    return new CDocRIP_Target{desc, folder, nullptr};
 }
 
 void CDocRIP_CloseTarget(CDocRIP_Target* target)
 {
+    if (!target)
+        return;
+    std::string errors;
+    GsCloseSession(target->session, errors);
     delete target;
+    if (!errors.empty())
+        report(false, errors);
 }
 
 int CDocRIP_SetNextPage(CDocRIP_Doc* doc, CDocRIP_Target*, int page)
@@ -271,31 +278,32 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
     drawRects++;
     if (doc->synthetic)
         return drawSynthetic(d, x0, y0, x1, y1);
-    TGsBand band;
-    band.path = doc->path;
-    band.pdf = doc->pdf;
-    band.epsCrop = doc->epsCrop;
-    band.page = doc->page;
-    band.dpi = d.dpi;
-    band.pageWidth = d.pageWidth;
-    band.pageHeight = d.pageHeight;
-    band.channels = d.components - 1;
-    band.colour = d.colourModel == 1   ? EGsColour::CMYK
-                  : d.colourModel == 4 ? EGsColour::Gray
-                  : d.colourModel == 2 ? EGsColour::Separation
-                                       : EGsColour::RGB;
-    band.bits = d.bitsPerComponent;
-    band.x0 = x0, band.y0 = y0, band.x1 = x1, band.y1 = y1;
-    band.buffer = d.buffer;
-    band.rowBytes = d.rowBytes;
-    band.privateTemp = target->tempFolder;
-    GsOptions(band.options, band.readableFiles);
-    {
-        std::lock_guard<std::mutex> hold(stateLock);
-        band.searchPaths = searchPaths;
-    }
     std::string errors;
-    const int code = GsRenderBand(band, errors);
+    if (!target->session) {
+        TGsBand page;
+        page.path = doc->path;
+        page.pdf = doc->pdf;
+        page.epsCrop = doc->epsCrop;
+        page.page = doc->page;
+        page.dpi = d.dpi;
+        page.pageWidth = d.pageWidth;
+        page.pageHeight = d.pageHeight;
+        page.channels = d.components - 1;
+        page.colour = d.colourModel == 1   ? EGsColour::CMYK
+                      : d.colourModel == 4 ? EGsColour::Gray
+                      : d.colourModel == 2 ? EGsColour::Separation
+                                           : EGsColour::RGB;
+        page.bits = d.bitsPerComponent;
+        page.privateTemp = target->tempFolder;
+        GsOptions(page.options, page.readableFiles);
+        {
+            std::lock_guard<std::mutex> hold(stateLock);
+            page.searchPaths = searchPaths;
+        }
+        target->session = GsOpenSession(page, errors);
+    }
+    const int code =
+        target->session ? GsSessionDraw(target->session, x0, y0, x1, y1, d.buffer, d.rowBytes, errors) : -1;
     if (!errors.empty())
         report(false, errors);
     if (code < 0) {

@@ -4,9 +4,12 @@
 #include <ghostscript/iapi.h>
 #include <ghostscript/ierrors.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -16,11 +19,24 @@ std::vector<std::string> lastArguments;
 constexpr int kMaxPlanes = 8; // CMYK and four spots
 
 struct TCall {
-    const TGsBand* band = nullptr;
+    // The page's settings; the rectangle and buffer of the request being
+    // served are those of `band` while a request is out.
+    TGsBand page;
+    const TGsBand* band = &page;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool pending = false; // a request waits for Ghostscript
+    bool drawing = false; // Ghostscript draws the pending request
+    bool done = false;    // the request is drawn
+    bool quit = false;    // no more requests: let Ghostscript finish
+    bool ended = false;   // Ghostscript has returned
+    int result = 0;
+    std::string messages;
     std::vector<uint8_t> planes;
     int bytes = 1;
     int requests = 0;
-    std::string* errors = nullptr;
+    int raster = 0; // bytes a plane row
+    int w = 0, h = 0; // the part of the band on the page
     std::vector<std::string> separations;
     bool sizeOk = true;
 };
@@ -32,7 +48,9 @@ int gsOut(void*, const char*, int len)
 
 int gsErr(void* handle, const char* str, int len)
 {
-    static_cast<TCall*>(handle)->errors->append(str, size_t(len));
+    TCall& c = *static_cast<TCall*>(handle);
+    std::lock_guard<std::mutex> hold(c.lock);
+    c.messages.append(str, size_t(len));
     return len;
 }
 
@@ -98,8 +116,8 @@ int planeCount(const TGsBand& b)
 void interleave(TCall& c)
 {
     const TGsBand& b = *c.band;
-    const int w = b.x1 - b.x0, h = b.y1 - b.y0, planes = planeCount(b);
-    const int64_t raster = int64_t(w) * c.bytes, planeSize = raster * h;
+    const int w = c.w, h = c.h, planes = planeCount(b);
+    const int64_t raster = c.raster, planeSize = raster * h;
     for (int y = 0; y < h; y++) {
         uint8_t* row = b.buffer + y * b.rowBytes;
         for (int x = 0; x < w; x++) {
@@ -121,25 +139,43 @@ void interleave(TCall& c)
     }
 }
 
+// Each call ends the previous request, then waits for the next one (or for
+// the end of the session, answered with an empty rectangle).
 int rectangle(void* handle, void*, void** memory, int* ox, int* oy, int* raster, int* planeRaster, int* x, int* y,
               int* w, int* h)
 {
     TCall& c = *static_cast<TCall*>(handle);
-    const TGsBand& b = *c.band;
-    if (c.requests++ > 0) {
-        // The one rectangle is done.
+    std::unique_lock<std::mutex> hold(c.lock);
+    c.requests++;
+    if (c.drawing) {
         interleave(c);
+        c.drawing = false;
+        c.pending = false;
+        c.done = true;
+        c.changed.notify_all();
+    }
+    c.changed.wait(hold, [&] { return c.pending || c.quit; });
+    if (c.quit && !c.pending) {
         *w = *h = 0;
         *memory = nullptr;
         return 0;
     }
-    const int bw = b.x1 - b.x0, bh = b.y1 - b.y0;
-    c.planes.assign(size_t(bw) * bh * c.bytes * planeCount(b), 0);
+    const TGsBand& b = *c.band;
+    // A band may reach beyond the page's last row or column; Ghostscript
+    // draws the part on the page, the rest of the buffer stays as it is.
+    const int bw = std::min(b.x1, b.pageWidth) - b.x0, bh = std::min(b.y1, b.pageHeight) - b.y0;
+    c.w = bw;
+    c.h = bh;
+    // Ghostscript writes whole aligned rows: a plane row is rounded up to
+    // 64 bytes, and one spare row follows the last plane.
+    c.raster = (bw * c.bytes + 63) / 64 * 64;
+    c.planes.assign(size_t(c.raster) * (size_t(bh) * planeCount(b) + 1), 0);
+    c.drawing = true;
     *memory = c.planes.data();
     *ox = b.x0;
     *oy = b.y0;
-    *raster = bw * c.bytes;
-    *planeRaster = bw * bh * c.bytes;
+    *raster = c.raster;
+    *planeRaster = c.raster * bh;
     *x = b.x0;
     *y = b.y0;
     *w = bw;
@@ -204,91 +240,161 @@ std::vector<std::string> GsLastArguments()
     return lastArguments;
 }
 
-int GsRenderBand(const TGsBand& band, std::string& errors, std::vector<std::string>* spots)
-{
-    if (band.x1 <= band.x0 || band.y1 <= band.y0 || !band.buffer || (band.bits != 8 && band.bits != 16))
-        return -1;
-    if (band.privateTemp.empty()) {
-        errors += "no private temporary folder\n";
-        return -1;
-    }
-    std::lock_guard<std::mutex> hold(gsLock);
+struct CGsSession {
     TCall call;
-    call.band = &band;
-    call.bytes = band.bits / 8;
-    call.errors = &errors;
+    std::thread thread;
+};
 
-    char res[64], geometry[64], format[64];
-    std::snprintf(res, sizeof(res), "-r%.6g", band.dpi);
-    std::snprintf(geometry, sizeof(geometry), "-g%dx%d", band.pageWidth, band.pageHeight);
-    std::snprintf(format, sizeof(format), "-dDisplayFormat=%u", formatOf(band));
-    std::vector<std::string> args = {"qelPDF", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-dNOINTERPOLATE",
-                                     "-sDEVICE=display", format, res, geometry, "-dFIXEDMEDIA",
-                                     "-sBandListStorage=memory"};
-    if (band.colour == EGsColour::Separation)
-        args.push_back("-dMaxSpots=4");
-    if (band.pdf) {
-        args.push_back("-dUseCropBox");
-        args.push_back("-dPDFFitPage");
-        args.push_back("-dFirstPage=" + std::to_string(band.page + 1));
-        args.push_back("-dLastPage=" + std::to_string(band.page + 1));
-    } else if (band.epsCrop)
-        args.push_back("-dEPSCrop");
-    for (const std::string& folder : band.searchPaths)
-        args.push_back("-I" + folder);
-    for (const std::string& option : band.options)
-        args.push_back(option);
-    lastArguments = args;
+namespace {
 
+void runSession(CGsSession* session, std::vector<std::string> args)
+{
+    TCall& call = session->call;
+    const TGsBand& page = call.page;
     void* gs = nullptr;
-    int code = gsapi_new_instance(&gs, &call);
-    if (code < 0) {
-        errors += "gsapi_new_instance failed\n";
-        return code;
-    }
-    gsapi_set_stdio_with_handle(gs, nullptr, gsOut, gsErr, &call);
-    gsapi_register_callout(gs, callout, &call);
-    gsapi_set_arg_encoding(gs, GS_ARG_ENCODING_UTF8);
-    gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, band.path.c_str());
-    for (const std::string& file : band.readableFiles)
-        gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, file.c_str());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
+    int code;
     {
-        // The sandbox's temporary folder is read from TMPDIR while the
-        // library sets up; renders are serialised, the variable restored.
-        const char* old = std::getenv("TMPDIR");
-        const std::string saved = old ? old : "";
-        if (!band.privateTemp.empty())
-            ::setenv("TMPDIR", band.privateTemp.c_str(), 1);
-        code = gsapi_init_with_args(gs, int(argv.size()), argv.data());
-        if (!band.privateTemp.empty()) {
+        // One instance sets up at a time: the sandbox's temporary folder is
+        // read from TMPDIR while the library sets up, so the variable names
+        // the session's private folder for that while and is restored.
+        std::lock_guard<std::mutex> hold(gsLock);
+        code = gsapi_new_instance(&gs, &call);
+        if (code >= 0) {
+            gsapi_set_stdio_with_handle(gs, nullptr, gsOut, gsErr, &call);
+            gsapi_register_callout(gs, callout, &call);
+            gsapi_set_arg_encoding(gs, GS_ARG_ENCODING_UTF8);
+            gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, page.path.c_str());
+            for (const std::string& file : page.readableFiles)
+                gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, file.c_str());
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            const char* old = std::getenv("TMPDIR");
+            const std::string saved = old ? old : "";
+            ::setenv("TMPDIR", page.privateTemp.c_str(), 1);
+            code = gsapi_init_with_args(gs, int(argv.size()), argv.data());
             if (old)
                 ::setenv("TMPDIR", saved.c_str(), 1);
             else
                 ::unsetenv("TMPDIR");
         }
     }
-    int exitCode = 0;
-    if (code >= 0)
-        code = gsapi_run_file(gs, band.path.c_str(), 0, &exitCode);
-    const int exitResult = gsapi_exit(gs);
-    gsapi_delete_instance(gs);
-    if (code == gs_error_Quit)
-        code = 0;
-    if (code >= 0 && exitResult < 0)
-        code = exitResult;
-    if (code >= 0 && call.requests < 2) {
-        errors += "no rectangle was rendered\n";
-        code = -1;
+    if (gs) {
+        int exitCode = 0;
+        if (code >= 0)
+            code = gsapi_run_file(gs, page.path.c_str(), 0, &exitCode);
+        const int exitResult = gsapi_exit(gs);
+        gsapi_delete_instance(gs);
+        if (code == gs_error_Quit)
+            code = 0;
+        if (code >= 0 && exitResult < 0)
+            code = exitResult;
     }
+    std::lock_guard<std::mutex> hold(call.lock);
     if (code >= 0 && !call.sizeOk) {
-        errors += "the page size differs from the requested size\n";
+        call.messages += "the page size differs from the requested size\n";
         code = -1;
     }
-    if (spots)
-        for (size_t i = 4; i < call.separations.size(); i++)
-            spots->push_back(call.separations[i]);
-    return code < 0 ? code : 0;
+    if (code >= 0 && call.requests == 0) {
+        call.messages += "no rectangle was rendered\n";
+        code = -1;
+    }
+    call.result = code < 0 ? code : -1;
+    call.ended = true;
+    call.changed.notify_all();
+}
+
+} // namespace
+
+CGsSession* GsOpenSession(const TGsBand& page, std::string& errors)
+{
+    if ((page.bits != 8 && page.bits != 16) || page.pageWidth <= 0 || page.pageHeight <= 0) {
+        errors += "unsupported page\n";
+        return nullptr;
+    }
+    if (page.privateTemp.empty()) {
+        errors += "no private temporary folder\n";
+        return nullptr;
+    }
+    char res[64], geometry[64], format[64];
+    std::snprintf(res, sizeof(res), "-r%.6g", page.dpi);
+    std::snprintf(geometry, sizeof(geometry), "-g%dx%d", page.pageWidth, page.pageHeight);
+    std::snprintf(format, sizeof(format), "-dDisplayFormat=%u", formatOf(page));
+    std::vector<std::string> args = {"qelPDF", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-dNOINTERPOLATE",
+                                     "-sDEVICE=display", format, res, geometry, "-dFIXEDMEDIA",
+                                     "-sBandListStorage=memory"};
+    if (page.colour == EGsColour::Separation)
+        args.push_back("-dMaxSpots=4");
+    if (page.pdf) {
+        args.push_back("-dUseCropBox");
+        args.push_back("-dPDFFitPage");
+        args.push_back("-dFirstPage=" + std::to_string(page.page + 1));
+        args.push_back("-dLastPage=" + std::to_string(page.page + 1));
+    } else if (page.epsCrop)
+        args.push_back("-dEPSCrop");
+    for (const std::string& folder : page.searchPaths)
+        args.push_back("-I" + folder);
+    for (const std::string& option : page.options)
+        args.push_back(option);
+    {
+        std::lock_guard<std::mutex> hold(gsLock);
+        lastArguments = args;
+    }
+    auto* session = new CGsSession();
+    session->call.page = page;
+    session->call.bytes = page.bits / 8;
+    session->thread = std::thread(runSession, session, std::move(args));
+    return session;
+}
+
+int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* buffer, int64_t rowBytes,
+                  std::string& errors)
+{
+    TCall& c = session->call;
+    std::unique_lock<std::mutex> hold(c.lock);
+    if (x1 <= x0 || y1 <= y0 || !buffer || x0 < 0 || y0 < 0 || x0 >= c.page.pageWidth || y0 >= c.page.pageHeight) {
+        errors += "rectangle outside the page\n";
+        return -1;
+    }
+    int code = 0;
+    if (!c.ended) {
+        c.page.x0 = x0, c.page.y0 = y0, c.page.x1 = x1, c.page.y1 = y1;
+        c.page.buffer = buffer;
+        c.page.rowBytes = rowBytes;
+        c.done = false;
+        c.pending = true;
+        c.changed.notify_all();
+        c.changed.wait(hold, [&] { return c.done || c.ended; });
+        c.pending = false;
+        if (!c.done)
+            code = c.result;
+    } else
+        code = c.result;
+    errors += c.messages;
+    c.messages.clear();
+    return code;
+}
+
+void GsCloseSession(CGsSession* session, std::string& errors)
+{
+    if (!session)
+        return;
+    {
+        std::lock_guard<std::mutex> hold(session->call.lock);
+        session->call.quit = true;
+        session->call.changed.notify_all();
+    }
+    session->thread.join();
+    errors += session->call.messages;
+    delete session;
+}
+
+int GsRenderBand(const TGsBand& band, std::string& errors)
+{
+    CGsSession* session = GsOpenSession(band, errors);
+    if (!session)
+        return -1;
+    const int code = GsSessionDraw(session, band.x0, band.y0, band.x1, band.y1, band.buffer, band.rowBytes, errors);
+    GsCloseSession(session, errors);
+    return code;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// One rectangle of a page rendered by Ghostscript's library: a fresh
-// instance on the calling thread, always with -dSAFER, the display device in
-// planar rectangle-request mode at 8 bits a sample (16 for 16-bit output),
-// one request for exactly the rectangle. The planes are interleaved into
+// Rectangles of a page rendered by Ghostscript's library: a session is one
+// instance on a thread of its own that interprets the page once, always with
+// -dSAFER, through the display device in planar rectangle-request mode at 8
+// bits a sample (16 for 16-bit output); each draw is one request for
+// exactly that rectangle, served from the page's display list. The planes are interleaved into
 // the caller's buffer with an opaque alpha sample after the colour
 // channels. Ghostscript's options come only from the fixed table of
 // GsOptions (never from outside text); file reading beyond the document is
@@ -38,10 +39,22 @@ struct TGsBand {
     std::string privateTemp;
 };
 
-// Fills the rectangle. 0 when drawn; otherwise Ghostscript's (negative)
-// result or -1, with its messages in errors. Spot colorant names met on the
-// page are added to spots (separation output only).
-int GsRenderBand(const TGsBand& band, std::string& errors, std::vector<std::string>* spots = nullptr);
+struct CGsSession;
+
+// Starts a session for the page of `page` (its rectangle and buffer are not
+// used); null with the reason in errors.
+CGsSession* GsOpenSession(const TGsBand& page, std::string& errors);
+// Fills the rectangle (x1, y1 exclusive; rows and columns beyond the page
+// are left as they are) into buffer. 0 when drawn; otherwise Ghostscript's
+// (negative) result or -1, with its messages in errors. After a failure
+// the session draws nothing more.
+int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* buffer, int64_t rowBytes,
+                  std::string& errors);
+// Lets Ghostscript finish the page and ends the instance; null is accepted.
+void GsCloseSession(CGsSession* session, std::string& errors);
+
+// One rectangle in a session of its own.
+int GsRenderBand(const TGsBand& band, std::string& errors);
 
 // The argument vector of the last render (for the tests).
 std::vector<std::string> GsLastArguments();

@@ -132,16 +132,28 @@ TEST_F(Ghostscript, EqualsGhostscriptsOwnProgram)
     QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     const std::string out = dir / "peer.tif";
     const qeltest::ProgramRun run = qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET",
-                                                         "-sDEVICE=tiff32nc", "-r72", "-g298x420", "-dFIXEDMEDIA",
+                                                         "-sDEVICE=tiff32nc", "-r150", "-g620x875", "-dFIXEDMEDIA",
                                                          "-dUseCropBox", "-dPDFFitPage", "-o", out, pdf});
     ASSERT_TRUE(run.ok()) << run.err;
     const TPage peer = readTiff(out);
-    ASSERT_EQ(peer.width, 298);
+    ASSERT_EQ(peer.width, 620);
     ASSERT_EQ(peer.components, 4);
-    // Bands of 64 rows: the page is drawn in several requests.
-    const TPage ours = render(pdf, "<Colorspace>CMYK</Colorspace><MaxBandMemory>1</MaxBandMemory><Dpi>72</Dpi>");
+    // 3100 bytes a row: bands of 320 rows, three for the page, drawn from
+    // one interpretation.
+    const TPage ours = render(pdf, "<Colorspace>CMYK</Colorspace><MaxBandMemory>1</MaxBandMemory><Dpi>150</Dpi>");
     ASSERT_EQ(ours.height, peer.height);
     EXPECT_LE(maxDifference(ours, peer, 4), 1);
+
+    // A first request near the bottom: its band reaches far beyond the page.
+    void* r = qelPDF_createRenderer(pdf.c_str(), "<RenderPdfSettings><Colorspace>CMYK</Colorspace><Dpi>150</Dpi></RenderPdfSettings>", 0);
+    ASSERT_NE(r, nullptr);
+    std::vector<uint8_t> rows(620 * 16 * 5);
+    ASSERT_EQ(qelPDF_getRect(r, 0, 859, 620, 16, rows.data()), 0);
+    qelPDF_closeRenderer(&r);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 620; x++)
+            for (int c = 0; c < 4; c++)
+                ASSERT_LE(std::abs(int(rows[size_t((y * 620 + x) * 5 + c)]) - int(peer.at(x, 859 + y)[c])), 1);
 }
 
 TEST_F(Ghostscript, PostScriptCannotTouchFilesOutsideItsFolder)
@@ -190,4 +202,21 @@ TEST_F(Ghostscript, SpotColoursInMemoryAfterCmyk)
     ASSERT_EQ(page.components, 9);
     EXPECT_EQ(px(page, 70, 220), (std::vector<uint8_t>{0, 0, 0, 0, 255, 0, 0, 0, 255})); // Orange alone
     EXPECT_EQ(px(page, 200, 70), (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 0, 0, 255}));
+}
+
+TEST_F(Ghostscript, SixteenBitsAtAnUnalignedWidth)
+{
+    // 298 x 420 points at 73 dpi: 302 pixels a row, no multiple of 8.
+    void* r = qelPDF_createRenderer(pdf.c_str(), "<RenderPdfSettings><BitsPerComponent>16</BitsPerComponent><Dpi>73</Dpi></RenderPdfSettings>", 0);
+    ASSERT_NE(r, nullptr);
+    int32_t w = 0, h = 0;
+    qelPDF_getSizes(r, nullptr, nullptr, nullptr, nullptr, nullptr, &w, &h, nullptr);
+    ASSERT_EQ(w, 302);
+    std::vector<uint16_t> page(size_t(w) * h * 4);
+    ASSERT_EQ(qelPDF_getRect(r, 0, 0, w, h, page.data()), 0);
+    const uint16_t* red = &page[size_t((71 * w + 71) * 4)];
+    EXPECT_EQ(std::vector<uint16_t>(red, red + 4), (std::vector<uint16_t>{65535, 0, 0, 65535}));
+    const uint16_t* last = &page[page.size() - 4];
+    EXPECT_EQ(std::vector<uint16_t>(last, last + 4), (std::vector<uint16_t>{65535, 65535, 65535, 65535}));
+    qelPDF_closeRenderer(&r);
 }
