@@ -27,12 +27,14 @@ std::string fourSpotPage()
     o.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     std::string spaces;
     for (int i = 0; i < 4; i++) {
-        spaces += "/CS" + std::to_string(i) + " [/Separation /" + names[i] + " /DeviceCMYK " + std::to_string(5 + i) +
-                  " 0 R] ";
-        content += "/CS" + std::to_string(i) + " cs 0.8 scn " + std::to_string(40 + i * 120) + " 60 200 700 re f\n";
+        spaces += "/CS" + std::to_string(i) + " [/Separation /" + names[i] + " /DeviceCMYK " +
+                  std::to_string(5 + i) + " 0 R] ";
+        content +=
+            "/CS" + std::to_string(i) + " cs 0.8 scn " + std::to_string(40 + i * 120) + " 60 200 700 re f\n";
     }
-    o.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /ColorSpace << " +
-                spaces + ">> >> >>");
+    o.push_back(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /ColorSpace << " +
+        spaces + ">> >> >>");
     o.push_back(pdffixture::Stream("", content));
     for (int i = 0; i < 4; i++)
         o.push_back("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [" + std::to_string(0.2 * i) +
@@ -94,8 +96,10 @@ void BM_GhostscriptPsdcmyk(benchmark::State& state)
             state.SkipWithError("no Ghostscript instance");
             return;
         }
-        std::vector<std::string> args = {"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=psdcmyk",
-                                         "-r600", "-dMaxSpots=4", "-sOutputFile=" + out, page().path};
+        std::vector<std::string> args = {"gs",        "-dSAFER",      "-dBATCH",
+                                         "-dNOPAUSE", "-dQUIET",      "-sDEVICE=psdcmyk",
+                                         "-r600",     "-dMaxSpots=4", "-sOutputFile=" + out,
+                                         page().path};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());

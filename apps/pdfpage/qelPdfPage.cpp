@@ -47,8 +47,9 @@ int main(int argc, char** argv)
         return 1;
     }
     auto createRenderer = bind<void* (*)(const char*, const char*, int32_t)>(lib, "qelPDF_createRenderer");
-    auto getSizes = bind<int32_t (*)(void*, int32_t*, int32_t*, int32_t*, float*, float*, int32_t*, int32_t*,
-                                     uint64_t*)>(lib, "qelPDF_getSizes");
+    auto getSizes =
+        bind<int32_t (*)(void*, int32_t*, int32_t*, int32_t*, float*, float*, int32_t*, int32_t*, uint64_t*)>(
+            lib, "qelPDF_getSizes");
     auto getRect = bind<int32_t (*)(void*, int32_t, int32_t, int32_t, int32_t, void*)>(lib, "qelPDF_getRect");
     auto closeRenderer = bind<int32_t (*)(void**)>(lib, "qelPDF_closeRenderer");
     if (!createRenderer || !getSizes || !getRect || !closeRenderer) {
@@ -56,7 +57,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const double dpi = argc > 3 ? std::atof(argv[3]) : 150;
-    const std::string settings = "<RenderPdfSettings><Dpi>" + std::to_string(dpi) + "</Dpi></RenderPdfSettings>";
+    const std::string settings =
+        "<RenderPdfSettings><Dpi>" + std::to_string(dpi) + "</Dpi></RenderPdfSettings>";
     void* renderer = createRenderer(argv[1], settings.c_str(), 0);
     if (!renderer) {
         std::fprintf(stderr, "%s: no page to render\n", argv[1]);

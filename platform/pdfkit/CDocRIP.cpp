@@ -111,11 +111,13 @@ void GsOptions(std::vector<std::string>& options, std::vector<std::string>& file
     };
     for (const char* model : {"RGB", "CMYK", "GRAY"})
         for (const char* kind : {"Fill", "Image", "Stroke", "Text"})
-            if (profile(std::string("ColorProfile[Output][") + model + "][" + kind + "]", "-sOutputICCProfile="))
+            if (profile(std::string("ColorProfile[Output][") + model + "][" + kind + "]",
+                        "-sOutputICCProfile="))
                 goto inputs;
 inputs:
-    for (auto [space, option] : {std::pair{"RGB", "-sDefaultRGBProfile="}, std::pair{"CMYK", "-sDefaultCMYKProfile="},
-                                 std::pair{"Gray", "-sDefaultGrayProfile="}})
+    for (auto [space, option] :
+         {std::pair{"RGB", "-sDefaultRGBProfile="}, std::pair{"CMYK", "-sDefaultCMYKProfile="},
+          std::pair{"Gray", "-sDefaultGrayProfile="}})
         for (const char* kind : {"Fill", "Image", "Stroke", "Text"})
             if (profile(std::string("ColorProfile[Input][") + space + "][" + kind + "]", option))
                 break;

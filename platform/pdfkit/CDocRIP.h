@@ -29,7 +29,7 @@ struct TTargetDesc {
     int32_t bandX = 0, bandY = 0; // placement of the band on the page, pixels
     int32_t rasterMode = 3;       // 0 with antialiasing
     int32_t overprint = 0;
-    int32_t colourModel = 0;      // 0 RGB, 1 CMYK, 2 multichannel, 3 Lab, 4 Gray
+    int32_t colourModel = 0; // 0 RGB, 1 CMYK, 2 multichannel, 3 Lab, 4 Gray
     uint8_t* buffer = nullptr;
     int64_t bufferSize = 0;
 };

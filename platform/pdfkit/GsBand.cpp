@@ -5,9 +5,9 @@
 #include <ghostscript/ierrors.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -35,7 +35,7 @@ struct TCall {
     std::vector<uint8_t> planes;
     int bytes = 1;
     int requests = 0;
-    int raster = 0; // bytes a plane row
+    int raster = 0;   // bytes a plane row
     int w = 0, h = 0; // the part of the band on the page
     std::vector<std::string> separations;
     bool sizeOk = true;
@@ -141,8 +141,8 @@ void interleave(TCall& c)
 
 // Each call ends the previous request, then waits for the next one (or for
 // the end of the session, answered with an empty rectangle).
-int rectangle(void* handle, void*, void** memory, int* ox, int* oy, int* raster, int* planeRaster, int* x, int* y,
-              int* w, int* h)
+int rectangle(void* handle, void*, void** memory, int* ox, int* oy, int* raster, int* planeRaster, int* x,
+              int* y, int* w, int* h)
 {
     TCall& c = *static_cast<TCall*>(handle);
     std::unique_lock<std::mutex> hold(c.lock);
@@ -320,9 +320,9 @@ CGsSession* GsOpenSession(const TGsBand& page, std::string& errors)
     std::snprintf(res, sizeof(res), "-r%.6g", page.dpi);
     std::snprintf(geometry, sizeof(geometry), "-g%dx%d", page.pageWidth, page.pageHeight);
     std::snprintf(format, sizeof(format), "-dDisplayFormat=%u", formatOf(page));
-    std::vector<std::string> args = {"qelPDF", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-dNOINTERPOLATE",
-                                     "-sDEVICE=display", format, res, geometry, "-dFIXEDMEDIA",
-                                     "-sBandListStorage=memory"};
+    std::vector<std::string> args = {
+        "qelPDF",           "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET",      "-dNOINTERPOLATE",
+        "-sDEVICE=display", format,    res,       geometry,    "-dFIXEDMEDIA", "-sBandListStorage=memory"};
     if (page.colour == EGsColour::Separation)
         args.push_back("-dMaxSpots=4");
     if (page.pdf) {
@@ -352,7 +352,8 @@ int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* 
 {
     TCall& c = session->call;
     std::unique_lock<std::mutex> hold(c.lock);
-    if (x1 <= x0 || y1 <= y0 || !buffer || x0 < 0 || y0 < 0 || x0 >= c.page.pageWidth || y0 >= c.page.pageHeight) {
+    if (x1 <= x0 || y1 <= y0 || !buffer || x0 < 0 || y0 < 0 || x0 >= c.page.pageWidth ||
+        y0 >= c.page.pageHeight) {
         errors += "rectangle outside the page\n";
         return -1;
     }
@@ -394,7 +395,8 @@ int GsRenderBand(const TGsBand& band, std::string& errors)
     CGsSession* session = GsOpenSession(band, errors);
     if (!session)
         return -1;
-    const int code = GsSessionDraw(session, band.x0, band.y0, band.x1, band.y1, band.buffer, band.rowBytes, errors);
+    const int code =
+        GsSessionDraw(session, band.x0, band.y0, band.x1, band.y1, band.buffer, band.rowBytes, errors);
     GsCloseSession(session, errors);
     return code;
 }

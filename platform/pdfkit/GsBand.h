@@ -18,19 +18,19 @@
 enum class EGsColour { Gray, RGB, CMYK, Separation };
 
 struct TGsBand {
-    std::string path;     // the document, PDF or PostScript
+    std::string path; // the document, PDF or PostScript
     bool pdf = true;
     bool epsCrop = false; // PostScript with a bounding box: the box is the page
     int page = 0;         // 0-based, PDF only
     double dpi = 72;
     int pageWidth = 0, pageHeight = 0;
     EGsColour colour = EGsColour::RGB;
-    int channels = 3;     // colour channels written (alpha follows)
-    int bits = 8;         // 8 or 16
+    int channels = 3; // colour channels written (alpha follows)
+    int bits = 8;     // 8 or 16
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     uint8_t* buffer = nullptr;
     int64_t rowBytes = 0;
-    std::vector<std::string> options;      // from GsOptions
+    std::vector<std::string> options;       // from GsOptions
     std::vector<std::string> readableFiles; // granted besides the document
     std::vector<std::string> searchPaths;   // -I folders, already checked
     // A private folder of the caller's: Ghostscript's sandbox lets a job

@@ -12,6 +12,15 @@
 
 class QPDF;
 
+// A colorant a page's colour spaces name (Separation, or each name of a
+// DeviceN space) with its alternate colour at full tint: the values of a
+// sampled-free exponential tint transform (FunctionType 2, its C1), none
+// for other transforms.
+struct TPdfColorant {
+    std::string name;
+    std::vector<double> values;
+};
+
 class CDocPDF {
 public:
     // Box selectors: 0 media box, 1 crop box (the media box when absent).
@@ -27,6 +36,11 @@ public:
     // The names of the document's optional-content groups, in the order of
     // the catalogue's /OCProperties /OCGs array.
     const std::vector<std::string>& Layers() const { return _layers; }
+    // The colorants of a page's colour spaces (its resources and those of
+    // its forms, patterns and shadings), each name once, in the order met;
+    // process colorants, All and None left out. DeviceN names only when
+    // deviceN is set.
+    std::vector<TPdfColorant> Colorants(int page, bool deviceN) const;
     // False when the catalogue has no /Metadata stream.
     bool Xmp(std::string& packet) const;
 

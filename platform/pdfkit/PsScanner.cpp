@@ -64,8 +64,8 @@ TDscInfo ScanDsc(const std::string& input)
 {
     TDscInfo info;
     std::string bytes = input;
-    if (bytes.size() >= 30 && uint8_t(bytes[0]) == 0xC5 && uint8_t(bytes[1]) == 0xD0 && uint8_t(bytes[2]) == 0xD3 &&
-        uint8_t(bytes[3]) == 0xC6) {
+    if (bytes.size() >= 30 && uint8_t(bytes[0]) == 0xC5 && uint8_t(bytes[1]) == 0xD0 &&
+        uint8_t(bytes[2]) == 0xD3 && uint8_t(bytes[3]) == 0xC6) {
         const uint64_t start = le32(bytes, 4), length = le32(bytes, 8);
         if (start >= bytes.size())
             return info;

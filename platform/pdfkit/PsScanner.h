@@ -11,9 +11,9 @@
 
 struct TDscInfo {
     bool isPostScript = false;
-    int pages = 0;      // 0: no count given
+    int pages = 0; // 0: no count given
     bool hasBox = false;
-    float box[4] = {};  // x0, y0, x1, y1
+    float box[4] = {}; // x0, y0, x1, y1
 };
 
 // Scans the bytes of a file.

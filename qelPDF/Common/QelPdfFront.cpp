@@ -42,6 +42,8 @@ struct TRenderer {
     int32_t bandX = 0, bandY = 0, bandWidth = 0, bandHeight = 0;
     uint8_t* band = nullptr;
     int32_t width = 0, height = 0;
+    bool scanned = false;
+    std::vector<TPdfColorant> colorants;
     // Band thread state.
     CDocRIP_Doc* doc = nullptr;
     CDocRIP_Target* target = nullptr;
@@ -92,8 +94,8 @@ std::string decodeName(const char* name)
         else if (c < 0x10000)
             out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
         else
-            out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F)), out += char(0x80 | (c >> 6 & 0x3F)),
-                out += char(0x80 | (c & 0x3F));
+            out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F)),
+                out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
         if (out.size() > 2047)
             break;
     }
@@ -195,7 +197,8 @@ void removeTempFile(TRenderer& r)
         std::perror(r.tempName.c_str());
     // Whatever the interpreter left in the private folder goes with it.
     std::error_code error;
-    if (!r.tempFolder.empty() && std::filesystem::remove_all(r.tempFolder, error) == static_cast<std::uintmax_t>(-1))
+    if (!r.tempFolder.empty() &&
+        std::filesystem::remove_all(r.tempFolder, error) == static_cast<std::uintmax_t>(-1))
         std::fprintf(stderr, "%s: %s\n", r.tempFolder.c_str(), error.message().c_str());
     r.tempName.clear();
     r.tempFolder.clear();
@@ -211,7 +214,8 @@ std::string interpreterSettings(const qelPDF_RENDER_PARAMS& p)
         text += line;
     };
     for (int k = 1; k <= 7; k++) {
-        const double c = p.shaderConvergenceType[k - 1] > 0 ? p.shaderConvergenceType[k - 1] : p.shaderConvergence;
+        const double c =
+            p.shaderConvergenceType[k - 1] > 0 ? p.shaderConvergenceType[k - 1] : p.shaderConvergence;
         if (c > 0)
             add("ShaderConvergence%i=%f\n", k, c);
     }
@@ -224,11 +228,14 @@ std::string interpreterSettings(const qelPDF_RENDER_PARAMS& p)
     const char* intents[4] = {"Relative", "Absolute", "Perceptual", "Saturated"};
     for (int kind = 0; kind < 4; kind++) {
         if (!p.outputProfile.empty() && !p.colorLibFn) {
-            const char* model = p.colorModel == kPdfModelRGB ? "RGB" : p.colorModel == kPdfModelCMYK ? "CMYK" : "GRAY";
+            const char* model = p.colorModel == kPdfModelRGB    ? "RGB"
+                                : p.colorModel == kPdfModelCMYK ? "CMYK"
+                                                                : "GRAY";
             const std::string key = std::string("ColorProfile[Output][") + model + "][" + kinds[kind] + "]";
             add("%s=%s\n", key.c_str(), p.kindOutputProfile[kind].c_str());
         }
-        const std::pair<const char*, int> spaces[3] = {{"RGB", kPdfSlotRGB}, {"CMYK", kPdfSlotCMYK}, {"Gray", kPdfSlotGray}};
+        const std::pair<const char*, int> spaces[3] = {
+            {"RGB", kPdfSlotRGB}, {"CMYK", kPdfSlotCMYK}, {"Gray", kPdfSlotGray}};
         for (auto [space, slot] : spaces) {
             const std::string tail = std::string("[") + space + "][" + kinds[kind] + "]";
             if (!p.inputProfile[kind][slot].empty())
@@ -362,7 +369,8 @@ void stopBandThread(TRenderer& r)
     r.thread = nullptr;
 }
 
-int32_t renderBand(TRenderer& r, uint8_t* buffer, int64_t size, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+int32_t renderBand(TRenderer& r, uint8_t* buffer, int64_t size, int32_t x0, int32_t y0, int32_t x1,
+                   int32_t y1)
 {
     if (!r.job) {
         r.job = new TBandJob();
@@ -553,8 +561,9 @@ void* qelPDF_createRenderer(const char* path, const char* settings, int32_t page
     }
 }
 
-int32_t qelPDF_getSizes(void* renderer, int32_t* model, int32_t* components, int32_t* bits, float* xResolution,
-                        float* yResolution, int32_t* width, int32_t* height, uint64_t* rowBytes)
+int32_t qelPDF_getSizes(void* renderer, int32_t* model, int32_t* components, int32_t* bits,
+                        float* xResolution, float* yResolution, int32_t* width, int32_t* height,
+                        uint64_t* rowBytes)
 {
     if (!renderer)
         return -1;
@@ -643,6 +652,41 @@ int32_t qelPDF_setProgressCB(void* renderer, qelPDF_ProgressCB callback, void* d
     r->progress = callback;
     r->progressData = data;
     return 0;
+}
+
+int32_t qelPDF_getColorants(void* renderer, int32_t pdfDeviceN, int32_t deviceNSeparations,
+                            qelPDF_COLORANT* colorants, int32_t capacity)
+{
+    if (!renderer)
+        return -1;
+    TRenderer& r = *static_cast<TRenderer*>(renderer);
+    try {
+        if (!r.scanned) {
+            auto pdf = CDocPDF::Open(r.path);
+            if (!pdf)
+                return 0;
+            r.colorants = pdf->Colorants(r.page < 0 ? 0 : r.page, pdfDeviceN || deviceNSeparations);
+            r.scanned = true;
+        }
+        const int32_t count = int32_t(r.colorants.size());
+        for (int32_t i = 0; colorants && i < capacity && i < count; i++) {
+            const TPdfColorant& c = r.colorants[size_t(i)];
+            qelPDF_COLORANT& out = colorants[i];
+            std::memset(&out, 0, sizeof(out));
+            std::strncpy(out.name, c.name.c_str(), sizeof(out.name) - 1);
+            const size_t n = c.values.size();
+            bool unit = true;
+            for (double v : c.values)
+                unit = unit && v >= 0 && v <= 1;
+            out.model = n == 3 ? (unit ? 0 : 3) : n == 4 ? 1 : n == 1 ? 4 : -1;
+            for (size_t k = 0; k < n && k < 4; k++)
+                out.values[k] = c.values[k];
+        }
+        return count;
+    } catch (...) {
+        // The kit's failure handlers throw; the caller gets a code.
+        return -1;
+    }
 }
 
 uint64_t qelPDF_getPdfXMP(const char* path, char** buffer)

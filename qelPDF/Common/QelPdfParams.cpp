@@ -174,8 +174,8 @@ void readValue(const std::string& n, const std::string& v, qelPDF_RENDER_PARAMS&
         p.iniFile = cut(v, kPathField);
     else if (same(n, "MaxBandMemory")) {
         const int32_t mb = integer(v);
-        p.maxBandMemory = mb >= 1 && mb <= 2047 ? int32_t(int64_t(mb) * 1048576 > INT32_MAX ? INT32_MAX : mb * 1048576)
-                                                : 0;
+        p.maxBandMemory =
+            mb >= 1 && mb <= 2047 ? int32_t(int64_t(mb) * 1048576 > INT32_MAX ? INT32_MAX : mb * 1048576) : 0;
     } else if (same(n, "VerticalBands"))
         p.verticalBands = boolean(v);
     else if (same(n, "IgnoreEmbeddedProfiles")) {

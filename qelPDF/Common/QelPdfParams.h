@@ -22,7 +22,7 @@ typedef int32_t (*QelColorLibFn)(int32_t request, void* buffer, void* data);
 struct qelPDF_RENDER_PARAMS {
     int32_t colorModel = kPdfModelRGB;
     int32_t bitsPerComponent = 8;
-    int32_t components = 3;  // colour channels; one more for alpha once read
+    int32_t components = 3; // colour channels; one more for alpha once read
     uint8_t alpha = 1;
     uint8_t overprint = 0;
     double dpi = 72;
@@ -44,7 +44,7 @@ struct qelPDF_RENDER_PARAMS {
     uint8_t blockEmbedded[4][5] = {};
     int32_t maxBandMemory = 100663296;
     uint8_t verticalBands = 0;
-    std::string spotColors;  // the SpotColor texts joined with "|"
+    std::string spotColors; // the SpotColor texts joined with "|"
     int32_t spotCount = 0;
     std::vector<std::string> layers;
 };

@@ -40,6 +40,10 @@ QEL_PDF_API uint64_t qelPDF_getOutputProfile(void* renderer, void** buffer);
 QEL_PDF_API int32_t qelPDF_closeRenderer(void** renderer);
 
 int32_t qelPDF_setProgressCB(void* renderer, qelPDF_ProgressCB callback, void* data);
+// Writes at most capacity colorants and answers the page's full count; the
+// page is scanned on the first call and kept. 0 for a file that is no PDF.
+int32_t qelPDF_getColorants(void* renderer, int32_t pdfDeviceN, int32_t deviceNSeparations,
+                            qelPDF_COLORANT* colorants, int32_t capacity);
 uint64_t qelPDF_getPdfXMP(const char* path, char** buffer);
 // Writes at most capacity 256-byte names and answers the full count.
 int32_t qelPDF_getLayers(const char* path, char (*names)[256], int32_t capacity);

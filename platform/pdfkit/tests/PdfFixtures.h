@@ -48,7 +48,8 @@ inline std::string ThreeRectangles(bool withXmp = true)
                                 "1 0 0 0 k 150 300 100 100 re f\n"
                                 "/OC /L2 BDC /CS0 cs 1 scn 20 150 100 100 re f EMC\n";
     std::vector<std::string> o;
-    o.push_back(std::string("<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R] /D << /Order [5 0 R 6 0 R] >> >>") +
+    o.push_back(std::string("<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R] /D << "
+                            "/Order [5 0 R 6 0 R] >> >>") +
                 (withXmp ? " /Metadata 7 0 R" : "") + " >>");
     o.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     o.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 298 420] /CropBox [0 0 298 420] /Contents 4 0 R "

@@ -52,8 +52,8 @@ TEST(DscScanner, ReadsTheComments)
     const std::vector<Case> cases = {
         {pdffixture::Eps(true), true, 1, true, 200},
         {pdffixture::Eps(false), true, 1, false, 0},
-        {"%!PS\n%%BoundingBox: (atend)\n%%Pages: (atend)\n%%Trailer\n%%BoundingBox: 0 0 30 40\n%%Pages: 3\n", true,
-         3, true, 30},
+        {"%!PS\n%%BoundingBox: (atend)\n%%Pages: (atend)\n%%Trailer\n%%BoundingBox: 0 0 30 40\n%%Pages: 3\n",
+         true, 3, true, 30},
         {"%!PS\n%%BoundingBox: 0 0 30 40\n%%HiResBoundingBox: 0 0 30.5 40.5\n", true, 0, true, 30.5f},
         {"%!PS\n%%BoundingBox: 0 0 x\n", true, 0, false, 0},
         {"%PDF-1.4\n", false, 0, false, 0},
@@ -81,4 +81,35 @@ TEST(DscScanner, ReadsThePostScriptSectionOfABinaryEps)
     EXPECT_TRUE(info.hasBox);
     // A header pointing beyond the file is no PostScript.
     EXPECT_FALSE(ScanDsc("\xC5\xD0\xD3\xC6" + le(9999) + le(10) + std::string(22, '\0')).isPostScript);
+}
+
+TEST(CDocPDF, ColorantsOfAPage)
+{
+    std::vector<std::string> o;
+    o.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    o.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    o.push_back(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /ColorSpace << "
+        "/A [/Separation /Gold /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [1 0.8 0] /N 1 "
+        ">>] "
+        "/B [/DeviceN [/Cyan /Green /None] /DeviceCMYK 5 0 R] /C [/Separation /All /DeviceCMYK 5 0 R] "
+        "/D [/Indexed [/Separation /Gold /DeviceRGB 5 0 R] 1 <00FF>] >> "
+        "/XObject << /F 4 0 R >> >> >>");
+    o.push_back(
+        pdffixture::Stream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /ColorSpace << "
+                           "/S [/Separation /Silver /DeviceGray 5 0 R] >> /XObject << /Self 4 0 R >> >>",
+                           ""));
+    o.push_back("<< /FunctionType 4 /Domain [0 1] /Range [0 1] /Length 3 >>");
+    qeltest::TempDir dir;
+    auto pdf = CDocPDF::Open(dir.write("c.pdf", pdffixture::Build(o)));
+    ASSERT_TRUE(pdf);
+    std::vector<std::string> names;
+    for (const TPdfColorant& c : pdf->Colorants(0, true))
+        names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Gold", "Green", "Silver"}));
+    const std::vector<TPdfColorant> plain = pdf->Colorants(0, false);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[0].values, (std::vector<double>{1, 0.8, 0}));
+    EXPECT_TRUE(plain[1].values.empty());
+    EXPECT_TRUE(pdf->Colorants(3, true).empty());
 }

@@ -111,20 +111,25 @@ TEST(QelPdfRenderer, SizesDefaultsAndRefusals)
         float xr, yr;
         uint64_t row;
         EXPECT_EQ(qelPDF_getSizes(r, &model, &comps, &bits, &xr, &yr, &w, &h, &row), 0);
-        EXPECT_EQ(std::vector<int32_t>({model, comps, bits, w, h}), std::vector<int32_t>({0, 4, 8, 595, 842}));
+        EXPECT_EQ(std::vector<int32_t>({model, comps, bits, w, h}),
+                  std::vector<int32_t>({0, 4, 8, 595, 842}));
         EXPECT_FLOAT_EQ(xr, 72);
         EXPECT_EQ(row, 595u * 4);
-        EXPECT_EQ(qelPDF_getSizes(r, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(qelPDF_getSizes(r, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+                  0);
         qelPDF_closeRenderer(&r);
     }
-    void* r = qelPDF_createRenderer(
-        a4.c_str(), "<RenderPdfSettings><Dpi>300</Dpi><Colorspace>MC</Colorspace><NComponents>6</NComponents></RenderPdfSettings>", 0);
+    void* r = qelPDF_createRenderer(a4.c_str(),
+                                    "<RenderPdfSettings><Dpi>300</Dpi><Colorspace>MC</"
+                                    "Colorspace><NComponents>6</NComponents></RenderPdfSettings>",
+                                    0);
     int32_t model, comps, w, h;
     qelPDF_getSizes(r, &model, &comps, nullptr, nullptr, nullptr, &w, &h, nullptr);
     EXPECT_EQ(std::vector<int32_t>({model, comps, w, h}), std::vector<int32_t>({2, 7, 2479, 3508}));
     uint8_t pixel[64];
     // Outside the page, or empty: refused.
-    for (auto [x, y, rw, rh] : std::vector<std::array<int, 4>>{{-1, 0, 1, 1}, {0, 0, 0, 1}, {0, 0, 1, -1}, {2479, 0, 1, 1}, {0, 3500, 1, 9}})
+    for (auto [x, y, rw, rh] : std::vector<std::array<int, 4>>{
+             {-1, 0, 1, 1}, {0, 0, 0, 1}, {0, 0, 1, -1}, {2479, 0, 1, 1}, {0, 3500, 1, 9}})
         EXPECT_NE(qelPDF_getRect(r, x, y, rw, rh, pixel), 0) << x << "," << y << " " << rw << "x" << rh;
     qelPDF_closeRenderer(&r);
     EXPECT_EQ(r, nullptr);
@@ -132,7 +137,8 @@ TEST(QelPdfRenderer, SizesDefaultsAndRefusals)
     EXPECT_EQ(qelPDF_closeRenderer(nullptr), 0);
 
     for (const char* bits : {"1", "4", "12", "32"}) {
-        const std::string s = std::string("<RenderPdfSettings><BitsPerComponent>") + bits + "</BitsPerComponent></RenderPdfSettings>";
+        const std::string s = std::string("<RenderPdfSettings><BitsPerComponent>") + bits +
+                              "</BitsPerComponent></RenderPdfSettings>";
         EXPECT_EQ(qelPDF_createRenderer(a4.c_str(), s.c_str(), 0), nullptr) << bits;
     }
     const std::string flat = dir.write("flat.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 0 100\n");
@@ -231,7 +237,8 @@ TEST(QelPdfRenderer, WideNameAndOutputProfile)
     for (char16_t c : name)
         wide += char(c & 0xFF), wide += char(c >> 8);
     wide += std::string(2, '\0');
-    const std::string settings = "<RenderPdfSettings><OutputProfile>" + profile + "</OutputProfile></RenderPdfSettings>";
+    const std::string settings =
+        "<RenderPdfSettings><OutputProfile>" + profile + "</OutputProfile></RenderPdfSettings>";
     void* r = qelPDF_createRenderer(wide.c_str(), settings.c_str(), 0);
     ASSERT_NE(r, nullptr);
     int32_t w;
@@ -269,7 +276,8 @@ TEST(QelPdfRenderer, HostColourLibrarySetsTheModelAndIsReleased)
     qeltest::TempDir dir;
     const std::string eps = dir.write("a.eps", pdffixture::Eps(true));
     const uint64_t token = qelPDFColorLib_Register(fn, &lib);
-    const std::string settings = "<RenderPdfSettings><QelColorLib token='" + std::to_string(token) + "'/></RenderPdfSettings>";
+    const std::string settings =
+        "<RenderPdfSettings><QelColorLib token='" + std::to_string(token) + "'/></RenderPdfSettings>";
     struct Case {
         int32_t code, model, components;
     };
@@ -292,12 +300,13 @@ TEST(QelPdfFramework, ExportsExactlyItsNames)
 {
     void* lib = ::dlopen(QEL_PDF_FRAMEWORK, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << ::dlerror();
-    for (const char* name : {"qelPDF_isValid", "qelPDF_getPages", "qelPDF_getBoundingBox", "qelPDF_createRenderer",
-                             "qelPDF_getSizes", "qelPDF_getRect", "qelPDF_getOutputProfile", "qelPDF_closeRenderer",
-                             "qelPDFColorLib_Register", "qelPDFColorLib_Unregister"})
+    for (const char* name :
+         {"qelPDF_isValid", "qelPDF_getPages", "qelPDF_getBoundingBox", "qelPDF_createRenderer",
+          "qelPDF_getSizes", "qelPDF_getRect", "qelPDF_getOutputProfile", "qelPDF_closeRenderer",
+          "qelPDFColorLib_Register", "qelPDFColorLib_Unregister"})
         EXPECT_NE(::dlsym(lib, name), nullptr) << name;
-    for (const char* name : {"qelPDF_getColorants", "qelPDF_setProgressCB", "qelPDF_getLayers", "qelPDF_getPdfXMP",
-                             "qelUT_IsFile", "qelUT_EventCreate"})
+    for (const char* name : {"qelPDF_getColorants", "qelPDF_setProgressCB", "qelPDF_getLayers",
+                             "qelPDF_getPdfXMP", "qelUT_IsFile", "qelUT_EventCreate"})
         EXPECT_EQ(::dlsym(lib, name), nullptr) << name;
     ::dlclose(lib);
 }

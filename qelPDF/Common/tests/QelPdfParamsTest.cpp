@@ -1,5 +1,5 @@
-#include "QelPdfColorLib.h"
 #include "QelPdfParams.h"
+#include "QelPdfColorLib.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +41,14 @@ TEST(RenderSettings, ModelsAndTheLaterOfColourSpaceAndCount)
 
 TEST(RenderSettings, NumbersBooleansAndBandMemory)
 {
-    qelPDF_RENDER_PARAMS p = read("<Dpi> 300.5dpi</Dpi><BitsPerComponent>16</BitsPerComponent>"
-                                  "<Antialiasing>YES</Antialiasing><Overprint>1</Overprint>"
-                                  "<VerticalBands>true</VerticalBands><MaxBandMemory>5</MaxBandMemory>"
-                                  "<ShaderPPI>150</ShaderPPI><ShaderPPI3>80</ShaderPPI3>"
-                                  "<ShaderConvergence3>9</ShaderConvergence3><ShaderConvergence4>2.5</ShaderConvergence4>"
-                                  "<Layer>Spots</Layer><Layer>" + std::string(300, 'x') + "</Layer>");
+    qelPDF_RENDER_PARAMS p =
+        read("<Dpi> 300.5dpi</Dpi><BitsPerComponent>16</BitsPerComponent>"
+             "<Antialiasing>YES</Antialiasing><Overprint>1</Overprint>"
+             "<VerticalBands>true</VerticalBands><MaxBandMemory>5</MaxBandMemory>"
+             "<ShaderPPI>150</ShaderPPI><ShaderPPI3>80</ShaderPPI3>"
+             "<ShaderConvergence3>9</ShaderConvergence3><ShaderConvergence4>2.5</ShaderConvergence4>"
+             "<Layer>Spots</Layer><Layer>" +
+             std::string(300, 'x') + "</Layer>");
     EXPECT_DOUBLE_EQ(p.dpi, 300.5);
     EXPECT_EQ(p.bitsPerComponent, 16);
     EXPECT_TRUE(p.antialiasing);
@@ -70,7 +72,8 @@ TEST(RenderSettings, PerObjectColourSettingsFirstOccurrenceWins)
 {
     const qelPDF_RENDER_PARAMS p =
         read("<Vector><RGB profile='/a.icc' intent='Perceptual' bpc='yes'/><RGB profile='/b.icc'/>"
-             "<CMYK intent='saturation' ignoreEmbeddedProfile='true'/><OutputProfile>/out.icc</OutputProfile></Vector>"
+             "<CMYK intent='saturation' "
+             "ignoreEmbeddedProfile='true'/><OutputProfile>/out.icc</OutputProfile></Vector>"
              "<Image><LAB intent='absolute'/></Image><IgnoreEmbeddedProfiles>no</IgnoreEmbeddedProfiles>"
              "<OutputProfile>/all.icc</OutputProfile>");
     for (int kind : {kPdfKindFill, kPdfKindStroke}) {
@@ -118,8 +121,8 @@ TEST(RenderSettings, ColourLibraryOnlyThroughARegisteredTokenInText)
 
     // Addresses in the text, unknown tokens and a settings file name nothing.
     char pointers[128];
-    std::snprintf(pointers, sizeof(pointers), "<QelColorLib pFn='%p' pData='%p'/>", reinterpret_cast<void*>(fn),
-                  static_cast<void*>(&data));
+    std::snprintf(pointers, sizeof(pointers), "<QelColorLib pFn='%p' pData='%p'/>",
+                  reinterpret_cast<void*>(fn), static_cast<void*>(&data));
     EXPECT_EQ(read(pointers).colorLibFn, nullptr);
     EXPECT_EQ(read("<QelColorLib token='12345'/>").colorLibFn, nullptr);
     qeltest::TempDir dir;
@@ -153,6 +156,7 @@ TEST(RenderSettings, RowBytes)
         int bits;
         int64_t bytes;
     };
-    for (const Case& c : std::vector<Case>{{9, 1, 2}, {5, 2, 2}, {3, 4, 2}, {2479, 32, 9916}, {10, 64, 80}, {10, 12, 10}})
+    for (const Case& c :
+         std::vector<Case>{{9, 1, 2}, {5, 2, 2}, {3, 4, 2}, {2479, 32, 9916}, {10, 64, 80}, {10, 12, 10}})
         EXPECT_EQ(RowBytes(c.pixels, c.bits), c.bytes) << c.pixels << " " << c.bits;
 }

@@ -32,11 +32,13 @@ TPage render(const std::string& path, const std::string& settings, int* failure 
     EXPECT_NE(r, nullptr);
     if (!r)
         return page;
-    qelPDF_getSizes(r, nullptr, &page.components, nullptr, nullptr, nullptr, &page.width, &page.height, nullptr);
+    qelPDF_getSizes(r, nullptr, &page.components, nullptr, nullptr, nullptr, &page.width, &page.height,
+                    nullptr);
     page.pixels.assign(size_t(page.width) * page.height * page.components, 0);
     for (int y = 0; y < page.height; y += 16) {
         const int h = std::min(16, page.height - y);
-        const int code = qelPDF_getRect(r, 0, y, page.width, h, &page.pixels[size_t(y) * page.width * page.components]);
+        const int code =
+            qelPDF_getRect(r, 0, y, page.width, h, &page.pixels[size_t(y) * page.width * page.components]);
         if (failure)
             *failure = code;
         if (code != 0) {
@@ -99,9 +101,9 @@ TEST_F(Ghostscript, CentrePixelsInRgbAndCmyk)
     const TPage rgb = render(pdf, "");
     ASSERT_EQ(rgb.width, 298);
     ASSERT_EQ(rgb.components, 4);
-    EXPECT_EQ(px(rgb, 70, 70), (std::vector<uint8_t>{255, 0, 0, 255}));  // red
+    EXPECT_EQ(px(rgb, 70, 70), (std::vector<uint8_t>{255, 0, 0, 255}));   // red
     EXPECT_EQ(px(rgb, 5, 5), (std::vector<uint8_t>{255, 255, 255, 255})); // paper
-    EXPECT_LT(rgb.at(200, 70)[0], 80);                                     // cyan
+    EXPECT_LT(rgb.at(200, 70)[0], 80);                                    // cyan
     EXPECT_GT(rgb.at(200, 70)[2], 200);
 
     const TPage cmyk = render(pdf, "<Colorspace>CMYK</Colorspace>");
@@ -131,21 +133,23 @@ TEST_F(Ghostscript, EqualsGhostscriptsOwnProgram)
     const std::string gs = qeltest::FindProgram("gs");
     QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     const std::string out = dir / "peer.tif";
-    const qeltest::ProgramRun run = qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET",
-                                                         "-sDEVICE=tiff32nc", "-r150", "-g620x875", "-dFIXEDMEDIA",
-                                                         "-dUseCropBox", "-dPDFFitPage", "-o", out, pdf});
+    const qeltest::ProgramRun run =
+        qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff32nc", "-r150",
+                             "-g620x875", "-dFIXEDMEDIA", "-dUseCropBox", "-dPDFFitPage", "-o", out, pdf});
     ASSERT_TRUE(run.ok()) << run.err;
     const TPage peer = readTiff(out);
     ASSERT_EQ(peer.width, 620);
     ASSERT_EQ(peer.components, 4);
     // 3100 bytes a row: bands of 320 rows, three for the page, drawn from
     // one interpretation.
-    const TPage ours = render(pdf, "<Colorspace>CMYK</Colorspace><MaxBandMemory>1</MaxBandMemory><Dpi>150</Dpi>");
+    const TPage ours =
+        render(pdf, "<Colorspace>CMYK</Colorspace><MaxBandMemory>1</MaxBandMemory><Dpi>150</Dpi>");
     ASSERT_EQ(ours.height, peer.height);
     EXPECT_LE(maxDifference(ours, peer, 4), 1);
 
     // A first request near the bottom: its band reaches far beyond the page.
-    void* r = qelPDF_createRenderer(pdf.c_str(), "<RenderPdfSettings><Colorspace>CMYK</Colorspace><Dpi>150</Dpi></RenderPdfSettings>", 0);
+    void* r = qelPDF_createRenderer(
+        pdf.c_str(), "<RenderPdfSettings><Colorspace>CMYK</Colorspace><Dpi>150</Dpi></RenderPdfSettings>", 0);
     ASSERT_NE(r, nullptr);
     std::vector<uint8_t> rows(620 * 16 * 5);
     ASSERT_EQ(qelPDF_getRect(r, 0, 859, 620, 16, rows.data()), 0);
@@ -153,7 +157,8 @@ TEST_F(Ghostscript, EqualsGhostscriptsOwnProgram)
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 620; x++)
             for (int c = 0; c < 4; c++)
-                ASSERT_LE(std::abs(int(rows[size_t((y * 620 + x) * 5 + c)]) - int(peer.at(x, 859 + y)[c])), 1);
+                ASSERT_LE(std::abs(int(rows[size_t((y * 620 + x) * 5 + c)]) - int(peer.at(x, 859 + y)[c])),
+                          1);
 }
 
 TEST_F(Ghostscript, PostScriptCannotTouchFilesOutsideItsFolder)
@@ -167,8 +172,9 @@ TEST_F(Ghostscript, PostScriptCannotTouchFilesOutsideItsFolder)
         "(" + victim + ") (r) file closefile",
     };
     for (const std::string& attack : attacks) {
-        const std::string ps = dir.write("job/attack.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 100 100\n" + attack +
-                                                              "\n0 0 1 setrgbcolor 0 0 100 100 rectfill showpage\n");
+        const std::string ps =
+            dir.write("job/attack.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 100 100\n" + attack +
+                                           "\n0 0 1 setrgbcolor 0 0 100 100 rectfill showpage\n");
         int failure = 0;
         render(ps, "", &failure);
         EXPECT_NE(failure, 0) << attack;
@@ -181,11 +187,13 @@ TEST_F(Ghostscript, PostScriptCannotTouchFilesOutsideItsFolder)
 TEST_F(Ghostscript, OptionLikeSettingsChangeNothing)
 {
     const TPage plain = render(pdf, "");
-    const std::string ini = dir.write("cdoc.ini", "-dNOSAFER\n-dNOSAFER=1\nColorProfile[Output][RGB][Fill]=-dNOSAFER\n"
-                                                  "ColorProfile[Input][RGB][Fill]=-I/etc\nIntent[RGB][Fill]=-dNOSAFER\n"
-                                                  "-I/etc=1\n");
-    const TPage tricked = render(pdf, "<CDocIniFile>" + ini + "</CDocIniFile><EtcPath>-I/etc</EtcPath>"
-                                      "<OutputProfile>-dNOSAFER</OutputProfile><EtcPath>/etc</EtcPath>");
+    const std::string ini =
+        dir.write("cdoc.ini", "-dNOSAFER\n-dNOSAFER=1\nColorProfile[Output][RGB][Fill]=-dNOSAFER\n"
+                              "ColorProfile[Input][RGB][Fill]=-I/etc\nIntent[RGB][Fill]=-dNOSAFER\n"
+                              "-I/etc=1\n");
+    const TPage tricked = render(pdf, "<CDocIniFile>" + ini +
+                                          "</CDocIniFile><EtcPath>-I/etc</EtcPath>"
+                                          "<OutputProfile>-dNOSAFER</OutputProfile><EtcPath>/etc</EtcPath>");
     EXPECT_EQ(tricked.pixels, plain.pixels);
     const std::vector<std::string> args = GsLastArguments();
     EXPECT_NE(std::find(args.begin(), args.end(), "-dSAFER"), args.end());
@@ -197,6 +205,15 @@ TEST_F(Ghostscript, OptionLikeSettingsChangeNothing)
 
 TEST_F(Ghostscript, SpotColoursInMemoryAfterCmyk)
 {
+    // The scan names the fifth plane.
+    void* r = qelPDF_createRenderer(pdf.c_str(), nullptr, 0);
+    qelPDF_COLORANT spot[1];
+    ASSERT_EQ(qelPDF_getColorants(r, 1, 1, spot, 1), 1);
+    EXPECT_STREQ(spot[0].name, "Orange");
+    EXPECT_EQ(spot[0].model, 1);
+    EXPECT_DOUBLE_EQ(spot[0].values[1], 0.5);
+    EXPECT_EQ(qelPDF_getColorants(r, 1, 1, nullptr, 0), 1);
+    qelPDF_closeRenderer(&r);
     // CMYK and four spot planes, then alpha.
     const TPage page = render(pdf, "<Colorspace>MC</Colorspace><NComponents>8</NComponents>");
     ASSERT_EQ(page.components, 9);
@@ -207,7 +224,9 @@ TEST_F(Ghostscript, SpotColoursInMemoryAfterCmyk)
 TEST_F(Ghostscript, SixteenBitsAtAnUnalignedWidth)
 {
     // 298 x 420 points at 73 dpi: 302 pixels a row, no multiple of 8.
-    void* r = qelPDF_createRenderer(pdf.c_str(), "<RenderPdfSettings><BitsPerComponent>16</BitsPerComponent><Dpi>73</Dpi></RenderPdfSettings>", 0);
+    void* r = qelPDF_createRenderer(
+        pdf.c_str(),
+        "<RenderPdfSettings><BitsPerComponent>16</BitsPerComponent><Dpi>73</Dpi></RenderPdfSettings>", 0);
     ASSERT_NE(r, nullptr);
     int32_t w = 0, h = 0;
     qelPDF_getSizes(r, nullptr, nullptr, nullptr, nullptr, nullptr, &w, &h, nullptr);
