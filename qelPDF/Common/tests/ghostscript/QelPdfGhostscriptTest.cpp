@@ -239,3 +239,26 @@ TEST_F(Ghostscript, SixteenBitsAtAnUnalignedWidth)
     EXPECT_EQ(std::vector<uint16_t>(last, last + 4), (std::vector<uint16_t>{65535, 65535, 65535, 65535}));
     qelPDF_closeRenderer(&r);
 }
+
+TEST_F(Ghostscript, SpotPlanesEqualTiffsep)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    const std::string out = dir / "sep.tif";
+    const qeltest::ProgramRun run = qeltest::RunProgram(
+        {gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiffsep", "-r72", "-g298x420",
+         "-dFIXEDMEDIA", "-dUseCropBox", "-dPDFFitPage", "-dMaxSpots=4", "-o", out, pdf});
+    ASSERT_TRUE(run.ok()) << run.err;
+    const TPage ours = render(pdf, "<Colorspace>MC</Colorspace><NComponents>8</NComponents>");
+    const char* planes[5] = {"Cyan", "Magenta", "Yellow", "Black", "Orange"};
+    for (int p = 0; p < 5; p++) {
+        const TPage peer = readTiff(dir / (std::string("sep(") + planes[p] + ").tif"));
+        ASSERT_EQ(peer.width, 298) << planes[p];
+        ASSERT_EQ(peer.components, 1);
+        int worst = 0;
+        for (int y = 0; y < ours.height; y++)
+            for (int x = 0; x < ours.width; x++)
+                worst = std::max(worst, std::abs(int(ours.at(x, y)[p]) - int(255 - peer.at(x, y)[0])));
+        EXPECT_LE(worst, 1) << planes[p];
+    }
+}
