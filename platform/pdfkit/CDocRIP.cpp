@@ -4,6 +4,8 @@
 #include "PdfKitDocument.h"
 #include "PsScanner.h"
 
+#include <lcms2.h>
+
 #include <atomic>
 #include <climits>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -29,6 +32,35 @@ struct CDocRIP_Target {
     std::string tempFolder;
     CGsSession* session = nullptr; // from the first drawn rectangle
 };
+
+namespace {
+
+// Lab output: the page is drawn in 16-bit RGB and converted from sRGB (the
+// interpreter's default RGB output) to CIE Lab (D50) in the ICC encodings,
+// alpha copied.
+constexpr cmsUInt32Number kLabA8 = COLORSPACE_SH(PT_Lab) | EXTRA_SH(1) | CHANNELS_SH(3) | BYTES_SH(1);
+constexpr cmsUInt32Number kLabA16 = COLORSPACE_SH(PT_Lab) | EXTRA_SH(1) | CHANNELS_SH(3) | BYTES_SH(2);
+
+bool rgbToLab(const uint8_t* rgb, int64_t rgbRow, uint8_t* lab, int64_t labRow, int w, int h, int bits)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE cie = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM t = srgb && cie ? cmsCreateTransform(srgb, TYPE_RGBA_16, cie, bits == 16 ? kLabA16 : kLabA8,
+                                                       INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_COPY_ALPHA)
+                                  : nullptr;
+    if (t) {
+        cmsDoTransformLineStride(t, rgb, lab, cmsUInt32Number(w), cmsUInt32Number(h), cmsUInt32Number(rgbRow),
+                                 cmsUInt32Number(labRow), 0, 0);
+        cmsDeleteTransform(t);
+    }
+    if (srgb)
+        cmsCloseProfile(srgb);
+    if (cie)
+        cmsCloseProfile(cie);
+    return t != nullptr;
+}
+
+} // namespace
 
 namespace {
 
@@ -221,10 +253,6 @@ CDocRIP_Target* CDocRIP_CreateTarget(CDocRIP_Doc* doc, const char* tempName, con
     if (!doc || !desc.buffer || desc.bandWidth <= 0 || desc.bandHeight <= 0 ||
         desc.rowBytes * desc.bandHeight > desc.bufferSize)
         return nullptr;
-    if (!doc->synthetic && desc.colourModel == 3) {
-        report(false, "Lab output is not rendered");
-        return nullptr;
-    }
     // The target's temporary file lies in a folder of its own, which is
     // all of the file system a job may write to.
     const std::string folder = tempName ? fs::path(tempName).parent_path().string() : std::string();
@@ -291,11 +319,14 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
         page.pageWidth = d.pageWidth;
         page.pageHeight = d.pageHeight;
         page.channels = d.components - 1;
+        const bool lab = d.colourModel == 3;
         page.colour = d.colourModel == 1   ? EGsColour::CMYK
                       : d.colourModel == 4 ? EGsColour::Gray
                       : d.colourModel == 2 ? EGsColour::Separation
                                            : EGsColour::RGB;
-        page.bits = d.bitsPerComponent;
+        page.bits = lab ? 16 : d.bitsPerComponent;
+        if (lab)
+            page.channels = 3;
         page.privateTemp = target->tempFolder;
         GsOptions(page.options, page.readableFiles);
         {
@@ -304,8 +335,16 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
         }
         target->session = GsOpenSession(page, errors);
     }
-    const int code =
-        target->session ? GsSessionDraw(target->session, x0, y0, x1, y1, d.buffer, d.rowBytes, errors) : -1;
+    int code = -1;
+    if (target->session && d.colourModel == 3) {
+        const int64_t rgbRow = int64_t(x1 - x0) * 8;
+        std::vector<uint8_t> rgb(size_t(rgbRow) * (y1 - y0));
+        code = GsSessionDraw(target->session, x0, y0, x1, y1, rgb.data(), rgbRow, errors);
+        if (code == 0 &&
+            !rgbToLab(rgb.data(), rgbRow, d.buffer, d.rowBytes, x1 - x0, y1 - y0, d.bitsPerComponent))
+            code = -1;
+    } else if (target->session)
+        code = GsSessionDraw(target->session, x0, y0, x1, y1, d.buffer, d.rowBytes, errors);
     if (!errors.empty())
         report(false, errors);
     if (code < 0) {

@@ -262,3 +262,35 @@ TEST_F(Ghostscript, SpotPlanesEqualTiffsep)
         EXPECT_LE(worst, 1) << planes[p];
     }
 }
+
+TEST_F(Ghostscript, LabThroughSixteenBitRgb)
+{
+    struct Case {
+        const char* bits;
+        double scaleL, offsetAB;
+    };
+    for (const Case& c : {Case{"8", 255.0 / 100, 128}, Case{"16", 65535.0 / 100, 32768}}) {
+        const std::string settings =
+            std::string("<RenderPdfSettings><Colorspace>LAB</Colorspace><BitsPerComponent>") + c.bits +
+            "</BitsPerComponent></RenderPdfSettings>";
+        void* r = qelPDF_createRenderer(pdf.c_str(), settings.c_str(), 0);
+        ASSERT_NE(r, nullptr);
+        int32_t model = 0, comps = 0;
+        qelPDF_getSizes(r, &model, &comps, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(model, 3);
+        EXPECT_EQ(comps, 4);
+        uint16_t px16[4] = {};
+        uint8_t px8[4] = {};
+        ASSERT_EQ(qelPDF_getRect(r, 70, 70, 1, 1, c.bits[0] == '8' ? static_cast<void*>(px8) : px16), 0);
+        qelPDF_closeRenderer(&r);
+        const double scaleAB = c.bits[0] == '8' ? 1 : 256;
+        const double v[4] = {
+            c.bits[0] == '8' ? double(px8[0]) : px16[0], c.bits[0] == '8' ? double(px8[1]) : px16[1],
+            c.bits[0] == '8' ? double(px8[2]) : px16[2], c.bits[0] == '8' ? double(px8[3]) : px16[3]};
+        // sRGB red in Lab (D50): about 54, 81, 70.
+        EXPECT_NEAR(v[0] / c.scaleL, 54.3, 1.5) << c.bits;
+        EXPECT_NEAR((v[1] - c.offsetAB) / scaleAB, 80.8, 2) << c.bits;
+        EXPECT_NEAR((v[2] - c.offsetAB) / scaleAB, 69.9, 2) << c.bits;
+        EXPECT_EQ(v[3], c.bits[0] == '8' ? 255 : 65535) << c.bits;
+    }
+}
