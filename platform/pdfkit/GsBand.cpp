@@ -41,11 +41,6 @@ struct TCall {
     bool sizeOk = true;
 };
 
-int gsOut(void*, const char*, int len)
-{
-    return len; // the page's own output; the band is the result
-}
-
 int gsErr(void* handle, const char* str, int len)
 {
     TCall& c = *static_cast<TCall*>(handle);
@@ -260,7 +255,9 @@ void runSession(CGsSession* session, std::vector<std::string> args)
         std::lock_guard<std::mutex> hold(gsLock);
         code = gsapi_new_instance(&gs, &call);
         if (code >= 0) {
-            gsapi_set_stdio_with_handle(gs, nullptr, gsOut, gsErr, &call);
+            // Ghostscript reports PostScript errors on its standard output as well:
+            // both go to the messages the warning handler receives.
+            gsapi_set_stdio_with_handle(gs, nullptr, gsErr, gsErr, &call);
             gsapi_register_callout(gs, callout, &call);
             gsapi_set_arg_encoding(gs, GS_ARG_ENCODING_UTF8);
             gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, page.path.c_str());

@@ -176,8 +176,12 @@ TEST_F(Ghostscript, PostScriptCannotTouchFilesOutsideItsFolder)
             dir.write("job/attack.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 100 100\n" + attack +
                                            "\n0 0 1 setrgbcolor 0 0 100 100 rectfill showpage\n");
         int failure = 0;
+        ::testing::internal::CaptureStdout();
         render(ps, "", &failure);
+        const std::string report = ::testing::internal::GetCapturedStdout();
         EXPECT_NE(failure, 0) << attack;
+        // Ghostscript's own report reaches the warning handler.
+        EXPECT_NE(report.find("Error: /"), std::string::npos) << attack << "\n" << report;
         EXPECT_EQ(qeltest::TempDir::read(victim), "keep me") << attack;
         EXPECT_FALSE(std::filesystem::exists(dir / "outside/moved.txt")) << attack;
         EXPECT_FALSE(std::filesystem::exists(dir / "outside/new.txt")) << attack;
