@@ -28,7 +28,7 @@ function(qel_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# qel_add_test(<name> [GUI] SOURCES ... [LIBS ...] [ENVIRONMENT ...])
+# qel_add_test(<name> [GUI] SOURCES ... [LIBS ...] [ENVIRONMENT ...] [LABEL <label>])
 # A GoogleTest executable; each test case becomes one CTest test. GUI tests
 # carry the label "gui" and run on a virtual X server of their own
 # (scripts/run-gui-test.sh: fixed screen and resolution), so they run in
@@ -37,7 +37,7 @@ function(qel_add_test name)
   if(NOT QEL_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qel_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   # GCC 12 reports impossible sizes (-Wrestrict, -Warray-bounds,
@@ -54,6 +54,8 @@ function(qel_add_test name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/run-gui-test.sh)
     set(gui_properties LABELS gui TIMEOUT 120)
     list(APPEND ARG_ENVIRONMENT "NO_AT_BRIDGE=1" "GDK_BACKEND=x11" "GTK_THEME=Adwaita")
+  elseif(ARG_LABEL)
+    set(gui_properties LABELS ${ARG_LABEL})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

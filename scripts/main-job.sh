@@ -10,3 +10,5 @@ mkdir -p "$out"
 "$build/apps/qelSettings" "$out/settings.xml"
 # The colour card of the sample colorations, laid out by the sample layout.
 "$build/apps/qelColorCard" "$root/samples/colorcard.xcm" "$root/samples/colorcard.lyt" "$out/colorcard"
+# A page of the sample PDF rendered through the PDF framework.
+"$build/apps/qelPdfPage" "$root/samples/page.pdf" "$out/page.tif" 150

@@ -1,0 +1,111 @@
+// qelPdfPage <file.pdf|ps|eps> <out.tif> [dpi]: renders the first page of a
+// PDF or PostScript file through the PDF framework, bound at run time by
+// name from qelPDF.framework beside the program as its callers bind it, and
+// saves it as an RGB TIFF (alpha dropped) in 16-row requests.
+#include "QelSafeSave.h"
+
+#include <tiffio.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string programFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0)
+        return ".";
+    const std::string exe(path, size_t(n));
+    return exe.substr(0, exe.rfind('/'));
+}
+
+template <typename F> F bind(void* lib, const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(lib, name));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <file.pdf> <out.tif> [dpi]\n", argv[0]);
+        return 2;
+    }
+    const std::string framework = programFolder() + "/../qelPDF.framework/Contents/MacOS/qelPDF";
+    void* lib = ::dlopen(framework.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        std::fprintf(stderr, "cannot load %s: %s\n", framework.c_str(), ::dlerror());
+        return 1;
+    }
+    auto createRenderer = bind<void* (*)(const char*, const char*, int32_t)>(lib, "qelPDF_createRenderer");
+    auto getSizes =
+        bind<int32_t (*)(void*, int32_t*, int32_t*, int32_t*, float*, float*, int32_t*, int32_t*, uint64_t*)>(
+            lib, "qelPDF_getSizes");
+    auto getRect = bind<int32_t (*)(void*, int32_t, int32_t, int32_t, int32_t, void*)>(lib, "qelPDF_getRect");
+    auto closeRenderer = bind<int32_t (*)(void**)>(lib, "qelPDF_closeRenderer");
+    if (!createRenderer || !getSizes || !getRect || !closeRenderer) {
+        std::fprintf(stderr, "%s lacks the framework's functions\n", framework.c_str());
+        return 1;
+    }
+    const double dpi = argc > 3 ? std::atof(argv[3]) : 150;
+    const std::string settings =
+        "<RenderPdfSettings><Dpi>" + std::to_string(dpi) + "</Dpi></RenderPdfSettings>";
+    void* renderer = createRenderer(argv[1], settings.c_str(), 0);
+    if (!renderer) {
+        std::fprintf(stderr, "%s: no page to render\n", argv[1]);
+        return 1;
+    }
+    int32_t width = 0, height = 0, components = 0;
+    getSizes(renderer, nullptr, &components, nullptr, nullptr, nullptr, &width, &height, nullptr);
+
+    qelfolders::PendingSave save(argv[2]);
+    TIFF* tif = save.error() ? nullptr : TIFFFdOpen(dup(save.fd()), save.path().c_str(), "w");
+    if (!tif) {
+        std::fprintf(stderr, "%s: cannot write\n", argv[2]);
+        closeRenderer(&renderer);
+        return 1;
+    }
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(dpi));
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(dpi));
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    std::vector<uint8_t> strip(size_t(width) * 16 * components), row(size_t(width) * 3);
+    bool ok = true;
+    for (int32_t y = 0; ok && y < height; y += 16) {
+        const int32_t rows = std::min<int32_t>(16, height - y);
+        if (getRect(renderer, 0, y, width, rows, strip.data()) != 0) {
+            std::fprintf(stderr, "%s: rows from %d could not be rendered\n", argv[1], y);
+            ok = false;
+            break;
+        }
+        for (int32_t r = 0; ok && r < rows; r++) {
+            for (int32_t x = 0; x < width; x++)
+                for (int c = 0; c < 3; c++)
+                    row[size_t(x * 3 + c)] = strip[size_t((r * width + x) * components + c)];
+            ok = TIFFWriteScanline(tif, row.data(), uint32_t(y + r), 0) == 1;
+        }
+    }
+    closeRenderer(&renderer);
+    TIFFClose(tif);
+    if (!ok || save.Commit() != 0) {
+        std::fprintf(stderr, "%s: not saved\n", argv[2]);
+        return 1;
+    }
+    std::printf("%s: %d x %d pixels at %g dpi\n", argv[2], width, height, dpi);
+    return 0;
+}

@@ -1,0 +1,120 @@
+// A PDF page rendered through the PDF framework in 16-row requests, as the
+// image engine asks for it, beside Ghostscript's own single-pass render of
+// the same page (psdcmyk, CMYK and the spot planes) in the same run: an A4
+// page with four spot colours at 600 dpi, the default band memory.
+#include "PdfFixtures.h"
+#include "qelPDF.h"
+
+#include <benchmark/benchmark.h>
+#include <ghostscript/iapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Four overlapping separation rectangles over a CMYK ground.
+std::string fourSpotPage()
+{
+    std::string content = "0.1 0 0 0 k 0 0 595 842 re f\n";
+    const char* names[4] = {"Orange", "Green", "Violet", "Gold"};
+    std::vector<std::string> o;
+    o.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    o.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    std::string spaces;
+    for (int i = 0; i < 4; i++) {
+        spaces += "/CS" + std::to_string(i) + " [/Separation /" + names[i] + " /DeviceCMYK " +
+                  std::to_string(5 + i) + " 0 R] ";
+        content +=
+            "/CS" + std::to_string(i) + " cs 0.8 scn " + std::to_string(40 + i * 120) + " 60 200 700 re f\n";
+    }
+    o.push_back(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /ColorSpace << " +
+        spaces + ">> >> >>");
+    o.push_back(pdffixture::Stream("", content));
+    for (int i = 0; i < 4; i++)
+        o.push_back("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [" + std::to_string(0.2 * i) +
+                    " 0.5 0.7 0] /N 1 >>");
+    return pdffixture::Build(o);
+}
+
+struct Page {
+    std::string folder, path;
+    Page()
+    {
+        char name[] = "/tmp/qelpdf-bench-XXXXXX";
+        folder = ::mkdtemp(name);
+        path = folder + "/page.pdf";
+        FILE* f = std::fopen(path.c_str(), "wb");
+        const std::string bytes = fourSpotPage();
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    ~Page() { std::filesystem::remove_all(folder); }
+};
+
+const Page& page()
+{
+    static Page p;
+    return p;
+}
+
+void BM_QelPdfBands16Rows(benchmark::State& state)
+{
+    const std::string settings = "<RenderPdfSettings><Dpi>600</Dpi><Colorspace>MC</Colorspace>"
+                                 "<NComponents>8</NComponents></RenderPdfSettings>";
+    for (auto _ : state) {
+        void* r = qelPDF_createRenderer(page().path.c_str(), settings.c_str(), 0);
+        if (!r) {
+            state.SkipWithError("no renderer");
+            return;
+        }
+        int32_t w = 0, h = 0, comps = 0;
+        qelPDF_getSizes(r, nullptr, &comps, nullptr, nullptr, nullptr, &w, &h, nullptr);
+        std::vector<uint8_t> strip(size_t(w) * 16 * comps);
+        for (int y = 0; y < h; y += 16)
+            if (qelPDF_getRect(r, 0, y, w, std::min(16, h - y), strip.data()) != 0) {
+                state.SkipWithError("a band failed");
+                break;
+            }
+        benchmark::DoNotOptimize(strip.data());
+        qelPDF_closeRenderer(&r);
+    }
+}
+
+// The peer: Ghostscript renders the whole page once into a PSD file.
+void BM_GhostscriptPsdcmyk(benchmark::State& state)
+{
+    const std::string out = page().folder + "/peer.psd";
+    for (auto _ : state) {
+        void* gs = nullptr;
+        if (gsapi_new_instance(&gs, nullptr) < 0) {
+            state.SkipWithError("no Ghostscript instance");
+            return;
+        }
+        std::vector<std::string> args = {"gs",        "-dSAFER",      "-dBATCH",
+                                         "-dNOPAUSE", "-dQUIET",      "-sDEVICE=psdcmyk",
+                                         "-r600",     "-dMaxSpots=4", "-sOutputFile=" + out,
+                                         page().path};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        const int code = gsapi_init_with_args(gs, int(argv.size()), argv.data());
+        gsapi_exit(gs);
+        gsapi_delete_instance(gs);
+        if (code < 0) {
+            state.SkipWithError("Ghostscript failed");
+            return;
+        }
+        std::filesystem::remove(out);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_QelPdfBands16Rows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GhostscriptPsdcmyk)->Unit(benchmark::kMillisecond)->Iterations(1);

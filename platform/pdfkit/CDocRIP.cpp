@@ -1,0 +1,360 @@
+#include "CDocRIP.h"
+
+#include "GsBand.h"
+#include "PdfKitDocument.h"
+#include "PsScanner.h"
+
+#include <lcms2.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+struct CDocRIP_Doc {
+    std::string path;
+    bool pdf = true;
+    bool epsCrop = false;
+    int page = 0;
+    bool synthetic = false;
+};
+
+struct CDocRIP_Target {
+    TTargetDesc desc;
+    std::string tempFolder;
+    CGsSession* session = nullptr; // from the first drawn rectangle
+};
+
+namespace {
+
+// Lab output: the page is drawn in 16-bit RGB and converted from sRGB (the
+// interpreter's default RGB output) to CIE Lab (D50) in the ICC encodings,
+// alpha copied.
+constexpr cmsUInt32Number kLabA8 = COLORSPACE_SH(PT_Lab) | EXTRA_SH(1) | CHANNELS_SH(3) | BYTES_SH(1);
+constexpr cmsUInt32Number kLabA16 = COLORSPACE_SH(PT_Lab) | EXTRA_SH(1) | CHANNELS_SH(3) | BYTES_SH(2);
+
+bool rgbToLab(const uint8_t* rgb, int64_t rgbRow, uint8_t* lab, int64_t labRow, int w, int h, int bits)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE cie = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM t = srgb && cie ? cmsCreateTransform(srgb, TYPE_RGBA_16, cie, bits == 16 ? kLabA16 : kLabA8,
+                                                       INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_COPY_ALPHA)
+                                  : nullptr;
+    if (t) {
+        cmsDoTransformLineStride(t, rgb, lab, cmsUInt32Number(w), cmsUInt32Number(h), cmsUInt32Number(rgbRow),
+                                 cmsUInt32Number(labRow), 0, 0);
+        cmsDeleteTransform(t);
+    }
+    if (srgb)
+        cmsCloseProfile(srgb);
+    if (cie)
+        cmsCloseProfile(cie);
+    return t != nullptr;
+}
+
+} // namespace
+
+namespace {
+
+std::atomic<int64_t> drawRects{0};
+std::atomic<bool> synthetic{false};
+
+std::mutex stateLock;
+std::map<std::string, std::string> globals;
+std::vector<std::string> searchPaths;
+CDocRIP_Report failureHandler = nullptr;
+CDocRIP_Report warningHandler = nullptr;
+
+void report(bool failure, const std::string& message)
+{
+    CDocRIP_Report handler;
+    {
+        std::lock_guard<std::mutex> hold(stateLock);
+        handler = failure ? failureHandler : warningHandler;
+    }
+    if (handler)
+        handler(message.c_str(), __FILE__, __LINE__);
+    else
+        std::printf("%s %s\n", failure ? "Failure" : "Error", message.c_str());
+}
+
+std::string programFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0)
+        return {};
+    return fs::path(std::string(path, size_t(n))).parent_path().string();
+}
+
+bool regularFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(path, error);
+}
+
+} // namespace
+
+void ini_LoadGlobals(const char* text)
+{
+    if (!text)
+        return;
+    std::lock_guard<std::mutex> hold(stateLock);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || eq == 0)
+            continue;
+        globals[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+}
+
+void ini_UnloadGlobals()
+{
+    std::lock_guard<std::mutex> hold(stateLock);
+    globals.clear();
+}
+
+void GsOptions(std::vector<std::string>& options, std::vector<std::string>& files)
+{
+    std::lock_guard<std::mutex> hold(stateLock);
+    // The fixed table: each known key maps to one Ghostscript option whose
+    // value is checked (a profile must be an existing regular file, flags
+    // are Y or N, intents one of four words); everything else is ignored.
+    auto profile = [&](const std::string& key, const char* option) {
+        const auto it = globals.find(key);
+        if (it != globals.end() && regularFile(it->second)) {
+            options.push_back(std::string(option) + it->second);
+            files.push_back(it->second);
+            return true;
+        }
+        return false;
+    };
+    for (const char* model : {"RGB", "CMYK", "GRAY"})
+        for (const char* kind : {"Fill", "Image", "Stroke", "Text"})
+            if (profile(std::string("ColorProfile[Output][") + model + "][" + kind + "]",
+                        "-sOutputICCProfile="))
+                goto inputs;
+inputs:
+    for (auto [space, option] :
+         {std::pair{"RGB", "-sDefaultRGBProfile="}, std::pair{"CMYK", "-sDefaultCMYKProfile="},
+          std::pair{"Gray", "-sDefaultGrayProfile="}})
+        for (const char* kind : {"Fill", "Image", "Stroke", "Text"})
+            if (profile(std::string("ColorProfile[Input][") + space + "][" + kind + "]", option))
+                break;
+    const auto intent = globals.find("Intent[RGB][Fill]");
+    if (intent != globals.end()) {
+        static const std::map<std::string, const char*> intents = {{"Perceptual", "-dRenderIntent=0"},
+                                                                   {"Relative", "-dRenderIntent=1"},
+                                                                   {"Saturated", "-dRenderIntent=2"},
+                                                                   {"Absolute", "-dRenderIntent=3"}};
+        const auto known = intents.find(intent->second);
+        if (known != intents.end())
+            options.push_back(known->second);
+    }
+    const auto bpc = globals.find("BlackPointCompensation[RGB][Fill]");
+    if (bpc != globals.end() && bpc->second == "Y")
+        options.push_back("-dBlackPtComp=1");
+    const auto block = globals.find("PdfBlockICC[RGB][Image]");
+    if (block != globals.end() && block->second == "Y")
+        options.push_back("-dOverrideICC");
+}
+
+void FFS_AppendSearchPath(const char* folder)
+{
+    if (!folder || !*folder)
+        return;
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(fs::path(programFolder()) / "Resources", error);
+    if (error)
+        return;
+    const fs::path path = fs::weakly_canonical(folder, error);
+    if (error || !fs::is_directory(path, error))
+        return;
+    const std::string r = root.string() + "/", p = path.string() + "/";
+    if (p.compare(0, r.size(), r) != 0)
+        return;
+    std::lock_guard<std::mutex> hold(stateLock);
+    searchPaths.push_back(path.string());
+}
+
+void FFS_ClearSearchPaths()
+{
+    std::lock_guard<std::mutex> hold(stateLock);
+    searchPaths.clear();
+}
+
+void CDocRIP_SetHandlers(CDocRIP_Report failure, CDocRIP_Report warning)
+{
+    std::lock_guard<std::mutex> hold(stateLock);
+    failureHandler = failure;
+    warningHandler = warning;
+}
+
+int64_t CDocRIP_DrawRectCount()
+{
+    return drawRects.load();
+}
+
+void CDocRIP_UseSyntheticPages(bool on)
+{
+    synthetic = on;
+}
+
+uint16_t SyntheticSample(int x, int y, int channel, int bits)
+{
+    const uint32_t v = uint32_t(x * 7 + y * 13 + channel * 61);
+    return bits == 16 ? uint16_t(v * 257u) : uint16_t(v & 0xFF);
+}
+
+CDocRIP_Doc* CDocRIP_OpenFile(const char* path, void*, const char* resourceFolder)
+{
+    if (!path || !regularFile(path))
+        return nullptr;
+    FFS_AppendSearchPath(resourceFolder);
+    auto* doc = new CDocRIP_Doc();
+    doc->path = fs::absolute(path).string();
+    doc->synthetic = synthetic;
+    if (CDocPDF::Open(doc->path))
+        return doc;
+    if (!ps_ispsfile(doc->path.c_str())) {
+        delete doc;
+        return nullptr;
+    }
+    float box[4];
+    doc->pdf = false;
+    doc->epsCrop = psbbox(doc->path.c_str(), box) == 1;
+    return doc;
+}
+
+void CDocRIP_CloseFile(CDocRIP_Doc* doc)
+{
+    delete doc;
+}
+
+int CDocRIP_SelectLayer(CDocRIP_Doc*, const char*)
+{
+    return 0;
+}
+
+CDocRIP_Target* CDocRIP_CreateTarget(CDocRIP_Doc* doc, const char* tempName, const TTargetDesc& desc)
+{
+    if (!doc || !desc.buffer || desc.bandWidth <= 0 || desc.bandHeight <= 0 ||
+        desc.rowBytes * desc.bandHeight > desc.bufferSize)
+        return nullptr;
+    // The target's temporary file lies in a folder of its own, which is
+    // all of the file system a job may write to.
+    const std::string folder = tempName ? fs::path(tempName).parent_path().string() : std::string();
+    if (!doc->synthetic && folder.empty())
+        return nullptr;
+    return new CDocRIP_Target{desc, folder, nullptr};
+}
+
+void CDocRIP_CloseTarget(CDocRIP_Target* target)
+{
+    if (!target)
+        return;
+    std::string errors;
+    GsCloseSession(target->session, errors);
+    delete target;
+    if (!errors.empty())
+        report(false, errors);
+}
+
+int CDocRIP_SetNextPage(CDocRIP_Doc* doc, CDocRIP_Target*, int page)
+{
+    doc->page = page < 0 ? 0 : page;
+    return 0;
+}
+
+namespace {
+
+int drawSynthetic(const TTargetDesc& d, int x0, int y0, int x1, int y1)
+{
+    const int bytes = d.bitsPerComponent / 8;
+    for (int y = y0; y < y1; y++) {
+        uint8_t* row = d.buffer + int64_t(y - y0) * d.rowBytes;
+        for (int x = x0; x < x1; x++)
+            for (int c = 0; c < d.components; c++) {
+                const uint16_t s = SyntheticSample(x, y, c, d.bitsPerComponent);
+                uint8_t* at = row + (int64_t(x - x0) * d.components + c) * bytes;
+                if (bytes == 2)
+                    std::memcpy(at, &s, 2);
+                else
+                    *at = uint8_t(s);
+            }
+    }
+    return 0;
+}
+
+} // namespace
+
+int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, int x1, int y1)
+{
+    const TTargetDesc& d = target->desc;
+    if (x1 - x0 != d.bandWidth || y1 - y0 != d.bandHeight)
+        return -1;
+    drawRects++;
+    if (doc->synthetic)
+        return drawSynthetic(d, x0, y0, x1, y1);
+    std::string errors;
+    if (!target->session) {
+        TGsBand page;
+        page.path = doc->path;
+        page.pdf = doc->pdf;
+        page.epsCrop = doc->epsCrop;
+        page.page = doc->page;
+        page.dpi = d.dpi;
+        page.pageWidth = d.pageWidth;
+        page.pageHeight = d.pageHeight;
+        page.channels = d.components - 1;
+        const bool lab = d.colourModel == 3;
+        page.colour = d.colourModel == 1   ? EGsColour::CMYK
+                      : d.colourModel == 4 ? EGsColour::Gray
+                      : d.colourModel == 2 ? EGsColour::Separation
+                                           : EGsColour::RGB;
+        page.bits = lab ? 16 : d.bitsPerComponent;
+        if (lab)
+            page.channels = 3;
+        page.privateTemp = target->tempFolder;
+        GsOptions(page.options, page.readableFiles);
+        {
+            std::lock_guard<std::mutex> hold(stateLock);
+            page.searchPaths = searchPaths;
+        }
+        target->session = GsOpenSession(page, errors);
+    }
+    int code = -1;
+    if (target->session && d.colourModel == 3) {
+        const int64_t rgbRow = int64_t(x1 - x0) * 8;
+        std::vector<uint8_t> rgb(size_t(rgbRow) * (y1 - y0));
+        code = GsSessionDraw(target->session, x0, y0, x1, y1, rgb.data(), rgbRow, errors);
+        if (code == 0 &&
+            !rgbToLab(rgb.data(), rgbRow, d.buffer, d.rowBytes, x1 - x0, y1 - y0, d.bitsPerComponent))
+            code = -1;
+    } else if (target->session)
+        code = GsSessionDraw(target->session, x0, y0, x1, y1, d.buffer, d.rowBytes, errors);
+    if (!errors.empty())
+        report(false, errors);
+    if (code < 0) {
+        report(true, "Ghostscript failed with " + std::to_string(code));
+        return -1;
+    }
+    return 0;
+}
+
+CDocRIP_Target* CDocRIP_ReTarget(CDocRIP_Target* target, int)
+{
+    return target;
+}

@@ -1,0 +1,399 @@
+#include "GsBand.h"
+
+#include <ghostscript/gdevdsp.h>
+#include <ghostscript/iapi.h>
+#include <ghostscript/ierrors.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::mutex gsLock;
+std::vector<std::string> lastArguments;
+
+constexpr int kMaxPlanes = 8; // CMYK and four spots
+
+struct TCall {
+    // The page's settings; the rectangle and buffer of the request being
+    // served are those of `band` while a request is out.
+    TGsBand page;
+    const TGsBand* band = &page;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool pending = false; // a request waits for Ghostscript
+    bool drawing = false; // Ghostscript draws the pending request
+    bool done = false;    // the request is drawn
+    bool quit = false;    // no more requests: let Ghostscript finish
+    bool ended = false;   // Ghostscript has returned
+    int result = 0;
+    std::string messages;
+    std::vector<uint8_t> planes;
+    int bytes = 1;
+    int requests = 0;
+    int raster = 0;   // bytes a plane row
+    int w = 0, h = 0; // the part of the band on the page
+    std::vector<std::string> separations;
+    bool sizeOk = true;
+};
+
+int gsErr(void* handle, const char* str, int len)
+{
+    TCall& c = *static_cast<TCall*>(handle);
+    std::lock_guard<std::mutex> hold(c.lock);
+    c.messages.append(str, size_t(len));
+    return len;
+}
+
+int noop(void*, void*)
+{
+    return 0;
+}
+
+int presize(void* handle, void*, int width, int height, int, unsigned int)
+{
+    TCall& c = *static_cast<TCall*>(handle);
+    c.sizeOk = width == c.band->pageWidth && height == c.band->pageHeight;
+    return 0;
+}
+
+int size(void*, void*, int, int, int, unsigned int, unsigned char*)
+{
+    return 0;
+}
+
+int page(void*, void*, int, int)
+{
+    return 0;
+}
+
+// No page bitmap: Ghostscript switches to rectangle requests.
+void* memalloc(void*, void*, size_t)
+{
+    return nullptr;
+}
+
+int memfree(void*, void*, void*)
+{
+    return 0;
+}
+
+int separation(void* handle, void*, int component, const char* name, unsigned short, unsigned short,
+               unsigned short, unsigned short)
+{
+    TCall& c = *static_cast<TCall*>(handle);
+    if (component >= 0 && component < 64) {
+        if (c.separations.size() <= size_t(component))
+            c.separations.resize(size_t(component) + 1);
+        c.separations[size_t(component)] = name ? name : "";
+    }
+    return 0;
+}
+
+int planeCount(const TGsBand& b)
+{
+    switch (b.colour) {
+    case EGsColour::Gray:
+        return 1;
+    case EGsColour::RGB:
+        return 3;
+    case EGsColour::CMYK:
+        return 4;
+    default:
+        return kMaxPlanes;
+    }
+}
+
+void interleave(TCall& c)
+{
+    const TGsBand& b = *c.band;
+    const int w = c.w, h = c.h, planes = planeCount(b);
+    const int64_t raster = c.raster, planeSize = raster * h;
+    for (int y = 0; y < h; y++) {
+        uint8_t* row = b.buffer + y * b.rowBytes;
+        for (int x = 0; x < w; x++) {
+            uint8_t* px = row + int64_t(x) * (b.channels + 1) * c.bytes;
+            for (int ch = 0; ch <= b.channels; ch++) {
+                uint16_t v = 0;
+                if (ch == b.channels)
+                    v = c.bytes == 2 ? 0xFFFF : 0xFF;
+                else if (ch < planes) {
+                    const uint8_t* s = c.planes.data() + ch * planeSize + y * raster + int64_t(x) * c.bytes;
+                    v = c.bytes == 2 ? uint16_t(s[0] << 8 | s[1]) : s[0];
+                }
+                if (c.bytes == 2)
+                    std::memcpy(px + ch * 2, &v, 2);
+                else
+                    px[ch] = uint8_t(v);
+            }
+        }
+    }
+}
+
+// Each call ends the previous request, then waits for the next one (or for
+// the end of the session, answered with an empty rectangle).
+int rectangle(void* handle, void*, void** memory, int* ox, int* oy, int* raster, int* planeRaster, int* x,
+              int* y, int* w, int* h)
+{
+    TCall& c = *static_cast<TCall*>(handle);
+    std::unique_lock<std::mutex> hold(c.lock);
+    c.requests++;
+    if (c.drawing) {
+        interleave(c);
+        c.drawing = false;
+        c.pending = false;
+        c.done = true;
+        c.changed.notify_all();
+    }
+    c.changed.wait(hold, [&] { return c.pending || c.quit; });
+    if (c.quit && !c.pending) {
+        *w = *h = 0;
+        *memory = nullptr;
+        return 0;
+    }
+    const TGsBand& b = *c.band;
+    // A band may reach beyond the page's last row or column; Ghostscript
+    // draws the part on the page, the rest of the buffer stays as it is.
+    const int bw = std::min(b.x1, b.pageWidth) - b.x0, bh = std::min(b.y1, b.pageHeight) - b.y0;
+    c.w = bw;
+    c.h = bh;
+    // Ghostscript writes whole aligned rows: a plane row is rounded up to
+    // 64 bytes, and one spare row follows the last plane.
+    c.raster = (bw * c.bytes + 63) / 64 * 64;
+    c.planes.assign(size_t(c.raster) * (size_t(bh) * planeCount(b) + 1), 0);
+    c.drawing = true;
+    *memory = c.planes.data();
+    *ox = b.x0;
+    *oy = b.y0;
+    *raster = c.raster;
+    *planeRaster = c.raster * bh;
+    *x = b.x0;
+    *y = b.y0;
+    *w = bw;
+    *h = bh;
+    return 0;
+}
+
+display_callback makeCallback()
+{
+    display_callback cb;
+    std::memset(&cb, 0, sizeof(cb));
+    cb.size = sizeof(cb);
+    cb.version_major = DISPLAY_VERSION_MAJOR;
+    cb.version_minor = DISPLAY_VERSION_MINOR;
+    cb.display_open = noop;
+    cb.display_preclose = noop;
+    cb.display_close = noop;
+    cb.display_presize = presize;
+    cb.display_size = size;
+    cb.display_sync = noop;
+    cb.display_page = page;
+    cb.display_memalloc = memalloc;
+    cb.display_memfree = memfree;
+    cb.display_separation = separation;
+    cb.display_rectangle_request = rectangle;
+    return cb;
+}
+
+display_callback theCallback = makeCallback();
+
+int callout(void*, void* handle, const char* deviceName, int id, int, void* data)
+{
+    if (!deviceName || std::strcmp(deviceName, "display") != 0 || id != DISPLAY_CALLOUT_GET_CALLBACK)
+        return -1;
+    auto* get = static_cast<gs_display_get_callback_t*>(data);
+    get->callback = &theCallback;
+    get->caller_handle = handle;
+    return 0;
+}
+
+unsigned formatOf(const TGsBand& b)
+{
+    unsigned f = unsigned(DISPLAY_ALPHA_NONE) | unsigned(DISPLAY_BIGENDIAN) | unsigned(DISPLAY_TOPFIRST) |
+                 unsigned(DISPLAY_PLANAR) | unsigned(b.bits == 16 ? DISPLAY_DEPTH_16 : DISPLAY_DEPTH_8);
+    switch (b.colour) {
+    case EGsColour::Gray:
+        return f | unsigned(DISPLAY_COLORS_GRAY);
+    case EGsColour::RGB:
+        return f | unsigned(DISPLAY_COLORS_RGB);
+    case EGsColour::CMYK:
+        return f | unsigned(DISPLAY_COLORS_CMYK);
+    default:
+        return f | unsigned(DISPLAY_COLORS_SEPARATION);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> GsLastArguments()
+{
+    std::lock_guard<std::mutex> hold(gsLock);
+    return lastArguments;
+}
+
+struct CGsSession {
+    TCall call;
+    std::thread thread;
+};
+
+namespace {
+
+void runSession(CGsSession* session, std::vector<std::string> args)
+{
+    TCall& call = session->call;
+    const TGsBand& page = call.page;
+    void* gs = nullptr;
+    int code;
+    {
+        // One instance sets up at a time: the sandbox's temporary folder is
+        // read from TMPDIR while the library sets up, so the variable names
+        // the session's private folder for that while and is restored.
+        std::lock_guard<std::mutex> hold(gsLock);
+        code = gsapi_new_instance(&gs, &call);
+        if (code >= 0) {
+            // Ghostscript reports PostScript errors on its standard output as well:
+            // both go to the messages the warning handler receives.
+            gsapi_set_stdio_with_handle(gs, nullptr, gsErr, gsErr, &call);
+            gsapi_register_callout(gs, callout, &call);
+            gsapi_set_arg_encoding(gs, GS_ARG_ENCODING_UTF8);
+            gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, page.path.c_str());
+            for (const std::string& file : page.readableFiles)
+                gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, file.c_str());
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            const char* old = std::getenv("TMPDIR");
+            const std::string saved = old ? old : "";
+            ::setenv("TMPDIR", page.privateTemp.c_str(), 1);
+            code = gsapi_init_with_args(gs, int(argv.size()), argv.data());
+            if (old)
+                ::setenv("TMPDIR", saved.c_str(), 1);
+            else
+                ::unsetenv("TMPDIR");
+        }
+    }
+    if (gs) {
+        int exitCode = 0;
+        if (code >= 0)
+            code = gsapi_run_file(gs, page.path.c_str(), 0, &exitCode);
+        const int exitResult = gsapi_exit(gs);
+        gsapi_delete_instance(gs);
+        if (code == gs_error_Quit)
+            code = 0;
+        if (code >= 0 && exitResult < 0)
+            code = exitResult;
+    }
+    std::lock_guard<std::mutex> hold(call.lock);
+    if (code >= 0 && !call.sizeOk) {
+        call.messages += "the page size differs from the requested size\n";
+        code = -1;
+    }
+    if (code >= 0 && call.requests == 0) {
+        call.messages += "no rectangle was rendered\n";
+        code = -1;
+    }
+    call.result = code < 0 ? code : -1;
+    call.ended = true;
+    call.changed.notify_all();
+}
+
+} // namespace
+
+CGsSession* GsOpenSession(const TGsBand& page, std::string& errors)
+{
+    if ((page.bits != 8 && page.bits != 16) || page.pageWidth <= 0 || page.pageHeight <= 0) {
+        errors += "unsupported page\n";
+        return nullptr;
+    }
+    if (page.privateTemp.empty()) {
+        errors += "no private temporary folder\n";
+        return nullptr;
+    }
+    char res[64], geometry[64], format[64];
+    std::snprintf(res, sizeof(res), "-r%.6g", page.dpi);
+    std::snprintf(geometry, sizeof(geometry), "-g%dx%d", page.pageWidth, page.pageHeight);
+    std::snprintf(format, sizeof(format), "-dDisplayFormat=%u", formatOf(page));
+    std::vector<std::string> args = {
+        "qelPDF",           "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET",      "-dNOINTERPOLATE",
+        "-sDEVICE=display", format,    res,       geometry,    "-dFIXEDMEDIA", "-sBandListStorage=memory"};
+    if (page.colour == EGsColour::Separation)
+        args.push_back("-dMaxSpots=4");
+    if (page.pdf) {
+        args.push_back("-dUseCropBox");
+        args.push_back("-dPDFFitPage");
+        args.push_back("-dFirstPage=" + std::to_string(page.page + 1));
+        args.push_back("-dLastPage=" + std::to_string(page.page + 1));
+    } else if (page.epsCrop)
+        args.push_back("-dEPSCrop");
+    for (const std::string& folder : page.searchPaths)
+        args.push_back("-I" + folder);
+    for (const std::string& option : page.options)
+        args.push_back(option);
+    {
+        std::lock_guard<std::mutex> hold(gsLock);
+        lastArguments = args;
+    }
+    auto* session = new CGsSession();
+    session->call.page = page;
+    session->call.bytes = page.bits / 8;
+    session->thread = std::thread(runSession, session, std::move(args));
+    return session;
+}
+
+int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* buffer, int64_t rowBytes,
+                  std::string& errors)
+{
+    TCall& c = session->call;
+    std::unique_lock<std::mutex> hold(c.lock);
+    if (x1 <= x0 || y1 <= y0 || !buffer || x0 < 0 || y0 < 0 || x0 >= c.page.pageWidth ||
+        y0 >= c.page.pageHeight) {
+        errors += "rectangle outside the page\n";
+        return -1;
+    }
+    int code = 0;
+    if (!c.ended) {
+        c.page.x0 = x0, c.page.y0 = y0, c.page.x1 = x1, c.page.y1 = y1;
+        c.page.buffer = buffer;
+        c.page.rowBytes = rowBytes;
+        c.done = false;
+        c.pending = true;
+        c.changed.notify_all();
+        c.changed.wait(hold, [&] { return c.done || c.ended; });
+        c.pending = false;
+        if (!c.done)
+            code = c.result;
+    } else
+        code = c.result;
+    errors += c.messages;
+    c.messages.clear();
+    return code;
+}
+
+void GsCloseSession(CGsSession* session, std::string& errors)
+{
+    if (!session)
+        return;
+    {
+        std::lock_guard<std::mutex> hold(session->call.lock);
+        session->call.quit = true;
+        session->call.changed.notify_all();
+    }
+    session->thread.join();
+    errors += session->call.messages;
+    delete session;
+}
+
+int GsRenderBand(const TGsBand& band, std::string& errors)
+{
+    CGsSession* session = GsOpenSession(band, errors);
+    if (!session)
+        return -1;
+    const int code =
+        GsSessionDraw(session, band.x0, band.y0, band.x1, band.y1, band.buffer, band.rowBytes, errors);
+    GsCloseSession(session, errors);
+    return code;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// Rectangles of a page rendered by Ghostscript's library: a session is one
+// instance on a thread of its own that interprets the page once, always with
+// -dSAFER, through the display device in planar rectangle-request mode at 8
+// bits a sample (16 for 16-bit output); each draw is one request for
+// exactly that rectangle, served from the page's display list. The planes are interleaved into
+// the caller's buffer with an opaque alpha sample after the colour
+// channels. Ghostscript's options come only from the fixed table of
+// GsOptions (never from outside text); file reading beyond the document is
+// granted for exactly the files named there. One render at a time in the
+// process: the library's instances share state.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class EGsColour { Gray, RGB, CMYK, Separation };
+
+struct TGsBand {
+    std::string path; // the document, PDF or PostScript
+    bool pdf = true;
+    bool epsCrop = false; // PostScript with a bounding box: the box is the page
+    int page = 0;         // 0-based, PDF only
+    double dpi = 72;
+    int pageWidth = 0, pageHeight = 0;
+    EGsColour colour = EGsColour::RGB;
+    int channels = 3; // colour channels written (alpha follows)
+    int bits = 8;     // 8 or 16
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    uint8_t* buffer = nullptr;
+    int64_t rowBytes = 0;
+    std::vector<std::string> options;       // from GsOptions
+    std::vector<std::string> readableFiles; // granted besides the document
+    std::vector<std::string> searchPaths;   // -I folders, already checked
+    // A private folder of the caller's: Ghostscript's sandbox lets a job
+    // read, write and delete in its temporary folder, so while the library
+    // sets up, TMPDIR names this folder instead of the shared one.
+    std::string privateTemp;
+};
+
+struct CGsSession;
+
+// Starts a session for the page of `page` (its rectangle and buffer are not
+// used); null with the reason in errors.
+CGsSession* GsOpenSession(const TGsBand& page, std::string& errors);
+// Fills the rectangle (x1, y1 exclusive; rows and columns beyond the page
+// are left as they are) into buffer. 0 when drawn; otherwise Ghostscript's
+// (negative) result or -1, with its messages in errors. After a failure
+// the session draws nothing more.
+int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* buffer, int64_t rowBytes,
+                  std::string& errors);
+// Lets Ghostscript finish the page and ends the instance; null is accepted.
+void GsCloseSession(CGsSession* session, std::string& errors);
+
+// One rectangle in a session of its own.
+int GsRenderBand(const TGsBand& band, std::string& errors);
+
+// The argument vector of the last render (for the tests).
+std::vector<std::string> GsLastArguments();

@@ -1,0 +1,190 @@
+#include "PdfKitDocument.h"
+
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <algorithm>
+#include <cstdio>
+
+std::unique_ptr<CDocPDF> CDocPDF::Open(const std::string& path)
+{
+    // qpdf repairs damaged files; a file that does not begin like a PDF is
+    // refused before that, so a PostScript file is never "repaired".
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return nullptr;
+    char head[1024] = {};
+    const size_t n = std::fread(head, 1, sizeof(head), file);
+    std::fclose(file);
+    if (std::string(head, n).find("%PDF-") == std::string::npos)
+        return nullptr;
+    std::unique_ptr<CDocPDF> doc(new CDocPDF());
+    try {
+        doc->_pdf = std::make_unique<QPDF>();
+        doc->_pdf->setSuppressWarnings(true);
+        doc->_pdf->processFile(path.c_str());
+        QPDFObjectHandle ocgs = doc->_pdf->getRoot().getKey("/OCProperties").getKey("/OCGs");
+        if (ocgs.isArray())
+            for (int i = 0; i < ocgs.getArrayNItems(); i++) {
+                QPDFObjectHandle name = ocgs.getArrayItem(i).getKey("/Name");
+                doc->_layers.push_back(name.isString() ? name.getUTF8Value() : std::string());
+            }
+        doc->PageCount();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "PDF %s: %s\n", path.c_str(), error.what());
+        return nullptr;
+    }
+    return doc;
+}
+
+CDocPDF::~CDocPDF() = default;
+
+int CDocPDF::PageCount() const
+{
+    return int(QPDFPageDocumentHelper(*_pdf).getAllPages().size());
+}
+
+bool CDocPDF::PageBox(int page, int selector, double box[4]) const
+{
+    try {
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*_pdf).getAllPages();
+        if (page < 0 || size_t(page) >= pages.size())
+            return false;
+        QPDFObjectHandle rect =
+            selector == kCropBox ? pages[size_t(page)].getCropBox() : pages[size_t(page)].getMediaBox();
+        if (!rect.isRectangle())
+            return false;
+        const QPDFObjectHandle::Rectangle r = rect.getArrayAsRectangle();
+        box[0] = std::min(r.llx, r.urx);
+        box[1] = std::min(r.lly, r.ury);
+        box[2] = std::max(r.llx, r.urx);
+        box[3] = std::max(r.lly, r.ury);
+        return true;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "PDF page box: %s\n", error.what());
+        return false;
+    }
+}
+
+bool CDocPDF::Xmp(std::string& packet) const
+{
+    try {
+        QPDFObjectHandle metadata = _pdf->getRoot().getKey("/Metadata");
+        if (!metadata.isStream())
+            return false;
+        std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_generalized);
+        packet.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        return true;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "PDF metadata: %s\n", error.what());
+        return false;
+    }
+}
+
+namespace {
+
+constexpr int kMaxResourceDepth = 16;
+
+std::vector<double> fullTint(QPDFObjectHandle fn, size_t index, size_t count)
+{
+    std::vector<double> values;
+    if (!fn.isDictionary() || !fn.getKey("/FunctionType").isInteger() ||
+        fn.getKey("/FunctionType").getIntValue() != 2)
+        return values;
+    QPDFObjectHandle c1 = fn.getKey("/C1");
+    if (!c1.isArray())
+        return {1.0};
+    // A DeviceN space's transform takes all its inputs; the alternate of one
+    // colorant alone is only known for one input.
+    if (count != 1 || index != 0)
+        return values;
+    for (int i = 0; i < c1.getArrayNItems() && i < 4; i++)
+        if (c1.getArrayItem(i).isNumber())
+            values.push_back(c1.getArrayItem(i).getNumericValue());
+    return values;
+}
+
+void addSpace(QPDFObjectHandle space, bool deviceN, std::vector<TPdfColorant>& out)
+{
+    if (!space.isArray() || space.getArrayNItems() < 4)
+        return;
+    QPDFObjectHandle family = space.getArrayItem(0);
+    if (!family.isName())
+        return;
+    auto add = [&](const std::string& name, std::vector<double> values) {
+        static const char* skip[] = {"All", "None", "Cyan", "Magenta", "Yellow", "Black"};
+        for (const char* s : skip)
+            if (name == s)
+                return;
+        for (const TPdfColorant& c : out)
+            if (c.name == name)
+                return;
+        out.push_back({name, std::move(values)});
+    };
+    if (family.getName() == "/Separation" && space.getArrayItem(1).isName())
+        add(space.getArrayItem(1).getName().substr(1), fullTint(space.getArrayItem(3), 0, 1));
+    else if (family.getName() == "/DeviceN" && deviceN && space.getArrayItem(1).isArray()) {
+        QPDFObjectHandle names = space.getArrayItem(1);
+        for (int i = 0; i < names.getArrayNItems(); i++)
+            if (names.getArrayItem(i).isName())
+                add(names.getArrayItem(i).getName().substr(1),
+                    fullTint(space.getArrayItem(3), size_t(i), size_t(names.getArrayNItems())));
+    } else if (family.getName() == "/Indexed")
+        addSpace(space.getArrayItem(1), deviceN, out);
+}
+
+void scanResources(QPDFObjectHandle res, bool deviceN, std::vector<TPdfColorant>& out, int depth,
+                   std::vector<QPDFObjGen>& seen)
+{
+    if (!res.isDictionary() || depth > kMaxResourceDepth)
+        return;
+    if (res.isIndirect()) {
+        for (const QPDFObjGen& g : seen)
+            if (g == res.getObjGen())
+                return;
+        seen.push_back(res.getObjGen());
+    }
+    QPDFObjectHandle spaces = res.getKey("/ColorSpace");
+    if (spaces.isDictionary())
+        for (const std::string& key : spaces.getKeys())
+            addSpace(spaces.getKey(key), deviceN, out);
+    QPDFObjectHandle shadings = res.getKey("/Shading");
+    if (shadings.isDictionary())
+        for (const std::string& key : shadings.getKeys()) {
+            QPDFObjectHandle sh = shadings.getKey(key);
+            QPDFObjectHandle dict = sh.isStream() ? sh.getDict() : sh;
+            if (dict.isDictionary())
+                addSpace(dict.getKey("/ColorSpace"), deviceN, out);
+        }
+    for (const char* kind : {"/XObject", "/Pattern"}) {
+        QPDFObjectHandle group = res.getKey(kind);
+        if (!group.isDictionary())
+            continue;
+        for (const std::string& key : group.getKeys()) {
+            QPDFObjectHandle x = group.getKey(key);
+            QPDFObjectHandle dict = x.isStream() ? x.getDict() : x;
+            if (dict.isDictionary())
+                scanResources(dict.getKey("/Resources"), deviceN, out, depth + 1, seen);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<TPdfColorant> CDocPDF::Colorants(int page, bool deviceN) const
+{
+    std::vector<TPdfColorant> out;
+    try {
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*_pdf).getAllPages();
+        if (page < 0 || size_t(page) >= pages.size())
+            return out;
+        std::vector<QPDFObjGen> seen;
+        scanResources(pages[size_t(page)].getAttribute("/Resources", false), deviceN, out, 0, seen);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "PDF colorants: %s\n", error.what());
+    }
+    return out;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// The interpreter kit's PDF document: page structure, page boxes, optional
+// content layers and the XMP packet of a PDF file, read through qpdf. Boxes
+// are in points (x0, y0, x1, y1, normalised so x0 <= x1 and y0 <= y1).
+// Open answers null for anything that is not a PDF qpdf can read; the other
+// calls never throw.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPDF;
+
+// A colorant a page's colour spaces name (Separation, or each name of a
+// DeviceN space) with its alternate colour at full tint: the values of a
+// sampled-free exponential tint transform (FunctionType 2, its C1), none
+// for other transforms.
+struct TPdfColorant {
+    std::string name;
+    std::vector<double> values;
+};
+
+class CDocPDF {
+public:
+    // Box selectors: 0 media box, 1 crop box (the media box when absent).
+    static constexpr int kMediaBox = 0;
+    static constexpr int kCropBox = 1;
+
+    static std::unique_ptr<CDocPDF> Open(const std::string& path);
+    ~CDocPDF();
+
+    int PageCount() const;
+    // False for a page outside the document or without a usable box.
+    bool PageBox(int page, int selector, double box[4]) const;
+    // The names of the document's optional-content groups, in the order of
+    // the catalogue's /OCProperties /OCGs array.
+    const std::vector<std::string>& Layers() const { return _layers; }
+    // The colorants of a page's colour spaces (its resources and those of
+    // its forms, patterns and shadings), each name once, in the order met;
+    // process colorants, All and None left out. DeviceN names only when
+    // deviceN is set.
+    std::vector<TPdfColorant> Colorants(int page, bool deviceN) const;
+    // False when the catalogue has no /Metadata stream.
+    bool Xmp(std::string& packet) const;
+
+private:
+    CDocPDF() = default;
+    std::unique_ptr<QPDF> _pdf;
+    std::vector<std::string> _layers;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+// PDF and EPS files the tests write as text: an A6 page (298 x 420 points)
+// with an RGB red, a CMYK cyan and a Separation "Orange" rectangle, two
+// optional-content groups and an XMP packet; EPS files with and without a
+// bounding box. The cross-reference table is computed, so readers see an
+// intact file.
+
+#include <string>
+#include <vector>
+
+namespace pdffixture {
+
+constexpr const char* kXmp =
+    "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+    "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/></x:xmpmeta><?xpacket end=\"w\"?>";
+
+inline std::string Build(const std::vector<std::string>& objects)
+{
+    std::string pdf = "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); i++) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t o : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof(line), "%010zu 00000 n \n", o);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+inline std::string Stream(const std::string& dict, const std::string& data)
+{
+    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// Red RGB rectangle (20,300)-(120,400); cyan CMYK rectangle (150,300)-(250,400);
+// Orange separation rectangle (20,150)-(120,250), the last inside layer "Spots".
+inline std::string ThreeRectangles(bool withXmp = true)
+{
+    const std::string content = "1 0 0 rg 20 300 100 100 re f\n"
+                                "1 0 0 0 k 150 300 100 100 re f\n"
+                                "/OC /L2 BDC /CS0 cs 1 scn 20 150 100 100 re f EMC\n";
+    std::vector<std::string> o;
+    o.push_back(std::string("<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R] /D << "
+                            "/Order [5 0 R 6 0 R] >> >>") +
+                (withXmp ? " /Metadata 7 0 R" : "") + " >>");
+    o.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    o.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 298 420] /CropBox [0 0 298 420] /Contents 4 0 R "
+                "/Resources << /ColorSpace << /CS0 [/Separation /Orange /DeviceCMYK 8 0 R] >> "
+                "/Properties << /L1 5 0 R /L2 6 0 R >> >> >>");
+    o.push_back(Stream("", content));
+    o.push_back("<< /Type /OCG /Name (Background) >>");
+    o.push_back("<< /Type /OCG /Name (Spots) >>");
+    o.push_back(Stream("/Type /Metadata /Subtype /XML", kXmp));
+    o.push_back("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.5 1 0] /N 1 >>");
+    return Build(o);
+}
+
+// Two pages, the second with a crop box inside its media box.
+inline std::string TwoPages()
+{
+    std::vector<std::string> o;
+    o.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    o.push_back("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+    o.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
+    o.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /CropBox [10 20 310 420] >>");
+    return Build(o);
+}
+
+inline std::string Eps(bool withBox)
+{
+    return std::string("%!PS-Adobe-3.0 EPSF-3.0\n") + (withBox ? "%%BoundingBox: 0 0 200 100\n" : "") +
+           "%%Pages: 1\n%%EndComments\n0 0 1 setrgbcolor 10 10 50 50 rectfill\nshowpage\n%%EOF\n";
+}
+
+} // namespace pdffixture

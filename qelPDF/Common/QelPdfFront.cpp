@@ -1,0 +1,732 @@
+// The PDF framework's functions over the interpreter kit: the file
+// questions, the renderer record with its band cache, and the band thread
+// that draws each band (one thread per renderer, met through three events).
+
+#include "QelPdfColorLib.h"
+#include "QelPdfParams.h"
+#include "qelPDF.h"
+
+#include "CDocRIP.h"
+#include "PdfKitDocument.h"
+#include "PsScanner.h"
+#include "qelUT.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kDescribeOutput = 100;
+constexpr int32_t kRelease = 104;
+constexpr size_t kColourDescriptionSize = 18082;
+constexpr int32_t kFallbackBandMemory = 67108864;
+constexpr int32_t kBandMemoryStep = 2097152;
+
+struct TBandJob;
+
+struct TRenderer {
+    std::string path;
+    int32_t page = 0;
+    double box[4] = {};
+    qelPDF_RENDER_PARAMS params;
+    qelPDF_ProgressCB progress = nullptr;
+    void* progressData = nullptr;
+    int32_t bandX = 0, bandY = 0, bandWidth = 0, bandHeight = 0;
+    uint8_t* band = nullptr;
+    int32_t width = 0, height = 0;
+    bool scanned = false;
+    std::vector<TPdfColorant> colorants;
+    // Band thread state.
+    CDocRIP_Doc* doc = nullptr;
+    CDocRIP_Target* target = nullptr;
+    std::string tempFolder, tempName;
+    TBandJob* job = nullptr;
+    void* thread = nullptr;
+};
+
+struct TBandJob {
+    TRenderer* renderer = nullptr;
+    void* go = nullptr;
+    void* done = nullptr;
+    void* exit = nullptr;
+    int32_t quit = 0;
+    uint8_t* buffer = nullptr;
+    int64_t size = 0;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int32_t result = 0;
+};
+
+int bitsPerPixel(const TRenderer& r)
+{
+    return r.params.components * r.params.bitsPerComponent;
+}
+
+// A name that begins FF FE is UTF-16LE; the kit opens its UTF-8 form.
+std::string decodeName(const char* name)
+{
+    const auto* b = reinterpret_cast<const uint8_t*>(name);
+    if (!(b[0] == 0xFF && b[1] == 0xFE))
+        return name;
+    std::string out;
+    for (size_t i = 2;; i += 2) {
+        uint32_t c = uint32_t(b[i]) | uint32_t(b[i + 1]) << 8;
+        if (c == 0)
+            break;
+        if (c >= 0xD800 && c < 0xDC00) {
+            const uint32_t low = uint32_t(b[i + 2]) | uint32_t(b[i + 3]) << 8;
+            if (low < 0xDC00 || low >= 0xE000)
+                break;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        if (c < 0x80)
+            out += char(c);
+        else if (c < 0x800)
+            out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
+        else if (c < 0x10000)
+            out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
+        else
+            out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F)),
+                out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
+        if (out.size() > 2047)
+            break;
+    }
+    return out;
+}
+
+// The kit's reports: "<kind> <message> in <file> at line <n>"; a failure
+// then throws, and every exported function turns the throw into its code.
+void printReport(const char* kind, const char* message, const char* file, int line)
+{
+    if (message && file)
+        std::printf("%s %s in %s at line %d\n", kind, message, file, line);
+    else if (message)
+        std::printf("%s %s\n", kind, message);
+    else if (file)
+        std::printf("%s in %s at line %d\n", kind, file, line);
+    else
+        std::printf("CentraDoc %s\n", kind);
+    std::fflush(stdout);
+}
+
+void onFailure(const char* message, const char* file, int line)
+{
+    printReport("Failure", message, file, line);
+    throw int(-1);
+}
+
+void onWarning(const char* message, const char* file, int line)
+{
+    printReport("Error", message, file, line);
+}
+
+bool usableFile(const char* path)
+{
+    return path && qelUT_IsFileAvailable(path) && qelUT_IsFile(path);
+}
+
+// Asks the host colour library for its output model; false leaves the
+// model as the settings gave it.
+void askOutputModel(qelPDF_RENDER_PARAMS& p)
+{
+    std::vector<uint8_t> reply(kColourDescriptionSize, 0);
+    if (p.colorLibFn(kDescribeOutput, reply.data(), p.colorLibData) == 0) {
+        int32_t code, count;
+        std::memcpy(&code, reply.data(), 4);
+        std::memcpy(&count, reply.data() + 4, 4);
+        switch (code) {
+        case 1:
+        case 2:
+            p.colorModel = kPdfModelGray, p.components = 2;
+            break;
+        case 3:
+            p.colorModel = kPdfModelRGB, p.components = 4;
+            break;
+        case 4:
+            p.colorModel = kPdfModelCMYK, p.components = 5;
+            break;
+        case 5:
+            p.colorModel = kPdfModelLab, p.components = 4;
+            break;
+        case 6:
+            if (count >= 1 && count <= 32)
+                p.colorModel = kPdfModelMC, p.components = count + 1;
+            break;
+        default:
+            break;
+        }
+    }
+    p.colorLibFn(kRelease, nullptr, p.colorLibData);
+}
+
+// The band thread's private temporary folder, made once per thread start.
+bool makeTempFile(TRenderer& r)
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string folder = std::string(base && *base ? base : "/tmp") + "/qelPDF-XXXXXX";
+    std::vector<char> f(folder.begin(), folder.end());
+    f.push_back('\0');
+    if (!::mkdtemp(f.data()))
+        return false;
+    r.tempFolder = f.data();
+    std::string file = r.tempFolder + "/band-XXXXXX";
+    std::vector<char> n(file.begin(), file.end());
+    n.push_back('\0');
+    const int fd = ::mkstemp(n.data());
+    if (fd < 0) {
+        ::rmdir(r.tempFolder.c_str());
+        r.tempFolder.clear();
+        return false;
+    }
+    ::close(fd);
+    r.tempName = n.data();
+    return true;
+}
+
+void removeTempFile(TRenderer& r)
+{
+    if (!r.tempName.empty() && ::unlink(r.tempName.c_str()) != 0)
+        std::perror(r.tempName.c_str());
+    // Whatever the interpreter left in the private folder goes with it.
+    std::error_code error;
+    if (!r.tempFolder.empty() &&
+        std::filesystem::remove_all(r.tempFolder, error) == static_cast<std::uintmax_t>(-1))
+        std::fprintf(stderr, "%s: %s\n", r.tempFolder.c_str(), error.message().c_str());
+    r.tempName.clear();
+    r.tempFolder.clear();
+}
+
+// The interpreter's settings text of a renderer: one "key=value" line each.
+std::string interpreterSettings(const qelPDF_RENDER_PARAMS& p)
+{
+    std::string text;
+    char line[1024];
+    auto add = [&](const char* format, auto... values) {
+        std::snprintf(line, sizeof(line), format, values...);
+        text += line;
+    };
+    for (int k = 1; k <= 7; k++) {
+        const double c =
+            p.shaderConvergenceType[k - 1] > 0 ? p.shaderConvergenceType[k - 1] : p.shaderConvergence;
+        if (c > 0)
+            add("ShaderConvergence%i=%f\n", k, c);
+    }
+    for (int k = 1; k <= 7; k++) {
+        const int32_t ppi = p.shaderPPIType[k - 1] > 0 ? p.shaderPPIType[k - 1] : p.shaderPPI;
+        if (ppi > 0)
+            add("ShaderPPI%i=%i\n", k, std::min(ppi, int32_t(p.dpi)));
+    }
+    const char* kinds[4] = {"Image", "Fill", "Stroke", "Text"};
+    const char* intents[4] = {"Relative", "Absolute", "Perceptual", "Saturated"};
+    for (int kind = 0; kind < 4; kind++) {
+        if (!p.outputProfile.empty() && !p.colorLibFn) {
+            const char* model = p.colorModel == kPdfModelRGB    ? "RGB"
+                                : p.colorModel == kPdfModelCMYK ? "CMYK"
+                                                                : "GRAY";
+            const std::string key = std::string("ColorProfile[Output][") + model + "][" + kinds[kind] + "]";
+            add("%s=%s\n", key.c_str(), p.kindOutputProfile[kind].c_str());
+        }
+        const std::pair<const char*, int> spaces[3] = {
+            {"RGB", kPdfSlotRGB}, {"CMYK", kPdfSlotCMYK}, {"Gray", kPdfSlotGray}};
+        for (auto [space, slot] : spaces) {
+            const std::string tail = std::string("[") + space + "][" + kinds[kind] + "]";
+            if (!p.inputProfile[kind][slot].empty())
+                add("%s=%s\n", ("ColorProfile[Input]" + tail).c_str(), p.inputProfile[kind][slot].c_str());
+            add("%s=%s\n", ("BlackPointCompensation" + tail).c_str(), p.bpc[kind][slot] ? "Y" : "N");
+            const int32_t i = p.intent[kind][slot];
+            add("%s=%s\n", ("Intent" + tail).c_str(), i >= 0 && i <= 3 ? intents[i] : "Relative");
+            add("%s=%s\n", ("PdfBlockICC" + tail).c_str(), p.blockEmbedded[kind][slot] ? "Y" : "N");
+        }
+    }
+    add("RIPTranslatedPatterns=%s\n", "N");
+    add("ImageResizerMaxMB=%i\n", 0);
+    add("ImageResizerMaxResolution=%i\n", 0);
+    add("ImageResizerMaxOversample=%i\n", 2);
+    add("DeviceNLinearColorants=%s\n", "N");
+    add("PdfDeviceNColorants=%s\n", "Y");
+    add("DeviceNSeparations=%s\n", "Y");
+    add("ForceNearestNeighborImg=%s\n", "Y");
+    return text;
+}
+
+int32_t firstBand(TRenderer& r, TBandJob& job)
+{
+    if (!makeTempFile(r)) {
+        std::printf("Failure assert: mkstemp(temp_name)\n");
+        return -1;
+    }
+    ini_LoadGlobals(interpreterSettings(r.params).c_str());
+    if (!r.params.iniFile.empty()) {
+        std::ifstream ini(qelUT_Path_CStr(r.params.iniFile.c_str()), std::ios::binary);
+        if (ini) {
+            std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+            ini_LoadGlobals(text.c_str());
+        } else
+            std::printf("Error cannot read %s\n", r.params.iniFile.c_str());
+    }
+    const std::string etc = r.params.etcPath.empty() ? "./cdoc" : r.params.etcPath;
+    r.doc = CDocRIP_OpenFile(r.path.c_str(), nullptr, etc.c_str());
+    if (!r.doc) {
+        ini_UnloadGlobals();
+        return -1;
+    }
+    for (const std::string& layer : r.params.layers)
+        CDocRIP_SelectLayer(r.doc, layer.c_str());
+    TTargetDesc d;
+    d.bandWidth = job.x1 - job.x0;
+    d.bandHeight = job.y1 - job.y0;
+    d.components = r.params.components;
+    d.bitsPerComponent = r.params.bitsPerComponent;
+    d.rowBytes = RowBytes(d.bandWidth, bitsPerPixel(r));
+    d.pageWidth = r.width;
+    d.pageHeight = r.height;
+    d.dpi = r.params.dpi;
+    d.bandX = job.x0;
+    d.bandY = job.y0;
+    d.rasterMode = r.params.antialiasing ? 0 : 3;
+    d.overprint = r.params.overprint ? -1 : 0;
+    d.colourModel = r.params.colorModel;
+    d.buffer = job.buffer;
+    d.bufferSize = job.size;
+    r.target = CDocRIP_CreateTarget(r.doc, r.tempName.c_str(), d);
+    if (!r.target) {
+        CDocRIP_CloseFile(r.doc);
+        r.doc = nullptr;
+        FFS_ClearSearchPaths();
+        ini_UnloadGlobals();
+        return -1;
+    }
+    r.bandWidth = d.bandWidth;
+    r.bandHeight = d.bandHeight;
+    CDocRIP_SetNextPage(r.doc, r.target, r.page < 0 ? 0 : r.page);
+    return CDocRIP_DrawRect(r.doc, r.target, job.x0, job.y0, job.x1, job.y1) == 0 ? 0 : -1;
+}
+
+int threadRenderBands(void* data)
+{
+    TBandJob& job = *static_cast<TBandJob*>(data);
+    TRenderer& r = *job.renderer;
+    for (;;) {
+        qelUT_EventWait(job.go);
+        if (job.quit)
+            break;
+        int32_t result = -1;
+        try {
+            if (r.target) {
+                if (job.x1 - job.x0 == r.bandWidth && job.y1 - job.y0 == r.bandHeight &&
+                    CDocRIP_DrawRect(r.doc, r.target, job.x0, job.y0, job.x1, job.y1) == 0) {
+                    r.target = CDocRIP_ReTarget(r.target, 0);
+                    result = 0;
+                }
+            } else
+                result = firstBand(r, job);
+        } catch (...) {
+            // The kit's failure handlers throw; the band fails and the
+            // thread goes on serving.
+            result = -1;
+        }
+        job.result = result;
+        qelUT_EventReset(job.go);
+        qelUT_EventSet(job.done);
+    }
+    if (r.target) {
+        CDocRIP_CloseTarget(r.target);
+        FFS_ClearSearchPaths();
+        CDocRIP_CloseFile(r.doc);
+        ini_UnloadGlobals();
+    } else if (r.doc)
+        CDocRIP_CloseFile(r.doc);
+    r.target = nullptr;
+    r.doc = nullptr;
+    removeTempFile(r);
+    qelUT_EventSet(job.exit);
+    return 0;
+}
+
+void stopBandThread(TRenderer& r)
+{
+    if (!r.job)
+        return;
+    TBandJob* job = r.job;
+    job->quit = 1;
+    qelUT_EventReset(job->exit);
+    qelUT_EventSet(job->go);
+    qelUT_EventWait(job->exit);
+    qelUT_EventDestroy(job->go);
+    qelUT_EventDestroy(job->done);
+    qelUT_EventDestroy(job->exit);
+    qelUT_ThreadDestroy(r.thread);
+    delete job;
+    r.job = nullptr;
+    r.thread = nullptr;
+}
+
+int32_t renderBand(TRenderer& r, uint8_t* buffer, int64_t size, int32_t x0, int32_t y0, int32_t x1,
+                   int32_t y1)
+{
+    if (!r.job) {
+        r.job = new TBandJob();
+        r.job->renderer = &r;
+        r.job->go = qelUT_EventCreate();
+        r.job->done = qelUT_EventCreate();
+        r.job->exit = qelUT_EventCreate();
+        r.thread = qelUT_ThreadCreate();
+        qelUT_ThreadSetData(r.thread, r.job);
+        qelUT_ThreadStart(r.thread, threadRenderBands);
+    }
+    TBandJob& job = *r.job;
+    job.buffer = buffer;
+    job.size = size;
+    job.x0 = x0, job.y0 = y0, job.x1 = x1, job.y1 = y1;
+    qelUT_EventReset(job.done);
+    qelUT_EventSet(job.go);
+    qelUT_EventWait(job.done);
+    return job.result;
+}
+
+int32_t getRect(TRenderer& r, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* dest)
+{
+    const int bpp = bitsPerPixel(r);
+    const bool inside = r.band && r.bandX <= x && r.bandX + r.bandWidth >= x + w && r.bandY <= y &&
+                        r.bandY + r.bandHeight >= y + h;
+    if (!inside) {
+        const int32_t q = r.params.bandQuantum;
+        int32_t bx, by, bw, bh;
+        if (!r.params.verticalBands) {
+            int64_t n = r.params.maxBandMemory / std::max<int64_t>(1, RowBytes(r.width, bpp));
+            if (n > q)
+                n -= n % q;
+            bx = 0, bw = r.width, by = y;
+            bh = int32_t(std::max<int64_t>(y != 0 ? n : std::min<int64_t>(n, r.height), h));
+        } else {
+            int64_t n = r.params.maxBandMemory / std::max<int64_t>(1, RowBytes(r.height, bpp));
+            if (n > q)
+                n -= n % q;
+            by = 0, bh = r.height, bx = x;
+            bw = int32_t(std::max<int64_t>(x != 0 ? n : std::min<int64_t>(n, r.width), w));
+        }
+        if (r.band && (bw != r.bandWidth || bh != r.bandHeight)) {
+            std::free(r.band);
+            r.band = nullptr;
+            stopBandThread(r);
+        }
+        const int64_t bandRow = RowBytes(bw, bpp);
+        const int64_t size = bandRow * bh;
+        if (!r.band) {
+            r.band = static_cast<uint8_t*>(std::calloc(size_t(size), 1));
+            if (!r.band)
+                return -1;
+        }
+        r.bandX = bx, r.bandY = by, r.bandWidth = bw, r.bandHeight = bh;
+        const int32_t result = renderBand(r, r.band, size, bx, by, bx + bw, by + bh);
+        if (result != 0) {
+            // Nothing of the failed band is kept for the next request.
+            r.bandWidth = r.bandHeight = 0;
+            return result;
+        }
+    }
+    const int64_t bandRow = RowBytes(r.bandWidth, bpp);
+    const int64_t pixel = r.params.components * (r.params.bitsPerComponent / 8);
+    const uint8_t* src = r.band + int64_t(y - r.bandY) * bandRow + int64_t(x - r.bandX) * pixel;
+    for (int32_t row = 0; row < h; row++) {
+        std::memcpy(dest, src, size_t(w * pixel));
+        dest += w * pixel;
+        src += bandRow;
+    }
+    return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t qelPDF_isValid(const char* path)
+{
+    try {
+        if (!usableFile(path))
+            return 0;
+        if (CDocPDF::Open(path))
+            return 1;
+        return ps_ispsfile(path) ? 1 : 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qelPDF_isValid: %s\n", error.what());
+        return 0;
+    }
+}
+
+int32_t qelPDF_getPages(const char* path)
+{
+    try {
+        if (!path)
+            return 0;
+        if (auto pdf = CDocPDF::Open(path))
+            return pdf->PageCount();
+        const int n = psnpages(path);
+        return n > 0 ? n : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qelPDF_getPages: %s\n", error.what());
+        return 0;
+    }
+}
+
+int32_t qelPDF_getBoundingBox(const char* path, double* x0, double* y0, double* x1, double* y1, int32_t page)
+{
+    double box[4] = {0, 0, 595, 842};
+    int32_t found = 0;
+    try {
+        if (path) {
+            if (auto pdf = CDocPDF::Open(path))
+                found = pdf->PageBox(page, CDocPDF::kCropBox, box) ? 1 : 0;
+            else {
+                float ps[4];
+                if (psbbox(path, ps))
+                    for (int i = 0; i < 4; i++)
+                        box[i] = ps[i];
+            }
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qelPDF_getBoundingBox: %s\n", error.what());
+        found = 0;
+    }
+    {
+        if (x0)
+            *x0 = box[0];
+        if (y0)
+            *y0 = box[1];
+        if (x1)
+            *x1 = box[2];
+        if (y1)
+            *y1 = box[3];
+    }
+    return found;
+}
+
+void* qelPDF_createRenderer(const char* path, const char* settings, int32_t page)
+{
+    try {
+        if (!path)
+            return nullptr;
+        CDocRIP_SetHandlers(onFailure, onWarning);
+        auto* r = new TRenderer();
+        r->path = decodeName(path);
+        r->page = page;
+        qelPDF_getBoundingBox(r->path.c_str(), &r->box[0], &r->box[1], &r->box[2], &r->box[3], page);
+        if (r->box[2] - r->box[0] <= 0 || r->box[3] - r->box[1] <= 0) {
+            delete r;
+            return nullptr;
+        }
+        qelPDF_RENDER_PARAMS& p = r->params;
+        ReadRenderSettings(settings, p);
+        p.components += 1;
+        // Only depths the band copy serves whole bytes of.
+        if ((p.bitsPerComponent != 8 && p.bitsPerComponent != 16) || p.components < 2 || p.components > 33 ||
+            !(p.dpi > 0) || p.dpi > 10000) {
+            delete r;
+            return nullptr;
+        }
+        if (p.maxBandMemory <= 0)
+            p.maxBandMemory = kFallbackBandMemory;
+        for (int32_t size = p.maxBandMemory;; size -= kBandMemoryStep) {
+            if (size <= 0) {
+                delete r;
+                return nullptr;
+            }
+            void* probe = std::malloc(size_t(size));
+            if (probe) {
+                std::free(probe);
+                p.maxBandMemory = size;
+                break;
+            }
+        }
+        if (p.colorLibFn)
+            askOutputModel(p);
+        r->width = int32_t(std::fabs((r->box[2] - r->box[0]) / 72 * p.dpi));
+        r->height = int32_t(std::fabs((r->box[3] - r->box[1]) / 72 * p.dpi));
+        if (r->width <= 0 || r->height <= 0) {
+            delete r;
+            return nullptr;
+        }
+        return r;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qelPDF_createRenderer: %s\n", error.what());
+        return nullptr;
+    }
+}
+
+int32_t qelPDF_getSizes(void* renderer, int32_t* model, int32_t* components, int32_t* bits,
+                        float* xResolution, float* yResolution, int32_t* width, int32_t* height,
+                        uint64_t* rowBytes)
+{
+    if (!renderer)
+        return -1;
+    const TRenderer& r = *static_cast<TRenderer*>(renderer);
+    if (model)
+        *model = r.params.colorModel;
+    if (components)
+        *components = r.params.components;
+    if (bits)
+        *bits = r.params.bitsPerComponent;
+    if (xResolution)
+        *xResolution = float(r.params.dpi);
+    if (yResolution)
+        *yResolution = float(r.params.dpi);
+    if (width)
+        *width = r.width;
+    if (height)
+        *height = r.height;
+    if (rowBytes)
+        *rowBytes = uint64_t(RowBytes(r.width, bitsPerPixel(r)));
+    return 0;
+}
+
+int32_t qelPDF_getRect(void* renderer, int32_t x, int32_t y, int32_t width, int32_t height, void* destination)
+{
+    if (!renderer || !destination)
+        return -1;
+    TRenderer& r = *static_cast<TRenderer*>(renderer);
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || int64_t(x) + width > r.width ||
+        int64_t(y) + height > r.height)
+        return -1;
+    try {
+        return getRect(r, x, y, width, height, static_cast<uint8_t*>(destination));
+    } catch (...) {
+        // The kit's failure handlers throw integers; the caller gets a code.
+        return -1;
+    }
+}
+
+uint64_t qelPDF_getOutputProfile(void* renderer, void** buffer)
+{
+    if (buffer)
+        *buffer = nullptr;
+    if (!renderer || !buffer)
+        return 0;
+    const TRenderer& r = *static_cast<TRenderer*>(renderer);
+    if (r.params.outputProfile.empty())
+        return 0;
+    std::ifstream in(r.params.outputProfile, std::ios::binary | std::ios::ate);
+    if (!in)
+        return 0;
+    const std::streamoff size = in.tellg();
+    if (size <= 0)
+        return 0;
+    in.seekg(0);
+    void* bytes = std::malloc(size_t(size));
+    if (!bytes)
+        return 0;
+    if (!in.read(static_cast<char*>(bytes), size)) {
+        std::free(bytes);
+        return 0;
+    }
+    *buffer = bytes;
+    return uint64_t(size);
+}
+
+int32_t qelPDF_closeRenderer(void** renderer)
+{
+    if (!renderer || !*renderer)
+        return 0;
+    auto* r = static_cast<TRenderer*>(*renderer);
+    if (r->params.colorLibFn)
+        r->params.colorLibFn(kRelease, nullptr, r->params.colorLibData);
+    stopBandThread(*r);
+    std::free(r->band);
+    delete r;
+    *renderer = nullptr;
+    return 0;
+}
+
+int32_t qelPDF_setProgressCB(void* renderer, qelPDF_ProgressCB callback, void* data)
+{
+    if (!renderer)
+        return -1;
+    auto* r = static_cast<TRenderer*>(renderer);
+    r->progress = callback;
+    r->progressData = data;
+    return 0;
+}
+
+int32_t qelPDF_getColorants(void* renderer, int32_t pdfDeviceN, int32_t deviceNSeparations,
+                            qelPDF_COLORANT* colorants, int32_t capacity)
+{
+    if (!renderer)
+        return -1;
+    TRenderer& r = *static_cast<TRenderer*>(renderer);
+    try {
+        if (!r.scanned) {
+            auto pdf = CDocPDF::Open(r.path);
+            if (!pdf)
+                return 0;
+            r.colorants = pdf->Colorants(r.page < 0 ? 0 : r.page, pdfDeviceN || deviceNSeparations);
+            r.scanned = true;
+        }
+        const int32_t count = int32_t(r.colorants.size());
+        for (int32_t i = 0; colorants && i < capacity && i < count; i++) {
+            const TPdfColorant& c = r.colorants[size_t(i)];
+            qelPDF_COLORANT& out = colorants[i];
+            std::memset(&out, 0, sizeof(out));
+            std::strncpy(out.name, c.name.c_str(), sizeof(out.name) - 1);
+            const size_t n = c.values.size();
+            bool unit = true;
+            for (double v : c.values)
+                unit = unit && v >= 0 && v <= 1;
+            out.model = n == 3 ? (unit ? 0 : 3) : n == 4 ? 1 : n == 1 ? 4 : -1;
+            for (size_t k = 0; k < n && k < 4; k++)
+                out.values[k] = c.values[k];
+        }
+        return count;
+    } catch (...) {
+        // The kit's failure handlers throw; the caller gets a code.
+        return -1;
+    }
+}
+
+uint64_t qelPDF_getPdfXMP(const char* path, char** buffer)
+{
+    try {
+        auto pdf = path ? CDocPDF::Open(path) : nullptr;
+        if (!pdf)
+            return 0;
+        std::string packet;
+        if (!pdf->Xmp(packet))
+            return 1;
+        if (buffer) {
+            *buffer = static_cast<char*>(std::calloc(packet.size() + 1, 1));
+            if (!*buffer)
+                return 0;
+            std::memcpy(*buffer, packet.data(), packet.size());
+        }
+        return packet.size();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qelPDF_getPdfXMP: %s\n", error.what());
+        return 0;
+    }
+}
+
+int32_t qelPDF_getLayers(const char* path, char (*names)[256], int32_t capacity)
+{
+    try {
+        auto pdf = path ? CDocPDF::Open(path) : nullptr;
+        if (!pdf)
+            return 0;
+        const auto& layers = pdf->Layers();
+        for (int32_t i = 0; names && i < capacity && size_t(i) < layers.size(); i++) {
+            std::memset(names[i], 0, 256);
+            std::strncpy(names[i], layers[size_t(i)].c_str(), 255);
+        }
+        return int32_t(layers.size());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qelPDF_getLayers: %s\n", error.what());
+        return 0;
+    }
+}
+
+} // extern "C"

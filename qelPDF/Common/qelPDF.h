@@ -1,0 +1,50 @@
+#pragma once
+
+// The PDF framework's functions: questions about a PDF or PostScript file,
+// and renderers that deliver any rectangle of a rendered page. Every
+// function answers through its result and never throws. Boxes are in
+// points, sizes in pixels; the rendered pixels carry the colour channels
+// then alpha, at 8 or 16 bits per component. QEL_PDF_API marks the eight
+// functions the framework exports; the others serve the framework's own
+// callers and tests.
+
+#include <cstdint>
+
+#define QEL_PDF_API __attribute__((visibility("default")))
+
+extern "C" {
+
+struct qelPDF_COLORANT {
+    char name[256];
+    double values[4];
+    int32_t model; // 0 RGB, 1 CMYK, 3 Lab, 4 Gray, -1 other
+    int32_t padding;
+};
+static_assert(sizeof(qelPDF_COLORANT) == 296);
+
+typedef int32_t (*qelPDF_ProgressCB)(void* data, double done);
+
+QEL_PDF_API int32_t qelPDF_isValid(const char* path);
+QEL_PDF_API int32_t qelPDF_getPages(const char* path);
+QEL_PDF_API int32_t qelPDF_getBoundingBox(const char* path, double* x0, double* y0, double* x1, double* y1,
+                                          int32_t page);
+QEL_PDF_API void* qelPDF_createRenderer(const char* path, const char* settings, int32_t page);
+QEL_PDF_API int32_t qelPDF_getSizes(void* renderer, int32_t* model, int32_t* components, int32_t* bits,
+                                    float* xResolution, float* yResolution, int32_t* width, int32_t* height,
+                                    uint64_t* rowBytes);
+// 0 when the rectangle was copied; nonzero for a rectangle outside the page
+// or empty, and when the band could not be drawn.
+QEL_PDF_API int32_t qelPDF_getRect(void* renderer, int32_t x, int32_t y, int32_t width, int32_t height,
+                                   void* destination);
+QEL_PDF_API uint64_t qelPDF_getOutputProfile(void* renderer, void** buffer);
+QEL_PDF_API int32_t qelPDF_closeRenderer(void** renderer);
+
+int32_t qelPDF_setProgressCB(void* renderer, qelPDF_ProgressCB callback, void* data);
+// Writes at most capacity colorants and answers the page's full count; the
+// page is scanned on the first call and kept. 0 for a file that is no PDF.
+int32_t qelPDF_getColorants(void* renderer, int32_t pdfDeviceN, int32_t deviceNSeparations,
+                            qelPDF_COLORANT* colorants, int32_t capacity);
+uint64_t qelPDF_getPdfXMP(const char* path, char** buffer);
+// Writes at most capacity 256-byte names and answers the full count.
+int32_t qelPDF_getLayers(const char* path, char (*names)[256], int32_t capacity);
+}

@@ -1,0 +1,300 @@
+// Pages rendered through Ghostscript's library: pixels of the fixture's
+// rectangles, Ghostscript's own program as the peer, and the sandbox.
+
+#include "GsBand.h"
+#include "PdfFixtures.h"
+#include "PeerProgram.h"
+#include "TempDir.h"
+#include "qelPDF.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+struct TPage {
+    int width = 0, height = 0, components = 0;
+    std::vector<uint8_t> pixels;
+    const uint8_t* at(int x, int y) const { return &pixels[size_t((y * width + x) * components)]; }
+};
+
+// The whole page through 16-row requests, as the image engine asks.
+TPage render(const std::string& path, const std::string& settings, int* failure = nullptr)
+{
+    TPage page;
+    const std::string text = "<RenderPdfSettings>" + settings + "</RenderPdfSettings>";
+    void* r = qelPDF_createRenderer(path.c_str(), text.c_str(), 0);
+    EXPECT_NE(r, nullptr);
+    if (!r)
+        return page;
+    qelPDF_getSizes(r, nullptr, &page.components, nullptr, nullptr, nullptr, &page.width, &page.height,
+                    nullptr);
+    page.pixels.assign(size_t(page.width) * page.height * page.components, 0);
+    for (int y = 0; y < page.height; y += 16) {
+        const int h = std::min(16, page.height - y);
+        const int code =
+            qelPDF_getRect(r, 0, y, page.width, h, &page.pixels[size_t(y) * page.width * page.components]);
+        if (failure)
+            *failure = code;
+        if (code != 0) {
+            if (!failure)
+                ADD_FAILURE() << "band at row " << y << " failed";
+            break;
+        }
+    }
+    qelPDF_closeRenderer(&r);
+    return page;
+}
+
+std::vector<uint8_t> px(const TPage& p, int x, int y)
+{
+    return std::vector<uint8_t>(p.at(x, y), p.at(x, y) + p.components);
+}
+
+// A TIFF the peer wrote: interleaved 8-bit samples.
+TPage readTiff(const std::string& path)
+{
+    TPage page;
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif)
+        return page;
+    uint32_t w = 0, h = 0;
+    uint16_t spp = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    page.width = int(w), page.height = int(h), page.components = spp;
+    page.pixels.resize(size_t(w) * h * spp);
+    for (uint32_t y = 0; y < h; y++)
+        TIFFReadScanline(tif, &page.pixels[size_t(y) * w * spp], y, 0);
+    TIFFClose(tif);
+    return page;
+}
+
+// Largest difference between our page (colour channels, alpha skipped) and
+// the peer's.
+int maxDifference(const TPage& ours, const TPage& peer, int channels, int peerOffset = 0)
+{
+    int worst = 0;
+    for (int y = 0; y < ours.height; y++)
+        for (int x = 0; x < ours.width; x++)
+            for (int c = 0; c < channels; c++)
+                worst = std::max(worst, std::abs(int(ours.at(x, y)[c]) - int(peer.at(x, y)[c + peerOffset])));
+    return worst;
+}
+
+class Ghostscript : public ::testing::Test {
+protected:
+    qeltest::TempDir dir;
+    std::string pdf = dir.write("page.pdf", pdffixture::ThreeRectangles());
+};
+
+} // namespace
+
+TEST_F(Ghostscript, CentrePixelsInRgbAndCmyk)
+{
+    const TPage rgb = render(pdf, "");
+    ASSERT_EQ(rgb.width, 298);
+    ASSERT_EQ(rgb.components, 4);
+    EXPECT_EQ(px(rgb, 70, 70), (std::vector<uint8_t>{255, 0, 0, 255}));   // red
+    EXPECT_EQ(px(rgb, 5, 5), (std::vector<uint8_t>{255, 255, 255, 255})); // paper
+    EXPECT_LT(rgb.at(200, 70)[0], 80);                                    // cyan
+    EXPECT_GT(rgb.at(200, 70)[2], 200);
+
+    const TPage cmyk = render(pdf, "<Colorspace>CMYK</Colorspace>");
+    ASSERT_EQ(cmyk.components, 5);
+    EXPECT_EQ(px(cmyk, 200, 70), (std::vector<uint8_t>{255, 0, 0, 0, 255})); // cyan stays itself
+    EXPECT_EQ(px(cmyk, 5, 5), (std::vector<uint8_t>{0, 0, 0, 0, 255}));
+    const std::vector<uint8_t> orange = px(cmyk, 70, 220); // the separation's alternate, 0 .5 1 0
+    EXPECT_LE(orange[0], 1);
+    EXPECT_NEAR(orange[1], 128, 1);
+    EXPECT_GE(orange[2], 254);
+    EXPECT_GT(cmyk.at(70, 70)[1], 200); // red: magenta and yellow
+    EXPECT_GT(cmyk.at(70, 70)[2], 200);
+}
+
+TEST_F(Ghostscript, EpsWithItsBoundingBox)
+{
+    const std::string eps = dir.write("a.eps", pdffixture::Eps(true));
+    const TPage page = render(eps, "");
+    ASSERT_EQ(page.width, 200);
+    ASSERT_EQ(page.height, 100);
+    EXPECT_EQ(px(page, 35, 65), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ(px(page, 100, 20), (std::vector<uint8_t>{255, 255, 255, 255}));
+}
+
+TEST_F(Ghostscript, EqualsGhostscriptsOwnProgram)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    const std::string out = dir / "peer.tif";
+    const qeltest::ProgramRun run =
+        qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff32nc", "-r150",
+                             "-g620x875", "-dFIXEDMEDIA", "-dUseCropBox", "-dPDFFitPage", "-o", out, pdf});
+    ASSERT_TRUE(run.ok()) << run.err;
+    const TPage peer = readTiff(out);
+    ASSERT_EQ(peer.width, 620);
+    ASSERT_EQ(peer.components, 4);
+    // 3100 bytes a row: bands of 320 rows, three for the page, drawn from
+    // one interpretation.
+    const TPage ours =
+        render(pdf, "<Colorspace>CMYK</Colorspace><MaxBandMemory>1</MaxBandMemory><Dpi>150</Dpi>");
+    ASSERT_EQ(ours.height, peer.height);
+    EXPECT_LE(maxDifference(ours, peer, 4), 1);
+
+    // A first request near the bottom: its band reaches far beyond the page.
+    void* r = qelPDF_createRenderer(
+        pdf.c_str(), "<RenderPdfSettings><Colorspace>CMYK</Colorspace><Dpi>150</Dpi></RenderPdfSettings>", 0);
+    ASSERT_NE(r, nullptr);
+    std::vector<uint8_t> rows(620 * 16 * 5);
+    ASSERT_EQ(qelPDF_getRect(r, 0, 859, 620, 16, rows.data()), 0);
+    qelPDF_closeRenderer(&r);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 620; x++)
+            for (int c = 0; c < 4; c++)
+                ASSERT_LE(std::abs(int(rows[size_t((y * 620 + x) * 5 + c)]) - int(peer.at(x, 859 + y)[c])),
+                          1);
+}
+
+TEST_F(Ghostscript, PostScriptCannotTouchFilesOutsideItsFolder)
+{
+    const std::string victim = dir.write("outside/victim.txt", "keep me");
+    const std::vector<std::string> attacks = {
+        "(" + victim + ") deletefile",
+        "(" + victim + ") (" + (dir / "outside/moved.txt") + ") renamefile",
+        "(" + victim + ") (w) file closefile",
+        "(" + (dir / "outside/new.txt") + ") (w) file closefile",
+        "(" + victim + ") (r) file closefile",
+    };
+    for (const std::string& attack : attacks) {
+        const std::string ps =
+            dir.write("job/attack.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 100 100\n" + attack +
+                                           "\n0 0 1 setrgbcolor 0 0 100 100 rectfill showpage\n");
+        int failure = 0;
+        ::testing::internal::CaptureStdout();
+        render(ps, "", &failure);
+        const std::string report = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(failure, 0) << attack;
+        // Ghostscript's own report reaches the warning handler.
+        EXPECT_NE(report.find("Error: /"), std::string::npos) << attack << "\n" << report;
+        EXPECT_EQ(qeltest::TempDir::read(victim), "keep me") << attack;
+        EXPECT_FALSE(std::filesystem::exists(dir / "outside/moved.txt")) << attack;
+        EXPECT_FALSE(std::filesystem::exists(dir / "outside/new.txt")) << attack;
+    }
+}
+
+TEST_F(Ghostscript, OptionLikeSettingsChangeNothing)
+{
+    const TPage plain = render(pdf, "");
+    const std::string ini =
+        dir.write("cdoc.ini", "-dNOSAFER\n-dNOSAFER=1\nColorProfile[Output][RGB][Fill]=-dNOSAFER\n"
+                              "ColorProfile[Input][RGB][Fill]=-I/etc\nIntent[RGB][Fill]=-dNOSAFER\n"
+                              "-I/etc=1\n");
+    const TPage tricked = render(pdf, "<CDocIniFile>" + ini +
+                                          "</CDocIniFile><EtcPath>-I/etc</EtcPath>"
+                                          "<OutputProfile>-dNOSAFER</OutputProfile><EtcPath>/etc</EtcPath>");
+    EXPECT_EQ(tricked.pixels, plain.pixels);
+    const std::vector<std::string> args = GsLastArguments();
+    EXPECT_NE(std::find(args.begin(), args.end(), "-dSAFER"), args.end());
+    for (const std::string& a : args) {
+        EXPECT_EQ(a.find("NOSAFER"), std::string::npos) << a;
+        EXPECT_NE(a.rfind("-I", 0), 0u) << a;
+    }
+}
+
+TEST_F(Ghostscript, SpotColoursInMemoryAfterCmyk)
+{
+    // The scan names the fifth plane.
+    void* r = qelPDF_createRenderer(pdf.c_str(), nullptr, 0);
+    qelPDF_COLORANT spot[1];
+    ASSERT_EQ(qelPDF_getColorants(r, 1, 1, spot, 1), 1);
+    EXPECT_STREQ(spot[0].name, "Orange");
+    EXPECT_EQ(spot[0].model, 1);
+    EXPECT_DOUBLE_EQ(spot[0].values[1], 0.5);
+    EXPECT_EQ(qelPDF_getColorants(r, 1, 1, nullptr, 0), 1);
+    qelPDF_closeRenderer(&r);
+    // CMYK and four spot planes, then alpha.
+    const TPage page = render(pdf, "<Colorspace>MC</Colorspace><NComponents>8</NComponents>");
+    ASSERT_EQ(page.components, 9);
+    EXPECT_EQ(px(page, 70, 220), (std::vector<uint8_t>{0, 0, 0, 0, 255, 0, 0, 0, 255})); // Orange alone
+    EXPECT_EQ(px(page, 200, 70), (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 0, 0, 255}));
+}
+
+TEST_F(Ghostscript, SixteenBitsAtAnUnalignedWidth)
+{
+    // 298 x 420 points at 73 dpi: 302 pixels a row, no multiple of 8.
+    void* r = qelPDF_createRenderer(
+        pdf.c_str(),
+        "<RenderPdfSettings><BitsPerComponent>16</BitsPerComponent><Dpi>73</Dpi></RenderPdfSettings>", 0);
+    ASSERT_NE(r, nullptr);
+    int32_t w = 0, h = 0;
+    qelPDF_getSizes(r, nullptr, nullptr, nullptr, nullptr, nullptr, &w, &h, nullptr);
+    ASSERT_EQ(w, 302);
+    std::vector<uint16_t> page(size_t(w) * h * 4);
+    ASSERT_EQ(qelPDF_getRect(r, 0, 0, w, h, page.data()), 0);
+    const uint16_t* red = &page[size_t((71 * w + 71) * 4)];
+    EXPECT_EQ(std::vector<uint16_t>(red, red + 4), (std::vector<uint16_t>{65535, 0, 0, 65535}));
+    const uint16_t* last = &page[page.size() - 4];
+    EXPECT_EQ(std::vector<uint16_t>(last, last + 4), (std::vector<uint16_t>{65535, 65535, 65535, 65535}));
+    qelPDF_closeRenderer(&r);
+}
+
+TEST_F(Ghostscript, SpotPlanesEqualTiffsep)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    const std::string out = dir / "sep.tif";
+    const qeltest::ProgramRun run = qeltest::RunProgram(
+        {gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiffsep", "-r72", "-g298x420",
+         "-dFIXEDMEDIA", "-dUseCropBox", "-dPDFFitPage", "-dMaxSpots=4", "-o", out, pdf});
+    ASSERT_TRUE(run.ok()) << run.err;
+    const TPage ours = render(pdf, "<Colorspace>MC</Colorspace><NComponents>8</NComponents>");
+    const char* planes[5] = {"Cyan", "Magenta", "Yellow", "Black", "Orange"};
+    for (int p = 0; p < 5; p++) {
+        const TPage peer = readTiff(dir / (std::string("sep(") + planes[p] + ").tif"));
+        ASSERT_EQ(peer.width, 298) << planes[p];
+        ASSERT_EQ(peer.components, 1);
+        int worst = 0;
+        for (int y = 0; y < ours.height; y++)
+            for (int x = 0; x < ours.width; x++)
+                worst = std::max(worst, std::abs(int(ours.at(x, y)[p]) - int(255 - peer.at(x, y)[0])));
+        EXPECT_LE(worst, 1) << planes[p];
+    }
+}
+
+TEST_F(Ghostscript, LabThroughSixteenBitRgb)
+{
+    struct Case {
+        const char* bits;
+        double scaleL, offsetAB;
+    };
+    for (const Case& c : {Case{"8", 255.0 / 100, 128}, Case{"16", 65535.0 / 100, 32768}}) {
+        const std::string settings =
+            std::string("<RenderPdfSettings><Colorspace>LAB</Colorspace><BitsPerComponent>") + c.bits +
+            "</BitsPerComponent></RenderPdfSettings>";
+        void* r = qelPDF_createRenderer(pdf.c_str(), settings.c_str(), 0);
+        ASSERT_NE(r, nullptr);
+        int32_t model = 0, comps = 0;
+        qelPDF_getSizes(r, &model, &comps, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(model, 3);
+        EXPECT_EQ(comps, 4);
+        uint16_t px16[4] = {};
+        uint8_t px8[4] = {};
+        ASSERT_EQ(qelPDF_getRect(r, 70, 70, 1, 1, c.bits[0] == '8' ? static_cast<void*>(px8) : px16), 0);
+        qelPDF_closeRenderer(&r);
+        const double scaleAB = c.bits[0] == '8' ? 1 : 256;
+        const double v[4] = {
+            c.bits[0] == '8' ? double(px8[0]) : px16[0], c.bits[0] == '8' ? double(px8[1]) : px16[1],
+            c.bits[0] == '8' ? double(px8[2]) : px16[2], c.bits[0] == '8' ? double(px8[3]) : px16[3]};
+        // sRGB red in Lab (D50): about 54, 81, 70.
+        EXPECT_NEAR(v[0] / c.scaleL, 54.3, 1.5) << c.bits;
+        EXPECT_NEAR((v[1] - c.offsetAB) / scaleAB, 80.8, 2) << c.bits;
+        EXPECT_NEAR((v[2] - c.offsetAB) / scaleAB, 69.9, 2) << c.bits;
+        EXPECT_EQ(v[3], c.bits[0] == '8' ? 255 : 65535) << c.bits;
+    }
+}
