@@ -1,11 +1,12 @@
 // The run-time binding of the PDF framework: the bundle "qelPDF.framework"
-// beside the running program's executable, and its functions looked up by
+// beside the running program's executable (its library in Contents/MacOS), and its functions looked up by
 // name. Names the framework does not export stay null and are looked up
 // again at the next resolve.
 
 #include "QelPdf.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -57,7 +58,12 @@ int loadLocked()
     if (folder.empty())
         return 0;
     // An absolute path: the dynamic loader searches no library path for it.
-    const std::string file = folder + "/" + kBundle;
+    // The framework is a bundle folder with its library in Contents/MacOS;
+    // a library file of the bundle's name (the tests' stand-in) serves too.
+    std::string file = folder + "/" + kBundle;
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        file += "/Contents/MacOS/qelPDF";
     bundle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     return bundle ? 1 : 0;
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <dlfcn.h>
 
 #include <string>
@@ -98,6 +100,17 @@ TEST_F(Pdf, BindsFromTheFrameworkFolderOnly)
     // program, where there is none.
     qelvips::SetPdfFrameworkFolderForTests(nullptr);
     EXPECT_EQ(qelvips__pdf_load(), 0);
+
+    // The framework as a bundle folder: its library in Contents/MacOS.
+    qeltest::TempDir beside;
+    const std::filesystem::path inside = beside.path() / "qelPDF.framework" / "Contents" / "MacOS";
+    std::filesystem::create_directories(inside);
+    std::filesystem::copy_file(std::filesystem::path(QEL_PDF_TEST_FRAMEWORK_FOLDER) / "qelPDF.framework",
+                               inside / "qelPDF");
+    qelvips::SetPdfFrameworkFolderForTests(beside.path().string().c_str());
+    EXPECT_EQ(qelvips__pdf_load(), 1);
+    EXPECT_EQ(qelvips__ispdf(pdf.c_str()), 1);
+    EXPECT_EQ(qelvips__getPagesPdf(pdf.c_str()), 3);
 
     // A file of that name that is no loadable library is no framework either.
     empty.write("qelPDF.framework", "not a library");
