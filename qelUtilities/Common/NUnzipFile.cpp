@@ -493,7 +493,7 @@ int32_t NUnzipFile::_extract(int folderFd, bool withoutPath, bool overwrite)
     }
 }
 
-int32_t NUnzipFile::Extract(const NString& folder, bool overwrite)
+template <class Step> int32_t NUnzipFile::_into_destination(const NString& folder, Step step)
 {
     int fd = -1;
     int32_t result = -36;
@@ -508,9 +508,7 @@ int32_t NUnzipFile::Extract(const NString& folder, bool overwrite)
             reportNotWritten(folder.Data(NString::kEncodingUTF8), error);
             return -1;
         }
-        result = _check_all();
-        if (result == 0)
-            result = _extract(fd, false, overwrite);
+        result = step(fd);
     } catch (const NException& e) {
         NErrorHandler::handle(e);
         result = -36;
@@ -523,40 +521,28 @@ int32_t NUnzipFile::Extract(const NString& folder, bool overwrite)
     return result;
 }
 
+int32_t NUnzipFile::Extract(const NString& folder, bool overwrite)
+{
+    return _into_destination(folder, [&](int fd) {
+        int32_t result = _check_all();
+        if (result == 0)
+            result = _extract(fd, false, overwrite);
+        return result;
+    });
+}
+
 int32_t NUnzipFile::ExtractOne(const NString& entryName, const NString& folder, bool overwrite,
                                bool withoutPath)
 {
-    int fd = -1;
-    int32_t result = -36;
-    try {
-        if (!_handle)
-            return UNZ_PARAMERROR;
-        if (!_buffer)
-            return -104;
-        fd = _open_destination(folder.Data(NString::kEncodingUTF8));
-        if (fd < 0) {
-            const int error = errno;
-            reportNotWritten(folder.Data(NString::kEncodingUTF8), error);
-            return -1;
-        }
+    return _into_destination(folder, [&](int fd) -> int32_t {
         std::string wanted = entryName.Data(NString::kEncodingUTF8);
-        if (unzLocateFile(handleOf(_handle), wanted.c_str(), 2) != UNZ_OK) {
-            result = 2;
-        } else {
-            uint64_t total = 0, written = 0;
-            std::string name;
-            result = _check_current(total, name);
-            if (result == 0)
-                result = _extract_currentfile(fd, withoutPath, overwrite, written);
-        }
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
-        result = -36;
-    } catch (const std::exception& e) {
-        NErrorHandler::handle(e);
-        result = -36;
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return result;
+        if (unzLocateFile(handleOf(_handle), wanted.c_str(), 2) != UNZ_OK)
+            return 2;
+        uint64_t total = 0, written = 0;
+        std::string name;
+        int32_t result = _check_current(total, name);
+        if (result == 0)
+            result = _extract_currentfile(fd, withoutPath, overwrite, written);
+        return result;
+    });
 }
