@@ -121,6 +121,28 @@ int openFolder(int fd, const std::string& part, bool create)
     return child;
 }
 
+// Reads the current entry's record and checks its name and kind: 0, or
+// minizip's code, or kRefusedEntry (reported) for a refused name or kind.
+// `path` is the checked relative path, `folder` true for a folder entry.
+int32_t readEntry(void* handle, unz_file_info64& info, std::string& name, std::string& path, bool& folder)
+{
+    std::string raw(kNameCapacity, '\0');
+    const int result = unzGetCurrentFileInfo64(handleOf(handle), &info, raw.data(), kNameCapacity - 1,
+                                               nullptr, 0, nullptr, 0);
+    if (result != UNZ_OK)
+        return result;
+    name = raw.c_str();
+    if (const char* why = refusal(raw.c_str(), info.size_filename, path, folder)) {
+        reportRefusal(name, why);
+        return NUnzipFile::kRefusedEntry;
+    }
+    if (refusedKind(info)) {
+        reportRefusal(name, "not a regular file or folder");
+        return NUnzipFile::kRefusedEntry;
+    }
+    return 0;
+}
+
 // A name for a temporary file that nobody can predict.
 std::string temporaryName()
 {
@@ -262,23 +284,11 @@ int NUnzipFile::_open_destination(const std::string& folder)
 
 int32_t NUnzipFile::_check_current(uint64_t& total, std::string& name)
 {
-    std::string raw(kNameCapacity, '\0');
     unz_file_info64 info{};
-    const int result = unzGetCurrentFileInfo64(handleOf(_handle), &info, raw.data(), kNameCapacity - 1,
-                                               nullptr, 0, nullptr, 0);
-    if (result != UNZ_OK)
-        return result;
-    name = raw.c_str();
     std::string path;
     bool folder = false;
-    if (const char* why = refusal(raw.c_str(), info.size_filename, path, folder)) {
-        reportRefusal(name, why);
-        return kRefusedEntry;
-    }
-    if (refusedKind(info)) {
-        reportRefusal(name, "not a regular file or folder");
-        return kRefusedEntry;
-    }
+    if (const int32_t result = readEntry(_handle, info, name, path, folder))
+        return result;
     total += info.uncompressed_size;
     if (total > _limits.maxTotalBytes) {
         reportRefusal(name, "total unpacked size over its cap");
@@ -319,25 +329,15 @@ int32_t NUnzipFile::_check_all()
 
 int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool overwrite, uint64_t& written)
 {
-    std::string raw(kNameCapacity, '\0');
-    unz_file_info64 info{};
-    int result = unzGetCurrentFileInfo64(handleOf(_handle), &info, raw.data(), kNameCapacity - 1, nullptr, 0,
-                                         nullptr, 0);
-    if (result != UNZ_OK)
-        return result;
     if (!_buffer)
         return -104;
-    const std::string name = raw.c_str();
+    unz_file_info64 info{};
+    std::string name;
     std::string path;
     bool folder = false;
-    if (const char* why = refusal(raw.c_str(), info.size_filename, path, folder)) {
-        reportRefusal(name, why);
-        return kRefusedEntry;
-    }
-    if (refusedKind(info)) {
-        reportRefusal(name, "not a regular file or folder");
-        return kRefusedEntry;
-    }
+    int result = readEntry(_handle, info, name, path, folder);
+    if (result != 0)
+        return result;
     std::vector<std::string> parts = split(folder ? path.substr(0, path.size() - 1) : path);
     if (folder && withoutPath)
         return 0;
