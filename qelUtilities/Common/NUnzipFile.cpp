@@ -121,6 +121,28 @@ int openFolder(int fd, const std::string& part, bool create)
     return child;
 }
 
+// Reads the current entry's record and checks its name and kind: 0, or
+// minizip's code, or kRefusedEntry (reported) for a refused name or kind.
+// `path` is the checked relative path, `folder` true for a folder entry.
+int32_t readEntry(void* handle, unz_file_info64& info, std::string& name, std::string& path, bool& folder)
+{
+    std::string raw(kNameCapacity, '\0');
+    const int result = unzGetCurrentFileInfo64(handleOf(handle), &info, raw.data(), kNameCapacity - 1,
+                                               nullptr, 0, nullptr, 0);
+    if (result != UNZ_OK)
+        return result;
+    name = raw.c_str();
+    if (const char* why = refusal(raw.c_str(), info.size_filename, path, folder)) {
+        reportRefusal(name, why);
+        return NUnzipFile::kRefusedEntry;
+    }
+    if (refusedKind(info)) {
+        reportRefusal(name, "not a regular file or folder");
+        return NUnzipFile::kRefusedEntry;
+    }
+    return 0;
+}
+
 // A name for a temporary file that nobody can predict.
 std::string temporaryName()
 {
@@ -262,23 +284,11 @@ int NUnzipFile::_open_destination(const std::string& folder)
 
 int32_t NUnzipFile::_check_current(uint64_t& total, std::string& name)
 {
-    std::string raw(kNameCapacity, '\0');
     unz_file_info64 info{};
-    const int result = unzGetCurrentFileInfo64(handleOf(_handle), &info, raw.data(), kNameCapacity - 1,
-                                               nullptr, 0, nullptr, 0);
-    if (result != UNZ_OK)
-        return result;
-    name = raw.c_str();
     std::string path;
     bool folder = false;
-    if (const char* why = refusal(raw.c_str(), info.size_filename, path, folder)) {
-        reportRefusal(name, why);
-        return kRefusedEntry;
-    }
-    if (refusedKind(info)) {
-        reportRefusal(name, "not a regular file or folder");
-        return kRefusedEntry;
-    }
+    if (const int32_t result = readEntry(_handle, info, name, path, folder))
+        return result;
     total += info.uncompressed_size;
     if (total > _limits.maxTotalBytes) {
         reportRefusal(name, "total unpacked size over its cap");
@@ -319,25 +329,15 @@ int32_t NUnzipFile::_check_all()
 
 int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool overwrite, uint64_t& written)
 {
-    std::string raw(kNameCapacity, '\0');
-    unz_file_info64 info{};
-    int result = unzGetCurrentFileInfo64(handleOf(_handle), &info, raw.data(), kNameCapacity - 1, nullptr, 0,
-                                         nullptr, 0);
-    if (result != UNZ_OK)
-        return result;
     if (!_buffer)
         return -104;
-    const std::string name = raw.c_str();
+    unz_file_info64 info{};
+    std::string name;
     std::string path;
     bool folder = false;
-    if (const char* why = refusal(raw.c_str(), info.size_filename, path, folder)) {
-        reportRefusal(name, why);
-        return kRefusedEntry;
-    }
-    if (refusedKind(info)) {
-        reportRefusal(name, "not a regular file or folder");
-        return kRefusedEntry;
-    }
+    int result = readEntry(_handle, info, name, path, folder);
+    if (result != 0)
+        return result;
     std::vector<std::string> parts = split(folder ? path.substr(0, path.size() - 1) : path);
     if (folder && withoutPath)
         return 0;
@@ -493,7 +493,7 @@ int32_t NUnzipFile::_extract(int folderFd, bool withoutPath, bool overwrite)
     }
 }
 
-int32_t NUnzipFile::Extract(const NString& folder, bool overwrite)
+template <class Step> int32_t NUnzipFile::_into_destination(const NString& folder, Step step)
 {
     int fd = -1;
     int32_t result = -36;
@@ -508,9 +508,7 @@ int32_t NUnzipFile::Extract(const NString& folder, bool overwrite)
             reportNotWritten(folder.Data(NString::kEncodingUTF8), error);
             return -1;
         }
-        result = _check_all();
-        if (result == 0)
-            result = _extract(fd, false, overwrite);
+        result = step(fd);
     } catch (const NException& e) {
         NErrorHandler::handle(e);
         result = -36;
@@ -523,40 +521,28 @@ int32_t NUnzipFile::Extract(const NString& folder, bool overwrite)
     return result;
 }
 
+int32_t NUnzipFile::Extract(const NString& folder, bool overwrite)
+{
+    return _into_destination(folder, [&](int fd) {
+        int32_t result = _check_all();
+        if (result == 0)
+            result = _extract(fd, false, overwrite);
+        return result;
+    });
+}
+
 int32_t NUnzipFile::ExtractOne(const NString& entryName, const NString& folder, bool overwrite,
                                bool withoutPath)
 {
-    int fd = -1;
-    int32_t result = -36;
-    try {
-        if (!_handle)
-            return UNZ_PARAMERROR;
-        if (!_buffer)
-            return -104;
-        fd = _open_destination(folder.Data(NString::kEncodingUTF8));
-        if (fd < 0) {
-            const int error = errno;
-            reportNotWritten(folder.Data(NString::kEncodingUTF8), error);
-            return -1;
-        }
+    return _into_destination(folder, [&](int fd) -> int32_t {
         std::string wanted = entryName.Data(NString::kEncodingUTF8);
-        if (unzLocateFile(handleOf(_handle), wanted.c_str(), 2) != UNZ_OK) {
-            result = 2;
-        } else {
-            uint64_t total = 0, written = 0;
-            std::string name;
-            result = _check_current(total, name);
-            if (result == 0)
-                result = _extract_currentfile(fd, withoutPath, overwrite, written);
-        }
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
-        result = -36;
-    } catch (const std::exception& e) {
-        NErrorHandler::handle(e);
-        result = -36;
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return result;
+        if (unzLocateFile(handleOf(_handle), wanted.c_str(), 2) != UNZ_OK)
+            return 2;
+        uint64_t total = 0, written = 0;
+        std::string name;
+        int32_t result = _check_current(total, name);
+        if (result == 0)
+            result = _extract_currentfile(fd, withoutPath, overwrite, written);
+        return result;
+    });
 }

@@ -83,6 +83,10 @@ private:
     int32_t _info_currentfile(std::string& name);
     // The destination folder created when missing and opened; -1 on failure.
     static int _open_destination(const std::string& folder);
+    // Opens the destination and answers `step(descriptor)`, closing it after;
+    // a missing handle or buffer, a destination that cannot be opened or
+    // something raised inside answers its code (see above).
+    template <class Step> int32_t _into_destination(const NString& folder, Step step);
 
     void* _handle = nullptr; // the minizip reader
     std::string _password;

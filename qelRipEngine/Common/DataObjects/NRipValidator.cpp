@@ -44,7 +44,7 @@ std::string numbers(const char* pattern, double first, double second)
 
 // The whole text as one integer ("," groups thousands); false when any of it
 // is not part of the number. The empty text is 0.
-bool readInt(const std::string& text, int32_t& value)
+bool readWhole(const std::string& text, int32_t& value)
 {
     const std::string trimmed = Poco::trim(text);
     if (trimmed.empty()) {
@@ -59,7 +59,7 @@ bool readInt(const std::string& text, int32_t& value)
 }
 
 // The whole text as one real ("." decimal point, "," groups thousands).
-bool readDouble(const std::string& text, double& value)
+bool readWhole(const std::string& text, double& value)
 {
     const std::string trimmed = Poco::trim(text);
     if (trimmed.empty()) {
@@ -71,8 +71,7 @@ bool readDouble(const std::string& text, double& value)
 
 // The number part of a value that may carry a unit, read whole; false when
 // it is no number. An unknown unit name raises QelInvalidUnitsException.
-template <class Number, class Read>
-bool readNumber(const NRipValidator& v, const std::string& value, Number& number, Read read)
+template <class Number> bool readNumber(const NRipValidator& v, const std::string& value, Number& number)
 {
     std::string digits = value;
     if (v.Flags() & NRipValidator::kFlagUnits) {
@@ -85,7 +84,31 @@ bool readNumber(const NRipValidator& v, const std::string& value, Number& number
     } else if (!NRipValidator::isNumeric(value)) {
         return false;
     }
-    return read(digits, number);
+    return readWhole(digits, number);
+}
+
+// A range as reports list it: integers as written, reals in exponent form.
+std::string rangeText(int32_t minimum, int32_t maximum)
+{
+    return std::to_string(minimum) + ", " + std::to_string(maximum);
+}
+
+std::string rangeText(double minimum, double maximum)
+{
+    return numbers("%E, %E", minimum, maximum);
+}
+
+// One listed number as reports list it: reals with two decimals.
+std::string listedText(int32_t value)
+{
+    return std::to_string(value);
+}
+
+std::string listedText(double value)
+{
+    NString text;
+    text.InitWithDouble(value, 2);
+    return text.Data();
 }
 
 } // namespace
@@ -204,6 +227,59 @@ template <class Check> static int32_t guarded(Check check)
     return -1;
 }
 
+template <class Check> int32_t NRipValidator::_validateWith(NDataContainer& container, Check check) const
+{
+    std::string value;
+    bool present = true;
+    if (evaluate(container, value, present) != 0)
+        return -1;
+    if (!present)
+        return 0;
+    return guarded([&]() -> int32_t { return check(value); });
+}
+
+bool NRipValidator::_rejectEmpty(const std::string& value) const
+{
+    if (!value.empty() || !(_flags & kFlagNotEmpty))
+        return false;
+    _reportEmpty();
+    return true;
+}
+
+template <class Number>
+int32_t NRipValidator::_checkRange(const std::string& value, Number minimum, Number maximum) const
+{
+    Number number = 0;
+    if (!readNumber(*this, value, number)) {
+        _reportNotNumeric(value);
+        return -1;
+    }
+    if (number >= minimum && number <= maximum)
+        return 0;
+    _reportOutside(value, rangeText(minimum, maximum));
+    return -1;
+}
+
+template <class Number>
+int32_t NRipValidator::_checkListed(const std::string& value, const std::vector<Number>& values) const
+{
+    if (_rejectEmpty(value))
+        return -1;
+    Number number = 0;
+    if (!readWhole(value, number)) {
+        _reportNotNumeric(value);
+        return -1;
+    }
+    std::string allowed;
+    for (const Number v : values) {
+        if (v == number)
+            return 0;
+        allowed += (allowed.empty() ? "" : ", ") + listedText(v);
+    }
+    _reportOutside(value, allowed);
+    return -1;
+}
+
 // --- ranges -----------------------------------------------------------------------
 
 NRipValidatorInt::NRipValidatorInt() = default;
@@ -216,23 +292,7 @@ NRipValidatorInt::~NRipValidatorInt() = default;
 
 int32_t NRipValidatorInt::Validate(NDataContainer& container) const
 {
-    std::string value;
-    bool present = true;
-    if (evaluate(container, value, present) != 0)
-        return -1;
-    if (!present)
-        return 0;
-    return guarded([&]() -> int32_t {
-        int32_t number = 0;
-        if (!readNumber(*this, value, number, readInt)) {
-            _reportNotNumeric(value);
-            return -1;
-        }
-        if (number >= _min && number <= _max)
-            return 0;
-        _reportOutside(value, std::to_string(_min) + ", " + std::to_string(_max));
-        return -1;
-    });
+    return _validateWith(container, [&](const std::string& value) { return _checkRange(value, _min, _max); });
 }
 
 NRipValidatorDouble::NRipValidatorDouble() = default;
@@ -245,23 +305,7 @@ NRipValidatorDouble::~NRipValidatorDouble() = default;
 
 int32_t NRipValidatorDouble::Validate(NDataContainer& container) const
 {
-    std::string value;
-    bool present = true;
-    if (evaluate(container, value, present) != 0)
-        return -1;
-    if (!present)
-        return 0;
-    return guarded([&]() -> int32_t {
-        double number = 0;
-        if (!readNumber(*this, value, number, readDouble)) {
-            _reportNotNumeric(value);
-            return -1;
-        }
-        if (number >= _min && number <= _max)
-            return 0;
-        _reportOutside(value, numbers("%E, %E", _min, _max));
-        return -1;
-    });
+    return _validateWith(container, [&](const std::string& value) { return _checkRange(value, _min, _max); });
 }
 
 // --- words ------------------------------------------------------------------------
@@ -276,17 +320,9 @@ NRipValidatorString::~NRipValidatorString() = default;
 
 int32_t NRipValidatorString::Validate(NDataContainer& container) const
 {
-    std::string value;
-    bool present = true;
-    if (evaluate(container, value, present) != 0)
-        return -1;
-    if (!present)
-        return 0;
-    return guarded([&]() -> int32_t {
-        if (value.empty() && (Flags() & kFlagNotEmpty)) {
-            _reportEmpty();
+    return _validateWith(container, [&](const std::string& value) -> int32_t {
+        if (_rejectEmpty(value))
             return -1;
-        }
         const int result =
             NString(value, NString::kEncodingUTF8).CompareNoCase(_expected, NString::kEncodingUTF8);
         if (result == 0)
@@ -307,17 +343,9 @@ NRipValidatorVectorString::~NRipValidatorVectorString() = default;
 
 int32_t NRipValidatorVectorString::Validate(NDataContainer& container) const
 {
-    std::string value;
-    bool present = true;
-    if (evaluate(container, value, present) != 0)
-        return -1;
-    if (!present)
-        return 0;
-    return guarded([&]() -> int32_t {
-        if (value.empty() && (Flags() & kFlagNotEmpty)) {
-            _reportEmpty();
+    return _validateWith(container, [&](const std::string& value) -> int32_t {
+        if (_rejectEmpty(value))
             return -1;
-        }
         std::string allowed;
         for (const std::string& w : _words)
             allowed += (allowed.empty() ? "" : ", ") + w;
@@ -365,31 +393,7 @@ NRipValidatorVectorInt::~NRipValidatorVectorInt() = default;
 
 int32_t NRipValidatorVectorInt::Validate(NDataContainer& container) const
 {
-    std::string value;
-    bool present = true;
-    if (evaluate(container, value, present) != 0)
-        return -1;
-    if (!present)
-        return 0;
-    return guarded([&]() -> int32_t {
-        if (value.empty() && (Flags() & kFlagNotEmpty)) {
-            _reportEmpty();
-            return -1;
-        }
-        int32_t number = 0;
-        if (!readInt(value, number)) {
-            _reportNotNumeric(value);
-            return -1;
-        }
-        std::string allowed;
-        for (const int32_t v : _values) {
-            if (v == number)
-                return 0;
-            allowed += (allowed.empty() ? "" : ", ") + std::to_string(v);
-        }
-        _reportOutside(value, allowed);
-        return -1;
-    });
+    return _validateWith(container, [&](const std::string& value) { return _checkListed(value, _values); });
 }
 
 NRipValidatorVectorDouble::NRipValidatorVectorDouble() = default;
@@ -402,33 +406,7 @@ NRipValidatorVectorDouble::~NRipValidatorVectorDouble() = default;
 
 int32_t NRipValidatorVectorDouble::Validate(NDataContainer& container) const
 {
-    std::string value;
-    bool present = true;
-    if (evaluate(container, value, present) != 0)
-        return -1;
-    if (!present)
-        return 0;
-    return guarded([&]() -> int32_t {
-        if (value.empty() && (Flags() & kFlagNotEmpty)) {
-            _reportEmpty();
-            return -1;
-        }
-        double number = 0;
-        if (!readDouble(value, number)) {
-            _reportNotNumeric(value);
-            return -1;
-        }
-        std::string allowed;
-        for (const double v : _values) {
-            if (v == number)
-                return 0;
-            NString text;
-            text.InitWithDouble(v, 2);
-            allowed += (allowed.empty() ? "" : ", ") + text.Data();
-        }
-        _reportOutside(value, allowed);
-        return -1;
-    });
+    return _validateWith(container, [&](const std::string& value) { return _checkListed(value, _values); });
 }
 
 // --- file names ---------------------------------------------------------------------
@@ -443,17 +421,9 @@ NRipValidatorFileName::~NRipValidatorFileName() = default;
 
 int32_t NRipValidatorFileName::Validate(NDataContainer& container) const
 {
-    std::string value;
-    bool present = true;
-    if (evaluate(container, value, present) != 0)
-        return -1;
-    if (!present)
-        return 0;
-    return guarded([&]() -> int32_t {
-        if (value.empty() && (Flags() & kFlagNotEmpty)) {
-            _reportEmpty();
+    return _validateWith(container, [&](const std::string& value) -> int32_t {
+        if (_rejectEmpty(value))
             return -1;
-        }
         if (value.empty() || !(Flags() & kFlagFileExists))
             return 0;
         const NFile file(NString(value, NString::kEncodingUTF8));

@@ -63,6 +63,19 @@ public:
     const NException* Exception() const { return _exception.get(); }
 
 protected:
+    // Reads the value and, when it is present, answers `check(value)`; what
+    // the check raises is reported and answers -1. A reading failure answers
+    // -1, an absent value 0.
+    template <class Check> int32_t _validateWith(NDataContainer& container, Check check) const;
+    // True (and reported) when the value is empty and 0x10 forbids that.
+    bool _rejectEmpty(const std::string& value) const;
+    // The integer and real kinds' checks: a number in [minimum, maximum]
+    // (units allowed with 0x08), or one of `values` (no units).
+    template <class Number>
+    int32_t _checkRange(const std::string& value, Number minimum, Number maximum) const;
+    template <class Number>
+    int32_t _checkListed(const std::string& value, const std::vector<Number>& values) const;
+
     // Reports "value [allowed]" under the registered exception's class and
     // code, or as a QelValidationException (112) without one.
     void _reportOutside(const std::string& value, const std::string& allowed) const;
