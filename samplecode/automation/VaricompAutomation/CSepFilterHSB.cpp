@@ -3,7 +3,6 @@
 #include "CCurveKinds.h"
 #include "SepFilterParts.h"
 
-#include <algorithm>
 #include <vector>
 
 using qelsep::TStreamIn;
@@ -50,17 +49,10 @@ uint32_t CSepFilterHSB::GetClassID()
 void CSepFilterHSB::PrepareImageFilter(void* data)
 {
     CSeparationHSBIF::TRecord record{};
-    record.previewKind = data ? *static_cast<const int32_t*>(data) : 0;
-    record.intensity = qelsep::Scale255(_intensity);
-    record.mode = GetMode();
+    qelsep::FillRecord(record, data, qelsep::Scale255(_intensity), GetMode(), *_level, GetSuper());
     qelsep::SampleSelection(*_hue, 257, record.hue, true);
     qelsep::SampleSelection(*_brightness, 256, record.brightness, true);
     qelsep::SampleSelection(*_saturation, 256, record.saturation, true);
-    qelsep::SampleLevel(*_level, record.level);
-    // A contrast outside 0..255 would make the lightness weight's divisor
-    // negative and index past the tables.
-    record.contrast = qelsep::ContrastOf(GetSuper());
-    record.spot = qelsep::SpotOf(GetSuper());
     GetPixelFilter()->SetFilterData(reinterpret_cast<char*>(&record));
 }
 
@@ -68,7 +60,6 @@ int CSepFilterHSB::AddCurve(const uint8_t* hue, const uint8_t* saturation, const
                             int count, int factor)
 {
     int result = 1;
-    count = std::clamp(count, 0, CCurveBezier::kTableSize);
     struct Entry {
         CCurveBezier* curve;
         const uint8_t* bytes;
@@ -77,16 +68,10 @@ int CSepFilterHSB::AddCurve(const uint8_t* hue, const uint8_t* saturation, const
                    {GetCurveSaturation(), saturation, 6},
                    {GetCurveBrightness(), brightness, 5}};
     for (const Entry& e : entries) {
-        if (!e.curve) {
+        if (e.curve)
+            qelsep::AddToFreeCurve(*e.curve, e.bytes, count, factor, e.rebuild);
+        else
             result = 0;
-            continue;
-        }
-        if (e.curve->GetMode() != CCurve::kModeFree || !e.bytes)
-            continue;
-        uint8_t* table = e.curve->GetTable();
-        for (int j = 0; j < count; ++j)
-            table[j] = static_cast<uint8_t>(CSeparationIF::Clamp(table[j] + factor * e.bytes[j]));
-        e.curve->Reset(e.rebuild, nullptr);
     }
     return result;
 }
@@ -115,10 +100,8 @@ int16_t CSepFilterHSB::SaveToStreamOffset(char* destination, int* used)
             if (const int16_t result = qelsep::WriteCurve(out, *c))
                 return result;
         for (CCurveBezier* c : {static_cast<CCurveBezier*>(_hue), static_cast<CCurveBezier*>(_brightness),
-                                static_cast<CCurveBezier*>(_saturation)}) {
-            out.I32(c->GetMode());
-            out.I32(c->IsLockedAdd() ? 1 : 0);
-        }
+                                static_cast<CCurveBezier*>(_saturation)})
+            qelsep::WriteModeLock(out, *c);
         out.I32(GetMark());
         out.Zeros(996);
         return 0;
@@ -164,13 +147,8 @@ int16_t CSepFilterHSB::LoadFromStreamOffset(const char* source, long length, int
         if (version == 0x20000) {
             *_saturation = saturation;
             CCurveBezier* withModes[3] = {_hue, _brightness, _saturation};
-            for (int i = 0; i < 3; ++i) {
-                withModes[i]->SetMode(modes[i][0]);
-                if (modes[i][1])
-                    withModes[i]->LockAdd();
-                else
-                    withModes[i]->UnLockAdd();
-            }
+            for (int i = 0; i < 3; ++i)
+                qelsep::TakeModeLock(*withModes[i], modes[i][0], modes[i][1]);
             SetMark(mark);
         }
         return 0;

@@ -50,6 +50,17 @@ void SampleLevel(CCurveBezier& curve, uint8_t* table)
         table[255 - i] = static_cast<uint8_t>(points[i].v & 0xFF);
 }
 
+void AddToFreeCurve(CCurveBezier& curve, const uint8_t* bytes, int count, int factor, int32_t rebuild)
+{
+    if (curve.GetMode() != CCurve::kModeFree || !bytes)
+        return;
+    count = std::clamp(count, 0, CCurveBezier::kTableSize);
+    uint8_t* table = curve.GetTable();
+    for (int j = 0; j < count; ++j)
+        table[j] = static_cast<uint8_t>(Clamp(table[j] + factor * bytes[j]));
+    curve.Reset(rebuild, nullptr);
+}
+
 void SelectionSource(VRect* srcRect, TChannelMap* srcMap, int* srcMode, const VRect* dstRect, bool alpha)
 {
     if (srcRect && dstRect)
@@ -106,6 +117,41 @@ int16_t ReadCurve(TStreamIn& in, CCurveBezier& curve)
     if (result != 0)
         return result;
     in.Skip(n);
+    return 0;
+}
+
+void WriteModeLock(TStreamOut& out, CCurveBezier& curve)
+{
+    out.I32(curve.GetMode());
+    out.I32(curve.IsLockedAdd() ? 1 : 0);
+}
+
+void TakeModeLock(CCurveBezier& curve, int32_t mode, int32_t lock)
+{
+    curve.SetMode(mode);
+    if (lock)
+        curve.LockAdd();
+    else
+        curve.UnLockAdd();
+}
+
+int16_t WriteLevelTail(TStreamOut& out, CCurveBezier& level, int32_t mark)
+{
+    if (const int16_t result = WriteCurve(out, level))
+        return result;
+    out.I32(mark);
+    out.Zeros(1020);
+    return 0;
+}
+
+int16_t ReadLevelTail(TStreamIn& in, CCurveBezier& level, int32_t& mark)
+{
+    if (const int16_t result = ReadCurve(in, level))
+        return result;
+    if (!in.Has(4 + 1020))
+        return kShortStream;
+    mark = in.I32();
+    in.Skip(1020);
     return 0;
 }
 

@@ -4,7 +4,8 @@
 // the tile walk over the source planes, the destination channel and the
 // host's pixel mask, the selection frame of the preview kinds and
 // combination modes, the sampling of curves into tables, the record values
-// taken from the holding item, and the curves' place in the streams.
+// every kind fills alike, the addition of tables to free-mode curves, and
+// the curves' place in the streams.
 //
 // Channel values: 255 no ink, 0 full ink. Intensities come in percent and
 // are used on a 0..255 scale rounded half away from zero. The contrast is
@@ -48,6 +49,28 @@ void SampleSelection(CCurveBezier& curve, int points, uint8_t* table, bool inver
 // low byte of the curve's value at x (places it does not reach keep the
 // identity).
 void SampleLevel(CCurveBezier& curve, uint8_t* table);
+
+// The record values every kind fills alike: the preview kind `data` points
+// to (null reads 0), the intensity already on its scale, the combination
+// mode, the level table, and the holding item's contrast and spot flag.
+template <class Record>
+void FillRecord(Record& record, const void* data, int32_t intensity, int32_t mode, CCurveBezier& level,
+                char* owner)
+{
+    record.previewKind = data ? *static_cast<const int32_t*>(data) : 0;
+    record.intensity = intensity;
+    record.mode = mode;
+    SampleLevel(level, record.level);
+    // A contrast outside 0..255 would make the weights' divisor negative
+    // and index past the tables.
+    record.contrast = ContrastOf(owner);
+    record.spot = SpotOf(owner);
+}
+
+// Adds factor x the bytes (count limited to 0..257) to the table of a
+// curve in free mode, each entry held to 0..255, and rebuilds its points
+// with `rebuild`; a curve in another mode or null bytes leave it alone.
+void AddToFreeCurve(CCurveBezier& curve, const uint8_t* bytes, int count, int factor, int32_t rebuild);
 
 // The source map of the selection filters: every composite and
 // transparency channel (and alpha with `alpha`), count -1; source mode 3.
@@ -150,5 +173,18 @@ void ResetCurve(CCurveBezier& curve, int32_t preset, const int32_t* values, int 
 int16_t WriteCurve(TStreamOut& out, CCurveBezier& curve);
 // Reads a curve's stream into `curve` and moves past it.
 int16_t ReadCurve(TStreamIn& in, CCurveBezier& curve);
+
+// A curve's mode and add lock (1 locked, 0 not) as two words.
+void WriteModeLock(TStreamOut& out, CCurveBezier& curve);
+// Gives a curve the mode and add lock read from a stream (lock non-zero
+// locks).
+void TakeModeLock(CCurveBezier& curve, int32_t mode, int32_t lock);
+
+// The close of the single-curve kinds' streams: the level curve, the mark
+// word and 1020 zero bytes.
+int16_t WriteLevelTail(TStreamOut& out, CCurveBezier& level, int32_t mark);
+// Reads that close into `level` and `mark`; kShortStream or the curve's
+// error when it does not read whole.
+int16_t ReadLevelTail(TStreamIn& in, CCurveBezier& level, int32_t& mark);
 
 } // namespace qelsep
