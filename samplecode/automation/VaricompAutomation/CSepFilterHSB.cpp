@@ -3,8 +3,6 @@
 #include "CCurveKinds.h"
 #include "SepFilterParts.h"
 
-#include <vector>
-
 using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
@@ -93,64 +91,14 @@ uint32_t CSepFilterHSB::GetStreamSize()
 int16_t CSepFilterHSB::SaveToStreamOffset(char* destination, int* used)
 {
     return _saveKind(destination, used, [&](TStreamOut& out) -> int16_t {
-        out.I32(0x20000);
-        out.I32(_intensity);
-        for (CCurveBezier* c : {static_cast<CCurveBezier*>(_hue), static_cast<CCurveBezier*>(_brightness),
-                                static_cast<CCurveBezier*>(_level), static_cast<CCurveBezier*>(_saturation)})
-            if (const int16_t result = qelsep::WriteCurve(out, *c))
-                return result;
-        for (CCurveBezier* c : {static_cast<CCurveBezier*>(_hue), static_cast<CCurveBezier*>(_brightness),
-                                static_cast<CCurveBezier*>(_saturation)})
-            qelsep::WriteModeLock(out, *c);
-        out.I32(GetMark());
-        out.Zeros(996);
-        return 0;
+        return qelsep::WriteHueKind(out, _intensity, *_hue, *_brightness, *_level, *_saturation, *this);
     });
 }
 
 int16_t CSepFilterHSB::LoadFromStreamOffset(const char* source, long length, int* used)
 {
     return _loadKind(source, length, used, 0x20000, [&](TStreamIn& in, int32_t version) -> int16_t {
-        if (!in.Has(4))
-            return qelsep::kShortStream;
-        const int32_t intensity = in.I32();
-        // Curves are read into copies and taken only when the whole part reads.
-        CCurveHue256 hue(*_hue);
-        CCurveBright brightness(*_brightness);
-        CCurveLevel level(*_level);
-        CCurveSaturation saturation(*_saturation);
-        std::vector<CCurveBezier*> curves = {&hue, &brightness, &level};
-        if (version == 0x20000)
-            curves.push_back(&saturation);
-        for (CCurveBezier* c : curves)
-            if (const int16_t result = qelsep::ReadCurve(in, *c))
-                return result;
-        int32_t modes[3][2] = {};
-        int32_t mark = GetMark();
-        if (version == 0x20000) {
-            if (!in.Has(7 * 4))
-                return qelsep::kShortStream;
-            for (auto& m : modes) {
-                m[0] = in.I32();
-                m[1] = in.I32();
-            }
-            mark = in.I32();
-        }
-        if (!in.Has(996))
-            return qelsep::kShortStream;
-        in.Skip(996);
-
-        _intensity = intensity;
-        *_hue = hue;
-        *_brightness = brightness;
-        *_level = level;
-        if (version == 0x20000) {
-            *_saturation = saturation;
-            CCurveBezier* withModes[3] = {_hue, _brightness, _saturation};
-            for (int i = 0; i < 3; ++i)
-                qelsep::TakeModeLock(*withModes[i], modes[i][0], modes[i][1]);
-            SetMark(mark);
-        }
-        return 0;
+        return qelsep::ReadHueKind(in, version, _intensity, *_hue, *_brightness, *_level, *_saturation,
+                                   *this);
     });
 }

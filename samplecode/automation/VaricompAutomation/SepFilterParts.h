@@ -20,6 +20,10 @@
 #include <cstdlib>
 
 class CCurveBezier;
+class CCurveHue256;
+class CCurveLevel;
+class CCurveSaturation;
+class CMarker;
 
 namespace qelsep {
 
@@ -179,6 +183,20 @@ void WriteModeLock(TStreamOut& out, CCurveBezier& curve);
 // Gives a curve the mode and add lock read from a stream (lock non-zero
 // locks).
 void TakeModeLock(CCurveBezier& curve, int32_t mode, int32_t lock);
+
+// The part of the hue kinds (hue, saturation and brightness or lightness)
+// after the base part: version 0x20000, intensity, the hue, middle
+// (brightness or lightness), level and saturation curves, the mode and add
+// lock of the hue, middle and saturation curves, the mark word, 996 zero
+// bytes.
+int16_t WriteHueKind(TStreamOut& out, int32_t intensity, CCurveBezier& hue, CCurveBezier& middle,
+                     CCurveBezier& level, CCurveBezier& saturation, const CMarker& marker);
+// Reads that part of `version` into the values and curves, whole or not at
+// all. Versions 0 and 0x10000 hold no saturation curve, modes, locks or
+// mark: those keep their values. Middle is CCurveBright or CCurveLight.
+template <class Middle>
+int16_t ReadHueKind(TStreamIn& in, int32_t version, int32_t& intensity, CCurveHue256& hue, Middle& middle,
+                    CCurveLevel& level, CCurveSaturation& saturation, CMarker& marker);
 
 // The close of the single-curve kinds' streams: the level curve, the mark
 // word and 1020 zero bytes.
