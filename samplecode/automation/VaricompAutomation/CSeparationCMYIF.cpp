@@ -64,13 +64,14 @@ int16_t CSeparationCMYIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* sr
 {
     const TRecord& r = _record;
     const TFrame fr(r.intensity, r.mode, r.contrast, r.spot);
-    if ((r.previewKind != 0 && r.previewKind != 1) || fr.mode < 0 || fr.mode > 2)
-        return src && dst && srcRect && dstRect ? 0 : kParamErr;
-    return WalkTile(src, dst, srcRect, dstRect, 3, [&](const uint8_t* in, int64_t p, int D, int e) {
-        const int S = InkSum(in[0], in[p], in[2 * p]);
-        return Select(
-            fr, r.previewKind, D,
-            [&](int d, int f, int g, int sign) { return FilterPixelGray(S, d, e, sign, fr.I, f, g, fr.m); },
-            [&](int d, int sign) { return FilterPixelMask(S, d, e, sign, fr.I); });
-    });
+    return SelectTile(fr, r.previewKind, src, dst, srcRect, dstRect, 3,
+                      [&](const uint8_t* in, int64_t p, int D, int e) {
+                          const int S = InkSum(in[0], in[p], in[2 * p]);
+                          return Select(
+                              fr, r.previewKind, D,
+                              [&](int d, int f, int g, int sign) {
+                                  return FilterPixelGray(S, d, e, sign, fr.I, f, g, fr.m);
+                              },
+                              [&](int d, int sign) { return FilterPixelMask(S, d, e, sign, fr.I); });
+                      });
 }

@@ -126,21 +126,20 @@ int16_t CSeparationLABIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* sr
 {
     const TRecord& r = _record;
     const TFrame fr(r.intensity, r.mode, r.contrast, r.spot);
-    if ((r.previewKind != 0 && r.previewKind != 1) || fr.mode < 0 || fr.mode > 2)
-        return src && dst && srcRect && dstRect ? 0 : kParamErr;
     const TReach q(r.tolerance);
-    return WalkTile(src, dst, srcRect, dstRect, 6, [&](const uint8_t* in, int64_t p, int D, int e) {
-        const int R = in[0], G = in[p], B = in[2 * p];
-        const int Lp = in[3 * p], ap = in[4 * p], bp = in[5 * p];
-        return Select(
-            fr, r.previewKind, D,
-            [&](int d, int f, int g, int sign) {
-                return FilterPixelGrayEx(R, G, B, Lp, ap, bp, d, e, f, g, fr.I, sign, fr.m, r.L, r.a, r.b,
-                                         q.rL, q.rC, q.qL, q.qC);
-            },
-            [&](int d, int sign) {
-                return FilterPixelMaskEx(R, G, B, Lp, ap, bp, d, e, fr.I, sign, r.L, r.a, r.b, q.rL, q.rC,
-                                         q.qL, q.qC);
-            });
-    });
+    return SelectTile(fr, r.previewKind, src, dst, srcRect, dstRect, 6,
+                      [&](const uint8_t* in, int64_t p, int D, int e) {
+                          const int R = in[0], G = in[p], B = in[2 * p];
+                          const int Lp = in[3 * p], ap = in[4 * p], bp = in[5 * p];
+                          return Select(
+                              fr, r.previewKind, D,
+                              [&](int d, int f, int g, int sign) {
+                                  return FilterPixelGrayEx(R, G, B, Lp, ap, bp, d, e, f, g, fr.I, sign, fr.m,
+                                                           r.L, r.a, r.b, q.rL, q.rC, q.qL, q.qC);
+                              },
+                              [&](int d, int sign) {
+                                  return FilterPixelMaskEx(R, G, B, Lp, ap, bp, d, e, fr.I, sign, r.L, r.a,
+                                                           r.b, q.rL, q.rC, q.qL, q.qC);
+                              });
+                      });
 }

@@ -78,15 +78,14 @@ int16_t CSeparationWIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcR
 {
     const TRecord& r = _record;
     const TFrame fr(r.intensity, r.mode, r.contrast, r.spot);
-    if ((r.previewKind != 0 && r.previewKind != 1) || fr.mode < 0 || fr.mode > 2)
-        return src && dst && srcRect && dstRect ? 0 : kParamErr;
-    return WalkTile(src, dst, srcRect, dstRect, 10, [&](const uint8_t* in, int64_t p, int D, int e) {
-        const int R = in[0], G = in[p], B = in[2 * p], l = in[9 * p];
-        return Select(
-            fr, r.previewKind, D,
-            [&](int d, int f, int g, int sign) {
-                return FilterPixelGrayEx(R, G, B, l, d, e, f, g, fr.I, sign, fr.m);
-            },
-            [&](int d, int sign) { return FilterPixelMaskEx(R, G, B, l, d, e, fr.I, sign); });
-    });
+    return SelectTile(
+        fr, r.previewKind, src, dst, srcRect, dstRect, 10, [&](const uint8_t* in, int64_t p, int D, int e) {
+            const int R = in[0], G = in[p], B = in[2 * p], l = in[9 * p];
+            return Select(
+                fr, r.previewKind, D,
+                [&](int d, int f, int g, int sign) {
+                    return FilterPixelGrayEx(R, G, B, l, d, e, f, g, fr.I, sign, fr.m);
+                },
+                [&](int d, int sign) { return FilterPixelMaskEx(R, G, B, l, d, e, fr.I, sign); });
+        });
 }

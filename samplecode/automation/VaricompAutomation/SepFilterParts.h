@@ -167,6 +167,18 @@ int16_t WalkTile(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRec
     return 0;
 }
 
+// The pass of the selection filters: one of another preview kind than 0
+// and 1 or another mode than 0..2 leaves the tile and answers 0 (-50 when a
+// block or rectangle is missing); the others walk it with WalkTile.
+template <class Pixel>
+int16_t SelectTile(const TFrame& fr, int previewKind, TImageRect* src, TImageRect* dst, VRect* srcRect,
+                   VRect* dstRect, int planes, Pixel pixel)
+{
+    if ((previewKind != 0 && previewKind != 1) || fr.mode < 0 || fr.mode > 2)
+        return src && dst && srcRect && dstRect ? 0 : CImageFilter::kParamErr;
+    return WalkTile(src, dst, srcRect, dstRect, planes, pixel);
+}
+
 // The automatic updates' step: the curve gets `preset` with the five
 // values (null none), its weight table is recalculated over `points`
 // places (0..100 over 0..256), and a curve in free mode then gets
