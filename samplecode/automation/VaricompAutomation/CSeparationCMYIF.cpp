@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 using namespace qelsep;
 
 void CSeparationCMYIF::SetFilterData(char* data)
 {
-    if (data)
-        std::memcpy(&_record, data, sizeof _record);
+    CopyRecord(_record, data);
 }
 
 int16_t CSeparationCMYIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
@@ -48,16 +46,6 @@ int CSeparationCMYIF::FilterPixelMask(int S, int d, int e, int sign, int I)
     const int64_t x = ((int64_t(255) - S) * I + 255) >> 8;
     const int d1 = int(std::clamp<int64_t>(d - sign * x, 0, 255));
     return 255 - (((255 - d1) * e + 255) >> 8);
-}
-
-int16_t CSeparationCMYIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
-{
-    return FilterByte(src, dst, srcRect, dstRect);
-}
-
-int16_t CSeparationCMYIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return 0;
 }
 
 int16_t CSeparationCMYIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)

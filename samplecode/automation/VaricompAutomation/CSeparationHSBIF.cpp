@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -17,8 +16,7 @@ bool neutral(int R, int G, int B)
 
 void CSeparationHSBIF::SetFilterData(char* data)
 {
-    if (data)
-        std::memcpy(&_record, data, sizeof _record);
+    CopyRecord(_record, data);
 }
 
 int16_t CSeparationHSBIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
@@ -100,16 +98,6 @@ int CSeparationHSBIF::FilterPixelMask(int R, int G, int B, int d, int e, int I, 
     int h, s, b, l;
     HSBL(R, G, B, h, s, b, l);
     return FilterPixelMaskEx(R, G, B, h, s, b, l, d, e, I, sI);
-}
-
-int16_t CSeparationHSBIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
-{
-    return FilterByte(src, dst, srcRect, dstRect);
-}
-
-int16_t CSeparationHSBIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return 0;
 }
 
 int16_t CSeparationHSBIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)

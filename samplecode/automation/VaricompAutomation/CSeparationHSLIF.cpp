@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 using namespace qelsep;
 
@@ -20,8 +19,7 @@ bool neutral(int R, int G, int B)
 
 void CSeparationHSLIF::SetFilterData(char* data)
 {
-    if (data)
-        std::memcpy(&_record, data, sizeof _record);
+    CopyRecord(_record, data);
 }
 
 int16_t CSeparationHSLIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
@@ -75,16 +73,6 @@ int CSeparationHSLIF::FilterPixelMask(int R, int G, int B, int d, int e, int I, 
     uint8_t hsl[3];
     USepColor::HSL8(rgb, hsl);
     return FilterPixelMaskEx(R, G, B, hsl[0], hsl[1], hsl[2], d, e, I, sI);
-}
-
-int16_t CSeparationHSLIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
-{
-    return FilterByte(src, dst, srcRect, dstRect);
-}
-
-int16_t CSeparationHSLIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return 0;
 }
 
 int16_t CSeparationHSLIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)

@@ -3,14 +3,12 @@
 #include "SepFilterParts.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace qelsep;
 
 void CSeparationKIF::SetFilterData(char* data)
 {
-    if (data)
-        std::memcpy(&_record, data, sizeof _record);
+    CopyRecord(_record, data);
 }
 
 int16_t CSeparationKIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
@@ -70,16 +68,6 @@ int CSeparationKIF::FilterPixelMask(int R, int G, int B, int d, int e, int I, in
     int s, l;
     satLight(R, G, B, s, l);
     return FilterPixelMaskEx(R, G, B, l, d, e, I, sI);
-}
-
-int16_t CSeparationKIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
-{
-    return FilterByte(src, dst, srcRect, dstRect);
-}
-
-int16_t CSeparationKIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return 0;
 }
 
 int16_t CSeparationKIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)

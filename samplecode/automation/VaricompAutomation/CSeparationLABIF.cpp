@@ -4,7 +4,6 @@
 #include "USepColor.h"
 
 #include <cmath>
-#include <cstring>
 
 using namespace qelsep;
 
@@ -16,8 +15,7 @@ CSeparationLABIF::TReach::TReach(float tolerance)
 
 void CSeparationLABIF::SetFilterData(char* data)
 {
-    if (data)
-        std::memcpy(&_record, data, sizeof _record);
+    CopyRecord(_record, data);
 }
 
 int16_t CSeparationLABIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
@@ -110,16 +108,6 @@ int CSeparationLABIF::FilterPixelMask(int R, int G, int B, int d, int e, int I, 
                                       float b0, float rL, float rC, float qL, float qC)
 {
     return _mask(CalculateGray(R, G, B, L0, a0, b0, rL, rC, qL, qC), d, e, I, sI);
-}
-
-int16_t CSeparationLABIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
-{
-    return FilterByte(src, dst, srcRect, dstRect);
-}
-
-int16_t CSeparationLABIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return 0;
 }
 
 int16_t CSeparationLABIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)

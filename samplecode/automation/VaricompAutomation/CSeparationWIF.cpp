@@ -3,14 +3,12 @@
 #include "SepFilterParts.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace qelsep;
 
 void CSeparationWIF::SetFilterData(char* data)
 {
-    if (data)
-        std::memcpy(&_record, data, sizeof _record);
+    CopyRecord(_record, data);
 }
 
 int16_t CSeparationWIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
@@ -62,16 +60,6 @@ int CSeparationWIF::FilterPixelGray(int R, int G, int B, int d, int e, int f, in
 int CSeparationWIF::FilterPixelMask(int R, int G, int B, int d, int e, int I, int sI)
 {
     return FilterPixelMaskEx(R, G, B, lightnessOf(R, G, B), d, e, I, sI);
-}
-
-int16_t CSeparationWIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
-{
-    return FilterByte(src, dst, srcRect, dstRect);
-}
-
-int16_t CSeparationWIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return 0;
 }
 
 int16_t CSeparationWIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
