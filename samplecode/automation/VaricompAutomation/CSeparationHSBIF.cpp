@@ -69,10 +69,7 @@ int CSeparationHSBIF::FilterPixelGrayEx(int R, int G, int B, int h, int s, int b
     x = (t * x + 255) >> 8;
     x = Mul(x, r.saturation[s & 255]);
     const int w = 255 - r.level[255 - Clamp(x)];
-    int v = Clamp(d - sI * ((w * I + 255) >> 8));
-    if (m >= 2)
-        v -= v % m;
-    return 255 - Mul(255 - v, e);
+    return qelsep::Ink(w, d, e, I, sI, m);
 }
 
 int CSeparationHSBIF::FilterPixelMaskEx(int R, int G, int B, int h, int s, int b, int, int d, int e, int I,
@@ -82,8 +79,7 @@ int CSeparationHSBIF::FilterPixelMaskEx(int R, int G, int B, int h, int s, int b
         return d;
     const TRecord& r = _record;
     const int x = Mul(Mul(r.hue[h & 255], r.brightness[b & 255]), r.saturation[s & 255]);
-    const int v = Clamp(d - sI * ((x * I + 255) >> 8));
-    return 255 - Mul(255 - v, e);
+    return qelsep::Ink(x, d, e, I, sI);
 }
 
 int CSeparationHSBIF::FilterPixelGray(int R, int G, int B, int d, int e, int f, int g, int I, int sI, int m)

@@ -43,10 +43,7 @@ int CSeparationHSLIF::FilterPixelGrayEx(int R, int G, int B, int h, int s, int l
     x = (t * x + 255) >> 8;
     x = qelsep::Mul(x, r.saturation[s]);
     const int w = 255 - r.level[255 - qelsep::Clamp(x)];
-    int v = qelsep::Clamp(d - sI * ((w * I + 255) >> 8));
-    if (m >= 2)
-        v -= v % m;
-    return 255 - qelsep::Mul(255 - v, e);
+    return qelsep::Ink(w, d, e, I, sI, m);
 }
 
 int CSeparationHSLIF::FilterPixelMaskEx(int R, int G, int B, int h, int s, int l, int d, int e, int I, int sI)
@@ -55,8 +52,7 @@ int CSeparationHSLIF::FilterPixelMaskEx(int R, int G, int B, int h, int s, int l
         return d;
     const TRecord& r = _record;
     const int x = qelsep::Mul(qelsep::Mul(r.hue[h & 255], r.lightness[l & 255]), r.saturation[s & 255]);
-    const int v = qelsep::Clamp(d - sI * ((x * I + 255) >> 8));
-    return 255 - qelsep::Mul(255 - v, e);
+    return qelsep::Ink(x, d, e, I, sI);
 }
 
 int CSeparationHSLIF::FilterPixelGray(int R, int G, int B, int d, int e, int f, int g, int I, int sI, int m)

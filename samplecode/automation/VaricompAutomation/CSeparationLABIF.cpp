@@ -72,16 +72,12 @@ int CSeparationLABIF::_grey(int c, int d, int e, int f, int g, int I, int sI, in
         w = 255 - _record.level[255 - qelsep::Clamp((c * 255 + g) / f)];
     else
         w = 255 - _record.level[255];
-    int v = qelsep::Clamp(d - sI * ((w * I + 255) >> 8));
-    if (m >= 2)
-        v -= v % m;
-    return 255 - qelsep::Mul(255 - v, e);
+    return qelsep::Ink(w, d, e, I, sI, m);
 }
 
 int CSeparationLABIF::_mask(int c, int d, int e, int I, int sI)
 {
-    const int v = qelsep::Clamp(d - sI * (((255 - c) * I + 255) >> 8));
-    return 255 - qelsep::Mul(255 - v, e);
+    return qelsep::Ink(255 - c, d, e, I, sI);
 }
 
 int CSeparationLABIF::FilterPixelGrayEx(int R, int G, int B, int Lp, int ap, int bp, int d, int e, int f,

@@ -29,18 +29,14 @@ int CSeparationWIF::FilterPixelGrayEx(int, int, int, int l, int d, int e, int f,
         k = qelsep::Clamp(255 - t);
     }
     const int w = 255 - r.level[k];
-    int v = qelsep::Clamp(d - sI * ((w * I + 255) >> 8));
-    if (m >= 2)
-        v -= v % m;
-    return 255 - qelsep::Mul(255 - v, e);
+    return qelsep::Ink(w, d, e, I, sI, m);
 }
 
 int CSeparationWIF::FilterPixelMaskEx(int, int, int, int l, int d, int e, int I, int sI)
 {
     l &= 255;
     const int x = (l * _record.lightness[l] + 255) >> 8;
-    const int v = qelsep::Clamp(d - sI * ((x * I + 255) >> 8));
-    return 255 - qelsep::Mul(255 - v, e);
+    return qelsep::Ink(x, d, e, I, sI);
 }
 
 namespace {

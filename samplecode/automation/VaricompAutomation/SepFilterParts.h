@@ -99,6 +99,16 @@ inline int Clamp(int v)
 {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
+// The ink of selection weight w (0..255) taken into the channel value d:
+// d less sign x w x I on 0..255, made a multiple of the spot modulus m
+// (m >= 2; the mask preview passes 1), then weighted by the pixel mask e.
+inline int Ink(int w, int d, int e, int I, int sI, int m = 1)
+{
+    int v = Clamp(d - sI * ((w * I + 255) >> 8));
+    if (m >= 2)
+        v -= v % m;
+    return 255 - Mul(255 - v, e);
+}
 // "Multiply": ink stays where the channel and v both hold it.
 inline int Multiply(int D, int v)
 {
