@@ -7,13 +7,11 @@ using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
 CSepFilterHSB::CSepFilterHSB(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _hue(new CCurveHue256(controller)), _brightness(new CCurveBright(controller)),
-      _saturation(new CCurveSaturation(controller)), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _hue(qelsep::NewCurve<CCurveHue256>(controller, 2)),
+      _brightness(qelsep::NewCurve<CCurveBright>(controller, 1)),
+      _saturation(qelsep::NewCurve<CCurveSaturation>(controller, 1)),
+      _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _hue->Reset(2, nullptr);
-    _brightness->Reset(1, nullptr);
-    _saturation->Reset(1, nullptr);
-    _level->Reset(1, nullptr);
     _imageFilter = new CSeparationHSBIF;
 }
 

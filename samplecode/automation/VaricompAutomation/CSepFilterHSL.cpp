@@ -7,13 +7,11 @@ using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
 CSepFilterHSL::CSepFilterHSL(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _hue(new CCurveHue256(controller)), _lightness(new CCurveLight(controller)),
-      _saturation(new CCurveSaturation(controller)), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _hue(qelsep::NewCurve<CCurveHue256>(controller, 2)),
+      _lightness(qelsep::NewCurve<CCurveLight>(controller, 1)),
+      _saturation(qelsep::NewCurve<CCurveSaturation>(controller, 1)),
+      _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _hue->Reset(2, nullptr);
-    _lightness->Reset(1, nullptr);
-    _saturation->Reset(1, nullptr);
-    _level->Reset(1, nullptr);
     _imageFilter = new CSeparationHSLIF;
 }
 

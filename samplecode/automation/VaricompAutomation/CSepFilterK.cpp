@@ -7,12 +7,10 @@ using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
 CSepFilterK::CSepFilterK(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _lightness(new CCurveLight(controller)),
-      _saturation(new CCurveSaturation(controller)), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _lightness(qelsep::NewCurve<CCurveLight>(controller, 3)),
+      _saturation(qelsep::NewCurve<CCurveSaturation>(controller, 1)),
+      _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _lightness->Reset(3, nullptr);
-    _saturation->Reset(1, nullptr);
-    _level->Reset(1, nullptr);
     _imageFilter = new CSeparationKIF;
 }
 

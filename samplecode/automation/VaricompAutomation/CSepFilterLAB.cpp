@@ -28,9 +28,8 @@ float getFloat(TStreamIn& in)
 } // namespace
 
 CSepFilterLAB::CSepFilterLAB(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _level->Reset(1, nullptr);
     _imageFilter = new CSeparationLABIF;
 }
 

@@ -9,9 +9,8 @@ using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
 CSepFilterMedian::CSepFilterMedian(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _level->Reset(1, nullptr);
     _imageFilter = new CMedianIF;
 }
 

@@ -7,10 +7,9 @@ using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
 CSepFilterW::CSepFilterW(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _lightness(new CCurveLight(controller)), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _lightness(qelsep::NewCurve<CCurveLight>(controller, 4)),
+      _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _lightness->Reset(4, nullptr);
-    _level->Reset(1, nullptr);
     _imageFilter = new CSeparationWIF;
 }
 

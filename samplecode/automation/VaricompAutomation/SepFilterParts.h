@@ -24,6 +24,7 @@ class CCurveHue256;
 class CCurveLevel;
 class CCurveSaturation;
 class CMarker;
+class CMemoryController;
 
 namespace qelsep {
 
@@ -44,6 +45,14 @@ int32_t Scale255(int32_t percent);
 double ContrastOf(char* owner);
 // The holding item's spot flag, 0 without an item.
 uint8_t SpotOf(char* owner);
+
+// A new curve of the controller reset to `preset` (without values).
+template <class Curve> Curve* NewCurve(CMemoryController* controller, int32_t preset)
+{
+    auto* curve = new Curve(controller);
+    curve->Reset(preset, nullptr);
+    return curve;
+}
 
 // Selection curve sampled at `points` places (0..100 over 0..256); entry i
 // of the 256-byte table is 255 - round(v x 255 / 100) (inverted) or
