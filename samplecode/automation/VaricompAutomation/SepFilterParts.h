@@ -1,11 +1,12 @@
 #pragma once
 
 // What the separation filters share: the derived values of one pixel pass,
-// the tile walk over the source planes, the destination channel and the
-// host's pixel mask, the selection frame of the preview kinds and
-// combination modes, the sampling of curves into tables, the record values
-// every kind fills alike, the addition of tables to free-mode curves, and
-// the curves' place in the streams.
+// the ink a selection weight puts into the channel, the tile walk over the
+// source planes, the destination channel and the host's pixel mask, the
+// selection frame of the preview kinds and combination modes, the making of
+// curves and their sampling into tables, the record values every kind
+// fills alike, the addition of tables to free-mode curves, the curves'
+// place in the streams and the stream parts several kinds have alike.
 //
 // Channel values: 255 no ink, 0 full ink. Intensities come in percent and
 // are used on a 0..255 scale rounded half away from zero. The contrast is
