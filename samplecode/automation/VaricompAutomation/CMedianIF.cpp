@@ -10,8 +10,7 @@
 
 void CMedianIF::SetFilterData(char* data)
 {
-    if (data)
-        std::memcpy(&_record, data, sizeof _record);
+    CopyRecord(_record, data);
 }
 
 int16_t CMedianIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int*, const VRect* dstRect,
@@ -35,16 +34,6 @@ int CMedianIF::FilterPixelMask(int a, int b, int c, int d, int e)
 {
     const int v = qelsep::Clamp(b - e * ((a * d + 255) >> 8));
     return 255 - qelsep::Mul(255 - v, c);
-}
-
-int16_t CMedianIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
-{
-    return FilterByte(src, dst, srcRect, dstRect);
-}
-
-int16_t CMedianIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return 0;
 }
 
 uint8_t CMedianIF::quick_select(uint8_t* a, int64_t count)

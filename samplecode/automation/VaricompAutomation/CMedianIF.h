@@ -12,11 +12,10 @@
 // running call, so bands filtered at once share nothing but the read-only
 // record and source. A band's windows start at its source rectangle's
 // corner, so a runner that splits the call into bands must give each band
-// the source rows of its destination rows grown by the radius. Window sizes are computed in 64 bits; a radius outside
-// 0..64 (a record from elsewhere) is refused with -50, scratch memory beyond
-// kMaxScratchBytes or that cannot be had with -108, and windows that would reach outside the source
-// block with -50, nothing written. Otherwise the result is that of the last
-// window copy.
+// the source rows of its destination rows grown by the radius. Window sizes are computed in 64 bits; a radius
+// outside 0..64 (a record from elsewhere) is refused with -50, scratch memory beyond kMaxScratchBytes or that
+// cannot be had with -108, and windows that would reach outside the source block with -50, nothing written.
+// Otherwise the result is that of the last window copy.
 
 #include "CSeparationIF.h"
 
@@ -41,14 +40,12 @@ public:
     void SetFilterData(char* data) override;
     int16_t CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, const VRect* dstRect,
                              const TChannelMap* dstMap, int dstMode) override;
-    int16_t Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
 
     // clamp(a + b - 255).
     virtual int FilterPixelGray(int a, int b);
     // clamp(b - e x ((a x d + 255) >> 8)) under the mask value c.
     virtual int FilterPixelMask(int a, int b, int c, int d, int e);
-    virtual int16_t FilterVec(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
-    virtual int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+    int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
     // Ascending sort of `count` integers; -50 for fewer than two.
     virtual int16_t quicksort(int* values, int count);
     // The byte that sorting would place at (count - 1) / 2; reorders them.

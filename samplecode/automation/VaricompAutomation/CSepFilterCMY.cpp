@@ -7,9 +7,8 @@ using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
 CSepFilterCMY::CSepFilterCMY(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _level->Reset(1, nullptr);
     _imageFilter = new CSeparationCMYIF;
 }
 
@@ -33,15 +32,10 @@ uint32_t CSepFilterCMY::GetClassID()
 void CSepFilterCMY::PrepareImageFilter(void* data)
 {
     CSeparationCMYIF::TRecord record{};
-    record.previewKind = data ? *static_cast<const int32_t*>(data) : 0;
-    record.intensity = qelsep::Scale255(_intensity);
-    record.mode = GetMode();
+    qelsep::FillRecord(record, data, qelsep::Scale255(_intensity), GetMode(), *_level, GetSuper());
     record.cyan = qelsep::Scale255(_cyan);
     record.magenta = qelsep::Scale255(_magenta);
     record.yellow = qelsep::Scale255(_yellow);
-    qelsep::SampleLevel(*_level, record.level);
-    record.contrast = qelsep::ContrastOf(GetSuper());
-    record.spot = qelsep::SpotOf(GetSuper());
     GetPixelFilter()->SetFilterData(reinterpret_cast<char*>(&record));
 }
 
@@ -56,11 +50,7 @@ int16_t CSepFilterCMY::SaveToStreamOffset(char* destination, int* used)
         out.I32(0x10000);
         for (int32_t v : {_intensity, _cyan, _magenta, _yellow})
             out.I32(v);
-        if (const int16_t result = qelsep::WriteCurve(out, *_level))
-            return result;
-        out.I32(GetMark());
-        out.Zeros(1020);
-        return 0;
+        return qelsep::WriteLevelTail(out, *_level, GetMark());
     });
 }
 
@@ -73,12 +63,9 @@ int16_t CSepFilterCMY::LoadFromStreamOffset(const char* source, long length, int
         for (int32_t& x : v)
             x = in.I32();
         CCurveLevel level(*_level);
-        if (const int16_t result = qelsep::ReadCurve(in, level))
+        int32_t mark = 0;
+        if (const int16_t result = qelsep::ReadLevelTail(in, level, mark))
             return result;
-        if (!in.Has(4 + 1020))
-            return qelsep::kShortStream;
-        const int32_t mark = in.I32();
-        in.Skip(1020);
         _intensity = v[0];
         _cyan = v[1];
         _magenta = v[2];

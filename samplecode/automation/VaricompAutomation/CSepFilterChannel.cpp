@@ -9,9 +9,8 @@ using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
 CSepFilterChannel::CSepFilterChannel(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _level->Reset(1, nullptr);
     _imageFilter = new CSeparationChannelIF;
 }
 
@@ -49,13 +48,8 @@ void CSepFilterChannel::SetChannelName(const unsigned char* counted)
 void CSepFilterChannel::PrepareImageFilter(void* data)
 {
     CSeparationChannelIF::TRecord record{};
-    record.previewKind = data ? *static_cast<const int32_t*>(data) : 0;
-    record.intensity = qelsep::Scale255(_intensity);
-    record.mode = GetMode();
+    qelsep::FillRecord(record, data, qelsep::Scale255(_intensity), GetMode(), *_level, GetSuper());
     record.plane = _channel;
-    qelsep::SampleLevel(*_level, record.level);
-    record.contrast = qelsep::ContrastOf(GetSuper());
-    record.spot = qelsep::SpotOf(GetSuper());
     record.document = 1;
     GetPixelFilter()->SetFilterData(reinterpret_cast<char*>(&record));
 }
@@ -72,11 +66,7 @@ int16_t CSepFilterChannel::SaveToStreamOffset(char* destination, int* used)
         out.I32(_intensity);
         out.I32(_channel);
         out.Bytes(_name, sizeof _name);
-        if (const int16_t result = qelsep::WriteCurve(out, *_level))
-            return result;
-        out.I32(GetMark());
-        out.Zeros(1020);
-        return 0;
+        return qelsep::WriteLevelTail(out, *_level, GetMark());
     });
 }
 
@@ -90,12 +80,9 @@ int16_t CSepFilterChannel::LoadFromStreamOffset(const char* source, long length,
         unsigned char name[256];
         in.Bytes(name, sizeof name);
         CCurveLevel level(*_level);
-        if (const int16_t result = qelsep::ReadCurve(in, level))
+        int32_t mark = 0;
+        if (const int16_t result = qelsep::ReadLevelTail(in, level, mark))
             return result;
-        if (!in.Has(4 + 1020))
-            return qelsep::kShortStream;
-        const int32_t mark = in.I32();
-        in.Skip(1020);
         _intensity = intensity;
         _channel = channel;
         std::memcpy(_name, name, sizeof _name);

@@ -3,20 +3,15 @@
 #include "CCurveKinds.h"
 #include "SepFilterParts.h"
 
-#include <algorithm>
-#include <vector>
-
 using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
 CSepFilterHSB::CSepFilterHSB(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _hue(new CCurveHue256(controller)), _brightness(new CCurveBright(controller)),
-      _saturation(new CCurveSaturation(controller)), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _hue(qelsep::NewCurve<CCurveHue256>(controller, 2)),
+      _brightness(qelsep::NewCurve<CCurveBright>(controller, 1)),
+      _saturation(qelsep::NewCurve<CCurveSaturation>(controller, 1)),
+      _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _hue->Reset(2, nullptr);
-    _brightness->Reset(1, nullptr);
-    _saturation->Reset(1, nullptr);
-    _level->Reset(1, nullptr);
     _imageFilter = new CSeparationHSBIF;
 }
 
@@ -50,17 +45,10 @@ uint32_t CSepFilterHSB::GetClassID()
 void CSepFilterHSB::PrepareImageFilter(void* data)
 {
     CSeparationHSBIF::TRecord record{};
-    record.previewKind = data ? *static_cast<const int32_t*>(data) : 0;
-    record.intensity = qelsep::Scale255(_intensity);
-    record.mode = GetMode();
+    qelsep::FillRecord(record, data, qelsep::Scale255(_intensity), GetMode(), *_level, GetSuper());
     qelsep::SampleSelection(*_hue, 257, record.hue, true);
     qelsep::SampleSelection(*_brightness, 256, record.brightness, true);
     qelsep::SampleSelection(*_saturation, 256, record.saturation, true);
-    qelsep::SampleLevel(*_level, record.level);
-    // A contrast outside 0..255 would make the lightness weight's divisor
-    // negative and index past the tables.
-    record.contrast = qelsep::ContrastOf(GetSuper());
-    record.spot = qelsep::SpotOf(GetSuper());
     GetPixelFilter()->SetFilterData(reinterpret_cast<char*>(&record));
 }
 
@@ -68,7 +56,6 @@ int CSepFilterHSB::AddCurve(const uint8_t* hue, const uint8_t* saturation, const
                             int count, int factor)
 {
     int result = 1;
-    count = std::clamp(count, 0, CCurveBezier::kTableSize);
     struct Entry {
         CCurveBezier* curve;
         const uint8_t* bytes;
@@ -77,16 +64,10 @@ int CSepFilterHSB::AddCurve(const uint8_t* hue, const uint8_t* saturation, const
                    {GetCurveSaturation(), saturation, 6},
                    {GetCurveBrightness(), brightness, 5}};
     for (const Entry& e : entries) {
-        if (!e.curve) {
+        if (e.curve)
+            qelsep::AddToFreeCurve(*e.curve, e.bytes, count, factor, e.rebuild);
+        else
             result = 0;
-            continue;
-        }
-        if (e.curve->GetMode() != CCurve::kModeFree || !e.bytes)
-            continue;
-        uint8_t* table = e.curve->GetTable();
-        for (int j = 0; j < count; ++j)
-            table[j] = static_cast<uint8_t>(CSeparationIF::Clamp(table[j] + factor * e.bytes[j]));
-        e.curve->Reset(e.rebuild, nullptr);
     }
     return result;
 }
@@ -108,71 +89,14 @@ uint32_t CSepFilterHSB::GetStreamSize()
 int16_t CSepFilterHSB::SaveToStreamOffset(char* destination, int* used)
 {
     return _saveKind(destination, used, [&](TStreamOut& out) -> int16_t {
-        out.I32(0x20000);
-        out.I32(_intensity);
-        for (CCurveBezier* c : {static_cast<CCurveBezier*>(_hue), static_cast<CCurveBezier*>(_brightness),
-                                static_cast<CCurveBezier*>(_level), static_cast<CCurveBezier*>(_saturation)})
-            if (const int16_t result = qelsep::WriteCurve(out, *c))
-                return result;
-        for (CCurveBezier* c : {static_cast<CCurveBezier*>(_hue), static_cast<CCurveBezier*>(_brightness),
-                                static_cast<CCurveBezier*>(_saturation)}) {
-            out.I32(c->GetMode());
-            out.I32(c->IsLockedAdd() ? 1 : 0);
-        }
-        out.I32(GetMark());
-        out.Zeros(996);
-        return 0;
+        return qelsep::WriteHueKind(out, _intensity, *_hue, *_brightness, *_level, *_saturation, *this);
     });
 }
 
 int16_t CSepFilterHSB::LoadFromStreamOffset(const char* source, long length, int* used)
 {
     return _loadKind(source, length, used, 0x20000, [&](TStreamIn& in, int32_t version) -> int16_t {
-        if (!in.Has(4))
-            return qelsep::kShortStream;
-        const int32_t intensity = in.I32();
-        // Curves are read into copies and taken only when the whole part reads.
-        CCurveHue256 hue(*_hue);
-        CCurveBright brightness(*_brightness);
-        CCurveLevel level(*_level);
-        CCurveSaturation saturation(*_saturation);
-        std::vector<CCurveBezier*> curves = {&hue, &brightness, &level};
-        if (version == 0x20000)
-            curves.push_back(&saturation);
-        for (CCurveBezier* c : curves)
-            if (const int16_t result = qelsep::ReadCurve(in, *c))
-                return result;
-        int32_t modes[3][2] = {};
-        int32_t mark = GetMark();
-        if (version == 0x20000) {
-            if (!in.Has(7 * 4))
-                return qelsep::kShortStream;
-            for (auto& m : modes) {
-                m[0] = in.I32();
-                m[1] = in.I32();
-            }
-            mark = in.I32();
-        }
-        if (!in.Has(996))
-            return qelsep::kShortStream;
-        in.Skip(996);
-
-        _intensity = intensity;
-        *_hue = hue;
-        *_brightness = brightness;
-        *_level = level;
-        if (version == 0x20000) {
-            *_saturation = saturation;
-            CCurveBezier* withModes[3] = {_hue, _brightness, _saturation};
-            for (int i = 0; i < 3; ++i) {
-                withModes[i]->SetMode(modes[i][0]);
-                if (modes[i][1])
-                    withModes[i]->LockAdd();
-                else
-                    withModes[i]->UnLockAdd();
-            }
-            SetMark(mark);
-        }
-        return 0;
+        return qelsep::ReadHueKind(in, version, _intensity, *_hue, *_brightness, *_level, *_saturation,
+                                   *this);
     });
 }

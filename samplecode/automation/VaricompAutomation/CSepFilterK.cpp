@@ -3,18 +3,14 @@
 #include "CCurveKinds.h"
 #include "SepFilterParts.h"
 
-#include <algorithm>
-
 using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
 CSepFilterK::CSepFilterK(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _lightness(new CCurveLight(controller)),
-      _saturation(new CCurveSaturation(controller)), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _lightness(qelsep::NewCurve<CCurveLight>(controller, 3)),
+      _saturation(qelsep::NewCurve<CCurveSaturation>(controller, 1)),
+      _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _lightness->Reset(3, nullptr);
-    _saturation->Reset(1, nullptr);
-    _level->Reset(1, nullptr);
     _imageFilter = new CSeparationKIF;
 }
 
@@ -41,36 +37,24 @@ uint32_t CSepFilterK::GetClassID()
 void CSepFilterK::PrepareImageFilter(void* data)
 {
     CSeparationKIF::TRecord record{};
-    record.previewKind = data ? *static_cast<const int32_t*>(data) : 0;
-    record.intensity = qelsep::Scale255(_intensity);
-    record.mode = GetMode();
+    qelsep::FillRecord(record, data, qelsep::Scale255(_intensity), GetMode(), *_level, GetSuper());
     qelsep::SampleSelection(*_saturation, 256, record.saturation, false);
     qelsep::SampleSelection(*_lightness, 256, record.lightness, true);
-    qelsep::SampleLevel(*_level, record.level);
-    record.contrast = qelsep::ContrastOf(GetSuper());
-    record.spot = qelsep::SpotOf(GetSuper());
     GetPixelFilter()->SetFilterData(reinterpret_cast<char*>(&record));
 }
 
 int CSepFilterK::AddCurve(const uint8_t* saturation, const uint8_t* lightness, int count, int factor)
 {
     int result = 1;
-    count = std::clamp(count, 0, CCurveBezier::kTableSize);
     struct Entry {
         CCurveBezier* curve;
         const uint8_t* bytes;
     } entries[] = {{GetCurveSaturation(), saturation}, {GetCurveLightness(), lightness}};
     for (const Entry& e : entries) {
-        if (!e.curve) {
+        if (e.curve)
+            qelsep::AddToFreeCurve(*e.curve, e.bytes, count, factor, 6);
+        else
             result = 0;
-            continue;
-        }
-        if (e.curve->GetMode() != CCurve::kModeFree || !e.bytes)
-            continue;
-        uint8_t* table = e.curve->GetTable();
-        for (int j = 0; j < count; ++j)
-            table[j] = static_cast<uint8_t>(qelsep::Clamp(table[j] + factor * e.bytes[j]));
-        e.curve->Reset(6, nullptr);
     }
     return result;
 }
@@ -96,10 +80,8 @@ int16_t CSepFilterK::SaveToStreamOffset(char* destination, int* used)
             if (const int16_t result = qelsep::WriteCurve(out, *c))
                 return result;
         for (CCurveBezier* c :
-             {static_cast<CCurveBezier*>(_lightness), static_cast<CCurveBezier*>(_saturation)}) {
-            out.I32(c->GetMode());
-            out.I32(c->IsLockedAdd() ? 1 : 0);
-        }
+             {static_cast<CCurveBezier*>(_lightness), static_cast<CCurveBezier*>(_saturation)})
+            qelsep::WriteModeLock(out, *c);
         out.I32(GetMark());
         out.Zeros(1004);
         return 0;
@@ -145,13 +127,8 @@ int16_t CSepFilterK::LoadFromStreamOffset(const char* source, long length, int* 
         if (version == 0x20000) {
             *_saturation = saturation;
             CCurveBezier* withModes[2] = {_lightness, _saturation};
-            for (int i = 0; i < 2; ++i) {
-                withModes[i]->SetMode(modes[i][0]);
-                if (modes[i][1])
-                    withModes[i]->LockAdd();
-                else
-                    withModes[i]->UnLockAdd();
-            }
+            for (int i = 0; i < 2; ++i)
+                qelsep::TakeModeLock(*withModes[i], modes[i][0], modes[i][1]);
             SetMark(mark);
         } else {
             // Older records knew no saturation curve: it selects everything.

@@ -28,9 +28,8 @@ float getFloat(TStreamIn& in)
 } // namespace
 
 CSepFilterLAB::CSepFilterLAB(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _level->Reset(1, nullptr);
     _imageFilter = new CSeparationLABIF;
 }
 
@@ -63,16 +62,11 @@ uint32_t CSepFilterLAB::GetClassID()
 void CSepFilterLAB::PrepareImageFilter(void* data)
 {
     _record = CSeparationLABIF::TRecord{};
-    _record.previewKind = data ? *static_cast<const int32_t*>(data) : 0;
-    _record.intensity = qelsep::Scale255(_intensity);
-    _record.mode = GetMode();
+    qelsep::FillRecord(_record, data, qelsep::Scale255(_intensity), GetMode(), *_level, GetSuper());
     _record.L = _L;
     _record.a = _a;
     _record.b = _b;
     _record.tolerance = _tolerance;
-    qelsep::SampleLevel(*_level, _record.level);
-    _record.contrast = qelsep::ContrastOf(GetSuper());
-    _record.spot = qelsep::SpotOf(GetSuper());
     GetPixelFilter()->SetFilterData(reinterpret_cast<char*>(&_record));
 }
 

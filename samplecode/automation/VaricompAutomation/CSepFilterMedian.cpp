@@ -9,9 +9,8 @@ using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
 CSepFilterMedian::CSepFilterMedian(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _level->Reset(1, nullptr);
     _imageFilter = new CMedianIF;
 }
 
@@ -40,13 +39,8 @@ void CSepFilterMedian::SetKernelRadius(int32_t v)
 void CSepFilterMedian::PrepareImageFilter(void* data)
 {
     CMedianIF::TRecord record{};
-    record.previewKind = data ? *static_cast<const int32_t*>(data) : 0;
-    record.intensity = 255;
-    record.mode = GetMode();
+    qelsep::FillRecord(record, data, 255, GetMode(), *_level, GetSuper());
     record.separation = _separation;
-    qelsep::SampleLevel(*_level, record.level);
-    record.contrast = qelsep::ContrastOf(GetSuper());
-    record.spot = qelsep::SpotOf(GetSuper());
     record.radius = _radius;
     GetPixelFilter()->SetFilterData(reinterpret_cast<char*>(&record));
 }
@@ -62,11 +56,7 @@ int16_t CSepFilterMedian::SaveToStreamOffset(char* destination, int* used)
         out.I32(0x10000);
         out.I32(_separation);
         out.I32(_radius);
-        if (const int16_t result = qelsep::WriteCurve(out, *_level))
-            return result;
-        out.I32(GetMark());
-        out.Zeros(1020);
-        return 0;
+        return qelsep::WriteLevelTail(out, *_level, GetMark());
     });
 }
 
@@ -78,12 +68,9 @@ int16_t CSepFilterMedian::LoadFromStreamOffset(const char* source, long length, 
         const int32_t separation = in.I32();
         const int32_t radius = in.I32();
         CCurveLevel level(*_level);
-        if (const int16_t result = qelsep::ReadCurve(in, level))
+        int32_t mark = 0;
+        if (const int16_t result = qelsep::ReadLevelTail(in, level, mark))
             return result;
-        if (!in.Has(4 + 1020))
-            return qelsep::kShortStream;
-        const int32_t mark = in.I32();
-        in.Skip(1020);
         _separation = separation;
         SetKernelRadius(radius);
         *_level = level;

@@ -7,9 +7,8 @@ using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
 CSepFilterSeparation::CSepFilterSeparation(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _level->Reset(1, nullptr);
     _imageFilter = new CSeparationChannelIF;
 }
 
@@ -33,13 +32,8 @@ uint32_t CSepFilterSeparation::GetClassID()
 void CSepFilterSeparation::PrepareImageFilter(void* data)
 {
     CSeparationChannelIF::TRecord record{};
-    record.previewKind = data ? *static_cast<const int32_t*>(data) : 0;
-    record.intensity = qelsep::Scale255(_intensity);
-    record.mode = GetMode();
+    qelsep::FillRecord(record, data, qelsep::Scale255(_intensity), GetMode(), *_level, GetSuper());
     record.plane = _separation;
-    qelsep::SampleLevel(*_level, record.level);
-    record.contrast = qelsep::ContrastOf(GetSuper());
-    record.spot = qelsep::SpotOf(GetSuper());
     record.document = 0;
     GetPixelFilter()->SetFilterData(reinterpret_cast<char*>(&record));
 }
@@ -55,11 +49,7 @@ int16_t CSepFilterSeparation::SaveToStreamOffset(char* destination, int* used)
         out.I32(0x10000);
         out.I32(_intensity);
         out.I32(_separation);
-        if (const int16_t result = qelsep::WriteCurve(out, *_level))
-            return result;
-        out.I32(GetMark());
-        out.Zeros(1020);
-        return 0;
+        return qelsep::WriteLevelTail(out, *_level, GetMark());
     });
 }
 
@@ -71,12 +61,9 @@ int16_t CSepFilterSeparation::LoadFromStreamOffset(const char* source, long leng
         const int32_t intensity = in.I32();
         const int32_t separation = in.I32();
         CCurveLevel level(*_level);
-        if (const int16_t result = qelsep::ReadCurve(in, level))
+        int32_t mark = 0;
+        if (const int16_t result = qelsep::ReadLevelTail(in, level, mark))
             return result;
-        if (!in.Has(4 + 1020))
-            return qelsep::kShortStream;
-        const int32_t mark = in.I32();
-        in.Skip(1020);
         _intensity = intensity;
         _separation = separation;
         *_level = level;

@@ -3,16 +3,13 @@
 #include "CCurveKinds.h"
 #include "SepFilterParts.h"
 
-#include <algorithm>
-
 using qelsep::TStreamIn;
 using qelsep::TStreamOut;
 
 CSepFilterW::CSepFilterW(CMemoryController* controller, char* owner)
-    : CSeparationFilter(owner), _lightness(new CCurveLight(controller)), _level(new CCurveLevel(controller))
+    : CSeparationFilter(owner), _lightness(qelsep::NewCurve<CCurveLight>(controller, 4)),
+      _level(qelsep::NewCurve<CCurveLevel>(controller, 1))
 {
-    _lightness->Reset(4, nullptr);
-    _level->Reset(1, nullptr);
     _imageFilter = new CSeparationWIF;
 }
 
@@ -37,13 +34,8 @@ uint32_t CSepFilterW::GetClassID()
 void CSepFilterW::PrepareImageFilter(void* data)
 {
     CSeparationWIF::TRecord record{};
-    record.previewKind = data ? *static_cast<const int32_t*>(data) : 0;
-    record.intensity = qelsep::Scale255(_intensity);
-    record.mode = GetMode();
+    qelsep::FillRecord(record, data, qelsep::Scale255(_intensity), GetMode(), *_level, GetSuper());
     qelsep::SampleSelection(*_lightness, 256, record.lightness, true);
-    qelsep::SampleLevel(*_level, record.level);
-    record.contrast = qelsep::ContrastOf(GetSuper());
-    record.spot = qelsep::SpotOf(GetSuper());
     GetPixelFilter()->SetFilterData(reinterpret_cast<char*>(&record));
 }
 
@@ -51,14 +43,8 @@ int CSepFilterW::AddCurve(const uint8_t* lightness, int count, int factor)
 {
     if (!lightness)
         return 0;
-    CCurveLight* curve = GetCurveLightness();
-    if (!curve || curve->GetMode() != CCurve::kModeFree)
-        return 1;
-    count = std::clamp(count, 0, CCurveBezier::kTableSize);
-    uint8_t* table = curve->GetTable();
-    for (int j = 0; j < count; ++j)
-        table[j] = static_cast<uint8_t>(qelsep::Clamp(table[j] + factor * lightness[j]));
-    curve->Reset(6, nullptr);
+    if (CCurveLight* curve = GetCurveLightness())
+        qelsep::AddToFreeCurve(*curve, lightness, count, factor, 6);
     return 1;
 }
 
@@ -80,8 +66,7 @@ int16_t CSepFilterW::SaveToStreamOffset(char* destination, int* used)
         for (CCurveBezier* c : {static_cast<CCurveBezier*>(_lightness), static_cast<CCurveBezier*>(_level)})
             if (const int16_t result = qelsep::WriteCurve(out, *c))
                 return result;
-        out.I32(_lightness->GetMode());
-        out.I32(_lightness->IsLockedAdd() ? 1 : 0);
+        qelsep::WriteModeLock(out, *_lightness);
         out.I32(GetMark());
         out.Zeros(1012);
         return 0;
@@ -109,11 +94,7 @@ int16_t CSepFilterW::LoadFromStreamOffset(const char* source, long length, int* 
         _intensity = intensity;
         *_lightness = lightness;
         *_level = level;
-        _lightness->SetMode(mode);
-        if (lock)
-            _lightness->LockAdd();
-        else
-            _lightness->UnLockAdd();
+        qelsep::TakeModeLock(*_lightness, mode, lock);
         SetMark(mark);
         return 0;
     });

@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 using namespace qelsep;
 
 void CSeparationCMYIF::SetFilterData(char* data)
 {
-    if (data)
-        std::memcpy(&_record, data, sizeof _record);
+    CopyRecord(_record, data);
 }
 
 int16_t CSeparationCMYIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
@@ -50,27 +48,18 @@ int CSeparationCMYIF::FilterPixelMask(int S, int d, int e, int sign, int I)
     return 255 - (((255 - d1) * e + 255) >> 8);
 }
 
-int16_t CSeparationCMYIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
-{
-    return FilterByte(src, dst, srcRect, dstRect);
-}
-
-int16_t CSeparationCMYIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return 0;
-}
-
 int16_t CSeparationCMYIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
 {
     const TRecord& r = _record;
     const TFrame fr(r.intensity, r.mode, r.contrast, r.spot);
-    if ((r.previewKind != 0 && r.previewKind != 1) || fr.mode < 0 || fr.mode > 2)
-        return src && dst && srcRect && dstRect ? 0 : kParamErr;
-    return WalkTile(src, dst, srcRect, dstRect, 3, [&](const uint8_t* in, int64_t p, int D, int e) {
-        const int S = InkSum(in[0], in[p], in[2 * p]);
-        return Select(
-            fr, r.previewKind, D,
-            [&](int d, int f, int g, int sign) { return FilterPixelGray(S, d, e, sign, fr.I, f, g, fr.m); },
-            [&](int d, int sign) { return FilterPixelMask(S, d, e, sign, fr.I); });
-    });
+    return SelectTile(fr, r.previewKind, src, dst, srcRect, dstRect, 3,
+                      [&](const uint8_t* in, int64_t p, int D, int e) {
+                          const int S = InkSum(in[0], in[p], in[2 * p]);
+                          return Select(
+                              fr, r.previewKind, D,
+                              [&](int d, int f, int g, int sign) {
+                                  return FilterPixelGray(S, d, e, sign, fr.I, f, g, fr.m);
+                              },
+                              [&](int d, int sign) { return FilterPixelMask(S, d, e, sign, fr.I); });
+                      });
 }

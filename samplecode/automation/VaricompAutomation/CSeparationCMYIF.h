@@ -27,14 +27,12 @@ public:
     void SetFilterData(char* data) override;
     int16_t CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, const VRect* dstRect,
                              const TChannelMap* dstMap, int dstMode) override;
-    int16_t Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
 
     // (ink sum, destination, mask, sign, |I|, f, g, spot modulus).
     virtual int FilterPixelGray(int S, int d, int e, int sign, int I, int f, int g, int m);
     // (ink sum, destination, mask, sign, |I|).
     virtual int FilterPixelMask(int S, int d, int e, int sign, int I);
-    virtual int16_t FilterVec(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
-    virtual int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+    int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
 
     // The weighted ink sum of a pixel.
     int InkSum(int R, int G, int B) const;

@@ -2,14 +2,11 @@
 
 #include "SepFilterParts.h"
 
-#include <cstring>
-
 using namespace qelsep;
 
 void CSeparationChannelIF::SetFilterData(char* data)
 {
-    if (data)
-        std::memcpy(&_record, data, sizeof _record);
+    CopyRecord(_record, data);
 }
 
 int16_t CSeparationChannelIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
@@ -34,16 +31,6 @@ int CSeparationChannelIF::FilterPixelMask(int s, int d, int e, int I, int sign)
 {
     const int d1 = qelsep::Clamp(d - sign * (((s & 255) * I + 255) >> 8));
     return 255 - (((255 - d1) * e + 255) >> 8);
-}
-
-int16_t CSeparationChannelIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
-{
-    return FilterByte(src, dst, srcRect, dstRect);
-}
-
-int16_t CSeparationChannelIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return 0;
 }
 
 int16_t CSeparationChannelIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)

@@ -32,14 +32,12 @@ public:
     void SetFilterData(char* data) override;
     int16_t CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, const VRect* dstRect,
                              const TChannelMap* dstMap, int dstMode) override;
-    int16_t Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
 
     // (plane value, destination, mask, f, g, |I|, sign, spot modulus).
     virtual int FilterPixelGray(int s, int d, int e, int f, int g, int I, int sign, int m);
     // (plane value, destination, mask, |I|, sign).
     virtual int FilterPixelMask(int s, int d, int e, int I, int sign);
-    virtual int16_t FilterVec(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
-    virtual int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+    int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
 
     const TRecord& Record() const { return _record; }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -17,8 +16,7 @@ bool neutral(int R, int G, int B)
 
 void CSeparationHSBIF::SetFilterData(char* data)
 {
-    if (data)
-        std::memcpy(&_record, data, sizeof _record);
+    CopyRecord(_record, data);
 }
 
 int16_t CSeparationHSBIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
@@ -71,10 +69,7 @@ int CSeparationHSBIF::FilterPixelGrayEx(int R, int G, int B, int h, int s, int b
     x = (t * x + 255) >> 8;
     x = Mul(x, r.saturation[s & 255]);
     const int w = 255 - r.level[255 - Clamp(x)];
-    int v = Clamp(d - sI * ((w * I + 255) >> 8));
-    if (m >= 2)
-        v -= v % m;
-    return 255 - Mul(255 - v, e);
+    return qelsep::Ink(w, d, e, I, sI, m);
 }
 
 int CSeparationHSBIF::FilterPixelMaskEx(int R, int G, int B, int h, int s, int b, int, int d, int e, int I,
@@ -84,8 +79,7 @@ int CSeparationHSBIF::FilterPixelMaskEx(int R, int G, int B, int h, int s, int b
         return d;
     const TRecord& r = _record;
     const int x = Mul(Mul(r.hue[h & 255], r.brightness[b & 255]), r.saturation[s & 255]);
-    const int v = Clamp(d - sI * ((x * I + 255) >> 8));
-    return 255 - Mul(255 - v, e);
+    return qelsep::Ink(x, d, e, I, sI);
 }
 
 int CSeparationHSBIF::FilterPixelGray(int R, int G, int B, int d, int e, int f, int g, int I, int sI, int m)
@@ -102,30 +96,19 @@ int CSeparationHSBIF::FilterPixelMask(int R, int G, int B, int d, int e, int I, 
     return FilterPixelMaskEx(R, G, B, h, s, b, l, d, e, I, sI);
 }
 
-int16_t CSeparationHSBIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
-{
-    return FilterByte(src, dst, srcRect, dstRect);
-}
-
-int16_t CSeparationHSBIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return 0;
-}
-
 int16_t CSeparationHSBIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
 {
     const TRecord& r = _record;
     const qelsep::TFrame fr(r.intensity, r.mode, r.contrast, r.spot);
-    if ((r.previewKind != 0 && r.previewKind != 1) || fr.mode < 0 || fr.mode > 2)
-        return src && dst && srcRect && dstRect ? 0 : kParamErr;
-    return qelsep::WalkTile(src, dst, srcRect, dstRect, 10, [&](const uint8_t* in, int64_t p, int D, int e) {
-        const int R = in[0], G = in[p], B = in[2 * p];
-        const int h = in[6 * p], s = in[7 * p], b = in[8 * p], l = in[9 * p];
-        return qelsep::Select(
-            fr, r.previewKind, D,
-            [&](int d, int f, int g, int sign) {
-                return FilterPixelGrayEx(R, G, B, h, s, b, l, d, e, f, g, fr.I, sign, fr.m);
-            },
-            [&](int d, int sign) { return FilterPixelMaskEx(R, G, B, h, s, b, l, d, e, fr.I, sign); });
-    });
+    return qelsep::SelectTile(
+        fr, r.previewKind, src, dst, srcRect, dstRect, 10, [&](const uint8_t* in, int64_t p, int D, int e) {
+            const int R = in[0], G = in[p], B = in[2 * p];
+            const int h = in[6 * p], s = in[7 * p], b = in[8 * p], l = in[9 * p];
+            return qelsep::Select(
+                fr, r.previewKind, D,
+                [&](int d, int f, int g, int sign) {
+                    return FilterPixelGrayEx(R, G, B, h, s, b, l, d, e, f, g, fr.I, sign, fr.m);
+                },
+                [&](int d, int sign) { return FilterPixelMaskEx(R, G, B, h, s, b, l, d, e, fr.I, sign); });
+        });
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 using namespace qelsep;
 
@@ -20,8 +19,7 @@ bool neutral(int R, int G, int B)
 
 void CSeparationHSLIF::SetFilterData(char* data)
 {
-    if (data)
-        std::memcpy(&_record, data, sizeof _record);
+    CopyRecord(_record, data);
 }
 
 int16_t CSeparationHSLIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
@@ -45,10 +43,7 @@ int CSeparationHSLIF::FilterPixelGrayEx(int R, int G, int B, int h, int s, int l
     x = (t * x + 255) >> 8;
     x = qelsep::Mul(x, r.saturation[s]);
     const int w = 255 - r.level[255 - qelsep::Clamp(x)];
-    int v = qelsep::Clamp(d - sI * ((w * I + 255) >> 8));
-    if (m >= 2)
-        v -= v % m;
-    return 255 - qelsep::Mul(255 - v, e);
+    return qelsep::Ink(w, d, e, I, sI, m);
 }
 
 int CSeparationHSLIF::FilterPixelMaskEx(int R, int G, int B, int h, int s, int l, int d, int e, int I, int sI)
@@ -57,8 +52,7 @@ int CSeparationHSLIF::FilterPixelMaskEx(int R, int G, int B, int h, int s, int l
         return d;
     const TRecord& r = _record;
     const int x = qelsep::Mul(qelsep::Mul(r.hue[h & 255], r.lightness[l & 255]), r.saturation[s & 255]);
-    const int v = qelsep::Clamp(d - sI * ((x * I + 255) >> 8));
-    return 255 - qelsep::Mul(255 - v, e);
+    return qelsep::Ink(x, d, e, I, sI);
 }
 
 int CSeparationHSLIF::FilterPixelGray(int R, int G, int B, int d, int e, int f, int g, int I, int sI, int m)
@@ -77,30 +71,19 @@ int CSeparationHSLIF::FilterPixelMask(int R, int G, int B, int d, int e, int I, 
     return FilterPixelMaskEx(R, G, B, hsl[0], hsl[1], hsl[2], d, e, I, sI);
 }
 
-int16_t CSeparationHSLIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
-{
-    return FilterByte(src, dst, srcRect, dstRect);
-}
-
-int16_t CSeparationHSLIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return 0;
-}
-
 int16_t CSeparationHSLIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
 {
     const TRecord& r = _record;
     const TFrame fr(r.intensity, r.mode, r.contrast, r.spot);
-    if ((r.previewKind != 0 && r.previewKind != 1) || fr.mode < 0 || fr.mode > 2)
-        return src && dst && srcRect && dstRect ? 0 : kParamErr;
-    return WalkTile(src, dst, srcRect, dstRect, 10, [&](const uint8_t* in, int64_t p, int D, int e) {
-        const int R = in[0], G = in[p], B = in[2 * p];
-        const int h = in[6 * p], s = in[7 * p], l = in[9 * p];
-        return Select(
-            fr, r.previewKind, D,
-            [&](int d, int f, int g, int sign) {
-                return FilterPixelGrayEx(R, G, B, h, s, l, d, e, f, g, fr.I, sign, fr.m);
-            },
-            [&](int d, int sign) { return FilterPixelMaskEx(R, G, B, h, s, l, d, e, fr.I, sign); });
-    });
+    return SelectTile(
+        fr, r.previewKind, src, dst, srcRect, dstRect, 10, [&](const uint8_t* in, int64_t p, int D, int e) {
+            const int R = in[0], G = in[p], B = in[2 * p];
+            const int h = in[6 * p], s = in[7 * p], l = in[9 * p];
+            return Select(
+                fr, r.previewKind, D,
+                [&](int d, int f, int g, int sign) {
+                    return FilterPixelGrayEx(R, G, B, h, s, l, d, e, f, g, fr.I, sign, fr.m);
+                },
+                [&](int d, int sign) { return FilterPixelMaskEx(R, G, B, h, s, l, d, e, fr.I, sign); });
+        });
 }

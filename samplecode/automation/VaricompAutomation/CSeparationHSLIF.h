@@ -30,15 +30,13 @@ public:
     void SetFilterData(char* data) override;
     int16_t CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, const VRect* dstRect,
                              const TChannelMap* dstMap, int dstMode) override;
-    int16_t Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
 
     virtual int FilterPixelGray(int R, int G, int B, int d, int e, int f, int g, int I, int sI, int m);
     virtual int FilterPixelGrayEx(int R, int G, int B, int h, int s, int l, int d, int e, int f, int g, int I,
                                   int sI, int m);
     virtual int FilterPixelMask(int R, int G, int B, int d, int e, int I, int sI);
     virtual int FilterPixelMaskEx(int R, int G, int B, int h, int s, int l, int d, int e, int I, int sI);
-    virtual int16_t FilterVec(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
-    virtual int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+    int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
 
     const TRecord& Record() const { return _record; }
 

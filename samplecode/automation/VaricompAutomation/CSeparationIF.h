@@ -5,11 +5,13 @@
 // 7 saturation, 8 brightness, 9 lightness, then further channels); their
 // destination is the item's one channel, 255 no ink and 0 full ink. The
 // host's pixel mask record, when the source carries one, weights the
-// result (255 keeps it, 0 leaves no ink).
+// result (255 keeps it, 0 leaves no ink). A run is the byte pass: Filter
+// answers FilterByte; the vector pass draws nothing.
 
 #include "CImageFilter.h"
 
 #include <cstdint>
+#include <cstring>
 
 class CSeparationIF : public CImageFilter {
 public:
@@ -24,4 +26,19 @@ public:
 
     static int Mul(int a, int b) { return (a * b + 255) >> 8; }
     static int Clamp(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+    int16_t Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override
+    {
+        return FilterByte(src, dst, srcRect, dstRect);
+    }
+    virtual int16_t FilterVec(TImageRect*, TImageRect*, VRect*, VRect*) { return 0; }
+    virtual int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) = 0;
+
+protected:
+    // SetFilterData's copy of the filter's record; a null block keeps it.
+    template <class Record> static void CopyRecord(Record& record, const char* data)
+    {
+        if (data)
+            std::memcpy(&record, data, sizeof record);
+    }
 };

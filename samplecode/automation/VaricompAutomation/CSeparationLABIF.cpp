@@ -4,7 +4,6 @@
 #include "USepColor.h"
 
 #include <cmath>
-#include <cstring>
 
 using namespace qelsep;
 
@@ -16,8 +15,7 @@ CSeparationLABIF::TReach::TReach(float tolerance)
 
 void CSeparationLABIF::SetFilterData(char* data)
 {
-    if (data)
-        std::memcpy(&_record, data, sizeof _record);
+    CopyRecord(_record, data);
 }
 
 int16_t CSeparationLABIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
@@ -74,16 +72,12 @@ int CSeparationLABIF::_grey(int c, int d, int e, int f, int g, int I, int sI, in
         w = 255 - _record.level[255 - qelsep::Clamp((c * 255 + g) / f)];
     else
         w = 255 - _record.level[255];
-    int v = qelsep::Clamp(d - sI * ((w * I + 255) >> 8));
-    if (m >= 2)
-        v -= v % m;
-    return 255 - qelsep::Mul(255 - v, e);
+    return qelsep::Ink(w, d, e, I, sI, m);
 }
 
 int CSeparationLABIF::_mask(int c, int d, int e, int I, int sI)
 {
-    const int v = qelsep::Clamp(d - sI * (((255 - c) * I + 255) >> 8));
-    return 255 - qelsep::Mul(255 - v, e);
+    return qelsep::Ink(255 - c, d, e, I, sI);
 }
 
 int CSeparationLABIF::FilterPixelGrayEx(int R, int G, int B, int Lp, int ap, int bp, int d, int e, int f,
@@ -112,35 +106,24 @@ int CSeparationLABIF::FilterPixelMask(int R, int G, int B, int d, int e, int I, 
     return _mask(CalculateGray(R, G, B, L0, a0, b0, rL, rC, qL, qC), d, e, I, sI);
 }
 
-int16_t CSeparationLABIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
-{
-    return FilterByte(src, dst, srcRect, dstRect);
-}
-
-int16_t CSeparationLABIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return 0;
-}
-
 int16_t CSeparationLABIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
 {
     const TRecord& r = _record;
     const TFrame fr(r.intensity, r.mode, r.contrast, r.spot);
-    if ((r.previewKind != 0 && r.previewKind != 1) || fr.mode < 0 || fr.mode > 2)
-        return src && dst && srcRect && dstRect ? 0 : kParamErr;
     const TReach q(r.tolerance);
-    return WalkTile(src, dst, srcRect, dstRect, 6, [&](const uint8_t* in, int64_t p, int D, int e) {
-        const int R = in[0], G = in[p], B = in[2 * p];
-        const int Lp = in[3 * p], ap = in[4 * p], bp = in[5 * p];
-        return Select(
-            fr, r.previewKind, D,
-            [&](int d, int f, int g, int sign) {
-                return FilterPixelGrayEx(R, G, B, Lp, ap, bp, d, e, f, g, fr.I, sign, fr.m, r.L, r.a, r.b,
-                                         q.rL, q.rC, q.qL, q.qC);
-            },
-            [&](int d, int sign) {
-                return FilterPixelMaskEx(R, G, B, Lp, ap, bp, d, e, fr.I, sign, r.L, r.a, r.b, q.rL, q.rC,
-                                         q.qL, q.qC);
-            });
-    });
+    return SelectTile(fr, r.previewKind, src, dst, srcRect, dstRect, 6,
+                      [&](const uint8_t* in, int64_t p, int D, int e) {
+                          const int R = in[0], G = in[p], B = in[2 * p];
+                          const int Lp = in[3 * p], ap = in[4 * p], bp = in[5 * p];
+                          return Select(
+                              fr, r.previewKind, D,
+                              [&](int d, int f, int g, int sign) {
+                                  return FilterPixelGrayEx(R, G, B, Lp, ap, bp, d, e, f, g, fr.I, sign, fr.m,
+                                                           r.L, r.a, r.b, q.rL, q.rC, q.qL, q.qC);
+                              },
+                              [&](int d, int sign) {
+                                  return FilterPixelMaskEx(R, G, B, Lp, ap, bp, d, e, fr.I, sign, r.L, r.a,
+                                                           r.b, q.rL, q.rC, q.qL, q.qC);
+                              });
+                      });
 }

@@ -35,7 +35,6 @@ public:
     void SetFilterData(char* data) override;
     int16_t CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, const VRect* dstRect,
                              const TChannelMap* dstMap, int dstMode) override;
-    int16_t Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
 
     // The selection 0..255 of an RGB pixel converted by the sRGB definition.
     virtual int CalculateGray(int R, int G, int B, float L0, float a0, float b0, float rL, float rC, float qL,
@@ -52,8 +51,7 @@ public:
                                 float b0, float rL, float rC, float qL, float qC);
     virtual int FilterPixelMaskEx(int R, int G, int B, int Lp, int ap, int bp, int d, int e, int I, int sI,
                                   float L0, float a0, float b0, float rL, float rC, float qL, float qC);
-    virtual int16_t FilterVec(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
-    virtual int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+    int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
 
     const TRecord& Record() const { return _record; }
 

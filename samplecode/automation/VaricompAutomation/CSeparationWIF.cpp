@@ -3,14 +3,12 @@
 #include "SepFilterParts.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace qelsep;
 
 void CSeparationWIF::SetFilterData(char* data)
 {
-    if (data)
-        std::memcpy(&_record, data, sizeof _record);
+    CopyRecord(_record, data);
 }
 
 int16_t CSeparationWIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode,
@@ -31,18 +29,14 @@ int CSeparationWIF::FilterPixelGrayEx(int, int, int, int l, int d, int e, int f,
         k = qelsep::Clamp(255 - t);
     }
     const int w = 255 - r.level[k];
-    int v = qelsep::Clamp(d - sI * ((w * I + 255) >> 8));
-    if (m >= 2)
-        v -= v % m;
-    return 255 - qelsep::Mul(255 - v, e);
+    return qelsep::Ink(w, d, e, I, sI, m);
 }
 
 int CSeparationWIF::FilterPixelMaskEx(int, int, int, int l, int d, int e, int I, int sI)
 {
     l &= 255;
     const int x = (l * _record.lightness[l] + 255) >> 8;
-    const int v = qelsep::Clamp(d - sI * ((x * I + 255) >> 8));
-    return 255 - qelsep::Mul(255 - v, e);
+    return qelsep::Ink(x, d, e, I, sI);
 }
 
 namespace {
@@ -64,29 +58,18 @@ int CSeparationWIF::FilterPixelMask(int R, int G, int B, int d, int e, int I, in
     return FilterPixelMaskEx(R, G, B, lightnessOf(R, G, B), d, e, I, sI);
 }
 
-int16_t CSeparationWIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
-{
-    return FilterByte(src, dst, srcRect, dstRect);
-}
-
-int16_t CSeparationWIF::FilterVec(TImageRect*, TImageRect*, VRect*, VRect*)
-{
-    return 0;
-}
-
 int16_t CSeparationWIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
 {
     const TRecord& r = _record;
     const TFrame fr(r.intensity, r.mode, r.contrast, r.spot);
-    if ((r.previewKind != 0 && r.previewKind != 1) || fr.mode < 0 || fr.mode > 2)
-        return src && dst && srcRect && dstRect ? 0 : kParamErr;
-    return WalkTile(src, dst, srcRect, dstRect, 10, [&](const uint8_t* in, int64_t p, int D, int e) {
-        const int R = in[0], G = in[p], B = in[2 * p], l = in[9 * p];
-        return Select(
-            fr, r.previewKind, D,
-            [&](int d, int f, int g, int sign) {
-                return FilterPixelGrayEx(R, G, B, l, d, e, f, g, fr.I, sign, fr.m);
-            },
-            [&](int d, int sign) { return FilterPixelMaskEx(R, G, B, l, d, e, fr.I, sign); });
-    });
+    return SelectTile(
+        fr, r.previewKind, src, dst, srcRect, dstRect, 10, [&](const uint8_t* in, int64_t p, int D, int e) {
+            const int R = in[0], G = in[p], B = in[2 * p], l = in[9 * p];
+            return Select(
+                fr, r.previewKind, D,
+                [&](int d, int f, int g, int sign) {
+                    return FilterPixelGrayEx(R, G, B, l, d, e, f, g, fr.I, sign, fr.m);
+                },
+                [&](int d, int sign) { return FilterPixelMaskEx(R, G, B, l, d, e, fr.I, sign); });
+        });
 }

@@ -1,10 +1,13 @@
 #include "SepFilterParts.h"
 
 #include "CCurveBezier.h"
+#include "CCurveKinds.h"
+#include "CMarker.h"
 #include "CSeparationItem.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using qelTypes::VPoint;
 
@@ -48,6 +51,17 @@ void SampleLevel(CCurveBezier& curve, uint8_t* table)
     curve.Calculate(points, 256, uint8_t(1), VRect{0, 0, 255, 255}, 1.0f, 1.0f);
     for (int i = 0; i < 256; ++i)
         table[255 - i] = static_cast<uint8_t>(points[i].v & 0xFF);
+}
+
+void AddToFreeCurve(CCurveBezier& curve, const uint8_t* bytes, int count, int factor, int32_t rebuild)
+{
+    if (curve.GetMode() != CCurve::kModeFree || !bytes)
+        return;
+    count = std::clamp(count, 0, CCurveBezier::kTableSize);
+    uint8_t* table = curve.GetTable();
+    for (int j = 0; j < count; ++j)
+        table[j] = static_cast<uint8_t>(Clamp(table[j] + factor * bytes[j]));
+    curve.Reset(rebuild, nullptr);
 }
 
 void SelectionSource(VRect* srcRect, TChannelMap* srcMap, int* srcMode, const VRect* dstRect, bool alpha)
@@ -106,6 +120,108 @@ int16_t ReadCurve(TStreamIn& in, CCurveBezier& curve)
     if (result != 0)
         return result;
     in.Skip(n);
+    return 0;
+}
+
+void WriteModeLock(TStreamOut& out, CCurveBezier& curve)
+{
+    out.I32(curve.GetMode());
+    out.I32(curve.IsLockedAdd() ? 1 : 0);
+}
+
+void TakeModeLock(CCurveBezier& curve, int32_t mode, int32_t lock)
+{
+    curve.SetMode(mode);
+    if (lock)
+        curve.LockAdd();
+    else
+        curve.UnLockAdd();
+}
+
+int16_t WriteHueKind(TStreamOut& out, int32_t intensity, CCurveBezier& hue, CCurveBezier& middle,
+                     CCurveBezier& level, CCurveBezier& saturation, const CMarker& marker)
+{
+    out.I32(0x20000);
+    out.I32(intensity);
+    for (CCurveBezier* c : {&hue, &middle, &level, &saturation})
+        if (const int16_t result = WriteCurve(out, *c))
+            return result;
+    for (CCurveBezier* c : {&hue, &middle, &saturation})
+        WriteModeLock(out, *c);
+    out.I32(marker.GetMark());
+    out.Zeros(996);
+    return 0;
+}
+
+template <class Middle>
+int16_t ReadHueKind(TStreamIn& in, int32_t version, int32_t& intensity, CCurveHue256& hue, Middle& middle,
+                    CCurveLevel& level, CCurveSaturation& saturation, CMarker& marker)
+{
+    if (!in.Has(4))
+        return kShortStream;
+    const int32_t readIntensity = in.I32();
+    // Curves are read into copies and taken only when the whole part reads.
+    CCurveHue256 readHue(hue);
+    Middle readMiddle(middle);
+    CCurveLevel readLevel(level);
+    CCurveSaturation readSaturation(saturation);
+    std::vector<CCurveBezier*> curves = {&readHue, &readMiddle, &readLevel};
+    if (version == 0x20000)
+        curves.push_back(&readSaturation);
+    for (CCurveBezier* c : curves)
+        if (const int16_t result = ReadCurve(in, *c))
+            return result;
+    int32_t modes[3][2] = {};
+    int32_t mark = 0;
+    if (version == 0x20000) {
+        if (!in.Has(7 * 4))
+            return kShortStream;
+        for (auto& m : modes) {
+            m[0] = in.I32();
+            m[1] = in.I32();
+        }
+        mark = in.I32();
+    }
+    if (!in.Has(996))
+        return kShortStream;
+    in.Skip(996);
+
+    intensity = readIntensity;
+    hue = readHue;
+    middle = readMiddle;
+    level = readLevel;
+    if (version == 0x20000) {
+        saturation = readSaturation;
+        CCurveBezier* withModes[3] = {&hue, &middle, &saturation};
+        for (int i = 0; i < 3; ++i)
+            TakeModeLock(*withModes[i], modes[i][0], modes[i][1]);
+        marker.SetMark(mark);
+    }
+    return 0;
+}
+
+template int16_t ReadHueKind<CCurveBright>(TStreamIn&, int32_t, int32_t&, CCurveHue256&, CCurveBright&,
+                                           CCurveLevel&, CCurveSaturation&, CMarker&);
+template int16_t ReadHueKind<CCurveLight>(TStreamIn&, int32_t, int32_t&, CCurveHue256&, CCurveLight&,
+                                          CCurveLevel&, CCurveSaturation&, CMarker&);
+
+int16_t WriteLevelTail(TStreamOut& out, CCurveBezier& level, int32_t mark)
+{
+    if (const int16_t result = WriteCurve(out, level))
+        return result;
+    out.I32(mark);
+    out.Zeros(1020);
+    return 0;
+}
+
+int16_t ReadLevelTail(TStreamIn& in, CCurveBezier& level, int32_t& mark)
+{
+    if (const int16_t result = ReadCurve(in, level))
+        return result;
+    if (!in.Has(4 + 1020))
+        return kShortStream;
+    mark = in.I32();
+    in.Skip(1020);
     return 0;
 }
 

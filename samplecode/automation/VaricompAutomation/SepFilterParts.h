@@ -1,10 +1,12 @@
 #pragma once
 
 // What the separation filters share: the derived values of one pixel pass,
-// the tile walk over the source planes, the destination channel and the
-// host's pixel mask, the selection frame of the preview kinds and
-// combination modes, the sampling of curves into tables, the record values
-// taken from the holding item, and the curves' place in the streams.
+// the ink a selection weight puts into the channel, the tile walk over the
+// source planes, the destination channel and the host's pixel mask, the
+// selection frame of the preview kinds and combination modes, the making of
+// curves and their sampling into tables, the record values every kind
+// fills alike, the addition of tables to free-mode curves, the curves'
+// place in the streams and the stream parts several kinds have alike.
 //
 // Channel values: 255 no ink, 0 full ink. Intensities come in percent and
 // are used on a 0..255 scale rounded half away from zero. The contrast is
@@ -19,6 +21,11 @@
 #include <cstdlib>
 
 class CCurveBezier;
+class CCurveHue256;
+class CCurveLevel;
+class CCurveSaturation;
+class CMarker;
+class CMemoryController;
 
 namespace qelsep {
 
@@ -40,6 +47,14 @@ double ContrastOf(char* owner);
 // The holding item's spot flag, 0 without an item.
 uint8_t SpotOf(char* owner);
 
+// A new curve of the controller reset to `preset` (without values).
+template <class Curve> Curve* NewCurve(CMemoryController* controller, int32_t preset)
+{
+    auto* curve = new Curve(controller);
+    curve->Reset(preset, nullptr);
+    return curve;
+}
+
 // Selection curve sampled at `points` places (0..100 over 0..256); entry i
 // of the 256-byte table is 255 - round(v x 255 / 100) (inverted) or
 // round(v x 255 / 100).
@@ -48,6 +63,28 @@ void SampleSelection(CCurveBezier& curve, int points, uint8_t* table, bool inver
 // low byte of the curve's value at x (places it does not reach keep the
 // identity).
 void SampleLevel(CCurveBezier& curve, uint8_t* table);
+
+// The record values every kind fills alike: the preview kind `data` points
+// to (null reads 0), the intensity already on its scale, the combination
+// mode, the level table, and the holding item's contrast and spot flag.
+template <class Record>
+void FillRecord(Record& record, const void* data, int32_t intensity, int32_t mode, CCurveBezier& level,
+                char* owner)
+{
+    record.previewKind = data ? *static_cast<const int32_t*>(data) : 0;
+    record.intensity = intensity;
+    record.mode = mode;
+    SampleLevel(level, record.level);
+    // A contrast outside 0..255 would make the weights' divisor negative
+    // and index past the tables.
+    record.contrast = ContrastOf(owner);
+    record.spot = SpotOf(owner);
+}
+
+// Adds factor x the bytes (count limited to 0..257) to the table of a
+// curve in free mode, each entry held to 0..255, and rebuilds its points
+// with `rebuild`; a curve in another mode or null bytes leave it alone.
+void AddToFreeCurve(CCurveBezier& curve, const uint8_t* bytes, int count, int factor, int32_t rebuild);
 
 // The source map of the selection filters: every composite and
 // transparency channel (and alpha with `alpha`), count -1; source mode 3.
@@ -71,6 +108,16 @@ inline int Mul(int a, int b)
 inline int Clamp(int v)
 {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+// The ink of selection weight w (0..255) taken into the channel value d:
+// d less sign x w x I on 0..255, made a multiple of the spot modulus m
+// (m >= 2; the mask preview passes 1), then weighted by the pixel mask e.
+inline int Ink(int w, int d, int e, int I, int sI, int m = 1)
+{
+    int v = Clamp(d - sI * ((w * I + 255) >> 8));
+    if (m >= 2)
+        v -= v % m;
+    return 255 - Mul(255 - v, e);
 }
 // "Multiply": ink stays where the channel and v both hold it.
 inline int Multiply(int D, int v)
@@ -140,6 +187,18 @@ int16_t WalkTile(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRec
     return 0;
 }
 
+// The pass of the selection filters: one of another preview kind than 0
+// and 1 or another mode than 0..2 leaves the tile and answers 0 (-50 when a
+// block or rectangle is missing); the others walk it with WalkTile.
+template <class Pixel>
+int16_t SelectTile(const TFrame& fr, int previewKind, TImageRect* src, TImageRect* dst, VRect* srcRect,
+                   VRect* dstRect, int planes, Pixel pixel)
+{
+    if ((previewKind != 0 && previewKind != 1) || fr.mode < 0 || fr.mode > 2)
+        return src && dst && srcRect && dstRect ? 0 : CImageFilter::kParamErr;
+    return WalkTile(src, dst, srcRect, dstRect, planes, pixel);
+}
+
 // The automatic updates' step: the curve gets `preset` with the five
 // values (null none), its weight table is recalculated over `points`
 // places (0..100 over 0..256), and a curve in free mode then gets
@@ -150,5 +209,32 @@ void ResetCurve(CCurveBezier& curve, int32_t preset, const int32_t* values, int 
 int16_t WriteCurve(TStreamOut& out, CCurveBezier& curve);
 // Reads a curve's stream into `curve` and moves past it.
 int16_t ReadCurve(TStreamIn& in, CCurveBezier& curve);
+
+// A curve's mode and add lock (1 locked, 0 not) as two words.
+void WriteModeLock(TStreamOut& out, CCurveBezier& curve);
+// Gives a curve the mode and add lock read from a stream (lock non-zero
+// locks).
+void TakeModeLock(CCurveBezier& curve, int32_t mode, int32_t lock);
+
+// The part of the hue kinds (hue, saturation and brightness or lightness)
+// after the base part: version 0x20000, intensity, the hue, middle
+// (brightness or lightness), level and saturation curves, the mode and add
+// lock of the hue, middle and saturation curves, the mark word, 996 zero
+// bytes.
+int16_t WriteHueKind(TStreamOut& out, int32_t intensity, CCurveBezier& hue, CCurveBezier& middle,
+                     CCurveBezier& level, CCurveBezier& saturation, const CMarker& marker);
+// Reads that part of `version` into the values and curves, whole or not at
+// all. Versions 0 and 0x10000 hold no saturation curve, modes, locks or
+// mark: those keep their values. Middle is CCurveBright or CCurveLight.
+template <class Middle>
+int16_t ReadHueKind(TStreamIn& in, int32_t version, int32_t& intensity, CCurveHue256& hue, Middle& middle,
+                    CCurveLevel& level, CCurveSaturation& saturation, CMarker& marker);
+
+// The close of the single-curve kinds' streams: the level curve, the mark
+// word and 1020 zero bytes.
+int16_t WriteLevelTail(TStreamOut& out, CCurveBezier& level, int32_t mark);
+// Reads that close into `level` and `mark`; kShortStream or the curve's
+// error when it does not read whole.
+int16_t ReadLevelTail(TStreamIn& in, CCurveBezier& level, int32_t& mark);
 
 } // namespace qelsep

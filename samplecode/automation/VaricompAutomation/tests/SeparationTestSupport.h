@@ -9,6 +9,7 @@
 #include "CSeparation.h"
 #include "CSeparationIF.h"
 #include "CSeparationItem.h"
+#include "PlaneBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -104,17 +105,7 @@ struct TTile {
     }
     static TImageRect block(uint8_t* data, int planes, int width, int height = 1)
     {
-        TImageRect r{};
-        r.version = 3;
-        r.bounds = qelTypes::VRect{0, 0, height, width};
-        r.hiPlane = int16_t(planes - 1);
-        r.colBytes = planes;
-        r.rowBytes = int64_t(planes) * width;
-        r.planeBytes = 1;
-        std::memcpy(r.planeMap, qelTypes::kNormalPlaneMap.data(), sizeof r.planeMap);
-        r.data = data;
-        r.depth = 8;
-        return r;
+        return PlaneBlock(data, planes, width, height);
     }
     // Plane k of pixel i.
     int plane(int i, int k) const { return planes[size_t(i) * 10 + size_t(k)]; }

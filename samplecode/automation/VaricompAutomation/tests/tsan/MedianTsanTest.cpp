@@ -2,31 +2,16 @@
 // runner at once, under ThreadSanitizer: each band's windows live in scratch
 // memory of its own call, so the bands share only the read-only record and
 // source. The result equals the serial pass.
+#include "../PlaneBlock.h"
 #include "CMedianIF.h"
 #include "UPSLayerProcs.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <vector>
 
 namespace {
-
-qelTypes::TImageRect block(uint8_t* data, int planes, int width, int height)
-{
-    qelTypes::TImageRect r{};
-    r.version = 3;
-    r.bounds = qelTypes::VRect{0, 0, height, width};
-    r.hiPlane = int16_t(planes - 1);
-    r.colBytes = planes;
-    r.rowBytes = int64_t(planes) * width;
-    r.planeBytes = 1;
-    std::memcpy(r.planeMap, qelTypes::kNormalPlaneMap.data(), sizeof r.planeMap);
-    r.data = data;
-    r.depth = 8;
-    return r;
-}
 
 TEST(MedianTsan, EightBandsAtOnce)
 {
@@ -44,9 +29,9 @@ TEST(MedianTsan, EightBandsAtOnce)
     median.SetFilterData(reinterpret_cast<char*>(&record));
 
     std::vector<uint8_t> serial(size_t(kWidth) * kHeight, 0), banded(serial.size(), 0);
-    qelTypes::TImageRect src = block(source.data(), kPlanes, sw, sh);
-    qelTypes::TImageRect one = block(serial.data(), 1, kWidth, kHeight);
-    qelTypes::TImageRect eight = block(banded.data(), 1, kWidth, kHeight);
+    qelTypes::TImageRect src = PlaneBlock(source.data(), kPlanes, sw, sh);
+    qelTypes::TImageRect one = PlaneBlock(serial.data(), 1, kWidth, kHeight);
+    qelTypes::TImageRect eight = PlaneBlock(banded.data(), 1, kWidth, kHeight);
     qelTypes::VRect srcRect{0, 0, sh, sw}, dstRect{0, 0, kHeight, kWidth};
     ASSERT_EQ(median.Filter(&src, &one, &srcRect, &dstRect), 0);
 
