@@ -15,6 +15,7 @@
 #include "NColoration.h"
 #include "NColorationItem.h"
 #include "NGradient.h"
+#include "PeakMemory.h"
 #include "UColorDelta.h"
 #include "UNColoration.h"
 #include "USyncNColoration.h"
@@ -110,6 +111,7 @@ Fixture& fixture()
 
 void BM_SyncByColourThroughTheLibrary(benchmark::State& state)
 {
+    qelbench::ResetPeak();
     Fixture& f = fixture();
     CNewDataController memory;
     for (auto _ : state) {
@@ -125,13 +127,15 @@ void BM_SyncByColourThroughTheLibrary(benchmark::State& state)
         }
     }
     state.counters["items_per_s"] = benchmark::Counter(
-        double(kColorations * kItems) * double(state.iterations()), benchmark::Counter::kIsRate);
+        double(state.range(0) * kItems) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
 }
 
 // Peer: the nearest difference and the equal marks of every item over the
 // same Lab values in memory.
 void BM_SameDifferencesInMemory(benchmark::State& state)
 {
+    qelbench::ResetPeak();
     Fixture& f = fixture();
     size_t marked = 0;
     for (auto _ : state) {
@@ -150,7 +154,8 @@ void BM_SameDifferencesInMemory(benchmark::State& state)
         benchmark::DoNotOptimize(marked);
     }
     state.counters["items_per_s"] = benchmark::Counter(
-        double(kColorations * kItems) * double(state.iterations()), benchmark::Counter::kIsRate);
+        double(state.range(0) * kItems) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
 }
 
 BENCHMARK(BM_SyncByColourThroughTheLibrary)

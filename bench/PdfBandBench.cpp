@@ -3,6 +3,7 @@
 // the same page (psdcmyk, CMYK and the spot planes) in the same run: an A4
 // page with four spot colours at 600 dpi, the default band memory.
 #include "PdfFixtures.h"
+#include "PeakMemory.h"
 #include "qelPDF.h"
 
 #include <benchmark/benchmark.h>
@@ -65,6 +66,7 @@ const Page& page()
 
 void BM_QelPdfBands16Rows(benchmark::State& state)
 {
+    qelbench::ResetPeak();
     const std::string settings = "<RenderPdfSettings><Dpi>600</Dpi><Colorspace>MC</Colorspace>"
                                  "<NComponents>8</NComponents></RenderPdfSettings>";
     for (auto _ : state) {
@@ -84,11 +86,13 @@ void BM_QelPdfBands16Rows(benchmark::State& state)
         benchmark::DoNotOptimize(strip.data());
         qelPDF_closeRenderer(&r);
     }
+    state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
 }
 
 // The peer: Ghostscript renders the whole page once into a PSD file.
 void BM_GhostscriptPsdcmyk(benchmark::State& state)
 {
+    qelbench::ResetPeak();
     const std::string out = page().folder + "/peer.psd";
     for (auto _ : state) {
         void* gs = nullptr;
@@ -112,6 +116,7 @@ void BM_GhostscriptPsdcmyk(benchmark::State& state)
         }
         std::filesystem::remove(out);
     }
+    state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // run.
 #include "NUnzipFile.h"
 #include "NZipFile.h"
+#include "PeakMemory.h"
 
 #include <minizip/unzip.h>
 #include <tiffio.h>
@@ -90,7 +91,7 @@ int minizipExtract(const std::string& archive, const fs::path& out, size_t buffe
     int result = unzGoToFirstFile(z);
     while (result == UNZ_OK) {
         char name[512];
-        unz_file_info64 info {};
+        unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
         const fs::path target = out / name;
@@ -111,6 +112,7 @@ int minizipExtract(const std::string& archive, const fs::path& out, size_t buffe
 
 void BM_NUnzipFileExtract(benchmark::State& state)
 {
+    qelbench::ResetPeak();
     Container& c = container();
     const fs::path out = c.root / "ours";
     for (auto _ : state) {
@@ -122,10 +124,12 @@ void BM_NUnzipFileExtract(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPages * kSide * kSide * 3);
+    state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
 }
 
 void BM_MinizipLoopPeer(benchmark::State& state)
 {
+    qelbench::ResetPeak();
     Container& c = container();
     const fs::path out = c.root / "peer";
     const size_t bufferSize = NUnzipFile(NString(c.archive), NString("")).BufferSize();
@@ -137,6 +141,7 @@ void BM_MinizipLoopPeer(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPages * kSide * kSide * 3);
+    state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
 }
 
 } // namespace

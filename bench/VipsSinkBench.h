@@ -3,6 +3,8 @@
 // operations' own.
 #pragma once
 
+#include "PeakMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -38,46 +40,6 @@ template <class Make> bool SinkEachIteration(benchmark::State& state, Make make)
     return true;
 }
 
-// Lets the next high-water mark of /proc/self/status (VmHWM, see
-// PeakSinceResetMB) be one benchmark's own.
-inline void ResetPeak()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
-// The resident high-water mark since the last ResetPeak, in megabytes; 0
-// when the system does not tell.
-inline double PeakSinceResetMB()
-{
-    double kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1)
-                break;
-        std::fclose(f);
-    }
-    return kb / 1024.0;
-}
-
-// The process's resident size now, in megabytes; 0 when the system does not
-// tell.
-inline double ResidentMB()
-{
-    double kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1)
-                break;
-        std::fclose(f);
-    }
-    return kb / 1024.0;
-}
-
 // The process's resident high-water mark and the rate of `pixels` a
 // iteration, as the state's counters.
 inline void ReportPeakAndRate(benchmark::State& state, double pixels)
@@ -85,7 +47,8 @@ inline void ReportPeakAndRate(benchmark::State& state, double pixels)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
-    state.counters["Mpx"] = benchmark::Counter(double(state.iterations()) * pixels / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpx"] =
+        benchmark::Counter(double(state.iterations()) * pixels / 1e6, benchmark::Counter::kIsRate);
 }
 
 // Runs the benchmarks with the arguments left after a benchmark's own ones

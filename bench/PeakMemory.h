@@ -1,0 +1,50 @@
+// The resident memory figures every benchmark prints beside its time: the
+// high-water mark since a reset and the size now, in megabytes, read from
+// /proc/self (0 when the system does not tell).
+#pragma once
+
+#include <cstdio>
+
+namespace qelbench {
+
+// Lets the next high-water mark of /proc/self/status (VmHWM, see
+// PeakSinceResetMB) be one benchmark's own.
+inline void ResetPeak()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// The resident high-water mark since the last ResetPeak, in megabytes; 0
+// when the system does not tell.
+inline double PeakSinceResetMB()
+{
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+
+// The process's resident size now, in megabytes; 0 when the system does not
+// tell.
+inline double ResidentMB()
+{
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+
+} // namespace qelbench
