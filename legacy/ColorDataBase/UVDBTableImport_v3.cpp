@@ -78,8 +78,7 @@ bool plainKind(int kind)
 }
 
 // A number as the table stores it: its bytes in the machine's order.
-template <class T>
-T storedNumber(const char* buffer)
+template <class T> T storedNumber(const char* buffer)
 {
     T x;
     std::memcpy(&x, buffer, sizeof x);

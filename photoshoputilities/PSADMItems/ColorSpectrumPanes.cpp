@@ -88,8 +88,7 @@ void prepareItem(qelADMItemSuite& suite, IADMItem item)
 }
 
 // A pane of the source's kind over a copy of its item, with its messages.
-template <class Pane>
-ItemPane* clonePane(Pane& source)
+template <class Pane> ItemPane* clonePane(Pane& source)
 {
     IADMItem copy = source.CloneADM();
     if (!copy)

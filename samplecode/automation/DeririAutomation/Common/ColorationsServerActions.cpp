@@ -93,8 +93,7 @@ int16_t readColorations(NXML& element, NColorations& target, SPPluginRef plugin,
 
 // Runs one step of an exchange: an exception thrown in it becomes its code
 // (kServerErrException when it carries none), others are logged as `what`.
-template <class Step>
-int16_t guarded(const char* what, Step step)
+template <class Step> int16_t guarded(const char* what, Step step)
 {
     try {
         return step();
