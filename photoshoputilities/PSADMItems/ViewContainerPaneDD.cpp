@@ -512,13 +512,7 @@ void ViewContainerPaneDD::NotifyChangeSelectCountMessage(int change)
 
 void ViewContainerPaneDD::NotifyDBLClickMessage(TViewItemInfo* info)
 {
-    if (!mEditEnabled || !FillDataItemInfo(info))
-        return;
-    mEditing = true;
-    // Listening stays on: an editor opened by a listener answers at once.
-    BroadcastMessage(int32_t(mMessages[kDoubleClick]), info);
-    if (!info->handled)
-        mEditing = false;
+    viewpane::AnnounceDoubleClick(*this, mEditEnabled, mEditing, int32_t(mMessages[kDoubleClick]), info);
 }
 
 void ViewContainerPaneDD::NotifyRightClickMessage(TViewItemInfo* info)

@@ -489,13 +489,7 @@ bool ViewItemPane::Track(IADMTracker tracker)
 
 void ViewItemPane::NotifyDBLClickMessage(TViewItemInfo* info)
 {
-    if (!mEditEnabled || !FillDataItemInfo(info))
-        return;
-    mEditing = true;
-    // Listening stays on: an editor opened by a listener answers at once.
-    BroadcastMessage(int32_t(mMessages[kDoubleClick]), info);
-    if (!info->handled)
-        mEditing = false;
+    viewpane::AnnounceDoubleClick(*this, mEditEnabled, mEditing, int32_t(mMessages[kDoubleClick]), info);
 }
 
 void ViewItemPane::NotifyRightClickMessage(TViewItemInfo* info)

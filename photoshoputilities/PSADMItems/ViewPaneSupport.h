@@ -2,8 +2,9 @@
 
 // What the two layout view panes (ViewItemPane, ViewContainerPaneDD) do
 // alike: stopping their timers, following the offset and inflate messages,
-// renaming their messages, copying the colours set on another pane and
-// finding the next field the user may step to.
+// renaming their messages, copying the colours set on another pane,
+// finding the next field the user may step to and announcing a double
+// click to an editor.
 
 #include "NDrawerTypes.h"
 
@@ -47,5 +48,20 @@ int16_t FieldSetOf(const char* fieldName);
 // The next field element of the body after the layout index, going round;
 // with userOnly the fields of the reserved sets 0 to 3 are passed over. -1 for none.
 long NextField(CLayoutBody& body, long layoutIndex, bool userOnly);
+
+// A double click on a field, announced when editing is on and the field's
+// value was read. Listening stays on: an editor opened by a listener answers
+// at once. The pane is editing while it is announced and after it only when
+// a listener opened an editor.
+template <class Pane, class Info>
+void AnnounceDoubleClick(Pane& pane, bool editEnabled, bool& editing, int32_t message, Info* info)
+{
+    if (!editEnabled || !pane.FillDataItemInfo(info))
+        return;
+    editing = true;
+    pane.BroadcastMessage(message, info);
+    if (!info->handled)
+        editing = false;
+}
 
 } // namespace viewpane
