@@ -77,6 +77,14 @@ bool plainKind(int kind)
     }
 }
 
+// A number as the table stores it: its bytes in the machine's order.
+template <class T> T storedNumber(const char* buffer)
+{
+    T x;
+    std::memcpy(&x, buffer, sizeof x);
+    return x;
+}
+
 TPlain readPlain(unsigned char type, const char* buffer)
 {
     TPlain v;
@@ -85,44 +93,26 @@ TPlain readPlain(unsigned char type, const char* buffer)
     case 3:
         v.integer = uint8_t(buffer[0]);
         break;
-    case 4: {
-        int16_t x;
-        std::memcpy(&x, buffer, 2);
-        v.integer = x;
+    case 4:
+        v.integer = storedNumber<int16_t>(buffer);
         break;
-    }
-    case 5: {
-        uint16_t x;
-        std::memcpy(&x, buffer, 2);
-        v.integer = x;
+    case 5:
+        v.integer = storedNumber<uint16_t>(buffer);
         break;
-    }
-    case 8: {
-        int32_t x;
-        std::memcpy(&x, buffer, 4);
-        v.integer = x;
+    case 8:
+        v.integer = storedNumber<int32_t>(buffer);
         break;
-    }
-    case 9: {
-        uint32_t x;
-        std::memcpy(&x, buffer, 4);
-        v.integer = x;
+    case 9:
+        v.integer = storedNumber<uint32_t>(buffer);
         break;
-    }
-    case 12: {
-        float x;
-        std::memcpy(&x, buffer, 4);
-        v.real = x;
+    case 12:
+        v.real = storedNumber<float>(buffer);
         v.isFloat = true;
         break;
-    }
-    case 13: {
-        double x;
-        std::memcpy(&x, buffer, 8);
-        v.real = x;
+    case 13:
+        v.real = storedNumber<double>(buffer);
         v.isFloat = true;
         break;
-    }
     case 19:
         v.isText = true;
         v.text = buffer[0] ? std::string(buffer + 3) : std::string();
@@ -325,13 +315,11 @@ unsigned char UVDBTable_v3::ImportFields(TablePtr source, TablePtr destination)
             case 13:
             case 16:
             case 17:
+            case 23:
                 added = AddField(destination, name.c_str(), type, flags, 0);
                 break;
             case 19:
                 added = AddField(destination, name.c_str(), type, flags, field->get_MaxLength());
-                break;
-            case 23:
-                added = AddField(destination, name.c_str(), type, flags, 0);
                 break;
             default:
                 continue;

@@ -78,6 +78,39 @@ ADMRGBColor frameColour()
     return *GlobalsADMItem::ColorPart(kFramePart);
 }
 
+// The spectrum items write in the palette font and hear every event.
+void prepareItem(qelADMItemSuite& suite, IADMItem item)
+{
+    if (item) {
+        suite.SetFont(item, kADMPaletteFont);
+        suite.SetMask(item, -1);
+    }
+}
+
+// A pane of the source's kind over a copy of its item, with its messages.
+template <class Pane> ItemPane* clonePane(Pane& source)
+{
+    IADMItem copy = source.CloneADM();
+    if (!copy)
+        return nullptr;
+    auto* pane = new Pane(source.Suite(), copy, nullptr);
+    pane->Copy(&source);
+    return pane;
+}
+
+// The colour message: the pane's picture at the record's colour, with the
+// fixed component and the extras the pane keeps.
+template <class Pane>
+void takePickerColour(Pane& pane, const TPixel& pixel, long fixed, TSpectrumExtras& extras)
+{
+    Decoded d = decode(pixel);
+    char text[256] = {};
+    std::memcpy(text, pixel.extraText, sizeof text - 1);
+    pane.UpdateData(fixed, d.colour, d.space, d.profile, pixel.extra, text, char(extras.flag), extras.text,
+                    extras.byte, char(extras.bytes[0]), char(extras.bytes[1]), char(extras.bytes[2]),
+                    char(extras.bytes[3]), extras.further);
+}
+
 } // namespace
 
 // ---- the field ----
@@ -85,10 +118,7 @@ ADMRGBColor frameColour()
 ColorSpectrumPane::ColorSpectrumPane(qelADMItemSuite& suite, IADMItem item, void* userData)
     : ItemADMPane(suite, item, userData)
 {
-    if (item) {
-        suite.SetFont(item, kADMPaletteFont);
-        suite.SetMask(item, -1);
-    }
+    prepareItem(suite, item);
 }
 
 ColorSpectrumPane::~ColorSpectrumPane()
@@ -110,12 +140,7 @@ int ColorSpectrumPane::Init()
 
 ItemPane* ColorSpectrumPane::Clone()
 {
-    IADMItem copy = CloneADM();
-    if (!copy)
-        return nullptr;
-    auto* pane = new ColorSpectrumPane(Suite(), copy, nullptr);
-    pane->Copy(this);
-    return pane;
+    return clonePane(*this);
 }
 
 void ColorSpectrumPane::Copy(ColorSpectrumPane* source)
@@ -148,13 +173,7 @@ void ColorSpectrumPane::ListenToMessage(int32_t message, void* data)
     if (message == mMsgOffset || message == mMsgInflate) {
         moveBy(*this, data, message == mMsgOffset);
     } else if (message == kMsgPickerColor) {
-        const TPixel& pixel = *static_cast<const TPixel*>(data);
-        Decoded d = decode(pixel);
-        char text[256] = {};
-        std::memcpy(text, pixel.extraText, sizeof text - 1);
-        UpdateData(long(mFixed), d.colour, d.space, d.profile, pixel.extra, text, char(mExtras.flag),
-                   mExtras.text, mExtras.byte, char(mExtras.bytes[0]), char(mExtras.bytes[1]),
-                   char(mExtras.bytes[2]), char(mExtras.bytes[3]), mExtras.further);
+        takePickerColour(*this, *static_cast<const TPixel*>(data), long(mFixed), mExtras);
     }
 }
 
@@ -267,10 +286,7 @@ bool ColorSpectrumPane::Track(IADMTracker tracker)
 ColorSliderSpectrumPane::ColorSliderSpectrumPane(qelADMItemSuite& suite, IADMItem item, void* userData)
     : SliderPane(suite, item, userData)
 {
-    if (item) {
-        suite.SetFont(item, kADMPaletteFont);
-        suite.SetMask(item, -1);
-    }
+    prepareItem(suite, item);
 }
 
 ColorSliderSpectrumPane::~ColorSliderSpectrumPane()
@@ -291,12 +307,7 @@ int ColorSliderSpectrumPane::Init()
 
 ItemPane* ColorSliderSpectrumPane::Clone()
 {
-    IADMItem copy = CloneADM();
-    if (!copy)
-        return nullptr;
-    auto* pane = new ColorSliderSpectrumPane(Suite(), copy, nullptr);
-    pane->Copy(this);
-    return pane;
+    return clonePane(*this);
 }
 
 void ColorSliderSpectrumPane::Copy(ColorSliderSpectrumPane* source)
@@ -336,13 +347,7 @@ void ColorSliderSpectrumPane::ListenToMessage(int32_t message, void* data)
     } else if (message == kMsgReleased) {
         mValue = *static_cast<const int64_t*>(data);
     } else if (message == ColorSpectrumPane::kMsgPickerColor) {
-        const TPixel& pixel = *static_cast<const TPixel*>(data);
-        Decoded d = decode(pixel);
-        char text[256] = {};
-        std::memcpy(text, pixel.extraText, sizeof text - 1);
-        UpdateData(long(mFixed), d.colour, d.space, d.profile, pixel.extra, text, char(mExtras.flag),
-                   mExtras.text, mExtras.byte, char(mExtras.bytes[0]), char(mExtras.bytes[1]),
-                   char(mExtras.bytes[2]), char(mExtras.bytes[3]), mExtras.further);
+        takePickerColour(*this, *static_cast<const TPixel*>(data), long(mFixed), mExtras);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "CLayoutRules.h"
 #include "CLytNDrawer.h"
 #include "ULayoutFiller.h"
+#include "ViewPaneSupport.h"
 #include "qelADMBasic.h"
 
 #include <algorithm>
@@ -72,11 +73,7 @@ void ViewContainerPaneDD::Destroy()
     if (GetGroup() && GetTarget() == static_cast<void*>(static_cast<ItemPane*>(this)))
         SetTarget(nullptr);
     // The timers go without their messages: the pane is going.
-    if (mMouseDownTimer) {
-        wxTimer* timer = mMouseDownTimer;
-        mMouseDownTimer = nullptr;
-        Suite().AbortTimer(GetItemRef(), timer);
-    }
+    viewpane::StopTimer(*this, mMouseDownTimer);
     EditTextTABStopTimer();
     delete mRulesDrawer;
     mRulesDrawer = nullptr;
@@ -111,11 +108,7 @@ void ViewContainerPaneDD::Copy(ViewContainerPaneDD* source)
     mSingleSelection = source->mSingleSelection;
     mAlwaysSelection = source->mAlwaysSelection;
     mCommandAlways = source->mCommandAlways;
-    for (int i = 0; i < kColorCount; ++i)
-        if (source->mColorSet[size_t(i)]) {
-            mColors[size_t(i)] = source->mColors[size_t(i)];
-            mColorSet[size_t(i)] = true;
-        }
+    viewpane::CopySetColors(mColors, mColorSet, source->mColors, source->mColorSet);
     mMessages = source->mMessages;
 }
 
@@ -493,22 +486,11 @@ bool ViewContainerPaneDD::GetNextTABItemInfo(int layoutIndex, int index, unsigne
     CLayoutBody* body = mLayout ? mLayout->GetBody() : nullptr;
     if (!body)
         return false;
-    const int count = body->CountItems();
-    for (int step = 1; step <= count; ++step) {
-        const int candidate = ((layoutIndex + step) % count + count) % count;
-        TLayoutItemInfo element{};
-        body->GetItemInfoByIndex(candidate, element, nullptr);
-        if (element.classID != layoutcodes::kFieldItem)
-            continue;
-        char name[TLayoutItemInfo::kNameSize];
-        std::memcpy(name, element.fieldName, sizeof name);
-        name[sizeof name - 1] = 0;
-        if (!mUserEditOnly || uint16_t(ULayoutFillerIData::FieldSet(name, false)) > 3) {
-            GetItemInfo(candidate, index, modifiers, info);
-            return true;
-        }
-    }
-    return false;
+    const long candidate = viewpane::NextField(*body, layoutIndex, mUserEditOnly);
+    if (candidate == -1)
+        return false;
+    GetItemInfo(int(candidate), index, modifiers, info);
+    return true;
 }
 
 // ---- messages ----
@@ -530,13 +512,7 @@ void ViewContainerPaneDD::NotifyChangeSelectCountMessage(int change)
 
 void ViewContainerPaneDD::NotifyDBLClickMessage(TViewItemInfo* info)
 {
-    if (!mEditEnabled || !FillDataItemInfo(info))
-        return;
-    mEditing = true;
-    // Listening stays on: an editor opened by a listener answers at once.
-    BroadcastMessage(int32_t(mMessages[kDoubleClick]), info);
-    if (!info->handled)
-        mEditing = false;
+    viewpane::AnnounceDoubleClick(*this, mEditEnabled, mEditing, int32_t(mMessages[kDoubleClick]), info);
 }
 
 void ViewContainerPaneDD::NotifyRightClickMessage(TViewItemInfo* info)
@@ -594,9 +570,7 @@ void ViewContainerPaneDD::BeNotTarget()
 
 void ViewContainerPaneDD::ChangeMessage(int oldMessage, int newMessage)
 {
-    for (int64_t& id : mMessages)
-        if (id == oldMessage)
-            id = newMessage;
+    viewpane::RenameMessage(mMessages, oldMessage, newMessage);
 }
 
 void ViewContainerPaneDD::ListenToMessage(int32_t message, void* data)
@@ -605,11 +579,7 @@ void ViewContainerPaneDD::ListenToMessage(int32_t message, void* data)
     if (!data)
         return;
     if (id == mMessages[kOffset] || id == mMessages[kInflate]) {
-        const auto* point = static_cast<const int16_t*>(data); // vertical, horizontal
-        if (id == mMessages[kOffset])
-            DoOffset(point[1], point[0]);
-        else
-            DoInflate(point[1], point[0]);
+        viewpane::MoveBy(*this, data, id == mMessages[kOffset]);
     } else if (id == mMessages[kHorizontalValue] || id == mMessages[kVerticalValue]) {
         int32_t value = 0; // the low 32 bits of the bar's value
         std::memcpy(&value, data, sizeof value);

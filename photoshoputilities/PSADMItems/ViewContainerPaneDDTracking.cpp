@@ -5,6 +5,7 @@
 
 #include "CContainerMarked.h"
 #include "ULayoutFiller.h"
+#include "ViewPaneSupport.h"
 #include "qelADMTracker.h"
 
 #include <algorithm>
@@ -203,11 +204,8 @@ unsigned char ViewContainerPaneDD::_mouseDownTick(wxControl* item, wxTimer*)
 
 void ViewContainerPaneDD::MouseDownStopTimer()
 {
-    if (!mMouseDownTimer)
+    if (!viewpane::StopTimer(*this, mMouseDownTimer))
         return;
-    wxTimer* timer = mMouseDownTimer;
-    mMouseDownTimer = nullptr;
-    Suite().AbortTimer(GetItemRef(), timer);
     if (mFired) {
         mFired = false;
         NotifyMouseDownAbortMessage(mPressed);
@@ -237,11 +235,7 @@ void ViewContainerPaneDD::EditTextTABStartTimer(int layoutIndex, int index, unsi
 
 void ViewContainerPaneDD::EditTextTABStopTimer()
 {
-    if (!mFieldTimer)
-        return;
-    wxTimer* timer = mFieldTimer;
-    mFieldTimer = nullptr;
-    Suite().AbortTimer(GetItemRef(), timer);
+    viewpane::StopTimer(*this, mFieldTimer);
 }
 
 unsigned char ViewContainerPaneDD::_fieldTick(wxControl* item, wxTimer*)

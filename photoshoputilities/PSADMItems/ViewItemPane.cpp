@@ -7,6 +7,7 @@
 #include "CLayoutItem.h"
 #include "CLytBodyItemNDrawer.h"
 #include "ULayoutFiller.h"
+#include "ViewPaneSupport.h"
 #include "qelADMDrawer.h"
 #include "qelADMTracker.h"
 
@@ -37,14 +38,6 @@ NRGBColor skinPart(int part)
     return NRGBColor(c->red, c->green, c->blue);
 }
 
-int16_t fieldSetOf(const char* fieldName)
-{
-    char name[TLayoutItemInfo::kNameSize];
-    std::strncpy(name, fieldName, sizeof name - 1);
-    name[sizeof name - 1] = 0;
-    return ULayoutFillerIData::FieldSet(name, false);
-}
-
 } // namespace
 
 ViewItemPane::ViewItemPane(qelADMItemSuite& suite, IADMItem item, CMemoryController* controller,
@@ -68,11 +61,7 @@ ViewItemPane::~ViewItemPane()
 
 void ViewItemPane::Destroy()
 {
-    if (mMouseDownTimer) {
-        wxTimer* timer = mMouseDownTimer;
-        mMouseDownTimer = nullptr;
-        Suite().AbortTimer(GetItemRef(), timer);
-    }
+    viewpane::StopTimer(*this, mMouseDownTimer);
     EditTextTABStopTimer();
     delete mDrawer;
     mDrawer = nullptr;
@@ -97,11 +86,7 @@ void ViewItemPane::Copy(ViewItemPane* source)
     mMarginRight = source->mMarginRight;
     mSeparatorHeight = source->mSeparatorHeight;
     mSeparatorWidth = source->mSeparatorWidth;
-    for (int i = 0; i < kColorCount; ++i)
-        if (source->mColorSet[size_t(i)]) {
-            mColors[size_t(i)] = source->mColors[size_t(i)];
-            mColorSet[size_t(i)] = true;
-        }
+    viewpane::CopySetColors(mColors, mColorSet, source->mColors, source->mColorSet);
     mDisabled = source->mDisabled;
     mMessages = source->mMessages;
 }
@@ -408,19 +393,11 @@ bool ViewItemPane::GetNextTABItemInfo(long layoutIndex, unsigned short modifiers
     CLayoutBody* body = mLayout ? mLayout->GetBody() : nullptr;
     if (!body)
         return false;
-    const long count = body->CountItems();
-    for (long step = 1; step <= count; ++step) {
-        const long candidate = ((layoutIndex + step) % count + count) % count;
-        TLayoutItemInfo element{};
-        body->GetItemInfoByIndex(int32_t(candidate), element, nullptr);
-        if (element.classID != layoutcodes::kFieldItem)
-            continue;
-        if (!mUserEditOnly || uint16_t(fieldSetOf(element.fieldName)) > 3) {
-            GetItemInfo(candidate, modifiers, info);
-            return true;
-        }
-    }
-    return false;
+    const long candidate = viewpane::NextField(*body, layoutIndex, mUserEditOnly);
+    if (candidate == -1)
+        return false;
+    GetItemInfo(candidate, modifiers, info);
+    return true;
 }
 
 bool ViewItemPane::FillDataItemInfo(TViewItemInfo* info)
@@ -457,7 +434,7 @@ void ViewItemPane::ShowDisableContainerItems(CLayoutContainer* container)
             char name[TLayoutItemInfo::kNameSize] = {};
             field->GetFieldName(name, sizeof name);
             const char* plain = std::strncmp(name, "\xEF\xBB\xBF", 3) == 0 ? name + 3 : name;
-            const bool editable = mEditEnabled && uint16_t(fieldSetOf(plain)) > 3;
+            const bool editable = mEditEnabled && uint16_t(viewpane::FieldSetOf(plain)) > 3;
             if (!editable)
                 field->SetForeColor(mDisabled);
         }
@@ -491,7 +468,7 @@ bool ViewItemPane::Track(IADMTracker tracker)
             TViewItemInfo info;
             info.Clear();
             GetItemInfo(x, y, modifiers, &info);
-            const int16_t set = fieldSetOf(info.item.fieldName);
+            const int16_t set = viewpane::FieldSetOf(info.item.fieldName);
             if (!mUserEditOnly || (set >= 4 && set <= 6))
                 NotifyDBLClickMessage(&info);
         }
@@ -512,13 +489,7 @@ bool ViewItemPane::Track(IADMTracker tracker)
 
 void ViewItemPane::NotifyDBLClickMessage(TViewItemInfo* info)
 {
-    if (!mEditEnabled || !FillDataItemInfo(info))
-        return;
-    mEditing = true;
-    // Listening stays on: an editor opened by a listener answers at once.
-    BroadcastMessage(int32_t(mMessages[kDoubleClick]), info);
-    if (!info->handled)
-        mEditing = false;
+    viewpane::AnnounceDoubleClick(*this, mEditEnabled, mEditing, int32_t(mMessages[kDoubleClick]), info);
 }
 
 void ViewItemPane::NotifyRightClickMessage(TViewItemInfo* info)
@@ -564,11 +535,7 @@ unsigned char ViewItemPane::_mouseDownTick(wxControl* item, wxTimer*)
 
 void ViewItemPane::MouseDownStopTimer()
 {
-    if (mMouseDownTimer) {
-        wxTimer* timer = mMouseDownTimer;
-        mMouseDownTimer = nullptr;
-        Suite().AbortTimer(GetItemRef(), timer);
-    } else if (mFired) {
+    if (!viewpane::StopTimer(*this, mMouseDownTimer) && mFired) {
         // As the view container: a press that was announced is taken back.
         mFired = false;
         NotifyMouseDownAbortMessage();
@@ -586,11 +553,7 @@ void ViewItemPane::EditTextTABStartTimer(long layoutIndex, unsigned short modifi
 
 void ViewItemPane::EditTextTABStopTimer()
 {
-    if (!mFieldTimer)
-        return;
-    wxTimer* timer = mFieldTimer;
-    mFieldTimer = nullptr;
-    Suite().AbortTimer(GetItemRef(), timer);
+    viewpane::StopTimer(*this, mFieldTimer);
 }
 
 unsigned char ViewItemPane::_fieldTick(wxControl* item, wxTimer*)
@@ -628,9 +591,7 @@ bool ViewItemPane::_fieldStep()
 
 void ViewItemPane::ChangeMessage(int oldMessage, int newMessage)
 {
-    for (int64_t& id : mMessages)
-        if (id == oldMessage)
-            id = newMessage;
+    viewpane::RenameMessage(mMessages, oldMessage, newMessage);
 }
 
 void ViewItemPane::ListenToMessage(int32_t message, void* data)
@@ -639,11 +600,7 @@ void ViewItemPane::ListenToMessage(int32_t message, void* data)
     if (!data)
         return;
     if (id == mMessages[kOffset] || id == mMessages[kInflate]) {
-        const auto* point = static_cast<const int16_t*>(data); // vertical, horizontal
-        if (id == mMessages[kOffset])
-            DoOffset(point[1], point[0]);
-        else
-            DoInflate(point[1], point[0]);
+        viewpane::MoveBy(*this, data, id == mMessages[kOffset]);
     } else if (id == mMessages[kHorizontalValue] || id == mMessages[kVerticalValue]) {
         int64_t value = 0;
         std::memcpy(&value, data, sizeof value);

@@ -91,6 +91,20 @@ int16_t readColorations(NXML& element, NColorations& target, SPPluginRef plugin,
     return 0;
 }
 
+// Runs one step of an exchange: an exception thrown in it becomes its code
+// (kServerErrException when it carries none), others are logged as `what`.
+template <class Step> int16_t guarded(const char* what, Step step)
+{
+    try {
+        return step();
+    } catch (NException& e) {
+        return int16_t(e.code() ? e.code() : kServerErrException);
+    } catch (const std::exception& e) {
+        ULogFailure(what, e);
+        return kServerErrException;
+    }
+}
+
 // The progress display of one transfer: started and made the current
 // progress and abort test, taken down again in every case.
 class TTransferProgress {
@@ -144,7 +158,7 @@ template <class Read>
 int16_t remote(SPPluginRef plugin, const std::string& prompt, const std::string& url, std::string* error,
                ProgressUI* progress, int timeOutSeconds, Read read)
 {
-    try {
+    return guarded("server request failed", [&]() -> int16_t {
         NURL request;
         const int16_t code = transfer(plugin, request, prompt, url, std::string(), progress, timeOutSeconds);
         if (code != 0)
@@ -154,12 +168,19 @@ int16_t remote(SPPluginRef plugin, const std::string& prompt, const std::string&
         if (error && !text.empty())
             *error = text;
         return result;
-    } catch (NException& e) {
-        return int16_t(e.code() ? e.code() : kServerErrException);
-    } catch (const std::exception& e) {
-        ULogFailure("server request failed", e);
-        return kServerErrException;
-    }
+    });
+}
+
+// A remote request read by the reader of the target's kind that needs nothing
+// but the reply.
+template <class Target>
+int16_t remoteInto(SPPluginRef plugin, const std::string& prompt, const std::string& url, Target& target,
+                   std::string* error, ProgressUI* progress, int timeOutSeconds)
+{
+    return remote(plugin, prompt, url, error, progress, timeOutSeconds,
+                  [&](const char* bytes, size_t size, std::string& text) {
+                      return ReadColorationsRemoteReply(bytes, size, target, text);
+                  });
 }
 
 // The common part of the remote readers: the reply's root element when the
@@ -175,6 +196,40 @@ TReply remoteKind(const char* bytes, size_t size, NXML& document, std::string& r
         return TReply::Error;
     }
     return TReply::Other;
+}
+
+// Reads an XML reply whose root must be `expected` with `read`; a key-value
+// reply is of the wrong kind, an error reply gives its text and result 0.
+template <class Read>
+int16_t readRootReply(const char* bytes, size_t size, const char* expected, std::string& error, Read read)
+{
+    NXML document;
+    std::string root;
+    switch (remoteKind(bytes, size, document, root, error)) {
+    case TReply::KeyValue:
+        return kServerErrReturnType;
+    case TReply::Error:
+        return 0;
+    case TReply::Other:
+        break;
+    }
+    if (root != expected)
+        return kServerErrMissingElement;
+    return read(document);
+}
+
+// The server settings to run an action with, or the code saying why there
+// are none; the message starts out empty.
+int16_t actionSettings(std::string* message, CServerActions*& settings)
+{
+    if (message)
+        message->clear();
+    settings = CStServerActions::mLocalSettings;
+    if (!settings)
+        return kServerErrMissingObject;
+    if (plain(settings->GetServerURL()).empty())
+        return kServerErrNoServerURL;
+    return 0;
 }
 
 int16_t runAction(SPPluginRef plugin, const std::string& name, const std::string& action,
@@ -230,55 +285,37 @@ bool IsWebAddress(const std::string& url)
 int16_t DoColorationsServerAction(SPPluginRef plugin, int index, NColorations* colorations,
                                   std::string* message, ProgressUI* progress)
 {
-    try {
-        if (message)
-            message->clear();
-        CServerActions* settings = CStServerActions::mLocalSettings;
-        if (!settings)
-            return kServerErrMissingObject;
-        if (plain(settings->GetServerURL()).empty())
-            return kServerErrNoServerURL;
+    return guarded("server action failed", [&]() -> int16_t {
+        CServerActions* settings = nullptr;
+        if (const int16_t code = actionSettings(message, settings))
+            return code;
         std::string name, action, params, attach;
         bool multiple = false;
         if (!settings->GetServerCommand(index, &name, &action, &params, &attach, &multiple, nullptr))
             return kServerErrNoAction;
         return runAction(plugin, name, action, params, attach, colorations, message, progress);
-    } catch (NException& e) {
-        return int16_t(e.code() ? e.code() : kServerErrException);
-    } catch (const std::exception& e) {
-        ULogFailure("server action failed", e);
-        return kServerErrException;
-    }
+    });
 }
 
 int16_t DoColorationsServerAction(SPPluginRef plugin, const std::string& name, NColorations* colorations,
                                   std::string* message, ProgressUI* progress)
 {
-    try {
-        if (message)
-            message->clear();
-        CServerActions* settings = CStServerActions::mLocalSettings;
-        if (!settings)
-            return kServerErrMissingObject;
-        if (plain(settings->GetServerURL()).empty())
-            return kServerErrNoServerURL;
+    return guarded("server action failed", [&]() -> int16_t {
+        CServerActions* settings = nullptr;
+        if (const int16_t code = actionSettings(message, settings))
+            return code;
         const int index = settings->GetServerCommand(name, nullptr, nullptr, nullptr, nullptr, nullptr);
         if (index < 0)
             return kServerErrNoAction;
         return DoColorationsServerAction(plugin, index, colorations, message, progress);
-    } catch (NException& e) {
-        return int16_t(e.code() ? e.code() : kServerErrException);
-    } catch (const std::exception& e) {
-        ULogFailure("server action failed", e);
-        return kServerErrException;
-    }
+    });
 }
 
 int16_t DoColorationsServerActionRequest(SPPluginRef plugin, const std::string& name, const std::string& url,
                                          const std::string& body, NColorations* colorations,
                                          std::string* message, ProgressUI* progress)
 {
-    try {
+    return guarded("server action failed", [&]() -> int16_t {
         if (!colorations)
             return kServerErrMissingObject;
         NURL request;
@@ -292,12 +329,7 @@ int16_t DoColorationsServerActionRequest(SPPluginRef plugin, const std::string& 
         if (message && !text.empty())
             *message = text;
         return result;
-    } catch (NException& e) {
-        return int16_t(e.code() ? e.code() : kServerErrException);
-    } catch (const std::exception& e) {
-        ULogFailure("server action failed", e);
-        return kServerErrException;
-    }
+    });
 }
 
 int16_t ReadColorationsActionReply(const char* bytes, size_t size, NColorations& colorations,
@@ -333,55 +365,24 @@ int16_t ReadColorationsActionReply(const char* bytes, size_t size, NColorations&
 int16_t ReadColorationsRemoteReply(const char* bytes, size_t size, NColorations& target, std::string& error,
                                    SPPluginRef plugin, int engine)
 {
-    NXML document;
-    std::string root;
-    switch (remoteKind(bytes, size, document, root, error)) {
-    case TReply::KeyValue:
-        return kServerErrReturnType;
-    case TReply::Error:
-        return 0;
-    case TReply::Other:
-        break;
-    }
-    if (root != "Colorations")
-        return kServerErrMissingElement;
-    return readColorations(document, target, plugin, engine);
+    return readRootReply(bytes, size, "Colorations", error,
+                         [&](NXML& document) { return readColorations(document, target, plugin, engine); });
 }
 
 int16_t ReadColorationsRemoteReply(const char* bytes, size_t size, uint32_t& hash, std::string& error)
 {
-    NXML document;
-    std::string root;
-    switch (remoteKind(bytes, size, document, root, error)) {
-    case TReply::KeyValue:
-        return kServerErrReturnType;
-    case TReply::Error:
+    return readRootReply(bytes, size, "Hash", error, [&](NXML& document) -> int16_t {
+        hash = NString::HexValue(document.GetMainValue());
         return 0;
-    case TReply::Other:
-        break;
-    }
-    if (root != "Hash")
-        return kServerErrMissingElement;
-    hash = NString::HexValue(document.GetMainValue());
-    return 0;
+    });
 }
 
 int16_t ReadColorationsRemoteReply(const char* bytes, size_t size, NXML& libraries, std::string& error)
 {
-    NXML document;
-    std::string root;
-    switch (remoteKind(bytes, size, document, root, error)) {
-    case TReply::KeyValue:
-        return kServerErrReturnType;
-    case TReply::Error:
+    return readRootReply(bytes, size, "ColorLibraries", error, [&](NXML& document) -> int16_t {
+        libraries = document;
         return 0;
-    case TReply::Other:
-        break;
-    }
-    if (root != "ColorLibraries")
-        return kServerErrMissingElement;
-    libraries = document;
-    return 0;
+    });
 }
 
 int16_t ReadColorationsRemoteReply(const char* bytes, size_t size, NDictionary<NString>& values,
@@ -420,30 +421,21 @@ int16_t DoColorationsServerRemote(SPPluginRef plugin, const std::string& prompt,
                                   uint32_t& hash, std::string* error, ProgressUI* progress,
                                   int timeOutSeconds)
 {
-    return remote(plugin, prompt, url, error, progress, timeOutSeconds,
-                  [&](const char* bytes, size_t size, std::string& text) {
-                      return ReadColorationsRemoteReply(bytes, size, hash, text);
-                  });
+    return remoteInto(plugin, prompt, url, hash, error, progress, timeOutSeconds);
 }
 
 int16_t DoColorationsServerRemote(SPPluginRef plugin, const std::string& prompt, const std::string& url,
                                   NXML& libraries, std::string* error, ProgressUI* progress,
                                   int timeOutSeconds)
 {
-    return remote(plugin, prompt, url, error, progress, timeOutSeconds,
-                  [&](const char* bytes, size_t size, std::string& text) {
-                      return ReadColorationsRemoteReply(bytes, size, libraries, text);
-                  });
+    return remoteInto(plugin, prompt, url, libraries, error, progress, timeOutSeconds);
 }
 
 int16_t DoColorationsServerRemote(SPPluginRef plugin, const std::string& prompt, const std::string& url,
                                   NDictionary<NString>& values, std::string* error, ProgressUI* progress,
                                   int timeOutSeconds)
 {
-    return remote(plugin, prompt, url, error, progress, timeOutSeconds,
-                  [&](const char* bytes, size_t size, std::string& text) {
-                      return ReadColorationsRemoteReply(bytes, size, values, text);
-                  });
+    return remoteInto(plugin, prompt, url, values, error, progress, timeOutSeconds);
 }
 
 int ReadKeyValueText(NString& text, NDictionary<NString>& values)
