@@ -427,13 +427,7 @@ short UCVSvsViewDB::ImportFromBytes(TablePtr table, const std::string& bytes, un
         int depth = UVDBTable_v3::GetColorDepth(table);
         if (depth != 8 && depth != 16)
             depth = 32;
-        uint32_t counter = 1;
-        if (append) {
-            counter = UVDBArraySet_v3::GetMaxCode(table) + 1;
-        } else {
-            table->DeleteRecords(nullptr);
-            table->Flush();
-        }
+        uint32_t counter = vdbexchange::FirstImportCode(table, append);
         int fields[3] = {0, 0, 0};
         bool isNew = false;
         if (map) {

@@ -114,6 +114,15 @@ TProgressRun::~TProgressRun()
     CStProgress::DoStopProgress();
 }
 
+uint32_t FirstImportCode(UVDBArraySet_v3::TablePtr table, bool append)
+{
+    if (append)
+        return UVDBArraySet_v3::GetMaxCode(table) + 1;
+    table->DeleteRecords(nullptr);
+    table->Flush();
+    return 1;
+}
+
 short CodeOf(const char* operation, const std::exception& e)
 {
     if (const auto* database = dynamic_cast<const fbl::xException*>(&e)) {

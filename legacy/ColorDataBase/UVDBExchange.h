@@ -12,6 +12,7 @@
 // HSL 0 0 65535 0, CMYK 0, Lab 32767 16320 16320 0, Gray 65535; float RGB
 // 1 1 1 0, HSB/HSL 0 0 1 0, CMYK 1 1 1 1, Lab 100 0 0 0, Gray 1, XYZ 0.
 
+#include "UVDBArraySet_v3.h"
 #include "qelTypes.h"
 
 #include <cstdint>
@@ -38,6 +39,10 @@ public:
     TProgressRun(const TProgressRun&) = delete;
     TProgressRun& operator=(const TProgressRun&) = delete;
 };
+
+// The code of an import's first new record: after the largest code present
+// when the records are appended, otherwise 1 with the table emptied first.
+uint32_t FirstImportCode(UVDBArraySet_v3::TablePtr table, bool append);
 
 // The code of a database exception (its low 16 bits), logged with the
 // operation's name; -108 for a standard exception, logged likewise.

@@ -81,13 +81,7 @@ short UXMLvsViewDB::ImportFromColorLib(TablePtr table, NXML* document, unsigned 
         int depth = UVDBTable_v3::GetColorDepth(table);
         if (depth == -1)
             depth = 32;
-        uint32_t code = 1;
-        if (append) {
-            code = UVDBArraySet_v3::GetMaxCode(table) + 1;
-        } else {
-            table->DeleteRecords(nullptr);
-            table->Flush();
-        }
+        uint32_t code = vdbexchange::FirstImportCode(table, append);
         int pair[2] = {0, 0};
         if (givenPair) {
             pair[0] = givenPair[0];
