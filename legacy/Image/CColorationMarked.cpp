@@ -13,6 +13,7 @@
 #include "QelFolders.h"
 #include "TMarkTable.h"
 #include "TProfileDesc.h"
+#include "UColorFlavorCodes.h"
 #include "UColorGradient.h"
 #include "UFlavorObjects.h"
 #include "qelTypes.h"
@@ -37,14 +38,8 @@ constexpr uint32_t kOpacity = FourCC('c', 'O', 'p', 't');
 constexpr uint32_t kLevel = FourCC('g', 'P', 'r', 'L');
 constexpr uint32_t kLevelName = FourCC('g', 'P', 'r', 'S');
 constexpr uint32_t kLibData = FourCC('f', 'v', 'B', 'O');
-constexpr uint32_t kGradients[7] = {FourCC('g', 'R', 'G', 'B'), FourCC('g', 'H', 'S', 'B'),
-                                    FourCC('g', 'C', 'M', 'Y'), FourCC('g', 'L', 'a', 'b'),
-                                    FourCC('g', 'G', 'r', 'y'), FourCC('g', 'H', 'S', 'L'),
-                                    FourCC('g', 'X', 'Y', 'Z')};
-constexpr uint32_t kColors[7] = {FourCC('f', 'R', 'G', 'B'), FourCC('f', 'H', 'S', 'B'),
-                                 FourCC('f', 'C', 'M', 'Y'), FourCC('f', 'L', 'a', 'b'),
-                                 FourCC('f', 'G', 'r', 'y'), FourCC('f', 'H', 'S', 'L'),
-                                 FourCC('f', 'X', 'Y', 'Z')};
+constexpr const auto& kGradients = qelflavor::kGradients;
+constexpr const auto& kColors = qelflavor::kColors;
 constexpr int32_t kPathSize = 256;
 constexpr int32_t kProfileSize = 64;
 constexpr int16_t kMethodDisable = 1;

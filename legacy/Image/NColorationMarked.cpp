@@ -15,6 +15,7 @@
 #include "NString.h"
 #include "NXML.h"
 #include "QelFolders.h"
+#include "UColorFlavorCodes.h"
 #include "UFlavorObjects.h"
 #include "UInformationFields.h"
 #include "UNColoration.h"
@@ -46,13 +47,8 @@ constexpr uint32_t kLevelName = FourCC('g', 'P', 'r', 'S');
 constexpr uint32_t kLibData = FourCC('f', 'v', 'B', 'O');
 constexpr uint32_t kInkLevels = FourCC('f', 'I', 'k', 'L');
 constexpr uint32_t kInkColors = FourCC('f', 'I', 'k', 'C');
-constexpr uint32_t kFullGradients[7] = {FourCC('g', 'R', 'G', 'B'), FourCC('g', 'H', 'S', 'B'),
-                                        FourCC('g', 'C', 'M', 'Y'), FourCC('g', 'L', 'a', 'b'),
-                                        FourCC('g', 'G', 'r', 'y'), FourCC('g', 'H', 'S', 'L'),
-                                        FourCC('g', 'X', 'Y', 'Z')};
-constexpr uint32_t kColors[7] = {FourCC('f', 'R', 'G', 'B'), FourCC('f', 'H', 'S', 'B'), FourCC('f', 'C', 'M', 'Y'),
-                                 FourCC('f', 'L', 'a', 'b'), FourCC('f', 'G', 'r', 'y'), FourCC('f', 'H', 'S', 'L'),
-                                 FourCC('f', 'X', 'Y', 'Z')};
+constexpr const auto& kFullGradients = qelflavor::kGradients;
+constexpr const auto& kColors = qelflavor::kColors;
 constexpr int32_t kPathSize = 256;
 constexpr int32_t kProfileSize = 256;
 

@@ -6,6 +6,7 @@
 
 #include "CDataContainer.h"
 #include "QelFolders.h"
+#include "UColorFlavorCodes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,18 +26,9 @@ constexpr uint32_t kInkLevels = FourCC('f', 'I', 'k', 'L');
 constexpr uint32_t kRecord = FourCC('f', 'v', 'B', 'O');
 constexpr uint32_t kSuffix = FourCC('g', 'P', 'r', 'S');
 // By host space: RGB, HSB, CMYK, Lab, Gray, HSL, XYZ.
-constexpr uint32_t kColors[7] = {FourCC('f', 'R', 'G', 'B'), FourCC('f', 'H', 'S', 'B'),
-                                 FourCC('f', 'C', 'M', 'Y'), FourCC('f', 'L', 'a', 'b'),
-                                 FourCC('f', 'G', 'r', 'y'), FourCC('f', 'H', 'S', 'L'),
-                                 FourCC('f', 'X', 'Y', 'Z')};
-constexpr uint32_t kGradients[7] = {FourCC('g', 'R', 'G', 'B'), FourCC('g', 'H', 'S', 'B'),
-                                    FourCC('g', 'C', 'M', 'Y'), FourCC('g', 'L', 'a', 'b'),
-                                    FourCC('g', 'G', 'r', 'y'), FourCC('g', 'H', 'S', 'L'),
-                                    FourCC('g', 'X', 'Y', 'Z')};
-constexpr uint32_t kRecords[7] = {FourCC('r', 'R', 'G', 'B'), FourCC('r', 'H', 'S', 'B'),
-                                  FourCC('r', 'C', 'M', 'Y'), FourCC('r', 'L', 'a', 'b'),
-                                  FourCC('r', 'G', 'r', 'y'), FourCC('r', 'H', 'S', 'L'),
-                                  FourCC('r', 'X', 'Y', 'Z')};
+using qelflavor::kColors;
+using qelflavor::kGradients;
+using qelflavor::kRecords;
 constexpr int32_t kNameSize = 256;
 constexpr int kHostCMYK = 2;
 

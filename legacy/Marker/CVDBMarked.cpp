@@ -15,6 +15,7 @@
 #include "NString.h"
 #include "NXML.h"
 #include "QelFolders.h"
+#include "UColorFlavorCodes.h"
 #include "UFlavorObjects.h"
 #include "URipInk.h"
 #include "UVDBArraySet_v3.h"
@@ -44,14 +45,8 @@ constexpr uint32_t kInkColors = FourCC('f', 'I', 'k', 'C');
 constexpr uint32_t kLevel = FourCC('g', 'P', 'r', 'L');
 constexpr uint32_t kLevelName = FourCC('g', 'P', 'r', 'S');
 constexpr uint32_t kOpacity = FourCC('c', 'O', 'p', 't');
-constexpr uint32_t kColors[7] = {FourCC('f', 'R', 'G', 'B'), FourCC('f', 'H', 'S', 'B'),
-                                 FourCC('f', 'C', 'M', 'Y'), FourCC('f', 'L', 'a', 'b'),
-                                 FourCC('f', 'G', 'r', 'y'), FourCC('f', 'H', 'S', 'L'),
-                                 FourCC('f', 'X', 'Y', 'Z')};
-constexpr uint32_t kGradients[7] = {FourCC('g', 'R', 'G', 'B'), FourCC('g', 'H', 'S', 'B'),
-                                    FourCC('g', 'C', 'M', 'Y'), FourCC('g', 'L', 'a', 'b'),
-                                    FourCC('g', 'G', 'r', 'y'), FourCC('g', 'H', 'S', 'L'),
-                                    FourCC('g', 'X', 'Y', 'Z')};
+constexpr const auto& kColors = qelflavor::kColors;
+constexpr const auto& kGradients = qelflavor::kGradients;
 constexpr int kCMYK = 2;
 constexpr size_t kProfileSize = 256;
 
