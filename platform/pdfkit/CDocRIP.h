@@ -19,6 +19,7 @@
 
 struct CDocRIP_Doc;
 struct CDocRIP_Target;
+class CDocColorMgr;
 
 struct TTargetDesc {
     int32_t bandWidth = 0, bandHeight = 0;
@@ -38,6 +39,10 @@ struct TTargetDesc {
 CDocRIP_Doc* CDocRIP_OpenFile(const char* path, void* reserved, const char* resourceFolder);
 void CDocRIP_CloseFile(CDocRIP_Doc* doc);
 int CDocRIP_SelectLayer(CDocRIP_Doc* doc, const char* name);
+// Hands the document's colours to a colour manager (CDocColorMgr.h; not
+// owned, null gives them back to the interpreter) for the targets created
+// after the call.
+void CDocRIP_InstallColorMgr(CDocRIP_Doc* doc, CDocColorMgr* manager);
 CDocRIP_Target* CDocRIP_CreateTarget(CDocRIP_Doc* doc, const char* tempName, const TTargetDesc& desc);
 void CDocRIP_CloseTarget(CDocRIP_Target* target);
 int CDocRIP_SetNextPage(CDocRIP_Doc* doc, CDocRIP_Target* target, int page);

@@ -373,6 +373,14 @@ int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* 
     return code;
 }
 
+std::vector<std::string> GsSessionSeparations(CGsSession* session)
+{
+    if (!session)
+        return {};
+    std::lock_guard<std::mutex> hold(session->call.lock);
+    return session->call.separations;
+}
+
 void GsCloseSession(CGsSession* session, std::string& errors)
 {
     if (!session)

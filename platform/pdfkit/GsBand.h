@@ -50,6 +50,8 @@ CGsSession* GsOpenSession(const TGsBand& page, std::string& errors);
 // the session draws nothing more.
 int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* buffer, int64_t rowBytes,
                   std::string& errors);
+// The names of the planes drawn so far (process colorants, then spots).
+std::vector<std::string> GsSessionSeparations(CGsSession* session);
 // Lets Ghostscript finish the page and ends the instance; null is accepted.
 void GsCloseSession(CGsSession* session, std::string& errors);
 

@@ -107,6 +107,31 @@ std::vector<double> fullTint(QPDFObjectHandle fn, size_t index, size_t count)
     return values;
 }
 
+// The colorant model of an alternate space: 0 RGB, 1 CMYK, 3 Lab, 4 Gray,
+// -1 other (an ICC-based space by its component count).
+int alternateModel(QPDFObjectHandle alt)
+{
+    if (alt.isArray() && alt.getArrayNItems() >= 2 && alt.getArrayItem(0).isName()) {
+        const std::string family = alt.getArrayItem(0).getName();
+        if (family == "/Lab")
+            return 3;
+        if (family == "/CalRGB")
+            return 0;
+        if (family == "/CalGray")
+            return 4;
+        if (family == "/ICCBased" && alt.getArrayItem(1).isStream()) {
+            QPDFObjectHandle n = alt.getArrayItem(1).getDict().getKey("/N");
+            const long long c = n.isInteger() ? n.getIntValue() : 0;
+            return c == 1 ? 4 : c == 3 ? 0 : c == 4 ? 1 : -1;
+        }
+        return -1;
+    }
+    if (!alt.isName())
+        return -1;
+    const std::string name = alt.getName();
+    return name == "/DeviceRGB" ? 0 : name == "/DeviceCMYK" ? 1 : name == "/DeviceGray" ? 4 : -1;
+}
+
 void addSpace(QPDFObjectHandle space, bool deviceN, std::vector<TPdfColorant>& out)
 {
     if (!space.isArray() || space.getArrayNItems() < 4)
@@ -114,6 +139,7 @@ void addSpace(QPDFObjectHandle space, bool deviceN, std::vector<TPdfColorant>& o
     QPDFObjectHandle family = space.getArrayItem(0);
     if (!family.isName())
         return;
+    const int model = alternateModel(space.getArrayItem(2));
     auto add = [&](const std::string& name, std::vector<double> values) {
         static const char* skip[] = {"All", "None", "Cyan", "Magenta", "Yellow", "Black"};
         for (const char* s : skip)
@@ -122,7 +148,7 @@ void addSpace(QPDFObjectHandle space, bool deviceN, std::vector<TPdfColorant>& o
         for (const TPdfColorant& c : out)
             if (c.name == name)
                 return;
-        out.push_back({name, std::move(values)});
+        out.push_back({name, std::move(values), model});
     };
     if (family.getName() == "/Separation" && space.getArrayItem(1).isName())
         add(space.getArrayItem(1).getName().substr(1), fullTint(space.getArrayItem(3), 0, 1));

@@ -19,6 +19,7 @@ class QPDF;
 struct TPdfColorant {
     std::string name;
     std::vector<double> values;
+    int model = -1; // the alternate space: 0 RGB, 1 CMYK, 3 Lab, 4 Gray, -1 other
 };
 
 class CDocPDF {

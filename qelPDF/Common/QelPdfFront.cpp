@@ -2,6 +2,7 @@
 // questions, the renderer record with its band cache, and the band thread
 // that draws each band (one thread per renderer, met through three events).
 
+#include "QelPdfColorBridge.h"
 #include "QelPdfColorLib.h"
 #include "QelPdfParams.h"
 #include "qelPDF.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -24,9 +26,9 @@
 
 namespace {
 
-constexpr int32_t kDescribeOutput = 100;
-constexpr int32_t kRelease = 104;
-constexpr size_t kColourDescriptionSize = 18082;
+using qelcolorlib::kDescribeOutput;
+using qelcolorlib::kRelease;
+constexpr size_t kColourDescriptionSize = qelcolorlib::kDescriptionSize;
 constexpr int32_t kFallbackBandMemory = 67108864;
 constexpr int32_t kBandMemoryStep = 2097152;
 
@@ -50,6 +52,7 @@ struct TRenderer {
     std::string tempFolder, tempName;
     TBandJob* job = nullptr;
     void* thread = nullptr;
+    std::unique_ptr<CQelColorBridge> bridge; // while the band thread has a page
 };
 
 struct TBandJob {
@@ -133,9 +136,11 @@ bool usableFile(const char* path)
     return path && qelUT_IsFileAvailable(path) && qelUT_IsFile(path);
 }
 
-// Asks the host colour library for its output model; false leaves the
-// model as the settings gave it.
-void askOutputModel(qelPDF_RENDER_PARAMS& p)
+// Asks the host colour library for its output model; a refusal or an
+// unknown space leaves the model as the settings gave it. The renderer's
+// creation then releases the library; the band thread goes on to install
+// the bridge.
+void askOutputModel(qelPDF_RENDER_PARAMS& p, bool release)
 {
     std::vector<uint8_t> reply(kColourDescriptionSize, 0);
     if (p.colorLibFn(kDescribeOutput, reply.data(), p.colorLibData) == 0) {
@@ -164,7 +169,8 @@ void askOutputModel(qelPDF_RENDER_PARAMS& p)
             break;
         }
     }
-    p.colorLibFn(kRelease, nullptr, p.colorLibData);
+    if (release)
+        p.colorLibFn(kRelease, nullptr, p.colorLibData);
 }
 
 // The band thread's private temporary folder, made once per thread start.
@@ -272,12 +278,18 @@ int32_t firstBand(TRenderer& r, TBandJob& job)
         } else
             std::printf("Error cannot read %s\n", r.params.iniFile.c_str());
     }
+    if (r.params.colorLibFn) {
+        askOutputModel(r.params, false);
+        r.bridge = CQelColorBridge::Install(r.params.colorLibFn, r.params.colorLibData);
+    }
     const std::string etc = r.params.etcPath.empty() ? "./cdoc" : r.params.etcPath;
     r.doc = CDocRIP_OpenFile(r.path.c_str(), nullptr, etc.c_str());
     if (!r.doc) {
+        r.bridge.reset();
         ini_UnloadGlobals();
         return -1;
     }
+    CDocRIP_InstallColorMgr(r.doc, r.bridge.get());
     for (const std::string& layer : r.params.layers)
         CDocRIP_SelectLayer(r.doc, layer.c_str());
     TTargetDesc d;
@@ -300,6 +312,7 @@ int32_t firstBand(TRenderer& r, TBandJob& job)
     if (!r.target) {
         CDocRIP_CloseFile(r.doc);
         r.doc = nullptr;
+        r.bridge.reset();
         FFS_ClearSearchPaths();
         ini_UnloadGlobals();
         return -1;
@@ -346,6 +359,7 @@ int threadRenderBands(void* data)
         CDocRIP_CloseFile(r.doc);
     r.target = nullptr;
     r.doc = nullptr;
+    r.bridge.reset();
     removeTempFile(r);
     qelUT_EventSet(job.exit);
     return 0;
@@ -547,7 +561,7 @@ void* qelPDF_createRenderer(const char* path, const char* settings, int32_t page
             }
         }
         if (p.colorLibFn)
-            askOutputModel(p);
+            askOutputModel(p, true);
         r->width = int32_t(std::fabs((r->box[2] - r->box[0]) / 72 * p.dpi));
         r->height = int32_t(std::fabs((r->box[3] - r->box[1]) / 72 * p.dpi));
         if (r->width <= 0 || r->height <= 0) {

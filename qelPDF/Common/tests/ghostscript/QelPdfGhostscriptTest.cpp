@@ -5,6 +5,7 @@
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
+#include "QelPdfColorLib.h"
 #include "qelPDF.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -297,4 +299,36 @@ TEST_F(Ghostscript, LabThroughSixteenBitRgb)
         EXPECT_NEAR((v[2] - c.offsetAB) / scaleAB, 69.9, 2) << c.bits;
         EXPECT_EQ(v[3], c.bits[0] == '8' ? 255 : 65535) << c.bits;
     }
+}
+
+TEST_F(Ghostscript, SeparationsGoThroughTheCallersColourLibrary)
+{
+    // A CMYK library that keeps process colours and prints Orange as black.
+    auto fn = +[](int32_t request, void* buffer, void*) -> int32_t {
+        auto* b = static_cast<uint8_t*>(buffer);
+        if (request == 100) {
+            const int32_t head[2] = {4, 4};
+            std::memcpy(b, head, sizeof(head));
+        } else if (request == 102) {
+            int32_t n;
+            uint64_t src, dst;
+            std::memcpy(&n, b, 4);
+            std::memcpy(&src, b + 4, 8);
+            std::memcpy(&dst, b + 12, 8);
+            std::memcpy(reinterpret_cast<void*>(dst), reinterpret_cast<const void*>(src), size_t(n) * 4);
+        } else if (request == 103) {
+            const float black[4] = {0, 0, 0, std::strcmp(reinterpret_cast<char*>(b), "Orange") == 0 ? 1.0f : 0};
+            std::memcpy(b + 778, black, sizeof(black));
+        }
+        return 0;
+    };
+    int data = 0;
+    const uint64_t token = qelPDFColorLib_Register(fn, &data);
+    const TPage page = render(pdf, "<QelColorLib token='" + std::to_string(token) + "'/>");
+    qelPDFColorLib_Unregister(token);
+    ASSERT_EQ(page.components, 5);
+    EXPECT_EQ(px(page, 70, 220), (std::vector<uint8_t>{0, 0, 0, 255, 255}));   // Orange as black
+    EXPECT_EQ(px(page, 200, 70), (std::vector<uint8_t>{255, 0, 0, 0, 255}));   // cyan as it is
+    EXPECT_EQ(px(page, 5, 5), (std::vector<uint8_t>{0, 0, 0, 0, 255}));        // paper
+    EXPECT_GT(page.at(70, 70)[1], 200);                                        // red: magenta
 }
