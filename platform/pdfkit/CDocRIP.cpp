@@ -8,6 +8,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdio>
@@ -28,6 +29,7 @@ struct CDocRIP_Doc {
     int page = 0;
     bool synthetic = false;
     CDocColorMgr* colorMgr = nullptr;
+    std::vector<std::string> layers; // the layers shown once any is selected
 };
 
 struct CDocRIP_Target {
@@ -255,8 +257,17 @@ void CDocRIP_CloseFile(CDocRIP_Doc* doc)
     delete doc;
 }
 
-int CDocRIP_SelectLayer(CDocRIP_Doc*, const char*)
+int CDocRIP_SelectLayer(CDocRIP_Doc* doc, const char* name)
 {
+    if (!doc || !name || !doc->pdf)
+        return -1;
+    auto pdf = CDocPDF::Open(doc->path);
+    if (!pdf)
+        return -1;
+    const std::vector<std::string>& known = pdf->Layers();
+    if (std::find(known.begin(), known.end(), name) == known.end())
+        return -1;
+    doc->layers.push_back(name);
     return 0;
 }
 
@@ -391,6 +402,17 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
         if (!target->session) {
             TGsBand page;
             page.path = doc->path;
+            // Selected layers: Ghostscript reads a copy in the private
+            // folder whose default configuration shows only those.
+            if (doc->pdf && !doc->layers.empty()) {
+                const std::string copy = target->tempFolder + "/layers.pdf";
+                auto pdf = CDocPDF::Open(doc->path);
+                if (!pdf || !pdf->WriteShowingLayers(doc->layers, copy)) {
+                    report(true, "cannot select the layers of " + doc->path);
+                    return -1;
+                }
+                page.path = copy;
+            }
             page.pdf = doc->pdf;
             page.epsCrop = doc->epsCrop;
             page.page = doc->page;

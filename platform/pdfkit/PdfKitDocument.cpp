@@ -5,6 +5,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +66,40 @@ bool CDocPDF::PageBox(int page, int selector, double box[4]) const
         return true;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "PDF page box: %s\n", error.what());
+        return false;
+    }
+}
+
+bool CDocPDF::WriteShowingLayers(const std::vector<std::string>& shown, const std::string& path) const
+{
+    try {
+        QPDFObjectHandle props = _pdf->getRoot().getKey("/OCProperties");
+        QPDFObjectHandle ocgs = props.getKey("/OCGs");
+        if (!ocgs.isArray())
+            return false;
+        QPDFObjectHandle on = QPDFObjectHandle::newArray(), off = QPDFObjectHandle::newArray();
+        for (int i = 0; i < ocgs.getArrayNItems(); i++) {
+            QPDFObjectHandle group = ocgs.getArrayItem(i);
+            QPDFObjectHandle name = group.getKey("/Name");
+            const std::string n = name.isString() ? name.getUTF8Value() : std::string();
+            (std::find(shown.begin(), shown.end(), n) != shown.end() ? on : off).appendItem(group);
+        }
+        // The default configuration alone decides: no base state, no
+        // automatic states by usage, no locks.
+        QPDFObjectHandle config = QPDFObjectHandle::newDictionary();
+        QPDFObjectHandle old = props.getKey("/D");
+        if (old.isDictionary() && old.hasKey("/Order"))
+            config.replaceKey("/Order", old.getKey("/Order"));
+        config.replaceKey("/BaseState", QPDFObjectHandle::newName("/ON"));
+        config.replaceKey("/ON", on);
+        config.replaceKey("/OFF", off);
+        props.replaceKey("/D", config);
+        props.removeKey("/Configs");
+        QPDFWriter writer(*_pdf, path.c_str());
+        writer.write();
+        return true;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "PDF layers: %s\n", error.what());
         return false;
     }
 }

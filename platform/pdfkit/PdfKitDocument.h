@@ -42,6 +42,11 @@ public:
     // process colorants, All and None left out. DeviceN names only when
     // deviceN is set.
     std::vector<TPdfColorant> Colorants(int page, bool deviceN) const;
+    // Writes a copy of the document to `path` that shows only the
+    // optional-content groups of the names given (the others are hidden,
+    // whatever the document's default configuration says). False with the
+    // reason printed when it cannot be written.
+    bool WriteShowingLayers(const std::vector<std::string>& shown, const std::string& path) const;
     // False when the catalogue has no /Metadata stream.
     bool Xmp(std::string& packet) const;
 

@@ -332,3 +332,20 @@ TEST_F(Ghostscript, SeparationsGoThroughTheCallersColourLibrary)
     EXPECT_EQ(px(page, 5, 5), (std::vector<uint8_t>{0, 0, 0, 0, 255}));        // paper
     EXPECT_GT(page.at(70, 70)[1], 200);                                        // red: magenta
 }
+
+TEST_F(Ghostscript, SelectedLayersAloneAreShown)
+{
+    const TPage all = render(pdf, "");
+    const TPage spots = render(pdf, "<Layer>Spots</Layer><Layer>Unknown</Layer>");
+    const TPage background = render(pdf, "<Layer>Background</Layer>");
+    EXPECT_EQ(spots.pixels, all.pixels);
+    ASSERT_EQ(background.pixels.size(), all.pixels.size());
+    // Only the Orange rectangle, inside "Spots", is gone.
+    EXPECT_EQ(px(background, 70, 220), (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_NE(px(all, 70, 220), px(background, 70, 220));
+    for (int y = 0; y < all.height; y++)
+        for (int x = 0; x < all.width; x++)
+            if (!(x >= 20 && x < 120 && y >= 170 && y < 270)) {
+                ASSERT_EQ(px(background, x, y), px(all, x, y)) << x << "," << y;
+            }
+}
