@@ -5,6 +5,7 @@
 #include "GsBand.h"
 #include "PdfKitDocument.h"
 #include "PsScanner.h"
+#include "TiffSeparations.h"
 
 #include <lcms2.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <unistd.h>
@@ -42,6 +44,8 @@ struct CDocRIP_Target {
     std::vector<TPdfColorant> spots;
     bool pageBegun = false;
     std::vector<uint8_t> separated;
+    // More spots than the memory planes hold: the page's separation files.
+    std::unique_ptr<CTiffSeparations> files;
 };
 
 namespace {
@@ -312,12 +316,12 @@ void CDocRIP_InstallColorMgr(CDocRIP_Doc* doc, CDocColorMgr* manager)
 int CDocRIP_SetNextPage(CDocRIP_Doc* doc, CDocRIP_Target* target, int page)
 {
     doc->page = page < 0 ? 0 : page;
-    if (target && target->colorMgr && doc->pdf && !target->session && !target->pageBegun)
-        if (auto pdf = CDocPDF::Open(doc->path)) {
+    // Separated output needs the page's spots: up to four are drawn in
+    // memory, more through separation files.
+    const bool separated = target && (target->colorMgr || target->desc.colourModel == 2);
+    if (separated && doc->pdf && !target->session && !target->files && !target->pageBegun)
+        if (auto pdf = CDocPDF::Open(doc->path))
             target->spots = pdf->Colorants(doc->page, true);
-            if (target->spots.size() > size_t(kSpotPlanes))
-                target->spots.resize(size_t(kSpotPlanes));
-        }
     return 0;
 }
 
@@ -399,7 +403,7 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
     if (doc->synthetic)
         code = drawSynthetic(d, x0, y0, x1, y1);
     else {
-        if (!target->session) {
+        if (!target->session && !target->files) {
             TGsBand page;
             page.path = doc->path;
             // Selected layers: Ghostscript reads a copy in the private
@@ -434,9 +438,26 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
                 std::lock_guard<std::mutex> hold(stateLock);
                 page.searchPaths = searchPaths;
             }
-            target->session = GsOpenSession(page, errors);
+            if (page.colour == EGsColour::Separation && target->spots.size() > size_t(kSpotPlanes)) {
+                const std::string out = target->tempFolder + "/page.tif";
+                std::vector<std::string> names;
+                for (const TPdfColorant& spot : target->spots)
+                    names.push_back(spot.name);
+                auto files = std::make_unique<CTiffSeparations>();
+                if (GsRenderSeparationFiles(page, int(names.size()), out, errors) == 0 &&
+                    files->Open(out, names, page.pageWidth, page.pageHeight, errors))
+                    target->files = std::move(files);
+                else
+                    code = -2;
+            } else
+                target->session = GsOpenSession(page, errors);
         }
-        if (target->session && d.colourModel == 3) {
+        if (target->files)
+            code = target->files->Draw(x0, y0, x1, y1, d.buffer, d.rowBytes, d.components - 1,
+                                       d.bitsPerComponent, errors)
+                       ? 0
+                       : -1;
+        else if (target->session && d.colourModel == 3) {
             const int64_t rgbRow = int64_t(x1 - x0) * 8;
             std::vector<uint8_t> rgb(size_t(rgbRow) * (y1 - y0));
             code = GsSessionDraw(target->session, x0, y0, x1, y1, rgb.data(), rgbRow, errors);
@@ -445,7 +466,7 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
                 code = -1;
         } else if (target->session)
             code = GsSessionDraw(target->session, x0, y0, x1, y1, d.buffer, d.rowBytes, errors);
-        if (code == 0 && target->colorMgr && !target->pageBegun)
+        if (code == 0 && target->colorMgr && !target->pageBegun && target->session)
             nameSpotPlanes(*target, GsSessionSeparations(target->session));
     }
     if (!errors.empty())

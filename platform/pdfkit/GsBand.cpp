@@ -242,27 +242,34 @@ struct CGsSession {
 
 namespace {
 
-void runSession(CGsSession* session, std::vector<std::string> args)
+// Runs one instance over the page's document: sandboxed, reading granted
+// for the document and the settings' files, writing for the files given;
+// all its output goes to the call's messages. With the display device the
+// callout serves its rectangle requests.
+int runInstance(const TGsBand& page, std::vector<std::string>& args, TCall* call, bool display,
+                const std::vector<std::string>& writable = {})
 {
-    TCall& call = session->call;
-    const TGsBand& page = call.page;
     void* gs = nullptr;
     int code;
     {
         // One instance sets up at a time: the sandbox's temporary folder is
         // read from TMPDIR while the library sets up, so the variable names
         // the session's private folder for that while and is restored.
+        // Ghostscript 10.0 has no call that sets it for one instance.
         std::lock_guard<std::mutex> hold(gsLock);
-        code = gsapi_new_instance(&gs, &call);
+        code = gsapi_new_instance(&gs, call);
         if (code >= 0) {
             // Ghostscript reports PostScript errors on its standard output as well:
             // both go to the messages the warning handler receives.
-            gsapi_set_stdio_with_handle(gs, nullptr, gsErr, gsErr, &call);
-            gsapi_register_callout(gs, callout, &call);
+            gsapi_set_stdio_with_handle(gs, nullptr, gsErr, gsErr, call);
+            if (display)
+                gsapi_register_callout(gs, callout, call);
             gsapi_set_arg_encoding(gs, GS_ARG_ENCODING_UTF8);
             gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, page.path.c_str());
             for (const std::string& file : page.readableFiles)
                 gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, file.c_str());
+            for (const std::string& file : writable)
+                gsapi_add_control_path(gs, GS_PERMIT_FILE_WRITING, file.c_str());
             std::vector<char*> argv;
             for (std::string& a : args)
                 argv.push_back(a.data());
@@ -287,6 +294,14 @@ void runSession(CGsSession* session, std::vector<std::string> args)
         if (code >= 0 && exitResult < 0)
             code = exitResult;
     }
+    return code;
+}
+
+void runSession(CGsSession* session, std::vector<std::string> args)
+{
+    TCall& call = session->call;
+    const TGsBand& page = call.page;
+    int code = runInstance(page, args, &call, true);
     std::lock_guard<std::mutex> hold(call.lock);
     if (code >= 0 && !call.sizeOk) {
         call.messages += "the page size differs from the requested size\n";
@@ -301,27 +316,16 @@ void runSession(CGsSession* session, std::vector<std::string> args)
     call.changed.notify_all();
 }
 
-} // namespace
-
-CGsSession* GsOpenSession(const TGsBand& page, std::string& errors)
+// The arguments of a render: the fixed ones, the device's, the page's and
+// those of the settings' table, remembered for the tests.
+std::vector<std::string> arguments(const TGsBand& page, const std::vector<std::string>& device)
 {
-    if ((page.bits != 8 && page.bits != 16) || page.pageWidth <= 0 || page.pageHeight <= 0) {
-        errors += "unsupported page\n";
-        return nullptr;
-    }
-    if (page.privateTemp.empty()) {
-        errors += "no private temporary folder\n";
-        return nullptr;
-    }
-    char res[64], geometry[64], format[64];
+    char res[64], geometry[64];
     std::snprintf(res, sizeof(res), "-r%.6g", page.dpi);
     std::snprintf(geometry, sizeof(geometry), "-g%dx%d", page.pageWidth, page.pageHeight);
-    std::snprintf(format, sizeof(format), "-dDisplayFormat=%u", formatOf(page));
-    std::vector<std::string> args = {
-        "qelPDF",           "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET",      "-dNOINTERPOLATE",
-        "-sDEVICE=display", format,    res,       geometry,    "-dFIXEDMEDIA", "-sBandListStorage=memory"};
-    if (page.colour == EGsColour::Separation)
-        args.push_back("-dMaxSpots=4");
+    std::vector<std::string> args = {"qelPDF",          "-dSAFER", "-dBATCH", "-dNOPAUSE",   "-dQUIET",
+                                     "-dNOINTERPOLATE", res,       geometry,  "-dFIXEDMEDIA"};
+    args.insert(args.end(), device.begin(), device.end());
     if (page.pdf) {
         args.push_back("-dUseCropBox");
         args.push_back("-dPDFFitPage");
@@ -337,6 +341,27 @@ CGsSession* GsOpenSession(const TGsBand& page, std::string& errors)
         std::lock_guard<std::mutex> hold(gsLock);
         lastArguments = args;
     }
+    return args;
+}
+
+} // namespace
+
+CGsSession* GsOpenSession(const TGsBand& page, std::string& errors)
+{
+    if ((page.bits != 8 && page.bits != 16) || page.pageWidth <= 0 || page.pageHeight <= 0) {
+        errors += "unsupported page\n";
+        return nullptr;
+    }
+    if (page.privateTemp.empty()) {
+        errors += "no private temporary folder\n";
+        return nullptr;
+    }
+    char format[64];
+    std::snprintf(format, sizeof(format), "-dDisplayFormat=%u", formatOf(page));
+    std::vector<std::string> device = {"-sDEVICE=display", format, "-sBandListStorage=memory"};
+    if (page.colour == EGsColour::Separation)
+        device.push_back("-dMaxSpots=4");
+    std::vector<std::string> args = arguments(page, device);
     auto* session = new CGsSession();
     session->call.page = page;
     session->call.bytes = page.bits / 8;
@@ -404,4 +429,21 @@ int GsRenderBand(const TGsBand& band, std::string& errors)
         GsSessionDraw(session, band.x0, band.y0, band.x1, band.y1, band.buffer, band.rowBytes, errors);
     GsCloseSession(session, errors);
     return code;
+}
+
+int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& outputFile,
+                            std::string& errors)
+{
+    if (page.pageWidth <= 0 || page.pageHeight <= 0 || page.privateTemp.empty() || spots < 0 || spots > 60) {
+        errors += "unsupported page\n";
+        return -1;
+    }
+    std::vector<std::string> args =
+        arguments(page, {"-sDEVICE=tiffsep", "-dMaxSpots=" + std::to_string(spots), "-sCompression=none",
+                         "-sOutputFile=" + outputFile});
+    TCall call;
+    call.page = page;
+    const int code = runInstance(page, args, &call, false, {page.privateTemp + "/*"});
+    errors += call.messages;
+    return code < 0 ? code : 0;
 }

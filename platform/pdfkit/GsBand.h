@@ -55,6 +55,13 @@ std::vector<std::string> GsSessionSeparations(CGsSession* session);
 // Lets Ghostscript finish the page and ends the instance; null is accepted.
 void GsCloseSession(CGsSession* session, std::string& errors);
 
+// Renders the whole page with the tiffsep device, which writes one 8-bit
+// file for each process and spot colorant ("<file>(<name>).tif", 255 no
+// ink) besides the composite, uncompressed, for up to `spots` spots; the
+// files must lie in the page's private folder, the only place Ghostscript
+// may write. 0 when written.
+int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& outputFile, std::string& errors);
+
 // One rectangle in a session of its own.
 int GsRenderBand(const TGsBand& band, std::string& errors);
 

@@ -4,8 +4,8 @@
 #include "GsBand.h"
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
-#include "TempDir.h"
 #include "QelPdfColorLib.h"
+#include "TempDir.h"
 #include "qelPDF.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +269,46 @@ TEST_F(Ghostscript, SpotPlanesEqualTiffsep)
     }
 }
 
+TEST_F(Ghostscript, MoreSpotsThanMemoryPlanesComeThroughSeparationFiles)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    const std::string six = dir.write("six.pdf", pdffixture::SixSpots());
+    const std::string out = dir.write("peer/sep.tif", "");
+    const qeltest::ProgramRun run = qeltest::RunProgram(
+        {gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiffsep", "-r72", "-g298x420",
+         "-dFIXEDMEDIA", "-dUseCropBox", "-dPDFFitPage", "-dMaxSpots=6", "-o", out, six});
+    ASSERT_TRUE(run.ok()) << run.err;
+    const qeltest::ScopedEnv tmp("TMPDIR", dir.path().string());
+    // CMYK, the six spots in the order the document names them, alpha;
+    // bands of 64 rows from a page rendered once.
+    const TPage ours = render(six, "<Colorspace>MC</Colorspace><NComponents>10</NComponents>"
+                                   "<MaxBandMemory>1</MaxBandMemory>");
+    ASSERT_EQ(ours.components, 11);
+    std::vector<std::string> planes = {"Cyan", "Magenta", "Yellow", "Black"};
+    planes.insert(planes.end(), pdffixture::SixSpotNames().begin(), pdffixture::SixSpotNames().end());
+    for (size_t p = 0; p < planes.size(); p++) {
+        std::string file = planes[p];
+        for (size_t at; (at = file.find('/')) != std::string::npos;)
+            file.replace(at, 1, "%2F");
+        const TPage peer = readTiff(dir / ("peer/sep(" + file + ").tif"));
+        ASSERT_EQ(peer.width, 298) << planes[p];
+        int worst = 0, inked = 0;
+        for (int y = 0; y < ours.height; y++)
+            for (int x = 0; x < ours.width; x++) {
+                worst = std::max(worst, std::abs(int(ours.at(x, y)[p]) - int(255 - peer.at(x, y)[0])));
+                inked += ours.at(x, y)[p] > 0;
+            }
+        EXPECT_LE(worst, 1) << planes[p];
+        EXPECT_EQ(inked > 0, p == 0 || p >= 4) << planes[p]; // cyan and the spots
+    }
+    EXPECT_EQ(px(ours, 30, 200), (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255})); // cyan
+    EXPECT_EQ(ours.at(30 + 45 * 3, 100)[7], 255); // Violet at full tint
+    // The separation files went with the renderer's private folder.
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(e.path().filename().string().rfind("qelPDF-", 0), 0u) << e.path();
+}
+
 TEST_F(Ghostscript, LabThroughSixteenBitRgb)
 {
     struct Case {
@@ -317,20 +357,29 @@ TEST_F(Ghostscript, SeparationsGoThroughTheCallersColourLibrary)
             std::memcpy(&dst, b + 12, 8);
             std::memcpy(reinterpret_cast<void*>(dst), reinterpret_cast<const void*>(src), size_t(n) * 4);
         } else if (request == 103) {
-            const float black[4] = {0, 0, 0, std::strcmp(reinterpret_cast<char*>(b), "Orange") == 0 ? 1.0f : 0};
+            const float black[4] = {0, 0, 0,
+                                    std::strcmp(reinterpret_cast<char*>(b), "Orange") == 0 ? 1.0f : 0};
             std::memcpy(b + 778, black, sizeof(black));
         }
         return 0;
     };
     int data = 0;
     const uint64_t token = qelPDFColorLib_Register(fn, &data);
-    const TPage page = render(pdf, "<QelColorLib token='" + std::to_string(token) + "'/>");
+    const std::string lib = "<QelColorLib token='" + std::to_string(token) + "'/>";
+    const TPage page = render(pdf, lib);
+    // Six spots come through the separation files to the library as well.
+    const TPage six = render(dir.write("six.pdf", pdffixture::SixSpots()), lib);
     qelPDFColorLib_Unregister(token);
+    const std::vector<uint8_t> orange = px(six, 15, 100); // Orange at half tint: half black
+    EXPECT_EQ(std::vector<uint8_t>(orange.begin(), orange.begin() + 3), (std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_NEAR(orange[3], 128, 1);
+    EXPECT_EQ(px(six, 15 + 45, 100), (std::vector<uint8_t>{0, 0, 0, 0, 255})); // Gold: nothing
+    EXPECT_EQ(px(six, 30, 200), (std::vector<uint8_t>{255, 0, 0, 0, 255}));
     ASSERT_EQ(page.components, 5);
-    EXPECT_EQ(px(page, 70, 220), (std::vector<uint8_t>{0, 0, 0, 255, 255}));   // Orange as black
-    EXPECT_EQ(px(page, 200, 70), (std::vector<uint8_t>{255, 0, 0, 0, 255}));   // cyan as it is
-    EXPECT_EQ(px(page, 5, 5), (std::vector<uint8_t>{0, 0, 0, 0, 255}));        // paper
-    EXPECT_GT(page.at(70, 70)[1], 200);                                        // red: magenta
+    EXPECT_EQ(px(page, 70, 220), (std::vector<uint8_t>{0, 0, 0, 255, 255})); // Orange as black
+    EXPECT_EQ(px(page, 200, 70), (std::vector<uint8_t>{255, 0, 0, 0, 255})); // cyan as it is
+    EXPECT_EQ(px(page, 5, 5), (std::vector<uint8_t>{0, 0, 0, 0, 255}));      // paper
+    EXPECT_GT(page.at(70, 70)[1], 200);                                      // red: magenta
 }
 
 TEST_F(Ghostscript, SelectedLayersAloneAreShown)
