@@ -32,6 +32,7 @@ struct CDocRIP_Doc {
     bool synthetic = false;
     CDocColorMgr* colorMgr = nullptr;
     std::vector<std::string> layers; // the layers shown once any is selected
+    std::vector<TPdfColorant> spotColors;
 };
 
 struct CDocRIP_Target {
@@ -307,6 +308,12 @@ void CDocRIP_CloseTarget(CDocRIP_Target* target)
         report(false, errors);
 }
 
+void CDocRIP_SetSpotColors(CDocRIP_Doc* doc, const std::vector<TPdfColorant>& spots)
+{
+    if (doc)
+        doc->spotColors = spots;
+}
+
 void CDocRIP_InstallColorMgr(CDocRIP_Doc* doc, CDocColorMgr* manager)
 {
     if (doc)
@@ -406,13 +413,31 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
         if (!target->session && !target->files) {
             TGsBand page;
             page.path = doc->path;
-            // Selected layers: Ghostscript reads a copy in the private
-            // folder whose default configuration shows only those.
-            if (doc->pdf && !doc->layers.empty()) {
-                const std::string copy = target->tempFolder + "/layers.pdf";
+            // Selected layers and spot colours of the settings: Ghostscript
+            // reads a copy in the private folder that carries them.
+            const bool respot = !doc->spotColors.empty() && !target->colorMgr;
+            if (doc->pdf && (!doc->layers.empty() || respot)) {
+                static const std::map<int, std::pair<const char*, std::vector<double>>> devices = {
+                    {0, {"/DeviceRGB", {1, 1, 1}}},
+                    {1, {"/DeviceCMYK", {0, 0, 0, 0}}},
+                    {4, {"/DeviceGray", {1}}}};
+                const auto device = devices.find(d.colourModel);
+                std::vector<TPdfColorant> spots;
+                if (respot && device != devices.end())
+                    for (const TPdfColorant& spot : doc->spotColors)
+                        if (spot.values.size() == device->second.second.size())
+                            spots.push_back(spot);
+                if (respot && device == devices.end())
+                    report(false,
+                           "spot colour values need RGB, CMYK or Gray output; the document's own stand");
+                const std::string copy = target->tempFolder + "/page.pdf";
                 auto pdf = CDocPDF::Open(doc->path);
-                if (!pdf || !pdf->WriteShowingLayers(doc->layers, copy)) {
-                    report(true, "cannot select the layers of " + doc->path);
+                if (!pdf || !pdf->WriteForRendering(doc->layers.empty() ? nullptr : &doc->layers, spots,
+                                                    device != devices.end() ? device->second.first : "",
+                                                    device != devices.end() ? device->second.second
+                                                                            : std::vector<double>(),
+                                                    copy)) {
+                    report(true, "cannot prepare " + doc->path + " for rendering");
                     return -1;
                 }
                 page.path = copy;

@@ -13,6 +13,8 @@
 // Failures go to the failure handler (which may throw), Ghostscript's
 // messages to the warning handler.
 
+#include "PdfKitDocument.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +41,10 @@ struct TTargetDesc {
 CDocRIP_Doc* CDocRIP_OpenFile(const char* path, void* reserved, const char* resourceFolder);
 void CDocRIP_CloseFile(CDocRIP_Doc* doc);
 int CDocRIP_SelectLayer(CDocRIP_Doc* doc, const char* name);
+// Spot colours given in the output model (RGB, CMYK or Gray): each
+// Separation of a PDF page so named is drawn from no ink to those values
+// at full tint instead of its own alternate colour.
+void CDocRIP_SetSpotColors(CDocRIP_Doc* doc, const std::vector<TPdfColorant>& spots);
 // Hands the document's colours to a colour manager (CDocColorMgr.h; not
 // owned, null gives them back to the interpreter) for the targets created
 // after the call.

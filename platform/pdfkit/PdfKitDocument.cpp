@@ -70,36 +70,126 @@ bool CDocPDF::PageBox(int page, int selector, double box[4]) const
     }
 }
 
-bool CDocPDF::WriteShowingLayers(const std::vector<std::string>& shown, const std::string& path) const
+namespace {
+
+constexpr int kMaxRewriteDepth = 16;
+
+// Gives each Separation space of a colorant in `spots` its new alternate,
+// in the resources of a page and of its forms, patterns, shadings and images.
+void respot(QPDFObjectHandle res, const std::vector<TPdfColorant>& spots, const std::string& device,
+            const std::vector<double>& noInk, int depth, std::vector<QPDFObjGen>& seen)
+{
+    if (!res.isDictionary() || depth > kMaxRewriteDepth)
+        return;
+    if (res.isIndirect()) {
+        if (std::find(seen.begin(), seen.end(), res.getObjGen()) != seen.end())
+            return;
+        seen.push_back(res.getObjGen());
+    }
+    auto numbers = [](const std::vector<double>& v) {
+        QPDFObjectHandle a = QPDFObjectHandle::newArray();
+        for (double x : v)
+            a.appendItem(QPDFObjectHandle::newReal(x, 6));
+        return a;
+    };
+    auto space = [&](QPDFObjectHandle cs, auto& self) -> void {
+        if (!cs.isArray() || cs.getArrayNItems() < 2 || !cs.getArrayItem(0).isName())
+            return;
+        const std::string family = cs.getArrayItem(0).getName();
+        if (family == "/Indexed")
+            return self(cs.getArrayItem(1), self);
+        if (family != "/Separation" || cs.getArrayNItems() < 4 || !cs.getArrayItem(1).isName())
+            return;
+        const std::string name = cs.getArrayItem(1).getName().substr(1);
+        for (const TPdfColorant& spot : spots)
+            if (spot.name == name) {
+                QPDFObjectHandle fn = QPDFObjectHandle::newDictionary();
+                fn.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(2));
+                fn.replaceKey("/Domain", numbers({0, 1}));
+                fn.replaceKey("/C0", numbers(noInk));
+                fn.replaceKey("/C1", numbers(spot.values));
+                fn.replaceKey("/N", QPDFObjectHandle::newInteger(1));
+                cs.setArrayItem(2, QPDFObjectHandle::newName(device));
+                cs.setArrayItem(3, fn);
+                return;
+            }
+    };
+    QPDFObjectHandle spaces = res.getKey("/ColorSpace");
+    if (spaces.isDictionary())
+        for (const std::string& key : spaces.getKeys())
+            space(spaces.getKey(key), space);
+    QPDFObjectHandle shadings = res.getKey("/Shading");
+    if (shadings.isDictionary())
+        for (const std::string& key : shadings.getKeys()) {
+            QPDFObjectHandle sh = shadings.getKey(key);
+            QPDFObjectHandle dict = sh.isStream() ? sh.getDict() : sh;
+            if (dict.isDictionary())
+                space(dict.getKey("/ColorSpace"), space);
+        }
+    for (const char* kind : {"/XObject", "/Pattern"}) {
+        QPDFObjectHandle group = res.getKey(kind);
+        if (!group.isDictionary())
+            continue;
+        for (const std::string& key : group.getKeys()) {
+            QPDFObjectHandle x = group.getKey(key);
+            QPDFObjectHandle dict = x.isStream() ? x.getDict() : x;
+            if (!dict.isDictionary())
+                continue;
+            space(dict.getKey("/ColorSpace"), space);
+            QPDFObjectHandle sh = dict.getKey("/Shading");
+            QPDFObjectHandle shDict = sh.isStream() ? sh.getDict() : sh;
+            if (shDict.isDictionary())
+                space(shDict.getKey("/ColorSpace"), space);
+            respot(dict.getKey("/Resources"), spots, device, noInk, depth + 1, seen);
+        }
+    }
+}
+
+void showOnly(QPDF& pdf, const std::vector<std::string>& shown)
+{
+    QPDFObjectHandle props = pdf.getRoot().getKey("/OCProperties");
+    QPDFObjectHandle ocgs = props.getKey("/OCGs");
+    if (!ocgs.isArray())
+        return;
+    QPDFObjectHandle on = QPDFObjectHandle::newArray(), off = QPDFObjectHandle::newArray();
+    for (int i = 0; i < ocgs.getArrayNItems(); i++) {
+        QPDFObjectHandle group = ocgs.getArrayItem(i);
+        QPDFObjectHandle name = group.getKey("/Name");
+        const std::string n = name.isString() ? name.getUTF8Value() : std::string();
+        (std::find(shown.begin(), shown.end(), n) != shown.end() ? on : off).appendItem(group);
+    }
+    // The default configuration alone decides: no automatic states by
+    // usage, no locks, no other configurations.
+    QPDFObjectHandle config = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle old = props.getKey("/D");
+    if (old.isDictionary() && old.hasKey("/Order"))
+        config.replaceKey("/Order", old.getKey("/Order"));
+    config.replaceKey("/BaseState", QPDFObjectHandle::newName("/ON"));
+    config.replaceKey("/ON", on);
+    config.replaceKey("/OFF", off);
+    props.replaceKey("/D", config);
+    props.removeKey("/Configs");
+}
+
+} // namespace
+
+bool CDocPDF::WriteForRendering(const std::vector<std::string>* layers,
+                                const std::vector<TPdfColorant>& spots, const std::string& space,
+                                const std::vector<double>& noInk, const std::string& path) const
 {
     try {
-        QPDFObjectHandle props = _pdf->getRoot().getKey("/OCProperties");
-        QPDFObjectHandle ocgs = props.getKey("/OCGs");
-        if (!ocgs.isArray())
-            return false;
-        QPDFObjectHandle on = QPDFObjectHandle::newArray(), off = QPDFObjectHandle::newArray();
-        for (int i = 0; i < ocgs.getArrayNItems(); i++) {
-            QPDFObjectHandle group = ocgs.getArrayItem(i);
-            QPDFObjectHandle name = group.getKey("/Name");
-            const std::string n = name.isString() ? name.getUTF8Value() : std::string();
-            (std::find(shown.begin(), shown.end(), n) != shown.end() ? on : off).appendItem(group);
+        if (layers)
+            showOnly(*_pdf, *layers);
+        if (!spots.empty()) {
+            std::vector<QPDFObjGen> seen;
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*_pdf).getAllPages())
+                respot(page.getAttribute("/Resources", false), spots, space, noInk, 0, seen);
         }
-        // The default configuration alone decides: no base state, no
-        // automatic states by usage, no locks.
-        QPDFObjectHandle config = QPDFObjectHandle::newDictionary();
-        QPDFObjectHandle old = props.getKey("/D");
-        if (old.isDictionary() && old.hasKey("/Order"))
-            config.replaceKey("/Order", old.getKey("/Order"));
-        config.replaceKey("/BaseState", QPDFObjectHandle::newName("/ON"));
-        config.replaceKey("/ON", on);
-        config.replaceKey("/OFF", off);
-        props.replaceKey("/D", config);
-        props.removeKey("/Configs");
         QPDFWriter writer(*_pdf, path.c_str());
         writer.write();
         return true;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "PDF layers: %s\n", error.what());
+        std::fprintf(stderr, "PDF copy %s: %s\n", path.c_str(), error.what());
         return false;
     }
 }

@@ -42,11 +42,16 @@ public:
     // process colorants, All and None left out. DeviceN names only when
     // deviceN is set.
     std::vector<TPdfColorant> Colorants(int page, bool deviceN) const;
-    // Writes a copy of the document to `path` that shows only the
-    // optional-content groups of the names given (the others are hidden,
-    // whatever the document's default configuration says). False with the
-    // reason printed when it cannot be written.
-    bool WriteShowingLayers(const std::vector<std::string>& shown, const std::string& path) const;
+    // Writes a copy of the document to `path` for rendering. With `layers`
+    // set it shows only the optional-content groups of the names given (the
+    // others hidden, whatever the document's default configuration says).
+    // Each Separation space of a colorant in `spots` gets the device space
+    // `space` ("/DeviceRGB", "/DeviceCMYK" or "/DeviceGray") as its
+    // alternate, going from `noInk` at tint 0 to the colorant's values at
+    // full tint. False with the reason printed when it cannot be written.
+    bool WriteForRendering(const std::vector<std::string>* layers, const std::vector<TPdfColorant>& spots,
+                           const std::string& space, const std::vector<double>& noInk,
+                           const std::string& path) const;
     // False when the catalogue has no /Metadata stream.
     bool Xmp(std::string& packet) const;
 

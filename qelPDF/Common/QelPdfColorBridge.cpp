@@ -150,6 +150,15 @@ bool CQelColorBridge::BeginPage(const std::vector<TPdfColorant>& spots, int bits
         return false;
     _spots.clear();
     for (const TPdfColorant& spot : spots) {
+        const auto known = std::find_if(_known.begin(), _known.end(), [&](const TPdfColorant& k) {
+            return k.name == spot.name && k.values.size() == size_t(_channels);
+        });
+        if (known != _known.end()) {
+            TSpot s;
+            s.values.assign(known->values.begin(), known->values.end());
+            _spots.push_back(std::move(s));
+            continue;
+        }
         std::vector<uint8_t> block(kSeparationSize, 0);
         std::strncpy(reinterpret_cast<char*>(block.data()), spot.name.c_str(), 512);
         const int32_t alternate = spot.model == 0 ? 3 : spot.model == 3 ? 5 : 4;

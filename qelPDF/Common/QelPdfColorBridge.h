@@ -43,6 +43,9 @@ public:
     int OutputChannels() const override { return _channels; }
     const std::vector<std::string>& ChannelNames() const { return _names; }
     bool GrayAccepted() const { return _grayAccepted; }
+    // Spot colours whose output values are known (0 to 1 an output
+    // channel): the library is not asked for them.
+    void SetSpotColors(const std::vector<TPdfColorant>& spots) { _known = spots; }
     bool BeginPage(const std::vector<TPdfColorant>& spots, int bits) override;
     bool Convert(const uint8_t* source, uint8_t* destination, int64_t pixels) override;
     std::string Error() const override { return _error; }
@@ -66,5 +69,6 @@ private:
     int32_t _preparedCode = 0, _preparedType = 0, _preparedBits = 0;
     int _bits = 8;
     std::vector<TSpot> _spots;
+    std::vector<TPdfColorant> _known;
     std::string _error;
 };

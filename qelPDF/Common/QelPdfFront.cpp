@@ -290,6 +290,17 @@ int32_t firstBand(TRenderer& r, TBandJob& job)
         return -1;
     }
     CDocRIP_InstallColorMgr(r.doc, r.bridge.get());
+    // The settings' spot colours, in the output model, come before the
+    // library's answers and the document's own alternates.
+    if (!r.params.spotColors.empty()) {
+        std::vector<TPdfColorant> spots;
+        for (const TSpotColor& spot : ReadSpotColors(r.params.spotColors, r.params.components - 1))
+            spots.push_back({spot.name, spot.values, -1});
+        if (r.bridge)
+            r.bridge->SetSpotColors(spots);
+        else
+            CDocRIP_SetSpotColors(r.doc, spots);
+    }
     for (const std::string& layer : r.params.layers)
         CDocRIP_SelectLayer(r.doc, layer.c_str());
     TTargetDesc d;

@@ -102,11 +102,11 @@ protected:
     uint64_t token = qelPDFColorLib_Register(TLibrary::call, &lib);
 
     // The whole 298 x 420 page in one request; the result of getRect.
-    int32_t render(std::vector<uint8_t>& pixels, int32_t* components = nullptr)
+    int32_t render(std::vector<uint8_t>& pixels, int32_t* components = nullptr, const std::string& more = "")
     {
         const std::string settings =
             "<RenderPdfSettings><MaxBandMemory>1</MaxBandMemory><QelColorLib token='" +
-            std::to_string(token) + "'/></RenderPdfSettings>";
+            std::to_string(token) + "'/>" + more + "</RenderPdfSettings>";
         void* r = qelPDF_createRenderer(pdf.c_str(), settings.c_str(), 0);
         EXPECT_NE(r, nullptr);
         int32_t comps = 0;
@@ -224,4 +224,17 @@ TEST_F(ColourBridge, RefusalsLeaveTheInterpreterOrFailTheBand)
         const std::string report = ::testing::internal::GetCapturedStdout();
         EXPECT_NE(report.find("Failure error from qel"), std::string::npos) << report;
     }
+}
+
+TEST_F(ColourBridge, SpotValuesOfTheSettingsComeBeforeTheLibrary)
+{
+    lib.spot = TLibrary::ESpot::Refused;
+    std::vector<uint8_t> px;
+    ASSERT_EQ(render(px, nullptr, "<SpotColor>(0.25 0.5)\"Orange\"</SpotColor>"), 0);
+    EXPECT_EQ(std::count(lib.requests.begin(), lib.requests.end(), 103), 0);
+    const double spot = SyntheticSample(101, 37, 4, 8), c = SyntheticSample(101, 37, 0, 8),
+                 m = SyntheticSample(101, 37, 1, 8);
+    const uint8_t* p = &px[size_t((37 * 298 + 101) * 3)];
+    EXPECT_EQ(p[0], std::lround(std::min(255.0, c + spot / 255 * 0.25 * 255)));
+    EXPECT_EQ(p[1], std::lround(std::min(255.0, m + spot / 255 * 0.5 * 255)));
 }

@@ -398,3 +398,24 @@ TEST_F(Ghostscript, SelectedLayersAloneAreShown)
                 ASSERT_EQ(px(background, x, y), px(all, x, y)) << x << "," << y;
             }
 }
+
+TEST_F(Ghostscript, SpotColourValuesOfTheSettingsReachGhostscript)
+{
+    struct Case {
+        const char* settings;
+        std::vector<int> orange; // colour channels at the Orange rectangle
+    };
+    const std::string before = qeltest::TempDir::read(pdf);
+    for (const Case& c :
+         {Case{"<Colorspace>CMYK</Colorspace><SpotColor>(0.2 0.4 0.6 0.8)\"Orange\"</SpotColor>",
+               {51, 102, 153, 204}},
+          Case{"<SpotColor>0 0 1 'Orange'</SpotColor><SpotColor>1 0 0 'Other'</SpotColor>", {0, 0, 255}},
+          Case{"<Colorspace>GRAY</Colorspace><SpotColor>(0.25)\"Orange\"</SpotColor>", {64}}}) {
+        const TPage page = render(pdf, c.settings);
+        ASSERT_EQ(page.components, int(c.orange.size()) + 1) << c.settings;
+        for (size_t i = 0; i < c.orange.size(); i++)
+            EXPECT_NEAR(page.at(70, 220)[i], c.orange[i], 1) << c.settings << " channel " << i;
+        EXPECT_EQ(page.at(5, 5)[0], c.orange.size() == 4 ? 0 : 255) << c.settings; // paper
+    }
+    EXPECT_EQ(qeltest::TempDir::read(pdf), before); // Ghostscript read a copy
+}
