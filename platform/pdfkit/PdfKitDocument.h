@@ -13,9 +13,10 @@
 class QPDF;
 
 // A colorant a page's colour spaces name (Separation, or each name of a
-// DeviceN space) with its alternate colour at full tint: the values of a
-// sampled-free exponential tint transform (FunctionType 2, its C1), none
-// for other transforms.
+// DeviceN space) with its alternate colour at full tint: the tint transform
+// (sampled, exponential, stitching or calculator function, evaluated with
+// bounds) at 1 for the colorant and 0 for the others; none when it cannot
+// be evaluated.
 struct TPdfColorant {
     std::string name;
     std::vector<double> values;
