@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -308,6 +310,45 @@ void CDocRIP_CloseTarget(CDocRIP_Target* target)
         report(false, errors);
 }
 
+int CDocRIP_ScanPostScriptColorants(CDocRIP_Doc* doc, std::vector<TPdfColorant>& spots)
+{
+    if (!doc || doc->pdf)
+        return -1;
+    const char* base = std::getenv("TMPDIR");
+    std::string name = std::string(base && *base ? base : "/tmp") + "/qelPDF-XXXXXX";
+    if (!::mkdtemp(name.data())) {
+        report(false, "no private temporary folder for the colorant scan");
+        return -1;
+    }
+    // Spots are found while the page is interpreted, at any resolution:
+    // 9 dpi keeps the raster small.
+    float box[4] = {0, 0, 595, 842};
+    psbbox(doc->path.c_str(), box);
+    TGsBand page;
+    page.path = doc->path;
+    page.pdf = false;
+    page.epsCrop = doc->epsCrop;
+    page.dpi = 9;
+    page.pageWidth = std::max(1, int(std::fabs(box[2] - box[0]) / 72 * page.dpi));
+    page.pageHeight = std::max(1, int(std::fabs(box[3] - box[1]) / 72 * page.dpi));
+    page.privateTemp = name;
+    GsOptions(page.options, page.readableFiles);
+    std::string errors;
+    std::vector<std::pair<std::string, std::vector<double>>> found;
+    const int code = GsScanSpots(page, found, errors);
+    std::error_code error;
+    fs::remove_all(name, error);
+    if (error)
+        report(false, name + ": " + error.message());
+    if (!errors.empty())
+        report(false, errors);
+    if (code < 0)
+        return code;
+    for (auto& [spot, cmyk] : found)
+        spots.push_back(TPdfColorant{spot, cmyk, 1});
+    return 0;
+}
+
 void CDocRIP_SetSpotColors(CDocRIP_Doc* doc, const std::vector<TPdfColorant>& spots)
 {
     if (doc)
@@ -326,9 +367,14 @@ int CDocRIP_SetNextPage(CDocRIP_Doc* doc, CDocRIP_Target* target, int page)
     // Separated output needs the page's spots: up to four are drawn in
     // memory, more through separation files.
     const bool separated = target && (target->colorMgr || target->desc.colourModel == 2);
-    if (separated && doc->pdf && !target->session && !target->files && !target->pageBegun)
-        if (auto pdf = CDocPDF::Open(doc->path))
+    if (separated && !target->session && !target->files && !target->pageBegun) {
+        if (!doc->pdf) {
+            target->spots.clear();
+            if (!doc->synthetic && CDocRIP_ScanPostScriptColorants(doc, target->spots) < 0)
+                target->spots.clear();
+        } else if (auto pdf = CDocPDF::Open(doc->path))
             target->spots = pdf->Colorants(doc->page, true);
+    }
     return 0;
 }
 

@@ -41,6 +41,11 @@ struct TTargetDesc {
 CDocRIP_Doc* CDocRIP_OpenFile(const char* path, void* reserved, const char* resourceFolder);
 void CDocRIP_CloseFile(CDocRIP_Doc* doc);
 int CDocRIP_SelectLayer(CDocRIP_Doc* doc, const char* name);
+// The spot colorants the page of a PostScript document paints, each with
+// its CMYK equivalent at full tint (model 1), as Ghostscript meets them in
+// a low-resolution interpretation inside a private temporary folder. 0
+// when scanned; otherwise Ghostscript's (negative) result, reported.
+int CDocRIP_ScanPostScriptColorants(CDocRIP_Doc* doc, std::vector<TPdfColorant>& spots);
 // Spot colours given in the output model (RGB, CMYK or Gray): each
 // Separation of a PDF page so named is drawn from no ink to those values
 // at full tint instead of its own alternate colour.

@@ -16,8 +16,6 @@ namespace {
 std::mutex gsLock;
 std::vector<std::string> lastArguments;
 
-constexpr int kMaxPlanes = 8; // CMYK and four spots
-
 struct TCall {
     // The page's settings; the rectangle and buffer of the request being
     // served are those of `band` while a request is out.
@@ -38,6 +36,7 @@ struct TCall {
     int raster = 0;   // bytes a plane row
     int w = 0, h = 0; // the part of the band on the page
     std::vector<std::string> separations;
+    std::vector<std::vector<double>> equivalents; // CMYK of each separation
     bool sizeOk = true;
 };
 
@@ -82,14 +81,19 @@ int memfree(void*, void*, void*)
     return 0;
 }
 
-int separation(void* handle, void*, int component, const char* name, unsigned short, unsigned short,
-               unsigned short, unsigned short)
+int separation(void* handle, void*, int component, const char* name, unsigned short cyan,
+               unsigned short magenta, unsigned short yellow, unsigned short black)
 {
     TCall& c = *static_cast<TCall*>(handle);
+    std::lock_guard<std::mutex> hold(c.lock);
     if (component >= 0 && component < 64) {
-        if (c.separations.size() <= size_t(component))
+        if (c.separations.size() <= size_t(component)) {
             c.separations.resize(size_t(component) + 1);
+            c.equivalents.resize(size_t(component) + 1);
+        }
         c.separations[size_t(component)] = name ? name : "";
+        c.equivalents[size_t(component)] = {cyan / 65535.0, magenta / 65535.0, yellow / 65535.0,
+                                            black / 65535.0};
     }
     return 0;
 }
@@ -104,7 +108,7 @@ int planeCount(const TGsBand& b)
     case EGsColour::CMYK:
         return 4;
     default:
-        return kMaxPlanes;
+        return 4 + b.maxSpots;
     }
 }
 
@@ -360,7 +364,7 @@ CGsSession* GsOpenSession(const TGsBand& page, std::string& errors)
     std::snprintf(format, sizeof(format), "-dDisplayFormat=%u", formatOf(page));
     std::vector<std::string> device = {"-sDEVICE=display", format, "-sBandListStorage=memory"};
     if (page.colour == EGsColour::Separation)
-        device.push_back("-dMaxSpots=4");
+        device.push_back("-dMaxSpots=" + std::to_string(page.maxSpots));
     std::vector<std::string> args = arguments(page, device);
     auto* session = new CGsSession();
     session->call.page = page;
@@ -404,6 +408,30 @@ std::vector<std::string> GsSessionSeparations(CGsSession* session)
         return {};
     std::lock_guard<std::mutex> hold(session->call.lock);
     return session->call.separations;
+}
+
+int GsScanSpots(const TGsBand& page, std::vector<std::pair<std::string, std::vector<double>>>& spots,
+                std::string& errors)
+{
+    TGsBand scan = page;
+    scan.colour = EGsColour::Separation;
+    scan.bits = 8;
+    scan.maxSpots = 56;
+    scan.channels = 4 + scan.maxSpots;
+    CGsSession* session = GsOpenSession(scan, errors);
+    if (!session)
+        return -1;
+    // One rectangle: by then the whole page has been interpreted.
+    std::vector<uint8_t> pixel(size_t(scan.channels + 1));
+    const int code = GsSessionDraw(session, 0, 0, 1, 1, pixel.data(), int64_t(pixel.size()), errors);
+    {
+        std::lock_guard<std::mutex> hold(session->call.lock);
+        for (size_t i = 4; i < session->call.separations.size(); i++)
+            if (!session->call.separations[i].empty())
+                spots.push_back({session->call.separations[i], session->call.equivalents[i]});
+    }
+    GsCloseSession(session, errors);
+    return code;
 }
 
 void GsCloseSession(CGsSession* session, std::string& errors)

@@ -27,6 +27,7 @@ struct TGsBand {
     EGsColour colour = EGsColour::RGB;
     int channels = 3; // colour channels written (alpha follows)
     int bits = 8;     // 8 or 16
+    int maxSpots = 4; // spot planes of separated output in memory
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     uint8_t* buffer = nullptr;
     int64_t rowBytes = 0;
@@ -52,6 +53,12 @@ int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* 
                   std::string& errors);
 // The names of the planes drawn so far (process colorants, then spots).
 std::vector<std::string> GsSessionSeparations(CGsSession* session);
+// The spot colorants the page paints, as Ghostscript meets them, each with
+// its CMYK equivalent at full tint (0 to 1): the page is interpreted once
+// in separated output (the page's size and resolution as given, so a small
+// one serves). 0 when scanned, otherwise Ghostscript's result.
+int GsScanSpots(const TGsBand& page, std::vector<std::pair<std::string, std::vector<double>>>& spots,
+                std::string& errors);
 // Lets Ghostscript finish the page and ends the instance; null is accepted.
 void GsCloseSession(CGsSession* session, std::string& errors);
 

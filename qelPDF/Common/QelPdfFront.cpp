@@ -687,10 +687,23 @@ int32_t qelPDF_getColorants(void* renderer, int32_t pdfDeviceN, int32_t deviceNS
     TRenderer& r = *static_cast<TRenderer*>(renderer);
     try {
         if (!r.scanned) {
-            auto pdf = CDocPDF::Open(r.path);
-            if (!pdf)
-                return 0;
-            r.colorants = pdf->Colorants(r.page < 0 ? 0 : r.page, pdfDeviceN || deviceNSeparations);
+            if (auto pdf = CDocPDF::Open(r.path))
+                r.colorants = pdf->Colorants(r.page < 0 ? 0 : r.page, pdfDeviceN || deviceNSeparations);
+            else {
+                // PostScript: the spots Ghostscript meets on the page.
+                const std::string etc = r.params.etcPath.empty() ? "./cdoc" : r.params.etcPath;
+                CDocRIP_Doc* doc = CDocRIP_OpenFile(r.path.c_str(), nullptr, etc.c_str());
+                if (!doc)
+                    return 0;
+                const int code = CDocRIP_ScanPostScriptColorants(doc, r.colorants);
+                FFS_ClearSearchPaths();
+                CDocRIP_CloseFile(doc);
+                if (code < 0) {
+                    std::printf("error scanning page %d\n", (r.page < 0 ? 0 : r.page) + 1);
+                    r.colorants.clear();
+                    return code;
+                }
+            }
             r.scanned = true;
         }
         const int32_t count = int32_t(r.colorants.size());

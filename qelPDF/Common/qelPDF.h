@@ -41,7 +41,9 @@ QEL_PDF_API int32_t qelPDF_closeRenderer(void** renderer);
 
 int32_t qelPDF_setProgressCB(void* renderer, qelPDF_ProgressCB callback, void* data);
 // Writes at most capacity colorants and answers the page's full count; the
-// page is scanned on the first call and kept. 0 for a file that is no PDF.
+// page is scanned on the first call and kept (a PostScript page through
+// Ghostscript, the spots with their CMYK equivalents); 0 for a file that
+// cannot be opened, negative when the scan fails.
 int32_t qelPDF_getColorants(void* renderer, int32_t pdfDeviceN, int32_t deviceNSeparations,
                             qelPDF_COLORANT* colorants, int32_t capacity);
 uint64_t qelPDF_getPdfXMP(const char* path, char** buffer);

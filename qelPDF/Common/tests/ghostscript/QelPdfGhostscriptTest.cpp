@@ -90,6 +90,29 @@ int maxDifference(const TPage& ours, const TPage& peer, int channels, int peerOf
     return worst;
 }
 
+// A CMYK colour library that keeps the process colours and prints the spot
+// named by its data as black, every other spot as nothing.
+int32_t blackSpotLibrary(int32_t request, void* buffer, void* data)
+{
+    auto* b = static_cast<uint8_t*>(buffer);
+    if (request == 100) {
+        const int32_t head[2] = {4, 4};
+        std::memcpy(b, head, sizeof(head));
+    } else if (request == 102) {
+        int32_t n;
+        uint64_t src, dst;
+        std::memcpy(&n, b, 4);
+        std::memcpy(&src, b + 4, 8);
+        std::memcpy(&dst, b + 12, 8);
+        std::memcpy(reinterpret_cast<void*>(dst), reinterpret_cast<const void*>(src), size_t(n) * 4);
+    } else if (request == 103) {
+        const bool named = std::strcmp(reinterpret_cast<char*>(b), static_cast<const char*>(data)) == 0;
+        const float black[4] = {0, 0, 0, named ? 1.0f : 0};
+        std::memcpy(b + 778, black, sizeof(black));
+    }
+    return 0;
+}
+
 class Ghostscript : public ::testing::Test {
 protected:
     qeltest::TempDir dir;
@@ -343,28 +366,8 @@ TEST_F(Ghostscript, LabThroughSixteenBitRgb)
 
 TEST_F(Ghostscript, SeparationsGoThroughTheCallersColourLibrary)
 {
-    // A CMYK library that keeps process colours and prints Orange as black.
-    auto fn = +[](int32_t request, void* buffer, void*) -> int32_t {
-        auto* b = static_cast<uint8_t*>(buffer);
-        if (request == 100) {
-            const int32_t head[2] = {4, 4};
-            std::memcpy(b, head, sizeof(head));
-        } else if (request == 102) {
-            int32_t n;
-            uint64_t src, dst;
-            std::memcpy(&n, b, 4);
-            std::memcpy(&src, b + 4, 8);
-            std::memcpy(&dst, b + 12, 8);
-            std::memcpy(reinterpret_cast<void*>(dst), reinterpret_cast<const void*>(src), size_t(n) * 4);
-        } else if (request == 103) {
-            const float black[4] = {0, 0, 0,
-                                    std::strcmp(reinterpret_cast<char*>(b), "Orange") == 0 ? 1.0f : 0};
-            std::memcpy(b + 778, black, sizeof(black));
-        }
-        return 0;
-    };
-    int data = 0;
-    const uint64_t token = qelPDFColorLib_Register(fn, &data);
+    char orangeName[] = "Orange";
+    const uint64_t token = qelPDFColorLib_Register(blackSpotLibrary, orangeName);
     const std::string lib = "<QelColorLib token='" + std::to_string(token) + "'/>";
     const TPage page = render(pdf, lib);
     // Six spots come through the separation files to the library as well.
@@ -418,4 +421,35 @@ TEST_F(Ghostscript, SpotColourValuesOfTheSettingsReachGhostscript)
         EXPECT_EQ(page.at(5, 5)[0], c.orange.size() == 4 ? 0 : 255) << c.settings; // paper
     }
     EXPECT_EQ(qeltest::TempDir::read(pdf), before); // Ghostscript read a copy
+}
+
+TEST_F(Ghostscript, SpotsOfAPostScriptPage)
+{
+    const std::string ps = dir.write(
+        "spots.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 100\n%%EndComments\n"
+                     "[/Separation /Gold /DeviceCMYK { dup 0.5 mul 0 3 1 roll 0 }] setcolorspace 1 setcolor "
+                     "10 10 50 50 rectfill\n"
+                     "[/Separation (Pale Blue) /DeviceCMYK { 0.4 mul 0 0 0 }] setcolorspace 1 setcolor "
+                     "100 10 50 50 rectfill\nshowpage\n");
+    void* r = qelPDF_createRenderer(ps.c_str(), nullptr, 0);
+    ASSERT_NE(r, nullptr);
+    qelPDF_COLORANT spots[4];
+    ASSERT_EQ(qelPDF_getColorants(r, 1, 1, spots, 4), 2);
+    EXPECT_STREQ(spots[0].name, "Gold");
+    EXPECT_STREQ(spots[1].name, "Pale Blue");
+    EXPECT_EQ(spots[0].model, 1);
+    const double gold[4] = {0, 1, 0.5, 0}, blue[4] = {0.4, 0, 0, 0};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_NEAR(spots[0].values[i], gold[i], 0.01) << i;
+        EXPECT_NEAR(spots[1].values[i], blue[i], 0.01) << i;
+    }
+    qelPDF_closeRenderer(&r);
+
+    // The scan feeds a caller's colour library, which prints Gold as black.
+    char goldName[] = "Gold";
+    const uint64_t token = qelPDFColorLib_Register(blackSpotLibrary, goldName);
+    const TPage page = render(ps, "<QelColorLib token='" + std::to_string(token) + "'/>");
+    qelPDFColorLib_Unregister(token);
+    EXPECT_EQ(px(page, 35, 65), (std::vector<uint8_t>{0, 0, 0, 255, 255}));
+    EXPECT_EQ(px(page, 125, 65), (std::vector<uint8_t>{0, 0, 0, 0, 255}));
 }
