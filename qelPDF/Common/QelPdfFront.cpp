@@ -39,7 +39,7 @@ struct TRenderer {
     int32_t page = 0;
     double box[4] = {};
     qelPDF_RENDER_PARAMS params;
-    qelPDF_ProgressCB progress = nullptr;
+    qelPDF_ProgressCB progress = nullptr; // told after each band drawn
     void* progressData = nullptr;
     int32_t bandX = 0, bandY = 0, bandWidth = 0, bandHeight = 0;
     uint8_t* band = nullptr;
@@ -456,6 +456,12 @@ int32_t getRect(TRenderer& r, int32_t x, int32_t y, int32_t w, int32_t h, uint8_
             // Nothing of the failed band is kept for the next request.
             r.bandWidth = r.bandHeight = 0;
             return result;
+        }
+        // Progress: the part of the page up to the end of the band just
+        // drawn, on the caller's thread; the callback's answer is not used.
+        if (r.progress) {
+            const double done = r.params.verticalBands ? double(bx + bw) / r.width : double(by + bh) / r.height;
+            r.progress(r.progressData, std::min(1.0, done));
         }
     }
     const int64_t bandRow = RowBytes(r.bandWidth, bpp);

@@ -39,6 +39,9 @@ QEL_PDF_API int32_t qelPDF_getRect(void* renderer, int32_t x, int32_t y, int32_t
 QEL_PDF_API uint64_t qelPDF_getOutputProfile(void* renderer, void** buffer);
 QEL_PDF_API int32_t qelPDF_closeRenderer(void** renderer);
 
+// After each band drawn, on the caller's thread, the callback gets the part
+// of the page up to the band's end (0 to 1, rows or columns as the bands
+// run); its answer is not used. A null callback tells nothing.
 int32_t qelPDF_setProgressCB(void* renderer, qelPDF_ProgressCB callback, void* data);
 // Writes at most capacity colorants and answers the page's full count; the
 // page is scanned on the first call and kept (a PostScript page through
