@@ -1,17 +1,24 @@
 #include "CDocRIP.h"
 
+#include "CDocColorMgr.h"
+
 #include "GsBand.h"
 #include "PdfKitDocument.h"
 #include "PsScanner.h"
+#include "TiffSeparations.h"
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <unistd.h>
@@ -25,12 +32,23 @@ struct CDocRIP_Doc {
     bool epsCrop = false;
     int page = 0;
     bool synthetic = false;
+    CDocColorMgr* colorMgr = nullptr;
+    std::vector<std::string> layers; // the layers shown once any is selected
+    std::vector<TPdfColorant> spotColors;
 };
 
 struct CDocRIP_Target {
     TTargetDesc desc;
     std::string tempFolder;
     CGsSession* session = nullptr; // from the first drawn rectangle
+    // With a colour manager: the band as CMYK and spot planes, and the
+    // spots those planes hold once the page has begun.
+    CDocColorMgr* colorMgr = nullptr;
+    std::vector<TPdfColorant> spots;
+    bool pageBegun = false;
+    std::vector<uint8_t> separated;
+    // More spots than the memory planes hold: the page's separation files.
+    std::unique_ptr<CTiffSeparations> files;
 };
 
 namespace {
@@ -63,6 +81,9 @@ bool rgbToLab(const uint8_t* rgb, int64_t rgbRow, uint8_t* lab, int64_t labRow, 
 } // namespace
 
 namespace {
+
+// Spot planes the kit draws in memory after the process planes.
+constexpr int kSpotPlanes = 4;
 
 std::atomic<int64_t> drawRects{0};
 std::atomic<bool> synthetic{false};
@@ -243,8 +264,17 @@ void CDocRIP_CloseFile(CDocRIP_Doc* doc)
     delete doc;
 }
 
-int CDocRIP_SelectLayer(CDocRIP_Doc*, const char*)
+int CDocRIP_SelectLayer(CDocRIP_Doc* doc, const char* name)
 {
+    if (!doc || !name || !doc->pdf)
+        return -1;
+    auto pdf = CDocPDF::Open(doc->path);
+    if (!pdf)
+        return -1;
+    const std::vector<std::string>& known = pdf->Layers();
+    if (std::find(known.begin(), known.end(), name) == known.end())
+        return -1;
+    doc->layers.push_back(name);
     return 0;
 }
 
@@ -258,7 +288,15 @@ CDocRIP_Target* CDocRIP_CreateTarget(CDocRIP_Doc* doc, const char* tempName, con
     const std::string folder = tempName ? fs::path(tempName).parent_path().string() : std::string();
     if (!doc->synthetic && folder.empty())
         return nullptr;
-    return new CDocRIP_Target{desc, folder, nullptr};
+    auto* target = new CDocRIP_Target();
+    target->desc = desc;
+    target->tempFolder = folder;
+    target->colorMgr = doc->colorMgr;
+    if (target->colorMgr && target->colorMgr->OutputChannels() + 1 != desc.components) {
+        delete target;
+        return nullptr;
+    }
+    return target;
 }
 
 void CDocRIP_CloseTarget(CDocRIP_Target* target)
@@ -272,13 +310,87 @@ void CDocRIP_CloseTarget(CDocRIP_Target* target)
         report(false, errors);
 }
 
-int CDocRIP_SetNextPage(CDocRIP_Doc* doc, CDocRIP_Target*, int page)
+int CDocRIP_ScanPostScriptColorants(CDocRIP_Doc* doc, std::vector<TPdfColorant>& spots)
+{
+    if (!doc || doc->pdf)
+        return -1;
+    const char* base = std::getenv("TMPDIR");
+    std::string name = std::string(base && *base ? base : "/tmp") + "/qelPDF-XXXXXX";
+    if (!::mkdtemp(name.data())) {
+        report(false, "no private temporary folder for the colorant scan");
+        return -1;
+    }
+    // Spots are found while the page is interpreted, at any resolution:
+    // 9 dpi keeps the raster small.
+    float box[4] = {0, 0, 595, 842};
+    psbbox(doc->path.c_str(), box);
+    TGsBand page;
+    page.path = doc->path;
+    page.pdf = false;
+    page.epsCrop = doc->epsCrop;
+    page.dpi = 9;
+    page.pageWidth = std::max(1, int(std::fabs(box[2] - box[0]) / 72 * page.dpi));
+    page.pageHeight = std::max(1, int(std::fabs(box[3] - box[1]) / 72 * page.dpi));
+    page.privateTemp = name;
+    GsOptions(page.options, page.readableFiles);
+    std::string errors;
+    std::vector<std::pair<std::string, std::vector<double>>> found;
+    const int code = GsScanSpots(page, found, errors);
+    std::error_code error;
+    fs::remove_all(name, error);
+    if (error)
+        report(false, name + ": " + error.message());
+    if (!errors.empty())
+        report(false, errors);
+    if (code < 0)
+        return code;
+    for (auto& [spot, cmyk] : found)
+        spots.push_back(TPdfColorant{spot, cmyk, 1});
+    return 0;
+}
+
+void CDocRIP_SetSpotColors(CDocRIP_Doc* doc, const std::vector<TPdfColorant>& spots)
+{
+    if (doc)
+        doc->spotColors = spots;
+}
+
+void CDocRIP_InstallColorMgr(CDocRIP_Doc* doc, CDocColorMgr* manager)
+{
+    if (doc)
+        doc->colorMgr = manager;
+}
+
+int CDocRIP_SetNextPage(CDocRIP_Doc* doc, CDocRIP_Target* target, int page)
 {
     doc->page = page < 0 ? 0 : page;
+    // Separated output needs the page's spots: up to four are drawn in
+    // memory, more through separation files.
+    const bool separated = target && (target->colorMgr || target->desc.colourModel == 2);
+    if (separated && !target->session && !target->files && !target->pageBegun) {
+        if (!doc->pdf) {
+            target->spots.clear();
+            if (!doc->synthetic && CDocRIP_ScanPostScriptColorants(doc, target->spots) < 0)
+                target->spots.clear();
+        } else if (auto pdf = CDocPDF::Open(doc->path))
+            target->spots = pdf->Colorants(doc->page, true);
+    }
     return 0;
 }
 
 namespace {
+
+// The alpha sample after the colour channels of every pixel, opaque.
+void setAlpha(const TTargetDesc& d, int w, int h)
+{
+    const int bytes = d.bitsPerComponent / 8;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            uint8_t* a =
+                d.buffer + int64_t(y) * d.rowBytes + (int64_t(x) * d.components + d.components - 1) * bytes;
+            std::memset(a, 0xFF, size_t(bytes));
+        }
+}
 
 int drawSynthetic(const TTargetDesc& d, int x0, int y0, int x1, int y1)
 {
@@ -300,53 +412,149 @@ int drawSynthetic(const TTargetDesc& d, int x0, int y0, int x1, int y1)
 
 } // namespace
 
+namespace {
+
+// The description of the band a colour manager receives: CMYK, the spot
+// planes and alpha, packed rows.
+TTargetDesc separatedDesc(CDocRIP_Target& t)
+{
+    TTargetDesc s = t.desc;
+    s.components = 4 + int32_t(t.spots.size()) + 1;
+    s.colourModel = 2;
+    s.rowBytes = int64_t(s.bandWidth) * s.components * (s.bitsPerComponent / 8);
+    s.bufferSize = s.rowBytes * s.bandHeight;
+    t.separated.assign(size_t(s.bufferSize), 0);
+    s.buffer = t.separated.data();
+    return s;
+}
+
+// The spots in the planes Ghostscript drew, in its order, with the
+// alternates the document gives them.
+void nameSpotPlanes(CDocRIP_Target& t, const std::vector<std::string>& names)
+{
+    std::vector<TPdfColorant> planes = t.spots;
+    for (size_t i = 0; i < planes.size() && 4 + i < names.size(); i++) {
+        planes[i] = TPdfColorant{names[4 + i], {}};
+        for (const TPdfColorant& known : t.spots)
+            if (known.name == names[4 + i])
+                planes[i] = known;
+    }
+    t.spots = planes;
+}
+
+} // namespace
+
 int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, int x1, int y1)
 {
-    const TTargetDesc& d = target->desc;
-    if (x1 - x0 != d.bandWidth || y1 - y0 != d.bandHeight)
+    const TTargetDesc& out = target->desc;
+    if (x1 - x0 != out.bandWidth || y1 - y0 != out.bandHeight)
         return -1;
     drawRects++;
-    if (doc->synthetic)
-        return drawSynthetic(d, x0, y0, x1, y1);
-    std::string errors;
-    if (!target->session) {
-        TGsBand page;
-        page.path = doc->path;
-        page.pdf = doc->pdf;
-        page.epsCrop = doc->epsCrop;
-        page.page = doc->page;
-        page.dpi = d.dpi;
-        page.pageWidth = d.pageWidth;
-        page.pageHeight = d.pageHeight;
-        page.channels = d.components - 1;
-        const bool lab = d.colourModel == 3;
-        page.colour = d.colourModel == 1   ? EGsColour::CMYK
-                      : d.colourModel == 4 ? EGsColour::Gray
-                      : d.colourModel == 2 ? EGsColour::Separation
-                                           : EGsColour::RGB;
-        page.bits = lab ? 16 : d.bitsPerComponent;
-        if (lab)
-            page.channels = 3;
-        page.privateTemp = target->tempFolder;
-        GsOptions(page.options, page.readableFiles);
-        {
-            std::lock_guard<std::mutex> hold(stateLock);
-            page.searchPaths = searchPaths;
-        }
-        target->session = GsOpenSession(page, errors);
-    }
+    const TTargetDesc d = target->colorMgr ? separatedDesc(*target) : out;
     int code = -1;
-    if (target->session && d.colourModel == 3) {
-        const int64_t rgbRow = int64_t(x1 - x0) * 8;
-        std::vector<uint8_t> rgb(size_t(rgbRow) * (y1 - y0));
-        code = GsSessionDraw(target->session, x0, y0, x1, y1, rgb.data(), rgbRow, errors);
-        if (code == 0 &&
-            !rgbToLab(rgb.data(), rgbRow, d.buffer, d.rowBytes, x1 - x0, y1 - y0, d.bitsPerComponent))
-            code = -1;
-    } else if (target->session)
-        code = GsSessionDraw(target->session, x0, y0, x1, y1, d.buffer, d.rowBytes, errors);
+    std::string errors;
+    if (doc->synthetic)
+        code = drawSynthetic(d, x0, y0, x1, y1);
+    else {
+        if (!target->session && !target->files) {
+            TGsBand page;
+            page.path = doc->path;
+            // Selected layers and spot colours of the settings: Ghostscript
+            // reads a copy in the private folder that carries them.
+            const bool respot = !doc->spotColors.empty() && !target->colorMgr;
+            if (doc->pdf && (!doc->layers.empty() || respot)) {
+                static const std::map<int, std::pair<const char*, std::vector<double>>> devices = {
+                    {0, {"/DeviceRGB", {1, 1, 1}}},
+                    {1, {"/DeviceCMYK", {0, 0, 0, 0}}},
+                    {4, {"/DeviceGray", {1}}}};
+                const auto device = devices.find(d.colourModel);
+                std::vector<TPdfColorant> spots;
+                if (respot && device != devices.end())
+                    for (const TPdfColorant& spot : doc->spotColors)
+                        if (spot.values.size() == device->second.second.size())
+                            spots.push_back(spot);
+                if (respot && device == devices.end())
+                    report(false,
+                           "spot colour values need RGB, CMYK or Gray output; the document's own stand");
+                const std::string copy = target->tempFolder + "/page.pdf";
+                auto pdf = CDocPDF::Open(doc->path);
+                if (!pdf || !pdf->WriteForRendering(doc->layers.empty() ? nullptr : &doc->layers, spots,
+                                                    device != devices.end() ? device->second.first : "",
+                                                    device != devices.end() ? device->second.second
+                                                                            : std::vector<double>(),
+                                                    copy)) {
+                    report(true, "cannot prepare " + doc->path + " for rendering");
+                    return -1;
+                }
+                page.path = copy;
+            }
+            page.pdf = doc->pdf;
+            page.epsCrop = doc->epsCrop;
+            page.page = doc->page;
+            page.dpi = d.dpi;
+            page.pageWidth = d.pageWidth;
+            page.pageHeight = d.pageHeight;
+            page.channels = d.components - 1;
+            const bool lab = d.colourModel == 3;
+            page.colour = d.colourModel == 1   ? EGsColour::CMYK
+                          : d.colourModel == 4 ? EGsColour::Gray
+                          : d.colourModel == 2 ? EGsColour::Separation
+                                               : EGsColour::RGB;
+            page.bits = lab ? 16 : d.bitsPerComponent;
+            if (lab)
+                page.channels = 3;
+            page.privateTemp = target->tempFolder;
+            GsOptions(page.options, page.readableFiles);
+            {
+                std::lock_guard<std::mutex> hold(stateLock);
+                page.searchPaths = searchPaths;
+            }
+            if (page.colour == EGsColour::Separation && target->spots.size() > size_t(kSpotPlanes)) {
+                const std::string out = target->tempFolder + "/page.tif";
+                std::vector<std::string> names;
+                for (const TPdfColorant& spot : target->spots)
+                    names.push_back(spot.name);
+                auto files = std::make_unique<CTiffSeparations>();
+                if (GsRenderSeparationFiles(page, int(names.size()), out, errors) == 0 &&
+                    files->Open(out, names, page.pageWidth, page.pageHeight, errors))
+                    target->files = std::move(files);
+                else
+                    code = -2;
+            } else
+                target->session = GsOpenSession(page, errors);
+        }
+        if (target->files)
+            code = target->files->Draw(x0, y0, x1, y1, d.buffer, d.rowBytes, d.components - 1,
+                                       d.bitsPerComponent, errors)
+                       ? 0
+                       : -1;
+        else if (target->session && d.colourModel == 3) {
+            const int64_t rgbRow = int64_t(x1 - x0) * 8;
+            std::vector<uint8_t> rgb(size_t(rgbRow) * (y1 - y0));
+            code = GsSessionDraw(target->session, x0, y0, x1, y1, rgb.data(), rgbRow, errors);
+            if (code == 0 &&
+                !rgbToLab(rgb.data(), rgbRow, d.buffer, d.rowBytes, x1 - x0, y1 - y0, d.bitsPerComponent))
+                code = -1;
+        } else if (target->session)
+            code = GsSessionDraw(target->session, x0, y0, x1, y1, d.buffer, d.rowBytes, errors);
+        if (code == 0 && target->colorMgr && !target->pageBegun && target->session)
+            nameSpotPlanes(*target, GsSessionSeparations(target->session));
+    }
     if (!errors.empty())
         report(false, errors);
+    if (code == 0 && target->colorMgr) {
+        if (!target->pageBegun && !target->colorMgr->BeginPage(target->spots, d.bitsPerComponent))
+            code = -1;
+        target->pageBegun = code == 0;
+        if (code == 0 && !target->colorMgr->Convert(d.buffer, out.buffer, int64_t(x1 - x0) * (y1 - y0)))
+            code = -1;
+        if (code == 0)
+            setAlpha(out, x1 - x0, y1 - y0);
+        if (code != 0) {
+            report(true, target->colorMgr->Error());
+            return -1;
+        }
+    }
     if (code < 0) {
         report(true, "Ghostscript failed with " + std::to_string(code));
         return -1;

@@ -13,12 +13,15 @@
 // Failures go to the failure handler (which may throw), Ghostscript's
 // messages to the warning handler.
 
+#include "PdfKitDocument.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 struct CDocRIP_Doc;
 struct CDocRIP_Target;
+class CDocColorMgr;
 
 struct TTargetDesc {
     int32_t bandWidth = 0, bandHeight = 0;
@@ -38,6 +41,19 @@ struct TTargetDesc {
 CDocRIP_Doc* CDocRIP_OpenFile(const char* path, void* reserved, const char* resourceFolder);
 void CDocRIP_CloseFile(CDocRIP_Doc* doc);
 int CDocRIP_SelectLayer(CDocRIP_Doc* doc, const char* name);
+// The spot colorants the page of a PostScript document paints, each with
+// its CMYK equivalent at full tint (model 1), as Ghostscript meets them in
+// a low-resolution interpretation inside a private temporary folder. 0
+// when scanned; otherwise Ghostscript's (negative) result, reported.
+int CDocRIP_ScanPostScriptColorants(CDocRIP_Doc* doc, std::vector<TPdfColorant>& spots);
+// Spot colours given in the output model (RGB, CMYK or Gray): each
+// Separation of a PDF page so named is drawn from no ink to those values
+// at full tint instead of its own alternate colour.
+void CDocRIP_SetSpotColors(CDocRIP_Doc* doc, const std::vector<TPdfColorant>& spots);
+// Hands the document's colours to a colour manager (CDocColorMgr.h; not
+// owned, null gives them back to the interpreter) for the targets created
+// after the call.
+void CDocRIP_InstallColorMgr(CDocRIP_Doc* doc, CDocColorMgr* manager);
 CDocRIP_Target* CDocRIP_CreateTarget(CDocRIP_Doc* doc, const char* tempName, const TTargetDesc& desc);
 void CDocRIP_CloseTarget(CDocRIP_Target* target);
 int CDocRIP_SetNextPage(CDocRIP_Doc* doc, CDocRIP_Target* target, int page);

@@ -16,8 +16,6 @@ namespace {
 std::mutex gsLock;
 std::vector<std::string> lastArguments;
 
-constexpr int kMaxPlanes = 8; // CMYK and four spots
-
 struct TCall {
     // The page's settings; the rectangle and buffer of the request being
     // served are those of `band` while a request is out.
@@ -38,6 +36,7 @@ struct TCall {
     int raster = 0;   // bytes a plane row
     int w = 0, h = 0; // the part of the band on the page
     std::vector<std::string> separations;
+    std::vector<std::vector<double>> equivalents; // CMYK of each separation
     bool sizeOk = true;
 };
 
@@ -82,14 +81,19 @@ int memfree(void*, void*, void*)
     return 0;
 }
 
-int separation(void* handle, void*, int component, const char* name, unsigned short, unsigned short,
-               unsigned short, unsigned short)
+int separation(void* handle, void*, int component, const char* name, unsigned short cyan,
+               unsigned short magenta, unsigned short yellow, unsigned short black)
 {
     TCall& c = *static_cast<TCall*>(handle);
+    std::lock_guard<std::mutex> hold(c.lock);
     if (component >= 0 && component < 64) {
-        if (c.separations.size() <= size_t(component))
+        if (c.separations.size() <= size_t(component)) {
             c.separations.resize(size_t(component) + 1);
+            c.equivalents.resize(size_t(component) + 1);
+        }
         c.separations[size_t(component)] = name ? name : "";
+        c.equivalents[size_t(component)] = {cyan / 65535.0, magenta / 65535.0, yellow / 65535.0,
+                                            black / 65535.0};
     }
     return 0;
 }
@@ -104,7 +108,7 @@ int planeCount(const TGsBand& b)
     case EGsColour::CMYK:
         return 4;
     default:
-        return kMaxPlanes;
+        return 4 + b.maxSpots;
     }
 }
 
@@ -242,27 +246,34 @@ struct CGsSession {
 
 namespace {
 
-void runSession(CGsSession* session, std::vector<std::string> args)
+// Runs one instance over the page's document: sandboxed, reading granted
+// for the document and the settings' files, writing for the files given;
+// all its output goes to the call's messages. With the display device the
+// callout serves its rectangle requests.
+int runInstance(const TGsBand& page, std::vector<std::string>& args, TCall* call, bool display,
+                const std::vector<std::string>& writable = {})
 {
-    TCall& call = session->call;
-    const TGsBand& page = call.page;
     void* gs = nullptr;
     int code;
     {
         // One instance sets up at a time: the sandbox's temporary folder is
         // read from TMPDIR while the library sets up, so the variable names
         // the session's private folder for that while and is restored.
+        // Ghostscript 10.0 has no call that sets it for one instance.
         std::lock_guard<std::mutex> hold(gsLock);
-        code = gsapi_new_instance(&gs, &call);
+        code = gsapi_new_instance(&gs, call);
         if (code >= 0) {
             // Ghostscript reports PostScript errors on its standard output as well:
             // both go to the messages the warning handler receives.
-            gsapi_set_stdio_with_handle(gs, nullptr, gsErr, gsErr, &call);
-            gsapi_register_callout(gs, callout, &call);
+            gsapi_set_stdio_with_handle(gs, nullptr, gsErr, gsErr, call);
+            if (display)
+                gsapi_register_callout(gs, callout, call);
             gsapi_set_arg_encoding(gs, GS_ARG_ENCODING_UTF8);
             gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, page.path.c_str());
             for (const std::string& file : page.readableFiles)
                 gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, file.c_str());
+            for (const std::string& file : writable)
+                gsapi_add_control_path(gs, GS_PERMIT_FILE_WRITING, file.c_str());
             std::vector<char*> argv;
             for (std::string& a : args)
                 argv.push_back(a.data());
@@ -287,6 +298,14 @@ void runSession(CGsSession* session, std::vector<std::string> args)
         if (code >= 0 && exitResult < 0)
             code = exitResult;
     }
+    return code;
+}
+
+void runSession(CGsSession* session, std::vector<std::string> args)
+{
+    TCall& call = session->call;
+    const TGsBand& page = call.page;
+    int code = runInstance(page, args, &call, true);
     std::lock_guard<std::mutex> hold(call.lock);
     if (code >= 0 && !call.sizeOk) {
         call.messages += "the page size differs from the requested size\n";
@@ -301,27 +320,16 @@ void runSession(CGsSession* session, std::vector<std::string> args)
     call.changed.notify_all();
 }
 
-} // namespace
-
-CGsSession* GsOpenSession(const TGsBand& page, std::string& errors)
+// The arguments of a render: the fixed ones, the device's, the page's and
+// those of the settings' table, remembered for the tests.
+std::vector<std::string> arguments(const TGsBand& page, const std::vector<std::string>& device)
 {
-    if ((page.bits != 8 && page.bits != 16) || page.pageWidth <= 0 || page.pageHeight <= 0) {
-        errors += "unsupported page\n";
-        return nullptr;
-    }
-    if (page.privateTemp.empty()) {
-        errors += "no private temporary folder\n";
-        return nullptr;
-    }
-    char res[64], geometry[64], format[64];
+    char res[64], geometry[64];
     std::snprintf(res, sizeof(res), "-r%.6g", page.dpi);
     std::snprintf(geometry, sizeof(geometry), "-g%dx%d", page.pageWidth, page.pageHeight);
-    std::snprintf(format, sizeof(format), "-dDisplayFormat=%u", formatOf(page));
-    std::vector<std::string> args = {
-        "qelPDF",           "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET",      "-dNOINTERPOLATE",
-        "-sDEVICE=display", format,    res,       geometry,    "-dFIXEDMEDIA", "-sBandListStorage=memory"};
-    if (page.colour == EGsColour::Separation)
-        args.push_back("-dMaxSpots=4");
+    std::vector<std::string> args = {"qelPDF",          "-dSAFER", "-dBATCH", "-dNOPAUSE",   "-dQUIET",
+                                     "-dNOINTERPOLATE", res,       geometry,  "-dFIXEDMEDIA"};
+    args.insert(args.end(), device.begin(), device.end());
     if (page.pdf) {
         args.push_back("-dUseCropBox");
         args.push_back("-dPDFFitPage");
@@ -337,6 +345,27 @@ CGsSession* GsOpenSession(const TGsBand& page, std::string& errors)
         std::lock_guard<std::mutex> hold(gsLock);
         lastArguments = args;
     }
+    return args;
+}
+
+} // namespace
+
+CGsSession* GsOpenSession(const TGsBand& page, std::string& errors)
+{
+    if ((page.bits != 8 && page.bits != 16) || page.pageWidth <= 0 || page.pageHeight <= 0) {
+        errors += "unsupported page\n";
+        return nullptr;
+    }
+    if (page.privateTemp.empty()) {
+        errors += "no private temporary folder\n";
+        return nullptr;
+    }
+    char format[64];
+    std::snprintf(format, sizeof(format), "-dDisplayFormat=%u", formatOf(page));
+    std::vector<std::string> device = {"-sDEVICE=display", format, "-sBandListStorage=memory"};
+    if (page.colour == EGsColour::Separation)
+        device.push_back("-dMaxSpots=" + std::to_string(page.maxSpots));
+    std::vector<std::string> args = arguments(page, device);
     auto* session = new CGsSession();
     session->call.page = page;
     session->call.bytes = page.bits / 8;
@@ -373,6 +402,38 @@ int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* 
     return code;
 }
 
+std::vector<std::string> GsSessionSeparations(CGsSession* session)
+{
+    if (!session)
+        return {};
+    std::lock_guard<std::mutex> hold(session->call.lock);
+    return session->call.separations;
+}
+
+int GsScanSpots(const TGsBand& page, std::vector<std::pair<std::string, std::vector<double>>>& spots,
+                std::string& errors)
+{
+    TGsBand scan = page;
+    scan.colour = EGsColour::Separation;
+    scan.bits = 8;
+    scan.maxSpots = 56;
+    scan.channels = 4 + scan.maxSpots;
+    CGsSession* session = GsOpenSession(scan, errors);
+    if (!session)
+        return -1;
+    // One rectangle: by then the whole page has been interpreted.
+    std::vector<uint8_t> pixel(size_t(scan.channels + 1));
+    const int code = GsSessionDraw(session, 0, 0, 1, 1, pixel.data(), int64_t(pixel.size()), errors);
+    {
+        std::lock_guard<std::mutex> hold(session->call.lock);
+        for (size_t i = 4; i < session->call.separations.size(); i++)
+            if (!session->call.separations[i].empty())
+                spots.push_back({session->call.separations[i], session->call.equivalents[i]});
+    }
+    GsCloseSession(session, errors);
+    return code;
+}
+
 void GsCloseSession(CGsSession* session, std::string& errors)
 {
     if (!session)
@@ -396,4 +457,21 @@ int GsRenderBand(const TGsBand& band, std::string& errors)
         GsSessionDraw(session, band.x0, band.y0, band.x1, band.y1, band.buffer, band.rowBytes, errors);
     GsCloseSession(session, errors);
     return code;
+}
+
+int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& outputFile,
+                            std::string& errors)
+{
+    if (page.pageWidth <= 0 || page.pageHeight <= 0 || page.privateTemp.empty() || spots < 0 || spots > 60) {
+        errors += "unsupported page\n";
+        return -1;
+    }
+    std::vector<std::string> args =
+        arguments(page, {"-sDEVICE=tiffsep", "-dMaxSpots=" + std::to_string(spots), "-sCompression=none",
+                         "-sOutputFile=" + outputFile});
+    TCall call;
+    call.page = page;
+    const int code = runInstance(page, args, &call, false, {page.privateTemp + "/*"});
+    errors += call.messages;
+    return code < 0 ? code : 0;
 }

@@ -27,6 +27,7 @@ struct TGsBand {
     EGsColour colour = EGsColour::RGB;
     int channels = 3; // colour channels written (alpha follows)
     int bits = 8;     // 8 or 16
+    int maxSpots = 4; // spot planes of separated output in memory
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     uint8_t* buffer = nullptr;
     int64_t rowBytes = 0;
@@ -50,8 +51,23 @@ CGsSession* GsOpenSession(const TGsBand& page, std::string& errors);
 // the session draws nothing more.
 int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* buffer, int64_t rowBytes,
                   std::string& errors);
+// The names of the planes drawn so far (process colorants, then spots).
+std::vector<std::string> GsSessionSeparations(CGsSession* session);
+// The spot colorants the page paints, as Ghostscript meets them, each with
+// its CMYK equivalent at full tint (0 to 1): the page is interpreted once
+// in separated output (the page's size and resolution as given, so a small
+// one serves). 0 when scanned, otherwise Ghostscript's result.
+int GsScanSpots(const TGsBand& page, std::vector<std::pair<std::string, std::vector<double>>>& spots,
+                std::string& errors);
 // Lets Ghostscript finish the page and ends the instance; null is accepted.
 void GsCloseSession(CGsSession* session, std::string& errors);
+
+// Renders the whole page with the tiffsep device, which writes one 8-bit
+// file for each process and spot colorant ("<file>(<name>).tif", 255 no
+// ink) besides the composite, uncompressed, for up to `spots` spots; the
+// files must lie in the page's private folder, the only place Ghostscript
+// may write. 0 when written.
+int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& outputFile, std::string& errors);
 
 // One rectangle in a session of its own.
 int GsRenderBand(const TGsBand& band, std::string& errors);

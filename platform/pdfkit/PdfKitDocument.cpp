@@ -5,8 +5,12 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "PdfCalculator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 std::unique_ptr<CDocPDF> CDocPDF::Open(const std::string& path)
@@ -69,6 +73,130 @@ bool CDocPDF::PageBox(int page, int selector, double box[4]) const
     }
 }
 
+namespace {
+
+constexpr int kMaxRewriteDepth = 16;
+
+// Gives each Separation space of a colorant in `spots` its new alternate,
+// in the resources of a page and of its forms, patterns, shadings and images.
+void respot(QPDFObjectHandle res, const std::vector<TPdfColorant>& spots, const std::string& device,
+            const std::vector<double>& noInk, int depth, std::vector<QPDFObjGen>& seen)
+{
+    if (!res.isDictionary() || depth > kMaxRewriteDepth)
+        return;
+    if (res.isIndirect()) {
+        if (std::find(seen.begin(), seen.end(), res.getObjGen()) != seen.end())
+            return;
+        seen.push_back(res.getObjGen());
+    }
+    auto numbers = [](const std::vector<double>& v) {
+        QPDFObjectHandle a = QPDFObjectHandle::newArray();
+        for (double x : v)
+            a.appendItem(QPDFObjectHandle::newReal(x, 6));
+        return a;
+    };
+    auto space = [&](QPDFObjectHandle cs, auto& self) -> void {
+        if (!cs.isArray() || cs.getArrayNItems() < 2 || !cs.getArrayItem(0).isName())
+            return;
+        const std::string family = cs.getArrayItem(0).getName();
+        if (family == "/Indexed")
+            return self(cs.getArrayItem(1), self);
+        if (family != "/Separation" || cs.getArrayNItems() < 4 || !cs.getArrayItem(1).isName())
+            return;
+        const std::string name = cs.getArrayItem(1).getName().substr(1);
+        for (const TPdfColorant& spot : spots)
+            if (spot.name == name) {
+                QPDFObjectHandle fn = QPDFObjectHandle::newDictionary();
+                fn.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(2));
+                fn.replaceKey("/Domain", numbers({0, 1}));
+                fn.replaceKey("/C0", numbers(noInk));
+                fn.replaceKey("/C1", numbers(spot.values));
+                fn.replaceKey("/N", QPDFObjectHandle::newInteger(1));
+                cs.setArrayItem(2, QPDFObjectHandle::newName(device));
+                cs.setArrayItem(3, fn);
+                return;
+            }
+    };
+    QPDFObjectHandle spaces = res.getKey("/ColorSpace");
+    if (spaces.isDictionary())
+        for (const std::string& key : spaces.getKeys())
+            space(spaces.getKey(key), space);
+    QPDFObjectHandle shadings = res.getKey("/Shading");
+    if (shadings.isDictionary())
+        for (const std::string& key : shadings.getKeys()) {
+            QPDFObjectHandle sh = shadings.getKey(key);
+            QPDFObjectHandle dict = sh.isStream() ? sh.getDict() : sh;
+            if (dict.isDictionary())
+                space(dict.getKey("/ColorSpace"), space);
+        }
+    for (const char* kind : {"/XObject", "/Pattern"}) {
+        QPDFObjectHandle group = res.getKey(kind);
+        if (!group.isDictionary())
+            continue;
+        for (const std::string& key : group.getKeys()) {
+            QPDFObjectHandle x = group.getKey(key);
+            QPDFObjectHandle dict = x.isStream() ? x.getDict() : x;
+            if (!dict.isDictionary())
+                continue;
+            space(dict.getKey("/ColorSpace"), space);
+            QPDFObjectHandle sh = dict.getKey("/Shading");
+            QPDFObjectHandle shDict = sh.isStream() ? sh.getDict() : sh;
+            if (shDict.isDictionary())
+                space(shDict.getKey("/ColorSpace"), space);
+            respot(dict.getKey("/Resources"), spots, device, noInk, depth + 1, seen);
+        }
+    }
+}
+
+void showOnly(QPDF& pdf, const std::vector<std::string>& shown)
+{
+    QPDFObjectHandle props = pdf.getRoot().getKey("/OCProperties");
+    QPDFObjectHandle ocgs = props.getKey("/OCGs");
+    if (!ocgs.isArray())
+        return;
+    QPDFObjectHandle on = QPDFObjectHandle::newArray(), off = QPDFObjectHandle::newArray();
+    for (int i = 0; i < ocgs.getArrayNItems(); i++) {
+        QPDFObjectHandle group = ocgs.getArrayItem(i);
+        QPDFObjectHandle name = group.getKey("/Name");
+        const std::string n = name.isString() ? name.getUTF8Value() : std::string();
+        (std::find(shown.begin(), shown.end(), n) != shown.end() ? on : off).appendItem(group);
+    }
+    // The default configuration alone decides: no automatic states by
+    // usage, no locks, no other configurations.
+    QPDFObjectHandle config = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle old = props.getKey("/D");
+    if (old.isDictionary() && old.hasKey("/Order"))
+        config.replaceKey("/Order", old.getKey("/Order"));
+    config.replaceKey("/BaseState", QPDFObjectHandle::newName("/ON"));
+    config.replaceKey("/ON", on);
+    config.replaceKey("/OFF", off);
+    props.replaceKey("/D", config);
+    props.removeKey("/Configs");
+}
+
+} // namespace
+
+bool CDocPDF::WriteForRendering(const std::vector<std::string>* layers,
+                                const std::vector<TPdfColorant>& spots, const std::string& space,
+                                const std::vector<double>& noInk, const std::string& path) const
+{
+    try {
+        if (layers)
+            showOnly(*_pdf, *layers);
+        if (!spots.empty()) {
+            std::vector<QPDFObjGen> seen;
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*_pdf).getAllPages())
+                respot(page.getAttribute("/Resources", false), spots, space, noInk, 0, seen);
+        }
+        QPDFWriter writer(*_pdf, path.c_str());
+        writer.write();
+        return true;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "PDF copy %s: %s\n", path.c_str(), error.what());
+        return false;
+    }
+}
+
 bool CDocPDF::Xmp(std::string& packet) const
 {
     try {
@@ -88,23 +216,231 @@ namespace {
 
 constexpr int kMaxResourceDepth = 16;
 
+constexpr int kMaxFunctionDepth = 8;
+constexpr double kMaxSamples = 1 << 24; // table entries of a sampled function
+constexpr size_t kMaxSampledDimensions = 16, kMaxInterpolated = 8;
+
+std::vector<double> numbers(QPDFObjectHandle a)
+{
+    std::vector<double> v;
+    if (a.isArray())
+        for (int i = 0; i < a.getArrayNItems(); i++) {
+            if (!a.getArrayItem(i).isNumber())
+                return {};
+            v.push_back(a.getArrayItem(i).getNumericValue());
+        }
+    return v;
+}
+
+double interpolate(double x, double x0, double x1, double y0, double y1)
+{
+    return x1 == x0 ? y0 : y0 + (x - x0) * (y1 - y0) / (x1 - x0);
+}
+
+bool evaluate(QPDFObjectHandle fn, std::vector<double> in, std::vector<double>& out, int depth);
+
+bool sampled(QPDFObjectHandle fn, const std::vector<double>& domain, const std::vector<double>& in,
+             const std::vector<double>& range, std::vector<double>& out)
+{
+    const size_t m = in.size(), n = range.size() / 2;
+    const std::vector<double> size = numbers(fn.getDict().getKey("/Size"));
+    QPDFObjectHandle bpsKey = fn.getDict().getKey("/BitsPerSample");
+    const long long bps = bpsKey.isInteger() ? bpsKey.getIntValue() : 0;
+    if (size.size() != m || m > kMaxSampledDimensions || n == 0 ||
+        (bps != 1 && bps != 2 && bps != 4 && bps != 8 && bps != 12 && bps != 16 && bps != 24 && bps != 32))
+        return false;
+    double entries = double(n);
+    for (double s : size) {
+        if (s < 1 || s != std::floor(s))
+            return false;
+        entries *= s;
+        if (entries > kMaxSamples)
+            return false;
+    }
+    std::vector<double> encode = numbers(fn.getDict().getKey("/Encode"));
+    if (encode.empty())
+        for (double s : size)
+            encode.insert(encode.end(), {0, s - 1});
+    std::vector<double> decode = numbers(fn.getDict().getKey("/Decode"));
+    if (decode.empty())
+        decode = range;
+    if (encode.size() != 2 * m || decode.size() != 2 * n)
+        return false;
+    std::shared_ptr<Buffer> data = fn.getStreamData(qpdf_dl_generalized);
+    if (double(data->getSize()) * 8 < entries * double(bps))
+        return false;
+    const uint8_t* bytes = data->getBuffer();
+    auto sample = [&](size_t index) {
+        uint64_t v = 0;
+        const uint64_t bit = uint64_t(index) * uint64_t(bps);
+        for (long long b = 0; b < bps; b++) {
+            const uint64_t at = bit + uint64_t(b);
+            v = v << 1 | ((bytes[at / 8] >> (7 - at % 8)) & 1);
+        }
+        return double(v);
+    };
+    // Each input to its place in the table; only inputs between two
+    // samples are interpolated.
+    std::vector<size_t> base(m);
+    std::vector<double> fraction(m);
+    std::vector<size_t> between;
+    for (size_t i = 0; i < m; i++) {
+        const double x = std::clamp(in[i], domain[2 * i], domain[2 * i + 1]);
+        const double e =
+            std::clamp(interpolate(x, domain[2 * i], domain[2 * i + 1], encode[2 * i], encode[2 * i + 1]),
+                       0.0, size[i] - 1);
+        base[i] = size_t(std::floor(e));
+        fraction[i] = e - std::floor(e);
+        if (fraction[i] > 0)
+            between.push_back(i);
+    }
+    if (between.size() > kMaxInterpolated)
+        return false;
+    const double top = std::pow(2.0, double(bps)) - 1;
+    out.assign(n, 0);
+    for (size_t corner = 0; corner < (size_t(1) << between.size()); corner++) {
+        double weight = 1;
+        size_t index = 0, stride = 1;
+        std::vector<size_t> at = base;
+        for (size_t k = 0; k < between.size(); k++) {
+            const size_t i = between[k];
+            const bool up = corner >> k & 1;
+            at[i] += up ? 1 : 0;
+            weight *= up ? fraction[i] : 1 - fraction[i];
+        }
+        for (size_t i = 0; i < m; i++) {
+            index += std::min(at[i], size_t(size[i]) - 1) * stride;
+            stride *= size_t(size[i]);
+        }
+        for (size_t j = 0; j < n; j++)
+            out[j] += weight * sample(index * n + j);
+    }
+    for (size_t j = 0; j < n; j++)
+        out[j] = interpolate(out[j], 0, top, decode[2 * j], decode[2 * j + 1]);
+    return true;
+}
+
+bool stitching(QPDFObjectHandle fn, const std::vector<double>& domain, double x, std::vector<double>& out,
+               int depth)
+{
+    QPDFObjectHandle functions = fn.getKey("/Functions");
+    const std::vector<double> bounds = numbers(fn.getKey("/Bounds")), encode = numbers(fn.getKey("/Encode"));
+    if (!functions.isArray() || functions.getArrayNItems() < 1 ||
+        bounds.size() != size_t(functions.getArrayNItems()) - 1 || encode.size() != 2 * bounds.size() + 2)
+        return false;
+    size_t k = 0;
+    while (k < bounds.size() && x >= bounds[k])
+        k++;
+    const double lo = k == 0 ? domain[0] : bounds[k - 1], hi = k == bounds.size() ? domain[1] : bounds[k];
+    return evaluate(functions.getArrayItem(int(k)),
+                    {interpolate(x, lo, hi, encode[2 * k], encode[2 * k + 1])}, out, depth + 1);
+}
+
+// A function of the document at the inputs given, each clipped to the
+// function's domain and each result to its range.
+bool evaluate(QPDFObjectHandle fn, std::vector<double> in, std::vector<double>& out, int depth)
+{
+    if (depth > kMaxFunctionDepth)
+        return false;
+    QPDFObjectHandle dict = fn.isStream() ? fn.getDict() : fn;
+    if (!dict.isDictionary() || !dict.getKey("/FunctionType").isInteger())
+        return false;
+    const std::vector<double> domain = numbers(dict.getKey("/Domain")),
+                              range = numbers(dict.getKey("/Range"));
+    if (domain.size() != 2 * in.size() || range.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < in.size(); i++)
+        in[i] = std::clamp(in[i], std::min(domain[2 * i], domain[2 * i + 1]),
+                           std::max(domain[2 * i], domain[2 * i + 1]));
+    bool ok = false;
+    switch (dict.getKey("/FunctionType").getIntValue()) {
+    case 0:
+        ok = fn.isStream() && sampled(fn, domain, in, range, out);
+        break;
+    case 2: {
+        std::vector<double> c0 = numbers(dict.getKey("/C0")), c1 = numbers(dict.getKey("/C1"));
+        // An absent end takes the other's size: no ink, full ink.
+        if (c0.empty())
+            c0.assign(c1.empty() ? 1 : c1.size(), 0.0);
+        if (c1.empty())
+            c1.assign(c0.size(), 1.0);
+        QPDFObjectHandle nKey = dict.getKey("/N");
+        if (in.size() != 1 || c0.size() != c1.size() || !nKey.isNumber())
+            return false;
+        const double p = std::pow(in[0], nKey.getNumericValue());
+        if (!std::isfinite(p))
+            return false;
+        out.clear();
+        for (size_t j = 0; j < c0.size(); j++)
+            out.push_back(c0[j] + p * (c1[j] - c0[j]));
+        ok = true;
+        break;
+    }
+    case 3:
+        ok = in.size() == 1 && !fn.isStream() && stitching(dict, domain, in[0], out, depth);
+        break;
+    case 4: {
+        if (!fn.isStream() || range.empty())
+            return false;
+        std::shared_ptr<Buffer> data = fn.getStreamData(qpdf_dl_generalized);
+        ok =
+            EvaluateCalculator(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
+                               in, range.size() / 2, out);
+        break;
+    }
+    default:
+        return false;
+    }
+    if (!ok || (!range.empty() && out.size() != range.size() / 2))
+        return false;
+    for (size_t j = 0; j < out.size() && !range.empty(); j++)
+        out[j] = std::clamp(out[j], std::min(range[2 * j], range[2 * j + 1]),
+                            std::max(range[2 * j], range[2 * j + 1]));
+    return true;
+}
+
+// A colorant's alternate colour at full tint: the tint transform with 1
+// for the colorant and 0 for the space's other colorants; at most four
+// values. None when the transform cannot be evaluated.
 std::vector<double> fullTint(QPDFObjectHandle fn, size_t index, size_t count)
 {
-    std::vector<double> values;
-    if (!fn.isDictionary() || !fn.getKey("/FunctionType").isInteger() ||
-        fn.getKey("/FunctionType").getIntValue() != 2)
-        return values;
-    QPDFObjectHandle c1 = fn.getKey("/C1");
-    if (!c1.isArray())
-        return {1.0};
-    // A DeviceN space's transform takes all its inputs; the alternate of one
-    // colorant alone is only known for one input.
-    if (count != 1 || index != 0)
-        return values;
-    for (int i = 0; i < c1.getArrayNItems() && i < 4; i++)
-        if (c1.getArrayItem(i).isNumber())
-            values.push_back(c1.getArrayItem(i).getNumericValue());
-    return values;
+    std::vector<double> in(count, 0.0), out;
+    in[index] = 1;
+    try {
+        if (!evaluate(fn, in, out, 0))
+            return {};
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "PDF tint transform: %s\n", error.what());
+        return {};
+    }
+    if (out.size() > 4)
+        out.resize(4);
+    return out;
+}
+
+// The colorant model of an alternate space: 0 RGB, 1 CMYK, 3 Lab, 4 Gray,
+// -1 other (an ICC-based space by its component count).
+int alternateModel(QPDFObjectHandle alt)
+{
+    if (alt.isArray() && alt.getArrayNItems() >= 2 && alt.getArrayItem(0).isName()) {
+        const std::string family = alt.getArrayItem(0).getName();
+        if (family == "/Lab")
+            return 3;
+        if (family == "/CalRGB")
+            return 0;
+        if (family == "/CalGray")
+            return 4;
+        if (family == "/ICCBased" && alt.getArrayItem(1).isStream()) {
+            QPDFObjectHandle n = alt.getArrayItem(1).getDict().getKey("/N");
+            const long long c = n.isInteger() ? n.getIntValue() : 0;
+            return c == 1 ? 4 : c == 3 ? 0 : c == 4 ? 1 : -1;
+        }
+        return -1;
+    }
+    if (!alt.isName())
+        return -1;
+    const std::string name = alt.getName();
+    return name == "/DeviceRGB" ? 0 : name == "/DeviceCMYK" ? 1 : name == "/DeviceGray" ? 4 : -1;
 }
 
 void addSpace(QPDFObjectHandle space, bool deviceN, std::vector<TPdfColorant>& out)
@@ -114,6 +450,7 @@ void addSpace(QPDFObjectHandle space, bool deviceN, std::vector<TPdfColorant>& o
     QPDFObjectHandle family = space.getArrayItem(0);
     if (!family.isName())
         return;
+    const int model = alternateModel(space.getArrayItem(2));
     auto add = [&](const std::string& name, std::vector<double> values) {
         static const char* skip[] = {"All", "None", "Cyan", "Magenta", "Yellow", "Black"};
         for (const char* s : skip)
@@ -122,7 +459,7 @@ void addSpace(QPDFObjectHandle space, bool deviceN, std::vector<TPdfColorant>& o
         for (const TPdfColorant& c : out)
             if (c.name == name)
                 return;
-        out.push_back({name, std::move(values)});
+        out.push_back({name, std::move(values), model});
     };
     if (family.getName() == "/Separation" && space.getArrayItem(1).isName())
         add(space.getArrayItem(1).getName().substr(1), fullTint(space.getArrayItem(3), 0, 1));

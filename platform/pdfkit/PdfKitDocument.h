@@ -13,12 +13,14 @@
 class QPDF;
 
 // A colorant a page's colour spaces name (Separation, or each name of a
-// DeviceN space) with its alternate colour at full tint: the values of a
-// sampled-free exponential tint transform (FunctionType 2, its C1), none
-// for other transforms.
+// DeviceN space) with its alternate colour at full tint: the tint transform
+// (sampled, exponential, stitching or calculator function, evaluated with
+// bounds) at 1 for the colorant and 0 for the others; none when it cannot
+// be evaluated.
 struct TPdfColorant {
     std::string name;
     std::vector<double> values;
+    int model = -1; // the alternate space: 0 RGB, 1 CMYK, 3 Lab, 4 Gray, -1 other
 };
 
 class CDocPDF {
@@ -41,6 +43,16 @@ public:
     // process colorants, All and None left out. DeviceN names only when
     // deviceN is set.
     std::vector<TPdfColorant> Colorants(int page, bool deviceN) const;
+    // Writes a copy of the document to `path` for rendering. With `layers`
+    // set it shows only the optional-content groups of the names given (the
+    // others hidden, whatever the document's default configuration says).
+    // Each Separation space of a colorant in `spots` gets the device space
+    // `space` ("/DeviceRGB", "/DeviceCMYK" or "/DeviceGray") as its
+    // alternate, going from `noInk` at tint 0 to the colorant's values at
+    // full tint. False with the reason printed when it cannot be written.
+    bool WriteForRendering(const std::vector<std::string>* layers, const std::vector<TPdfColorant>& spots,
+                           const std::string& space, const std::vector<double>& noInk,
+                           const std::string& path) const;
     // False when the catalogue has no /Metadata stream.
     bool Xmp(std::string& packet) const;
 

@@ -2,6 +2,7 @@
 // questions, the renderer record with its band cache, and the band thread
 // that draws each band (one thread per renderer, met through three events).
 
+#include "QelPdfColorBridge.h"
 #include "QelPdfColorLib.h"
 #include "QelPdfParams.h"
 #include "qelPDF.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -24,9 +26,9 @@
 
 namespace {
 
-constexpr int32_t kDescribeOutput = 100;
-constexpr int32_t kRelease = 104;
-constexpr size_t kColourDescriptionSize = 18082;
+using qelcolorlib::kDescribeOutput;
+using qelcolorlib::kRelease;
+constexpr size_t kColourDescriptionSize = qelcolorlib::kDescriptionSize;
 constexpr int32_t kFallbackBandMemory = 67108864;
 constexpr int32_t kBandMemoryStep = 2097152;
 
@@ -37,7 +39,7 @@ struct TRenderer {
     int32_t page = 0;
     double box[4] = {};
     qelPDF_RENDER_PARAMS params;
-    qelPDF_ProgressCB progress = nullptr;
+    qelPDF_ProgressCB progress = nullptr; // told after each band drawn
     void* progressData = nullptr;
     int32_t bandX = 0, bandY = 0, bandWidth = 0, bandHeight = 0;
     uint8_t* band = nullptr;
@@ -50,6 +52,7 @@ struct TRenderer {
     std::string tempFolder, tempName;
     TBandJob* job = nullptr;
     void* thread = nullptr;
+    std::unique_ptr<CQelColorBridge> bridge; // while the band thread has a page
 };
 
 struct TBandJob {
@@ -133,9 +136,11 @@ bool usableFile(const char* path)
     return path && qelUT_IsFileAvailable(path) && qelUT_IsFile(path);
 }
 
-// Asks the host colour library for its output model; false leaves the
-// model as the settings gave it.
-void askOutputModel(qelPDF_RENDER_PARAMS& p)
+// Asks the host colour library for its output model; a refusal or an
+// unknown space leaves the model as the settings gave it. The renderer's
+// creation then releases the library; the band thread goes on to install
+// the bridge.
+void askOutputModel(qelPDF_RENDER_PARAMS& p, bool release)
 {
     std::vector<uint8_t> reply(kColourDescriptionSize, 0);
     if (p.colorLibFn(kDescribeOutput, reply.data(), p.colorLibData) == 0) {
@@ -164,7 +169,8 @@ void askOutputModel(qelPDF_RENDER_PARAMS& p)
             break;
         }
     }
-    p.colorLibFn(kRelease, nullptr, p.colorLibData);
+    if (release)
+        p.colorLibFn(kRelease, nullptr, p.colorLibData);
 }
 
 // The band thread's private temporary folder, made once per thread start.
@@ -272,11 +278,28 @@ int32_t firstBand(TRenderer& r, TBandJob& job)
         } else
             std::printf("Error cannot read %s\n", r.params.iniFile.c_str());
     }
+    if (r.params.colorLibFn) {
+        askOutputModel(r.params, false);
+        r.bridge = CQelColorBridge::Install(r.params.colorLibFn, r.params.colorLibData);
+    }
     const std::string etc = r.params.etcPath.empty() ? "./cdoc" : r.params.etcPath;
     r.doc = CDocRIP_OpenFile(r.path.c_str(), nullptr, etc.c_str());
     if (!r.doc) {
+        r.bridge.reset();
         ini_UnloadGlobals();
         return -1;
+    }
+    CDocRIP_InstallColorMgr(r.doc, r.bridge.get());
+    // The settings' spot colours, in the output model, come before the
+    // library's answers and the document's own alternates.
+    if (!r.params.spotColors.empty()) {
+        std::vector<TPdfColorant> spots;
+        for (const TSpotColor& spot : ReadSpotColors(r.params.spotColors, r.params.components - 1))
+            spots.push_back({spot.name, spot.values, -1});
+        if (r.bridge)
+            r.bridge->SetSpotColors(spots);
+        else
+            CDocRIP_SetSpotColors(r.doc, spots);
     }
     for (const std::string& layer : r.params.layers)
         CDocRIP_SelectLayer(r.doc, layer.c_str());
@@ -300,6 +323,7 @@ int32_t firstBand(TRenderer& r, TBandJob& job)
     if (!r.target) {
         CDocRIP_CloseFile(r.doc);
         r.doc = nullptr;
+        r.bridge.reset();
         FFS_ClearSearchPaths();
         ini_UnloadGlobals();
         return -1;
@@ -346,6 +370,7 @@ int threadRenderBands(void* data)
         CDocRIP_CloseFile(r.doc);
     r.target = nullptr;
     r.doc = nullptr;
+    r.bridge.reset();
     removeTempFile(r);
     qelUT_EventSet(job.exit);
     return 0;
@@ -431,6 +456,12 @@ int32_t getRect(TRenderer& r, int32_t x, int32_t y, int32_t w, int32_t h, uint8_
             // Nothing of the failed band is kept for the next request.
             r.bandWidth = r.bandHeight = 0;
             return result;
+        }
+        // Progress: the part of the page up to the end of the band just
+        // drawn, on the caller's thread; the callback's answer is not used.
+        if (r.progress) {
+            const double done = r.params.verticalBands ? double(bx + bw) / r.width : double(by + bh) / r.height;
+            r.progress(r.progressData, std::min(1.0, done));
         }
     }
     const int64_t bandRow = RowBytes(r.bandWidth, bpp);
@@ -547,7 +578,7 @@ void* qelPDF_createRenderer(const char* path, const char* settings, int32_t page
             }
         }
         if (p.colorLibFn)
-            askOutputModel(p);
+            askOutputModel(p, true);
         r->width = int32_t(std::fabs((r->box[2] - r->box[0]) / 72 * p.dpi));
         r->height = int32_t(std::fabs((r->box[3] - r->box[1]) / 72 * p.dpi));
         if (r->width <= 0 || r->height <= 0) {
@@ -662,10 +693,23 @@ int32_t qelPDF_getColorants(void* renderer, int32_t pdfDeviceN, int32_t deviceNS
     TRenderer& r = *static_cast<TRenderer*>(renderer);
     try {
         if (!r.scanned) {
-            auto pdf = CDocPDF::Open(r.path);
-            if (!pdf)
-                return 0;
-            r.colorants = pdf->Colorants(r.page < 0 ? 0 : r.page, pdfDeviceN || deviceNSeparations);
+            if (auto pdf = CDocPDF::Open(r.path))
+                r.colorants = pdf->Colorants(r.page < 0 ? 0 : r.page, pdfDeviceN || deviceNSeparations);
+            else {
+                // PostScript: the spots Ghostscript meets on the page.
+                const std::string etc = r.params.etcPath.empty() ? "./cdoc" : r.params.etcPath;
+                CDocRIP_Doc* doc = CDocRIP_OpenFile(r.path.c_str(), nullptr, etc.c_str());
+                if (!doc)
+                    return 0;
+                const int code = CDocRIP_ScanPostScriptColorants(doc, r.colorants);
+                FFS_ClearSearchPaths();
+                CDocRIP_CloseFile(doc);
+                if (code < 0) {
+                    std::printf("error scanning page %d\n", (r.page < 0 ? 0 : r.page) + 1);
+                    r.colorants.clear();
+                    return code;
+                }
+            }
             r.scanned = true;
         }
         const int32_t count = int32_t(r.colorants.size());

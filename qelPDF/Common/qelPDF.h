@@ -39,9 +39,14 @@ QEL_PDF_API int32_t qelPDF_getRect(void* renderer, int32_t x, int32_t y, int32_t
 QEL_PDF_API uint64_t qelPDF_getOutputProfile(void* renderer, void** buffer);
 QEL_PDF_API int32_t qelPDF_closeRenderer(void** renderer);
 
+// After each band drawn, on the caller's thread, the callback gets the part
+// of the page up to the band's end (0 to 1, rows or columns as the bands
+// run); its answer is not used. A null callback tells nothing.
 int32_t qelPDF_setProgressCB(void* renderer, qelPDF_ProgressCB callback, void* data);
 // Writes at most capacity colorants and answers the page's full count; the
-// page is scanned on the first call and kept. 0 for a file that is no PDF.
+// page is scanned on the first call and kept (a PostScript page through
+// Ghostscript, the spots with their CMYK equivalents); 0 for a file that
+// cannot be opened, negative when the scan fails.
 int32_t qelPDF_getColorants(void* renderer, int32_t pdfDeviceN, int32_t deviceNSeparations,
                             qelPDF_COLORANT* colorants, int32_t capacity);
 uint64_t qelPDF_getPdfXMP(const char* path, char** buffer);

@@ -63,6 +63,37 @@ inline std::string ThreeRectangles(bool withXmp = true)
     return Build(o);
 }
 
+// Six spot colours, more than the memory planes hold: a rectangle each in a
+// row of 40-point squares from (10,300), and a cyan one below; the spots'
+// alternates are CMYK. One name holds a blank and a slash.
+inline const std::vector<std::string>& SixSpotNames()
+{
+    static const std::vector<std::string> names = {"Orange", "Gold",   "Spot Green/2",
+                                                   "Violet", "Silver", "Pink"};
+    return names;
+}
+
+inline std::string SixSpots()
+{
+    std::string content = "1 0 0 0 k 10 200 40 40 re f\n", spaces;
+    std::vector<std::string> o;
+    o.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    o.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    for (size_t i = 0; i < SixSpotNames().size(); i++) {
+        std::string name;
+        for (char c : SixSpotNames()[i])
+            name += c == ' ' ? std::string("#20") : c == '/' ? std::string("#2F") : std::string(1, c);
+        spaces += "/S" + std::to_string(i) + " [/Separation /" + name + " /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
+                  "/C0 [0 0 0 0] /C1 [0 " + std::to_string(0.1 * double(i + 1)).substr(0, 3) + " 1 0] /N 1 >>] ";
+        content += "/S" + std::to_string(i) + " cs " + (i % 2 ? "1" : "0.5") + " scn " +
+                   std::to_string(10 + 45 * i) + " 300 40 40 re f\n";
+    }
+    o.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 298 420] /Contents 4 0 R "
+                "/Resources << /ColorSpace << " + spaces + ">> >> >>");
+    o.push_back(Stream("", content));
+    return Build(o);
+}
+
 // Two pages, the second with a crop box inside its media box.
 inline std::string TwoPages()
 {

@@ -1,3 +1,4 @@
+#include "PdfCalculator.h"
 #include "PdfFixtures.h"
 #include "PdfKitDocument.h"
 #include "PsScanner.h"
@@ -112,4 +113,111 @@ TEST(CDocPDF, ColorantsOfAPage)
     EXPECT_EQ(plain[0].values, (std::vector<double>{1, 0.8, 0}));
     EXPECT_TRUE(plain[1].values.empty());
     EXPECT_TRUE(pdf->Colorants(3, true).empty());
+}
+
+TEST(CDocPDF, TintTransformsAtFullTint)
+{
+    struct Case {
+        const char* space;                       // the alternate and transform after the name(s)
+        std::vector<std::vector<double>> values; // one a colorant
+    };
+    const std::string fn4 = "<< /FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] /Length ";
+    const std::vector<Case> cases = {
+        // sampled, two samples of 8 bits through an ASCII-hex filter
+        {"/Separation /S /DeviceCMYK 5 0 R", {{0.2, 0.4, 0.6, 0.8}}},
+        // calculator: 0, t/2, t, 0
+        {"/Separation /S /DeviceCMYK 6 0 R", {{0, 0.5, 1, 0}}},
+        // calculator of two inputs: each colorant alone
+        {"/DeviceN [/A /B] /DeviceCMYK 7 0 R", {{1, 0, 0, 0}, {0, 1, 0, 0}}},
+        // stitching of two exponentials: full tint falls in the second
+        {"/Separation /S /DeviceCMYK << /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] "
+         "/Functions [<< /FunctionType 2 /Domain [0 1] /C1 [1 0 0 0] /N 1 >> "
+         "<< /FunctionType 2 /Domain [0 1] /C1 [0 0 0 1] /N 1 >>] >>",
+         {{0, 0, 0, 1}}},
+        // refused: an unknown operator, too short a table, nesting too deep
+        {"/Separation /S /DeviceCMYK 8 0 R", {{}}},
+        {"/Separation /S /DeviceCMYK 9 0 R", {{}}},
+        {"/Separation /S /DeviceCMYK 10 0 R", {{}}},
+    };
+    std::string deep(40, '{');
+    deep += std::string(40, '}');
+    for (const Case& c : cases) {
+        std::vector<std::string> o;
+        o.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+        o.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        o.push_back(
+            std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Resources << /ColorSpace "
+                        "<< /X [") +
+            c.space + "] >> >> >>");
+        o.push_back(pdffixture::Stream("", ""));
+        o.push_back(pdffixture::Stream("/FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] /Size [2] "
+                                       "/BitsPerSample 8 /Filter /ASCIIHexDecode",
+                                       "00000000336699CC>"));
+        o.push_back(pdffixture::Stream("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1]",
+                                       "{ dup 0.5 mul exch 0 3 1 roll 0 }"));
+        o.push_back(
+            pdffixture::Stream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]", "{ 0 0 }"));
+        o.push_back(
+            pdffixture::Stream("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1]", "{ 1 (x) file }"));
+        o.push_back(pdffixture::Stream("/FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] /Size [200] "
+                                       "/BitsPerSample 8",
+                                       "0000"));
+        o.push_back(pdffixture::Stream("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1]", deep));
+        qeltest::TempDir dir;
+        auto pdf = CDocPDF::Open(dir.write("t.pdf", pdffixture::Build(o)));
+        ASSERT_TRUE(pdf);
+        const std::vector<TPdfColorant> got = pdf->Colorants(0, true);
+        ASSERT_EQ(got.size(), c.values.size()) << c.space;
+        for (size_t i = 0; i < got.size(); i++) {
+            ASSERT_EQ(got[i].values.size(), c.values[i].size()) << c.space;
+            for (size_t k = 0; k < got[i].values.size(); k++)
+                EXPECT_NEAR(got[i].values[k], c.values[i][k], 1e-9) << c.space;
+            EXPECT_EQ(got[i].model, 1);
+        }
+    }
+}
+
+TEST(PdfCalculator, EvaluatesWithinItsBounds)
+{
+    struct Case {
+        const char* program;
+        std::vector<double> in;
+        size_t outputs;
+        bool ok;
+        std::vector<double> out;
+    };
+    const std::string big = "{ " + std::string(70000, ' ') + "}";
+    std::string tall = "{";
+    for (int i = 0; i < 101; i++)
+        tall += " 1";
+    tall += " }";
+    const std::vector<Case> cases = {
+        {"{ 2 mul 1 add }", {0.5}, 1, true, {2}},
+        {"{ 7 2 idiv 7 2 mod -7 3 idiv 2.5 cvi 9 sqrt 100 log }", {}, 6, true, {3, 1, -2, 2, 3, 2}},
+        {"{ 1 2 3 3 1 roll 2 index 2 copy exch pop }", {}, 5, true, {3, 1, 2, 3, 3}},
+        {"{ 0.5 gt { 1 } { 0 } ifelse }", {0.7}, 1, true, {1}},
+        {"{ dup 0.5 lt { pop 0.25 } if }", {0.2}, 1, true, {0.25}},
+        {"{ 1 3 bitshift 12 10 and 5 not true false or }", {}, 3, false, {}}, // a boolean last
+        {"{ 1 3 bitshift 12 10 and 5 not }", {}, 3, true, {8, 8, -6}},
+        {"{ 0 90 cos 90 sin 1 0 atan }", {}, 4, true, {0, 0, 1, 90}},
+        {"{ 1 0 div }", {}, 1, false, {}},
+        {"{ pop pop }", {1}, 0, false, {}},
+        {"{ -1 ln }", {}, 1, false, {}},
+        {"{ 1 quit }", {}, 1, false, {}},
+        {"{ 1 { 2 } }", {}, 1, false, {}}, // a procedure left on the stack is no result
+        {"1 2 add", {}, 1, false, {}},
+        {"{ 1 } 2", {}, 1, false, {}},
+        {"{ 1", {}, 1, false, {}},
+        {big.c_str(), {}, 0, false, {}},
+        {tall.c_str(), {}, 1, false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> out;
+        ASSERT_EQ(EvaluateCalculator(c.program, c.in, c.outputs, out), c.ok) << c.program;
+        if (!c.ok)
+            continue;
+        ASSERT_EQ(out.size(), c.out.size()) << c.program;
+        for (size_t i = 0; i < out.size(); i++)
+            EXPECT_NEAR(out[i], c.out[i], 1e-9) << c.program << " result " << i;
+    }
 }

@@ -226,6 +226,46 @@ TEST_F(SyntheticPages, AFailedDocumentFailsTheBandAndCopiesNothing)
     EXPECT_EQ(tempFolders(), 0u);
 }
 
+TEST_F(SyntheticPages, ProgressAfterEachBandDrawn)
+{
+    struct Case {
+        const char* settings;
+        bool columns;
+        std::vector<double> done;
+    };
+    // 2980 x 4200 pixels: row bands of 64 rows, column bands of 62 columns.
+    const std::vector<Case> cases = {
+        {"<MaxBandMemory>1</MaxBandMemory><Dpi>720</Dpi>", false, {64.0 / 4200, 128.0 / 4200, 1}},
+        {"<MaxBandMemory>1</MaxBandMemory><Dpi>720</Dpi><VerticalBands>yes</VerticalBands>",
+         true,
+         {62.0 / 2980, 126.0 / 2980, 1}}};
+    for (const Case& c : cases) {
+        void* r = open(c.settings);
+        ASSERT_NE(r, nullptr);
+        std::vector<double> done;
+        EXPECT_EQ(qelPDF_setProgressCB(
+                      r,
+                      [](void* data, double part) -> int32_t {
+                          static_cast<std::vector<double>*>(data)->push_back(part);
+                          return 0;
+                      },
+                      &done),
+                  0);
+        std::vector<uint8_t> px(16 * 4200 * 4);
+        // The second request is served from memory; the last band reaches
+        // past the page's end.
+        for (int at : {0, 10, 64, 4190})
+            ASSERT_EQ(c.columns ? qelPDF_getRect(r, std::min(at, 2979), 0, 1, 4200, px.data())
+                                : qelPDF_getRect(r, 0, at, 1, 1, px.data()),
+                      0);
+        EXPECT_EQ(done.size(), c.done.size()) << c.settings;
+        for (size_t i = 0; i < done.size() && i < c.done.size(); i++)
+            EXPECT_DOUBLE_EQ(done[i], c.done[i]) << c.settings << " band " << i;
+        qelPDF_closeRenderer(&r);
+    }
+    EXPECT_EQ(qelPDF_setProgressCB(nullptr, nullptr, nullptr), -1);
+}
+
 TEST(QelPdfRenderer, WideNameAndOutputProfile)
 {
     qeltest::TempDir dir;

@@ -4,6 +4,7 @@
 #include "GsBand.h"
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
+#include "QelPdfColorLib.h"
 #include "TempDir.h"
 #include "qelPDF.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -86,6 +88,29 @@ int maxDifference(const TPage& ours, const TPage& peer, int channels, int peerOf
             for (int c = 0; c < channels; c++)
                 worst = std::max(worst, std::abs(int(ours.at(x, y)[c]) - int(peer.at(x, y)[c + peerOffset])));
     return worst;
+}
+
+// A CMYK colour library that keeps the process colours and prints the spot
+// named by its data as black, every other spot as nothing.
+int32_t blackSpotLibrary(int32_t request, void* buffer, void* data)
+{
+    auto* b = static_cast<uint8_t*>(buffer);
+    if (request == 100) {
+        const int32_t head[2] = {4, 4};
+        std::memcpy(b, head, sizeof(head));
+    } else if (request == 102) {
+        int32_t n;
+        uint64_t src, dst;
+        std::memcpy(&n, b, 4);
+        std::memcpy(&src, b + 4, 8);
+        std::memcpy(&dst, b + 12, 8);
+        std::memcpy(reinterpret_cast<void*>(dst), reinterpret_cast<const void*>(src), size_t(n) * 4);
+    } else if (request == 103) {
+        const bool named = std::strcmp(reinterpret_cast<char*>(b), static_cast<const char*>(data)) == 0;
+        const float black[4] = {0, 0, 0, named ? 1.0f : 0};
+        std::memcpy(b + 778, black, sizeof(black));
+    }
+    return 0;
 }
 
 class Ghostscript : public ::testing::Test {
@@ -267,6 +292,46 @@ TEST_F(Ghostscript, SpotPlanesEqualTiffsep)
     }
 }
 
+TEST_F(Ghostscript, MoreSpotsThanMemoryPlanesComeThroughSeparationFiles)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    const std::string six = dir.write("six.pdf", pdffixture::SixSpots());
+    const std::string out = dir.write("peer/sep.tif", "");
+    const qeltest::ProgramRun run = qeltest::RunProgram(
+        {gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiffsep", "-r72", "-g298x420",
+         "-dFIXEDMEDIA", "-dUseCropBox", "-dPDFFitPage", "-dMaxSpots=6", "-o", out, six});
+    ASSERT_TRUE(run.ok()) << run.err;
+    const qeltest::ScopedEnv tmp("TMPDIR", dir.path().string());
+    // CMYK, the six spots in the order the document names them, alpha;
+    // bands of 64 rows from a page rendered once.
+    const TPage ours = render(six, "<Colorspace>MC</Colorspace><NComponents>10</NComponents>"
+                                   "<MaxBandMemory>1</MaxBandMemory>");
+    ASSERT_EQ(ours.components, 11);
+    std::vector<std::string> planes = {"Cyan", "Magenta", "Yellow", "Black"};
+    planes.insert(planes.end(), pdffixture::SixSpotNames().begin(), pdffixture::SixSpotNames().end());
+    for (size_t p = 0; p < planes.size(); p++) {
+        std::string file = planes[p];
+        for (size_t at; (at = file.find('/')) != std::string::npos;)
+            file.replace(at, 1, "%2F");
+        const TPage peer = readTiff(dir / ("peer/sep(" + file + ").tif"));
+        ASSERT_EQ(peer.width, 298) << planes[p];
+        int worst = 0, inked = 0;
+        for (int y = 0; y < ours.height; y++)
+            for (int x = 0; x < ours.width; x++) {
+                worst = std::max(worst, std::abs(int(ours.at(x, y)[p]) - int(255 - peer.at(x, y)[0])));
+                inked += ours.at(x, y)[p] > 0;
+            }
+        EXPECT_LE(worst, 1) << planes[p];
+        EXPECT_EQ(inked > 0, p == 0 || p >= 4) << planes[p]; // cyan and the spots
+    }
+    EXPECT_EQ(px(ours, 30, 200), (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255})); // cyan
+    EXPECT_EQ(ours.at(30 + 45 * 3, 100)[7], 255); // Violet at full tint
+    // The separation files went with the renderer's private folder.
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(e.path().filename().string().rfind("qelPDF-", 0), 0u) << e.path();
+}
+
 TEST_F(Ghostscript, LabThroughSixteenBitRgb)
 {
     struct Case {
@@ -297,4 +362,94 @@ TEST_F(Ghostscript, LabThroughSixteenBitRgb)
         EXPECT_NEAR((v[2] - c.offsetAB) / scaleAB, 69.9, 2) << c.bits;
         EXPECT_EQ(v[3], c.bits[0] == '8' ? 255 : 65535) << c.bits;
     }
+}
+
+TEST_F(Ghostscript, SeparationsGoThroughTheCallersColourLibrary)
+{
+    char orangeName[] = "Orange";
+    const uint64_t token = qelPDFColorLib_Register(blackSpotLibrary, orangeName);
+    const std::string lib = "<QelColorLib token='" + std::to_string(token) + "'/>";
+    const TPage page = render(pdf, lib);
+    // Six spots come through the separation files to the library as well.
+    const TPage six = render(dir.write("six.pdf", pdffixture::SixSpots()), lib);
+    qelPDFColorLib_Unregister(token);
+    const std::vector<uint8_t> orange = px(six, 15, 100); // Orange at half tint: half black
+    EXPECT_EQ(std::vector<uint8_t>(orange.begin(), orange.begin() + 3), (std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_NEAR(orange[3], 128, 1);
+    EXPECT_EQ(px(six, 15 + 45, 100), (std::vector<uint8_t>{0, 0, 0, 0, 255})); // Gold: nothing
+    EXPECT_EQ(px(six, 30, 200), (std::vector<uint8_t>{255, 0, 0, 0, 255}));
+    ASSERT_EQ(page.components, 5);
+    EXPECT_EQ(px(page, 70, 220), (std::vector<uint8_t>{0, 0, 0, 255, 255})); // Orange as black
+    EXPECT_EQ(px(page, 200, 70), (std::vector<uint8_t>{255, 0, 0, 0, 255})); // cyan as it is
+    EXPECT_EQ(px(page, 5, 5), (std::vector<uint8_t>{0, 0, 0, 0, 255}));      // paper
+    EXPECT_GT(page.at(70, 70)[1], 200);                                      // red: magenta
+}
+
+TEST_F(Ghostscript, SelectedLayersAloneAreShown)
+{
+    const TPage all = render(pdf, "");
+    const TPage spots = render(pdf, "<Layer>Spots</Layer><Layer>Unknown</Layer>");
+    const TPage background = render(pdf, "<Layer>Background</Layer>");
+    EXPECT_EQ(spots.pixels, all.pixels);
+    ASSERT_EQ(background.pixels.size(), all.pixels.size());
+    // Only the Orange rectangle, inside "Spots", is gone.
+    EXPECT_EQ(px(background, 70, 220), (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_NE(px(all, 70, 220), px(background, 70, 220));
+    for (int y = 0; y < all.height; y++)
+        for (int x = 0; x < all.width; x++)
+            if (!(x >= 20 && x < 120 && y >= 170 && y < 270)) {
+                ASSERT_EQ(px(background, x, y), px(all, x, y)) << x << "," << y;
+            }
+}
+
+TEST_F(Ghostscript, SpotColourValuesOfTheSettingsReachGhostscript)
+{
+    struct Case {
+        const char* settings;
+        std::vector<int> orange; // colour channels at the Orange rectangle
+    };
+    const std::string before = qeltest::TempDir::read(pdf);
+    for (const Case& c :
+         {Case{"<Colorspace>CMYK</Colorspace><SpotColor>(0.2 0.4 0.6 0.8)\"Orange\"</SpotColor>",
+               {51, 102, 153, 204}},
+          Case{"<SpotColor>0 0 1 'Orange'</SpotColor><SpotColor>1 0 0 'Other'</SpotColor>", {0, 0, 255}},
+          Case{"<Colorspace>GRAY</Colorspace><SpotColor>(0.25)\"Orange\"</SpotColor>", {64}}}) {
+        const TPage page = render(pdf, c.settings);
+        ASSERT_EQ(page.components, int(c.orange.size()) + 1) << c.settings;
+        for (size_t i = 0; i < c.orange.size(); i++)
+            EXPECT_NEAR(page.at(70, 220)[i], c.orange[i], 1) << c.settings << " channel " << i;
+        EXPECT_EQ(page.at(5, 5)[0], c.orange.size() == 4 ? 0 : 255) << c.settings; // paper
+    }
+    EXPECT_EQ(qeltest::TempDir::read(pdf), before); // Ghostscript read a copy
+}
+
+TEST_F(Ghostscript, SpotsOfAPostScriptPage)
+{
+    const std::string ps = dir.write(
+        "spots.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 100\n%%EndComments\n"
+                     "[/Separation /Gold /DeviceCMYK { dup 0.5 mul 0 3 1 roll 0 }] setcolorspace 1 setcolor "
+                     "10 10 50 50 rectfill\n"
+                     "[/Separation (Pale Blue) /DeviceCMYK { 0.4 mul 0 0 0 }] setcolorspace 1 setcolor "
+                     "100 10 50 50 rectfill\nshowpage\n");
+    void* r = qelPDF_createRenderer(ps.c_str(), nullptr, 0);
+    ASSERT_NE(r, nullptr);
+    qelPDF_COLORANT spots[4];
+    ASSERT_EQ(qelPDF_getColorants(r, 1, 1, spots, 4), 2);
+    EXPECT_STREQ(spots[0].name, "Gold");
+    EXPECT_STREQ(spots[1].name, "Pale Blue");
+    EXPECT_EQ(spots[0].model, 1);
+    const double gold[4] = {0, 1, 0.5, 0}, blue[4] = {0.4, 0, 0, 0};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_NEAR(spots[0].values[i], gold[i], 0.01) << i;
+        EXPECT_NEAR(spots[1].values[i], blue[i], 0.01) << i;
+    }
+    qelPDF_closeRenderer(&r);
+
+    // The scan feeds a caller's colour library, which prints Gold as black.
+    char goldName[] = "Gold";
+    const uint64_t token = qelPDFColorLib_Register(blackSpotLibrary, goldName);
+    const TPage page = render(ps, "<QelColorLib token='" + std::to_string(token) + "'/>");
+    qelPDFColorLib_Unregister(token);
+    EXPECT_EQ(px(page, 35, 65), (std::vector<uint8_t>{0, 0, 0, 255, 255}));
+    EXPECT_EQ(px(page, 125, 65), (std::vector<uint8_t>{0, 0, 0, 0, 255}));
 }
