@@ -1,0 +1,198 @@
+// Variable replacement of the job elements: "${name}" references, nested
+// names, the provider hook and the pass over an element's refactored copy.
+#include "NRipBaseObject.h"
+
+#include "NErrorHandler.h"
+#include "NException.h"
+#include "NRipBasePtr.h"
+#include "NRipVariableProvider.h"
+#include "NXML.h"
+
+#include <sstream>
+
+namespace {
+
+constexpr const char* kPrefix = "${";
+constexpr const char* kSuffix = "}";
+
+// The container's XML text; false when it does not write.
+bool serialise(NDataContainer& container, std::string& text)
+{
+    std::ostringstream out;
+    if (!container.SaveToStream(out, static_cast<uint64_t>(-1)))
+        return false;
+    text = out.str();
+    return true;
+}
+
+bool reload(NDataContainer& container, const std::string& text)
+{
+    std::istringstream in(text);
+    return container.LoadFromStream(in);
+}
+
+// Raised inside one replacement when a limit is reached.
+struct TLimitReached {};
+
+} // namespace
+
+bool NRipBaseObject::NeedStringReplace(const std::string& text)
+{
+    return text.find(kPrefix) != std::string::npos;
+}
+
+bool NRipBaseObject::NeedContainerReplace(NDataContainer* container)
+{
+    if (!container)
+        return false;
+    try {
+        std::string text;
+        return serialise(*container, text) && NeedStringReplace(text);
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        return false;
+    } catch (const std::exception& exc) {
+        NErrorHandler::handle(exc);
+        return false;
+    }
+}
+
+int32_t NRipBaseObject::ReplaceValue(const std::string&, NString& value, int32_t, uint64_t)
+{
+    value.Assign(std::string(), NString::kEncodingUTF8);
+    return 0;
+}
+
+int32_t NRipBaseObject::ReplaceStringVariables(std::string& text, int32_t index, uint64_t flags, bool encode)
+{
+    size_t expansions = 0;
+    try {
+        return _replaceStringVariables(text, index, flags, encode, expansions);
+    } catch (const TLimitReached&) {
+        NErrorHandler::handle(QelRuntimeException("Too many variable replacements in one text"));
+        return -1;
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        return -1;
+    } catch (const std::exception& exc) {
+        NErrorHandler::handle(exc);
+        return -1;
+    }
+}
+
+int32_t NRipBaseObject::_replaceStringVariables(std::string& text, int32_t index, uint64_t flags, bool encode,
+                                                size_t& expansions)
+{
+    // Counts one insertion and checks the text that it would make.
+    auto insert = [&](size_t at, size_t count, const std::string& with) {
+        if (++expansions > kMaxReplacements || text.size() - count + with.size() > kMaxReplacedText)
+            throw TLimitReached();
+        text.replace(at, count, with);
+    };
+
+    size_t p = text.find(kPrefix);
+    if (p == std::string::npos)
+        return 0;
+    int32_t result = 0;
+    bool nested = false;
+    while (p != std::string::npos) {
+        const size_t nameStart = p + 2;
+        size_t end = std::string::npos;
+        std::string name;
+        size_t k0 = 0;
+        for (;;) {
+            end = text.find(kSuffix, nameStart);
+            if (end == std::string::npos)
+                return -1;
+            name = text.substr(nameStart, end - nameStart);
+            const size_t k = name.find(kPrefix, k0);
+            if (k == std::string::npos)
+                break;
+            std::string piece = text.substr(nameStart + k, end - (nameStart + k) + 1);
+            if (_replaceStringVariables(piece, index, flags, false, expansions) == 0) {
+                if (encode)
+                    piece = NXML::xmlEncodeChars(piece);
+                insert(nameStart + k, end - (nameStart + k) + 1, piece);
+                nested = true;
+                // The inserted text is not read again as part of the name.
+                k0 = k + piece.size();
+            } else {
+                k0 = k + 2;
+            }
+        }
+        NString value;
+        const int32_t answer = ReplaceValue(name, value, index, flags);
+        size_t next = nameStart;
+        if (answer == 0) {
+            std::string bytes = value.Data(NString::kEncodingUTF8);
+            if (encode)
+                bytes = NXML::xmlEncodeChars(bytes);
+            insert(p, end - p + 1, bytes);
+            result = 0;
+            // Resume after the value: what a provider answers is never expanded
+            // again, so a value that holds its own reference ends.
+            next = p + bytes.size();
+        } else {
+            result = nested ? 0 : answer;
+        }
+        p = text.find(kPrefix, next);
+    }
+    return result;
+}
+
+int32_t NRipBaseObject::ReplaceContainerVariables(NDataContainer* container, int32_t index, uint64_t flags)
+{
+    if (!container)
+        return -1;
+    try {
+        std::string text;
+        if (!serialise(*container, text))
+            return 0;
+        const int32_t result = ReplaceStringVariables(text, index, flags, true);
+        if (result == 0 && !reload(*container, text))
+            return -1;
+        return result;
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        return -1;
+    } catch (const std::exception& exc) {
+        NErrorHandler::handle(exc);
+        return -1;
+    }
+}
+
+int32_t NRipBaseObject::_replaceProvidedVariables(NRipBasePtrArray* providers, bool failOnLast)
+{
+    if (!providers)
+        return 0;
+    NDataContainer* copy = _getById(kRefactored);
+    if (!copy)
+        return -1;
+    try {
+        std::string text;
+        if (!serialise(*copy, text) || !NeedStringReplace(text))
+            return 0;
+        _askProviders(*providers, text, failOnLast);
+        return reload(*copy, text) ? 0 : -1;
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        return -1;
+    } catch (const std::exception& exc) {
+        NErrorHandler::handle(exc);
+        return -1;
+    }
+}
+
+void NRipBaseObject::_askProviders(NRipBasePtrArray& providers, std::string& text, bool failOnLast)
+{
+    size_t position = 0;
+    for (NRipBasePtr* entry : providers) {
+        ++position;
+        NBaseObject* element = entry ? entry->Ptr() : nullptr;
+        if (!element || !element->IsKindOf(NRipVariableProvider::GetThisClass()))
+            continue;
+        const uint64_t f = failOnLast && position == providers.size() ? kReplaceFailIfUnknown : 0;
+        // An unresolved name stays for the next provider; failures were reported.
+        static_cast<NRipVariableProvider*>(element)->ReplaceStringVariables(text, -1, f, true);
+    }
+}
