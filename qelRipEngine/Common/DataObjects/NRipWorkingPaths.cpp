@@ -5,9 +5,9 @@
 #include "NFile.h"
 #include "NLog.h"
 #include "NRipBasePtr.h"
+#include "NRipCMM.h"
 #include "NRipVariableProvider.h"
 #include "NXML.h"
-#include "qelCMM.h"
 
 #include <strings.h>
 
@@ -21,8 +21,6 @@ namespace {
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 constexpr int32_t kLoaded = NRipBaseObject::kLoaded;
 constexpr int32_t kRefactored = NRipBaseObject::kRefactored;
-// Every installed profile, whatever its class and space.
-constexpr uint32_t kAllProfiles = 0xfffff1;
 
 std::string attribute(NRipBaseObject& element, const char* name, int32_t index)
 {
@@ -36,21 +34,6 @@ void reportAny(const std::exception& exc)
         NErrorHandler::handle(*n);
     else
         NErrorHandler::handle(exc);
-}
-
-// The installed profile whose file name equals the text without regard to
-// case: the framework calls this once for each profile, and a non-zero
-// answer ends its walk.
-int matchInstalledProfile(qelCMM_Profile, const char* path, void* data)
-{
-    auto* wanted = static_cast<std::string*>(data);
-    if (!path)
-        return 0;
-    const NPath candidate(std::string(path), kUTF8);
-    if (strcasecmp(candidate.GetFileName().Data(kUTF8).c_str(), wanted->c_str()) != 0)
-        return 0;
-    *wanted = path;
-    return 1;
 }
 
 NString decomposed(const NString& text)
@@ -391,14 +374,11 @@ bool NRipWorkingPaths::_resolveWith(NRipWorkingPath& path, NString& name, uint64
     const int32_t encoding = name.Encoding();
     NPath accepted;
     if (url == kSystemProfilesFolder) {
-        std::string wanted = NString(rest, encoding).Data(kUTF8);
-        const std::string asked = wanted;
-        qelCMM_EnumerateProfiles(nullptr, kAllProfiles, matchInstalledProfile, &wanted);
-        // Only a profile the framework reported; a bare name would read the
+        // Only a profile the framework reports; a bare name would read the
         // current folder.
-        if (wanted == asked)
+        NPath profile = NRipCMM::FindInstalledProfile(NString(rest, encoding));
+        if (profile.Empty())
             return false;
-        NPath profile(wanted, kUTF8);
         profile = profile.Absolute();
         profile.ResolveAlias();
         if (!isFile(profile))
