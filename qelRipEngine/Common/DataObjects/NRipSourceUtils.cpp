@@ -9,6 +9,8 @@
 #include "QelRipEngineExceptions.h"
 
 #include <filesystem>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -160,8 +162,10 @@ int32_t NRipSourceUtils::ExportFile(NPath& folder, NString& name, NString& id, N
                 context.base = NPath(url).MakeDirectory();
                 context.destination = NPath(destination).MakeDirectory();
                 context.flags = flags;
-                NDirectoryIterator walk(&_copyTo_fn, false);
-                const int32_t walked = walk.Iterate(NFile(context.base), true, &context, kMaxFolderDepth);
+                // Folders are reported too, so that a tree deeper than the
+                // limit fails instead of losing its deepest files.
+                NDirectoryIterator walk(&_copyTo_fn, true);
+                const int32_t walked = walk.Iterate(NFile(context.base), true, &context, kMaxFolderDepth + 1);
                 if (context.error)
                     context.error->rethrow();
                 if (walked < 0)
@@ -233,6 +237,14 @@ int32_t NRipSourceUtils::_copyTo_fn(const NFile& file, void* data)
 void NRipSourceUtils::copyEntry(const NFile& file, TCopyContext& context_)
 {
     TCopyContext* context = &context_;
+    if (file.IsDirectory()) {
+        const auto levels = fsPath(file.Path()).lexically_relative(fsPath(context->base));
+        if (std::distance(levels.begin(), levels.end()) > kMaxFolderDepth)
+            throw QelExportFileException("Folder tree deeper than " + std::to_string(kMaxFolderDepth) +
+                                             " levels: " + file.Path().Data(kUTF8),
+                                         QelExportFileException::eCode);
+        return;
+    }
     const NPath relative = file.Path().Relative(context->base);
     const NPath destination(context->destination, relative);
     NFile parent(NPath(destination).MakeParent());

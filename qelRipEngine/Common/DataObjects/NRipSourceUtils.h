@@ -13,8 +13,8 @@
 // the UTF-8 bytes, with byte-order mark, of the original's folder, so files of
 // one folder stay together and equal names from different folders do not
 // collide. Every copy is written beside its destination and renamed over it,
-// so a failed copy leaves an older file whole. Folder copies walk at most
-// kMaxFolderDepth levels and no folder twice.
+// so a failed copy leaves an older file whole. Folder copies walk no folder
+// twice and fail on a tree deeper than kMaxFolderDepth levels.
 
 #include "NPath.h"
 #include "NString.h"

@@ -178,6 +178,16 @@ TEST_F(SourceExport, OverwriteFoldersAndTheTextsOfTheErrors)
                      NRipSourceUtils::kExportFolders | NRipSourceUtils::kExportOverwrite),
               0);
     EXPECT_EQ(errors.texts.size(), 2u);
+
+    // A tree deeper than the limit fails rather than losing its deepest files.
+    std::string deep = "ticket/deep";
+    for (int32_t i = 0; i <= NRipSourceUtils::kMaxFolderDepth; ++i)
+        deep += "/d";
+    _dir.write(deep + "/bottom.txt", "b");
+    reference = "deep";
+    EXPECT_EQ(Export(In("ticket/deep"), reference, NRipSourceUtils::kExportFolders), -1);
+    ASSERT_EQ(errors.texts.size(), 3u);
+    EXPECT_EQ(errors.texts[2].rfind("Folder tree deeper than 64 levels: ", 0), 0u) << errors.texts[2];
 }
 
 TEST_F(SourceExport, TheCachedResourceExportsIntoTheSameFolder)
