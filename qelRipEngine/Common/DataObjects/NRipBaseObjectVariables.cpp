@@ -67,7 +67,7 @@ int32_t NRipBaseObject::ReplaceStringVariables(std::string& text, int32_t index,
 {
     size_t expansions = 0;
     try {
-        return _replaceStringVariables(text, index, flags, encode, expansions);
+        return _replaceStringVariables(text, index, flags, encode, expansions, 0);
     } catch (const TLimitReached&) {
         NErrorHandler::handle(QelRuntimeException("Too many variable replacements in one text"));
         return -1;
@@ -81,8 +81,12 @@ int32_t NRipBaseObject::ReplaceStringVariables(std::string& text, int32_t index,
 }
 
 int32_t NRipBaseObject::_replaceStringVariables(std::string& text, int32_t index, uint64_t flags, bool encode,
-                                                size_t& expansions)
+                                                size_t& expansions, size_t depth)
 {
+    // Nested names are tried piece by piece, which can take a number of
+    // steps exponential in the nesting: every call counts as one step.
+    if (depth > kMaxNesting || (depth > 0 && ++expansions > kMaxReplacements))
+        throw TLimitReached();
     // Counts one insertion and checks the text that it would make.
     auto insert = [&](size_t at, size_t count, const std::string& with) {
         if (++expansions > kMaxReplacements || text.size() - count + with.size() > kMaxReplacedText)
@@ -109,7 +113,7 @@ int32_t NRipBaseObject::_replaceStringVariables(std::string& text, int32_t index
             if (k == std::string::npos)
                 break;
             std::string piece = text.substr(nameStart + k, end - (nameStart + k) + 1);
-            if (_replaceStringVariables(piece, index, flags, false, expansions) == 0) {
+            if (_replaceStringVariables(piece, index, flags, false, expansions, depth + 1) == 0) {
                 if (encode)
                     piece = NXML::xmlEncodeChars(piece);
                 insert(nameStart + k, end - (nameStart + k) + 1, piece);

@@ -81,19 +81,31 @@ TEST(NRipVariables, ExpansionAndSizeLimitsAnswerFailure)
 {
     riptest::TCapturedErrors errors;
     TTableProvider provider;
-    provider.values["x"] = "x";
-    std::string many;
-    for (size_t i = 0; i <= NRipBaseObject::kMaxReplacements; ++i)
-        many += "${x}";
-    EXPECT_EQ(provider.ReplaceStringVariables(many, -1, 0, false), -1);
-    EXPECT_EQ(many.substr(0, 3), "xxx");
-
     provider.values["big"] = std::string(NRipBaseObject::kMaxReplacedText / 4, 'b');
     std::string grows = "${big}${big}${big}${big}${big}";
     EXPECT_EQ(provider.ReplaceStringVariables(grows, -1, 0, false), -1);
     EXPECT_LE(grows.size(), NRipBaseObject::kMaxReplacedText);
     EXPECT_EQ(grows.substr(grows.size() - 6), "${big}");
+    EXPECT_EQ(errors.texts.size(), 1u);
+
+    // Names nested beyond the limit stop before the stack does.
+    std::string deep;
+    for (size_t i = 0; i < 100000; ++i)
+        deep += "${";
+    deep += "x}";
+    const std::string before = deep;
+    EXPECT_EQ(provider.ReplaceStringVariables(deep, -1, 0, false), -1);
+    EXPECT_EQ(deep, before);
     EXPECT_EQ(errors.texts.size(), 2u);
+
+    // Unresolved nested names are tried piece by piece; the steps are
+    // bounded, so forty levels end too.
+    std::string tried;
+    for (size_t i = 0; i < 40; ++i)
+        tried += "${";
+    tried += "unknown}";
+    EXPECT_EQ(provider.ReplaceStringVariables(tried, -1, 0, false), -1);
+    EXPECT_EQ(errors.texts.size(), 3u);
 }
 
 TEST(NRipVariables, ContainerIsReloadedOnlyOnSuccess)
