@@ -22,10 +22,12 @@
 // element resolves names through its ReplaceValue (providers override it); the
 // base resolves every name to the empty text. A value that is put in is not
 // scanned again, so a value holding its own reference cannot expand forever;
-// a replacement that would take more than kMaxReplacements steps (a value
-// put in or a nested name tried), a
-// text longer than kMaxReplacedText bytes or names nested more than
-// kMaxNesting deep stops with -1.
+// resolved variables are gathered without moving the text, in time linear
+// in its size. A replacement stops with -1 when the text would grow beyond
+// kMaxReplacedText bytes, or names nest more than kMaxNesting deep, or
+// reading nested names (tried piece by piece, which may take steps
+// exponential in the nesting) would take more than kMaxNestedSteps steps or
+// copy more than kMaxNestedWork bytes.
 //
 // Refactoring happens once: a subclass's Refactor goes through _refactorOnce,
 // which answers 0 at once while copy 1 exists and, when the element's own
@@ -71,9 +73,10 @@ public:
     static constexpr int32_t kLoaded = 0;
     static constexpr int32_t kRefactored = 1;
     // Limits of one ReplaceStringVariables call.
-    static constexpr size_t kMaxReplacements = 100000;
+    static constexpr size_t kMaxNestedSteps = 10000;
     static constexpr size_t kMaxReplacedText = 16 * 1024 * 1024;
     static constexpr size_t kMaxNesting = 64;
+    static constexpr size_t kMaxNestedWork = 64 * 1024 * 1024;
 
     using IterateCallback = int32_t (*)(NRipBaseObject* element, void* data);
 
@@ -289,8 +292,9 @@ protected:
 
 private:
     void _askProviders(NRipBasePtrArray& providers, std::string& text, bool failOnLast);
+    struct TReplaceBudget;
     int32_t _replaceStringVariables(std::string& text, int32_t index, uint64_t flags, bool encode,
-                                    size_t& expansions, size_t depth);
+                                    TReplaceBudget& budget, size_t depth);
     std::string _name;
     NBaseObject* _parent = nullptr;
     NDataContainer* _copies[2] = {nullptr, nullptr};

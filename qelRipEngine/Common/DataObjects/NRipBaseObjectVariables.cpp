@@ -36,6 +36,11 @@ struct TLimitReached {};
 
 } // namespace
 
+struct NRipBaseObject::TReplaceBudget {
+    size_t steps = 0; // nested names tried or put in
+    size_t moved = 0; // bytes copied or moved while nested names are read
+};
+
 bool NRipBaseObject::NeedStringReplace(const std::string& text)
 {
     return text.find(kPrefix) != std::string::npos;
@@ -65,9 +70,9 @@ int32_t NRipBaseObject::ReplaceValue(const std::string&, NString& value, int32_t
 
 int32_t NRipBaseObject::ReplaceStringVariables(std::string& text, int32_t index, uint64_t flags, bool encode)
 {
-    size_t expansions = 0;
+    TReplaceBudget budget;
     try {
-        return _replaceStringVariables(text, index, flags, encode, expansions, 0);
+        return _replaceStringVariables(text, index, flags, encode, budget, 0);
     } catch (const TLimitReached&) {
         NErrorHandler::handle(QelRuntimeException("Too many variable replacements in one text"));
         return -1;
@@ -81,66 +86,95 @@ int32_t NRipBaseObject::ReplaceStringVariables(std::string& text, int32_t index,
 }
 
 int32_t NRipBaseObject::_replaceStringVariables(std::string& text, int32_t index, uint64_t flags, bool encode,
-                                                size_t& expansions, size_t depth)
+                                                TReplaceBudget& budget, size_t depth)
 {
     // Nested names are tried piece by piece, which can take a number of
     // steps exponential in the nesting: every call counts as one step.
-    if (depth > kMaxNesting || (depth > 0 && ++expansions > kMaxReplacements))
+    if (depth > kMaxNesting || (depth > 0 && ++budget.steps > kMaxNestedSteps))
         throw TLimitReached();
-    // Counts one insertion and checks the text that it would make.
-    auto insert = [&](size_t at, size_t count, const std::string& with) {
-        if (++expansions > kMaxReplacements || text.size() - count + with.size() > kMaxReplacedText)
-            throw TLimitReached();
-        text.replace(at, count, with);
-    };
-
     size_t p = text.find(kPrefix);
     if (p == std::string::npos)
         return 0;
+
+    // Resolved variables go to `out` with the text before them, so the text
+    // is never moved for them; text[0, done) has been handed over.
+    std::string out;
+    size_t done = 0;
+    auto finish = [&]() {
+        if (done == 0)
+            return;
+        out.append(text, done, std::string::npos);
+        text.swap(out);
+    };
+    auto spend = [&](size_t bytes) {
+        budget.moved += bytes;
+        if (budget.moved > kMaxNestedWork)
+            throw TLimitReached();
+    };
+
     int32_t result = 0;
     bool nested = false;
-    while (p != std::string::npos) {
-        const size_t nameStart = p + 2;
-        size_t end = std::string::npos;
-        std::string name;
-        size_t k0 = 0;
-        for (;;) {
-            end = text.find(kSuffix, nameStart);
-            if (end == std::string::npos)
-                return -1;
-            name = text.substr(nameStart, end - nameStart);
-            const size_t k = name.find(kPrefix, k0);
-            if (k == std::string::npos)
-                break;
-            std::string piece = text.substr(nameStart + k, end - (nameStart + k) + 1);
-            if (_replaceStringVariables(piece, index, flags, false, expansions, depth + 1) == 0) {
-                if (encode)
-                    piece = NXML::xmlEncodeChars(piece);
-                insert(nameStart + k, end - (nameStart + k) + 1, piece);
-                nested = true;
-                // The inserted text is not read again as part of the name.
-                k0 = k + piece.size();
-            } else {
-                k0 = k + 2;
+    try {
+        while (p != std::string::npos) {
+            const size_t nameStart = p + 2;
+            size_t end = std::string::npos;
+            std::string name;
+            size_t k0 = 0;
+            for (;;) {
+                end = text.find(kSuffix, nameStart);
+                if (end == std::string::npos) {
+                    finish();
+                    return -1;
+                }
+                const size_t k = text.find(kPrefix, nameStart + k0);
+                if (k == std::string::npos || k >= end) {
+                    name = text.substr(nameStart, end - nameStart);
+                    break;
+                }
+                const size_t at = k; // the nested variable's place in the text
+                std::string piece = text.substr(at, end - at + 1);
+                spend(piece.size());
+                if (_replaceStringVariables(piece, index, flags, false, budget, depth + 1) == 0) {
+                    if (encode)
+                        piece = NXML::xmlEncodeChars(piece);
+                    if (++budget.steps > kMaxNestedSteps ||
+                        out.size() + text.size() - done - (end - at + 1) + piece.size() > kMaxReplacedText)
+                        throw TLimitReached();
+                    spend(text.size() - at);
+                    text.replace(at, end - at + 1, piece);
+                    nested = true;
+                    // The inserted text is not read again as part of the name.
+                    k0 = at - nameStart + piece.size();
+                } else {
+                    k0 = at - nameStart + 2;
+                }
             }
+            NString value;
+            const int32_t answer = ReplaceValue(name, value, index, flags);
+            size_t next = nameStart;
+            if (answer == 0) {
+                std::string bytes = value.Data(NString::kEncodingUTF8);
+                if (encode)
+                    bytes = NXML::xmlEncodeChars(bytes);
+                if (out.size() + (p - done) + bytes.size() + (text.size() - end - 1) > kMaxReplacedText)
+                    throw TLimitReached();
+                out.append(text, done, p - done);
+                out += bytes;
+                done = end + 1;
+                result = 0;
+                // Resume after the value: what a provider answers is never
+                // expanded again, so a value that holds its own reference ends.
+                next = done;
+            } else {
+                result = nested ? 0 : answer;
+            }
+            p = text.find(kPrefix, next);
         }
-        NString value;
-        const int32_t answer = ReplaceValue(name, value, index, flags);
-        size_t next = nameStart;
-        if (answer == 0) {
-            std::string bytes = value.Data(NString::kEncodingUTF8);
-            if (encode)
-                bytes = NXML::xmlEncodeChars(bytes);
-            insert(p, end - p + 1, bytes);
-            result = 0;
-            // Resume after the value: what a provider answers is never expanded
-            // again, so a value that holds its own reference ends.
-            next = p + bytes.size();
-        } else {
-            result = nested ? 0 : answer;
-        }
-        p = text.find(kPrefix, next);
+    } catch (...) {
+        finish(); // what was replaced so far stays
+        throw;
     }
+    finish();
     return result;
 }
 
