@@ -167,6 +167,17 @@ TEST(NRipBaseObjectCopies, LoadSaveClearAndEmpty)
     EXPECT_EQ(saved->GetAsString(0), xml->GetAsString(0));
     EXPECT_NE(element.GetAsString(0, 0).find("mode=\"tile\""), std::string::npos);
 
+    NXML page;
+    EXPECT_TRUE(element.ObjectForKey("Layout.Page", page, 0));
+    EXPECT_EQ(page.GetMainKey(), "Page");
+    auto replacement = Xml(R"(<Page n="2"/>)");
+    EXPECT_TRUE(element.SetObjectForKey("Layout.Page", *replacement, 0));
+    EXPECT_TRUE(element.ObjectForKey("Layout.Page", page, 0));
+    std::string n;
+    EXPECT_TRUE(page.GetMainAttributeByName("n", n));
+    EXPECT_EQ(n, "2");
+    EXPECT_FALSE(element.ObjectForKey("Layout.Page", page, 1));
+
     element.Clear();
     EXPECT_TRUE(element.Empty(0));
     EXPECT_EQ(element.GetAsString(1, 0), "");

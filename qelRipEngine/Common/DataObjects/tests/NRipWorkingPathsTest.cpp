@@ -1,4 +1,5 @@
 #include "NRipWorkingPaths.h"
+#include "CapturedLog.h"
 #include "NRipBasePtr.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
@@ -209,4 +210,45 @@ TEST_F(WorkingPaths, ProfilesFolderReachesInstalledProfilesThenTheHostsColourFol
     EXPECT_EQ(Resolved(*paths, "$ProfilesFolder/qelNotInstalled.icc"), "-1");
     fs::remove(installed);
     fs::remove(hosts);
+}
+
+namespace {
+
+// A variable set whose folder cannot be told.
+class TBrokenSet : public riptest::TVariableSet {
+public:
+    NPath GetParentURL() override { throw QelRuntimeException("no folder"); }
+};
+
+} // namespace
+
+TEST_F(WorkingPaths, APathThatCannotBeResolvedLogsAndAnswersNotFound)
+{
+    qeltest::CapturedLog log("WorkingPathsLog");
+    riptest::TCapturedErrors errors;
+    TBrokenSet variables;
+    variables.values = {{"dir", "pics"}};
+    NRipBasePtrArray providers;
+    providers.PushDirect(&variables);
+    auto xml = riptest::Xml(R"(<Path var="$Img" URL="${Variables.dir}/img"/>)");
+    NRipWorkingPath path(xml.get(), Folder(), nullptr);
+    EXPECT_EQ(path.Refactor(0, &providers), -39);
+    EXPECT_TRUE(path.Empty(1)); // a retry resolves again
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_EQ(errors.texts[0], "no folder");
+    const std::string logged = log.text();
+    // The refactored copy still holds the value as loaded.
+    EXPECT_NE(logged.find("Souce file '${Variables.dir}/img (${Variables.dir}/img)' not found."),
+              std::string::npos)
+        << logged;
+
+    // Merged paths are copies under the list.
+    auto paths = Load(R"(<WorkingPaths><Path var="$A" URL="a"/></WorkingPaths>)");
+    NRipWorkingPaths other(Folder(), nullptr);
+    other.Merge(*paths);
+    ASSERT_EQ(other.Size(), 1u);
+    EXPECT_NE(other[0], (*paths)[0]);
+    EXPECT_EQ(other[0]->Parent(), &other);
+    other.SetParentURL(NPath("/elsewhere/"));
+    EXPECT_EQ(other[0]->ParentURL().Data(), "/elsewhere/");
 }
