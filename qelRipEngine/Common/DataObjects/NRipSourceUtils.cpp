@@ -61,7 +61,7 @@ NRipVariableSet* variableSet(NRipBasePtr* entry)
 void copyFile(const NPath& source, const NPath& destination)
 {
     const NPath folder = NPath(destination).MakeParent();
-    const NPath temporary = NFile::TempFile(folder, NString(".part"));
+    const NPath temporary = NFile::TempFile(folder, NString("part"));
     try {
         NFile(source).CopyTo(NString(temporary));
         NFile(temporary).RenameTo(NString(destination));
