@@ -261,8 +261,12 @@ QELCMM_API int qelCMM_SaveProfileToFile(qelCMM_Profile profile, const char* path
  * domain, -50 when the buffer is too small. */
 QELCMM_API int qelCMM_GetSystemProfilesFolder(char* buffer, size_t size, int domain);
 
-/* Called with each profile found (closed by the framework afterwards) and its
- * file path; a non-zero answer stops the enumeration. */
+/* Called with each profile found and its full file path (UTF-8, no byte-order
+ * mark) and the caller's data. The profile is open only during the call (the
+ * framework closes it afterwards; retain or duplicate it to keep it) and the
+ * path text only lives as long. Answer 0 to go on; any other answer (callers
+ * that search for one profile answer 1 on a match) stops the enumeration
+ * after that profile. */
 typedef int (*qelCMM_EnumerateCallback)(qelCMM_Profile profile, const char* path, void* data);
 /* A null folder walks every installed profile, else that folder and its
  * sub-folders. Returns the number of profiles passed to the callback. */

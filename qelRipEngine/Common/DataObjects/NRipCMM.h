@@ -1,0 +1,77 @@
+#pragma once
+
+// The job elements' calls into the colour-management framework (qelCMM),
+// with the conventions the framework expects of them: paths go as UTF-8 text
+// with the byte-order mark, a name beginning with "@" names a built-in
+// profile, texts come back from fixed buffers (256 bytes for a description,
+// 1024 for a path), and every colour is converted one at a time into 8-bit
+// RGB. Handles are plain framework handles; TProfile and TTransform close
+// theirs when they go.
+
+#include "NPath.h"
+#include "NString.h"
+#include "qelCMM.h"
+
+#include <cstdint>
+
+class NRipCMM {
+public:
+    // Standard profiles of LoadStandardProfile.
+    static constexpr int kStandardLab = 0;
+    static constexpr int kStandardRGB = 2;
+    static constexpr int kStandardGray = 3;
+    static constexpr int kStandardCMYK = 7;
+    // One-colour input formats of ConvertToRGB8.
+    static constexpr int kGray16 = 3;
+    static constexpr int kRGB16 = 9;
+    static constexpr int kCMYK16 = 12;
+    static constexpr int kLabFloat = 25;
+    static constexpr int kHSB16 = 32;
+    // Every installed profile, whatever its class and space.
+    static constexpr uint32_t kAllInstalled = 0xfffff1;
+
+    class TProfile {
+    public:
+        explicit TProfile(qelCMM_Profile handle = nullptr) : _handle(handle) {}
+        TProfile(const TProfile&) = delete;
+        TProfile& operator=(const TProfile&) = delete;
+        ~TProfile() { qelCMM_CloseProfile(&_handle); }
+        qelCMM_Profile get() const { return _handle; }
+        explicit operator bool() const { return _handle != nullptr; }
+
+    private:
+        qelCMM_Profile _handle;
+    };
+
+    class TTransform {
+    public:
+        explicit TTransform(qelCMM_Transform handle = nullptr) : _handle(handle) {}
+        TTransform(const TTransform&) = delete;
+        TTransform& operator=(const TTransform&) = delete;
+        ~TTransform() { qelCMM_CloseTransform(&_handle, nullptr); }
+        qelCMM_Transform get() const { return _handle; }
+        explicit operator bool() const { return _handle != nullptr; }
+
+    private:
+        qelCMM_Transform _handle;
+    };
+
+    // An open profile, or null when it cannot be opened.
+    static qelCMM_Profile LoadProfile(const NPath& path);
+    // -1 when the framework does not answer.
+    static int32_t Channels(qelCMM_Profile profile);
+    // 0 RGB, 1 gray, 2 Lab, 4 CMYK, 5 to 8 and 13 to 16 n-channel; -1 unknown.
+    static int32_t Space(qelCMM_Profile profile);
+    // The profile's bytes, valid while the handle is open; false when none.
+    static bool Bytes(qelCMM_Profile profile, const void*& bytes, uint64_t& size);
+    static NString Description(qelCMM_Profile profile);
+    static NPath FilePath(qelCMM_Profile profile);
+    // The full path of the installed profile whose file name equals
+    // `fileName` without regard to case; an empty path when none.
+    static NPath FindInstalledProfile(const NString& fileName);
+    // Converts one colour in `format` into 8-bit RGB; false on failure.
+    static bool ConvertToRGB8(qelCMM_Transform transform, const void* colour, int format, uint8_t rgb[3]);
+    // From the profile to the other with one rendering intent (0 perceptual,
+    // 1 saturation, 2 relative, 3 absolute colorimetric).
+    static qelCMM_Transform ProfileTransform(qelCMM_Profile from, qelCMM_Profile to, int intent);
+};
