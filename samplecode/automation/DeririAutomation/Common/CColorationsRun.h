@@ -35,6 +35,7 @@
 #include "NPath.h"
 #include "ResourcesHelperCaller.h"
 #include "TDocumentInfo.h"
+#include "TChannelInfo.h"
 #include "TExportColorationConfig.h"
 #include "TProfileDesc.h"
 #include "TvexPRLCaller.h"
@@ -47,6 +48,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CDataContainer;
 class NColorationSettings;
@@ -143,6 +145,19 @@ public:
     // The map mode for a host document mode; 'Parm' for the float and
     // 16-bit-only modes, -1 to keep the hidden plug-in's.
     static int32_t MapModeFor(uint32_t documentMode);
+
+    // --- Fitting colorations to the document ------------------------------------------------
+
+    // Makes the names of the collection's colorations unique (", -1, -2, ...",
+    // letter case ignored) and fits each to the document's channels; whether
+    // the composite channels are recoloured follows the working collection's
+    // "UseCompositeChannels" and the document's image mode ("CopySource").
+    void ColorationsSyncDocument(NColorations* collection, int16_t space, const NString& profile);
+    // Fits one coloration to the document, choosing its "CopySource" after the
+    // document's colour mode and, with setProfile, its profile.
+    void UpdateColorationHybrid(NColoration* coloration, bool apply, bool setProfile);
+    // The document's channels as the set-up read them.
+    std::vector<TChannelInfo> mChannels;
 
     // Ends the run from inside a stage with the code, without logging it.
     struct TRunEnd {

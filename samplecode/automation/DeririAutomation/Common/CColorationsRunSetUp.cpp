@@ -390,6 +390,7 @@ void CColorationsRun::DescribeDocument()
     raise(*this, PSGetLayerInfoV2(&mDocumentInfo.layerCount, layers));
     std::vector<TChannelInfo> channels;
     raise(*this, PSGetChannelInfo(mDocumentInfo.channelCount, channels));
+    mChannels = channels;
     const bool otherLayers = std::any_of(layers.begin(), layers.end(), [](const TLayerInfo& layer) {
         return layer.selected && layer.sectionKind != 1;
     });
