@@ -54,6 +54,9 @@ public:
 
     static ColorationsPlugin* gInstance;
 
+    // Fits one coloration to the document (the run's fitting; the dialogs call it).
+    void UpdateColorationHybrid(NColoration* coloration, bool apply, bool setProfile);
+
 protected:
     void RunStarted() override;
     int AskUnreadablePreferences() override;
