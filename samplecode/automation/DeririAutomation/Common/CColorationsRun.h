@@ -51,6 +51,7 @@
 #include <vector>
 
 class CDataContainer;
+class NXML;
 class NColorationSettings;
 class NColorationSettingsFolder;
 class NColorationsUndo;
@@ -158,6 +159,20 @@ public:
     void UpdateColorationHybrid(NColoration* coloration, bool apply, bool setProfile);
     // The document's channels as the set-up read them.
     std::vector<TChannelInfo> mChannels;
+
+    // --- Shared colour libraries ------------------------------------------------------------
+
+    // Refreshes the shared colour libraries from the server: with `check`
+    // the server's hash is asked first and the set downloaded only when it
+    // differs from the stored one. Answers the result (0, a request's code,
+    // or -36 when the downloaded set could not be kept).
+    int16_t LoadSharedColorLibraries(bool check, void* parentWindow);
+    // Shows the outcome of a server request: an error with its code and the
+    // address, else the server's message when there is one.
+    void _remoteConnectionMessages(int32_t result, const std::string& message, const std::string& address,
+                                   void* parentWindow);
+    // Keeps a downloaded set: the data file, the library list, the hash file.
+    int16_t _keepSharedLibraries(NXML& libraries);
 
     // Ends the run from inside a stage with the code, without logging it.
     struct TRunEnd {
