@@ -59,8 +59,9 @@ TEST(Launch, ArgumentsArriveAsGivenInASessionOfItsOwnAndTheChildIsReaped)
     qeltest::TempDir dir;
     const fs::path record = dir.path() / "record.txt";
     const std::string tricky = "out put; $(touch " + (dir.path() / "injected").string() + ") `x` *";
+    qeltest::ScopedEnv recordTo("QEL_LAUNCH_RECORD", record.string());
     pid_t pid = 0;
-    ASSERT_EQ(qellaunch::LaunchDetached(QEL_LAUNCH_RECORDER, {record.string(), tricky, ""}, &pid), 0);
+    ASSERT_EQ(qellaunch::LaunchDetached(QEL_LAUNCH_RECORDER, {"first", tricky, ""}, &pid), 0);
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(eventually([&] { return fs::exists(record); }));
     const std::vector<std::string> seen = lines(record);
@@ -68,7 +69,7 @@ TEST(Launch, ArgumentsArriveAsGivenInASessionOfItsOwnAndTheChildIsReaped)
     EXPECT_EQ(seen[0], std::to_string(pid));
     EXPECT_EQ(seen[1], std::to_string(pid)); // the session's leader
     EXPECT_NE(getsid(0), pid);
-    EXPECT_EQ(seen[2], record.string());
+    EXPECT_EQ(seen[2], "first");
     EXPECT_EQ(seen[3], tricky);
     EXPECT_EQ(seen[4], "");
     EXPECT_FALSE(fs::exists(dir.path() / "injected"));

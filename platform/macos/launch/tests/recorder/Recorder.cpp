@@ -1,17 +1,19 @@
 // Stands in for an application the tests start: writes its process id, its
-// session id and its arguments (one a line) to the file named by its first
-// argument, through a temporary file renamed over it so a reader never
-// sees half of it, then exits with 0.
+// session id and its arguments (one a line) to the file named by the
+// environment variable QEL_LAUNCH_RECORD, through a temporary file renamed
+// over it so a reader never sees half of it, then exits with 0.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    const char* record = std::getenv("QEL_LAUNCH_RECORD");
+    if (!record || !*record)
         return 2;
-    const std::string target = argv[1];
+    const std::string target = record;
     const std::string temporary = target + ".part";
     {
         std::ofstream out(temporary);
