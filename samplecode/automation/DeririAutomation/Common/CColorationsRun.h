@@ -35,7 +35,10 @@
 #include "NPath.h"
 #include "ResourcesHelperCaller.h"
 #include "TDocumentInfo.h"
+#include "CPSAutomationProperties.h"
+#include "NProfile.h"
 #include "TChannelInfo.h"
+#include "TLayerInfo.h"
 #include "TExportColorationConfig.h"
 #include "TProfileDesc.h"
 #include "TvexPRLCaller.h"
@@ -174,6 +177,20 @@ public:
     // Keeps a downloaded set: the data file, the library list, the hash file.
     int16_t _keepSharedLibraries(NXML& libraries);
 
+    // --- Assembling the colorations (the run's second stage) --------------------------------
+
+    // The working profiles as the document had them, put back before the
+    // dialog; the document's layers as the set-up read them; the document's
+    // colour coloration (named with string 16070), the run's own; the
+    // automation properties made for the server requests and the layouts.
+    NProfile mSavedRGBProfile;
+    NProfile mSavedCMYKProfile;
+    std::vector<TLayerInfo> mLayers;
+    std::unique_ptr<NColoration> mDocumentColoration;
+    std::unique_ptr<CPSAutomationProperties> mAutomationProperties;
+    // Whether the user took the autorestore file in this run.
+    bool mRestored = false;
+
     // Ends the run from inside a stage with the code, without logging it.
     struct TRunEnd {
         int32_t code;
@@ -275,6 +292,13 @@ protected:
     // Stage 2: gathering and merging the colorations; the reference
     // collection becomes what was loaded.
     virtual void AssembleColorations();
+    // The duplicate question of the merge: 1 keep both, 4 replace the
+    // existing coloration, 7 keep the existing one only; the box that gives
+    // the answer to every later duplicate. The base keeps both.
+    virtual int AskDuplicate(NColoration* existing, NColoration* incoming, bool& applyToAll);
+    // Lists the coloration files that did not load (string 16939 local,
+    // 16940 remote); the base logs them.
+    virtual void TellUnreadableFiles(int16_t message, const std::vector<std::string>& files);
     // Stage 3: preview pipeline and main dialog; the dialog's result (0
     // accepted, -128 cancelled). Called only when dialogs are allowed.
     virtual int32_t PreviewAndMainDialog();
@@ -302,6 +326,7 @@ protected:
 private:
     // Runs one stage; false when it failed (the result is set and logged).
     template <class F> bool _stage(F&& body);
+    void _mergeColorations();
     void _closing(bool full);
     void _freeCollections();
     void _readBinaryColorations();

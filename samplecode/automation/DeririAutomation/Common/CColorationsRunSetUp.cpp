@@ -388,6 +388,7 @@ void CColorationsRun::DescribeDocument()
     }
     std::vector<TLayerInfo> layers;
     raise(*this, PSGetLayerInfoV2(&mDocumentInfo.layerCount, layers));
+    mLayers = layers;
     std::vector<TChannelInfo> channels;
     raise(*this, PSGetChannelInfo(mDocumentInfo.channelCount, channels));
     mChannels = channels;

@@ -16,8 +16,13 @@
 
 #include <string>
 
+#include "NDictionary.h"
+#include "NString.h"
+
 // The downloaded data file (marked UTF-8), or empty when there is none.
 extern std::string sCLibsDataFile;
+// The values the server's information request gave (key-value pairs).
+extern NDictionary<NString> sInformationDictionary;
 
 constexpr const char* kSharedLibrariesHashFile = "SharedColorLibrariesHash.xml";
 constexpr const char* kSharedLibrariesDataFile = "SharedColorLibrariesData.xml";

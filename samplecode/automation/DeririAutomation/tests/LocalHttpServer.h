@@ -1,8 +1,9 @@
 #pragma once
 
 // A server of the test's own on 127.0.0.1 (a free port): it answers each
-// path with the reply the test set (404 otherwise), "/stall" only after
-// release() or 20 s, and counts the requests of each path.
+// request with the reply the test set for its path and query, else for its
+// path (404 otherwise), "/stall" only after release() or 20 s, and counts
+// the requests of each path.
 
 #include <Poco/Event.h>
 #include <Poco/Net/HTTPRequestHandler.h>
@@ -67,13 +68,17 @@ private:
         {
             std::string body;
             Poco::StreamCopier::copyToString(request.stream(), body);
-            const std::string path = Poco::URI(request.getURI()).getPath();
+            const Poco::URI uri(request.getURI());
+            const std::string path = uri.getPath();
+            const std::string whole = uri.getRawQuery().empty() ? path : path + "?" + uri.getRawQuery();
             std::pair<int, std::string> reply{404, "none"};
             {
                 std::lock_guard<std::mutex> guard(_state.lock);
                 ++_state.counts[path];
-                if (auto it = _state.replies.find(path); it != _state.replies.end())
+                if (auto it = _state.replies.find(whole); it != _state.replies.end())
                     reply = it->second;
+                else if (auto at = _state.replies.find(path); at != _state.replies.end())
+                    reply = at->second;
             }
             if (path == "/stall")
                 _state.release.tryWait(20000);
