@@ -6,6 +6,7 @@
 #include "CMemCTRLBufferSuite.h"
 #include "CMemCTRLHandleSuite.h"
 #include "CNewDataController.h"
+#include "ColorationAssignProfileDialog.h"
 #include "CPIImageRectSharedList.h"
 #include "CPIVipsFileSharedList.h"
 #include "CPSCMMConvertColor.h"
@@ -209,6 +210,7 @@ int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
     }
     if (result == 0)
         result = ReloadPluginResources("ColorationsUI", "xrc", 16000);
+    InstallAssignProfileDialogs(mDialogs, mItems);
 
     // The colour-management framework's profile list.
     const std::string profiles = _profileListPath();
