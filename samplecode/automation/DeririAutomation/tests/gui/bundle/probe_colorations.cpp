@@ -35,6 +35,7 @@
 //
 // 'Fold' is the colorations document's folder (with 'Docu'); 'File' the
 // file panel's answer ("-" cancels).
+// 'Dlog' 16028 runs the duplicate coloration question ('Aply' its box).
 // 'Dlog' 1 runs the quick colour change of the item at 'Itm ' with the
 // modifiers 'Mods', 2 the quick texture change; 'Rslt' is their answer.
 
@@ -48,6 +49,9 @@
 #include "ChannelPixelsHelperCaller.h"
 #include "ColorPixel.h"
 #include "ColorationHSLDialog.h"
+#include "ColorationsDuplicateDialog.h"
+#include "CPSCMMDraw.h"
+#include "PSDocumentInfo.h"
 #include "ColorationsPrefKeys.h"
 #include "GlobalsADMItem.h"
 #include "ItemADMPane.h"
@@ -194,6 +198,7 @@ struct Outcome {
     long result = 0;
     std::string messages, look;
     int current = -1;
+    bool applyToAll = false;
 };
 
 std::vector<float> floats(const std::string& text)
@@ -303,6 +308,40 @@ Outcome runHSL(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& i
     out.result = dialog.Run(self, ColorationHSLDialog::kResourceID);
     out.messages = recorder.messages;
     out.look = dialog.look;
+    return out;
+}
+
+// The duplicate question over the coloration (existing, embedded) and a
+// copy of it (incoming, local), previews drawn through the host's display
+// routine; the box's state comes back as 'Aply'.
+Outcome runDuplicate(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                     NColoration& coloration, qelTypes::TChannelMap& map)
+{
+    TDocumentInfo info{};
+    PSGetDocumentInfo(&info);
+    qelTypes::TVRapportInfo rapport{};
+    rapport.rapportRect = qelTypes::VRect{0, 0, int32(info.height), int32(info.width)};
+    rapport.finalRect = rapport.rapportRect;
+    qelTypes::TRepeatInfo repeat{};
+    repeat.version = 16;
+    repeat.blendMode = K("Nrml");
+    coloration.SetAttributeForKey("Name", "Navy");
+    coloration.SetAttributeForKey("Location", "Embeded");
+    NColoration incoming(coloration);
+    incoming.SetAttributeForKey("Location", "Local");
+    CNewDataController memory;
+    CPSCMMDraw draw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, &memory, nullptr, false);
+    ColorationsDuplicateDialog dialog(dialogs, items);
+    dialog.documentInfo = &info;
+    dialog.channelMap = &map;
+    dialog.rapport = &rapport;
+    dialog.repeat = &repeat;
+    dialog.existing = &coloration;
+    dialog.incoming = &incoming;
+    dialog.previewDraw = &draw;
+    Outcome out;
+    out.result = dialog.Run(self, ColorationsDuplicateDialog::kResourceID);
+    out.applyToAll = dialog.applyToAll;
     return out;
 }
 
@@ -488,6 +527,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome = runChannelOptions(self, dialogs, items, coloration, in, map, channels);
     else if (dialogID == 1 || dialogID == 2)
         outcome = runQuickChange(self, coloration, in, dialogID);
+    else if (dialogID == ColorationsDuplicateDialog::kResourceID)
+        outcome = runDuplicate(self, dialogs, items, coloration, map);
     else
         outcome.result = -2;
     ChannelColorServices::Set(previous);
@@ -511,6 +552,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
     PIActionDescriptor out = nullptr;
     d->Make(&out);
     d->PutInteger(out, K("Rslt"), int32(outcome.result));
+    d->PutBoolean(out, K("Aply"), outcome.applyToAll);
     d->PutString(out, K("Msgs"), outcome.messages.c_str());
     d->PutString(out, K("Cols"), colours(coloration).c_str());
     // A profile fills in its name when it is first asked for it: both are

@@ -1,0 +1,99 @@
+// The duplicate coloration dialog in the host: each button ends it with its
+// own id, the box comes back with the answer, the close box ends it with
+// 5101 (no answer), and the previews of both colorations are drawn.
+#include "DialogDriver.h"
+#include "HostFixture.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+
+#include <optional>
+#include <string>
+
+namespace qelhost::testing {
+namespace {
+
+constexpr const char* kEvent = "QelProbeColorations_UniqueString";
+constexpr int32_t kDuplicate = 16028;
+
+class DuplicateDialog : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        host().loadPlugins();
+        ASSERT_TRUE(host().bundle("probe_colorations"));
+        rgbDocument(16, 12);
+    }
+    struct Answer {
+        int32_t result = 0;
+        bool applyToAll = false;
+    };
+    Answer ask(DialogScript script)
+    {
+        script.expectId = kDuplicate;
+        DialogDriver driver(host());
+        driver.driveQueue({script});
+        std::optional<Descriptor> reply;
+        Answer out;
+        EXPECT_EQ(play(kEvent, Desc().i("Dlog", kDuplicate), 1, &reply), 0);
+        EXPECT_EQ(driver.failure(), "");
+        for (const DialogOutcome& o : driver.outcomes())
+            EXPECT_FALSE(o.timedOut);
+        if (!reply) {
+            ADD_FAILURE() << "no reply";
+            return out;
+        }
+        out.result = *reply->integer(code("Rslt"));
+        out.applyToAll = *reply->boolean(code("Aply"));
+        return out;
+    }
+};
+
+std::string label(wxDialog& dialog, int id)
+{
+    auto* text = dynamic_cast<wxStaticText*>(dialog.FindWindow(id));
+    return text ? text->GetLabel().utf8_string() : std::string("<none>");
+}
+
+TEST_F(DuplicateDialog, EachButtonIsItsAnswerAndTheBoxComesBack)
+{
+    struct Case {
+        int32_t press;
+        bool box;
+    };
+    for (const Case c : {Case{1, false}, Case{4, true}, Case{7, false}, Case{7, true}}) {
+        SCOPED_TRACE(std::to_string(c.press) + (c.box ? " box" : ""));
+        DialogScript script;
+        if (c.box)
+            script.actions.push_back({9, DialogAction::Press, "", 1});
+        script.press = c.press;
+        const Answer a = ask(script);
+        EXPECT_EQ(a.result, c.press);
+        EXPECT_EQ(a.applyToAll, c.box);
+    }
+}
+
+TEST_F(DuplicateDialog, TheCloseBoxIsNoAnswerAndTheTextsNameBothColorations)
+{
+    DialogScript script;
+    std::string name, existing, incoming;
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                  name = label(d, 2);
+                                  existing = label(d, 5);
+                                  incoming = label(d, 8);
+                                  return true;
+                              }});
+    script.closeBox = true;
+    script.cancelId = 5101;
+    const Answer a = ask(script);
+    EXPECT_EQ(a.result, 5101);
+    EXPECT_FALSE(a.applyToAll);
+    EXPECT_EQ(name, "Navy");
+    EXPECT_EQ(existing, "Embedded");
+    EXPECT_EQ(incoming, "Local");
+}
+
+} // namespace
+} // namespace qelhost::testing
