@@ -135,6 +135,12 @@ template <class T> void deleteAndClear(T*& object)
 
 } // namespace
 
+// The preview drawer of the plug-in's dialogs (null between reload and unload).
+CPSCMMDraw* ColorationsPreviewDraw()
+{
+    return sPreviewDraw;
+}
+
 AutomationWXPlugin* AllocatePlugin(SPPluginRef plugin)
 {
     return new ColorationsPlugin(plugin);

@@ -7,7 +7,7 @@
 #include "ColorationsDuplicateDialog.h"
 #include "ColorationsListAlert.h"
 
-extern CPSCMMDraw* sPreviewDraw;
+CPSCMMDraw* ColorationsPreviewDraw();
 
 void ColorationsPlugin::UpdateColorationHybrid(NColoration* coloration, bool apply, bool setProfile)
 {
@@ -23,7 +23,7 @@ int ColorationsPlugin::AskDuplicate(NColoration* existing, NColoration* incoming
     dialog.repeat = &mRepeat;
     dialog.existing = existing;
     dialog.incoming = incoming;
-    dialog.previewDraw = sPreviewDraw;
+    dialog.previewDraw = ColorationsPreviewDraw();
     const long answer = dialog.Run(mPlugin, ColorationsDuplicateDialog::kResourceID);
     applyToAll = dialog.applyToAll;
     return int(answer);
