@@ -1,6 +1,8 @@
-// The duplicate coloration dialog in the host: each button ends it with its
-// own id, the box comes back with the answer, the close box ends it with
-// 5101 (no answer), and the previews of both colorations are drawn.
+// The merge's and the verification's dialogs in the host: the duplicate
+// coloration dialog's buttons end it with their own ids, the box comes back
+// with the answer and the close box ends it with 5101 (no answer); the
+// assign-profile dialog answers the verification in each mode, with and
+// without its apply-to-others box.
 #include "DialogDriver.h"
 #include "HostFixture.h"
 
@@ -93,6 +95,47 @@ TEST_F(DuplicateDialog, TheCloseBoxIsNoAnswerAndTheTextsNameBothColorations)
     EXPECT_EQ(name, "Navy");
     EXPECT_EQ(existing, "Embedded");
     EXPECT_EQ(incoming, "Local");
+}
+
+// The verification's dialog: one for the first coloration, its choice
+// repeated on the second with the apply-to-others box, or a second dialog
+// without it.
+TEST_F(DuplicateDialog, TheVerificationAsksThroughTheAssignProfileDialog)
+{
+    struct Case {
+        int32_t radio;
+        bool box;
+        size_t dialogs;
+        std::string methods;
+    };
+    const Case cases[] = {
+        {4, true, 1, "A=Convert;B=Convert"},
+        {3, true, 1, "A=Assign;B=Assign"},
+        {4, false, 2, "A=Convert;B=Convert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.radio) + (c.box ? " box" : ""));
+        DialogScript script;
+        script.expectId = 16080;
+        script.actions.push_back({c.radio, DialogAction::Press, "", 1});
+        if (c.box)
+            script.actions.push_back({6, DialogAction::Press, "", 1});
+        script.press = 1;
+        script.cancelId = 1;
+        DialogDriver driver(host());
+        driver.driveQueue(std::vector<DialogScript>(c.dialogs, script));
+        std::optional<Descriptor> reply;
+        ASSERT_EQ(play(kEvent, Desc().i("Dlog", 16080), 1, &reply), 0);
+        EXPECT_EQ(driver.failure(), "");
+        size_t opened = 0;
+        for (const DialogOutcome& o : driver.outcomes()) {
+            EXPECT_FALSE(o.timedOut);
+            opened += o.found ? 1 : 0;
+        }
+        EXPECT_EQ(opened, c.dialogs);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(*reply->text(code("Msgs")), c.methods);
+    }
 }
 
 } // namespace

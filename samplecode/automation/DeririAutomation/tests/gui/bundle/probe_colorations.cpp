@@ -35,7 +35,8 @@
 //
 // 'Fold' is the colorations document's folder (with 'Docu'); 'File' the
 // file panel's answer ("-" cancels).
-// 'Dlog' 16028 runs the duplicate coloration question ('Aply' its box).
+// 'Dlog' 16028 runs the duplicate coloration question ('Aply' its box);
+// 16080 the working-profile verification through the assign-profile dialog.
 // 'Dlog' 1 runs the quick colour change of the item at 'Itm ' with the
 // modifiers 'Mods', 2 the quick texture change; 'Rslt' is their answer.
 
@@ -49,7 +50,9 @@
 #include "ChannelPixelsHelperCaller.h"
 #include "ColorPixel.h"
 #include "ColorationHSLDialog.h"
+#include "ColorationAssignProfileDialog.h"
 #include "ColorationsDuplicateDialog.h"
+#include "NProfile.h"
 #include "CPSCMMDraw.h"
 #include "PSDocumentInfo.h"
 #include "ColorationsPrefKeys.h"
@@ -345,6 +348,37 @@ Outcome runDuplicate(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSu
     return out;
 }
 
+// The working-profile verification over two RGB colorations without a
+// profile of their own ("A", "B") in a collection whose working profile is
+// not the one expected, through the plug-in's own assign-profile dialogs;
+// 'Msgs' gives each coloration's recorded method ("A=Convert;B=-").
+Outcome runVerify(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
+{
+    InstallAssignProfileDialogs(dialogs, items);
+    NColorations collection(0);
+    NProfile working(NString("sRGB IEC61966-2.1"), 0, nullptr);
+    collection.SetWorkingProfileBySpace(working, NColor::kSpaceRGB);
+    for (const char* name : {"A", "B"}) {
+        auto* c = new NColoration(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
+        c->SetAttributeForKey("Name", name);
+        collection.PushBack(c, false);
+    }
+    VerifyColorationsWorkingProfiles(self, &collection, "Another RGB", "Generic CMYK Profile", nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, true, nullptr);
+    SetAssignProfileOpener({});
+    Outcome out;
+    out.result = 0;
+    for (unsigned i = 0; i < 2; ++i) {
+        NColoration* c = collection.GetAt(i);
+        NString name, method;
+        c->AttributeForKey("Name", name);
+        const bool recorded = c->InformationAddr()->ValueForKey("NewProfileMethod", method, nullptr);
+        out.messages += (i ? ";" : "") + NString::RemoveBOMEncoding(name.Data(NString::kEncodingUTF8)) + "=" +
+                        (recorded ? NString::RemoveBOMEncoding(method.Data(NString::kEncodingUTF8)) : "-");
+    }
+    return out;
+}
+
 Outcome runQuickChange(SPPluginRef self, NColoration& coloration, PIActionDescriptor in, long kind)
 {
     Recorder recorder;
@@ -529,6 +563,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome = runQuickChange(self, coloration, in, dialogID);
     else if (dialogID == ColorationsDuplicateDialog::kResourceID)
         outcome = runDuplicate(self, dialogs, items, coloration, map);
+    else if (dialogID == kAssignColorationProfileDialog)
+        outcome = runVerify(self, dialogs, items);
     else
         outcome.result = -2;
     ChannelColorServices::Set(previous);
