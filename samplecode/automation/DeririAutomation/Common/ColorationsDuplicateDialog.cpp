@@ -98,6 +98,7 @@ ColorationsDuplicateDialog::_makePreview(long item, NColoration* coloration)
 int ColorationsDuplicateDialog::Init()
 {
     applyToAll = false;
+    existingZoom = incomingZoom = 0;
     qelADMItemSuite& items = Items();
     _memory = std::make_unique<CNewDataController>();
 
@@ -152,6 +153,8 @@ void ColorationsDuplicateDialog::Notify(qelADMNotifier* notifier)
 
 void ColorationsDuplicateDialog::Destroy()
 {
+    existingZoom = _existingPreview && _existingPreview->pane ? _existingPreview->pane->GetRate() : 0;
+    incomingZoom = _incomingPreview && _incomingPreview->pane ? _incomingPreview->pane->GetRate() : 0;
     _keepBoth.reset();
     _replace.reset();
     _keepExisting.reset();

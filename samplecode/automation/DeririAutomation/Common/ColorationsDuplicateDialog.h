@@ -61,6 +61,8 @@ public:
 
     // The box's state when the dialog ended (Init clears it).
     bool applyToAll = false;
+    // The previews' zoom when the dialog ended (0 without a preview).
+    double existingZoom = 0, incomingZoom = 0;
 
     // The zoom that shows the whole tile in an item of that size.
     static double FitZoom(long itemWidth, long itemHeight, long tileWidth, long tileHeight);

@@ -31,6 +31,7 @@ protected:
     struct Answer {
         int32_t result = 0;
         bool applyToAll = false;
+        std::string zoom;
     };
     Answer ask(DialogScript script)
     {
@@ -49,6 +50,7 @@ protected:
         }
         out.result = *reply->integer(code("Rslt"));
         out.applyToAll = *reply->boolean(code("Aply"));
+        out.zoom = *reply->text(code("Look"));
         return out;
     }
 };
@@ -75,6 +77,17 @@ TEST_F(DuplicateDialog, EachButtonIsItsAnswerAndTheBoxComesBack)
         EXPECT_EQ(a.result, c.press);
         EXPECT_EQ(a.applyToAll, c.box);
     }
+}
+
+// A tile smaller than the preview item is shown at 100 %; a larger one is
+// reduced until it fits both ways (the items are 240 x 160).
+TEST_F(DuplicateDialog, ThePreviewsShowTheWholeTile)
+{
+    DialogScript script;
+    script.press = 1;
+    EXPECT_EQ(ask(script).zoom, "1 1");
+    rgbDocument(960, 320, 72, "Wide");
+    EXPECT_EQ(ask(script).zoom, "0.25 0.25");
 }
 
 TEST_F(DuplicateDialog, TheCloseBoxIsNoAnswerAndTheTextsNameBothColorations)

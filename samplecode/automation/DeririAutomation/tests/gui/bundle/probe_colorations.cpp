@@ -35,7 +35,8 @@
 //
 // 'Fold' is the colorations document's folder (with 'Docu'); 'File' the
 // file panel's answer ("-" cancels).
-// 'Dlog' 16028 runs the duplicate coloration question ('Aply' its box);
+// 'Dlog' 16028 runs the duplicate coloration question ('Aply' its box,
+// 'Look' the two previews' zoom);
 // 16080 the working-profile verification through the assign-profile dialog.
 // 'Dlog' 1 runs the quick colour change of the item at 'Itm ' with the
 // modifiers 'Mods', 2 the quick texture change; 'Rslt' is their answer.
@@ -345,6 +346,9 @@ Outcome runDuplicate(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSu
     Outcome out;
     out.result = dialog.Run(self, ColorationsDuplicateDialog::kResourceID);
     out.applyToAll = dialog.applyToAll;
+    std::ostringstream zoom;
+    zoom << dialog.existingZoom << " " << dialog.incomingZoom;
+    out.look = zoom.str();
     return out;
 }
 
