@@ -230,6 +230,8 @@ void CColorationsRun::_closing(bool full)
         DeleteFileAutorestore();
         FreeStageObjects();
         CStProperties::SetProperties(nullptr);
+        mAutomationProperties.reset();
+        mDocumentColoration.reset();
         _freeCollections();
         // The coloration settings folder is made and freed by the set-up that
         // owns its type; between runs the pointer is clear.
@@ -269,11 +271,6 @@ void CColorationsRun::_freeCollections()
 }
 
 // --- Stages ----------------------------------------------------------------------------------
-
-void CColorationsRun::AssembleColorations()
-{
-    *mReference = *mWorking;
-}
 
 int32_t CColorationsRun::PreviewAndMainDialog()
 {

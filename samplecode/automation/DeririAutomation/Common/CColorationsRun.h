@@ -35,6 +35,10 @@
 #include "NPath.h"
 #include "ResourcesHelperCaller.h"
 #include "TDocumentInfo.h"
+#include "CPSAutomationProperties.h"
+#include "NProfile.h"
+#include "TChannelInfo.h"
+#include "TLayerInfo.h"
 #include "TExportColorationConfig.h"
 #include "TProfileDesc.h"
 #include "TvexPRLCaller.h"
@@ -47,8 +51,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CDataContainer;
+class NXML;
 class NColorationSettings;
 class NColorationSettingsFolder;
 class NColorationsUndo;
@@ -143,6 +149,47 @@ public:
     // The map mode for a host document mode; 'Parm' for the float and
     // 16-bit-only modes, -1 to keep the hidden plug-in's.
     static int32_t MapModeFor(uint32_t documentMode);
+
+    // --- Fitting colorations to the document ------------------------------------------------
+
+    // Makes the names of the collection's colorations unique (", -1, -2, ...",
+    // letter case ignored) and fits each to the document's channels; whether
+    // the composite channels are recoloured follows the working collection's
+    // "UseCompositeChannels" and the document's image mode ("CopySource").
+    void ColorationsSyncDocument(NColorations* collection, int16_t space, const NString& profile);
+    // Fits one coloration to the document, choosing its "CopySource" after the
+    // document's colour mode and, with setProfile, its profile.
+    void UpdateColorationHybrid(NColoration* coloration, bool apply, bool setProfile);
+    // The document's channels as the set-up read them.
+    std::vector<TChannelInfo> mChannels;
+
+    // --- Shared colour libraries ------------------------------------------------------------
+
+    // Refreshes the shared colour libraries from the server: with `check`
+    // the server's hash is asked first and the set downloaded only when it
+    // differs from the stored one. Answers the result (0, a request's code,
+    // or -36 when the downloaded set could not be kept).
+    int16_t LoadSharedColorLibraries(bool check, void* parentWindow);
+    // Shows the outcome of a server request: an error with its code and the
+    // address, else the server's message when there is one.
+    void _remoteConnectionMessages(int32_t result, const std::string& message, const std::string& address,
+                                   void* parentWindow);
+    // Keeps a downloaded set: the data file, the library list, the hash file.
+    int16_t _keepSharedLibraries(NXML& libraries);
+
+    // --- Assembling the colorations (the run's second stage) --------------------------------
+
+    // The working profiles as the document had them, put back before the
+    // dialog; the document's layers as the set-up read them; the document's
+    // colour coloration (named with string 16070), the run's own; the
+    // automation properties made for the server requests and the layouts.
+    NProfile mSavedRGBProfile;
+    NProfile mSavedCMYKProfile;
+    std::vector<TLayerInfo> mLayers;
+    std::unique_ptr<NColoration> mDocumentColoration;
+    std::unique_ptr<CPSAutomationProperties> mAutomationProperties;
+    // Whether the user took the autorestore file in this run.
+    bool mRestored = false;
 
     // Ends the run from inside a stage with the code, without logging it.
     struct TRunEnd {
@@ -245,6 +292,13 @@ protected:
     // Stage 2: gathering and merging the colorations; the reference
     // collection becomes what was loaded.
     virtual void AssembleColorations();
+    // The duplicate question of the merge: 1 keep both, 4 replace the
+    // existing coloration, 7 keep the existing one only; the box that gives
+    // the answer to every later duplicate. The base keeps both.
+    virtual int AskDuplicate(NColoration* existing, NColoration* incoming, bool& applyToAll);
+    // Lists the coloration files that did not load (string 16939 local,
+    // 16940 remote); the base logs them.
+    virtual void TellUnreadableFiles(int16_t message, const std::vector<std::string>& files);
     // Stage 3: preview pipeline and main dialog; the dialog's result (0
     // accepted, -128 cancelled). Called only when dialogs are allowed.
     virtual int32_t PreviewAndMainDialog();
@@ -272,6 +326,7 @@ protected:
 private:
     // Runs one stage; false when it failed (the result is set and logged).
     template <class F> bool _stage(F&& body);
+    void _mergeColorations();
     void _closing(bool full);
     void _freeCollections();
     void _readBinaryColorations();

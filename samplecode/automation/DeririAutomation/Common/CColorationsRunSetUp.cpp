@@ -388,8 +388,10 @@ void CColorationsRun::DescribeDocument()
     }
     std::vector<TLayerInfo> layers;
     raise(*this, PSGetLayerInfoV2(&mDocumentInfo.layerCount, layers));
+    mLayers = layers;
     std::vector<TChannelInfo> channels;
     raise(*this, PSGetChannelInfo(mDocumentInfo.channelCount, channels));
+    mChannels = channels;
     const bool otherLayers = std::any_of(layers.begin(), layers.end(), [](const TLayerInfo& layer) {
         return layer.selected && layer.sectionKind != 1;
     });

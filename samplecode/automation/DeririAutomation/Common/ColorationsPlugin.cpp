@@ -6,6 +6,7 @@
 #include "CMemCTRLBufferSuite.h"
 #include "CMemCTRLHandleSuite.h"
 #include "CNewDataController.h"
+#include "ColorationAssignProfileDialog.h"
 #include "CPIImageRectSharedList.h"
 #include "CPIVipsFileSharedList.h"
 #include "CPSCMMConvertColor.h"
@@ -134,6 +135,12 @@ template <class T> void deleteAndClear(T*& object)
 
 } // namespace
 
+// The preview drawer of the plug-in's dialogs (null between reload and unload).
+CPSCMMDraw* ColorationsPreviewDraw()
+{
+    return sPreviewDraw;
+}
+
 AutomationWXPlugin* AllocatePlugin(SPPluginRef plugin)
 {
     return new ColorationsPlugin(plugin);
@@ -209,6 +216,7 @@ int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
     }
     if (result == 0)
         result = ReloadPluginResources("ColorationsUI", "xrc", 16000);
+    InstallAssignProfileDialogs(mDialogs, mItems);
 
     // The colour-management framework's profile list.
     const std::string profiles = _profileListPath();

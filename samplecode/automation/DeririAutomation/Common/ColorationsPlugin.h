@@ -54,6 +54,9 @@ public:
 
     static ColorationsPlugin* gInstance;
 
+    // Fits one coloration to the document (the run's fitting; the dialogs call it).
+    void UpdateColorationHybrid(NColoration* coloration, bool apply, bool setProfile);
+
 protected:
     void RunStarted() override;
     int AskUnreadablePreferences() override;
@@ -63,6 +66,10 @@ protected:
     // modeless and shown; the first is the parent of the later alerts.
     ProgressUI* ShowProgressDialogs() override;
     void FreeStageObjects() override;
+    // The run's second stage, shown: the duplicate question of the merge
+    // (dialog 16028) and the coloration files that did not load (16013).
+    int AskDuplicate(NColoration* existing, NColoration* incoming, bool& applyToAll) override;
+    void TellUnreadableFiles(int16_t message, const std::vector<std::string>& files) override;
 
 private:
     void _openPreferences();

@@ -86,9 +86,9 @@ protected:
         ++autoUpdateAsked;
         return autoUpdateAnswer;
     }
+    // What the set-up left, before the next stage uses (and may end) it.
     void AssembleColorations() override
     {
-        CColorationsRun::AssembleColorations();
         seen.reached = true;
         seen.path = mDocumentPath;
         seen.folder = mDocumentFolder;
@@ -106,6 +106,9 @@ protected:
         seen.autoUpdate = mAutoUpdate;
         seen.profileName = plain(mDocumentProfile.name.Data(NString::kEncodingUTF8));
         seen.settingsFolder = sColorationSettingsFolder != nullptr;
+        // The set-up is what these tests look at; the run ends here quietly,
+        // so no server named by a test is asked.
+        throw TRunEnd{0};
     }
 };
 

@@ -61,9 +61,12 @@ protected:
         if (setUp)
             setUp();
     }
+    // The stage after the set-up stands aside: these tests look at what the
+    // set-up read and what the run writes back, the reference being what
+    // was read.
     void AssembleColorations() override
     {
-        CColorationsRun::AssembleColorations();
+        *mReference = *mWorking;
         if (assemble)
             assemble();
     }

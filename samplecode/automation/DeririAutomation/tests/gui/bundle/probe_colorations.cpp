@@ -35,6 +35,9 @@
 //
 // 'Fold' is the colorations document's folder (with 'Docu'); 'File' the
 // file panel's answer ("-" cancels).
+// 'Dlog' 16028 runs the duplicate coloration question ('Aply' its box,
+// 'Look' the two previews' zoom);
+// 16080 the working-profile verification through the assign-profile dialog.
 // 'Dlog' 1 runs the quick colour change of the item at 'Itm ' with the
 // modifiers 'Mods', 2 the quick texture change; 'Rslt' is their answer.
 
@@ -48,6 +51,11 @@
 #include "ChannelPixelsHelperCaller.h"
 #include "ColorPixel.h"
 #include "ColorationHSLDialog.h"
+#include "ColorationAssignProfileDialog.h"
+#include "ColorationsDuplicateDialog.h"
+#include "NProfile.h"
+#include "CPSCMMDraw.h"
+#include "PSDocumentInfo.h"
 #include "ColorationsPrefKeys.h"
 #include "GlobalsADMItem.h"
 #include "ItemADMPane.h"
@@ -194,6 +202,7 @@ struct Outcome {
     long result = 0;
     std::string messages, look;
     int current = -1;
+    bool applyToAll = false;
 };
 
 std::vector<float> floats(const std::string& text)
@@ -303,6 +312,74 @@ Outcome runHSL(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& i
     out.result = dialog.Run(self, ColorationHSLDialog::kResourceID);
     out.messages = recorder.messages;
     out.look = dialog.look;
+    return out;
+}
+
+// The duplicate question over the coloration (existing, embedded) and a
+// copy of it (incoming, local), previews drawn through the host's display
+// routine; the box's state comes back as 'Aply'.
+Outcome runDuplicate(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                     NColoration& coloration, qelTypes::TChannelMap& map)
+{
+    TDocumentInfo info{};
+    PSGetDocumentInfo(&info);
+    qelTypes::TVRapportInfo rapport{};
+    rapport.rapportRect = qelTypes::VRect{0, 0, int32(info.height), int32(info.width)};
+    rapport.finalRect = rapport.rapportRect;
+    qelTypes::TRepeatInfo repeat{};
+    repeat.version = 16;
+    repeat.blendMode = K("Nrml");
+    coloration.SetAttributeForKey("Name", "Navy");
+    coloration.SetAttributeForKey("Location", "Embeded");
+    NColoration incoming(coloration);
+    incoming.SetAttributeForKey("Location", "Local");
+    CNewDataController memory;
+    CPSCMMDraw draw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, &memory, nullptr, false);
+    ColorationsDuplicateDialog dialog(dialogs, items);
+    dialog.documentInfo = &info;
+    dialog.channelMap = &map;
+    dialog.rapport = &rapport;
+    dialog.repeat = &repeat;
+    dialog.existing = &coloration;
+    dialog.incoming = &incoming;
+    dialog.previewDraw = &draw;
+    Outcome out;
+    out.result = dialog.Run(self, ColorationsDuplicateDialog::kResourceID);
+    out.applyToAll = dialog.applyToAll;
+    std::ostringstream zoom;
+    zoom << dialog.existingZoom << " " << dialog.incomingZoom;
+    out.look = zoom.str();
+    return out;
+}
+
+// The working-profile verification over two RGB colorations without a
+// profile of their own ("A", "B") in a collection whose working profile is
+// not the one expected, through the plug-in's own assign-profile dialogs;
+// 'Msgs' gives each coloration's recorded method ("A=Convert;B=-").
+Outcome runVerify(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
+{
+    InstallAssignProfileDialogs(dialogs, items);
+    NColorations collection(0);
+    NProfile working(NString("sRGB IEC61966-2.1"), 0, nullptr);
+    collection.SetWorkingProfileBySpace(working, NColor::kSpaceRGB);
+    for (const char* name : {"A", "B"}) {
+        auto* c = new NColoration(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
+        c->SetAttributeForKey("Name", name);
+        collection.PushBack(c, false);
+    }
+    VerifyColorationsWorkingProfiles(self, &collection, "Another RGB", "Generic CMYK Profile", nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, true, nullptr);
+    SetAssignProfileOpener({});
+    Outcome out;
+    out.result = 0;
+    for (unsigned i = 0; i < 2; ++i) {
+        NColoration* c = collection.GetAt(i);
+        NString name, method;
+        c->AttributeForKey("Name", name);
+        const bool recorded = c->InformationAddr()->ValueForKey("NewProfileMethod", method, nullptr);
+        out.messages += (i ? ";" : "") + NString::RemoveBOMEncoding(name.Data(NString::kEncodingUTF8)) + "=" +
+                        (recorded ? NString::RemoveBOMEncoding(method.Data(NString::kEncodingUTF8)) : "-");
+    }
     return out;
 }
 
@@ -488,6 +565,10 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome = runChannelOptions(self, dialogs, items, coloration, in, map, channels);
     else if (dialogID == 1 || dialogID == 2)
         outcome = runQuickChange(self, coloration, in, dialogID);
+    else if (dialogID == ColorationsDuplicateDialog::kResourceID)
+        outcome = runDuplicate(self, dialogs, items, coloration, map);
+    else if (dialogID == kAssignColorationProfileDialog)
+        outcome = runVerify(self, dialogs, items);
     else
         outcome.result = -2;
     ChannelColorServices::Set(previous);
@@ -511,6 +592,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
     PIActionDescriptor out = nullptr;
     d->Make(&out);
     d->PutInteger(out, K("Rslt"), int32(outcome.result));
+    d->PutBoolean(out, K("Aply"), outcome.applyToAll);
     d->PutString(out, K("Msgs"), outcome.messages.c_str());
     d->PutString(out, K("Cols"), colours(coloration).c_str());
     // A profile fills in its name when it is first asked for it: both are

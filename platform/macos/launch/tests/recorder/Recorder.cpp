@@ -1,0 +1,27 @@
+// Stands in for an application the tests start: writes its process id, its
+// session id and its arguments (one a line) to the file named by the
+// environment variable QEL_LAUNCH_RECORD, through a temporary file renamed
+// over it so a reader never sees half of it, then exits with 0.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    const char* record = std::getenv("QEL_LAUNCH_RECORD");
+    if (!record || !*record)
+        return 2;
+    const std::string target = record;
+    const std::string temporary = target + ".part";
+    {
+        std::ofstream out(temporary);
+        out << getpid() << "\n" << getsid(0) << "\n";
+        for (int i = 1; i < argc; ++i)
+            out << argv[i] << "\n";
+        if (!out)
+            return 1;
+    }
+    return std::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : 1;
+}

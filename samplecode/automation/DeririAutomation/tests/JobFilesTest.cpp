@@ -1,0 +1,290 @@
+// Coloration job files: indexed names, where the job goes ("$JobsFolder" or
+// the chooser with its remembered folder), the temporary job file of a run
+// of the engine (private folder, exclusive, distinct names), the output
+// name, the copy question asked until declined, the options put back on
+// every path, and the queue monitor started only after the job was written.
+#include "ColorationsJobFiles.h"
+
+#include "CStPrefFileXML.h"
+#include "CStRipSettings.h"
+#include "ColorationsGlobals.h"
+#include "ColorationsPrefKeys.h"
+#include "DiskFull.h"
+#include "HostFixture.h"
+#include "NInkScheme.h"
+#include "NPath.h"
+#include "NProcessingOptions.h"
+#include "PSAliases.h"
+#include "QelFilePanels.h"
+#include "qelADMMessageDialog.h"
+
+#include <qelsdk/PIUSuites.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace qelhost::testing {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kMark = "\xEF\xBB\xBF";
+
+std::string plain(const std::string& s)
+{
+    return NString::RemoveBOMEncoding(s);
+}
+
+std::string read(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+std::unique_ptr<NInkScheme> scheme(const std::string& paths, const std::string& options)
+{
+    const std::string xml = "<PrintScheme Name=\"Jobs\"><JobSettings><WorkingPaths>" + paths +
+                            "</WorkingPaths><ProcessingOptions>" + options +
+                            "</ProcessingOptions></JobSettings></PrintScheme>";
+    return std::make_unique<NInkScheme>(xml.c_str(), unsigned(xml.size()));
+}
+
+bool option(NInkScheme& s, const char* name, bool fallback)
+{
+    bool value = fallback;
+    s.JobSettingsAddr()->ProcessingOptionsAddr()->ValueForKey(name, &value);
+    return value;
+}
+
+class JobFiles : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", (dir().path() / "root").string());
+        prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
+        record = dir().path() / "record.txt";
+        recordTo = std::make_unique<qeltest::ScopedEnv>("QEL_LAUNCH_RECORD", record.string());
+        sRipEngineCGIFullPath = QEL_LAUNCH_RECORDER;
+        sSavedDocumentPath.clear();
+        qelmacui::SetFilePanelResponder([this](const qelmacui::PanelRequest& r) {
+            panels.push_back(r);
+            return panelAnswer;
+        });
+        qelADMMessageDialogCocoa::SetResponder([this](wxMessageDialog&) {
+            ++questions;
+            return questionAnswer;
+        });
+    }
+    void TearDown() override
+    {
+        qelADMMessageDialogCocoa::SetResponder(nullptr);
+        qelmacui::SetFilePanelResponder(nullptr);
+        sSavedDocumentPath.clear();
+        sRipEngineCGIFullPath.clear();
+        recordTo.reset();
+        prefs.reset();
+        root.reset();
+        HostFixture::TearDown();
+    }
+    // The monitor's record, once it wrote one.
+    std::vector<std::string> launched()
+    {
+        for (int i = 0; i < 3000 && !fs::exists(record); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<std::string> out = lines(record);
+        fs::remove(record);
+        return out;
+    }
+    int16_t save(const std::string& jobPath, NInkScheme* s, const std::string& source = "/work/Design.psd")
+    {
+        TDocumentInfo info{};
+        info.resolution = 150;
+        return SaveColorationJob(kMark + jobPath, s, nullptr, 3, "Generic CMYK Profile", &info,
+                                 kMark + source, "", "", nullptr, 1, nullptr, nullptr, nullptr);
+    }
+
+    std::unique_ptr<qeltest::ScopedEnv> root, recordTo;
+    std::unique_ptr<CStPrefFileXML> prefs;
+    fs::path record;
+    std::vector<qelmacui::PanelRequest> panels;
+    std::optional<std::vector<std::string>> panelAnswer;
+    int questions = 0;
+    int questionAnswer = wxID_NO;
+};
+
+TEST_F(JobFiles, IndexedNames)
+{
+    NString name("Summer");
+    EXPECT_EQ(_colorationIndexedName(name, 2).Data(NString::kEncodingUTF8), "Summer-2");
+    EXPECT_EQ(_colorationIndexedName(name, 10).Data(NString::kEncodingUTF8), "Summer-10");
+}
+
+TEST_F(JobFiles, AJobsFolderVariableMakesTheFolderWithoutAChooser)
+{
+    const fs::path folder = dir().path() / "jobs" / "deep";
+    auto s = scheme("<Path var=\"$JobsFolder\" URL=\"" + folder.string() + "\"/>", "");
+    std::string path;
+    EXPECT_EQ(PathColorationJob(path, s.get(), "Card/../1", nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(path, kMark + (folder / "Card_.._1").string());
+    EXPECT_TRUE(panels.empty());
+}
+
+TEST_F(JobFiles, TheChooserStartsInTheRememberedFolderOrOnTheDesktop)
+{
+    CStRipSettings settings;
+    CStRipSettings::SetLocalFolder(
+        (dir().path() / "rip" / "TvexRipSettings").string()); // a local scheme without "$JobsFolder"
+    const fs::path remembered = dir().path() / "last";
+    fs::create_directories(remembered);
+    const fs::path chosen = dir().path() / "picked" / "Card A";
+    fs::create_directories(chosen.parent_path());
+    struct TCase {
+        std::string stored;
+        std::string startsIn;
+    };
+    std::string desktop = plain(NPath::Desktop().DataBOM(NString::kEncodingUTF8));
+    while (desktop.size() > 1 && desktop.back() == '/')
+        desktop.pop_back();
+    const TCase cases[] = {{kMark + remembered.string(), remembered.string()},
+                           {kMark + (dir().path() / "gone").string(), desktop},
+                           {"", desktop}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.stored);
+        panels.clear();
+        CStPrefFileXML::SetString(kColorationsFoldersJobsPrefStr, c.stored);
+        panelAnswer = std::vector<std::string>{chosen.string()};
+        std::string path;
+        EXPECT_EQ(PathColorationJob(path, nullptr, "Card A", nullptr, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(panels.size(), 1u);
+        EXPECT_TRUE(panels[0].save);
+        EXPECT_EQ(fs::path(panels[0].folder).lexically_normal(), fs::path(c.startsIn).lexically_normal());
+        EXPECT_EQ(panels[0].name, "Card A");
+        EXPECT_EQ(plain(path), chosen.string());
+        std::string stored;
+        ASSERT_TRUE(CStPrefFileXML::GetString(kColorationsFoldersJobsPrefStr, stored));
+        EXPECT_EQ(plain(stored), chosen.parent_path().string());
+    }
+    // Cancelled: the chooser's code, the preference as it was.
+    CStPrefFileXML::SetString(kColorationsFoldersJobsPrefStr, kMark + remembered.string());
+    panelAnswer.reset();
+    std::string path;
+    EXPECT_NE(PathColorationJob(path, nullptr, "Card A", nullptr, nullptr, nullptr, nullptr), 0);
+    std::string stored;
+    CStPrefFileXML::GetString(kColorationsFoldersJobsPrefStr, stored);
+    EXPECT_EQ(plain(stored), remembered.string());
+}
+
+TEST_F(JobFiles, AnEngineRunWritesAPrivateTemporaryJobThenStartsTheMonitor)
+{
+    auto s = scheme("", "<OutputFormat>tif</OutputFormat>");
+    const std::string job = (dir().path() / "out" / "Card.job").string();
+    ASSERT_EQ(save(job, s.get()), 0);
+    const std::vector<std::string> first = launched();
+    ASSERT_EQ(first.size(), 4u);
+    const fs::path temporary = first[2];
+    EXPECT_EQ(first[3], job + ".tif");
+    // The job file: in a folder of this user's alone, named base "_" stamp.
+    const std::string folder = ColorationJobsTemporaryFolder();
+    EXPECT_EQ(temporary.parent_path(), fs::path(folder));
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, geteuid());
+    const std::string name = temporary.filename().string();
+    ASSERT_EQ(name.rfind("Card_", 0), 0u) << name;
+    EXPECT_EQ(name.find_first_not_of("0123456789", 5), std::string::npos) << name;
+    EXPECT_NE(read(temporary).find("<CardJob"), std::string::npos);
+    EXPECT_NE(read(temporary).find("Resolution=\"150\""), std::string::npos);
+    // A second job gets its own file.
+    ASSERT_EQ(save(job, s.get()), 0);
+    const std::vector<std::string> second = launched();
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_NE(second[2], first[2]);
+    EXPECT_TRUE(fs::exists(first[2]));
+}
+
+TEST_F(JobFiles, WithoutTheEngineTheJobIsTheChosenFileAndNothingStarts)
+{
+    auto s = scheme("", "<RunEngine>no</RunEngine>");
+    const fs::path job = dir().path() / "Card.job";
+    ASSERT_EQ(save(job.string(), s.get()), 0);
+    EXPECT_NE(read(job).find("<CardJob"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(fs::exists(record));
+    // A folder that is not there: the writer's code, nothing started.
+    EXPECT_EQ(save((dir().path() / "none" / "Card.job").string(), s.get()), -43);
+    EXPECT_FALSE(fs::exists(record));
+}
+
+TEST_F(JobFiles, AFailedWriteStartsNoMonitorAndTheOptionsComeBack)
+{
+    auto s = scheme("", "<CopySource>no</CopySource>");
+    questionAnswer = wxID_YES;
+    int16_t code = 0;
+    {
+        qeltest::ScopedDiskFull full(16);
+        code = save((dir().path() / "Card.job").string(), s.get());
+    }
+    EXPECT_EQ(code, -36);
+    EXPECT_FALSE(option(*s, "CopySource", true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(fs::exists(record));
+}
+
+TEST_F(JobFiles, TheCopyQuestionIsAskedUntilDeclined)
+{
+    auto s = scheme("", "<CopySource>no</CopySource><RunEngine>no</RunEngine>");
+    const fs::path job = dir().path() / "Card.job";
+    // Yes: the source is copied into this job only.
+    questionAnswer = wxID_YES;
+    ASSERT_EQ(save(job.string(), s.get()), 0);
+    EXPECT_EQ(questions, 1);
+    EXPECT_NE(read(job).find("Copy=\"Y\""), std::string::npos);
+    EXPECT_FALSE(option(*s, "CopySource", true));
+    EXPECT_TRUE(sSavedDocumentPath.empty());
+    // No: the document itself is referred to, now and later, without asking.
+    questionAnswer = wxID_NO;
+    ASSERT_EQ(save(job.string(), s.get()), 0);
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(sSavedDocumentPath, kMark + "/work/Design.psd");
+    EXPECT_NE(read(job).find("Copy=\"N\""), std::string::npos);
+    ASSERT_EQ(save(job.string(), s.get()), 0);
+    EXPECT_EQ(questions, 2);
+    // A source without a base name asks nothing and remembers nothing.
+    sSavedDocumentPath.clear();
+    ASSERT_EQ(save(job.string(), s.get(), "/work/"), 0);
+    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(sSavedDocumentPath.empty());
+}
+
+TEST_F(JobFiles, AnAliasOfAFile)
+{
+    std::ofstream(dir().path() / "Design.psd") << "x";
+    Handle alias = reinterpret_cast<Handle>(1);
+    ASSERT_EQ(SaveDocCreateAlias(&alias, "Design", dir().path().string(), "psd"), 0);
+    ASSERT_NE(alias, nullptr);
+    char path[1024] = {};
+    MacAliasToFullPath(alias, path, sizeof path);
+    EXPECT_EQ(plain(path), (dir().path() / "Design.psd").string());
+    sPSHandle->Dispose(alias);
+    EXPECT_EQ(SaveDocCreateAlias(nullptr, "Design", dir().path().string(), "psd"), -50);
+}
+
+} // namespace
+} // namespace qelhost::testing
