@@ -346,7 +346,14 @@ TEST_F(ColorationDialogs, ChannelOptionsStepsThroughTheChannels)
                                        EXPECT_FALSE(enabled(d, "61"));
                                    })},
                                   1)});
-    EXPECT_EQ(r.messages, "17115 17114:3 17115 17114:2 17115 17114:1 17115 17114:0");
+    // Whether the opening field still had the focus when the first button
+    // was pressed (and so reports its value again, 17123) is up to the X
+    // server; only the stepping messages are checked here.
+    std::string steps;
+    for (const std::string& m : split(r.messages, ' '))
+        if (m != "17123")
+            steps += (steps.empty() ? "" : " ") + m;
+    EXPECT_EQ(steps, "17115 17114:3 17115 17114:2 17115 17114:1 17115 17114:0");
     EXPECT_EQ(r.current, 0);
 }
 
