@@ -1,0 +1,259 @@
+// A test bundle that opens the colorations plug-in's message, channel
+// enabling, information and page setup dialogs from a play, for their
+// window tests. "Do It" loads the plug-in's dialog resources, opens the
+// preference file 'Pref' for the run, runs what 'Dlog' names and answers.
+//
+// 16012, the message with the do-not-show-again box: 'Titl' and 'Mesg'
+// the string ids, 'Key ' the preference key. Reply: 'Rslt' the answer,
+// 'Stor' the key's stored flag (-1 when absent).
+//
+// 16009, the channel enabling dialog: 'Ncol' colorations (2 when absent),
+// each a coloration of the target document's channels (background
+// "Paper") with 'Xtra' copies of its last item appended and every item's
+// user mark 'Mark' (0 when absent); the first is the shown one. Reply:
+// 'Rslt', 'Msgs' the messages heard in order, 'Mrks' each coloration's
+// item marks ("256 0;0 0" in decimal), 'Hght' the dialog's height when it
+// opened.
+
+#include "CListener.h"
+#include "CStPrefFileXML.h"
+#include "ChannelPixelsHelperCaller.h"
+#include "ColorationEnableChannelsDialog.h"
+#include "ColorationsMessageInfoDialog.h"
+#include "ItemADMPane.h"
+#include "NColor.h"
+#include "NColoration.h"
+#include "NColorationItem.h"
+#include "NColorations.h"
+#include "NPath.h"
+#include "PSChannelInfo.h"
+#include "UNColoration.h"
+#include "qelADMBasic.h"
+#include "qelADMPlatform.h"
+#include "qelCustomCtrl.h"
+#include "qelTypes.h"
+
+#include "qelsdk/PIActions.h"
+#include "qelsdk/PIUSuites.h"
+#include "qelsdk/PIUSupport.h"
+#include "qelsdk/SPMessages.h"
+#include "qelsdk/SPPlugins.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/xrc/xmlres.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t K(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
+bool has(PIActionDescriptor in, uint32_t key)
+{
+    Boolean present = 0;
+    return in && sPSActionDescriptor->HasKey(in, key, &present) == 0 && present;
+}
+int32 integer(PIActionDescriptor in, uint32_t key, int32 otherwise = 0)
+{
+    int32 v = otherwise;
+    if (has(in, key))
+        sPSActionDescriptor->GetInteger(in, key, &v);
+    return v;
+}
+std::string text(PIActionDescriptor in, uint32_t key)
+{
+    char buffer[2048] = {0};
+    if (has(in, key))
+        sPSActionDescriptor->GetString(in, key, buffer, sizeof buffer);
+    return std::strncmp(buffer, "\xEF\xBB\xBF", 3) == 0 ? buffer + 3 : buffer;
+}
+
+class Recorder : public CListener {
+public:
+    Recorder() : CListener(ColorationsDialog::Memory()) {}
+    void ListenToMessage(int32_t message, void*) override
+    {
+        messages += (messages.empty() ? "" : " ") + std::to_string(message);
+    }
+    std::string messages;
+};
+
+struct Outcome {
+    long result = 0;
+    std::string messages, marks;
+    int32 stored = -1, height = 0;
+};
+
+// A coloration of the target document's channels.
+int32 documentColoration(NColoration& out)
+{
+    qelTypes::TChannelMap map{};
+    if (const int16 answered = ChannelPixelsHelperCaller::CallInfoChannelPixels(K("Info"), &map); answered != 0)
+        return answered;
+    int count = 0;
+    for (uint64_t mask : {map.composite, map.extra})
+        for (; mask; mask >>= 1)
+            count += int(mask & 1);
+    std::vector<TChannelInfo> channels;
+    if (const int32 got = PSGetChannelInfo(count, channels); got != 0)
+        return got;
+    UNColoration::FillColorationFromMap(&out, &map, channels, NString("Paper"), true, 0);
+    return 0;
+}
+
+Outcome runMessage(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, PIActionDescriptor in)
+{
+    const std::string key = text(in, K("Key "));
+    ColorationsMessageInfoModal info(dialogs, items, self, 16012, int16_t(integer(in, K("Titl"))),
+                                     int16_t(integer(in, K("Mesg"))), key.c_str());
+    Outcome out;
+    out.result = info.Run();
+    bool stored = false;
+    if (CStPrefFileXML::GetBool(key.c_str(), &stored))
+        out.stored = stored ? 1 : 0;
+    return out;
+}
+
+// The enabling dialog that notes its height when it opens.
+class Noted : public ColorationEnableChannelsDialog {
+public:
+    using ColorationEnableChannelsDialog::ColorationEnableChannelsDialog;
+    int32 height = 0;
+
+protected:
+    int Init() override
+    {
+        const int result = ColorationEnableChannelsDialog::Init();
+        ADMRect r{};
+        Suite().GetLocalRect(GetDialogRef(), &r);
+        height = r.bottom - r.top;
+        return result;
+    }
+};
+
+Outcome runEnable(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, PIActionDescriptor in,
+                  int32& error)
+{
+    NColoration filled(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
+    Outcome out;
+    if ((error = documentColoration(filled)) != 0)
+        return out;
+    const int extra = integer(in, K("Xtra"));
+    for (int i = 0; i < extra; ++i) {
+        NColorationItem copy(*filled.GetAt(unsigned(filled.Size() - 1)));
+        filled.PushBack(&copy, true);
+    }
+    NColorations colorations(0);
+    for (int c = 0; c < integer(in, K("Ncol"), 2); ++c)
+        colorations.PushBack(&filled, true);
+    const int mark = integer(in, K("Mark"));
+    for (int c = 0; c < colorations.Size(); ++c)
+        for (int j = 0; j < colorations.GetAt(unsigned(c))->Size(); ++j)
+            colorations.GetAt(unsigned(c))->GetAt(unsigned(j))->SetUserMark(mark);
+
+    Recorder recorder;
+    Noted dialog(dialogs, items);
+    dialog.colorations = &colorations;
+    dialog.coloration = colorations.GetAt(0);
+    dialog.AddListener(&recorder);
+    out.result = dialog.Run(self, ColorationEnableChannelsDialog::kResourceID);
+    out.messages = recorder.messages;
+    out.height = dialog.height;
+    for (int c = 0; c < colorations.Size(); ++c) {
+        out.marks += c ? ";" : "";
+        NColoration* coloration = colorations.GetAt(unsigned(c));
+        for (int j = 0; j < coloration->Size(); ++j)
+            out.marks += (j ? " " : "") + std::to_string(coloration->GetAt(unsigned(j))->UserMark());
+    }
+    return out;
+}
+
+SPErr doIt(PSActionsPlugInMessage* m)
+{
+    if (!wxTheApp)
+        return int32(K("!IMP"));
+    SPPluginRef self = m->d.self;
+    SPPlatformFileSpecification spec{};
+    if (sSPPlugins->GetPluginFileSpecification(self, &spec) != 0)
+        return int32(K("!Hlp"));
+    qelADMBasicSuite4::SetPluginFileSpec(self, spec);
+    std::string xrc;
+    if (!GetResourcePath(xrc, spec, "ColorationsUI", "xrc"))
+        return int32(K("!Hlp"));
+    static const bool handlers = [] {
+        wxXmlResource::Get()->InitAllHandlers();
+        wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
+        return true;
+    }();
+    (void)handlers;
+    if (!wxXmlResource::Get()->Load(wxString::FromUTF8(xrc)))
+        return int32(K("!Hlp"));
+
+    PIActionDescriptor in = m->actionParameters->descriptor;
+    const long dialogID = integer(in, K("Dlog"));
+    std::unique_ptr<CStPrefFileXML> prefs;
+    if (const std::string file = text(in, K("Pref")); !file.empty())
+        prefs = std::make_unique<CStPrefFileXML>(NPath(NString(file.c_str(), NString::kEncodingUTF8)));
+    static qelADMDialogSuite5 dialogs;
+    static qelADMItemSuite items(&dialogs);
+    ItemADMPane::SetDialogSuite(&dialogs);
+
+    Outcome outcome;
+    int32 error = 0;
+    if (dialogID == 16012)
+        outcome = runMessage(self, dialogs, items, in);
+    else if (dialogID == ColorationEnableChannelsDialog::kResourceID)
+        outcome = runEnable(self, dialogs, items, in, error);
+    else
+        error = int32(K("PARM"));
+    prefs.reset();
+    wxXmlResource::Get()->Unload(wxString::FromUTF8(xrc));
+    if (error != 0)
+        return error;
+
+    const PSActionDescriptorProcs* d = sPSActionDescriptor.get();
+    PIActionDescriptor out = nullptr;
+    d->Make(&out);
+    d->PutInteger(out, K("Rslt"), int32(outcome.result));
+    d->PutString(out, K("Msgs"), outcome.messages.c_str());
+    d->PutString(out, K("Mrks"), outcome.marks.c_str());
+    d->PutInteger(out, K("Stor"), outcome.stored);
+    d->PutInteger(out, K("Hght"), outcome.height);
+    if (m->actionParameters->descriptor)
+        d->Free(m->actionParameters->descriptor);
+    m->actionParameters->descriptor = out;
+    return 0;
+}
+
+} // namespace
+
+extern "C" SPAPI SPErr AutoPluginMain(const char* caller, const char* selector, void* message)
+{
+    auto* m = static_cast<SPMessageData*>(message);
+    sSPBasic = m->basic;
+    SPErr result = 0;
+    try {
+        if (sSPBasic->IsEqual(caller, kSPAccessCaller)) {
+            if (sSPBasic->IsEqual(selector, kSPAccessUnloadSelector))
+                qelADMBasicSuite4::CleanUpPlugin(m->self);
+        } else if (sSPBasic->IsEqual(caller, kPSPhotoshopCaller) && sSPBasic->IsEqual(selector, kPSDoIt)) {
+            result = doIt(static_cast<PSActionsPlugInMessage*>(message));
+        } else if (!sSPBasic->IsEqual(caller, kSPInterfaceCaller)) {
+            result = int32(K("!MSG"));
+        }
+    } catch (int32 code) {
+        result = code;
+    } catch (const std::exception&) {
+        result = int32(K("!EXC"));
+    }
+    PIUSuitesRelease();
+    return result;
+}
