@@ -10,7 +10,13 @@
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 
+#include <wx/button.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +27,11 @@ namespace {
 constexpr const char* kEvent = "QelProbeColorationsCards_UniqueString";
 constexpr int32_t kMessage = 16012;
 constexpr int32_t kEnable = 16009;
+constexpr int32_t kInfo = 16060;
 
 struct Reply {
-    int32_t result = 0, stored = -1, height = 0;
-    std::string messages, marks;
+    int32_t result = 0, stored = -1, height = 0, autoFill = -1, editable = -1;
+    std::string messages, marks, alerts, requests, current, back, layoutPath;
 };
 
 DialogAction press(int32_t item)
@@ -82,6 +89,13 @@ protected:
         out.height = *reply->integer(code("Hght"));
         out.messages = *reply->text(code("Msgs"));
         out.marks = *reply->text(code("Mrks"));
+        out.alerts = *reply->text(code("Alrt"));
+        out.requests = *reply->text(code("Reqs"));
+        out.current = *reply->text(code("Curr"));
+        out.back = *reply->text(code("Back"));
+        out.layoutPath = *reply->text(code("LPth"));
+        out.autoFill = *reply->integer(code("AFil"));
+        out.editable = *reply->integer(code("Edit"));
         return out;
     }
 
@@ -193,6 +207,191 @@ TEST_F(CardDialogs, EnablingGrowsPerRowUpToFiftySixRows)
     for (int j = 1; j < 60; ++j)
         expected += " 256";
     EXPECT_EQ(many.marks, expected);
+}
+
+// The information layout: a title and two user fields of six bytes, one
+// kept in the coloration's information, one in the document's user data.
+class InfoDialog : public CardDialogs {
+protected:
+    std::string layout()
+    {
+        const auto path = _dir.path() / "info.id";
+        std::ofstream(path) << "<TITLE STRING=\"Design information\">"
+                               "<BODY WIDTH=\"300\" HEIGHT=\"60\" "
+                               "<FIELD NAME=\"__USR_CLR_Note\" TYPE=\"19\" MAXLENGTH=\"6\" WIDTH=\"200\" HEIGHT=\"14\"> "
+                               "<FIELD NAME=\"__USR_DOC_Client\" TYPE=\"19\" MAXLENGTH=\"6\" TOP=\"20\" WIDTH=\"200\" "
+                               "HEIGHT=\"14\">>";
+        return path.string();
+    }
+    std::string file(const std::string& name, const std::string& bytes)
+    {
+        const auto path = _dir.path() / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    std::string read(const std::string& name)
+    {
+        std::ifstream in(_dir.path() / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static Desc info() { return Desc().i("Dlog", kInfo); }
+};
+
+bool enabled(wxDialog& d, int32_t id)
+{
+    return d.FindWindow(std::to_string(id))->IsEnabled();
+}
+std::string label(wxDialog& d, int32_t id)
+{
+    return dynamic_cast<wxControl*>(d.FindWindow(std::to_string(id)))->GetLabel().utf8_string();
+}
+
+// The stored layout opens at the first show with the default file's texts
+// over the data; OK writes the fields back, saves the default file and the
+// preferences.
+TEST_F(InfoDialog, TheStoredLayoutOpensFilledAndOKWritesTheFieldsBack)
+{
+    const std::string lyt = layout();
+    const auto opened = check([](wxDialog& d) {
+        EXPECT_EQ(label(d, 8), "Design information");
+        EXPECT_TRUE(enabled(d, 3));
+        EXPECT_TRUE(enabled(d, 4));
+    });
+    Reply r = run(info().s("Lyt ", lyt).s("Dflt", "\"Weaver\"\n\"Denims\"\n"), {script(kInfo, {opened}, 1)});
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.alerts, "");
+    EXPECT_EQ(r.back, "Weaver|Denims");
+    EXPECT_EQ(r.layoutPath, lyt);
+    EXPECT_EQ(r.autoFill, 1);
+    EXPECT_EQ(r.editable, 1);
+    EXPECT_EQ(read("TvexIDataDefault.prf"), "\"Weaver\"\n\"Denims\"\n");
+
+    // Auto-fill off: the fields keep the data's values (none here).
+    r = run(info().s("Lyt ", lyt).b("Auto", false).s("Dflt", "\"Cotton\"\n\"Silken\"\n"),
+            {script(kInfo, {}, 1)});
+    EXPECT_EQ(r.back, "|");
+    EXPECT_EQ(r.autoFill, 0);
+}
+
+// Export proposes the document's title and the coloration's name and
+// writes the texts to the chosen path, which takes the extension "dat".
+TEST_F(InfoDialog, ExportWritesTheTextsUnderTheProposedName)
+{
+    const std::string lyt = layout();
+    Reply r = run(info().s("Lyt ", lyt).s("Dflt", "\"Weaver\"\n\"Denims\"\n").s("File", (_dir.path() / "out").string()),
+                  {script(kInfo, {press(4)}, 1)});
+    EXPECT_EQ(r.requests, "save Design_Blue.dat");
+    EXPECT_EQ(read("out.dat"), "\"Weaver\"\n\"Denims\"\n");
+    EXPECT_EQ(r.alerts, "");
+
+    r = run(info().s("Lyt ", lyt).s("Name", "Blue.v2").s("File", "-"), {script(kInfo, {press(4)}, 1)});
+    EXPECT_EQ(r.requests, "save Design_Blue.dat");
+}
+
+// Every imported file makes a coloration, the last one current; an empty
+// file reads as nothing and still makes one.
+TEST_F(InfoDialog, ImportMakesAColorationOfEachFile)
+{
+    const std::string lyt = layout();
+    const std::string files = file("a.txt", "\"Weaver\"\n\"Denims\"\n") + "|" + file("b.dat", "") + "|" +
+                              file("c.txt", "\"Cotton\"\n\"Silken\"\n");
+    const Reply r = run(info().s("Lyt ", lyt).s("File", files), {script(kInfo, {press(3)}, 1)});
+    EXPECT_EQ(r.requests, "open txt,dat");
+    EXPECT_EQ(r.alerts, "");
+    EXPECT_EQ(r.current, "Imported 3");
+    EXPECT_EQ(r.back, "Cotton|Silken");
+}
+
+// Failures raise their alerts with the code: an unreadable stored layout
+// (whose path OK then removes), an import and an export that fail.
+TEST_F(InfoDialog, FailuresAlertWithTheirCodes)
+{
+    Reply r = run(info().s("Lyt ", (_dir.path() / "missing.id").string()), {script(kInfo, {check([](wxDialog& d) {
+                                                                                   EXPECT_FALSE(enabled(d, 3));
+                                                                                   EXPECT_FALSE(enabled(d, 4));
+                                                                               })},
+                                                                         1)});
+    EXPECT_NE(r.alerts.find("The information layout could not be read."), std::string::npos) << r.alerts;
+    EXPECT_EQ(r.layoutPath, "-");
+
+    const std::string lyt = layout();
+    r = run(info().s("Lyt ", lyt).s("File", (_dir.path() / "none.txt").string() + ";" +
+                                                (_dir.path() / "no folder" / "out").string()),
+            {script(kInfo, {press(3), press(4)}, 1)});
+    const auto parts = [](const std::string& alerts) {
+        std::vector<std::string> out(1);
+        for (char c : alerts)
+            if (c == '|')
+                out.emplace_back();
+            else
+                out.back().push_back(c);
+        return out;
+    }(r.alerts);
+    ASSERT_EQ(parts.size(), 2u) << r.alerts;
+    EXPECT_NE(parts[0].find("could not be imported"), std::string::npos);
+    EXPECT_NE(parts[0].find("-1"), std::string::npos);
+    EXPECT_NE(parts[1].find("could not be exported"), std::string::npos);
+    EXPECT_EQ(r.current, "Blue");
+}
+
+// A locked coloration, or none, shows its fields without letting them be
+// edited; with none, Export stays off.
+TEST_F(InfoDialog, LockedOrMissingColorationsAreNotEditable)
+{
+    const std::string lyt = layout();
+    EXPECT_EQ(run(info().s("Lyt ", lyt).b("Lock", true), {script(kInfo, {}, 1)}).editable, 0);
+    const auto noExport = check([](wxDialog& d) {
+        EXPECT_TRUE(enabled(d, 3));
+        EXPECT_FALSE(enabled(d, 4));
+    });
+    EXPECT_EQ(run(info().s("Lyt ", lyt).b("NoCo", true), {script(kInfo, {noExport}, 1)}).editable, 0);
+}
+
+// A layout chosen with item 7 becomes the stored layout.
+TEST_F(InfoDialog, AChosenLayoutIsStored)
+{
+    const std::string lyt = layout();
+    const auto titled = check([](wxDialog& d) { EXPECT_EQ(label(d, 8), "Design information"); });
+    const Reply r = run(info().s("File", lyt), {script(kInfo, {press(7), titled}, 1)});
+    EXPECT_EQ(r.requests, "open id");
+    EXPECT_EQ(r.layoutPath, lyt);
+}
+
+// Resizing keeps the buttons at the right edge, the layout button at the
+// bottom right, and the title across the width.
+TEST_F(InfoDialog, ResizingMovesAndGrowsTheItems)
+{
+    struct Before {
+        wxRect ok, open, title, view;
+        wxSize dialog;
+    };
+    auto before = std::make_shared<Before>();
+    const DialogAction grow = {0, DialogAction::Wait, "", 0, [before](wxDialog& d) {
+                                   before->ok = d.FindWindow("1")->GetRect();
+                                   before->open = d.FindWindow("7")->GetRect();
+                                   before->title = d.FindWindow("8")->GetRect();
+                                   before->view = d.FindWindow("5")->GetRect();
+                                   before->dialog = d.GetClientSize();
+                                   d.SetClientSize(before->dialog.x + 100, before->dialog.y + 60);
+                                   return true;
+                               }};
+    const DialogAction moved = {0, DialogAction::Wait, "", 0, [before](wxDialog& d) {
+                                    if (d.GetClientSize() != wxSize(before->dialog.x + 100, before->dialog.y + 60))
+                                        return false;
+                                    const wxRect ok = d.FindWindow("1")->GetRect();
+                                    if (ok.x != before->ok.x + 100)
+                                        return false;
+                                    EXPECT_EQ(ok.y, before->ok.y);
+                                    const wxRect open = d.FindWindow("7")->GetRect();
+                                    EXPECT_EQ(open.GetTopLeft(), before->open.GetTopLeft() + wxPoint(100, 60));
+                                    EXPECT_EQ(d.FindWindow("8")->GetRect().width, before->title.width + 100);
+                                    const wxRect view = d.FindWindow("5")->GetRect();
+                                    EXPECT_EQ(view.GetSize(), before->view.GetSize() + wxSize(100, 60));
+                                    return true;
+                                }};
+    EXPECT_EQ(run(info(), {script(kInfo, {grow, moved}, 1)}).result, 1);
 }
 
 } // namespace

@@ -14,11 +14,39 @@
 // 'Rslt', 'Msgs' the messages heard in order, 'Mrks' each coloration's
 // item marks ("256 0;0 0" in decimal), 'Hght' the dialog's height when it
 // opened.
+//
+// 16060, the coloration information dialog, on a coloration of the
+// document's channels named 'Name' ("Blue" when absent; none with 'NoCo',
+// its "LockEdit" "Y" with 'Lock') in a colorations document: 'Lyt ' the
+// stored layout path, 'Auto' the stored auto-fill flag, 'Dflt' the default
+// file's bytes written before it opens, 'File' the file panels' answers in
+// order, separated by ";" (each one or more paths separated by "|", "-"
+// cancelling). Each imported layout makes a coloration "Imported <n>" that
+// takes the layout's fields. Reply: 'Rslt'; 'Alrt' the alerts shown;
+// 'Reqs' the panels asked, "save name" or "open kinds", separated by ";";
+// 'Curr' the current coloration's name afterwards; 'Back' the texts the
+// layout's fields take from the current coloration and the user data
+// afterwards, separated by "|"; 'LPth' the stored layout path ("-" when
+// none); 'AFil' the stored auto-fill flag; 'Edit' whether the view lets
+// the user edit.
 
 #include "CListener.h"
 #include "CStPrefFileXML.h"
 #include "ChannelPixelsHelperCaller.h"
+#include "CDataContainer.h"
+#include "CLayout.h"
+#include "CLayoutBody.h"
+#include "CLayoutFieldItem.h"
+#include "CLayoutFillFromNInformation.h"
 #include "ColorationEnableChannelsDialog.h"
+#include "ColorationIData.h"
+#include "ColorationInfoDialog.h"
+#include "ColorationsPrefKeys.h"
+#include "QelFilePanels.h"
+#include "UDataFork.h"
+#include "ULayoutFile.h"
+#include "ViewItemPane.h"
+#include "qelADMMessage.h"
 #include "ColorationsMessageInfoDialog.h"
 #include "ItemADMPane.h"
 #include "NColor.h"
@@ -45,6 +73,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,9 +117,29 @@ public:
 
 struct Outcome {
     long result = 0;
-    std::string messages, marks;
-    int32 stored = -1, height = 0;
+    std::string messages, marks, alerts, requests, current, back, layoutPath;
+    int32 stored = -1, height = 0, autoFill = -1, editable = -1;
 };
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> out;
+    if (text.empty())
+        return out;
+    std::string part;
+    for (char c : text)
+        if (c == separator)
+            out.push_back(part), part.clear();
+        else
+            part += c;
+    out.push_back(part);
+    return out;
+}
+
+int UDataForkSave(const std::string& bytes, const std::string& path)
+{
+    return UDataFork::SaveToFile(bytes.data(), long(bytes.size()), path.c_str(), 0, 0, 1);
+}
 
 // A coloration of the target document's channels.
 int32 documentColoration(NColoration& out)
@@ -176,6 +225,133 @@ Outcome runEnable(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite
     return out;
 }
 
+// The texts of the layout's fields filled from the coloration and the user data.
+std::string fieldsFrom(const std::string& layoutPath, NColoration* coloration, CDataContainer* userDoc,
+                       CDataContainer* userSys)
+{
+    CLayout layout(ColorationsDialog::Memory(), nullptr);
+    if (layoutPath.empty() || ULayoutFile::ReadFile(ColorationsDialog::Memory(), &layout, layoutPath.c_str()) != 0)
+        return "";
+    CLayoutFillFromNInformation filler;
+    filler.SetDataContainer(coloration);
+    filler.SetDataUserDoc(userDoc);
+    filler.SetDataUserSys(userSys);
+    CLayoutBody* body = layout.GetBody();
+    filler.FillBlank(body);
+    filler.FillData(0, body, 0);
+    std::string out;
+    bool first = true;
+    for (int i = 0; i < body->CountItems(); ++i)
+        if (auto* field = CLayoutFillData::FieldElement(body->GetItem(i))) {
+            char buffer[300] = {};
+            field->GetFieldAsString(buffer, sizeof buffer);
+            out += (first ? "" : "|") + NString::RemoveBOMEncoding(buffer);
+            first = false;
+        }
+    return out;
+}
+
+Outcome runInfo(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, PIActionDescriptor in,
+                int32& error)
+{
+    Outcome out;
+    qelTypes::TChannelMap map{};
+    if (const int16 answered = ChannelPixelsHelperCaller::CallInfoChannelPixels(K("Info"), &map); answered != 0) {
+        error = answered;
+        return out;
+    }
+    int count = 0;
+    for (uint64_t mask : {map.composite, map.extra})
+        for (; mask; mask >>= 1)
+            count += int(mask & 1);
+    std::vector<TChannelInfo> channels;
+    if ((error = PSGetChannelInfo(count, channels)) != 0)
+        return out;
+    NColoration filled(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
+    UNColoration::FillColorationFromMap(&filled, &map, channels, NString("Paper"), true, 0);
+    const std::string name = has(in, K("Name")) ? text(in, K("Name")) : "Blue";
+    filled.SetAttributeForKey("Name", name.c_str());
+    if (has(in, K("Lock")))
+        filled.SetAttributeForKey("LockEdit", "Y");
+    NColorations document(0);
+    document.PushBack(&filled, true);
+
+    if (has(in, K("Lyt ")))
+        CStPrefFileXML::SetString(kIDataLayoutPathPrefStr, text(in, K("Lyt ")));
+    if (has(in, K("Auto"))) {
+        Boolean v = 0;
+        sPSActionDescriptor->GetBoolean(in, K("Auto"), &v);
+        CStPrefFileXML::SetBool(kIDataAutoFillPrefStr, v != 0);
+    }
+    if (has(in, K("Dflt"))) {
+        std::string path;
+        const std::string bytes = text(in, K("Dflt"));
+        if (colorationidata::DefaultFilePath(path) != 0 ||
+            UDataForkSave(bytes, path) != 0) {
+            error = int32(K("!Dfl"));
+            return out;
+        }
+    }
+
+    std::vector<std::string> answers = split(text(in, K("File")), ';');
+    size_t next = 0;
+    auto former = qelmacui::SetFilePanelResponder(
+        [&](const qelmacui::PanelRequest& request) -> std::optional<std::vector<std::string>> {
+            std::string kinds;
+            for (const std::string& kind : request.types)
+                kinds += (kinds.empty() ? "" : ",") + kind;
+            out.requests += (out.requests.empty() ? "" : ";") +
+                            (request.save ? "save " + request.name : "open " + kinds);
+            if (next >= answers.size() || answers[next] == "-") {
+                ++next;
+                return std::nullopt;
+            }
+            return split(answers[next++], '|');
+        });
+    auto formerAlerts = qeladm::SetMessageResponder([&](const wxString& message, const wxString&, long) {
+        out.alerts += (out.alerts.empty() ? "" : "|") + message.utf8_string();
+        return int(wxID_OK);
+    });
+
+    CDataContainer userDoc(ColorationsDialog::Memory()), userSys(ColorationsDialog::Memory());
+    int made = 0;
+    ColorationInfoDialog dialog(dialogs, items);
+    dialog.colorations = &document;
+    dialog.coloration = has(in, K("NoCo")) ? nullptr : document.GetAt(0);
+    dialog.userDoc = &userDoc;
+    dialog.userSys = &userSys;
+    dialog.backgroundName = "Paper";
+    dialog.channelMap = &map;
+    dialog.channels = &channels;
+    dialog.newIDataColoration = [&](CLayout* layout) -> NColoration* {
+        NColoration copy(filled);
+        copy.SetAttributeForKey("Name", ("Imported " + std::to_string(++made)).c_str());
+        document.PushBack(&copy, true);
+        NColoration* added = document.GetAt(unsigned(document.Size() - 1));
+        CLayoutFillFromNInformation filler;
+        filler.SetDataContainer(added);
+        filler.FillData(0, layout->GetBody(), 1);
+        return added;
+    };
+    out.result = dialog.Run(self, ColorationInfoDialog::kResourceID);
+    qelmacui::SetFilePanelResponder(former);
+    qeladm::SetMessageResponder(formerAlerts);
+
+    NString current;
+    if (dialog.CurrentColoration())
+        dialog.CurrentColoration()->AttributeForKey("Name", current);
+    out.current = current.Data(NString::kEncodingUTF8);
+    out.editable = dialog.FieldsEditable() ? 1 : 0;
+    std::string stored;
+    out.layoutPath =
+        CStPrefFileXML::GetString(kIDataLayoutPathPrefStr, stored) ? NString::RemoveBOMEncoding(stored) : "-";
+    bool autoFill = false;
+    out.autoFill = CStPrefFileXML::GetBool(kIDataAutoFillPrefStr, &autoFill) ? autoFill : -1;
+    out.back = fieldsFrom(out.layoutPath == "-" ? "" : out.layoutPath, dialog.CurrentColoration() ? dialog.CurrentColoration() : &filled, &userDoc,
+                          &userSys);
+    return out;
+}
+
 SPErr doIt(PSActionsPlugInMessage* m)
 {
     if (!wxTheApp)
@@ -212,6 +388,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome = runMessage(self, dialogs, items, in);
     else if (dialogID == ColorationEnableChannelsDialog::kResourceID)
         outcome = runEnable(self, dialogs, items, in, error);
+    else if (dialogID == ColorationInfoDialog::kResourceID)
+        outcome = runInfo(self, dialogs, items, in, error);
     else
         error = int32(K("PARM"));
     prefs.reset();
@@ -227,6 +405,13 @@ SPErr doIt(PSActionsPlugInMessage* m)
     d->PutString(out, K("Mrks"), outcome.marks.c_str());
     d->PutInteger(out, K("Stor"), outcome.stored);
     d->PutInteger(out, K("Hght"), outcome.height);
+    d->PutString(out, K("Alrt"), outcome.alerts.c_str());
+    d->PutString(out, K("Reqs"), outcome.requests.c_str());
+    d->PutString(out, K("Curr"), outcome.current.c_str());
+    d->PutString(out, K("Back"), outcome.back.c_str());
+    d->PutString(out, K("LPth"), outcome.layoutPath.c_str());
+    d->PutInteger(out, K("AFil"), outcome.autoFill);
+    d->PutInteger(out, K("Edit"), outcome.editable);
     if (m->actionParameters->descriptor)
         d->Free(m->actionParameters->descriptor);
     m->actionParameters->descriptor = out;
