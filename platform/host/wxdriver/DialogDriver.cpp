@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/radiobut.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/scrolbar.h>
@@ -227,6 +228,14 @@ struct DialogDriver::State {
                     event.SetEventObject(c);
                     event.SetInt(c->GetValue() ? 1 : 0);
                     c->GetEventHandler()->ProcessEvent(event);
+                    done = true;
+                }
+                if (auto* r = dynamic_cast<wxRadioButton*>(w)) {
+                    r->SetValue(true);
+                    wxCommandEvent event(wxEVT_RADIOBUTTON, r->GetId());
+                    event.SetEventObject(r);
+                    event.SetInt(1);
+                    r->GetEventHandler()->ProcessEvent(event);
                     done = true;
                 }
                 break;

@@ -42,7 +42,8 @@ class Host;
 // the item's handlers as a user's change. Wait names no item: the script
 // goes on once its check answers true (at once without a check). Press
 // clicks a button as the user does and the script goes on afterwards; on
-// a check box it flips the box, on a popup it chooses entry `number`, as
+// a check box it flips the box, on a radio button it turns it on, on a
+// popup it chooses entry `number`, as
 // the user's click does. Click presses and releases the mouse in the
 // middle of any item (a custom item's tracking sees it), `number` giving
 // the keys held: 1 shift, 2 control, 4 alt (Option), 8 the raw control

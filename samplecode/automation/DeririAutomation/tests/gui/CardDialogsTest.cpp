@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 
 #include <wx/button.h>
 
 #include <filesystem>
 #include <fstream>
+#include <array>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -28,10 +30,12 @@ constexpr const char* kEvent = "QelProbeColorationsCards_UniqueString";
 constexpr int32_t kMessage = 16012;
 constexpr int32_t kEnable = 16009;
 constexpr int32_t kInfo = 16060;
+constexpr int32_t kPagSetup = 16010;
 
 struct Reply {
     int32_t result = 0, stored = -1, height = 0, autoFill = -1, editable = -1;
     std::string messages, marks, alerts, requests, current, back, layoutPath;
+    std::string config, ranges, dialogGuides, storedGuides;
 };
 
 DialogAction press(int32_t item)
@@ -96,6 +100,10 @@ protected:
         out.layoutPath = *reply->text(code("LPth"));
         out.autoFill = *reply->integer(code("AFil"));
         out.editable = *reply->integer(code("Edit"));
+        out.config = *reply->text(code("Conf"));
+        out.ranges = *reply->text(code("Rngs"));
+        out.dialogGuides = *reply->text(code("DGui"));
+        out.storedGuides = *reply->text(code("Guid"));
         return out;
     }
 
@@ -392,6 +400,112 @@ TEST_F(InfoDialog, ResizingMovesAndGrowsTheItems)
                                     return true;
                                 }};
     EXPECT_EQ(run(info(), {script(kInfo, {grow, moved}, 1)}).result, 1);
+}
+
+Desc pagSetup(const std::string& config)
+{
+    return Desc().i("Dlog", kPagSetup).s("Conf", config);
+}
+DialogAction choose(int32_t popup, int32_t entry)
+{
+    return {popup, DialogAction::Press, "", entry};
+}
+DialogAction enter(int32_t item, const std::string& text)
+{
+    return {item, DialogAction::Enter, text, 0};
+}
+DialogAction click(int32_t item, int32_t keys = 0)
+{
+    return {item, DialogAction::Click, "", keys};
+}
+std::string field(const std::string& config, int index)
+{
+    std::stringstream s(config);
+    std::string part;
+    for (int i = 0; i <= index; ++i)
+        s >> part;
+    return part;
+}
+
+// A unit change converts the value: 1 inch at 300 pixels per inch is 300
+// pixels, 25.4 millimetres, 72 points, and 30 percent of 10-pixel
+// percents; the width's change goes to the presets popup.
+TEST_F(CardDialogs, PageSetupUnitsConvertTheValue)
+{
+    const struct {
+        int unit;
+        const char* width;
+    } cases[] = {{0, "300.00"}, {3, "25.40"}, {1, "72.00"}, {6, "30.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        const Reply r = run(pagSetup("0 0 1 1 3 3 2 3 0").s("Pct ", "10 10"), {script(kPagSetup, {choose(12, c.unit)}, 1)});
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(field(r.config, 2), c.width);
+        EXPECT_EQ(field(r.config, 6), std::to_string(c.unit));
+        // The popup hears the new width (the field, left for OK, commits too).
+        EXPECT_EQ(r.messages.rfind("18201", 0), 0u) << r.messages;
+    }
+}
+
+// Rotated, the width is limited by the largest height and the origin's
+// range by the page's height; a page larger than the tile leaves the
+// origin one value.
+TEST_F(CardDialogs, PageSetupRangesFollowTheOrientation)
+{
+    Reply r = run(pagSetup("0 0 400 300 0 0 0 0 0").s("Lims", "0 1000 0 2000 1000 500"),
+                  {script(kPagSetup, {press(8)}, 1)});
+    EXPECT_EQ(field(r.config, 8), "1");
+    EXPECT_EQ(r.ranges, "1.00 500.00 0.00 700.00");
+    r = run(pagSetup("0 0 400 300 0 0 0 0 1").s("Lims", "0 1000 0 2000 1000 500"), {script(kPagSetup, {press(9)}, 1)});
+    EXPECT_EQ(field(r.config, 8), "0");
+    EXPECT_EQ(r.ranges, "1.00 1000.00 0.00 600.00");
+    r = run(pagSetup("0 0 800 400 0 0 0 0 0").s("Lims", "0 100 0 100 30000 30000"), {script(kPagSetup, {}, 1)});
+    EXPECT_EQ(r.ranges, "1.00 30000.00 0.00 0.00");
+    // Without a tile the panel's limits: a page up to 30,000 pixels.
+    r = run(pagSetup("0 0 800 400 0 0 0 0 0"), {script(kPagSetup, {}, 1)});
+    EXPECT_EQ(r.ranges, "1.00 30000.00 -1000000.00 999200.00");
+}
+
+// A preset is converted into the dialog's units and sent back; a typed
+// size that is a preset's selects it in the popup.
+TEST_F(CardDialogs, PageSetupPresetsGoBothWays)
+{
+    Reply r = run(pagSetup("0 0 1 1 3 3 2 2 0"), {script(kPagSetup, {choose(3, 4)}, 1)});
+    EXPECT_EQ(field(r.config, 2), "8.27");
+    EXPECT_EQ(field(r.config, 3), "11.69");
+    EXPECT_EQ(r.messages, "18201");
+
+    const auto a4 = check([](wxDialog& d) {
+        EXPECT_EQ(dynamic_cast<wxChoice*>(d.FindWindow("3"))->GetSelection(), 4);
+    });
+    const auto custom = check([](wxDialog& d) {
+        auto* presets = dynamic_cast<wxChoice*>(d.FindWindow("3"));
+        EXPECT_EQ(presets->GetString(presets->GetSelection()), "Custom");
+    });
+    r = run(pagSetup("0 0 100 100 3 3 3 3 0"), {script(kPagSetup, {custom, enter(6, "297"), enter(7, "210"), a4}, 1)});
+    EXPECT_EQ(field(r.config, 2), "297.00");
+}
+
+// The swatch runs the host's picker on a plain click only; OK stores the
+// guides as 16-bit components, Cancel stores nothing; a missing component
+// starts the dialog on the default colour.
+TEST_F(CardDialogs, PageSetupGuidesColourThroughTheHostPicker)
+{
+    host().responders().pickedColor = std::array<uint8_t, 3>{255, 0, 10};
+    Reply r = run(pagSetup("0 0 1 1 3 3 3 3 0").s("Gdes", "10 - 30"), {script(kPagSetup, {click(21, 8), click(21, 16)}, 1)});
+    EXPECT_EQ(r.dialogGuides, "0 65535 65535 1");
+    EXPECT_EQ(r.storedGuides, "0 65535 65535 1");
+
+    r = run(pagSetup("0 0 1 1 3 3 3 3 0").s("Gdes", "256 512 768"), {script(kPagSetup, {press(22)}, 2)});
+    EXPECT_EQ(r.dialogGuides, "256 512 768 0");
+    EXPECT_EQ(r.storedGuides, "256 512 768 1");
+
+    r = run(pagSetup("0 0 1 1 3 3 3 3 0"), {script(kPagSetup, {click(21)}, 2)});
+    EXPECT_EQ(r.result, 2);
+    EXPECT_EQ(r.dialogGuides, "65280 0 2560 1");
+    EXPECT_EQ(r.storedGuides, "256 512 768 1");
+    r = run(pagSetup("0 0 1 1 3 3 3 3 0"), {script(kPagSetup, {click(21)}, 1)});
+    EXPECT_EQ(r.storedGuides, "65280 0 2560 1");
 }
 
 } // namespace

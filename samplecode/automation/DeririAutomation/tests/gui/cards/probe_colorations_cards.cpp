@@ -29,6 +29,18 @@
 // afterwards, separated by "|"; 'LPth' the stored layout path ("-" when
 // none); 'AFil' the stored auto-fill flag; 'Edit' whether the view lets
 // the user edit.
+//
+// 16010, the coloration page setup dialog: 'Conf' the configuration's page
+// "x y width height unitX unitY unitWidth unitHeight rotated", 'Res ' the
+// resolution (300 when absent), 'Pct ' the percent pixels "h v" (1 1),
+// 'Lims' the limits "originHMin originHMax originVMin originVMax
+// largestWidth largestHeight" (the panel's defaults without a tile), 'Gdes'
+// the stored guides "r g b" (each stored only when given as a number, "-"
+// leaving it out), 'GdVs' the stored guides-visible flag. Reply: 'Rslt',
+// 'Msgs' (the dialog's broadcasts), 'Conf' the dialog's configuration
+// afterwards (two decimals), 'Rngs' its width and origin H ranges in
+// pixels "wmin wmax hmin hmax", 'DGui' its guides "r g b" and visible flag,
+// 'Guid' the stored guides ("-" for a missing component) and stored flag.
 
 #include "CListener.h"
 #include "CStPrefFileXML.h"
@@ -40,6 +52,7 @@
 #include "CLayoutFillFromNInformation.h"
 #include "ColorationEnableChannelsDialog.h"
 #include "ColorationIData.h"
+#include "ColorationPagSetupDialog.h"
 #include "ColorationInfoDialog.h"
 #include "ColorationsPrefKeys.h"
 #include "QelFilePanels.h"
@@ -74,6 +87,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +132,7 @@ public:
 struct Outcome {
     long result = 0;
     std::string messages, marks, alerts, requests, current, back, layoutPath;
+    std::string config, ranges, dialogGuides, storedGuides; // the page setup's
     int32 stored = -1, height = 0, autoFill = -1, editable = -1;
 };
 
@@ -352,6 +367,80 @@ Outcome runInfo(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& 
     return out;
 }
 
+std::vector<double> numbers(const std::string& text)
+{
+    std::vector<double> out;
+    std::stringstream s(text);
+    for (double v; s >> v;)
+        out.push_back(v);
+    return out;
+}
+
+std::string twoDecimals(double v)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", v);
+    return buffer;
+}
+
+Outcome runPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, PIActionDescriptor in)
+{
+    const char* components[3] = {"red", "green", "blue"};
+    const std::string guides = kColorationsGuidesColorPrefStr;
+    {
+        std::stringstream given(text(in, K("Gdes")));
+        std::string part;
+        for (int c = 0; c < 3 && given >> part; ++c)
+            if (part != "-")
+                CStPrefFileXML::SetUInt16((guides + "." + components[c]).c_str(), uint16_t(std::stoi(part)));
+    }
+    if (has(in, K("GdVs"))) {
+        Boolean v = 0;
+        sPSActionDescriptor->GetBoolean(in, K("GdVs"), &v);
+        CStPrefFileXML::SetBool(kColorationsGuidesVisiblePrefStr, v != 0);
+    }
+    Recorder recorder;
+    ColorationPagSetupDialog dialog(dialogs, items);
+    if (const std::vector<double> c = numbers(text(in, K("Conf"))); c.size() == 9) {
+        dialog.config.x = c[0], dialog.config.y = c[1], dialog.config.width = c[2], dialog.config.height = c[3];
+        dialog.config.unitX = int32_t(c[4]), dialog.config.unitY = int32_t(c[5]);
+        dialog.config.unitWidth = int32_t(c[6]), dialog.config.unitHeight = int32_t(c[7]);
+        dialog.config.rotated = uint8_t(c[8]);
+    }
+    dialog.resolution = has(in, K("Res ")) ? integer(in, K("Res ")) : 300;
+    if (const std::vector<double> p = numbers(text(in, K("Pct "))); p.size() == 2)
+        dialog.percentPixelsH = p[0], dialog.percentPixelsV = p[1];
+    if (const std::vector<double> l = numbers(text(in, K("Lims"))); l.size() == 6) {
+        dialog.originHMin = int32_t(l[0]), dialog.originHMax = int32_t(l[1]);
+        dialog.originVMin = int32_t(l[2]), dialog.originVMax = int32_t(l[3]);
+        dialog.largestWidth = int32_t(l[4]), dialog.largestHeight = int32_t(l[5]);
+    }
+    dialog.AddListener(&recorder);
+    Outcome out;
+    out.result = dialog.Run(self, ColorationPagSetupDialog::kResourceID);
+    out.messages = recorder.messages;
+    const TExportColorationConfig& c = dialog.config;
+    out.config = twoDecimals(c.x) + " " + twoDecimals(c.y) + " " + twoDecimals(c.width) + " " +
+                twoDecimals(c.height) + " " + std::to_string(c.unitX) + " " + std::to_string(c.unitY) + " " +
+                std::to_string(c.unitWidth) + " " + std::to_string(c.unitHeight) + " " + std::to_string(c.rotated);
+    double a = 0, b = 0, e = 0, f = 0;
+    dialog.GetWidthPixMargins(&a, &b);
+    dialog.GetOriginHPixMargins(&e, &f);
+    out.ranges = twoDecimals(a) + " " + twoDecimals(b) + " " + twoDecimals(e) + " " + twoDecimals(f);
+    out.dialogGuides = std::to_string(dialog.guidesColor[0]) + " " + std::to_string(dialog.guidesColor[1]) + " " +
+                  std::to_string(dialog.guidesColor[2]) + " " + (dialog.guidesVisible ? "1" : "0");
+    std::string stored;
+    for (int k = 0; k < 3; ++k) {
+        uint16_t v = 0;
+        stored += (k ? " " : "") +
+                  (CStPrefFileXML::GetUInt16((guides + "." + components[k]).c_str(), &v) ? std::to_string(v) : "-");
+    }
+    bool visible = false;
+    stored += CStPrefFileXML::GetBool(kColorationsGuidesVisiblePrefStr, &visible) ? (visible ? " 1" : " 0") : " -";
+    out.storedGuides = stored;
+    return out;
+}
+
 SPErr doIt(PSActionsPlugInMessage* m)
 {
     if (!wxTheApp)
@@ -390,6 +479,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome = runEnable(self, dialogs, items, in, error);
     else if (dialogID == ColorationInfoDialog::kResourceID)
         outcome = runInfo(self, dialogs, items, in, error);
+    else if (dialogID == ColorationPagSetupDialog::kResourceID)
+        outcome = runPagSetup(self, dialogs, items, in);
     else
         error = int32(K("PARM"));
     prefs.reset();
@@ -412,6 +503,10 @@ SPErr doIt(PSActionsPlugInMessage* m)
     d->PutString(out, K("LPth"), outcome.layoutPath.c_str());
     d->PutInteger(out, K("AFil"), outcome.autoFill);
     d->PutInteger(out, K("Edit"), outcome.editable);
+    d->PutString(out, K("Conf"), outcome.config.c_str());
+    d->PutString(out, K("Rngs"), outcome.ranges.c_str());
+    d->PutString(out, K("DGui"), outcome.dialogGuides.c_str());
+    d->PutString(out, K("Guid"), outcome.storedGuides.c_str());
     if (m->actionParameters->descriptor)
         d->Free(m->actionParameters->descriptor);
     m->actionParameters->descriptor = out;
