@@ -19,11 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static const char* const kMarkers[] = {"", R"(BEGINCHAR="60,60" ENDCHAR="62,62" SEPARATORCHAR="13,10")",
                                            R"(BEGINCHAR="" ENDCHAR="124" SEPARATORCHAR="10")"};
-    const std::string text = std::string("<BODY WIDTH=\"200\" HEIGHT=\"60\" ") + kMarkers[data[0] % 3] +
-                             " <TEXT STRING=\"a\" WIDTH=\"50\" HEIGHT=\"10\"> <FIELD NAME=\"__USR_DOC_F\" "
-                             "TYPE=\"19\" WIDTH=\"50\" HEIGHT=\"10\"> <REPEAT WIDTH=\"50\" HEIGHT=\"10\" "
-                             "<TEXT STRING=\"r\" WIDTH=\"50\" HEIGHT=\"10\">> <TEXT STRING=\"b\" WIDTH=\"50\" "
-                             "HEIGHT=\"10\">>";
+    const std::string text =
+        std::string("<BODY WIDTH=\"200\" HEIGHT=\"60\" ") + kMarkers[data[0] % 3] +
+        " <TEXT STRING=\"a\" WIDTH=\"50\" HEIGHT=\"10\"> <FIELD NAME=\"__USR_DOC_F\" "
+        "TYPE=\"19\" WIDTH=\"50\" HEIGHT=\"10\"> <REPEAT WIDTH=\"50\" HEIGHT=\"10\" "
+        "<TEXT STRING=\"r\" WIDTH=\"50\" HEIGHT=\"10\">> <TEXT STRING=\"b\" WIDTH=\"50\" "
+        "HEIGHT=\"10\">>";
     CNewDataController heap;
     CLayout layout(&heap, nullptr);
     if (layout.LoadFromStream(text.data(), long(text.size()), "/nonexistent") != 0)

@@ -431,7 +431,8 @@ int16_t CLayoutContainer::_loadASCII(const char* buffer, long length, long& posi
         if (valueLength > kMaxValueBytes) {
             valueLength = kMaxValueBytes;
             // Step back to the lead byte of the character that would be cut.
-            while (valueLength > 0 && (static_cast<unsigned char>(buffer[valueStart + valueLength]) & 0xC0) == 0x80)
+            while (valueLength > 0 &&
+                   (static_cast<unsigned char>(buffer[valueStart + valueLength]) & 0xC0) == 0x80)
                 --valueLength;
         }
         const NString value(buffer + valueStart, size_t(valueLength), 4);

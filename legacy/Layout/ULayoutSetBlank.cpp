@@ -1,8 +1,8 @@
 #include "ULayoutSetBlank.h"
 
 #include "CLayoutContainer.h"
-#include "CLayoutFillData.h"
 #include "CLayoutFieldItem.h"
+#include "CLayoutFillData.h"
 
 int16_t ULayoutSetBlank::SetBlank(CLayoutContainer* container)
 {

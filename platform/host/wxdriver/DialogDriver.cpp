@@ -6,9 +6,9 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/radiobut.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/radiobut.h>
 #include <wx/scrolbar.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>

@@ -18,7 +18,8 @@
 bool ColorationEnableChannelsDialog::mAll = false;
 
 namespace {
-constexpr long kOK = 1, kCancel = 2, kAll = 3, kSwatch = 5, kName = 6, kDesign = 7, kLayout = 8, kSeparator = 9;
+constexpr long kOK = 1, kCancel = 2, kAll = 3, kSwatch = 5, kName = 6, kDesign = 7, kLayout = 8,
+               kSeparator = 9;
 constexpr int kRowHeight = 16;
 constexpr int kFirstRowDrop = 24;
 
@@ -29,7 +30,8 @@ void offset(ADMRect& r, int dx, int dy)
 }
 } // namespace
 
-ColorationEnableChannelsDialog::ColorationEnableChannelsDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
+ColorationEnableChannelsDialog::ColorationEnableChannelsDialog(qelADMDialogSuite5& dialogs,
+                                                               qelADMItemSuite& items)
     : ColorationsDialog(dialogs, items), CBroadcaster(Memory())
 {
 }
@@ -67,12 +69,13 @@ int ColorationEnableChannelsDialog::Init()
         offset(rects[size_t(k)], (rects[size_t(k)].right - rects[size_t(k)].left) / 2 - 6, 0);
 
     _rowCount = coloration ? std::min(coloration->Size(), kRows) : 0;
-    const char* types[4] = {kADMTextStaticType, kADMTextStaticType, kADMTextCheckBoxType, kADMTextCheckBoxType};
+    const char* types[4] = {kADMTextStaticType, kADMTextStaticType, kADMTextCheckBoxType,
+                            kADMTextCheckBoxType};
     for (int r = 0; r < _rowCount; ++r) {
         wxControl* created[4] = {};
         for (int k = 0; k < 4; ++k)
-            created[k] = dialogs.CreateItem(dialog, _firstRowID + 4 * r + k, types[k], &rects[size_t(k)], nullptr,
-                                            nullptr, 0);
+            created[k] = dialogs.CreateItem(dialog, _firstRowID + 4 * r + k, types[k], &rects[size_t(k)],
+                                            nullptr, nullptr, 0);
         Row& row = _rows[size_t(r)];
         row.swatch = std::make_unique<ColorPane>(items, created[0]);
         row.name = std::make_unique<StaticTextPane>(items, created[1], 2, 0, false);

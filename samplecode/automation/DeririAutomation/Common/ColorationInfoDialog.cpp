@@ -84,8 +84,9 @@ int ColorationInfoDialog::Init()
     std::string stored;
     _layoutPath = CStPrefFileXML::GetString(kIDataLayoutPathPrefStr, stored) ? plain(stored) : "";
     bool autoFill = colorationsprefs::kIDataAutoFillDefault;
-    _autoFill = CStPrefFileXML::GetBool(kIDataAutoFillPrefStr, &autoFill) ? autoFill
-                                                                           : colorationsprefs::kIDataAutoFillDefault;
+    _autoFill = CStPrefFileXML::GetBool(kIDataAutoFillPrefStr, &autoFill)
+                    ? autoFill
+                    : colorationsprefs::kIDataAutoFillDefault;
 
     qelADMDialogSuite5& dialogs = Suite();
     qelADMItemSuite& items = Items();

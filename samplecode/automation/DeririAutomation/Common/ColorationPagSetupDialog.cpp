@@ -81,10 +81,10 @@ const ColorationPagSetupDialog::Field* ColorationPagSetupDialog::_fields()
     return all;
 }
 
-#define PAGSETUP_FIELDS                                                                                        \
-    [[maybe_unused]] const Field& kOriginH = _fields()[0];                                                     \
-    [[maybe_unused]] const Field& kOriginV = _fields()[1];                                                     \
-    [[maybe_unused]] const Field& kWidth = _fields()[2];                                                       \
+#define PAGSETUP_FIELDS                                                                                      \
+    [[maybe_unused]] const Field& kOriginH = _fields()[0];                                                   \
+    [[maybe_unused]] const Field& kOriginV = _fields()[1];                                                   \
+    [[maybe_unused]] const Field& kWidth = _fields()[2];                                                     \
     [[maybe_unused]] const Field& kHeight = _fields()[3]
 
 double ColorationPagSetupDialog::_toPixels(const Field& f, double value) const
@@ -126,7 +126,8 @@ void ColorationPagSetupDialog::GetOriginHPixMargins(double* minimum, double* max
 {
     PAGSETUP_FIELDS;
     *minimum = originHMin;
-    const double extent = config.rotated ? _toPixels(kHeight, config.height) : _toPixels(kWidth, config.width);
+    const double extent =
+        config.rotated ? _toPixels(kHeight, config.height) : _toPixels(kWidth, config.width);
     *maximum = std::max(*minimum, double(originHMax) - extent);
 }
 
@@ -134,7 +135,8 @@ void ColorationPagSetupDialog::GetOriginVPixMargins(double* minimum, double* max
 {
     PAGSETUP_FIELDS;
     *minimum = originVMin;
-    const double extent = config.rotated ? _toPixels(kWidth, config.width) : _toPixels(kHeight, config.height);
+    const double extent =
+        config.rotated ? _toPixels(kWidth, config.width) : _toPixels(kHeight, config.height);
     *maximum = std::max(*minimum, double(originVMax) - extent);
 }
 
@@ -210,8 +212,8 @@ int ColorationPagSetupDialog::Init()
     std::array<uint16_t, 3> stored{};
     bool all = true;
     for (int c = 0; c < 3 && all; ++c)
-        all = CStPrefFileXML::GetUInt16((std::string(kColorationsGuidesColorPrefStr) + "." + kComponents[c]).c_str(),
-                                        &stored[size_t(c)]);
+        all = CStPrefFileXML::GetUInt16(
+            (std::string(kColorationsGuidesColorPrefStr) + "." + kComponents[c]).c_str(), &stored[size_t(c)]);
     for (int c = 0; c < 3; ++c)
         guidesColor[size_t(c)] = all ? stored[size_t(c)] : colorationsprefs::kGuidesColorDefault[c];
     bool visible = colorationsprefs::kGuidesVisibleDefault;
@@ -288,8 +290,8 @@ void ColorationPagSetupDialog::Destroy()
 
 bool ColorationPagSetupDialog::PickGuidesColor(int32 action, uint32_t modifiers)
 {
-    if (action != kMouseUp || (modifiers & (kModifierControl | kModifierDoubleClick | kModifierTripleClick)) ||
-        sSwatchBusy)
+    if (action != kMouseUp ||
+        (modifiers & (kModifierControl | kModifierDoubleClick | kModifierTripleClick)) || sSwatchBusy)
         return false;
     const PSColorSpaceSuite1* suite = sPSColorSpace.get();
     if (!suite)
@@ -325,8 +327,8 @@ void ColorationPagSetupDialog::ListenToMessage(int32_t message, void* data)
         return;
     PAGSETUP_FIELDS;
     const auto* record = static_cast<const TPagSetupDefault*>(data);
-    config.width = UUnitConvert::Convert(record->widthSize, resolution, percentPixelsH, short(record->widthUnits),
-                                         short(config.unitWidth));
+    config.width = UUnitConvert::Convert(record->widthSize, resolution, percentPixelsH,
+                                         short(record->widthUnits), short(config.unitWidth));
     config.height = UUnitConvert::Convert(record->heightSize, resolution, percentPixelsV,
                                           short(record->heightUnits), short(config.unitHeight));
     Items().SetFloatValue(Item(kWidth.item), float(config.width));
@@ -350,8 +352,9 @@ void ColorationPagSetupDialog::Notify(qelADMNotifier* notifier)
         case kOK:
             CStPrefFileXML::SetBool(kColorationsGuidesVisiblePrefStr, guidesVisible);
             for (int c = 0; c < 3; ++c)
-                CStPrefFileXML::SetUInt16((std::string(kColorationsGuidesColorPrefStr) + "." + kComponents[c]).c_str(),
-                                          guidesColor[size_t(c)]);
+                CStPrefFileXML::SetUInt16(
+                    (std::string(kColorationsGuidesColorPrefStr) + "." + kComponents[c]).c_str(),
+                    guidesColor[size_t(c)]);
             End(1);
             break;
         case kCancel:

@@ -9,7 +9,8 @@ constexpr long kOK = 1, kCancel = 2, kBox = 3, kTitle = 4, kMessage = 5, kSepara
 constexpr int kTitleFont = 5;
 } // namespace
 
-ColorationsMessageInfoDialog::ColorationsMessageInfoDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
+ColorationsMessageInfoDialog::ColorationsMessageInfoDialog(qelADMDialogSuite5& dialogs,
+                                                           qelADMItemSuite& items)
     : ColorationsDialog(dialogs, items)
 {
 }
@@ -67,8 +68,8 @@ void ColorationsMessageInfoDialog::Notify(qelADMNotifier* notifier)
 }
 
 ColorationsMessageInfoModal::ColorationsMessageInfoModal(qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
-                                                         SPPluginRef plugin, int16_t dialogID, int16_t titleID,
-                                                         int16_t messageID, const char* key)
+                                                         SPPluginRef plugin, int16_t dialogID,
+                                                         int16_t titleID, int16_t messageID, const char* key)
     : ColorationsMessageInfo(plugin, dialogID, titleID, messageID, key), _dialogs(dialogs), _items(items)
 {
 }

@@ -36,8 +36,9 @@ const TPagSetupDefault PopupPagSetupPane::kStandard[5] = {
 };
 
 PopupPagSetupPane::PopupPagSetupPane(qelADMItemSuite& suite, IADMItem item, double referenceWidth,
-                                     double referenceHeight, double resolution, const TPagSetupDefault* current,
-                                     const TPagSetupDefault* presets, long count, void* userData)
+                                     double referenceHeight, double resolution,
+                                     const TPagSetupDefault* current, const TPagSetupDefault* presets,
+                                     long count, void* userData)
     : PopupPane(suite, item, 0, userData), _referenceWidth(referenceWidth), _referenceHeight(referenceHeight),
       _resolution(resolution)
 {
@@ -103,13 +104,15 @@ long PopupPagSetupPane::SearchPreset(const TPagSetupDefault* size)
             if (long(i) == _custom || (r.widthSize == 0 && r.heightSize == 0))
                 continue;
             const auto convert = [&](double value, double reference, int32_t from, int32_t to) {
-                return thousandths(UUnitConvert::Convert(value, _resolution, reference, short(from), short(to)));
+                return thousandths(
+                    UUnitConvert::Convert(value, _resolution, reference, short(from), short(to)));
             };
             const bool straight =
                 convert(r.widthSize, _referenceWidth, r.widthUnits, size->widthUnits) == width &&
                 convert(r.heightSize, _referenceHeight, r.heightUnits, size->heightUnits) == height;
-            const bool turned = convert(r.widthSize, _referenceWidth, r.widthUnits, size->heightUnits) == height &&
-                                convert(r.heightSize, _referenceHeight, r.heightUnits, size->widthUnits) == width;
+            const bool turned =
+                convert(r.widthSize, _referenceWidth, r.widthUnits, size->heightUnits) == height &&
+                convert(r.heightSize, _referenceHeight, r.heightUnits, size->widthUnits) == width;
             if (straight || turned)
                 found = long(i);
         }

@@ -52,7 +52,8 @@ protected:
     std::string text(int index)
     {
         char buffer[300] = {};
-        static_cast<CLayoutTextItem*>(layout.GetBody()->GetItem(index))->GetStringCroped(buffer, sizeof buffer);
+        static_cast<CLayoutTextItem*>(layout.GetBody()->GetItem(index))
+            ->GetStringCroped(buffer, sizeof buffer);
         return buffer;
     }
 };
@@ -65,7 +66,8 @@ TEST_F(IDataFile, ExportWritesTheTextsBetweenTheMarkers)
     };
     const Case cases[] = {
         {"default markers", "", "\"Alpha\"\n\"Beta \"\n"},
-        {"layout markers", R"(BEGINCHAR="60" ENDCHAR="62,62" SEPARATORCHAR="13,10")", "<Alpha>>\r\n<Beta >>\r\n"},
+        {"layout markers", R"(BEGINCHAR="60" ENDCHAR="62,62" SEPARATORCHAR="13,10")",
+         "<Alpha>>\r\n<Beta >>\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,13 +13,13 @@
 
 #include <wx/button.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
-#include <array>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -159,7 +159,8 @@ TEST_F(CardDialogs, EnablingTogglesOneBitOfTheShownColorationLive)
         }
         EXPECT_EQ(dynamic_cast<wxControl*>(d.FindWindow("15"))->GetLabel(), "Red");
     });
-    Reply r = run(Desc().i("Dlog", kEnable).i("Mark", 0x1001), {script(kEnable, {boxes, press(16), press(21)}, 1)});
+    Reply r =
+        run(Desc().i("Dlog", kEnable).i("Mark", 0x1001), {script(kEnable, {boxes, press(16), press(21)}, 1)});
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.messages, "16009 16009");
     EXPECT_EQ(r.marks, "4097 4353 4609 4097;4097 4097 4097 4097");
@@ -183,9 +184,8 @@ TEST_F(CardDialogs, EnablingForAllColorationsRestoresOnCancelAndKeepsTheBox)
     EXPECT_EQ(r.messages, "16009 16009 16009");
     EXPECT_EQ(r.marks, "0 0 0 0;0 0 0 0");
 
-    r = run(Desc().i("Dlog", kEnable), {script(kEnable, {check([](wxDialog& d) { EXPECT_TRUE(ticked(d, 3)); }),
-                                                         press(13)},
-                                                1)});
+    r = run(Desc().i("Dlog", kEnable),
+            {script(kEnable, {check([](wxDialog& d) { EXPECT_TRUE(ticked(d, 3)); }), press(13)}, 1)});
     EXPECT_EQ(r.marks, "512 0 0 0;512 0 0 0");
 
     // Switched off, the other colorations go back to their marks and the
@@ -193,7 +193,8 @@ TEST_F(CardDialogs, EnablingForAllColorationsRestoresOnCancelAndKeepsTheBox)
     r = run(Desc().i("Dlog", kEnable), {script(kEnable, {press(17), press(3)}, 1)});
     EXPECT_EQ(r.messages, "16009 16009");
     EXPECT_EQ(r.marks, "0 512 0 0;0 0 0 0");
-    r = run(Desc().i("Dlog", kEnable), {script(kEnable, {check([](wxDialog& d) { EXPECT_FALSE(ticked(d, 3)); })}, 1)});
+    r = run(Desc().i("Dlog", kEnable),
+            {script(kEnable, {check([](wxDialog& d) { EXPECT_FALSE(ticked(d, 3)); })}, 1)});
     EXPECT_EQ(r.messages, "");
 }
 
@@ -209,8 +210,8 @@ TEST_F(CardDialogs, EnablingGrowsPerRowUpToFiftySixRows)
         EXPECT_TRUE(d.FindWindow(std::to_string(10 + 4 * 55 + 3)));
         EXPECT_FALSE(d.FindWindow(std::to_string(10 + 4 * 56)));
     });
-    const Reply many =
-        run(Desc().i("Dlog", kEnable).i("Ncol", 1).i("Xtra", 56).i("Mark", 0x100), {script(kEnable, {rows, press(3), press(12)}, 1)});
+    const Reply many = run(Desc().i("Dlog", kEnable).i("Ncol", 1).i("Xtra", 56).i("Mark", 0x100),
+                           {script(kEnable, {rows, press(3), press(12)}, 1)});
     std::string expected = "0";
     for (int j = 1; j < 60; ++j)
         expected += " 256";
@@ -224,11 +225,12 @@ protected:
     std::string layout()
     {
         const auto path = _dir.path() / "info.id";
-        std::ofstream(path) << "<TITLE STRING=\"Design information\">"
-                               "<BODY WIDTH=\"300\" HEIGHT=\"60\" "
-                               "<FIELD NAME=\"__USR_CLR_Note\" TYPE=\"19\" MAXLENGTH=\"6\" WIDTH=\"200\" HEIGHT=\"14\"> "
-                               "<FIELD NAME=\"__USR_DOC_Client\" TYPE=\"19\" MAXLENGTH=\"6\" TOP=\"20\" WIDTH=\"200\" "
-                               "HEIGHT=\"14\">>";
+        std::ofstream(path)
+            << "<TITLE STRING=\"Design information\">"
+               "<BODY WIDTH=\"300\" HEIGHT=\"60\" "
+               "<FIELD NAME=\"__USR_CLR_Note\" TYPE=\"19\" MAXLENGTH=\"6\" WIDTH=\"200\" HEIGHT=\"14\"> "
+               "<FIELD NAME=\"__USR_DOC_Client\" TYPE=\"19\" MAXLENGTH=\"6\" TOP=\"20\" WIDTH=\"200\" "
+               "HEIGHT=\"14\">>";
         return path.string();
     }
     std::string file(const std::string& name, const std::string& bytes)
@@ -288,8 +290,9 @@ TEST_F(InfoDialog, TheStoredLayoutOpensFilledAndOKWritesTheFieldsBack)
 TEST_F(InfoDialog, ExportWritesTheTextsUnderTheProposedName)
 {
     const std::string lyt = layout();
-    Reply r = run(info().s("Lyt ", lyt).s("Dflt", "\"Weaver\"\n\"Denims\"\n").s("File", (_dir.path() / "out").string()),
-                  {script(kInfo, {press(4)}, 1)});
+    Reply r = run(
+        info().s("Lyt ", lyt).s("Dflt", "\"Weaver\"\n\"Denims\"\n").s("File", (_dir.path() / "out").string()),
+        {script(kInfo, {press(4)}, 1)});
     EXPECT_EQ(r.requests, "save Design_Blue.dat");
     EXPECT_EQ(read("out.dat"), "\"Weaver\"\n\"Denims\"\n");
     EXPECT_EQ(r.alerts, "");
@@ -316,17 +319,20 @@ TEST_F(InfoDialog, ImportMakesAColorationOfEachFile)
 // (whose path OK then removes), an import and an export that fail.
 TEST_F(InfoDialog, FailuresAlertWithTheirCodes)
 {
-    Reply r = run(info().s("Lyt ", (_dir.path() / "missing.id").string()), {script(kInfo, {check([](wxDialog& d) {
-                                                                                   EXPECT_FALSE(enabled(d, 3));
-                                                                                   EXPECT_FALSE(enabled(d, 4));
-                                                                               })},
-                                                                         1)});
+    Reply r =
+        run(info().s("Lyt ", (_dir.path() / "missing.id").string()), {script(kInfo, {check([](wxDialog& d) {
+                                                                                 EXPECT_FALSE(enabled(d, 3));
+                                                                                 EXPECT_FALSE(enabled(d, 4));
+                                                                             })},
+                                                                             1)});
     EXPECT_NE(r.alerts.find("The information layout could not be read."), std::string::npos) << r.alerts;
     EXPECT_EQ(r.layoutPath, "-");
 
     const std::string lyt = layout();
-    r = run(info().s("Lyt ", lyt).s("File", (_dir.path() / "none.txt").string() + ";" +
-                                                (_dir.path() / "no folder" / "out").string()),
+    r = run(info()
+                .s("Lyt ", lyt)
+                .s("File",
+                   (_dir.path() / "none.txt").string() + ";" + (_dir.path() / "no folder" / "out").string()),
             {script(kInfo, {press(3), press(4)}, 1)});
     const auto parts = [](const std::string& alerts) {
         std::vector<std::string> out(1);
@@ -385,20 +391,21 @@ TEST_F(InfoDialog, ResizingMovesAndGrowsTheItems)
                                    d.SetClientSize(before->dialog.x + 100, before->dialog.y + 60);
                                    return true;
                                }};
-    const DialogAction moved = {0, DialogAction::Wait, "", 0, [before](wxDialog& d) {
-                                    if (d.GetClientSize() != wxSize(before->dialog.x + 100, before->dialog.y + 60))
-                                        return false;
-                                    const wxRect ok = d.FindWindow("1")->GetRect();
-                                    if (ok.x != before->ok.x + 100)
-                                        return false;
-                                    EXPECT_EQ(ok.y, before->ok.y);
-                                    const wxRect open = d.FindWindow("7")->GetRect();
-                                    EXPECT_EQ(open.GetTopLeft(), before->open.GetTopLeft() + wxPoint(100, 60));
-                                    EXPECT_EQ(d.FindWindow("8")->GetRect().width, before->title.width + 100);
-                                    const wxRect view = d.FindWindow("5")->GetRect();
-                                    EXPECT_EQ(view.GetSize(), before->view.GetSize() + wxSize(100, 60));
-                                    return true;
-                                }};
+    const DialogAction moved = {
+        0, DialogAction::Wait, "", 0, [before](wxDialog& d) {
+            if (d.GetClientSize() != wxSize(before->dialog.x + 100, before->dialog.y + 60))
+                return false;
+            const wxRect ok = d.FindWindow("1")->GetRect();
+            if (ok.x != before->ok.x + 100)
+                return false;
+            EXPECT_EQ(ok.y, before->ok.y);
+            const wxRect open = d.FindWindow("7")->GetRect();
+            EXPECT_EQ(open.GetTopLeft(), before->open.GetTopLeft() + wxPoint(100, 60));
+            EXPECT_EQ(d.FindWindow("8")->GetRect().width, before->title.width + 100);
+            const wxRect view = d.FindWindow("5")->GetRect();
+            EXPECT_EQ(view.GetSize(), before->view.GetSize() + wxSize(100, 60));
+            return true;
+        }};
     EXPECT_EQ(run(info(), {script(kInfo, {grow, moved}, 1)}).result, 1);
 }
 
@@ -438,7 +445,8 @@ TEST_F(CardDialogs, PageSetupUnitsConvertTheValue)
     } cases[] = {{0, "300.00"}, {3, "25.40"}, {1, "72.00"}, {6, "30.00"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit);
-        const Reply r = run(pagSetup("0 0 1 1 3 3 2 3 0").s("Pct ", "10 10"), {script(kPagSetup, {choose(12, c.unit)}, 1)});
+        const Reply r = run(pagSetup("0 0 1 1 3 3 2 3 0").s("Pct ", "10 10"),
+                            {script(kPagSetup, {choose(12, c.unit)}, 1)});
         EXPECT_EQ(r.result, 1);
         EXPECT_EQ(field(r.config, 2), c.width);
         EXPECT_EQ(field(r.config, 6), std::to_string(c.unit));
@@ -456,10 +464,12 @@ TEST_F(CardDialogs, PageSetupRangesFollowTheOrientation)
                   {script(kPagSetup, {press(8)}, 1)});
     EXPECT_EQ(field(r.config, 8), "1");
     EXPECT_EQ(r.ranges, "1.00 500.00 0.00 700.00");
-    r = run(pagSetup("0 0 400 300 0 0 0 0 1").s("Lims", "0 1000 0 2000 1000 500"), {script(kPagSetup, {press(9)}, 1)});
+    r = run(pagSetup("0 0 400 300 0 0 0 0 1").s("Lims", "0 1000 0 2000 1000 500"),
+            {script(kPagSetup, {press(9)}, 1)});
     EXPECT_EQ(field(r.config, 8), "0");
     EXPECT_EQ(r.ranges, "1.00 1000.00 0.00 600.00");
-    r = run(pagSetup("0 0 800 400 0 0 0 0 0").s("Lims", "0 100 0 100 30000 30000"), {script(kPagSetup, {}, 1)});
+    r = run(pagSetup("0 0 800 400 0 0 0 0 0").s("Lims", "0 100 0 100 30000 30000"),
+            {script(kPagSetup, {}, 1)});
     EXPECT_EQ(r.ranges, "1.00 30000.00 0.00 0.00");
     // Without a tile the panel's limits: a page up to 30,000 pixels.
     r = run(pagSetup("0 0 800 400 0 0 0 0 0"), {script(kPagSetup, {}, 1)});
@@ -475,14 +485,14 @@ TEST_F(CardDialogs, PageSetupPresetsGoBothWays)
     EXPECT_EQ(field(r.config, 3), "11.69");
     EXPECT_EQ(r.messages, "18201");
 
-    const auto a4 = check([](wxDialog& d) {
-        EXPECT_EQ(dynamic_cast<wxChoice*>(d.FindWindow("3"))->GetSelection(), 4);
-    });
+    const auto a4 =
+        check([](wxDialog& d) { EXPECT_EQ(dynamic_cast<wxChoice*>(d.FindWindow("3"))->GetSelection(), 4); });
     const auto custom = check([](wxDialog& d) {
         auto* presets = dynamic_cast<wxChoice*>(d.FindWindow("3"));
         EXPECT_EQ(presets->GetString(presets->GetSelection()), "Custom");
     });
-    r = run(pagSetup("0 0 100 100 3 3 3 3 0"), {script(kPagSetup, {custom, enter(6, "297"), enter(7, "210"), a4}, 1)});
+    r = run(pagSetup("0 0 100 100 3 3 3 3 0"),
+            {script(kPagSetup, {custom, enter(6, "297"), enter(7, "210"), a4}, 1)});
     EXPECT_EQ(field(r.config, 2), "297.00");
 }
 
@@ -492,7 +502,8 @@ TEST_F(CardDialogs, PageSetupPresetsGoBothWays)
 TEST_F(CardDialogs, PageSetupGuidesColourThroughTheHostPicker)
 {
     host().responders().pickedColor = std::array<uint8_t, 3>{255, 0, 10};
-    Reply r = run(pagSetup("0 0 1 1 3 3 3 3 0").s("Gdes", "10 - 30"), {script(kPagSetup, {click(21, 8), click(21, 16)}, 1)});
+    Reply r = run(pagSetup("0 0 1 1 3 3 3 3 0").s("Gdes", "10 - 30"),
+                  {script(kPagSetup, {click(21, 8), click(21, 16)}, 1)});
     EXPECT_EQ(r.dialogGuides, "0 65535 65535 1");
     EXPECT_EQ(r.storedGuides, "0 65535 65535 1");
 

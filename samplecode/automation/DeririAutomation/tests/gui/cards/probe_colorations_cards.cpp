@@ -42,25 +42,20 @@
 // pixels "wmin wmax hmin hmax", 'DGui' its guides "r g b" and visible flag,
 // 'Guid' the stored guides ("-" for a missing component) and stored flag.
 
-#include "CListener.h"
-#include "CStPrefFileXML.h"
-#include "ChannelPixelsHelperCaller.h"
 #include "CDataContainer.h"
 #include "CLayout.h"
 #include "CLayoutBody.h"
 #include "CLayoutFieldItem.h"
 #include "CLayoutFillFromNInformation.h"
+#include "CListener.h"
+#include "CStPrefFileXML.h"
+#include "ChannelPixelsHelperCaller.h"
 #include "ColorationEnableChannelsDialog.h"
 #include "ColorationIData.h"
-#include "ColorationPagSetupDialog.h"
 #include "ColorationInfoDialog.h"
-#include "ColorationsPrefKeys.h"
-#include "QelFilePanels.h"
-#include "UDataFork.h"
-#include "ULayoutFile.h"
-#include "ViewItemPane.h"
-#include "qelADMMessage.h"
+#include "ColorationPagSetupDialog.h"
 #include "ColorationsMessageInfoDialog.h"
+#include "ColorationsPrefKeys.h"
 #include "ItemADMPane.h"
 #include "NColor.h"
 #include "NColoration.h"
@@ -68,8 +63,13 @@
 #include "NColorations.h"
 #include "NPath.h"
 #include "PSChannelInfo.h"
+#include "QelFilePanels.h"
+#include "UDataFork.h"
+#include "ULayoutFile.h"
 #include "UNColoration.h"
+#include "ViewItemPane.h"
 #include "qelADMBasic.h"
+#include "qelADMMessage.h"
 #include "qelADMPlatform.h"
 #include "qelCustomCtrl.h"
 #include "qelTypes.h"
@@ -160,7 +160,8 @@ int UDataForkSave(const std::string& bytes, const std::string& path)
 int32 documentColoration(NColoration& out)
 {
     qelTypes::TChannelMap map{};
-    if (const int16 answered = ChannelPixelsHelperCaller::CallInfoChannelPixels(K("Info"), &map); answered != 0)
+    if (const int16 answered = ChannelPixelsHelperCaller::CallInfoChannelPixels(K("Info"), &map);
+        answered != 0)
         return answered;
     int count = 0;
     for (uint64_t mask : {map.composite, map.extra})
@@ -173,7 +174,8 @@ int32 documentColoration(NColoration& out)
     return 0;
 }
 
-Outcome runMessage(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, PIActionDescriptor in)
+Outcome runMessage(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                   PIActionDescriptor in)
 {
     const std::string key = text(in, K("Key "));
     ColorationsMessageInfoModal info(dialogs, items, self, 16012, int16_t(integer(in, K("Titl"))),
@@ -203,8 +205,8 @@ protected:
     }
 };
 
-Outcome runEnable(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, PIActionDescriptor in,
-                  int32& error)
+Outcome runEnable(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                  PIActionDescriptor in, int32& error)
 {
     NColoration filled(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
     Outcome out;
@@ -245,7 +247,8 @@ std::string fieldsFrom(const std::string& layoutPath, NColoration* coloration, C
                        CDataContainer* userSys)
 {
     CLayout layout(ColorationsDialog::Memory(), nullptr);
-    if (layoutPath.empty() || ULayoutFile::ReadFile(ColorationsDialog::Memory(), &layout, layoutPath.c_str()) != 0)
+    if (layoutPath.empty() ||
+        ULayoutFile::ReadFile(ColorationsDialog::Memory(), &layout, layoutPath.c_str()) != 0)
         return "";
     CLayoutFillFromNInformation filler;
     filler.SetDataContainer(coloration);
@@ -271,7 +274,8 @@ Outcome runInfo(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& 
 {
     Outcome out;
     qelTypes::TChannelMap map{};
-    if (const int16 answered = ChannelPixelsHelperCaller::CallInfoChannelPixels(K("Info"), &map); answered != 0) {
+    if (const int16 answered = ChannelPixelsHelperCaller::CallInfoChannelPixels(K("Info"), &map);
+        answered != 0) {
         error = answered;
         return out;
     }
@@ -301,8 +305,7 @@ Outcome runInfo(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& 
     if (has(in, K("Dflt"))) {
         std::string path;
         const std::string bytes = text(in, K("Dflt"));
-        if (colorationidata::DefaultFilePath(path) != 0 ||
-            UDataForkSave(bytes, path) != 0) {
+        if (colorationidata::DefaultFilePath(path) != 0 || UDataForkSave(bytes, path) != 0) {
             error = int32(K("!Dfl"));
             return out;
         }
@@ -315,8 +318,8 @@ Outcome runInfo(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& 
             std::string kinds;
             for (const std::string& kind : request.types)
                 kinds += (kinds.empty() ? "" : ",") + kind;
-            out.requests += (out.requests.empty() ? "" : ";") +
-                            (request.save ? "save " + request.name : "open " + kinds);
+            out.requests +=
+                (out.requests.empty() ? "" : ";") + (request.save ? "save " + request.name : "open " + kinds);
             if (next >= answers.size() || answers[next] == "-") {
                 ++next;
                 return std::nullopt;
@@ -362,8 +365,9 @@ Outcome runInfo(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& 
         CStPrefFileXML::GetString(kIDataLayoutPathPrefStr, stored) ? NString::RemoveBOMEncoding(stored) : "-";
     bool autoFill = false;
     out.autoFill = CStPrefFileXML::GetBool(kIDataAutoFillPrefStr, &autoFill) ? autoFill : -1;
-    out.back = fieldsFrom(out.layoutPath == "-" ? "" : out.layoutPath, dialog.CurrentColoration() ? dialog.CurrentColoration() : &filled, &userDoc,
-                          &userSys);
+    out.back =
+        fieldsFrom(out.layoutPath == "-" ? "" : out.layoutPath,
+                   dialog.CurrentColoration() ? dialog.CurrentColoration() : &filled, &userDoc, &userSys);
     return out;
 }
 
@@ -383,7 +387,8 @@ std::string twoDecimals(double v)
     return buffer;
 }
 
-Outcome runPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, PIActionDescriptor in)
+Outcome runPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                    PIActionDescriptor in)
 {
     const char* components[3] = {"red", "green", "blue"};
     const std::string guides = kColorationsGuidesColorPrefStr;
@@ -402,7 +407,8 @@ Outcome runPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSui
     Recorder recorder;
     ColorationPagSetupDialog dialog(dialogs, items);
     if (const std::vector<double> c = numbers(text(in, K("Conf"))); c.size() == 9) {
-        dialog.config.x = c[0], dialog.config.y = c[1], dialog.config.width = c[2], dialog.config.height = c[3];
+        dialog.config.x = c[0], dialog.config.y = c[1], dialog.config.width = c[2],
+        dialog.config.height = c[3];
         dialog.config.unitX = int32_t(c[4]), dialog.config.unitY = int32_t(c[5]);
         dialog.config.unitWidth = int32_t(c[6]), dialog.config.unitHeight = int32_t(c[7]);
         dialog.config.rotated = uint8_t(c[8]);
@@ -421,22 +427,25 @@ Outcome runPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSui
     out.messages = recorder.messages;
     const TExportColorationConfig& c = dialog.config;
     out.config = twoDecimals(c.x) + " " + twoDecimals(c.y) + " " + twoDecimals(c.width) + " " +
-                twoDecimals(c.height) + " " + std::to_string(c.unitX) + " " + std::to_string(c.unitY) + " " +
-                std::to_string(c.unitWidth) + " " + std::to_string(c.unitHeight) + " " + std::to_string(c.rotated);
+                 twoDecimals(c.height) + " " + std::to_string(c.unitX) + " " + std::to_string(c.unitY) + " " +
+                 std::to_string(c.unitWidth) + " " + std::to_string(c.unitHeight) + " " +
+                 std::to_string(c.rotated);
     double a = 0, b = 0, e = 0, f = 0;
     dialog.GetWidthPixMargins(&a, &b);
     dialog.GetOriginHPixMargins(&e, &f);
     out.ranges = twoDecimals(a) + " " + twoDecimals(b) + " " + twoDecimals(e) + " " + twoDecimals(f);
-    out.dialogGuides = std::to_string(dialog.guidesColor[0]) + " " + std::to_string(dialog.guidesColor[1]) + " " +
-                  std::to_string(dialog.guidesColor[2]) + " " + (dialog.guidesVisible ? "1" : "0");
+    out.dialogGuides = std::to_string(dialog.guidesColor[0]) + " " + std::to_string(dialog.guidesColor[1]) +
+                       " " + std::to_string(dialog.guidesColor[2]) + " " + (dialog.guidesVisible ? "1" : "0");
     std::string stored;
     for (int k = 0; k < 3; ++k) {
         uint16_t v = 0;
-        stored += (k ? " " : "") +
-                  (CStPrefFileXML::GetUInt16((guides + "." + components[k]).c_str(), &v) ? std::to_string(v) : "-");
+        stored +=
+            (k ? " " : "") +
+            (CStPrefFileXML::GetUInt16((guides + "." + components[k]).c_str(), &v) ? std::to_string(v) : "-");
     }
     bool visible = false;
-    stored += CStPrefFileXML::GetBool(kColorationsGuidesVisiblePrefStr, &visible) ? (visible ? " 1" : " 0") : " -";
+    stored +=
+        CStPrefFileXML::GetBool(kColorationsGuidesVisiblePrefStr, &visible) ? (visible ? " 1" : " 0") : " -";
     out.storedGuides = stored;
     return out;
 }
