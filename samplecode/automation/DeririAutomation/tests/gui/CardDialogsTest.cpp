@@ -477,7 +477,8 @@ TEST_F(CardDialogs, PageSetupRangesFollowTheOrientation)
 }
 
 // A preset is converted into the dialog's units and sent back; a typed
-// size that is a preset's selects it in the popup.
+// size that is a preset's selects it in the popup, and so does a size
+// handed over silently.
 TEST_F(CardDialogs, PageSetupPresetsGoBothWays)
 {
     Reply r = run(pagSetup("0 0 1 1 3 3 2 2 0"), {script(kPagSetup, {choose(3, 4)}, 1)});

@@ -41,6 +41,8 @@
 // afterwards (two decimals), 'Rngs' its width and origin H ranges in
 // pixels "wmin wmax hmin hmax", 'DGui' its guides "r g b" and visible flag,
 // 'Guid' the stored guides ("-" for a missing component) and stored flag.
+// 'S200' "width height widthUnits heightUnits": a size the dialog sends its
+// presets popup with 18200 once it is open.
 
 #include "CDataContainer.h"
 #include "CLayout.h"
@@ -387,6 +389,23 @@ std::string twoDecimals(double v)
     return buffer;
 }
 
+// The page setup dialog that, once open, hands its presets popup a size
+// with the select-only message 18200.
+class PresetOnOpen : public ColorationPagSetupDialog {
+public:
+    using ColorationPagSetupDialog::ColorationPagSetupDialog;
+    std::optional<TPagSetupDefault> silent;
+
+protected:
+    int Init() override
+    {
+        const int result = ColorationPagSetupDialog::Init();
+        if (silent)
+            BroadcastMessage(18200, &*silent);
+        return result;
+    }
+};
+
 Outcome runPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
                     PIActionDescriptor in)
 {
@@ -405,7 +424,12 @@ Outcome runPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSui
         CStPrefFileXML::SetBool(kColorationsGuidesVisiblePrefStr, v != 0);
     }
     Recorder recorder;
-    ColorationPagSetupDialog dialog(dialogs, items);
+    PresetOnOpen dialog(dialogs, items);
+    if (const std::vector<double> p = numbers(text(in, K("S200"))); p.size() == 4) {
+        dialog.silent.emplace();
+        dialog.silent->widthSize = p[0], dialog.silent->heightSize = p[1];
+        dialog.silent->widthUnits = int32_t(p[2]), dialog.silent->heightUnits = int32_t(p[3]);
+    }
     if (const std::vector<double> c = numbers(text(in, K("Conf"))); c.size() == 9) {
         dialog.config.x = c[0], dialog.config.y = c[1], dialog.config.width = c[2],
         dialog.config.height = c[3];
