@@ -6,6 +6,7 @@
 #include "CPSCMMConvertColor.h"
 #include "CStPrefFileXML.h"
 #include "ColorationIData.h"
+#include "ColorationsLog.h"
 #include "ColorationsPrefKeys.h"
 #include "EditLayoutTextPane.h"
 #include "GlobalsADMItem.h"
@@ -28,6 +29,7 @@
 #include <wx/dialog.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 constexpr long kOK = 1, kEditor = 2, kImport = 3, kExport = 4, kView = 5, kScroll = 6, kOpen = 7, kTitle = 8,
@@ -299,11 +301,15 @@ void ColorationInfoDialog::firstShow()
         } else {
             CLayoutBody* body = _layout->GetBody();
             _filler->FillBlank(body);
-            _filler->FillData(0, body, 0);
+            if (!_filler->FillData(0, body, 0))
+                AddLogMessage(NString("The information layout was not filled whole from the data"));
             // A missing default file is no failure worth telling: the
-            // fields keep the data's values.
-            if (_autoFill)
-                LoadPrefIData();
+            // fields keep the data's values. One that is there and cannot
+            // be read goes to the log.
+            std::string defaultFile;
+            if (_autoFill && LoadPrefIData() != 0 && PathPrefIData(&defaultFile) == 0 &&
+                std::filesystem::exists(defaultFile))
+                AddLogMessage(NString("The default information data could not be read: " + defaultFile));
             redraw();
         }
     }
@@ -314,7 +320,8 @@ void ColorationInfoDialog::confirm()
 {
     // Without a layout there are no fields to write back.
     if (CLayoutBody* body = _layout->GetBody(); body && !_layoutPath.empty()) {
-        _filler->FillData(0, body, 1);
+        if (!_filler->FillData(0, body, 1))
+            AddLogMessage(NString("The information fields were not all written back into the data"));
         SavePrefIData();
     }
     if (_layoutPath.empty())
