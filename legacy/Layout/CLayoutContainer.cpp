@@ -33,9 +33,9 @@ bool isValueItem(const CLayoutElement* e)
 }
 
 // The first occurrence of the needle within the window; -1 when absent.
-long findWithin(const char* buffer, long start, long length, const std::string& needle)
+long findWithin(const char* buffer, long start, long length, const std::string& needle, long reach)
 {
-    const long window = std::min(CLayoutContainer::kSearchWindow, length - start);
+    const long window = std::min(reach, length - start);
     if (window < 0)
         return -1;
     if (needle.empty())
@@ -392,38 +392,53 @@ int16_t CLayoutContainer::SaveToStreamASCII(char* buffer) const
 
 int16_t CLayoutContainer::LoadFromStreamASCII(const char* buffer, long length, long* used)
 {
+    long position = 0;
+    bool ended = false;
+    const int16_t result = buffer ? _loadASCII(buffer, length, position, ended) : 0;
+    if (used)
+        *used = position;
+    return result;
+}
+
+int16_t CLayoutContainer::_loadASCII(const char* buffer, long length, long& position, bool& ended)
+{
     unsigned char beginP[kMaxDelimiter + 1], endP[kMaxDelimiter + 1], separatorP[kMaxDelimiter + 1];
     GetBeginChar(beginP);
     GetEndChar(endP);
     GetSeparatorChar(separatorP);
     const std::string begin = pascal(beginP);
     const std::string pattern = pascal(endP) + pascal(separatorP);
-    long position = 0;
     int16_t result = 0;
-    for (int i = 0; i < CountItems() && buffer; ++i) {
+    for (int i = 0; i < CountItems() && !ended; ++i) {
         CLayoutElement* child = GetItem(i);
         if (child->GetClassID() == layoutcodes::kRepeat) {
-            long consumed = 0;
-            result = static_cast<CLayoutContainer*>(child)->LoadFromStreamASCII(buffer + position,
-                                                                                length - position, &consumed);
-            position += consumed;
+            result = static_cast<CLayoutContainer*>(child)->_loadASCII(buffer, length, position, ended);
             continue;
         }
         if (!isValueItem(child))
             continue;
-        const long at = findWithin(buffer, position, length, begin);
+        const long at = findWithin(buffer, position, length, begin, kSearchWindow);
         if (at < 0)
             continue;
         const long valueStart = at + long(begin.size());
-        const long valueEnd = findWithin(buffer, valueStart, length, pattern);
-        if (valueEnd < 0)
-            continue; // no end within reach: the item keeps its value
-        const NString value(buffer + valueStart, size_t(valueEnd - valueStart), 4);
+        const long valueEnd = findWithin(buffer, valueStart, length, pattern, length);
+        if (valueEnd < 0) {
+            // A record without its end: what follows cannot be told apart.
+            ended = true;
+            break;
+        }
+        long valueLength = valueEnd - valueStart;
+        if (valueLength > kMaxValueBytes) {
+            valueLength = kMaxValueBytes;
+            // Step back to the lead byte of the character that would be cut.
+            while (valueLength > 0 &&
+                   (static_cast<unsigned char>(buffer[valueStart + valueLength]) & 0xC0) == 0x80)
+                --valueLength;
+        }
+        const NString value(buffer + valueStart, size_t(valueLength), 4);
         static_cast<CLayoutTextItem*>(child)->SetStringUnfilled(NString(value.DataBOM(), 4));
         position = valueEnd + long(pattern.size());
     }
-    if (used)
-        *used = position;
     return result;
 }
 

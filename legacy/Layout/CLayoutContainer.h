@@ -20,8 +20,10 @@ class CDataContainer;
 class CLayoutContainer : public CLayoutElement {
 public:
     static constexpr int kMaxDelimiter = 15;
-    // How far ahead of the read position a delimiter or a value is looked for.
+    // How far ahead of the read position a value's begin marker is looked for.
     static constexpr long kSearchWindow = 256;
+    // The longest value text read back, in bytes of UTF-8.
+    static constexpr long kMaxValueBytes = 255;
 
     CLayoutContainer(CMemoryController* controller, CLayoutElement* parent);
     CLayoutContainer(const CLayoutContainer& other, CLayoutElement* parent);
@@ -77,7 +79,13 @@ public:
     // Writes GetStreamSizeASCII bytes.
     virtual int16_t SaveToStreamASCII(char* buffer) const;
     // Reads the values from length bytes; used (when given) receives how far
-    // the reading went.
+    // the reading went. Each value's begin marker is looked for within
+    // kSearchWindow bytes (an element without one keeps its text and the
+    // next is looked for from the same place); its end marker with the
+    // separator anywhere before the length. A longer text is cut to
+    // kMaxValueBytes, never inside a character. A value without its end
+    // marker ends the reading: that element and the ones after it keep
+    // their texts.
     virtual int16_t LoadFromStreamASCII(const char* buffer, long length, long* used = nullptr);
     virtual int GetIndexOrder(int index) const;
     virtual void InitLayoutContainer();
@@ -104,6 +112,8 @@ protected:
     static int ParseIntegerList(const char* value, long length, int32_t* out, int capacity);
 
 private:
+    int16_t _loadASCII(const char* buffer, long length, long& position, bool& ended);
+
     void _delimiter(const unsigned char* own, void (CLayoutContainer::*get)(unsigned char*) const,
                     unsigned char* out) const;
 

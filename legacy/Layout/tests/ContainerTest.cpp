@@ -1,6 +1,7 @@
 #include "CLayoutBody.h"
 #include "CLayoutFieldItem.h"
 #include "CLayoutItem.h"
+#include "CLayoutRepeat.h"
 #include "CLayoutTextItem.h"
 #include "LayoutPixels.h"
 #include "LayoutTestDocument.h"
@@ -187,6 +188,56 @@ TEST(LayoutBody, DelimitedValuesSaveAndLoad)
     static_cast<CLayoutTextItem*>(other.GetItem(0))->GetStringCroped(buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "old");
     EXPECT_EQ(used, 0);
+}
+
+// A text of 256 bytes or more comes back cut at 255 bytes, never inside a
+// character, and the reading goes on after its end; a record without its
+// end marker ends the reading, every element from it on keeping its text.
+TEST(LayoutBody, DelimitedValuesLongAndUnendedRecords)
+{
+    CNewDataController heap;
+    CLayoutBody body(&heap, nullptr);
+    auto* first = add<CLayoutTextItem>(body);
+    auto* second = add<CLayoutTextItem>(body);
+    auto* nested = add<CLayoutRepeat>(body);
+    nested->AddItem(new CLayoutTextItem(&heap, nested));
+    auto* third = static_cast<CLayoutTextItem*>(nested->GetItem(0));
+    const auto text = [](CLayoutTextItem* item) {
+        char buffer[600];
+        item->GetStringCroped(buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    const auto reset = [&] {
+        for (CLayoutTextItem* item : {first, second, third})
+            item->SetString(NString("old", 4));
+    };
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string first, second, third;
+    };
+    // 254 ASCII bytes and a two-byte character: the character would end at
+    // byte 256, so the cut leaves it out.
+    const std::string accented = std::string(254, 'a') + "\xC3\xA9" + "tail";
+    const Case cases[] = {
+        {"long ascii", "\"" + std::string(300, 'x') + "\"\n\"B\"\n\"C\"\n", std::string(255, 'x'), "B", "C"},
+        {"long utf-8", "\"" + accented + "\"\n\"B\"\n", std::string(254, 'a'), "B", "old"},
+        {"exactly 255", "\"" + std::string(255, 'y') + "\"\n", std::string(255, 'y'), "old", "old"},
+        {"unended first", "\"AAA", "old", "old", "old"},
+        {"unended second", "\"A\"\n\"B", "A", "old", "old"},
+        {"unended in the repeat", "\"A\"\n\"B\"\n\"C", "A", "B", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        long used = -1;
+        EXPECT_EQ(body.LoadFromStreamASCII(c.bytes.data(), long(c.bytes.size()), &used), 0);
+        EXPECT_EQ(text(first), c.first);
+        EXPECT_EQ(text(second), c.second);
+        EXPECT_EQ(text(third), c.third);
+        EXPECT_LE(used, long(c.bytes.size()));
+    }
 }
 
 TEST(LayoutParts, RulesAndBodyFollowTheHeader)

@@ -4,10 +4,12 @@
 #include "CLayoutBody.h"
 #include "CLayoutFieldItem.h"
 #include "CLayoutFillFromIData.h"
+#include "CLayoutFillFromNInformation.h"
 #include "CLayoutRepeat.h"
 #include "CNewDataController.h"
 #include "CPSProperties.h"
 #include "CStPrefColorSettings.h"
+#include "NColor.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
 #include "QelFolders.h"
@@ -18,6 +20,7 @@
 #include "ULayoutItemFillerSTD.h"
 #include "ULayoutItemFillerSYS.h"
 #include "ULayoutItemFillerUSR.h"
+#include "ULayoutSetBlank.h"
 #include "qelRapport.h"
 
 #include <gtest/gtest.h>
@@ -478,4 +481,55 @@ TEST(LayoutFrameworkFiller, MissingItemsHideTheirField)
     NString method;
     coloration.GetAt(1)->AttributeForKey("Method", method);
     EXPECT_EQ(method.Data(), "Disable");
+}
+
+// The framework coloration's filler writes the fields into the coloration's
+// information and the user data, and reads them back from there.
+TEST(LayoutInformationFiller, FieldsGoIntoTheDataAndComeBack)
+{
+    CNewDataController heap;
+    CLayoutBody body(&heap, nullptr);
+    NColoration coloration(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
+    CDataContainer userDoc(&heap), userSys(&heap);
+    CLayoutFieldItem* note = addField(body, &heap, "__USR_CLR_Note");
+    CLayoutFieldItem* client = addField(body, &heap, "__USR_DOC_Client");
+    CLayoutFieldItem* site = addField(body, &heap, "__USR_SYS_Site");
+    note->SetFieldAsString(NString("a note", NString::kEncodingUTF8));
+    client->SetFieldAsString(NString("Weaver", NString::kEncodingUTF8));
+    site->SetFieldAsString(NString("Mill", NString::kEncodingUTF8));
+
+    CLayoutFillFromNInformation filler;
+    EXPECT_FALSE(filler.FillElement(0, note, 0, 0)); // no coloration yet
+    filler.SetDataContainer(&coloration);
+    filler.SetDataUserDoc(&userDoc);
+    filler.SetDataUserSys(&userSys);
+    ASSERT_TRUE(filler.FillData(0, &body, 1));
+    EXPECT_EQ(userDoc.CountItems(), 1);
+    EXPECT_EQ(userSys.CountItems(), 1);
+
+    EXPECT_EQ(ULayoutSetBlank::SetBlank(&body), 0);
+    EXPECT_EQ(textOf(*note), "");
+    ASSERT_TRUE(filler.FillData(0, &body, 0));
+    EXPECT_EQ(textOf(*note), "a note");
+    EXPECT_EQ(textOf(*client), "Weaver");
+    EXPECT_EQ(textOf(*site), "Mill");
+    EXPECT_FALSE(filler.FillData(0, nullptr, 0));
+}
+
+// Blanking reaches the fields directly inside the container only.
+TEST(LayoutSetBlank, BlanksTheContainersOwnFields)
+{
+    CNewDataController heap;
+    CLayoutBody body(&heap, nullptr);
+    CLayoutFieldItem* own = addField(body, &heap, "Own");
+    auto* nested = new CLayoutBody(&heap, &body);
+    body.AddItem(nested);
+    CLayoutFieldItem* inner = addField(*nested, &heap, "Inner");
+    own->SetFieldAsString(NString("x", NString::kEncodingUTF8));
+    inner->SetFieldAsString(NString("y", NString::kEncodingUTF8));
+
+    EXPECT_EQ(ULayoutSetBlank::SetBlank(&body), 0);
+    EXPECT_EQ(textOf(*own), "");
+    EXPECT_EQ(textOf(*inner), "y");
+    EXPECT_EQ(ULayoutSetBlank::SetBlank(nullptr), ULayoutSetBlank::kNoContainer);
 }

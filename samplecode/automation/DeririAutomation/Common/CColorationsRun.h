@@ -31,6 +31,7 @@
 // failures are thrown as integers with the result code set.
 
 #include "ChannelPixelsHelperCaller.h"
+#include "ColorationsPrefKeys.h"
 #include "NColorations.h"
 #include "NPath.h"
 #include "ResourcesHelperCaller.h"
@@ -204,7 +205,8 @@ public:
     std::string mVendorName = "\xEF\xBB\xBFQuorvex Software";
 
     // What the set-up found.
-    uint16_t mGuidesColor[3] = {0, 0xFFFF, 0xFFFF};
+    uint16_t mGuidesColor[3] = {colorationsprefs::kGuidesColorDefault[0], colorationsprefs::kGuidesColorDefault[1],
+                                colorationsprefs::kGuidesColorDefault[2]};
     bool mGuidesVisible = true;
     int32_t mRepeatPreviewMode = 0;
     int32_t mSpectrometerType = 1;

@@ -12,8 +12,9 @@ ColorationsMessageInfo::ColorationsMessageInfo(SPPluginRef plugin, int16_t dialo
 
 std::string ColorationsMessageInfo::_text(int16_t id) const
 {
+    // A string id of 0 stands for no text.
     char buffer[512] = {};
-    if (mPlugin)
+    if (mPlugin && id != 0)
         qelADMBasicSuite4::GetIndexString(mPlugin, id, 1, buffer, sizeof buffer);
     return NString::RemoveBOMEncoding(buffer);
 }

@@ -7,8 +7,9 @@
 // ticked stores true under the key.
 //
 // Show is the dialog: this class asks through the dialog manager's
-// question alert (which has no box, so nothing is stored); the plug-in's
-// dialog of the given resource replaces it.
+// question alert (which has no box, so nothing is stored);
+// ColorationsMessageInfoModal shows the plug-in's dialog of the given
+// resource, with the box. A string id of 0 gives an empty text.
 
 #include <qelsdk/SPBasic.h>
 

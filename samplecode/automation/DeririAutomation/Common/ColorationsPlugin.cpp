@@ -28,6 +28,8 @@
 #include "ColorationsGlobals.h"
 #include "ColorationsLock.h"
 #include "ColorationsLog.h"
+#include "ColorationsMessageInfoDialog.h"
+#include "ColorationsPrefKeys.h"
 #include "NFile.h"
 #include "NPath.h"
 #include "NString.h"
@@ -446,6 +448,13 @@ void ColorationsPlugin::TellAutorestoreFailed(const std::string& path, int32_t c
 {
     CColorationsRun::TellAutorestoreFailed(path, code);
     qelADMBasicSuite4().ErrorAlert(pluginString(fPluginRef, 16044).c_str());
+}
+
+int ColorationsPlugin::AskAutoUpdate()
+{
+    ColorationsMessageInfoModal info(mDialogs, mItems, fPluginRef, 16012, 16047, 16048,
+                                     kColorationsInfoUpdateDataStr);
+    return info.Run();
 }
 
 ProgressUI* ColorationsPlugin::ShowProgressDialogs()

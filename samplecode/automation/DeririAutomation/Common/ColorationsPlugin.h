@@ -62,6 +62,9 @@ protected:
     int AskUnreadablePreferences() override;
     bool AskAutorestore(void* parentWindow) override;
     void TellAutorestoreFailed(const std::string& path, int32_t code) override;
+    // The automatic data update question in its dialog with the
+    // do-not-show-again box (16012).
+    int AskAutoUpdate() override;
     // The run's progress dialog (19102) and the second display's (19150),
     // modeless and shown; the first is the parent of the later alerts.
     ProgressUI* ShowProgressDialogs() override;

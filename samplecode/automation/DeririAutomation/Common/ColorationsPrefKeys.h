@@ -7,6 +7,7 @@
 // constants they apply to.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Folders and files.
@@ -100,6 +101,8 @@ extern const char* const kColorationsSpectro_XRite_SpeedPrefStr;
 // Defaults of the keys that have one.
 namespace colorationsprefs {
 constexpr bool kGuidesVisibleDefault = true;
+// The guides colour (16-bit red, green, blue) when any of its keys is missing.
+constexpr uint16_t kGuidesColorDefault[3] = {0, 0xFFFF, 0xFFFF};
 constexpr int kMainDialogTilerunDefault = 0;
 constexpr bool kAutoUpdateDataDefault = false;
 constexpr bool kAutoInstallProfilesDefault = false;

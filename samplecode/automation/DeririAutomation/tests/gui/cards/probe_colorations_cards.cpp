@@ -1,0 +1,572 @@
+// A test bundle that opens the colorations plug-in's message, channel
+// enabling, information and page setup dialogs from a play, for their
+// window tests. "Do It" loads the plug-in's dialog resources, opens the
+// preference file 'Pref' for the run, runs what 'Dlog' names and answers.
+//
+// 16012, the message with the do-not-show-again box: 'Titl' and 'Mesg'
+// the string ids, 'Key ' the preference key. Reply: 'Rslt' the answer,
+// 'Stor' the key's stored flag (-1 when absent).
+//
+// 16009, the channel enabling dialog: 'Ncol' colorations (2 when absent),
+// each a coloration of the target document's channels (background
+// "Paper") with 'Xtra' copies of its last item appended and every item's
+// user mark 'Mark' (0 when absent); the first is the shown one. Reply:
+// 'Rslt', 'Msgs' the messages heard in order, 'Mrks' each coloration's
+// item marks ("256 0;0 0" in decimal), 'Hght' the dialog's height when it
+// opened.
+//
+// 16060, the coloration information dialog, on a coloration of the
+// document's channels named 'Name' ("Blue" when absent; none with 'NoCo',
+// its "LockEdit" "Y" with 'Lock') in a colorations document: 'Lyt ' the
+// stored layout path, 'Auto' the stored auto-fill flag, 'Dflt' the default
+// file's bytes written before it opens, 'File' the file panels' answers in
+// order, separated by ";" (each one or more paths separated by "|", "-"
+// cancelling). Each imported layout makes a coloration "Imported <n>" that
+// takes the layout's fields. Reply: 'Rslt'; 'Alrt' the alerts shown;
+// 'Reqs' the panels asked, "save name" or "open kinds", separated by ";";
+// 'Curr' the current coloration's name afterwards; 'Back' the texts the
+// layout's fields take from the current coloration and the user data
+// afterwards, separated by "|"; 'LPth' the stored layout path ("-" when
+// none); 'AFil' the stored auto-fill flag; 'Edit' whether the view lets
+// the user edit.
+//
+// 16010, the coloration page setup dialog: 'Conf' the configuration's page
+// "x y width height unitX unitY unitWidth unitHeight rotated", 'Res ' the
+// resolution (300 when absent), 'Pct ' the percent pixels "h v" (1 1),
+// 'Lims' the limits "originHMin originHMax originVMin originVMax
+// largestWidth largestHeight" (the panel's defaults without a tile), 'Gdes'
+// the stored guides "r g b" (each stored only when given as a number, "-"
+// leaving it out), 'GdVs' the stored guides-visible flag. Reply: 'Rslt',
+// 'Msgs' (the dialog's broadcasts), 'Conf' the dialog's configuration
+// afterwards (two decimals), 'Rngs' its width and origin H ranges in
+// pixels "wmin wmax hmin hmax", 'DGui' its guides "r g b" and visible flag,
+// 'Guid' the stored guides ("-" for a missing component) and stored flag.
+// 'S200' "width height widthUnits heightUnits": a size the dialog sends its
+// presets popup with 18200 once it is open.
+
+#include "CDataContainer.h"
+#include "CLayout.h"
+#include "CLayoutBody.h"
+#include "CLayoutFieldItem.h"
+#include "CLayoutFillFromNInformation.h"
+#include "CListener.h"
+#include "CStPrefFileXML.h"
+#include "ChannelPixelsHelperCaller.h"
+#include "ColorationEnableChannelsDialog.h"
+#include "ColorationIData.h"
+#include "ColorationInfoDialog.h"
+#include "ColorationPagSetupDialog.h"
+#include "ColorationsMessageInfoDialog.h"
+#include "ColorationsPrefKeys.h"
+#include "ItemADMPane.h"
+#include "NColor.h"
+#include "NColoration.h"
+#include "NColorationItem.h"
+#include "NColorations.h"
+#include "NPath.h"
+#include "PSChannelInfo.h"
+#include "QelFilePanels.h"
+#include "UDataFork.h"
+#include "ULayoutFile.h"
+#include "UNColoration.h"
+#include "ViewItemPane.h"
+#include "qelADMBasic.h"
+#include "qelADMMessage.h"
+#include "qelADMPlatform.h"
+#include "qelCustomCtrl.h"
+#include "qelTypes.h"
+
+#include "qelsdk/PIActions.h"
+#include "qelsdk/PIUSuites.h"
+#include "qelsdk/PIUSupport.h"
+#include "qelsdk/SPMessages.h"
+#include "qelsdk/SPPlugins.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/xrc/xmlres.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t K(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
+bool has(PIActionDescriptor in, uint32_t key)
+{
+    Boolean present = 0;
+    return in && sPSActionDescriptor->HasKey(in, key, &present) == 0 && present;
+}
+int32 integer(PIActionDescriptor in, uint32_t key, int32 otherwise = 0)
+{
+    int32 v = otherwise;
+    if (has(in, key))
+        sPSActionDescriptor->GetInteger(in, key, &v);
+    return v;
+}
+std::string text(PIActionDescriptor in, uint32_t key)
+{
+    char buffer[2048] = {0};
+    if (has(in, key))
+        sPSActionDescriptor->GetString(in, key, buffer, sizeof buffer);
+    return std::strncmp(buffer, "\xEF\xBB\xBF", 3) == 0 ? buffer + 3 : buffer;
+}
+
+class Recorder : public CListener {
+public:
+    Recorder() : CListener(ColorationsDialog::Memory()) {}
+    void ListenToMessage(int32_t message, void*) override
+    {
+        messages += (messages.empty() ? "" : " ") + std::to_string(message);
+    }
+    std::string messages;
+};
+
+struct Outcome {
+    long result = 0;
+    std::string messages, marks, alerts, requests, current, back, layoutPath;
+    std::string config, ranges, dialogGuides, storedGuides; // the page setup's
+    int32 stored = -1, height = 0, autoFill = -1, editable = -1;
+};
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> out;
+    if (text.empty())
+        return out;
+    std::string part;
+    for (char c : text)
+        if (c == separator)
+            out.push_back(part), part.clear();
+        else
+            part += c;
+    out.push_back(part);
+    return out;
+}
+
+int UDataForkSave(const std::string& bytes, const std::string& path)
+{
+    return UDataFork::SaveToFile(bytes.data(), long(bytes.size()), path.c_str(), 0, 0, 1);
+}
+
+// A coloration of the target document's channels.
+int32 documentColoration(NColoration& out)
+{
+    qelTypes::TChannelMap map{};
+    if (const int16 answered = ChannelPixelsHelperCaller::CallInfoChannelPixels(K("Info"), &map);
+        answered != 0)
+        return answered;
+    int count = 0;
+    for (uint64_t mask : {map.composite, map.extra})
+        for (; mask; mask >>= 1)
+            count += int(mask & 1);
+    std::vector<TChannelInfo> channels;
+    if (const int32 got = PSGetChannelInfo(count, channels); got != 0)
+        return got;
+    UNColoration::FillColorationFromMap(&out, &map, channels, NString("Paper"), true, 0);
+    return 0;
+}
+
+Outcome runMessage(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                   PIActionDescriptor in)
+{
+    const std::string key = text(in, K("Key "));
+    ColorationsMessageInfoModal info(dialogs, items, self, 16012, int16_t(integer(in, K("Titl"))),
+                                     int16_t(integer(in, K("Mesg"))), key.c_str());
+    Outcome out;
+    out.result = info.Run();
+    bool stored = false;
+    if (CStPrefFileXML::GetBool(key.c_str(), &stored))
+        out.stored = stored ? 1 : 0;
+    return out;
+}
+
+// The enabling dialog that notes its height when it opens.
+class Noted : public ColorationEnableChannelsDialog {
+public:
+    using ColorationEnableChannelsDialog::ColorationEnableChannelsDialog;
+    int32 height = 0;
+
+protected:
+    int Init() override
+    {
+        const int result = ColorationEnableChannelsDialog::Init();
+        ADMRect r{};
+        Suite().GetLocalRect(GetDialogRef(), &r);
+        height = r.bottom - r.top;
+        return result;
+    }
+};
+
+Outcome runEnable(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                  PIActionDescriptor in, int32& error)
+{
+    NColoration filled(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
+    Outcome out;
+    if ((error = documentColoration(filled)) != 0)
+        return out;
+    const int extra = integer(in, K("Xtra"));
+    for (int i = 0; i < extra; ++i) {
+        NColorationItem copy(*filled.GetAt(unsigned(filled.Size() - 1)));
+        filled.PushBack(&copy, true);
+    }
+    NColorations colorations(0);
+    for (int c = 0; c < integer(in, K("Ncol"), 2); ++c)
+        colorations.PushBack(&filled, true);
+    const int mark = integer(in, K("Mark"));
+    for (int c = 0; c < colorations.Size(); ++c)
+        for (int j = 0; j < colorations.GetAt(unsigned(c))->Size(); ++j)
+            colorations.GetAt(unsigned(c))->GetAt(unsigned(j))->SetUserMark(mark);
+
+    Recorder recorder;
+    Noted dialog(dialogs, items);
+    dialog.colorations = &colorations;
+    dialog.coloration = colorations.GetAt(0);
+    dialog.AddListener(&recorder);
+    out.result = dialog.Run(self, ColorationEnableChannelsDialog::kResourceID);
+    out.messages = recorder.messages;
+    out.height = dialog.height;
+    for (int c = 0; c < colorations.Size(); ++c) {
+        out.marks += c ? ";" : "";
+        NColoration* coloration = colorations.GetAt(unsigned(c));
+        for (int j = 0; j < coloration->Size(); ++j)
+            out.marks += (j ? " " : "") + std::to_string(coloration->GetAt(unsigned(j))->UserMark());
+    }
+    return out;
+}
+
+// The texts of the layout's fields filled from the coloration and the user data.
+std::string fieldsFrom(const std::string& layoutPath, NColoration* coloration, CDataContainer* userDoc,
+                       CDataContainer* userSys)
+{
+    CLayout layout(ColorationsDialog::Memory(), nullptr);
+    if (layoutPath.empty() ||
+        ULayoutFile::ReadFile(ColorationsDialog::Memory(), &layout, layoutPath.c_str()) != 0)
+        return "";
+    CLayoutFillFromNInformation filler;
+    filler.SetDataContainer(coloration);
+    filler.SetDataUserDoc(userDoc);
+    filler.SetDataUserSys(userSys);
+    CLayoutBody* body = layout.GetBody();
+    filler.FillBlank(body);
+    filler.FillData(0, body, 0);
+    std::string out;
+    bool first = true;
+    for (int i = 0; i < body->CountItems(); ++i)
+        if (auto* field = CLayoutFillData::FieldElement(body->GetItem(i))) {
+            char buffer[300] = {};
+            field->GetFieldAsString(buffer, sizeof buffer);
+            out += (first ? "" : "|") + NString::RemoveBOMEncoding(buffer);
+            first = false;
+        }
+    return out;
+}
+
+Outcome runInfo(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, PIActionDescriptor in,
+                int32& error)
+{
+    Outcome out;
+    qelTypes::TChannelMap map{};
+    if (const int16 answered = ChannelPixelsHelperCaller::CallInfoChannelPixels(K("Info"), &map);
+        answered != 0) {
+        error = answered;
+        return out;
+    }
+    int count = 0;
+    for (uint64_t mask : {map.composite, map.extra})
+        for (; mask; mask >>= 1)
+            count += int(mask & 1);
+    std::vector<TChannelInfo> channels;
+    if ((error = PSGetChannelInfo(count, channels)) != 0)
+        return out;
+    NColoration filled(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
+    UNColoration::FillColorationFromMap(&filled, &map, channels, NString("Paper"), true, 0);
+    const std::string name = has(in, K("Name")) ? text(in, K("Name")) : "Blue";
+    filled.SetAttributeForKey("Name", name.c_str());
+    if (has(in, K("Lock")))
+        filled.SetAttributeForKey("LockEdit", "Y");
+    NColorations document(0);
+    document.PushBack(&filled, true);
+
+    if (has(in, K("Lyt ")))
+        CStPrefFileXML::SetString(kIDataLayoutPathPrefStr, text(in, K("Lyt ")));
+    if (has(in, K("Auto"))) {
+        Boolean v = 0;
+        sPSActionDescriptor->GetBoolean(in, K("Auto"), &v);
+        CStPrefFileXML::SetBool(kIDataAutoFillPrefStr, v != 0);
+    }
+    if (has(in, K("Dflt"))) {
+        std::string path;
+        const std::string bytes = text(in, K("Dflt"));
+        if (colorationidata::DefaultFilePath(path) != 0 || UDataForkSave(bytes, path) != 0) {
+            error = int32(K("!Dfl"));
+            return out;
+        }
+    }
+
+    std::vector<std::string> answers = split(text(in, K("File")), ';');
+    size_t next = 0;
+    auto former = qelmacui::SetFilePanelResponder(
+        [&](const qelmacui::PanelRequest& request) -> std::optional<std::vector<std::string>> {
+            std::string kinds;
+            for (const std::string& kind : request.types)
+                kinds += (kinds.empty() ? "" : ",") + kind;
+            out.requests +=
+                (out.requests.empty() ? "" : ";") + (request.save ? "save " + request.name : "open " + kinds);
+            if (next >= answers.size() || answers[next] == "-") {
+                ++next;
+                return std::nullopt;
+            }
+            return split(answers[next++], '|');
+        });
+    auto formerAlerts = qeladm::SetMessageResponder([&](const wxString& message, const wxString&, long) {
+        out.alerts += (out.alerts.empty() ? "" : "|") + message.utf8_string();
+        return int(wxID_OK);
+    });
+
+    CDataContainer userDoc(ColorationsDialog::Memory()), userSys(ColorationsDialog::Memory());
+    int made = 0;
+    ColorationInfoDialog dialog(dialogs, items);
+    dialog.colorations = &document;
+    dialog.coloration = has(in, K("NoCo")) ? nullptr : document.GetAt(0);
+    dialog.userDoc = &userDoc;
+    dialog.userSys = &userSys;
+    dialog.backgroundName = "Paper";
+    dialog.channelMap = &map;
+    dialog.channels = &channels;
+    dialog.newIDataColoration = [&](CLayout* layout) -> NColoration* {
+        NColoration copy(filled);
+        copy.SetAttributeForKey("Name", ("Imported " + std::to_string(++made)).c_str());
+        document.PushBack(&copy, true);
+        NColoration* added = document.GetAt(unsigned(document.Size() - 1));
+        CLayoutFillFromNInformation filler;
+        filler.SetDataContainer(added);
+        filler.FillData(0, layout->GetBody(), 1);
+        return added;
+    };
+    out.result = dialog.Run(self, ColorationInfoDialog::kResourceID);
+    qelmacui::SetFilePanelResponder(former);
+    qeladm::SetMessageResponder(formerAlerts);
+
+    NString current;
+    if (dialog.CurrentColoration())
+        dialog.CurrentColoration()->AttributeForKey("Name", current);
+    out.current = current.Data(NString::kEncodingUTF8);
+    out.editable = dialog.FieldsEditable() ? 1 : 0;
+    std::string stored;
+    out.layoutPath =
+        CStPrefFileXML::GetString(kIDataLayoutPathPrefStr, stored) ? NString::RemoveBOMEncoding(stored) : "-";
+    bool autoFill = false;
+    out.autoFill = CStPrefFileXML::GetBool(kIDataAutoFillPrefStr, &autoFill) ? autoFill : -1;
+    out.back =
+        fieldsFrom(out.layoutPath == "-" ? "" : out.layoutPath,
+                   dialog.CurrentColoration() ? dialog.CurrentColoration() : &filled, &userDoc, &userSys);
+    return out;
+}
+
+std::vector<double> numbers(const std::string& text)
+{
+    std::vector<double> out;
+    std::stringstream s(text);
+    for (double v; s >> v;)
+        out.push_back(v);
+    return out;
+}
+
+std::string twoDecimals(double v)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", v);
+    return buffer;
+}
+
+// The page setup dialog that, once open, hands its presets popup a size
+// with the select-only message 18200.
+class PresetOnOpen : public ColorationPagSetupDialog {
+public:
+    using ColorationPagSetupDialog::ColorationPagSetupDialog;
+    std::optional<TPagSetupDefault> silent;
+
+protected:
+    int Init() override
+    {
+        const int result = ColorationPagSetupDialog::Init();
+        if (silent)
+            BroadcastMessage(18200, &*silent);
+        return result;
+    }
+};
+
+Outcome runPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                    PIActionDescriptor in)
+{
+    const char* components[3] = {"red", "green", "blue"};
+    const std::string guides = kColorationsGuidesColorPrefStr;
+    {
+        std::stringstream given(text(in, K("Gdes")));
+        std::string part;
+        for (int c = 0; c < 3 && given >> part; ++c)
+            if (part != "-")
+                CStPrefFileXML::SetUInt16((guides + "." + components[c]).c_str(), uint16_t(std::stoi(part)));
+    }
+    if (has(in, K("GdVs"))) {
+        Boolean v = 0;
+        sPSActionDescriptor->GetBoolean(in, K("GdVs"), &v);
+        CStPrefFileXML::SetBool(kColorationsGuidesVisiblePrefStr, v != 0);
+    }
+    Recorder recorder;
+    PresetOnOpen dialog(dialogs, items);
+    if (const std::vector<double> p = numbers(text(in, K("S200"))); p.size() == 4) {
+        dialog.silent.emplace();
+        dialog.silent->widthSize = p[0], dialog.silent->heightSize = p[1];
+        dialog.silent->widthUnits = int32_t(p[2]), dialog.silent->heightUnits = int32_t(p[3]);
+    }
+    if (const std::vector<double> c = numbers(text(in, K("Conf"))); c.size() == 9) {
+        dialog.config.x = c[0], dialog.config.y = c[1], dialog.config.width = c[2],
+        dialog.config.height = c[3];
+        dialog.config.unitX = int32_t(c[4]), dialog.config.unitY = int32_t(c[5]);
+        dialog.config.unitWidth = int32_t(c[6]), dialog.config.unitHeight = int32_t(c[7]);
+        dialog.config.rotated = uint8_t(c[8]);
+    }
+    dialog.resolution = has(in, K("Res ")) ? integer(in, K("Res ")) : 300;
+    if (const std::vector<double> p = numbers(text(in, K("Pct "))); p.size() == 2)
+        dialog.percentPixelsH = p[0], dialog.percentPixelsV = p[1];
+    if (const std::vector<double> l = numbers(text(in, K("Lims"))); l.size() == 6) {
+        dialog.originHMin = int32_t(l[0]), dialog.originHMax = int32_t(l[1]);
+        dialog.originVMin = int32_t(l[2]), dialog.originVMax = int32_t(l[3]);
+        dialog.largestWidth = int32_t(l[4]), dialog.largestHeight = int32_t(l[5]);
+    }
+    dialog.AddListener(&recorder);
+    Outcome out;
+    out.result = dialog.Run(self, ColorationPagSetupDialog::kResourceID);
+    out.messages = recorder.messages;
+    const TExportColorationConfig& c = dialog.config;
+    out.config = twoDecimals(c.x) + " " + twoDecimals(c.y) + " " + twoDecimals(c.width) + " " +
+                 twoDecimals(c.height) + " " + std::to_string(c.unitX) + " " + std::to_string(c.unitY) + " " +
+                 std::to_string(c.unitWidth) + " " + std::to_string(c.unitHeight) + " " +
+                 std::to_string(c.rotated);
+    double a = 0, b = 0, e = 0, f = 0;
+    dialog.GetWidthPixMargins(&a, &b);
+    dialog.GetOriginHPixMargins(&e, &f);
+    out.ranges = twoDecimals(a) + " " + twoDecimals(b) + " " + twoDecimals(e) + " " + twoDecimals(f);
+    out.dialogGuides = std::to_string(dialog.guidesColor[0]) + " " + std::to_string(dialog.guidesColor[1]) +
+                       " " + std::to_string(dialog.guidesColor[2]) + " " + (dialog.guidesVisible ? "1" : "0");
+    std::string stored;
+    for (int k = 0; k < 3; ++k) {
+        uint16_t v = 0;
+        stored +=
+            (k ? " " : "") +
+            (CStPrefFileXML::GetUInt16((guides + "." + components[k]).c_str(), &v) ? std::to_string(v) : "-");
+    }
+    bool visible = false;
+    stored +=
+        CStPrefFileXML::GetBool(kColorationsGuidesVisiblePrefStr, &visible) ? (visible ? " 1" : " 0") : " -";
+    out.storedGuides = stored;
+    return out;
+}
+
+SPErr doIt(PSActionsPlugInMessage* m)
+{
+    if (!wxTheApp)
+        return int32(K("!IMP"));
+    SPPluginRef self = m->d.self;
+    SPPlatformFileSpecification spec{};
+    if (sSPPlugins->GetPluginFileSpecification(self, &spec) != 0)
+        return int32(K("!Hlp"));
+    qelADMBasicSuite4::SetPluginFileSpec(self, spec);
+    std::string xrc;
+    if (!GetResourcePath(xrc, spec, "ColorationsUI", "xrc"))
+        return int32(K("!Hlp"));
+    static const bool handlers = [] {
+        wxXmlResource::Get()->InitAllHandlers();
+        wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
+        return true;
+    }();
+    (void)handlers;
+    if (!wxXmlResource::Get()->Load(wxString::FromUTF8(xrc)))
+        return int32(K("!Hlp"));
+
+    PIActionDescriptor in = m->actionParameters->descriptor;
+    const long dialogID = integer(in, K("Dlog"));
+    std::unique_ptr<CStPrefFileXML> prefs;
+    if (const std::string file = text(in, K("Pref")); !file.empty())
+        prefs = std::make_unique<CStPrefFileXML>(NPath(NString(file.c_str(), NString::kEncodingUTF8)));
+    static qelADMDialogSuite5 dialogs;
+    static qelADMItemSuite items(&dialogs);
+    ItemADMPane::SetDialogSuite(&dialogs);
+
+    Outcome outcome;
+    int32 error = 0;
+    if (dialogID == 16012)
+        outcome = runMessage(self, dialogs, items, in);
+    else if (dialogID == ColorationEnableChannelsDialog::kResourceID)
+        outcome = runEnable(self, dialogs, items, in, error);
+    else if (dialogID == ColorationInfoDialog::kResourceID)
+        outcome = runInfo(self, dialogs, items, in, error);
+    else if (dialogID == ColorationPagSetupDialog::kResourceID)
+        outcome = runPagSetup(self, dialogs, items, in);
+    else
+        error = int32(K("PARM"));
+    prefs.reset();
+    wxXmlResource::Get()->Unload(wxString::FromUTF8(xrc));
+    if (error != 0)
+        return error;
+
+    const PSActionDescriptorProcs* d = sPSActionDescriptor.get();
+    PIActionDescriptor out = nullptr;
+    d->Make(&out);
+    d->PutInteger(out, K("Rslt"), int32(outcome.result));
+    d->PutString(out, K("Msgs"), outcome.messages.c_str());
+    d->PutString(out, K("Mrks"), outcome.marks.c_str());
+    d->PutInteger(out, K("Stor"), outcome.stored);
+    d->PutInteger(out, K("Hght"), outcome.height);
+    d->PutString(out, K("Alrt"), outcome.alerts.c_str());
+    d->PutString(out, K("Reqs"), outcome.requests.c_str());
+    d->PutString(out, K("Curr"), outcome.current.c_str());
+    d->PutString(out, K("Back"), outcome.back.c_str());
+    d->PutString(out, K("LPth"), outcome.layoutPath.c_str());
+    d->PutInteger(out, K("AFil"), outcome.autoFill);
+    d->PutInteger(out, K("Edit"), outcome.editable);
+    d->PutString(out, K("Conf"), outcome.config.c_str());
+    d->PutString(out, K("Rngs"), outcome.ranges.c_str());
+    d->PutString(out, K("DGui"), outcome.dialogGuides.c_str());
+    d->PutString(out, K("Guid"), outcome.storedGuides.c_str());
+    if (m->actionParameters->descriptor)
+        d->Free(m->actionParameters->descriptor);
+    m->actionParameters->descriptor = out;
+    return 0;
+}
+
+} // namespace
+
+extern "C" SPAPI SPErr AutoPluginMain(const char* caller, const char* selector, void* message)
+{
+    auto* m = static_cast<SPMessageData*>(message);
+    sSPBasic = m->basic;
+    SPErr result = 0;
+    try {
+        if (sSPBasic->IsEqual(caller, kSPAccessCaller)) {
+            if (sSPBasic->IsEqual(selector, kSPAccessUnloadSelector))
+                qelADMBasicSuite4::CleanUpPlugin(m->self);
+        } else if (sSPBasic->IsEqual(caller, kPSPhotoshopCaller) && sSPBasic->IsEqual(selector, kPSDoIt)) {
+            result = doIt(static_cast<PSActionsPlugInMessage*>(message));
+        } else if (!sSPBasic->IsEqual(caller, kSPInterfaceCaller)) {
+            result = int32(K("!MSG"));
+        }
+    } catch (int32 code) {
+        result = code;
+    } catch (const std::exception&) {
+        result = int32(K("!EXC"));
+    }
+    PIUSuitesRelease();
+    return result;
+}
