@@ -28,7 +28,10 @@ int32_t readInt(int at)
     return value;
 }
 
-void writeInt(int at, int32_t value) { std::memcpy(sTarget.bytes + at, &value, sizeof value); }
+void writeInt(int at, int32_t value)
+{
+    std::memcpy(sTarget.bytes + at, &value, sizeof value);
+}
 
 double readDouble(const unsigned char* record, int at)
 {
@@ -46,7 +49,10 @@ bool aborted()
     return true;
 }
 
-int _spectroPadMeasurePatchProgressor(int, int) { return aborted() ? 0 : 1; }
+int _spectroPadMeasurePatchProgressor(int, int)
+{
+    return aborted() ? 0 : 1;
+}
 
 int _spectroPadDoEventsFunction()
 {
@@ -111,7 +117,8 @@ CSpectroPad::CSpectroPad(bool makeActive) : CStSpectrometer(makeActive)
     if (PrivateFolder(folder))
         Spectro_Set_s_pSpectroPath(folder.c_str());
     else
-        std::fprintf(stderr, "SpectroBridge: no private folder for the library's files in the temporary folder\n");
+        std::fprintf(stderr,
+                     "SpectroBridge: no private folder for the library's files in the temporary folder\n");
     _status = Spectro_Init(0, 0) != 0 ? 1 : 0;
 }
 
@@ -201,9 +208,15 @@ bool CSpectroPad::CustomIsCalibrated(int16_t mode, void*)
     return false;
 }
 
-void CSpectroPad::CustomResetCalibrated(void*) { _state = 0; }
+void CSpectroPad::CustomResetCalibrated(void*)
+{
+    _state = 0;
+}
 
-int16_t CSpectroPad::CustomCalibrate(int16_t, int16_t, void*) { return Spectro_Calibrate() != 0 ? 0 : -1; }
+int16_t CSpectroPad::CustomCalibrate(int16_t, int16_t, void*)
+{
+    return Spectro_Calibrate() != 0 ? 0 : -1;
+}
 
 int16_t CSpectroPad::CustomKeyPressed()
 {
@@ -227,8 +240,8 @@ int16_t CSpectroPad::CustomKeyPressed()
     return 0;
 }
 
-int16_t CSpectroPad::CustomMeasure(int16_t mode, int16_t wantedSpace, unsigned char* result, int16_t* deviceSpace,
-                                   void* data)
+int16_t CSpectroPad::CustomMeasure(int16_t mode, int16_t wantedSpace, unsigned char* result,
+                                   int16_t* deviceSpace, void* data)
 {
     return _measureBytes(mode, wantedSpace, result, deviceSpace, data);
 }

@@ -45,8 +45,8 @@ public:
                           void* data) override;
     int16_t CustomMeasure(int16_t mode, int16_t wantedSpace, float* result, int16_t* deviceSpace,
                           void* data) override;
-    int16_t CustomScan(int16_t mode, int16_t wantedSpace, int32_t capacity, unsigned char* results, int32_t* count,
-                       int16_t* deviceSpace, const TSpectroScanJob* job) override;
+    int16_t CustomScan(int16_t mode, int16_t wantedSpace, int32_t capacity, unsigned char* results,
+                       int32_t* count, int16_t* deviceSpace, const TSpectroScanJob* job) override;
     int16_t CustomScan(int16_t mode, int16_t wantedSpace, int32_t capacity, float* results, int32_t* count,
                        int16_t* deviceSpace, const TSpectroScanJob* job) override;
 

@@ -27,15 +27,27 @@ void CStSpectrometer::CustomGetStrError(int16_t, unsigned char* text)
         text[0] = 0;
 }
 
-bool CStSpectrometer::CustomIsCalibrated(int16_t, void*) { return false; }
+bool CStSpectrometer::CustomIsCalibrated(int16_t, void*)
+{
+    return false;
+}
 
 void CStSpectrometer::CustomResetCalibrated(void*) {}
 
-int16_t CStSpectrometer::CustomCalibrate(int16_t, int16_t, void*) { return -1; }
+int16_t CStSpectrometer::CustomCalibrate(int16_t, int16_t, void*)
+{
+    return -1;
+}
 
-int16_t CStSpectrometer::CustomMeasure(int16_t, int16_t, unsigned char*, int16_t*, void*) { return -1; }
+int16_t CStSpectrometer::CustomMeasure(int16_t, int16_t, unsigned char*, int16_t*, void*)
+{
+    return -1;
+}
 
-int16_t CStSpectrometer::CustomMeasure(int16_t, int16_t, float*, int16_t*, void*) { return -1; }
+int16_t CStSpectrometer::CustomMeasure(int16_t, int16_t, float*, int16_t*, void*)
+{
+    return -1;
+}
 
 int16_t CStSpectrometer::CustomScan(int16_t, int16_t, int32_t, unsigned char*, int32_t*, int16_t*,
                                     const TSpectroScanJob*)
@@ -43,7 +55,8 @@ int16_t CStSpectrometer::CustomScan(int16_t, int16_t, int32_t, unsigned char*, i
     return -1;
 }
 
-int16_t CStSpectrometer::CustomScan(int16_t, int16_t, int32_t, float*, int32_t*, int16_t*, const TSpectroScanJob*)
+int16_t CStSpectrometer::CustomScan(int16_t, int16_t, int32_t, float*, int32_t*, int16_t*,
+                                    const TSpectroScanJob*)
 {
     return -1;
 }
@@ -64,7 +77,10 @@ int16_t CStSpectrometer::CustomSetOption(int32_t index, int32_t value)
     return 0;
 }
 
-int16_t CStSpectrometer::GetStatus() { return sStSpectrometer ? sStSpectrometer->CustomGetStatus() : int16_t(0); }
+int16_t CStSpectrometer::GetStatus()
+{
+    return sStSpectrometer ? sStSpectrometer->CustomGetStatus() : int16_t(0);
+}
 
 void CStSpectrometer::GetStrError(int16_t code, unsigned char* text)
 {
@@ -72,9 +88,15 @@ void CStSpectrometer::GetStrError(int16_t code, unsigned char* text)
         sStSpectrometer->CustomGetStrError(code, text);
 }
 
-int16_t CStSpectrometer::KeyPressed() { return sStSpectrometer ? sStSpectrometer->CustomKeyPressed() : int16_t(0); }
+int16_t CStSpectrometer::KeyPressed()
+{
+    return sStSpectrometer ? sStSpectrometer->CustomKeyPressed() : int16_t(0);
+}
 
-int16_t CStSpectrometer::AutoRead() { return sStSpectrometer ? sStSpectrometer->CustomAutoRead() : int16_t(0); }
+int16_t CStSpectrometer::AutoRead()
+{
+    return sStSpectrometer ? sStSpectrometer->CustomAutoRead() : int16_t(0);
+}
 
 bool CStSpectrometer::IsCalibrated(int16_t mode, void* data)
 {
@@ -92,14 +114,15 @@ int16_t CStSpectrometer::Calibrate(int16_t mode, int16_t kind, void* data)
     return sStSpectrometer ? sStSpectrometer->CustomCalibrate(mode, kind, data) : int16_t(-1);
 }
 
-int16_t CStSpectrometer::Measure(int16_t mode, int16_t wantedSpace, unsigned char* result, int16_t* deviceSpace,
-                                 void* data)
+int16_t CStSpectrometer::Measure(int16_t mode, int16_t wantedSpace, unsigned char* result,
+                                 int16_t* deviceSpace, void* data)
 {
     return sStSpectrometer ? sStSpectrometer->CustomMeasure(mode, wantedSpace, result, deviceSpace, data)
                            : int16_t(-1);
 }
 
-int16_t CStSpectrometer::Measure(int16_t mode, int16_t wantedSpace, float* result, int16_t* deviceSpace, void* data)
+int16_t CStSpectrometer::Measure(int16_t mode, int16_t wantedSpace, float* result, int16_t* deviceSpace,
+                                 void* data)
 {
     return sStSpectrometer ? sStSpectrometer->CustomMeasure(mode, wantedSpace, result, deviceSpace, data)
                            : int16_t(-1);
@@ -113,8 +136,8 @@ int16_t CStSpectrometer::Scan(int16_t mode, int16_t wantedSpace, int32_t capacit
                : int16_t(-1);
 }
 
-int16_t CStSpectrometer::Scan(int16_t mode, int16_t wantedSpace, int32_t capacity, float* results, int32_t* count,
-                              int16_t* deviceSpace, const TSpectroScanJob* job)
+int16_t CStSpectrometer::Scan(int16_t mode, int16_t wantedSpace, int32_t capacity, float* results,
+                              int32_t* count, int16_t* deviceSpace, const TSpectroScanJob* job)
 {
     return sStSpectrometer
                ? sStSpectrometer->CustomScan(mode, wantedSpace, capacity, results, count, deviceSpace, job)
@@ -182,8 +205,9 @@ int16_t CStSpectrometer::_measureBytes(int16_t mode, int16_t wantedSpace, unsign
     return status;
 }
 
-int16_t CStSpectrometer::_scanBytes(int16_t mode, int16_t wantedSpace, int32_t capacity, unsigned char* results,
-                                    int32_t* count, int16_t* deviceSpace, const TSpectroScanJob* job)
+int16_t CStSpectrometer::_scanBytes(int16_t mode, int16_t wantedSpace, int32_t capacity,
+                                    unsigned char* results, int32_t* count, int16_t* deviceSpace,
+                                    const TSpectroScanJob* job)
 {
     if (!count || !deviceSpace || (capacity > 0 && !results))
         return -1;

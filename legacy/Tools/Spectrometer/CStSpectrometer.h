@@ -60,8 +60,8 @@ public:
     virtual int16_t CustomCalibrate(int16_t mode, int16_t kind, void* data);
     // Byte form: four bytes in the device space's 8-bit encoding
     // (EncodeBytes).
-    virtual int16_t CustomMeasure(int16_t mode, int16_t wantedSpace, unsigned char* result, int16_t* deviceSpace,
-                                  void* data);
+    virtual int16_t CustomMeasure(int16_t mode, int16_t wantedSpace, unsigned char* result,
+                                  int16_t* deviceSpace, void* data);
     // Float form: at least three components in the device's units.
     virtual int16_t CustomMeasure(int16_t mode, int16_t wantedSpace, float* result, int16_t* deviceSpace,
                                   void* data);
@@ -85,8 +85,8 @@ public:
                            void* data = nullptr);
     static int16_t Measure(int16_t mode, int16_t wantedSpace, float* result, int16_t* deviceSpace,
                            void* data = nullptr);
-    static int16_t Scan(int16_t mode, int16_t wantedSpace, int32_t capacity, unsigned char* results, int32_t* count,
-                        int16_t* deviceSpace, const TSpectroScanJob* job = nullptr);
+    static int16_t Scan(int16_t mode, int16_t wantedSpace, int32_t capacity, unsigned char* results,
+                        int32_t* count, int16_t* deviceSpace, const TSpectroScanJob* job = nullptr);
     static int16_t Scan(int16_t mode, int16_t wantedSpace, int32_t capacity, float* results, int32_t* count,
                         int16_t* deviceSpace, const TSpectroScanJob* job = nullptr);
     // The active driver's option; -1 without one.
@@ -116,8 +116,8 @@ protected:
     // encodes the patches it counted, also when it answers a failure).
     int16_t _measureBytes(int16_t mode, int16_t wantedSpace, unsigned char* result, int16_t* deviceSpace,
                           void* data);
-    int16_t _scanBytes(int16_t mode, int16_t wantedSpace, int32_t capacity, unsigned char* results, int32_t* count,
-                       int16_t* deviceSpace, const TSpectroScanJob* job);
+    int16_t _scanBytes(int16_t mode, int16_t wantedSpace, int32_t capacity, unsigned char* results,
+                       int32_t* count, int16_t* deviceSpace, const TSpectroScanJob* job);
     // A length-prefixed text of at most 255 characters.
     static void _setText(unsigned char* text, const char* value, std::size_t length);
 

@@ -9,7 +9,10 @@
 
 namespace {
 
-I1_DeviceHandle handleOf(void* device) { return static_cast<I1_DeviceHandle>(device); }
+I1_DeviceHandle handleOf(void* device)
+{
+    return static_cast<I1_DeviceHandle>(device);
+}
 
 void _Ci1_EventFunction(I1_DeviceHandle, uint32_t event, void* userData)
 {
@@ -67,13 +70,25 @@ void Ci1::CustomGetStrError(int16_t, unsigned char* text)
     _setText(text, value.data(), value.size());
 }
 
-void Ci1::CustomSetEvent(uint32_t event) { _event.store(event); }
+void Ci1::CustomSetEvent(uint32_t event)
+{
+    _event.store(event);
+}
 
-int16_t Ci1::CustomKeyPressed() { return _event.exchange(0) == I1_EventButtonPressed ? 1 : 0; }
+int16_t Ci1::CustomKeyPressed()
+{
+    return _event.exchange(0) == I1_EventButtonPressed ? 1 : 0;
+}
 
-bool Ci1::CustomIsCalibrated(int16_t mode, void*) { return mode >= 1 && mode <= 3 && mode == _calibratedMode; }
+bool Ci1::CustomIsCalibrated(int16_t mode, void*)
+{
+    return mode >= 1 && mode <= 3 && mode == _calibratedMode;
+}
 
-void Ci1::CustomResetCalibrated(void*) { _calibratedMode = 0; }
+void Ci1::CustomResetCalibrated(void*)
+{
+    _calibratedMode = 0;
+}
 
 bool Ci1::_dual() const
 {
@@ -82,7 +97,10 @@ bool Ci1::_dual() const
     return condition == 1 && static_cast<signed char>(_revision) > 'D';
 }
 
-bool Ci1::_newRevision() const { return static_cast<signed char>(_revision) >= 'E'; }
+bool Ci1::_newRevision() const
+{
+    return static_cast<signed char>(_revision) >= 'E';
+}
 
 const char* Ci1::_modeName(int16_t mode) const
 {
@@ -113,7 +131,10 @@ const char* Ci1::_observerName() const
     return observer == 1 ? "TenDegree" : "TwoDegree";
 }
 
-int16_t Ci1::_setOption(const char* key, const char* value) { return I1_SetOption(handleOf(_device), key, value); }
+int16_t Ci1::_setOption(const char* key, const char* value)
+{
+    return I1_SetOption(handleOf(_device), key, value);
+}
 
 int16_t Ci1::_setColorSpace(int16_t wantedSpace, int16_t* deviceSpace)
 {
@@ -215,8 +236,8 @@ int16_t Ci1::CustomMeasure(int16_t mode, int16_t wantedSpace, float* result, int
     return 0;
 }
 
-int16_t Ci1::CustomScan(int16_t mode, int16_t wantedSpace, int32_t capacity, unsigned char* results, int32_t* count,
-                        int16_t* deviceSpace, const TSpectroScanJob* job)
+int16_t Ci1::CustomScan(int16_t mode, int16_t wantedSpace, int32_t capacity, unsigned char* results,
+                        int32_t* count, int16_t* deviceSpace, const TSpectroScanJob* job)
 {
     return _scanBytes(mode, wantedSpace, capacity, results, count, deviceSpace, job);
 }

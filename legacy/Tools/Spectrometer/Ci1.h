@@ -39,8 +39,8 @@ public:
                           void* data) override;
     int16_t CustomMeasure(int16_t mode, int16_t wantedSpace, float* result, int16_t* deviceSpace,
                           void* data) override;
-    int16_t CustomScan(int16_t mode, int16_t wantedSpace, int32_t capacity, unsigned char* results, int32_t* count,
-                       int16_t* deviceSpace, const TSpectroScanJob* job) override;
+    int16_t CustomScan(int16_t mode, int16_t wantedSpace, int32_t capacity, unsigned char* results,
+                       int32_t* count, int16_t* deviceSpace, const TSpectroScanJob* job) override;
     // Patches fill consecutive slots; count is the number filled and the
     // result the code of the first patch that could not be read (0 when
     // all were).

@@ -154,10 +154,10 @@ TEST_F(PadDriver, TheKeyLine)
         float l, a, b;
     } cases[] = {
         {"LAB= 50.5 -2.25 3.75 SPECTRAL 0.100 0.200 0.250\r", 50.5f, -2.25f, 3.75f},
-        {"lab=  50.5 -2.25\r", 0, 50.5f, -2.25f},        // double blank: an empty piece reads 0
-        {"LAB=_12\t-3 x SPECTRAL 1 2 3\r", 12, -3, 0},     // underscores and tabs split too
-        {"SPECTRAL 1 2 3 LAB= 9 9 9\r", 7, 7, 7},         // the spectral values run to the end
-        {"LAB= 20 30\r", 20, 30, 7},                      // what the line lacks stays
+        {"lab=  50.5 -2.25\r", 0, 50.5f, -2.25f},      // double blank: an empty piece reads 0
+        {"LAB=_12\t-3 x SPECTRAL 1 2 3\r", 12, -3, 0}, // underscores and tabs split too
+        {"SPECTRAL 1 2 3 LAB= 9 9 9\r", 7, 7, 7},      // the spectral values run to the end
+        {"LAB= 20 30\r", 20, 30, 7},                   // what the line lacks stays
     };
     CSpectroPad pad(true);
     for (const Case& c : cases) {
@@ -284,7 +284,9 @@ TEST_F(PadDriver, TheJobIsNeverWrittenThroughALinkOrAnOpenFolder)
 {
     CSpectroPad pad(true);
     const fs::path victim = _tmp.path() / "victim.txt";
-    { std::ofstream(victim) << "keep"; }
+    {
+        std::ofstream(victim) << "keep";
+    }
     fs::create_symlink(victim, _jobPath);
     const TSpectroScanJob job{3, 10};
     float patches[3 * 4] = {};
