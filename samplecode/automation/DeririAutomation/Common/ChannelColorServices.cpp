@@ -33,7 +33,8 @@ public:
     {
         if (!CStSpectrometer::sStSpectrometer)
             return -1;
-        return UPSColorSpectrometerDialog::MeasureSpot(plugin, colour, int16_t(depth), count, space, option, quiet);
+        return UPSColorSpectrometerDialog::MeasureSpot(plugin, colour, int16_t(depth), count, space, option,
+                                                       quiet);
     }
     bool SpectroTimerBusy() override { return UPSColorSpectrometerDialog::mTimerBusy; }
     bool LibraryTimerInUse() override { return false; }
