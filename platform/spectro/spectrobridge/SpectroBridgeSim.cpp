@@ -84,6 +84,7 @@ struct TSpectroSim {
     std::string path;
     std::deque<char> channel;
     std::string log;
+    std::string lastJob;
     int v17 = 3, v18 = 0;
     bool m2 = false;
     int cancel = 0;
@@ -102,6 +103,7 @@ struct TSpectroSim {
         path.clear();
         channel.clear();
         log.clear();
+        lastJob.clear();
         v17 = 3, v18 = 0, m2 = false;
         cancel = 0;
         progressor = nullptr, doEvents = nullptr, errorHandler = nullptr;
@@ -390,6 +392,7 @@ int Spectro_ParseFile(Spectro_Target* target, const char* path)
         report(guard, std::string("Cannot read the job file ") + path);
         return 0;
     }
+    s.lastJob = text;
     std::map<std::string, std::string> keys;
     std::string why;
     if (!parseJob(text, keys, why)) {
@@ -575,16 +578,41 @@ int qelSimSpectro_InjectFailure(const char* call, int code)
     return 0;
 }
 
+static size_t copyOut(const std::string& text, char* buffer, size_t size)
+{
+    if (buffer && size > 0) {
+        const size_t n = std::min(size - 1, text.size());
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+    }
+    return text.size();
+}
+
 size_t qelSimSpectro_CommandLog(char* buffer, size_t size)
 {
     auto guard = enter();
-    const std::string& log = sim().log;
-    if (buffer && size > 0) {
-        const size_t n = std::min(size - 1, log.size());
-        std::memcpy(buffer, log.data(), n);
-        buffer[n] = '\0';
-    }
-    return log.size();
+    return copyOut(sim().log, buffer, size);
+}
+
+int qelSimSpectro_SendChars(const char* text)
+{
+    if (!text)
+        return -1;
+    auto guard = enter();
+    sim().channel.insert(sim().channel.end(), text, text + std::strlen(text));
+    return 0;
+}
+
+size_t qelSimSpectro_SpectroPath(char* buffer, size_t size)
+{
+    auto guard = enter();
+    return copyOut(sim().path, buffer, size);
+}
+
+size_t qelSimSpectro_LastJob(char* buffer, size_t size)
+{
+    auto guard = enter();
+    return copyOut(sim().lastJob, buffer, size);
 }
 
 } // extern "C"

@@ -103,6 +103,14 @@ SPECTROSIM_API int qelSimSpectro_PressButton(void);
  * code instead (0 for a failure, reported to the error handler): 0, or -1
  * for another name. */
 SPECTROSIM_API int qelSimSpectro_InjectFailure(const char* call, int code);
+/* Puts the characters into the channel as the instrument would send them
+ * (no carriage return added): 0, or -1 without text. */
+SPECTROSIM_API int qelSimSpectro_SendChars(const char* text);
+/* The folder given to Spectro_Set_s_pSpectroPath and the text of the last
+ * job file Spectro_ParseFile read, into the buffer (terminated, cut to its
+ * size); each answers the whole length. */
+SPECTROSIM_API size_t qelSimSpectro_SpectroPath(char* buffer, size_t size);
+SPECTROSIM_API size_t qelSimSpectro_LastJob(char* buffer, size_t size);
 /* Every command sent since the start, each as sent and followed by a line
  * feed, into the buffer (terminated, cut to its size); answers the length of
  * the whole log. */

@@ -8,7 +8,8 @@
 // spectrophotometer's status, calibration, button and spot measurement,
 // and the library panel's timer (in use, its item, stop, start again).
 // Without an installed service there is no picker (every pick cancels with
-// -128) and no spectrophotometer (status 0).
+// -128) and the spectrophotometer is the active driver (CStSpectrometer)
+// with its measuring dialogs; without an active driver, status 0.
 
 #include "NString.h"
 #include "qelTypes.h"

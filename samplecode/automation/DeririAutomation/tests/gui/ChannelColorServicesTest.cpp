@@ -1,0 +1,72 @@
+// The channel dialogs' services without an installed one: the active
+// spectrophotometer driver, and the fakes a window test installs instead.
+#include "ChannelColorServices.h"
+#include "CStSpectrometer.h"
+#include "Ci1.h"
+#include "I1Sim.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeSpectro : public IChannelColorServices {
+public:
+    int PickColor(SPPluginRef, TPickColorRequest&) override { return 0; }
+    int SpectroStatus() override { return 1; }
+    bool SpectroIsCalibrated(int16_t) override { return true; }
+    int16_t SpectroMode() override { return 1; }
+    int SpectroKeyPressed() override { return 1; }
+    void SpectroStart() override {}
+    void SpectroEnd() override {}
+    int SpectroGetOption(int, int* value) override { return *value = 2, 0; }
+    int SpectroCalibrate(SPPluginRef) override { return 0; }
+    int SpectroMeasureSpot(SPPluginRef, void*, int, int, int16_t, int, bool) override { return 7; }
+    bool SpectroTimerBusy() override { return true; }
+    bool LibraryTimerInUse() override { return false; }
+    void* LibraryTimerItem() override { return nullptr; }
+    void LibraryTimerStop() override {}
+    void LibraryTimerStart(void*) override {}
+    CPIFileSharedList* FileSharedList() override { return nullptr; }
+    PSChannelPortsSuite1* ChannelPorts() override { return nullptr; }
+};
+
+TEST(ChannelColorServices, TheSpectrophotometerIsTheActiveDriver)
+{
+    IChannelColorServices& services = ChannelColorServices::Get();
+    ASSERT_EQ(CStSpectrometer::sStSpectrometer, nullptr);
+    int value = 5;
+    float colour[4] = {};
+    EXPECT_EQ(services.SpectroStatus(), 0);
+    EXPECT_EQ(services.SpectroGetOption(4, &value), -1);
+    EXPECT_EQ(value, 5);
+    // Without a driver nothing opens.
+    EXPECT_EQ(services.SpectroCalibrate(nullptr), -1);
+    EXPECT_EQ(services.SpectroMeasureSpot(nullptr, colour, 32, 1, 3, 1, true), -1);
+    EXPECT_FALSE(services.SpectroTimerBusy());
+
+    ASSERT_EQ(qelSimI1_Load("[i1]\nspot = lab 42 3 -4\n"), 0);
+    Ci1 i1(true);
+    EXPECT_EQ(services.SpectroStatus(), 1);
+    EXPECT_EQ(services.SpectroMode(), 2);
+    EXPECT_EQ(services.SpectroGetOption(4, &value), 0);
+    EXPECT_EQ(value, 1);
+    EXPECT_FALSE(services.SpectroIsCalibrated(2));
+    ASSERT_EQ(CStSpectrometer::Calibrate(2, 1), 0);
+    EXPECT_TRUE(services.SpectroIsCalibrated(2));
+    // One reading asked for at once is taken without a dialog.
+    EXPECT_EQ(services.SpectroMeasureSpot(nullptr, colour, 32, 1, 3, 1, true), 0);
+    EXPECT_NEAR(colour[0], 42, 1e-3);
+    EXPECT_NEAR(colour[2], -4, 1e-3);
+    EXPECT_EQ(services.SpectroKeyPressed(), 0);
+    ASSERT_EQ(qelSimI1_PressButton(), 1);
+    EXPECT_EQ(services.SpectroKeyPressed(), 1);
+
+    // An installed service replaces it until it is taken away.
+    FakeSpectro fake;
+    EXPECT_EQ(ChannelColorServices::Set(&fake), nullptr);
+    EXPECT_EQ(ChannelColorServices::Get().SpectroMeasureSpot(nullptr, colour, 32, 1, 3, 1, true), 7);
+    EXPECT_EQ(ChannelColorServices::Set(nullptr), &fake);
+    EXPECT_EQ(ChannelColorServices::Get().SpectroStatus(), 1);
+}
+
+} // namespace
