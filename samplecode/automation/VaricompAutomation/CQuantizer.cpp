@@ -20,8 +20,10 @@ bool CQuantizer::ProcessImage(const qelTypes::TImageRect& image, const qelTypes:
 {
     if (!image.data || int(image.hiPlane) - image.loPlane + 1 < 3)
         return false;
-    if (rect.top < image.bounds.top || rect.left < image.bounds.left || rect.bottom > image.bounds.bottom ||
-        rect.right > image.bounds.right)
+    // Rectangles are in the block's own coordinates, from its first byte.
+    const int64_t height = int64_t(image.bounds.bottom) - image.bounds.top;
+    const int64_t width = int64_t(image.bounds.right) - image.bounds.left;
+    if (rect.top < 0 || rect.left < 0 || rect.bottom > height || rect.right > width)
         return false;
     const auto* mask = static_cast<const CSeparationIF::TPixelMask*>(image.masks);
     if (mask && !mask->maskData)
@@ -30,14 +32,11 @@ bool CQuantizer::ProcessImage(const qelTypes::TImageRect& image, const qelTypes:
     bool havePrevious = false;
     uint8_t previous[3] = {0, 0, 0};
     for (int64_t y = rect.top; y < rect.bottom; ++y) {
-        const uint8_t* in = static_cast<const uint8_t*>(image.data) +
-                            (y - image.bounds.top) * image.rowBytes +
-                            (rect.left - image.bounds.left) * image.colBytes;
+        const uint8_t* in = static_cast<const uint8_t*>(image.data) + y * image.rowBytes + rect.left * image.colBytes;
         // The mask is addressed by its own steps, as in the separation
         // filters' pass.
-        const uint8_t* e = mask ? mask->maskData + (y - image.bounds.top) * int64_t(mask->rowBytes) +
-                                      (rect.left - image.bounds.left) * int64_t(mask->colBytes)
-                                : nullptr;
+        const uint8_t* e =
+            mask ? mask->maskData + y * int64_t(mask->rowBytes) + rect.left * int64_t(mask->colBytes) : nullptr;
         for (int64_t x = rect.left; x < rect.right; ++x, in += image.colBytes) {
             if (e) {
                 const uint8_t m = *e;
