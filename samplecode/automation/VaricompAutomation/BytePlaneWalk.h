@@ -5,7 +5,8 @@
 // same place of the source rectangle. Both blocks interleaved (plane step
 // 1) or both planar walk alike; a one-plane block fits either. Blocks of
 // different layouts are left unwritten (0); a missing block or rectangle, or
-// a source with fewer planes than the destination, answers -50.
+// a source with fewer planes than the destination, answers -50. Without a
+// source block the destination is its own source.
 
 #include "CImageFilter.h"
 
@@ -17,6 +18,11 @@ template <class Op>
 int16_t MapPlanes(qelTypes::TImageRect* src, qelTypes::TImageRect* dst, qelTypes::VRect* srcRect,
                   qelTypes::VRect* dstRect, Op op)
 {
+    // Without a source the filter works in place.
+    if (!src) {
+        src = dst;
+        srcRect = dstRect;
+    }
     if (!src || !dst || !srcRect || !dstRect || !src->data || !dst->data)
         return CImageFilter::kParamErr;
     const int planes = int(dst->hiPlane) - dst->loPlane + 1;
