@@ -109,6 +109,20 @@ TEST(IndexedFilter, WithoutAMatchModeZeroKeepsAndModeOneClears)
     EXPECT_EQ(run(*t.filter, kPixels, 40), std::vector<uint8_t>(5, 255));
 }
 
+TEST(IndexedFilter, ADestinationWithoutAPlaneIsRefused)
+{
+    TIndexed t;
+    addColour(*t.filter->GetColors(), {0, 0, 200});
+    int32_t kind = 0;
+    t.filter->PrepareImageFilter(&kind);
+    uint8_t rgb[3] = {0, 0, 200}, channel[1] = {7};
+    auto src = PlaneBlock(rgb, 3, 1), dst = PlaneBlock(channel, 1, 1);
+    dst.hiPlane = -1; // a port without the item's channel
+    qelTypes::VRect rect{0, 0, 1, 1};
+    EXPECT_EQ(t.filter->GetImageFilter()->Filter(&src, &dst, &rect, &rect), -50);
+    EXPECT_EQ(channel[0], 7);
+}
+
 TEST(IndexedFilter, NearestEntryRule)
 {
     CSeparationColorIndexedIF f;

@@ -292,6 +292,37 @@ TEST_P(SeparationLayer, ItemsReadThroughSeparationFiltersAreDirtiedInTurn)
     EXPECT_TRUE(view->IsDirty(CPILayerVaricomp::ItemMap(2), nullptr));
 }
 
+TEST_P(SeparationLayer, ItemMessagesRemoveAndCreateChannels)
+{
+    addCMY(100, 0, 0);
+    CSeparationItem* second = addCMY(0, 100, 0);
+    make();
+    ASSERT_EQ(run(), 0);
+    auto alphaCount = [&] {
+        PIChannelPort list[64];
+        int32_t count = 0, transparency = -1;
+        port()->GetChannelPortArray(mapOf(0, 0, 0x01FFFFFFFFFFFFFFull), list, count, transparency);
+        return count;
+    };
+    ASSERT_EQ(alphaCount(), 2);
+    CPILayerViewPlus* view = layer->GetViewPlus(kView);
+    // The dialogs announce a removal before the item leaves the set, and
+    // an addition after it joined.
+    layer->ListenToMessage(CPILayerVaricomp::kMsgItemRemoved, second);
+    EXPECT_EQ(alphaCount(), 1);
+    EXPECT_TRUE(view->IsDirty(mapOf(0, 1), nullptr)) << "the coverage is stale";
+    set.DisposeItem(second);
+    ASSERT_EQ(run(), 0);
+    second = addCMY(0, 100, 0);
+    layer->ListenToMessage(CPILayerVaricomp::kMsgItemAdded, second);
+    EXPECT_EQ(alphaCount(), 2);
+    EXPECT_TRUE(view->IsDirty(CPILayerVaricomp::ItemMap(1), nullptr));
+    // An item of no position changes nothing.
+    CSeparation other(&memory);
+    layer->ListenToMessage(CPILayerVaricomp::kMsgItemRemoved, other.NewItem(nullptr));
+    EXPECT_EQ(alphaCount(), 2);
+}
+
 TEST_P(SeparationLayer, PreviewMessagesSetKindsInvertAndEnabling)
 {
     make();
