@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -332,9 +333,6 @@ int16_t CPILayerVaricomp::_run(CPILayerPort* src, const TViewRun& run, CPILayerV
     TUnlockScope<CBitMap2D> statusLock(run.status, true);
     TUnlockScope<CArray2D> channelLock(view.GetViewChannelStatus(), true);
     const int32_t kind = viewNumber >= 0 && viewNumber < kViews ? int32_t(_kinds[viewNumber]) : 0;
-    int16_t inverted = kNoErr;
-    VRect tile{};
-    UImageIterator::InitialVRect(area, tile, run.size.h, run.size.v, run.origin.h, run.origin.v);
     // What a run keeps up to date: the composite copy, the coverage and the
     // enabled items (a disabled item's stale channel is left as it is).
     TChannelMap work = run.map;
@@ -345,84 +343,138 @@ int16_t CPILayerVaricomp::_run(CPILayerPort* src, const TViewRun& run, CPILayerV
             work.extra |= uint64_t(1) << i;
     if (withChannel == 0)
         work.extra = 1;
-    do {
-        const int column = (tile.left - run.origin.h) / run.size.h;
-        const int row = (tile.top - run.origin.v) / run.size.v;
-        if (!run.status->GetBit(row, column) && view.IsDirty(column, row, work)) {
-            if (const int16_t code = _tile(src, run, view, tile, column, row, kind, inverted); code != kNoErr)
+
+    struct TTile {
+        VRect rect;
+        int column, row;
+    };
+    auto walk = [&](auto each) -> int16_t {
+        VRect tile{};
+        UImageIterator::InitialVRect(area, tile, run.size.h, run.size.v, run.origin.h, run.origin.v);
+        do {
+            const int column = (tile.left - run.origin.h) / run.size.h;
+            const int row = (tile.top - run.origin.v) / run.size.v;
+            if (const int16_t code = each(TTile{tile, column, row}); code != kNoErr)
                 return code;
+        } while (
+            UImageIterator::NextVRect(area, tile, run.size.h, run.size.v, run.origin.h, run.origin.v, true));
+        return kNoErr;
+    };
+    std::vector<TTile> dirty;
+    walk([&](const TTile& t) -> int16_t {
+        if (!run.status->GetBit(t.row, t.column) && view.IsDirty(t.column, t.row, work))
+            dirty.push_back(t);
+        return kNoErr;
+    });
+
+    // Item by item over every dirty tile: an item that reads another one's
+    // channel around a tile (the median) finds it computed in the
+    // neighbouring tiles too.
+    for (int i = 0; i < withChannel; ++i) {
+        CSeparationItem* item = _separation->GetSeparationItem(i);
+        if (!item || !item->GetEnable())
+            continue;
+        for (const TTile& t : dirty) {
+            if (!view.IsDirty(t.column, t.row, ItemMap(i)))
+                continue;
+            if (const int16_t code = _itemTile(src, run, view, t.rect, t.column, t.row, kind, *item, i);
+                code != kNoErr)
+                return code;
+            if (changed)
+                *changed = 1;
+            if (CStTestAbort::DoTest() != 0)
+                return kAborted;
+        }
+    }
+
+    int16_t inverted = kNoErr;
+    size_t next = 0;
+    const int16_t code = walk([&](const TTile& t) -> int16_t {
+        if (next < dirty.size() && dirty[next].column == t.column && dirty[next].row == t.row) {
+            ++next;
+            if (const int16_t c = _finishTile(src, run, view, t.rect, t.column, t.row, inverted); c != kNoErr)
+                return c;
             if (changed)
                 *changed = 1;
         }
         if (done && total) {
-            *done += double(tile.right - tile.left) * double(tile.bottom - tile.top);
+            *done += double(t.rect.right - t.rect.left) * double(t.rect.bottom - t.rect.top);
             CStProgress::DoUpdateProgress(*done, *total);
         }
-        if (CStTestAbort::DoTest() != 0)
-            return kAborted;
-    } while (UImageIterator::NextVRect(area, tile, run.size.h, run.size.v, run.origin.h, run.origin.v, true));
-    return inverted;
+        return CStTestAbort::DoTest() != 0 ? kAborted : kNoErr;
+    });
+    return code != kNoErr ? code : inverted;
 }
 
-int16_t CPILayerVaricomp::_tile(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view,
-                                const VRect& tile, int column, int row, int32_t kind, int16_t& inverted)
+namespace {
+
+void check(int16_t code)
+{
+    if (code != 0)
+        throw TStop{code};
+}
+
+} // namespace
+
+int16_t CPILayerVaricomp::_itemTile(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view,
+                                    const VRect& tile, int column, int row, int32_t kind,
+                                    CSeparationItem& item, int position)
+{
+    PSChannelPortsSuite1* suite = GetChannelPortsSuite();
+    CMemoryController* mc = GetMemoryController();
+    CPILayerPort* port = run.port;
+    const TChannelMap allAlpha = mapOf(0, 0, kAll);
+    const TChannelMap bit = ItemMap(position);
+    check(UPSLayerProcs::PSFilterPixels(suite, mc, port, bit, tile, false, _fill.get()));
+    for (int f = 0; f < item.CountFilters(); ++f) {
+        CSeparationFilter* filter = item.GetFilter(f);
+        if (!filter || !filter->GetEnable())
+            continue;
+        int32_t previewKind = kind;
+        filter->PrepareImageFilter(&previewKind);
+        CImageFilter* pixels = filter->GetImageFilter();
+        if (!pixels)
+            continue;
+        const uint32_t k = filter->GetClassID();
+        if (!readsSource(k) && k != kMedian && k != kSeparationKind)
+            continue;
+        VRect srcRect{};
+        TChannelMap srcMap{};
+        int srcMode = run.mode;
+        check(pixels->CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &tile, &run.map, run.mode));
+        if (readsSource(k)) {
+            check(UPSLayerProcs::PSFilterPixels(suite, mc, src, srcMap, port, bit, srcRect, tile.left,
+                                                tile.top, IsSrcInterlaced(), IsDstInterlaced(), pixels));
+        } else if (k == kMedian) {
+            // Grown source rows: the bands are cut to match the tile's.
+            _median->SetInner(pixels);
+            check(UPSLayerProcs::PSFilterPixelsByDst(suite, mc, port, allAlpha, port, bit, port, tile,
+                                                     _median.get(), false));
+        } else {
+            check(UPSLayerProcs::PSFilterPixels(suite, mc, port, allAlpha, port, bit, srcRect, tile.left,
+                                                tile.top, IsSrcInterlaced(), IsDstInterlaced(), pixels));
+        }
+    }
+    view.Dirty(0, column, row, bit);
+    return kNoErr;
+}
+
+int16_t CPILayerVaricomp::_finishTile(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view,
+                                      const VRect& tile, int column, int row, int16_t& inverted)
 {
     PSChannelPortsSuite1* suite = GetChannelPortsSuite();
     CMemoryController* mc = GetMemoryController();
     CPILayerPort* port = run.port;
     const TChannelMap composite = mapOf(run.map.composite, 0, 0);
     const TChannelMap coverage = mapOf(0, 1, 0);
-    const TChannelMap allAlpha = mapOf(0, 0, kAll);
     const int count = _separation ? _separation->CountItems() : 0;
     const int withChannel = std::min(count, int(kItemLimit));
-    auto check = [](int16_t code) {
-        if (code != kNoErr)
-            throw TStop{code};
-    };
 
     if (count == 0) {
         const TChannelMap first = ItemMap(0);
         check(UPSLayerProcs::PSFilterPixels(suite, mc, port, first, tile, false, _fill.get()));
         view.Dirty(0, column, row, first);
     }
-    for (int i = 0; i < withChannel; ++i) {
-        CSeparationItem* item = _separation->GetSeparationItem(i);
-        const TChannelMap bit = ItemMap(i);
-        if (!item || !item->GetEnable() || !view.IsDirty(column, row, bit))
-            continue;
-        check(UPSLayerProcs::PSFilterPixels(suite, mc, port, bit, tile, false, _fill.get()));
-        for (int f = 0; f < item->CountFilters(); ++f) {
-            CSeparationFilter* filter = item->GetFilter(f);
-            if (!filter || !filter->GetEnable())
-                continue;
-            int32_t previewKind = kind;
-            filter->PrepareImageFilter(&previewKind);
-            CImageFilter* pixels = filter->GetImageFilter();
-            if (!pixels)
-                continue;
-            const uint32_t k = filter->GetClassID();
-            if (!readsSource(k) && k != kMedian && k != kSeparationKind)
-                continue;
-            VRect srcRect{};
-            TChannelMap srcMap{};
-            int srcMode = run.mode;
-            check(pixels->CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &tile, &run.map, run.mode));
-            if (readsSource(k)) {
-                check(UPSLayerProcs::PSFilterPixels(suite, mc, src, srcMap, port, bit, srcRect, tile.left,
-                                                    tile.top, IsSrcInterlaced(), IsDstInterlaced(), pixels));
-            } else if (k == kMedian) {
-                // Grown source rows: the bands are cut to match the tile's.
-                _median->SetInner(pixels);
-                check(UPSLayerProcs::PSFilterPixelsByDst(suite, mc, port, allAlpha, port, bit, port, tile,
-                                                         _median.get(), false));
-            } else {
-                check(UPSLayerProcs::PSFilterPixels(suite, mc, port, allAlpha, port, bit, srcRect, tile.left,
-                                                    tile.top, IsSrcInterlaced(), IsDstInterlaced(), pixels));
-            }
-        }
-        view.Dirty(0, column, row, bit);
-    }
-
     check(UPSLayerProcs::PSCopyPixels(suite, mc, src, composite, port, composite, tile, tile.left, tile.top));
     view.Dirty(0, column, row, composite);
 

@@ -15,10 +15,11 @@
 // Items past the ports' channel limit (56) get no channel. The view holds
 // the mode's composite channels, the coverage channel and a channel for
 // every item; a tile is computed while its composite, its coverage or an
-// enabled item's channel is stale. Results are 16-bit codes: -109 without the view, -2036
-// for an empty view, a filter's or pixel procedure's code, 20304 when the
-// user stops the run, -108 for any other failure. The busy flag and the
-// status locks never outlive a run.
+// enabled item's channel is stale. A run computes the items one after the
+// other over all its dirty tiles, then each tile's composite copy and
+// coverage, so an item reading another around a tile reads it computed. Results are 16-bit codes: -109
+// without the view, -2036 for an empty view, a filter's or pixel procedure's code, 20304 when the user stops
+// the run, -108 for any other failure. The busy flag and the status locks never outlive a run.
 
 #include "CPILayerFilterItem.h"
 #include "qelTypes.h"
@@ -92,8 +93,10 @@ private:
     void _dirtyFollowing();
     int16_t _run(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view, const VRect& area,
                  unsigned char* changed, double* done, double* total, int viewNumber);
-    int16_t _tile(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view, const VRect& tile,
-                  int column, int row, int32_t kind, int16_t& inverted);
+    int16_t _itemTile(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view, const VRect& tile,
+                      int column, int row, int32_t kind, CSeparationItem& item, int position);
+    int16_t _finishTile(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view, const VRect& tile,
+                        int column, int row, int16_t& inverted);
 
     CSeparation* _separation = nullptr;
     CSeparationItem* _current = nullptr;

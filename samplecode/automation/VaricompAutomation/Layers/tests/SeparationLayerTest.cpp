@@ -355,12 +355,20 @@ TEST_P(SeparationLayer, StopsWithTheAbortCodeAndLeavesNothingLocked)
     const int16_t result = run(&changed);
     CStTestAbort::RestoreTemporaryTestAbort();
     EXPECT_EQ(result, CPILayerVaricomp::kAborted);
-    EXPECT_EQ(changed, 1) << "the first tile was computed";
+    EXPECT_EQ(changed, 1) << "the first tile of item 0 was computed";
     EXPECT_FALSE(layer->IsBusy());
     CPILayerViewPlus* view = layer->GetViewPlus(kView);
     EXPECT_FALSE(view->GetViewStatus()->IsLocked());
     EXPECT_FALSE(view->GetViewChannelStatus()->IsLocked());
-    EXPECT_FALSE(view->IsDirty(0, 0)) << "the finished tile keeps its mark";
+    EXPECT_FALSE(view->IsDirty(0, 0, CPILayerVaricomp::ItemMap(0))) << "the finished work keeps its mark";
+    EXPECT_TRUE(view->IsDirty(0, 1, CPILayerVaricomp::ItemMap(0)));
+    EXPECT_TRUE(layer->IsDirty(kView, nullptr));
+    // A stop after the items: the tiles finished keep their marks.
+    StopAfter later(int(view->GetViewChannelStatus()->CountItems()) + 1);
+    CStTestAbort::SetTemporaryTestAbort(&later);
+    EXPECT_EQ(run(&changed), CPILayerVaricomp::kAborted);
+    CStTestAbort::RestoreTemporaryTestAbort();
+    EXPECT_FALSE(view->IsDirty(0, 0)) << "tile (0, 0) was finished";
     EXPECT_TRUE(layer->IsDirty(kView, nullptr));
 
     // A view that does not exist, and one without area.
@@ -378,11 +386,12 @@ TEST_P(SeparationLayer, MedianOnBandsMatchesTheSerialRun)
     median->SetSeparationNo(0);
     median->SetKernelRadius(3);
     make();
-    // The second serial run reads item 0 settled across tile borders too.
     ASSERT_EQ(run(), 0);
+    const std::vector<uint8_t> first = alpha(1);
     layer->ListenToMessage(CPILayerVaricomp::kMsgSeparationChanged, nullptr);
     ASSERT_EQ(run(), 0);
     const std::vector<uint8_t> serial = alpha(1);
+    EXPECT_EQ(first, serial) << "the first run reads item 0 computed across tile borders";
     EXPECT_NE(serial, std::vector<uint8_t>(size_t(W) * H, 255));
     UPSLayerProcs::sAsyncFilterCount = 8;
     layer->ListenToMessage(CPILayerVaricomp::kMsgSeparationChanged, nullptr);
