@@ -38,6 +38,7 @@ public:
     // Black (entry 0) to white (entry 255), four bytes an entry.
     const uint8_t* GetDefaultGradient() const { return _gradient; }
     CColorationIF* GetColorationFilter() { return _coloration.get(); }
+    CSeparation* GetSeparation() const { return _separation; }
 
 private:
     void _enableFor(unsigned char enable, int view);

@@ -1,15 +1,18 @@
 // The pre-layer's maps and planes, and the curve and coloration preview
 // layers: their records, view flags, messages and the curve file.
+#include "CColorSamplerIF.h"
 #include "CColorationIF.h"
 #include "CConvertRGBLABHSBIF.h"
 #include "CCurveIF.h"
 #include "CNewDataController.h"
 #include "CPILayerPreVaricomp.h"
+#include "CPILayerSepColorSampler.h"
 #include "CPILayerSepColoration.h"
 #include "CPILayerSepCurve.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
 #include "HostFixture.h"
+#include "TColorSamplerData.h"
 #include "TempDir.h"
 #include "UPSLayerProcs.h"
 
@@ -256,6 +259,43 @@ TEST_F(PreviewLayers, ColorationLayerRecordsByKind)
     VRect one{0, 0, 1, 1};
     ASSERT_EQ(layer.GetColorationFilter()->Filter(&s, &d, &one, &one), 0);
     EXPECT_EQ(rgb, (std::vector<uint8_t>{255, 255, 255}));
+}
+
+TEST_F(PreviewLayers, ColorSamplerLayerSlotsForVisibleItems)
+{
+    CSeparation set(&memory);
+    set.NewItem(nullptr)->SetVisible(0);
+    CSeparationItem* second = set.NewItem(nullptr);
+    second->SetOpacity(33);
+    CSeparationItem* third = set.NewItem(nullptr);
+    CPILayerSepColorSampler layer(suite(), &memory, &set);
+    ASSERT_EQ(layer.CreateView(nullptr, 3), 3);
+    EXPECT_EQ(layer.GetLayerImageFilter(), layer.GetSampler());
+    int view = 3;
+    struct Case {
+        int32_t message;
+        int kind;
+    } cases[] = {{16128, 0}, {16129, 1}, {16130, 2}};
+    for (const Case& c : cases) {
+        layer.ListenToMessage(c.message, &view);
+        ASSERT_EQ(layer.DoParameters(nullptr, 3), 0);
+        const TColorSamplerData& d = layer.GetSampler()->Data();
+        EXPECT_EQ(d.version, 2);
+        EXPECT_EQ(d.colorSpace, 0);
+        ASSERT_EQ(d.channelCount, 2) << "one slot a visible item";
+        EXPECT_EQ(d.channelNo[0], 1) << "numbered over all items";
+        EXPECT_EQ(d.channelNo[1], 2);
+        EXPECT_EQ(d.transparency[0], 84) << "33 % of 255, rounded";
+        EXPECT_EQ(d.transparency[1], 255);
+        EXPECT_EQ(d.textureValue[0], -1);
+        EXPECT_EQ(d.backPredominance, 255);
+        const unsigned char* want = c.kind == 0
+                                        ? reinterpret_cast<unsigned char*>(third->GetGradientBase()->colors)
+                                        : layer.GetDefaultGradient();
+        EXPECT_EQ(d.channelGradient[1], want);
+        EXPECT_EQ(d.channelMethod[1],
+                  c.kind == 1 ? CColorSamplerIF::kMethodDisable : CColorSamplerIF::kMethodMultiply);
+    }
 }
 
 } // namespace
