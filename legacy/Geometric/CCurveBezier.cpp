@@ -298,12 +298,22 @@ int16_t CCurveBezier::LoadFromStreamOffset(const char* source, long length, int*
     }
     char* cursor = const_cast<char*>(source);
     CSerializer in(&cursor);
-    int32_t count;
+    int32_t count, blockSize;
     uint32_t itemSize;
-    in >> count >> itemSize;
-    if (count < 0 || (itemSize != kPointSize && count > 0)) {
+    in >> count >> itemSize >> blockSize;
+    if (count < 0 || (itemSize != kPointSize && count > 0) || blockSize <= 0) {
         Empty();
         return kBadStream;
+    }
+    if (count == 0 && itemSize != kPointSize) {
+        // An empty list recorded with another item size is an empty curve:
+        // its block size, chosen for that item size, is not taken over, so
+        // the curve writes a stream it reads again.
+        Empty();
+        SetItemSize(kPointSize);
+        if (used)
+            *used = static_cast<int>(kStreamHeaderSize);
+        return 0;
     }
     int consumed = 0;
     const int16_t result = CList::LoadFromStreamOffset(source, length, &consumed);

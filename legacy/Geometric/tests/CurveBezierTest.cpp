@@ -341,6 +341,21 @@ TEST(CurveBezier, ShortOrInconsistentStreamsFailAndLeaveTheCurveEmpty)
     EXPECT_EQ(b.CountItems(), 0);
     EXPECT_EQ(b.GetItemSize(), 24u);
 
+    // An empty list of another item size with a block size that would not
+    // fit points reads as an empty curve that writes a stream it reads again.
+    const unsigned char otherEmpty[] = {0, 0, 0, 0, 0, 0, 0, 0, 0x73, 0x43, 0x68, 0x6e};
+    b.Reset(1, nullptr);
+    ASSERT_EQ(b.LoadFromStreamOffset(reinterpret_cast<const char*>(otherEmpty), 12, &used), 0);
+    EXPECT_EQ(used, 12);
+    EXPECT_EQ(b.CountItems(), 0);
+    EXPECT_EQ(b.GetItemSize(), 24u);
+    std::vector<char> again(b.GetStreamSize());
+    ASSERT_EQ(b.SaveToStreamOffset(again.data(), &used), 0);
+    CCurveLevel c(&mc);
+    EXPECT_EQ(c.LoadFromStreamOffset(again.data(), long(again.size()), &used), 0);
+    const unsigned char noBlocks[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(c.LoadFromStreamOffset(reinterpret_cast<const char*>(noBlocks), 12, &used), -19);
+
     std::vector<char> huge = bytes;
     huge[0] = 0x7f; // a count far beyond the bytes
     EXPECT_EQ(b.LoadFromStreamOffset(huge.data(), long(huge.size()), &used), -39);

@@ -2,13 +2,13 @@
 
 #include "CSepFilterCMY.h"
 #include "CSepFilterChannel.h"
+#include "CSepFilterColorIndexed.h"
 #include "CSepFilterHSB.h"
 #include "CSepFilterHSL.h"
 #include "CSepFilterK.h"
 #include "CSepFilterLAB.h"
 #include "CSepFilterMedian.h"
 #include "CSepFilterSeparation.h"
-#include "CSepFilterStored.h"
 #include "CSepFilterW.h"
 #include "CSeparationFilter.h"
 #include "SeparationStream.h"
@@ -54,6 +54,7 @@ constexpr TKind kKinds[] = {
     kindOf<CSepFilterCMY>("sCMY"),    kindOf<CSepFilterChannel>("sChn"),    kindOf<CSepFilterHSB>("sHSB"),
     kindOf<CSepFilterHSL>("sHSL"),    kindOf<CSepFilterK>("sK  "),          kindOf<CSepFilterLAB>("sLAB"),
     kindOf<CSepFilterMedian>("sMed"), kindOf<CSepFilterSeparation>("sSep"), kindOf<CSepFilterW>("sW  "),
+    kindOf<CSepFilterColorIndexed>("sCID"),
 };
 
 const TKind* findKind(uint32_t code)
@@ -161,7 +162,7 @@ CSeparationFilter* CSeparationItem::GetFilter(int index)
 
 bool CSeparationItem::IsKnownKind(uint32_t kind)
 {
-    return findKind(kind) || CSepFilterStored::IsStoredKind(kind);
+    return findKind(kind) != nullptr;
 }
 
 bool CSeparationItem::_append(CSeparationFilter* filter)
@@ -212,9 +213,7 @@ CSeparationFilter* CSeparationItem::NewFilter(CSeparationFilter* source)
         return nullptr;
     CSeparationFilter* filter = nullptr;
     char* self = reinterpret_cast<char*>(this);
-    if (auto* stored = dynamic_cast<CSepFilterStored*>(source))
-        filter = new CSepFilterStored(stored, self);
-    else if (const TKind* k = findKind(source->GetClassID()))
+    if (const TKind* k = findKind(source->GetClassID()))
         filter = k->copy(source, self);
     if (!filter || !_append(filter))
         return nullptr;
@@ -328,9 +327,7 @@ int16_t CSeparationItem::LoadFromStreamOffset(const char* source, long length, i
             if (size < CSeparationFilter::kBaseStreamSize)
                 return qelsep::kBadStream;
             char* self = reinterpret_cast<char*>(this);
-            const TKind* k = findKind(kind);
-            std::unique_ptr<CSeparationFilter> filter(k ? k->make(GetMemoryController(), self)
-                                                        : new CSepFilterStored(kind, self));
+            std::unique_ptr<CSeparationFilter> filter(findKind(kind)->make(GetMemoryController(), self));
             int consumed = 0;
             const int16_t result = filter->LoadFromStreamOffset(in.Cursor(), long(size), &consumed);
             if (result != 0)

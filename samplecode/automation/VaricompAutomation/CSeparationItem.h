@@ -7,11 +7,9 @@
 // chain of separation filters it owns, in order.
 //
 // Filters are made by kind: 'sHSB', 'sHSL' and 'sLAB' from the colour
-// base's hue or Lab colour, 'sK  ', 'sW  ', 'sCMY', 'sChn', 'sSep' and
-// 'sMed' with their defaults; a kind this build does not make yields null
-// and changes nothing. Read filters of the indexed-colour kind 'sCID' are
-// kept as their stored records (CSepFilterStored) and copied and written
-// back whole.
+// base's hue or Lab colour, 'sK  ', 'sW  ', 'sCMY', 'sChn', 'sSep', 'sMed'
+// and 'sCID' with their defaults; a kind this build does not make yields
+// null and changes nothing.
 //
 // Stream: the item record of 2576 bytes (version 0x30000) and its filter
 // entries (kind, size, record). The reader takes versions 1, 0x10000,

@@ -150,8 +150,8 @@ inline int Select(const TFrame& fr, int previewKind, int D, Gray gray, Mask mask
 // Walks the destination rectangle (one plane) row by row with the source
 // pixel at the same place of the source rectangle and its mask value (255
 // without a mask); pixel(in, planeStep, D, e) answers the new value.
-// -50 when a block or rectangle is missing or the source has fewer than
-// `planes` planes; 0 otherwise.
+// -50 when a block or rectangle is missing, the source has fewer than
+// `planes` planes or the destination none; 0 otherwise.
 template <class Pixel>
 int16_t WalkTile(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect, int planes, Pixel pixel)
 {
@@ -161,7 +161,7 @@ int16_t WalkTile(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRec
     const int64_t cols = int64_t(dstRect->right) - dstRect->left;
     if (rows <= 0 || cols <= 0)
         return 0;
-    if (int64_t(src->hiPlane) - src->loPlane + 1 < planes)
+    if (int64_t(src->hiPlane) - src->loPlane + 1 < planes || dst->hiPlane < dst->loPlane)
         return CImageFilter::kParamErr;
     const auto* mask = static_cast<const CSeparationIF::TPixelMask*>(src->masks);
     if (mask && !mask->maskData)

@@ -337,15 +337,15 @@ TEST(FilterStreams, ItemsMakeCopyAndReadEveryKind)
     CNewDataController mc;
     CSeparation set(&mc);
     CSeparationItem* item = addItem(set, "All", 0, 0, 255);
-    const char* kinds[] = {"sHSB", "sHSL", "sK  ", "sW  ", "sLAB", "sCMY", "sChn", "sSep", "sMed"};
+    const char* kinds[] = {"sHSB", "sHSL", "sK  ", "sW  ", "sLAB", "sCMY", "sChn", "sSep", "sMed", "sCID"};
     for (const char* code : kinds) {
         CSeparationFilter* f = item->NewFilter(QelFourCC(*reinterpret_cast<const char(*)[5]>(code)));
         ASSERT_NE(f, nullptr) << code;
         EXPECT_EQ(f->GetSuper(), reinterpret_cast<char*>(item));
         f->SetName(code);
     }
-    EXPECT_EQ(item->NewFilter(QelFourCC("sCID")), nullptr) << "the indexed-colour kind is not made";
-    EXPECT_EQ(item->CountFilters(), 9);
+    EXPECT_EQ(item->NewFilter(QelFourCC("sNew")), nullptr) << "an unknown kind is not made";
+    EXPECT_EQ(item->CountFilters(), 10);
 
     // Pure blue gives the hue 170 to both hue filters.
     CCurveHue256 blue(&mc);
@@ -362,8 +362,8 @@ TEST(FilterStreams, ItemsMakeCopyAndReadEveryKind)
     static_cast<CSepFilterMedian*>(item->GetFilter(8))->SetKernelRadius(4);
 
     CSeparationItem copy(item, nullptr);
-    ASSERT_EQ(copy.CountFilters(), 9);
-    for (int i = 0; i < 9; ++i) {
+    ASSERT_EQ(copy.CountFilters(), 10);
+    for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(copy.GetFilter(i)->GetClassID(), item->GetFilter(i)->GetClassID());
         EXPECT_EQ(filterBytes(*copy.GetFilter(i)), filterBytes(*item->GetFilter(i))) << kinds[i];
     }

@@ -3,7 +3,9 @@
 #include "TChannelInfo.h"
 #include "USptSeparation.h"
 
+#include "CColorIndexed.h"
 #include "CCurveKinds.h"
+#include "CSepFilterColorIndexed.h"
 #include "CDummyBuffer.h"
 #include "DiskFull.h"
 #include "TempDir.h"
@@ -131,47 +133,49 @@ TEST(SeparationStream, UnknownFilterKindsAreSkippedBySize)
     EXPECT_EQ(streamOf(c), streamOf(a));
 }
 
-TEST(SeparationStream, FiltersOfOtherKindsAreKeptWhole)
+TEST(SeparationStream, IndexedColourFiltersTravelWhole)
 {
     CNewDataController mc;
     CSeparation a(&mc);
     fill(a);
-    std::vector<char> b = streamOf(a);
-    const size_t at = 1032 + 2576;
-    // An 'sCID' record: the base part (enabled, named, mode 1) and 60 bytes
-    // of its own, after the HSB entry.
-    std::vector<char> entry(8 + 1062 + 60, 0);
-    putBe32(entry, 0, QelFourCC("sCID"));
-    putBe32(entry, 4, 1062 + 60);
-    putBe32(entry, 8, 0x20000);
-    entry[12] = 1;
-    std::memcpy(entry.data() + 13, "Auto CID", 8);
-    putBe32(entry, 8 + 38, 1);
-    putBe32(entry, 8 + 42, 2);
-    for (int i = 0; i < 60; ++i)
-        entry[8 + 1062 + i] = char(i * 3 + 1);
-    b.insert(b.end(), entry.begin(), entry.end());
-    putBe32(b, at + 2572, 2);
+    // An 'sCID' filter after the HSB one, with a chosen colour and a
+    // palette of two.
+    auto* cid = static_cast<CSepFilterColorIndexed*>(a.GetSeparationItem(1)->NewFilter(QelFourCC("sCID")));
+    ASSERT_NE(cid, nullptr);
+    cid->SetName("Auto CID");
+    cid->SetMode(1);
+    cid->SetIntensity(70);
+    const uint8_t red[4] = {200, 0, 0, 0}, blue[4] = {0, 0, 200, 0};
+    CColorIndexed palette(&mc);
+    palette.NewItem(nullptr)->SetColorBase(red);
+    palette.NewItem(nullptr)->SetColorBase(blue);
+    cid->SetColorPalette(&palette);
+    CColorIndexedItem* chosen = cid->GetColors()->NewItem(nullptr);
+    chosen->SetColorBase(blue);
+    chosen->SetIntensity(90);
+    const std::vector<char> b = streamOf(a);
 
     CSeparation c(&mc);
     ASSERT_EQ(load(c, b), 0);
     CSeparationItem* item = c.GetSeparationItem(1);
     ASSERT_EQ(item->CountFilters(), 2);
-    CSeparationFilter* cid = item->GetFilter(1);
-    EXPECT_EQ(cid->GetClassID(), QelFourCC("sCID"));
-    EXPECT_EQ(cid->GetMode(), 1);
-    EXPECT_EQ(cid->GetImageFilter(), nullptr);
+    auto* read = dynamic_cast<CSepFilterColorIndexed*>(item->GetFilter(1));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetMode(), 1);
+    EXPECT_EQ(read->GetIntensity(), 70);
+    ASSERT_EQ(read->GetColors()->CountItems(), 1);
+    EXPECT_EQ(read->GetColors()->GetEntry(0)->GetIntensity(), 90);
+    ASSERT_NE(read->GetColorPalette(), nullptr) << "the stored palette becomes the filter's";
+    EXPECT_EQ(read->GetPixelFilter()->Record().paletteLength, 0) << "not prepared yet";
     EXPECT_EQ(streamOf(c), b);
-    // Copies keep it; a new one of that kind cannot be made.
+    // Copies keep it, also after the set it was read into is gone.
     CSeparation d(&mc);
-    d.CopySeparation(c);
+    {
+        CSeparation e(&mc);
+        ASSERT_EQ(load(e, b), 0);
+        d.CopySeparation(e);
+    }
     EXPECT_EQ(streamOf(d), b);
-    EXPECT_EQ(item->NewFilter(QelFourCC("sCID")), nullptr);
-    // Its base part follows the filter's fields when written.
-    cid->SetEnable(0);
-    const std::vector<char> e = streamOf(c);
-    EXPECT_EQ(e[b.size() - 60 - 1062 + 4], 0);
-    EXPECT_EQ(std::vector<char>(e.end() - 60, e.end()), std::vector<char>(b.end() - 60, b.end()));
 }
 
 TEST(SeparationStream, UnknownSetAndItemVersionsFail)
@@ -389,6 +393,18 @@ TEST(SeparationStream, CorpusHoldsTheWrittenStreams)
     for (const char* kind : {"sHSB", "sHSL", "sK  ", "sW  ", "sLAB", "sCMY", "sChn", "sSep", "sMed"})
         item->NewFilter(QelFourCC(*reinterpret_cast<const char(*)[5]>(kind)))->SetName(kind);
     streams["set-with-every-kind"] = streamOf(every);
+    CSeparation indexed(&mc);
+    auto* cid = static_cast<CSepFilterColorIndexed*>(
+        addItem(indexed, "Indexed", 0, 0, 200)->NewFilter(QelFourCC("sCID")));
+    CColorIndexed palette(&mc);
+    for (uint8_t v : {0, 90, 200}) {
+        const uint8_t c[4] = {v, uint8_t(200 - v), 30, 0};
+        palette.NewItem(nullptr)->SetColorBase(c);
+        if (v == 90)
+            cid->GetColors()->NewItem(palette.GetEntry(1));
+    }
+    cid->SetColorPalette(&palette);
+    streams["set-with-indexed-filter"] = streamOf(indexed);
     const bool write = std::getenv("QEL_WRITE_SEPARATION_CORPUS") != nullptr;
     for (const auto& [name, bytes] : streams) {
         const std::filesystem::path file = std::filesystem::path(folder) / (name + ".sep");
