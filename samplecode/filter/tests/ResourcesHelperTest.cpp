@@ -203,6 +203,47 @@ TEST_P(ResourcesHelper, ARefusedAddAnswersNothing)
     handles()->Dispose(lent.slot);
 }
 
+TEST_P(ResourcesHelper, AnyFailingSuiteCallLeavesNoReply)
+{
+    design();
+    Lent lent;
+    lent.slot = newHandle("four");
+    DescriptorEventID event = 0;
+    ASSERT_EQ(control()->StringIDToTypeID(kEvent, &event), 0);
+    // Fail each counted suite call inside the play in turn, until none is left.
+    for (uint64_t k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        PIActionDescriptor request = make(variable("Writ", lent, 1));
+        PIActionDescriptor reply = nullptr;
+        host().failCall = {k, -108, false};
+        const OSErr result = control()->Play(&reply, event, request, 2);
+        const bool fired = host().failCall.fired;
+        host().failCall = {};
+        const bool answered = reply && value(reply).find(FourCC("Rslt"));
+        if (reply)
+            desc()->Free(reply);
+        desc()->Free(request);
+        if (!fired) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(answered);
+            break;
+        }
+        EXPECT_NE(result, 0);
+        EXPECT_FALSE(answered);
+    }
+    handles()->Dispose(lent.slot);
+}
+
+TEST_P(ResourcesHelper, AMissingResourceSuiteFailsTheBundlesPlay)
+{
+    design();
+    Lent lent;
+    host().refuseSuite = kPSResourceSuite;
+    // The stand-in needs no suite of its own.
+    EXPECT_EQ(replyOf(kEvent, variable("Cont", lent, 0)), GetParam() == Mode::Bundle ? "failed" : "OK  ");
+    host().refuseSuite.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(Twice, ResourcesHelper, hiddentest::kModes, hiddentest::ModeName);
 
 } // namespace
