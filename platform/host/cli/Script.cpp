@@ -256,11 +256,11 @@ void ScriptRunner::execute(const ScriptCommand& c)
             const size_t colon = w.find(':');
             if (colon == std::string::npos)
                 bad("lend values are offset:v,v,...");
-            size_t at = size_t(number(w.substr(0, colon)));
+            int64_t at = number(w.substr(0, colon));
             std::stringstream values(w.substr(colon + 1));
             for (std::string v; std::getline(values, v, ','); at += 4) {
-                if (at + 4 > size_t(size))
-                    bad("lend value beyond the memory");
+                if (at < 0 || at > size - 4)
+                    bad("lend value outside the memory");
                 const int32_t n = int32_t(number(v));
                 std::memcpy(lent->bytes() + at, &n, sizeof n);
             }
@@ -355,8 +355,8 @@ void ScriptRunner::execute(const ScriptCommand& c)
         } else if (c.words[1] == "lent") {
             need(c, 6);
             const auto it = _lent.find(c.words[2]);
-            const size_t at = size_t(number(c.words[3]));
-            if (it == _lent.end() || c.words[4] != "==" || at + 8 > it->second->size)
+            const int64_t at = number(c.words[3]);
+            if (it == _lent.end() || c.words[4] != "==" || at < 0 || at > int64_t(it->second->size) - 8)
                 bad("expect lent name offset == value");
             int64_t v = 0;
             std::memcpy(&v, it->second->bytes() + at, sizeof v);
