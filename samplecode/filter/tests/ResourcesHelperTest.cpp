@@ -244,6 +244,19 @@ TEST_P(ResourcesHelper, AMissingResourceSuiteFailsTheBundlesPlay)
     host().refuseSuite.reset();
 }
 
+TEST_P(ResourcesHelper, AProfileSizeBeyondItsHandleIsRefused)
+{
+    design();
+    Lent lent;
+    // The in-process stand-in takes the profile itself, not a filter record's size.
+    host().profileSizeSkew = 1;
+    EXPECT_EQ(replyOf(kEvent, request("RdIC").ptr("Pntr", &lent.slot)),
+              GetParam() == hiddentest::Mode::Bundle ? "failed" : "OK  ");
+    host().profileSizeSkew = 0;
+    if (lent.slot)
+        handles()->Dispose(lent.slot);
+}
+
 INSTANTIATE_TEST_SUITE_P(Twice, ResourcesHelper, hiddentest::kModes, hiddentest::ModeName);
 
 } // namespace
