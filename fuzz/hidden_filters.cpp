@@ -20,7 +20,8 @@ qelhost::Host& host()
     static qelhost::Host* h = [] {
         auto* made = new qelhost::Host;
         for (const char* name : {"ResourcesHelper", "RepeatPixelsHelper"})
-            made->addBundle((std::filesystem::path(QEL_HIDDEN_FILTERS) / (std::string(name) + ".plugin")).string());
+            made->addBundle(
+                (std::filesystem::path(QEL_HIDDEN_FILTERS) / (std::string(name) + ".plugin")).string());
         qelhost::Document& doc = made->newDocument("Fuzz", qelhost::ImageMode::RGB, 8, 16, 12, 72);
         doc.targetLayers = {doc.addLayer("Upper", false).id};
         qelhost::addResource(*made, doc, FourCC("Tst1"), "settings");
