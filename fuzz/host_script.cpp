@@ -23,8 +23,8 @@ namespace {
 
 bool playable(const qelhost::ScriptCommand& c)
 {
-    static const std::set<std::string> verbs = {"play",  "expect", "clock",  "abort", "popup",
-                                                "alert", "modifiers", "track", "timers", "picker"};
+    static const std::set<std::string> verbs = {"play",  "expect",    "clock", "abort",  "popup", "alert",
+                                                "modifiers", "track", "timers", "picker", "lend"};
     if (c.words.empty() || !verbs.count(c.words[0]))
         return false;
     static const char* const refused[] = {"alias", "Mk  ", "make", "CnvS", "canvasSize", "ImgS", "imageSize"};

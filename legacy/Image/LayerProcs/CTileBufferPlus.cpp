@@ -24,17 +24,25 @@ void CTileBufferPlus::InitTileBuffer(CMemoryController* controller, const VRect&
     const int64_t width = std::max<int64_t>(0, int64_t(bounds.right) - bounds.left);
     const int64_t height = std::max<int64_t>(0, int64_t(bounds.bottom) - bounds.top);
     const int64_t d = std::max(depth, 0), n = std::max(channels, 0);
+    // Widths, depths, planes and heights multiply in 64 bits, each product
+    // checked: a block the controller cannot address is refused, not wrapped.
+    const auto mul = [](int64_t a, int64_t b) {
+        int64_t r = 0;
+        if (__builtin_mul_overflow(a, b, &r))
+            throw int16_t(-108);
+        return r;
+    };
     int64_t rowBytes, colBytes, planeBytes, size;
     if (interlaced) {
-        rowBytes = (width * d * n + 7) / 8;
-        colBytes = n * (d / 8);
+        rowBytes = (mul(mul(width, d), n) + 7) / 8;
+        colBytes = mul(n, d / 8);
         planeBytes = d / 8;
-        size = height * rowBytes;
+        size = mul(height, rowBytes);
     } else {
-        rowBytes = (width * d + 7) / 8;
+        rowBytes = (mul(width, d) + 7) / 8;
         colBytes = d / 8;
-        planeBytes = height * rowBytes;
-        size = n * planeBytes;
+        planeBytes = mul(height, rowBytes);
+        size = mul(n, planeBytes);
     }
     if (rowBytes > INT_MAX || planeBytes > INT_MAX || colBytes > INT_MAX)
         throw int16_t(-108);

@@ -99,6 +99,21 @@ TEST_F(DocumentResources, ARefusedHandleKeepsTheOldResources)
     EXPECT_EQ(stored("Rapp").size(), 1u);
 }
 
+TEST_F(DocumentResources, AResourceTheHostRefusesIsAFailure)
+{
+    qelTypes::TVRapportInfo r = Sample();
+    auto* automatic = new qelTypes::TAutoRapportInfo;
+    qelRapp_ResetAutoRapport(automatic);
+    host().refuseResourceAdd = -34;
+    EXPECT_NE(WriteStandardResource(nullptr, "new", 3, FourCC("Trap"), false), 0);
+    EXPECT_NE(WriteRapportResource(nullptr, &r), 0);
+    EXPECT_NE(WriteAutoRapportResource(nullptr, automatic), 0);
+    host().refuseResourceAdd.reset();
+    EXPECT_TRUE(stored("Trap").empty());
+    EXPECT_TRUE(stored("VRap").empty());
+    delete automatic;
+}
+
 TEST_F(DocumentResources, TheTileRecordIsStoredBigEndian)
 {
     const qelTypes::TVRapportInfo r = Sample();

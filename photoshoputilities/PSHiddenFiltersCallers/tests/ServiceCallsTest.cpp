@@ -3,6 +3,7 @@
 
 #include "ChannelPixelsHelperCaller.h"
 #include "ResourcesHelperCaller.h"
+#include "ULiveObjects.h"
 #include "TvexErrorMessage.h"
 #include "TvexPRLCaller.h"
 
@@ -298,6 +299,8 @@ TEST_F(ResourcesService, RefusesRequestsWithoutTheirKeysAndRunsOnADocument)
 {
     EXPECT_NE(ResourcesHelperCaller::CallRdWrResources(FourCC("Cont"), nullptr, FourCC("Trap"), 0, false), 0);
     rgbDocument(2, 2);
+    Handle slot = nullptr;
+    const TLiveObject lent(ULiveObjects::kVariable64, &slot, sizeof slot);
     struct Case {
         Descriptor request;
         const char* code;
@@ -305,7 +308,10 @@ TEST_F(ResourcesService, RefusesRequestsWithoutTheirKeysAndRunsOnADocument)
     const Case cases[] = {
         {Desc().i("RsTp", 1), "NoCd"},
         {Desc().e("Cmd ", "TCmd", "Read").i("RsTp", 1), "NoPt"},
-        {Desc().e("Cmd ", "TCmd", "Read").ptr("Pntr", nullptr), "NoTC"},
+        {Desc().e("Cmd ", "TCmd", "Read").ptr("Pntr", nullptr).i("RsTp", 1), "NoPt"},
+        {Desc().e("Cmd ", "TCmd", "Read").ptr("Pntr", &slot), "NoCT"},
+        {Desc().e("Cmd ", "TCmd", "Read").ptr("Pntr", &slot).i("RsTp", 1), "NoCT"},
+        {Desc().e("Cmd ", "TCmd", "Zzzz"), "Unkn"},
     };
     for (const Case& c : cases) {
         std::optional<Descriptor> reply;

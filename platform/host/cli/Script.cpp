@@ -6,8 +6,12 @@
 #include "io/DocumentIO.h"
 
 #include "QelSafeSave.h"
+#include "ULiveObjects.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -152,6 +156,38 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands, std::ostream& 
     return 0;
 }
 
+struct ScriptRunner::Lent {
+    Lent(uint32_t kind, size_t n) : size(n), words((n + 7) / 8, 0), live(kind, words.data(), n) {}
+    uint8_t* bytes() { return reinterpret_cast<uint8_t*>(words.data()); }
+    size_t size;
+    std::vector<uint64_t> words;
+    TLiveObject live;
+};
+
+// '&name' of a lent block becomes the float whose bits are its address.
+std::string ScriptRunner::withAddresses(const std::string& text) const
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            out += text[i];
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < text.size() && (std::isalnum(uint8_t(text[end])) || text[end] == '_'))
+            ++end;
+        const auto it = _lent.find(text.substr(i + 1, end - i - 1));
+        if (it == _lent.end())
+            throw HostError(kErrParam, "nothing lent as " + text.substr(i, end - i));
+        char bits[32];
+        std::snprintf(bits, sizeof bits, "bits(0x%016llx)",
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(it->second->words.data())));
+        out += bits;
+        i = end - 1;
+    }
+    return out;
+}
+
 void ScriptRunner::execute(const ScriptCommand& c)
 {
     const std::string& verb = c.words[0];
@@ -203,11 +239,33 @@ void ScriptRunner::execute(const ScriptCommand& c)
         const uint32_t event = e.size() == 6 && e.front() == '\'' ? quotedCode(e) : _host.strings().id(e);
         const std::string& o = c.words[2];
         const uint32_t option = o == "dialog" ? 0 : o == "display" ? 1 : o == "silent" ? 2 : uint32_t(number(o));
-        const Descriptor d = c.words.size() > 3 ? descriptorFromText(c.words[3]) : Descriptor{};
+        const Descriptor d = c.words.size() > 3 ? descriptorFromText(withAddresses(c.words[3])) : Descriptor{};
         _lastReply.reset();
         _lastResult = _host.play(event, d, option, &_lastReply);
         if (_lastResult != 0)
             throw HostError(_lastResult, "play failed");
+    } else if (verb == "lend") {
+        // Memory a caller lends for its plays: zeroed, live under the kind while the script runs.
+        need(c, 4);
+        const int64_t size = number(c.words[3]);
+        if (size <= 0 || size > (1 << 20) || _lent.count(c.words[1]))
+            bad("lend name 'kind' size (up to 1 MiB, each name once)");
+        auto lent = std::make_shared<Lent>(quotedCode(c.words[2]), size_t(size));
+        for (size_t i = 4; i < c.words.size(); ++i) {
+            const std::string& w = c.words[i];
+            const size_t colon = w.find(':');
+            if (colon == std::string::npos)
+                bad("lend values are offset:v,v,...");
+            int64_t at = number(w.substr(0, colon));
+            std::stringstream values(w.substr(colon + 1));
+            for (std::string v; std::getline(values, v, ','); at += 4) {
+                if (at < 0 || at > size - 4)
+                    bad("lend value outside the memory");
+                const int32_t n = int32_t(number(v));
+                std::memcpy(lent->bytes() + at, &n, sizeof n);
+            }
+        }
+        _lent[c.words[1]] = lent;
     } else if (verb == "menu") {
         need(c, 2);
         _lastReply.reset();
@@ -294,6 +352,16 @@ void ScriptRunner::execute(const ScriptCommand& c)
             const Item* got = _lastReply ? _lastReply->find(want.items[0].first) : nullptr;
             if (!got || !(*got == want.items[0].second))
                 bad("the reply holds " + (_lastReply ? toText(*_lastReply) : std::string("nothing")));
+        } else if (c.words[1] == "lent") {
+            need(c, 6);
+            const auto it = _lent.find(c.words[2]);
+            const int64_t at = number(c.words[3]);
+            if (it == _lent.end() || c.words[4] != "==" || at < 0 || at > int64_t(it->second->size) - 8)
+                bad("expect lent name offset == value");
+            int64_t v = 0;
+            std::memcpy(&v, it->second->bytes() + at, sizeof v);
+            if (v != number(c.words[5]))
+                bad("the lent memory holds " + std::to_string(v));
         } else if (c.words[1] == "beeps") {
             need(c, 3);
             if (_host.responders().beeps != number(c.words[2]))
@@ -302,7 +370,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
             if (_lastReply)
                 bad("the reply holds " + toText(*_lastReply));
         } else {
-            bad("expect result, reply, noreply or beeps");
+            bad("expect result, reply, noreply, lent or beeps");
         }
     } else if (verb == "save") {
         // The host's formats, then a format bundle, write what is not a QHD

@@ -17,11 +17,16 @@
 //   unload   probe_automation ; clock 600 ; abort no yes ; picker 255 0 0 (or: picker cancel)
 //   alert 2 1 ; popup 3 ; file /tmp/out.pub cancel ; modifiers shift option
 //   track 10,20,down 30,40,up ; timers ; expect beeps 1
+//   lend     tile 'VRap' 520 16:0,0,64,96  # caller memory live under a kind, 32-bit values at byte offsets
+//   play     "TvexRdWrRapportPixels_UniqueString" silent {'Rapp': &tile; ...}   # &name: its address
+//   expect   lent count 0 == 3              # the 64-bit integer at a byte offset
 //
 // A run stops at the first command that fails, a play that fails or an
 // expectation that does not hold.
 
 #include <iosfwd>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +56,9 @@ private:
     Host& _host;
     int16_t _lastResult = 0;
     std::optional<Descriptor> _lastReply;
+    struct Lent;
+    std::map<std::string, std::shared_ptr<Lent>> _lent;
+    std::string withAddresses(const std::string& text) const;
 };
 
 } // namespace qelhost

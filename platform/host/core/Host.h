@@ -183,6 +183,12 @@ public:
     std::string cursor;
     // The handle suites' New refuses every allocation while set (tests of allocation failures).
     bool refuseNewHandles = false;
+    // Added to the profile size a filter record carries, so a filter meets a
+    // size its profile handle does not hold (tests of the readers' checks).
+    int32_t profileSizeSkew = 0;
+    // Every resource added to a document (by a plug-in's resource suite or
+    // a service) is refused with this code while set.
+    std::optional<int32_t> refuseResourceAdd;
     // The plug-ins suite refuses every bundle's file reference with this
     // code while set (tests of a host that cannot give a plug-in its file).
     std::optional<int32_t> refusePluginFile;

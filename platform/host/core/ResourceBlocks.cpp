@@ -63,6 +63,8 @@ void dropResourceHandles(Host& host, uint32_t documentId, uint32_t type)
 
 void addResource(Host& host, Document& doc, uint32_t type, std::string bytes)
 {
+    if (host.refuseResourceAdd)
+        throw HostError(*host.refuseResourceAdd, "the resource add is refused");
     std::vector<std::string>* blocks = find(doc, type);
     if (!blocks) {
         doc.resources.emplace_back(type, std::vector<std::string>{});

@@ -1,3 +1,4 @@
+#include <climits>
 #include "CTileBuffer.h"
 #include "LayerProcsTestSupport.h"
 
@@ -109,6 +110,23 @@ TEST(TileBuffers, ThrowTheControllersCodeOrOutOfMemory)
     } catch (int16_t code) {
         EXPECT_EQ(code, -108);
     }
+    // Sizes whose products pass 32 bits (or 64) are refused before the
+    // controller is asked, instead of wrapping into a small block.
+    RefusingController never(-109);
+    const VRect huge{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+    const auto refused = [&](auto make) {
+        try {
+            make();
+            return false;
+        } catch (int16_t code) {
+            return code == -108;
+        }
+    };
+    EXPECT_TRUE(refused([&] { CTileBuffer t(&never, VRect{0, 0, 70000, 70000}, 8); }));
+    EXPECT_TRUE(refused([&] { CTileBufferPlus t(&never, VRect{0, 0, 70000, 70000}, 8, 1, false); }));
+    EXPECT_TRUE(refused([&] { CTileBufferPlus t(&never, huge, 1 << 30, 1 << 30, true); }));
+    EXPECT_TRUE(refused([&] { CTileBufferPlus t(&never, huge, 1 << 30, 1 << 30, false); }));
+    EXPECT_TRUE(refused([&] { CTileBufferPlus t(&never, VRect{0, 0, 4096, 4096}, 16, 200, false); }));
 }
 
 using ChannelPorts = LayerProcsTest;

@@ -166,7 +166,7 @@ std::optional<Descriptor> runFilter(Host& host, Bundle& b, const Descriptor& d, 
     r.bigDocumentData = &big;
     Handle icc = doc->icc.empty() ? nullptr : newHandle(host, doc->icc, "host");
     r.iCCprofileData = icc;
-    r.iCCprofileSize = int32(doc->icc.size());
+    r.iCCprofileSize = int32(doc->icc.size()) + host.profileSizeSkew;
 
     int16_t result = 0;
     {

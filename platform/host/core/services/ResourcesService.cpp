@@ -10,12 +10,15 @@
 // handle after the others; 'Clen' removes every resource of the type (index
 // 0) or the n-th; 'RdLs' appends the host's handles to the caller's list,
 // from 1 up to the first missing index when the indices are 0, else first to
-// last; 'WrLs' adds a copy of every handle of the list in order; 'RdIC'
+// last; 'WrLs' adds a copy of the list's handles first to last (every one,
+// in order, for 0 to 0); 'RdIC'
 // stores a new handle of the caller's holding the document's profile (or
-// null). The reply's 'Rslt' (enumeration 'TRsl') is 'OK  ', 'NoCd', 'NoPt',
-// 'NoTC' or 'Unkn'. Like the hidden filter it stands for, it runs only on a
+// null). The reply's 'Rslt' (enumeration 'TRsl') is 'OK  ', 'NoCd', 'Unkn'
+// (checked before any key), 'NoPt' (no or a null 'Pntr'; 'Clen' reads none)
+// or 'NoCT' (no 'RsTp', or no 'RsId' where the command needs it). A refused
+// add fails the play: no reply. Like the hidden filter it stands for, it runs only on a
 // target document: without one the play fails (-30900) and leaves no reply.
-// A non-null 'Pntr' must be a live object of the process (ULiveObjects): a
+// 'Pntr' must be a live object of the process (ULiveObjects): a
 // 64-bit variable for 'Cont', 'Read', 'Writ' and 'RdIC', a handle list for
 // 'RdLs' and 'WrLs'; any other address is refused (-50) and nothing is
 // written.
@@ -53,13 +56,12 @@ void* pointerOf(const Item& item)
     return reinterpret_cast<void*>(uintptr_t(raw));
 }
 
-int32_t integerOr(const Descriptor& d, uint32_t key, int32_t fallback)
+CList& handleList(void* address)
 {
-    const Item* item = d.find(key);
-    if (!item)
-        return fallback;
-    const int32_t* v = std::get_if<int32_t>(&item->value);
-    return v ? *v : fallback;
+    CList& list = *static_cast<CList*>(address);
+    if (list.GetItemSize() != sizeof(Handle))
+        throw HostError(kErrParam, "a handle list holds handles");
+    return list;
 }
 
 void readList(Host& host, Document& doc, uint32_t type, CList& list, int32_t first, int32_t last)
@@ -76,19 +78,17 @@ void readList(Host& host, Document& doc, uint32_t type, CList& list, int32_t fir
     }
 }
 
-void writeList(Host& host, Document& doc, uint32_t type, CList& list)
+// Items first to last (the whole list for 0 to 0); the first refused add
+// ends the play, what was added before it stays.
+void writeList(Host& host, Document& doc, uint32_t type, CList& list, int32_t first, int32_t last)
 {
-    if (list.GetItemSize() != sizeof(Handle))
-        throw HostError(kErrParam, "a handle list holds handles");
-    std::vector<std::string> blocks;
-    const int n = list.CountItems();
-    for (int i = 0; i < n; ++i) {
+    if (first == 0 && last == 0)
+        last = list.CountItems() - 1;
+    for (int32_t i = first; i <= last; ++i) {
         Handle h = nullptr;
-        list.GetItem(i, &h);
-        blocks.push_back(handleBytes(host, h, "Resources.WrLs"));
+        if (list.GetItem(i, &h))
+            addResource(host, doc, type, handleBytes(host, h, "Resources.WrLs"));
     }
-    for (std::string& b : blocks)
-        addResource(host, doc, type, std::move(b));
 }
 
 } // namespace
@@ -102,46 +102,50 @@ std::optional<Descriptor> resourcesService(Host& host, const Descriptor& request
     const EnumValue* command = cmd ? std::get_if<EnumValue>(&cmd->value) : nullptr;
     if (!command)
         return answer("NoCd");
-    const Item* pntr = request.find(FourCC("Pntr"));
-    if (!pntr || !std::holds_alternative<double>(pntr->value))
-        return answer("NoPt");
-    const bool listed = command->value == FourCC("RdLs") || command->value == FourCC("WrLs");
-    void* address = pointerOf(*pntr);
-    const bool reaches = listed || command->value == FourCC("Cont") || command->value == FourCC("Read") ||
-                         command->value == FourCC("Writ") || command->value == FourCC("RdIC");
-    if (reaches)
-        address = listed ? liveAddress(uintptr_t(address), ULiveObjects::kHandleList, sizeof(CList), "'Pntr'")
-                         : liveAddress(uintptr_t(address), ULiveObjects::kVariable64, sizeof(Handle), "'Pntr'");
+    const uint32_t c = command->value;
+    const bool listed = c == FourCC("RdLs") || c == FourCC("WrLs");
+    if (!listed && c != FourCC("Cont") && c != FourCC("Read") && c != FourCC("Writ") && c != FourCC("Clen") &&
+        c != FourCC("RdIC"))
+        return answer("Unkn");
+    void* address = nullptr;
+    if (c != FourCC("Clen")) {
+        const Item* pntr = request.find(FourCC("Pntr"));
+        if (!pntr || !std::holds_alternative<double>(pntr->value) || !pointerOf(*pntr))
+            return answer("NoPt");
+        const uintptr_t bits = uintptr_t(pointerOf(*pntr));
+        address = listed ? liveAddress(bits, ULiveObjects::kHandleList, sizeof(CList), "'Pntr'")
+                         : liveAddress(bits, ULiveObjects::kVariable64, sizeof(Handle), "'Pntr'");
+    }
     auto* slot = static_cast<Handle*>(address);
 
-    if (command->value == FourCC("RdIC")) {
-        if (slot)
-            *slot = doc->icc.empty() ? nullptr : newHandle(host, doc->icc, host.caller());
+    if (c == FourCC("RdIC")) {
+        *slot = doc->icc.empty() ? nullptr : newHandle(host, doc->icc, host.caller());
         return answer("OK  ");
     }
     const Item* rstp = request.find(FourCC("RsTp"));
     const int32_t* typeValue = rstp ? std::get_if<int32_t>(&rstp->value) : nullptr;
     if (!typeValue)
-        return answer("NoTC");
+        return answer("NoCT");
     const uint32_t type = uint32_t(*typeValue);
-    const int32_t index = integerOr(request, FourCC("RsId"), 0);
+    const Item* rsid = request.find(FourCC("RsId"));
+    const int32_t* indexValue = rsid ? std::get_if<int32_t>(&rsid->value) : nullptr;
+    if (!indexValue && c != FourCC("Cont") && c != FourCC("Clen"))
+        return answer("NoCT");
+    // The descriptor keeps one 'RsId': both ends of a range are that value.
+    const int32_t index = indexValue ? int32_t(int16_t(*indexValue)) : 0;
 
-    switch (command->value) {
-    case FourCC("Cont"):
-        if (address) {
-            const int64_t count = int64_t(resourcesOf(*doc, type).size());
-            std::memcpy(address, &count, sizeof count);
-        }
+    switch (c) {
+    case FourCC("Cont"): {
+        const int64_t count = int64_t(resourcesOf(*doc, type).size());
+        std::memcpy(address, &count, sizeof count);
         break;
-    case FourCC("Read"):
-        if (slot) {
-            const auto& blocks = resourcesOf(*doc, type);
-            *slot = index >= 1 && size_t(index) <= blocks.size() ? resourceHandle(host, *doc, type, index) : nullptr;
-        }
+    }
+    case FourCC("Read"): {
+        const auto& blocks = resourcesOf(*doc, type);
+        *slot = index >= 1 && size_t(index) <= blocks.size() ? resourceHandle(host, *doc, type, index) : nullptr;
         break;
+    }
     case FourCC("Writ"):
-        if (!slot)
-            return answer("NoPt");
         addResource(host, *doc, type, handleBytes(host, *slot, "Resources.Writ"));
         break;
     case FourCC("Clen"): {
@@ -154,19 +158,11 @@ std::optional<Descriptor> resourcesService(Host& host, const Descriptor& request
         break;
     }
     case FourCC("RdLs"):
-    case FourCC("WrLs"): {
-        if (!address)
-            return answer("NoPt");
-        CList& list = *static_cast<CList*>(address);
-        // One 'RsId' when the caller's descriptor kept only the last of its two.
-        if (command->value == FourCC("RdLs"))
-            readList(host, *doc, type, list, index, index);
-        else
-            writeList(host, *doc, type, list);
+        readList(host, *doc, type, handleList(address), index, index);
         break;
-    }
-    default:
-        return answer("Unkn");
+    case FourCC("WrLs"):
+        writeList(host, *doc, type, handleList(address), index, index);
+        break;
     }
     return answer("OK  ");
 }
