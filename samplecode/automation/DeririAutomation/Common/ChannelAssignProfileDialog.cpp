@@ -6,7 +6,7 @@
 
 ChannelAssignProfileDialog::ChannelAssignProfileDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
                                                        NColoration* coloration, const std::string& message)
-    : ColorationsDialog(dialogs, items), _coloration(coloration), _message(message)
+    : ColorationsDialogFrame(dialogs, items), _coloration(coloration), _message(message)
 {
 }
 
@@ -45,7 +45,7 @@ void ChannelAssignProfileDialog::Notify(qelADMNotifier* notifier)
             End(1);
         }
     }
-    ColorationsDialog::Notify(notifier);
+    ColorationsDialogFrame::Notify(notifier);
 }
 
 void ChannelAssignProfileDialog::Destroy()

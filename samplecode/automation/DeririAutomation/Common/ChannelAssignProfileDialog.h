@@ -9,7 +9,7 @@
 // Items: 1 OK (default), 2 the coloration's name, 4 use the embedded sRGB
 // colours, 11 the caller's message. No cancel item.
 
-#include "ColorationsDialog.h"
+#include "ColorationsDialogFrame.h"
 
 #include <memory>
 #include <string>
@@ -18,7 +18,7 @@ class CheckBoxPane;
 class NColoration;
 class PushButtonPane;
 
-class ChannelAssignProfileDialog : public ColorationsDialog {
+class ChannelAssignProfileDialog : public ColorationsDialogFrame {
 public:
     static constexpr long kResourceID = 16081;
 

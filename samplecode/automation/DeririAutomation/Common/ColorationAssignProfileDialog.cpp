@@ -27,7 +27,7 @@ std::string plain(const NString& text)
 ColorationAssignProfileDialog::ColorationAssignProfileDialog(qelADMDialogSuite5& dialogs,
                                                              qelADMItemSuite& items, NColoration* coloration,
                                                              const std::string& message)
-    : ColorationsDialog(dialogs, items), _coloration(coloration),
+    : ColorationsDialogFrame(dialogs, items), _coloration(coloration),
       _snapshot(coloration ? std::make_unique<NColoration>(*coloration) : nullptr), _message(message)
 {
 }
@@ -159,7 +159,7 @@ void ColorationAssignProfileDialog::Notify(qelADMNotifier* notifier)
             break;
         }
     }
-    ColorationsDialog::Notify(notifier);
+    ColorationsDialogFrame::Notify(notifier);
 }
 
 void ColorationAssignProfileDialog::Destroy()

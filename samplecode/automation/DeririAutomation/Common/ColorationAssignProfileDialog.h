@@ -17,7 +17,7 @@
 // InstallAssignProfileDialogs makes these dialogs (and the channel one,
 // 16081) the verification's dialogs for the process.
 
-#include "ColorationsDialog.h"
+#include "ColorationsDialogFrame.h"
 #include "ColorationsVerify.h"
 
 #include <memory>
@@ -28,7 +28,7 @@ class NColoration;
 class PushButtonPane;
 class RadioButtonPane;
 
-class ColorationAssignProfileDialog : public ColorationsDialog {
+class ColorationAssignProfileDialog : public ColorationsDialogFrame {
 public:
     static constexpr long kResourceID = kAssignColorationProfileDialog;
 

@@ -32,7 +32,7 @@ void offset(ADMRect& r, int dx, int dy)
 
 ColorationEnableChannelsDialog::ColorationEnableChannelsDialog(qelADMDialogSuite5& dialogs,
                                                                qelADMItemSuite& items)
-    : ColorationsDialog(dialogs, items), CBroadcaster(Memory())
+    : ColorationsDialogFrame(dialogs, items), CBroadcaster(Memory())
 {
 }
 
@@ -223,5 +223,5 @@ void ColorationEnableChannelsDialog::Notify(qelADMNotifier* notifier)
             }
         }
     }
-    ColorationsDialog::Notify(notifier);
+    ColorationsDialogFrame::Notify(notifier);
 }

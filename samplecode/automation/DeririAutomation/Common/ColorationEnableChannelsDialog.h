@@ -23,7 +23,7 @@
 // column headings (5 hidden), 9 separator.
 
 #include "CBroadcaster.h"
-#include "ColorationsDialog.h"
+#include "ColorationsDialogFrame.h"
 
 #include <array>
 #include <memory>
@@ -35,7 +35,7 @@ class NColorations;
 class PushButtonPane;
 class StaticTextPane;
 
-class ColorationEnableChannelsDialog : public ColorationsDialog, public CBroadcaster {
+class ColorationEnableChannelsDialog : public ColorationsDialogFrame, public CBroadcaster {
 public:
     static constexpr long kResourceID = 16009;
     static constexpr int kRows = 56;

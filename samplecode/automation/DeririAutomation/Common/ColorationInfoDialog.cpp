@@ -50,7 +50,7 @@ std::string plain(const std::string& path)
 } // namespace
 
 ColorationInfoDialog::ColorationInfoDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
-    : ColorationsDialog(dialogs, items)
+    : ColorationsDialogFrame(dialogs, items)
 {
 }
 
@@ -396,5 +396,5 @@ void ColorationInfoDialog::Notify(qelADMNotifier* notifier)
             break;
         }
     }
-    ColorationsDialog::Notify(notifier);
+    ColorationsDialogFrame::Notify(notifier);
 }

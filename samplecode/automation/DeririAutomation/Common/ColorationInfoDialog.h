@@ -24,7 +24,7 @@
 // "Interface.DialogPosition.IData", the layout path under
 // "IData.LayoutPath" and auto-fill under "IData.AutoFill".
 
-#include "ColorationsDialog.h"
+#include "ColorationsDialogFrame.h"
 #include "qelTypes.h"
 
 #include <functional>
@@ -45,7 +45,7 @@ class ScrollBarVPane;
 class ViewItemPane;
 struct TChannelInfo;
 
-class ColorationInfoDialog : public ColorationsDialog {
+class ColorationInfoDialog : public ColorationsDialogFrame {
 public:
     static constexpr long kResourceID = 16060;
     static constexpr long kAlertLayout = 16011, kAlertExport = 16012, kAlertImport = 16013,

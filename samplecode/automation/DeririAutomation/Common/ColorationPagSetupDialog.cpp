@@ -62,7 +62,7 @@ unsigned char swatchTrack(wxControl* item, qelADMTracker* tracker)
 } // namespace
 
 ColorationPagSetupDialog::ColorationPagSetupDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
-    : ColorationsDialog(dialogs, items), CBroadcaster(Memory()), CListener(Memory())
+    : ColorationsDialogFrame(dialogs, items), CBroadcaster(Memory()), CListener(Memory())
 {
 }
 
@@ -395,5 +395,5 @@ void ColorationPagSetupDialog::Notify(qelADMNotifier* notifier)
             break;
         }
     }
-    ColorationsDialog::Notify(notifier);
+    ColorationsDialogFrame::Notify(notifier);
 }

@@ -26,7 +26,7 @@
 
 #include "CBroadcaster.h"
 #include "CListener.h"
-#include "ColorationsDialog.h"
+#include "ColorationsDialogFrame.h"
 #include "TExportColorationConfig.h"
 #include "TPagSetupDefault.h"
 
@@ -39,7 +39,7 @@ class PopupPane;
 class PushButtonPane;
 class RadioButtonPane;
 
-class ColorationPagSetupDialog : public ColorationsDialog, public CBroadcaster, public CListener {
+class ColorationPagSetupDialog : public ColorationsDialogFrame, public CBroadcaster, public CListener {
 public:
     static constexpr long kResourceID = 16010;
     static constexpr int32_t kMsgPreset = 18201;

@@ -28,7 +28,7 @@ struct ColorationsDuplicateDialog::Preview {
 };
 
 ColorationsDuplicateDialog::ColorationsDuplicateDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
-    : ColorationsDialog(dialogs, items)
+    : ColorationsDialogFrame(dialogs, items)
 {
 }
 
@@ -148,7 +148,7 @@ void ColorationsDuplicateDialog::Notify(qelADMNotifier* notifier)
         else if (id == 9)
             applyToAll = Items().GetBooleanValue(Item(9)) != 0;
     }
-    ColorationsDialog::Notify(notifier);
+    ColorationsDialogFrame::Notify(notifier);
 }
 
 void ColorationsDuplicateDialog::Destroy()

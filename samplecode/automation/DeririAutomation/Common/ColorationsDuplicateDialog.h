@@ -20,7 +20,7 @@
 // drawer. Zoom: the smallest of 1 and the item's width and height over the
 // tile's.
 
-#include "ColorationsDialog.h"
+#include "ColorationsDialogFrame.h"
 #include "TDocumentInfo.h"
 #include "TLayerSrcDesc.h"
 #include "qelRapport.h"
@@ -39,7 +39,7 @@ class NColoration;
 class PreviewPane;
 class PushButtonPane;
 
-class ColorationsDuplicateDialog : public ColorationsDialog {
+class ColorationsDuplicateDialog : public ColorationsDialogFrame {
 public:
     static constexpr long kResourceID = 16028;
     static constexpr long kKeepBoth = 1;

@@ -11,7 +11,7 @@ constexpr int kTitleFont = 5;
 
 ColorationsMessageInfoDialog::ColorationsMessageInfoDialog(qelADMDialogSuite5& dialogs,
                                                            qelADMItemSuite& items)
-    : ColorationsDialog(dialogs, items)
+    : ColorationsDialogFrame(dialogs, items)
 {
 }
 
@@ -64,7 +64,7 @@ void ColorationsMessageInfoDialog::Notify(qelADMNotifier* notifier)
             break;
         }
     }
-    ColorationsDialog::Notify(notifier);
+    ColorationsDialogFrame::Notify(notifier);
 }
 
 ColorationsMessageInfoModal::ColorationsMessageInfoModal(qelADMDialogSuite5& dialogs, qelADMItemSuite& items,

@@ -10,7 +10,7 @@
 // ColorationsMessageInfoModal is the question of ColorationsMessageInfo
 // shown in that dialog: the box's state is what the question stores.
 
-#include "ColorationsDialog.h"
+#include "ColorationsDialogFrame.h"
 #include "ColorationsMessageInfo.h"
 
 #include <memory>
@@ -19,7 +19,7 @@
 class CheckBoxPane;
 class PushButtonPane;
 
-class ColorationsMessageInfoDialog : public ColorationsDialog {
+class ColorationsMessageInfoDialog : public ColorationsDialogFrame {
 public:
     ColorationsMessageInfoDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items);
     ~ColorationsMessageInfoDialog() override;

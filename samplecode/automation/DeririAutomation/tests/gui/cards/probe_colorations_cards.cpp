@@ -123,7 +123,7 @@ std::string text(PIActionDescriptor in, uint32_t key)
 
 class Recorder : public CListener {
 public:
-    Recorder() : CListener(ColorationsDialog::Memory()) {}
+    Recorder() : CListener(ColorationsDialogFrame::Memory()) {}
     void ListenToMessage(int32_t message, void*) override
     {
         messages += (messages.empty() ? "" : " ") + std::to_string(message);
@@ -248,9 +248,9 @@ Outcome runEnable(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite
 std::string fieldsFrom(const std::string& layoutPath, NColoration* coloration, CDataContainer* userDoc,
                        CDataContainer* userSys)
 {
-    CLayout layout(ColorationsDialog::Memory(), nullptr);
+    CLayout layout(ColorationsDialogFrame::Memory(), nullptr);
     if (layoutPath.empty() ||
-        ULayoutFile::ReadFile(ColorationsDialog::Memory(), &layout, layoutPath.c_str()) != 0)
+        ULayoutFile::ReadFile(ColorationsDialogFrame::Memory(), &layout, layoutPath.c_str()) != 0)
         return "";
     CLayoutFillFromNInformation filler;
     filler.SetDataContainer(coloration);
@@ -333,7 +333,7 @@ Outcome runInfo(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& 
         return int(wxID_OK);
     });
 
-    CDataContainer userDoc(ColorationsDialog::Memory()), userSys(ColorationsDialog::Memory());
+    CDataContainer userDoc(ColorationsDialogFrame::Memory()), userSys(ColorationsDialogFrame::Memory());
     int made = 0;
     ColorationInfoDialog dialog(dialogs, items);
     dialog.colorations = &document;
