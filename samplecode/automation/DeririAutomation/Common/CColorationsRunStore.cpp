@@ -236,7 +236,7 @@ void CColorationsRun::_storeLocalColorations()
         const fs::path file(coloration->LoadPath().Data(kUTF8));
         std::error_code error;
         if (!coloration->LoadPath().Empty() && fs::is_regular_file(fs::symlink_status(file, error))) {
-            if (insideFolder(file, plain(sLocalFolderFullPath)) || insideFolder(file, target)) {
+            if (insideFolder(file, plain(sLocalFolderFullPath))) {
                 if (!fs::remove(file, error) || error)
                     AddLogMessage(NString("Coloration file not removed: " + file.string(), kUTF8));
             } else {

@@ -258,14 +258,16 @@ TEST_F(StoreResults, FailedSavesStayEmbeddedWithOneAlert)
         run.mWorking->PushBack(named("...", "Local"), false);
         run.mWorking->PushBack(named(".", "Local"), false);
         run.mWorking->PushBack(named("Fine", "Local"), false);
+        run.mWorking->PushBack(named("../Escape", "Local"), false);
         return 0;
     };
     ASSERT_EQ(run.Execute(), 0);
     EXPECT_EQ(run.alerts, std::vector<int16_t>{16935});
     EXPECT_EQ(xmlNames(), (std::vector<std::string>{"...|Embeded", ".|Embeded"}));
     EXPECT_TRUE(fs::exists(local / "Fine.XCM"));
-    // Nothing lands outside the folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 1);
+    // A name with a path in it stays one file inside the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 2);
+    EXPECT_FALSE(fs::exists(dir().path() / "Escape.XCM"));
 }
 
 TEST_F(StoreResults, TheAutomaticSaveOnlyWhenSomethingChangedOrUpdating)
