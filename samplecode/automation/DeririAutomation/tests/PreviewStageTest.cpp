@@ -17,9 +17,12 @@
 #include "CPIPreviewComponentCTNR.h"
 #include "CPIRectComponent.h"
 #include "CStPrefFileXML.h"
+#include "ColorationsResourceImage.h"
 #include "HostFixture.h"
 #include "ItemADMPane.h"
 #include "NColorations.h"
+
+#include <cairo.h>
 
 #include <filesystem>
 #include <fstream>
@@ -227,6 +230,34 @@ TEST_F(PreviewStage, TheBuiltInLayoutIsWrittenByteForByteAndLoadedEvenWhenTheWri
     };
     withFile.Execute();
     EXPECT_FALSE(fs::exists(vendor / "Channel extended.lyt"));
+}
+
+TEST_F(PreviewStage, BundlePicturesArePNGOnlyAndScaleByTheirFactor)
+{
+    // No picture of another type, nor one the plug-in does not have.
+    EXPECT_EQ(resourceimage::LoadResourceImage(nullptr, "PadlockClose_darkGray", "jpg"), nullptr);
+    EXPECT_EQ(resourceimage::LoadResourceImage(nullptr, "Missing", "PNG"), nullptr);
+
+    cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+    cairo_t* cr = cairo_create(icon);
+    cairo_set_source_rgba(cr, 0, 0, 1, 0.5);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_t* doubled = resourceimage::ScaleResourceImage(icon, 2.0);
+    ASSERT_NE(doubled, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_width(doubled), 32);
+    EXPECT_EQ(cairo_image_surface_get_height(doubled), 32);
+    EXPECT_EQ(cairo_image_surface_get_format(doubled), CAIRO_FORMAT_ARGB32);
+    // Premultiplied half-transparent blue stays so in the middle.
+    cairo_surface_flush(doubled);
+    const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(doubled) +
+                                                       16 * cairo_image_surface_get_stride(doubled)) +
+                     16;
+    EXPECT_NEAR(double(*px >> 24), 128, 1);
+    EXPECT_NEAR(double(*px & 0xFF), 128, 1);
+    EXPECT_EQ(resourceimage::ScaleResourceImage(icon, 0.01), nullptr);
+    resourceimage::ReleaseResourceImage(doubled);
+    resourceimage::ReleaseResourceImage(icon);
 }
 
 } // namespace
