@@ -4,7 +4,7 @@
 #include "ChannelColorItems.h"
 #include "ChannelColorServices.h"
 #include "ColorPixel.h"
-#include "ColorationsDialog.h"
+#include "ColorationsDialogFrame.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
 #include "NColorations.h"
@@ -18,7 +18,7 @@
 #include <algorithm>
 
 ChannelChangeColor::ChannelChangeColor()
-    : CBroadcaster(ColorationsDialog::Memory()), CListener(ColorationsDialog::Memory())
+    : CBroadcaster(ColorationsDialogFrame::Memory()), CListener(ColorationsDialogFrame::Memory())
 {
 }
 
@@ -127,7 +127,7 @@ bool ChannelChangeColor::ChangeChannelColor(const float* colour, int16_t space, 
     return true;
 }
 
-ChannelChangeTexture::ChannelChangeTexture() : CBroadcaster(ColorationsDialog::Memory()) {}
+ChannelChangeTexture::ChannelChangeTexture() : CBroadcaster(ColorationsDialogFrame::Memory()) {}
 
 ChannelChangeTexture::~ChannelChangeTexture() = default;
 

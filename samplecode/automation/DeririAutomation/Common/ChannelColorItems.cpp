@@ -128,7 +128,7 @@ void textureDrawProc(wxControl* item, NDrawer* drawer)
     if (path.empty()) {
         qelADMDrawerSuite5 drawers;
         const ADMRect frame{0, 0, int16(h), int16(w)};
-        drawers.SetRGBColor(drawer, *GlobalsADMItem::ColorPart(ColorationsDialog::kSeparatorColorPart));
+        drawers.SetRGBColor(drawer, *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kSeparatorColorPart));
         drawers.DrawRect(drawer, frame, 1, 0);
         const std::string none = dialog->PluginString(ChannelColorItems::kNoTextureString);
         drawers.DrawTextCentered(drawer, none.c_str(), frame);

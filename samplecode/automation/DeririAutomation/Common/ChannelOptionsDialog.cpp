@@ -56,7 +56,7 @@ public:
         for (int id : ids)
             AddID(id);
         AddID(title);
-        const ADMRGBColor back = *GlobalsADMItem::ColorPart(ColorationsDialog::kBackColorPart);
+        const ADMRGBColor back = *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kBackColorPart);
         for (int id : rightAligned) {
             AddID(id);
             if (wxControl* item = ItemOf(id)) {
@@ -105,7 +105,7 @@ constexpr int kEntryUnitCodes[7] = {5, 6, 3, 0, 1, 7, 9};
 } // namespace
 
 ChannelOptionsDialog::ChannelOptionsDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
-    : ColorationsDialog(dialogs, items), CBroadcaster(Memory()), CListener(Memory())
+    : ColorationsDialogFrame(dialogs, items), CBroadcaster(Memory()), CListener(Memory())
 {
 }
 
@@ -835,7 +835,7 @@ void ChannelOptionsDialog::Notify(qelADMNotifier* notifier)
             break;
         }
     }
-    ColorationsDialog::Notify(notifier);
+    ColorationsDialogFrame::Notify(notifier);
 }
 
 void ChannelOptionsDialog::SpectroReadStartTimer()

@@ -26,7 +26,7 @@
 
 #include "CBroadcaster.h"
 #include "CListener.h"
-#include "ColorationsDialog.h"
+#include "ColorationsDialogFrame.h"
 #include "NString.h"
 #include "TChannelInfo.h"
 #include "qelTypes.h"
@@ -49,7 +49,7 @@ class SliderPane;
 class TabPane;
 class wxTimer;
 
-class ChannelOptionsDialog : public ColorationsDialog, public CBroadcaster, public CListener {
+class ChannelOptionsDialog : public ColorationsDialogFrame, public CBroadcaster, public CListener {
 public:
     static constexpr long kResourceID = 16020;
     static constexpr long kHSLResourceID = 16025;

@@ -25,7 +25,7 @@ constexpr Channel kLightness{5, 8, -100, 100};
 } // namespace
 
 ColorationHSLDialog::ColorationHSLDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
-    : ColorationsDialog(dialogs, items), CBroadcaster(Memory())
+    : ColorationsDialogFrame(dialogs, items), CBroadcaster(Memory())
 {
 }
 
@@ -216,5 +216,5 @@ void ColorationHSLDialog::Notify(qelADMNotifier* notifier)
             break;
         }
     }
-    ColorationsDialog::Notify(notifier);
+    ColorationsDialogFrame::Notify(notifier);
 }

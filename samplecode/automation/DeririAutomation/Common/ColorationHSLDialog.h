@@ -19,7 +19,7 @@
 // dragged), 15 all items, 16 preview, 1 OK, 2 Cancel.
 
 #include "CBroadcaster.h"
-#include "ColorationsDialog.h"
+#include "ColorationsDialogFrame.h"
 
 #include <array>
 #include <memory>
@@ -30,7 +30,7 @@ class NColorationItem;
 class PushButtonPane;
 class SliderPane;
 
-class ColorationHSLDialog : public ColorationsDialog, public CBroadcaster {
+class ColorationHSLDialog : public ColorationsDialogFrame, public CBroadcaster {
 public:
     static constexpr long kResourceID = 16025;
     static constexpr int kSelectionSize = 56;

@@ -121,7 +121,7 @@ std::string text(PIActionDescriptor in, uint32_t key)
 
 class Recorder : public CListener {
 public:
-    Recorder() : CListener(ColorationsDialog::Memory()) {}
+    Recorder() : CListener(ColorationsDialogFrame::Memory()) {}
     void ListenToMessage(int32_t message, void* data) override
     {
         messages += (messages.empty() ? "" : " ") + std::to_string(message);
@@ -134,8 +134,8 @@ public:
 // The ids of the items whose colours are not the skin's text and background.
 std::string unskinned(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, wxDialog* dialog)
 {
-    const ADMRGBColor text = *GlobalsADMItem::ColorPart(ColorationsDialog::kTextColorPart);
-    const ADMRGBColor back = *GlobalsADMItem::ColorPart(ColorationsDialog::kBackColorPart);
+    const ADMRGBColor text = *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kTextColorPart);
+    const ADMRGBColor back = *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kBackColorPart);
     const auto same = [](const ADMRGBColor& a, const ADMRGBColor& b) {
         return (a.red >> 8) == (b.red >> 8) && (a.green >> 8) == (b.green >> 8) &&
                (a.blue >> 8) == (b.blue >> 8);

@@ -1,6 +1,6 @@
 #pragma once
 
-// ColorationsDialog: the frame every dialog of the colorations plug-in is
+// ColorationsDialogFrame: the frame every dialog of the colorations plug-in is
 // built on. Over the SDK's dialog wrapper it gives the common look (font 2
 // on every item; the skin's text colour, part 29, and background, part 1,
 // on every item but the text edits, which keep the system's colours; the
@@ -36,15 +36,15 @@ class CBroadcaster;
 class CListener;
 class CMemoryController;
 
-class ColorationsDialog : public BaseADMDialog {
+class ColorationsDialogFrame : public BaseADMDialog {
 public:
     static constexpr int kTextColorPart = 29;
     static constexpr int kBackColorPart = 1;
     static constexpr int kSeparatorColorPart = 11;
     static constexpr long kCloseBoxCode = 5101;
 
-    ColorationsDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items);
-    ~ColorationsDialog() override;
+    ColorationsDialogFrame(qelADMDialogSuite5& dialogs, qelADMItemSuite& items);
+    ~ColorationsDialogFrame() override;
 
     // The caller's run: Modal with the plug-in, the resource id and the
     // dialog it opens over (null for a top-level dialog); the end code.

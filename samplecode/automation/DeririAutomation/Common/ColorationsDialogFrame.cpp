@@ -1,4 +1,4 @@
-#include "ColorationsDialog.h"
+#include "ColorationsDialogFrame.h"
 
 #include "CBroadcaster.h"
 #include "CListener.h"
@@ -17,53 +17,53 @@
 namespace {
 // The frames by their dialogs, for the notify procedure, which knows its
 // dialog only.
-std::map<wxDialog*, ColorationsDialog*>& frames()
+std::map<wxDialog*, ColorationsDialogFrame*>& frames()
 {
-    static std::map<wxDialog*, ColorationsDialog*> all;
+    static std::map<wxDialog*, ColorationsDialogFrame*> all;
     return all;
 }
 } // namespace
 
-ColorationsDialog::ColorationsDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
+ColorationsDialogFrame::ColorationsDialogFrame(qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
     : BaseADMDialog(dialogs), _items(items)
 {
 }
 
-ColorationsDialog::~ColorationsDialog()
+ColorationsDialogFrame::~ColorationsDialogFrame()
 {
     for (auto it = frames().begin(); it != frames().end();)
         it = it->second == this ? frames().erase(it) : std::next(it);
 }
 
-CMemoryController* ColorationsDialog::Memory()
+CMemoryController* ColorationsDialogFrame::Memory()
 {
     return ItemPane::MemoryController();
 }
 
-long ColorationsDialog::Run(SPPluginRef plugin, long resourceID, wxDialog* parent)
+long ColorationsDialogFrame::Run(SPPluginRef plugin, long resourceID, wxDialog* parent)
 {
     _plugin = plugin;
     return Modal(plugin, nullptr, resourceID, 0, parent);
 }
 
-void ColorationsDialog::Notify(qelADMNotifier*) {}
+void ColorationsDialogFrame::Notify(qelADMNotifier*) {}
 
-bool ColorationsDialog::IsNotifier(const qelADMNotifier* notifier, const char* type)
+bool ColorationsDialogFrame::IsNotifier(const qelADMNotifier* notifier, const char* type)
 {
     return notifier && notifier->type && std::strcmp(notifier->type, type) == 0;
 }
 
-wxControl* ColorationsDialog::Item(long id)
+wxControl* ColorationsDialogFrame::Item(long id)
 {
     return Suite().GetItem(GetDialogRef(), id);
 }
 
-long ColorationsDialog::ItemID(wxControl* item)
+long ColorationsDialogFrame::ItemID(wxControl* item)
 {
     return item ? _items.GetID(item) : 0;
 }
 
-std::string ColorationsDialog::String(long id)
+std::string ColorationsDialogFrame::String(long id)
 {
     char text[1024] = {0};
     qelADMBasicSuite4::GetIndexString(_plugin ? _plugin : Suite().GetPluginRef(GetDialogRef()), int32(id), 1,
@@ -71,12 +71,12 @@ std::string ColorationsDialog::String(long id)
     return text;
 }
 
-bool ColorationsDialog::End(long code)
+bool ColorationsDialogFrame::End(long code)
 {
     return Suite().EndModal(GetDialogRef(), code, code == 1 ? 0 : 1);
 }
 
-void ColorationsDialog::Rebroadcast(CBroadcaster& broadcaster, CListener& listener, int32_t message,
+void ColorationsDialogFrame::Rebroadcast(CBroadcaster& broadcaster, CListener& listener, int32_t message,
                                     void* data)
 {
     const bool was = listener.IsListening();
@@ -86,7 +86,7 @@ void ColorationsDialog::Rebroadcast(CBroadcaster& broadcaster, CListener& listen
         listener.StartListening();
 }
 
-void ColorationsDialog::FrameInit(const FrameOptions& options)
+void ColorationsDialogFrame::FrameInit(const FrameOptions& options)
 {
     qelADMDialogSuite5& dialogs = Suite();
     wxDialog* dialog = GetDialogRef();
@@ -133,7 +133,7 @@ void ColorationsDialog::FrameInit(const FrameOptions& options)
     dialogs.SetNotifyProc(dialog, notifyProc);
 }
 
-void ColorationsDialog::FrameDestroy()
+void ColorationsDialogFrame::FrameDestroy()
 {
     wxDialog* dialog = GetDialogRef();
     if (_positionKey && dialog)
@@ -141,7 +141,7 @@ void ColorationsDialog::FrameDestroy()
     frames().erase(dialog);
 }
 
-void ColorationsDialog::notifyProc(wxDialog* dialog, qelADMNotifier* notifier)
+void ColorationsDialogFrame::notifyProc(wxDialog* dialog, qelADMNotifier* notifier)
 {
     auto it = frames().find(dialog);
     if (it != frames().end())
@@ -198,7 +198,7 @@ void SetTextTitleGroupStyleWithSeparator(qelADMItemSuite& items, wxControl* titl
     const int left = t.GetRight() + 1;
     separator->SetSize(left, s.GetTop(), std::max(0, s.GetRight() + 1 - left), s.GetHeight());
     items.SetItemBackgroundColour(separator,
-                                  *GlobalsADMItem::ColorPart(ColorationsDialog::kSeparatorColorPart));
+                                  *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kSeparatorColorPart));
 }
 
 void SetTextRightCrop(qelADMItemSuite& items, wxControl* item, const std::string& text)
