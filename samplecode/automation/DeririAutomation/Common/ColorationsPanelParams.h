@@ -1,0 +1,47 @@
+#pragma once
+
+// What the main colorations dialog hands its groups for their panes: a list
+// pane's item with its container, layout and fill data, and a picture
+// button's item with its three picture ids (normal, pressed, disabled) and
+// user data. Picture ids are resource ids of the plug-in, before the skin's
+// offset; items are the dialog's own (not owned).
+
+#include "GroupPane.h"
+#include "PreviewGroups.h"
+#include "qelADMItem.h"
+
+class CContainerMarked;
+class CLayout;
+class CLayoutFillData;
+class CMemoryController;
+
+struct TViewContainerParams {
+    IADMItem item = nullptr;
+    CMemoryController* controller = nullptr;
+    CContainerMarked* container = nullptr;
+    CLayout* layout = nullptr;
+    CLayoutFillData* fill = nullptr;
+    void* userData = nullptr;
+};
+
+// The push and menu buttons take the same record as the zoom popup.
+using TPictureButtonParams = TPictureMenuButtonParams;
+
+// The disclosure triangle: its item, its first state and its four flags.
+struct TDisclosureParams {
+    IADMItem item = nullptr;
+    int state = 0;
+    int flags[4] = {0, 0, 0, 0};
+    void* userData = nullptr;
+};
+
+// A group that goes before its members (the dialog's groups hold each
+// other) leaves them without a group, so that none asks it for the target
+// afterwards.
+inline void ReleaseMembers(GroupPane& group)
+{
+    for (int i = 0; i < group.CountMembers(); ++i)
+        if (ItemPane* member = group.Member(i); member && member->GetGroup() == &group)
+            member->SetGroup(nullptr);
+    group.DisposeGroupPane();
+}
