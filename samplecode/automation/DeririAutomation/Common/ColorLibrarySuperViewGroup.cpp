@@ -79,3 +79,38 @@ int16_t ColorLibrarySuperViewGroup::ImportLibrariesXML(NXMLDocument*, void*, con
 {
     return kImportUnavailable;
 }
+
+void ColorLibrarySuperViewGroup::DoInflate(int dw, int dh)
+{
+    Rect bounds{};
+    GetBounds(&bounds);
+    const int width = bounds.right - bounds.left, wanted = width - mOwedWidth + dw;
+    const int floor = std::min(width, GetMinWidth());
+    const int real = std::max(wanted, floor);
+    mOwedWidth = real - wanted;
+    dw = real - width;
+    Rect stretch{};
+    mList->GetBounds(&stretch);
+    InflateAnchored(
+        *this, Items(), [this](int id) { return ItemOf(id); }, stretch, dw, dh);
+}
+
+void ColorLibrarySuperViewGroup::DoSize(int width, int height)
+{
+    Rect b{};
+    GetBounds(&b);
+    DoInflate(width - (b.right - b.left), height - (b.bottom - b.top));
+}
+
+void ColorLibrarySuperViewGroup::DoMove(int x, int y)
+{
+    Rect b{};
+    GetBounds(&b);
+    DoOffset(x - b.left, y - b.top);
+}
+
+void ColorLibrarySuperViewGroup::AdjustSize(int* width, int*, int, int)
+{
+    if (width && *width < GetMinWidth())
+        *width = 0;
+}

@@ -44,6 +44,16 @@ public:
                                IADMItem lockIcon, std::vector<std::string> texts, IADMItem layoutText);
     ~ColorLibrarySuperViewGroup() override;
 
+    // The list stretches; what lies right of it or below it moves. The
+    // group never gets narrower than its minimum width: a divider that
+    // takes more (to hide the library) is owed the rest, paid back first
+    // when the library grows again.
+    void DoInflate(int dw, int dh) override;
+    // A width below the minimum hides the group (0).
+    void AdjustSize(int* width, int* height, int maxWidth, int maxHeight) override;
+    void DoSize(int width, int height) override;
+    void DoMove(int x, int y) override;
+
     ViewContainerPaneDD* GetListPane() { return mList.get(); }
     IADMItem GetFindText() const { return mFindText; }
     ItemADMPane* GetFindColorButton() { return mFindColor.get(); }
@@ -68,4 +78,5 @@ private:
     int mColumns = 1;
     int mViewMinWidth = 0;
     int mAreaWidth = 0, mAreaHeight = 0;
+    int mOwedWidth = 0; // how much narrower the group is asked to be than it is
 };

@@ -38,8 +38,8 @@ ColorationsEditGroup::ColorationsEditGroup(
     NColorations* /*colorations*/, CColorationSettingsFolder* /*settingsFolder*/, uint64_t /*folderFlags*/,
     double /*resolution*/, double /*width*/, double /*height*/, const qelTypes::TVRapportInfo& rapport,
     int32_t previewMode)
-    : GroupPane(items, dialog, frameID), mExportConfig(exportConfig), mRapport(rapport),
-      mPreviewMode(previewMode)
+    : GroupPane(items, dialog, frameID), mViewGroup(viewGroup), mExportConfig(exportConfig),
+      mRapport(rapport), mPreviewMode(previewMode)
 {
     for (int id : {bannerID, versionID, okID, cancelID, titleID, swatchFrameID, valuesFrameID})
         AddID(id);
@@ -85,4 +85,29 @@ void ColorationsEditGroup::RunPreferences()
         return;
     mPreviewMode = mode;
     mPreferences->BroadcastMessage(kMsgPreviewMode, &mode);
+}
+
+void ColorationsEditGroup::DoInflate(int dw, int dh)
+{
+    Rect stretch{};
+    if (mViewGroup)
+        mViewGroup->GetListPane()->GetBounds(&stretch);
+    else
+        GetBounds(&stretch);
+    InflateAnchored(
+        *this, Items(), [this](int id) { return ItemOf(id); }, stretch, dw, dh);
+}
+
+void ColorationsEditGroup::DoSize(int width, int height)
+{
+    Rect b{};
+    GetBounds(&b);
+    DoInflate(width - (b.right - b.left), height - (b.bottom - b.top));
+}
+
+void ColorationsEditGroup::DoMove(int x, int y)
+{
+    Rect b{};
+    GetBounds(&b);
+    DoOffset(x - b.left, y - b.top);
 }

@@ -52,6 +52,11 @@ public:
                          int32_t previewMode);
     ~ColorationsEditGroup() override;
 
+    // The list stretches; what lies right of it or below it moves.
+    void DoInflate(int dw, int dh) override;
+    void DoSize(int width, int height) override;
+    void DoMove(int x, int y) override;
+
     IconPushButtonPane* GetShowLibraryButton() { return mShowLibrary.get(); }
     IconPushButtonPane* GetPageSetupButton() { return mPageSetup.get(); }
     IconPushButtonPane* GetPreferencesButton() { return mPreferences.get(); }
@@ -66,6 +71,7 @@ private:
     void RunPreferences();
 
     std::unique_ptr<IconPushButtonPane> mShowLibrary, mPageSetup, mPreferences, mCard;
+    ColorationsViewGroup* mViewGroup = nullptr;
     TExportColorationConfig* mExportConfig = nullptr;
     qelTypes::TVRapportInfo mRapport{};
     int32_t mPreviewMode = 0;

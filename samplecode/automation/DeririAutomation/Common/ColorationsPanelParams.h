@@ -10,6 +10,8 @@
 #include "PreviewGroups.h"
 #include "qelADMItem.h"
 
+#include <functional>
+
 class CContainerMarked;
 class CLayout;
 class CLayoutFillData;
@@ -35,13 +37,23 @@ struct TDisclosureParams {
     void* userData = nullptr;
 };
 
-// A group that goes before its members (the dialog's groups hold each
-// other) leaves them without a group, so that none asks it for the target
-// afterwards.
+// A group that goes leaves the group that holds it and leaves its members
+// without a group (the dialog's groups hold each other and go in any
+// order), so that none asks a freed group for the target afterwards.
 inline void ReleaseMembers(GroupPane& group)
 {
+    if (auto* outer = static_cast<GroupPane*>(group.GetGroup()))
+        outer->RemoveItem(&group);
     for (int i = 0; i < group.CountMembers(); ++i)
         if (ItemPane* member = group.Member(i); member && member->GetGroup() == &group)
             member->SetGroup(nullptr);
     group.DisposeGroupPane();
 }
+
+// Resizing a group around its stretching pane, each axis apart: what spans
+// the stretching rectangle grows with it, what lies beyond its right or
+// bottom edge (by its centre) moves with that edge, the rest stays (members
+// through their own offset and inflate, plain items and the frame through
+// the suite).
+void InflateAnchored(GroupPane& group, qelADMItemSuite& items, const std::function<wxControl*(int)>& itemOf,
+                     const Rect& stretch, int dw, int dh);

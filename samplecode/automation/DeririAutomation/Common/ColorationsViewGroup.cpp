@@ -64,3 +64,25 @@ ColorationsViewGroup::~ColorationsViewGroup()
 {
     ReleaseMembers(*this);
 }
+
+void ColorationsViewGroup::DoInflate(int dw, int dh)
+{
+    Rect stretch{};
+    mList->GetBounds(&stretch);
+    InflateAnchored(
+        *this, Items(), [this](int id) { return ItemOf(id); }, stretch, dw, dh);
+}
+
+void ColorationsViewGroup::DoSize(int width, int height)
+{
+    Rect b{};
+    GetBounds(&b);
+    DoInflate(width - (b.right - b.left), height - (b.bottom - b.top));
+}
+
+void ColorationsViewGroup::DoMove(int x, int y)
+{
+    Rect b{};
+    GetBounds(&b);
+    DoOffset(x - b.left, y - b.top);
+}

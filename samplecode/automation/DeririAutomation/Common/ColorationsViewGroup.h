@@ -66,6 +66,11 @@ public:
                          TColorationsViewData data);
     ~ColorationsViewGroup() override;
 
+    // The list stretches; what lies right of it or below it moves.
+    void DoInflate(int dw, int dh) override;
+    void DoSize(int width, int height) override;
+    void DoMove(int x, int y) override;
+
     ColorationsViewContainerPane* GetListPane() { return mList.get(); }
     IconPushButtonPane* GetPlayButton() { return mPlay.get(); }
     IconPushButtonPane* GetNewButton() { return mNew.get(); }

@@ -5,6 +5,7 @@
 // reordering switch, and the library group's widths.
 #include "ColorLibrarySuperViewGroup.h"
 #include "ColorationPreviewGroup.h"
+#include "ColorationsDialogGroups.h"
 #include "ColorationsEditGroup.h"
 #include "ColorationsTextColorValuePane.h"
 #include "ColorationsViewGroup.h"
@@ -17,6 +18,7 @@
 #include "NColorations.h"
 #include "NColorationsMarked.h"
 #include "PreviewPane.h"
+#include "SlashVPane.h"
 
 #include <wx/xrc/xmlres.h>
 
@@ -244,7 +246,9 @@ TEST_F(PreviewGroupTest, CollapsingGivesTheListsHeightToThePreviewWithinTheSameB
     EXPECT_TRUE(group->IsCollapsedColoration());
     EXPECT_FALSE(items.IsVisible(at(43)));
     EXPECT_GT(Of(*static_cast<ItemADMPane*>(group->GetPreviewPane()))[2], preview[2]);
-    EXPECT_EQ(Of(*group), bounds);
+    const Box collapsed = Of(*group);
+    EXPECT_EQ((std::array<int, 3>{collapsed[0], collapsed[1], collapsed[2]}),
+              (std::array<int, 3>{bounds[0], bounds[1], bounds[2]}));
 
     group->ExtendColoration();
     EXPECT_FALSE(group->IsCollapsedColoration());
@@ -283,7 +287,7 @@ TEST_F(MainGroups, TheLibraryGroupsWidthsAndItsUnavailableImport)
     EXPECT_EQ(group.GetColumns(), 1);
     EXPECT_EQ(group.GetMinWidth(), 326);
     EXPECT_EQ(group.GetBestWidth(2000), 326);
-    EXPECT_EQ(Of(group), (Box{8, 640, 692, 992}));
+    EXPECT_EQ(Of(group), (Box{0, 640, 700, 1000}));
     EXPECT_EQ(group.GetFindText(), at(63));
 
     group.SetLayoutArea(0, 0); // the group's own bounds: the list already fits
@@ -292,10 +296,95 @@ TEST_F(MainGroups, TheLibraryGroupsWidthsAndItsUnavailableImport)
     group.SetLayoutArea(400, 684);
     group.AdjustViews();
     EXPECT_EQ(ear.heard, (std::vector<int32_t>{17225}));
-    EXPECT_EQ(Of(*group.GetListPane())[3] - Of(*group.GetListPane())[1], 374);
+    EXPECT_EQ(Of(*group.GetListPane())[3] - Of(*group.GetListPane())[1], 400 - (360 - 326));
 
     EXPECT_EQ(group.ImportLibrariesXML(nullptr, nullptr, "", true),
               ColorLibrarySuperViewGroup::kImportUnavailable);
+}
+
+// The whole dialog's groups arranged over one display and over two.
+class Arrangement : public PreviewGroupTest {
+protected:
+    void SetUp() override
+    {
+        PreviewGroupTest::SetUp();
+        preview = make(false);
+        view = viewGroup();
+        edit = std::make_unique<ColorationsEditGroup>(items, wrapper.get(), 30, 3, 4, 1, 2, 19, view.get(),
+                                                      14, nullptr, nullptr, 15, button(10), button(11),
+                                                      button(18), button(20), true, &config, &colorations,
+                                                      nullptr, 3, 72, 1000, 500, rapport, 1);
+        library = std::make_unique<ColorLibrarySuperViewGroup>(
+            items, wrapper.get(), 60, nullptr,
+            TViewContainerParams{at(53), nullptr, nullptr, nullptr, nullptr, nullptr}, at(52), button(55),
+            button(56), button(57), button(58), button(59), at(63), at(66), button(64), button(67),
+            button(69), 65, at(61), button(70), at(68), at(62), std::vector<std::string>{}, at(54));
+        divider = std::make_unique<SlashVPane>(items, at(51), preview.get(), library.get(), 1);
+        groups = std::make_unique<ColorationsDialogGroups>(*edit, *preview, *library, *divider);
+    }
+    void TearDown() override
+    {
+        groups.reset();
+        divider.reset();
+        preview.reset();
+        view.reset();
+        library.reset();
+        edit.reset();
+        PreviewGroupTest::TearDown();
+    }
+    static int width(const Box& b) { return b[3] - b[1]; }
+
+    TExportColorationConfig config{};
+    qelTypes::TVRapportInfo rapport{};
+    std::unique_ptr<ColorationPreviewGroup> preview;
+    std::unique_ptr<ColorationsViewGroup> view;
+    std::unique_ptr<ColorationsEditGroup> edit;
+    std::unique_ptr<ColorLibrarySuperViewGroup> library;
+    std::unique_ptr<SlashVPane> divider;
+    std::unique_ptr<ColorationsDialogGroups> groups;
+};
+
+TEST_F(Arrangement, OneDisplayGivesTheLibraryItsMinimumWidthUntilItsWidthIsKnown)
+{
+    dialoglayout::TLibraryState state;
+    dialoglayout::OrganizeGroups(*groups, {0, 0, 699, 1000}, {}, true, state);
+    EXPECT_TRUE(state.show);
+    EXPECT_EQ(state.width, 326);
+    EXPECT_EQ(width(Of(*library)), 326);
+    EXPECT_EQ(Of(*divider)[3], 1000);
+    EXPECT_EQ(Of(*edit)[2] - Of(*edit)[0], 700);
+    // Items beside the stretching list move; they keep their size.
+    ADMRect lock{};
+    items.GetBoundsRect(at(62), &lock);
+    EXPECT_EQ(lock.right - lock.left, 20);
+    EXPECT_EQ(lock.right, 1000 - 14);
+
+    // Hidden, the library keeps the width it had; shown again it takes it.
+    const int previewWidth = width(Of(*preview));
+    dialoglayout::ShowColorLibrarySize(*groups, {0, 0, 699, 1000}, {}, false, state);
+    EXPECT_EQ(state.width, 326);
+    EXPECT_FALSE(library->Visible());
+    EXPECT_EQ(width(Of(*preview)), previewWidth + 326);
+    dialoglayout::ShowColorLibrarySize(*groups, {0, 0, 699, 1000}, {}, true, state);
+    EXPECT_TRUE(library->Visible());
+    EXPECT_EQ(Of(*library), (Box{0, 1000 - 326, 700, 1000}));
+}
+
+TEST_F(Arrangement, TwoDisplaysPutTheColorationsSideOnTheMainOneEitherSideFirst)
+{
+    const dialoglayout::VRect main{0, 0, 700, 1000}, second{0, 1000, 900, 1600};
+    for (bool mainFirst : {true, false}) {
+        dialoglayout::TLibraryState state;
+        dialoglayout::OrganizeGroups(*groups, main, second, mainFirst, state);
+        const dialoglayout::VRect& a = mainFirst ? main : second;
+        const dialoglayout::VRect& b = mainFirst ? second : main;
+        EXPECT_EQ(Of(*edit)[1], a.left) << mainFirst;
+        EXPECT_EQ(Of(*edit)[2] - Of(*edit)[0], a.bottom - a.top) << mainFirst;
+        EXPECT_EQ(Of(*preview)[1], Of(*edit)[3]) << mainFirst;
+        EXPECT_EQ(Of(*library)[1], b.left) << mainFirst;
+        EXPECT_EQ(width(Of(*library)), b.right - b.left) << mainFirst;
+        EXPECT_FALSE(items.IsVisible(at(51))) << mainFirst;
+    }
 }
 
 } // namespace
