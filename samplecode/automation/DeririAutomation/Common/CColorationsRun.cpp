@@ -278,12 +278,6 @@ int32_t CColorationsRun::PreviewAndMainDialog()
     return -128;
 }
 
-void CColorationsRun::StoreResults()
-{
-    if (ColorationsHaveChanges())
-        ExecuteWriteResources();
-}
-
 // --- Document resources ----------------------------------------------------------------------
 
 void CColorationsRun::ExecuteReadResources()

@@ -325,6 +325,14 @@ protected:
     // The platform's current event flags (control 0x40000).
     virtual uint32_t CurrentEventModifiers() const;
 
+    // Storing the results (stage 4). Question 16933 (buttons 17048, 16027,
+    // 16230) when the local folder cannot be made: 1, 2 or 3; the second
+    // lets the user choose another folder (false: none chosen). The host's
+    // save of the document: 0 or its error.
+    virtual int AskLocalFolderMissing();
+    virtual bool ChooseLocalFolder(std::string& folder);
+    virtual int32_t SaveDocument();
+
 private:
     // Runs one stage; false when it failed (the result is set and logged).
     template <class F> bool _stage(F&& body);
@@ -333,6 +341,8 @@ private:
     void _freeCollections();
     void _readBinaryColorations();
     void _removeConvertedBinary();
+    void _removeBinaryColorations();
+    void _storeLocalColorations();
 
     int32_t mResult = 0;
     int32_t mPlayOption = 1;

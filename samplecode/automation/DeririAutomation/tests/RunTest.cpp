@@ -74,11 +74,13 @@ protected:
     {
         return dialog ? dialog() : CColorationsRun::PreviewAndMainDialog();
     }
+    // The document side of storing (the whole stage is tested on its own).
     void StoreResults() override
     {
         if (store)
             store();
-        CColorationsRun::StoreResults();
+        if (ColorationsHaveChanges())
+            ExecuteWriteResources();
     }
 };
 

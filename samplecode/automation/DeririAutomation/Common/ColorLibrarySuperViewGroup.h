@@ -1,0 +1,82 @@
+#pragma once
+
+// The colour library side of the main dialog: the library colours list with
+// its scroll bar, layout text editor, play, new, sort, colour-space, layout,
+// open and preferences buttons, title popup, lock icon and count text, and
+// the search group (find text, find button, find-by-colour and picture
+// buttons), moving and resizing as one group inside its frame item.
+//
+// The group shows one column of views. Its minimum width is the columns
+// times the widest view's minimum width (the list's width in the dialog
+// resource) plus the gaps between columns; its best width for any area is
+// that minimum. The layout area (both zero: the group's own bounds) is where
+// AdjustViews fits the list, announcing 17225 when the views changed.
+// Shared colour libraries cannot be imported by this group yet: the import
+// answers kImportUnavailable and changes nothing.
+
+#include "ColorationsPanelParams.h"
+#include "GroupPane.h"
+#include "PushButtonPanes.h"
+#include "ViewContainerPaneDD.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class NXMLDocument;
+
+class ColorLibrarySuperViewGroup : public GroupPane {
+public:
+    static constexpr int32_t kMsgViewsChanged = 17225;
+    static constexpr int16_t kImportUnavailable = -4;
+    static constexpr int kColumnGap = 4;
+
+    ColorLibrarySuperViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, int groupID, void* hostRef,
+                               const TViewContainerParams& list, IADMItem scroll,
+                               const TPictureButtonParams& play, const TPictureButtonParams& newButton,
+                               const TPictureButtonParams& sort, const TPictureButtonParams& space,
+                               const TPictureButtonParams& layoutButton, IADMItem findText,
+                               IADMItem findColor, const TPictureButtonParams& find,
+                               const TPictureButtonParams& searchPicture,
+                               const TPictureButtonParams& preferences, int searchGroupID,
+                               IADMItem titlePopup, const TPictureButtonParams& open, IADMItem countText,
+                               IADMItem lockIcon, std::vector<std::string> texts, IADMItem layoutText);
+    ~ColorLibrarySuperViewGroup() override;
+
+    // The list stretches; what lies right of it or below it moves. The
+    // group never gets narrower than its minimum width: a divider that
+    // takes more (to hide the library) is owed the rest, paid back first
+    // when the library grows again.
+    void DoInflate(int dw, int dh) override;
+    // A width below the minimum hides the group (0).
+    void AdjustSize(int* width, int* height, int maxWidth, int maxHeight) override;
+    void DoSize(int width, int height) override;
+    void DoMove(int x, int y) override;
+
+    ViewContainerPaneDD* GetListPane() { return mList.get(); }
+    IADMItem GetFindText() const { return mFindText; }
+    ItemADMPane* GetFindColorButton() { return mFindColor.get(); }
+
+    int GetColumns() const { return mColumns; }
+    int GetMinWidth() const;
+    int GetBestWidth(int areaWidth) const;
+    void SetLayoutArea(int width, int height);
+    void AdjustViews();
+    void LoadPreferences() {}
+    void SavePreferences() {}
+    int16_t ImportLibrariesXML(NXMLDocument* document, void* viewGroup, const std::string& folder,
+                               bool replace);
+
+private:
+    std::unique_ptr<ViewContainerPaneDD> mList;
+    std::vector<std::unique_ptr<IconPushButtonPane>> mButtons;
+    std::unique_ptr<ItemADMPane> mFindColor;
+    IADMItem mFindText = nullptr;
+    IADMItem mScroll = nullptr;
+    std::vector<std::string> mTexts;
+    int mColumns = 1;
+    int mViewMinWidth = 0;
+    int mAreaWidth = 0, mAreaHeight = 0;
+    int mOwedWidth = 0; // how much narrower the group is asked to be than it is
+};
