@@ -165,3 +165,12 @@ bool UPasswordHash::Verify(std::string_view password, std::string_view stored)
     OPENSSL_cleanse(key->data(), key->size());
     return same;
 }
+
+bool UPasswordHash::Matches(std::string_view typed, std::string_view stored)
+{
+    if (stored.empty())
+        return typed.empty();
+    if (IsOneWayForm(stored))
+        return Verify(typed, stored);
+    return ConstantTimeEqual(typed, stored);
+}
