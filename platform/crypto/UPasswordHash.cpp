@@ -170,7 +170,9 @@ bool UPasswordHash::Matches(std::string_view typed, std::string_view stored)
 {
     if (stored.empty())
         return typed.empty();
-    if (IsOneWayForm(stored))
+    // A value with the marker is a one-way form: one that does not parse
+    // matches nothing.
+    if (stored.substr(0, kPrefix.size()) == kPrefix)
         return Verify(typed, stored);
     return ConstantTimeEqual(typed, stored);
 }

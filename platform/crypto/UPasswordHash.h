@@ -36,7 +36,8 @@ public:
     // count; false for text that is not in the one-way form.
     static bool Verify(std::string_view password, std::string_view stored);
     // The test of a typed password against what its keeper stored: the
-    // one-way form is verified; any other non-empty text is the password
+    // one-way form is verified (a text with its prefix that does not parse
+    // matches nothing); any other non-empty text is the password
     // itself, kept so before passwords were stored one way, and is compared
     // byte for byte (case-sensitive) in constant time; the empty password
     // matches only the empty stored value (no password set).

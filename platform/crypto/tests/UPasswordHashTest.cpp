@@ -90,9 +90,17 @@ TEST(UPasswordHash, MatchesStoredFormsAndPlainPasswords)
         bool matches;
     };
     const Case cases[] = {
-        {"Geheim", form, true}, {"geheim", form, false}, {"", form, false},      {form.c_str(), form, false},
-        {"abcd", "abcd", true}, {"ABCD", "abcd", false}, {"abc", "abcd", false}, {"", "abcd", false},
-        {"", "", true},         {"abcd", "", false},
+        {"Geheim", form, true},
+        {"geheim", form, false},
+        {"", form, false},
+        {form.c_str(), form, false},
+        {"abcd", "abcd", true},
+        {"ABCD", "abcd", false},
+        {"abc", "abcd", false},
+        {"", "abcd", false},
+        {"", "", true},
+        {"abcd", "", false},
+        {"pbkdf2-sha256$", "pbkdf2-sha256$", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UPasswordHash::Matches(c.typed, c.stored), c.matches) << c.typed << " / " << c.stored;

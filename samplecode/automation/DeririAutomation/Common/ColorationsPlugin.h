@@ -27,6 +27,7 @@
 class CDataContainer;
 class CLogMessages;
 class CNewDataController;
+class NColoration;
 class ProgressDialog;
 class ProgressDisplay2Dialog;
 
@@ -53,6 +54,9 @@ public:
     static void ReleaseCustomSuites();
 
     static ColorationsPlugin* gInstance;
+
+    // Hybrid mode of the coloration and its items rebuilt from the document.
+    void UpdateColorationHybrid(NColoration* coloration, bool apply, bool setProfile);
 
 protected:
     void RunStarted() override;

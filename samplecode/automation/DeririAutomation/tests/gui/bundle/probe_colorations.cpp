@@ -47,10 +47,17 @@
 #include "ChannelOptionsDialog.h"
 #include "ChannelPixelsHelperCaller.h"
 #include "ColorPixel.h"
+#include "CColorationsRun.h"
 #include "ColorationHSLDialog.h"
+#include "ColorationOptionsDialog.h"
+#include "ColorationsGlobals.h"
+#include "NColorationSettings.h"
+#include "NColorationSettingsFolder.h"
+#include "NColorationsUndo.h"
 #include "ColorationsPrefKeys.h"
 #include "GlobalsADMItem.h"
 #include "ItemADMPane.h"
+#include "ItemPane.h"
 #include "NColor.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
@@ -63,6 +70,7 @@
 #include "UNColoration.h"
 #include "qelADMBasic.h"
 #include "qelADMMessage.h"
+#include "qelADMMessageDialog.h"
 #include "qelADMPlatform.h"
 #include "qelCustomCtrl.h"
 #include "qelTypes.h"
@@ -354,6 +362,116 @@ Outcome runChannelOptions(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMI
     return out;
 }
 
+
+// The coloration options dialog (16022) on the coloration of the document
+// ('Docu') with 'Mode' the document's mode code ("RGBC" when absent),
+// 'ImgM' its image mode, 'Comp' the document's composite channels, 'Loca'
+// the location flags, 'Forc' forced settings (with 'FPwd' the installed
+// one-way form), 'SetF' the settings folder, 'Attr' attributes set on the
+// coloration ("Key=Value;...") and 'OthA' on the other one before it opens.
+// Reply 'Opts': the coloration's and the other's attributes, the settings
+// password after the dialog, the stored preference, the undo states of
+// the other coloration and the settings folder's names. 'SPwd' is stored
+// as the settings password preference before the dialog opens; questions
+// are answered 'Answ' (yes when absent) and added to 'Alrt'.
+class OwnerPane : public ItemPane {
+public:
+    ItemPane* Clone() override { return nullptr; }
+    void GetBounds(Rect*) override {}
+    void DoOffset(int, int) override {}
+    void DoInflate(int, int) override {}
+    void DoMove(int, int) override {}
+    void DoSize(int, int) override {}
+    void DoShow(unsigned char) override {}
+    void DoHide() override {}
+    bool Visible() override { return true; }
+};
+
+void setAttributes(NColorBaseXML* element, const std::string& list)
+{
+    std::stringstream s(list);
+    for (std::string part; std::getline(s, part, ';');)
+        if (const size_t eq = part.find('='); eq != std::string::npos)
+            element->SetAttributeForKey(part.substr(0, eq), NString(part.substr(eq + 1), NString::kEncodingUTF8));
+}
+
+std::string optionsOf(NColoration& c)
+{
+    std::string out;
+    for (const char* key : {"Name", "SupportDensity", "DarkPredominance", "MaxInk", "SimulationType", "Location",
+                            "CopySource", "LockEdit", "Password"})
+        out += std::string(key) + "=" + attribute(&c, key) + ";";
+    out += "Active=" + attribute(c.ProofingAddr(), "Active") + ";";
+    return out;
+}
+
+Outcome runColorationOptions(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                             NColoration& coloration, NColorations* document, qelTypes::TChannelMap& map,
+                             PIActionDescriptor in, std::string& extra, std::string& questions)
+{
+    CColorationsRun run;
+    const std::string mode = has(in, K("Mode")) ? text(in, K("Mode")) : "RGBC";
+    run.mDocumentMode = 0;
+    for (size_t k = 0; k < 4 && k < mode.size(); ++k)
+        run.mDocumentMode = run.mDocumentMode << 8 | uint8_t(mode[k]);
+    run.mChannelMap = map;
+    run.mChannelMap.mode = int16_t(integer(in, K("ImgM"), 3));
+    if (has(in, K("FPwd")))
+        run.mForcedPassword = text(in, K("FPwd"));
+    if (document)
+        document->SetAttributeForKey("UseCompositeChannels", boolean(in, K("Comp"), true) ? "Y" : "N");
+    NColoration* other = document ? document->GetAt(1) : nullptr;
+    std::unique_ptr<NColorationSettingsFolder> folder;
+    if (const std::string path = text(in, K("SetF")); !path.empty())
+        folder = std::make_unique<NColorationSettingsFolder>(path, path + "/TvexColorationDefault.xml");
+    NColorationSettingsFolder* formerFolder = sColorationSettingsFolder;
+    const bool formerForce = sForceAsDefault;
+    sColorationSettingsFolder = folder.get();
+    sForceAsDefault = boolean(in, K("Forc"), false);
+    if (has(in, K("SPwd")))
+        CStPrefFileXML::SetString(kColorationsSettingsPasswordPrefStr, text(in, K("SPwd")));
+    NColorationsUndo undo;
+    NColorationsUndo* formerUndo = sColorationsUndo;
+    sColorationsUndo = &undo;
+
+    // Questions are answered 'Answ' (yes when absent) and noted among the alerts.
+    const bool yes = boolean(in, K("Answ"), true);
+    auto formerQuestions = qelADMMessageDialogCocoa::SetResponder([&](wxMessageDialog& question) {
+        questions += (questions.empty() ? "" : "|") + question.GetMessage().utf8_string();
+        return int(yes ? wxID_OK : wxID_CANCEL);
+    });
+    Recorder recorder;
+    OwnerPane owner;
+    owner.AddListener(&recorder);
+    Recording<ColorationOptionsDialog> dialog(dialogs, items);
+    dialog._plugin = &run;
+    dialog._ownerPane = &owner;
+    dialog._colorations = document;
+    dialog._coloration = &coloration;
+    dialog._locationFlags = unsigned(integer(in, K("Loca")));
+    Outcome out;
+    out.result = dialog.Run(self, ColorationOptionsDialog::kResourceID);
+    out.messages = recorder.messages;
+    out.look = dialog.look;
+
+    std::string stored;
+    CStPrefFileXML::GetString(kColorationsSettingsPasswordPrefStr, stored);
+    if (stored.rfind("\xEF\xBB\xBF", 0) == 0)
+        stored.erase(0, 3);
+    extra = optionsOf(coloration) + "|" + (other ? optionsOf(*other) : "") + "|" +
+            dialog._settingsPassword.Data(NString::kEncodingUTF8) + "|" + stored + "|" +
+            (other && undo.HasHistory(other) ? std::to_string(undo._getColorationUndo(other).UndoCount()) : "0") +
+            "|";
+    if (folder)
+        for (size_t k = 0; k < folder->Size(); ++k)
+            extra += attribute(folder->GetAt(k), "Name") + ",";
+    qelADMMessageDialogCocoa::SetResponder(formerQuestions);
+    sColorationSettingsFolder = formerFolder;
+    sForceAsDefault = formerForce;
+    sColorationsUndo = formerUndo;
+    return out;
+}
+
 SPErr doIt(PSActionsPlugInMessage* m)
 {
     if (!wxTheApp)
@@ -422,6 +540,11 @@ SPErr doIt(PSActionsPlugInMessage* m)
         UNColoration::SetChannelColor(&copy, grey, 0, NString(""), 256, false);
         coloration.PushBack(&copy, true);
     }
+    if (dialogID == ColorationOptionsDialog::kResourceID) {
+        setAttributes(&coloration, text(in, K("Attr")));
+        if (document)
+            setAttributes(document->GetAt(1), text(in, K("OthA")));
+    }
     NColoration opening(coloration);
 
     std::unique_ptr<CStPrefFileXML> prefs;
@@ -482,12 +605,15 @@ SPErr doIt(PSActionsPlugInMessage* m)
     }
 
     Outcome outcome;
+    std::string options;
     if (dialogID == ColorationHSLDialog::kResourceID)
         outcome = runHSL(self, dialogs, items, coloration, in);
     else if (dialogID == ChannelOptionsDialog::kResourceID)
         outcome = runChannelOptions(self, dialogs, items, coloration, in, map, channels);
     else if (dialogID == 1 || dialogID == 2)
         outcome = runQuickChange(self, coloration, in, dialogID);
+    else if (dialogID == ColorationOptionsDialog::kResourceID)
+        outcome = runColorationOptions(self, dialogs, items, coloration, document.get(), map, in, options, alerts);
     else
         outcome.result = -2;
     ChannelColorServices::Set(previous);
@@ -553,6 +679,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
     }
     d->PutString(out, K("Evnt"), fakes.events.c_str());
     d->PutString(out, K("Alrt"), alerts.c_str());
+    d->PutString(out, K("Opts"), options.c_str());
     if (m->actionParameters->descriptor)
         d->Free(m->actionParameters->descriptor);
     m->actionParameters->descriptor = out;

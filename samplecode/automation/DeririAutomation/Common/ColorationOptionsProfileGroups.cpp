@@ -1,0 +1,233 @@
+// The profile group (items 33, 34, 35, 56, 57, 58) and the proofing group
+// (items 44, 45, 49 to 52) of the coloration options dialog.
+#include "ColorationOptionsDialog.h"
+
+#include "CStPrefColorSettings.h"
+#include "CStProfileList.h"
+#include "NColor.h"
+#include "NColoration.h"
+#include "NInkSetting.h"
+#include "NPath.h"
+#include "NProfile.h"
+#include "NProofing.h"
+#include "UNColoration.h"
+#include "UStdAlerts.h"
+#include "qelADMBasic.h"
+
+#include <string>
+
+namespace {
+
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+constexpr int kUserDomain = -32763;
+
+std::string textOf(const NColorBaseXML* element, const char* key)
+{
+    NString value;
+    return element->AttributeForKey(key, value) ? value.Data(kUTF8) : std::string();
+}
+
+bool flagOf(const NColorBaseXML* element, const char* key)
+{
+    bool value = false;
+    return element->AttributeForKey(key, &value) && value;
+}
+
+int16_t hostSpace(const NProfile* profile)
+{
+    return int16_t(NColor::SpaceNative2PS(profile->Space()));
+}
+
+} // namespace
+
+void ColorationOptionsDialog::UpdateProfileGroup()
+{
+    NProfile* profile = _coloration->ProfileAddr();
+    NInkSetting* ink = _coloration->InkSettingAddr();
+    const int16_t space = hostSpace(profile);
+    std::string label, name;
+    if (ink->IsEnable()) {
+        label = space == 0 ? String(16235) : space == 2 ? String(16236) : std::string();
+        name = textOf(ink, "Name");
+        if (name.empty())
+            name = space == 0 ? "Generic RGB Inkset" : space == 2 ? "Generic CMYK Inkset" : "";
+    } else {
+        label = space == 0 ? String(16100) : space == 2 ? String(16101) : space == 3 ? String(16102) : "";
+        name = textOf(profile, "ProfileName");
+        if (name.empty()) {
+            NString working;
+            if (space == 0 || space == 2 || space == 3)
+                CStPrefColorSettings::GetWorkingProfileBySpace(space, working);
+            std::string title = String(16205);
+            if (title.rfind("\xEF\xBB\xBF", 0) == 0)
+                title.erase(0, 3);
+            name = title + " (" + working.Data(kUTF8) + ")";
+        }
+    }
+    if (label.rfind("\xEF\xBB\xBF", 0) == 0)
+        label.erase(0, 3);
+    setText(33, label);
+    if (wxControl* item = Item(34))
+        colorationsdialog::SetTextRightCrop(Items(), item, name);
+}
+
+void ColorationOptionsDialog::UpdateProfileDownload()
+{
+    bool show = false;
+    if (UNColoration::HaveEmbeddedProfile(_coloration)) {
+        NPath alias;
+        _coloration->ProfileAddr()->ProfileDefaultAlias(alias);
+        show = !_coloration->ProfileAddr()->IsInstalled(NPath(alias.GetFileName()), kUserDomain);
+    }
+    Items().Show(Item(58), show);
+}
+
+void ColorationOptionsDialog::installProfile()
+{
+    NProfile* profile = _coloration->ProfileAddr();
+    NPath path;
+    profile->ProfileDefaultAlias(path);
+    const NPath name(path.GetFileName());
+    if (const int32_t code = NProfile::InstallProfileFullPath(name, path, kUserDomain); code != 0) {
+        AlertErrorStrResCode(Plugin(), 16948, code, GetDialogRef());
+        return;
+    }
+    if (path.IsFile() && qelADMBasicSuite4().QuestionAlert(String(16253).c_str(), GetDialogRef()) != 1)
+        return;
+    if (const int32_t code = profile->Install(name, kUserDomain); code != 0) {
+        AlertErrorStrResCode(Plugin(), 16948, code, GetDialogRef());
+        return;
+    }
+    Items().Show(Item(58), false);
+}
+
+int ColorationOptionsDialog::proofingIntent(NString* sourceName, int16_t* sourceSpace, NString* proofName,
+                                            int16_t* proofSpace)
+{
+    NProfile* profile = _coloration->ProfileAddr();
+    NProofing* proofing = _coloration->ProofingAddr();
+    *sourceSpace = hostSpace(profile);
+    CStPrefColorSettings::ResolveProfileNames(NString(textOf(profile, "ProfileName"), kUTF8), *sourceSpace,
+                                              *sourceName);
+    const std::string proof = textOf(proofing, "ProfileName");
+    if (!proof.empty()) {
+        *proofName = NString(proof, kUTF8);
+        TProfileDesc described;
+        *proofSpace = CStProfileList::GetProfileItemByName(proof, described, true, uint64_t(-1))
+                          ? described.colorSpace
+                          : *sourceSpace;
+    } else {
+        CStPrefColorSettings::ResolveProfileNames(NString(), *sourceSpace, *proofName);
+        *proofSpace = *sourceSpace;
+    }
+    const int intent = proofing->Intent();
+    return intent >= 0 ? intent
+                       : CStPrefColorSettings::GetRenderingIntentForConversion(*sourceName, *sourceSpace,
+                                                                               *proofName, *proofSpace);
+}
+
+void ColorationOptionsDialog::UpdateProofingGroup()
+{
+    NProofing* proofing = _coloration->ProofingAddr();
+    NString sourceName, proofName;
+    int16_t sourceSpace = 0, proofSpace = 0;
+    const int intent = proofingIntent(&sourceName, &sourceSpace, &proofName, &proofSpace);
+    const std::string proof = textOf(proofing, "ProfileName");
+    const auto plain = [&](int id) {
+        std::string text = String(id);
+        return text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
+    };
+    setText(49, proof.empty() ? plain(16205) : proof);
+    std::string intentText = intent >= 0 && intent <= 3 ? plain(17055 + intent) : std::string();
+    if (proofing->BPC() == 1)
+        intentText += plain(17202) + plain(17201);
+    setText(50, intentText);
+    const bool black = proofing->BlackInk() == 1, white = proofing->WhitePaper() == 1;
+    setText(51, black && white ? plain(17199) + plain(17202) + plain(17200)
+                : black        ? plain(17199)
+                : white        ? plain(17200)
+                               : plain(17203));
+    Items().SetBooleanValue(Item(45), flagOf(proofing, "SameAsColorway"));
+}
+
+void ColorationOptionsDialog::SetProofingSameAsColorway()
+{
+    NProfile* profile = _coloration->ProfileAddr();
+    NProofing* proofing = _coloration->ProofingAddr();
+    const NString name(textOf(profile, "ProfileName"), kUTF8);
+    proofing->SetProfile(name, NPath());
+    const int16_t space = hostSpace(profile);
+    NString resolved;
+    CStPrefColorSettings::ResolveProfileNames(name, space, resolved);
+    const int intent =
+        CStPrefColorSettings::GetRenderingIntentForConversion(resolved, space, resolved, space);
+    proofing->SetIntent(intent);
+    proofing->SetBPC(intent == 2 ? 1 : 0);
+    proofing->SetWhitePaper(1);
+    proofing->SetBlackInk(1);
+    proofing->SetAttributeForKey("ShowGammut", "N");
+}
+
+bool ColorationOptionsDialog::TestProofingSameAsColorway()
+{
+    NProfile* profile = _coloration->ProfileAddr();
+    NProofing* proofing = _coloration->ProofingAddr();
+    NString sourceName, proofName;
+    int16_t sourceSpace = 0, proofSpace = 0;
+    const int intent = proofingIntent(&sourceName, &sourceSpace, &proofName, &proofSpace);
+    return NString(textOf(proofing, "ProfileName"), kUTF8)
+                   .CompareNoCase(NString(textOf(profile, "ProfileName"), kUTF8)) == 0 &&
+           proofing->Intent() == intent && (proofing->BPC() == 1) == (intent == 2) &&
+           proofing->WhitePaper() == 1 && proofing->BlackInk() == 1;
+}
+
+void ColorationOptionsDialog::preserveColorsChanged()
+{
+    NProfile* profile = _coloration->ProfileAddr();
+    const bool on = Items().GetBooleanValue(Item(35)) != 0;
+    if (on == flagOf(profile, "PreserveColors"))
+        return;
+    RestoreColorationItems();
+    if (on) {
+        NProfile own(*_coloration->ProfileAddr());
+        _coloration->ConvertColoration(&own, true, 0, nullptr, false);
+    }
+    _coloration->ProfileAddr()->SetAttributeForKey("PreserveColors", on ? "Y" : "N");
+    changed();
+}
+
+void ColorationOptionsDialog::proofingActiveChanged()
+{
+    const bool on = Items().GetBooleanValue(Item(44)) != 0;
+    _coloration->ProofingAddr()->SetAttributeForKey("Active", on ? "Y" : "N");
+    changed();
+    announce(on ? kMsgProofingOn : kMsgProofingOff);
+}
+
+void ColorationOptionsDialog::sameAsColorwayChanged()
+{
+    const bool on = Items().GetBooleanValue(Item(45)) != 0;
+    _coloration->ProofingAddr()->SetAttributeForKey("SameAsColorway", on ? "Y" : "N");
+    if (!on)
+        return;
+    SetProofingSameAsColorway();
+    UpdateProofingGroup();
+    changed();
+}
+
+void ColorationOptionsDialog::profileTail()
+{
+    UpdateProfileGroup();
+    UpdateProfileDownload();
+    if (Items().GetBooleanValue(Item(45))) {
+        SetProofingSameAsColorway();
+        UpdateProofingGroup();
+    }
+    changed();
+}
+
+// The assign and convert profile dialogs and the proofing settings dialog
+// are not part of the plug-in yet: their buttons open nothing.
+void ColorationOptionsDialog::profileDialog(bool) {}
+void ColorationOptionsDialog::profilePreview(int32_t, void*) {}
+void ColorationOptionsDialog::proofingSettings() {}

@@ -1,0 +1,401 @@
+// The coloration options dialog in the host: the dialog test bundle opens
+// it on the first of two colorations of a colorations document made from
+// the document's channels, and the dialog driver plays the user, the
+// nested settings-name and password dialogs included.
+#include "DialogDriver.h"
+#include "HostFixture.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qelhost::testing {
+namespace {
+
+constexpr const char* kEvent = "QelProbeColorations_UniqueString";
+constexpr int32_t kOptions = 16022, kLock = 16023, kUnlock = 16024, kNewSettings = 16026;
+constexpr const char* kOneWay = "pbkdf2-sha256$";
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> out(1);
+    for (char c : text)
+        if (c == separator)
+            out.emplace_back();
+        else
+            out.back() += c;
+    return out;
+}
+
+std::map<std::string, std::string> attributes(const std::string& text)
+{
+    std::map<std::string, std::string> out;
+    for (const std::string& part : split(text, ';'))
+        if (const size_t eq = part.find('='); eq != std::string::npos)
+            out[part.substr(0, eq)] = part.substr(eq + 1);
+    return out;
+}
+
+struct Reply {
+    int32_t result = 0;
+    std::string messages, alerts;
+    bool same = false;
+    std::map<std::string, std::string> own, other;
+    std::string settingsPassword, storedPassword, folderNames;
+    int otherUndoStates = 0;
+};
+
+DialogAction enter(int32_t item, const std::string& text)
+{
+    return {item, DialogAction::Enter, text, 0};
+}
+DialogAction slide(int32_t item, int32_t value)
+{
+    return {item, DialogAction::Slide, "", value};
+}
+DialogAction press(int32_t item, int32_t number = 0)
+{
+    return {item, DialogAction::Press, "", number};
+}
+DialogAction click(int32_t item)
+{
+    return {item, DialogAction::Click, "", 0};
+}
+DialogAction check(std::function<void(wxDialog&)> test)
+{
+    return {0, DialogAction::Wait, "", 0, [test](wxDialog& d) {
+                test(d);
+                return true;
+            }};
+}
+DialogScript script(int32_t resource, std::vector<DialogAction> actions, int32_t pressed)
+{
+    DialogScript s;
+    s.expectId = resource;
+    s.actions = std::move(actions);
+    s.press = pressed;
+    return s;
+}
+DialogScript password(int32_t resource, const std::string& typed, int32_t pressed = 1)
+{
+    std::vector<DialogAction> actions{enter(3, typed)};
+    if (resource == kLock)
+        actions.push_back(enter(4, typed));
+    return script(resource, actions, pressed);
+}
+
+template <class Control> Control* itemOf(wxDialog& d, int id)
+{
+    return dynamic_cast<Control*>(d.FindWindow(std::to_string(id)));
+}
+bool enabled(wxDialog& d, int id)
+{
+    wxWindow* w = d.FindWindow(std::to_string(id));
+    return w && w->IsEnabled();
+}
+
+class ColorationOptions : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        host().loadPlugins();
+        ASSERT_TRUE(host().bundle("probe_colorations"));
+        rgbDocument(8, 8);
+    }
+
+    // Names the two colorations apart unless the test names them itself.
+    Reply run(Desc params, std::vector<DialogScript> scripts, const std::string& own = "Name=Blue",
+              const std::string& other = "Name=Other")
+    {
+        params.i("Dlog", kOptions).b("Docu", true).s("Attr", own).s("OthA", other);
+        DialogDriver driver(host());
+        driver.driveQueue(std::move(scripts));
+        std::optional<Descriptor> reply;
+        Reply out;
+        EXPECT_EQ(play(kEvent, params, 1, &reply), 0);
+        EXPECT_EQ(driver.failure(), "");
+        for (const DialogOutcome& o : driver.outcomes())
+            EXPECT_FALSE(o.timedOut);
+        if (!reply) {
+            ADD_FAILURE() << "no reply";
+            return out;
+        }
+        out.result = *reply->integer(code("Rslt"));
+        out.messages = *reply->text(code("Msgs"));
+        out.alerts = *reply->text(code("Alrt"));
+        out.same = *reply->boolean(code("Same"));
+        const std::vector<std::string> parts = split(*reply->text(code("Opts")), '|');
+        EXPECT_EQ(parts.size(), 6u);
+        if (parts.size() == 6) {
+            out.own = attributes(parts[0]);
+            out.other = attributes(parts[1]);
+            out.settingsPassword = parts[2];
+            out.storedPassword = parts[3];
+            out.otherUndoStates = std::stoi(parts[4]);
+            out.folderNames = parts[5];
+        }
+        return out;
+    }
+};
+
+// The name is written as typed; OK refuses an empty name and another
+// coloration's name in any letter case with the alert, and keeps the
+// dialog open until the name is free.
+TEST_F(ColorationOptions, TheNameIsWrittenAtOnceAndCheckedOnOK)
+{
+    Reply r =
+        run(Desc(),
+            {script(kOptions, {enter(3, ""), press(1), enter(3, "OTHER"), press(1), enter(3, "Fresh")}, 1)});
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.own["Name"], "Fresh");
+    EXPECT_EQ(split(r.alerts, '|').size(), 2u) << r.alerts;
+    EXPECT_NE(r.alerts.find("another coloration has it"), std::string::npos);
+
+    // The coloration's own name, unchanged, is accepted.
+    Reply own = run(Desc(), {script(kOptions, {}, 1)});
+    EXPECT_EQ(own.result, 1);
+    EXPECT_EQ(own.alerts, "");
+}
+
+// Values are stored out of 255 as they change and announced; Cancel puts
+// everything back and announces the restored coloration and its proofing
+// once each.
+TEST_F(ColorationOptions, ValuesLandAtOnceAndCancelRestoresThem)
+{
+    Reply r = run(Desc(), {script(kOptions, {slide(8, 40), enter(13, "900"), enter(3, "Renamed")}, 1)},
+                  "Name=Blue;SimulationType=Production");
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.own["SupportDensity"], "102");
+    EXPECT_EQ(r.own["MaxInk"], "2295");
+    EXPECT_EQ(r.own["Name"], "Renamed");
+    for (const std::string& m : split(r.messages, ' '))
+        EXPECT_EQ(m, "17123");
+
+    r = run(Desc(), {script(kOptions, {slide(8, 40), enter(3, "Renamed")}, 2)});
+    EXPECT_EQ(r.result, 2);
+    EXPECT_TRUE(r.same);
+    EXPECT_EQ(r.own["Name"], "Blue");
+    const std::vector<std::string> messages = split(r.messages, ' ');
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[messages.size() - 2], "17322");
+    EXPECT_EQ(messages.back(), "17123");
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "17322"), 1);
+}
+
+// What the dialog shows of the stored values and of the location, and the
+// rules of the simulation and hybrid items by document mode.
+TEST_F(ColorationOptions, ItemsFollowTheStoredValuesAndTheDocumentMode)
+{
+    Reply r = run(Desc(),
+                  {script(kOptions, {check([](wxDialog& d) {
+                              EXPECT_EQ(itemOf<wxTextCtrl>(d, 9)->GetValue(), "50");
+                              EXPECT_EQ(itemOf<wxChoice>(d, 54)->GetSelection(), 0);
+                              EXPECT_EQ(itemOf<wxChoice>(d, 20)->GetSelection(), 0);
+                              EXPECT_TRUE(enabled(d, 59));
+                          })},
+                          1)},
+                  "Name=Blue;SupportDensity=128;Location=Local;SimulationType=ProductionPigment");
+    // A composite document without hybrid mode has no pigment simulation.
+    EXPECT_EQ(r.own["SimulationType"], "Methods");
+
+    // Outside the composite modes the pigment simulation stays; the local
+    // entry is shown only when the opener allows it.
+    r = run(Desc().s("Mode", "Mlth").i("Loca", 1),
+            {script(kOptions, {check([](wxDialog& d) {
+                        EXPECT_EQ(itemOf<wxChoice>(d, 20)->GetSelection(), 3);
+                        EXPECT_EQ(itemOf<wxChoice>(d, 54)->GetSelection(), 1);
+                        EXPECT_FALSE(enabled(d, 59));
+                    })},
+                    1)},
+            "Name=Blue;Location=Local;SimulationType=ProductionPigment");
+    EXPECT_EQ(r.own["SimulationType"], "ProductionPigment");
+
+    // A Lab document never offers hybrid mode; in RGB it is switched on.
+    run(Desc().s("Mode", "LbCl").i("ImgM", 9),
+        {script(kOptions, {check([](wxDialog& d) { EXPECT_FALSE(enabled(d, 59)); })}, 1)});
+    r = run(Desc(), {script(kOptions, {press(59)}, 1)});
+    EXPECT_EQ(r.own["CopySource"], "Y");
+}
+
+// New settings take a free name ignoring case, are written to the folder
+// and appear in the popup before the new-settings entry.
+TEST_F(ColorationOptions, NewSettingsAreNamedFreelyAndWritten)
+{
+    qeltest::TempDir dir;
+    const std::string folder = (dir.path() / "settings").string();
+    std::filesystem::create_directories(folder);
+    Reply r = run(Desc().s("SetF", folder),
+                  {script(kOptions,
+                          {press(4, 4), press(4, 6), check([](wxDialog& d) {
+                               EXPECT_EQ(itemOf<wxChoice>(d, 4)->GetCount(), 8u);
+                               EXPECT_EQ(itemOf<wxChoice>(d, 4)->GetSelection(), 5);
+                           }),
+                           press(4, 7)},
+                          1),
+                   script(kNewSettings, {enter(3, "Dark")}, 1), script(kNewSettings, {enter(3, "Dark")}, 1),
+                   script(kNewSettings, {enter(3, "dark")}, 1)});
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.folderNames, "Dark,Dark-1,dark-2,");
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files += entry.path().extension() == ".xml";
+    EXPECT_EQ(files, 3u);
+    EXPECT_EQ(r.alerts, "");
+
+    // Opened again, the coloration is described by the last of the equal
+    // named settings; edits are offered to them once on OK, and a no leaves
+    // every file as it was, a yes rewrites that one file.
+    const auto contents = [&] {
+        std::map<std::string, std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            out[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(file), {});
+        }
+        return out;
+    };
+    const auto before = contents();
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        const Reply again =
+            run(Desc().s("SetF", folder).b("Answ", yes),
+                {script(kOptions,
+                        {check([](wxDialog& d) { EXPECT_EQ(itemOf<wxChoice>(d, 4)->GetSelection(), 6); }),
+                         slide(8, 40)},
+                        1)});
+        EXPECT_EQ(again.result, 1);
+        EXPECT_EQ(split(again.alerts, '|').size(), 1u);
+        EXPECT_NE(again.alerts.find("Store the changes"), std::string::npos);
+        const auto after = contents();
+        ASSERT_EQ(after.size(), before.size());
+        size_t rewritten = 0;
+        for (const auto& [name, text] : after)
+            rewritten += text != before.at(name);
+        EXPECT_EQ(rewritten, yes ? 1u : 0u);
+    }
+}
+
+// Locking on OK: the coloration and every other coloration that is not
+// locked (with "N" or no attribute at all) get the one-way form, each its
+// own; one undo state each; colorations locked before keep theirs.
+TEST_F(ColorationOptions, LockAllLocksEveryUnlockedColorationOneWay)
+{
+    Reply r = run(Desc(), {script(kOptions, {press(30), press(31)}, 1), password(kLock, "pw")});
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.own["LockEdit"], "Y");
+    EXPECT_EQ(r.other["LockEdit"], "Y");
+    EXPECT_EQ(r.own["Password"].rfind(kOneWay, 0), 0u);
+    EXPECT_EQ(r.other["Password"].rfind(kOneWay, 0), 0u);
+    EXPECT_NE(r.own["Password"], r.other["Password"]);
+    EXPECT_EQ(r.otherUndoStates, 1);
+
+    r = run(Desc(), {script(kOptions, {press(30), press(31)}, 1), password(kLock, "pw")}, "Name=Blue",
+            "Name=Other;LockEdit=Y;Password=kept");
+    EXPECT_EQ(r.other["Password"], "kept");
+    EXPECT_EQ(r.otherUndoStates, 0);
+
+    // Entries that differ keep the lock dialog open; its Cancel keeps the
+    // options dialog open with nothing locked.
+    r = run(Desc(), {script(kOptions, {press(30), press(1), press(30)}, 1),
+                     script(kLock, {enter(3, "pw"), enter(4, "PW"), press(1)}, 2)});
+    EXPECT_EQ(r.result, 1);
+    EXPECT_NE(r.own["LockEdit"], "Y");
+}
+
+// Unlocking all asks for a password only when some other coloration is
+// locked with one, and unlocks those it matches; one locked with the empty
+// password is unlocked without asking.
+TEST_F(ColorationOptions, UnlockAllUnlocksTheColorationsThePasswordOpens)
+{
+    Reply r = run(Desc(),
+                  {script(kOptions, {press(31)}, 1),
+                   script(kUnlock, {enter(3, "wrong"), press(1), enter(3, "secret")}, 1)},
+                  "Name=Blue", "Name=Other;LockEdit=Y;Password=secret");
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.other["LockEdit"], "N");
+    EXPECT_EQ(r.other["Password"], "");
+    EXPECT_EQ(r.otherUndoStates, 1);
+
+    r = run(Desc(), {script(kOptions, {press(31)}, 1)}, "Name=Blue", "Name=Other;LockEdit=Y;Password=");
+    EXPECT_EQ(r.other["LockEdit"], "N");
+}
+
+// The settings password: the toggle asks for it, stores only its one-way
+// form and disables exactly the settings items.
+TEST_F(ColorationOptions, TheSettingsPasswordLocksTheSettingsItems)
+{
+    qeltest::TempDir dir;
+    const std::string prefs = (dir.path() / "prefs.xml").string();
+    const auto lockedItems = [](wxDialog& d) {
+        for (int id : {9, 8, 13, 12, 10, 11, 20, 59, 56, 57, 35, 45, 52})
+            EXPECT_FALSE(enabled(d, id)) << id;
+        for (int id : {4, 29, 44, 30, 31, 3})
+            EXPECT_TRUE(enabled(d, id)) << id;
+    };
+    Reply r = run(Desc().s("Pref", prefs),
+                  {script(kOptions, {click(53), check(lockedItems)}, 1), password(kLock, "pw")});
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.settingsPassword.rfind(kOneWay, 0), 0u);
+    EXPECT_EQ(r.storedPassword, r.settingsPassword);
+    EXPECT_EQ(r.storedPassword.find("pw$"), std::string::npos);
+
+    // Opened with it stored, the items are locked; the toggle unlocks with
+    // the password and removes the preference.
+    r = run(
+        Desc().s("Pref", prefs),
+        {script(kOptions,
+                {check(lockedItems), click(53), check([](wxDialog& d) { EXPECT_TRUE(enabled(d, 9)); })}, 1),
+         password(kUnlock, "pw")});
+    EXPECT_EQ(r.settingsPassword, "");
+    EXPECT_EQ(r.storedPassword, "");
+}
+
+// A settings password kept as typed still opens, and is kept one way as
+// soon as it is read.
+TEST_F(ColorationOptions, APlainStoredSettingsPasswordIsStoredOneWayWhenRead)
+{
+    qeltest::TempDir dir;
+    const std::string prefs = (dir.path() / "prefs.xml").string();
+    Reply r = run(Desc().s("Pref", prefs).s("SPwd", "legacy"),
+                  {script(kOptions, {check([](wxDialog& d) { EXPECT_FALSE(enabled(d, 9)); })}, 2)});
+    EXPECT_EQ(r.storedPassword.rfind(kOneWay, 0), 0u) << r.storedPassword;
+    r = run(Desc().s("Pref", prefs), {script(kOptions, {click(53)}, 1), password(kUnlock, "legacy")});
+    EXPECT_EQ(r.settingsPassword, "");
+}
+
+// Forced settings: the toggle is hidden, the popup and the settings items
+// disabled, whatever the installation's password.
+TEST_F(ColorationOptions, ForcedSettingsStayLocked)
+{
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed);
+        Desc params = Desc().b("Forc", true);
+        if (installed)
+            params.s(
+                "FPwd",
+                "pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg==$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+        Reply r = run(params, {script(kOptions, {check([](wxDialog& d) {
+                                          EXPECT_FALSE(d.FindWindow("53")->IsShown());
+                                          EXPECT_FALSE(enabled(d, 4));
+                                          EXPECT_FALSE(enabled(d, 9));
+                                      })},
+                                      1)});
+        EXPECT_NE(r.settingsPassword, "");
+    }
+}
+
+} // namespace
+} // namespace qelhost::testing
