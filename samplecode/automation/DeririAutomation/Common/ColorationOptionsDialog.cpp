@@ -165,7 +165,9 @@ void ColorationOptionsDialog::enableEntry(long popup, int index, bool enable)
 {
     wxControl* item = Item(popup);
     qelADMList* list = item ? Items().GetList(item) : nullptr;
-    if (qelADMEntry* entry = list ? list->IndexEntry(index) : nullptr)
+    if (!list || index < 0 || index >= list->NumberOfEntries())
+        return;
+    if (qelADMEntry* entry = list->IndexEntry(index))
         entry->Enable(enable);
 }
 
@@ -246,7 +248,7 @@ int ColorationOptionsDialog::Init()
     const auto withPath = [&](int entry, const std::string& path) {
         wxControl* popup = Item(54);
         qelADMList* list = popup ? items.GetList(popup) : nullptr;
-        qelADMEntry* e = list ? list->IndexEntry(entry) : nullptr;
+        qelADMEntry* e = list && entry < list->NumberOfEntries() ? list->IndexEntry(entry) : nullptr;
         if (!e || path.empty())
             return;
         char text[512] = {0};

@@ -10,10 +10,12 @@
 #include "NPath.h"
 #include "NProfile.h"
 #include "NProofing.h"
+#include "ProofingSettingsDialog.h"
 #include "UNColoration.h"
 #include "UStdAlerts.h"
 #include "qelADMBasic.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -226,8 +228,75 @@ void ColorationOptionsDialog::profileTail()
     changed();
 }
 
-// The assign and convert profile dialogs and the proofing settings dialog
-// are not part of the plug-in yet: their buttons open nothing.
+// The assign and convert profile dialogs are not part of the plug-in yet:
+// their buttons open nothing.
 void ColorationOptionsDialog::profileDialog(bool) {}
 void ColorationOptionsDialog::profilePreview(int32_t, void*) {}
-void ColorationOptionsDialog::proofingSettings() {}
+
+void ColorationOptionsDialog::proofingSettings()
+{
+    NProfile* profile = _coloration->ProfileAddr();
+    NProofing* proofing = _coloration->ProofingAddr();
+    NString sourceName, proofName;
+    int16_t sourceSpace = 0, proofSpace = 0;
+    const int intent = proofingIntent(&sourceName, &sourceSpace, &proofName, &proofSpace);
+    ProofingSettingsDialog settings(Suite(), Items());
+    settings._profileName = proofName;
+    settings._preserveColors = flagOf(profile, "PreserveColors");
+    settings._intent = ProofingSettingsDialog::IntentCode(intent);
+    settings._blackPointCompensation = proofing->BPC() == 1;
+    settings._paperColor = proofing->WhitePaper() == 1;
+    settings._blackInk = proofing->BlackInk() == 1;
+    settings._showGamut = proofing->ShowGammut();
+    int gamutSpace = 0;
+    proofing->GammutColor(settings._gamutColor, &gamutSpace);
+    settings._gamutSpace = int16_t(gamutSpace);
+    if (settings.Run(Plugin(), ProofingSettingsDialog::kResourceID, GetDialogRef()) != 1)
+        return;
+
+    bool changes = false;
+    if (settings._profileName.CompareNoCase(proofName) != 0) {
+        proofing->SetProfile(settings._profileName, NPath());
+        changes = true;
+    }
+    const int chosen = settings._intent == ProofingSettingsDialog::kAbsolute     ? 3
+                       : settings._intent == ProofingSettingsDialog::kRelative   ? 2
+                       : settings._intent == ProofingSettingsDialog::kSaturation ? 1
+                                                                                 : 0;
+    if (chosen != intent) {
+        proofing->SetIntent(chosen);
+        changes = true;
+    }
+    const auto tri = [&](int now, uint8_t wanted, auto set) {
+        if ((now == 1) != (wanted != 0)) {
+            set(wanted ? 1 : 0);
+            changes = true;
+        }
+    };
+    tri(proofing->BlackInk(), settings._blackInk, [&](int v) { proofing->SetBlackInk(v); });
+    tri(proofing->WhitePaper(), settings._paperColor, [&](int v) { proofing->SetWhitePaper(v); });
+    tri(proofing->BPC(), settings._blackPointCompensation, [&](int v) { proofing->SetBPC(v); });
+    if (proofing->ShowGammut() != (settings._showGamut != 0)) {
+        proofing->SetShowGammut(settings._showGamut != 0);
+        changes = true;
+    }
+    unsigned char before[4] = {};
+    int beforeSpace = 0;
+    proofing->GammutColor(before, &beforeSpace);
+    if (std::memcmp(before, settings._gamutColor, 3) != 0) {
+        proofing->SetGammutColor(settings._gamutColor, settings._gamutSpace);
+        changes = true;
+    }
+    if (flagOf(profile, "PreserveColors") != (settings._preserveColors != 0)) {
+        profile->SetAttributeForKey("PreserveColors", settings._preserveColors ? "Y" : "N");
+        changes = true;
+    }
+    const bool wasActive = Items().GetBooleanValue(Item(44)) != 0;
+    if (!wasActive)
+        Items().SetBooleanValue(Item(44), true);
+    if (!wasActive || changes) {
+        proofing->SetAttributeForKey("Active", "Y");
+        UpdateProofingGroup();
+        changed();
+    }
+}

@@ -397,5 +397,104 @@ TEST_F(ColorationOptions, ForcedSettingsStayLocked)
     }
 }
 
+constexpr int32_t kProofing = 16070;
+const std::string kProfiles =
+    "/usr/share/color/icc/colord/AdobeRGB1998.icc;/usr/share/color/icc/colord/AppleRGB.icc";
+
+// The proofing settings dialog alone: its fields after the script, as
+// "profile|intent|compensation|paper|black ink|r g b".
+class ProofingSettings : public ColorationOptions {
+public:
+    std::vector<std::string> play(Desc params, std::vector<DialogAction> actions, int32_t pressed = 1)
+    {
+        params.i("Dlog", kProofing).s("Prof", kProfiles);
+        DialogDriver driver(host());
+        driver.drive(script(kProofing, std::move(actions), pressed));
+        std::optional<Descriptor> reply;
+        EXPECT_EQ(HostFixture::play(kEvent, params, 1, &reply), 0);
+        EXPECT_EQ(driver.failure(), "");
+        EXPECT_FALSE(driver.timedOut());
+        if (!reply)
+            return {};
+        EXPECT_EQ(*reply->integer(code("Rslt")), pressed);
+        return split(*reply->text(code("Opts")), '|');
+    }
+};
+
+// A profile no list offers becomes the popup's first one; absolute
+// colorimetric clears and disables the compensation, another intent
+// enables it again without setting it.
+TEST_F(ProofingSettings, IntentRulesAndAnUnlistedProfile)
+{
+    std::vector<std::string> r = play(Desc().s("PPrf", "Not Listed").s("Intn", "AClr").b("BPC ", true),
+                                      {check([](wxDialog& d) {
+                                           EXPECT_FALSE(enabled(d, 7));
+                                           EXPECT_FALSE(itemOf<wxCheckBox>(d, 7)->GetValue());
+                                           EXPECT_EQ(itemOf<wxChoice>(d, 4)->GetSelection(), 0);
+                                           EXPECT_EQ(itemOf<wxChoice>(d, 6)->GetCount(), 4u);
+                                       }),
+                                       press(6, 1), check([](wxDialog& d) {
+                                           EXPECT_TRUE(enabled(d, 7));
+                                           EXPECT_FALSE(itemOf<wxCheckBox>(d, 7)->GetValue());
+                                       })});
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_NE(r[0], "Not Listed");
+    EXPECT_FALSE(r[0].empty());
+    EXPECT_EQ(r[1], "Grp ");
+    EXPECT_EQ(r[2], "0");
+
+    // A listed profile stays chosen; choosing another entry takes its name.
+    const std::string first = r[0];
+    r = play(Desc().s("PPrf", first).s("Intn", "Clrm"), {press(4, 1)});
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_NE(r[0], first);
+    EXPECT_FALSE(r[0].empty());
+}
+
+// Simulating the paper forces black ink on and disables its box; clearing
+// it clears black ink too.
+TEST_F(ProofingSettings, PaperColourForcesBlackInk)
+{
+    std::vector<std::string> r = play(Desc(), {press(8), check([](wxDialog& d) {
+                                                   EXPECT_TRUE(itemOf<wxCheckBox>(d, 9)->GetValue());
+                                                   EXPECT_FALSE(enabled(d, 9));
+                                               })});
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[3], "1");
+    EXPECT_EQ(r[4], "1");
+    r = play(Desc().b("Papr", true).b("BInk", true), {press(8)});
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[3], "0");
+    EXPECT_EQ(r[4], "0");
+}
+
+// The swatch takes the picker's colour; a cancelled picker and the release
+// of a double click leave it.
+TEST_F(ProofingSettings, TheGamutSwatchTakesThePickedColour)
+{
+    std::vector<std::string> r = play(Desc().s("Pick", "10 20 30"), {click(11)});
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[5], "10 20 30");
+    r = play(Desc(), {click(11)});
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[5], "128 128 128");
+    r = play(Desc().s("Pick", "10 20 30"), {DialogAction{11, DialogAction::Click, "", 16}});
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[5], "128 128 128");
+}
+
+// From the options dialog: OK in the proofing settings without a change
+// switches proofing on and announces it.
+TEST_F(ColorationOptions, ProofingSettingsOKSwitchesProofingOn)
+{
+    Reply r = run(Desc().s("Prof", kProfiles), {script(kOptions, {press(52)}, 1), script(kProofing, {}, 1)});
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.own["Active"], "Y");
+    EXPECT_NE(r.messages.find("17123"), std::string::npos);
+    // Cancelled, nothing changes.
+    r = run(Desc().s("Prof", kProfiles), {script(kOptions, {press(52)}, 1), script(kProofing, {}, 2)});
+    EXPECT_NE(r.own["Active"], "Y");
+}
+
 } // namespace
 } // namespace qelhost::testing

@@ -49,7 +49,10 @@
 #include "ColorPixel.h"
 #include "CColorationsRun.h"
 #include "ColorationHSLDialog.h"
+#include "CStProfileList.h"
 #include "ColorationOptionsDialog.h"
+#include "ProofingSettingsDialog.h"
+#include "TProfileDesc.h"
 #include "ColorationsGlobals.h"
 #include "NColorationSettings.h"
 #include "NColorationSettingsFolder.h"
@@ -472,6 +475,38 @@ Outcome runColorationOptions(SPPluginRef self, qelADMDialogSuite5& dialogs, qelA
     return out;
 }
 
+
+// The proofing settings dialog (16070) with 'PPrf' the profile name, 'Intn'
+// the intent code, 'BPC ', 'Papr', 'BInk' its flags. Reply 'Opts': the
+// profile name, the intent code, the compensation, paper, black ink and the
+// gamut colour ("r g b") after the dialog, separated by "|".
+Outcome runProofingSettings(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                            PIActionDescriptor in, std::string& extra)
+{
+    Recording<ProofingSettingsDialog> dialog(dialogs, items);
+    dialog._profileName = NString(text(in, K("PPrf")), NString::kEncodingUTF8);
+    const std::string intent = text(in, K("Intn"));
+    if (intent.size() == 4) {
+        dialog._intent = 0;
+        for (char ch : intent)
+            dialog._intent = dialog._intent << 8 | uint8_t(ch);
+    }
+    dialog._blackPointCompensation = boolean(in, K("BPC "), false);
+    dialog._paperColor = boolean(in, K("Papr"), false);
+    dialog._blackInk = boolean(in, K("BInk"), false);
+    Outcome out;
+    out.result = dialog.Run(self, ProofingSettingsDialog::kResourceID);
+    out.look = dialog.look;
+    std::string code;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        code += char((dialog._intent >> shift) & 0xFF);
+    extra = dialog._profileName.Data(NString::kEncodingUTF8) + "|" + code + "|" +
+            std::to_string(dialog._blackPointCompensation) + "|" + std::to_string(dialog._paperColor) + "|" +
+            std::to_string(dialog._blackInk) + "|" + std::to_string(dialog._gamutColor[0]) + " " +
+            std::to_string(dialog._gamutColor[1]) + " " + std::to_string(dialog._gamutColor[2]);
+    return out;
+}
+
 SPErr doIt(PSActionsPlugInMessage* m)
 {
     if (!wxTheApp)
@@ -604,6 +639,17 @@ SPErr doIt(PSActionsPlugInMessage* m)
                                          int16_t(integer(in, param)));
     }
 
+    // 'Prof': ICC files added to the profile list ("path;path"), which lives
+    // for the run.
+    CStProfileList profileList(false);
+    {
+        std::stringstream paths(text(in, K("Prof")));
+        for (std::string path; std::getline(paths, path, ';');) {
+            TProfileDesc described;
+            if (!path.empty() && CStProfileList::GetProfileFromFile(path.c_str(), described))
+                CStProfileList::AddProfileDescriptor(described, false);
+        }
+    }
     Outcome outcome;
     std::string options;
     if (dialogID == ColorationHSLDialog::kResourceID)
@@ -612,6 +658,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome = runChannelOptions(self, dialogs, items, coloration, in, map, channels);
     else if (dialogID == 1 || dialogID == 2)
         outcome = runQuickChange(self, coloration, in, dialogID);
+    else if (dialogID == ProofingSettingsDialog::kResourceID)
+        outcome = runProofingSettings(self, dialogs, items, in, options);
     else if (dialogID == ColorationOptionsDialog::kResourceID)
         outcome = runColorationOptions(self, dialogs, items, coloration, document.get(), map, in, options, alerts);
     else
