@@ -2,10 +2,15 @@
 // (items 44, 45, 49 to 52) of the coloration options dialog.
 #include "ColorationOptionsDialog.h"
 
+#include "CPSCMMConvertColor.h"
+#include "CProfileInfo.h"
 #include "CStPrefColorSettings.h"
 #include "CStProfileList.h"
+#include "CStRipSettings.h"
+#include "ColorLibraryProfileDialogs.h"
 #include "NColor.h"
 #include "NColoration.h"
+#include "NInkSchemeFolder.h"
 #include "NInkSetting.h"
 #include "NPath.h"
 #include "NProfile.h"
@@ -228,10 +233,73 @@ void ColorationOptionsDialog::profileTail()
     changed();
 }
 
-// The assign and convert profile dialogs are not part of the plug-in yet:
-// their buttons open nothing.
-void ColorationOptionsDialog::profileDialog(bool) {}
-void ColorationOptionsDialog::profilePreview(int32_t, void*) {}
+void ColorationOptionsDialog::profileDialog(bool convert)
+{
+    NProfile* profile = _coloration->ProfileAddr();
+    NInkSetting* ink = _coloration->InkSettingAddr();
+    const bool inkSet = ink->IsEnable();
+    const int16_t code = int16_t(hostSpace(profile) | (inkSet ? 0x4000 : 0));
+    NString name(textOf(inkSet ? static_cast<NColorBaseXML*>(ink) : profile, inkSet ? "Name" : "ProfileName"),
+                 kUTF8);
+    const NColoration before(*_coloration);
+    long result = 0;
+    if (convert) {
+        NString target = name;
+        ColorLibraryConvertToProfileDialog dialog(Suite(), Items(), code, name, code, target,
+                                                  int16_t(profile->Intent()), uint8_t(profile->BPC()));
+        dialog.AddListener(this);
+        dialog._messageID = kMsgConvertPreview;
+        result = dialog.Run(Plugin(), ColorLibraryConvertToProfileDialog::kResourceID);
+    } else {
+        ColorLibraryAssingProfileDialog dialog(Suite(), Items(), code, name, true);
+        dialog.AddListener(this);
+        dialog._messageID = kMsgAssignPreview;
+        result = dialog.Run(Plugin(), ColorLibraryAssingProfileDialog::kResourceID);
+    }
+    if (result == 1)
+        return;
+    *_coloration = before;
+    profileTail();
+}
+
+void ColorationOptionsDialog::profilePreview(int32_t message, void* data)
+{
+    auto* info = static_cast<CProfileInfo*>(data);
+    if (!info)
+        return;
+    const bool assign = message == kMsgAssignPreview;
+    const int engine = CPSCMMConvertColor::GetCurrentEngine();
+    RestoreColorationItems();
+    const int16_t code = info->GetColorSpace();
+    NString name;
+    info->GetProfileName(name);
+    if (code & 0x4000) {
+        NInkScheme* scheme = nullptr;
+        if (NInkSchemeFolder* folder = CStRipSettings::Settings()) {
+            scheme = folder->GetAsName(name.Data(kUTF8), true);
+            if (!scheme)
+                scheme = (code & ~0x4000) == 0   ? CStRipSettings::GenericRGB()
+                         : (code & ~0x4000) == 2 ? CStRipSettings::GenericCMYK()
+                                                 : nullptr;
+        }
+        if (scheme)
+            _coloration->ConvertColoration(scheme, assign, engine);
+    } else {
+        NProfile target(*_coloration->ProfileAddr(), _coloration);
+        if (!assign) {
+            target.SetSpace(NColor::SpacePS2Native(code));
+        }
+        target.SetProfile(name, NPath());
+        if (!assign) {
+            target.SetAttributeForKey("BlackPoint",
+                                      NProfile::TriToString(info->GetBlackPointCompensation()).c_str());
+            target.SetAttributeForKey("Intent", NProfile::IntentToString(info->GetRenderingIntent()).c_str());
+        }
+        _coloration->ConvertColoration(&target, assign, engine, nullptr, false);
+        _coloration->InkSettingAddr()->SetAttributeForKey("Name", "");
+    }
+    profileTail();
+}
 
 void ColorationOptionsDialog::proofingSettings()
 {

@@ -496,5 +496,132 @@ TEST_F(ColorationOptions, ProofingSettingsOKSwitchesProofingOn)
     EXPECT_NE(r.own["Active"], "Y");
 }
 
+constexpr int32_t kAssign = 19151, kConvert = 19152;
+
+// The assign and convert dialogs alone: "name|code|intent|compensation|"
+// and the broadcast records.
+class ProfileDialogs : public ColorationOptions {
+public:
+    struct Answer {
+        int32_t result = 0;
+        std::vector<std::string> fields;
+        std::vector<std::string> records;
+    };
+    Answer play(int32_t resource, Desc params, std::vector<DialogAction> actions, int32_t pressed = 1)
+    {
+        params.i("Dlog", resource).s("Prof", kProfiles);
+        DialogDriver driver(host());
+        driver.drive(script(resource, std::move(actions), pressed));
+        std::optional<Descriptor> reply;
+        EXPECT_EQ(HostFixture::play(kEvent, params, 1, &reply), 0);
+        EXPECT_EQ(driver.failure(), "");
+        EXPECT_FALSE(driver.timedOut());
+        Answer out;
+        if (!reply)
+            return out;
+        out.result = *reply->integer(code("Rslt"));
+        out.fields = split(*reply->text(code("Opts")), '|');
+        if (out.fields.size() == 5) {
+            for (const std::string& r : split(out.fields[4], ';'))
+                if (!r.empty())
+                    out.records.push_back(r);
+        }
+        return out;
+    }
+    // The entry of that text in the popup, found in a first run.
+    int entryOf(int32_t resource, Desc params, int popup, const std::string& wanted)
+    {
+        int found = -1;
+        play(resource, params, {check([&](wxDialog& d) {
+                 wxChoice* choice = itemOf<wxChoice>(d, popup);
+                 for (unsigned i = 0; choice && i < choice->GetCount(); ++i)
+                     if (choice->GetString(i).utf8_string() == wanted)
+                         found = int(i);
+             })},
+             2);
+        return found;
+    }
+};
+
+// Assign: OK without a new choice is a cancel when cancelling is allowed;
+// a new choice is broadcast at once and answered 1.
+TEST_F(ProfileDialogs, AssignAnswersANewChoiceOnly)
+{
+    const Desc rgb = Desc().i("Code", 0).s("Name", "Apple RGB");
+    Answer a = play(kAssign, rgb, {});
+    EXPECT_EQ(a.result, 2);
+    EXPECT_TRUE(a.records.empty());
+
+    const int adobe = entryOf(kAssign, rgb, 6, "Compatible with Adobe RGB (1998)");
+    ASSERT_GT(adobe, 0);
+    a = play(kAssign, rgb, {press(6, adobe)});
+    EXPECT_EQ(a.result, 1);
+    ASSERT_EQ(a.fields.size(), 5u);
+    EXPECT_EQ(a.fields[0], "Compatible with Adobe RGB (1998)");
+    ASSERT_EQ(a.records.size(), 1u);
+    EXPECT_EQ(a.records[0].rfind("17954:0,Compatible with Adobe RGB (1998),", 0), 0u) << a.records[0];
+
+    // Without cancelling the Cancel button is hidden and OK answers 1; a
+    // name the menu does not hold becomes empty.
+    a = play(kAssign, Desc().i("Code", 0).s("Name", "Not Listed").b("Canc", false),
+             {check([](wxDialog& d) { EXPECT_FALSE(d.FindWindow("2")->IsShown()); })});
+    EXPECT_EQ(a.result, 1);
+    ASSERT_EQ(a.fields.size(), 5u);
+    EXPECT_EQ(a.fields[0], "");
+    a = play(kAssign, Desc().i("Code", 0).s("Name", "Not Listed"), {});
+    EXPECT_EQ(a.result, 1);
+}
+
+// Convert: OK is a cancel until the target differs; the ink-set targets
+// need an ink scheme folder; an intent or compensation of the user's
+// clears the preferences' choice, which gives -1 and 255 again.
+TEST_F(ProfileDialogs, ConvertTargetsAndTheIntentChoice)
+{
+    const Desc same = Desc().i("Code", 0).s("Name", "Apple RGB").i("TgtC", 0).s("TgtN", "Apple RGB");
+    Answer a = play(kConvert, same, {check([](wxDialog& d) {
+                        EXPECT_FALSE(enabled(d, 17));
+                        EXPECT_FALSE(enabled(d, 18));
+                        EXPECT_TRUE(itemOf<wxCheckBox>(d, 20)->GetValue());
+                    })});
+    EXPECT_EQ(a.result, 2);
+    a = play(kConvert, same, {press(5, 1)});
+    EXPECT_EQ(a.result, 1);
+    ASSERT_EQ(a.fields.size(), 5u);
+    EXPECT_EQ(a.fields[1], "2");
+
+    a = play(kConvert, Desc().i("Code", 2).i("TgtC", 16386),
+             {check([](wxDialog& d) { EXPECT_EQ(itemOf<wxChoice>(d, 5)->GetSelection(), 1); })}, 2);
+    ASSERT_EQ(a.fields.size(), 5u);
+    EXPECT_EQ(a.fields[1], "2");
+
+    a = play(kConvert, Desc(same).i("Intn", -1).i("BPC#", 255),
+             {press(20), press(17, 0), check([](wxDialog& d) {
+                  EXPECT_TRUE(enabled(d, 17));
+                  EXPECT_TRUE(enabled(d, 18));
+                  EXPECT_FALSE(itemOf<wxCheckBox>(d, 20)->GetValue());
+              }),
+              press(20)},
+             2);
+    ASSERT_EQ(a.records.size(), 3u);
+    EXPECT_EQ(a.records[1].rfind("17955:0,Apple RGB,0,", 0), 0u) << a.records[1];
+    EXPECT_EQ(a.records[2], "17955:0,Apple RGB,-1,-1") << a.records[2];
+}
+
+// From the options dialog: the assign dialog's choice is previewed on the
+// coloration at once; its Cancel puts the coloration back.
+TEST_F(ColorationOptions, AssignPreviewsAndCancelRestores)
+{
+    Reply r = run(Desc().s("Prof", kProfiles),
+                  {script(kOptions, {press(57)}, 1), script(kAssign, {press(6, 2)}, 2)});
+    EXPECT_EQ(r.result, 1);
+    EXPECT_TRUE(r.same);
+    EXPECT_NE(r.messages.find("17123"), std::string::npos);
+    // Its OK keeps the last preview.
+    r = run(Desc().s("Prof", kProfiles),
+            {script(kOptions, {press(57)}, 1), script(kAssign, {press(6, 2)}, 1)});
+    EXPECT_EQ(r.result, 1);
+    EXPECT_FALSE(r.same);
+}
+
 } // namespace
 } // namespace qelhost::testing

@@ -50,6 +50,7 @@
 #include "CColorationsRun.h"
 #include "ColorationHSLDialog.h"
 #include "CStProfileList.h"
+#include "ColorLibraryProfileDialogs.h"
 #include "ColorationOptionsDialog.h"
 #include "ProofingSettingsDialog.h"
 #include "TProfileDesc.h"
@@ -507,6 +508,63 @@ Outcome runProofingSettings(SPPluginRef self, qelADMDialogSuite5& dialogs, qelAD
     return out;
 }
 
+
+// The assign (19151) and convert (19152) profile dialogs alone: 'Code' and
+// 'Name' (the source for 19152), 'Canc' cancel allowed (true when absent),
+// for 19152 'TgtC' and 'TgtN' the target and 'Intn' and 'BPC#' the second
+// constructor's intent and compensation (the first without 'Intn'). Reply
+// 'Opts': "name|code|intent|compensation|" then each broadcast record as
+// "id:space,name,intent,compensation;".
+class ProfileInfoRecorder : public CListener {
+public:
+    ProfileInfoRecorder() : CListener(ColorationsDialog::Memory()) {}
+    void ListenToMessage(int32_t message, void* data) override
+    {
+        auto* info = static_cast<CProfileInfo*>(data);
+        NString name;
+        info->GetProfileName(name);
+        records += std::to_string(message) + ":" + std::to_string(info->GetColorSpace()) + "," +
+                   name.Data(NString::kEncodingUTF8) + "," + std::to_string(info->GetRenderingIntent()) + "," +
+                   std::to_string(int(info->GetBlackPointCompensation())) + ";";
+    }
+    std::string records;
+};
+
+Outcome runProfileDialog(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, long id,
+                         PIActionDescriptor in, std::string& extra)
+{
+    ProfileInfoRecorder recorder;
+    const int16_t code = int16_t(integer(in, K("Code")));
+    NString name(text(in, K("Name")), NString::kEncodingUTF8);
+    Outcome out;
+    if (id == ColorLibraryAssingProfileDialog::kResourceID) {
+        Recording<ColorLibraryAssingProfileDialog> dialog(dialogs, items, code, name, boolean(in, K("Canc"), true));
+        dialog.AddListener(&recorder);
+        dialog._messageID = 17954;
+        out.result = dialog.Run(self, id);
+        extra = dialog._name.Data(NString::kEncodingUTF8) + "|" + std::to_string(code) + "|||";
+    } else {
+        NString target(text(in, K("TgtN")), NString::kEncodingUTF8);
+        const int16_t targetCode = int16_t(integer(in, K("TgtC")));
+        std::unique_ptr<Recording<ColorLibraryConvertToProfileDialog>> dialog;
+        if (has(in, K("Intn")))
+            dialog = std::make_unique<Recording<ColorLibraryConvertToProfileDialog>>(
+                dialogs, items, code, name, targetCode, target, int16_t(integer(in, K("Intn"))),
+                uint8_t(integer(in, K("BPC#"))));
+        else
+            dialog = std::make_unique<Recording<ColorLibraryConvertToProfileDialog>>(
+                dialogs, items, code, static_cast<const NString&>(name), targetCode,
+                static_cast<const NString&>(target));
+        dialog->AddListener(&recorder);
+        dialog->_messageID = 17955;
+        out.result = dialog->Run(self, id);
+        extra = dialog->_targetName.Data(NString::kEncodingUTF8) + "|" + std::to_string(dialog->_targetCode) + "|" +
+                std::to_string(dialog->_intent) + "|" + std::to_string(int(dialog->_compensation)) + "|";
+    }
+    extra += recorder.records;
+    return out;
+}
+
 SPErr doIt(PSActionsPlugInMessage* m)
 {
     if (!wxTheApp)
@@ -658,6 +716,9 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome = runChannelOptions(self, dialogs, items, coloration, in, map, channels);
     else if (dialogID == 1 || dialogID == 2)
         outcome = runQuickChange(self, coloration, in, dialogID);
+    else if (dialogID == ColorLibraryAssingProfileDialog::kResourceID ||
+             dialogID == ColorLibraryConvertToProfileDialog::kResourceID)
+        outcome = runProfileDialog(self, dialogs, items, dialogID, in, options);
     else if (dialogID == ProofingSettingsDialog::kResourceID)
         outcome = runProofingSettings(self, dialogs, items, in, options);
     else if (dialogID == ColorationOptionsDialog::kResourceID)
@@ -692,6 +753,15 @@ SPErr doIt(PSActionsPlugInMessage* m)
     NString profileName;
     coloration.ProfileAddr()->ProfileName(profileName);
     opening.ProfileAddr()->ProfileName(profileName);
+    if (dialogID == ColorationOptionsDialog::kResourceID) {
+        // So do the aliases, and the proofing's, which the options dialog asks.
+        NPath alias;
+        for (NColoration* c : {&coloration, &opening}) {
+            c->ProfileAddr()->ProfileAlias(alias);
+            c->ProofingAddr()->ProfileName(profileName);
+            c->ProofingAddr()->ProfileAlias(alias);
+        }
+    }
     d->PutBoolean(out, K("Same"), coloration == opening);
     d->PutString(out, K("Look"), outcome.look.c_str());
     d->PutInteger(out, K("SvTp"), savedTop);
