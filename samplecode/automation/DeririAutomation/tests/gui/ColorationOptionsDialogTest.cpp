@@ -165,6 +165,13 @@ TEST_F(ColorationOptions, TheNameIsWrittenAtOnceAndCheckedOnOK)
     EXPECT_EQ(split(r.alerts, '|').size(), 2u) << r.alerts;
     EXPECT_NE(r.alerts.find("another coloration has it"), std::string::npos);
 
+    // A long name is cut to 255 bytes at a character boundary.
+    std::string long_;
+    for (int k = 0; k < 200; ++k)
+        long_ += "\xC3\xA9";
+    r = run(Desc(), {script(kOptions, {enter(3, long_)}, 1)});
+    EXPECT_EQ(r.own["Name"], long_.substr(0, 254));
+
     // The coloration's own name, unchanged, is accepted.
     Reply own = run(Desc(), {script(kOptions, {}, 1)});
     EXPECT_EQ(own.result, 1);
@@ -194,6 +201,18 @@ TEST_F(ColorationOptions, ValuesLandAtOnceAndCancelRestoresThem)
     EXPECT_EQ(messages[messages.size() - 2], "17322");
     EXPECT_EQ(messages.back(), "17123");
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "17322"), 1);
+}
+
+// The proofing box switches proofing and announces it; the same-as-colourway
+// box takes the coloration's own profile for the proofing.
+TEST_F(ColorationOptions, ProofingBoxesWriteAtOnce)
+{
+    Reply r = run(Desc(), {script(kOptions, {press(44)}, 1)});
+    EXPECT_EQ(r.own["Active"], "Y");
+    EXPECT_EQ(r.messages, "17123 17321");
+    r = run(Desc(), {script(kOptions, {press(44), press(44)}, 1)});
+    EXPECT_EQ(r.own["Active"], "N");
+    EXPECT_EQ(r.messages, "17123 17321 17123 17322");
 }
 
 // What the dialog shows of the stored values and of the location, and the
