@@ -208,11 +208,22 @@ TEST_F(ColorationOptions, ValuesLandAtOnceAndCancelRestoresThem)
 TEST_F(ColorationOptions, ProofingBoxesWriteAtOnce)
 {
     Reply r = run(Desc(), {script(kOptions, {press(44)}, 1)});
-    EXPECT_EQ(r.own["Active"], "Y");
+    EXPECT_EQ(r.own["ProofActive"], "Y");
     EXPECT_EQ(r.messages, "17123 17321");
     r = run(Desc(), {script(kOptions, {press(44), press(44)}, 1)});
-    EXPECT_EQ(r.own["Active"], "N");
+    EXPECT_EQ(r.own["ProofActive"], "N");
     EXPECT_EQ(r.messages, "17123 17321 17123 17322");
+
+    // Same as the colourway: white paper and black ink on, no gamut warning.
+    r = run(Desc(), {script(kOptions, {press(45)}, 1)}, "Name=Blue");
+    EXPECT_EQ(r.own["ProofSameAsColorway"], "Y");
+    EXPECT_EQ(r.own["ProofShowGammut"], "N");
+    EXPECT_EQ(r.own["ProofWhitePaper"], "Y");
+    EXPECT_EQ(r.own["ProofBlackInk"], "Y");
+    EXPECT_EQ(r.messages, "17123");
+    // Preserve colours is written to the coloration's profile.
+    r = run(Desc(), {script(kOptions, {press(35)}, 1)});
+    EXPECT_EQ(r.own["PreserveColors"], "Y");
 }
 
 // What the dialog shows of the stored values and of the location, and the
@@ -508,11 +519,11 @@ TEST_F(ColorationOptions, ProofingSettingsOKSwitchesProofingOn)
 {
     Reply r = run(Desc().s("Prof", kProfiles), {script(kOptions, {press(52)}, 1), script(kProofing, {}, 1)});
     EXPECT_EQ(r.result, 1);
-    EXPECT_EQ(r.own["Active"], "Y");
+    EXPECT_EQ(r.own["ProofActive"], "Y");
     EXPECT_NE(r.messages.find("17123"), std::string::npos);
     // Cancelled, nothing changes.
     r = run(Desc().s("Prof", kProfiles), {script(kOptions, {press(52)}, 1), script(kProofing, {}, 2)});
-    EXPECT_NE(r.own["Active"], "Y");
+    EXPECT_NE(r.own["ProofActive"], "Y");
 }
 
 constexpr int32_t kAssign = 19151, kConvert = 19152;

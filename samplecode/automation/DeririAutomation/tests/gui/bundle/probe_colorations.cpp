@@ -405,7 +405,9 @@ std::string optionsOf(NColoration& c)
     for (const char* key : {"Name", "SupportDensity", "DarkPredominance", "MaxInk", "SimulationType", "Location",
                             "CopySource", "LockEdit", "Password"})
         out += std::string(key) + "=" + attribute(&c, key) + ";";
-    out += "Active=" + attribute(c.ProofingAddr(), "Active") + ";";
+    for (const char* key : {"Active", "SameAsColorway", "ShowGammut", "WhitePaper", "BlackInk"})
+        out += std::string("Proof") + key + "=" + attribute(c.ProofingAddr(), key) + ";";
+    out += "PreserveColors=" + attribute(c.ProfileAddr(), "PreserveColors") + ";";
     return out;
 }
 
