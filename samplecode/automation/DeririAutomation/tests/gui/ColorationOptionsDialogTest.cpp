@@ -201,6 +201,13 @@ TEST_F(ColorationOptions, ValuesLandAtOnceAndCancelRestoresThem)
     EXPECT_EQ(messages[messages.size() - 2], "17322");
     EXPECT_EQ(messages.back(), "17123");
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "17322"), 1);
+
+    // The close box is a Cancel.
+    DialogScript close = script(kOptions, {slide(8, 40)}, 1);
+    close.closeBox = true;
+    r = run(Desc(), {close});
+    EXPECT_EQ(r.result, 2);
+    EXPECT_TRUE(r.same);
 }
 
 // The proofing box switches proofing and announces it; the same-as-colourway
@@ -285,6 +292,14 @@ TEST_F(ColorationOptions, NewSettingsAreNamedFreelyAndWritten)
         files += entry.path().extension() == ".xml";
     EXPECT_EQ(files, 3u);
     EXPECT_EQ(r.alerts, "");
+
+    // The defaults are written only when the user agrees.
+    const std::filesystem::path defaults = std::filesystem::path(folder) / "TvexColorationDefault.xml";
+    Reply d = run(Desc().s("SetF", folder).b("Answ", false), {script(kOptions, {press(29)}, 2)});
+    EXPECT_FALSE(std::filesystem::exists(defaults));
+    d = run(Desc().s("SetF", folder), {script(kOptions, {slide(8, 40), press(29)}, 2)});
+    EXPECT_NE(d.alerts.find("default settings"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(defaults));
 
     // Opened again, the coloration is described by the last of the equal
     // named settings; edits are offered to them once on OK, and a no leaves
