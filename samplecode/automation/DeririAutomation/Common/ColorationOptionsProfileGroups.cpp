@@ -10,6 +10,7 @@
 #include "ColorLibraryProfileDialogs.h"
 #include "NColor.h"
 #include "NColoration.h"
+#include "NFile.h"
 #include "NInkSchemeFolder.h"
 #include "NInkSetting.h"
 #include "NPath.h"
@@ -99,7 +100,7 @@ void ColorationOptionsDialog::installProfile()
         AlertErrorStrResCode(Plugin(), 16948, code, GetDialogRef());
         return;
     }
-    if (path.IsFile() && qelADMBasicSuite4().QuestionAlert(String(16253).c_str(), GetDialogRef()) != 1)
+    if (NFile(path).Exists() && qelADMBasicSuite4().QuestionAlert(String(16253).c_str(), GetDialogRef()) != 1)
         return;
     if (const int32_t code = profile->Install(name, kUserDomain); code != 0) {
         AlertErrorStrResCode(Plugin(), 16948, code, GetDialogRef());

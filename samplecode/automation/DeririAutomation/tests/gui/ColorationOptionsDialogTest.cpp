@@ -668,5 +668,41 @@ TEST_F(ColorationOptions, AssignPreviewsAndCancelRestores)
     EXPECT_FALSE(r.same);
 }
 
+// An embedded profile that is not installed offers the install button;
+// installing it hides the button, and a profile installed already gives no
+// button.
+TEST_F(ColorationOptions, TheEmbeddedProfileIsInstalledOnce)
+{
+    qeltest::TempDir dir;
+    qeltest::ScopedEnv root("QEL_PLATFORM_ROOT", (dir.path() / "root").string());
+    const Desc embedded = Desc().s("EmbP", "/usr/share/color/icc/colord/Crayons.icc");
+    Reply r = run(embedded,
+                  {script(kOptions,
+                          {check([](wxDialog& d) { EXPECT_TRUE(d.FindWindow("58")->IsShown()); }), click(58),
+                           check([](wxDialog& d) { EXPECT_FALSE(d.FindWindow("58")->IsShown()); })},
+                          1)});
+    EXPECT_EQ(r.alerts, "");
+    r = run(embedded,
+            {script(kOptions, {check([](wxDialog& d) { EXPECT_FALSE(d.FindWindow("58")->IsShown()); })}, 1)});
+
+    // A file that appears there meanwhile is replaced only when the user
+    // agrees; declining keeps the button.
+    std::filesystem::path installed;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "root"))
+        if (entry.path().extension() == ".icc")
+            installed = entry.path();
+    ASSERT_FALSE(installed.empty());
+    std::filesystem::remove(installed);
+    r = run(Desc(embedded).b("Answ", false),
+            {script(kOptions,
+                    {check([&](wxDialog& d) {
+                         EXPECT_TRUE(d.FindWindow("58")->IsShown());
+                         std::ofstream(installed) << "other";
+                     }),
+                     click(58), check([](wxDialog& d) { EXPECT_TRUE(d.FindWindow("58")->IsShown()); })},
+                    1)});
+    EXPECT_NE(r.alerts.find("installed already"), std::string::npos);
+}
+
 } // namespace
 } // namespace qelhost::testing

@@ -77,6 +77,7 @@
 #include "qelADMMessageDialog.h"
 #include "qelADMPlatform.h"
 #include "qelCustomCtrl.h"
+#include "qelCMM.h"
 #include "qelTypes.h"
 
 #include "qelsdk/PIActions.h"
@@ -90,6 +91,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -636,6 +639,17 @@ SPErr doIt(PSActionsPlugInMessage* m)
         coloration.PushBack(&copy, true);
     }
     if (dialogID == ColorationOptionsDialog::kResourceID) {
+        // 'EmbP': the coloration's profile becomes the ICC file's bytes, as
+        // one embedded in a document.
+        if (const std::string path = text(in, K("EmbP")); !path.empty()) {
+            std::ifstream file(path, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            qelCMM_Profile handle = qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size());
+            if (!handle)
+                return int32(K("!Hlp"));
+            coloration.ProfileAddr()->SetProfile(handle);
+            qelCMM_CloseProfile(&handle);
+        }
         setAttributes(&coloration, text(in, K("Attr")));
         if (document)
             setAttributes(document->GetAt(1), text(in, K("OthA")));
