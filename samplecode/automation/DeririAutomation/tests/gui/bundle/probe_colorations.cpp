@@ -713,10 +713,11 @@ SPErr doIt(PSActionsPlugInMessage* m)
                                          int16_t(integer(in, param)));
     }
 
-    // 'Prof': ICC files added to the profile list ("path;path"), which lives
-    // for the run.
-    CStProfileList profileList(false);
-    {
+    // 'Prof': ICC files added to the profile list ("path;path"), which then
+    // lives for the run.
+    std::unique_ptr<CStProfileList> profileList;
+    if (has(in, K("Prof"))) {
+        profileList = std::make_unique<CStProfileList>(false);
         std::stringstream paths(text(in, K("Prof")));
         for (std::string path; std::getline(paths, path, ';');) {
             TProfileDesc described;
