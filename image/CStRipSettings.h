@@ -44,6 +44,9 @@ public:
 
     // Null without an instance.
     static NInkSchemeFolder* Settings() { return mSettings; }
+    // The built-in generic RGB and CMYK ink schemes.
+    static NInkScheme* GenericRGB() { return mGenericRGB; }
+    static NInkScheme* GenericCMYK() { return mGenericCMYK; }
     static int RefCount() { return mRefCount; }
 
     // 0, -43 when the file cannot be read or written, -36 otherwise.

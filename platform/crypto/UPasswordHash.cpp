@@ -165,3 +165,14 @@ bool UPasswordHash::Verify(std::string_view password, std::string_view stored)
     OPENSSL_cleanse(key->data(), key->size());
     return same;
 }
+
+bool UPasswordHash::Matches(std::string_view typed, std::string_view stored)
+{
+    if (stored.empty())
+        return typed.empty();
+    // A value with the marker is a one-way form: one that does not parse
+    // matches nothing.
+    if (stored.substr(0, kPrefix.size()) == kPrefix)
+        return Verify(typed, stored);
+    return ConstantTimeEqual(typed, stored);
+}

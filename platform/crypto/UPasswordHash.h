@@ -35,6 +35,13 @@ public:
     // Whether the password derives the stored key with the stored salt and
     // count; false for text that is not in the one-way form.
     static bool Verify(std::string_view password, std::string_view stored);
+    // The test of a typed password against what its keeper stored: the
+    // one-way form is verified (a text with its prefix that does not parse
+    // matches nothing); any other non-empty text is the password
+    // itself, kept so before passwords were stored one way, and is compared
+    // byte for byte (case-sensitive) in constant time; the empty password
+    // matches only the empty stored value (no password set).
+    static bool Matches(std::string_view typed, std::string_view stored);
     // Byte equality whose time depends on the lengths only.
     static bool ConstantTimeEqual(std::string_view a, std::string_view b);
     // Standard base64 with padding, and its strict decoding.

@@ -55,6 +55,57 @@ TEST(UPasswordHash, KeyMatchesOpenSSLsDerivation)
     EXPECT_EQ(hexOf(key), peer);
 }
 
+// The published PBKDF2-HMAC-SHA-256 vectors (RFC 7914, section 11): the
+// first 32 bytes of each derived key.
+TEST(UPasswordHash, KeyMatchesPublishedVectors)
+{
+    struct Vector {
+        const char* password;
+        const char* salt;
+        uint32_t iterations;
+        const char* key;
+    };
+    const Vector vectors[] = {
+        {"passwd", "salt", 1, "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"},
+        {"Password", "NaCl", 80000, "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"},
+    };
+    for (const Vector& v : vectors) {
+        auto form = UPasswordHash::MakeWith(v.password, v.salt, v.iterations);
+        ASSERT_TRUE(form) << v.password;
+        const std::string key = *UPasswordHash::Base64Decode(form->substr(form->rfind('$') + 1));
+        EXPECT_EQ(hexOf(key), v.key) << v.password;
+        EXPECT_TRUE(UPasswordHash::Matches(v.password, *form));
+    }
+}
+
+// What a keeper stored: the one-way form matches its password only; text
+// without the form is the password itself, case-sensitive; nothing stored
+// means no password, which only the empty password matches.
+TEST(UPasswordHash, MatchesStoredFormsAndPlainPasswords)
+{
+    const std::string form = *UPasswordHash::MakeWith("Geheim", "0123456789abcdef", 1000);
+    struct Case {
+        const char* typed;
+        std::string stored;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Geheim", form, true},
+        {"geheim", form, false},
+        {"", form, false},
+        {form.c_str(), form, false},
+        {"abcd", "abcd", true},
+        {"ABCD", "abcd", false},
+        {"abc", "abcd", false},
+        {"", "abcd", false},
+        {"", "", true},
+        {"abcd", "", false},
+        {"pbkdf2-sha256$", "pbkdf2-sha256$", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UPasswordHash::Matches(c.typed, c.stored), c.matches) << c.typed << " / " << c.stored;
+}
+
 TEST(UPasswordHash, TextsNotInTheFormAreRefused)
 {
     const std::string good = *UPasswordHash::MakeWith("x", "0123456789abcdef", 1000);

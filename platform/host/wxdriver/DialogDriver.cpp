@@ -214,13 +214,12 @@ struct DialogDriver::State {
                 }
                 if (auto* c = dynamic_cast<wxChoice*>(w);
                     c && a.number >= 0 && unsigned(a.number) < c->GetCount()) {
-                    c->SetSelection(a.number);
-                    wxCommandEvent event(wxEVT_CHOICE, c->GetId());
-                    event.SetEventObject(c);
-                    event.SetInt(a.number);
-                    c->GetEventHandler()->ProcessEvent(event);
-                    done = true;
-                    break;
+                    // Chosen from a timer of its own, as a click is, so that
+                    // a dialog the choice opens is driven by the next script.
+                    applied.push_back(a.item);
+                    ++run.next;
+                    chooseLater(run, *c, a.number);
+                    return false;
                 }
                 if (auto* c = dynamic_cast<wxCheckBox*>(w)) {
                     c->SetValue(!c->GetValue());
@@ -265,6 +264,25 @@ struct DialogDriver::State {
         run.clicker->Bind(wxEVT_TIMER, [this, &run, target](wxTimerEvent&) {
             if (wxButton* b = target.get())
                 click(*b);
+            run.pressing = false;
+            armed = std::chrono::steady_clock::now();
+        });
+        run.clicker->StartOnce(1);
+    }
+
+    void chooseLater(Driven& run, wxChoice& choice, int32_t entry)
+    {
+        run.pressing = true;
+        run.clicker = std::make_unique<wxTimer>();
+        wxWeakRef<wxChoice> target(&choice);
+        run.clicker->Bind(wxEVT_TIMER, [this, &run, target, entry](wxTimerEvent&) {
+            if (wxChoice* c = target.get()) {
+                c->SetSelection(entry);
+                wxCommandEvent event(wxEVT_CHOICE, c->GetId());
+                event.SetEventObject(c);
+                event.SetInt(entry);
+                c->GetEventHandler()->ProcessEvent(event);
+            }
             run.pressing = false;
             armed = std::chrono::steady_clock::now();
         });

@@ -43,8 +43,9 @@ class Host;
 // goes on once its check answers true (at once without a check). Press
 // clicks a button as the user does and the script goes on afterwards; on
 // a check box it flips the box, on a radio button it chooses it, on a
-// popup it chooses entry `number`, as
-// the user's click does. Click presses and releases the mouse in the
+// popup it chooses entry `number`, as the user's click does (from a timer,
+// as a button's click, so that a dialog the choice opens is driven by the
+// next script). Click presses and releases the mouse in the
 // middle of any item (a custom item's tracking sees it), `number` giving
 // the keys held: 1 shift, 2 control, 4 alt (Option), 8 the raw control
 // key, 16 a double click; the script goes on afterwards.

@@ -1,87 +1,71 @@
-// Searching and validating coloration names among a collection.
 #include "ColorationOptionsDialog.h"
 
+#include "NColoration.h"
+#include "NColorations.h"
 #include "qelADMBasic.h"
 
-#include <cctype>
-#include <string>
+#include <cstring>
 
 namespace {
 
-constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-constexpr int16_t kAlertNameTaken = 16016;
-
-bool equalNoCase(const std::string& a, const std::string& b)
+bool nameEquals(const NColoration* coloration, const NString& name)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    NString own;
+    return coloration->AttributeForKey("Name", own) && own.CompareNoCase(name) == 0;
 }
 
-std::string plainName(const NString& name)
-{
-    return NString::RemoveBOMEncoding(name.Data(kUTF8));
-}
-
-uint32_t locationClass(const NColoration& coloration)
+uint32_t locationClass(const NColoration* coloration)
 {
     NString location;
-    if (!coloration.AttributeForKey("Location", location))
+    if (!coloration->AttributeForKey("Location", location))
         return 0;
-    const std::string text = plainName(location);
-    if (equalNoCase(text, "Local"))
-        return 1;
-    if (equalNoCase(text, "Remote"))
-        return 2;
-    if (equalNoCase(text, "Binary"))
-        return 4;
+    if (location.CompareNoCase(std::string("Local")) == 0)
+        return ColorationOptionsDialog::kLocationLocal;
+    if (location.CompareNoCase(std::string("Remote")) == 0)
+        return ColorationOptionsDialog::kLocationRemote;
+    if (location.CompareNoCase(std::string("Binary")) == 0)
+        return ColorationOptionsDialog::kLocationBinary;
     return 0;
 }
 
 template <class Accept>
-NColoration* search(NColorations* colorations, const NColoration* skip, const NString& name, Accept accept)
+NColoration* search(NColorations* colorations, const NColoration* coloration, const NString& name,
+                    Accept accept)
 {
     if (!colorations)
         return nullptr;
-    const std::string wanted = plainName(name);
     for (auto it = colorations->Begin(); it != colorations->End(); ++it) {
-        auto* coloration = dynamic_cast<NColoration*>(*it);
-        if (!coloration || coloration == skip || !accept(*coloration))
-            continue;
-        NString own;
-        if (coloration->AttributeForKey("Name", own) && equalNoCase(plainName(own), wanted))
-            return coloration;
+        auto* other = dynamic_cast<NColoration*>(*it);
+        if (other && other != coloration && accept(other) && nameEquals(other, name))
+            return other;
     }
     return nullptr;
 }
 
 } // namespace
 
+bool ColorationOptionsDialog::ValidateColorationName(SPPluginRef plugin, NColorations* colorations,
+                                                     NColoration* coloration, const NString& name)
+{
+    if (!name.Empty() && !SearchColorationName(plugin, colorations, coloration, name))
+        return true;
+    char text[1024] = {0};
+    qelADMBasicSuite4::GetIndexString(plugin, kNameAlert, 1, text, sizeof text);
+    qelADMBasicSuite4().ErrorAlert(text);
+    return false;
+}
+
 NColoration* ColorationOptionsDialog::SearchColorationName(SPPluginRef, NColorations* colorations,
                                                            const NColoration* coloration, const NString& name)
 {
-    return search(colorations, coloration, name, [](const NColoration&) { return true; });
+    return search(colorations, coloration, name, [](const NColoration*) { return true; });
 }
 
 NColoration* ColorationOptionsDialog::SearchColorationName(SPPluginRef, NColorations* colorations,
                                                            const NColoration* coloration, const NString& name,
                                                            uint32_t locationMask)
 {
-    return search(colorations, coloration, name,
-                  [locationMask](const NColoration& c) { return (locationClass(c) & locationMask) != 0; });
-}
-
-bool ColorationOptionsDialog::ValidateColorationName(SPPluginRef plugin, NColorations* colorations,
-                                                     NColoration* coloration, const NString& name)
-{
-    if (!plainName(name).empty() && !SearchColorationName(plugin, colorations, coloration, name))
-        return true;
-    char text[1024] = {};
-    if (plugin)
-        qelADMBasicSuite4::GetIndexString(plugin, kAlertNameTaken, 1, text, sizeof text);
-    qelADMBasicSuite4().ErrorAlert(text);
-    return false;
+    return search(colorations, coloration, name, [locationMask](const NColoration* other) {
+        return (locationClass(other) & locationMask) != 0;
+    });
 }

@@ -50,15 +50,26 @@
 #include "ChannelOptionsDialog.h"
 #include "ChannelPixelsHelperCaller.h"
 #include "ColorPixel.h"
+#include "CColorationsRun.h"
 #include "ColorationHSLDialog.h"
 #include "ColorationAssignProfileDialog.h"
 #include "ColorationsDuplicateDialog.h"
 #include "NProfile.h"
 #include "CPSCMMDraw.h"
 #include "PSDocumentInfo.h"
+#include "CStProfileList.h"
+#include "ColorLibraryProfileDialogs.h"
+#include "ColorationOptionsDialog.h"
+#include "ProofingSettingsDialog.h"
+#include "TProfileDesc.h"
+#include "ColorationsGlobals.h"
+#include "NColorationSettings.h"
+#include "NColorationSettingsFolder.h"
+#include "NColorationsUndo.h"
 #include "ColorationsPrefKeys.h"
 #include "GlobalsADMItem.h"
 #include "ItemADMPane.h"
+#include "ItemPane.h"
 #include "NColor.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
@@ -71,8 +82,10 @@
 #include "UNColoration.h"
 #include "qelADMBasic.h"
 #include "qelADMMessage.h"
+#include "qelADMMessageDialog.h"
 #include "qelADMPlatform.h"
 #include "qelCustomCtrl.h"
+#include "qelCMM.h"
 #include "qelTypes.h"
 
 #include "qelsdk/PIActions.h"
@@ -86,6 +99,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -431,6 +446,207 @@ Outcome runChannelOptions(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMI
     return out;
 }
 
+
+// The coloration options dialog (16022) on the coloration of the document
+// ('Docu') with 'Mode' the document's mode code ("RGBC" when absent),
+// 'ImgM' its image mode, 'Comp' the document's composite channels, 'Loca'
+// the location flags, 'Forc' forced settings (with 'FPwd' the installed
+// one-way form), 'SetF' the settings folder, 'Attr' attributes set on the
+// coloration ("Key=Value;...") and 'OthA' on the other one before it opens.
+// Reply 'Opts': the coloration's and the other's attributes, the settings
+// password after the dialog, the stored preference, the undo states of
+// the other coloration and the settings folder's names. 'SPwd' is stored
+// as the settings password preference before the dialog opens; questions
+// are answered 'Answ' (yes when absent) and added to 'Alrt'.
+class OwnerPane : public ItemPane {
+public:
+    ItemPane* Clone() override { return nullptr; }
+    void GetBounds(Rect*) override {}
+    void DoOffset(int, int) override {}
+    void DoInflate(int, int) override {}
+    void DoMove(int, int) override {}
+    void DoSize(int, int) override {}
+    void DoShow(unsigned char) override {}
+    void DoHide() override {}
+    bool Visible() override { return true; }
+};
+
+void setAttributes(NColorBaseXML* element, const std::string& list)
+{
+    std::stringstream s(list);
+    for (std::string part; std::getline(s, part, ';');)
+        if (const size_t eq = part.find('='); eq != std::string::npos)
+            element->SetAttributeForKey(part.substr(0, eq), NString(part.substr(eq + 1), NString::kEncodingUTF8));
+}
+
+std::string optionsOf(NColoration& c)
+{
+    std::string out;
+    for (const char* key : {"Name", "SupportDensity", "DarkPredominance", "MaxInk", "SimulationType", "Location",
+                            "CopySource", "LockEdit", "Password"})
+        out += std::string(key) + "=" + attribute(&c, key) + ";";
+    for (const char* key : {"Active", "SameAsColorway", "ShowGammut", "WhitePaper", "BlackInk"})
+        out += std::string("Proof") + key + "=" + attribute(c.ProofingAddr(), key) + ";";
+    out += "PreserveColors=" + attribute(c.ProfileAddr(), "PreserveColors") + ";";
+    return out;
+}
+
+Outcome runColorationOptions(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                             NColoration& coloration, NColorations* document, qelTypes::TChannelMap& map,
+                             PIActionDescriptor in, std::string& extra, std::string& questions)
+{
+    CColorationsRun run;
+    const std::string mode = has(in, K("Mode")) ? text(in, K("Mode")) : "RGBC";
+    run.mDocumentMode = 0;
+    for (size_t k = 0; k < 4 && k < mode.size(); ++k)
+        run.mDocumentMode = run.mDocumentMode << 8 | uint8_t(mode[k]);
+    run.mChannelMap = map;
+    run.mChannelMap.mode = int16_t(integer(in, K("ImgM"), 3));
+    if (has(in, K("FPwd")))
+        run.mForcedPassword = text(in, K("FPwd"));
+    if (document)
+        document->SetAttributeForKey("UseCompositeChannels", boolean(in, K("Comp"), true) ? "Y" : "N");
+    NColoration* other = document ? document->GetAt(1) : nullptr;
+    std::unique_ptr<NColorationSettingsFolder> folder;
+    if (const std::string path = text(in, K("SetF")); !path.empty())
+        folder = std::make_unique<NColorationSettingsFolder>(path, path + "/TvexColorationDefault.xml");
+    NColorationSettingsFolder* formerFolder = sColorationSettingsFolder;
+    const bool formerForce = sForceAsDefault;
+    sColorationSettingsFolder = folder.get();
+    sForceAsDefault = boolean(in, K("Forc"), false);
+    if (has(in, K("SPwd")))
+        CStPrefFileXML::SetString(kColorationsSettingsPasswordPrefStr, text(in, K("SPwd")));
+    NColorationsUndo undo;
+    NColorationsUndo* formerUndo = sColorationsUndo;
+    sColorationsUndo = &undo;
+
+    // Questions are answered 'Answ' (yes when absent) and noted among the alerts.
+    const bool yes = boolean(in, K("Answ"), true);
+    auto formerQuestions = qelADMMessageDialogCocoa::SetResponder([&](wxMessageDialog& question) {
+        questions += (questions.empty() ? "" : "|") + question.GetMessage().utf8_string();
+        return int(yes ? wxID_OK : wxID_CANCEL);
+    });
+    Recorder recorder;
+    OwnerPane owner;
+    owner.AddListener(&recorder);
+    Recording<ColorationOptionsDialog> dialog(dialogs, items);
+    dialog._plugin = &run;
+    dialog._ownerPane = &owner;
+    dialog._colorations = document;
+    dialog._coloration = &coloration;
+    dialog._locationFlags = unsigned(integer(in, K("Loca")));
+    Outcome out;
+    out.result = dialog.Run(self, ColorationOptionsDialog::kResourceID);
+    out.messages = recorder.messages;
+    out.look = dialog.look;
+
+    std::string stored;
+    CStPrefFileXML::GetString(kColorationsSettingsPasswordPrefStr, stored);
+    if (stored.rfind("\xEF\xBB\xBF", 0) == 0)
+        stored.erase(0, 3);
+    extra = optionsOf(coloration) + "|" + (other ? optionsOf(*other) : "") + "|" +
+            dialog._settingsPassword.Data(NString::kEncodingUTF8) + "|" + stored + "|" +
+            (other && undo.HasHistory(other) ? std::to_string(undo._getColorationUndo(other).UndoCount()) : "0") +
+            "|";
+    if (folder)
+        for (size_t k = 0; k < folder->Size(); ++k)
+            extra += attribute(folder->GetAt(k), "Name") + ",";
+    qelADMMessageDialogCocoa::SetResponder(formerQuestions);
+    sColorationSettingsFolder = formerFolder;
+    sForceAsDefault = formerForce;
+    sColorationsUndo = formerUndo;
+    return out;
+}
+
+
+// The proofing settings dialog (16070) with 'PPrf' the profile name, 'Intn'
+// the intent code, 'BPC ', 'Papr', 'BInk' its flags. Reply 'Opts': the
+// profile name, the intent code, the compensation, paper, black ink and the
+// gamut colour ("r g b") after the dialog, separated by "|".
+Outcome runProofingSettings(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                            PIActionDescriptor in, std::string& extra)
+{
+    Recording<ProofingSettingsDialog> dialog(dialogs, items);
+    dialog._profileName = NString(text(in, K("PPrf")), NString::kEncodingUTF8);
+    const std::string intent = text(in, K("Intn"));
+    if (intent.size() == 4) {
+        dialog._intent = 0;
+        for (char ch : intent)
+            dialog._intent = dialog._intent << 8 | uint8_t(ch);
+    }
+    dialog._blackPointCompensation = boolean(in, K("BPC "), false);
+    dialog._paperColor = boolean(in, K("Papr"), false);
+    dialog._blackInk = boolean(in, K("BInk"), false);
+    Outcome out;
+    out.result = dialog.Run(self, ProofingSettingsDialog::kResourceID);
+    out.look = dialog.look;
+    std::string code;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        code += char((dialog._intent >> shift) & 0xFF);
+    extra = dialog._profileName.Data(NString::kEncodingUTF8) + "|" + code + "|" +
+            std::to_string(dialog._blackPointCompensation) + "|" + std::to_string(dialog._paperColor) + "|" +
+            std::to_string(dialog._blackInk) + "|" + std::to_string(dialog._gamutColor[0]) + " " +
+            std::to_string(dialog._gamutColor[1]) + " " + std::to_string(dialog._gamutColor[2]);
+    return out;
+}
+
+
+// The assign (19151) and convert (19152) profile dialogs alone: 'Code' and
+// 'Name' (the source for 19152), 'Canc' cancel allowed (true when absent),
+// for 19152 'TgtC' and 'TgtN' the target and 'Intn' and 'BPC#' the second
+// constructor's intent and compensation (the first without 'Intn'). Reply
+// 'Opts': "name|code|intent|compensation|" then each broadcast record as
+// "id:space,name,intent,compensation;".
+class ProfileInfoRecorder : public CListener {
+public:
+    ProfileInfoRecorder() : CListener(ColorationsDialogFrame::Memory()) {}
+    void ListenToMessage(int32_t message, void* data) override
+    {
+        auto* info = static_cast<CProfileInfo*>(data);
+        NString name;
+        info->GetProfileName(name);
+        records += std::to_string(message) + ":" + std::to_string(info->GetColorSpace()) + "," +
+                   name.Data(NString::kEncodingUTF8) + "," + std::to_string(info->GetRenderingIntent()) + "," +
+                   std::to_string(int(info->GetBlackPointCompensation())) + ";";
+    }
+    std::string records;
+};
+
+Outcome runProfileDialog(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, long id,
+                         PIActionDescriptor in, std::string& extra)
+{
+    ProfileInfoRecorder recorder;
+    const int16_t code = int16_t(integer(in, K("Code")));
+    NString name(text(in, K("Name")), NString::kEncodingUTF8);
+    Outcome out;
+    if (id == ColorLibraryAssingProfileDialog::kResourceID) {
+        Recording<ColorLibraryAssingProfileDialog> dialog(dialogs, items, code, name, boolean(in, K("Canc"), true));
+        dialog.AddListener(&recorder);
+        dialog._messageID = 17954;
+        out.result = dialog.Run(self, id);
+        extra = dialog._name.Data(NString::kEncodingUTF8) + "|" + std::to_string(code) + "|||";
+    } else {
+        NString target(text(in, K("TgtN")), NString::kEncodingUTF8);
+        const int16_t targetCode = int16_t(integer(in, K("TgtC")));
+        std::unique_ptr<Recording<ColorLibraryConvertToProfileDialog>> dialog;
+        if (has(in, K("Intn")))
+            dialog = std::make_unique<Recording<ColorLibraryConvertToProfileDialog>>(
+                dialogs, items, code, name, targetCode, target, int16_t(integer(in, K("Intn"))),
+                uint8_t(integer(in, K("BPC#"))));
+        else
+            dialog = std::make_unique<Recording<ColorLibraryConvertToProfileDialog>>(
+                dialogs, items, code, static_cast<const NString&>(name), targetCode,
+                static_cast<const NString&>(target));
+        dialog->AddListener(&recorder);
+        dialog->_messageID = 17955;
+        out.result = dialog->Run(self, id);
+        extra = dialog->_targetName.Data(NString::kEncodingUTF8) + "|" + std::to_string(dialog->_targetCode) + "|" +
+                std::to_string(dialog->_intent) + "|" + std::to_string(int(dialog->_compensation)) + "|";
+    }
+    extra += recorder.records;
+    return out;
+}
+
 SPErr doIt(PSActionsPlugInMessage* m)
 {
     if (!wxTheApp)
@@ -499,6 +715,22 @@ SPErr doIt(PSActionsPlugInMessage* m)
         UNColoration::SetChannelColor(&copy, grey, 0, NString(""), 256, false);
         coloration.PushBack(&copy, true);
     }
+    if (dialogID == ColorationOptionsDialog::kResourceID) {
+        // 'EmbP': the coloration's profile becomes the ICC file's bytes, as
+        // one embedded in a document.
+        if (const std::string path = text(in, K("EmbP")); !path.empty()) {
+            std::ifstream file(path, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            qelCMM_Profile handle = qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size());
+            if (!handle)
+                return int32(K("!Hlp"));
+            coloration.ProfileAddr()->SetProfile(handle);
+            qelCMM_CloseProfile(&handle);
+        }
+        setAttributes(&coloration, text(in, K("Attr")));
+        if (document)
+            setAttributes(document->GetAt(1), text(in, K("OthA")));
+    }
     NColoration opening(coloration);
 
     std::unique_ptr<CStPrefFileXML> prefs;
@@ -558,7 +790,20 @@ SPErr doIt(PSActionsPlugInMessage* m)
                                          int16_t(integer(in, param)));
     }
 
+    // 'Prof': ICC files added to the profile list ("path;path"), which then
+    // lives for the run.
+    std::unique_ptr<CStProfileList> profileList;
+    if (has(in, K("Prof"))) {
+        profileList = std::make_unique<CStProfileList>(false);
+        std::stringstream paths(text(in, K("Prof")));
+        for (std::string path; std::getline(paths, path, ';');) {
+            TProfileDesc described;
+            if (!path.empty() && CStProfileList::GetProfileFromFile(path.c_str(), described))
+                CStProfileList::AddProfileDescriptor(described, false);
+        }
+    }
     Outcome outcome;
+    std::string options;
     if (dialogID == ColorationHSLDialog::kResourceID)
         outcome = runHSL(self, dialogs, items, coloration, in);
     else if (dialogID == ChannelOptionsDialog::kResourceID)
@@ -569,6 +814,13 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome = runDuplicate(self, dialogs, items, coloration, map);
     else if (dialogID == kAssignColorationProfileDialog)
         outcome = runVerify(self, dialogs, items);
+    else if (dialogID == ColorLibraryAssingProfileDialog::kResourceID ||
+             dialogID == ColorLibraryConvertToProfileDialog::kResourceID)
+        outcome = runProfileDialog(self, dialogs, items, dialogID, in, options);
+    else if (dialogID == ProofingSettingsDialog::kResourceID)
+        outcome = runProofingSettings(self, dialogs, items, in, options);
+    else if (dialogID == ColorationOptionsDialog::kResourceID)
+        outcome = runColorationOptions(self, dialogs, items, coloration, document.get(), map, in, options, alerts);
     else
         outcome.result = -2;
     ChannelColorServices::Set(previous);
@@ -600,6 +852,15 @@ SPErr doIt(PSActionsPlugInMessage* m)
     NString profileName;
     coloration.ProfileAddr()->ProfileName(profileName);
     opening.ProfileAddr()->ProfileName(profileName);
+    if (dialogID == ColorationOptionsDialog::kResourceID) {
+        // So do the aliases, and the proofing's, which the options dialog asks.
+        NPath alias;
+        for (NColoration* c : {&coloration, &opening}) {
+            c->ProfileAddr()->ProfileAlias(alias);
+            c->ProofingAddr()->ProfileName(profileName);
+            c->ProofingAddr()->ProfileAlias(alias);
+        }
+    }
     d->PutBoolean(out, K("Same"), coloration == opening);
     d->PutString(out, K("Look"), outcome.look.c_str());
     d->PutInteger(out, K("SvTp"), savedTop);
@@ -635,6 +896,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
     }
     d->PutString(out, K("Evnt"), fakes.events.c_str());
     d->PutString(out, K("Alrt"), alerts.c_str());
+    d->PutString(out, K("Opts"), options.c_str());
     if (m->actionParameters->descriptor)
         d->Free(m->actionParameters->descriptor);
     m->actionParameters->descriptor = out;
