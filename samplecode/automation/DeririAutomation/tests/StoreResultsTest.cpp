@@ -60,9 +60,10 @@ public:
     std::vector<int16_t> alerts;
 
 protected:
+    // The gathering stage is the test's own: the storing sees exactly the
+    // colorations each test puts in.
     void AssembleColorations() override
     {
-        CColorationsRun::AssembleColorations();
         if (assemble)
             assemble();
         *mReference = *mWorking;

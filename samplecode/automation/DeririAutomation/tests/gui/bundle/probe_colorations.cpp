@@ -502,10 +502,24 @@ Outcome runColorationOptions(SPPluginRef self, qelADMDialogSuite5& dialogs, qelA
         run.mDocumentMode = run.mDocumentMode << 8 | uint8_t(mode[k]);
     run.mChannelMap = map;
     run.mChannelMap.mode = int16_t(integer(in, K("ImgM"), 3));
+    // The run's channel list, as its set-up reads it, for the fitting.
+    int channelCount = 0;
+    for (uint64_t mask : {map.composite, map.extra})
+        for (; mask; mask >>= 1)
+            channelCount += int(mask & 1);
+    if (channelCount > 0 && PSGetChannelInfo(channelCount, run.mChannels) != 0)
+        run.mChannels.clear();
     if (has(in, K("FPwd")))
         run.mForcedPassword = text(in, K("FPwd"));
     if (document)
         document->SetAttributeForKey("UseCompositeChannels", boolean(in, K("Comp"), true) ? "Y" : "N");
+    // The document is the run's working collection for the fitting the
+    // dialog asks of it; the run is only lent it.
+    struct Lent {
+        CColorationsRun& run;
+        ~Lent() { run.mWorking = nullptr; }
+    } lent{run};
+    run.mWorking = document;
     NColoration* other = document ? document->GetAt(1) : nullptr;
     std::unique_ptr<NColorationSettingsFolder> folder;
     if (const std::string path = text(in, K("SetF")); !path.empty())
