@@ -125,9 +125,17 @@ int32_t NRipTransform::Refactor(uint64_t flags, NRipBasePtrArray* resolvers)
 
 int32_t NRipTransform::_refactor(uint64_t, NRipBasePtrArray* resolvers)
 {
-    if (resolvers && NeedContainerReplace(_getById(kRefactored)) &&
-        _replaceProvidedVariables(resolvers, true) != 0)
-        return -1;
+    if (resolvers && NeedContainerReplace(_getById(kRefactored))) {
+        if (_replaceProvidedVariables(resolvers, true) != 0)
+            return -1;
+        // The last resolver fails what nobody resolved; a reference left over
+        // would run as its own text.
+        if (NeedContainerReplace(_getById(kRefactored))) {
+            NErrorHandler::handle(QelRefactorFailedException(
+                "Unresolved variable reference in " + MainKey(), QelRefactorFailedException::eCode));
+            return -1;
+        }
+    }
     // Values that held "${" at load were not checked then.
     if (_pendingChecks)
         return Validate(kRefactored);

@@ -41,6 +41,7 @@
 #include "NRipTexturizeTransform.h"
 #include "NRipVlrsTransform.h"
 
+#include <stdexcept>
 #include <strings.h>
 
 namespace NRipTransformRegistry {
@@ -88,9 +89,11 @@ const char* const kDefaultFiltersStr[kCount] = {
     "SpecColoration",
     "EmbedColoration"};
 
-const NRuntimeClass* const* typeObjectsTable()
+namespace {
+
+const NRuntimeClass** table()
 {
-    static const NRuntimeClass* const table[kCount] = {
+    static const NRuntimeClass* entries[kCount] = {
         NRipFlipTransform::GetThisClass(),
         NRipRotateTransform::GetThisClass(),
         NRipQelRapportTransform::GetThisClass(),
@@ -132,7 +135,27 @@ const NRuntimeClass* const* typeObjectsTable()
         NRipChokeTransform::GetThisClass(),
         NRipSpecColorationTransform::GetThisClass(),
         NRipEmbedColorationTransform::GetThisClass()};
-    return table;
+    return entries;
+}
+
+} // namespace
+
+const NRuntimeClass* const* typeObjectsTable()
+{
+    return table();
+}
+
+TScopedClass::TScopedClass(int32_t index, const NRuntimeClass* record) : _index(index)
+{
+    if (index < 0 || index >= kCount)
+        throw std::out_of_range("registry index " + std::to_string(index));
+    _previous = table()[index];
+    table()[index] = record;
+}
+
+TScopedClass::~TScopedClass()
+{
+    table()[_index] = _previous;
 }
 
 int32_t IndexOf(const std::string& name)

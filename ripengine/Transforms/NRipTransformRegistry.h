@@ -25,4 +25,18 @@ const NRuntimeClass* const* typeObjectsTable();
 // The index of the first name equal to `name` without case, or -1.
 int32_t IndexOf(const std::string& name);
 
+// Puts another class at one index for the life of the object (a seam for
+// tests of the loading: a class with validators in place of one without).
+class TScopedClass {
+public:
+    TScopedClass(int32_t index, const NRuntimeClass* record);
+    ~TScopedClass();
+    TScopedClass(const TScopedClass&) = delete;
+    TScopedClass& operator=(const TScopedClass&) = delete;
+
+private:
+    int32_t _index;
+    const NRuntimeClass* _previous = nullptr;
+};
+
 } // namespace NRipTransformRegistry

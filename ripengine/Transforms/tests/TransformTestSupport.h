@@ -8,6 +8,7 @@
 #include "NRImage.h"
 #include "NRipJob.h"
 #include "NRipObject.h"
+#include "NRipRotateTransform.h"
 #include "NRipTransformClass.h"
 #include "NRipTransformManager.h"
 #include "NXML.h"
@@ -127,3 +128,10 @@ struct TJobFixture {
 // Inverts every sample; reads its "enable" like any transform and fails
 // without a refactored copy, as the transforms' parameter readers do.
 QEL_DECLARE_TRANSFORM_CLASS(TInvertTestTransform, NRipTransform)
+
+// Checks "angle" (a real from 0 to 360, reported as a Rotate error), "enable"
+// (the switch words) and the "name" of its first "Ink" child (required).
+QEL_DECLARE_TRANSFORM_CLASS(TCheckedTestTransform, NRipTransform)
+
+// Asks for its job while it validates, refactors and links.
+QEL_DECLARE_TRANSFORM_CLASS(TJobAskingTestTransform, NRipTransform)
