@@ -242,14 +242,15 @@ NDataContainer* NRipTransformManager::GetData()
     const int32_t result = guarded([&] {
         if (xml->Create("Transformations") < 0)
             return -1;
-        for (NRipTransform* t : _transformations) {
-            std::unique_ptr<NDataContainer> data(t->GetData(0));
-            if (!data)
-                continue;
-            if (!xml->SetObjectForKey("Transformations." + data->GetMainKey() + ".", *data))
-                return -1;
-        }
-        return 0;
+        // Inserted as copies, appended in order: two transforms of one name
+        // stay two elements.
+        NDataContainerArray children;
+        for (NRipTransform* t : _transformations)
+            if (NDataContainer* data = t->GetData(0))
+                children.push_back(data);
+        if (children.empty())
+            return 0;
+        return xml->InsertObjectsIntoKey("Transformations", children) ? 0 : -1;
     });
     return result == 0 ? xml.release() : nullptr;
 }

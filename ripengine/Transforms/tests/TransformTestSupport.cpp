@@ -50,3 +50,19 @@ QelVImage TJobAskingTestTransform::_link(const QelVImage& input)
     _postLink(input);
     return input;
 }
+
+namespace {
+
+const NRipValidationManager kRotateTable[] = {
+    {"Rotate", "angle", NRipValidator::kFlagCommon, 0.0, 360.0, kRotateError},
+    {},
+};
+
+} // namespace
+
+QEL_IMPLEMENT_TRANSFORM_CLASS(TRotateCheckedTestTransform, NRipTransform, "Rotate", kRotateTable)
+
+QelVImage TRotateCheckedTestTransform::_link(const QelVImage& input)
+{
+    return input;
+}

@@ -135,3 +135,6 @@ QEL_DECLARE_TRANSFORM_CLASS(TCheckedTestTransform, NRipTransform)
 
 // Asks for its job while it validates, refactors and links.
 QEL_DECLARE_TRANSFORM_CLASS(TJobAskingTestTransform, NRipTransform)
+
+// A "Rotate" element whose "angle" must lie from 0 to 360.
+QEL_DECLARE_TRANSFORM_CLASS(TRotateCheckedTestTransform, NRipTransform)
