@@ -18,10 +18,8 @@ namespace {
 using Step = std::function<QelVImage(QelVImage)>;
 
 const Step kSteps[] = {
-    [](QelVImage in) { return in.invert(); },
-    [](QelVImage in) { return in.fliphor(); },
-    [](QelVImage in) { return in.flipver(); },
-    [](QelVImage in) { return in.lin(0.5, 16); },
+    [](QelVImage in) { return in.invert(); },  [](QelVImage in) { return in.fliphor(); },
+    [](QelVImage in) { return in.flipver(); }, [](QelVImage in) { return in.lin(0.5, 16); },
     [](QelVImage in) { return in.invert(); },
 };
 

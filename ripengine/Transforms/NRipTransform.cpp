@@ -11,10 +11,9 @@
 
 NIMPLEMENT_DYNAMIC_NOFACTORY(NRipTransform, NRipBaseObject)
 
-const char* const NRipTransform::kSwitchWords[] = {"yes",    "no",      "true",     "false", "ON",
-                                                   "OFF",    "enable",  "disable",  "enabled",
-                                                   "disabled", "1",     "0",        "y",     "n",
-                                                   nullptr};
+const char* const NRipTransform::kSwitchWords[] = {"yes", "no",     "true",    "false",   "ON",
+                                                   "OFF", "enable", "disable", "enabled", "disabled",
+                                                   "1",   "0",      "y",       "n",       nullptr};
 
 namespace {
 
@@ -131,8 +130,8 @@ int32_t NRipTransform::_refactor(uint64_t, NRipBasePtrArray* resolvers)
         // The last resolver fails what nobody resolved; a reference left over
         // would run as its own text.
         if (NeedContainerReplace(_getById(kRefactored))) {
-            NErrorHandler::handle(QelRefactorFailedException(
-                "Unresolved variable reference in " + MainKey(), QelRefactorFailedException::eCode));
+            NErrorHandler::handle(QelRefactorFailedException("Unresolved variable reference in " + MainKey(),
+                                                             QelRefactorFailedException::eCode));
             return -1;
         }
     }
@@ -142,7 +141,8 @@ int32_t NRipTransform::_refactor(uint64_t, NRipBasePtrArray* resolvers)
     return 0;
 }
 
-int32_t NRipTransform::SendMessage(const std::string& target, const std::string& key, const std::string& value)
+int32_t NRipTransform::SendMessage(const std::string& target, const std::string& key,
+                                   const std::string& value)
 {
     return guarded(
         [&] {

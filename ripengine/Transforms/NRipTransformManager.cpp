@@ -145,14 +145,16 @@ bool applyRule(Work& w, size_t n)
 
 int32_t toPixels(double points, double dpi)
 {
-    return static_cast<int32_t>(NUnitConvert::unit2unit(points, dpi, NUnitConvert::kPoint, NUnitConvert::kPixel));
+    return static_cast<int32_t>(
+        NUnitConvert::unit2unit(points, dpi, NUnitConvert::kPoint, NUnitConvert::kPixel));
 }
 
 } // namespace
 
 NRipTransformManager::NRipTransformManager() = default;
 
-NRipTransformManager::NRipTransformManager(NRipBaseObject* parent, NDataContainer* container) : _parent(parent)
+NRipTransformManager::NRipTransformManager(NRipBaseObject* parent, NDataContainer* container)
+    : _parent(parent)
 {
     SetData(container);
 }
@@ -187,9 +189,10 @@ void NRipTransformManager::Clone(const NRipTransformManager& other)
             std::unique_ptr<NBaseObject> made(t->GetRuntimeClass()->CreateObject());
             auto* copy = dynamic_cast<NRipTransform*>(made.get());
             if (!copy) {
-                NErrorHandler::handle(QelInvalidObjectException(
-                    std::string("transform of class ") + t->GetRuntimeClass()->_className + " cannot be copied",
-                    QelInvalidObjectException::eCode));
+                NErrorHandler::handle(QelInvalidObjectException(std::string("transform of class ") +
+                                                                    t->GetRuntimeClass()->_className +
+                                                                    " cannot be copied",
+                                                                QelInvalidObjectException::eCode));
                 continue;
             }
             made.release();
@@ -217,7 +220,8 @@ int32_t NRipTransformManager::_load(NDataContainer* container, NRipTransformList
             const int32_t index = NRipTransformRegistry::IndexOf(child->GetMainKey());
             if (index < 0)
                 continue;
-            std::unique_ptr<NBaseObject> made(NRipTransformRegistry::typeObjectsTable()[index]->CreateObject());
+            std::unique_ptr<NBaseObject> made(
+                NRipTransformRegistry::typeObjectsTable()[index]->CreateObject());
             auto* transform = dynamic_cast<NRipTransform*>(made.get());
             if (!transform)
                 return -1;
@@ -466,6 +470,15 @@ QelVImage NRipTransformManager::_affine(const QelVImage& image, const QelVTransf
     auto* object = dynamic_cast<NRipObject*>(_parent);
     if (!matrix || !object)
         return image;
+    // A number that is not finite cannot place anything: refused here, never
+    // handed to the image engine's geometry.
+    const TMatriu& m = matrix->matrix();
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+        if (!std::isfinite(v)) {
+            NErrorHandler::handle(QelVipsException("The placement matrix holds a value that is not a number",
+                                                   QelVipsException::eCode));
+            return QelVImage();
+        }
     try {
         const double dpiX = image.Xres() * 25.4;
         const double dpiY = image.Yres() * 25.4;

@@ -1,9 +1,9 @@
 // A transform's copies, validation, refactoring, switch, messages and links.
-#include "NRipFlipTransform.h"
-#include "NRipTransformable.h"
-#include "NRipTransformRegistry.h"
-#include "NRipVariableProvider.h"
 #include "NRipBasePtr.h"
+#include "NRipFlipTransform.h"
+#include "NRipTransformRegistry.h"
+#include "NRipTransformable.h"
+#include "NRipVariableProvider.h"
 #include "TransformTestSupport.h"
 
 #include <map>
@@ -96,10 +96,10 @@ TEST(Transform, EnableSwitchAndTheValidatorsWords)
     // The validators accept "enable" and "disable", but only the words of
     // the switch itself disable: "disable" leaves the transform enabled.
     const Row rows[] = {
-        {nullptr, true, true},     {"Off", false, true},    {"n", false, true},       {"NO", false, true},
-        {"false", false, true},    {"0", false, true},      {"disabled", false, true}, {"yes", true, true},
-        {"true", true, true},      {"enable", true, true},  {"disable", true, true},   {"enabled", true, true},
-        {"ON", true, true},        {"1", true, true},       {"y", true, true},         {"", true, false},
+        {nullptr, true, true},  {"Off", false, true},   {"n", false, true},        {"NO", false, true},
+        {"false", false, true}, {"0", false, true},     {"disabled", false, true}, {"yes", true, true},
+        {"true", true, true},   {"enable", true, true}, {"disable", true, true},   {"enabled", true, true},
+        {"ON", true, true},     {"1", true, true},      {"y", true, true},         {"", true, false},
         {"maybe", true, false},
     };
     for (const Row& row : rows) {
@@ -139,7 +139,8 @@ TEST(Transform, ValidationReportsSkipsAbsentChildrenAndReadsTheFirstChild)
         {"<Checked><Other/></Checked>", 0, nullptr},
         {"<Checked><ink name=\"Cyan\"/><Ink name=\"black\"/></Checked>", 0, nullptr},
         {"<Checked><Ink/></Checked>", -1, "Argument required: name"},
-        {"<Checked><Ink name=\"black\"/></Checked>", -1, "Rotate transformation error: black [cyan, magenta]"},
+        {"<Checked><Ink name=\"black\"/></Checked>", -1,
+         "Rotate transformation error: black [cyan, magenta]"},
         // A variable reference is not checked at load.
         {"<Checked angle=\"${angle} and more\"/>", 0, nullptr},
     };
@@ -200,6 +201,20 @@ TEST(Transform, RefactorResolvesOnceAndChecksWhatItResolved)
     errors.texts.clear();
     EXPECT_EQ(missing.Refactor(0, &resolvers), -1);
     EXPECT_FALSE(errors.texts.empty());
+
+    // Two resolvers, asked in list order, each answering its own names.
+    TValues sources;
+    sources.values["file"] = "a.tif";
+    NRipBasePtrArray both;
+    both.PushDirect(&values);
+    both.PushDirect(&sources);
+    values.values["angle"] = "12";
+    auto two = Xml("<Checked angle=\"${angle}\" path=\"${file}\"/>");
+    TCheckedTestTransform resolvedTwice;
+    ASSERT_EQ(resolvedTwice.SetData(two.get()), 0);
+    ASSERT_EQ(resolvedTwice.Refactor(0, &both), 0);
+    EXPECT_EQ(Attribute(resolvedTwice, "angle", 1), "12");
+    EXPECT_EQ(Attribute(resolvedTwice, "path", 1), "a.tif");
 
     // Without resolvers the reference stays and is not checked.
     TCheckedTestTransform plain;

@@ -109,7 +109,8 @@ TEST(TransformManager, ClonesEveryListAndFindsTheExactClass)
 
     // Exact class only: a colour sampler is no coloration here.
     EXPECT_EQ(copy.Find(NRipColorationExTransform::GetThisClass()), nullptr);
-    EXPECT_EQ(copy.Find(NRipColorsamplerExTransform::GetThisClass()), *std::next(copy.GetTransformationsPtr()->begin()));
+    EXPECT_EQ(copy.Find(NRipColorsamplerExTransform::GetThisClass()),
+              *std::next(copy.GetTransformationsPtr()->begin()));
     EXPECT_EQ(copy.Find(NRipFlipTransform::GetThisClass()), copy.GetTransformationsPtr()->front());
 }
 
@@ -169,8 +170,8 @@ TEST(TransformManager, AppliesPreMainAndPostListsSkippingDisabledOnes)
         bool inverted;
     };
     const Row rows[] = {
-        {"<Invert/>", true},                                // pre, main and post: three inversions
-        {"<Invert enable=\"Off\"/>", false},                // pre and post only
+        {"<Invert/>", true},                                 // pre, main and post: three inversions
+        {"<Invert enable=\"Off\"/>", false},                 // pre and post only
         {"<Invert/><Invert enable=\"0\"/><Invert/>", false}, // four
     };
     for (const Row& row : rows) {
@@ -257,13 +258,25 @@ TEST(TransformManager, PlacesTheSourceBeforeOrAfterTheListsByTheObjectsAttribute
         {"", "", Scaled(0.5), 8, 6, 8, 6},
         {"SourceID=\"s1\"", "<Rotate enable=\"no\"/>", Scaled(0.5), 8, 6, 4, 3},
         {"SourceID=\"s1\" scale=\"before\"", "", QelVTransform(), 8, 6, 8, 6},
+        // A translation that is not a number counts as present: placement
+        // before, which without a source id is none; a plain enlargement is
+        // placed after even without one.
+        {"", "", QelVTransform(2, 0, 0, 2, std::nan(""), 0), 8, 6, 8, 6},
+        {"", "", Scaled(2), 8, 6, 16, 12},
+        // The inside box (points, here one a pixel) is clipped to the image;
+        // a full repeat turned a quarter swaps its sides.
+        {"SourceID=\"s1\" scale=\"before\" insideLeft=\"2\" insideWidth=\"100\"", "", Scaled(2), 12, 12, 12,
+         12},
+        {"SourceID=\"s1\" scale=\"before\" fullRapport=\"yes\" rotation=\"90\" insideWidth=\"4\" "
+         "insideHeight=\"2\"",
+         "", Scaled(2), 4, 8, 4, 8},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.attributes) + " " + row.list);
         TJobFixture fixture(std::string(row.list) + "<Invert/>", row.attributes);
         ASSERT_EQ(fixture.Load(), 0);
         NRImage source("Image", nullptr);
-        source.SetImage(Rgb(8, 6));
+        source.SetImage(Rgb(8, 6, 0, 72 / 25.4));
         QelVImage output;
         ASSERT_EQ(fixture.manager->Apply(&source, output, &row.matrix), 0);
         const QelVImage* ran = fixture.manager->GetTransformationsPtr()->back()->GetPreImage();
@@ -360,4 +373,21 @@ TEST(TransformManager, SourceLookUpsGoToTheJobAboveTheObject)
     EXPECT_TRUE(alone.GetSourceDataEncodingById(NString("s1")).Data(NString::kEncodingUTF8).empty());
     EXPECT_EQ(alone.GetOutputChannels(), 0);
     EXPECT_EQ(alone.Apply(NPath("/a"), output, nullptr), -1);
+}
+
+TEST(TransformManager, AFailedPlacementFailsTheApply)
+{
+    NRipTransformRegistry::TScopedClass invert(kInvertIndex, TInvertTestTransform::GetThisClass());
+    TJobFixture fixture("<Invert/>");
+    ASSERT_EQ(fixture.Load(), 0);
+    NRImage source("Image", nullptr);
+    source.SetImage(Rgb(8, 6));
+    // A translation that is not a number cannot be rendered.
+    const QelVTransform matrix(2, 0, 0, 2, std::nan(""), 0);
+    TCapturedErrors errors;
+    QelVImage output;
+    EXPECT_EQ(fixture.manager->Apply(&source, output, &matrix), -1);
+    EXPECT_FALSE(output.isValid());
+    ASSERT_FALSE(errors.texts.empty());
+    EXPECT_EQ(errors.texts[0], "VIPS error: The placement matrix holds a value that is not a number");
 }

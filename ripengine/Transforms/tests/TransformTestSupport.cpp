@@ -28,7 +28,8 @@ const char* const kInkNames[] = {"cyan", "magenta", nullptr};
 const NRipValidationManager kCheckedTable[] = {
     {"Checked", "angle", NRipValidator::kFlagCommon, 0.0, 360.0, kRotateError},
     {"Checked", "enable", NRipValidator::kFlagCommon, NRipTransform::kSwitchWords, kRotateError},
-    {"Checked.Ink", "name", NRipValidator::kFlagCommon | NRipValidator::kFlagRequired, kInkNames, kRotateError},
+    {"Checked.Ink", "name", NRipValidator::kFlagCommon | NRipValidator::kFlagRequired, kInkNames,
+     kRotateError},
     {},
 };
 

@@ -36,7 +36,10 @@ class TCapturedErrors : public NErrorHandler {
 public:
     TCapturedErrors() : _previous(NErrorHandler::set(this)) {}
     ~TCapturedErrors() override { NErrorHandler::set(_previous); }
-    void exception(const NException& exc) override { texts.push_back(std::string(exc.name()) + ": " + exc.message()); }
+    void exception(const NException& exc) override
+    {
+        texts.push_back(std::string(exc.name()) + ": " + exc.message());
+    }
     void exception(const std::exception& exc) override { texts.push_back(exc.what()); }
     void exception() override { texts.push_back("unknown exception"); }
     std::vector<std::string> texts;
@@ -86,9 +89,10 @@ inline std::vector<uint8_t> Inverted(std::vector<uint8_t> bytes)
 struct TJobFixture {
     explicit TJobFixture(const std::string& list, const std::string& objectAttributes = "SourceID=\"s1\"")
     {
-        ticket = Xml("<Job><Output ResolutionX=\"72\" ResolutionY=\"72\"/><Sources><Image Id=\"s1\"/></Sources>"
-                     "<Object " +
-                     objectAttributes + "><Transformations>" + list + "</Transformations></Object></Job>");
+        ticket =
+            Xml("<Job><Output ResolutionX=\"72\" ResolutionY=\"72\"/><Sources><Image Id=\"s1\"/></Sources>"
+                "<Object " +
+                objectAttributes + "><Transformations>" + list + "</Transformations></Object></Job>");
         objectXml = std::make_unique<NXML>();
         EXPECT_TRUE(ticket->GetObjectForKey("Job.Object", *objectXml, -1));
         job = std::make_unique<NRipJob>("Job", ticket.get(), nullptr);
