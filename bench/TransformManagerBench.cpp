@@ -91,5 +91,5 @@ void BM_DirectLibvipsCalls(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_TransformManager)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DirectLibvipsCalls)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransformManager)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectLibvipsCalls)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
