@@ -72,7 +72,6 @@ int32_t NRipTransform::SetData(NDataContainer* container)
         [&] {
             if (_load(container) != 0)
                 return -1;
-            _pendingChecks = NeedContainerReplace(_getById(kLoaded));
             return Validate(kLoaded);
         },
         -1);
@@ -136,7 +135,8 @@ int32_t NRipTransform::_refactor(uint64_t, NRipBasePtrArray* resolvers)
         }
     }
     // Values that held "${" at load were not checked then.
-    if (_pendingChecks)
+    // (Read from copy 0 itself, so that a copy made by Clone checks too.)
+    if (NeedContainerReplace(_getById(kLoaded)))
         return Validate(kRefactored);
     return 0;
 }

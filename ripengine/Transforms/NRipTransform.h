@@ -89,5 +89,4 @@ private:
     std::vector<NRipValidator*> _validators;
     std::unique_ptr<QelVImage> _preImage;
     std::unique_ptr<QelVImage> _postImage;
-    bool _pendingChecks = false;
 };

@@ -193,6 +193,10 @@ TEST(Transform, RefactorResolvesOnceAndChecksWhatItResolved)
     EXPECT_EQ(errors.texts[0].rfind("Rotate transformation error: 360.5 [", 0), 0u) << errors.texts[0];
     EXPECT_EQ(bad.GetData(1), nullptr);
     EXPECT_EQ(bad.Refactor(0, &resolvers), -1);
+    // A copy (as the refactored manager makes them) checks the same.
+    TCheckedTestTransform copied;
+    copied.Clone(bad);
+    EXPECT_EQ(copied.Refactor(0, &resolvers), -1);
 
     // An unknown variable: the last resolver fails it, reported, -1.
     auto unknown = Xml("<Checked angle=\"${nothing}\"/>");
