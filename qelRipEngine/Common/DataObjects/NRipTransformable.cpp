@@ -1,0 +1,5 @@
+#include "NRipTransformable.h"
+
+NIMPLEMENT_DYNAMIC_NOFACTORY(NRipTransformable, NRipBaseObject)
+
+NRipTransformable::~NRipTransformable() = default;

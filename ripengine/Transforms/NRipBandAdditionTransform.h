@@ -1,0 +1,7 @@
+#pragma once
+
+// The "BandAddition" transform; its image work is still to come (Link reports it).
+
+#include "NRipTransformClass.h"
+
+QEL_DECLARE_TRANSFORM_CLASS(NRipBandAdditionTransform, NRipTransform)

@@ -1,0 +1,7 @@
+#pragma once
+
+// The "BandCount" transform; its image work is still to come (Link reports it).
+
+#include "NRipTransformClass.h"
+
+QEL_DECLARE_TRANSFORM_CLASS(NRipBandCountTransform, NRipTransform)

@@ -1,0 +1,5 @@
+#include "NRipBlurTransform.h"
+
+#include "NErrorHandler.h"
+
+QEL_IMPLEMENT_PENDING_TRANSFORM(NRipBlurTransform, NRipTransform, "Blur")

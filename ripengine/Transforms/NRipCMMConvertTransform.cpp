@@ -1,0 +1,5 @@
+#include "NRipCMMConvertTransform.h"
+
+#include "NErrorHandler.h"
+
+QEL_IMPLEMENT_PENDING_TRANSFORM(NRipCMMConvertTransform, NRipTransform, "ConvertProfile")

@@ -1,0 +1,5 @@
+#include "NRipCMMTransform.h"
+
+#include "NErrorHandler.h"
+
+QEL_IMPLEMENT_PENDING_TRANSFORM(NRipCMMTransform, NRipTransform, "RipCMM")

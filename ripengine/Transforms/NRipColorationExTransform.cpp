@@ -1,0 +1,5 @@
+#include "NRipColorationExTransform.h"
+
+#include "NErrorHandler.h"
+
+QEL_IMPLEMENT_PENDING_TRANSFORM(NRipColorationExTransform, NRipTransform, "Coloration")

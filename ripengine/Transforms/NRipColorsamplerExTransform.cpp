@@ -1,0 +1,5 @@
+#include "NRipColorsamplerExTransform.h"
+
+#include "NErrorHandler.h"
+
+QEL_IMPLEMENT_PENDING_TRANSFORM(NRipColorsamplerExTransform, NRipColorationExTransform, "Colorsampler")

@@ -1,0 +1,5 @@
+#include "NRipFlipTransform.h"
+
+#include "NErrorHandler.h"
+
+QEL_IMPLEMENT_PENDING_TRANSFORM(NRipFlipTransform, NRipTransform, "Flip")

@@ -1,0 +1,5 @@
+#include "NRipLumetraTransform.h"
+
+#include "NErrorHandler.h"
+
+QEL_IMPLEMENT_PENDING_TRANSFORM(NRipLumetraTransform, NRipTransform, "Lumetra")

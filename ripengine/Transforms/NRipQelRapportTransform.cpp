@@ -1,0 +1,5 @@
+#include "NRipQelRapportTransform.h"
+
+#include "NErrorHandler.h"
+
+QEL_IMPLEMENT_PENDING_TRANSFORM(NRipQelRapportTransform, NRipTransform, "Rapport")

@@ -1,0 +1,5 @@
+#include "NRipReplaceColorTransform.h"
+
+#include "NErrorHandler.h"
+
+QEL_IMPLEMENT_PENDING_TRANSFORM(NRipReplaceColorTransform, NRipTransform, "ReplaceColor")

@@ -1,0 +1,5 @@
+#include "NRipSpecColorationTransform.h"
+
+#include "NErrorHandler.h"
+
+QEL_IMPLEMENT_PENDING_TRANSFORM(NRipSpecColorationTransform, NRipTransform, "SpecColoration")

@@ -1,0 +1,5 @@
+#include "NRipVlrsTransform.h"
+
+#include "NErrorHandler.h"
+
+QEL_IMPLEMENT_PENDING_TRANSFORM(NRipVlrsTransform, NRipTransform, "Vlrs")
