@@ -95,6 +95,15 @@ QelVImage QelVImage::qelAffine(QelVTransform transform, QelInterpolator interpol
     const QelRect inputArea{0, 0, double(self->Xsize), double(self->Ysize)};
     if (outputArea.width == 0 || outputArea.height == 0)
         transform.qelTransformForward(inputArea, outputArea);
+    // A matrix or an area with a NaN or an infinity has no pixels to give
+    // (and would reach libvips' integer areas undefined).
+    QelRect mapped;
+    transform.qelTransformForward(inputArea, mapped);
+    const auto finite = [](const QelRect& r) {
+        return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.width) && std::isfinite(r.height);
+    };
+    if (!finite(mapped) || !finite(outputArea))
+        throw QelRuntimeException("qelAffine", "a transform or output area that is not finite", -1);
 
     const bool labq = self->Coding == VIPS_CODING_LABQ && self->Type == VIPS_INTERPRETATION_LAB;
     VipsImage* work = nullptr;

@@ -5,6 +5,7 @@
 #include "QelVTransform.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using imagetest::ImageOf;
@@ -98,6 +99,18 @@ TEST(VTransform, RectanglesMapAndContain)
     EXPECT_FALSE(square.contains(QelRect{10, 10, 95, 90}));
     EXPECT_FALSE(square.contains(QelRect{0, 0, 100, 100}));
     EXPECT_FALSE(square.contains(QelRect{-1, 0, 50, 50}));
+}
+
+// A matrix or an area holding a NaN or an infinity is refused with the
+// pipeline's error before any integer area is made of it.
+TEST(Affine, NonFiniteTransformsAndAreasAreRefused)
+{
+    QelVImage in = Gradient(10, 8, 3, VIPS_INTERPRETATION_sRGB);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_THROW(in.qelAffine(QelVTransform(nan, 0, 0, 1, 0, 0), QelVImage::kNearest, QelRect{}), QelRuntimeException);
+    EXPECT_THROW(in.qelAffine(QelVTransform(1, 0, 0, 1, inf, 0), QelVImage::kNearest, QelRect{}), QelRuntimeException);
+    EXPECT_THROW(in.qelAffine(QelVTransform(), QelVImage::kNearest, QelRect{nan, 0, 4, 3}), QelRuntimeException);
 }
 
 TEST(Affine, IdentityAndScales)
