@@ -20,13 +20,15 @@ void CSTK_GRT_Header::SetDefault()
 
 void CSTK_GRT_Header::SetImagePointer(int32_t offset)
 {
-    // A small xorshift: the parts only need to differ from file to file.
+    // A small xorshift seeded from the file's own values: the parts differ
+    // from file to file, and the same file is written with the same bytes.
+    uint32_t seed = 0x2545F491u ^ uint32_t(offset) ^ PixelX() * 2654435761u ^ PixelY() * 40503u;
     int32_t sum = 0;
     for (size_t at : {size_t(kImage1), size_t(kImage2), size_t(kImage3)}) {
-        _seed ^= _seed << 13;
-        _seed ^= _seed >> 17;
-        _seed ^= _seed << 5;
-        const int16_t part = int16_t(int32_t(_seed % 20001u) - 10000);
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        const int16_t part = int16_t(int32_t(seed % 20001u) - 10000);
         _b.SetI16(at, part);
         sum += part;
     }

@@ -80,5 +80,4 @@ public:
 
 private:
     TRecordBlock<kSize> _b;
-    uint32_t _seed = 0x2545F491u;
 };
