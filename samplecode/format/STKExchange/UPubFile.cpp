@@ -70,6 +70,8 @@ TImage Read(const uint8_t* data, size_t size)
         Damaged("image size out of range");
     const size_t fileRow = FileRowBytes(type, image.pixels), hostRow = HostRowBytes(type, image.pixels);
     const uint32_t w = image.pixels;
+    if (file.Remaining() / fileRow < image.rows)
+        Damaged("rows past the end");
     image.planes.assign(IsRGB(type) ? 3 : 1, std::vector<uint8_t>(size_t(image.rows) * hostRow));
     for (uint32_t r = 0; r < image.rows; ++r) {
         const uint8_t* in = file.Take(fileRow);

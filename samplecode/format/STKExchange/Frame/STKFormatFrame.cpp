@@ -1,0 +1,139 @@
+#include "STKFormatFrame.h"
+
+#include "qelsdk/PIUFile.h"
+#include "qelsdk/PIUGlobals.h"
+#include "qelsdk/PIUSuites.h"
+
+#include <cstring>
+
+namespace stk {
+namespace {
+bool Failed(TFormatGlobals& g) { return *g.result != 0; }
+void Store(TFormatGlobals& g, OSErr e)
+{
+    if (e && !Failed(g))
+        *g.result = int16(e);
+}
+} // namespace
+
+void PluginRun(const TFormatPlugin& plugin, int16 selector, void* record, intptr_t* data, int16* result)
+{
+    *result = 0;
+    auto* format = selector == formatSelectorAbout ? nullptr : static_cast<FormatRecord*>(record);
+    gBasicSuite = format ? format->sSPBasic : nullptr;
+    sSPBasic = format ? format->sSPBasic : nullptr;
+    try {
+        if (const int32_t code = AcquireCustomSuites(plugin.suites)) {
+            *result = int16(code);
+        } else if (selector != formatSelectorAbout) {
+            bool fresh = false;
+            auto* g = data ? static_cast<TFormatGlobals*>(PIUAllocateGlobals(data, int32(sizeof(TFormatGlobals)), &fresh))
+                           : nullptr;
+            if (!g) {
+                *result = -108;
+            } else {
+                if (fresh)
+                    std::memset(g, 0, sizeof *g);
+                g->result = result;
+                g->format = format;
+                if (selector >= 1 && selector <= 17) {
+                    if (TFormatRoutine routine = plugin.routines[selector - 1])
+                        routine(*g);
+                } else {
+                    *result = formatBadSelector;
+                }
+                PIUUnlockGlobals(data);
+            }
+        }
+    } catch (uint16_t code) {
+        *result = int16(code);
+    } catch (int16_t code) {
+        *result = code;
+    } catch (...) {
+        *result = kErrOtherException;
+    }
+    ReleaseCustomSuites(plugin.suites);
+    PIUSuitesRelease();
+    gBasicSuite = nullptr;
+}
+
+bool CheckForServices(TFormatGlobals& g)
+{
+    if (g.format->bufferProcs && g.format->advanceState)
+        return true;
+    Store(g, kErrMissingServices);
+    return false;
+}
+
+bool AllocateBuffer(TFormatGlobals& g, int index, int32 size)
+{
+    TFormatGlobals::TBuffer& b = g.buffers[index];
+    BufferProcs* procs = g.format->bufferProcs;
+    if (const OSErr e = procs->allocateProc(size, &b.id)) {
+        Store(g, e);
+        DisposePixelBuffer(g);
+        return false;
+    }
+    b.address = procs->lockProc(b.id, false);
+    b.size = size;
+    std::memset(b.address, 0, size_t(size));
+    return true;
+}
+
+void DisposePixelBuffer(TFormatGlobals& g)
+{
+    for (TFormatGlobals::TBuffer& b : g.buffers)
+        if (b.id) {
+            g.format->bufferProcs->unlockProc(b.id);
+            g.format->bufferProcs->freeProc(b.id);
+            b = {};
+        }
+}
+
+void ReadSome(TFormatGlobals& g, int32 count, void* buffer)
+{
+    if (Failed(g))
+        return;
+    int32 moved = count;
+    const OSErr e = PIUFileRead(g.format->dataFork, &moved, buffer);
+    Store(g, e ? e : (moved == count ? 0 : eofErr));
+}
+
+void WriteSome(TFormatGlobals& g, int32 count, const void* buffer)
+{
+    if (Failed(g))
+        return;
+    int32 moved = count;
+    const OSErr e = PIUFileWrite(g.format->dataFork, &moved, buffer);
+    Store(g, e ? e : (moved == count ? 0 : dskFulErr));
+}
+
+void SetPosition(TFormatGlobals& g, int64 offset)
+{
+    if (!Failed(g))
+        Store(g, PIUFileSetPosition(g.format->dataFork, fsFromStart, offset));
+}
+
+int64 FileSize(TFormatGlobals& g)
+{
+    int64 size = 0;
+    if (Failed(g))
+        return 0;
+    Store(g, PIUFileSetPosition(g.format->dataFork, fsFromLEOF, 0));
+    if (!Failed(g))
+        Store(g, PIUFileGetPosition(g.format->dataFork, &size));
+    return Failed(g) ? 0 : size;
+}
+
+void SetEndOfFile(TFormatGlobals& g, int64 size)
+{
+    if (!Failed(g))
+        Store(g, PIUFileSetEOF(g.format->dataFork, size));
+}
+
+void Advance(TFormatGlobals& g)
+{
+    if (!Failed(g))
+        Store(g, g.format->advanceState());
+}
+} // namespace stk
