@@ -1,5 +1,6 @@
 #include "STKFormatFrame.h"
 
+#include "qelsdk/PIAbout.h"
 #include "qelsdk/PIUFile.h"
 #include "qelsdk/PIUGlobals.h"
 #include "qelsdk/PIUSuites.h"
@@ -8,7 +9,16 @@
 
 namespace stk {
 namespace {
-bool Failed(TFormatGlobals& g) { return *g.result != 0; }
+bool Failed(TFormatGlobals& g)
+{
+    return *g.result != 0;
+}
+void Dispose(const TFormatPlugin& plugin, TFormatGlobals& g)
+{
+    DisposePixelBuffer(g);
+    if (plugin.disposeObjects)
+        plugin.disposeObjects(g);
+}
 void Store(TFormatGlobals& g, OSErr e)
 {
     if (e && !Failed(g))
@@ -20,14 +30,17 @@ void PluginRun(const TFormatPlugin& plugin, int16 selector, void* record, intptr
 {
     *result = 0;
     auto* format = selector == formatSelectorAbout ? nullptr : static_cast<FormatRecord*>(record);
-    gBasicSuite = format ? format->sSPBasic : nullptr;
-    sSPBasic = format ? format->sSPBasic : nullptr;
+    auto* about = selector == formatSelectorAbout ? static_cast<AboutRecord*>(record) : nullptr;
+    SPBasicSuite* basic = format ? format->sSPBasic : (about ? about->sSPBasic : nullptr);
+    gBasicSuite = basic;
+    sSPBasic = basic;
     try {
         if (const int32_t code = AcquireCustomSuites(plugin.suites)) {
             *result = int16(code);
         } else if (selector != formatSelectorAbout) {
             bool fresh = false;
-            auto* g = data ? static_cast<TFormatGlobals*>(PIUAllocateGlobals(data, int32(sizeof(TFormatGlobals)), &fresh))
+            auto* g = data ? static_cast<TFormatGlobals*>(
+                                 PIUAllocateGlobals(data, int32(sizeof(TFormatGlobals)), &fresh))
                            : nullptr;
             if (!g) {
                 *result = -108;
@@ -37,8 +50,18 @@ void PluginRun(const TFormatPlugin& plugin, int16 selector, void* record, intptr
                 g->result = result;
                 g->format = format;
                 if (selector >= 1 && selector <= 17) {
-                    if (TFormatRoutine routine = plugin.routines[selector - 1])
-                        routine(*g);
+                    try {
+                        if (TFormatRoutine routine = plugin.routines[selector - 1])
+                            routine(*g);
+                    } catch (...) {
+                        // The host ends a read or write at the first failure
+                        // without its finish: its objects go now.
+                        Dispose(plugin, *g);
+                        PIUUnlockGlobals(data);
+                        throw;
+                    }
+                    if (*result)
+                        Dispose(plugin, *g);
                 } else {
                     *result = formatBadSelector;
                 }
