@@ -12,7 +12,6 @@
 #include "USepRows.h"
 
 #include "NException.h"
-#include "PSRsrcHandle.h"
 
 #include "qelsdk/PIDocumentDesc.h"
 #include "qelsdk/PIFormat.h"
@@ -73,41 +72,6 @@ void EstimateStart(TFormatGlobals& g)
     f.data = nullptr;
 }
 
-// Adds a resource whose data is `bytes`; a handle that cannot be made is
-// skipped, as the document opens without it.
-void AddResource(TFormatGlobals& g, ResType type, int16 id, const uint8_t* bytes, int32 length)
-{
-    HandleProcs* procs = g.format->handleProcs;
-    Handle h = procs->newProc(length);
-    if (!h)
-        return;
-    std::memcpy(procs->lockProc(h, false), bytes, size_t(length));
-    procs->unlockProc(h);
-    Handle rsrc = g.format->imageRsrcData;
-    int32 size = g.format->imageRsrcSize;
-    if (AddToRsrcHandle(procs, &rsrc, &size, type, id, h, length) == 0) {
-        g.format->imageRsrcData = rsrc;
-        g.format->imageRsrcSize = size;
-    }
-    procs->disposeProc(h);
-}
-
-// The first block of a type the document carries, when it has `length` bytes.
-bool FindResource(TFormatGlobals& g, ResType type, uint8_t* out, int32 length)
-{
-    HandleProcs* procs = g.format->handleProcs;
-    Handle h = nullptr;
-    int32 size = 0;
-    if (!g.format->imageRsrcData ||
-        GetFromRsrcHandle(procs, g.format->imageRsrcData, g.format->imageRsrcSize, type, 1, &h, &size) != 0)
-        return false;
-    const bool whole = size == length;
-    if (whole)
-        std::memcpy(out, procs->lockProc(h, false), size_t(length));
-    procs->disposeProc(h);
-    return whole;
-}
-
 void ReadStart(TFormatGlobals& g)
 {
     if (!stk::CheckForServices(g))
@@ -132,12 +96,12 @@ void ReadStart(TFormatGlobals& g)
     f.imageHRes = Fixed(std::lround(double(record.ResX()) * 25.4 * 65536.0));
     f.imageVRes = Fixed(std::lround(double(record.ResY()) * 25.4 * 65536.0));
     CSTK_SEP_Header validated(bytes);
-    AddResource(g, K("Hsep"), 4000, validated.GetHeaderIntel().data(), int32(USepFile::kRecordSize));
+    stk::AddResource(g, K("Hsep"), 4000, validated.GetHeaderIntel().data(), int32(USepFile::kRecordSize));
     const int16 bottom = f.canTranspose ? f.imageSize.h : f.imageSize.v;
     const int16 right = f.canTranspose ? f.imageSize.v : f.imageSize.h;
     const TRapportRecord rapp =
         TRapportRecord::FromDrop(record.Drop(), uint32_t(f.imageSize.h), bottom, right);
-    AddResource(g, K("Rapp"), 4001, rapp.Bytes().data(), int32(TRapportRecord::kSize));
+    stk::AddResource(g, K("Rapp"), 4001, rapp.Bytes().data(), int32(TRapportRecord::kSize));
     if (!f.canTranspose) {
         *g.result = stk::kErrNoTranspose;
         return;
@@ -200,13 +164,13 @@ void WriteStart(TFormatGlobals& g)
 
     uint32_t drop = 0;
     uint8_t rappBytes[TRapportRecord::kSize];
-    if (FindResource(g, K("Rapp"), rappBytes, int32(sizeof rappBytes)))
+    if (stk::FindResource(g, K("Rapp"), rappBytes, int32(sizeof rappBytes)))
         drop = TRapportRecord(rappBytes).WriterDrop(pixels);
     const float resX = float(double(f.imageHRes) / 65536.0 / 25.4);
     const float resY = float(double(f.imageVRes) / 65536.0 / 25.4);
     uint8_t stored[USepFile::kRecordSize];
     std::unique_ptr<CSTK_SEP_Header> record;
-    if (FindResource(g, K("Hsep"), stored, int32(sizeof stored))) {
+    if (stk::FindResource(g, K("Hsep"), stored, int32(sizeof stored))) {
         record = std::make_unique<CSTK_SEP_Header>(stored);
         record->SetPixelX(rows);
         record->SetPixelY(pixels);

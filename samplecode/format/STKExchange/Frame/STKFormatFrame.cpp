@@ -5,6 +5,8 @@
 #include "qelsdk/PIUGlobals.h"
 #include "qelsdk/PIUSuites.h"
 
+#include "PSRsrcHandle.h"
+
 #include <cstring>
 
 namespace stk {
@@ -159,4 +161,39 @@ void Advance(TFormatGlobals& g)
     if (!Failed(g))
         Store(g, g.format->advanceState());
 }
+// Adds a resource whose data is `bytes`; a handle that cannot be made is
+// skipped, as the document opens without it.
+void AddResource(TFormatGlobals& g, ResType type, int16 id, const uint8_t* bytes, int32 length)
+{
+    HandleProcs* procs = g.format->handleProcs;
+    Handle h = procs->newProc(length);
+    if (!h)
+        return;
+    std::memcpy(procs->lockProc(h, false), bytes, size_t(length));
+    procs->unlockProc(h);
+    Handle rsrc = g.format->imageRsrcData;
+    int32 size = g.format->imageRsrcSize;
+    if (AddToRsrcHandle(procs, &rsrc, &size, type, id, h, length) == 0) {
+        g.format->imageRsrcData = rsrc;
+        g.format->imageRsrcSize = size;
+    }
+    procs->disposeProc(h);
+}
+
+// The first block of a type the document carries, when it has `length` bytes.
+bool FindResource(TFormatGlobals& g, ResType type, uint8_t* out, int32 length)
+{
+    HandleProcs* procs = g.format->handleProcs;
+    Handle h = nullptr;
+    int32 size = 0;
+    if (!g.format->imageRsrcData ||
+        GetFromRsrcHandle(procs, g.format->imageRsrcData, g.format->imageRsrcSize, type, 1, &h, &size) != 0)
+        return false;
+    const bool whole = size == length;
+    if (whole)
+        std::memcpy(out, procs->lockProc(h, false), size_t(length));
+    procs->disposeProc(h);
+    return whole;
+}
+
 } // namespace stk

@@ -60,4 +60,17 @@ int64 FileSize(TFormatGlobals& g);
 void SetEndOfFile(TFormatGlobals& g, int64 size);
 // Hands the buffer over through the advance callback; its error stored.
 void Advance(TFormatGlobals& g);
+
+constexpr ResType K(const char (&s)[5])
+{
+    return ResType(uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 |
+                   uint32_t(uint8_t(s[2])) << 8 | uint8_t(s[3]));
+}
+// Adds one of the plug-in's resources (its data beginning with the type) to
+// the document's resource blocks; a handle that cannot be made is skipped,
+// as the document opens without it.
+void AddResource(TFormatGlobals& g, ResType type, int16 id, const uint8_t* bytes, int32 length);
+// The first resource of a type the document carries, when it holds exactly
+// `length` bytes.
+bool FindResource(TFormatGlobals& g, ResType type, uint8_t* out, int32 length);
 } // namespace stk
