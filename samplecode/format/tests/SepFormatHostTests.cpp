@@ -119,6 +119,14 @@ TEST_F(SepFormat, DamagedFileOpensNoDocument)
     file[257] = char(0xFF);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
     EXPECT_THROW(host().openWithFormat(path), HostError);
+    // A file shorter than its record: the short read's end of file.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << file.substr(0, 100);
+    try {
+        host().openWithFormat(path);
+        ADD_FAILURE() << "short file opened";
+    } catch (const HostError& e) {
+        EXPECT_EQ(e.code(), -39);
+    }
 }
 
 } // namespace
