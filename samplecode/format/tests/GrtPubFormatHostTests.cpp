@@ -137,6 +137,13 @@ TEST_F(VodivFormats, PubDropTravelsThroughTheRepeatRecord)
     const std::string file = Slurp(path);
     const CPUB_Header header(reinterpret_cast<const uint8_t*>(file.data()));
     EXPECT_EQ(header.Drop(), 500u);
+    // Read back, the drop is the fraction 1/2 again.
+    Document& back = host().openWithFormat(path);
+    const auto rapps = OwnResources(back, "Rapp");
+    ASSERT_EQ(rapps.size(), 1u);
+    const TRapportRecord read(reinterpret_cast<const uint8_t*>(rapps[0].data()));
+    EXPECT_EQ(read.Numerator(), 1);
+    EXPECT_EQ(read.Denominator(), 2);
 }
 
 } // namespace
