@@ -369,8 +369,21 @@ void ScriptRunner::execute(const ScriptCommand& c)
         } else if (c.words[1] == "noreply") {
             if (_lastReply)
                 bad("the reply holds " + toText(*_lastReply));
+        } else if (c.words[1] == "files") {
+            // Two files with the same bytes (a save repeated gives the same file).
+            need(c, 5);
+            if (c.words[3] != "==")
+                bad("expect files a == b");
+            const auto slurp = [&](const std::string& path) {
+                std::ifstream in(path, std::ios::binary);
+                if (!in)
+                    bad("cannot read " + path);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            };
+            if (slurp(c.words[2]) != slurp(c.words[4]))
+                bad(c.words[2] + " and " + c.words[4] + " differ");
         } else {
-            bad("expect result, reply, noreply, lent or beeps");
+            bad("expect result, reply, noreply, lent, beeps or files");
         }
     } else if (verb == "save") {
         // The host's formats, then a format bundle, write what is not a QHD

@@ -16,7 +16,7 @@
 //   open     in.qrw ; save out.qrw {'Trns': true}   # through the format of the extension
 //   unload   probe_automation ; clock 600 ; abort no yes ; picker 255 0 0 (or: picker cancel)
 //   alert 2 1 ; popup 3 ; file /tmp/out.pub cancel ; modifiers shift option
-//   track 10,20,down 30,40,up ; timers ; expect beeps 1
+//   track 10,20,down 30,40,up ; timers ; expect beeps 1 ; expect files a.sep == b.sep
 //   lend     tile 'VRap' 520 16:0,0,64,96  # caller memory live under a kind, 32-bit values at byte offsets
 //   play     "TvexRdWrRapportPixels_UniqueString" silent {'Rapp': &tile; ...}   # &name: its address
 //   expect   lent count 0 == 3              # the 64-bit integer at a byte offset

@@ -472,5 +472,31 @@ TEST_F(Protocols, PixelExchangesStayInsideTheDocumentAndItsPlanes)
     }
 }
 
+TEST_F(Protocols, BitmapRowsExchangeOneBitAPixel)
+{
+    Document& doc = host().newDocument("B", ImageMode::Bitmap, 1, 10, 3, 72);
+    // A row of 10 pixels in 2 bytes: pixels 0 and 9 black.
+    std::vector<uint8_t> row = {0x80, 0x40};
+    PixelExchange x;
+    x.data = row.data();
+    x.rect = Rect{1, 0, 2, 10};
+    x.colBytes = 1;
+    x.rowBytes = 2;
+    x.toDocument = true;
+    exchangePixels(doc, x);
+    EXPECT_EQ(doc.channelPlane(1)->sample(0, 1), 1u);
+    EXPECT_EQ(doc.channelPlane(1)->sample(1, 1), 0u);
+    EXPECT_EQ(doc.channelPlane(1)->sample(9, 1), 1u);
+    // Back out, transposed: the bundle's row 0 is the document's column 0.
+    std::vector<uint8_t> column = {0xFF};
+    x.data = column.data();
+    x.rect = Rect{0, 0, 1, 3};
+    x.rowBytes = 1;
+    x.transposed = true;
+    x.toDocument = false;
+    exchangePixels(doc, x);
+    EXPECT_EQ(column[0], 0x5F); // only pixel 1 of column 0 is black; the bits past 3 untouched
+}
+
 } // namespace
 } // namespace qelhost::testing

@@ -35,9 +35,11 @@ void exchangePixels(Document& doc, const PixelExchange& x)
 {
     if (!x.data)
         return;
-    if (doc.depth != 8 && doc.depth != 16)
+    if (doc.depth != 1 && doc.depth != 8 && doc.depth != 16)
         throw HostError(kErrNotAvailable, "pixel exchange of depth " + std::to_string(doc.depth));
     const int32_t bytes = doc.depth / 8;
+    // Bitmap rows: one bit a pixel, the first in the high bit, 1 for black.
+    const bool bits = doc.depth == 1;
     const int32_t channels = doc.channelCount();
     if (x.loPlane < 0 || x.hiPlane < x.loPlane || x.hiPlane >= channels)
         throw HostError(kErrParam, "planes out of range");
@@ -53,9 +55,19 @@ void exchangePixels(Document& doc, const PixelExchange& x)
             throw HostError(kErrNoSuchObject, "no plane " + std::to_string(p));
         for (int32_t r = top; r < bottom; ++r)
             for (int32_t c = left; c < right; ++c) {
+                const int32_t dx = x.transposed ? r : c, dy = x.transposed ? c : r;
+                if (bits) {
+                    uint8_t* s = base + ptrdiff_t(r - x.rect.top) * x.rowBytes + ((c - x.rect.left) >> 3) +
+                                 ptrdiff_t(p - x.loPlane) * x.planeBytes;
+                    const uint8_t mask = uint8_t(0x80u >> ((c - x.rect.left) & 7));
+                    if (x.toDocument)
+                        plane->setSample(dx, dy, (s[0] & mask) ? 1 : 0);
+                    else
+                        s[0] = plane->sample(dx, dy) ? uint8_t(s[0] | mask) : uint8_t(s[0] & ~mask);
+                    continue;
+                }
                 uint8_t* s = base + ptrdiff_t(r - x.rect.top) * x.rowBytes + ptrdiff_t(c - x.rect.left) * x.colBytes +
                              ptrdiff_t(p - x.loPlane) * x.planeBytes;
-                const int32_t dx = x.transposed ? r : c, dy = x.transposed ? c : r;
                 if (x.toDocument) {
                     uint32_t v = s[0];
                     if (bytes == 2) {

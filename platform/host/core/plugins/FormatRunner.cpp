@@ -40,8 +40,9 @@ PixelExchange exchangeOf(const FormatRun& run)
 {
     const FormatRecord& r = *run.record;
     PixelExchange x = qelhost::exchangeOf(r);
-    // Reads come in the bundle's frame; writes go out in the document's.
-    x.transposed = run.reading && r.needTranspose && r.canTranspose;
+    // A bundle that asked for transposition (and was offered it) exchanges
+    // the document's columns as its rows, reading and writing alike.
+    x.transposed = r.needTranspose && r.canTranspose;
     x.toDocument = run.reading;
     return x;
 }
