@@ -102,6 +102,12 @@ int16_t CConvertColorSpaceIF::_convert(TImageRect* src, TImageRect* dst, VRect* 
     const int64_t height = int64_t(dstRect->bottom) - dstRect->top;
     if (width <= 0 || height <= 0)
         return 0;
+    // The blocks must hold the planes the spaces put in them.
+    TPlanes in{}, out{};
+    const bool reads = planesOf(_srcSpace, in), writes = planesOf(_dstSpace, out);
+    if ((reads && int(src->hiPlane) - src->loPlane < in.last) ||
+        (writes && int(dst->hiPlane) - dst->loPlane < out.last))
+        return kParamErr;
     const int64_t bytes = width * height * 4;
     if (!_controller || bytes > INT32_MAX)
         return kMemFullErr;
@@ -128,8 +134,7 @@ int16_t CConvertColorSpaceIF::_convert(TImageRect* src, TImageRect* dst, VRect* 
     const VRect local{0, 0, int32_t(height), int32_t(width)};
 
     int16_t result = 0;
-    TPlanes in{};
-    if (planesOf(_srcSpace, in))
+    if (reads)
         result = UCopyBits::Copy(*src, buffer, *srcRect, local, in.first, in.last, in.buffer,
                                  int16_t(in.buffer + in.last - in.first));
     if (result == 0) {
@@ -140,8 +145,7 @@ int16_t CConvertColorSpaceIF::_convert(TImageRect* src, TImageRect* dst, VRect* 
             result = int16_t(_suite->Convert8(_srcSpace, _dstSpace, colors + at, int16(count)));
         }
     }
-    TPlanes out{};
-    if (result == 0 && planesOf(_dstSpace, out))
+    if (result == 0 && writes)
         result = UCopyBits::Copy(buffer, *dst, local, *dstRect, out.buffer,
                                  int16_t(out.buffer + out.last - out.first), out.first, out.last);
     _controller->Unlock(handle);

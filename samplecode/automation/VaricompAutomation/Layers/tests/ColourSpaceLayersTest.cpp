@@ -158,6 +158,15 @@ TEST_F(ColourSpaces, SourceModesAndRefusals)
     VRect rect{0, 0, 1, 4};
     EXPECT_EQ(starved.Filter(&s, &d, &rect, &rect), -108);
     EXPECT_EQ(out, std::vector<uint8_t>(12, 7));
+
+    // A destination without the planes of its space is refused, not
+    // written past.
+    int16_t toRgb[2] = {4, 0};
+    filter.SetFilterData(reinterpret_cast<char*>(toRgb));
+    std::vector<uint8_t> one(4, 7);
+    auto grey = interleaved(in.data(), 1, 4, 1), narrow = interleaved(one.data(), 1, 4, 1);
+    EXPECT_EQ(filter.Filter(&grey, &narrow, &rect, &rect), -50);
+    EXPECT_EQ(one, std::vector<uint8_t>(4, 7));
 }
 
 TEST(HslbConversion, HueSaturationLightnessBrightness)
