@@ -3,6 +3,7 @@
 #include "SepFilterParts.h"
 
 #include <cstring>
+#include <vector>
 
 CHistogramHSLBIF::CHistogramHSLBIF()
 {
@@ -70,12 +71,37 @@ int16_t CHistogramHSLBIF::FilterByte(TImageRect* src, TImageRect*, VRect* srcRec
         return kParamErr;
     if (int(src->hiPlane) - src->loPlane + 1 < 3)
         return kParamErr;
+    // Whole counts are gathered in integers and added to the record once:
+    // the same sums, without an extended-precision add a pixel.
+    std::vector<uint64_t> counts(4 * 256, 0);
+    uint64_t* hue = counts.data();
+    uint64_t* saturation = hue + 256;
+    uint64_t* lightness = saturation + 256;
+    uint64_t* brightness = lightness + 256;
+    uint64_t pixels = 0;
     const int64_t step = src->planeBytes;
     for (int64_t y = srcRect->top; y < srcRect->bottom; ++y) {
         const uint8_t* p = static_cast<const uint8_t*>(src->data) + y * src->rowBytes +
                            int64_t(srcRect->left) * src->colBytes;
-        for (int64_t x = srcRect->left; x < srcRect->right; ++x, p += src->colBytes)
-            FilterPixel(p[0], p[step], p[2 * step]);
+        for (int64_t x = srcRect->left; x < srcRect->right; ++x, p += src->colBytes) {
+            const int r = p[0], g = p[step], b = p[2 * step];
+            const int mn = r < g ? (r < b ? r : b) : (g < b ? g : b);
+            const int mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
+            const qelsep::THueSat hs = qelsep::HueSaturation(r, g, b);
+            ++pixels;
+            if (hs.saturation != 0)
+                ++hue[hs.hue];
+            ++saturation[hs.saturation];
+            ++lightness[(mn + mx) >> 1];
+            ++brightness[mx];
+        }
+    }
+    _record.count += pixels;
+    for (int i = 0; i < 256; ++i) {
+        _record.hue[i] += static_cast<long double>(hue[i]);
+        _record.saturation[i] += static_cast<long double>(saturation[i]);
+        _record.lightness[i] += static_cast<long double>(lightness[i]);
+        _record.brightness[i] += static_cast<long double>(brightness[i]);
     }
     return 0;
 }

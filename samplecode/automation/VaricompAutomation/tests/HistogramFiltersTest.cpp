@@ -84,6 +84,10 @@ TEST(HistogramFilter, RecordIsTheSharedStruct)
     h.SetFilterData(reinterpret_cast<char*>(&given));
     EXPECT_EQ(h.Histogram().count, 42u);
     EXPECT_EQ(h.Histogram().lightness[3], 1.5L);
+    h.FilterPixel(0, 255, 0);
+    EXPECT_EQ(h.Histogram().count, 43u);
+    EXPECT_EQ(h.Histogram().hue[85], 1);
+    EXPECT_EQ(h.Histogram().lightness[127], 1);
     EXPECT_EQ(sizeof(THistogramHSLB), offsetof(THistogramHSLB, hue) + 4 * 256 * sizeof(long double));
     EXPECT_EQ(offsetof(THistogramHSLB, brightness),
               offsetof(THistogramHSLB, hue) + 3 * 256 * sizeof(long double));
