@@ -245,11 +245,12 @@ bool CSeparationMarked::IsAvailableFlavor(int index, CDataContainer* data, uint1
 int16_t CSeparationMarked::ReciveFlavors(int index, CDataContainer* data, uint16_t flavor, void*)
 {
     CSeparationItem* target = _itemAt(index);
-    if (!data || !target || !qelsep::HasFlavor(data, qelsep::kFlavorFilter))
+    if (!data || !target)
         return 0;
     ListLock lock(*this);
     if (!(flavor & kTakeModifier)) {
-        // A colour dragged along recolours the separation.
+        // A colour dropped (alone or along with filters) recolours the
+        // separation, as its availability promised.
         std::vector<char> rgb;
         if (data->CopyFirstElement(qelsep::kFlavorRGB, rgb) && rgb.size() >= 12) {
             float c[3];
@@ -262,6 +263,8 @@ int16_t CSeparationMarked::ReciveFlavors(int index, CDataContainer* data, uint16
         }
         return 0;
     }
+    if (!qelsep::HasFlavor(data, qelsep::kFlavorFilter))
+        return 0;
     const std::vector<qelsep::TDroppedFilter> dropped = qelsep::DroppedFilters(data);
     const bool single = dropped.size() == 1 && target->CountFilters() == 1;
     const bool subtract = (flavor & kSubtractModifier) != 0;

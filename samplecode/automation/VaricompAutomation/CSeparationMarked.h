@@ -16,8 +16,8 @@
 // -200). The target's own filters are never dropped onto it. Flavours carry
 // tokens of the process's registry of live objects (SeparationFlavors.h),
 // so a drop whose objects are gone or come from elsewhere takes nothing.
-// A colour dropped from a colour field, on a drop without the take
-// modifier, recolours the separation.
+// A colour dropped from a colour field, alone or with filters, on a drop
+// without the take modifier, recolours the separation (RGB).
 //
 // CSeparationFilterMarked presents one separation's filter chain: a
 // dragged filter adds its 'pFIL' flavour; nothing is dropped onto filters.

@@ -304,6 +304,17 @@ TEST_F(Marked, DropsTakeNothingStaleOrOwn)
     b->GetColorBase(colour);
     EXPECT_EQ((std::vector<int>{colour[0], colour[1], colour[2]}), (std::vector<int>{255, 128, 0}));
     EXPECT_EQ(b->GetColorBaseSpace(), 0);
+
+    // A colour alone does the same; with the take modifier it is not read.
+    CDataContainer colourOnly(&mc);
+    const float blue[4] = {0.0f, 0.0f, 0.2f, 0};
+    ASSERT_EQ(colourOnly.AddItem(qelsep::kFlavorRGB, 0, "Color", blue, sizeof blue, nullptr), 0);
+    ASSERT_EQ(marked.ReciveFlavors(1, &colourOnly, kTake, nullptr), 0);
+    b->GetColorBase(colour);
+    EXPECT_EQ(colour[0], 255);
+    ASSERT_EQ(marked.ReciveFlavors(1, &colourOnly, 0, nullptr), 0);
+    b->GetColorBase(colour);
+    EXPECT_EQ((std::vector<int>{colour[0], colour[1], colour[2]}), (std::vector<int>{0, 0, 51}));
 }
 
 } // namespace
