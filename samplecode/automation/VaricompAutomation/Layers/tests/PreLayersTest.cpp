@@ -120,6 +120,31 @@ TEST_F(PreLayers, ReaderFillsItsPortOnceWithTheRepeatRecords)
     EXPECT_EQ(host().journal().since(again).find("play "), std::string::npos);
 }
 
+TEST_F(PreLayers, AHalfSizeViewCopiesFromTwiceItsRectangle)
+{
+    const int W = 8, H = 6;
+    qelhost::Document& doc = rgbDocument(W, H);
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                doc.layers[0].planes[size_t(c)]->setSample(x, y, uint32_t((x / 2) * 20 + (y / 2) * 3 + c));
+    const VRect bounds{0, 0, H, W}, half{0, 0, H / 2, W / 2};
+    CPILayerPreReader reader(suite(), &memory, 3, bounds);
+    ASSERT_EQ(reader.CreateView(nullptr, 1), 1);
+    const TChannelMap rgb = mapOf(3, 7);
+    unsigned char changed = 0;
+    ASSERT_EQ(reader.DoPrepare(half, half, &rgb, 3, 0.5, &rgb, 8, &changed, 1), 0);
+    ASSERT_EQ(reader.DoFilter(nullptr, &half, nullptr, &changed, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(changed, 1);
+    const auto planes = planesOf(*reader.GetLayerPort(1), rgb, half);
+    ASSERT_EQ(planes.size(), 3u);
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < H / 2; ++y)
+            for (int x = 0; x < W / 2; ++x)
+                EXPECT_EQ(planes[size_t(c)][size_t(y * (W / 2) + x)], x * 20 + y * 3 + c)
+                    << "each view pixel is its 2 x 2 block of the document";
+}
+
 TEST_F(PreLayers, HslgPlanesComeFromTheSuiteOnce)
 {
     const int W = 6, H = 4;
