@@ -120,6 +120,27 @@ TEST_F(PreLayers, ReaderFillsItsPortOnceWithTheRepeatRecords)
     EXPECT_EQ(host().journal().since(again).find("play "), std::string::npos);
 }
 
+TEST_F(PreLayers, AFailedReadLeavesNoPortAndTheNextRequestReadsAgain)
+{
+    const VRect bounds{0, 0, 3, 4};
+    CPILayerPreReader reader(suite(), &memory, 3, bounds);
+    ASSERT_EQ(reader.CreateView(nullptr, 1), 1);
+    const TChannelMap rgb = mapOf(3, 7);
+    unsigned char changed = 0;
+    ASSERT_EQ(reader.DoPrepare(bounds, bounds, &rgb, 3, 1.0, &rgb, 8, &changed, 1), 0);
+    // No document is open: the service refuses the read.
+    EXPECT_NE(reader.DoFilter(nullptr, &bounds, nullptr, &changed, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(reader.GetPreLayerPort(), nullptr);
+    EXPECT_EQ(changed, 0);
+    EXPECT_FALSE(reader.IsBusy());
+
+    qelhost::Document& doc = rgbDocument(4, 3);
+    doc.layers[0].planes[1]->setSample(2, 1, 77);
+    ASSERT_EQ(reader.DoFilter(nullptr, &bounds, nullptr, &changed, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(planesOf(*reader.GetLayerPort(1), rgb, bounds)[1][size_t(1 * 4 + 2)], 77);
+}
+
 TEST_F(PreLayers, AHalfSizeViewCopiesFromTwiceItsRectangle)
 {
     const int W = 8, H = 6;
