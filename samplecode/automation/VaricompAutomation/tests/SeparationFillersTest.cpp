@@ -175,6 +175,36 @@ TEST_F(Fillers, ColourBasesAreShownAndStoredInTheSetsSpace)
     EXPECT_EQ(std::memcmp(&table, item->GetGradientBase(), sizeof table), 0);
 }
 
+// A converter that converts nothing.
+class Refusing : public CStConvertColor {
+protected:
+    bool CustomConvertColor(unsigned char*, short, short, const char*, const char*, short, char, const char*,
+                            char, char, bool, char, const unsigned char*) override
+    {
+        return false;
+    }
+};
+
+TEST_F(Fillers, AColourThatCannotBeConvertedIsReportedAndNotStored)
+{
+    CmykSet cmyk(&mc);
+    CSeparationItem* item = addItem(cmyk, "Green", 30, 200, 60);
+    CLayoutFillFromSeparation filler(&cmyk);
+    CLayoutFilterColorItem colour(&mc, nullptr, nullptr);
+    name(colour, "ColorBase", 100);
+    const uint8_t red[4] = {255, 0, 0, 0};
+    colour.SetFieldAsFilterColor(red, 0, nullptr, nullptr, nullptr);
+    Refusing refusing;
+    EXPECT_FALSE(filler.FillElement(0, &colour, 1, 0));
+    uint8_t got[4] = {};
+    item->GetColorBase(got);
+    EXPECT_EQ((std::array<uint8_t, 3>{got[0], got[1], got[2]}), (std::array<uint8_t, 3>{30, 200, 60}));
+    EXPECT_EQ(item->GetColorBaseSpace(), 0);
+    EXPECT_FALSE(filler.FillElement(0, &colour, 0, 0));
+    EXPECT_EQ(rgbOf(colourOf(colour).c), (std::array<uint8_t, 3>{255, 0, 0}))
+        << "the field is left as it was";
+}
+
 TEST_F(Fillers, FilterFieldsFillAndStore)
 {
     CSeparationItem* item = addItem(set, "a", 1, 2, 3);
