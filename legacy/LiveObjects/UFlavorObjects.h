@@ -25,8 +25,18 @@ public:
 
     // kItem a coloration item of the current model, kOlderItem one of the
     // older model (CColorationItem), kDataContainer a dragged object's
-    // container of flavours ('sREG'); kinds never stand for one another.
-    enum class Kind : uint32_t { kItem = 1, kGradient = 2, kColor = 3, kOlderItem = 4, kDataContainer = 5 };
+    // container of flavours ('sREG'), kSeparationItem and kSeparationFilter
+    // a separation and one filter of its chain; kinds never stand for one
+    // another.
+    enum class Kind : uint32_t {
+        kItem = 1,
+        kGradient = 2,
+        kColor = 3,
+        kOlderItem = 4,
+        kDataContainer = 5,
+        kSeparationItem = 6,
+        kSeparationFilter = 7
+    };
 
     struct TEntry {
         void* object = nullptr;

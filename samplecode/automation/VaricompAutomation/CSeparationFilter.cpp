@@ -2,6 +2,7 @@
 
 #include "CImageFilter.h"
 #include "SeparationStream.h"
+#include "UFlavorObjects.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +23,8 @@ CSeparationFilter::CSeparationFilter(CSeparationFilter* source, char* owner)
 
 CSeparationFilter::~CSeparationFilter()
 {
+    // A drag that still names this filter names nothing from now on.
+    UFlavorObjects::ForgetObject(this);
     delete _imageFilter;
 }
 

@@ -1,5 +1,7 @@
 #include "CSeparationItem.h"
 
+#include "UFlavorObjects.h"
+
 #include "CSepFilterCMY.h"
 #include "CSepFilterChannel.h"
 #include "CSepFilterColorIndexed.h"
@@ -103,6 +105,7 @@ CSeparationItem::CSeparationItem(CSeparationItem* source, char* owner)
 
 CSeparationItem::~CSeparationItem()
 {
+    UFlavorObjects::ForgetObject(this);
     DisposeAllFilters();
 }
 
