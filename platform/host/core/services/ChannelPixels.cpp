@@ -226,6 +226,12 @@ uint32_t readRequest(const Descriptor& d, Request& r)
         if (missing)
             return FourCC("NoCT");
     }
+    // Corners and sizes stay far inside 32 bits, so no step of a repeat overflows.
+    constexpr int32_t kMax = 1 << 30;
+    for (int32_t v : {r.from.top, r.from.left, r.from.bottom, r.from.right, r.to.top, r.to.left, r.to.bottom,
+                      r.to.right, r.offV, r.offH})
+        if (v < -kMax || v > kMax)
+            throw HostError(kErrParam, "rectangle beyond the coordinates a document has");
     if (r.from.width() <= 0 || r.from.height() <= 0 || r.to.width() <= 0 || r.to.height() <= 0)
         throw HostError(kErrParam, "empty rectangle");
     return 0;
@@ -828,6 +834,9 @@ std::optional<Descriptor> channelPixelsService(Host& h, const Descriptor& d, uin
             writePixels(h, doc, r, false, progress);
         break;
     default: // 'RdWr', 'RdWD': the document repeats into itself
+        // The rectangle repeated from is the document's own.
+        if (r.from.top < 0 || r.from.left < 0 || r.from.bottom > doc.height || r.from.right > doc.width)
+            throw HostError(kErrParam, "'From' outside the document");
         writePixels(h, doc, r, true, progress);
         break;
     }
