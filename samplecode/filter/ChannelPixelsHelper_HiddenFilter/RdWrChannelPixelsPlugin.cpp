@@ -182,6 +182,38 @@ struct TPortPlane {
     }
 };
 
+// A port's depth and bounds.
+void Geometry(PIChannelPort port, int32_t& depth, VRect& bounds)
+{
+    int32 d = 0;
+    ::VRect b{};
+    Check(ports().GetDepth(port, 0, &d));
+    Check(ports().GetPixelBounds(port, 0, &b));
+    depth = d;
+    bounds = {b.top, b.left, b.bottom, b.right};
+}
+
+// Moves rectangle `source` of one port to the place (top, left) of
+// another, a band of rows at a time through a buffer small enough to stay
+// in the cache (whole bytes a sample: 8 or 16 bits).
+void Transfer(PIChannelPort from, const VRect& source, PIChannelPort to, int32_t top, int32_t left,
+              int32_t depth, std::vector<uint8_t>& band)
+{
+    const size_t rowBytes = size_t(Width(source)) * size_t(depth / 8);
+    if (rowBytes == 0 || Height(source) <= 0)
+        return;
+    const int32_t rows = int32_t(std::max<size_t>(1, (size_t(1) << 20) / rowBytes));
+    band.resize(rowBytes * size_t(std::min(rows, Height(source))));
+    PixelMemoryDesc m{band.data(), int32(rowBytes * 8), depth, 0, depth};
+    for (int32_t y = source.top; y < source.bottom; y += rows) {
+        const int32_t n = std::min(rows, source.bottom - y);
+        ::VRect r{y, source.left, y + n, source.right};
+        Check(ports().ReadPixelsFromLevel(from, 0, &r, &m));
+        ::VRect w{top + (y - source.top), left, top + (y - source.top) + n, left + Width(source)};
+        Check(ports().WritePixelsToBaseLevel(to, &w, &m));
+    }
+}
+
 // The document's lists as the masks select them: composite, transparency,
 // layer mask, merged composite, merged transparency, alpha, selection.
 enum TList : size_t {
@@ -602,17 +634,31 @@ private:
 
     // ---- Reading
 
+    // One-to-one pieces of channels of whole-byte samples move straight
+    // from port to port, band by band; scaled ones (and 1-bit channels)
+    // through the channels in memory.
     void ReadChannel(const TEntry& e, PIChannelPort into)
     {
         try {
-            std::optional<TPortPlane> dst = TPortPlane::Of(into);
-            if (!dst)
+            if (!into || !e.desc->port)
                 return;
-            const std::unique_ptr<TPlane> src = DocumentPlane(e);
-            if (!src || dst->plane->depth != src->depth)
+            int32_t depth = 0;
+            VRect bounds{};
+            Geometry(into, depth, bounds);
+            const VRect document{e.desc->bounds.top, e.desc->bounds.left, e.desc->bounds.bottom,
+                                 e.desc->bounds.right};
+            const int32_t srcWidth = Width(document), srcHeight = Height(document);
+            if (depth != e.desc->depth)
                 return; // a channel of another depth is not read
+            const bool direct = Width(_from) == Width(_to) && Height(_from) == Height(_to) && depth >= 8;
+            std::optional<TPortPlane> dst;
+            std::unique_ptr<TPlane> src;
+            if (!direct) {
+                dst = TPortPlane::Of(into);
+                src = DocumentPlane(e);
+            }
             qelTypes::TVRapportInfo record = _tile;
-            record.rapportRect = {0, 0, src->height, src->width};
+            record.rapportRect = {0, 0, srcHeight, srcWidth};
             CRepeater repeater;
             if (repeater.SetRapport(record, {0, 0}) != 0)
                 return;
@@ -620,8 +666,23 @@ private:
             repeater.SetOriginV(_offV);
             const int32_t ov = record.offsetVertical, oh = record.offsetHorizontal;
             auto copy = [&](const VRect& s, const VRect& fromPart) {
-                ScaledCopy(*src, s, *dst->plane, dst->bounds,
-                           Moved(Proportional(fromPart, _from, _to), _offV, _offH));
+                const VRect d = Moved(Proportional(fromPart, _from, _to), _offV, _offH);
+                if (!direct)
+                    return ScaledCopy(*src, s, *dst->plane, dst->bounds, d);
+                if (Height(s) <= 0 || Width(s) <= 0 || Height(s) != Height(d) || Width(s) != Width(d))
+                    return;
+                // The part inside the buffer and the document.
+                const int64_t top = std::max<int64_t>({d.top, bounds.top, int64_t(d.top) - s.top});
+                const int64_t bottom =
+                    std::min<int64_t>({d.bottom, bounds.bottom, int64_t(d.top) - s.top + srcHeight});
+                const int64_t left = std::max<int64_t>({d.left, bounds.left, int64_t(d.left) - s.left});
+                const int64_t right =
+                    std::min<int64_t>({d.right, bounds.right, int64_t(d.left) - s.left + srcWidth});
+                if (bottom <= top || right <= left)
+                    return;
+                const int32_t sy = int32_t(s.top + (top - d.top)), sx = int32_t(s.left + (left - d.left));
+                Transfer(e.desc->port, {sy, sx, sy + int32_t(bottom - top), sx + int32_t(right - left)}, into,
+                         int32_t(top), int32_t(left), depth, _band);
             };
             ForEachPiece(repeater, _from, [&](const VRect& s, const VRect& d) {
                 if (ov == 0 && oh == 0) {
@@ -633,7 +694,8 @@ private:
                 }
                 return !Aborted(); // what was copied before an abort is kept
             });
-            dst->WriteBack(into);
+            if (dst)
+                dst->WriteBack(into);
         } catch (const THostFailure&) {
             // A host error ends this channel only; the next is still read.
         }
@@ -896,6 +958,9 @@ private:
                 return;
             try {
                 const TWriteMode m = modeOf(list, e.Type());
+                if (!fromDocument && m.blend == TBlend::Copy && !m.fill && record.offsetVertical == 0 &&
+                    record.offsetHorizontal == 0 && e.desc->depth >= 8)
+                    return WriteDirect(repeater, buffer, e);
                 const TTile* cover = coverageTile ? &*coverageTile : nullptr;
                 TPortPlane doc;
                 if (std::optional<TPortPlane> d = TPortPlane::Of(e.desc->port))
@@ -948,6 +1013,38 @@ private:
         }
     }
 
+    // A plain write of whole-byte samples: each piece of the buffer moves
+    // straight into the document's write port, where both have pixels.
+    void WriteDirect(CRepeater& repeater, PIChannelPort buffer, const TEntry& e)
+    {
+        if (!buffer)
+            return;
+        int32_t depth = 0;
+        VRect bounds{};
+        Geometry(buffer, depth, bounds);
+        if (depth != e.desc->depth)
+            return;
+        const int32_t docHeight = e.desc->bounds.bottom - e.desc->bounds.top,
+                      docWidth = e.desc->bounds.right - e.desc->bounds.left;
+        const int32_t th = Height(_from), tw = Width(_from);
+        ForEachPiece(repeater, _to, [&](const VRect& s, const VRect& d) {
+            const int64_t dv = int64_t(d.top) - _to.top + _offV - s.top;
+            const int64_t dh = int64_t(d.left) - _to.left + _offH - s.left;
+            const int64_t top = std::max<int64_t>({s.top, 0, int64_t(bounds.top) - _from.top, -dv});
+            const int64_t bottom =
+                std::min<int64_t>({s.bottom, th, int64_t(bounds.bottom) - _from.top, docHeight - dv});
+            const int64_t left = std::max<int64_t>({s.left, 0, int64_t(bounds.left) - _from.left, -dh});
+            const int64_t right =
+                std::min<int64_t>({s.right, tw, int64_t(bounds.right) - _from.left, docWidth - dh});
+            if (top < bottom && left < right)
+                Transfer(buffer,
+                         {int32_t(_from.top + top), int32_t(_from.left + left), int32_t(_from.top + bottom),
+                          int32_t(_from.left + right)},
+                         e.desc->writePort, int32_t(top + dv), int32_t(left + dh), depth, _band);
+            return !Aborted();
+        });
+    }
+
     static void SetProperty(uint32_t key, int64_t value)
     {
         Check(gFilterRecord->propertyProcs->setPropertyProc(kPhotoshopSignature, key, 0, intptr_t(value),
@@ -968,6 +1065,7 @@ private:
     std::array<uint64_t, kListCount> _masks{};
     int64_t _hostVersion = 0;
     int32_t _mode = 0;
+    std::vector<uint8_t> _band; // the rows in passage between two ports
 };
 
 CHiddenFilterPlugin* make()
