@@ -55,7 +55,7 @@ struct Settings {
     }
 };
 
-enum class Design { Rgb, RgbLayer, Gray, Cmyk16, Multichannel, Lab };
+enum class Design { Rgb, RgbLayer, Rgb16, Gray, Cmyk16, Multichannel, Lab };
 
 class ChannelPixelsHelper : public HostFixture {
 protected:
@@ -76,6 +76,8 @@ protected:
             doc.depth = kind == Design::Cmyk16 ? 16 : 8;
             doc.layers[0].planes.resize(size_t(doc.modeChannelCount()));
         }
+        if (kind == Design::Rgb16)
+            doc.depth = 16;
         if (kind == Design::RgbLayer)
             addLayer(doc, "Design");
         for (const char* indicates : {"MskA", "Spot"}) {
@@ -124,10 +126,10 @@ protected:
 
     // A buffer over `bounds` with the channels of `map`, painted.
     std::unique_ptr<CPILayerPort> buffer(const qelTypes::VRect& bounds, const qelTypes::TChannelMap& map,
-                                         int32_t depth = 8)
+                                         int32_t depth = 8, int32_t mode = 3)
     {
         auto port =
-            std::make_unique<CPILayerPort>(const_cast<PSChannelPortsSuite1*>(ports()), 3, nullptr, depth);
+            std::make_unique<CPILayerPort>(const_cast<PSChannelPortsSuite1*>(ports()), mode, nullptr, depth);
         EXPECT_EQ(port->SetChannelMap(map), 0);
         EXPECT_EQ(port->SetBounds(bounds), 0);
         int32_t salt = 3;
@@ -236,6 +238,7 @@ struct Play {
     bool info = false;
     std::vector<bool> aborts = {};
     uint32_t hostVersion = 0;
+    int32_t depth = 8, bufferMode = 3; // the buffer's (16-bit RGB is mode 11)
 };
 
 TEST_F(ChannelPixelsHelper, TheBundleAnswersEveryPlayAsTheStandInDoes)
@@ -463,14 +466,53 @@ TEST_F(ChannelPixelsHelper, TheBundleAnswersEveryPlayAsTheStandInDoes)
                             rect(0, -2147483000, 16, 2147483000), all);
          },
          tile, mapOf(7, 0, 0)},
+        {"Read 16-bit",
+         Design::Rgb16,
+         [&](void* b) {
+             return request("Read", b, nullptr, nullptr, rect(0, 0, 16, 24), rect(0, 0, 16, 24),
+                            {7, 0, 0, 0, 0, 3, 0});
+         },
+         whole,
+         mapOf(7, 0, 3),
+         false,
+         {},
+         0,
+         16,
+         11},
+        {"Writ 16-bit repeated",
+         Design::Rgb16,
+         [&](void* b) {
+             return request("Writ", b, nullptr, &plain, rect(0, 0, 6, 8), rect(0, 0, 16, 24),
+                            {7, 0, 0, 0, 0, 0, 0});
+         },
+         tile,
+         mapOf(7, 0, 0),
+         false,
+         {},
+         0,
+         16,
+         11},
+        {"Writ 16-bit with gaps",
+         Design::Rgb16,
+         [&](void* b) {
+             return request("Writ", b, nullptr, &gaps, rect(0, 0, 6, 8), rect(0, 0, 16, 24),
+                            {7, 0, 0, 0, 0, 0, 0});
+         },
+         tile,
+         mapOf(7, 0, 0),
+         false,
+         {},
+         0,
+         16,
+         11},
     };
     const std::vector<std::string> replies = {
-        "OK  ",   "OK  ",   "OK  ",   "OK  ",   "OK  ",  "OK  ",                         // Info
-        "OK  ",   "OK  ",   "OK  ",   "OK  ",   "OK  ",  "OK  ", "OK  ", "OK  ", "OK  ", // Read
-        "OK  ",   "OK  ",   "OK  ",   "OK  ",   "OK  ",  "OK  ", "OK  ",                 // Writ
-        "OK  ",   "OK  ",   "failed",                                                    // RdWr
-        "NoCd",   "Unkn",   "NoPt",   "NoPt",   "NoRp",  "NoTo", "NoTo", "NoOf", "NoCT",
-        "failed", "failed", "failed", "failed", "failed"};
+        "OK  ",   "OK  ",   "OK  ",   "OK  ",   "OK  ",   "OK  ",                         // Info
+        "OK  ",   "OK  ",   "OK  ",   "OK  ",   "OK  ",   "OK  ", "OK  ", "OK  ", "OK  ", // Read
+        "OK  ",   "OK  ",   "OK  ",   "OK  ",   "OK  ",   "OK  ", "OK  ",                 // Writ
+        "OK  ",   "OK  ",   "failed",                                                     // RdWr
+        "NoCd",   "Unkn",   "NoPt",   "NoPt",   "NoRp",   "NoTo", "NoTo", "NoOf", "NoCT",
+        "failed", "failed", "failed", "failed", "failed", "OK  ", "OK  ", "OK  "};
     ASSERT_EQ(replies.size(), plays.size());
 
     auto run = [&](const Play& p) {
@@ -483,7 +525,7 @@ TEST_F(ChannelPixelsHelper, TheBundleAnswersEveryPlayAsTheStandInDoes)
         TLiveObject lentMap{ULiveObjects::kChannelMap, &map, sizeof map};
         std::unique_ptr<CPILayerPort> port;
         if (p.bounds)
-            port = buffer(*p.bounds, p.channels);
+            port = buffer(*p.bounds, p.channels, p.depth, p.bufferMode);
         int controller = 0;
         TLiveObject lentController{ULiveObjects::kMemoryController, &controller, sizeof controller};
         void* pntr = p.info ? static_cast<void*>(&map) : port ? static_cast<void*>(port.get()) : &controller;
@@ -547,6 +589,13 @@ TEST_F(ChannelPixelsHelper, TheBundleAnswersEveryPlayAsTheStandInDoes)
         EXPECT_EQ(o.planes[4][0], 20);
         EXPECT_EQ(o.planes[6][0], 0);
         EXPECT_EQ(o.planes[7][0], 0xFF);
+    }
+    // 16-bit channels read unchanged too.
+    {
+        const Outcome& o = standIn[39];
+        ASSERT_EQ(o.planes.size(), size_t(6 + 5));
+        for (size_t c = 0; c < 5; ++c)
+            EXPECT_EQ(o.planes[6 + c], o.planes[c]) << c;
     }
     // The ruler origin goes to minus the top-left of 'To' in 16.16.
     EXPECT_EQ(standIn[19].rulerH, -20 * 65536);
