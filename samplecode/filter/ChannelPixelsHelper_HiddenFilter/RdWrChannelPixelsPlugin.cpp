@@ -617,12 +617,19 @@ private:
         return BufferChannel(e.Type(), merged ? -1 : 0, create ? name.c_str() : nullptr, create, false);
     }
 
+    // Whether the masks select entry n of a list (bit n modulo 64); alpha
+    // channels from the 57th on are never selected: a caller's buffer holds 56.
+    bool Selected(TList list, size_t n) const
+    {
+        return (_masks[list] >> (n % 64) & 1) && !(list == kAlpha && n >= 56);
+    }
+
     int32_t CountSelected(const TLists& lists, const TList* order, size_t count) const
     {
         int32_t total = 0;
         for (size_t i = 0; i < count; ++i)
             for (size_t n = 0; n < lists[order[i]].size(); ++n)
-                total += int32_t(_masks[order[i]] >> (n % 64) & 1);
+                total += int32_t(Selected(order[i], n));
         return total;
     }
 
@@ -720,7 +727,7 @@ private:
             CStProgress::DoUpdateProgressL(0, total);
             for (TList list : kReadOrder)
                 for (size_t n = 0; n < lists[list].size(); ++n) {
-                    if (!(_masks[list] >> (n % 64) & 1))
+                    if (!Selected(list, n))
                         continue;
                     PIChannelPort p = BufferChannelOf(list, n, lists[list][n], _createChannels);
                     if (!p)
@@ -997,7 +1004,7 @@ private:
             CStProgress::DoUpdateProgressL(0, total);
             for (TList list : kWriteOrder)
                 for (size_t n = 0; n < lists[list].size(); ++n) {
-                    if (!(_masks[list] >> (n % 64) & 1))
+                    if (!Selected(list, n))
                         continue;
                     PIChannelPort buffer =
                         fromDocument ? nullptr : BufferChannelOf(list, n, lists[list][n], false);

@@ -626,6 +626,40 @@ TEST_F(ChannelPixelsHelper, TheBundleAnswersEveryPlayAsTheStandInDoes)
 
 class ChannelPixelsTwice : public hiddentest::HiddenFilterTest {};
 
+TEST_P(ChannelPixelsTwice, AlphaChannelsBeyondTheBuffersFiftySixAreNeitherReadNorCounted)
+{
+    Document& doc = rgbDocument(4, 3);
+    for (int a = 0; a < 58; ++a) {
+        AlphaChannel alpha;
+        alpha.name = "Alpha " + std::to_string(a);
+        alpha.alphaID = doc.nextAlphaId++;
+        alpha.colorIndicates = code("MskA");
+        alpha.plane = std::make_shared<Plane>(4, 3, 8, uint8_t(a));
+        doc.alphas.push_back(alpha);
+    }
+    qelTypes::TChannelMap map{};
+    TLiveObject lentMap{ULiveObjects::kChannelMap, &map, sizeof map};
+    ASSERT_EQ(replyOf(kEvent, Desc().e("Cmd ", "TCmd", "Info").ptr("Pntr", &map)), "OK  ");
+    EXPECT_EQ(map.extra, (uint64_t(1) << 58) - 1);
+    int16_t last = 0;
+    std::memcpy(&last, map.reserved + 2 * 55, 2);
+    EXPECT_EQ(last, 15);
+
+    CPILayerPort port(const_cast<PSChannelPortsSuite1*>(ports()), 3, nullptr, 8);
+    ASSERT_EQ(port.SetBounds(qelTypes::VRect{0, 0, 3, 4}), 0);
+    ASSERT_EQ(replyOf(kEvent, request("Read", &port, nullptr, nullptr, rect(0, 0, 3, 4), rect(0, 0, 3, 4),
+                                      {0, 0, 0, 0, 0, ~uint64_t(0), 0}, 0, 0, false, true)),
+              "OK  ");
+    ASSERT_NE(port.FindChannelByAlphaIndex(55), nullptr);
+    EXPECT_EQ(port.FindChannelByAlphaIndex(56), nullptr);
+    std::vector<uint8_t> got(12);
+    ::VRect r{0, 0, 3, 4};
+    PixelMemoryDesc m{got.data(), 32, 8, 0, 8};
+    ASSERT_EQ(ports()->ReadPixelsFromLevel(port.FindChannelByAlphaIndex(55)->GetPIChannelPort(), 0, &r, &m),
+              0);
+    EXPECT_EQ(got, std::vector<uint8_t>(12, 55));
+}
+
 TEST_P(ChannelPixelsTwice, AnyFailingSuiteCallLeavesNoReplyAndTheDocumentWhole)
 {
     Document& doc = rgbDocument(12, 8);
