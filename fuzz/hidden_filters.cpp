@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     qelhost::Host& h = host();
-    const char* event = data[0] == 'C'  ? "TvexRdWrChannelPixels_UniqueString"
-                        : data[0] % 2 ? "TvexRdWrRapportPixels_UniqueString"
-                                      : "TvexRdWrResources_UniqueString";
+    const char* event = data[0] == 'C' ? "TvexRdWrChannelPixels_UniqueString"
+                        : data[0] % 2  ? "TvexRdWrRapportPixels_UniqueString"
+                                       : "TvexRdWrResources_UniqueString";
     std::optional<qelhost::Descriptor> reply;
     h.play(h.strings().id(event), d, 2, &reply);
     return 0;
