@@ -226,6 +226,12 @@ uint32_t readRequest(const Descriptor& d, Request& r)
         if (missing)
             return FourCC("NoCT");
     }
+    // Corners and sizes stay far inside 32 bits, so no step of a repeat overflows.
+    constexpr int32_t kMax = 1 << 30;
+    for (int32_t v : {r.from.top, r.from.left, r.from.bottom, r.from.right, r.to.top, r.to.left, r.to.bottom,
+                      r.to.right, r.offV, r.offH})
+        if (v < -kMax || v > kMax)
+            throw HostError(kErrParam, "rectangle beyond the coordinates a document has");
     if (r.from.width() <= 0 || r.from.height() <= 0 || r.to.width() <= 0 || r.to.height() <= 0)
         throw HostError(kErrParam, "empty rectangle");
     return 0;
@@ -529,6 +535,14 @@ void* bufferChannel(const Request& r, ChannelList list, size_t n, const ChannelE
     return access.channel(buffer, e.type, merged ? -1 : 0, create ? e.name.c_str() : nullptr, create, false);
 }
 
+// Whether the masks select entry n of a list (bit n modulo 64). A caller's
+// buffer holds at most 56 alpha channels, so alpha channels from the 57th
+// on are never selected.
+bool selected(const Request& r, ChannelList list, size_t n)
+{
+    return (r.masks[list] >> (n % 64) & 1) && !(list == AlphaChannels && n >= 56);
+}
+
 // The channels the masks select over some lists.
 template <typename Lists>
 int32_t countSelected(const ChannelLists& lists, const Request& r, const Lists& order)
@@ -536,7 +550,7 @@ int32_t countSelected(const ChannelLists& lists, const Request& r, const Lists& 
     int32_t count = 0;
     for (ChannelList list : order)
         for (size_t n = 0; n < lists[list].size(); ++n)
-            count += int32_t(r.masks[list] >> (n % 64) & 1);
+            count += int32_t(selected(r, list, n));
     return count;
 }
 
@@ -560,7 +574,7 @@ void readPixels(Host& h, Document& doc, const Request& r, const CallerProgress& 
         progress.report(0, total);
         for (ChannelList list : kReadOrder)
             for (size_t n = 0; n < lists[list].size(); ++n) {
-                if (!(r.masks[list] >> (n % 64) & 1))
+                if (!selected(r, list, n))
                     continue;
                 PortObject* port = portOf(h, bufferChannel(r, list, n, lists[list][n], r.createChannels));
                 if (!port)
@@ -765,7 +779,7 @@ void writePixels(Host& h, Document& doc, const Request& r, bool fromDocument, co
         progress.report(0, total);
         for (ChannelList list : kWriteOrder)
             for (size_t n = 0; n < lists[list].size(); ++n) {
-                if (!(r.masks[list] >> (n % 64) & 1))
+                if (!selected(r, list, n))
                     continue;
                 PortObject* port =
                     fromDocument ? nullptr : portOf(h, bufferChannel(r, list, n, lists[list][n], false));
@@ -828,6 +842,9 @@ std::optional<Descriptor> channelPixelsService(Host& h, const Descriptor& d, uin
             writePixels(h, doc, r, false, progress);
         break;
     default: // 'RdWr', 'RdWD': the document repeats into itself
+        // The rectangle repeated from is the document's own.
+        if (r.from.top < 0 || r.from.left < 0 || r.from.bottom > doc.height || r.from.right > doc.width)
+            throw HostError(kErrParam, "'From' outside the document");
         writePixels(h, doc, r, true, progress);
         break;
     }
