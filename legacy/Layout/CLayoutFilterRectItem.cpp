@@ -40,6 +40,7 @@ void CLayoutFilterRectItem::CopyLayoutFilterRectItem(const CLayoutFilterRectItem
     _originH = other._originH;
     _originV = other._originV;
     _fillRepeat = other._fillRepeat;
+    _showEmptyArea = other._showEmptyArea;
 }
 
 void CLayoutFilterRectItem::DrawSelf(void* drawer, double scale)

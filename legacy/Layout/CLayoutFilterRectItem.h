@@ -29,6 +29,10 @@ public:
     void DrawSelf(void* drawer, double scale) override;
 
     virtual CLayoutFilterRectItem& operator=(const CLayoutFilterRectItem& other);
+    // Whether the parts of the rectangle the design leaves empty are shown;
+    // the card hands its own choice on before every drawing.
+    virtual void ShowEmptyArea(unsigned char show) { _showEmptyArea = show; }
+    unsigned char ShowsEmptyArea() const { return _showEmptyArea; }
     virtual double GetFilterRate() const { return _rate; }
     virtual void SetFilterRate(double rate) { _rate = rate; }
     virtual int32_t GetFilterRateType() const { return _rateType; }
@@ -56,4 +60,5 @@ private:
     long _originH = 0;
     long _originV = 0;
     bool _fillRepeat = true;
+    unsigned char _showEmptyArea = 0;
 };
