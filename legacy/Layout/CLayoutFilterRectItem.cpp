@@ -1,5 +1,6 @@
 #include "CLayoutFilterRectItem.h"
 
+#include "CLayoutFilterColorItem.h"
 #include "NString.h"
 
 #include <algorithm>
@@ -37,9 +38,15 @@ CLayoutFilterRectItem::CLayoutFilterRectItem(CMemoryController* controller, CLay
 {
     for (const char* name : {"RATE=", "FILLREP=", "ORIGIN_H=", "ORIGIN_V="})
         AddOptionName(name);
+    _emptyArea = new CLayoutFilterColorItem(controller, this, "");
+    const unsigned char grey[4] = {0xC4, 0xC4, 0xC4, 0};
+    _emptyArea->SetFieldAsFilterColor(grey, 0, "", nullptr, nullptr);
 }
 
-CLayoutFilterRectItem::~CLayoutFilterRectItem() = default;
+CLayoutFilterRectItem::~CLayoutFilterRectItem()
+{
+    delete _emptyArea;
+}
 
 uint32_t CLayoutFilterRectItem::GetClassID() const
 {
@@ -80,7 +87,28 @@ void CLayoutFilterRectItem::CopyLayoutFilterRectItem(const CLayoutFilterRectItem
 
 void CLayoutFilterRectItem::DrawSelf(void* drawer, double scale)
 {
-    CLayoutItem::DrawSelf(drawer, scale);
+    const double res = GetResolution();
+    const long top = CalculateDrawingTopPix(res, scale), left = CalculateDrawingLeftPix(res, scale);
+    const long width = GetWidthPix(res, scale, 0), height = GetHeightPix(res, scale, 0);
+    const long border = GetBorderHeightPix(res, scale);
+    DrawFrame(drawer, MakeRect(top + border, left + border, top + height - border, left + width - border),
+              scale);
+}
+
+int16_t CLayoutFilterRectItem::FilterSelf(qelTypes::VRect* rect, qelTypes::TImageRect* image, int mode,
+                                          int flags, double scale, const char* profileName, uint8_t preserve,
+                                          int intent, char blackPoint)
+{
+    if (GetDataIndex() != -1 || !_showEmptyArea)
+        return 0;
+    const double res = GetResolution();
+    const long top = CalculateDrawingTopPix(res, scale), left = CalculateDrawingLeftPix(res, scale);
+    const long width = GetWidthPix(res, scale, 0), height = GetHeightPix(res, scale, 0);
+    _emptyArea->SetTopPix(res, top + 1, scale);
+    _emptyArea->SetLeftPix(res, left + 1, scale);
+    _emptyArea->SetWidthPix(res, width - 2, scale);
+    _emptyArea->SetHeightPix(res, height - 2, scale);
+    return _emptyArea->FilterSelf(rect, image, mode, flags, scale, profileName, preserve, intent, blackPoint);
 }
 
 int CLayoutFilterRectItem::SetOptionValue(const char* name, const char* value, long length,

@@ -20,6 +20,7 @@
 #include "CLayoutItem.h"
 #include "CScaledLong.h"
 
+class CLayoutFilterColorItem;
 class CPILayerFilterCTNR;
 
 class CLayoutFilterRectItem : public CLayoutItem {
@@ -29,10 +30,16 @@ public:
     CLayoutFilterRectItem(CMemoryController* controller, CLayoutElement* parent, void* colorations,
                           CPILayerFilterCTNR* filters, int32_t filterIndex, qelTypes::VRect selection = {});
     ~CLayoutFilterRectItem() override;
+    CLayoutFilterRectItem(const CLayoutFilterRectItem&) = delete;
 
     uint32_t GetClassID() const override;
     CLayoutElement* Clone(CLayoutElement* parent) const override;
+    // The frame inside the border height.
     void DrawSelf(void* drawer, double scale) override;
+    // Without data (index -1) and with the empty area shown: the light grey
+    // of the empty area, one pixel inside the item; otherwise nothing here.
+    int16_t FilterSelf(qelTypes::VRect* rect, qelTypes::TImageRect* image, int mode, int flags, double scale,
+                       const char* profileName, uint8_t preserve, int intent, char blackPoint) override;
     int SetOptionValue(const char* name, const char* value, long length, const char* basePath) override;
 
     virtual CLayoutFilterRectItem& operator=(const CLayoutFilterRectItem& other);
@@ -92,5 +99,7 @@ private:
     double _effectiveRate = 1.0;
     int32_t _offsetH = 0;
     int32_t _offsetV = 0;
+    // Paints an item without data: light grey (C4C4C4).
+    CLayoutFilterColorItem* _emptyArea = nullptr;
     unsigned char _showEmptyArea = 0;
 };

@@ -2,6 +2,14 @@
 // shows for each rate type, with and without fill repeat.
 #include "CLayoutFilterRectItem.h"
 #include "CNewDataController.h"
+#include "CStConvertColor.h"
+#include "LayoutPixels.h"
+#include "NDrawer.h"
+#include "NOffscreen.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +113,72 @@ TEST(FilterRectItem, RatesOfTheFourTypesCentredInsideTheBorder)
     item.CalculateLayoutFilterRectItem(1.0, 0, 0);
     EXPECT_DOUBLE_EQ(item.EffectiveRate(), 2.0);
     EXPECT_EQ(item.SourceRect().left, 10);
+}
+
+TEST(FilterRectItem, WithoutDataTheEmptyAreaIsLightGreyInsideTheItem)
+{
+    CStConvertColor converter;
+    CNewDataController memory;
+    CLayoutElement::SetGlobalFilterOriginPt(0, 0, 1);
+    CLayoutFilterRectItem item(&memory, nullptr, nullptr, nullptr, -1);
+    item.SetLeftPt(2, 1);
+    item.SetTopPt(1, 1);
+    item.SetWidthPt(6, 1);
+    item.SetHeightPt(4, 1);
+    std::vector<uint8_t> bytes(10 * 8 * 3, 7);
+    qelTypes::TImageRect image{};
+    image.version = 2;
+    image.bounds = {0, 0, 8, 10};
+    image.hiPlane = 2;
+    image.colBytes = 3;
+    image.rowBytes = 30;
+    image.planeBytes = 1;
+    for (int i = 0; i < qelTypes::kMaxPlanes; ++i)
+        image.planeMap[i] = int16_t(i);
+    image.data = bytes.data();
+    VRect area{0, 0, 8, 10};
+    // Hidden empty area: nothing written.
+    EXPECT_EQ(item.FilterSelf(&area, &image, 3, 0, 1, "", 0, 0, 0), 0);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 7; }));
+    item.ShowEmptyArea(1);
+    EXPECT_EQ(item.FilterSelf(&area, &image, 3, 0, 1, "", 0, 0, 0), 0);
+    const auto at = [&](int x, int y) { return bytes[size_t(y * 30 + x * 3)]; };
+    // The item spans (2, 1) to (8, 5); the grey one pixel inside it.
+    EXPECT_EQ(at(3, 2), 0xC4);
+    EXPECT_EQ(at(6, 3), 0xC4);
+    EXPECT_EQ(at(2, 1), 7);
+    EXPECT_EQ(at(7, 4), 7);
+    EXPECT_EQ(at(1, 3), 7);
+    // With data the item renders through the pipeline, not here.
+    std::fill(bytes.begin(), bytes.end(), 7);
+    item.SetDataIndex(0);
+    EXPECT_EQ(item.FilterSelf(&area, &image, 3, 0, 1, "", 0, 0, 0), 0);
+    EXPECT_EQ(at(3, 2), 7);
+}
+
+TEST(FilterRectItem, DrawsItsFrameInsideTheBorderHeight)
+{
+    CNewDataController memory;
+    CLayoutFilterRectItem item(&memory, nullptr, nullptr, nullptr, -1);
+    const char* options = R"(BACKGROUND="#FF0000" BORDER_COLOR="#0000FF")";
+    item.LoadOptionsFromStream(options, long(std::strlen(options)), "");
+    item.SetTopPt(2, 1);
+    item.SetLeftPt(2, 1);
+    item.SetWidthPt(14, 1);
+    item.SetHeightPt(12, 1);
+    item.SetBorderHeightPix(72, 3, 1);
+    NOffscreen offscreen(20, 20, 0);
+    NDrawer* drawer = offscreen.BeginDrawer();
+    item.DrawSelf(drawer, 1);
+    offscreen.EndDrawer(drawer);
+    const std::array<int, 4> red{255, 255, 0, 0}, clear{0, 0, 0, 0};
+    // The frame spans (5, 5) to (13, 11): inside it the background, outside
+    // it (within the item) nothing.
+    EXPECT_EQ(layouttest::Pixel(offscreen, 9, 8), red);
+    EXPECT_EQ(layouttest::Pixel(offscreen, 7, 7), red);
+    EXPECT_EQ(layouttest::Pixel(offscreen, 3, 8), clear);
+    EXPECT_EQ(layouttest::Pixel(offscreen, 9, 3), clear);
+    EXPECT_EQ(layouttest::Pixel(offscreen, 14, 12), clear);
 }
 
 } // namespace
