@@ -2,8 +2,10 @@
 // reads them from the same text, the field item's formats are used on its
 // values, and the values' delimited text form is read back from outside
 // bytes. Every reader must stay inside the bytes it is given.
+#include "CCard.h"
 #include "CLayoutBody.h"
 #include "CLayoutFieldItem.h"
+#include "CLayoutFilterRectItem.h"
 #include "CLayoutHeader.h"
 #include "CLayoutItem.h"
 #include "CLayoutRules.h"
@@ -30,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* item = new CLayoutItem(&heap, &body);
     item->LoadOptionsFromStream(text.data(), length, "");
     body.AddItem(item);
+    // A card and its filter rectangle read the options of card files.
+    CCard card(&heap, nullptr);
+    card.LoadOptionsFromStream(text.data(), length, "");
+    CLayoutFilterRectItem rect(&heap, &card, nullptr, nullptr, -1);
+    rect.LoadOptionsFromStream(text.data(), length, "");
+    rect.CalculateLayoutFilterRectItem(1.0, 300, 200);
     auto* label = new CLayoutTextItem(&heap, &body);
     label->LoadOptionsFromStream(text.data(), length, "");
     body.AddItem(label);

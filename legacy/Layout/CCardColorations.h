@@ -7,29 +7,39 @@
 // reads each item's own choice for that pass: bit 0x100 in the design
 // areas, 0x200 in the layouts. Entries that are no colorations, and a
 // missing document, are passed over.
-//
-// Only the marking of the card is here: its children, drawing, files and
-// jobs come with the card documents.
+// Copies and clones refer to the same document. Class code 'CrdC'.
+
+#include "CCard.h"
 
 #include <cstdint>
 
 class NColorations;
 
-class CCardColorations {
+class CCardColorations : public CCard {
 public:
+    static constexpr uint32_t kClassID = layoutcodes::Code("CrdC");
     static constexpr int kFilterRectsMark = 0x10;
     static constexpr int kLayoutsMark = 0x20;
 
-    explicit CCardColorations(NColorations* colorations = nullptr) : _colorations(colorations) {}
-    virtual ~CCardColorations() = default;
+    explicit CCardColorations(NColorations* colorations = nullptr)
+        : CCardColorations(nullptr, colorations, nullptr)
+    {
+    }
+    CCardColorations(CMemoryController* controller, NColorations* colorations, CLayoutElement* parent);
+    CCardColorations(const CCardColorations& other);
+    ~CCardColorations() override;
+
+    uint32_t GetClassID() const override { return kClassID; }
+    CLayoutElement* Clone(CLayoutElement* parent) const override;
+    virtual CCardColorations& operator=(const CCardColorations& other);
 
     NColorations* GetColorations() const { return _colorations; }
     void SetColorations(NColorations* colorations) { _colorations = colorations; }
 
-    virtual void StartFilterRects();
-    virtual void StopFilterRects();
-    virtual void StartLayouts();
-    virtual void StopLayouts();
+    void StartFilterRects() override;
+    void StopFilterRects() override;
+    void StartLayouts() override;
+    void StopLayouts() override;
 
 private:
     void _mark(int set, int clear);

@@ -15,12 +15,13 @@
 #include "CImageFilter.h"
 #include "NString.h"
 
+class CContainerMarked;
 class CLayout;
 class CLayoutFillData;
-class NColorationMarked;
 
 struct TLayoutFilterData {
-    NColorationMarked* container = nullptr;
+    // A marked coloration or the records of a colour library.
+    CContainerMarked* container = nullptr;
     CLayout* layout = nullptr;
     CLayoutFillData* filler = nullptr;
     int32_t rows = -1;    // cells per page down, -1 no limit

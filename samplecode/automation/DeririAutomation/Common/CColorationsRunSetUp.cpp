@@ -6,6 +6,7 @@
 // document's colorations.
 #include "CColorationsRun.h"
 
+#include "CLayoutFillFromVDB.h"
 #include "CPSCMMConvertColor.h"
 #include "CServerActions.h"
 #include "CSpectroPad.h"
@@ -219,6 +220,7 @@ void CColorationsRun::ReadPreferences()
     if (mode == 0 || mode == 1) {
         UNColoration::sGradientsHSL2LCH = mode == 1;
         UVDBTable_v3::sGradientsHSL2LCH = mode == 1;
+        CLayoutFillFromVDB::sLayoutGradientHSL2LCH = mode == 1;
     }
     bool flag = false;
     mUseCompositeChannels = pref(kColorationsUseCompositeChannelsPrefStr, &flag)

@@ -5,6 +5,7 @@
 // addresses and the automatic-update choice. Every run still closes.
 #include "CColorationsRun.h"
 
+#include "CLayoutFillFromVDB.h"
 #include "CPSCMMConvertColor.h"
 #include "CStPrefFileXML.h"
 #include "CStProfileList.h"
@@ -264,6 +265,7 @@ TEST_F(RunSetUp, PreferencesApplyOnlyWhenPresent)
 {
     rgbDocument(8, 8, 72, "Design.psd");
     UNColoration::sGradientsHSL2LCH = true;
+    CLayoutFillFromVDB::sLayoutGradientHSL2LCH = true;
     {
         // Nothing stored: the defaults, the gradient flags as they were, and
         // the screen resolution written down.
@@ -281,6 +283,7 @@ TEST_F(RunSetUp, PreferencesApplyOnlyWhenPresent)
         EXPECT_EQ(sSpectrometer, nullptr);
         EXPECT_EQ(CStSpectrometer::sStSpectrometer, nullptr);
         EXPECT_FALSE(UNColoration::sGradientsHSL2LCH);
+        EXPECT_FALSE(CLayoutFillFromVDB::sLayoutGradientHSL2LCH);
         float stored = 0;
         ASSERT_TRUE(CStPrefFileXML::GetFloat(kColorationsScreenResolutionPrefStr, &stored));
         EXPECT_FLOAT_EQ(stored, 72.0f);
@@ -302,6 +305,7 @@ TEST_F(RunSetUp, PreferencesApplyOnlyWhenPresent)
         EXPECT_DOUBLE_EQ(UColorGradient::sGamma, 2.5);
         EXPECT_TRUE(UNColoration::sGradientsHSL2LCH);
         EXPECT_TRUE(UVDBTable_v3::sGradientsHSL2LCH);
+        EXPECT_TRUE(CLayoutFillFromVDB::sLayoutGradientHSL2LCH);
         EXPECT_FALSE(run.mUseCompositeChannels);
         EXPECT_TRUE(run.mHideBackground);
         // One member missing: the whole colour is the default.
@@ -321,6 +325,7 @@ TEST_F(RunSetUp, PreferencesApplyOnlyWhenPresent)
         EXPECT_EQ(run.mGuidesColor[2], 30);
         // Another mode leaves the flags as they are.
         EXPECT_TRUE(UNColoration::sGradientsHSL2LCH);
+        EXPECT_TRUE(CLayoutFillFromVDB::sLayoutGradientHSL2LCH);
     }
     ItemADMPane::SetScreenResolution(72);
 }
