@@ -42,6 +42,9 @@
 // the coloration ('CPrf' its profile name, 'Inks' its ink set, 'sRGB' the
 // sRGB remedy allowed, 'ChPf' the channels' ICC files "a;;b", 'TxMt'
 // the position of a texture channel; see probe_assign_profile.h).
+// 16044, 16045 and 16046 run a spectrophotometer configuration dialog over
+// the caller's values 'Ilum', 'Obsv', 'UV  ', 'Port' and 'Sped'; 'Msgs' is
+// what the caller holds afterwards ("illuminant,observer,uv" or "port,speed").
 // 'Dlog' 1 runs the quick colour change of the item at 'Itm ' with the
 // modifiers 'Mods', 2 the quick texture change; 'Rslt' is their answer.
 
@@ -58,6 +61,7 @@
 #include "ColorationHSLDialog.h"
 #include "ColorationAssignProfileDialog.h"
 #include "probe_assign_profile.h"
+#include "probe_spectro_config.h"
 #include "ColorationsDuplicateDialog.h"
 #include "NProfile.h"
 #include "CPSCMMDraw.h"
@@ -845,6 +849,17 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome.applyToAll = run.applyToAll;
         outcome.messages = run.messages;
         outcome.look = run.look;
+    } else if (dialogID >= 16044 && dialogID <= 16046) {
+        SpectroConfigValues values;
+        values.illuminant = integer(in, K("Ilum"), 3);
+        values.observer = integer(in, K("Obsv"), 0);
+        values.uv = boolean(in, K("UV  "), false);
+        values.port = integer(in, K("Port"), 0);
+        values.speed = integer(in, K("Sped"), 9600);
+        outcome.result = runSpectroConfig(self, dialogs, items, dialogID, values);
+        outcome.messages = dialogID == 16045 ? std::to_string(values.port) + "," + std::to_string(values.speed)
+                                             : std::to_string(values.illuminant) + "," +
+                                                   std::to_string(values.observer) + "," + (values.uv ? "1" : "0");
     } else if (dialogID == kAssignColorationProfileDialog)
         outcome = runVerify(self, dialogs, items);
     else if (dialogID == ColorLibraryAssingProfileDialog::kResourceID ||
