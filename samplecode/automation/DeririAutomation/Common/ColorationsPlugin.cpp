@@ -218,7 +218,7 @@ int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
     }
     if (result == 0)
         result = ReloadPluginResources("ColorationsUI", "xrc", 16000);
-    InstallAssignProfileDialogs(mDialogs, mItems);
+    InstallAssignProfileDialogs(mDialogs, mItems, [] { return static_cast<CStDraw*>(ColorationsPreviewDraw()); });
 
     // The colour-management framework's profile list.
     const std::string profiles = _profileListPath();

@@ -37,7 +37,14 @@
 // file panel's answer ("-" cancels).
 // 'Dlog' 16028 runs the duplicate coloration question ('Aply' its box,
 // 'Look' the two previews' zoom);
-// 16080 the working-profile verification through the assign-profile dialog.
+// 16080 the working-profile verification through the assign-profile dialog;
+// with 'Dirc' (and always for 16081) the assign-profile dialog itself over
+// the coloration ('CPrf' its profile name, 'Inks' its ink set, 'sRGB' the
+// sRGB remedy allowed, 'ChPf' the channels' ICC files "a;;b", 'TxMt'
+// the position of a texture channel; see probe_assign_profile.h).
+// 16044, 16045 and 16046 run a spectrophotometer configuration dialog over
+// the caller's values 'Ilum', 'Obsv', 'UV  ', 'Port' and 'Sped'; 'Msgs' is
+// what the caller holds afterwards ("illuminant,observer,uv" or "port,speed").
 // 'Dlog' 1 runs the quick colour change of the item at 'Itm ' with the
 // modifiers 'Mods', 2 the quick texture change; 'Rslt' is their answer.
 
@@ -53,6 +60,8 @@
 #include "CColorationsRun.h"
 #include "ColorationHSLDialog.h"
 #include "ColorationAssignProfileDialog.h"
+#include "probe_assign_profile.h"
+#include "probe_spectro_config.h"
 #include "ColorationsDuplicateDialog.h"
 #include "NProfile.h"
 #include "CPSCMMDraw.h"
@@ -826,7 +835,32 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome = runQuickChange(self, coloration, in, dialogID);
     else if (dialogID == ColorationsDuplicateDialog::kResourceID)
         outcome = runDuplicate(self, dialogs, items, coloration, map);
-    else if (dialogID == kAssignColorationProfileDialog)
+    else if (dialogID == kAssignChannelProfileDialog ||
+             (dialogID == kAssignColorationProfileDialog && boolean(in, K("Dirc"), false))) {
+        AssignProfileParams params;
+        params.profile = text(in, K("CPrf"));
+        params.inkSet = text(in, K("Inks"));
+        params.allowSRGB = boolean(in, K("sRGB"), false);
+        params.channelProfiles = text(in, K("ChPf"));
+        params.texture = has(in, K("TxMt")) ? integer(in, K("TxMt")) : -1;
+        const AssignProfileRun run =
+            runAssignProfile(self, dialogs, items, dialogID, coloration, map, channels, params);
+        outcome.result = run.result;
+        outcome.applyToAll = run.applyToAll;
+        outcome.messages = run.messages;
+        outcome.look = run.look;
+    } else if (dialogID >= 16044 && dialogID <= 16046) {
+        SpectroConfigValues values;
+        values.illuminant = integer(in, K("Ilum"), 3);
+        values.observer = integer(in, K("Obsv"), 0);
+        values.uv = boolean(in, K("UV  "), false);
+        values.port = integer(in, K("Port"), 0);
+        values.speed = integer(in, K("Sped"), 9600);
+        outcome.result = runSpectroConfig(self, dialogs, items, dialogID, values);
+        outcome.messages = dialogID == 16045 ? std::to_string(values.port) + "," + std::to_string(values.speed)
+                                             : std::to_string(values.illuminant) + "," +
+                                                   std::to_string(values.observer) + "," + (values.uv ? "1" : "0");
+    } else if (dialogID == kAssignColorationProfileDialog)
         outcome = runVerify(self, dialogs, items);
     else if (dialogID == ColorLibraryAssingProfileDialog::kResourceID ||
              dialogID == ColorLibraryConvertToProfileDialog::kResourceID)
