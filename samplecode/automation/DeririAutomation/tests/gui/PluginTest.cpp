@@ -14,6 +14,8 @@
 #include <qelsdk/SPMessages.h>
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
 
 #include <filesystem>
 #include <fstream>
@@ -209,6 +211,21 @@ TEST_F(MainDialogRun, CancelAsksWhenThereAreChangesAndEachAnswerIsFollowed)
         EXPECT_EQ(asked, std::vector<std::string>{"The colorations were changed. Keep the changes?"});
         EXPECT_EQ(!xcm(doc).empty(), c.stored);
     }
+}
+
+TEST_F(MainDialogRun, OnOneDisplayTheDialogCoversItsVisibleArea)
+{
+    rgbDocument(16, 12, 150, "Design.psd");
+    wxRect seen;
+    qelhost::DialogScript ok;
+    ok.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                              seen = dialog.GetRect();
+                              return true;
+                          }});
+    ok.press = 1;
+    EXPECT_EQ(run(ok), 0);
+    const wxRect display = wxDisplay(0u).GetClientArea();
+    EXPECT_EQ(seen.GetSize(), display.GetSize());
 }
 
 TEST_F(MainDialogRun, TheDialogsPreferencesAreWrittenOnCloseButNeverTheMainScreen)
