@@ -216,16 +216,15 @@ TEST_F(MainDialogRun, CancelAsksWhenThereAreChangesAndEachAnswerIsFollowed)
 TEST_F(MainDialogRun, OnOneDisplayTheDialogCoversItsVisibleArea)
 {
     rgbDocument(16, 12, 150, "Design.psd");
-    wxRect seen;
+    // The window system applies the size when it gets to it: the script
+    // waits for it (the driver's watchdog ends a wait that never ends).
+    // The toolkit is the bundle's, there once the dialog is.
     qelhost::DialogScript ok;
-    ok.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
-                              seen = dialog.GetRect();
-                              return true;
+    ok.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [](wxDialog& dialog) {
+                              return dialog.GetSize() == wxDisplay(0u).GetClientArea().GetSize();
                           }});
     ok.press = 1;
     EXPECT_EQ(run(ok), 0);
-    const wxRect display = wxDisplay(0u).GetClientArea();
-    EXPECT_EQ(seen.GetSize(), display.GetSize());
 }
 
 TEST_F(MainDialogRun, TheDialogsPreferencesAreWrittenOnCloseButNeverTheMainScreen)
