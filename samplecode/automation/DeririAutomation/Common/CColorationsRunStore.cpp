@@ -1,11 +1,13 @@
 // The run's last stage: what the user accepted in the main dialog goes back
-// where it belongs. Colorations still in the older binary form leave the
-// working collection together with their document resources, remote ones
-// are dropped (they live on their server), local ones are written to the
-// local folder (unchanged ones are left alone) and the files of local
-// colorations the user deleted are removed, but only inside that folder.
-// What remains is embedded in the document; the system's information data
-// is saved and, when asked to, the document.
+// where it belongs. Colorations still in the older binary form (not
+// converted by the user) leave the working collection but keep their
+// document resources, so the next run reads them again; only converted
+// ones lose their binary resources, which the resource writer removes.
+// Remote colorations are dropped (they live on their server), local ones
+// are written to the local folder (unchanged ones are left alone) and the
+// files of local colorations the user deleted are removed, but only inside
+// that folder. What remains is embedded in the document; the system's
+// information data is saved and, when asked to, the document.
 #include "CColorationsRun.h"
 
 #include "CDataContainer.h"
@@ -24,10 +26,8 @@
 
 #include <qelsdk/PIUSuites.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 namespace {
 
@@ -96,6 +96,9 @@ bool insideFolder(const fs::path& file, const std::string& folder)
 
 void CColorationsRun::StoreResults()
 {
+    // Whether the user changed anything is judged on what the dialog left,
+    // before storing takes colorations out of the working collection.
+    const bool changed = mAutoUpdate || !(*mReference == *mWorking);
     _removeBinaryColorations();
     for (int i = mWorking->Size(-1) - 1; i >= 0; --i)
         if (NColoration::LocationFromString([&] {
@@ -119,39 +122,19 @@ void CColorationsRun::StoreResults()
             AddLogException(logged);
         }
 
-    if (prefBool(kColorationsAutoSavePrefStr) && (mAutoUpdate || !(*mReference == *mWorking)))
+    if (prefBool(kColorationsAutoSavePrefStr) && changed)
         if (SaveDocument() != 0)
             Alert(kAlertDocumentSaveFailed);
 }
 
+// Unconverted binary colorations are not written as XML: their resources
+// stay in the document untouched and remain their only stored form.
 void CColorationsRun::_removeBinaryColorations()
 {
-    std::vector<int32_t> numbers;
     int position = 0;
     while (NColoration* coloration = mWorking->Next(&position, kBinary)) {
-        int number = 0;
-        if (coloration->AttributeForKey("PS_RSRC_ID", &number))
-            numbers.push_back(number);
         mWorking->Erase(coloration);
         position = 0;
-    }
-    if (numbers.empty())
-        return;
-    // Each removal renumbers the later resources one down.
-    int32_t removed = 0;
-    for (int32_t m = 1;; ++m) {
-        int32_t size = 0;
-        if (SizeStandardResource(this, &size, K("Colo"), m - removed) != 0)
-            break;
-        if (std::find(numbers.begin(), numbers.end(), m) == numbers.end())
-            continue;
-        for (const uint32_t type : {K("Colo"), K("Clxo")})
-            if (const int16_t code = CleanStandardResource(this, type, m - removed))
-                if (type == K("Colo") || code != -109) {
-                    SetResultCode(code);
-                    throw int32_t(code);
-                }
-        ++removed;
     }
 }
 

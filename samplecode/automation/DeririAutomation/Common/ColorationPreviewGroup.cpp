@@ -73,6 +73,12 @@ void ColorationPreviewGroup::ListenToMessage(int32_t message, void* data)
         mItemsList->EnableDropMove(mReorder);
         return;
     }
+    // The colorations list tells its listeners where its own view scrolled
+    // to, with the numbers the preview's bars use: those are not the
+    // preview's.
+    for (int slot = ViewContainerPaneDD::kHorizontalValue; slot <= ViewContainerPaneDD::kVerticalSmallStep; ++slot)
+        if (message == mItemsList->Message(ViewContainerPaneDD::MessageSlot(slot)))
+            return;
     if (message == DisclosureTrianglePane::kMsgPush) {
         if (mCollapsed)
             ExtendColoration();

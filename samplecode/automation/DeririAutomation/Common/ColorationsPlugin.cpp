@@ -1,5 +1,6 @@
 #include "ColorationsPlugin.h"
 
+#include "CColorationsPreviewStage.h"
 #include "CDataContainer.h"
 #include "CImageFileRefs.h"
 #include "CLogMessages.h"
@@ -28,7 +29,11 @@
 #include "ColorationsGlobals.h"
 #include "ColorationsLock.h"
 #include "ColorationsLog.h"
+#include "ColorationsDialog.h"
 #include "ColorationsMessageInfoDialog.h"
+#include "ColorationsVerify.h"
+#include "GlobalsADMItem.h"
+#include "UDialogBanner.h"
 #include "ColorationsPrefKeys.h"
 #include "NFile.h"
 #include "NPath.h"
@@ -480,8 +485,67 @@ ProgressUI* ColorationsPlugin::ShowProgressDialogs()
 
 void ColorationsPlugin::FreeStageObjects()
 {
+    mPreviewStage.reset();
     mProgressDialog.reset();
     mDisplay2.reset();
+}
+
+int32_t ColorationsPlugin::PreviewAndMainDialog()
+{
+    CColorationsPreviewStage::TInputs in;
+    in.memory = sMemCTRL;
+    in.files = sVipsFileSharedList;
+    in.images = sImageRectSharedList;
+    in.skin = GlobalsADMItem::Skin();
+    in.loadPicture = [this](const std::string& name) -> void* {
+        return LoadPluginResourceImage(fPluginRef, name.c_str(), "png");
+    };
+    in.releasePicture = [](void* image) {
+        auto ref = static_cast<ADMImageRef>(image);
+        ReleasePluginResourceImage(&ref);
+    };
+    in.preferencesFolder = GetPreferencesFolderPath(identity(&VendorGetPlugInVendor));
+    in.documentColoration = mDocumentColoration.get();
+    // The profiles the document had go back first; then the same checks
+    // as the gathering's, now on the working collection.
+    in.verifyWorkingProfiles = [this](NColorations& working) {
+        working.SetWorkingProfileBySpace(mSavedRGBProfile, 1);
+        working.SetWorkingProfileBySpace(mSavedCMYKProfile, 4);
+        VerifyColorationsWorkingProfiles(mPlugin, &working, mRGBWorkingProfile.c_str(), mCMYKWorkingProfile.c_str(),
+                                         &mDocumentInfo, &mChannelMap, nullptr, &mRapport, &mRepeat,
+                                         mDocumentProfileHandle, !mBinaryColorations, nullptr);
+    };
+    in.verifyColorations = [this](NColorations& working) {
+        VerifyColorationsProfiles(mPlugin, &working, &mDocumentInfo, &mChannelMap, nullptr, &mRapport, &mRepeat,
+                                  mDocumentProfileHandle, !mBinaryColorations, nullptr);
+        VerifyColorationsChannelsProfiles(mPlugin, &working, &mDocumentInfo, &mChannelMap, &mChannels, nullptr,
+                                          &mRapport, &mRepeat, mDocumentProfileHandle, nullptr);
+        VerifyColorationsInkset(mPlugin, &working, &mDocumentInfo, &mChannelMap, nullptr, &mRapport, &mRepeat,
+                                mDocumentProfileHandle, !mBinaryColorations, nullptr);
+    };
+    mPreviewStage = std::make_unique<CColorationsPreviewStage>(*this, std::move(in));
+    mPreviewStage->Build();
+
+    ColorationsDialog::TContext context;
+    context.items = &mItems;
+    context.plugin = fPluginRef;
+    context.hostRef = fPluginRef;
+    context.pluginFile = sPluginPath;
+    context.string = [this](int id) { return pluginString(fPluginRef, id); };
+    context.askCancel = [](const std::string& text) {
+        // Yes, no, cancel: 1, 0 and 2 from the alert.
+        const int32 answer = qelADMBasicSuite4().QuestionAlert(text.c_str());
+        return answer == 1 ? 1 : answer == 0 ? 2 : 3;
+    };
+    if (sForceAsDefault)
+        context.forcedPassword = mForcedPassword ? *mForcedPassword : std::string("\x01");
+    ItemADMPane::SetDialogSuite(&mDialogs);
+    long answer = 0;
+    {
+        ColorationsDialog dialog(mDialogs, *this, *mPreviewStage, std::move(context));
+        answer = dialog.Run();
+    }
+    return answer == 2 ? -128 : 0;
 }
 
 // --- Identity ----------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 
 #include <memory>
 
+class CColorationsPreviewStage;
 class CDataContainer;
 class CLogMessages;
 class CNewDataController;
@@ -69,6 +70,9 @@ protected:
     // modeless and shown; the first is the parent of the later alerts.
     ProgressUI* ShowProgressDialogs() override;
     void FreeStageObjects() override;
+    // The run's third stage: the preview pipeline, then the main colorations
+    // dialog (16000); 0 when the user accepted it, -128 when cancelled.
+    int32_t PreviewAndMainDialog() override;
     // The run's second stage, shown: the duplicate question of the merge
     // (dialog 16028) and the coloration files that did not load (16013).
     int AskDuplicate(NColoration* existing, NColoration* incoming, bool& applyToAll) override;
@@ -83,6 +87,7 @@ private:
     qelADMItemSuite mItems{&mDialogs};
     std::unique_ptr<ProgressDialog> mProgressDialog;
     std::unique_ptr<ProgressDisplay2Dialog> mDisplay2;
+    std::unique_ptr<CColorationsPreviewStage> mPreviewStage;
 };
 
 // The process-wide objects the plug-in owns from reload to unload.

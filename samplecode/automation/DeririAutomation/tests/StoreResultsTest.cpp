@@ -1,5 +1,5 @@
-// Storing the accepted colorations on the host stand-in: the older binary
-// resources removed as their numbers shift, remote colorations dropped,
+// Storing the accepted colorations on the host stand-in: unconverted binary
+// colorations kept in their resources, remote colorations dropped,
 // local ones written to (or kept in, or deleted from) the local folder, the
 // folder question, the one alert for failed saves, the automatic save.
 #include "CColorationsRun.h"
@@ -138,10 +138,10 @@ protected:
     fs::path local;
 };
 
-TEST_F(StoreResults, BinaryResourcesGoAsTheirNumbersShiftAndRemoteColorationsAreDropped)
+TEST_F(StoreResults, UnconvertedBinaryColorationsKeepTheirResourcesAndRemoteOnesAreDropped)
 {
     CColorations out(&memory, nullptr);
-    for (const char* name : {"One", "Two", "Three", "Four"}) {
+    for (const char* name : {"Old", "New", "Last"}) {
         std::string p(1, char(std::strlen(name)));
         p += name;
         out.NewItem(0, "")->SetName(reinterpret_cast<const unsigned char*>(p.data()));
@@ -149,25 +149,48 @@ TEST_F(StoreResults, BinaryResourcesGoAsTheirNumbersShiftAndRemoteColorationsAre
     ASSERT_EQ(WriteColorationsResource(nullptr, &memory, &out), 0);
     StoreRun run;
     run.dialog = [&] {
-        // The first and the last were kept as document colorations.
+        // The user converted "New" only, as the coloration dialogs do.
         for (int i = 0; i < run.mWorking->Size(-1); ++i) {
             NColoration* c = run.mWorking->GetAt(i);
-            if (attr(*c, "Name") == "One*" || attr(*c, "Name") == "Four*")
+            if (attr(*c, "Name") == "New*") {
+                c->SetAttributeForKey("Name", "New");
+                c->SetAttributeForKey("LockEdit", "N");
                 c->SetAttributeForKey("Location", "Embeded");
+                c->SetAttributeForKey("v80tov81", "Y");
+            }
         }
         run.mWorking->PushBack(named("Far", "Remote"), false);
         return 0;
     };
     ASSERT_EQ(run.Execute(), 0);
-    CColorations left(&memory, nullptr);
-    ASSERT_EQ(ReadColorationsResource(nullptr, &memory, &left), 0);
-    ASSERT_EQ(left.CountItems(), 2);
-    unsigned char name[256] = {};
-    left.ItemAt(0)->GetName(name);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "One");
-    left.ItemAt(1)->GetName(name);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Four");
-    EXPECT_EQ(xmlNames(), (std::vector<std::string>{"One*|Embeded", "Four*|Embeded"}));
+    const auto binaryNames = [&] {
+        CColorations left(&memory, nullptr);
+        EXPECT_EQ(ReadColorationsResource(nullptr, &memory, &left), 0);
+        std::vector<std::string> names;
+        unsigned char name[256] = {};
+        for (int i = 0; i < left.CountItems(); ++i) {
+            left.ItemAt(i)->GetName(name);
+            names.emplace_back(reinterpret_cast<char*>(name + 1), name[0]);
+        }
+        return names;
+    };
+    EXPECT_EQ(binaryNames(), (std::vector<std::string>{"Old", "Last"}));
+    EXPECT_EQ(xmlNames(), (std::vector<std::string>{"New|Embeded"}));
+
+    // The next run reads the converted one from the XML and the others from
+    // their binary resources again; accepting without change keeps it so.
+    StoreRun next;
+    std::vector<std::string> seen;
+    next.dialog = [&] {
+        for (int i = 0; i < next.mWorking->Size(-1); ++i)
+            seen.push_back(attr(*next.mWorking->GetAt(i), "Name") + "|" +
+                           attr(*next.mWorking->GetAt(i), "Location"));
+        return 0;
+    };
+    ASSERT_EQ(next.Execute(), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"New|Embeded", "Old*|Binary", "Last*|Binary"}));
+    EXPECT_EQ(binaryNames(), (std::vector<std::string>{"Old", "Last"}));
+    EXPECT_EQ(xmlNames(), (std::vector<std::string>{"New|Embeded"}));
 }
 
 TEST_F(StoreResults, LocalFilesAreKeptRewrittenOrDeletedAndOnlyInsideTheFolder)
@@ -290,6 +313,14 @@ TEST_F(StoreResults, TheAutomaticSaveOnlyWhenSomethingChangedOrUpdating)
         EXPECT_EQ(run.saves, c.saves) << c.change << c.update;
         EXPECT_TRUE(run.alerts.empty());
     }
+    // Binary colorations left as they were are no change either, though
+    // storing takes them out of the working collection.
+    CColorations out(&memory, nullptr);
+    out.NewItem(0, "")->SetName(reinterpret_cast<const unsigned char*>("\x03Old"));
+    ASSERT_EQ(WriteColorationsResource(nullptr, &memory, &out), 0);
+    StoreRun binary;
+    ASSERT_EQ(binary.Execute(), 0);
+    EXPECT_EQ(binary.saves, 0);
     // A failed save is told and leaves the run's result alone.
     StoreRun failing;
     failing.saveAnswer = -36;

@@ -1,15 +1,21 @@
 // The colorations plug-in's bundle in the host: reload and unload again and
 // again in one process, the preference file taken over from the former
 // display name, the profile list made when it is missing, and runs played
-// with and without dialogs as one history step each.
+// with and without dialogs as one history step each; the main colorations
+// dialog of a run with dialogs, driven: OK storing, Cancel with each answer
+// of its question, its preferences, over one display and over two.
+#include "DialogDriver.h"
 #include "HostFixture.h"
 #include "TempDir.h"
 #include "plugins/Runs.h"
+#include "qelADMMessageDialog.h"
 
 #include <qelsdk/PIActions.h>
 #include <qelsdk/SPMessages.h>
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
 
 #include <filesystem>
 #include <fstream>
@@ -126,12 +132,112 @@ TEST_F(ColorationsPlugin, ASilentRunIsOneHistoryStepAndPlaysNoRelay)
 TEST_F(ColorationsPlugin, ARunWithDialogsStopsAndRestartsTheRelay)
 {
     rgbDocument(16, 12, 150, "Design.psd");
-    // The main dialog is not there yet: the run ends as cancelled.
-    EXPECT_NE(play(kEvent, qelhost::Descriptor(), 1), 0);
+    qelhost::DialogDriver driver(host());
+    qelhost::DialogScript main;
+    main.expectId = 16000;
+    main.press = 2;
+    // The document's colour is new to it: Cancel asks, and No cancels.
+    auto former = qelADMMessageDialogCocoa::SetResponder([](wxMessageDialog&) { return int(wxID_NO); });
+    driver.driveQueue({main});
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    qelADMMessageDialogCocoa::SetResponder(former);
+    EXPECT_EQ(driver.failure(), "");
     ASSERT_EQ(host().extensionEvents.size(), 2u);
     EXPECT_EQ(host().extensionEvents[0].type, "qzEvent_PanelStopListening");
     EXPECT_EQ(host().extensionEvents[1].type, "qzEvent_PanelStartListening");
     EXPECT_EQ(readAll(trace()), "init\nshutdown\n");
+}
+
+class MainDialogRun : public ColorationsPlugin {
+protected:
+    // Plays a run with dialogs, the main dialog driven by `main` and the
+    // dialogs it opens by the rest; answers the run's result.
+    int16_t run(qelhost::DialogScript main, std::vector<qelhost::DialogScript> nested = {})
+    {
+        main.expectId = 16000;
+        nested.insert(nested.begin(), main);
+        qelhost::DialogDriver driver(host());
+        driver.driveQueue(nested);
+        const int16_t result = play(kEvent, qelhost::Descriptor(), 1);
+        EXPECT_EQ(driver.failure(), "");
+        for (const qelhost::DialogOutcome& o : driver.outcomes())
+            EXPECT_FALSE(o.timedOut);
+        return result;
+    }
+    std::string xcm(qelhost::Document& doc)
+    {
+        const auto found = resources(doc, "XCM ");
+        return found.empty() ? std::string() : found[0];
+    }
+    std::string prefs()
+    {
+        EXPECT_EQ(send(kSPAccessCaller, kSPAccessUnloadSelector), 0);
+        return readAll(vendorPrefs() / "Qz Colorations.xprf");
+    }
+};
+
+TEST_F(MainDialogRun, OKStoresTheDocumentsColourAndTheExportConfiguration)
+{
+    qelhost::Document& doc = rgbDocument(16, 12, 150, "Design.psd");
+    qelhost::DialogScript ok;
+    ok.press = 1;
+    EXPECT_EQ(run(ok), 0);
+    EXPECT_NE(xcm(doc).find("Document colours"), std::string::npos);
+    EXPECT_EQ(resources(doc, "cocf").size(), 1u);
+}
+
+TEST_F(MainDialogRun, CancelAsksWhenThereAreChangesAndEachAnswerIsFollowed)
+{
+    struct Case {
+        int answer; // the question's button
+        int16_t result;
+        bool stored;
+    };
+    // Yes ends as OK does; No cancels; Cancel keeps the dialog open, where
+    // OK then ends it.
+    for (const Case c : {Case{wxID_YES, 0, true}, Case{wxID_NO, -128, false}, Case{wxID_CANCEL, 0, true}}) {
+        SCOPED_TRACE(c.answer);
+        qelhost::Document& doc = rgbDocument(16, 12, 150, "Design.psd");
+        std::vector<std::string> asked;
+        auto former = qelADMMessageDialogCocoa::SetResponder([&](wxMessageDialog& question) {
+            asked.push_back(question.GetMessage().utf8_string());
+            return c.answer;
+        });
+        qelhost::DialogScript main;
+        main.actions.push_back({2, qelhost::DialogAction::Press, "", 0});
+        main.press = 1;
+        EXPECT_EQ(run(main), c.result);
+        qelADMMessageDialogCocoa::SetResponder(former);
+        EXPECT_EQ(asked, std::vector<std::string>{"The colorations were changed. Keep the changes?"});
+        EXPECT_EQ(!xcm(doc).empty(), c.stored);
+    }
+}
+
+TEST_F(MainDialogRun, OnOneDisplayTheDialogCoversItsVisibleArea)
+{
+    rgbDocument(16, 12, 150, "Design.psd");
+    // The window system applies the size when it gets to it: the script
+    // waits for it (the driver's watchdog ends a wait that never ends).
+    // The toolkit is the bundle's, there once the dialog is.
+    qelhost::DialogScript ok;
+    ok.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [](wxDialog& dialog) {
+                              return dialog.GetSize() == wxDisplay(0u).GetClientArea().GetSize();
+                          }});
+    ok.press = 1;
+    EXPECT_EQ(run(ok), 0);
+}
+
+TEST_F(MainDialogRun, TheDialogsPreferencesAreWrittenOnCloseButNeverTheMainScreen)
+{
+    rgbDocument(16, 12, 150, "Design.psd");
+    qelhost::DialogScript ok;
+    ok.press = 1;
+    EXPECT_EQ(run(ok), 0);
+    const std::string written = prefs();
+    for (const char* key :
+         {"Collapsed", "LibraryShow", "LibraryWidth", "DrawTileEnable", "InfoColorSpacePlus"})
+        EXPECT_NE(written.find(key), std::string::npos) << key;
+    EXPECT_EQ(written.find("MainScreen"), std::string::npos);
 }
 
 } // namespace
