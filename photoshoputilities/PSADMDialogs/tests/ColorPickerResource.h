@@ -40,3 +40,25 @@ inline std::string pickerXrc()
 }
 
 } // namespace colortest
+
+namespace colortest {
+
+inline std::string inkXrc()
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
+  <object class="wxDialog" name="17061"><title>Inks</title><size>320,150</size>
+    <object class="wxButton" name="1"><label>OK</label></object>
+    <object class="wxButton" name="2"><label>Cancel</label></object>
+    <object class="wxButton" name="3"><label>Picker</label></object>
+    <object class="qelCustomCtrl" name="4"><size>20,20</size></object>
+    <object class="qelCustomCtrl" name="5"><size>20,20</size></object>
+    <object class="wxTextCtrl" name="6"><size>35,19</size></object>
+    <object class="wxStaticText" name="7"><label>:</label><size>19,19</size></object>
+    <object class="wxStaticText" name="8"><label>%</label><size>16,19</size></object>
+  </object>
+</resource>
+)";
+}
+
+} // namespace colortest
