@@ -14,6 +14,7 @@
 #include "StaticTextPanes.h"
 #include "UColor32.h"
 #include "UDialogPlacement.h"
+#include "UPSColorSpectrometerDialog.h"
 #include "qelCMM.h"
 
 #include <wx/control.h>
@@ -33,8 +34,11 @@ constexpr int kTextColorPart = 29, kBackColorPart = 1;
 constexpr int kRowsAColumn = 12;
 constexpr int kCMYK = 2;
 
+// The colour dialogs share the measuring dialogs' dialog suite: the dialog
+// wrappers find their dialog through the one suite a plug-in keeps, also
+// when a measuring dialog opens over the picker.
 struct Suites {
-    qelADMDialogSuite5 dialogs;
+    qelADMDialogSuite5& dialogs = UPSColorSpectrometerDialog::DialogSuite();
     qelADMItemSuite items{&dialogs};
 };
 

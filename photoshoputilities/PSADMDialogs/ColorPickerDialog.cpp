@@ -35,8 +35,11 @@ constexpr int kHex = 43, kHexLabel = 42;
 constexpr int kDialogWidth = 500, kDialogHeight = 370;
 const int kTabOrder[14] = {16, 17, 18, 19, 20, 21, 43, 22, 23, 24, 25, 26, 27, 28};
 
+// The colour dialogs share the measuring dialogs' dialog suite: the dialog
+// wrappers find their dialog through the one suite a plug-in keeps, also
+// when a measuring dialog opens over the picker.
 struct Suites {
-    qelADMDialogSuite5 dialogs;
+    qelADMDialogSuite5& dialogs = UPSColorSpectrometerDialog::DialogSuite();
     qelADMItemSuite items{&dialogs};
 };
 

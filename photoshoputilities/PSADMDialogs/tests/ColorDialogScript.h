@@ -41,12 +41,11 @@ public:
     Script(qelADMDialogSuite5& dialogs, std::vector<Step> steps)
         : _dialogs(dialogs), _steps(steps.begin(), steps.end())
     {
-        _timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { turn(); });
-        _timer.Start(15);
+        schedule();
     }
     ~Script()
     {
-        _timer.Stop();
+        _timers.clear();
         for (const std::string& f : failures)
             ADD_FAILURE() << f;
         EXPECT_TRUE(_steps.empty()) << "steps left over";
@@ -54,10 +53,21 @@ public:
     std::vector<std::string> failures;
 
 private:
+    // A timer a turn, started before the turn acts: a step that runs a
+    // nested dialog's loop still lets the following turns come.
+    void schedule()
+    {
+        auto timer = std::make_unique<wxTimer>();
+        timer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { turn(); });
+        timer->StartOnce(15);
+        _timers.push_back(std::move(timer));
+    }
     void turn()
     {
+        schedule();
         wxDialog* d = topModal();
-        if (!d || !d->IsShownOnScreen() || _busy)
+        // A step may open a nested dialog; the turns go on inside its loop.
+        if (!d || !d->IsShownOnScreen())
             return;
         if (_steps.empty()) {
             if (++_idle > 200) {
@@ -78,16 +88,13 @@ private:
         }
         _waited = 0;
         _steps.pop_front();
-        _busy = true;
         step.act(*d);
-        _busy = false;
     }
 
     qelADMDialogSuite5& _dialogs;
     std::deque<Step> _steps;
-    wxTimer _timer;
+    std::vector<std::unique_ptr<wxTimer>> _timers;
     int _idle = 0, _waited = 0;
-    bool _busy = false;
 };
 
 // The user's change of an item: a typed text, a press.

@@ -21,11 +21,13 @@ public:
             std::memcpy(profile, name.c_str(), name.size() + 1);
         const bool inks = request.inkColors.count > 0;
         unsigned char inkPage = request.inkLevelsFlag ? 1 : 0;
-        const int engine = request.configVersion == 1 || request.configVersion == 2 ? request.configVersion : 0;
+        const int engine =
+            request.configVersion == 1 || request.configVersion == 2 ? request.configVersion : 0;
         const short result = UPSColorPickerDialog::PickColor(
             request.colour, &request.space, profile, &request.written, request.listener, nullptr, nullptr,
-            inks ? &inkPage : nullptr, inks ? &request.inkColors : nullptr, inks ? &request.inkLevels : nullptr,
-            engine, 0, request.config1.empty() ? nullptr : request.config1.data(),
+            inks ? &inkPage : nullptr, inks ? &request.inkColors : nullptr,
+            inks ? &request.inkLevels : nullptr, engine, 0,
+            request.config1.empty() ? nullptr : request.config1.data(),
             request.config2.empty() ? nullptr : request.config2.data());
         if (inks)
             request.inkLevelsFlag = inkPage != 0;
