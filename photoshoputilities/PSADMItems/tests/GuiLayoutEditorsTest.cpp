@@ -6,7 +6,10 @@
 // the committed text's length; and the colour editor over the host
 // stand-in's scripted picker for colours and gradient stops.
 #include "EditLayoutColor.h"
+#include "CStPrefFileXML.h"
 #include "EditLayoutTextPane.h"
+#include "NPath.h"
+#include "UPSColorPickerDialog.h"
 #include "PreviewTestSupport.h"
 #include "Responders.h"
 #include "UColor32.h"
@@ -43,8 +46,18 @@ protected:
     void SetUp() override
     {
         PreviewFixture::SetUp();
+        // The editors pick through the host's picker, which the host
+        // stand-in answers from the script.
+        prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xml").string()));
+        ASSERT_TRUE(CStPrefFileXML::SetInt32(UPSColorPickerDialog::kPickerTypeKey, 1));
         show();
     }
+    void TearDown() override
+    {
+        prefs.reset();
+        PreviewFixture::TearDown();
+    }
+    std::unique_ptr<CStPrefFileXML> prefs;
     wxControl* editItem()
     {
         const ADMRect r{300, 300, 320, 400};

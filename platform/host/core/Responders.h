@@ -28,6 +28,10 @@ public:
     };
 
     std::optional<std::array<uint8_t, 3>> pickedColor; // the picker's RGB answer; cancel when empty
+    // The space of the picker's answer (0 RGB, 1 HSB, 3 Lab: pickedColor's
+    // three components; 2 CMYK: those three and pickedBlack).
+    int16_t pickedSpace = 0;
+    uint8_t pickedBlack = 0;
     int beeps = 0;
     std::deque<int32_t> alertButtons;                   // the button pressed in each alert or question
     std::deque<int32_t> popupChoices;                   // the item chosen in each popup menu (0-based)

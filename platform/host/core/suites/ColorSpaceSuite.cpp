@@ -131,8 +131,10 @@ SPErr PickColor(ColorID* color, const ASZString prompt)
           if (!h.responders().pickedColor) throw HostError(kErrCancelled, "picker cancelled");
           if (!*color) { auto o = std::make_unique<ColorObject>();
                          *color = static_cast<ColorID>(h.store().add(ObjectKind::Color, std::move(o), h.caller())); }
-          ColorObject& o = C(h, *color, "ColorSpace.PickColor"); o.space = 0; o.c[0] = 0;
-          for (int k = 0; k < 3; ++k) o.c[k + 1] = (*h.responders().pickedColor)[size_t(k)]);
+          ColorObject& o = C(h, *color, "ColorSpace.PickColor"); const int16_t space = h.responders().pickedSpace;
+          checkSpace(space); o.space = space; const auto& answer = *h.responders().pickedColor;
+          if (space == 2) { for (int k = 0; k < 3; ++k) o.c[k] = answer[size_t(k)]; o.c[3] = h.responders().pickedBlack; }
+          else { o.c[0] = 0; for (int k = 0; k < 3; ++k) o.c[k + 1] = answer[size_t(k)]; });
 }
 SPErr Convert8to16(Color8* in, Color16* out, int16 count)
 {

@@ -1,15 +1,38 @@
 #include "ChannelColorServices.h"
 
 #include "CStSpectrometer.h"
+#include "UPSColorPickerDialog.h"
 #include "UPSColorSpectrometerDialog.h"
+
+#include <cstring>
 
 namespace {
 
-// No picker and no library panel yet; the spectrophotometer is the active
-// driver, measured through its dialogs (none opens without a driver).
+// The plug-in's colour picker; no library panel yet; the spectrophotometer
+// is the active driver, measured through its dialogs (none opens without a
+// driver).
 class NoServices : public IChannelColorServices {
 public:
-    int PickColor(SPPluginRef, TPickColorRequest&) override { return -128; }
+    int PickColor(SPPluginRef, TPickColorRequest& request) override
+    {
+        char profile[256] = {};
+        const std::string name = request.profile.Data(NString::kEncodingUTF8);
+        if (name.size() < sizeof profile)
+            std::memcpy(profile, name.c_str(), name.size() + 1);
+        const bool inks = request.inkColors.count > 0;
+        unsigned char inkPage = request.inkLevelsFlag ? 1 : 0;
+        const int engine =
+            request.configVersion == 1 || request.configVersion == 2 ? request.configVersion : 0;
+        const short result = UPSColorPickerDialog::PickColor(
+            request.colour, &request.space, profile, &request.written, request.listener, nullptr, nullptr,
+            inks ? &inkPage : nullptr, inks ? &request.inkColors : nullptr,
+            inks ? &request.inkLevels : nullptr, engine, 0,
+            request.config1.empty() ? nullptr : request.config1.data(),
+            request.config2.empty() ? nullptr : request.config2.data());
+        if (inks)
+            request.inkLevelsFlag = inkPage != 0;
+        return result;
+    }
     int SpectroStatus() override { return CStSpectrometer::GetStatus(); }
     bool SpectroIsCalibrated(int16_t mode) override { return CStSpectrometer::IsCalibrated(mode); }
     int16_t SpectroMode() override { return CStSpectrometer::sMode; }
