@@ -148,10 +148,14 @@ void merge(CSeparationFilter* target, CSeparationFilter* dropped, bool subtract)
     }
 }
 
+// A component of dropped colour data as a byte; a NaN (the data come from
+// another program) reads as 0.
 uint8_t unitToByte(float v)
 {
     const double b = std::round(double(v) * 255.0);
-    return uint8_t(b < 0 ? 0 : (b > 255 ? 255 : b));
+    if (!(b >= 0))
+        return 0;
+    return uint8_t(b > 255 ? 255 : b);
 }
 
 // The list lock for the length of a call.
