@@ -10,6 +10,7 @@
 #include "ChrWorkflow.h"
 #include "ChrWorkflowText.h"
 #include "ChromundEngines.h"
+#include "NXML.h"
 
 #include <strings.h>
 
@@ -31,32 +32,6 @@ void say(const char* line)
     std::fflush(stdout);
 }
 
-// A name as XML attribute text: the names of spot colours are the
-// workflow's own text and must not change the shape of the ink set.
-std::string escaped(const std::string& name)
-{
-    std::string out;
-    for (char c : name) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 // The RGB text of an output ink by identifier.
 const char* inkRGB(int32_t id)
 {
@@ -72,9 +47,12 @@ int outChannelsText(const CChrClrSpace& destination, char* buffer, int bufferSiz
     std::string text = "<InkSet NumChannels=\"" + std::to_string(destination.GetNChannels()) + "\">\n";
     for (int p = 0; p < destination.GetNChannels(); ++p) {
         const CChrChannel channel = destination.GetChannel(p);
+        // The names of spot colours are the workflow's own text and must not
+        // change the shape of the ink set.
         text += "\t<Ink Id=\"" + std::to_string(channel.Id()) + "\" ShortName=\"" +
-                escaped(channel.ShortName()) + "\" LongName=\"" + escaped(channel.LongName()) + "\" RGB=\"" +
-                inkRGB(channel.Id()) + "\" ChromundPosition=\"" + std::to_string(p) + "\" />\n";
+                NXML::xmlEncodeChars(channel.ShortName()) + "\" LongName=\"" +
+                NXML::xmlEncodeChars(channel.LongName()) + "\" RGB=\"" + inkRGB(channel.Id()) +
+                "\" ChromundPosition=\"" + std::to_string(p) + "\" />\n";
     }
     text += "</InkSet>\n";
     const size_t capacity = size_t(bufferSize > 0 ? bufferSize : defaultSize);

@@ -153,6 +153,13 @@ protected:
         _read.reset();
         _cancel.reset();
     }
+    // Undoes the buttons, the timer and the busy mark of a reading dialog.
+    void destroy()
+    {
+        releaseButtons();
+        stopTimer();
+        UPSColorSpectrometerDialog::mTimerBusy = false;
+    }
 
     std::string pluginString(long id)
     {
@@ -258,9 +265,7 @@ protected:
     {
         _absolute.reset();
         _paper.reset();
-        releaseButtons();
-        stopTimer();
-        UPSColorSpectrometerDialog::mTimerBusy = false;
+        destroy();
         CStSpectrometer::End();
     }
     void Notify(qelADMNotifier* n) override
@@ -336,12 +341,6 @@ protected:
         _saved5 = text(5);
         startTimer();
         buttons();
-    }
-    void destroy()
-    {
-        releaseButtons();
-        stopTimer();
-        UPSColorSpectrometerDialog::mTimerBusy = false;
     }
     void Notify(qelADMNotifier* n) override
     {

@@ -119,18 +119,15 @@ void CPILayerView::_mark(unsigned char dirty, int c0, int r0, int c1, int r1)
                 _status->SetBit(r, c, dirty ? 0 : 1);
 }
 
-bool CPILayerView::_tiles(const VRect& rect, int& c0, int& r0, int& c1, int& r1) const
+bool CPILayerView::TileSpan(const VRect& rect, const VPoint& origin, const VPoint& size, int rows,
+                            int columns, int& c0, int& r0, int& c1, int& r1)
 {
-    if (!_status || Empty(rect) || _tileSize.v <= 0 || _tileSize.h <= 0)
+    if (Empty(rect) || size.v <= 0 || size.h <= 0)
         return false;
-    int rows = 0, columns = 0;
-    _status->GetSize(&rows, &columns);
-    const int64_t first0 = FloorDiv(int64_t(rect.left) - _tileOrigin.h, _tileSize.h);
-    const int64_t firstR = FloorDiv(int64_t(rect.top) - _tileOrigin.v, _tileSize.v);
-    const int64_t last0 = FloorDiv(int64_t(rect.right) - 1 - _tileOrigin.h, _tileSize.h);
-    const int64_t lastR = FloorDiv(int64_t(rect.bottom) - 1 - _tileOrigin.v, _tileSize.v);
-    const int64_t cFrom = std::max<int64_t>(first0, 0), rFrom = std::max<int64_t>(firstR, 0);
-    const int64_t cTo = std::min<int64_t>(last0, columns - 1), rTo = std::min<int64_t>(lastR, rows - 1);
+    const int64_t cFrom = std::max<int64_t>(FloorDiv(int64_t(rect.left) - origin.h, size.h), 0);
+    const int64_t rFrom = std::max<int64_t>(FloorDiv(int64_t(rect.top) - origin.v, size.v), 0);
+    const int64_t cTo = std::min<int64_t>(FloorDiv(int64_t(rect.right) - 1 - origin.h, size.h), columns - 1);
+    const int64_t rTo = std::min<int64_t>(FloorDiv(int64_t(rect.bottom) - 1 - origin.v, size.v), rows - 1);
     if (cFrom > cTo || rFrom > rTo)
         return false;
     c0 = int(cFrom);
@@ -138,6 +135,15 @@ bool CPILayerView::_tiles(const VRect& rect, int& c0, int& r0, int& c1, int& r1)
     c1 = int(cTo);
     r1 = int(rTo);
     return true;
+}
+
+bool CPILayerView::_tiles(const VRect& rect, int& c0, int& r0, int& c1, int& r1) const
+{
+    if (!_status)
+        return false;
+    int rows = 0, columns = 0;
+    _status->GetSize(&rows, &columns);
+    return TileSpan(rect, _tileOrigin, _tileSize, rows, columns, c0, r0, c1, r1);
 }
 
 void CPILayerView::Dirty(unsigned char dirty, const VRect* rect)

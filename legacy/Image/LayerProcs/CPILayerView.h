@@ -87,6 +87,12 @@ public:
     static uint64_t Set(const TChannelMap& map, int index);
     static bool SameMap(const TChannelMap& a, const TChannelMap& b);
 
+protected:
+    // The tiles of a grid (origin and size of tile (0, 0), rows x columns
+    // tiles) that a rectangle touches, cut to the grid; false when none.
+    static bool TileSpan(const VRect& rect, const VPoint& origin, const VPoint& size, int rows, int columns,
+                         int& c0, int& r0, int& c1, int& r1);
+
 private:
     void _broadcast(unsigned char dirty);
     void _mark(unsigned char dirty, int firstColumn, int firstRow, int lastColumn, int lastRow);

@@ -15,11 +15,6 @@ bool Empty(const qelTypes::VRect& r)
     return r.top >= r.bottom || r.left >= r.right;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 qelTypes::TChannelMap AllDirty()
 {
     qelTypes::TChannelMap m{};
@@ -123,22 +118,11 @@ void CPILayerViewPlus::_derive(int c0, int r0, int c1, int r1)
 
 bool CPILayerViewPlus::_range(const VRect& rect, int& c0, int& r0, int& c1, int& r1) const
 {
-    const VPoint origin = GetTileOrigin(), size = GetTileSize();
-    if (!_channels || Empty(rect) || size.v <= 0 || size.h <= 0)
+    if (!_channels)
         return false;
     int rows = 0, columns = 0;
     _channels->GetSize(&rows, &columns);
-    const int64_t cFrom = std::max<int64_t>(FloorDiv(int64_t(rect.left) - origin.h, size.h), 0);
-    const int64_t rFrom = std::max<int64_t>(FloorDiv(int64_t(rect.top) - origin.v, size.v), 0);
-    const int64_t cTo = std::min<int64_t>(FloorDiv(int64_t(rect.right) - 1 - origin.h, size.h), columns - 1);
-    const int64_t rTo = std::min<int64_t>(FloorDiv(int64_t(rect.bottom) - 1 - origin.v, size.v), rows - 1);
-    if (cFrom > cTo || rFrom > rTo)
-        return false;
-    c0 = int(cFrom);
-    r0 = int(rFrom);
-    c1 = int(cTo);
-    r1 = int(rTo);
-    return true;
+    return TileSpan(rect, GetTileOrigin(), GetTileSize(), rows, columns, c0, r0, c1, r1);
 }
 
 void CPILayerViewPlus::_notify(unsigned char dirty)
@@ -247,30 +231,33 @@ void CPILayerViewPlus::FreeViewPort()
     _follow(true);
 }
 
+void CPILayerViewPlus::_rewriteSets(const std::function<void(int index, uint64_t* set)>& rewrite)
+{
+    int rows = 0, columns = 0;
+    _channels->GetSize(&rows, &columns);
+    TLocked lock(*_channels);
+    for (int k = 0; k < rows * columns; ++k) {
+        TChannelMap m{};
+        if (!_channels->GetItem(k, reinterpret_cast<char*>(&m)))
+            continue;
+        for (int s = 0; s < 7; ++s)
+            rewrite(s, Sets(m, s));
+        _channels->SetItem(k, reinterpret_cast<char*>(&m));
+    }
+}
+
 int16_t CPILayerViewPlus::CreateChannels(const TChannelMap& map)
 {
     const int16_t code = CPILayerView::CreateChannels(map);
     if (!_channels)
         return code;
-    int rows = 0, columns = 0;
-    _channels->GetSize(&rows, &columns);
-    {
-        TLocked lock(*_channels);
-        for (int k = 0; k < rows * columns; ++k) {
-            TChannelMap m{};
-            if (!_channels->GetItem(k, reinterpret_cast<char*>(&m)))
-                continue;
-            for (int s = 0; s < 7; ++s) {
-                const uint64_t add = Set(map, s);
-                if (add == 0)
-                    continue;
-                uint64_t* set = Sets(m, s);
-                const bool high = ((add | *set) & kHighBlock) != 0;
-                *set = ((*set | add) & ~kHighBlock) | (high ? (kHighBlock & kAllDirty) : 0);
-            }
-            _channels->SetItem(k, reinterpret_cast<char*>(&m));
-        }
-    }
+    _rewriteSets([&map](int index, uint64_t* set) {
+        const uint64_t add = Set(map, index);
+        if (add == 0)
+            return;
+        const bool high = ((add | *set) & kHighBlock) != 0;
+        *set = ((*set | add) & ~kHighBlock) | (high ? (kHighBlock & kAllDirty) : 0);
+    });
     if (CBitMap2D* status = GetViewStatus())
         status->Fill(static_cast<unsigned char>(0));
     _notify(1);
@@ -284,35 +271,25 @@ int16_t CPILayerViewPlus::DisposeChannels(const TChannelMap& map)
     const int16_t code = CPILayerView::DisposeChannels(map);
     if (!_channels)
         return code;
+    _rewriteSets([&map](int index, uint64_t* set) {
+        const uint64_t gone = Set(map, index) & 0xFFFFFFFFull;
+        if (gone == 0)
+            return;
+        uint64_t kept = 0;
+        int to = 0;
+        for (int bit = 0; bit < 32; ++bit) {
+            if ((gone >> bit) & 1)
+                continue;
+            if ((*set >> bit) & 1)
+                kept |= uint64_t(1) << to;
+            ++to;
+        }
+        // The vacated positions and every one above 31 are stale.
+        const uint64_t vacated = kAllDirty & ~((uint64_t(1) << to) - 1);
+        *set = kept | vacated;
+    });
     int rows = 0, columns = 0;
     _channels->GetSize(&rows, &columns);
-    {
-        TLocked lock(*_channels);
-        for (int k = 0; k < rows * columns; ++k) {
-            TChannelMap m{};
-            if (!_channels->GetItem(k, reinterpret_cast<char*>(&m)))
-                continue;
-            for (int s = 0; s < 7; ++s) {
-                const uint64_t gone = Set(map, s) & 0xFFFFFFFFull;
-                if (gone == 0)
-                    continue;
-                uint64_t* set = Sets(m, s);
-                uint64_t kept = 0;
-                int to = 0;
-                for (int bit = 0; bit < 32; ++bit) {
-                    if ((gone >> bit) & 1)
-                        continue;
-                    if ((*set >> bit) & 1)
-                        kept |= uint64_t(1) << to;
-                    ++to;
-                }
-                // The vacated positions and every one above 31 are stale.
-                const uint64_t vacated = kAllDirty & ~((uint64_t(1) << to) - 1);
-                *set = kept | vacated;
-            }
-            _channels->SetItem(k, reinterpret_cast<char*>(&m));
-        }
-    }
     _derive(0, 0, columns - 1, rows - 1);
     _notify(1);
     return code;

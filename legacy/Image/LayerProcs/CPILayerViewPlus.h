@@ -17,6 +17,7 @@
 
 #include "CPILayerView.h"
 
+#include <functional>
 #include <memory>
 
 class CArray2D;
@@ -64,6 +65,8 @@ private:
     bool _range(const VRect& rect, int& c0, int& r0, int& c1, int& r1) const;
     void _mark(unsigned char dirty, const TChannelMap& map, int c0, int r0, int c1, int r1);
     void _notify(unsigned char dirty);
+    // Rewrites every tile's seven channel sets in place, under the array's lock.
+    void _rewriteSets(const std::function<void(int index, uint64_t* set)>& rewrite);
 
     std::unique_ptr<CArray2D> _channels;
 };

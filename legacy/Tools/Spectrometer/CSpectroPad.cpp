@@ -175,14 +175,23 @@ int32_t CSpectroPad::_illuminantCode() const
     }
 }
 
-int16_t CSpectroPad::_prepareMeasure()
+bool CSpectroPad::_settings(int32_t& illuminant, int32_t& observer, int32_t& condition) const
 {
-    const int32_t code = _illuminantCode();
-    if (code < 0)
-        return -3;
-    int32_t observer = 0, condition = 0;
+    illuminant = _illuminantCode();
+    if (illuminant < 0)
+        return false;
+    observer = 0;
+    condition = 0;
     CustomGetOption(kObserver, &observer);
     CustomGetOption(kCondition, &condition);
+    return true;
+}
+
+int16_t CSpectroPad::_prepareMeasure()
+{
+    int32_t code = 0, observer = 0, condition = 0;
+    if (!_settings(code, observer, condition))
+        return -3;
     Spectro_SendCommand("AUTOPRINT=LAB,SPECTRAL\r");
     send("V17=%i\r", code);
     send("V18=%i\r", observer == 1 ? 1 : 0);
@@ -329,12 +338,9 @@ int16_t CSpectroPad::_prepareScan(const TSpectroScanJob* job)
 {
     if (!job)
         return -2;
-    const int32_t code = _illuminantCode();
-    if (code < 0)
+    int32_t code = 0, observer = 0, condition = 0;
+    if (!_settings(code, observer, condition))
         return -3;
-    int32_t observer = 0, condition = 0;
-    CustomGetOption(kObserver, &observer);
-    CustomGetOption(kCondition, &condition);
 
     std::string folder;
     if (!PrivateFolder(folder)) {

@@ -63,6 +63,9 @@ public:
 private:
     // The illuminant code the library takes, -3 for B and D75.
     int32_t _illuminantCode() const;
+    // The illuminant code with the observer and measurement condition
+    // options; false for an illuminant the library lacks.
+    bool _settings(int32_t& illuminant, int32_t& observer, int32_t& condition) const;
     int16_t _prepareMeasure();
     int16_t _prepareScan(const TSpectroScanJob* job);
 

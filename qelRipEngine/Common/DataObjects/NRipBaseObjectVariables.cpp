@@ -5,6 +5,7 @@
 #include "NErrorHandler.h"
 #include "NException.h"
 #include "NRipBasePtr.h"
+#include "NRipErrorBoundary.h"
 #include "NRipVariableProvider.h"
 #include "NXML.h"
 
@@ -50,16 +51,10 @@ bool NRipBaseObject::NeedContainerReplace(NDataContainer* container)
 {
     if (!container)
         return false;
-    try {
+    return HandledOr<bool>(false, [&]() -> bool {
         std::string text;
         return serialise(*container, text) && NeedStringReplace(text);
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
-        return false;
-    } catch (const std::exception& exc) {
-        NErrorHandler::handle(exc);
-        return false;
-    }
+    });
 }
 
 int32_t NRipBaseObject::ReplaceValue(const std::string&, NString& value, int32_t, uint64_t)
@@ -72,15 +67,10 @@ int32_t NRipBaseObject::ReplaceStringVariables(std::string& text, int32_t index,
 {
     TReplaceBudget budget;
     try {
-        return _replaceStringVariables(text, index, flags, encode, budget, 0);
+        return HandledOr<int32_t>(
+            -1, [&]() -> int32_t { return _replaceStringVariables(text, index, flags, encode, budget, 0); });
     } catch (const TLimitReached&) {
         NErrorHandler::handle(QelRuntimeException("Too many variable replacements in one text"));
-        return -1;
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
-        return -1;
-    } catch (const std::exception& exc) {
-        NErrorHandler::handle(exc);
         return -1;
     }
 }
@@ -182,7 +172,7 @@ int32_t NRipBaseObject::ReplaceContainerVariables(NDataContainer* container, int
 {
     if (!container)
         return -1;
-    try {
+    return HandledOr<int32_t>(-1, [&]() -> int32_t {
         std::string text;
         if (!serialise(*container, text))
             return 0;
@@ -190,13 +180,7 @@ int32_t NRipBaseObject::ReplaceContainerVariables(NDataContainer* container, int
         if (result == 0 && !reload(*container, text))
             return -1;
         return result;
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
-        return -1;
-    } catch (const std::exception& exc) {
-        NErrorHandler::handle(exc);
-        return -1;
-    }
+    });
 }
 
 int32_t NRipBaseObject::_replaceProvidedVariables(NRipBasePtrArray* providers, bool failOnLast)
@@ -206,19 +190,13 @@ int32_t NRipBaseObject::_replaceProvidedVariables(NRipBasePtrArray* providers, b
     NDataContainer* copy = _getById(kRefactored);
     if (!copy)
         return -1;
-    try {
+    return HandledOr<int32_t>(-1, [&]() -> int32_t {
         std::string text;
         if (!serialise(*copy, text) || !NeedStringReplace(text))
             return 0;
         _askProviders(*providers, text, failOnLast);
         return reload(*copy, text) ? 0 : -1;
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
-        return -1;
-    } catch (const std::exception& exc) {
-        NErrorHandler::handle(exc);
-        return -1;
-    }
+    });
 }
 
 void NRipBaseObject::_askProviders(NRipBasePtrArray& providers, std::string& text, bool failOnLast)

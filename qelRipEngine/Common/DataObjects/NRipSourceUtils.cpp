@@ -5,6 +5,7 @@
 #include "NException.h"
 #include "NFile.h"
 #include "NRipBasePtr.h"
+#include "NRipErrorBoundary.h"
 #include "NRipVariableProvider.h"
 #include "QelRipEngineExceptions.h"
 
@@ -89,7 +90,7 @@ int32_t NRipSourceUtils::ExportFile(NPath& folder, NString& name, NString& id, N
 {
     if (url.Empty())
         return 0;
-    try {
+    return HandledOr<int32_t>(-1, [&]() -> int32_t {
         NPath target = folder;
         const std::string written = reference.Data(kUTF8);
         const bool hasVariables = written.find("${") != std::string::npos;
@@ -211,13 +212,7 @@ int32_t NRipSourceUtils::ExportFile(NPath& folder, NString& name, NString& id, N
             }
         }
         return 0;
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
-        return -1;
-    } catch (const std::exception& exc) {
-        NErrorHandler::handle(exc);
-        return -1;
-    }
+    });
 }
 
 int32_t NRipSourceUtils::_copyTo_fn(const NFile& file, void* data)

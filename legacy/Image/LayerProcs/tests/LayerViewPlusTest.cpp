@@ -4,6 +4,7 @@
 #include "CBitMap2D.h"
 #include "CPILayerViewPlus.h"
 #include "LayerProcsTestSupport.h"
+#include "LayerViewTestSupport.h"
 
 #include <vector>
 
@@ -11,20 +12,10 @@ namespace {
 
 using layerprocstest::LayerProcsTest;
 using layerprocstest::Map;
+using layerprocstest::TViewListener;
 using qelTypes::TChannelMap;
 using qelTypes::VPoint;
 using qelTypes::VRect;
-
-class TCount : public CListener {
-public:
-    explicit TCount(CMemoryController* controller) : CListener(controller) {}
-    void ListenToMessage(int32_t message, void* parameter) override
-    {
-        if (message == CPILayerView::kViewChanged)
-            bytes.push_back(*static_cast<unsigned char*>(parameter));
-    }
-    std::vector<unsigned char> bytes;
-};
 
 class LayerViewsPlus : public LayerProcsTest {
 protected:
@@ -94,7 +85,7 @@ TEST_F(LayerViewsPlus, ChannelsOfATileAndTheDerivedBit)
 TEST_F(LayerViewsPlus, FreeingAndChangesBroadcast)
 {
     CPILayerViewPlus view(suite(), &memory, VPoint{64, 64});
-    TCount heard(&memory);
+    TViewListener heard(&memory);
     view.AddListener(&heard);
     prepare(view, Map(7));
     view.Dirty(0, nullptr);

@@ -2,6 +2,7 @@
 #include "CPILayerView.h"
 #include "CPILayerViewCTNR.h"
 #include "LayerProcsTestSupport.h"
+#include "LayerViewTestSupport.h"
 
 #include <vector>
 
@@ -9,21 +10,10 @@ namespace {
 
 using layerprocstest::LayerProcsTest;
 using layerprocstest::Map;
+using layerprocstest::TViewListener;
 using qelTypes::TChannelMap;
 using qelTypes::VPoint;
 using qelTypes::VRect;
-
-// Counts the view messages it hears and keeps their bytes.
-class TViewListener : public CListener {
-public:
-    explicit TViewListener(CMemoryController* controller) : CListener(controller) {}
-    void ListenToMessage(int32_t message, void* parameter) override
-    {
-        if (message == CPILayerView::kViewChanged)
-            bytes.push_back(*static_cast<unsigned char*>(parameter));
-    }
-    std::vector<unsigned char> bytes;
-};
 
 class LayerViews : public LayerProcsTest {
 protected:

@@ -4,7 +4,6 @@
 #include "PushButtonPanes.h"
 #include "UDialogPlacement.h"
 
-#include <cstring>
 #include <string>
 
 const int32 ColorationNewSettings_itemTab[1] = {3};
@@ -49,11 +48,7 @@ void ColorationNewSettingsDialog::Notify(qelADMNotifier* notifier)
         items.SelectAll(Item(3));
     } else if (IsNotifier(notifier, kUserChanged)) {
         if (id == 1) {
-            char text[1024] = {0};
-            if (wxControl* edit = Item(3))
-                items.GetText(edit, text, sizeof text);
-            const char* start = std::strncmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3 : text;
-            _name = NString(colorationsdialog::CutUTF8(start, 255), NString::kEncodingUTF8);
+            _name = NString(colorationsdialog::EntryText(items, Item(3), 255), NString::kEncodingUTF8);
             End(1);
         } else if (id == 2) {
             End(2);

@@ -6,7 +6,6 @@
 #include "UPasswordHash.h"
 #include "qelADMBasic.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -15,11 +14,7 @@ constexpr size_t kEntryLimit = 255;
 
 std::string entryText(qelADMItemSuite& items, wxControl* item)
 {
-    char text[1024] = {0};
-    if (item)
-        items.GetText(item, text, sizeof text);
-    const char* start = std::strncmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3 : text;
-    return colorationsdialog::CutUTF8(start, kEntryLimit);
+    return colorationsdialog::EntryText(items, item, kEntryLimit);
 }
 
 } // namespace

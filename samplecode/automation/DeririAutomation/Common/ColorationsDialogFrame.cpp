@@ -180,6 +180,15 @@ std::string CutUTF8(const std::string& text, size_t limit)
     return text.substr(0, end);
 }
 
+std::string EntryText(qelADMItemSuite& items, wxControl* item, size_t limit)
+{
+    char text[1024] = {0};
+    if (item)
+        items.GetText(item, text, sizeof text);
+    const char* start = std::strncmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3 : text;
+    return CutUTF8(start, limit);
+}
+
 void SetTextTitleGroupStyle(qelADMItemSuite& items, wxControl* title)
 {
     if (!title)

@@ -108,6 +108,9 @@ void SetTextRightCrop(qelADMItemSuite& items, wxControl* item, const std::string
 void SetTextMiddleCrop(qelADMItemSuite& items, wxControl* item, const std::string& text);
 // At most `limit` bytes of the UTF-8 text, never ending inside a character.
 std::string CutUTF8(const std::string& text, size_t limit);
+// The text of an edit item (empty without one) without a leading byte order
+// mark, cut as CutUTF8 does.
+std::string EntryText(qelADMItemSuite& items, wxControl* item, size_t limit);
 // A percentage shown for a stored 0..255 value and back, halves away from zero.
 int StoredToPercent(int stored);
 int PercentToStored(int percent);

@@ -68,27 +68,6 @@ bool storedHash(const std::string& file, uint32_t& hash)
     return true;
 }
 
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 // Writes the bytes to a new private file in the folder; its path, or empty
 // (errno set) when it could not be written whole.
 std::string writeTemporary(const std::string& folder, const std::string& bytes)
@@ -287,8 +266,8 @@ int16_t CColorationsRun::_keepSharedLibraries(NXML& libraries)
     if (libraries.Count() > 0 && libraries.GetMainKey() == "ColorLibraries") {
         std::string hash;
         if (libraries.GetMainAttributeByName("Hash", hash)) {
-            const std::string text =
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Hash>" + escaped(hash) + "</Hash>\n";
+            const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Hash>" +
+                                     NXML::xmlEncodeChars(hash) + "</Hash>\n";
             if (const int code = qelfolders::SaveFile((fs::path(folder) / kSharedLibrariesHashFile).string(),
                                                       text.data(), text.size()))
                 AddLogMessage(NString("The shared colour libraries' hash was not saved: " +

@@ -85,6 +85,23 @@ bool inkSetMissing(NInkSchemeFolder& folder, const std::string& name)
     return folder.GetAsName(name, true) == nullptr;
 }
 
+// Keeps in the coloration's information, under the prefix ("Old" or "New"),
+// the name of its ink set when that is on, else of its profile; true for
+// the profile.
+bool keepProfileName(NColoration& coloration, const std::string& prefix)
+{
+    NIData* information = coloration.InformationAddr();
+    NString name;
+    if (coloration.InkSettingAddr()->IsEnable()) {
+        coloration.InkSettingAddr()->AttributeForKey("Name", name);
+        information->SetValueForKey(prefix + "InksetName", name, kIDataTag);
+        return false;
+    }
+    coloration.ProfileAddr()->AttributeForKey("ProfileName", name);
+    information->SetValueForKey(prefix + "ProfileName", name, kIDataTag);
+    return true;
+}
+
 } // namespace
 
 TAssignProfileOpener SetAssignProfileOpener(TAssignProfileOpener replacement)
@@ -96,17 +113,8 @@ TAssignProfileOpener SetAssignProfileOpener(TAssignProfileOpener replacement)
 
 void UpdateIDataOldColorationProfile(NColoration* coloration)
 {
-    if (!coloration)
-        return;
-    NIData* information = coloration->InformationAddr();
-    NString name;
-    if (coloration->InkSettingAddr()->IsEnable()) {
-        coloration->InkSettingAddr()->AttributeForKey("Name", name);
-        information->SetValueForKey("OldInksetName", name, kIDataTag);
-    } else {
-        coloration->ProfileAddr()->AttributeForKey("ProfileName", name);
-        information->SetValueForKey("OldProfileName", name, kIDataTag);
-    }
+    if (coloration)
+        keepProfileName(*coloration, "Old");
 }
 
 void UpdateIDataNewColorationProfile(NColoration* coloration, int32_t mode)
@@ -114,13 +122,7 @@ void UpdateIDataNewColorationProfile(NColoration* coloration, int32_t mode)
     if (!coloration)
         return;
     NIData* information = coloration->InformationAddr();
-    NString name;
-    if (coloration->InkSettingAddr()->IsEnable()) {
-        coloration->InkSettingAddr()->AttributeForKey("Name", name);
-        information->SetValueForKey("NewInksetName", name, kIDataTag);
-    } else {
-        coloration->ProfileAddr()->AttributeForKey("ProfileName", name);
-        information->SetValueForKey("NewProfileName", name, kIDataTag);
+    if (keepProfileName(*coloration, "New")) {
         const char* method = mode == 0 ? "Assign" : mode == 1 ? "Convert" : "";
         information->SetValueForKey("NewProfileMethod", NString(method, kUTF8), kIDataTag);
     }

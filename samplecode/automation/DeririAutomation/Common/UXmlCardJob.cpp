@@ -17,30 +17,6 @@ std::string plain(const std::string& text)
     return NString::RemoveBOMEncoding(text);
 }
 
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string xmlOf(NXML xml)
 {
     std::ostringstream out;
@@ -78,11 +54,11 @@ int16_t UXmlCardJob::SaveCard(const std::string& jobFile, NInkScheme* scheme, CC
         std::ostringstream ticket;
         ticket << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                << "<CardJob Mode=\"" << mode << "\" Resolution=\"" << resolution << "\" ColorSpace=\""
-               << space << "\" Profile=\"" << escaped(plain(profile)) << "\">"
-               << "<Source Path=\"" << escaped(plain(sourcePath)) << "\" Copy=\"" << (copy ? "Y" : "N")
-               << "\"/>"
-               << "<Paths First=\"" << escaped(plain(firstPath)) << "\" Second=\""
-               << escaped(plain(secondPath)) << "\"/>" << options;
+               << space << "\" Profile=\"" << NXML::xmlEncodeChars(plain(profile)) << "\">"
+               << "<Source Path=\"" << NXML::xmlEncodeChars(plain(sourcePath)) << "\" Copy=\""
+               << (copy ? "Y" : "N") << "\"/>"
+               << "<Paths First=\"" << NXML::xmlEncodeChars(plain(firstPath)) << "\" Second=\""
+               << NXML::xmlEncodeChars(plain(secondPath)) << "\"/>" << options;
         if (colorations)
             ticket << xmlOf(colorations->Data(NColorations::kAll, 0));
         ticket << "</CardJob>\n";

@@ -1,0 +1,24 @@
+#pragma once
+
+// The error boundary of the job elements' calls that answer with a code:
+// HandledOr runs the step and gives its result; an NException or a standard
+// exception the step throws goes to NErrorHandler, and the call answers
+// `failed` instead. Anything else passes through.
+
+#include "NErrorHandler.h"
+#include "NException.h"
+
+#include <exception>
+
+template <class Result, class Step> Result HandledOr(Result failed, Step&& step)
+{
+    try {
+        return step();
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        return failed;
+    } catch (const std::exception& exc) {
+        NErrorHandler::handle(exc);
+        return failed;
+    }
+}
