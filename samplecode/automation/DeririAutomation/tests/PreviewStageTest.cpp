@@ -40,6 +40,9 @@ public:
     std::function<void()> inStage;
 
 protected:
+    // The gathering stage is the test's own: the preview stage sees exactly
+    // the colorations each test puts in.
+    void AssembleColorations() override { *mReference = *mWorking; }
     int32_t PreviewAndMainDialog() override
     {
         if (inStage)
