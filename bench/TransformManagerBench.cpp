@@ -68,6 +68,7 @@ void BM_TransformManager(benchmark::State& state)
         manager.AddTransform(t, -1);
     }
     QelVImage& source = Source();
+    qelbench::ResetPeak();
     qelbench::SinkEachIteration(state, [&] {
         QelVImage out;
         if (manager.Apply(source, out, nullptr) != 0)
@@ -75,11 +76,13 @@ void BM_TransformManager(benchmark::State& state)
         g_object_ref(out.image());
         return out.image();
     });
+    qelbench::ReportPeakAndRate(state, 8192.0 * 8192.0);
 }
 
 void BM_DirectLibvipsCalls(benchmark::State& state)
 {
     QelVImage& source = Source();
+    qelbench::ResetPeak();
     qelbench::SinkEachIteration(state, [&] {
         QelVImage image = source;
         for (const Step& step : kSteps)
@@ -87,6 +90,7 @@ void BM_DirectLibvipsCalls(benchmark::State& state)
         g_object_ref(image.image());
         return image.image();
     });
+    qelbench::ReportPeakAndRate(state, 8192.0 * 8192.0);
 }
 
 } // namespace
