@@ -24,7 +24,6 @@ NMutex g_RefactorMutex;
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-constexpr int32_t kRefactored = NRipBaseObject::kRefactored;
 
 // The children of "Job" in the order they are read.
 enum TChild { kSources, kLayout, kOutput, kPrintScheme, kVariables, kOutputPrintScheme, kNotifications };
@@ -607,11 +606,7 @@ NPath NRipJob::OutputFileName()
     NString name;
     if (!_value("OutputFileName", name))
         return NPath();
-    NPath path(name);
-    const NString format = OutputFormat();
-    if (!format.Empty())
-        path.SetExtension(format);
-    return path;
+    return _outputFileName(name, OutputFormat());
 }
 
 NPath NRipJob::WorkingRGBProfile()

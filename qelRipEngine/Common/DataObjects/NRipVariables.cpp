@@ -31,6 +31,15 @@ void splitSet(const std::string& name, std::string& base, std::string& set)
     set = at == std::string::npos ? std::string() : name.substr(at + 1);
 }
 
+// An unknown name resolves to empty text under bit 0 of the flags.
+bool emptyIfAllowed(uint64_t flags, NString& value)
+{
+    if (!(flags & NRipBaseObject::kReplaceEmptyIfUnknown))
+        return false;
+    value.Assign(std::string(), kUTF8);
+    return true;
+}
+
 } // namespace
 
 NRipVariables::NRipVariables() : NRipVariables("Variables", nullptr) {}
@@ -382,20 +391,16 @@ int32_t NRipVariables::_search(const std::string& name, NString& value, int32_t 
                     throw QelRuntimeException("NRipVariables::_provider of var '" + name + "' not found", 0);
                 if (NRipVariables* set = _setById(std::to_string(k)))
                     return set->_search(tail, value, -1, flags, depth + 1);
-                if (flags & kReplaceEmptyIfUnknown) {
-                    value.Assign(std::string(), kUTF8);
+                if (emptyIfAllowed(flags, value))
                     return 0;
-                }
                 if (flags & kReplaceFailIfUnknown)
                     throw QelRuntimeException(
                         "NRipVariables::_provider set '" + std::to_string(k) + "' not found", 0);
                 return -1;
             }
             const uint64_t mode = flags ? flags : static_cast<uint64_t>(ReplaceMode());
-            if (mode & kReplaceEmptyIfUnknown) {
-                value.Assign(std::string(), kUTF8);
+            if (emptyIfAllowed(mode, value))
                 return 0;
-            }
             throw QelRuntimeException("NRipVariables::_provider of var '" + name + "' not found", 0);
         }
         if (!rest.empty()) {
@@ -407,18 +412,14 @@ int32_t NRipVariables::_search(const std::string& name, NString& value, int32_t 
         if (n == -1) {
             if (_value(element, value, kLoaded))
                 return 0;
-            if (flags & kReplaceEmptyIfUnknown) {
-                value.Assign(std::string(), kUTF8);
+            if (emptyIfAllowed(flags, value))
                 return 0;
-            }
             return -1;
         }
         if (NRipVariables* set = _setById(std::to_string(n)))
             return set->_search(element, value, -1, flags, depth + 1);
-        if (flags & kReplaceEmptyIfUnknown) {
-            value.Assign(std::string(), kUTF8);
+        if (emptyIfAllowed(flags, value))
             return 0;
-        }
         if (flags & kReplaceFailIfUnknown)
             throw QelRuntimeException("NRipVariables::_search set '" + std::to_string(n) + "' not found", 0);
         return 0;
