@@ -119,13 +119,18 @@ TEST(NRipJobTicket, ReadsTicketFilesAndTextsAndReportsThoseThatDoNotLoad)
     const std::string good = dir.write("good.xml", kTicket);
     const std::string broken = dir.write("broken.xml", "<Job><Sources></Job>");
     const std::string missing = dir / "missing.xml";
+    std::string nested;
+    for (int i = 0; i < 1100; ++i)
+        nested = "<Layout>" + nested + "</Layout>";
+    const std::string deep = dir.write("deep.xml", "<Job>" + nested + "</Job>");
 
     NRipJob fromFile(NRipJobFile{NString(good, NString::kEncodingUTF8), NPath(dir.path().string())}, nullptr,
                      nullptr, nullptr);
     EXPECT_EQ(fromFile.FileName().ToString(), good);
     EXPECT_FALSE(fromFile.SourcesAddr()->Empty(0));
 
-    for (const std::string& path : {broken, missing}) {
+    // Nesting deeper than any ticket is refused by the reader, not followed.
+    for (const std::string& path : {broken, missing, deep}) {
         SCOPED_TRACE(path);
         TCapturedErrors errors;
         try {
