@@ -287,6 +287,8 @@ protected:
     static int32_t _resolveAttributeBool(const std::string& text);
     // One word of the output-setting bool queries.
     static bool _isTrueWord(const NString& text);
+    // The output file name with `format` as its extension when that is not empty.
+    static NPath _outputFileName(const NString& name, const NString& format);
     // The empty loaded copy of this element.
     NDataContainer* _newEmpty() const;
 

@@ -181,8 +181,12 @@ NPath NRipBaseObject::OutputFileName()
     NString name;
     if (!ParentAttributeForKey("Output.OutputFileName", name, kRefactored))
         return NPath();
+    return _outputFileName(name, OutputFormat());
+}
+
+NPath NRipBaseObject::_outputFileName(const NString& name, const NString& format)
+{
     NPath path(name);
-    const NString format = OutputFormat();
     if (!format.Empty())
         path.SetExtension(format);
     return path;

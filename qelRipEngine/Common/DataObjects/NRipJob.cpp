@@ -1,8 +1,725 @@
 #include "NRipJob.h"
 
-NIMPLEMENT_DYNAMIC_NOFACTORY(NRipJob, NRipBaseObject)
+#include "NErrorHandler.h"
+#include "NException.h"
+#include "NFile.h"
+#include "NLog.h"
+#include "NNotificationCenter.h"
+#include "NRipErrorBoundary.h"
+#include "NRipFonts.h"
+#include "NXML.h"
+#include "QelVips.h"
 
-NRipJob::~NRipJob() = default;
+#include <strings.h>
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+NIMPLEMENT_DYNAMIC(NRipJob, NRipBaseObject)
+
+NMutex g_RefactorMutex;
+
+namespace {
+
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+
+// The children of "Job" in the order they are read.
+enum TChild { kSources, kLayout, kOutput, kPrintScheme, kVariables, kOutputPrintScheme, kNotifications };
+constexpr const char* kChildNames[] = {
+    "Sources", "Layout", "Output", "PrintScheme", "Variables", "OutputPrintScheme", "Notifications"};
+
+bool same(const std::string& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// The ticket at `path` into `xml`; a failure is reported with the path.
+bool loadTicket(const std::string& path, NXML& xml)
+{
+    try {
+        std::ifstream input(path, std::ios::binary);
+        if (!input)
+            throw QelFileNotFoundException("the file cannot be opened");
+        return xml.LoadFromStream(input);
+    } catch (const NException& exc) {
+        NErrorHandler::handle(
+            QelRuntimeException("Job file " + path + " does not load: " + exc.message(), 0));
+        return false;
+    }
+}
+
+// Up to three numbers separated by commas, full stop as decimal point.
+bool readTriple(const std::string& text, double out[3])
+{
+    const char* at = text.data();
+    const char* end = at + text.size();
+    for (int i = 0; i < 3; ++i) {
+        while (at < end && *at == ' ')
+            ++at;
+        const auto [next, error] = std::from_chars(at, end, out[i]);
+        if (error != std::errc())
+            return false;
+        at = next;
+        while (at < end && *at == ' ')
+            ++at;
+        if (i < 2) {
+            if (at >= end || *at != ',')
+                return false;
+            ++at;
+        }
+    }
+    return true;
+}
+
+uint16_t component(double value)
+{
+    return static_cast<uint16_t>(static_cast<int32_t>(std::lround(value)));
+}
+
+int OnInitCache(void* observer, void*)
+{
+    if (auto* job = dynamic_cast<NRipJob*>(static_cast<NBaseObject*>(observer)))
+        job->CacheAddr()->Stop();
+    return 0;
+}
+
+} // namespace
+
+// --- Construction -----------------------------------------------------------------------
+
+NRipJob::NRipJob() : NRipBaseObject("Job", nullptr)
+{
+    _init(NPath(), nullptr, nullptr);
+}
+
+NRipJob::NRipJob(const NPath& folder, NBaseObject* parent, NRipSourceHandler handler, void* user)
+    : NRipBaseObject("Job", parent), _sources(folder, this), _output(folder, this),
+      _printScheme(folder, this), _cache(folder, this), _outputPrintScheme(folder, this)
+{
+    _init(folder, handler, user);
+}
+
+NRipJob::NRipJob(const NRipJobFile& file, NBaseObject* parent, NRipSourceHandler handler, void* user)
+    : NRipJob(file.folder, parent, handler, user)
+{
+    NXML xml;
+    if (!loadTicket(file.path.Data(kUTF8), xml))
+        throw QelRuntimeException("Job file load error", 0);
+    _load(&xml);
+    _fileName = NPath(file.path);
+}
+
+NRipJob::NRipJob(NDataContainer* data, const NPath& folder, NBaseObject* parent, NRipSourceHandler handler,
+                 void* user)
+    : NRipJob(folder, parent, handler, user)
+{
+    _load(data);
+}
+
+NRipJob::NRipJob(const NRipJob& other, NBaseObject* parent) : NRipBaseObject("Job", parent)
+{
+    _init(NPath(), nullptr, nullptr);
+    Clone(const_cast<NRipJob&>(other));
+}
+
+NRipJob::NRipJob(const std::string&, NBaseObject* parent) : NRipJob(NPath(), parent, nullptr, nullptr) {}
+
+NRipJob::NRipJob(const std::string&, NDataContainer* data, NBaseObject* parent)
+    : NRipJob(data, NPath(), parent, nullptr, nullptr)
+{
+}
+
+NRipJob::~NRipJob()
+{
+    // An exception out of a destructor ends the process; a job that cannot be
+    // torn down cleanly is logged instead.
+    try {
+        _destroy();
+    } catch (const std::exception& exc) {
+        NLog::Error(std::string("NRipJob::~NRipJob: ") + exc.what());
+    } catch (...) {
+        NLog::Error("NRipJob::~NRipJob: unknown exception");
+    }
+}
+
+void NRipJob::_destroy()
+{
+    _fonts.reset();
+    _removeObservers();
+    NRipBaseObject::_dispose();
+    _cache.Stop();
+    QelVips::SetMaxMemory(static_cast<unsigned long>(static_cast<double>(QelVips::GetGlobalMemory()) * 0.6));
+}
+
+std::vector<NRipBaseObject*> NRipJob::_elements(bool withOutputPrintScheme)
+{
+    std::vector<NRipBaseObject*> elements = {&_sources, &_layout, &_output, &_printScheme, &_cache};
+    if (withOutputPrintScheme)
+        elements.push_back(&_outputPrintScheme);
+    elements.push_back(&_notificationLinks);
+    return elements;
+}
+
+void NRipJob::_init(const NPath& folder, NRipSourceHandler handler, void* user)
+{
+    _parentURL = folder;
+    _sourceHandler = handler;
+    _sourceHandlerData = user;
+    _colorSubstitution = nullptr;
+    _colorSubstitutionData = nullptr;
+    for (NRipBaseObject* element : _elements(true)) {
+        element->Clear();
+        element->SetParent(this);
+    }
+    _jobFlags = 0;
+    _fonts.reset();
+    _workingCMM = 0;
+    _fileName = NPath();
+    _addObservers();
+}
+
+// --- Observers ------------------------------------------------------------------------------
+
+void NRipJob::_addObservers()
+{
+    _removeObservers();
+    if (auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter()))
+        centre->addObserver(this, new NNotification("InitCache", this), &OnInitCache);
+    for (NRipBaseObject* element : _elements(true))
+        element->AddObservers();
+    NRipBaseObject::AddObservers();
+}
+
+void NRipJob::_removeObservers()
+{
+    if (!ObserversAdded())
+        return;
+    if (auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter()))
+        centre->removeObserver(this, "InitCache");
+    for (NRipBaseObject* element : _elements(true))
+        element->RemoveObservers();
+    NRipBaseObject::RemoveObservers();
+}
+
+void NRipJob::AddObservers()
+{
+    _addObservers();
+}
+
+void NRipJob::RemoveObservers()
+{
+    _removeObservers();
+}
+
+// --- Copies ----------------------------------------------------------------------------------
+
+void NRipJob::_copy(const NRipJob& other)
+{
+    if (&other == this)
+        return;
+    NRipBaseObject::_copy(other);
+    _parentURL = other._parentURL;
+    _sourceHandler = other._sourceHandler;
+    _sourceHandlerData = other._sourceHandlerData;
+    _colorSubstitution = other._colorSubstitution;
+    _colorSubstitutionData = other._colorSubstitutionData;
+    auto& from = const_cast<NRipJob&>(other);
+    const std::pair<NRipBaseObject*, NRipBaseObject*> members[] = {
+        {&_sources, &from._sources},
+        {&_layout, &from._layout},
+        {&_output, &from._output},
+        {&_printScheme, &from._printScheme},
+        {&_cache, &from._cache},
+        {&_outputPrintScheme, &from._outputPrintScheme},
+        {&_notificationLinks, &from._notificationLinks}};
+    for (const auto& [mine, theirs] : members) {
+        mine->Clone(*theirs);
+        mine->SetParent(this);
+    }
+    _jobFlags = other._jobFlags;
+    _workingCMM = other._workingCMM;
+    _fileName = other._fileName;
+}
+
+void NRipJob::Clone(NRipBaseObject& other)
+{
+    auto* job = dynamic_cast<NRipJob*>(&other);
+    if (!job)
+        return;
+    try {
+        _copy(*job);
+    } catch (...) {
+        // A partial copy is what Clone promises on failure.
+        NErrorHandler::handle();
+    }
+}
+
+NRipJob& NRipJob::operator=(const NRipJob& other)
+{
+    Clone(const_cast<NRipJob&>(other));
+    return *this;
+}
+
+// --- Load and save -----------------------------------------------------------------------------
+
+int32_t NRipJob::_load(NDataContainer* data)
+{
+    if (!data)
+        return -1;
+    return HandledOr<int32_t>(-1, [&]() -> int32_t {
+        if (NRipBaseObject::_load(data) != 0)
+            return -1;
+        NDataContainer* loaded = _getById(kLoaded);
+        const std::string root = loaded->GetMainKey();
+        NRipBaseObject* readers[] = {
+            &_sources,           &_layout,           &_output, &_printScheme, _printScheme.VariablesAddr(),
+            &_outputPrintScheme, &_notificationLinks};
+        std::vector<std::string> read;
+        for (int i = kSources; i <= kNotifications; ++i) {
+            NXML child;
+            if (loaded->GetObjectForKey(std::string("Job.") + kChildNames[i], child, -1) &&
+                readers[i]->SetData(&child) != 0)
+                return -1;
+            read.push_back(kChildNames[i]);
+        }
+        // The look-up ignores case, so the removal must too.
+        NDataContainerArray children;
+        loaded->GetObjectsForKey(root, children);
+        std::vector<std::string> spelled;
+        for (NDataContainer* child : children)
+            for (const std::string& name : read)
+                if (same(child->GetMainKey(), name.c_str()))
+                    spelled.push_back(child->GetMainKey());
+        if (!spelled.empty())
+            loaded->RemoveObjectForKey(root, spelled);
+        return 0;
+    });
+}
+
+int32_t NRipJob::SetData(NDataContainer* data)
+{
+    return _load(data);
+}
+
+NDataContainer* NRipJob::_save(int32_t index)
+{
+    std::unique_ptr<NDataContainer> out(NRipBaseObject::_save(index));
+    if (!out)
+        return nullptr;
+    const bool saved = HandledOr<bool>(false, [&] {
+        const std::string root = out->GetMainKey();
+        out->SetAttributeForKey(root, "version", kVersion);
+        NDataContainerArray children;
+        for (NRipBaseObject* element : std::initializer_list<NRipBaseObject*>{
+                 &_sources, &_layout, &_output, &_printScheme, &_notificationLinks})
+            if (!element->Empty(index))
+                if (NDataContainer* data = element->GetData(index))
+                    children.push_back(data);
+        if (!children.empty())
+            out->InsertObjectsIntoKey(root, children); // what did not go in is left out, as the writer says
+        return true;
+    });
+    return saved ? out.release() : nullptr;
+}
+
+NDataContainer* NRipJob::GetData(int32_t index)
+{
+    return _save(index);
+}
+
+int32_t NRipJob::Load(NFile& file, const NPath& folder, NBaseObject*, NRipSourceHandler handler, void* user)
+{
+    _init(folder, handler, user);
+    NRipBaseObject::Clear();
+    NXML xml;
+    const NPath& filePath = static_cast<const NFile&>(file).Path();
+    const std::string path = filePath.Data(kUTF8);
+    if (!loadTicket(path, xml))
+        return -1;
+    _fileName = filePath;
+    return _load(&xml);
+}
+
+int32_t NRipJob::Load(const NString& text, const NPath& folder, NBaseObject*, NRipSourceHandler handler,
+                      void* user)
+{
+    _init(folder, handler, user);
+    NRipBaseObject::Clear();
+    NXML xml;
+    const bool loaded = HandledOr<bool>(false, [&] {
+        std::istringstream input(text.Data(kUTF8));
+        return xml.LoadFromStream(input);
+    });
+    return loaded ? _load(&xml) : -1;
+}
+
+int32_t NRipJob::PrepareFile(NPath)
+{
+    return 0;
+}
+
+void NRipJob::_clear()
+{
+    Clear();
+    _notificationLinks.Clear();
+    _workingCMM = 0;
+}
+
+void NRipJob::Clear()
+{
+    NRipBaseObject::Clear();
+    for (NRipBaseObject* element : _elements(true))
+        if (element != &_notificationLinks)
+            element->Clear();
+}
+
+bool NRipJob::Empty(int32_t index)
+{
+    for (NRipBaseObject* element : std::initializer_list<NRipBaseObject*>{&_sources, &_layout, &_output,
+                                                                          &_printScheme, &_outputPrintScheme})
+        if (!element->Empty(index))
+            return false;
+    return NRipBaseObject::Empty(index);
+}
+
+void NRipJob::SetParentURL(const NPath& folder)
+{
+    _parentURL = folder;
+    for (NRipPlainElement* element : std::initializer_list<NRipPlainElement*>{
+             &_sources, &_output, &_printScheme, &_cache, &_outputPrintScheme})
+        element->SetParentURL(folder);
+}
+
+NBaseObject* NRipJob::FontsCenter()
+{
+    if (auto* parent = dynamic_cast<NRipBaseObject*>(Parent()))
+        return parent->FontsCenter();
+    if (!_fonts)
+        _fonts = std::make_unique<NRipFonts>();
+    return _fonts.get();
+}
+
+NBaseObject* NRipJob::CacheCenter()
+{
+    if (auto* parent = dynamic_cast<NRipBaseObject*>(Parent()))
+        return parent->CacheCenter();
+    return &_cache;
+}
+
+// --- Look-ups ------------------------------------------------------------------------------------
+
+bool NRipJob::ChildAttributeForKey(const std::string& key, NString& value, int32_t index)
+{
+    std::string element, attribute;
+    int32_t n = -1;
+    DecomposeKey(key, element, attribute, n);
+    if (key.find('.') == std::string::npos) {
+        if (AttributeForKey(key, value, index))
+            return true;
+        for (NRipBaseObject* member : _elements(true))
+            if (member->ChildAttributeForKey(key, value, index))
+                return true;
+        return false;
+    }
+    if (same(element, "Job") && AttributeForKey(attribute, value, index))
+        return true;
+    for (NRipBaseObject* member : _elements(true))
+        if (same(element, member->MainKey().c_str()))
+            return member->ChildAttributeForKey(attribute, value, index);
+    return false;
+}
+
+bool NRipJob::ParentAttributeForKey(const std::string& key, NString& value, int32_t index)
+{
+    if (AttributeForKey(key, value, index))
+        return true;
+    for (NRipBaseObject* member : _elements(false))
+        if (member->ChildAttributeForKey(key, value, index))
+            return true;
+    if (auto* parent = dynamic_cast<NRipBaseObject*>(Parent()))
+        return parent->ParentAttributeForKey(key, value, index);
+    return _outputPrintScheme.ChildAttributeForKey(key, value, index);
+}
+
+bool NRipJob::ChildValueForKey(const std::string& key, NString& value, int32_t index)
+{
+    if (ValueForKey(key, value, index))
+        return true;
+    for (NRipBaseObject* member : _elements(true))
+        if (member->ChildValueForKey(key, value, index))
+            return true;
+    return false;
+}
+
+bool NRipJob::ParentValueForKey(const std::string& key, NString& value, int32_t index)
+{
+    if (AttributeForKey(key, value, index))
+        return true;
+    for (NRipBaseObject* member : _elements(false))
+        if (member->ChildValueForKey(key, value, index))
+            return true;
+    if (auto* parent = dynamic_cast<NRipBaseObject*>(Parent()))
+        return parent->ParentValueForKey(key, value, index);
+    return _outputPrintScheme.ChildValueForKey(key, value, index);
+}
+
+// --- Output accessors ---------------------------------------------------------------------------------
+
+bool NRipJob::_value(const char* key, NString& value)
+{
+    return _output.ValueForKey(key, value, kRefactored);
+}
+
+bool NRipJob::_attribute(const char* key, NString& value)
+{
+    return _output.ChildAttributeForKey(key, value, kRefactored);
+}
+
+NString NRipJob::_text(const char* key, const char* byDefault, bool attribute)
+{
+    NString found;
+    if (attribute ? _attribute(key, found) : _value(key, found))
+        return found;
+    return NString(byDefault, kUTF8);
+}
+
+bool NRipJob::_flag(const char* key, bool byDefault, bool attribute)
+{
+    NString found;
+    if (!(attribute ? _attribute(key, found) : _value(key, found)))
+        return byDefault;
+    return _isTrueWord(found);
+}
+
+int32_t NRipJob::_number(const char* key, int32_t byDefault, bool attribute)
+{
+    NString found;
+    if (!(attribute ? _attribute(key, found) : _value(key, found)))
+        return byDefault;
+    return found.IntValue();
+}
+
+double NRipJob::_resolution(const char* key)
+{
+    NString number, units;
+    if (!_value(key, number) || !_value("ResolutionUnits", units))
+        return 72;
+    const double value = number.DoubleValue();
+    return units.CompareNoCase("pixel/cm") == 0 ? value * 2.54 : value;
+}
+
+double NRipJob::OutputResolutionX()
+{
+    return _resolution("ResolutionX");
+}
+
+double NRipJob::OutputResolutionY()
+{
+    return _resolution("ResolutionY");
+}
+
+int32_t NRipJob::OutputSpace()
+{
+    static const std::pair<const char*, int32_t> kSpaces[] = {
+        {"RGB", 6},    {"CMYK", 4},   {"LAB", 3},    {"GRAY", 1},  {"MULTICHANNEL", 0},
+        {"NCHA5", 14}, {"NCHA6", 15}, {"NCHA7", 16}, {"NCHA8", 17}};
+    NString space;
+    if (!_value("Space", space))
+        return -1;
+    for (const auto& [name, code] : kSpaces)
+        if (space.CompareNoCase(name) == 0)
+            return code;
+    return -1;
+}
+
+int32_t NRipJob::OutputBPC()
+{
+    return _number("BitsPerComponent", 8, false);
+}
+
+int32_t NRipJob::OutputChannels()
+{
+    NString found;
+    if (_attribute("NumChannels", found))
+        return found.IntValue();
+    const int32_t space = OutputSpace();
+    switch (space) {
+    case 1:
+        return 1;
+    case 3:
+    case 6:
+        return 3;
+    case 4:
+        return 4;
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+        return space - 9;
+    default:
+        return 0;
+    }
+}
+
+NString NRipJob::OutputProfileEngine()
+{
+    NString engine;
+    if (_attribute("OutputProfile.CMM", engine) || _attribute("WorkingProfile.CMM", engine))
+        return engine;
+    return NString("lcms", kUTF8);
+}
+
+// clang-format off
+NString NRipJob::OutputProfileFilename() { return _text("OutputProfile.Filename", "", true); }
+NString NRipJob::OutputProfileSpace() { return _text("OutputProfile.Space", "", true); }
+NString NRipJob::OutputProfileIntent() { return _text("OutputProfile.intent", "relative", true); }
+bool NRipJob::OutputProfileBPC() { return _flag("OutputProfile.blackPoint", true, true); }
+bool NRipJob::OutputProfileWPF() { return _flag("OutputProfile.whiteProof", false, true); }
+bool NRipJob::OutputProfileBPF() { return _flag("OutputProfile.blackProof", false, true); }
+bool NRipJob::OutputProfileHIPC() { return _flag("OutputProfile.hiResPreCalc", true, true); }
+bool NRipJob::OutputProfileLOPC() { return _flag("OutputProfile.loResPreCalc", false, true); }
+NString NRipJob::OutputProfileQuality() { return _text("OutputProfile.quality", "normal", true); }
+bool NRipJob::OutputProfileGamutchk() { return _flag("OutputProfile.GamutCheck", false, true); }
+NString NRipJob::OutputPath() { return _text("OutputPath", "", false); }
+NString NRipJob::OutputFormat() { return _text("OutputFormat", "", false); }
+NString NRipJob::OutputCompressionType() { return _text("OutputEncodingOptions.CompressionType", "", true); }
+int32_t NRipJob::OutputCompressionValue() { return _number("OutputEncodingOptions.CompressionValue", 0, true); }
+int32_t NRipJob::OutputEncodingTileWidth() { return _number("OutputEncodingOptions.TileWidth", 0, true); }
+int32_t NRipJob::OutputEncodingTileHeight() { return _number("OutputEncodingOptions.TileHeight", 0, true); }
+NString NRipJob::OutputByteOrder() { return _text("OutputEncodingOptions.ByteOrder", "", true); }
+bool NRipJob::OutputAntialiasing() { return _flag("Output.Antialiasing", false, true); }
+NString NRipJob::OutputRipEngine() { return _text("Output.RipCMM", "", true); }
+NString NRipJob::OutputExtraParams() { return _text("OutputEncodingOptions.ExtraParams", "", true); }
+int32_t NRipJob::OutputCopies() { return _number("Copies", 0, false); }
+bool NRipJob::OutputCollateCopies() { return _flag("collate", true, true); }
+bool NRipJob::OutputSplit() { return _flag("Output.Split", false, true); }
+NPath NRipJob::OutputRipCMMSchema() { return NPath(_text("RipCMM.Filename", "", true)); }
+NPath NRipJob::OutputRipSettingsFolder() { return NPath(_text("RipSettings.Foldername", "", true)); }
+int32_t NRipJob::WorkingCMM() { return _workingCMM; }
+NString NRipJob::OutputPhotometric() { return _text("OutputEncodingOptions.TifPhotometric", "", true); }
+// clang-format on
+
+NPath NRipJob::OutputFileName()
+{
+    NString name;
+    if (!_value("OutputFileName", name))
+        return NPath();
+    return _outputFileName(name, OutputFormat());
+}
+
+NPath NRipJob::WorkingRGBProfile()
+{
+    NString file;
+    return _output.WorkingProfileFile("RGB", kRefactored, file) ? NPath(file) : NPath();
+}
+
+NPath NRipJob::WorkingCMYKProfile()
+{
+    NString file;
+    return _output.WorkingProfileFile("CMYK", kRefactored, file) ? NPath(file) : NPath();
+}
+
+int32_t NRipJob::OutputInkSet(NDataContainerArray& inks)
+{
+    NDataContainerArray found;
+    _output.Inks(kRefactored, found);
+    if (found.empty())
+        return 0;
+    for (NDataContainer*& ink : found) {
+        inks.push_back(ink);
+        ink = nullptr; // handed over
+    }
+    return 1;
+}
+
+int32_t NRipJob::OutputInkNames(std::vector<NString>& names)
+{
+    NDataContainerArray inks;
+    _output.Inks(kRefactored, inks);
+    if (inks.empty())
+        return 0;
+    for (NDataContainer* ink : inks) {
+        std::string text;
+        ink->GetMainAttributeByName("ShortName", text);
+        NString name(text, kUTF8);
+        name.Convert(NString::kEncodingMacRoman);
+        names.push_back(name);
+    }
+    return 1;
+}
+
+int32_t NRipJob::OutputInkColors(std::vector<_DisplayInfo>& colours)
+{
+    NDataContainerArray inks;
+    _output.Inks(kRefactored, inks);
+    if (inks.empty())
+        return 0;
+    for (NDataContainer* ink : inks) {
+        _DisplayInfo colour;
+        colour.kind = 2;
+        std::string text;
+        double numbers[3] = {0, 0, 0};
+        if (ink->GetMainAttributeByName("LAB32", text)) {
+            readTriple(text, numbers);
+            colour.space = 7;
+            for (int i = 0; i < 3; ++i)
+                colour.components[i] = component(numbers[i] * 100);
+        } else {
+            if (!ink->GetMainAttributeByName("RGB", text))
+                text = "255,255,255";
+            readTriple(text, numbers);
+            colour.space = 0;
+            for (int i = 0; i < 3; ++i)
+                colour.components[i] = component(std::trunc(numbers[i]) * 257);
+        }
+        colours.push_back(colour);
+    }
+    return 1;
+}
+
+int32_t NRipJob::OutputOptions(double& resolutionY, double& resolutionX, int32_t& space, NString& profile,
+                               int32_t& bits, NString& baseConfig, NString& extraParams, NString& path,
+                               NPath& fileName, NString& format, std::vector<NString>& inkNames,
+                               std::vector<_DisplayInfo>& inkColours, int32_t& channels,
+                               NString& compressionType, int32_t& compressionValue, NString& byteOrder,
+                               int32_t& tileWidth, int32_t& tileHeight, bool& antialiasing,
+                               NString& ripEngine, NString& encodingExtraParams, NString& photometric)
+{
+    resolutionY = OutputResolutionY();
+    resolutionX = OutputResolutionX();
+    space = OutputSpace();
+    profile = OutputProfileFilename();
+    bits = OutputBPC();
+    baseConfig = NString("", kUTF8);
+    extraParams = NString("", kUTF8);
+    if (_output.ChildPresent("ChromundCMM", kRefactored)) {
+        _attribute("ChromundCMM.ChromundCMMSettings", baseConfig);
+        _attribute("ChromundCMM.ChromundCMMVariables", extraParams);
+    } else if (_output.ChildPresent("Chromund", kRefactored)) {
+        _attribute("Chromund.BaseConfig", baseConfig);
+        _attribute("Chromund.ExtraParams", extraParams);
+    }
+    path = OutputPath();
+    fileName = OutputFileName();
+    format = OutputFormat();
+    OutputInkNames(inkNames);
+    OutputInkColors(inkColours);
+    channels = OutputChannels();
+    compressionType = OutputCompressionType();
+    compressionValue = OutputCompressionValue();
+    byteOrder = OutputByteOrder();
+    tileWidth = OutputEncodingTileWidth();
+    tileHeight = OutputEncodingTileHeight();
+    antialiasing = OutputAntialiasing();
+    ripEngine = OutputRipEngine();
+    encodingExtraParams = OutputExtraParams();
+    photometric = OutputPhotometric();
+    return 0;
+}
+
+// --- Source look-ups ------------------------------------------------------------------------------------
 
 bool NRipJob::GetSourceURLbyID(const NString&, NPath&)
 {

@@ -1,22 +1,171 @@
 #pragma once
 
-// The job: the top of a job's element tree. Here it is the face that the
-// transforms and their manager ask for the job's sources; every look-up
-// answers "none" (false, empty, null, -1 for data) until the job ticket model
-// fills them. The arguments and results are those of the transform manager's
-// operations of the same names.
+// The job ticket: the in-memory form of one RIP job (XML root "Job") and the
+// root of its element tree. It owns one element for each part of the job
+// (sources, layout with its pages, output, print scheme with the job's
+// variables, output print scheme, notification links) plus its source cache
+// and encoding options; each has the job as its parent.
+//
+// Reading takes the children Sources, Layout, Output, PrintScheme,
+// Variables (into the print scheme's variables), OutputPrintScheme and
+// Notifications, in that order, each the first child of that name without
+// regard to case; the first element that refuses its child fails the load.
+// The loaded copy keeps the attributes of "Job" and the children no element
+// reads. Writing puts those first, then the elements that are not empty, in
+// the order sources, layout, output, print scheme, notifications, with
+// "version" set to kVersion; the output print scheme is never written.
+//
+// Look-ups: keys are "name" or "Element.name" ("Element@n.name": the number
+// is ignored); element names compare without regard to case. Every output
+// accessor reads the refactored copy of the output (index 1), so before a
+// refactor each answers its default.
+//
+// Source look-ups (GetSourceURLbyID and the others) answer "none" until the
+// sources are resolved.
+//
+// A job is used by one thread at a time. Every job's refactor is serialised
+// by the process-wide recursive g_RefactorMutex.
 
+#include "NDictionary.h"
+#include "NMutex.h"
 #include "NRipBaseObject.h"
+#include "NRipCache.h"
+#include "NRipEncodingOptions.h"
+#include "NRipLayout.h"
+#include "NRipNotificationLinks.h"
+#include "NRipOutput.h"
+#include "NRipOutputPrintScheme.h"
+#include "NRipPrintScheme.h"
+#include "NRipSources.h"
 #include "QelVImage.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class NFile;
+class NRipFonts;
+
+extern NMutex g_RefactorMutex;
+
+// The ticket file a job is built from and the folder of the job.
+struct NRipJobFile {
+    NString path;
+    NPath folder;
+};
+
+// A named source provider (filled by the job's sources).
+struct NJobSourceProvider_data {
+    void* provider = nullptr;
+    void* user = nullptr;
+    bool operator==(const NJobSourceProvider_data&) const = default;
+};
 
 class NRipJob : public NRipBaseObject {
     NDECLARE_DYNAMIC(NRipJob)
 public:
-    using NRipBaseObject::NRipBaseObject;
+    static constexpr const char* kVersion = "2.4.0.17";
+    using ColorSubstitutionFn = int32_t (*)(int32_t, void*, void*);
+
+    NRipJob();
+    NRipJob(const NPath& folder, NBaseObject* parent, NRipSourceHandler handler, void* user);
+    // Raises QelRuntimeException "Job file load error" when the file does not
+    // load as XML (the report names the file).
+    NRipJob(const NRipJobFile& file, NBaseObject* parent, NRipSourceHandler handler, void* user);
+    NRipJob(NDataContainer* data, const NPath& folder, NBaseObject* parent, NRipSourceHandler handler,
+            void* user);
+    NRipJob(const NRipJob& other, NBaseObject* parent);
+    // An empty job, or one loaded from `data`, under `parent`; the name is
+    // always "Job".
+    NRipJob(const std::string& name, NBaseObject* parent);
+    NRipJob(const std::string& name, NDataContainer* data, NBaseObject* parent);
+    // Logs what fails instead of letting it end the process.
     ~NRipJob() override;
 
+    // --- Data ---------------------------------------------------------------------
+    void Clone(NRipBaseObject& other) override;
+    virtual NRipJob& operator=(const NRipJob& other);
+    int32_t SetData(NDataContainer* data) override;
+    NDataContainer* GetData(int32_t index) override;
+    // -1 when the file or text does not load as XML (reported with its path).
+    int32_t Load(NFile& file, const NPath& folder, NBaseObject* parent, NRipSourceHandler handler,
+                 void* user);
+    int32_t Load(const NString& text, const NPath& folder, NBaseObject* parent, NRipSourceHandler handler,
+                 void* user);
+    virtual int32_t PrepareFile(NPath path);
+    void Clear() override;
+    bool Empty(int32_t index) override;
+
+    // --- Look-ups --------------------------------------------------------------------
+    using NRipBaseObject::ChildAttributeForKey;
+    using NRipBaseObject::ChildValueForKey;
+    using NRipBaseObject::ParentAttributeForKey;
+    using NRipBaseObject::ParentValueForKey;
+    bool ParentAttributeForKey(const std::string& key, NString& value, int32_t index) override;
+    bool ChildAttributeForKey(const std::string& key, NString& value, int32_t index) override;
+    bool ParentValueForKey(const std::string& key, NString& value, int32_t index) override;
+    bool ChildValueForKey(const std::string& key, NString& value, int32_t index) override;
+
+    NBaseObject* FontsCenter() override;
+    NBaseObject* CacheCenter() override;
+    void AddObservers() override;
+    void RemoveObservers() override;
+
+    // --- Output accessors (refactored output; defaults otherwise) ---------------------
+    double OutputResolutionX() override;
+    double OutputResolutionY() override;
+    int32_t OutputSpace() override;
+    int32_t OutputBPC() override;
+    int32_t OutputChannels() override;
+    NString OutputProfileEngine() override;
+    NString OutputProfileFilename() override;
+    NString OutputProfileSpace() override;
+    NString OutputProfileIntent() override;
+    bool OutputProfileBPC() override;
+    bool OutputProfileWPF() override;
+    bool OutputProfileBPF() override;
+    bool OutputProfileHIPC() override;
+    bool OutputProfileLOPC() override;
+    NString OutputProfileQuality() override;
+    bool OutputProfileGamutchk() override;
+    // 1 and the inks' refactored elements appended, 0 without inks.
+    int32_t OutputInkSet(NDataContainerArray& inks) override;
+    // The inks' "ShortName" in the Mac Roman encoding.
+    int32_t OutputInkNames(std::vector<NString>& names) override;
+    // "LAB32" (L*, a*, b* times 100, space 7) or "RGB" (times 257, space 0;
+    // white when missing); opacity 0, kind 2.
+    int32_t OutputInkColors(std::vector<_DisplayInfo>& colours) override;
+    NString OutputPath() override;
+    NPath OutputFileName() override;
+    NString OutputFormat() override;
+    NString OutputCompressionType() override;
+    int32_t OutputCompressionValue() override;
+    int32_t OutputEncodingTileWidth() override;
+    int32_t OutputEncodingTileHeight() override;
+    NString OutputByteOrder() override;
+    bool OutputAntialiasing() override;
+    NString OutputRipEngine() override;
+    NString OutputExtraParams() override;
+    int32_t OutputCopies() override;
+    bool OutputCollateCopies() override;
+    bool OutputSplit() override;
+    NPath OutputRipCMMSchema() override;
+    NPath OutputRipSettingsFolder() override;
+    int32_t WorkingCMM() override;
+    NPath WorkingRGBProfile() override;
+    NPath WorkingCMYKProfile() override;
+    virtual NString OutputPhotometric();
+    // Fills every argument from the accessors (the lists are extended); 0.
+    int32_t OutputOptions(double& resolutionY, double& resolutionX, int32_t& space, NString& profile,
+                          int32_t& bits, NString& baseConfig, NString& extraParams, NString& path,
+                          NPath& fileName, NString& format, std::vector<NString>& inkNames,
+                          std::vector<_DisplayInfo>& inkColours, int32_t& channels, NString& compressionType,
+                          int32_t& compressionValue, NString& byteOrder, int32_t& tileWidth,
+                          int32_t& tileHeight, bool& antialiasing, NString& ripEngine,
+                          NString& encodingExtraParams, NString& photometric);
+
+    // --- Source look-ups -------------------------------------------------------------------
     virtual bool GetSourceURLbyID(const NString& id, NPath& path);
     virtual NString GetSourceIDbyURL(const NPath& path);
     virtual int32_t GetSourceImagebyID(const NString& id, QelVImage& image);
@@ -25,4 +174,71 @@ public:
     virtual const NRuntimeClass* GetSourceTypeById(const NString& id);
     virtual int32_t GetSourceDataById(const NString& id, NString& data);
     virtual NString GetSourceDataEncodingById(const NString& id);
+
+    // --- Plain accessors ---------------------------------------------------------------------
+    NRipSources* SourcesAddr() { return &_sources; }
+    NRipLayout* LayoutAddr() { return &_layout; }
+    NRipOutput* OutputAddr() { return &_output; }
+    NRipPrintScheme* PrintSchemeAddr() { return &_printScheme; }
+    NRipCache* CacheAddr() { return &_cache; }
+    NRipOutputPrintScheme* OutputPrintSchemeAddr() { return &_outputPrintScheme; }
+    NRipEncodingOptions* EncodingOptionsAddr() { return &_encodingOptions; }
+    NRipNotificationLinks* NotificationLinksAddr() { return &_notificationLinks; }
+    void SetSources(NRipSources& sources) { _sources = sources; }
+    void SetLayout(NRipLayout& layout) { _layout = layout; }
+    void SetOutput(NRipOutput& output) { _output = output; }
+    void SetPrintScheme(NRipPrintScheme& scheme) { _printScheme = scheme; }
+    void SetOutputPrintScheme(NRipOutputPrintScheme& scheme) { _outputPrintScheme = scheme; }
+    void SetOutputEncodingOptions(NRipEncodingOptions& options) { _encodingOptions = options; }
+    void SetNotificationLinks(NRipNotificationLinks& links) { _notificationLinks = links; }
+    uint64_t Flags() const { return _jobFlags; }
+    void SetFlags(uint64_t flags) { _jobFlags = flags; }
+    const NPath& FileName() const { return _fileName; }
+    void SetFileName(const NPath& name) { _fileName = name; }
+    NPath ParentURL() const { return _parentURL; }
+    void SetParentURL(const NPath& folder);
+    NRipSourceHandler SourceHandler() const { return _sourceHandler; }
+    void* SourceHandlerData() const { return _sourceHandlerData; }
+    void SetColorSustitutionFn(ColorSubstitutionFn fn, void* user)
+    {
+        _colorSubstitution = fn;
+        _colorSubstitutionData = user;
+    }
+
+private:
+    void _init(const NPath& folder, NRipSourceHandler handler, void* user);
+    int32_t _load(NDataContainer* data);
+    NDataContainer* _save(int32_t index);
+    void _copy(const NRipJob& other);
+    void _clear();
+    void _addObservers();
+    void _removeObservers();
+    void _destroy();
+    // The refactored output's value or attribute for the key.
+    bool _value(const char* key, NString& value);
+    bool _attribute(const char* key, NString& value);
+    NString _text(const char* key, const char* byDefault, bool attribute);
+    bool _flag(const char* key, bool byDefault, bool attribute);
+    int32_t _number(const char* key, int32_t byDefault, bool attribute);
+    double _resolution(const char* key);
+    std::vector<NRipBaseObject*> _elements(bool withOutputPrintScheme);
+
+    NPath _parentURL;
+    NRipSourceHandler _sourceHandler = nullptr;
+    void* _sourceHandlerData = nullptr;
+    ColorSubstitutionFn _colorSubstitution = nullptr;
+    void* _colorSubstitutionData = nullptr;
+    NRipSources _sources;
+    NRipLayout _layout;
+    NRipOutput _output;
+    NRipPrintScheme _printScheme;
+    NRipCache _cache;
+    NRipOutputPrintScheme _outputPrintScheme;
+    NRipEncodingOptions _encodingOptions;
+    NRipNotificationLinks _notificationLinks;
+    uint64_t _jobFlags = 0;
+    std::unique_ptr<NRipFonts> _fonts;
+    int32_t _workingCMM = 0;
+    NPath _fileName;
+    NDictionary<NJobSourceProvider_data> _sourceProviders;
 };

@@ -1,15 +1,34 @@
 #pragma once
 
 // The kind of job element that owns transform managers (an object, a page,
-// the output). Here it is only the class that a transform asks its manager's
-// owner to be: the element's own managers and refactor step arrive with the
-// job object tree.
+// the output): manager 0 holds the transformations as loaded, manager 1 the
+// refactored ones; either may be absent. The element owns both, and each
+// manager's parent is the element.
 
 #include "NRipBaseObject.h"
+
+#include <memory>
+
+class NRipTransformManager;
 
 class NRipTransformable : public NRipBaseObject {
     NDECLARE_DYNAMIC(NRipTransformable)
 public:
     using NRipBaseObject::NRipBaseObject;
     ~NRipTransformable() override;
+
+    // Manager 0 or 1; null for another index or an absent manager.
+    NRipTransformManager* GetTransformationManager(int32_t index) const;
+    // 0: a new empty manager 0; 1: manager 1 becomes a copy of manager 0
+    // (none when manager 0 is absent).
+    void ResetTransformationManager(int32_t index);
+
+protected:
+    // Drops both managers.
+    void _clearManagers();
+    // Both managers become copies of the other's, with this element as parent.
+    void _copyManagers(const NRipTransformable& other);
+
+private:
+    std::unique_ptr<NRipTransformManager> _managers[2];
 };

@@ -1,0 +1,5 @@
+#include "NRipFonts.h"
+
+NIMPLEMENT_DYNAMIC(NRipFonts, NBaseObject)
+
+NRipFonts::~NRipFonts() = default;

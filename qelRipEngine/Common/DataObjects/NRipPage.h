@@ -1,0 +1,109 @@
+#pragma once
+
+// One "Page" of a job ticket: its placed elements (objects, conditionals and
+// repetitions, owned, each with the page as parent), its repeat record
+// ("RapportInfo"), the transformations of the whole page image (manager 0 as
+// loaded) and the page matrix that the engine sets for zooming.
+//
+// The page keeps the element it was loaded from, minus "Objects",
+// "RapportInfo" and "Transformations", which it owns; everything else
+// survives a load and a save. It writes what it kept, then "Objects" (each
+// element's own form, a container's group flattened), then the main list of
+// "Transformations" (each in its loaded form), then "RapportInfo". Children
+// of "Objects" are matched by name without regard to case; others are
+// dropped.
+//
+// Validation: "Id" an integer 0 to 999999, "width" and "height" reals with
+// units, 0 or more; a failure fails the load with its report.
+//
+// Notifications (when a centre is reached through the parents): the page
+// observes "Zoom", "RestoreDefaults", "RestoreDefaultMatrix" and, only when
+// it belongs to a top-level job (not to a job nested in another),
+// "ProofingProfile"; it posts "PageMatrixChanged" with the address of its
+// matrix when that is set. Observers are installed at most once.
+
+#include "NRipObject.h"
+#include "NRipRapportInfo.h"
+#include "NRipTransformable.h"
+#include "QelVTransform.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class NNotificationCenter;
+
+class NRipPage : public NRipTransformable {
+    NDECLARE_DYNAMIC(NRipPage)
+public:
+    NRipPage();
+    NRipPage(NDataContainer* data, NBaseObject* parent);
+    NRipPage(const NRipPage& other, NBaseObject* parent);
+    ~NRipPage() override;
+    using NRipBaseObject::ChildAttributeForKey;
+
+    void Clone(NRipBaseObject& other) override;
+    NRipPage& operator=(const NRipBaseObject& other) override;
+    NRipPage& operator=(const NRipPage& other);
+    int32_t SetData(NDataContainer* data) override;
+    NDataContainer* GetData(int32_t index) override;
+    // A bare key, or "RapportInfo.key", is an attribute of the repeat record.
+    bool ChildAttributeForKey(const std::string& key, NString& value, int32_t index) override;
+    void AddObservers() override;
+    void RemoveObservers() override;
+    void Clear() override;
+    bool Empty(int32_t index) override;
+    int32_t IterateObjects(const std::string& name, IterateCallback callback, int32_t index,
+                           void* data) override;
+
+    // The first failing validator's result, 0 when all pass.
+    virtual int32_t Validate(int32_t index);
+    // The refactored "title", empty when absent.
+    virtual NString GetTitle();
+    // The page element with its repeat record unless that is the default
+    // one, from the refactored copy; null on failure. Owned by the caller.
+    NDataContainer* GetPageInfo(uint64_t flags);
+
+    size_t Size() const { return _objects.size(); }
+    NRipBaseObject* operator[](size_t index) const;
+    // Takes ownership and becomes the parent.
+    void PushBack(NRipBaseObject* object);
+    // Every "Object" reachable through the page, containers' included.
+    int32_t ObjectsAddr(std::vector<NRipObject*>* out, int32_t index);
+    NRipBaseObject* ObjectAddr(int32_t position, int32_t index);
+
+    NRipRapportInfo* RapportInfoAddr() { return &_rapportInfo; }
+    void SetRapportInfo(NRipRapportInfo& info) { _rapportInfo = info; }
+    // The refactored repeat's attributes (a missing one leaves its text);
+    // false when the repeat is the default one.
+    bool GetRapportInfo(NString& direction, NString& fractionHigh, NString& fractionLow, NString& width,
+                        NString& height);
+
+    void SetTransformation(const QelVTransform& matrix);
+    QelVTransform GetTransformation() const { return _transformation; }
+
+    // Handlers: (the page, the payload).
+    // Payload: two doubles, the horizontal and vertical zoom factors.
+    static int OnZoomDocument(void* observer, void* payload);
+    static int OnRestoreDefaultMatrix(void* observer, void* payload);
+    static int OnRestoreDefaults(void* observer, void* payload);
+    // Payload: a TProofingInfo.
+    static int OnProofingProfile(void* observer, void* payload);
+
+private:
+    int32_t _load(NDataContainer* data);
+    NDataContainer* _save(int32_t index);
+    NDataContainer* _info(int32_t index);
+    void _copy(const NRipPage& other);
+    void _clear();
+    void _dispose();
+    void _addObservers();
+    void _removeObservers();
+    NNotificationCenter* _centre();
+    static std::unique_ptr<NRipBaseObject> _makeElement(const std::string& name, NBaseObject* parent);
+
+    std::vector<std::unique_ptr<NRipBaseObject>> _objects;
+    QelVTransform _transformation;
+    NRipRapportInfo _rapportInfo;
+    bool _observing = false;
+};

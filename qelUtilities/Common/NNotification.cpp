@@ -1,0 +1,5 @@
+#include "NNotification.h"
+
+NIMPLEMENT_DYNAMIC(NNotification, NBaseObject)
+
+NNotification::~NNotification() = default;

@@ -1,0 +1,3 @@
+#include "NObserver.h"
+
+NObserver::~NObserver() = default;
