@@ -1,7 +1,8 @@
 // Mask separations arrive as the XML of a document's 'VLS ' resource, ".vls"
 // files and autorestore files: whatever the bytes, the reader keeps at most
 // the operation's number of items, and a separation it read saves, loads and
-// saves again to the same text and to an equal separation.
+// saves again to the same text, and what it wrote reads back to an equal
+// separation.
 #include "FuzzSupport.h"
 #include "NMSeparation.h"
 
@@ -39,9 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (result != 0)
         return 0;
+    // A fourth colour component that an outside text gave is not written, so
+    // equality holds from the first written document on.
     const std::string first = textOf(separation);
     NMSeparation again(first.data(), unsigned(first.size()), nullptr);
-    if (textOf(again) != first || !(again == separation) || again.Checksum() != separation.Checksum())
+    const std::string second = textOf(again);
+    NMSeparation third(second.data(), unsigned(second.size()), nullptr);
+    if (second != first || textOf(third) != first || !(third == again) ||
+        again.Checksum() != separation.Checksum())
         std::abort();
     return 0;
 }
