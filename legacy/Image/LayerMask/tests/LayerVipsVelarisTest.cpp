@@ -32,14 +32,19 @@ public:
     using CPILayerVipsVelaris::CPILayerVipsVelaris;
     int status = -1; // -1: the engine's own answer
     int calls = 0;
+    int engineStatus = 0;
+    bool engineProfile = false;
 
 protected:
     std::pair<int, void*> _operation(QelVImage* source, QelVImage* destination) override
     {
         ++calls;
-        if (status < 0)
-            return CPILayerVipsVelaris::_operation(source, destination);
-        return {status, nullptr};
+        if (status >= 0)
+            return {status, nullptr};
+        const std::pair<int, void*> answer = CPILayerVipsVelaris::_operation(source, destination);
+        engineStatus = answer.first;
+        engineProfile = answer.second != nullptr;
+        return answer;
     }
 };
 
@@ -270,6 +275,8 @@ TEST_F(LayerVipsVelaris, ADeviceLinkConvertsTheDesignAndLeavesNoFile)
     std::filesystem::remove(link);
     std::filesystem::create_symlink(bait, link);
     ASSERT_EQ(run(), 0);
+    EXPECT_EQ(mask->engineStatus, 4);
+    EXPECT_TRUE(mask->engineProfile);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link))) << "removed after the run";
     std::ifstream in(bait);
     std::string kept;
