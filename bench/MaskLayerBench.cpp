@@ -31,8 +31,8 @@ constexpr int kSide = 8192;
 constexpr double kPixels = double(kSide) * kSide;
 constexpr int kColours = 12;
 
-const uint8_t kField[kColours][3] = {{230, 30, 40},  {250, 150, 20}, {240, 220, 60}, {60, 170, 70},
-                                     {20, 90, 60},   {40, 120, 200}, {20, 40, 110},  {130, 60, 160},
+const uint8_t kField[kColours][3] = {{230, 30, 40},  {250, 150, 20}, {240, 220, 60},  {60, 170, 70},
+                                     {20, 90, 60},   {40, 120, 200}, {20, 40, 110},   {130, 60, 160},
                                      {200, 90, 150}, {120, 80, 50},  {200, 200, 190}, {30, 30, 30}};
 
 uint8_t design(int c, int x, int y)
@@ -45,7 +45,8 @@ uint8_t design(int c, int x, int y)
 void report(benchmark::State& state)
 {
     state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
-    state.counters["Mpx"] = benchmark::Counter(double(state.iterations()) * kPixels / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpx"] =
+        benchmark::Counter(double(state.iterations()) * kPixels / 1e6, benchmark::Counter::kIsRate);
 }
 
 void fill(NMSeparation& separation)
