@@ -283,11 +283,9 @@ int16_t CPILayerPort::SetDepth(int32_t depth)
     const TChannelMap map = GetChannelMap();
     DisposeAllChannels();
     _depth = depth;
-    const VRect bounds = _bounds;
-    _bounds = VRect{};
     if (int16_t err = SetChannelMap(map))
         return err;
-    return SetBounds(bounds);
+    return SetBounds(_bounds);
 }
 
 int16_t CPILayerPort::SetMode(int32_t mode)
@@ -365,6 +363,15 @@ qelTypes::TChannelMap CPILayerPort::GetChannelMap() const
 
 CPIChannelPort* CPILayerPort::CreateChannel(int16_t type, const char* name, uint32_t alphaID)
 {
+    const int list = ListOfType(type, alphaID);
+    if (list >= 0) {
+        // A full list has no position for another channel.
+        int count = 0;
+        for (CPIChannelPort* c = _lists[list]; c; c = next(c))
+            ++count;
+        if (count >= kMaxChannels)
+            return nullptr;
+    }
     CPIChannelPort* channel = nullptr;
     try {
         channel = new CPIChannelPort(_suite, type, name, _depth, _tileSize, alphaID);
@@ -375,7 +382,6 @@ CPIChannelPort* CPILayerPort::CreateChannel(int16_t type, const char* name, uint
         delete channel;
         return nullptr;
     }
-    const int list = ListOfType(type, alphaID);
     if (list < 0)
         return channel; // the caller's
     if (_lists[list])
@@ -452,7 +458,7 @@ int16_t CPILayerPort::MoveAlphaChannel(int32_t from, int32_t to)
     CPIChannelPort* slots[kMaxChannels];
     const int count = Collect(kAlpha, slots);
     if (from < 0 || to < 0 || from >= count || to >= count)
-        return -108;
+        return kBadPosition;
     CPIChannelPort* moved = slots[from];
     if (from < to)
         for (int i = from; i < to; ++i)
@@ -509,17 +515,21 @@ CPIChannelPort* CPILayerPort::FindChannelByAlphaIndex(uint32_t index) const
     return c;
 }
 
-void CPILayerPort::GetChannelPortArray(const TChannelMap& map, PIChannelPort* ports, int32_t& count,
-                                       int32_t& transparencyIndex) const
+void CPILayerPort::GetChannelPortArray(const TChannelMap& map, PIChannelPort* ports, int32_t capacity,
+                                       int32_t& count, int32_t& transparencyIndex) const
 {
     count = 0;
     transparencyIndex = -1;
+    if (!ports)
+        return;
     for (int list = 0; list < kLists; ++list) {
         const uint64_t mask = MaskOf(map, list);
         int position = 0;
         for (CPIChannelPort* c = _lists[list]; c && position < 64; c = next(c), ++position) {
             if (!((mask >> position) & 1))
                 continue;
+            if (count >= capacity)
+                return;
             if (list == kTransparency || list == kMergedTransparency)
                 transparencyIndex = count;
             ports[count++] = c->GetPIChannelPort();

@@ -24,6 +24,7 @@
 
 #include "qelsdk/PIChannelPorts.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CPILayerPort : public BItemList {
@@ -36,6 +37,8 @@ public:
     static constexpr int kLists = 7;
     static constexpr int kMaxChannels = 56;
     static constexpr uint32_t kMergedID = 0xFFFFFFFFu;
+    // A list position outside the list.
+    static constexpr int16_t kBadPosition = -50;
 
     CPILayerPort(PSChannelPortsSuite1* suite, int32_t mode, const char* name, int32_t depth);
     CPILayerPort(PSChannelPortsSuite1* suite, int32_t mode, const char* name, int32_t depth, const VPoint& tileSize);
@@ -87,11 +90,19 @@ public:
     virtual CPIChannelPort* GetMergedTransparencyChannel() const { return _lists[kMergedTransparency]; }
     virtual CPIChannelPort* GetAlphaChannel() const { return _lists[kAlpha]; }
     virtual CPIChannelPort* GetSelectionChannel() const { return _lists[kSelection]; }
-    // The host ports of the selected channels in list and position order;
-    // `ports` must have room for every selected channel. The transparency
+    // The host ports of the selected channels in list and position order,
+    // at most `capacity` of them (the count says how many were written;
+    // selected channels beyond the room are left out). The transparency
     // index is the place of the last transparency port, or -1.
-    virtual void GetChannelPortArray(const TChannelMap& map, PIChannelPort* ports, int32_t& count,
-                                     int32_t& transparencyIndex) const;
+    virtual void GetChannelPortArray(const TChannelMap& map, PIChannelPort* ports, int32_t capacity,
+                                     int32_t& count, int32_t& transparencyIndex) const;
+    // The same into an array whose size is the capacity.
+    template <size_t N>
+    void GetChannelPortArray(const TChannelMap& map, PIChannelPort (&ports)[N], int32_t& count,
+                             int32_t& transparencyIndex) const
+    {
+        GetChannelPortArray(map, ports, int32_t(N), count, transparencyIndex);
+    }
     virtual void SetTileSize(const VPoint& size);
     virtual VPoint GetTileSize() const;
     virtual VPoint GetTileOrigin() const;

@@ -8,7 +8,7 @@ TChannels::TChannels(CPILayerPort* port, const TChannelMap& map)
 {
     if (!port)
         Fail(-109);
-    port->GetChannelPortArray(map, ports.data(), count, transparency);
+    port->GetChannelPortArray(map, ports.data(), int32_t(ports.size()), count, transparency);
     depth = port->GetDepth();
     port->GetTileGrid(origin, size);
 }

@@ -105,7 +105,11 @@ SPErr New(PIChannelPort* port, const VRect* rect, int32 depth, Boolean)
 }
 SPErr Dispose(PIChannelPort port)
 {
-    ENTRY(if (!h.store().remove(port, ObjectKind::Port, "ChannelPorts.Dispose")) throw HostError(kErrParam, "free"));
+    // A release: never failed on purpose, so a caller's clean-up stays checkable.
+    return SPErr(guarded<false>([&](Host& h) {
+        if (!h.store().remove(port, ObjectKind::Port, "ChannelPorts.Dispose"))
+            throw HostError(kErrParam, "free");
+    }));
 }
 SPErr CountLevels(PIChannelPort port, int32* count)
 {
