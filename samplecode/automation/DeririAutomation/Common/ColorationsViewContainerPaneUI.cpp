@@ -510,6 +510,9 @@ NColoration* ColorationsViewContainerPane::NewIDataColoration(CLayout* layout)
     auto* coloration = new NColoration(space, profileName, engine, nullptr);
     colorations->PushBack(coloration, false);
 
+    // A coloration reads "Name" as its default until one is given: only a
+    // name the settings or the layout gave replaces the one made here.
+    NString given = attribute(coloration, "Name");
     bool composite = false;
     colorations->AttributeForKey("UseCompositeChannels", &composite);
     if (_channelMap)
@@ -519,9 +522,9 @@ NColoration* ColorationsViewContainerPane::NewIDataColoration(CLayout* layout)
     if (settings)
         *coloration = *settings;
     auto takeName = [&] {
-        NString own;
-        if (coloration->AttributeForKey("Name", own) && !own.Data().empty())
-            name = own;
+        const NString own = attribute(coloration, "Name");
+        if (!(own == given) && !own.Data().empty())
+            name = given = own;
     };
     takeName();
     ULayoutFillerNInformation::FillData(layout->GetBody(), coloration, CStProperties::GetIDataUserDoc(), nullptr,

@@ -29,8 +29,11 @@ namespace {
 class Ear : public CListener {
 public:
     Ear() : CListener(ItemPane::MemoryController()) {}
+    // The scroll bars' values (17100 to 17109) are left out.
     void ListenToMessage(int32_t message, void* data) override
     {
+        if (message >= 17100 && message <= 17109)
+            return;
         heard.push_back(message);
         last = data;
         if (message == 17448)
@@ -421,6 +424,7 @@ TEST_F(ColorationsList, NewColorationsFromALayoutAreNamedUniquelyAndSelected)
 
 TEST_F(ColorationsList, ASynchronisationFailureAlertsAndKeepsTheColoration)
 {
+    fbl::ValentinaInit(0);
     auto database = fbl::CreateDatabase(1, true);
     list->SetLibraryOfGroup([&](void*) { return database; });
     int group = 0;
@@ -445,6 +449,9 @@ TEST_F(ColorationsList, ASynchronisationFailureAlertsAndKeepsTheColoration)
     list->ListenToMessage(17221, nullptr);
     EXPECT_FALSE(list->LibraryAttached());
     EXPECT_TRUE(list->LibraryDatabase());
+    database = fbl::smart_ptr<fbl::I_Database>();
+    list.reset();
+    fbl::ValentinaShutDown();
 }
 
 TEST_F(ColorationsList, WorkingProfileNamesOfMoreThan255BytesAreNotCopied)
