@@ -2,6 +2,7 @@
 
 #include "NColoration.h"
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -17,9 +18,9 @@ long long leadingNumber(const std::string& text)
     if (at < text.size() && (text[at] == '+' || text[at] == '-'))
         negative = text[at++] == '-';
     long long value = 0;
+    constexpr long long kLimit = (LLONG_MAX - 9) / 10;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
-        if (value < (1LL << 60))
-            value = value * 10 + (text[at] - '0');
+        value = value <= kLimit ? value * 10 + (text[at] - '0') : LLONG_MAX;
     return negative ? -value : value;
 }
 

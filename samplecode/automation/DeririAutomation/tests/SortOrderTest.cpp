@@ -60,8 +60,12 @@ TEST(ColorationsSortOrder, TiesAndMissingNames)
     b.SetAttributeForKey("Name", "Red-01");
     EXPECT_FALSE(_sortColorations(&a, &b));
     EXPECT_FALSE(_sortColorations(&b, &a));
-    // A coloration without a name sorts as the empty key.
-    EXPECT_EQ(sorted({"B", "A"}, true), (std::vector<std::string>{"", "A", "B"}));
+    // A coloration without a name of its own sorts by the default name;
+    // an object that is no coloration as the empty key.
+    EXPECT_EQ(sorted({"Da", "Cz"}, true), (std::vector<std::string>{"Colorway", "Cz", "Da"}));
+    NString notAColoration("Z");
+    EXPECT_TRUE(_sortColorations(&notAColoration, &a));
+    EXPECT_FALSE(_sortColorations(&a, &notAColoration));
     // Numbers too large for 64 bits do not wrap to small ones.
     EXPECT_EQ(sorted({"D-99999999999999999999999", "D-5"}),
               (std::vector<std::string>{"D-5", "D-99999999999999999999999"}));
