@@ -375,6 +375,8 @@ int ColorationsViewContainerPane::IsValidDropPtInfo(DragAndDropADMPane* source, 
     if (_forceDrop) {
         *info = _dropTarget;
         *feedback = Rect{0, 0, 0, 0};
+        *before = _forcedBefore;
+        *after = _forcedAfter;
         return _forcedKind;
     }
     const int kind =
@@ -383,11 +385,14 @@ int ColorationsViewContainerPane::IsValidDropPtInfo(DragAndDropADMPane* source, 
     return kind;
 }
 
-void ColorationsViewContainerPane::SetDropTargetForTesting(const TViewItemInfo& target, int kind)
+void ColorationsViewContainerPane::SetDropTargetForTesting(const TViewItemInfo& target, int kind, int before,
+                                                           int after)
 {
     _dropTarget = target;
     _forceDrop = true;
     _forcedKind = kind;
+    _forcedBefore = before;
+    _forcedAfter = after;
     OnDragEnter(nullptr, nullptr, 0, Point{0, 0});
     _forceDrop = false;
 }

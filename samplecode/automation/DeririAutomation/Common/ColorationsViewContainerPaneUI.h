@@ -134,8 +134,9 @@ public:
     void SetLibraryOfGroup(LibraryOfGroup lookup) { _libraryOfGroup = std::move(lookup); }
 
     // Drags cannot be played without a window system: this sets the drop
-    // target and kind that the next drop finds, as a drag over the list would.
-    void SetDropTargetForTesting(const TViewItemInfo& target, int kind);
+    // target, kind and insertion place (the items before and after it) that
+    // the next drop finds, as a drag over the list would.
+    void SetDropTargetForTesting(const TViewItemInfo& target, int kind, int before = -1, int after = -1);
 
     // Set by the view group right after construction; only handed on.
     TDocumentInfo* mPageDocumentInfo = nullptr;
@@ -197,6 +198,6 @@ private:
     LibraryOfGroup _libraryOfGroup;
     TViewItemInfo _dropTarget{};
     bool _forceDrop = false;
-    int _forcedKind = kDropNone;
+    int _forcedKind = kDropNone, _forcedBefore = -1, _forcedAfter = -1;
     double _width = 0, _height = 0, _resolution = 0;
 };

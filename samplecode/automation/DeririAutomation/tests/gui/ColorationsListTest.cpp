@@ -402,6 +402,26 @@ TEST_F(ColorationsList, DropsAreRefusedOnEmptyPlacesLockedColorationsAndWhenTheB
     EXPECT_TRUE(ear.heard.empty());
 }
 
+TEST_F(ColorationsList, ATakenDropKeepsItsSnapshotAndAnnouncesAChangedItemChip)
+{
+    list->EnableDropMove(true);
+    CDataContainer drop(ItemPane::MemoryController(), reinterpret_cast<const unsigned char*>("\0"));
+    CDataContainer* dragged = list->DragAndDropAddContainer(&drop);
+    ASSERT_NE(dragged, nullptr);
+    int32_t index = 2, slot = 0; // Green, dropped between Blue and Red
+    ASSERT_EQ(dragged->AddItem(ViewContainerPaneDD::kFlavorIndex, 0, "", &index, int32_t(sizeof index), &slot), 0);
+    NColoration* blue = at(0);
+    NColoration* green = at(2);
+    TViewItemInfo target = record(0, "__CLR_ITM_0_Color");
+    list->SetDropTargetForTesting(target, ViewContainerPaneDD::kDropMove, 0, 1);
+    EXPECT_TRUE(list->OnDrop(nullptr, &drop, 0, Point{0, 0}));
+    EXPECT_EQ(at(1), green);
+    EXPECT_EQ(depth(blue), 1u);
+    ASSERT_FALSE(ear.heard.empty());
+    EXPECT_EQ(ear.heard.back(), 17319);
+    list->DragAndDropEmptyContainer(&drop);
+}
+
 TEST_F(ColorationsList, NewColorationsFromALayoutAreNamedUniquelyAndSelected)
 {
     EXPECT_EQ(list->NewIDataColoration(nullptr), nullptr);
