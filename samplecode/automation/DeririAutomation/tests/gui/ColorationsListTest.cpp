@@ -66,6 +66,7 @@ public:
         return syncCode;
     }
     void DoColorationCommand(int32_t code) override { commands.push_back(code); }
+    int InitForTest() { return Init(); }
 
     int optionsRuns = 0;
     long optionsResult = 2;
@@ -189,6 +190,21 @@ TEST_F(ColorationsList, TheCurrentColorationFollowsSingleSelectionsOnly)
     select({2}); // index -1 with one selected keeps the current coloration
     list->NotifySelectMessage(-1);
     EXPECT_EQ(ear.last, nullptr);
+}
+
+TEST_F(ColorationsList, InitShowsTheCollectionAndRedrawMessagesAreNotPassedOn)
+{
+    list->InitForTest(); // after the base's own container message
+    ASSERT_FALSE(ear.heard.empty());
+    EXPECT_EQ(ear.heard.back(), 17119);
+    EXPECT_EQ(ear.last, &colorations);
+    ear.heard.clear();
+    for (int32_t message : {17120, 17318, 17319, 17321, 17322, 18100})
+        list->ListenToMessage(message, nullptr);
+    int32_t code = 4;
+    list->ListenToMessage(17111, &code);
+    EXPECT_TRUE(ear.heard.empty());
+    EXPECT_EQ(list->commands, (std::vector<int32_t>{4}));
 }
 
 TEST_F(ColorationsList, SelectIndexMarksItWithoutClearingOthers)
