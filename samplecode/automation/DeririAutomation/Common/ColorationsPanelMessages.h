@@ -66,15 +66,15 @@ constexpr int32_t kCommandExportFirst = 11; // 11 to 14: exports
 constexpr int32_t kCommandExportLast = 14;
 
 // ---- colour library panel and its view groups ----
-constexpr int32_t kMsgNewLibrary = 17200;           // std::string* template path
-constexpr int32_t kMsgOpenLibrary = 17201;          // std::string* path (library, swatch, text or XML)
-constexpr int32_t kMsgShowLibrary = 17202;          // uint32_t* library id (0: none)
-constexpr int32_t kMsgCopyLibrary = 17203;          // std::string* path: copy with records, open it
-constexpr int32_t kMsgCopyLibraryEmpty = 17204;     // std::string* path: copy without records
-constexpr int32_t kMsgCloseLibrary = 17205;         // none
-constexpr int32_t kMsgReloadShared = 17206;         // none
-constexpr int32_t kMsgLibraryLayout = 17207;        // std::string* layout file path
-constexpr int32_t kMsgViewRequestFirst = 17208;     // 17208..17215: pair {view group, data of 17200..17207}
+constexpr int32_t kMsgNewLibrary = 17200;       // std::string* template path
+constexpr int32_t kMsgOpenLibrary = 17201;      // std::string* path (library, swatch, text or XML)
+constexpr int32_t kMsgShowLibrary = 17202;      // uint32_t* library id (0: none)
+constexpr int32_t kMsgCopyLibrary = 17203;      // std::string* path: copy with records, open it
+constexpr int32_t kMsgCopyLibraryEmpty = 17204; // std::string* path: copy without records
+constexpr int32_t kMsgCloseLibrary = 17205;     // none
+constexpr int32_t kMsgReloadShared = 17206;     // none
+constexpr int32_t kMsgLibraryLayout = 17207;    // std::string* layout file path
+constexpr int32_t kMsgViewRequestFirst = 17208; // 17208..17215: pair {view group, data of 17200..17207}
 constexpr int32_t kMsgViewRequestLast = 17215;
 constexpr int32_t kMsgLibraryOpened = 17217;        // CColorLibraryViewData*
 constexpr int32_t kMsgShowInGroup = 17218;          // CColorLibraryViewData* or null
@@ -97,9 +97,9 @@ constexpr int32_t kMsgProofingOn = 17321;         // NColoration* or null
 constexpr int32_t kMsgProofingOff = 17322;        // NColoration* or null
 
 // ---- colour library list, search bar, library view group ----
-constexpr int32_t kMsgLibraryScrollH = 17400;       // int32_t* position
-constexpr int32_t kMsgLibraryScrollV = 17401;       // int32_t* position
-constexpr int32_t kMsgLibraryBarsFirst = 17402;     // 17402..17409: as 17102..17109
+constexpr int32_t kMsgLibraryScrollH = 17400;   // int32_t* position
+constexpr int32_t kMsgLibraryScrollV = 17401;   // int32_t* position
+constexpr int32_t kMsgLibraryBarsFirst = 17402; // 17402..17409: as 17102..17109
 constexpr int32_t kMsgLibraryBarsLast = 17409;
 constexpr int32_t kMsgLibraryCommand = 17411;       // int32_t* command (kLibrary...)
 constexpr int32_t kMsgSearchFieldChosen = 17412;    // char* field name
@@ -142,10 +142,10 @@ constexpr int32_t kMsgLibraryConverted = 17449;     // none
 constexpr int32_t kMsgLibraryViewGrid = 17450;      // integer*: rows bits 0-15, columns 16-31
 
 // Library commands of 17411.
-constexpr int32_t kLibraryNew = 0, kLibraryCut = 1, kLibraryCopy = 2, kLibraryCopyAdding = 3, kLibraryPaste = 4,
-                  kLibraryDuplicate = 5, kLibraryDelete = 6, kLibraryImport = 8, kLibraryExport = 9,
-                  kLibraryLock = 11, kLibraryUnlock = 12, kLibrarySpotStart = 14, kLibrarySpotStop = 15,
-                  kLibraryStripes = 17, kLibraryAddMeasured = 99;
+constexpr int32_t kLibraryNew = 0, kLibraryCut = 1, kLibraryCopy = 2, kLibraryCopyAdding = 3,
+                  kLibraryPaste = 4, kLibraryDuplicate = 5, kLibraryDelete = 6, kLibraryImport = 8,
+                  kLibraryExport = 9, kLibraryLock = 11, kLibraryUnlock = 12, kLibrarySpotStart = 14,
+                  kLibrarySpotStop = 15, kLibraryStripes = 17, kLibraryAddMeasured = 99;
 
 // ---- main dialog ----
 constexpr int32_t kMsgPageFrameShown = 17500;    // uint8_t* flag

@@ -19,8 +19,8 @@
 #include "NColorationsMarked.h"
 #include "ULayoutFiller.h"
 #include "UNColoration.h"
-#include "USyncNColoration.h"
 #include "UStdAlerts.h"
+#include "USyncNColoration.h"
 #include "UVDBDataBase_v3.h"
 #include "qelADMBasic.h"
 
@@ -81,11 +81,11 @@ ColorationsViewContainerPane::ColorationsViewContainerPane(
     copyProfileName(_workingRGB, workingRGB);
     copyProfileName(_workingCMYK, workingCMYK);
     static constexpr int kRenames[][2] = {
-        {18020, msg::kMsgListScrollH},  {18021, msg::kMsgListScrollV},  {18022, msg::kMsgListMinimumH},
-        {18023, msg::kMsgListMinimumV}, {18024, msg::kMsgListMaximumH}, {18025, msg::kMsgListMaximumV},
-        {18026, msg::kMsgListPageH},    {18027, msg::kMsgListPageV},    {18028, msg::kMsgListStepH},
-        {18029, msg::kMsgListStepV},    {18201, msg::kMsgCurrentColoration},
-        {18203, msg::kMsgSelectionCount}, {18204, msg::kMsgStartEdit}, {18075, msg::kMsgColorationEdited},
+        {18020, msg::kMsgListScrollH},  {18021, msg::kMsgListScrollV},       {18022, msg::kMsgListMinimumH},
+        {18023, msg::kMsgListMinimumV}, {18024, msg::kMsgListMaximumH},      {18025, msg::kMsgListMaximumV},
+        {18026, msg::kMsgListPageH},    {18027, msg::kMsgListPageV},         {18028, msg::kMsgListStepH},
+        {18029, msg::kMsgListStepV},    {18201, msg::kMsgCurrentColoration}, {18203, msg::kMsgSelectionCount},
+        {18204, msg::kMsgStartEdit},    {18075, msg::kMsgColorationEdited},
     };
     for (const auto& rename : kRenames)
         ChangeMessage(rename[0], rename[1]);
@@ -217,7 +217,8 @@ void ColorationsViewContainerPane::NotifyDataChangesMessage(TViewItemInfo* info)
         const NString edited(info->value.text);
         coloration->SetAttributeForKey("Name", edited);
         _redraw();
-        if (ColorationOptionsDialog::ValidateColorationName(_pluginRef(), Colorations(), coloration, edited)) {
+        if (ColorationOptionsDialog::ValidateColorationName(_pluginRef(), Colorations(), coloration,
+                                                            edited)) {
             if (edited == oldName)
                 _dropUndo(coloration);
             else
@@ -521,8 +522,8 @@ NColoration* ColorationsViewContainerPane::NewIDataColoration(CLayout* layout)
     bool composite = false;
     colorations->AttributeForKey("UseCompositeChannels", &composite);
     if (_channelMap)
-        UNColoration::FillColorationFromMap(coloration, _channelMap, _channels ? *_channels
-                                                                                 : std::vector<TChannelInfo>{},
+        UNColoration::FillColorationFromMap(coloration, _channelMap,
+                                            _channels ? *_channels : std::vector<TChannelInfo>{},
                                             _channelName, composite, engine);
     if (settings)
         *coloration = *settings;
@@ -532,13 +533,13 @@ NColoration* ColorationsViewContainerPane::NewIDataColoration(CLayout* layout)
             name = given = own;
     };
     takeName();
-    ULayoutFillerNInformation::FillData(layout->GetBody(), coloration, CStProperties::GetIDataUserDoc(), nullptr,
-                                        CStProperties::GetIDataUserSys());
+    ULayoutFillerNInformation::FillData(layout->GetBody(), coloration, CStProperties::GetIDataUserDoc(),
+                                        nullptr, CStProperties::GetIDataUserSys());
     takeName();
 
     NString unique = name;
-    for (int n = 1; ColorationOptionsDialog::SearchColorationName(_pluginRef(), colorations, coloration, unique);
-         ++n)
+    for (int n = 1;
+         ColorationOptionsDialog::SearchColorationName(_pluginRef(), colorations, coloration, unique); ++n)
         unique = _colorationIndexedName(name, n);
     coloration->SetAttributeForKey("Name", unique);
 

@@ -230,21 +230,21 @@ TEST_F(ColorationsList, KeysMoveTheSelectionAndHandleTheEdgesWithoutChange)
         bool handled;
         std::vector<int> after;
     } cases[] = {
-        {{}, 30, 0, true, {2}},           // Up with nothing selected: the last
-        {{}, 31, 0, true, {0}},           // Down with nothing selected: the first
-        {{0}, 30, 0, true, {0}},          // Up on the first: nothing changes
-        {{2}, 31, 0, true, {2}},          // Down on the last: nothing changes
-        {{1}, 30, 0, true, {0}},          // Up
-        {{0, 1}, 31, 0, true, {2}},       // Down from the last selected, others cleared
-        {{1}, 31, kShift, true, {1, 2}},  // Shift extends
+        {{}, 30, 0, true, {2}},          // Up with nothing selected: the last
+        {{}, 31, 0, true, {0}},          // Down with nothing selected: the first
+        {{0}, 30, 0, true, {0}},         // Up on the first: nothing changes
+        {{2}, 31, 0, true, {2}},         // Down on the last: nothing changes
+        {{1}, 30, 0, true, {0}},         // Up
+        {{0, 1}, 31, 0, true, {2}},      // Down from the last selected, others cleared
+        {{1}, 31, kShift, true, {1, 2}}, // Shift extends
         {{1}, 30, kShift, true, {0, 1}},
-        {{1}, 30, kOption, false, {1}},   // Option: not handled
+        {{1}, 30, kOption, false, {1}}, // Option: not handled
         {{1}, 31, kOption | kShift, false, {1}},
-        {{1}, 4, 0, true, {1}},           // Home, End and the pages only scroll
+        {{1}, 4, 0, true, {1}}, // Home, End and the pages only scroll
         {{1}, 5, 0, true, {1}},
         {{1}, 6, 0, true, {1}},
         {{1}, 7, 0, true, {1}},
-        {{1}, 65, 0, false, {1}},         // any other key
+        {{1}, 65, 0, false, {1}}, // any other key
     };
     for (const Case& c : cases) {
         select(c.before);
@@ -290,8 +290,8 @@ TEST_F(ColorationsList, RenamingRefusesEmptyAndTakenNamesAndKeepsTheUndoDepth)
 
 TEST_F(ColorationsList, AnEditedItemChipAnnouncesTheItemsChange)
 {
-    for (const char* field : {"__CLR_ITM_0_Color", "__clr_itm_0_Name", "__CLR_ITM_5_Color", "__CLR_Name",
-                              "__DOC_ITM_0_Color"}) {
+    for (const char* field :
+         {"__CLR_ITM_0_Color", "__clr_itm_0_Name", "__CLR_ITM_5_Color", "__CLR_Name", "__DOC_ITM_0_Color"}) {
         ear.heard.clear();
         TViewItemInfo info = record(0, field);
         list->ListenToMessage(17123, &info);
@@ -425,7 +425,8 @@ TEST_F(ColorationsList, ATakenDropKeepsItsSnapshotAndAnnouncesAChangedItemChip)
     CDataContainer* dragged = list->DragAndDropAddContainer(&drop);
     ASSERT_NE(dragged, nullptr);
     int32_t index = 2, slot = 0; // Green, dropped between Blue and Red
-    ASSERT_EQ(dragged->AddItem(ViewContainerPaneDD::kFlavorIndex, 0, "", &index, int32_t(sizeof index), &slot), 0);
+    ASSERT_EQ(
+        dragged->AddItem(ViewContainerPaneDD::kFlavorIndex, 0, "", &index, int32_t(sizeof index), &slot), 0);
     NColoration* blue = at(0);
     NColoration* green = at(2);
     TViewItemInfo target = record(0, "__CLR_ITM_0_Color");
