@@ -40,6 +40,12 @@ uint64_t readBe64(const uint8_t* p)
     return uint64_t(readBe32(p)) << 32 | readBe32(p + 4);
 }
 
+void terminate(char* text, size_t room)
+{
+    if (std::memchr(text, '\0', room) == nullptr)
+        text[room - 1] = '\0';
+}
+
 void clearSlots(qelTypes::TAutoRapportInfo* r)
 {
     std::memset(r->layerSlots, 0, sizeof r->layerSlots);
@@ -157,9 +163,10 @@ int qelRapp_CopyAutoRapport(qelTypes::TAutoRapportInfo* out, const void* stored,
     if (version == 64) {
         std::memcpy(out, stored, sizeof *out);
         qelRapp_EndianAutoRapport(out);
-        // A stored text without its terminator ends at its field.
-        out->referenceLayer[sizeof out->referenceLayer - 1] = '\0';
-        out->writerVersion[sizeof out->writerVersion - 1] = '\0';
+        // A stored text without its terminator ends at its field; a
+        // terminated one keeps every byte.
+        terminate(out->referenceLayer, sizeof out->referenceLayer);
+        terminate(out->writerVersion, sizeof out->writerVersion);
         return 1;
     }
     // The version-16 record ends with its 255-byte version text at 261.
