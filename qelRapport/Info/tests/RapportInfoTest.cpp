@@ -191,8 +191,9 @@ TEST(RapportInfo, TheFuzzCorpusHoldsEveryStoredForm)
                        }));
 
     for (const auto& [name, bytes] : seeds) {
-        if (name.rfind("rapl-v", 0) == 0)
+        if (name.rfind("rapl-v", 0) == 0) {
             EXPECT_TRUE(qelRapp_CopyAutoRapport(automatic.get(), bytes.data(), bytes.size())) << name;
+        }
     }
     const char* write = std::getenv("QEL_WRITE_FUZZ_CORPUS");
     for (const auto& [name, bytes] : seeds) {
