@@ -12,11 +12,24 @@
 
 namespace {
 
+// A drop of more than one pitch is a valid record but makes the walk visit
+// about drop / pitch empty copies a column; the walk is driven only within
+// one pitch, so that each input ends in time.
+bool withinOnePitch(const qelTypes::TVRapportInfo& r, int w, int h)
+{
+    const int64_t pitch = r.horizontal ? w : h;
+    if (r.dropDenominator == 0)
+        return r.dropNumerator >= -pitch && r.dropNumerator <= pitch;
+    return r.dropNumerator >= -r.dropDenominator && r.dropNumerator <= r.dropDenominator;
+}
+
 void walkAndSplit(const qelTypes::TVRapportInfo& r)
 {
     if (!URapportInfo::IsUsableRapport(r))
         return;
     const int w = r.rapportRect.right - r.rapportRect.left, h = r.rapportRect.bottom - r.rapportRect.top;
+    if (!withinOnePitch(r, w, h))
+        return;
     qelRapp_Ref walk = qelRapp_InitRapportEx(64, 64, w, h, r.horizontal, r.dropNumerator, r.dropDenominator, 0, 0,
                                              r.offsetHorizontal, r.offsetVertical, r.repeatsHorizontal,
                                              r.repeatsVertical);

@@ -3,6 +3,7 @@
 #include "UVRapport.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -295,10 +296,13 @@ bool NRapport::InitRepeater(int x, int y, int width, int height, int* sx, int* s
 {
     if (!_iterator)
         return false;
-    const int top = y + _parameters[10], left = x + _parameters[9];
+    // The moved area in 64 bits, held within the 32-bit rectangle: an offset
+    // far out must not wrap the area round to the other side.
+    const auto held = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const int64_t top = int64_t(y) + _parameters[10], left = int64_t(x) + _parameters[9];
     qelTypes::VRect source, destination;
-    if (!_iterator->InitVRectRepeatIterator({top, left, top + height, left + width}, source, destination,
-                                            1.0))
+    if (!_iterator->InitVRectRepeatIterator({held(top), held(left), held(top + height), held(left + width)}, source,
+                                            destination, 1.0))
         return false;
     writePiece(source, destination, sx, sy, sw, sh, dx, dy, dw, dh);
     return true;

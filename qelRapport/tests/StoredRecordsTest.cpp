@@ -201,3 +201,17 @@ TEST(RapportWalk, AnAreaFarFromTheOriginIsWalkedPromptly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RapportWalk, AnOffsetAtTheEndOfTheRangeDoesNotWrapTheArea)
+{
+    qelRapp_Ref h = qelRapp_InitRapportEx(0, 0, 40, 30, 1, 65, 3, 0, 0, INT32_MIN, 0, 0, 0);
+    ASSERT_NE(h, nullptr);
+    int s[4], d[4];
+    // The area held at the range's end: the walk answers without overflow.
+    qelRapp_InitRepeat(h, -7, 0, 90, 120, &s[0], &s[1], &s[2], &s[3], &d[0], &d[1], &d[2], &d[3]);
+    qelRapp_EndRapport(h);
+}
+
+} // namespace

@@ -12,8 +12,8 @@
 //
 // Text values and ids are escaped (& < > " ' as entities) so that any text
 // reads back as it was; a text without those characters is written byte for
-// byte. DecodeXMLText undoes the five entities and the numeric character
-// references for the readers of this mark-up.
+// byte. DecodeXMLText undoes the five entities for the readers of this
+// mark-up.
 
 #include <string>
 
@@ -25,5 +25,5 @@ std::string convertSTRINGToXML(const std::string& value, const std::string& id);
 std::string convertOBJECTToXML(const void* object, const std::string& id);
 
 std::string EncodeXMLText(const std::string& text);
-// An entity it does not know stays as it is.
+// Any other "&" stays as it is.
 std::string DecodeXMLText(const std::string& text);

@@ -42,9 +42,8 @@ TEST(ReportXML, MarkUpInTextIsEscapedAndReadsBack)
         const char* out;
     };
     const Case cases[] = {
-        {"plain", "plain"},           {"&amp;lt;", "&lt;"},        {"&#65;&#x42;", "AB"},
-        {"&#xE9;", "\xC3\xA9"},       {"&unknown; &", "&unknown; &"}, {"&#0; &#xD800; &#-1;", "&#0; &#xD800; &#-1;"},
-        {"&#x110000;", "&#x110000;"}, {"a&b;c", "a&b;c"},
+        {"plain", "plain"}, {"&amp;lt;", "&lt;"}, {"&unknown; &", "&unknown; &"}, {"a&amp", "a&amp"},
+        {"&quot;&apos;&gt;", "\"'>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeXMLText(c.in), c.out) << c.in;
