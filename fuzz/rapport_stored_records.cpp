@@ -5,6 +5,7 @@
 #include "URapportInfo.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +40,9 @@ void walkAndSplit(const qelTypes::TVRapportInfo& r)
                                       &d[0], &d[1], &d[2], &d[3]);
         for (int pieces = 0; more && pieces < 4096; ++pieces)
             more = qelRapp_GetNextRect(walk, &s[0], &s[1], &s[2], &s[3], &d[0], &d[1], &d[2], &d[3]);
-        const qelTypes::VRect inside{r.finalRect.top, r.finalRect.left, r.finalRect.top + std::min(h, 16),
-                                     r.finalRect.left + std::min(w, 16)};
+        // A rectangle no larger than the tile, at the record's origin kept in range.
+        const int top = std::min(r.finalRect.top, INT32_MAX - 16), left = std::min(r.finalRect.left, INT32_MAX - 16);
+        const qelTypes::VRect inside{top, left, top + std::min(h, 16), left + std::min(w, 16)};
         qelTypes::VRect sources[4];
         qelRapp_CalculateSrc4VRects(walk, &inside, sources);
         qelRapp_EndRapport(walk);
