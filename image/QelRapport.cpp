@@ -56,6 +56,13 @@ void* start(VipsImage* out, void* a, void*)
     walker->walk = qelRapp_InitRapportEx(out->Xsize, out->Ysize, op.in->Xsize, op.in->Ysize, op.direction,
                                          op.numerator, op.denominator, 0, 0, op.originX, op.originY, op.gapX,
                                          op.gapY);
+    if (!walker->walk) {
+        // No lattice for this tile and these gaps: the region cannot be made.
+        vips_error("qel_rapport", "%s", "the tile and its gaps give no repeat to walk");
+        g_object_unref(tile);
+        g_free(walker);
+        return nullptr;
+    }
     return walker;
 }
 

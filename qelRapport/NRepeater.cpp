@@ -3,6 +3,7 @@
 #include "UVRapport.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -187,8 +188,11 @@ bool NRepeaterIterator::InitVRectRepeatIterator(const qelTypes::VRect& area, qel
     const bool fromRight = l._g.direction == 2 || l._g.direction == 3;
     _column = fromRight ? _lastColumn : _firstColumn;
     _row = fromBottom ? _lastRow : _firstRow;
-    _columnsLeft = std::labs(_firstColumn) + std::labs(_lastColumn) + 1;
-    _rowsLeft = std::labs(_firstRow) + std::labs(_lastRow) + 1;
+    // The copies between the first and last index; counting |first| + |last|
+    // + 1 instead would only add empty pieces, and far from the origin so
+    // many that the walk would not end in practice.
+    _columnsLeft = _lastColumn - _firstColumn + 1;
+    _rowsLeft = _lastRow - _firstRow + 1;
     _position(_column, _row, _atH, _atV);
     _topH = _atH;
     _topV = _atV;
@@ -212,7 +216,7 @@ bool NRepeaterIterator::NextVRectRepeatIterator(qelTypes::VRect& source, qelType
                 ++_column;
                 if (--_columnsLeft <= 0)
                     return false;
-                _rowsLeft = std::labs(_firstRow) + std::labs(_lastRow) + 1;
+                _rowsLeft = _lastRow - _firstRow + 1;
                 _row = _firstRow;
                 _topH += _s.hH;
                 _topV += (l._g.nRepeatsHMod != 0 && _column % l._g.nRepeatsHMod == 0) ? _modHV : _s.hV;
@@ -226,7 +230,7 @@ bool NRepeaterIterator::NextVRectRepeatIterator(qelTypes::VRect& source, qelType
                 _column += fromRight ? -1 : 1;
                 if (--_columnsLeft <= 0)
                     return false;
-                _rowsLeft = std::labs(_firstRow) + std::labs(_lastRow) + 1;
+                _rowsLeft = _lastRow - _firstRow + 1;
                 _row = fromBottom ? _lastRow : _firstRow;
             }
             _position(_column, _row, _atH, _atV);
@@ -292,10 +296,13 @@ bool NRapport::InitRepeater(int x, int y, int width, int height, int* sx, int* s
 {
     if (!_iterator)
         return false;
-    const int top = y + _parameters[10], left = x + _parameters[9];
+    // The moved area in 64 bits, held within the 32-bit rectangle: an offset
+    // far out must not wrap the area round to the other side.
+    const auto held = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const int64_t top = int64_t(y) + _parameters[10], left = int64_t(x) + _parameters[9];
     qelTypes::VRect source, destination;
-    if (!_iterator->InitVRectRepeatIterator({top, left, top + height, left + width}, source, destination,
-                                            1.0))
+    if (!_iterator->InitVRectRepeatIterator({held(top), held(left), held(top + height), held(left + width)}, source,
+                                            destination, 1.0))
         return false;
     writePiece(source, destination, sx, sy, sw, sh, dx, dy, dw, dh);
     return true;
@@ -335,6 +342,11 @@ qelRapp_Ref qelRapp_InitRapportEx(int outputWidth, int outputHeight, int tileWid
                                   int horizontal, int dropNumerator, int dropDenominator, int reserved1,
                                   int reserved2, int offsetX, int offsetY, int gapX, int gapY)
 {
+    // Without a positive tile and positive steps between copies no copy can
+    // be found for a point, so no walk is offered.
+    if (tileWidth <= 0 || tileHeight <= 0 || int64_t(tileWidth) + int16_t(gapX) <= 0 ||
+        int64_t(tileHeight) + int16_t(gapY) <= 0)
+        return nullptr;
     const int parameters[13] = {
         outputWidth, outputHeight, tileWidth, tileHeight, horizontal, dropNumerator, dropDenominator,
         reserved1,   reserved2,    offsetX,   offsetY,    gapX,       gapY};

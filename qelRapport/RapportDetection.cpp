@@ -49,7 +49,8 @@ int compare(const qelTypes::TImageRect& a, const qelTypes::TImageRect& b, int64_
     const bool packedA = a.planeBytes == 1, packedB = b.planeBytes == 1;
     uint64_t sum = 0;
     if (n > 0 && planes >= 1 && packedA == packedB) {
-        const int64_t stepA = columns ? a.rowBytes : a.colBytes;
+        // A row whose planes lie apart is read one byte a pixel.
+        const int64_t stepA = columns ? a.rowBytes : (packedA ? a.colBytes : 1);
         const int64_t stepB = columns ? b.rowBytes : b.colBytes;
         const auto* pa = static_cast<const uint8_t*>(a.data);
         const auto* pb = static_cast<const uint8_t*>(b.data);

@@ -28,7 +28,8 @@ void qelRapp_ResetVRapport(qelTypes::TVRapportInfo* r, int width, int height, in
     r->rapportRect = {0, 0, height, width};
     r->repeatsVertical = 0;
     r->repeatsHorizontal = 0;
-    r->finalRect = {0, 0, std::min(3 * height, limit), std::min(3 * width, limit)};
+    r->finalRect = {0, 0, int(std::min<int64_t>(3 * int64_t(height), limit)),
+                    int(std::min<int64_t>(3 * int64_t(width), limit))};
     r->offsetVertical = 0;
     r->offsetHorizontal = 0;
     std::memset(r->reserved, 0, sizeof r->reserved);

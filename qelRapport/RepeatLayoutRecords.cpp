@@ -6,6 +6,7 @@
 #include "NByteOrder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -13,14 +14,36 @@ namespace {
 
 constexpr uint32_t kNormal = 0x4E726D6C; // 'Nrml'
 
-int rounded(double v)
+// Half away from zero, held within the 32-bit fields.
+int32_t rounded(double v)
 {
-    return int(v >= 0 ? v + 0.5 : v - 0.5);
+    const double r = v >= 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5);
+    if (!(r >= double(INT32_MIN)))
+        return INT32_MIN;
+    if (r > double(INT32_MAX))
+        return INT32_MAX;
+    return int32_t(r);
 }
 
 template <class T> void flip(T& v)
 {
     v = NByteOrder::flipBytes(v);
+}
+
+uint32_t readBe32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+uint64_t readBe64(const uint8_t* p)
+{
+    return uint64_t(readBe32(p)) << 32 | readBe32(p + 4);
+}
+
+void terminate(char* text, size_t room)
+{
+    if (std::memchr(text, '\0', room) == nullptr)
+        text[room - 1] = '\0';
 }
 
 void clearSlots(qelTypes::TAutoRapportInfo* r)
@@ -45,8 +68,8 @@ extern "C" {
 
 void qelRapp_UpdateVRapport(qelTypes::TVRapportInfo* r, int width, int height)
 {
-    const double hr = double(width) / (r->rapportRect.right - r->rapportRect.left);
-    const double vr = double(height) / (r->rapportRect.bottom - r->rapportRect.top);
+    const double hr = double(width) / double(int64_t(r->rapportRect.right) - r->rapportRect.left);
+    const double vr = double(height) / double(int64_t(r->rapportRect.bottom) - r->rapportRect.top);
     if (r->dropDenominator == 0)
         r->dropNumerator = rounded(r->dropNumerator * (r->horizontal ? hr : vr));
     r->offsetHorizontal = rounded(r->offsetHorizontal * hr);
@@ -122,26 +145,50 @@ void qelRapp_EndianAutoRapport(qelTypes::TAutoRapportInfo* r)
         flip(id);
 }
 
-void qelRapp_CopyAutoRapport(qelTypes::TAutoRapportInfo* out, const void* stored)
+int qelRapp_CopyAutoRapport(qelTypes::TAutoRapportInfo* out, const void* stored, size_t length)
 {
+    if (!out || !stored || length < 4)
+        return 0;
     const auto* bytes = static_cast<const uint8_t*>(stored);
-    const int32_t version = int32_t(uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
-                                    uint32_t(bytes[3]));
+    const int32_t version = int32_t(readBe32(bytes));
+    size_t expected = 0;
+    if (version == 64)
+        expected = qelRapp_kAutoRapportSize64;
+    else if (version == 48 || version == 32)
+        expected = qelRapp_kAutoRapportSize48;
+    else if (version == 16)
+        expected = qelRapp_kAutoRapportSize16;
+    if (expected == 0 || length != expected)
+        return 0;
     if (version == 64) {
         std::memcpy(out, stored, sizeof *out);
         qelRapp_EndianAutoRapport(out);
-        return;
+        // A stored text without its terminator ends at its field; a
+        // terminated one keeps every byte.
+        terminate(out->referenceLayer, sizeof out->referenceLayer);
+        terminate(out->writerVersion, sizeof out->writerVersion);
+        return 1;
     }
-    if (version != 32 && version != 16)
-        return;
     // The version-16 record ends with its 255-byte version text at 261.
-    const size_t versionRoom = version == 16 ? 255 : 19;
+    const size_t versionRoom = version == 16 ? 255 : sizeof out->writerVersion;
     out->version = 64;
     out->enabled = bytes[4];
     copyText(out->referenceLayer, sizeof out->referenceLayer, reinterpret_cast<const char*>(bytes + 5), 256);
     copyText(out->writerVersion, sizeof out->writerVersion, reinterpret_cast<const char*>(bytes + 261),
              versionRoom);
     clearSlots(out);
+    if (version == 48) {
+        // 128 slots of six doubles at 280, then their 128 layer ids.
+        constexpr size_t kSlots48 = 128, kSlotsAt = 280, kIDsAt = kSlotsAt + kSlots48 * 6 * sizeof(double);
+        static_assert(kIDsAt == 6424, "the version-48 layer ids follow its slots");
+        for (size_t slot = 0; slot < kSlots48; ++slot) {
+            for (size_t v = 0; v < 6; ++v)
+                out->layerSlots[slot][v] =
+                    std::bit_cast<double>(readBe64(bytes + kSlotsAt + (slot * 6 + v) * sizeof(double)));
+            out->layerIDs[slot] = int32_t(readBe32(bytes + kIDsAt + slot * sizeof(int32_t)));
+        }
+    }
+    return 1;
 }
 
 int qelRapp_GetAutoRapportLayerIDIndex(const qelTypes::TAutoRapportInfo* r, int layerID)

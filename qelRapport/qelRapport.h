@@ -10,6 +10,7 @@
 
 #include "qelTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #define QEL_RAPPORT_API __attribute__((visibility("default")))
@@ -125,9 +126,18 @@ QEL_RAPPORT_API void qelRapp_EndianRepeat(qelTypes::TRepeatInfo* record);
 
 QEL_RAPPORT_API void qelRapp_ResetAutoRapport(qelTypes::TAutoRapportInfo* record);
 QEL_RAPPORT_API void qelRapp_EndianAutoRapport(qelTypes::TAutoRapportInfo* record);
-// The stored (big-endian) record of version 64, 32 or 16 in the current form;
-// another version leaves the destination as it is.
-QEL_RAPPORT_API void qelRapp_CopyAutoRapport(qelTypes::TAutoRapportInfo* out, const void* stored);
+// The stored sizes of the automatic-repeat record's versions.
+enum : size_t {
+    qelRapp_kAutoRapportSize64 = 14104, // version 64
+    qelRapp_kAutoRapportSize48 = 7448,  // versions 48 and 32
+    qelRapp_kAutoRapportSize16 = 516,   // version 16
+};
+// The stored (big-endian) record of `length` bytes, of version 64, 48, 32 or
+// 16, in the current form: 1. A record of another version, or not of exactly
+// its version's size, counts as missing: 0, the destination as it was. Texts
+// are cut to their fields and always terminated; the 128 slots of version 48
+// are kept, the slots of 32 and 16 start free.
+QEL_RAPPORT_API int qelRapp_CopyAutoRapport(qelTypes::TAutoRapportInfo* out, const void* stored, size_t length);
 // The first slot of the layer, or -1.
 QEL_RAPPORT_API int qelRapp_GetAutoRapportLayerIDIndex(const qelTypes::TAutoRapportInfo* record, int layerID);
 // Takes the first free slot for the layer (cleared); -1 when all are taken.
@@ -139,7 +149,9 @@ QEL_RAPPORT_API int qelRapp_RemoveAutoRapportLayerIDIndex(qelTypes::TAutoRapport
 // numerator / denominator (denominator 0: pixels) of each next column
 // (horizontal 0) or row (non-zero), gaps between copies, and the pattern
 // moved by (offsetX, offsetY). outputWidth, outputHeight and the two reserved
-// values are kept, not used. Ended with qelRapp_EndRapport.
+// values are kept, not used. Null when the tile is empty or a step between
+// copies (tile plus gap) is not positive: no lattice can be walked. Ended
+// with qelRapp_EndRapport.
 typedef struct qelRapp_Handle* qelRapp_Ref;
 QEL_RAPPORT_API qelRapp_Ref qelRapp_InitRapportEx(int outputWidth, int outputHeight, int tileWidth,
                                                   int tileHeight, int horizontal, int dropNumerator,

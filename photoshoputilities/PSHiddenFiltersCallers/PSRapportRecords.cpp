@@ -1,5 +1,7 @@
 #include "PSRapportRecords.h"
 
+#include "URapportInfo.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -16,11 +18,6 @@ template <class T> std::string Bytes(const T& record)
 bool Within(int32_t v)
 {
     return v >= -kRapportLimit && v <= kRapportLimit;
-}
-
-uint32_t Be32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
 } // namespace
@@ -46,8 +43,12 @@ bool VRapportFromStored(const void* bytes, size_t size, qelTypes::TVRapportInfo&
 {
     if (!bytes || size != kVRapportSize)
         return false;
-    std::memcpy(&record, bytes, kVRapportSize);
-    qelRapp_EndianVRapport(&record);
+    qelTypes::TVRapportInfo read;
+    std::memcpy(&read, bytes, kVRapportSize);
+    qelRapp_EndianVRapport(&read);
+    if (!URapportInfo::IsUsableRapport(read))
+        return false;
+    record = read;
     return true;
 }
 
@@ -90,7 +91,11 @@ bool RapportFromStored(const void* bytes, size_t size, qelTypes::TVRapportInfo& 
     qelTypes::TRapportInfo old;
     std::memcpy(&old, bytes, kRapportSize);
     qelRapp_EndianRapport(&old);
-    qelRapp_Rapport2VRapport(&record, &old);
+    qelTypes::TVRapportInfo read = record;
+    qelRapp_Rapport2VRapport(&read, &old);
+    if (!URapportInfo::IsUsableRapport(read))
+        return false;
+    record = read;
     return true;
 }
 
@@ -119,28 +124,7 @@ std::string AutoRapportToStored(const qelTypes::TAutoRapportInfo& record)
 
 bool AutoRapportFromStored(const void* bytes, size_t size, qelTypes::TAutoRapportInfo& record)
 {
-    if (!bytes || size < 4)
-        return false;
-    const uint32_t version = Be32(static_cast<const uint8_t*>(bytes));
-    size_t needed = 0;
-    switch (version) {
-    case 64:
-        needed = kAutoRapportSize;
-        break;
-    case 48:
-    case 32:
-        needed = 7448;
-        break;
-    case 16:
-        needed = 516;
-        break;
-    default:
-        return false;
-    }
-    if (size < needed)
-        return false;
-    qelRapp_CopyAutoRapport(&record, bytes);
-    return true;
+    return qelRapp_CopyAutoRapport(&record, bytes, size) != 0;
 }
 
 } // namespace psrapport

@@ -11,7 +11,9 @@
 // A reader takes stored bytes only of exactly the record's size (the
 // automatic-repeat record: the whole layout of its stored version, 14104
 // bytes for 64, 7448 for 48 and 32, 516 for 16) and answers false otherwise,
-// leaving the record as it was.
+// leaving the record as it was. A tile record whose tile is empty or larger
+// than the plug-ins' largest image (URapportInfo::sImageMaxSize) or whose
+// denominator is negative is not taken either.
 
 #include "qelRapport.h"
 

@@ -133,7 +133,7 @@ TEST(RapportRecords, AutomaticRepeatSlots)
     auto* stored = new qelTypes::TAutoRapportInfo(*r);
     qelRapp_EndianAutoRapport(stored);
     auto* back = new qelTypes::TAutoRapportInfo;
-    qelRapp_CopyAutoRapport(back, stored);
+    qelRapp_CopyAutoRapport(back, stored, sizeof *stored);
     EXPECT_EQ(back->version, 64);
     EXPECT_DOUBLE_EQ(back->layerSlots[3][2], 1.5);
     EXPECT_EQ(back->layerIDs[255], 255);
@@ -144,7 +144,7 @@ TEST(RapportRecords, AutomaticRepeatSlots)
     old[4] = 1;
     std::memcpy(&old[5], "Layer 1", 8);
     std::memcpy(&old[261], "8.0 with a long version text", 29);
-    qelRapp_CopyAutoRapport(back, old.data());
+    qelRapp_CopyAutoRapport(back, old.data(), old.size());
     EXPECT_EQ(back->enabled, 1);
     EXPECT_STREQ(back->referenceLayer, "Layer 1");
     EXPECT_STREQ(back->writerVersion, "8.0 with a long ve");
@@ -153,7 +153,7 @@ TEST(RapportRecords, AutomaticRepeatSlots)
 
     old[3] = 48;
     back->enabled = 7;
-    qelRapp_CopyAutoRapport(back, old.data());
+    qelRapp_CopyAutoRapport(back, old.data(), old.size());
     EXPECT_EQ(back->enabled, 7);
     delete r;
     delete stored;

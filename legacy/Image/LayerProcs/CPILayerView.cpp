@@ -213,6 +213,7 @@ int16_t CPILayerView::SetTileSize(const VPoint& size)
     FreeViewPort();
     _tileSize = size;
     _tileSizeSet = true;
+    // The port takes any size: there is no result of its own to pass on.
     if (_port)
         _port->SetTileSize(size);
     return 0;
@@ -223,8 +224,10 @@ int16_t CPILayerView::CreateChannels(const TChannelMap& map)
     if (!_port)
         return 0;
     const int16_t code = _port->CreateChannels(map);
-    for (int s = 0; s < 7; ++s)
-        *Sets(_map, s) |= Set(map, s);
+    // Channels the port could not make are not the view's.
+    if (code == 0)
+        for (int s = 0; s < 7; ++s)
+            *Sets(_map, s) |= Set(map, s);
     return code;
 }
 

@@ -103,9 +103,10 @@ SPErr New(PIChannelPort* port, const VRect* rect, int32 depth, Boolean)
           o->tileOrigin = VPoint{rect->top, rect->left};
           *port = static_cast<PIChannelPort>(h.store().add(ObjectKind::Port, std::move(o), h.caller())));
 }
+// A release is not counted by failCall, as the host's other freeing entries:
+// a caller's clean-up can always be checked for leaks.
 SPErr Dispose(PIChannelPort port)
 {
-    // A release: never failed on purpose, so a caller's clean-up stays checkable.
     return SPErr(guarded<false>([&](Host& h) {
         if (!h.store().remove(port, ObjectKind::Port, "ChannelPorts.Dispose"))
             throw HostError(kErrParam, "free");
