@@ -312,8 +312,13 @@ NDataContainer* NRipJob::_save(int32_t index)
         const std::string root = out->GetMainKey();
         out->SetAttributeForKey(root, "version", kVersion);
         NDataContainerArray children;
+        // Job-level variables are kept by the print scheme and written inside it; a ticket
+        // without a print scheme writes them back where they were read, so none are lost.
+        NRipBaseObject* schemeOrVariables = &_printScheme;
+        if (_printScheme.Empty(index))
+            schemeOrVariables = _printScheme.VariablesAddr();
         for (NRipBaseObject* element : std::initializer_list<NRipBaseObject*>{
-                 &_sources, &_layout, &_output, &_printScheme, &_notificationLinks})
+                 &_sources, &_layout, &_output, schemeOrVariables, &_notificationLinks})
             if (!element->Empty(index))
                 if (NDataContainer* data = element->GetData(index))
                     children.push_back(data);

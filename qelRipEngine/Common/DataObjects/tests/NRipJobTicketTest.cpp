@@ -70,8 +70,9 @@ TEST(NRipJobTicket, SavesEdgesOfTheTicket)
         {"no children", "<Job a=\"1\" version=\"0.1\"/>", "<Job a=\"1\" version=\"2.4.0.17\"/>"},
         {"output print scheme never written",
          "<Job><OutputPrintScheme><PrintScheme/></OutputPrintScheme></Job>", "<Job version=\"2.4.0.17\"/>"},
-        {"job variables without a print scheme", "<Job><Variables><Variable name=\"a\"/></Variables></Job>",
-         "<Job version=\"2.4.0.17\"/>"},
+        {"job variables without a print scheme stay at the job level",
+         "<Job><Variables><Variable name=\"a\"/></Variables></Job>",
+         "<Job version=\"2.4.0.17\"><Variables><Variable name=\"a\"/></Variables></Job>"},
         {"print scheme without job settings gets them",
          "<Job><PrintScheme n=\"1\"/><Variables><Variable name=\"a\"/></Variables></Job>",
          "<Job version=\"2.4.0.17\"><PrintScheme n=\"1\"><JobSettings><Variables><Variable name=\"a\"/>"
