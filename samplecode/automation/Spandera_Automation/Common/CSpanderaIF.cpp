@@ -127,17 +127,30 @@ int16_t CSpanderaIF::FilterByte(TImageRect* src, TImageRect*, VRect* srcRect, VR
     const auto* origin = static_cast<const uint8_t*>(src->data) + int64_t(srcRect->top) * src->rowBytes +
                          int64_t(srcRect->left) * src->colBytes;
     const int64_t colBytes = src->colBytes;
-    for (int k = 0; k < planes; ++k) {
-        uint64_t* counts = local.data() + size_t(k) * kValues;
-        const uint8_t* plane = origin + int64_t(k) * src->planeBytes;
+    if (src->planeBytes == 1 && colBytes >= planes) {
+        // Interleaved pixels: one pass over the rows, every plane of a pixel
+        // in turn.
         for (int64_t y = 0; y < height; ++y) {
-            const uint8_t* p = plane + y * src->rowBytes;
-            if (colBytes == 1) {
-                for (int64_t x = 0; x < width; ++x)
-                    ++counts[p[x]];
-            } else {
-                for (int64_t x = 0; x < width; ++x)
-                    ++counts[p[x * colBytes]];
+            const uint8_t* p = origin + y * src->rowBytes;
+            for (int64_t x = 0; x < width; ++x, p += colBytes) {
+                uint64_t* counts = local.data();
+                for (int k = 0; k < planes; ++k, counts += kValues)
+                    ++counts[p[k]];
+            }
+        }
+    } else {
+        for (int k = 0; k < planes; ++k) {
+            uint64_t* counts = local.data() + size_t(k) * kValues;
+            const uint8_t* plane = origin + int64_t(k) * src->planeBytes;
+            for (int64_t y = 0; y < height; ++y) {
+                const uint8_t* p = plane + y * src->rowBytes;
+                if (colBytes == 1) {
+                    for (int64_t x = 0; x < width; ++x)
+                        ++counts[p[x]];
+                } else {
+                    for (int64_t x = 0; x < width; ++x)
+                        ++counts[p[x * colBytes]];
+                }
             }
         }
     }
