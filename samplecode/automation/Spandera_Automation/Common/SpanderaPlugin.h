@@ -37,7 +37,6 @@ class CPILayerFilterCTNR;
 class CPILayerSpandera;
 class CPILayerSplitChannel;
 class NVectorMarked;
-class SpanderaDialog;
 
 class SpanderaPlugin : public AutomationWXPlugin, public ResourcesHelperCaller, public ChannelPixelsHelperCaller {
 public:
