@@ -153,3 +153,38 @@ TEST_F(CoveragePlugin, ACancelledSaveQuestionKeepsTheDialogOpenAndWritesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CoveragePlugin, GrowingTheDialogKeepsTheButtonsAtTheBottomAndItsWidthFixed)
+{
+    qelhost::DialogDriver driver(host());
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    int okTop = -1, listHeight = -1, width = -1, stage = 0;
+    bool moved = false;
+    script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                                  wxWindow* ok = wxWindow::FindWindowByName("1", &dialog);
+                                  wxWindow* list = wxWindow::FindWindowByName("9", &dialog);
+                                  if (!ok || !list)
+                                      return true;
+                                  if (stage == 0) {
+                                      okTop = ok->GetPosition().y;
+                                      listHeight = list->GetSize().y;
+                                      width = dialog.GetSize().x;
+                                      dialog.SetSize(width + 80, dialog.GetSize().y + 100);
+                                      stage = 1;
+                                      return false;
+                                  }
+                                  moved = ok->GetPosition().y == okTop + 100 &&
+                                          list->GetSize().y == listHeight + 100 && dialog.GetSize().x == width;
+                                  return moved || ++stage > 200;
+                              }});
+    script.press = 2;
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_EQ(driver.failure(), "");
+    EXPECT_TRUE(moved) << "OK at " << okTop << ", list " << listHeight << " high, width " << width;
+}
+
+} // namespace
