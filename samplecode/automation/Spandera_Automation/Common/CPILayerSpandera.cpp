@@ -1,6 +1,5 @@
 #include "CPILayerSpandera.h"
 
-#include <cstring>
 
 #include "UImageIterator.h"
 #include "UPSLayerProcs.h"
@@ -58,7 +57,7 @@ int16_t CPILayerSpandera::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, 
         rect = VRect{};
     // Only the colour channels (list 0) and the spot and alpha channels
     // (list 5) are counted; the plane table stays.
-    TChannelMap map = SourceMapOf(_requestedOf(v, dstMap), layerMap);
+    TChannelMap map = SourceMapOf(_requested.Of(v, dstMap), layerMap);
     for (int list : {1, 2, 3, 4, 6})
         *ChannelWord(map, list) = 0;
     // A leading field of -1 asks for the layer's own.
@@ -87,7 +86,7 @@ int16_t CPILayerSpandera::DoPrepare(VRect filterRect, VRect dstRect, const TChan
 {
     if (!_view(view))
         return kMissingErr;
-    _requestedOf(nullptr, dstMap);
+    _requested.Of(nullptr, dstMap);
     // The stage's own output is one plane: it writes nothing.
     TChannelMap own{};
     own.mode = dstMap ? dstMap->mode : int16_t(mode);
@@ -140,20 +139,4 @@ int16_t CPILayerSpandera::DoFilter(CPILayerPort* srcPort, const VRect* dstRect, 
     } catch (...) {
         return kFailedErr;
     }
-}
-
-const qelTypes::TChannelMap* CPILayerSpandera::_requestedOf(CPILayerView* view, const TChannelMap* dstMap)
-{
-    // The chain asks with what it wants of the stage; a tile walk asks with
-    // the view's own one-plane map, for which the chain's last request stands.
-    if (dstMap && view && _hasRequested) {
-        const TChannelMap own = view->GetViewMap();
-        if (std::memcmp(&own, dstMap, sizeof own) == 0)
-            return &_requested;
-    }
-    if (dstMap) {
-        _requested = CopyMap(dstMap);
-        _hasRequested = true;
-    }
-    return &_requested;
 }

@@ -14,6 +14,7 @@
 // 20304 when the user stops the run, -108 for any unexpected failure.
 
 #include "CPILayerFilterItem.h"
+#include "TRequestedMap.h"
 #include "CSpanderaIF.h"
 
 class CPILayerSpandera : public CPILayerFilterItem {
@@ -41,10 +42,8 @@ protected:
     void DisposeLayerSpandera();
 
 private:
-    // The map the chain asked for at the last preparation: the source is
-    // worked out from it, not from the stage's own one-plane output.
-    TChannelMap _requested{};
-    bool _hasRequested = false;
-    const TChannelMap* _requestedOf(CPILayerView* view, const TChannelMap* dstMap);
+    // What the chain asked of the stage: its source is worked out from
+    // that, not from the stage's own one-plane output.
+    TRequestedMap _requested;
     CSpanderaIF* _spandera = nullptr;
 };

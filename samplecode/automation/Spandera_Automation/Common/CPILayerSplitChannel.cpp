@@ -1,6 +1,5 @@
 #include "CPILayerSplitChannel.h"
 
-#include <cstring>
 
 #include "CChnlViewItem.h"
 
@@ -49,7 +48,7 @@ int16_t CPILayerSplitChannel::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcM
         return kMissingErr;
     const VRect rect = dstRect ? *dstRect : VRect{};
     // The colour channels, the layer mask and the spot and alpha channels.
-    TChannelMap map = SourceMapOf(_requestedOf(_view(view), dstMap), layerMap);
+    TChannelMap map = SourceMapOf(_requested.Of(_view(view), dstMap), layerMap);
     for (int list : {1, 3, 4, 6})
         *ChannelWord(map, list) = 0;
     if (map.mode < 0 && layerMap)
@@ -73,25 +72,9 @@ int16_t CPILayerSplitChannel::DoPrepare(VRect filterRect, VRect dstRect, const T
 {
     if (!_view(view))
         return kMissingErr;
-    _requestedOf(nullptr, dstMap);
+    _requested.Of(nullptr, dstMap);
     TChannelMap own{};
     own.mode = 1;
     own.composite = 1;
     return CPILayerFilterItem::DoPrepare(filterRect, dstRect, &own, mode, rate, srcMap, depth, changed, view);
-}
-
-const qelTypes::TChannelMap* CPILayerSplitChannel::_requestedOf(CPILayerView* view, const TChannelMap* dstMap)
-{
-    // The chain asks with what it wants of the stage; a tile walk asks with
-    // the view's own one-plane map, for which the chain's last request stands.
-    if (dstMap && view && _hasRequested) {
-        const TChannelMap own = view->GetViewMap();
-        if (std::memcmp(&own, dstMap, sizeof own) == 0)
-            return &_requested;
-    }
-    if (dstMap) {
-        _requested = CopyMap(dstMap);
-        _hasRequested = true;
-    }
-    return &_requested;
 }

@@ -7,6 +7,7 @@
 // current one). Its output is one grey plane (colour space 4).
 
 #include "CPILayerFilterItem.h"
+#include "TRequestedMap.h"
 #include "CSplitChannelIF.h"
 
 class CPILayerSplitChannel : public CPILayerFilterItem {
@@ -32,11 +33,9 @@ protected:
     void DisposeLayerFillColor();
 
 private:
-    // The map the chain asked for at the last preparation: the source is
-    // worked out from it, not from the stage's own one-plane output.
-    TChannelMap _requested{};
-    bool _hasRequested = false;
-    const TChannelMap* _requestedOf(CPILayerView* view, const TChannelMap* dstMap);
+    // What the chain asked of the stage: its source is worked out from
+    // that, not from the stage's own one-plane output.
+    TRequestedMap _requested;
     CSplitChannelIF* _split = nullptr;
     void* _item = nullptr;
 };
