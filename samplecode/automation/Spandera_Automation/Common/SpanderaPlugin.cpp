@@ -10,6 +10,7 @@
 #include "CPSChannelProcs.h"
 #include "CPSLayerProcs.h"
 #include "CStPrefFileXML.h"
+#include "CustomSuiteTable.h"
 #include "NVectorMarked.h"
 #include "PSChannelInfo.h"
 #include "PSDocumentInfo.h"
@@ -49,12 +50,7 @@ CStPrefFileXML* sPreferences = nullptr;
 PSColorSpaceSuite1* sPSColorSpaceSuite = nullptr;
 SPPluginsSuite* sSPPluginsSuite = nullptr;
 
-struct ImportSuite {
-    const char* name;
-    int32 version;
-    void** place;
-};
-ImportSuite gImportSuites[] = {
+qelframe::TCustomSuite gImportSuites[] = {
     {kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, reinterpret_cast<void**>(&sPSColorSpaceSuite)},
     {kSPPluginsSuite, kSPPluginsSuiteVersion, reinterpret_cast<void**>(&sSPPluginsSuite)},
     {nullptr, 0, nullptr},
@@ -126,27 +122,12 @@ SpanderaPlugin::~SpanderaPlugin()
 
 int32 SpanderaPlugin::AcquireCustomSuites()
 {
-    for (const ImportSuite* s = gImportSuites; s->name; ++s)
-        if (*s->place)
-            return kParm;
-    if (!sSPBasic)
-        return kParm;
-    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
-        const void* suite = nullptr;
-        if (const SPErr error = sSPBasic->AcquireSuite(s->name, s->version, &suite))
-            return error;
-        *s->place = const_cast<void*>(suite);
-    }
-    return 0;
+    return qelframe::AcquireCustomSuiteTable(gImportSuites);
 }
 
 void SpanderaPlugin::ReleaseCustomSuites()
 {
-    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
-        if (*s->place && sSPBasic)
-            sSPBasic->ReleaseSuite(s->name, s->version);
-        *s->place = nullptr;
-    }
+    qelframe::ReleaseCustomSuiteTable(gImportSuites);
 }
 
 // --- Reload and unload ---------------------------------------------------------------------------
