@@ -425,6 +425,11 @@ int32 SpanderaPlugin::_suspend()
             if (mError == 0)
                 if (const int32 code = spanderareport::MakeXmlString(_report(), mReplyText))
                     mError = code;
+        } else if (mExportMode != 2 && mOutputPath.Data(kUTF8).empty()) {
+            // A document without a file has no folder for its report: nothing
+            // is written, and the run says so rather than writing a bare
+            // ".txt" wherever the process happens to be.
+            mError = spanderareport::kWriteErr;
         } else if (mExportMode == 1) {
             if (mError == 0)
                 mError = spanderareport::SaveXmlFile(_report(), _outputFile("xml"));

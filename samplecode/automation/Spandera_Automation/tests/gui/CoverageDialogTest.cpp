@@ -76,13 +76,14 @@ TEST_F(CoveragePlugin, ExecAnswersTheReportAndOtherCommandsUnkn)
         << xml;
     EXPECT_EQ(host().journal().matching("history begin").size(), 1u);
 
-    // Another command, silent: measured and written by the export mode (no
-    // file for a document without a path is asked); the reply says 'Unkn'.
+    // Another command, silent, is measured and written by the export mode;
+    // this document has no file, so there is no folder for the report: the
+    // run fails with -43, writes no file and no reply (the reply of another
+    // command, 'Unkn', is checked end to end on a document with a file).
     reply.reset();
-    ASSERT_EQ(play(kEvent, command("Zzzz"), 2, &reply), 0);
-    ASSERT_TRUE(reply.has_value());
-    EXPECT_EQ(reply->enumerated(K("Rslt"))->value, K("Unkn"));
-    EXPECT_EQ(reply->find(K("XCvg")), nullptr);
+    EXPECT_EQ(play(kEvent, command("Zzzz"), 2, &reply), -43);
+    EXPECT_TRUE(!reply || reply->find(K("Rslt")) == nullptr);
+    EXPECT_FALSE(fs::exists(fs::current_path() / ".txt"));
 }
 
 TEST_F(CoveragePlugin, AMenuRunCancelledEndsWithMinus128)
