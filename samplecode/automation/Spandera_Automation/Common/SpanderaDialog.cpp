@@ -17,6 +17,7 @@
 #include "NVectorMarked.h"
 #include "SliderPanes.h"
 #include "SpanderaPlugin.h"
+#include "UDialogBanner.h"
 #include "UDialogPlacement.h"
 #include "UNavigationDialogs.h"
 #include "qelADMDialog.h"
@@ -38,6 +39,8 @@ constexpr const char* kPositionKey = "Interface.DialogPosition";
 constexpr long kOK = 1, kCancel = 2, kList = 9, kScroll = 10, kPopup = 11, kLabel = 12, kRule = 13;
 constexpr unsigned long kTimerMilliseconds = 100;
 constexpr int32_t kScrollTo = 18021;
+constexpr int kPaletteFont = 2;
+constexpr int kTextColorPart = 29, kBackColorPart = 1, kRulePart = 11;
 
 class SpanderaDialog;
 std::map<wxDialog*, SpanderaDialog*>& dialogs()
@@ -74,6 +77,25 @@ protected:
         suite.SetMaxWidth(dialog, width);
         suite.SetMinHeight(dialog, height);
         suite.SetText(dialog, SpanderaString(_plugin.GetPluginRef(), 16003).c_str());
+        // Every item in the palette font; all but text edits in the skin's
+        // text and back colours, as the dialog itself.
+        const ADMRGBColor text = *GlobalsADMItem::ColorPart(kTextColorPart);
+        const ADMRGBColor back = *GlobalsADMItem::ColorPart(kBackColorPart);
+        for (wxWindow* child : dialog->GetChildren()) {
+            auto* item = dynamic_cast<wxControl*>(child);
+            if (!item)
+                continue;
+            _items.SetFont(item, kPaletteFont);
+            const char* type = _items.GetItemType(item);
+            if (type && std::strcmp(type, kADMTextEditType) == 0)
+                continue;
+            _items.SetItemForegroundColour(item, text);
+            _items.SetItemBackgroundColour(item, back);
+        }
+        if (wxControl* rule = suite.GetItem(dialog, kRule))
+            _items.SetItemBackgroundColour(rule, *GlobalsADMItem::ColorPart(kRulePart));
+        suite.SetDialogBackgroundColour(dialog, back);
+        UpdateDialogBanner(suite, _items, dialog, 3, 4, "8.5", "", 16001, 5);
         suite.SetDefaultItemID(dialog, kOK);
         suite.SetCancelItemID(dialog, kCancel);
 
