@@ -11,6 +11,7 @@
 #include "qelsdk/PlugPlug.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -406,3 +407,20 @@ PIChannelPort Host::documentPort(Document& doc, int32_t channelIndex, bool writa
 }
 
 } // namespace qelhost
+
+// A file dialog asked inside a bundle (which keeps its own copy of the
+// host's statics) is answered by the running program's host: 0 with the
+// answer in out (cut to size), 1 when the script cancels, -1 without a host.
+extern "C" __attribute__((visibility("default"))) int qelhost_AnswerFileDialog(const char* proposed, char* out,
+                                                                              size_t size)
+{
+    qelhost::Host* h = qelhost::Host::currentOrNull();
+    if (!h || !out || size == 0)
+        return -1;
+    std::lock_guard<std::recursive_mutex> lock(h->mutex());
+    const std::optional<std::string> answer = h->responders().fileDialog(proposed ? proposed : "");
+    if (!answer)
+        return 1;
+    std::snprintf(out, size, "%s", answer->c_str());
+    return 0;
+}

@@ -6,6 +6,8 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <thread>
 
@@ -79,6 +81,20 @@ std::optional<std::vector<std::string>> RunFilePanel(const PanelRequest& request
         if (!answer)
             return std::nullopt;
         return std::vector<std::string>{*answer};
+    }
+    // Inside a bundle the host is the running program's: ask it through its
+    // exported answer when it has one.
+    using AnswerProc = int (*)(const char*, char*, size_t);
+    if (auto answer = reinterpret_cast<AnswerProc>(dlsym(RTLD_DEFAULT, "qelhost_AnswerFileDialog"))) {
+        std::string proposed = request.folder;
+        if (!request.name.empty())
+            proposed += (proposed.empty() || proposed.back() == '/' ? "" : "/") + request.name;
+        char path[4096] = {};
+        const int code = answer(proposed.c_str(), path, sizeof path);
+        if (code == 0)
+            return std::vector<std::string>{path};
+        if (code == 1)
+            return std::nullopt;
     }
     return toolkitPanel(request);
 }

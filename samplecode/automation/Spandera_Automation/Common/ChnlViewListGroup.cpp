@@ -1,0 +1,42 @@
+#include "ChnlViewListGroup.h"
+
+#include "GlobalsADMItem.h"
+#include "SliderPanes.h"
+
+namespace {
+
+RGBColor skin(int part)
+{
+    const ADMRGBColor* c = GlobalsADMItem::ColorPart(part);
+    return RGBColor{c->red, c->green, c->blue};
+}
+
+} // namespace
+
+ChnlViewListGroup::ChnlViewListGroup(qelADMItemSuite& items, BaseADMDialog* dialog, IADMItem list,
+                                     IADMItem scroll, CMemoryController* controller,
+                                     CContainerMarked* container, CLayout* layout, CLayoutFillData* fill)
+    : GroupPane(items, dialog)
+{
+    _list = std::make_unique<ChnlViewContainerPane>(items, list, controller, container, layout, fill);
+    _list->SetAllwaysSelection(1);
+    RGBColor back = skin(18), separator = skin(11), row = skin(1), selection = skin(20), text = skin(29);
+    _list->SetBackColor(&back);
+    _list->SetItemSeparatorColor(&separator);
+    _list->SetItemColor(&row);
+    _list->SetSelectionColor(&selection);
+    _list->SetTextColor(&text);
+    _list->SetSingleSelection(1);
+    _list->SetAllwaysSelection(0);
+    AddItem(_list.get());
+    _scroll = std::make_unique<ScrollBarVPane>(items, scroll);
+    AddItem(_scroll.get());
+    _list->AddListener(_scroll.get());
+    _scroll->AddListener(_list.get());
+}
+
+ChnlViewListGroup::~ChnlViewListGroup()
+{
+    RemoveItem(_scroll.get());
+    RemoveItem(_list.get());
+}

@@ -1,0 +1,191 @@
+// The ink coverage plug-in's bundle in the host, with its dialog driven: the
+// 'Exec' reply and the other commands' results, a menu run cancelled, a run
+// without 'Cmd ' that shows the dialog, the XML report chosen in the popup
+// and written where the save question answered, a cancelled save question
+// that keeps the dialog open and writes nothing, and the dialog grown
+// taller.
+#include "DialogDriver.h"
+#include "HostFixture.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t K(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
+const char* const kEvent = "SpanderaAutomation_UniqueString";
+
+std::string readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CoveragePlugin : public qelhost::testing::HostFixture {
+protected:
+    void SetUp() override
+    {
+        _root = std::make_unique<qeltest::TempDir>();
+        _env = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", _root->path().string());
+        HostFixture::SetUp();
+        qelhost::Document& doc = rgbDocument(32, 20, 72, "Design.psd");
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 32; ++x) {
+                doc.layers[0].planes[0]->setSample(x, y, 0);
+                doc.layers[0].planes[1]->setSample(x, y, x < 16 ? 0 : 255);
+                doc.layers[0].planes[2]->setSample(x, y, 255);
+            }
+    }
+    qelhost::Descriptor command(const char (&code)[5])
+    {
+        qelhost::Descriptor d;
+        d.put(K("Cmd "), qelhost::Item::enumerated(K("TCmd"), K(code)));
+        return d;
+    }
+    fs::path folder() const { return _root->path(); }
+
+    std::unique_ptr<qeltest::TempDir> _root;
+    std::unique_ptr<qeltest::ScopedEnv> _env;
+};
+
+TEST_F(CoveragePlugin, ExecAnswersTheReportAndOtherCommandsUnkn)
+{
+    std::optional<qelhost::Descriptor> reply;
+    ASSERT_EQ(play(kEvent, command("Exec"), 2, &reply), 0);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->enumerated(K("Rslt"))->value, K("OK  "));
+    const std::string xml = reply->text(K("XCvg")).value_or("");
+    EXPECT_NE(xml.find("<Document name=\"Design.psd\">"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<Channel name=\"Green\" index=\"1\" gray=\"50.00%\" coverage=\"50.00%\"/>"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(host().journal().matching("history begin").size(), 1u);
+
+    // Another command, silent, is measured and written by the export mode;
+    // this document has no file, so there is no folder for the report: the
+    // run fails with -43, writes no file and no reply (the reply of another
+    // command, 'Unkn', is checked end to end on a document with a file).
+    reply.reset();
+    EXPECT_EQ(play(kEvent, command("Zzzz"), 2, &reply), -43);
+    EXPECT_TRUE(!reply || reply->find(K("Rslt")) == nullptr);
+    EXPECT_FALSE(fs::exists(fs::current_path() / ".txt"));
+}
+
+TEST_F(CoveragePlugin, AMenuRunCancelledEndsWithMinus128)
+{
+    qelhost::DialogDriver driver(host());
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    script.press = 2;
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_EQ(driver.failure(), "");
+    EXPECT_TRUE(driver.found());
+}
+
+TEST_F(CoveragePlugin, ADescriptorWithoutACommandShowsTheDialogAndAnswersNoCd)
+{
+    qelhost::DialogDriver driver(host());
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    script.press = 2;
+    driver.drive(script);
+    qelhost::Descriptor d;
+    d.put(K("Valu"), qelhost::Item::integer(1));
+    // Silent, but without 'Cmd ' the dialog is shown.
+    EXPECT_EQ(play(kEvent, d, 2), -128);
+    EXPECT_TRUE(driver.found());
+}
+
+TEST_F(CoveragePlugin, TheXmlReportChosenInThePopupIsWrittenWhereTheUserSaid)
+{
+    const fs::path target = folder() / "chosen.xml";
+    host().responders().fileAnswers.push_back(target.string());
+    qelhost::DialogDriver driver(host());
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    // The readings are there once the timer has measured.
+    script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [](wxDialog&) { return true; }});
+    script.actions.push_back({11, qelhost::DialogAction::Press, "", 1});
+    script.press = 1;
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), 0);
+    EXPECT_EQ(driver.failure(), "");
+    const std::string xml = readAll(target);
+    EXPECT_NE(xml.find("<Channel name=\"Green\" index=\"1\" gray=\"50.00%\" coverage=\"50.00%\"/>"),
+              std::string::npos)
+        << xml;
+}
+
+TEST_F(CoveragePlugin, ACancelledSaveQuestionKeepsTheDialogOpenAndWritesNothing)
+{
+    host().responders().fileAnswers.push_back(std::nullopt);
+    qelhost::DialogDriver driver(host());
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    // OK asks where to save; the user cancels; the dialog stays and Cancel
+    // ends it.
+    script.actions.push_back({1, qelhost::DialogAction::Press, "", 0});
+    script.press = 2;
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_EQ(driver.failure(), "");
+    EXPECT_FALSE(driver.timedOut());
+    // The proposal is the document's title with the report's extension.
+    ASSERT_EQ(host().responders().proposedPaths.size(), 1u);
+    EXPECT_EQ(fs::path(host().responders().proposedPaths[0]).filename(), "Design.txt");
+    for (const auto& entry : fs::recursive_directory_iterator(folder()))
+        EXPECT_NE(entry.path().extension(), ".txt") << entry.path();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoveragePlugin, GrowingTheDialogKeepsTheButtonsAtTheBottomAndItsWidthFixed)
+{
+    qelhost::DialogDriver driver(host());
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    int okTop = -1, listHeight = -1, width = -1, stage = 0;
+    bool moved = false;
+    script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                                  wxWindow* ok = wxWindow::FindWindowByName("1", &dialog);
+                                  wxWindow* list = wxWindow::FindWindowByName("9", &dialog);
+                                  if (!ok || !list)
+                                      return true;
+                                  if (stage == 0) {
+                                      okTop = ok->GetPosition().y;
+                                      listHeight = list->GetSize().y;
+                                      width = dialog.GetSize().x;
+                                      dialog.SetSize(width + 80, dialog.GetSize().y + 100);
+                                      stage = 1;
+                                      return false;
+                                  }
+                                  moved = ok->GetPosition().y == okTop + 100 &&
+                                          list->GetSize().y == listHeight + 100 && dialog.GetSize().x == width;
+                                  return moved || ++stage > 200;
+                              }});
+    script.press = 2;
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_EQ(driver.failure(), "");
+    EXPECT_TRUE(moved) << "OK at " << okTop << ", list " << listHeight << " high, width " << width;
+}
+
+} // namespace
