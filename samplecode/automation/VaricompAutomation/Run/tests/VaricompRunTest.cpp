@@ -1,0 +1,410 @@
+// The separation plug-in's run on the host stand-in: the checks that end a
+// run before any pipeline, the separation kept with the document, the
+// autorestore file, the measuring of the design and the results of the
+// three modes.
+#include "CVaricompRun.h"
+
+#include "CNewDataController.h"
+#include "CSeparation.h"
+#include "CSeparationItem.h"
+#include "CStPrefFileXML.h"
+#include "HostFixture.h"
+#include "NColoration.h"
+#include "NColorationItem.h"
+#include "NString.h"
+#include "PSFolders.h"
+#include "USptSeparation.h"
+#include "VaricompAutorestoreFolder.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace qelhost::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t K(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
+// A run whose alerts, questions and dialog the test answers.
+class TestRun : public CVaricompRun {
+public:
+    explicit TestRun(int32_t play = 2, uint32_t mode = kModeSeparation)
+    {
+        SetPlayOption(play);
+        SetMode(mode);
+    }
+    std::vector<std::pair<int16_t, std::string>> alerts;
+    std::vector<int16_t> asked;
+    int answer = 1;
+    int32_t dialogAnswer = kDialogOK;
+    // Runs inside the dialog, with the run's state alive.
+    std::function<void(TestRun&)> insideDialog;
+    bool dialogOpened = false;
+    bool changedAtDialog = true;
+
+    using CVaricompRun::mDocumentInfo;
+    using CVaricompRun::mSeparation;
+
+protected:
+    void Alert(int16_t id, const std::string& suffix) override { alerts.emplace_back(id, suffix); }
+    int Ask(int16_t id, void*) override
+    {
+        asked.push_back(id);
+        return answer;
+    }
+    int32_t RunMainDialog() override
+    {
+        dialogOpened = true;
+        changedAtDialog = SeparationHaveChanges();
+        if (insideDialog)
+            insideDialog(*this);
+        return dialogAnswer;
+    }
+};
+
+// A separation of named, coloured items as a stream.
+std::string separationStream(const std::vector<std::string>& names, const std::vector<bool>& visible = {})
+{
+    CNewDataController memory;
+    CSeparation set(&memory);
+    for (size_t i = 0; i < names.size(); ++i) {
+        CSeparationItem* item = set.NewItem(nullptr);
+        item->SetName(names[i].c_str());
+        const uint8_t colour[4] = {uint8_t(40 * i), uint8_t(200 - 30 * i), 90, 0};
+        item->SetColorBase(colour, 0);
+        item->SetOpacity(i == 0 ? 50 : 100);
+        if (i < visible.size())
+            item->SetVisible(visible[i] ? 1 : 0);
+    }
+    std::string bytes(set.GetStreamSize(), '\0');
+    int used = 0;
+    EXPECT_EQ(set.SaveToStreamOffset(bytes.data(), &used), 0);
+    return bytes;
+}
+
+class VaricompRun : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", (dir().path() / "root").string());
+        prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
+    }
+    void TearDown() override
+    {
+        prefs.reset();
+        root.reset();
+        HostFixture::TearDown();
+    }
+    static void putSeparation(Document& doc, const std::string& bytes)
+    {
+        // Types are kept as the callers send them, byte-swapped.
+        doc.resources.push_back({__builtin_bswap32(K("Sep ")), {bytes}});
+    }
+    std::string autosaveFolder() const
+    {
+        return NString::RemoveBOMEncoding(GetVaricompAutorestoreFolderPath("\xEF\xBB\xBFPavona", "Autosave", true));
+    }
+    std::unique_ptr<qeltest::ScopedEnv> root;
+    std::unique_ptr<CStPrefFileXML> prefs;
+};
+
+TEST(VaricompSmoothing, KernelAtTheEndsAndAroundTheCircle)
+{
+    long double hue[256] = {}, light[256] = {};
+    hue[255] = 1000;
+    light[255] = 1000;
+    CVaricompRun::DoGaussSmooth(hue, 256, true);
+    CVaricompRun::DoGaussSmooth(light, 256, false);
+    for (int k = 0; k < 256; ++k) {
+        const bool hueSpread = k >= 252 || k <= 2;
+        EXPECT_EQ(hue[k] != 0, hueSpread) << k;
+        EXPECT_EQ(light[k] != 0, k >= 252) << k;
+    }
+    EXPECT_NEAR(double(hue[255]), 1000.0 / 4, 1e-9);
+    EXPECT_NEAR(double(hue[0]), 750.0 / 4, 1e-9);
+    EXPECT_NEAR(double(light[255]), 1000.0 / 2.5, 1e-9);
+    EXPECT_NEAR(double(light[254]), 750.0 / 3.25, 1e-9);
+    EXPECT_NEAR(double(light[253]), 500.0 / 3.75, 1e-9);
+
+    long double flat[256];
+    for (const bool circular : {true, false}) {
+        std::fill(std::begin(flat), std::end(flat), 7.0L);
+        CVaricompRun::DoGaussSmooth(flat, 256, circular);
+        for (long double v : flat)
+            EXPECT_NEAR(double(v), 7.0, 1e-12);
+    }
+    long double untouched[2] = {3, 4};
+    CVaricompRun::DoGaussSmooth(untouched, 0, false);
+    EXPECT_EQ(untouched[0], 3);
+}
+
+TEST(VaricompSmoothing, HistogramPassScale)
+{
+    struct TCase {
+        uint32_t width, height;
+        int32_t right, bottom;
+    } cases[] = {{4000, 3000, 1024, 768}, {800, 600, 600, 450}, {2000, 500, 500, 125}, {300, 300, 300, 300}};
+    for (const TCase& c : cases) {
+        double scale = 0;
+        const qelTypes::VRect r = CVaricompRun::HistogramRect(c.width, c.height, &scale);
+        EXPECT_EQ(r.right, c.right) << c.width;
+        EXPECT_EQ(r.bottom, c.bottom) << c.width;
+        EXPECT_EQ(r.top, 0);
+        EXPECT_EQ(r.left, 0);
+    }
+}
+
+TEST(VaricompAutorestore, FileNameTakesOnlyTheTitlesLastComponent)
+{
+    struct TCase {
+        std::string title, name;
+    } cases[] = {
+        {"Design.tif", "Design.spt"},
+        {"Design", "Design.spt"},
+        {"../../etc/passwd", "passwd.spt"},
+        {"a\\b\\Evil.psd", "Evil.spt"},
+        {std::string("Nul\0.psd/x", 10), "Nul.spt"},
+        {"..", ""},
+        {".", ""},
+        {"", ""},
+        {"folder/", ""},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(CVaricompRun::AutorestoreFileName(c.title), c.name) << c.title;
+}
+
+TEST(VaricompRunState, TransparencyOrdinalCountsTheSetsInOrder)
+{
+    qelTypes::TChannelMap map{};
+    EXPECT_EQ(CVaricompRun::TransparencyOrdinal(map), -1);
+    map.composite = 0x7;
+    map.transparency = 0x1;
+    EXPECT_EQ(CVaricompRun::TransparencyOrdinal(map), 3);
+    map.transparency = 0x2;
+    EXPECT_EQ(CVaricompRun::TransparencyOrdinal(map), -1);
+}
+
+TEST_F(VaricompRun, DocumentsRefusedBeforeAnyPipeline)
+{
+    struct TCase {
+        const char* what;
+        std::function<void()> prepare;
+        int answer;
+        std::vector<int16_t> alerts, asked;
+    };
+    const TCase cases[] = {
+        {"a grey document", [&] { host().newDocument("Grey.psd", ImageMode::Gray, 8, 8, 8, 72); }, 1,
+         {CVaricompRun::kAlertNotRGB}, {}},
+        {"a CMYK document", [&] { host().newDocument("Press.psd", ImageMode::CMYK, 8, 8, 8, 72); }, 1,
+         {CVaricompRun::kAlertNotRGB}, {}},
+        {"a 16-bit document", [&] { host().newDocument("Deep.psd", ImageMode::RGB, 16, 8, 8, 72); }, 1,
+         {CVaricompRun::kAlertDepth}, {}},
+        {"two selected layers",
+         [&] {
+             Document& doc = rgbDocument(8, 8, 72, "Two.psd");
+             const uint32_t a = addLayer(doc, "A");
+             const uint32_t b = addLayer(doc, "B");
+             doc.targetLayers = {a, b};
+         },
+         1, {CVaricompRun::kAlertLayerSelection}, {}},
+        {"a text layer declined",
+         [&] {
+             Document& doc = rgbDocument(8, 8, 72, "Text.psd");
+             const uint32_t id = addLayer(doc, "Words");
+             doc.layerById(id)->kind = 3;
+         },
+         2, {}, {CVaricompRun::kQuestionNonPixelLayer}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        const size_t documents = host().documents().size();
+        TestRun run;
+        run.answer = c.answer;
+        EXPECT_EQ(run.Execute(), 0);
+        std::vector<int16_t> alerts;
+        for (const auto& a : run.alerts)
+            alerts.push_back(a.first);
+        EXPECT_EQ(alerts, c.alerts);
+        EXPECT_EQ(run.asked, c.asked);
+        EXPECT_EQ(host().documents().size(), documents) << "no result document";
+        EXPECT_FALSE(run.dialogOpened);
+    }
+}
+
+TEST_F(VaricompRun, OkStoresTheSeparationAndCancelWritesNothing)
+{
+    Document& doc = rgbDocument(6, 4, 72, "Flowers.tif");
+    {
+        TestRun run(1);
+        run.dialogAnswer = CVaricompRun::kDialogCancel;
+        EXPECT_EQ(run.Execute(), CVaricompRun::kCancel);
+        EXPECT_TRUE(run.dialogOpened);
+        EXPECT_TRUE(resources(doc, "Sep ").empty());
+    }
+    {
+        // A first run names the separation after the document.
+        TestRun run(1);
+        run.insideDialog = [](TestRun& r) {
+            unsigned char name[256] = {};
+            r.Separation()->GetName(name);
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Flowers");
+            EXPECT_FALSE(r.SeparationHaveChanges());
+            r.Separation()->NewItem(nullptr)->SetName("Red");
+            EXPECT_TRUE(r.SeparationHaveChanges());
+        };
+        EXPECT_EQ(run.Execute(), 0);
+        EXPECT_FALSE(run.changedAtDialog);
+    }
+    const auto stored = resources(doc, "Sep ");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(host().documents().size(), 1u) << "OK makes no new document";
+
+    // The next run reads it back.
+    TestRun again(1);
+    again.insideDialog = [](TestRun& r) {
+        ASSERT_EQ(r.Separation()->CountItems(), 1);
+        char name[256] = {};
+        r.Separation()->GetSeparationItem(0)->GetName(name, sizeof name);
+        EXPECT_STREQ(name, "Red");
+    };
+    EXPECT_EQ(again.Execute(), 0);
+}
+
+TEST_F(VaricompRun, ARefusedHandleKeepsTheStoredSeparation)
+{
+    Document& doc = rgbDocument(4, 4, 72, "Kept.tif");
+    putSeparation(doc, separationStream({"Blue"}));
+    const auto before = resources(doc, "Sep ");
+    TestRun run(1);
+    run.insideDialog = [&](TestRun&) { host().failCall.countdown = 1; };
+    EXPECT_EQ(run.Execute(), -108);
+    EXPECT_EQ(resources(doc, "Sep "), before);
+}
+
+TEST_F(VaricompRun, AutorestoreIsOfferedTakenAndDeleted)
+{
+    rgbDocument(4, 4, 72, "Tile.psd");
+    const fs::path file = fs::path(autosaveFolder()) / "Tile.spt";
+    {
+        // The timer's save while the dialog is open.
+        TestRun run(1);
+        run.dialogAnswer = CVaricompRun::kDialogCancel;
+        run.insideDialog = [&](TestRun& r) {
+            r.Separation()->NewItem(nullptr)->SetName("Saved");
+            r.DoAutorestore();
+            EXPECT_TRUE(fs::exists(file));
+            EXPECT_EQ(NString::RemoveBOMEncoding(r.AutorestorePath()), file.string());
+        };
+        run.Execute();
+        EXPECT_TRUE(run.asked.empty()) << "nothing to offer yet";
+        EXPECT_FALSE(fs::exists(file)) << "deleted at the end, also after Cancel";
+    }
+    // A crash leaves the file; the next run offers it.
+    CNewDataController memory;
+    CSeparation saved(&memory);
+    saved.NewItem(nullptr)->SetName("Crashed");
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(USptSeparation::SaveSeparation(&saved, file.string()), 0);
+    for (const int answer : {2, 1}) {
+        SCOPED_TRACE(answer);
+        if (!fs::exists(file))
+            ASSERT_EQ(USptSeparation::SaveSeparation(&saved, file.string()), 0);
+        TestRun run(1);
+        run.answer = answer;
+        run.dialogAnswer = CVaricompRun::kDialogCancel;
+        int items = -1;
+        run.insideDialog = [&](TestRun& r) { items = r.Separation()->CountItems(); };
+        run.Execute();
+        EXPECT_EQ(run.asked, std::vector<int16_t>{CVaricompRun::kQuestionAutorestore});
+        EXPECT_EQ(items, answer == 1 ? 1 : 0);
+        EXPECT_FALSE(fs::exists(file));
+    }
+    // A file that does not read keeps the document's separation.
+    std::ofstream(file) << "not a separation";
+    TestRun run(1);
+    run.dialogAnswer = CVaricompRun::kDialogCancel;
+    int items = -1;
+    run.insideDialog = [&](TestRun& r) { items = r.Separation()->CountItems(); };
+    run.Execute();
+    EXPECT_EQ(items, 0);
+}
+
+TEST_F(VaricompRun, AutorestoreFileStaysInsideItsFolder)
+{
+    rgbDocument(4, 4, 72, "../Escape.psd");
+    TestRun run(1);
+    run.dialogAnswer = CVaricompRun::kDialogCancel;
+    std::string path;
+    run.insideDialog = [&](TestRun& r) { path = NString::RemoveBOMEncoding(r.AutorestorePath()); };
+    run.Execute();
+    EXPECT_EQ(fs::path(path).lexically_normal(), (fs::path(autosaveFolder()) / "Escape.spt").lexically_normal());
+}
+
+TEST_F(VaricompRun, ScriptedSeparationMakesOneSpotChannelAVisibleItem)
+{
+    Document& doc = rgbDocument(6, 4, 72, "Logo.tif");
+    fill(doc, 1, 255);
+    fill(doc, 2, 0);
+    fill(doc, 3, 0);
+    putSeparation(doc, separationStream({"Red", "Hidden", "Green"}, {true, false, true}));
+    TestRun run(2, CVaricompRun::kModeSeparation);
+    EXPECT_EQ(run.Execute(), 0);
+    EXPECT_TRUE(run.alerts.empty());
+    ASSERT_EQ(host().documents().size(), 2u);
+    Document& result = *host().documents()[1];
+    EXPECT_EQ(result.title.substr(0, 9), "S-Logo.ti");
+    EXPECT_EQ(result.mode, ImageMode::Multichannel);
+    ASSERT_EQ(result.alphas.size(), 2u);
+    EXPECT_EQ(result.alphas[0].name, "Red");
+    EXPECT_EQ(result.alphas[1].name, "Green");
+    EXPECT_EQ(result.alphas[0].opacity, 50);
+    EXPECT_EQ(result.alphas[0].colorClass, K("RGBC"));
+    EXPECT_EQ(result.history.size(), 1u);
+    EXPECT_EQ(resources(result, "XCM ").size(), 1u);
+}
+
+TEST_F(VaricompRun, ColorationFromTheSeparation)
+{
+    Document& doc = rgbDocument(6, 4, 72, "Coloured.tif");
+    putSeparation(doc, separationStream({"Half", "Off", "Full"}, {true, false, true}));
+    TestRun run(1);
+    std::unique_ptr<NColoration> separation, hybrid;
+    run.insideDialog = [&](TestRun& r) {
+        separation.reset(r.Separation2Coloration(false));
+        hybrid.reset(r.Separation2Coloration(true));
+    };
+    ASSERT_EQ(run.Execute(), 0);
+    ASSERT_TRUE(separation && hybrid);
+    ASSERT_EQ(separation->Size(5), 3);
+    const auto attr = [](NColorationItem* item, const char* key) {
+        NString value;
+        item->AttributeForKey(key, value);
+        return NString::RemoveBOMEncoding(value.Data(4));
+    };
+    NColorationItem* source = separation->GetAt(0);
+    EXPECT_EQ(attr(source, "Method"), "Disable");
+    EXPECT_EQ(attr(source, "ChannelNo"), "-2");
+    EXPECT_EQ(attr(separation->GetAt(1), "ChannelNo"), "0");
+    EXPECT_EQ(attr(separation->GetAt(2), "ChannelNo"), "1") << "no gap for the invisible item";
+    EXPECT_EQ(attr(separation->GetAt(1), "Opacity"), "128");
+    EXPECT_EQ(attr(separation->GetAt(2), "Opacity"), "255");
+    EXPECT_EQ(attr(separation->GetAt(1), "Method"), "Multiply");
+    EXPECT_EQ(attr(separation->GetAt(2), "ChannelName"), "Full");
+    EXPECT_EQ(attr(hybrid->GetAt(1), "ChannelNo"), "3");
+    EXPECT_EQ(attr(hybrid->GetAt(1), "Method"), "Pigment");
+    NString copy;
+    hybrid->AttributeForKey("CopySource", copy);
+    EXPECT_EQ(NString::RemoveBOMEncoding(copy.Data(4)), "Y");
+}
+
+} // namespace
+} // namespace qelhost::testing
