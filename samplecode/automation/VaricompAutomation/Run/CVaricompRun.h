@@ -200,6 +200,7 @@ protected:
     CDummyBuffer mSavedStream;
     uint32_t mSavedSize = 0;
     int mView = -1;
+    int32_t mHistoryError = 0;
 
     std::unique_ptr<CMemoryController> mMemory;
     std::unique_ptr<CSeparation> mSeparation;

@@ -98,8 +98,13 @@ int32_t CVaricompRun::_suspend(SPErr (*callback)(void*))
         result = references->PutEnumerated(reference, K("Dcmn"), K("Ordn"), K("Trgt"));
     if (result == 0 && !CString2ASZString(PluginName().c_str(), &name))
         result = kParm;
+    // The step's own code is kept by the callback: a host may answer the
+    // suspension itself with 0 whatever the step gave.
+    mHistoryError = 0;
     if (result == 0)
         result = sPSActionControl->SuspendHistory(reference, callback, this, name);
+    if (result == 0)
+        result = mHistoryError;
     if (name && sASZString.get())
         sASZString->Release(name);
     if (reference)
@@ -236,6 +241,7 @@ SPErr CVaricompRun::SuspendSeparation(void* data)
     }
     if (code != 0 && code != kAbort)
         run->Alert(kAlertSeparationFailed, " " + std::to_string(code));
+    run->mHistoryError = code;
     return code;
 }
 
@@ -256,10 +262,13 @@ void CVaricompRun::ExecuteSeparationFilterWrite()
         TColorComponent components[4] = {};
         GetChannelOptionsFromSeparationItem(item, name, &opacity, &colorClass, &count, components);
         Prompt(String(kPromptChannel) + " " + name);
-        if (first && mResultComposite == 0)
+        if (first && mResultComposite == 0) {
+            // The one plain channel left is made target first: after a
+            // delete the host may leave no channel targeted.
+            raise(PSClassSelectByIndex(control, descriptor, reference, K("Chnl"), 1, false));
             raise(PSChannelSetOptions(control, descriptor, reference, name, &opacity, colorClass, count,
                                       count ? components : nullptr, &kMask));
-        else
+        } else
             raise(PSChannelCreate(control, descriptor, name, &opacity, colorClass, count,
                                   count ? components : nullptr, &kMask));
         first = false;

@@ -177,6 +177,7 @@ SPErr CVaricompRun::SuspendColoration(void* data)
     }
     if (code != 0 && code != kAbort)
         run->Alert(kAlertColorationFailed, " " + std::to_string(code));
+    run->mHistoryError = code;
     return code;
 }
 

@@ -358,7 +358,7 @@ TEST_F(VaricompRun, ScriptedSeparationMakesOneSpotChannelAVisibleItem)
     putSeparation(doc, separationStream({"Red", "Hidden", "Green"}, {true, false, true}));
     TestRun run(2, CVaricompRun::kModeSeparation);
     EXPECT_EQ(run.Execute(), 0);
-    EXPECT_TRUE(run.alerts.empty());
+    EXPECT_TRUE(run.alerts.empty()) << (run.alerts.empty() ? "" : run.alerts[0].second);
     ASSERT_EQ(host().documents().size(), 2u);
     Document& result = *host().documents()[1];
     EXPECT_EQ(result.title.substr(0, 9), "S-Logo.ti");
@@ -370,6 +370,72 @@ TEST_F(VaricompRun, ScriptedSeparationMakesOneSpotChannelAVisibleItem)
     EXPECT_EQ(result.alphas[0].colorClass, K("RGBC"));
     EXPECT_EQ(result.history.size(), 1u);
     EXPECT_EQ(resources(result, "XCM ").size(), 1u);
+    // Items without filters are no ink: paper white over the whole channel.
+    ASSERT_TRUE(result.alphas[1].plane);
+    EXPECT_EQ(result.alphas[1].plane->sample(5, 3), 255u);
+}
+
+TEST_F(VaricompRun, HybridAndColorationResults)
+{
+    struct TCase {
+        uint32_t mode;
+        const char* prefix;
+        ImageMode resultMode;
+        size_t spots;
+    } cases[] = {{CVaricompRun::kModeHybrid, "H-", ImageMode::RGB, 2},
+                 {CVaricompRun::kModeColoration, "C-", ImageMode::RGB, 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        host().documents().clear();
+        Document& doc = rgbDocument(6, 4, 72, "Wizard.tif");
+        putSeparation(doc, separationStream({"One", "Two"}));
+        TestRun run(2, c.mode);
+        EXPECT_EQ(run.Execute(), 0);
+        EXPECT_TRUE(run.alerts.empty());
+        ASSERT_EQ(host().documents().size(), 2u);
+        Document& result = *host().documents()[1];
+        EXPECT_EQ(result.title.substr(0, 2), c.prefix);
+        EXPECT_EQ(result.mode, c.resultMode);
+        EXPECT_EQ(result.width, 6);
+        EXPECT_EQ(result.height, 4);
+        EXPECT_EQ(result.alphas.size(), c.spots);
+        EXPECT_EQ(result.history.size(), 1u);
+        EXPECT_EQ(resources(result, "XCM ").size(), 1u);
+    }
+}
+
+TEST_F(VaricompRun, AnEarlierResultOfTheSameNameIsLeftAlone)
+{
+    Document& doc = rgbDocument(6, 4, 72, "Same.tif");
+    putSeparation(doc, separationStream({"Ink"}));
+    // A result of an earlier run, still open, with the name this run makes.
+    Document& earlier = rgbDocument(6, 4, 72, "S-Same.tif");
+    const uint32_t earlierId = earlier.id;
+    host().select(doc.id);
+    TestRun run(2);
+    EXPECT_EQ(run.Execute(), 0);
+    ASSERT_EQ(host().documents().size(), 3u);
+    Document* kept = nullptr;
+    for (auto& d : host().documents())
+        if (d->id == earlierId)
+            kept = d.get();
+    ASSERT_TRUE(kept) << "never closed";
+    EXPECT_TRUE(kept->alphas.empty()) << "never written";
+    EXPECT_EQ(host().documents()[2]->alphas.size(), 1u);
+
+    // A failing write closes only the document this run made.
+    host().close(host().documents().back()->id);
+    TestRun failing(2);
+    failing.insideDialog = nullptr;
+    host().failEvent = {K("setd"), -25};
+    EXPECT_EQ(failing.Execute(), 0) << "reported inside the history step";
+    host().failEvent = {};
+    EXPECT_EQ(failing.alerts.size(), 1u);
+    EXPECT_EQ(host().documents().size(), 2u);
+    bool earlierOpen = false;
+    for (auto& d : host().documents())
+        earlierOpen = earlierOpen || d->id == earlierId;
+    EXPECT_TRUE(earlierOpen);
 }
 
 TEST_F(VaricompRun, ColorationFromTheSeparation)
