@@ -28,6 +28,7 @@
 #include "TChannelInfo.h"
 #include "TDocumentInfo.h"
 #include "TLayerInfo.h"
+#include "NString.h"
 #include "TProfileDesc.h"
 #include "TvexPRLCaller.h"
 #include "qelRapport.h"
@@ -192,6 +193,7 @@ protected:
     qelTypes::TRepeatInfo mRepeat{};
     TProfileDesc mProfile;
     bool mHasProfile = false;
+    NString mWorkingRGB;
     std::string mProofCurvePath;
     std::string mAutorestoreFolder;
     std::string mAutorestorePath;
@@ -225,6 +227,9 @@ protected:
     // indexed-colour selection with the icon item "SeparationSelect").
     void BuildLayouts(void* selectionIcon);
     CLayout* Layout(int which) const { return mLayouts[which].get(); }
+    // The profile the separation's colours are in: the document's own, or
+    // for a document without one the RGB working profile it is shown in.
+    NString ColorProfileName() const { return mHasProfile ? mProfile.name : mWorkingRGB; }
     // The index of the host's target document; -1 when it cannot be read.
     static int32_t TargetDocumentIndex();
     // The RGB, CMYK and Lab working profiles installed for the run.

@@ -52,7 +52,7 @@ NColoration* CVaricompRun::Separation2Coloration(bool hybrid)
     const int engine = CPSCMMConvertColor::GetCurrentEngine();
     auto coloration = std::make_unique<NColoration>(engine);
     coloration->SetAttributeForKey("Name", NString(String(kStringColorationName)));
-    const NProfile profile(mProfile.name, engine, nullptr);
+    const NProfile profile(ColorProfileName(), engine, nullptr);
     coloration->SetProfile(profile);
 
     auto* source = new NColorationItem(engine, coloration.get());
@@ -62,7 +62,7 @@ NColoration* CVaricompRun::Separation2Coloration(bool hybrid)
     source->SetAttributeForKey("ChannelNo", -2);
     source->SetAttributeForKey("Opacity", 255);
     const unsigned char white[3] = {255, 255, 255};
-    UNColoration::SetChannelColor(source, white, 0, mProfile.name, engine, true);
+    UNColoration::SetChannelColor(source, white, 0, ColorProfileName(), engine, true);
 
     const int base = hybrid ? qelTypes::TChannelMap::CompositeChannels(int16_t(mChannelMap.mode)) : 0;
     int n = 0;
@@ -79,7 +79,7 @@ NColoration* CVaricompRun::Separation2Coloration(bool hybrid)
         entry->SetAttributeForKey("ChannelName", NString(std::string(name), kUTF8));
         entry->SetAttributeForKey("Opacity", int(std::lround(double(item->GetOpacity()) * 255.0 / 100.0)));
         UNColoration::SetChannelTGradient(entry, *item->GetGradientBase(), item->GetColorBaseSpace(),
-                                          mProfile.name, true);
+                                          ColorProfileName(), true);
         ++n;
     }
     coloration->SetAttributeForKey("CopySource", hybrid ? "Y" : "N");
@@ -131,7 +131,7 @@ void CVaricompRun::ExecuteColorationFilter()
         if (filtered != -50)
             raise(filtered);
         mSepLayer->FreeView(mView);
-        const std::string profile = NString::RemoveBOMEncoding(mProfile.name.Data(kUTF8));
+        const std::string profile = NString::RemoveBOMEncoding(ColorProfileName().Data(kUTF8));
         raise(PSDocumentNew(sPSActionControl.get(), sPSActionDescriptor.get(), width, height,
                             float(mDocumentInfo.resolution), K("RGBM"), K("Wht "), 8, mResultNames[2].c_str(),
                             profile.c_str()));

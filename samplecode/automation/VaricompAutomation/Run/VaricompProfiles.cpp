@@ -25,6 +25,7 @@ constexpr int32_t kUTF8 = 4;
 void CVaricompRun::SetWorkingProfiles(const std::string& rgb, const std::string& cmyk)
 {
     CStPrefColorSettings::SetRGBWorkingProfile(NString(rgb, kUTF8));
+    mWorkingRGB = NString(rgb, kUTF8);
     CStPrefColorSettings::SetCMYKWorkingProfile(NString(cmyk, kUTF8));
     CStPrefColorSettings::SetLabWorkingProfile(NString("Generic Lab Profile", kUTF8));
     QelVips::InitWorkingProfiles(rgb.c_str(), nullptr, cmyk.c_str(), nullptr, nullptr, 0);

@@ -244,7 +244,7 @@ void CVaricompRun::_buildContainers()
     }
     mMain->AddFilter(mCurveLayer.get());
     mCurveLayer->Enable(0);
-    const NProfile profile(mProfile.name, CPSCMMConvertColor::GetCurrentEngine(), nullptr);
+    const NProfile profile(ColorProfileName(), CPSCMMConvertColor::GetCurrentEngine(), nullptr);
     mColorationLayer = std::make_unique<CPILayerSepNColoration>(ports(), memory, mSeparation.get(), profile);
     mMain->AddFilter(mColorationLayer.get());
     mColorationLayer->Enable(0);

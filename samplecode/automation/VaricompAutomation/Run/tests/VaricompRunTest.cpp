@@ -105,7 +105,8 @@ protected:
     }
     static void putSeparation(Document& doc, const std::string& bytes)
     {
-        // Types are kept as the callers send them, byte-swapped.
+        // Types are kept as the callers send them, byte-swapped (the script's
+    // 'resource put' takes them so too: ' peS').
         doc.resources.push_back({__builtin_bswap32(K("Sep ")), {bytes}});
     }
     std::string autosaveFolder() const
@@ -387,7 +388,12 @@ TEST_F(VaricompRun, HybridAndColorationResults)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.prefix);
         host().documents().clear();
-        Document& doc = rgbDocument(6, 4, 72, "Wizard.tif");
+        // Larger than one tile, with colour in it.
+        Document& doc = rgbDocument(300, 200, 72, "Wizard.tif");
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                for (int ch = 0; ch < 3; ++ch)
+                    doc.layers[0].planes[size_t(ch)]->setSample(x, y, uint32_t((x * (ch + 1) + y) & 255));
         putSeparation(doc, separationStream({"One", "Two"}));
         TestRun run(2, c.mode);
         EXPECT_EQ(run.Execute(), 0);
@@ -396,8 +402,8 @@ TEST_F(VaricompRun, HybridAndColorationResults)
         Document& result = *host().documents()[1];
         EXPECT_EQ(result.title.substr(0, 2), c.prefix);
         EXPECT_EQ(result.mode, c.resultMode);
-        EXPECT_EQ(result.width, 6);
-        EXPECT_EQ(result.height, 4);
+        EXPECT_EQ(result.width, 300);
+        EXPECT_EQ(result.height, 200);
         EXPECT_EQ(result.alphas.size(), c.spots);
         EXPECT_EQ(result.history.size(), 1u);
         EXPECT_EQ(resources(result, "XCM ").size(), 1u);
