@@ -5,7 +5,7 @@
 // back through the PSD reader with one spot channel a visible item, and
 // the 'MCol' result is an RGB document of the design's size carrying the
 // separation's coloration. Each run is one history step of the design and
-// records its mode.
+// answers its mode in the reply descriptor.
 #include "CNewDataController.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
@@ -72,7 +72,7 @@ TRun play(const qeltest::TempDir& dir, const fs::path& tiff, const std::string& 
     const std::string sep = separationFile(dir.path() / "sep.bin");
     const std::string script = "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nopen " + tiff.string() +
                                "\nresource put ' peS' @" + sep + "\nplay \"VaricompAutomation_UniqueString\" silent {'kGnM': enum('tGnM','" +
-                               mode + "')}\nexpect result 0\n"
+                               mode + "')}\nexpect result 0\nexpect reply 'kGnM' == enum('tGnM','" + mode + "')\n"
                                "play 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " + out +
                                "\njournal " + (dir.path() / (mode + ".journal")).string() + "\n";
     std::ofstream(dir.path() / "run.txt") << script;
@@ -108,7 +108,6 @@ TEST_P(VaricompEndToEnd, SeparationAndColorationOfARealDesign)
     // in the result document.
     EXPECT_EQ(count(separation.journal, "history begin \"VaricompAutomation\""), 1u);
     EXPECT_EQ(count(separation.journal, "history begin \"Qz Varicomp\""), 1u);
-    EXPECT_NE(separation.journal.find("'kGnM': enum('tGnM','MSep')"), std::string::npos);
     PSDFileRecord record{};
     ASSERT_EQ(PSDReadPrepare(&record, psd.string().c_str()), 0);
     ASSERT_EQ(PSDReadStart(&record), 0);
