@@ -36,6 +36,7 @@
 #include <qelsdk/SPTypes.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,5 +248,8 @@ private:
     void _cleanUp();
     void _closeResult();
     int32_t _suspend(SPErr (*callback)(void*));
+    // The write of a history step: its code (0, the user's stop or a
+    // failure, which is reported with the alert) kept for the caller.
+    int32_t _historyStep(int16_t alert, const std::function<void()>& write);
     void _selectSource();
 };

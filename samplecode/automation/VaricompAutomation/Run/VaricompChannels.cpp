@@ -228,10 +228,17 @@ SPErr CVaricompRun::SuspendSeparation(void* data)
     auto* run = static_cast<CVaricompRun*>(data);
     if (!run)
         return kParm;
-    int32_t code = 0;
-    try {
+    return run->_historyStep(kAlertSeparationFailed, [run] {
         run->ExecuteSeparationFilterWrite();
         run->ExecuteFilterWriteResources(run->mMode == kModeHybrid);
+    });
+}
+
+int32_t CVaricompRun::_historyStep(int16_t alert, const std::function<void()>& write)
+{
+    int32_t code = 0;
+    try {
+        write();
     } catch (int32_t thrown) {
         code = thrown;
     } catch (int16_t thrown) {
@@ -239,9 +246,10 @@ SPErr CVaricompRun::SuspendSeparation(void* data)
     } catch (...) {
         code = kFbar;
     }
+    // The user's stop is no failure to report.
     if (code != 0 && code != kAbort)
-        run->Alert(kAlertSeparationFailed, " " + std::to_string(code));
-    run->mHistoryError = code;
+        Alert(alert, " " + std::to_string(code));
+    mHistoryError = code;
     return code;
 }
 

@@ -164,21 +164,10 @@ SPErr CVaricompRun::SuspendColoration(void* data)
     auto* run = static_cast<CVaricompRun*>(data);
     if (!run)
         return kParm;
-    int32_t code = 0;
-    try {
+    return run->_historyStep(kAlertColorationFailed, [run] {
         run->ExecuteColorationFilterWrite();
         run->ExecuteFilterWriteResources(false);
-    } catch (int32_t thrown) {
-        code = thrown;
-    } catch (int16_t thrown) {
-        code = thrown;
-    } catch (...) {
-        code = kFbar;
-    }
-    if (code != 0 && code != kAbort)
-        run->Alert(kAlertColorationFailed, " " + std::to_string(code));
-    run->mHistoryError = code;
-    return code;
+    });
 }
 
 void CVaricompRun::ExecuteColorationFilterWrite()

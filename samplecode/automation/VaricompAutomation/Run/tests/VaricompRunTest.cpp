@@ -317,8 +317,9 @@ TEST_F(VaricompRun, AutorestoreIsOfferedTakenAndDeleted)
     ASSERT_EQ(USptSeparation::SaveSeparation(&saved, file.string()), 0);
     for (const int answer : {2, 1}) {
         SCOPED_TRACE(answer);
-        if (!fs::exists(file))
+        if (!fs::exists(file)) {
             ASSERT_EQ(USptSeparation::SaveSeparation(&saved, file.string()), 0);
+        }
         TestRun run(1);
         run.answer = answer;
         run.dialogAnswer = CVaricompRun::kDialogCancel;
