@@ -154,6 +154,9 @@ public:
     CColorIndexed* IndexedColors() const { return mIndexed.get(); }
     CColorIndexed* IndexedIntensities() const { return mIndexedIntensity.get(); }
     int32_t ResultDocument() const { return mResultIndex; }
+    // The list-row layouts: 0 separation, 1 filter, 2 indexed colour, 3
+    // indexed-colour selection.
+    CLayout* Layout(int which) const { return mLayouts[which].get(); }
     const std::string& ResultName(int which) const { return mResultNames[which]; }
 
 protected:
@@ -227,7 +230,6 @@ protected:
     // The four list-row layouts (separation, filter, indexed colour,
     // indexed-colour selection with the icon item "SeparationSelect").
     void BuildLayouts(void* selectionIcon);
-    CLayout* Layout(int which) const { return mLayouts[which].get(); }
     // The profile the separation's colours are in: the document's own, or
     // for a document without one the RGB working profile it is shown in.
     NString ColorProfileName() const { return mHasProfile ? mProfile.name : mWorkingRGB; }

@@ -4,6 +4,10 @@
 // three modes.
 #include "CVaricompRun.h"
 
+#include "CColorIndexed.h"
+#include "CLayout.h"
+#include "CLayoutBody.h"
+#include "CLayoutIconItem.h"
 #include "CNewDataController.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
@@ -16,6 +20,8 @@
 #include "USptSeparation.h"
 #include "VaricompAutorestoreFolder.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -477,6 +483,77 @@ TEST_F(VaricompRun, ColorationFromTheSeparation)
     NString copy;
     hybrid->AttributeForKey("CopySource", copy);
     EXPECT_EQ(NString::RemoveBOMEncoding(copy.Data(4)), "Y");
+}
+
+TEST_F(VaricompRun, TheDesignIsMeasuredBeforeTheDialog)
+{
+    // Three colours: red on the left, blue in the middle, grey on the right.
+    Document& doc = rgbDocument(30, 10, 72, "Three.tif");
+    const uint32_t colours[3][3] = {{255, 0, 0}, {0, 0, 200}, {128, 128, 128}};
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 30; ++x)
+            for (int c = 0; c < 3; ++c)
+                doc.layers[0].planes[size_t(c)]->setSample(x, y, colours[x / 10][c]);
+    TestRun run(1);
+    std::vector<std::array<uint8_t, 3>> palette;
+    std::vector<int32_t> intensities;
+    long double pixels = 0;
+    std::string iconField;
+    long iconLeft = -1, iconTop = -1;
+    run.insideDialog = [&](TestRun& r) {
+        for (CColorIndexed* list : {r.IndexedColors(), r.IndexedIntensities()})
+            ASSERT_TRUE(list);
+        EXPECT_EQ(r.IndexedColors()->CountItems(), r.IndexedIntensities()->CountItems());
+        for (int i = 0; i < r.IndexedColors()->CountItems(); ++i) {
+            CColorIndexedItem* item = r.IndexedColors()->GetEntry(i);
+            uint8_t c[4] = {};
+            item->GetColorBase(c);
+            palette.push_back({c[0], c[1], c[2]});
+            intensities.push_back(item->GetIntensity());
+            EXPECT_EQ(item->GetSeparationIntensity(), 100);
+            EXPECT_EQ(item->GetSpot(), 1);
+        }
+        for (long double v : r.Histograms().lightness)
+            pixels += v;
+        CLayoutBody* body = r.Layout(3)->GetBody();
+        ASSERT_TRUE(body);
+        for (int i = 0; i < body->CountItems(); ++i)
+            if (auto* icon = dynamic_cast<CLayoutIconItem*>(body->GetItem(i))) {
+                char name[64] = {};
+                icon->GetFieldName(name, sizeof name);
+                iconField = name;
+                iconLeft = icon->GetLeftPix(72, 1.0);
+                iconTop = icon->GetTopPix(72, 1.0);
+            }
+    };
+    ASSERT_EQ(run.Execute(), 0);
+    // Every palette entry is an item of both lists, its intensity the
+    // colour's lightness.
+    for (size_t i = 0; i < palette.size(); ++i) {
+        const int mx = std::max({palette[i][0], palette[i][1], palette[i][2]});
+        const int mn = std::min({palette[i][0], palette[i][1], palette[i][2]});
+        EXPECT_EQ(intensities[i], (mx + mn) / 2);
+    }
+    // The histogram pass sees the reduced copy (30 by 10 measured at 10 by
+    // 3), and smoothing keeps its pixel count.
+    EXPECT_NEAR(double(pixels), 30.0, 1e-6);
+    EXPECT_EQ(iconField, "SeparationSelect");
+    EXPECT_EQ(iconLeft, 15 / 2 - 1);
+    EXPECT_EQ(iconTop, 15 / 2 - 1);
+}
+
+TEST_F(VaricompRun, GenerateThroughTheDialogStoresAndWrites)
+{
+    Document& doc = rgbDocument(6, 4, 72, "Generate.tif");
+    putSeparation(doc, separationStream({"Spot"}));
+    TestRun run(1);
+    run.dialogAnswer = CVaricompRun::kDialogGenerate;
+    run.insideDialog = [](TestRun& r) { r.SetMode(CVaricompRun::kModeHybrid); };
+    EXPECT_EQ(run.Execute(), 0);
+    EXPECT_EQ(resources(doc, "Sep ").size(), 1u);
+    ASSERT_EQ(host().documents().size(), 2u);
+    EXPECT_EQ(host().documents()[1]->title.substr(0, 2), "H-");
+    EXPECT_EQ(host().documents()[1]->alphas.size(), 1u);
 }
 
 } // namespace
