@@ -108,7 +108,8 @@ void openPreferences()
     const NString former(identity(&VendorGetPlugInNameOld) + ".xprf");
     NPath path, old;
     if (CStPrefFileXML::ComposeFilePath(name, vendor, path) == 0 &&
-        CStPrefFileXML::ComposeFilePath(former, vendor, old) == 0 && !NFile(path).Exists() && NFile(old).Exists()) {
+        CStPrefFileXML::ComposeFilePath(former, vendor, old) == 0 && !NFile(path).Exists() &&
+        NFile(old).Exists()) {
         std::ifstream in(old.Data(kUTF8), std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
@@ -323,7 +324,9 @@ void VaricompAutoPlugin::Alert(int16_t id, const std::string& suffix)
 
 int VaricompAutoPlugin::Ask(int16_t id, void* parentWindow)
 {
-    return qelADMBasicSuite4().QuestionAlert(String(id).c_str(), static_cast<wxWindow*>(parentWindow)) == 1 ? 1 : 2;
+    return qelADMBasicSuite4().QuestionAlert(String(id).c_str(), static_cast<wxWindow*>(parentWindow)) == 1
+               ? 1
+               : 2;
 }
 
 void* VaricompAutoPlugin::ShowProgressDialogs()

@@ -24,11 +24,11 @@
 #include "CDummyBuffer.h"
 #include "ChannelPixelsHelperCaller.h"
 #include "HistogramHSLB.h"
+#include "NString.h"
 #include "ResourcesHelperCaller.h"
 #include "TChannelInfo.h"
 #include "TDocumentInfo.h"
 #include "TLayerInfo.h"
-#include "NString.h"
 #include "TProfileDesc.h"
 #include "TvexPRLCaller.h"
 #include "qelRapport.h"
@@ -60,8 +60,8 @@ struct TColorComponent;
 
 class CVaricompRun : public TvexPRLCaller, public ResourcesHelperCaller, public ChannelPixelsHelperCaller {
 public:
-    static constexpr int32_t kParm = 0x5061726D;    // 'Parm'
-    static constexpr int32_t kFbar = 0x66626172;    // 'fbar'
+    static constexpr int32_t kParm = 0x5061726D;            // 'Parm'
+    static constexpr int32_t kFbar = 0x66626172;            // 'fbar'
     static constexpr uint32_t kModeSeparation = 0x4D536570; // 'MSep'
     static constexpr uint32_t kModeHybrid = 0x4D487962;     // 'MHyb'
     static constexpr uint32_t kModeColoration = 0x4D436F6C; // 'MCol'

@@ -165,7 +165,8 @@ void CVaricompRun::ExecuteSeparationFilter(bool hybrid)
         requested.extra = kLow57;
         unsigned char changed = 0;
         raise(mMain->DoPrepare(rect, rect, &requested, 3, 1.0, &mChannelMap, 8, &changed, mView));
-        const int16_t filtered = mMain->DoFilter(nullptr, &rect, &mChannelMap, &changed, nullptr, nullptr, mView);
+        const int16_t filtered =
+            mMain->DoFilter(nullptr, &rect, &mChannelMap, &changed, nullptr, nullptr, mView);
         if (filtered != -50)
             raise(filtered);
 
@@ -191,8 +192,8 @@ void CVaricompRun::ExecuteSeparationFilter(bool hybrid)
         } else {
             mResultMode = K("Mlth");
             mResultComposite = 0;
-            raise(PSDocumentNew(control, descriptor, width, height, float(mDocumentInfo.resolution), K("Grys"),
-                                K("Wht "), 8, mResultNames[0].c_str()));
+            raise(PSDocumentNew(control, descriptor, width, height, float(mDocumentInfo.resolution),
+                                K("Grys"), K("Wht "), 8, mResultNames[0].c_str()));
             mResultIndex = TargetDocumentIndex();
             if (mResultIndex <= 0) {
                 mResultIndex = 0;
@@ -210,7 +211,8 @@ void CVaricompRun::ExecuteSeparationFilter(bool hybrid)
             throw written;
         }
         if (hybrid)
-            raise(PSClassSelectByEnum(control, descriptor, reference, K("Chnl"), K("Chnl"), K("RGB "), false));
+            raise(
+                PSClassSelectByEnum(control, descriptor, reference, K("Chnl"), K("Chnl"), K("RGB "), false));
     } catch (int32_t code) {
         failure = code;
     }
@@ -285,7 +287,7 @@ void CVaricompRun::ExecuteSeparationFilterWrite()
     const int32_t width = int32_t(mDocumentInfo.width), height = int32_t(mDocumentInfo.height);
     const ::VRect source{0, 0, height, width};
     const ::VRect destination{mRapport.offsetVertical, mRapport.offsetHorizontal,
-                                      height + mRapport.offsetVertical, width + mRapport.offsetHorizontal};
+                              height + mRapport.offsetVertical, width + mRapport.offsetHorizontal};
     qelTypes::TVRapportInfo record = mRapport;
     record.offsetVertical = 0;
     record.offsetHorizontal = 0;
@@ -310,23 +312,24 @@ void CVaricompRun::ExecuteSeparationFilterWrite()
         if (!item->GetVisible())
             continue;
         ++ordinal;
-        raise(PSClassSelectByIndex(control, descriptor, reference, K("Chnl"), uint32_t(mResultComposite + ordinal),
-                                   false));
+        raise(PSClassSelectByIndex(control, descriptor, reference, K("Chnl"),
+                                   uint32_t(mResultComposite + ordinal), false));
         CPILayerPort* port = mMain->GetLayerPort(mView);
         if (!port)
             throw int32_t(-108);
         raise(port->MoveAlphaChannel(i, ordinal - 1));
         TChannelSets sets{};
         sets.alpha = uint64_t(1) << (ordinal - 1);
-        raise(CallRdWrChannelPixels(K("Writ"), port, &record, &mRepeat, source, destination, false, sets, true,
-                                    nullptr));
+        raise(CallRdWrChannelPixels(K("Writ"), port, &record, &mRepeat, source, destination, false, sets,
+                                    true, nullptr));
     }
     ordinal = 0;
     for (int i = 0; i < mSeparation->CountItems(); ++i) {
         if (!mSeparation->GetSeparationItem(i)->GetVisible())
             continue;
         ++ordinal;
-        raise(PSClassSelectByIndex(control, descriptor, reference, K("Chnl"), uint32_t(ordinal), ordinal > 1));
+        raise(
+            PSClassSelectByIndex(control, descriptor, reference, K("Chnl"), uint32_t(ordinal), ordinal > 1));
     }
     mSeparation->SetEnableAll(1);
 }

@@ -180,5 +180,6 @@ void CVaricompRun::ExecuteColorationFilterWrite()
     const ::VRect rect{0, 0, int32_t(mDocumentInfo.height), int32_t(mDocumentInfo.width)};
     TChannelSets sets{};
     sets.composite = kLow57;
-    raise(CallRdWrChannelPixels(K("Writ"), port, &mRapport, &mRepeat, rect, rect, false, sets, true, nullptr));
+    raise(
+        CallRdWrChannelPixels(K("Writ"), port, &mRapport, &mRepeat, rect, rect, false, sets, true, nullptr));
 }

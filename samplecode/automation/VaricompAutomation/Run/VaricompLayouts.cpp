@@ -12,11 +12,13 @@
 
 namespace {
 
-const char kSeparationRow[] =
-    "<TITLE\tSTRING=\"Separacion.lyt\"><BODY\tWIDTH= \"124\"\tHEIGHT=\"31\"\t<FILTERCOLOR\t\tNAME=\"ColorBase\""
-    "\t\tTOP=\"5\"\t\tLEFT=\"2\"\t\tWIDTH= \"20\"\t\tHEIGHT=\"20\"\t\tBORDER_COLOR=\"#808080\"\t\tBORDER_WIDTH=\"1\""
-    "\t\tBORDER_HEIGHT=\"1\"\t>\t<FIELD\t\tSTRING=\"S-\"\t\tNAME=\"Name\"\t\tTOP=\"12\"\t\tLEFT=\"28\"\t\tWIDTH= \"90\""
-    "\t\tHEIGHT=\"12\"\t\tFONT_NAME=\"Geneva\"\t\tFONT_SIZE=\"10\"\t>>";
+const char kSeparationRow[] = "<TITLE\tSTRING=\"Separacion.lyt\"><BODY\tWIDTH= "
+                              "\"124\"\tHEIGHT=\"31\"\t<FILTERCOLOR\t\tNAME=\"ColorBase\""
+                              "\t\tTOP=\"5\"\t\tLEFT=\"2\"\t\tWIDTH= "
+                              "\"20\"\t\tHEIGHT=\"20\"\t\tBORDER_COLOR=\"#808080\"\t\tBORDER_WIDTH=\"1\""
+                              "\t\tBORDER_HEIGHT=\"1\"\t>\t<FIELD\t\tSTRING=\"S-\"\t\tNAME=\"Name\"\t\tTOP="
+                              "\"12\"\t\tLEFT=\"28\"\t\tWIDTH= \"90\""
+                              "\t\tHEIGHT=\"12\"\t\tFONT_NAME=\"Geneva\"\t\tFONT_SIZE=\"10\"\t>>";
 const char kFilterRow[] =
     "<TITLE\tSTRING=\"Filtro separacion.lyt\"><BODY\tWIDTH= \"74\"\tHEIGHT=\"31\"\t<FIELD\t\tSTRING=\"F-\""
     "\t\tNAME=\"Name\"\t\tTOP=\"10\"\t\tLEFT=\"2\"\t\tWIDTH= \"60\"\t\tHEIGHT=\"12\"\t\tFONT_NAME=\"Geneva\""

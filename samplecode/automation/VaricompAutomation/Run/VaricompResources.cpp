@@ -118,7 +118,8 @@ void CVaricompRun::TestAutorestore(void* parentWindow)
     // as the document had it.
     CSeparation trial(mMemory.get());
     if (const int16_t code = USptSeparation::LoadSeparation(&trial, path, nullptr, 0, -1)) {
-        CStLogMessages::AddMessage(std::string("Autorestore file not read: " + std::to_string(code)).c_str(), true);
+        CStLogMessages::AddMessage(std::string("Autorestore file not read: " + std::to_string(code)).c_str(),
+                                   true);
         return;
     }
     mSeparation->DisposeAllItems();
@@ -134,7 +135,8 @@ void CVaricompRun::DoAutorestore()
         USptSeparation::SaveSeparation(mSeparation.get(), NString::RemoveBOMEncoding(mAutorestorePath));
     mAutorestoreBusy = false;
     if (code != 0)
-        CStLogMessages::AddMessage(std::string("Autorestore file not saved: " + std::to_string(code)).c_str(), true);
+        CStLogMessages::AddMessage(std::string("Autorestore file not saved: " + std::to_string(code)).c_str(),
+                                   true);
 }
 
 void CVaricompRun::DeleteFileAutorestore()
@@ -146,7 +148,8 @@ void CVaricompRun::DeleteFileAutorestore()
         if (file.Exists())
             file.Remove(false);
     } catch (const std::exception& e) {
-        CStLogMessages::AddMessage(std::string(std::string("Autorestore file not deleted: ") + e.what()).c_str(), true);
+        CStLogMessages::AddMessage(
+            std::string(std::string("Autorestore file not deleted: ") + e.what()).c_str(), true);
     }
 }
 

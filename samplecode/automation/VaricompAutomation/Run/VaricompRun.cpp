@@ -5,8 +5,8 @@
 
 #include "CColorIndexed.h"
 #include "CHistogramHSLBIF.h"
-#include "CNewDataController.h"
 #include "CLayout.h"
+#include "CNewDataController.h"
 #include "CPILayerFilterCTNR.h"
 #include "CPILayerFilterItem.h"
 #include "CPILayerPreVaricomp.h"
@@ -183,7 +183,7 @@ void CVaricompRun::_readDocument()
 int64_t CVaricompRun::TransparencyOrdinal(const qelTypes::TChannelMap& map)
 {
     const uint64_t sets[7] = {map.composite, map.transparency, map.groups[0], map.groups[1],
-                              map.groups[2],  map.extra,        map.further};
+                              map.groups[2], map.extra,        map.further};
     int64_t count = 0;
     for (int s = 0; s < 7; ++s)
         for (int bit = 0; bit < 32; ++bit) {

@@ -112,12 +112,13 @@ protected:
     static void putSeparation(Document& doc, const std::string& bytes)
     {
         // Types are kept as the callers send them, byte-swapped (the script's
-    // 'resource put' takes them so too: ' peS').
+        // 'resource put' takes them so too: ' peS').
         doc.resources.push_back({__builtin_bswap32(K("Sep ")), {bytes}});
     }
     std::string autosaveFolder() const
     {
-        return NString::RemoveBOMEncoding(GetVaricompAutorestoreFolderPath("\xEF\xBB\xBFPavona", "Autosave", true));
+        return NString::RemoveBOMEncoding(
+            GetVaricompAutorestoreFolderPath("\xEF\xBB\xBFPavona", "Autosave", true));
     }
     std::unique_ptr<qeltest::ScopedEnv> root;
     std::unique_ptr<CStPrefFileXML> prefs;
@@ -208,12 +209,21 @@ TEST_F(VaricompRun, DocumentsRefusedBeforeAnyPipeline)
         std::vector<int16_t> alerts, asked;
     };
     const TCase cases[] = {
-        {"a grey document", [&] { host().newDocument("Grey.psd", ImageMode::Gray, 8, 8, 8, 72); }, 1,
-         {CVaricompRun::kAlertNotRGB}, {}},
-        {"a CMYK document", [&] { host().newDocument("Press.psd", ImageMode::CMYK, 8, 8, 8, 72); }, 1,
-         {CVaricompRun::kAlertNotRGB}, {}},
-        {"a 16-bit document", [&] { host().newDocument("Deep.psd", ImageMode::RGB, 16, 8, 8, 72); }, 1,
-         {CVaricompRun::kAlertDepth}, {}},
+        {"a grey document",
+         [&] { host().newDocument("Grey.psd", ImageMode::Gray, 8, 8, 8, 72); },
+         1,
+         {CVaricompRun::kAlertNotRGB},
+         {}},
+        {"a CMYK document",
+         [&] { host().newDocument("Press.psd", ImageMode::CMYK, 8, 8, 8, 72); },
+         1,
+         {CVaricompRun::kAlertNotRGB},
+         {}},
+        {"a 16-bit document",
+         [&] { host().newDocument("Deep.psd", ImageMode::RGB, 16, 8, 8, 72); },
+         1,
+         {CVaricompRun::kAlertDepth},
+         {}},
         {"two selected layers",
          [&] {
              Document& doc = rgbDocument(8, 8, 72, "Two.psd");
@@ -221,14 +231,18 @@ TEST_F(VaricompRun, DocumentsRefusedBeforeAnyPipeline)
              const uint32_t b = addLayer(doc, "B");
              doc.targetLayers = {a, b};
          },
-         1, {CVaricompRun::kAlertLayerSelection}, {}},
+         1,
+         {CVaricompRun::kAlertLayerSelection},
+         {}},
         {"a text layer declined",
          [&] {
              Document& doc = rgbDocument(8, 8, 72, "Text.psd");
              const uint32_t id = addLayer(doc, "Words");
              doc.layerById(id)->kind = 3;
          },
-         2, {}, {CVaricompRun::kQuestionNonPixelLayer}},
+         2,
+         {},
+         {CVaricompRun::kQuestionNonPixelLayer}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,7 +368,8 @@ TEST_F(VaricompRun, AutorestoreFileStaysInsideItsFolder)
     std::string path;
     run.insideDialog = [&](TestRun& r) { path = NString::RemoveBOMEncoding(r.AutorestorePath()); };
     run.Execute();
-    EXPECT_EQ(fs::path(path).lexically_normal(), (fs::path(autosaveFolder()) / "Escape.spt").lexically_normal());
+    EXPECT_EQ(fs::path(path).lexically_normal(),
+              (fs::path(autosaveFolder()) / "Escape.spt").lexically_normal());
 }
 
 TEST_F(VaricompRun, ScriptedSeparationMakesOneSpotChannelAVisibleItem)

@@ -71,10 +71,12 @@ TRun play(const qeltest::TempDir& dir, const fs::path& tiff, const std::string& 
     fs::create_directories(root);
     const std::string sep = separationFile(dir.path() / "sep.bin");
     const std::string script = "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nopen " + tiff.string() +
-                               "\nresource put ' peS' @" + sep + "\nplay \"VaricompAutomation_UniqueString\" silent {'kGnM': enum('tGnM','" +
-                               mode + "')}\nexpect result 0\nexpect reply 'kGnM' == enum('tGnM','" + mode + "')\n"
-                               "play 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " + out +
-                               "\njournal " + (dir.path() / (mode + ".journal")).string() + "\n";
+                               "\nresource put ' peS' @" + sep +
+                               "\nplay \"VaricompAutomation_UniqueString\" silent {'kGnM': enum('tGnM','" +
+                               mode + "')}\nexpect result 0\nexpect reply 'kGnM' == enum('tGnM','" + mode +
+                               "')\n"
+                               "play 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " +
+                               out + "\njournal " + (dir.path() / (mode + ".journal")).string() + "\n";
     std::ofstream(dir.path() / "run.txt") << script;
     qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
     const auto run = qeltest::RunProgram({QEL_HOST_PROGRAM, (dir.path() / "run.txt").string()});
@@ -126,7 +128,8 @@ TEST_P(VaricompEndToEnd, SeparationAndColorationOfARealDesign)
     EXPECT_EQ(doc->mode, qelhost::ImageMode::RGB);
     EXPECT_EQ(doc->width, columns);
     EXPECT_EQ(doc->height, rows);
-    const auto& xcm = qelhost::resourcesOf(*doc, __builtin_bswap32(0x58434D20)); // 'XCM ' as the host keeps it
+    const auto& xcm =
+        qelhost::resourcesOf(*doc, __builtin_bswap32(0x58434D20)); // 'XCM ' as the host keeps it
     ASSERT_EQ(xcm.size(), 1u);
     EXPECT_NE(xcm[0].find("Ink B"), std::string::npos);
     EXPECT_EQ(xcm[0].find("Hidden"), std::string::npos);
