@@ -253,5 +253,9 @@ private:
     // The write of a history step: its code (0, the user's stop or a
     // failure, which is reported with the alert) kept for the caller.
     int32_t _historyStep(int16_t alert, const std::function<void()>& write);
+    // The end of a result write: on failure only the result document this
+    // run made is closed; the source is selected again; a failure not
+    // reported inside the history step is thrown.
+    void _endResultWrite(int32_t failure, bool reported);
     void _selectSource();
 };

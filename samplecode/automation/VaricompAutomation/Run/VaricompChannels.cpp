@@ -216,6 +216,11 @@ void CVaricompRun::ExecuteSeparationFilter(bool hybrid)
     } catch (int32_t code) {
         failure = code;
     }
+    _endResultWrite(failure, reported);
+}
+
+void CVaricompRun::_endResultWrite(int32_t failure, bool reported)
+{
     if (failure != 0)
         _closeResult();
     _selectSource();

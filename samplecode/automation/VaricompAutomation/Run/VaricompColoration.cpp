@@ -149,14 +149,8 @@ void CVaricompRun::ExecuteColorationFilter()
     } catch (int32_t code) {
         failure = code;
     }
-    if (failure != 0)
-        _closeResult();
-    _selectSource();
-    StopProgress();
     mMain->DisposeView(view);
-    mView = -1;
-    if (failure != 0 && !reported)
-        throw failure;
+    _endResultWrite(failure, reported);
 }
 
 SPErr CVaricompRun::SuspendColoration(void* data)
