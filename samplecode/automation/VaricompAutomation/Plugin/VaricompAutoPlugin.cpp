@@ -11,6 +11,7 @@
 #include "CStProgress.h"
 #include "CStRipSettings.h"
 #include "CStTestAbort.h"
+#include "GlobalsADMItem.h"
 #include "NFile.h"
 #include "NPath.h"
 #include "NString.h"
@@ -276,7 +277,21 @@ SPErr VaricompAutoPlugin::Execute(void* data)
         gError = kParm;
         return kParm;
     }
-    gError = static_cast<VaricompAutoPlugin*>(data)->CVaricompRun::Execute();
+    auto* plugin = static_cast<VaricompAutoPlugin*>(data);
+    // The pictures of the dialog's lists, for the length of the run.
+    const bool light = GlobalsADMItem::Skin() == 2 || GlobalsADMItem::Skin() == 3;
+    plugin->mSelectionIcon = LoadResourceImage(plugin->fPluginRef, "16020", "png");
+    plugin->mPadlocks[0] =
+        LoadResourceImage(plugin->fPluginRef, light ? "PadlockClose_lightGray" : "PadlockClose_darkGray", "png");
+    plugin->mPadlocks[1] =
+        LoadResourceImage(plugin->fPluginRef, light ? "PadlockOpen_lightGray" : "PadlockOpen_darkGray", "png");
+    gError = plugin->CVaricompRun::Execute();
+    for (void** image : {&plugin->mSelectionIcon, &plugin->mPadlocks[0], &plugin->mPadlocks[1]}) {
+        auto ref = static_cast<ADMImageRef>(*image);
+        if (ref)
+            ReleasePluginResourceImage(&ref);
+        *image = nullptr;
+    }
     return 0;
 }
 

@@ -61,6 +61,8 @@ private:
     qelADMItemSuite mItems{&mDialogs};
     std::unique_ptr<ProgressDialog> mProgress;
     std::unique_ptr<ProgressDisplay2Dialog> mDisplay2;
+    // The closed and open padlocks of the dialog's lists (skin grey).
+    void* mPadlocks[2] = {nullptr, nullptr};
 };
 
 // The bundle's picture of that name and type ("png", any case), decoded;
