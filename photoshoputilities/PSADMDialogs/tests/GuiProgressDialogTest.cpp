@@ -7,6 +7,7 @@
 #include "CStTestAbort.h"
 #include "GuiItemSupport.h"
 #include "NString.h"
+#include "UMacWindows.h"
 
 #include <wx/xrc/xmlres.h>
 
@@ -111,3 +112,99 @@ TEST_F(ProgressWindow, TheAbortKeysAreAnsweredOnceByTheAbortTest)
 }
 
 } // namespace
+
+namespace {
+
+uint64_t gFakeTicks = 0;
+uint64_t fakeTicks()
+{
+    return gFakeTicks;
+}
+
+inline const char* kEstimateXrc = R"(<?xml version="1.0" encoding="UTF-8"?>
+<resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
+  <object class="wxDialog" name="19103">
+    <title>Progress</title>
+    <size>400,160</size>
+    <object class="wxStaticText" name="1"><label>Prompt</label><pos>20,20</pos><size>360,20</size></object>
+    <object class="wxStaticText" name="2"><label>Info</label><pos>20,50</pos><size>360,20</size></object>
+    <object class="qelCustomCtrl" name="5"><pos>20,90</pos><size>280,16</size></object>
+    <object class="wxStaticText" name="6"><label>left</label><pos>310,90</pos><size>70,16</size></object>
+  </object>
+</resource>
+)";
+
+} // namespace
+
+TEST(ProgressEstimate, RemainingTimeText)
+{
+    struct TCase {
+        double done, total;
+        uint64_t elapsed;
+        const char* text;
+    } cases[] = {
+        {50, 100, 600, "00:00:10\n"},              // as long again as the ten seconds gone
+        {1, 4, 3600 * 60, "03:00:00\n"},           // three hours left
+        {1, 100, 3600 * 60, "03:00:00\n"},         // 99 hours: the hours wrap at a day
+        {0, 100, 400, "00:00:00\n"},               // no estimate without progress
+        {100, 100, 400, "00:00:00\n"},             // nothing left
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ProgressDialog::RemainingText(c.done, c.total, c.elapsed), c.text) << c.done << " " << c.total;
+}
+
+TEST_F(ProgressWindow, TheRemainingTimeShowsFromTheSixthSecondAndRestartsWhenDone)
+{
+    const std::string estimate = dir.write("estimate.xrc", kEstimateXrc);
+    ASSERT_TRUE(wxXmlResource::Get()->Load(estimate));
+    ProgressDialog::SetTickSource(&fakeTicks);
+    {
+        ProgressDialog progress(dialogs, items);
+        wxDialog* d = progress.Create(plugin, nullptr, 19103);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(text(d, 2), "") << "the information line starts empty";
+        EXPECT_FALSE(shown(d, 6));
+        gFakeTicks = 1000;
+        progress.StartProgress();
+        EXPECT_TRUE(shown(d, 6));
+        EXPECT_EQ(text(d, 6), "");
+        progress.DoProgress(10, 100); // the measure starts
+        gFakeTicks = 1300;
+        progress.DoProgress(20, 100);
+        EXPECT_EQ(text(d, 6), "") << "nothing before 301 ticks";
+        gFakeTicks = 1600;
+        progress.DoProgress(50, 100);
+        EXPECT_EQ(text(d, 6), "00:00:10\n");
+        progress.DoProgress(100, 100);
+        EXPECT_EQ(text(d, 6), "") << "done: cleared and measured again";
+        gFakeTicks = 2000;
+        progress.DoProgress(50, 100);
+        EXPECT_EQ(text(d, 6), "00:00:06\n");
+        progress.StopProgress();
+        EXPECT_FALSE(shown(d, 6));
+    }
+    ProgressDialog::SetTickSource(nullptr);
+    wxXmlResource::Get()->Unload(estimate);
+}
+
+TEST_F(ProgressWindow, FullScreenCoversTheMainDisplayWithItsItemsCentred)
+{
+    ADMRect display{};
+    ASSERT_TRUE(UMacWindows::GetDisplayMainRect(display));
+    ADMRect plainItem{}, fullItem{}, bounds{};
+    {
+        ProgressDialog plain(dialogs, items, false);
+        wxDialog* d = plain.Create(plugin, nullptr, 19102);
+        ASSERT_NE(d, nullptr);
+        items.GetBoundsRect(dialogs.GetItem(d, 1), &plainItem);
+    }
+    ProgressDialog full(dialogs, items, true);
+    wxDialog* d = full.Create(plugin, nullptr, 19102);
+    ASSERT_NE(d, nullptr);
+    dialogs.GetBoundsRect(d, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, display.right - display.left);
+    EXPECT_EQ(bounds.bottom - bounds.top, display.bottom - display.top);
+    items.GetBoundsRect(dialogs.GetItem(d, 1), &fullItem);
+    EXPECT_EQ(fullItem.left - plainItem.left, ((display.right - display.left) - 400) / 2);
+    EXPECT_EQ(fullItem.top - plainItem.top, ((display.bottom - display.top) - 160) / 2);
+}

@@ -269,6 +269,8 @@ void Host::close(uint32_t id)
 
 std::optional<Descriptor> Host::execute(uint32_t event, const Descriptor& d, uint32_t option)
 {
+    if (failEvent.event != 0 && failEvent.event == event)
+        throw HostError(failEvent.code, "the play was failed on purpose");
     if (Bundle* b = bundleForEvent(event))
         return runBundle(*b, &d, option);
     auto service = _services.find(event);

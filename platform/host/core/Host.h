@@ -204,6 +204,12 @@ public:
         int32_t code = -108;
         bool fired = false;
     } failCall;
+    // Every play of this event (a command's four characters) fails with
+    // the code while set, as a host that cannot carry the command out.
+    struct FailEvent {
+        uint32_t event = 0;
+        int32_t code = -1;
+    } failEvent;
 
     // Internal: runs the command of an event; throws HostError.
     std::optional<Descriptor> execute(uint32_t event, const Descriptor& descriptor, uint32_t option);

@@ -56,10 +56,12 @@ EngineBands engineBandsOf(const Document& doc)
 {
     const bool gray = doc.mode == ImageMode::Gray, cmyk = doc.mode == ImageMode::CMYK,
                lab = doc.mode == ImageMode::Lab;
-    if ((!gray && !cmyk && !lab && doc.mode != ImageMode::RGB) || (doc.depth != 8 && doc.depth != 16))
+    // A multichannel document of 8 bits is written as its channels alone.
+    const bool multi = doc.mode == ImageMode::Multichannel && doc.depth == 8 && !doc.alphas.empty();
+    if ((!gray && !cmyk && !lab && !multi && doc.mode != ImageMode::RGB) || (doc.depth != 8 && doc.depth != 16))
         throw HostError(kErrNotAvailable,
                         "the engine's files take gray, RGB, CMYK and Lab documents of 8 or 16 bits here");
-    std::vector<PlanePtr> planes = doc.merged();
+    std::vector<PlanePtr> planes = multi ? std::vector<PlanePtr>() : doc.merged();
     for (const AlphaChannel& a : doc.alphas)
         planes.push_back(a.plane);
     if (planes.size() > 56)
@@ -69,7 +71,9 @@ EngineBands engineBandsOf(const Document& doc)
     e.bands = int(planes.size());
     const size_t n = planes.size(), bytes = eight ? 1 : 2;
     e.format = eight ? VIPS_FORMAT_UCHAR : lab ? VIPS_FORMAT_SHORT : VIPS_FORMAT_USHORT;
-    if (gray)
+    if (multi)
+        e.type = VIPS_INTERPRETATION_MULTIBAND;
+    else if (gray)
         e.type = eight ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_GREY16;
     else if (cmyk)
         e.type = VIPS_INTERPRETATION_CMYK;
@@ -77,11 +81,12 @@ EngineBands engineBandsOf(const Document& doc)
         e.type = eight ? VIPS_INTERPRETATION_LAB : VIPS_INTERPRETATION_LABS;
     else
         e.type = eight ? VIPS_INTERPRETATION_sRGB : VIPS_INTERPRETATION_RGB16;
-    e.modeWord = int16_t(gray   ? (eight ? 1 : 10)
+    e.modeWord = int16_t(multi  ? 7
+                         : gray ? (eight ? 1 : 10)
                          : cmyk ? (eight ? 4 : 13)
                          : lab  ? (eight ? 9 : 12)
                                 : (eight ? 3 : 11));
-    e.colourMask = cmyk ? 0xF : gray ? 1 : 7;
+    e.colourMask = multi ? 0 : cmyk ? 0xF : gray ? 1 : 7;
     e.pixels.resize(size_t(doc.width) * size_t(doc.height) * n * bytes);
     for (int32_t y = 0; y < doc.height; ++y)
         for (int32_t x = 0; x < doc.width; ++x)

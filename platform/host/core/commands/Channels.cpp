@@ -138,7 +138,12 @@ Reply selectChannel(Host& h, const Descriptor& d)
     Document& doc = resolveDocument(h, r, 1);
     const bool extend = d.boolean(FourCC("Extd")).value_or(false);
     const Reference::Element& e = r.elements.at(0);
-    if (e.form == formEnumerated && e.a == FourCC("Chnl") && e.b == FourCC("CmpC")) {
+    // The composite, also by the name of the mode's composite ('RGB ',
+    // 'CMYK', 'Lab '), as an editor's channel list offers it.
+    const bool composite = e.b == FourCC("CmpC") || (doc.mode == ImageMode::RGB && e.b == FourCC("RGB ")) ||
+                           (doc.mode == ImageMode::CMYK && e.b == FourCC("CMYK")) ||
+                           (doc.mode == ImageMode::Lab && e.b == FourCC("Lab "));
+    if (e.form == formEnumerated && e.a == FourCC("Chnl") && composite) {
         targetOnly(doc, 0);
         doc.modeTargeted.assign(doc.modeTargeted.size(), true);
         return std::nullopt;

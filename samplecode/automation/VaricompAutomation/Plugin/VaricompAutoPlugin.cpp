@@ -1,0 +1,445 @@
+#include "VaricompAutoPlugin.h"
+
+#include "CNewDataController.h"
+#include "CPSCMMConvertColor.h"
+#include "CPSCMMDraw.h"
+#include "CPSChannelProcs.h"
+#include "CPSLayerProcs.h"
+#include "CStPrefColorSettings.h"
+#include "CStPrefFileXML.h"
+#include "CStProfileList.h"
+#include "CStProgress.h"
+#include "CStRipSettings.h"
+#include "CStTestAbort.h"
+#include "GlobalsADMItem.h"
+#include "NFile.h"
+#include "NPath.h"
+#include "NString.h"
+#include "PSFolders.h"
+#include "PlugInIdentity.h"
+#include "ProductSettings.h"
+#include "ProgressDialog.h"
+#include "ProgressDisplay2Dialog.h"
+#include "QelSafeSave.h"
+#include "UDialogBanner.h"
+#include "UGlobalADMSuites.h"
+#include "qelADMBasic.h"
+#include "qelCMM.h"
+
+#include <qelsdk/PIColorSpace.h>
+#include <qelsdk/PIUSuites.h>
+#include <qelsdk/SPFileSpec.h>
+#include <qelsdk/SPPlugins.h>
+
+#include <strings.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+VaricompAutoPlugin* VaricompAutoPlugin::gInstance = nullptr;
+
+namespace {
+
+constexpr int32_t kUTF8 = 4;
+constexpr int32_t kMacRoman = 0;
+
+constexpr uint32_t K(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
+// The run's code, kept by the history suspension's callback.
+int32 gError = 0;
+
+char sPluginPath[512] = {};
+PSColorSpaceSuite1* sPSColorSpaceSuite = nullptr;
+SPPluginsSuite* sSPPluginsSuite = nullptr;
+CNewDataController* sMemCTRL = nullptr;
+CPSCMMDraw* sDraw = nullptr;
+CPSCMMConvertColor* sConvertColor = nullptr;
+CPSLayerProcs* sLayerProcs = nullptr;
+CPSChannelProcs* sChannelProcs = nullptr;
+CStProfileList* sProfileList = nullptr;
+CStRipSettings* sRipSettings = nullptr;
+CStPrefColorSettings* sPrefColorSettings = nullptr;
+CStPrefFileXML* sPreferences = nullptr;
+
+struct ImportSuite {
+    const char* name;
+    int32 version;
+    void** place;
+};
+ImportSuite gImportSuites[] = {
+    {kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, reinterpret_cast<void**>(&sPSColorSpaceSuite)},
+    {kSPPluginsSuite, kSPPluginsSuiteVersion, reinterpret_cast<void**>(&sSPPluginsSuite)},
+    {nullptr, 0, nullptr},
+};
+
+std::string identity(void (*getter)(std::string&))
+{
+    std::string value;
+    getter(value);
+    return value;
+}
+
+template <class T> void deleteAndClear(T*& object)
+{
+    delete object;
+    object = nullptr;
+}
+
+std::string profileListPath()
+{
+    const std::string folder = GetPreferencesFolderPath(identity(&VendorGetPlugInVendor));
+    if (folder.empty())
+        return {};
+    NPath path{NString(folder)};
+    path.Append(NString("TvexProfiles_8.5.xml"));
+    return path.DataBOM(kUTF8);
+}
+
+// The preference file of the plug-in's name; the file of its former name
+// is taken over when only that one exists.
+void openPreferences()
+{
+    const NString vendor(identity(&VendorGetPlugInVendor));
+    const NString name(identity(&VendorGetPlugInName) + ".xprf");
+    const NString former(identity(&VendorGetPlugInNameOld) + ".xprf");
+    NPath path, old;
+    if (CStPrefFileXML::ComposeFilePath(name, vendor, path) == 0 &&
+        CStPrefFileXML::ComposeFilePath(former, vendor, old) == 0 && !NFile(path).Exists() &&
+        NFile(old).Exists()) {
+        std::ifstream in(old.Data(kUTF8), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::string content = bytes.str();
+        if (!in || qelfolders::SaveFile(path.Data(kUTF8), content.data(), content.size()) != 0)
+            std::fprintf(stderr, "Varicomp: the former preference file was not taken over\n");
+    }
+    sPreferences = new CStPrefFileXML(name, vendor);
+}
+
+} // namespace
+
+AutomationWXPlugin* AllocatePlugin(SPPluginRef plugin)
+{
+    return new VaricompAutoPlugin(plugin);
+}
+
+VaricompAutoPlugin::VaricompAutoPlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin)
+{
+    gInstance = this;
+}
+
+VaricompAutoPlugin::~VaricompAutoPlugin()
+{
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+int32 VaricompAutoPlugin::AcquireCustomSuites()
+{
+    if (!sSPBasic)
+        return kParm;
+    for (const ImportSuite* s = gImportSuites; s->name; ++s)
+        if (*s->place)
+            return kParm;
+    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
+        const void* suite = nullptr;
+        if (const SPErr error = sSPBasic->AcquireSuite(s->name, s->version, &suite))
+            return error;
+        *s->place = const_cast<void*>(suite);
+    }
+    return 0;
+}
+
+void VaricompAutoPlugin::ReleaseCustomSuites()
+{
+    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
+        if (*s->place && sSPBasic)
+            sSPBasic->ReleaseSuite(s->name, s->version);
+        *s->place = nullptr;
+    }
+}
+
+int32 VaricompAutoPlugin::ReloadPlugin(SPInterfaceMessage* message)
+{
+    int32 result = AutomationWXPlugin::ReloadPlugin(message);
+    if (const int32 code = UGlobalADMSuites::AcquireCustomSuites())
+        std::fprintf(stderr, "Varicomp: pane suites not acquired (%d)\n", int(code));
+    if (const int32 code = AcquireCustomSuites())
+        std::fprintf(stderr, "Varicomp: host suites not acquired (%d)\n", int(code));
+    const std::string file = PluginFile();
+    if (!file.empty()) {
+        NString text(file, kUTF8);
+        text.Convert(kMacRoman);
+        std::snprintf(sPluginPath, sizeof sPluginPath, "%s", text.Data().c_str());
+    }
+    if (result == 0)
+        result = ReloadPluginResources("VaricompAutoUI", "xrc", 16000);
+
+    const std::string profiles = profileListPath();
+    if (!profiles.empty()) {
+        if (NFile(profiles).Exists()) {
+            if (const int code = qelCMM_LoadProfileListFromFile(profiles.c_str()))
+                std::fprintf(stderr, "Varicomp: the profile list did not load (%d)\n", code);
+        } else {
+            NFile(NPath(NString(profiles)).Parent()).CreateFolders();
+            if (const int code = qelCMM_SaveProfileListToFile(profiles.c_str()))
+                std::fprintf(stderr, "Varicomp: the profile list was not saved (%d)\n", code);
+        }
+    }
+    sMemCTRL = new CNewDataController();
+    sDraw = new CPSCMMDraw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, sMemCTRL, nullptr, true);
+    sConvertColor = new CPSCMMConvertColor(sPSColorSpaceSuite);
+    sLayerProcs = new CPSLayerProcs(sMemCTRL);
+    sChannelProcs = new CPSChannelProcs(sMemCTRL);
+    sPrefColorSettings = new CStPrefColorSettings();
+    sProfileList = new CStProfileList(true);
+    sRipSettings = new CStRipSettings();
+    openPreferences();
+    return result;
+}
+
+int32 VaricompAutoPlugin::UnloadPlugin(SPInterfaceMessage* message)
+{
+    deleteAndClear(sPreferences);
+    deleteAndClear(sLayerProcs);
+    deleteAndClear(sChannelProcs);
+    deleteAndClear(sConvertColor);
+    deleteAndClear(sDraw);
+    deleteAndClear(sProfileList);
+    deleteAndClear(sRipSettings);
+    deleteAndClear(sPrefColorSettings);
+    deleteAndClear(sMemCTRL);
+    const std::string profiles = profileListPath();
+    if (!profiles.empty())
+        if (const int code = qelCMM_SaveProfileListToFile(profiles.c_str()))
+            std::fprintf(stderr, "Varicomp: the profile list was not saved (%d)\n", code);
+    ReleaseCustomSuites();
+    UGlobalADMSuites::ReleaseCustomSuites();
+    UnloadPluginResources();
+    return AutomationWXPlugin::UnloadPlugin(message);
+}
+
+// --- Do It -------------------------------------------------------------------------------------
+
+int32 VaricompAutoPlugin::DoInitParams()
+{
+    SetPlayOption(1);
+    SetMode(kModeSeparation);
+    return 0;
+}
+
+int32 VaricompAutoPlugin::DoReadScriptParams(void* message)
+{
+    auto* m = static_cast<PSActionsPlugInMessage*>(message);
+    if (!m || !m->actionParameters)
+        return 0;
+    SetPlayOption(m->actionParameters->playInfo);
+    const PSActionDescriptorProcs* procs = sPSActionDescriptor.get();
+    if (m->actionParameters->descriptor && procs) {
+        Boolean has = false;
+        DescriptorEnumTypeID type = 0;
+        DescriptorEnumID value = 0;
+        if (procs->HasKey(m->actionParameters->descriptor, kKeyMode, &has) == 0 && has &&
+            procs->GetEnumerated(m->actionParameters->descriptor, kKeyMode, &type, &value) == 0)
+            SetMode(value);
+    }
+    return 0;
+}
+
+int32 VaricompAutoPlugin::DoWriteScriptParams(void* message)
+{
+    auto* m = static_cast<PSActionsPlugInMessage*>(message);
+    const PSActionDescriptorProcs* procs = sPSActionDescriptor.get();
+    if (!m || !m->actionParameters || !procs)
+        return 0;
+    PIActionDescriptor descriptor = nullptr;
+    if (const int32 code = procs->Make(&descriptor))
+        return code;
+    if (const int32 code = procs->PutEnumerated(descriptor, kKeyMode, kTypeMode, Mode())) {
+        procs->Free(descriptor);
+        return code;
+    }
+    if (m->actionParameters->descriptor)
+        procs->Free(m->actionParameters->descriptor);
+    m->actionParameters->descriptor = descriptor;
+    m->actionParameters->recordInfo = 0;
+    return 0;
+}
+
+SPErr VaricompAutoPlugin::Execute(void* data)
+{
+    if (!data) {
+        gError = kParm;
+        return kParm;
+    }
+    auto* plugin = static_cast<VaricompAutoPlugin*>(data);
+    // The pictures of the dialog's lists, for the length of the run.
+    const bool light = GlobalsADMItem::Skin() == 2 || GlobalsADMItem::Skin() == 3;
+    plugin->mSelectionIcon = LoadResourceImage(plugin->fPluginRef, "16020", "png");
+    plugin->mPadlocks[0] =
+        LoadResourceImage(plugin->fPluginRef, light ? "PadlockClose_lightGray" : "PadlockClose_darkGray", "png");
+    plugin->mPadlocks[1] =
+        LoadResourceImage(plugin->fPluginRef, light ? "PadlockOpen_lightGray" : "PadlockOpen_darkGray", "png");
+    gError = plugin->CVaricompRun::Execute();
+    for (void** image : {&plugin->mSelectionIcon, &plugin->mPadlocks[0], &plugin->mPadlocks[1]}) {
+        auto ref = static_cast<ADMImageRef>(*image);
+        if (ref)
+            ReleasePluginResourceImage(&ref);
+        *image = nullptr;
+    }
+    return 0;
+}
+
+int32 VaricompAutoPlugin::DoIt(PSActionsPlugInMessage* message)
+{
+    DoInitParams();
+    DoReadScriptParams(message);
+    PIActionReference reference = nullptr;
+    ASZString name = nullptr;
+    int32 result = sPSUIHooks.get() ? sPSUIHooks->GetPluginName(fPluginRef, &name) : kParm;
+    if (result == 0)
+        result = sPSActionReference.get() ? sPSActionReference->Make(&reference) : kParm;
+    if (result == 0)
+        result = sPSActionReference->PutEnumerated(reference, K("Dcmn"), K("Ordn"), K("Trgt"));
+    if (result == 0) {
+        gError = 0;
+        result = sPSActionControl->SuspendHistory(reference, &VaricompAutoPlugin::Execute, this, name);
+        if (result == 0)
+            result = gError;
+        gError = 0;
+    }
+    fErrorCode = result;
+    if (result == 0)
+        DoWriteScriptParams(message);
+    if (name && sASZString.get())
+        sASZString->Release(name);
+    if (reference)
+        sPSActionReference->Free(reference);
+    return result;
+}
+
+// --- What the run shows -----------------------------------------------------------------------
+
+std::string VaricompAutoPlugin::String(int16_t id) const
+{
+    char buffer[256] = {};
+    qelADMBasicSuite4::GetIndexString(fPluginRef, id, 1, buffer, sizeof buffer);
+    return std::string("\xEF\xBB\xBF") + buffer;
+}
+
+void VaricompAutoPlugin::Alert(int16_t id, const std::string& suffix)
+{
+    qelADMBasicSuite4().ErrorAlert((String(id) + suffix).c_str());
+}
+
+int VaricompAutoPlugin::Ask(int16_t id, void* parentWindow)
+{
+    return qelADMBasicSuite4().QuestionAlert(String(id).c_str(), static_cast<wxWindow*>(parentWindow)) == 1
+               ? 1
+               : 2;
+}
+
+void* VaricompAutoPlugin::ShowProgressDialogs()
+{
+    qelADMBasicSuite4().SetAlertTitle(identity(&VendorGetPlugInName).c_str());
+    CloseProgressDialogs();
+    mProgress = std::make_unique<ProgressDialog>(mDialogs, mItems, false);
+    wxDialog* dialog = mProgress->Create(fPluginRef, nullptr, 19102);
+    if (dialog) {
+        mDialogs.Show(dialog, true);
+        CStProgress::SetTemporaryProgress(mProgress.get());
+        CStTestAbort::SetTemporaryTestAbort(mProgress.get());
+    } else {
+        mProgress.reset();
+    }
+    mDisplay2 = std::make_unique<ProgressDisplay2Dialog>(mDialogs, mItems);
+    if (wxDialog* display = mDisplay2->Create(fPluginRef, nullptr, ProgressDisplay2Dialog::kDialogID))
+        mDialogs.Show(display, true);
+    else
+        mDisplay2.reset();
+    return dialog;
+}
+
+void VaricompAutoPlugin::CloseProgressDialogs()
+{
+    if (mProgress) {
+        CStProgress::RestoreTemporaryProgress();
+        CStTestAbort::RestoreTemporaryTestAbort();
+    }
+    mProgress.reset();
+    mDisplay2.reset();
+}
+
+void VaricompAutoPlugin::Prompt(const std::string& text)
+{
+    if (mProgress)
+        mProgress->SetPrompt(text.c_str());
+}
+
+void VaricompAutoPlugin::StartProgress()
+{
+    if (mProgress)
+        mProgress->StartProgress();
+}
+
+void VaricompAutoPlugin::StopProgress()
+{
+    if (mProgress)
+        mProgress->StopProgress();
+}
+
+std::string VaricompAutoPlugin::PluginFile() const
+{
+    if (!sSPPluginsSuite)
+        return {};
+    SPPlatformFileSpecification spec{};
+    char path[1024] = {};
+    if (sSPPluginsSuite->GetPluginFileSpecification(fPluginRef, &spec) != 0 ||
+        qelhost_FileSpecPath(&spec, path, sizeof path) != 0)
+        return {};
+    return path;
+}
+
+std::string VaricompAutoPlugin::PluginName() const
+{
+    return NString::RemoveBOMEncoding(identity(&VendorGetPlugInName));
+}
+
+void* LoadResourceImage(SPPluginRef plugin, const char* name, const char* type)
+{
+    if (!plugin || !name || !type || strcasecmp(type, "png") != 0)
+        return nullptr;
+    return LoadPluginResourceImage(plugin, name, type);
+}
+
+// --- Identity ----------------------------------------------------------------------------------
+
+void VendorGetPlugInName(std::string& name)
+{
+    qelSetIdentityValue(name, "Qz Varicomp");
+}
+
+void VendorGetPlugInNameOld(std::string& name)
+{
+    qelSetIdentityValue(name, "q\xC3\xA8l VaricompPro");
+}
+
+void VendorGetPlugInVendor(std::string& vendor)
+{
+    qelSetIdentityValue(vendor, "Quorvex Software");
+}
+
+void VendorGetPlugInFamily(std::string& family)
+{
+    qelSetIdentityValue(family, "Pavona");
+}
+
+void VendorGetPlugInVendorURL(std::string& url)
+{
+    qelSetIdentityValue(url, qelproduct::VendorURL().c_str());
+}

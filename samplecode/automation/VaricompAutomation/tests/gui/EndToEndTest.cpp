@@ -1,0 +1,140 @@
+// The separation plug-in end to end: the headless host program plays the
+// plug-in silently on real designs (TIFFs ImageMagick writes from its
+// built-in "logo:" and "wizard:" images), each with a separation of three
+// items (one hidden) stored with it; the 'MSep' result saved as PSD reads
+// back through the PSD reader with one spot channel a visible item, and
+// the 'MCol' result is an RGB document of the design's size carrying the
+// separation's coloration. Each run is one history step of the design and
+// answers its mode in the reply descriptor.
+#include "CNewDataController.h"
+#include "CSeparation.h"
+#include "CSeparationItem.h"
+#include "PeerProgram.h"
+#include "QelPsdFile.h"
+#include "ResourceBlocks.h"
+#include "TempDir.h"
+#include "io/DocumentIO.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+size_t count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+std::string separationFile(const fs::path& file)
+{
+    CNewDataController memory;
+    CSeparation set(&memory);
+    const char* names[3] = {"Ink A", "Hidden", "Ink B"};
+    for (int i = 0; i < 3; ++i) {
+        CSeparationItem* item = set.NewItem(nullptr);
+        item->SetName(names[i]);
+        const uint8_t colour[4] = {uint8_t(200 * (i == 0)), 40, uint8_t(200 * (i == 2)), 0};
+        item->SetColorBase(colour, 0);
+        item->SetVisible(i == 1 ? 0 : 1);
+    }
+    std::string bytes(set.GetStreamSize(), '\0');
+    int used = 0;
+    EXPECT_EQ(set.SaveToStreamOffset(bytes.data(), &used), 0);
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file.string();
+}
+
+struct TRun {
+    bool ok = false;
+    std::string journal;
+};
+
+TRun play(const qeltest::TempDir& dir, const fs::path& tiff, const std::string& mode, const std::string& out)
+{
+    const fs::path root = dir.path() / ("root-" + mode);
+    fs::create_directories(root);
+    const std::string sep = separationFile(dir.path() / "sep.bin");
+    const std::string script = "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nopen " + tiff.string() +
+                               "\nresource put ' peS' @" + sep +
+                               "\nplay \"VaricompAutomation_UniqueString\" silent {'kGnM': enum('tGnM','" +
+                               mode + "')}\nexpect result 0\nexpect reply 'kGnM' == enum('tGnM','" + mode +
+                               "')\n"
+                               "play 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " +
+                               out + "\njournal " + (dir.path() / (mode + ".journal")).string() + "\n";
+    std::ofstream(dir.path() / "run.txt") << script;
+    qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
+    const auto run = qeltest::RunProgram({QEL_HOST_PROGRAM, (dir.path() / "run.txt").string()});
+    EXPECT_TRUE(run.ok()) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0) << run.out;
+    TRun result;
+    result.ok = run.ok();
+    result.journal = readAll(dir.path() / (mode + ".journal"));
+    // No autorestore file is left anywhere under the platform root.
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        EXPECT_NE(entry.path().extension(), ".spt") << entry.path();
+    return result;
+}
+
+class VaricompEndToEnd : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(VaricompEndToEnd, SeparationAndColorationOfARealDesign)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    qeltest::TempDir dir;
+    const fs::path tiff = dir.path() / "Design.tif";
+    const auto made = qeltest::RunProgram({convert, GetParam(), "-resize", "96x96", "-depth", "8", "-type",
+                                           "TrueColor", "-compress", "none", tiff.string()});
+    ASSERT_TRUE(made.ok()) << made.err;
+
+    // 'MSep': one spot channel a visible item, in item order.
+    const fs::path psd = dir.path() / "S-Design.psd";
+    const TRun separation = play(dir, tiff, "MSep", psd.string());
+    ASSERT_TRUE(separation.ok);
+    // One step in the design, named by the host after the plug-in, and one
+    // in the result document.
+    EXPECT_EQ(count(separation.journal, "history begin \"VaricompAutomation\""), 1u);
+    EXPECT_EQ(count(separation.journal, "history begin \"Qz Varicomp\""), 1u);
+    PSDFileRecord record{};
+    ASSERT_EQ(PSDReadPrepare(&record, psd.string().c_str()), 0);
+    ASSERT_EQ(PSDReadStart(&record), 0);
+    EXPECT_EQ(record.channels, 2);
+    EXPECT_EQ(record.colourChannels, 0);
+    EXPECT_GT(record.rows, 0);
+    const int32_t rows = record.rows, columns = record.columns;
+    PSDReadFinish(&record);
+
+    // 'MCol': an RGB document of the design's size with the coloration.
+    const fs::path qhd = dir.path() / "C-Design.qhd";
+    const TRun coloration = play(dir, tiff, "MCol", qhd.string());
+    ASSERT_TRUE(coloration.ok);
+    const auto doc = qelhost::openQhd(qhd.string());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->mode, qelhost::ImageMode::RGB);
+    EXPECT_EQ(doc->width, columns);
+    EXPECT_EQ(doc->height, rows);
+    const auto& xcm =
+        qelhost::resourcesOf(*doc, __builtin_bswap32(0x58434D20)); // 'XCM ' as the host keeps it
+    ASSERT_EQ(xcm.size(), 1u);
+    EXPECT_NE(xcm[0].find("Ink B"), std::string::npos);
+    EXPECT_EQ(xcm[0].find("Hidden"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, VaricompEndToEnd, ::testing::Values("logo:", "wizard:"));
+
+} // namespace
