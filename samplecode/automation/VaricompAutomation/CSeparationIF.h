@@ -15,14 +15,19 @@
 
 class CSeparationIF : public CImageFilter {
 public:
-    // The host's pixel mask record as the source block points to it.
+    // The pixel mask record as the source block points to it: the layer
+    // pipeline's transparency view, five 64-bit words (link, mask bytes, row
+    // bytes, column bytes, description). Reading its steps as 32-bit fields
+    // took the high half of the row step as the column step, so every pixel
+    // of a row read the same mask byte.
     struct TPixelMask {
         TPixelMask* next;
         const uint8_t* maskData;
-        int32_t rowBytes;
-        int32_t colBytes;
-        int32_t maskDescription;
+        int64_t rowBytes;
+        int64_t colBytes;
+        int64_t maskDescription;
     };
+    static_assert(sizeof(TPixelMask) == 40, "the transparency view's layout");
 
     static int Mul(int a, int b) { return (a * b + 255) >> 8; }
     static int Clamp(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }

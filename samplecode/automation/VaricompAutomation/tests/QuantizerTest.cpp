@@ -2,11 +2,13 @@
 // and packed indexes.
 #include "CQuantizer.h"
 #include "CSeparationIF.h"
+#include "LayerProcsSupport.h"
 #include "PlaneBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -89,6 +91,32 @@ TEST(Quantizer, MaskedPixelsAreSkippedAndKeepTheRun)
     EXPECT_EQ(entries[0].red, 10);
     EXPECT_EQ(counts[0], 1u) << "the hidden pixel does not break the run";
     EXPECT_EQ(counts[1], 1u);
+}
+
+// The layer pipeline hands its transparency view as the mask record: the
+// filters must read its 64-bit steps, or every pixel of a row takes the mask
+// byte of the row's first pixel.
+static_assert(offsetof(CSeparationIF::TPixelMask, maskData) == offsetof(layerprocs::TTransparencyView, data));
+static_assert(offsetof(CSeparationIF::TPixelMask, rowBytes) == offsetof(layerprocs::TTransparencyView, rowBytes));
+static_assert(offsetof(CSeparationIF::TPixelMask, colBytes) == offsetof(layerprocs::TTransparencyView, colBytes));
+
+TEST(Quantizer, ThePipelinesTransparencyViewMasksPixelByPixel)
+{
+    const std::array<uint8_t, 3> a{10, 20, 30}, x{250, 250, 250};
+    TPixels px({x, a, x, a, a, x, a, x}, 2);
+    // Row 0 shows only its second and fourth pixels, row 1 its first and third: only a is seen.
+    std::vector<uint8_t> transparency = {0, 255, 0, 255, 255, 0, 255, 0};
+    layerprocs::TTransparencyView view{};
+    view.data = reinterpret_cast<char*>(transparency.data());
+    view.rowBytes = 4;
+    view.colBytes = 1;
+    auto block = px.block();
+    block.masks = &view;
+    CQuantizer q(256, 8);
+    ASSERT_TRUE(q.ProcessImage(block, px.all()));
+    auto entries = palette(q);
+    ASSERT_EQ(entries.size(), 1u) << "a masked pixel was counted";
+    EXPECT_EQ(entries[0].red, 10);
 }
 
 TEST(Quantizer, FoldsTheNewestNodeOfTheDeepestLevel)
