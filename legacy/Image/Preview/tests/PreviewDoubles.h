@@ -196,3 +196,43 @@ public:
 };
 
 } // namespace previewtest
+
+#include "CPILayerFilterCTNR.h"
+
+namespace previewtest {
+
+// A filter container that counts the invalidations its filters ask of it
+// (whole-layer and per-rectangle forms), and then passes them on.
+class CountingContainer : public CPILayerFilterCTNR {
+public:
+    CountingContainer(PSChannelPortsSuite1* suite, CMemoryController* controller)
+        : CPILayerFilterCTNR(suite, controller, nullptr, nullptr)
+    {
+    }
+    int dirtyFilter = 0, dirtyNextFilter = 0, invalidateView = 0;
+    std::vector<VRect> dirtyRects; // (0, 0, 0, 0) for a whole-layer call
+
+    void DirtyFilter(unsigned char dirty, const CPILayerFilter* f, const VRect* rect) override
+    {
+        ++dirtyFilter;
+        dirtyRects.push_back(rect ? *rect : VRect{});
+        CPILayerFilterCTNR::DirtyFilter(dirty, f, rect);
+    }
+    void DirtyNextFilter(unsigned char dirty, const CPILayerFilter* f, const VRect* rect) override
+    {
+        ++dirtyNextFilter;
+        CPILayerFilterCTNR::DirtyNextFilter(dirty, f, rect);
+    }
+    void InvalidateView(int view, unsigned char dirty) override
+    {
+        ++invalidateView;
+        CPILayerFilterCTNR::InvalidateView(view, dirty);
+    }
+    void reset()
+    {
+        dirtyFilter = dirtyNextFilter = invalidateView = 0;
+        dirtyRects.clear();
+    }
+};
+
+} // namespace previewtest
