@@ -215,3 +215,24 @@ TEST_F(SquareLayer, SettersInvalidateThroughTheContainerAndTheSourceIsEmpty)
 }
 
 } // namespace
+
+#include "CPILayerDrawerSwapGW.h"
+
+namespace {
+
+TEST(LayerDrawerSwap, AStripIsOnePieceThenEnds)
+{
+    CNewDataController memory;
+    CPILayerDrawerSwapGW drawer(nullptr, nullptr, &memory, 0);
+    const VRect strip{0, 0, 10, 20}, to{5, 5, 15, 25};
+    VRect piece{}, at{};
+    ASSERT_EQ(drawer.PrepareDraw(&strip, &to, &piece, &at, nullptr), 0);
+    EXPECT_EQ(piece.right, 20);
+    EXPECT_EQ(at.top, 5);
+    ASSERT_EQ(drawer.PrepareDraw(&strip, &to, &piece, &at, nullptr), 0);
+    EXPECT_EQ(piece.right, 0) << "the strip is finished";
+    EXPECT_EQ(drawer.PrepareDraw(&strip, &to, nullptr), 0);
+    EXPECT_EQ(drawer.UpdateDraw(&strip, &to, nullptr, nullptr), -50);
+}
+
+} // namespace
