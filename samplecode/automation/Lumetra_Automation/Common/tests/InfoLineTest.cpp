@@ -54,3 +54,20 @@ TEST(InfoLine, StringListTextsAreCutAtACharacterBoundary)
 }
 
 } // namespace
+
+#include "PreviewButtonPane.h"
+
+namespace {
+
+TEST(PreviewButton, PortsFitByTheirLongerSideAndLargeScalesAreOne)
+{
+    using qelTypes::VRect;
+    // 40-pixel button framed: a 36-pixel target.
+    const VRect target{2, 2, 38, 38};
+    EXPECT_DOUBLE_EQ(PreviewButtonPane::PreviewScale(target, VRect{0, 0, 50, 100}), 0.36);
+    EXPECT_DOUBLE_EQ(PreviewButtonPane::PreviewScale(target, VRect{0, 0, 90, 60}), 0.4);
+    EXPECT_DOUBLE_EQ(PreviewButtonPane::PreviewScale(target, VRect{0, 0, 2, 2}), 1.0) << "18 is above 10";
+    EXPECT_DOUBLE_EQ(PreviewButtonPane::PreviewScale(target, VRect{0, 0, 0, 0}), 1.0);
+}
+
+} // namespace

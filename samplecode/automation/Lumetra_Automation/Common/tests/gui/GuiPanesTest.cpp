@@ -7,6 +7,7 @@
 #include "GuiItemSupport.h"
 #include "LumetraInfoSTextPane.h"
 #include "PictureRadioButtonPane.h"
+#include "PreviewButtonPane.h"
 #include "PreviewDoubles.h"
 #include "qelADMTracker.h"
 
@@ -74,6 +75,23 @@ TEST_F(InfoLine, PictureRadioButtonSelectsOnPressAndAnnouncesOnce)
     PictureRadioButtonPane disabled(items, item, 1001, 1002, 1003, nullptr, false, false, false);
     disabled.Init();
     EXPECT_EQ(disabled.CurrentPicture(), 1003);
+}
+
+TEST_F(InfoLine, PreviewButtonWithoutAPortShowsItsCaptionAndAnnouncesPresses)
+{
+    const ADMRect bounds{100, 10, 140, 50};
+    wxControl* item = dialogs.CreateItem(dialog, 302, kADMPicturePushButtonType, &bounds, nullptr, nullptr, 0);
+    ASSERT_NE(item, nullptr);
+    CNewDataController memory;
+    previewtest::RecordingListener heard(&memory);
+    PreviewButtonPane pane(items, item, nullptr, nullptr, &memory, true, "No texture");
+    pane.AddListener(&heard);
+    pane.SetLayerPort(nullptr, nullptr);
+    EXPECT_EQ(pane.Port(), nullptr);
+    EXPECT_EQ(pane.PreviewRect().right, 0);
+    qelADMNotifier changed{item, dialog, "ADM User Changed Notifier"};
+    pane.Notify(&changed);
+    EXPECT_EQ(heard.messages(), (std::vector<int32_t>{18056}));
 }
 
 } // namespace
