@@ -7,6 +7,7 @@
 #include "LumetraFillSampler.h"
 #include "LumetraToneTable.h"
 #include "UDPolygon.h"
+#include "UGridRound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,18 +19,8 @@ namespace {
 using qelTypes::TImageRect;
 using qelTypes::VRect;
 
-// floor for v >= 0, floor(v + 0.99999) below: a scaled rectangle's top and
-// left.
-int64_t RoundDown(double v)
-{
-    return static_cast<int64_t>(v >= 0 ? std::floor(v) : std::floor(v + 0.99999));
-}
-
-// ceil for v >= 0, ceil(v - 0.99999) below: its bottom and right.
-int64_t RoundUp(double v)
-{
-    return static_cast<int64_t>(v >= 0 ? std::ceil(v) : std::ceil(v - 0.99999));
-}
+using qelgrid::RoundCellDown;
+using qelgrid::RoundCellUp;
 
 struct TBox {
     int64_t top, left, bottom, right;
@@ -38,8 +29,8 @@ struct TBox {
 TBox Scaled(const VRect& r, double s)
 {
     auto lim = [](double v) { return std::clamp(v, -2147483647.0, 2147483647.0); };
-    return TBox{RoundDown(lim(r.top * s)), RoundDown(lim(r.left * s)), RoundUp(lim(r.bottom * s)),
-                RoundUp(lim(r.right * s))};
+    return TBox{RoundCellDown(lim(r.top * s)), RoundCellDown(lim(r.left * s)), RoundCellUp(lim(r.bottom * s)),
+                RoundCellUp(lim(r.right * s))};
 }
 
 int64_t Width(const VRect& r)
@@ -74,6 +65,15 @@ bool Covers(const TImageRect* b, const VRect& bounds)
 float Distance(double ax, double ay, double bx, double by)
 {
     return std::hypot(static_cast<float>(ax - bx), static_cast<float>(ay - by));
+}
+
+// How far a point lies along a pixel line from its near end: its distance
+// from that end when 1 or more, else the length less its distance from the
+// far end (single precision).
+float FromNearEnd(const double* q, double nearX, double nearY, double farX, double farY, float length)
+{
+    const float n = Distance(q[0], q[1], nearX, nearY);
+    return n >= 1 ? n : length - Distance(q[0], q[1], farX, farY);
 }
 
 // Degrees reduced below 360 (negative angles stay) with their sine and
@@ -287,16 +287,10 @@ void CLumetraFilter::_paintSector(const TCall& call, int i, int j)
             _across->LinePointsByDistance(Px, Py, 0.5, &ap[0], &ap[1]);
             _down->LinePointsByDistance(Px, Py, -0.5, &dm[0], &dm[1]);
             _down->LinePointsByDistance(Px, Py, 0.5, &dp[0], &dp[1]);
-            auto dA = [&](const double* Q) {
-                const float n = Distance(Q[0], Q[1], Ax, Ay);
-                return n >= 1 ? n : lenAB - Distance(Q[0], Q[1], Bx, By);
-            };
-            auto dC = [&](const double* Q) {
-                const float n = Distance(Q[0], Q[1], Cx, Cy);
-                return n >= 1 ? n : lenCD - Distance(Q[0], Q[1], Dx, Dy);
-            };
-            const double uMinus = dA(am) * tw / lenAB, uPlus = dA(ap) * tw / lenAB;
-            const double vMinus = dC(dm) * th / lenCD, vPlus = dC(dp) * th / lenCD;
+            const double uMinus = FromNearEnd(am, Ax, Ay, Bx, By, lenAB) * tw / lenAB;
+            const double uPlus = FromNearEnd(ap, Ax, Ay, Bx, By, lenAB) * tw / lenAB;
+            const double vMinus = FromNearEnd(dm, Cx, Cy, Dx, Dy, lenCD) * th / lenCD;
+            const double vPlus = FromNearEnd(dp, Cx, Cy, Dx, Dy, lenCD) * th / lenCD;
             auto toFill = [&](double u, double v, double* tx, double* ty) {
                 u += double(T.left) - call.GL;
                 v += double(T.top) - call.GT;

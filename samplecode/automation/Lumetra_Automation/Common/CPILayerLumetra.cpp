@@ -6,7 +6,7 @@
 #include "CPIImageRectSharedList.h"
 #include "CStConvertColor.h"
 #include "NChecksum.h"
-#include "NFile.h"
+#include "LumetraFiles.h"
 #include "NPath.h"
 #include "UImageIterator.h"
 #include "UPSDocumentInfo.h"
@@ -19,16 +19,6 @@
 #include <cstring>
 
 namespace {
-
-bool RegularFile(const NString& path)
-{
-    try {
-        NFile file(path);
-        return file.Exists() && file.IsFile();
-    } catch (...) {
-        return false;
-    }
-}
 
 // The checksum that keys a texture: CRC-32 of the absolute path's UTF-8
 // bytes after the byte-order mark.
@@ -160,7 +150,7 @@ int16_t CPILayerLumetra::_updateImage(CLumetraPanel* panel, TPanelFilterData& re
         return kFailedErr;
     NString path;
     if (!panel->HaveImageFile() || panel->GetImageFile(&path) != 0 || reader->SetFilePath(path) != 0 ||
-        !RegularFile(path)) {
+        !lumetrafiles::IsRegularFile(path)) {
         record.valid = 0;
         return kNoErr;
     }

@@ -45,31 +45,36 @@ void CPILayerSquare::SetSquareResolution(double resolution)
     _invalidate();
 }
 
+namespace {
+
+void CopyColour(const uint8_t* from, int16_t fromSpace, uint8_t* to, int16_t* toSpace)
+{
+    std::memcpy(to, from, 4);
+    if (toSpace)
+        *toSpace = fromSpace;
+}
+
+} // namespace
+
 void CPILayerSquare::GetSquareColor1(uint8_t colour[4], int16_t* space) const
 {
-    std::memcpy(colour, _colour1, 4);
-    if (space)
-        *space = _space1;
+    CopyColour(_colour1, _space1, colour, space);
 }
 
 void CPILayerSquare::SetSquareColor1(const uint8_t colour[4], int16_t space)
 {
-    std::memcpy(_colour1, colour, 4);
-    _space1 = space;
+    CopyColour(colour, space, _colour1, &_space1);
     _invalidate();
 }
 
 void CPILayerSquare::GetSquareColor2(uint8_t colour[4], int16_t* space) const
 {
-    std::memcpy(colour, _colour2, 4);
-    if (space)
-        *space = _space2;
+    CopyColour(_colour2, _space2, colour, space);
 }
 
 void CPILayerSquare::SetSquareColor2(const uint8_t colour[4], int16_t space)
 {
-    std::memcpy(_colour2, colour, 4);
-    _space2 = space;
+    CopyColour(colour, space, _colour2, &_space2);
     _invalidate();
 }
 

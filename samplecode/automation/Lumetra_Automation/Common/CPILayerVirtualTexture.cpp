@@ -3,25 +3,10 @@
 #include "CLumetraPanel.h"
 #include "CPILayerFilterCTNR.h"
 #include "LumetraMessages.h"
-#include "NFile.h"
+#include "LumetraFiles.h"
 #include "NPath.h"
 
 #include <cstring>
-
-namespace {
-
-// Whether a path names an existing regular file; a failing check is no file.
-bool FileExists(const NString& path)
-{
-    try {
-        NFile file(path);
-        return file.Exists() && file.IsFile();
-    } catch (...) {
-        return false;
-    }
-}
-
-} // namespace
 
 CPILayerVirtualTexture::CPILayerVirtualTexture(CPIFileSharedList* files, PSChannelPortsSuite1* suite,
                                                CMemoryController* controller)
@@ -230,11 +215,11 @@ void CPILayerVirtualTexture::UpdateLayerVirtualTexture()
             _reader->GetFilePath(current);
             if (path.CompareNoCase(current) != 0) {
                 if (_reader->SetFilePath(path) == 0) {
-                    present = FileExists(path);
+                    present = lumetrafiles::IsRegularFile(path);
                     force = force || present;
                 }
             } else {
-                present = FileExists(path);
+                present = lumetrafiles::IsRegularFile(path);
             }
         }
         if (present)
