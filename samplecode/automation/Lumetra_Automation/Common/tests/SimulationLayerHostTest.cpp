@@ -11,6 +11,9 @@
 #include "CPIVipsFileSharedList.h"
 #include "CStTestAbort.h"
 #include "HostFixture.h"
+#include "LayerFilesTestSupport.h"
+#include "NChecksum.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +65,8 @@ protected:
             ASSERT_EQ(suite()->WritePixelsToBaseLevel(list[c], &rect, &m), 0);
         }
         map = Rgb();
-        layer = std::make_unique<CPILayerLumetra>(&files, &rects, 3, 72, &map, &infos, suite(), &memory);
+        files = std::make_unique<CPIVipsFileSharedList>(suite(), &memory);
+        layer = std::make_unique<CPILayerLumetra>(files.get(), &rects, 3, 72, &map, &infos, suite(), &memory);
         layer->SetUserData(&panels);
         // The panel covers the left half of the document.
         CLumetraPanel* p = panels.Adopt(new CLumetraPanel(&memory, 72.0, VRect{0, 0, H, W / 2}));
@@ -75,6 +79,7 @@ protected:
     {
         layer.reset();
         panels.DisposeOwned();
+        files.reset();
         design.reset();
         HostFixture::TearDown();
     }
@@ -91,7 +96,7 @@ protected:
     }
 
     CNewDataController memory;
-    CPIVipsFileSharedList files{nullptr, &memory};
+    std::unique_ptr<CPIVipsFileSharedList> files;
     CPIImageRectSharedList rects{&memory};
     std::vector<TChannelInfo> infos;
     TChannelMap map{};
@@ -143,6 +148,45 @@ TEST_F(SimulationLayerHost, AStopLeavesTheUnpaintedTilesClearAndAnswers108)
     EXPECT_FALSE(status->GetBit(0, 2));
     EXPECT_FALSE(status->GetBit(1, 0));
     EXPECT_FALSE(layer->IsBusy());
+}
+
+TEST_F(SimulationLayerHost, TextureIsLoadedOnceUnderItsKeyAndPainted)
+{
+    qeltest::TempDir dir;
+    const std::string path = (dir / "texture.v");
+    QelVImage image = layerfilestest::MakeImage(16, 16, 3, VIPS_INTERPRETATION_sRGB, 8);
+    ASSERT_EQ(vips_image_write_to_file(image.image(), path.c_str(), nullptr), 0);
+    CLumetraPanel* p = panels.ItemAt(0);
+    p->SetFillMode(CLumetraPanel::kFillImage);
+    p->SetShadows("");
+    ASSERT_EQ(p->SetImageFile(NString(path.c_str())), 0);
+
+    const VRect bounds{0, 0, H, W};
+    ASSERT_EQ(layer->CreateView(nullptr, 1), 1);
+    unsigned char changed = 0;
+    TChannelMap rgb = Rgb();
+    ASSERT_EQ(layer->DoPrepare(bounds, bounds, &rgb, 3, 1.0, &rgb, 8, &changed, 1), 0);
+    const TPanelFilterData* record = layer->GetRecord(0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->loaded, 1);
+    EXPECT_NE(record->valid, 0);
+    NChecksum crc;
+    crc.Update(std::string("\xEF\xBB\xBF") + path);
+    EXPECT_EQ(record->key.identifier, crc.Checksum()) << "CRC-32 of the path with its mark";
+    EXPECT_EQ(record->key.rect.right, 16);
+    EXPECT_EQ(record->key.value, 3);
+    EXPECT_DOUBLE_EQ(record->key.rate, 1.0);
+    EXPECT_EQ(record->filter.fillImageMode, 3);
+    EXPECT_GT(record->filter.fillRepeat.rapportRect[3], 0);
+    const void* block = record->item.imageRect.data;
+    // A second preparation with the same key reuses the loaded block.
+    ASSERT_EQ(layer->DoPrepare(bounds, bounds, &rgb, 3, 1.0, &rgb, 8, &changed, 1), 0);
+    EXPECT_EQ(layer->GetRecord(0)->item.imageRect.data, block);
+
+    ASSERT_EQ(layer->DoFilter(design.get(), &bounds, &rgb, &changed, nullptr, nullptr, 1), 0);
+    const std::vector<uint8_t> red = plane(0);
+    EXPECT_EQ(red[size_t(3) * W + 2], uint8_t(layerfilestest::Sample(0, 2, 3, 8))) << "the texture's own pixel";
+    EXPECT_EQ(red[size_t(30) * W + 60], 40);
 }
 
 } // namespace
