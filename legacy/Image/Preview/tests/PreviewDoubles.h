@@ -49,7 +49,7 @@ struct Line {
 
 // A rectangle drawn: its kind ('D' outline, 'F' fill), box, width, flags
 // and the colour current then.
-struct Rect {
+struct DrawnRect {
     char kind;
     CPIPreviewADM::TRect16 box;
     float width;
@@ -61,7 +61,7 @@ struct Rect {
 struct RecordingDrawer {
     CPIPreviewADM::TRGB16 colour{0, 0, 0};
     std::vector<Line> lines;
-    std::vector<Rect> rects;
+    std::vector<DrawnRect> rects;
     std::vector<CPIPreviewADM::TRGB16> colours;
     std::string calls;
 };
@@ -109,13 +109,13 @@ public:
     void DrawRect(void* drawer, const TRect16& box, float width, int32_t flags) override
     {
         auto* d = static_cast<RecordingDrawer*>(drawer);
-        d->rects.push_back(Rect{'D', box, width, flags, d->colour});
+        d->rects.push_back(DrawnRect{'D', box, width, flags, d->colour});
         d->calls += 'D';
     }
     void FillRect(void* drawer, const TRect16& box) override
     {
         auto* d = static_cast<RecordingDrawer*>(drawer);
-        d->rects.push_back(Rect{'F', box, 0, 0, d->colour});
+        d->rects.push_back(DrawnRect{'F', box, 0, 0, d->colour});
         d->calls += 'F';
     }
     // Named colour 1 is white, any other black, as the dialog manager's.
