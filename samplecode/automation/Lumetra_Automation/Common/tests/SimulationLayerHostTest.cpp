@@ -189,4 +189,35 @@ TEST_F(SimulationLayerHost, TextureIsLoadedOnceUnderItsKeyAndPainted)
     EXPECT_EQ(red[size_t(30) * W + 60], 40);
 }
 
+TEST_F(SimulationLayerHost, SourceIsTheWholeTilesAndTheMapLosesTheGroupAndFurtherWords)
+{
+    const VRect bounds{0, 0, H, W};
+    ASSERT_EQ(layer->CreateView(nullptr, 1), 1);
+    unsigned char changed = 0;
+    TChannelMap rgb = Rgb();
+    ASSERT_EQ(layer->DoPrepare(bounds, bounds, &rgb, 3, 1.0, &rgb, 8, &changed, 1), 0);
+    TChannelMap given = Rgb();
+    given.transparency = 1;
+    given.groups[0] = given.groups[1] = given.groups[2] = 2;
+    given.extra = 8;
+    given.further = 16;
+    VRect src{};
+    TChannelMap out{};
+    int mode = 0;
+    double rate = 0, cost = 0;
+    const VRect dst{5, 40, 10, 45};
+    ASSERT_EQ(layer->CalculateSrcInfo(&src, &out, &mode, &rate, &cost, &dst, &rgb, 3, 0.5, &given, 1), 0);
+    EXPECT_EQ(src.left, 32);
+    EXPECT_EQ(src.top, 0);
+    EXPECT_EQ(src.right, 64);
+    EXPECT_EQ(src.bottom, 32);
+    EXPECT_EQ(out.composite, 7u);
+    EXPECT_EQ(out.transparency, 1u);
+    EXPECT_EQ(out.groups[0] | out.groups[1] | out.groups[2], 0u);
+    EXPECT_EQ(out.extra, 8u);
+    EXPECT_EQ(out.further, 0u);
+    EXPECT_DOUBLE_EQ(rate, 0.5);
+    EXPECT_DOUBLE_EQ(cost, 32.0 * 32.0);
+}
+
 } // namespace
