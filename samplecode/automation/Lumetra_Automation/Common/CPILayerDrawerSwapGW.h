@@ -22,7 +22,7 @@ struct TLayerPortDrawRecord {
     CPILayerPort* port;
     qelTypes::TChannelMap* map;
     int32_t mode;
-    char text[65]; // at most 64 characters and a zero
+    char text[257]; // at most 64 characters (of up to 4 UTF-8 bytes each) and a zero
 };
 
 class CPILayerDrawerSwapGW : public CPIDrawerSwapGW {

@@ -8,7 +8,9 @@
 #include "CPILayerLumetra.h"
 #include "CPIVipsFileSharedList.h"
 #include "NOffscreen.h"
+#include "PreviewButtonPane.h"
 #include "PreviewPane.h"
+#include "CPILayerPort.h"
 #include "PreviewTestSupport.h"
 
 #include <memory>
@@ -100,6 +102,27 @@ TEST_F(SimulationPreview, ThePanelIsDrawnOverThePhotographInThePane)
         EXPECT_NEAR(v[0], DocSample(0, x, y), 3) << x << "," << y;
         EXPECT_NEAR(v[1], DocSample(1, x, y), 3) << x << "," << y;
     }
+}
+
+TEST_F(SimulationPreview, PreviewButtonScalesThePortToItsLongerSideAndCutsItsText)
+{
+    // Item 5 is 60 x 40; framed, the target is 56 x 36.
+    CPILayerPort port(const_cast<PSChannelPortsSuite1*>(ports()), 3, "port", 8);
+    ASSERT_EQ(port.SetChannelMap(RGBMap()), 0);
+    ASSERT_EQ(port.SetBounds(VRect{0, 0, 50, 100}), 0);
+    PreviewButtonPane button(items, item(5), const_cast<PSChannelPortsSuite1*>(ports()), &draw, &memory, true,
+                             "No texture");
+    std::string text;
+    for (int i = 0; i < 70; ++i)
+        text += "\xC3\xA9"; // 70 two-byte characters
+    button.SetLayerPort(&port, text.c_str());
+    EXPECT_EQ(button.Port(), &port);
+    EXPECT_EQ(button.PreviewRect().right, 56) << "100 x 0.56";
+    EXPECT_EQ(button.PreviewRect().bottom, 28);
+    EXPECT_EQ(std::string(button.DrawRecord().text), text.substr(0, 128)) << "64 characters";
+    EXPECT_EQ(button.DrawRecord().mode, port.GetMode());
+    button.SetLayerPort(nullptr, nullptr);
+    EXPECT_EQ(button.PreviewRect().right, 0);
 }
 
 } // namespace
