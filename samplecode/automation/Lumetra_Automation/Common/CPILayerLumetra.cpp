@@ -1,7 +1,7 @@
 #include "CPILayerLumetra.h"
 
 #include "CLayoutFillFromLumetra.h"
-#include "CLumetraData.h"
+#include "CList.h"
 #include "CLumetraPanel.h"
 #include "CPIImageRectSharedList.h"
 #include "CStConvertColor.h"
@@ -283,7 +283,9 @@ int16_t CPILayerLumetra::SyncPanelFilterData(double s, int32_t n)
         return kMissingErr;
     const int count = _panels->CountItems();
     for (int i = 0; i < count; ++i) {
-        CLumetraPanel* panel = _panels->ItemAt(i);
+        CLumetraPanel* panel = nullptr;
+        if (!_panels->GetItem(i, &panel) || !panel)
+            return kFailedErr;
         auto found = std::find_if(_records.begin(), _records.end(),
                                   [&](const std::unique_ptr<TPanelFilterData>& r) { return r->panel == panel; });
         if (found != _records.end()) {

@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-class CLumetraData;
+class CList;
 class CLumetraPanel;
 class CPIFileSharedList;
 class CPIImageRectSharedList;
@@ -36,8 +36,9 @@ public:
     ~CPILayerLumetra() override;
 
     void* GetUserData() override { return _panels; }
-    // The panel list (CLumetraData) to show.
-    void SetUserData(void* data) override { _panels = static_cast<CLumetraData*>(data); }
+    // The panels to show: a CList of CLumetraPanel pointers (the simulation
+    // data is one).
+    void SetUserData(void* data) override { _panels = static_cast<CList*>(data); }
 
     int16_t GetVisibleMode() const { return _visibleMode; }
     void SetVisibleMode(int16_t mode) { _visibleMode = mode; }
@@ -91,6 +92,6 @@ private:
     uint8_t _colour2[4] = {};
     int16_t _space2 = 0;
     std::vector<std::unique_ptr<TPanelFilterData>> _records;
-    CLumetraData* _panels = nullptr;
+    CList* _panels = nullptr;
     std::unique_ptr<CLumetraFilter> _filter;
 };
