@@ -4,6 +4,7 @@
 #include "UNCopyBits.h"
 #include "UNCopyBitsRapp.h"
 #include "URapport.h"
+#include "UGridRound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,22 +17,15 @@ using qelTypes::TImageRect;
 using qelTypes::TRapportInfo;
 using qelTypes::VRect;
 
-int32_t RoundIn(double v)
-{
-    return static_cast<int32_t>(v >= 0 ? std::floor(v) : std::floor(v + 0.99999));
-}
-
-int32_t RoundOut(double v)
-{
-    return static_cast<int32_t>(v >= 0 ? std::ceil(v) : std::ceil(v - 0.99999));
-}
+using qelgrid::RoundCellDown;
+using qelgrid::RoundCellUp;
 
 // A grid rectangle scaled into pixels, rounded outward; zeros stay zeros.
 NRect<int32_t> ScaledOut(const VRect& r, double scale)
 {
     auto clampD = [](double v) { return std::clamp(v, -2147483647.0, 2147483647.0); };
-    return NRect<int32_t>{RoundIn(clampD(r.top * scale)), RoundIn(clampD(r.left * scale)),
-                          RoundOut(clampD(r.bottom * scale)), RoundOut(clampD(r.right * scale))};
+    return NRect<int32_t>{RoundCellDown(clampD(r.top * scale)), RoundCellDown(clampD(r.left * scale)),
+                          RoundCellUp(clampD(r.bottom * scale)), RoundCellUp(clampD(r.right * scale))};
 }
 
 struct TXY {

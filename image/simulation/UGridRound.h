@@ -25,4 +25,16 @@ template <typename I> I RoundHalfAway(double value)
     return static_cast<I>(rounded);
 }
 
+// A scaled cell's top and left: floor for v >= 0, floor(v + 0.99999) below.
+inline int32_t RoundCellDown(double v)
+{
+    return static_cast<int32_t>(v >= 0 ? std::floor(v) : std::floor(v + 0.99999));
+}
+
+// A scaled cell's bottom and right: ceil for v >= 0, ceil(v - 0.99999) below.
+inline int32_t RoundCellUp(double v)
+{
+    return static_cast<int32_t>(v >= 0 ? std::ceil(v) : std::ceil(v - 0.99999));
+}
+
 } // namespace qelgrid

@@ -43,3 +43,21 @@ void CPIPreviewADM::DoDrawLine(void* drawer, const TPoint16& from, const TPoint1
     if (sCurrent.current)
         sCurrent.current->DrawLine(drawer, from, to, width, flags);
 }
+
+void CPIPreviewADM::DoDrawRect(void* drawer, const TRect16& rect, float width, int32_t flags)
+{
+    if (sCurrent.current)
+        sCurrent.current->DrawRect(drawer, rect, width, flags);
+}
+
+void CPIPreviewADM::DoFillRect(void* drawer, const TRect16& rect)
+{
+    if (sCurrent.current)
+        sCurrent.current->FillRect(drawer, rect);
+}
+
+void CPIPreviewADM::DoSetADMColor(void* drawer, int32_t colour)
+{
+    if (sCurrent.current)
+        sCurrent.current->SetADMColor(drawer, colour);
+}

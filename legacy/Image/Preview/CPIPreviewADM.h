@@ -25,6 +25,10 @@ public:
     struct TRGB16 {
         uint16_t red, green, blue;
     };
+    // top, left, bottom, right.
+    struct TRect16 {
+        int16_t top, left, bottom, right;
+    };
 
     enum Action : int32_t { kButtonDown = 2, kButtonUp = -2, kDragged = 1, kMoved = 0 };
     enum Modifier : uint32_t {
@@ -53,6 +57,11 @@ public:
     virtual void SetRGBColor(void* drawer, const TRGB16& colour) = 0;
     virtual void DrawLine(void* drawer, const TPoint16& from, const TPoint16& to, float width,
                           int32_t flags) = 0;
+    // Rectangle outlines and fills, and the dialog manager's named colours
+    // (0 black, 1 white); a current object without them draws nothing.
+    virtual void DrawRect(void*, const TRect16&, float, int32_t) {}
+    virtual void FillRect(void*, const TRect16&) {}
+    virtual void SetADMColor(void*, int32_t) {}
 
     // The class calls go to the current object.
     static TPoint16 DoGetPoint(void* tracker);
@@ -62,6 +71,9 @@ public:
     static void DoSetRGBColor(void* drawer, const TRGB16& colour);
     static void DoDrawLine(void* drawer, const TPoint16& from, const TPoint16& to, float width,
                            int32_t flags);
+    static void DoDrawRect(void* drawer, const TRect16& rect, float width, int32_t flags);
+    static void DoFillRect(void* drawer, const TRect16& rect);
+    static void DoSetADMColor(void* drawer, int32_t colour);
 
     static CPIPreviewADM* Current() { return sCurrent.current; }
     // Makes adm current and answers the one it replaced (kept as the saved one).

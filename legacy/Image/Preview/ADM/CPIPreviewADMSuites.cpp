@@ -64,3 +64,23 @@ void CPIPreviewADMSuites::DrawLine(void* drawer, const TPoint16& from, const TPo
         qelADMDrawerSuite5().DrawLine(static_cast<ADMDrawerRef>(drawer), ADMPoint{from.v, from.h},
                                       ADMPoint{to.v, to.h}, width, flags);
 }
+
+void CPIPreviewADMSuites::DrawRect(void* drawer, const TRect16& rect, float width, int32_t flags)
+{
+    if (drawer)
+        qelADMDrawerSuite5().DrawRect(static_cast<ADMDrawerRef>(drawer),
+                                      ADMRect{rect.top, rect.left, rect.bottom, rect.right}, width, flags);
+}
+
+void CPIPreviewADMSuites::FillRect(void* drawer, const TRect16& rect)
+{
+    if (drawer)
+        qelADMDrawerSuite5().FillRect(static_cast<ADMDrawerRef>(drawer),
+                                      ADMRect{rect.top, rect.left, rect.bottom, rect.right});
+}
+
+void CPIPreviewADMSuites::SetADMColor(void* drawer, int32_t colour)
+{
+    if (drawer)
+        qelADMDrawerSuite5().SetADMColor(static_cast<ADMDrawerRef>(drawer), static_cast<ADMColor>(colour));
+}

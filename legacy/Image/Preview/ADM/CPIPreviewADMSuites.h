@@ -24,6 +24,9 @@ public:
     void SetRGBColor(void* drawer, const TRGB16& colour) override;
     void DrawLine(void* drawer, const TPoint16& from, const TPoint16& to, float width,
                   int32_t flags) override;
+    void DrawRect(void* drawer, const TRect16& rect, float width, int32_t flags) override;
+    void FillRect(void* drawer, const TRect16& rect) override;
+    void SetADMColor(void* drawer, int32_t colour) override;
 
 private:
     qelADMBasicSuite4* _basic;

@@ -47,9 +47,23 @@ struct Line {
     CPIPreviewADM::TRGB16 colour;
 };
 
+// A rectangle drawn: its kind ('D' outline, 'F' fill), box, width, flags
+// and the colour current then.
+struct DrawnRect {
+    char kind;
+    CPIPreviewADM::TRect16 box;
+    float width;
+    int32_t flags;
+    CPIPreviewADM::TRGB16 colour;
+};
+
+// Every call in order: 'C' colour set, 'L' line, 'D' outline, 'F' fill.
 struct RecordingDrawer {
     CPIPreviewADM::TRGB16 colour{0, 0, 0};
     std::vector<Line> lines;
+    std::vector<DrawnRect> rects;
+    std::vector<CPIPreviewADM::TRGB16> colours;
+    std::string calls;
 };
 
 struct Cursor {
@@ -81,12 +95,34 @@ public:
     }
     void SetRGBColor(void* drawer, const TRGB16& colour) override
     {
-        static_cast<RecordingDrawer*>(drawer)->colour = colour;
+        auto* d = static_cast<RecordingDrawer*>(drawer);
+        d->colour = colour;
+        d->colours.push_back(colour);
+        d->calls += 'C';
     }
     void DrawLine(void* drawer, const TPoint16& from, const TPoint16& to, float width, int32_t flags) override
     {
         auto* d = static_cast<RecordingDrawer*>(drawer);
         d->lines.push_back(Line{from.v, from.h, to.v, to.h, width, flags, d->colour});
+        d->calls += 'L';
+    }
+    void DrawRect(void* drawer, const TRect16& box, float width, int32_t flags) override
+    {
+        auto* d = static_cast<RecordingDrawer*>(drawer);
+        d->rects.push_back(DrawnRect{'D', box, width, flags, d->colour});
+        d->calls += 'D';
+    }
+    void FillRect(void* drawer, const TRect16& box) override
+    {
+        auto* d = static_cast<RecordingDrawer*>(drawer);
+        d->rects.push_back(DrawnRect{'F', box, 0, 0, d->colour});
+        d->calls += 'F';
+    }
+    // Named colour 1 is white, any other black, as the dialog manager's.
+    void SetADMColor(void* drawer, int32_t colour) override
+    {
+        const uint16_t c = colour == 1 ? 65535 : 0;
+        SetRGBColor(drawer, TRGB16{c, c, c});
     }
 };
 
@@ -157,6 +193,46 @@ public:
     ADMScope(const ADMScope&) = delete;
     ADMScope& operator=(const ADMScope&) = delete;
     PreviewADMDouble adm;
+};
+
+} // namespace previewtest
+
+#include "CPILayerFilterCTNR.h"
+
+namespace previewtest {
+
+// A filter container that counts the invalidations its filters ask of it
+// (whole-layer and per-rectangle forms), and then passes them on.
+class CountingContainer : public CPILayerFilterCTNR {
+public:
+    CountingContainer(PSChannelPortsSuite1* suite, CMemoryController* controller)
+        : CPILayerFilterCTNR(suite, controller, nullptr, nullptr)
+    {
+    }
+    int dirtyFilter = 0, dirtyNextFilter = 0, invalidateView = 0;
+    std::vector<VRect> dirtyRects; // (0, 0, 0, 0) for a whole-layer call
+
+    void DirtyFilter(unsigned char dirty, const CPILayerFilter* f, const VRect* rect) override
+    {
+        ++dirtyFilter;
+        dirtyRects.push_back(rect ? *rect : VRect{});
+        CPILayerFilterCTNR::DirtyFilter(dirty, f, rect);
+    }
+    void DirtyNextFilter(unsigned char dirty, const CPILayerFilter* f, const VRect* rect) override
+    {
+        ++dirtyNextFilter;
+        CPILayerFilterCTNR::DirtyNextFilter(dirty, f, rect);
+    }
+    void InvalidateView(int view, unsigned char dirty) override
+    {
+        ++invalidateView;
+        CPILayerFilterCTNR::InvalidateView(view, dirty);
+    }
+    void reset()
+    {
+        dirtyFilter = dirtyNextFilter = invalidateView = 0;
+        dirtyRects.clear();
+    }
 };
 
 } // namespace previewtest
