@@ -1,0 +1,138 @@
+// The indexed-to-multichannel plug-in bundle (PaletteChannelsAutomation):
+// the plug-in object over the run, with the host's file-open panel and the
+// dialog manager's alerts. Reload acquires the dialog suites and the
+// bundle's own suite table, loads "PaletteChannelsUI.xrc" and opens the
+// preference file "<display name>.xprf" of the vendor (no key is stored in
+// it); unload gives them back in the reverse order.
+
+#include "AutomationWXPlugin.h"
+#include "CNewDataController.h"
+#include "CStPrefFileXML.h"
+#include "PaletteChannelsRun.h"
+#include "PlugInIdentity.h"
+#include "ProductSettings.h"
+#include "STKCustomSuites.h"
+#include "UGlobalADMSuites.h"
+#include "UNavigationDialogs.h"
+#include "qelADMBasic.h"
+
+#include <qelsdk/PIUSuites.h>
+
+namespace {
+
+constexpr int32 kParm = 0x5061726D; // 'Parm'
+constexpr int32 kFbar = 0x66626172; // 'fbar'
+
+const void* gColorSpaceSuite = nullptr;
+const void* gPluginsSuite = nullptr;
+TCustomSuiteRow gSuites[] = {{kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, &gColorSpaceSuite},
+                             {kSPPluginsSuite, kSPPluginsSuiteVersion, &gPluginsSuite},
+                             {nullptr, 0, nullptr}};
+
+CNewDataController* sMemCTRL = nullptr;
+CStPrefFileXML* sPreferences = nullptr;
+
+std::string identity(void (*getter)(std::string&))
+{
+    std::string value;
+    getter(value);
+    return value;
+}
+
+class PaletteChannelsPlugin : public AutomationWXPlugin, public PaletteChannelsRun {
+public:
+    explicit PaletteChannelsPlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin) {}
+
+    int32 ReloadPlugin(SPInterfaceMessage* message) override
+    {
+        int32 result = AutomationWXPlugin::ReloadPlugin(message);
+        UGlobalADMSuites::AcquireCustomSuites();
+        stk::gBasicSuite = sSPBasic;
+        if (const int32 suites = stk::AcquireCustomSuites(gSuites))
+            std::fprintf(stderr, "PaletteChannels: a suite of the bundle is missing (%d)\n", int(suites));
+        if (result == 0)
+            result = ReloadPluginResources("PaletteChannelsUI", "xrc", 16000);
+        sMemCTRL = new CNewDataController();
+        sPreferences = new CStPrefFileXML(NString(identity(&VendorGetPlugInName) + ".xprf"),
+                                          NString(identity(&VendorGetPlugInVendor)));
+        return result;
+    }
+
+    int32 UnloadPlugin(SPInterfaceMessage* message) override
+    {
+        delete sPreferences;
+        sPreferences = nullptr;
+        delete sMemCTRL;
+        sMemCTRL = nullptr;
+        stk::ReleaseCustomSuites(gSuites);
+        stk::gBasicSuite = nullptr;
+        UGlobalADMSuites::ReleaseCustomSuites();
+        UnloadPluginResources();
+        return AutomationWXPlugin::UnloadPlugin(message);
+    }
+
+    int32 DoIt(PSActionsPlugInMessage* message) override
+    {
+        DoInitParams();
+        DoReadScriptParams(message);
+        const int32 result = Execute(this);
+        fErrorCode = result;
+        if (result == 0)
+            DoWriteScriptParams(message);
+        return result;
+    }
+
+    static int32 Execute(PaletteChannelsPlugin* plugin)
+    {
+        if (!plugin)
+            return kParm;
+        try {
+            qelADMBasicSuite4().SetAlertTitle(identity(&VendorGetPlugInName).c_str());
+            return plugin->PaletteChannelsRun::Execute();
+        } catch (int32 code) {
+            return code;
+        } catch (...) {
+            return kFbar;
+        }
+    }
+
+    void DoInitParams() { mPlayMode = 1; }
+
+    void DoReadScriptParams(PSActionsPlugInMessage* message)
+    {
+        if (message && message->actionParameters)
+            mPlayMode = message->actionParameters->playInfo;
+    }
+
+    void DoWriteScriptParams(PSActionsPlugInMessage* message)
+    {
+        if (!message || !message->actionParameters)
+            return;
+        message->actionParameters->recordInfo = 0;
+        if (message->actionParameters->descriptor && sPSActionDescriptor.get())
+            sPSActionDescriptor->Free(message->actionParameters->descriptor);
+        message->actionParameters->descriptor = nullptr;
+    }
+
+protected:
+    int ChooseFile(std::string& path) override
+    {
+        const std::vector<std::string> types = {"*", "tif", "tiff", "psd"};
+        return CustomGetFileExtDlg(nullptr, path, &types, "", "", "");
+    }
+
+    void ShowError(const std::string& text) override { qelADMBasicSuite4().ErrorAlert(text.c_str()); }
+};
+
+} // namespace
+
+AutomationWXPlugin* AllocatePlugin(SPPluginRef plugin)
+{
+    return new PaletteChannelsPlugin(plugin);
+}
+
+void VendorGetPlugInName(std::string& name) { qelSetIdentityValue(name, "Qz PaletteChannels"); }
+void VendorGetPlugInNameOld(std::string& name) { qelSetIdentityValue(name, "Qz PaletteChannels"); }
+void VendorGetPlugInVendor(std::string& vendor) { qelSetIdentityValue(vendor, "Quorvex Software"); }
+void VendorGetPlugInFamily(std::string& family) { qelSetIdentityValue(family, "Pavona"); }
+void VendorGetPlugInVendorURL(std::string& url) { qelSetIdentityValue(url, qelproduct::VendorURL().c_str()); }
