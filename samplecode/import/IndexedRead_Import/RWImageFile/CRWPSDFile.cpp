@@ -107,6 +107,9 @@ int16_t CRWPSDFile::ReadPrepare()
     _columns = be32(header + 18);
     _depth = int16_t(be16(header + 22));
     _mode = int16_t(be16(header + 24));
+    // The format's own bounds: 1 to 56 channels of 1, 8, 16 or 32 bits.
+    if (_planes < 1 || _planes > 56 || (_depth != 1 && _depth != 8 && _depth != 16 && _depth != 32))
+        return kErrOpen;
 
     // Each section's length must lie inside what is left of the file.
     auto sectionLength = [&](uint32_t& length) {

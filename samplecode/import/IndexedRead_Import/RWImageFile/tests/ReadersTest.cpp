@@ -256,6 +256,12 @@ TEST(PsdReaderTest, RefusesDamagedLayoutsInsteadOfReadingPastThem)
     zip[tableAt - 1] = 2;
     cases.push_back({"zip compression", zip, -36});
     cases.push_back({"short header", good.substr(0, 20), -36});
+    std::string depth = good;
+    depth[22] = '\xf8'; // a negative depth
+    cases.push_back({"negative depth", depth, -36});
+    std::string planes = good;
+    planes[13] = 0;
+    cases.push_back({"no channel", planes, -36});
 
     for (const Case& c : cases) {
         const std::string path = dir.write("bad.psd", c.bytes);
