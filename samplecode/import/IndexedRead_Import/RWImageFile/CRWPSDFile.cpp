@@ -107,8 +107,10 @@ int16_t CRWPSDFile::ReadPrepare()
     _columns = be32(header + 18);
     _depth = int16_t(be16(header + 22));
     _mode = int16_t(be16(header + 24));
-    // The format's own bounds: 1 to 56 channels of 1, 8, 16 or 32 bits.
-    if (_planes < 1 || _planes > 56 || (_depth != 1 && _depth != 8 && _depth != 16 && _depth != 32))
+    // The format's own bounds: 1 to 56 channels of 1, 8, 16 or 32 bits and
+    // at most 30000 rows and columns.
+    if (_planes < 1 || _planes > 56 || (_depth != 1 && _depth != 8 && _depth != 16 && _depth != 32) ||
+        _rows > 30000 || _columns > 30000)
         return kErrOpen;
 
     // Each section's length must lie inside what is left of the file.

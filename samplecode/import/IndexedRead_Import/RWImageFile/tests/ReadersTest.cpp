@@ -262,6 +262,9 @@ TEST(PsdReaderTest, RefusesDamagedLayoutsInsteadOfReadingPastThem)
     std::string planes = good;
     planes[13] = 0;
     cases.push_back({"no channel", planes, -36});
+    std::string wide = good;
+    wide[18] = '\x80'; // two thousand million columns
+    cases.push_back({"columns beyond the format", wide, -36});
 
     for (const Case& c : cases) {
         const std::string path = dir.write("bad.psd", c.bytes);
