@@ -11,8 +11,8 @@
 // and byte counts larger than a packed row can be, answer -36.
 //
 // Codes beyond the base's: -36 a short read, a wrong signature, a version
-// other than 1, a header outside the format's bounds, a compression other than raw and PackBits, a bad plane or
-// row; -50 rows read before prepare and start; -1 a missing resource; -109
+// other than 1, a header outside the format's bounds, a compression other
+// than raw and PackBits, a bad plane or row; -50 rows read before prepare and start; -1 a missing resource; -109
 // no resource controller.
 
 #include "CRWImageFile.h"
