@@ -5,15 +5,13 @@
 // and the bundle's own suite table, loads "DotScreenUI.xrc" and opens the
 // preference file "<display name>.xprf" of the vendor.
 
+#include "AutomationBundleState.h"
+#include "AutomationRunGuard.h"
 #include "AutomationWXPlugin.h"
-#include "CNewDataController.h"
-#include "CStPrefFileXML.h"
 #include "DotScreenRun.h"
 #include "DotScreenScript.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
-#include "STKCustomSuites.h"
-#include "UGlobalADMSuites.h"
 #include "qelADMBasic.h"
 
 #include <qelsdk/PIUSuites.h>
@@ -22,17 +20,11 @@
 
 namespace {
 
-constexpr int32 kParm = 0x5061726D; // 'Parm'
-constexpr int32 kFbar = 0x66626172; // 'fbar'
-
 const void* gColorSpaceSuite = nullptr;
 const void* gPluginsSuite = nullptr;
 TCustomSuiteRow gSuites[] = {{kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, &gColorSpaceSuite},
                              {kSPPluginsSuite, kSPPluginsSuiteVersion, &gPluginsSuite},
                              {nullptr, 0, nullptr}};
-
-CNewDataController* sMemCTRL = nullptr;
-CStPrefFileXML* sPreferences = nullptr;
 
 std::string identity(void (*getter)(std::string&))
 {
@@ -48,27 +40,16 @@ public:
     int32 ReloadPlugin(SPInterfaceMessage* message) override
     {
         int32 result = AutomationWXPlugin::ReloadPlugin(message);
-        UGlobalADMSuites::AcquireCustomSuites();
-        stk::gBasicSuite = sSPBasic;
-        if (const int32 suites = stk::AcquireCustomSuites(gSuites))
-            std::fprintf(stderr, "DotScreen: a suite of the bundle is missing (%d)\n", int(suites));
+        automationbundle::Reload(gSuites, identity(&VendorGetPlugInName), identity(&VendorGetPlugInVendor),
+                                 "DotScreen");
         if (result == 0)
             result = ReloadPluginResources("DotScreenUI", "xrc", 16000);
-        sMemCTRL = new CNewDataController();
-        sPreferences = new CStPrefFileXML(NString(identity(&VendorGetPlugInName) + ".xprf"),
-                                          NString(identity(&VendorGetPlugInVendor)));
         return result;
     }
 
     int32 UnloadPlugin(SPInterfaceMessage* message) override
     {
-        delete sPreferences;
-        sPreferences = nullptr;
-        delete sMemCTRL;
-        sMemCTRL = nullptr;
-        stk::ReleaseCustomSuites(gSuites);
-        stk::gBasicSuite = nullptr;
-        UGlobalADMSuites::ReleaseCustomSuites();
+        automationbundle::Unload(gSuites);
         UnloadPluginResources();
         return AutomationWXPlugin::UnloadPlugin(message);
     }
@@ -81,15 +62,10 @@ public:
             mPlayMode = message->actionParameters->playInfo;
             dotscreen::ReadScriptSettings(message->actionParameters->descriptor, mSettings);
         }
-        int32 result = kParm;
-        try {
+        const int32 result = automationbundle::Guarded([&] {
             qelADMBasicSuite4().SetAlertTitle(identity(&VendorGetPlugInName).c_str());
-            result = Execute();
-        } catch (int32 code) {
-            result = code;
-        } catch (...) {
-            result = kFbar;
-        }
+            return Execute();
+        });
         fErrorCode = result;
         if (result == 0 && message && message->actionParameters && sPSActionDescriptor.get()) {
             if (message->actionParameters->descriptor)
@@ -123,8 +99,23 @@ AutomationWXPlugin* AllocatePlugin(SPPluginRef plugin)
     return new DotScreenPlugin(plugin);
 }
 
-void VendorGetPlugInName(std::string& name) { qelSetIdentityValue(name, "Qz DotScreen"); }
-void VendorGetPlugInNameOld(std::string& name) { qelSetIdentityValue(name, "Qz DotScreen"); }
-void VendorGetPlugInVendor(std::string& vendor) { qelSetIdentityValue(vendor, "Quorvex Software"); }
-void VendorGetPlugInFamily(std::string& family) { qelSetIdentityValue(family, "Pavona"); }
-void VendorGetPlugInVendorURL(std::string& url) { qelSetIdentityValue(url, qelproduct::VendorURL().c_str()); }
+void VendorGetPlugInName(std::string& name)
+{
+    qelSetIdentityValue(name, "Qz DotScreen");
+}
+void VendorGetPlugInNameOld(std::string& name)
+{
+    qelSetIdentityValue(name, "Qz DotScreen");
+}
+void VendorGetPlugInVendor(std::string& vendor)
+{
+    qelSetIdentityValue(vendor, "Quorvex Software");
+}
+void VendorGetPlugInFamily(std::string& family)
+{
+    qelSetIdentityValue(family, "Pavona");
+}
+void VendorGetPlugInVendorURL(std::string& url)
+{
+    qelSetIdentityValue(url, qelproduct::VendorURL().c_str());
+}

@@ -1,5 +1,7 @@
 #include "DotScreenRun.h"
 
+#include "AutomationRunGuard.h"
+
 #include "PSActionsBase.h"
 #include "PSAliases.h"
 #include "PSApplicationInfo.h"
@@ -137,15 +139,7 @@ std::string DotScreenRun::ExecuteFilterChannelDocName(int32_t i) const
 
 int32_t DotScreenRun::Execute()
 {
-    try {
-        return _run();
-    } catch (int32_t code) {
-        return code;
-    } catch (int16_t code) {
-        return code;
-    } catch (...) {
-        return kFbar;
-    }
+    return automationbundle::Guarded([&] { return _run(); });
 }
 
 int32_t DotScreenRun::_run()
@@ -192,7 +186,7 @@ int32_t DotScreenRun::_run()
 
 int32_t DotScreenRun::Suspend()
 {
-    try {
+    return automationbundle::Guarded([&] {
         bool extra = false;
         check(_duplicate(extra));
         check(_nameChannels());
@@ -203,13 +197,7 @@ int32_t DotScreenRun::Suspend()
         if (extra)
             check(PSChannelDelete(control(), desc(), ref(), 2));
         return PSClassSelectByIndex(control(), desc(), ref(), K("Chnl"), 1, false);
-    } catch (int32_t code) {
-        return code;
-    } catch (int16_t code) {
-        return code;
-    } catch (...) {
-        return kFbar;
-    }
+    });
 }
 
 int32_t DotScreenRun::_duplicate(bool& extra)

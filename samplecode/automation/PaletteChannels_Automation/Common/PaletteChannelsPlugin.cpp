@@ -5,14 +5,12 @@
 // preference file "<display name>.xprf" of the vendor (no key is stored in
 // it); unload gives them back in the reverse order.
 
+#include "AutomationBundleState.h"
+#include "AutomationRunGuard.h"
 #include "AutomationWXPlugin.h"
-#include "CNewDataController.h"
-#include "CStPrefFileXML.h"
 #include "PaletteChannelsRun.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
-#include "STKCustomSuites.h"
-#include "UGlobalADMSuites.h"
 #include "UNavigationDialogs.h"
 #include "qelADMBasic.h"
 
@@ -21,16 +19,12 @@
 namespace {
 
 constexpr int32 kParm = 0x5061726D; // 'Parm'
-constexpr int32 kFbar = 0x66626172; // 'fbar'
 
 const void* gColorSpaceSuite = nullptr;
 const void* gPluginsSuite = nullptr;
 TCustomSuiteRow gSuites[] = {{kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, &gColorSpaceSuite},
                              {kSPPluginsSuite, kSPPluginsSuiteVersion, &gPluginsSuite},
                              {nullptr, 0, nullptr}};
-
-CNewDataController* sMemCTRL = nullptr;
-CStPrefFileXML* sPreferences = nullptr;
 
 std::string identity(void (*getter)(std::string&))
 {
@@ -46,27 +40,16 @@ public:
     int32 ReloadPlugin(SPInterfaceMessage* message) override
     {
         int32 result = AutomationWXPlugin::ReloadPlugin(message);
-        UGlobalADMSuites::AcquireCustomSuites();
-        stk::gBasicSuite = sSPBasic;
-        if (const int32 suites = stk::AcquireCustomSuites(gSuites))
-            std::fprintf(stderr, "PaletteChannels: a suite of the bundle is missing (%d)\n", int(suites));
+        automationbundle::Reload(gSuites, identity(&VendorGetPlugInName), identity(&VendorGetPlugInVendor),
+                                 "PaletteChannels");
         if (result == 0)
             result = ReloadPluginResources("PaletteChannelsUI", "xrc", 16000);
-        sMemCTRL = new CNewDataController();
-        sPreferences = new CStPrefFileXML(NString(identity(&VendorGetPlugInName) + ".xprf"),
-                                          NString(identity(&VendorGetPlugInVendor)));
         return result;
     }
 
     int32 UnloadPlugin(SPInterfaceMessage* message) override
     {
-        delete sPreferences;
-        sPreferences = nullptr;
-        delete sMemCTRL;
-        sMemCTRL = nullptr;
-        stk::ReleaseCustomSuites(gSuites);
-        stk::gBasicSuite = nullptr;
-        UGlobalADMSuites::ReleaseCustomSuites();
+        automationbundle::Unload(gSuites);
         UnloadPluginResources();
         return AutomationWXPlugin::UnloadPlugin(message);
     }
@@ -86,14 +69,10 @@ public:
     {
         if (!plugin)
             return kParm;
-        try {
+        return automationbundle::Guarded([&] {
             qelADMBasicSuite4().SetAlertTitle(identity(&VendorGetPlugInName).c_str());
             return plugin->PaletteChannelsRun::Execute();
-        } catch (int32 code) {
-            return code;
-        } catch (...) {
-            return kFbar;
-        }
+        });
     }
 
     void DoInitParams() { mPlayMode = 1; }
@@ -131,8 +110,23 @@ AutomationWXPlugin* AllocatePlugin(SPPluginRef plugin)
     return new PaletteChannelsPlugin(plugin);
 }
 
-void VendorGetPlugInName(std::string& name) { qelSetIdentityValue(name, "Qz PaletteChannels"); }
-void VendorGetPlugInNameOld(std::string& name) { qelSetIdentityValue(name, "Qz PaletteChannels"); }
-void VendorGetPlugInVendor(std::string& vendor) { qelSetIdentityValue(vendor, "Quorvex Software"); }
-void VendorGetPlugInFamily(std::string& family) { qelSetIdentityValue(family, "Pavona"); }
-void VendorGetPlugInVendorURL(std::string& url) { qelSetIdentityValue(url, qelproduct::VendorURL().c_str()); }
+void VendorGetPlugInName(std::string& name)
+{
+    qelSetIdentityValue(name, "Qz PaletteChannels");
+}
+void VendorGetPlugInNameOld(std::string& name)
+{
+    qelSetIdentityValue(name, "Qz PaletteChannels");
+}
+void VendorGetPlugInVendor(std::string& vendor)
+{
+    qelSetIdentityValue(vendor, "Quorvex Software");
+}
+void VendorGetPlugInFamily(std::string& family)
+{
+    qelSetIdentityValue(family, "Pavona");
+}
+void VendorGetPlugInVendorURL(std::string& url)
+{
+    qelSetIdentityValue(url, qelproduct::VendorURL().c_str());
+}

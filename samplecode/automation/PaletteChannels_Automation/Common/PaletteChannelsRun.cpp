@@ -1,5 +1,7 @@
 #include "PaletteChannelsRun.h"
 
+#include "AutomationRunGuard.h"
+
 #include "PSActionsBase.h"
 #include "PSChannelCommands.h"
 
@@ -13,7 +15,6 @@ constexpr uint32_t K(const char (&s)[5])
     return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
            uint32_t(uint8_t(s[3]));
 }
-constexpr int32_t kFbar = 0x66626172; // 'fbar'
 } // namespace
 
 std::string PaletteChannelsRun::ChannelName(uint8_t red, uint8_t green, uint8_t blue)
@@ -23,15 +24,7 @@ std::string PaletteChannelsRun::ChannelName(uint8_t red, uint8_t green, uint8_t 
 
 int32_t PaletteChannelsRun::Execute()
 {
-    try {
-        return _run();
-    } catch (int32_t code) {
-        return code;
-    } catch (int16_t code) {
-        return code;
-    } catch (...) {
-        return kFbar;
-    }
+    return automationbundle::Guarded([&] { return _run(); });
 }
 
 int32_t PaletteChannelsRun::_run()
