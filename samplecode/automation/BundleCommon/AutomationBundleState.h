@@ -21,4 +21,12 @@ namespace automationbundle {
 void Reload(TCustomSuiteRow* suites, const std::string& name, const std::string& vendor, const char* tag);
 void Unload(TCustomSuiteRow* suites);
 
+// The text an identity getter hands out.
+inline std::string Identity(void (*getter)(std::string&))
+{
+    std::string value;
+    getter(value);
+    return value;
+}
+
 } // namespace automationbundle

@@ -26,13 +26,6 @@ TCustomSuiteRow gSuites[] = {{kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, &g
                              {kSPPluginsSuite, kSPPluginsSuiteVersion, &gPluginsSuite},
                              {nullptr, 0, nullptr}};
 
-std::string identity(void (*getter)(std::string&))
-{
-    std::string value;
-    getter(value);
-    return value;
-}
-
 class DotScreenPlugin : public AutomationWXPlugin, public DotScreenRun {
 public:
     explicit DotScreenPlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin) {}
@@ -40,8 +33,8 @@ public:
     int32 ReloadPlugin(SPInterfaceMessage* message) override
     {
         int32 result = AutomationWXPlugin::ReloadPlugin(message);
-        automationbundle::Reload(gSuites, identity(&VendorGetPlugInName), identity(&VendorGetPlugInVendor),
-                                 "DotScreen");
+        automationbundle::Reload(gSuites, automationbundle::Identity(&VendorGetPlugInName),
+                                 automationbundle::Identity(&VendorGetPlugInVendor), "DotScreen");
         if (result == 0)
             result = ReloadPluginResources("DotScreenUI", "xrc", 16000);
         return result;
@@ -63,7 +56,7 @@ public:
             dotscreen::ReadScriptSettings(message->actionParameters->descriptor, mSettings);
         }
         const int32 result = automationbundle::Guarded([&] {
-            qelADMBasicSuite4().SetAlertTitle(identity(&VendorGetPlugInName).c_str());
+            qelADMBasicSuite4().SetAlertTitle(automationbundle::Identity(&VendorGetPlugInName).c_str());
             return Execute();
         });
         fErrorCode = result;

@@ -26,13 +26,6 @@ TCustomSuiteRow gSuites[] = {{kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, &g
                              {kSPPluginsSuite, kSPPluginsSuiteVersion, &gPluginsSuite},
                              {nullptr, 0, nullptr}};
 
-std::string identity(void (*getter)(std::string&))
-{
-    std::string value;
-    getter(value);
-    return value;
-}
-
 class PaletteChannelsPlugin : public AutomationWXPlugin, public PaletteChannelsRun {
 public:
     explicit PaletteChannelsPlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin) {}
@@ -40,8 +33,8 @@ public:
     int32 ReloadPlugin(SPInterfaceMessage* message) override
     {
         int32 result = AutomationWXPlugin::ReloadPlugin(message);
-        automationbundle::Reload(gSuites, identity(&VendorGetPlugInName), identity(&VendorGetPlugInVendor),
-                                 "PaletteChannels");
+        automationbundle::Reload(gSuites, automationbundle::Identity(&VendorGetPlugInName),
+                                 automationbundle::Identity(&VendorGetPlugInVendor), "PaletteChannels");
         if (result == 0)
             result = ReloadPluginResources("PaletteChannelsUI", "xrc", 16000);
         return result;
@@ -70,7 +63,7 @@ public:
         if (!plugin)
             return kParm;
         return automationbundle::Guarded([&] {
-            qelADMBasicSuite4().SetAlertTitle(identity(&VendorGetPlugInName).c_str());
+            qelADMBasicSuite4().SetAlertTitle(automationbundle::Identity(&VendorGetPlugInName).c_str());
             return plugin->PaletteChannelsRun::Execute();
         });
     }
