@@ -8,6 +8,7 @@
 #include "AutomationBundleState.h"
 #include "AutomationRunGuard.h"
 #include "AutomationWXPlugin.h"
+#include "DotScreenDialog.h"
 #include "DotScreenRun.h"
 #include "DotScreenScript.h"
 #include "PlugInIdentity.h"
@@ -81,8 +82,15 @@ protected:
         dotscreen::LoadPreferenceSettings(mSettings, documentResolution);
     }
     void StorePreferences() override { dotscreen::StorePreferenceSettings(mSettings); }
-    // The settings as the preference file and the script left them.
-    bool RunDialog() override { return true; }
+    bool RunDialog() override
+    {
+        DotScreenDialog dialog(mDialogs, mItems, fPluginRef, mSettings, mInfo.resolution);
+        return dialog.Run() == 1;
+    }
+
+private:
+    qelADMDialogSuite5 mDialogs;
+    qelADMItemSuite mItems{&mDialogs};
 };
 
 } // namespace
