@@ -4,6 +4,7 @@
 // naive CMYK, luma gray), bitmaps are a threshold at the middle grey for
 // every method, and curves are linear between their points.
 
+#include "BitmapScreens.h"
 #include "Commands.h"
 #include "ColorConvert.h"
 #include "EmbeddedProfile.h"
@@ -161,10 +162,14 @@ void toBitmap(Document& doc, const Descriptor& o)
     const int32_t hgt = std::max(1, int32_t(std::lround(doc.height * ratio)));
     std::vector<PlanePtr> merged = doc.merged();
     PlanePtr gray = w == doc.width && hgt == doc.height ? merged.front() : resample(*merged.front(), w, hgt);
-    auto bits = std::make_shared<Plane>(w, hgt, 1, 0);
-    for (int32_t y = 0; y < hgt; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            bits->setSample(x, y, gray->sample(x, y) < 128 ? 1 : 0); // 1 is black
+    // The halftone screen's frequency (lines per inch), angle and dot shape.
+    ScreenSettings screen;
+    screen.resolution = resolution;
+    screen.frequency = o.real(FourCC("Frqn")).value_or(screen.frequency);
+    screen.angle = o.real(FourCC("Angl")).value_or(screen.angle);
+    if (const auto shape = o.enumerated(FourCC("Shp ")))
+        screen.shape = shape->value;
+    PlanePtr bits = ScreenToBitmap(*gray, method, screen); // 1 is black
     Layer bg;
     bg.id = doc.nextLayerId++;
     bg.name = "Background";

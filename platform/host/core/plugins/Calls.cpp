@@ -112,6 +112,17 @@ Document& documentForPlugin(Host& host, int32_t mode, int32_t depth, int32_t wid
         a.colorIndicates = multi ? FourCC("Spot") : FourCC("MskA");
         a.opacity = multi ? 100 : 50;
         a.colorClass = multi ? FourCC("CMYC") : FourCC("RGBC");
+        // Every channel shows a colour: black ink in multichannel, the
+        // alpha channels' red otherwise.
+        if (multi) {
+            for (const uint32_t key : {FourCC("Cyn "), FourCC("Mgnt"), FourCC("Ylw ")})
+                a.color.put(key, Item::real(0));
+            a.color.put(FourCC("Blck"), Item::real(100));
+        } else {
+            a.color.put(FourCC("Rd  "), Item::real(255));
+            a.color.put(FourCC("Grn "), Item::real(0));
+            a.color.put(FourCC("Bl  "), Item::real(0));
+        }
         a.plane = std::make_shared<Plane>(width, height, doc.depth, 255);
         doc.alphas.push_back(std::move(a));
     }

@@ -1,0 +1,122 @@
+// The halftone channels plug-in bundle (DotScreenAutomation): the plug-in
+// object over the run, with its settings in the script and the preference
+// file, its messages as information alerts of its string table and the
+// run inside the shared progress window. Reload acquires the dialog suites
+// and the bundle's own suite table, loads "DotScreenUI.xrc" and opens the
+// preference file "<display name>.xprf" of the vendor.
+
+#include "AutomationBundleState.h"
+#include "AutomationRunGuard.h"
+#include "AutomationWXPlugin.h"
+#include "DotScreenDialog.h"
+#include "DotScreenRun.h"
+#include "DotScreenScript.h"
+#include "PlugInIdentity.h"
+#include "ProductSettings.h"
+#include "qelADMBasic.h"
+
+#include <qelsdk/PIUSuites.h>
+
+#include <cstdio>
+
+namespace {
+
+const void* gColorSpaceSuite = nullptr;
+const void* gPluginsSuite = nullptr;
+TCustomSuiteRow gSuites[] = {{kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, &gColorSpaceSuite},
+                             {kSPPluginsSuite, kSPPluginsSuiteVersion, &gPluginsSuite},
+                             {nullptr, 0, nullptr}};
+
+class DotScreenPlugin : public AutomationWXPlugin, public DotScreenRun {
+public:
+    explicit DotScreenPlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin) {}
+
+    int32 ReloadPlugin(SPInterfaceMessage* message) override
+    {
+        int32 result = AutomationWXPlugin::ReloadPlugin(message);
+        automationbundle::Reload(gSuites, automationbundle::Identity(&VendorGetPlugInName),
+                                 automationbundle::Identity(&VendorGetPlugInVendor), "DotScreen");
+        if (result == 0)
+            result = ReloadPluginResources("DotScreenUI", "xrc", 16000);
+        return result;
+    }
+
+    int32 UnloadPlugin(SPInterfaceMessage* message) override
+    {
+        automationbundle::Unload(gSuites);
+        UnloadPluginResources();
+        return AutomationWXPlugin::UnloadPlugin(message);
+    }
+
+    int32 DoIt(PSActionsPlugInMessage* message) override
+    {
+        mSettings = DotScreenSettings();
+        mPlayMode = 1;
+        if (message && message->actionParameters) {
+            mPlayMode = message->actionParameters->playInfo;
+            dotscreen::ReadScriptSettings(message->actionParameters->descriptor, mSettings);
+        }
+        const int32 result = automationbundle::Guarded([&] {
+            qelADMBasicSuite4().SetAlertTitle(automationbundle::Identity(&VendorGetPlugInName).c_str());
+            return Execute();
+        });
+        fErrorCode = result;
+        if (result == 0 && message && message->actionParameters && sPSActionDescriptor.get()) {
+            if (message->actionParameters->descriptor)
+                sPSActionDescriptor->Free(message->actionParameters->descriptor);
+            message->actionParameters->descriptor = dotscreen::WriteScriptSettings(mSettings);
+            message->actionParameters->recordInfo = 0;
+        }
+        return result;
+    }
+
+protected:
+    void ShowMessage(int32_t id) override
+    {
+        char text[256] = {};
+        qelADMBasicSuite4::GetIndexString(fPluginRef, id, 1, text, sizeof text);
+        qelADMBasicSuite4().MessageAlert(text);
+    }
+    void LoadPreferences(double documentResolution) override
+    {
+        dotscreen::LoadPreferenceSettings(mSettings, documentResolution);
+    }
+    void StorePreferences() override { dotscreen::StorePreferenceSettings(mSettings); }
+    bool RunDialog() override
+    {
+        DotScreenDialog dialog(mDialogs, mItems, fPluginRef, mSettings, mInfo.resolution);
+        return dialog.Run() == 1;
+    }
+
+private:
+    qelADMDialogSuite5 mDialogs;
+    qelADMItemSuite mItems{&mDialogs};
+};
+
+} // namespace
+
+AutomationWXPlugin* AllocatePlugin(SPPluginRef plugin)
+{
+    return new DotScreenPlugin(plugin);
+}
+
+void VendorGetPlugInName(std::string& name)
+{
+    qelSetIdentityValue(name, "Qz DotScreen");
+}
+void VendorGetPlugInNameOld(std::string& name)
+{
+    qelSetIdentityValue(name, "Qz DotScreen");
+}
+void VendorGetPlugInVendor(std::string& vendor)
+{
+    qelSetIdentityValue(vendor, "Quorvex Software");
+}
+void VendorGetPlugInFamily(std::string& family)
+{
+    qelSetIdentityValue(family, "Pavona");
+}
+void VendorGetPlugInVendorURL(std::string& url)
+{
+    qelSetIdentityValue(url, qelproduct::VendorURL().c_str());
+}

@@ -1,0 +1,130 @@
+// The halftone channels dialog in the host, driven as the user drives it:
+// the frequency typed per centimetre stored per inch, the method popup
+// enabling the screen items, the resolution unit converting the typed
+// resolution, the curve box and Cancel.
+#include "DialogDriver.h"
+#include "HostFixture.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+namespace {
+
+constexpr uint32_t K(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
+const char* const kEvent = "DotScreenAutomation_UniqueString";
+
+using qelhost::DialogAction;
+
+class DotScreenDialogs : public qelhost::testing::HostFixture {
+protected:
+    void SetUp() override
+    {
+        // A preference folder of the test's own: an OK of another test stores settings.
+        _root = std::make_unique<qeltest::TempDir>();
+        _platform = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", _root->path().string());
+        HostFixture::SetUp();
+        qelhost::Document& doc = multichannel(40, 30, 2, "Design");
+        doc.resolution = 300;
+        for (qelhost::AlphaChannel& a : doc.alphas) {
+            a.colorClass = K("RGBC");
+            a.color.put(K("Rd  "), qelhost::Item::real(10));
+            a.color.put(K("Grn "), qelhost::Item::real(20));
+            a.color.put(K("Bl  "), qelhost::Item::real(30));
+        }
+    }
+
+private:
+    std::unique_ptr<qeltest::TempDir> _root;
+    std::unique_ptr<qeltest::ScopedEnv> _platform;
+};
+
+wxWindow* item(wxDialog& dialog, int id) { return dialog.FindWindow(id); }
+
+} // namespace
+
+TEST_F(DotScreenDialogs, AFrequencyPerCentimetreIsStoredPerInchAndTheMethodEnablesTheScreen)
+{
+    bool screenOnAfter = false;
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({15, DialogAction::Press, "", 3});
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                                  screenOnAfter = item(dialog, 16)->IsEnabled() && item(dialog, 19)->IsEnabled();
+                                  return true;
+                              }});
+    script.actions.push_back({19, DialogAction::Press, "", 1});
+    script.actions.push_back({16, DialogAction::Enter, "40", 0});
+    script.actions.push_back({17, DialogAction::Enter, "30", 0});
+    script.press = 1;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    std::optional<qelhost::Descriptor> reply;
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1, &reply), 0);
+    EXPECT_TRUE(driver.found());
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    EXPECT_TRUE(screenOnAfter);
+    ASSERT_TRUE(reply);
+    EXPECT_NEAR(*reply->real(K("HtFr")), 101.6, 1e-3);
+    EXPECT_NEAR(*reply->real(K("HtAn")), 30, 1e-3);
+    EXPECT_EQ(reply->enumerated(K("BMMt"))->value, K("HlfS"));
+}
+
+TEST_F(DotScreenDialogs, TheResolutionUnitConvertsTheTypedValueAndCancelChangesNothing)
+{
+    std::string converted;
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({12, DialogAction::Press, "", 1});
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                                  if (auto* field = dynamic_cast<wxTextCtrl*>(item(dialog, 8)))
+                                      converted = field->GetValue().utf8_string();
+                                  return true;
+                              }});
+    script.press = 2;
+    const size_t before = host().documents().size();
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_TRUE(driver.found());
+    // 300 per inch is 118.110 per centimetre.
+    EXPECT_EQ(converted.rfind("118.11", 0), 0u) << converted;
+    EXPECT_EQ(host().documents().size(), before);
+}
+
+TEST_F(DotScreenDialogs, OpensWithTheDocumentsResolutionAndTheScreenItemsOffForTheThreshold)
+{
+    bool screenOff = false, bitmapOn = false;
+    std::string resolution;
+    int method = -1;
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                                  screenOff = !item(dialog, 16)->IsEnabled() && !item(dialog, 19)->IsEnabled();
+                                  bitmapOn = item(dialog, 8)->IsEnabled() && item(dialog, 15)->IsEnabled();
+                                  if (auto* field = dynamic_cast<wxTextCtrl*>(item(dialog, 8)))
+                                      resolution = field->GetValue().utf8_string();
+                                  if (auto* popup = dynamic_cast<wxChoice*>(item(dialog, 15)))
+                                      method = popup->GetSelection();
+                                  return true;
+                              }});
+    script.press = 2;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_EQ(method, 0);
+    EXPECT_TRUE(screenOff);
+    EXPECT_TRUE(bitmapOn);
+    // The stored 254 per inch is raised to the document's 300.
+    EXPECT_EQ(resolution.rfind("300", 0), 0u) << resolution;
+}

@@ -1,0 +1,147 @@
+// The indexed-to-multichannel run over the host stand-in and the hidden
+// indexed import bundle: the channels it names and colours, its alerts and
+// codes, the busy caller.
+#include "HostFixture.h"
+#include "IndexedTestFiles.h"
+#include "PaletteChannelsRun.h"
+#include "TvexErrorMessage.h"
+
+#include <gtest/gtest.h>
+
+using namespace qelhost;
+using namespace qelhost::testing;
+using namespace indexedtest;
+
+namespace {
+
+class TestRun : public PaletteChannelsRun {
+public:
+    std::string chosen;
+    int chooseAnswer = 0;
+    int chooserShown = 0;
+    std::vector<std::string> errors;
+    std::function<void()> duringChoice;
+
+protected:
+    int ChooseFile(std::string& path) override
+    {
+        ++chooserShown;
+        if (duringChoice)
+            duringChoice();
+        path = chosen;
+        return chooseAnswer;
+    }
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+};
+
+std::vector<std::string> gReplyAlerts;
+
+class PaletteChannels : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        gReplyAlerts.clear();
+        SetTvexErrorAlertProc([](const std::string& text) { gReplyAlerts.push_back(text); });
+    }
+    void TearDown() override
+    {
+        SetTvexErrorAlertProc(nullptr);
+        HostFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(PaletteChannels, EveryUsedColourBecomesANamedColouredMaskChannelShown)
+{
+    Image image = Bands(6, 4, {9, 1, 250});
+    image.red[1] = 255, image.green[1] = 0, image.blue[1] = 0;
+    image.red[9] = 12, image.green[9] = 34, image.blue[9] = 56;
+    image.red[250] = 0, image.green[250] = 0, image.blue[250] = 0;
+    ASSERT_TRUE(WriteTiff(dir() / "three.tif", image));
+    TestRun run;
+    run.chosen = dir() / "three.tif";
+    const size_t first = host().documents().size();
+    ASSERT_EQ(run.Execute(), 0);
+    EXPECT_TRUE(run.errors.empty());
+    ASSERT_EQ(host().documents().size(), first + 1);
+    Document& doc = *host().documents().back();
+    ASSERT_EQ(doc.alphas.size(), 3u);
+    const char* names[] = {"RGB (255,0,0)", "RGB (12,34,56)", "RGB (0,0,0)"};
+    const double colours[][3] = {{255, 0, 0}, {12, 34, 56}, {0, 0, 0}};
+    for (size_t k = 0; k < 3; ++k) {
+        const AlphaChannel& a = doc.alphas[k];
+        EXPECT_EQ(a.name, names[k]);
+        EXPECT_EQ(a.opacity, 100);
+        EXPECT_EQ(a.colorIndicates, code("MskA"));
+        EXPECT_EQ(a.colorClass, code("RGBC"));
+        EXPECT_TRUE(a.visible);
+        EXPECT_DOUBLE_EQ(*a.color.real(code("Rd  ")), colours[k][0]);
+        EXPECT_DOUBLE_EQ(*a.color.real(code("Grn ")), colours[k][1]);
+        EXPECT_DOUBLE_EQ(*a.color.real(code("Bl  ")), colours[k][2]);
+    }
+    // A silent run converts the kept file again into a new document.
+    run.mPlayMode = 2;
+    ASSERT_EQ(run.Execute(), 0);
+    EXPECT_EQ(run.chooserShown, 1);
+    EXPECT_EQ(host().documents().size(), first + 2);
+}
+
+TEST_F(PaletteChannels, CancelRefusalsAndFailuresEndWithMinus128AndTheirTexts)
+{
+    const size_t first = host().documents().size();
+    TestRun cancelled;
+    cancelled.chooseAnswer = -128;
+    EXPECT_EQ(cancelled.Execute(), -128);
+    EXPECT_TRUE(cancelled.errors.empty());
+
+    // A JPEG is the import's own refusal: its code, no reply message.
+    TestRun jpeg;
+    jpeg.chosen = dir().write("photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11));
+    EXPECT_EQ(jpeg.Execute(), -128);
+    EXPECT_EQ(jpeg.errors, std::vector<std::string>{"Error: -30000"});
+
+    // A silent run of a fresh bundle has no path: the import fails.
+    TestRun fresh;
+    fresh.mPlayMode = 2;
+    EXPECT_EQ(fresh.Execute(), -128);
+    EXPECT_EQ(fresh.errors, std::vector<std::string>{"Error: -30000"});
+    EXPECT_TRUE(gReplyAlerts.empty());
+
+    // A PSD without its resolution fails in the reader: the reply's message, then the code.
+    TestRun broken;
+    broken.chosen = dir().write("nores.psd", PsdBytes(Bands(3, 3, {1}), true, ResourceBlock(1006, "ab")));
+    EXPECT_EQ(broken.Execute(), -128);
+    EXPECT_EQ(broken.errors, std::vector<std::string>{"Error: -1"});
+    EXPECT_EQ(host().documents().size(), first);
+}
+
+TEST_F(PaletteChannels, AnImportCallWhileAnotherRunsAnswersBusy)
+{
+    ASSERT_TRUE(WriteTiff(dir() / "one.tif", Bands(2, 2, {3})));
+    uint8_t r[256], g[256], b[256];
+    int32_t count = 0;
+    TvexPaletteChannelsCaller::mBusy = true;
+    TvexPaletteChannelsCaller caller;
+    EXPECT_EQ(caller.CallTvexImport(TvexPaletteChannelsCaller::kCommandWrite, dir() / "one.tif", count, r, g, b),
+              -36);
+    TvexPaletteChannelsCaller::mBusy = false;
+    // The flag is cleared after a call, so the next one plays.
+    EXPECT_EQ(caller.CallTvexImport(TvexPaletteChannelsCaller::kCommandWrite, dir() / "one.tif", count, r, g, b), 0);
+    EXPECT_FALSE(TvexPaletteChannelsCaller::mBusy);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(r[0], 3);
+}
+
+TEST(PaletteLists, ParseTrimmedDecimalsIntoTheirLowBytes)
+{
+    uint8_t table[256] = {};
+    EXPECT_EQ(TvexPaletteChannelsCaller::_parseLUT("1, 2 ,255,256", table), 4);
+    EXPECT_EQ(table[0], 1);
+    EXPECT_EQ(table[1], 2);
+    EXPECT_EQ(table[2], 255);
+    EXPECT_EQ(table[3], 0);
+    EXPECT_EQ(TvexPaletteChannelsCaller::_parseLUT("", table), 0);
+    EXPECT_EQ(PaletteChannelsRun::ChannelName(255, 0, 0), "RGB (255,0,0)");
+}
