@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
@@ -127,4 +128,46 @@ TEST_F(DotScreenDialogs, OpensWithTheDocumentsResolutionAndTheScreenItemsOffForT
     EXPECT_TRUE(bitmapOn);
     // The stored 254 per inch is raised to the document's 300.
     EXPECT_EQ(resolution.rfind("300", 0), 0u) << resolution;
+}
+
+TEST_F(DotScreenDialogs, TheCurvesFileIsChosenThroughTheFilePanelAndACancelledChoiceKeepsTheBoxOff)
+{
+    qeltest::TempDir files;
+    // One identity curve of two points (version 4, one curve, (0,0) and (255,255), big-endian words).
+    const std::string curves =
+        files.write("tone.acv", std::string("\x00\x04\x00\x01\x00\x02\x00\x00\x00\x00\x00\xFF\x00\xFF", 14));
+    struct TCase {
+        const char* what;
+        std::optional<std::string> answer;
+        bool applied;
+    };
+    // Cancelled first: an OK stores the chosen file in the preferences the next dialog opens with.
+    const TCase cases[] = {{"the file panel cancelled", std::nullopt, false}, {"a curves file chosen", curves, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        host().responders().fileAnswers.clear();
+        host().responders().fileAnswers.push_back(c.answer);
+        std::string shown;
+        bool boxOn = !c.applied;
+        qelhost::DialogScript script;
+        script.expectId = 16000;
+        script.actions.push_back({27, DialogAction::Press, "", 0});
+        script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                                      if (auto* path = dynamic_cast<wxControl*>(item(dialog, 28)))
+                                          shown = path->GetLabel().utf8_string();
+                                      if (auto* box = dynamic_cast<wxCheckBox*>(item(dialog, 25)))
+                                          boxOn = box->GetValue();
+                                      return true;
+                                  }});
+        script.press = 1;
+        qelhost::DialogDriver driver(host());
+        driver.drive(script);
+        std::optional<qelhost::Descriptor> reply;
+        ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1, &reply), 0);
+        EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+        EXPECT_EQ(boxOn, c.applied);
+        EXPECT_EQ(shown.find("tone.acv") != std::string::npos, c.applied) << shown;
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->boolean(K("CVAp")), std::optional<bool>(c.applied));
+    }
 }
