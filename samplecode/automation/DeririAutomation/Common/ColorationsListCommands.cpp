@@ -8,6 +8,7 @@
 #include "ColorationCommandRules.h"
 #include "ColorationInfoDialog.h"
 #include "ColorationOptionsDialog.h"
+#include "ColorationsListAttributes.h"
 #include "ColorationsPanelMessages.h"
 #include "ColorationsPrefKeys.h"
 #include "NColorationsUndo.h"
@@ -39,6 +40,8 @@
 #include <wx/dialog.h>
 
 namespace msg = colorationspanels;
+using colorationslist::attribute;
+using colorationslist::locked;
 
 namespace {
 
@@ -46,20 +49,6 @@ constexpr int kSelectedBit = 1;
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 // The synchronisation by colour accepts any colour within the whole RGB cube.
 constexpr double kSyncColorLimit = 255.0 * 255.0 * 255.0;
-
-NString attribute(const NColoration* coloration, const char* key)
-{
-    NString value;
-    coloration->AttributeForKey(key, value);
-    return value;
-}
-
-bool locked(const NColoration* coloration)
-{
-    bool on = false;
-    coloration->AttributeForKey("LockEdit", &on);
-    return on;
-}
 
 void unlockCopy(NColoration* copy)
 {

@@ -9,6 +9,7 @@
 #include "ColorationCommandRules.h"
 #include "ColorationOptionsDialog.h"
 #include "ColorationsGlobals.h"
+#include "ColorationsListAttributes.h"
 #include "ColorationsPanelMessages.h"
 #include "ColorationsPrefKeys.h"
 #include "ColorationsVerify.h"
@@ -35,6 +36,7 @@
 #include <strings.h>
 
 namespace msg = colorationspanels;
+using colorationslist::attribute;
 
 namespace {
 
@@ -53,13 +55,6 @@ std::map<std::string, std::string>& profileLocations()
 std::string plainPath(const std::string& chosen)
 {
     return NPath(NString(chosen)).Data(kUTF8);
-}
-
-NString attribute(const NColoration* coloration, const char* key)
-{
-    NString value;
-    coloration->AttributeForKey(key, value);
-    return value;
 }
 
 char* mallocCopy(const std::string& text)

@@ -10,6 +10,7 @@
 #include "ColorationPasswordDialogs.h"
 #include "ColorationsGlobals.h"
 #include "ColorationsJobFiles.h"
+#include "ColorationsListAttributes.h"
 #include "ColorationsPanelMessages.h"
 #include "ColorationsPrefKeys.h"
 #include "ColorationsServerActions.h"
@@ -33,6 +34,8 @@
 #include <wx/log.h>
 
 namespace msg = colorationspanels;
+using colorationslist::attribute;
+using colorationslist::locked;
 
 namespace {
 
@@ -74,20 +77,6 @@ int commandOf(int entry)
 }
 constexpr int kEntryUndo = 0, kEntryRedo = 1, kEntryLock = 19, kEntryUnlock = 20, kEntryEmbed = 22,
               kEntryLocal = 23, kFirstServerEntry = 25;
-
-NString attribute(const NColoration* coloration, const char* key)
-{
-    NString value;
-    coloration->AttributeForKey(key, value);
-    return value;
-}
-
-bool locked(const NColoration* coloration)
-{
-    bool on = false;
-    coloration->AttributeForKey("LockEdit", &on);
-    return on;
-}
 
 bool isKnownLocation(const NString& location)
 {
@@ -435,7 +424,8 @@ void ColorationsViewContainerPane::_serverAction(int command, bool multiple)
     } else {
         for (int index : selected) {
             NColoration* coloration = ColorationAt(index);
-            separate->Clear();
+            while (separate->Size(-1) > 0) // the header's working profiles stay
+                separate->Erase(0u);
             _saveUndo(coloration);
             separate->PushBack(coloration, true);
             std::string reply;

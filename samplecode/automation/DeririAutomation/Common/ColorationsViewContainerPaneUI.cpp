@@ -5,6 +5,7 @@
 #include "ColorationOptionsDialog.h"
 #include "ColorationPasswordDialogs.h"
 #include "ColorationsJobFiles.h"
+#include "ColorationsListAttributes.h"
 #include "ColorationsPanelMessages.h"
 #include "NColorationsUndo.h"
 
@@ -29,6 +30,8 @@
 #include <strings.h>
 
 namespace msg = colorationspanels;
+using colorationslist::attribute;
+using colorationslist::locked;
 
 namespace {
 
@@ -38,20 +41,6 @@ constexpr int kFrameSelect = 18201, kFrameDeselect = 18202;
 bool isField(const TLayoutItemInfo& item, const char* name)
 {
     return strncasecmp(item.fieldName, name, TLayoutItemInfo::kNameSize) == 0;
-}
-
-NString attribute(const NColoration* coloration, const char* key)
-{
-    NString value;
-    coloration->AttributeForKey(key, value);
-    return value;
-}
-
-bool locked(const NColoration* coloration)
-{
-    bool on = false;
-    coloration->AttributeForKey("LockEdit", &on);
-    return on;
 }
 
 // A text of at most 255 bytes, else nothing.
