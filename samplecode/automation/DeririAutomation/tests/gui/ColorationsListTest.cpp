@@ -20,6 +20,8 @@
 #include "CDataContainer.h"
 #include "CLayout.h"
 #include "CLayoutFillFromNColorations.h"
+#include "CPILayerFilterCTNR.h"
+#include "CPILayerNColoration.h"
 #include "CListener.h"
 #include "GuiItemSupport.h"
 #include "NColoration.h"
@@ -34,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -142,8 +145,15 @@ public:
             sent->Erase(unsigned(sent->Size(-1) - 1));
         return serverCode;
     }
+    long RunMultiPageSetup(const TMultiPageSetupInputs& inputs) override
+    {
+        if (duringPageSetup)
+            duringPageSetup();
+        return ColorationsViewContainerPane::RunMultiPageSetup(inputs);
+    }
     int InitForTest() { return Init(); }
 
+    std::function<void()> duringPageSetup;
     bool runCommands = false;
     NColorations* infoColorations = nullptr;
     NColoration* infoColoration = nullptr;
@@ -793,6 +803,27 @@ TEST_F(ColorationCommands, PageSetupGetsItsInputsAndTheGuidesColourOrTheOneDefau
     list->ListenToMessage(17110, nullptr);
     const uint16_t* colour = list->PageSetupRuns().back().guidesColor;
     EXPECT_EQ(std::vector<uint16_t>(colour, colour + 3), (std::vector<uint16_t>{1, 2, 3}));
+}
+
+TEST_F(ColorationCommands, PageSetupGivesTheColorationFilterItsColorationBackAndLeavesOtherFiltersAlone)
+{
+    CMemoryController* memory = ItemPane::MemoryController();
+    CPILayerNColoration colorationFilter(nullptr, memory, nullptr, nullptr, 1.0, 1.0, 72.0);
+    CPILayerFilterCTNR otherFilter(nullptr, memory, nullptr, nullptr);
+    CPILayerFilterCTNR filters(nullptr, memory, nullptr, nullptr);
+    ASSERT_EQ(filters.AddFilter(&colorationFilter), 0);
+    ASSERT_EQ(filters.AddFilter(&otherFilter), 1);
+    colorationFilter.SetColoration(at(0));
+    list->mLayerFilters = &filters;
+    list->duringPageSetup = [&] { colorationFilter.SetColoration(at(2)); };
+
+    for (int32_t index : {0, 1, 7}) { // the coloration filter, another kind of filter, none at all
+        colorationFilter.SetColoration(at(0));
+        list->mColorationFilterIndex = index;
+        list->ListenToMessage(17110, nullptr);
+        EXPECT_EQ(colorationFilter.GetColoration(), index == 0 ? at(0) : at(2)) << index;
+    }
+    EXPECT_EQ(list->PageSetupRuns().size(), 3u);
 }
 
 TEST_F(ColorationCommands, SynchronisationWorksOnACopyAndRestoresUnlessConfirmed)
