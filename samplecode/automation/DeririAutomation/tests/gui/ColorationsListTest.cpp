@@ -905,6 +905,17 @@ TEST_F(ColorationCommands, ImportOffersXcmAndXclAndMakesNamesUniqueAgainstTheGro
     EXPECT_EQ(alerts.size(), 1u);
 }
 
+TEST_F(ColorationCommands, ImportReadsOlderBinaryFiles)
+{
+    std::filesystem::copy_file(std::string(QEL_FUZZ_CORPUS) + "/colorations_xcl/full.xcl", file("old.XCL"));
+    panelAnswers = {std::vector<std::string>{file("old.XCL")}};
+    command(10);
+    EXPECT_TRUE(alerts.empty());
+    ASSERT_GT(colorations.Size(-1), 3);
+    EXPECT_EQ(selected(), (std::vector<int>{colorations.Size(-1) - 1}));
+    EXPECT_EQ(attr(at(3), "LockEdit"), "N");
+}
+
 TEST_F(ColorationCommands, AMissingProfileIsAskedForOncePerImport)
 {
     char* resolved = nullptr;
