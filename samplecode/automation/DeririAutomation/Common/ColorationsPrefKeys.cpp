@@ -36,6 +36,8 @@ const char* const kMulticolorationColorSamplesDLOGPrefStr =
     "Interface.DialogPosition.Multicoloration.ColorSamples";
 const char* const kMulticolorationSamplesSizeDLOGPrefStr =
     "Interface.DialogPosition.Multicoloration.SamplesSize";
+const char* const kMulticolorationSamplesOptionsDLOGPrefStr =
+    "Interface.DialogPosition.Multicoloration.SamplesOptions";
 const char* const kAssignProfileDLOGPrefStr = "Interface.DialogPosition.AssignProfile";
 const char* const kConvertToProfileDLOGPrefStr = "Interface.DialogPosition.ConvertToProfile";
 const char* const kMulticolorationDocumentCfgPrefStr = "Multicoloration.DocumentConfig";
@@ -51,6 +53,9 @@ const char* const kColorationsDrawTileEnableStr = "Interface.DrawTileEnable";
 const char* const kColorationsInfoColorSpaceStr = "Interface.InfoColorSpacePlus";
 const char* const kColorationsInfoUpdateDataStr = "Interface.AutoUpdateData";
 const char* const kColorationsInfoInstallProfilesStr = "Interface.AutoInstallProfiles";
+const char* const kColorationsColorSpacePrefStr = "Colorations.DefaultSettings.ColorSpace";
+const char* const kColorationsColorProfilePrefStr = "Colorations.DefaultSettings.ProfileName";
+const char* const kColorationsDeltaEPrefStr = "Colorations.Preferences.DeltaE";
 const char* const kColorationsColorDeltaPrefStr = "Colorations.DefaultSettings.ColorDelta";
 const char* const kColorationsColorGammaPrefStr = "Colorations.DefaultSettings.ColorGamma";
 const char* const kColorationsColorCMMPrefStr = "Colorations.DefaultSettings.CMM";

@@ -46,6 +46,8 @@ extern const char* const kSortColorsDLOGPrefStr;
 extern const char* const kPrefColorsDLOGPrefStr;
 extern const char* const kMulticolorationColorSamplesDLOGPrefStr;
 extern const char* const kMulticolorationSamplesSizeDLOGPrefStr;
+// Reserved for the samples options dialog, which keeps no position of its own yet.
+extern const char* const kMulticolorationSamplesOptionsDLOGPrefStr;
 extern const char* const kAssignProfileDLOGPrefStr;
 extern const char* const kConvertToProfileDLOGPrefStr;
 
@@ -66,7 +68,12 @@ extern const char* const kColorationsInfoColorSpaceStr;
 extern const char* const kColorationsInfoUpdateDataStr;
 extern const char* const kColorationsInfoInstallProfilesStr;
 
-// Default settings of new colorations and of colour handling.
+// Default settings of new colorations and of colour handling. The colour
+// space, profile name and delta E keys are named but read by no one: the
+// defaults come from the coloration settings folder instead.
+extern const char* const kColorationsColorSpacePrefStr;
+extern const char* const kColorationsColorProfilePrefStr;
+extern const char* const kColorationsDeltaEPrefStr;
 extern const char* const kColorationsColorDeltaPrefStr;
 extern const char* const kColorationsColorGammaPrefStr;
 extern const char* const kColorationsColorCMMPrefStr;

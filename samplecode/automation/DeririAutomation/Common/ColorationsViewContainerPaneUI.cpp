@@ -1,9 +1,11 @@
 #include "ColorationsViewContainerPaneUI.h"
 
 #include "CColorationsRun.h"
+#include "ColorationCommandRules.h"
 #include "ColorationOptionsDialog.h"
 #include "ColorationPasswordDialogs.h"
 #include "ColorationsJobFiles.h"
+#include "ColorationsListAttributes.h"
 #include "ColorationsPanelMessages.h"
 #include "NColorationsUndo.h"
 
@@ -28,6 +30,8 @@
 #include <strings.h>
 
 namespace msg = colorationspanels;
+using colorationslist::attribute;
+using colorationslist::locked;
 
 namespace {
 
@@ -37,20 +41,6 @@ constexpr int kFrameSelect = 18201, kFrameDeselect = 18202;
 bool isField(const TLayoutItemInfo& item, const char* name)
 {
     return strncasecmp(item.fieldName, name, TLayoutItemInfo::kNameSize) == 0;
-}
-
-NString attribute(const NColoration* coloration, const char* key)
-{
-    NString value;
-    coloration->AttributeForKey(key, value);
-    return value;
-}
-
-bool locked(const NColoration* coloration)
-{
-    bool on = false;
-    coloration->AttributeForKey("LockEdit", &on);
-    return on;
 }
 
 // A text of at most 255 bytes, else nothing.
@@ -164,6 +154,14 @@ std::string ColorationsViewContainerPane::_string(long id) const
     return buffer;
 }
 
+std::string ColorationsViewContainerPane::_plainString(long id) const
+{
+    std::string text = _string(id);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3); // the dialog manager's mark of UTF-8 text
+    return text;
+}
+
 // ---- drawing and set-up ----
 
 int ColorationsViewContainerPane::Init()
@@ -244,26 +242,12 @@ void ColorationsViewContainerPane::NotifyDataChangesMessage(TViewItemInfo* info)
 
 void ColorationsViewContainerPane::_convertBinary(NColoration* coloration)
 {
-    std::string name = attribute(coloration, "Name").Data(NString::kEncodingUTF8);
-    if (!name.empty()) {
-        size_t cut = name.size() - 1; // the start of the last character
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-            --cut;
-        name.erase(cut);
-    }
+    const std::string name =
+        colorationcommands::DropLastCharacter(attribute(coloration, "Name").Data(NString::kEncodingUTF8));
     coloration->SetAttributeForKey("Name", NString(name, NString::kEncodingUTF8));
     coloration->SetAttributeForKey("LockEdit", "N");
     coloration->SetAttributeForKey("Password", "");
-    NString location("Embeded");
-    NColorationSettings* settings = mSettingsFolder ? mSettingsFolder->DefaultSettings() : nullptr;
-    if (!settings && _plugin)
-        settings = _plugin->mDefaultSettings;
-    if (settings) {
-        NString own;
-        if (settings->AttributeForKey("Location", own) && !own.Data().empty())
-            location = own;
-    }
-    coloration->SetAttributeForKey("Location", location);
+    coloration->SetAttributeForKey("Location", _defaultLocation());
     coloration->SetAttributeForKey("v80tov81", "Y");
 }
 
@@ -503,9 +487,7 @@ NColoration* ColorationsViewContainerPane::NewIDataColoration(CLayout* layout)
     if (before > 0)
         name += NString("-" + std::to_string(before));
 
-    NColorationSettings* settings = mSettingsFolder ? mSettingsFolder->DefaultSettings() : nullptr;
-    if (!settings && _plugin)
-        settings = _plugin->mDefaultSettings;
+    NColorationSettings* settings = _defaultSettings();
     const int engine = CPSCMMConvertColor::GetCurrentEngine();
     NString profileName;
     int space = 0;
@@ -565,8 +547,6 @@ NColoration* ColorationsViewContainerPane::NewIDataColoration(CLayout* layout)
 
 // ---- messages ----
 
-void ColorationsViewContainerPane::DoColorationCommand(int32_t) {}
-
 void ColorationsViewContainerPane::_legacyListen(int32_t message, void* data)
 {
     if (message != kMsgSelectColoration || !data) {
@@ -590,6 +570,13 @@ void ColorationsViewContainerPane::ListenToMessage(int32_t message, void* data)
     case msg::kMsgColorationCommand:
         if (data)
             DoColorationCommand(*static_cast<int32_t*>(data));
+        return;
+    case msg::kMsgMultiPageSetup:
+        _multiPageSetup();
+        return;
+    case msg::kMsgSynchronize:
+        if (data)
+            _synchronize(*static_cast<int32_t*>(data));
         return;
     case msg::kMsgSelectIndex: {
         const int32_t index = data ? *static_cast<int32_t*>(data) : -1;

@@ -23,6 +23,13 @@
 // list, and every exit that leaves the coloration unchanged drops the
 // snapshot again, so the undo depth is as before.
 //
+// Commands (17111 codes 0, 1, 2, 4, 6 and 10 to 14, ColorationsListCommands.cpp
+// and ColorationsListFiles.cpp), the page setup of several colorations
+// (17110), the synchronisation with the attached library (17112) and the
+// right-click menu (ColorationsListMenu.cpp) run inside ListenToMessage
+// and NotifyRightClickMessage; every dialog they open is one of the
+// protected steps below, so that a test can answer it.
+//
 // The list also serves, in its two older forms, as a plain view container
 // (the items list of the preview and of the profile assignment): then it
 // keeps their behaviour: 17114 makes the coloration at an index current
@@ -39,11 +46,17 @@
 
 #include "Fbl.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class CColorationsRun;
+class ColorationInfoDialog;
+class NColorationSettings;
+class wxDialog;
+class StdContextualPopup;
 class NBaseObject;
 class NColoration;
 class NColorationSettingsFolder;
@@ -70,6 +83,9 @@ public:
     // Folder flags.
     static constexpr int kLocalFolder = 1, kRemoteFolder = 2;
     // Plug-in strings.
+    static constexpr long kStrSyncError = 16008, kStrExportError = 16012, kStrImportError = 16013,
+                          kStrExportPart = 16072, kStrLocateProfile = 16921, kStrDeleteQuestion = 16260,
+                          kStrReplaceQuestion = 16273;
     static constexpr long kStrSyncFailed = 16019, kStrUnlockQuestion = 16265, kStrBinaryQuestion = 16267,
                           kStrBinaryConvert = 16270, kStrBinaryDuplicate = 16271;
     // Dialog-manager virtual keys.
@@ -138,6 +154,38 @@ public:
     // the next drop finds, as a drag over the list would.
     void SetDropTargetForTesting(const TViewItemInfo& target, int kind, int before = -1, int after = -1);
 
+    // What the multicoloration page setup (16040) is given.
+    struct TMultiPageSetupInputs {
+        TDocumentInfo* documentInfo = nullptr;
+        std::string documentPath;
+        TExportColorationConfig* exportConfig = nullptr;
+        NColorations* colorations = nullptr;
+        CPILayerFilterCTNR* filters = nullptr;
+        int32_t colorationFilter = -1, filter2 = -1, filter3 = -1;
+        CLayout* layout = nullptr;
+        CPILayerLayout* layoutLayer = nullptr;
+        CLayoutFillData* fill = nullptr;
+        uint16_t guidesColor[3] = {};
+        std::vector<int32_t> selected; // indices, increasing
+    };
+    // The inputs the page setup was last given (until its dialog is part of
+    // the plug-in, the step only keeps them).
+    const std::vector<TMultiPageSetupInputs>& PageSetupRuns() const { return _pageSetupRuns; }
+
+    // The enabled flags of the right-click menu's fixed entries the last
+    // time it was shown, and its server-action entries: the command index
+    // of each (entry 25 on).
+    const std::array<bool, 24>& LastMenuEnabling() const { return _menuEnabling; }
+    const std::vector<int>& LastMenuServerCommands() const { return _menuServerCommands; }
+
+    void NotifyRightClickMessage(TViewItemInfo* info) override;
+
+    // The profile-resolution callback of imports: asks the user once per
+    // import for each profile the file names but that cannot be found.
+    static int _loadColorations(const char* path, const char* second, char** resolved, void* list);
+    // Empties the profile-location cache (each import starts with it empty).
+    static void ClearProfileLocations();
+
     // Set by the view group right after construction; only handed on.
     TDocumentInfo* mPageDocumentInfo = nullptr;
     std::string mDocumentPath;
@@ -165,13 +213,69 @@ protected:
     virtual int16_t SynchronizeByName(NColoration* coloration, unsigned int* mask);
     // The colorations commands of 17111 (new, duplicate, delete, ...).
     virtual void DoColorationCommand(int32_t code);
+    // The synchronisation by colour within the distance limit.
+    virtual int16_t SynchronizeByColor(NColoration* coloration, unsigned int* missing);
+    // The page setup of several colorations (16040): its end code.
+    virtual long RunMultiPageSetup(const TMultiPageSetupInputs& inputs);
+    // The information dialog (16060), its inputs set: its end code.
+    virtual long RunInformationDialog(ColorationInfoDialog& dialog);
+    // The synchronisation review (16004 by name, 16005 by colour), which
+    // applies the chosen changes of the working copy to the coloration: its
+    // end code. Until the review dialogs are part of the plug-in it changes
+    // nothing and answers 2, so the coloration is restored.
+    virtual long RunSyncDialog(int32_t kind, NColoration* backup, NColoration* working, NColoration* coloration,
+                               unsigned int missing);
+    // The lock dialog (16023): its end code and the typed password.
+    virtual long RunLockDialog(NString& password);
+    // The unlock dialog (16024) over several stored forms: its end code and
+    // the typed password.
+    virtual long RunUnlockListDialog(const std::vector<NString>& stored, NString& typed);
+    // Shows the built menu at the point: the chosen entry or -1.
+    virtual int ShowContextMenu(StdContextualPopup& popup, ADMPoint point);
+    // A server action on the collection: its code and reply text.
+    virtual int16_t RunServerAction(int index, NColorations* colorations, std::string* reply);
 
 private:
+    // Commands.
+    void _newColoration();
+    void _duplicateColorations();
+    void _deleteColorations();
+    void _sortByName();
+    void _information();
+    void _multiPageSetup();
+    void _synchronize(int32_t kind);
+    void _import();
+    void _export(int32_t code);
+    // The message alert of the string followed directly by the code.
+    void _messageWithCode(long stringID, long code);
+    void _selectLastAndShow(bool startEditor);
+    void _endEdit();
+    NColorationSettings* _defaultSettings() const;
+    NString _defaultLocation() const;
+    wxDialog* _dialog() const;
+    void _setCursor(const char* name);
+    std::vector<int> _selectedIndices();
+    NColorations* _separateCollection();
+    void _prepareImported(NColorations* separate, bool xcm, int16_t space, const NString& profile);
+    // Menu actions.
+    void _lockSelected();
+    void _unlockSelected();
+    void _relocateSelected(bool embed);
+    void _serverAction(int command, bool multiple);
+    void _takeResult(NColoration* coloration, NColoration* result);
+    void _resolveNameClash(NColoration* updated);
+
+    std::vector<TMultiPageSetupInputs> _pageSetupRuns;
+    std::array<bool, 24> _menuEnabling{};
+    std::vector<int> _menuServerCommands;
+
     void _redraw();
     void _saveUndo(NColoration* coloration);
     void _dropUndo(NColoration* coloration);
     void _clearRedo(NColoration* coloration);
     std::string _string(long id) const;
+    // The string as plain UTF-8, for names and file-panel messages.
+    std::string _plainString(long id) const;
     SPPluginRef _pluginRef() const;
     bool _selectByKey(uint16_t key, uint16_t modifiers);
     void _convertBinary(NColoration* coloration);

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <set>
+#include <string>
+
 namespace {
 
 TEST(ColorationsPrefKeys, KeysAreTheFileElementPaths)
@@ -198,6 +203,63 @@ TEST(ColorationsPrefKeys, TheTemporaryLockTextIsTheInstallationsOrDrawnAtRandom)
     }
     // Two draws of 19 characters out of 94 do not meet.
     EXPECT_NE(DrawTempLockText(), DrawTempLockText());
+}
+
+} // namespace
+
+namespace {
+
+// The keys that no reader uses yet still carry their text, and no two
+// constants of the panels share a key (a shared one would make two settings
+// overwrite each other in the preference file).
+TEST(ColorationsPrefKeys, NamedOnlyKeysHaveTheirTextAndNoKeyIsSpelledTwice)
+{
+    EXPECT_STREQ(kMulticolorationSamplesOptionsDLOGPrefStr,
+                 "Interface.DialogPosition.Multicoloration.SamplesOptions");
+    EXPECT_STREQ(kColorationsColorSpacePrefStr, "Colorations.DefaultSettings.ColorSpace");
+    EXPECT_STREQ(kColorationsColorProfilePrefStr, "Colorations.DefaultSettings.ProfileName");
+    EXPECT_STREQ(kColorationsDeltaEPrefStr, "Colorations.Preferences.DeltaE");
+
+    const char* const keys[] = {
+        kColorationsDLOGPrefStr, kColorationHSLDLOGPrefStr, kChannelOptionsDLOGPrefStr, kPagSetupDLOGPrefStr,
+        kPreferencesDLOGPrefStr, kIDataDLOGPrefStr, kSyncByColorDLOGPrefStr, kSyncByNameDLOGPrefStr,
+        kEnableChannelsDLOGPrefStr, kLockDLOGPrefStr, kUnlockDLOGPrefStr, kSortColorsDLOGPrefStr,
+        kPrefColorsDLOGPrefStr, kMulticolorationColorSamplesDLOGPrefStr,
+        kMulticolorationSamplesOptionsDLOGPrefStr, kMulticolorationSamplesSizeDLOGPrefStr,
+        kAssignProfileDLOGPrefStr, kConvertToProfileDLOGPrefStr, kPickerDialogPositionPrefStr,
+        kProofingSettingsDialogPositionPrefStr, kColorLibPrefStr, kColorLibSearchAllPrefStr,
+        kColorLibOrganizePrefStr, kColorLibraryExportSamplesPagSetupPrefStr, kColorationsLayoutPathPrefStr,
+        kColorationsFoldersLayoutsPrefStr, kColorationsFoldersLibrariesPrefStr, kColorationsFoldersJobsPrefStr,
+        kColorationsColorSpacePrefStr, kColorationsColorProfilePrefStr, kColorationsColorDeltaPrefStr,
+        kColorationsColorGammaPrefStr, kColorationsColorCMMPrefStr, kColorationsPhotoshopCMMPrefStr,
+        kColorationsOutputDepthPrefStr, kColorationsGradientsModePrefStr,
+        kColorationsUseCompositeChannelsPrefStr, kColorationsHideBackgroundPrefStr,
+        kColorationsAutoSavePrefStr, kColorationsSaveFormatPrefStr, kColorationsDeltaEPrefStr,
+        kColorationsSettingsPasswordPrefStr, kColorationsEmbeddedProfilesPrefStr,
+        kColorationsScreenResolutionPrefStr, kSaveFolderSpecPrefStr, kColorationsExportModePrefStr,
+        kCardExportCfgPrefStr, kMulticolorationDocumentCfgPrefStr, kMulticolorationColorationsCfgPrefStr,
+        kMulticolorationColorSamplesCfgPrefStr, kMulticolorationExportLayoutPrefStr, kIDataLayoutPathPrefStr,
+        kIDataAutoFillPrefStr, kPopupPagSetupCfgPrefStr, kColorationsInterfacePrefStr,
+        kColorationsGuidesColorPrefStr, kColorationsGuidesVisiblePrefStr, kColorationsDrawTileEnableStr,
+        kColorationsInfoColorSpaceStr, kColorationsInfoUpdateDataStr, kColorationsInfoInstallProfilesStr,
+        kColorationsSpectroTypePrefStr, kColorationsSpectroModePrefStr, kColorationsSpectroReadCountPrefStr,
+        kColorationsSpectroStripeCountPrefStr, kColorationsSpectroPatchWidthMMPrefStr,
+        kColorationsSpectro_SpectroPad_LuminacePrefStr, kColorationsSpectro_SpectroPad_ObserverPrefStr,
+        kColorationsSpectro_SpectroPad_FilerUVPrefStr, kColorationsSpectro_i1_LuminacePrefStr,
+        kColorationsSpectro_i1_ObserverPrefStr, kColorationsSpectro_i1_FilerUVPrefStr,
+        kColorationsSpectro_XRite_PortPrefStr, kColorationsSpectro_XRite_SpeedPrefStr,
+        kPickerDialogComponentPrefStr, kPickerDialogTypePrefStr,
+    };
+    std::set<std::string> seen;
+    for (const char* key : keys) {
+        const size_t length = std::strlen(key);
+        EXPECT_GE(length, 2u) << key;
+        EXPECT_LE(length, 55u) << key;
+        std::string lower(key);
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(seen.insert(lower).second) << "spelled twice: " << key;
+    }
 }
 
 } // namespace
