@@ -176,6 +176,12 @@ public:
     virtual NString GetSourceDataEncodingById(const NString& id);
 
     // --- Plain accessors ---------------------------------------------------------------------
+    // Copies of the members without a parent, for callers that keep them beyond the job.
+    std::unique_ptr<NRipSources> Sources() { return _detachedCopy(_sources); }
+    std::unique_ptr<NRipLayout> Layout() { return _detachedCopy(_layout); }
+    std::unique_ptr<NRipOutput> Output() { return _detachedCopy(_output); }
+    std::unique_ptr<NRipPrintScheme> PrintScheme() { return _detachedCopy(_printScheme); }
+    std::unique_ptr<NRipOutputPrintScheme> OutputPrintScheme() { return _detachedCopy(_outputPrintScheme); }
     NRipSources* SourcesAddr() { return &_sources; }
     NRipLayout* LayoutAddr() { return &_layout; }
     NRipOutput* OutputAddr() { return &_output; }
@@ -206,6 +212,13 @@ public:
     }
 
 private:
+    template <class T> static std::unique_ptr<T> _detachedCopy(T& member)
+    {
+        auto copy = std::make_unique<T>();
+        copy->Clone(member);
+        copy->SetParent(nullptr);
+        return copy;
+    }
     void _init(const NPath& folder, NRipSourceHandler handler, void* user);
     int32_t _load(NDataContainer* data);
     NDataContainer* _save(int32_t index);

@@ -114,6 +114,20 @@ TEST(NRipJobTicket, CopiesTakeTheMembersButNotTheEncodingOptions)
     EXPECT_FALSE(copy.SourcesAddr()->Empty(0));
 }
 
+TEST(NRipJobTicket, MemberCopiesOutliveTheJobWithoutAParent)
+{
+    auto job = Job(kTicket);
+    const std::string sources = Text(job->SourcesAddr()->GetData(0));
+    const std::string scheme = Text(job->PrintSchemeAddr()->GetData(0));
+    auto copied = job->Sources();
+    auto copiedScheme = job->PrintScheme();
+    EXPECT_EQ(copied->Parent(), nullptr);
+    EXPECT_EQ(copiedScheme->Parent(), nullptr);
+    job.reset();
+    EXPECT_EQ(Text(copied->GetData(0)), sources);
+    EXPECT_EQ(Text(copiedScheme->GetData(0)), scheme);
+}
+
 TEST(NRipJobTicket, ReadsTicketFilesAndTextsAndReportsThoseThatDoNotLoad)
 {
     qeltest::TempDir dir;
