@@ -43,7 +43,7 @@ TEST_F(Commands, ChannelCommandsAsTheHostSeesThem)
         {"delete index", [&] { return PSChannelDelete(control(), desc(), ref(), 4); },
          "play 0 plug-in 'Dlt ' 0 {'null': ref[index('Chnl',4)]} -> 0\n"},
         {"select", [&] { return PSSelectChannel(control(), desc(), ref(), FourCC("RGB ")); },
-         "play 0 plug-in 'slct' 2 {'null': ref[enum('Chnl','Chnl','RGB ')]} -> -1728\n"},
+         "play 0 plug-in 'slct' 2 {'null': ref[enum('Chnl','Chnl','RGB ')]} -> 0\n"},
     });
 }
 
