@@ -7,6 +7,7 @@
 #include "qelsdk/SPFileSpec.h"
 
 #include <climits>
+#include <dlfcn.h>
 
 namespace cocoaframe {
 
@@ -85,7 +86,11 @@ void FetchPluginFile(SPPluginRef plugin)
     if (plugins->GetPluginFileSpecification(plugin, &spec) != 0)
         return;
     char path[PATH_MAX];
-    if (qelhost_FileSpecPath(&spec, path, sizeof path) == 0)
+    // The reference is the host's: its table of paths answers it (the
+    // bundle's own copy of the support routines keeps another table).
+    using PathProc = SPErr (*)(const SPPlatformFileSpecification*, char*, uint32);
+    auto hostPath = reinterpret_cast<PathProc>(dlsym(RTLD_DEFAULT, "qelhost_FileSpecPath"));
+    if ((hostPath ? hostPath : qelhost_FileSpecPath)(&spec, path, sizeof path) == 0)
         gPluginFile = path;
 }
 
