@@ -243,8 +243,8 @@ int32_t RepeatWatchPlugin::Execute()
             window.name = "RepeatWatchDialogTvex";
             window.choice = s.listenerActive ? 1 : 0;
             window.texts = {{"autoRapp", text("Automatic rapport:")},
-                            {"activated", text("Activated")},
-                            {"deactivated", text("Deactivated")},
+                            {"tag1", text("Activated")},
+                            {"tag0", text("Deactivated")},
                             {"autoInfo", text("This module enables or disables automatic rapport when using the Move tool.")},
                             {"done", text("Done")},
                             {"cancel", text("Cancel")},
