@@ -69,6 +69,13 @@ AutomationPlugin* AllocatePlugin(SPPluginRef plugin);
 
 namespace cocoaframe {
 
+// A four-character code as the host's integer.
+constexpr uint32_t Code(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
 // The result of a thrown 16-bit host error: the last pair of the map whose
 // host error matches, 'PARM' when none does.
 int32_t HostErrorResult(int16_t error);
@@ -102,6 +109,18 @@ template <class P> int32_t Execute(void* plugin)
     if (!plugin)
         return AutomationPlugin::kBadParameter;
     return LastRunError() = static_cast<P*>(plugin)->Execute();
+}
+
+// The run of a "Do It" message: the run parameters reset, the action
+// descriptor read, the run (a non-zero result is answered at once), the reply.
+template <class P> SPErr RunDoIt(P& plugin, PSActionsPlugInMessage* message)
+{
+    plugin.DoInitParams();
+    plugin.DoReadScriptParams(message);
+    plugin.SetLastResult(Execute<P>(&plugin));
+    if (plugin.LastResult() != 0)
+        return plugin.LastResult();
+    return plugin.DoWriteScriptParams(message);
 }
 
 // The action parameters of a "Do It" message (null when it has none).

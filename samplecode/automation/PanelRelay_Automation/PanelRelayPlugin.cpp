@@ -7,15 +7,7 @@
 
 #include <new>
 
-namespace {
-
-constexpr uint32_t K(const char (&s)[5])
-{
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-           uint32_t(uint8_t(s[3]));
-}
-
-} // namespace
+using cocoaframe::Code;
 
 AutomationPlugin* AllocatePlugin(SPPluginRef plugin) { return new (std::nothrow) PanelRelayPlugin(plugin); }
 
@@ -53,12 +45,7 @@ void PanelRelayPlugin::DoInitParams() { fDialogMode = 1; }
 
 SPErr PanelRelayPlugin::DoIt(PSActionsPlugInMessage* message)
 {
-    DoInitParams();
-    DoReadScriptParams(message);
-    fLastResult = cocoaframe::Execute<PanelRelayPlugin>(this);
-    if (fLastResult != 0)
-        return fLastResult;
-    return DoWriteScriptParams(message);
+    return cocoaframe::RunDoIt(*this, message);
 }
 
 void PanelRelayPlugin::Dispatch(bool stop)
@@ -87,7 +74,7 @@ SPErr PanelRelayPlugin::DoReadScriptParams(PSActionsPlugInMessage* message)
         return fLastResult;
     }
     Boolean has = false;
-    if (descriptors->HasKey(params->descriptor, K("Cmd "), &has) != 0) {
+    if (descriptors->HasKey(params->descriptor, Code("Cmd "), &has) != 0) {
         fLastResult = kBadParameter;
         throw static_cast<AutomationPlugin*>(this);
     }
@@ -95,13 +82,13 @@ SPErr PanelRelayPlugin::DoReadScriptParams(PSActionsPlugInMessage* message)
         return 0;
     DescriptorEnumTypeID type = 0;
     DescriptorEnumID command = 0;
-    if (descriptors->GetEnumerated(params->descriptor, K("Cmd "), &type, &command) != 0) {
+    if (descriptors->GetEnumerated(params->descriptor, Code("Cmd "), &type, &command) != 0) {
         fLastResult = kBadParameter;
         throw static_cast<AutomationPlugin*>(this);
     }
-    if (command == K("Stop"))
+    if (command == Code("Stop"))
         Dispatch(true);
-    else if (command == K("Strt"))
+    else if (command == Code("Strt"))
         Dispatch(false);
     fDialogMode = params->playInfo;
     return fLastResult;

@@ -15,18 +15,7 @@
 
 namespace {
 
-constexpr uint32_t K(const char (&s)[5])
-{
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-           uint32_t(uint8_t(s[3]));
-}
-
-// Throws a failed host call's code: the notifier ends the event on it.
-void check(int32_t err)
-{
-    if (err != 0)
-        throw uint32_t(err);
-}
+using cocoaframe::Code;
 
 // A descriptor freed when it goes.
 struct Held {
@@ -44,8 +33,8 @@ int32_t getLayer(Held& out, uint32_t index)
     PIActionReference ref = nullptr;
     if (const OSErr err = sPSActionReference->Make(&ref))
         return err;
-    const OSErr put = index ? sPSActionReference->PutIndex(ref, K("Lyr "), index)
-                            : sPSActionReference->PutEnumerated(ref, K("Lyr "), K("Ordn"), K("Trgt"));
+    const OSErr put = index ? sPSActionReference->PutIndex(ref, Code("Lyr "), index)
+                            : sPSActionReference->PutEnumerated(ref, Code("Lyr "), Code("Ordn"), Code("Trgt"));
     const OSErr err = put ? put : sPSActionControl->Get(&out.d, ref);
     sPSActionReference->Free(ref);
     return err;
@@ -57,7 +46,7 @@ double number(PIActionDescriptor d, uint32_t key)
     double value = 0;
     if (sPSActionDescriptor->GetUnitFloat(d, key, &unit, &value) == 0)
         return value;
-    check(sPSActionDescriptor->GetFloat(d, key, &value));
+    repeatwatch::Check(sPSActionDescriptor->GetFloat(d, key, &value));
     return value;
 }
 
@@ -65,12 +54,12 @@ double number(PIActionDescriptor d, uint32_t key)
 int32_t positionOf(PIActionDescriptor layer, uint32_t boundsKey, TLayerPosition& p)
 {
     try {
-        check(sPSActionDescriptor->GetInteger(layer, K("LyrI"), &p.layerID));
+        repeatwatch::Check(sPSActionDescriptor->GetInteger(layer, Code("LyrI"), &p.layerID));
         DescriptorClassID cls = 0;
         Held bounds;
-        check(sPSActionDescriptor->GetObject(layer, boundsKey, &cls, &bounds.d));
-        p.top = number(bounds.d, K("Top "));
-        p.left = number(bounds.d, K("Left"));
+        repeatwatch::Check(sPSActionDescriptor->GetObject(layer, boundsKey, &cls, &bounds.d));
+        p.top = number(bounds.d, Code("Top "));
+        p.left = number(bounds.d, Code("Left"));
         return 0;
     } catch (uint32_t code) {
         return int32_t(code);
@@ -85,14 +74,14 @@ bool readOffset(PIActionDescriptor d, uint32_t key, double offsets[6])
         return false;
     DescriptorClassID cls = 0;
     Held o;
-    check(sPSActionDescriptor->GetObject(d, key, &cls, &o.d));
+    repeatwatch::Check(sPSActionDescriptor->GetObject(d, key, &cls, &o.d));
     DescriptorUnitID hUnit = 0, vUnit = 0;
     double h = 0, v = 0;
-    check(sPSActionDescriptor->GetUnitFloat(o.d, K("Hrzn"), &hUnit, &h));
-    check(sPSActionDescriptor->GetUnitFloat(o.d, K("Vrtc"), &vUnit, &v));
+    repeatwatch::Check(sPSActionDescriptor->GetUnitFloat(o.d, Code("Hrzn"), &hUnit, &h));
+    repeatwatch::Check(sPSActionDescriptor->GetUnitFloat(o.d, Code("Vrtc"), &vUnit, &v));
     std::fill(offsets, offsets + 6, 0.0);
     auto put = [&](DescriptorUnitID unit, double value, int vertical) {
-        const int base = unit == K("#Pxl") ? 0 : unit == K("#Rlt") ? 2 : unit == K("#Prc") ? 4 : -1;
+        const int base = unit == Code("#Pxl") ? 0 : unit == Code("#Rlt") ? 2 : unit == Code("#Prc") ? 4 : -1;
         if (base >= 0)
             offsets[base + (vertical ? 0 : 1)] = value;
     };
@@ -126,12 +115,12 @@ int32_t RepeatWatchPlugin::GetLayerApply(int32_t* layers, int32_t* count)
     if (const int32_t err = getLayer(target, 0))
         return err;
     int32_t id = 0;
-    if (const OSErr err = sPSActionDescriptor->GetInteger(target.d, K("LyrI"), &id))
+    if (const OSErr err = sPSActionDescriptor->GetInteger(target.d, Code("LyrI"), &id))
         return err;
     layers[0] = id;
     *count = 1;
     PIActionList linked = nullptr;
-    check(sPSActionDescriptor->GetList(target.d, K("LnkL"), &linked));
+    repeatwatch::Check(sPSActionDescriptor->GetList(target.d, Code("LnkL"), &linked));
     if (linked) {
         uint32 n = 0;
         sPSActionList->GetCount(linked, &n);
@@ -187,16 +176,29 @@ void Listener(DescriptorEventID event, PIActionDescriptor d, PIDialogRecordOptio
     auto& s = repeatwatch::state();
     auto refreshSelection = [&] { return plugin->GetLayerApply(s.selectLayerID, &s.selectLayerCount); };
     auto rebuild = [&] { plugin->UpdateLayersPosition(); };
+    int32_t r = -1; // the result of the target's lookup: the refreshes need it found
+    // Refresh the selection and, when the target was found, the positions.
+    auto refreshAll = [&] {
+        refreshSelection();
+        if (r != 0)
+            return false;
+        rebuild();
+        return true;
+    };
+    // The document's record read again; false when its repeat is not active.
+    auto updateAndRefresh = [&] {
+        plugin->ApplyUpdate();
+        return s.repeatWatchActive && refreshAll();
+    };
     try {
         [&] {
             uint32_t mode = 0;
-            if (PSGetDocumentMode(&mode) != 0 || mode == K("Btmp") || mode == K("Indl"))
+            if (PSGetDocumentMode(&mode) != 0 || mode == Code("Btmp") || mode == Code("Indl"))
                 return;
-            uint32_t target = K("null");
-            int32_t r = -1;
+            uint32_t target = Code("null");
             {
                 PIActionReference ref = nullptr;
-                if (d && sPSActionDescriptor->GetReference(d, K("null"), &ref) == 0 && ref) {
+                if (d && sPSActionDescriptor->GetReference(d, Code("null"), &ref) == 0 && ref) {
                     DescriptorClassID cls = 0;
                     r = sPSActionReference->GetDesiredClass(ref, &cls);
                     if (r == 0)
@@ -204,33 +206,21 @@ void Listener(DescriptorEventID event, PIActionDescriptor d, PIDialogRecordOptio
                     sPSActionReference->Free(ref);
                 }
             }
-            if (event == K("save") && s.previousEvent == K("Cls ")) {
+            if (event == Code("save") && s.previousEvent == Code("Cls ")) {
                 PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get());
                 return;
             }
-            if (event == K("Cls ") || event == K("Rvrt") || event == K("Opn ")) {
-                plugin->ApplyUpdate();
-                if (!s.repeatWatchActive)
-                    return;
-                refreshSelection();
-                if (r != 0)
-                    return;
-                rebuild();
-            }
+            if ((event == Code("Cls ") || event == Code("Rvrt") || event == Code("Opn ")) && !updateAndRefresh())
+                return;
             bool select = false;
             bool documentDone = false;
-            if (target == K("Dcmn")) {
-                if (event == K("Dplc") || event == K("Mk  ")) {
-                    plugin->ApplyUpdate();
-                    if (!s.repeatWatchActive)
+            if (target == Code("Dcmn")) {
+                if (event == Code("Dplc") || event == Code("Mk  ")) {
+                    if (!updateAndRefresh())
                         return;
-                    refreshSelection();
-                    if (r != 0)
-                        return;
-                    rebuild();
                     r = 0;
                     documentDone = true;
-                } else if (event == K("slct")) {
+                } else if (event == Code("slct")) {
                     int32_t id = 0;
                     if (PSGetDocumentID(&id) != 0) {
                         s.repeatWatchActive = false;
@@ -252,64 +242,53 @@ void Listener(DescriptorEventID event, PIActionDescriptor d, PIDialogRecordOptio
                 }
             }
             if (!documentDone) {
-                select = event == K("slct");
-                if (select && target == K("SnpS")) {
-                    plugin->ApplyUpdate();
-                    if (!s.repeatWatchActive)
+                select = event == Code("slct");
+                if (select && target == Code("SnpS")) {
+                    if (!updateAndRefresh())
                         return;
-                    refreshSelection();
-                    if (r != 0)
-                        return;
-                    rebuild();
                     r = 0;
                 }
-                if (select && target == K("HstS")) {
-                    refreshSelection();
-                    if (r != 0)
+                if (select && target == Code("HstS")) {
+                    if (!refreshAll())
                         return;
-                    rebuild();
                     r = 0;
                 }
             }
             if (!s.repeatWatchActive)
                 return;
             bool played = false;
-            if (event == K("CnvM") || event == K("CnvS") || event == K("Crop") || event == K("ImgS")) {
+            if (event == Code("CnvM") || event == Code("CnvS") || event == Code("Crop") || event == Code("ImgS")) {
                 plugin->ApplyResize();
                 if (r != 0)
                     return;
                 r = 0;
             } else {
-                played = event == K("Ply ");
-                if (played && target == K("Actn")) {
-                    refreshSelection();
-                    if (r != 0)
+                played = event == Code("Ply ");
+                if (played && target == Code("Actn")) {
+                    if (!refreshAll())
                         return;
-                    rebuild();
                     r = 0;
                 }
             }
-            if (target == K("null") || target == K("Lyr ")) {
+            if (target == Code("null") || target == Code("Lyr ")) {
                 if (select) {
                     refreshSelection();
                     if (r != 0)
                         return;
                 }
-                static const uint32_t kLayerChanges[] = {K("Dlt "), K("Dplc"), K("FltI"), K("Lnk "), K("Mk  "),
-                                                         K("Mrg2"), K("MrgV"), K("Unlk"), K("copy"), K("cut "),
-                                                         K("past"), K("setd"), K("undo")};
+                static const uint32_t kLayerChanges[] = {Code("Dlt "), Code("Dplc"), Code("FltI"), Code("Lnk "), Code("Mk  "),
+                                                         Code("Mrg2"), Code("MrgV"), Code("Unlk"), Code("copy"), Code("cut "),
+                                                         Code("past"), Code("setd"), Code("undo")};
                 if (std::find(std::begin(kLayerChanges), std::end(kLayerChanges), event) != std::end(kLayerChanges) ||
                     (s.tessoloID && event == s.tessoloID) || played) {
-                    refreshSelection();
-                    if (r != 0)
+                    if (!refreshAll())
                         return;
-                    rebuild();
                 }
                 uint32_t offsetKey = 0;
-                if (event == K("Trnf"))
-                    offsetKey = K("Ofst");
-                else if (event == K("copy") || (event == K("move") && plugin->HostVersion() < 0x140001))
-                    offsetKey = K("T   ");
+                if (event == Code("Trnf"))
+                    offsetKey = Code("Ofst");
+                else if (event == Code("copy") || (event == Code("move") && plugin->HostVersion() < 0x140001))
+                    offsetKey = Code("T   ");
                 if (offsetKey && d) {
                     double offsets[6];
                     if (readOffset(d, offsetKey, offsets)) {
@@ -319,16 +298,16 @@ void Listener(DescriptorEventID event, PIActionDescriptor d, PIDialogRecordOptio
                     }
                 }
             }
-            if (plugin->HostVersion() >= 0x110000 && target == K("null") && event == plugin->fEventToolModal && d) {
+            if (plugin->HostVersion() >= 0x110000 && target == Code("null") && event == plugin->fEventToolModal && d) {
                 Boolean can = false;
                 if (sPSActionDescriptor->GetBoolean(d, plugin->fEventCanDispatch, &can) != 0 || !can)
                     return;
                 DescriptorEnumTypeID type = 0;
                 DescriptorEnumID kind = 0;
-                if (sPSActionDescriptor->GetEnumerated(d, K("Knd "), &type, &kind) != 0 || kind != plugin->fEventMouse)
+                if (sPSActionDescriptor->GetEnumerated(d, Code("Knd "), &type, &kind) != 0 || kind != plugin->fEventMouse)
                     return;
                 DescriptorEnumID stateValue = 0;
-                if (sPSActionDescriptor->GetEnumerated(d, K("Stte"), &type, &stateValue) != 0)
+                if (sPSActionDescriptor->GetEnumerated(d, Code("Stte"), &type, &stateValue) != 0)
                     return;
                 int32_t id = 0;
                 double top = 0, left = 0;

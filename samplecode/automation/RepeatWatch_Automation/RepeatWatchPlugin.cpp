@@ -20,11 +20,7 @@
 
 namespace {
 
-constexpr uint32_t K(const char (&s)[5])
-{
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-           uint32_t(uint8_t(s[3]));
-}
+using cocoaframe::Code;
 
 bool same(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
@@ -120,7 +116,7 @@ SPErr RepeatWatchPlugin::AddNotifyPlugin()
 {
     if (fNotifierRegistered)
         return 0;
-    if (const OSErr err = sPSActionControl->AddNotify(fPluginRef, K("All "), Listener, this))
+    if (const OSErr err = sPSActionControl->AddNotify(fPluginRef, Code("All "), Listener, this))
         return err;
     fNotifierRegistered = true;
     std::fprintf(stderr, "Qz RepeatWatchPlugin Listener On.\n");
@@ -133,7 +129,7 @@ SPErr RepeatWatchPlugin::RemoveNotifyPlugin()
         return 0;
     OSErr err = 0;
     try {
-        err = sPSActionControl->RemoveNotify(fPluginRef, K("All "));
+        err = sPSActionControl->RemoveNotify(fPluginRef, Code("All "));
     } catch (int32 code) {
         err = OSErr(code);
     }
@@ -148,12 +144,7 @@ void RepeatWatchPlugin::DoInitParams() { fDialogMode = 1; }
 
 SPErr RepeatWatchPlugin::DoIt(PSActionsPlugInMessage* message)
 {
-    DoInitParams();
-    DoReadScriptParams(message);
-    fLastResult = cocoaframe::Execute<RepeatWatchPlugin>(this);
-    if (fLastResult != 0)
-        return fLastResult;
-    return DoWriteScriptParams(message);
+    return cocoaframe::RunDoIt(*this, message);
 }
 
 SPErr RepeatWatchPlugin::DoReadScriptParams(PSActionsPlugInMessage* message)
@@ -172,24 +163,24 @@ SPErr RepeatWatchPlugin::DoReadScriptParams(PSActionsPlugInMessage* message)
         }
     };
     Boolean has = false;
-    failed(d->HasKey(params->descriptor, K("Cmd "), &has));
+    failed(d->HasKey(params->descriptor, Code("Cmd "), &has));
     if (!has)
         return 0;
     DescriptorEnumTypeID type = 0;
     DescriptorEnumID command = 0;
-    failed(d->GetEnumerated(params->descriptor, K("Cmd "), &type, &command));
-    if (command != K("Writ")) {
+    failed(d->GetEnumerated(params->descriptor, Code("Cmd "), &type, &command));
+    if (command != Code("Writ")) {
         fDialogMode = params->playInfo;
         return 0;
     }
-    failed(d->HasKey(params->descriptor, K("XRap"), &has));
+    failed(d->HasKey(params->descriptor, Code("XRap"), &has));
     if (!has)
         return 0;
     uint32 length = 0;
-    failed(d->GetStringLength(params->descriptor, K("XRap"), &length));
+    failed(d->GetStringLength(params->descriptor, Code("XRap"), &length));
     if (length > 0) {
         std::string text(size_t(length) + 1, '\0');
-        failed(d->GetString(params->descriptor, K("XRap"), text.data(), length + 1));
+        failed(d->GetString(params->descriptor, Code("XRap"), text.data(), length + 1));
         text.resize(std::strlen(text.c_str()));
         pugi::xml_document xml;
         // No document type: nothing is fetched and no entity is declared.

@@ -122,6 +122,14 @@ void LogRapportListener(const char* text, int32_t a, int32_t b);
 namespace repeatwatch {
 
 constexpr int kTableSize = 256;
+
+// A failed host or resource call travels as its code (an unsigned 32-bit
+// value): the step's body or the event's handling ends on it.
+inline void Check(int32_t err)
+{
+    if (err != 0)
+        throw uint32_t(err);
+}
 constexpr const char* kRepeatWatchListenerActiveStr = "Listener.Active";
 
 struct State {

@@ -16,22 +16,7 @@
 #include <cstring>
 #include <new>
 
-namespace {
-
-constexpr uint32_t K(const char (&s)[5])
-{
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-           uint32_t(uint8_t(s[3]));
-}
-
-// A failed resource call travels as its code.
-void check(int32_t err)
-{
-    if (err != 0)
-        throw uint32_t(err);
-}
-
-} // namespace
+using cocoaframe::Code;
 
 namespace repeatwatch {
 
@@ -145,10 +130,10 @@ int32_t runStep(RepeatWatchPlugin* plugin, Body body)
     ASZString name = nullptr;
     try {
         sPSProperty->SetProperty(kPhotoshopSignature, propWatchSuspension, 0, 1, nullptr);
-        check(sPSActionReference->Make(&reference));
-        check(sPSActionReference->PutEnumerated(reference, K("Dcmn"), K("Ordn"), K("Trgt")));
+        repeatwatch::Check(sPSActionReference->Make(&reference));
+        repeatwatch::Check(sPSActionReference->PutEnumerated(reference, Code("Dcmn"), Code("Ordn"), Code("Trgt")));
         const char* display = RepeatWatchPlugin::kDisplayName;
-        check(sASZString->MakeFromCString(display, std::strlen(display), &name));
+        repeatwatch::Check(sASZString->MakeFromCString(display, std::strlen(display), &name));
         const OSErr err = sPSActionControl->SuspendHistory(reference, body, plugin, name);
         if (err != 0)
             gError = err;
@@ -231,15 +216,15 @@ int32_t RepeatWatchPlugin::SuspendAcumulate()
     ExecuteReadRepeatWatchResources();
     // Moving an alpha channel moves no layer.
     PIActionReference reference = nullptr;
-    check(sPSActionReference->Make(&reference));
-    sPSActionReference->PutProperty(reference, K("Prpr"), K("AChn"));
-    sPSActionReference->PutEnumerated(reference, K("Chnl"), K("Ordn"), K("Trgt"));
+    repeatwatch::Check(sPSActionReference->Make(&reference));
+    sPSActionReference->PutProperty(reference, Code("Prpr"), Code("AChn"));
+    sPSActionReference->PutEnumerated(reference, Code("Chnl"), Code("Ordn"), Code("Trgt"));
     PIActionDescriptor reply = nullptr;
     const OSErr err = sPSActionControl->Get(&reply, reference);
     sPSActionReference->Free(reference);
     if (reply) {
         Boolean has = false;
-        sPSActionDescriptor->HasKey(reply, K("AChn"), &has);
+        sPSActionDescriptor->HasKey(reply, Code("AChn"), &has);
         sPSActionDescriptor->Free(reply);
         if (has) {
             repeatwatch::Alert(5);
@@ -271,39 +256,39 @@ int32_t RepeatWatchPlugin::SuspendResize()
     const double horizontal = oldWidth > 0 ? fDocumentInfo.width / oldWidth : 1.0;
     const double vertical = oldHeight > 0 ? fDocumentInfo.height / oldHeight : 1.0;
     repeatwatch::RescaleTotals(fAutoRapport, horizontal, vertical);
-    check(WriteAutoRapportResource(this, &fAutoRapport));
+    repeatwatch::Check(WriteAutoRapportResource(this, &fAutoRapport));
     ExecuteWriteRappResizeResources();
     return 0;
 }
 
-void RepeatWatchPlugin::ExecuteReadRepeatWatchResources() { check(ReadAutoRapportResource(this, &fAutoRapport)); }
+void RepeatWatchPlugin::ExecuteReadRepeatWatchResources() { repeatwatch::Check(ReadAutoRapportResource(this, &fAutoRapport)); }
 
-void RepeatWatchPlugin::ExecuteWriteRepeatWatchResources() { check(WriteAutoRapportResource(this, &fAutoRapport)); }
+void RepeatWatchPlugin::ExecuteWriteRepeatWatchResources() { repeatwatch::Check(WriteAutoRapportResource(this, &fAutoRapport)); }
 
 void RepeatWatchPlugin::ExecuteReadRappResizeResources()
 {
     bool found = false;
-    check(ReadRapportResource(this, &fRapport, uint32(fDocumentInfo.width), uint32(fDocumentInfo.height),
+    repeatwatch::Check(ReadRapportResource(this, &fRapport, uint32(fDocumentInfo.width), uint32(fDocumentInfo.height),
                               uint32(psrapport::kRapportLimit), false, &found));
 }
 
 void RepeatWatchPlugin::ExecuteWriteRappResizeResources()
 {
     URapportInfo::UpdateRapport(fRapport, uint32_t(fDocumentInfo.width), uint32_t(fDocumentInfo.height));
-    check(WriteRapportResource(this, &fRapport));
+    repeatwatch::Check(WriteRapportResource(this, &fRapport));
 }
 
 void RepeatWatchPlugin::ExecuteReadResources()
 {
-    check(PSGetDocumentInfo(&fDocumentInfo));
+    repeatwatch::Check(PSGetDocumentInfo(&fDocumentInfo));
     bool found = false;
-    check(ReadRapportResource(this, &fRapport, uint32(fDocumentInfo.width), uint32(fDocumentInfo.height), 30000,
+    repeatwatch::Check(ReadRapportResource(this, &fRapport, uint32(fDocumentInfo.width), uint32(fDocumentInfo.height), 30000,
                               false, &found));
-    check(ReadRepeatResource(this, &fRepeatInfo, fDocumentInfo.resolution, fDocumentInfo.mode, false));
+    repeatwatch::Check(ReadRepeatResource(this, &fRepeatInfo, fDocumentInfo.resolution, fDocumentInfo.mode, false));
 }
 
 void RepeatWatchPlugin::ExecuteWriteResources()
 {
-    check(WriteRapportResource(this, &fRapport));
-    check(WriteRepeatResource(this, &fRepeatInfo));
+    repeatwatch::Check(WriteRapportResource(this, &fRapport));
+    repeatwatch::Check(WriteRepeatResource(this, &fRepeatInfo));
 }
