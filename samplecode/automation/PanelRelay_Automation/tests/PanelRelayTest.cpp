@@ -24,6 +24,25 @@ protected:
     }
 };
 
+// The same plays answered by the bundle or, without it, by the host's
+// in-process stand-in (the "standin." run registers no bundle).
+class RelayService : public HostFixture {};
+
+TEST_F(RelayService, StopAndStartReachThePanelsInOrder)
+{
+    rgbDocument(4, 4);
+    EXPECT_EQ(play(kRelay, Desc().e("Cmd ", "TCmd", "Stop")), 0);
+    EXPECT_EQ(play(kRelay, Desc().e("Cmd ", "TCmd", "Foo ")), 0);
+    EXPECT_EQ(play(kRelay, Desc().e("Cmd ", "TCmd", "Strt")), 0);
+    const auto& events = host().extensionEvents;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, "qzEvent_PanelStopListening");
+    EXPECT_EQ(events[1].type, "qzEvent_PanelStartListening");
+    EXPECT_EQ(events[1].data, "Panel start listening plugin message.");
+    EXPECT_EQ(events[1].appId, "Message");
+    EXPECT_EQ(events[1].scope, 1);
+}
+
 TEST_F(PanelRelay, StopAndStartDispatchExactlyTheirTwoEvents)
 {
     rgbDocument(4, 4);
