@@ -322,6 +322,20 @@ TEST_F(RepeatWatch, WithoutTheResourcesServiceTheAlertsTellWhy)
     host().unregisterService("TvexRdWrResources_UniqueString");
 }
 
+TEST_F(RepeatWatch, SeveralSelectedLayersAreNotMovedButTold)
+{
+    restartAt(0x130000);
+    Document& doc = design();
+    storeRecord(doc);
+    doc.targetLayers = {layers[0], layers[2]};
+    ASSERT_EQ(switchOn(), 0);
+    const size_t mark = host().journal().mark();
+    userEvent("move", layerEvent("T   ", offset("#Pxl", 4, "#Pxl", 6)));
+    EXPECT_NE(journalSince(mark).find("cocoa alert \"Qz Rapport Monitor\" \"Select one layer"), std::string::npos)
+        << journalSince(mark);
+    EXPECT_TRUE(totals(doc, layers[2]).empty());
+}
+
 TEST_F(RepeatWatch, TheWindowSwitchesTheListeningAndIsKeptInThePreferences)
 {
     auto registered = [&] { return !host().notifiers().empty(); };
