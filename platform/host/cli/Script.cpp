@@ -230,9 +230,18 @@ void ScriptRunner::execute(const ScriptCommand& c)
                           number(c.words[5]));
     } else if (verb == "resource") {
         need(c, 4);
-        if (c.words[1] != "put" || c.words[3].empty() || c.words[3][0] != '@')
-            bad("resource: put 'type' @file");
-        addResource(_host, _host.requireTarget(), quotedCode(c.words[2]), readFile(c.words[3].substr(1)));
+        if (c.words[1] == "get") {
+            // The last block of the type, as stored, into a file.
+            const auto& blocks = resourcesOf(_host.requireTarget(), quotedCode(c.words[2]));
+            if (blocks.empty())
+                bad("resource get: the document has no " + c.words[2]);
+            if (const int err = qelfolders::SaveFile(c.words[3], blocks.back().data(), blocks.back().size()))
+                bad("resource get: cannot write " + c.words[3] + " (" + std::to_string(err) + ")");
+        } else {
+            if (c.words[1] != "put" || c.words[3].empty() || c.words[3][0] != '@')
+                bad("resource: put 'type' @file, or get 'type' file");
+            addResource(_host, _host.requireTarget(), quotedCode(c.words[2]), readFile(c.words[3].substr(1)));
+        }
     } else if (verb == "play") {
         need(c, 3);
         const std::string& e = c.words[1];

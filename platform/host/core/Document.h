@@ -188,6 +188,8 @@ struct HistoryStep {
     std::string name;
     int32_t result = 0;
     size_t journalBegin = 0, journalEnd = 0;
+    // The document's resources before a plug-in's step, which 'undo' puts back.
+    std::optional<std::vector<std::pair<uint32_t, std::vector<std::string>>>> resourcesBefore;
 };
 
 // The merged image a document last composited and what it was composited

@@ -426,3 +426,30 @@ extern "C" __attribute__((visibility("default"))) int qelhost_AnswerFileDialog(c
     std::snprintf(out, size, "%s", answer->c_str());
     return 0;
 }
+
+// A Cocoa alert or window shown inside a bundle is answered by the running
+// program's host (see platform/macos/cocoa): an alert by the next alert
+// button (1-based), a window by the next command dialog answer (1
+// confirmed, 0 cancelled) with the next window choice, when one is queued,
+// as its radio tag. What was shown goes to the journal, texts quoted.
+extern "C" __attribute__((visibility("default"))) int qelhost_AnswerCocoa(const char* kind, const char* const* texts,
+                                                                         int count, int* choice)
+{
+    qelhost::Host* h = qelhost::Host::currentOrNull();
+    if (!h || !kind)
+        return 0;
+    std::lock_guard<std::recursive_mutex> lock(h->mutex());
+    std::string line = std::string("cocoa ") + kind;
+    for (int i = 0; texts && i < count; ++i)
+        line += std::string(" \"") + (texts[i] ? texts[i] : "") + "\"";
+    h->journal().add(line);
+    if (std::string(kind) == "alert")
+        return h->responders().alert(1);
+    const bool confirmed = h->responders().commandDialog();
+    auto& choices = h->responders().windowChoices;
+    if (confirmed && choice && !choices.empty()) {
+        *choice = choices.front();
+        choices.pop_front();
+    }
+    return confirmed ? 1 : 0;
+}

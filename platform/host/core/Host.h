@@ -133,6 +133,10 @@ public:
     // next use reloads it. shutdown() does so for every bundle.
     void unload(Bundle& bundle);
     void shutdown();
+    // Starts an automation bundle of the start-up kind again after unload
+    // (reload and "Startup"), as a host that is restarted would: tests of a
+    // start-up under another configuration (the host's version, say).
+    void start(Bundle& bundle);
     // Runs an automation bundle as its menu item does: "Do It" with option 1
     // and no descriptor, as a top-level play. Answers the 16-bit result.
     int16_t menu(const std::string& name);

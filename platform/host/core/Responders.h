@@ -41,6 +41,7 @@ public:
     uint32_t modifiers = 0;                             // keys held: shift 1, control 2, option 4, command 8
     std::vector<VRect> displays{{0, 0, 1080, 1920}, {0, 1920, 1200, 3840}}; // two side by side
     std::deque<TrackStep> tracker;                      // pointer positions of clicks and drags
+    std::deque<int32_t> windowChoices;                  // each confirmed Cocoa window: the radio tag chosen
 
     int32_t alert(int32_t defaultButton);
     int32_t popup(); // -1: nothing chosen

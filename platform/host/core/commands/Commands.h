@@ -17,6 +17,10 @@ uint32_t commandClass(const Descriptor& d);
 const Reference& nullReference(const Descriptor& d);
 
 Reply makeDocument(Host& h, const Descriptor& d);
+// 'undo': the target document's last history step goes; the resources a
+// plug-in's step changed are put back (pixels and layers are not kept).
+// HostError -30900 when there is no step to undo.
+Reply undoStep(Host& h);
 Reply closeDocument(Host& h, const Descriptor& d);
 Reply selectDocument(Host& h, const Descriptor& d);
 Reply duplicateDocument(Host& h, const Descriptor& d, uint32_t option);

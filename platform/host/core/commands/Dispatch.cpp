@@ -133,6 +133,8 @@ std::optional<Descriptor> runCommand(Host& h, uint32_t event, const Descriptor& 
         return saveDocument(h, d);
     case FourCC("Opn "):
         return openDocument(h, d, option);
+    case FourCC("undo"):
+        return undoStep(h);
     default:
         if (event == h.strings().id("rasterizeLayer"))
             return rasterizeLayer(h, d);

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "EmbeddedProfile.h"
+#include "ResourceBlocks.h"
 
 #include <cmath>
 
@@ -153,6 +154,21 @@ Reply setSelection(Host& h, const Descriptor& d)
         doc.selection.reset();
     else
         throw HostError(kErrParam, "unknown selection");
+    return std::nullopt;
+}
+
+Reply undoStep(Host& h)
+{
+    Document& doc = h.requireTarget();
+    if (doc.history.empty())
+        throw HostError(kErrNotAvailable, "nothing to undo");
+    HistoryStep step = std::move(doc.history.back());
+    doc.history.pop_back();
+    if (step.resourcesBefore) {
+        dropResourceHandles(h, doc.id, 0);
+        doc.resources = std::move(*step.resourcesBefore);
+    }
+    h.journal().add("undo \"" + step.name + "\"");
     return std::nullopt;
 }
 

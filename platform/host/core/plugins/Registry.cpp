@@ -211,6 +211,17 @@ void Host::unload(Bundle& b)
     b.reloaded = false;
 }
 
+void Host::start(Bundle& b)
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    if (!b.autoMain || b.started)
+        return;
+    ensureReloaded(*this, b);
+    BundleCall call(*this, b);
+    failOn(automationMessage(*this, b, kSPInterfaceCaller, kSPInterfaceStartupSelector), b, "Startup");
+    b.started = true;
+}
+
 void Host::shutdown()
 {
     std::lock_guard<std::recursive_mutex> lock(_mutex);

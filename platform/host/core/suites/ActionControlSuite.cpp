@@ -69,7 +69,7 @@ OSErr SuspendHistory(PIActionReference reference, PIActionSuspendProc proc, void
           Document& doc = resolveDocument(h, referenceOf(h, reference, "Control.SuspendHistory"), 0);
           const uint32_t id = doc.id; auto& open = openSuspensions();
           const bool nested = std::find(open.begin(), open.end(), id) != open.end();
-          const size_t begin = h.journal().mark();
+          const size_t begin = h.journal().mark(); auto before = doc.resources;
           h.journal().add("history begin \"" + stepName + "\"");
           open.push_back(id);
           SPErr result = 0;
@@ -78,7 +78,7 @@ OSErr SuspendHistory(PIActionReference reference, PIActionSuspendProc proc, void
           h.journal().add("history end \"" + stepName + "\" " + std::to_string(result));
           // A suspension inside one on the same document folds into it.
           if (!nested) if (Document* still = h.documentById(id))
-              still->history.push_back({stepName, result, begin, h.journal().mark()}));
+              still->history.push_back({stepName, result, begin, h.journal().mark(), std::move(before)}));
 }
 
 OSErr AddNotify(SPPluginRef plugin, DescriptorEventID event, PIActionNotifyProc proc, void* data)
