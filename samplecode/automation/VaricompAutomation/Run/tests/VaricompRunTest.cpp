@@ -542,6 +542,11 @@ TEST_F(VaricompRun, TheDesignIsMeasuredBeforeTheDialog)
             }
     };
     ASSERT_EQ(run.Execute(), 0);
+    // The palette is the design's three colours, each once.
+    std::vector<std::array<uint8_t, 3>> sorted = palette;
+    std::sort(sorted.begin(), sorted.end());
+    const std::vector<std::array<uint8_t, 3>> expected = {{0, 0, 200}, {128, 128, 128}, {255, 0, 0}};
+    EXPECT_EQ(sorted, expected);
     // Every palette entry is an item of both lists, its intensity the
     // colour's lightness.
     for (size_t i = 0; i < palette.size(); ++i) {
@@ -555,6 +560,36 @@ TEST_F(VaricompRun, TheDesignIsMeasuredBeforeTheDialog)
     EXPECT_EQ(iconField, "SeparationSelect");
     EXPECT_EQ(iconLeft, 15 / 2 - 1);
     EXPECT_EQ(iconTop, 15 / 2 - 1);
+}
+
+// A layer with transparency: what it hides is no colour of the design,
+// and what it shows is measured whole.
+TEST_F(VaricompRun, ThePaletteLeavesOutWhatTheLayerHides)
+{
+    Document& doc = host().newDocument("Layered.tif", ImageMode::RGB, 8, 20, 8, 72, true);
+    Layer& layer = doc.layers[0];
+    ASSERT_TRUE(layer.transparency);
+    const uint32_t colours[2][3] = {{20, 160, 60}, {250, 250, 0}};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 20; ++x) {
+            for (int c = 0; c < 3; ++c)
+                layer.planes[size_t(c)]->setSample(x, y, colours[x / 10][c]);
+            // The right half, yellow, is fully hidden.
+            layer.transparency->setSample(x, y, x < 10 ? 255 : 0);
+        }
+    TestRun run(1);
+    std::vector<std::array<uint8_t, 3>> palette;
+    run.insideDialog = [&](TestRun& r) {
+        ASSERT_TRUE(r.IndexedColors());
+        for (int i = 0; i < r.IndexedColors()->CountItems(); ++i) {
+            uint8_t c[4] = {};
+            r.IndexedColors()->GetEntry(i)->GetColorBase(c);
+            palette.push_back({c[0], c[1], c[2]});
+        }
+    };
+    ASSERT_EQ(run.Execute(), 0);
+    const std::vector<std::array<uint8_t, 3>> expected = {{20, 160, 60}};
+    EXPECT_EQ(palette, expected);
 }
 
 TEST_F(VaricompRun, GenerateThroughTheDialogStoresAndWrites)
