@@ -7,10 +7,17 @@
 #include "CColorIndexed.h"
 #include "CLayout.h"
 #include "CLayoutBody.h"
+#include "CLayoutFieldItem.h"
+#include "CLayoutFillData.h"
+#include "CLayoutFilterColorItem.h"
 #include "CLayoutIconItem.h"
 #include "CNewDataController.h"
+#include "CPIEyedropperComponent.h"
+#include "CPILayerFilterCTNR.h"
+#include "CPIPreviewComponentCTNR.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
+#include "CSeparationMarked.h"
 #include "CStPrefFileXML.h"
 #include "HostFixture.h"
 #include "NColoration.h"
@@ -590,6 +597,91 @@ TEST_F(VaricompRun, ThePaletteLeavesOutWhatTheLayerHides)
     ASSERT_EQ(run.Execute(), 0);
     const std::vector<std::array<uint8_t, 3>> expected = {{20, 160, 60}};
     EXPECT_EQ(palette, expected);
+}
+
+// The element of a layout row's body whose field name is `name`.
+template <class Item> Item* rowField(CLayout* layout, const char* name)
+{
+    CLayoutBody* body = layout ? layout->GetBody() : nullptr;
+    for (int i = 0; body && i < body->CountItems(); ++i)
+        if (auto* item = dynamic_cast<Item*>(body->GetItem(i))) {
+            char field[64] = {};
+            item->GetFieldName(field, sizeof field);
+            if (NString::RemoveBOMEncoding(field) == name)
+                return item;
+        }
+    return nullptr;
+}
+
+// What the dialog works with: undo lists over the separation and the two
+// palettes, two previews each sampling the reader and the separation
+// layer, and fillers that fill the list rows from the run's model.
+TEST_F(VaricompRun, TheDialogGetsItsUndoListsPreviewsAndFillers)
+{
+    Document& doc = rgbDocument(20, 6, 72, "Parts.tif");
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 20; ++x)
+            for (int c = 0; c < 3; ++c)
+                doc.layers[0].planes[size_t(c)]->setSample(x, y, x < 10 ? 30u : 220u);
+    putSeparation(doc, separationStream({"Spot", "Ground"}));
+    TestRun run(1);
+    bool checked = false;
+    run.insideDialog = [&](TestRun& r) {
+        ASSERT_TRUE(r.SeparationUndo());
+        EXPECT_EQ(r.SeparationUndo()->GetContainer(), r.Separation());
+        ASSERT_EQ(r.SeparationUndo()->SaveState(1), 0);
+        r.Separation()->NewItem(nullptr);
+        ASSERT_EQ(r.Separation()->CountItems(), 3);
+        ASSERT_EQ(r.SeparationUndo()->DoUndo(), 0);
+        EXPECT_EQ(r.Separation()->CountItems(), 2);
+        ASSERT_TRUE(r.IndexedUndo(0) && r.IndexedUndo(1));
+        EXPECT_EQ(r.IndexedUndo(0)->GetContainer(), r.IndexedColors());
+        EXPECT_EQ(r.IndexedUndo(1)->GetContainer(), r.IndexedIntensities());
+
+        for (int p = 0; p < 2; ++p) {
+            CPIPreviewComponentCTNR* preview = r.Preview(p);
+            ASSERT_TRUE(preview);
+            ASSERT_EQ(preview->CountComponents(), 2);
+            EXPECT_EQ(preview->GetComponent(0), r.Dropper(2 * p));
+            EXPECT_EQ(preview->GetComponent(1), r.Dropper(2 * p + 1));
+            EXPECT_EQ(r.Dropper(2 * p)->GetLayerFilter(), r.MainContainer()->GetFilter(0)) << "the reader";
+            EXPECT_EQ(r.Dropper(2 * p + 1)->GetLayerFilter(), r.MainContainer()->GetFilter(2))
+                << "the separation layer";
+            EXPECT_TRUE(preview->HaveTracker());
+            EXPECT_FALSE(preview->HaveDrawer());
+        }
+
+        // The rows come from their layout texts, whose field names carry
+        // the mark of UTF-8 text; the row's name is a text field.
+        auto* name = rowField<CLayoutFieldItem>(r.Layout(0), "Name");
+        ASSERT_TRUE(name && r.Filler(0));
+        name->SetFieldType(19);
+        ASSERT_TRUE(r.Filler(0)->FillData(1, r.Layout(0)->GetBody(), 0));
+        char text[64] = {};
+        name->GetFieldAsString(text, sizeof text);
+        EXPECT_EQ(NString::RemoveBOMEncoding(text), "Ground");
+        EXPECT_TRUE(r.Filler(1)) << "the filter rows' filler waits for its item";
+
+        auto* colour = rowField<CLayoutFilterColorItem>(r.Layout(2), "ColorBase");
+        ASSERT_TRUE(colour && r.Filler(2));
+        ASSERT_EQ(r.IndexedColors()->CountItems(), 2);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(r.Filler(2)->FillData(i, r.Layout(2)->GetBody(), 0));
+            uint8_t shown[4] = {}, entry[4] = {};
+            uint8_t space = 0;
+            char profile[256] = {};
+            colour->GetFieldAsFilterColor(shown, &space, profile, sizeof profile);
+            r.IndexedColors()->GetEntry(i)->GetColorBase(entry);
+            EXPECT_EQ(std::vector<uint8_t>(shown, shown + 3), std::vector<uint8_t>(entry, entry + 3)) << i;
+        }
+        EXPECT_TRUE(r.Filler(3));
+        checked = true;
+    };
+    ASSERT_EQ(run.Execute(), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(run.SeparationUndo());
+    EXPECT_FALSE(run.Preview(0));
+    EXPECT_FALSE(run.Filler(0));
 }
 
 TEST_F(VaricompRun, GenerateThroughTheDialogStoresAndWrites)
