@@ -17,6 +17,7 @@
 #include "CPIPreviewComponentCTNR.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
+#include "CSepFilterCMY.h"
 #include "CSeparationMarked.h"
 #include "CStPrefFileXML.h"
 #include "HostFixture.h"
@@ -24,6 +25,7 @@
 #include "NColorationItem.h"
 #include "NString.h"
 #include "PSFolders.h"
+#include "PSRapportRecords.h"
 #include "USptSeparation.h"
 #include "VaricompAutorestoreFolder.h"
 
@@ -403,6 +405,82 @@ TEST_F(VaricompRun, ScriptedSeparationMakesOneSpotChannelAVisibleItem)
     // Items without filters are no ink: paper white over the whole channel.
     ASSERT_TRUE(result.alphas[1].plane);
     EXPECT_EQ(result.alphas[1].plane->sample(5, 3), 255u);
+}
+
+// A design whose repeat tile starts off the document's corner: the spot
+// channel is computed over the whole design and written with the
+// destination moved by the tile's offset and a record without it.
+TEST_F(VaricompRun, SpotPixelsAreWrittenAtTheRepeatOffset)
+{
+    constexpr int W = 24, H = 12;
+    struct TResult {
+        std::vector<std::vector<uint32_t>> rows;
+        std::vector<std::string> writes; // the channel-pixels writes the host was asked for
+    };
+    auto separate = [&](int32_t offsetV, int32_t offsetH) {
+        TResult out;
+        host().documents().clear();
+        Document& doc = rgbDocument(W, H, 72, "Offset.tif");
+        // Black on the left half (full cyan), white on the right (none).
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                for (int c = 0; c < 3; ++c)
+                    doc.layers[0].planes[size_t(c)]->setSample(x, y, x < W / 2 ? 0u : 255u);
+        CNewDataController memory;
+        CSeparation set(&memory);
+        CSeparationItem* item = set.NewItem(nullptr);
+        item->SetName("Cyan");
+        auto* cyan = static_cast<CSepFilterCMY*>(item->NewFilter(K("sCMY")));
+        EXPECT_TRUE(cyan);
+        if (cyan)
+            cyan->SetCian(100);
+        std::string bytes(set.GetStreamSize(), '\0');
+        int used = 0;
+        EXPECT_EQ(set.SaveToStreamOffset(bytes.data(), &used), 0);
+        putSeparation(doc, bytes);
+        qelTypes::TVRapportInfo tile{};
+        psrapport::ResetVRapport(tile, W, H, 300000);
+        tile.offsetVertical = offsetV;
+        tile.offsetHorizontal = offsetH;
+        doc.resources.push_back({__builtin_bswap32(K("VRap")), {psrapport::VRapportToStored(tile)}});
+        TestRun run(2);
+        const size_t mark = host().journal().mark();
+        EXPECT_EQ(run.Execute(), 0);
+        EXPECT_TRUE(run.alerts.empty());
+        const std::vector<std::string> entries = host().journal().entries();
+        for (size_t i = mark; i < entries.size(); ++i)
+            if (entries[i].find("'Writ'") != std::string::npos && entries[i].find("'From'") != std::string::npos)
+                out.writes.push_back(entries[i]);
+        if (host().documents().size() != 2u || host().documents()[1]->alphas.size() != 1u) {
+            ADD_FAILURE() << "no result with one spot channel";
+            return out;
+        }
+        const PlanePtr& plane = host().documents()[1]->alphas[0].plane;
+        for (int y = 0; y < H; ++y) {
+            out.rows.emplace_back();
+            for (int x = 0; x < W; ++x)
+                out.rows.back().push_back(plane->sample(x, y));
+        }
+        return out;
+    };
+    for (const auto& [v, h] : {std::pair{0, 0}, std::pair{2, 5}}) {
+        SCOPED_TRACE(std::to_string(v) + "," + std::to_string(h));
+        const TResult r = separate(v, h);
+        ASSERT_EQ(r.writes.size(), 1u);
+        const std::string& w = r.writes[0];
+        EXPECT_NE(w.find("'From': object('Rctn'){'Top ': 0; 'Left': 0; 'Btom': 12; 'Rght': 24}"), std::string::npos)
+            << w;
+        const std::string to = "'T   ': object('Rctn'){'Top ': " + std::to_string(v) + "; 'Left': " +
+                               std::to_string(h) + "; 'Btom': " + std::to_string(H + v) +
+                               "; 'Rght': " + std::to_string(W + h) + "}";
+        EXPECT_NE(w.find(to), std::string::npos) << w;
+        ASSERT_EQ(r.rows.size(), size_t(H));
+        // Full cyan under the black half, paper under the white half.
+        for (int y = 0; y < H; ++y) {
+            EXPECT_EQ(r.rows[size_t(y)][0], 0u) << y;
+            EXPECT_EQ(r.rows[size_t(y)][W - 1], 255u) << y;
+        }
+    }
 }
 
 TEST_F(VaricompRun, HybridAndColorationResults)
