@@ -25,7 +25,9 @@
 #include "NColorationItem.h"
 #include "NString.h"
 #include "PSFolders.h"
+#include "PeerProgram.h"
 #include "PSRapportRecords.h"
+#include "USepColor.h"
 #include "USptSeparation.h"
 #include "VaricompAutorestoreFolder.h"
 
@@ -35,6 +37,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 
 namespace qelhost::testing {
 namespace {
@@ -645,6 +649,75 @@ TEST_F(VaricompRun, TheDesignIsMeasuredBeforeTheDialog)
     EXPECT_EQ(iconField, "SeparationSelect");
     EXPECT_EQ(iconLeft, 15 / 2 - 1);
     EXPECT_EQ(iconTop, 15 / 2 - 1);
+}
+
+// The design's pixels from a binary PPM (P6, 8 bits); empty when the text
+// is no such file.
+struct TDesign {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+TDesign readPPM(const std::string& bytes)
+{
+    TDesign d;
+    std::istringstream in(bytes);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> d.width >> d.height >> maxValue;
+    if (magic != "P6" || maxValue != 255 || d.width <= 0 || d.height <= 0)
+        return {};
+    in.get();
+    d.rgb.resize(size_t(d.width) * size_t(d.height) * 3);
+    if (!in.read(reinterpret_cast<char*>(d.rgb.data()), std::streamsize(d.rgb.size())))
+        return {};
+    return d;
+}
+
+// A real design (ImageMagick's "logo:", brought to sixteen colours so that
+// the quantiser keeps them exactly): the palette is its colours, each once.
+TEST_F(VaricompRun, ThePaletteOfARealDesignIsItsColours)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    const std::string ppm = (dir().path() / "logo.ppm").string();
+    const auto made = qeltest::RunProgram(
+        {convert, "logo:", "-resize", "120x90", "+dither", "-colors", "16", "-depth", "8", "ppm:" + ppm});
+    ASSERT_TRUE(made.ok()) << made.err;
+    std::ifstream file(ppm, std::ios::binary);
+    const TDesign design = readPPM(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_FALSE(design.rgb.empty());
+    Document& doc = rgbDocument(design.width, design.height, 72, "Logo.tif");
+    std::set<std::array<uint8_t, 3>> colours;
+    for (int y = 0; y < design.height; ++y)
+        for (int x = 0; x < design.width; ++x) {
+            const uint8_t* p = &design.rgb[(size_t(y) * size_t(design.width) + size_t(x)) * 3];
+            colours.insert({p[0], p[1], p[2]});
+            for (int c = 0; c < 3; ++c)
+                doc.layers[0].planes[size_t(c)]->setSample(x, y, p[c]);
+        }
+    ASSERT_GT(colours.size(), 4u);
+    ASSERT_LE(colours.size(), 16u);
+    TestRun run(1);
+    std::vector<std::array<uint8_t, 3>> palette;
+    run.insideDialog = [&](TestRun& r) {
+        ASSERT_TRUE(r.IndexedColors());
+        for (int i = 0; i < r.IndexedColors()->CountItems(); ++i) {
+            uint8_t c[4] = {};
+            r.IndexedColors()->GetEntry(i)->GetColorBase(c);
+            palette.push_back({c[0], c[1], c[2]});
+        }
+    };
+    ASSERT_EQ(run.Execute(), 0);
+    using TColours = std::set<std::array<uint8_t, 3>>;
+    EXPECT_EQ(TColours(palette.begin(), palette.end()), colours);
+    EXPECT_EQ(palette.size(), colours.size());
+    // Sorted by hue, as the list sorts by default.
+    std::vector<int> hues;
+    for (const auto& c : palette) {
+        const uint8_t bytes[4] = {c[0], c[1], c[2], 0};
+        hues.push_back(USepColor::HSBHue8(bytes));
+    }
+    EXPECT_TRUE(std::is_sorted(hues.begin(), hues.end()));
 }
 
 // A layer with transparency: what it hides is no colour of the design,
