@@ -651,6 +651,23 @@ TEST_F(VaricompRun, TheDesignIsMeasuredBeforeTheDialog)
     EXPECT_EQ(iconTop, 15 / 2 - 1);
 }
 
+// The indexed colours a run with the dialog finds in the current document.
+std::vector<std::array<uint8_t, 3>> paletteOfARun()
+{
+    TestRun run(1);
+    std::vector<std::array<uint8_t, 3>> palette;
+    run.insideDialog = [&](TestRun& r) {
+        ASSERT_TRUE(r.IndexedColors());
+        for (int i = 0; i < r.IndexedColors()->CountItems(); ++i) {
+            uint8_t c[4] = {};
+            r.IndexedColors()->GetEntry(i)->GetColorBase(c);
+            palette.push_back({c[0], c[1], c[2]});
+        }
+    };
+    EXPECT_EQ(run.Execute(), 0);
+    return palette;
+}
+
 // The design's pixels from a binary PPM (P6, 8 bits); empty when the text
 // is no such file.
 struct TDesign {
@@ -697,17 +714,7 @@ TEST_F(VaricompRun, ThePaletteOfARealDesignIsItsColours)
         }
     ASSERT_GT(colours.size(), 4u);
     ASSERT_LE(colours.size(), 16u);
-    TestRun run(1);
-    std::vector<std::array<uint8_t, 3>> palette;
-    run.insideDialog = [&](TestRun& r) {
-        ASSERT_TRUE(r.IndexedColors());
-        for (int i = 0; i < r.IndexedColors()->CountItems(); ++i) {
-            uint8_t c[4] = {};
-            r.IndexedColors()->GetEntry(i)->GetColorBase(c);
-            palette.push_back({c[0], c[1], c[2]});
-        }
-    };
-    ASSERT_EQ(run.Execute(), 0);
+    const std::vector<std::array<uint8_t, 3>> palette = paletteOfARun();
     using TColours = std::set<std::array<uint8_t, 3>>;
     EXPECT_EQ(TColours(palette.begin(), palette.end()), colours);
     EXPECT_EQ(palette.size(), colours.size());
@@ -735,17 +742,7 @@ TEST_F(VaricompRun, ThePaletteLeavesOutWhatTheLayerHides)
             // The right half, yellow, is fully hidden.
             layer.transparency->setSample(x, y, x < 10 ? 255 : 0);
         }
-    TestRun run(1);
-    std::vector<std::array<uint8_t, 3>> palette;
-    run.insideDialog = [&](TestRun& r) {
-        ASSERT_TRUE(r.IndexedColors());
-        for (int i = 0; i < r.IndexedColors()->CountItems(); ++i) {
-            uint8_t c[4] = {};
-            r.IndexedColors()->GetEntry(i)->GetColorBase(c);
-            palette.push_back({c[0], c[1], c[2]});
-        }
-    };
-    ASSERT_EQ(run.Execute(), 0);
+    const std::vector<std::array<uint8_t, 3>> palette = paletteOfARun();
     const std::vector<std::array<uint8_t, 3>> expected = {{20, 160, 60}};
     EXPECT_EQ(palette, expected);
 }
