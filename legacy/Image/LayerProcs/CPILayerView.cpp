@@ -101,6 +101,20 @@ bool CPILayerView::SameMap(const TChannelMap& a, const TChannelMap& b)
     return std::memcmp(a.reserved, b.reserved, sizeof a.reserved) == 0;
 }
 
+qelTypes::TChannelMap CPILayerView::ResolveSourceSets(const TChannelMap& map, const TChannelMap& sourceMap)
+{
+    bool namesChannel = false;
+    for (int s = 0; s < 7; ++s)
+        namesChannel = namesChannel || Set(sourceMap, s) != 0;
+    TChannelMap resolved = map;
+    if (!namesChannel)
+        return resolved;
+    for (int s = 0; s < 7; ++s)
+        if (Set(resolved, s) == kSourceChannels)
+            *Sets(resolved, s) = Set(sourceMap, s);
+    return resolved;
+}
+
 void CPILayerView::_broadcast(unsigned char dirty)
 {
     // The view does not hear its own message through a listener loop.
@@ -254,9 +268,13 @@ int16_t CPILayerView::DisposeChannels(const TChannelMap& map)
     return code;
 }
 
-int16_t CPILayerView::DoPrepare(const VRect& filterRect, const VRect& rect, const TChannelMap& map, int32_t mode,
-                                double rate, const TChannelMap&, int32_t depth, bool* changed)
+int16_t CPILayerView::DoPrepare(const VRect& filterRect, const VRect& rect, const TChannelMap& given,
+                                int32_t mode, double rate, const TChannelMap& sourceMap, int32_t depth,
+                                bool* changed)
 {
+    // A port with one channel a bit of "all the layer's channels" would
+    // hold channels the layer lacks, read as empty planes.
+    const TChannelMap map = ResolveSourceSets(given, sourceMap);
     bool change = false;
     if (changed)
         *changed = false;

@@ -15,6 +15,11 @@
 // (non-zero: dirty) to the listeners; the view does not hear its own
 // broadcasts. A view listening to another view follows its changes.
 //
+// A channel set equal to kSourceChannels in the map given to DoPrepare
+// stands for the same set of the layer's source map: the view shows (and its
+// port holds) exactly the layer's channels of that set, never one channel a
+// bit. Without a source map that names a channel the set is kept as given.
+//
 // Results are 16-bit codes: 0, the port's error, -108 a failure without one.
 
 #include "CBroadcaster.h"
@@ -38,6 +43,8 @@ public:
 
     static constexpr uint32_t kClassID = 0x4C795649; // 'LyVI'
     static constexpr int32_t kViewChanged = 18100;
+    // The set that means "the layer's own channels of this kind" (bits 0 to 56).
+    static constexpr uint64_t kSourceChannels = 0x01FFFFFFFFFFFFFFull;
 
     CPILayerView(PSChannelPortsSuite1* suite, CMemoryController* controller);
     CPILayerView(PSChannelPortsSuite1* suite, CMemoryController* controller, const VPoint& tileSize);
@@ -86,6 +93,9 @@ public:
     static uint64_t* Sets(TChannelMap& map, int index);
     static uint64_t Set(const TChannelMap& map, int index);
     static bool SameMap(const TChannelMap& a, const TChannelMap& b);
+    // The map with every kSourceChannels set replaced by the source map's
+    // set; unchanged when the source map names no channel.
+    static TChannelMap ResolveSourceSets(const TChannelMap& map, const TChannelMap& sourceMap);
 
 protected:
     // The tiles of a grid (origin and size of tile (0, 0), rows x columns

@@ -11,9 +11,9 @@
 #include "CSeparationItem.h"
 #include "CStConvertColor.h"
 #include "NString.h"
+#include "ULayoutFieldName.h"
 
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -31,11 +31,14 @@ bool isGradientType(uint8_t type)
     return (type >= 107 && type <= 113) || (type >= 121 && type <= 127) || (type >= 135 && type <= 141);
 }
 
+// Fields keep their names with the byte-order mark of UTF-8 text (a row
+// loaded from its layout text does): the mark is no part of the name.
 bool named(const CLayoutFieldItem& field, const char* name)
 {
     char buffer[kTextBytes] = {};
     field.GetFieldName(buffer, sizeof buffer);
-    return strcasecmp(buffer, name) == 0;
+    ULayoutFieldName::DropMark(buffer);
+    return ULayoutFieldName::Same(buffer, name);
 }
 
 // The list locked for the length of a call.

@@ -120,7 +120,10 @@ protected:
     {
         host().config().tileSize = 16;
         rapport = document(width, height);
+        // The document's channels as the host reports them: its three
+        // composite channels and their merged image.
         docMap = RGBMap();
+        docMap.groups[1] = 7;
         files = std::make_unique<CPIVipsFileSharedList>(suite(), &controller);
         images = std::make_unique<CPIImageRectSharedList>(&controller);
     }

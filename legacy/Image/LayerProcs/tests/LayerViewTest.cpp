@@ -1,4 +1,5 @@
 #include "CBitMap2D.h"
+#include "CPILayerPort.h"
 #include "CPILayerView.h"
 #include "CPILayerViewCTNR.h"
 #include "LayerProcsTestSupport.h"
@@ -93,6 +94,38 @@ TEST_F(LayerViews, TileSizesAndChannelNumbering)
     ASSERT_EQ(view.DisposeChannels(Map(0, 0, 2)), 0);
     EXPECT_EQ(view.GetViewMap().extra, 0x5u); // 0 and 2 remain, dense
     EXPECT_EQ(view.GetViewMap().composite, 7u);
+}
+
+// "All the layer's channels" of a set is the source map's set: a layer
+// without transparency gives a view without a transparency channel, not 57
+// empty ones; without a source map the request stays as it is.
+TEST_F(LayerViews, AllChannelsOfASetAreTheSourceMapsSet)
+{
+    constexpr uint64_t all = CPILayerView::kSourceChannels;
+    const TChannelMap request = Map(all, all, all);
+    const VRect rect{0, 0, 8, 8};
+    struct Case {
+        TChannelMap source;
+        uint64_t transparency, alpha;
+    };
+    const Case cases[] = {
+        {Map(7), 0, 0},           // flat RGB layer
+        {Map(7, 1), 1, 0},        // a layer with its transparency
+        {Map(7, 1, 0x3), 1, 0x3}, // and two alpha channels
+    };
+    for (const Case& c : cases) {
+        CPILayerView view(suite(), &memory);
+        bool changed = false;
+        ASSERT_EQ(view.DoPrepare(rect, rect, request, 3, 1.0, c.source, 8, &changed), 0);
+        EXPECT_EQ(view.GetViewMap().composite, 7u);
+        EXPECT_EQ(view.GetViewMap().transparency, c.transparency);
+        EXPECT_EQ(view.GetViewMap().extra, c.alpha);
+        const TChannelMap ports = view.GetViewPort()->GetChannelMap();
+        EXPECT_EQ(ports.transparency, c.transparency);
+        EXPECT_EQ(ports.extra, c.alpha);
+    }
+    const TChannelMap none{};
+    EXPECT_TRUE(CPILayerView::SameMap(CPILayerView::ResolveSourceSets(request, none), request));
 }
 
 TEST_F(LayerViews, ContainerNumbersAndResolvesViews)

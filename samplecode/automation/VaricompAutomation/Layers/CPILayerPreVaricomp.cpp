@@ -77,15 +77,21 @@ int16_t CPILayerPreVaricomp::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMa
 }
 
 int16_t CPILayerPreVaricomp::DoPrepare(VRect filterRect, VRect dstRect, const TChannelMap* dstMap, int mode,
-                                       double rate, const TChannelMap*, int depth, unsigned char* changed,
+                                       double rate, const TChannelMap* layerMap, int depth, unsigned char* changed,
                                        int view)
 {
+    // "All the layer's channels" of a set are the layer's own: a layer
+    // without transparency must not get empty transparency planes, which
+    // the separation filters would read as a mask hiding every pixel.
+    auto layerSet = [&](uint64_t set, uint64_t TChannelMap::*field) {
+        return set == kSourceChannels && layerMap ? layerMap->*field : set;
+    };
     TChannelMap source{};
     source.mode = 3;
     source.composite = 0x3FF;
     if (dstMap) {
-        source.transparency = dstMap->transparency;
-        source.extra = dstMap->extra;
+        source.transparency = layerSet(dstMap->transparency, &TChannelMap::transparency);
+        source.extra = layerSet(dstMap->extra, &TChannelMap::extra);
     }
     return CPILayerFilterItem::DoPrepare(filterRect, dstRect, dstMap, mode, rate, &source, depth, changed,
                                          view);

@@ -29,7 +29,8 @@ public:
                              const VRect* dstRect, const TChannelMap* dstMap, int dstMode, double dstRate,
                              const TChannelMap* layerMap, int view) override;
     // The source map becomes the converter's ten planes (mode 3) with the
-    // destination's transparency and alpha channels.
+    // destination's transparency and alpha channels; where the destination
+    // asks for all of a set, the layer map's set.
     int16_t DoPrepare(VRect filterRect, VRect dstRect, const TChannelMap* dstMap, int mode, double rate,
                       const TChannelMap* srcMap, int depth, unsigned char* changed, int view) override;
     void ListenToMessage(int32_t message, void* parameter) override;

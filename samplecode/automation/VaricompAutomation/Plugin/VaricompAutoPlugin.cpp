@@ -5,6 +5,7 @@
 #include "CPSCMMDraw.h"
 #include "CPSChannelProcs.h"
 #include "CPSLayerProcs.h"
+#include "CStLogMessages.h"
 #include "CStPrefColorSettings.h"
 #include "CStPrefFileXML.h"
 #include "CStProfileList.h"
@@ -191,6 +192,10 @@ int32 VaricompAutoPlugin::ReloadPlugin(SPInterfaceMessage* message)
                 std::fprintf(stderr, "Varicomp: the profile list was not saved (%d)\n", code);
         }
     }
+    mLog = std::make_unique<CLogMessages>();
+    if (const int16_t code = mLog->Start(nullptr, false))
+        std::fprintf(stderr, "Varicomp: the log did not start (%d)\n", int(code));
+    CStLogMessages::SetLogMessages(mLog.get());
     sMemCTRL = new CNewDataController();
     sDraw = new CPSCMMDraw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, sMemCTRL, nullptr, true);
     sConvertColor = new CPSCMMConvertColor(sPSColorSpaceSuite);
@@ -214,6 +219,12 @@ int32 VaricompAutoPlugin::UnloadPlugin(SPInterfaceMessage* message)
     deleteAndClear(sRipSettings);
     deleteAndClear(sPrefColorSettings);
     deleteAndClear(sMemCTRL);
+    CStLogMessages::SetLogMessages(nullptr);
+    if (mLog) {
+        if (const int16_t code = mLog->Stop(nullptr))
+            std::fprintf(stderr, "Varicomp: the log did not stop (%d)\n", int(code));
+        mLog.reset();
+    }
     const std::string profiles = profileListPath();
     if (!profiles.empty())
         if (const int code = qelCMM_SaveProfileListToFile(profiles.c_str()))

@@ -13,6 +13,7 @@
 // and makes the process-wide services; unload takes them down in order.
 
 #include "AutomationWXPlugin.h"
+#include "CLogMessages.h"
 #include "CVaricompRun.h"
 #include "qelADMDialog.h"
 #include "qelADMItem.h"
@@ -63,6 +64,9 @@ private:
     std::unique_ptr<ProgressDisplay2Dialog> mDisplay2;
     // The closed and open padlocks of the dialog's lists (skin grey).
     void* mPadlocks[2] = {nullptr, nullptr};
+    // The process-wide log from reload to unload: started without a file
+    // or name, it writes its messages to the standard output.
+    std::unique_ptr<CLogMessages> mLog;
 };
 
 // The bundle's picture of that name and type ("png", any case), decoded;

@@ -42,9 +42,13 @@
 #include <vector>
 
 class CColorIndexed;
+class CColorIndexedMarked;
 class CLayout;
+class CLayoutFillData;
 class CHistogramHSLBIF;
 class CMemoryController;
+class CPIEyedropperComponent;
+class CPIPreviewComponentCTNR;
 class CPILayerFilterCTNR;
 class CPILayerFilterItem;
 class CPILayerPreVaricomp;
@@ -55,6 +59,7 @@ class CPILayerVaricomp;
 class CSeparation;
 class CSeparationColorIndexedIF;
 class CSeparationItem;
+class CSeparationMarked;
 class NColoration;
 struct TColorComponent;
 
@@ -158,6 +163,24 @@ public:
     // indexed-colour selection.
     CLayout* Layout(int which) const { return mLayouts[which].get(); }
     const std::string& ResultName(int which) const { return mResultNames[which]; }
+    // The undo lists: of the separation, of the indexed colours and of
+    // their intensities.
+    CSeparationMarked* SeparationUndo() const { return mSeparationUndo.get(); }
+    CColorIndexedMarked* IndexedUndo(int which) const { return mIndexedUndo[which].get(); }
+    // The two previews (0 the original, 1 the separation), each an
+    // eyedropper on the reader and one on the separation layer, in that
+    // order; Dropper(2 x preview + 0 or 1).
+    CPIPreviewComponentCTNR* Preview(int which) const { return mPreviews[which].get(); }
+    CPIEyedropperComponent* Dropper(int which) const { return mDroppers[which].get(); }
+    // The list fillers: 0 the separation, 1 a separation item (none until
+    // the dialog gives one), 2 the indexed colours, 3 their intensities.
+    CLayoutFillData* Filler(int which) const { return mFillers[which].get(); }
+    // The messages a preview's eyedropper on the reader sends for the
+    // dropper's own, and those of the one on the separation layer.
+    static constexpr int32_t kReaderDropperMessages[5][2] = {
+        {18250, 16240}, {18252, 16241}, {18253, 16242}, {18254, 16243}, {18255, 16244}};
+    static constexpr int32_t kSeparationDropperMessages[4][2] = {
+        {18250, 16245}, {18252, 16246}, {18253, 16247}, {18254, 16248}};
 
 protected:
     // --- Hooks (the plug-in object shows what is shown) -----------------------------
@@ -224,6 +247,11 @@ protected:
     std::vector<uint8_t> mIndexedBlock;
     std::unique_ptr<CColorIndexed> mIndexed, mIndexedIntensity;
     std::unique_ptr<CLayout> mLayouts[4];
+    std::unique_ptr<CSeparationMarked> mSeparationUndo;
+    std::unique_ptr<CColorIndexedMarked> mIndexedUndo[2];
+    std::unique_ptr<CPIPreviewComponentCTNR> mPreviews[2];
+    std::unique_ptr<CPIEyedropperComponent> mDroppers[4];
+    std::unique_ptr<CLayoutFillData> mFillers[4];
     // The selection icon the plug-in loads from its bundle (not owned).
     void* mSelectionIcon = nullptr;
 
@@ -246,6 +274,14 @@ private:
     void _prepareSeparation();
     void _buildContainers();
     void _measure();
+    // The undo list of the separation, and the two indexed-colour lists,
+    // empty, with theirs.
+    void _makeUndoLists();
+    // The previews with their eyedroppers over the main chain's layers.
+    void _makePreviews();
+    void _makeFillers();
+    // What the dialog worked with, before the lists and layers it points to.
+    void _releaseDialogParts();
     void _dispatch();
     void _cleanUp();
     void _closeResult();

@@ -6,6 +6,7 @@
 #include "CColorIndexed.h"
 #include "CHistogramHSLBIF.h"
 #include "CLayout.h"
+#include "CLayoutFillData.h"
 #include "CNewDataController.h"
 #include "CPILayerFilterCTNR.h"
 #include "CPILayerFilterItem.h"
@@ -14,11 +15,14 @@
 #include "CPILayerSepCurve.h"
 #include "CPILayerSepNColoration.h"
 #include "CPILayerVaricomp.h"
+#include "CPIEyedropperComponent.h"
+#include "CPIPreviewComponentCTNR.h"
 #include "CPSCMMConvertColor.h"
 #include "CSeparation.h"
 #include "CSeparationColorIndexedIF.h"
 #include "CSeparationFilter.h"
 #include "CSeparationItem.h"
+#include "CSeparationMarked.h"
 #include "CStPrefFileXML.h"
 #include "NPath.h"
 #include "NProfile.h"
@@ -88,6 +92,7 @@ int32_t CVaricompRun::Execute()
     try {
         _readDocument();
         _prepareSeparation();
+        _makeUndoLists();
         _buildContainers();
         _measure();
         _dispatch();
@@ -302,8 +307,6 @@ void CVaricompRun::_measure()
 
     const auto* record =
         reinterpret_cast<const CSeparationColorIndexedIF::TRecord*>(mIndexedIF->GetFilterDataAddr());
-    mIndexed = std::make_unique<CColorIndexed>(memory);
-    mIndexedIntensity = std::make_unique<CColorIndexed>(memory);
     const int length = std::clamp(int(record->paletteLength), 0, 256);
     for (int k = 0; k < length; ++k) {
         const uint8_t colour[4] = {record->red[k], record->green[k], record->blue[k], 0};
@@ -323,6 +326,7 @@ void CVaricompRun::_measure()
     }
     mIndexed->Sort();
     mIndexedIntensity->Sort();
+    _makePreviews();
 
     const char* prefixes[3] = {"S-", "H-", "C-"};
     const std::string title = NString::RemoveBOMEncoding(mTitle);
@@ -336,6 +340,7 @@ void CVaricompRun::_measure()
     }
     mResultIndex = 0;
     BuildLayouts(mSelectionIcon);
+    _makeFillers();
 }
 
 // The dialog, or the scripted mode at once.
@@ -370,6 +375,7 @@ void CVaricompRun::_cleanUp()
         PSRestoreChannelSection(mDocumentInfo.layerCount, mChannels);
     }
     CloseProgressDialogs();
+    _releaseDialogParts();
     // The containers before the filters they list; the item both chains
     // share after both.
     mMain.reset();

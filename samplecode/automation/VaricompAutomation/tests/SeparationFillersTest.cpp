@@ -122,6 +122,18 @@ TEST_F(Fillers, SeparationFieldsFillAndStore)
     EXPECT_EQ(text(icon), "kept") << "another class changes nothing";
 }
 
+// Rows loaded from layout texts keep their field names with the mark of
+// UTF-8 text; the mark is no part of the name.
+TEST_F(Fillers, NamesMarkedAsUTF8AreTheSameNames)
+{
+    addItem(set, "Red", 200, 10, 10);
+    CLayoutFillFromSeparation filler(&set);
+    CLayoutFieldItem title(&mc, nullptr);
+    name(title, "\xEF\xBB\xBFname", 19);
+    ASSERT_TRUE(filler.FillElement(0, &title, 0, 0));
+    EXPECT_EQ(text(title), "Red");
+}
+
 TEST_F(Fillers, ColourBasesAreShownAndStoredInTheSetsSpace)
 {
     CSeparationItem* item = addItem(set, "Blue", 20, 40, 220);

@@ -7,16 +7,27 @@
 #include "CColorIndexed.h"
 #include "CLayout.h"
 #include "CLayoutBody.h"
+#include "CLayoutFieldItem.h"
+#include "CLayoutFillData.h"
+#include "CLayoutFilterColorItem.h"
 #include "CLayoutIconItem.h"
 #include "CNewDataController.h"
+#include "CPIEyedropperComponent.h"
+#include "CPILayerFilterCTNR.h"
+#include "CPIPreviewComponentCTNR.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
+#include "CSepFilterCMY.h"
+#include "CSeparationMarked.h"
 #include "CStPrefFileXML.h"
 #include "HostFixture.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
 #include "NString.h"
 #include "PSFolders.h"
+#include "PeerProgram.h"
+#include "PSRapportRecords.h"
+#include "USepColor.h"
 #include "USptSeparation.h"
 #include "VaricompAutorestoreFolder.h"
 
@@ -26,6 +37,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 
 namespace qelhost::testing {
 namespace {
@@ -398,6 +411,82 @@ TEST_F(VaricompRun, ScriptedSeparationMakesOneSpotChannelAVisibleItem)
     EXPECT_EQ(result.alphas[1].plane->sample(5, 3), 255u);
 }
 
+// A design whose repeat tile starts off the document's corner: the spot
+// channel is computed over the whole design and written with the
+// destination moved by the tile's offset and a record without it.
+TEST_F(VaricompRun, SpotPixelsAreWrittenAtTheRepeatOffset)
+{
+    constexpr int W = 24, H = 12;
+    struct TResult {
+        std::vector<std::vector<uint32_t>> rows;
+        std::vector<std::string> writes; // the channel-pixels writes the host was asked for
+    };
+    auto separate = [&](int32_t offsetV, int32_t offsetH) {
+        TResult out;
+        host().documents().clear();
+        Document& doc = rgbDocument(W, H, 72, "Offset.tif");
+        // Black on the left half (full cyan), white on the right (none).
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                for (int c = 0; c < 3; ++c)
+                    doc.layers[0].planes[size_t(c)]->setSample(x, y, x < W / 2 ? 0u : 255u);
+        CNewDataController memory;
+        CSeparation set(&memory);
+        CSeparationItem* item = set.NewItem(nullptr);
+        item->SetName("Cyan");
+        auto* cyan = static_cast<CSepFilterCMY*>(item->NewFilter(K("sCMY")));
+        EXPECT_TRUE(cyan);
+        if (cyan)
+            cyan->SetCian(100);
+        std::string bytes(set.GetStreamSize(), '\0');
+        int used = 0;
+        EXPECT_EQ(set.SaveToStreamOffset(bytes.data(), &used), 0);
+        putSeparation(doc, bytes);
+        qelTypes::TVRapportInfo tile{};
+        psrapport::ResetVRapport(tile, W, H, 300000);
+        tile.offsetVertical = offsetV;
+        tile.offsetHorizontal = offsetH;
+        doc.resources.push_back({__builtin_bswap32(K("VRap")), {psrapport::VRapportToStored(tile)}});
+        TestRun run(2);
+        const size_t mark = host().journal().mark();
+        EXPECT_EQ(run.Execute(), 0);
+        EXPECT_TRUE(run.alerts.empty());
+        const std::vector<std::string> entries = host().journal().entries();
+        for (size_t i = mark; i < entries.size(); ++i)
+            if (entries[i].find("'Writ'") != std::string::npos && entries[i].find("'From'") != std::string::npos)
+                out.writes.push_back(entries[i]);
+        if (host().documents().size() != 2u || host().documents()[1]->alphas.size() != 1u) {
+            ADD_FAILURE() << "no result with one spot channel";
+            return out;
+        }
+        const PlanePtr& plane = host().documents()[1]->alphas[0].plane;
+        for (int y = 0; y < H; ++y) {
+            out.rows.emplace_back();
+            for (int x = 0; x < W; ++x)
+                out.rows.back().push_back(plane->sample(x, y));
+        }
+        return out;
+    };
+    for (const auto& [v, h] : {std::pair{0, 0}, std::pair{2, 5}}) {
+        SCOPED_TRACE(std::to_string(v) + "," + std::to_string(h));
+        const TResult r = separate(v, h);
+        ASSERT_EQ(r.writes.size(), 1u);
+        const std::string& w = r.writes[0];
+        EXPECT_NE(w.find("'From': object('Rctn'){'Top ': 0; 'Left': 0; 'Btom': 12; 'Rght': 24}"), std::string::npos)
+            << w;
+        const std::string to = "'T   ': object('Rctn'){'Top ': " + std::to_string(v) + "; 'Left': " +
+                               std::to_string(h) + "; 'Btom': " + std::to_string(H + v) +
+                               "; 'Rght': " + std::to_string(W + h) + "}";
+        EXPECT_NE(w.find(to), std::string::npos) << w;
+        ASSERT_EQ(r.rows.size(), size_t(H));
+        // Full cyan under the black half, paper under the white half.
+        for (int y = 0; y < H; ++y) {
+            EXPECT_EQ(r.rows[size_t(y)][0], 0u) << y;
+            EXPECT_EQ(r.rows[size_t(y)][W - 1], 255u) << y;
+        }
+    }
+}
+
 TEST_F(VaricompRun, HybridAndColorationResults)
 {
     struct TCase {
@@ -542,6 +631,11 @@ TEST_F(VaricompRun, TheDesignIsMeasuredBeforeTheDialog)
             }
     };
     ASSERT_EQ(run.Execute(), 0);
+    // The palette is the design's three colours, each once.
+    std::vector<std::array<uint8_t, 3>> sorted = palette;
+    std::sort(sorted.begin(), sorted.end());
+    const std::vector<std::array<uint8_t, 3>> expected = {{0, 0, 200}, {128, 128, 128}, {255, 0, 0}};
+    EXPECT_EQ(sorted, expected);
     // Every palette entry is an item of both lists, its intensity the
     // colour's lightness.
     for (size_t i = 0; i < palette.size(); ++i) {
@@ -555,6 +649,187 @@ TEST_F(VaricompRun, TheDesignIsMeasuredBeforeTheDialog)
     EXPECT_EQ(iconField, "SeparationSelect");
     EXPECT_EQ(iconLeft, 15 / 2 - 1);
     EXPECT_EQ(iconTop, 15 / 2 - 1);
+}
+
+// The indexed colours a run with the dialog finds in the current document.
+std::vector<std::array<uint8_t, 3>> paletteOfARun()
+{
+    TestRun run(1);
+    std::vector<std::array<uint8_t, 3>> palette;
+    run.insideDialog = [&](TestRun& r) {
+        ASSERT_TRUE(r.IndexedColors());
+        for (int i = 0; i < r.IndexedColors()->CountItems(); ++i) {
+            uint8_t c[4] = {};
+            r.IndexedColors()->GetEntry(i)->GetColorBase(c);
+            palette.push_back({c[0], c[1], c[2]});
+        }
+    };
+    EXPECT_EQ(run.Execute(), 0);
+    return palette;
+}
+
+// The design's pixels from a binary PPM (P6, 8 bits); empty when the text
+// is no such file.
+struct TDesign {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+TDesign readPPM(const std::string& bytes)
+{
+    TDesign d;
+    std::istringstream in(bytes);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> d.width >> d.height >> maxValue;
+    if (magic != "P6" || maxValue != 255 || d.width <= 0 || d.height <= 0)
+        return {};
+    in.get();
+    d.rgb.resize(size_t(d.width) * size_t(d.height) * 3);
+    if (!in.read(reinterpret_cast<char*>(d.rgb.data()), std::streamsize(d.rgb.size())))
+        return {};
+    return d;
+}
+
+// A real design (ImageMagick's "logo:", brought to sixteen colours so that
+// the quantiser keeps them exactly): the palette is its colours, each once.
+TEST_F(VaricompRun, ThePaletteOfARealDesignIsItsColours)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    const std::string ppm = (dir().path() / "logo.ppm").string();
+    const auto made = qeltest::RunProgram(
+        {convert, "logo:", "-resize", "120x90", "+dither", "-colors", "16", "-depth", "8", "ppm:" + ppm});
+    ASSERT_TRUE(made.ok()) << made.err;
+    std::ifstream file(ppm, std::ios::binary);
+    const TDesign design = readPPM(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_FALSE(design.rgb.empty());
+    Document& doc = rgbDocument(design.width, design.height, 72, "Logo.tif");
+    std::set<std::array<uint8_t, 3>> colours;
+    for (int y = 0; y < design.height; ++y)
+        for (int x = 0; x < design.width; ++x) {
+            const uint8_t* p = &design.rgb[(size_t(y) * size_t(design.width) + size_t(x)) * 3];
+            colours.insert({p[0], p[1], p[2]});
+            for (int c = 0; c < 3; ++c)
+                doc.layers[0].planes[size_t(c)]->setSample(x, y, p[c]);
+        }
+    ASSERT_GT(colours.size(), 4u);
+    ASSERT_LE(colours.size(), 16u);
+    const std::vector<std::array<uint8_t, 3>> palette = paletteOfARun();
+    using TColours = std::set<std::array<uint8_t, 3>>;
+    EXPECT_EQ(TColours(palette.begin(), palette.end()), colours);
+    EXPECT_EQ(palette.size(), colours.size());
+    // Sorted by hue, as the list sorts by default.
+    std::vector<int> hues;
+    for (const auto& c : palette) {
+        const uint8_t bytes[4] = {c[0], c[1], c[2], 0};
+        hues.push_back(USepColor::HSBHue8(bytes));
+    }
+    EXPECT_TRUE(std::is_sorted(hues.begin(), hues.end()));
+}
+
+// A layer with transparency: what it hides is no colour of the design,
+// and what it shows is measured whole.
+TEST_F(VaricompRun, ThePaletteLeavesOutWhatTheLayerHides)
+{
+    Document& doc = host().newDocument("Layered.tif", ImageMode::RGB, 8, 20, 8, 72, true);
+    Layer& layer = doc.layers[0];
+    ASSERT_TRUE(layer.transparency);
+    const uint32_t colours[2][3] = {{20, 160, 60}, {250, 250, 0}};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 20; ++x) {
+            for (int c = 0; c < 3; ++c)
+                layer.planes[size_t(c)]->setSample(x, y, colours[x / 10][c]);
+            // The right half, yellow, is fully hidden.
+            layer.transparency->setSample(x, y, x < 10 ? 255 : 0);
+        }
+    const std::vector<std::array<uint8_t, 3>> palette = paletteOfARun();
+    const std::vector<std::array<uint8_t, 3>> expected = {{20, 160, 60}};
+    EXPECT_EQ(palette, expected);
+}
+
+// The element of a layout row's body whose field name is `name`.
+template <class Item> Item* rowField(CLayout* layout, const char* name)
+{
+    CLayoutBody* body = layout ? layout->GetBody() : nullptr;
+    for (int i = 0; body && i < body->CountItems(); ++i)
+        if (auto* item = dynamic_cast<Item*>(body->GetItem(i))) {
+            char field[64] = {};
+            item->GetFieldName(field, sizeof field);
+            if (NString::RemoveBOMEncoding(field) == name)
+                return item;
+        }
+    return nullptr;
+}
+
+// What the dialog works with: undo lists over the separation and the two
+// palettes, two previews each sampling the reader and the separation
+// layer, and fillers that fill the list rows from the run's model.
+TEST_F(VaricompRun, TheDialogGetsItsUndoListsPreviewsAndFillers)
+{
+    Document& doc = rgbDocument(20, 6, 72, "Parts.tif");
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 20; ++x)
+            for (int c = 0; c < 3; ++c)
+                doc.layers[0].planes[size_t(c)]->setSample(x, y, x < 10 ? 30u : 220u);
+    putSeparation(doc, separationStream({"Spot", "Ground"}));
+    TestRun run(1);
+    bool checked = false;
+    run.insideDialog = [&](TestRun& r) {
+        ASSERT_TRUE(r.SeparationUndo());
+        EXPECT_EQ(r.SeparationUndo()->GetContainer(), r.Separation());
+        ASSERT_EQ(r.SeparationUndo()->SaveState(1), 0);
+        r.Separation()->NewItem(nullptr);
+        ASSERT_EQ(r.Separation()->CountItems(), 3);
+        ASSERT_EQ(r.SeparationUndo()->DoUndo(), 0);
+        EXPECT_EQ(r.Separation()->CountItems(), 2);
+        ASSERT_TRUE(r.IndexedUndo(0) && r.IndexedUndo(1));
+        EXPECT_EQ(r.IndexedUndo(0)->GetContainer(), r.IndexedColors());
+        EXPECT_EQ(r.IndexedUndo(1)->GetContainer(), r.IndexedIntensities());
+
+        for (int p = 0; p < 2; ++p) {
+            CPIPreviewComponentCTNR* preview = r.Preview(p);
+            ASSERT_TRUE(preview);
+            ASSERT_EQ(preview->CountComponents(), 2);
+            EXPECT_EQ(preview->GetComponent(0), r.Dropper(2 * p));
+            EXPECT_EQ(preview->GetComponent(1), r.Dropper(2 * p + 1));
+            EXPECT_EQ(r.Dropper(2 * p)->GetLayerFilter(), r.MainContainer()->GetFilter(0)) << "the reader";
+            EXPECT_EQ(r.Dropper(2 * p + 1)->GetLayerFilter(), r.MainContainer()->GetFilter(2))
+                << "the separation layer";
+            EXPECT_TRUE(preview->HaveTracker());
+            EXPECT_FALSE(preview->HaveDrawer());
+        }
+
+        // The rows come from their layout texts, whose field names carry
+        // the mark of UTF-8 text; the row's name is a text field.
+        auto* name = rowField<CLayoutFieldItem>(r.Layout(0), "Name");
+        ASSERT_TRUE(name && r.Filler(0));
+        name->SetFieldType(19);
+        ASSERT_TRUE(r.Filler(0)->FillData(1, r.Layout(0)->GetBody(), 0));
+        char text[64] = {};
+        name->GetFieldAsString(text, sizeof text);
+        EXPECT_EQ(NString::RemoveBOMEncoding(text), "Ground");
+        EXPECT_TRUE(r.Filler(1)) << "the filter rows' filler waits for its item";
+
+        auto* colour = rowField<CLayoutFilterColorItem>(r.Layout(2), "ColorBase");
+        ASSERT_TRUE(colour && r.Filler(2));
+        ASSERT_EQ(r.IndexedColors()->CountItems(), 2);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(r.Filler(2)->FillData(i, r.Layout(2)->GetBody(), 0));
+            uint8_t shown[4] = {}, entry[4] = {};
+            uint8_t space = 0;
+            char profile[256] = {};
+            colour->GetFieldAsFilterColor(shown, &space, profile, sizeof profile);
+            r.IndexedColors()->GetEntry(i)->GetColorBase(entry);
+            EXPECT_EQ(std::vector<uint8_t>(shown, shown + 3), std::vector<uint8_t>(entry, entry + 3)) << i;
+        }
+        EXPECT_TRUE(r.Filler(3));
+        checked = true;
+    };
+    ASSERT_EQ(run.Execute(), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(run.SeparationUndo());
+    EXPECT_FALSE(run.Preview(0));
+    EXPECT_FALSE(run.Filler(0));
 }
 
 TEST_F(VaricompRun, GenerateThroughTheDialogStoresAndWrites)
