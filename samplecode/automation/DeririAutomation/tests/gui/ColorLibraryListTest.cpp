@@ -159,6 +159,29 @@ public:
     std::vector<int> records;
 };
 
+// The view group as far as the list sees it: who is its target.
+class Group : public ItemPane {
+public:
+    ItemPane* Clone() override { return nullptr; }
+    void GetBounds(Rect* bounds) override { *bounds = Rect{0, 0, 0, 0}; }
+    void DoOffset(int, int) override {}
+    void DoInflate(int, int) override {}
+    void DoMove(int, int) override {}
+    void DoSize(int, int) override {}
+    void DoShow(unsigned char) override {}
+    void DoHide() override {}
+    bool Visible() override { return true; }
+    void SetTarget(void* pane) override
+    {
+        target = pane;
+        ++settings;
+    }
+    void* GetTarget() override { return target; }
+    bool IsTarget(void* pane) override { return pane == target; }
+    void* target = nullptr;
+    int settings = 0;
+};
+
 // A clip container one of whose items cannot be read.
 class UnreadableClip : public CDataContainer {
 public:
@@ -389,6 +412,38 @@ TEST_F(LibraryList, MessagesGoToTheBaseWithoutAContainerAndAreIgnoredWithoutATab
     list->ListenToMessage(18101, offset); // not even the frame's own messages
     EXPECT_TRUE(ear.heard.empty());
     list->SetContainer(nullptr);
+}
+
+TEST_F(LibraryList, EveryCommandMakesTheListTheTargetAndKeysNeedIt)
+{
+    library->add(1, "Amber");
+    show(*library, *list);
+    Group group;
+    list->SetGroup(&group);
+    library->select({1});
+    EXPECT_FALSE(list->ObeyCommand(CCommander::CompactCommand(28, kOption), nullptr)); // not the target
+    void* self = static_cast<ItemPane*>(list.get());
+    for (int32_t number : {7, 10, 13, 16, 2, 40}) {
+        group.target = nullptr;
+        command(number);
+        EXPECT_EQ(group.target, self) << number;
+    }
+    group.target = nullptr;
+    int16_t space = 0;
+    list->ListenToMessage(17950, &space); // a cancelled dialog too
+    EXPECT_EQ(group.target, self);
+    group.target = nullptr;
+    list->ListenToMessage(17421, nullptr);
+    EXPECT_EQ(group.target, self);
+    group.target = nullptr;
+    int16_t depth = 8;
+    list->ListenToMessage(17953, &depth); // nothing converted: the target stays
+    EXPECT_EQ(group.target, nullptr);
+    depth = 32;
+    list->ListenToMessage(17953, &depth);
+    EXPECT_EQ(group.target, self);
+    EXPECT_TRUE(list->ObeyCommand(CCommander::CompactCommand(28, kOption), nullptr));
+    list->SetGroup(nullptr);
 }
 
 // ---- keys ----
@@ -748,6 +803,25 @@ TEST_F(LibraryList, DepthAndKindConversionsTouchOnlyColourAndGradientFields)
     EXPECT_EQ(UVDBTable_v3::GetFieldType(library->table, text), 19);
 }
 
+TEST_F(LibraryList, AKindConversionThatFailsMovesOnToTheNextField)
+{
+    // The gradient name the colour field would take is in use: its
+    // conversion fails, and the walk must still end.
+    const int taken = UVDBTable_v3::AddField(library->table, "Gradient", 110, 0, 0);
+    const int other = UVDBTable_v3::AddField(library->table, "Second Color", 103, 0, 0);
+    library->add(1, "Amber");
+    show(*library, *list);
+    list->ListenToMessage(17421, nullptr);
+    EXPECT_EQ(UVDBTable_v3::GetFieldType(library->table, UVDBTable_v3::FindFieldByName(library->table, "Color", 0)),
+              103);
+    EXPECT_EQ(UVDBTable_v3::GetFieldType(library->table, taken), 110);
+    EXPECT_EQ(UVDBTable_v3::FindFieldByName(library->table, "Second Color", 0), 0);
+    EXPECT_EQ(UVDBTable_v3::GetFieldType(library->table,
+                                         UVDBTable_v3::FindFieldByName(library->table, "Second Gradient", 0)),
+              110);
+    (void)other;
+}
+
 TEST_F(LibraryList, ConvertingToTheSameSpaceAndProfileChangesNoColourButRecordsTheProfile)
 {
     library->add(1, "Amber", 200);
@@ -766,6 +840,16 @@ TEST_F(LibraryList, ConvertingToTheSameSpaceAndProfileChangesNoColourButRecordsT
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->IsWorkingProfile());
     EXPECT_TRUE(ear.has(17435) && ear.has(17449));
+
+    // To the working profile of a space: never for an ink setting.
+    ear.heard.clear();
+    int16_t ink = int16_t(0x4000 | 3);
+    list->ListenToMessage(17420, &ink);
+    EXPECT_TRUE(ear.heard.empty());
+    int16_t lab = 3;
+    list->ListenToMessage(17420, &lab);
+    EXPECT_TRUE(ear.has(17435));
+    EXPECT_EQ((library->value<Lab>(1, library->color)), (Lab{200, 128, 128, 0}));
 
     // A cancelled dialog converts nothing.
     list->convertResult = 2;
