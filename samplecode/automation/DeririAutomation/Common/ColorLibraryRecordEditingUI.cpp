@@ -80,11 +80,7 @@ void ColorLibraryViewContainerPane::_newRecord()
     marked->UnmarkItemBit(CVDBMarked::kAllItems, kSelectionBit);
     marked->MarkRecIDBit(record, kSelectionBit);
     NotifySelectMessage(n);
-    _announce(msg::kMsgRecordAdded, &_current);
-    _announce(msg::kMsgShownSetRebuilt, nullptr);
-    _announce(msg::kMsgShownSetChanged, marked);
-    AdjustScrollBars();
-    ShowItem(n - marked->BaseItem());
+    _announceAdded(&_current);
 
     // Unless the colour picker is the host's, the new card opens its colour
     // editor at once, as a double click on its colour would.
@@ -199,10 +195,8 @@ void ColorLibraryViewContainerPane::_paste()
             error = USyncNColoration::DataContainerToRegister(table, 0, _clip, i, fbl::forAdd, &run.descriptor);
             if (error != 0)
                 break; // the unreadable item's record is not added
-            const fbl::REC_ID record = addWithCode(table, code++);
-            if (record == 0)
+            if (!_addMarked(code++))
                 break;
-            marked->MarkRecIDBit(record, kSelectionBit);
             ++added;
         }
     }
@@ -234,14 +228,21 @@ void ColorLibraryViewContainerPane::_duplicate()
                 break;
             UVDBTable_v3::SetBlank(table);
             UVDBTable_v3::LoadFromStreamSize(table, buffer.data(), size, fbl::forAdd, nullptr);
-            const fbl::REC_ID record = addWithCode(table, code++);
-            if (record == 0)
+            if (!_addMarked(code++))
                 break;
-            marked->MarkRecIDBit(record, kSelectionBit);
             ++added;
         }
     }
     _endOfAdding(msg::kMsgRecordsDuplicated, first, added, error);
+}
+
+bool ColorLibraryViewContainerPane::_addMarked(uint32_t code)
+{
+    const fbl::REC_ID record = addWithCode(_table(), code);
+    if (record == 0)
+        return false;
+    _marked()->MarkRecIDBit(record, kSelectionBit);
+    return true;
 }
 
 void ColorLibraryViewContainerPane::_endOfAdding(int64_t message, uint32_t first, int added, int16_t error)

@@ -299,12 +299,18 @@ void ColorLibraryViewContainerPane::NotifyInsertMessage(int position)
         return;
     marked->MarkItemBit(position, kSelectionBit);
     NotifySelectMessage(position);
-    _announce(msg::kMsgRecordAdded, &position);
+    _announceAdded(&position);
+    _redraw();
+}
+
+void ColorLibraryViewContainerPane::_announceAdded(int32_t* position)
+{
+    CVDBMarked* marked = _marked();
+    _announce(msg::kMsgRecordAdded, position);
     _announce(msg::kMsgShownSetRebuilt, nullptr);
     _announce(msg::kMsgShownSetChanged, marked);
     AdjustScrollBars();
-    ShowItem(position - marked->BaseItem());
-    _redraw();
+    ShowItem(*position - marked->BaseItem());
 }
 
 // ---- double click ----

@@ -164,6 +164,9 @@ private:
     void _errorAlert(long textID, long code);
     void _rebuildShownSet();
     void _announce(int64_t message, void* data);
+    // 17440 with the position, 17425 and 17436; the scroll bars follow and
+    // the position's row is shown.
+    void _announceAdded(int32_t* position);
 
     // Record editing.
     void _command(int32_t command);
@@ -172,6 +175,8 @@ private:
     void _copy(bool adding);
     void _paste();
     void _duplicate();
+    // Gives the current record the code and status 1, adds and selects it.
+    bool _addMarked(uint32_t code);
     void _endOfAdding(int64_t message, uint32_t first, int added, int16_t error);
     void _lock();
     void _unlock();

@@ -7,6 +7,8 @@
 // list's own steps.
 #include "ColorLibraryViewContainerPaneUI.h"
 
+#include "../../../../../colour/tests/ColourTestSupport.h"
+
 #include "CCommander.h"
 #include "CDataContainer.h"
 #include "CLayout.h"
@@ -27,8 +29,6 @@
 #include "qelADMMessage.h"
 #include "qelADMMessageDialog.h"
 #include "qelCMM.h"
-
-#include <lcms2.h>
 
 #include <array>
 #include <climits>
@@ -899,33 +899,13 @@ TEST_F(LibraryList, InkSettingsAddInkLevelsOnceAndNeedTheRegistry)
     EXPECT_EQ(std::string(info->GetInkSettingName()), "");
 }
 
-std::string profileBytes(const char* description)
-{
-    // A gamma of 1.8 on sRGB's primaries: a profile of its own checksum.
-    const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.8);
-    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-    cmsHPROFILE h = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(gamma);
-    cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(mlu, "en", "US", description);
-    cmsWriteTag(h, cmsSigProfileDescriptionTag, mlu);
-    cmsMLUfree(mlu);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(h, nullptr, &size);
-    std::string bytes(size, '\0');
-    cmsSaveProfileToMem(h, bytes.data(), &size);
-    cmsCloseProfile(h);
-    return bytes;
-}
-
 TEST_F(LibraryList, AssigningAProfileInstallsOneHeldInMemoryAndMovesAnOlderFileAside)
 {
     qeltest::TempDir root;
     qeltest::ScopedEnv rootEnv("QEL_PLATFORM_ROOT", root.path().string());
     CStProfileList profiles;
-    const std::string bytes = profileBytes("Library Embedded RGB");
+    // A gamma of 1.8: a profile of its own checksum, unlike the built-in sRGB.
+    const std::string bytes = colourtest::RgbProfileBytes("Library Embedded RGB", 1.8);
     TProfileDesc described;
     ASSERT_TRUE(CStProfileList::OpenProfileFromMem(bytes.data(), uint32_t(bytes.size()), &described));
     described.TakeCopyOf(bytes.data(), uint32_t(bytes.size()));
