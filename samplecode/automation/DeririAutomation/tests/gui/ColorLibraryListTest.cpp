@@ -726,6 +726,23 @@ TEST_F(LibraryList, ImportsAppendColourListsAndSwatchesAndIgnoreOtherFiles)
     EXPECT_EQ(library->codes().size(), 4u);
 }
 
+TEST_F(LibraryList, AColourListImportsIntoATableOfMoreFieldsThanAListHasColumns)
+{
+    for (int i = 0; i < 40; ++i)
+        UVDBTable_v3::AddField(library->table, ("Note " + std::to_string(i)).c_str(), 19, 0, 32);
+    show(*library, *list);
+    write(dir / "notes.csv", "NAME;L;A;B;Note 39\r\nRed;50;60;40;last\r\n");
+    panelAnswer = dir / "notes.csv";
+    command(8);
+    EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : alerts[0]);
+    ASSERT_EQ(library->names(), (std::vector<std::string>{"Red"}));
+    char note[32] = {};
+    library->table->put_RecID(library->marked->GetRecID(1));
+    UVDBTable_v3::GetFieldValue(library->table, UVDBTable_v3::FindFieldByName(library->table, "Note 39", 0), note,
+                                int(sizeof note));
+    EXPECT_EQ(NString::RemoveBOMEncoding(note), "last");
+}
+
 TEST_F(LibraryList, InkLibrariesImportThroughTheirInkSettingOrTheGenericOne)
 {
     CStRipSettings settings;
