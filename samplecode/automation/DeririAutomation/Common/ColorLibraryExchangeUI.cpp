@@ -98,8 +98,8 @@ void ColorLibraryViewContainerPane::_import()
             const int capacity = std::max<int>(UCVSvsViewDB::kMaxColumns, int(table->get_FieldCount()) + 3);
             std::vector<int> map(size_t(capacity), 0);
             std::vector<TVDBFieldDescriptor> descriptors{size_t(capacity)};
-            const int count = UCVSvsViewDB::SearchFieldsFromColorLib(table, map.data(), descriptors.data(),
-                                                                     capacity);
+            const int count =
+                UCVSvsViewDB::SearchFieldsFromColorLib(table, map.data(), descriptors.data(), capacity);
             error = UCVSvsViewDB::ImportFromColorLib(table, utf8(path), 1, map.data(), count, _texts[2],
                                                      inks.get());
         } else {

@@ -80,15 +80,15 @@ void setEmbeddedName(fbl::smart_ptr<fbl::I_Database> database, const NString& na
 } // namespace
 
 CVDBColorManagementInfo* ColorLibraryViewContainerPane::_info(fbl::smart_ptr<fbl::I_Database> database,
-                                                             bool create)
+                                                              bool create)
 {
     auto* info = static_cast<CVDBColorManagementInfo*>(UVDBDataBase_v3::GetXtra(database));
     if (info || !create || !database)
         return info;
     // The library owns its information from now on: it goes when the
     // database does.
-    info = new CVDBColorManagementInfo(_memory, reinterpret_cast<char*>(this), 0, nullptr, nullptr, nullptr, 0,
-                                       nullptr);
+    info = new CVDBColorManagementInfo(_memory, reinterpret_cast<char*>(this), 0, nullptr, nullptr, nullptr,
+                                       0, nullptr);
     UVDBDataBase_v3::PrepareXtra(database, destroyInfo);
     UVDBDataBase_v3::SetXtra(database, info);
     return info;
@@ -261,10 +261,9 @@ void ColorLibraryViewContainerPane::ConvertColorProfile(fbl::smart_ptr<fbl::I_Ta
         if (fieldSpace == space && fromText == toText)
             continue;
         const auto newType = static_cast<unsigned char>((gradient ? 107 : 100) + 14 * depthStep + space);
-        const short fieldIntent =
-            intent ? *intent
-                   : short(CStPrefColorSettings::GetRenderingIntentForConversion(from, int16_t(fieldSpace), to,
-                                                                                space));
+        const short fieldIntent = intent ? *intent
+                                         : short(CStPrefColorSettings::GetRenderingIntentForConversion(
+                                               from, int16_t(fieldSpace), to, space));
         fbl::smart_ptr<fbl::ArraySet> unused;
         // A field that does not convert leaves the others to go on.
         UVDBArraySet_v3::ChangeColorSpace(&unused, table, UVDBTable_v3::GetField(table, i), newType,

@@ -192,7 +192,8 @@ void ColorLibraryViewContainerPane::_paste()
         TDescriptorRun run(table);
         for (int i = 1; i <= n && error == 0; ++i) {
             UVDBTable_v3::SetBlank(table);
-            error = USyncNColoration::DataContainerToRegister(table, 0, _clip, i, fbl::forAdd, &run.descriptor);
+            error =
+                USyncNColoration::DataContainerToRegister(table, 0, _clip, i, fbl::forAdd, &run.descriptor);
             if (error != 0)
                 break; // the unreadable item's record is not added
             if (!_addMarked(code++))

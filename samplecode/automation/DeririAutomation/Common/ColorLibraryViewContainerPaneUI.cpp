@@ -38,7 +38,8 @@ void copyText(unsigned char (&to)[ColorLibraryViewContainerPane::kTextSize], con
 ColorLibraryViewContainerPane::ColorLibraryViewContainerPane(
     qelADMItemSuite& suite, IADMItem item, CMemoryController* controller, CContainerMarked* container,
     CLayout* layout, CLayoutFillData* fill, const unsigned char* text1, const unsigned char* text2,
-    const unsigned char* importPrompt, const unsigned char* exportPrompt, CDataContainer* clip, void* userData)
+    const unsigned char* importPrompt, const unsigned char* exportPrompt, CDataContainer* clip,
+    void* userData)
     : ViewContainerPaneDD(suite, item, controller, container, layout, fill, userData), CCommander(controller),
       _measurements(std::make_unique<CDataContainer>(controller, "")), _clip(clip), _memory(controller)
 {
@@ -47,7 +48,9 @@ ColorLibraryViewContainerPane::ColorLibraryViewContainerPane(
     copyText(_texts[2], importPrompt);
     copyText(_texts[3], exportPrompt);
     static constexpr int kRenames[][2] = {
-        {18020, msg::kMsgLibraryScrollH}, {18021, msg::kMsgLibraryScrollV}, {18022, 17402},
+        {18020, msg::kMsgLibraryScrollH},
+        {18021, msg::kMsgLibraryScrollV},
+        {18022, 17402},
         {18023, 17403},
         {18024, 17404},
         {18025, 17405},
@@ -177,7 +180,8 @@ void ColorLibraryViewContainerPane::_setUp()
     _setEditable(!UVDBDataBase_v3::HavePassword(_database()));
 }
 
-void ColorLibraryViewContainerPane::SetCTRL(CContainerMarked* container, CLayout* layout, CLayoutFillData* fill)
+void ColorLibraryViewContainerPane::SetCTRL(CContainerMarked* container, CLayout* layout,
+                                            CLayoutFillData* fill)
 {
     _findField = 0;
     _findSpace = -1;

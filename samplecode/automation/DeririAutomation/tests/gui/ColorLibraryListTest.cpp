@@ -60,8 +60,8 @@ public:
     {
         if (message >= 17400 && message <= 17409)
             return;
-        const bool number = data && ((message >= 17431 && message <= 17433) ||
-                                     (message >= 17440 && message <= 17445));
+        const bool number =
+            data && ((message >= 17431 && message <= 17433) || (message >= 17440 && message <= 17445));
         heard.push_back({message, number ? *static_cast<int32_t*>(data) : INT_MIN});
     }
     std::vector<int32_t> messages() const
@@ -324,9 +324,9 @@ protected:
     }
     std::unique_ptr<List> make(CDataContainer* clipboard, int itemID = 1)
     {
-        auto made = std::make_unique<List>(items, item(itemID), ItemPane::MemoryController(), nullptr, nullptr,
-                                           nullptr, p(one), p(two), p(importText), p(exportText), clipboard,
-                                           nullptr);
+        auto made =
+            std::make_unique<List>(items, item(itemID), ItemPane::MemoryController(), nullptr, nullptr,
+                                   nullptr, p(one), p(two), p(importText), p(exportText), clipboard, nullptr);
         made->AddListener(&ear);
         return made;
     }
@@ -454,8 +454,9 @@ TEST_F(LibraryList, OptionArrowsMoveOverTheGridAndStopAtItsEdges)
         library->add(code, "C" + std::to_string(code));
     // Cards 40 pixels wide in a pane of 205: five columns.
     CLayout layout(ItemPane::MemoryController(), nullptr);
-    const std::string text = "<BODY\tWIDTH=\"40\"\tHEIGHT=\"20\"\t<FIELD\tNAME=\"Name\"\tTOP=\"1\"\tLEFT=\"1\"\t"
-                             "WIDTH=\"30\"\tHEIGHT=\"10\"\t>>";
+    const std::string text =
+        "<BODY\tWIDTH=\"40\"\tHEIGHT=\"20\"\t<FIELD\tNAME=\"Name\"\tTOP=\"1\"\tLEFT=\"1\"\t"
+        "WIDTH=\"30\"\tHEIGHT=\"10\"\t>>";
     ASSERT_EQ(layout.LoadFromStream(text.data(), long(text.size()), ""), 0);
     list->DoSize(205, 100);
     list->SetCTRL(library->marked.get(), &layout, nullptr);
@@ -464,12 +465,18 @@ TEST_F(LibraryList, OptionArrowsMoveOverTheGridAndStopAtItsEdges)
         uint16_t key, modifiers;
         std::vector<int> before, after;
     } cases[] = {
-        {28, kOption, {}, {12}},           {29, kOption, {}, {1}},
-        {30, kOption, {}, {8}},            {31, kOption, {}, {6}},
-        {31, kOption, {11}, {12}},         {31, kOption, {12}, {12}},
-        {28, kOption, {1}, {1}},           {29, kOption, {12}, {12}},
-        {30, kOption, {3}, {1}},           {29, kOption, {4}, {5}},
-        {31, kOption | kShift, {2}, {2, 3, 4, 5, 6, 7}}, {28, kOption | kShift, {5}, {4, 5}},
+        {28, kOption, {}, {12}},
+        {29, kOption, {}, {1}},
+        {30, kOption, {}, {8}},
+        {31, kOption, {}, {6}},
+        {31, kOption, {11}, {12}},
+        {31, kOption, {12}, {12}},
+        {28, kOption, {1}, {1}},
+        {29, kOption, {12}, {12}},
+        {30, kOption, {3}, {1}},
+        {29, kOption, {4}, {5}},
+        {31, kOption | kShift, {2}, {2, 3, 4, 5, 6, 7}},
+        {28, kOption | kShift, {5}, {4, 5}},
     };
     for (const Case& c : cases) {
         library->select(c.before);
@@ -738,8 +745,8 @@ TEST_F(LibraryList, AColourListImportsIntoATableOfMoreFieldsThanAListHasColumns)
     ASSERT_EQ(library->names(), (std::vector<std::string>{"Red"}));
     char note[32] = {};
     library->table->put_RecID(library->marked->GetRecID(1));
-    UVDBTable_v3::GetFieldValue(library->table, UVDBTable_v3::FindFieldByName(library->table, "Note 39", 0), note,
-                                int(sizeof note));
+    UVDBTable_v3::GetFieldValue(library->table, UVDBTable_v3::FindFieldByName(library->table, "Note 39", 0),
+                                note, int(sizeof note));
     EXPECT_EQ(NString::RemoveBOMEncoding(note), "last");
 }
 
@@ -815,8 +822,9 @@ TEST_F(LibraryList, DepthAndKindConversionsTouchOnlyColourAndGradientFields)
     ASSERT_NE(gradient, 0);
     EXPECT_EQ(UVDBTable_v3::GetFieldType(library->table, gradient), 124);
     list->ListenToMessage(17422, nullptr);
-    EXPECT_EQ(UVDBTable_v3::GetFieldType(library->table, UVDBTable_v3::FindFieldByName(library->table, "Color", 0)),
-              117);
+    EXPECT_EQ(
+        UVDBTable_v3::GetFieldType(library->table, UVDBTable_v3::FindFieldByName(library->table, "Color", 0)),
+        117);
     EXPECT_EQ(UVDBTable_v3::GetFieldType(library->table, text), 19);
 }
 
@@ -829,8 +837,9 @@ TEST_F(LibraryList, AKindConversionThatFailsMovesOnToTheNextField)
     library->add(1, "Amber");
     show(*library, *list);
     list->ListenToMessage(17421, nullptr);
-    EXPECT_EQ(UVDBTable_v3::GetFieldType(library->table, UVDBTable_v3::FindFieldByName(library->table, "Color", 0)),
-              103);
+    EXPECT_EQ(
+        UVDBTable_v3::GetFieldType(library->table, UVDBTable_v3::FindFieldByName(library->table, "Color", 0)),
+        103);
     EXPECT_EQ(UVDBTable_v3::GetFieldType(library->table, taken), 110);
     EXPECT_EQ(UVDBTable_v3::FindFieldByName(library->table, "Second Color", 0), 0);
     EXPECT_EQ(UVDBTable_v3::GetFieldType(library->table,
@@ -878,8 +887,9 @@ TEST_F(LibraryList, ConvertingToTheSameSpaceAndProfileChangesNoColourButRecordsT
     // To RGB: the colour field takes the RGB type of its depth.
     list->convertResult = 1;
     list->ListenToMessage(17951, &codes);
-    EXPECT_EQ(UVDBTable_v3::GetFieldType(library->table, UVDBTable_v3::FindFieldByName(library->table, "Color", 0)),
-              100);
+    EXPECT_EQ(
+        UVDBTable_v3::GetFieldType(library->table, UVDBTable_v3::FindFieldByName(library->table, "Color", 0)),
+        100);
 }
 
 TEST_F(LibraryList, InkSettingsAddInkLevelsOnceAndNeedTheRegistry)
@@ -928,7 +938,8 @@ TEST_F(LibraryList, AssigningAProfileInstallsOneHeldInMemoryAndMovesAnOlderFileA
     described.TakeCopyOf(bytes.data(), uint32_t(bytes.size()));
     ASSERT_TRUE(CStProfileList::AddProfileDescriptor(described, false));
     TProfileDesc held;
-    ASSERT_TRUE(CStProfileList::GetProfileItemByName("Library Embedded RGB", held, false, CStProfileList::kAllLists));
+    ASSERT_TRUE(
+        CStProfileList::GetProfileItemByName("Library Embedded RGB", held, false, CStProfileList::kAllLists));
     ASSERT_TRUE(held.hasRawData);
     char folder[512] = {};
     ASSERT_EQ(qelCMM_GetSystemProfilesFolder(folder, sizeof folder, qelCMM_DomainUser), 0);
