@@ -752,8 +752,7 @@ TEST_F(LibraryList, AColourListImportsIntoATableOfMoreFieldsThanAListHasColumns)
 
 TEST_F(LibraryList, InkLibrariesImportThroughTheirInkSettingOrTheGenericOne)
 {
-    CStRipSettings settings;
-    ASSERT_TRUE(CStRipSettings::Settings());
+    CStRipSettings settings; // its generic RGB ink set: cyan, magenta, yellow, black
     library = std::make_unique<Library>(dir / "inks.vdb", 100);
     show(*library, *list);
     auto* info = new CVDBColorManagementInfo(nullptr, nullptr, 0, nullptr, nullptr, nullptr, 1, "");
@@ -761,11 +760,20 @@ TEST_F(LibraryList, InkLibrariesImportThroughTheirInkSettingOrTheGenericOne)
         delete static_cast<CVDBColorManagementInfo*>(slot->get_Pointer());
     });
     UVDBDataBase_v3::SetXtra(library->db, info);
-    write(dir / "levels.csv", "NAME;INKLEVELS\r\nMix;R=100|G=50\r\n");
+    write(dir / "plain.csv", "NAME;INKLEVELS\r\nPlain;C=100%\r\n");
+    write(dir / "levels.csv", "NAME;INKLEVELS\r\nMix;C=100%\r\n");
+    panelAnswer = dir / "plain.csv";
+    info->SetInkEnable(0); // no inks: the levels give no colour
+    command(8);
+    info->SetInkEnable(1); // no setting name: the generic set's inks
     panelAnswer = dir / "levels.csv";
     command(8);
     EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : alerts[0]);
-    EXPECT_EQ(library->names(), (std::vector<std::string>{"Mix"}));
+    ASSERT_EQ(library->names(), (std::vector<std::string>{"Plain", "Mix"}));
+    using Rgb = std::array<uint8_t, 4>;
+    const Rgb plain = library->value<Rgb>(1, library->color), inked = library->value<Rgb>(2, library->color);
+    EXPECT_NE(plain, inked);
+    EXPECT_LT(inked[0], inked[2]); // towards the cyan ink
 }
 
 TEST_F(LibraryList, ExportsGoToTheForcedCsvNameAndAskBeforeReplacingAnotherFile)
