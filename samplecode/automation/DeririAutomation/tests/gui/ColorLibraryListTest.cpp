@@ -508,6 +508,17 @@ TEST_F(LibraryList, OptionEnterAndTheItemsListsRequestApplyTheFirstSelectedRecor
     EXPECT_EQ(applier.modifiers.size(), 3u); // nothing selected: nothing applied
 }
 
+TEST_F(LibraryList, ADroppedRecordIsSelectedAndAnnounced)
+{
+    library->add(1, "Amber");
+    library->add(2, "Blue");
+    show(*library, *list);
+    library->select({1});
+    list->NotifyInsertMessage(2);
+    EXPECT_EQ(library->selected(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ear.heard, (std::vector<Heard>{{17431, 2}, {17440, 2}, {17425, INT_MIN}, {17436, INT_MIN}}));
+}
+
 // ---- record editing ----
 
 TEST_F(LibraryList, NewRecordsTakeTheCodeAfterTheHighestStatusOneAndTheSelection)
@@ -683,6 +694,13 @@ TEST_F(LibraryList, TheRightClickMenuFollowsTheClickTheClipboardAndTheLock)
     list->menuChoice = -1;
     click(3);
     EXPECT_EQ(list->menu, (Flags{true, true, true, true, true, true, true, false, true}));
+
+    Applier applier;
+    list->menuChoice = 8; // apply the clicked record
+    click(1);
+    EXPECT_EQ(applier.modifiers, (std::vector<uint16_t>{0}));
+    EXPECT_EQ(applier.records, (std::vector<int>{1}));
+    list->menuChoice = -1;
 
     list->lockResult = 1;
     list->lockPassword = "pw";
