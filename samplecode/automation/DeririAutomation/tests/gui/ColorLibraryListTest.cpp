@@ -117,8 +117,10 @@ public:
         compensation = 255;
         return convertResult;
     }
-    int RunContextMenu(const std::vector<MenuEntry>& entries, Point) override
+    int RunContextMenu(const std::vector<MenuEntry>& entries, Point at) override
     {
+        if (realMenu)
+            return ColorLibraryViewContainerPane::RunContextMenu(entries, at);
         menu.clear();
         for (const MenuEntry& e : entries)
             menu.push_back(e.enabled);
@@ -140,6 +142,7 @@ public:
     int16_t convertTarget = 0;
     std::vector<bool> menu;
     int menuChoice = -1;
+    bool realMenu = false;
 };
 
 // The commander at the end of the chain that receives the list's 17900.
@@ -694,6 +697,22 @@ TEST_F(LibraryList, TheRightClickMenuFollowsTheClickTheClipboardAndTheLock)
     list->menuChoice = -1;
     click(3);
     EXPECT_EQ(list->menu, (Flags{true, true, true, true, true, true, true, false, true}));
+
+    // The menu as the dialog manager shows it: its entries and their state.
+    list->realMenu = true;
+    std::vector<std::string> shown;
+    auto formerMenus = qeladm::SetMenuResponder([&](wxMenu& menu) {
+        for (wxMenuItem* entry : menu.GetMenuItems())
+            shown.push_back(entry->IsSeparator() ? std::string("-")
+                                                 : std::string(entry->IsEnabled() ? "+" : "x"));
+        return int(menu.FindItemByPosition(5)->GetId()); // duplicate
+    });
+    library->select({2});
+    click(2);
+    qeladm::SetMenuResponder(formerMenus);
+    list->realMenu = false;
+    EXPECT_EQ(shown, (std::vector<std::string>{"+", "+", "+", "+", "+", "+", "+", "-", "+"}));
+    EXPECT_EQ(library->codes(), (std::vector<uint32_t>{1, 2, 3, 4}));
 
     Applier applier;
     list->menuChoice = 8; // apply the clicked record
