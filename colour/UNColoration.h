@@ -185,4 +185,9 @@ public:
     // empty, ".", ".." or holding a NUL or a separator, ending ".icc" or
     // ".icm".
     static NString EmbeddedProfileFileName(NProfile& profile);
+    // Installs the profile of the open handle as one file of the user's
+    // profiles folder, named as EmbeddedProfileFileName names it; a file
+    // standing in the way is first moved aside to a free name of its own
+    // with the profile's checksum. 0 or the error code.
+    static int32_t InstallProfileFile(NProfile& profile, void* handle);
 };

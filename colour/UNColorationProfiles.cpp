@@ -122,6 +122,16 @@ NString UNColoration::EmbeddedProfileFileName(NProfile& profile)
     return NString(name, NString::kEncodingUTF8);
 }
 
+int32_t UNColoration::InstallProfileFile(NProfile& profile, void* handle)
+{
+    if (!handle)
+        return NProfile::kErrNoProfile;
+    std::string folder;
+    if (const int32_t status = profilesFolder(kUserDomain, folder))
+        return status;
+    return ::install(profile, handle, folder);
+}
+
 int32_t UNColoration::AddEmbeddedProfiles(NColorations* colorations, bool install)
 {
     if (!colorations)

@@ -31,7 +31,7 @@ public:
     // Copies the other's profile description, profile and proofing settings;
     // the flags start cleared and the ink-setting name empty.
     CVDBColorManagementInfo(CMemoryController* memory, char* owner, const CVDBColorManagementInfo& other);
-    ~CVDBColorManagementInfo();
+    virtual ~CVDBColorManagementInfo();
     CVDBColorManagementInfo(const CVDBColorManagementInfo&) = delete;
     CVDBColorManagementInfo& operator=(const CVDBColorManagementInfo&) = delete;
 
