@@ -67,7 +67,7 @@ public:
     static constexpr uint32_t kClipTag = 0x6676424F; // 'fvBO'
     // Plug-in strings.
     static constexpr long kStrImportError = 16006, kStrExportError = 16007, kStrEditError = 16010,
-                          kStrDeleteQuestion = 16261, kStrReplaceQuestion = 16266, kStrProfileError = 16948;
+                          kStrDeleteQuestion = 16261, kStrReplaceQuestion = 16273, kStrProfileError = 16948;
     static constexpr long kStrMenuFirst = 16090; // 16090 .. 16097, the right-click menu
     static constexpr const char* kGenericInkSetting = "Generic RGB Inkset";
 
