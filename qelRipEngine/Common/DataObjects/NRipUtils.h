@@ -90,4 +90,84 @@ public:
     static int32_t _getTransparencyIndex(const NPath& path);
     // The colour bands of the image's colour space.
     static int32_t _getBandsBySpace(const QelVImage& image);
+
+    // --- Image resources -------------------------------------------------------
+    // The getters hand over a malloc'ed copy (freed by the caller) and its
+    // size: 0, or -1 without pixel data, without the resource, on a
+    // controller error or an exception (nothing handed over then). The file
+    // forms open the file read-only; a file that does not open raises the
+    // engine's error to their caller.
+    static long _getRsrcColorations(const QelVImage& image, int mode, short index, unsigned long* size,
+                                    void** data);
+    static long _getColorations(const NPath& path, int mode, short index, unsigned long* size, void** data);
+    static long _getRsrcColorationsHndl(const QelVImage& image, void** handle, int option);
+    static long _getColorationsHndl(const NPath& path, void** handle, int option);
+    static long _getRsrcColorationsInfo(const QelVImage& image, unsigned long* size, void** data);
+    static long _getColorationsInfo(const NPath& path, unsigned long* size, void** data);
+    static long _getRsrcChannelNames(const QelVImage& image, unsigned long* size, void** data);
+    static long _getChannelNames(const NPath& path, unsigned long* size, void** data);
+    static long _getRsrcChannelColors(const QelVImage& image, unsigned long* size, void** data);
+    static long _getChannelColors(const NPath& path, unsigned long* size, void** data);
+    static long _getRsrcThumbnail(const QelVImage& image, unsigned long* size, void** data);
+    static long _getThumbnail(const NPath& path, unsigned long* size, void** data);
+    static long _getRsrcLumetra(const QelVImage& image, unsigned long* size, void** data);
+    static long _getLumetra(const NPath& path, unsigned long* size, void** data);
+    // The simulation data object (an NLumetraData the caller deletes).
+    static long _getRsrcLumetraHndl(const QelVImage& image, void** data);
+    static long _getLumetraHndl(const NPath& path, void** data);
+    static long _getRsrcLumetraInfo(const QelVImage& image, unsigned long* size, void** data);
+    static long _getLumetraInfo(const NPath& path, unsigned long* size, void** data);
+    // Brings the simulation panels in line with the image (in memory only).
+    static long _updateRsrcLumetraInfo(const QelVImage& image, bool* changed);
+    static long _updateLumetraInfo(const NPath& path, bool* changed);
+    static long _getRsrcCalculateVirtualTexturePt(const QelVImage& image, int panel, long x, long y,
+                                                  long* textureX, long* textureY);
+    static long _getCalculateVirtualTexturePt(const NPath& path, int panel, long x, long y, long* textureX,
+                                              long* textureY);
+    static long _getRsrcChannelMap(const QelVImage& image, unsigned long* size, void** data);
+    static long _getChannelMap(const NPath& path, unsigned long* size, void** data);
+    static long _getRsrcChannelChromundPos(const QelVImage& image, unsigned long* size, void** data);
+    static long _getChannelChromundPos(const NPath& path, unsigned long* size, void** data);
+
+    // Resource types of the exported resource functions.
+    enum : int {
+        kResourceColorations = 0,
+        kResourceColoration = 1,
+        kResourceProfile = 2,
+        kResourceThumbnail = 3,
+        kResourceChannelNames = 4,
+        kResourceChannelColors = 5,
+        kResourceRapport = 6,
+        kResourceLumetra = 7
+    };
+    // The thumbnail record handed to callers of type 3 (host order); `data`
+    // is the caller's malloc'ed copy of the compressed thumbnail.
+    struct TThumbnail {
+        int32_t format, width, height, rowBytes, totalSize, compressedSize;
+        int16_t bitsPerPixel, planes;
+        void* data;
+    };
+    static constexpr unsigned long kThumbnailSize = 40;
+    static constexpr unsigned long kRapportSize = 520;
+
+    // With *data null the bytes are handed over (types 0, 1, 4, 5, 7; type 3
+    // the resource as stored); with a buffer of capacity *size they are
+    // copied in when they fit. *size is always the needed size.
+    static long _getRsrcResourceData(const QelVImage& image, int type, short index, unsigned long* size,
+                                     void** data);
+    static long _getResourceData(const NPath& path, int type, short index, unsigned long* size, void** data);
+    // Type 7 only; the image in memory changes, never the file.
+    static long _updateRsrcResourceData(const QelVImage& image, int type, short index, bool* changed);
+    static long _updateResourceData(const NPath& path, int type, short index, bool* changed);
+    // The file's XMP serialised without the packet wrapper, NUL-terminated
+    // (*size counts the NUL); -43 when the file opens in neither way.
+    static long _getXMPInformation(const NPath& path, unsigned long* size, void** data);
+
+    // The resource data of an existing, non-empty image file; -1 after the
+    // error handler has the exception.
+    static int32_t getImageResource(const NPath& path, int type, short index, void** data, unsigned long* size);
+    static NString getImageResource(const NPath& path, int type, short index);
+    // Updates the resource and saves the image over its file (beside it,
+    // then renamed) when something changed.
+    static int32_t updateImageResource(const NPath& path, int type, short index);
 };
