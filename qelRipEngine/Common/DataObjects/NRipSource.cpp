@@ -102,12 +102,17 @@ int32_t NRipSource::Refactor(uint64_t flags, NRipBasePtrArray* providers)
     NString refactored, loaded;
     AttributeForKey("URL", refactored, kRefactored);
     AttributeForKey("URL", loaded, kLoaded);
-    NLogMessage log(__FILE__, __LINE__, "Refactor", "FATAL");
-    if (refactored.Empty())
-        log.messageSave("Souce file '%s' not found.", loaded.Data(kUTF8).c_str());
-    else
-        log.messageSave("Souce file '%s (%s)' not found.", refactored.Data(kUTF8).c_str(),
-                        loaded.Data(kUTF8).c_str());
+    {
+        NLogMessage log(__FILE__, __LINE__, "Refactor", "FATAL");
+        if (refactored.Empty())
+            log.messageSave("Souce file '%s' not found.", loaded.Data(kUTF8).c_str());
+        else
+            log.messageSave("Souce file '%s (%s)' not found.", refactored.Data(kUTF8).c_str(),
+                            loaded.Data(kUTF8).c_str());
+    }
+    // A source that did not resolve keeps no refactored copy, so that the
+    // next refactor tries again instead of taking it as resolved.
+    _deleteById(kRefactored);
     return -39;
 }
 

@@ -230,12 +230,15 @@ int32_t NRipSources::Refactor(uint64_t flags, NRipBasePtrArray* providers)
             NString id;
             if (!source->AttributeForKey("Id", id, kLoaded))
                 throw QelRuntimeException("Source ID not found", 0);
-            if (source->Refactor(flags, providers) != 0)
+            if (source->Refactor(flags, providers) != 0) {
+                _deleteById(kRefactored);
                 return -1;
+            }
         }
         return 0;
     } catch (const std::exception& exc) {
         Report(exc);
+        _deleteById(kRefactored);
         return -1;
     }
 }
