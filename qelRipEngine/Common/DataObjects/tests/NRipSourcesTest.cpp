@@ -3,6 +3,7 @@
 #include "NRipSources.h"
 
 #include "NChecksum.h"
+#include "NFileStream.h"
 #include "NRObject.h"
 #include "NRipBasePtr.h"
 #include "NRipJob.h"
@@ -195,8 +196,9 @@ TEST(NRipSources, TheCallbacksThreeAnswers)
         // Both texts come with their byte-order mark.
         EXPECT_EQ(callback.kept, "\xEF\xBB\xBF" "a.tif");
         EXPECT_EQ(callback.url, "\xEF\xBB\xBF" + dir / "a.tif");
-        if (row.result == 0)
+        if (row.result == 0) {
             EXPECT_EQ(Attr(*(*sources)[0], "URL"), row.url);
+        }
     }
 }
 
@@ -254,6 +256,8 @@ protected:
 TEST(NRipSources, NetworkFilesAreCopiedOnceAndRecopiedWhenTheyChange)
 {
     qeltest::TempDir dir;
+    // The test's own folder is on a local disk: never copied by kind.
+    EXPECT_EQ(vol_kind(dir.path().c_str()), 0);
     const std::string share = dir.write("share/motif.tif", "first");
     auto xml = riptest::Xml("<Source Id=\"1\" URL=\"share/motif.tif\"/>");
     TNetworkSource source(xml.get(), NPath(dir.path().string() + "/", 4), nullptr, nullptr, nullptr);

@@ -94,6 +94,13 @@ TEST(NRipUtilsFont, TemporaryCopyFirstThenLoadedBundles)
     EXPECT_EQ(qeltest::TempDir::read(file), "kept");
     qelbundle::unregisterLoadedBundle(bundle);
     fs::remove(file);
+
+    // The engine's own bundle ships the face.
+    qelbundle::registerLoadedBundle(QEL_RIPENGINE_BUNDLE_DIR);
+    EXPECT_EQ(NRipUtils::_getDefaultFontPath().Data(4), file);
+    EXPECT_EQ(fs::file_size(file), fs::file_size(fs::path(QEL_RIPENGINE_BUNDLE_DIR) / "Resources" / "HelveticaLight.ttf"));
+    qelbundle::unregisterLoadedBundle(QEL_RIPENGINE_BUNDLE_DIR);
+    fs::remove(file);
 }
 
 namespace {
