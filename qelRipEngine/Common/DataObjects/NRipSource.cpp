@@ -2,6 +2,7 @@
 
 #include "NChecksum.h"
 #include "NErrorHandler.h"
+#include "NRipErrorBoundary.h"
 #include "NFile.h"
 #include "NFileStream.h"
 #include "NLog.h"
@@ -22,14 +23,6 @@ NIMPLEMENT_DYNAMIC(NRipSource, NRipBaseObject)
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-
-void Report(const std::exception& exc)
-{
-    if (const auto* n = dynamic_cast<const NException*>(&exc))
-        NErrorHandler::handle(*n);
-    else
-        NErrorHandler::handle(exc);
-}
 
 } // namespace
 
@@ -197,7 +190,7 @@ bool NRipSource::_checkSource(NRipBasePtrArray* providers)
             throw QelNotFoundFileException(url.Data(kUTF8), QelNotFoundFileException::eCode);
         return true;
     } catch (const std::exception& exc) {
-        Report(exc);
+        HandleCaught(exc);
         return false;
     }
 }
@@ -250,7 +243,7 @@ int32_t NRipSource::RemoteToLocal()
         SetAttributeForKey("RemoteURL", url, kRefactored);
         return 0;
     } catch (const std::exception& exc) {
-        Report(exc);
+        HandleCaught(exc);
         return -1;
     }
 }
@@ -300,7 +293,7 @@ int32_t NRipSource::DataContents(NString& text)
         }
         return 0;
     } catch (const std::exception& exc) {
-        Report(exc);
+        HandleCaught(exc);
         return -1;
     }
 }

@@ -1,6 +1,7 @@
 #include "NRipSources.h"
 
 #include "NErrorHandler.h"
+#include "NRipErrorBoundary.h"
 #include "NRObject.h"
 #include "NRipJob.h"
 #include "NXML.h"
@@ -15,14 +16,6 @@ NIMPLEMENT_DYNAMIC(NRipSources, NRipPlainElement)
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-
-void Report(const std::exception& exc)
-{
-    if (const auto* n = dynamic_cast<const NException*>(&exc))
-        NErrorHandler::handle(*n);
-    else
-        NErrorHandler::handle(exc);
-}
 
 bool IsWord(const NString& text, std::initializer_list<const char*> words)
 {
@@ -138,7 +131,7 @@ int32_t NRipSources::SetData(NDataContainer* container)
             loaded->RemoveObjectForKey(root, spelled);
         return 0;
     } catch (const std::exception& exc) {
-        Report(exc);
+        HandleCaught(exc);
         return -1;
     }
 }
@@ -161,7 +154,7 @@ NDataContainer* NRipSources::GetData(int32_t index)
         out->InsertObjectsIntoKey(out->GetMainKey(), children);
         return out;
     } catch (const std::exception& exc) {
-        Report(exc);
+        HandleCaught(exc);
         delete out;
         return nullptr;
     }
@@ -237,7 +230,7 @@ int32_t NRipSources::Refactor(uint64_t flags, NRipBasePtrArray* providers)
         }
         return 0;
     } catch (const std::exception& exc) {
-        Report(exc);
+        HandleCaught(exc);
         _deleteById(kRefactored);
         return -1;
     }
@@ -268,7 +261,7 @@ int32_t NRipSources::Export(NPath& folder, NString& name, uint64_t flags, NRipBa
         }
         return 0;
     } catch (const std::exception& exc) {
-        Report(exc);
+        HandleCaught(exc);
         return -1;
     }
 }

@@ -6,6 +6,7 @@
 #include "PSXMPRapport.h"
 #include "QelVImage.h"
 #include "URapportInfo.h"
+#include "NRipImageController.h"
 #include "WPSRsrcController.h"
 #include "qelRapport.h"
 #include "qelTypes.h"
@@ -22,28 +23,11 @@ namespace {
 // The output rectangle of an XMP repeat is capped at this many pixels a side.
 constexpr uint32_t kXMPLimit = 300000;
 
-struct TController {
-    explicit TController(const QelVImage& image) : handle(qel_RsrcCtrl_Init(image.image())) {}
-    ~TController()
-    {
-        if (handle)
-            qel_RsrcCtrl_Dispose(handle);
-    }
-    TController(const TController&) = delete;
-    TController& operator=(const TController&) = delete;
-    void* handle;
-};
-
-bool HasPixels(const QelVImage& image)
-{
-    return image.image() && image.isValid();
-}
-
 // The record of 'VRap' (or 'Rapp'), else the XMP description's; false when
 // there is none.
 bool ReadRapport(const QelVImage& image, qelTypes::TVRapportInfo& record)
 {
-    TController controller(image);
+    TImageController controller(image);
     if (!controller.handle)
         return false;
     unsigned long size = sizeof record;
@@ -79,7 +63,7 @@ int32_t NRipUtils::_getRsrcRapportInfo(const QelVImage& image, int32_t& directio
     offsetX = 0;
     offsetY = 0;
     try {
-        if (!HasPixels(image))
+        if (!HasPixelData(image))
             return -1;
         qelTypes::TVRapportInfo record{};
         if (!ReadRapport(image, record))
@@ -175,7 +159,7 @@ int32_t NRipUtils::_setRsrcRapportInfo(QelVImage& image, int32_t direction, int3
                                        int32_t height)
 {
     try {
-        if (!HasPixels(image))
+        if (!HasPixelData(image))
             return -1;
         qelTypes::TVRapportInfo record;
         std::memset(&record, 0, sizeof record);
@@ -190,7 +174,7 @@ int32_t NRipUtils::_setRsrcRapportInfo(QelVImage& image, int32_t direction, int3
         record.repeatsHorizontal = 3;
         const auto triple = [](int32_t n) { return int32_t(std::min<int64_t>(3 * int64_t(n), INT32_MAX)); };
         record.finalRect = {0, 0, height != 0 ? height : triple(h), width != 0 ? width : triple(w)};
-        TController controller(image);
+        TImageController controller(image);
         if (!controller.handle)
             return -1;
         // A store that fails is reported: the image keeps no repeat then.
@@ -221,7 +205,7 @@ bool ChannelMap(const QelVImage& image, qelTypes::TChannelMap& map)
 
 int32_t NRipUtils::_updateChannelMap(QelVImage& image)
 {
-    if (!HasPixels(image))
+    if (!HasPixelData(image))
         return -1;
     qelTypes::TChannelMap map;
     if (!ChannelMap(image, map))
@@ -258,7 +242,7 @@ int32_t NRipUtils::_updateChannelMap(QelVImage& image)
 int32_t NRipUtils::_getTransparencyIndex(const QelVImage& image)
 {
     qelTypes::TChannelMap map;
-    if (!HasPixels(image) || !ChannelMap(image, map) || map.transparency == 0)
+    if (!HasPixelData(image) || !ChannelMap(image, map) || map.transparency == 0)
         return -1;
     switch (image.Type()) {
     case VIPS_INTERPRETATION_LAB:
@@ -286,7 +270,7 @@ int32_t NRipUtils::_getTransparencyIndex(const NPath& path)
 
 int32_t NRipUtils::_getBandsBySpace(const QelVImage& image)
 {
-    if (!HasPixels(image))
+    if (!HasPixelData(image))
         return 0;
     switch (image.Type()) {
     case VIPS_INTERPRETATION_MULTIBAND:

@@ -5,11 +5,13 @@
 #include "NRipUtils.h"
 
 #include "NErrorHandler.h"
+#include "NRipErrorBoundary.h"
 #include "NFile.h"
 #include "QelRipEngineExceptions.h"
 #include "QelSaveToFile.h"
 #include "QelVImage.h"
 #include "QelXMP.h"
+#include "NRipImageController.h"
 #include "WPSRsrcController.h"
 #include "qelCMM.h"
 #include "qelRapport.h"
@@ -27,31 +29,14 @@ constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 // The big-endian header in front of a thumbnail's compressed data.
 constexpr unsigned long kThumbnailHeader = 28;
 
-bool HasPixels(const QelVImage& image)
-{
-    return image.image() && image.isValid();
-}
-
-struct TController {
-    explicit TController(const QelVImage& image) : handle(qel_RsrcCtrl_Init(image.image())) {}
-    ~TController()
-    {
-        if (handle)
-            qel_RsrcCtrl_Dispose(handle);
-    }
-    TController(const TController&) = delete;
-    TController& operator=(const TController&) = delete;
-    void* handle;
-};
-
 // Size then fill: the getter asked for the size, a malloc'ed buffer of it
 // filled by the second call and handed over when both answered 0.
 template <class Getter> long SizeThenFill(const QelVImage& image, unsigned long* size, void** data, Getter get)
 {
     try {
-        if (!size || !data || !HasPixels(image))
+        if (!size || !data || !HasPixelData(image))
             return -1;
-        TController controller(image);
+        TImageController controller(image);
         if (!controller.handle)
             return -1;
         unsigned long needed = 0;
@@ -77,7 +62,7 @@ template <class Getter> long SizeThenFill(const QelVImage& image, unsigned long*
 
 long MetadataCopy(const QelVImage& image, const char* name, unsigned long* size, void** data)
 {
-    if (!size || !data || !HasPixels(image) || !vips_image_get_typeof(image.image(), name))
+    if (!size || !data || !HasPixelData(image) || !vips_image_get_typeof(image.image(), name))
         return -1;
     const void* blob = nullptr;
     size_t length = 0;
@@ -168,12 +153,10 @@ long Deliver(long result, void* bytes, unsigned long length, unsigned long* size
 
 void Report(const std::exception& exc)
 {
-    if (const auto* n = dynamic_cast<const NException*>(&exc))
-        NErrorHandler::handle(*n);
-    else if (dynamic_cast<const vips::VError*>(&exc))
+    if (dynamic_cast<const vips::VError*>(&exc))
         NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
     else
-        NErrorHandler::handle(exc);
+        HandleCaught(exc);
 }
 
 // The checks every file entry point makes before it opens the image.
@@ -239,7 +222,7 @@ long NRipUtils::_getRsrcColorations(const QelVImage& image, int mode, short inde
                                     void** data)
 {
     try {
-        if (!HasPixels(image) || (mode != 0 && mode != 1))
+        if (!HasPixelData(image) || (mode != 0 && mode != 1))
             return -1;
         unsigned long mapSize = 0, namesSize = 0;
         void* map = nullptr;
@@ -263,9 +246,9 @@ long NRipUtils::_getRsrcColorations(const QelVImage& image, int mode, short inde
 long NRipUtils::_getRsrcColorationsHndl(const QelVImage& image, void** handle, int option)
 {
     try {
-        if (!handle || !HasPixels(image))
+        if (!handle || !HasPixelData(image))
             return -1;
-        TController controller(image);
+        TImageController controller(image);
         const std::string name = DocumentName(image);
         return controller.handle &&
                        qel_RsrcCtrl_GetColorationsHndl(controller.handle, -1, handle, name.c_str(), option) == 0
@@ -279,9 +262,9 @@ long NRipUtils::_getRsrcColorationsHndl(const QelVImage& image, void** handle, i
 long NRipUtils::_getRsrcLumetraHndl(const QelVImage& image, void** data)
 {
     try {
-        if (!data || !HasPixels(image))
+        if (!data || !HasPixelData(image))
             return -1;
-        TController controller(image);
+        TImageController controller(image);
         int kind = 0;
         return controller.handle &&
                        qel_RsrcCtrl_GetLumetraHndl(controller.handle, reinterpret_cast<NLumetraData**>(data),
@@ -296,9 +279,9 @@ long NRipUtils::_getRsrcLumetraHndl(const QelVImage& image, void** data)
 long NRipUtils::_updateRsrcLumetraInfo(const QelVImage& image, bool* changed)
 {
     try {
-        if (!HasPixels(image))
+        if (!HasPixelData(image))
             return -1;
-        TController controller(image);
+        TImageController controller(image);
         if (!controller.handle)
             return -1;
         int updated = 0;
@@ -317,9 +300,9 @@ long NRipUtils::_getRsrcCalculateVirtualTexturePt(const QelVImage& image, int pa
                                                   long* textureX, long* textureY)
 {
     try {
-        if (!HasPixels(image))
+        if (!HasPixelData(image))
             return -1;
-        TController controller(image);
+        TImageController controller(image);
         if (!controller.handle)
             return -1;
         return qel_RsrcCtrl_CalculateVirtualTexturePt(controller.handle, panel, x, y, textureX, textureY, 0);
@@ -366,7 +349,7 @@ long NRipUtils::_getRsrcResourceData(const QelVImage& image, int type, short ind
             const unsigned long capacity = *size;
             *size = 0;
             int checksum = 0;
-            if (!HasPixels(image) || !vips_image_get_typeof(image.image(), "qel-icc-checksum") ||
+            if (!HasPixelData(image) || !vips_image_get_typeof(image.image(), "qel-icc-checksum") ||
                 vips_image_get_int(image.image(), "qel-icc-checksum", &checksum))
                 return -1;
             qelCMM_Profile profile = qelCMM_GetProfileFromCache(uint32_t(checksum));
