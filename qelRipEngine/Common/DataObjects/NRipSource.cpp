@@ -307,18 +307,21 @@ int32_t NRipSource::SetDataContents(const NString& type, const NString& text)
         return -1;
     int32_t result = 0;
     SetAttributeForKey("type", type, kLoaded);
-    NXML document;
-    if (!document.SetAsString(text.Data(kUTF8))) {
-        NErrorHandler::handle(QelRuntimeException("The source's inline data is not XML", 0));
-        result = -1;
-    }
     NXML data;
     data.Create("Data");
-    NDataContainerArray child;
-    child.push_back(new NXML());
-    child.front()->Clone(document);
-    if (!document.GetMainKey().empty())
+    try {
+        NXML document;
+        if (!document.SetAsString(text.Data(kUTF8)))
+            throw QelRuntimeException("The source's inline data is not XML", 0);
+        NDataContainerArray child;
+        child.push_back(new NXML());
+        child.front()->Clone(document);
         data.InsertObjectsIntoKey("Data", child);
+    } catch (const std::exception& exc) {
+        // The source's "Data" is then left empty.
+        HandleCaught(exc);
+        result = -1;
+    }
     const std::string root = copy->GetMainKey();
     copy->RemoveObjectForKey(root, std::vector<std::string>{"Data"});
     NDataContainerArray one;

@@ -350,3 +350,24 @@ TEST(NRipSources, SourceIdVariables)
     EXPECT_EQ(only->ReplaceValue("Sources.x", value, 0, 0), -1);
     EXPECT_EQ(errors.texts.size(), reported);
 }
+
+TEST(NRipSources, InlineDataStoredAndRead)
+{
+    auto xml = riptest::Xml("<Source Id=\"1\" URL=\"old.xcm\"/>");
+    NRipSource source(xml.get(), NPath(), nullptr, nullptr, nullptr);
+    NString text;
+    EXPECT_EQ(source.DataContents(text), -1); // not refactored
+    EXPECT_EQ(source.SetDataContents(NString(""), NString("<x/>")), 0);
+    EXPECT_EQ(Attr(source, "URL", 0), "old.xcm");
+
+    ASSERT_EQ(source.SetDataContents(NString("XCM"), NString("<Colorations n=\"2\"><C/></Colorations>")), 0);
+    EXPECT_EQ(Attr(source, "URL", 0), "");
+    EXPECT_EQ(Attr(source, "type", 0), "XCM");
+    ASSERT_EQ(source.Refactor(0, nullptr), 0);
+    ASSERT_EQ(source.DataContents(text), 0);
+    EXPECT_NE(text.Data(4).find("<Colorations n=\"2\">"), std::string::npos);
+
+    TErrors errors;
+    EXPECT_EQ(source.SetDataContents(NString("XCM"), NString("<broken")), -1);
+    EXPECT_FALSE(errors.texts.empty());
+}

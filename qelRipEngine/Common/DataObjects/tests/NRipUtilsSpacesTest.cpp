@@ -131,13 +131,14 @@ TEST(NRipUtilsConvert, NamesByStampAndNeverReusesATarget)
 {
     qeltest::TempDir dir;
     // A ':' in the path belongs to the name: it is never read as options.
-    const std::string source = dir / "motif:a.png";
+    // Nor is the UTF-8 name ever transcoded.
+    const std::string source = dir / "motif \xC3\xA9:a.png";
     WritePng(source);
     const NPath file(source, 4);
     const std::string sum = ExpectedSum(file, "");
 
     const NPath first = NRipUtils::_convertTo(file, NString("vips"), NString(""), NString(""));
-    EXPECT_EQ(first.Data(4), NPath(NPath::Temp(), "motif:a_" + sum + ".v").Data(4));
+    EXPECT_EQ(first.Data(4), NPath(NPath::Temp(), "motif \xC3\xA9:a_" + sum + ".v").Data(4));
     ASSERT_TRUE(fs::exists(first.Data(4)));
     VipsImage* back = vips_image_new_from_file(first.Data(4).c_str(), nullptr);
     ASSERT_NE(back, nullptr);
@@ -145,7 +146,7 @@ TEST(NRipUtilsConvert, NamesByStampAndNeverReusesATarget)
     g_object_unref(back);
 
     const NPath second = NRipUtils::_convertTo(file, NString("vips"), NString(""), NString(""));
-    EXPECT_EQ(second.Data(4), NPath(NPath::Temp(), "motif:a_0_" + sum + ".v").Data(4));
+    EXPECT_EQ(second.Data(4), NPath(NPath::Temp(), "motif \xC3\xA9:a_0_" + sum + ".v").Data(4));
     EXPECT_TRUE(fs::exists(second.Data(4)));
     fs::remove(first.Data(4));
     fs::remove(second.Data(4));
