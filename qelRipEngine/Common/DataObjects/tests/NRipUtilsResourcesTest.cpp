@@ -358,3 +358,23 @@ TEST(NRipUtilsXMP, TwoThreadsReadTwoFilesAtOnce)
     EXPECT_NE(found[0].find("first"), std::string::npos);
     EXPECT_NE(found[1].find("second"), std::string::npos);
 }
+
+TEST(NRipUtilsXMP, TIFFAndPSDFilesTheTestsWriteOpenWithTheirFormatsHandler)
+{
+    qeltest::TempDir dir;
+    const struct {
+        const char* name;
+        const char* found;
+    } rows[] = {{"xmp.tif", "<tiff:ImageWidth>8</tiff:ImageWidth>"}, {"xmp.psd", "<x:xmpmeta"}};
+    for (const auto& row : rows) {
+        QelVImage image = Image();
+        const std::string path = WriteWithResources(dir, row.name, image);
+        unsigned long size = 0;
+        void* data = nullptr;
+        ASSERT_EQ(NRipUtils::_getXMPInformation(NPath(path, 4), &size, &data), 0) << row.name;
+        const std::string text(static_cast<char*>(data));
+        EXPECT_EQ(size, text.size() + 1);
+        EXPECT_NE(text.find(row.found), std::string::npos) << row.name << "\n" << text;
+        std::free(data);
+    }
+}
