@@ -7,6 +7,11 @@
 #include "QelTiffFormat.h"
 
 #include <cstdarg>
+#include <cstring>
+#include <unistd.h>
+#include <string>
+#include <cstdio>
+#include <cerrno>
 #include <memory>
 
 namespace qelvips {
@@ -30,6 +35,30 @@ int call(const char* saver, const char* options, ...)
     va_end(optional);
     va_end(args);
     return result;
+}
+
+// The engine's own format is written by a saver that opens its file by
+// name, so it goes into a temporary file of that format beside the target,
+// which then replaces the target.
+int SaveEngineFormat(VipsImage* image, const char* name)
+{
+    std::string temp = std::string(name) + ".saving-XXXXXX.v";
+    const int fd = mkstemps(temp.data(), 2);
+    if (fd < 0) {
+        vips_error_system(errno, kDomain, "unable to open \"%s\" for output", name);
+        return -1;
+    }
+    close(fd);
+    if (vips_image_write_to_file(image, temp.c_str(), nullptr)) {
+        std::remove(temp.c_str());
+        return -1;
+    }
+    if (std::rename(temp.c_str(), name)) {
+        vips_error_system(errno, kDomain, "unable to write \"%s\"", name);
+        std::remove(temp.c_str());
+        return -1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -66,6 +95,8 @@ int SaveToFile(VipsImage* image, const char* name)
         vips_error(kDomain, "no saver writes \"%s\" whole", file.get());
         return -1;
     }
+    if (std::strcmp(streamSaver, "VipsForeignSaveVipsTarget") == 0 || std::strcmp(streamSaver, "vipssave_target") == 0)
+        return SaveEngineFormat(image, file.get());
     qelfolders::PendingSave save(file.get());
     if (save.error()) {
         vips_error_system(save.error(), kDomain, "unable to open \"%s\" for output", file.get());

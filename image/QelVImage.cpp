@@ -19,6 +19,33 @@ QelVImage::QelVImage() = default;
 
 QelVImage::QelVImage(const char* file, const char* mode) : vips::VImage(file, mode) {}
 
+QelVImage::QelVImage(const char* file, const char* options, const char* mode)
+{
+    if (!file || !mode || std::strcmp(mode, "r") != 0) {
+        vips_error("QelVImage", "%s", "a file with options opens for reading only");
+        vips::verror();
+    }
+    const char* loader = vips_foreign_find_load(file);
+    if (!loader)
+        vips::verror();
+    VipsOperation* operation = vips_operation_new(loader);
+    if (!operation)
+        vips::verror();
+    g_object_set(operation, "filename", file, nullptr);
+    if ((options && *options && vips_object_set_from_string(VIPS_OBJECT(operation), options)) ||
+        vips_cache_operation_buildp(&operation)) {
+        vips_object_unref_outputs(VIPS_OBJECT(operation));
+        g_object_unref(operation);
+        vips::verror();
+    }
+    VipsImage* out = nullptr;
+    g_object_get(operation, "out", &out, nullptr);
+    vips_object_unref_outputs(VIPS_OBJECT(operation));
+    g_object_unref(operation);
+    // g_object_get gave this handle its own reference.
+    _replaceImage(out, true);
+}
+
 QelVImage::QelVImage(void* pixels, int width, int height, int bands, vips::VImage::TBandFmt format)
     : vips::VImage(pixels, width, height, bands, format)
 {

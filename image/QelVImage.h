@@ -59,6 +59,12 @@ public:
     // it, "w" writes the file in the format of its extension once pixels are
     // written in; "t" memory, "p" partial.
     QelVImage(const char* file, const char* mode);
+    // Opens a file for reading ("r", the only mode) with the loader's options
+    // given apart from its name, so that a ':' or a bracket in the path is
+    // always part of the name. Options are in libvips' own form
+    // ("page=1,n=2"); null or empty means none. VError when no loader
+    // accepts the file or an option.
+    QelVImage(const char* file, const char* options, const char* mode);
     // Wraps the caller's band-interleaved buffer without copying; width,
     // height and bands must be positive (else VError). With freeBuffer
     // non-zero the buffer is released with free when libvips closes the

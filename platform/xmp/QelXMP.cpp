@@ -2,6 +2,8 @@
 
 #include <exempi/xmp.h>
 
+#include <mutex>
+
 namespace qelxmp {
 
 namespace {
@@ -48,14 +50,30 @@ struct XMPMeta::Packet {
     XmpPtr xmp = nullptr;
 };
 
+namespace {
+
+// Starts and ends of the toolkit, counted for the whole process: threads
+// that read metadata at the same time share one started toolkit, and only
+// the last end shuts it down.
+std::mutex startLock;
+int starts = 0;
+
+} // namespace
+
 bool Initialize()
 {
-    return xmp_init();
+    std::lock_guard<std::mutex> guard(startLock);
+    if (starts == 0 && !xmp_init())
+        return false;
+    ++starts;
+    return true;
 }
 
 void Terminate()
 {
-    xmp_terminate();
+    std::lock_guard<std::mutex> guard(startLock);
+    if (starts > 0 && --starts == 0)
+        xmp_terminate();
 }
 
 bool GetNamespaceURI(const std::string& prefix, std::string& uri)
@@ -98,6 +116,26 @@ void XMPMeta::ParseFromBuffer(const char* text, size_t length)
 {
     if (!xmp_parse(_packet->xmp, text ? text : "", text ? length : 0))
         Fail("not an XMP packet");
+}
+
+bool XMPMeta::ReadFromFile(const std::string& path)
+{
+    XmpFilePtr file = xmp_files_new();
+    if (!file)
+        Fail("no XMP file object");
+    if (!xmp_files_open(file, path.c_str(), XmpOpenFileOptions(XMP_OPEN_READ | XMP_OPEN_USESMARTHANDLER)) &&
+        !xmp_files_open(file, path.c_str(), XmpOpenFileOptions(XMP_OPEN_FORUPDATE | XMP_OPEN_USEPACKETSCANNING))) {
+        xmp_files_free(file);
+        return false;
+    }
+    const bool read = xmp_files_get_xmp(file, _packet->xmp);
+    const int code = xmp_get_error();
+    // Nothing was put into the file, so closing leaves it as it was.
+    xmp_files_close(file, XMP_CLOSE_NOOPTION);
+    xmp_files_free(file);
+    if (!read)
+        throw XMPError("the file has no XMP packet", code);
+    return true;
 }
 
 bool XMPMeta::GetProperty_Int64(const std::string& schemaNS, const std::string& path, int64_t& value) const

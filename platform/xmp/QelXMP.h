@@ -26,7 +26,9 @@ private:
     int _code;
 };
 
-// Starts the toolkit (nested starts are counted by it); false when it cannot start.
+// Starts the toolkit with its file services; starts and ends are counted
+// under one lock for the whole process, so only the last Terminate shuts it
+// down. False when it cannot start (then Terminate must not be called).
 bool Initialize();
 void Terminate();
 
@@ -49,6 +51,11 @@ public:
 
     // Replaces the metadata with the packet's; throws XMPError when it is not XMP.
     void ParseFromBuffer(const char* text, size_t length);
+    // Replaces the metadata with a file's (path in UTF-8): the file is opened
+    // for reading with its format's own handler, else for update with packet
+    // scanning, and closed unchanged. False when neither way opens it;
+    // XMPError when it opens but holds no packet.
+    bool ReadFromFile(const std::string& path);
     bool GetProperty_Int64(const std::string& schemaNS, const std::string& path, int64_t& value) const;
     bool GetProperty(const std::string& schemaNS, const std::string& path, std::string& value) const;
     void SetProperty(const std::string& schemaNS, const std::string& path, const std::string& value);

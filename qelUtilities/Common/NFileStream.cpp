@@ -191,6 +191,7 @@ int32_t vol_kind(const char* path)
         return 0;
     switch (qelfolders::ClassifyVolume(path)) {
     case qelfolders::VolumeClass::ForeignLocal:
+    case qelfolders::VolumeClass::OtherRemote:
         return 1;
     case qelfolders::VolumeClass::Smb:
         return 2;

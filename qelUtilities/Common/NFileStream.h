@@ -81,8 +81,8 @@ int32_t file_lock(int fd, int32_t operation);
 // <number>" are printed.
 int32_t file_lock_retrying(int fd, int32_t operation, int32_t retries, const char* timeOutNote);
 // The kind of volume that holds the UTF-8 path: 0 nothing there or a volume of
-// the platform's own, 1 a local file system of another platform, 2 SMB or
-// CIFS, 3 AFP.
+// the platform's own, 1 a local file system of another platform or a network
+// volume other than these (NFS, FUSE), 2 SMB or CIFS, 3 AFP.
 int32_t vol_kind(const char* path);
 // 1 for the kinds 2 and 3 of vol_kind, 0 for 0, 1 and 4, -1 for any other.
 int32_t can_lock(const char* path);

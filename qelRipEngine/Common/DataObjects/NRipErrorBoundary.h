@@ -22,3 +22,13 @@ template <class Result, class Step> Result HandledOr(Result failed, Step&& step)
         return failed;
     }
 }
+
+// Hands a caught exception to NErrorHandler as what it is: an NException
+// keeps its class and code, any other standard exception its text.
+inline void HandleCaught(const std::exception& exc)
+{
+    if (const auto* n = dynamic_cast<const NException*>(&exc))
+        NErrorHandler::handle(*n);
+    else
+        NErrorHandler::handle(exc);
+}

@@ -167,6 +167,7 @@ void NRipJob::_init(const NPath& folder, NRipSourceHandler handler, void* user)
     _parentURL = folder;
     _sourceHandler = handler;
     _sourceHandlerData = user;
+    _sources.SetProvider(handler, user);
     _colorSubstitution = nullptr;
     _colorSubstitutionData = nullptr;
     for (NRipBaseObject* element : _elements(true)) {

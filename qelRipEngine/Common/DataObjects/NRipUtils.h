@@ -1,11 +1,29 @@
 #pragma once
 
-// Builders of the small data elements that the job hands to its automatic
-// transforms. Each returns a new container owned by the caller.
+// The engine's static image and job-data utilities; the class holds no
+// state. Builders of the small data elements that the job hands to its
+// automatic transforms each return a new container owned by the caller.
+//
+// Colour spaces come in four vocabularies: the ticket's words ("RGB",
+// "NCHA6"; case counts), the job's small space codes, libvips
+// interpretations and the colour-management framework's space codes; the
+// translations never fail, unknown inputs give -1, 0 or "UNDEFINED".
+//
+// Repeat records and channel maps are read from and written to an image's
+// resources and metadata; the image forms never throw to their caller and
+// answer -1 for an image without pixel data.
 
 #include "NDataContainer.h"
+#include "NPath.h"
+#include "NString.h"
 
+#include <cstdint>
 #include <string>
+
+class QelVImage;
+namespace qelTypes {
+struct TVRapportInfo;
+}
 
 class NRipUtils {
 public:
@@ -15,4 +33,141 @@ public:
     static NDataContainer* _createProofingData(const std::string& cmm, const std::string& filename,
                                                const std::string& outputProfile, const std::string& intent,
                                                bool blackPoint, bool whiteProof, bool blackProof);
+
+    // --- Colour-space codes ----------------------------------------------------
+    static int32_t _translateFromSpaceStr(const NString& name);
+    static NString _translateFromSpaceInt(int32_t code);
+    static int32_t _bandsBySpaceInt(int32_t code);
+    static int32_t _vipsSpaceFromSpaceInt(int32_t code);
+    static int32_t _cmmSpaceFromVipsSpaceInt(int32_t interpretation);
+
+    // --- Default font, conversion, worker threads --------------------------------
+    // "qreFont.ttf" in the temporary folder, copied there from the first
+    // loaded bundle with the resource "HelveticaLight.ttf"; empty when neither
+    // has it.
+    static NPath _getDefaultFontPath();
+    // The file converted into `format` ("vips" means the engine's own "v") in
+    // the temporary folder under a new name made from the file's name, its
+    // modification stamp and the options; empty when the engine cannot write
+    // the format. A failed conversion still answers the target, where no file
+    // was written. The path and the option texts travel apart: a ':' in the
+    // path is never read as options.
+    static NPath _convertTo(const NPath& file, const NString& format, const NString& loadOptions,
+                            const NString& saveOptions);
+    // The image engine's worker threads for operations started afterwards.
+    static void _setActiveThreads(int32_t count);
+
+    // --- Repeat record ---------------------------------------------------------
+    // Reads the repeat of the image ('VRap', else 'Rapp', else its XMP):
+    // 0 when found, -1 otherwise with direction 1, fractions 1/1, offsets 0.
+    static int32_t _getRsrcRapportInfo(const QelVImage& image, int32_t& direction, int32_t& fractionHigh,
+                                       int32_t& fractionLow, int32_t& offsetX, int32_t& offsetY, int32_t& width,
+                                       int32_t& height);
+    // The same of a file opened read-only; -1 also when it cannot be opened.
+    static int32_t _getRapportInfo(const NPath& path, int32_t& direction, int32_t& fractionHigh,
+                                   int32_t& fractionLow, int32_t& offsetX, int32_t& offsetY, int32_t& width,
+                                   int32_t& height);
+    // Writes the values found into the caller's record (other fields kept).
+    static int32_t _getRsrcRapportInfo(const QelVImage& image, qelTypes::TVRapportInfo& record);
+    static int32_t _getRsrcRapportDirection(const QelVImage& image);
+    static int32_t _getRsrcRapportFractionHigh(const QelVImage& image);
+    static int32_t _getRsrcRapportFractionLow(const QelVImage& image);
+    static int32_t _getRsrcRapportOffsetX(const QelVImage& image);
+    static int32_t _getRsrcRapportOffsetY(const QelVImage& image);
+    // Stores a new 520-byte repeat record in the image's resources; 0, or -1
+    // when the image has no pixel data or the record could not be stored.
+    static int32_t _setRsrcRapportInfo(QelVImage& image, int32_t direction, int32_t fractionHigh,
+                                       int32_t fractionLow, int32_t offsetX, int32_t offsetY, int32_t width,
+                                       int32_t height);
+
+    // --- Channel map -----------------------------------------------------------
+    // Rewrites "photoshop-channel-map" from the interpretation and band
+    // count; 0, or -1 without pixel data.
+    static int32_t _updateChannelMap(QelVImage& image);
+    // The transparency band's number, or -1.
+    static int32_t _getTransparencyIndex(const QelVImage& image);
+    // The file form lets the engine's error of a file it cannot open through.
+    static int32_t _getTransparencyIndex(const NPath& path);
+    // The colour bands of the image's colour space.
+    static int32_t _getBandsBySpace(const QelVImage& image);
+
+    // --- Image resources -------------------------------------------------------
+    // The getters hand over a malloc'ed copy (freed by the caller) and its
+    // size: 0, or -1 without pixel data, without the resource, on a
+    // controller error or an exception (nothing handed over then). The file
+    // forms open the file read-only; a file that does not open raises the
+    // engine's error to their caller.
+    static long _getRsrcColorations(const QelVImage& image, int mode, short index, unsigned long* size,
+                                    void** data);
+    static long _getColorations(const NPath& path, int mode, short index, unsigned long* size, void** data);
+    static long _getRsrcColorationsHndl(const QelVImage& image, void** handle, int option);
+    static long _getColorationsHndl(const NPath& path, void** handle, int option);
+    static long _getRsrcColorationsInfo(const QelVImage& image, unsigned long* size, void** data);
+    static long _getColorationsInfo(const NPath& path, unsigned long* size, void** data);
+    static long _getRsrcChannelNames(const QelVImage& image, unsigned long* size, void** data);
+    static long _getChannelNames(const NPath& path, unsigned long* size, void** data);
+    static long _getRsrcChannelColors(const QelVImage& image, unsigned long* size, void** data);
+    static long _getChannelColors(const NPath& path, unsigned long* size, void** data);
+    static long _getRsrcThumbnail(const QelVImage& image, unsigned long* size, void** data);
+    static long _getThumbnail(const NPath& path, unsigned long* size, void** data);
+    static long _getRsrcLumetra(const QelVImage& image, unsigned long* size, void** data);
+    static long _getLumetra(const NPath& path, unsigned long* size, void** data);
+    // The simulation data object (an NLumetraData the caller deletes).
+    static long _getRsrcLumetraHndl(const QelVImage& image, void** data);
+    static long _getLumetraHndl(const NPath& path, void** data);
+    static long _getRsrcLumetraInfo(const QelVImage& image, unsigned long* size, void** data);
+    static long _getLumetraInfo(const NPath& path, unsigned long* size, void** data);
+    // Brings the simulation panels in line with the image (in memory only).
+    static long _updateRsrcLumetraInfo(const QelVImage& image, bool* changed);
+    static long _updateLumetraInfo(const NPath& path, bool* changed);
+    static long _getRsrcCalculateVirtualTexturePt(const QelVImage& image, int panel, long x, long y,
+                                                  long* textureX, long* textureY);
+    static long _getCalculateVirtualTexturePt(const NPath& path, int panel, long x, long y, long* textureX,
+                                              long* textureY);
+    static long _getRsrcChannelMap(const QelVImage& image, unsigned long* size, void** data);
+    static long _getChannelMap(const NPath& path, unsigned long* size, void** data);
+    static long _getRsrcChannelChromundPos(const QelVImage& image, unsigned long* size, void** data);
+    static long _getChannelChromundPos(const NPath& path, unsigned long* size, void** data);
+
+    // Resource types of the exported resource functions.
+    enum : int {
+        kResourceColorations = 0,
+        kResourceColoration = 1,
+        kResourceProfile = 2,
+        kResourceThumbnail = 3,
+        kResourceChannelNames = 4,
+        kResourceChannelColors = 5,
+        kResourceRapport = 6,
+        kResourceLumetra = 7
+    };
+    // The thumbnail record handed to callers of type 3 (host order); `data`
+    // is the caller's malloc'ed copy of the compressed thumbnail.
+    struct TThumbnail {
+        int32_t format, width, height, rowBytes, totalSize, compressedSize;
+        int16_t bitsPerPixel, planes;
+        void* data;
+    };
+    static constexpr unsigned long kThumbnailSize = 40;
+    static constexpr unsigned long kRapportSize = 520;
+
+    // With *data null the bytes are handed over (types 0, 1, 4, 5, 7; type 3
+    // the resource as stored); with a buffer of capacity *size they are
+    // copied in when they fit. *size is always the needed size.
+    static long _getRsrcResourceData(const QelVImage& image, int type, short index, unsigned long* size,
+                                     void** data);
+    static long _getResourceData(const NPath& path, int type, short index, unsigned long* size, void** data);
+    // Type 7 only; the image in memory changes, never the file.
+    static long _updateRsrcResourceData(const QelVImage& image, int type, short index, bool* changed);
+    static long _updateResourceData(const NPath& path, int type, short index, bool* changed);
+    // The file's XMP serialised without the packet wrapper, NUL-terminated
+    // (*size counts the NUL); -43 when the file opens in neither way.
+    static long _getXMPInformation(const NPath& path, unsigned long* size, void** data);
+
+    // The resource data of an existing, non-empty image file; -1 after the
+    // error handler has the exception.
+    static int32_t getImageResource(const NPath& path, int type, short index, void** data, unsigned long* size);
+    static NString getImageResource(const NPath& path, int type, short index);
+    // Updates the resource and saves the image over its file (beside it,
+    // then renamed) when something changed.
+    static int32_t updateImageResource(const NPath& path, int type, short index);
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+// The class of resource the job's cache makes for a source, by name of the
+// class ("NRImageTIFF"), or empty when the source gets none:
+//   1. a source with a "Provider" gets an NRImageCallback;
+//   2. a file that an image-engine loader reads: the loader's first suffix
+//      compared without case with "." and each table name in order; no hit
+//      gives NRImage;
+//   3. otherwise the "type" attribute compared exactly with the names (no
+//      match: no resource), or without one the file's extension compared
+//      without case (no hit: NRUrl); no "type" and no URL: no resource.
+
+#include "NPath.h"
+#include "NString.h"
+
+#include <optional>
+#include <string>
+
+class NRResourceClass {
+public:
+    // The class of a table name, compared exactly or without case; empty
+    // when the table does not hold it.
+    static std::string ForName(const std::string& name, bool ignoreCase);
+    // The first suffix of the image-engine loader that reads the file
+    // (".tif"), or nothing when no loader reads it.
+    static std::optional<std::string> LoaderSuffix(const NPath& url);
+    // The rule above; provider and type only when the source has them.
+    static std::string ForSource(bool hasProvider, const std::optional<NString>& type,
+                                 const std::optional<NPath>& url);
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+// NRUrl: a resource backed by one file that the engine does not open itself
+// (layouts, preferences, curves, identifiers), and the base of the file
+// resources. The file name is the source's absolute UTF-8 path, or a name
+// beginning with "@" or "$" kept unchanged. Its checksum is the CRC-32 of
+// the file name's UTF-8 bytes; it answers the key "Source.URL" (any case)
+// with the file's base name. Nothing is ever loaded: Load answers 0.
+
+#include "NRObject.h"
+
+class NRUrl : public NRObject {
+    NDECLARE_DYNAMIC(NRUrl)
+public:
+    NRUrl();
+    NRUrl(const NRUrl& other);
+    ~NRUrl() override;
+    using NRObject::operator=;
+    using NRObject::Clone;
+
+    void UpdateChecksum() override;
+    int32_t DataProvider(const char* key, char* buffer, unsigned long* size) override;
+
+    virtual NRUrl& operator=(const NRUrl& other);
+    virtual void Clone(const NRUrl& other);
+    // Closes what is loaded, stores the path and updates the checksum.
+    virtual void SetFileName(const NPath& path);
+    virtual NPath GetFileName() const;
+    virtual int32_t Load();
+    // SetFileName then Load: Load's answer, or -1 when either throws.
+    virtual int32_t LoadFromFile(const NPath& path);
+    virtual int32_t Close();
+    virtual int32_t Kill();
+    virtual bool IsOpen() const;
+
+protected:
+    NPath _fileName;
+};
