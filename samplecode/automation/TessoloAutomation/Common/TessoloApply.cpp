@@ -120,9 +120,9 @@ int32 TessoloRapport::ApplyRapport(uint32 mode)
         _setWatch(true);
         int32 err = 0;
         if (mode == kRpNO)
-            err = _suspend(&SuspendNoOffset);
+            err = _suspend(&TessoloSuspendNoOffset);
         else if (mode == kRpYO)
-            err = _suspend(&SuspendOffset);
+            err = _suspend(&TessoloSuspendOffset);
         _setWatch(false);
         _check(err);
     } catch (int32 code) {
@@ -290,7 +290,7 @@ int32 TessoloRapport::DoSuspendUpdate()
         ExecuteReadAutoRapportResources();
         if (_autoRapportInfo.enabled && _listenerActive && SameVersion(_autoRapportInfo, kWriterVersion))
             sAutoRapportActive = 1;
-        SetAutoRapportDocID(sSrcDocInfo.documentID, sAutoRapportActive);
+        TessoloSetAutoRapportDocID(sSrcDocInfo.documentID, sAutoRapportActive);
         return 0;
     } catch (int32 code) {
         return code;
@@ -359,42 +359,42 @@ int32 TessoloRapport::DoSuspendResize()
 
 int32 TessoloRapport::ApplyUpdate()
 {
-    return _suspend(&SuspendUpdate);
+    return _suspend(&TessoloSuspendUpdate);
 }
 
 int32 TessoloRapport::ApplyAcumulate()
 {
-    return _suspend(&SuspendAcumulate);
+    return _suspend(&TessoloSuspendAcumulate);
 }
 
 int32 TessoloRapport::ApplyResize()
 {
-    return _suspend(&SuspendResize);
+    return _suspend(&TessoloSuspendResize);
 }
 
-// --- The exported callbacks -----------------------------------------------------------------------
+// --- The callbacks (exported by the bundle under their host names) --------------------------------
 
-int32_t SuspendOffset(void* plugin)
+int32_t TessoloSuspendOffset(void* plugin)
 {
     return plugin ? Rapport(plugin)->DoSuspendOffset() : TessoloRapport::kParm;
 }
 
-int32_t SuspendNoOffset(void* plugin)
+int32_t TessoloSuspendNoOffset(void* plugin)
 {
     return plugin ? Rapport(plugin)->DoSuspendNoOffset() : TessoloRapport::kParm;
 }
 
-int32_t SuspendUpdate(void* plugin)
+int32_t TessoloSuspendUpdate(void* plugin)
 {
     return plugin ? Rapport(plugin)->DoSuspendUpdate() : TessoloRapport::kParm;
 }
 
-int32_t SuspendAcumulate(void* plugin)
+int32_t TessoloSuspendAcumulate(void* plugin)
 {
     return plugin ? Rapport(plugin)->DoSuspendAcumulate() : TessoloRapport::kParm;
 }
 
-int32_t SuspendResize(void* plugin)
+int32_t TessoloSuspendResize(void* plugin)
 {
     return plugin ? Rapport(plugin)->DoSuspendResize() : TessoloRapport::kParm;
 }

@@ -1,5 +1,6 @@
-// The definitions of the bundle's exported globals; compiled into the
-// bundle itself (never into an archive, whose symbols the bundle hides).
+// The definitions of the bundle's exported globals and functions; compiled
+// into the bundle itself (never into an archive, whose symbols the bundle
+// hides).
 
 #include "TessoloExports.h"
 
@@ -20,3 +21,43 @@ int32_t sImageMaxSize = 300000;
 std::vector<TAutoRapportDocument> sAutoRapportDocID;
 std::vector<TLayerInfo> sSrcLayersInfo;
 std::vector<TChannelInfo> sSrcChannelsInfo;
+
+int32_t GetAutoRapportDocID(int32_t documentID, uint8_t* active)
+{
+    return TessoloGetAutoRapportDocID(documentID, active);
+}
+
+void SetAutoRapportDocID(int32_t documentID, uint8_t active)
+{
+    TessoloSetAutoRapportDocID(documentID, active);
+}
+
+int32_t SuspendUpdate(void* plugin)
+{
+    return TessoloSuspendUpdate(plugin);
+}
+
+int32_t SuspendAcumulate(void* plugin)
+{
+    return TessoloSuspendAcumulate(plugin);
+}
+
+int32_t SuspendResize(void* plugin)
+{
+    return TessoloSuspendResize(plugin);
+}
+
+int32_t SuspendOffset(void* plugin)
+{
+    return TessoloSuspendOffset(plugin);
+}
+
+int32_t SuspendNoOffset(void* plugin)
+{
+    return TessoloSuspendNoOffset(plugin);
+}
+
+int32_t Execute(void* plugin)
+{
+    return TessoloExecute(plugin);
+}

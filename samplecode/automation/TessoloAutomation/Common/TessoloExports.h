@@ -50,7 +50,7 @@ TESSOLO_EXPORT int32_t GetAutoRapportDocID(int32_t documentID, uint8_t* active);
 // Sets the listed document's byte, or appends the document.
 TESSOLO_EXPORT void SetAutoRapportDocID(int32_t documentID, uint8_t active);
 
-// History callbacks; the argument is the plug-in object.
+// History callbacks; the argument is the plug-in's TessoloRapport part.
 TESSOLO_EXPORT int32_t SuspendUpdate(void* plugin);
 TESSOLO_EXPORT int32_t SuspendAcumulate(void* plugin);
 TESSOLO_EXPORT int32_t SuspendResize(void* plugin);
@@ -64,3 +64,14 @@ TESSOLO_EXPORT int32_t Execute(void* plugin);
 TESSOLO_EXPORT extern std::vector<TAutoRapportDocument> sAutoRapportDocID;
 TESSOLO_EXPORT extern std::vector<TLayerInfo> sSrcLayersInfo;
 TESSOLO_EXPORT extern std::vector<TChannelInfo> sSrcChannelsInfo;
+
+// The library's own names of the exported functions, which the bundle's
+// exported ones forward to (an archive's symbols stay hidden in a bundle).
+int32_t TessoloGetAutoRapportDocID(int32_t documentID, uint8_t* active);
+void TessoloSetAutoRapportDocID(int32_t documentID, uint8_t active);
+int32_t TessoloSuspendUpdate(void* plugin);
+int32_t TessoloSuspendAcumulate(void* plugin);
+int32_t TessoloSuspendResize(void* plugin);
+int32_t TessoloSuspendOffset(void* plugin);
+int32_t TessoloSuspendNoOffset(void* plugin);
+int32_t TessoloExecute(void* plugin);

@@ -198,7 +198,7 @@ int TessoloRapport::SlotOf(int32_t layerID, bool claim)
 
 // --- The automatic-repeat document list --------------------------------------------------------------
 
-int32_t GetAutoRapportDocID(int32_t documentID, uint8_t* active)
+int32_t TessoloGetAutoRapportDocID(int32_t documentID, uint8_t* active)
 {
     for (const TAutoRapportDocument& d : sAutoRapportDocID)
         if (d.documentID == documentID) {
@@ -209,7 +209,7 @@ int32_t GetAutoRapportDocID(int32_t documentID, uint8_t* active)
     return 0;
 }
 
-void SetAutoRapportDocID(int32_t documentID, uint8_t active)
+void TessoloSetAutoRapportDocID(int32_t documentID, uint8_t active)
 {
     for (TAutoRapportDocument& d : sAutoRapportDocID)
         if (d.documentID == documentID) {

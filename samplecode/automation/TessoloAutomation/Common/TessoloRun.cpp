@@ -115,7 +115,7 @@ int32 TessoloRapport::RunAsHistoryStep(void* message, ASZString name)
         result = sPSActionReference->PutEnumerated(reference, K("Dcmn"), K("Ordn"), K("Trgt"));
     if (result == 0) {
         TessoloRapportRunError(true);
-        result = sPSActionControl->SuspendHistory(reference, &::Execute, this, name);
+        result = sPSActionControl->SuspendHistory(reference, &TessoloExecute, this, name);
         if (result == 0)
             result = TessoloRapportRunError(true);
     }
@@ -300,7 +300,7 @@ void TessoloRapport::_interactive()
     sAutoRapportActive = _autoRapportInfo.enabled;
     if (_listenerActive)
         _sendReport();
-    SetAutoRapportDocID(_documentInfo.documentID, sAutoRapportActive);
+    TessoloSetAutoRapportDocID(_documentInfo.documentID, sAutoRapportActive);
 
     if (_rapportInfo.offsetVertical != d.offset.v || _rapportInfo.offsetHorizontal != d.offset.h) {
         _originShift = VPoint{d.offset.v - _rapportInfo.offsetVertical, d.offset.h - _rapportInfo.offsetHorizontal};
@@ -333,7 +333,7 @@ void TessoloRapport::_scripted()
     SetVersion(_autoRapportInfo, kWriterVersion);
     std::memset(_autoRapportInfo.referenceLayer, 0, sizeof _autoRapportInfo.referenceLayer);
     sAutoRapportActive = s.autoRapportActive;
-    SetAutoRapportDocID(_documentInfo.documentID, sAutoRapportActive);
+    TessoloSetAutoRapportDocID(_documentInfo.documentID, sAutoRapportActive);
     if (offset.v != _rapportInfo.offsetVertical || offset.h != _rapportInfo.offsetHorizontal) {
         _originShift = VPoint{_rapportInfo.offsetVertical - offset.v, _rapportInfo.offsetHorizontal - offset.h};
         _check(ApplyRapport(_command == kPSAc ? kRpNO : _command));
@@ -438,7 +438,7 @@ int32 TessoloRapportRunError(bool clear)
     return code;
 }
 
-int32_t Execute(void* plugin)
+int32_t TessoloExecute(void* plugin)
 {
     if (!plugin) {
         gRunError = TessoloRapport::kParm;
