@@ -17,11 +17,7 @@
 
 #define TESSOLO_EXPORT __attribute__((visibility("default")))
 
-// One document of the automatic-repeat document list.
-struct TAutoRapportDocument {
-    int32_t documentID;
-    uint8_t active;
-};
+#include "TAutoRapportDocument.h"
 
 extern "C" {
 

@@ -161,3 +161,54 @@ TEST_F(RapportEndToEnd, AReadPlayReportsTheTileAndChangesNothing)
 
 } // namespace
 } // namespace qelhost::testing
+
+// The bundle's exported names, as another plug-in reaches them.
+#include <dlfcn.h>
+
+#include "TAutoRapportDocument.h"
+
+namespace {
+
+TEST(RapportBundle, ItsFunctionsAndGlobalsAreReachedByName)
+{
+    const std::string path = std::string(QEL_TESSOLO_PLUGINS) +
+                             "/TessoloAutomation.plugin/Contents/Linux/TessoloAutomation.so";
+    void* bundle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(bundle, nullptr) << dlerror();
+    const char* const globals[] = {"sApplyLayerID",         "sApplyLayerCount",       "sApplyLayerBackgroundID",
+                                   "sApplyLayerBackgroundName", "sAutoRapportDocID",  "sAutoRapportActive",
+                                   "sEventMoveOffset",      "sEventMoveLayerID",      "sEventMoveLayerCount",
+                                   "sEventSelectMultiLayer", "sEventSelectLayerID",   "sEventSelectLayerCount",
+                                   "sSrcDocInfo",           "sSrcLayersInfo",         "sSrcChannelsInfo",
+                                   "sImageMaxSize"};
+    for (const char* name : globals)
+        EXPECT_NE(dlsym(bundle, name), nullptr) << name;
+    const char* const functions[] = {"Execute",       "GetAutoRapportDocID", "SetAutoRapportDocID",
+                                     "SuspendUpdate", "SuspendAcumulate",    "SuspendResize",
+                                     "SuspendOffset", "SuspendNoOffset",     "AutoPluginMain"};
+    for (const char* name : functions)
+        EXPECT_NE(dlsym(bundle, name), nullptr) << name;
+
+    using Get = int32_t (*)(int32_t, uint8_t*);
+    using Set = void (*)(int32_t, uint8_t);
+    using Callback = int32_t (*)(void*);
+    const auto get = reinterpret_cast<Get>(dlsym(bundle, "GetAutoRapportDocID"));
+    const auto set = reinterpret_cast<Set>(dlsym(bundle, "SetAutoRapportDocID"));
+    const auto* list = static_cast<std::vector<TAutoRapportDocument>*>(dlsym(bundle, "sAutoRapportDocID"));
+    ASSERT_TRUE(get && set && list);
+    uint8_t active = 5;
+    EXPECT_EQ(get(42, &active), 0);
+    EXPECT_EQ(active, 5);
+    set(42, 1);
+    set(43, 0);
+    set(42, 0);
+    EXPECT_EQ(get(42, &active), 1);
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(list->size(), 2u);
+    // Without a plug-in object the trampoline and the callbacks refuse.
+    for (const char* name : {"Execute", "SuspendOffset", "SuspendResize"})
+        EXPECT_EQ(reinterpret_cast<Callback>(dlsym(bundle, name))(nullptr), 0x5061726D) << name; // 'Parm'
+    EXPECT_EQ(*static_cast<int32_t*>(dlsym(bundle, "sImageMaxSize")), 300000);
+}
+
+} // namespace
