@@ -96,12 +96,8 @@ int32 TessoloPlugin::ReloadPlugin(SPInterfaceMessage* message)
     if (const int32 code = AcquireCustomSuites())
         std::fprintf(stderr, "Rapport: host suites not acquired (%d)\n", int(code));
 
-    const std::string profiles = profileListPath();
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::path(unmarked(profiles)), ec))
-        qelCMM_LoadProfileListFromFile(profiles.c_str());
-    else
-        qelCMM_SaveProfileListToFile(profiles.c_str());
+    if (const int code = ReloadProfileList(profileListPath()))
+        std::fprintf(stderr, "Rapport: the profile list was not read (%d)\n", code);
 
     sMemCTRL = new CNewDataController();
     SetMemoryController(sMemCTRL);

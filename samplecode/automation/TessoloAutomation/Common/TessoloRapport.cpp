@@ -8,6 +8,7 @@
 #include "NPath.h"
 #include "PSRapportResources.h"
 #include "URapportInfo.h"
+#include "qelCMM.h"
 
 #include <cstring>
 #include <filesystem>
@@ -57,6 +58,15 @@ bool TessoloRapport::MigratePreferenceFile(const std::string& fileName, const st
             std::fprintf(stderr, "Rapport: the former preference file was not copied (%s)\n", ec.message().c_str());
     }
     return true;
+}
+
+int TessoloRapport::ReloadProfileList(const std::string& markedPath)
+{
+    const std::string plain = markedPath.rfind("\xEF\xBB\xBF", 0) == 0 ? markedPath.substr(3) : markedPath;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(plain), ec))
+        return qelCMM_LoadProfileListFromFile(markedPath.c_str());
+    return qelCMM_SaveProfileListToFile(markedPath.c_str());
 }
 
 void TessoloRapport::LoadMessageTexts()

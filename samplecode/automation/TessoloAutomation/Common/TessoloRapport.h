@@ -106,6 +106,10 @@ public:
     // --- Preferences (the plug-in's reload) ---
     // Reads the guide colour and "Listener.Active" from the open preference file.
     void ReadPreferences();
+    // The colour-management profile list kept in the file (a marked UTF-8
+    // path): loaded from it when it exists, else the current list saved
+    // there. 0 or the profile list's failure.
+    static int ReloadProfileList(const std::string& markedPath);
     // The preference file's path, copying the file of the former name to
     // it when only that one exists; false when the path cannot be composed.
     static bool MigratePreferenceFile(const std::string& fileName, const std::string& formerFileName,

@@ -95,3 +95,22 @@ TEST_F(RapportPreferences, MissingKeysTakeTheirDefaults)
 
 } // namespace
 } // namespace tessolotest
+
+namespace tessolotest {
+namespace {
+
+TEST_F(RapportPreferences, TheProfileListFileIsMadeWhenMissingAndReadWhenThere)
+{
+    const fs::path file = fs::path(pathOf("TvexProfiles_8.5.xml"));
+    fs::create_directories(file.parent_path());
+    ASSERT_FALSE(fs::exists(file));
+    EXPECT_EQ(TessoloRapport::ReloadProfileList("\xEF\xBB\xBF" + file.string()), 0);
+    ASSERT_TRUE(fs::exists(file));
+    const auto written = fs::last_write_time(file);
+    EXPECT_EQ(TessoloRapport::ReloadProfileList("\xEF\xBB\xBF" + file.string()), 0);
+    // Read, not written again.
+    EXPECT_EQ(fs::last_write_time(file), written);
+}
+
+} // namespace
+} // namespace tessolotest
