@@ -20,6 +20,7 @@
 
 #include "qelsdk/PIProperties.h"
 #include "qelsdk/PIUSuites.h"
+#include "qelsdk/PIUSupport.h"
 
 #include <cmath>
 #include <cstring>
@@ -66,6 +67,37 @@ void TessoloRapport::GetAllLayerApply(int32_t* ids, int32_t& backgroundID, char*
             }
         }
     }
+}
+
+void TessoloRapport::GetLayerApply(int32_t* ids, int32_t& count)
+{
+    sEventSelectMultiLayer = 0;
+    bool multiple = false, group = false;
+    _check(PSIsMultilayerSelection(&multiple));
+    _check(PSIsGroupSelection(&group, false));
+    sEventSelectMultiLayer = multiple || group;
+    int32 target = 0;
+    _check(PIUGetInfo(FourCC("Lyr "), FourCC("LyrI"), &target, nullptr));
+    count = 0;
+    if (ids)
+        ids[count] = target;
+    ++count;
+    PIActionList linked = nullptr;
+    _check(PIUGetInfo(FourCC("Lyr "), FourCC("LnkL"), &linked, nullptr));
+    if (!linked)
+        return;
+    uint32 items = 0;
+    int32 err = sPSActionList->GetCount(linked, &items);
+    for (uint32 i = 0; !err && i < items; ++i) {
+        int32 id = 0;
+        err = sPSActionList->GetInteger(linked, i, &id);
+        if (!err && ids)
+            ids[count] = id;
+        if (!err)
+            ++count;
+    }
+    sPSActionList->Free(linked);
+    _check(err);
 }
 
 void TessoloRapport::_makeApplyList()

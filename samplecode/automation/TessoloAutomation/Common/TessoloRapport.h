@@ -150,6 +150,9 @@ public:
 
     // --- Applying the rapport ---
     void GetAllLayerApply(int32_t* ids, int32_t& backgroundID, char* backgroundName, int32_t& count) const;
+    // The target layer and its linked layers; `ids` has room for the layer
+    // count plus one. Sets sEventSelectMultiLayer for a selection of several
+    // layers or of a group.
     void GetLayerApply(int32_t* ids, int32_t& count);
     int32 ApplyRapport(uint32 mode);
     void ExecuteFilterRapport(uint32 mode);

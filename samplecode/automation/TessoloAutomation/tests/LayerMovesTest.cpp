@@ -93,6 +93,25 @@ TEST_F(RapportHost, EachLayerIsMovedByItsKindLocksAndMasks)
     EXPECT_TRUE(host().journal().matching("'Stop'").empty());
 }
 
+TEST_F(RapportHost, TheTargetLayerAndItsLinkedLayersMakeTheApplyList)
+{
+    Document& doc = rgbDocument(8, 4, 72, "Linked");
+    const uint32_t a = addLayer(doc, "A");
+    const uint32_t b = addLayer(doc, "B");
+    doc.layerById(b)->linked = {a};
+    int32_t ids[4] = {};
+    int32_t count = 0;
+    rapport->GetLayerApply(ids, count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(ids[0], int32_t(b));
+    EXPECT_EQ(ids[1], int32_t(a));
+    EXPECT_EQ(sEventSelectMultiLayer, 0);
+    doc.targetLayers = {a, b};
+    rapport->GetLayerApply(ids, count);
+    EXPECT_EQ(sEventSelectMultiLayer, 1);
+    sEventSelectMultiLayer = 0;
+}
+
 TEST_F(RapportHost, TheLastLayerOfTheReferenceNameIsTheReference)
 {
     Document& doc = rgbDocument(8, 4, 72, "Named");
