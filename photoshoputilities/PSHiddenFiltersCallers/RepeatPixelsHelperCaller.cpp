@@ -13,11 +13,12 @@ bool RepeatPixelsHelperCaller::mBusy = false;
 
 namespace {
 
-const tvexcall::Service kRepeatPixels{RepeatPixelsHelperCaller::kEventString, RepeatPixelsHelperCaller::kCalleeName};
+const tvexcall::Service kRepeatPixels{RepeatPixelsHelperCaller::kEventString,
+                                      RepeatPixelsHelperCaller::kCalleeName};
 
 // 'Rapp', 'Prgs', 'Ofst' and 'DOrg', the keys both forms share.
-OSErr PutCommon(PIActionDescriptor d, const qelTypes::TVRapportInfo* rapport, const VPoint& offset, bool setOrigin,
-                CStProgress* progress)
+OSErr PutCommon(PIActionDescriptor d, const qelTypes::TVRapportInfo* rapport, const VPoint& offset,
+                bool setOrigin, CStProgress* progress)
 {
     OSErr err = sPSActionDescriptor->PutFloat(d, FourCC("Rapp"), tvexcall::AddressAsFloat(rapport));
     if (!err)
@@ -42,7 +43,8 @@ OSErr PutCommon(PIActionDescriptor d, const qelTypes::TVRapportInfo* rapport, co
 // The tile record and the progress sink, lent for the length of one call.
 struct TLentRecords {
     TLentRecords(const qelTypes::TVRapportInfo* rapport, CStProgress* progress)
-        : _rapport(ULiveObjects::kRepeatTile, rapport, sizeof *rapport), _progress(ULiveObjects::kProgress, progress, 1)
+        : _rapport(ULiveObjects::kRepeatTile, rapport, sizeof *rapport),
+          _progress(ULiveObjects::kProgress, progress, 1)
     {
     }
     TLiveObject _rapport, _progress;

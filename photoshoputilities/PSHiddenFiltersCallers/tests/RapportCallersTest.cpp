@@ -59,7 +59,8 @@ protected:
     }
     int pixels(uint32_t command, const VPoint& offset, CStProgress* progress = nullptr)
     {
-        return RepeatPixelsHelperCaller::CallRdWrRappPix(command, &tile, offset, true, 1, 2, 3, 4, 5, progress);
+        return RepeatPixelsHelperCaller::CallRdWrRappPix(command, &tile, offset, true, 1, 2, 3, 4, 5,
+                                                         progress);
     }
     qelTypes::TVRapportInfo tile{};
 };
@@ -83,8 +84,8 @@ TEST_F(RapportCallers, PixelRequestsCarryTheirKeysInOrderWithTheRecordLent)
     ASSERT_EQ(service.requests.size(), 2u);
 
     const Descriptor& masks = service.requests[0];
-    EXPECT_EQ(keys(masks), (std::vector<std::string>{"Cmd ", "Rapp", "Prgs", "Ofst", "DOrg", "CMCm", "CMLM", "CMTr",
-                                                     "CMAC", "CMSl"}));
+    EXPECT_EQ(keys(masks), (std::vector<std::string>{"Cmd ", "Rapp", "Prgs", "Ofst", "DOrg", "CMCm", "CMLM",
+                                                     "CMTr", "CMAC", "CMSl"}));
     EXPECT_EQ(*masks.find(FourCC("Cmd ")), Item::enumerated(FourCC("TCmd"), FourCC("RpNO")));
     EXPECT_EQ(bitsOf(masks, "Rapp"), uint64_t(uintptr_t(&tile)));
     EXPECT_EQ(bitsOf(masks, "Prgs"), uint64_t(uintptr_t(&progress)));
@@ -157,7 +158,9 @@ TEST_F(RapportCallers, ACallInsideACallIsRefusedAndTheFlagsStayApart)
     EXPECT_FALSE(RepeatPixelsHelperCaller::mBusy);
 
     int innerWatch = 0;
-    watcher.during = [&] { innerWatch = RepeatWatchCaller::CallRepeatWatch(FourCC("Writ"), "Tvex Qz Rapport Monitor", ""); };
+    watcher.during = [&] {
+        innerWatch = RepeatWatchCaller::CallRepeatWatch(FourCC("Writ"), "Tvex Qz Rapport Monitor", "");
+    };
     EXPECT_EQ(RepeatWatchCaller::CallRepeatWatch(FourCC("Writ"), "Tvex Qz Rapport Monitor", "x"), 0);
     EXPECT_EQ(innerWatch, -36);
     EXPECT_FALSE(RepeatWatchCaller::mBusy);
@@ -174,7 +177,8 @@ TEST_F(RapportCallers, TheWatcherGetsTheReportAndAFailurePrintsItsMessageLiteral
         EXPECT_EQ(RepeatWatchCaller::CallRepeatWatch(FourCC("Writ"), event.c_str(), "<object>1</object>"), 0);
         ASSERT_EQ(watcher.requests.size(), 1u);
         EXPECT_EQ(keys(watcher.requests[0]), (std::vector<std::string>{"Cmd ", "XRap"}));
-        EXPECT_EQ(*watcher.requests[0].find(FourCC("Cmd ")), Item::enumerated(FourCC("TCmd"), FourCC("Writ")));
+        EXPECT_EQ(*watcher.requests[0].find(FourCC("Cmd ")),
+                  Item::enumerated(FourCC("TCmd"), FourCC("Writ")));
         EXPECT_EQ(watcher.requests[0].text(FourCC("XRap")), "<object>1</object>");
     }
     {

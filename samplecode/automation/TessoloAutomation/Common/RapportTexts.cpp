@@ -44,8 +44,8 @@ bool IsDetectionFormat(const std::string& format)
     return kinds == std::vector<char>{'s', 's', 'f'};
 }
 
-std::string DetectionQuestion(const std::string& format, const std::string& fraction, const std::string& direction,
-                              double percent)
+std::string DetectionQuestion(const std::string& format, const std::string& fraction,
+                              const std::string& direction, double percent)
 {
     const char* used = IsDetectionFormat(format) ? format.c_str() : kBuiltIn;
     const int length = std::snprintf(nullptr, 0, used, fraction.c_str(), direction.c_str(), percent);

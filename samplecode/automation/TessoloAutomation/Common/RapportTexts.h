@@ -12,7 +12,7 @@
 namespace rapporttexts {
 
 bool IsDetectionFormat(const std::string& format);
-std::string DetectionQuestion(const std::string& format, const std::string& fraction, const std::string& direction,
-                              double percent);
+std::string DetectionQuestion(const std::string& format, const std::string& fraction,
+                              const std::string& direction, double percent);
 
 } // namespace rapporttexts

@@ -44,6 +44,19 @@ TessoloRapport* Rapport(void* plugin)
     return static_cast<TessoloRapport*>(plugin);
 }
 
+// A history callback's body: a code it throws is its result, any other
+// exception 'fbar'.
+template <class Body> int32 Guarded(Body&& body)
+{
+    try {
+        return body();
+    } catch (int32 code) {
+        return code;
+    } catch (...) {
+        return TessoloRapport::kFbar;
+    }
+}
+
 } // namespace
 
 // --- The apply list ----------------------------------------------------------------------------
@@ -111,7 +124,8 @@ void TessoloRapport::_findReferenceLayer()
 {
     _referenceLayerID = _layers.empty() ? -1 : _layers.front().layerID;
     for (const TLayerInfo& layer : _layers)
-        if (std::strncmp(layer.name, _autoRapportInfo.referenceLayer, sizeof _autoRapportInfo.referenceLayer) == 0)
+        if (std::strncmp(layer.name, _autoRapportInfo.referenceLayer,
+                         sizeof _autoRapportInfo.referenceLayer) == 0)
             _referenceLayerID = layer.layerID;
 }
 
@@ -143,8 +157,7 @@ int32 TessoloRapport::_suspend(int32_t (*callback)(void*))
 
 int32 TessoloRapport::ApplyRapport(uint32 mode)
 {
-    int32 result = 0;
-    try {
+    int32 result = Guarded([&]() -> int32 {
         if (_progress) {
             CStProgress::DoStartProgress();
             CStProgress::DoUpdateProgress(1, 1);
@@ -156,22 +169,15 @@ int32 TessoloRapport::ApplyRapport(uint32 mode)
         else if (mode == kRpYO)
             err = _suspend(&TessoloSuspendOffset);
         _setWatch(false);
-        _check(err);
-    } catch (int32 code) {
-        result = code;
-    } catch (...) {
-        result = kFbar;
-    }
+        return err;
+    });
     // Visibility and selection come back whatever happened.
-    try {
+    const int32 restored = Guarded([&]() -> int32 {
         _restoreAfterApply();
-    } catch (int32 code) {
-        if (!result)
-            result = code;
-    } catch (...) {
-        if (!result)
-            result = kFbar;
-    }
+        return 0;
+    });
+    if (!result)
+        result = restored;
     if (_progress)
         CStProgress::DoStopProgress();
     return result;
@@ -205,7 +211,7 @@ void TessoloRapport::_restoreAfterApply()
 
 int32 TessoloRapport::DoSuspendNoOffset()
 {
-    try {
+    return Guarded([&]() -> int32 {
         for (int32_t i = 0; i < sApplyLayerCount; ++i) {
             const int slot = SlotOf(sApplyLayerID[i], true);
             if (slot >= 0)
@@ -213,16 +219,12 @@ int32 TessoloRapport::DoSuspendNoOffset()
         }
         ExecuteFilterRapport(kRpNO);
         return 0;
-    } catch (int32 code) {
-        return code;
-    } catch (...) {
-        return kFbar;
-    }
+    });
 }
 
 int32 TessoloRapport::DoSuspendOffset()
 {
-    try {
+    return Guarded([&]() -> int32 {
         const double r = _documentInfo.resolution, W = _documentInfo.width, H = _documentInfo.height;
         // Points to whole pixels; percent of a side to pixels (the product
         // rounded, then divided with truncation); pixels truncated.
@@ -239,11 +241,7 @@ int32 TessoloRapport::DoSuspendOffset()
         }
         ExecuteFilterRapport(kRpYO);
         return 0;
-    } catch (int32 code) {
-        return code;
-    } catch (...) {
-        return kFbar;
-    }
+    });
 }
 
 void TessoloRapport::ExecuteFilterRapport(uint32 mode)
@@ -295,7 +293,8 @@ void TessoloRapport::ExecuteFilterRapport(uint32 mode)
     bool selected = false;
     for (const TChannelInfo& channel : _channels)
         if (channel.hasOptions) {
-            _check(PSClassSelectByIndex(s.c, s.d, s.r, FourCC("Chnl"), uint32_t(channel.itemIndex), selected));
+            _check(
+                PSClassSelectByIndex(s.c, s.d, s.r, FourCC("Chnl"), uint32_t(channel.itemIndex), selected));
             selected = true;
         }
     if (!selected)
@@ -309,7 +308,7 @@ void TessoloRapport::ExecuteFilterRapport(uint32 mode)
 
 int32 TessoloRapport::DoSuspendUpdate()
 {
-    try {
+    return Guarded([&]() -> int32 {
         sAutoRapportActive = 0;
         _check(PSGetDocumentInfo(&sSrcDocInfo));
         sSrcLayersInfo.clear();
@@ -324,16 +323,12 @@ int32 TessoloRapport::DoSuspendUpdate()
             sAutoRapportActive = 1;
         TessoloSetAutoRapportDocID(sSrcDocInfo.documentID, sAutoRapportActive);
         return 0;
-    } catch (int32 code) {
-        return code;
-    } catch (...) {
-        return kFbar;
-    }
+    });
 }
 
 int32 TessoloRapport::DoSuspendAcumulate()
 {
-    try {
+    return Guarded([&]() -> int32 {
         if (sEventSelectMultiLayer)
             ShowMessage(16052, _messageTexts[0]);
         if (!HiddenResourcesIsEnable(this))
@@ -348,16 +343,12 @@ int32 TessoloRapport::DoSuspendAcumulate()
         }
         ExecuteWriteAutoRapportResources();
         return 0;
-    } catch (int32 code) {
-        return code;
-    } catch (...) {
-        return kFbar;
-    }
+    });
 }
 
 int32 TessoloRapport::DoSuspendResize()
 {
-    try {
+    return Guarded([&]() -> int32 {
         if (sEventSelectMultiLayer)
             ShowMessage(16052, _messageTexts[0]);
         if (!HiddenResourcesIsEnable(this))
@@ -382,11 +373,7 @@ int32 TessoloRapport::DoSuspendResize()
         ExecuteWriteAutoRapportResources();
         ExecuteWriteRappResizeResources();
         return 0;
-    } catch (int32 code) {
-        return code;
-    } catch (...) {
-        return kFbar;
-    }
+    });
 }
 
 int32 TessoloRapport::ApplyUpdate()

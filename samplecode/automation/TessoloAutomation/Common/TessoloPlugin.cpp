@@ -106,8 +106,8 @@ int32 TessoloPlugin::ReloadPlugin(SPInterfaceMessage* message)
 
     std::string path;
     const std::string vendor = identity(&VendorGetPlugInVendor);
-    if (MigratePreferenceFile(identity(&VendorGetPlugInName) + ".xprf", identity(&VendorGetPlugInNameOld) + ".xprf",
-                              vendor, path))
+    if (MigratePreferenceFile(identity(&VendorGetPlugInName) + ".xprf",
+                              identity(&VendorGetPlugInNameOld) + ".xprf", vendor, path))
         sPreferences = new CStPrefFileXML(NPath(NString(path, kUTF8)));
     else
         sPreferences = new CStPrefFileXML(NString(identity(&VendorGetPlugInName) + ".xprf", kUTF8),

@@ -55,7 +55,8 @@ bool TessoloRapport::MigratePreferenceFile(const std::string& fileName, const st
         // The former file stays where it was; a copy that fails leaves the
         // plug-in on a new file, which is said.
         if (!fs::copy_file(from, to, ec))
-            std::fprintf(stderr, "Rapport: the former preference file was not copied (%s)\n", ec.message().c_str());
+            std::fprintf(stderr, "Rapport: the former preference file was not copied (%s)\n",
+                         ec.message().c_str());
     }
     return true;
 }
@@ -167,8 +168,8 @@ void TessoloRapport::ExecuteReadRappResizeResources()
     bool found = false;
     // As stored, at the size it was made for: the resize scales by the new
     // size over that one, and rescales the record when it writes it.
-    _check(ReadRapportResource(this, &_rapportInfo, uint32(_documentInfo.width), uint32(_documentInfo.height), 0,
-                               false, &found));
+    _check(ReadRapportResource(this, &_rapportInfo, uint32(_documentInfo.width), uint32(_documentInfo.height),
+                               0, false, &found));
 }
 
 void TessoloRapport::ExecuteWriteRappResizeResources()

@@ -65,17 +65,17 @@ class TessoloRapport : public TvexPRLCaller,
                        public ChannelPixelsHelperCaller,
                        public RepeatPixelsHelperCaller {
 public:
-    static constexpr int32 kParm = 0x5061726D;   // 'Parm'
-    static constexpr int32 kFbar = 0x66626172;   // 'fbar'
-    static constexpr uint32 kOK = 0x4F4B2020;    // 'OK  '
-    static constexpr uint32 kNoRr = 0x4E6F5272;  // 'NoRr'
-    static constexpr uint32 kUnkn = 0x556E6B6E;  // 'Unkn'
-    static constexpr uint32 kPSAc = 0x50534163;  // 'PSAc'
-    static constexpr uint32 kRead = 0x52656164;  // 'Read'
-    static constexpr uint32 kRpNO = 0x52704E4F;  // 'RpNO'
-    static constexpr uint32 kRpYO = 0x5270594F;  // 'RpYO'
-    static constexpr uint32 kRpAt = 0x52704174;  // 'RpAt'
-    static constexpr uint32 kWrit = 0x57726974;  // 'Writ'
+    static constexpr int32 kParm = 0x5061726D;  // 'Parm'
+    static constexpr int32 kFbar = 0x66626172;  // 'fbar'
+    static constexpr uint32 kOK = 0x4F4B2020;   // 'OK  '
+    static constexpr uint32 kNoRr = 0x4E6F5272; // 'NoRr'
+    static constexpr uint32 kUnkn = 0x556E6B6E; // 'Unkn'
+    static constexpr uint32 kPSAc = 0x50534163; // 'PSAc'
+    static constexpr uint32 kRead = 0x52656164; // 'Read'
+    static constexpr uint32 kRpNO = 0x52704E4F; // 'RpNO'
+    static constexpr uint32 kRpYO = 0x5270594F; // 'RpYO'
+    static constexpr uint32 kRpAt = 0x52704174; // 'RpAt'
+    static constexpr uint32 kWrit = 0x57726974; // 'Writ'
     static constexpr int32 kCancelled = -128;
     static constexpr uint32 kControlKey = 0x40000;
     // The version text an automatic-repeat record must carry to be used.
@@ -214,7 +214,6 @@ protected:
     virtual int32 UnloadRunResources();
     // The plug-in's display name.
     virtual std::string DisplayName() const;
-
 
     // The unit code of a unit popup's index (1 to 7).
     static int32_t UnitOfPopupIndex(int32_t index);

@@ -18,8 +18,8 @@
 #include "QelEventModifiers.h"
 #include "QelVips.h"
 #include "RapportDialog.h"
-#include "RapportTexts.h"
 #include "RapportReportXML.h"
+#include "RapportTexts.h"
 
 #include "qelsdk/PIUSuites.h"
 
@@ -254,7 +254,8 @@ void TessoloRapport::_interactive()
     _setWatch(true);
     _progress = BeginProgress(true);
     std::string rgb, cmyk;
-    if (PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(), rgb, cmyk) == 0)
+    if (PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(), rgb, cmyk) ==
+        0)
         QelVips::InitWorkingProfiles(rgb.empty() ? nullptr : rgb.c_str(), nullptr,
                                      cmyk.empty() ? nullptr : cmyk.c_str(), nullptr, nullptr, 0);
     if (!_rapportFound)
@@ -303,7 +304,8 @@ void TessoloRapport::_interactive()
     TessoloSetAutoRapportDocID(_documentInfo.documentID, sAutoRapportActive);
 
     if (_rapportInfo.offsetVertical != d.offset.v || _rapportInfo.offsetHorizontal != d.offset.h) {
-        _originShift = VPoint{d.offset.v - _rapportInfo.offsetVertical, d.offset.h - _rapportInfo.offsetHorizontal};
+        _originShift =
+            VPoint{d.offset.v - _rapportInfo.offsetVertical, d.offset.h - _rapportInfo.offsetHorizontal};
         _check(ApplyRapport(kRpNO));
     }
     if (s.setOrigin) {
@@ -335,7 +337,8 @@ void TessoloRapport::_scripted()
     sAutoRapportActive = s.autoRapportActive;
     TessoloSetAutoRapportDocID(_documentInfo.documentID, sAutoRapportActive);
     if (offset.v != _rapportInfo.offsetVertical || offset.h != _rapportInfo.offsetHorizontal) {
-        _originShift = VPoint{_rapportInfo.offsetVertical - offset.v, _rapportInfo.offsetHorizontal - offset.h};
+        _originShift =
+            VPoint{_rapportInfo.offsetVertical - offset.v, _rapportInfo.offsetHorizontal - offset.h};
         _check(ApplyRapport(_command == kPSAc ? kRpNO : _command));
     }
     _rapportInfo.offsetVertical = s.setOrigin ? 0 : offset.v;
@@ -349,7 +352,8 @@ void TessoloRapport::_writeRecordsAndRestore()
     _check(PSSingleLayerSelection(_layers));
     ExecuteWriteResources();
     ExecuteWriteAutoRapportResources();
-    _check(PSSetDocumentVisible(_documentInfo.layerCount, _documentInfo.hasBackground != 0, _layers, _channels));
+    _check(
+        PSSetDocumentVisible(_documentInfo.layerCount, _documentInfo.hasBackground != 0, _layers, _channels));
 }
 
 void TessoloRapport::_endRun(int32& result)
@@ -406,14 +410,15 @@ bool TessoloRapport::ExecuteRappDetection(qelTypes::TVRapportInfo& tile, void* p
     double score = 0;
     const int16_t found =
         _memory ? ExecuteRapportDetection(&detected, &score, int32_t(_documentInfo.width),
-                                          int32_t(_documentInfo.height), sImageMaxSize, _channelMap, _channelMap.mode,
-                                          _documentInfo.depth,
+                                          int32_t(_documentInfo.height), sImageMaxSize, _channelMap,
+                                          _channelMap.mode, _documentInfo.depth,
                                           const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()), _memory)
                 : int16_t(-108);
     bool taken = false;
     if (found == 0 && score > 0) {
         char fraction[64] = {};
-        RapportDialog::SeFraction(fraction, sizeof fraction, detected.dropNumerator, detected.dropDenominator);
+        RapportDialog::SeFraction(fraction, sizeof fraction, detected.dropNumerator,
+                                  detected.dropDenominator);
         const std::string direction = Text(detected.horizontal ? 17015 : 17016);
         const std::string question =
             rapporttexts::DetectionQuestion(Text(16100), fraction, direction, score * 100);

@@ -287,7 +287,7 @@ int32 TessoloRapport::DoWriteScriptParams(void* message)
     Check(sPSActionDescriptor->Make(&out));
     OSErr err = 0;
     const TRapportScriptData& s = _scriptData;
-    auto putText = [&](const char (&key)[5], const std::string& text) {
+    auto putText = [&](const char(&key)[5], const std::string& text) {
         if (!err)
             err = sPSActionDescriptor->PutString(out, FourCC(key), const_cast<char*>(text.c_str()));
     };

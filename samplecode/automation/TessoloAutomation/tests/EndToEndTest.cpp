@@ -171,15 +171,25 @@ namespace {
 
 TEST(RapportBundle, ItsFunctionsAndGlobalsAreReachedByName)
 {
-    const std::string path = std::string(QEL_TESSOLO_PLUGINS) +
-                             "/TessoloAutomation.plugin/Contents/Linux/TessoloAutomation.so";
+    const std::string path =
+        std::string(QEL_TESSOLO_PLUGINS) + "/TessoloAutomation.plugin/Contents/Linux/TessoloAutomation.so";
     void* bundle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(bundle, nullptr) << dlerror();
-    const char* const globals[] = {"sApplyLayerID",         "sApplyLayerCount",       "sApplyLayerBackgroundID",
-                                   "sApplyLayerBackgroundName", "sAutoRapportDocID",  "sAutoRapportActive",
-                                   "sEventMoveOffset",      "sEventMoveLayerID",      "sEventMoveLayerCount",
-                                   "sEventSelectMultiLayer", "sEventSelectLayerID",   "sEventSelectLayerCount",
-                                   "sSrcDocInfo",           "sSrcLayersInfo",         "sSrcChannelsInfo",
+    const char* const globals[] = {"sApplyLayerID",
+                                   "sApplyLayerCount",
+                                   "sApplyLayerBackgroundID",
+                                   "sApplyLayerBackgroundName",
+                                   "sAutoRapportDocID",
+                                   "sAutoRapportActive",
+                                   "sEventMoveOffset",
+                                   "sEventMoveLayerID",
+                                   "sEventMoveLayerCount",
+                                   "sEventSelectMultiLayer",
+                                   "sEventSelectLayerID",
+                                   "sEventSelectLayerCount",
+                                   "sSrcDocInfo",
+                                   "sSrcLayersInfo",
+                                   "sSrcChannelsInfo",
                                    "sImageMaxSize"};
     for (const char* name : globals)
         EXPECT_NE(dlsym(bundle, name), nullptr) << name;

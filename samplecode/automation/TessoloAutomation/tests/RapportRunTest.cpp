@@ -116,7 +116,8 @@ TEST_F(RapportRun, ASilentRpNOMovesEveryLayerToTheNewTileOrigin)
     // The reply and the watcher's report.
     EXPECT_EQ(reply.enumerated(FourCC("Rslt"))->value, TessoloRapport::kOK);
     const std::string xml = reply.text(FourCC("XRap")).value_or("");
-    EXPECT_NE(xml.find("<property id = \"OffsetHorizontal_Pix\" ><number>5</number></property>"), std::string::npos)
+    EXPECT_NE(xml.find("<property id = \"OffsetHorizontal_Pix\" ><number>5</number></property>"),
+              std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<property id = \"Result\" ><string>OK  </string></property>"), std::string::npos);
     ASSERT_EQ(host().repeatWatch.documents.size(), 1u);
@@ -192,7 +193,8 @@ TEST_F(RapportRun, AccumulatedMovesAreReappliedInsteadOfTheCommand)
         ASSERT_NE(offset, nullptr);
         EXPECT_EQ(offset->descriptor->integer(FourCC("Hrzn")), 2);
         EXPECT_EQ(offset->descriptor->integer(FourCC("Vrtc")), 1);
-        EXPECT_EQ(std::get<int64_t>(request.find(FourCC("CMCm"))->value), int64_t(RepeatPixelsHelperCaller::kAllChannels));
+        EXPECT_EQ(std::get<int64_t>(request.find(FourCC("CMCm"))->value),
+                  int64_t(RepeatPixelsHelperCaller::kAllChannels));
         EXPECT_EQ(std::get<int64_t>(request.find(FourCC("CMAC"))->value), 0);
     }
     // The tile's offsets lose the reference layer's shift (the first layer

@@ -12,7 +12,8 @@ using qelhost::testing::Desc;
 
 TEST_F(RapportHost, PlainKeysGiveValuesWithTheirUnits)
 {
-    ASSERT_EQ(read(Desc().s("Drop", "1/2").e("Mde ", "RpMd", "Vrtc").s("OfsH", "12.5 mm").s("OfsV", "3 rep")), 0);
+    ASSERT_EQ(read(Desc().s("Drop", "1/2").e("Mde ", "RpMd", "Vrtc").s("OfsH", "12.5 mm").s("OfsV", "3 rep")),
+              0);
     const TRapportScriptData& s = rapport->ScriptData();
     EXPECT_EQ(s.dropNumerator, 1);
     EXPECT_EQ(s.dropDenominator, 2);
@@ -42,8 +43,9 @@ TEST_F(RapportHost, CommandsReadTheirPropertyListsAndStatuses)
     const std::string rap = "<object><property id = \"horizontal\" ><true/></property>"
                             "<property id = \"Drop_Units\" ><string>3/4</string></property>"
                             "<property id = \"SetOrigin\" ><true/></property></object>";
-    const std::string off = "<object><property id = \"OffsetHorizontal_Units\" ><string>10 px</string></property>"
-                            "<property id = \"OffsetVertical_Units\" ><string>0.5 rep</string></property></object>";
+    const std::string off =
+        "<object><property id = \"OffsetHorizontal_Units\" ><string>10 px</string></property>"
+        "<property id = \"OffsetVertical_Units\" ><string>0.5 rep</string></property></object>";
     const std::string arp = "<object><property id = \"AutoRapport_Active\" ><true/></property></object>";
     ASSERT_EQ(read(Desc().e("Cmd ", "TCmd", "RpNO").s("XRap", rap).s("XOff", off).s("XARp", arp)), 0);
     const TRapportScriptData& s = rapport->ScriptData();
@@ -88,7 +90,8 @@ TEST_F(RapportHost, ScriptValuesBecomeWholePixelsOfTheTile)
         {-2.5, -1, true, -2}, {3, 8, true, 3000},   {0.5, 8, false, 250}, {12, 9, true, -77},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rapport->ToPixels(c.value, c.unit, c.horizontal, -77), c.pixels) << c.value << " " << c.unit;
+        EXPECT_EQ(rapport->ToPixels(c.value, c.unit, c.horizontal, -77), c.pixels)
+            << c.value << " " << c.unit;
 
     TRapportScriptData& s = rapport->ScriptData();
     qelTypes::TVRapportInfo& tile = rapport->RapportInfo();

@@ -30,7 +30,10 @@ public:
     std::string detectionFormat = "Drop %s, %s, %.0f %%";
 
 protected:
-    std::string Text(int32 id) override { return id == 16100 ? detectionFormat : "text " + std::to_string(id); }
+    std::string Text(int32 id) override
+    {
+        return id == 16100 ? detectionFormat : "text " + std::to_string(id);
+    }
     int32 AskQuestion(int32 id, const std::string&, bool) override
     {
         asked.push_back(id);
