@@ -9,6 +9,8 @@
 #include "CustomSuiteTable.h"
 #include "NPath.h"
 #include "PlugInIdentity.h"
+#include "ProgressDialog.h"
+#include "ProgressDisplay2Dialog.h"
 #include "ProductSettings.h"
 #include "UGlobalADMSuites.h"
 #include "qelADMBasic.h"
@@ -197,6 +199,43 @@ int32 TessoloPlugin::UnloadRunResources()
 std::string TessoloPlugin::DisplayName() const
 {
     return identity(&VendorGetPlugInName);
+}
+
+CStProgress* TessoloPlugin::BeginProgress(bool coverDisplay)
+{
+    _progressDialog = std::make_unique<ProgressDialog>(_dialogs, _items, coverDisplay);
+    if (wxDialog* dialog = _progressDialog->Create(fPluginRef, nullptr, 19102)) {
+        _dialogs.Show(dialog, true);
+    } else {
+        std::fprintf(stderr, "Rapport: the progress window could not be made\n");
+        _progressDialog.reset();
+    }
+    if (coverDisplay) {
+        _coverDialog = std::make_unique<ProgressDisplay2Dialog>(_dialogs, _items);
+        _coverDialog->SetFillDisplay(true);
+        if (wxDialog* dialog = _coverDialog->Create(fPluginRef, nullptr, ProgressDisplay2Dialog::kDialogID))
+            _dialogs.Show(dialog, true);
+        else
+            _coverDialog.reset();
+    }
+    CStProgress* progress = _progressDialog.get();
+    if (progress)
+        CStProgress::SetTemporaryProgress(progress);
+    return progress;
+}
+
+void TessoloPlugin::EndProgress(CStProgress* progress)
+{
+    if (progress && CStProgress::GetProgress() == progress)
+        CStProgress::RestoreTemporaryProgress();
+    _coverDialog.reset();
+    _progressDialog.reset();
+}
+
+void TessoloPlugin::SetProgressPrompt(CStProgress* progress, const std::string& prompt)
+{
+    if (progress && progress == _progressDialog.get())
+        _progressDialog->SetPrompt(("\xEF\xBB\xBF" + prompt).c_str());
 }
 
 // --- Identity ----------------------------------------------------------------------------------

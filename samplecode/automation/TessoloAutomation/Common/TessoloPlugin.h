@@ -11,8 +11,14 @@
 
 #include "AutomationWXPlugin.h"
 #include "TessoloRapport.h"
+#include "qelADMDialog.h"
+#include "qelADMItem.h"
 
+#include <memory>
 #include <string>
+
+class ProgressDialog;
+class ProgressDisplay2Dialog;
 
 class TessoloPlugin : public AutomationWXPlugin, public TessoloRapport {
 public:
@@ -35,6 +41,17 @@ protected:
     int32 LoadRunResources() override;
     int32 UnloadRunResources() override;
     std::string DisplayName() const override;
+    // The progress window (19102) and, covering the display, the second
+    // display's cover (19150); the progress window is the sink.
+    CStProgress* BeginProgress(bool coverDisplay) override;
+    void EndProgress(CStProgress* progress) override;
+    void SetProgressPrompt(CStProgress* progress, const std::string& prompt) override;
+
+private:
+    qelADMDialogSuite5 _dialogs;
+    qelADMItemSuite _items{&_dialogs};
+    std::unique_ptr<ProgressDialog> _progressDialog;
+    std::unique_ptr<ProgressDisplay2Dialog> _coverDialog;
 };
 
 // The rapport dialog over the run's records (TessoloRapport::DialogRecords):

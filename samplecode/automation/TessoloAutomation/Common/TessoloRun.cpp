@@ -184,9 +184,8 @@ int32 TessoloRapport::_execute()
 
     if (_automaticReapplication()) {
         if (!(modifiers & kControlKey) || AskQuestion(16053, Text(16053), false) != 1) {
-            CStProgress* progress = BeginProgress(false);
-            _progress = progress;
-            CStProgress* previous = CStProgress::SetTemporaryProgress(progress);
+            // The progress window becomes the current sink until the end of the run.
+            _progress = BeginProgress(false);
             // The re-application's own failure does not end the run: the
             // records are still brought up to date.
             const int32 applied = ApplyRapport(kRpYO);
@@ -208,7 +207,6 @@ int32 TessoloRapport::_execute()
             }
             ExecuteWriteResources();
             ExecuteWriteAutoRapportResources();
-            CStProgress::SetTemporaryProgress(previous);
             return 0;
         }
         // The user discards the moves: the run goes on as without them.
