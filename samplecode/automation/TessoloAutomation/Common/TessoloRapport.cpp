@@ -4,6 +4,7 @@
 
 #include "CStPrefFileXML.h"
 #include "CStProgress.h"
+#include "NColorations.h"
 #include "NFile.h"
 #include "NPath.h"
 #include "PSRapportResources.h"

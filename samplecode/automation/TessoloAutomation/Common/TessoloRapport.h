@@ -32,10 +32,12 @@
 #include "qelsdk/ASZString.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CMemoryController;
+class NColorations;
 class CStProgress;
 
 // The values a script or the dialog gave for a run.
@@ -190,6 +192,8 @@ public:
     VPoint& OriginShift() { return _originShift; }
     const VPoint* Shifts() const { return _shifts; }
     const std::string& MessageText(int which) const { return _messageTexts[which]; }
+    // The document's colorations while an interactive run lasts, else null.
+    NColorations* Colorations() { return _colorations.get(); }
     void LoadMessageTexts();
     // The memory controller of the repeat detection (the plug-in's, made at reload).
     void SetMemoryController(CMemoryController* memory) { _memory = memory; }
@@ -229,6 +233,7 @@ private:
     void _findReferenceLayer();
     void _makeApplyList();
     void _sendReport();
+    void _readColorations(const std::string& rgb, const std::string& cmyk);
     void _writeRecordsAndRestore();
     void _check(int32 code);
     void _setWatch(bool on);
@@ -266,6 +271,7 @@ private:
     CStProgress* _progress = nullptr;
     bool _layersPrepared = false;
     CMemoryController* _memory = nullptr;
+    std::unique_ptr<NColorations> _colorations;
 };
 
 // The result the last run left for DoIt (the trampoline's error word);

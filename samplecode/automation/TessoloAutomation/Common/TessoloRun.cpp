@@ -9,6 +9,8 @@
 
 #include "CStProgress.h"
 #include "ExecuteRapportDetection.h"
+#include "NColorations.h"
+#include "NPath.h"
 #include "NString.h"
 #include "PSApplicationInfo.h"
 #include "PSChannelInfo.h"
@@ -20,6 +22,7 @@
 #include "RapportDialog.h"
 #include "RapportReportXML.h"
 #include "RapportTexts.h"
+#include "UPSColoration.h"
 
 #include "qelsdk/PIUSuites.h"
 
@@ -259,6 +262,7 @@ void TessoloRapport::_interactive()
     if (!_rapportFound)
         ExecuteRappDetection(_rapportInfo, nullptr);
     UpdateRepeatAutoRapport();
+    _readColorations(rgb, cmyk);
 
     TDialogRecords& d = _dialogRecords;
     d = TDialogRecords{};
@@ -311,6 +315,27 @@ void TessoloRapport::_interactive()
         _rapportInfo.offsetHorizontal = 0;
     }
     _writeRecordsAndRestore();
+}
+
+void TessoloRapport::_readColorations(const std::string& rgb, const std::string& cmyk)
+{
+    _colorations = std::make_unique<NColorations>(0);
+    _colorations->SetRelativePath(NPath(NString(_folder, 4)));
+    _check(UPSColoration::ReadColorationResources(this, *_colorations, rgb, cmyk));
+    std::string base = _title;
+    if (base.rfind("\xEF\xBB\xBF", 0) == 0)
+        base = base.substr(3);
+    if (const size_t dot = base.find_last_of('.'); dot != std::string::npos && dot > 0)
+        base.resize(dot);
+    _colorations->SetAttributeForKey("Name", NString(base, 4));
+    bool composite = false;
+    if (!_colorations->AttributeForKey("UseCompositeChannels", &composite))
+        composite = false;
+    _check(UPSColoration::UpdateColorationResources(*_colorations, _channelMap, _channels,
+                                                    Text(16081).substr(0, 64), Text(16080).substr(0, 64),
+                                                    composite));
+    if (NColoration* first = _colorations->GetAt(0))
+        first->ProofingAddr()->SetAttributeForKey("Active", "N");
 }
 
 void TessoloRapport::_scripted()
@@ -396,6 +421,7 @@ void TessoloRapport::_endRun(int32& result)
     if (_relayStopped)
         guarded([&] { CallTvexPRL(K("Strt")); });
     _relayStopped = false;
+    _colorations.reset();
     if (_worldStarted)
         QelVips::Terminate();
     _worldStarted = false;

@@ -9,6 +9,8 @@
 #include "ResourcesHelperCaller.h"
 #include "ScriptedService.h"
 
+#include "NColorations.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -223,7 +225,14 @@ TEST_F(RapportRun, TheDialogBranchCancelsOrMovesTheOrigin)
 {
     Document& doc = design();
     rapport->dialogAnswer = 2;
+    bool colorationsRead = false;
+    rapport->onDialog = [&](TessoloRapport::TDialogRecords&) {
+        // The dialog's preview has the document's colorations: one made from its channels.
+        colorationsRead = rapport->Colorations() && rapport->Colorations()->Size() == 1;
+    };
     EXPECT_EQ(doIt(Desc().get(), 1), TessoloRapport::kCancelled);
+    EXPECT_TRUE(colorationsRead);
+    EXPECT_EQ(rapport->Colorations(), nullptr);
     EXPECT_EQ(rapport->dialogs, 1);
     // No tile record: the detection ran first (here without a result).
     EXPECT_EQ(rapport->told, std::vector<int32>{16101});
