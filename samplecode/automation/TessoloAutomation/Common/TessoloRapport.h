@@ -26,6 +26,7 @@
 #include "TChannelInfo.h"
 #include "TDocumentInfo.h"
 #include "TLayerInfo.h"
+#include "TProfileDesc.h"
 #include "qelRapport.h"
 #include "qelTypes.h"
 
@@ -194,6 +195,8 @@ public:
     const std::string& MessageText(int which) const { return _messageTexts[which]; }
     // The document's colorations while an interactive run lasts, else null.
     NColorations* Colorations() { return _colorations.get(); }
+    // The document's embedded profile of the last interactive run, when it had one.
+    const TProfileDesc* EmbeddedProfile() const { return _hasProfile ? &_profile : nullptr; }
     void LoadMessageTexts();
     // The memory controller of the repeat detection (the plug-in's, made at reload).
     void SetMemoryController(CMemoryController* memory) { _memory = memory; }
@@ -234,6 +237,7 @@ private:
     void _makeApplyList();
     void _sendReport();
     void _readColorations(const std::string& rgb, const std::string& cmyk);
+    void _readEmbeddedProfile();
     void _writeRecordsAndRestore();
     void _check(int32 code);
     void _setWatch(bool on);
@@ -272,6 +276,8 @@ private:
     bool _layersPrepared = false;
     CMemoryController* _memory = nullptr;
     std::unique_ptr<NColorations> _colorations;
+    TProfileDesc _profile;
+    bool _hasProfile = false;
 };
 
 // The result the last run left for DoIt (the trampoline's error word);

@@ -7,6 +7,7 @@
 
 #include "TessoloExports.h"
 
+#include "CStProfileList.h"
 #include "CStProgress.h"
 #include "ExecuteRapportDetection.h"
 #include "NColorations.h"
@@ -263,6 +264,7 @@ void TessoloRapport::_interactive()
         ExecuteRappDetection(_rapportInfo, nullptr);
     UpdateRepeatAutoRapport();
     _readColorations(rgb, cmyk);
+    _readEmbeddedProfile();
 
     TDialogRecords& d = _dialogRecords;
     d = TDialogRecords{};
@@ -336,6 +338,47 @@ void TessoloRapport::_readColorations(const std::string& rgb, const std::string&
                                                     composite));
     if (NColoration* first = _colorations->GetAt(0))
         first->ProofingAddr()->SetAttributeForKey("Active", "N");
+}
+
+void TessoloRapport::_readEmbeddedProfile()
+{
+    _profile = TProfileDesc();
+    _hasProfile = false;
+    switch (_documentInfo.mode) {
+    case K("GryX"):
+    case K("Gryc"):
+    case K("Grys"):
+    case K("Btmp"):
+    case K("HSBl"):
+    case K("HSLC"):
+    case K("Indl"):
+    case K("Mlth"):
+        return;
+    default:
+        break;
+    }
+    Handle icc = nullptr;
+    const int16 code = CallRdWrICC(K("RdIC"), &icc, true);
+    const PSHandleSuite2* handles = sPSHandle.get();
+    if (icc && handles) {
+        // The handle is the run's whatever happens next.
+        struct TDispose {
+            const PSHandleSuite2* suite;
+            Handle handle;
+            ~TDispose() { suite->Dispose(handle); }
+        } dispose{handles, icc};
+        const uint32_t size = uint32_t(handles->GetSize(icc));
+        const Ptr bytes = handles->Lock(icc, false);
+        TProfileDesc described;
+        if (bytes && CStProfileList::OpenProfileFromMem(bytes, size, &described)) {
+            described.TakeCopyOf(bytes, size);
+            _profile = described;
+            CStProfileList::AddProfileDescriptor(_profile, false);
+            _hasProfile = true;
+        }
+        handles->Unlock(icc);
+    }
+    _check(code);
 }
 
 void TessoloRapport::_scripted()

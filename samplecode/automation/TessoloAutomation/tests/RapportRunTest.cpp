@@ -232,6 +232,9 @@ TEST_F(RapportRun, TheDialogBranchCancelsOrMovesTheOrigin)
     };
     EXPECT_EQ(doIt(Desc().get(), 1), TessoloRapport::kCancelled);
     EXPECT_TRUE(colorationsRead);
+    // The document's embedded profile is read for the preview.
+    ASSERT_NE(rapport->EmbeddedProfile(), nullptr);
+    EXPECT_GT(rapport->EmbeddedProfile()->rawSize, 128u);
     EXPECT_EQ(rapport->Colorations(), nullptr);
     EXPECT_EQ(rapport->dialogs, 1);
     // No tile record: the detection ran first (here without a result).
