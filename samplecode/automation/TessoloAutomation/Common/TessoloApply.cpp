@@ -44,6 +44,19 @@ TessoloRapport* Rapport(void* plugin)
     return static_cast<TessoloRapport*>(plugin);
 }
 
+// Whether the target channel is an alpha channel (it carries 'AChn'). A
+// document whose target is not one channel (a layer's composite) answers no.
+bool TargetChannelIsAlpha()
+{
+    PIActionDescriptor channel = nullptr;
+    if (PIUGetInfo(FourCC("Chnl"), 0, &channel, nullptr) != 0 || !channel)
+        return false;
+    Boolean has = false;
+    const OSErr err = sPSActionDescriptor->HasKey(channel, FourCC("AChn"), &has);
+    sPSActionDescriptor->Free(channel);
+    return err == 0 && has;
+}
+
 // A history callback's body: a code it throws is its result, any other
 // exception 'fbar'.
 template <class Body> int32 Guarded(Body&& body)
@@ -334,6 +347,11 @@ int32 TessoloRapport::DoSuspendAcumulate()
         if (!HiddenResourcesIsEnable(this))
             return 0;
         ExecuteReadAutoRapportResources();
+        if (TargetChannelIsAlpha()) {
+            // Moves of an alpha channel are not the layers' moves: nothing is added.
+            ShowMessage(16051, _messageTexts[1]);
+            return 0;
+        }
         for (int32_t i = 0; i < sEventMoveLayerCount && sEventMoveLayerID; ++i) {
             const int slot = SlotOf(sEventMoveLayerID[i], true);
             if (slot < 0)

@@ -319,6 +319,7 @@ TEST_F(RapportRun, MoveEventsAccumulateInTheLayersSlots)
     sEventMoveLayerID = nullptr;
     sEventMoveLayerCount = 0;
     const qelTypes::TAutoRapportInfo a = storedAuto();
+    EXPECT_TRUE(rapport->told.empty());
     EXPECT_EQ(a.layerIDs[0], int32_t(top));
     EXPECT_EQ(a.layerIDs[1], int32_t(doc.layers[0].id));
     for (int k = 0; k < 6; ++k)
@@ -341,6 +342,23 @@ TEST_F(RapportRun, MoveEventsAccumulateInTheLayersSlots)
     EXPECT_EQ(rapport->Shifts()[0].h, 0 + 250 - 4);
     // Vertical: points 1 -> 1, percent 20 x 4 = 80 -> 0, pixels 2.
     EXPECT_EQ(rapport->Shifts()[0].v, 1 + 0 + 2);
+}
+
+TEST_F(RapportRun, MovesOfAnAlphaChannelAreNotAccumulated)
+{
+    Document& doc = design();
+    doc.alphas.push_back(doc.newAlphaChannel(std::make_shared<qelhost::Plane>(8, 4, 8, 0)));
+    ASSERT_EQ(play("slct", Desc().ref("null", qelhost::testing::Ref().index("Chnl", 4)).get()), 0);
+    int32_t ids[1] = {int32_t(top)};
+    sEventMoveLayerID = ids;
+    sEventMoveLayerCount = 1;
+    sEventMoveOffset[0] = 3;
+    ASSERT_EQ(SuspendAcumulate(static_cast<TessoloRapport*>(rapport.get())), 0);
+    sEventMoveLayerID = nullptr;
+    sEventMoveLayerCount = 0;
+    sEventMoveOffset[0] = 0;
+    EXPECT_EQ(rapport->told, std::vector<int32>{16051});
+    EXPECT_TRUE(resources(doc, "RapL").empty());
 }
 
 TEST(RapportRecords, TheDocumentListAndTheSlotTable)
