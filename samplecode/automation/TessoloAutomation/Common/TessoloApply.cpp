@@ -332,21 +332,33 @@ int32 TessoloRapport::DoSuspendUpdate()
         if (!HiddenResourcesIsEnable(this))
             return 0;
         ExecuteReadAutoRapportResources();
-        if (_autoRapportInfo.enabled && _listenerActive && SameVersion(_autoRapportInfo, kWriterVersion))
+        if (_automaticRepeatOn())
             sAutoRapportActive = 1;
         TessoloSetAutoRapportDocID(sSrcDocInfo.documentID, sAutoRapportActive);
         return 0;
     });
 }
 
+bool TessoloRapport::_automaticRepeatOn() const
+{
+    return _autoRapportInfo.enabled && _listenerActive && SameVersion(_autoRapportInfo, kWriterVersion);
+}
+
+bool TessoloRapport::_readForEvent()
+{
+    if (sEventSelectMultiLayer)
+        ShowMessage(16052, _messageTexts[0]);
+    if (!HiddenResourcesIsEnable(this))
+        return false;
+    ExecuteReadAutoRapportResources();
+    return true;
+}
+
 int32 TessoloRapport::DoSuspendAcumulate()
 {
     return Guarded([&]() -> int32 {
-        if (sEventSelectMultiLayer)
-            ShowMessage(16052, _messageTexts[0]);
-        if (!HiddenResourcesIsEnable(this))
+        if (!_readForEvent())
             return 0;
-        ExecuteReadAutoRapportResources();
         if (TargetChannelIsAlpha()) {
             // Moves of an alpha channel are not the layers' moves: nothing is added.
             ShowMessage(16051, _messageTexts[1]);
@@ -367,12 +379,9 @@ int32 TessoloRapport::DoSuspendAcumulate()
 int32 TessoloRapport::DoSuspendResize()
 {
     return Guarded([&]() -> int32 {
-        if (sEventSelectMultiLayer)
-            ShowMessage(16052, _messageTexts[0]);
-        if (!HiddenResourcesIsEnable(this))
+        if (!_readForEvent())
             return 0;
-        ExecuteReadAutoRapportResources();
-        if (!(_autoRapportInfo.enabled && _listenerActive && SameVersion(_autoRapportInfo, kWriterVersion)))
+        if (!_automaticRepeatOn())
             return int32(FourCC("stop"));
         _check(PSGetDocumentInfo(&_documentInfo));
         // The stored tile, at the size it was made for: the moves scale by

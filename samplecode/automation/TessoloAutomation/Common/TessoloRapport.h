@@ -238,6 +238,11 @@ private:
     void _sendReport();
     void _readColorations(const std::string& rgb, const std::string& cmyk);
     void _readEmbeddedProfile();
+    // On, by the record, the preference and the record's writer version.
+    bool _automaticRepeatOn() const;
+    // The start of a move or resize event: the multi-layer message, then the
+    // record read; false when the resources helper does not answer.
+    bool _readForEvent();
     void _writeRecordsAndRestore();
     void _check(int32 code);
     void _setWatch(bool on);

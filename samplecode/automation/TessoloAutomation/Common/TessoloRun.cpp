@@ -241,7 +241,7 @@ int32 TessoloRapport::_execute()
 
 bool TessoloRapport::_automaticReapplication()
 {
-    if (!_autoRapportInfo.enabled || !_listenerActive || !SameVersion(_autoRapportInfo, kWriterVersion))
+    if (!_automaticRepeatOn())
         return false;
     for (int32_t i = 0; i < sApplyLayerCount; ++i) {
         const int slot = SlotOf(sApplyLayerID[i], false);
