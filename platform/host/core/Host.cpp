@@ -313,6 +313,9 @@ int16_t Host::play(uint32_t event, const Descriptor& d, uint32_t option, std::op
     ++_playDepth;
     try {
         answer = execute(event, d, option);
+    } catch (const HostFailureWithReply& e) {
+        result = e.code();
+        answer = e.reply();
     } catch (const HostError& e) {
         result = e.code();
     } catch (const std::bad_alloc&) {

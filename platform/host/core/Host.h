@@ -35,6 +35,21 @@
 
 namespace qelhost {
 
+// A failed play that still answers a reply (a service's error message under
+// 'Msge', as a real plug-in's failing play carries it): the play's result is
+// the code and the caller gets the reply.
+class HostFailureWithReply : public HostError {
+public:
+    HostFailureWithReply(int32_t code, const std::string& what, Descriptor reply)
+        : HostError(code, what), _reply(std::move(reply))
+    {
+    }
+    const Descriptor& reply() const { return _reply; }
+
+private:
+    Descriptor _reply;
+};
+
 struct Bundle;
 
 struct Notifier {

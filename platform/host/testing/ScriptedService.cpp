@@ -13,6 +13,12 @@ ScriptedService::ScriptedService(Host& host, std::string eventString) : _host(ho
         switch (answer) {
         case Answer::FailPlay:
             throw HostError(failure, "scripted failure");
+        case Answer::FailPlayWithReply: {
+            Descriptor reply;
+            if (message)
+                reply.put(FourCC("Msge"), Item::text(*message));
+            throw HostFailureWithReply(failure, "scripted failure", reply);
+        }
         case Answer::NoReply:
             return std::nullopt;
         case Answer::NoResult:

@@ -20,7 +20,8 @@ namespace qelhost::testing {
 
 class ScriptedService {
 public:
-    enum class Answer { Code, NoResult, NoReply, FailPlay };
+    // FailPlayWithReply: a failed play whose reply holds only the message.
+    enum class Answer { Code, NoResult, NoReply, FailPlay, FailPlayWithReply };
 
     ScriptedService(Host& host, std::string eventString);
     ~ScriptedService();

@@ -786,13 +786,6 @@ TEST_F(Services, ForgedAddressesAreRefusedAndNothingIsWritten)
          with(pixels("RdWr", forged, rect(0, 0, 2, 2), rect(0, 0, 4, 8), 7), "RapD", loose)},
         {"RdWr with a forged memory controller", kChannelPixels,
          pixels("RdWr", forged, rect(0, 0, 2, 2), rect(0, 0, 4, 8), 7).get()},
-        {"RpNO through a forged repeat record", kRapportPixels,
-         Desc()
-             .e("Cmd ", "TCmd", "RpNO")
-             .ptr("Rapp", loose)
-             .obj("Ofst", "Pnt ", Desc().i("Hrzn", 1).i("Vrtc", 1))
-             .s("ChnN", "Red")
-             .get()},
         {"Cont into loose memory", kResources, resource("Cont", loose)},
         {"Read into a forged number", kResources, resource("Read", forged)},
         {"Writ from loose memory", kResources, resource("Writ", loose)},
@@ -800,6 +793,24 @@ TEST_F(Services, ForgedAddressesAreRefusedAndNothingIsWritten)
         {"RdLs into a 64-bit variable", kResources, resource("RdLs", &variable)},
         {"WrLs from loose memory", kResources, resource("WrLs", loose)},
     };
+    // The repeat-pixels service answers a record or progress sink that was
+    // not lent as a missing record, and moves nothing.
+    const auto forgedPixels = [&](const void* rapp, const void* progress) {
+        return Desc()
+            .e("Cmd ", "TCmd", "RpNO")
+            .ptr("Rapp", rapp)
+            .ptr("Prgs", progress)
+            .obj("Ofst", "Pnt ", Desc().i("Hrzn", 1).i("Vrtc", 1))
+            .s("ChnN", "Red")
+            .get();
+    };
+    alignas(8) unsigned char lentTile[520] = {};
+    const int32_t lentRect[4] = {0, 0, 4, 8};
+    std::memcpy(lentTile + 16, lentRect, sizeof lentRect);
+    const TLiveObject lentTileObject(ULiveObjects::kRepeatTile, lentTile, sizeof lentTile);
+    EXPECT_EQ(replyCode(kRapportPixels, forgedPixels(loose, nullptr)), "NoRp");
+    EXPECT_EQ(replyCode(kRapportPixels, forgedPixels(forged, nullptr)), "NoRp");
+    EXPECT_EQ(replyCode(kRapportPixels, forgedPixels(lentTile, forged)), "NoRp");
     for (const Case& c : cases) {
         EXPECT_EQ(replyCode(c.event, c.request), "error " + std::to_string(kErrParam)) << c.what;
         for (unsigned char b : loose)

@@ -46,20 +46,23 @@ void ResultFilter2XML(uint32_t result, std::string& out)
     out = "<object>" + convertSTRINGToXML(NString::StringWithOSType(result), "Result") + "</object>";
 }
 
-void ResultSave2XML(const qelTypes::TVRapportInfo& t, const qelTypes::TAutoRapportInfo& automatic, bool,
-                    double factor, const std::string& previewPathUtf8, const TRapportReportRun& run,
-                    std::string& out)
+std::string RapportDropProperties(const qelTypes::TVRapportInfo& t, const TRapportReportRun& run)
+{
+    const bool rowsShift = t.horizontal != 0;
+    return convertBOOLToXML(rowsShift, "Horizontal") +
+           convertSTRINGToXML(t.dropDenominator != 0
+                                  ? std::to_string(t.dropNumerator) + "/" + std::to_string(t.dropDenominator)
+                                  : RapportUnitsText(t.dropNumerator, rowsShift, run.dropUnit, run),
+                              "Drop_Units");
+}
+
+std::string RapportTileProperties(const qelTypes::TVRapportInfo& t, const qelTypes::TAutoRapportInfo& automatic,
+                                  const TRapportReportRun& run)
 {
     const bool rowsShift = t.horizontal != 0;
     const int64_t finalWidth = int64_t(t.finalRect.right) - t.finalRect.left;
     const int64_t finalHeight = int64_t(t.finalRect.bottom) - t.finalRect.top;
-    std::string r = "<object>";
-    r += convertBOOLToXML(rowsShift, "Horizontal");
-    r += convertSTRINGToXML(t.dropDenominator != 0
-                                ? std::to_string(t.dropNumerator) + "/" + std::to_string(t.dropDenominator)
-                                : RapportUnitsText(t.dropNumerator, rowsShift, run.dropUnit, run),
-                            "Drop_Units");
-    r += convertBOOLToXML(run.detected, "RapportDetection");
+    std::string r;
     r += convertBOOLToXML(t.showLines != 0, "MostrarLinies");
     r += convertBOOLToXML(t.showRepeats != 0, "MostrarRepeticions");
     r += convertINTToXML(t.rapportRect.left, "RapportSizeLeft_Pix");
@@ -113,6 +116,17 @@ void ResultSave2XML(const qelTypes::TVRapportInfo& t, const qelTypes::TAutoRappo
                         std::strncmp(automatic.writerVersion, "8.5", sizeof automatic.writerVersion) == 0;
     r += convertBOOLToXML(active, "AutoRapport_Active");
     r += convertBOOLToXML(run.listenerActive, "AutoRapport_Enable");
+    return r;
+}
+
+void ResultSave2XML(const qelTypes::TVRapportInfo& t, const qelTypes::TAutoRapportInfo& automatic, bool,
+                    double factor, const std::string& previewPathUtf8, const TRapportReportRun& run,
+                    std::string& out)
+{
+    std::string r = "<object>";
+    r += RapportDropProperties(t, run);
+    r += convertBOOLToXML(run.detected, "RapportDetection");
+    r += RapportTileProperties(t, automatic, run);
     r += convertDOUBLEToXML(factor, "Factor");
     r += convertSTRINGToXML(previewPathUtf8, "ExportPath");
     r += convertSTRINGToXML(NString::StringWithOSType(run.result), "Result");

@@ -35,6 +35,14 @@ struct TRapportReportRun {
 
 std::string RapportUnitsText(double pixels, bool horizontal, int32_t unit, const TRapportReportRun& run);
 
+// The properties "Horizontal" and "Drop_Units".
+std::string RapportDropProperties(const qelTypes::TVRapportInfo& tile, const TRapportReportRun& run);
+// The properties from "MostrarLinies" to "AutoRapport_Enable": the tile, its
+// final rectangle and offsets in pixels and in the script's units, and the
+// automatic repeat's state.
+std::string RapportTileProperties(const qelTypes::TVRapportInfo& tile, const qelTypes::TAutoRapportInfo& automatic,
+                                  const TRapportReportRun& run);
+
 // `out` becomes the report of a build ('Aply').
 void ResultFilter2XML(uint32_t result, std::string& out);
 // `out` becomes the report of a 'Save' run; `unused` is not read.

@@ -4,7 +4,7 @@
 //
 // Keys in reading order: 'Cmd ' ('RpYO' or 'RpNO'); 'Rapp' (required,
 // 'NoRp': the caller's live repeat record, copied at once); 'Prgs'
-// (optional: the caller's live progress sink); 'Ofst' (required, 'NoTo':
+// (optional: the caller's live progress sink; another address 'NoRp'); 'Ofst' (required, 'NoTo':
 // 'Hrzn', 'Vrtc'); 'DOrg' (optional); 'ChnN' (optional: one channel by
 // name); without it the masks 'CMCm', 'CMLM', 'CMTr', 'CMAC', 'CMSl' (each
 // required, 'NoCT') select entries of the target composite, layer mask,
@@ -205,16 +205,20 @@ protected:
     {
         if (!p.Has(Code4("Rapp")))
             return Missing(Code4("NoRp"));
+        // Only a record and a progress sink the caller lent for this call are
+        // taken: any other number (a played action's, a forged one) names
+        // nothing and is answered as a missing record.
         const void* record = p.Pointer(Code4("Rapp"));
-        if (!record)
+        if (!record || !ULiveObjects::Holds(ULiveObjects::kRepeatTile, record, sizeof _record))
             return Missing(Code4("NoRp"));
         // The record is copied at once: the caller may change its own afterwards.
-        std::memcpy(&_record,
-                    LiveAddress(const_cast<void*>(record), ULiveObjects::kRepeatTile, sizeof _record),
-                    sizeof _record);
-        if (p.Has(Code4("Prgs")))
-            _progress =
-                static_cast<CStProgress*>(LiveAddress(p.Pointer(Code4("Prgs")), ULiveObjects::kProgress, 0));
+        std::memcpy(&_record, record, sizeof _record);
+        if (p.Has(Code4("Prgs"))) {
+            void* progress = p.Pointer(Code4("Prgs"));
+            if (progress && !ULiveObjects::Holds(ULiveObjects::kProgress, progress, 0))
+                return Missing(Code4("NoRp"));
+            _progress = static_cast<CStProgress*>(progress);
+        }
         if (!p.Has(Code4("Ofst")))
             return Missing(Code4("NoTo"));
         _offset = p.Point(Code4("Ofst"));

@@ -185,8 +185,9 @@ TEST_F(RepeatPixelsHelper, TheBundleMovesTheTileContentAsTheStandInDoes)
         EXPECT_EQ(standIn[6].planes[p], standIn[1].planes[p]) << p;
     EXPECT_EQ(standIn[4].rulerH, -(30 - 5) * 65536);
     EXPECT_EQ(standIn[4].rulerV, -(20 - 10) * 65536);
+    // A record that was not lent names no record: 'NoRp', as a missing one.
     const std::vector<std::string> replies = {"OK  ", "OK  ", "OK  ", "OK  ", "OK  ", "OK  ", "OK  ",
-                                              "NoCd", "Unkn", "NoRp", "NoRp", "NoTo", "NoCT", "failed"};
+                                              "NoCd", "Unkn", "NoRp", "NoRp", "NoTo", "NoCT", "NoRp"};
     for (size_t i = 0; i < plays.size(); ++i)
         EXPECT_EQ(standIn[i].reply, replies[i]) << plays[i].name;
 

@@ -32,6 +32,7 @@ Reply setChannel(Host& h, const Descriptor& d);
 Reply selectChannel(Host& h, const Descriptor& d);
 Reply moveChannel(Host& h, const Descriptor& d);
 Reply duplicateChannel(Host& h, const Descriptor& d);
+Reply duplicateLayer(Host& h, const Descriptor& d);
 Reply showOrHide(Host& h, const Descriptor& d, bool show);
 
 Reply makeLayer(Host& h, const Descriptor& d);

@@ -108,6 +108,8 @@ std::optional<Descriptor> runCommand(Host& h, uint32_t event, const Descriptor& 
             return duplicateDocument(h, d, option);
         if (cls == FourCC("Chnl"))
             return duplicateChannel(h, d);
+        if (cls == FourCC("Lyr "))
+            return duplicateLayer(h, d);
         return unknown();
     case FourCC("Cls "):
         return closeDocument(h, d);

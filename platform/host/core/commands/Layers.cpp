@@ -43,6 +43,32 @@ Reply makeLayer(Host& h, const Descriptor& d)
     return std::nullopt;
 }
 
+// The target layer copied above itself, with planes of its own, under 'Nm '
+// or "<name> copy"; never a background, and the copy becomes the target.
+Reply duplicateLayer(Host& h, const Descriptor& d)
+{
+    Document& doc = h.requireTarget();
+    const Layer* target = doc.targetLayer();
+    if (!target)
+        throw HostError(kErrNoSuchObject, "no target layer");
+    Layer copy = *target;
+    copy.id = doc.nextLayerId++;
+    copy.name = d.text(FourCC("Nm  ")).value_or(target->name + " copy");
+    copy.background = false;
+    for (PlanePtr& p : copy.planes)
+        p = std::make_shared<Plane>(*p);
+    copy.transparency = target->transparency ? std::make_shared<Plane>(*target->transparency)
+                                             : std::make_shared<Plane>(doc.width, doc.height,
+                                                                       doc.depth == 16 ? 16 : 8, 255);
+    if (copy.userMask)
+        copy.userMask = std::make_shared<Plane>(*copy.userMask);
+    const size_t at = size_t(doc.layerPosition(target->id)) + 1;
+    doc.layers.insert(doc.layers.begin() + std::ptrdiff_t(at), std::move(copy));
+    makeTarget(doc, doc.layers[at].id);
+    doc.dirty = true;
+    return std::nullopt;
+}
+
 Reply deleteLayer(Host& h, const Descriptor& d)
 {
     Document& doc = resolveDocument(h, nullReference(d), 1);

@@ -105,15 +105,21 @@ std::optional<Descriptor> rapportPixelsService(Host& h, const Descriptor& d, uin
         return serviceReply(FourCC("NoCd"));
     if (cmd->value != FourCC("RpYO") && cmd->value != FourCC("RpNO"))
         return serviceReply(FourCC("Unkn"));
+    // Only a record the caller lent for this call is read: any other number
+    // under 'Rapp' (a played action's, a forged one) names no record.
     const auto rapp = pointerItem(d, FourCC("Rapp"));
-    if (!rapp || !*rapp)
+    if (!rapp || !*rapp ||
+        !ULiveObjects::Holds(ULiveObjects::kRepeatTile, reinterpret_cast<const void*>(*rapp),
+                             sizeof(qelTypes::TVRapportInfo)))
         return serviceReply(FourCC("NoRp"));
-    // The record is copied at once: the caller may change its own afterwards.
-    const RepeatTile record = readRepeatTile(
-        liveAddress(*rapp, ULiveObjects::kRepeatTile, sizeof(qelTypes::TVRapportInfo), "'Rapp'"));
     void* progressObject = nullptr;
-    if (const auto progress = pointerItem(d, FourCC("Prgs")))
-        progressObject = liveAddress(*progress, ULiveObjects::kProgress, 0, "'Prgs'");
+    if (const auto progress = pointerItem(d, FourCC("Prgs"))) {
+        progressObject = reinterpret_cast<void*>(*progress);
+        if (progressObject && !ULiveObjects::Holds(ULiveObjects::kProgress, progressObject, 0))
+            return serviceReply(FourCC("NoRp"));
+    }
+    // The record is copied at once: the caller may change its own afterwards.
+    const RepeatTile record = readRepeatTile(reinterpret_cast<void*>(*rapp));
     const ObjectValue* ofst = d.find(FourCC("Ofst")) ? d.object(FourCC("Ofst")) : nullptr;
     if (!ofst)
         return serviceReply(FourCC("NoTo"));

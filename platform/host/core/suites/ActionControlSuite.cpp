@@ -31,7 +31,8 @@ OSErr Play(PIActionDescriptor* result, DescriptorEventID event, PIActionDescript
             in = descriptorOf(h, descriptor, "Control.Play");
         std::optional<Descriptor> reply;
         code = h.play(event, in, option, result ? &reply : nullptr);
-        if (code == 0 && result && reply)
+        // A failed play answers a reply only when the callee gave one with its failure.
+        if (result && reply)
             *result = newDescriptor(h, std::move(*reply));
     });
     return err ? OSErr(err) : code;

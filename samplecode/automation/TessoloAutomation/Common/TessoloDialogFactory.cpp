@@ -1,0 +1,17 @@
+// The rapport dialog's place in the run until the dialog itself is built:
+// the user is told that it is not there and the run ends as cancelled, so
+// nothing of the document changes.
+
+#include "TessoloPlugin.h"
+
+#include "qelADMBasic.h"
+
+int32 RunTessoloDialog(TessoloPlugin& plugin)
+{
+    (void)plugin;
+    qelADMBasicSuite4().MessageAlert("\xEF\xBB\xBF"
+                                     "The rapport dialog is not available in this version; use the script "
+                                     "commands of the plug-in.",
+                                     nullptr);
+    return 2;
+}

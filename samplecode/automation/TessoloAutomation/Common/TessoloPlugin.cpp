@@ -1,0 +1,273 @@
+#include "TessoloPlugin.h"
+
+#include "TessoloExports.h"
+
+#include "CNewDataController.h"
+#include "CPSChannelProcs.h"
+#include "CPSLayerProcs.h"
+#include "CStPrefFileXML.h"
+#include "CustomSuiteTable.h"
+#include "NPath.h"
+#include "PlugInIdentity.h"
+#include "ProductSettings.h"
+#include "ProgressDialog.h"
+#include "ProgressDisplay2Dialog.h"
+#include "UGlobalADMSuites.h"
+#include "qelADMBasic.h"
+#include "qelCMM.h"
+
+#include <qelsdk/PIColorSpace.h>
+#include <qelsdk/PIUSuites.h>
+#include <qelsdk/SPPlugins.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+constexpr int32_t kUTF8 = 4;
+constexpr const char* kProfileListFile = "TvexProfiles_8.5.xml";
+
+CNewDataController* sMemCTRL = nullptr;
+CPSLayerProcs* sLayerProcs = nullptr;
+CPSChannelProcs* sChannelProcs = nullptr;
+CStPrefFileXML* sPreferences = nullptr;
+PSColorSpaceSuite1* sPSColorSpaceSuite = nullptr;
+SPPluginsSuite* sSPPluginsSuite = nullptr;
+
+qelframe::TCustomSuite gImportSuites[] = {
+    {kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, reinterpret_cast<void**>(&sPSColorSpaceSuite)},
+    {kSPPluginsSuite, kSPPluginsSuiteVersion, reinterpret_cast<void**>(&sSPPluginsSuite)},
+    {nullptr, 0, nullptr},
+};
+
+std::string unmarked(const std::string& text)
+{
+    return text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
+}
+
+std::string identity(void (*getter)(std::string&))
+{
+    std::string value;
+    getter(value);
+    return unmarked(value);
+}
+
+template <class T> void deleteAndClear(T*& object)
+{
+    delete object;
+    object = nullptr;
+}
+
+// The profile list's file in the vendor's folder of the preferences folder, marked UTF-8.
+std::string profileListPath()
+{
+    NPath path = NPath::Preferences();
+    path.Append(NString(identity(&VendorGetPlugInVendor), kUTF8));
+    path.Append(NString(std::string(kProfileListFile), kUTF8));
+    return path.DataBOM(kUTF8);
+}
+
+} // namespace
+
+__attribute__((visibility("default"))) AutomationWXPlugin* AllocatePlugin(SPPluginRef plugin)
+{
+    return new TessoloPlugin(plugin);
+}
+
+TessoloPlugin::TessoloPlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin) {}
+
+TessoloPlugin::~TessoloPlugin() = default;
+
+int32 TessoloPlugin::AcquireCustomSuites()
+{
+    return qelframe::AcquireCustomSuiteTable(gImportSuites);
+}
+
+void TessoloPlugin::ReleaseCustomSuites()
+{
+    qelframe::ReleaseCustomSuiteTable(gImportSuites);
+}
+
+int32 TessoloPlugin::ReloadPlugin(SPInterfaceMessage* message)
+{
+    const int32 result = AutomationWXPlugin::ReloadPlugin(message);
+    // Their codes only tell which suites are there; the plug-in goes on.
+    if (const int32 code = UGlobalADMSuites::AcquireCustomSuites())
+        std::fprintf(stderr, "Rapport: pane suites not acquired (%d)\n", int(code));
+    if (const int32 code = AcquireCustomSuites())
+        std::fprintf(stderr, "Rapport: host suites not acquired (%d)\n", int(code));
+
+    if (const int code = ReloadProfileList(profileListPath()))
+        std::fprintf(stderr, "Rapport: the profile list was not read (%d)\n", code);
+
+    sMemCTRL = new CNewDataController();
+    SetMemoryController(sMemCTRL);
+    sLayerProcs = new CPSLayerProcs(sMemCTRL);
+    sChannelProcs = new CPSChannelProcs(sMemCTRL);
+
+    std::string path;
+    const std::string vendor = identity(&VendorGetPlugInVendor);
+    if (MigratePreferenceFile(identity(&VendorGetPlugInName) + ".xprf",
+                              identity(&VendorGetPlugInNameOld) + ".xprf", vendor, path))
+        sPreferences = new CStPrefFileXML(NPath(NString(path, kUTF8)));
+    else
+        sPreferences = new CStPrefFileXML(NString(identity(&VendorGetPlugInName) + ".xprf", kUTF8),
+                                          NString(vendor, kUTF8));
+    ReadPreferences();
+    LoadMessageTexts();
+    return result;
+}
+
+int32 TessoloPlugin::UnloadPlugin(SPInterfaceMessage* message)
+{
+    delete[] sApplyLayerID;
+    sApplyLayerID = nullptr;
+    sApplyLayerCount = 0;
+    deleteAndClear(sLayerProcs);
+    deleteAndClear(sChannelProcs);
+    // Deleting the preference file saves it.
+    deleteAndClear(sPreferences);
+    SetMemoryController(nullptr);
+    deleteAndClear(sMemCTRL);
+    if (qelCMM_SaveProfileListToFile(profileListPath().c_str()) != 0)
+        std::fprintf(stderr, "Rapport: the profile list was not saved\n");
+    ReleaseCustomSuites();
+    UGlobalADMSuites::ReleaseCustomSuites();
+    return AutomationWXPlugin::UnloadPlugin(message);
+}
+
+int32 TessoloPlugin::About(SPInterfaceMessage* message)
+{
+    DoInitParams();
+    return AutomationWXPlugin::About(message);
+}
+
+int32 TessoloPlugin::DoIt(PSActionsPlugInMessage* message)
+{
+    ASZString name = nullptr;
+    int32 result = sPSUIHooks.get() ? sPSUIHooks->GetPluginName(fPluginRef, &name) : kParm;
+    if (result == 0)
+        result = RunAsHistoryStep(message, name);
+    fErrorCode = result;
+    if (name && sASZString.get())
+        sASZString->Release(name);
+    return result;
+}
+
+std::string TessoloPlugin::Text(int32 id)
+{
+    char buffer[256] = {};
+    qelADMBasicSuite4::GetIndexString(fPluginRef, id, 1, buffer, sizeof buffer);
+    return unmarked(buffer);
+}
+
+int32 TessoloPlugin::AskQuestion(int32, const std::string& text, bool thirdButtonEmpty)
+{
+    qelADMBasicSuite4 basic;
+    const std::string title = "\xEF\xBB\xBF" + DisplayName();
+    basic.SetAlertTitle(title.c_str());
+    basic.SetAlertButtonText(nullptr, nullptr, thirdButtonEmpty ? "" : nullptr);
+    const std::string marked = "\xEF\xBB\xBF" + text;
+    return basic.QuestionAlert(marked.c_str(), basic.GetActiveWindow()) == 1 ? 1 : 0;
+}
+
+void TessoloPlugin::ShowMessage(int32, const std::string& text)
+{
+    qelADMBasicSuite4 basic;
+    const std::string title = "\xEF\xBB\xBF" + DisplayName();
+    basic.SetAlertTitle(title.c_str());
+    const std::string marked = "\xEF\xBB\xBF" + text;
+    basic.MessageAlert(marked.c_str(), basic.GetActiveWindow());
+}
+
+int32 TessoloPlugin::RunRapportDialog()
+{
+    return RunTessoloDialog(*this);
+}
+
+int32 TessoloPlugin::LoadRunResources()
+{
+    return ReloadPluginResources("TessoloUI", "xrc", 16000);
+}
+
+int32 TessoloPlugin::UnloadRunResources()
+{
+    return AutomationWXPlugin::UnloadPluginResources();
+}
+
+std::string TessoloPlugin::DisplayName() const
+{
+    return identity(&VendorGetPlugInName);
+}
+
+CStProgress* TessoloPlugin::BeginProgress(bool coverDisplay)
+{
+    _progressDialog = std::make_unique<ProgressDialog>(_dialogs, _items, coverDisplay);
+    if (wxDialog* dialog = _progressDialog->Create(fPluginRef, nullptr, 19102)) {
+        _dialogs.Show(dialog, true);
+    } else {
+        std::fprintf(stderr, "Rapport: the progress window could not be made\n");
+        _progressDialog.reset();
+    }
+    if (coverDisplay) {
+        _coverDialog = std::make_unique<ProgressDisplay2Dialog>(_dialogs, _items);
+        _coverDialog->SetFillDisplay(true);
+        if (wxDialog* dialog = _coverDialog->Create(fPluginRef, nullptr, ProgressDisplay2Dialog::kDialogID))
+            _dialogs.Show(dialog, true);
+        else
+            _coverDialog.reset();
+    }
+    CStProgress* progress = _progressDialog.get();
+    if (progress)
+        CStProgress::SetTemporaryProgress(progress);
+    return progress;
+}
+
+void TessoloPlugin::EndProgress(CStProgress* progress)
+{
+    if (progress && CStProgress::GetProgress() == progress)
+        CStProgress::RestoreTemporaryProgress();
+    _coverDialog.reset();
+    _progressDialog.reset();
+}
+
+void TessoloPlugin::SetProgressPrompt(CStProgress* progress, const std::string& prompt)
+{
+    if (progress && progress == _progressDialog.get())
+        _progressDialog->SetPrompt(("\xEF\xBB\xBF" + prompt).c_str());
+}
+
+// --- Identity ----------------------------------------------------------------------------------
+
+void VendorGetPlugInName(std::string& name)
+{
+    qelSetIdentityValue(name, "Qz Rapport");
+}
+
+void VendorGetPlugInNameOld(std::string& name)
+{
+    qelSetIdentityValue(name, "q\xC3\xA8l Tessolo");
+}
+
+void VendorGetPlugInVendor(std::string& vendor)
+{
+    qelSetIdentityValue(vendor, "Quorvex Software");
+}
+
+void VendorGetPlugInFamily(std::string& family)
+{
+    qelSetIdentityValue(family, "Pavona");
+}
+
+void VendorGetPlugInVendorURL(std::string& url)
+{
+    qelSetIdentityValue(url, qelproduct::VendorURL().c_str());
+}
+
+void VendorGetPlugInUniqueString(std::string& text)
+{
+    text += "Qz Rapport";
+    text += " ";
+    text += "8.5";
+}
