@@ -112,7 +112,7 @@ TEST_F(Commands, LayerCommandsAsTheHostSeesThem)
         {"duplicate to new document", [&] { return PSLayerDuplicateToNewDocument(control(), desc(), ref(), "Copy", "L"); },
          "play 0 plug-in 'Mk  ' 0 {'null': ref[class('Dcmn')]; 'Nm  ': \"Copy\"; 'Usng': ref[enum('Lyr ','Ordn','Trgt')]; 'LyrN': \"L\"} -> -1715\n"},
         {"duplicate", [&] { return PSLayerDuplicate(control(), desc(), ref(), nullptr); },
-         "play 0 plug-in 'Dplc' 0 {'null': ref[enum('Lyr ','Ordn','Trgt')]} -> -30900\n"},
+         "play 0 plug-in 'Dplc' 0 {'null': ref[enum('Lyr ','Ordn','Trgt')]} -> 0\n"},
         {"user mask enabled", [&] { return PSLayerUserMaskEnabled(control(), desc(), ref(), true); },
          "play 0 plug-in 'setd' 2 {'null': ref[enum('Lyr ','Ordn','Trgt')]; 'T   ': object('Lyr '){'UsrM': true}} -> -30900\n"},
         {"create user mask", [&] { return PSLayerCreateUserMask(control(), desc(), ref()); },

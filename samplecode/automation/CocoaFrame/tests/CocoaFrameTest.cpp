@@ -7,6 +7,7 @@
 #include "CocoaUI.h"
 
 #include "HostFixture.h"
+#include "TempDir.h"
 
 #include <fstream>
 #include <string>
@@ -66,6 +67,11 @@ private:
 
 class CocoaFrame : public HostFixture {
 protected:
+    // A platform root of the test's own: another plug-in's run may have stored
+    // the product's language in the shared one, and the language decides the texts.
+    qeltest::TempDir _root;
+    qeltest::ScopedEnv _platform{"QEL_PLATFORM_ROOT", _root.path().string()};
+
     void SetUp() override
     {
         HostFixture::SetUp();

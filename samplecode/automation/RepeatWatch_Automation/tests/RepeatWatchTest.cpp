@@ -5,6 +5,7 @@
 // notifier's lifetime.
 
 #include "HostFixture.h"
+#include "TempDir.h"
 #include "ResourceBlocks.h"
 #include "plugins/Bundle.h"
 
@@ -28,6 +29,11 @@ std::string activeXml(const char* id, const char* values)
 
 class RepeatWatch : public HostFixture {
 protected:
+    // A platform root of the test's own: another plug-in's run may have stored
+    // the product's language in the shared one, and the language decides the texts.
+    qeltest::TempDir _root;
+    qeltest::ScopedEnv _platform{"QEL_PLATFORM_ROOT", _root.path().string()};
+
     void SetUp() override
     {
         HostFixture::SetUp();
