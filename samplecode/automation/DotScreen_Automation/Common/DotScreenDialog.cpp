@@ -1,11 +1,17 @@
 #include "DotScreenDialog.h"
 
 #include "GlobalsADMItem.h"
+#include "ItemTextFormat.h"
 #include "PushButtonPanes.h"
 #include "TogglePanes.h"
+#include "UDialogBanner.h"
 #include "UDialogPlacement.h"
 #include "UNavigationDialogs.h"
 #include "qelADMBasic.h"
+
+#include <qelsdk/PISuiteNames.h>
+#include <qelsdk/PIUSuites.h>
+#include <qelsdk/SPFileSpec.h>
 
 #include <wx/choice.h>
 #include <wx/control.h>
@@ -19,6 +25,21 @@ namespace {
 constexpr const char* kUserChanged = "ADM User Changed Notifier";
 constexpr const char* kShowWindow = "ADM Show Window Notifier";
 constexpr ADMJustify kRightJustify = 2;
+
+// The plug-in's file as the host gives it; empty when it cannot.
+std::string pluginFile(SPPluginRef plugin)
+{
+    const void* suite = nullptr;
+    if (!plugin || !sSPBasic || sSPBasic->AcquireSuite(kSPPluginsSuite, kSPPluginsSuiteVersion, &suite) != 0 ||
+        !suite)
+        return {};
+    SPPlatformFileSpecification spec{};
+    char path[1024] = {};
+    const bool found = static_cast<const SPPluginsSuite*>(suite)->GetPluginFileSpecification(plugin, &spec) == 0 &&
+                       qelhost_FileSpecPath(&spec, path, sizeof path) == 0;
+    sSPBasic->ReleaseSuite(kSPPluginsSuite, kSPPluginsSuiteVersion);
+    return found ? std::string(path) : std::string();
+}
 
 bool isNotifier(const qelADMNotifier* notifier, const char* type)
 {
@@ -93,6 +114,8 @@ int DotScreenDialog::Init()
     for (long id : {9L, 10L, 21L, 22L, 23L, 24L})
         if (wxControl* label = _item(id))
             _items.SetJustify(label, kRightJustify);
+    UpdateDialogBanner(dialogs, _items, dialog, 3, 4, "8.5", "", DotScreenDialogModel::BannerPicture(pluginFile(_plugin)),
+                       10);
     if (wxControl* document = _item(7)) {
         char shown[64];
         std::snprintf(shown, sizeof shown, "%.3f pixels/inch", _documentResolution);
@@ -162,8 +185,13 @@ void DotScreenDialog::HalftoneUpdate()
 
 void DotScreenDialog::CurvePathUpdate()
 {
-    if (wxControl* path = _item(28))
-        _items.SetText(path, _model.curvePath.empty() ? _emptyPathText.c_str() : _model.curvePath.c_str());
+    wxControl* path = _item(28);
+    if (!path)
+        return;
+    if (_model.curvePath.empty())
+        _items.SetText(path, _emptyPathText.c_str());
+    else
+        SetTextMiddleCrop(_items, path, _model.curvePath.c_str());
 }
 
 bool DotScreenDialog::CurvePathSet(std::string& path)

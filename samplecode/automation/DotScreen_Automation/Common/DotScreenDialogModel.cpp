@@ -2,6 +2,9 @@
 
 #include "UUnitConvert.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 const uint32_t kMethods[] = {DotScreenSettings::kThreshold, DotScreenSettings::kPatternDither,
@@ -89,4 +92,17 @@ DotScreenSettings DotScreenDialogModel::Accepted() const
     s.applyCurve = applyCurve;
     s.curvePath = curvePath;
     return s;
+}
+
+int DotScreenDialogModel::BannerPicture(const std::string& pluginFile)
+{
+    // A bundle's path may end in its separator: the name is the last part that is not empty.
+    const size_t end = pluginFile.find_last_not_of('/');
+    if (end == std::string::npos)
+        return 16001;
+    const size_t slash = pluginFile.find_last_of('/', end);
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = pluginFile.substr(start, end + 1 - start);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return name.find("B0") != std::string::npos ? 16003 : 16001;
 }

@@ -106,8 +106,8 @@ TEST_F(DotScreenDialogs, TheResolutionUnitConvertsTheTypedValueAndCancelChangesN
 TEST_F(DotScreenDialogs, OpensWithTheDocumentsResolutionAndTheScreenItemsOffForTheThreshold)
 {
     bool screenOff = false, bitmapOn = false;
-    std::string resolution;
-    int method = -1;
+    std::string resolution, version;
+    int method = -1, versionRight = 0, bannerRight = 0;
     qelhost::DialogScript script;
     script.expectId = 16000;
     script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
@@ -117,6 +117,10 @@ TEST_F(DotScreenDialogs, OpensWithTheDocumentsResolutionAndTheScreenItemsOffForT
                                       resolution = field->GetValue().utf8_string();
                                   if (auto* popup = dynamic_cast<wxChoice*>(item(dialog, 15)))
                                       method = popup->GetSelection();
+                                  if (auto* text = dynamic_cast<wxControl*>(item(dialog, 4)))
+                                      version = text->GetLabel().utf8_string();
+                                  versionRight = item(dialog, 4)->GetRect().GetRight() + 1;
+                                  bannerRight = item(dialog, 3)->GetSize().GetWidth();
                                   return true;
                               }});
     script.press = 2;
@@ -124,6 +128,9 @@ TEST_F(DotScreenDialogs, OpensWithTheDocumentsResolutionAndTheScreenItemsOffForT
     driver.drive(script);
     EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
     EXPECT_EQ(method, 0);
+    // The banner's version text ends the margin short of the banner's local right edge.
+    EXPECT_EQ(version, "v8.5");
+    EXPECT_EQ(versionRight, bannerRight - 10);
     EXPECT_TRUE(screenOff);
     EXPECT_TRUE(bitmapOn);
     // The stored 254 per inch is raised to the document's 300.
@@ -135,7 +142,7 @@ TEST_F(DotScreenDialogs, TheCurvesFileIsChosenThroughTheFilePanelAndACancelledCh
     qeltest::TempDir files;
     // One identity curve of two points (version 4, one curve, (0,0) and (255,255), big-endian words).
     const std::string curves =
-        files.write("tone.acv", std::string("\x00\x04\x00\x01\x00\x02\x00\x00\x00\x00\x00\xFF\x00\xFF", 14));
+        files.write(std::string(160, 'd') + "-tone.acv", std::string("\x00\x04\x00\x01\x00\x02\x00\x00\x00\x00\x00\xFF\x00\xFF", 14));
     struct TCase {
         const char* what;
         std::optional<std::string> answer;
@@ -166,7 +173,13 @@ TEST_F(DotScreenDialogs, TheCurvesFileIsChosenThroughTheFilePanelAndACancelledCh
         ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1, &reply), 0);
         EXPECT_TRUE(driver.failure().empty()) << driver.failure();
         EXPECT_EQ(boxOn, c.applied);
-        EXPECT_EQ(shown.find("tone.acv") != std::string::npos, c.applied) << shown;
+        // A path too long for its item is shown cut, from its start on; with no file, the empty text.
+        EXPECT_EQ(shown.find("dddd") != std::string::npos, c.applied) << shown;
+        if (c.applied) {
+            EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+            EXPECT_LT(shown.size(), curves.size());
+            EXPECT_EQ(shown.front(), curves.front());
+        }
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->boolean(K("CVAp")), std::optional<bool>(c.applied));
     }
