@@ -26,6 +26,7 @@
 #include "CStRipSettings.h"
 #include "CStSpectrometer.h"
 #include "CVipsRWNOffscreenPtr.h"
+#include "CustomSuiteTable.h"
 #include "ColorationsGlobals.h"
 #include "ColorationsLock.h"
 #include "ColorationsLog.h"
@@ -109,12 +110,7 @@ private:
 };
 FileRefsOverSharedList* sFileRefs = nullptr;
 
-struct ImportSuite {
-    const char* name;
-    int32 version;
-    void** place;
-};
-ImportSuite gImportSuites[] = {
+qelframe::TCustomSuite gImportSuites[] = {
     {kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, reinterpret_cast<void**>(&sPSColorSpaceSuite)},
     {kSPPluginsSuite, kSPPluginsSuiteVersion, reinterpret_cast<void**>(&sSPPluginsSuite)},
     {nullptr, 0, nullptr},
@@ -168,27 +164,12 @@ ColorationsPlugin::~ColorationsPlugin()
 
 int32 ColorationsPlugin::AcquireCustomSuites()
 {
-    for (const ImportSuite* s = gImportSuites; s->name; ++s)
-        if (*s->place)
-            return kParm;
-    if (!sSPBasic)
-        return kParm;
-    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
-        const void* suite = nullptr;
-        if (const SPErr error = sSPBasic->AcquireSuite(s->name, s->version, &suite))
-            return error;
-        *s->place = const_cast<void*>(suite);
-    }
-    return 0;
+    return qelframe::AcquireCustomSuiteTable(gImportSuites);
 }
 
 void ColorationsPlugin::ReleaseCustomSuites()
 {
-    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
-        if (*s->place && sSPBasic)
-            sSPBasic->ReleaseSuite(s->name, s->version);
-        *s->place = nullptr;
-    }
+    qelframe::ReleaseCustomSuiteTable(gImportSuites);
 }
 
 // --- Reload and unload ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "CStProgress.h"
 #include "CStRipSettings.h"
 #include "CStTestAbort.h"
+#include "CustomSuiteTable.h"
 #include "GlobalsADMItem.h"
 #include "NFile.h"
 #include "NPath.h"
@@ -67,12 +68,7 @@ CStRipSettings* sRipSettings = nullptr;
 CStPrefColorSettings* sPrefColorSettings = nullptr;
 CStPrefFileXML* sPreferences = nullptr;
 
-struct ImportSuite {
-    const char* name;
-    int32 version;
-    void** place;
-};
-ImportSuite gImportSuites[] = {
+qelframe::TCustomSuite gImportSuites[] = {
     {kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, reinterpret_cast<void**>(&sPSColorSpaceSuite)},
     {kSPPluginsSuite, kSPPluginsSuiteVersion, reinterpret_cast<void**>(&sSPPluginsSuite)},
     {nullptr, 0, nullptr},
@@ -142,27 +138,12 @@ VaricompAutoPlugin::~VaricompAutoPlugin()
 
 int32 VaricompAutoPlugin::AcquireCustomSuites()
 {
-    if (!sSPBasic)
-        return kParm;
-    for (const ImportSuite* s = gImportSuites; s->name; ++s)
-        if (*s->place)
-            return kParm;
-    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
-        const void* suite = nullptr;
-        if (const SPErr error = sSPBasic->AcquireSuite(s->name, s->version, &suite))
-            return error;
-        *s->place = const_cast<void*>(suite);
-    }
-    return 0;
+    return qelframe::AcquireCustomSuiteTable(gImportSuites);
 }
 
 void VaricompAutoPlugin::ReleaseCustomSuites()
 {
-    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
-        if (*s->place && sSPBasic)
-            sSPBasic->ReleaseSuite(s->name, s->version);
-        *s->place = nullptr;
-    }
+    qelframe::ReleaseCustomSuiteTable(gImportSuites);
 }
 
 int32 VaricompAutoPlugin::ReloadPlugin(SPInterfaceMessage* message)
