@@ -23,6 +23,7 @@
 #include "ProgressDialog.h"
 #include "ProgressDisplay2Dialog.h"
 #include "QelSafeSave.h"
+#include "TargetHistoryStep.h"
 #include "UDialogBanner.h"
 #include "UGlobalADMSuites.h"
 #include "qelADMBasic.h"
@@ -45,12 +46,6 @@ namespace {
 
 constexpr int32_t kUTF8 = 4;
 constexpr int32_t kMacRoman = 0;
-
-constexpr uint32_t K(const char (&s)[5])
-{
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-           uint32_t(uint8_t(s[3]));
-}
 
 // The run's code, kept by the history suspension's callback.
 int32 gError = 0;
@@ -291,27 +286,10 @@ int32 VaricompAutoPlugin::DoIt(PSActionsPlugInMessage* message)
 {
     DoInitParams();
     DoReadScriptParams(message);
-    PIActionReference reference = nullptr;
-    ASZString name = nullptr;
-    int32 result = sPSUIHooks.get() ? sPSUIHooks->GetPluginName(fPluginRef, &name) : kParm;
-    if (result == 0)
-        result = sPSActionReference.get() ? sPSActionReference->Make(&reference) : kParm;
-    if (result == 0)
-        result = sPSActionReference->PutEnumerated(reference, K("Dcmn"), K("Ordn"), K("Trgt"));
-    if (result == 0) {
-        gError = 0;
-        result = sPSActionControl->SuspendHistory(reference, &VaricompAutoPlugin::Execute, this, name);
-        if (result == 0)
-            result = gError;
-        gError = 0;
-    }
+    int32 result = qelframe::RunInTargetHistory(fPluginRef, &VaricompAutoPlugin::Execute, this, gError);
     fErrorCode = result;
     if (result == 0)
         DoWriteScriptParams(message);
-    if (name && sASZString.get())
-        sASZString->Release(name);
-    if (reference)
-        sPSActionReference->Free(reference);
     return result;
 }
 
