@@ -42,12 +42,12 @@
 #include "PSFolders.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
+#include "ProfileListFile.h"
 #include "ProgressDialog.h"
 #include "ProgressDisplay2Dialog.h"
 #include "QelSafeSave.h"
 #include "UGlobalADMSuites.h"
 #include "qelADMBasic.h"
-#include "qelCMM.h"
 
 #include <qelsdk/PIUSuites.h>
 #include <qelsdk/SPFileSpec.h>
@@ -176,12 +176,7 @@ void ColorationsPlugin::ReleaseCustomSuites()
 
 std::string ColorationsPlugin::_profileListPath() const
 {
-    const std::string folder = GetPreferencesFolderPath(identity(&VendorGetPlugInVendor));
-    if (folder.empty())
-        return {};
-    NPath path(folder);
-    path.Append(NString("TvexProfiles_8.5.xml"));
-    return path.DataBOM(kUTF8);
+    return qelframe::ProfileListPath(identity(&VendorGetPlugInVendor));
 }
 
 int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
@@ -207,18 +202,7 @@ int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
     InstallAssignProfileDialogs(mDialogs, mItems, [] { return static_cast<CStDraw*>(ColorationsPreviewDraw()); });
 
     // The colour-management framework's profile list.
-    const std::string profiles = _profileListPath();
-    if (!profiles.empty()) {
-        NFile file(profiles);
-        if (file.Exists()) {
-            if (const int code = qelCMM_LoadProfileListFromFile(profiles.c_str()))
-                std::fprintf(stderr, "Colorations: the profile list did not load (%d)\n", code);
-        } else {
-            NFile(NPath(profiles).Parent()).CreateFolders();
-            if (const int code = qelCMM_SaveProfileListToFile(profiles.c_str()))
-                std::fprintf(stderr, "Colorations: the profile list was not saved (%d)\n", code);
-        }
-    }
+    qelframe::ReloadProfileList(_profileListPath(), "Colorations");
 
     // The message log.
     const std::string logs = GetUserLogFolderPath(identity(&VendorGetPlugInVendor), true);
@@ -322,10 +306,7 @@ int32 ColorationsPlugin::UnloadPlugin(SPInterfaceMessage* message)
         mLog->Stop(nullptr);
         deleteAndClear(mLog);
     }
-    const std::string profiles = _profileListPath();
-    if (!profiles.empty())
-        if (const int code = qelCMM_SaveProfileListToFile(profiles.c_str()))
-            std::fprintf(stderr, "Colorations: the profile list was not saved (%d)\n", code);
+    qelframe::SaveProfileList(_profileListPath(), "Colorations");
     ReleaseCustomSuites();
     UGlobalADMSuites::ReleaseCustomSuites();
     UnloadPluginResources();

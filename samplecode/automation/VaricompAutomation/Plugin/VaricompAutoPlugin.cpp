@@ -20,6 +20,7 @@
 #include "PSFolders.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
+#include "ProfileListFile.h"
 #include "ProgressDialog.h"
 #include "ProgressDisplay2Dialog.h"
 #include "QelSafeSave.h"
@@ -27,7 +28,6 @@
 #include "UDialogBanner.h"
 #include "UGlobalADMSuites.h"
 #include "qelADMBasic.h"
-#include "qelCMM.h"
 
 #include <qelsdk/PIColorSpace.h>
 #include <qelsdk/PIUSuites.h>
@@ -80,16 +80,6 @@ template <class T> void deleteAndClear(T*& object)
 {
     delete object;
     object = nullptr;
-}
-
-std::string profileListPath()
-{
-    const std::string folder = GetPreferencesFolderPath(identity(&VendorGetPlugInVendor));
-    if (folder.empty())
-        return {};
-    NPath path{NString(folder)};
-    path.Append(NString("TvexProfiles_8.5.xml"));
-    return path.DataBOM(kUTF8);
 }
 
 // The preference file of the plug-in's name; the file of its former name
@@ -157,17 +147,7 @@ int32 VaricompAutoPlugin::ReloadPlugin(SPInterfaceMessage* message)
     if (result == 0)
         result = ReloadPluginResources("VaricompAutoUI", "xrc", 16000);
 
-    const std::string profiles = profileListPath();
-    if (!profiles.empty()) {
-        if (NFile(profiles).Exists()) {
-            if (const int code = qelCMM_LoadProfileListFromFile(profiles.c_str()))
-                std::fprintf(stderr, "Varicomp: the profile list did not load (%d)\n", code);
-        } else {
-            NFile(NPath(NString(profiles)).Parent()).CreateFolders();
-            if (const int code = qelCMM_SaveProfileListToFile(profiles.c_str()))
-                std::fprintf(stderr, "Varicomp: the profile list was not saved (%d)\n", code);
-        }
-    }
+    qelframe::ReloadProfileList(qelframe::ProfileListPath(identity(&VendorGetPlugInVendor)), "Varicomp");
     mLog = std::make_unique<CLogMessages>();
     if (const int16_t code = mLog->Start(nullptr, false))
         std::fprintf(stderr, "Varicomp: the log did not start (%d)\n", int(code));
@@ -201,10 +181,7 @@ int32 VaricompAutoPlugin::UnloadPlugin(SPInterfaceMessage* message)
             std::fprintf(stderr, "Varicomp: the log did not stop (%d)\n", int(code));
         mLog.reset();
     }
-    const std::string profiles = profileListPath();
-    if (!profiles.empty())
-        if (const int code = qelCMM_SaveProfileListToFile(profiles.c_str()))
-            std::fprintf(stderr, "Varicomp: the profile list was not saved (%d)\n", code);
+    qelframe::SaveProfileList(qelframe::ProfileListPath(identity(&VendorGetPlugInVendor)), "Varicomp");
     ReleaseCustomSuites();
     UGlobalADMSuites::ReleaseCustomSuites();
     UnloadPluginResources();
