@@ -36,6 +36,7 @@
 #include "GlobalsADMItem.h"
 #include "UDialogBanner.h"
 #include "ColorationsPrefKeys.h"
+#include "FormerPreferences.h"
 #include "NFile.h"
 #include "NPath.h"
 #include "NString.h"
@@ -51,9 +52,6 @@
 
 #include <qelsdk/PIUSuites.h>
 #include <qelsdk/SPFileSpec.h>
-
-#include <fstream>
-#include <sstream>
 
 CNewDataController* sMemCTRL = nullptr;
 CDataContainer* sIDataDocument = nullptr;
@@ -252,22 +250,9 @@ void ColorationsPlugin::_openPreferences()
     const NString vendor(identity(&VendorGetPlugInVendor));
     const NString name(identity(&VendorGetPlugInName) + ".xprf");
     const NString former(identity(&VendorGetPlugInNameOld) + ".xprf");
-    NPath path, old;
-    if (CStPrefFileXML::ComposeFilePath(name, vendor, path) == 0 &&
-        CStPrefFileXML::ComposeFilePath(former, vendor, old) == 0) {
-        try {
-            if (!NFile(path).Exists() && NFile(old).Exists()) {
-                std::ifstream in(old.Data(kUTF8), std::ios::binary);
-                std::stringstream bytes;
-                bytes << in.rdbuf();
-                const std::string content = bytes.str();
-                if (!in || qelfolders::SaveFile(path.Data(kUTF8), content.data(), content.size()) != 0)
-                    AddLogMessage(NString("The former preference file was not taken over"));
-            }
-        } catch (const std::exception& e) {
-            AddLogMessage(NString(std::string("The former preference file was not taken over: ") + e.what()));
-        }
-    }
+    std::string why;
+    if (!qelframe::TakeOverFormerPreferences(name, former, vendor, why))
+        AddLogMessage(NString("The former preference file was not taken over" + (why.empty() ? why : ": " + why)));
     sPreferences = new CStPrefFileXML(name, vendor);
 }
 

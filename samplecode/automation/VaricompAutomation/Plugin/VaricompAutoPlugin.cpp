@@ -13,6 +13,7 @@
 #include "CStRipSettings.h"
 #include "CStTestAbort.h"
 #include "CustomSuiteTable.h"
+#include "FormerPreferences.h"
 #include "GlobalsADMItem.h"
 #include "NFile.h"
 #include "NPath.h"
@@ -37,8 +38,6 @@
 #include <strings.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 VaricompAutoPlugin* VaricompAutoPlugin::gInstance = nullptr;
 
@@ -89,17 +88,10 @@ void openPreferences()
     const NString vendor(identity(&VendorGetPlugInVendor));
     const NString name(identity(&VendorGetPlugInName) + ".xprf");
     const NString former(identity(&VendorGetPlugInNameOld) + ".xprf");
-    NPath path, old;
-    if (CStPrefFileXML::ComposeFilePath(name, vendor, path) == 0 &&
-        CStPrefFileXML::ComposeFilePath(former, vendor, old) == 0 && !NFile(path).Exists() &&
-        NFile(old).Exists()) {
-        std::ifstream in(old.Data(kUTF8), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        const std::string content = bytes.str();
-        if (!in || qelfolders::SaveFile(path.Data(kUTF8), content.data(), content.size()) != 0)
-            std::fprintf(stderr, "Varicomp: the former preference file was not taken over\n");
-    }
+    std::string why;
+    if (!qelframe::TakeOverFormerPreferences(name, former, vendor, why))
+        std::fprintf(stderr, "Varicomp: the former preference file was not taken over%s\n",
+                     why.empty() ? "" : (": " + why).c_str());
     sPreferences = new CStPrefFileXML(name, vendor);
 }
 
