@@ -6,6 +6,7 @@
 // (peak_rss_MB).
 #include "CHistogramHSLBIF.h"
 #include "PeakMemory.h"
+#include "SquareImageReport.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -34,9 +35,7 @@ const std::vector<uint8_t>& Design()
 
 void Report(benchmark::State& state)
 {
-    state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
-    state.counters["Mpx"] = benchmark::Counter(double(state.iterations()) * kSide * double(kSide) / 1e6,
-                                               benchmark::Counter::kIsRate);
+    qelbench::ReportSquareImage(state, kSide);
 }
 
 void BM_SeparationHistogram(benchmark::State& state)

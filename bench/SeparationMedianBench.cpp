@@ -9,6 +9,7 @@
 #include "CSepFilterMedian.h"
 #include "UPSLayerProcs.h"
 #include "VipsSinkBench.h"
+#include "SquareImageReport.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -74,9 +75,7 @@ qelTypes::TImageRect Block(uint8_t* data, int width, int height, int64_t rowByte
 
 void Report(benchmark::State& state)
 {
-    state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
-    state.counters["Mpx"] = benchmark::Counter(double(state.iterations()) * kSide * double(kSide) / 1e6,
-                                               benchmark::Counter::kIsRate);
+    qelbench::ReportSquareImage(state, kSide);
 }
 
 // Arguments: radius, bands.

@@ -6,6 +6,7 @@
 // high-water mark (peak_rss_MB).
 #include "CSpanderaIF.h"
 #include "PeakMemory.h"
+#include "SquareImageReport.h"
 #include "UPSLayerProcs.h"
 
 #include <benchmark/benchmark.h>
@@ -33,9 +34,7 @@ const std::vector<uint8_t>& Document()
 
 void Report(benchmark::State& state)
 {
-    state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
-    state.counters["Mpx"] = benchmark::Counter(double(state.iterations()) * kSide * double(kSide) / 1e6,
-                                               benchmark::Counter::kIsRate);
+    qelbench::ReportSquareImage(state, kSide);
 }
 
 void BM_SpanderaCoverage(benchmark::State& state)

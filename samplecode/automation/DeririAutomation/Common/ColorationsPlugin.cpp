@@ -26,6 +26,7 @@
 #include "CStRipSettings.h"
 #include "CStSpectrometer.h"
 #include "CVipsRWNOffscreenPtr.h"
+#include "CustomSuiteTable.h"
 #include "ColorationsGlobals.h"
 #include "ColorationsLock.h"
 #include "ColorationsLog.h"
@@ -35,24 +36,22 @@
 #include "GlobalsADMItem.h"
 #include "UDialogBanner.h"
 #include "ColorationsPrefKeys.h"
+#include "FormerPreferences.h"
 #include "NFile.h"
 #include "NPath.h"
 #include "NString.h"
 #include "PSFolders.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
+#include "ProfileListFile.h"
 #include "ProgressDialog.h"
 #include "ProgressDisplay2Dialog.h"
 #include "QelSafeSave.h"
 #include "UGlobalADMSuites.h"
 #include "qelADMBasic.h"
-#include "qelCMM.h"
 
 #include <qelsdk/PIUSuites.h>
 #include <qelsdk/SPFileSpec.h>
-
-#include <fstream>
-#include <sstream>
 
 CNewDataController* sMemCTRL = nullptr;
 CDataContainer* sIDataDocument = nullptr;
@@ -109,12 +108,7 @@ private:
 };
 FileRefsOverSharedList* sFileRefs = nullptr;
 
-struct ImportSuite {
-    const char* name;
-    int32 version;
-    void** place;
-};
-ImportSuite gImportSuites[] = {
+qelframe::TCustomSuite gImportSuites[] = {
     {kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, reinterpret_cast<void**>(&sPSColorSpaceSuite)},
     {kSPPluginsSuite, kSPPluginsSuiteVersion, reinterpret_cast<void**>(&sSPPluginsSuite)},
     {nullptr, 0, nullptr},
@@ -168,39 +162,19 @@ ColorationsPlugin::~ColorationsPlugin()
 
 int32 ColorationsPlugin::AcquireCustomSuites()
 {
-    for (const ImportSuite* s = gImportSuites; s->name; ++s)
-        if (*s->place)
-            return kParm;
-    if (!sSPBasic)
-        return kParm;
-    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
-        const void* suite = nullptr;
-        if (const SPErr error = sSPBasic->AcquireSuite(s->name, s->version, &suite))
-            return error;
-        *s->place = const_cast<void*>(suite);
-    }
-    return 0;
+    return qelframe::AcquireCustomSuiteTable(gImportSuites);
 }
 
 void ColorationsPlugin::ReleaseCustomSuites()
 {
-    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
-        if (*s->place && sSPBasic)
-            sSPBasic->ReleaseSuite(s->name, s->version);
-        *s->place = nullptr;
-    }
+    qelframe::ReleaseCustomSuiteTable(gImportSuites);
 }
 
 // --- Reload and unload ---------------------------------------------------------------------------
 
 std::string ColorationsPlugin::_profileListPath() const
 {
-    const std::string folder = GetPreferencesFolderPath(identity(&VendorGetPlugInVendor));
-    if (folder.empty())
-        return {};
-    NPath path(folder);
-    path.Append(NString("TvexProfiles_8.5.xml"));
-    return path.DataBOM(kUTF8);
+    return qelframe::ProfileListPath(identity(&VendorGetPlugInVendor));
 }
 
 int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
@@ -226,18 +200,7 @@ int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
     InstallAssignProfileDialogs(mDialogs, mItems, [] { return static_cast<CStDraw*>(ColorationsPreviewDraw()); });
 
     // The colour-management framework's profile list.
-    const std::string profiles = _profileListPath();
-    if (!profiles.empty()) {
-        NFile file(profiles);
-        if (file.Exists()) {
-            if (const int code = qelCMM_LoadProfileListFromFile(profiles.c_str()))
-                std::fprintf(stderr, "Colorations: the profile list did not load (%d)\n", code);
-        } else {
-            NFile(NPath(profiles).Parent()).CreateFolders();
-            if (const int code = qelCMM_SaveProfileListToFile(profiles.c_str()))
-                std::fprintf(stderr, "Colorations: the profile list was not saved (%d)\n", code);
-        }
-    }
+    qelframe::ReloadProfileList(_profileListPath(), "Colorations");
 
     // The message log.
     const std::string logs = GetUserLogFolderPath(identity(&VendorGetPlugInVendor), true);
@@ -287,22 +250,9 @@ void ColorationsPlugin::_openPreferences()
     const NString vendor(identity(&VendorGetPlugInVendor));
     const NString name(identity(&VendorGetPlugInName) + ".xprf");
     const NString former(identity(&VendorGetPlugInNameOld) + ".xprf");
-    NPath path, old;
-    if (CStPrefFileXML::ComposeFilePath(name, vendor, path) == 0 &&
-        CStPrefFileXML::ComposeFilePath(former, vendor, old) == 0) {
-        try {
-            if (!NFile(path).Exists() && NFile(old).Exists()) {
-                std::ifstream in(old.Data(kUTF8), std::ios::binary);
-                std::stringstream bytes;
-                bytes << in.rdbuf();
-                const std::string content = bytes.str();
-                if (!in || qelfolders::SaveFile(path.Data(kUTF8), content.data(), content.size()) != 0)
-                    AddLogMessage(NString("The former preference file was not taken over"));
-            }
-        } catch (const std::exception& e) {
-            AddLogMessage(NString(std::string("The former preference file was not taken over: ") + e.what()));
-        }
-    }
+    std::string why;
+    if (!qelframe::TakeOverFormerPreferences(name, former, vendor, why))
+        AddLogMessage(NString("The former preference file was not taken over" + (why.empty() ? why : ": " + why)));
     sPreferences = new CStPrefFileXML(name, vendor);
 }
 
@@ -341,10 +291,7 @@ int32 ColorationsPlugin::UnloadPlugin(SPInterfaceMessage* message)
         mLog->Stop(nullptr);
         deleteAndClear(mLog);
     }
-    const std::string profiles = _profileListPath();
-    if (!profiles.empty())
-        if (const int code = qelCMM_SaveProfileListToFile(profiles.c_str()))
-            std::fprintf(stderr, "Colorations: the profile list was not saved (%d)\n", code);
+    qelframe::SaveProfileList(_profileListPath(), "Colorations");
     ReleaseCustomSuites();
     UGlobalADMSuites::ReleaseCustomSuites();
     UnloadPluginResources();

@@ -20,6 +20,7 @@
 #include "ProductSettings.h"
 #include "SpanderaDialog.h"
 #include "SpanderaLayout.h"
+#include "TargetHistoryStep.h"
 #include "UGlobalADMSuites.h"
 #include "qelADMBasic.h"
 
@@ -244,27 +245,10 @@ int32 SpanderaPlugin::DoIt(PSActionsPlugInMessage* message)
     if (const int32 code = DoReadScriptParams(message))
         return code;
     fErrorCode = 0;
-    PIActionReference reference = nullptr;
-    ASZString name = nullptr;
-    int32 result = sPSUIHooks.get() ? sPSUIHooks->GetPluginName(fPluginRef, &name) : kParm;
-    if (result == 0)
-        result = sPSActionReference.get() ? sPSActionReference->Make(&reference) : kParm;
-    if (result == 0)
-        result = sPSActionReference->PutEnumerated(reference, K("Dcmn"), K("Ordn"), K("Trgt"));
-    if (result == 0) {
-        gError = 0;
-        result = sPSActionControl->SuspendHistory(reference, &SpanderaPlugin::Execute, this, name);
-        if (result == 0)
-            result = gError;
-        gError = 0;
-    }
+    int32 result = qelframe::RunInTargetHistory(fPluginRef, &SpanderaPlugin::Execute, this, gError);
     fErrorCode = result;
     if (result == 0)
         result = DoWriteScriptParams(message);
-    if (name && sASZString.get())
-        sASZString->Release(name);
-    if (reference)
-        sPSActionReference->Free(reference);
     return result;
 }
 

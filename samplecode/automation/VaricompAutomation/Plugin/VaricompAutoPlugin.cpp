@@ -12,6 +12,8 @@
 #include "CStProgress.h"
 #include "CStRipSettings.h"
 #include "CStTestAbort.h"
+#include "CustomSuiteTable.h"
+#include "FormerPreferences.h"
 #include "GlobalsADMItem.h"
 #include "NFile.h"
 #include "NPath.h"
@@ -19,13 +21,14 @@
 #include "PSFolders.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
+#include "ProfileListFile.h"
 #include "ProgressDialog.h"
 #include "ProgressDisplay2Dialog.h"
 #include "QelSafeSave.h"
+#include "TargetHistoryStep.h"
 #include "UDialogBanner.h"
 #include "UGlobalADMSuites.h"
 #include "qelADMBasic.h"
-#include "qelCMM.h"
 
 #include <qelsdk/PIColorSpace.h>
 #include <qelsdk/PIUSuites.h>
@@ -35,8 +38,6 @@
 #include <strings.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 VaricompAutoPlugin* VaricompAutoPlugin::gInstance = nullptr;
 
@@ -44,12 +45,6 @@ namespace {
 
 constexpr int32_t kUTF8 = 4;
 constexpr int32_t kMacRoman = 0;
-
-constexpr uint32_t K(const char (&s)[5])
-{
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-           uint32_t(uint8_t(s[3]));
-}
 
 // The run's code, kept by the history suspension's callback.
 int32 gError = 0;
@@ -67,12 +62,7 @@ CStRipSettings* sRipSettings = nullptr;
 CStPrefColorSettings* sPrefColorSettings = nullptr;
 CStPrefFileXML* sPreferences = nullptr;
 
-struct ImportSuite {
-    const char* name;
-    int32 version;
-    void** place;
-};
-ImportSuite gImportSuites[] = {
+qelframe::TCustomSuite gImportSuites[] = {
     {kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, reinterpret_cast<void**>(&sPSColorSpaceSuite)},
     {kSPPluginsSuite, kSPPluginsSuiteVersion, reinterpret_cast<void**>(&sSPPluginsSuite)},
     {nullptr, 0, nullptr},
@@ -91,16 +81,6 @@ template <class T> void deleteAndClear(T*& object)
     object = nullptr;
 }
 
-std::string profileListPath()
-{
-    const std::string folder = GetPreferencesFolderPath(identity(&VendorGetPlugInVendor));
-    if (folder.empty())
-        return {};
-    NPath path{NString(folder)};
-    path.Append(NString("TvexProfiles_8.5.xml"));
-    return path.DataBOM(kUTF8);
-}
-
 // The preference file of the plug-in's name; the file of its former name
 // is taken over when only that one exists.
 void openPreferences()
@@ -108,17 +88,10 @@ void openPreferences()
     const NString vendor(identity(&VendorGetPlugInVendor));
     const NString name(identity(&VendorGetPlugInName) + ".xprf");
     const NString former(identity(&VendorGetPlugInNameOld) + ".xprf");
-    NPath path, old;
-    if (CStPrefFileXML::ComposeFilePath(name, vendor, path) == 0 &&
-        CStPrefFileXML::ComposeFilePath(former, vendor, old) == 0 && !NFile(path).Exists() &&
-        NFile(old).Exists()) {
-        std::ifstream in(old.Data(kUTF8), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        const std::string content = bytes.str();
-        if (!in || qelfolders::SaveFile(path.Data(kUTF8), content.data(), content.size()) != 0)
-            std::fprintf(stderr, "Varicomp: the former preference file was not taken over\n");
-    }
+    std::string why;
+    if (!qelframe::TakeOverFormerPreferences(name, former, vendor, why))
+        std::fprintf(stderr, "Varicomp: the former preference file was not taken over%s\n",
+                     why.empty() ? "" : (": " + why).c_str());
     sPreferences = new CStPrefFileXML(name, vendor);
 }
 
@@ -142,27 +115,12 @@ VaricompAutoPlugin::~VaricompAutoPlugin()
 
 int32 VaricompAutoPlugin::AcquireCustomSuites()
 {
-    if (!sSPBasic)
-        return kParm;
-    for (const ImportSuite* s = gImportSuites; s->name; ++s)
-        if (*s->place)
-            return kParm;
-    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
-        const void* suite = nullptr;
-        if (const SPErr error = sSPBasic->AcquireSuite(s->name, s->version, &suite))
-            return error;
-        *s->place = const_cast<void*>(suite);
-    }
-    return 0;
+    return qelframe::AcquireCustomSuiteTable(gImportSuites);
 }
 
 void VaricompAutoPlugin::ReleaseCustomSuites()
 {
-    for (const ImportSuite* s = gImportSuites; s->name; ++s) {
-        if (*s->place && sSPBasic)
-            sSPBasic->ReleaseSuite(s->name, s->version);
-        *s->place = nullptr;
-    }
+    qelframe::ReleaseCustomSuiteTable(gImportSuites);
 }
 
 int32 VaricompAutoPlugin::ReloadPlugin(SPInterfaceMessage* message)
@@ -181,17 +139,7 @@ int32 VaricompAutoPlugin::ReloadPlugin(SPInterfaceMessage* message)
     if (result == 0)
         result = ReloadPluginResources("VaricompAutoUI", "xrc", 16000);
 
-    const std::string profiles = profileListPath();
-    if (!profiles.empty()) {
-        if (NFile(profiles).Exists()) {
-            if (const int code = qelCMM_LoadProfileListFromFile(profiles.c_str()))
-                std::fprintf(stderr, "Varicomp: the profile list did not load (%d)\n", code);
-        } else {
-            NFile(NPath(NString(profiles)).Parent()).CreateFolders();
-            if (const int code = qelCMM_SaveProfileListToFile(profiles.c_str()))
-                std::fprintf(stderr, "Varicomp: the profile list was not saved (%d)\n", code);
-        }
-    }
+    qelframe::ReloadProfileList(qelframe::ProfileListPath(identity(&VendorGetPlugInVendor)), "Varicomp");
     mLog = std::make_unique<CLogMessages>();
     if (const int16_t code = mLog->Start(nullptr, false))
         std::fprintf(stderr, "Varicomp: the log did not start (%d)\n", int(code));
@@ -225,10 +173,7 @@ int32 VaricompAutoPlugin::UnloadPlugin(SPInterfaceMessage* message)
             std::fprintf(stderr, "Varicomp: the log did not stop (%d)\n", int(code));
         mLog.reset();
     }
-    const std::string profiles = profileListPath();
-    if (!profiles.empty())
-        if (const int code = qelCMM_SaveProfileListToFile(profiles.c_str()))
-            std::fprintf(stderr, "Varicomp: the profile list was not saved (%d)\n", code);
+    qelframe::SaveProfileList(qelframe::ProfileListPath(identity(&VendorGetPlugInVendor)), "Varicomp");
     ReleaseCustomSuites();
     UGlobalADMSuites::ReleaseCustomSuites();
     UnloadPluginResources();
@@ -310,27 +255,10 @@ int32 VaricompAutoPlugin::DoIt(PSActionsPlugInMessage* message)
 {
     DoInitParams();
     DoReadScriptParams(message);
-    PIActionReference reference = nullptr;
-    ASZString name = nullptr;
-    int32 result = sPSUIHooks.get() ? sPSUIHooks->GetPluginName(fPluginRef, &name) : kParm;
-    if (result == 0)
-        result = sPSActionReference.get() ? sPSActionReference->Make(&reference) : kParm;
-    if (result == 0)
-        result = sPSActionReference->PutEnumerated(reference, K("Dcmn"), K("Ordn"), K("Trgt"));
-    if (result == 0) {
-        gError = 0;
-        result = sPSActionControl->SuspendHistory(reference, &VaricompAutoPlugin::Execute, this, name);
-        if (result == 0)
-            result = gError;
-        gError = 0;
-    }
+    int32 result = qelframe::RunInTargetHistory(fPluginRef, &VaricompAutoPlugin::Execute, this, gError);
     fErrorCode = result;
     if (result == 0)
         DoWriteScriptParams(message);
-    if (name && sASZString.get())
-        sASZString->Release(name);
-    if (reference)
-        sPSActionReference->Free(reference);
     return result;
 }
 
