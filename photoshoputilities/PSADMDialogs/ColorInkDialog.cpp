@@ -1,5 +1,6 @@
 #include "ColorInkDialog.h"
 
+#include "ColorDialogsShared.h"
 #include "CProfileInfo.h"
 #include "CStConvertColor.h"
 #include "CStPrefFileXML.h"
@@ -34,63 +35,29 @@ constexpr int kTextColorPart = 29, kBackColorPart = 1;
 constexpr int kRowsAColumn = 12;
 constexpr int kCMYK = 2;
 
-// The colour dialogs share the measuring dialogs' dialog suite: the dialog
-// wrappers find their dialog through the one suite a plug-in keeps, also
-// when a measuring dialog opens over the picker.
-struct Suites {
-    qelADMDialogSuite5& dialogs = UPSColorSpectrometerDialog::DialogSuite();
-    qelADMItemSuite items{&dialogs};
-};
-
-Suites& suites()
-{
-    static Suites s;
-    return s;
-}
-
 std::map<wxDialog*, ColorInkDialog*>& open()
 {
     static std::map<wxDialog*, ColorInkDialog*> all;
     return all;
 }
 
-void copyName(char* out, const char* in)
-{
-    out[0] = 0;
-    if (in && std::strlen(in) < 256)
-        std::strcpy(out, in);
-}
-
-void fillPixel(TPixel& p, int64_t kind, void* data, short space, const char* profile)
-{
-    std::memset(&p, 0, sizeof p);
-    p.version = kind;
-    p.colour = data;
-    p.space = space;
-    const int16_t minusOne = -1;
-    const int64_t fifteen = 15;
-    std::memcpy(p.channels, &minusOne, 2);
-    std::memcpy(p.channels + 2, &fifteen, 8);
-    copyName(p.profile, profile);
-}
-
 } // namespace
 
 qelADMDialogSuite5& ColorInkDialog::DialogSuite()
 {
-    return suites().dialogs;
+    return colordialogs::Suites().dialogs;
 }
 
 qelADMItemSuite& ColorInkDialog::ItemSuite()
 {
-    return suites().items;
+    return colordialogs::Suites().items;
 }
 
 ColorInkDialog::ColorInkDialog(const unsigned char* colour, const short* space, const char* profileName,
                                CListener* listener, CProfileInfo* profileInfo, CProofingInfo* proofingInfo,
                                qelTypes::TRipInkColors* inkColors, qelTypes::TRipInkLevels* inkLevels,
                                bool showPickerButton, bool broadcastAtOnce)
-    : BaseADMDialog(suites().dialogs), CBroadcaster(ItemPane::MemoryController()),
+    : BaseADMDialog(colordialogs::Suites().dialogs), CBroadcaster(ItemPane::MemoryController()),
       CListener(ItemPane::MemoryController()), _inkColors(inkColors), _inkLevels(inkLevels),
       _profileInfo(profileInfo), _proofingInfo(proofingInfo)
 {
@@ -103,7 +70,7 @@ ColorInkDialog::ColorInkDialog(const unsigned char* colour, const short* space, 
         std::strcpy(_profileName, name);
         ConvertColor(_color, *space, _colorSpace, profileName, name);
     } else {
-        copyName(_profileName, profileName);
+        colordialogs::CopyProfileName(_profileName, profileName);
     }
     _sourceSpace = _colorSpace;
     std::memcpy(_sourceColor, _color, 4);
@@ -197,7 +164,7 @@ void ColorInkDialog::UpdateColorSampleValue(bool redraw)
 
 void ColorInkDialog::UpdateColorTextValues()
 {
-    qelADMItemSuite& items = suites().items;
+    qelADMItemSuite& items = colordialogs::Suites().items;
     for (int k = 0; k < Rows(); ++k) {
         if (wxControl* e = _levelItems[k]) {
             items.SetMinFloatValue(e, 0);
@@ -213,8 +180,8 @@ void ColorInkDialog::UpdateColorTextValues()
 void ColorInkDialog::RedrawCurrentColor()
 {
     if (wxControl* swatch = item(4)) {
-        suites().items.Update(swatch);
-        suites().items.Invalidate(swatch);
+        colordialogs::Suites().items.Update(swatch);
+        colordialogs::Suites().items.Invalidate(swatch);
     }
 }
 
@@ -222,7 +189,7 @@ void ColorInkDialog::PrepareTPixel(TPixel* pixel)
 {
     if (!pixel)
         return;
-    fillPixel(*pixel, 3, _color, _colorSpace, _profileName);
+    colordialogs::FillMessagePixel(*pixel, 3, _color, _colorSpace, _profileName);
     pixel->inkFlag = 1;
     if (_inkLevels)
         pixel->inkLevels = *_inkLevels;
@@ -235,8 +202,8 @@ void ColorInkDialog::broadcast(bool colourRecord, bool fromSource)
         unsigned char bytes[4];
         std::memcpy(bytes, fromSource ? _sourceColor : _color, 4);
         TPixel records[2];
-        fillPixel(records[0], 2, bytes, fromSource ? _sourceSpace : _colorSpace, _profileName);
-        fillPixel(records[1], 2, nullptr, _colorSpace, _profileName);
+        colordialogs::FillMessagePixel(records[0], 2, bytes, fromSource ? _sourceSpace : _colorSpace, _profileName);
+        colordialogs::FillMessagePixel(records[1], 2, nullptr, _colorSpace, _profileName);
         BroadcastMessage(18301, records);
     }
     TPixel pixel;
@@ -253,7 +220,7 @@ void ColorInkDialog::GetColorSample(bool source, TColorSample& s)
     s.proofingInfo = _proofingInfo;
     std::memcpy(s.bytes, source ? _sourceColor : _color, 4);
     s.space = source ? _sourceSpace : _colorSpace;
-    copyName(s.profile, _profileName);
+    colordialogs::CopyProfileName(s.profile, _profileName);
     if (!source)
         std::strcpy(s.proofLabProfile, "Generic Lab Profile");
     s.alertPicture = !source;
@@ -273,7 +240,7 @@ void ColorInkDialog::RestoreSourceColor()
 
 unsigned char ColorInkDialog::UnitInkItemTrackProc(wxControl* item, qelADMTracker* tracker)
 {
-    auto* self = static_cast<ColorInkDialog*>(suites().items.GetCustomData(item));
+    auto* self = static_cast<ColorInkDialog*>(colordialogs::Suites().items.GetCustomData(item));
     if (!self)
         return 0;
     if (tracker && tracker->action == colorsample::kButtonDown) {
@@ -290,14 +257,14 @@ void ColorInkDialog::Notify(qelADMNotifier* notifier)
     wxDialog* dialog = GetDialogRef();
     if (std::strcmp(notifier->type, kShowWindow) == 0) {
         if (Rows() > 0 && _levelItems[0]) {
-            suites().items.Activate(_levelItems[0], true);
-            suites().items.SelectAll(_levelItems[0]);
+            colordialogs::Suites().items.Activate(_levelItems[0], true);
+            colordialogs::Suites().items.SelectAll(_levelItems[0]);
         }
         return;
     }
     if (std::strcmp(notifier->type, kUserChanged) != 0 || !notifier->control)
         return;
-    const long id = suites().items.GetID(notifier->control);
+    const long id = colordialogs::Suites().items.GetID(notifier->control);
     if (id == 1) {
         if (!CStPrefFileXML::SetBool(kUnitsKey, _percentUnits))
             std::fprintf(stderr, "ColorInkDialog: the units choice was not saved\n");
@@ -314,7 +281,7 @@ void ColorInkDialog::Notify(qelADMNotifier* notifier)
     } else if (_firstRowItem > 0 && id >= _firstRowItem && (id - _firstRowItem) % 3 == 1) {
         const int k = int((id - _firstRowItem) / 3);
         if (k < Rows() && _inkLevels) {
-            const int level = ProportionInterfaceTo255(suites().items.GetFloatValue(notifier->control));
+            const int level = ProportionInterfaceTo255(colordialogs::Suites().items.GetFloatValue(notifier->control));
             if ((level & 0xFF) != _inkLevels->levels[k]) {
                 _levelsEdited = true;
                 _inkLevels->levels[k] = uint8_t(level);
@@ -337,7 +304,7 @@ int ColorInkDialog::Init()
 {
     wxDialog* dialog = GetDialogRef();
     qelADMDialogSuite5& dialogs = Suite();
-    qelADMItemSuite& items = suites().items;
+    qelADMItemSuite& items = colordialogs::Suites().items;
     open()[dialog] = this;
     bool units = true;
     _percentUnits = CStPrefFileXML::GetBool(kUnitsKey, &units) ? units : true;

@@ -1,5 +1,6 @@
 #include "ColorPickerDialog.h"
 
+#include "ColorDialogsShared.h"
 #include "CProfileInfo.h"
 #include "CProofingInfo.h"
 #include "CStConvertColor.h"
@@ -35,31 +36,10 @@ constexpr int kHex = 43, kHexLabel = 42;
 constexpr int kDialogWidth = 500, kDialogHeight = 370;
 const int kTabOrder[14] = {16, 17, 18, 19, 20, 21, 43, 22, 23, 24, 25, 26, 27, 28};
 
-// The colour dialogs share the measuring dialogs' dialog suite: the dialog
-// wrappers find their dialog through the one suite a plug-in keeps, also
-// when a measuring dialog opens over the picker.
-struct Suites {
-    qelADMDialogSuite5& dialogs = UPSColorSpectrometerDialog::DialogSuite();
-    qelADMItemSuite items{&dialogs};
-};
-
-Suites& suites()
-{
-    static Suites s;
-    return s;
-}
-
 std::map<wxDialog*, ColorPickerDialog*>& open()
 {
     static std::map<wxDialog*, ColorPickerDialog*> all;
     return all;
-}
-
-void copyName(char* out, const char* in)
-{
-    out[0] = 0;
-    if (in && std::strlen(in) < 256)
-        std::strcpy(out, in);
 }
 
 long roundHalfAway(double v)
@@ -80,36 +60,22 @@ int byteOf(float v, short space, int index)
     return int(roundHalfAway(v * 255.0));
 }
 
-// A TPixel with the fixed fields the messages carry.
-void fillPixel(TPixel& p, int64_t kind, void* data, short space, const char* profile)
-{
-    std::memset(&p, 0, sizeof p);
-    p.version = kind;
-    p.colour = data;
-    p.space = space;
-    const int16_t minusOne = -1;
-    const int64_t fifteen = 15;
-    std::memcpy(p.channels, &minusOne, 2);
-    std::memcpy(p.channels + 2, &fifteen, 8);
-    copyName(p.profile, profile);
-}
-
 } // namespace
 
 qelADMDialogSuite5& ColorPickerDialog::DialogSuite()
 {
-    return suites().dialogs;
+    return colordialogs::Suites().dialogs;
 }
 
 qelADMItemSuite& ColorPickerDialog::ItemSuite()
 {
-    return suites().items;
+    return colordialogs::Suites().items;
 }
 
 ColorPickerDialog::ColorPickerDialog(float* colour, short* space, const char* profileName,
                                      CListener* listener, CProfileInfo* profileInfo,
                                      CProofingInfo* proofingInfo, bool showInkButton)
-    : BaseADMDialog(suites().dialogs), CBroadcaster(ItemPane::MemoryController()),
+    : BaseADMDialog(colordialogs::Suites().dialogs), CBroadcaster(ItemPane::MemoryController()),
       CListener(ItemPane::MemoryController()), _profileInfo(profileInfo), _proofingInfo(proofingInfo)
 {
     float c[4] = {colour[0], colour[1], colour[2], colour[3]};
@@ -123,9 +89,9 @@ ColorPickerDialog::ColorPickerDialog(float* colour, short* space, const char* pr
         const short to = profileInfo->GetColorSpace();
         ConvertColor(c, s, to, profileName, name, _intent, _blackPoint);
         s = to;
-        copyName(profile, name);
+        colordialogs::CopyProfileName(profile, name);
     } else {
-        copyName(profile, profileName);
+        colordialogs::CopyProfileName(profile, profileName);
     }
     if (float* a = spaceArray(s))
         std::memcpy(a, c, sizeof c);
@@ -272,8 +238,8 @@ const char* ColorPickerDialog::GetProfileInfo_ProfileName()
 void ColorPickerDialog::RedrawCurrentColor()
 {
     if (wxControl* swatch = item(5)) {
-        suites().items.Update(swatch);
-        suites().items.Invalidate(swatch);
+        colordialogs::Suites().items.Update(swatch);
+        colordialogs::Suites().items.Invalidate(swatch);
     }
 }
 
@@ -283,7 +249,7 @@ void ColorPickerDialog::PrepareTPixel(TPixel* pixel)
         return;
     float* data = _outputSpace == kCMYK ? _cmyk : _outputSpace == kLab ? _lab : _rgb;
     const short space = _outputSpace == kCMYK ? kCMYK : _outputSpace == kLab ? kLab : kRGB;
-    fillPixel(*pixel, 4, data, space, _outputProfileName);
+    colordialogs::FillMessagePixel(*pixel, 4, data, space, _outputProfileName);
     pixel->inkFlag = 0;
     pixel->depth = 32;
 }
@@ -311,8 +277,8 @@ void ColorPickerDialog::broadcastColor(short changedSpace)
             bytes[i] = (unsigned char)byteOf(a[i], space, i);
     }
     TPixel records[2];
-    fillPixel(records[0], 2, changedSpace >= 0 ? bytes : nullptr, space, profile);
-    fillPixel(records[1], 2, nullptr, GetProfileInfo_ColorSpace(), GetProfileInfo_ProfileName());
+    colordialogs::FillMessagePixel(records[0], 2, changedSpace >= 0 ? bytes : nullptr, space, profile);
+    colordialogs::FillMessagePixel(records[1], 2, nullptr, GetProfileInfo_ColorSpace(), GetProfileInfo_ProfileName());
     StopListening();
     BroadcastMessage(kMsgColor, records);
     StartListening();
@@ -326,7 +292,7 @@ void ColorPickerDialog::broadcastAll()
     } slider{};
     slider.value = selectedByte();
     const short space = _component <= 2 ? kHSB : _component <= 5 ? kRGB : kLab;
-    copyName(slider.profile, spaceProfile(space));
+    colordialogs::CopyProfileName(slider.profile, spaceProfile(space));
     StopListening();
     BroadcastMessage(kMsgSlider, &slider);
     StartListening();
@@ -358,8 +324,8 @@ void ColorPickerDialog::UpdateData(long component, const float* colour, short sp
     unsigned char bytes[4] = {};
     UColor32::Color32ToColor(colour, bytes, space);
     char p[256], op[256];
-    copyName(p, profile);
-    copyName(op, outputProfile);
+    colordialogs::CopyProfileName(p, profile);
+    colordialogs::CopyProfileName(op, outputProfile);
     if (_fieldPane)
         _fieldPane->UpdateData(component, bytes, space, p, outputSpace, op, on, proofProfile, intent, bpc,
                                paper, black, warn, gamut);
@@ -376,7 +342,7 @@ void ColorPickerDialog::UpdateData(long component, const float* colour, short sp
 
 void ColorPickerDialog::UpdateColorTextValues(bool hsb, bool rgb, bool lab, bool cmyk, bool hex)
 {
-    qelADMItemSuite& items = suites().items;
+    qelADMItemSuite& items = colordialogs::Suites().items;
     auto set = [&](long id, double v) {
         if (wxControl* c = item(id))
             items.SetFloatValue(c, float(v));
@@ -489,21 +455,21 @@ void ColorPickerDialog::GetColorSample(bool source, TColorSample& s)
     s.proofingInfo = _proofingInfo;
     s.intent = _intent;
     s.blackPoint = _blackPoint;
-    copyName(s.rgbProfile, _rgbProfileName);
+    colordialogs::CopyProfileName(s.rgbProfile, _rgbProfileName);
     if (!source) {
         if (_outputColor)
             std::memcpy(s.real, _outputColor, sizeof s.real);
         s.space = _outputSpace;
-        copyName(s.profile, _outputProfileName);
+        colordialogs::CopyProfileName(s.profile, _outputProfileName);
         std::strcpy(s.proofLabProfile, "Generic Lab Profile");
     } else {
         std::memcpy(s.real, _sourceColor, sizeof s.real);
         s.space = _sourceSpace;
-        copyName(s.profile, _sourceSpace == kRGB    ? _rgbProfileName
+        colordialogs::CopyProfileName(s.profile, _sourceSpace == kRGB    ? _rgbProfileName
                             : _sourceSpace == kCMYK ? _cmykProfileName
                             : _sourceSpace == kLab  ? _labProfileName
                                                     : "");
-        copyName(s.proofLabProfile, _labProfileName);
+        colordialogs::CopyProfileName(s.proofLabProfile, _labProfileName);
     }
 }
 
@@ -518,7 +484,7 @@ void ColorPickerDialog::RestoreSourceColor()
 
 void ColorPickerDialog::editValue(long id)
 {
-    qelADMItemSuite& items = suites().items;
+    qelADMItemSuite& items = colordialogs::Suites().items;
     wxControl* c = item(id);
     if (!c)
         return;
@@ -564,7 +530,7 @@ void ColorPickerDialog::hexEntry()
 {
     char text[16] = {};
     if (wxControl* c = item(kHex))
-        suites().items.GetText(c, text, 13);
+        colordialogs::Suites().items.GetText(c, text, 13);
     const char* begin = std::strncmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3 : text;
     std::string digits(begin, std::min<size_t>(std::strlen(begin), 9));
     if (digits.size() <= 5 && digits.size() % 2 == 1)
@@ -604,14 +570,14 @@ void ColorPickerDialog::Notify(qelADMNotifier* notifier)
                            : _outputSpace == kCMYK ? 25
                                                    : 22;
         if (wxControl* c = item(first)) {
-            suites().items.Activate(c, true);
-            suites().items.SelectAll(c);
+            colordialogs::Suites().items.Activate(c, true);
+            colordialogs::Suites().items.SelectAll(c);
         }
         return;
     }
     if (std::strcmp(notifier->type, kUserChanged) != 0 || !notifier->control)
         return;
-    const long id = suites().items.GetID(notifier->control);
+    const long id = colordialogs::Suites().items.GetID(notifier->control);
     if (id == 2) {
         Suite().EndModal(dialog, 2, 1);
         return;
@@ -650,8 +616,8 @@ void ColorPickerDialog::notifyProc(wxDialog* dialog, qelADMNotifier* notifier)
 
 unsigned char ColorPickerDialog::SpectroReadTimerProc(wxDialog* dialog, wxTimer*)
 {
-    wxControl* read = suites().dialogs.GetItem(dialog, kReadButton);
-    auto* self = read ? static_cast<ColorPickerDialog*>(suites().items.GetCustomData(read)) : nullptr;
+    wxControl* read = colordialogs::Suites().dialogs.GetItem(dialog, kReadButton);
+    auto* self = read ? static_cast<ColorPickerDialog*>(colordialogs::Suites().items.GetCustomData(read)) : nullptr;
     if (!self || UPSColorSpectrometerDialog::mTimerBusy || self->_readBusy)
         return 1;
     self->_readBusy = true;
@@ -707,7 +673,7 @@ void ColorPickerDialog::SpectroReadColor(bool direct)
 
 void ColorPickerDialog::layout()
 {
-    qelADMItemSuite& items = suites().items;
+    qelADMItemSuite& items = colordialogs::Suites().items;
     const float sx = GlobalsADMItem::ScaleX(), sy = GlobalsADMItem::ScaleY();
     auto X = [&](double v) { return int(roundHalfAway(v * sx)); };
     auto Y = [&](double v) { return int(roundHalfAway(v * sy)); };
@@ -765,7 +731,7 @@ int ColorPickerDialog::Init()
 {
     wxDialog* dialog = GetDialogRef();
     qelADMDialogSuite5& dialogs = Suite();
-    qelADMItemSuite& items = suites().items;
+    qelADMItemSuite& items = colordialogs::Suites().items;
     const float sx = GlobalsADMItem::ScaleX(), sy = GlobalsADMItem::ScaleY();
     auto X = [&](double v) { return int(roundHalfAway(v * sx)); };
     auto Y = [&](double v) { return int(roundHalfAway(v * sy)); };

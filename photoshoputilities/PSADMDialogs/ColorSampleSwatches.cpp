@@ -1,5 +1,6 @@
 #include "ColorSampleSwatches.h"
 
+#include "ColorDialogsShared.h"
 #include "CProfileInfo.h"
 #include "CProofingInfo.h"
 #include "CStConvertColor.h"
@@ -31,20 +32,13 @@ bool convert(C* colour, short from, short to, const char* fromProfile, const cha
                                          nullptr, -1, -1, false, -1, nullptr);
 }
 
-void copyName(char* out, const char* in)
-{
-    out[0] = 0;
-    if (in && std::strlen(in) < 256)
-        std::strcpy(out, in);
-}
-
 // Steps 3 to 5 of the drawing on the sample's own colour (a copy).
 template <class C> void prepare(TColorSample& s, C* colour)
 {
     if (s.picker && s.space == kHSB) {
         convert(colour, kHSB, kRGB, "", s.rgbProfile, s.intent, s.blackPoint);
         s.space = kRGB;
-        copyName(s.profile, s.rgbProfile);
+        colordialogs::CopyProfileName(s.profile, s.rgbProfile);
     }
     if (s.profileInfo) {
         char name[256] = {};
@@ -54,7 +48,7 @@ template <class C> void prepare(TColorSample& s, C* colour)
         const char bpc = s.picker ? char(s.profileInfo->GetBlackPointCompensation()) : char(-1);
         convert(colour, s.space, space, s.profile, name, intent, bpc);
         s.space = space;
-        copyName(s.profile, name);
+        colordialogs::CopyProfileName(s.profile, name);
     }
     if (s.proofingInfo && s.proofingInfo->GetShow()) {
         char proof[256] = {};
@@ -66,7 +60,7 @@ template <class C> void prepare(TColorSample& s, C* colour)
             char(s.proofingInfo->GetBlackPointCompensation()), proof, char(s.proofingInfo->GetWhitePaper()),
             char(s.proofingInfo->GetBlackInk()), true, 1, gamut);
         s.space = kLab;
-        copyName(s.profile, s.proofLabProfile);
+        colordialogs::CopyProfileName(s.profile, s.proofLabProfile);
     }
 }
 
