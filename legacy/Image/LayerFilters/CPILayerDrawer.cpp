@@ -124,24 +124,35 @@ int16_t CPILayerDrawer::_drawPiece(CPILayerPort* port, const TChannelMap& map, i
         image.masks = &view;
     }
 
-    // The check word: as many of its bytes as the buffer holds.
-    const uint32_t check = CheckValue();
-    const size_t checkBytes = size_t(std::min<int64_t>(4, _buffer->GetDataSize()));
-    std::memcpy(data, &check, checkBytes);
-
     PSScaling scaling{};
     scaling.sourceRect = ::VRect{document.top, document.left, document.bottom, document.right};
     scaling.destinationRect = ::VRect{0, 0, height, width};
-    for (int32_t c = 0; c < channels.count; ++c) {
-        ::VRect rect = scaling.destinationRect;
-        const PixelMemoryDesc memory{data + int64_t(c) * image.planeBytes, int32(image.rowBytes * 8),
-                                     int32(image.colBytes * 8), 0, 8};
-        const SPErr err = _suite->ReadScaledPixels(channels.ports[size_t(c)], &rect, &scaling, &memory);
-        if (err != 0)
+    auto read = [&]() -> SPErr {
+        for (int32_t c = 0; c < channels.count; ++c) {
+            ::VRect rect = scaling.destinationRect;
+            const PixelMemoryDesc memory{data + int64_t(c) * image.planeBytes, int32(image.rowBytes * 8),
+                                         int32(image.colBytes * 8), 0, 8};
+            if (const SPErr err = _suite->ReadScaledPixels(channels.ports[size_t(c)], &rect, &scaling, &memory))
+                return err;
+        }
+        return 0;
+    };
+    // The check word, as many of its bytes as the buffer holds, tells a read
+    // that wrote nothing. A read may also write the very value: a small piece
+    // of one byte does so once in 256 reads. So a word found unchanged is
+    // checked again with its complement, and only a read that leaves both in
+    // place wrote nothing.
+    uint32_t check = CheckValue();
+    const size_t checkBytes = size_t(std::min<int64_t>(4, _buffer->GetDataSize()));
+    for (int attempt = 0; attempt < 2; ++attempt, check = ~check) {
+        std::memcpy(data, &check, checkBytes);
+        if (const SPErr err = read())
             return int16_t(err);
+        if (std::memcmp(data, &check, checkBytes) != 0)
+            break;
+        if (attempt == 1)
+            return -1;
     }
-    if (std::memcmp(data, &check, checkBytes) == 0)
-        return -1;
 
     _draw->CustomDisplayPixels(image, left, top, DisplayMode(mode, channels.count), drawPort, drawData);
     return 0;
