@@ -434,6 +434,11 @@ int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool ov
             left -= static_cast<size_t>(put);
         }
     }
+    // minizip checks the CRC only once the declared size has been read, so a
+    // stream that ends early (or a wrong password's garbage that inflates to
+    // a few bytes) would pass as whole.
+    if (entryBytes != info.uncompressed_size)
+        return giveUp(UNZ_CRCERROR);
     result = unzCloseCurrentFile(handleOf(_handle));
     if (result != UNZ_OK) {
         ::close(out);

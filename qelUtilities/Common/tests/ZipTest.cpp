@@ -289,6 +289,21 @@ TEST_F(Zip, ABadChecksumFailsThatEntryAndLeavesNoPartialFile)
     NUnzipFile unzip(NString(archive), NString(""));
     EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), UNZ_CRCERROR);
     EXPECT_EQ(tree(dir.path() / "out"), (std::map<std::string, std::string>{{"first.txt", "fine"}}));
+
+    // An entry whose data ends before its declared size: minizip leaves the
+    // CRC unchecked then, so the size itself must fail it.
+    const std::string shortArchive = dir / "short.zip";
+    zipFile z = zipOpen64(shortArchive.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(z, nullptr);
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip2(z, "short.txt", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(z, "ORIGINALDATA", 12), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZipRaw(z, 100, 0), ZIP_OK);
+    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+    offerToCorpus(shortArchive, "short-entry.zip");
+    NUnzipFile shortUnzip(NString(shortArchive), NString(""));
+    EXPECT_EQ(shortUnzip.Extract(NString(dir / "short"), true), UNZ_CRCERROR);
+    EXPECT_TRUE(tree(dir.path() / "short").empty());
 }
 
 TEST_F(Zip, HostileArchivesAreRefusedWithNothingWritten)
