@@ -2,6 +2,7 @@
 
 #include "GlobalsADMItem.h"
 #include "ItemTextFormat.h"
+#include "PopupPanes.h"
 #include "PushButtonPanes.h"
 #include "TogglePanes.h"
 #include "UDialogBanner.h"
@@ -135,6 +136,10 @@ int DotScreenDialog::Init()
     _fillPopup(15, 16010, 4, _model.MethodEntry());
     _fillPopup(18, 16030, 6, _model.ShapeEntry());
     _fillPopup(19, 16020, 2, _model.frequencyUnit);
+    // Filled above: the panes keep the entries chosen there (no initial entry of their own).
+    for (long id : {12L, 15L, 18L, 19L})
+        if (wxControl* popup = _item(id))
+            _popups.push_back(std::make_unique<PopupPane>(_items, popup, -1));
     if (wxControl* bitmap = _item(5))
         _bitmapBox = std::make_unique<CheckBoxPane>(_items, bitmap, _model.applyBitmap);
     if (wxControl* curve = _item(25))
@@ -205,6 +210,7 @@ void DotScreenDialog::Destroy()
     _buttons.clear();
     _bitmapBox.reset();
     _curveBox.reset();
+    _popups.clear();
     if (s_shown == this)
         s_shown = nullptr;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CheckBoxPane;
+class PopupPane;
 class PushButtonPane;
 struct qelADMNotifier;
 
@@ -56,5 +57,6 @@ private:
     std::string _emptyPathText;
     std::vector<std::unique_ptr<PushButtonPane>> _buttons;
     std::unique_ptr<CheckBoxPane> _bitmapBox, _curveBox;
+    std::vector<std::unique_ptr<PopupPane>> _popups;
     static inline DotScreenDialog* s_shown = nullptr;
 };

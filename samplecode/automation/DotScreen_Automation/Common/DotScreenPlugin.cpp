@@ -13,6 +13,7 @@
 #include "DotScreenScript.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
+#include "ProgressWindows.h"
 #include "qelADMBasic.h"
 
 #include <qelsdk/PIUSuites.h>
@@ -82,6 +83,16 @@ protected:
         dotscreen::LoadPreferenceSettings(mSettings, documentResolution);
     }
     void StorePreferences() override { dotscreen::StorePreferenceSettings(mSettings); }
+    // Suspend inside the run's progress windows, the progress window
+    // covering the main display; they go when the sequence ends.
+    int32_t ExecuteFilter() override
+    {
+        ProgressWindows windows(mDialogs, mItems, fPluginRef, true);
+        char prompt[256] = {};
+        qelADMBasicSuite4::GetIndexString(fPluginRef, kPromptString, 1, prompt, sizeof prompt);
+        windows.Start(prompt, 1, 1);
+        return Suspend();
+    }
     bool RunDialog() override
     {
         DotScreenDialog dialog(mDialogs, mItems, fPluginRef, mSettings, mInfo.resolution);
@@ -89,6 +100,7 @@ protected:
     }
 
 private:
+    static constexpr int32_t kPromptString = 19103;
     qelADMDialogSuite5 mDialogs;
     qelADMItemSuite mItems{&mDialogs};
 };

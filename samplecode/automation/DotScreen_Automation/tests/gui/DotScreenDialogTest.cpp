@@ -1,7 +1,8 @@
 // The halftone channels dialog in the host, driven as the user drives it:
 // the frequency typed per centimetre stored per inch, the method popup
 // enabling the screen items, the resolution unit converting the typed
-// resolution, the curve box and Cancel.
+// resolution, the curve box and Cancel; the run inside its progress
+// windows.
 #include "DialogDriver.h"
 #include "HostFixture.h"
 #include "TempDir.h"
@@ -11,9 +12,13 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
+#include <wx/eventfilter.h>
+
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -107,7 +112,7 @@ TEST_F(DotScreenDialogs, OpensWithTheDocumentsResolutionAndTheScreenItemsOffForT
 {
     bool screenOff = false, bitmapOn = false;
     std::string resolution, version;
-    int method = -1, versionRight = 0, bannerRight = 0;
+    int method = -1, versionRight = 0, bannerRight = 0, bannerPicture = -1;
     qelhost::DialogScript script;
     script.expectId = 16000;
     script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
@@ -121,6 +126,8 @@ TEST_F(DotScreenDialogs, OpensWithTheDocumentsResolutionAndTheScreenItemsOffForT
                                       version = text->GetLabel().utf8_string();
                                   versionRight = item(dialog, 4)->GetRect().GetRight() + 1;
                                   bannerRight = item(dialog, 3)->GetSize().GetWidth();
+                                  if (auto* banner = dynamic_cast<wxStaticBitmap*>(item(dialog, 3)))
+                                      bannerPicture = banner->GetBitmap().IsOk() ? banner->GetBitmap().GetWidth() : 0;
                                   return true;
                               }});
     script.press = 2;
@@ -131,6 +138,8 @@ TEST_F(DotScreenDialogs, OpensWithTheDocumentsResolutionAndTheScreenItemsOffForT
     // The banner's version text ends the margin short of the banner's local right edge.
     EXPECT_EQ(version, "v8.5");
     EXPECT_EQ(versionRight, bannerRight - 10);
+    // The bundle's banner picture (16001: its file name holds no "B0").
+    EXPECT_EQ(bannerPicture, 440);
     EXPECT_TRUE(screenOff);
     EXPECT_TRUE(bitmapOn);
     // The stored 254 per inch is raised to the document's 300.
@@ -183,4 +192,50 @@ TEST_F(DotScreenDialogs, TheCurvesFileIsChosenThroughTheFilePanelAndACancelledCh
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->boolean(K("CVAp")), std::optional<bool>(c.applied));
     }
+}
+
+namespace {
+
+// Records the dialogs shown by their resource names while it is installed.
+class ShownDialogs : public wxEventFilter {
+public:
+    ShownDialogs() { wxEvtHandler::AddFilter(this); }
+    ~ShownDialogs() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_SHOW)
+            if (auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject()))
+                if (static_cast<wxShowEvent&>(event).IsShown())
+                    names.insert(dialog->GetName().utf8_string());
+        return Event_Skip;
+    }
+    std::set<std::string> names;
+};
+
+// A window of that name that is still shown and not waiting to be deleted
+// (a top-level window's destruction completes at the next idle time).
+bool anyLiveNamed(const char* name)
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->GetName() == name && window->IsShown() && !wxPendingDelete.Member(window))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(DotScreenDialogs, TheSequenceRunsInsideTheProgressWindowsWhichGoWithIt)
+{
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    script.press = 1;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    ShownDialogs shown;
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1), 0);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    EXPECT_EQ(shown.names.count("19102"), 1u);
+    EXPECT_EQ(shown.names.count("19150"), 1u);
+    EXPECT_FALSE(anyLiveNamed("19102"));
+    EXPECT_FALSE(anyLiveNamed("19150"));
 }
