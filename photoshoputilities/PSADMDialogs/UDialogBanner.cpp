@@ -3,8 +3,11 @@
 #include "GlobalsADMItem.h"
 
 #include <qelsdk/PISuiteNames.h>
+#include <qelsdk/PIUSupport.h>
 #include <qelsdk/PIUSuites.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 void UpdateDialogBanner(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, IADMDialog dialog, int bannerID,
@@ -55,4 +58,31 @@ void ReleasePluginResourceImage(ADMImageRef* image)
     if (*image)
         ReleaseImageResourcePlatform(*image);
     *image = nullptr;
+}
+
+std::string PluginFilePath(SPPluginRef plugin)
+{
+    const void* acquired = nullptr;
+    if (!plugin || !sSPBasic || sSPBasic->AcquireSuite(kSPPluginsSuite, kSPPluginsSuiteVersion, &acquired) != 0 ||
+        !acquired)
+        return {};
+    SPPlatformFileSpecification spec{};
+    char path[4096] = {};
+    const bool found = static_cast<const SPPluginsSuite*>(acquired)->GetPluginFileSpecification(plugin, &spec) == 0 &&
+                       SPFileSpecToPath(&spec, path, sizeof path) == 0;
+    sSPBasic->ReleaseSuite(kSPPluginsSuite, kSPPluginsSuiteVersion);
+    return found ? std::string(path) : std::string();
+}
+
+int BannerPictureOfPluginFile(const std::string& pluginFile)
+{
+    // A bundle's path may end in its separator.
+    const size_t end = pluginFile.find_last_not_of('/');
+    if (end == std::string::npos)
+        return kBannerPicture;
+    const size_t slash = pluginFile.find_last_of('/', end);
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = pluginFile.substr(start, end + 1 - start);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return name.find("B0") != std::string::npos ? kBannerPictureB0 : kBannerPicture;
 }

@@ -12,6 +12,8 @@
 
 #include <qelsdk/SPPlugins.h>
 
+#include <string>
+
 // The banner item shows the picture at the skin's scales; the version item
 // gets "v", the first and the second text (nothing between them), font 2
 // and skin part 0's colour, and moves sideways, keeping its width, until its
@@ -25,3 +27,13 @@ void UpdateDialogBanner(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, IAD
 ADMImageRef LoadPluginResourceImage(SPPluginRef plugin, const char* name, const char* type, int unused = 0);
 // Releases the image, when there is one, and clears the pointer.
 void ReleasePluginResourceImage(ADMImageRef* image);
+
+// The plug-in's bundle file as the host gives it (through the support
+// library, so that it resolves inside a bundle too); empty when it cannot.
+std::string PluginFilePath(SPPluginRef plugin);
+// The banner picture of a plug-in file: 16003 when the file's own name (the
+// last component that is not empty) holds "B0" in any letter case, else
+// 16001 (also for no file).
+constexpr int kBannerPicture = 16001;
+constexpr int kBannerPictureB0 = 16003;
+int BannerPictureOfPluginFile(const std::string& pluginFile);

@@ -38,9 +38,9 @@ protected:
         return std::strncmp(t, "\xEF\xBB\xBF", 3) == 0 ? t + 3 : t;
     }
     // A bundle with the probe's library and a 3 x 2 picture as png and jpg.
-    SPPluginRef bundle()
+    SPPluginRef bundle(const std::string& name = "Pictures.plugin")
     {
-        const fs::path folder = dir.path() / "Pictures.plugin";
+        const fs::path folder = dir.path() / name;
         fs::create_directories(folder / "Contents" / "Linux");
         fs::create_directories(folder / "Contents" / "Resources");
         fs::copy_file(fs::path(QEL_PROBE_PLUGINS) /
@@ -120,6 +120,30 @@ TEST_F(Banner, AHostThatRefusesTheFileOrTheSuiteGivesNoPicture)
     ADMImageRef image = LoadPluginResourceImage(plugin, "logo", "png", 0);
     EXPECT_NE(image, nullptr);
     ReleasePluginResourceImage(&image);
+}
+
+TEST_F(Banner, TheBannerPictureFollowsThePluginFilesOwnNameInAnyCase)
+{
+    const struct {
+        const char* file;
+        int picture;
+    } cases[] = {{"/plug-ins/DotScreenAutomation.plugin", kBannerPicture},
+                 {"/plug-ins/DotScreen_b0.plugin/", kBannerPictureB0},
+                 {"/plug-ins/B0/DotScreenAutomation.plugin", kBannerPicture}, // only the file's own name counts
+                 {"B0.plugin", kBannerPictureB0},
+                 {"", kBannerPicture}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BannerPictureOfPluginFile(c.file), c.picture) << c.file;
+
+    // Through the host's file reference of a bundle, and none when the host refuses it.
+    SPPluginRef plugin = bundle("Halftone_B0.plugin");
+    const std::string path = PluginFilePath(plugin);
+    EXPECT_EQ(fs::path(path).filename(), "Halftone_B0.plugin") << path;
+    EXPECT_EQ(BannerPictureOfPluginFile(path), kBannerPictureB0);
+    host.refusePluginFile = -43;
+    EXPECT_EQ(PluginFilePath(plugin), "");
+    host.refusePluginFile.reset();
+    EXPECT_EQ(PluginFilePath(nullptr), "");
 }
 
 } // namespace

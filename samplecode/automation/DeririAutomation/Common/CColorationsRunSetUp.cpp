@@ -35,6 +35,7 @@
 #include "PSDocumentInfo.h"
 #include "PSFolders.h"
 #include "PSLayerInfo.h"
+#include "UDialogBanner.h"
 #include "PSLayerSection.h"
 #include "QelEventModifiers.h"
 #include "QelTrustedFile.h"
@@ -49,7 +50,6 @@
 
 #include <qelsdk/PIProperties.h>
 #include <qelsdk/PIUSuites.h>
-#include <qelsdk/SPFileSpec.h>
 #include <qelsdk/SPPlugins.h>
 
 #include <algorithm>
@@ -103,23 +103,6 @@ template <> bool pref(const std::string& key, float* value)
 template <> bool pref(const std::string& key, uint16_t* value)
 {
     return CStPrefFileXML::GetUInt16(key.c_str(), value);
-}
-
-// The plug-in's file, as the host gives it; empty when it cannot.
-std::string pluginFile(SPPluginRef plugin)
-{
-    if (!plugin || !sSPBasic)
-        return {};
-    const void* suite = nullptr;
-    if (sSPBasic->AcquireSuite(kSPPluginsSuite, kSPPluginsSuiteVersion, &suite) != 0 || !suite)
-        return {};
-    SPPlatformFileSpecification spec{};
-    char path[1024] = {};
-    const auto* plugins = static_cast<const SPPluginsSuite*>(suite);
-    const bool found = plugins->GetPluginFileSpecification(plugin, &spec) == 0 &&
-                       qelhost_FileSpecPath(&spec, path, sizeof path) == 0;
-    sSPBasic->ReleaseSuite(kSPPluginsSuite, kSPPluginsSuiteVersion);
-    return found ? std::string(path) : std::string();
 }
 
 // Whether a key can be written without the file losing what it holds: the
@@ -355,7 +338,7 @@ void CColorationsRun::DescribeDocument()
         raise(*this, properties->SetProperty(K("8BIM"), K("wtch"), 0, 1, nullptr));
     mMeasureUnits = int32_t(PSApplicationMeasureUnits());
     sImageMaxSize = 300000;
-    const std::string file = pluginFile(mPlugin);
+    const std::string file = PluginFilePath(mPlugin);
     if (!file.empty()) {
         NPath monitor(NPath(file).Parent());
         monitor.Append(NString("qelRipEngine"));
@@ -511,7 +494,7 @@ void CColorationsRun::SetUpFolders()
     GetSharedDocumentsFolderPath(mVendorName, true);
     mAutorestoreFolder = GetColorationsAutorestoreFolderPath(mProductName, "Autosave", true);
     if (mAutorestoreFolder.empty()) {
-        const std::string file = pluginFile(mPlugin);
+        const std::string file = PluginFilePath(mPlugin);
         if (!file.empty()) {
             NPath folder = NPath(file).Parent();
             folder.MakeDirectory();

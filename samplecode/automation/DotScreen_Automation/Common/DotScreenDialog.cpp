@@ -12,7 +12,6 @@
 
 #include <qelsdk/PISuiteNames.h>
 #include <qelsdk/PIUSuites.h>
-#include <qelsdk/SPFileSpec.h>
 
 #include <wx/choice.h>
 #include <wx/control.h>
@@ -27,20 +26,6 @@ constexpr const char* kUserChanged = "ADM User Changed Notifier";
 constexpr const char* kShowWindow = "ADM Show Window Notifier";
 constexpr ADMJustify kRightJustify = 2;
 
-// The plug-in's file as the host gives it; empty when it cannot.
-std::string pluginFile(SPPluginRef plugin)
-{
-    const void* suite = nullptr;
-    if (!plugin || !sSPBasic || sSPBasic->AcquireSuite(kSPPluginsSuite, kSPPluginsSuiteVersion, &suite) != 0 ||
-        !suite)
-        return {};
-    SPPlatformFileSpecification spec{};
-    char path[1024] = {};
-    const bool found = static_cast<const SPPluginsSuite*>(suite)->GetPluginFileSpecification(plugin, &spec) == 0 &&
-                       qelhost_FileSpecPath(&spec, path, sizeof path) == 0;
-    sSPBasic->ReleaseSuite(kSPPluginsSuite, kSPPluginsSuiteVersion);
-    return found ? std::string(path) : std::string();
-}
 
 bool isNotifier(const qelADMNotifier* notifier, const char* type)
 {
@@ -115,7 +100,7 @@ int DotScreenDialog::Init()
     for (long id : {9L, 10L, 21L, 22L, 23L, 24L})
         if (wxControl* label = _item(id))
             _items.SetJustify(label, kRightJustify);
-    UpdateDialogBanner(dialogs, _items, dialog, 3, 4, "8.5", "", DotScreenDialogModel::BannerPicture(pluginFile(_plugin)),
+    UpdateDialogBanner(dialogs, _items, dialog, 3, 4, "8.5", "", BannerPictureOfPluginFile(PluginFilePath(_plugin)),
                        10);
     if (wxControl* document = _item(7)) {
         char shown[64];

@@ -2,8 +2,6 @@
 
 #include "UUnitConvert.h"
 
-#include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -94,15 +92,3 @@ DotScreenSettings DotScreenDialogModel::Accepted() const
     return s;
 }
 
-int DotScreenDialogModel::BannerPicture(const std::string& pluginFile)
-{
-    // A bundle's path may end in its separator: the name is the last part that is not empty.
-    const size_t end = pluginFile.find_last_not_of('/');
-    if (end == std::string::npos)
-        return 16001;
-    const size_t slash = pluginFile.find_last_of('/', end);
-    const size_t start = slash == std::string::npos ? 0 : slash + 1;
-    std::string name = pluginFile.substr(start, end + 1 - start);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return name.find("B0") != std::string::npos ? 16003 : 16001;
-}

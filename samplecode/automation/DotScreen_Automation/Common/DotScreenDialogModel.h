@@ -44,10 +44,6 @@ public:
     // Item 27: a chosen file turns the curve on.
     void ChooseCurve(const std::function<bool(std::string&)>& choose);
 
-    // The banner's picture: 16003 when the plug-in file's name holds "B0" in
-    // any case, else 16001 (also for no file).
-    static int BannerPicture(const std::string& pluginFile);
-
     // OK: the copies in the plug-in's units (pixels per inch, lines per inch).
     DotScreenSettings Accepted() const;
 

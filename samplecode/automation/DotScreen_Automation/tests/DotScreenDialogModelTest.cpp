@@ -68,16 +68,3 @@ TEST(DotScreenDialogModel, TheCurveBoxAsksForAFileOnlyWhenNoneIsSet)
     m.ChooseCurve([&](std::string& path) { return path = "/curves/other.amp", true; });
     EXPECT_EQ(m.Accepted().curvePath, "/curves/other.amp");
 }
-
-TEST(DotScreenDialogModel, TheBannerPictureFollowsThePluginFilesNameInAnyCase)
-{
-    const struct {
-        const char* file;
-        int picture;
-    } cases[] = {{"/plug-ins/DotScreenAutomation.plugin", 16001},
-                 {"/plug-ins/DotScreen_b0.plugin/", 16003},
-                 {"/plug-ins/B0/DotScreenAutomation.plugin", 16001}, // only the file's own name counts
-                 {"", 16001}};
-    for (const auto& c : cases)
-        EXPECT_EQ(DotScreenDialogModel::BannerPicture(c.file), c.picture) << c.file;
-}

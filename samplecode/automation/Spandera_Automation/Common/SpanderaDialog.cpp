@@ -14,6 +14,7 @@
 #include "CLayoutFillFromChnlViewList.h"
 #include "ChnlViewListGroup.h"
 #include "GlobalsADMItem.h"
+#include "ItemTextFormat.h"
 #include "NVectorMarked.h"
 #include "SliderPanes.h"
 #include "SpanderaPlugin.h"
@@ -36,7 +37,7 @@ constexpr const char* kUserChanged = "ADM User Changed Notifier";
 constexpr const char* kBoundsChanged = "ADM Bounds Changed Notifier";
 constexpr const char* kExportModeKey = "Interface.ExportMode";
 constexpr const char* kPositionKey = "Interface.DialogPosition";
-constexpr long kOK = 1, kCancel = 2, kList = 9, kScroll = 10, kPopup = 11, kLabel = 12, kRule = 13;
+constexpr long kOK = 1, kCancel = 2, kTitleName = 5, kTitleGray = 6, kTitleCoverage = 7, kList = 9, kScroll = 10, kPopup = 11, kLabel = 12, kRule = 13;
 constexpr unsigned long kTimerMilliseconds = 100;
 constexpr int32_t kScrollTo = 18021;
 constexpr int kPaletteFont = 2;
@@ -95,7 +96,12 @@ protected:
         if (wxControl* rule = suite.GetItem(dialog, kRule))
             _items.SetItemBackgroundColour(rule, *GlobalsADMItem::ColorPart(kRulePart));
         suite.SetDialogBackgroundColour(dialog, back);
-        UpdateDialogBanner(suite, _items, dialog, 3, 4, "8.5", "", 16001, 5);
+        UpdateDialogBanner(suite, _items, dialog, 3, 4, "8.5", "", BannerPictureOfPluginFile(PluginFilePath(_plugin.GetPluginRef())),
+                           5);
+        // The column titles: bold, each as wide as its text.
+        for (long title : {kTitleName, kTitleGray, kTitleCoverage})
+            if (wxControl* item = suite.GetItem(dialog, title))
+                SetTextTitleGroupStyle(_items, item);
         suite.SetDefaultItemID(dialog, kOK);
         suite.SetCancelItemID(dialog, kCancel);
 

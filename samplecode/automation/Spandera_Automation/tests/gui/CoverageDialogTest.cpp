@@ -1,5 +1,6 @@
 // The ink coverage plug-in's bundle in the host, with its dialog driven: the
-// 'Exec' reply and the other commands' results, a menu run cancelled, a run
+// 'Exec' reply and the other commands' results, a menu run cancelled (its column
+// titles bold), a run
 // without 'Cmd ' that shows the dialog, the XML report chosen in the popup
 // and written where the save question answered, a cancelled save question
 // that keeps the dialog open and writes nothing, and the dialog grown
@@ -91,11 +92,20 @@ TEST_F(CoveragePlugin, AMenuRunCancelledEndsWithMinus128)
     qelhost::DialogDriver driver(host());
     qelhost::DialogScript script;
     script.expectId = 16000;
+    int boldTitles = 0;
+    script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                                  for (const char* title : {"5", "6", "7"})
+                                      if (wxWindow* item = wxWindow::FindWindowByName(title, &dialog))
+                                          boldTitles += item->GetFont().GetWeight() >= wxFONTWEIGHT_BOLD;
+                                  return true;
+                              }});
     script.press = 2;
     driver.drive(script);
     EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
     EXPECT_EQ(driver.failure(), "");
     EXPECT_TRUE(driver.found());
+    // The column titles are in the bold palette font.
+    EXPECT_EQ(boldTitles, 3);
 }
 
 TEST_F(CoveragePlugin, ADescriptorWithoutACommandShowsTheDialogAndAnswersNoCd)
