@@ -45,6 +45,9 @@
 // 16044, 16045 and 16046 run a spectrophotometer configuration dialog over
 // the caller's values 'Ilum', 'Obsv', 'UV  ', 'Port' and 'Sped'; 'Msgs' is
 // what the caller holds afterwards ("illuminant,observer,uv" or "port,speed").
+// 16011 runs the colorations preferences dialog over the settings folder
+// 'SFld' and its default file 'SDef' ('Locl' the local flag, 'SpLv' the live
+// device's type, 'PrSt' integer preferences set first); 'Opts' is what it left (see probe_preferences.h).
 // 'Dlog' 1 runs the quick colour change of the item at 'Itm ' with the
 // modifiers 'Mods', 2 the quick texture change; 'Rslt' is their answer.
 
@@ -62,6 +65,8 @@
 #include "ColorationAssignProfileDialog.h"
 #include "probe_assign_profile.h"
 #include "probe_spectro_config.h"
+#include "probe_preferences.h"
+#include "ColorationsPreferencesDialog.h"
 #include "ColorationsDuplicateDialog.h"
 #include "NProfile.h"
 #include "CPSCMMDraw.h"
@@ -860,6 +865,14 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome.messages = dialogID == 16045 ? std::to_string(values.port) + "," + std::to_string(values.speed)
                                              : std::to_string(values.illuminant) + "," +
                                                    std::to_string(values.observer) + "," + (values.uv ? "1" : "0");
+    } else if (dialogID == ColorationsPreferencesDialog::kResourceID) {
+        PreferencesInputs preferences;
+        preferences.folder = text(in, K("SFld"));
+        preferences.defaultFile = text(in, K("SDef"));
+        preferences.local = boolean(in, K("Locl"), false);
+        preferences.liveType = integer(in, K("SpLv"), 1);
+        preferences.presets = text(in, K("PrSt"));
+        outcome.result = runPreferences(self, dialogs, items, preferences, options);
     } else if (dialogID == kAssignColorationProfileDialog)
         outcome = runVerify(self, dialogs, items);
     else if (dialogID == ColorLibraryAssingProfileDialog::kResourceID ||
