@@ -45,6 +45,10 @@
 // 16044, 16045 and 16046 run a spectrophotometer configuration dialog over
 // the caller's values 'Ilum', 'Obsv', 'UV  ', 'Port' and 'Sped'; 'Msgs' is
 // what the caller holds afterwards ("illuminant,observer,uv" or "port,speed").
+// 16004 and 16005 run a synchronisation review over the coloration, with
+// the library names 'SyNm' ("a;;c"), the not-found mask 'SyMk', locked
+// items 'SyLk' and disabled ones 'SyDs' ("0,2"), 'CLck' the coloration's
+// lock and 'SyMt' the colour-difference method; 'Opts' as probe_sync.h says.
 // 16011 runs the colorations preferences dialog over the settings folder
 // 'SFld' and its default file 'SDef' ('Locl' the local flag, 'SpLv' the live
 // device's type, 'PrSt' integer preferences set first); 'Opts' is what it left (see probe_preferences.h).
@@ -66,6 +70,8 @@
 #include "probe_assign_profile.h"
 #include "probe_spectro_config.h"
 #include "probe_preferences.h"
+#include "probe_sync.h"
+#include "ColorationsSyncDialogs.h"
 #include "ColorationsPreferencesDialog.h"
 #include "ColorationsDuplicateDialog.h"
 #include "NProfile.h"
@@ -865,6 +871,26 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome.messages = dialogID == 16045 ? std::to_string(values.port) + "," + std::to_string(values.speed)
                                              : std::to_string(values.illuminant) + "," +
                                                    std::to_string(values.observer) + "," + (values.uv ? "1" : "0");
+    } else if (dialogID == ColorationsSyncByNameDialog::kResourceID ||
+               dialogID == ColorationsSyncByColorDialog::kResourceID) {
+        SyncInputs sync;
+        std::stringstream names(text(in, K("SyNm")));
+        for (std::string name; std::getline(names, name, ';');)
+            sync.names.push_back(name);
+        sync.notFound = uint32_t(integer(in, K("SyMk")));
+        const auto list = [&](uint32_t key) {
+            std::vector<int> out;
+            std::stringstream s(text(in, key));
+            for (std::string n; std::getline(s, n, ',');)
+                if (!n.empty())
+                    out.push_back(std::stoi(n));
+            return out;
+        };
+        sync.lockedItems = list(K("SyLk"));
+        sync.disabledItems = list(K("SyDs"));
+        sync.lockColoration = boolean(in, K("CLck"), false);
+        sync.method = integer(in, K("SyMt"));
+        outcome.result = runSync(self, dialogs, items, dialogID, coloration, sync, options);
     } else if (dialogID == ColorationsPreferencesDialog::kResourceID) {
         PreferencesInputs preferences;
         preferences.folder = text(in, K("SFld"));
