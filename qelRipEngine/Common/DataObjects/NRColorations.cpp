@@ -56,6 +56,14 @@ struct TJobContext {
     }
 };
 
+// An "XCM" or "XCL" file is read as colorations even where a generic image
+// loader of the engine (one that takes any text) would claim it.
+bool isColorationsFile(const NPath& path)
+{
+    const NString extension = path.GetExtension();
+    return extension.CompareNoCase("xcm") == 0 || extension.CompareNoCase("xcl") == 0;
+}
+
 } // namespace
 
 NRColorations::NRColorations()
@@ -151,10 +159,14 @@ int32_t NRColorations::LoadColorations()
             _colorations = qelColor_LoadColorationsFromStreamWithWP(
                 _embeddedText.data(), _embeddedText.size(), -1, rgb, 0, cmyk, 0, context.resolver, context.job,
                 context.engine);
-        } else if (NRResourceClass::LoaderSuffix(_fileName)) {
+        } else if (!isColorationsFile(_fileName) && NRResourceClass::LoaderSuffix(_fileName)) {
             // An image file: the colorations stored in its resources.
-            if (const long result = NRipUtils::_getColorationsHndl(_fileName, &_colorations, context.engine))
+            void* stored = nullptr;
+            if (const long result = NRipUtils::_getColorationsHndl(_fileName, &stored, context.engine)) {
+                qelColor_DeleteColorations(&stored);
                 return int32_t(result);
+            }
+            _colorations = stored;
         } else {
             const std::string path = withBOM(_fileName);
             _colorations = qelColor_LoadColorationsFromFileWithWP(path.c_str(), -1, rgb, 0, cmyk, 0,
@@ -229,13 +241,14 @@ void NRColorations::SetData(const char* text)
         UpdateChecksum();
         return;
     }
+    // The cached filters follow the new collection at once; a coloration
+    // whose contents changed still gets a fresh filter on its next request,
+    // as its checksum no longer matches the record's.
     for (TColorFilter& record : _filters) {
         void* coloration = GetColoration(record.index);
-        if (coloration && qelColor_PrepareFilter(record.filter, coloration, record.inkScheme, record.space,
-                                                 record.depth, record.channels, record.options) == 0)
-            record.checksum = qelColor_ChecksumColoration(coloration);
-        else
-            record.checksum = 0; // prepared again on the next request
+        if (!coloration || qelColor_PrepareFilter(record.filter, coloration, record.inkScheme, record.space,
+                                                  record.depth, record.channels, record.options) != 0)
+            record.checksum = 0;
     }
     UpdateChecksum();
 }
