@@ -1,6 +1,7 @@
 #include "NRipFileResolution.h"
 
 #include "NFile.h"
+#include "NLog.h"
 #include "NRipBaseObject.h"
 #include "NRipBasePtr.h"
 #include "NRipErrorBoundary.h"
@@ -110,4 +111,14 @@ int32_t NRipFileResolver::Export(NRipBaseObject& element, const std::string& key
     if (flags & NRipSourceUtils::kExportRelink)
         element.SetAttributeForKey(key, reference, NRipBaseObject::kLoaded);
     return 0;
+}
+
+void NRipFileResolver::LogNotFound(const NString& refactored, const NString& loaded)
+{
+    NLogMessage log(__FILE__, __LINE__, "Refactor", "FATAL");
+    if (refactored.Empty())
+        log.messageSave("Souce file '%s' not found.", loaded.Data(kUTF8).c_str());
+    else
+        log.messageSave("Souce file '%s (%s)' not found.", refactored.Data(kUTF8).c_str(),
+                        loaded.Data(kUTF8).c_str());
 }

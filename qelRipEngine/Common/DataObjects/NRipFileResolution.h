@@ -34,4 +34,9 @@ struct NRipFileResolver {
     // copy then names the exported file. ExportFile's code.
     static int32_t Export(NRipBaseObject& element, const std::string& key, NPath& folder, NString& name,
                           uint64_t flags, NRipBasePtrArray* providers);
+
+    // The FATAL record of a file that did not resolve: the name as given
+    // alone while nothing was resolved, else the candidate path and the
+    // name as given.
+    static void LogNotFound(const NString& refactored, const NString& loaded);
 };

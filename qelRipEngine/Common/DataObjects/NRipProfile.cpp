@@ -1,14 +1,9 @@
 #include "NRipProfile.h"
 
-#include "NLog.h"
 #include "NRipErrorBoundary.h"
 
 NIMPLEMENT_DYNAMIC(NRipProfile, NRipBaseObject)
 NIMPLEMENT_DYNAMIC(NRipOutputProfile, NRipProfile)
-
-namespace {
-constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-}
 
 NRipProfile::NRipProfile() : NRipBaseObject("Profile", nullptr) {}
 
@@ -86,12 +81,7 @@ int32_t NRipProfile::_refactor(uint64_t, NRipBasePtrArray* providers)
     NString refactored, loaded;
     AttributeForKey("Filename", refactored, kRefactored);
     AttributeForKey("Filename", loaded, kLoaded);
-    NLogMessage log(__FILE__, __LINE__, "Refactor", "FATAL");
-    if (refactored.Empty())
-        log.messageSave("Souce file '%s' not found.", loaded.Data(kUTF8).c_str());
-    else
-        log.messageSave("Souce file '%s (%s)' not found.", refactored.Data(kUTF8).c_str(),
-                        loaded.Data(kUTF8).c_str());
+    NRipFileResolver::LogNotFound(refactored, loaded);
     return -39;
 }
 
