@@ -226,3 +226,31 @@ TEST(NRipResourceText, AnswersAreReadUpToTheirStatedSizeAndTheirFirstNulOnly)
         },
         0, text));
 }
+
+TEST(NRColorations, ColourSamplerSetsAreHeldOnePerPath)
+{
+    qeltest::TempDir dir;
+    const std::string file = dir.write("set.xcm", Collection("0,0,255"));
+    NRColorations resource;
+    resource.SetFileName(NPath(file, kUTF8));
+    const NPath sampler(dir / "sampler.qcs", kUTF8);
+    EXPECT_FALSE(resource._isLoaded(sampler));
+    ASSERT_EQ(resource.LoadColorsampler(sampler), 0);
+    EXPECT_TRUE(resource._isLoaded(sampler));
+    EXPECT_NE(resource.GetColoration(sampler, 0), nullptr);
+    EXPECT_EQ(resource.GetColoration(sampler, 9), nullptr);
+    EXPECT_EQ(resource.GetColoration(NPath(dir / "other.qcs", kUTF8), 0), nullptr);
+    EXPECT_EQ(resource.LoadColorsampler(sampler), 0); // already held
+
+    NRColorations embedded;
+    embedded.SetData(Collection("1,1,1").c_str());
+    ASSERT_EQ(embedded.LoadColorsampler(sampler), 0);
+    EXPECT_NE(embedded.GetColoration(sampler, 2), nullptr);
+
+    NRColorations missing;
+    missing.SetFileName(NPath(dir / "none.xcm", kUTF8));
+    EXPECT_NE(missing.LoadColorsampler(sampler), 0);
+    EXPECT_FALSE(missing._isLoaded(sampler));
+    resource.Close();
+    EXPECT_FALSE(resource._isLoaded(sampler));
+}
