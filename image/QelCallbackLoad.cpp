@@ -179,9 +179,13 @@ using VipsFormatQelCallbackClass = VipsFormatClass;
 
 G_DEFINE_TYPE(VipsFormatQelCallback, qel_callbackformat, VIPS_TYPE_FORMAT)
 
+// The older open names the marker with its token after a colon
+// ("marker.callback:token"): the marker itself is what is tested.
 gboolean iscallbackName(const char* name)
 {
-    return vips_foreign_is_a("qelcallbackload", name);
+    std::string file, token;
+    qelvips::SplitFileOptions(name, file, token);
+    return vips_foreign_is_a("qelcallbackload", file.c_str());
 }
 
 void qel_callbackformat_class_init(VipsFormatQelCallbackClass* klass)

@@ -3,6 +3,7 @@
 
 #include "ImageTestSupport.h"
 #include "QelCallback.h"
+#include "QelVImage.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -154,3 +155,19 @@ TEST(Callback, NamesCarryOnlyTokensOfRegisteredProviders)
 }
 
 } // namespace
+
+TEST(Callback, TheImageClassOpensAMarkerByItsTokenedName)
+{
+    qeltest::TempDir dir;
+    const std::string marker = Marker(dir);
+    Source source;
+    char token[33];
+    ASSERT_EQ(qel_callback_register(Provide, &source, token, sizeof token), 0);
+    // The older open hands the format the whole name; the marker is tested.
+    QelVImage image((marker + ":" + token).c_str(), "r");
+    EXPECT_EQ(image.Xsize(), 300);
+    EXPECT_EQ(image.Bands(), 1);
+    EXPECT_THROW(QelVImage((marker + ":0123456789abcdef0123456789abcdef").c_str(), "r"), vips::VError);
+    EXPECT_EQ(qel_callback_unregister(token), 0);
+    vips_error_clear();
+}

@@ -1,15 +1,319 @@
 #include "NRImage.h"
 
-NIMPLEMENT_DYNAMIC_NOFACTORY(NRImage, NRipBaseObject)
+#include "NChecksum.h"
+#include "NErrorHandler.h"
+#include "NFile.h"
+#include "NRipErrorBoundary.h"
+#include "NRipResourceText.h"
+#include "NUnitConvert.h"
+#include "QelPsdLib.h"
+#include "QelRipEngineExceptions.h"
+#include "qelColor.h"
 
-NRImage::~NRImage() = default;
+#include <vips/vips.h>
 
-QelVImage* NRImage::GetImage(NRipBasePtrArray*)
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+NIMPLEMENT_DYNAMIC(NRImage, NRColorations)
+
+namespace {
+
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+constexpr double kMillimetresPerInch = 25.4;
+
+double pixelsPerMillimetre(double dotsPerInch)
 {
-    return _image.get();
+    return (dotsPerInch == 0 ? 72.0 : dotsPerInch) / kMillimetresPerInch;
+}
+
+std::string twoDecimals(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+bool equalsNoCase(const std::string& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+} // namespace
+
+NRImage::NRImage() = default;
+
+NRImage::NRImage(int space, int width, int height, int channels, double xResolution, double yResolution,
+                 int bitsPerComponent, const char* profile)
+{
+    const double x = pixelsPerMillimetre(xResolution);
+    const double y = pixelsPerMillimetre(yResolution);
+    const int bits = bitsPerComponent;
+    try {
+        QelVImage lender;
+        QelVImage white;
+        switch (space) {
+        case 0:
+            white = lender.qelWhite(0, width, height, channels, x, y, bits);
+            break;
+        case 1:
+            // A grey canvas has at least its one band, also when the
+            // output names no channel count.
+            white = lender.qelWhiteBW(width, height, channels ? channels : 1, x, y, bits);
+            break;
+        case 3:
+            white = lender.qelWhiteLab(width, height, channels ? channels : 3, x, y, bits == 8 ? 2 : 0, bits);
+            break;
+        case 4:
+            white = lender.qelWhiteCmyk(width, height, channels ? channels : 4, x, y, bits);
+            break;
+        case 6:
+            white = lender.qelWhiteRgb(width, height, channels ? channels : 3, x, y, bits);
+            break;
+        default:
+            if (space >= 14 && space <= 21) {
+                white = lender.qelWhite(0, width, height, channels ? channels : space - 9, x, y, bits);
+                break;
+            }
+            return; // no canvas for another space, and no error
+        }
+        if (profile && *profile)
+            white = white.qelAssignCMM(profile, 0);
+        _image = std::make_unique<QelVImage>(white);
+    } catch (const std::exception& exc) {
+        HandleCaught(exc);
+        _image.reset();
+    }
+}
+
+NRImage::NRImage(const NRImage& other) : NRColorations(other) {}
+
+NRImage::~NRImage()
+{
+    NRImage::Close();
+}
+
+NRImage& NRImage::operator=(const NRImage& other)
+{
+    if (&other != this) {
+        NRImage::Close();
+        NRColorations::operator=(other);
+    }
+    return *this;
+}
+
+void NRImage::Clone(const NRImage& other)
+{
+    *this = other;
 }
 
 void NRImage::SetImage(const QelVImage& image)
 {
     _image = std::make_unique<QelVImage>(image);
+}
+
+void NRImage::UpdateChecksum()
+{
+    NChecksum crc;
+    crc.Update(_fileName.Data(kUTF8) + GetExtraData().Data(kUTF8));
+    _checksum = crc.Checksum();
+}
+
+bool NRImage::SetExtraData(const std::string& key, NString& value)
+{
+    try {
+        bool replaced = false;
+        for (size_t i = 0; i < _extraKeys.size() && !replaced; ++i)
+            if (strcasecmp(_extraKeys[i].c_str(), key.c_str()) == 0) {
+                _extraValues[i] = value;
+                replaced = true;
+            }
+        if (!replaced) {
+            _extraKeys.push_back(key);
+            _extraValues.push_back(value);
+        }
+    } catch (const std::exception& exc) {
+        HandleCaught(exc);
+        return false;
+    }
+    UpdateChecksum();
+    return true;
+}
+
+bool NRImage::GetExtraData(const std::string& key, NString& value)
+{
+    for (size_t i = 0; i < _extraKeys.size(); ++i)
+        if (strcasecmp(_extraKeys[i].c_str(), key.c_str()) == 0) {
+            value = _extraValues[i];
+            return true;
+        }
+    return false;
+}
+
+NString NRImage::GetExtraData()
+{
+    return NString();
+}
+
+int32_t NRImage::Close()
+{
+    _image.reset();
+    _resourcesData = nullptr;
+    _resourcesSize = 0;
+    qelColor_DeleteIData(&_informationData);
+    if (!_intermediateFileName.Empty()) {
+        if (std::remove(_intermediateFileName.Data(kUTF8).c_str()) != 0 && NFile(_intermediateFileName).Exists())
+            NErrorHandler::handle(QelRuntimeException("Cannot remove " + _intermediateFileName.Data(kUTF8)));
+        _intermediateFileName = NPath();
+    }
+    return NRColorations::Close();
+}
+
+int32_t NRImage::Kill()
+{
+    if (!_image)
+        return 1;
+    vips_image_set_kill(_image->image(), TRUE);
+    return 0;
+}
+
+bool NRImage::IsOpen() const
+{
+    return _image != nullptr;
+}
+
+QelVImage* NRImage::GetImage(NRipBasePtrArray*)
+{
+    if (!_image && Load(nullptr) != 0)
+        return nullptr;
+    return _image.get();
+}
+
+std::string NRImage::_engineName() const
+{
+    std::string name = _fileName.Data(kUTF8);
+    const std::string options = const_cast<NRImage*>(this)->GetExtraData().Data(kUTF8);
+    if (!options.empty()) {
+        if (_fileName.GetExtension().Empty())
+            name += ".";
+        name += ":" + options;
+    }
+    return name;
+}
+
+int32_t NRImage::Load(NRipBasePtrArray*)
+{
+    try {
+        if (!NFile(_fileName).Exists())
+            throw QelNotFoundFileException(_fileName.Data(kUTF8), QelNotFoundFileException::eCode);
+    } catch (const std::exception& exc) {
+        HandleCaught(exc);
+        return -1;
+    }
+    return _open(_engineName());
+}
+
+int32_t NRImage::_open(const std::string& name)
+{
+    try {
+        auto image = std::make_unique<QelVImage>(name.c_str(), "r");
+        if (!image->isValid())
+            return -1;
+        _image = std::move(image);
+        _readInformation();
+        return 0;
+    } catch (...) {
+        // An image the engine cannot open leaves the resource closed; the
+        // engine's own message stays in its error buffer.
+        _image.reset();
+        return -1;
+    }
+}
+
+void NRImage::_readInformation()
+{
+    VipsImage* im = _image ? _image->image() : nullptr;
+    const void* blob = nullptr;
+    size_t length = 0;
+    if (!im || !vips_image_get_typeof(im, "photoshop-resources-data") ||
+        vips_image_get_blob(im, "photoshop-resources-data", &blob, &length) != 0 || !blob)
+        return;
+    _resourcesData = blob;
+    _resourcesSize = length;
+    void* data = nullptr;
+    size_t size = 0;
+    const size_t run = _psdGetRsrcSize(blob, length);
+    if (_psdGetFromRsrcPtr(blob, run, QelFourCC("IDuD"), 1, &data, &size) == 0 && data)
+        _informationData = qelColor_LoadIDataFromRsrc(static_cast<const char*>(data), size);
+}
+
+int32_t NRImage::_documentKey(const std::string& field, int32_t n, const std::string& sub, std::string& answer)
+{
+    const QelVImage& image = *_image;
+    const double dpiX = image.Xres() * kMillimetresPerInch;
+    const double dpiY = image.Yres() * kMillimetresPerInch;
+    auto length = [&](int pixels, double dpi) {
+        if (sub.empty())
+            return std::to_string(pixels) + "pixels";
+        int32_t unit = NUnitConvert::seeUnits(sub);
+        if (unit < 0)
+            unit = NUnitConvert::kPoint;
+        return twoDecimals(NUnitConvert::unit2unit(pixels, dpi, NUnitConvert::kPixel, unit)) + sub;
+    };
+    auto resolution = [&](double dpi) {
+        if (equalsNoCase(sub, "ppc"))
+            return twoDecimals(dpi / 2.54) + "pixel/cm";
+        return twoDecimals(dpi) + "dpi";
+    };
+    if (equalsNoCase(field, "name"))
+        answer = _fileName.GetBaseName().Data(kUTF8);
+    else if (equalsNoCase(field, "Filename"))
+        answer = _fileName.GetFileName().Data(kUTF8);
+    else if (equalsNoCase(field, "bands"))
+        answer = std::to_string(image.Bands());
+    else if (equalsNoCase(field, "width"))
+        answer = length(image.Xsize(), dpiX);
+    else if (equalsNoCase(field, "height"))
+        answer = length(image.Ysize(), dpiY);
+    else if (equalsNoCase(field, "resX"))
+        answer = resolution(dpiX);
+    else if (equalsNoCase(field, "resY"))
+        answer = resolution(dpiY);
+    else if (equalsNoCase(field, "channel") && n >= 0 && equalsNoCase(sub, "index"))
+        answer = std::to_string(n);
+    else if (equalsNoCase(field, "IData") && _informationData && !sub.empty()) {
+        if (!NRipResourceText::Read(
+                [&](char* buffer, uint64_t* size) {
+                    return qelColor_GetIDataElement(_informationData, sub.c_str(), buffer, size);
+                },
+                0, answer))
+            return -1;
+    } else
+        return -1;
+    return 0;
+}
+
+int32_t NRImage::DataProvider(const char* key, char* buffer, unsigned long* size)
+{
+    if (!GetImage(nullptr))
+        return -1;
+    std::string head, rest;
+    _splitKey(key, head, rest);
+    if (equalsNoCase(head, "Document")) {
+        const size_t dot = rest.find('.');
+        std::string field = rest.substr(0, dot);
+        const std::string sub = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
+        int32_t n = -1;
+        const size_t at = field.find('@');
+        if (at != std::string::npos) {
+            n = std::atoi(field.c_str() + at + 1);
+            field.erase(at);
+        }
+        std::string answer;
+        if (_documentKey(field, n, sub, answer) == 0 && _answer(answer, buffer, size) == 0)
+            return 0;
+    }
+    return NRColorations::DataProvider(key, buffer, size);
 }

@@ -1,25 +1,77 @@
 #pragma once
 
-// An image source of a job. GetImage gives the source's image (copies share
-// the engine image), null when it cannot be loaded; the element here holds
-// the image it was given, the job resources load theirs from the source's
-// file on first use.
+// NRImage: the image resource of a job source, a raster file opened through
+// the image engine on first use (GetImage), or a white canvas in the output's
+// space for an object without a source. It answers the "Document.*" job
+// variables of its image, keeps named text settings (extra data) that go
+// into its checksum, and, through NRColorations, the colorations stored in
+// its file. The variants choose a TIFF page or pyramid level
+// (NRImageTIFF), check the image engine's own format before opening it
+// (NRImageV) or take pixels from a caller's provider (NRImageCallback).
+//
+// Resolutions are dots per inch here and pixels per millimetre in the image
+// engine. Copies start closed (no image, no extra data).
 
-#include "NRipBaseObject.h"
+#include "NRColorations.h"
+
 #include "QelVImage.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
-class NRImage : public NRipBaseObject {
+class NRipBasePtrArray;
+
+class NRImage : public NRColorations {
     NDECLARE_DYNAMIC(NRImage)
 public:
-    using NRipBaseObject::NRipBaseObject;
+    // Space codes of the white canvas: those of the job's output.
+    NRImage();
+    NRImage(int space, int width, int height, int channels, double xResolution, double yResolution,
+            int bitsPerComponent, const char* profile);
+    NRImage(const NRImage& other);
     ~NRImage() override;
+    using NRColorations::Clone;
+    using NRColorations::Load;
+    using NRColorations::operator=;
 
-    // Owned by the resource; null when there is no image.
-    virtual QelVImage* GetImage(NRipBasePtrArray* resolvers);
+    void UpdateChecksum() override;
+    int32_t DataProvider(const char* key, char* buffer, unsigned long* size) override;
+    int32_t Close() override;
+    int32_t Kill() override;
+    bool IsOpen() const override;
+    int32_t Load(NRipBasePtrArray* providers) override;
+
+    virtual NRImage& operator=(const NRImage& other);
+    virtual void Clone(const NRImage& other);
+    virtual bool SetExtraData(const std::string& key, NString& value);
+    virtual bool GetExtraData(const std::string& key, NString& value);
+    // The loader's option text ("" here).
+    virtual NString GetExtraData();
+    // Owned by the resource; loads lazily; null when it cannot be loaded.
+    virtual QelVImage* GetImage(NRipBasePtrArray* providers);
+    virtual NPath GetIntermediateFileName() const { return _intermediateFileName; }
+
+    // Holds a copy of `image` as the resource's image.
     void SetImage(const QelVImage& image);
 
 protected:
+    // Opens `name` through the image engine and reads its stored
+    // information; 0 or -1.
+    int32_t _open(const std::string& name);
+    // The engine's name of the file: the path, then ":" and the options.
+    std::string _engineName() const;
+
     std::unique_ptr<QelVImage> _image;
+    const void* _resourcesData = nullptr;
+    uint64_t _resourcesSize = 0;
+    void* _informationData = nullptr;
+    NPath _intermediateFileName;
+
+private:
+    void _readInformation();
+    int32_t _documentKey(const std::string& field, int32_t n, const std::string& sub, std::string& answer);
+
+    std::vector<std::string> _extraKeys;
+    std::vector<NString> _extraValues;
 };

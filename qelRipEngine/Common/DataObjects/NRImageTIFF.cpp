@@ -1,15 +1,55 @@
 #include "NRImageTIFF.h"
 
-NIMPLEMENT_DYNAMIC_NOFACTORY(NRImageTIFF, NRImage)
+#include "QelTiff.h"
+
+NIMPLEMENT_DYNAMIC(NRImageTIFF, NRImage)
+
+NRImageTIFF::NRImageTIFF() = default;
+
+NRImageTIFF::NRImageTIFF(const NRImageTIFF& other) : NRImage(other), _page(other._page) {}
 
 NRImageTIFF::~NRImageTIFF() = default;
 
-bool NRImageTIFF::IsPyramid()
+NString NRImageTIFF::GetExtraData()
 {
-    return false;
+    return NString(std::to_string(_page));
 }
 
-int32_t NRImageTIFF::GetPyramid(double, double)
+bool NRImageTIFF::IsPyramid()
 {
-    return -1;
+    return qelvips__istiffpyramid(_fileName.Data(NString::kEncodingUTF8).c_str()) == 1;
+}
+
+void NRImageTIFF::SetPage(int page)
+{
+    if (page == _page)
+        return;
+    _page = page;
+    // Each page is its own picture: the checksum names the page too.
+    UpdateChecksum();
+    Close();
+}
+
+int32_t NRImageTIFF::GetPyramid(double scaleX, double scaleY)
+{
+    QelVImage* image = GetImage(nullptr);
+    if (!image || !IsPyramid())
+        return -1;
+    const int targetWidth = int(image->Xsize() * scaleX);
+    const int targetHeight = int(image->Ysize() * scaleY);
+    if (image->Xsize() < targetWidth || image->Ysize() < targetHeight)
+        return 0;
+    for (int i = 0;; ++i) {
+        SetPage(i + 1);
+        QelVImage* level = GetImage(nullptr);
+        if (!level) {
+            // No more levels: the last one that loaded stays chosen.
+            SetPage(i);
+            return -1;
+        }
+        if (level->Xsize() < targetWidth && level->Ysize() < targetHeight) {
+            SetPage(i);
+            return GetImage(nullptr) ? 0 : -1;
+        }
+    }
 }

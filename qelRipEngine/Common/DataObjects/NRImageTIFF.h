@@ -1,18 +1,30 @@
 #pragma once
 
-// A TIFF image source, which may hold a pyramid of resolutions. GetPyramid
-// selects the level for the scale factors and answers 0, after which GetImage
-// gives that level; the element here has no pyramid (IsPyramid false,
-// GetPyramid -1).
+// A TIFF image source: one page of the file (0 after construction), which
+// goes to the image engine as the path followed by ":" and the page. A file
+// with a second directory is a pyramid; GetPyramid chooses the level for a
+// placement at a scale: the last level before the first one smaller than the
+// target in both directions.
 
 #include "NRImage.h"
 
 class NRImageTIFF : public NRImage {
     NDECLARE_DYNAMIC(NRImageTIFF)
 public:
-    using NRImage::NRImage;
+    NRImageTIFF();
+    NRImageTIFF(const NRImageTIFF& other);
     ~NRImageTIFF() override;
+    using NRImage::operator=;
 
+    NString GetExtraData() override;
+    using NRImage::GetExtraData;
     virtual bool IsPyramid();
-    virtual int32_t GetPyramid(double sx, double sy);
+    virtual void SetPage(int page);
+    // 0 when the caller must place the (possibly new) image again, -1 when
+    // nothing was chosen.
+    virtual int32_t GetPyramid(double scaleX, double scaleY);
+    int Page() const { return _page; }
+
+private:
+    int _page = 0;
 };

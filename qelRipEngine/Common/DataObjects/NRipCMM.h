@@ -1,20 +1,54 @@
 #pragma once
 
-// The job elements' calls into the colour-management framework (qelCMM),
+// The element "RipCMM" of a job's output, and the job elements' calls into the colour-management framework (qelCMM),
 // with the conventions the framework expects of them: paths go as UTF-8 text
 // with the byte-order mark, a name beginning with "@" names a built-in
 // profile, texts come back from fixed buffers (256 bytes for a description,
 // 1024 for a path), and every colour is converted one at a time into 8-bit
 // RGB. Handles are plain framework handles; TProfile and TTransform close
 // theirs when they go.
+//
+// The element: with "engine" "tarvena" (any case) and a "filename", its
+// refactor opens that rip-CMM settings file through the output CMM
+// interface (NOutputRipNSCmm), writes the output's resolution units, space,
+// bits and the ink set's channel count (unless "flags" bit 0 is set), and
+// keeps the transformations it asks for under "RipCMM.Transformations" of
+// its refactored copy: the module's pre-output transformations, a "MapLut"
+// of its "curve", the "scale" to the module's resolution and, unless the
+// element flags' bit 0 is set, the module's output transformations.
+// TransformManagerRefactor appends them to the output's transforms. Without
+// a module a "tarvena" element cannot say what the output is: its refactor
+// logs FATAL "RipCMM module not available" and fails (-1) rather than
+// writing zero resolutions and bits. Any other engine leaves it inert.
 
 #include "NPath.h"
+#include "NRipBaseObject.h"
 #include "NString.h"
 #include "qelCMM.h"
 
 #include <cstdint>
 
-class NRipCMM {
+class NRipTransformManager;
+
+class NRipCMM : public NRipBaseObject {
+    NDECLARE_DYNAMIC(NRipCMM)
+public:
+    NRipCMM();
+    NRipCMM(NDataContainer* container, NBaseObject* parent);
+    NRipCMM(const NRipCMM& other, NBaseObject* parent);
+    ~NRipCMM() override;
+    using NRipBaseObject::operator=;
+
+    int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
+    virtual int32_t TransformManagerRefactor(NRipTransformManager* manager, uint64_t flags,
+                                             NRipBasePtrArray* providers);
+    // Whether the element hands the output to the rip-CMM engine: "engine"
+    // "tarvena" with a "filename", and "flags" absent or other than 1.
+    bool Active();
+
+protected:
+    int32_t _refactor(uint64_t flags, NRipBasePtrArray* providers) override;
+
 public:
     // Standard profiles of LoadStandardProfile.
     static constexpr int kStandardLab = 0;

@@ -766,3 +766,11 @@ NString NRipJob::GetSourceDataEncodingById(const NString&)
 {
     return NString();
 }
+
+int NRipJob::ResolveSource(const char* path, const char* second, char** resolved, void* job)
+{
+    auto* self = static_cast<NRipJob*>(job);
+    if (!self || !self->_sourceHandler)
+        return -1;
+    return self->_sourceHandler(path, second, resolved, self->_sourceHandlerData);
+}

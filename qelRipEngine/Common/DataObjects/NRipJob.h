@@ -210,6 +210,11 @@ public:
         _colorSubstitution = fn;
         _colorSubstitutionData = user;
     }
+    ColorSubstitutionFn GetColorSustitutionFn() const { return _colorSubstitution; }
+    void* GetColorSustitutionFnUserData() const { return _colorSubstitutionData; }
+    // The profile resolver the colour framework calls with the job as its
+    // data: the caller's source handler, -1 without one.
+    static int ResolveSource(const char* path, const char* second, char** resolved, void* job);
 
 private:
     template <class T> static std::unique_ptr<T> _detachedCopy(T& member)

@@ -7,6 +7,7 @@
 #include "NFileStream.h"
 #include "NLog.h"
 #include "NRipBasePtr.h"
+#include "NRipFileResolution.h"
 #include "NRipJob.h"
 #include "NRipSourceUtils.h"
 #include "NRipVariables.h"
@@ -95,14 +96,7 @@ int32_t NRipSource::Refactor(uint64_t flags, NRipBasePtrArray* providers)
     NString refactored, loaded;
     AttributeForKey("URL", refactored, kRefactored);
     AttributeForKey("URL", loaded, kLoaded);
-    {
-        NLogMessage log(__FILE__, __LINE__, "Refactor", "FATAL");
-        if (refactored.Empty())
-            log.messageSave("Souce file '%s' not found.", loaded.Data(kUTF8).c_str());
-        else
-            log.messageSave("Souce file '%s (%s)' not found.", refactored.Data(kUTF8).c_str(),
-                            loaded.Data(kUTF8).c_str());
-    }
+    NRipFileResolver::LogNotFound(refactored, loaded);
     // A source that did not resolve keeps no refactored copy, so that the
     // next refactor tries again instead of taking it as resolved.
     _deleteById(kRefactored);

@@ -34,6 +34,48 @@ public:
                                                const std::string& outputProfile, const std::string& intent,
                                                bool blackPoint, bool whiteProof, bool blackProof);
 
+    // --- Parameter documents of the transforms the job adds ----------------------
+    // Each answers a new NXML owned by the caller. Integers are plain decimal,
+    // the repeat's offsets "%f" and its distances "%f pt"; attributes are
+    // written in the order listed in the builders' source.
+    static NDataContainer* _createBandAdditionData(int n);
+    static NDataContainer* _createBandCountData(int n);
+    static NDataContainer* _createBitsPerComponentData(int bits);
+    static NDataContainer* _createRotationData(int degrees);
+    static NDataContainer* _createColorSpecial(int index, int originalID, int coloID);
+    static NDataContainer* _createChromundData(const NString& baseConfig, const NString& extraParams);
+    static NDataContainer* _createChromundCMMData(const NString& settings, const NString& variables);
+    static NDataContainer* _createLutData(const NPath& file);
+    static NDataContainer* _createInkLimitData(int totalLimit, int lockedChannelIndex);
+    static NDataContainer* _createSpaceConversionData(const NString& space);
+    // "ConvertProfile": strings only when not empty, flags "true" only when set.
+    static NDataContainer* _createProfileData(const NString& cmm, const NString& file, const NString& space,
+                                              const NString& intent, bool blackPoint, bool whiteProof,
+                                              bool blackProof, bool hiResPreCalc, bool loResPreCalc,
+                                              const NString& quality, bool gamutCheck);
+    static NDataContainer* _createRapportData(int direction, int fractionHigh, int fractionLow, double offsetX,
+                                              double offsetY, int repX, int repY, int width, int height,
+                                              int sourceWidth, int sourceHeight, double distanceX,
+                                              double distanceY);
+    // "BandOrder" of the inks in ink order: the inks with "ChromundPosition"
+    // first, then the others.
+    static NDataContainer* _createBandOrderData(const NDataContainerArray& inks);
+    // The same of the "InkSet" children of `container`; null without inks.
+    static NDataContainer* _createBandOrderData(NDataContainer* container);
+    // The preview colorations of channel samples ("LongName", "RGB",
+    // "Visible"); null for no samples.
+    static NDataContainer* _createColorSamplerData(const NDataContainerArray& samples);
+
+    // --- Generic profiles, made once in the temporary folder -----------------------
+    // The path of the file; an empty path when it neither exists nor can be
+    // made and saved.
+    static NPath _createGenericRGBProfile();
+    static NPath _createGenericLabProfile();
+    // Grey with the D50 white point and a gamma 2.2 tone curve.
+    static NPath _createGenericBWProfile();
+    // The profile description ('desc', en-US) of a Little CMS profile handle.
+    static bool _cmmSetDescriptionTag(void* profile, const char* text);
+
     // --- Colour-space codes ----------------------------------------------------
     static int32_t _translateFromSpaceStr(const NString& name);
     static NString _translateFromSpaceInt(int32_t code);

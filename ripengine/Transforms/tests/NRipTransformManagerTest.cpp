@@ -222,7 +222,7 @@ namespace {
 // A pyramid of two levels: the second, half the size, once chosen.
 class TPyramid : public NRImageTIFF {
 public:
-    TPyramid() : NRImageTIFF("Image", nullptr) {}
+    TPyramid() : NRImageTIFF() {}
     bool IsPyramid() override { return true; }
     int32_t GetPyramid(double sx, double sy) override
     {
@@ -275,7 +275,7 @@ TEST(TransformManager, PlacesTheSourceBeforeOrAfterTheListsByTheObjectsAttribute
         SCOPED_TRACE(std::string(row.attributes) + " " + row.list);
         TJobFixture fixture(std::string(row.list) + "<Invert/>", row.attributes);
         ASSERT_EQ(fixture.Load(), 0);
-        NRImage source("Image", nullptr);
+        NRImage source;
         source.SetImage(Rgb(8, 6, 0, 72 / 25.4));
         QelVImage output;
         ASSERT_EQ(fixture.manager->Apply(&source, output, &row.matrix), 0);
@@ -290,7 +290,7 @@ TEST(TransformManager, PlacesTheSourceBeforeOrAfterTheListsByTheObjectsAttribute
     // No matrix: no placement. No image, or no object above: -1.
     TJobFixture fixture("<Invert/>");
     ASSERT_EQ(fixture.Load(), 0);
-    NRImage source("Image", nullptr);
+    NRImage source;
     QelVImage output;
     EXPECT_EQ(fixture.manager->Apply(&source, output, nullptr), -1);
     source.SetImage(Rgb(8, 6));
@@ -335,7 +335,7 @@ public:
         return id.Data(NString::kEncodingUTF8) == "s1" ? &image : nullptr;
     }
     int32_t OutputChannels() override { return 4; }
-    NRImage image{"Image", nullptr};
+    NRImage image;
     std::string asked;
 };
 
@@ -380,7 +380,7 @@ TEST(TransformManager, AFailedPlacementFailsTheApply)
     NRipTransformRegistry::TScopedClass invert(kInvertIndex, TInvertTestTransform::GetThisClass());
     TJobFixture fixture("<Invert/>");
     ASSERT_EQ(fixture.Load(), 0);
-    NRImage source("Image", nullptr);
+    NRImage source;
     source.SetImage(Rgb(8, 6));
     // A translation that is not a number cannot be rendered.
     const QelVTransform matrix(2, 0, 0, 2, std::nan(""), 0);

@@ -1,0 +1,124 @@
+#include "NRipFileResolution.h"
+
+#include "NFile.h"
+#include "NLog.h"
+#include "NRipBaseObject.h"
+#include "NRipBasePtr.h"
+#include "NRipErrorBoundary.h"
+#include "NRipSourceUtils.h"
+#include "NRipVariableProvider.h"
+#include "NRipWorkingPaths.h"
+#include "QelRipEngineExceptions.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+
+// Frees a text the callback allocated with malloc (a positive answer).
+struct TCallbackText {
+    char* text = nullptr;
+    bool owned = false;
+    ~TCallbackText()
+    {
+        if (owned)
+            std::free(text);
+    }
+};
+
+} // namespace
+
+bool NRipFileResolver::Resolve(NRipBaseObject& element, const std::string& key, NRipBasePtrArray* providers,
+                               bool builtInNames) const
+{
+    try {
+        NString given;
+        element.AttributeForKey(key, given, NRipBaseObject::kLoaded);
+        if (given.Empty())
+            return true;
+        NString name = given;
+        if (builtInNames) {
+            const NString last = NPath(name).GetFileName();
+            if (last.Data(kUTF8).rfind('@', 0) == 0) {
+                element.SetAttributeForKey(key, last, NRipBaseObject::kRefactored);
+                return true;
+            }
+        }
+        NPath base = parentURL;
+        if (providers) {
+            for (NRipBasePtr* entry : *providers) {
+                NBaseObject* provider = entry ? entry->Ptr() : nullptr;
+                if (auto* variables = dynamic_cast<NRipVariableSet*>(provider)) {
+                    std::string text = name.Data(kUTF8);
+                    variables->ReplaceStringVariables(text, -1, NRipBaseObject::kReplaceEmptyIfUnknown, false);
+                    const NString replaced(text, kUTF8);
+                    if (replaced.CompareNoCase(name) == 0)
+                        continue;
+                    name = replaced;
+                    if (name.Empty()) {
+                        element.SetAttributeForKey(key, "", NRipBaseObject::kRefactored);
+                        return true;
+                    }
+                    if (!variables->GetParentURL().Empty())
+                        base = variables->GetParentURL();
+                } else if (auto* paths = dynamic_cast<NRipWorkingPaths*>(provider)) {
+                    paths->Resolve(&name, 0x1);
+                }
+            }
+        }
+        const NPath kept(name);
+        NPath path = kept;
+        if (path.IsRelative() && !base.Empty())
+            path = NPath(base, path).Absolute();
+        if (callback) {
+            TCallbackText replacement;
+            const std::string keptText = kept.DataBOM(kUTF8);
+            const std::string pathText = path.DataBOM(kUTF8);
+            const int32_t answer = callback(keptText.c_str(), pathText.c_str(), &replacement.text, callbackData);
+            replacement.owned = answer > 0;
+            if (answer < 0)
+                throw QelNotFoundFileException(path.Data(kUTF8), QelNotFoundFileException::eCode);
+            if (replacement.text)
+                path = NPath(std::string(replacement.text), kUTF8);
+        }
+        path = path.Absolute();
+        path.ResolveAlias();
+        element.SetAttributeForKey(key, NString(path.Data(kUTF8), kUTF8), NRipBaseObject::kRefactored);
+        if (!NFile(path).Exists())
+            throw QelNotFoundFileException(path.Data(kUTF8), QelNotFoundFileException::eCode);
+        return true;
+    } catch (const std::exception& exc) {
+        HandleCaught(exc);
+        return false;
+    }
+}
+
+int32_t NRipFileResolver::Export(NRipBaseObject& element, const std::string& key, NPath& folder, NString& name,
+                                 uint64_t flags, NRipBasePtrArray* providers)
+{
+    NString refactored, loaded;
+    element.AttributeForKey(key, refactored, NRipBaseObject::kRefactored);
+    if (refactored.Empty() || refactored.Data(kUTF8)[0] == '@')
+        return 0;
+    element.AttributeForKey(key, loaded, NRipBaseObject::kLoaded);
+    NString id;
+    NPath file(refactored), reference(loaded);
+    const int32_t result = NRipSourceUtils::ExportFile(folder, name, id, file, reference, flags, providers);
+    if (result != 0)
+        return result;
+    if (flags & NRipSourceUtils::kExportRelink)
+        element.SetAttributeForKey(key, reference, NRipBaseObject::kLoaded);
+    return 0;
+}
+
+void NRipFileResolver::LogNotFound(const NString& refactored, const NString& loaded)
+{
+    NLogMessage log(__FILE__, __LINE__, "Refactor", "FATAL");
+    if (refactored.Empty())
+        log.messageSave("Souce file '%s' not found.", loaded.Data(kUTF8).c_str());
+    else
+        log.messageSave("Souce file '%s (%s)' not found.", refactored.Data(kUTF8).c_str(),
+                        loaded.Data(kUTF8).c_str());
+}

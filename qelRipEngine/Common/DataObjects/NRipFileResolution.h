@@ -1,0 +1,42 @@
+#pragma once
+
+// The resolution of a file that an output-setting element names in one
+// attribute (a profile's "Filename", a colour engine's settings file): the
+// loaded value, with its "${...}" variables replaced by the providers (an
+// empty result resolves to the empty name), a working-path prefix resolved,
+// made absolute against the element's folder or the variables' folder, passed
+// through the caller's resolution callback and with aliases resolved, is
+// written into the element's refactored copy under the same attribute. It
+// succeeds when the value is empty or the file exists; a missing file is
+// reported to the error handler as QelNotFoundFileException.
+//
+// With `builtInNames`, a value whose last part begins with "@" names a
+// profile known by name: only that part is written and nothing is tested.
+
+#include "NPath.h"
+#include "NRipPlainElement.h"
+
+#include <string>
+
+class NRipBaseObject;
+class NRipBasePtrArray;
+
+struct NRipFileResolver {
+    NPath parentURL;
+    NRipSourceHandler callback = nullptr;
+    void* callbackData = nullptr;
+
+    bool Resolve(NRipBaseObject& element, const std::string& key, NRipBasePtrArray* providers,
+                 bool builtInNames) const;
+
+    // Copies the resolved file of `key` into an exported job (nothing for an
+    // empty name or one beginning with "@"); with kExportRelink the loaded
+    // copy then names the exported file. ExportFile's code.
+    static int32_t Export(NRipBaseObject& element, const std::string& key, NPath& folder, NString& name,
+                          uint64_t flags, NRipBasePtrArray* providers);
+
+    // The FATAL record of a file that did not resolve: the name as given
+    // alone while nothing was resolved, else the candidate path and the
+    // name as given.
+    static void LogNotFound(const NString& refactored, const NString& loaded);
+};
