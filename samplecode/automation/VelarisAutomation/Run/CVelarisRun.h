@@ -135,9 +135,6 @@ public:
     static void GetChannelOptionsFromSeparationItem(const NMSeparationItem* item, char* name, uint32_t* opacity,
                                                     uint32_t* colorClass, uint32_t* count,
                                                     TColorComponent* components);
-    // The position of the target transparency among the channels the map
-    // lists (the seven sets in order, bits 0 to 31 of each); -1 without one.
-    static int64_t TransparencyIndex(const qelTypes::TChannelMap& map);
     // The history callback of the result document: 0, the abort code or the
     // failure code (shown, but for the abort).
     static SPErr SuspendSeparation(void* run);
@@ -231,10 +228,6 @@ protected:
     std::unique_ptr<CLayout> mCardLayout;
     std::unique_ptr<CLayoutFillFromNMSeparation> mCardFiller;
 
-    void SetWorkingProfiles(const std::string& rgb, const std::string& cmyk);
-    void ReadDocumentProfile();
-    static int32_t TargetDocumentIndex();
-
 private:
     void _readDocument();
     void _prepareSeparation();
@@ -243,5 +236,4 @@ private:
     void _cleanUp();
     void _closeResult();
     void _selectSource();
-    int32_t _suspend();
 };

@@ -8,9 +8,9 @@
 #include "NPath.h"
 #include "NString.h"
 #include "NXML.h"
-#include "PSFolders.h"
 #include "PSRapportResources.h"
 #include "PSXMLResources.h"
+#include "PluginRunParts.h"
 
 #include <filesystem>
 
@@ -36,20 +36,7 @@ void logMessage(const std::string& text)
 std::string CVelarisRun::GetVelarisrestoreFolderPath(const std::string& family, const std::string& subFolder,
                                                      bool create)
 {
-    try {
-        const std::string parent = GetUserDocumentsFolderPath(family, create);
-        if (parent.empty() || subFolder.empty())
-            return {};
-        NPath path{NString(parent)};
-        path.Append(NString(subFolder));
-        path.MakeDirectory();
-        NFile folder(path);
-        if (create && !folder.Exists())
-            folder.CreateFolders();
-        return path.DataBOM(kUTF8);
-    } catch (const std::exception&) {
-        return {};
-    }
+    return qelrun::AutorestoreFolderPath(family, subFolder, create);
 }
 
 void CVelarisRun::ExecuteReadResources()

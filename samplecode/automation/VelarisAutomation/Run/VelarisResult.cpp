@@ -23,6 +23,7 @@
 #include "PSDocumentInfo.h"
 #include "PSRapportResources.h"
 #include "PSXMLResources.h"
+#include "PluginRunParts.h"
 
 #include <qelsdk/PIUSuites.h>
 
@@ -89,14 +90,6 @@ void CVelarisRun::GetChannelOptionsFromSeparationItem(const NMSeparationItem* it
         components[c] = TColorComponent{keys[c], 0, byteOf(colour[c])};
 }
 
-int32_t CVelarisRun::TargetDocumentIndex()
-{
-    int32_t id = 0;
-    if (PSGetDocumentID(&id) != 0)
-        return -1;
-    return PSGetDocumentIndexByID(id);
-}
-
 void CVelarisRun::_selectSource()
 {
     sPSCurrDocIndex = 0;
@@ -111,32 +104,6 @@ void CVelarisRun::_closeResult()
     if (PSSelectDocumentByIndex(mResultIndex) == 0)
         PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get());
     mResultIndex = 0;
-}
-
-int32_t CVelarisRun::_suspend()
-{
-    PIActionReference reference = nullptr;
-    ASZString name = nullptr;
-    const PSActionReferenceProcs* references = sPSActionReference.get();
-    if (!references || !sPSActionControl.get())
-        return kParm;
-    int32_t result = references->Make(&reference);
-    if (result == 0)
-        result = references->PutEnumerated(reference, K("Dcmn"), K("Ordn"), K("Trgt"));
-    if (result == 0 && !CString2ASZString(PluginName().c_str(), &name))
-        result = kParm;
-    // The step's own code is kept by the callback: a host may answer the
-    // suspension itself with 0 whatever the step gave.
-    mHistoryError = 0;
-    if (result == 0)
-        result = sPSActionControl->SuspendHistory(reference, &CVelarisRun::SuspendSeparation, this, name);
-    if (result == 0)
-        result = mHistoryError;
-    if (name && sASZString.get())
-        sASZString->Release(name);
-    if (reference)
-        references->Free(reference);
-    return result;
 }
 
 void CVelarisRun::ExecuteSeparationFilter(bool hybrid)
@@ -178,7 +145,7 @@ void CVelarisRun::ExecuteSeparationFilter(bool hybrid)
             const std::string profile = mHasProfile ? NString::RemoveBOMEncoding(mProfile.name.Data(4)) : "";
             failOn(PSDocumentNew(control, descriptor, width, height, resolution, K("RGBM"), K("Wht "), 8,
                                 mResultNames[0].c_str(), profile.c_str()));
-            mResultIndex = TargetDocumentIndex();
+            mResultIndex = qelrun::TargetDocumentIndex();
             if (mResultIndex <= 0) {
                 mResultIndex = 0;
                 throw kParm;
@@ -188,7 +155,7 @@ void CVelarisRun::ExecuteSeparationFilter(bool hybrid)
             mColorChannelOffset = 0;
             failOn(PSDocumentNew(control, descriptor, width, height, resolution, K("Grys"), K("Wht "), 8,
                                 mResultNames[0].c_str()));
-            mResultIndex = TargetDocumentIndex();
+            mResultIndex = qelrun::TargetDocumentIndex();
             if (mResultIndex <= 0) {
                 mResultIndex = 0;
                 throw kParm;
@@ -199,7 +166,7 @@ void CVelarisRun::ExecuteSeparationFilter(bool hybrid)
             failOn(PSClassSelectByIndex(control, descriptor, reference, K("Chnl"), 1, false));
             failOn(PSChannelDelete(control, descriptor, reference));
         }
-        failOn(_suspend());
+        failOn(qelrun::SuspendTargetHistory(PluginName(), &CVelarisRun::SuspendSeparation, this, mHistoryError));
         if (hybrid)
             failOn(PSClassSelectByEnum(control, descriptor, reference, K("Chnl"), K("Chnl"), K("RGB "), false));
     } catch (int32_t code) {

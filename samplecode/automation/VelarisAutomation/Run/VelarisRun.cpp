@@ -27,6 +27,7 @@
 #include "PSDocumentInfo.h"
 #include "PSLayerInfo.h"
 #include "PSLayerSection.h"
+#include "PluginRunParts.h"
 #include "QelVips.h"
 #include "UColorGradient.h"
 #include "VelarisPreferencesTag.h"
@@ -119,22 +120,6 @@ int32_t CVelarisRun::Execute()
     return result;
 }
 
-int64_t CVelarisRun::TransparencyIndex(const qelTypes::TChannelMap& map)
-{
-    const uint64_t sets[7] = {map.composite, map.transparency, map.groups[0], map.groups[1],
-                              map.groups[2], map.extra,        map.further};
-    int64_t count = 0;
-    for (int s = 0; s < 7; ++s)
-        for (int bit = 0; bit < 32; ++bit) {
-            if (!(sets[s] >> bit & 1))
-                continue;
-            if (s == 1 && bit == 0)
-                return count;
-            ++count;
-        }
-    return -1;
-}
-
 // Steps 1 to 22: the checks, the channel map, the colour set-up, the
 // separation and its autorestore file.
 void CVelarisRun::_readDocument()
@@ -183,7 +168,7 @@ void CVelarisRun::_readDocument()
         throw int32_t(0);
     }
     failOn(CallInfoChannelPixels(K("Info"), &mChannelMap));
-    mTransparencyIndex = TransparencyIndex(mChannelMap);
+    mTransparencyIndex = qelrun::TransparencyIndex(mChannelMap);
 
     mProofCurvePath.clear();
     if (!CStPrefFileXML::GetString(kVelarisProofCurvePathPrefStr, mProofCurvePath))
@@ -195,11 +180,11 @@ void CVelarisRun::_readDocument()
 
     std::string rgb, cmyk;
     failOn(PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(), rgb, cmyk));
-    SetWorkingProfiles(rgb, cmyk);
+    qelrun::InstallWorkingProfiles(rgb, cmyk);
     UColorGradient::sMode = 1;
     UColorGradient::sMethod = 4;
     UColorGradient::sGamma = 1.0f;
-    ReadDocumentProfile();
+    mHasProfile = qelrun::ReadDocumentProfile(*this, mProfile);
 
     mAutorestoreFolder = GetVelarisrestoreFolderPath("\xEF\xBB\xBFPavona", "Autosave", true);
     if (mAutorestoreFolder.empty()) {

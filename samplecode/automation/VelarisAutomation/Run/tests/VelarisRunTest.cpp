@@ -143,17 +143,6 @@ protected:
 
 const std::vector<TItem> kRedBlue = {{"Red", {1, 0, 0}}, {"Blue", {0, 0, 1}}};
 
-TEST(VelarisRunState, TransparencyIndexCountsTheSetsInOrder)
-{
-    qelTypes::TChannelMap map{};
-    EXPECT_EQ(CVelarisRun::TransparencyIndex(map), -1);
-    map.composite = 0x7;
-    map.transparency = 0x1;
-    EXPECT_EQ(CVelarisRun::TransparencyIndex(map), 3);
-    map.transparency = 0x2;
-    EXPECT_EQ(CVelarisRun::TransparencyIndex(map), -1);
-}
-
 TEST(VelarisAutorestore, FileNameIsOneSafeComponent)
 {
     struct TCase {
