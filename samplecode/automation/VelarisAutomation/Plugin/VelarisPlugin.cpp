@@ -24,6 +24,7 @@
 #include "ProfileListFile.h"
 #include "ProgressDialog.h"
 #include "ProgressDisplay2Dialog.h"
+#include "ScriptEnumParameter.h"
 #include "QelSafeSave.h"
 #include "TargetHistoryStep.h"
 #include "UDialogBanner.h"
@@ -191,40 +192,17 @@ int32 VelarisPlugin::DoInitParams()
 
 int32 VelarisPlugin::DoReadScriptParams(void* message)
 {
-    auto* m = static_cast<PSActionsPlugInMessage*>(message);
-    if (!m || !m->actionParameters)
-        return 0;
-    SetPlayOption(m->actionParameters->playInfo);
-    const PSActionDescriptorProcs* procs = sPSActionDescriptor.get();
-    if (m->actionParameters->descriptor && procs) {
-        Boolean has = false;
-        DescriptorEnumTypeID type = 0;
-        DescriptorEnumID value = 0;
-        if (procs->HasKey(m->actionParameters->descriptor, kKeyMode, &has) == 0 && has &&
-            procs->GetEnumerated(m->actionParameters->descriptor, kKeyMode, &type, &value) == 0)
-            SetMode(value);
-    }
+    int32 play = PlayOption();
+    DescriptorEnumID mode = Mode();
+    qelframe::ReadScriptEnum(static_cast<PSActionsPlugInMessage*>(message), kKeyMode, play, mode);
+    SetPlayOption(play);
+    SetMode(mode);
     return 0;
 }
 
 int32 VelarisPlugin::DoWriteScriptParams(void* message)
 {
-    auto* m = static_cast<PSActionsPlugInMessage*>(message);
-    const PSActionDescriptorProcs* procs = sPSActionDescriptor.get();
-    if (!m || !m->actionParameters || !procs)
-        return 0;
-    PIActionDescriptor descriptor = nullptr;
-    if (const int32 code = procs->Make(&descriptor))
-        return code;
-    if (const int32 code = procs->PutEnumerated(descriptor, kKeyMode, kTypeMode, Mode())) {
-        procs->Free(descriptor);
-        return code;
-    }
-    if (m->actionParameters->descriptor)
-        procs->Free(m->actionParameters->descriptor);
-    m->actionParameters->descriptor = descriptor;
-    m->actionParameters->recordInfo = 0;
-    return 0;
+    return qelframe::WriteScriptEnum(static_cast<PSActionsPlugInMessage*>(message), kKeyMode, kTypeMode, Mode());
 }
 
 SPErr VelarisPlugin::Execute(void* data)
