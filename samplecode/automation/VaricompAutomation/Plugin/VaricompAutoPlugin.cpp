@@ -1,16 +1,8 @@
 #include "VaricompAutoPlugin.h"
 
-#include "CNewDataController.h"
-#include "CPSCMMConvertColor.h"
-#include "CPSCMMDraw.h"
-#include "CPSChannelProcs.h"
-#include "CPSLayerProcs.h"
 #include "CStLogMessages.h"
-#include "CStPrefColorSettings.h"
 #include "CStPrefFileXML.h"
-#include "CStProfileList.h"
 #include "CStProgress.h"
-#include "CStRipSettings.h"
 #include "CStTestAbort.h"
 #include "CustomSuiteTable.h"
 #include "FormerPreferences.h"
@@ -26,6 +18,7 @@
 #include "ProgressDisplay2Dialog.h"
 #include "ScriptEnumParameter.h"
 #include "QelSafeSave.h"
+#include "RunServices.h"
 #include "TargetHistoryStep.h"
 #include "UDialogBanner.h"
 #include "UGlobalADMSuites.h"
@@ -53,14 +46,6 @@ int32 gError = 0;
 char sPluginPath[512] = {};
 PSColorSpaceSuite1* sPSColorSpaceSuite = nullptr;
 SPPluginsSuite* sSPPluginsSuite = nullptr;
-CNewDataController* sMemCTRL = nullptr;
-CPSCMMDraw* sDraw = nullptr;
-CPSCMMConvertColor* sConvertColor = nullptr;
-CPSLayerProcs* sLayerProcs = nullptr;
-CPSChannelProcs* sChannelProcs = nullptr;
-CStProfileList* sProfileList = nullptr;
-CStRipSettings* sRipSettings = nullptr;
-CStPrefColorSettings* sPrefColorSettings = nullptr;
 CStPrefFileXML* sPreferences = nullptr;
 
 qelframe::TCustomSuite gImportSuites[] = {
@@ -145,14 +130,7 @@ int32 VaricompAutoPlugin::ReloadPlugin(SPInterfaceMessage* message)
     if (const int16_t code = mLog->Start(nullptr, false))
         std::fprintf(stderr, "Varicomp: the log did not start (%d)\n", int(code));
     CStLogMessages::SetLogMessages(mLog.get());
-    sMemCTRL = new CNewDataController();
-    sDraw = new CPSCMMDraw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, sMemCTRL, nullptr, true);
-    sConvertColor = new CPSCMMConvertColor(sPSColorSpaceSuite);
-    sLayerProcs = new CPSLayerProcs(sMemCTRL);
-    sChannelProcs = new CPSChannelProcs(sMemCTRL);
-    sPrefColorSettings = new CStPrefColorSettings();
-    sProfileList = new CStProfileList(true);
-    sRipSettings = new CStRipSettings();
+    qelrun::CreateRunServices(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, sPSColorSpaceSuite);
     openPreferences();
     return result;
 }
@@ -160,14 +138,7 @@ int32 VaricompAutoPlugin::ReloadPlugin(SPInterfaceMessage* message)
 int32 VaricompAutoPlugin::UnloadPlugin(SPInterfaceMessage* message)
 {
     deleteAndClear(sPreferences);
-    deleteAndClear(sLayerProcs);
-    deleteAndClear(sChannelProcs);
-    deleteAndClear(sConvertColor);
-    deleteAndClear(sDraw);
-    deleteAndClear(sProfileList);
-    deleteAndClear(sRipSettings);
-    deleteAndClear(sPrefColorSettings);
-    deleteAndClear(sMemCTRL);
+    qelrun::DeleteRunServices();
     CStLogMessages::SetLogMessages(nullptr);
     if (mLog) {
         if (const int16_t code = mLog->Stop(nullptr))
