@@ -2,8 +2,6 @@
 
 #include "CStLogMessages.h"
 #include "CStPrefFileXML.h"
-#include "CStProgress.h"
-#include "CStTestAbort.h"
 #include "CustomSuiteTable.h"
 #include "FormerPreferences.h"
 #include "GlobalsADMItem.h"
@@ -14,10 +12,9 @@
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
 #include "ProfileListFile.h"
-#include "ProgressDialog.h"
-#include "ProgressDisplay2Dialog.h"
 #include "ScriptEnumParameter.h"
 #include "QelSafeSave.h"
+#include "RunProgressDialogs.h"
 #include "RunServices.h"
 #include "TargetHistoryStep.h"
 #include "UDialogBanner.h"
@@ -236,50 +233,27 @@ int VelarisPlugin::Ask(int16_t id, void* parentWindow)
 void* VelarisPlugin::ShowProgressDialogs()
 {
     qelADMBasicSuite4().SetAlertTitle(identity(&VendorGetPlugInName).c_str());
-    CloseProgressDialogs();
-    mProgress = std::make_unique<ProgressDialog>(mDialogs, mItems, false);
-    wxDialog* dialog = mProgress->Create(fPluginRef, nullptr, 19102);
-    if (dialog) {
-        mDialogs.Show(dialog, true);
-        CStProgress::SetTemporaryProgress(mProgress.get());
-        CStTestAbort::SetTemporaryTestAbort(mProgress.get());
-    } else {
-        mProgress.reset();
-    }
-    mDisplay2 = std::make_unique<ProgressDisplay2Dialog>(mDialogs, mItems);
-    if (wxDialog* display = mDisplay2->Create(fPluginRef, nullptr, ProgressDisplay2Dialog::kDialogID))
-        mDialogs.Show(display, true);
-    else
-        mDisplay2.reset();
-    return dialog;
+    return mRunProgress.Show(fPluginRef, mDialogs, mItems);
 }
 
 void VelarisPlugin::CloseProgressDialogs()
 {
-    if (mProgress) {
-        CStProgress::RestoreTemporaryProgress();
-        CStTestAbort::RestoreTemporaryTestAbort();
-    }
-    mProgress.reset();
-    mDisplay2.reset();
+    mRunProgress.Close();
 }
 
 void VelarisPlugin::Prompt(const std::string& text)
 {
-    if (mProgress)
-        mProgress->SetPrompt(text.c_str());
+    mRunProgress.Prompt(text.c_str());
 }
 
 void VelarisPlugin::StartProgress()
 {
-    if (mProgress)
-        mProgress->StartProgress();
+    mRunProgress.Start();
 }
 
 void VelarisPlugin::StopProgress()
 {
-    if (mProgress)
-        mProgress->StopProgress();
+    mRunProgress.Stop();
 }
 
 std::string VelarisPlugin::PluginFile() const

@@ -18,12 +18,11 @@
 #include "CLogMessages.h"
 #include "CVelarisRun.h"
 #include "qelADMDialog.h"
+#include "RunProgressDialogs.h"
 #include "qelADMItem.h"
 
 #include <memory>
 
-class ProgressDialog;
-class ProgressDisplay2Dialog;
 
 class VelarisPlugin : public AutomationWXPlugin, public CVelarisRun {
 public:
@@ -62,8 +61,7 @@ protected:
 private:
     qelADMDialogSuite5 mDialogs;
     qelADMItemSuite mItems{&mDialogs};
-    std::unique_ptr<ProgressDialog> mProgress;
-    std::unique_ptr<ProgressDisplay2Dialog> mDisplay2;
+    RunProgressDialogs mRunProgress;
     // The selected-entry icon "16020" and the closed and open padlocks of
     // the dialog's lists (skin grey), for the length of a run.
     void* mImages[3] = {nullptr, nullptr, nullptr};
