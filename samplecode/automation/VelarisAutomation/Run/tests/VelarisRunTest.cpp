@@ -80,7 +80,7 @@ struct TItem {
     bool visible = true;
 };
 
-std::string separationXML(const std::vector<TItem>& items, const std::string& extra = {})
+std::string separationXML(const std::vector<TItem>& items, int exportRGB = 0)
 {
     NMSeparation separation;
     for (const TItem& i : items) {
@@ -93,8 +93,7 @@ std::string separationXML(const std::vector<TItem>& items, const std::string& ex
         item->SetAttributeForKey("tolerance", 60.0);
         separation.PushBack(item, false);
     }
-    if (!extra.empty())
-        separation.SetAttributeForKey("exportRGB", extra.c_str());
+    separation.SetExportRGB(exportRGB);
     NXML xml = separation.Data();
     std::ostringstream out;
     xml.SaveToStream(out, 0);
@@ -518,7 +517,7 @@ TEST_F(VelarisRun, SilentGenerationMakesOneSpotChannelAnItem)
 TEST_F(VelarisRun, HybridGenerationIsAnRgbDocumentWithSpotsAfterItsChannels)
 {
     Document& doc = design("Wizard.tif", 12, 6);
-    putSeparation(doc, separationXML(kRedBlue, "NoSubstraction"));
+    putSeparation(doc, separationXML(kRedBlue, 1)); // RGB exported, nothing subtracted
     TestRun run(2, CVelarisRun::kModeHybrid);
     EXPECT_EQ(run.Execute(), 0);
     EXPECT_TRUE(run.alerts.empty()) << (run.alerts.empty() ? "" : run.alerts[0].second);
@@ -533,6 +532,15 @@ TEST_F(VelarisRun, HybridGenerationIsAnRgbDocumentWithSpotsAfterItsChannels)
     ASSERT_EQ(resources(result, "XCM ").size(), 1u);
     const std::string xcm = resources(result, "XCM ")[0];
     EXPECT_NE(xcm.find("Pigment"), std::string::npos) << xcm.substr(0, 2000);
+    // The RGB channels hold the exported design, no longer plain white.
+    ASSERT_FALSE(result.layers.empty());
+    const PlanePtr& red = result.layers[0].planes[0];
+    const PlanePtr& blue = result.layers[0].planes[2];
+    ASSERT_TRUE(red && blue);
+    EXPECT_NE(red->sample(0, 0), red->sample(11, 0));
+    EXPECT_NE(blue->sample(0, 0), blue->sample(11, 0));
+    // The composite is selected at the end.
+    EXPECT_EQ(result.alphas[0].targeted, false);
 }
 
 TEST_F(VelarisRun, AStoppedGenerationClosesItsDocumentWithoutAnAlert)
