@@ -514,6 +514,18 @@ TEST_F(VelarisRun, SilentGenerationMakesOneSpotChannelAnItem)
     EXPECT_EQ(resources(doc, "VLS "), std::vector<std::string>{stored}) << "the source's separation unchanged";
 }
 
+TEST_F(VelarisRun, AnEmptySeparationPlayedSilentlyLeavesOnePlainChannel)
+{
+    design("Empty.tif");
+    TestRun run(2);
+    EXPECT_EQ(run.Execute(), 0);
+    ASSERT_EQ(host().documents().size(), 2u);
+    Document& result = *host().documents()[1];
+    EXPECT_EQ(result.mode, ImageMode::Multichannel);
+    ASSERT_EQ(result.alphas.size(), 1u);
+    EXPECT_NE(result.alphas[0].colorIndicates, K("Spot")) << "the default options kept";
+}
+
 TEST_F(VelarisRun, HybridGenerationIsAnRgbDocumentWithSpotsAfterItsChannels)
 {
     Document& doc = design("Wizard.tif", 12, 6);

@@ -61,8 +61,18 @@ TRun play(const qeltest::TempDir& dir, const fs::path& tiff, const std::string& 
     TRun result;
     result.ok = run.ok();
     result.journal = readAll(dir.path() / (mode + ".journal"));
-    for (const auto& entry : fs::recursive_directory_iterator(root))
+    // No autorestore file is left; the profile list is saved where its
+    // reload reads it (the vendor's folder), never under the plug-in's name.
+    int profileLists = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
         EXPECT_NE(entry.path().extension(), ".vls") << entry.path();
+        EXPECT_EQ(entry.path().string().find("Qz Velaris/"), std::string::npos) << entry.path();
+        if (entry.path().filename() == "TvexProfiles_8.5.xml") {
+            ++profileLists;
+            EXPECT_EQ(entry.path().parent_path().filename(), "Quorvex Software") << entry.path();
+        }
+    }
+    EXPECT_EQ(profileLists, 1);
     return result;
 }
 
