@@ -130,11 +130,12 @@ void CPILayerNMSepNColoration::Separation2Coloration(const TChannelMap* map, lon
         else if (mode == 3)
             entry->SetGradient(*_black);
         else
-            entry->SetGradient(NGradient(kSteps, rgb(output.rgb[0], output.rgb[1], output.rgb[2]), false, nullptr));
+            entry->SetGradient(
+                NGradient(kSteps, rgb(output.rgb[0], output.rgb[1], output.rgb[2]), false, nullptr));
         entry->SetAttributeForKey("ChannelNo", first + i);
-        const char* method = mode == 2                                                   ? "Disable"
+        const char* method = mode == 2                                               ? "Disable"
                              : mode == 1 && options.substractSeparationsFromRGB == 0 ? "Pigment"
-                                                                                       : "Multiply";
+                                                                                     : "Multiply";
         entry->SetAttributeForKey("Method", method);
         entry->SetAttributeForKey("Opacity", 255);
         _ownColoration->PushBack(entry, false);

@@ -34,8 +34,8 @@ public:
     // The background item's channel number.
     static constexpr int kBackgroundChannel = -2;
 
-    CPILayerNMSepNColoration(PSChannelPortsSuite1* suite, CMemoryController* controller, NMSeparation* separation,
-                             const NProfile* profile);
+    CPILayerNMSepNColoration(PSChannelPortsSuite1* suite, CMemoryController* controller,
+                             NMSeparation* separation, const NProfile* profile);
     ~CPILayerNMSepNColoration() override;
 
     void InitLayerNMSepNColoration(NMSeparation* separation, const NProfile* profile);

@@ -15,7 +15,7 @@
 #include <string>
 
 const uint8_t kNMSeparationGroupColors[6][4] = {{0, 255, 255, 255}, {255, 0, 255, 255}, {255, 128, 0, 255},
-                                                 {255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255}};
+                                                {255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255}};
 
 namespace {
 
@@ -180,7 +180,8 @@ bool CLayoutFillFromNMSeparation::FillElement(int32_t index, CLayoutElement* ele
             return true;
         }
         if (colourField)
-            colourField->SetFieldAsFilterColor(kNMSeparationGroupColors[group % 6], 0, nullptr, nullptr, nullptr);
+            colourField->SetFieldAsFilterColor(kNMSeparationGroupColors[group % 6], 0, nullptr, nullptr,
+                                               nullptr);
     }
     return true;
 }

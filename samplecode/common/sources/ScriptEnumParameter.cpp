@@ -4,7 +4,8 @@
 
 namespace qelframe {
 
-void ReadScriptEnum(PSActionsPlugInMessage* message, DescriptorKeyID key, int32& playOption, DescriptorEnumID& value)
+void ReadScriptEnum(PSActionsPlugInMessage* message, DescriptorKeyID key, int32& playOption,
+                    DescriptorEnumID& value)
 {
     if (!message || !message->actionParameters)
         return;
@@ -16,7 +17,8 @@ void ReadScriptEnum(PSActionsPlugInMessage* message, DescriptorKeyID key, int32&
     Boolean has = false;
     DescriptorEnumTypeID type = 0;
     DescriptorEnumID read = 0;
-    if (procs->HasKey(descriptor, key, &has) == 0 && has && procs->GetEnumerated(descriptor, key, &type, &read) == 0)
+    if (procs->HasKey(descriptor, key, &has) == 0 && has &&
+        procs->GetEnumerated(descriptor, key, &type, &read) == 0)
         value = read;
 }
 

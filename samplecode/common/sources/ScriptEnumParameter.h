@@ -10,7 +10,8 @@
 
 namespace qelframe {
 
-void ReadScriptEnum(PSActionsPlugInMessage* message, DescriptorKeyID key, int32& playOption, DescriptorEnumID& value);
+void ReadScriptEnum(PSActionsPlugInMessage* message, DescriptorKeyID key, int32& playOption,
+                    DescriptorEnumID& value);
 int32 WriteScriptEnum(PSActionsPlugInMessage* message, DescriptorKeyID key, DescriptorEnumTypeID type,
                       DescriptorEnumID value);
 

@@ -137,9 +137,11 @@ TEST_F(LayerNMSepNColoration, ChannelsAskedOfTheMaskLayer)
         TChannelMap map{};
         int kind = 0;
         double rate = 0, cost = 0;
-        ASSERT_EQ(layer->CalculateSrcInfo(&source, &map, &kind, &rate, &cost, &rect, nullptr, 0, 0.5, &layerMap, 0),
-                  0);
-        EXPECT_TRUE(source.top == rect.top && source.left == rect.left && source.bottom == rect.bottom && source.right == rect.right);
+        ASSERT_EQ(
+            layer->CalculateSrcInfo(&source, &map, &kind, &rate, &cost, &rect, nullptr, 0, 0.5, &layerMap, 0),
+            0);
+        EXPECT_TRUE(source.top == rect.top && source.left == rect.left && source.bottom == rect.bottom &&
+                    source.right == rect.right);
         EXPECT_EQ(map.mode, -1);
         EXPECT_EQ(map.extra, c.alpha);
         EXPECT_EQ(map.composite, c.composite);

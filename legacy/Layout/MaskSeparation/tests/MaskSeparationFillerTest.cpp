@@ -149,7 +149,7 @@ TEST_F(MaskSeparationFiller, GroupColoursAndNegativeGroups)
         bool visible;
         uint8_t rgb[3];
     } cases[] = {{0, true, {0, 255, 255}}, {7, true, {255, 0, 255}}, {5, true, {0, 0, 255}},
-                 {-1, false, {}},         {-2, false, {}},          {-13, false, {}}};
+                 {-1, false, {}},          {-2, false, {}},          {-13, false, {}}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.group);
         separation.GetAt(0)->SetAttributeForKey("group", c.group);

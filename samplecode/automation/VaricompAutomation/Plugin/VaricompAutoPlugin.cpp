@@ -12,10 +12,10 @@
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
 #include "ProfileListFile.h"
-#include "ScriptEnumParameter.h"
 #include "QelSafeSave.h"
 #include "RunProgressDialogs.h"
 #include "RunServices.h"
+#include "ScriptEnumParameter.h"
 #include "TargetHistoryStep.h"
 #include "UDialogBanner.h"
 #include "UGlobalADMSuites.h"
@@ -170,7 +170,8 @@ int32 VaricompAutoPlugin::DoReadScriptParams(void* message)
 
 int32 VaricompAutoPlugin::DoWriteScriptParams(void* message)
 {
-    return qelframe::WriteScriptEnum(static_cast<PSActionsPlugInMessage*>(message), kKeyMode, kTypeMode, Mode());
+    return qelframe::WriteScriptEnum(static_cast<PSActionsPlugInMessage*>(message), kKeyMode, kTypeMode,
+                                     Mode());
 }
 
 SPErr VaricompAutoPlugin::Execute(void* data)

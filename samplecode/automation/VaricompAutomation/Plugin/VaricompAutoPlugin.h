@@ -15,12 +15,11 @@
 #include "AutomationWXPlugin.h"
 #include "CLogMessages.h"
 #include "CVaricompRun.h"
-#include "qelADMDialog.h"
 #include "RunProgressDialogs.h"
+#include "qelADMDialog.h"
 #include "qelADMItem.h"
 
 #include <memory>
-
 
 class VaricompAutoPlugin : public AutomationWXPlugin, public CVaricompRun {
 public:

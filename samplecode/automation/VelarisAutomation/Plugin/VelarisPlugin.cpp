@@ -12,10 +12,10 @@
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
 #include "ProfileListFile.h"
-#include "ScriptEnumParameter.h"
 #include "QelSafeSave.h"
 #include "RunProgressDialogs.h"
 #include "RunServices.h"
+#include "ScriptEnumParameter.h"
 #include "TargetHistoryStep.h"
 #include "UDialogBanner.h"
 #include "UGlobalADMSuites.h"
@@ -170,7 +170,8 @@ int32 VelarisPlugin::DoReadScriptParams(void* message)
 
 int32 VelarisPlugin::DoWriteScriptParams(void* message)
 {
-    return qelframe::WriteScriptEnum(static_cast<PSActionsPlugInMessage*>(message), kKeyMode, kTypeMode, Mode());
+    return qelframe::WriteScriptEnum(static_cast<PSActionsPlugInMessage*>(message), kKeyMode, kTypeMode,
+                                     Mode());
 }
 
 SPErr VelarisPlugin::Execute(void* data)
@@ -183,10 +184,10 @@ SPErr VelarisPlugin::Execute(void* data)
     // The pictures of the dialog's lists, for the length of the run.
     const bool light = GlobalsADMItem::Skin() == 2 || GlobalsADMItem::Skin() == 3;
     plugin->mImages[0] = LoadResourceImage(plugin->fPluginRef, "16020", "png");
-    plugin->mImages[1] =
-        LoadResourceImage(plugin->fPluginRef, light ? "PadlockClose_lightGray" : "PadlockClose_darkGray", "png");
-    plugin->mImages[2] =
-        LoadResourceImage(plugin->fPluginRef, light ? "PadlockOpen_lightGray" : "PadlockOpen_darkGray", "png");
+    plugin->mImages[1] = LoadResourceImage(plugin->fPluginRef,
+                                           light ? "PadlockClose_lightGray" : "PadlockClose_darkGray", "png");
+    plugin->mImages[2] = LoadResourceImage(plugin->fPluginRef,
+                                           light ? "PadlockOpen_lightGray" : "PadlockOpen_darkGray", "png");
     gError = plugin->CVelarisRun::Execute();
     for (void*& image : plugin->mImages) {
         auto ref = static_cast<ADMImageRef>(image);

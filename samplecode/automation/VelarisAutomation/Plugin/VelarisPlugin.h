@@ -17,12 +17,11 @@
 #include "AutomationWXPlugin.h"
 #include "CLogMessages.h"
 #include "CVelarisRun.h"
-#include "qelADMDialog.h"
 #include "RunProgressDialogs.h"
+#include "qelADMDialog.h"
 #include "qelADMItem.h"
 
 #include <memory>
-
 
 class VelarisPlugin : public AutomationWXPlugin, public CVelarisRun {
 public:

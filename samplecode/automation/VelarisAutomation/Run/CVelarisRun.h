@@ -132,8 +132,8 @@ public:
     void ExecuteFilterWriteResources(bool hybrid);
     // The spot channel options of an item (name up to 256 bytes, opacity 0,
     // 'RGBC' and three components).
-    static void GetChannelOptionsFromSeparationItem(const NMSeparationItem* item, char* name, uint32_t* opacity,
-                                                    uint32_t* colorClass, uint32_t* count,
+    static void GetChannelOptionsFromSeparationItem(const NMSeparationItem* item, char* name,
+                                                    uint32_t* opacity, uint32_t* colorClass, uint32_t* count,
                                                     TColorComponent* components);
     // The history callback of the result document: 0, the abort code or the
     // failure code (shown, but for the abort).
@@ -145,7 +145,10 @@ public:
     NMSeparation* Snapshot() const { return mSnapshot.get(); }
     NMSeparationMarked* MarkedSeparation() const { return mMarked.get(); }
     CPILayerFilterCTNR* MainContainer() const { return mMain.get(); }
-    CPILayerFilterCTNR* Container(int which) const { return which == 0 ? mMain.get() : mOthers[which - 1].get(); }
+    CPILayerFilterCTNR* Container(int which) const
+    {
+        return which == 0 ? mMain.get() : mOthers[which - 1].get();
+    }
     CPILayerReader* Reader() const { return mReader.get(); }
     CPILayerVipsVelaris* MaskLayer() const { return mMaskLayer.get(); }
     CPILayerSepCurve* CurveLayer() const { return mCurveLayer.get(); }

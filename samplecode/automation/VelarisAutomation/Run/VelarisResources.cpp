@@ -43,7 +43,7 @@ void CVelarisRun::ExecuteReadResources()
 {
     bool found = false;
     failOn(ReadRapportResource(this, &mRapport, uint32_t(mDocumentInfo.width), uint32_t(mDocumentInfo.height),
-                              kImageMaxSize, true, &found));
+                               kImageMaxSize, true, &found));
     failOn(ReadRepeatResource(this, &mRepeat, mDocumentInfo.resolution, mDocumentInfo.mode, true));
     NXML document;
     failOn(ReadXMLResource(this, document, kSeparationResource));
@@ -87,7 +87,8 @@ std::string CVelarisRun::AutorestoreFileName(const std::string& title)
         if (c == '/' || c == '\\' || c == '\0')
             c = '_';
     const std::string extension = ".vls";
-    if (file.size() < extension.size() || file.compare(file.size() - extension.size(), extension.size(), extension))
+    if (file.size() < extension.size() ||
+        file.compare(file.size() - extension.size(), extension.size(), extension))
         return {};
     std::string base = file.substr(0, file.size() - extension.size());
     if (base.size() > kMaxNameBytes) {

@@ -69,9 +69,9 @@ double byteOf(float component)
 
 } // namespace
 
-void CVelarisRun::GetChannelOptionsFromSeparationItem(const NMSeparationItem* item, char* name, uint32_t* opacity,
-                                                      uint32_t* colorClass, uint32_t* count,
-                                                      TColorComponent* components)
+void CVelarisRun::GetChannelOptionsFromSeparationItem(const NMSeparationItem* item, char* name,
+                                                      uint32_t* opacity, uint32_t* colorClass,
+                                                      uint32_t* count, TColorComponent* components)
 {
     float colour[4] = {};
     item->ColorationRGB(colour);
@@ -144,7 +144,7 @@ void CVelarisRun::ExecuteSeparationFilter(bool hybrid)
             mColorChannelOffset = 3;
             const std::string profile = mHasProfile ? NString::RemoveBOMEncoding(mProfile.name.Data(4)) : "";
             failOn(PSDocumentNew(control, descriptor, width, height, resolution, K("RGBM"), K("Wht "), 8,
-                                mResultNames[0].c_str(), profile.c_str()));
+                                 mResultNames[0].c_str(), profile.c_str()));
             mResultIndex = qelrun::TargetDocumentIndex();
             if (mResultIndex <= 0) {
                 mResultIndex = 0;
@@ -154,7 +154,7 @@ void CVelarisRun::ExecuteSeparationFilter(bool hybrid)
         } else {
             mColorChannelOffset = 0;
             failOn(PSDocumentNew(control, descriptor, width, height, resolution, K("Grys"), K("Wht "), 8,
-                                mResultNames[0].c_str()));
+                                 mResultNames[0].c_str()));
             mResultIndex = qelrun::TargetDocumentIndex();
             if (mResultIndex <= 0) {
                 mResultIndex = 0;
@@ -166,9 +166,11 @@ void CVelarisRun::ExecuteSeparationFilter(bool hybrid)
             failOn(PSClassSelectByIndex(control, descriptor, reference, K("Chnl"), 1, false));
             failOn(PSChannelDelete(control, descriptor, reference));
         }
-        failOn(qelrun::SuspendTargetHistory(PluginName(), &CVelarisRun::SuspendSeparation, this, mHistoryError));
+        failOn(
+            qelrun::SuspendTargetHistory(PluginName(), &CVelarisRun::SuspendSeparation, this, mHistoryError));
         if (hybrid)
-            failOn(PSClassSelectByEnum(control, descriptor, reference, K("Chnl"), K("Chnl"), K("RGB "), false));
+            failOn(
+                PSClassSelectByEnum(control, descriptor, reference, K("Chnl"), K("Chnl"), K("RGB "), false));
     } catch (int32_t code) {
         failure = code;
     }
@@ -221,16 +223,18 @@ void CVelarisRun::ExecuteSeparationFilterWrite()
         char name[256] = {};
         uint32_t opacity = 0, colorClass = 0, count = 0;
         TColorComponent components[3] = {};
-        GetChannelOptionsFromSeparationItem(mSeparation->GetAt(i), name, &opacity, &colorClass, &count, components);
+        GetChannelOptionsFromSeparationItem(mSeparation->GetAt(i), name, &opacity, &colorClass, &count,
+                                            components);
         Prompt(String(kPromptChannel) + " " + name);
         if (i == 0 && mColorChannelOffset == 0) {
             // The one plain channel left is made target first: after a
             // delete the host may leave no channel targeted.
             failOn(PSClassSelectByIndex(control, descriptor, reference, K("Chnl"), 1, false));
-            failOn(PSChannelSetOptions(control, descriptor, reference, name, &opacity, colorClass, count, components,
-                                      &kSpot));
+            failOn(PSChannelSetOptions(control, descriptor, reference, name, &opacity, colorClass, count,
+                                       components, &kSpot));
         } else {
-            failOn(PSChannelCreate(control, descriptor, name, &opacity, colorClass, count, components, &kSpot));
+            failOn(
+                PSChannelCreate(control, descriptor, name, &opacity, colorClass, count, components, &kSpot));
         }
     }
     if (n == 0)
@@ -247,8 +251,8 @@ void CVelarisRun::ExecuteSeparationFilterWrite()
     if (mColorChannelOffset == 3)
         requested.composite = 7;
     unsigned char changed = 0;
-    failOn(mMaskLayer->DoPrepare(area, area, &requested, mColorChannelOffset == 3 ? 3 : 7, 1.0, &mChannelMap, 8,
-                                &changed, mView));
+    failOn(mMaskLayer->DoPrepare(area, area, &requested, mColorChannelOffset == 3 ? 3 : 7, 1.0, &mChannelMap,
+                                 8, &changed, mView));
     raiseFilter(mMain->DoFilter(nullptr, &area, nullptr, &changed, nullptr, nullptr, mView));
     Prompt(String(kPromptWrite));
     CStProgress::DoUpdateProgress(1, 1);
@@ -256,8 +260,8 @@ void CVelarisRun::ExecuteSeparationFilterWrite()
     // The pixels go to the repeat tile's place; the record sent has no
     // offset of its own.
     const ::VRect source{0, 0, height, width};
-    const ::VRect destination{mRapport.offsetVertical, mRapport.offsetHorizontal, height + mRapport.offsetVertical,
-                              width + mRapport.offsetHorizontal};
+    const ::VRect destination{mRapport.offsetVertical, mRapport.offsetHorizontal,
+                              height + mRapport.offsetVertical, width + mRapport.offsetHorizontal};
     qelTypes::TVRapportInfo record = mRapport;
     record.offsetVertical = 0;
     record.offsetHorizontal = 0;
@@ -265,8 +269,8 @@ void CVelarisRun::ExecuteSeparationFilterWrite()
         CPILayerPort* port = mMain->GetLayerPort(mView);
         if (!port)
             throw int32_t(-108);
-        failOn(CallRdWrChannelPixels(K("Writ"), port, &record, &mRepeat, source, destination, false, sets, true,
-                                    nullptr));
+        failOn(CallRdWrChannelPixels(K("Writ"), port, &record, &mRepeat, source, destination, false, sets,
+                                     true, nullptr));
     };
     if (mColorChannelOffset == 3) {
         failOn(PSClassSelectByEnum(control, descriptor, reference, K("Chnl"), K("Chnl"), K("RGB "), false));
@@ -275,8 +279,8 @@ void CVelarisRun::ExecuteSeparationFilterWrite()
         write(sets);
     }
     for (unsigned t = 1; t <= n; ++t) {
-        failOn(PSClassSelectByIndex(control, descriptor, reference, K("Chnl"), uint32_t(mColorChannelOffset) + t,
-                                   false));
+        failOn(PSClassSelectByIndex(control, descriptor, reference, K("Chnl"),
+                                    uint32_t(mColorChannelOffset) + t, false));
         TChannelSets sets{};
         sets.alpha = uint64_t(1) << (t - 1);
         write(sets);

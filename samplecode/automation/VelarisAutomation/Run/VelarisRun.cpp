@@ -16,10 +16,10 @@
 #include "CPIPreviewComponentCTNR.h"
 #include "CPSCMMConvertColor.h"
 #include "CStPrefFileXML.h"
+#include "NFile.h"
 #include "NMSeparation.h"
 #include "NMSeparationMarked.h"
 #include "NMSeparationUndo.h"
-#include "NFile.h"
 #include "NPath.h"
 #include "NProfile.h"
 #include "PSApplicationInfo.h"
@@ -179,7 +179,8 @@ void CVelarisRun::_readDocument()
     void* window = ShowProgressDialogs();
 
     std::string rgb, cmyk;
-    failOn(PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(), rgb, cmyk));
+    failOn(
+        PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(), rgb, cmyk));
     qelrun::InstallWorkingProfiles(rgb, cmyk);
     UColorGradient::sMode = 1;
     UColorGradient::sMethod = 4;
@@ -257,8 +258,10 @@ void CVelarisRun::_buildPipeline()
     mCurveLayer->Enable(0);
     mLayerIds[1] = mMain->AddFilter(mCurveLayer.get());
 
-    const NProfile profile(mHasProfile ? mProfile.name : NString(), CPSCMMConvertColor::GetCurrentEngine(), nullptr);
-    mColorationLayer = std::make_unique<CPILayerNMSepNColoration>(ports(), memory, mSeparation.get(), &profile);
+    const NProfile profile(mHasProfile ? mProfile.name : NString(), CPSCMMConvertColor::GetCurrentEngine(),
+                           nullptr);
+    mColorationLayer =
+        std::make_unique<CPILayerNMSepNColoration>(ports(), memory, mSeparation.get(), &profile);
     mColorationLayer->Enable(0);
     mLayerIds[2] = mMain->AddFilter(mColorationLayer.get());
 

@@ -172,12 +172,21 @@ TEST_F(VelarisRun, DocumentsRefusedBeforeAnyPipeline)
         std::vector<int16_t> alerts, asked;
     };
     const TCase cases[] = {
-        {"a grey document", [&] { host().newDocument("Grey.psd", ImageMode::Gray, 8, 8, 8, 72); }, 1,
-         {CVelarisRun::kAlertNotRGB}, {}},
-        {"a Lab document", [&] { host().newDocument("Lab.psd", ImageMode::Lab, 8, 8, 8, 72); }, 1,
-         {CVelarisRun::kAlertNotRGB}, {}},
-        {"a 16-bit document", [&] { host().newDocument("Deep.psd", ImageMode::RGB, 16, 8, 8, 72); }, 1,
-         {CVelarisRun::kAlertDepth}, {}},
+        {"a grey document",
+         [&] { host().newDocument("Grey.psd", ImageMode::Gray, 8, 8, 8, 72); },
+         1,
+         {CVelarisRun::kAlertNotRGB},
+         {}},
+        {"a Lab document",
+         [&] { host().newDocument("Lab.psd", ImageMode::Lab, 8, 8, 8, 72); },
+         1,
+         {CVelarisRun::kAlertNotRGB},
+         {}},
+        {"a 16-bit document",
+         [&] { host().newDocument("Deep.psd", ImageMode::RGB, 16, 8, 8, 72); },
+         1,
+         {CVelarisRun::kAlertDepth},
+         {}},
         {"two target layers",
          [&] {
              Document& doc = rgbDocument(8, 8, 72, "Two.psd");
@@ -185,14 +194,18 @@ TEST_F(VelarisRun, DocumentsRefusedBeforeAnyPipeline)
              const uint32_t b = addLayer(doc, "B");
              doc.targetLayers = {a, b};
          },
-         1, {CVelarisRun::kAlertLayerSelection}, {}},
+         1,
+         {CVelarisRun::kAlertLayerSelection},
+         {}},
         {"a text layer declined",
          [&] {
              Document& doc = rgbDocument(8, 8, 72, "Text.psd");
              const uint32_t id = addLayer(doc, "Words");
              doc.layerById(id)->kind = 3;
          },
-         0, {}, {CVelarisRun::kQuestionNonPixelLayer}},
+         0,
+         {},
+         {CVelarisRun::kQuestionNonPixelLayer}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -511,7 +524,8 @@ TEST_F(VelarisRun, SilentGenerationMakesOneSpotChannelAnItem)
     ASSERT_TRUE(result.alphas[0].plane && result.alphas[1].plane);
     EXPECT_NE(result.alphas[0].plane->sample(0, 0), result.alphas[0].plane->sample(7, 0));
     EXPECT_NE(result.alphas[1].plane->sample(0, 0), result.alphas[1].plane->sample(7, 0));
-    EXPECT_EQ(resources(doc, "VLS "), std::vector<std::string>{stored}) << "the source's separation unchanged";
+    EXPECT_EQ(resources(doc, "VLS "), std::vector<std::string>{stored})
+        << "the source's separation unchanged";
 }
 
 TEST_F(VelarisRun, AnEmptySeparationPlayedSilentlyLeavesOnePlainChannel)

@@ -50,8 +50,8 @@ TRun play(const qeltest::TempDir& dir, const fs::path& tiff, const std::string& 
     // Resource types are written as the plug-ins send them: 'VLS ' is ' SLV'.
     const std::string script = "plugins " + std::string(QEL_VELARIS_PLUGINS) + "\nopen " + tiff.string() +
                                "\nresource put ' SLV' @" + kMask.string() +
-                               "\nplay \"VelarisAutomation_UniqueString\" silent {'kGnM': enum('tGnM','" + mode +
-                               "')}\nexpect result 0\nexpect reply 'kGnM' == enum('tGnM','" + mode +
+                               "\nplay \"VelarisAutomation_UniqueString\" silent {'kGnM': enum('tGnM','" +
+                               mode + "')}\nexpect result 0\nexpect reply 'kGnM' == enum('tGnM','" + mode +
                                "')\nplay 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " + out.string() +
                                "\njournal " + (dir.path() / (mode + ".journal")).string() + "\n";
     std::ofstream(dir.path() / "run.txt") << script;
@@ -101,8 +101,8 @@ protected:
         const std::string convert = qeltest::FindProgram("convert");
         QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
         tiff = dir.path() / "Wizard.tif";
-        const auto made = qeltest::RunProgram({convert, "wizard:", "-resize", "80x100", "-depth", "8", "-type",
-                                               "TrueColor", "-compress", "none", tiff.string()});
+        const auto made = qeltest::RunProgram({convert, "wizard:", "-resize", "80x100", "-depth", "8",
+                                               "-type", "TrueColor", "-compress", "none", tiff.string()});
         ASSERT_TRUE(made.ok()) << made.err;
     }
     qeltest::TempDir dir;
