@@ -1,17 +1,7 @@
 #include "VaricompAutoPlugin.h"
 
-#include "CNewDataController.h"
-#include "CPSCMMConvertColor.h"
-#include "CPSCMMDraw.h"
-#include "CPSChannelProcs.h"
-#include "CPSLayerProcs.h"
 #include "CStLogMessages.h"
-#include "CStPrefColorSettings.h"
 #include "CStPrefFileXML.h"
-#include "CStProfileList.h"
-#include "CStProgress.h"
-#include "CStRipSettings.h"
-#include "CStTestAbort.h"
 #include "CustomSuiteTable.h"
 #include "FormerPreferences.h"
 #include "GlobalsADMItem.h"
@@ -22,9 +12,10 @@
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
 #include "ProfileListFile.h"
-#include "ProgressDialog.h"
-#include "ProgressDisplay2Dialog.h"
 #include "QelSafeSave.h"
+#include "RunProgressDialogs.h"
+#include "RunServices.h"
+#include "ScriptEnumParameter.h"
 #include "TargetHistoryStep.h"
 #include "UDialogBanner.h"
 #include "UGlobalADMSuites.h"
@@ -52,14 +43,6 @@ int32 gError = 0;
 char sPluginPath[512] = {};
 PSColorSpaceSuite1* sPSColorSpaceSuite = nullptr;
 SPPluginsSuite* sSPPluginsSuite = nullptr;
-CNewDataController* sMemCTRL = nullptr;
-CPSCMMDraw* sDraw = nullptr;
-CPSCMMConvertColor* sConvertColor = nullptr;
-CPSLayerProcs* sLayerProcs = nullptr;
-CPSChannelProcs* sChannelProcs = nullptr;
-CStProfileList* sProfileList = nullptr;
-CStRipSettings* sRipSettings = nullptr;
-CStPrefColorSettings* sPrefColorSettings = nullptr;
 CStPrefFileXML* sPreferences = nullptr;
 
 qelframe::TCustomSuite gImportSuites[] = {
@@ -144,14 +127,7 @@ int32 VaricompAutoPlugin::ReloadPlugin(SPInterfaceMessage* message)
     if (const int16_t code = mLog->Start(nullptr, false))
         std::fprintf(stderr, "Varicomp: the log did not start (%d)\n", int(code));
     CStLogMessages::SetLogMessages(mLog.get());
-    sMemCTRL = new CNewDataController();
-    sDraw = new CPSCMMDraw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, sMemCTRL, nullptr, true);
-    sConvertColor = new CPSCMMConvertColor(sPSColorSpaceSuite);
-    sLayerProcs = new CPSLayerProcs(sMemCTRL);
-    sChannelProcs = new CPSChannelProcs(sMemCTRL);
-    sPrefColorSettings = new CStPrefColorSettings();
-    sProfileList = new CStProfileList(true);
-    sRipSettings = new CStRipSettings();
+    qelrun::CreateRunServices(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, sPSColorSpaceSuite);
     openPreferences();
     return result;
 }
@@ -159,14 +135,7 @@ int32 VaricompAutoPlugin::ReloadPlugin(SPInterfaceMessage* message)
 int32 VaricompAutoPlugin::UnloadPlugin(SPInterfaceMessage* message)
 {
     deleteAndClear(sPreferences);
-    deleteAndClear(sLayerProcs);
-    deleteAndClear(sChannelProcs);
-    deleteAndClear(sConvertColor);
-    deleteAndClear(sDraw);
-    deleteAndClear(sProfileList);
-    deleteAndClear(sRipSettings);
-    deleteAndClear(sPrefColorSettings);
-    deleteAndClear(sMemCTRL);
+    qelrun::DeleteRunServices();
     CStLogMessages::SetLogMessages(nullptr);
     if (mLog) {
         if (const int16_t code = mLog->Stop(nullptr))
@@ -191,40 +160,18 @@ int32 VaricompAutoPlugin::DoInitParams()
 
 int32 VaricompAutoPlugin::DoReadScriptParams(void* message)
 {
-    auto* m = static_cast<PSActionsPlugInMessage*>(message);
-    if (!m || !m->actionParameters)
-        return 0;
-    SetPlayOption(m->actionParameters->playInfo);
-    const PSActionDescriptorProcs* procs = sPSActionDescriptor.get();
-    if (m->actionParameters->descriptor && procs) {
-        Boolean has = false;
-        DescriptorEnumTypeID type = 0;
-        DescriptorEnumID value = 0;
-        if (procs->HasKey(m->actionParameters->descriptor, kKeyMode, &has) == 0 && has &&
-            procs->GetEnumerated(m->actionParameters->descriptor, kKeyMode, &type, &value) == 0)
-            SetMode(value);
-    }
+    int32 play = PlayOption();
+    DescriptorEnumID mode = Mode();
+    qelframe::ReadScriptEnum(static_cast<PSActionsPlugInMessage*>(message), kKeyMode, play, mode);
+    SetPlayOption(play);
+    SetMode(mode);
     return 0;
 }
 
 int32 VaricompAutoPlugin::DoWriteScriptParams(void* message)
 {
-    auto* m = static_cast<PSActionsPlugInMessage*>(message);
-    const PSActionDescriptorProcs* procs = sPSActionDescriptor.get();
-    if (!m || !m->actionParameters || !procs)
-        return 0;
-    PIActionDescriptor descriptor = nullptr;
-    if (const int32 code = procs->Make(&descriptor))
-        return code;
-    if (const int32 code = procs->PutEnumerated(descriptor, kKeyMode, kTypeMode, Mode())) {
-        procs->Free(descriptor);
-        return code;
-    }
-    if (m->actionParameters->descriptor)
-        procs->Free(m->actionParameters->descriptor);
-    m->actionParameters->descriptor = descriptor;
-    m->actionParameters->recordInfo = 0;
-    return 0;
+    return qelframe::WriteScriptEnum(static_cast<PSActionsPlugInMessage*>(message), kKeyMode, kTypeMode,
+                                     Mode());
 }
 
 SPErr VaricompAutoPlugin::Execute(void* data)
@@ -286,50 +233,27 @@ int VaricompAutoPlugin::Ask(int16_t id, void* parentWindow)
 void* VaricompAutoPlugin::ShowProgressDialogs()
 {
     qelADMBasicSuite4().SetAlertTitle(identity(&VendorGetPlugInName).c_str());
-    CloseProgressDialogs();
-    mProgress = std::make_unique<ProgressDialog>(mDialogs, mItems, false);
-    wxDialog* dialog = mProgress->Create(fPluginRef, nullptr, 19102);
-    if (dialog) {
-        mDialogs.Show(dialog, true);
-        CStProgress::SetTemporaryProgress(mProgress.get());
-        CStTestAbort::SetTemporaryTestAbort(mProgress.get());
-    } else {
-        mProgress.reset();
-    }
-    mDisplay2 = std::make_unique<ProgressDisplay2Dialog>(mDialogs, mItems);
-    if (wxDialog* display = mDisplay2->Create(fPluginRef, nullptr, ProgressDisplay2Dialog::kDialogID))
-        mDialogs.Show(display, true);
-    else
-        mDisplay2.reset();
-    return dialog;
+    return mRunProgress.Show(fPluginRef, mDialogs, mItems);
 }
 
 void VaricompAutoPlugin::CloseProgressDialogs()
 {
-    if (mProgress) {
-        CStProgress::RestoreTemporaryProgress();
-        CStTestAbort::RestoreTemporaryTestAbort();
-    }
-    mProgress.reset();
-    mDisplay2.reset();
+    mRunProgress.Close();
 }
 
 void VaricompAutoPlugin::Prompt(const std::string& text)
 {
-    if (mProgress)
-        mProgress->SetPrompt(text.c_str());
+    mRunProgress.Prompt(text.c_str());
 }
 
 void VaricompAutoPlugin::StartProgress()
 {
-    if (mProgress)
-        mProgress->StartProgress();
+    mRunProgress.Start();
 }
 
 void VaricompAutoPlugin::StopProgress()
 {
-    if (mProgress)
-        mProgress->StopProgress();
+    mRunProgress.Stop();
 }
 
 std::string VaricompAutoPlugin::PluginFile() const

@@ -15,13 +15,11 @@
 #include "AutomationWXPlugin.h"
 #include "CLogMessages.h"
 #include "CVaricompRun.h"
+#include "RunProgressDialogs.h"
 #include "qelADMDialog.h"
 #include "qelADMItem.h"
 
 #include <memory>
-
-class ProgressDialog;
-class ProgressDisplay2Dialog;
 
 class VaricompAutoPlugin : public AutomationWXPlugin, public CVaricompRun {
 public:
@@ -60,8 +58,7 @@ protected:
 private:
     qelADMDialogSuite5 mDialogs;
     qelADMItemSuite mItems{&mDialogs};
-    std::unique_ptr<ProgressDialog> mProgress;
-    std::unique_ptr<ProgressDisplay2Dialog> mDisplay2;
+    RunProgressDialogs mRunProgress;
     // The closed and open padlocks of the dialog's lists (skin grey).
     void* mPadlocks[2] = {nullptr, nullptr};
     // The process-wide log from reload to unload: started without a file

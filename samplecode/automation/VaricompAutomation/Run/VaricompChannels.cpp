@@ -18,6 +18,7 @@
 #include "PSChannelCommands.h"
 #include "PSDocumentCommands.h"
 #include "PSDocumentInfo.h"
+#include "PluginRunParts.h"
 
 #include <qelsdk/PIUSuites.h>
 
@@ -88,28 +89,7 @@ void CVaricompRun::GetChannelOptionsFromSeparationItem(CSeparationItem* item, ch
 
 int32_t CVaricompRun::_suspend(SPErr (*callback)(void*))
 {
-    PIActionReference reference = nullptr;
-    ASZString name = nullptr;
-    const PSActionReferenceProcs* references = sPSActionReference.get();
-    if (!references || !sPSActionControl.get())
-        return kParm;
-    int32_t result = references->Make(&reference);
-    if (result == 0)
-        result = references->PutEnumerated(reference, K("Dcmn"), K("Ordn"), K("Trgt"));
-    if (result == 0 && !CString2ASZString(PluginName().c_str(), &name))
-        result = kParm;
-    // The step's own code is kept by the callback: a host may answer the
-    // suspension itself with 0 whatever the step gave.
-    mHistoryError = 0;
-    if (result == 0)
-        result = sPSActionControl->SuspendHistory(reference, callback, this, name);
-    if (result == 0)
-        result = mHistoryError;
-    if (name && sASZString.get())
-        sASZString->Release(name);
-    if (reference)
-        references->Free(reference);
-    return result;
+    return qelrun::SuspendTargetHistory(PluginName(), callback, this, mHistoryError);
 }
 
 void CVaricompRun::_selectSource()
@@ -128,14 +108,9 @@ void CVaricompRun::_closeResult()
     mResultIndex = 0;
 }
 
-// The index of the host's target document, read right after the host made
-// it target.
 int32_t CVaricompRun::TargetDocumentIndex()
 {
-    int32_t id = 0;
-    if (PSGetDocumentID(&id) != 0)
-        return -1;
-    return PSGetDocumentIndexByID(id);
+    return qelrun::TargetDocumentIndex();
 }
 
 void CVaricompRun::ExecuteSeparationFilter(bool hybrid)

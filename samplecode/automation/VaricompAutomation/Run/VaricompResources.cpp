@@ -7,9 +7,9 @@
 #include "NFile.h"
 #include "NPath.h"
 #include "NString.h"
-#include "PSFolders.h"
 #include "PSRapportResources.h"
 #include "PSStandardResources.h"
+#include "PluginRunParts.h"
 #include "USptSeparation.h"
 #include "VaricompAutorestoreFolder.h"
 
@@ -30,20 +30,7 @@ void raise(int32_t code)
 std::string GetVaricompAutorestoreFolderPath(const std::string& folderName, const std::string& subFolder,
                                              bool create)
 {
-    const std::string parent = GetUserDocumentsFolderPath(folderName, create);
-    if (parent.empty() || subFolder.empty())
-        return {};
-    try {
-        NPath path{NString(parent)};
-        path.Append(NString(subFolder));
-        path.MakeDirectory();
-        NFile folder(path);
-        if (create && !folder.Exists())
-            folder.CreateFolders();
-        return path.DataBOM(kUTF8);
-    } catch (const std::exception&) {
-        return {};
-    }
+    return qelrun::AutorestoreFolderPath(folderName, subFolder, create);
 }
 
 void CVaricompRun::ExecuteReadResources()

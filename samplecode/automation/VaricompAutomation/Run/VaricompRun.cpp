@@ -32,6 +32,7 @@
 #include "PSDocumentInfo.h"
 #include "PSLayerInfo.h"
 #include "PSLayerSection.h"
+#include "PluginRunParts.h"
 #include "UColorGradient.h"
 #include "USptSeparation.h"
 #include "VaricompAutorestoreFolder.h"
@@ -187,18 +188,7 @@ void CVaricompRun::_readDocument()
 
 int64_t CVaricompRun::TransparencyOrdinal(const qelTypes::TChannelMap& map)
 {
-    const uint64_t sets[7] = {map.composite, map.transparency, map.groups[0], map.groups[1],
-                              map.groups[2], map.extra,        map.further};
-    int64_t count = 0;
-    for (int s = 0; s < 7; ++s)
-        for (int bit = 0; bit < 32; ++bit) {
-            if (!(sets[s] >> bit & 1))
-                continue;
-            if (s == 1 && bit == 0)
-                return count;
-            ++count;
-        }
-    return -1;
+    return qelrun::TransparencyIndex(map);
 }
 
 // The separation's name and colour, its links, and the stream the change

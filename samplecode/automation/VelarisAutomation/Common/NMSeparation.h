@@ -21,6 +21,7 @@
 #include <vector>
 
 struct VLRSOptions;
+struct ColorationOptions;
 
 class NMSeparation : public NMBaseXML {
     NDECLARE_DYNAMIC(NMSeparation)
@@ -106,6 +107,9 @@ public:
     // The mask operation's options for this separation (a fresh record
     // filled from the settings and the items, copied into out).
     void SeparationFilterData(VLRSOptions* out) const;
+    // The items' coloration colours and visibility (an unreadable Visible
+    // counts as visible), in item order; replaces out's content.
+    void ColorationFilterData(ColorationOptions* out) const;
 
 protected:
     void _save(NXML& out) const override;

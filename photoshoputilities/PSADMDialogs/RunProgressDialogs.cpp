@@ -1,0 +1,52 @@
+#include "RunProgressDialogs.h"
+
+#include "CStProgress.h"
+#include "CStTestAbort.h"
+
+wxDialog* RunProgressDialogs::Show(SPPluginRef plugin, qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
+{
+    Close();
+    _progress = std::make_unique<ProgressDialog>(dialogs, items, false);
+    wxDialog* dialog = _progress->Create(plugin, nullptr, 19102);
+    if (dialog) {
+        dialogs.Show(dialog, true);
+        CStProgress::SetTemporaryProgress(_progress.get());
+        CStTestAbort::SetTemporaryTestAbort(_progress.get());
+    } else {
+        _progress.reset();
+    }
+    _display2 = std::make_unique<ProgressDisplay2Dialog>(dialogs, items);
+    if (wxDialog* display = _display2->Create(plugin, nullptr, ProgressDisplay2Dialog::kDialogID))
+        dialogs.Show(display, true);
+    else
+        _display2.reset();
+    return dialog;
+}
+
+void RunProgressDialogs::Close()
+{
+    if (_progress) {
+        CStProgress::RestoreTemporaryProgress();
+        CStTestAbort::RestoreTemporaryTestAbort();
+    }
+    _progress.reset();
+    _display2.reset();
+}
+
+void RunProgressDialogs::Prompt(const char* text)
+{
+    if (_progress)
+        _progress->SetPrompt(text);
+}
+
+void RunProgressDialogs::Start()
+{
+    if (_progress)
+        _progress->StartProgress();
+}
+
+void RunProgressDialogs::Stop()
+{
+    if (_progress)
+        _progress->StopProgress();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The two windows a plug-in's run shows while it works: the progress dialog
+// (resource 19102), made the process-wide progress sink and abort tester
+// while it is open, and the picture that covers the second display (19150).
+// Show closes what an earlier Show left open; a window that cannot be made
+// is simply not shown. Host thread only.
+
+#include "ProgressDialog.h"
+#include "ProgressDisplay2Dialog.h"
+
+#include <memory>
+
+class RunProgressDialogs {
+public:
+    RunProgressDialogs() = default;
+    ~RunProgressDialogs() { Close(); }
+    RunProgressDialogs(const RunProgressDialogs&) = delete;
+    RunProgressDialogs& operator=(const RunProgressDialogs&) = delete;
+
+    // The progress dialog's window (the parent of the run's questions), or null.
+    wxDialog* Show(SPPluginRef plugin, qelADMDialogSuite5& dialogs, qelADMItemSuite& items);
+    void Close();
+    void Prompt(const char* text);
+    void Start();
+    void Stop();
+    ProgressDialog* Progress() const { return _progress.get(); }
+
+private:
+    std::unique_ptr<ProgressDialog> _progress;
+    std::unique_ptr<ProgressDisplay2Dialog> _display2;
+};

@@ -1,0 +1,136 @@
+// The mask plug-in end to end: the headless host program opens a real
+// design (a TIFF ImageMagick writes from its built-in "wizard:" image),
+// puts a mask separation from a small XML file as its 'VLS ' resource and
+// plays the plug-in silently: 'MSep' makes a multichannel document that,
+// saved as PSD, reads back through the PSD reader with one spot channel an
+// item; 'MHyb' an RGB document with the spot channels after its three.
+// Each run is one history step of the design, answers its mode in the
+// reply and leaves no autorestore file.
+#include "PeerProgram.h"
+#include "QelPsdFile.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kMask = QEL_VELARIS_MASK_XML;
+
+std::string readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+size_t count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+struct TRun {
+    bool ok = false;
+    std::string journal;
+};
+
+TRun play(const qeltest::TempDir& dir, const fs::path& tiff, const std::string& mode, const fs::path& out)
+{
+    const fs::path root = dir.path() / ("root-" + mode);
+    fs::create_directories(root);
+    // Resource types are written as the plug-ins send them: 'VLS ' is ' SLV'.
+    const std::string script = "plugins " + std::string(QEL_VELARIS_PLUGINS) + "\nopen " + tiff.string() +
+                               "\nresource put ' SLV' @" + kMask.string() +
+                               "\nplay \"VelarisAutomation_UniqueString\" silent {'kGnM': enum('tGnM','" +
+                               mode + "')}\nexpect result 0\nexpect reply 'kGnM' == enum('tGnM','" + mode +
+                               "')\nplay 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " + out.string() +
+                               "\njournal " + (dir.path() / (mode + ".journal")).string() + "\n";
+    std::ofstream(dir.path() / "run.txt") << script;
+    qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
+    const auto run = qeltest::RunProgram({QEL_HOST_PROGRAM, (dir.path() / "run.txt").string()});
+    EXPECT_TRUE(run.ok()) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0) << run.out;
+    TRun result;
+    result.ok = run.ok();
+    result.journal = readAll(dir.path() / (mode + ".journal"));
+    // No autorestore file is left; the profile list is saved where its
+    // reload reads it (the vendor's folder), never under the plug-in's name.
+    int profileLists = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        EXPECT_NE(entry.path().extension(), ".vls") << entry.path();
+        EXPECT_EQ(entry.path().string().find("Qz Velaris/"), std::string::npos) << entry.path();
+        if (entry.path().filename() == "TvexProfiles_8.5.xml") {
+            ++profileLists;
+            EXPECT_EQ(entry.path().parent_path().filename(), "Quorvex Software") << entry.path();
+        }
+    }
+    EXPECT_EQ(profileLists, 1);
+    return result;
+}
+
+struct TPsd {
+    int channels = -1, colourChannels = -1, rows = 0, columns = 0;
+};
+
+TPsd readPsd(const fs::path& psd)
+{
+    TPsd out;
+    PSDFileRecord record{};
+    if (PSDReadPrepare(&record, psd.string().c_str()) != 0 || PSDReadStart(&record) != 0)
+        return out;
+    out.channels = record.channels;
+    out.colourChannels = record.colourChannels;
+    out.rows = record.rows;
+    out.columns = record.columns;
+    PSDReadFinish(&record);
+    return out;
+}
+
+class VelarisEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string convert = qeltest::FindProgram("convert");
+        QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+        tiff = dir.path() / "Wizard.tif";
+        const auto made = qeltest::RunProgram({convert, "wizard:", "-resize", "80x100", "-depth", "8",
+                                               "-type", "TrueColor", "-compress", "none", tiff.string()});
+        ASSERT_TRUE(made.ok()) << made.err;
+    }
+    qeltest::TempDir dir;
+    fs::path tiff;
+};
+
+TEST_F(VelarisEndToEnd, SeparationIsAMultichannelDocumentOfOneSpotChannelAnItem)
+{
+    const fs::path psd = dir.path() / "S-Wizard.psd";
+    const TRun run = play(dir, tiff, "MSep", psd);
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(count(run.journal, "history begin \"VelarisAutomation\""), 1u) << run.journal;
+    EXPECT_EQ(count(run.journal, "history begin \"Qz Velaris\""), 1u) << run.journal;
+    const TPsd read = readPsd(psd);
+    EXPECT_EQ(read.channels, 3);
+    EXPECT_EQ(read.colourChannels, 0);
+    EXPECT_GT(read.rows, 0);
+    EXPECT_GT(read.columns, 0);
+}
+
+TEST_F(VelarisEndToEnd, HybridIsAnRgbDocumentWithTheSpotChannelsAfterItsThree)
+{
+    const fs::path psd = dir.path() / "H-Wizard.psd";
+    const TRun run = play(dir, tiff, "MHyb", psd);
+    ASSERT_TRUE(run.ok);
+    const TPsd read = readPsd(psd);
+    EXPECT_EQ(read.colourChannels, 3);
+    EXPECT_EQ(read.channels, 6);
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the automation plug-ins' runs without windows share, each over the
+// host's suites of the running plug-in:
+//
+// TransparencyIndex: the position of the target layer's transparency among
+// the channels a channel map lists (the seven sets in order, bits 0 to 31 of
+// each), -1 without one.
+// InstallWorkingProfiles: the RGB and CMYK names as the process-wide and the
+// image engine's working profiles, "Generic Lab Profile" as the Lab one.
+// ReadDocumentProfile: the document's embedded ICC profile through the
+// resources helper ('RdIC'): true with the descriptor filled (its own copy
+// of the bytes, a copy registered in the profile list), false when the
+// document has none or the bytes are no profile; the helper's failure is
+// thrown as an int32_t; the host handle is given back in every case.
+// AutorestoreFolderPath: the sub-folder of the named folder in the user's
+// documents folder, made with every missing parent when asked; marked
+// UTF-8, folder form; empty on any failure.
+// TargetDocumentIndex: the index of the host's target document, read right
+// after the host made a new document target; -1 when it cannot be read.
+// SuspendTargetHistory: runs step(data) inside one history step of the
+// target document named `name`; `stepError` is where the step keeps its
+// own code (a host may answer the suspension with 0 whatever the step
+// gave): cleared before, read after. The host's first failure ('Parm' for a
+// missing suite), else the step's code.
+
+#include "ResourcesHelperCaller.h"
+#include "TProfileDesc.h"
+#include "qelRapport.h"
+
+#include <qelsdk/SPTypes.h>
+
+#include <cstdint>
+#include <string>
+
+namespace qelrun {
+
+int64_t TransparencyIndex(const qelTypes::TChannelMap& map);
+void InstallWorkingProfiles(const std::string& rgb, const std::string& cmyk);
+bool ReadDocumentProfile(ResourcesHelperCaller& caller, TProfileDesc& profile);
+std::string AutorestoreFolderPath(const std::string& folderName, const std::string& subFolder, bool create);
+int32_t TargetDocumentIndex();
+int32_t SuspendTargetHistory(const std::string& name, SPErr (*step)(void*), void* data, int32_t& stepError);
+
+} // namespace qelrun
