@@ -3,23 +3,30 @@
 #include "CStProgress.h"
 #include "CStTestAbort.h"
 
-wxDialog* RunProgressDialogs::Show(SPPluginRef plugin, qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
+#include <cstdio>
+
+wxDialog* RunProgressDialogs::Show(SPPluginRef plugin, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
+                                   bool cover)
 {
     Close();
-    _progress = std::make_unique<ProgressDialog>(dialogs, items, false);
+    _progress = std::make_unique<ProgressDialog>(dialogs, items, cover);
     wxDialog* dialog = _progress->Create(plugin, nullptr, 19102);
     if (dialog) {
         dialogs.Show(dialog, true);
         CStProgress::SetTemporaryProgress(_progress.get());
         CStTestAbort::SetTemporaryTestAbort(_progress.get());
     } else {
+        std::fprintf(stderr, "The progress window could not be made\n");
         _progress.reset();
     }
     _display2 = std::make_unique<ProgressDisplay2Dialog>(dialogs, items);
-    if (wxDialog* display = _display2->Create(plugin, nullptr, ProgressDisplay2Dialog::kDialogID))
+    _display2->SetFillDisplay(cover);
+    if (wxDialog* display = _display2->Create(plugin, nullptr, ProgressDisplay2Dialog::kDialogID)) {
         dialogs.Show(display, true);
-    else
+    } else {
+        std::fprintf(stderr, "The second display's progress picture could not be made\n");
         _display2.reset();
+    }
     return dialog;
 }
 

@@ -3,8 +3,10 @@
 // The two windows a plug-in's run shows while it works: the progress dialog
 // (resource 19102), made the process-wide progress sink and abort tester
 // while it is open, and the picture that covers the second display (19150).
-// Show closes what an earlier Show left open; a window that cannot be made
-// is simply not shown. Host thread only.
+// With the cover flag the progress dialog covers the main display and the
+// picture fills the second display. Show closes what an earlier Show left
+// open; a window that cannot be made is reported on stderr and the run goes
+// on without it. Host thread only.
 
 #include "ProgressDialog.h"
 #include "ProgressDisplay2Dialog.h"
@@ -19,12 +21,13 @@ public:
     RunProgressDialogs& operator=(const RunProgressDialogs&) = delete;
 
     // The progress dialog's window (the parent of the run's questions), or null.
-    wxDialog* Show(SPPluginRef plugin, qelADMDialogSuite5& dialogs, qelADMItemSuite& items);
+    wxDialog* Show(SPPluginRef plugin, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, bool cover = false);
     void Close();
     void Prompt(const char* text);
     void Start();
     void Stop();
     ProgressDialog* Progress() const { return _progress.get(); }
+    ProgressDisplay2Dialog* Display() const { return _display2.get(); }
 
 private:
     std::unique_ptr<ProgressDialog> _progress;

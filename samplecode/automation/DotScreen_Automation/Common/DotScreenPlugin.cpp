@@ -13,7 +13,7 @@
 #include "DotScreenScript.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
-#include "ProgressWindows.h"
+#include "RunProgressDialogs.h"
 #include "qelADMBasic.h"
 
 #include <qelsdk/PIUSuites.h>
@@ -87,11 +87,18 @@ protected:
     // covering the main display; they go when the sequence ends.
     int32_t ExecuteFilter() override
     {
-        ProgressWindows windows(mDialogs, mItems, fPluginRef, true);
+        RunProgressDialogs windows;
+        windows.Show(fPluginRef, mDialogs, mItems, true);
+        windows.Start();
+        if (ProgressDialog* progress = windows.Progress())
+            progress->DoProgress(1, 1);
         char prompt[256] = {};
         qelADMBasicSuite4::GetIndexString(fPluginRef, kPromptString, 1, prompt, sizeof prompt);
-        windows.Start(prompt, 1, 1);
-        return Suspend();
+        // Unmarked texts are read as Mac Roman by the items.
+        windows.Prompt((std::string("\xEF\xBB\xBF") + prompt).c_str());
+        const int32_t result = Suspend();
+        windows.Stop();
+        return result;
     }
     bool RunDialog() override
     {

@@ -1,8 +1,8 @@
 // A run's two progress windows: both shown and the progress window current
-// while the object lives, the prompt and the measure of its start, the
-// former progress back and both windows gone afterwards, and a run that
-// goes on when the second display's window cannot be made.
-#include "ProgressWindows.h"
+// while they are open, covering the displays when asked, the prompt and the
+// bar, the former progress back once they close, and a run that goes on
+// when the second display's window cannot be made.
+#include "RunProgressDialogs.h"
 
 #include "CStProgress.h"
 #include "CStTestAbort.h"
@@ -36,7 +36,7 @@ std::string resource(bool withDisplay)
            kProgressDialogXrc + (withDisplay ? kDisplayDialogXrc : "") + "\n</resource>\n";
 }
 
-class ProgressWindowsTest : public qeltest::ItemDialog {
+class RunProgressDialogsTest : public qeltest::ItemDialog {
 protected:
     void load(bool withDisplay)
     {
@@ -52,12 +52,13 @@ protected:
     std::string file;
 };
 
-TEST_F(ProgressWindowsTest, BothWindowsShowWhileTheRunGoesOnAndGoWithIt)
+TEST_F(RunProgressDialogsTest, BothWindowsShowWhileTheRunGoesOnAndGoWithIt)
 {
     load(true);
     CStProgress* before = CStProgress::GetProgress();
     {
-        ProgressWindows windows(dialogs, items, plugin, true);
+        RunProgressDialogs windows;
+        windows.Show(plugin, dialogs, items, true);
         ProgressDialog* progress = windows.Progress();
         ASSERT_NE(progress, nullptr);
         ASSERT_NE(windows.Display(), nullptr);
@@ -67,7 +68,9 @@ TEST_F(ProgressWindowsTest, BothWindowsShowWhileTheRunGoesOnAndGoWithIt)
         EXPECT_TRUE(windows.Display()->GetDialogRef()->IsShown());
         EXPECT_EQ(CStProgress::GetProgress(), progress);
 
-        windows.Start("Halftoning the channels \xC3\xA9", 1, 1);
+        windows.Start();
+        progress->DoProgress(1, 1);
+        windows.Prompt("\xEF\xBB\xBFHalftoning the channels \xC3\xA9");
         char prompt[256] = {};
         items.GetText(dialogs.GetItem(progress->GetDialogRef(), ProgressDialog::kItemPrompt), prompt, sizeof prompt);
         EXPECT_EQ(NString::RemoveBOMEncoding(prompt), "Halftoning the channels \xC3\xA9");
@@ -83,14 +86,15 @@ TEST_F(ProgressWindowsTest, BothWindowsShowWhileTheRunGoesOnAndGoWithIt)
     EXPECT_EQ(CStTestAbort::DoTest(), 0);
 }
 
-TEST_F(ProgressWindowsTest, AWindowThatCannotBeMadeLeavesTheOtherWorking)
+TEST_F(RunProgressDialogsTest, AWindowThatCannotBeMadeLeavesTheOtherWorking)
 {
     load(false);
-    ProgressWindows windows(dialogs, items, plugin, false);
+    RunProgressDialogs windows;
+    windows.Show(plugin, dialogs, items);
     EXPECT_EQ(windows.Display(), nullptr);
     ASSERT_NE(windows.Progress(), nullptr);
     EXPECT_FALSE(windows.Progress()->FullScreen());
-    windows.Start("Working", 0, 1);
+    windows.Start();
     EXPECT_TRUE(windows.Progress()->Bar()->Running());
     windows.Stop();
     EXPECT_FALSE(windows.Progress()->Bar()->Running());
