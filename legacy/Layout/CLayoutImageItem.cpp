@@ -5,6 +5,7 @@
 #include "NDrawer.h"
 #include "NOffscreen.h"
 #include "UScale.h"
+#include "ULayoutPaths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -123,12 +124,7 @@ int16_t CLayoutImageItem::SetFilePath(const NString& path)
     int32_t encoding = NString::DetectBOMEncoding(received);
     if (encoding <= 0)
         encoding = kUtf8;
-    std::string text = NString::RemoveBOMEncoding(received);
-    if (!text.empty() && text[0] == ':')
-        text.erase(0, 1);
-    std::replace(text.begin(), text.end(), ':', '\\');
-    _dataPath = NPath(text, encoding);
-    _dataPath.ConvertStyle(NPath::kStyleUnix);
+    _dataPath = ULayoutPaths::FromColonPath(NString::RemoveBOMEncoding(received), encoding);
     if (_dataPath.IsRelative()) {
         NPath resolved(_relBase);
         resolved.Append(NString(_dataPath));
