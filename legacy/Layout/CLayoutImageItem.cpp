@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int32_t kUtf8 = 4;
+// The file system's answer to a name it cannot take.
+constexpr int16_t kBadName = -37;
 
 } // namespace
 
@@ -124,7 +126,8 @@ int16_t CLayoutImageItem::SetFilePath(const NString& path)
     int32_t encoding = NString::DetectBOMEncoding(received);
     if (encoding <= 0)
         encoding = kUtf8;
-    _dataPath = ULayoutPaths::FromColonPath(NString::RemoveBOMEncoding(received), encoding);
+    if (!ULayoutPaths::FromColonPath(NString::RemoveBOMEncoding(received), encoding, _dataPath))
+        return kBadName;
     if (_dataPath.IsRelative()) {
         NPath resolved(_relBase);
         resolved.Append(NString(_dataPath));

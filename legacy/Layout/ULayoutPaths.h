@@ -12,6 +12,7 @@ class ULayoutPaths {
 public:
     ULayoutPaths() = delete;
 
-    // The text (without its byte-order mark) in the encoding as a path.
-    static NPath FromColonPath(std::string text, int32_t encoding);
+    // The text (without its byte-order mark) in the encoding as a path;
+    // false, the path left as it was, for a text no path syntax accepts.
+    static bool FromColonPath(std::string text, int32_t encoding, NPath& path);
 };

@@ -7,17 +7,21 @@
 #include "CPILayerViewCTNR.h"
 #include "ULayoutFile.h"
 #include "ULayoutPaths.h"
+#include "ULogFailure.h"
 #include "UPSLayerProcs.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace {
 
 constexpr int32_t kUtf8 = 4;
+// The file system's answer to a name it cannot take.
+constexpr int16_t kBadPath = -37;
 
 std::string textOf(const char* value, long length)
 {
@@ -142,50 +146,42 @@ void CLayoutEnvelopItem::Dirty(unsigned char dirty)
 
 void CLayoutEnvelopItem::SetRate(double rate)
 {
-    _rate = rate;
-    Dirty(1);
+    _store(_rate, rate);
 }
 
 void CLayoutEnvelopItem::SetExportHeader(bool flag)
 {
-    _exportHeader = flag;
-    Dirty(1);
+    _store(_exportHeader, flag);
 }
 
 void CLayoutEnvelopItem::SetHorizontal(bool flag)
 {
-    _horizontal = flag;
-    Dirty(1);
+    _store(_horizontal, flag);
 }
 
 void CLayoutEnvelopItem::SetMaxElements(int32_t count)
 {
-    _maxElements = count;
-    Dirty(1);
+    _store(_maxElements, count);
 }
 
 void CLayoutEnvelopItem::SetCompact(bool flag)
 {
-    _compact = flag;
-    Dirty(1);
+    _store(_compact, flag);
 }
 
 void CLayoutEnvelopItem::SetHideBackground(bool flag)
 {
-    _hideBackground = flag;
-    Dirty(1);
+    _store(_hideBackground, flag);
 }
 
 void CLayoutEnvelopItem::SetContainer(TContainer* container)
 {
-    _container = container;
-    Dirty(1);
+    _store(_container, container);
 }
 
 void CLayoutEnvelopItem::SetLayoutFiller(CLayoutFillData* filler)
 {
-    _filler = filler;
-    Dirty(1);
+    _store(_filler, filler);
 }
 
 void CLayoutEnvelopItem::SetResolution(double resolution)
@@ -251,17 +247,27 @@ int CLayoutEnvelopItem::SetOptionValue(const char* name, const char* value, long
 
 void CLayoutEnvelopItem::_loadPath(const char* value, long length, const char* basePath)
 {
-    NPath path = ULayoutPaths::FromColonPath(textOf(value, length), kUtf8);
-    if (path.IsRelative()) {
-        const std::string base = basePath ? NString::RemoveBOMEncoding(basePath) : std::string();
-        if (base.empty())
-            return;
-        path = NPath(NPath(base, kUtf8), NString::RemoveBOMEncoding(path.Data(kUtf8)), kUtf8);
+    // A path that names no file, or a file that cannot be read, is not the
+    // card's failure: the envelope keeps what the reader left, the card goes
+    // on, and the log says why.
+    NPath path;
+    if (!ULayoutPaths::FromColonPath(textOf(value, length), kUtf8, path)) {
+        ULogFailure("card envelope: no layout path in PATH=", kBadPath);
+        return;
     }
-    // A file that cannot be read is not the card's failure: the envelope
-    // keeps what the reader left and the card goes on.
-    const std::string file = NString::RemoveBOMEncoding(path.Data(kUtf8));
-    ULayoutFile::ReadFile(GetMemoryController(), this, file.c_str());
+    try {
+        if (path.IsRelative()) {
+            const std::string base = basePath ? NString::RemoveBOMEncoding(basePath) : std::string();
+            if (base.empty())
+                return;
+            path = NPath(NPath(base, kUtf8), NString::RemoveBOMEncoding(path.Data(kUtf8)), kUtf8);
+        }
+        const std::string file = NString::RemoveBOMEncoding(path.Data(kUtf8));
+        if (const int16_t code = ULayoutFile::ReadFile(GetMemoryController(), this, file.c_str()); code != 0)
+            ULogFailure("card envelope: layout file not read", code);
+    } catch (const std::exception& e) {
+        ULogFailure("card envelope: layout path", e);
+    }
 }
 
 double CLayoutEnvelopItem::GetWidthPt(double scale) const
@@ -373,9 +379,9 @@ int16_t CLayoutEnvelopItem::PrepareLayoutEnvelopItem()
     return 0;
 }
 
-int16_t CLayoutEnvelopItem::FilterLayoutEnvelopItem(const qelTypes::VRect* area, int depth, int mode, double scale,
-                                                    const char* profileName, uint8_t preserve, int intent,
-                                                    char blackPoint)
+int16_t CLayoutEnvelopItem::FilterLayoutEnvelopItem(const qelTypes::VRect* area, int depth, int mode,
+                                                    double scale, const char* profileName, uint8_t preserve,
+                                                    int intent, char blackPoint)
 {
     if (!_layer || _view == -1)
         return kNothingToRender;
@@ -404,7 +410,8 @@ int16_t CLayoutEnvelopItem::FilterLayoutEnvelopItem(const qelTypes::VRect* area,
         _layer->SetBlackPointCompensation(static_cast<unsigned char>(blackPoint));
         unsigned char changed = 0;
         const qelTypes::VRect whole{0, 0, h, w};
-        if (const int16_t code = _layer->DoPrepare(whole, whole, &map, mode, scale, &map, depth, &changed, _view);
+        if (const int16_t code =
+                _layer->DoPrepare(whole, whole, &map, mode, scale, &map, depth, &changed, _view);
             code != 0)
             return code;
         if (const int16_t code = _layer->DoParameters(&map, _view); code != 0)
@@ -422,9 +429,9 @@ void CLayoutEnvelopItem::DrawSelf(void*, double)
     // The envelope's pixels come from its layer.
 }
 
-int16_t CLayoutEnvelopItem::FilterSelf(qelTypes::VRect* rect, qelTypes::TImageRect* image, int mode, int flags,
-                                       double scale, const char* profileName, uint8_t preserve, int intent,
-                                       char blackPoint)
+int16_t CLayoutEnvelopItem::FilterSelf(qelTypes::VRect* rect, qelTypes::TImageRect* image, int mode,
+                                       int flags, double scale, const char* profileName, uint8_t preserve,
+                                       int intent, char blackPoint)
 {
     if (!image)
         return 0;
@@ -445,8 +452,8 @@ int16_t CLayoutEnvelopItem::FilterSelf(qelTypes::VRect* rect, qelTypes::TImageRe
                                        int32_t(clipped.bottom - top), int32_t(clipped.right - left)};
             if (const int16_t code = PrepareLayoutEnvelopItem(); code != 0)
                 return code;
-            if (const int16_t code =
-                    FilterLayoutEnvelopItem(&area, depth, mode, scale, profileName, preserve, intent, blackPoint);
+            if (const int16_t code = FilterLayoutEnvelopItem(&area, depth, mode, scale, profileName, preserve,
+                                                             intent, blackPoint);
                 code != 0)
                 return code;
             if (CPILayerPort* port = _layer->GetLayerPort(_view)) {
@@ -454,8 +461,8 @@ int16_t CLayoutEnvelopItem::FilterSelf(qelTypes::VRect* rect, qelTypes::TImageRe
                 map.mode = int16_t(mode);
                 map.composite = 15;
                 map.transparency = 1;
-                return UPSLayerProcs::PSGetImageRect(_layer->GetChannelPortsSuite(), GetMemoryController(), port,
-                                                     map, image, area, clipped.left, clipped.top);
+                return UPSLayerProcs::PSGetImageRect(_layer->GetChannelPortsSuite(), GetMemoryController(),
+                                                     port, map, image, area, clipped.left, clipped.top);
             }
             return 0;
         }

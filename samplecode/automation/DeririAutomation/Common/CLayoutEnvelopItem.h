@@ -124,6 +124,12 @@ public:
 private:
     // The marked coloration at the data index, or null.
     CContainerMarked* _object() const;
+    // Stores a shown property and marks the view dirty.
+    template <typename Field, typename Value> void _store(Field& field, Value value)
+    {
+        field = Field(value);
+        Dirty(1);
+    }
     // The options' own loading of a layout file.
     void _loadPath(const char* value, long length, const char* basePath);
 

@@ -6,9 +6,9 @@
 #include "CLayoutEnvelopItem.h"
 
 #include "../../../../legacy/Image/LayerFilters/tests/LayerFiltersTestSupport.h"
-#include "CardTestSupport.h"
 #include "CLayoutBody.h"
 #include "CLayoutHeader.h"
+#include "CardTestSupport.h"
 #include "NFile.h"
 #include "TempDir.h"
 
@@ -109,13 +109,18 @@ TEST_F(LayoutEnvelop, OptionTexts)
         const char* value;
         bool expected;
     };
-    const Flag arrangements[] = {{"ARRANGE=", "H", true}, {"ARRANGE=", "x", true}, {"ARRANGE=", "v", false},
-                                 {"ARRANGE=", "h", true}, {"ARRANGE=", "V", false}};
+    const Flag arrangements[] = {{"ARRANGE=", "H", true},
+                                 {"ARRANGE=", "x", true},
+                                 {"ARRANGE=", "v", false},
+                                 {"ARRANGE=", "h", true},
+                                 {"ARRANGE=", "V", false}};
     for (const Flag& f : arrangements) {
         EXPECT_EQ(option(f.name, f.value), 1);
         EXPECT_EQ(envelop->IsHorizontal(), f.expected) << f.value;
     }
-    const Flag compacts[] = {{"COMPACT=", "Y", true}, {"COMPACT=", "maybe", true}, {"COMPACT=", "n", false},
+    const Flag compacts[] = {{"COMPACT=", "Y", true},
+                             {"COMPACT=", "maybe", true},
+                             {"COMPACT=", "n", false},
                              {"COMPACT=", "y", true}};
     for (const Flag& f : compacts) {
         EXPECT_EQ(option(f.name, f.value), 1);
@@ -135,7 +140,8 @@ TEST_F(LayoutEnvelop, OptionTexts)
     EXPECT_EQ(option("BORDER_WIDTH=", "3"), 0);
 
     // The whole list in one stream, as a card file gives it.
-    const std::string text = "LFILE RATE=\"50\" ARRANGE=\"V\" MAX_ELEMENTS=\"3\" COMPACT=\"N\" HIDE_BACK=\"Y\"";
+    const std::string text =
+        "LFILE RATE=\"50\" ARRANGE=\"V\" MAX_ELEMENTS=\"3\" COMPACT=\"N\" HIDE_BACK=\"Y\"";
     CLayoutEnvelopItem other(&controller, nullptr, &marked, nullptr, &filler);
     ASSERT_EQ(other.LoadOptionsFromStream(text.data(), long(text.size()), ""), 0);
     EXPECT_DOUBLE_EQ(other.GetRate(), 0.5);
@@ -163,6 +169,11 @@ TEST_F(LayoutEnvelop, PathWithColonsLoadsRelativeToTheBaseFolderOnly)
     CLayoutEnvelopItem other(&controller, nullptr, &marked, nullptr, &filler);
     EXPECT_EQ(other.SetOptionValue("PATH=", "Layouts:legend.lyt", 18, base.c_str()), 1);
     EXPECT_TRUE(other.HasBody());
+    // A text that reads as no path (an unclosed VMS folder) loads nothing
+    // and does not stop the card.
+    CLayoutEnvelopItem bad(&controller, nullptr, &marked, nullptr, &filler);
+    EXPECT_EQ(bad.SetOptionValue("PATH=", "[S=", 3, base.c_str()), 1);
+    EXPECT_FALSE(bad.HasBody());
     // An absolute path needs no base.
     CLayoutEnvelopItem third(&controller, nullptr, &marked, nullptr, &filler);
     EXPECT_EQ(third.SetOptionValue("PATH=", file.data(), long(file.size()), ""), 1);
@@ -176,7 +187,7 @@ TEST_F(LayoutEnvelop, OrganizationIntoRowsAndColumns)
         bool horizontal;
         int32_t max, rows, columns;
     };
-    const Case cases[] = {{true, 4, 3, 4}, {false, 4, 4, 3}, {true, 0, 1, 10},
+    const Case cases[] = {{true, 4, 3, 4},   {false, 4, 4, 3}, {true, 0, 1, 10},
                           {false, 0, 10, 1}, {true, 5, 2, 5},  {false, 10, 10, 1}};
     for (const Case& c : cases) {
         envelop->SetHorizontal(c.horizontal);
@@ -201,9 +212,9 @@ TEST_F(LayoutEnvelop, BodyCountWithHiddenBackgroundsAndCompactMarks)
     const Case cases[] = {
         {-1, false, false, 6}, // the first object's count
         {0, false, false, 6},  {0, false, true, 5},
-        {1, false, true, 6}, // the document already hides its background
-        {2, true, false, 4},  {2, true, true, 4}, // the hidden background is left out once
-        {3, true, true, 3},   {3, false, true, 5},
+        {1, false, true, 6},                       // the document already hides its background
+        {2, true, false, 4},   {2, true, true, 4}, // the hidden background is left out once
+        {3, true, true, 3},    {3, false, true, 5},
         {4, false, false, 0}, // no object
         {9, false, false, 0},
     };
@@ -227,7 +238,8 @@ TEST_F(LayoutEnvelop, SizesInPointsAndPixelsFollowLayoutOrganizationAndRate)
     envelop->SetRate(0.5);
     // Three rows of four: 400 x (24 + 3 * 36) at half size.
     const qelTypes::DRect pt = envelop->GetBoundsPt(1.0);
-    const qelTypes::DRect expected = envelop->CLayout::GetBoundsPt(true, 3, 4, 0.5, nullptr, nullptr, nullptr);
+    const qelTypes::DRect expected =
+        envelop->CLayout::GetBoundsPt(true, 3, 4, 0.5, nullptr, nullptr, nullptr);
     EXPECT_EQ(pt.right - pt.left, expected.right - expected.left);
     EXPECT_EQ(pt.bottom - pt.top, expected.bottom - expected.top);
     EXPECT_DOUBLE_EQ(envelop->GetWidthPt(1.0), 200);
