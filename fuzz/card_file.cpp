@@ -6,6 +6,7 @@
 #include "CCard.h"
 #include "CLayoutFilterRectItem.h"
 #include "CNewDataController.h"
+#include "FuzzImageBlock.h"
 #include "FuzzInputFile.h"
 #include "UCardFile.h"
 
@@ -51,21 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     card.GetElementByPosition(10, 10, 1);
     CCard copy(card, true);
 
-    std::vector<uint8_t> pixels(16 * 16 * 3);
-    qelTypes::TImageRect image{};
-    image.version = 2;
-    image.bounds = {0, 0, 16, 16};
-    image.loPlane = 0;
-    image.hiPlane = 2;
-    image.colBytes = 3;
-    image.rowBytes = 16 * 3;
-    image.planeBytes = 1;
-    for (int i = 0; i < qelTypes::kMaxPlanes; ++i)
-        image.planeMap[i] = int16_t(i);
-    image.data = pixels.data();
-    qelTypes::VRect area{0, 0, 16, 16};
+    qelfuzz::TImageBlock block;
     card.ShowEmptyArea(1);
-    card.FilterSelf(&area, &image, 3, 0, 1, "", 0, 0, 0);
+    card.FilterSelf(&block.area, &block.image, 3, 0, 1, "", 0, 0, 0);
     copy.Empty();
     return 0;
 }

@@ -58,8 +58,8 @@ bool UCard::SameEngineConfiguration(NInkScheme& a, NInkScheme& b)
     return attribute(*first, key).Compare(attribute(*second, key)) == 0;
 }
 
-int16_t UCard::CardRipSettings(CCard* card, NColorations* colorations, NInkScheme** scheme, uint8_t* consistent,
-                               uint8_t noLocalFallback)
+int16_t UCard::CardRipSettings(CCard* card, NColorations* colorations, NInkScheme** scheme,
+                               uint8_t* consistent, uint8_t noLocalFallback)
 {
     NInkScheme* held = nullptr;
     uint8_t agree = 1;
@@ -97,7 +97,8 @@ int16_t UCard::CardRipSettings(CCard* card, NColorations* colorations, NInkSchem
             continue;
         }
         const NString name = attribute(*ink, "Name");
-        NInkScheme* found = name.Empty() ? nullptr : folder->GetAsName(name.Data(NString::kEncodingUTF8), true);
+        NInkScheme* found =
+            name.Empty() ? nullptr : folder->GetAsName(name.Data(NString::kEncodingUTF8), true);
         if (!found)
             continue;
         if (state != kUndecided && state != kSchemeHeld) {

@@ -56,8 +56,9 @@ protected:
         dir.write("rip/schemes/v1c.xml", scheme("V1 C", "<Chromund Version=\"1\" BaseConfig=\"other\"/>"));
         dir.write("rip/schemes/v2a.xml", scheme("V2 A", "<Chromund Version=\"2\" Configuration=\"c.cfg\"/>"));
         dir.write("rip/schemes/v2b.xml", scheme("V2 B", "<Chromund Version=\"2\" Configuration=\"c.cfg\"/>"));
-        dir.write("rip/schemes/v2lab.xml",
-                  scheme("V2 Lab", "<Chromund Version=\"2\" Configuration=\"c.cfg\" InputColorspace=\"Lab\"/>"));
+        dir.write(
+            "rip/schemes/v2lab.xml",
+            scheme("V2 Lab", "<Chromund Version=\"2\" Configuration=\"c.cfg\" InputColorspace=\"Lab\"/>"));
         dir.write("rip/schemes/v3a.xml", scheme("V3 A", "<Chromund Version=\"3\"/>"));
         dir.write("rip/schemes/v3b.xml", scheme("V3 B", "<Chromund Version=\"3\"/>"));
     }
@@ -73,10 +74,7 @@ protected:
         colorations.PushBack(c, false);
     }
     void rect(int32_t index) { card.GetFilterRects().push_back(new Shown(&controller, &card, index)); }
-    void envelop(int32_t index)
-    {
-        card.GetLayouts().push_back(new Shown(&controller, &card, index));
-    }
+    void envelop(int32_t index) { card.GetLayouts().push_back(new Shown(&controller, &card, index)); }
     struct Rip {
         int16_t result;
         std::string scheme;
@@ -100,8 +98,8 @@ protected:
     {
         Space s{-9, "unset", -9, -9, 9};
         NString name("unset");
-        EXPECT_EQ(UCard::CalculateLayerSpaceAndProfile(&card, &colorations, &s.space, name, &s.intent, &s.blackPoint,
-                                                       &s.mixed),
+        EXPECT_EQ(UCard::CalculateLayerSpaceAndProfile(&card, &colorations, &s.space, name, &s.intent,
+                                                       &s.blackPoint, &s.mixed),
                   0);
         s.profile = name.Data(NString::kEncodingUTF8);
         return s;
@@ -131,7 +129,8 @@ TEST_F(CardDecisions, InkSchemesTheColorationsAgreeOn)
     ASSERT_NE(CStRipSettings::Settings(), nullptr);
 
     // Colorations 0..: names of their ink settings.
-    const char* inks[] = {"V1 A", "V1 B", "V1 C", "V2 A", "V2 B", "V2 Lab", "V3 A", "V3 B", "", "Unknown", ""};
+    const char* inks[] = {"V1 A", "V1 B", "V1 C", "V2 A",    "V2 B", "V2 Lab",
+                          "V3 A", "V3 B", "",     "Unknown", ""};
     for (const char* ink : inks)
         add("RGB", "sRGB", ink);
     struct Case {
@@ -141,20 +140,20 @@ TEST_F(CardDecisions, InkSchemesTheColorationsAgreeOn)
         int16_t result;
     };
     const Case cases[] = {
-        {{-1, -1}, "", 1, 0},          // nothing shown
-        {{0}, "V1 A", 1, 0},           // one scheme
-        {{0, 0}, "V1 A", 1, 0},        // the same name twice
-        {{0, 1}, "V1 A", 1, 0},        // version 1, same base: the first stays
-        {{0, 2}, "", 0, 0},            // version 1, other base
-        {{3, 4}, "V2 A", 1, 0},        // version 2, same configuration
-        {{3, 5}, "", 0, 0},            // another input space
-        {{0, 3}, "", 0, 0},            // another version
-        {{6, 7}, "", 0, 0},            // version 3 never agrees
-        {{0, 8}, "", 0, 0},            // a scheme, then none
-        {{8, 0}, "", 0, 0},            // none, then a scheme
-        {{8, 10}, "", 1, 0},           // no scheme at all
-        {{9, 0}, "V1 A", 1, 0},        // an unknown name is passed over
-        {{0, 40, 2}, "V1 A", 1, -36},  // a missing coloration stops the walk
+        {{-1, -1}, "", 1, 0},         // nothing shown
+        {{0}, "V1 A", 1, 0},          // one scheme
+        {{0, 0}, "V1 A", 1, 0},       // the same name twice
+        {{0, 1}, "V1 A", 1, 0},       // version 1, same base: the first stays
+        {{0, 2}, "", 0, 0},           // version 1, other base
+        {{3, 4}, "V2 A", 1, 0},       // version 2, same configuration
+        {{3, 5}, "", 0, 0},           // another input space
+        {{0, 3}, "", 0, 0},           // another version
+        {{6, 7}, "", 0, 0},           // version 3 never agrees
+        {{0, 8}, "", 0, 0},           // a scheme, then none
+        {{8, 0}, "", 0, 0},           // none, then a scheme
+        {{8, 10}, "", 1, 0},          // no scheme at all
+        {{9, 0}, "V1 A", 1, 0},       // an unknown name is passed over
+        {{0, 40, 2}, "V1 A", 1, -36}, // a missing coloration stops the walk
     };
     for (const Case& c : cases) {
         card.Empty();
@@ -209,13 +208,11 @@ TEST_F(CardDecisions, LayerSpaceAndProfileFromTheColorationsShown)
         uint8_t mixed;
     };
     const Case cases[] = {
-        {{0, 1}, {}, 0, "sRGB", 0},
-        {{4}, {}, 2, "Coated", 0},
-        {{}, {4}, 2, "Coated", 0},        // envelopes count here
-        {{0}, {1}, 0, "sRGB", 0},
-        {{0, 2}, {}, 3, "", 1},           // same name, another space
-        {{0}, {3}, 3, "", 1},             // same space, another name
-        {{0, 40}, {}, 0, "sRGB", 0},      // a missing coloration is passed over
+        {{0, 1}, {}, 0, "sRGB", 0},  {{4}, {}, 2, "Coated", 0},
+        {{}, {4}, 2, "Coated", 0},                           // envelopes count here
+        {{0}, {1}, 0, "sRGB", 0},    {{0, 2}, {}, 3, "", 1}, // same name, another space
+        {{0}, {3}, 3, "", 1},                                // same space, another name
+        {{0, 40}, {}, 0, "sRGB", 0},                         // a missing coloration is passed over
     };
     for (const Case& c : cases) {
         card.Empty();

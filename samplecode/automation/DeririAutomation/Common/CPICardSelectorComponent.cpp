@@ -23,7 +23,8 @@ private:
 
 } // namespace
 
-CPICardSelectorComponent::CPICardSelectorComponent(CMemoryController* controller) : CPIRectComponent(controller)
+CPICardSelectorComponent::CPICardSelectorComponent(CMemoryController* controller)
+    : CPIRectComponent(controller)
 {
     InitCardSelectorComponent();
 }
@@ -47,8 +48,8 @@ int16_t CPICardSelectorComponent::InitCardSelectorComponent()
     return 0;
 }
 
-int16_t CPICardSelectorComponent::Draw(const VRect* view, double rate, int viewIndex, void* drawer, void* item,
-                                       void* data)
+int16_t CPICardSelectorComponent::Draw(const VRect* view, double rate, int viewIndex, void* drawer,
+                                       void* item, void* data)
 {
     if (!_current)
         return 0;

@@ -33,7 +33,8 @@ public:
     explicit CPICardSelectorComponent(CMemoryController* controller);
     ~CPICardSelectorComponent() override;
 
-    int16_t Draw(const VRect* view, double rate, int viewIndex, void* drawer, void* item, void* data) override;
+    int16_t Draw(const VRect* view, double rate, int viewIndex, void* drawer, void* item,
+                 void* data) override;
     // True when the event was looked at, false when refused.
     int32_t Track(const VRect* view, double rate, int viewIndex, unsigned char* passOn, unsigned char* redraw,
                   void* tracker, void* item, void* data) override;

@@ -21,7 +21,10 @@ using qelTypes::VRect;
 // ends.
 class TUpdateScope {
 public:
-    TUpdateScope(CPILayerFilter& layer, CBitMap2D* status) : _layer(layer), _status(status) { _layer.SetBusy(1); }
+    TUpdateScope(CPILayerFilter& layer, CBitMap2D* status) : _layer(layer), _status(status)
+    {
+        _layer.SetBusy(1);
+    }
     ~TUpdateScope()
     {
         if (_status && _status->IsLocked())
@@ -133,22 +136,16 @@ void CPILayerCard::SetColorProfileName(const char* name)
     std::memcpy(_profile, name, size + 1);
 }
 
-int16_t CPILayerCard::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcCount, double* srcRate, double* cost,
-                                       const VRect* dstRect, const TChannelMap*, int, double dstRate,
-                                       const TChannelMap*, int)
+int16_t CPILayerCard::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, double* srcRate,
+                                       double* cost, const VRect* dstRect, const TChannelMap*, int,
+                                       double dstRate, const TChannelMap*, int)
 {
-    if (srcMap) {
-        *srcMap = TChannelMap{};
-        srcMap->mode = -1;
-    }
-    if (srcRect)
-        *srcRect = VRect{};
-    if (srcCount)
-        *srcCount = -1;
-    if (srcRate)
-        *srcRate = dstRate;
-    if (cost)
-        *cost = dstRect ? double(dstRect->right - dstRect->left) * double(dstRect->bottom - dstRect->top) : 0;
+    // No source: an empty rectangle and map, no mode; the cost is the area.
+    TChannelMap none{};
+    ClearMap(none);
+    const double area =
+        dstRect ? double(dstRect->right - dstRect->left) * double(dstRect->bottom - dstRect->top) : 0;
+    AnswerSource(srcRect, srcMap, srcMode, srcRate, cost, VRect{}, none, -1, dstRate, area);
     return kNoErr;
 }
 
@@ -188,7 +185,8 @@ bool CPILayerCard::PaperWhite(int16_t space, int depth, char* data)
 {
     static constexpr uint8_t kRGB8[] = {0xFF, 0xFF, 0xFF, 0x00}, kCMYK8[] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00},
                              kLab8[] = {0xFF, 0x80, 0x80, 0x00};
-    static constexpr uint16_t kRGB16[] = {0x8000, 0x8000, 0x8000, 0}, kCMYK16[] = {0x8000, 0x8000, 0x8000, 0x8000, 0},
+    static constexpr uint16_t kRGB16[] = {0x8000, 0x8000, 0x8000, 0},
+                              kCMYK16[] = {0x8000, 0x8000, 0x8000, 0x8000, 0},
                               kLab16[] = {0x8000, 0x3FC0, 0x3FC0, 0};
     if (!data || (space != 0 && space != 2 && space != 3))
         return false;
@@ -213,8 +211,8 @@ void CPILayerCard::DisposeTileBuffers()
     _tile = nullptr;
 }
 
-int16_t CPILayerCard::DoFilter(CPILayerPort*, const VRect* dstRect, const TChannelMap*, unsigned char* changed,
-                               double* done, double* total, int view)
+int16_t CPILayerCard::DoFilter(CPILayerPort*, const VRect* dstRect, const TChannelMap*,
+                               unsigned char* changed, double* done, double* total, int view)
 {
     CPILayerView* v = _view(view);
     if (!v)
@@ -247,23 +245,9 @@ int16_t CPILayerCard::DoFilter(CPILayerPort*, const VRect* dstRect, const TChann
         if (!data)
             return kFailedErr;
         qelTypes::TImageRect image{};
-        image.version = 3;
-        image.bounds = _tile->GetBounds();
-        image.loPlane = 0;
-        image.hiPlane = int16_t(count - 1);
-        image.colBytes = _tile->GetColBytes();
-        image.rowBytes = _tile->GetRowBytes();
-        image.planeBytes = _tile->GetPlaneBytes();
-        std::memcpy(image.planeMap, qelTypes::kNormalPlaneMap.data(), sizeof image.planeMap);
-        image.data = data;
-        image.depth = int16_t(_tile->GetDepth());
         layerprocs::TTransparencyView transparencyView{};
-        if (transparency >= 0 && transparency < count) {
-            transparencyView.data = data + int64_t(transparency) * image.planeBytes;
-            transparencyView.rowBytes = image.rowBytes;
-            transparencyView.colBytes = image.colBytes;
-            image.masks = &transparencyView;
-        }
+        layerprocs::DescribeTile(*_tile, data, _tile->GetDepth(), count, transparency, image,
+                                 transparencyView);
 
         const VRect area = SnapToTiles(dstRect ? *dstRect : viewRect, size, origin, viewRect);
         PaperWhite(_space, depth, _fill->GetFilterDataAddr());
@@ -281,13 +265,13 @@ int16_t CPILayerCard::DoFilter(CPILayerPort*, const VRect* dstRect, const TChann
                     if (const int16_t code = _fill->Filter(nullptr, &image, nullptr, &local); code != kNoErr)
                         return code;
                     if (_card)
-                        if (const int16_t code = _card->FilterSelf(&filterRect, &image, mode, view, rate, _profile,
-                                                                   0, _intent, char(_blackPoint));
+                        if (const int16_t code = _card->FilterSelf(&filterRect, &image, mode, view, rate,
+                                                                   _profile, 0, _intent, char(_blackPoint));
                             code != kNoErr)
                             return code;
-                    if (const int16_t code = UPSLayerProcs::PSSetImageRect(GetChannelPortsSuite(),
-                                                                           GetMemoryController(), &image, port, map,
-                                                                           tile, tile.left, tile.top);
+                    if (const int16_t code =
+                            UPSLayerProcs::PSSetImageRect(GetChannelPortsSuite(), GetMemoryController(),
+                                                          &image, port, map, tile, tile.left, tile.top);
                         code != kNoErr)
                         return code;
                     status->SetBit(row, column, 1);

@@ -147,8 +147,8 @@ int16_t UCardFile::LoadFromStream(CCard* card, char* text, long length, const ch
                 card->GetFilterRects().push_back(item.release());
             }
         } else if (view.find("LFILE") != std::string_view::npos) {
-            auto item = std::make_unique<CLayoutEnvelopItem>(controller, card, bindings.layoutData, bindings.layer,
-                                                             bindings.filler);
+            auto item = std::make_unique<CLayoutEnvelopItem>(controller, card, bindings.layoutData,
+                                                             bindings.layer, bindings.filler);
             result = item->LoadOptionsFromStream(inner, innerLength, basePath);
             if (result == 0) {
                 item->Scale(scale);

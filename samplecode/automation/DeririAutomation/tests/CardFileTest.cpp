@@ -6,8 +6,8 @@
 
 #include "../../../../legacy/Image/LayerFilters/tests/LayerFiltersTestSupport.h"
 #include "CCard.h"
-#include "CList.h"
 #include "CLayoutFilterRectItem.h"
+#include "CList.h"
 #include "CNewDataController.h"
 #include "CardTestSupport.h"
 #include "TempDir.h"
@@ -63,7 +63,10 @@ protected:
         return UCardFile::ReadFile(with ? with : &controller, card.get(), path.c_str(), bindings);
     }
     CLayoutFilterRectItem* rect(size_t i) { return card->GetFilterRects().at(i); }
-    CLayoutEnvelopItem* envelop(size_t i) { return static_cast<CLayoutEnvelopItem*>(card->GetLayouts().at(i)); }
+    CLayoutEnvelopItem* envelop(size_t i)
+    {
+        return static_cast<CLayoutEnvelopItem*>(card->GetLayouts().at(i));
+    }
     std::string title()
     {
         char buffer[256] = {};
@@ -94,13 +97,14 @@ protected:
 
 TEST_F(CardFile, ScopesAreClassifiedByTheFirstOfTitleFilterLfile)
 {
-    const std::string text = "header text outside scopes TITLE=\"no\"\n"
-                             "<TITLE STRING=\"My card\" WIDTH=\"500\">\n"
-                             "<FILTER TOP=\"10\" LEFT=\"20\" WIDTH=\"100\" HEIGHT=\"50\" INDEX=\"1\" <nested>>\n"
-                             "<LFILE TOP=\"100\" LEFT=\"5\" INDEX=\"0\" RATE=\"50\" ARRANGE=\"H\">\n"
-                             "<FILTER TITLE=\"x\" WIDTH=\"7\">\n"
-                             "<LFILE FILTER HEIGHT=\"9\">\n"
-                             "<SOMETHING ELSE WIDTH=\"3\">\n";
+    const std::string text =
+        "header text outside scopes TITLE=\"no\"\n"
+        "<TITLE STRING=\"My card\" WIDTH=\"500\">\n"
+        "<FILTER TOP=\"10\" LEFT=\"20\" WIDTH=\"100\" HEIGHT=\"50\" INDEX=\"1\" <nested>>\n"
+        "<LFILE TOP=\"100\" LEFT=\"5\" INDEX=\"0\" RATE=\"50\" ARRANGE=\"H\">\n"
+        "<FILTER TITLE=\"x\" WIDTH=\"7\">\n"
+        "<LFILE FILTER HEIGHT=\"9\">\n"
+        "<SOMETHING ELSE WIDTH=\"3\">\n";
     ASSERT_EQ(read(text), 0);
     EXPECT_EQ(title(), "My card");
     // The later title scope reads the card's options again from the whole
@@ -193,7 +197,8 @@ TEST_F(CardFile, ElementsShowingTheSameColorationAreLinkedBothWays)
 TEST_F(CardFile, EnvelopesReadTheirLayoutFilesByRelativePath)
 {
     dir.write("cards/Layouts/legend.lyt", cardtest::kLayoutText);
-    ASSERT_EQ(read("<LFILE PATH=\":Layouts:legend.lyt\" INDEX=\"0\"><LFILE PATH=\":Layouts:missing.lyt\">"), 0);
+    ASSERT_EQ(read("<LFILE PATH=\":Layouts:legend.lyt\" INDEX=\"0\"><LFILE PATH=\":Layouts:missing.lyt\">"),
+              0);
     ASSERT_EQ(card->GetLayouts().size(), 2u);
     EXPECT_TRUE(envelop(0)->HasHeader());
     EXPECT_TRUE(envelop(0)->HasBody());

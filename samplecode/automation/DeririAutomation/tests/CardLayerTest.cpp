@@ -53,8 +53,8 @@ public:
             return failure;
         const VRect& b = image->bounds;
         if (inkV >= b.top && inkV < b.bottom && inkH >= b.left && inkH < b.right)
-            static_cast<uint8_t*>(image->data)[(inkV - b.top) * image->rowBytes + (inkH - b.left) * image->colBytes] =
-                ink;
+            static_cast<uint8_t*>(
+                image->data)[(inkV - b.top) * image->rowBytes + (inkH - b.left) * image->colBytes] = ink;
         return 0;
     }
     int CreateChildView(CListener* listener, int key) override
@@ -111,27 +111,7 @@ protected:
     // the view's port over r.
     std::vector<uint32_t> read(int c, const VRect& r, int depth)
     {
-        CPILayerPort* port = layer->GetLayerPort(view);
-        EXPECT_NE(port, nullptr);
-        std::vector<uint32_t> out;
-        if (!port)
-            return out;
-        CPIChannelPort* channel = c < 0 ? port->GetTransparencyChannel() : port->GetCompositeChannel();
-        for (int k = 0; k < c && channel; ++k)
-            channel = static_cast<CPIChannelPort*>(channel->GetNextItem());
-        if (!channel) {
-            ADD_FAILURE() << "no channel " << c;
-            return out;
-        }
-        const size_t count = size_t(r.right - r.left) * size_t(r.bottom - r.top);
-        std::vector<uint16_t> data(count);
-        ::VRect rect{r.top, r.left, r.bottom, r.right};
-        PixelMemoryDesc m{data.data(), (r.right - r.left) * depth, depth, 0, depth};
-        EXPECT_EQ(suite()->ReadPixelsFromLevel(channel->GetPIChannelPort(), 0, &rect, &m), 0);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
-        for (size_t i = 0; i < count; ++i)
-            out.push_back(depth == 16 ? data[i] : bytes[i]);
-        return out;
+        return portSamples(layer->GetLayerPort(view), c, r, depth);
     }
     static bool all(const std::vector<uint32_t>& v, uint32_t value)
     {
@@ -159,9 +139,12 @@ TEST_F(CardLayer, WithoutACardEveryTileIsPaperWhiteOfTheSpaceAndDepth)
         int16_t mode;
     };
     const Case cases[] = {
-        {0, 8, {0xFF, 0xFF, 0xFF}, 3},          {2, 8, {0xFF, 0xFF, 0xFF, 0xFF}, 4},
-        {3, 8, {0xFF, 0x80, 0x80}, 9},          {0, 16, {0x8000, 0x8000, 0x8000}, 3},
-        {2, 16, {0x8000, 0x8000, 0x8000, 0x8000}, 4}, {3, 16, {0x8000, 0x3FC0, 0x3FC0}, 9},
+        {0, 8, {0xFF, 0xFF, 0xFF}, 3},
+        {2, 8, {0xFF, 0xFF, 0xFF, 0xFF}, 4},
+        {3, 8, {0xFF, 0x80, 0x80}, 9},
+        {0, 16, {0x8000, 0x8000, 0x8000}, 3},
+        {2, 16, {0x8000, 0x8000, 0x8000, 0x8000}, 4},
+        {3, 16, {0x8000, 0x3FC0, 0x3FC0}, 9},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(prepare(c.space, c.depth), 0);
@@ -170,7 +153,8 @@ TEST_F(CardLayer, WithoutACardEveryTileIsPaperWhiteOfTheSpaceAndDepth)
         ASSERT_EQ(render(&changed), 0) << c.space << "/" << c.depth;
         EXPECT_EQ(changed, 1);
         for (size_t k = 0; k < c.paper.size(); ++k)
-            EXPECT_TRUE(all(read(int(k), kWhole, c.depth), c.paper[k])) << c.space << "/" << c.depth << " " << k;
+            EXPECT_TRUE(all(read(int(k), kWhole, c.depth), c.paper[k]))
+                << c.space << "/" << c.depth << " " << k;
         EXPECT_TRUE(all(read(-1, kWhole, c.depth), 0)) << c.space << "/" << c.depth;
         // Every tile's status bit is set: the next pass draws nothing.
         EXPECT_TRUE(allTilesValid());
@@ -206,7 +190,9 @@ TEST_F(CardLayer, PreparationMasksByColourSpace)
     int count = 0;
     double rate = 0, cost = 0;
     const VRect dst{0, 0, 10, 20};
-    EXPECT_EQ(layer->CalculateSrcInfo(&src, &srcMap, &count, &rate, &cost, &dst, nullptr, 3, 0.5, nullptr, view), 0);
+    EXPECT_EQ(
+        layer->CalculateSrcInfo(&src, &srcMap, &count, &rate, &cost, &dst, nullptr, 3, 0.5, nullptr, view),
+        0);
     EXPECT_EQ(src.bottom, 0);
     EXPECT_EQ(srcMap.mode, -1);
     EXPECT_EQ(srcMap.composite, 0u);
@@ -314,7 +300,8 @@ TEST_F(CardLayer, MessagesDirtyTheViewsTheyName)
     layer->SetCropPreview(1);
     const int third = layer->CreateView(nullptr, CPILayerViewCTNR::kAutomaticID);
     layer->DisposeView(third);
-    EXPECT_EQ(card.childViews, (std::vector<std::pair<char, int>>{{'I', view}, {'F', view}, {'C', third}, {'D', third}}));
+    EXPECT_EQ(card.childViews,
+              (std::vector<std::pair<char, int>>{{'I', view}, {'F', view}, {'C', third}, {'D', third}}));
     ASSERT_EQ(card.listeners.size(), 1u);
     EXPECT_NE(card.listeners[0], nullptr);
     EXPECT_EQ(card.crop, (std::vector<unsigned char>{1}));

@@ -43,7 +43,8 @@ public:
 // Re-enters the selector from inside its own broadcast.
 class ReenteringListener : public CListener {
 public:
-    ReenteringListener(CMemoryController* c, CPICardSelectorComponent& selector) : CListener(c), _selector(selector)
+    ReenteringListener(CMemoryController* c, CPICardSelectorComponent& selector)
+        : CListener(c), _selector(selector)
     {
     }
     void ListenToMessage(int32_t, void*) override

@@ -122,7 +122,8 @@ public:
         prepared.push_back(filterRect);
         preparedMaps.push_back(dstMap ? *dstMap : TChannelMap{});
         calls += 'P';
-        return CPILayerLayout::DoPrepare(filterRect, dstRect, dstMap, mode, rate, srcMap, depth, changed, view);
+        return CPILayerLayout::DoPrepare(filterRect, dstRect, dstMap, mode, rate, srcMap, depth, changed,
+                                         view);
     }
     int16_t DoParameters(const TChannelMap* map, int view) override
     {

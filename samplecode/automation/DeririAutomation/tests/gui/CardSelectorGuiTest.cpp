@@ -118,8 +118,8 @@ TEST_F(CardSelectorItem, TheItemsMouseEventsSelectOpenAndReportContext)
     mouseAt(preview, wxEVT_RIGHT_DOWN, wxPoint(8, 24), true);
     mouseAt(preview, wxEVT_RIGHT_UP, wxPoint(8, 24), false);
     qeltest::settle();
-    EXPECT_EQ(heard.messages,
-              (std::vector<int32_t>{CPICardSelectorComponent::kMsgSelect, CPICardSelectorComponent::kMsgContext}));
+    EXPECT_EQ(heard.messages, (std::vector<int32_t>{CPICardSelectorComponent::kMsgSelect,
+                                                    CPICardSelectorComponent::kMsgContext}));
     EXPECT_EQ(selector.GetCurrentElement(), second);
 
     // A double click opens.
