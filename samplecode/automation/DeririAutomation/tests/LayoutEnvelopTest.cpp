@@ -169,6 +169,11 @@ TEST_F(LayoutEnvelop, PathWithColonsLoadsRelativeToTheBaseFolderOnly)
     CLayoutEnvelopItem other(&controller, nullptr, &marked, nullptr, &filler);
     EXPECT_EQ(other.SetOptionValue("PATH=", "Layouts:legend.lyt", 18, base.c_str()), 1);
     EXPECT_TRUE(other.HasBody());
+    // A layout file that cannot be read leaves the layout as it was.
+    EXPECT_EQ(option("PATH=", ":Layouts:missing.lyt", base.c_str()), 1);
+    ASSERT_TRUE(envelop->HasHeader());
+    EXPECT_EQ(envelop->GetBody()->GetHeightPt(1), 36);
+
     // A text that reads as no path (an unclosed VMS folder) loads nothing
     // and does not stop the card.
     CLayoutEnvelopItem bad(&controller, nullptr, &marked, nullptr, &filler);
