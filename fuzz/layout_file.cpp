@@ -7,6 +7,7 @@
 #include "CLayoutBody.h"
 #include "CLayoutRules.h"
 #include "CNewDataController.h"
+#include "FuzzImageBlock.h"
 #include "NDrawer.h"
 #include "NOffscreen.h"
 
@@ -32,20 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     copy.DrawSelf(drawer, 1);
     offscreen.EndDrawer(drawer);
 
-    std::vector<uint8_t> pixels(16 * 16 * 3);
-    qelTypes::TImageRect image{};
-    image.version = 2;
-    image.bounds = {0, 0, 16, 16};
-    image.loPlane = 0;
-    image.hiPlane = 2;
-    image.colBytes = 3;
-    image.rowBytes = 16 * 3;
-    image.planeBytes = 1;
-    for (int i = 0; i < qelTypes::kMaxPlanes; ++i)
-        image.planeMap[i] = int16_t(i);
-    image.data = pixels.data();
-    qelTypes::VRect area{0, 0, 16, 16};
-    layout.FilterSelf(&area, &image, 3, 0, 1, "", 0, 0, 0);
+    qelfuzz::TImageBlock block;
+    layout.FilterSelf(&block.area, &block.image, 3, 0, 1, "", 0, 0, 0);
 
     CLayoutBody* b = layout.GetBody();
     for (int i = 0; i < b->CountItems() && i < 64; ++i) {

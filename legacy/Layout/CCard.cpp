@@ -277,3 +277,16 @@ int16_t CCard::FilterSelf(qelTypes::VRect* rect, qelTypes::TImageRect* image, in
     }
     return 0;
 }
+
+int CCard::CreateChildView(CListener*, int)
+{
+    return -1;
+}
+
+void CCard::DisposeChildView(int) {}
+
+void CCard::FreeChildView(int) {}
+
+void CCard::InvalidateChildView(int, unsigned char) {}
+
+void CCard::SetCropPreview(unsigned char) {}

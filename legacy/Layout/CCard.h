@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <vector>
 
+class CListener;
 class CLayoutFilterRectItem;
 class CPILayerFilterCTNR;
 
@@ -77,6 +78,16 @@ public:
     // The topmost enabled child that holds the point (pixels at the card's
     // resolution and the scale), or null.
     virtual CLayoutElement* GetElementByPosition(int h, int v, double scale);
+    // The child views the card layer opens, frees and invalidates for its
+    // own views under their id, and the crop of the previews. The filter
+    // rectangles keep theirs in their layer filter containers, which belong
+    // to the pipeline: here a card has none (-1), and its layer's calls
+    // change nothing.
+    virtual int CreateChildView(CListener* listener, int key);
+    virtual void DisposeChildView(int key);
+    virtual void FreeChildView(int key);
+    virtual void InvalidateChildView(int key, unsigned char dirty);
+    virtual void SetCropPreview(unsigned char on);
     // Deletes every child; the card's own title, size and flags stay.
     virtual void Empty();
     virtual void ResetForLoad() { Empty(); }

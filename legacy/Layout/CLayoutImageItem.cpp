@@ -5,6 +5,7 @@
 #include "NDrawer.h"
 #include "NOffscreen.h"
 #include "UScale.h"
+#include "ULayoutPaths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr int32_t kUtf8 = 4;
+// The file system's answer to a name it cannot take.
+constexpr int16_t kBadName = -37;
 
 } // namespace
 
@@ -123,12 +126,8 @@ int16_t CLayoutImageItem::SetFilePath(const NString& path)
     int32_t encoding = NString::DetectBOMEncoding(received);
     if (encoding <= 0)
         encoding = kUtf8;
-    std::string text = NString::RemoveBOMEncoding(received);
-    if (!text.empty() && text[0] == ':')
-        text.erase(0, 1);
-    std::replace(text.begin(), text.end(), ':', '\\');
-    _dataPath = NPath(text, encoding);
-    _dataPath.ConvertStyle(NPath::kStyleUnix);
+    if (!ULayoutPaths::FromColonPath(NString::RemoveBOMEncoding(received), encoding, _dataPath))
+        return kBadName;
     if (_dataPath.IsRelative()) {
         NPath resolved(_relBase);
         resolved.Append(NString(_dataPath));

@@ -30,7 +30,8 @@ public:
 
     virtual CLayoutImageItem& operator=(const CLayoutImageItem& other);
     virtual void GetFilePath(char* buffer, size_t size) const;
-    // The reader's result; on failure the previous picture stays.
+    // The reader's result (-37 for a path no path syntax reads); on failure
+    // the previous picture stays.
     virtual int16_t SetFilePath(const NString& path);
     virtual void GetRelPath(char* buffer, size_t size) const;
     virtual void SetRelPath(const NString& path);

@@ -19,7 +19,6 @@ int16_t ULayoutFile::ReadFile(CMemoryController* controller, CLayout* layout, co
     const NPath file(path, kUtf8);
     NPath folder(file);
     folder.MakeParent();
-    layout->ResetForLoad();
 
     NFileStream stream;
     const int32_t opened = stream.Open(NFile(file), NFileStream::kReadBinary);
@@ -52,8 +51,11 @@ int16_t ULayoutFile::ReadFile(CMemoryController* controller, CLayout* layout, co
     }
     if (done != length)
         result = kReadError;
-    if (result == 0)
+    // The layout is emptied only once there is a whole file to replace it.
+    if (result == 0) {
+        layout->ResetForLoad();
         result = layout->LoadFromStream(text, length, folder.DataBOM(kUtf8).c_str());
+    }
     if (result == 0)
         result = layout->SetPath(NString(file.DataBOM(kUtf8), kUtf8), false);
     controller->Unlock(block);

@@ -5,8 +5,9 @@
 // CLayout::LoadFromStream against the file's folder. Results: 0; the
 // stream's open result (-1) for a file that cannot be opened; the
 // controller's last error when no block is given; -108 when the block
-// cannot be locked (the layout stays reset and empty); -43 when the file
-// cannot be read whole; else the parse's result.
+// cannot be locked; -43 when the file cannot be read whole; else the
+// parse's result. The layout is emptied only once the whole file is read:
+// a file that cannot be read leaves it as it was.
 
 #include <cstdint>
 

@@ -29,20 +29,26 @@ void TLayerTile::Acquire(CMemoryController* controller, const VRect& bounds, int
         _fromPool = false;
     }
     _data = _tile->Lock(nullptr);
+    DescribeTile(*_tile, _data, depth, channels, transparency, rect, view);
+}
+
+void DescribeTile(const CTileBufferPlus& tile, char* data, int32_t depth, int32_t channels, int32_t transparency,
+                  TImageRect& rect, TTransparencyView& view)
+{
     rect.version = 3;
-    rect.bounds = _tile->GetBounds();
+    rect.bounds = tile.GetBounds();
     rect.loPlane = 0;
     rect.hiPlane = int16_t(channels - 1);
-    rect.colBytes = _tile->GetColBytes();
-    rect.rowBytes = _tile->GetRowBytes();
-    rect.planeBytes = _tile->GetPlaneBytes();
+    rect.colBytes = tile.GetColBytes();
+    rect.rowBytes = tile.GetRowBytes();
+    rect.planeBytes = tile.GetPlaneBytes();
     std::memcpy(rect.planeMap, qelTypes::kNormalPlaneMap.data(), sizeof rect.planeMap);
-    rect.data = _data;
+    rect.data = data;
     rect.depth = int16_t(depth);
     rect.masks = nullptr;
     view = TTransparencyView{};
     if (transparency >= 0 && transparency < channels) {
-        view.data = Plane(transparency);
+        view.data = data + int64_t(transparency) * rect.planeBytes;
         view.rowBytes = rect.rowBytes;
         view.colBytes = rect.colBytes;
         rect.masks = &view;

@@ -57,6 +57,13 @@ struct TTransparencyView {
 };
 static_assert(sizeof(TTransparencyView) == 40, "five 64-bit words");
 
+// Describes a locked tile buffer's data as a version-3 block of its bounds
+// with the given channels, planar or interlaced as the buffer is; with a
+// transparency plane index among them, the view is filled and hung on the
+// block.
+void DescribeTile(const CTileBufferPlus& tile, char* data, int32_t depth, int32_t channels, int32_t transparency,
+                  TImageRect& rect, TTransparencyView& view);
+
 // Ends a procedure: without a pool, disposes the slots. Declare it before
 // the tiles, so that they are unlocked first.
 struct TProcScope {

@@ -61,3 +61,9 @@ void CPIPreviewADM::DoSetADMColor(void* drawer, int32_t colour)
     if (sCurrent.current)
         sCurrent.current->SetADMColor(drawer, colour);
 }
+
+void CPIPreviewADM::DoAbort(void* tracker)
+{
+    if (sCurrent.current)
+        sCurrent.current->Abort(tracker);
+}

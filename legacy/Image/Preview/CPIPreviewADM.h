@@ -62,6 +62,8 @@ public:
     virtual void DrawRect(void*, const TRect16&, float, int32_t) {}
     virtual void FillRect(void*, const TRect16&) {}
     virtual void SetADMColor(void*, int32_t) {}
+    // Ends the tracking of the event being handled; nothing by default.
+    virtual void Abort(void*) {}
 
     // The class calls go to the current object.
     static TPoint16 DoGetPoint(void* tracker);
@@ -74,6 +76,7 @@ public:
     static void DoDrawRect(void* drawer, const TRect16& rect, float width, int32_t flags);
     static void DoFillRect(void* drawer, const TRect16& rect);
     static void DoSetADMColor(void* drawer, int32_t colour);
+    static void DoAbort(void* tracker);
 
     static CPIPreviewADM* Current() { return sCurrent.current; }
     // Makes adm current and answers the one it replaced (kept as the saved one).

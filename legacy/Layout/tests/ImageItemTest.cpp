@@ -153,6 +153,9 @@ TEST(LayoutImageItem, NaturalSizeFollowsResolutionScaleAndImageScale)
     const NOffscreen* before = item.Image();
     EXPECT_EQ(item.SetFilePath(NString("missing.tif")), -43);
     EXPECT_EQ(item.Image(), before);
+    // Nor does a path that no path syntax reads (it used to throw).
+    EXPECT_EQ(item.SetFilePath(NString("[pictures.logo.tif")), -37);
+    EXPECT_EQ(item.Image(), before);
 
     std::unique_ptr<CLayoutElement> clone(item.Clone(nullptr));
     auto& copy = static_cast<CLayoutImageItem&>(*clone);

@@ -153,6 +153,33 @@ protected:
         return out;
     }
 
+    // The samples of channel c of a port over r at the depth (8 or 16), row
+    // by row: composites first, the transparency for c = -1.
+    std::vector<uint32_t> portSamples(CPILayerPort* port, int c, const VRect& r, int depth)
+    {
+        std::vector<uint32_t> out;
+        if (!port) {
+            ADD_FAILURE() << "no port";
+            return out;
+        }
+        CPIChannelPort* channel = c < 0 ? port->GetTransparencyChannel() : port->GetCompositeChannel();
+        for (int k = 0; k < c && channel; ++k)
+            channel = static_cast<CPIChannelPort*>(channel->GetNextItem());
+        if (!channel) {
+            ADD_FAILURE() << "no channel " << c;
+            return out;
+        }
+        const size_t count = size_t(r.right - r.left) * size_t(r.bottom - r.top);
+        std::vector<uint16_t> data(count);
+        ::VRect rect{r.top, r.left, r.bottom, r.right};
+        PixelMemoryDesc m{data.data(), (r.right - r.left) * depth, depth, 0, depth};
+        EXPECT_EQ(suite()->ReadPixelsFromLevel(channel->GetPIChannelPort(), 0, &rect, &m), 0);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+        for (size_t i = 0; i < count; ++i)
+            out.push_back(depth == 16 ? data[i] : bytes[i]);
+        return out;
+    }
+
     // The expected samples: the document at (x / rate, y / rate) plus step.
     static std::vector<uint32_t> expected(int c, const VRect& r, int step = 0, int scale = 1)
     {

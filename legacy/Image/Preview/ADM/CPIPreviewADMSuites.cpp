@@ -84,3 +84,9 @@ void CPIPreviewADMSuites::SetADMColor(void* drawer, int32_t colour)
     if (drawer)
         qelADMDrawerSuite5().SetADMColor(static_cast<ADMDrawerRef>(drawer), static_cast<ADMColor>(colour));
 }
+
+void CPIPreviewADMSuites::Abort(void* tracker)
+{
+    if (tracker)
+        qelADMTrackerSuite().Abort(static_cast<qelADMTracker*>(tracker));
+}

@@ -27,6 +27,7 @@ public:
     void DrawRect(void* drawer, const TRect16& rect, float width, int32_t flags) override;
     void FillRect(void* drawer, const TRect16& rect) override;
     void SetADMColor(void* drawer, int32_t colour) override;
+    void Abort(void* tracker) override;
 
 private:
     qelADMBasicSuite4* _basic;

@@ -143,21 +143,15 @@ bool CPILayerLayout::GetColorProfileName(NString& name)
 }
 
 int16_t CPILayerLayout::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, int* srcMode, double* srcRate,
-                                         double* cost, const VRect* dstRect, const TChannelMap*, int,
-                                         double dstRate, const TChannelMap*, int)
+                                     double* cost, const VRect* dstRect, const TChannelMap*, int, double dstRate,
+                                     const TChannelMap*, int)
 {
-    if (srcMap) {
-        *srcMap = TChannelMap{};
-        srcMap->mode = -1;
-    }
-    if (srcRect)
-        *srcRect = VRect{};
-    if (srcMode)
-        *srcMode = -1;
-    if (srcRate)
-        *srcRate = dstRate;
-    if (cost)
-        *cost = dstRect ? double(dstRect->right - dstRect->left) * double(dstRect->bottom - dstRect->top) : 0;
+    // No source: an empty rectangle and map, no mode; the cost is the area.
+    TChannelMap none{};
+    ClearMap(none);
+    const double area =
+        dstRect ? double(dstRect->right - dstRect->left) * double(dstRect->bottom - dstRect->top) : 0;
+    AnswerSource(srcRect, srcMap, srcMode, srcRate, cost, VRect{}, none, -1, dstRate, area);
     return kNoErr;
 }
 

@@ -67,25 +67,7 @@ protected:
     // when c is -1) of the view's port over r.
     std::vector<uint32_t> read(int c, const VRect& r, int depth)
     {
-        CPILayerPort* port = layer->GetLayerPort(view);
-        EXPECT_NE(port, nullptr);
-        CPIChannelPort* channel = c < 0 ? port->GetTransparencyChannel() : port->GetCompositeChannel();
-        for (int k = 0; k < c && channel; ++k)
-            channel = static_cast<CPIChannelPort*>(channel->GetNextItem());
-        std::vector<uint32_t> out;
-        if (!channel) {
-            ADD_FAILURE() << "no channel " << c;
-            return out;
-        }
-        const size_t count = size_t(r.right - r.left) * size_t(r.bottom - r.top);
-        std::vector<uint16_t> data(count);
-        ::VRect rect{r.top, r.left, r.bottom, r.right};
-        PixelMemoryDesc m{data.data(), (r.right - r.left) * depth, depth, 0, depth};
-        EXPECT_EQ(suite()->ReadPixelsFromLevel(channel->GetPIChannelPort(), 0, &rect, &m), 0);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
-        for (size_t i = 0; i < count; ++i)
-            out.push_back(depth == 16 ? data[i] : bytes[i]);
-        return out;
+        return portSamples(layer->GetLayerPort(view), c, r, depth);
     }
     static bool all(const std::vector<uint32_t>& v, uint32_t value)
     {
