@@ -47,6 +47,9 @@
 // what the caller holds afterwards ("illuminant,observer,uv" or "port,speed").
 // 'Dlog' 1 runs the quick colour change of the item at 'Itm ' with the
 // modifiers 'Mods', 2 the quick texture change; 'Rslt' is their answer.
+// 16021 runs the colour sort dialog given the mode 'Mode' ('Msgs' the mode
+// afterwards), 16029 the stripe count dialog with an instrument of the type
+// 'SpTy' active ('Msgs' "count,width" as the dialog holds them).
 
 #include "CListener.h"
 #include "CNewDataController.h"
@@ -62,6 +65,7 @@
 #include "ColorationAssignProfileDialog.h"
 #include "probe_assign_profile.h"
 #include "probe_spectro_config.h"
+#include "probe_library_dialogs.h"
 #include "ColorationsDuplicateDialog.h"
 #include "NProfile.h"
 #include "CPSCMMDraw.h"
@@ -766,6 +770,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
 
     const char* key = dialogID == ColorationHSLDialog::kResourceID    ? kColorationHSLDLOGPrefStr
                       : dialogID == ChannelOptionsDialog::kResourceID ? kChannelOptionsDLOGPrefStr
+                      : dialogID == 16021                             ? kSortColorsDLOGPrefStr
                                                                       : nullptr;
 
     CNewDataController controller;
@@ -860,6 +865,12 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome.messages = dialogID == 16045 ? std::to_string(values.port) + "," + std::to_string(values.speed)
                                              : std::to_string(values.illuminant) + "," +
                                                    std::to_string(values.observer) + "," + (values.uv ? "1" : "0");
+    } else if (dialogID == 16021) {
+        int64_t mode = integer(in, K("Mode"), 1);
+        outcome.result = runSortColors(self, dialogs, items, mode);
+        outcome.messages = std::to_string(mode);
+    } else if (dialogID == 16029) {
+        outcome.result = runStripeCount(self, dialogs, items, integer(in, K("SpTy"), 1), outcome.messages);
     } else if (dialogID == kAssignColorationProfileDialog)
         outcome = runVerify(self, dialogs, items);
     else if (dialogID == ColorLibraryAssingProfileDialog::kResourceID ||
