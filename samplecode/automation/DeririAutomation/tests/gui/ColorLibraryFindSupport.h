@@ -166,6 +166,25 @@ struct Scan {
     std::vector<float> lightness;
 };
 
+// The active instrument as the tests want it: its type, whether it is
+// ready and calibrated, and how often its button was pressed.
+class FakeSpectrometer : public CStSpectrometer {
+public:
+    explicit FakeSpectrometer(int32_t type = 3) : CStSpectrometer(true), _type(type) {}
+    int32_t GetType() const override { return _type; }
+    int16_t CustomGetStatus() override { return ready ? 1 : 0; }
+    int16_t CustomKeyPressed() override { return presses > 0 ? (--presses, 1) : 0; }
+    bool CustomIsCalibrated(int16_t, void*) override { return calibrated; }
+    void CustomStart() override { ++starts; }
+    void CustomEnd() override { ++ends; }
+
+    bool ready = true, calibrated = true;
+    int presses = 0, starts = 0, ends = 0;
+
+private:
+    int32_t _type;
+};
+
 // The list with its dialogs and the measuring front's dialogs answered by
 // the test, which keeps what they were asked.
 class List : public ColorLibraryViewContainerPane {
@@ -215,6 +234,12 @@ public:
         // Patches beyond the count asked for are the instrument's fault.
         reported = std::min(reported, count);
         return next.result;
+    }
+
+    long RunLockDialog(NString& password) override
+    {
+        password = NString("pw");
+        return 1;
     }
 
     std::vector<int32_t> sortAsked;
