@@ -97,7 +97,7 @@ bool ColorLibraryNewBtnPane::EntryEnabled(int index)
 {
     qelADMList* list = GetItemRef() ? Suite().GetList(GetItemRef()) : nullptr;
     qelADMEntry* entry = list && index >= 0 && index < list->NumberOfEntries() ? list->IndexEntry(index) : nullptr;
-    return entry && entry->IsEnabled();
+    return entry && !entry->IsSeparator() && entry->IsEnabled();
 }
 
 void ColorLibraryNewBtnPane::UpdateActivation()

@@ -52,7 +52,8 @@ public:
     bool Reading() const { return _reading; }
     int32_t SelectedCount() const { return _selected; }
     bool ButtonEnabled() const { return _enabled; }
-    // Whether the menu's entry is enabled (false beyond the menu).
+    // Whether the menu's entry can be chosen (false for a separator and
+    // beyond the menu).
     bool EntryEnabled(int index);
 
     // The process-wide reading record.
