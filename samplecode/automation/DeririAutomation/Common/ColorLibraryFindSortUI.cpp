@@ -225,11 +225,16 @@ void ColorLibraryViewContainerPane::FieldFindStopTimer()
     _findTimer = nullptr;
 }
 
-unsigned char ColorLibraryViewContainerPane::FieldFindTimerProc(wxControl* item, wxTimer*)
+ColorLibraryViewContainerPane* ColorLibraryViewContainerPane::_fromItem(wxControl* item)
 {
     qelADMItemSuite* items = PaneItemSuite();
     auto* frame = items && item ? static_cast<ViewContainerPaneDD*>(items->GetCustomData(item)) : nullptr;
-    auto* self = dynamic_cast<ColorLibraryViewContainerPane*>(frame);
+    return dynamic_cast<ColorLibraryViewContainerPane*>(frame);
+}
+
+unsigned char ColorLibraryViewContainerPane::FieldFindTimerProc(wxControl* item, wxTimer*)
+{
+    auto* self = _fromItem(item);
     if (!self)
         return 0;
     try {

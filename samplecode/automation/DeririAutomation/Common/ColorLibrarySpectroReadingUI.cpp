@@ -95,9 +95,7 @@ void ColorLibraryViewContainerPane::SpectroReadStopTimer()
 
 unsigned char ColorLibraryViewContainerPane::SpectroReadTimerProc(wxControl* item, wxTimer*)
 {
-    qelADMItemSuite* items = PaneItemSuite();
-    auto* frame = items && item ? static_cast<ViewContainerPaneDD*>(items->GetCustomData(item)) : nullptr;
-    auto* self = dynamic_cast<ColorLibraryViewContainerPane*>(frame);
+    auto* self = _fromItem(item);
     if (!self)
         return 0;
     try {

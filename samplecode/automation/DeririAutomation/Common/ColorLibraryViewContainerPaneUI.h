@@ -264,6 +264,9 @@ private:
     // Keys.
     bool _arrow(uint16_t key, uint16_t modifiers);
 
+    // The list whose dialog item a timer ticks on, or null.
+    static ColorLibraryViewContainerPane* _fromItem(wxControl* item);
+
     // Find and sort.
     void _chooseFindField(const char* name);
     void _findTextChanged(const char* text);

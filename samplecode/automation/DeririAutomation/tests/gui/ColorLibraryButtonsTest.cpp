@@ -3,7 +3,7 @@
 // temporarily locked and unlocked libraries and for another list's
 // reading, the commands and shortcuts sent to the list, the process-wide
 // reading record, and the play button's page setup request.
-#include "ColorLibraryFindSupport.h"
+#include "ColorLibraryTestSupport.h"
 
 #include "CCommander.h"
 #include "ChannelColorServices.h"

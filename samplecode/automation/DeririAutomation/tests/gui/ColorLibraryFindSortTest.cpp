@@ -3,7 +3,7 @@
 // on its timer (fired by calling its Notify), the texts' bounds, the
 // nearest-colour search over the records' status marks and the order by a
 // field through the colour sort dialog's step.
-#include "ColorLibraryFindSupport.h"
+#include "ColorLibraryTestSupport.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // calling the timer's Notify), none while a measuring dialog works, the
 // stripes with their count and width, consecutive codes and the measuring
 // mode put back, and the bounded repetition of failing scans.
-#include "ColorLibraryFindSupport.h"
+#include "ColorLibraryTestSupport.h"
 
 #include "UPSColorSpectrometerDialog.h"
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// What the window tests of the colour library list's find, sort and
-// spectrophotometer reading share: a library file with a name and a Lab
-// colour field, the list with its windowed and measuring steps answered by
-// the test, a listener that keeps what the list sends, a view group that
-// says who its target is, and the fixture dialog that holds them.
+// What the window tests of the colour library list share: a library file
+// with a name and a colour field; for the find, sort, reading and button
+// tests also the list with its windowed and measuring steps answered by
+// the test, an instrument of the test's own, a listener that keeps what
+// the list sends, a view group that says who its target is, and the
+// fixture dialog that holds them.
 
 #include "ColorLibraryViewContainerPaneUI.h"
 
@@ -71,7 +72,8 @@ public:
 // A library file with a name field and a colour field (8-bit Lab unless
 // told otherwise) of the given name.
 struct Library {
-    explicit Library(const fs::path& file, const char* colourName = "Color", unsigned char colourType = 103)
+    explicit Library(const fs::path& file, unsigned char colourType = 103) : Library(file, "Color", colourType) {}
+    Library(const fs::path& file, const char* colourName, unsigned char colourType = 103)
     {
         db = UVDBDataBase_v3::Create(file.c_str());
         table = UVDBDataBase_v3::GetColorTable(db);
@@ -92,8 +94,9 @@ struct Library {
         UVDBTable_v3::SetBlank(table);
         UVDBTable_v3::SetFieldValue(table, UVDBTable_v3::GetCodeIndex(table), fbl::forAdd,
                                     reinterpret_cast<const char*>(&code), 4);
-        UVDBTable_v3::SetFieldValue(table, UVDBTable_v3::GetStatusIndex(table), fbl::forAdd,
-                                    reinterpret_cast<const char*>(&status), 1);
+        if (status != 0)
+            UVDBTable_v3::SetFieldValue(table, UVDBTable_v3::GetStatusIndex(table), fbl::forAdd,
+                                        reinterpret_cast<const char*>(&status), 1);
         UVDBTable_v3::SetFieldValue(table, name, fbl::forAdd, text.c_str(), int(text.size()) + 1);
         if (lightness >= 0) {
             const unsigned char lab[4] = {static_cast<unsigned char>(lightness), 128, 128, 0};
@@ -151,6 +154,12 @@ struct Library {
             if (marked->TestItemBit(i, 1))
                 out.push_back(i);
         return out;
+    }
+    void select(std::vector<int> positions)
+    {
+        marked->UnmarkItemBit(CVDBMarked::kAllItems, 1);
+        for (int i : positions)
+            marked->MarkItemBit(i, 1);
     }
 
     UVDBDataBase_v3::DatabasePtr db;
