@@ -2,10 +2,15 @@
 // with an instrument of the test's own: spot records on the poll (fired by
 // calling the timer's Notify), none while a measuring dialog works, the
 // stripes with their count and width, consecutive codes and the measuring
-// mode put back, and the bounded repetition of failing scans.
+// mode put back, and the bounded repetition of failing scans; the spot
+// reading also through the measuring front on the i1 simulator.
 #include "ColorLibraryTestSupport.h"
 
+#include "Ci1.h"
+#include "I1Sim.h"
 #include "UPSColorSpectrometerDialog.h"
+
+#include <cstring>
 
 namespace {
 
@@ -193,6 +198,47 @@ TEST_F(SpectroReading, AddingAnEmptyMeasurementStillRebuildsTheShownSet)
     EXPECT_EQ(library->codes(), (std::vector<uint32_t>{1}));
     EXPECT_EQ(ear.count(17444), 1);
     EXPECT_EQ(ear.count(17425), 1);
+}
+
+// The whole road of a spot: the simulated i1's button, the measuring
+// front's direct reading and the record with the measured colour.
+class SpectroReadingSimulated : public ListFixture {
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        formerMode = CStSpectrometer::sMode;
+        CStSpectrometer::sMode = 2;
+    }
+    void TearDown() override
+    {
+        CStSpectrometer::sMode = formerMode;
+        ListFixture::TearDown();
+    }
+    int16_t formerMode = 2;
+};
+
+TEST_F(SpectroReadingSimulated, APressOfTheI1ButtonAddsItsSpot)
+{
+    ASSERT_EQ(qelSimI1_Reset(), 0);
+    ASSERT_EQ(qelSimI1_Load("[i1]\nspot = lab 40 0 0\n"), 0);
+    Ci1 i1(true);
+    ASSERT_EQ(CStSpectrometer::Calibrate(2, 1), 0);
+    show(*library);
+    list->realSpot = true;
+    command(14);
+    ASSERT_NE(list->SpotTimer(), nullptr);
+    list->SpotTimer()->Notify(); // not pressed yet
+    EXPECT_TRUE(library->codes().empty());
+    ASSERT_EQ(qelSimI1_PressButton(), 1);
+    list->SpotTimer()->Notify();
+    ASSERT_EQ(library->codes(), (std::vector<uint32_t>{1}));
+    const uint32_t lab = library->value<uint32_t>(1, library->color);
+    unsigned char bytes[4];
+    std::memcpy(bytes, &lab, 4);
+    EXPECT_EQ(bytes[0], 102); // L 40 of 100 in a byte
+    command(15);
+    EXPECT_EQ(list->SpotTimer(), nullptr);
 }
 
 } // namespace

@@ -222,6 +222,8 @@ public:
     int16_t SpectroMeasureSpot(float* colour) override
     {
         ++spots;
+        if (realSpot)
+            return ColorLibraryViewContainerPane::SpectroMeasureSpot(colour);
         colour[0] = spotLightness;
         colour[1] = colour[2] = colour[3] = 0;
         return spotResult;
@@ -263,6 +265,7 @@ public:
     int spots = 0;
     float spotLightness = 50;
     int16_t spotResult = 0;
+    bool realSpot = false; // through the measuring front and the active instrument
     std::deque<Scan> scans;
     std::vector<int16_t> scanModes;
     std::vector<TSpectroScanJob> jobs;
