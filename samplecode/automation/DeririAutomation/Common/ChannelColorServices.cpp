@@ -1,5 +1,7 @@
 #include "ChannelColorServices.h"
 
+#include "ColorLibraryNewBtnPaneUI.h"
+
 #include "CStSpectrometer.h"
 #include "UPSColorPickerDialog.h"
 #include "UPSColorSpectrometerDialog.h"
@@ -60,10 +62,10 @@ public:
                                                        quiet);
     }
     bool SpectroTimerBusy() override { return UPSColorSpectrometerDialog::mTimerBusy; }
-    bool LibraryTimerInUse() override { return false; }
-    void* LibraryTimerItem() override { return nullptr; }
-    void LibraryTimerStop() override {}
-    void LibraryTimerStart(void*) override {}
+    bool LibraryTimerInUse() override { return ColorLibraryNewBtnPane::SpectroReadTimerInUse(); }
+    void* LibraryTimerItem() override { return ColorLibraryNewBtnPane::SpectroReadTimerItem(); }
+    void LibraryTimerStop() override { ColorLibraryNewBtnPane::SpectroReadTimerStop(); }
+    void LibraryTimerStart(void* item) override { ColorLibraryNewBtnPane::SpectroReadTimerStart(item); }
     CPIFileSharedList* FileSharedList() override { return nullptr; }
     PSChannelPortsSuite1* ChannelPorts() override { return nullptr; }
 };

@@ -179,11 +179,20 @@ void ColorLibraryViewContainerPane::_copy(bool adding)
 
 void ColorLibraryViewContainerPane::_paste()
 {
+    _addRecordsFrom(_clip, _clip->CountItems(kClipTag, 0), msg::kMsgRecordsPasted);
+}
+
+void ColorLibraryViewContainerPane::_addMeasured()
+{
+    _addRecordsFrom(_measurements.get(), _measurements->CountItems(kMeasuredTag, 0), msg::kMsgRecordsDuplicated);
+}
+
+void ColorLibraryViewContainerPane::_addRecordsFrom(CDataContainer* source, int n, int64_t message)
+{
     CVDBMarked* marked = _marked();
     auto table = _table();
     _cursor(kWatch);
     marked->UnmarkItemBit(CVDBMarked::kAllItems, kSelectionBit);
-    const int n = _clip->CountItems(kClipTag, 0);
     const uint32_t first = UVDBArraySet_v3::GetMaxCode(table) + 1;
     uint32_t code = first;
     int added = 0;
@@ -193,7 +202,7 @@ void ColorLibraryViewContainerPane::_paste()
         for (int i = 1; i <= n && error == 0; ++i) {
             UVDBTable_v3::SetBlank(table);
             error =
-                USyncNColoration::DataContainerToRegister(table, 0, _clip, i, fbl::forAdd, &run.descriptor);
+                USyncNColoration::DataContainerToRegister(table, 0, source, i, fbl::forAdd, &run.descriptor);
             if (error != 0)
                 break; // the unreadable item's record is not added
             if (!_addMarked(code++))
@@ -201,7 +210,7 @@ void ColorLibraryViewContainerPane::_paste()
             ++added;
         }
     }
-    _endOfAdding(msg::kMsgRecordsPasted, first, added, error);
+    _endOfAdding(message, first, added, error);
 }
 
 void ColorLibraryViewContainerPane::_duplicate()
@@ -292,6 +301,7 @@ void ColorLibraryViewContainerPane::_lock()
     if (!UVDBDataBase_v3::SetPassword(_database(), password.Data(NString::kEncodingUTF8)))
         return;
     _setEditable(false);
+    SpectroReadStopTimer();
     _announce(msg::kMsgLibraryContainer, GetContainer());
 }
 

@@ -1,5 +1,7 @@
 #include "ColorLibrarySuperViewGroup.h"
 
+#include "ColorLibraryNewBtnPaneUI.h"
+
 #include <algorithm>
 
 ColorLibrarySuperViewGroup::ColorLibrarySuperViewGroup(
@@ -13,6 +15,8 @@ ColorLibrarySuperViewGroup::ColorLibrarySuperViewGroup(
     IADMItem layoutText)
     : GroupPane(items, dialog, groupID), mFindText(findText), mScroll(scroll), mTexts(std::move(texts))
 {
+    // A new panel starts without a spectrophotometer reading.
+    ColorLibraryNewBtnPane::SpectroReadTimerReset();
     mList = std::make_unique<ViewContainerPaneDD>(items, list.item, list.controller, list.container,
                                                   list.layout, list.fill, list.userData);
     AddItem(mList.get());

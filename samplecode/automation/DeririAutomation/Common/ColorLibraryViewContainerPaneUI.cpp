@@ -2,6 +2,7 @@
 // selection, keys and the dispatch of its messages.
 #include "ColorLibraryViewContainerPaneUI.h"
 
+#include "ColorLibraryNewBtnPaneUI.h"
 #include "ColorationsPanelMessages.h"
 
 #include "CDataContainer.h"
@@ -68,7 +69,11 @@ ColorLibraryViewContainerPane::ColorLibraryViewContainerPane(
         ChangeMessage(rename[0], rename[1]);
 }
 
-ColorLibraryViewContainerPane::~ColorLibraryViewContainerPane() = default;
+ColorLibraryViewContainerPane::~ColorLibraryViewContainerPane()
+{
+    FieldFindStopTimer();
+    SpectroReadStopTimer();
+}
 
 ItemPane* ColorLibraryViewContainerPane::Clone()
 {
@@ -321,7 +326,8 @@ void ColorLibraryViewContainerPane::_announceAdded(int32_t* position)
 
 void ColorLibraryViewContainerPane::NotifyDBLClickMessage(TViewItemInfo* info)
 {
-    ColorLibrarySpectroReadTimer* timer = sSpectroReadTimer;
+    ColorLibrarySpectroReadTimer* timer =
+        sSpectroReadTimer ? sSpectroReadTimer : &ColorLibraryNewBtnPane::ReadingRecord();
     if (CStSpectrometer::GetStatus() == 1 && timer && timer->SpectroReadTimerInUse()) {
         // The editor may measure too: the button's reading waits meanwhile.
         void* item = timer->SpectroReadTimerItem();
@@ -491,10 +497,19 @@ void ColorLibraryViewContainerPane::ListenToMessage(int32_t message, void* data)
             _convertDepth(*static_cast<int16_t*>(data));
         return;
     case msg::kMsgSearchField:
+        _chooseFindField(static_cast<const char*>(data));
+        return;
     case msg::kMsgSortByField:
+        if (data)
+            _sortByField(int(*static_cast<int32_t*>(data) & 0xFFFF));
+        SetTarget(static_cast<ItemPane*>(this));
+        return;
     case msg::kMsgFindText:
+        _findTextChanged(static_cast<const char*>(data));
+        return;
     case msg::kMsgFindColor:
-        return; // the find and sort commands are not part of this list yet
+        _colorSearch(static_cast<const float*>(data));
+        return;
     default:
         ViewContainerPaneDD::ListenToMessage(message, data);
     }
@@ -534,7 +549,19 @@ void ColorLibraryViewContainerPane::_command(int32_t command)
     case msg::kLibraryUnlock:
         _unlock();
         break;
+    case msg::kLibrarySpotStart:
+        SpectroReadStartTimer();
+        break;
+    case msg::kLibrarySpotStop:
+        SpectroReadStopTimer();
+        break;
+    case msg::kLibraryStripes:
+        SpectroReadStripesProc();
+        break;
+    case msg::kLibraryAddMeasured:
+        _addMeasured();
+        break;
     default:
-        break; // 7, 10, 13, 16 and the measuring commands do nothing here
+        break; // 7, 10, 13 and 16 do nothing
     }
 }

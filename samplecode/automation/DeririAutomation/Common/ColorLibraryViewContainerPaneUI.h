@@ -29,6 +29,21 @@
 // layout, 17439 the fill data, 17440 a record added, 17441 cut, 17442
 // copied, 17443 pasted, 17444 duplicated, 17445 deleted (each with the
 // position or first code it names), 17449 converted or imported.
+//
+// Find and sort: 17413 chooses the find field, 17427 the find text (searched
+// on a 100 ms timer, so that typing stays fluid: changes within one tick
+// give one more search with the text of that moment, never a search inside
+// a search), 17429 the nearest-colour search (every record's status field
+// becomes the mark of the last search), 17423 the order by a field (colour
+// fields through the colour sort dialog). Texts are held in 256-byte arrays:
+// every copy takes at most 255 bytes, cut before a character that does not
+// fit whole, and is terminated.
+//
+// Spectrophotometer reading: 17411 with 14 and 15 starts and stops the spot
+// reading (a 500 ms poll of the instrument's button, one record a press),
+// 17 reads stripes of patches until the user cancels, 99 adds the colours of
+// the measurement container as new records. A stripe scan that fails other
+// than by Cancel is tried again, at most kScanRetries times in a row.
 
 #include "CCommander.h"
 #include "ViewContainerPaneDD.h"
@@ -39,6 +54,8 @@
 
 #include <qelsdk/SPPlugins.h>
 
+#include "CStSpectrometer.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +65,8 @@ class CDataContainer;
 class CVDBColorManagementInfo;
 class CVDBMarked;
 class ColorLibraryUnlockDialog;
+class wxControl;
+class wxTimer;
 
 // The reading timer of the library's new-colour button, as the list sees
 // it: while it runs, a double click pauses it around the editor.
@@ -65,6 +84,7 @@ public:
     static constexpr int kTextSize = 256; // a length byte and up to 255 bytes
     static constexpr uint64_t kSelectionBit = 1;
     static constexpr uint32_t kClipTag = 0x6676424F; // 'fvBO'
+    static constexpr uint32_t kMeasuredTag = 0x664C6162; // 'fLab': one measured colour, four floats
     // Plug-in strings.
     static constexpr long kStrImportError = 16006, kStrExportError = 16007, kStrEditError = 16010,
                           kStrDeleteQuestion = 16261, kStrReplaceQuestion = 16273, kStrProfileError = 16948;
@@ -106,6 +126,37 @@ public:
     const NPath& FilePath() const { return _filePath; }
     int GetFieldFind() const { return _findField; }
     int16_t GetColorFindSpace() const { return _findSpace; }
+
+    // ---- find and sort ----
+    virtual void SetFieldFind(int field);
+    // The field of that name; "Color" and "Gradient" stand for each other
+    // when the table has only the other; else 0.
+    virtual void SetFieldFind(const char* name);
+    // The find field's name (at most 255 bytes and a terminator) into a
+    // buffer of 256 bytes; false, with an empty text, when there is none.
+    virtual bool GetFieldFind(char* name);
+    virtual void SetStringFind(const char* text);
+    virtual void GetStringFind(char* text) const;
+    // Stores the colour as the find colour, converted to Lab from its space
+    // and profile; no search runs.
+    virtual void SetColorFind(const float* colour, int16_t space, const NString& profile);
+    virtual void GetColorFind(float* colour, int16_t* space, NString* profile) const;
+    virtual void FieldFindStartTimer();
+    virtual void FieldFindStopTimer();
+    virtual void FieldFindWithoutTimer(const char* text);
+    static unsigned char FieldFindTimerProc(wxControl* item, wxTimer* timer);
+    wxTimer* FindTimer() const { return _findTimer; }
+    int32_t ColorSortMode() const { return _sortMode; }
+
+    // ---- spectrophotometer reading ----
+    static constexpr int kScanRetries = 3;
+    static constexpr long kStrMeasureError = 16177;
+    virtual void SpectroReadStartTimer();
+    virtual void SpectroReadStopTimer();
+    virtual void SpectroReadStripesProc();
+    static unsigned char SpectroReadTimerProc(wxControl* item, wxTimer* timer);
+    wxTimer* SpotTimer() const { return _spotTimer; }
+    CDataContainer* Measurements() const { return _measurements.get(); }
     // False only when the container has a shown set with a record.
     virtual bool IsEmptyView();
     // Writes the record at the position into the data container; 0 when
@@ -151,6 +202,17 @@ protected:
                                   int16_t& chosenTarget, int16_t& intent, uint8_t& compensation);
     // The chosen entry's index, or -1.
     virtual int RunContextMenu(const std::vector<MenuEntry>& entries, Point at);
+    // The colour sort dialog (16021) given the mode, which it changes on OK.
+    virtual long RunSortColorsDialog(int32_t& mode);
+    // The stripe count dialog (16029): the patch count and width on OK.
+    virtual long RunStripeCountDialog(int32_t& count, float& width);
+    // The measuring front's dialogs: 0 when calibrated or measured, -9999
+    // when the user cancelled, else the failure's code.
+    virtual int16_t SpectroCalibrate();
+    virtual int16_t SpectroMeasureSpot(float* colour);
+    // `reported`: how many of the count the scan wrote.
+    virtual int16_t SpectroMeasureScan(float* colours, int32_t count, const TSpectroScanJob& job,
+                                       int32_t& reported);
 
 private:
     CVDBMarked* _marked();
@@ -174,6 +236,9 @@ private:
     void _cutOrDelete(bool cut);
     void _copy(bool adding);
     void _paste();
+    // Adds the source's first n items as new records (the common end of
+    // paste, duplicate and measured colours follows, with the message).
+    void _addRecordsFrom(CDataContainer* source, int n, int64_t message);
     void _duplicate();
     // Gives the current record the code and status 1, adds and selects it.
     bool _addMarked(uint32_t code);
@@ -199,6 +264,24 @@ private:
     // Keys.
     bool _arrow(uint16_t key, uint16_t modifiers);
 
+    // The list whose dialog item a timer ticks on, or null.
+    static ColorLibraryViewContainerPane* _fromItem(wxControl* item);
+
+    // Find and sort.
+    void _chooseFindField(const char* name);
+    void _findTextChanged(const char* text);
+    bool _findTick();
+    void _colorSearch(const float* colour);
+    void _sortByField(int field);
+    // The records of the text search, or null when the database gives no
+    // bit set.
+    fbl::smart_ptr<fbl::ArraySet> _textSearch();
+    void _showFound(bool selectFirst);
+
+    // Spectrophotometer reading.
+    bool _spotTick();
+    void _addMeasured();
+
     unsigned char _texts[4][kTextSize] = {};
     int _findField = 0;
     char _findText[256] = {};
@@ -206,6 +289,10 @@ private:
     int16_t _findSpace = -1;
     std::unique_ptr<CDataContainer> _measurements;
     int32_t _sortMode = 1;
+    wxTimer* _findTimer = nullptr;
+    bool _findRestart = false, _findBusy = false;
+    wxTimer* _spotTimer = nullptr;
+    bool _measureBusy = false;
     CDataContainer* _clip;
     CMemoryController* _memory;
     NPath _filePath;

@@ -6,6 +6,7 @@
 // through the responders; the lock, profile dialogs and menu through the
 // list's own steps.
 #include "ColorLibraryViewContainerPaneUI.h"
+#include "ColorLibraryTestSupport.h"
 
 #include "../../../../../colour/tests/ColourTestSupport.h"
 
@@ -210,81 +211,7 @@ const unsigned char* p(const std::string& text)
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-// A library file of the test's folder with a name and a Lab colour field.
-struct Library {
-    Library(const fs::path& file, unsigned char colourType = 103)
-    {
-        db = UVDBDataBase_v3::Create(file.c_str());
-        table = UVDBDataBase_v3::GetColorTable(db);
-        UVDBTable_v3::AddPrivateFields(table);
-        name = UVDBTable_v3::AddField(table, "Name", 19, 0, 64);
-        color = UVDBTable_v3::AddField(table, "Color", colourType, 0, 0);
-        marked = std::make_unique<CVDBMarked>(db);
-    }
-    ~Library()
-    {
-        marked.reset();
-        table = nullptr;
-        db = nullptr;
-    }
-    fbl::REC_ID add(uint32_t code, const std::string& text, unsigned char lightness = 128)
-    {
-        UVDBTable_v3::SetBlank(table);
-        UVDBTable_v3::SetFieldValue(table, UVDBTable_v3::GetCodeIndex(table), fbl::forAdd,
-                                    reinterpret_cast<const char*>(&code), 4);
-        UVDBTable_v3::SetFieldValue(table, name, fbl::forAdd, text.c_str(), int(text.size()) + 1);
-        const unsigned char lab[4] = {lightness, 128, 128, 0};
-        UVDBTable_v3::SetFieldValue(table, color, fbl::forAdd, reinterpret_cast<const char*>(lab), 4);
-        const fbl::REC_ID id = table->AddRecord();
-        table->Flush();
-        return id;
-    }
-    template <class T> T value(int position, int field)
-    {
-        T out{};
-        table->put_RecID(marked->GetRecID(position));
-        UVDBTable_v3::GetFieldValue(table, field, reinterpret_cast<char*>(&out), int(sizeof out));
-        return out;
-    }
-    // Codes and names in shown order.
-    std::vector<uint32_t> codes()
-    {
-        std::vector<uint32_t> out;
-        for (int i = 1; i <= marked->CountItems(); ++i)
-            out.push_back(value<uint32_t>(i, UVDBTable_v3::GetCodeIndex(table)));
-        return out;
-    }
-    std::vector<std::string> names()
-    {
-        std::vector<std::string> out;
-        for (int i = 1; i <= marked->CountItems(); ++i) {
-            char text[64] = {};
-            table->put_RecID(marked->GetRecID(i));
-            UVDBTable_v3::GetFieldValue(table, name, text, int(sizeof text));
-            out.push_back(NString::RemoveBOMEncoding(text));
-        }
-        return out;
-    }
-    std::vector<int> selected()
-    {
-        std::vector<int> out;
-        for (int i = 1; i <= marked->CountItems(); ++i)
-            if (marked->TestItemBit(i, 1))
-                out.push_back(i);
-        return out;
-    }
-    void select(std::vector<int> positions)
-    {
-        marked->UnmarkItemBit(CVDBMarked::kAllItems, 1);
-        for (int i : positions)
-            marked->MarkItemBit(i, 1);
-    }
-
-    UVDBDataBase_v3::DatabasePtr db;
-    UVDBDataBase_v3::TablePtr table;
-    int name = 0, color = 0;
-    std::unique_ptr<CVDBMarked> marked;
-};
+using libraryfind::Library;
 
 class LibraryList : public qeltest::ItemDialog {
 protected:

@@ -54,6 +54,9 @@
 // device's type, 'PrSt' integer preferences set first); 'Opts' is what it left (see probe_preferences.h).
 // 'Dlog' 1 runs the quick colour change of the item at 'Itm ' with the
 // modifiers 'Mods', 2 the quick texture change; 'Rslt' is their answer.
+// 16021 runs the colour sort dialog given the mode 'Mode' ('Msgs' the mode
+// afterwards), 16029 the stripe count dialog with an instrument of the type
+// 'SpTy' active ('Msgs' "count,width" as the dialog holds them).
 
 #include "CListener.h"
 #include "CNewDataController.h"
@@ -73,6 +76,7 @@
 #include "probe_sync.h"
 #include "ColorationsSyncDialogs.h"
 #include "ColorationsPreferencesDialog.h"
+#include "probe_library_dialogs.h"
 #include "ColorationsDuplicateDialog.h"
 #include "NProfile.h"
 #include "CPSCMMDraw.h"
@@ -777,6 +781,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
 
     const char* key = dialogID == ColorationHSLDialog::kResourceID    ? kColorationHSLDLOGPrefStr
                       : dialogID == ChannelOptionsDialog::kResourceID ? kChannelOptionsDLOGPrefStr
+                      : dialogID == 16021                             ? kSortColorsDLOGPrefStr
                                                                       : nullptr;
 
     CNewDataController controller;
@@ -899,6 +904,12 @@ SPErr doIt(PSActionsPlugInMessage* m)
         preferences.liveType = integer(in, K("SpLv"), 1);
         preferences.presets = text(in, K("PrSt"));
         outcome.result = runPreferences(self, dialogs, items, preferences, options);
+    } else if (dialogID == 16021) {
+        int64_t mode = integer(in, K("Mode"), 1);
+        outcome.result = runSortColors(self, dialogs, items, mode);
+        outcome.messages = std::to_string(mode);
+    } else if (dialogID == 16029) {
+        outcome.result = runStripeCount(self, dialogs, items, integer(in, K("SpTy"), 1), outcome.messages);
     } else if (dialogID == kAssignColorationProfileDialog)
         outcome = runVerify(self, dialogs, items);
     else if (dialogID == ColorLibraryAssingProfileDialog::kResourceID ||

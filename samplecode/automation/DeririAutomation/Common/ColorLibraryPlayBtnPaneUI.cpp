@@ -1,0 +1,98 @@
+#include "ColorLibraryPlayBtnPaneUI.h"
+
+#include "ColorationsPanelMessages.h"
+
+namespace msg = colorationspanels;
+
+namespace {
+
+TColorLibraryPageSetupRequest& recorded()
+{
+    static TColorLibraryPageSetupRequest request;
+    return request;
+}
+
+long recordRequest(const TColorLibraryPageSetupRequest& request)
+{
+    recorded() = request;
+    return 2;
+}
+
+ColorLibraryPlayBtnPane::PageSetupRunner& runner()
+{
+    static ColorLibraryPlayBtnPane::PageSetupRunner installed;
+    return installed;
+}
+
+} // namespace
+
+ColorLibraryPlayBtnPane::ColorLibraryPlayBtnPane(qelADMItemSuite& suite, IADMItem item, int normalID,
+                                                 int pressedID, int disabledID, void* userData)
+    : PicturePushButtonPane(suite, item, normalID, pressedID, disabledID, userData, false),
+      _normalID(normalID), _pressedID(pressedID), _disabledID(disabledID)
+{
+}
+
+ColorLibraryPlayBtnPane::~ColorLibraryPlayBtnPane() = default;
+
+ItemPane* ColorLibraryPlayBtnPane::Clone()
+{
+    IADMItem copy = CloneADM();
+    if (!copy)
+        return nullptr;
+    auto* pane = new ColorLibraryPlayBtnPane(Suite(), copy, _normalID, _pressedID, _disabledID, GetUserData());
+    pane->Copy(this);
+    return pane;
+}
+
+void ColorLibraryPlayBtnPane::Copy(ColorLibraryPlayBtnPane* source)
+{
+    PicturePushButtonPane::Copy(source);
+}
+
+void ColorLibraryPlayBtnPane::ListenToMessage(int32_t message, void* data)
+{
+    switch (message) {
+    case msg::kMsgLibraryContainer:
+        _library = static_cast<CContainerMarked*>(data);
+        if (GetItemRef())
+            Suite().Enable(GetItemRef(), _library != nullptr);
+        return;
+    case msg::kMsgLibraryLayoutOf:
+        _layout = static_cast<CLayout*>(data);
+        return;
+    case msg::kMsgLibraryFillLayout:
+        _fill = static_cast<CLayoutFillData*>(data);
+        return;
+    default:
+        ItemPane::ListenToMessage(message, data);
+    }
+}
+
+void ColorLibraryPlayBtnPane::NotifyPushMessage()
+{
+    TColorLibraryPageSetupRequest request;
+    request.plugin = GetItemRef() ? Suite().GetPluginRef(GetItemRef()) : nullptr;
+    request.resourceID = kPageSetupID;
+    request.style = kPageSetupStyle;
+    request.options = kPageSetupOptions;
+    request.library = _library;
+    request.layout = _layout;
+    request.fill = _fill;
+    if (runner())
+        runner()(request);
+    else
+        recordRequest(request);
+}
+
+ColorLibraryPlayBtnPane::PageSetupRunner ColorLibraryPlayBtnPane::SetPageSetupRunner(PageSetupRunner installed)
+{
+    PageSetupRunner previous = runner();
+    runner() = std::move(installed);
+    return previous;
+}
+
+const TColorLibraryPageSetupRequest& ColorLibraryPlayBtnPane::LastRecordedRequest()
+{
+    return recorded();
+}
