@@ -242,13 +242,7 @@ void ColorationsViewContainerPane::NotifyDataChangesMessage(TViewItemInfo* info)
 
 void ColorationsViewContainerPane::_convertBinary(NColoration* coloration)
 {
-    const std::string name =
-        colorationcommands::DropLastCharacter(attribute(coloration, "Name").Data(NString::kEncodingUTF8));
-    coloration->SetAttributeForKey("Name", NString(name, NString::kEncodingUTF8));
-    coloration->SetAttributeForKey("LockEdit", "N");
-    coloration->SetAttributeForKey("Password", "");
-    coloration->SetAttributeForKey("Location", _defaultLocation());
-    coloration->SetAttributeForKey("v80tov81", "Y");
+    colorationslist::convertBinary(coloration, _defaultLocation());
 }
 
 void ColorationsViewContainerPane::NotifyDBLClickMessage(TViewItemInfo* info)
