@@ -420,22 +420,36 @@ bool ColorationViewContainerPane::_exchange(CDataContainer* data, unsigned short
     }
     if (!dragged || !sourceItem)
         return false;
-    SaveState(true);
+    // One undo state for the two changes: the container's own when it keeps
+    // undo, else a snapshot of the coloration; a failed exchange takes it
+    // back again.
     auto* marked = dynamic_cast<NColorationMarked*>(GetContainer());
     if (!marked)
         return false;
+    const bool containerState = SaveState(true) == 0;
+    if (!containerState)
+        _snapshot(coloration);
+    auto undone = [&] {
+        if (containerState)
+            RemoveState();
+        else
+            _discard(coloration);
+        return false;
+    };
 
     // The target's data as it was, from a copy of the coloration.
     NColoration copy(*coloration, coloration->Parent());
     NColorationMarked copyMarked(&copy);
     CDataContainer saved(_memory);
     if (copyMarked.GetFlavors(copy.GetAt(unsigned(target)), &saved, modifiers) != 0)
-        return false;
+        return undone();
     char empty[1] = {0};
     if (marked->ReciveFlavors(target, dragged, modifiers, empty) != 0)
-        return false;
+        return undone();
     if (marked->ReciveFlavors(source, &saved, modifiers, empty) != 0)
-        return false;
+        return undone();
+    if (!containerState)
+        _commit(coloration);
     TViewItemInfo record = _dropTarget;
     NotifyDataChangesMessage(&record);
     _redraw();

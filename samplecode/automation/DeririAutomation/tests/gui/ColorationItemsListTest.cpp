@@ -12,6 +12,7 @@
 #include "ColorationHSLDialog.h"
 #include "ColorationPreviewGroup.h"
 #include "ColorationsPanelMessages.h"
+#include "NColorationCommonMarked.h"
 #include "NColorationUndoMarked.h"
 #include "NColorationsUndo.h"
 
@@ -529,6 +530,29 @@ TEST_F(ItemsExchange, CommandDropsWithinTheListExchangeTwoItemsAsOneUndoState)
     ASSERT_FALSE(ear.heard.empty());
     EXPECT_EQ(ear.heard.back(), 17318);
     EXPECT_EQ(ear.data_.back(), coloration->GetAt(2));
+}
+
+// The main dialog's container keeps no undo of its own: the exchange is one
+// snapshot of the coloration all the same.
+TEST_F(ItemsExchange, OverAContainerWithoutUndoTheExchangeIsOneSnapshot)
+{
+    NColorationCommonMarked common(ItemPane::MemoryController(), coloration);
+    const ADMRect r{10, 50, 212, 80};
+    wxControl* other = dialogs.CreateItem(dialog, 91, "ADM User Type", &r, nullptr, nullptr, 0);
+    List own(items, other, ItemPane::MemoryController(), &common, layout.get(), &fill, 1, 1, 72, nullptr,
+             nullptr);
+    coloration->GetAt(0)->SetAttributeForKey("Opacity", "40");
+    coloration->GetAt(2)->SetAttributeForKey("Opacity", "90");
+    CDataContainer* object = own.DragAndDropAddContainer(&drop);
+    ASSERT_NE(object, nullptr);
+    TViewItemInfo info = at(0);
+    ASSERT_EQ(own.AddFlavors(object, 0, Point{0, 0}, 0, &info, nullptr), 0);
+    own.SetDropTargetForTesting(at(2), ViewContainerPaneDD::kDropChangeItem);
+    ASSERT_TRUE(own.OnDrop(&own, &drop, 0x40, Point{0, 0}));
+    EXPECT_EQ(attr(coloration->GetAt(0), "Opacity"), "90");
+    EXPECT_EQ(attr(coloration->GetAt(2), "Opacity"), "40");
+    EXPECT_EQ(depth(), 1u);
+    own.DragAndDropEmptyContainer(&drop);
 }
 
 TEST_F(ItemsExchange, WithoutCommandTheDraggedDataIsAppliedToTheTarget)
