@@ -5,6 +5,7 @@
 #include "ColorationHSLDialog.h"
 #include "ColorationPasswordDialogs.h"
 #include "ColorationsListAttributes.h"
+#include "ColorationsLockQuestions.h"
 #include "ColorationsPanelMessages.h"
 #include "NColorationsUndo.h"
 
@@ -189,45 +190,30 @@ void ColorationViewContainerPane::NotifyDBLClickMessage(TViewItemInfo* info)
     const NString location = attribute(coloration, "Location");
     bool mayUnlock = !(location == "Remote");
     if (location == "Binary") {
-        const std::string question = _string(kStrBinaryQuestion), convert = _string(kStrBinaryConvert),
-                          duplicate = _string(kStrBinaryDuplicate);
-        qelADMBasicSuite4 basic;
-        basic.SetAlertButtonText(convert.c_str(), duplicate.c_str(), nullptr);
-        switch (basic.QuestionAlert(question.c_str())) {
-        case 1:
+        switch (colorationslist::AskBinaryQuestion(_string(kStrBinaryQuestion), _string(kStrBinaryConvert),
+                                                   _string(kStrBinaryDuplicate))) {
+        case colorationslist::TBinaryAnswer::kConvert:
             colorationslist::convertBinary(
                 coloration, colorationslist::defaultLocation(_settingsFolder ? _settingsFolder->DefaultSettings()
                                                                              : nullptr));
             break;
-        case 0: {
+        case colorationslist::TBinaryAnswer::kDuplicate: {
             int32_t code = msg::kCommandDuplicate;
             _broadcast(msg::kMsgColorationCommand, &code);
             _discard(coloration);
             return;
         }
-        default:
+        case colorationslist::TBinaryAnswer::kCancel:
             mayUnlock = false;
             break;
         }
     }
 
-    if (mayUnlock && locked(coloration)) {
-        const NString password = attribute(coloration, "Password");
-        bool unlock = false;
-        if (password.Data().empty()) {
-            const std::string question = _string(kStrUnlockQuestion);
-            qelADMBasicSuite4 basic;
-            basic.SetAlertButtonText(nullptr, nullptr, "");
-            unlock = basic.QuestionAlert(question.c_str()) == 1;
-        } else {
-            unlock = RunUnlockDialog(password) == 1;
-        }
-        if (unlock) {
-            coloration->SetAttributeForKey("LockEdit", "N");
-            coloration->SetAttributeForKey("Password", "");
-            _redraw();
-            _broadcast(msg::kMsgRedrawList, nullptr);
-        }
+    if (mayUnlock && locked(coloration) &&
+        colorationslist::OfferUnlock(coloration, _string(kStrUnlockQuestion),
+                                     [this](const NString& stored) { return RunUnlockDialog(stored); })) {
+        _redraw();
+        _broadcast(msg::kMsgRedrawList, nullptr);
     }
     const bool colorationLocked = locked(coloration);
 
@@ -236,10 +222,7 @@ void ColorationViewContainerPane::NotifyDBLClickMessage(TViewItemInfo* info)
             _discard(coloration);
             return;
         }
-        const std::string question = _string(kStrItemUnlockQuestion);
-        qelADMBasicSuite4 basic;
-        basic.SetAlertButtonText(nullptr, nullptr, "");
-        if (basic.QuestionAlert(question.c_str()) != 1) {
+        if (!colorationslist::AskYesNo(_string(kStrItemUnlockQuestion))) {
             _discard(coloration);
             return;
         }

@@ -6,6 +6,7 @@
 #include "ColorationPasswordDialogs.h"
 #include "ColorationsJobFiles.h"
 #include "ColorationsListAttributes.h"
+#include "ColorationsLockQuestions.h"
 #include "ColorationsPanelMessages.h"
 #include "NColorationsUndo.h"
 
@@ -261,43 +262,28 @@ void ColorationsViewContainerPane::NotifyDBLClickMessage(TViewItemInfo* info)
     const NString location = attribute(coloration, "Location");
     bool unlockOffer = !(location == "Remote");
     if (location == "Binary") {
-        const std::string question = _string(kStrBinaryQuestion), convert = _string(kStrBinaryConvert),
-                          duplicate = _string(kStrBinaryDuplicate);
-        qelADMBasicSuite4 basic;
-        basic.SetAlertButtonText(convert.c_str(), duplicate.c_str(), nullptr);
-        switch (basic.QuestionAlert(question.c_str())) {
-        case 1:
+        switch (colorationslist::AskBinaryQuestion(_string(kStrBinaryQuestion), _string(kStrBinaryConvert),
+                                                   _string(kStrBinaryDuplicate))) {
+        case colorationslist::TBinaryAnswer::kConvert:
             _convertBinary(coloration);
             break;
-        case 0: {
+        case colorationslist::TBinaryAnswer::kDuplicate: {
             int32_t code = msg::kCommandDuplicate;
             ListenToMessage(msg::kMsgColorationCommand, &code);
             _dropUndo(coloration);
             return;
         }
-        default:
+        case colorationslist::TBinaryAnswer::kCancel:
             unlockOffer = false;
             break;
         }
     }
 
-    if (unlockOffer && locked(coloration)) {
-        const NString password = attribute(coloration, "Password");
-        bool unlock = false;
-        if (password.Data().empty()) {
-            const std::string question = _string(kStrUnlockQuestion);
-            qelADMBasicSuite4 basic;
-            basic.SetAlertButtonText(nullptr, nullptr, "");
-            unlock = basic.QuestionAlert(question.c_str()) == 1;
-        } else {
-            unlock = RunUnlockDialog(password) == 1;
-        }
-        if (unlock) {
-            coloration->SetAttributeForKey("LockEdit", "N");
-            coloration->SetAttributeForKey("Password", "");
-            _redraw();
-            Announce(msg::kMsgColorationOptions, nullptr);
-        }
+    if (unlockOffer && locked(coloration) &&
+        colorationslist::OfferUnlock(coloration, _string(kStrUnlockQuestion),
+                                     [this](const NString& stored) { return RunUnlockDialog(stored); })) {
+        _redraw();
+        Announce(msg::kMsgColorationOptions, nullptr);
     }
     if (locked(coloration)) {
         _dropUndo(coloration);
