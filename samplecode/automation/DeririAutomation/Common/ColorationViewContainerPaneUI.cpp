@@ -86,24 +86,6 @@ void ColorationViewContainerPane::_redraw()
         Suite().Invalidate(GetItemRef());
 }
 
-void ColorationViewContainerPane::_snapshot(NColoration* coloration)
-{
-    if (sColorationsUndo)
-        sColorationsUndo->SaveState(coloration, false);
-}
-
-void ColorationViewContainerPane::_discard(NColoration* coloration)
-{
-    if (sColorationsUndo)
-        sColorationsUndo->RemoveState(coloration);
-}
-
-void ColorationViewContainerPane::_commit(NColoration* coloration)
-{
-    if (sColorationsUndo)
-        sColorationsUndo->EmptyRedo(coloration);
-}
-
 SPPluginRef ColorationViewContainerPane::_pluginRef()
 {
     return GetItemRef() ? Suite().GetPluginRef(GetItemRef()) : nullptr;
@@ -185,7 +167,7 @@ void ColorationViewContainerPane::NotifyDBLClickMessage(TViewItemInfo* info)
     NColorationItem* item = info ? ItemAt(info->dataIndex) : nullptr;
     if (!coloration || !item)
         return;
-    _snapshot(coloration);
+    ColorationSnapshot(coloration);
 
     const NString location = attribute(coloration, "Location");
     bool mayUnlock = !(location == "Remote");
@@ -200,7 +182,7 @@ void ColorationViewContainerPane::NotifyDBLClickMessage(TViewItemInfo* info)
         case colorationslist::TBinaryAnswer::kDuplicate: {
             int32_t code = msg::kCommandDuplicate;
             _broadcast(msg::kMsgColorationCommand, &code);
-            _discard(coloration);
+            ColorationSnapshotDiscard(coloration);
             return;
         }
         case colorationslist::TBinaryAnswer::kCancel:
@@ -219,17 +201,17 @@ void ColorationViewContainerPane::NotifyDBLClickMessage(TViewItemInfo* info)
 
     if (itemLocked(item)) {
         if (!mayUnlock) {
-            _discard(coloration);
+            ColorationSnapshotDiscard(coloration);
             return;
         }
         if (!colorationslist::AskYesNo(_string(kStrItemUnlockQuestion))) {
-            _discard(coloration);
+            ColorationSnapshotDiscard(coloration);
             return;
         }
         item->SetAttributeForKey("LockEdit", "N");
         _redraw();
     } else if (colorationLocked) {
-        _discard(coloration);
+        ColorationSnapshotDiscard(coloration);
         return;
     }
 
@@ -251,10 +233,10 @@ void ColorationViewContainerPane::NotifyDBLClickMessage(TViewItemInfo* info)
             result = RunColorPicker(picker, info->modifiers);
         }
         if (result == 0) {
-            _commit(coloration);
+            ColorationSnapshotCommit(coloration);
             _redraw();
         } else {
-            _discard(coloration);
+            ColorationSnapshotDiscard(coloration);
         }
         return;
     }
@@ -266,7 +248,7 @@ void ColorationViewContainerPane::NotifyDBLClickMessage(TViewItemInfo* info)
         dialog = owned.get();
     }
     if (!dialog) {
-        _discard(coloration);
+        ColorationSnapshotDiscard(coloration);
         return;
     }
     dialog->_coloration = coloration;
@@ -281,10 +263,10 @@ void ColorationViewContainerPane::NotifyDBLClickMessage(TViewItemInfo* info)
         dialog->_items.push_back(coloration->GetAt(unsigned(i)));
     dialog->AddListener(this);
     if (RunChannelOptions(*dialog, _dialog()) == 1) {
-        _commit(coloration);
+        ColorationSnapshotCommit(coloration);
         _redraw();
     } else {
-        _discard(coloration);
+        ColorationSnapshotDiscard(coloration);
     }
 }
 
@@ -411,12 +393,12 @@ bool ColorationViewContainerPane::_exchange(CDataContainer* data, unsigned short
         return false;
     const bool containerState = SaveState(true) == 0;
     if (!containerState)
-        _snapshot(coloration);
+        ColorationSnapshot(coloration);
     auto undone = [&] {
         if (containerState)
             RemoveState();
         else
-            _discard(coloration);
+            ColorationSnapshotDiscard(coloration);
         return false;
     };
 
@@ -432,7 +414,7 @@ bool ColorationViewContainerPane::_exchange(CDataContainer* data, unsigned short
     if (marked->ReciveFlavors(source, &saved, modifiers, empty) != 0)
         return undone();
     if (!containerState)
-        _commit(coloration);
+        ColorationSnapshotCommit(coloration);
     TViewItemInfo record = _dropTarget;
     NotifyDataChangesMessage(&record);
     _redraw();
@@ -504,7 +486,7 @@ bool ColorationViewContainerPane::_applyLibraryColor(CDataContainer* data, uint1
         qelADMBasicSuite4().Beep();
         return true;
     }
-    _snapshot(coloration);
+    ColorationSnapshot(coloration);
     bool written = false;
     if (CContainerMarked* marked = GetContainer()) {
         for (int i = marked->FirstItemBit(kSelectedBit); i != -1; i = marked->NextItemBit(i, kSelectedBit)) {
@@ -517,9 +499,9 @@ bool ColorationViewContainerPane::_applyLibraryColor(CDataContainer* data, uint1
         }
     }
     if (written)
-        _commit(coloration);
+        ColorationSnapshotCommit(coloration);
     else
-        _discard(coloration);
+        ColorationSnapshotDiscard(coloration);
     if (modifiers & kModOption)
         CCommander::ProcessCommand(CompactCommand((modifiers & kModShift) ? kKeyDown : kKeyRight, 0), nullptr);
     _redraw();
@@ -619,11 +601,11 @@ void ColorationViewContainerPane::_hslDialog()
     dialog.AddListener(this);
     if (!coloration)
         return;
-    _snapshot(coloration);
+    ColorationSnapshot(coloration);
     if (RunHSLDialog(dialog) == 1)
-        _commit(coloration);
+        ColorationSnapshotCommit(coloration);
     else
-        _discard(coloration);
+        ColorationSnapshotDiscard(coloration);
 }
 
 // ---- messages ----

@@ -113,9 +113,6 @@ protected:
 private:
     void _broadcast(int32_t message, void* parameter);
     void _redraw();
-    void _snapshot(NColoration* coloration);
-    void _discard(NColoration* coloration);
-    void _commit(NColoration* coloration);
     std::string _string(long id);
     SPPluginRef _pluginRef();
     wxDialog* _dialog();

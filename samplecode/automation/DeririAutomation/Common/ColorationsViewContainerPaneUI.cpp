@@ -127,20 +127,17 @@ void ColorationsViewContainerPane::_redraw()
 
 void ColorationsViewContainerPane::_saveUndo(NColoration* coloration)
 {
-    if (sColorationsUndo)
-        sColorationsUndo->SaveState(coloration, false);
+    ColorationSnapshot(coloration);
 }
 
 void ColorationsViewContainerPane::_dropUndo(NColoration* coloration)
 {
-    if (sColorationsUndo)
-        sColorationsUndo->RemoveState(coloration);
+    ColorationSnapshotDiscard(coloration);
 }
 
 void ColorationsViewContainerPane::_clearRedo(NColoration* coloration)
 {
-    if (sColorationsUndo)
-        sColorationsUndo->EmptyRedo(coloration);
+    ColorationSnapshotCommit(coloration);
 }
 
 SPPluginRef ColorationsViewContainerPane::_pluginRef() const
