@@ -15,6 +15,7 @@
 #include "ColorLibrarySuperViewGroup.h"
 #include "ColorSwatchPanes.h"
 #include "ColorationPreviewGroup.h"
+#include "ColorationsPreviewOptionsPaneUI.h"
 #include "ColorationsCard.h"
 #include "ColorationsDialogGroups.h"
 #include "ColorationsEditGroup.h"
@@ -253,8 +254,8 @@ void ColorationsDialog::_buildPreviewGroup()
         at(35), at(36), at(37), at(39), at(40),
         TDisclosureParams{at(42), mCollapsed ? 3 : 0, {1, 0, 0, 1}, nullptr}, previewRect, &mLayerMap, 3,
         mProfileName, double(mRun.mDocumentWidth), double(mRun.mDocumentHeight), mRun.mDocumentResolution,
-        &mRun.mChannelMap, nullptr, nullptr, int16_t(mRun.mMeasureUnits), mStage.filters, mStage.components,
-        nullptr);
+        &mRun.mChannelMap, &mRun.mChannels, nullptr, int16_t(mRun.mMeasureUnits), mStage.filters,
+        mStage.components, sColorationSettingsFolder);
 
     bool drawTile = false;
     CStPrefFileXML::GetBool(kColorationsDrawTileEnableStr, &drawTile);
@@ -264,11 +265,11 @@ void ColorationsDialog::_buildPreviewGroup()
     CStPrefFileXML::GetString(kColorationsSettingsPasswordPrefStr, password);
     if (mContext.forcedPassword)
         password = *mContext.forcedPassword;
-    unsigned char reorder = password.empty() ? 1 : 0;
+    bool reorder = password.empty();
     mPreviewGroup->ListenToMessage(ColorationPreviewGroup::kMsgAllowItemsReorder, &reorder);
 
     // Rows P.
-    ColorationsViewContainerPane* items = mPreviewGroup->GetItemsListPane();
+    ColorationViewContainerPane* items = mPreviewGroup->GetItemsListPane();
     link(this, mPreviewGroup.get());
     link(this, mPreviewGroup->GetPreviewPane());
     link(this, mStage.proofing);
@@ -343,7 +344,7 @@ void ColorationsDialog::_buildLibraryGroup()
         at(68), at(62), std::move(texts), at(54));
 
     // Rows L.
-    ColorationsViewContainerPane* items = mPreviewGroup->GetItemsListPane();
+    ColorationViewContainerPane* items = mPreviewGroup->GetItemsListPane();
     link(this, mLibraryGroup.get());
     link(this, mPreviewGroup->GetStaticTextPane());
     link(this, mPreviewGroup->GetOptionsPane());
@@ -626,7 +627,7 @@ bool ColorationsDialog::ObeyCommand(int32_t command, void*)
     maindialog::TCommandTargets targets;
     targets.current = mCurrentColoration;
     targets.broadcast = [this](int32_t m, void* d) { _quietBroadcast(m, d); };
-    ColorationsViewContainerPane* items = mPreviewGroup ? mPreviewGroup->GetItemsListPane() : nullptr;
+    ColorationViewContainerPane* items = mPreviewGroup ? mPreviewGroup->GetItemsListPane() : nullptr;
     targets.undo = [items] {
         if (items)
             items->DoUndo();

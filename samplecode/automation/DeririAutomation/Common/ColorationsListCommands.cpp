@@ -70,13 +70,7 @@ NColorationSettings* ColorationsViewContainerPane::_defaultSettings() const
 
 NString ColorationsViewContainerPane::_defaultLocation() const
 {
-    NString location("Embeded");
-    if (NColorationSettings* settings = _defaultSettings()) {
-        NString own;
-        if (settings->AttributeForKey("Location", own) && !own.Data().empty())
-            location = own;
-    }
-    return location;
+    return colorationslist::defaultLocation(_defaultSettings());
 }
 
 wxDialog* ColorationsViewContainerPane::_dialog() const

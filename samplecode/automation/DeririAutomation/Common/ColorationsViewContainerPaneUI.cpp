@@ -6,6 +6,7 @@
 #include "ColorationPasswordDialogs.h"
 #include "ColorationsJobFiles.h"
 #include "ColorationsListAttributes.h"
+#include "ColorationsLockQuestions.h"
 #include "ColorationsPanelMessages.h"
 #include "NColorationsUndo.h"
 
@@ -126,20 +127,17 @@ void ColorationsViewContainerPane::_redraw()
 
 void ColorationsViewContainerPane::_saveUndo(NColoration* coloration)
 {
-    if (sColorationsUndo)
-        sColorationsUndo->SaveState(coloration, false);
+    ColorationSnapshot(coloration);
 }
 
 void ColorationsViewContainerPane::_dropUndo(NColoration* coloration)
 {
-    if (sColorationsUndo)
-        sColorationsUndo->RemoveState(coloration);
+    ColorationSnapshotDiscard(coloration);
 }
 
 void ColorationsViewContainerPane::_clearRedo(NColoration* coloration)
 {
-    if (sColorationsUndo)
-        sColorationsUndo->EmptyRedo(coloration);
+    ColorationSnapshotCommit(coloration);
 }
 
 SPPluginRef ColorationsViewContainerPane::_pluginRef() const
@@ -242,13 +240,7 @@ void ColorationsViewContainerPane::NotifyDataChangesMessage(TViewItemInfo* info)
 
 void ColorationsViewContainerPane::_convertBinary(NColoration* coloration)
 {
-    const std::string name =
-        colorationcommands::DropLastCharacter(attribute(coloration, "Name").Data(NString::kEncodingUTF8));
-    coloration->SetAttributeForKey("Name", NString(name, NString::kEncodingUTF8));
-    coloration->SetAttributeForKey("LockEdit", "N");
-    coloration->SetAttributeForKey("Password", "");
-    coloration->SetAttributeForKey("Location", _defaultLocation());
-    coloration->SetAttributeForKey("v80tov81", "Y");
+    colorationslist::convertBinary(coloration, _defaultLocation());
 }
 
 void ColorationsViewContainerPane::NotifyDBLClickMessage(TViewItemInfo* info)
@@ -267,43 +259,28 @@ void ColorationsViewContainerPane::NotifyDBLClickMessage(TViewItemInfo* info)
     const NString location = attribute(coloration, "Location");
     bool unlockOffer = !(location == "Remote");
     if (location == "Binary") {
-        const std::string question = _string(kStrBinaryQuestion), convert = _string(kStrBinaryConvert),
-                          duplicate = _string(kStrBinaryDuplicate);
-        qelADMBasicSuite4 basic;
-        basic.SetAlertButtonText(convert.c_str(), duplicate.c_str(), nullptr);
-        switch (basic.QuestionAlert(question.c_str())) {
-        case 1:
+        switch (colorationslist::AskBinaryQuestion(_string(kStrBinaryQuestion), _string(kStrBinaryConvert),
+                                                   _string(kStrBinaryDuplicate))) {
+        case colorationslist::TBinaryAnswer::kConvert:
             _convertBinary(coloration);
             break;
-        case 0: {
+        case colorationslist::TBinaryAnswer::kDuplicate: {
             int32_t code = msg::kCommandDuplicate;
             ListenToMessage(msg::kMsgColorationCommand, &code);
             _dropUndo(coloration);
             return;
         }
-        default:
+        case colorationslist::TBinaryAnswer::kCancel:
             unlockOffer = false;
             break;
         }
     }
 
-    if (unlockOffer && locked(coloration)) {
-        const NString password = attribute(coloration, "Password");
-        bool unlock = false;
-        if (password.Data().empty()) {
-            const std::string question = _string(kStrUnlockQuestion);
-            qelADMBasicSuite4 basic;
-            basic.SetAlertButtonText(nullptr, nullptr, "");
-            unlock = basic.QuestionAlert(question.c_str()) == 1;
-        } else {
-            unlock = RunUnlockDialog(password) == 1;
-        }
-        if (unlock) {
-            coloration->SetAttributeForKey("LockEdit", "N");
-            coloration->SetAttributeForKey("Password", "");
-            _redraw();
-            Announce(msg::kMsgColorationOptions, nullptr);
-        }
+    if (unlockOffer && locked(coloration) &&
+        colorationslist::OfferUnlock(coloration, _string(kStrUnlockQuestion),
+                                     [this](const NString& stored) { return RunUnlockDialog(stored); })) {
+        _redraw();
+        Announce(msg::kMsgColorationOptions, nullptr);
     }
     if (locked(coloration)) {
         _dropUndo(coloration);

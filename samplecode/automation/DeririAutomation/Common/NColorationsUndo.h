@@ -88,3 +88,24 @@ private:
 };
 
 extern NColorationsUndo* sColorationsUndo;
+
+// The steps of an edit from a panel on the process's registry (none when
+// there is no run): a snapshot taken before, kept by clearing the redo
+// list, dropped again when the edit is cancelled or changes nothing.
+inline void ColorationSnapshot(NColoration* coloration)
+{
+    if (sColorationsUndo)
+        sColorationsUndo->SaveState(coloration, false);
+}
+
+inline void ColorationSnapshotCommit(NColoration* coloration)
+{
+    if (sColorationsUndo)
+        sColorationsUndo->EmptyRedo(coloration);
+}
+
+inline void ColorationSnapshotDiscard(NColoration* coloration)
+{
+    if (sColorationsUndo)
+        sColorationsUndo->RemoveState(coloration);
+}

@@ -7,18 +7,31 @@
 #include "ColorationPreviewGroup.h"
 #include "ColorationsDialogGroups.h"
 #include "ColorationsEditGroup.h"
+#include "ColorationsPreviewOptionsPaneUI.h"
 #include "ColorationsTextColorValuePane.h"
 #include "ColorationsViewGroup.h"
 #include "TExportColorationConfigMsg.h"
 
+#include "CCommander.h"
+#include "CLayout.h"
+#include "CLayoutBody.h"
+#include "CLayoutFillFromNColoration.h"
+#include "CLayoutIconItem.h"
 #include "CListener.h"
 #include "CPILayerFilterCTNR.h"
 #include "GuiItemSupport.h"
 #include "NColoration.h"
 #include "NColorations.h"
+#include "NColorationCommonMarked.h"
+#include "NColorationItem.h"
 #include "NColorationsMarked.h"
 #include "PreviewPane.h"
+#include "EditTextPanes.h"
 #include "SlashVPane.h"
+#include "SliderPanes.h"
+#include "UPopupMenu.h"
+#include "qelADMMessage.h"
+#include "qelADMTesting.h"
 
 #include <wx/xrc/xmlres.h>
 
@@ -216,64 +229,302 @@ TEST_F(MainGroups, TheColourValuesTakeTheEyedroppersMessages)
 
 class PreviewGroupTest : public MainGroups {
 protected:
-    std::unique_ptr<ColorationPreviewGroup> make(bool collapsedState)
+    std::unique_ptr<ColorationPreviewGroup> make(bool collapsedState, CLayout* layout = nullptr)
     {
         map = qelTypes::TChannelMap{};
         filters =
             std::make_unique<CPILayerFilterCTNR>(nullptr, ItemPane::MemoryController(), nullptr, nullptr);
-        return std::make_unique<ColorationPreviewGroup>(
+        auto group = std::make_unique<ColorationPreviewGroup>(
             items, wrapper.get(), nullptr,
-            TViewContainerParams{at(38), nullptr, nullptr, nullptr, nullptr, nullptr}, at(43), at(31), at(32),
-            at(33), at(34), TPictureButtonParams{at(41), 16127, 16128, 16129, nullptr}, at(35), at(36),
-            at(37), at(39), at(40), TDisclosureParams{at(42), collapsedState ? 3 : 0, {1, 0, 0, 1}, nullptr},
+            TViewContainerParams{at(38), ItemPane::MemoryController(), &itemsMarked, layout, &itemsFill, nullptr},
+            at(43), at(31), at(32), at(33), at(34), TPictureButtonParams{at(41), 16127, 16128, 16129, nullptr},
+            at(35), at(36), at(37), at(39), at(40),
+            TDisclosureParams{at(42), collapsedState ? 3 : 0, {1, 0, 0, 1}, nullptr},
             qelTypes::VRect{0, 0, 500, 1000}, &map, 3, profile, 1000, 500, 72, &map, nullptr, nullptr, 0,
             filters.get(), nullptr, nullptr);
+        if (collapsedState)
+            group->CollapseColoration();
+        else
+            group->ExtendColoration();
+        return group;
     }
+    static void fill(NColoration* c, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            c->PushBack(new NColorationItem(), false);
+    }
+    std::unique_ptr<CLayout> layoutOf(int width, int height)
+    {
+        auto layout = std::make_unique<CLayout>(ItemPane::MemoryController(), nullptr);
+        const std::string text = "<BODY\tWIDTH=\"" + std::to_string(width) + "\"\tHEIGHT=\"" +
+                                 std::to_string(height) + "\">";
+        EXPECT_EQ(layout->LoadFromStream(text.c_str(), long(text.size()), ""), 0);
+        return layout;
+    }
+    Box preview(ColorationPreviewGroup& g) { return Of(*static_cast<ItemADMPane*>(g.GetPreviewPane())); }
+    Box barV(ColorationPreviewGroup& g) { return Of(*g.ScrollV()); }
+
     qelTypes::TChannelMap map{};
     char profile[256] = {};
     std::unique_ptr<CPILayerFilterCTNR> filters;
+    NColorationCommonMarked itemsMarked{ItemPane::MemoryController(), nullptr};
+    CLayoutFillFromNColoration itemsFill{nullptr};
+    NColoration five;
 };
 
-TEST_F(PreviewGroupTest, CollapsingGivesTheListsHeightToThePreviewWithinTheSameBounds)
+TEST_F(PreviewGroupTest, WithoutAColorationTheItemsListHasNoSize)
 {
     auto group = make(false);
-    const Box bounds = Of(*group);
-    const Box preview = Of(*static_cast<ItemADMPane*>(group->GetPreviewPane()));
-    EXPECT_FALSE(group->IsCollapsedColoration());
-    EXPECT_EQ(group->GetMinWidth(), bounds[3] - bounds[1]);
-
-    group->CollapseColoration();
-    EXPECT_TRUE(group->IsCollapsedColoration());
-    EXPECT_FALSE(items.IsVisible(at(43)));
-    EXPECT_GT(Of(*static_cast<ItemADMPane*>(group->GetPreviewPane()))[2], preview[2]);
-    const Box collapsed = Of(*group);
-    EXPECT_EQ((std::array<int, 3>{collapsed[0], collapsed[1], collapsed[2]}),
-              (std::array<int, 3>{bounds[0], bounds[1], bounds[2]}));
-
-    group->ExtendColoration();
-    EXPECT_FALSE(group->IsCollapsedColoration());
-    EXPECT_TRUE(items.IsVisible(at(43)));
-    EXPECT_EQ(Of(*static_cast<ItemADMPane*>(group->GetPreviewPane())), preview);
-
-    // The disclosure triangle switches between the two.
-    group->ListenToMessage(DisclosureTrianglePane::kMsgPush, nullptr);
-    EXPECT_TRUE(group->IsCollapsedColoration());
+    EXPECT_EQ(group->GetMinWidth(), 480);
+    const Box list = Of(*group->GetItemsListPane());
+    EXPECT_EQ(list[2] - list[0], 0);
+    EXPECT_EQ(list[3] - list[1], 0);
+    EXPECT_FALSE(group->GetItemsScrollBar()->Visible());
+    // The preview's vertical bar stands beside the whole preview.
+    EXPECT_EQ(barV(*group)[0], preview(*group)[0]);
+    EXPECT_EQ(barV(*group)[2] - barV(*group)[0], preview(*group)[2] - preview(*group)[0]);
 }
 
-TEST_F(PreviewGroupTest, TheListPartFollowsTheGroupsGrowthAndTheReorderSwitch)
+TEST_F(PreviewGroupTest, CollapsedTheColumnIsAsTallAsItsItemsBesideThePreview)
+{
+    auto group = make(true);
+    fill(&five, 5);
+    group->ListenToMessage(17116, &five);
+    const Box p = preview(*group), list = Of(*group->GetItemsListPane()), v = barV(*group);
+    EXPECT_EQ(list[2] - list[0], 5 * 15 + 1); // 14-high swatches and their separators
+    EXPECT_EQ(list[0], p[0]);
+    EXPECT_EQ(list[1], p[3] - 1);
+    EXPECT_EQ(list[3] - list[1], v[3] - v[1] + 1);
+    EXPECT_EQ(v[0], p[0] + 76);
+    EXPECT_EQ(v[2] - v[0], p[2] - p[0] - 76);
+    EXPECT_TRUE(group->GetItemsListPane()->Visible());
+    EXPECT_FALSE(group->GetItemsListPane()->IsDirHorizontal());
+    EXPECT_EQ(group->GetItemsListPane()->GetLayout(), group->GetItemLayout());
+
+    // Back to no coloration: the list has no size, the bar goes, the text empties.
+    group->ListenToMessage(17116, nullptr);
+    const Box none = Of(*group->GetItemsListPane());
+    EXPECT_EQ(none[2] - none[0], 0);
+    EXPECT_FALSE(group->GetItemsScrollBar()->Visible());
+    EXPECT_EQ(group->ProfileText(), "");
+}
+
+TEST_F(PreviewGroupTest, ExtendedTheStripsBarShowsUnlessTheRoomIsWiderThanTheStrip)
 {
     auto group = make(false);
-    const Box list = Of(*group->GetItemsListPane());
-    group->DoInflate(40, 30);
-    EXPECT_EQ(Of(*group->GetItemsListPane()), (Box{list[0] + 30, list[1], list[2] + 30, list[3] + 40}));
+    fill(&five, 1);
+    group->ListenToMessage(17116, &five);
+    Rect g{};
+    group->GetBounds(&g);
+    const int room = preview(*group)[3] - g.left;
+    struct Case {
+        int width; // of the layout's body
+        bool shown;
+    };
+    // S = (width + 1) x 1 against R: equal shows the bar with maximum 1.
+    for (const Case c : {Case{room - 1, true}, Case{room - 2, false}, Case{room + 40, true}}) {
+        auto layout = layoutOf(c.width, 30);
+        group->ListenToMessage(17124, layout.get());
+        EXPECT_EQ(group->GetItemsScrollBar()->Visible(), c.shown) << c.width;
+        const Box list = Of(*group->GetItemsListPane());
+        EXPECT_EQ(list[2] - list[0], 30 + 11 + 1) << c.width; // the padlock's room
+        EXPECT_TRUE(group->GetItemsListPane()->IsDirHorizontal());
+        if (c.shown) {
+            EXPECT_EQ(group->GetItemsScrollBar()->StoredMaximum(), c.width + 1 + 1 - room) << c.width;
+            EXPECT_EQ(Of(*group->GetItemsScrollBar())[0], list[2]);
+        }
+        group->ListenToMessage(17124, nullptr); // the test's layout goes
+    }
+    // No items: S is 0, the bar stays hidden.
+    NColoration empty;
+    auto layout = layoutOf(40, 30);
+    group->ListenToMessage(17124, layout.get());
+    group->ListenToMessage(17116, &empty);
+    EXPECT_FALSE(group->GetItemsScrollBar()->Visible());
+    group->ListenToMessage(17124, nullptr);
+}
 
-    unsigned char allowed = 0;
+TEST_F(PreviewGroupTest, ThePadlockFieldFollowsTheBodysScale)
+{
+    auto layout = layoutOf(100, 50);
+    auto group = make(false, layout.get());
+    CLayoutBody* body = layout->GetBody();
+    EXPECT_EQ(body->GetHeightPix(72, 1, 0), 61);
+    ASSERT_EQ(body->CountItems(), 1);
+    auto* icon = dynamic_cast<CLayoutIconItem*>(body->GetItem(0));
+    ASSERT_NE(icon, nullptr);
+    char name[64] = {};
+    icon->GetFieldName(name, sizeof name);
+    EXPECT_STREQ(name, "LockEdit");
+    EXPECT_EQ(icon->GetLeftPix(72, 1), 100 - 16 - 1);
+    EXPECT_EQ(icon->GetTopPix(72, 1), 61 - 16 - 1);
+    EXPECT_EQ(icon->GetWidthPix(72, 1, 0), 16);
+    // The bundle's picture in the grey of the skin's panels.
+    EXPECT_EQ(icon->GetIcon(), group->PadlockPicture());
+
+    // Each delivered layout gets its field once more.
+    group->ListenToMessage(17124, layout.get());
+    EXPECT_EQ(body->GetHeightPix(72, 1, 0), 72);
+    EXPECT_EQ(body->CountItems(), 2);
+}
+
+TEST_F(PreviewGroupTest, TheTriangleAndTheMessagesSwitchThePresentations)
+{
+    auto group = make(false);
+    int64_t direction = 3;
+    group->ListenToMessage(17501, &direction);
+    EXPECT_TRUE(group->IsCollapsedColoration());
+    direction = 1; // neither 0 nor 3: nothing
+    group->ListenToMessage(17501, &direction);
+    EXPECT_TRUE(group->IsCollapsedColoration());
+    direction = 0;
+    group->ListenToMessage(17501, &direction);
+    EXPECT_FALSE(group->IsCollapsedColoration());
+    // The triangle's own message is 17501.
+    EXPECT_EQ(group->GetDisclosurePane()->PushMessage(), 17501);
+
+    bool allowed = false;
     group->ListenToMessage(17448, &allowed);
     EXPECT_FALSE(group->ItemsReorderAllowed());
     EXPECT_FALSE(group->GetItemsListPane()->IsEnableDropMove());
-    allowed = 1;
+    allowed = true;
     group->ListenToMessage(17448, &allowed);
     EXPECT_TRUE(group->GetItemsListPane()->IsEnableDropMove());
+}
+
+TEST_F(PreviewGroupTest, TheProfileTextNamesTheProofingWhileItIsActive)
+{
+    auto group = make(false);
+    NString own, proof;
+    five.ProfileAddr()->ProfileName(own);
+    five.ProofingAddr()->ProfileName(proof);
+    const std::string profile = own.Data(NString::kEncodingUTF8), both = profile + " / " + proof.Data();
+    ASSERT_FALSE(profile.empty());
+    group->ListenToMessage(17116, &five);
+    EXPECT_EQ(group->ProfileText(), profile);
+    five.ProofingAddr()->SetActive(true);
+    group->ListenToMessage(17318, nullptr);
+    EXPECT_EQ(group->ProfileText(), both);
+
+    // The options menu switches proofing off and tells the group.
+    group->GetOptionsPane()->AddListener(group.get());
+    group->GetOptionsPane()->ListenToMessage(17116, &five);
+    group->GetOptionsPane()->NotifyMenuMessage(0);
+    EXPECT_FALSE(five.ProofingAddr()->Active());
+    EXPECT_EQ(group->ProfileText(), profile);
+
+    // 17116 with the coloration shown changes nothing, not even the text.
+    five.ProofingAddr()->SetActive(true);
+    group->ListenToMessage(17116, &five);
+    EXPECT_EQ(group->ProfileText(), profile);
+    group->ListenToMessage(17123, &five);
+    EXPECT_EQ(group->ProfileText(), both);
+}
+
+TEST_F(PreviewGroupTest, NarrowWidthsAreRefusedAndATooSmallPreviewHidesTheGroup)
+{
+    auto group = make(false);
+    struct Case {
+        int width, maximum, expected;
+    };
+    for (const Case c : {Case{500, 450, 0}, Case{500, 0, 500}, Case{479, 0, 0}, Case{700, 600, 600}}) {
+        int w = c.width, h = 300;
+        group->AdjustSize(&w, &h, c.maximum, 0);
+        EXPECT_EQ(w, c.expected) << c.width << " " << c.maximum;
+        EXPECT_EQ(h, 300);
+    }
+
+    const Box before = preview(*group);
+    const int width = before[3] - before[1];
+    group->DoInflate(-(width - 2), 0);
+    EXPECT_FALSE(group->Visible());
+    group->DoInflate(width - 2 + 20, 0);
+    EXPECT_TRUE(group->Visible());
+    EXPECT_EQ(preview(*group)[3] - preview(*group)[1], width + 20);
+    // The bottom row follows the preview: the zoom text below its left edge,
+    // the bar from the options menu to the preview's right.
+    const Box p = preview(*group);
+    EXPECT_EQ(Of(*group->ZoomEdit())[1], p[1] - 1);
+    EXPECT_EQ(Of(*group->ScrollH())[3], p[3]);
+    EXPECT_EQ(Of(*group->GetDisclosurePane())[1], p[3] + 2);
+    EXPECT_GE(Of(*group->GetStaticTextPane())[3] - Of(*group->GetStaticTextPane())[1], 250);
+}
+
+class PreviewPanes : public MainGroups {};
+
+TEST_F(PreviewPanes, TheProofEntrySwitchesProofingAndAnnouncesTheColoration)
+{
+    ColorationsPreviewOptionsPane options(items, at(40));
+    options.AddListener(&ear);
+    EXPECT_EQ(CountPopup(items, at(40)), 1);
+
+    // Without a coloration: checked, announced with null.
+    options.NotifyMenuMessage(0);
+    EXPECT_TRUE(options.EntryChecked(0));
+    EXPECT_EQ(ear.heard, (std::vector<int32_t>{17123}));
+    EXPECT_EQ(ear.last, nullptr);
+    options.ListenToMessage(17322, nullptr); // the items list's answer
+    EXPECT_FALSE(options.EntryChecked(0));
+
+    NColoration coloration;
+    options.ListenToMessage(17116, &coloration);
+    ear.heard.clear();
+    options.NotifyMenuMessage(0);
+    EXPECT_TRUE(coloration.ProofingAddr()->Active());
+    EXPECT_TRUE(options.EntryChecked(0));
+    options.NotifyMenuMessage(0);
+    EXPECT_FALSE(coloration.ProofingAddr()->Active());
+    EXPECT_FALSE(options.EntryChecked(0));
+    EXPECT_EQ(ear.heard, (std::vector<int32_t>{17123, 17123}));
+    EXPECT_EQ(ear.last, &coloration);
+    options.ListenToMessage(17321, nullptr);
+    EXPECT_TRUE(options.EntryChecked(0));
+    EXPECT_FALSE(options.ObeyCommand(CCommander::CompactCommand('Y', 0x40), nullptr));
+}
+
+TEST_F(PreviewPanes, TheColourValueMenuOpensOnTheRightButtonsReleaseAndMapsEntriesToSpaces)
+{
+    ColorationsTextColorValuePane values(items, at(12));
+    int shown = 0;
+    int choice = 3;
+    std::vector<bool> checked;
+    auto former = qeladm::SetMenuResponder([&](wxMenu& menu) {
+        ++shown;
+        checked.clear();
+        for (wxMenuItem* entry : menu.GetMenuItems())
+            checked.push_back(entry->IsCheckable() && entry->IsChecked());
+        return choice < 0 ? int(wxID_NONE) : int(menu.FindItemByPosition(size_t(choice))->GetId());
+    });
+    auto track = [&](int32 action, unsigned short modifiers) {
+        qeladm::TrackerEvent event;
+        event.action = action;
+        event.point = ADMPoint{5, 5};
+        event.modifiers = modifiers;
+        qeladm::SendTrackerEvent(items, at(12), event);
+    };
+    track(2, 256); // the press does nothing
+    EXPECT_EQ(shown, 0);
+    track(-2, 0); // a left release neither
+    EXPECT_EQ(shown, 0);
+    track(-2, 256);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(checked.size(), 9u);
+    EXPECT_TRUE(checked[0]); // the colour's own space, -1
+    EXPECT_EQ(values.GetColorSpace(), 0); // entry 3: RGB
+
+    const short expected[] = {-1, 0, 4, 0, 2, 5, 1, 3, 6};
+    for (int entry : {2, 4, 5, 6, 7, 8, 0}) {
+        choice = entry;
+        values.DoContextualMenu(IASPoint{0, 0});
+        EXPECT_EQ(values.GetColorSpace(), expected[entry]) << entry;
+    }
+    values.SetColorSpace(5);
+    for (int dismissed : {-1, 1}) { // no choice, or the separator
+        choice = dismissed;
+        values.DoContextualMenu(IASPoint{0, 0});
+        EXPECT_EQ(values.GetColorSpace(), 5);
+    }
+    qeladm::SetMenuResponder(former);
 }
 
 TEST_F(MainGroups, TheLibraryGroupsWidthsAndItsUnavailableImport)
@@ -346,28 +597,29 @@ protected:
 
 TEST_F(Arrangement, OneDisplayGivesTheLibraryItsMinimumWidthUntilItsWidthIsKnown)
 {
+    // Wide enough for the preview's 480 and the library's 326 beside the edit group.
     dialoglayout::TLibraryState state;
-    dialoglayout::OrganizeGroups(*groups, {0, 0, 699, 1000}, {}, true, state);
+    dialoglayout::OrganizeGroups(*groups, {0, 0, 699, 1100}, {}, true, state);
     EXPECT_TRUE(state.show);
     EXPECT_EQ(state.width, 326);
     EXPECT_EQ(width(Of(*library)), 326);
-    EXPECT_EQ(Of(*divider)[3], 1000);
+    EXPECT_EQ(Of(*divider)[3], 1100);
     EXPECT_EQ(Of(*edit)[2] - Of(*edit)[0], 700);
     // Items beside the stretching list move; they keep their size.
     ADMRect lock{};
     items.GetBoundsRect(at(62), &lock);
     EXPECT_EQ(lock.right - lock.left, 20);
-    EXPECT_EQ(lock.right, 1000 - 14);
+    EXPECT_EQ(lock.right, 1100 - 14);
 
     // Hidden, the library keeps the width it had; shown again it takes it.
     const int previewWidth = width(Of(*preview));
-    dialoglayout::ShowColorLibrarySize(*groups, {0, 0, 699, 1000}, {}, false, state);
+    dialoglayout::ShowColorLibrarySize(*groups, {0, 0, 699, 1100}, {}, false, state);
     EXPECT_EQ(state.width, 326);
     EXPECT_FALSE(library->Visible());
     EXPECT_EQ(width(Of(*preview)), previewWidth + 326);
-    dialoglayout::ShowColorLibrarySize(*groups, {0, 0, 699, 1000}, {}, true, state);
+    dialoglayout::ShowColorLibrarySize(*groups, {0, 0, 699, 1100}, {}, true, state);
     EXPECT_TRUE(library->Visible());
-    EXPECT_EQ(Of(*library), (Box{0, 1000 - 326, 700, 1000}));
+    EXPECT_EQ(Of(*library), (Box{0, 1100 - 326, 700, 1100}));
 }
 
 TEST_F(Arrangement, TwoDisplaysPutTheColorationsSideOnTheMainOneEitherSideFirst)
