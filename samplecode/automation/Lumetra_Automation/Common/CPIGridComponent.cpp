@@ -30,38 +30,23 @@ int32_t Unscaled(int32_t value, double scale)
     return value;
 }
 
-// Handled: the pass-on flag cleared and 1 answered.
-int32_t Answer(bool handled, unsigned char* passOn)
-{
-    if (handled && passOn)
-        *passOn = 0;
-    return handled ? 1 : 0;
-}
-
 } // namespace
 
 CPIGridComponent::CPIGridComponent(SPPluginRef plugin, double resolution, CMemoryController* controller)
-    : CPIPreviewComponent(controller)
+    : CPIGridEditComponent(plugin, controller)
 {
     InitGridComponent(plugin, resolution);
 }
 
 CPIGridComponent::~CPIGridComponent()
 {
-    _endTip();
     DisposeGridComponent();
 }
 
 void CPIGridComponent::InitGridComponent(SPPluginRef plugin, double resolution)
 {
-    _mode = kArrow;
-    _panel = nullptr;
-    _grid = nullptr;
-    _colour = ADMRGBColor{65535, 65535, 65535};
-    _changeMessage = kMsgDefaultChange;
-    _plugin = plugin;
+    _initEdit(plugin);
     _resolution = resolution;
-    _snapshot = std::make_unique<CFGridSelection>(_controller);
 }
 
 void CPIGridComponent::DisposeGridComponent()
@@ -69,10 +54,9 @@ void CPIGridComponent::DisposeGridComponent()
     _snapshot.reset();
 }
 
-void CPIGridComponent::ChangeMessage(int32_t oldId, int32_t newId)
+CFGridSelection* CPIGridComponent::_gridOf(CLumetraPanel* panel) const
 {
-    if (_changeMessage == oldId)
-        _changeMessage = newId;
+    return panel->GetGrid();
 }
 
 int16_t CPIGridComponent::Draw(const VRect* area, double scale, int view, void* drawer, void* item, void* data)
@@ -81,77 +65,6 @@ int16_t CPIGridComponent::Draw(const VRect* area, double scale, int view, void* 
         return 0;
     return UPIDrawGridComponent::DrawGrid(_grid, _colour, _mode == kArrow ? 1 : 0, *area, scale, view,
                                           static_cast<NDrawer*>(drawer), item, data);
-}
-
-int32_t CPIGridComponent::Track(const VRect* area, double scale, int view, unsigned char* passOn,
-                                unsigned char* cursor, void* tracker, void* item, void* data)
-{
-    switch (_mode) {
-    case kArrow:
-        return TrackArrow(area, scale, view, passOn, cursor, tracker, item, data) ? 1 : 0;
-    case kMove:
-        return TrackMove(area, scale, view, passOn, cursor, tracker, item, data) ? 1 : 0;
-    case kRotate:
-        return TrackRotate(area, scale, view, passOn, cursor, tracker, item, data) ? 1 : 0;
-    case kScale:
-        return TrackScale(area, scale, view, passOn, cursor, tracker, item, data) ? 1 : 0;
-    default:
-        return 0;
-    }
-}
-
-void CPIGridComponent::ListenToMessage(int32_t message, void* data)
-{
-    switch (message) {
-    case kMsgArrowMode:
-    case kMsgMoveMode:
-    case kMsgRotateMode:
-    case kMsgScaleMode:
-        _mode = message - kMsgArrowMode;
-        _invalidate(-1, 1);
-        break;
-    case kMsgColor:
-        if (data)
-            _colour = *static_cast<const ADMRGBColor*>(data);
-        _invalidate(-1, 0);
-        break;
-    case lumetramsg::kCurrentPanel:
-        _panel = static_cast<CLumetraPanel*>(data);
-        _grid = _panel ? _panel->GetGrid() : nullptr;
-        _invalidate(-1, 1);
-        break;
-    default:
-        CPIPreviewComponent::ListenToMessage(message, data);
-        break;
-    }
-}
-
-bool CPIGridComponent::_start(unsigned char* passOn, void* tracker, bool blockedByDialog) const
-{
-    if (passOn)
-        *passOn = 1;
-    if (!_grid || CPIPreviewADM::DoTestModifier(tracker, kSpace))
-        return false;
-    return !(blockedByDialog && _dialogOpen);
-}
-
-void CPIGridComponent::_setCursor(const char* name, unsigned char* cursor)
-{
-    CPIPreviewADM::DoSetCursor(_previewControl(), name, "png", 1, 1);
-    if (cursor)
-        *cursor = 1;
-}
-
-void CPIGridComponent::_saveState()
-{
-    if (_panel)
-        _panel->SaveState(1);
-}
-
-void CPIGridComponent::_removeState()
-{
-    if (_panel)
-        _panel->RemoveState();
 }
 
 void CPIGridComponent::_announce(const VRect& now, double scale, int view)
@@ -174,27 +87,6 @@ void CPIGridComponent::_takeBox(const VRect& r)
     _halfHeight = float((r.bottom - r.top) / 2);
     _centreV = float(r.top) + _halfHeight;
     _centreH = float(r.left) + _halfWidth;
-}
-
-void CPIGridComponent::_tip(void* item, const char* text)
-{
-    _endTip();
-    _tipWindow = CPIPreviewADM::DoCreateTipWindow(item, text);
-}
-
-void CPIGridComponent::_tipText(const std::string& text)
-{
-    if (!_tipWindow)
-        return;
-    CPIPreviewADM::DoSetTipWindowText(_tipWindow, text.c_str());
-    CPIPreviewADM::DoRepositionTipWindowToMouse(_tipWindow);
-}
-
-void CPIGridComponent::_endTip()
-{
-    if (_tipWindow)
-        CPIPreviewADM::DoDestroyTipWindow(_tipWindow);
-    _tipWindow = nullptr;
 }
 
 int32_t CPIGridComponent::TrackArrow(const VRect* area, double scale, int view, unsigned char* passOn,
@@ -282,7 +174,7 @@ int32_t CPIGridComponent::TrackArrow(const VRect* area, double scale, int view, 
                    : onLine ? "Cursor_GridLineSelector"
                             : "Cursor_GridWhiteSelector",
                    cursor);
-    return Answer(handled, passOn);
+    return GridEditAnswer(handled, passOn);
 }
 
 bool CPIGridComponent::_clickDialog(double scale, int view, void* tracker)
@@ -376,7 +268,7 @@ int32_t CPIGridComponent::TrackMove(const VRect* area, double scale, int view, u
             handled = _clickDialog(scale, view, tracker);
         }
     }
-    return Answer(handled, passOn);
+    return GridEditAnswer(handled, passOn);
 }
 
 int32_t CPIGridComponent::TrackRotate(const VRect* area, double scale, int view, unsigned char* passOn,
@@ -428,7 +320,7 @@ int32_t CPIGridComponent::TrackRotate(const VRect* area, double scale, int view,
             }
         }
     }
-    return Answer(handled, passOn);
+    return GridEditAnswer(handled, passOn);
 }
 
 int32_t CPIGridComponent::TrackScale(const VRect* area, double scale, int view, unsigned char* passOn,
@@ -503,5 +395,5 @@ int32_t CPIGridComponent::TrackScale(const VRect* area, double scale, int view, 
             }
         }
     }
-    return Answer(handled, passOn);
+    return GridEditAnswer(handled, passOn);
 }
