@@ -234,41 +234,17 @@ bool CPIGridComponent::_clickDialog(double scale, int view, void* tracker)
 int32_t CPIGridComponent::TrackMove(const VRect* area, double scale, int view, unsigned char* passOn,
                                     unsigned char* cursor, void* tracker, void*, void*)
 {
-    if (!_start(passOn, tracker, true) || !area)
-        return 0;
-    _setCursor("Cursor_GridMove", cursor);
-    const TPointer p = ReadPointer(tracker, *area);
-    const int32_t v = Unscaled(p.v, scale), h = Unscaled(p.h, scale);
-    bool handled = false;
-    if (CPIPreviewADM::DoTestAction(tracker, kMouseDown)) {
-        _tracking = 1;
-        _changed = 0;
-        _lastV = v;
-        _lastH = h;
-        _affected = PanelRect(_panel);
-    } else if (CPIPreviewADM::DoTestAction(tracker, kDrag) && _tracking) {
-        const int32_t dv = v - _lastV, dh = h - _lastH;
-        if (dv != 0 || dh != 0) {
-            if (!_changed) {
-                _saveState();
-                _changed = 1;
-            }
-            _grid->Offset(float(dh), float(dv));
-            _invalidate(view, 0);
-        }
-        _lastV = v;
-        _lastH = h;
-        handled = _changed != 0;
-    } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp) && _tracking) {
-        _tracking = 0;
-        if (_changed) {
-            _announce(PanelRect(_panel), scale, view);
-            handled = true;
-        } else {
-            handled = _clickDialog(scale, view, tracker);
-        }
-    }
-    return GridEditAnswer(handled, passOn);
+    return _trackMove(area, scale, view, passOn, cursor, tracker);
+}
+
+void CPIGridComponent::_moveStarted()
+{
+    _affected = PanelRect(_panel);
+}
+
+void CPIGridComponent::_announceChange(double scale, int view)
+{
+    _announce(PanelRect(_panel), scale, view);
 }
 
 int32_t CPIGridComponent::TrackRotate(const VRect* area, double scale, int view, unsigned char* passOn,
@@ -310,15 +286,8 @@ int32_t CPIGridComponent::TrackRotate(const VRect* area, double scale, int view,
         handled = _changed != 0;
     } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp)) {
         _endTip();
-        if (_tracking) {
-            _tracking = 0;
-            if (_changed) {
-                _announce(PanelRect(_panel), scale, view);
-                handled = true;
-            } else {
-                handled = _clickDialog(scale, view, tracker);
-            }
-        }
+        if (_tracking)
+            handled = _finishGesture(scale, view, tracker);
     }
     return GridEditAnswer(handled, passOn);
 }
@@ -385,15 +354,8 @@ int32_t CPIGridComponent::TrackScale(const VRect* area, double scale, int view, 
         handled = _changed != 0;
     } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp)) {
         _endTip();
-        if (_tracking) {
-            _tracking = 0;
-            if (_changed) {
-                _announce(PanelRect(_panel), scale, view);
-                handled = true;
-            } else {
-                handled = _clickDialog(scale, view, tracker);
-            }
-        }
+        if (_tracking)
+            handled = _finishGesture(scale, view, tracker);
     }
     return GridEditAnswer(handled, passOn);
 }

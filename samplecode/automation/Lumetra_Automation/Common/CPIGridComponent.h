@@ -48,15 +48,15 @@ public:
 
 protected:
     CFGridSelection* _gridOf(CLumetraPanel* panel) const override;
+    void _announceChange(double scale, int view) override;
+    bool _clickDialog(double scale, int view, void* tracker) override;
+    void _moveStarted() override;
 
 private:
     // The two broadcasts of a finished change and the redraw.
     void _announce(const qelTypes::VRect& now, double scale, int view);
     // Bounding box, halves truncated, and centre (rotate and scale).
     void _takeBox(const qelTypes::VRect& box);
-    // Mouse-up without a change in move, rotate or scale mode: the numeric
-    // dialog when the click lies inside the grid; true when it changed it.
-    bool _clickDialog(double scale, int view, void* tracker);
 
     qelTypes::VRect _affected{};
     float _halfHeight = 0, _halfWidth = 0;

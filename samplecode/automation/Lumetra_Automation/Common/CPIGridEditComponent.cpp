@@ -5,6 +5,7 @@
 #include "CPIPreviewADM.h"
 #include "LumetraGridTracking.h"
 #include "LumetraMessages.h"
+#include "UScale.h"
 
 using namespace lumetragrid;
 
@@ -126,4 +127,49 @@ void CPIGridEditComponent::_endTip()
     if (_tipWindow)
         CPIPreviewADM::DoDestroyTipWindow(_tipWindow);
     _tipWindow = nullptr;
+}
+
+bool CPIGridEditComponent::_finishGesture(double scale, int view, void* tracker)
+{
+    _tracking = 0;
+    if (!_changed)
+        return _clickDialog(scale, view, tracker);
+    _announceChange(scale, view);
+    return true;
+}
+
+int32_t CPIGridEditComponent::_trackMove(const VRect* area, double scale, int view, unsigned char* passOn,
+                                         unsigned char* cursor, void* tracker)
+{
+    if (!_start(passOn, tracker, true) || !area)
+        return 0;
+    _setCursor("Cursor_GridMove", cursor);
+    const TPointer p = ReadPointer(tracker, *area);
+    int32_t v = p.v, h = p.h;
+    UScale::UnscaleLong(v, scale);
+    UScale::UnscaleLong(h, scale);
+    bool handled = false;
+    if (CPIPreviewADM::DoTestAction(tracker, kMouseDown)) {
+        _tracking = 1;
+        _changed = 0;
+        _lastV = v;
+        _lastH = h;
+        _moveStarted();
+    } else if (CPIPreviewADM::DoTestAction(tracker, kDrag) && _tracking) {
+        const int32_t dv = v - _lastV, dh = h - _lastH;
+        if (dv != 0 || dh != 0) {
+            if (!_changed) {
+                _saveState();
+                _changed = 1;
+            }
+            _grid->Offset(float(dh), float(dv));
+            _invalidate(view, 0);
+        }
+        _lastV = v;
+        _lastH = h;
+        handled = _changed != 0;
+    } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp) && _tracking) {
+        handled = _finishGesture(scale, view, tracker);
+    }
+    return GridEditAnswer(handled, passOn);
 }

@@ -72,6 +72,21 @@ protected:
     void _setCursor(const char* name, unsigned char* cursor);
     void _saveState();
     void _removeState();
+    // A finished change announced to the listener (and the view redrawn
+    // when the component does that).
+    virtual void _announceChange(double scale, int view) = 0;
+    // Mouse-up without a change in move, rotate or scale mode: the numeric
+    // dialog when the click lies inside the grid; true when it changed it.
+    virtual bool _clickDialog(double scale, int view, void* tracker) = 0;
+    // The move gesture's mouse-down, for what a component notes then.
+    virtual void _moveStarted() {}
+    // The mouse-up of a move, rotate or scale gesture while tracking: the
+    // change announced, or the click's dialog; true when handled.
+    bool _finishGesture(double scale, int view, void* tracker);
+    // The move mode, the same for both grids: the whole grid follows the
+    // drag in whole image pixels.
+    int32_t _trackMove(const VRect* area, double scale, int view, unsigned char* passOn, unsigned char* cursor,
+                       void* tracker);
     void _tip(void* item, const char* text);
     void _tipText(const std::string& text);
     void _endTip();

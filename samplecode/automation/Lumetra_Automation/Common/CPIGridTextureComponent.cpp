@@ -249,7 +249,7 @@ int32_t CPIGridTextureComponent::TrackArrow(const VRect* area, double scale, int
     return GridEditAnswer(handled, passOn);
 }
 
-bool CPIGridTextureComponent::_clickDialog(int view, void* tracker)
+bool CPIGridTextureComponent::_clickDialog(double, int view, void* tracker)
 {
     if (!_clickInside())
         return false;
@@ -303,40 +303,12 @@ bool CPIGridTextureComponent::_clickDialog(int view, void* tracker)
 int32_t CPIGridTextureComponent::TrackMove(const VRect* area, double scale, int view, unsigned char* passOn,
                                            unsigned char* cursor, void* tracker, void*, void*)
 {
-    if (!_start(passOn, tracker, true) || !area)
-        return 0;
-    _setCursor("Cursor_GridMove", cursor);
-    const TPointer p = ReadPointer(tracker, *area);
-    const int32_t v = Unscaled(p.v, scale), h = Unscaled(p.h, scale);
-    bool handled = false;
-    if (CPIPreviewADM::DoTestAction(tracker, kMouseDown)) {
-        _tracking = 1;
-        _changed = 0;
-        _lastV = v;
-        _lastH = h;
-    } else if (CPIPreviewADM::DoTestAction(tracker, kDrag) && _tracking) {
-        const int32_t dv = v - _lastV, dh = h - _lastH;
-        if (dv != 0 || dh != 0) {
-            if (!_changed) {
-                _saveState();
-                _changed = 1;
-            }
-            _grid->Offset(float(dh), float(dv));
-            _invalidate(view, 0);
-        }
-        _lastV = v;
-        _lastH = h;
-        handled = _changed != 0;
-    } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp) && _tracking) {
-        _tracking = 0;
-        if (_changed) {
-            _announce();
-            handled = true;
-        } else {
-            handled = _clickDialog(view, tracker);
-        }
-    }
-    return GridEditAnswer(handled, passOn);
+    return _trackMove(area, scale, view, passOn, cursor, tracker);
+}
+
+void CPIGridTextureComponent::_announceChange(double, int)
+{
+    _announce();
 }
 
 int32_t CPIGridTextureComponent::TrackRotate(const VRect* area, double scale, int view, unsigned char* passOn,
@@ -380,15 +352,8 @@ int32_t CPIGridTextureComponent::TrackRotate(const VRect* area, double scale, in
         handled = _changed != 0;
     } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp)) {
         _endTip();
-        if (_tracking) {
-            _tracking = 0;
-            if (_changed) {
-                _announce();
-                handled = true;
-            } else {
-                handled = _clickDialog(view, tracker);
-            }
-        }
+        if (_tracking)
+            handled = _finishGesture(scale, view, tracker);
     }
     return GridEditAnswer(handled, passOn);
 }
@@ -450,15 +415,8 @@ int32_t CPIGridTextureComponent::TrackScale(const VRect* area, double scale, int
         handled = _changed != 0;
     } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp)) {
         _endTip();
-        if (_tracking) {
-            _tracking = 0;
-            if (_changed) {
-                _announce();
-                handled = true;
-            } else {
-                handled = _clickDialog(view, tracker);
-            }
-        }
+        if (_tracking)
+            handled = _finishGesture(scale, view, tracker);
     }
     return GridEditAnswer(handled, passOn);
 }

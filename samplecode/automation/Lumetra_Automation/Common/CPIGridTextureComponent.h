@@ -55,13 +55,14 @@ public:
 
 protected:
     CFGridSelection* _gridOf(CLumetraPanel* panel) const override;
+    void _announceChange(double scale, int view) override;
+    bool _clickDialog(double scale, int view, void* tracker) override;
 
 private:
     double _angle() const;
     void _announce();
     void _takeBox();
     bool _clickInside() const;
-    bool _clickDialog(int view, void* tracker);
     void _selectBorder(int row, int column, double scale);
 
     CLumetraData* _container = nullptr;

@@ -143,6 +143,18 @@ int32_t LumetraADMDialog::PopupIndex(long id)
     return entry ? entry->GetIndex() : -1;
 }
 
+bool LumetraADMDialog::UnitChanged(long popup, long field, double& value, int32_t& unit, double resolution)
+{
+    const int32_t chosen = PopupIndex(popup);
+    if (chosen < 0)
+        return false;
+    value = UUnitConvert::Convert(value, resolution, 0, short(unit), short(chosen));
+    unit = chosen;
+    if (wxControl* edit = Item(field))
+        _items.SetFloatValue(edit, float(value));
+    return true;
+}
+
 void LumetraADMDialog::Separator(long id)
 {
     if (wxControl* item = Item(id))
@@ -168,19 +180,13 @@ void LumetraOffsetDialog::Changed(long id)
     else if (id == 4)
         vertical = FieldValue(4);
     else if (id == 5 || id == 6) {
-        const int32_t chosen = PopupIndex(id);
-        if (chosen < 0)
-            return;
-        double& value = id == 5 ? horizontal : vertical;
-        int32_t& unit = id == 5 ? horizontalUnit : verticalUnit;
-        value = UUnitConvert::Convert(value, resolution, 0, short(unit), short(chosen));
-        unit = chosen;
         const long field = id == 5 ? 3 : 4;
-        if (wxControl* edit = Item(field)) {
-            _items.SetFloatValue(edit, float(value));
-            _items.Activate(edit, true);
-            _items.SelectAll(edit);
-        }
+        if (UnitChanged(id, field, id == 5 ? horizontal : vertical, id == 5 ? horizontalUnit : verticalUnit,
+                        resolution))
+            if (wxControl* edit = Item(field)) {
+                _items.Activate(edit, true);
+                _items.SelectAll(edit);
+            }
     }
 }
 
@@ -262,18 +268,10 @@ void LumetraSizeAlert::Changed(long id)
         vertical = FieldValue(7);
         break;
     case 8:
-    case 9: {
-        const int32_t chosen = PopupIndex(id);
-        if (chosen < 0)
-            break;
-        double& value = id == 8 ? horizontal : vertical;
-        int32_t& unit = id == 8 ? horizontalUnit : verticalUnit;
-        value = UUnitConvert::Convert(value, resolution, 0, short(unit), short(chosen));
-        unit = chosen;
-        if (wxControl* edit = Item(id == 8 ? 6 : 7))
-            _items.SetFloatValue(edit, float(value));
+    case 9:
+        UnitChanged(id, id == 8 ? 6 : 7, id == 8 ? horizontal : vertical, id == 8 ? horizontalUnit : verticalUnit,
+                    resolution);
         break;
-    }
     default:
         break;
     }

@@ -49,6 +49,9 @@ protected:
     // A unit popup filled with the measure units, showing `unit`.
     void UnitPopup(long id, int32_t unit);
     int32_t PopupIndex(long id);
+    // The popup's new unit: the value converted into it at the resolution
+    // and shown again in its field; false when no entry is chosen.
+    bool UnitChanged(long popup, long field, double& value, int32_t& unit, double resolution);
     void Separator(long id);
 
     qelADMItemSuite& _items;
