@@ -221,6 +221,32 @@ TEST_F(GridComponent, MoveClickAsksTheOffsetAndBlocksTrackingMeanwhile)
     EXPECT_EQ(UndoDepth(panel), 1);
 }
 
+// While a numeric dialog is open every mode's tracker leaves events alone.
+TEST_F(GridComponent, AnOpenDialogBlocksMoveRotateAndScale)
+{
+    AskDouble ask;
+    ask.answer = CLumetraTransformAsk::kCancel;
+    for (int32_t m : {17501, 17502, 17503}) {
+        SCOPED_TRACE(m);
+        Mode(m);
+        std::vector<int32_t> answers;
+        ask.whileOpen = [&] {
+            for (int32_t action : {kMouseDown, kDrag, kMouseUp}) {
+                ScriptedTracker other;
+                other.at(160, 160, action);
+                unsigned char a = 9, b = 9;
+                answers.push_back(grid.Track(&area, 1, 0, &a, &b, &other, &item, nullptr));
+                EXPECT_EQ(a, 1);
+            }
+        };
+        Event(grid, 150, 150, kMouseDown);
+        Event(grid, 150, 150, kMouseUp);
+        EXPECT_EQ(answers, (std::vector<int32_t>{0, 0, 0}));
+    }
+    EXPECT_EQ(ask.asked, 3);
+    EXPECT_FLOAT_EQ(At(g, 0, 0).h, 100);
+}
+
 TEST_F(GridComponent, CancelledOrOutsideClicksKeepGridAndUndoDepth)
 {
     AskDouble ask;
