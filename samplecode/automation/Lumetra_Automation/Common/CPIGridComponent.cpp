@@ -16,7 +16,6 @@
 using namespace lumetragrid;
 using qelTypes::FPoint;
 
-
 namespace {
 
 qelTypes::VRect PanelRect(CLumetraPanel* panel)
@@ -59,7 +58,8 @@ CFGridSelection* CPIGridComponent::_gridOf(CLumetraPanel* panel) const
     return panel->GetGrid();
 }
 
-int16_t CPIGridComponent::Draw(const VRect* area, double scale, int view, void* drawer, void* item, void* data)
+int16_t CPIGridComponent::Draw(const VRect* area, double scale, int view, void* drawer, void* item,
+                               void* data)
 {
     if (!area)
         return 0;
@@ -190,7 +190,8 @@ bool CPIGridComponent::_clickDialog(double scale, int view, void* tracker)
         TLumetraOffsetAsk ask;
         ask.resolution = _resolution;
         if (CLumetraTransformAsk::DoAskOffset(ask) == CLumetraTransformAsk::kOK) {
-            const double h = UUnitConvert::Convert(ask.horizontal, _resolution, 0, short(ask.horizontalUnit), 0);
+            const double h =
+                UUnitConvert::Convert(ask.horizontal, _resolution, 0, short(ask.horizontalUnit), 0);
             const double v = UUnitConvert::Convert(ask.vertical, _resolution, 0, short(ask.verticalUnit), 0);
             _grid->Offset(float(h), float(v));
             done = true;
@@ -200,7 +201,8 @@ bool CPIGridComponent::_clickDialog(double scale, int view, void* tracker)
         if (CLumetraTransformAsk::DoAskRotate(angle) == CLumetraTransformAsk::kOK) {
             angle = CLumetraTransformAsk::ClampAngle(angle);
             _grid->RectGrid(&box);
-            const double cv = box.top + (box.bottom - box.top) * 0.5, ch = box.left + (box.right - box.left) * 0.5;
+            const double cv = box.top + (box.bottom - box.top) * 0.5,
+                         ch = box.left + (box.right - box.left) * 0.5;
             RotateGrid(*_grid, *_grid, angle, float(cv), float(ch));
             done = true;
         }

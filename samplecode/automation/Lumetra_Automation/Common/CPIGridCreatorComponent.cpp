@@ -217,9 +217,10 @@ int16_t CPIGridCreatorComponent::Draw(const VRect* area, double scale, int, void
             const FPoint p = PointAt(list, i);
             const int16_t h = int16_t(int32_t(p.h * scale - area->left));
             const int16_t v = int16_t(int32_t(p.v * scale - area->top));
-            CPIPreviewADM::DoDrawRect(drawer, CPIPreviewADM::TRect16{int16_t(v - 2), int16_t(h - 2),
-                                                                     int16_t(v + 3), int16_t(h + 3)},
-                                      1.0f, 0);
+            CPIPreviewADM::DoDrawRect(
+                drawer,
+                CPIPreviewADM::TRect16{int16_t(v - 2), int16_t(h - 2), int16_t(v + 3), int16_t(h + 3)}, 1.0f,
+                0);
             CPIPreviewADM::DoSetRGBColor(drawer, white);
             CPIPreviewADM::DoFillRect(drawer, CPIPreviewADM::TRect16{int16_t(v - 1), int16_t(h - 1),
                                                                      int16_t(v + 2), int16_t(h + 2)});
@@ -233,7 +234,8 @@ int16_t CPIGridCreatorComponent::Draw(const VRect* area, double scale, int, void
     }
     if (any && _enabled()) {
         CPIPreviewADM::DoSetRGBColor(drawer, own);
-        const CPIPreviewADM::TPoint16 pointer{int16_t(_pointerV - area->top), int16_t(_pointerH - area->left)};
+        const CPIPreviewADM::TPoint16 pointer{int16_t(_pointerV - area->top),
+                                              int16_t(_pointerH - area->left)};
         CPIPreviewADM::DoDrawLine(drawer, last, pointer, 1.0f, 0);
         // The guide to the point opposite the one about to be placed.
         CList* opposite = nullptr;

@@ -85,8 +85,8 @@ protected:
     bool _finishGesture(double scale, int view, void* tracker);
     // The move mode, the same for both grids: the whole grid follows the
     // drag in whole image pixels.
-    int32_t _trackMove(const VRect* area, double scale, int view, unsigned char* passOn, unsigned char* cursor,
-                       void* tracker);
+    int32_t _trackMove(const VRect* area, double scale, int view, unsigned char* passOn,
+                       unsigned char* cursor, void* tracker);
     void _tip(void* item, const char* text);
     void _tipText(const std::string& text);
     void _endTip();

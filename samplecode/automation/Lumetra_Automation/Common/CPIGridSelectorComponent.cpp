@@ -149,8 +149,8 @@ int16_t CPIGridTextureSelectorComponent::Draw(const VRect* area, double scale, i
         CLumetraPanel* panel = _data->PanelAt(i);
         if (!panel || !panel->GetVisible() || panel == _current || panel->GetImageAreaRes() <= 0)
             continue;
-        UPIDrawGridComponent::FrameTextureGrid(panel->GetImageAreaGrid(), panel->GetImageAreaAngle(), light, *area,
-                                               reference / panel->GetImageAreaRes() * scale, view,
+        UPIDrawGridComponent::FrameTextureGrid(panel->GetImageAreaGrid(), panel->GetImageAreaAngle(), light,
+                                               *area, reference / panel->GetImageAreaRes() * scale, view,
                                                static_cast<NDrawer*>(drawer), item, data);
     }
     return 0;

@@ -64,7 +64,9 @@ protected:
 
 class CPIGridSelectorComponent : public CPIPanelSelectorComponent {
 public:
-    explicit CPIGridSelectorComponent(CMemoryController* controller) : CPIPanelSelectorComponent(controller) {}
+    explicit CPIGridSelectorComponent(CMemoryController* controller) : CPIPanelSelectorComponent(controller)
+    {
+    }
     int16_t Draw(const VRect* area, double scale, int view, void* drawer, void* item, void* data) override;
 
 protected:

@@ -97,8 +97,8 @@ int16_t CPIGridTextureComponent::Draw(const VRect* area, double scale, int view,
 {
     if (!area)
         return 0;
-    return UPIDrawGridComponent::DrawTextureGrid(_grid, _angle(), _colour, _mode == kArrow ? 1 : 0, *area, scale,
-                                                 view, static_cast<NDrawer*>(drawer), item, data);
+    return UPIDrawGridComponent::DrawTextureGrid(_grid, _angle(), _colour, _mode == kArrow ? 1 : 0, *area,
+                                                 scale, view, static_cast<NDrawer*>(drawer), item, data);
 }
 
 void CPIGridTextureComponent::_announce()

@@ -34,14 +34,14 @@ public:
 
     int16_t Draw(const VRect* area, double scale, int view, void* drawer, void* item, void* data) override;
 
-    int32_t TrackArrow(const VRect* area, double scale, int view, unsigned char* passOn, unsigned char* cursor,
-                       void* tracker, void* item, void* data) override;
+    int32_t TrackArrow(const VRect* area, double scale, int view, unsigned char* passOn,
+                       unsigned char* cursor, void* tracker, void* item, void* data) override;
     int32_t TrackMove(const VRect* area, double scale, int view, unsigned char* passOn, unsigned char* cursor,
                       void* tracker, void* item, void* data) override;
-    int32_t TrackRotate(const VRect* area, double scale, int view, unsigned char* passOn, unsigned char* cursor,
-                        void* tracker, void* item, void* data) override;
-    int32_t TrackScale(const VRect* area, double scale, int view, unsigned char* passOn, unsigned char* cursor,
-                       void* tracker, void* item, void* data) override;
+    int32_t TrackRotate(const VRect* area, double scale, int view, unsigned char* passOn,
+                        unsigned char* cursor, void* tracker, void* item, void* data) override;
+    int32_t TrackScale(const VRect* area, double scale, int view, unsigned char* passOn,
+                       unsigned char* cursor, void* tracker, void* item, void* data) override;
 
     void InitGridTextureComponent(SPPluginRef plugin);
     void DisposeGridTextureComponent();

@@ -269,8 +269,8 @@ void LumetraSizeAlert::Changed(long id)
         break;
     case 8:
     case 9:
-        UnitChanged(id, id == 8 ? 6 : 7, id == 8 ? horizontal : vertical, id == 8 ? horizontalUnit : verticalUnit,
-                    resolution);
+        UnitChanged(id, id == 8 ? 6 : 7, id == 8 ? horizontal : vertical,
+                    id == 8 ? horizontalUnit : verticalUnit, resolution);
         break;
     default:
         break;

@@ -69,12 +69,13 @@ bool GetLumetraDocumentsFolderPath(char* out, size_t size, const char* product, 
 bool GetLumetraDocumentsFileFolderPath(char* out, size_t size, const char* product, const char* subFolder,
                                        const char* documentPath, bool create, bool createFileFolder)
 {
-    return Deliver(FileFolder(DocumentsFolder(product, subFolder, create), documentPath, createFileFolder), out,
-                   size);
+    return Deliver(FileFolder(DocumentsFolder(product, subFolder, create), documentPath, createFileFolder),
+                   out, size);
 }
 
-bool GetLumetraSharedDocumentsFileFolderPath(char* out, size_t size, const char* product, const char* subFolder,
-                                             const char* documentPath, bool create, bool createFileFolder)
+bool GetLumetraSharedDocumentsFileFolderPath(char* out, size_t size, const char* product,
+                                             const char* subFolder, const char* documentPath, bool create,
+                                             bool createFileFolder)
 {
     return Deliver(FileFolder(GetRipSettingsFolderPath(Text(product), Text(subFolder), create), documentPath,
                               createFileFolder),

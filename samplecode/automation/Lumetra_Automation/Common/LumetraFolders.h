@@ -33,7 +33,8 @@ bool GetLumetraDocumentsFolderPath(char* out, size_t size, const char* product, 
                                    bool create);
 bool GetLumetraDocumentsFileFolderPath(char* out, size_t size, const char* product, const char* subFolder,
                                        const char* documentPath, bool create, bool createFileFolder);
-bool GetLumetraSharedDocumentsFileFolderPath(char* out, size_t size, const char* product, const char* subFolder,
-                                             const char* documentPath, bool create, bool createFileFolder);
+bool GetLumetraSharedDocumentsFileFolderPath(char* out, size_t size, const char* product,
+                                             const char* subFolder, const char* documentPath, bool create,
+                                             bool createFileFolder);
 
 } // namespace lumetrafolders

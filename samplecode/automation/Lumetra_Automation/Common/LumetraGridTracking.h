@@ -18,9 +18,9 @@ class CFGridSelection;
 namespace lumetragrid {
 
 // The dialog manager's modifier masks, as its trackers carry them.
-constexpr uint32_t kShift = kADMShiftKeyModifier;        // 32
-constexpr uint32_t kCommand = kADMMenuKeyModifier;       // 64
-constexpr uint32_t kSpace = kADMSpaceKeyModifier;        // 512
+constexpr uint32_t kShift = kADMShiftKeyModifier;          // 32
+constexpr uint32_t kCommand = kADMMenuKeyModifier;         // 64
+constexpr uint32_t kSpace = kADMSpaceKeyModifier;          // 512
 constexpr uint32_t kDoubleClick = kADMDoubleClickModifier; // 2048
 
 // Modes, and the messages that select them.
@@ -29,7 +29,7 @@ constexpr int32_t kMsgArrowMode = 17500;
 constexpr int32_t kMsgMoveMode = 17501;
 constexpr int32_t kMsgRotateMode = 17502;
 constexpr int32_t kMsgScaleMode = 17503;
-constexpr int32_t kMsgColor = 18042;        // ADMRGBColor*
+constexpr int32_t kMsgColor = 18042; // ADMRGBColor*
 constexpr int32_t kMsgDefaultChange = 18053;
 
 // The tracker's actions.

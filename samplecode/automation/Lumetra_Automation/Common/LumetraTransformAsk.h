@@ -51,7 +51,10 @@ public:
     static double ClampFactor(double factor);
 
     static CLumetraTransformAsk* Current() { return sCurrent.current; }
-    static CLumetraTransformAsk* SetTemporary(CLumetraTransformAsk* ask) { return sCurrent.SetTemporary(ask); }
+    static CLumetraTransformAsk* SetTemporary(CLumetraTransformAsk* ask)
+    {
+        return sCurrent.SetTemporary(ask);
+    }
     static CLumetraTransformAsk* Restore() { return sCurrent.Restore(); }
 
 private:

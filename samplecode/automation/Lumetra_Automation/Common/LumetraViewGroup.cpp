@@ -49,8 +49,8 @@ LumetraViewGroup::LumetraViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog
     _new = std::make_unique<LumetraNewBtnPane>(items, ids.newButton);
     _pref = std::make_unique<LumetraPrefBtnPane>(items, ids.preferencesButton);
     _info = std::make_unique<LumetraInfoSTextPane>(items, ids.information, 2, 1, false, plugin);
-    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(), _pref.get(),
-                                                           _info.get(), _edit.get()})
+    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(),
+                                                           _pref.get(), _info.get(), _edit.get()})
         AddItem(pane);
 
     _list->AddListener(_scroll.get());

@@ -57,8 +57,9 @@ public:
     static constexpr int32_t kMsgOffset = 18101;
     static constexpr int32_t kMsgInflate = 18102;
 
-    LumetraViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, SPPluginRef plugin, const TLumetraViewGroupItems& ids,
-                     CMemoryController* controller, CContainerMarked* panels, CLayout* layout, CLayoutFillData* fill);
+    LumetraViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, SPPluginRef plugin,
+                     const TLumetraViewGroupItems& ids, CMemoryController* controller,
+                     CContainerMarked* panels, CLayout* layout, CLayoutFillData* fill);
     ~LumetraViewGroup() override;
 
     void DoInflate(int dh, int dv) override;

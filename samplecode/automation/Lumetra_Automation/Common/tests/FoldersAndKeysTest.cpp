@@ -29,16 +29,21 @@ TEST_F(SimulationFolders, TheFourFunctionsWithAndWithoutCreation)
         std::string folder;
     };
     const Case cases[] = {
-        {[](char* o, size_t n, bool c) { return GetLumetraAutorestoreFolderPath(o, n, "Lumetra", kAutosaveFolder, c); },
+        {[](char* o, size_t n, bool c) {
+             return GetLumetraAutorestoreFolderPath(o, n, "Lumetra", kAutosaveFolder, c);
+         },
          "home/Documents/Lumetra/Autosave/"},
-        {[](char* o, size_t n, bool c) { return GetLumetraDocumentsFolderPath(o, n, "Lumetra", "Panels", c); },
+        {[](char* o, size_t n, bool c) {
+             return GetLumetraDocumentsFolderPath(o, n, "Lumetra", "Panels", c);
+         },
          "home/Documents/Lumetra/Panels/"},
         {[](char* o, size_t n, bool c) {
              return GetLumetraDocumentsFileFolderPath(o, n, "Lumetra", "Panels", "/work/Shirt.psd", c, c);
          },
          "home/Documents/Lumetra/Panels/Shirt/"},
         {[](char* o, size_t n, bool c) {
-             return GetLumetraSharedDocumentsFileFolderPath(o, n, "Lumetra", "Panels", "/work/Shirt.psd", c, c);
+             return GetLumetraSharedDocumentsFileFolderPath(o, n, "Lumetra", "Panels", "/work/Shirt.psd", c,
+                                                            c);
          },
          "var/tmp/Shared/Lumetra/Panels/Shirt/"},
     };
@@ -55,7 +60,8 @@ TEST_F(SimulationFolders, TheFourFunctionsWithAndWithoutCreation)
 
 TEST_F(SimulationFolders, ProductFolderWithoutTheDocumentsFolder)
 {
-    EXPECT_TRUE(GetLumetraDocumentsFileFolderPath(out, sizeof out, "Lumetra", "Panels", "Shirt.psd", true, false));
+    EXPECT_TRUE(
+        GetLumetraDocumentsFileFolderPath(out, sizeof out, "Lumetra", "Panels", "Shirt.psd", true, false));
     EXPECT_TRUE(exists("home/Documents/Lumetra/Panels"));
     EXPECT_FALSE(exists("home/Documents/Lumetra/Panels/Shirt"));
 }

@@ -64,11 +64,11 @@ TEST_F(Dialogs, MoveClickOpensTheOffsetDialogAndOKMovesEveryPoint)
     grid.ListenToMessage(kMsgMoveMode, nullptr);
     {
         colortest::Script script(dialogs, {Step{16016, [&](wxDialog& d) {
-                                                     EXPECT_EQ(shown(d, 3), 0.0f);
-                                                     change(dialogs, items, d, 3, "12");
-                                                     change(dialogs, items, d, 4, "-4");
-                                                     press(d, 1);
-                                                 }}});
+                                                    EXPECT_EQ(shown(d, 3), 0.0f);
+                                                    change(dialogs, items, d, 3, "12");
+                                                    change(dialogs, items, d, 4, "-4");
+                                                    press(d, 1);
+                                                }}});
         Event(grid, 150, 150, kMouseDown);
         EXPECT_EQ(Event(grid, 150, 150, kMouseUp), 1);
     }
@@ -79,9 +79,9 @@ TEST_F(Dialogs, MoveClickOpensTheOffsetDialogAndOKMovesEveryPoint)
         }
     {
         colortest::Script script(dialogs, {Step{16016, [&](wxDialog& d) {
-                                                     change(dialogs, items, d, 3, "50");
-                                                     press(d, 2);
-                                                 }}});
+                                                    change(dialogs, items, d, 3, "50");
+                                                    press(d, 2);
+                                                }}});
         Event(grid, 150, 150, kMouseDown);
         EXPECT_EQ(Event(grid, 150, 150, kMouseUp), 0);
     }
@@ -95,11 +95,11 @@ TEST_F(Dialogs, OffsetUnitsConvertAtTheResolution)
     d.resolution = 300;
     d.horizontal = 300;
     colortest::Script script(dialogs, {Step{16016, [&](wxDialog& w) {
-                                                 EXPECT_EQ(shown(w, 3), 300.0f);
-                                                 choose(w, 5, 2); // pixels to inches
-                                                 EXPECT_FLOAT_EQ(shown(w, 3), 1.0f);
-                                                 press(w, 1);
-                                             }}});
+                                                EXPECT_EQ(shown(w, 3), 300.0f);
+                                                choose(w, 5, 2); // pixels to inches
+                                                EXPECT_FLOAT_EQ(shown(w, 3), 1.0f);
+                                                press(w, 1);
+                                            }}});
     EXPECT_EQ(d.Run(plugin), 1);
     EXPECT_DOUBLE_EQ(d.horizontal, 1.0);
     EXPECT_EQ(d.horizontalUnit, 2);

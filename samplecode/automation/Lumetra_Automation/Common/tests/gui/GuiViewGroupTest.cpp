@@ -34,16 +34,19 @@ TEST_F(ViewGroup, LaysOutRenumbersAndResizes)
     CLumetraData data(&memory, 1000, 1000, 72.0);
     CLumetraDataMarked panels(&data);
     TLumetraViewGroupItems ids{item(1), item(8), item(6), item(7), item(10), item(14)};
-    LumetraViewGroup group(items, nullptr, plugin, ids, ItemPane::MemoryController(), &panels, nullptr, nullptr);
+    LumetraViewGroup group(items, nullptr, plugin, ids, ItemPane::MemoryController(), &panels, nullptr,
+                           nullptr);
 
-    const Rect list = bounds(group.List()), add = bounds(group.NewButton()), pref = bounds(group.PreferencesButton());
+    const Rect list = bounds(group.List()), add = bounds(group.NewButton()),
+               pref = bounds(group.PreferencesButton());
     EXPECT_EQ(add.right, list.right);
     EXPECT_EQ(add.top, list.bottom + 2);
     EXPECT_EQ(pref.right, add.left + 1);
     EXPECT_EQ(pref.top, add.top);
     EXPECT_EQ(group.ScrollBar()->ValueMessage(), 17201);
 
-    const Rect scroll = bounds(group.ScrollBar()), info = bounds(group.Information()), edit = bounds(group.EditText());
+    const Rect scroll = bounds(group.ScrollBar()), info = bounds(group.Information()),
+               edit = bounds(group.EditText());
     group.DoInflate(10, 20);
     Rect now = bounds(group.List());
     EXPECT_EQ(now.right - now.left, list.right - list.left + 10);
