@@ -157,9 +157,7 @@ int32_t CPIGridComponent::TrackArrow(const VRect* area, double scale, int view, 
                 }
             _invalidate(view, 0);
         }
-        _lastV = v;
-        _lastH = h;
-        handled = _changed != 0;
+        handled = _endStep(v, h);
     } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp) && _tracking) {
         _tracking = 0;
         if (_changed) {
@@ -260,10 +258,7 @@ int32_t CPIGridComponent::TrackRotate(const VRect* area, double scale, int view,
     bool handled = false;
     if (CPIPreviewADM::DoTestAction(tracker, kMouseDown)) {
         _tip(item, (std::string("0") + kDegree).c_str());
-        _tracking = 1;
-        _changed = 0;
-        _lastV = v;
-        _lastH = h;
+        _beginGesture(v, h);
         _affected = PanelRect(_panel);
         VRect box{};
         _grid->RectGrid(&box);
@@ -283,13 +278,9 @@ int32_t CPIGridComponent::TrackRotate(const VRect* area, double scale, int view,
             _invalidate(view, 0);
         }
         _tipText(Decimal1(a) + kDegree);
-        _lastV = v;
-        _lastH = h;
-        handled = _changed != 0;
+        handled = _endStep(v, h);
     } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp)) {
-        _endTip();
-        if (_tracking)
-            handled = _finishGesture(scale, view, tracker);
+        handled = _endTippedGesture(scale, view, tracker);
     }
     return GridEditAnswer(handled, passOn);
 }
@@ -306,10 +297,7 @@ int32_t CPIGridComponent::TrackScale(const VRect* area, double scale, int view, 
     bool handled = false;
     if (CPIPreviewADM::DoTestAction(tracker, kMouseDown)) {
         _tip(item, "100%");
-        _tracking = 1;
-        _changed = 0;
-        _lastV = v;
-        _lastH = h;
+        _beginGesture(v, h);
         _sumV = _sumH = 0;
         _affected = PanelRect(_panel);
         VRect box{};
@@ -351,13 +339,9 @@ int32_t CPIGridComponent::TrackScale(const VRect* area, double scale, int view, 
             }
             _tipText(text);
         }
-        _lastV = v;
-        _lastH = h;
-        handled = _changed != 0;
+        handled = _endStep(v, h);
     } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp)) {
-        _endTip();
-        if (_tracking)
-            handled = _finishGesture(scale, view, tracker);
+        handled = _endTippedGesture(scale, view, tracker);
     }
     return GridEditAnswer(handled, passOn);
 }

@@ -138,6 +138,27 @@ bool CPIGridEditComponent::_finishGesture(double scale, int view, void* tracker)
     return true;
 }
 
+void CPIGridEditComponent::_beginGesture(int32_t v, int32_t h)
+{
+    _tracking = 1;
+    _changed = 0;
+    _lastV = v;
+    _lastH = h;
+}
+
+bool CPIGridEditComponent::_endStep(int32_t v, int32_t h)
+{
+    _lastV = v;
+    _lastH = h;
+    return _changed != 0;
+}
+
+bool CPIGridEditComponent::_endTippedGesture(double scale, int view, void* tracker)
+{
+    _endTip();
+    return _tracking && _finishGesture(scale, view, tracker);
+}
+
 int32_t CPIGridEditComponent::_trackMove(const VRect* area, double scale, int view, unsigned char* passOn,
                                          unsigned char* cursor, void* tracker)
 {
@@ -150,10 +171,7 @@ int32_t CPIGridEditComponent::_trackMove(const VRect* area, double scale, int vi
     UScale::UnscaleLong(h, scale);
     bool handled = false;
     if (CPIPreviewADM::DoTestAction(tracker, kMouseDown)) {
-        _tracking = 1;
-        _changed = 0;
-        _lastV = v;
-        _lastH = h;
+        _beginGesture(v, h);
         _moveStarted();
     } else if (CPIPreviewADM::DoTestAction(tracker, kDrag) && _tracking) {
         const int32_t dv = v - _lastV, dh = h - _lastH;
@@ -165,9 +183,7 @@ int32_t CPIGridEditComponent::_trackMove(const VRect* area, double scale, int vi
             _grid->Offset(float(dh), float(dv));
             _invalidate(view, 0);
         }
-        _lastV = v;
-        _lastH = h;
-        handled = _changed != 0;
+        handled = _endStep(v, h);
     } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp) && _tracking) {
         handled = _finishGesture(scale, view, tracker);
     }

@@ -83,6 +83,12 @@ protected:
     // The mouse-up of a move, rotate or scale gesture while tracking: the
     // change announced, or the click's dialog; true when handled.
     bool _finishGesture(double scale, int view, void* tracker);
+    // A gesture's mouse-down at (v, h), image pixels; a drag step's end,
+    // answering whether the gesture has changed the grid; the mouse-up of a
+    // gesture with a tip window.
+    void _beginGesture(int32_t v, int32_t h);
+    bool _endStep(int32_t v, int32_t h);
+    bool _endTippedGesture(double scale, int view, void* tracker);
     // The move mode, the same for both grids: the whole grid follows the
     // drag in whole image pixels.
     int32_t _trackMove(const VRect* area, double scale, int view, unsigned char* passOn,

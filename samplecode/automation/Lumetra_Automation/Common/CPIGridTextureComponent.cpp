@@ -183,10 +183,7 @@ int32_t CPIGridTextureComponent::TrackArrow(const VRect* area, double scale, int
     const int32_t v = Unscaled(p.v, scale), h = Unscaled(p.h, scale);
     bool handled = false;
     if (CPIPreviewADM::DoTestAction(tracker, kMouseDown)) {
-        _tracking = 1;
-        _changed = 0;
-        _lastV = v;
-        _lastH = h;
+        _beginGesture(v, h);
         _selectedRow = _selectedColumn = -1;
         _grid->DeselectAllPoints();
         // The pointer turned back into the lattice's own frame.
@@ -236,9 +233,7 @@ int32_t CPIGridTextureComponent::TrackArrow(const VRect* area, double scale, int
                 }
             _invalidate(view, 0);
         }
-        _lastV = v;
-        _lastH = h;
-        handled = _changed != 0;
+        handled = _endStep(v, h);
     } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp) && _tracking) {
         _tracking = 0;
         if (_changed) {
@@ -323,10 +318,7 @@ int32_t CPIGridTextureComponent::TrackRotate(const VRect* area, double scale, in
     bool handled = false;
     if (CPIPreviewADM::DoTestAction(tracker, kMouseDown)) {
         _tip(item, zero.c_str());
-        _tracking = 1;
-        _changed = 0;
-        _lastV = v;
-        _lastH = h;
+        _beginGesture(v, h);
         _takeBox();
         _referenceAngle = _angle();
         _startAngle = PointerAngle(v, h, _originV, _originH);
@@ -347,13 +339,9 @@ int32_t CPIGridTextureComponent::TrackRotate(const VRect* area, double scale, in
             _invalidate(view, 0);
             _tipText(Decimal1(n) + kDegree);
         }
-        _lastV = v;
-        _lastH = h;
-        handled = _changed != 0;
+        handled = _endStep(v, h);
     } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp)) {
-        _endTip();
-        if (_tracking)
-            handled = _finishGesture(scale, view, tracker);
+        handled = _endTippedGesture(scale, view, tracker);
     }
     return GridEditAnswer(handled, passOn);
 }
@@ -370,10 +358,7 @@ int32_t CPIGridTextureComponent::TrackScale(const VRect* area, double scale, int
     bool handled = false;
     if (CPIPreviewADM::DoTestAction(tracker, kMouseDown)) {
         _tip(item, "100%");
-        _tracking = 1;
-        _changed = 0;
-        _lastV = v;
-        _lastH = h;
+        _beginGesture(v, h);
         _sumV = _sumH = 0;
         _takeBox();
         _dirH = _originH <= float(h) ? 1 : -1;
@@ -410,13 +395,9 @@ int32_t CPIGridTextureComponent::TrackScale(const VRect* area, double scale, int
                 _tipText(Decimal1((_sumH + _width) / _width * 100) + "%\n" +
                          Decimal1((_sumV + _height) / _height * 100) + "%");
         }
-        _lastV = v;
-        _lastH = h;
-        handled = _changed != 0;
+        handled = _endStep(v, h);
     } else if (CPIPreviewADM::DoTestAction(tracker, kMouseUp)) {
-        _endTip();
-        if (_tracking)
-            handled = _finishGesture(scale, view, tracker);
+        handled = _endTippedGesture(scale, view, tracker);
     }
     return GridEditAnswer(handled, passOn);
 }
