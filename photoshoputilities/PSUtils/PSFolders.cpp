@@ -93,3 +93,8 @@ std::string GetColorSettingsDefaultFilePath(const std::string& name, const std::
 {
     return entryBelow(GetSharedDocumentsFolderPath(name, create), fileName, false, create);
 }
+
+std::string GetFolderBelowPath(const std::string& folder, const std::string& name, bool create)
+{
+    return entryBelow(folder, name, true, create);
+}

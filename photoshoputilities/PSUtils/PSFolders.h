@@ -29,3 +29,7 @@ std::string GetColorSettingsFolderPath(const std::string& name, const std::strin
 std::string GetRipSettingsFolderPath(const std::string& name, const std::string& subfolder, bool create);
 std::string GetColorSettingsDefaultFilePath(const std::string& name, const std::string& fileName,
                                             bool create);
+// A folder path of the functions above with one more folder below it (the
+// name as a byte string), made when asked; empty when the folder is empty
+// or anything fails.
+std::string GetFolderBelowPath(const std::string& folder, const std::string& name, bool create);

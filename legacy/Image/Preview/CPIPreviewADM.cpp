@@ -1,5 +1,7 @@
 #include "CPIPreviewADM.h"
 
+#include <cstdio>
+
 TCurrentObject<CPIPreviewADM> CPIPreviewADM::sCurrent;
 
 CPIPreviewADM::~CPIPreviewADM()
@@ -62,8 +64,54 @@ void CPIPreviewADM::DoSetADMColor(void* drawer, int32_t colour)
         sCurrent.current->SetADMColor(drawer, colour);
 }
 
+namespace {
+
+void FormatValue(double value, char* buffer, int32_t length, int32_t precision)
+{
+    if (buffer && length > 0)
+        std::snprintf(buffer, size_t(length), "%.*f", precision < 0 ? 0 : int(precision), value);
+}
+
+} // namespace
+
+void CPIPreviewADM::ValueToString(double value, char* buffer, int32_t length, int32_t precision)
+{
+    FormatValue(value, buffer, length, precision);
+}
+
 void CPIPreviewADM::DoAbort(void* tracker)
 {
     if (sCurrent.current)
         sCurrent.current->Abort(tracker);
+}
+
+void* CPIPreviewADM::DoCreateTipWindow(void* control, const char* text)
+{
+    return sCurrent.current ? sCurrent.current->CreateTipWindow(control, text) : nullptr;
+}
+
+void CPIPreviewADM::DoSetTipWindowText(void* tip, const char* text)
+{
+    if (sCurrent.current && tip)
+        sCurrent.current->SetTipWindowText(tip, text);
+}
+
+void CPIPreviewADM::DoRepositionTipWindowToMouse(void* tip)
+{
+    if (sCurrent.current && tip)
+        sCurrent.current->RepositionTipWindowToMouse(tip);
+}
+
+void CPIPreviewADM::DoDestroyTipWindow(void* tip)
+{
+    if (sCurrent.current && tip)
+        sCurrent.current->DestroyTipWindow(tip);
+}
+
+void CPIPreviewADM::DoValueToString(double value, char* buffer, int32_t length, int32_t precision)
+{
+    if (sCurrent.current)
+        sCurrent.current->ValueToString(value, buffer, length, precision);
+    else
+        FormatValue(value, buffer, length, precision);
 }

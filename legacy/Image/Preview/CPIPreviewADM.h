@@ -62,8 +62,16 @@ public:
     virtual void DrawRect(void*, const TRect16&, float, int32_t) {}
     virtual void FillRect(void*, const TRect16&) {}
     virtual void SetADMColor(void*, int32_t) {}
-    // Ends the tracking of the event being handled; nothing by default.
+    // Ends the tracking of the current event (the dialog manager's own does
+    // nothing); the tool-tip window shown while a component drags (a
+    // handle, null when none can be made) and the dialog manager's number
+    // formatting (by default: the digits after the point as asked).
     virtual void Abort(void*) {}
+    virtual void* CreateTipWindow(void*, const char*) { return nullptr; }
+    virtual void SetTipWindowText(void*, const char*) {}
+    virtual void RepositionTipWindowToMouse(void*) {}
+    virtual void DestroyTipWindow(void*) {}
+    virtual void ValueToString(double value, char* buffer, int32_t length, int32_t precision);
 
     // The class calls go to the current object.
     static TPoint16 DoGetPoint(void* tracker);
@@ -77,6 +85,12 @@ public:
     static void DoFillRect(void* drawer, const TRect16& rect);
     static void DoSetADMColor(void* drawer, int32_t colour);
     static void DoAbort(void* tracker);
+    static void* DoCreateTipWindow(void* control, const char* text);
+    static void DoSetTipWindowText(void* tip, const char* text);
+    static void DoRepositionTipWindowToMouse(void* tip);
+    static void DoDestroyTipWindow(void* tip);
+    // With no current object the default formatting still answers.
+    static void DoValueToString(double value, char* buffer, int32_t length, int32_t precision);
 
     static CPIPreviewADM* Current() { return sCurrent.current; }
     // Makes adm current and answers the one it replaced (kept as the saved one).

@@ -90,3 +90,35 @@ void CPIPreviewADMSuites::Abort(void* tracker)
     if (tracker)
         qelADMTrackerSuite().Abort(static_cast<qelADMTracker*>(tracker));
 }
+
+void* CPIPreviewADMSuites::CreateTipWindow(void* control, const char* text)
+{
+    auto* item = static_cast<wxControl*>(control);
+    return item && _basic ? _basic->CreateTipWindow(item, text) : nullptr;
+}
+
+void CPIPreviewADMSuites::SetTipWindowText(void* tip, const char* text)
+{
+    if (tip && _basic)
+        _basic->SetTipWindowText(static_cast<wxWindow*>(tip), text);
+}
+
+void CPIPreviewADMSuites::RepositionTipWindowToMouse(void* tip)
+{
+    if (tip && _basic)
+        _basic->RepositionTipWindowToMouse(static_cast<wxWindow*>(tip));
+}
+
+void CPIPreviewADMSuites::DestroyTipWindow(void* tip)
+{
+    if (tip && _basic)
+        _basic->DestroyTipWindow(static_cast<wxWindow*>(tip));
+}
+
+void CPIPreviewADMSuites::ValueToString(double value, char* buffer, int32_t length, int32_t precision)
+{
+    if (_basic)
+        _basic->ValueToString(float(value), buffer, length, 0, precision, false);
+    else
+        CPIPreviewADM::ValueToString(value, buffer, length, precision);
+}

@@ -28,6 +28,11 @@ public:
     void FillRect(void* drawer, const TRect16& rect) override;
     void SetADMColor(void* drawer, int32_t colour) override;
     void Abort(void* tracker) override;
+    void* CreateTipWindow(void* control, const char* text) override;
+    void SetTipWindowText(void* tip, const char* text) override;
+    void RepositionTipWindowToMouse(void* tip) override;
+    void DestroyTipWindow(void* tip) override;
+    void ValueToString(double value, char* buffer, int32_t length, int32_t precision) override;
 
 private:
     qelADMBasicSuite4* _basic;

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct ScriptedTracker {
     int16_t v = 0, h = 0;
     int32_t action = CPIPreviewADM::kMoved;
     uint32_t modifiers = 0;
+    int aborts = 0; // how often a component ended the tracking
 
     ScriptedTracker& at(int16_t pv, int16_t ph, int32_t a, uint32_t m = 0)
     {
@@ -72,9 +74,31 @@ struct Cursor {
     int32_t hotX, hotY;
 };
 
+// A tool-tip window's life: its text after each change, whether it still
+// shows and how often it was moved to the mouse.
+struct TipWindow {
+    void* control = nullptr;
+    std::vector<std::string> texts;
+    bool shown = true;
+    int moves = 0;
+};
+
 class PreviewADMDouble : public CPIPreviewADM {
 public:
     std::vector<Cursor> cursors;
+    std::vector<std::unique_ptr<TipWindow>> tips;
+
+    void Abort(void* tracker) override { ++static_cast<ScriptedTracker*>(tracker)->aborts; }
+    void* CreateTipWindow(void* control, const char* text) override
+    {
+        tips.push_back(std::make_unique<TipWindow>());
+        tips.back()->control = control;
+        tips.back()->texts.push_back(text);
+        return tips.back().get();
+    }
+    void SetTipWindowText(void* tip, const char* text) override { static_cast<TipWindow*>(tip)->texts.push_back(text); }
+    void RepositionTipWindowToMouse(void* tip) override { ++static_cast<TipWindow*>(tip)->moves; }
+    void DestroyTipWindow(void* tip) override { static_cast<TipWindow*>(tip)->shown = false; }
 
     TPoint16 GetPoint(void* tracker) override
     {
