@@ -217,6 +217,7 @@ int ColorationsSyncDialog::Init()
 
     _ok = std::make_unique<PushButtonPane>(items, Item(kOK));
     _cancel = std::make_unique<PushButtonPane>(items, Item(kCancel));
+    _grown = bounds;
     dialogs.SetBoundsRect(dialog, bounds);
     FrameOptions options;
     options.positionKey = _byName ? kSyncByNameDLOGPrefStr : kSyncByColorDLOGPrefStr;

@@ -60,6 +60,9 @@ public:
     uint8_t RowState(size_t row) const { return row < _rows.size() ? _rows[row].state : 0; }
     bool Preview() const { return _preview; }
     long FirstRowItem() const { return _firstRow; }
+    // The bounds Init gave the dialog: its resource's less one row height and
+    // one row height a row (the toolkit may still enlarge the window).
+    const ADMRect& GrownBounds() const { return _grown; }
 
 protected:
     ColorationsSyncDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, const Inputs& inputs, bool byName,
@@ -86,6 +89,7 @@ private:
     std::unique_ptr<NColoration> _working;
     bool _preview = true;
     long _firstRow = 0;
+    ADMRect _grown{};
     std::vector<Row> _rows;
     std::unique_ptr<PushButtonPane> _ok, _cancel;
     std::unique_ptr<CheckBoxPane> _previewBox;

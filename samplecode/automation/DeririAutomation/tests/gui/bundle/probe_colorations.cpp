@@ -48,7 +48,8 @@
 // 16004 and 16005 run a synchronisation review over the coloration, with
 // the library names 'SyNm' ("a;;c"), the not-found mask 'SyMk', locked
 // items 'SyLk' and disabled ones 'SyDs' ("0,2"), 'CLck' the coloration's
-// lock and 'SyMt' the colour-difference method; 'Opts' as probe_sync.h says.
+// lock, 'SyMt' the colour-difference method and 'Scal' the skin's vertical
+// scale in percent; 'Opts' as probe_sync.h says.
 // 16011 runs the colorations preferences dialog over the settings folder
 // 'SFld' and its default file 'SDef' ('Locl' the local flag, 'SpLv' the live
 // device's type, 'PrSt' integer preferences set first); 'Opts' is what it left (see probe_preferences.h).
@@ -895,6 +896,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
         sync.disabledItems = list(K("SyDs"));
         sync.lockColoration = boolean(in, K("CLck"), false);
         sync.method = integer(in, K("SyMt"));
+        sync.scale = float(integer(in, K("Scal"))) / 100.0f;
         outcome.result = runSync(self, dialogs, items, dialogID, coloration, sync, options);
     } else if (dialogID == ColorationsPreferencesDialog::kResourceID) {
         PreferencesInputs preferences;

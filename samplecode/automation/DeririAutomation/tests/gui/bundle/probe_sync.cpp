@@ -4,6 +4,7 @@
 #include "CListener.h"
 #include "ColorationsDialogFrame.h"
 #include "ColorationsSyncDialogs.h"
+#include "GlobalsADMItem.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
 #include "UColorDelta.h"
@@ -34,14 +35,12 @@ public:
     int height = 0;
 
 protected:
-    // The bounds the dialog gives itself (the window system may report its
-    // size only later).
+    // The bounds the dialog gives itself (the toolkit may report another
+    // size, later).
     int Init() override
     {
         const int result = Dialog::Init();
-        ADMRect bounds{};
-        this->Suite().GetBoundsRect(this->GetDialogRef(), &bounds);
-        height = bounds.bottom - bounds.top;
+        height = this->GrownBounds().bottom - this->GrownBounds().top;
         return result;
     }
     // The rows go with the dialog: read them first.
@@ -72,6 +71,12 @@ long runSync(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& ite
              NColoration& edited, const SyncInputs& in, std::string& state)
 {
     const short formerMethod = UColorDelta::sMethod;
+    const ADMRealMatrix formerMatrix = GlobalsADMItem::Matrix();
+    if (in.scale > 0) {
+        ADMRealMatrix scaled = formerMatrix;
+        scaled.d = in.scale;
+        GlobalsADMItem::SetMatrix(scaled);
+    }
     UColorDelta::sMethod = short(in.method);
     if (in.lockColoration)
         edited.SetAttributeForKey("LockEdit", "Y");
@@ -129,5 +134,6 @@ long runSync(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& ite
     broadcaster.RemoveListener(&opener);
     broadcaster.RemoveListener(&other);
     UColorDelta::sMethod = formerMethod;
+    GlobalsADMItem::SetMatrix(formerMatrix);
     return code;
 }

@@ -27,6 +27,7 @@ struct SyncInputs {
     std::vector<int> lockedItems, disabledItems;
     bool lockColoration = false;
     int method = 0; // UColorDelta's
+    float scale = 0; // the skin's vertical scale while the dialog runs; 0 keeps it
 };
 
 long runSync(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& items, long dialogID,
