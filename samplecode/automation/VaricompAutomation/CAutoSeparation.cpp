@@ -364,8 +364,10 @@ void CAutoSeparation::ProcessAutoSeparationList(const std::vector<TAutoSeparatio
     }
 }
 
-CSeparationItem* CAutoSeparation::CreateAutomaticSeparation(int64_t hue, int64_t saturation, int64_t lightness,
-                                                            int64_t number, int64_t)
+// A new automatic item with its name and RGB colour base; null when the
+// set holds the automatic separations' limit already.
+CSeparationItem* CAutoSeparation::_newAutomaticItem(const std::string& name, uint8_t red, uint8_t green,
+                                                    uint8_t blue)
 {
     if (!_separation || _separation->CountItems() >= kMaxAutomatic)
         return nullptr;
@@ -373,29 +375,26 @@ CSeparationItem* CAutoSeparation::CreateAutomaticSeparation(int64_t hue, int64_t
     if (!item)
         return nullptr;
     item->SetAutomatic(1);
-    const std::string name = _texts.automatic + "-" + std::to_string(hue) + "-" + std::to_string(number);
-    item->SetName(name.c_str());
-    unsigned r = 0, g = 0, b = 0;
-    UColor8HSL::CalculateRGB(float(hue) / 255.0f, float(saturation) / 255.0f, float(lightness) / 255.0f, &r, &g, &b);
-    const uint8_t colour[4] = {uint8_t(r), uint8_t(g), uint8_t(b), 0};
-    item->SetColorBase(colour, 0);
-    return item;
-}
-
-CSeparationItem* CAutoSeparation::CreateAutomaticIndexedSeparation(uint8_t red, uint8_t green, uint8_t blue)
-{
-    if (!_separation || _separation->CountItems() >= kMaxAutomatic)
-        return nullptr;
-    CSeparationItem* item = _separation->NewItem(nullptr);
-    if (!item)
-        return nullptr;
-    item->SetAutomatic(1);
-    const std::string name = _texts.automatic + "-" + std::to_string(red) + "," + std::to_string(green) + "," +
-                             std::to_string(blue);
     item->SetName(name.c_str());
     const uint8_t colour[4] = {red, green, blue, 0};
     item->SetColorBase(colour, 0);
     return item;
+}
+
+CSeparationItem* CAutoSeparation::CreateAutomaticSeparation(int64_t hue, int64_t saturation, int64_t lightness,
+                                                            int64_t number, int64_t)
+{
+    unsigned r = 0, g = 0, b = 0;
+    UColor8HSL::CalculateRGB(float(hue) / 255.0f, float(saturation) / 255.0f, float(lightness) / 255.0f, &r, &g, &b);
+    return _newAutomaticItem(_texts.automatic + "-" + std::to_string(hue) + "-" + std::to_string(number), uint8_t(r),
+                             uint8_t(g), uint8_t(b));
+}
+
+CSeparationItem* CAutoSeparation::CreateAutomaticIndexedSeparation(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return _newAutomaticItem(_texts.automatic + "-" + std::to_string(red) + "," + std::to_string(green) + "," +
+                                 std::to_string(blue),
+                             red, green, blue);
 }
 
 CSeparationFilter* CAutoSeparation::CreateAutomaticFilter(CSeparationItem* item, uint32_t kind)

@@ -130,6 +130,7 @@ protected:
     double _viewScale = 1.0;
 
 private:
+    CSeparationItem* _newAutomaticItem(const std::string& name, uint8_t red, uint8_t green, uint8_t blue);
     int16_t _runMask(const uint8_t* hueMask, int64_t satFrom, int64_t satTo, int64_t lightFrom, int64_t lightTo,
                      int64_t darkCut, int64_t lightCut, int64_t floor);
     void _simplify(const long double* values, THistogramMode* modes, int& count, int type, int64_t threshold,
