@@ -436,7 +436,7 @@ TEST(AutoSeparationEntries, NamesCurvePointsHueWrapAndLevel)
         << "a lower neighbour above the upper one loses a turn";
 }
 
-TEST(AutoSeparationEntries, SpotKeepsItsLevelAndAnEmptyViewHasNoShare)
+TEST(AutoSeparationEntries, AGroupGetsItsBlackFilterAndAnEmptyViewNoShare)
 {
     CNewDataController mc;
     CSeparation set(&mc);
