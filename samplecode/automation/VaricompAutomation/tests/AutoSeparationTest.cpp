@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -219,16 +220,24 @@ TEST(HistogramModes, ModeWithoutProminenceMergesBackIntoTheTouchingMode)
         v[x] = 52 - 5.25L * (x - 22);
     THistogramMode modes[256];
     UHistogramModes::Clear(modes);
+    for (int x = 100; x <= 110; ++x)
+        v[x] = 200 - 10 * std::abs(x - 105);
     modes[0] = {10, 0, 20, 1000};
     modes[1] = {22, 21, 30, 300};
-    int count = 2;
+    modes[2] = {105, 100, 110, 1500};
+    int count = 3;
     UHistogramModes::SimplifyHistogram(v, modes, count, 0, 1);
-    ASSERT_EQ(count, 1);
+    ASSERT_EQ(count, 2);
     EXPECT_EQ(modes[0].start, 0);
     EXPECT_EQ(modes[0].end, 30);
     EXPECT_EQ(modes[0].peak, 10);
     EXPECT_EQ(modes[0].weight, 1000 + 329);
-    EXPECT_EQ(modes[1].peak, -1) << "the freed place";
+    // The mode after the merge is kept whole (the list is copied whole
+    // before a merge, never only up to it).
+    EXPECT_EQ(modes[1].peak, 105);
+    EXPECT_EQ(modes[1].start, 100);
+    EXPECT_EQ(modes[1].weight, 1500);
+    EXPECT_EQ(modes[2].peak, -1) << "the freed place";
 
     // Not touching: the mode stays.
     UHistogramModes::Clear(modes);
