@@ -4,8 +4,7 @@
 #include "PushButtonPanes.h"
 #include "SliderPanes.h"
 #include "TogglePanes.h"
-#include "UDialogPlacement.h"
-#include "VaricompDialogSkin.h"
+#include "GlobalsADMItem.h"
 
 #include <wx/dialog.h>
 
@@ -20,7 +19,7 @@ constexpr long kSearchItems[] = {5, 11, 6, 9, 10};
 
 SeparationAutomaticDialog::SeparationAutomaticDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
                                                      SPPluginRef plugin, DlgParam& record)
-    : BaseADMDialog(dialogs), _items(items), _plugin(plugin), _record(record), _method(record.method),
+    : VaricompDialogFrame(dialogs, items, plugin, kPositionKey), _record(record), _method(record.method),
       _paletteAllowed(record.paletteCount <= kMaxPaletteMethod),
       _maxSubGroups(record.maxSubGroups == 0 ? 1 : record.maxSubGroups), _minimumShare(record.minimumShare),
       _extend(record.extend), _reserved(record.reserved), _lightGroup(record.lightGroup)
@@ -29,26 +28,17 @@ SeparationAutomaticDialog::SeparationAutomaticDialog(qelADMDialogSuite5& dialogs
         _method = 1;
 }
 
-SeparationAutomaticDialog::~SeparationAutomaticDialog()
-{
-    if (s_shown == this)
-        s_shown = nullptr;
-}
+SeparationAutomaticDialog::~SeparationAutomaticDialog() = default;
 
 long SeparationAutomaticDialog::Run()
 {
     return Modal(_plugin, nullptr, kDialogID);
 }
 
-wxControl* SeparationAutomaticDialog::_item(long id)
-{
-    return Suite().GetItem(GetDialogRef(), id);
-}
-
 void SeparationAutomaticDialog::_enableSearch(bool on)
 {
     for (long id : kSearchItems)
-        if (wxControl* item = _item(id))
+        if (wxControl* item = Item(id))
             _items.Enable(item, on);
 }
 
@@ -56,60 +46,54 @@ int SeparationAutomaticDialog::Init()
 {
     wxDialog* dialog = GetDialogRef();
     qelADMDialogSuite5& dialogs = Suite();
-    SkinDialog(dialogs, _items, dialog);
+    SkinItems();
     const ADMRGBColor line = *GlobalsADMItem::ColorPart(11);
     for (long id : {20L, 21L})
-        if (wxControl* separator = _item(id))
+        if (wxControl* separator = Item(id))
             _items.SetItemBackgroundColour(separator, line);
-    if (wxControl* title = _item(13); title && _item(20))
-        SetTextTitleGroupStyleWithSeparator(_items, title, _item(20));
+    if (wxControl* title = Item(13); title && Item(20))
+        SetTextTitleGroupStyleWithSeparator(_items, title, Item(20));
     for (long id : {15L, 16L})
-        if (wxControl* label = _item(id))
+        if (wxControl* label = Item(id))
             _items.SetJustify(label, kRightJustify);
-    if (wxControl* palette = _item(3)) {
+    if (wxControl* palette = Item(3)) {
         _radios.push_back(std::make_unique<RadioButtonPane>(_items, palette, _method == 0));
         _items.Enable(palette, _paletteAllowed);
     }
-    if (wxControl* search = _item(4))
+    if (wxControl* search = Item(4))
         _radios.push_back(std::make_unique<RadioButtonPane>(_items, search, _method == 1));
-    if (wxControl* box = _item(6))
+    if (wxControl* box = Item(6))
         _boxes.push_back(std::make_unique<CheckBoxPane>(_items, box, _extend != 0));
-    if (wxControl* box = _item(7))
+    if (wxControl* box = Item(7))
         _boxes.push_back(std::make_unique<CheckBoxPane>(_items, box, _lightGroup != 0));
     auto range = [&](long id, int32 low, int32 high, int64_t value) {
-        if (wxControl* item = _item(id)) {
+        if (wxControl* item = Item(id)) {
             _items.SetMinIntValue(item, low);
             _items.SetMaxIntValue(item, high);
             _items.SetIntValue(item, int32(value));
         }
     };
     for (long id : {5L, 10L})
-        if (wxControl* slider = _item(id))
+        if (wxControl* slider = Item(id))
             _sliders.push_back(std::make_unique<SliderPane>(_items, slider));
     range(11, 0, 4, _maxSubGroups);
     range(5, 0, 4, _maxSubGroups);
     range(10, 0, 16, _minimumShare);
     range(9, 0, 16, _minimumShare);
     if (_method == 1) {
-        if (wxControl* number = _item(11)) {
-            _items.Activate(number, true);
-            _items.SelectAll(number);
-        }
+        FocusNumber(11);
     } else {
         _enableSearch(false);
     }
     dialogs.SetDefaultItemID(dialog, 1);
     dialogs.SetCancelItemID(dialog, 2);
     for (long id : {1L, 2L})
-        if (wxControl* button = _item(id))
+        if (wxControl* button = Item(id))
             _buttons.push_back(std::make_unique<PushButtonPane>(_items, button));
     // SeparationAutomatic_itemTab: the keyboard moves between the two numbers.
     static const int kItemTab[] = {11, 9};
     dialogs.SetTabOrder(dialog, kItemTab, 2);
-    LoadDialogPosition(dialogs, dialog, kPositionKey);
-    s_shown = this;
-    dialogs.SetNotifyProc(dialog, &SeparationAutomaticDialog::_notify);
-    BaseADMDialog::Init();
+    FinishInit();
     return 0;
 }
 
@@ -119,40 +103,23 @@ void SeparationAutomaticDialog::Destroy()
     _radios.clear();
     _sliders.clear();
     _boxes.clear();
-    SaveDialogBoundsRect(Suite(), GetDialogRef(), kPositionKey);
-    if (s_shown == this)
-        s_shown = nullptr;
-}
-
-void SeparationAutomaticDialog::_notify(wxDialog*, qelADMNotifier* notifier)
-{
-    if (s_shown)
-        s_shown->Notify(notifier);
+    SaveAndStop();
 }
 
 void SeparationAutomaticDialog::Notify(qelADMNotifier* notifier)
 {
     if (IsNotifier(notifier, kShowWindow)) {
-        if (wxControl* number = _item(11)) {
-            _items.Activate(number, true);
-            _items.SelectAll(number);
-        }
+        FocusNumber(11);
         return;
     }
     if (!(IsNotifier(notifier, kUserChanged) || IsNotifier(notifier, kIntermediateChanged)) || !notifier->control ||
-        _echo)
+        Echo())
         return;
     const long id = _items.GetID(notifier->control);
     auto value = [&](long item, int32 low, int32 high) {
-        return int64_t(std::clamp(_items.GetIntValue(_item(item)), low, high));
+        return int64_t(std::clamp(_items.GetIntValue(Item(item)), low, high));
     };
-    // The paired item shown without hearing its own notice back.
-    auto show = [&](long item, int64_t v) {
-        _echo = true;
-        if (wxControl* other = _item(item))
-            _items.SetIntValue(other, int32(v));
-        _echo = false;
-    };
+    auto show = [&](long item, int64_t v) { ShowPaired(item, int32(v)); };
     switch (id) {
     case 1:
         _record.method = _method;
@@ -191,10 +158,10 @@ void SeparationAutomaticDialog::Notify(qelADMNotifier* notifier)
         show(10, _minimumShare);
         break;
     case 6:
-        _extend = _items.GetBooleanValue(_item(6)) ? 1 : 0;
+        _extend = _items.GetBooleanValue(Item(6)) ? 1 : 0;
         break;
     case 7:
-        _lightGroup = _items.GetBooleanValue(_item(7)) ? 1 : 0;
+        _lightGroup = _items.GetBooleanValue(Item(7)) ? 1 : 0;
         break;
     default:
         break;

@@ -9,8 +9,7 @@
 // with it the search's items are disabled. A maximum of 0 opens as 1. The
 // record changes only on OK (result 1); Cancel (2) leaves it.
 
-#include "BaseADMDialog.h"
-#include "qelADMItem.h"
+#include "VaricompDialogFrame.h"
 
 #include <qelsdk/SPBasic.h>
 
@@ -35,7 +34,7 @@ struct DlgParam {
     int64_t paletteCount = 0; // read only
 };
 
-class SeparationAutomaticDialog : public BaseADMDialog {
+class SeparationAutomaticDialog : public VaricompDialogFrame {
 public:
     static constexpr long kDialogID = 16040;
     static constexpr int64_t kMaxPaletteMethod = 32;
@@ -51,24 +50,18 @@ public:
 protected:
     int Init() override;
     void Destroy() override;
-    virtual void Notify(qelADMNotifier* notifier);
+    void Notify(qelADMNotifier* notifier) override;
 
 private:
-    static void _notify(wxDialog* dialog, qelADMNotifier* notifier);
-    wxControl* _item(long id);
     void _enableSearch(bool on);
 
-    qelADMItemSuite& _items;
-    SPPluginRef _plugin;
     DlgParam& _record;
     int64_t _method;
     bool _paletteAllowed;
     int64_t _maxSubGroups, _minimumShare;
     uint8_t _extend, _reserved, _lightGroup;
-    bool _echo = false;
     std::vector<std::unique_ptr<PushButtonPane>> _buttons;
     std::vector<std::unique_ptr<RadioButtonPane>> _radios;
     std::vector<std::unique_ptr<SliderPane>> _sliders;
     std::vector<std::unique_ptr<CheckBoxPane>> _boxes;
-    static inline SeparationAutomaticDialog* s_shown = nullptr;
 };

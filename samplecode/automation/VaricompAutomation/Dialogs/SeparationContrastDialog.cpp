@@ -6,8 +6,6 @@
 #include "PushButtonPanes.h"
 #include "SliderPanes.h"
 #include "TogglePanes.h"
-#include "UDialogPlacement.h"
-#include "VaricompDialogSkin.h"
 
 #include <wx/dialog.h>
 
@@ -25,16 +23,12 @@ SeparationContrastDialog::SeparationContrastDialog(qelADMDialogSuite5& dialogs, 
                                                    SPPluginRef plugin, int32_t contrast, uint8_t spot,
                                                    CSeparationItem* item, CBroadcaster* announcer,
                                                    CListener* listening, int32_t message)
-    : BaseADMDialog(dialogs), _items(items), _plugin(plugin), _contrast(std::clamp(contrast, kLow, kHigh)),
+    : VaricompDialogFrame(dialogs, items, plugin, kPositionKey), _contrast(std::clamp(contrast, kLow, kHigh)),
       _spot(spot), _separationItem(item), _announcer(announcer), _listening(listening), _message(message)
 {
 }
 
-SeparationContrastDialog::~SeparationContrastDialog()
-{
-    if (s_shown == this)
-        s_shown = nullptr;
-}
+SeparationContrastDialog::~SeparationContrastDialog() = default;
 
 int32_t SeparationContrastDialog::ItemContrast(int32_t shown)
 {
@@ -50,11 +44,6 @@ int32_t SeparationContrastDialog::ShownContrast(int32_t itemContrast)
 long SeparationContrastDialog::Run(long resource)
 {
     return Modal(_plugin, nullptr, resource);
-}
-
-wxControl* SeparationContrastDialog::_item(long id)
-{
-    return Suite().GetItem(GetDialogRef(), id);
 }
 
 void SeparationContrastDialog::UpdatePreview()
@@ -75,7 +64,7 @@ void SeparationContrastDialog::UpdatePreview()
 void SeparationContrastDialog::_enableValues()
 {
     for (long id : {4L, 3L})
-        if (wxControl* item = _item(id))
+        if (wxControl* item = Item(id))
             _items.Enable(item, _spot == 0);
 }
 
@@ -83,34 +72,28 @@ int SeparationContrastDialog::Init()
 {
     wxDialog* dialog = GetDialogRef();
     qelADMDialogSuite5& dialogs = Suite();
-    SkinDialog(dialogs, _items, dialog);
-    if (wxControl* label = _item(5))
+    SkinItems();
+    if (wxControl* label = Item(5))
         _items.SetJustify(label, kRightJustify);
     for (long id : {4L, 3L})
-        if (wxControl* item = _item(id)) {
+        if (wxControl* item = Item(id)) {
             _items.SetMinIntValue(item, kLow);
             _items.SetMaxIntValue(item, kHigh);
             _items.SetIntValue(item, _contrast);
         }
-    if (wxControl* slider = _item(3))
+    if (wxControl* slider = Item(3))
         _slider = std::make_unique<SliderPane>(_items, slider);
-    if (wxControl* box = _item(7))
+    if (wxControl* box = Item(7))
         _spotBox = std::make_unique<CheckBoxPane>(_items, box, _spot != 0);
     _enableValues();
     if (!_spot)
-        if (wxControl* number = _item(4)) {
-            _items.Activate(number, true);
-            _items.SelectAll(number);
-        }
+        FocusNumber(4);
     dialogs.SetDefaultItemID(dialog, 1);
     dialogs.SetCancelItemID(dialog, 2);
     for (long id : {1L, 2L})
-        if (wxControl* button = _item(id))
+        if (wxControl* button = Item(id))
             _buttons.push_back(std::make_unique<PushButtonPane>(_items, button));
-    LoadDialogPosition(dialogs, dialog, kPositionKey);
-    s_shown = this;
-    dialogs.SetNotifyProc(dialog, &SeparationContrastDialog::_notify);
-    BaseADMDialog::Init();
+    FinishInit();
     return 0;
 }
 
@@ -119,36 +102,20 @@ void SeparationContrastDialog::Destroy()
     _buttons.clear();
     _slider.reset();
     _spotBox.reset();
-    SaveDialogBoundsRect(Suite(), GetDialogRef(), kPositionKey);
-    if (s_shown == this)
-        s_shown = nullptr;
-}
-
-void SeparationContrastDialog::_notify(wxDialog*, qelADMNotifier* notifier)
-{
-    if (s_shown)
-        s_shown->Notify(notifier);
+    SaveAndStop();
 }
 
 void SeparationContrastDialog::Notify(qelADMNotifier* notifier)
 {
     if (IsNotifier(notifier, kShowWindow)) {
-        if (wxControl* number = _item(4)) {
-            _items.Activate(number, true);
-            _items.SelectAll(number);
-        }
+        FocusNumber(4);
         return;
     }
-    if (!notifier || !notifier->control || _echo)
+    if (!notifier || !notifier->control || Echo())
         return;
     const long id = _items.GetID(notifier->control);
-    auto value = [&](long item) { return std::clamp(_items.GetIntValue(_item(item)), kLow, kHigh); };
-    // The paired item shown without hearing its own notice back.
-    auto show = [&](long item, int32 v) {
-        _echo = true;
-        _items.SetIntValue(_item(item), v);
-        _echo = false;
-    };
+    auto value = [&](long item) { return std::clamp(_items.GetIntValue(Item(item)), kLow, kHigh); };
+    auto show = [&](long item, int32 v) { ShowPaired(item, v); };
     if (IsNotifier(notifier, kIntermediateChanged)) {
         if (id == 3)
             show(4, value(3));
@@ -173,7 +140,7 @@ void SeparationContrastDialog::Notify(qelADMNotifier* notifier)
             UpdatePreview();
         break;
     case 7:
-        _spot = _items.GetBooleanValue(_item(7)) ? 1 : 0;
+        _spot = _items.GetBooleanValue(Item(7)) ? 1 : 0;
         _enableValues();
         UpdatePreview();
         break;

@@ -13,8 +13,7 @@
 // shown 1 to 100: item = 255 - trunc(v x 255 / 100 + 0.5); the shown value
 // of an item's c is 100 - trunc(c x 100 / 255 + 0.5) (- 0.5 for a negative c).
 
-#include "BaseADMDialog.h"
-#include "qelADMItem.h"
+#include "VaricompDialogFrame.h"
 
 #include <qelsdk/SPBasic.h>
 
@@ -30,7 +29,7 @@ class PushButtonPane;
 class SliderPane;
 struct qelADMNotifier;
 
-class SeparationContrastDialog : public BaseADMDialog {
+class SeparationContrastDialog : public VaricompDialogFrame {
 public:
     static constexpr long kDialogID = 16011;
     static constexpr int32_t kMsgContrastChanged = 16123;
@@ -50,24 +49,18 @@ public:
 protected:
     int Init() override;
     void Destroy() override;
-    virtual void Notify(qelADMNotifier* notifier);
+    void Notify(qelADMNotifier* notifier) override;
 
 private:
-    static void _notify(wxDialog* dialog, qelADMNotifier* notifier);
-    wxControl* _item(long id);
     void _enableValues();
 
-    qelADMItemSuite& _items;
-    SPPluginRef _plugin;
     int32_t _contrast;
     uint8_t _spot;
     CSeparationItem* _separationItem;
     CBroadcaster* _announcer;
     CListener* _listening;
     int32_t _message;
-    bool _echo = false;
     std::vector<std::unique_ptr<PushButtonPane>> _buttons;
     std::unique_ptr<SliderPane> _slider;
     std::unique_ptr<CheckBoxPane> _spotBox;
-    static inline SeparationContrastDialog* s_shown = nullptr;
 };
