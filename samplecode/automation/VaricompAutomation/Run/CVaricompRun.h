@@ -21,6 +21,7 @@
 // a document of an earlier run with the same name is never written to or
 // closed.
 
+#include "CAutoSeparation.h"
 #include "CDummyBuffer.h"
 #include "ChannelPixelsHelperCaller.h"
 #include "HistogramHSLB.h"
@@ -153,6 +154,11 @@ public:
 
     // --- What the run holds (the main dialog reads and changes it) --------------------
 
+    // The automatic separation of the document into the run's separation,
+    // over the measured histogram, the palette of the indexed colours and a
+    // filter container of its own on the document; null before the design
+    // was measured.
+    std::unique_ptr<CAutoSeparation> NewAutoSeparation(const CAutoSeparation::TTexts& texts);
     CSeparation* Separation() const { return mSeparation.get(); }
     CPILayerFilterCTNR* MainContainer() const { return mMain.get(); }
     const THistogramHSLB& Histograms() const { return mHistogram; }

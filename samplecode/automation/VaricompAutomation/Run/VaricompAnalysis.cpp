@@ -4,7 +4,9 @@
 #include "CVaricompRun.h"
 
 #include "CPILayerFilterCTNR.h"
+#include "UHistogramModes.h"
 #include "UScale.h"
+#include "VaricompContainerPass.h"
 
 #include <algorithm>
 
@@ -25,6 +27,16 @@ void runContainer(CPILayerFilterCTNR& container, const qelTypes::VRect& rect, do
         int v;
         ~TDispose() { c.DisposeView(v); }
     } dispose{container, view};
+    const int16_t code = qelvaricomp::RunContainerPass(container, rect, scale, documentMap, view);
+    if (code != 0)
+        throw int32_t(code);
+}
+
+} // namespace
+
+int16_t qelvaricomp::RunContainerPass(CPILayerFilterCTNR& container, const qelTypes::VRect& rect, double scale,
+                                      const qelTypes::TChannelMap& documentMap, int view)
+{
     qelTypes::TChannelMap requested{};
     requested.mode = -1;
     requested.composite = kLow57;
@@ -33,11 +45,8 @@ void runContainer(CPILayerFilterCTNR& container, const qelTypes::VRect& rect, do
     int16_t code = container.DoPrepare(rect, rect, &requested, 3, scale, &documentMap, 8, &changed, view);
     if (code == 0)
         code = container.DoFilter(nullptr, &rect, nullptr, &changed, nullptr, nullptr, view);
-    if (code != 0 && code != -50)
-        throw int32_t(code);
+    return code == -50 ? 0 : code;
 }
-
-} // namespace
 
 qelTypes::VRect CVaricompRun::HistogramRect(uint32_t width, uint32_t height, double* scale)
 {
@@ -69,22 +78,5 @@ void CVaricompRun::ExecuteIndexedColorFilter()
 
 void CVaricompRun::DoGaussSmooth(long double* values, int count, bool circular)
 {
-    if (!values || count <= 0)
-        return;
-    static constexpr float kWeights[7] = {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f};
-    std::vector<long double> out(size_t(count), 0.0L);
-    for (int k = 0; k < count; ++k) {
-        long double sum = 0.0L, weights = 0.0L;
-        for (int o = -3; o <= 3; ++o) {
-            int i = k + o;
-            if (circular)
-                i = ((i % count) + count) % count;
-            else if (i < 0 || i >= count)
-                continue;
-            sum += (long double)kWeights[o + 3] * values[i];
-            weights += (long double)kWeights[o + 3];
-        }
-        out[size_t(k)] = sum / weights;
-    }
-    std::copy(out.begin(), out.end(), values);
+    UHistogramModes::DoGaussSmooth(values, count, circular);
 }

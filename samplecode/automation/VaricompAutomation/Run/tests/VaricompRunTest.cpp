@@ -846,5 +846,60 @@ TEST_F(VaricompRun, GenerateThroughTheDialogStoresAndWrites)
     EXPECT_EQ(host().documents()[1]->alphas.size(), 1u);
 }
 
+// The automatic separation on the host's document: the colour search runs
+// the document through its own container at the reduced view, between the
+// host's watch and arrow cursors; the palette method makes a spot
+// separation of each measured colour.
+TEST_F(VaricompRun, AutomaticSeparationOfTheDocument)
+{
+    Document& doc = rgbDocument(40, 20, 72, "Auto.tif");
+    const uint32_t colours[4][3] = {{0, 0, 0}, {255, 255, 255}, {200, 40, 40}, {40, 40, 200}};
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int c = 0; c < 3; ++c)
+                doc.layers[0].planes[size_t(c)]->setSample(x, y, colours[x / 10][c]);
+    CAutoSeparation::TTexts texts;
+    texts.automatic = "Auto";
+    texts.darkGroup = "Dark";
+    texts.lightGroup = "Light";
+    texts.greyGroup = "Grey";
+    texts.kinds[0] = "HSL";
+    texts.kinds[7] = "CID";
+    std::vector<std::string> searched, palette;
+    std::string journal;
+    TestRun run(1);
+    run.insideDialog = [&](TestRun& r) {
+        auto names = [&r] {
+            std::vector<std::string> out;
+            for (int i = 0; i < r.Separation()->CountItems(); ++i) {
+                char name[256] = {};
+                r.Separation()->GetSeparationItem(i)->GetName(name, sizeof name);
+                out.emplace_back(name);
+            }
+            return out;
+        };
+        std::unique_ptr<CAutoSeparation> search = r.NewAutoSeparation(texts);
+        ASSERT_TRUE(search);
+        search->Options().method = 1;
+        const size_t mark = host().journal().mark();
+        EXPECT_EQ(search->SearchColors(0, 2, 0), 0);
+        journal = journalSince(mark);
+        searched = names();
+        search->DeleteSeparations(1);
+        EXPECT_EQ(r.Separation()->CountItems(), 0);
+        EXPECT_EQ(search->SearchPlaneInk(), 0);
+        palette = names();
+    };
+    ASSERT_EQ(run.Execute(), 0);
+    const size_t watch = journal.find("cursor Photoshop Cursor Watch");
+    ASSERT_NE(watch, std::string::npos) << journal;
+    EXPECT_NE(journal.find("cursor Photoshop Cursor Arrow", watch), std::string::npos) << journal;
+    ASSERT_GE(searched.size(), 3u) << ::testing::PrintToString(searched);
+    EXPECT_EQ(searched[0].rfind("Auto-Dark ", 0), 0u) << searched[0];
+    EXPECT_EQ(searched[1].rfind("Auto-Light ", 0), 0u) << searched[1];
+    std::sort(palette.begin(), palette.end());
+    EXPECT_EQ(palette, (std::vector<std::string>{"Auto-0,0,0", "Auto-200,40,40", "Auto-255,255,255", "Auto-40,40,200"}));
+}
+
 } // namespace
 } // namespace qelhost::testing
