@@ -456,7 +456,8 @@ void IterelleRepeat::ExecuteAutomation(uint32 command)
         _check(PSSelectDocumentByIndex(_newIndex));
         for (const TLayerInfo& layer : _layers)
             _check(PSSetLayerVisible(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get(),
-                                     sPSActionList.get(), layer.name, layer.visible != 0));
+                                     sPSActionList.get(), IterelleUnmarked(layer.name).c_str(),
+                                     layer.visible != 0));
         ExecuteCleanResources();
         _check(PSSelectDocumentByIndex(_sourceIndex));
     } else if (command == kSave) {

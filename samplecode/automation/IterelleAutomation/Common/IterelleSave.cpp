@@ -366,7 +366,7 @@ void IterelleRepeat::ExecuteSave()
         run.offsetUnits[1] = s.offsetVerticalUnit;
         run.listenerActive = _listenerActive != 0;
         run.result = s.result;
-        ResultSave2XML(_rapportInfo, _autoRapportInfo, false, D, _previewPath.DataBOM(4), run, _resultXML);
+        ResultSave2XML(_rapportInfo, _autoRapportInfo, false, D, _previewPath.Data(4), run, _resultXML);
     } catch (int32 code) {
         _error = code;
     } catch (const std::exception&) {

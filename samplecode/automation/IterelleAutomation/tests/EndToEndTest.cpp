@@ -45,9 +45,14 @@ std::string quoted(const std::string& text)
     return out + "\"";
 }
 
-// The text of a string or number property of a report.
-std::string reported(const std::string& report, const std::string& id)
+// The text of a string or number property of a report in the journal,
+// where its quotes are escaped.
+std::string reported(const std::string& journal, const std::string& id)
 {
+    std::string report;
+    for (size_t i = 0; i < journal.size(); ++i)
+        if (!(journal[i] == '\\' && i + 1 < journal.size() && journal[i + 1] == '"'))
+            report += journal[i];
     const std::string key = "\"" + id + "\" >";
     const size_t at = report.find(key);
     if (at == std::string::npos)
@@ -97,7 +102,8 @@ protected:
             << "plugins  " << QEL_HIDDEN_FILTERS << "\n"
             << "plugins  " << QEL_ITERELLE_PLUGINS << "\n"
             << "open     " << design().string() << "\n"
-            << "resource put 'VRap' @" << record().string() << "\n"
+            // Resource types are stored as the plug-ins send them, byte-swapped.
+            << "resource put 'paRV' @" << record().string() << "\n"
             << "play     \"IterelleAutomation_UniqueString\" silent " << play << "\n"
             << after << "journal  " << journal.string() << "\n";
         const fs::path root = dir().path() / "root";
@@ -160,7 +166,7 @@ TEST_F(RepeatEndToEnd, ASavePlayWritesThePreviewAtTheReportedSize)
 
     ASSERT_EQ(VIPS_INIT("repeat"), 0);
     VipsImage* preview = vips_image_new_from_file(path.c_str(), nullptr);
-    ASSERT_NE(preview, nullptr) << vips_error_buffer();
+    ASSERT_NE(preview, nullptr) << path << ": " << vips_error_buffer();
     EXPECT_EQ(vips_image_get_width(preview), int(std::lround(140 * factor)));
     EXPECT_EQ(vips_image_get_height(preview), int(std::lround(138 * factor)));
     g_object_unref(preview);
