@@ -95,6 +95,8 @@ int32_t IterelleRepeat::UnitOfPopupIndex(int32_t index)
 
 int32 IterelleRepeat::RunAsHistoryStep(void* message, const char* name)
 {
+    // Each call starts clean: the last run's failure is not this one's.
+    _error = 0;
     DoInitParams();
     if (const int32 code = DoReadScriptParams(message))
         return code;
@@ -337,6 +339,9 @@ void IterelleRepeat::_interactive()
 
 void IterelleRepeat::_scripted()
 {
+    // An unknown command does nothing; its reply says so.
+    if (_script.result == kUnkn)
+        return;
     _setWatch();
     ExecuteReadResources();
     if (!_found) {
