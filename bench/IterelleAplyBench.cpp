@@ -60,7 +60,7 @@ struct Fixture {
         PIActionParameters parameters{2, 1, d};
         PSActionsPlugInMessage message{};
         message.actionParameters = &parameters;
-        const int32 result = repeat.RunAsHistoryStep(&message, "Qz Repeat");
+        const int32 result = repeat.RunAsHistoryStep(&message, nullptr);
         if (parameters.descriptor)
             sPSActionDescriptor->Free(parameters.descriptor);
         if (result != 0)

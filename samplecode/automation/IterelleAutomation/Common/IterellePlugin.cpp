@@ -113,7 +113,7 @@ int32 IterellePlugin::About(SPInterfaceMessage* message)
 
 int32 IterellePlugin::DoIt(PSActionsPlugInMessage* message)
 {
-    const int32 result = RunAsHistoryStep(message, DisplayName().c_str());
+    const int32 result = RunAsHistoryStep(message, fPluginRef);
     fErrorCode = result;
     return result;
 }

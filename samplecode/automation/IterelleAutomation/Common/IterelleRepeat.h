@@ -29,6 +29,8 @@
 #include "TProfileDesc.h"
 #include "qelRapport.h"
 
+#include "qelsdk/SPPlugins.h"
+
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -114,10 +116,10 @@ public:
     int32_t ToPixels(double value, int32_t unit, bool horizontal, int32_t keep) const;
 
     // --- The run ---
-    // "Do It" after the host's name for the step: the parameters read, the
-    // run as one history step of the target document named `name`, the
-    // reply written when it succeeded.
-    int32 RunAsHistoryStep(void* message, const char* name);
+    // "Do It": the parameters read, the run as one history step of the
+    // target document named as the host names the plug-in, the reply
+    // written when it succeeded.
+    int32 RunAsHistoryStep(void* message, SPPluginRef plugin);
     int32 Execute();
     void ExecuteReadResources();
     void ExecuteWriteResources();
@@ -276,5 +278,3 @@ private:
 int32_t IterelleSuspend(void* plugin);
 // The run's history callback: 'Parm' without a plug-in object.
 int32_t IterelleExecute(void* plugin);
-// The run's result between the history callback and "Do It"; `clear` clears it.
-int32 IterelleRunError(bool clear);

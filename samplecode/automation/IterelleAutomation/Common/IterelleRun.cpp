@@ -27,6 +27,7 @@
 #include "QelVips.h"
 #include "RapportDialog.h"
 #include "RapportTexts.h"
+#include "TargetHistoryStep.h"
 
 #include "qelsdk/PIProperties.h"
 #include "qelsdk/PIUSuites.h"
@@ -93,30 +94,14 @@ int32_t IterelleRepeat::UnitOfPopupIndex(int32_t index)
 
 // --- The run ---------------------------------------------------------------------------------------
 
-int32 IterelleRepeat::RunAsHistoryStep(void* message, const char* name)
+int32 IterelleRepeat::RunAsHistoryStep(void* message, SPPluginRef plugin)
 {
     // Each call starts clean: the last run's failure is not this one's.
     _error = 0;
     DoInitParams();
     if (const int32 code = DoReadScriptParams(message))
         return code;
-    ASZString stepName = nullptr;
-    PIActionReference reference = nullptr;
-    int32 result = CString2ASZString(name, &stepName) ? 0 : kParm;
-    if (result == 0)
-        result = sPSActionReference.get() ? sPSActionReference->Make(&reference) : kParm;
-    if (result == 0)
-        result = sPSActionReference->PutEnumerated(reference, K("Dcmn"), K("Ordn"), K("Trgt"));
-    if (result == 0) {
-        IterelleRunError(true);
-        result = sPSActionControl->SuspendHistory(reference, &IterelleExecute, this, stepName);
-        if (result == 0)
-            result = IterelleRunError(true);
-    }
-    if (reference)
-        sPSActionReference->Free(reference);
-    if (stepName)
-        sASZString->Release(stepName);
+    int32 result = qelframe::RunInTargetHistory(plugin, &IterelleExecute, this, gError);
     if (result == 0)
         result = DoWriteScriptParams(message);
     return result;
@@ -507,14 +492,6 @@ std::string IterelleRepeat::DisplayName() const
 }
 
 // --- The trampolines -----------------------------------------------------------------------------
-
-int32 IterelleRunError(bool clear)
-{
-    const int32 code = gError;
-    if (clear)
-        gError = 0;
-    return code;
-}
 
 int32_t IterelleExecute(void* plugin)
 {

@@ -75,7 +75,7 @@ protected:
         PIActionParameters parameters{playInfo, 1, make(d)};
         PSActionsPlugInMessage message{};
         message.actionParameters = &parameters;
-        const int32 result = repeat->RunAsHistoryStep(&message, "Qz Repeat");
+        const int32 result = repeat->RunAsHistoryStep(&message, nullptr);
         if (parameters.descriptor) {
             if (reply)
                 *reply = value(parameters.descriptor);
