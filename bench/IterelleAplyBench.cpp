@@ -34,7 +34,8 @@ struct Fixture {
     Fixture()
     {
         sSPBasic = host.basic();
-        qelhost::Document& doc = qelhost::documentForPlugin(host, plugInModeRGBColor, 8, kTile, kTile, 3, 72, "Tile");
+        qelhost::Document& doc =
+            qelhost::documentForPlugin(host, plugInModeRGBColor, 8, kTile, kTile, 3, 72, "Tile");
         for (int c = 1; c <= 3; ++c) {
             qelhost::PlanePtr p = doc.channelPlane(c);
             for (size_t i = 0; i < p->bytes.size(); ++i)
@@ -77,8 +78,8 @@ Fixture& fixture()
 void Finish(benchmark::State& state)
 {
     state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
-    state.counters["Mpx"] =
-        benchmark::Counter(double(state.iterations()) * kSide * double(kSide) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpx"] = benchmark::Counter(double(state.iterations()) * kSide * double(kSide) / 1e6,
+                                               benchmark::Counter::kIsRate);
 }
 
 void BM_RepeatPluginAply(benchmark::State& state)
@@ -100,7 +101,8 @@ void BM_VipsReplicateCrop(benchmark::State& state)
     std::vector<uint8_t> pixels(size_t(kTile) * kTile * 3);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint8_t(i * 7);
-    VipsImage* tile = vips_image_new_from_memory(pixels.data(), pixels.size(), kTile, kTile, 3, VIPS_FORMAT_UCHAR);
+    VipsImage* tile =
+        vips_image_new_from_memory(pixels.data(), pixels.size(), kTile, kTile, 3, VIPS_FORMAT_UCHAR);
     qelbench::ResetPeak();
     for (auto _ : state) {
         VipsImage* replicated = nullptr;

@@ -62,7 +62,8 @@ void IterelleRepeat::ExecuteFilter()
             CStProgress::DoUpdateProgress(0, 0);
         }
         const double resolution = _documentInfo.resolution;
-        _scale = resolution > 0 ? std::min(1.0, double(float(_repeatInfo.firstResolution / resolution))) : 1.0;
+        _scale =
+            resolution > 0 ? std::min(1.0, double(float(_repeatInfo.firstResolution / resolution))) : 1.0;
         qelTypes::VRect source{0, 0, int32_t(_documentInfo.height), int32_t(_documentInfo.width)};
         UScale::ScaleVRect(source, _scale);
         _sourceRect = ToHost(source);
@@ -164,7 +165,8 @@ void IterelleRepeat::ExecuteFilterResize()
                                Height(_sourceRect), float(_repeatInfo.firstResolution), K("Bcbc")));
     _check(PSDocumentCanvasSize(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get(),
                                 std::max(Width(_sourceRect), Width(_destinationRect)),
-                                std::max(Height(_sourceRect), Height(_destinationRect)), K("Left"), K("Top ")));
+                                std::max(Height(_sourceRect), Height(_destinationRect)), K("Left"),
+                                K("Top ")));
     _check(PSDocumentSelectAll(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get()));
     _check(PSDocumentCrop(sPSActionControl.get(), sPSActionDescriptor.get()));
     _check(PSDocumentDeselect(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get()));
@@ -188,14 +190,17 @@ void IterelleRepeat::ExecuteFilterReadWrite()
         for (const TLayerInfo& layer : _layers) {
             if (count >= 2)
                 _check(PSClassSelectByID(sPSActionControl.get(), sPSActionDescriptor.get(),
-                                         sPSActionReference.get(), K("Lyr "), uint32_t(layer.layerID), false));
+                                         sPSActionReference.get(), K("Lyr "), uint32_t(layer.layerID),
+                                         false));
             uint64_t mask = 0;
-            if ((layer.sectionKind >= 0 && layer.sectionKind != 2) || layer.userMaskEnabled || layer.usrsFlag) {
+            if ((layer.sectionKind >= 0 && layer.sectionKind != 2) || layer.userMaskEnabled ||
+                layer.usrsFlag) {
                 mask = kAllChannels;
                 // A layer that is no pixel layer is rasterized first; one that
                 // cannot be is left as it is.
                 if (layer.sectionKind != 1 &&
-                    PSLayerRasterize(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get()))
+                    PSLayerRasterize(sPSActionControl.get(), sPSActionDescriptor.get(),
+                                     sPSActionReference.get()))
                     mask = 0;
             }
             const bool locked = layer.protectAll || layer.protectPosition || layer.lockedByGroup;
@@ -209,8 +214,9 @@ void IterelleRepeat::ExecuteFilterReadWrite()
     bool selected = false;
     for (const TChannelInfo& channel : _channels)
         if (channel.hasOptions) {
-            _check(PSClassSelectByIndex(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get(),
-                                        K("Chnl"), uint32_t(channel.itemIndex), selected));
+            _check(PSClassSelectByIndex(sPSActionControl.get(), sPSActionDescriptor.get(),
+                                        sPSActionReference.get(), K("Chnl"), uint32_t(channel.itemIndex),
+                                        selected));
             selected = true;
         }
     if (selected) {

@@ -72,7 +72,8 @@ void DisplayRGB(const TChannelInfo& c, qelCMM_Transform transform, uint8_t (&rgb
         rgb[0] = rgb[1] = rgb[2] = LowByte(c.color[0]);
         break;
     case 6: {
-        const float xyz[3] = {float(c.color[0]) / 255.0f, float(c.color[1]) / 255.0f, float(c.color[2]) / 255.0f};
+        const float xyz[3] = {float(c.color[0]) / 255.0f, float(c.color[1]) / 255.0f,
+                              float(c.color[2]) / 255.0f};
         convert(xyz, qelCMM_XYZFloat);
         break;
     }
@@ -145,8 +146,8 @@ bool IterelleRepeat::VisibleAllBaseChannels(uint32 mode) const
     return VisibleBaseChannels(mode) >= needed;
 }
 
-void IterelleRepeat::ChannelInfo2Coloration(void** colorationOut, void** filterOut, uint32 mode, bool composite,
-                                            bool transparency)
+void IterelleRepeat::ChannelInfo2Coloration(void** colorationOut, void** filterOut, uint32 mode,
+                                            bool composite, bool transparency)
 {
     *colorationOut = nullptr;
     *filterOut = nullptr;
@@ -175,9 +176,10 @@ void IterelleRepeat::ChannelInfo2Coloration(void** colorationOut, void** filterO
             break;
         if (V > 1 && composite && !step(SetAttribute(coloration, "CopySource", "Y")))
             break;
-        const std::string profileInfo = "<ProfileInfo BlackPoint=\"D\" Intent=\"Default\" PreserveColors=\"Y\" "
-                                        "ProfileName=\"" +
-                                        profile + "\" Space=\"RGB\"/>";
+        const std::string profileInfo =
+            "<ProfileInfo BlackPoint=\"D\" Intent=\"Default\" PreserveColors=\"Y\" "
+            "ProfileName=\"" +
+            profile + "\" Space=\"RGB\"/>";
         if (!step(qelColor_SetColorationXMLObject(coloration, "ProfileInfo", profileInfo.c_str(),
                                                   profileInfo.size())))
             break;
@@ -187,7 +189,8 @@ void IterelleRepeat::ChannelInfo2Coloration(void** colorationOut, void** filterO
         const std::string white =
             "<Gradient Space=\"RGB\" UseProfile=\"N\">255,255,255@0.00;255,255,255@255.00</Gradient>";
         if (!step(qelColor_SetColorationItemXMLObject(item, "Gradient", white.c_str(), white.size())) ||
-            !step(SetAttribute(item, "Method", "Disable")) || !step(qelColor_AppendColorationItem(coloration, &item)))
+            !step(SetAttribute(item, "Method", "Disable")) ||
+            !step(qelColor_AppendColorationItem(coloration, &item)))
             break;
         qelColor_DeleteColorationItem(&item);
 
@@ -209,7 +212,8 @@ void IterelleRepeat::ChannelInfo2Coloration(void** colorationOut, void** filterO
                                          "\" UseProfile=\"Y\">" + std::to_string(int(rgb[0])) + "," +
                                          std::to_string(int(rgb[1])) + "," + std::to_string(int(rgb[2])) +
                                          "</Gradient>";
-            if (!step(qelColor_SetColorationItemXMLObject(item, "Gradient", gradient.c_str(), gradient.size())))
+            if (!step(
+                    qelColor_SetColorationItemXMLObject(item, "Gradient", gradient.c_str(), gradient.size())))
                 break;
             if (V > 1 && alpha) {
                 long opacity = 255;

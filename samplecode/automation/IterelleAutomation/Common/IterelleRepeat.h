@@ -82,9 +82,9 @@ struct TIterelleScriptData {
 
 class IterelleRepeat : public TvexPRLCaller, public ResourcesHelperCaller, public ChannelPixelsHelperCaller {
 public:
-    static constexpr int32 kParm = 0x5061726D; // 'Parm'
-    static constexpr int32 kFbar = 0x66626172; // 'fbar'
-    static constexpr uint32 kOK = 0x4F4B2020;  // 'OK  '
+    static constexpr int32 kParm = 0x5061726D;  // 'Parm'
+    static constexpr int32 kFbar = 0x66626172;  // 'fbar'
+    static constexpr uint32 kOK = 0x4F4B2020;   // 'OK  '
     static constexpr uint32 kUnkn = 0x556E6B6E; // 'Unkn'
     static constexpr uint32 kPSAc = 0x50534163; // 'PSAc'
     static constexpr uint32 kAply = 0x41706C79; // 'Aply'

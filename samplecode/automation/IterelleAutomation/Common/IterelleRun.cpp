@@ -20,8 +20,8 @@
 #include "PSApplicationInfo.h"
 #include "PSChannelInfo.h"
 #include "PSDocumentInfo.h"
-#include "PSLayerInfo.h"
 #include "PSLayerCommands.h"
+#include "PSLayerInfo.h"
 #include "PSLayerSection.h"
 #include "PSRapportResources.h"
 #include "QelVips.h"
@@ -210,9 +210,9 @@ int32 IterelleRepeat::_execute()
         uint32_t mode;
         int16_t model; // -1: refused
     };
-    static constexpr Mode kModes[] = {{K("Btmp"), 0}, {K("Grys"), 1},  {K("Gryc"), 1},  {K("Indl"), 2},
-                                      {K("RGBC"), 3}, {K("ECMY"), 4},  {K("HSLC"), 5},  {K("HSBl"), 6},
-                                      {K("Mlth"), 7}, {K("LbCl"), 9},  {K("CMSF"), -1}, {K("GryX"), -1},
+    static constexpr Mode kModes[] = {{K("Btmp"), 0},  {K("Grys"), 1}, {K("Gryc"), 1},  {K("Indl"), 2},
+                                      {K("RGBC"), 3},  {K("ECMY"), 4}, {K("HSLC"), 5},  {K("HSBl"), 6},
+                                      {K("Mlth"), 7},  {K("LbCl"), 9}, {K("CMSF"), -1}, {K("GryX"), -1},
                                       {K("LbCF"), -1}, {K("RGBF"), -1}};
     for (const Mode& m : kModes)
         if (m.mode == _documentInfo.mode) {
@@ -223,8 +223,8 @@ int32 IterelleRepeat::_execute()
 
     _rgbProfile.clear();
     _cmykProfile.clear();
-    _check(PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(), _rgbProfile,
-                              _cmykProfile));
+    _check(PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(),
+                              _rgbProfile, _cmykProfile));
     CStPrefColorSettings::SetRGBWorkingProfile(_rgbProfile.c_str());
     CStPrefColorSettings::SetCMYKWorkingProfile(_cmykProfile.c_str());
     CStPrefColorSettings::SetLabWorkingProfile(_labProfile.c_str());
@@ -423,10 +423,12 @@ bool IterelleRepeat::ExecuteRappDetection(qelTypes::TVRapportInfo& tile, void* p
     bool taken = false;
     if (found == 0 && score > 0) {
         char fraction[64] = {};
-        RapportDialog::SeFraction(fraction, sizeof fraction, detected.dropNumerator, detected.dropDenominator);
+        RapportDialog::SeFraction(fraction, sizeof fraction, detected.dropNumerator,
+                                  detected.dropDenominator);
         const std::string direction = Text(detected.horizontal ? 17015 : 17016);
         // The format is a translation: used only in its checked form.
-        const std::string question = rapporttexts::DetectionQuestion(Text(16100), fraction, direction, score * 100);
+        const std::string question =
+            rapporttexts::DetectionQuestion(Text(16100), fraction, direction, score * 100);
         taken = AskQuestion(16100, question) == 1;
     } else {
         ShowMessage(16101, Text(16101));
@@ -445,9 +447,9 @@ void IterelleRepeat::ExecuteAutomation(uint32 command)
         _check(_error);
         _check(PSSelectDocumentByIndex(_newIndex));
         for (const TLayerInfo& layer : _layers)
-            _check(PSSetLayerVisible(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get(),
-                                     sPSActionList.get(), IterelleUnmarked(layer.name).c_str(),
-                                     layer.visible != 0));
+            _check(PSSetLayerVisible(sPSActionControl.get(), sPSActionDescriptor.get(),
+                                     sPSActionReference.get(), sPSActionList.get(),
+                                     IterelleUnmarked(layer.name).c_str(), layer.visible != 0));
         ExecuteCleanResources();
         _check(PSSelectDocumentByIndex(_sourceIndex));
     } else if (command == kSave) {

@@ -119,9 +119,10 @@ QelVImage Checkerboard(int interpretation)
             std::memcpy(buffer + (y * 16 + x) * bands, darkSquare ? dark : light, size_t(bands));
         }
     QelVImage tile(buffer, 16, 16, bands, vips::VImage::FMTUCHAR, 1);
-    tile.image()->Type = lab ? VIPS_INTERPRETATION_LAB : cmyk ? VIPS_INTERPRETATION_CMYK
-                                                     : grey ? VIPS_INTERPRETATION_B_W
-                                                            : VIPS_INTERPRETATION_sRGB;
+    tile.image()->Type = lab    ? VIPS_INTERPRETATION_LAB
+                         : cmyk ? VIPS_INTERPRETATION_CMYK
+                         : grey ? VIPS_INTERPRETATION_B_W
+                                : VIPS_INTERPRETATION_sRGB;
     return tile;
 }
 
@@ -246,15 +247,15 @@ void IterelleRepeat::ExecuteSave()
         default:
             break;
         }
-        port = std::make_unique<CPILayerPort>(const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()), portMode,
-                                              "Preview", _documentInfo.depth);
+        port = std::make_unique<CPILayerPort>(const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()),
+                                              portMode, "Preview", _documentInfo.depth);
         _check(port->SetBounds(qelTypes::VRect{scaled.top, scaled.left, scaled.bottom, scaled.right}));
         const bool multichannel = mode == K("Mlth");
-        const TChannelSets sets = multichannel
-                                      ? TChannelSets{0, 0, 0, 0, 0, kAllChannels, kAllChannels}
-                                      : TChannelSets{0, 0, 0, kAllChannels, kAllChannels, kAllChannels, kAllChannels};
-        _check(CallRdWrChannelPixels(K("Read"), port.get(), &_rapportInfo, &_repeatInfo, VRect{0, 0, H, W}, scaled,
-                                     false, sets, true, nullptr));
+        const TChannelSets sets =
+            multichannel ? TChannelSets{0, 0, 0, 0, 0, kAllChannels, kAllChannels}
+                         : TChannelSets{0, 0, 0, kAllChannels, kAllChannels, kAllChannels, kAllChannels};
+        _check(CallRdWrChannelPixels(K("Read"), port.get(), &_rapportInfo, &_repeatInfo, VRect{0, 0, H, W},
+                                     scaled, false, sets, true, nullptr));
         _check(port->SwapMergedChannel());
         QelVImage image;
         _check(CVipsLayerPort().WriteFile(&image, port.get(), 0x480000, 0x480000, nullptr));
@@ -273,7 +274,8 @@ void IterelleRepeat::ExecuteSave()
             if (!coloration || !filter)
                 _check(_error ? _error : -108);
             return source
-                .qelColoration(filter, coloration, nullptr, const_cast<void*>(rgb.data()), int(rgb.size()), 1, 8, 0)
+                .qelColoration(filter, coloration, nullptr, const_cast<void*>(rgb.data()), int(rgb.size()), 1,
+                               8, 0)
                 .qelBpc(8);
         };
         if (!multichannel && VisibleAllBaseChannels(mode)) {

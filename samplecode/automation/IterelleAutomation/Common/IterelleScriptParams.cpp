@@ -327,8 +327,8 @@ int32_t IterelleRepeat::ToPixels(double value, int32_t unit, bool horizontal, in
     case 3:
     case 6:
     case 7:
-        return int32_t(std::trunc(
-            NUnitConvert::unit2unit(value, _documentInfo.resolution, unit, NUnitConvert::kPixel)));
+        return int32_t(
+            std::trunc(NUnitConvert::unit2unit(value, _documentInfo.resolution, unit, NUnitConvert::kPixel)));
     case NUnitConvert::kPixel:
     case -1:
         return int32_t(std::trunc(value));
@@ -383,8 +383,8 @@ void IterelleRepeat::RepeatResolutionScriptData()
 void IterelleRepeat::RepeatDistanceScriptData()
 {
     const TIterelleScriptData& s = _script;
-    _repeatInfo.horizontalDistance =
-        int16_t(ToPixels(s.distanceHorizontal, s.distanceHorizontalUnit, true, _repeatInfo.horizontalDistance));
+    _repeatInfo.horizontalDistance = int16_t(
+        ToPixels(s.distanceHorizontal, s.distanceHorizontalUnit, true, _repeatInfo.horizontalDistance));
     _repeatInfo.verticalDistance =
         int16_t(ToPixels(s.distanceVertical, s.distanceVerticalUnit, false, _repeatInfo.verticalDistance));
     _repeatInfo.gapFlag = s.relative ? 1 : 0;

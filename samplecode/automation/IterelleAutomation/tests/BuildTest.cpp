@@ -7,8 +7,8 @@
 // safe.
 #include "IterelleTesting.h"
 
-#include "PSRapportResources.h"
 #include "PSRapportRecords.h"
+#include "PSRapportResources.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,8 @@ TEST_F(RepeatBuild, TheOutputResolutionResamplesTheTileAndNoGuidesWithoutTheFlag
     EXPECT_EQ(made->height, 10);
     for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 16; ++x)
-            ASSERT_EQ(made->layers[0].planes[0]->sample(x, y), made->layers[0].planes[0]->sample(x + 4, y + 2))
+            ASSERT_EQ(made->layers[0].planes[0]->sample(x, y),
+                      made->layers[0].planes[0]->sample(x + 4, y + 2))
                 << x << "," << y;
 }
 

@@ -64,7 +64,10 @@ protected:
             return "<none>";
         return std::string(buffer, strnlen(buffer, sizeof buffer));
     }
-    std::string item(int index, const char* key) { return attribute(qelColor_GetColorationItemAddr(coloration, index), key); }
+    std::string item(int index, const char* key)
+    {
+        return attribute(qelColor_GetColorationItemAddr(coloration, index), key);
+    }
     std::string gradient(int index)
     {
         std::vector<char> buffer(8192, '\0');
@@ -127,8 +130,9 @@ TEST_F(RepeatColoration, DisplayColoursOpacitiesAndNumbers)
 
 TEST_F(RepeatColoration, VisibilityFollowsTheCountersAndTheCompositeFlag)
 {
-    repeat->Channels() = {channel("Red", false, false), channel("Green", false, true), channel("Blue", false, true),
-                          channel("Alpha", true, false), channel("Shown", true, true)};
+    repeat->Channels() = {channel("Red", false, false), channel("Green", false, true),
+                          channel("Blue", false, true), channel("Alpha", true, false),
+                          channel("Shown", true, true)};
     repeat->SetRGBProfileName("sRGB IEC61966-2.1");
     build(FourCC("RGBC"), false, false);
     ASSERT_NE(coloration, nullptr);
@@ -161,7 +165,8 @@ TEST_F(RepeatColoration, VisibilityFollowsTheCountersAndTheCompositeFlag)
 // another colour space) comes out.
 TEST_F(RepeatColoration, TheProfileNameIsEscapedInTheMarkUp)
 {
-    repeat->Channels() = {channel("Red", false, true), channel("Green", false, true), channel("Blue", false, true)};
+    repeat->Channels() = {channel("Red", false, true), channel("Green", false, true),
+                          channel("Blue", false, true)};
     repeat->SetRGBProfileName("sRGB IEC61966-2.1\" Space=\"CMYK");
     build(FourCC("RGBC"), false, false);
     EXPECT_EQ(coloration, nullptr);

@@ -101,7 +101,8 @@ protected:
         std::ofstream(dir().path() / "run.qhs")
             << "plugins  " << QEL_HIDDEN_FILTERS << "\n"
             << "plugins  " << QEL_ITERELLE_PLUGINS << "\n"
-            << "open     " << design().string() << "\n"
+            << "open     " << design().string()
+            << "\n"
             // Resource types are stored as the plug-ins send them, byte-swapped.
             << "resource put 'paRV' @" << record().string() << "\n"
             << "play     \"IterelleAutomation_UniqueString\" silent " << play << "\n"
@@ -154,8 +155,9 @@ TEST_F(RepeatEndToEnd, ASilentAplyMakesTheRepeatedDocument)
 TEST_F(RepeatEndToEnd, ASavePlayWritesThePreviewAtTheReportedSize)
 {
     QEL_REQUIRE_PEER(makeDesign(), "ImageMagick's convert");
-    const std::string size = "<object><property id = \"PreviewSizeHorizontal_Pix\" ><number>70</number></property>"
-                             "<property id = \"PreviewSizeVertical_Pix\" ><number>69</number></property></object>";
+    const std::string size =
+        "<object><property id = \"PreviewSizeHorizontal_Pix\" ><number>70</number></property>"
+        "<property id = \"PreviewSizeVertical_Pix\" ><number>69</number></property></object>";
     const std::string journal = run("{'Cmd ': enum('TCmd','Save'); 'XPsz': " + quoted(size) + "}",
                                     "expect   reply 'Rslt' == enum('TRsl','OK  ')\n");
     const std::string path = reported(journal, "ExportPath");

@@ -41,12 +41,10 @@ TEST(RepeatIdentity, TheTextsCarryTheMarkAndThePrefixDoesNot)
     const struct {
         void (*getter)(std::string&);
         const char* value;
-    } texts[] = {{&VendorGetPlugInName, "Qz Repeat"},
-                 {&VendorGetPlugInNameOld, "q\xC3\xA8l Iterandor"},
-                 {&VendorGetPlugInVendor, "Quorvex Software"},
-                 {&VendorGetPlugInFamily, "Pavona"},
-                 {&VendorGetTessoloName, "Qz Rapport"},
-                 {&VendorGetTessoloVendor, "Quorvex Software"}};
+    } texts[] = {
+        {&VendorGetPlugInName, "Qz Repeat"},          {&VendorGetPlugInNameOld, "q\xC3\xA8l Iterandor"},
+        {&VendorGetPlugInVendor, "Quorvex Software"}, {&VendorGetPlugInFamily, "Pavona"},
+        {&VendorGetTessoloName, "Qz Rapport"},        {&VendorGetTessoloVendor, "Quorvex Software"}};
     for (const auto& t : texts) {
         std::string text = "old";
         t.getter(text);
@@ -83,7 +81,8 @@ protected:
 
 TEST_F(RepeatPreferences, TheFormerFileIsTakenOverOnceAndStaysCurrent)
 {
-    writePreferences("q\xC3\xA8l Iterandor.xprf", [] { CStPrefFileXML::SetInt("Interface.AuroRapportMinimum", 7); });
+    writePreferences("q\xC3\xA8l Iterandor.xprf",
+                     [] { CStPrefFileXML::SetInt("Interface.AuroRapportMinimum", 7); });
     {
         std::unique_ptr<CStPrefFileXML> file(OpenIterellePreferences());
         int value = 0;
@@ -95,7 +94,8 @@ TEST_F(RepeatPreferences, TheFormerFileIsTakenOverOnceAndStaysCurrent)
     EXPECT_TRUE(fs::exists(pathOf("q\xC3\xA8l Iterandor.xprf")));
 
     // A later start keeps the new file.
-    writePreferences("q\xC3\xA8l Iterandor.xprf", [] { CStPrefFileXML::SetInt("Interface.AuroRapportMinimum", 9); });
+    writePreferences("q\xC3\xA8l Iterandor.xprf",
+                     [] { CStPrefFileXML::SetInt("Interface.AuroRapportMinimum", 9); });
     std::unique_ptr<CStPrefFileXML> file(OpenIterellePreferences());
     int value = 0;
     EXPECT_TRUE(CStPrefFileXML::GetInt("Interface.AuroRapportMinimum", &value));

@@ -34,7 +34,10 @@ public:
     using IterelleRepeat::TDialogRecords;
 
 protected:
-    std::string Text(int32 id) override { return id == 16100 ? detectionFormat : "text " + std::to_string(id); }
+    std::string Text(int32 id) override
+    {
+        return id == 16100 ? detectionFormat : "text " + std::to_string(id);
+    }
     int32 AskQuestion(int32 id, const std::string&) override
     {
         asked.push_back(id);

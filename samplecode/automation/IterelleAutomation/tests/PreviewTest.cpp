@@ -24,8 +24,8 @@ using qelhost::testing::Desc;
 std::string previewSize(int width, int height)
 {
     return "<object><property id = \"PreviewSizeHorizontal_Pix\" ><number>" + std::to_string(width) +
-           "</number></property><property id = \"PreviewSizeVertical_Pix\" ><number>" + std::to_string(height) +
-           "</number></property></object>";
+           "</number></property><property id = \"PreviewSizeVertical_Pix\" ><number>" +
+           std::to_string(height) + "</number></property></object>";
 }
 
 size_t count(const std::string& text, const std::string& what)
@@ -90,7 +90,8 @@ TEST_F(RepeatPreview, SaveWritesThePreviewAndTheReport)
 
     const std::string path = repeat->PreviewPath().Data(4);
     EXPECT_NE(report.find(path), std::string::npos);
-    EXPECT_EQ(fs::path(path).filename().string(), IterelleRepeat::PreviewFileName(int64_t(1767323045) * 1000000));
+    EXPECT_EQ(fs::path(path).filename().string(),
+              IterelleRepeat::PreviewFileName(int64_t(1767323045) * 1000000));
     EXPECT_EQ(fs::path(path).parent_path().filename(), "Qz Repeat");
     EXPECT_EQ(fs::path(path).parent_path().parent_path().filename(), "Pavona");
     // The folders are the user's own.
@@ -149,7 +150,8 @@ TEST_F(RepeatPreview, TheScaleIsClampedAndRounded)
     // A preview larger than the final size keeps the scale at 1.
     Descriptor reply;
     ASSERT_EQ(doIt(Desc().e("Cmd ", "TCmd", "Save").s("XPsz", previewSize(1000, 1000)), 2, &reply), 0);
-    EXPECT_NE(reply.text(FourCC("XFph")).value_or("").find("\"Factor\" ><number>1</number>"), std::string::npos);
+    EXPECT_NE(reply.text(FourCC("XFph")).value_or("").find("\"Factor\" ><number>1</number>"),
+              std::string::npos);
     VipsImage* image = open(repeat->PreviewPath().Data(4));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(vips_image_get_width(image), 32);

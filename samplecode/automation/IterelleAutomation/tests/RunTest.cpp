@@ -110,7 +110,8 @@ TEST_F(RepeatRun, AMissingRepeatIsDetectedOrTheDefaultTileTaken)
     EXPECT_EQ(tile.rapportRect.right, 8);
     EXPECT_EQ(tile.finalRect.right, 24);
     EXPECT_EQ(tile.finalRect.bottom, 12);
-    EXPECT_NE(reply.text(FourCC("XFph")).value_or("").find("\"RapportDetection\" ><true/>"), std::string::npos);
+    EXPECT_NE(reply.text(FourCC("XFph")).value_or("").find("\"RapportDetection\" ><true/>"),
+              std::string::npos);
 }
 
 TEST_F(RepeatRun, TheDialogsAnswersDecide)

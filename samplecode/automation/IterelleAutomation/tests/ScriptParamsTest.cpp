@@ -16,7 +16,8 @@ using qelhost::testing::Desc;
 
 std::string property(const char* id, const char* kind, const std::string& value)
 {
-    return std::string("<property id = \"") + id + "\" ><" + kind + ">" + value + "</" + kind + "></property>";
+    return std::string("<property id = \"") + id + "\" ><" + kind + ">" + value + "</" + kind +
+           "></property>";
 }
 
 uint32_t code(const char* k)
@@ -142,8 +143,8 @@ TEST_F(RepeatHost, AColourOfMoreThanFourBytesIsIgnored)
     const struct {
         const char* text;
         bool taken;
-    } cases[] = {{"1,2,3", true},      {"1,2,3,4", true},  {"1,2,3,4,5", false}, {"1,2,256", false},
-                 {"-1,2,3", false},    {"red", false},     {"", false}};
+    } cases[] = {{"1,2,3", true},   {"1,2,3,4", true}, {"1,2,3,4,5", false}, {"1,2,256", false},
+                 {"-1,2,3", false}, {"red", false},    {"", false}};
     for (const auto& c : cases) {
         ASSERT_EQ(read(Desc().s("RDCv", c.text)), 0) << c.text;
         const uint8_t* color = repeat->ScriptData().color;
@@ -157,14 +158,15 @@ TEST_F(RepeatHost, AColourOfMoreThanFourBytesIsIgnored)
 
 TEST_F(RepeatHost, CommandsTakeTheirPropertyLists)
 {
-    const std::string rap = "<object>" + property("horizontal", "true", "") + property("Drop_Units", "string", "1/3") +
-                            property("SetOrigin", "true", "") + "</object>";
+    const std::string rap = "<object>" + property("horizontal", "true", "") +
+                            property("Drop_Units", "string", "1/3") + property("SetOrigin", "true", "") +
+                            "</object>";
     const std::string fsz = "<object>" + property("FinalSizeHorizontal_Units", "string", "2 rep") +
                             property("FinalSizeVertical_Units", "number", "9") +
                             property("FinalOriginVertical_Units", "string", "5 mm") + "</object>";
     const std::string psz = "<object>" + property("PreviewSizeHorizontal_Pix", "number", "320") +
-                            property("PreviewSizeVertical_Pix", "number", "200") + property("Other", "number", "1") +
-                            "</object>";
+                            property("PreviewSizeVertical_Pix", "number", "200") +
+                            property("Other", "number", "1") + "</object>";
     ASSERT_EQ(read(Desc()
                        .e("Cmd ", "TCmd", "Save")
                        .s("XRap", rap)
@@ -192,8 +194,9 @@ TEST_F(RepeatHost, CommandsTakeTheirPropertyLists)
     EXPECT_EQ(s.previewHeight, 200);
 
     // A drop in units has no denominator.
-    ASSERT_EQ(read(Desc().e("Cmd ", "TCmd", "Aply").s("XRap", "<object>" + property("Drop_Units", "string", "7 px") +
-                                                                "</object>")),
+    ASSERT_EQ(read(Desc()
+                       .e("Cmd ", "TCmd", "Aply")
+                       .s("XRap", "<object>" + property("Drop_Units", "string", "7 px") + "</object>")),
               0);
     EXPECT_EQ(s.dropDenominator, 0);
     EXPECT_DOUBLE_EQ(s.dropValue, 7);
@@ -259,7 +262,8 @@ TEST_F(RepeatHost, ScriptValuesBecomePixelsOfTheRecords)
     EXPECT_DOUBLE_EQ(repeat->RepeatInfo().firstResolution, 127);
     EXPECT_DOUBLE_EQ(repeat->RepeatInfo().secondResolution, 25.4);
 
-    ASSERT_EQ(read(Desc().s("RDsH", "1 mm").s("RDsV", "0.1 rep").e("RDMd", "RDMd", "Rltv").s("RDCv", "1,2,3")), 0);
+    ASSERT_EQ(
+        read(Desc().s("RDsH", "1 mm").s("RDsV", "0.1 rep").e("RDMd", "RDMd", "Rltv").s("RDCv", "1,2,3")), 0);
     repeat->RepeatDistanceScriptData();
     const qelTypes::TRepeatInfo& r = repeat->RepeatInfo();
     EXPECT_EQ(r.horizontalDistance, 10);
