@@ -24,6 +24,13 @@ bool Has(PIActionDescriptor d, uint32 key)
     return has != 0;
 }
 
+bool BooleanKey(PIActionDescriptor d, uint32 key)
+{
+    Boolean b = false;
+    Check(sPSActionDescriptor->GetBoolean(d, key, &b));
+    return b != 0;
+}
+
 std::string KeyText(PIActionDescriptor d, uint32 key, uint32 limit)
 {
     uint32 length = 0;

@@ -58,13 +58,6 @@ bool ColorBytes(const std::string& text, uint8_t (&color)[4])
     return true;
 }
 
-bool BooleanKey(PIActionDescriptor d, uint32 key)
-{
-    ::Boolean b = false;
-    Check(sPSActionDescriptor->GetBoolean(d, key, &b));
-    return b != 0;
-}
-
 DescriptorEnumID Enumerated(PIActionDescriptor d, uint32 key)
 {
     DescriptorEnumTypeID type = 0;
@@ -108,22 +101,7 @@ int32 IterelleRepeat::DoReadScriptParams(void* message)
                 s.horizontal = Enumerated(d, K("Md  ")) == K("Hrzn");
                 s.dropGiven = 1;
             }
-            if (Has(d, K("MnRp"))) {
-                s.minimumRepeat = BooleanKey(d, K("MnRp"));
-                s.finalGiven = 1;
-            }
-            if (!s.minimumRepeat) {
-                const std::pair<uint32, std::pair<double*, int32_t*>> finals[] = {
-                    {K("ROrH"), {&s.finalOriginHorizontal, &s.finalOriginHorizontalUnit}},
-                    {K("ROrV"), {&s.finalOriginVertical, &s.finalOriginVerticalUnit}},
-                    {K("RWdt"), {&s.finalWidth, &s.finalWidthUnit}},
-                    {K("RHgt"), {&s.finalHeight, &s.finalHeightUnit}}};
-                for (const auto& [key, target] : finals)
-                    if (Has(d, key)) {
-                        ValueWithUnit(KeyText(d, key, 256), *target.first, *target.second);
-                        s.finalGiven = 1;
-                    }
-            }
+            ReadFinalSizeKeys(d, s);
             if (Has(d, K("RaRp"))) {
                 s.outputPercentage = Number(KeyText(d, K("RaRp"), 256));
                 s.resolutionGiven = 1;

@@ -79,24 +79,7 @@ int32 TessoloRapport::DoReadScriptParams(void* message)
                 Check(sPSActionDescriptor->GetBoolean(d, FourCC("StOr"), &b));
                 s.setOrigin = b != 0;
             }
-            if (Has(d, FourCC("MnRp"))) {
-                Boolean b = false;
-                Check(sPSActionDescriptor->GetBoolean(d, FourCC("MnRp"), &b));
-                s.minimumRepeat = b != 0;
-                s.finalGiven = 1;
-            }
-            if (!s.minimumRepeat) {
-                const std::pair<uint32, std::pair<double*, int32_t*>> finals[] = {
-                    {FourCC("ROrH"), {&s.finalOriginHorizontal, &s.finalOriginHorizontalUnit}},
-                    {FourCC("ROrV"), {&s.finalOriginVertical, &s.finalOriginVerticalUnit}},
-                    {FourCC("RWdt"), {&s.finalWidth, &s.finalWidthUnit}},
-                    {FourCC("RHgt"), {&s.finalHeight, &s.finalHeightUnit}}};
-                for (const auto& [key, target] : finals)
-                    if (Has(d, key)) {
-                        ValueWithUnit(KeyText(d, key, 256), *target.first, *target.second);
-                        s.finalGiven = 1;
-                    }
-            }
+            ReadFinalSizeKeys(d, s);
             if (Has(d, FourCC("RaRp"))) {
                 s.rapportPercentage = Number(KeyText(d, FourCC("RaRp"), 256));
                 s.percentagesGiven = 1;
