@@ -10,6 +10,7 @@
 #include "NUnitConvert.h"
 #include "NXML.h"
 #include "RapportDialog.h"
+#include "RapportScriptValues.h"
 
 #include "qelsdk/PIUSuites.h"
 
@@ -22,99 +23,10 @@ namespace {
 
 constexpr int32_t kPixels = NUnitConvert::kPixel;
 constexpr int32_t kRepeats = NUnitConvert::kRepeat;
-constexpr int32_t kPercent = NUnitConvert::kPercent;
-
-// A failing descriptor call: its code is the result, thrown to the frame.
-void Check(OSErr err)
-{
-    if (err)
-        throw int32(err);
-}
-
-bool Has(PIActionDescriptor d, uint32 key)
-{
-    Boolean has = false;
-    Check(sPSActionDescriptor->HasKey(d, key, &has));
-    return has != 0;
-}
-
-// A text key of at most `limit` bytes.
-std::string KeyText(PIActionDescriptor d, uint32 key, uint32 limit)
-{
-    uint32 length = 0;
-    Check(sPSActionDescriptor->GetStringLength(d, key, &length));
-    if (limit && length > limit)
-        length = limit;
-    std::vector<char> buffer(size_t(length) + 1, '\0');
-    Check(sPSActionDescriptor->GetString(d, key, buffer.data(), length + 1));
-    return buffer.data();
-}
-
-double Number(const std::string& text)
-{
-    return std::strtod(NUnitConvert::getValue(text).c_str(), nullptr);
-}
-
-// A value with its unit from a text: the number and the unit it names
-// (pixels when it names none).
-void ValueWithUnit(const std::string& text, double& value, int32_t& unit)
-{
-    value = Number(text);
-    const int32_t named = NUnitConvert::seeUnits(text);
-    unit = named == NUnitConvert::kNoUnit ? kPixels : named;
-}
-
-// The property list of a text: id and value element of each property, in
-// order; nothing when the text does not load.
-struct TProperty {
-    std::string id;
-    std::string kind; // "true", "false", "string", "number", ...
-    std::string value;
-};
-
-std::vector<TProperty> Properties(const std::string& text)
-{
-    std::vector<TProperty> out;
-    if (text.empty())
-        return out;
-    NXML xml;
-    if (!xml.SetAsString(text))
-        return out;
-    const std::string root = xml.GetMainKey();
-    for (int32_t n = 0;; ++n) {
-        NXML property;
-        if (!xml.GetObjectForKey(root, property, n))
-            break;
-        if (strcasecmp(property.GetMainKey().c_str(), "property") != 0)
-            continue;
-        TProperty p;
-        if (const auto* attributes = property.GetMainAttributesPtr())
-            for (const auto& a : *attributes)
-                if (strcasecmp(a.name.c_str(), "id") == 0)
-                    p.id = a.value;
-        NXML value;
-        if (property.GetObjectForKey(property.GetMainKey(), value, -2)) {
-            p.kind = value.GetMainKey();
-            p.value = value.GetMainValue();
-        }
-        out.push_back(p);
-    }
-    return out;
-}
-
-bool Same(const std::string& a, const char* b)
-{
-    return strcasecmp(a.c_str(), b) == 0;
-}
-
-// A length of `pixels` in a unit, as the texts of the plain keys write it.
-std::string PlainText(double value, int32_t unit)
-{
-    const int32_t named = unit == kPercent ? kRepeats : unit;
-    return NString::StringWithDouble(value, 3) + " " + NUnitConvert::unitShortName(named);
-}
 
 } // namespace
+
+using namespace rapportscript;
 
 int32 TessoloRapport::DoInitParams()
 {
@@ -167,24 +79,7 @@ int32 TessoloRapport::DoReadScriptParams(void* message)
                 Check(sPSActionDescriptor->GetBoolean(d, FourCC("StOr"), &b));
                 s.setOrigin = b != 0;
             }
-            if (Has(d, FourCC("MnRp"))) {
-                Boolean b = false;
-                Check(sPSActionDescriptor->GetBoolean(d, FourCC("MnRp"), &b));
-                s.minimumRepeat = b != 0;
-                s.finalGiven = 1;
-            }
-            if (!s.minimumRepeat) {
-                const std::pair<uint32, std::pair<double*, int32_t*>> finals[] = {
-                    {FourCC("ROrH"), {&s.finalOriginHorizontal, &s.finalOriginHorizontalUnit}},
-                    {FourCC("ROrV"), {&s.finalOriginVertical, &s.finalOriginVerticalUnit}},
-                    {FourCC("RWdt"), {&s.finalWidth, &s.finalWidthUnit}},
-                    {FourCC("RHgt"), {&s.finalHeight, &s.finalHeightUnit}}};
-                for (const auto& [key, target] : finals)
-                    if (Has(d, key)) {
-                        ValueWithUnit(KeyText(d, key, 256), *target.first, *target.second);
-                        s.finalGiven = 1;
-                    }
-            }
+            ReadFinalSizeKeys(d, s);
             if (Has(d, FourCC("RaRp"))) {
                 s.rapportPercentage = Number(KeyText(d, FourCC("RaRp"), 256));
                 s.percentagesGiven = 1;
