@@ -16,13 +16,7 @@ using riptest::Xml;
 
 std::string Text(NDataContainer* container)
 {
-    std::unique_ptr<NDataContainer> owned(container);
-    if (!owned)
-        return "(null)";
-    std::string text = owned->GetAsString(0);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
+    return riptest::SavedText(container);
 }
 
 std::string Value(NRipBaseObject& element, const std::string& key)

@@ -19,13 +19,7 @@ using riptest::Xml;
 
 std::string Text(NDataContainer* container)
 {
-    std::unique_ptr<NDataContainer> owned(container);
-    if (!owned)
-        return "(null)";
-    std::string text = owned->GetAsString(0);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
+    return riptest::SavedText(container);
 }
 
 std::unique_ptr<NRipPrintScheme> Scheme(const std::string& xml, const NPath& folder = NPath())
