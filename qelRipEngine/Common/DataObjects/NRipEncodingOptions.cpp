@@ -1,12 +1,29 @@
 #include "NRipEncodingOptions.h"
 
-NIMPLEMENT_DYNAMIC(NRipEncodingOptions, NRipPlainElement)
+NIMPLEMENT_DYNAMIC(NRipEncodingOptions, NRipDictionaryElement)
 
-NRipEncodingOptions::NRipEncodingOptions() : NRipPlainElement("OutputEncodingOptions", nullptr) {}
+namespace {
+constexpr const char* kName = "OutputEncodingOptions";
+}
 
-NRipEncodingOptions::NRipEncodingOptions(NBaseObject* parent)
-    : NRipPlainElement("OutputEncodingOptions", parent)
+NRipEncodingOptions::NRipEncodingOptions() : NRipDictionaryElement(kName, nullptr) {}
+
+NRipEncodingOptions::NRipEncodingOptions(NBaseObject* parent) : NRipDictionaryElement(kName, parent) {}
+
+NRipEncodingOptions::NRipEncodingOptions(NDataContainer* container, NBaseObject* parent)
+    : NRipDictionaryElement(kName, container, parent)
+{
+}
+
+NRipEncodingOptions::NRipEncodingOptions(const NRipEncodingOptions& other, NBaseObject* parent)
+    : NRipDictionaryElement(other, parent)
 {
 }
 
 NRipEncodingOptions::~NRipEncodingOptions() = default;
+
+NRipEncodingOptions& NRipEncodingOptions::operator=(const NRipEncodingOptions& other)
+{
+    Clone(const_cast<NRipEncodingOptions&>(other));
+    return *this;
+}

@@ -47,44 +47,11 @@ bool NRipFileResolver::Resolve(NRipBaseObject& element, const std::string& key, 
             }
         }
         NPath base = parentURL;
-        if (providers) {
-            for (NRipBasePtr* entry : *providers) {
-                NBaseObject* provider = entry ? entry->Ptr() : nullptr;
-                if (auto* variables = dynamic_cast<NRipVariableSet*>(provider)) {
-                    std::string text = name.Data(kUTF8);
-                    variables->ReplaceStringVariables(text, -1, NRipBaseObject::kReplaceEmptyIfUnknown, false);
-                    const NString replaced(text, kUTF8);
-                    if (replaced.CompareNoCase(name) == 0)
-                        continue;
-                    name = replaced;
-                    if (name.Empty()) {
-                        element.SetAttributeForKey(key, "", NRipBaseObject::kRefactored);
-                        return true;
-                    }
-                    if (!variables->GetParentURL().Empty())
-                        base = variables->GetParentURL();
-                } else if (auto* paths = dynamic_cast<NRipWorkingPaths*>(provider)) {
-                    paths->Resolve(&name, 0x1);
-                }
-            }
+        if (!ProvidedName(name, base, providers, 0x1)) {
+            element.SetAttributeForKey(key, "", NRipBaseObject::kRefactored);
+            return true;
         }
-        const NPath kept(name);
-        NPath path = kept;
-        if (path.IsRelative() && !base.Empty())
-            path = NPath(base, path).Absolute();
-        if (callback) {
-            TCallbackText replacement;
-            const std::string keptText = kept.DataBOM(kUTF8);
-            const std::string pathText = path.DataBOM(kUTF8);
-            const int32_t answer = callback(keptText.c_str(), pathText.c_str(), &replacement.text, callbackData);
-            replacement.owned = answer > 0;
-            if (answer < 0)
-                throw QelNotFoundFileException(path.Data(kUTF8), QelNotFoundFileException::eCode);
-            if (replacement.text)
-                path = NPath(std::string(replacement.text), kUTF8);
-        }
-        path = path.Absolute();
-        path.ResolveAlias();
+        const NPath path = ResolvePath(name, base);
         element.SetAttributeForKey(key, NString(path.Data(kUTF8), kUTF8), NRipBaseObject::kRefactored);
         if (!NFile(path).Exists())
             throw QelNotFoundFileException(path.Data(kUTF8), QelNotFoundFileException::eCode);
@@ -93,6 +60,53 @@ bool NRipFileResolver::Resolve(NRipBaseObject& element, const std::string& key, 
         HandleCaught(exc);
         return false;
     }
+}
+
+NPath NRipFileResolver::ResolvePath(const NString& name, const NPath& base) const
+{
+    const NPath kept(name);
+    NPath path = kept;
+    if (path.IsRelative() && !base.Empty())
+        path = NPath(base, path).Absolute();
+    if (callback) {
+        TCallbackText replacement;
+        const std::string keptText = kept.DataBOM(kUTF8);
+        const std::string pathText = path.DataBOM(kUTF8);
+        const int32_t answer = callback(keptText.c_str(), pathText.c_str(), &replacement.text, callbackData);
+        replacement.owned = answer > 0;
+        if (answer < 0)
+            throw QelNotFoundFileException(path.Data(kUTF8), QelNotFoundFileException::eCode);
+        if (replacement.text)
+            path = NPath(std::string(replacement.text), kUTF8);
+    }
+    path = path.Absolute();
+    path.ResolveAlias();
+    return path;
+}
+
+bool NRipFileResolver::ProvidedName(NString& name, NPath& base, NRipBasePtrArray* providers,
+                                    uint64_t pathFlags)
+{
+    if (!providers)
+        return true;
+    for (NRipBasePtr* entry : *providers) {
+        NBaseObject* provider = entry ? entry->Ptr() : nullptr;
+        if (auto* variables = dynamic_cast<NRipVariableSet*>(provider)) {
+            std::string text = name.Data(kUTF8);
+            variables->ReplaceStringVariables(text, -1, NRipBaseObject::kReplaceEmptyIfUnknown, false);
+            const NString replaced(text, kUTF8);
+            if (replaced.CompareNoCase(name) == 0)
+                continue;
+            name = replaced;
+            if (name.Empty())
+                return false;
+            if (!variables->GetParentURL().Empty())
+                base = variables->GetParentURL();
+        } else if (auto* paths = dynamic_cast<NRipWorkingPaths*>(provider)) {
+            paths->Resolve(&name, pathFlags);
+        }
+    }
+    return true;
 }
 
 int32_t NRipFileResolver::Export(NRipBaseObject& element, const std::string& key, NPath& folder, NString& name,

@@ -16,6 +16,7 @@
 #include "NPath.h"
 #include "NRipPlainElement.h"
 
+#include <cstdint>
 #include <string>
 
 class NRipBaseObject;
@@ -28,6 +29,17 @@ struct NRipFileResolver {
 
     bool Resolve(NRipBaseObject& element, const std::string& key, NRipBasePtrArray* providers,
                  bool builtInNames) const;
+
+    // `name` joined to `base` when relative, passed through the callback (a
+    // refusal raises QelNotFoundFileException with the path), made absolute
+    // and with aliases resolved; whether the file exists is not tested.
+    NPath ResolvePath(const NString& name, const NPath& base) const;
+
+    // The name as the providers leave it, in list order: a variable set
+    // replaces its variables (unknown ones by the empty text) and, when that
+    // changed the name, its folder becomes `base`; working paths resolve
+    // their names with `pathFlags`. False when a variable set emptied it.
+    static bool ProvidedName(NString& name, NPath& base, NRipBasePtrArray* providers, uint64_t pathFlags);
 
     // Copies the resolved file of `key` into an exported job (nothing for an
     // empty name or one beginning with "@"); with kExportRelink the loaded

@@ -316,7 +316,7 @@ NDataContainer* NRipJob::_save(int32_t index)
         // Job-level variables are kept by the print scheme and written inside it; a ticket
         // without a print scheme writes them back where they were read, so none are lost.
         NRipBaseObject* schemeOrVariables = &_printScheme;
-        if (_printScheme.Empty(index))
+        if (_printScheme.EmptyBesidesVariables(index))
             schemeOrVariables = _printScheme.VariablesAddr();
         for (NRipBaseObject* element : std::initializer_list<NRipBaseObject*>{
                  &_sources, &_layout, &_output, schemeOrVariables, &_notificationLinks})

@@ -31,6 +31,19 @@ inline std::unique_ptr<NRipBaseObject> Element(const std::string& text, NBaseObj
     return std::make_unique<NRipBaseObject>(xml->GetMainKey(), xml.get(), parent);
 }
 
+// The text of a saved copy without its trailing line break ("(null)" for
+// none); the container is freed.
+inline std::string SavedText(NDataContainer* container)
+{
+    std::unique_ptr<NDataContainer> owned(container);
+    if (!owned)
+        return "(null)";
+    std::string text = owned->GetAsString(0);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 // The same, refactored (copy 1 exists).
 inline std::unique_ptr<NRipBaseObject> Refactored(const std::string& text, NBaseObject* parent = nullptr)
 {

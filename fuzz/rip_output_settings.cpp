@@ -1,0 +1,83 @@
+// The output settings of a job arrive in its ticket: any bytes become an
+// Output, a print scheme and an output print scheme, each refactored in a
+// temporary folder that holds one LUT file and one folder, saved from both
+// copies, copied and freed without failing.
+#include "FuzzSupport.h"
+#include "NRipOutput.h"
+#include "NRipOutputPrintScheme.h"
+#include "NRipPrintScheme.h"
+#include "NXML.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// One folder for the process, made on first use and left for the next input.
+const NPath& folder()
+{
+    static const NPath made = [] {
+        std::string path = (std::filesystem::temp_directory_path() / "qel-fuzz-output-XXXXXX").string();
+        if (!mkdtemp(path.data()))
+            std::abort();
+        std::ofstream(path + "/a.lut") << "lut";
+        std::filesystem::create_directory(path + "/settings");
+        return NPath(path + "/");
+    }();
+    return made;
+}
+
+template <class Element> void exercise(Element& element)
+{
+    element.Refactor(0, nullptr);
+    delete element.GetData(0);
+    delete element.GetData(1);
+    NString value;
+    for (const char* key : {"Space", "Output.Space", "RenderPdfSettings.Text", "MapLut.Lut", "collate"})
+        element.ChildAttributeForKey(key, value, 1);
+    Element copy;
+    copy.Clone(element);
+    delete copy.GetData(0);
+    element.Unrefactor(1);
+    element.Clear();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qelfuzz::SilenceErrorHandler();
+    NXML xml;
+    if (!xml.SetAsString(std::string(reinterpret_cast<const char*>(data), size)))
+        return 0;
+    for (const char* name : {"Output", "PrintScheme", "OutputPrintScheme"}) {
+        // The same element under each name, so every reader sees every input.
+        NDataContainerAttributesList attributes;
+        xml.GetAttributesForKey(xml.GetMainKey(), attributes);
+        NDataContainerArray children;
+        xml.GetObjectsForKey(xml.GetMainKey(), children);
+        NXML renamed;
+        if (renamed.Create(name) < 0)
+            return 0;
+        renamed.SetAttributesForKey(name, attributes);
+        renamed.InsertObjectsIntoKey(name, children);
+        if (std::string(name) == "Output") {
+            NRipOutput output(folder(), nullptr);
+            output.SetData(&renamed);
+            exercise(output);
+        } else if (std::string(name) == "PrintScheme") {
+            NRipPrintScheme scheme(&renamed, folder(), nullptr);
+            exercise(scheme);
+        } else {
+            NRipOutputPrintScheme scheme(&renamed, folder(), nullptr);
+            exercise(scheme);
+        }
+    }
+    return 0;
+}
