@@ -135,12 +135,10 @@ TEST_F(SyncDialogs, ByColourEveryRowTakesTheLibraryWithItsLabelledDifference)
     // The resource's height (150) less one row, and one row height (16 at
     // scale 1) for every item.
     EXPECT_EQ(std::stoi(r.state.at("Height")), 150 - 16 + 16 * rows);
-    // At scale 1.5 a row is 24 high (the resource's own height follows the
-    // toolkit's fonts there, so three more items are compared).
+    EXPECT_EQ(r.state.at("RowStep"), "16");
+    // At scale 1.5 a row is 24 high.
     const Reply scaled = run(kByColour, Desc().s("SyNm", names(8)).i("Scal", 150), {}, 1);
-    const Reply longer = run(kByColour, Desc().s("SyNm", names(8)).i("Scal", 150).i("Xtra", 3), {}, 1);
-    EXPECT_EQ(std::stoi(longer.state.at("Rows")), rows + 3);
-    EXPECT_EQ(std::stoi(longer.state.at("Height")) - std::stoi(scaled.state.at("Height")), 3 * 24);
+    EXPECT_EQ(scaled.state.at("RowStep"), "24");
     const std::vector<std::string> edited = split(r.edited(), ',');
     ASSERT_EQ(int(edited.size()), rows);
     for (int i = 0; i < rows; ++i)

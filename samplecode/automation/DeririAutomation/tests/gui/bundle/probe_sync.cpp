@@ -32,7 +32,7 @@ public:
     std::string texts, states;
     size_t rows = 0;
     long first = 0;
-    int height = 0;
+    int height = 0, rowStep = 0;
 
 protected:
     // The bounds the dialog gives itself (the toolkit may report another
@@ -50,6 +50,16 @@ protected:
         first = this->FirstRowItem();
         for (size_t r = 0; r < rows; ++r)
             states += (r ? "," : "") + std::to_string(this->RowState(r));
+        // The distance between the first two rows' check boxes.
+        const int boxColumns = std::is_same_v<Dialog, ColorationsSyncByNameDialog> ? 3 : 4;
+        wxControl* firstBox = this->Suite().GetItem(this->GetDialogRef(), first);
+        wxControl* secondBox = this->Suite().GetItem(this->GetDialogRef(), first + boxColumns);
+        if (firstBox && secondBox) {
+            ADMRect a{}, b{};
+            this->Items().GetBoundsRect(firstBox, &a);
+            this->Items().GetBoundsRect(secondBox, &b);
+            rowStep = b.top - a.top;
+        }
         const int columns = std::is_same_v<Dialog, ColorationsSyncByNameDialog> ? 3 : 4;
         for (size_t r = 0; r < this->Rows(); ++r) {
             texts += r ? "/" : "";
@@ -115,6 +125,7 @@ long runSync(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& ite
         code = dialog.Run(self, dialogID);
         state = "Rows=" + std::to_string(dialog.rows) + ";States=" + dialog.states +
                 ";First=" + std::to_string(dialog.first) + ";Height=" + std::to_string(dialog.height) +
+                ";RowStep=" + std::to_string(dialog.rowStep) +
                 ";Texts=" + dialog.texts;
     };
     if (dialogID == ColorationsSyncByNameDialog::kResourceID) {

@@ -6,7 +6,7 @@
 // copy made here: item i gets the library name names[i] (none when empty)
 // and, by colour, the colour of the next item. `state` tells afterwards, as
 // "key=value;..." pairs: the rows and their states, the first row id, the
-// height the dialog gives itself, each
+// height the dialog gives itself, the step between two rows, each
 // row's texts ("channel|library|difference" joined by "/"), which edited
 // items hold the library result ("1") or the prior item ("0"), and what the
 // opener's listener and another listener heard of message 17123.
