@@ -12,6 +12,7 @@
 #include "ColorationsListAttributes.h"
 #include "ColorationsPanelMessages.h"
 #include "ColorationsPrefKeys.h"
+#include "ColorationsSyncDialogs.h"
 #include "NColorationsUndo.h"
 
 #include "CLayoutFillData.h"
@@ -406,9 +407,26 @@ int16_t ColorationsViewContainerPane::SynchronizeByColor(NColoration* coloration
                                                          coloration, missing, kSyncColorLimit);
 }
 
-long ColorationsViewContainerPane::RunSyncDialog(int32_t, NColoration*, NColoration*, NColoration*, unsigned int)
+long ColorationsViewContainerPane::RunSyncDialog(int32_t kind, NColoration* backup, NColoration* working,
+                                                 NColoration* coloration, unsigned int missing)
 {
-    return 2;
+    if (!sDialogSuite)
+        return 2;
+    // The review announces each change of the coloration to the list's
+    // listeners (the preview redraws it), the list's own listening stopped.
+    ColorationsSyncDialog::Inputs inputs;
+    inputs.prior = backup;
+    inputs.synced = working;
+    inputs.edited = coloration;
+    inputs.broadcaster = this;
+    inputs.listener = this;
+    inputs.message = msg::kMsgColorationEdited;
+    if (kind == 0) {
+        ColorationsSyncByNameDialog dialog(*sDialogSuite, Suite(), inputs, missing);
+        return dialog.Run(_pluginRef(), ColorationsSyncByNameDialog::kResourceID, _dialog());
+    }
+    ColorationsSyncByColorDialog dialog(*sDialogSuite, Suite(), inputs);
+    return dialog.Run(_pluginRef(), ColorationsSyncByColorDialog::kResourceID, _dialog());
 }
 
 void ColorationsViewContainerPane::_synchronize(int32_t kind)
