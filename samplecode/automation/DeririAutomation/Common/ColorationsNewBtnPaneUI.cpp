@@ -1,12 +1,12 @@
 #include "ColorationsNewBtnPaneUI.h"
 
 #include "ColorationsPanelMessages.h"
+#include "ColorationsPanelParams.h"
 
 #include "NColoration.h"
 #include "NColorations.h"
 #include "UPopupMenu.h"
 
-#include "qelADMList.h"
 
 namespace msg = colorationspanels;
 
@@ -59,17 +59,12 @@ void ColorationsNewBtnPane::FillMenu()
 
 void ColorationsNewBtnPane::_enableEntry(int index, bool on)
 {
-    qelADMList* list = GetItemRef() ? Suite().GetList(GetItemRef()) : nullptr;
-    if (qelADMEntry* entry = list ? list->IndexEntry(index) : nullptr)
-        entry->Enable(on);
+    EnableMenuEntry(*this, index, on);
 }
 
 bool ColorationsNewBtnPane::EntryEnabled(int index)
 {
-    qelADMList* list = GetItemRef() ? Suite().GetList(GetItemRef()) : nullptr;
-    qelADMEntry* entry =
-        list && index >= 0 && index < list->NumberOfEntries() ? list->IndexEntry(index) : nullptr;
-    return entry && !entry->IsSeparator() && entry->IsEnabled();
+    return MenuEntryEnabled(*this, index);
 }
 
 void ColorationsNewBtnPane::UpdateActivation()

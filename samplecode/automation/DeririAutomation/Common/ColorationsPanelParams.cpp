@@ -1,7 +1,9 @@
 #include "ColorationsPanelParams.h"
 
 #include "GlobalsADMItem.h"
+#include "ItemADMPane.h"
 #include "ViewContainerPaneDD.h"
+#include "qelADMList.h"
 
 namespace {
 
@@ -76,4 +78,24 @@ int ScaledSize(double units, double scale)
 {
     const double product = units * scale;
     return int(product < 0 ? product - 0.5 : product + 0.5);
+}
+
+namespace {
+qelADMEntry* menuEntry(ItemADMPane& button, int index)
+{
+    qelADMList* list = button.GetItemRef() ? button.Suite().GetList(button.GetItemRef()) : nullptr;
+    return list && index >= 0 && index < list->NumberOfEntries() ? list->IndexEntry(index) : nullptr;
+}
+} // namespace
+
+void EnableMenuEntry(ItemADMPane& button, int index, bool on)
+{
+    if (qelADMEntry* entry = menuEntry(button, index))
+        entry->Enable(on);
+}
+
+bool MenuEntryEnabled(ItemADMPane& button, int index)
+{
+    qelADMEntry* entry = menuEntry(button, index);
+    return entry && !entry->IsSeparator() && entry->IsEnabled();
 }

@@ -65,3 +65,10 @@ void ColorListFromSkin(ViewContainerPaneDD& list);
 
 // A design size times the skin's display scale, halves away from zero.
 int ScaledSize(double units, double scale);
+
+// The entries of a menu button's item list: enabling one (nothing beyond
+// the list) and whether one can be chosen (false for a separator and
+// beyond the list).
+class ItemADMPane;
+void EnableMenuEntry(ItemADMPane& button, int index, bool on);
+bool MenuEntryEnabled(ItemADMPane& button, int index);

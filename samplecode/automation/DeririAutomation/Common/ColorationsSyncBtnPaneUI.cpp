@@ -1,10 +1,10 @@
 #include "ColorationsSyncBtnPaneUI.h"
 
 #include "ColorationsPanelMessages.h"
+#include "ColorationsPanelParams.h"
 
 #include "UPopupMenu.h"
 
-#include "qelADMList.h"
 
 namespace msg = colorationspanels;
 
@@ -37,10 +37,7 @@ void ColorationsSyncBtnPane::FillMenu()
 
 bool ColorationsSyncBtnPane::EntryEnabled(int index)
 {
-    qelADMList* list = GetItemRef() ? Suite().GetList(GetItemRef()) : nullptr;
-    qelADMEntry* entry =
-        list && index >= 0 && index < list->NumberOfEntries() ? list->IndexEntry(index) : nullptr;
-    return entry && !entry->IsSeparator() && entry->IsEnabled();
+    return MenuEntryEnabled(*this, index);
 }
 
 void ColorationsSyncBtnPane::_enable(bool on)
@@ -58,10 +55,8 @@ void ColorationsSyncBtnPane::UpdateActivation()
         return;
     }
     _enable(true);
-    qelADMList* list = GetItemRef() ? Suite().GetList(GetItemRef()) : nullptr;
-    for (int index = 0; list && index < list->NumberOfEntries() && index < 2; ++index)
-        if (qelADMEntry* entry = list->IndexEntry(index))
-            entry->Enable(_current != nullptr);
+    for (int index : {0, 1})
+        EnableMenuEntry(*this, index, _current != nullptr);
 }
 
 void ColorationsSyncBtnPane::NotifyMenuMessage(int index)
