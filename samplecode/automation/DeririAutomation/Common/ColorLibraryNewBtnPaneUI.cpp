@@ -1,6 +1,7 @@
 #include "ColorLibraryNewBtnPaneUI.h"
 
 #include "ColorationsPanelMessages.h"
+#include "ColorationsPanelParams.h"
 #include "ColorationsPrefKeys.h"
 
 #include "CStSpectrometer.h"
@@ -88,16 +89,12 @@ void ColorLibraryNewBtnPane::FillMenu()
 
 void ColorLibraryNewBtnPane::_enableEntry(int index, bool on)
 {
-    qelADMList* list = GetItemRef() ? Suite().GetList(GetItemRef()) : nullptr;
-    if (qelADMEntry* entry = list ? list->IndexEntry(index) : nullptr)
-        entry->Enable(on);
+    EnableMenuEntry(*this, index, on);
 }
 
 bool ColorLibraryNewBtnPane::EntryEnabled(int index)
 {
-    qelADMList* list = GetItemRef() ? Suite().GetList(GetItemRef()) : nullptr;
-    qelADMEntry* entry = list && index >= 0 && index < list->NumberOfEntries() ? list->IndexEntry(index) : nullptr;
-    return entry && !entry->IsSeparator() && entry->IsEnabled();
+    return MenuEntryEnabled(*this, index);
 }
 
 void ColorLibraryNewBtnPane::UpdateActivation()

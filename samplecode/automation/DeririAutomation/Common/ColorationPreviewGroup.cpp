@@ -31,14 +31,6 @@ constexpr double kRes = 72.0;
 // the triangle, and the items bar's value, maximum, page and step.
 constexpr int kFrameDoubleClick = 18204, kFrameDataChanged = 18075;
 constexpr int64_t kBarValue = 18020, kBarMaximum = 18024, kBarPage = 18026, kBarStep = 18028;
-// Skin colour parts of the items list.
-constexpr int kBackPart = 18, kSeparatorPart = 11, kItemPart = 1, kSelectionPart = 20, kTextPart = 29;
-
-RGBColor skin(int part)
-{
-    const ADMRGBColor* c = GlobalsADMItem::ColorPart(part);
-    return c ? RGBColor{c->red, c->green, c->blue} : RGBColor{0, 0, 0};
-}
 
 Rect boundsOf(ItemPane* pane)
 {
@@ -123,13 +115,7 @@ ColorationPreviewGroup::ColorationPreviewGroup(
     mItemsList->EnableDropAdd(false);
     mItemsList->EnableDropChange(true);
     mItemsList->SetSingleSelection(0);
-    RGBColor back = skin(kBackPart), separator = skin(kSeparatorPart), item = skin(kItemPart),
-             selection = skin(kSelectionPart), text = skin(kTextPart);
-    mItemsList->SetBackColor(&back);
-    mItemsList->SetItemSeparatorColor(&separator);
-    mItemsList->SetItemColor(&item);
-    mItemsList->SetSelectionColor(&selection);
-    mItemsList->SetTextColor(&text);
+    ColorListFromSkin(*mItemsList);
     mItemsList->ChangeMessage(kFrameDoubleClick, msg::kMsgItemDoubleClick);
     mItemsList->ChangeMessage(kFrameDataChanged, msg::kMsgCurrentDataChanged);
     mItemsList->SetSettingsFolder(settingsFolder);

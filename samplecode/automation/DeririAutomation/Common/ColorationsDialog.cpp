@@ -18,7 +18,14 @@
 #include "ColorationsPreviewOptionsPaneUI.h"
 #include "ColorationsCard.h"
 #include "ColorationsDialogGroups.h"
+#include "ColorationsCardPlayBtnPaneUI.h"
 #include "ColorationsEditGroup.h"
+#include "ColorationsNewBtnPaneUI.h"
+#include "ColorationsPagSetupBtnPaneUI.h"
+#include "ColorationsPlayBtnPaneUI.h"
+#include "ColorationsPreferencesBtnPaneUI.h"
+#include "ColorationsShowLibPaneUI.h"
+#include "ColorationsSyncBtnPaneUI.h"
 #include "ColorationsExportRect.h"
 #include "ColorationsGlobals.h"
 #include "ColorationsLog.h"
@@ -302,6 +309,17 @@ void ColorationsDialog::_buildViewGroup()
     data.layout = mStage.colorationsLayout;
     data.layoutLayer = mStage.layoutLayer;
     data.layoutFill = static_cast<CLayoutFillData*>(mStage.colorationsFill);
+    data.run = &mRun;
+    data.pageDocumentInfo = &mRun.mDocumentInfo;
+    data.documentInfo = &mRun.mDocumentInfo;
+    data.channelMap = &mRun.mChannelMap;
+    data.channels = &mRun.mChannels;
+    data.layers = &mRun.mLayers;
+    data.repeatTile = &mRun.mRapport;
+    data.repeat = &mRun.mRepeat;
+    data.workingRGB = mRun.mRGBWorkingProfile;
+    data.workingCMYK = mRun.mCMYKWorkingProfile;
+    data.colorationSettings = sColorationSettingsFolder;
     mViewGroup = std::make_unique<ColorationsViewGroup>(
         mItems, this,
         TViewContainerParams{at(5), ItemPane::MemoryController(), mStage.marked, mStage.colorationsLayout,
@@ -367,11 +385,26 @@ void ColorationsDialog::_buildEditGroup()
     const auto button = [&](long id, int first, void* data = nullptr) {
         return TPictureButtonParams{at(id), first, first + 1, first + 2, data};
     };
+    // The card button keeps its own copy of the record.
+    TCardPlayParams card;
+    card.documentInfo = &mRun.mDocumentInfo;
+    card.documentPath = mRun.mDocumentPath;
+    card.exportConfig = &mRun.mConfig;
+    card.colorations = mRun.mWorking;
+    card.selection = mStage.marked;
+    card.filters = mStage.filters;
+    card.colorationFilter = mStage.colorationIndex;
+    card.filter2 = mStage.preProfileIndex;
+    card.filter3 = mStage.proofingIndex;
+    card.layout = mStage.colorationsLayout;
+    card.layoutLayer = mStage.layoutLayer;
+    card.fill = static_cast<CLayoutFillData*>(mStage.colorationsFill);
     mEditGroup = std::make_unique<ColorationsEditGroup>(
         mItems, this, 30, 3, 4, 1, 2, 19, mViewGroup.get(), 14, mColorPane.get(), mColorValuePane.get(), 15,
-        button(10, 16500, &mSecondRect), button(11, 16503), button(18, 16506), button(20, 16509), true,
-        &mRun.mConfig, mRun.mWorking, nullptr, uint64_t(mRun.mFolderFlags), mRun.mDocumentResolution,
-        double(mRun.mDocumentWidth), double(mRun.mDocumentHeight), mRun.mRapport, mRun.mRepeatPreviewMode);
+        button(10, 16500, &mSecondRect), button(11, 16503), button(18, 16506), button(20, 16509, &card), true,
+        &mRun.mConfig, mRun.mWorking, sColorationSettingsFolder, uint64_t(mRun.mFolderFlags),
+        mRun.mDocumentResolution, double(mRun.mDocumentWidth), double(mRun.mDocumentHeight), mRun.mRapport,
+        mRun.mRepeatPreviewMode);
 
     // Rows E.
     if (mStage.eyedropper) {

@@ -1,31 +1,34 @@
 #pragma once
 
-// The edit side of the main dialog: the banner, version, OK and Cancel,
-// the document title, the colorations view group, the colour swatch and
-// its values with their frames, and the show-library, page-setup,
-// preferences and card buttons, moving and resizing as one group (the frame
-// item 30 gives its area).
+// ColorationsEditGroup: the left column of the main dialog, which grows with
+// the dialog's height: the banner, version, OK and Cancel, the document
+// title, the colorations view group, the swatch frame, the colour swatch and
+// its values, the values' frame, and the show-library, page setup,
+// preferences and card buttons that the group makes and owns (the frame
+// item gives its area and is hidden). The views and items are borrowed.
 //
-// The show-library button announces 17226 (its data: the second display's
-// rectangle). The page-setup button runs the page set-up on a copy of the
-// export configuration and, when it was accepted, announces 17650 with the
-// new configuration (the 584-byte message record), then 17502 and 17500. The
-// preferences button runs the preferences and announces 17701 with the new
-// preview mode when it changed. Without a step set the buttons announce
-// nothing.
+// DoInflate(dh, dv) resizes the frame item by both amounts, makes the view
+// group dv taller and moves the two frames, the swatch, the values and the
+// four buttons dv down; the first five items stay. Offset, move, show and
+// hide reach every member. The buttons' messages: 17226 (show or collapse
+// the library), 17650, 17502 and 17500 (an accepted page setup), 17701 (a
+// changed repeat preview mode); the card button sends none.
 
 #include "ColorationsPanelParams.h"
 #include "GroupPane.h"
-#include "PushButtonPanes.h"
 #include "TExportColorationConfig.h"
 #include "qelRapport.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class CColorationSettingsFolder;
+class ColorationsCardPlayBtnPane;
+class ColorationsPagSetupBtnPane;
+class ColorationsPreferencesBtnPane;
+class ColorationsShowLibPane;
 class ColorationsViewGroup;
+class NColorationSettingsFolder;
 class NColorations;
 
 class ColorationsEditGroup : public GroupPane {
@@ -36,45 +39,35 @@ public:
     static constexpr int32_t kMsgPageSetupDone = 17500;
     static constexpr int32_t kMsgPreviewMode = 17701;
 
-    // Answers true when the user accepted the page set-up of the configuration.
-    using PageSetupStep = std::function<bool(TExportColorationConfig& config)>;
-    // Answers true when the user accepted the preferences, with the preview mode chosen.
-    using PreferencesStep = std::function<bool(int32_t& previewMode)>;
-
+    // The buttons' user data: the show-library button's is the dialog's
+    // second layout rectangle, the card button's the card parameters.
     ColorationsEditGroup(qelADMItemSuite& items, BaseADMDialog* dialog, int frameID, int bannerID,
                          int versionID, int okID, int cancelID, int titleID, ColorationsViewGroup* viewGroup,
                          int swatchFrameID, ItemPane* swatch, ItemPane* values, int valuesFrameID,
                          const TPictureButtonParams& showLibrary, const TPictureButtonParams& pageSetup,
                          const TPictureButtonParams& preferences, const TPictureButtonParams& card,
                          bool enabled, TExportColorationConfig* exportConfig, NColorations* colorations,
-                         CColorationSettingsFolder* settingsFolder, uint64_t folderFlags, double resolution,
+                         NColorationSettingsFolder* settingsFolder, uint64_t folderFlags, double resolution,
                          double width, double height, const qelTypes::TVRapportInfo& rapport,
                          int32_t previewMode);
     ~ColorationsEditGroup() override;
 
-    // The list stretches; what lies right of it or below it moves.
     void DoInflate(int dw, int dh) override;
     void DoSize(int width, int height) override;
     void DoMove(int x, int y) override;
 
-    IconPushButtonPane* GetShowLibraryButton() { return mShowLibrary.get(); }
-    IconPushButtonPane* GetPageSetupButton() { return mPageSetup.get(); }
-    IconPushButtonPane* GetPreferencesButton() { return mPreferences.get(); }
-    IconPushButtonPane* GetCardButton() { return mCard.get(); }
-
-    void SetPageSetupStep(PageSetupStep step) { mPageSetupStep = std::move(step); }
-    void SetPreferencesStep(PreferencesStep step) { mPreferencesStep = std::move(step); }
-    int32_t PreviewMode() const { return mPreviewMode; }
+    ColorationsShowLibPane* GetShowLibraryButton() { return mShowLibrary.get(); }
+    ColorationsPagSetupBtnPane* GetPageSetupButton() { return mPageSetup.get(); }
+    ColorationsPreferencesBtnPane* GetPreferencesButton() { return mPreferences.get(); }
+    ColorationsCardPlayBtnPane* GetCardButton() { return mCard.get(); }
+    // The repeat preview mode the page setup button works with.
+    int32_t PreviewMode() const;
 
 private:
-    void RunPageSetup();
-    void RunPreferences();
-
-    std::unique_ptr<IconPushButtonPane> mShowLibrary, mPageSetup, mPreferences, mCard;
-    ColorationsViewGroup* mViewGroup = nullptr;
-    TExportColorationConfig* mExportConfig = nullptr;
-    qelTypes::TVRapportInfo mRapport{};
-    int32_t mPreviewMode = 0;
-    PageSetupStep mPageSetupStep;
-    PreferencesStep mPreferencesStep;
+    int mIDs[7] = {};
+    ItemPane* mPanes[3] = {};
+    std::unique_ptr<ColorationsShowLibPane> mShowLibrary;
+    std::unique_ptr<ColorationsPagSetupBtnPane> mPageSetup;
+    std::unique_ptr<ColorationsPreferencesBtnPane> mPreferences;
+    std::unique_ptr<ColorationsCardPlayBtnPane> mCard;
 };

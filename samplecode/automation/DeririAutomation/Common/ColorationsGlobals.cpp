@@ -16,3 +16,4 @@ std::string sRipCustomSettingsPath;
 std::string sRipEngineCGIFullPath;
 uint32_t sImageMaxSize = 300000;
 CStSpectrometer* sSpectrometer = nullptr;
+bool sUseCompositeChannelsNextCall = true;

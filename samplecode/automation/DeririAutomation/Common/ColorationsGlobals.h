@@ -42,3 +42,6 @@ extern std::string sRipEngineCGIFullPath;
 extern uint32_t sImageMaxSize;
 // The driver the set-up made (none for types other than 3 and 7).
 extern CStSpectrometer* sSpectrometer;
+// Whether the next run's previews use the document's composite channels;
+// the preferences dialog sets it when confirmed.
+extern bool sUseCompositeChannelsNextCall;

@@ -3,6 +3,7 @@
 // colorations (17110) and the synchronisation of the current coloration
 // with the attached colour library (17112).
 #include "ColorationsViewContainerPaneUI.h"
+#include "ColorationsCardInputs.h"
 
 #include "CColorationsRun.h"
 #include "ColorationCommandRules.h"
@@ -11,6 +12,7 @@
 #include "ColorationsListAttributes.h"
 #include "ColorationsPanelMessages.h"
 #include "ColorationsPrefKeys.h"
+#include "ColorationsSyncDialogs.h"
 #include "NColorationsUndo.h"
 
 #include "CLayoutFillData.h"
@@ -380,30 +382,15 @@ void ColorationsViewContainerPane::_multiPageSetup()
     // The guides colour, all three parts or none: the dialog manager's
     // standard colour gives nothing here, so a missing part means the
     // plug-in's one default guides colour.
-    static const char* const kParts[] = {"red", "green", "blue"};
-    bool whole = true;
-    for (int i = 0; i < 3 && whole; ++i)
-        whole = CStPrefFileXML::GetUInt16(colorationsprefs::SubKey(kColorationsGuidesColorPrefStr, kParts[i]).c_str(),
-                                          &inputs.guidesColor[i]);
-    if (!whole)
-        std::copy(std::begin(colorationsprefs::kGuidesColorDefault), std::end(colorationsprefs::kGuidesColorDefault),
-                  inputs.guidesColor);
+    cardinputs::ReadGuidesColor(inputs.guidesColor);
     for (int index : _selectedIndices())
         inputs.selected.push_back(index);
 
     // The preview's coloration filter shows the page setup's colorations
-    // while it runs; it gets its own back afterwards. Only a coloration
-    // filter is asked: another filter at the index is left alone.
-    CPILayerNColoration* filter = nullptr;
-    if (mLayerFilters && mColorationFilterIndex >= 0)
-        filter = dynamic_cast<CPILayerNColoration*>(mLayerFilters->GetFilter(mColorationFilterIndex));
-    NColoration* kept = filter ? filter->GetColoration() : nullptr;
+    // while it runs; it gets its own back afterwards.
+    cardinputs::TPreviewColorationKeeper keeper(mLayerFilters, mColorationFilterIndex, mPreviewFill);
     RunMultiPageSetup(inputs);
-    if (filter) {
-        filter->SetColoration(kept);
-        if (mPreviewFill)
-            mPreviewFill->SetDataContainer(kept);
-    }
+    keeper.Restore();
 }
 
 long ColorationsViewContainerPane::RunMultiPageSetup(const TMultiPageSetupInputs& inputs)
@@ -420,9 +407,26 @@ int16_t ColorationsViewContainerPane::SynchronizeByColor(NColoration* coloration
                                                          coloration, missing, kSyncColorLimit);
 }
 
-long ColorationsViewContainerPane::RunSyncDialog(int32_t, NColoration*, NColoration*, NColoration*, unsigned int)
+long ColorationsViewContainerPane::RunSyncDialog(int32_t kind, NColoration* backup, NColoration* working,
+                                                 NColoration* coloration, unsigned int missing)
 {
-    return 2;
+    if (!sDialogSuite)
+        return 2;
+    // The review announces each change of the coloration to the list's
+    // listeners (the preview redraws it), the list's own listening stopped.
+    ColorationsSyncDialog::Inputs inputs;
+    inputs.prior = backup;
+    inputs.synced = working;
+    inputs.edited = coloration;
+    inputs.broadcaster = this;
+    inputs.listener = this;
+    inputs.message = msg::kMsgColorationEdited;
+    if (kind == 0) {
+        ColorationsSyncByNameDialog dialog(*sDialogSuite, Suite(), inputs, missing);
+        return dialog.Run(_pluginRef(), ColorationsSyncByNameDialog::kResourceID, _dialog());
+    }
+    ColorationsSyncByColorDialog dialog(*sDialogSuite, Suite(), inputs);
+    return dialog.Run(_pluginRef(), ColorationsSyncByColorDialog::kResourceID, _dialog());
 }
 
 void ColorationsViewContainerPane::_synchronize(int32_t kind)

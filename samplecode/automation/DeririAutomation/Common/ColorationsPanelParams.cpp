@@ -1,5 +1,10 @@
 #include "ColorationsPanelParams.h"
 
+#include "GlobalsADMItem.h"
+#include "ItemADMPane.h"
+#include "ViewContainerPaneDD.h"
+#include "qelADMList.h"
+
 namespace {
 
 struct TShift {
@@ -53,4 +58,44 @@ void InflateAnchored(GroupPane& group, qelADMItemSuite& items, const std::functi
     for (int i = 0; i < group.CountIDs(); ++i)
         if (wxControl* item = itemOf(group.ID(i)))
             ShiftItem(items, item, stretch, dw, dh);
+}
+
+void ColorListFromSkin(ViewContainerPaneDD& list)
+{
+    const auto skin = [](int part) {
+        const ADMRGBColor* c = GlobalsADMItem::ColorPart(part);
+        return c ? RGBColor{c->red, c->green, c->blue} : RGBColor{0, 0, 0};
+    };
+    RGBColor back = skin(18), separator = skin(11), item = skin(1), selection = skin(20), text = skin(29);
+    list.SetBackColor(&back);
+    list.SetItemSeparatorColor(&separator);
+    list.SetItemColor(&item);
+    list.SetSelectionColor(&selection);
+    list.SetTextColor(&text);
+}
+
+int ScaledSize(double units, double scale)
+{
+    const double product = units * scale;
+    return int(product < 0 ? product - 0.5 : product + 0.5);
+}
+
+namespace {
+qelADMEntry* menuEntry(ItemADMPane& button, int index)
+{
+    qelADMList* list = button.GetItemRef() ? button.Suite().GetList(button.GetItemRef()) : nullptr;
+    return list && index >= 0 && index < list->NumberOfEntries() ? list->IndexEntry(index) : nullptr;
+}
+} // namespace
+
+void EnableMenuEntry(ItemADMPane& button, int index, bool on)
+{
+    if (qelADMEntry* entry = menuEntry(button, index))
+        entry->Enable(on);
+}
+
+bool MenuEntryEnabled(ItemADMPane& button, int index)
+{
+    qelADMEntry* entry = menuEntry(button, index);
+    return entry && !entry->IsSeparator() && entry->IsEnabled();
 }

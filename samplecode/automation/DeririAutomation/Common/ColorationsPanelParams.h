@@ -57,3 +57,18 @@ inline void ReleaseMembers(GroupPane& group)
 // the suite).
 void InflateAnchored(GroupPane& group, qelADMItemSuite& items, const std::function<wxControl*(int)>& itemOf,
                      const Rect& stretch, int dw, int dh);
+
+// Colours a list of the panels from the current skin: background part 18,
+// item separators 11, items 1, the selection 20 and the text 29.
+class ViewContainerPaneDD;
+void ColorListFromSkin(ViewContainerPaneDD& list);
+
+// A design size times the skin's display scale, halves away from zero.
+int ScaledSize(double units, double scale);
+
+// The entries of a menu button's item list: enabling one (nothing beyond
+// the list) and whether one can be chosen (false for a separator and
+// beyond the list).
+class ItemADMPane;
+void EnableMenuEntry(ItemADMPane& button, int index, bool on);
+bool MenuEntryEnabled(ItemADMPane& button, int index);

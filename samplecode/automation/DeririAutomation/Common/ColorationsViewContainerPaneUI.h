@@ -221,8 +221,7 @@ protected:
     virtual long RunInformationDialog(ColorationInfoDialog& dialog);
     // The synchronisation review (16004 by name, 16005 by colour), which
     // applies the chosen changes of the working copy to the coloration: its
-    // end code. Until the review dialogs are part of the plug-in it changes
-    // nothing and answers 2, so the coloration is restored.
+    // end code (anything but 1 restores the coloration).
     virtual long RunSyncDialog(int32_t kind, NColoration* backup, NColoration* working, NColoration* coloration,
                                unsigned int missing);
     // The lock dialog (16023): its end code and the typed password.

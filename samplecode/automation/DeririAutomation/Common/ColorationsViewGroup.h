@@ -1,12 +1,24 @@
 #pragma once
 
-// The colorations side of the main dialog: the list of the document's
-// colorations with its scroll bar, the play, new-coloration, synchronise
-// and layout buttons and the layout text editor, moving and resizing as one
-// group. The layout button asks for a colour-layout file ("lyt") and
-// announces 17113 with its path (UTF-8 with the byte-order mark); nothing
-// when the chooser is cancelled. The other buttons announce their push
-// message; the list takes 17114 (see ColorationsViewContainerPane).
+// ColorationsViewGroup: the colorations side of the main dialog: the list
+// of the document's colorations with its vertical scroll bar, the in-place
+// editor of a card's text, and a row of four tool buttons under the list,
+// right to left: new (with the colorations menu), layout, sync and play.
+// The group owns the seven panes; the editor is not a member of the group
+// (it places itself over the field it edits).
+//
+// At construction the list gets its view options (a selection always kept,
+// dragging, drops that move or change items, several selected, one column)
+// and the skin's colours; the scroll bar and the editor are renumbered to
+// the list's messages (17101, 17103..17109; 17118, 17123), the play button
+// sends 17110, the new button 17111, the sync button 17112 and the layout
+// button 17113 with the chosen file's path (UTF-8 with the byte-order mark;
+// nothing when the chooser is cancelled). The buttons are 29 by 16 design
+// units times the skin's scale, two units apart under the list's right
+// edge; the play, new and layout buttons start enabled, the sync button
+// not. DoInflate grows the list, runs the scroll bar beside it from top to
+// bottom and lays the button row out again. The group takes 18101 (offset)
+// and 18102 (inflate) with a point (vertical first) and passes nothing on.
 //
 // The document and plug-in data are kept for the panes and not owned.
 
@@ -19,16 +31,27 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class CColorationsRun;
 class CPILayerFilterCTNR;
 class CPILayerLayout;
 class CColorationSettingsFolder;
+class ColorationsNewBtnPane;
+class ColorationsPlayBtnPane;
+class ColorationsSyncBtnPane;
+class EditLayoutTextPane;
+class NColorationSettingsFolder;
 class NColorations;
+class ScrollBarVPane;
+struct TDocumentInfo;
 struct TExportColorationConfig;
+struct TLayerInfo;
+struct TLayerSrcDesc;
 
 // The document and plug-in data the group's panes work on.
 struct TColorationsViewData {
-    std::string texts[3];     // the list's titles and hints, as the dialog read them
+    std::string texts[3];     // the new-coloration name, the duplicate suffix and the channel name
     std::string documentPath; // UTF-8 with the byte-order mark
     TExportColorationConfig* exportConfig = nullptr;
     NColorations* colorations = nullptr;
@@ -40,6 +63,20 @@ struct TColorationsViewData {
     CLayout* layout = nullptr;
     CPILayerLayout* layoutLayer = nullptr;
     CLayoutFillData* layoutFill = nullptr;
+    // The run that the list's commands work for: without it the list is a
+    // plain view of the colorations, which only selects.
+    CColorationsRun* run = nullptr;
+    TDocumentInfo* pageDocumentInfo = nullptr;
+    TDocumentInfo* documentInfo = nullptr;
+    qelTypes::TChannelMap* channelMap = nullptr;
+    std::vector<TChannelInfo>* channels = nullptr;
+    std::vector<TLayerInfo>* layers = nullptr;
+    TLayerSrcDesc* layerSource = nullptr;
+    qelTypes::TVRapportInfo* repeatTile = nullptr;
+    qelTypes::TRepeatInfo* repeat = nullptr;
+    void* documentData = nullptr;
+    std::string workingRGB, workingCMYK;
+    NColorationSettingsFolder* colorationSettings = nullptr; // the defaults of new colorations
 };
 
 // The layout button: picture button whose push asks for a layout file.
@@ -59,6 +96,9 @@ private:
 
 class ColorationsViewGroup : public GroupPane {
 public:
+    // Button size and gap in design units.
+    static constexpr int kButtonWidth = 29, kButtonHeight = 16, kButtonGap = 2;
+
     ColorationsViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, const TViewContainerParams& list,
                          IADMItem scroll, const TPictureButtonParams& play, bool enabled,
                          const TPictureButtonParams& newColoration, const TPictureButtonParams& sync,
@@ -66,21 +106,29 @@ public:
                          TColorationsViewData data);
     ~ColorationsViewGroup() override;
 
-    // The list stretches; what lies right of it or below it moves.
+    // The list grows; the scroll bar runs beside it and the buttons go under it.
     void DoInflate(int dw, int dh) override;
     void DoSize(int width, int height) override;
     void DoMove(int x, int y) override;
+    // 18101 offsets and 18102 inflates the group; nothing else reaches it.
+    void ListenToMessage(int32_t message, void* data) override;
 
     ColorationsViewContainerPane* GetListPane() { return mList.get(); }
-    IconPushButtonPane* GetPlayButton() { return mPlay.get(); }
-    IconPushButtonPane* GetNewButton() { return mNew.get(); }
-    IconPushButtonPane* GetSyncButton() { return mSync.get(); }
+    ScrollBarVPane* GetScrollBar() { return mScroll.get(); }
+    ColorationsPlayBtnPane* GetPlayButton() { return mPlay.get(); }
+    ColorationsNewBtnPane* GetNewButton() { return mNew.get(); }
+    ColorationsSyncBtnPane* GetSyncButton() { return mSync.get(); }
     LayoutPushButtonPane* GetLayoutButton() { return mLayout.get(); }
+    EditLayoutTextPane* GetEditor() { return mEditor.get(); }
     const TColorationsViewData& Data() const { return mData; }
 
 private:
     std::unique_ptr<ColorationsViewContainerPane> mList;
-    std::unique_ptr<IconPushButtonPane> mPlay, mNew, mSync;
+    std::unique_ptr<ScrollBarVPane> mScroll;
+    std::unique_ptr<ColorationsPlayBtnPane> mPlay;
+    std::unique_ptr<ColorationsNewBtnPane> mNew;
+    std::unique_ptr<ColorationsSyncBtnPane> mSync;
     std::unique_ptr<LayoutPushButtonPane> mLayout;
+    std::unique_ptr<EditLayoutTextPane> mEditor;
     TColorationsViewData mData;
 };

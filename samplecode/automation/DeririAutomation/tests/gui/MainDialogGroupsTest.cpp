@@ -6,7 +6,13 @@
 #include "ColorLibrarySuperViewGroup.h"
 #include "ColorationPreviewGroup.h"
 #include "ColorationsDialogGroups.h"
+#include "ColorationPagSetupDialog.h"
 #include "ColorationsEditGroup.h"
+#include "ColorationsGlobals.h"
+#include "ColorationsPagSetupBtnPaneUI.h"
+#include "ColorationsPreferencesBtnPaneUI.h"
+#include "ColorationsPreferencesDialog.h"
+#include "ColorationsShowLibPaneUI.h"
 #include "ColorationsPreviewOptionsPaneUI.h"
 #include "ColorationsTextColorValuePane.h"
 #include "ColorationsViewGroup.h"
@@ -29,6 +35,8 @@
 #include "EditTextPanes.h"
 #include "SlashVPane.h"
 #include "SliderPanes.h"
+#include "UColorDelta.h"
+#include "UColorGradient.h"
 #include "UPopupMenu.h"
 #include "qelADMMessage.h"
 #include "qelADMTesting.h"
@@ -176,21 +184,23 @@ TEST_F(MainGroups, TheEditGroupAnnouncesAcceptedPageSetupAndChangedPreviewModeOn
     ColorationsEditGroup group(items, wrapper.get(), 30, 3, 4, 1, 2, 19, view.get(), 14, nullptr, &values, 15,
                                button(10), button(11), button(18), button(20), true, &config, &colorations,
                                nullptr, 3, 72, 1000, 500, rapport, 1);
-    for (IconPushButtonPane* b :
-         {group.GetShowLibraryButton(), group.GetPageSetupButton(), group.GetPreferencesButton()})
+    for (CBroadcaster* b : {static_cast<CBroadcaster*>(group.GetShowLibraryButton()),
+                            static_cast<CBroadcaster*>(group.GetPageSetupButton()),
+                            static_cast<CBroadcaster*>(group.GetPreferencesButton())})
         b->AddListener(&ear);
+    // As the main dialog wires it: the page setup button follows the preview mode.
+    group.GetPreferencesButton()->AddListener(group.GetPageSetupButton());
 
     group.GetShowLibraryButton()->NotifyPushMessage();
     EXPECT_EQ(ear.heard, (std::vector<int32_t>{17226}));
     ear.heard.clear();
 
-    group.GetPageSetupButton()->NotifyPushMessage(); // no step: nothing
-    group.SetPageSetupStep([](TExportColorationConfig&) { return false; });
+    group.GetPageSetupButton()->SetDialogStep([](ColorationPagSetupDialog&) { return 2L; });
     group.GetPageSetupButton()->NotifyPushMessage();
     EXPECT_TRUE(ear.heard.empty());
-    group.SetPageSetupStep([](TExportColorationConfig& c) {
-        c.rate = 2.5;
-        return true;
+    group.GetPageSetupButton()->SetDialogStep([](ColorationPagSetupDialog& d) {
+        d.config.rate = 2.5;
+        return 1L;
     });
     group.GetPageSetupButton()->NotifyPushMessage();
     EXPECT_EQ(ear.heard, (std::vector<int32_t>{17650, 17502, 17500}));
@@ -198,18 +208,23 @@ TEST_F(MainGroups, TheEditGroupAnnouncesAcceptedPageSetupAndChangedPreviewModeOn
     EXPECT_EQ(UExportColorationConfig::FromMessage(ear.record).rate, 2.5);
     ear.heard.clear();
 
-    group.SetPreferencesStep([](int32_t&) { return true; });
+    using Outcome = ColorationsPreferencesBtnPane::TOutcome;
+    const auto answer = [](long result, int32_t mode) {
+        Outcome o;
+        o.result = result;
+        o.colorDelta = UColorDelta::sMethod;
+        o.gamma = float(UColorGradient::sGamma);
+        o.compositeChannels = sUseCompositeChannelsNextCall;
+        o.openingMode = 1;
+        o.mode = mode;
+        return o;
+    };
+    group.GetPreferencesButton()->SetDialogStep([&](ColorationsPreferencesDialog&) { return answer(1, 1); });
     group.GetPreferencesButton()->NotifyPushMessage(); // the same mode
-    group.SetPreferencesStep([](int32_t& mode) {
-        mode = 2;
-        return false;
-    });
+    group.GetPreferencesButton()->SetDialogStep([&](ColorationsPreferencesDialog&) { return answer(2, 2); });
     group.GetPreferencesButton()->NotifyPushMessage(); // cancelled
     EXPECT_TRUE(ear.heard.empty());
-    group.SetPreferencesStep([](int32_t& mode) {
-        mode = 2;
-        return true;
-    });
+    group.GetPreferencesButton()->SetDialogStep([&](ColorationsPreferencesDialog&) { return answer(1, 2); });
     group.GetPreferencesButton()->NotifyPushMessage();
     EXPECT_EQ(ear.heard, (std::vector<int32_t>{17701}));
     EXPECT_EQ(ear.mode, 2);
