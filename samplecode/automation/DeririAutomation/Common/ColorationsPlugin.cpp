@@ -1,4 +1,5 @@
 #include "ColorationsPlugin.h"
+#include "LayoutPushButtonPaneUI.h"
 
 #include "CColorationsPreviewStage.h"
 #include "CDataContainer.h"
@@ -185,6 +186,8 @@ int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
         AddLogMessage(NString("Pane suites not acquired: " + NString::StringWithInt(code)));
     const int32 suites = AcquireCustomSuites();
 
+    // The layout file buttons start in the plug-in's folder.
+    LayoutPushButtonPane::SetPluginsSuite(sSPPluginsSuite);
     if (sSPPluginsSuite) {
         SPPlatformFileSpecification spec{};
         char path[1024] = {};

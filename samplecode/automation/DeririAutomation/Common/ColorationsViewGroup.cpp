@@ -6,12 +6,6 @@
 
 namespace {
 
-bool ChooseLayoutFile(std::string& path)
-{
-    const std::vector<std::string> types{"lyt"};
-    return CustomGetFileExtDlg(nullptr, path, &types, "", "", "") == 0;
-}
-
 std::unique_ptr<IconPushButtonPane> Button(qelADMItemSuite& items, const TPictureButtonParams& p,
                                            bool enabled)
 {
@@ -20,20 +14,6 @@ std::unique_ptr<IconPushButtonPane> Button(qelADMItemSuite& items, const TPictur
 }
 
 } // namespace
-
-LayoutPushButtonPane::LayoutPushButtonPane(qelADMItemSuite& suite, const TPictureButtonParams& params)
-    : IconPushButtonPane(suite, params.item, params.normalID, params.pressedID, params.disabledID,
-                         params.userData),
-      mChooser(ChooseLayoutFile)
-{
-}
-
-void LayoutPushButtonPane::NotifyPushMessage()
-{
-    std::string path;
-    if (mChooser && mChooser(path))
-        BroadcastMessage(kMsgLayoutChosen, &path);
-}
 
 ColorationsViewGroup::ColorationsViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog,
                                            const TViewContainerParams& list, IADMItem scroll,
@@ -50,6 +30,7 @@ ColorationsViewGroup::ColorationsViewGroup(qelADMItemSuite& items, BaseADMDialog
     mNew = Button(items, newColoration, true);
     mSync = Button(items, sync, true);
     mLayout = std::make_unique<LayoutPushButtonPane>(items, layoutButton);
+    mLayout->ChangeMessage(int(PicturePushButtonPane::kMsgPush), LayoutPushButtonPane::kMsgLayoutChosen);
     AddItem(mList.get());
     AddItem(mPlay.get());
     AddItem(mNew.get());

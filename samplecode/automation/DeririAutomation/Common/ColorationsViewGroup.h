@@ -13,6 +13,7 @@
 #include "ColorationsPanelParams.h"
 #include "ColorationsViewContainerPane.h"
 #include "GroupPane.h"
+#include "LayoutPushButtonPaneUI.h"
 #include "PushButtonPanes.h"
 
 #include <cstdint>
@@ -40,21 +41,6 @@ struct TColorationsViewData {
     CLayout* layout = nullptr;
     CPILayerLayout* layoutLayer = nullptr;
     CLayoutFillData* layoutFill = nullptr;
-};
-
-// The layout button: picture button whose push asks for a layout file.
-class LayoutPushButtonPane : public IconPushButtonPane {
-public:
-    static constexpr int32_t kMsgLayoutChosen = 17113;
-    // Answers true with the chosen path; false when nothing was chosen.
-    using Chooser = std::function<bool(std::string& path)>;
-
-    LayoutPushButtonPane(qelADMItemSuite& suite, const TPictureButtonParams& params);
-    void NotifyPushMessage() override;
-    void SetChooser(Chooser chooser) { mChooser = std::move(chooser); }
-
-private:
-    Chooser mChooser;
 };
 
 class ColorationsViewGroup : public GroupPane {
