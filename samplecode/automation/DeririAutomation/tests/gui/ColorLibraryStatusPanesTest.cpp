@@ -8,6 +8,7 @@
 
 #include "ColorationsDialogFrame.h"
 
+#include "CStRipSettings.h"
 #include "CVDBColorManagementInfo.h"
 #include "ColorLibraryCountSTextPaneUI.h"
 #include "ColorLibraryLayoutBtnPaneUI.h"
@@ -160,6 +161,34 @@ TEST_F(StatusPanes, TheCountLineIsHeldTo255BytesAtACharacterBoundary)
     // It ends on a whole character.
     EXPECT_EQ(line.size() % 2, (std::string("1/1/0 - Lab/8 (").size()) % 2);
     EXPECT_EQ(colorationsdialog::CutUTF8(line, line.size()), line);
+    UVDBDataBase_v3::SetXtra(library->db, nullptr);
+}
+
+TEST_F(StatusPanes, AnEnabledInkSettingOverridesTheSpaceAndNamesAGenericProfile)
+{
+    CStRipSettings settings; // its generic RGB ink set
+    library->add(1, "One");
+    CVDBColorManagementInfo info(ItemPane::MemoryController(), nullptr, 0, nullptr, nullptr, nullptr, 1,
+                                 "generic rgb inkset");
+    UVDBDataBase_v3::SetXtra(library->db, &info);
+    ColorLibraryCountSTextPane count(items, item(10), 2, 1, 0, plugin);
+    QuestionedSpace space(items, item(2), 1, 2, 3);
+    send(count, 17435, library->marked.get());
+    send(space, 17435, library->marked.get());
+    EXPECT_EQ(count.Line(), "1/1/0 - RGB ink/8 (Generic RGB Inkset)");
+    EXPECT_EQ(space.SpaceEntry(), 3);
+    EXPECT_EQ(checked(space), "3 6");
+
+    // Off, or not among the ink schemes: the fields decide.
+    info.SetInkEnable(0);
+    send(count, 17435, library->marked.get());
+    EXPECT_EQ(count.Line(), "1/1/0 - Lab/8");
+    info.SetInkEnable(1);
+    info.SetInkSettingName("No such setting");
+    send(count, 17435, library->marked.get());
+    send(space, 17435, library->marked.get());
+    EXPECT_EQ(count.Line(), "1/1/0 - Lab/8");
+    EXPECT_EQ(space.SpaceEntry(), 2);
     UVDBDataBase_v3::SetXtra(library->db, nullptr);
 }
 
