@@ -1,6 +1,7 @@
 #include "ColorLibraryFindBtnPaneUI.h"
 
 #include "ColorationsDialogFrame.h"
+#include "ColorLibrarySearchList.h"
 #include "ColorationsPanelMessages.h"
 
 #include "CVDBMarked.h"
@@ -18,11 +19,6 @@ namespace msg = colorationspanels;
 
 namespace {
 
-// The search bar's library list of 17417.
-struct TLibraryList {
-    int32_t count;
-    CVDBMarked** libraries;
-};
 
 // The field names of the table's non-private fields, each the part of the
 // stored name before a "|".
@@ -229,12 +225,11 @@ void ColorLibraryFindBtnPane::ListenToMessage(int32_t message, void* data)
         SetField(static_cast<const char*>(data));
         break;
     case msg::kMsgSearchAllLibraries: {
-        const auto* list = static_cast<const TLibraryList*>(data);
-        const int count = list ? list->count : 0;
+        const auto* list = static_cast<const TColorLibrarySearchList*>(data);
         if (_searchAll)
-            FillCommonMenu(list ? list->libraries : nullptr, count);
+            FillCommonMenu(list ? list->libraries : nullptr, list ? list->count : 0);
         else
-            FillSingleMenu(count > 0 && list->libraries ? list->libraries[0] : nullptr);
+            FillSingleMenu(FirstSearchLibrary(data));
         break;
     }
     case msg::kMsgActiveLibrary: {

@@ -1,5 +1,6 @@
 #include "ColorLibraryFindColorBtnPaneUI.h"
 
+#include "ColorLibrarySearchList.h"
 #include "ColorationsPanelMessages.h"
 
 #include "CContainerMarked.h"
@@ -180,12 +181,7 @@ void ColorLibraryFindColorBtnPane::ListenToMessage(int32_t message, void* data)
         break;
     case msg::kMsgSearchAllLibraries:
     case msg::kMsgSearchAllLibraries2: {
-        struct TList {
-            int32_t count;
-            CVDBMarked** libraries;
-        };
-        const auto* list = static_cast<const TList*>(data);
-        _takeLibrary(list && list->count > 0 && list->libraries ? list->libraries[0] : nullptr);
+        _takeLibrary(FirstSearchLibrary(data));
         if (_shown)
             UpdateDeltaE();
         break;

@@ -2,6 +2,7 @@
 
 #include "ButtonPaneSupport.h"
 #include "ColorationsDialogFrame.h"
+#include "ColorLibrarySearchList.h"
 #include "ColorationsPanelMessages.h"
 
 #include "CVDBMarked.h"
@@ -22,10 +23,6 @@ constexpr uint16_t kEnterKey = 3;
 constexpr const char* kPreSelection = "ADM Pre Selection Change Notification";
 constexpr const char* kIntermediate = "ADM Intermediate Changed Notifier";
 
-struct TLibraryList {
-    int32_t count;
-    CVDBMarked** libraries;
-};
 
 void copyCut(char (&to)[256], const char* text)
 {
@@ -194,8 +191,7 @@ void ColorLibraryFindETextPane::ListenToMessage(int32_t message, void* data)
         break;
     case msg::kMsgSearchAllLibraries:
     case msg::kMsgSearchAllLibraries2: {
-        const auto* list = static_cast<const TLibraryList*>(data);
-        _takeTable(list && list->count > 0 && list->libraries ? list->libraries[0] : nullptr);
+        _takeTable(FirstSearchLibrary(data));
         break;
     }
     case msg::kMsgSearchAgain:

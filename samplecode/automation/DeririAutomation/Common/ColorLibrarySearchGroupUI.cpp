@@ -5,6 +5,7 @@
 #include "ColorLibraryFindETextPaneUI.h"
 #include "ColorLibraryPreferencesBtnPaneUI.h"
 #include "ColorLibraryViewContainerPaneUI.h"
+#include "ColorLibrarySearchList.h"
 #include "ColorationsPanelMessages.h"
 
 #include "CVDBMarked.h"
@@ -19,10 +20,6 @@ namespace {
 
 constexpr int kGrid = 8;
 
-struct TLibraryList {
-    int32_t count;
-    CVDBMarked** libraries;
-};
 
 int X(double n)
 {
@@ -219,7 +216,7 @@ void ColorLibrarySearchGroup::UpdateCommonSearch()
                 if (ItemPane* view = _panel->SearchView(r * kGrid + c); view && view != _active)
                     libraries.push_back(_libraryOf(view));
     }
-    TLibraryList list{int32_t(libraries.size()), libraries.data()};
+    TColorLibrarySearchList list{int32_t(libraries.size()), libraries.data()};
     _toItems(msg::kMsgSearchAllLibraries, &list);
     char field[256] = {};
     _find->GetField(field);

@@ -13,6 +13,7 @@
 #include "ColorLibraryPreferencesBtnPaneUI.h"
 #include "ColorLibraryPreferencesDialogUI.h"
 #include "ColorLibrarySearchGroupUI.h"
+#include "ColorLibrarySearchList.h"
 #include "ColorSwatchFlavors.h"
 #include "ColorationsPrefKeys.h"
 #include "LayoutPushButtonPaneUI.h"
@@ -84,11 +85,6 @@ public:
     int16_t calibrateResult = 0, spotResult = 0, pickResult = 0;
 };
 
-struct TList {
-    int32_t count;
-    CVDBMarked** libraries;
-};
-
 class SearchBar : public ListFixture {
 protected:
     void SetUp() override
@@ -146,7 +142,7 @@ TEST_F(SearchBar, TheMenuOfAllOffersTheFieldsEveryLibraryHas)
     ColorLibraryFindBtnPane find(items, item(2), 1, 2, 3, 4, 5, 6);
     find.SetSearchAll(1);
     CVDBMarked* three[3] = {gradient.marked.get(), nullptr, plain.marked.get()};
-    TList list{3, three};
+    TColorLibrarySearchList list{3, three};
     find.ListenToMessage(17417, &list);
     // "Gradient" counts as "Color"; "Maker" is the second library's alone;
     // the view without a library does not restrict; the first's order.
