@@ -1,5 +1,4 @@
 #include "ColorationsPlugin.h"
-#include "LayoutPushButtonPaneUI.h"
 
 #include "CColorationsPreviewStage.h"
 #include "CDataContainer.h"
@@ -35,6 +34,7 @@
 #include "ColorationsMessageInfoDialog.h"
 #include "ColorationsVerify.h"
 #include "GlobalsADMItem.h"
+#include "LayoutPushButtonPaneUI.h"
 #include "UDialogBanner.h"
 #include "ColorationsPrefKeys.h"
 #include "FormerPreferences.h"

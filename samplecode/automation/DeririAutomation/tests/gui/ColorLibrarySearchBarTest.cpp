@@ -372,10 +372,25 @@ TEST_F(SearchBar, TheGroupClearsBeforeTheFieldReachesTheViewsAndRoutesTheSearch)
     EXPECT_FALSE(group.GetFindText()->GetShowStatus());
     EXPECT_TRUE(group.GetFindColorButton()->GetShowStatus());
 
+    // Switching views shows each library's own search state; no view clears the bar.
+    list->SetFieldFind("Name");
+    list->SetStringFind("Tw");
+    group.ListenToMessage(17221, nullptr);
+    EXPECT_EQ(group.ActiveView(), nullptr);
+    char value[256] = {};
+    group.GetFindText()->GetValue(value, sizeof value);
+    EXPECT_STREQ(value, "");
+    group.ListenToMessage(17221, &view);
+    EXPECT_EQ(group.GetFindButton()->CheckedTexts(), "Name");
+    group.GetFindText()->GetValue(value, sizeof value);
+    EXPECT_STREQ(value, "Tw");
+    EXPECT_TRUE(group.GetFindText()->GetShowStatus());
+    EXPECT_FALSE(group.GetFindColorButton()->GetShowStatus());
+
     // Search all copies the field into every library.
     heard.heard.clear();
     group.SetSearchAll(1);
-    EXPECT_EQ(panel.fields, (std::vector<std::string>{"Color"}));
+    EXPECT_EQ(panel.fields, (std::vector<std::string>{"Name"}));
     EXPECT_EQ(group.GetFindButton()->GetSearchAll(), 1);
 }
 
