@@ -84,6 +84,15 @@ void PictureMenuButtonPane::GetPictID(long* normalID, long* pressedID, long* dis
     *disabledID = mDisabledID;
 }
 
+void PictureMenuButtonPane::SetPictures(long normalID, long pressedID, long disabledID)
+{
+    mNormalID = normalID;
+    mPressedID = pressedID;
+    mDisabledID = disabledID;
+    if (GetItemRef())
+        Suite().Invalidate(GetItemRef());
+}
+
 void PictureMenuButtonPane::SetMenuID(int menuID)
 {
     if (qelADMList* list = Suite().GetList(GetItemRef()))

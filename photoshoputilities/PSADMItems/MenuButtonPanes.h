@@ -43,6 +43,8 @@ protected:
     void Draw(IADMDrawer drawer) override;
     bool Track(IADMTracker tracker) override;
     void Notify(IADMNotifier notifier) override;
+    // Changes the pictures drawn from the next draw on.
+    void SetPictures(long normalID, long pressedID, long disabledID);
 
 private:
     bool mNeedsInit = true;

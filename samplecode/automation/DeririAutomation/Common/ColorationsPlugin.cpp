@@ -34,6 +34,7 @@
 #include "ColorationsMessageInfoDialog.h"
 #include "ColorationsVerify.h"
 #include "GlobalsADMItem.h"
+#include "LayoutPushButtonPaneUI.h"
 #include "UDialogBanner.h"
 #include "ColorationsPrefKeys.h"
 #include "FormerPreferences.h"
@@ -185,6 +186,8 @@ int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
         AddLogMessage(NString("Pane suites not acquired: " + NString::StringWithInt(code)));
     const int32 suites = AcquireCustomSuites();
 
+    // The layout file buttons start in the plug-in's folder.
+    LayoutPushButtonPane::SetPluginsSuite(sSPPluginsSuite);
     if (sSPPluginsSuite) {
         SPPlatformFileSpecification spec{};
         char path[1024] = {};

@@ -15,30 +15,6 @@
 
 namespace msg = colorationspanels;
 
-namespace {
-
-bool ChooseLayoutFile(std::string& path)
-{
-    const std::vector<std::string> types{"lyt"};
-    return CustomGetFileExtDlg(nullptr, path, &types, "", "", "") == 0;
-}
-
-} // namespace
-
-LayoutPushButtonPane::LayoutPushButtonPane(qelADMItemSuite& suite, const TPictureButtonParams& params)
-    : IconPushButtonPane(suite, params.item, params.normalID, params.pressedID, params.disabledID,
-                         params.userData),
-      mChooser(ChooseLayoutFile)
-{
-}
-
-void LayoutPushButtonPane::NotifyPushMessage()
-{
-    std::string path;
-    if (mChooser && mChooser(path))
-        Announce(PushMessage(), &path);
-}
-
 ColorationsViewGroup::ColorationsViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog,
                                            const TViewContainerParams& list, IADMItem scroll,
                                            const TPictureButtonParams& play, bool /*enabled*/,

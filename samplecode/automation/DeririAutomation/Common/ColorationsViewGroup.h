@@ -25,6 +25,7 @@
 #include "ColorationsPanelParams.h"
 #include "ColorationsViewContainerPane.h"
 #include "GroupPane.h"
+#include "LayoutPushButtonPaneUI.h"
 #include "PushButtonPanes.h"
 
 #include <cstdint>
@@ -77,21 +78,6 @@ struct TColorationsViewData {
     void* documentData = nullptr;
     std::string workingRGB, workingCMYK;
     NColorationSettingsFolder* colorationSettings = nullptr; // the defaults of new colorations
-};
-
-// The layout button: picture button whose push asks for a layout file.
-class LayoutPushButtonPane : public IconPushButtonPane {
-public:
-    static constexpr int32_t kMsgLayoutChosen = 17113;
-    // Answers true with the chosen path; false when nothing was chosen.
-    using Chooser = std::function<bool(std::string& path)>;
-
-    LayoutPushButtonPane(qelADMItemSuite& suite, const TPictureButtonParams& params);
-    void NotifyPushMessage() override;
-    void SetChooser(Chooser chooser) { mChooser = std::move(chooser); }
-
-private:
-    Chooser mChooser;
 };
 
 class ColorationsViewGroup : public GroupPane {

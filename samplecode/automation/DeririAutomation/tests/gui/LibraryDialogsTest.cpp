@@ -20,7 +20,7 @@ namespace qelhost::testing {
 namespace {
 
 constexpr const char* kEvent = "QelProbeColorations_UniqueString";
-constexpr int32_t kSort = 16021, kStripes = 16029;
+constexpr int32_t kSort = 16021, kStripes = 16029, kViewGrid = 16027;
 
 struct Reply {
     int32_t result = -1;
@@ -198,6 +198,33 @@ TEST_F(LibraryDialogs, StripeDialogStoresWholeMillimetresAndCancelStoresNothing)
     r = run(Desc().s("Pref", prefs("cancel.xml")).i("SpTy", 7), kStripes, {enter(3, "40")}, 2);
     EXPECT_EQ(r.result, 2);
     EXPECT_EQ(r.messages, "16,15.00;-1,-1");
+}
+
+// The view grid dialog offers only the grids that fit the panel, at most 8
+// each way: OK with more keeps it open; it opens on the values given.
+TEST_F(LibraryDialogs, ViewGridDialogOffersOnlyGridsThatFit)
+{
+    std::string columns, rows;
+    auto look = [&](wxDialog& d) {
+        auto* c = dynamic_cast<wxTextCtrl*>(d.FindWindow(3));
+        auto* r = dynamic_cast<wxTextCtrl*>(d.FindWindow(4));
+        columns = c ? c->GetValue().utf8_string() : "";
+        rows = r ? r->GetValue().utf8_string() : "";
+        return true;
+    };
+    // 100 wide with no library open: 11 columns by the formula, so 8; 500
+    // high: 3 rows of 150.
+    Reply r = run(Desc().i("Cols", 2).i("Rows", 1).i("MaxW", 100).i("MaxH", 500), kViewGrid,
+                  {enter(4, "4"), press(1), enter(4, "3"), enter(3, "9"), press(1), enter(3, "8")}, 1, look);
+    EXPECT_EQ(columns, "2");
+    EXPECT_EQ(rows, "1");
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.messages, "8,3;8,3");
+
+    // 1500 high still allows only 8 rows; Cancel ends at once.
+    r = run(Desc().i("MaxW", 2000).i("MaxH", 1500).i("MinW", 300), kViewGrid, {enter(3, "9")}, 2);
+    EXPECT_EQ(r.result, 2);
+    EXPECT_EQ(r.messages.substr(r.messages.find(';')), ";6,8");
 }
 
 } // namespace

@@ -57,7 +57,9 @@
 // modifiers 'Mods', 2 the quick texture change; 'Rslt' is their answer.
 // 16021 runs the colour sort dialog given the mode 'Mode' ('Msgs' the mode
 // afterwards), 16029 the stripe count dialog with an instrument of the type
-// 'SpTy' active ('Msgs' "count,width" as the dialog holds them).
+// 'SpTy' active ('Msgs' "count,width" as the dialog holds them); 16027 the
+// view grid dialog on 'Cols' and 'Rows' with the limits 'MinW', 'MaxW' and
+// 'MaxH' ('Msgs' as probe_view_grid.h says).
 
 #include "CListener.h"
 #include "CNewDataController.h"
@@ -78,6 +80,7 @@
 #include "ColorationsSyncDialogs.h"
 #include "ColorationsPreferencesDialog.h"
 #include "probe_library_dialogs.h"
+#include "probe_view_grid.h"
 #include "ColorationsDuplicateDialog.h"
 #include "NProfile.h"
 #include "CPSCMMDraw.h"
@@ -912,6 +915,14 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome.messages = std::to_string(mode);
     } else if (dialogID == 16029) {
         outcome.result = runStripeCount(self, dialogs, items, integer(in, K("SpTy"), 1), outcome.messages);
+    } else if (dialogID == 16027) {
+        ViewGridInputs grid;
+        grid.columns = integer(in, K("Cols"), 1);
+        grid.rows = integer(in, K("Rows"), 1);
+        grid.minViewWidth = integer(in, K("MinW"));
+        grid.maxWidth = integer(in, K("MaxW"));
+        grid.maxHeight = integer(in, K("MaxH"));
+        outcome.result = runViewGrid(self, dialogs, items, grid, outcome.messages);
     } else if (dialogID == kAssignColorationProfileDialog)
         outcome = runVerify(self, dialogs, items);
     else if (dialogID == ColorLibraryAssingProfileDialog::kResourceID ||
