@@ -104,6 +104,11 @@ public:
     // -10810 the program cannot be started.
     static int16_t LaunchJob(const std::string& monitor, const std::string& jobFile, const std::string& output);
 
+    // The last document copy saved for a job (plain UTF-8), kept for the
+    // process: with "$SourcesFolder" defined, a job whose copy would go
+    // there again reuses it.
+    static std::string sLastSavedCopy;
+
     // The id of `path` in the list, appended when new.
     static int _addSourceToVector(TSources& sources, const std::string& path);
     static bool _existSourceInVector(const TSources& sources, const std::string& path);

@@ -129,6 +129,8 @@ std::vector<CLayoutElement*> cardItems(CCard* card)
 
 } // namespace
 
+std::string UXmlCardJob::sLastSavedCopy;
+
 int UXmlCardJob::_addSourceToVector(TSources& sources, const std::string& path)
 {
     const auto found = std::find(sources.begin(), sources.end(), path);
@@ -186,7 +188,7 @@ int16_t UXmlCardJob::XmlSources(const std::string& dataFolder, NInkScheme* schem
                                (documentInfo->width > kLargeDocument || documentInfo->height > kLargeDocument);
             const std::string extension = large ? "psb" : "psd";
             const fs::path destination = fs::path(target) / (base + "." + extension);
-            if (!(hasSourcesFolder && Plain(sSavedDocumentPath) == destination.string())) {
+            if (!(hasSourcesFolder && sLastSavedCopy == destination.string())) {
                 Handle alias = nullptr;
                 const int16_t made = SaveDocCreateAlias(&alias, base, target, extension);
                 if (made != 0 || !alias)
@@ -196,7 +198,7 @@ int16_t UXmlCardJob::XmlSources(const std::string& dataFolder, NInkScheme* schem
                 sPSHandle->Dispose(alias);
                 if (saved != 0)
                     fail({"SaveDocumentCopy error", "Document file"}, saved);
-                sSavedDocumentPath = "\xEF\xBB\xBF" + destination.string();
+                sLastSavedCopy = destination.string();
             }
             const std::string name = destination.filename().string();
             ids.document = _addSourceToVector(list, hasSourcesFolder ? "$SourcesFolder/" + name

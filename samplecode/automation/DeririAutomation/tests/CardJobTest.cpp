@@ -322,7 +322,24 @@ TEST_F(CardJob, UntitledAndLargeDocumentsAreCopiedAndTheLastCopyIsReused)
                   package.filename().string() + " Data/" + c.file);
         EXPECT_TRUE(fs::exists(package / (package.filename().string() + " Data") / c.file)) << c.file;
     }
-    sSavedDocumentPath.clear();
+    UXmlCardJob::sLastSavedCopy.clear();
+}
+
+TEST_F(CardJob, ASourcesFolderTakesTheCopyAndTheLastCopyIsNotSavedAgain)
+{
+    rgbDocument(120, 80, 150);
+    const fs::path folder = dir().path() / "sources" / "deep";
+    auto s = scheme("<CreateXJB>no</CreateXJB>", "<Path var=\"$SourcesFolder\" URL=\"" + folder.string() + "\"/>");
+    std::string jobPath = kMark + (dir().path() / "card.job").string();
+    ASSERT_EQ(save(jobPath, s.get()), 0);
+    EXPECT_TRUE(fs::exists(folder / "Design.psd"));
+    EXPECT_EQ(children(parse(read(plain(jobPath))).root()->getChildElement("Sources"))[0]->getAttribute("URL"),
+              "$SourcesFolder/Design.psd");
+    fs::remove(folder / "Design.psd");
+    jobPath = kMark + (dir().path() / "card.job").string();
+    ASSERT_EQ(save(jobPath, s.get()), 0);
+    EXPECT_FALSE(fs::exists(folder / "Design.psd"));
+    UXmlCardJob::sLastSavedCopy.clear();
 }
 
 TEST_F(CardJob, TwoFilesOfOneNameKeepDistinctDataFolderNames)
