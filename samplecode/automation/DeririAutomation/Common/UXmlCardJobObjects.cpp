@@ -51,13 +51,14 @@ const char* yesNo(bool value)
     return value ? "Y" : "N";
 }
 
-} // namespace
-
-int16_t UXmlCardJob::XmlLayoutFilterRectItem(CLayoutFilterRectItem* item, NColorations* job, int index,
-                                             int documentId, int colorationsId, int infoLayoutId, NXML& object,
-                                             bool& written)
+// What both writers do around their own part: no object for an item
+// without a coloration, -109 for a missing one, the failure logged under
+// the writer's name; `build` fills the Object for the item's index and
+// whether the coloration's ink setting is enabled.
+template <class Build>
+int16_t writeObject(CLayoutElement* item, NColorations* job, const char* name, NXML& object, bool& written,
+                    Build build)
 {
-    static const char* kName = "XmlLayoutFilterRectItem";
     written = false;
     try {
         const int dataIndex = item->GetDataIndex();
@@ -65,23 +66,38 @@ int16_t UXmlCardJob::XmlLayoutFilterRectItem(CLayoutFilterRectItem* item, NColor
             return 0;
         NColoration* coloration = colorationOf(job, dataIndex);
         if (!coloration)
-            return Fail(kName, -109);
+            return Fail(name, -109);
+        NXML built;
+        build(built, dataIndex, coloration->InkSettingAddr()->IsEnable());
+        object = built;
+        written = true;
+        return 0;
+    } catch (const std::exception&) {
+        return Fail(name, -36);
+    }
+}
 
+} // namespace
+
+int16_t UXmlCardJob::XmlLayoutFilterRectItem(CLayoutFilterRectItem* item, NColorations* job, int index,
+                                             int documentId, int colorationsId, int infoLayoutId, NXML& object,
+                                             bool& written)
+{
+    return writeObject(item, job, "XmlLayoutFilterRectItem", object, written,
+                       [&](NXML& built, int dataIndex, bool special) {
         NDataContainerArray transformations;
         TAttributes main{{"coloID", std::to_string(colorationsId)}};
         addId(main, "idatID", infoLayoutId);
         main.push_back({"specialcolor", "0"});
         main.push_back({"index", std::to_string(dataIndex)});
         transformations.push_back(element("Coloration", main).release());
-        if (coloration->InkSettingAddr()->IsEnable()) {
-            TAttributes special{{"coloID", std::to_string(colorationsId)}};
-            addId(special, "idatID", infoLayoutId);
-            special.push_back({"originalID", std::to_string(documentId)});
-            special.push_back({"index", std::to_string(dataIndex)});
-            transformations.push_back(element("Colorspecial", special).release());
+        if (special) {
+            TAttributes variant{{"coloID", std::to_string(colorationsId)}};
+            addId(variant, "idatID", infoLayoutId);
+            variant.push_back({"originalID", std::to_string(documentId)});
+            variant.push_back({"index", std::to_string(dataIndex)});
+            transformations.push_back(element("Colorspecial", variant).release());
         }
-
-        NXML built;
         objectWith(built, transformations);
         built.SetAttributesForKey("Object", {{"Id", std::to_string(index)},
                                              {"SourceID", std::to_string(documentId)},
@@ -98,12 +114,7 @@ int16_t UXmlCardJob::XmlLayoutFilterRectItem(CLayoutFilterRectItem* item, NColor
                                                {"v", Points(source.bottom - source.top)}})
                             .release());
         built.InsertObjectsIntoKey("Object", place);
-        object = built;
-        written = true;
-        return 0;
-    } catch (const std::exception&) {
-        return Fail(kName, -36);
-    }
+    });
 }
 
 int16_t UXmlCardJob::XmlLayoutEnvelopItemItem(CLayoutEnvelopItem* item, NColorations* job, int index,
@@ -111,16 +122,8 @@ int16_t UXmlCardJob::XmlLayoutEnvelopItemItem(CLayoutEnvelopItem* item, NColorat
                                               int systemInfoId, int layoutId, double resolution, NXML& object,
                                               bool& written)
 {
-    static const char* kName = "XmlLayoutEnvelopItemItem";
-    written = false;
-    try {
-        const int dataIndex = item->GetDataIndex();
-        if (dataIndex == -1)
-            return 0;
-        NColoration* coloration = colorationOf(job, dataIndex);
-        if (!coloration)
-            return Fail(kName, -109);
-
+    return writeObject(item, job, "XmlLayoutEnvelopItemItem", object, written,
+                       [&](NXML& built, int dataIndex, bool special) {
         // What both transformations of a layout say after their ids.
         const TAttributes body{{"lytID", std::to_string(layoutId)},
                                {"index", std::to_string(dataIndex)},
@@ -130,7 +133,6 @@ int16_t UXmlCardJob::XmlLayoutEnvelopItemItem(CLayoutEnvelopItem* item, NColorat
                                {"bodyCompact", yesNo(item->IsCompact())},
                                {"bodyHideBack", yesNo(item->IsHideBackground())},
                                {"resolution", Number(resolution)}};
-
         NDataContainerArray transformations;
         TAttributes main{{"coloID", std::to_string(colorationsId)}};
         addId(main, "idatID", infoLayoutId);
@@ -138,14 +140,12 @@ int16_t UXmlCardJob::XmlLayoutEnvelopItemItem(CLayoutEnvelopItem* item, NColorat
         addId(main, "sysID", systemInfoId);
         main.insert(main.end(), body.begin(), body.end());
         transformations.push_back(element("Colorlayout", main).release());
-        if (coloration->InkSettingAddr()->IsEnable()) {
-            TAttributes special{{"coloID", std::to_string(colorationsId)}};
-            addId(special, "idatID", infoLayoutId);
-            special.insert(special.end(), body.begin(), body.end());
-            transformations.push_back(element("Layoutspecial", special).release());
+        if (special) {
+            TAttributes variant{{"coloID", std::to_string(colorationsId)}};
+            addId(variant, "idatID", infoLayoutId);
+            variant.insert(variant.end(), body.begin(), body.end());
+            transformations.push_back(element("Layoutspecial", variant).release());
         }
-
-        NXML built;
         objectWith(built, transformations);
         built.SetAttributesForKey("Object", {{"Id", std::to_string(index)},
                                              {"SourceID", std::to_string(documentId)},
@@ -153,10 +153,5 @@ int16_t UXmlCardJob::XmlLayoutEnvelopItemItem(CLayoutEnvelopItem* item, NColorat
                                              {"left", Points(std::max(0.0, item->GetLeftPt(1.0)))},
                                              {"width", Points(item->GetWidthPt(1.0))},
                                              {"height", Points(item->GetHeightPt(1.0))}});
-        object = built;
-        written = true;
-        return 0;
-    } catch (const std::exception&) {
-        return Fail(kName, -36);
-    }
+    });
 }

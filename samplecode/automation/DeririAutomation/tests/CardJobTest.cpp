@@ -7,6 +7,8 @@
 
 #include "../../../../legacy/Image/LayerFilters/tests/LayerFiltersTestSupport.h"
 #include "CCard.h"
+#include "CLayoutEnvelopItem.h"
+#include "CardTestSupport.h"
 #include "CLayoutFilterRectItem.h"
 #include "ColorationsGlobals.h"
 #include "ColorationsJobFiles.h"
@@ -141,6 +143,20 @@ public:
     void TearDown() override { qelhost::endEngine(); }
 };
 const ::testing::Environment* const kEngine = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+// A layout envelope over a recording layout layer, as the card keeps them.
+struct RecordingLayoutLayerHolder {
+    RecordingLayoutLayerHolder(PSChannelPortsSuite1* suite, CMemoryController* controller)
+        : layer(suite, controller),
+          envelop(std::make_unique<CLayoutEnvelopItem>(controller, nullptr, &marked, &layer, &filler))
+    {
+    }
+    cardtest::FakeMarked ten{10};
+    CLayoutEnvelopItem::TContainer marked{&ten};
+    cardtest::RecordingFiller filler;
+    cardtest::RecordingLayoutLayer layer;
+    std::unique_ptr<CLayoutEnvelopItem> envelop;
+};
 
 class CardJob : public layerfilterstest::LayerFiltersTest {
 protected:
@@ -391,6 +407,42 @@ TEST_F(CardJob, ObjectsWithoutAColorationOrWithAMissingOne)
     EXPECT_EQ(attributes(parsed.root()->getChildElement("Transformations")->getChildElement("Coloration")),
               (std::vector<std::pair<std::string, std::string>>{
                   {"coloID", "1"}, {"idatID", "3"}, {"specialcolor", "0"}, {"index", "1"}}));
+}
+
+TEST_F(CardJob, ALayoutObjectCarriesItsLayoutSettingsAndIsClampedAtTheCard)
+{
+    RecordingLayoutLayerHolder holder(suite(), &controller);
+    CLayoutEnvelopItem& envelop = *holder.envelop;
+    envelop.SetTopPt(-2, 1);
+    envelop.SetLeftPt(-3, 1);
+    envelop.SetRate(0.5);
+    envelop.SetHorizontal(true);
+    envelop.SetDataIndex(2);
+    NXML object;
+    bool written = false;
+    ASSERT_EQ(UXmlCardJob::XmlLayoutEnvelopItemItem(&envelop, &colorations, 3, 0, 1, -1, -1, 4, 150, object,
+                                                    written),
+              0);
+    EXPECT_TRUE(written);
+    std::ostringstream text;
+    object.SaveToStream(text, 0);
+    const Parsed parsed = parse(text.str());
+    EXPECT_EQ(parsed.root()->getAttribute("Id"), "3");
+    EXPECT_EQ(parsed.root()->getAttribute("top"), "0 point");
+    EXPECT_EQ(parsed.root()->getAttribute("left"), "0 point");
+    EXPECT_FALSE(parsed.root()->hasAttribute("iccID"));
+    EXPECT_EQ(names(parsed.root()), (std::vector<std::string>{"Transformations"}));
+    const std::vector<Element*> transformations = children(parsed.root()->getChildElement("Transformations"));
+    ASSERT_EQ(transformations.size(), 1u);
+    const auto got = attributes(transformations[0]);
+    ASSERT_EQ(got.size(), 10u);
+    EXPECT_EQ(got[0], (std::pair<std::string, std::string>{"coloID", "1"}));
+    EXPECT_EQ(got[1], (std::pair<std::string, std::string>{"specialcolor", "0"}));
+    EXPECT_EQ(got[2], (std::pair<std::string, std::string>{"lytID", "4"}));
+    EXPECT_EQ(got[3], (std::pair<std::string, std::string>{"index", "2"}));
+    EXPECT_EQ(got[4], (std::pair<std::string, std::string>{"factor", "50"}));
+    EXPECT_EQ(got[6], (std::pair<std::string, std::string>{"bodyDir", "H"}));
+    EXPECT_EQ(got[9], (std::pair<std::string, std::string>{"resolution", "150"}));
 }
 
 TEST_F(CardJob, OutputSettingsFollowTheSpaceAndTheOptions)
