@@ -259,11 +259,15 @@ int16_t UXmlCardJob::XmlSources(const std::string& dataFolder, NInkScheme* schem
                 envelop->SetContainer(&ids.container);
 
         // 8 and 9. Profiles the RIP engine needs: a missing one is exported
-        // into the data folder, present ones copied when asked.
+        // into the data folder, present ones copied when asked (each file
+        // once).
         std::vector<fs::path> present;
         for (int position = 0; position < job->Size(); ++position) {
             NColoration* coloration = job->GetAt(unsigned(position));
-            std::vector<NProfile> profiles{coloration->Profile()};
+            // The coloration's profile, its proofing profile, then each item's.
+            std::vector<NProfile> profiles{coloration->Profile(), NProfile(coloration->Proofing())};
+            for (int item = 0; item < coloration->Size(); ++item)
+                profiles.push_back(coloration->GetAt(unsigned(item))->Profile());
             for (NProfile& profile : profiles) {
                 TProfileDesc entry;
                 const std::string name = profileNameOf(profile);
@@ -282,7 +286,8 @@ int16_t UXmlCardJob::XmlSources(const std::string& dataFolder, NInkScheme* schem
                         _addSourceToVector(list, DataForm(dataFolder, file.filename().string()));
                     }
                 }
-                present.push_back(file);
+                if (std::find(present.begin(), present.end(), file) == present.end())
+                    present.push_back(file);
             }
         }
         if (copyProfile)
