@@ -514,6 +514,43 @@ TEST_F(CardJob, AConfiguredEngineWritesItsSettingsAndAnEmptyInkSet)
     EXPECT_EQ(read(data / "Schemes" / "engine.cfg"), "cfg");
 }
 
+TEST_F(CardJob, AnEngineOfTheFirstVersionWritesItsTextsAndEveryInk)
+{
+    const fs::path data = dir().path() / "pkg Data";
+    fs::create_directories(data);
+    auto cardScheme = scheme("", "",
+                             R"(<Chromund BaseConfig="base" ExtraParams="-x 1"/>)"
+                             R"(<InkSet><Ink ID="3" ShortName="C" LongName="Cyan" RGB="0,255,255" ChromundPosition="1"/>)"
+                             R"(<Ink ID="4" ShortName="M" LongName="Magenta" RGB="255,0,255"/></InkSet>)");
+    auto jobScheme = scheme("");
+    NXML output;
+    output.Create("Output");
+    ASSERT_EQ(UXmlCardJob::XmlOutput(data.string(), jobScheme.get(), "card", 0, "", 72, 8, cardScheme.get(), "",
+                                     output),
+              0);
+    std::ostringstream text;
+    output.SaveToStream(text, 0);
+    const Parsed parsed = parse(text.str());
+    EXPECT_EQ(parsed.root()->getChildElement("Space")->innerText(), "MULTICHANNEL");
+    EXPECT_EQ(parsed.root()->getChildElement("RipSettings"), nullptr);
+    EXPECT_EQ(attributes(parsed.root()->getChildElement("Chromund")),
+              (std::vector<std::pair<std::string, std::string>>{{"BaseConfig", "base"}, {"ExtraParams", "-x 1"}}));
+    Element* inkSet = parsed.root()->getChildElement("InkSet");
+    ASSERT_NE(inkSet, nullptr);
+    EXPECT_EQ(inkSet->getAttribute("NumChannels"), "2");
+    const std::vector<Element*> inks = children(inkSet);
+    ASSERT_EQ(inks.size(), 2u);
+    EXPECT_EQ(attributes(inks[0]), (std::vector<std::pair<std::string, std::string>>{{"Id", "3"},
+                                                                                      {"LongName", "Cyan"},
+                                                                                      {"ShortName", "C"},
+                                                                                      {"RGB", "0,255,255"},
+                                                                                      {"ChromundPosition", "1"}}));
+    EXPECT_FALSE(inks[1]->hasAttribute("ChromundPosition"));
+    // The elements' order: the ink set before the engine's settings.
+    const std::vector<std::string> order = names(parsed.root());
+    EXPECT_LT(std::find(order.begin(), order.end(), "InkSet"), std::find(order.begin(), order.end(), "Chromund"));
+}
+
 // The queue monitor's start.
 class MonitorLaunch : public ::testing::Test {
 protected:
