@@ -10,6 +10,7 @@
 #include "CLayoutEnvelopItem.h"
 #include "CardTestSupport.h"
 #include "CLayoutFilterRectItem.h"
+#include "CStPrefColorSettings.h"
 #include "ColorationsGlobals.h"
 #include "ColorationsJobFiles.h"
 #include "NColoration.h"
@@ -484,6 +485,34 @@ TEST_F(CardJob, OutputSettingsFollowTheSpaceAndTheOptions)
     const Parsed parsed = parse(text.str());
     EXPECT_EQ(parsed.root()->getChildElement("OutputEncodingOptions")->getChildElement("CompressionType")->innerText(),
               "LZW");
+}
+
+TEST_F(CardJob, ABuiltInWorkingProfileIsReferencedByItsKeyAndNothingIsWritten)
+{
+    const fs::path data = dir().path() / "pkg Data";
+    fs::create_directories(data);
+    NString rgb, cmyk;
+    CStPrefColorSettings::GetRGBWorkingProfile(rgb);
+    CStPrefColorSettings::GetCMYKWorkingProfile(cmyk);
+    CStPrefColorSettings::SetRGBWorkingProfile("Generic sRGB Profile");
+    CStPrefColorSettings::SetCMYKWorkingProfile("");
+    auto s = scheme("<CopyProfile>yes</CopyProfile>");
+    NXML output;
+    output.Create("Output");
+    const int16_t code = UXmlCardJob::XmlOutput(data.string(), s.get(), "card", 0, "", 72, 8, nullptr, "", output);
+    CStPrefColorSettings::SetRGBWorkingProfile(rgb);
+    CStPrefColorSettings::SetCMYKWorkingProfile(cmyk);
+    ASSERT_EQ(code, 0);
+    std::ostringstream text;
+    output.SaveToStream(text, 0);
+    const Parsed parsed = parse(text.str());
+    const std::vector<Element*> profiles = children(parsed.root()->getChildElement("WorkingProfile"));
+    ASSERT_EQ(profiles.size(), 2u);
+    EXPECT_EQ(profiles[0]->getAttribute("Description"), "Generic sRGB Profile");
+    EXPECT_EQ(profiles[0]->getAttribute("Filename").rfind("@", 0), 0u) << profiles[0]->getAttribute("Filename");
+    // An empty name: only the space.
+    EXPECT_EQ(attributes(profiles[1]), (std::vector<std::pair<std::string, std::string>>{{"Space", "CMYK"}}));
+    EXPECT_TRUE(fs::is_empty(data));
 }
 
 TEST_F(CardJob, AConfiguredEngineWritesItsSettingsAndAnEmptyInkSet)
