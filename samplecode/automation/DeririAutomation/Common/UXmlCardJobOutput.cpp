@@ -212,13 +212,10 @@ int16_t UXmlCardJob::XmlOutput(const std::string& dataFolder, NInkScheme* scheme
         NDataContainerAttributesList outputProfile;
         const std::string engineFolder = fs::path(inkSchemeFolder).filename().string();
         bool write = true;
-        if (engine && !inkSchemeFolder.empty() && !utf8([&] {
-                NString n;
-                cardScheme->Profile().ProfileName(n);
-                return n;
-            }()).empty()) {
-            NString engineName;
+        NString engineName;
+        if (engine)
             cardScheme->Profile().ProfileName(engineName);
+        if (engine && !inkSchemeFolder.empty() && !utf8(engineName).empty()) {
             TProfileDesc entry;
             std::string description;
             bool found = lookUp(utf8(engineName), entry, kEngineList, false);
