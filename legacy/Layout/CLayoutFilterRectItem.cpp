@@ -232,3 +232,11 @@ void CLayoutFilterRectItem::CalculateLayoutFilterRectItem(double scale, double s
     _offsetH = int32_t((width - shownW) / 2);
     _offsetV = int32_t((height - shownH) / 2);
 }
+
+qelTypes::DRect CLayoutFilterRectItem::GetFilterSourceRectPt() const
+{
+    const double resolution = GetResolution();
+    const double perPixel = (resolution > 0 ? 72.0 / resolution : 1.0) / (_effectiveRate > 0 ? _effectiveRate : 1.0);
+    return qelTypes::DRect{_source.top * perPixel, _source.left * perPixel, _source.bottom * perPixel,
+                           _source.right * perPixel};
+}

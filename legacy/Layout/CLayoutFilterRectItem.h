@@ -70,6 +70,10 @@ public:
     // scale: the source rectangle, the effective rate and the offsets.
     virtual void CalculateLayoutFilterRectItem(double scale, double sourceWidth, double sourceHeight);
     qelTypes::VRect SourceRect() const { return _source; }
+    // The last calculated source rectangle in points: each edge from pixels
+    // at the item's resolution, divided by the effective rate (edges stay in
+    // pixels without a resolution, unscaled without a rate).
+    virtual qelTypes::DRect GetFilterSourceRectPt() const;
     double EffectiveRate() const { return _effectiveRate; }
     int32_t OffsetH() const { return _offsetH; }
     int32_t OffsetV() const { return _offsetV; }

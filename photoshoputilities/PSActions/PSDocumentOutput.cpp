@@ -147,6 +147,26 @@ int32_t PSDocumentSaveTIFF(const PSActionControlProcs* control, const PSActionDe
     });
 }
 
+int32_t PSDocumentSaveCopyFlat(const PSActionControlProcs* control, const PSActionDescriptorProcs* descriptor,
+                               Handle alias, bool large)
+{
+    return playOn(control, descriptor, nullptr, FourCC("save"), plugInDialogSilent, {}, [&](PIActionDescriptor desc) {
+        Desc o(descriptor);
+        int32_t err = descriptor->Make(o.put());
+        if (!err)
+            err = descriptor->PutObject(desc, FourCC("As  "), large ? FourCC("Pht8") : FourCC("Pht3"), o);
+        if (!err)
+            err = descriptor->PutAlias(desc, FourCC("In  "), alias);
+        if (!err)
+            err = descriptor->PutBoolean(desc, FourCC("Cpy "), true);
+        if (!err)
+            err = descriptor->PutBoolean(desc, FourCC("LwCs"), true);
+        if (!err)
+            err = descriptor->PutBoolean(desc, FourCC("Lyrs"), false);
+        return err;
+    });
+}
+
 int32_t PSDocumentApplyCurve(const PSActionControlProcs* control, const PSActionDescriptorProcs* descriptor,
                              Handle alias)
 {

@@ -26,6 +26,10 @@ int32_t PSDocumentSavePhotoshopPSB(const PSActionControlProcs* control, const PS
                                    Handle alias);
 int32_t PSDocumentSaveTIFF(const PSActionControlProcs* control, const PSActionDescriptorProcs* descriptor,
                            Handle alias, bool macByteOrder, bool lzwCompression);
+// A copy of the document without its layers ('Cpy ' true, 'Lyrs' false) as
+// 'Pht3', or as 'Pht8' when `large`; the document itself stays as it is.
+int32_t PSDocumentSaveCopyFlat(const PSActionControlProcs* control, const PSActionDescriptorProcs* descriptor,
+                               Handle alias, bool large);
 // 'Crvs' with the curves file.
 int32_t PSDocumentApplyCurve(const PSActionControlProcs* control, const PSActionDescriptorProcs* descriptor,
                              Handle alias);

@@ -244,10 +244,17 @@ int16_t SaveColorationJob(const std::string& jobPath, NInkScheme* scheme, CCard*
     } else {
         jobFile = jobPath;
     }
-    if (code == 0)
+    if (code == 0) {
+        // The reserved name becomes the package's (a folder or container
+        // beside it in the private folder): the placeholder goes first.
+        if (runEngine) {
+            std::error_code ignored; // a placeholder already gone changes nothing
+            fs::remove(jobFile, ignored);
+        }
         code = UXmlCardJob::SaveCard(jobFile, scheme, card, space, profile ? profile : "",
                                      documentInfo ? documentInfo->resolution : 0.0, mode, documentInfo,
                                      sourcePath, firstPath, secondPath, colorations);
+    }
     if (code == 0 && runEngine)
         code = UXmlCardJob::LaunchJob(sRipEngineCGIFullPath, jobFile, output);
 

@@ -11,8 +11,9 @@
 // temporary file of its own: in a folder only this user can enter (made
 // once per process below the temporary folder, mode 0700), named after the
 // job's base name, "_" and the time stamp (100-nanosecond units since 15
-// October 1582), made exclusively so no other file is ever written through
-// it; the engine's output goes beside the chosen job path with the
+// October 1582), reserved exclusively and then handed to the card job
+// writer, whose container (".xjb") or package takes that name; the
+// engine's output goes beside the chosen job path with the
 // extension of "OutputFormat". The monitor is started only after the job
 // was written. Texts are UTF-8 and carry the byte-order mark where stored.
 // Codes: 0, a chooser's code when cancelled, the card job writer's or the

@@ -4,6 +4,7 @@
 // name, the copy question asked until declined, the options put back on
 // every path, and the queue monitor started only after the job was written.
 #include "ColorationsJobFiles.h"
+#include "UXmlCardJob.h"
 
 #include "CStPrefFileXML.h"
 #include "CStRipSettings.h"
@@ -79,7 +80,14 @@ protected:
         prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
         record = dir().path() / "record.txt";
         recordTo = std::make_unique<qeltest::ScopedEnv>("QEL_LAUNCH_RECORD", record.string());
-        sRipEngineCGIFullPath = QEL_LAUNCH_RECORDER;
+        // The monitor's bundle: its program is the recording stand-in.
+        const fs::path bundle = dir().path() / "qelRipEngine" / "qelRipMonitor.app";
+        fs::create_directories(bundle / "Contents" / "MacOS");
+        fs::create_symlink(QEL_LAUNCH_RECORDER, bundle / "Contents" / "MacOS" / "qelRipMonitor");
+        sRipEngineCGIFullPath = kMark + bundle.string();
+        // The document copies are written as the host's own container.
+        host().config().formatFallbackQhd = true;
+        rgbDocument(64, 64);
         sSavedDocumentPath.clear();
         qelmacui::SetFilePanelResponder([this](const qelmacui::PanelRequest& r) {
             panels.push_back(r);
@@ -102,7 +110,33 @@ protected:
         HostFixture::TearDown();
     }
     // The monitor's record, once it wrote one.
+    // The one monitor message split at "|".
     std::vector<std::string> launched()
+    {
+        std::vector<std::string> record = recorded();
+        std::vector<std::string> out;
+        if (record.size() != 3)
+            return record;
+        std::stringstream message(record[2]);
+        for (std::string part; std::getline(message, part, '|');)
+            out.push_back(part);
+        return out;
+    }
+    // The job XML inside a container.
+    static std::string jobXml(const fs::path& container)
+    {
+        const std::string base = container.stem().string();
+        const std::string command = "unzip -p '" + container.string() + "' '" + base + "/" + base + ".xml'";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                out.append(buffer, n);
+            pclose(pipe);
+        }
+        return out;
+    }
+    std::vector<std::string> recorded()
     {
         for (int i = 0; i < 3000 && !fs::exists(record); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -196,27 +230,34 @@ TEST_F(JobFiles, AnEngineRunWritesAPrivateTemporaryJobThenStartsTheMonitor)
     const std::string job = (dir().path() / "out" / "Card.job").string();
     ASSERT_EQ(save(job, s.get()), 0);
     const std::vector<std::string> first = launched();
-    ASSERT_EQ(first.size(), 4u);
-    const fs::path temporary = first[2];
-    EXPECT_EQ(first[3], job + ".tif");
-    // The job file: in a folder of this user's alone, named base "_" stamp.
+    ASSERT_EQ(first.size(), 5u);
+    const fs::path temporary = first[0];
+    EXPECT_EQ(first[1], "-o");
+    EXPECT_EQ(first[2], job + ".tif");
+    EXPECT_EQ(first[3], "-f");
+    EXPECT_EQ(first[4], "d");
+    // The job container: in a folder of this user's alone, named base "_" stamp.
     const std::string folder = ColorationJobsTemporaryFolder();
     EXPECT_EQ(temporary.parent_path(), fs::path(folder));
     struct stat info {};
     ASSERT_EQ(lstat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(info.st_uid, geteuid());
-    const std::string name = temporary.filename().string();
+    EXPECT_EQ(temporary.extension(), ".xjb");
+    const std::string name = temporary.stem().string();
     ASSERT_EQ(name.rfind("Card_", 0), 0u) << name;
     EXPECT_EQ(name.find_first_not_of("0123456789", 5), std::string::npos) << name;
-    EXPECT_NE(read(temporary).find("<CardJob"), std::string::npos);
-    EXPECT_NE(read(temporary).find("Resolution=\"150\""), std::string::npos);
+    // Only the container stays: the reserved name is not left behind.
+    EXPECT_FALSE(fs::exists(fs::path(folder) / name));
+    const std::string xml = jobXml(temporary);
+    EXPECT_NE(xml.find("<Job>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<ResolutionX>150</ResolutionX>"), std::string::npos) << xml;
     // A second job gets its own file.
     ASSERT_EQ(save(job, s.get()), 0);
     const std::vector<std::string> second = launched();
-    ASSERT_EQ(second.size(), 4u);
-    EXPECT_NE(second[2], first[2]);
-    EXPECT_TRUE(fs::exists(first[2]));
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_NE(second[0], first[0]);
+    EXPECT_TRUE(fs::exists(first[0]));
 }
 
 TEST_F(JobFiles, WithoutTheEngineTheJobIsTheChosenFileAndNothingStarts)
@@ -224,11 +265,12 @@ TEST_F(JobFiles, WithoutTheEngineTheJobIsTheChosenFileAndNothingStarts)
     auto s = scheme("", "<RunEngine>no</RunEngine>");
     const fs::path job = dir().path() / "Card.job";
     ASSERT_EQ(save(job.string(), s.get()), 0);
-    EXPECT_NE(read(job).find("<CardJob"), std::string::npos);
+    EXPECT_NE(jobXml(dir().path() / "Card.xjb").find("<Job>"), std::string::npos);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(fs::exists(record));
     // A folder that is not there: the writer's code, nothing started.
-    EXPECT_EQ(save((dir().path() / "none" / "Card.job").string(), s.get()), -43);
+    EXPECT_NE(save((dir().path() / "none" / "Card.job").string(), s.get()), 0);
+    EXPECT_FALSE(fs::exists(dir().path() / "none"));
     EXPECT_FALSE(fs::exists(record));
 }
 
@@ -249,13 +291,14 @@ TEST_F(JobFiles, AFailedWriteStartsNoMonitorAndTheOptionsComeBack)
 
 TEST_F(JobFiles, TheCopyQuestionIsAskedUntilDeclined)
 {
-    auto s = scheme("", "<CopySource>no</CopySource><RunEngine>no</RunEngine>");
+    auto s = scheme("", "<CopySource>no</CopySource><RunEngine>no</RunEngine><CreateXJB>no</CreateXJB>");
     const fs::path job = dir().path() / "Card.job";
+    const fs::path xml = dir().path() / "Card" / "Card.xml";
     // Yes: the source is copied into this job only.
     questionAnswer = wxID_YES;
     ASSERT_EQ(save(job.string(), s.get()), 0);
     EXPECT_EQ(questions, 1);
-    EXPECT_NE(read(job).find("Copy=\"Y\""), std::string::npos);
+    EXPECT_NE(read(xml).find("URL=\"Card Data/Design.psd\""), std::string::npos) << read(xml);
     EXPECT_FALSE(option(*s, "CopySource", true));
     EXPECT_TRUE(sSavedDocumentPath.empty());
     // No: the document itself is referred to, now and later, without asking.
@@ -263,7 +306,7 @@ TEST_F(JobFiles, TheCopyQuestionIsAskedUntilDeclined)
     ASSERT_EQ(save(job.string(), s.get()), 0);
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(sSavedDocumentPath, kMark + "/work/Design.psd");
-    EXPECT_NE(read(job).find("Copy=\"N\""), std::string::npos);
+    EXPECT_NE(read(xml).find("URL=\"/work/Design.psd\""), std::string::npos) << read(xml);
     ASSERT_EQ(save(job.string(), s.get()), 0);
     EXPECT_EQ(questions, 2);
     // A source without a base name asks nothing and remembers nothing.
@@ -271,6 +314,7 @@ TEST_F(JobFiles, TheCopyQuestionIsAskedUntilDeclined)
     ASSERT_EQ(save(job.string(), s.get(), "/work/"), 0);
     EXPECT_EQ(questions, 2);
     EXPECT_TRUE(sSavedDocumentPath.empty());
+    EXPECT_EQ(UXmlCardJob::sLastSavedCopy, (dir().path() / "Card" / "Card Data" / "Untitled.psd").string());
 }
 
 TEST_F(JobFiles, AnAliasOfAFile)
