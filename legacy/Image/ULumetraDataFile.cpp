@@ -78,13 +78,14 @@ int16_t lumetradatafile::SaveFile(CLumetraData* data, const char* path, uint32_t
     CDummyBuffer buffer;
     if (const int16_t code = SaveToBuffer(data, &buffer, tag))
         return code;
-    if (const int16_t code =
-            UDataFork::SaveToFile(buffer.GetPtr(), static_cast<long>(buffer.GetSize()), path, creator, tag, 0))
+    // The safe save takes the plain path; the caller's may carry its mark.
+    const std::string plain = NString::RemoveBOMEncoding(path);
+    if (const int16_t code = UDataFork::SaveToFile(buffer.GetPtr(), static_cast<long>(buffer.GetSize()),
+                                                   plain.c_str(), creator, tag, 0))
         return code;
     // The file's type and creator, where the file system keeps extended
     // attributes; one that keeps none (or refuses user attributes) still
     // holds the whole file.
-    const std::string plain = NString::RemoveBOMEncoding(path);
     const char codes[2][4] = {{char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)},
                               {char(creator >> 24), char(creator >> 16), char(creator >> 8), char(creator)}};
     const char* names[2] = {"user.qel.type", "user.qel.creator"};

@@ -9,6 +9,7 @@
 #include "CDummyBuffer.h"
 #include "CLumetraData.h"
 #include "CLumetraPanel.h"
+#include "NString.h"
 #include "NXML.h"
 #include "PSRapportResources.h"
 #include "PSStandardResources.h"
@@ -101,6 +102,24 @@ void LumetraRun::ExecuteWriteResources()
 
 void LumetraRun::LumetraDataUpdateFromMap()
 {
+    // A binding that already holds is left untouched, so that data bound
+    // as it was stored does not count as changed.
+    const auto setMask = [](CLumetraPanel* panel, const char* name, int16_t number) {
+        char now[256] = {};
+        panel->GetMask(now, sizeof now);
+        if (NString::RemoveBOMEncoding(now) != NString::RemoveBOMEncoding(name))
+            panel->SetMask(name);
+        if (panel->GetMaskNo() != number)
+            panel->SetMaskNo(number);
+    };
+    const auto setShadows = [](CLumetraPanel* panel, const char* name, int16_t number) {
+        char now[256] = {};
+        panel->GetShadows(now, sizeof now);
+        if (NString::RemoveBOMEncoding(now) != NString::RemoveBOMEncoding(name))
+            panel->SetShadows(name);
+        if (panel->GetShadowsNo() != number)
+            panel->SetShadowsNo(number);
+    };
     const int count = int(_data->CountItems());
     for (int i = 0; i < count; ++i) {
         CLumetraPanel* panel = _data->PanelAt(i);
@@ -109,43 +128,41 @@ void LumetraRun::LumetraDataUpdateFromMap()
         char name[256] = {};
         panel->GetMask(name, sizeof name);
         int32_t number = UPSDocumentInfo::GetChannelNoFromChannelInfo(name, &_channels);
-        if (name[0] != '\0' && number >= 0) {
-            panel->SetMaskNo(int16_t(number));
+        if (!NString::RemoveBOMEncoding(name).empty() && number >= 0) {
+            setMask(panel, name, int16_t(number));
         } else if (UPSDocumentInfo::GetChannelNameFromChannelInfo(panel->GetMaskNo(), false, &_channels, name,
                                                                   sizeof name)) {
-            panel->SetMask(name);
+            setMask(panel, name, panel->GetMaskNo());
         } else {
-            panel->SetMask("");
-            panel->SetMaskNo(-1);
+            setMask(panel, "", -1);
         }
 
         char shadows[256] = {};
         panel->GetShadows(shadows, sizeof shadows);
-        if (std::strcmp(shadows, "ShadowsNone") == 0) {
-            panel->SetShadowsNo(-2);
+        // The reserved names are compared without the text's mark.
+        const std::string plain = NString::RemoveBOMEncoding(shadows);
+        if (plain == "ShadowsNone") {
+            setShadows(panel, shadows, -2);
             continue;
         }
-        if (std::strcmp(shadows, "ShadowsImage") == 0) {
-            panel->SetShadowsNo(-1);
+        if (plain == "ShadowsImage") {
+            setShadows(panel, shadows, -1);
             continue;
         }
         number = UPSDocumentInfo::GetChannelNoFromChannelInfo(shadows, &_channels);
         if (number >= 0) {
-            panel->SetShadowsNo(int16_t(number));
+            setShadows(panel, shadows, int16_t(number));
             continue;
         }
         const int16_t stored = panel->GetShadowsNo();
-        if (stored == -1) {
-            panel->SetShadows("ShadowsImage");
-        } else if (stored == -2) {
-            panel->SetShadows("ShadowsNone");
-        } else if (UPSDocumentInfo::GetChannelNameFromChannelInfo(stored, false, &_channels, shadows,
-                                                                  sizeof shadows)) {
-            panel->SetShadows(shadows);
-        } else {
-            panel->SetShadows("ShadowsNone");
-            panel->SetShadowsNo(-2);
-        }
+        if (stored == -1)
+            setShadows(panel, "ShadowsImage", -1);
+        else if (stored == -2)
+            setShadows(panel, "ShadowsNone", -2);
+        else if (UPSDocumentInfo::GetChannelNameFromChannelInfo(stored, false, &_channels, shadows, sizeof shadows))
+            setShadows(panel, shadows, stored);
+        else
+            setShadows(panel, "ShadowsNone", -2);
     }
 }
 
