@@ -6,6 +6,7 @@
 #include "LumetraTesting.h"
 
 #include "CLayout.h"
+#include "ColourTestSupport.h"
 #include "CPIRuleComponent.h"
 #include "NString.h"
 #include "PSStandardResources.h"
@@ -13,8 +14,6 @@
 #include "SettingsResourcesHostCaller.h"
 
 #include <gtest/gtest.h>
-
-#include <lcms2.h>
 
 #include <cmath>
 #include <cstring>
@@ -27,20 +26,6 @@ namespace {
 using qelhost::Document;
 using qelhost::ImageMode;
 
-std::string profileBytes(const char* description)
-{
-    cmsHPROFILE h = cmsCreate_sRGBProfile();
-    cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(mlu, "en", "US", description);
-    cmsWriteTag(h, cmsSigProfileDescriptionTag, mlu);
-    cmsMLUfree(mlu);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(h, nullptr, &size);
-    std::string bytes(size, '\0');
-    cmsSaveProfileToMem(h, bytes.data(), &size);
-    cmsCloseProfile(h);
-    return bytes;
-}
 
 class LumetraRunTest : public LumetraHost {
 public:
@@ -268,7 +253,7 @@ TEST_F(LumetraRunTest, MasksAndShadowsAreBoundAgainToTheDocumentsChannels)
 TEST_F(LumetraRunTest, TheEndOfTheRunTakesDownWhatItMade)
 {
     Document& doc = design();
-    doc.icc = profileBytes("Model RGB");
+    doc.icc = colourtest::RgbProfileBytes("Model RGB");
     std::string profileFile;
     run->onDialog = [&](LumetraRun& r) {
         ASSERT_TRUE(r.HasProfile());
