@@ -77,6 +77,19 @@ TEST_F(LumetraOutputTest, AFailureAfterTheNewDocumentWasMadeClosesIt)
     EXPECT_EQ(host().requireTarget().id, source.id);
 }
 
+TEST_F(LumetraOutputTest, AGreySourceGivesAGreyDocumentWithItsHistoryStep)
+{
+    host().newDocument("Grey.psd", qelhost::ImageMode::Gray, 8, 40, 30, 150);
+    CLumetraData stored(&memory, 40, 30, 150);
+    colourPanel(stored, qelTypes::VRect{0, 0, 30, 20}, {200, 200, 200});
+    storeModel(stored);
+    EXPECT_EQ(play(2), 0);
+    Document* result = find("LM-Grey");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->mode, qelhost::ImageMode::Gray);
+    EXPECT_EQ(result->history.size(), 1u);
+}
+
 TEST(AutorestoreName, IsOneSafeComponentOfTheTitle)
 {
     const std::pair<const char*, const char*> cases[] = {
