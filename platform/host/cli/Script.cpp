@@ -406,7 +406,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
             if (doc->title == title)
                 found = doc->id;
         if (found == 0)
-            bad("select: no open document titled " + title);
+            bad("no open document titled " + title);
         _host.select(found);
     } else if (verb == "save") {
         // The host's formats, then a format bundle, write what is not a QHD
