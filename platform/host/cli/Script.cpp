@@ -394,6 +394,20 @@ void ScriptRunner::execute(const ScriptCommand& c)
         } else {
             bad("expect result, reply, noreply, lent, beeps or files");
         }
+    } else if (verb == "select") {
+        // Makes the open document of that title (quotes optional) the target,
+        // so that a later save writes a document a plug-in made.
+        need(c, 2);
+        std::string title = c.words[1];
+        if (title.size() >= 2 && title.front() == '"' && title.back() == '"')
+            title = title.substr(1, title.size() - 2);
+        uint32_t found = 0;
+        for (const auto& doc : _host.documents())
+            if (doc->title == title)
+                found = doc->id;
+        if (found == 0)
+            bad("no open document titled " + title);
+        _host.select(found);
     } else if (verb == "save") {
         // The host's formats, then a format bundle, write what is not a QHD
         // file, with the options descriptor if given.

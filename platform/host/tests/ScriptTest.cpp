@@ -68,6 +68,18 @@ TEST_F(Scripts, ARunMakesPlaysChecksAndSaves)
     EXPECT_NE(qeltest::TempDir::read(journal).find("play 0 plug-in 'Dplc' 1"), std::string::npos);
 }
 
+TEST_F(Scripts, SelectMakesTheDocumentOfThatTitleTheTarget)
+{
+    const std::string out = dir() / "first.qhd";
+    const std::string script = "new RGB 8 3 2 72 \"First\"\nnew RGB 8 5 4 72 \"Second\"\n"
+                               "select \"First\"\nsave " + out + "\n";
+    std::string errors;
+    ASSERT_EQ(run(script, &errors), 0) << errors;
+    EXPECT_EQ(openQhd(out)->title, "First");
+    EXPECT_EQ(run("new RGB 8 3 2 72 \"A\"\nselect Nobody", &errors), 1);
+    EXPECT_NE(errors.find("line 2: select: no open document titled Nobody"), std::string::npos) << errors;
+}
+
 TEST_F(Scripts, ARunStopsAtTheFirstFailure)
 {
     const struct {

@@ -1,4 +1,4 @@
-#include "UXldLumetra.h"
+#include "ULumetraDataFile.h"
 
 #include "CDummyBuffer.h"
 #include "CLumetraData.h"
@@ -6,6 +6,12 @@
 #include "CStreamCursor.h"
 #include "UDataFork.h"
 
+#include "NString.h"
+
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,18 +27,18 @@ bool Framed(const char* bytes, long size, uint32_t* tag, uint32_t* length)
 
 } // namespace
 
-int16_t UXldLumetra::SaveLumetraDataToBuffer(CLumetraData* data, CDummyBuffer* buffer)
+int16_t lumetradatafile::SaveToBuffer(CLumetraData* data, CDummyBuffer* buffer, uint32_t tag)
 {
     const uint32_t length = data->GetStreamSize();
     if (const int16_t code = buffer->SetSize(length + 8))
         return code;
     char* at = buffer->GetPtr();
     CSerializer out(&at);
-    out << kTag << length;
+    out << tag << length;
     return data->SaveToStream(at);
 }
 
-bool UXldLumetra::LoadLumetraDataFromBuffer(CLumetraData* data, CDummyBuffer* buffer)
+bool lumetradatafile::LoadFromBuffer(CLumetraData* data, CDummyBuffer* buffer)
 {
     const long size = static_cast<long>(buffer->GetSize());
     uint32_t tag = 0, length = 0;
@@ -43,7 +49,7 @@ bool UXldLumetra::LoadLumetraDataFromBuffer(CLumetraData* data, CDummyBuffer* bu
     return static_cast<uint64_t>(size) == uint64_t(length) + 8;
 }
 
-int16_t UXldLumetra::LoadLumetraData(CLumetraData* data, const char* path)
+int16_t lumetradatafile::LoadFile(CLumetraData* data, const char* path, uint32_t expected)
 {
     long size = 0;
     if (UDataFork::GetEOFFile(&size, path) != 0 || size < 0)
@@ -58,7 +64,7 @@ int16_t UXldLumetra::LoadLumetraData(CLumetraData* data, const char* path)
         return 0;
     uint32_t tag = 0, length = 0;
     const bool framed = Framed(bytes.data(), size, &tag, &length);
-    if (size < 4 || tag != kTag)
+    if (size < 4 || tag != expected)
         return kWrongTag;
     if (!framed)
         return 0;
@@ -67,10 +73,24 @@ int16_t UXldLumetra::LoadLumetraData(CLumetraData* data, const char* path)
     return static_cast<uint64_t>(size) == uint64_t(length) + 8 ? 1 : 0;
 }
 
-int16_t UXldLumetra::SaveLumetraData(CLumetraData* data, const char* path)
+int16_t lumetradatafile::SaveFile(CLumetraData* data, const char* path, uint32_t tag, uint32_t creator)
 {
     CDummyBuffer buffer;
-    if (const int16_t code = SaveLumetraDataToBuffer(data, &buffer))
+    if (const int16_t code = SaveToBuffer(data, &buffer, tag))
         return code;
-    return UDataFork::SaveToFile(buffer.GetPtr(), static_cast<long>(buffer.GetSize()), path, kCreator, kTag, 0);
+    // The safe save takes the plain path; the caller's may carry its mark.
+    const std::string plain = NString::RemoveBOMEncoding(path);
+    if (const int16_t code = UDataFork::SaveToFile(buffer.GetPtr(), static_cast<long>(buffer.GetSize()),
+                                                   plain.c_str(), creator, tag, 0))
+        return code;
+    // The file's type and creator, where the file system keeps extended
+    // attributes; one that keeps none (or refuses user attributes) still
+    // holds the whole file.
+    const char codes[2][4] = {{char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)},
+                              {char(creator >> 24), char(creator >> 16), char(creator >> 8), char(creator)}};
+    const char* names[2] = {"user.qel.type", "user.qel.creator"};
+    for (int i = 0; i < 2; ++i)
+        if (setxattr(plain.c_str(), names[i], codes[i], 4, 0) != 0 && errno != ENOTSUP && errno != EPERM)
+            return -1;
+    return 0;
 }
