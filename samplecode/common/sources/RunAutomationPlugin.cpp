@@ -40,13 +40,6 @@ TCustomSuite gImportSuites[] = {
     {nullptr, 0, nullptr},
 };
 
-std::string identity(void (*getter)(std::string&))
-{
-    std::string value;
-    getter(value);
-    return value;
-}
-
 template <class T> void deleteAndClear(T*& object)
 {
     delete object;
@@ -57,9 +50,9 @@ template <class T> void deleteAndClear(T*& object)
 // is taken over when only that one exists.
 void openPreferences(const std::string& tag)
 {
-    const NString vendor(identity(&VendorGetPlugInVendor));
-    const NString name(identity(&VendorGetPlugInName) + ".xprf");
-    const NString former(identity(&VendorGetPlugInNameOld) + ".xprf");
+    const NString vendor(qelIdentityText(&VendorGetPlugInVendor));
+    const NString name(qelIdentityText(&VendorGetPlugInName) + ".xprf");
+    const NString former(qelIdentityText(&VendorGetPlugInNameOld) + ".xprf");
     std::string why;
     if (!TakeOverFormerPreferences(name, former, vendor, why))
         std::fprintf(stderr, "%s: the former preference file was not taken over%s\n", tag.c_str(),
@@ -102,7 +95,7 @@ int32 RunPluginFrame::ReloadPlugin(SPInterfaceMessage* message)
     if (result == 0)
         result = ReloadPluginResources(_resources.c_str(), "xrc", 16000);
 
-    ReloadProfileList(ProfileListPath(identity(&VendorGetPlugInVendor)), _tag.c_str());
+    ReloadProfileList(ProfileListPath(qelIdentityText(&VendorGetPlugInVendor)), _tag.c_str());
     mLog = std::make_unique<CLogMessages>();
     if (const int16_t code = mLog->Start(nullptr, false))
         std::fprintf(stderr, "%s: the log did not start (%d)\n", _tag.c_str(), int(code));
@@ -122,7 +115,7 @@ int32 RunPluginFrame::UnloadPlugin(SPInterfaceMessage* message)
             std::fprintf(stderr, "%s: the log did not stop (%d)\n", _tag.c_str(), int(code));
         mLog.reset();
     }
-    SaveProfileList(ProfileListPath(identity(&VendorGetPlugInVendor)), _tag.c_str());
+    SaveProfileList(ProfileListPath(qelIdentityText(&VendorGetPlugInVendor)), _tag.c_str());
     ReleaseCustomSuites();
     UGlobalADMSuites::ReleaseCustomSuites();
     UnloadPluginResources();
@@ -143,7 +136,7 @@ void RunPluginFrame::ShowErrorAlert(int16_t id, const std::string& suffix)
 
 void* RunPluginFrame::ShowRunProgress()
 {
-    qelADMBasicSuite4().SetAlertTitle(identity(&VendorGetPlugInName).c_str());
+    qelADMBasicSuite4().SetAlertTitle(qelIdentityText(&VendorGetPlugInName).c_str());
     return mRunProgress.Show(fPluginRef, mDialogs, mItems);
 }
 
@@ -161,7 +154,7 @@ std::string RunPluginFrame::BundleFile() const
 
 std::string RunPluginFrame::BundleName() const
 {
-    return NString::RemoveBOMEncoding(identity(&VendorGetPlugInName));
+    return NString::RemoveBOMEncoding(qelIdentityText(&VendorGetPlugInName));
 }
 
 void RunPluginFrame::LoadListPictures()
