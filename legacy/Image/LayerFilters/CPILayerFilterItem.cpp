@@ -1,5 +1,7 @@
 #include "CPILayerFilterItem.h"
 
+#include "CPILayerFilterCTNR.h"
+
 #include "CBitMap2D.h"
 #include "CImageFilter.h"
 #include "CPILayerPort.h"
@@ -349,4 +351,20 @@ void CPILayerFilterItem::ListenToMessage(int32_t message, void* parameter)
         return;
     }
     CPILayerFilter::ListenToMessage(message, parameter);
+}
+
+void CPILayerFilterItem::EnableThroughContainer(unsigned char enable, int view)
+{
+    if (auto* container = static_cast<CPILayerFilterCTNR*>(GetFilterContainer()))
+        container->EnableFilter(enable, this, view);
+    else
+        Enable(enable, view);
+}
+
+void CPILayerFilterItem::DirtyThroughContainer()
+{
+    if (auto* container = static_cast<CPILayerFilterCTNR*>(GetFilterContainer()))
+        container->DirtyFilter(1, this, nullptr);
+    else
+        CPILayerFilterItem::Dirty(1, nullptr);
 }

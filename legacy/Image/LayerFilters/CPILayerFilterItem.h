@@ -54,6 +54,13 @@ public:
     void Enable(unsigned char enable, int view) override;
     bool IsEnable() override { return _enabled != 0; }
     bool IsEnable(int view) override;
+    // The filter enabled or disabled for a view through the container it
+    // sits in, so the container's chain follows; on its own when it is in
+    // none.
+    void EnableThroughContainer(unsigned char enable, int view);
+    // The whole filter marked dirty through its container, which dirties the
+    // filters after it too; on its own when it is in none.
+    void DirtyThroughContainer();
 
     void SetTileSize(VPoint size) override;
     CPILayerPort* GetLayerPort(int view) override;

@@ -162,28 +162,17 @@ int16_t CPILayerNMSepNColoration::DoParameters(const TChannelMap* layerMap, int 
     return CPILayerNColoration::DoParameters(layerMap, view);
 }
 
-void CPILayerNMSepNColoration::_enableFor(unsigned char enable, int view)
-{
-    if (auto* container = static_cast<CPILayerFilterCTNR*>(GetFilterContainer()))
-        container->EnableFilter(enable, this, view);
-    else
-        Enable(enable, view);
-}
-
 void CPILayerNMSepNColoration::ListenToMessage(int32_t message, void* parameter)
 {
     if ((message >= 16115 && message <= 16119) || message == 16122) {
-        if (auto* container = static_cast<CPILayerFilterCTNR*>(GetFilterContainer()))
-            container->DirtyFilter(1, this, nullptr);
-        else
-            CPILayerFilterItem::Dirty(1, nullptr);
+        DirtyThroughContainer();
         return;
     }
     const int view = parameter ? *static_cast<int*>(parameter) : -1;
     int mode = -1;
     switch (message) {
     case 16125:
-        _enableFor(0, view);
+        EnableThroughContainer(0, view);
         return;
     case 16128:
         mode = 0;
@@ -199,5 +188,5 @@ void CPILayerNMSepNColoration::ListenToMessage(int32_t message, void* parameter)
     }
     if (view >= 0 && view < kViews)
         _modes[view] = mode;
-    _enableFor(1, view);
+    EnableThroughContainer(1, view);
 }

@@ -56,7 +56,6 @@ public:
     static int CompositeChannels(int imageMode);
 
 private:
-    void _enableFor(unsigned char enable, int view);
 
     NMSeparation* _separation = nullptr;
     ColorationOptions _colorationOptions;

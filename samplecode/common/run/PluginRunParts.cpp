@@ -1,16 +1,20 @@
 #include "PluginRunParts.h"
 
+#include "CStLogMessages.h"
 #include "CStPrefColorSettings.h"
 #include "CStProfileList.h"
 #include "NFile.h"
 #include "NPath.h"
 #include "NString.h"
 #include "PSActionsBase.h"
+#include "PSDocumentCommands.h"
 #include "PSDocumentInfo.h"
 #include "PSFolders.h"
 #include "QelVips.h"
 
 #include <qelsdk/PIUSuites.h>
+
+#include <exception>
 
 namespace qelrun {
 
@@ -132,6 +136,35 @@ int32_t SuspendTargetHistory(const std::string& name, SPErr (*step)(void*), void
     if (reference)
         references->Free(reference);
     return result;
+}
+
+void SelectDocument(int32_t index)
+{
+    sPSCurrDocIndex = 0;
+    PSSelectDocumentByIndex(index);
+}
+
+void CloseResultDocument(int32_t& index)
+{
+    if (index <= 0)
+        return;
+    sPSCurrDocIndex = 0;
+    if (PSSelectDocumentByIndex(index) == 0)
+        PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get());
+    index = 0;
+}
+
+void DeleteAutorestoreFile(const std::string& path)
+{
+    if (path.empty())
+        return;
+    try {
+        NFile file(path);
+        if (file.Exists())
+            file.Remove(false);
+    } catch (const std::exception& e) {
+        CStLogMessages::AddMessage((std::string("Autorestore file not deleted: ") + e.what()).c_str(), true);
+    }
 }
 
 } // namespace qelrun

@@ -23,6 +23,14 @@
 // own code (a host may answer the suspension with 0 whatever the step
 // gave): cleared before, read after. The host's first failure ('Parm' for a
 // missing suite), else the step's code.
+// SelectDocument: makes the document at that index the host's target
+// again, as a run does after its result write whatever happened; a refusal
+// leaves the target as it was (the run's own outcome is already decided).
+// CloseResultDocument: closes the run's result document at `index` (when
+// there is one, > 0) and sets the index to 0.
+// DeleteAutorestoreFile: removes the run's autorestore file when there is
+// one; a failure is logged ("Autorestore file not deleted: ...") and the
+// run goes on.
 
 #include "ResourcesHelperCaller.h"
 #include "TProfileDesc.h"
@@ -41,5 +49,8 @@ bool ReadDocumentProfile(ResourcesHelperCaller& caller, TProfileDesc& profile);
 std::string AutorestoreFolderPath(const std::string& folderName, const std::string& subFolder, bool create);
 int32_t TargetDocumentIndex();
 int32_t SuspendTargetHistory(const std::string& name, SPErr (*step)(void*), void* data, int32_t& stepError);
+void SelectDocument(int32_t index);
+void CloseResultDocument(int32_t& index);
+void DeleteAutorestoreFile(const std::string& path);
 
 } // namespace qelrun

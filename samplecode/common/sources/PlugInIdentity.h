@@ -28,3 +28,11 @@ inline void qelSetIdentityValue(std::string& out, const char* utf8)
 {
     out = std::string("\xEF\xBB\xBF") + utf8;
 }
+
+// The text an identity getter hands out (with its mark).
+inline std::string qelIdentityText(void (*getter)(std::string&))
+{
+    std::string value;
+    getter(value);
+    return value;
+}

@@ -41,22 +41,22 @@ TEST_F(MaskSeparationUndo, UndoAndRedoAssignIntoTheSameObject)
     EXPECT_EQ(address, &separation);
     NMSeparationUndo::History* history = SeparationUndo()._getSeparationUndo(&separation);
     ASSERT_TRUE(history);
-    EXPECT_EQ(history->CountUndo(), 0u);
-    EXPECT_EQ(history->CountRedo(), 1u);
+    EXPECT_EQ(history->UndoCount(), 0u);
+    EXPECT_EQ(history->RedoCount(), 1u);
 
     ASSERT_EQ(marked.DoRedo(), 0);
     ASSERT_EQ(separation.Size(), 2u);
     NString name;
     separation.GetAt(1)->AttributeForKey("Name", name);
     EXPECT_EQ(NString::RemoveBOMEncoding(name.Data(NString::kEncodingUTF8)), "Blue");
-    ASSERT_EQ(history->CountUndo(), 1u);
+    ASSERT_EQ(history->UndoCount(), 1u);
     EXPECT_EQ(history->UndoStates()[0].Size(), 1u) << "the state before the change";
 
     // A new edit after an undo empties the redo states.
     ASSERT_EQ(marked.DoUndo(), 0);
-    EXPECT_EQ(history->CountRedo(), 1u);
+    EXPECT_EQ(history->RedoCount(), 1u);
     ASSERT_EQ(marked.SaveState(1), 0);
-    EXPECT_EQ(history->CountRedo(), 0u);
+    EXPECT_EQ(history->RedoCount(), 0u);
     // SaveState(0) keeps them; RemoveState drops the newest undo state.
     EXPECT_EQ(marked.RemoveState(), 0);
     EXPECT_EQ(marked.RemoveState(), 1) << "nothing left to drop";

@@ -115,13 +115,6 @@ qelframe::TCustomSuite gImportSuites[] = {
     {nullptr, 0, nullptr},
 };
 
-std::string identity(void (*getter)(std::string&))
-{
-    std::string value;
-    getter(value);
-    return value;
-}
-
 std::string pluginString(SPPluginRef plugin, int32 id)
 {
     char buffer[256] = {};
@@ -175,7 +168,7 @@ void ColorationsPlugin::ReleaseCustomSuites()
 
 std::string ColorationsPlugin::_profileListPath() const
 {
-    return qelframe::ProfileListPath(identity(&VendorGetPlugInVendor));
+    return qelframe::ProfileListPath(qelIdentityText(&VendorGetPlugInVendor));
 }
 
 int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
@@ -206,7 +199,7 @@ int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
     qelframe::ReloadProfileList(_profileListPath(), "Colorations");
 
     // The message log.
-    const std::string logs = GetUserLogFolderPath(identity(&VendorGetPlugInVendor), true);
+    const std::string logs = GetUserLogFolderPath(qelIdentityText(&VendorGetPlugInVendor), true);
     if (!logs.empty()) {
         NPath path(logs);
         path.Append(NString("Colorations.log"));
@@ -250,9 +243,9 @@ int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
 
 void ColorationsPlugin::_openPreferences()
 {
-    const NString vendor(identity(&VendorGetPlugInVendor));
-    const NString name(identity(&VendorGetPlugInName) + ".xprf");
-    const NString former(identity(&VendorGetPlugInNameOld) + ".xprf");
+    const NString vendor(qelIdentityText(&VendorGetPlugInVendor));
+    const NString name(qelIdentityText(&VendorGetPlugInName) + ".xprf");
+    const NString former(qelIdentityText(&VendorGetPlugInNameOld) + ".xprf");
     std::string why;
     if (!qelframe::TakeOverFormerPreferences(name, former, vendor, why))
         AddLogMessage(NString("The former preference file was not taken over" + (why.empty() ? why : ": " + why)));
@@ -372,7 +365,7 @@ int32 ColorationsPlugin::Execute()
     mIDataDocument = sIDataDocument;
     mIDataSystem = sIDataSystem;
     mPlugin = fPluginRef;
-    mLegacyLock = colorationslock::LegacyLockForm(identity(&VendorGetPlugInVendor));
+    mLegacyLock = colorationslock::LegacyLockForm(qelIdentityText(&VendorGetPlugInVendor));
     const int32 result = CColorationsRun::Execute();
     fErrorCode = result;
     return result;
@@ -383,7 +376,7 @@ int32 ColorationsPlugin::Execute()
 void ColorationsPlugin::RunStarted()
 {
     sPluginRef = fPluginRef;
-    qelADMBasicSuite4().SetAlertTitle(identity(&VendorGetPlugInName).c_str());
+    qelADMBasicSuite4().SetAlertTitle(qelIdentityText(&VendorGetPlugInName).c_str());
 }
 
 int ColorationsPlugin::AskUnreadablePreferences()
@@ -454,7 +447,7 @@ int32_t ColorationsPlugin::PreviewAndMainDialog()
         auto ref = static_cast<ADMImageRef>(image);
         ReleasePluginResourceImage(&ref);
     };
-    in.preferencesFolder = GetPreferencesFolderPath(identity(&VendorGetPlugInVendor));
+    in.preferencesFolder = GetPreferencesFolderPath(qelIdentityText(&VendorGetPlugInVendor));
     in.documentColoration = mDocumentColoration.get();
     // The profiles the document had go back first; then the same checks
     // as the gathering's, now on the working collection.

@@ -2,62 +2,20 @@
 
 // Undo and redo of colorations, one history per coloration object.
 //
-// NUndo<T> is the history of one object: the undo list of whole snapshots
-// (oldest first) and the redo list of those undo took away (newest last),
-// without a limit. NColorationsUndo keys the histories by the coloration's
-// address and owns them; a copy of a coloration at another address has an
-// empty history of its own. A history goes when its coloration is destroyed
+// One coloration's history is an NUndo<NColoration> (NUndo.h: whole
+// snapshots, without a limit). NColorationsUndo keys the histories by the
+// coloration's address and owns them; a copy of a coloration at another
+// address has an empty history of its own. A history goes when its coloration is destroyed
 // (erased from its collection, say), so a new coloration at a reused address
 // starts with none.
 //
 // sColorationsUndo is the one registry of the process; the run of the
 // plug-in makes it at its start and deletes it at its end. Host thread only.
 
-#include "NBaseObject.h"
 #include "NColoration.h"
+#include "NUndo.h"
 
 #include <map>
-#include <vector>
-
-template <class T> class NUndo : public NBaseObject {
-public:
-    NUndo() = default;
-    NUndo(const NUndo& other) = default;
-    ~NUndo() override = default;
-    NUndo& operator=(const NUndo& other) = default;
-
-    void SaveState(const T& present) { _undo.push_back(present); }
-    bool RemoveState()
-    {
-        if (_undo.empty())
-            return false;
-        _undo.pop_back();
-        return true;
-    }
-    // The newest undo snapshot taken off its list, the present state put on
-    // the redo list; a default-made T when there is nothing to undo.
-    T DoUndo(const T& present) { return _step(_undo, _redo, present); }
-    T DoRedo(const T& present) { return _step(_redo, _undo, present); }
-    void EmptyRedo() { _redo.clear(); }
-    bool CanUndo() const { return !_undo.empty(); }
-    bool CanRedo() const { return !_redo.empty(); }
-    size_t UndoCount() const { return _undo.size(); }
-    size_t RedoCount() const { return _redo.size(); }
-
-private:
-    static T _step(std::vector<T>& from, std::vector<T>& to, const T& present)
-    {
-        if (from.empty())
-            return T();
-        T taken = std::move(from.back());
-        from.pop_back();
-        to.push_back(present);
-        return taken;
-    }
-
-    std::vector<T> _undo;
-    std::vector<T> _redo;
-};
 
 class NColorationsUndo {
 public:

@@ -57,13 +57,6 @@ qelframe::TCustomSuite gImportSuites[] = {
     {nullptr, 0, nullptr},
 };
 
-std::string identity(void (*getter)(std::string&))
-{
-    std::string value;
-    getter(value);
-    return value;
-}
-
 // The value without its byte-order mark.
 std::string unmarked(const std::string& text)
 {
@@ -146,8 +139,8 @@ int32 SpanderaPlugin::ReloadPlugin(SPInterfaceMessage* message)
     sMemCTRL = new CNewDataController();
     sLayerProcs = new CPSLayerProcs(sMemCTRL);
     sChannelProcs = new CPSChannelProcs(sMemCTRL);
-    const NString vendor(identity(&VendorGetPlugInVendor));
-    const NString name(identity(&VendorGetPlugInName) + ".xprf");
+    const NString vendor(qelIdentityText(&VendorGetPlugInVendor));
+    const NString name(qelIdentityText(&VendorGetPlugInName) + ".xprf");
     sPreferences = new CStPrefFileXML(name, vendor);
     return result;
 }
@@ -459,7 +452,7 @@ int32 SpanderaPlugin::ExecuteCalculate()
 TCoverageReport SpanderaPlugin::_report() const
 {
     TCoverageReport report;
-    report.pluginName = unmarked(identity(&VendorGetPlugInName));
+    report.pluginName = unmarked(qelIdentityText(&VendorGetPlugInName));
     report.documentTitle = unmarked(mTitle);
     report.channelCount = mDocInfo.channelCount;
     for (const TChannelInfo& channel : mChannels)

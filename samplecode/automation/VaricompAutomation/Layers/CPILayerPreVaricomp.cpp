@@ -105,8 +105,5 @@ void CPILayerPreVaricomp::ListenToMessage(int32_t message, void* parameter)
     }
     const int view = parameter ? *static_cast<int*>(parameter) : -1;
     const unsigned char enable = message == 16125 ? 0 : 1;
-    if (auto* container = static_cast<CPILayerFilterCTNR*>(GetFilterContainer()))
-        container->EnableFilter(enable, this, view);
-    else
-        Enable(enable, view);
+    EnableThroughContainer(enable, view);
 }

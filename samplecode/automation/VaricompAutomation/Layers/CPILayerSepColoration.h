@@ -41,7 +41,6 @@ public:
     CSeparation* GetSeparation() const { return _separation; }
 
 private:
-    void _enableFor(unsigned char enable, int view);
 
     CSeparation* _separation;
     int64_t _kinds[kViews] = {};

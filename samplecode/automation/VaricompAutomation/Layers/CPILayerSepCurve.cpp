@@ -26,22 +26,6 @@ int16_t CPILayerSepCurve::DoParameters(const TChannelMap*, int)
     return kNoErr;
 }
 
-void CPILayerSepCurve::_enableFor(unsigned char enable, int view)
-{
-    if (auto* container = static_cast<CPILayerFilterCTNR*>(GetFilterContainer()))
-        container->EnableFilter(enable, this, view);
-    else
-        Enable(enable, view);
-}
-
-void CPILayerSepCurve::_dirtyAll()
-{
-    if (auto* container = static_cast<CPILayerFilterCTNR*>(GetFilterContainer()))
-        container->DirtyFilter(1, this, nullptr);
-    else
-        Dirty(1, nullptr);
-}
-
 bool CPILayerSepCurve::_loadCurve(const char* path)
 {
     CArbitraryMap map(GetMemoryController());
@@ -69,37 +53,37 @@ void CPILayerSepCurve::ListenToMessage(int32_t message, void* parameter)
     case 16118:
     case 16119:
     case 16122:
-        _dirtyAll();
+        DirtyThroughContainer();
         return;
     case 16125:
     case 16126:
     case 16127:
         if (flagged)
             _enabled[view] = 0;
-        _enableFor(0, view);
+        EnableThroughContainer(0, view);
         return;
     case 16128:
     case 16129:
     case 16130:
     case 16131:
         if (!flagged) {
-            _enableFor(1, view);
+            EnableThroughContainer(1, view);
             return;
         }
         _enabled[view] = 1;
-        _enableFor(_toggled[view], view);
+        EnableThroughContainer(_toggled[view], view);
         return;
     case kMsgToggle:
         if (!flagged)
             return;
         _toggled[view] ^= 1;
         if (_enabled[view])
-            _enableFor(_toggled[view], view);
+            EnableThroughContainer(_toggled[view], view);
         return;
     case kMsgCurveFile: {
         const char* path = static_cast<const char*>(parameter);
         if (path && *path && _loadCurve(path))
-            _dirtyAll();
+            DirtyThroughContainer();
         return;
     }
     case 16120:

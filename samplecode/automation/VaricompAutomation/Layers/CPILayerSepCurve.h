@@ -37,8 +37,6 @@ public:
     bool IsViewToggled(int view) const { return view >= 0 && view < kViews && _toggled[view] != 0; }
 
 private:
-    void _enableFor(unsigned char enable, int view);
-    void _dirtyAll();
     // False when the file cannot be read.
     bool _loadCurve(const char* path);
 

@@ -154,31 +154,20 @@ int16_t CPILayerSepNColoration::DoParameters(const TChannelMap* layerMap, int vi
     return CPILayerNColoration::DoParameters(layerMap, view);
 }
 
-void CPILayerSepNColoration::_enableFor(unsigned char enable, int view)
-{
-    if (auto* container = static_cast<CPILayerFilterCTNR*>(GetFilterContainer()))
-        container->EnableFilter(enable, this, view);
-    else
-        Enable(enable, view);
-}
-
 void CPILayerSepNColoration::ListenToMessage(int32_t message, void* parameter)
 {
     if ((message >= 16115 && message <= 16119) || message == 16122) {
-        if (auto* container = static_cast<CPILayerFilterCTNR*>(GetFilterContainer()))
-            container->DirtyFilter(1, this, nullptr);
-        else
-            CPILayerFilterItem::Dirty(1, nullptr);
+        DirtyThroughContainer();
         return;
     }
     if (message < 16125 || message > 16131)
         return;
     const int view = parameter ? *static_cast<int*>(parameter) : -1;
     if (message <= 16127) {
-        _enableFor(0, view);
+        EnableThroughContainer(0, view);
         return;
     }
     if (view >= 0 && view < kViews)
         _modes[view] = message == 16128 ? 0 : message == 16129 ? 1 : 2;
-    _enableFor(1, view);
+    EnableThroughContainer(1, view);
 }

@@ -47,7 +47,6 @@ public:
     NGradient* GetDefaultGradient() { return _default.get(); }
 
 private:
-    void _enableFor(unsigned char enable, int view);
 
     CSeparation* _separation = nullptr;
     int64_t _modes[kViews] = {};

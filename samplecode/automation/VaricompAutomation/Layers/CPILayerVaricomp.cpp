@@ -198,14 +198,6 @@ void CPILayerVaricomp::_dirtyFollowing()
         container->DirtyNextFilter(1, this, nullptr);
 }
 
-void CPILayerVaricomp::_enableFor(unsigned char enable, int view)
-{
-    if (auto* container = static_cast<CPILayerFilterCTNR*>(GetFilterContainer()))
-        container->EnableFilter(enable, this, view);
-    else
-        Enable(enable, view);
-}
-
 void CPILayerVaricomp::_itemChanged(CSeparationItem* item)
 {
     const int i = _position(item);
@@ -272,7 +264,7 @@ void CPILayerVaricomp::ListenToMessage(int32_t message, void* parameter)
         _itemChanged(itemOr(parameter));
         return;
     case kMsgPreviewOff:
-        _enableFor(0, view);
+        EnableThroughContainer(0, view);
         return;
     case 16126:
     case 16127:
@@ -284,7 +276,7 @@ void CPILayerVaricomp::ListenToMessage(int32_t message, void* parameter)
             _kinds[view] = message == 16131 ? 1 : 0;
             _invert = message == 16127 ? 1 : 0;
         }
-        _enableFor(1, view);
+        EnableThroughContainer(1, view);
         return;
     default:
         break;

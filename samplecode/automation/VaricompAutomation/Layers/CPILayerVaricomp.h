@@ -89,7 +89,6 @@ public:
 private:
     int _position(CSeparationItem* item) const;
     void _itemChanged(CSeparationItem* item);
-    void _enableFor(unsigned char enable, int view);
     void _dirtyFollowing();
     int16_t _run(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view, const VRect& area,
                  unsigned char* changed, double* done, double* total, int viewNumber);

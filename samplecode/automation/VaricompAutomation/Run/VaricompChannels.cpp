@@ -94,18 +94,12 @@ int32_t CVaricompRun::_suspend(SPErr (*callback)(void*))
 
 void CVaricompRun::_selectSource()
 {
-    sPSCurrDocIndex = 0;
-    PSSelectDocumentByIndex(mSourceIndex);
+    qelrun::SelectDocument(mSourceIndex);
 }
 
 void CVaricompRun::_closeResult()
 {
-    if (mResultIndex <= 0)
-        return;
-    sPSCurrDocIndex = 0;
-    if (PSSelectDocumentByIndex(mResultIndex) == 0)
-        PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get());
-    mResultIndex = 0;
+    qelrun::CloseResultDocument(mResultIndex);
 }
 
 int32_t CVaricompRun::TargetDocumentIndex()

@@ -128,16 +128,7 @@ void CVaricompRun::DoAutorestore()
 
 void CVaricompRun::DeleteFileAutorestore()
 {
-    if (mAutorestorePath.empty())
-        return;
-    try {
-        NFile file(mAutorestorePath);
-        if (file.Exists())
-            file.Remove(false);
-    } catch (const std::exception& e) {
-        CStLogMessages::AddMessage(
-            std::string(std::string("Autorestore file not deleted: ") + e.what()).c_str(), true);
-    }
+    qelrun::DeleteAutorestoreFile(mAutorestorePath);
 }
 
 bool CVaricompRun::SeparationHaveChanges()

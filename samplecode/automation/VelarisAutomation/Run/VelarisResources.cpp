@@ -162,15 +162,7 @@ bool CVelarisRun::AutorestoreTimerProc(void*, void*)
 
 void CVelarisRun::DeleteFileAutorestore()
 {
-    if (mAutorestorePath.empty())
-        return;
-    try {
-        NFile file(mAutorestorePath);
-        if (file.Exists())
-            file.Remove(false);
-    } catch (const std::exception& e) {
-        logMessage(std::string("Autorestore file not deleted: ") + e.what());
-    }
+    qelrun::DeleteAutorestoreFile(mAutorestorePath);
 }
 
 bool CVelarisRun::SeparationHaveChanges() const

@@ -92,18 +92,12 @@ void CVelarisRun::GetChannelOptionsFromSeparationItem(const NMSeparationItem* it
 
 void CVelarisRun::_selectSource()
 {
-    sPSCurrDocIndex = 0;
-    PSSelectDocumentByIndex(mSourceIndex);
+    qelrun::SelectDocument(mSourceIndex);
 }
 
 void CVelarisRun::_closeResult()
 {
-    if (mResultIndex <= 0)
-        return;
-    sPSCurrDocIndex = 0;
-    if (PSSelectDocumentByIndex(mResultIndex) == 0)
-        PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get());
-    mResultIndex = 0;
+    qelrun::CloseResultDocument(mResultIndex);
 }
 
 void CVelarisRun::ExecuteSeparationFilter(bool hybrid)

@@ -9,6 +9,7 @@
 #include "CNewDataController.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
+#include "HostScriptRun.h"
 #include "PeerProgram.h"
 #include "QelPsdFile.h"
 #include "ResourceBlocks.h"
@@ -19,27 +20,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-size_t count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
+using qeltest::CountOccurrences;
 
 std::string separationFile(const fs::path& file)
 {
@@ -60,10 +46,7 @@ std::string separationFile(const fs::path& file)
     return file.string();
 }
 
-struct TRun {
-    bool ok = false;
-    std::string journal;
-};
+using TRun = qeltest::HostScriptRun;
 
 TRun play(const qeltest::TempDir& dir, const fs::path& tiff, const std::string& mode, const std::string& out)
 {
@@ -77,13 +60,9 @@ TRun play(const qeltest::TempDir& dir, const fs::path& tiff, const std::string& 
                                "')\n"
                                "play 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " +
                                out + "\njournal " + (dir.path() / (mode + ".journal")).string() + "\n";
-    std::ofstream(dir.path() / "run.txt") << script;
-    qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
-    const auto run = qeltest::RunProgram({QEL_HOST_PROGRAM, (dir.path() / "run.txt").string()});
-    EXPECT_TRUE(run.ok()) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0) << run.out;
-    TRun result;
-    result.ok = run.ok();
-    result.journal = readAll(dir.path() / (mode + ".journal"));
+    const TRun result =
+        qeltest::RunHostScript(QEL_HOST_PROGRAM, dir.path(), root, script, dir.path() / (mode + ".journal"));
+    EXPECT_TRUE(result.ok) << result.failure;
     // No autorestore file is left anywhere under the platform root.
     for (const auto& entry : fs::recursive_directory_iterator(root))
         EXPECT_NE(entry.path().extension(), ".spt") << entry.path();
@@ -108,8 +87,8 @@ TEST_P(VaricompEndToEnd, SeparationAndColorationOfARealDesign)
     ASSERT_TRUE(separation.ok);
     // One step in the design, named by the host after the plug-in, and one
     // in the result document.
-    EXPECT_EQ(count(separation.journal, "history begin \"VaricompAutomation\""), 1u);
-    EXPECT_EQ(count(separation.journal, "history begin \"Qz Varicomp\""), 1u);
+    EXPECT_EQ(CountOccurrences(separation.journal, "history begin \"VaricompAutomation\""), 1u);
+    EXPECT_EQ(CountOccurrences(separation.journal, "history begin \"Qz Varicomp\""), 1u);
     PSDFileRecord record{};
     ASSERT_EQ(PSDReadPrepare(&record, psd.string().c_str()), 0);
     ASSERT_EQ(PSDReadStart(&record), 0);

@@ -6,6 +6,7 @@
 // item; 'MHyb' an RGB document with the spot channels after its three.
 // Each run is one history step of the design, answers its mode in the
 // reply and leaves no autorestore file.
+#include "HostScriptRun.h"
 #include "PeerProgram.h"
 #include "QelPsdFile.h"
 #include "TempDir.h"
@@ -13,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -22,26 +21,8 @@ namespace fs = std::filesystem;
 
 const fs::path kMask = QEL_VELARIS_MASK_XML;
 
-std::string readAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-size_t count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-struct TRun {
-    bool ok = false;
-    std::string journal;
-};
+using qeltest::CountOccurrences;
+using TRun = qeltest::HostScriptRun;
 
 TRun play(const qeltest::TempDir& dir, const fs::path& tiff, const std::string& mode, const fs::path& out)
 {
@@ -54,13 +35,9 @@ TRun play(const qeltest::TempDir& dir, const fs::path& tiff, const std::string& 
                                mode + "')}\nexpect result 0\nexpect reply 'kGnM' == enum('tGnM','" + mode +
                                "')\nplay 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " + out.string() +
                                "\njournal " + (dir.path() / (mode + ".journal")).string() + "\n";
-    std::ofstream(dir.path() / "run.txt") << script;
-    qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
-    const auto run = qeltest::RunProgram({QEL_HOST_PROGRAM, (dir.path() / "run.txt").string()});
-    EXPECT_TRUE(run.ok()) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0) << run.out;
-    TRun result;
-    result.ok = run.ok();
-    result.journal = readAll(dir.path() / (mode + ".journal"));
+    const TRun result =
+        qeltest::RunHostScript(QEL_HOST_PROGRAM, dir.path(), root, script, dir.path() / (mode + ".journal"));
+    EXPECT_TRUE(result.ok) << result.failure;
     // No autorestore file is left; the profile list is saved where its
     // reload reads it (the vendor's folder), never under the plug-in's name.
     int profileLists = 0;
@@ -114,8 +91,8 @@ TEST_F(VelarisEndToEnd, SeparationIsAMultichannelDocumentOfOneSpotChannelAnItem)
     const fs::path psd = dir.path() / "S-Wizard.psd";
     const TRun run = play(dir, tiff, "MSep", psd);
     ASSERT_TRUE(run.ok);
-    EXPECT_EQ(count(run.journal, "history begin \"VelarisAutomation\""), 1u) << run.journal;
-    EXPECT_EQ(count(run.journal, "history begin \"Qz Velaris\""), 1u) << run.journal;
+    EXPECT_EQ(CountOccurrences(run.journal, "history begin \"VelarisAutomation\""), 1u) << run.journal;
+    EXPECT_EQ(CountOccurrences(run.journal, "history begin \"Qz Velaris\""), 1u) << run.journal;
     const TPsd read = readPsd(psd);
     EXPECT_EQ(read.channels, 3);
     EXPECT_EQ(read.colourChannels, 0);

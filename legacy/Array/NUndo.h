@@ -4,14 +4,16 @@
 // undo states and the redo states, each oldest first (the last one is the
 // one restored first). There is no limit on the number of states. T is a
 // copyable value with an assignment that copies deeply (a mask separation
-// with its items).
+// with its items, a coloration with its entries).
 //
-// DoUndo and DoRedo hand back the state taken off their list and put the
-// present state on the other list; on an empty list they hand back a
-// default T and move nothing.
+// SaveState puts a copy of the present state on the undo list, and with
+// `clearRedo` empties the redo list. DoUndo and DoRedo hand back the state
+// taken off their list and put the present state on the other list; on an
+// empty list they hand back a default T and move nothing.
 
 #include "NBaseObject.h"
 
+#include <utility>
 #include <vector>
 
 template <class T> class NUndo : public NBaseObject {
@@ -19,16 +21,9 @@ public:
     NUndo() = default;
     NUndo(const NUndo& other) = default;
     ~NUndo() override = default;
-    NUndo& operator=(const NUndo& other)
-    {
-        if (this != &other) {
-            _undo = other._undo;
-            _redo = other._redo;
-        }
-        return *this;
-    }
+    NUndo& operator=(const NUndo& other) = default;
 
-    void SaveState(const T& present, bool clearRedo)
+    void SaveState(const T& present, bool clearRedo = false)
     {
         _undo.push_back(present);
         if (clearRedo)
@@ -46,8 +41,8 @@ public:
     void EmptyRedo() { _redo.clear(); }
     bool CanUndo() const { return !_undo.empty(); }
     bool CanRedo() const { return !_redo.empty(); }
-    size_t CountUndo() const { return _undo.size(); }
-    size_t CountRedo() const { return _redo.size(); }
+    size_t UndoCount() const { return _undo.size(); }
+    size_t RedoCount() const { return _redo.size(); }
     const std::vector<T>& UndoStates() const { return _undo; }
     const std::vector<T>& RedoStates() const { return _redo; }
 
@@ -56,7 +51,7 @@ private:
     {
         if (from.empty())
             return T();
-        T taken = from.back();
+        T taken = std::move(from.back());
         from.pop_back();
         to.push_back(present);
         return taken;

@@ -1,0 +1,42 @@
+#include "HostScriptRun.h"
+
+#include "PeerProgram.h"
+#include "TempDir.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace qeltest {
+
+HostScriptRun RunHostScript(const std::string& hostProgram, const std::filesystem::path& folder,
+                            const std::filesystem::path& root, const std::string& script,
+                            const std::filesystem::path& journal)
+{
+    std::ofstream(folder / "run.txt") << script;
+    ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
+    const auto run = RunProgram({hostProgram, (folder / "run.txt").string()});
+    HostScriptRun result;
+    result.ok = run.ok();
+    if (!result.ok)
+        result.failure = run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0) + run.out;
+    result.journal = ReadWholeFile(journal);
+    return result;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::size_t CountOccurrences(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace qeltest
