@@ -106,6 +106,22 @@ std::string AutorestoreFolderPath(const std::string& folderName, const std::stri
     }
 }
 
+std::string PrivateAutorestoreFolder()
+{
+    try {
+        NPath folder = NPath::Temp();
+        folder.Append(NString("Autosave"));
+        folder.MakeDirectory();
+        NFile made(folder);
+        if (!made.Exists())
+            made.CreateFolders();
+        return folder.DataBOM(kUTF8);
+    } catch (const std::exception& e) {
+        CStLogMessages::AddMessage((std::string("No autorestore folder: ") + e.what()).c_str(), true);
+        return {};
+    }
+}
+
 int32_t TargetDocumentIndex()
 {
     int32_t id = 0;

@@ -16,6 +16,11 @@
 // AutorestoreFolderPath: the sub-folder of the named folder in the user's
 // documents folder, made with every missing parent when asked; marked
 // UTF-8, folder form; empty on any failure.
+// PrivateAutorestoreFolder: where a run keeps its autorestore file when the
+// documents folder cannot be used: "Autosave" in the user's private
+// temporary folder (0700, owner checked), never the plug-in's own folder,
+// where another user could plant or read the file; marked UTF-8; empty (and
+// logged) when even that cannot be made.
 // TargetDocumentIndex: the index of the host's target document, read right
 // after the host made a new document target; -1 when it cannot be read.
 // SuspendTargetHistory: runs step(data) inside one history step of the
@@ -47,6 +52,7 @@ int64_t TransparencyIndex(const qelTypes::TChannelMap& map);
 void InstallWorkingProfiles(const std::string& rgb, const std::string& cmyk);
 bool ReadDocumentProfile(ResourcesHelperCaller& caller, TProfileDesc& profile);
 std::string AutorestoreFolderPath(const std::string& folderName, const std::string& subFolder, bool create);
+std::string PrivateAutorestoreFolder();
 int32_t TargetDocumentIndex();
 int32_t SuspendTargetHistory(const std::string& name, SPErr (*step)(void*), void* data, int32_t& stepError);
 void SelectDocument(int32_t index);

@@ -174,11 +174,9 @@ void CVaricompRun::_readDocument()
     ReadDocumentProfile();
 
     mAutorestoreFolder = GetVaricompAutorestoreFolderPath("\xEF\xBB\xBFPavona", "Autosave", true);
-    if (mAutorestoreFolder.empty() && !PluginFile().empty()) {
-        NPath folder = NPath(NString(PluginFile())).Parent();
-        folder.MakeDirectory();
-        mAutorestoreFolder = folder.DataBOM(kUTF8);
-    }
+    // Never the bundle's own folder, where another user could plant or read the file.
+    if (mAutorestoreFolder.empty())
+        mAutorestoreFolder = qelrun::PrivateAutorestoreFolder();
 
     mSeparation = std::make_unique<CSeparation>(mMemory.get());
     ExecuteReadResources();

@@ -188,21 +188,8 @@ void CVelarisRun::_readDocument()
     mHasProfile = qelrun::ReadDocumentProfile(*this, mProfile);
 
     mAutorestoreFolder = GetVelarisrestoreFolderPath("\xEF\xBB\xBFPavona", "Autosave", true);
-    if (mAutorestoreFolder.empty()) {
-        // A per-user private folder, never the bundle's: others cannot plant
-        // or read a file there.
-        try {
-            NPath folder = NPath::Temp();
-            folder.Append(NString("Autosave"));
-            folder.MakeDirectory();
-            NFile made(folder);
-            if (!made.Exists())
-                made.CreateFolders();
-            mAutorestoreFolder = folder.DataBOM(kUTF8);
-        } catch (const std::exception&) {
-            mAutorestoreFolder.clear();
-        }
-    }
+    if (mAutorestoreFolder.empty())
+        mAutorestoreFolder = qelrun::PrivateAutorestoreFolder();
 
     mSeparation = std::make_unique<NMSeparation>();
     ResetSeparationUndo();

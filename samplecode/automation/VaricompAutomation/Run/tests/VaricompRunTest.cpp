@@ -23,6 +23,7 @@
 #include "HostFixture.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
+#include "NPath.h"
 #include "NString.h"
 #include "PSFolders.h"
 #include "PeerProgram.h"
@@ -383,6 +384,23 @@ TEST_F(VaricompRun, AutorestoreFileStaysInsideItsFolder)
     run.Execute();
     EXPECT_EQ(fs::path(path).lexically_normal(),
               (fs::path(autosaveFolder()) / "Escape.spt").lexically_normal());
+}
+
+// Without a usable documents folder the file goes to the user's private
+// temporary folder, never beside the plug-in, where others could plant it.
+TEST_F(VaricompRun, WithoutADocumentsFolderTheAutorestoreFileIsPrivate)
+{
+    const fs::path documents = NString::RemoveBOMEncoding(NPath::Documents().Data(NString::kEncodingUTF8));
+    fs::create_directories(documents);
+    std::ofstream(documents / "Pavona") << "a file where the folder should be";
+    rgbDocument(4, 4, 72, "Tile.psd");
+    TestRun run(1);
+    run.dialogAnswer = CVaricompRun::kDialogCancel;
+    std::string path;
+    run.insideDialog = [&](TestRun& r) { path = NString::RemoveBOMEncoding(r.AutorestorePath()); };
+    run.Execute();
+    const fs::path temp = NString::RemoveBOMEncoding(NPath::Temp().Data(NString::kEncodingUTF8));
+    EXPECT_EQ(fs::path(path).lexically_normal(), (temp / "Autosave" / "Tile.spt").lexically_normal());
 }
 
 TEST_F(VaricompRun, ScriptedSeparationMakesOneSpotChannelAVisibleItem)
