@@ -247,8 +247,6 @@ void ColorationsPreferencesDialog::_fillItems()
     _values.cmm = _Popup2CMM(_CMM2Popup(v.cmm));
     disableEntry(items, Item(kEngine), 1);
     disableEntry(items, Item(kEngine), 2);
-    if (wxControl* box = Item(kHostEngine))
-        items.SetBooleanValue(box, v.hostCMM);
     fill(kPicker, {16916, 16915}, v.picker);
     if (wxControl* popup = Item(kDepth)) {
         const std::string bits = String(16955);

@@ -9,7 +9,6 @@
 #include "EditLayoutTextPane.h"
 #include "GlobalsADMItem.h"
 #include "SliderPanes.h"
-#include "UNavigationDialogs.h"
 
 #include <vector>
 

@@ -2,7 +2,6 @@
 
 #include "UUnitConvert.h"
 
-
 namespace {
 
 const uint32_t kMethods[] = {DotScreenSettings::kThreshold, DotScreenSettings::kPatternDither,
