@@ -74,6 +74,17 @@ std::string reference(const std::string& name, const Targets& targets, const TPr
         return path;
     const std::string fileName = fs::path(path).filename().string();
     NProfile profile(NString(name), 0, nullptr);
+    if (!profile.ProfileAddr(false)) {
+        // The framework finds installed and open profiles by name; one the
+        // list read from a file elsewhere is opened from its entry, else it
+        // could never be exported.
+        qelCMM_Profile handle = entry.rawData ? qelCMM_LoadProfileFromBuffer(entry.rawData, entry.rawSize)
+                                              : qelCMM_LoadProfileFromFile(entry.path.DataBOM(NString::kEncodingUTF8).c_str());
+        if (!handle)
+            throw std::runtime_error("profile");
+        profile = NProfile(handle, 0, nullptr);
+        qelCMM_CloseProfile(&handle);
+    }
     if (profile.IsInstalled()) {
         if (targets.copyProfile) {
             const fs::path target = fs::path(targets.Folder()) / fileName;

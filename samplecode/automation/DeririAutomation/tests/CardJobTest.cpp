@@ -11,14 +11,17 @@
 #include "CardTestSupport.h"
 #include "CLayoutFilterRectItem.h"
 #include "CStPrefColorSettings.h"
+#include "CStProfileList.h"
 #include "ColorationsGlobals.h"
 #include "ColorationsJobFiles.h"
 #include "NColoration.h"
 #include "NColorations.h"
 #include "NInkScheme.h"
 #include "NPath.h"
+#include "NProfile.h"
 #include "TempDir.h"
 #include "VipsIO.h"
+#include "qelCMM.h"
 
 #include <Poco/DOM/DOMParser.h>
 #include <Poco/DOM/Document.h>
@@ -27,6 +30,7 @@
 #include <Poco/DOM/NodeList.h>
 #include <Poco/AutoPtr.h>
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cerrno>
 #include <chrono>
@@ -578,6 +582,236 @@ TEST_F(CardJob, AnEngineOfTheFirstVersionWritesItsTextsAndEveryInk)
     // The elements' order: the ink set before the engine's settings.
     const std::vector<std::string> order = names(parsed.root());
     EXPECT_LT(std::find(order.begin(), order.end(), "InkSet"), std::find(order.begin(), order.end(), "Chromund"));
+}
+
+// Profiles of our own, so that their checksums are none of the built-in ones.
+std::string savedProfile(cmsHPROFILE h, const char* description)
+{
+    cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(mlu, "en", "US", description);
+    cmsWriteTag(h, cmsSigProfileDescriptionTag, mlu);
+    cmsMLUfree(mlu);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(h, nullptr, &size);
+    std::string bytes(size, '\0');
+    cmsSaveProfileToMem(h, bytes.data(), &size);
+    cmsCloseProfile(h);
+    return bytes;
+}
+
+std::string rgbProfile(double gamma, const char* description)
+{
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE h = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    return savedProfile(h, description);
+}
+
+// An output profile of `channels` inks over Lab (a flat table is enough:
+// only its space is read).
+std::string inkProfile(cmsColorSpaceSignature space, unsigned channels, const char* description)
+{
+    cmsHPROFILE h = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(h, 2.1); // lut16 tables take a bare table
+    cmsSetDeviceClass(h, cmsSigOutputClass);
+    cmsSetColorSpace(h, space);
+    cmsSetPCS(h, cmsSigLabData);
+    cmsWriteTag(h, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipeline* toLab = cmsPipelineAlloc(nullptr, channels, 3);
+    cmsPipelineInsertStage(toLab, cmsAT_BEGIN, cmsStageAllocCLut16bit(nullptr, 2, channels, 3, nullptr));
+    cmsWriteTag(h, cmsSigAToB0Tag, toLab);
+    cmsPipelineFree(toLab);
+    cmsPipeline* fromLab = cmsPipelineAlloc(nullptr, 3, channels);
+    cmsPipelineInsertStage(fromLab, cmsAT_BEGIN, cmsStageAllocCLut16bit(nullptr, 2, 3, channels, nullptr));
+    cmsWriteTag(h, cmsSigBToA0Tag, fromLab);
+    cmsPipelineFree(fromLab);
+    return savedProfile(h, description);
+}
+
+// Profile references: a profile that is only listed is exported, an installed
+// one is copied or named in the engine's profile folder, and the reference
+// always names the folder the file went to.
+class CardJobProfiles : public CardJob {
+protected:
+    void SetUp() override
+    {
+        CardJob::SetUp();
+        CStPrefColorSettings::GetRGBWorkingProfile(rgb);
+        CStPrefColorSettings::GetCMYKWorkingProfile(cmyk);
+        CStPrefColorSettings::SetCMYKWorkingProfile("");
+        data = dir().path() / "pkg Data";
+        fs::create_directories(data);
+    }
+    void TearDown() override
+    {
+        CStPrefColorSettings::SetRGBWorkingProfile(rgb);
+        CStPrefColorSettings::SetCMYKWorkingProfile(cmyk);
+        CardJob::TearDown();
+    }
+    // The RGB working profile's element for a scheme's options and paths.
+    Element* workingRGB(const std::string& options, const std::string& paths = "")
+    {
+        auto s = scheme(options, paths);
+        NXML output;
+        output.Create("Output");
+        EXPECT_EQ(UXmlCardJob::XmlOutput(data.string(), s.get(), "card", 0, "", 72, 8, nullptr, "", output), 0);
+        std::ostringstream text;
+        output.SaveToStream(text, 0);
+        parsed = parse(text.str());
+        const std::vector<Element*> profiles = children(parsed.root()->getChildElement("WorkingProfile"));
+        return profiles.empty() ? nullptr : profiles[0];
+    }
+    std::string profilesPath(const fs::path& folder) const
+    {
+        return "<Path var=\"$ProfilesFolder\" URL=\"" + folder.string() + "\"/>";
+    }
+
+    // A print-scheme list entry as the colour engine's set-up adds them.
+    static TProfileDesc engineEntry(const fs::path& file, const char* name, uint32_t checksum)
+    {
+        TProfileDesc entry;
+        entry.name = name;
+        entry.path = NString(file.string(), NString::kEncodingUTF8);
+        entry.colorSpace = 5;
+        entry.checksum = checksum;
+        return entry;
+    }
+
+    CStProfileList list;
+    NString rgb, cmyk;
+    fs::path data;
+    Parsed parsed;
+};
+
+TEST_F(CardJobProfiles, AListedProfileThatIsNotInstalledIsExportedWhereTheReferencePoints)
+{
+    const std::string bytes = rgbProfile(1.9, "Card Listed RGB");
+    const fs::path file = dir().path() / "elsewhere" / "Listed.icc";
+    fs::create_directories(file.parent_path());
+    write(file, bytes);
+    TProfileDesc entry;
+    ASSERT_TRUE(CStProfileList::GetProfileFromFile(file.c_str(), entry));
+    ASSERT_TRUE(CStProfileList::AddProfileDescriptor(entry, false));
+    CStPrefColorSettings::SetRGBWorkingProfile("Card Listed RGB");
+
+    for (const char* options : {"", "<CopyProfile>yes</CopyProfile>"}) {
+        Element* profile = workingRGB(options);
+        ASSERT_NE(profile, nullptr);
+        EXPECT_EQ(profile->getAttribute("Description"), "Card Listed RGB");
+        EXPECT_EQ(profile->getAttribute("Filename"), "pkg Data/Listed.icc") << options;
+        ASSERT_TRUE(fs::exists(data / "Listed.icc")) << options;
+        // The exported file is the same profile.
+        TProfileDesc exported;
+        ASSERT_TRUE(CStProfileList::GetProfileFromFile((data / "Listed.icc").c_str(), exported));
+        EXPECT_EQ(exported.checksum, entry.checksum);
+        fs::remove(data / "Listed.icc");
+    }
+
+    // With a profiles folder the file goes there and the reference names it.
+    const fs::path folder = dir().path() / "Job Profiles";
+    Element* profile = workingRGB("", profilesPath(folder));
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->getAttribute("Filename"), "$ProfilesFolder/Listed.icc");
+    EXPECT_TRUE(fs::exists(folder / "Listed.icc"));
+    EXPECT_TRUE(fs::is_empty(data));
+}
+
+TEST_F(CardJobProfiles, AnInstalledProfileIsCopiedOnlyWithCopyProfile)
+{
+    const std::string bytes = rgbProfile(2.05, "Card Installed RGB");
+    NPath installed;
+    ASSERT_EQ(NProfile::InstallProfileFullPath(NPath(NString("Installed.icc")), installed, qelCMM_DomainUser), 0);
+    const fs::path file = plain(installed.DataBOM(NString::kEncodingUTF8));
+    fs::create_directories(file.parent_path());
+    write(file, bytes);
+    CStPrefColorSettings::SetRGBWorkingProfile("Card Installed RGB");
+
+    struct Case {
+        const char* options;
+        bool profilesFolder;
+        const char* reference;
+        const char* copiedInto; // "", "data" or "folder"
+    } cases[] = {
+        {"", false, "$ProfilesFolder/Installed.icc", ""},
+        {"<CopyProfile>yes</CopyProfile>", false, "pkg Data/Installed.icc", "data"},
+        {"<CopyProfile>yes</CopyProfile>", true, "$ProfilesFolder/Installed.icc", "folder"},
+        {"", true, "$ProfilesFolder/Installed.icc", ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path folder = dir().path() / ("Profiles " + std::to_string(n++));
+        Element* profile = workingRGB(c.options, c.profilesFolder ? profilesPath(folder) : "");
+        ASSERT_NE(profile, nullptr) << c.options;
+        EXPECT_EQ(profile->getAttribute("Filename"), c.reference) << c.options << c.profilesFolder;
+        EXPECT_EQ(fs::exists(data / "Installed.icc"), std::string(c.copiedInto) == "data") << c.options;
+        EXPECT_EQ(fs::exists(folder / "Installed.icc"), std::string(c.copiedInto) == "folder") << c.options;
+        if (fs::exists(data / "Installed.icc")) {
+            EXPECT_EQ(read(data / "Installed.icc"), bytes);
+        }
+        fs::remove(data / "Installed.icc");
+    }
+}
+
+TEST_F(CardJobProfiles, WithTheEngineTheOutputProfileIsWrittenOnlyForAnNChannelProfile)
+{
+    const fs::path schemeFolder = dir().path() / "Schemes";
+    fs::create_directories(schemeFolder);
+    write(schemeFolder / "engine.cfg", "cfg");
+    struct Case {
+        cmsColorSpaceSignature space;
+        unsigned channels;
+        const char* description;
+        bool written;
+    } cases[] = {
+        {cmsSig6colorData, 6, "Card Six Inks", true},
+        {cmsSig12colorData, 12, "Card Twelve Inks", true},
+        {cmsSigCmykData, 4, "Card Four Inks", false},
+    };
+    uint32_t checksum = 0x5EC0DE01;
+    for (const Case& c : cases) {
+        const std::string fileName = std::string(c.description) + ".icc";
+        const fs::path file = schemeFolder / fileName;
+        write(file, inkProfile(c.space, c.channels, c.description));
+        // The colour engine's profiles are listed by the print schemes.
+        ASSERT_TRUE(CStProfileList::AddProfileDescriptor(engineEntry(file, c.description, checksum++), true));
+        auto jobScheme = scheme("");
+        auto cardScheme = scheme("", "",
+                                 R"(<Chromund Version="2" Configuration="engine.cfg" Variables="vars.txt"/>)"
+                                 "<OutputProfile Filename=\"" + file.string() + "\"/>");
+        NXML output;
+        output.Create("Output");
+        ASSERT_EQ(UXmlCardJob::XmlOutput(data.string(), jobScheme.get(), "card", 2, c.description, 72, 8,
+                                         cardScheme.get(), schemeFolder.string(), output),
+                  0)
+            << c.description;
+        std::ostringstream text;
+        output.SaveToStream(text, 0);
+        const Parsed out = parse(text.str());
+        Element* profile = out.root()->getChildElement("OutputProfile");
+        EXPECT_EQ(profile != nullptr, c.written) << c.description;
+        if (profile) {
+            EXPECT_EQ(profile->getAttribute("Description"), c.description);
+            EXPECT_EQ(profile->getAttribute("Filename"), "pkg Data/Schemes/" + fileName);
+        }
+    }
+    // An engine profile whose file cannot be read fails the block.
+    const fs::path broken = schemeFolder / "Broken.icc";
+    write(broken, inkProfile(cmsSig6colorData, 6, "Card Broken Inks"));
+    ASSERT_TRUE(CStProfileList::AddProfileDescriptor(engineEntry(broken, "Card Broken Inks", checksum), true));
+    auto cardScheme = scheme("", "",
+                             R"(<Chromund Version="2" Configuration="engine.cfg" Variables="vars.txt"/>)"
+                             "<OutputProfile Filename=\"" + broken.string() + "\"/>");
+    write(broken, "not a profile");
+    auto jobScheme = scheme("");
+    NXML output;
+    output.Create("Output");
+    EXPECT_NE(UXmlCardJob::XmlOutput(data.string(), jobScheme.get(), "card", 2, "", 72, 8, cardScheme.get(),
+                                     schemeFolder.string(), output),
+              0);
 }
 
 // The queue monitor's start.
