@@ -4,8 +4,8 @@
 // attributes: output, folder and format (what qelRE_GetJobOutputFileName
 // answers), pages (default 1), progress (the percentage reported for each
 // page, default 40), errors (how many errors the export reports), fail
-// ("1": the export fails), slow (seconds the export runs unless aborted) and
-// preview ("fail": no picture). Error reports go to the earliest
+// ("1": the export fails), slow (seconds the export runs unless aborted),
+// preview ("fail": no picture) and previewms (milliseconds a preview takes). Error reports go to the earliest
 // registration of the process, as the engine's do. fakeRE_State tells the
 // tests what the monitor asked.
 
@@ -358,6 +358,7 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* job, int width, int height, const cha
         return -1;
     std::lock_guard<std::mutex> calls(j->calls);
     ++gFakeState.previews;
+    std::this_thread::sleep_for(std::chrono::milliseconds(Number(j->ticket, "previewms", 0)));
     if (Attribute(j->ticket, "preview") == "fail" || !(flags & kQelREPreviewRender))
         return -1;
     return WriteText(Plain(path), "FAKE JPEG " + std::to_string(width) + "x" + std::to_string(height) + "\n") ? 0
