@@ -6,6 +6,7 @@
 // that script the fake engine.
 
 #include "MonitorFolders.h"
+#include "fakeengine/FakeRipEngineState.h"
 #include "QNQueue.h"
 #include "RipBinding.h"
 #include "TempDir.h"
@@ -22,17 +23,6 @@
 #include <memory>
 
 namespace monitortest {
-
-struct TFakeState {
-    int initCount;
-    int cacheMiB;
-    int threads;
-    int doneCount;
-    int openJobs;
-    int exports;
-    int previews;
-    int aborts;
-};
 
 // The one application of the test program, made before the first test and
 // deleted after the last (QtTestEnvironment.cpp).

@@ -9,6 +9,7 @@
 // registration of the process, as the engine's do. fakeRE_State tells the
 // tests what the monitor asked.
 
+#include "FakeRipEngineState.h"
 #include "qelRE.h"
 
 #include <atomic>
@@ -151,17 +152,6 @@ bool WriteText(const std::string& path, const std::string& text)
 } // namespace
 
 extern "C" {
-
-struct TFakeState {
-    int initCount;
-    int cacheMiB;
-    int threads;
-    int doneCount;
-    int openJobs;
-    int exports;
-    int previews;
-    int aborts;
-};
 
 QEL_RE_API TFakeState gFakeState{};
 
