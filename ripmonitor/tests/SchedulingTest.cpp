@@ -285,3 +285,37 @@ TEST_F(Scheduling, AJobWithTheFlagDAsksForAPreviewWhenItStarts)
     EXPECT_EQ(previews.count(), 1);
     EXPECT_EQ(queue.Text(plain, QNQueue::kColPreview), "");
 }
+
+TEST_F(Scheduling, AbortsRacingTheEndOfAJobNeverReachAClosedHandle)
+{
+    QNQueue queue;
+    const QString ticket = Ticket("quick.xml", "pages=\"3\"");
+    for (int i = 0; i < 20; ++i) {
+        const int row = Queue(queue, ticket);
+        QSignalSpy ended(&queue, &QNQueue::endJob);
+        queue.OnTimeOut();
+        // Asked again and again while the worker closes its job: the
+        // sanitizer sees any use of the freed handle.
+        while (queue.Worker().isRunning())
+            queue.Abort();
+        ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
+        const QString state = State(queue, row);
+        EXPECT_TRUE(state == "Completed" || state == "Error") << state.toStdString();
+    }
+    EXPECT_EQ(FakeState().openJobs, 0);
+}
+
+TEST_F(Scheduling, WithoutTheEngineAJobEndsAsAnError)
+{
+    QNQueue queue;
+    const int row = Queue(queue, Ticket("j.xml"), {}, Path("out.tif"));
+    const int unnamed = Queue(queue, Ticket("k.xml"));
+    monitortest::FakeEngine().load();
+    qelripmonitor::ReleaseEngine();
+    RunTick(queue);
+    EXPECT_EQ(State(queue, row), "Error");
+    // Without the engine no output name can be derived either.
+    queue.OnTimeOut();
+    EXPECT_EQ(State(queue, unnamed), "Error");
+    EXPECT_FALSE(queue.Worker().isRunning());
+}
