@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string file = qelfuzz::WriteInputFile("ripmonitor_preferences", "qelRipMonitor.xml", data, size);
+    const std::string file =
+        qelfuzz::WriteInputFile("ripmonitor_preferences", "qelRipMonitor.xml", data, size);
     if (file.empty())
         return 0;
     QRmPreferences record;
@@ -20,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (parsed != 0 && parsed != -1)
         std::abort();
     const QByteArray text = record.Text();
-    const std::string copy = qelfuzz::WriteInputFile("ripmonitor_preferences", "copy.xml",
-                                                     reinterpret_cast<const uint8_t*>(text.data()), size_t(text.size()));
+    const std::string copy =
+        qelfuzz::WriteInputFile("ripmonitor_preferences", "copy.xml",
+                                reinterpret_cast<const uint8_t*>(text.data()), size_t(text.size()));
     QRmPreferences back;
     if (back.Load(QFileInfo(QString::fromStdString(copy))) != 0 || back.Parse() != 0)
         std::abort();

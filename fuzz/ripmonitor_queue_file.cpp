@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         written = queue.QueueText();
     }
     const std::string copy = (folder / "copy.xml").string();
-    qelfuzz::WriteInputFile("ripmonitor_queue_file", "copy.xml", reinterpret_cast<const uint8_t*>(written.data()),
-                            size_t(written.size()));
+    qelfuzz::WriteInputFile("ripmonitor_queue_file", "copy.xml",
+                            reinterpret_cast<const uint8_t*>(written.data()), size_t(written.size()));
     {
         QNQueue again(QString::fromStdString(copy), none);
         if (again.Load() != 0 || again.QueueText() != written)

@@ -41,8 +41,9 @@ QEL_RE_API int qelRE_InitLibrary();
 QEL_RE_API int qelRE_InitLibraryWithCache(int cacheMiB);
 QEL_RE_API int qelRE_DoneLibrary();
 QEL_RE_API void qelRE_SetActiveThreads(int count);
-QEL_RE_API void* qelRE_CreateJob(const char* job, const char* settings, const char* printScheme, unsigned flags,
-                                 qelRE_ErrorHandlerCB errorCallback, qelRE_SourceHandlerCB sourceResolver,
+QEL_RE_API void* qelRE_CreateJob(const char* job, const char* settings, const char* printScheme,
+                                 unsigned flags, qelRE_ErrorHandlerCB errorCallback,
+                                 qelRE_SourceHandlerCB sourceResolver,
                                  qelRE_ColorSubstitutionCB colourSubstitution, void* userData);
 QEL_RE_API void qelRE_CloseJob(void** job);
 QEL_RE_API int qelRE_ExportToDisk(void* job, const char* path, int page, unsigned flags);
@@ -55,7 +56,8 @@ QEL_RE_API int qelRE_GetJobOutputFileName(void* job, char* fileName, size_t file
 QEL_RE_API int qelRE_GetIsSupportedWriteEncoder(const char* extension);
 QEL_RE_API const char* qelRE_GetJobInfo(void* job);
 QEL_RE_API int qelRE_GetJobFormat(const char* path);
-QEL_RE_API int qelRE_PreviewToDiskEx(void* job, int width, int height, const char* path, unsigned flags, int page);
+QEL_RE_API int qelRE_PreviewToDiskEx(void* job, int width, int height, const char* path, unsigned flags,
+                                     int page);
 QEL_RE_API const char* qelRE_VersionLibrary();
 
 } // extern "C"

@@ -93,7 +93,8 @@ int QNQueue::Insert(int position, QNQueueItem* item)
         else
             m_Model->appendRow(row);
     } catch (const std::exception& e) {
-        qWarning("qelRipMonitor: the job %s could not be queued: %s", qPrintable(item->m_JobFileName), e.what());
+        qWarning("qelRipMonitor: the job %s could not be queued: %s", qPrintable(item->m_JobFileName),
+                 e.what());
         return -1;
     }
     Serialize();

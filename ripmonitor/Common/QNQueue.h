@@ -35,8 +35,20 @@ extern QMutex gMutex;
 class QNQueue : public QObject {
     Q_OBJECT
 public:
-    enum EColumn { kColId, kColState, kColFileName, kColName, kColStart, kColEnd, kColOutput, kColFlags,
-                   kColRipSettings, kColMessage, kColPreview, kColumnCount };
+    enum EColumn {
+        kColId,
+        kColState,
+        kColFileName,
+        kColName,
+        kColStart,
+        kColEnd,
+        kColOutput,
+        kColFlags,
+        kColRipSettings,
+        kColMessage,
+        kColPreview,
+        kColumnCount
+    };
     static constexpr int kTickMilliseconds = 2000;
 
     // The queue file and the older one read once while it is missing; empty

@@ -46,10 +46,10 @@ struct TChild {
 
 // The children of a Job element, in writing order.
 constexpr TChild kChildren[] = {
-    {"JobFileName", QNQueue::kColFileName}, {"RipSettingsFileName", QNQueue::kColRipSettings},
-    {"OutputFileName", QNQueue::kColOutput}, {"Status", QNQueue::kColState},
-    {"Message", QNQueue::kColMessage},       {"Flags", QNQueue::kColFlags},
-    {"StartTimeStamp", QNQueue::kColStart}, {"EndTimeStamp", QNQueue::kColEnd},
+    {"JobFileName", QNQueue::kColFileName},    {"RipSettingsFileName", QNQueue::kColRipSettings},
+    {"OutputFileName", QNQueue::kColOutput},   {"Status", QNQueue::kColState},
+    {"Message", QNQueue::kColMessage},         {"Flags", QNQueue::kColFlags},
+    {"StartTimeStamp", QNQueue::kColStart},    {"EndTimeStamp", QNQueue::kColEnd},
     {"PreviewFileName", QNQueue::kColPreview},
 };
 

@@ -20,8 +20,14 @@ extern const char* const kStrStatusCancelled;
 // The date and time format of the queue's Start and End cells.
 extern const char* const kQueueDateFormat;
 
-enum EQueueStatus { kStatusInvalid = -1, kStatusRunning = 0, kStatusWaiting = 1, kStatusCompleted = 2,
-                    kStatusError = 3, kStatusCancelled = 4 };
+enum EQueueStatus {
+    kStatusInvalid = -1,
+    kStatusRunning = 0,
+    kStatusWaiting = 1,
+    kStatusCompleted = 2,
+    kStatusError = 3,
+    kStatusCancelled = 4
+};
 
 // The status text of a code; empty for a code outside the table.
 QString StatusText(int status);

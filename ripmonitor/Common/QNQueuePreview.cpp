@@ -4,8 +4,8 @@
 
 #include <QDir>
 
-int QNQueue::GetJobPreview(const QString& jobFile, const QString& ripSettingsFile, QString&, const QObject* receiver,
-                           const char* slot)
+int QNQueue::GetJobPreview(const QString& jobFile, const QString& ripSettingsFile, QString&,
+                           const QObject* receiver, const char* slot)
 {
     const QByteArray job = EngineText(QDir::toNativeSeparators(jobFile));
     const QByteArray settings = EngineText(QDir::toNativeSeparators(ripSettingsFile));

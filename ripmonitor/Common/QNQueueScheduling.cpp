@@ -133,15 +133,15 @@ int QNQueue::GetOutputFileName(const QString& jobFile, const QString& ripSetting
 
         const QByteArray job = EngineText(QDir::toNativeSeparators(jobFile));
         const QByteArray settings = EngineText(QDir::toNativeSeparators(ripSettingsFile));
-        void* handle = engine.CreateJob(job.constData(), settings.constData(), nullptr, 0, ErrorHandlerFn, nullptr,
-                                        nullptr, nullptr);
+        void* handle = engine.CreateJob(job.constData(), settings.constData(), nullptr, 0, ErrorHandlerFn,
+                                        nullptr, nullptr, nullptr);
         if (!handle)
             return -1;
         char name[512] = {};
         char place[512] = {};
         char format[32] = {};
-        const int result =
-            engine.GetJobOutputFileName(handle, name, sizeof name, place, sizeof place, format, sizeof format);
+        const int result = engine.GetJobOutputFileName(handle, name, sizeof name, place, sizeof place, format,
+                                                       sizeof format);
         engine.CloseJob(&handle);
         if (result == kQelREValueTooLong) {
             // A name that does not fit is never cut to one that would write

@@ -16,7 +16,8 @@ void QPreferencesDlg::SetFolderChooser(std::function<QString(QWidget*)> chooser)
     gFolderChooser = std::move(chooser);
 }
 
-QPreferencesDlg::QPreferencesDlg(QWidget* parent) : QDialog(parent), _ui(new Ui_QPreferencesDlg), _record(nullptr)
+QPreferencesDlg::QPreferencesDlg(QWidget* parent)
+    : QDialog(parent), _ui(new Ui_QPreferencesDlg), _record(nullptr)
 {
     _ui->setupUi(this);
     _record = new QRmPreferences;

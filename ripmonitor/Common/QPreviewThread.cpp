@@ -70,14 +70,16 @@ void QPreviewThread::run()
         QString output;
         if (engine.CreateJob && QNQueue::GetOutputFileName(jobPath, RipSettingsPath(), output) == 0) {
             m_PreviewPath = PreviewFileFor(output);
-            void* job = engine.CreateJob(m_JobPath, m_RipSettingsPath, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+            void* job = engine.CreateJob(m_JobPath, m_RipSettingsPath, nullptr, 0, nullptr, nullptr, nullptr,
+                                         nullptr);
             if (job) {
                 {
                     QMutexLocker lock(&_jobLock);
                     m_RipJob = job;
                 }
                 const QByteArray preview = EngineText(m_PreviewPath);
-                engine.PreviewToDiskEx(job, kPreviewSize, kPreviewSize, preview.constData(), kPreviewFlags, -1);
+                engine.PreviewToDiskEx(job, kPreviewSize, kPreviewSize, preview.constData(), kPreviewFlags,
+                                       -1);
                 {
                     QMutexLocker lock(&_jobLock);
                     m_RipJob = nullptr;

@@ -92,8 +92,8 @@ int QRipMonitorWorker::RunJob()
     const auto& engine = qelripmonitor::Engine();
     const QByteArray ticket = EngineText(QDir::toNativeSeparators(_jobFileName));
     const QByteArray settings = EngineText(QDir::toNativeSeparators(_ripSettingsFileName));
-    void* job = engine.CreateJob(ticket.constData(), settings.constData(), nullptr, 0, ErrorHandler_fn, nullptr,
-                                 nullptr, this);
+    void* job = engine.CreateJob(ticket.constData(), settings.constData(), nullptr, 0, ErrorHandler_fn,
+                                 nullptr, nullptr, this);
     if (!job)
         return -1;
     SetCurrentInstance(job);

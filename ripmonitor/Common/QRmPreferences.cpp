@@ -81,7 +81,8 @@ QByteArray QRmPreferences::Text() const
 int QRmPreferences::Save(const QFileInfo& file) const
 {
     const QByteArray bytes = Text();
-    return qelfolders::SaveFile(file.absoluteFilePath().toStdString(), bytes.constData(), size_t(bytes.size())) == 0
+    return qelfolders::SaveFile(file.absoluteFilePath().toStdString(), bytes.constData(),
+                                size_t(bytes.size())) == 0
                ? 0
                : -1;
 }

@@ -109,11 +109,12 @@ QString BundlePath(const QString& programFolder, const QString& name)
     return programFolder + "/" + name + ".bundle/Contents/MacOS/" + name;
 }
 
-int InitLibraries(int threadOverride, const QString& programFolder, const QString& preferencesFile, QString& error,
-                  TEngineSetup* setup)
+int InitLibraries(int threadOverride, const QString& programFolder, const QString& preferencesFile,
+                  QString& error, TEngineSetup* setup)
 {
     Unbind();
-    if (!LoadBundle(programFolder, "qelRipEngine", gEngineLibrary, error) || !BindEngine(*gEngineLibrary, error) ||
+    if (!LoadBundle(programFolder, "qelRipEngine", gEngineLibrary, error) ||
+        !BindEngine(*gEngineLibrary, error) ||
         !LoadBundle(programFolder, "qelUtilities", gUtilitiesLibrary, error) ||
         !BindUtilities(*gUtilitiesLibrary, error)) {
         Unbind();

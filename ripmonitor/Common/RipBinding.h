@@ -70,8 +70,8 @@ QString BundlePath(const QString& programFolder, const QString& name);
 // initialises the engine with its cache and thread count. 0, or -1 with the
 // loader's error text in `error` (the engine's library not loaded, the
 // utilities not tried, nothing bound).
-int InitLibraries(int threadOverride, const QString& programFolder, const QString& preferencesFile, QString& error,
-                  TEngineSetup* setup = nullptr);
+int InitLibraries(int threadOverride, const QString& programFolder, const QString& preferencesFile,
+                  QString& error, TEngineSetup* setup = nullptr);
 
 // Whether the engine's library is loaded.
 bool EngineLoaded();

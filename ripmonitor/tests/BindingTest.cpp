@@ -16,7 +16,8 @@ protected:
         const fs::path folder = dir.path() / ("program" + std::to_string(++folders));
         fs::create_directories(folder);
         for (const char* name : bundles)
-            fs::create_directory_symlink(fs::path(ProgramFolder().toStdString()) / (std::string(name) + ".bundle"),
+            fs::create_directory_symlink(fs::path(ProgramFolder().toStdString()) /
+                                             (std::string(name) + ".bundle"),
                                          folder / (std::string(name) + ".bundle"));
         return QString::fromStdString(folder.string());
     }
@@ -37,7 +38,8 @@ TEST_F(Binding, ThreadCountAndCacheRules)
     struct Case {
         int preference, override, threads;
     };
-    for (const Case& c : {Case{2, 0, 2}, Case{1, 0, 2}, Case{8, 3, 3}, Case{8, 1, 2}, Case{0, 0, 2}, Case{6, 0, 6}})
+    for (const Case& c :
+         {Case{2, 0, 2}, Case{1, 0, 2}, Case{8, 3, 3}, Case{8, 1, 2}, Case{0, 0, 2}, Case{6, 0, 6}})
         EXPECT_EQ(qelripmonitor::EngineThreads(c.preference, c.override), c.threads)
             << c.preference << " " << c.override;
     EXPECT_EQ(qelripmonitor::EngineCacheMiB(0), 1024);
@@ -73,8 +75,8 @@ TEST_F(Binding, AMissingOrIncompleteBundleFailsCleanlyWithNothingBound)
         const char* label;
         std::initializer_list<const char*> bundles;
     };
-    for (const Case& c : {Case{"no engine", {"qelUtilities"}}, Case{"no utilities", {"qelRipEngine"}},
-                          Case{"neither", {}}}) {
+    for (const Case& c :
+         {Case{"no engine", {"qelUtilities"}}, Case{"no utilities", {"qelRipEngine"}}, Case{"neither", {}}}) {
         SCOPED_TRACE(c.label);
         QString error;
         EXPECT_EQ(qelripmonitor::InitLibraries(0, FolderWith(c.bundles), Path("none.xml"), error), -1);
@@ -86,7 +88,9 @@ TEST_F(Binding, AMissingOrIncompleteBundleFailsCleanlyWithNothingBound)
     fs::create_directories(folder / "qelRipEngine.bundle/Contents/MacOS");
     fs::create_symlink(QEL_RIPMONITOR_UT_BUNDLE, folder / "qelRipEngine.bundle/Contents/MacOS/qelRipEngine");
     QString error;
-    EXPECT_EQ(qelripmonitor::InitLibraries(0, QString::fromStdString(folder.string()), Path("none.xml"), error), -1);
+    EXPECT_EQ(
+        qelripmonitor::InitLibraries(0, QString::fromStdString(folder.string()), Path("none.xml"), error),
+        -1);
     EXPECT_TRUE(error.contains("qelRE_InitLibrary")) << error.toStdString();
     ExpectNothingBound();
 }

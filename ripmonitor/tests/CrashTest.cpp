@@ -29,7 +29,8 @@ protected:
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QEL_RIPMONITOR_CRASH_CHILD, QStringList{QString::fromStdString(mode), marker} + tickets);
         ASSERT_TRUE(child.waitForStarted());
-        const bool marked = WaitFor([&] { return QFile::exists(marker) || child.state() == QProcess::NotRunning; });
+        const bool marked =
+            WaitFor([&] { return QFile::exists(marker) || child.state() == QProcess::NotRunning; });
         ASSERT_TRUE(marked && QFile::exists(marker)) << "the child did not reach its point";
         ::kill(pid_t(child.processId()), SIGKILL);
         ASSERT_TRUE(child.waitForFinished());

@@ -6,10 +6,10 @@
 // that script the fake engine.
 
 #include "MonitorFolders.h"
-#include "fakeengine/FakeRipEngineState.h"
 #include "QNQueue.h"
 #include "RipBinding.h"
 #include "TempDir.h"
+#include "fakeengine/FakeRipEngineState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,7 +35,10 @@ inline QApplication& Application()
 inline QString ProgramFolder()
 {
     return QString::fromStdString(std::filesystem::path(QEL_RIPMONITOR_FAKE_ENGINE)
-                                      .parent_path().parent_path().parent_path().parent_path()
+                                      .parent_path()
+                                      .parent_path()
+                                      .parent_path()
+                                      .parent_path()
                                       .string());
 }
 

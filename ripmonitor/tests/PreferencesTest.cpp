@@ -56,10 +56,10 @@ TEST_F(Preferences, ParseTakesTagsInAnyCaseAndStopsAtANodeThatIsNoElement)
         bool active;
     };
     const Case cases[] = {
-        {"mixed case", "<cpu>6</cpu><MAXMEMORY>512</MAXMEMORY><hotfolderactive>TRUE</hotfolderactive>", 0, 6, 512,
-         true},
-        {"not a number", "<Cpu>abc</Cpu><MaxMemory>12</MaxMemory><HotFolderActive>yes</HotFolderActive>", 0, 0, 12,
-         false},
+        {"mixed case", "<cpu>6</cpu><MAXMEMORY>512</MAXMEMORY><hotfolderactive>TRUE</hotfolderactive>", 0, 6,
+         512, true},
+        {"not a number", "<Cpu>abc</Cpu><MaxMemory>12</MaxMemory><HotFolderActive>yes</HotFolderActive>", 0,
+         0, 12, false},
         {"comment first", "<!-- c --><Cpu>4</Cpu>", -1, 0, 0, false},
         {"comment later", "<Cpu>4</Cpu><!-- c --><MaxMemory>9</MaxMemory>", -1, 4, 0, false},
         {"no child", "", -1, 0, 0, false},
@@ -68,7 +68,8 @@ TEST_F(Preferences, ParseTakesTagsInAnyCaseAndStopsAtANodeThatIsNoElement)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         QRmPreferences record;
-        ASSERT_EQ(record.Load(QFileInfo(QString::fromStdString(dir.write("p.xml", PreferencesText(c.body))))), 0);
+        ASSERT_EQ(record.Load(QFileInfo(QString::fromStdString(dir.write("p.xml", PreferencesText(c.body))))),
+                  0);
         EXPECT_EQ(record.Parse(), c.result);
         EXPECT_EQ(record.GetCpuUsage(), c.threads);
         EXPECT_EQ(record.GetMaxMem(), c.memory);
@@ -126,7 +127,8 @@ TEST_F(Preferences, DialogWithoutAFileShowsDefaultsAndConfirmingWritesThem)
     const std::string text = FileText();
     EXPECT_NE(text.find("<Cpu>2</Cpu>"), std::string::npos) << text;
     EXPECT_NE(text.find("<MaxMemory>256</MaxMemory>"), std::string::npos) << text;
-    EXPECT_NE(text.find("<HotFolder>" + QDir().absolutePath().toStdString() + "</HotFolder>"), std::string::npos)
+    EXPECT_NE(text.find("<HotFolder>" + QDir().absolutePath().toStdString() + "</HotFolder>"),
+              std::string::npos)
         << text;
 }
 

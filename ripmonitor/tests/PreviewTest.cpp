@@ -44,7 +44,8 @@ TEST_F(Preview, IsNamedAfterTheTicketsOutputNotTheJobsOwn)
     EXPECT_EQ(queue.Text(first, QNQueue::kColPreview), Path("card_128x128.jpg"));
     EXPECT_EQ(queue.Text(second, QNQueue::kColPreview), Path("out/print_128x128.jpg"));
     EXPECT_EQ(qeltest::TempDir::read(Path("out/print_128x128.jpg").toStdString()), "FAKE JPEG 128x128\n");
-    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("print_128x128.jpg"), std::string::npos);
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("print_128x128.jpg"),
+              std::string::npos);
     EXPECT_EQ(FakeState().openJobs, 0);
 }
 

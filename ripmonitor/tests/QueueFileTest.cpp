@@ -16,20 +16,23 @@ namespace {
 
 class QueueFile : public MonitorTest {
 protected:
-    std::string Saved(const QNQueue& queue) const { return qeltest::TempDir::read(queue.QueueFile().toStdString()); }
+    std::string Saved(const QNQueue& queue) const
+    {
+        return qeltest::TempDir::read(queue.QueueFile().toStdString());
+    }
     // Writes the queue file of a fresh run with the given Job elements.
     void WriteQueue(const std::string& jobs) const
     {
         const QString file = qelripmonitor::QueueFile(true);
         ASSERT_FALSE(file.isEmpty());
-        std::ofstream(file.toStdString()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Queue>\n" << jobs
-                                          << "</Queue>\n";
+        std::ofstream(file.toStdString()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Queue>\n"
+                                          << jobs << "</Queue>\n";
     }
     static std::string Job(const QString& ticket, const std::string& status, const std::string& id = "0",
                            const std::string& more = "")
     {
-        return "<Job Id = \"" + id + "\">\n<JobFileName>" + ticket.toStdString() + "</JobFileName>\n<Status>" +
-               status + "</Status>\n" + more + "</Job>\n";
+        return "<Job Id = \"" + id + "\">\n<JobFileName>" + ticket.toStdString() +
+               "</JobFileName>\n<Status>" + status + "</Status>\n" + more + "</Job>\n";
     }
     std::vector<fs::path> Aside() const
     {
@@ -46,7 +49,8 @@ protected:
 TEST_F(QueueFile, LivesInAPrivateFolderOfTheStateFolder)
 {
     QNQueue queue;
-    EXPECT_EQ(queue.QueueFile().toStdString(), (dir.path() / "root/home/.local/state/qelRipMonitor/rm00.xml").string());
+    EXPECT_EQ(queue.QueueFile().toStdString(),
+              (dir.path() / "root/home/.local/state/qelRipMonitor/rm00.xml").string());
     EXPECT_EQ(fs::status(dir.path() / "root/home/.local/state/qelRipMonitor").permissions() & fs::perms::all,
               fs::perms::owner_all);
     EXPECT_EQ(queue.Serialize(), 0);
@@ -76,13 +80,18 @@ TEST_F(QueueFile, WritesEveryCellEscapedAndReadsItBackRenumbered)
             for (size_t at = 0; (at = escaped.find(from, at)) != std::string::npos; at += std::strlen(to))
                 escaped.replace(at, 1, to);
         expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Queue>\n"
-                   "<Job Id = \"0\">\n<JobFileName>" + escaped + "</JobFileName>\n<RipSettingsFileName></RipSettingsFileName>\n"
+                   "<Job Id = \"0\">\n<JobFileName>" +
+                   escaped +
+                   "</JobFileName>\n<RipSettingsFileName></RipSettingsFileName>\n"
                    "<OutputFileName>/out/x&amp;y.tif</OutputFileName>\n<Status>Completed</Status>\n"
                    "<Message>bad &lt;thing&gt; &amp; \"quoted\"</Message>\n<Flags>d</Flags>\n"
                    "<StartTimeStamp>04/03/2026 05:06:07</StartTimeStamp>\n<EndTimeStamp></EndTimeStamp>\n"
                    "<PreviewFileName></PreviewFileName>\n</Job>\n"
-                   "<Job Id = \"1\">\n<JobFileName>" + escaped + "</JobFileName>\n<RipSettingsFileName></RipSettingsFileName>\n"
-                   "<OutputFileName></OutputFileName>\n<Status>Waiting</Status>\n<Message></Message>\n<Flags></Flags>\n"
+                   "<Job Id = \"1\">\n<JobFileName>" +
+                   escaped +
+                   "</JobFileName>\n<RipSettingsFileName></RipSettingsFileName>\n"
+                   "<OutputFileName></OutputFileName>\n<Status>Waiting</Status>\n<Message></"
+                   "Message>\n<Flags></Flags>\n"
                    "<StartTimeStamp></StartTimeStamp>\n<EndTimeStamp></EndTimeStamp>\n"
                    "<PreviewFileName></PreviewFileName>\n</Job>\n</Queue>\n";
         EXPECT_EQ(Saved(queue), expected);
@@ -107,14 +116,16 @@ TEST_F(QueueFile, LoadAdmitsJobsByStatusAndTicketAndNumbersThemInFileOrder)
     const QString container = QString::fromStdString(dir.write("box.xjb", "zip"));
     const QString notJob = QString::fromStdString(dir.write("other.xml", "<Other/>"));
     WriteQueue(Job(live, "COMPLETED", "7") + Job(live, "Invalid", "3") + Job(live, "whatever", "12") +
-               Job(gone, "Waiting") + Job(gone, "Error") + Job(gone, "Completed") + Job(container, "cancelled") +
-               Job(notJob, "Running") + Job("", "Completed") + "<Note>skipped</Note>\n" +
-               Job(live, "rUnNiNg", "1", "<StartTimeStamp>01/02/2026 10:11:12</StartTimeStamp>\n<Flags>x</Flags>\n"
-                                         "<Flags>dd</Flags>\n<Unknown>1</Unknown>\n"));
+               Job(gone, "Waiting") + Job(gone, "Error") + Job(gone, "Completed") +
+               Job(container, "cancelled") + Job(notJob, "Running") + Job("", "Completed") +
+               "<Note>skipped</Note>\n" +
+               Job(live, "rUnNiNg", "1",
+                   "<StartTimeStamp>01/02/2026 10:11:12</StartTimeStamp>\n<Flags>x</Flags>\n"
+                   "<Flags>dd</Flags>\n<Unknown>1</Unknown>\n"));
     QNQueue queue;
     ASSERT_EQ(queue.Load(), 0);
     const std::vector<std::pair<QString, QString>> rows = {
-        {live, "Completed"}, {live, "Waiting"},   {live, "Waiting"},   {gone, "Error"},
+        {live, "Completed"}, {live, "Waiting"},        {live, "Waiting"}, {gone, "Error"},
         {gone, "Completed"}, {container, "Cancelled"}, {live, "Running"}};
     ASSERT_EQ(queue.Count(), int(rows.size()));
     for (int r = 0; r < queue.Count(); ++r) {
@@ -171,8 +182,8 @@ TEST_F(QueueFile, TheOlderFileInTheTemporaryFolderIsReadOnceWhileTheOwnIsMissing
         EXPECT_EQ(queue.Count(), 1);
         EXPECT_TRUE(QFile::exists(queue.QueueFile()));
     }
-    std::ofstream(legacy.toStdString()) << "<?xml version=\"1.0\"?>\n<Queue>\n" << Job(live, "Waiting")
-                                        << Job(live, "Waiting") << "</Queue>\n";
+    std::ofstream(legacy.toStdString()) << "<?xml version=\"1.0\"?>\n<Queue>\n"
+                                        << Job(live, "Waiting") << Job(live, "Waiting") << "</Queue>\n";
     QNQueue queue(QString(), legacy);
     ASSERT_EQ(queue.Load(), 0);
     EXPECT_EQ(queue.Count(), 1);

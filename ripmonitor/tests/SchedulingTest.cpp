@@ -17,7 +17,8 @@ namespace {
 class Scheduling : public MonitorTest {
 protected:
     // Adds a job and answers its row.
-    int Queue(QNQueue& queue, const QString& ticket, const QString& flags = QString(), const QString& output = {})
+    int Queue(QNQueue& queue, const QString& ticket, const QString& flags = QString(),
+              const QString& output = {})
     {
         QNQueueItem item = Item(ticket, flags);
         item.m_OutputFileName = output;
@@ -67,17 +68,18 @@ TEST_F(Scheduling, OutputNamesComeFromTheTicketAndItsFormat)
 
     // A value longer than its buffer fails; it is never cut.
     QString output = "old";
-    EXPECT_EQ(QNQueue::GetOutputFileName(Ticket("long.xml", "output=\"" + std::string(600, 'n') + ".tif\""), {},
-                                         output),
+    EXPECT_EQ(QNQueue::GetOutputFileName(Ticket("long.xml", "output=\"" + std::string(600, 'n') + ".tif\""),
+                                         {}, output),
               -1);
     EXPECT_TRUE(output.isEmpty());
     QString text;
     EXPECT_EQ(QNQueue::LastError(&text), kQelREValueTooLong);
-    EXPECT_EQ(QNQueue::GetOutputFileName(Ticket("longformat.xml", "format=\"" + std::string(40, 'f') + "\""), {},
-                                         output),
+    EXPECT_EQ(QNQueue::GetOutputFileName(Ticket("longformat.xml", "format=\"" + std::string(40, 'f') + "\""),
+                                         {}, output),
               -1);
     // A ticket the engine cannot open.
-    EXPECT_EQ(QNQueue::GetOutputFileName(QString::fromStdString(dir.write("x.xml", "<Other/>")), {}, output), -1);
+    EXPECT_EQ(QNQueue::GetOutputFileName(QString::fromStdString(dir.write("x.xml", "<Other/>")), {}, output),
+              -1);
     EXPECT_EQ(QNQueue::LastError(&text), 7);
     EXPECT_TRUE(text.startsWith("Cannot load the ticket"));
     EXPECT_EQ(FakeState().openJobs, 0);

@@ -41,7 +41,8 @@ int main(int argc, char* argv[])
     const QString mode = arguments[1];
     const QString marker = arguments[2];
     QString error;
-    if (qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), marker + ".none", error) != 0) {
+    if (qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), marker + ".none", error) !=
+        0) {
         std::fprintf(stderr, "crash child: %s\n", qPrintable(error));
         return 1;
     }
@@ -61,7 +62,8 @@ int main(int argc, char* argv[])
                 pause();
         });
     } else if (mode == "between") {
-        QObject::connect(&queue, &QNQueue::endJob, &queue, [&] { QTimer::singleShot(0, [&] { Mark(marker); }); });
+        QObject::connect(&queue, &QNQueue::endJob, &queue,
+                         [&] { QTimer::singleShot(0, [&] { Mark(marker); }); });
     } else {
         return 2;
     }

@@ -14,9 +14,9 @@
 
 #include <atomic>
 #include <cctype>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <list>
@@ -190,8 +190,9 @@ QEL_RE_API void qelRE_SetActiveThreads(int count)
     gFakeState.threads = count;
 }
 
-QEL_RE_API void* qelRE_CreateJob(const char* job, const char*, const char*, unsigned, qelRE_ErrorHandlerCB callback,
-                                 qelRE_SourceHandlerCB, qelRE_ColorSubstitutionCB, void* userData)
+QEL_RE_API void* qelRE_CreateJob(const char* job, const char*, const char*, unsigned,
+                                 qelRE_ErrorHandlerCB callback, qelRE_SourceHandlerCB,
+                                 qelRE_ColorSubstitutionCB, void* userData)
 {
     std::list<TRegistration>::iterator mine;
     {
@@ -307,8 +308,8 @@ QEL_RE_API int qelRE_GetJobOutputFileName(void* job, char* fileName, size_t file
     if (!Copy(fileName, fileNameCapacity, Attribute(j->ticket, "output")) ||
         !Copy(folder, folderCapacity, Attribute(j->ticket, "folder")) ||
         !Copy(format, formatCapacity, Attribute(j->ticket, "format"))) {
-        for (auto [buffer, capacity] : {std::pair{fileName, fileNameCapacity}, std::pair{folder, folderCapacity},
-                                        std::pair{format, formatCapacity}})
+        for (auto [buffer, capacity] : {std::pair{fileName, fileNameCapacity},
+                                        std::pair{folder, folderCapacity}, std::pair{format, formatCapacity}})
             if (buffer && capacity)
                 buffer[0] = 0;
         return kQelREValueTooLong;
@@ -351,8 +352,9 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* job, int width, int height, const cha
     std::this_thread::sleep_for(std::chrono::milliseconds(Number(j->ticket, "previewms", 0)));
     if (Attribute(j->ticket, "preview") == "fail" || !(flags & kQelREPreviewRender))
         return -1;
-    return WriteText(Plain(path), "FAKE JPEG " + std::to_string(width) + "x" + std::to_string(height) + "\n") ? 0
-                                                                                                               : -1;
+    return WriteText(Plain(path), "FAKE JPEG " + std::to_string(width) + "x" + std::to_string(height) + "\n")
+               ? 0
+               : -1;
 }
 
 QEL_RE_API const char* qelRE_VersionLibrary()
