@@ -1,6 +1,7 @@
 #include "MonitorTestSupport.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 
 using monitortest::FakeState;
@@ -107,4 +108,16 @@ TEST_F(Preview, ATicketTheEngineCannotLoadEndsWithAnEmptyPath)
     Request(queue, failing);
     EXPECT_EQ(queue.Text(other, QNQueue::kColPreview), Path("nopic_128x128.jpg"));
     EXPECT_FALSE(QFile::exists(Path("nopic_128x128.jpg")));
+}
+
+TEST_F(Preview, AReceiverNamedWithTheRequestIsToldToo)
+{
+    QNQueue queue;
+    const QString card = Ticket("card.xml");
+    const int row = Queue(queue, card);
+    QPointer<QObject> receiver = new QObject;
+    QString unused;
+    ASSERT_EQ(queue.GetJobPreview(card, QString(), unused, receiver, SLOT(deleteLater())), 0);
+    ASSERT_TRUE(WaitFor([&] { return receiver.isNull(); }));
+    EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), Path("card_128x128.jpg"));
 }

@@ -242,3 +242,28 @@ TEST_F(QueueFile, AFailedWriteLeavesTheLastFileWhole)
     EXPECT_EQ(queue.Serialize(), 0);
     EXPECT_NE(Saved(queue).find("b.xml"), std::string::npos);
 }
+
+TEST_F(QueueFile, ARecordCopiesEverythingButItsPreview)
+{
+    QNQueueItem source = Item("/jobs/card.xjb", "d");
+    source.m_Status = kStatusError;
+    source.m_Id = 5;
+    source.m_Message = "m";
+    source.m_OutputFileName = "/out/o.tif";
+    source.m_RipSettingsFileName = "/s.xml";
+    source.m_StartTime = QDateTime::currentDateTime();
+    source.m_PreviewFileName = "/p.jpg";
+    QNQueueItem copy;
+    copy = source;
+    EXPECT_EQ(copy.m_Name, "card.xjb");
+    EXPECT_EQ(copy.m_Status, kStatusError);
+    EXPECT_EQ(copy.m_Id, 5);
+    EXPECT_EQ(copy.m_Flags, "d");
+    EXPECT_EQ(copy.m_Message, "m");
+    EXPECT_EQ(copy.m_OutputFileName, "/out/o.tif");
+    EXPECT_EQ(copy.m_RipSettingsFileName, "/s.xml");
+    EXPECT_EQ(copy.m_StartTime, source.m_StartTime);
+    EXPECT_TRUE(copy.m_PreviewFileName.isEmpty());
+    EXPECT_EQ(StatusText(kStatusInvalid), "Invalid");
+    EXPECT_EQ(StatusText(9), "");
+}

@@ -321,3 +321,21 @@ TEST_F(Scheduling, WithoutTheEngineAJobEndsAsAnError)
     EXPECT_EQ(State(queue, unnamed), "Error");
     EXPECT_FALSE(queue.Worker().isRunning());
 }
+
+TEST_F(Scheduling, WhileActiveTheTimerStartsEachWaitingJobInTurn)
+{
+    QNQueue queue;
+    const int first = Queue(queue, Ticket("first.xml"));
+    const int second = Queue(queue, Ticket("second.xml"));
+    QSignalSpy status(&queue, &QNQueue::statusChanged);
+    queue.Start();
+    EXPECT_TRUE(queue.isActive());
+    ASSERT_TRUE(WaitFor([&] { return State(queue, first) == "Completed"; }));
+    EXPECT_EQ(State(queue, second), "Waiting");
+    ASSERT_TRUE(WaitFor([&] { return State(queue, second) == "Completed"; }));
+    queue.Stop();
+    EXPECT_FALSE(queue.isActive());
+    ASSERT_EQ(status.count(), 2);
+    EXPECT_EQ(status[0][0].toInt(), 1);
+    EXPECT_EQ(status[1][0].toInt(), 0);
+}
