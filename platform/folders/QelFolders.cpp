@@ -134,6 +134,8 @@ std::optional<std::string> locate(const Setting& s, int16_t domain, uint32_t typ
             if (auto state = xdgFolder(s, "XDG_STATE_HOME", ".local/state"))
                 return *state + "/log";
             return std::nullopt;
+        case kStateFolderType:
+            return xdgFolder(s, "XDG_STATE_HOME", ".local/state");
         case kFontsFolderType:
             if (auto data = xdgFolder(s, "XDG_DATA_HOME", ".local/share"))
                 return *data + "/fonts";

@@ -12,6 +12,7 @@
 // | user, 'desk'    | XDG_DESKTOP_DIR of user-dirs.dirs, else ~/Desktop             |
 // | user, 'pref'    | $XDG_CONFIG_HOME, else ~/.config                              |
 // | user, 'logs'    | $XDG_STATE_HOME/log, else ~/.local/state/log                  |
+// | user, 'stat'    | $XDG_STATE_HOME, else ~/.local/state (kept across reboots)    |
 // | user, 'font'    | $XDG_DATA_HOME/fonts, else ~/.local/share/fonts               |
 // | system, 'font'  | /usr/share/fonts                                              |
 // | local, 'sdat'   | /var/tmp/Shared (the persistent temporary folder's Shared)    |
@@ -60,6 +61,8 @@ constexpr uint32_t kLogsFolderType = FourCC('l', 'o', 'g', 's');
 constexpr uint32_t kFontsFolderType = FourCC('f', 'o', 'n', 't');
 constexpr uint32_t kSharedUserDataFolderType = FourCC('s', 'd', 'a', 't');
 constexpr uint32_t kApplicationSupportFolderType = FourCC('a', 's', 'u', 'p');
+// A program's lasting state of the user (queues, histories): persistent, per user.
+constexpr uint32_t kStateFolderType = FourCC('s', 't', 'a', 't');
 
 // The folder manager's "not found" result.
 constexpr int kFolderNotFound = -43;

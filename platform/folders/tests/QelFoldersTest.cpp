@@ -41,6 +41,7 @@ TEST(SpecialFolders, UnderTheRootEachFolderHasItsPlaceAndOnlySharedDocumentsIsMa
         {"desktop", kUserDomain, kDesktopFolderType, "/home/Desktop"},
         {"preferences", kUserDomain, kPreferencesFolderType, "/home/.config"},
         {"logs", kUserDomain, kLogsFolderType, "/home/.local/state/log"},
+        {"stat", kUserDomain, kStateFolderType, "/home/.local/state"},
         {"user fonts", kUserDomain, kFontsFolderType, "/home/.local/share/fonts"},
         {"system fonts", kSystemDomain, kFontsFolderType, "/usr/share/fonts"},
         {"application support", kLocalDomain, kApplicationSupportFolderType, "/home/.local/share"},

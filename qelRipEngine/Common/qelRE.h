@@ -1,0 +1,63 @@
+#pragma once
+
+// The exported C interface of the RIP engine bundle `qelRipEngine`: the names
+// a program binds by name at run time (the queue monitor does, never linking
+// the engine). Every text is zero-terminated UTF-8 led by the UTF-8
+// byte-order mark (EF BB BF). Job handles are opaque; calls on one handle
+// are serialised by the engine. Error callbacks are registered per process:
+// a report goes to the earliest registration still present, and closing a
+// job removes the earliest one. The functions never throw.
+//
+// qelRE_GetJobOutputFileName is given each buffer's capacity in bytes (the
+// terminating zero included) and never writes past it: a value that does not
+// fit leaves every buffer empty and answers kQelREValueTooLong.
+
+#include <cstddef>
+
+#define QEL_RE_API __attribute__((visibility("default")))
+
+extern "C" {
+
+typedef int (*qelRE_ErrorHandlerCB)(int code, const char* text, void* userData);
+typedef int (*qelRE_SourceHandlerCB)(const char* source, char* resolved, void* userData);
+typedef int (*qelRE_ColorSubstitutionCB)(const char* colour, void* values, void* userData);
+typedef int (*qelRE_ProgressCB)(double percent, void* userData);
+typedef int (*qelRE_PageProgressCB)(int page, int pageCount, void* userData);
+
+// qelRE_GetJobFormat's answers.
+constexpr int kQelREJobFormatTicket = 0;    // xml or tjb file whose root is Job
+constexpr int kQelREJobFormatContainer = 1; // xjb container
+constexpr int kQelREJobFormatText = 2;      // the argument is the ticket's XML text
+constexpr int kQelREJobFormatNone = 255;
+// qelRE_GetJobOutputFileName: a value longer than its buffer.
+constexpr int kQelREValueTooLong = -2;
+
+// Flags of qelRE_PreviewToDiskEx and qelRE_ExportToDisk.
+constexpr unsigned kQelREPreviewRender = 0x1;
+constexpr unsigned kQelREWriteInPlace = 0x20;
+constexpr unsigned kQelREThinStrip = 0x100000;
+
+QEL_RE_API int qelRE_InitLibrary();
+QEL_RE_API int qelRE_InitLibraryWithCache(int cacheMiB);
+QEL_RE_API int qelRE_DoneLibrary();
+QEL_RE_API void qelRE_SetActiveThreads(int count);
+QEL_RE_API void* qelRE_CreateJob(const char* job, const char* settings, const char* printScheme,
+                                 unsigned flags, qelRE_ErrorHandlerCB errorCallback,
+                                 qelRE_SourceHandlerCB sourceResolver,
+                                 qelRE_ColorSubstitutionCB colourSubstitution, void* userData);
+QEL_RE_API void qelRE_CloseJob(void** job);
+QEL_RE_API int qelRE_ExportToDisk(void* job, const char* path, int page, unsigned flags);
+QEL_RE_API int qelRE_SetProgressCB(void* job, qelRE_ProgressCB callback, void* userData);
+QEL_RE_API int qelRE_SetPageProgressCB(void* job, qelRE_PageProgressCB callback, void* userData);
+QEL_RE_API int qelRE_GetImageInfo(const char* path, char* info, size_t capacity);
+QEL_RE_API int qelRE_Abort(void* job);
+QEL_RE_API int qelRE_GetJobOutputFileName(void* job, char* fileName, size_t fileNameCapacity, char* folder,
+                                          size_t folderCapacity, char* format, size_t formatCapacity);
+QEL_RE_API int qelRE_GetIsSupportedWriteEncoder(const char* extension);
+QEL_RE_API const char* qelRE_GetJobInfo(void* job);
+QEL_RE_API int qelRE_GetJobFormat(const char* path);
+QEL_RE_API int qelRE_PreviewToDiskEx(void* job, int width, int height, const char* path, unsigned flags,
+                                     int page);
+QEL_RE_API const char* qelRE_VersionLibrary();
+
+} // extern "C"

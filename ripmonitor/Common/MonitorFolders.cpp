@@ -1,0 +1,97 @@
+#include "MonitorFolders.h"
+
+#include "QelFolders.h"
+#include "QelTrustedFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qelripmonitor {
+
+const char* const kApplicationName = "qelRipMonitor";
+
+QString HomeFolder()
+{
+    const std::string root = qelfolders::PlatformRoot();
+    if (!root.empty())
+        return QString::fromStdString(root) + "/home";
+    return QDir::homePath();
+}
+
+QString ApplicationFolder()
+{
+    return QDir(HomeFolder()).absoluteFilePath(kApplicationName);
+}
+
+QString PreferencesFolder()
+{
+    return QDir(ApplicationFolder()).absoluteFilePath("Preferences");
+}
+
+QString PreferencesFile()
+{
+    return QDir(PreferencesFolder()).absoluteFilePath(QString(kApplicationName) + ".xml");
+}
+
+void InitFolders()
+{
+    QDir home(HomeFolder());
+    if (!home.exists(kApplicationName))
+        home.mkpath(kApplicationName);
+    QDir application(ApplicationFolder());
+    if (!application.exists("Preferences"))
+        application.mkdir("Preferences");
+}
+
+QString QueueFolder(bool create)
+{
+    std::string state;
+    if (qelfolders::FindFolder(qelfolders::kUserDomain, qelfolders::kStateFolderType, create, state) != 0)
+        return {};
+    const std::string folder = state + "/" + kApplicationName;
+    if (create && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0)
+        return create ? QString() : QString::fromStdString(folder);
+    // Only a real folder of this user's; a folder others could read or write
+    // is made private again.
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return {};
+    if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
+        return {};
+    return QString::fromStdString(folder);
+}
+
+QString QueueFile(bool create)
+{
+    const QString folder = QueueFolder(create);
+    return folder.isEmpty() ? QString() : folder + "/rm00.xml";
+}
+
+QString LegacyQueueFile()
+{
+    return QDir(QDir::tempPath()).absoluteFilePath("rm00.xml");
+}
+
+QString KeepAside(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
+    for (int n = 0; n < 100; ++n) {
+        const QString name =
+            n == 0 ? QString("rm00-%1.xml").arg(stamp) : QString("rm00-%1-%2.xml").arg(stamp).arg(n);
+        const QString aside = info.dir().absoluteFilePath(name);
+        if (QFileInfo::exists(aside))
+            continue;
+        return QFile::rename(file, aside) ? aside : QString();
+    }
+    return {};
+}
+
+} // namespace qelripmonitor

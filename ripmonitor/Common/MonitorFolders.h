@@ -1,0 +1,41 @@
+#pragma once
+
+// Where the queue monitor keeps its files. The home folder is the user's
+// (below QEL_PLATFORM_ROOT when that is set, as every special folder of the
+// platform stand-ins). The preference file is ~/qelRipMonitor/Preferences/
+// qelRipMonitor.xml. The queue file "rm00.xml" lies in the monitor's own
+// folder of the platform's state folder, private to the user (0700) and
+// kept across reboots: never in the shared temporary folder, where anyone can
+// plant a link under the fixed name and a reboot empties it. An "rm00.xml"
+// of the temporary folder (where older runs kept it) is read once, while the
+// own file is missing, and only when it is the user's own and private.
+
+#include <QString>
+
+namespace qelripmonitor {
+
+// The application name, which names the program's folders and files.
+extern const char* const kApplicationName;
+
+QString HomeFolder();
+// ~/qelRipMonitor and ~/qelRipMonitor/Preferences.
+QString ApplicationFolder();
+QString PreferencesFolder();
+QString PreferencesFile();
+// Makes the two program folders when missing.
+void InitFolders();
+
+// The monitor's private state folder, made (0700) when `create`; empty when
+// it cannot be made or is not a private folder of the user's.
+QString QueueFolder(bool create);
+// The queue file in it; empty without a folder.
+QString QueueFile(bool create);
+// The queue file where older runs kept it.
+QString LegacyQueueFile();
+
+// Renames a queue file that does not load to "rm00-<yyyyMMdd-hhmmss>.xml"
+// beside it (a counter added when that exists), so the next write does not
+// destroy it. The new path, or empty when it could not be moved.
+QString KeepAside(const QString& file);
+
+} // namespace qelripmonitor

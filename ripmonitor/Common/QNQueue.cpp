@@ -1,0 +1,166 @@
+#include "QNQueue.h"
+
+#include "MonitorFolders.h"
+
+#include <QFile>
+#include <QStandardItemModel>
+#include <QTimer>
+
+#include <exception>
+
+QMutex gMutex;
+
+namespace {
+
+QStandardItem* Cell(const QVariant& value)
+{
+    auto* item = new QStandardItem;
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    if (value.isValid())
+        item->setData(value, Qt::DisplayRole);
+    return item;
+}
+
+QVariant TimeValue(const QDateTime& time)
+{
+    return time.isValid() ? QVariant(time.toString(kQueueDateFormat)) : QVariant();
+}
+
+} // namespace
+
+QNQueue::QNQueue(const QString& queueFile, const QString& legacyQueueFile)
+    : m_QueueFile(queueFile.isEmpty() ? qelripmonitor::QueueFile(true) : queueFile),
+      m_LegacyQueueFile(legacyQueueFile.isEmpty() ? qelripmonitor::LegacyQueueFile() : legacyQueueFile)
+{
+    qRegisterMetaType<QRipMonitorWorker*>("QRipMonitorWorker*");
+    qRegisterMetaType<QPreviewThread*>("QPreviewThread*");
+    m_NextId = 0;
+    m_PreviewThread = new QPreviewThread;
+    QString lastText;
+    LastError(&lastText);
+    SetLastError(0, lastText);
+    m_Model = new QStandardItemModel(0, kColumnCount);
+    const char* headers[kColumnCount] = {"ID",     "State", "File name",    "Name",    "Start",  "End",
+                                         "Output", "Flags", "Rip Settings", "Message", "Preview"};
+    for (int c = 0; c < kColumnCount; ++c)
+        m_Model->setHeaderData(c, Qt::Horizontal, tr(headers[c]), Qt::EditRole);
+    m_Timer = new QTimer(this);
+    connect(m_Timer, &QTimer::timeout, this, &QNQueue::OnTimeOut);
+    connect(&m_Worker, &QRipMonitorWorker::threadProcessStart, this, &QNQueue::OnThreadProcessStart);
+    connect(&m_Worker, &QRipMonitorWorker::threadProcessEnd, this, &QNQueue::OnThreadProcessEnd);
+    connect(&m_Worker, &QRipMonitorWorker::progressChanged, this, &QNQueue::OnProgressionChanged);
+    connect(&m_Worker, &QRipMonitorWorker::pageChanged, this, &QNQueue::OnCurrentPageChanged);
+    connect(&m_Worker, &QRipMonitorWorker::ticketError, this, &QNQueue::OnTicketError);
+    connect(this, &QNQueue::ticketError, this, &QNQueue::OnTicketError);
+    connect(m_PreviewThread, &QPreviewThread::previewFinished, this, &QNQueue::OnPreviewFinished);
+    m_CurrentPage = 0;
+}
+
+QNQueue::~QNQueue()
+{
+    emit statusChanged(0);
+    m_Timer->stop();
+    Serialize();
+    while (!m_Worker.wait(1000)) {
+    }
+    while (!m_PreviewThread->wait(1000)) {
+    }
+    delete m_PreviewThread;
+    delete m_Timer;
+    delete m_Model;
+}
+
+int QNQueue::Add(QNQueueItem* item)
+{
+    if (!item)
+        return -1;
+    item->m_Id = m_NextId++;
+    return Insert(Count(), item);
+}
+
+int QNQueue::Insert(int position, QNQueueItem* item)
+{
+    if (!item)
+        return -1;
+    try {
+        QList<QStandardItem*> row;
+        row << Cell(item->m_Id) << Cell(StatusText(item->m_Status)) << Cell(item->m_JobFileName)
+            << Cell(item->m_Name) << Cell(TimeValue(item->m_StartTime)) << Cell(TimeValue(item->m_EndTime))
+            << Cell(item->m_OutputFileName) << Cell(item->m_Flags) << Cell(item->m_RipSettingsFileName)
+            << Cell(item->m_Message) << Cell(item->m_PreviewFileName);
+        if (position >= 0 && position < Count())
+            m_Model->insertRow(position, row);
+        else
+            m_Model->appendRow(row);
+    } catch (const std::exception& e) {
+        qWarning("qelRipMonitor: the job %s could not be queued: %s", qPrintable(item->m_JobFileName),
+                 e.what());
+        return -1;
+    }
+    Serialize();
+    return 0;
+}
+
+int QNQueue::Remove(int row)
+{
+    const QModelIndex preview = m_Model->index(row, kColPreview);
+    if (!preview.isValid())
+        return 0;
+    try {
+        const QString file = preview.data().toString();
+        if (!file.isEmpty() && QFile::exists(file) && !QFile::remove(file))
+            qWarning("qelRipMonitor: the preview %s could not be deleted", qPrintable(file));
+        m_Model->removeRow(row);
+    } catch (const std::exception& e) {
+        qWarning("qelRipMonitor: row %d could not be removed: %s", row, e.what());
+        return -1;
+    }
+    Serialize();
+    return 0;
+}
+
+int QNQueue::Update(int keyColumn, const QString& key, int column, const QString& value)
+{
+    for (int r = 0; r < Count(); ++r) {
+        if (Text(r, keyColumn) == key) {
+            m_Model->setData(m_Model->index(r, column), value, Qt::EditRole);
+            break;
+        }
+    }
+    return 0;
+}
+
+int QNQueue::Count() const
+{
+    return m_Model ? m_Model->rowCount() : 0;
+}
+
+void* QNQueue::GetJobInstance(int) const
+{
+    return m_Worker.GetCurrentInstance();
+}
+
+QString QNQueue::Text(int row, int column) const
+{
+    return m_Model->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+int QNQueue::FindRowById(int id) const
+{
+    for (int r = 0; r < Count(); ++r) {
+        bool ok = false;
+        if (Text(r, kColId).toInt(&ok, 10) == id && ok)
+            return r;
+    }
+    return -1;
+}
+
+void QNQueue::SetCell(int row, int column, const QString& value)
+{
+    m_Model->setData(m_Model->index(row, column), value, Qt::EditRole);
+}
+
+bool QNQueue::StatusIs(int row, const char* status) const
+{
+    return Text(row, kColState).compare(status, Qt::CaseInsensitive) == 0;
+}

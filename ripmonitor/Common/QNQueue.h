@@ -1,0 +1,146 @@
+#pragma once
+
+// The queue of the monitor: a table of jobs (one row a job, eleven columns:
+// ID, State, File name, Name, Start, End, Output, Flags, Rip Settings,
+// Message, Preview), its queue file, the scheduler that runs the first
+// Waiting row on the worker thread every 2000 ms while the queue is active,
+// and the preview thread. Everything here runs on the GUI thread, which owns
+// the table; the worker and the preview thread report through queued
+// signals only.
+//
+// The queue file mirrors the table after every change (rows added or
+// removed, a job started or ended, a status, message or preview changed),
+// each time written whole to a temporary file beside it, flushed and renamed
+// over the old one, so a crash at any moment leaves the last complete file.
+// It lies in the monitor's private state folder (MonitorFolders.h); one that
+// does not load is kept aside under a dated name before it is replaced.
+
+#include "QNQueueItem.h"
+#include "QPreviewThread.h"
+#include "QRipMonitorWorker.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QItemSelectionModel;
+class QStandardItemModel;
+class QTimer;
+
+// Held by the queue's remove and restart commands for their whole run.
+extern QMutex gMutex;
+
+class QNQueue : public QObject {
+    Q_OBJECT
+public:
+    enum EColumn {
+        kColId,
+        kColState,
+        kColFileName,
+        kColName,
+        kColStart,
+        kColEnd,
+        kColOutput,
+        kColFlags,
+        kColRipSettings,
+        kColMessage,
+        kColPreview,
+        kColumnCount
+    };
+    static constexpr int kTickMilliseconds = 2000;
+
+    // The queue file and the older one read once while it is missing; empty
+    // texts take the monitor's own places.
+    explicit QNQueue(const QString& queueFile = QString(), const QString& legacyQueueFile = QString());
+    ~QNQueue() override;
+
+    // Row operations (the table's rows in queue order, identified by column 0).
+    int Add(QNQueueItem* item);
+    int Insert(int position, QNQueueItem* item);
+    int Remove(int row);
+    int Update(int keyColumn, const QString& key, int column, const QString& value);
+    int Count() const;
+    QStandardItemModel* GetModel() const { return m_Model; }
+    void* GetJobInstance(int index) const;
+    QString Text(int row, int column) const;
+
+    // The queue file: Load once after construction (0 read, -1 otherwise),
+    // Serialize after each change (0, or the errno value of a failed save,
+    // which leaves the old file whole and is logged).
+    int Load();
+    int Serialize();
+    QString QueueFile() const { return m_QueueFile; }
+    // The queue file's bytes for the current table.
+    QByteArray QueueText() const;
+
+    // A test seam: called after the new file's bytes are written and before
+    // they replace the old file.
+    static void SetSaveHook(std::function<void()> hook);
+
+    // Scheduling.
+    void Start();
+    void Stop();
+    bool isActive() const;
+    void Reset();
+    void Abort();
+    QRipMonitorWorker& Worker() { return m_Worker; }
+    QPreviewThread& PreviewThread() { return *m_PreviewThread; }
+
+    // The output file of a job from its ticket (ticket's name, folder and
+    // format, else the ticket's own folder and base name with ".tif"): 0, or
+    // -1 with an empty text when the engine cannot open the job or a value of
+    // the ticket is longer than its buffer.
+    static int GetOutputFileName(const QString& jobFile, const QString& ripSettingsFile, QString& outputFile);
+    static int ErrorHandlerFn(int code, const char* text, void* user);
+    // The last engine error seen, written by several threads under a lock.
+    static void SetLastError(int code, const QString& text);
+    static int LastError(QString* text = nullptr);
+
+    // Requests a preview; -1 when a path is too long for the preview thread,
+    // else 0 (a request while one runs is dropped).
+    int GetJobPreview(const QString& jobFile, const QString& ripSettingsFile, QString& previewFile,
+                      const QObject* receiver, const char* slot);
+
+signals:
+    void statusChanged(int status);
+    void startJob(QString ticket);
+    void endJob();
+    void progressEnd(int r);
+    void progressChanged(int percent);
+    void pageChanged(int page, int maxpages);
+    void ticketError(int id, int code, QString sError, const QString& fileName);
+
+public slots:
+    void OnTimeOut();
+    void OnThreadProcessStart(QRipMonitorWorker* worker);
+    void OnThreadProcessEnd(QRipMonitorWorker* worker, int code);
+    void OnProgressionChanged(int progress);
+    void OnCurrentPageChanged(int page, int max_pages);
+    void OnTicketError(int id, int nError, QString sErrorDescription, const QString& fileName);
+    void OnKill(QItemSelectionModel* selection);
+    void OnRemove(QItemSelectionModel* selection);
+    void OnRestart(QItemSelectionModel* selection);
+    void OnPreviewFinished(QPreviewThread* pThread, const QString& jobPath, const QString& previewPath);
+
+private:
+    int FindRowById(int id) const;
+    void SetCell(int row, int column, const QString& value);
+    bool StatusIs(int row, const char* status) const;
+    // Stops the timer for a command and starts it again as it was.
+    void Pause(bool& wasActive);
+    void Resume(bool wasActive);
+    void WaitForWorker();
+    bool LoadJob(const class QDomElement& job, bool& stop);
+
+    QRipMonitorWorker m_Worker;
+    int m_NextId = 0;
+    QPreviewThread* m_PreviewThread = nullptr;
+    QStandardItemModel* m_Model = nullptr;
+    QTimer* m_Timer = nullptr;
+    int m_CurrentPage = 0;
+    QString m_QueueFile;
+    QString m_LegacyQueueFile;
+    bool m_Loading = false;
+};

@@ -1,0 +1,217 @@
+// The queue file: its bytes, its safe write and its load.
+
+#include "QNQueue.h"
+
+#include "MonitorFolders.h"
+#include "QelSafeSave.h"
+#include "QelTrustedFile.h"
+#include "QelXmlDepth.h"
+#include "RipBinding.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardItemModel>
+
+#include <cstring>
+
+namespace {
+
+std::function<void()> gSaveHook;
+
+QString Escaped(const QString& text, bool attribute)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (attribute && c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+struct TChild {
+    const char* name;
+    int column;
+};
+
+// The children of a Job element, in writing order.
+constexpr TChild kChildren[] = {
+    {"JobFileName", QNQueue::kColFileName},    {"RipSettingsFileName", QNQueue::kColRipSettings},
+    {"OutputFileName", QNQueue::kColOutput},   {"Status", QNQueue::kColState},
+    {"Message", QNQueue::kColMessage},         {"Flags", QNQueue::kColFlags},
+    {"StartTimeStamp", QNQueue::kColStart},    {"EndTimeStamp", QNQueue::kColEnd},
+    {"PreviewFileName", QNQueue::kColPreview},
+};
+
+bool Named(const QDomElement& e, const char* name)
+{
+    return e.tagName().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The status code of a stored status word; Waiting for any other word.
+int StatusCode(const QString& text)
+{
+    const std::pair<const char*, int> words[] = {{kStrStatusRunning, kStatusRunning},
+                                                 {kStrStatusCompleted, kStatusCompleted},
+                                                 {kStrStatusWaiting, kStatusWaiting},
+                                                 {kStrStatusError, kStatusError},
+                                                 {kStrStatusCancelled, kStatusCancelled}};
+    for (const auto& [word, code] : words)
+        if (text.compare(word, Qt::CaseInsensitive) == 0)
+            return code;
+    return kStatusWaiting;
+}
+
+// Whether the engine takes the ticket as a job the queue can run.
+bool Runnable(const QString& ticket)
+{
+    const auto& engine = qelripmonitor::Engine();
+    if (!engine.GetJobFormat)
+        return false;
+    const int format = engine.GetJobFormat(EngineText(ticket).constData());
+    return format == kQelREJobFormatTicket || format == kQelREJobFormatContainer;
+}
+
+} // namespace
+
+void QNQueue::SetSaveHook(std::function<void()> hook)
+{
+    gSaveHook = std::move(hook);
+}
+
+QByteArray QNQueue::QueueText() const
+{
+    QString text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Queue>\n";
+    for (int r = 0; r < Count(); ++r) {
+        text += "<Job Id = \"" + Escaped(Text(r, kColId), true) + "\">\n";
+        for (const TChild& child : kChildren)
+            text += QString("<%1>%2</%1>\n").arg(child.name, Escaped(Text(r, child.column), false));
+        text += "</Job>\n";
+    }
+    text += "</Queue>\n";
+    return text.toUtf8();
+}
+
+int QNQueue::Serialize()
+{
+    if (m_Loading)
+        return 0;
+    if (m_QueueFile.isEmpty()) {
+        qWarning("qelRipMonitor: no private folder for the queue file; the queue is not saved");
+        return ENOENT;
+    }
+    const QByteArray bytes = QueueText();
+    const int error = qelfolders::SaveFile(m_QueueFile.toStdString(), [&](int fd) {
+        if (!qelfolders::WriteAll(fd, bytes.constData(), size_t(bytes.size())))
+            return false;
+        if (gSaveHook)
+            gSaveHook();
+        return true;
+    });
+    if (error != 0)
+        qWarning("qelRipMonitor: the queue file %s was not written: %s", qPrintable(m_QueueFile),
+                 std::strerror(error));
+    return error;
+}
+
+bool QNQueue::LoadJob(const QDomElement& job, bool& stop)
+{
+    QNQueueItem item;
+    for (QDomNode node = job.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement()) {
+            stop = true;
+            return false;
+        }
+        const QDomElement e = node.toElement();
+        const QString text = e.text();
+        if (Named(e, "JobFileName"))
+            item.SetJobFileName(text);
+        if (Named(e, "RipSettingsFileName"))
+            item.m_RipSettingsFileName = text;
+        if (Named(e, "OutputFileName"))
+            item.m_OutputFileName = text;
+        if (Named(e, "Status"))
+            item.m_Status = StatusCode(text);
+        if (Named(e, "Message"))
+            item.m_Message = text;
+        if (Named(e, "StartTimeStamp") && !text.isEmpty())
+            item.m_StartTime = QDateTime::fromString(text, kQueueDateFormat);
+        if (Named(e, "EndTimeStamp") && !text.isEmpty())
+            item.m_EndTime = QDateTime::fromString(text, kQueueDateFormat);
+        if (Named(e, "Flags"))
+            item.m_Flags = text;
+        if (Named(e, "PreviewFileName"))
+            item.m_PreviewFileName = text;
+    }
+    if (item.m_JobFileName.isEmpty())
+        return false;
+    const bool finished = item.m_Status == kStatusCompleted || item.m_Status == kStatusError;
+    if (!finished && !Runnable(item.m_JobFileName))
+        return false;
+    return Add(&item) == 0;
+}
+
+int QNQueue::Load()
+{
+    QString path = m_QueueFile;
+    bool own = true;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        // Read where older runs kept it, once: the next write makes the own
+        // file. Only a file that is this user's and private is believed.
+        if (!QFileInfo::exists(m_LegacyQueueFile) ||
+            !qelfolders::IsTrustedSettingsFile(m_LegacyQueueFile.toStdString()))
+            return -1;
+        path = m_LegacyQueueFile;
+        own = false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = file.readAll();
+    file.close();
+
+    QDomDocument document;
+    if (!qelripmonitor::WithinElementDepth(text) || !document.setContent(text, false)) {
+        if (own && !qelripmonitor::KeepAside(path).isEmpty())
+            qWarning("qelRipMonitor: the queue file %s did not load and was kept aside", qPrintable(path));
+        return -1;
+    }
+
+    int result = 0;
+    int admitted = 0;
+    m_Loading = true;
+    for (QDomNode node = document.documentElement().firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement()) {
+            result = -1;
+            break;
+        }
+        const QDomElement e = node.toElement();
+        if (!Named(e, "Job"))
+            continue;
+        bool stop = false;
+        if (LoadJob(e, stop))
+            ++admitted;
+        if (stop) {
+            result = -1;
+            break;
+        }
+    }
+    m_Loading = false;
+    // The jobs after a stop are still in the file: it is kept before the
+    // admitted ones replace it.
+    if (result != 0 && own && !qelripmonitor::KeepAside(path).isEmpty())
+        qWarning("qelRipMonitor: the queue file %s loaded in part and was kept aside", qPrintable(path));
+    if (admitted > 0 || !own || result != 0)
+        Serialize();
+    return result;
+}

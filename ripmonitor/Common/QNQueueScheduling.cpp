@@ -1,0 +1,332 @@
+// The scheduler: the timer's ticks, the worker's reports, the user's
+// cancel, remove and restart commands and the derivation of output names.
+
+#include "QNQueue.h"
+
+#include "RipBinding.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QStandardItemModel>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+QMutex gLastErrorLock;
+int gLastError = 0;
+QString gLastErrorText;
+
+// A buffer the engine filled: UTF-8 after the mark, UTF-16 little-endian
+// after FF FE, else UTF-8 up to the zero byte.
+QString Decoded(const char* buffer, size_t capacity)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
+    if (capacity >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+        return QString::fromUtf8(buffer + 3, int(strnlen(buffer + 3, capacity - 3)));
+    if (capacity >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        QString text;
+        for (size_t i = 2; i + 1 < capacity; i += 2) {
+            const char16_t unit = char16_t(bytes[i] | bytes[i + 1] << 8);
+            if (unit == 0)
+                break;
+            text += QChar(unit);
+        }
+        return text;
+    }
+    return QString::fromUtf8(buffer, int(strnlen(buffer, capacity)));
+}
+
+// The rows selected as whole rows.
+bool RowSelected(QItemSelectionModel* selection, int row)
+{
+    return selection->isRowSelected(row, QModelIndex());
+}
+
+} // namespace
+
+void QNQueue::SetLastError(int code, const QString& text)
+{
+    QMutexLocker lock(&gLastErrorLock);
+    gLastError = code;
+    gLastErrorText = text;
+}
+
+int QNQueue::LastError(QString* text)
+{
+    QMutexLocker lock(&gLastErrorLock);
+    if (text)
+        *text = gLastErrorText;
+    return gLastError;
+}
+
+int QNQueue::ErrorHandlerFn(int code, const char* text, void*)
+{
+    SetLastError(code, text ? QString::fromUtf8(text) : QString());
+    return 0;
+}
+
+void QNQueue::Start()
+{
+    emit statusChanged(1);
+    m_Timer->start(kTickMilliseconds);
+}
+
+void QNQueue::Stop()
+{
+    emit statusChanged(0);
+    m_Timer->stop();
+}
+
+bool QNQueue::isActive() const
+{
+    return m_Timer->isActive();
+}
+
+void QNQueue::Reset()
+{
+    m_CurrentPage = 0;
+}
+
+void QNQueue::Abort()
+{
+    if (m_Worker.isRunning())
+        m_Worker.Abort();
+}
+
+void QNQueue::Pause(bool& wasActive)
+{
+    wasActive = isActive();
+    emit statusChanged(0);
+    m_Timer->stop();
+}
+
+void QNQueue::Resume(bool wasActive)
+{
+    if (wasActive) {
+        emit statusChanged(1);
+        m_Timer->start(kTickMilliseconds);
+    }
+}
+
+void QNQueue::WaitForWorker()
+{
+    while (m_Worker.isRunning())
+        m_Worker.wait(1000);
+}
+
+int QNQueue::GetOutputFileName(const QString& jobFile, const QString& ripSettingsFile, QString& outputFile)
+{
+    outputFile.clear();
+    const auto& engine = qelripmonitor::Engine();
+    if (!engine.CreateJob)
+        return -1;
+    try {
+        const QFileInfo ticket(jobFile);
+        QString folder = ticket.absolutePath();
+        QString base = ticket.completeBaseName();
+        QString extension = "tif";
+
+        const QByteArray job = EngineText(QDir::toNativeSeparators(jobFile));
+        const QByteArray settings = EngineText(QDir::toNativeSeparators(ripSettingsFile));
+        void* handle = engine.CreateJob(job.constData(), settings.constData(), nullptr, 0, ErrorHandlerFn,
+                                        nullptr, nullptr, nullptr);
+        if (!handle)
+            return -1;
+        char name[512] = {};
+        char place[512] = {};
+        char format[32] = {};
+        const int result = engine.GetJobOutputFileName(handle, name, sizeof name, place, sizeof place, format,
+                                                       sizeof format);
+        engine.CloseJob(&handle);
+        if (result == kQelREValueTooLong) {
+            // A name that does not fit is never cut to one that would write
+            // elsewhere: the job cannot run as its ticket says.
+            SetLastError(result, QObject::tr("The ticket's output name, folder or format is too long"));
+            return -1;
+        }
+        if (result != 0)
+            name[0] = place[0] = format[0] = 0;
+
+        const QString outName = Decoded(name, sizeof name);
+        const QString outFolder = Decoded(place, sizeof place);
+        const QString outFormat = Decoded(format, sizeof format);
+        if (!outName.isEmpty()) {
+            const QFileInfo named(outName);
+            base = named.completeBaseName();
+            if (!named.suffix().isEmpty())
+                extension = named.suffix();
+        }
+        if (!outFormat.isEmpty())
+            extension = outFormat;
+        if (!outFolder.isEmpty())
+            folder = outFolder;
+        outputFile = QDir::toNativeSeparators(QDir(folder).absoluteFilePath(base + "." + extension));
+        return 0;
+    } catch (const std::exception& e) {
+        SetLastError(-1, QString::fromUtf8(e.what()));
+        outputFile.clear();
+        return -1;
+    }
+}
+
+void QNQueue::OnTimeOut()
+{
+    if (m_Worker.isRunning())
+        return;
+    int row = 0;
+    while (row < Count() && !StatusIs(row, kStrStatusWaiting))
+        ++row;
+    if (row == Count())
+        return;
+
+    m_Worker.Reset();
+    m_Worker.SetJobFileName(Text(row, kColFileName));
+    const int id = Text(row, kColId).toInt();
+    m_Worker.SetJobID(id);
+    m_Worker.SetRipSettingsFileName(Text(row, kColRipSettings));
+
+    QString output = Text(row, kColOutput);
+    if (output.isEmpty()) {
+        if (GetOutputFileName(Text(row, kColFileName), Text(row, kColRipSettings), output) != 0) {
+            SetCell(row, kColState, kStrStatusError);
+            QString text;
+            const int code = LastError(&text);
+            emit ticketError(id, code, text, Text(row, kColFileName));
+            Serialize();
+            return;
+        }
+        SetCell(row, kColOutput, output);
+    }
+    if (!output.isEmpty()) {
+        const QFileInfo info(output);
+        if (info.completeSuffix().isEmpty())
+            output = info.absolutePath() + "/" + info.completeBaseName() + ".tif";
+        m_Worker.SetOutputFileName(QDir::toNativeSeparators(output));
+    }
+    m_Worker.SetJobFlags(Text(row, kColFlags));
+    emit startJob(Text(row, kColName));
+    m_CurrentPage = 0;
+    m_Worker.start(QThread::InheritPriority);
+}
+
+void QNQueue::OnThreadProcessStart(QRipMonitorWorker* worker)
+{
+    if (worker->GetJobFileName().isEmpty() || worker->GetJobID() < 0)
+        return;
+    const int row = FindRowById(worker->GetJobID());
+    if (row < 0)
+        return;
+    SetCell(row, kColState, kStrStatusRunning);
+    SetCell(row, kColStart, QDateTime::currentDateTime().toString(kQueueDateFormat));
+    // The start reaches the file at once: a crash now restores the job as
+    // Running, never as a job still to run.
+    Serialize();
+    const QString flags = Text(row, kColFlags);
+    for (const QChar c : flags) {
+        if (c == 'd' && Text(row, kColPreview).isEmpty()) {
+            QString preview;
+            GetJobPreview(Text(row, kColFileName), Text(row, kColRipSettings), preview, nullptr, nullptr);
+        }
+    }
+}
+
+void QNQueue::OnThreadProcessEnd(QRipMonitorWorker* worker, int code)
+{
+    if (worker->GetJobFileName().isEmpty() || worker->GetJobID() < 0 || Count() == 0)
+        return;
+    const int row = FindRowById(worker->GetJobID());
+    if (row >= 0) {
+        SetCell(row, kColEnd, QDateTime::currentDateTime().toString(kQueueDateFormat));
+        if (!StatusIs(row, kStrStatusCancelled))
+            SetCell(row, kColState, code == 0 ? kStrStatusCompleted : kStrStatusError);
+    }
+    emit endJob();
+    emit progressEnd(code);
+    Serialize();
+}
+
+void QNQueue::OnProgressionChanged(int progress)
+{
+    emit progressChanged(std::min(m_CurrentPage * 100 + progress, 100));
+}
+
+void QNQueue::OnCurrentPageChanged(int page, int max_pages)
+{
+    m_CurrentPage = page;
+    emit pageChanged(page, max_pages);
+}
+
+void QNQueue::OnTicketError(int id, int nError, QString sErrorDescription, const QString&)
+{
+    SetLastError(nError, sErrorDescription);
+    for (int r = 0; r < Count(); ++r) {
+        if (Text(r, kColId).toInt(nullptr, 10) == id) {
+            SetCell(r, kColMessage, sErrorDescription);
+            Serialize();
+            break;
+        }
+    }
+}
+
+void QNQueue::OnKill(QItemSelectionModel* selection)
+{
+    if (!selection)
+        return;
+    const bool wasActive = isActive();
+    if (!selection->hasSelection())
+        return;
+    int row = 0;
+    while (row < Count() && !RowSelected(selection, row))
+        ++row;
+    if (row == Count() || !StatusIs(row, kStrStatusRunning))
+        return;
+    SetCell(row, kColState, kStrStatusCancelled);
+    SetCell(row, kColMessage, QObject::tr("Cancelled by user"));
+    emit statusChanged(0);
+    m_Timer->stop();
+    if (m_Worker.isRunning())
+        m_Worker.Abort();
+    Serialize();
+    Resume(wasActive);
+}
+
+void QNQueue::OnRemove(QItemSelectionModel* selection)
+{
+    if (!selection || !selection->hasSelection())
+        return;
+    QMutexLocker lock(&gMutex);
+    bool wasActive = false;
+    Pause(wasActive);
+    // A running job is never removed under the worker.
+    WaitForWorker();
+    const int count = Count();
+    for (int row = 0; row < count && row < Count();) {
+        if (RowSelected(selection, row))
+            Remove(row);
+        else
+            ++row;
+    }
+    Resume(wasActive);
+}
+
+void QNQueue::OnRestart(QItemSelectionModel* selection)
+{
+    if (!selection || !selection->hasSelection())
+        return;
+    QMutexLocker lock(&gMutex);
+    bool wasActive = false;
+    Pause(wasActive);
+    for (int row = 0; row < Count(); ++row) {
+        if (RowSelected(selection, row)) {
+            SetCell(row, kColState, kStrStatusWaiting);
+            SetCell(row, kColMessage, QString());
+        }
+    }
+    Serialize();
+    Resume(wasActive);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The monitor's preferences dialog: the engine's thread count and memory,
+// the hot folder and whether it is watched. It reads the preference file
+// when built (2 threads and 256 MiB without one), keeps the user's changes
+// in its own record and writes the file when confirmed; cancelling writes
+// nothing. The folder saved is the one chosen with the "..." button or
+// loaded, never text typed into the field.
+
+#include "QRmPreferences.h"
+
+#include <QDialog>
+#include <functional>
+
+class Ui_QPreferencesDlg;
+
+class QPreferencesDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit QPreferencesDlg(QWidget* parent = nullptr);
+    ~QPreferencesDlg() override;
+
+    const QRmPreferences& Record() const { return *_record; }
+    Ui_QPreferencesDlg& Form() { return *_ui; }
+
+    // A test seam in place of the folder question: answers the chosen
+    // folder, or an empty text for none.
+    static void SetFolderChooser(std::function<QString(QWidget*)> chooser);
+
+private slots:
+    void on_spin_cpu_ctrl_valueChanged(int value);
+    void on_spin_memory_ctrl_valueChanged(int value);
+    void on_hotfolderCheckBox_stateChanged(int state);
+    void on_hotFolderPushButton_clicked();
+    void on_buttonBox_accepted();
+
+private:
+    Ui_QPreferencesDlg* _ui;
+    QRmPreferences* _record;
+};

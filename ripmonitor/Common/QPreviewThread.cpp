@@ -1,0 +1,94 @@
+#include "QPreviewThread.h"
+
+#include "QNQueue.h"
+#include "QRipMonitorWorker.h"
+#include "RipBinding.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+#include <exception>
+
+namespace {
+
+// The text of a marked field: the UTF-8 bytes after the mark.
+QString FieldText(const char* field)
+{
+    const size_t mark = std::strlen(kBOM_UTF8_Data);
+    const size_t length = strnlen(field, QPreviewThread::kPathCapacity);
+    if (length < mark || std::memcmp(field, kBOM_UTF8_Data, mark) != 0)
+        return QString::fromUtf8(field, int(length));
+    return QString::fromUtf8(field + mark, int(length - mark));
+}
+
+} // namespace
+
+QString PreviewFileFor(const QString& outputFile)
+{
+    const QFileInfo output(outputFile);
+    return QDir::toNativeSeparators(output.absolutePath() + "/" + output.completeBaseName() + "_128x128.jpg");
+}
+
+QPreviewThread::QPreviewThread() : m_Self(this) {}
+
+QPreviewThread::~QPreviewThread() = default;
+
+bool QPreviewThread::SetPaths(const QByteArray& jobPath, const QByteArray& ripSettingsPath)
+{
+    if (jobPath.size() >= kPathCapacity || ripSettingsPath.size() >= kPathCapacity)
+        return false;
+    std::memcpy(m_JobPath, jobPath.constData(), size_t(jobPath.size()) + 1);
+    std::memcpy(m_RipSettingsPath, ripSettingsPath.constData(), size_t(ripSettingsPath.size()) + 1);
+    return true;
+}
+
+QString QPreviewThread::JobPath() const
+{
+    return FieldText(m_JobPath);
+}
+
+QString QPreviewThread::RipSettingsPath() const
+{
+    return FieldText(m_RipSettingsPath);
+}
+
+int QPreviewThread::Abort()
+{
+    QMutexLocker lock(&_jobLock);
+    if (m_RipJob && qelripmonitor::Engine().Abort)
+        qelripmonitor::Engine().Abort(m_RipJob);
+    return 0;
+}
+
+void QPreviewThread::run()
+{
+    m_PreviewPath.clear();
+    const QString jobPath = JobPath();
+    try {
+        const auto& engine = qelripmonitor::Engine();
+        QString output;
+        if (engine.CreateJob && QNQueue::GetOutputFileName(jobPath, RipSettingsPath(), output) == 0) {
+            m_PreviewPath = PreviewFileFor(output);
+            void* job = engine.CreateJob(m_JobPath, m_RipSettingsPath, nullptr, 0, nullptr, nullptr, nullptr,
+                                         nullptr);
+            if (job) {
+                {
+                    QMutexLocker lock(&_jobLock);
+                    m_RipJob = job;
+                }
+                const QByteArray preview = EngineText(m_PreviewPath);
+                engine.PreviewToDiskEx(job, kPreviewSize, kPreviewSize, preview.constData(), kPreviewFlags,
+                                       -1);
+                {
+                    QMutexLocker lock(&_jobLock);
+                    m_RipJob = nullptr;
+                }
+                engine.CloseJob(&job);
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning("qelRipMonitor: the preview of %s failed: %s", qPrintable(jobPath), e.what());
+    }
+    emit previewFinished(m_Self, jobPath, m_PreviewPath);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The queue's one preview thread: for a job's ticket and RIP settings it
+// asks the RIP engine for a JPEG picture that fits 128 by 128 pixels, named
+// after the job's output file with "_128x128.jpg" in the output's folder.
+// One preview at a time; a request made while one runs is dropped. The
+// request's paths are kept in two fields of 512 bytes (mark and terminating
+// zero included): a longer path is refused, never cut. Every run ends with
+// previewFinished, which carries the run's own ticket and preview paths, so a
+// later request cannot change what the receiver reads.
+
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+class QPreviewThread : public QThread {
+    Q_OBJECT
+public:
+    static constexpr int kPathCapacity = 512;
+    static constexpr int kPreviewSize = 128;
+    static constexpr unsigned kPreviewFlags = 0x100001;
+
+    QPreviewThread();
+    ~QPreviewThread() override;
+
+    // Takes the request's paths, already marked and encoded; false (nothing
+    // changed) when one does not fit its field. Only while idle.
+    bool SetPaths(const QByteArray& jobPath, const QByteArray& ripSettingsPath);
+    // The current request's paths as texts, without the mark.
+    QString JobPath() const;
+    QString RipSettingsPath() const;
+    QString PreviewPath() const { return m_PreviewPath; }
+
+    // Asks the engine to stop the open preview job: 0, or -1.
+    int Abort();
+
+signals:
+    void previewFinished(QPreviewThread* pThread, const QString& jobPath, const QString& previewPath);
+
+protected:
+    void run() override;
+
+private:
+    char m_JobPath[kPathCapacity] = {};
+    char m_RipSettingsPath[kPathCapacity] = {};
+    QPreviewThread* m_Self;
+    QString m_PreviewPath;
+    void* m_RipJob = nullptr;
+    QMutex _jobLock;
+};
+
+// The preview picture's path for an output file: its folder, its complete
+// base name and "_128x128.jpg", in native separators.
+QString PreviewFileFor(const QString& outputFile);

@@ -1,0 +1,128 @@
+#include "QRipMonitorWorker.h"
+
+#include "RipBinding.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <exception>
+
+const char kBOM_UTF8_Data[4] = {char(0xEF), char(0xBB), char(0xBF), 0};
+
+QByteArray EngineText(const QString& path)
+{
+    return QByteArray(kBOM_UTF8_Data) + path.toUtf8();
+}
+
+int thread_progress_callback(double percent, void* user)
+{
+    static_cast<QRipMonitorWorker*>(user)->OnProgressionChanged(percent);
+    return 0;
+}
+
+int thread_page_progress_callback(int page, int maxpages, void* user)
+{
+    static_cast<QRipMonitorWorker*>(user)->OnCurrentPageChanged(page, maxpages);
+    return 0;
+}
+
+int ErrorHandler_fn(int code, const char* text, void* user)
+{
+    // Reports of another job of the process may arrive here (the engine
+    // registers callbacks per process); without a worker there is no one to
+    // tell.
+    if (user)
+        static_cast<QRipMonitorWorker*>(user)->OnError(code, text ? QString::fromUtf8(text) : QString());
+    return 0;
+}
+
+QRipMonitorWorker::QRipMonitorWorker()
+{
+    Reset();
+}
+
+QRipMonitorWorker::~QRipMonitorWorker() = default;
+
+void QRipMonitorWorker::Reset()
+{
+    _jobFileName.clear();
+    _ripSettingsFileName.clear();
+    _outputFileName.clear();
+    _jobFlags.clear();
+    SetCurrentInstance(nullptr);
+    _jobID = -1;
+}
+
+void QRipMonitorWorker::SetCurrentInstance(void* job)
+{
+    QMutexLocker lock(&_instanceLock);
+    _currentInstance = job;
+}
+
+void* QRipMonitorWorker::GetCurrentInstance() const
+{
+    QMutexLocker lock(&_instanceLock);
+    return _currentInstance;
+}
+
+void QRipMonitorWorker::Abort()
+{
+    QMutexLocker lock(&_instanceLock);
+    if (_currentInstance && qelripmonitor::Engine().Abort)
+        qelripmonitor::Engine().Abort(_currentInstance);
+}
+
+void QRipMonitorWorker::OnProgressionChanged(double d)
+{
+    emit progressChanged(int(d));
+}
+
+void QRipMonitorWorker::OnCurrentPageChanged(int page, int maxpages)
+{
+    emit pageChanged(page, maxpages);
+}
+
+void QRipMonitorWorker::OnError(int errorCode, QString sError)
+{
+    emit ticketError(_jobID, errorCode, sError, _jobFileName);
+}
+
+int QRipMonitorWorker::RunJob()
+{
+    const auto& engine = qelripmonitor::Engine();
+    const QByteArray ticket = EngineText(QDir::toNativeSeparators(_jobFileName));
+    const QByteArray settings = EngineText(QDir::toNativeSeparators(_ripSettingsFileName));
+    void* job = engine.CreateJob(ticket.constData(), settings.constData(), nullptr, 0, ErrorHandler_fn,
+                                 nullptr, nullptr, this);
+    if (!job)
+        return -1;
+    SetCurrentInstance(job);
+    engine.SetProgressCB(job, thread_progress_callback, this);
+    engine.SetPageProgressCB(job, thread_page_progress_callback, this);
+    const QByteArray output = EngineText(_outputFileName);
+    const int result = engine.ExportToDisk(job, output.constData(), -1, 0);
+    // Taken back under the lock first: an abort then either ran before or
+    // finds no handle.
+    SetCurrentInstance(nullptr);
+    engine.CloseJob(&job);
+    if (result == 0 && _jobFlags.contains(QChar('d')) && QFile::exists(_jobFileName))
+        QFile::remove(_jobFileName);
+    return result;
+}
+
+void QRipMonitorWorker::run()
+{
+    emit threadProcessStart(this);
+    if (!qelripmonitor::EngineLoaded()) {
+        emit threadProcessEnd(this, -1);
+        return;
+    }
+    int result = -1;
+    try {
+        result = RunJob();
+    } catch (const std::exception& e) {
+        emit ticketError(_jobID, -1, QString::fromUtf8(e.what()), _jobFileName);
+        result = -1;
+    }
+    emit threadProcessEnd(this, result);
+}

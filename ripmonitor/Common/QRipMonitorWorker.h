@@ -1,0 +1,74 @@
+#pragma once
+
+// The one worker thread of the queue: runs one job through the RIP engine
+// (create the job from ticket and settings, export all pages to the output
+// file, close it), deletes the ticket after a success when the flags hold
+// the letter "d", and reports start, progress, pages, errors and the result
+// through signals that the queue receives queued on the GUI thread. Its
+// setters are called only while the thread is idle. The engine handle is
+// guarded by a lock held while aborting and while it is taken back before
+// the job is closed, so an abort never reaches a closed handle.
+
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+// The UTF-8 byte-order mark that leads every text handed to the engine.
+extern const char kBOM_UTF8_Data[4];
+// The mark followed by the path's UTF-8 bytes.
+QByteArray EngineText(const QString& path);
+
+class QRipMonitorWorker : public QThread {
+    Q_OBJECT
+public:
+    QRipMonitorWorker();
+    ~QRipMonitorWorker() override;
+
+    void Reset();
+
+    void SetJobFileName(const QString& v) { _jobFileName = v; }
+    QString GetJobFileName() const { return _jobFileName; }
+    void SetRipSettingsFileName(const QString& v) { _ripSettingsFileName = v; }
+    QString GetRipSettingsFileName() const { return _ripSettingsFileName; }
+    void SetOutputFileName(const QString& v) { _outputFileName = v; }
+    QString GetOutputFileName() const { return _outputFileName; }
+    void SetJobFlags(const QString& v) { _jobFlags = v; }
+    QString GetJobFlags() const { return _jobFlags; }
+    void SetCurrentInstance(void* job);
+    void* GetCurrentInstance() const;
+    void SetJobID(int id) { _jobID = id; }
+    int GetJobID() const { return _jobID; }
+
+    // Asks the engine to stop the open job; nothing when none is open.
+    void Abort();
+
+signals:
+    void progressChanged(int percent);
+    void threadProcessStart(QRipMonitorWorker* thread);
+    void threadProcessEnd(QRipMonitorWorker* thread, int code);
+    void pageChanged(int page, int maxpages);
+    void ticketError(int id, int code, QString sError, const QString& fileName);
+
+public slots:
+    void OnProgressionChanged(double d);
+    void OnCurrentPageChanged(int page, int maxpages);
+    void OnError(int errorCode, QString sError);
+
+protected:
+    void run() override;
+
+private:
+    int RunJob();
+
+    QString _jobFileName;
+    QString _ripSettingsFileName;
+    QString _outputFileName;
+    QString _jobFlags;
+    void* _currentInstance = nullptr;
+    int _jobID = -1;
+    mutable QMutex _instanceLock;
+};
+
+int thread_progress_callback(double percent, void* user);
+int thread_page_progress_callback(int page, int maxpages, void* user);
+int ErrorHandler_fn(int code, const char* text, void* user);

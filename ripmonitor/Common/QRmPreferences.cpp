@@ -1,0 +1,88 @@
+#include "QRmPreferences.h"
+
+#include "QelSafeSave.h"
+#include "QelXmlDepth.h"
+
+#include <QFile>
+#include <QTextCodec>
+#include <QTextStream>
+
+QRmPreferences::QRmPreferences() = default;
+
+QRmPreferences::QRmPreferences(const QFileInfo&) {}
+
+QRmPreferences::~QRmPreferences() = default;
+
+int QRmPreferences::Load(const QFileInfo& file)
+{
+    QFile in(file.absoluteFilePath());
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = in.readAll();
+    in.close();
+    if (!qelripmonitor::WithinElementDepth(text))
+        return -1;
+    QDomDocument document;
+    if (!document.setContent(text) || document.isNull() || document.documentElement().isNull())
+        return -1;
+    _document = document;
+    return 0;
+}
+
+int QRmPreferences::Parse()
+{
+    if (_document.isNull())
+        return -1;
+    QDomNode child = _document.documentElement().firstChild();
+    if (child.isNull())
+        return -1;
+    for (; !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            return -1;
+        const QDomElement element = child.toElement();
+        const QString name = element.tagName();
+        const QString text = element.text();
+        if (name.compare("Cpu", Qt::CaseInsensitive) == 0)
+            _threads = text.toInt(nullptr, 10);
+        else if (name.compare("MaxMemory", Qt::CaseInsensitive) == 0)
+            _memory = text.toInt(nullptr, 10);
+        else if (name.compare("HotFolder", Qt::CaseInsensitive) == 0)
+            _hotFolder = QDir(text);
+        else if (name.compare("HotFolderActive", Qt::CaseInsensitive) == 0)
+            _hotFolderActive = text.compare("true", Qt::CaseInsensitive) == 0;
+    }
+    return 0;
+}
+
+QByteArray QRmPreferences::Text() const
+{
+    QDomDocument document;
+    QDomElement root = document.createElement("Preferences");
+    document.appendChild(root);
+    const auto add = [&](const char* name, const QString& value) {
+        QDomElement element = document.createElement(name);
+        element.appendChild(document.createTextNode(value));
+        root.appendChild(element);
+    };
+    add("Cpu", QString::number(_threads));
+    add("MaxMemory", QString::number(_memory));
+    add("HotFolder", _hotFolder.absolutePath());
+    add("HotFolderActive", _hotFolderActive ? "true" : "false");
+
+    QByteArray bytes;
+    QTextStream out(&bytes);
+    out.setCodec("UTF-8");
+    out << "<?xml version=\"1.0\" encoding=\"" << out.codec()->name() << "\"?>\n";
+    out << document.toString(1);
+    out.flush();
+    return bytes;
+}
+
+int QRmPreferences::Save(const QFileInfo& file) const
+{
+    const QByteArray bytes = Text();
+    return qelfolders::SaveFile(file.absoluteFilePath().toStdString(), bytes.constData(),
+                                size_t(bytes.size())) == 0
+               ? 0
+               : -1;
+}

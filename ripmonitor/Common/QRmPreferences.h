@@ -1,0 +1,49 @@
+#pragma once
+
+// The queue monitor's four settings and their XML file: the engine's thread
+// count ("Cpu"), its image cache in MiB ("MaxMemory"), the hot folder
+// ("HotFolder", an absolute path) and whether it is watched
+// ("HotFolderActive", "true" or "false"). Load reads the file into a
+// document, Parse takes the document's values (tag names in any letter
+// case; a child that is not an element ends the parse with -1, keeping what
+// was taken), Save writes a new file whole through a temporary file beside
+// it, so a failed save leaves the old one as it was.
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QObject>
+
+class QRmPreferences : public QObject {
+    Q_OBJECT
+public:
+    QRmPreferences();
+    // The file information is not used: the same empty record.
+    explicit QRmPreferences(const QFileInfo& file);
+    ~QRmPreferences() override;
+
+    int GetCpuUsage() const { return _threads; }
+    void SetCpuUsage(int threads) { _threads = threads; }
+    int GetMaxMem() const { return _memory; }
+    void SetMaxMem(int memory) { _memory = memory; }
+    QDir GetHotFolderDir() const { return _hotFolder; }
+    void SetHotFolderDir(const QDir& folder) { _hotFolder = folder; }
+    bool GetHotFolderActive() const { return _hotFolderActive; }
+    void SetHotFolderActive(bool active) { _hotFolderActive = active; }
+
+    // 0 when the file was read into the document, else -1; the fields stay.
+    int Load(const QFileInfo& file);
+    // 0 when the loaded document was taken into the fields, else -1.
+    int Parse();
+    // 0 when the file was written, else -1.
+    int Save(const QFileInfo& file) const;
+    // The file's text as Save writes it.
+    QByteArray Text() const;
+
+private:
+    QDir _hotFolder;
+    QDomDocument _document;
+    int _memory = 0;
+    int _threads = 0;
+    bool _hotFolderActive = false;
+};

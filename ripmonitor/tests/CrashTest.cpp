@@ -1,0 +1,88 @@
+// A monitor killed at any moment loses no job and doubles none: the child
+// queues jobs and is killed (SIGKILL) while a job runs, while the queue file
+// is being replaced and between two jobs; the next start reads every job
+// back and starts with the queue stopped.
+
+#include "MonitorTestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <csignal>
+
+using monitortest::MonitorTest;
+using monitortest::WaitFor;
+
+namespace {
+
+class Crash : public MonitorTest {
+protected:
+    // Runs the child in `mode` over the tickets until it marks its point,
+    // then kills it.
+    void KillChildAt(const std::string& mode, const QStringList& tickets)
+    {
+        const QString marker = Path("marker");
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QEL_PLATFORM_ROOT", QString::fromStdString((dir.path() / "root").string()));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QEL_RIPMONITOR_CRASH_CHILD, QStringList{QString::fromStdString(mode), marker} + tickets);
+        ASSERT_TRUE(child.waitForStarted());
+        const bool marked =
+            WaitFor([&] { return QFile::exists(marker) || child.state() == QProcess::NotRunning; });
+        ASSERT_TRUE(marked && QFile::exists(marker)) << "the child did not reach its point";
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished());
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    }
+    // The jobs of the next start: ticket and status of each row.
+    static std::vector<std::pair<QString, QString>> Restored(QNQueue& queue)
+    {
+        EXPECT_EQ(queue.Load(), 0);
+        EXPECT_FALSE(queue.isActive());
+        std::vector<std::pair<QString, QString>> rows;
+        for (int r = 0; r < queue.Count(); ++r) {
+            EXPECT_EQ(queue.Text(r, QNQueue::kColId), QString::number(r));
+            rows.emplace_back(queue.Text(r, QNQueue::kColFileName), queue.Text(r, QNQueue::kColState));
+        }
+        return rows;
+    }
+};
+
+using Rows = std::vector<std::pair<QString, QString>>;
+
+} // namespace
+
+TEST_F(Crash, KilledWhileAJobRuns)
+{
+    const QString a = Ticket("a.xml", "slow=\"60\""), b = Ticket("b.xml"), c = Ticket("c.xml");
+    KillChildAt("running", {a, b, c});
+    QNQueue queue;
+    EXPECT_EQ(Restored(queue), (Rows{{a, "Running"}, {b, "Waiting"}, {c, "Waiting"}}));
+    EXPECT_FALSE(queue.Text(0, QNQueue::kColStart).isEmpty());
+    // The restored Running job is not run again by itself.
+    queue.OnTimeOut();
+    queue.Worker().wait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState), "Running");
+}
+
+TEST_F(Crash, KilledBetweenTheWriteAndTheRenameOfTheQueueFile)
+{
+    const QString a = Ticket("a.xml"), b = Ticket("b.xml");
+    KillChildAt("writing", {a, b});
+    QNQueue queue;
+    // The write in flight (the first job's start) never replaced the file:
+    // the last whole file, with both jobs still to run, is read.
+    EXPECT_EQ(Restored(queue), (Rows{{a, "Waiting"}, {b, "Waiting"}}));
+}
+
+TEST_F(Crash, KilledBetweenTwoJobs)
+{
+    const QString a = Ticket("a.xml"), b = Ticket("b.xml"), c = Ticket("c.xml");
+    KillChildAt("between", {a, b, c});
+    QNQueue queue;
+    EXPECT_EQ(Restored(queue), (Rows{{a, "Completed"}, {b, "Waiting"}, {c, "Waiting"}}));
+    EXPECT_FALSE(queue.Text(0, QNQueue::kColEnd).isEmpty());
+}

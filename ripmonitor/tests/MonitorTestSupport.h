@@ -1,0 +1,114 @@
+#pragma once
+
+// The monitor tests' fixture: a Qt application (offscreen), the special
+// folders under a scratch root of the test's own, the fake engine and the
+// utilities bound from the bundles beside the test program, and tickets
+// that script the fake engine.
+
+#include "MonitorFolders.h"
+#include "QNQueue.h"
+#include "RipBinding.h"
+#include "TempDir.h"
+#include "fakeengine/FakeRipEngineState.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLibrary>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace monitortest {
+
+// The one application of the test program, made before the first test and
+// deleted after the last (QtTestEnvironment.cpp).
+inline QApplication& Application()
+{
+    return *static_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// The folder of the test program, where the bundles lie.
+inline QString ProgramFolder()
+{
+    return QString::fromStdString(std::filesystem::path(QEL_RIPMONITOR_FAKE_ENGINE)
+                                      .parent_path()
+                                      .parent_path()
+                                      .parent_path()
+                                      .parent_path()
+                                      .string());
+}
+
+inline QLibrary& FakeEngine()
+{
+    static QLibrary library(QEL_RIPMONITOR_FAKE_ENGINE);
+    return library;
+}
+
+inline TFakeState& FakeState()
+{
+    using Fn = TFakeState* (*)();
+    return *reinterpret_cast<Fn>(FakeEngine().resolve("fakeRE_State"))();
+}
+
+inline void ResetFake()
+{
+    using Fn = void (*)();
+    reinterpret_cast<Fn>(FakeEngine().resolve("fakeRE_Reset"))();
+}
+
+// Runs the event loop until `done` answers true; false when it did not
+// within `milliseconds` (a guard against a hang, not a measurement).
+inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+class MonitorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application();
+        root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", (dir.path() / "root").string());
+        std::filesystem::create_directories(dir.path() / "root");
+        QString error;
+        ASSERT_EQ(qelripmonitor::InitLibraries(0, ProgramFolder(), Path("no-preferences.xml"), error), 0)
+            << error.toStdString();
+        ResetFake();
+    }
+    void TearDown() override { root.reset(); }
+
+    QString Path(const std::string& child) const { return QString::fromStdString(dir / child); }
+
+    // A ticket file scripting the fake engine with the Job element's
+    // attributes.
+    QString Ticket(const std::string& name, const std::string& attributes = "") const
+    {
+        return QString::fromStdString(
+            dir.write(name, "<?xml version=\"1.0\"?>\n<Job " + attributes + "/>\n"));
+    }
+
+    static QNQueueItem Item(const QString& ticket, const QString& flags = QString())
+    {
+        QNQueueItem item;
+        item.SetJobFileName(ticket);
+        item.m_Flags = flags;
+        return item;
+    }
+
+    qeltest::TempDir dir;
+    std::unique_ptr<qeltest::ScopedEnv> root;
+};
+
+} // namespace monitortest

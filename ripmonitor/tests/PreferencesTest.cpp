@@ -1,0 +1,172 @@
+#include "MonitorTestSupport.h"
+#include "QPreferencesDlg.h"
+#include "QRmPreferences.h"
+#include "Ui_QPreferencesDlg.h"
+
+#include "DiskFull.h"
+
+#include <QPushButton>
+
+using monitortest::MonitorTest;
+
+namespace {
+
+std::string PreferencesText(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences>\n" + body + "</Preferences>\n";
+}
+
+class Preferences : public MonitorTest {
+protected:
+    void TearDown() override
+    {
+        QPreferencesDlg::SetFolderChooser(nullptr);
+        MonitorTest::TearDown();
+    }
+    // The dialog's file, written with `body` inside its root element.
+    void WriteFile(const std::string& body)
+    {
+        dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml", PreferencesText(body));
+    }
+    std::string FileText() const
+    {
+        return qeltest::TempDir::read(qelripmonitor::PreferencesFile().toStdString());
+    }
+};
+
+} // namespace
+
+TEST_F(Preferences, AFreshRecordHoldsNothingAndAMissingFileDoesNotLoad)
+{
+    QRmPreferences record;
+    EXPECT_EQ(record.GetCpuUsage(), 0);
+    EXPECT_EQ(record.GetMaxMem(), 0);
+    EXPECT_FALSE(record.GetHotFolderActive());
+    EXPECT_EQ(record.Parse(), -1);
+    EXPECT_EQ(record.Load(QFileInfo(Path("missing.xml"))), -1);
+    EXPECT_EQ(record.Load(QFileInfo(QString::fromStdString(dir.write("bad.xml", "<Preferences><Cpu>")))), -1);
+}
+
+TEST_F(Preferences, ParseTakesTagsInAnyCaseAndStopsAtANodeThatIsNoElement)
+{
+    struct Case {
+        const char* label;
+        std::string body;
+        int result, threads, memory;
+        bool active;
+    };
+    const Case cases[] = {
+        {"mixed case", "<cpu>6</cpu><MAXMEMORY>512</MAXMEMORY><hotfolderactive>TRUE</hotfolderactive>", 0, 6,
+         512, true},
+        {"not a number", "<Cpu>abc</Cpu><MaxMemory>12</MaxMemory><HotFolderActive>yes</HotFolderActive>", 0,
+         0, 12, false},
+        {"comment first", "<!-- c --><Cpu>4</Cpu>", -1, 0, 0, false},
+        {"comment later", "<Cpu>4</Cpu><!-- c --><MaxMemory>9</MaxMemory>", -1, 4, 0, false},
+        {"no child", "", -1, 0, 0, false},
+        {"unknown names skipped", "<Other>1</Other><Cpu>3</Cpu>", 0, 3, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QRmPreferences record;
+        ASSERT_EQ(record.Load(QFileInfo(QString::fromStdString(dir.write("p.xml", PreferencesText(c.body))))),
+                  0);
+        EXPECT_EQ(record.Parse(), c.result);
+        EXPECT_EQ(record.GetCpuUsage(), c.threads);
+        EXPECT_EQ(record.GetMaxMem(), c.memory);
+        EXPECT_EQ(record.GetHotFolderActive(), c.active);
+    }
+    QRmPreferences record;
+    ASSERT_EQ(record.Load(QFileInfo(QString::fromStdString(
+                  dir.write("p.xml", PreferencesText("<HotFolder>/data/hot</HotFolder>"))))),
+              0);
+    ASSERT_EQ(record.Parse(), 0);
+    EXPECT_EQ(record.GetHotFolderDir().absolutePath(), "/data/hot");
+}
+
+TEST_F(Preferences, SaveWritesTheWholeFileAndAFailedSaveKeepsTheOldOne)
+{
+    QRmPreferences record;
+    record.SetCpuUsage(4);
+    record.SetMaxMem(300);
+    record.SetHotFolderDir(QDir("/data/hot"));
+    record.SetHotFolderActive(true);
+    const QString file = Path("prefs.xml");
+    ASSERT_EQ(record.Save(QFileInfo(file)), 0);
+    const std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences>\n <Cpu>4</Cpu>\n"
+                                 " <MaxMemory>300</MaxMemory>\n <HotFolder>/data/hot</HotFolder>\n"
+                                 " <HotFolderActive>true</HotFolderActive>\n</Preferences>\n";
+    EXPECT_EQ(qeltest::TempDir::read(file.toStdString()), expected);
+
+    QRmPreferences back;
+    ASSERT_EQ(back.Load(QFileInfo(file)), 0);
+    ASSERT_EQ(back.Parse(), 0);
+    EXPECT_EQ(back.GetCpuUsage(), 4);
+    EXPECT_EQ(back.GetMaxMem(), 300);
+    EXPECT_TRUE(back.GetHotFolderActive());
+
+    record.SetHotFolderDir(QDir("/a/much/longer/folder/name/than/before/so/the/file/grows"));
+    {
+        qeltest::ScopedDiskFull full(expected.size());
+        EXPECT_EQ(record.Save(QFileInfo(file)), -1);
+    }
+    EXPECT_EQ(qeltest::TempDir::read(file.toStdString()), expected);
+    EXPECT_EQ(record.Save(QFileInfo(Path("no/such/folder/prefs.xml"))), -1);
+}
+
+TEST_F(Preferences, DialogWithoutAFileShowsDefaultsAndConfirmingWritesThem)
+{
+    qelripmonitor::InitFolders();
+    QPreferencesDlg dialog;
+    EXPECT_EQ(dialog.Form().spin_cpu_ctrl->value(), 2);
+    EXPECT_EQ(dialog.Form().spin_memory_ctrl->value(), 256);
+    EXPECT_FALSE(dialog.Form().hotfolderCheckBox->isChecked());
+    EXPECT_FALSE(dialog.Form().hotFolderlineEdit->isEnabled());
+    EXPECT_EQ(dialog.windowTitle(), "Preferences");
+    dialog.Form().buttonBox->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const std::string text = FileText();
+    EXPECT_NE(text.find("<Cpu>2</Cpu>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<MaxMemory>256</MaxMemory>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<HotFolder>" + QDir().absolutePath().toStdString() + "</HotFolder>"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(Preferences, DialogClampsStoredValuesAndSavesOnlyTheChosenFolder)
+{
+    qelripmonitor::InitFolders();
+    WriteFile("<Cpu>150</Cpu><MaxMemory>512</MaxMemory><HotFolder>/old/hot</HotFolder>"
+              "<HotFolderActive>true</HotFolderActive>");
+    {
+        QPreferencesDlg dialog;
+        EXPECT_EQ(dialog.Form().spin_cpu_ctrl->value(), 99);
+        EXPECT_TRUE(dialog.Form().hotFolderlineEdit->isEnabled());
+        EXPECT_EQ(dialog.Form().hotFolderlineEdit->text(), "/old/hot");
+        // Typed text is never read back.
+        dialog.Form().hotFolderlineEdit->setText("/typed/folder");
+        dialog.Form().hotfolderCheckBox->setChecked(false);
+        EXPECT_FALSE(dialog.Form().hotFolderlineEdit->isEnabled());
+        dialog.Form().buttonBox->button(QDialogButtonBox::Ok)->click();
+    }
+    std::string text = FileText();
+    EXPECT_NE(text.find("<Cpu>99</Cpu>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<HotFolder>/old/hot</HotFolder>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<HotFolderActive>false</HotFolderActive>"), std::string::npos) << text;
+
+    // A chosen folder goes into the record; cancelling writes nothing.
+    QPreferencesDlg::SetFolderChooser([](QWidget*) { return QString("/chosen/hot"); });
+    {
+        QPreferencesDlg dialog;
+        dialog.Form().hotFolderPushButton->click();
+        EXPECT_EQ(dialog.Form().hotFolderlineEdit->text(), "/chosen/hot");
+        dialog.Form().buttonBox->button(QDialogButtonBox::Cancel)->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(FileText(), text);
+    {
+        QPreferencesDlg dialog;
+        dialog.Form().hotFolderPushButton->click();
+        dialog.Form().buttonBox->button(QDialogButtonBox::Ok)->click();
+    }
+    EXPECT_NE(FileText().find("<HotFolder>/chosen/hot</HotFolder>"), std::string::npos);
+}

@@ -1,0 +1,123 @@
+#include "MonitorTestSupport.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+
+using monitortest::FakeState;
+using monitortest::MonitorTest;
+using monitortest::WaitFor;
+
+namespace {
+
+class Preview : public MonitorTest {
+protected:
+    int Queue(QNQueue& queue, const QString& ticket, const QString& output = {})
+    {
+        QNQueueItem item = Item(ticket);
+        item.m_OutputFileName = output;
+        EXPECT_EQ(queue.Add(&item), 0);
+        return queue.Count() - 1;
+    }
+    // Requests a preview and waits until its result has been handled.
+    static void Request(QNQueue& queue, const QString& ticket)
+    {
+        QSignalSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
+        QString unused;
+        ASSERT_EQ(queue.GetJobPreview(ticket, QString(), unused, nullptr, nullptr), 0);
+        ASSERT_TRUE(WaitFor([&] { return finished.count() > 0; }));
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(Preview, IsNamedAfterTheTicketsOutputNotTheJobsOwn)
+{
+    QNQueue queue;
+    std::filesystem::create_directories(dir.path() / "out");
+    const QString card = Ticket("card.xml");
+    const QString print = Ticket("print.xml", "output=\"print.png\" folder=\"" + (dir / "out") + "\"");
+    const int first = Queue(queue, card);
+    const int second = Queue(queue, print, Path("elsewhere/mine.tif"));
+    Request(queue, card);
+    Request(queue, print);
+    EXPECT_EQ(queue.Text(first, QNQueue::kColPreview), Path("card_128x128.jpg"));
+    EXPECT_EQ(queue.Text(second, QNQueue::kColPreview), Path("out/print_128x128.jpg"));
+    EXPECT_EQ(qeltest::TempDir::read(Path("out/print_128x128.jpg").toStdString()), "FAKE JPEG 128x128\n");
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("print_128x128.jpg"),
+              std::string::npos);
+    EXPECT_EQ(FakeState().openJobs, 0);
+}
+
+TEST_F(Preview, EachResultCarriesTheRunsOwnPaths)
+{
+    QNQueue queue;
+    const QString a = Ticket("a.xml");
+    const QString b = Ticket("b.xml");
+    const int rowA = Queue(queue, a);
+    const int rowB = Queue(queue, b);
+    QString unused;
+    // The second request is made after the first run ended but before its
+    // result was handled.
+    ASSERT_EQ(queue.GetJobPreview(a, QString(), unused, nullptr, nullptr), 0);
+    queue.PreviewThread().wait();
+    ASSERT_EQ(queue.GetJobPreview(b, QString(), unused, nullptr, nullptr), 0);
+    queue.PreviewThread().wait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(queue.Text(rowA, QNQueue::kColPreview), Path("a_128x128.jpg"));
+    EXPECT_EQ(queue.Text(rowB, QNQueue::kColPreview), Path("b_128x128.jpg"));
+}
+
+TEST_F(Preview, ARequestWhileOneRunsIsDroppedAndALongPathRefused)
+{
+    QNQueue queue;
+    const QString slow = Ticket("slow.xml", "previewms=\"300\"");
+    const int row = Queue(queue, slow);
+    QString unused;
+    // Paths longer than the thread's fields are refused, never cut.
+    const QString longPath = Path(std::string(300, 'p') + "/" + std::string(200, 'q') + ".xml");
+    EXPECT_EQ(queue.GetJobPreview(longPath, QString(), unused, nullptr, nullptr), -1);
+    EXPECT_EQ(queue.GetJobPreview(slow, longPath, unused, nullptr, nullptr), -1);
+    EXPECT_FALSE(queue.PreviewThread().isRunning());
+
+    QSignalSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
+    ASSERT_EQ(queue.GetJobPreview(slow, QString(), unused, nullptr, nullptr), 0);
+    EXPECT_EQ(queue.GetJobPreview(Ticket("other.xml"), QString(), unused, nullptr, nullptr), 0);
+    ASSERT_TRUE(WaitFor([&] { return finished.count() > 0 && !queue.PreviewThread().isRunning(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished[0][1].toString(), slow);
+    EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), Path("slow_128x128.jpg"));
+    EXPECT_FALSE(QFile::exists(Path("other_128x128.jpg")));
+}
+
+TEST_F(Preview, ATicketTheEngineCannotLoadEndsWithAnEmptyPath)
+{
+    QNQueue queue;
+    const QString bad = QString::fromStdString(dir.write("bad.xml", "<Other/>"));
+    const int row = Queue(queue, bad);
+    QSignalSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
+    Request(queue, bad);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished[0][2].toString(), "");
+    EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), "");
+    // An engine that cannot make the picture still reports the name.
+    const QString failing = Ticket("nopic.xml", "preview=\"fail\"");
+    const int other = Queue(queue, failing);
+    Request(queue, failing);
+    EXPECT_EQ(queue.Text(other, QNQueue::kColPreview), Path("nopic_128x128.jpg"));
+    EXPECT_FALSE(QFile::exists(Path("nopic_128x128.jpg")));
+}
+
+TEST_F(Preview, AReceiverNamedWithTheRequestIsToldToo)
+{
+    QNQueue queue;
+    const QString card = Ticket("card.xml");
+    const int row = Queue(queue, card);
+    QPointer<QObject> receiver = new QObject;
+    QString unused;
+    ASSERT_EQ(queue.GetJobPreview(card, QString(), unused, receiver, SLOT(deleteLater())), 0);
+    ASSERT_TRUE(WaitFor([&] { return receiver.isNull(); }));
+    EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), Path("card_128x128.jpg"));
+}

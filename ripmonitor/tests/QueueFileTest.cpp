@@ -1,0 +1,269 @@
+#include "MonitorTestSupport.h"
+
+#include "DiskFull.h"
+
+#include <cstring>
+#include <fstream>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardItemModel>
+
+using monitortest::MonitorTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class QueueFile : public MonitorTest {
+protected:
+    std::string Saved(const QNQueue& queue) const
+    {
+        return qeltest::TempDir::read(queue.QueueFile().toStdString());
+    }
+    // Writes the queue file of a fresh run with the given Job elements.
+    void WriteQueue(const std::string& jobs) const
+    {
+        const QString file = qelripmonitor::QueueFile(true);
+        ASSERT_FALSE(file.isEmpty());
+        std::ofstream(file.toStdString()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Queue>\n"
+                                          << jobs << "</Queue>\n";
+    }
+    static std::string Job(const QString& ticket, const std::string& status, const std::string& id = "0",
+                           const std::string& more = "")
+    {
+        return "<Job Id = \"" + id + "\">\n<JobFileName>" + ticket.toStdString() +
+               "</JobFileName>\n<Status>" + status + "</Status>\n" + more + "</Job>\n";
+    }
+    std::vector<fs::path> Aside() const
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(qelripmonitor::QueueFolder(false).toStdString()))
+            if (entry.path().filename().string().rfind("rm00-", 0) == 0)
+                found.push_back(entry.path());
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(QueueFile, LivesInAPrivateFolderOfTheStateFolder)
+{
+    QNQueue queue;
+    EXPECT_EQ(queue.QueueFile().toStdString(),
+              (dir.path() / "root/home/.local/state/qelRipMonitor/rm00.xml").string());
+    EXPECT_EQ(fs::status(dir.path() / "root/home/.local/state/qelRipMonitor").permissions() & fs::perms::all,
+              fs::perms::owner_all);
+    EXPECT_EQ(queue.Serialize(), 0);
+    EXPECT_EQ(Saved(queue), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Queue>\n</Queue>\n");
+    EXPECT_EQ(queue.GetModel()->columnCount(), 11);
+    EXPECT_EQ(queue.GetModel()->headerData(9, Qt::Horizontal).toString(), "Message");
+}
+
+TEST_F(QueueFile, WritesEveryCellEscapedAndReadsItBackRenumbered)
+{
+    const QString ticket = Ticket("a&b <c> \"q\".xml");
+    const std::string t = ticket.toStdString();
+    std::string expected;
+    {
+        QNQueue queue;
+        QNQueueItem first = Item(ticket, "d");
+        first.m_OutputFileName = "/out/x&y.tif";
+        first.m_Message = "bad <thing> & \"quoted\"";
+        first.m_Status = kStatusCompleted;
+        first.m_StartTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+        ASSERT_EQ(queue.Add(&first), 0);
+        QNQueueItem second = Item(ticket);
+        ASSERT_EQ(queue.Add(&second), 0);
+        EXPECT_EQ(second.m_Id, 1);
+        std::string escaped = t;
+        for (auto [from, to] : {std::pair{"&", "&amp;"}, std::pair{"<", "&lt;"}, std::pair{">", "&gt;"}})
+            for (size_t at = 0; (at = escaped.find(from, at)) != std::string::npos; at += std::strlen(to))
+                escaped.replace(at, 1, to);
+        expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Queue>\n"
+                   "<Job Id = \"0\">\n<JobFileName>" +
+                   escaped +
+                   "</JobFileName>\n<RipSettingsFileName></RipSettingsFileName>\n"
+                   "<OutputFileName>/out/x&amp;y.tif</OutputFileName>\n<Status>Completed</Status>\n"
+                   "<Message>bad &lt;thing&gt; &amp; \"quoted\"</Message>\n<Flags>d</Flags>\n"
+                   "<StartTimeStamp>04/03/2026 05:06:07</StartTimeStamp>\n<EndTimeStamp></EndTimeStamp>\n"
+                   "<PreviewFileName></PreviewFileName>\n</Job>\n"
+                   "<Job Id = \"1\">\n<JobFileName>" +
+                   escaped +
+                   "</JobFileName>\n<RipSettingsFileName></RipSettingsFileName>\n"
+                   "<OutputFileName></OutputFileName>\n<Status>Waiting</Status>\n<Message></"
+                   "Message>\n<Flags></Flags>\n"
+                   "<StartTimeStamp></StartTimeStamp>\n<EndTimeStamp></EndTimeStamp>\n"
+                   "<PreviewFileName></PreviewFileName>\n</Job>\n</Queue>\n";
+        EXPECT_EQ(Saved(queue), expected);
+    }
+    QNQueue again;
+    ASSERT_EQ(again.Load(), 0);
+    ASSERT_EQ(again.Count(), 2);
+    EXPECT_EQ(again.Text(0, QNQueue::kColFileName), ticket);
+    EXPECT_EQ(again.Text(0, QNQueue::kColName), QFileInfo(ticket).fileName());
+    EXPECT_EQ(again.Text(0, QNQueue::kColMessage), "bad <thing> & \"quoted\"");
+    EXPECT_EQ(again.Text(0, QNQueue::kColOutput), "/out/x&y.tif");
+    EXPECT_EQ(again.Text(0, QNQueue::kColStart), "04/03/2026 05:06:07");
+    EXPECT_EQ(again.Text(0, QNQueue::kColEnd), "");
+    EXPECT_FALSE(again.GetModel()->index(0, QNQueue::kColEnd).data().isValid());
+    EXPECT_EQ(Saved(again), expected);
+}
+
+TEST_F(QueueFile, LoadAdmitsJobsByStatusAndTicketAndNumbersThemInFileOrder)
+{
+    const QString live = Ticket("live.xml");
+    const QString gone = Path("gone.xml");
+    const QString container = QString::fromStdString(dir.write("box.xjb", "zip"));
+    const QString notJob = QString::fromStdString(dir.write("other.xml", "<Other/>"));
+    WriteQueue(Job(live, "COMPLETED", "7") + Job(live, "Invalid", "3") + Job(live, "whatever", "12") +
+               Job(gone, "Waiting") + Job(gone, "Error") + Job(gone, "Completed") +
+               Job(container, "cancelled") + Job(notJob, "Running") + Job("", "Completed") +
+               "<Note>skipped</Note>\n" +
+               Job(live, "rUnNiNg", "1",
+                   "<StartTimeStamp>01/02/2026 10:11:12</StartTimeStamp>\n<Flags>x</Flags>\n"
+                   "<Flags>dd</Flags>\n<Unknown>1</Unknown>\n"));
+    QNQueue queue;
+    ASSERT_EQ(queue.Load(), 0);
+    const std::vector<std::pair<QString, QString>> rows = {
+        {live, "Completed"}, {live, "Waiting"},        {live, "Waiting"}, {gone, "Error"},
+        {gone, "Completed"}, {container, "Cancelled"}, {live, "Running"}};
+    ASSERT_EQ(queue.Count(), int(rows.size()));
+    for (int r = 0; r < queue.Count(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(queue.Text(r, QNQueue::kColId), QString::number(r));
+        EXPECT_EQ(queue.Text(r, QNQueue::kColFileName), rows[size_t(r)].first);
+        EXPECT_EQ(queue.Text(r, QNQueue::kColState), rows[size_t(r)].second);
+    }
+    EXPECT_EQ(queue.Text(6, QNQueue::kColStart), "01/02/2026 10:11:12");
+    EXPECT_EQ(queue.Text(6, QNQueue::kColFlags), "dd");
+    // The queue starts stopped; a restored Running job is not run again.
+    EXPECT_FALSE(queue.isActive());
+    EXPECT_TRUE(Aside().empty());
+}
+
+TEST_F(QueueFile, AFileThatDoesNotLoadIsKeptAsideBeforeItIsReplaced)
+{
+    const QString live = Ticket("live.xml");
+    WriteQueue(Job(live, "Waiting") + "<!-- stop -->\n" + Job(live, "Waiting"));
+    const std::string original = qeltest::TempDir::read(qelripmonitor::QueueFile(false).toStdString());
+    {
+        QNQueue queue;
+        EXPECT_EQ(queue.Load(), -1);
+        EXPECT_EQ(queue.Count(), 1);
+        ASSERT_EQ(Aside().size(), 1u);
+        EXPECT_EQ(qeltest::TempDir::read(Aside()[0].string()), original);
+        EXPECT_NE(Saved(queue).find("<Job Id = \"0\">"), std::string::npos);
+        EXPECT_EQ(Saved(queue).find("<Job Id = \"1\">"), std::string::npos);
+    }
+    for (const auto& aside : Aside())
+        fs::remove(aside);
+    const std::string broken = "<?xml version=\"1.0\"?>\n<Queue><Job>";
+    std::ofstream(qelripmonitor::QueueFile(false).toStdString()) << broken;
+    QNQueue queue;
+    EXPECT_EQ(queue.Load(), -1);
+    EXPECT_EQ(queue.Count(), 0);
+    ASSERT_EQ(Aside().size(), 1u);
+    EXPECT_EQ(qeltest::TempDir::read(Aside()[0].string()), broken);
+    // A comment in the middle of a job drops that job and ends the load.
+    WriteQueue(Job(live, "Waiting", "0", "<!-- inside -->\n"));
+    QNQueue third;
+    EXPECT_EQ(third.Load(), -1);
+    EXPECT_EQ(third.Count(), 0);
+}
+
+TEST_F(QueueFile, TheOlderFileInTheTemporaryFolderIsReadOnceWhileTheOwnIsMissing)
+{
+    const QString live = Ticket("live.xml");
+    const QString legacy = QString::fromStdString(dir.write(
+        "tmp/rm00.xml", "<?xml version=\"1.0\"?>\n<Queue>\n" + Job(live, "Waiting") + "</Queue>\n"));
+    {
+        QNQueue queue(QString(), legacy);
+        ASSERT_EQ(queue.Load(), 0);
+        EXPECT_EQ(queue.Count(), 1);
+        EXPECT_TRUE(QFile::exists(queue.QueueFile()));
+    }
+    std::ofstream(legacy.toStdString()) << "<?xml version=\"1.0\"?>\n<Queue>\n"
+                                        << Job(live, "Waiting") << Job(live, "Waiting") << "</Queue>\n";
+    QNQueue queue(QString(), legacy);
+    ASSERT_EQ(queue.Load(), 0);
+    EXPECT_EQ(queue.Count(), 1);
+
+    // One that others may write to is not believed.
+    fs::remove(queue.QueueFile().toStdString());
+    fs::permissions(legacy.toStdString(), fs::perms::others_write, fs::perm_options::add);
+    QNQueue refused(QString(), legacy);
+    EXPECT_EQ(refused.Load(), -1);
+    EXPECT_EQ(refused.Count(), 0);
+}
+
+TEST_F(QueueFile, RowOperations)
+{
+    QNQueue queue;
+    QNQueueItem a = Item(Ticket("a.xml")), b = Item(Ticket("b.xml")), c = Item(Ticket("c.xml"));
+    ASSERT_EQ(queue.Add(&a), 0);
+    ASSERT_EQ(queue.Insert(0, &b), 0);
+    ASSERT_EQ(queue.Insert(99, &c), 0);
+    EXPECT_EQ(queue.Insert(0, nullptr), -1);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColName), "b.xml");
+    EXPECT_EQ(queue.Text(2, QNQueue::kColName), "c.xml");
+
+    EXPECT_EQ(queue.Update(QNQueue::kColName, "nothing", QNQueue::kColMessage, "x"), 0);
+    QNQueueItem twin = Item(a.m_JobFileName);
+    ASSERT_EQ(queue.Add(&twin), 0);
+    EXPECT_EQ(queue.Update(QNQueue::kColFileName, a.m_JobFileName, QNQueue::kColMessage, "first"), 0);
+    EXPECT_EQ(queue.Text(1, QNQueue::kColMessage), "first");
+    EXPECT_EQ(queue.Text(3, QNQueue::kColMessage), "");
+
+    const QString preview = QString::fromStdString(dir.write("a_128x128.jpg", "jpeg"));
+    queue.Update(QNQueue::kColFileName, a.m_JobFileName, QNQueue::kColPreview, preview);
+    EXPECT_EQ(queue.Remove(17), 0);
+    EXPECT_EQ(queue.Count(), 4);
+    EXPECT_EQ(queue.Remove(1), 0);
+    EXPECT_EQ(queue.Count(), 3);
+    EXPECT_FALSE(QFile::exists(preview));
+    EXPECT_TRUE(QFile::exists(a.m_JobFileName));
+    EXPECT_EQ(queue.Text(1, QNQueue::kColName), "c.xml");
+    EXPECT_EQ(Saved(queue).find("a_128x128.jpg"), std::string::npos);
+}
+
+TEST_F(QueueFile, AFailedWriteLeavesTheLastFileWhole)
+{
+    QNQueue queue;
+    QNQueueItem a = Item(Ticket("a.xml"));
+    ASSERT_EQ(queue.Add(&a), 0);
+    const std::string before = Saved(queue);
+    QNQueueItem b = Item(Ticket("b.xml"));
+    {
+        qeltest::ScopedDiskFull full(before.size());
+        ASSERT_EQ(queue.Add(&b), 0);
+    }
+    EXPECT_EQ(queue.Count(), 2);
+    EXPECT_EQ(Saved(queue), before);
+    EXPECT_EQ(queue.Serialize(), 0);
+    EXPECT_NE(Saved(queue).find("b.xml"), std::string::npos);
+}
+
+TEST_F(QueueFile, ARecordCopiesEverythingButItsPreview)
+{
+    QNQueueItem source = Item("/jobs/card.xjb", "d");
+    source.m_Status = kStatusError;
+    source.m_Id = 5;
+    source.m_Message = "m";
+    source.m_OutputFileName = "/out/o.tif";
+    source.m_RipSettingsFileName = "/s.xml";
+    source.m_StartTime = QDateTime::currentDateTime();
+    source.m_PreviewFileName = "/p.jpg";
+    QNQueueItem copy;
+    copy = source;
+    EXPECT_EQ(copy.m_Name, "card.xjb");
+    EXPECT_EQ(copy.m_Status, kStatusError);
+    EXPECT_EQ(copy.m_Id, 5);
+    EXPECT_EQ(copy.m_Flags, "d");
+    EXPECT_EQ(copy.m_Message, "m");
+    EXPECT_EQ(copy.m_OutputFileName, "/out/o.tif");
+    EXPECT_EQ(copy.m_RipSettingsFileName, "/s.xml");
+    EXPECT_EQ(copy.m_StartTime, source.m_StartTime);
+    EXPECT_TRUE(copy.m_PreviewFileName.isEmpty());
+    EXPECT_EQ(StatusText(kStatusInvalid), "Invalid");
+    EXPECT_EQ(StatusText(9), "");
+}

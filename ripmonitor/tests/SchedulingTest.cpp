@@ -1,0 +1,341 @@
+#include "MonitorTestSupport.h"
+
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+
+#include <atomic>
+#include <thread>
+
+using monitortest::FakeState;
+using monitortest::MonitorTest;
+using monitortest::WaitFor;
+
+namespace {
+
+class Scheduling : public MonitorTest {
+protected:
+    // Adds a job and answers its row.
+    int Queue(QNQueue& queue, const QString& ticket, const QString& flags = QString(),
+              const QString& output = {})
+    {
+        QNQueueItem item = Item(ticket, flags);
+        item.m_OutputFileName = output;
+        EXPECT_EQ(queue.Add(&item), 0);
+        return queue.Count() - 1;
+    }
+    // Runs one tick and waits until the job it started has ended and its end
+    // has been handled.
+    static void RunTick(QNQueue& queue)
+    {
+        QSignalSpy ended(&queue, &QNQueue::endJob);
+        queue.OnTimeOut();
+        ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
+    }
+    static QString State(const QNQueue& queue, int row) { return queue.Text(row, QNQueue::kColState); }
+    static void Select(QItemSelectionModel& selection, int row)
+    {
+        selection.select(selection.model()->index(row, 0),
+                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
+} // namespace
+
+TEST_F(Scheduling, OutputNamesComeFromTheTicketAndItsFormat)
+{
+    struct Case {
+        const char* label;
+        std::string name, attributes, expected;
+    };
+    const std::string d = dir.path().string();
+    const Case cases[] = {
+        {"nothing named", "summer.cards.xml", "", d + "/summer.cards.tif"},
+        {"a file name", "t1.xml", "output=\"print.png\"", d + "/print.png"},
+        {"name and format", "t2.xml", "output=\"print.png\" format=\"jpg\"", d + "/print.jpg"},
+        {"format alone", "t3.xml", "format=\"jpg\"", d + "/t3.jpg"},
+        {"a name without suffix", "t4.xml", "output=\"plain\"", d + "/plain.tif"},
+        {"a folder", "t5.xml", "output=\"a.tif\" folder=\"/out/there\"", "/out/there/a.tif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QString output;
+        EXPECT_EQ(QNQueue::GetOutputFileName(Ticket(c.name, c.attributes), QString(), output), 0);
+        EXPECT_EQ(output.toStdString(), c.expected);
+    }
+    EXPECT_EQ(FakeState().openJobs, 0);
+
+    // A value longer than its buffer fails; it is never cut.
+    QString output = "old";
+    EXPECT_EQ(QNQueue::GetOutputFileName(Ticket("long.xml", "output=\"" + std::string(600, 'n') + ".tif\""),
+                                         {}, output),
+              -1);
+    EXPECT_TRUE(output.isEmpty());
+    QString text;
+    EXPECT_EQ(QNQueue::LastError(&text), kQelREValueTooLong);
+    EXPECT_EQ(QNQueue::GetOutputFileName(Ticket("longformat.xml", "format=\"" + std::string(40, 'f') + "\""),
+                                         {}, output),
+              -1);
+    // A ticket the engine cannot open.
+    EXPECT_EQ(QNQueue::GetOutputFileName(QString::fromStdString(dir.write("x.xml", "<Other/>")), {}, output),
+              -1);
+    EXPECT_EQ(QNQueue::LastError(&text), 7);
+    EXPECT_TRUE(text.startsWith("Cannot load the ticket"));
+    EXPECT_EQ(FakeState().openJobs, 0);
+}
+
+TEST_F(Scheduling, ATickRunsTheFirstWaitingJobAndRecordsItsProgressAndEnd)
+{
+    QNQueue queue;
+    const int first = Queue(queue, Ticket("one.xml", "pages=\"2\" progress=\"40\""));
+    const int second = Queue(queue, Ticket("two.xml"));
+    QSignalSpy progress(&queue, &QNQueue::progressChanged);
+    QSignalSpy pages(&queue, &QNQueue::pageChanged);
+    QSignalSpy started(&queue, &QNQueue::startJob);
+    QSignalSpy results(&queue, &QNQueue::progressEnd);
+    RunTick(queue);
+    EXPECT_EQ(State(queue, first), "Completed");
+    EXPECT_EQ(State(queue, second), "Waiting");
+    EXPECT_FALSE(queue.Text(first, QNQueue::kColStart).isEmpty());
+    EXPECT_FALSE(queue.Text(first, QNQueue::kColEnd).isEmpty());
+    EXPECT_EQ(queue.Text(first, QNQueue::kColOutput), Path("one.tif"));
+    EXPECT_TRUE(QFile::exists(Path("one.tif")));
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_EQ(started[0][0].toString(), "one.xml");
+    ASSERT_EQ(results.count(), 1);
+    EXPECT_EQ(results[0][0].toInt(), 0);
+    // Page x 100 plus the percentage, at most 100.
+    ASSERT_EQ(progress.count(), 2);
+    EXPECT_EQ(progress[0][0].toInt(), 40);
+    EXPECT_EQ(progress[1][0].toInt(), 100);
+    ASSERT_EQ(pages.count(), 2);
+    EXPECT_EQ(pages[1][0].toInt(), 1);
+    EXPECT_EQ(pages[1][1].toInt(), 2);
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Status>Completed</Status>"),
+              std::string::npos);
+
+    RunTick(queue);
+    EXPECT_EQ(State(queue, second), "Completed");
+    // Nothing left to run: a tick starts nothing.
+    queue.OnTimeOut();
+    EXPECT_FALSE(queue.Worker().isRunning());
+    EXPECT_EQ(started.count(), 2);
+    EXPECT_EQ(FakeState().openJobs, 0);
+}
+
+TEST_F(Scheduling, AnOutputWithoutSuffixGetsTifForTheWorkerOnly)
+{
+    QNQueue queue;
+    const int row = Queue(queue, Ticket("j.xml"), {}, Path("out/file"));
+    std::filesystem::create_directories(dir.path() / "out");
+    RunTick(queue);
+    EXPECT_EQ(queue.Text(row, QNQueue::kColOutput), Path("out/file"));
+    EXPECT_TRUE(QFile::exists(Path("out/file.tif")));
+}
+
+TEST_F(Scheduling, ATicketTheEngineCannotOpenBecomesAnErrorWithoutAJob)
+{
+    QNQueue queue;
+    const int row = Queue(queue, QString::fromStdString(dir.write("bad.xml", "<Other/>")));
+    const int next = Queue(queue, Ticket("good.xml"));
+    queue.OnTimeOut();
+    EXPECT_FALSE(queue.Worker().isRunning());
+    EXPECT_EQ(State(queue, row), "Error");
+    EXPECT_TRUE(queue.Text(row, QNQueue::kColMessage).startsWith("Cannot load the ticket"));
+    EXPECT_EQ(FakeState().exports, 0);
+    RunTick(queue);
+    EXPECT_EQ(State(queue, next), "Completed");
+}
+
+TEST_F(Scheduling, EngineErrorsBecomeTheMessageAndAFailureAnError)
+{
+    QNQueue queue;
+    const int row = Queue(queue, Ticket("fails.xml", "errors=\"2\" fail=\"1\""), "d");
+    RunTick(queue);
+    EXPECT_EQ(State(queue, row), "Error");
+    EXPECT_EQ(queue.Text(row, QNQueue::kColMessage), "Export failed");
+    // The ticket stays after a failure.
+    EXPECT_TRUE(QFile::exists(queue.Text(row, QNQueue::kColFileName)));
+}
+
+TEST_F(Scheduling, TheLowerCaseFlagDDeletesTheTicketOnceAfterASuccessOnly)
+{
+    struct Case {
+        const char* flags;
+        bool deleted;
+    };
+    for (const Case& c : {Case{"dd", true}, Case{"d", true}, Case{"D", false}, Case{"", false}}) {
+        SCOPED_TRACE(c.flags);
+        QNQueue queue;
+        const int row = Queue(queue, Ticket("job.xml"), c.flags);
+        RunTick(queue);
+        EXPECT_EQ(State(queue, row), "Completed");
+        EXPECT_EQ(queue.Text(row, QNQueue::kColMessage), "");
+        EXPECT_EQ(QFile::exists(queue.Text(row, QNQueue::kColFileName)), !c.deleted);
+        queue.PreviewThread().wait();
+    }
+}
+
+TEST_F(Scheduling, KillCancelsOnlyTheRunningRowAndItStaysCancelled)
+{
+    QNQueue queue;
+    const int waiting = Queue(queue, Ticket("waiting.xml"));
+    const int running = Queue(queue, Ticket("slow.xml", "slow=\"30\""));
+    queue.GetModel()->setData(queue.GetModel()->index(waiting, QNQueue::kColState), "Completed");
+    QSignalSpy started(&queue.Worker(), &QRipMonitorWorker::threadProcessStart);
+    queue.OnTimeOut();
+    ASSERT_TRUE(WaitFor([&] { return State(queue, running) == "Running"; }));
+    queue.GetModel()->setData(queue.GetModel()->index(waiting, QNQueue::kColState), "Waiting");
+
+    QItemSelectionModel selection(queue.GetModel());
+    Select(selection, waiting);
+    Select(selection, running);
+    queue.OnKill(&selection);
+    EXPECT_EQ(State(queue, running), "Running");
+    EXPECT_TRUE(queue.Worker().isRunning());
+
+    queue.Start();
+    selection.clearSelection();
+    Select(selection, running);
+    QSignalSpy results(&queue, &QNQueue::progressEnd);
+    queue.OnKill(&selection);
+    EXPECT_EQ(State(queue, running), "Cancelled");
+    EXPECT_EQ(queue.Text(running, QNQueue::kColMessage), "Cancelled by user");
+    EXPECT_TRUE(queue.isActive());
+    ASSERT_TRUE(WaitFor([&] { return results.count() > 0; }));
+    queue.Stop();
+    EXPECT_EQ(results[0][0].toInt(), -1);
+    EXPECT_EQ(State(queue, running), "Cancelled");
+    EXPECT_FALSE(queue.Text(running, QNQueue::kColEnd).isEmpty());
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Status>Cancelled</Status>"),
+              std::string::npos);
+}
+
+TEST_F(Scheduling, RemoveWaitsForTheRunningJobAndRestartKeepsTheQueueStopped)
+{
+    QNQueue queue;
+    const int first = Queue(queue, Ticket("first.xml", "slow=\"1\""));
+    Queue(queue, Ticket("second.xml"));
+    Queue(queue, Ticket("third.xml"));
+    queue.OnTimeOut();
+    ASSERT_TRUE(WaitFor([&] { return State(queue, first) == "Running"; }));
+
+    QItemSelectionModel selection(queue.GetModel());
+    Select(selection, 0);
+    Select(selection, 1);
+    queue.OnRemove(&selection);
+    EXPECT_FALSE(queue.Worker().isRunning());
+    ASSERT_EQ(queue.Count(), 1);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColName), "third.xml");
+    // The end of the removed job finds no row and changes nothing.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(State(queue, 0), "Waiting");
+
+    queue.GetModel()->setData(queue.GetModel()->index(0, QNQueue::kColState), "Cancelled");
+    queue.GetModel()->setData(queue.GetModel()->index(0, QNQueue::kColMessage), "Cancelled by user");
+    selection.clearSelection();
+    Select(selection, 0);
+    queue.OnRestart(&selection);
+    EXPECT_EQ(State(queue, 0), "Waiting");
+    EXPECT_EQ(queue.Text(0, QNQueue::kColMessage), "");
+    EXPECT_FALSE(queue.isActive());
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Status>Waiting</Status>"),
+              std::string::npos);
+}
+
+TEST_F(Scheduling, RemoveAndRestartTakeTheProcessMutex)
+{
+    QNQueue queue;
+    Queue(queue, Ticket("a.xml"));
+    QItemSelectionModel selection(queue.GetModel());
+    Select(selection, 0);
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "remove" : "restart");
+        std::atomic<bool> locked{false}, released{false};
+        std::thread holder([&] {
+            QMutexLocker lock(&gMutex);
+            locked = true;
+            QThread::msleep(200);
+            released = true;
+        });
+        while (!locked)
+            QThread::msleep(1);
+        if (remove)
+            queue.OnRemove(&selection);
+        else
+            queue.OnRestart(&selection);
+        EXPECT_TRUE(released);
+        holder.join();
+    }
+    EXPECT_EQ(queue.Count(), 0);
+}
+
+TEST_F(Scheduling, AJobWithTheFlagDAsksForAPreviewWhenItStarts)
+{
+    QNQueue queue;
+    // The job outlasts its preview: the ticket goes when the job ends.
+    const int row = Queue(queue, Ticket("card.xml", "slow=\"1\""), "d");
+    const int plain = Queue(queue, Ticket("plain.xml"), "D");
+    QSignalSpy previews(&queue.PreviewThread(), &QPreviewThread::previewFinished);
+    RunTick(queue);
+    ASSERT_TRUE(WaitFor([&] { return !queue.Text(row, QNQueue::kColPreview).isEmpty(); }));
+    EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), Path("card_128x128.jpg"));
+    RunTick(queue);
+    queue.PreviewThread().wait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(previews.count(), 1);
+    EXPECT_EQ(queue.Text(plain, QNQueue::kColPreview), "");
+}
+
+TEST_F(Scheduling, AbortsRacingTheEndOfAJobNeverReachAClosedHandle)
+{
+    QNQueue queue;
+    const QString ticket = Ticket("quick.xml", "pages=\"3\"");
+    for (int i = 0; i < 20; ++i) {
+        const int row = Queue(queue, ticket);
+        QSignalSpy ended(&queue, &QNQueue::endJob);
+        queue.OnTimeOut();
+        // Asked again and again while the worker closes its job: the
+        // sanitizer sees any use of the freed handle.
+        while (queue.Worker().isRunning())
+            queue.Abort();
+        ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
+        const QString state = State(queue, row);
+        EXPECT_TRUE(state == "Completed" || state == "Error") << state.toStdString();
+    }
+    EXPECT_EQ(FakeState().openJobs, 0);
+}
+
+TEST_F(Scheduling, WithoutTheEngineAJobEndsAsAnError)
+{
+    QNQueue queue;
+    const int row = Queue(queue, Ticket("j.xml"), {}, Path("out.tif"));
+    const int unnamed = Queue(queue, Ticket("k.xml"));
+    monitortest::FakeEngine().load();
+    qelripmonitor::ReleaseEngine();
+    RunTick(queue);
+    EXPECT_EQ(State(queue, row), "Error");
+    // Without the engine no output name can be derived either.
+    queue.OnTimeOut();
+    EXPECT_EQ(State(queue, unnamed), "Error");
+    EXPECT_FALSE(queue.Worker().isRunning());
+}
+
+TEST_F(Scheduling, WhileActiveTheTimerStartsEachWaitingJobInTurn)
+{
+    QNQueue queue;
+    const int first = Queue(queue, Ticket("first.xml"));
+    const int second = Queue(queue, Ticket("second.xml"));
+    QSignalSpy status(&queue, &QNQueue::statusChanged);
+    queue.Start();
+    EXPECT_TRUE(queue.isActive());
+    ASSERT_TRUE(WaitFor([&] { return State(queue, first) == "Completed"; }));
+    EXPECT_EQ(State(queue, second), "Waiting");
+    ASSERT_TRUE(WaitFor([&] { return State(queue, second) == "Completed"; }));
+    queue.Stop();
+    EXPECT_FALSE(queue.isActive());
+    ASSERT_EQ(status.count(), 2);
+    EXPECT_EQ(status[0][0].toInt(), 1);
+    EXPECT_EQ(status[1][0].toInt(), 0);
+}

@@ -1,0 +1,365 @@
+// A scripted stand-in of the RIP engine bundle for the monitor's tests: it
+// exports the engine's 17 names and plays each job as its ticket says. A
+// ticket is an XML file whose root element Job carries the script in its
+// attributes: output, folder and format (what qelRE_GetJobOutputFileName
+// answers), pages (default 1), progress (the percentage reported for each
+// page, default 40), errors (how many errors the export reports), fail
+// ("1": the export fails), slow (seconds the export runs unless aborted),
+// preview ("fail": no picture) and previewms (milliseconds a preview takes). Error reports go to the earliest
+// registration of the process, as the engine's do. fakeRE_State tells the
+// tests what the monitor asked.
+
+#include "FakeRipEngineState.h"
+#include "qelRE.h"
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <list>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct TJob {
+    std::string ticket;
+    std::atomic<bool> aborted{false};
+    qelRE_ProgressCB progress = nullptr;
+    void* progressData = nullptr;
+    qelRE_PageProgressCB page = nullptr;
+    void* pageData = nullptr;
+    std::mutex calls;
+};
+
+struct TRegistration {
+    qelRE_ErrorHandlerCB callback;
+    void* data;
+};
+
+std::mutex gLock;
+std::list<TRegistration> gRegistrations;
+
+std::string Plain(const char* text)
+{
+    if (!text)
+        return {};
+    std::string s(text);
+    if (s.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        s.erase(0, 3);
+    return s;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool IsFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return bool(in);
+}
+
+std::string Attribute(const std::string& ticket, const std::string& name)
+{
+    const std::string key = " " + name + "=\"";
+    const size_t at = ticket.find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + key.size();
+    const size_t end = ticket.find('"', start);
+    return end == std::string::npos ? std::string() : ticket.substr(start, end - start);
+}
+
+int Number(const std::string& ticket, const std::string& name, int fallback)
+{
+    const std::string v = Attribute(ticket, name);
+    return v.empty() ? fallback : std::atoi(v.c_str());
+}
+
+bool RootIsJob(const std::string& text)
+{
+    size_t at = 0;
+    while ((at = text.find('<', at)) != std::string::npos) {
+        if (at + 1 < text.size() && (text[at + 1] == '?' || text[at + 1] == '!')) {
+            ++at;
+            continue;
+        }
+        std::string name = text.substr(at + 1, 3);
+        for (char& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        const char after = at + 4 < text.size() ? text[at + 4] : 0;
+        return name == "job" && (after == ' ' || after == '>' || after == '/');
+    }
+    return false;
+}
+
+std::string Extension(const std::string& path)
+{
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string e = path.substr(dot + 1);
+    for (char& c : e)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+void Report(int code, const std::string& text)
+{
+    TRegistration first{nullptr, nullptr};
+    {
+        std::lock_guard<std::mutex> lock(gLock);
+        if (!gRegistrations.empty())
+            first = gRegistrations.front();
+    }
+    if (first.callback)
+        first.callback(code, text.c_str(), first.data);
+}
+
+bool Copy(char* buffer, size_t capacity, const std::string& value)
+{
+    if (!buffer)
+        return true;
+    const std::string marked = "\xEF\xBB\xBF" + value;
+    if (marked.size() + 1 > capacity)
+        return false;
+    std::memcpy(buffer, marked.c_str(), marked.size() + 1);
+    return true;
+}
+
+bool WriteText(const std::string& path, const std::string& text)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+extern "C" {
+
+QEL_RE_API TFakeState gFakeState{};
+
+QEL_RE_API TFakeState* fakeRE_State()
+{
+    return &gFakeState;
+}
+
+QEL_RE_API void fakeRE_Reset()
+{
+    std::lock_guard<std::mutex> lock(gLock);
+    gRegistrations.clear();
+    gFakeState = {};
+}
+
+QEL_RE_API int qelRE_InitLibrary()
+{
+    return qelRE_InitLibraryWithCache(0);
+}
+
+QEL_RE_API int qelRE_InitLibraryWithCache(int cacheMiB)
+{
+    ++gFakeState.initCount;
+    gFakeState.cacheMiB = cacheMiB == 0 ? 64 : cacheMiB;
+    return 0;
+}
+
+QEL_RE_API int qelRE_DoneLibrary()
+{
+    ++gFakeState.doneCount;
+    return 0;
+}
+
+QEL_RE_API void qelRE_SetActiveThreads(int count)
+{
+    gFakeState.threads = count;
+}
+
+QEL_RE_API void* qelRE_CreateJob(const char* job, const char*, const char*, unsigned,
+                                 qelRE_ErrorHandlerCB callback, qelRE_SourceHandlerCB,
+                                 qelRE_ColorSubstitutionCB, void* userData)
+{
+    std::list<TRegistration>::iterator mine;
+    {
+        std::lock_guard<std::mutex> lock(gLock);
+        mine = gRegistrations.insert(gRegistrations.end(), TRegistration{callback, userData});
+    }
+    const std::string ticket = ReadFile(Plain(job));
+    if (!RootIsJob(ticket)) {
+        Report(7, "Cannot load the ticket " + Plain(job) + "\n");
+        // A failed creation keeps no registration of its own here.
+        std::lock_guard<std::mutex> lock(gLock);
+        gRegistrations.erase(mine);
+        return nullptr;
+    }
+    auto* j = new TJob;
+    j->ticket = ticket;
+    std::lock_guard<std::mutex> lock(gLock);
+    ++gFakeState.openJobs;
+    return j;
+}
+
+QEL_RE_API void qelRE_CloseJob(void** job)
+{
+    if (!job || !*job)
+        return;
+    static_cast<TJob*>(*job)->aborted = true;
+    {
+        std::lock_guard<std::mutex> lock(gLock);
+        if (!gRegistrations.empty())
+            gRegistrations.pop_front();
+        --gFakeState.openJobs;
+    }
+    delete static_cast<TJob*>(*job);
+    *job = nullptr;
+}
+
+QEL_RE_API int qelRE_ExportToDisk(void* job, const char* path, int, unsigned)
+{
+    auto* j = static_cast<TJob*>(job);
+    if (!j)
+        return -1;
+    std::lock_guard<std::mutex> calls(j->calls);
+    ++gFakeState.exports;
+    const int pages = Number(j->ticket, "pages", 1);
+    const int progress = Number(j->ticket, "progress", 40);
+    const int errors = Number(j->ticket, "errors", 0);
+    const int slow = Number(j->ticket, "slow", 0);
+    for (int i = 0; i < errors; ++i)
+        Report(100 + i, "error " + std::to_string(i));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(slow);
+    while (!j->aborted && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int p = 0; p < pages && !j->aborted; ++p) {
+        if (j->page)
+            j->page(p, pages, j->pageData);
+        if (j->progress)
+            j->progress(double(progress) + 0.7, j->progressData);
+    }
+    if (j->aborted) {
+        Report(-128, "Process cancelled");
+        return -1;
+    }
+    if (Attribute(j->ticket, "fail") == "1") {
+        Report(21, "Export failed");
+        return -1;
+    }
+    return WriteText(Plain(path), "FAKE TIFF " + std::to_string(pages) + "\n") ? 0 : -1;
+}
+
+QEL_RE_API int qelRE_SetProgressCB(void* job, qelRE_ProgressCB callback, void* userData)
+{
+    auto* j = static_cast<TJob*>(job);
+    if (!j)
+        return -1;
+    j->progress = callback;
+    j->progressData = userData;
+    return 0;
+}
+
+QEL_RE_API int qelRE_SetPageProgressCB(void* job, qelRE_PageProgressCB callback, void* userData)
+{
+    auto* j = static_cast<TJob*>(job);
+    if (!j)
+        return -1;
+    j->page = callback;
+    j->pageData = userData;
+    return 0;
+}
+
+QEL_RE_API int qelRE_GetImageInfo(const char*, char* info, size_t capacity)
+{
+    if (info && capacity)
+        info[0] = 0;
+    return -1;
+}
+
+QEL_RE_API int qelRE_Abort(void* job)
+{
+    auto* j = static_cast<TJob*>(job);
+    if (!j)
+        return 0;
+    ++gFakeState.aborts;
+    j->aborted = true;
+    return 0;
+}
+
+QEL_RE_API int qelRE_GetJobOutputFileName(void* job, char* fileName, size_t fileNameCapacity, char* folder,
+                                          size_t folderCapacity, char* format, size_t formatCapacity)
+{
+    auto* j = static_cast<TJob*>(job);
+    if (!j)
+        return -1;
+    if (!Copy(fileName, fileNameCapacity, Attribute(j->ticket, "output")) ||
+        !Copy(folder, folderCapacity, Attribute(j->ticket, "folder")) ||
+        !Copy(format, formatCapacity, Attribute(j->ticket, "format"))) {
+        for (auto [buffer, capacity] : {std::pair{fileName, fileNameCapacity},
+                                        std::pair{folder, folderCapacity}, std::pair{format, formatCapacity}})
+            if (buffer && capacity)
+                buffer[0] = 0;
+        return kQelREValueTooLong;
+    }
+    return 0;
+}
+
+QEL_RE_API int qelRE_GetIsSupportedWriteEncoder(const char* extension)
+{
+    const std::string e = Plain(extension);
+    return e == "tif" || e == "jpg" || e == "png";
+}
+
+QEL_RE_API const char* qelRE_GetJobInfo(void*)
+{
+    return "\xEF\xBB\xBF<JobInfo/>";
+}
+
+QEL_RE_API int qelRE_GetJobFormat(const char* path)
+{
+    const std::string p = Plain(path);
+    if (IsFile(p)) {
+        const std::string e = Extension(p);
+        if ((e == "xml" || e == "tjb") && RootIsJob(ReadFile(p)))
+            return kQelREJobFormatTicket;
+        if (e == "xjb")
+            return kQelREJobFormatContainer;
+        return kQelREJobFormatNone;
+    }
+    return RootIsJob(p) ? kQelREJobFormatText : kQelREJobFormatNone;
+}
+
+QEL_RE_API int qelRE_PreviewToDiskEx(void* job, int width, int height, const char* path, unsigned flags, int)
+{
+    auto* j = static_cast<TJob*>(job);
+    if (!j)
+        return -1;
+    std::lock_guard<std::mutex> calls(j->calls);
+    ++gFakeState.previews;
+    std::this_thread::sleep_for(std::chrono::milliseconds(Number(j->ticket, "previewms", 0)));
+    if (Attribute(j->ticket, "preview") == "fail" || !(flags & kQelREPreviewRender))
+        return -1;
+    return WriteText(Plain(path), "FAKE JPEG " + std::to_string(width) + "x" + std::to_string(height) + "\n")
+               ? 0
+               : -1;
+}
+
+QEL_RE_API const char* qelRE_VersionLibrary()
+{
+    return "2.4.0.17";
+}
+
+} // extern "C"

@@ -1,0 +1,15 @@
+#pragma once
+
+// What the scripted engine bundle was asked, exported by it as
+// fakeRE_State() for the tests to read; fakeRE_Reset() empties it.
+
+struct TFakeState {
+    int initCount;
+    int cacheMiB;
+    int threads;
+    int doneCount;
+    int openJobs;
+    int exports;
+    int previews;
+    int aborts;
+};
