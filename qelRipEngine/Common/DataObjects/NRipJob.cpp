@@ -95,7 +95,7 @@ NRipJob::NRipJob() : NRipBaseObject("Job", nullptr)
 }
 
 NRipJob::NRipJob(const NPath& folder, NBaseObject* parent, NRipSourceHandler handler, void* user)
-    : NRipBaseObject("Job", parent), _sources(folder, this), _output(folder, this),
+    : NRipBaseObject("Job", parent), _sources(folder, this), _output(folder, this, handler, user),
       _printScheme(folder, this), _cache(folder, this), _outputPrintScheme(folder, this)
 {
     _init(folder, handler, user);
@@ -394,8 +394,9 @@ void NRipJob::SetParentURL(const NPath& folder)
 {
     _parentURL = folder;
     for (NRipPlainElement* element : std::initializer_list<NRipPlainElement*>{
-             &_sources, &_output, &_printScheme, &_cache, &_outputPrintScheme})
+             &_sources, &_printScheme, &_cache, &_outputPrintScheme})
         element->SetParentURL(folder);
+    _output.SetParentURL(folder);
 }
 
 NBaseObject* NRipJob::FontsCenter()
@@ -700,10 +701,10 @@ int32_t NRipJob::OutputOptions(double& resolutionY, double& resolutionX, int32_t
     bits = OutputBPC();
     baseConfig = NString("", kUTF8);
     extraParams = NString("", kUTF8);
-    if (_output.ChildPresent("ChromundCMM", kRefactored)) {
+    if (!_output.ChromundCMMAddr()->Empty(kRefactored)) {
         _attribute("ChromundCMM.ChromundCMMSettings", baseConfig);
         _attribute("ChromundCMM.ChromundCMMVariables", extraParams);
-    } else if (_output.ChildPresent("Chromund", kRefactored)) {
+    } else if (!_output.ChromundAddr()->Empty(kRefactored)) {
         _attribute("Chromund.BaseConfig", baseConfig);
         _attribute("Chromund.ExtraParams", extraParams);
     }
