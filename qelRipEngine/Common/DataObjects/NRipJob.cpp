@@ -9,6 +9,7 @@
 #include "NRipFonts.h"
 #include "NXML.h"
 #include "QelVips.h"
+#include "TOutputChanges.h"
 
 #include <strings.h>
 
@@ -82,6 +83,45 @@ int OnInitCache(void* observer, void*)
 {
     if (auto* job = dynamic_cast<NRipJob*>(static_cast<NBaseObject*>(observer)))
         job->CacheAddr()->Stop();
+    return 0;
+}
+
+const char* const kOutputChanges[] = {"OutputProfile", "OutputRipCMM", "OutputBPC"};
+
+NRipJob* jobOf(void* observer)
+{
+    return dynamic_cast<NRipJob*>(static_cast<NBaseObject*>(observer));
+}
+
+int OnOutputProfile(void* observer, void* payload)
+{
+    NRipJob* job = jobOf(observer);
+    if (!job || !payload)
+        return 0;
+    auto& change = *static_cast<TOutputProfileChange*>(payload);
+    if (!job->OutputAddr()->SetOutputProfile(change.filename, change.cmm, change.space, change.intent,
+                                             change.blackPoint, change.whiteProof, change.blackProof,
+                                             change.hiResPreCalc, change.loResPreCalc, change.quality,
+                                             change.gamutCheck))
+        throw QelRuntimeException("OnOutputProfile runtime exception.", 0);
+    return 0;
+}
+
+int OnOutputRipCMM(void* observer, void* payload)
+{
+    NRipJob* job = jobOf(observer);
+    if (!job || !payload)
+        return 0;
+    const auto& change = *static_cast<const TOutputRipCMMChange*>(payload);
+    job->OutputAddr()->SetOutputRipCMM(change.engine, change.filename, change.curve, change.flags);
+    return 0;
+}
+
+int OnOutputBPC(void* observer, void* payload)
+{
+    NRipJob* job = jobOf(observer);
+    if (job && payload)
+        job->OutputAddr()->SetOutputBPC(*static_cast<const int32_t*>(payload));
     return 0;
 }
 
@@ -186,8 +226,12 @@ void NRipJob::_init(const NPath& folder, NRipSourceHandler handler, void* user)
 void NRipJob::_addObservers()
 {
     _removeObservers();
-    if (auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter()))
+    if (auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter())) {
         centre->addObserver(this, new NNotification("InitCache", this), &OnInitCache);
+        centre->addObserver(this, new NNotification(kOutputChanges[0], this), &OnOutputProfile);
+        centre->addObserver(this, new NNotification(kOutputChanges[1], this), &OnOutputRipCMM);
+        centre->addObserver(this, new NNotification(kOutputChanges[2], this), &OnOutputBPC);
+    }
     for (NRipBaseObject* element : _elements(true))
         element->AddObservers();
     NRipBaseObject::AddObservers();
@@ -197,8 +241,11 @@ void NRipJob::_removeObservers()
 {
     if (!ObserversAdded())
         return;
-    if (auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter()))
+    if (auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter())) {
         centre->removeObserver(this, "InitCache");
+        for (const char* name : kOutputChanges)
+            centre->removeObserver(this, name);
+    }
     for (NRipBaseObject* element : _elements(true))
         element->RemoveObservers();
     NRipBaseObject::RemoveObservers();

@@ -26,20 +26,23 @@ bool same(const std::string& a, const char* b)
     return strcasecmp(a.c_str(), b) == 0;
 }
 
-const char* const kSpaces[] = {"sRGB", "RGB", "CMY",  "CMYK",  "LAB",   "GRAY",  "MULTICHANNEL", "HSB", "HSV",
-                               "HSL",  "XYZ", "LCH",  "NCHA5", "NCHA6", "NCHA7", "NCHA8",        nullptr};
+const char* const kSpaces[] = {"sRGB", "RGB", "CMY", "CMYK",  "LAB",   "GRAY",  "MULTICHANNEL", "HSB",  "HSV",
+                               "HSL",  "XYZ", "LCH", "NCHA5", "NCHA6", "NCHA7", "NCHA8",        nullptr};
 const char* const kUnits[] = {"dpi", "pixel/cm", nullptr};
 const char* const kBits[] = {"1", "2", "8", "16", nullptr};
 constexpr double kMaxResolution = 99999999.99;
 
 const NRipValidationManager kOutputValidators[] = {
-    {"Output.Space", nullptr, 2, kSpaces, QelInvalidOutputSpaceException(QelInvalidOutputSpaceException::eCode)},
+    {"Output.Space", nullptr, 2, kSpaces,
+     QelInvalidOutputSpaceException(QelInvalidOutputSpaceException::eCode)},
     {"Output.ResolutionUnits", nullptr, 2, kUnits,
      QelArgumentNotValidException(QelArgumentNotValidException::eCode)},
     {"Output.BitsPerComponent", nullptr, 2, kBits,
      QelInvalidOutputBitsPerComponentException(QelInvalidOutputBitsPerComponentException::eCode)},
-    {"Output.ResolutionX", nullptr, 2, 0.0, kMaxResolution, QelOutOfRangeException(QelOutOfRangeException::eCode)},
-    {"Output.ResolutionY", nullptr, 2, 0.0, kMaxResolution, QelOutOfRangeException(QelOutOfRangeException::eCode)},
+    {"Output.ResolutionX", nullptr, 2, 0.0, kMaxResolution,
+     QelOutOfRangeException(QelOutOfRangeException::eCode)},
+    {"Output.ResolutionY", nullptr, 2, 0.0, kMaxResolution,
+     QelOutOfRangeException(QelOutOfRangeException::eCode)},
     {},
 };
 
@@ -103,8 +106,8 @@ NRipOutput::NRipOutput(const NPath& folder, NBaseObject* parent, NRipSourceHandl
     _init(folder, callback, userData);
 }
 
-NRipOutput::NRipOutput(NDataContainer* data, const NPath& folder, NBaseObject* parent, NRipSourceHandler callback,
-                       void* userData)
+NRipOutput::NRipOutput(NDataContainer* data, const NPath& folder, NBaseObject* parent,
+                       NRipSourceHandler callback, void* userData)
     : NRipOutput(folder, parent, callback, userData)
 {
     _load(data);
@@ -134,9 +137,9 @@ void NRipOutput::_init(const NPath& folder, NRipSourceHandler callback, void* us
 
 std::vector<NRipBaseObject*> NRipOutput::_members(bool withMaplut)
 {
-    std::vector<NRipBaseObject*> members = {&_workingProfiles, &_encodingOptions, &_outputProfile, &_inkset,
-                                            &_chromund,        &_chromundCMM,     &_ripSettings,   &_pdfSettings,
-                                            &_ripCMM};
+    std::vector<NRipBaseObject*> members = {&_workingProfiles, &_encodingOptions, &_outputProfile,
+                                            &_inkset,          &_chromund,        &_chromundCMM,
+                                            &_ripSettings,     &_pdfSettings,     &_ripCMM};
     if (withMaplut)
         members.push_back(&_maplut);
     return members;
@@ -486,7 +489,8 @@ std::string NRipOutput::_profileSpace(const NString& filename)
 
 bool NRipOutput::SetOutputProfile(const NString& filename, const NString& cmm, NString& space,
                                   const NString& intent, bool blackPoint, bool whiteProof, bool blackProof,
-                                  bool hiResPreCalc, bool loResPreCalc, const NString& quality, bool gamutCheck)
+                                  bool hiResPreCalc, bool loResPreCalc, const NString& quality,
+                                  bool gamutCheck)
 {
     auto set = [&](const char* name, const NString& value) {
         return _outputProfile.SetAttributeForKey(name, value, kLoaded);
@@ -542,8 +546,8 @@ NXML* NRipOutput::OutputScheme()
         return nullptr;
     HandledOr<bool>(false, [&] {
         NDataContainerArray collected;
-        for (NRipBaseObject* member :
-             std::initializer_list<NRipBaseObject*>{&_outputProfile, &_inkset, &_chromund, &_chromundCMM, &_maplut})
+        for (NRipBaseObject* member : std::initializer_list<NRipBaseObject*>{
+                 &_outputProfile, &_inkset, &_chromund, &_chromundCMM, &_maplut})
             if (!member->Empty(kRefactored))
                 if (NDataContainer* data = member->GetData(kRefactored))
                     collected.push_back(data);

@@ -3,14 +3,15 @@
 // (output profile, RipCMM, bit depth), the output scheme, Merge, and the
 // transforms it hands to the pages of its job.
 
+#include "NRipOutput.h"
 #include "NOutputRipNSCmm.h"
 #include "NRipJob.h"
-#include "NRipOutput.h"
 #include "NRipPage.h"
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
 #include "QelRipEngineExceptions.h"
 #include "RipJobTestSupport.h"
+#include "TOutputChanges.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ NString Text(const std::string& text)
     return NString(text, kUTF8);
 }
 
-std::unique_ptr<NRipOutput> Output(const std::string& text, int32_t expected = 0, NBaseObject* parent = nullptr)
+std::unique_ptr<NRipOutput> Output(const std::string& text, int32_t expected = 0,
+                                   NBaseObject* parent = nullptr)
 {
     auto xml = Xml(text);
     auto output = std::make_unique<NRipOutput>(NPath(), parent);
@@ -84,11 +86,12 @@ int32_t Refuse(const char*, const char*, char**, void*)
 
 TEST(NRipOutput, ValuesMembersAndTheSaveOrder)
 {
-    auto output = Output("<Output mode=\"m\"><Space>cmyk</Space><Copies collate=\"yes\">2</Copies>"
-                         "<InkSet NumChannels=\"1\"><Ink ShortName=\"K\"/></InkSet>"
-                         "<Transformations><Invert/></Transformations>"
-                         "<OutputEncodingOptions><CompressionType>lzw</CompressionType></OutputEncodingOptions>"
-                         "<OutputFormat>tif</OutputFormat><Split>yes</Split></Output>");
+    auto output =
+        Output("<Output mode=\"m\"><Space>cmyk</Space><Copies collate=\"yes\">2</Copies>"
+               "<InkSet NumChannels=\"1\"><Ink ShortName=\"K\"/></InkSet>"
+               "<Transformations><Invert/></Transformations>"
+               "<OutputEncodingOptions><CompressionType>lzw</CompressionType></OutputEncodingOptions>"
+               "<OutputFormat>tif</OutputFormat><Split>yes</Split></Output>");
     EXPECT_EQ(output->Size(), 5u);
     EXPECT_EQ(Value(*output, "space"), "cmyk");
     EXPECT_EQ(Value(*output, "Copies"), "2");
@@ -120,8 +123,9 @@ TEST(NRipOutput, ValuesMembersAndTheSaveOrder)
 
 TEST(NRipOutput, AMemberInOtherLetterCaseIsLoadedAndStaysAValue)
 {
-    auto output = Output("<Output><workingprofile><Profile Space=\"RGB\" Filename=\"@sRGB\"/></workingprofile>"
-                         "</Output>");
+    auto output =
+        Output("<Output><workingprofile><Profile Space=\"RGB\" Filename=\"@sRGB\"/></workingprofile>"
+               "</Output>");
     EXPECT_EQ(output->WorkingProfilesAddr()->Size(), 1u);
     EXPECT_EQ(Value(*output, "workingprofile"), "");
     EXPECT_EQ(SavedText(output->GetData(0)),
@@ -136,7 +140,8 @@ TEST(NRipOutput, ValidatorsCheckTheLoadedValuesAsWritten)
         bool passes;
         const char* report;
     } cases[] = {
-        {"<Space>cmyk</Space><ResolutionUnits>pixel/cm</ResolutionUnits><BitsPerComponent>16</BitsPerComponent>",
+        {"<Space>cmyk</Space><ResolutionUnits>pixel/cm</ResolutionUnits><BitsPerComponent>16</"
+         "BitsPerComponent>",
          true, ""},
         {"<ResolutionX>99999999.99</ResolutionX><ResolutionY>0</ResolutionY>", true, ""},
         {"<Space>${Space}</Space>", false, "${Space} [sRGB, RGB, CMY, CMYK"},
@@ -197,7 +202,8 @@ TEST(NRipOutput, ChildAttributeLookUps)
     auto output = Output("<Output><OutputFormat>png</OutputFormat>"
                          "<OutputProfile Filename=\"@sRGB\" intent=\"perceptual\"/>"
                          "<RenderPdfSettings><Text>yes</Text></RenderPdfSettings>"
-                         "<MapLut><Lut>" + lut + "</Lut></MapLut><RipCMM engine=\"lcms\"/></Output>");
+                         "<MapLut><Lut>" +
+                         lut + "</Lut></MapLut><RipCMM engine=\"lcms\"/></Output>");
     struct TCase {
         const char* key;
         const char* value;
@@ -252,13 +258,14 @@ TEST(NRipOutput, SetOutputProfileTakesTheSpaceFromTheProfile)
     // A file relative to the Output's folder.
     output->SetParentURL(NPath(dir.path().string() + "/"));
     space = none;
-    ASSERT_TRUE(output->SetOutputProfile(Text("cmyk.icc"), none, space, none, false, false, false, false, false,
-                                         none, false));
+    ASSERT_TRUE(output->SetOutputProfile(Text("cmyk.icc"), none, space, none, false, false, false, false,
+                                         false, none, false));
     EXPECT_EQ(space.Data(kUTF8), "CMYK");
 
     // An n-channel profile empties an ink set of another size, and only then.
-    auto inks = Output("<Output><InkSet NumChannels=\"2\" kept=\"no\"><Ink ShortName=\"C\"/><Ink ShortName=\"M\"/>"
-                       "</InkSet></Output>");
+    auto inks =
+        Output("<Output><InkSet NumChannels=\"2\" kept=\"no\"><Ink ShortName=\"C\"/><Ink ShortName=\"M\"/>"
+               "</InkSet></Output>");
     space = none;
     ASSERT_TRUE(
         inks->SetOutputProfile(Text(six), none, space, none, false, false, false, false, false, none, false));
@@ -266,20 +273,23 @@ TEST(NRipOutput, SetOutputProfileTakesTheSpaceFromTheProfile)
     EXPECT_EQ(inks->InksetAddr()->Size(), 0u);
     EXPECT_EQ(Attribute(*inks->InksetAddr(), "NumChannels"), "6");
     EXPECT_EQ(Attribute(*inks->InksetAddr(), "kept"), "<none>");
-    auto matching = Output("<Output><InkSet NumChannels=\"6\"><Ink/><Ink/><Ink/><Ink/><Ink/><Ink/></InkSet></Output>");
+    auto matching =
+        Output("<Output><InkSet NumChannels=\"6\"><Ink/><Ink/><Ink/><Ink/><Ink/><Ink/></InkSet></Output>");
     space = none;
-    ASSERT_TRUE(
-        matching->SetOutputProfile(Text(six), none, space, none, false, false, false, false, false, none, false));
+    ASSERT_TRUE(matching->SetOutputProfile(Text(six), none, space, none, false, false, false, false, false,
+                                           none, false));
     EXPECT_EQ(matching->InksetAddr()->Size(), 6u);
 
     // No space to be had: false.
     space = none;
-    EXPECT_FALSE(output->SetOutputProfile(none, none, space, none, false, false, false, false, false, none, false));
-    EXPECT_FALSE(output->SetOutputProfile(Text(dir / "absent.icc"), none, space, none, false, false, false, false,
-                                          false, none, false));
+    EXPECT_FALSE(
+        output->SetOutputProfile(none, none, space, none, false, false, false, false, false, none, false));
+    EXPECT_FALSE(output->SetOutputProfile(Text(dir / "absent.icc"), none, space, none, false, false, false,
+                                          false, false, none, false));
     // A given space is taken as it is.
     space = Text("GRAY");
-    EXPECT_TRUE(output->SetOutputProfile(none, none, space, none, false, false, false, false, false, none, false));
+    EXPECT_TRUE(
+        output->SetOutputProfile(none, none, space, none, false, false, false, false, false, none, false));
     EXPECT_EQ(Value(*output, "Space"), "GRAY");
 }
 
@@ -337,8 +347,9 @@ TEST(NRipOutput, OutputSchemeHoldsTheColourMembersInOrder)
     ASSERT_EQ(output->Refactor(0, nullptr), 0);
     std::unique_ptr<NXML> scheme(output->OutputScheme());
     ASSERT_NE(scheme, nullptr);
-    EXPECT_EQ(SavedText(scheme.release()), "<PrintScheme><OutputProfile Filename=\"@sRGB\"/>"
-                                           "<InkSet NumChannels=\"3\"/><Chromund BaseConfig=\"b\"/></PrintScheme>");
+    EXPECT_EQ(SavedText(scheme.release()),
+              "<PrintScheme><OutputProfile Filename=\"@sRGB\"/>"
+              "<InkSet NumChannels=\"3\"/><Chromund BaseConfig=\"b\"/></PrintScheme>");
 }
 
 TEST(NRipOutput, MergeReplacesThreeMembersAndSetsTheValues)
@@ -416,10 +427,44 @@ TEST_F(NRipOutputPages, PagesGetTheOutputsAndTheRipCMMsTransformsInOrder)
     EXPECT_EQ(Names(*page.GetTransformationManager(0)), std::vector<std::string>{"Invert"});
 
     // Without a transform list of its own the Output only forwards to the RipCMM.
-    auto plain = Job("<Job><Output><RipCMM engine=\"tarvena\" filename=\"" + settings + "\"/></Output></Job>");
+    auto plain =
+        Job("<Job><Output><RipCMM engine=\"tarvena\" filename=\"" + settings + "\"/></Output></Job>");
     ASSERT_EQ(plain->OutputAddr()->Refactor(0, nullptr), 0);
     NRipTransformManager list;
     ASSERT_EQ(plain->OutputAddr()->TransformManagerRefactor(&list, 0, nullptr), 0);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Invert", "Scale"}));
     EXPECT_EQ(plain->OutputAddr()->TransformManagerRefactor(nullptr, 0, nullptr), -1);
+}
+
+TEST(NRipOutput, TheJobTurnsTheEnginesNotificationsIntoOutputChanges)
+{
+    TEngineStandIn engine;
+    auto job = Job("<Job><Output><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent></Output></Job>",
+                   &engine);
+    NRipOutput* output = job->OutputAddr();
+    ASSERT_EQ(output->Refactor(0, nullptr), 0);
+
+    int32_t bits = 16;
+    engine.centre.postNotification(new NNotification("OutputBPC", &engine), &bits);
+    EXPECT_EQ(Value(*output, "BitsPerComponent"), "16");
+    EXPECT_TRUE(output->Empty(1));
+
+    TOutputRipCMMChange cmm{Text("tarvena"), Text("/a.xml"), Text(""), 1};
+    engine.centre.postNotification(new NNotification("OutputRipCMM", &engine), &cmm);
+    EXPECT_EQ(Attribute(*output, "RipCMM.filename"), "/a.xml");
+
+    TOutputProfileChange profile;
+    profile.filename = Text("@sRGB");
+    engine.centre.postNotification(new NNotification("OutputProfile", &engine), &profile);
+    EXPECT_EQ(profile.space.Data(kUTF8), "RGB");
+    EXPECT_EQ(Attribute(*output, "OutputProfile.Filename"), "@sRGB");
+
+    // No space to be had: the job raises, and the poster hears it.
+    TOutputProfileChange none;
+    try {
+        engine.centre.postNotification(new NNotification("OutputProfile", &engine), &none);
+        ADD_FAILURE() << "no exception";
+    } catch (const NException& exc) {
+        EXPECT_EQ(exc.message(), "OnOutputProfile runtime exception.");
+    }
 }
