@@ -10,6 +10,7 @@
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
 #include "QelRipEngineExceptions.h"
+#include "RipCMMModuleTest.h"
 #include "RipJobTestSupport.h"
 #include "TOutputChanges.h"
 #include "TempDir.h"
@@ -389,20 +390,7 @@ TEST(NRipOutput, CopiesAndClearLeaveNothingBehind)
 }
 
 // Pages of a job end their transforms with the Output's and then the RipCMM's.
-class NRipOutputPages : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        setenv("QEL_RCMM_MODULE", QEL_RCMM_TEST_MODULE, 1);
-        NOutputRipNSCmm::_unload();
-    }
-    void TearDown() override
-    {
-        NOutputRipNSCmm::_unload();
-        unsetenv("QEL_RCMM_MODULE");
-    }
-    qeltest::TempDir dir;
-};
+class NRipOutputPages : public RipCMMModuleTest {};
 
 TEST_F(NRipOutputPages, PagesGetTheOutputsAndTheRipCMMsTransformsInOrder)
 {
