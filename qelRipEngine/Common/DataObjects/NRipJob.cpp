@@ -6,7 +6,9 @@
 #include "NLog.h"
 #include "NNotificationCenter.h"
 #include "NRipErrorBoundary.h"
+#include "NRipBasePtr.h"
 #include "NRipFonts.h"
+#include "NRipSystem.h"
 #include "NXML.h"
 #include "QelVips.h"
 #include "TOutputChanges.h"
@@ -460,6 +462,57 @@ NBaseObject* NRipJob::CacheCenter()
     if (auto* parent = dynamic_cast<NRipBaseObject*>(Parent()))
         return parent->CacheCenter();
     return &_cache;
+}
+
+// --- Refactor -------------------------------------------------------------------------------------
+
+int32_t NRipJob::Refactor(uint64_t flags, NRipBasePtrArray* providers)
+{
+    NAutoMutexLock lock(&g_RefactorMutex);
+    return _refactorOnce(flags, providers);
+}
+
+int32_t NRipJob::_refactor(uint64_t flags, NRipBasePtrArray* providers)
+{
+    return HandledOr<int32_t>(-1, [&]() -> int32_t {
+        if (const int32_t result = _printScheme.Refactor(flags, providers))
+            return result;
+        if (const int32_t result = _outputPrintScheme.Refactor(flags, providers))
+            return result;
+        NRipBasePtrArray list;
+        list.PushDirect(this);
+        if (providers)
+            list.Append(*providers);
+        if (!_printScheme.VariablesAddr()->Empty(kRefactored))
+            list.PushDirect(_printScheme.VariablesAddr());
+        if (!_printScheme.WorkingPathsAddr()->Empty(kRefactored))
+            list.PushDirect(_printScheme.WorkingPathsAddr());
+        list.PushShared(new NRipSystem());
+        for (NRipBaseObject* member : std::initializer_list<NRipBaseObject*>{&_sources, &_notificationLinks})
+            if (const int32_t result = member->Refactor(flags, &list))
+                return result;
+        _applyOutputPrintScheme();
+        return _output.Refactor(flags, &list);
+    });
+}
+
+void NRipJob::_applyOutputPrintScheme()
+{
+    const NString multichannel("MULTICHANNEL", kUTF8);
+    if (!_outputPrintScheme.InksetAddr()->Empty(kRefactored))
+        _output.SetInkset(*_outputPrintScheme.InksetAddr());
+    if (!_outputPrintScheme.ChromundAddr()->Empty(kRefactored)) {
+        _output.SetChromund(*_outputPrintScheme.ChromundAddr());
+        _output.SetValueForKey("Space", multichannel, kLoaded);
+    }
+    if (!_outputPrintScheme.ChromundCMMAddr()->Empty(kRefactored)) {
+        _output.SetChromundCMM(*_outputPrintScheme.ChromundCMMAddr());
+        _output.SetValueForKey("Space", multichannel, kLoaded);
+    }
+    if (!_outputPrintScheme.OutputProfileAddr()->Empty(kRefactored))
+        _output.SetOutputProfile(*_outputPrintScheme.OutputProfileAddr());
+    if (!_outputPrintScheme.OutputMaplutAddr()->Empty(kRefactored))
+        _output.SetOutputMaplut(*_outputPrintScheme.OutputMaplutAddr());
 }
 
 // --- Look-ups ------------------------------------------------------------------------------------

@@ -456,3 +456,29 @@ TEST(NRipOutput, TheJobTurnsTheEnginesNotificationsIntoOutputChanges)
         EXPECT_EQ(exc.message(), "OnOutputProfile runtime exception.");
     }
 }
+
+TEST_F(NRipOutputPages, AJobRefactorLaysTheOutputPrintSchemeOverItsOutputFirst)
+{
+    auto job = Job("<Job><Output><Space>RGB</Space><InkSet NumChannels=\"1\"><Ink ShortName=\"K\"/></InkSet>"
+                   "<Chromund BaseConfig=\"mine\"/><OutputProfile Filename=\"@GRAY\"/>"
+                   "<Transformations><Invert/></Transformations></Output>"
+                   "<OutputPrintScheme><InkSet NumChannels=\"6\"/>"
+                   "<Chromund Version=\"1\" BaseConfig=\"theirs\"/></OutputPrintScheme></Job>");
+    ASSERT_EQ(job->Refactor(0, nullptr), 0);
+    NRipOutput* output = job->OutputAddr();
+    EXPECT_EQ(Attribute(*output, "InkSet.NumChannels", 1), "6");
+    EXPECT_EQ(output->InksetAddr()->Size(), 0u);
+    EXPECT_EQ(Attribute(*output, "Chromund.BaseConfig", 1), "theirs");
+    EXPECT_EQ(Value(*output, "Space"), "MULTICHANNEL");
+    EXPECT_EQ(job->OutputSpace(), 0);
+    // An empty member of the scheme leaves the Output's own.
+    EXPECT_EQ(Attribute(*output, "OutputProfile.Filename", 1), "@GRAY");
+    EXPECT_EQ(output->InksetAddr()->Parent(), output);
+    // Once until unrefactored.
+    EXPECT_EQ(job->Refactor(0, nullptr), 0);
+
+    auto xml = Xml("<Page Id=\"1\"/>");
+    NRipPage page(xml.get(), job.get());
+    ASSERT_EQ(page.Refactor(0, nullptr), 0);
+    EXPECT_EQ(Names(*page.GetTransformationManager(1)), std::vector<std::string>{"Invert"});
+}
