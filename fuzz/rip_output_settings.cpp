@@ -1,11 +1,14 @@
 // The output settings of a job arrive in its ticket: any bytes become an
 // Output, a print scheme and an output print scheme, each refactored in a
 // temporary folder that holds one LUT file and one folder, saved from both
-// copies, copied and freed without failing.
+// copies, copied and freed without failing. The Output also hands its
+// transforms to a manager, makes its output scheme, merges a copy of itself
+// and takes the engine's changes of bit depth and RipCMM.
 #include "FuzzSupport.h"
 #include "NRipOutput.h"
 #include "NRipOutputPrintScheme.h"
 #include "NRipPrintScheme.h"
+#include "NRipTransformManager.h"
 #include "NXML.h"
 
 #include <cstddef>
@@ -70,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (std::string(name) == "Output") {
             NRipOutput output(folder(), nullptr);
             output.SetData(&renamed);
+            output.Refactor(0, nullptr);
+            NRipTransformManager manager;
+            output.TransformManagerRefactor(&manager, 0, nullptr);
+            delete output.OutputScheme();
+            NRipOutput other(output, nullptr);
+            output.Merge(other);
+            output.SetOutputBPC(16);
+            output.SetOutputRipCMM(NString("lcms", NString::kEncodingUTF8), NString(), NString(), 0);
             exercise(output);
         } else if (std::string(name) == "PrintScheme") {
             NRipPrintScheme scheme(&renamed, folder(), nullptr);

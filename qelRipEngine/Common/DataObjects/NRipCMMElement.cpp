@@ -39,20 +39,17 @@ std::unique_ptr<NXML> element(const std::string& name, const NDataContainerAttri
     return xml;
 }
 
-// Writes the text of the output's child `name` in its refactored copy.
+// Writes the output's value `name` into its refactored table.
 void setOutputValue(NRipOutput& output, const std::string& name, const std::string& value)
 {
-    output.SetValueForKey(output.MainKey() + "." + name, NString(value, kUTF8), NRipBaseObject::kRefactored);
+    output.SetValueForKey(name, NString(value, kUTF8), NRipBaseObject::kRefactored);
 }
 
+// The output's refactored ink set (refactored before the RipCMM) says how
+// many channels the module writes.
 void setInkChannels(NRipOutput& output, int32_t channels)
 {
-    const std::string key = output.MainKey() + ".InkSet";
-    NXML inkset;
-    if (!output.ObjectForKey(key, inkset, NRipBaseObject::kRefactored))
-        inkset.Create("InkSet");
-    inkset.SetAttributeForKey(inkset.GetMainKey(), "NumChannels", std::to_string(channels));
-    output.SetObjectForKey(key, inkset, NRipBaseObject::kRefactored);
+    output.InksetAddr()->SetAttributeForKey("NumChannels", channels, NRipBaseObject::kRefactored);
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 #include "NLog.h"
 #include "NNotificationCenter.h"
 #include "NRipErrorBoundary.h"
+#include "NRipBasePtr.h"
 #include "NRipFonts.h"
+#include "NRipSystem.h"
 #include "NXML.h"
 #include "QelVips.h"
+#include "TOutputChanges.h"
 
 #include <strings.h>
 
@@ -85,6 +88,45 @@ int OnInitCache(void* observer, void*)
     return 0;
 }
 
+const char* const kOutputChanges[] = {"OutputProfile", "OutputRipCMM", "OutputBPC"};
+
+NRipJob* jobOf(void* observer)
+{
+    return dynamic_cast<NRipJob*>(static_cast<NBaseObject*>(observer));
+}
+
+int OnOutputProfile(void* observer, void* payload)
+{
+    NRipJob* job = jobOf(observer);
+    if (!job || !payload)
+        return 0;
+    auto& change = *static_cast<TOutputProfileChange*>(payload);
+    if (!job->OutputAddr()->SetOutputProfile(change.filename, change.cmm, change.space, change.intent,
+                                             change.blackPoint, change.whiteProof, change.blackProof,
+                                             change.hiResPreCalc, change.loResPreCalc, change.quality,
+                                             change.gamutCheck))
+        throw QelRuntimeException("OnOutputProfile runtime exception.", 0);
+    return 0;
+}
+
+int OnOutputRipCMM(void* observer, void* payload)
+{
+    NRipJob* job = jobOf(observer);
+    if (!job || !payload)
+        return 0;
+    const auto& change = *static_cast<const TOutputRipCMMChange*>(payload);
+    job->OutputAddr()->SetOutputRipCMM(change.engine, change.filename, change.curve, change.flags);
+    return 0;
+}
+
+int OnOutputBPC(void* observer, void* payload)
+{
+    NRipJob* job = jobOf(observer);
+    if (job && payload)
+        job->OutputAddr()->SetOutputBPC(*static_cast<const int32_t*>(payload));
+    return 0;
+}
+
 } // namespace
 
 // --- Construction -----------------------------------------------------------------------
@@ -95,7 +137,7 @@ NRipJob::NRipJob() : NRipBaseObject("Job", nullptr)
 }
 
 NRipJob::NRipJob(const NPath& folder, NBaseObject* parent, NRipSourceHandler handler, void* user)
-    : NRipBaseObject("Job", parent), _sources(folder, this), _output(folder, this),
+    : NRipBaseObject("Job", parent), _sources(folder, this), _output(folder, this, handler, user),
       _printScheme(folder, this), _cache(folder, this), _outputPrintScheme(folder, this)
 {
     _init(folder, handler, user);
@@ -186,8 +228,12 @@ void NRipJob::_init(const NPath& folder, NRipSourceHandler handler, void* user)
 void NRipJob::_addObservers()
 {
     _removeObservers();
-    if (auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter()))
+    if (auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter())) {
         centre->addObserver(this, new NNotification("InitCache", this), &OnInitCache);
+        centre->addObserver(this, new NNotification(kOutputChanges[0], this), &OnOutputProfile);
+        centre->addObserver(this, new NNotification(kOutputChanges[1], this), &OnOutputRipCMM);
+        centre->addObserver(this, new NNotification(kOutputChanges[2], this), &OnOutputBPC);
+    }
     for (NRipBaseObject* element : _elements(true))
         element->AddObservers();
     NRipBaseObject::AddObservers();
@@ -197,8 +243,11 @@ void NRipJob::_removeObservers()
 {
     if (!ObserversAdded())
         return;
-    if (auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter()))
+    if (auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter())) {
         centre->removeObserver(this, "InitCache");
+        for (const char* name : kOutputChanges)
+            centre->removeObserver(this, name);
+    }
     for (NRipBaseObject* element : _elements(true))
         element->RemoveObservers();
     NRipBaseObject::RemoveObservers();
@@ -394,8 +443,9 @@ void NRipJob::SetParentURL(const NPath& folder)
 {
     _parentURL = folder;
     for (NRipPlainElement* element : std::initializer_list<NRipPlainElement*>{
-             &_sources, &_output, &_printScheme, &_cache, &_outputPrintScheme})
+             &_sources, &_printScheme, &_cache, &_outputPrintScheme})
         element->SetParentURL(folder);
+    _output.SetParentURL(folder);
 }
 
 NBaseObject* NRipJob::FontsCenter()
@@ -412,6 +462,57 @@ NBaseObject* NRipJob::CacheCenter()
     if (auto* parent = dynamic_cast<NRipBaseObject*>(Parent()))
         return parent->CacheCenter();
     return &_cache;
+}
+
+// --- Refactor -------------------------------------------------------------------------------------
+
+int32_t NRipJob::Refactor(uint64_t flags, NRipBasePtrArray* providers)
+{
+    NAutoMutexLock lock(&g_RefactorMutex);
+    return _refactorOnce(flags, providers);
+}
+
+int32_t NRipJob::_refactor(uint64_t flags, NRipBasePtrArray* providers)
+{
+    return HandledOr<int32_t>(-1, [&]() -> int32_t {
+        if (const int32_t result = _printScheme.Refactor(flags, providers))
+            return result;
+        if (const int32_t result = _outputPrintScheme.Refactor(flags, providers))
+            return result;
+        NRipBasePtrArray list;
+        list.PushDirect(this);
+        if (providers)
+            list.Append(*providers);
+        if (!_printScheme.VariablesAddr()->Empty(kRefactored))
+            list.PushDirect(_printScheme.VariablesAddr());
+        if (!_printScheme.WorkingPathsAddr()->Empty(kRefactored))
+            list.PushDirect(_printScheme.WorkingPathsAddr());
+        list.PushShared(new NRipSystem());
+        for (NRipBaseObject* member : std::initializer_list<NRipBaseObject*>{&_sources, &_notificationLinks})
+            if (const int32_t result = member->Refactor(flags, &list))
+                return result;
+        _applyOutputPrintScheme();
+        return _output.Refactor(flags, &list);
+    });
+}
+
+void NRipJob::_applyOutputPrintScheme()
+{
+    const NString multichannel("MULTICHANNEL", kUTF8);
+    if (!_outputPrintScheme.InksetAddr()->Empty(kRefactored))
+        _output.SetInkset(*_outputPrintScheme.InksetAddr());
+    if (!_outputPrintScheme.ChromundAddr()->Empty(kRefactored)) {
+        _output.SetChromund(*_outputPrintScheme.ChromundAddr());
+        _output.SetValueForKey("Space", multichannel, kLoaded);
+    }
+    if (!_outputPrintScheme.ChromundCMMAddr()->Empty(kRefactored)) {
+        _output.SetChromundCMM(*_outputPrintScheme.ChromundCMMAddr());
+        _output.SetValueForKey("Space", multichannel, kLoaded);
+    }
+    if (!_outputPrintScheme.OutputProfileAddr()->Empty(kRefactored))
+        _output.SetOutputProfile(*_outputPrintScheme.OutputProfileAddr());
+    if (!_outputPrintScheme.OutputMaplutAddr()->Empty(kRefactored))
+        _output.SetOutputMaplut(*_outputPrintScheme.OutputMaplutAddr());
 }
 
 // --- Look-ups ------------------------------------------------------------------------------------
@@ -700,10 +801,10 @@ int32_t NRipJob::OutputOptions(double& resolutionY, double& resolutionX, int32_t
     bits = OutputBPC();
     baseConfig = NString("", kUTF8);
     extraParams = NString("", kUTF8);
-    if (_output.ChildPresent("ChromundCMM", kRefactored)) {
+    if (!_output.ChromundCMMAddr()->Empty(kRefactored)) {
         _attribute("ChromundCMM.ChromundCMMSettings", baseConfig);
         _attribute("ChromundCMM.ChromundCMMVariables", extraParams);
-    } else if (_output.ChildPresent("Chromund", kRefactored)) {
+    } else if (!_output.ChromundAddr()->Empty(kRefactored)) {
         _attribute("Chromund.BaseConfig", baseConfig);
         _attribute("Chromund.ExtraParams", extraParams);
     }

@@ -107,6 +107,17 @@ public:
     bool ParentValueForKey(const std::string& key, NString& value, int32_t index) override;
     bool ChildValueForKey(const std::string& key, NString& value, int32_t index) override;
 
+    // Under g_RefactorMutex, once until Unrefactor: the print scheme, the
+    // output print scheme, then with the providers (this job, the caller's,
+    // the print scheme's variables and working paths when not empty, the
+    // system variables) the sources and the notification links; each member
+    // of the output print scheme that is not empty replaces the Output's
+    // child of its kind (a colour engine or its CMM also makes the Output's
+    // "Space" "MULTICHANNEL"), and the Output is refactored. The first
+    // non-zero answer is the job's. The layout and the cache keep their
+    // content as read.
+    int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
+
     NBaseObject* FontsCenter() override;
     NBaseObject* CacheCenter() override;
     void AddObservers() override;
@@ -240,6 +251,9 @@ private:
     int32_t _number(const char* key, int32_t byDefault, bool attribute);
     double _resolution(const char* key);
     std::vector<NRipBaseObject*> _elements(bool withOutputPrintScheme);
+    int32_t _refactor(uint64_t flags, NRipBasePtrArray* providers) override;
+    // The output print scheme's refactored members over the Output's children.
+    void _applyOutputPrintScheme();
 
     NPath _parentURL;
     NRipSourceHandler _sourceHandler = nullptr;

@@ -6,6 +6,7 @@
 #include "NRipErrorBoundary.h"
 #include "NRipJob.h"
 #include "NRipRepetition.h"
+#include "NRipTransform.h"
 #include "NRipTransformManager.h"
 #include "NRipUtils.h"
 #include "NRipValidator.h"
@@ -287,6 +288,26 @@ NDataContainer* NRipPage::_info(int32_t index)
 NDataContainer* NRipPage::GetPageInfo(uint64_t)
 {
     return _info(kRefactored);
+}
+
+int32_t NRipPage::Refactor(uint64_t flags, NRipBasePtrArray* providers)
+{
+    return _refactorOnce(flags, providers);
+}
+
+int32_t NRipPage::_refactor(uint64_t flags, NRipBasePtrArray* providers)
+{
+    return HandledOr<int32_t>(-1, [&]() -> int32_t {
+        if (!GetTransformationManager(kLoaded))
+            ResetTransformationManager(kLoaded);
+        ResetTransformationManager(kRefactored);
+        NRipTransformManager* manager = GetTransformationManager(kRefactored);
+        for (NRipTransform* transform : *manager->GetTransformationsPtr())
+            if (const int32_t result = transform->Refactor(flags, providers))
+                return result;
+        auto* job = dynamic_cast<NRipJob*>(ParentKindOf(NRipJob::GetThisClass()));
+        return job ? job->OutputAddr()->TransformManagerRefactor(manager, flags, providers) : 0;
+    });
 }
 
 int32_t NRipPage::Validate(int32_t index)

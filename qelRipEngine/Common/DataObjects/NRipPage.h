@@ -58,6 +58,11 @@ public:
 
     // The first failing validator's result, 0 when all pass.
     virtual int32_t Validate(int32_t index);
+    // Once until Unrefactor: transform manager 1 becomes refactored copies
+    // of the page's own transformations followed by what the Output of the
+    // nearest job adds (its transforms, then its RipCMM's); the first
+    // non-zero answer fails the refactor.
+    int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
     // The refactored "title", empty when absent.
     virtual NString GetTitle();
     // The page element with its repeat record unless that is the default
@@ -89,6 +94,9 @@ public:
     static int OnRestoreDefaults(void* observer, void* payload);
     // Payload: a TProofingInfo.
     static int OnProofingProfile(void* observer, void* payload);
+
+protected:
+    int32_t _refactor(uint64_t flags, NRipBasePtrArray* providers) override;
 
 private:
     int32_t _load(NDataContainer* data);

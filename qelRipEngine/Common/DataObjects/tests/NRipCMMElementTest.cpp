@@ -8,6 +8,7 @@
 #include "NRipOutput.h"
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
+#include "RipCMMModuleTest.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
 #include "qelRCMM.h"
@@ -37,20 +38,8 @@ std::string Settings(int space, bool transformations = true)
            "</RipCmmSettings>";
 }
 
-// Loads our module for the test and unloads it afterwards.
-class RipCMM : public ::testing::Test {
+class RipCMM : public riptest::RipCMMModuleTest {
 protected:
-    void SetUp() override
-    {
-        setenv("QEL_RCMM_MODULE", QEL_RCMM_TEST_MODULE, 1);
-        NOutputRipNSCmm::_unload();
-    }
-    void TearDown() override
-    {
-        NOutputRipNSCmm::_unload();
-        unsetenv("QEL_RCMM_MODULE");
-    }
-
     struct TRun {
         std::unique_ptr<NXML> ticket;
         std::unique_ptr<NRipOutput> output;
@@ -89,8 +78,6 @@ protected:
             text.pop_back();
         return text;
     }
-
-    qeltest::TempDir dir;
 };
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "NRipJob.h"
 #include "RipJobTestSupport.h"
+#include "TempDir.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,25 @@ std::string Str(const NString& s)
     return s.Data(kUTF8);
 }
 
+// The files and the folder the output names exist, as a refactor asks.
+const qeltest::TempDir& Files()
+{
+    static const qeltest::TempDir dir;
+    static const bool filled = [] {
+        for (const char* profile : {"p/cmyk.icc", "p/rgb.icc", "p/out.icc", "cmm/s", "cmm/v"})
+            dir.write(profile, "profile");
+        std::filesystem::create_directories(dir / "settings");
+        return true;
+    }();
+    (void)filled;
+    return dir;
+}
+
+std::string InFiles(const std::string& name)
+{
+    return Files() / name;
+}
+
 const std::string kOutput =
     "<Output>"
     "<ResolutionX>300</ResolutionX><ResolutionY>150</ResolutionY><ResolutionUnits>PIXEL/CM</ResolutionUnits>"
@@ -21,15 +43,15 @@ const std::string kOutput =
     "<OutputPath>/out</OutputPath><OutputFileName>page</OutputFileName><OutputFormat>tif</OutputFormat>"
     "<Copies collate=\"no\">3</Copies><Split>Enabled</Split><Antialiasing>y</Antialiasing>"
     "<RipCMM Filename=\"/cmm/schema.xml\" engine=\"lcms\"/>"
-    "<WorkingProfile CMM=\"adobe\"><Profile Space=\"cmyk\" Filename=\"/p/cmyk.icc\"/>"
-    "<Profile Space=\"RGB\" Filename=\"/p/rgb.icc\"/></WorkingProfile>"
-    "<OutputEncodingOptions CompressionType=\"lzw\" CompressionValue=\"7\" TileWidth=\"64\" "
-    "TileHeight=\"32\" "
-    "ByteOrder=\"MM\" ExtraParams=\"x=1\" TifPhotometric=\"separated\"/>"
-    "<OutputProfile Filename=\"/p/out.icc\" Space=\"CMYK\" intent=\"perceptual\" blackPoint=\"0\" "
+    "<WorkingProfile CMM=\"adobe\"><Profile Space=\"cmyk\" Filename=\"" + InFiles("p/cmyk.icc") + "\"/>"
+    "<Profile Space=\"RGB\" Filename=\"" + InFiles("p/rgb.icc") + "\"/></WorkingProfile>"
+    "<OutputEncodingOptions><CompressionType>lzw</CompressionType><CompressionValue>7</CompressionValue>"
+    "<TileWidth>64</TileWidth><TileHeight>32</TileHeight><ByteOrder>MM</ByteOrder>"
+    "<ExtraParams>x=1</ExtraParams><TifPhotometric>separated</TifPhotometric></OutputEncodingOptions>"
+    "<OutputProfile Filename=\"" + InFiles("p/out.icc") + "\" Space=\"CMYK\" intent=\"perceptual\" blackPoint=\"0\" "
     "whiteProof=\"on\" blackProof=\"TRUE\" hiResPreCalc=\"no\" loResPreCalc=\"1\" quality=\"high\" "
     "GamutCheck=\"Y\"/>"
-    "<RipSettings Foldername=\"/settings\"/>"
+    "<RipSettings Foldername=\"" + InFiles("settings") + "\"/>"
     "<Chromund BaseConfig=\"base\" ExtraParams=\"extra\"/>"
     "<InkSet><Ink ShortName=\"Cyan\" LAB32=\"50,-20.5,10\"/><Ink ShortName=\"Rot\" RGB=\"255,0,1\"/>"
     "<Ink/></InkSet>"
@@ -101,7 +123,7 @@ TEST(NRipJobOutput, AfterARefactorTheAccessorsReadTheOutput)
     EXPECT_EQ(job->OutputChannels(), 6);
     EXPECT_EQ(job->OutputBPC(), 16);
     EXPECT_EQ(Str(job->OutputProfileEngine()), "adobe");
-    EXPECT_EQ(Str(job->OutputProfileFilename()), "/p/out.icc");
+    EXPECT_EQ(Str(job->OutputProfileFilename()), InFiles("p/out.icc"));
     EXPECT_EQ(Str(job->OutputProfileSpace()), "CMYK");
     EXPECT_EQ(Str(job->OutputProfileIntent()), "perceptual");
     EXPECT_FALSE(job->OutputProfileBPC());
@@ -124,9 +146,9 @@ TEST(NRipJobOutput, AfterARefactorTheAccessorsReadTheOutput)
     EXPECT_FALSE(job->OutputCollateCopies());
     EXPECT_TRUE(job->OutputSplit());
     EXPECT_EQ(job->OutputRipCMMSchema().ToString(), "/cmm/schema.xml");
-    EXPECT_EQ(job->OutputRipSettingsFolder().ToString(), "/settings");
-    EXPECT_EQ(job->WorkingRGBProfile().ToString(), "/p/rgb.icc");
-    EXPECT_EQ(job->WorkingCMYKProfile().ToString(), "/p/cmyk.icc");
+    EXPECT_EQ(job->OutputRipSettingsFolder().ToString(), InFiles("settings") + "/");
+    EXPECT_EQ(job->WorkingRGBProfile().ToString(), InFiles("p/rgb.icc"));
+    EXPECT_EQ(job->WorkingCMYKProfile().ToString(), InFiles("p/cmyk.icc"));
     EXPECT_EQ(Str(job->OutputPhotometric()), "separated");
 }
 
@@ -214,7 +236,7 @@ TEST(NRipJobOutput, OutputOptionsGathersTheAccessorsInItsOrder)
     EXPECT_DOUBLE_EQ(resolutionY, 381);
     EXPECT_DOUBLE_EQ(resolutionX, 762);
     EXPECT_EQ(space, 15);
-    EXPECT_EQ(Str(profile), "/p/out.icc");
+    EXPECT_EQ(Str(profile), InFiles("p/out.icc"));
     EXPECT_EQ(bits, 16);
     EXPECT_EQ(Str(baseConfig), "base");
     EXPECT_EQ(Str(extraParams), "extra");
@@ -236,12 +258,13 @@ TEST(NRipJobOutput, OutputOptionsGathersTheAccessorsInItsOrder)
 
     // The colour engine's own settings come before the Chromund element's.
     auto cmm = RefactoredJob("<Output><Chromund BaseConfig=\"b\"/>"
-                             "<ChromundCMM ChromundCMMSettings=\"s\" ChromundCMMVariables=\"v\"/></Output>");
+                             "<ChromundCMM ChromundCMMSettings=\"" + InFiles("cmm/s") + "\" ChromundCMMVariables=\"" +
+                             InFiles("cmm/v") + "\"/></Output>");
     cmm->OutputOptions(resolutionY, resolutionX, space, profile, bits, baseConfig, extraParams, path,
                        fileName, format, names, colours, channels, compressionType, compressionValue,
                        byteOrder, tileWidth, tileHeight, antialiasing, ripEngine, encodingExtra, photometric);
-    EXPECT_EQ(Str(baseConfig), "s");
-    EXPECT_EQ(Str(extraParams), "v");
+    EXPECT_EQ(Str(baseConfig), InFiles("cmm/s"));
+    EXPECT_EQ(Str(extraParams), InFiles("cmm/v"));
 }
 
 TEST(NRipJobOutput, FourLookUpsWalkTheJobItsElementsAndItsParent)
