@@ -317,6 +317,8 @@ void AppendChannelTables(const QelVImage& image, qelCMM_Profile profile, NXML& d
     appendList(document, "ChannelColors", rows);
 }
 
+void (*gAfterReadForTests)(const std::string& path) = nullptr;
+
 std::string XMPElementText(const std::string& packet)
 {
     const std::string block = createHeaderTagFromKey("XMP") + packet + createFooterTagFromKey("XMP");

@@ -26,4 +26,8 @@ void AppendChannelTables(const QelVImage& image, qelCMM_Profile profile, NXML& d
 // can never end or break the document around it.
 std::string XMPElementText(const std::string& packet);
 
+// Test seam: called by the path form once the file has been read, before
+// it is checked for changes; null in use.
+extern void (*gAfterReadForTests)(const std::string& path);
+
 } // namespace imageinfo

@@ -507,6 +507,8 @@ int NRipUtils::getImageInfo(const NPath& path, unsigned long flags, NString& out
             return -1;
         }
         image.reset();
+        if (imageinfo::gAfterReadForTests)
+            imageinfo::gAfterReadForTests(name);
         // A file rewritten while it was read gives no document at all.
         if (!(stampOf(name) == before))
             throw QelFileFormatException(busy, QelFileFormatException::eCode);

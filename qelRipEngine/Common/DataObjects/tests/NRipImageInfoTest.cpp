@@ -658,6 +658,14 @@ TEST(NRipImageInfo, PathFormWithFormatsXMPAndRefusals)
     ASSERT_EQ(NRipUtils::getImageInfo(NPath(tiff, 4), 0, out, 0, 0), 0);
     EXPECT_EQ(Names(Parse(out.Data(4)).root()).back(), "Format");
 
+    // A file that changes while it is read gives no document.
+    imageinfo::gAfterReadForTests = [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; };
+    out = "unchanged";
+    EXPECT_EQ(NRipUtils::getImageInfo(NPath(tiff, 4), 0, out, 0, 0), -1);
+    imageinfo::gAfterReadForTests = nullptr;
+    EXPECT_EQ(errors.texts.back(), "File " + tiff + " is busy or incompleted");
+    EXPECT_EQ(std::string(out.Data(4)), "unchanged");
+
     // A truncated TIFF fails the completeness check.
     const std::string whole = qeltest::TempDir::read(tiff);
     const std::string cut = dir.write("cut.tif", whole.substr(0, whole.size() / 2));
