@@ -4,6 +4,7 @@
 #include "NRipUtils.h"
 
 #include "NErrorHandler.h"
+#include "RipImageTestSupport.h"
 #include "NRipImageInfoChannels.h"
 #include "NException.h"
 #include "NRipBaseObject.h"
@@ -56,12 +57,7 @@ QelVImage Image(int width, int height, std::vector<int> values, VipsInterpretati
     return image;
 }
 
-void AddBlock(QelVImage& image, long type, short id, const std::string& bytes)
-{
-    void* handle = qel_RsrcCtrl_Init(image.image());
-    ASSERT_EQ(qel_RsrcCtrl_AddResource(handle, type, id, bytes.size(), const_cast<char*>(bytes.data())), 0);
-    qel_RsrcCtrl_Dispose(handle);
-}
+using riptest::AddBlock;
 
 struct Parsed {
     Poco::AutoPtr<Poco::XML::Document> document;
@@ -120,19 +116,7 @@ std::string Info(const QelVImage& image, unsigned long flags = 0, int colours = 
     return out.Data(NString::kEncodingUTF8);
 }
 
-// Keeps the texts of what reaches the error handler.
-class TErrors : public NErrorHandler {
-public:
-    TErrors() : _previous(NErrorHandler::set(this)) {}
-    ~TErrors() override { NErrorHandler::set(_previous); }
-    void exception(const NException& exc) override { texts.push_back(exc.message()); }
-    void exception(const std::exception& exc) override { texts.push_back(exc.what()); }
-    void exception() override { texts.push_back("unknown"); }
-    std::vector<std::string> texts;
-
-private:
-    NErrorHandler* _previous;
-};
+using riptest::TErrors;
 
 } // namespace
 
