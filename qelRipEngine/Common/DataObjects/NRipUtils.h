@@ -205,6 +205,45 @@ public:
     // (*size counts the NUL); -43 when the file opens in neither way.
     static long _getXMPInformation(const NPath& path, unsigned long* size, void** data);
 
+    // --- Ink coverage and the image information document -------------------
+    // Coverage ("quantity", "gray") and the 256-value histogram of every band
+    // as the text of an "ImageInfo" document in a malloc'ed buffer; *size
+    // counts the terminating NUL. -1 for an image without pixels, a Lab one,
+    // or any failure; nothing reaches the error handler.
+    static long _getImageCoverage(const QelVImage& image, unsigned long* size, void** data);
+
+    // Optional parts of the image information document.
+    enum : unsigned long {
+        kImageInfoCoverages = 0x1,
+        kImageInfoQuantizer = 0x2,
+        kImageInfoCheckComplete = 0x4,
+        kImageInfoXMP = 0x8,
+        kImageInfoRapportDetection = 0x10
+    };
+    // The "ImageInfo" document of an image file (with its TIFF variant) or
+    // of an open image. 0 with `out` set; -1 after the error handler has the
+    // reason, `out` unchanged. Never throws. `colours` and `depth` are read
+    // with kImageInfoQuantizer only.
+    static int getImageInfo(const NPath& path, unsigned long flags, NString& out, int colours, int depth);
+    static int getImageInfo(const QelVImage& image, unsigned long flags, NString& out, int colours, int depth);
+
+    // --- Variable references in XML text -------------------------------------
+    // The name of the last "${...}" reference of the container's text (empty
+    // when none or when it does not serialise); the ID form gives the text
+    // between the last "@" and the "}" after it.
+    static NString _getVariableName(NDataContainer* container);
+    static NString _getVariableID(NDataContainer* container);
+    // Replaces every reference named exactly `name` by `value`.
+    static void _replaceObjectNames(std::string& text, const std::string& name, const std::string& value);
+    // The sets' variables ("name@Id", or "name" for a set without "Id"),
+    // then the plain ones; references nothing answers stay.
+    static void _replaceVariables(std::string& text, NDataContainerArray& variables);
+    static void _replaceVariables(NDataContainer& container, NDataContainerArray& variables);
+    // As above, and references nothing answers are removed.
+    static void _replaceVariablesEmptyNotFound(NDataContainer& container, NDataContainerArray& variables);
+    // Kept for callers; it changes nothing.
+    static void _replaceObjectVars(std::string& text, NDataContainer* object);
+
     // The resource data of an existing, non-empty image file; -1 after the
     // error handler has the exception.
     static int32_t getImageResource(const NPath& path, int type, short index, void** data, unsigned long* size);
@@ -213,3 +252,7 @@ public:
     // then renamed) when something changed.
     static int32_t updateImageResource(const NPath& path, int type, short index);
 };
+
+// The start and end tags of an element named `key` ("<key>", "</key>").
+std::string createHeaderTagFromKey(const std::string& key);
+std::string createFooterTagFromKey(const std::string& key);

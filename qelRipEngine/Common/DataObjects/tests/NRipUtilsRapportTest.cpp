@@ -1,6 +1,8 @@
 // The repeat record and the channel map of an image.
 #include "NRipUtils.h"
 
+#include "RipImageTestSupport.h"
+
 #include "QelPsdLib.h"
 #include "QelVImage.h"
 #include "TempDir.h"
@@ -29,12 +31,7 @@ QelVImage Image(int width, int height, int bands, VipsInterpretation type)
     return image;
 }
 
-void AddBlock(QelVImage& image, long type, short id, const std::string& bytes)
-{
-    void* handle = qel_RsrcCtrl_Init(image.image());
-    ASSERT_EQ(qel_RsrcCtrl_AddResource(handle, type, id, bytes.size(), const_cast<char*>(bytes.data())), 0);
-    qel_RsrcCtrl_Dispose(handle);
-}
+using riptest::AddBlock;
 
 std::string Packet(const std::string& fields)
 {

@@ -4,6 +4,7 @@
 #include "NRipUtils.h"
 
 #include "NErrorHandler.h"
+#include "RipImageTestSupport.h"
 #include "NException.h"
 #include "QelPsdLib.h"
 #include "QelSaveToFile.h"
@@ -36,12 +37,7 @@ QelVImage Image(int width = 8, int height = 6, int bands = 3)
     return image;
 }
 
-void AddBlock(QelVImage& image, long type, short id, const std::string& bytes)
-{
-    void* handle = qel_RsrcCtrl_Init(image.image());
-    ASSERT_EQ(qel_RsrcCtrl_AddResource(handle, type, id, bytes.size(), const_cast<char*>(bytes.data())), 0);
-    qel_RsrcCtrl_Dispose(handle);
-}
+using riptest::AddBlock;
 
 std::string BE32(int32_t v)
 {
@@ -59,19 +55,7 @@ std::string Thumbnail(int32_t compressed, const std::string& data)
     return BE32(1) + BE32(4) + BE32(3) + BE32(12) + BE32(36) + BE32(compressed) + BE16(24) + BE16(1) + data;
 }
 
-// Keeps the texts of what reaches the error handler.
-class TErrors : public NErrorHandler {
-public:
-    TErrors() : _previous(NErrorHandler::set(this)) {}
-    ~TErrors() override { NErrorHandler::set(_previous); }
-    void exception(const NException& exc) override { texts.push_back(exc.message()); }
-    void exception(const std::exception& exc) override { texts.push_back(exc.what()); }
-    void exception() override { texts.push_back("unknown"); }
-    std::vector<std::string> texts;
-
-private:
-    NErrorHandler* _previous;
-};
+using riptest::TErrors;
 
 } // namespace
 
