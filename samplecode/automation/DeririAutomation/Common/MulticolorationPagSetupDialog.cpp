@@ -1,0 +1,63 @@
+#include "MulticolorationPagSetupDialog.h"
+
+#include "ColorationsDialogFrame.h"
+
+MulticolorationPagSetupDialog::MulticolorationPagSetupDialog(qelADMDialogSuite5& dialogs)
+    : CommanderDialog(dialogs), CBroadcaster(ColorationsDialogFrame::Memory()),
+      CListener(ColorationsDialogFrame::Memory()), mIndexes(ColorationsDialogFrame::Memory(), sizeof(int32_t))
+{
+}
+
+MulticolorationPagSetupDialog::~MulticolorationPagSetupDialog() = default;
+
+int MulticolorationPagSetupDialog::Init()
+{
+    const int result = CommanderDialog::Init();
+    if (wxDialog* dialog = GetDialogRef())
+        Suite().SetTabOrder(dialog, MulticolorationPagSetup_itemTab,
+                            int32(std::size(MulticolorationPagSetup_itemTab)));
+    return result;
+}
+
+// What the dialog does once open (its items, previews, sample sizes and
+// export) is the page setup's own work; those operations do nothing yet.
+void MulticolorationPagSetupDialog::Destroy() {}
+
+void MulticolorationPagSetupDialog::Notify(qelADMNotifier*) {}
+
+void MulticolorationPagSetupDialog::PrepareExportStatusInterfaceStartTimer() {}
+
+void MulticolorationPagSetupDialog::PrepareExportStatusInterfaceStopTimer() {}
+
+void MulticolorationPagSetupDialog::UpdateOrganizationStartTimer() {}
+
+void MulticolorationPagSetupDialog::UpdateOrganizationStopTimer() {}
+
+void MulticolorationPagSetupDialog::ExportDataStartTimer(unsigned char)
+{
+    wxDialog* dialog = GetDialogRef();
+    if (!dialog || _statusKept)
+        return;
+    qelADMItemSuite items(&Suite());
+    for (size_t i = 0; i < kStatusCount; ++i) {
+        wxControl* item = Suite().GetItem(dialog, MulticolorationPagSetup_itemStatus[i]);
+        _itemStatus[i] = item && items.IsEnabled(item) ? 1 : 0;
+        if (item)
+            items.Enable(item, false);
+    }
+    _statusKept = true;
+}
+
+void MulticolorationPagSetupDialog::ExportDataStopTimer()
+{
+    wxDialog* dialog = GetDialogRef();
+    if (!dialog || !_statusKept)
+        return;
+    qelADMItemSuite items(&Suite());
+    for (size_t i = 0; i < kStatusCount; ++i)
+        if (wxControl* item = Suite().GetItem(dialog, MulticolorationPagSetup_itemStatus[i]))
+            items.Enable(item, _itemStatus[i] != 0);
+    _statusKept = false;
+}
+
+void MulticolorationPagSetupDialog::ListenToMessage(int32_t, void*) {}
