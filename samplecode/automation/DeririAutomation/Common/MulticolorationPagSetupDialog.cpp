@@ -3,8 +3,7 @@
 #include "ColorationsDialogFrame.h"
 
 MulticolorationPagSetupDialog::MulticolorationPagSetupDialog(qelADMDialogSuite5& dialogs)
-    : CommanderDialog(dialogs), CBroadcaster(ColorationsDialogFrame::Memory()),
-      CListener(ColorationsDialogFrame::Memory()), mIndexes(ColorationsDialogFrame::Memory(), sizeof(int32_t))
+    : PagSetupDialogShape(dialogs), mIndexes(ColorationsDialogFrame::Memory(), sizeof(int32_t))
 {
 }
 
@@ -12,23 +11,14 @@ MulticolorationPagSetupDialog::~MulticolorationPagSetupDialog() = default;
 
 int MulticolorationPagSetupDialog::Init()
 {
-    const int result = CommanderDialog::Init();
+    const int result = PagSetupDialogShape::Init();
     if (wxDialog* dialog = GetDialogRef())
         Suite().SetTabOrder(dialog, MulticolorationPagSetup_itemTab,
                             int32(std::size(MulticolorationPagSetup_itemTab)));
     return result;
 }
 
-// What the dialog does once open (its items, previews, sample sizes and
-// export) is the page setup's own work; those operations do nothing yet.
-void MulticolorationPagSetupDialog::Destroy() {}
-
-void MulticolorationPagSetupDialog::Notify(qelADMNotifier*) {}
-
-void MulticolorationPagSetupDialog::PrepareExportStatusInterfaceStartTimer() {}
-
-void MulticolorationPagSetupDialog::PrepareExportStatusInterfaceStopTimer() {}
-
+// The sheet's organisation is the page setup's own work (see the shape).
 void MulticolorationPagSetupDialog::UpdateOrganizationStartTimer() {}
 
 void MulticolorationPagSetupDialog::UpdateOrganizationStopTimer() {}
@@ -59,5 +49,3 @@ void MulticolorationPagSetupDialog::ExportDataStopTimer()
             items.Enable(item, _itemStatus[i] != 0);
     _statusKept = false;
 }
-
-void MulticolorationPagSetupDialog::ListenToMessage(int32_t, void*) {}

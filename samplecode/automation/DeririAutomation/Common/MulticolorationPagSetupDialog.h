@@ -1,27 +1,18 @@
 #pragma once
 
 // MulticolorationPagSetupDialog (resource 16040): the page setup of sheets
-// of several colorations. This class fixes its shape: a commander dialog
-// that broadcasts to its panes (18201 to the presets popup), listens to
-// them and to its sub-dialogs (16041 from the sample-size dialog), and
-// calls the hidden resource and channel-pixel plug-ins. Construction and
-// destruction touch neither the preferences nor a document; every setting
-// comes from the opener (the colorations list) after construction. A
-// member that fails to build takes the ones built before it and the bases
-// down again, and the failure passes on.
+// of several colorations, on the page-setup dialogs' shape; it also hears
+// 16041 from the sample-size dialog. Its opener (the colorations list)
+// fills the settings below after construction.
 //
 // Its item tables: the keyboard order of seven items, and the 28 items
 // whose enabled state an export keeps (ExportDataStartTimer disables them,
 // ExportDataStopTimer gives each its own state back).
 
-#include "CBroadcaster.h"
 #include "CList.h"
-#include "CListener.h"
-#include "ChannelPixelsHelperCaller.h"
-#include "CommanderDialog.h"
 #include "NPath.h"
 #include "NString.h"
-#include "ResourcesHelperCaller.h"
+#include "PagSetupDialogShape.h"
 
 #include <array>
 #include <string>
@@ -32,11 +23,7 @@ inline constexpr int32 MulticolorationPagSetup_itemStatus[] = {1,  2,  42, 66, 6
                                                                8,  10, 11, 72, 73, 57, 17, 18, 19, 20,
                                                                21, 22, 27, 28, 29, 33, 34, 35};
 
-class MulticolorationPagSetupDialog : public CommanderDialog,
-                                      public CBroadcaster,
-                                      public CListener,
-                                      public ResourcesHelperCaller,
-                                      public ChannelPixelsHelperCaller {
+class MulticolorationPagSetupDialog : public PagSetupDialogShape {
 public:
     static constexpr long kResourceID = 16040;
     static constexpr size_t kStatusCount = std::size(MulticolorationPagSetup_itemStatus);
@@ -44,16 +31,12 @@ public:
     explicit MulticolorationPagSetupDialog(qelADMDialogSuite5& dialogs);
     ~MulticolorationPagSetupDialog() override;
 
-    virtual void Notify(qelADMNotifier* notifier);
-    virtual void PrepareExportStatusInterfaceStartTimer();
-    virtual void PrepareExportStatusInterfaceStopTimer();
     virtual void UpdateOrganizationStartTimer();
     virtual void UpdateOrganizationStopTimer();
     // Keeps the enabled state of the status items and disables them.
-    virtual void ExportDataStartTimer(unsigned char withStatus);
+    void ExportDataStartTimer(unsigned char withStatus) override;
     // Gives each status item the state kept at the start.
-    virtual void ExportDataStopTimer();
-    void ListenToMessage(int32_t message, void* data) override;
+    void ExportDataStopTimer() override;
 
     // The opener's settings, filled between construction and the modal run.
     NPath mJobPath;
@@ -65,7 +48,6 @@ public:
 
 protected:
     int Init() override;
-    void Destroy() override;
 
 private:
     std::array<unsigned char, kStatusCount> _itemStatus{};
