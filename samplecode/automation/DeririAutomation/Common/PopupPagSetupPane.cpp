@@ -243,17 +243,6 @@ void PopupPagSetupPane::SelectMenuItem(int index)
     Suite().Enable(GetItemRef(), true);
 }
 
-int PopupPagSetupPane::Init()
-{
-    // The base selects its initial entry at the first drawing; the entry
-    // the search chose stays.
-    const long selected = _selected;
-    PopupPane::Init();
-    if (selected >= 0)
-        SelectMenuItem(int(selected));
-    return 0;
-}
-
 void PopupPagSetupPane::NotifyMenuMessage(int index)
 {
     if (index < 0 || size_t(index) >= _records.size())

@@ -72,7 +72,6 @@ public:
     static std::string CutTitle(const std::string& text);
 
 protected:
-    int Init() override;
     void Notify(IADMNotifier notifier) override;
 
 private:
