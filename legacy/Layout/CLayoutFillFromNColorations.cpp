@@ -3,14 +3,20 @@
 #include "CLayoutFieldItem.h"
 #include "CLayoutFilterRectItem.h"
 #include "CLayoutIconItem.h"
+#include "CStProperties.h"
 #include "NColorations.h"
 #include "ULayoutFieldName.h"
+#include "ULayoutFiller.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr int32_t kUTF8 = 4;
+// The numbers a "Location" field shows.
+constexpr int32_t kLocal = 1;
+constexpr int32_t kRemote = 2;
+constexpr int32_t kBinary = 4;
 
 NString text(const NColoration& coloration, const char* key)
 {
@@ -48,20 +54,26 @@ bool CLayoutFillFromNColorations::FillElement(int32_t index, CLayoutElement* ele
         index >= 0 && index < _colorations->Size(-1) ? _colorations->GetAt(unsigned(index)) : nullptr;
     if (!coloration)
         return false;
-    if (auto* rect = dynamic_cast<CLayoutFilterRectItem*>(element)) {
+    const uint32_t code = element->GetClassID();
+    if (code == CLayoutFilterRectItem::kClassID) {
         if (!write)
-            rect->SetDataIndex(index);
+            static_cast<CLayoutFilterRectItem*>(element)->SetDataIndex(index);
         return true;
     }
+    if (code != layoutcodes::kFilterColorItem && code != layoutcodes::kFieldItem &&
+        code != layoutcodes::kGradientItem && code != CLayoutIconItem::kClassID)
+        return true;
     auto* field = dynamic_cast<CLayoutFieldItem*>(element);
     if (!field)
         return true;
     char name[ULayoutFieldName::kNameSize] = {};
     field->GetFieldName(name, sizeof name);
     ULayoutFieldName::DropMark(name);
-    const bool boolean = field->GetFieldType() == CLayoutFieldItem::kBoolean;
+    const int type = field->GetFieldType();
+    const auto is = [&](const char* key, int wanted) { return type == wanted && std::strcmp(name, key) == 0; };
     const std::string location = text(*coloration, "Location").Data(kUTF8);
-    if (std::strcmp(name, "Name") == 0 || std::strcmp(name, "Comments") == 0) {
+
+    if (is("Name", CLayoutFieldItem::kText) || is("Comments", CLayoutFieldItem::kText)) {
         if (write) {
             char value[1024] = {};
             field->GetFieldAsString(value, sizeof value);
@@ -69,17 +81,49 @@ bool CLayoutFillFromNColorations::FillElement(int32_t index, CLayoutElement* ele
         } else {
             field->SetFieldAsString(text(*coloration, name));
         }
-    } else if (write) {
         return true;
-    } else if (std::strcmp(name, "LockEdit") == 0 && boolean) {
-        field->SetFieldAsBoolean(flag(*coloration, "LockEdit"));
-    } else if (std::strcmp(name, "Location") == 0) {
-        field->SetFieldAsString(text(*coloration, "Location"));
-    } else if (boolean &&
-               (std::strcmp(name, "LocalLocation") == 0 || std::strcmp(name, "RemoteLocation") == 0 ||
-                std::strcmp(name, "BinaryLocation") == 0)) {
-        const std::string want(name, std::strlen(name) - std::strlen("Location"));
-        field->SetFieldAsBoolean(location == want);
     }
+    if (is("LockEdit", CLayoutFieldItem::kBoolean)) {
+        if (write)
+            coloration->SetAttributeForKey("LockEdit", field->GetFieldAsBoolean() ? "Y" : "N");
+        else
+            field->SetFieldAsBoolean(flag(*coloration, "LockEdit"));
+        return true;
+    }
+    if (is("Location", CLayoutFieldItem::kLong)) {
+        if (write) {
+            const int32_t value = field->GetFieldAsLong();
+            coloration->SetAttributeForKey("Location", value == kBinary   ? "Binary"
+                                                       : value == kRemote ? "Remote"
+                                                       : value == kLocal  ? "Local"
+                                                                          : "Embeded");
+        } else {
+            field->SetFieldAsLong(location == "Local" ? kLocal : location == "Remote" ? kRemote
+                                                             : location == "Binary" ? kBinary
+                                                                                    : 0);
+        }
+        return true;
+    }
+    for (const char* place : {"Embeded", "Local", "Remote", "Binary"}) {
+        const std::string key = std::string(place) + "Location";
+        if (!is(key.c_str(), CLayoutFieldItem::kBoolean))
+            continue;
+        // A false box says nothing of where the coloration is: only a
+        // true one is stored.
+        if (!write)
+            field->SetFieldAsBoolean(location == place);
+        else if (field->GetFieldAsBoolean())
+            coloration->SetAttributeForKey("Location", place);
+        return true;
+    }
+    if (is("CurveName", CLayoutFieldItem::kText)) {
+        if (!write)
+            field->SetFieldAsString(text(*coloration, "CurveName"));
+        return true;
+    }
+    if (!write)
+        ULayoutFillerNInformation::FillLayoutItem(field, CStProperties::GetProperties(), coloration,
+                                                  CStProperties::GetIDataUserDoc(), nullptr,
+                                                  CStProperties::GetIDataUserSys());
     return true;
 }

@@ -25,6 +25,8 @@ CLayoutSharedImageController::~CLayoutSharedImageController()
 void CLayoutSharedImageController::InitLayoutSharedImageValue(const char* basePath)
 {
     _item = new CLayoutImageItem(_controller, nullptr, basePath);
+    if (sPluginDrawer && !_pluginReader)
+        _pluginReader = sPluginDrawer->MakeReader(_controller);
     ResetSharedImage();
     _relBase = basePath ? NPath(basePath, kUtf8) : NPath();
 }
@@ -33,6 +35,9 @@ void CLayoutSharedImageController::DisposeLayoutSharedImageValue()
 {
     delete _item;
     _item = nullptr;
+    if (_pluginReader && sPluginDrawer)
+        sPluginDrawer->DisposeReader(_pluginReader);
+    _pluginReader = nullptr;
 }
 
 CLayoutSharedImageController& CLayoutSharedImageController::operator=(const CLayoutSharedImageController& other)
@@ -112,8 +117,12 @@ void CLayoutSharedImageController::SetSharedImageRateType(int32_t type)
     _rateType = type;
 }
 
-void CLayoutSharedImageController::DrawSharedImage(void* drawer, const Rect&, double scale)
+void CLayoutSharedImageController::DrawSharedImage(void* drawer, const Rect& rect, double scale)
 {
+    if (_pluginReader && sPluginDrawer) {
+        sPluginDrawer->Draw(_pluginReader, *this, drawer, rect, scale);
+        return;
+    }
     if (!_item)
         return;
     if (_item->SetFilePath(NString(_filePath.DataBOM(kUtf8), kUtf8)) != 0)

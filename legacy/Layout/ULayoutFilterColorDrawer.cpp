@@ -2,6 +2,7 @@
 
 #include "CLayoutTextItem.h"
 #include "CStConvertColor.h"
+#include "CStDraw.h"
 #include "NDrawer.h"
 #include "NString.h"
 #include "UColor32.h"
@@ -15,6 +16,7 @@
 #include <vector>
 
 unsigned char ULayoutFilterColorDrawer::sGapLastColor[4] = {0, 0, 0, 0};
+bool ULayoutFilterColorDrawer::sPluginDrawing = false;
 const unsigned char ULayoutFilterColorDrawer::whiteGapRGBFilterColor[4] = {255, 255, 255, 0};
 const unsigned char ULayoutFilterColorDrawer::blackGapRGBFilterColor[4] = {0, 0, 0, 0};
 const unsigned char ULayoutFilterColorDrawer::grayGapRGBFilterColor[4] = {128, 128, 128, 0};
@@ -457,10 +459,17 @@ void ULayoutFilterColorDrawer::PaintRect(NDrawer* drawer, const NRect<long>& rec
 
 void ULayoutFilterColorDrawer::PaintRect(NDrawer* drawer, const NRect<long>& rect, const unsigned char* colour,
                                          short space, const unsigned char* colour2, short space2,
-                                         const char* profile, const char*)
+                                         const char* profile, const char* profile2)
 {
     if (!drawer)
         return;
+    if (sPluginDrawing) {
+        // The plug-in's drawing service converts and splits the two colours.
+        const auto clamp16 = [](long v) { return int16_t(std::clamp<long>(v, INT16_MIN, INT16_MAX)); };
+        const Rect r{clamp16(rect.top), clamp16(rect.left), clamp16(rect.bottom), clamp16(rect.right)};
+        CStDraw::PaintRect(colour, space, colour2, space2, r, 0, drawer->GetPortRef(), profile, profile2);
+        return;
+    }
     PaintRect(drawer, rect, colour, space, profile);
     unsigned char rgb[4] = {colour2[0], colour2[1], colour2[2], colour2[3]};
     if (space2 != kRGB && !convert(rgb, space2, kRGB, nullptr, nullptr))
@@ -607,7 +616,9 @@ void ULayoutFilterColorDrawer::Filter1Color(qelTypes::TImageRect* destination, i
     void* pixel = nullptr;
     int bytes = 1;
     if (depth == 16) {
-        if (dSpace == kLab)
+        if (sPluginDrawing)
+            Encode16ForPlugin(c, dSpace, pixel16);
+        else if (dSpace == kLab)
             qelCMM_ConvertLab2Lab(c, 25, pixel16, 29, 1);
         else
             UColor32::Color32ToColor16(c, pixel16, dSpace);
@@ -643,4 +654,25 @@ void ULayoutFilterColorDrawer::Filter1Color(qelTypes::TImageRect* destination, i
         return;
     const qelTypes::VRect local{moved.top - b.top, moved.left - b.left, moved.bottom - b.top, moved.right - b.left};
     UCopyBits::Fill(source, *destination, qelTypes::VRect{0, 0, 1, 1}, local);
+}
+
+void ULayoutFilterColorDrawer::Encode16ForPlugin(const float* colour, short space, uint16_t* words)
+{
+    switch (space) {
+    case kRGB:
+        qelCMM_ConvertPS(colour, qelCMM_RGBFloat, words, qelCMM_HostRGB16, 1);
+        break;
+    case kCMYK: {
+        // The colour keeps 1 minus the ink; the framework's float CMYK is ink.
+        const float ink[4] = {1 - colour[0], 1 - colour[1], 1 - colour[2], 1 - colour[3]};
+        qelCMM_ConvertPS(ink, qelCMM_CMYKFloat, words, qelCMM_HostCMYK16, 1);
+        break;
+    }
+    case kLab:
+        qelCMM_ConvertPS(colour, qelCMM_LabFloat, words, qelCMM_HostLab16, 1);
+        break;
+    default:
+        UColor32::Color32ToColor16(colour, words, space);
+        break;
+    }
 }

@@ -40,6 +40,7 @@ public:
     static const unsigned char whiteGapRGBFilterColor[4];
     static const unsigned char blackGapRGBFilterColor[4];
     static const unsigned char grayGapRGBFilterColor[4];
+    static bool sPluginDrawing;
 
     // The settings a colour is shown under: a target space (-1 none) with its
     // profile, the preserve flag, intent and black-point compensation.
@@ -135,6 +136,19 @@ public:
                              long originH, long originV, const float* colour, short space, long gapWidth,
                              long gapHeight, int64_t gapDistance, const char* profile, const TTarget& target,
                              const TTarget& destinationSettings);
+
+    // The plug-ins' drawing, switched on by a plug-in for its whole process:
+    // the two-colour PaintRect goes through the drawing service
+    // (CStDraw::PaintRect with split 0 on the drawer's port), and
+    // Filter1Color writes 16-bit RGB, CMYK and Lab in the host's encodings
+    // through qelCMM_ConvertPS (Encode16ForPlugin). Off: the framework's own
+    // drawing and full-range 16-bit words.
+    static void SetPluginDrawing(bool on) { sPluginDrawing = on; }
+    static bool PluginDrawing() { return sPluginDrawing; }
+    // A float colour of the space as the plug-ins' 16-bit words: RGB, CMYK
+    // (kept as 1 minus the ink) and Lab in the host's encodings, HSB, grey
+    // and HSL by the plain conversion (UColor32::Color32ToColor16).
+    static void Encode16ForPlugin(const float* colour, short space, uint16_t* words);
 
     // The colour space of a host image mode.
     static short SpaceOfHostMode(int hostMode);

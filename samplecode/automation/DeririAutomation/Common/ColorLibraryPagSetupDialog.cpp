@@ -1,0 +1,5 @@
+#include "ColorLibraryPagSetupDialog.h"
+
+ColorLibraryPagSetupDialog::ColorLibraryPagSetupDialog(qelADMDialogSuite5& dialogs) : PagSetupDialogShape(dialogs) {}
+
+ColorLibraryPagSetupDialog::~ColorLibraryPagSetupDialog() = default;
