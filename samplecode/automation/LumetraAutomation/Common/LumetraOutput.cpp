@@ -17,6 +17,8 @@
 
 #include "qelsdk/PIUSuites.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr uint32_t K(const char (&s)[5])
@@ -28,6 +30,20 @@ constexpr uint32_t K(const char (&s)[5])
 constexpr uint64_t kAllChannels = 0x1ffffffffffffffULL;
 
 } // namespace
+
+void LumetraRun::SetResultName(const char* name)
+{
+    std::snprintf(_resultName, sizeof _resultName, "%s", name ? name : "");
+}
+
+bool LumetraRun::RefreshSourceIndex()
+{
+    const int32_t index = PSGetDocumentIndexByName(_title);
+    if (index < 0)
+        return false;
+    _sourceIndex = index;
+    return true;
+}
 
 void LumetraRun::_closeResult()
 {
@@ -45,7 +61,7 @@ void LumetraRun::ExecuteFilter()
     const bool highQuality = _simulationLayer->IsHiQuality();
     _simulationLayer->SetVisibleMode(2);
     _simulationLayer->SetHiQuality(true);
-    _outputProgress = BeginOutputProgress();
+    _outputProgress = _progressOverride ? _progressOverride : BeginOutputProgress();
     if (_outputProgress) {
         CStProgress::SetTemporaryProgress(_outputProgress);
         if (auto* abort = dynamic_cast<CStTestAbort*>(_outputProgress))
@@ -59,7 +75,8 @@ void LumetraRun::ExecuteFilter()
             CStProgress::RestoreTemporaryProgress();
             CStTestAbort::RestoreTemporaryTestAbort();
             CStProgress::DoStopProgress();
-            EndOutputProgress(_outputProgress);
+            if (_outputProgress != _progressOverride)
+                EndOutputProgress(_outputProgress);
             _outputProgress = nullptr;
         }
         if (_view != -1)
