@@ -83,23 +83,6 @@ protected:
         wxXmlResource::Get()->Unload(QEL_LUMETRA_PANELS_XRC);
         LumetraHost::TearDown();
     }
-    Document& model(const std::string& title = "Shirt.psd")
-    {
-        Document& doc = rgbDocument(40, 30, 150, title);
-        for (int c = 1; c <= 3; ++c)
-            fill(doc, c, 90);
-        CLumetraData stored(&memory, 40, 30, 150);
-        colourPanel(stored, qelTypes::VRect{0, 0, 30, 20}, {200, 40, 10});
-        storeModel(stored);
-        return doc;
-    }
-    Document* find(const std::string& title)
-    {
-        for (auto& d : host().documents())
-            if (d->title == title)
-                return d.get();
-        return nullptr;
-    }
     // Runs the export dialog from the run's main dialog with the steps.
     void exportWith(std::vector<Step> steps, std::function<void(AnsweredExport&)> prepare = {})
     {
@@ -131,7 +114,7 @@ protected:
 
 TEST_F(SimulationExport, FillsTheDisplayAndOKWritesTheNewDocument)
 {
-    Document& source = model();
+    Document& source = modelWithPanel();
     ADMRect display{};
     ASSERT_TRUE(UMacWindows::GetDisplayMainRect(display));
     EXPECT_EQ(display.bottom, 1000);
@@ -162,7 +145,7 @@ TEST_F(SimulationExport, FillsTheDisplayAndOKWritesTheNewDocument)
 TEST_F(SimulationExport, AnOpenDocumentOfTheNameIsAskedAboutFirst)
 {
     rgbDocument(10, 10, 72, "Jacket");
-    Document& source = model();
+    Document& source = modelWithPanel();
     const size_t before = host().documents().size();
     exportWith({Step{16001,
                      [&](wxDialog& d) {
@@ -184,7 +167,7 @@ TEST_F(SimulationExport, AnOpenDocumentOfTheNameIsAskedAboutFirst)
 
 TEST_F(SimulationExport, AFailingExportClosesItsDocumentAndAlerts)
 {
-    Document& source = model();
+    Document& source = modelWithPanel();
     const size_t before = host().documents().size();
     run->failAtPrompt = 19101;
     run->failCode = -43;
@@ -198,7 +181,7 @@ TEST_F(SimulationExport, AFailingExportClosesItsDocumentAndAlerts)
 
 TEST_F(SimulationExport, CancelWritesNothing)
 {
-    model();
+    modelWithPanel();
     const size_t before = host().documents().size();
     exportWith({Step{16001, [&](wxDialog& d) { change(dialogs, items, d, 2); }}});
     EXPECT_EQ(result, 2);
