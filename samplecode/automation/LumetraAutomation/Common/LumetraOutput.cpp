@@ -18,6 +18,7 @@
 #include "qelsdk/PIUSuites.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -34,6 +35,18 @@ constexpr uint64_t kAllChannels = 0x1ffffffffffffffULL;
 void LumetraRun::SetResultName(const char* name)
 {
     std::snprintf(_resultName, sizeof _resultName, "%s", name ? name : "");
+}
+
+void LumetraRun::_prompt(int32 id)
+{
+    SetProgressPrompt(id);
+    if (!_progressOverride)
+        return;
+    // The caller's progress shows the prompt itself (a length-prefixed text).
+    const std::string text = Text(id).substr(0, 255);
+    unsigned char pascal[256] = {uint8_t(text.size())};
+    std::memcpy(pascal + 1, text.data(), text.size());
+    CStProgress::PromptProgress(pascal);
 }
 
 bool LumetraRun::RefreshSourceIndex()
@@ -100,7 +113,7 @@ void LumetraRun::ExecuteFilter()
     }
     int32 failure = 0;
     try {
-        SetProgressPrompt(19103);
+        _prompt(19103);
         const int32_t width = int32_t(_documentInfo.width), height = int32_t(_documentInfo.height);
         const qelTypes::VRect rect{0, 0, height, width};
         const int32_t mode = ModeNumber(_documentInfo.mode);
@@ -153,7 +166,7 @@ int32_t LumetraRun::_suspendWrite(void* data)
 
 void LumetraRun::ExecuteFilterWrite()
 {
-    SetProgressPrompt(19101);
+    _prompt(19101);
     CPILayerPort* port = _simulationChain->GetLayerPort(_view);
     if (!port)
         _check(-108);

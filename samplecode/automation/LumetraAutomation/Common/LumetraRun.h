@@ -202,6 +202,7 @@ private:
     void _makeResultName();
     void _closeResult();
     void _check(int32 code);
+    void _prompt(int32 id);
     static int32_t _suspendWrite(void* data);
 
     int32_t _playMode = 1;

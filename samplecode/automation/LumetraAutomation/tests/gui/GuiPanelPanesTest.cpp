@@ -18,11 +18,40 @@
 #include "qelADMBasic.h"
 #include "qelADMList.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The swatch with the picker answered: the colours "tried" arrive as 18302
+// while it is open, then it is accepted or cancelled.
+class PickedSwatch : public LumetraFillColorPreviewPane {
+public:
+    using LumetraFillColorPreviewPane::LumetraFillColorPreviewPane;
+    std::vector<std::array<uint8_t, 4>> tried;
+    short answer = 0;
+    int16_t modeWhilePicking = -1;
+    void click(wxDialog* dialog)
+    {
+        qelADMNotifier n{GetItemRef(), dialog, "ADM User Changed Notifier"};
+        Notify(&n);
+    }
+
+protected:
+    short PickColor() override
+    {
+        modeWhilePicking = GetPanel()->GetFillMode();
+        for (auto& colour : tried) {
+            TPixel pick{};
+            pick.version = 2;
+            pick.colour = colour.data();
+            ListenToMessage(kMsgPickerColour, &pick);
+        }
+        return answer;
+    }
+};
 
 class PanelPanes : public qeltest::ItemDialog {
 protected:
@@ -366,6 +395,46 @@ TEST_F(PanelPanes, SwatchTakesPickerColoursOnThePanelAndItsGroup)
     EXPECT_EQ(panels[0]->GetFillMode(), 1);
     EXPECT_EQ(panels[1]->GetFillMode(), 1);
     EXPECT_EQ(heard.messages(), (std::vector<int32_t>{17400}));
+}
+
+TEST_F(PanelPanes, ACancelledPickerRestoresTheColourAndTheFill)
+{
+    panels[0]->SetGroupID(4);
+    panels[1]->SetGroupID(4);
+    const uint8_t start[4] = {10, 20, 30, 0};
+    for (CLumetraPanel* p : {panels[0], panels[1]}) {
+        p->SetColor(start, 0);
+        p->SetFillMode(1);
+    }
+    PickedSwatch swatch(items, dialogs.GetItem(dialog, 1), "sRGB");
+    swatch.ListenToMessage(lumetramsg::kCurrentPanel, panels[0]);
+    previewtest::RecordingListener heard(&memory);
+    swatch.AddListener(&heard);
+    swatch.tried = {{{200, 0, 0, 0}}, {{0, 200, 0, 0}}};
+    swatch.answer = 1;
+    swatch.click(dialog);
+    EXPECT_EQ(swatch.modeWhilePicking, 2) << "the colour fill shows at once";
+    for (CLumetraPanel* p : {panels[0], panels[1]}) {
+        uint8_t colour[4] = {};
+        int16_t space = -1;
+        p->GetColor(colour, &space);
+        EXPECT_EQ(std::vector<int>(colour, colour + 3), (std::vector<int>{10, 20, 30}));
+        EXPECT_EQ(p->GetFillMode(), 1);
+    }
+    EXPECT_EQ(swatch.Colour()[0], 10);
+    const std::vector<int32_t> messages = heard.messages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[messages.size() - 2], 17406) << "the image radio comes back on";
+    EXPECT_EQ(messages.back(), 17408);
+
+    swatch.answer = 0;
+    swatch.tried = {{{0, 0, 250, 0}}};
+    swatch.click(dialog);
+    uint8_t colour[4] = {};
+    int16_t space = -1;
+    panels[1]->GetColor(colour, &space);
+    EXPECT_EQ(colour[2], 250);
+    EXPECT_EQ(panels[1]->GetFillMode(), 2);
 }
 
 TEST_F(PanelPanes, PanelMenuButtonEntriesAndKeys)
