@@ -138,6 +138,15 @@ void LumetraSimulationDialog::_ok()
     PSValidDocumentName(name, sizeof name, true);
     _run.SetResultName(name);
     if (const int32_t open = PSGetDocumentIndexByName(_run.ResultName()); open >= 0) {
+        // The source itself is never closed for its own simulation: the
+        // name is to be changed first.
+        if (open == _run.SourceIndex()) {
+            if (wxControl* edit = Item(3)) {
+                _items.Activate(edit, true);
+                _items.SelectAll(edit);
+            }
+            return;
+        }
         if (AskReplace() != 1)
             return;
         sPSCurrDocIndex = 0;

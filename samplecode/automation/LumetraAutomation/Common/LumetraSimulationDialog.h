@@ -12,7 +12,8 @@
 //
 // OK: the name made valid for a document (extension dropped); a document
 // of that name already open asks question 16000 (any answer but the first
-// keeps the dialog open as it is; the first closes that document). The
+// keeps the dialog open as it is; the first closes that document); the
+// source's own name keeps the dialog open without a question. The
 // export makes "name" through the run's output under one history step; a
 // failure closes the half-made document, leaves the source current and is
 // told with the error alert of string 16013 and its code. The dialog ends

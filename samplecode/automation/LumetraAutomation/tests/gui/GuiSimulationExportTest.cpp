@@ -165,6 +165,23 @@ TEST_F(SimulationExport, AnOpenDocumentOfTheNameIsAskedAboutFirst)
     EXPECT_EQ(host().requireTarget().id, source.id);
 }
 
+TEST_F(SimulationExport, TheSourcesOwnNameNeverClosesTheSource)
+{
+    Document& source = modelWithPanel("Shirt");
+    exportWith({Step{16001, [&](wxDialog& d) {
+        change(dialogs, items, d, 3, "Shirt");
+        change(dialogs, items, d, 1);
+        EXPECT_TRUE(d.IsModal()) << "the dialog waits for another name";
+        change(dialogs, items, d, 3, "Shirt 2");
+        change(dialogs, items, d, 1);
+    }}});
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(find("Shirt"), nullptr);
+    EXPECT_NE(find("Shirt 2"), nullptr);
+    EXPECT_EQ(host().requireTarget().id, source.id);
+}
+
 TEST_F(SimulationExport, AFailingExportClosesItsDocumentAndAlerts)
 {
     Document& source = modelWithPanel();
