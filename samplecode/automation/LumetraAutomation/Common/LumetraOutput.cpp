@@ -17,6 +17,9 @@
 
 #include "qelsdk/PIUSuites.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t K(const char (&s)[5])
@@ -28,6 +31,32 @@ constexpr uint32_t K(const char (&s)[5])
 constexpr uint64_t kAllChannels = 0x1ffffffffffffffULL;
 
 } // namespace
+
+void LumetraRun::SetResultName(const char* name)
+{
+    std::snprintf(_resultName, sizeof _resultName, "%s", name ? name : "");
+}
+
+void LumetraRun::_prompt(int32 id)
+{
+    SetProgressPrompt(id);
+    if (!_progressOverride)
+        return;
+    // The caller's progress shows the prompt itself (a length-prefixed text).
+    const std::string text = Text(id).substr(0, 255);
+    unsigned char pascal[256] = {uint8_t(text.size())};
+    std::memcpy(pascal + 1, text.data(), text.size());
+    CStProgress::PromptProgress(pascal);
+}
+
+bool LumetraRun::RefreshSourceIndex()
+{
+    const int32_t index = PSGetDocumentIndexByName(_title);
+    if (index < 0)
+        return false;
+    _sourceIndex = index;
+    return true;
+}
 
 void LumetraRun::_closeResult()
 {
@@ -45,7 +74,7 @@ void LumetraRun::ExecuteFilter()
     const bool highQuality = _simulationLayer->IsHiQuality();
     _simulationLayer->SetVisibleMode(2);
     _simulationLayer->SetHiQuality(true);
-    _outputProgress = BeginOutputProgress();
+    _outputProgress = _progressOverride ? _progressOverride : BeginOutputProgress();
     if (_outputProgress) {
         CStProgress::SetTemporaryProgress(_outputProgress);
         if (auto* abort = dynamic_cast<CStTestAbort*>(_outputProgress))
@@ -59,7 +88,8 @@ void LumetraRun::ExecuteFilter()
             CStProgress::RestoreTemporaryProgress();
             CStTestAbort::RestoreTemporaryTestAbort();
             CStProgress::DoStopProgress();
-            EndOutputProgress(_outputProgress);
+            if (_outputProgress != _progressOverride)
+                EndOutputProgress(_outputProgress);
             _outputProgress = nullptr;
         }
         if (_view != -1)
@@ -83,7 +113,7 @@ void LumetraRun::ExecuteFilter()
     }
     int32 failure = 0;
     try {
-        SetProgressPrompt(19103);
+        _prompt(19103);
         const int32_t width = int32_t(_documentInfo.width), height = int32_t(_documentInfo.height);
         const qelTypes::VRect rect{0, 0, height, width};
         const int32_t mode = ModeNumber(_documentInfo.mode);
@@ -136,7 +166,7 @@ int32_t LumetraRun::_suspendWrite(void* data)
 
 void LumetraRun::ExecuteFilterWrite()
 {
-    SetProgressPrompt(19101);
+    _prompt(19101);
     CPILayerPort* port = _simulationChain->GetLayerPort(_view);
     if (!port)
         _check(-108);

@@ -139,6 +139,15 @@ public:
     const qelTypes::TChannelMap& ChannelMap() const { return _channelMap; }
     bool ConvertedFromOld() const { return _convertedFromOld; }
     const char* ResultName() const { return _resultName; }
+    // The name the export dialog gives the new document (at most 255 bytes).
+    void SetResultName(const char* name);
+    int32_t SourceIndex() const { return _sourceIndex; }
+    // The source's index found again by its title, after a document before
+    // it in the host's list was closed; false when it is no longer open.
+    bool RefreshSourceIndex();
+    // A progress of the caller's (the export dialog's bar) used by the
+    // output in place of BeginOutputProgress; null restores the default.
+    void SetOutputProgress(CStProgress* progress) { _progressOverride = progress; }
     int32_t ResultIndex() const { return _resultIndex; }
     const std::string& TemporaryProfilePath() const { return _profilePath; }
     bool HasProfile() const { return _hasProfile; }
@@ -193,6 +202,7 @@ private:
     void _makeResultName();
     void _closeResult();
     void _check(int32 code);
+    void _prompt(int32 id);
     static int32_t _suspendWrite(void* data);
 
     int32_t _playMode = 1;
@@ -245,6 +255,7 @@ private:
     int32_t _resultIndex = 0;
     int _view = -1;
     CStProgress* _outputProgress = nullptr;
+    CStProgress* _progressOverride = nullptr;
     int32_t _historyError = 0;
 
     bool _worldStarted = false;

@@ -21,23 +21,6 @@ using qelhost::Document;
 
 class LumetraOutputTest : public LumetraHost {
 protected:
-    Document& modelWithPanel(const std::string& title = "Shirt.psd")
-    {
-        Document& doc = rgbDocument(40, 30, 150, title);
-        for (int c = 1; c <= 3; ++c)
-            fill(doc, c, 90);
-        CLumetraData stored(&memory, 40, 30, 150);
-        colourPanel(stored, qelTypes::VRect{0, 0, 30, 20}, {200, 40, 10});
-        storeModel(stored);
-        return doc;
-    }
-    Document* find(const std::string& title)
-    {
-        for (auto& d : host().documents())
-            if (d->title == title)
-                return d.get();
-        return nullptr;
-    }
     std::string autosaveFolder()
     {
         return NString::RemoveBOMEncoding(run->AutorestoreFolder());

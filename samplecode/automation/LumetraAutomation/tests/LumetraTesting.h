@@ -105,6 +105,26 @@ protected:
         EXPECT_EQ(UXlmLumetra::LoadModel(&into, xml, nullptr), 0);
         return int(into.CountItems());
     }
+    // An RGB photograph of 40 by 30 pixels at 150 ppi, grey 90, with one
+    // colour panel over its left half stored in it.
+    qelhost::Document& modelWithPanel(const std::string& title = "Shirt.psd")
+    {
+        qelhost::Document& doc = rgbDocument(40, 30, 150, title);
+        for (int c = 1; c <= 3; ++c)
+            fill(doc, c, 90);
+        CLumetraData stored(&memory, 40, 30, 150);
+        colourPanel(stored, qelTypes::VRect{0, 0, 30, 20}, {200, 40, 10});
+        storeModel(stored);
+        return doc;
+    }
+    // The open document of the title, or null.
+    qelhost::Document* find(const std::string& title)
+    {
+        for (auto& d : host().documents())
+            if (d->title == title)
+                return d.get();
+        return nullptr;
+    }
     int32 play(int32_t mode)
     {
         run->SetPlayMode(mode);

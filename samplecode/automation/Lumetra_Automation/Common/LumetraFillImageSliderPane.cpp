@@ -3,6 +3,7 @@
 #include "CLumetraData.h"
 #include "CLumetraPanel.h"
 #include "LumetraMessages.h"
+#include "LumetraPanelGroup.h"
 
 #include <cmath>
 
@@ -32,16 +33,7 @@ void LumetraFillImageSliderPane::NotifyValueMessage(long value)
     if (scale == _panel->GetScale())
         return;
     _panel->SetScale(scale);
-    bool grouped = false;
-    if (auto* data = static_cast<CLumetraData*>(_panel->GetOwner()); data && _panel->GetGroupID() != 0)
-        for (int i = 0, n = data->CountItems(); i < n; ++i) {
-            CLumetraPanel* other = data->PanelAt(i);
-            if (other && other != _panel && other->GetGroupID() == _panel->GetGroupID()) {
-                other->SetScale(scale);
-                grouped = true;
-            }
-        }
-    if (grouped)
+    if (ForEachGroupMember(_panel, [&](CLumetraPanel* member) { member->SetScale(scale); }))
         _quietly(kMsgGroupChanged, nullptr);
     int64_t announced = value;
     _quietly(int32_t(AnnounceMessage()), &announced);
