@@ -360,8 +360,9 @@ int qelCMM_DefaultColorSettings(qelCMM_Profile source, qelCMM_Profile destinatio
     return qelCMM_NoErr;
 }
 
-int qelCMM_MatchEngine(int, uint32_t)
+int qelCMM_MatchEngine(int engine, uint32_t flags)
 {
+    UCmmEngineSpy::Record(engine, flags);
     return 0;
 }
 
