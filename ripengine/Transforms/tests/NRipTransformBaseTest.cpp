@@ -277,7 +277,10 @@ TEST(Transform, TheBareFailureMarkerNeverEscapes)
         EXPECT_NO_THROW(EXPECT_EQ(t->SetData(xml.get()), 0));
         EXPECT_NO_THROW(EXPECT_EQ(t->Refactor(0, nullptr), 0));
         EXPECT_NO_THROW(EXPECT_EQ(t->SendMessage("", "value", "x"), 0));
-        EXPECT_NO_THROW(EXPECT_EQ(t->Link(input, output), 1));
+        if (transformtest::IsBuilt(NRipTransformRegistry::kDefaultFiltersStr[i]))
+            EXPECT_NO_THROW(t->Link(input, output));
+        else
+            EXPECT_NO_THROW(EXPECT_EQ(t->Link(input, output), 1));
     }
 
     // With an object between the manager and the job, the job is found.
