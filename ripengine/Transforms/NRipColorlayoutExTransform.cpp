@@ -47,16 +47,6 @@ namespace {
 
 using Error = NRipColorlayoutExTransformException;
 
-const QelOutOfRangeException kRange(QelOutOfRangeException::eCode);
-const QelArgumentNotValidException kInvalid(QelArgumentNotValidException::eCode);
-
-const NRipValidationManager kTable[] = {
-    {"Colorlayout", "coloID", NRipValidator::kFlagCommon | NRipValidator::kFlagRequired, 0, 999999, kRange},
-    {"Colorlayout", "index", NRipValidator::kFlagCommon | NRipValidator::kFlagRequired, 0, 999, kRange},
-    {"Colorlayout", "enable", NRipValidator::kFlagCommon, NRipTransform::kSwitchWords, kInvalid},
-    {},
-};
-
 std::string invalidId(const NString& id)
 {
     return NString::StringWithFormat("Invalid ID %s", id.Data(NString::kEncodingUTF8).c_str());
@@ -64,7 +54,7 @@ std::string invalidId(const NString& id)
 
 } // namespace
 
-QEL_IMPLEMENT_TRANSFORM_CLASS(NRipColorlayoutExTransform, NRipTransform, "Colorlayout", kTable)
+QEL_IMPLEMENT_TRANSFORM_CLASS(NRipColorlayoutExTransform, NRipTransform, "Colorlayout", kColorlayoutValidators)
 
 int32_t NRipColorlayoutExTransform::OutputType() const
 {

@@ -1,9 +1,15 @@
 #include "NRipColorlayoutParams.h"
 
+#include "NRipTransform.h"
+#include "QelRipEngineExceptions.h"
+
 #include <initializer_list>
 #include <strings.h>
 
 namespace {
+
+const QelOutOfRangeException kRange(QelOutOfRangeException::eCode);
+const QelArgumentNotValidException kInvalid(QelArgumentNotValidException::eCode);
 
 bool oneOf(const NString& value, std::initializer_list<const char*> words)
 {
@@ -36,3 +42,10 @@ void TRipColorlayoutSwitches::Read(NRipBaseObject& element)
     if (element.AttributeForKey("bodyHideBack", text, copy))
         bodyHideBack = oneOf(text, on) ? 1 : 0;
 }
+
+const NRipValidationManager kColorlayoutValidators[] = {
+    {"Colorlayout", "coloID", NRipValidator::kFlagCommon | NRipValidator::kFlagRequired, 0, 999999, kRange},
+    {"Colorlayout", "index", NRipValidator::kFlagCommon | NRipValidator::kFlagRequired, 0, 999, kRange},
+    {"Colorlayout", "enable", NRipValidator::kFlagCommon, NRipTransform::kSwitchWords, kInvalid},
+    {},
+};

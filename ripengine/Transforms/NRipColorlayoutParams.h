@@ -9,6 +9,7 @@
 // "true", "on", "enabled", "1" or "Y"); texts compared without case.
 
 #include "NRipBaseObject.h"
+#include "NRipValidator.h"
 #include "NPath.h"
 
 #include <cstdint>
@@ -26,6 +27,10 @@ struct TRipColorlayoutSwitches {
 
     void Read(NRipBaseObject& element);
 };
+
+// The validators both colour-layout classes check their element with:
+// "coloID" (0 to 999999) and "index" (0 to 999), required, and "enable".
+extern const NRipValidationManager kColorlayoutValidators[];
 
 // The parameters of one link of the file-based colour-layout transform.
 struct TRipColorlayoutParams {

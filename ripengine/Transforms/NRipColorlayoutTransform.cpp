@@ -1,6 +1,7 @@
 #include "NRipColorlayoutTransform.h"
 
 #include "NErrorHandler.h"
+#include "NRipColorlayoutParams.h"
 #include "NRipJob.h"
 #include "NRipLayoutServices.h"
 #include "NRipObject.h"
@@ -11,16 +12,6 @@ namespace {
 
 using Error = NRipColorlayoutTransformException;
 
-const QelOutOfRangeException kRange(QelOutOfRangeException::eCode);
-const QelArgumentNotValidException kInvalid(QelArgumentNotValidException::eCode);
-
-const NRipValidationManager kTable[] = {
-    {"Colorlayout", "coloID", NRipValidator::kFlagCommon | NRipValidator::kFlagRequired, 0, 999999, kRange},
-    {"Colorlayout", "index", NRipValidator::kFlagCommon | NRipValidator::kFlagRequired, 0, 999, kRange},
-    {"Colorlayout", "enable", NRipValidator::kFlagCommon, NRipTransform::kSwitchWords, kInvalid},
-    {},
-};
-
 std::string withId(const char* format, const NString& id)
 {
     return NString::StringWithFormat(format, id.Data(NString::kEncodingUTF8).c_str());
@@ -28,7 +19,7 @@ std::string withId(const char* format, const NString& id)
 
 } // namespace
 
-QEL_IMPLEMENT_TRANSFORM_CLASS(NRipColorlayoutTransform, NRipTransform, "Colorlayout", kTable)
+QEL_IMPLEMENT_TRANSFORM_CLASS(NRipColorlayoutTransform, NRipTransform, "Colorlayout", kColorlayoutValidators)
 
 int32_t NRipColorlayoutTransform::_params(TRipColorlayoutParams& params)
 {

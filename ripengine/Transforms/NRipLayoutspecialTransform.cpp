@@ -6,6 +6,7 @@
 #include "NRipLayoutServices.h"
 #include "NRipObject.h"
 #include "NRipTransformManager.h"
+#include "NRipUtils.h"
 #include "QelRipEngineExceptions.h"
 #include "WColorSpecial.h"
 #include "WColorations.h"
@@ -102,27 +103,8 @@ qelTypes::TChannelMap NRipLayoutspecialTransform::ChannelMapOf(const QelVImage& 
     }
     int16_t mode = map.mode;
     uint64_t colourMask = 0;
-    int colours = 0;
-    switch (image.Type()) {
-    case VIPS_INTERPRETATION_MULTIBAND:
-        mode = 7;
-        break;
-    case VIPS_INTERPRETATION_B_W:
-        mode = 1, colourMask = 1, colours = 1;
-        break;
-    case VIPS_INTERPRETATION_LAB:
-        mode = 9, colourMask = 7, colours = 3;
-        break;
-    case VIPS_INTERPRETATION_CMYK:
-        mode = 4, colourMask = 15, colours = 4;
-        break;
-    case VIPS_INTERPRETATION_RGB:
-    case VIPS_INTERPRETATION_sRGB:
-        mode = 3, colourMask = 7, colours = 3;
-        break;
-    default:
-        break;
-    }
+    int32_t colours = 0;
+    NRipUtils::_channelMapColours(image.Type(), mode, colourMask, colours);
     if (!kept) {
         map.composite = colourMask;
         // The bands beyond the colour channels, as the job's channel maps
