@@ -52,6 +52,9 @@ public:
     static int Engine() { return sEngine.load(std::memory_order_relaxed); }
     static uint32_t Flags() { return sFlags.load(std::memory_order_relaxed); }
     static long Calls() { return sCalls.load(std::memory_order_relaxed); }
+    // While set, no engine is available (a framework without its engine).
+    static void Refuse(bool refuse) { sRefuse.store(refuse, std::memory_order_relaxed); }
+    static bool Refused() { return sRefuse.load(std::memory_order_relaxed); }
     static void Reset()
     {
         sEngine.store(-1, std::memory_order_relaxed);
@@ -63,6 +66,7 @@ private:
     static inline std::atomic<int> sEngine{-1};
     static inline std::atomic<uint32_t> sFlags{0};
     static inline std::atomic<long> sCalls{0};
+    static inline std::atomic<bool> sRefuse{false};
 };
 
 // Guard for the entries that hand out a profile reference.

@@ -88,4 +88,9 @@ uint32_t qelCMMTest_MatchEngineFlags(void)
     return qelcmm::UCmmEngineSpy::Flags();
 }
 
+void qelCMMTest_RefuseEngines(int refuse)
+{
+    qelcmm::UCmmEngineSpy::Refuse(refuse != 0);
+}
+
 } // extern "C"

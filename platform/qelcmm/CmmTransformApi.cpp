@@ -368,6 +368,8 @@ int qelCMM_MatchEngine(int engine, uint32_t flags)
 
 int qelCMM_IsEngineAvailable(int engine)
 {
+    if (UCmmEngineSpy::Refused())
+        return 0;
     return engine == 0 ? 1 : 0;
 }
 

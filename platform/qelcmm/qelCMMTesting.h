@@ -51,6 +51,9 @@ QELCMM_API void qelCMMTest_ResetMatchEngineSpy(void);
 QELCMM_API long qelCMMTest_MatchEngineCalls(void);
 QELCMM_API int qelCMMTest_MatchEngineCode(void);
 QELCMM_API uint32_t qelCMMTest_MatchEngineFlags(void);
+/* While refuse is non-zero, qelCMM_IsEngineAvailable answers 0 for every
+ * engine. */
+QELCMM_API void qelCMMTest_RefuseEngines(int refuse);
 
 #ifdef __cplusplus
 }

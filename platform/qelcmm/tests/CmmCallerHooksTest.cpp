@@ -59,4 +59,10 @@ TEST(CmmCallerHooks, OpenReferencesCountWhatCallersHoldAndTheSpySeesTheEngineQue
     EXPECT_EQ(qelCMMTest_MatchEngineCalls(), 1);
     EXPECT_EQ(qelCMMTest_MatchEngineCode(), 3);
     EXPECT_EQ(qelCMMTest_MatchEngineFlags(), 0xC1u);
+
+    EXPECT_EQ(qelCMM_IsEngineAvailable(0), 1);
+    qelCMMTest_RefuseEngines(1);
+    EXPECT_EQ(qelCMM_IsEngineAvailable(0), 0);
+    qelCMMTest_RefuseEngines(0);
+    EXPECT_EQ(qelCMM_IsEngineAvailable(0), 1);
 }

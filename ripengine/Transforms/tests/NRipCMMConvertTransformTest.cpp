@@ -203,6 +203,20 @@ TEST_F(ConvertProfile, TheEngineIsAskedWithTheFlagsByteOfTheJob)
     EXPECT_EQ(output.Bands(), 4);
 }
 
+TEST_F(ConvertProfile, AnEngineTheFrameworkCannotUseFailsTheLinkWithItsId)
+{
+    TColorJob fixture("<ConvertProfile Space=\"CMYK\"/>");
+    ASSERT_EQ(fixture.Load(), 0);
+    TCapturedErrors errors;
+    qelCMMTest_RefuseEngines(1);
+    QelVImage output;
+    const int32_t result = fixture.First()->Link(transformtest::Rgb(4, 4), output);
+    qelCMMTest_RefuseEngines(0);
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(output.isValid());
+    EXPECT_EQ(errors.texts, std::vector<std::string>{"CMM convert transformation error: CMM Engine not available (0)"});
+}
+
 TEST_F(ConvertProfile, DestinationsThatRetagInsteadOfConverting)
 {
     const struct {
