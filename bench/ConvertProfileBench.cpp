@@ -55,7 +55,8 @@ Fixture& fixture()
         QelVips::InitWorld(1024, 0x20000000, 0);
         vips_cache_set_max(0);
         const char* tmp = std::getenv("TMPDIR");
-        const std::string stem = std::string(tmp ? tmp : "/tmp") + "/qel_convert_bench_" + std::to_string(getpid());
+        const std::string stem =
+            std::string(tmp ? tmp : "/tmp") + "/qel_convert_bench_" + std::to_string(getpid());
         f.srgb = saved("@sRGB", stem + "_srgb.icc");
         f.cmyk = saved("@EuroscaleCoated", stem + "_cmyk.icc");
         f.pixels.resize(size_t(kSide) * kSide * 3);
@@ -104,8 +105,8 @@ void BM_PlainLittleCms(benchmark::State& state)
     Fixture& f = fixture();
     cmsHPROFILE in = cmsOpenProfileFromFile(f.srgb.c_str(), "r");
     cmsHPROFILE out = cmsOpenProfileFromFile(f.cmyk.c_str(), "r");
-    cmsHTRANSFORM transform = cmsCreateTransform(in, TYPE_RGB_8, out, TYPE_CMYK_8, INTENT_RELATIVE_COLORIMETRIC,
-                                                 cmsFLAGS_BLACKPOINTCOMPENSATION);
+    cmsHTRANSFORM transform = cmsCreateTransform(
+        in, TYPE_RGB_8, out, TYPE_CMYK_8, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION);
     std::vector<uint8_t> result(size_t(kSide) * kSide * 4);
     const int threads = int(state.range(0));
     qelbench::ResetPeak();

@@ -194,8 +194,7 @@ int qelCMM_GetStandardProfileIndex(qelCMM_Profile profile)
 
 qelCMM_Profile qelCMM_GetWorkingProfile(int space)
 {
-    return GuardProfile(
-                                 [&]() -> qelCMM_Profile { return NCmmRegistry::Instance().Working(space); });
+    return GuardProfile([&]() -> qelCMM_Profile { return NCmmRegistry::Instance().Working(space); });
 }
 
 int qelCMM_SetWorkingProfile(qelCMM_Profile profile, int space)

@@ -7,9 +7,9 @@
 #include <strings.h>
 
 const NColorConversion::TSpace NColorConversion::kSpaces[] = {
-    {"RGB", 6, "@sRGB", 0},           {"CMYK", 4, nullptr, 4},      {"LAB", 3, "@CIELAB", 2},
-    {"GRAY", 1, "@GRAY", 1},          {"MULTICHANNEL", 0, "@GRAY", 1}, {"NCHA5", 14, nullptr, 5},
-    {"NCHA6", 15, nullptr, 6},        {"NCHA7", 16, nullptr, 7},    {"NCHA8", 17, nullptr, 8},
+    {"RGB", 6, "@sRGB", 0},    {"CMYK", 4, nullptr, 4},         {"LAB", 3, "@CIELAB", 2},
+    {"GRAY", 1, "@GRAY", 1},   {"MULTICHANNEL", 0, "@GRAY", 1}, {"NCHA5", 14, nullptr, 5},
+    {"NCHA6", 15, nullptr, 6}, {"NCHA7", 16, nullptr, 7},       {"NCHA8", 17, nullptr, 8},
 };
 const size_t NColorConversion::kSpaceCount = sizeof(kSpaces) / sizeof(kSpaces[0]);
 
@@ -61,7 +61,8 @@ void NColorConversion::Read(NDataContainer& element)
         element.GetMainAttributeByName("Space", name);
         const TSpace* entry = SpaceByName(name);
         if (!entry)
-            throw NRipCMMConvertTransformException(NString::StringWithFormat("Invalid color space %s", name.c_str()));
+            throw NRipCMMConvertTransformException(
+                NString::StringWithFormat("Invalid color space %s", name.c_str()));
         space = entry->code;
     }
     if (element.GetMainAttributeByName("intent", value))

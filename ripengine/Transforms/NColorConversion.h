@@ -49,10 +49,10 @@ public:
 
     // One entry of the space table.
     struct TSpace {
-        const char* name;     // the "Space" text (compared without case)
-        int32_t code;         // the ticket's space code
-        const char* chain;    // the chain entry, or null
-        int32_t model;        // the framework's colour model code
+        const char* name;  // the "Space" text (compared without case)
+        int32_t code;      // the ticket's space code
+        const char* chain; // the chain entry, or null
+        int32_t model;     // the framework's colour model code
     };
     static const TSpace kSpaces[];
     static const size_t kSpaceCount;

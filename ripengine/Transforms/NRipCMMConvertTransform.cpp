@@ -16,17 +16,18 @@ namespace {
 const QelArgumentNotValidException kInvalid(QelArgumentNotValidException::eCode);
 const QelOutOfRangeException kRange(QelOutOfRangeException::eCode);
 
-const char* const kSpaceWords[] = {"RGB",   "CMYK",  "LAB",   "GRAY",  "MULTICHANNEL",
-                                   "NCHA5", "NCHA6", "NCHA7", "NCHA8", "LAB32",
-                                   nullptr};
-const char* const kIntentWords[] = {"perceptual", "saturation", "relative", "absolute", "match", "assign", nullptr};
+const char* const kSpaceWords[] = {"RGB",   "CMYK",  "LAB",   "GRAY",  "MULTICHANNEL", "NCHA5",
+                                   "NCHA6", "NCHA7", "NCHA8", "LAB32", nullptr};
+const char* const kIntentWords[] = {"perceptual", "saturation", "relative", "absolute",
+                                    "match",      "assign",     nullptr};
 const char* const kCmmWords[] = {"adobe", "native", "lcms", nullptr};
 const char* const kQualityWords[] = {"draft", "normal", "hq", nullptr};
 
 // The key names "ConvertProfile", so only that element is checked: the
 // children of "ConvertProfiles" are not.
 const NRipValidationManager kTable[] = {
-    {"ConvertProfile", "Filename", NRipValidator::kFlagCommon | NRipValidator::kFlagNotEmpty, NFile(), kInvalid},
+    {"ConvertProfile", "Filename", NRipValidator::kFlagCommon | NRipValidator::kFlagNotEmpty, NFile(),
+     kInvalid},
     {"ConvertProfile", "Space", NRipValidator::kFlagCommon, kSpaceWords, kInvalid},
     {"ConvertProfile", "intent", NRipValidator::kFlagCommon, kIntentWords, kInvalid},
     {"ConvertProfile", "CMM", NRipValidator::kFlagCommon, kCmmWords, kInvalid},

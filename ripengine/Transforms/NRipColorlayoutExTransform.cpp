@@ -54,7 +54,8 @@ std::string invalidId(const NString& id)
 
 } // namespace
 
-QEL_IMPLEMENT_TRANSFORM_CLASS(NRipColorlayoutExTransform, NRipTransform, "Colorlayout", kColorlayoutValidators)
+QEL_IMPLEMENT_TRANSFORM_CLASS(NRipColorlayoutExTransform, NRipTransform, "Colorlayout",
+                              kColorlayoutValidators)
 
 int32_t NRipColorlayoutExTransform::OutputType() const
 {
@@ -166,12 +167,13 @@ int32_t NRipColorlayoutExTransform::_refactor(uint64_t flags, NRipBasePtrArray* 
         auto* job = owner ? static_cast<NRipJob*>(owner->ParentKindOf(NRipJob::GetThisClass())) : nullptr;
         const std::string rgb = job ? job->WorkingRGBProfile().Data(NString::kEncodingUTF8) : std::string();
         const std::string cmyk = job ? job->WorkingCMYKProfile().Data(NString::kEncodingUTF8) : std::string();
-        state->colorations = UColorationsFile::Load(colorations->GetFileName().Data(NString::kEncodingUTF8).c_str(),
-                                                    -1, rgb.c_str(), cmyk.c_str(), nullptr, nullptr, 0);
-        NColoration* coloration = state->colorations && switches.index >= 0 &&
-                                          switches.index < state->colorations->Size()
-                                      ? state->colorations->GetAt(unsigned(switches.index))
-                                      : nullptr;
+        state->colorations =
+            UColorationsFile::Load(colorations->GetFileName().Data(NString::kEncodingUTF8).c_str(), -1,
+                                   rgb.c_str(), cmyk.c_str(), nullptr, nullptr, 0);
+        NColoration* coloration =
+            state->colorations && switches.index >= 0 && switches.index < state->colorations->Size()
+                ? state->colorations->GetAt(unsigned(switches.index))
+                : nullptr;
         if (!coloration)
             return -1;
 
@@ -188,8 +190,8 @@ int32_t NRipColorlayoutExTransform::_refactor(uint64_t flags, NRipBasePtrArray* 
         if (result == 0)
             result = qel_SetColorationColorLayoutFilter(state->filter, coloration);
         if (result == 0)
-            result = qel_SetPropertiesDOCColorLayoutFilter(state->filter, state->document.image(),
-                                                           documentName.DataBOM(NString::kEncodingUTF8).c_str());
+            result = qel_SetPropertiesDOCColorLayoutFilter(
+                state->filter, state->document.image(), documentName.DataBOM(NString::kEncodingUTF8).c_str());
         if (result == 0)
             result = qel_SetPropertiesSYSColorLayoutFilter(
                 state->filter, systemFile.Empty() ? "" : systemFile.DataBOM(NString::kEncodingUTF8).c_str());
@@ -200,11 +202,10 @@ int32_t NRipColorlayoutExTransform::_refactor(uint64_t flags, NRipBasePtrArray* 
         if (result == 0) {
             double factor = double(float(switches.factor));
             double resolution = double(float(state->resolution));
-            result = qel_DoParametersColorLayoutFilter(state->filter, switches.specialColor, 0, &factor, &resolution,
-                                                       &switches.header, &switches.bodyDirection,
-                                                       &switches.bodyCompact, &switches.bodyHideBack, &type,
-                                                       &state->width, &state->height, &count, &profile,
-                                                       &profileSize);
+            result = qel_DoParametersColorLayoutFilter(
+                state->filter, switches.specialColor, 0, &factor, &resolution, &switches.header,
+                &switches.bodyDirection, &switches.bodyCompact, &switches.bodyHideBack, &type, &state->width,
+                &state->height, &count, &profile, &profileSize);
         }
         if (result == 0)
             result = qel_DoPrepareColorLayoutFilter(state->filter);
@@ -240,11 +241,12 @@ QelVImage NRipColorlayoutExTransform::_link(const QelVImage& input)
     void* address = nullptr;
     if (state->profile &&
         (qelCMM_GetProfileInformation(state->profile.get(), qelCMM_InfoDataSize, &size, sizeof size) != 0 ||
-         qelCMM_GetProfileInformation(state->profile.get(), qelCMM_InfoDataAddress, &address, sizeof address) != 0))
+         qelCMM_GetProfileInformation(state->profile.get(), qelCMM_InfoDataAddress, &address,
+                                      sizeof address) != 0))
         return result;
-    QelVImage sheet = QelVImage(input).qelColorLayout(state->filter, address, int(size), state->outputType,
-                                                      state->width, state->height, state->bits,
-                                                      state->resolution, nullptr, nullptr);
+    QelVImage sheet =
+        QelVImage(input).qelColorLayout(state->filter, address, int(size), state->outputType, state->width,
+                                        state->height, state->bits, state->resolution, nullptr, nullptr);
     // The sheet's pixels read the filter and the profile's bytes whenever
     // they are asked for.
     NRipLayoutServices::KeepWith(sheet, state);

@@ -34,7 +34,8 @@ public:
     static const char* const kElementName;
     NRipColorlayoutExTransform();
     NRipColorlayoutExTransform(const std::string& name, NBaseObject* parent);
-    NRipColorlayoutExTransform(const std::string& name, NBaseObject* parent, const NRipValidationManager* table);
+    NRipColorlayoutExTransform(const std::string& name, NBaseObject* parent,
+                               const NRipValidationManager* table);
     ~NRipColorlayoutExTransform() override;
     void Clone(NRipBaseObject& other) override;
     int32_t Link(const QelVImage& input, QelVImage& output) override;

@@ -8,9 +8,9 @@
 // vertical, only for "V"), "bodyCompact" and "bodyHideBack" (1 for "yes",
 // "true", "on", "enabled", "1" or "Y"); texts compared without case.
 
+#include "NPath.h"
 #include "NRipBaseObject.h"
 #include "NRipValidator.h"
-#include "NPath.h"
 
 #include <cstdint>
 

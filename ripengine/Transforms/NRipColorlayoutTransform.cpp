@@ -94,14 +94,16 @@ QelVImage NRipColorlayoutTransform::_link(const QelVImage& input)
         cmyk = job->WorkingCMYKProfile();
     }
     // An empty path stays empty: a lone mark would name a file.
-    auto text = [](const NPath& path) { return path.Empty() ? std::string() : path.DataBOM(NString::kEncodingUTF8); };
+    auto text = [](const NPath& path) {
+        return path.Empty() ? std::string() : path.DataBOM(NString::kEncodingUTF8);
+    };
     NRipLayoutServices::Ensure();
     const TRipColorlayoutSwitches& s = params.switches;
     result = QelVImage(input).qelColorLayout(
-        s.specialColor, s.resolution, s.factor * scale, s.header, s.bodyDirection, s.bodyCompact, s.bodyHideBack,
-        text(params.systemFile).c_str(), text(params.sourceFile).c_str(), s.index, text(params.colorationFile).c_str(),
-        text(params.layoutFile).c_str(), text(rgb).c_str(), text(cmyk).c_str(),
-        reinterpret_cast<void*>(substitution), substitutionData);
+        s.specialColor, s.resolution, s.factor * scale, s.header, s.bodyDirection, s.bodyCompact,
+        s.bodyHideBack, text(params.systemFile).c_str(), text(params.sourceFile).c_str(), s.index,
+        text(params.colorationFile).c_str(), text(params.layoutFile).c_str(), text(rgb).c_str(),
+        text(cmyk).c_str(), reinterpret_cast<void*>(substitution), substitutionData);
     if (result.Type() == VIPS_INTERPRETATION_LAB && result.Coding() == VIPS_CODING_NONE &&
         result.BandFmt() == vips::VImage::FMTUCHAR)
         result = result.qelLabPS2LabS();

@@ -19,7 +19,8 @@ public:
     static const char* const kElementName;
     NRipColorlayoutTransform();
     NRipColorlayoutTransform(const std::string& name, NBaseObject* parent);
-    NRipColorlayoutTransform(const std::string& name, NBaseObject* parent, const NRipValidationManager* table);
+    NRipColorlayoutTransform(const std::string& name, NBaseObject* parent,
+                             const NRipValidationManager* table);
     ~NRipColorlayoutTransform() override;
     void Clone(NRipBaseObject& other) override;
     int32_t Link(const QelVImage& input, QelVImage& output) override;

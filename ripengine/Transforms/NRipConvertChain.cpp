@@ -45,7 +45,8 @@ int32_t TRipConvertChain::MatchedEngine() const
 {
     const int32_t id = qelCMM_MatchEngine(engine, flags);
     if (qelCMM_IsEngineAvailable(id) == 0)
-        throw NRipCMMConvertTransformException(NString::StringWithFormat("CMM Engine not available (%d)", id));
+        throw NRipCMMConvertTransformException(
+            NString::StringWithFormat("CMM Engine not available (%d)", id));
     return id;
 }
 

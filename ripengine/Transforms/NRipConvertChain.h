@@ -25,7 +25,7 @@
 
 struct TRipConvertChain {
     std::vector<std::string> names;
-    std::vector<bool> named;   // false where the chain has no entry
+    std::vector<bool> named; // false where the chain has no entry
     std::vector<int> intents;
     std::vector<int> models;
     std::vector<int> spaces;
@@ -33,7 +33,8 @@ struct TRipConvertChain {
     double shadowOptimizer = 0.0;
     int32_t engine = 0;
 
-    static TRipConvertChain Build(const NColorConversionList& steps, int32_t engineInForce, uint64_t jobFlags);
+    static TRipConvertChain Build(const NColorConversionList& steps, int32_t engineInForce,
+                                  uint64_t jobFlags);
     size_t Count() const { return spaces.size(); }
     // The engine id the framework answers for the engine and flags; throws
     // NRipCMMConvertTransformException when it cannot be used.

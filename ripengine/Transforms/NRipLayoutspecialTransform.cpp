@@ -170,7 +170,8 @@ int32_t NRipLayoutspecialTransform::_refactor(uint64_t flags, NRipBasePtrArray* 
                 throw QelRuntimeException(withId(unknown, id));
             SetAttributeForKey(urlName, path, kRefactored);
         };
-        resolve("coloID", "coloURL", "Invalid coloration sourceID", "Can't find the coloration sourceID %s", false);
+        resolve("coloID", "coloURL", "Invalid coloration sourceID", "Can't find the coloration sourceID %s",
+                false);
         resolve("idatID", "idatURL", "", "Can't find the idata sourceID %s", true);
         resolve("lytID", "lytURL", "Invalid layout sourceID", "Can't find the layout sourceID %s", false);
         resolve("sysID", "sysURL", "", "Can't find the system prarams sourceID %s", true);
@@ -253,11 +254,11 @@ QelVImage NRipLayoutspecialTransform::_link(const QelVImage& input)
     const QelVTransform p(placement.a, placement.b, placement.c, placement.d, placement.tx, placement.ty);
     NRipLayoutServices::Ensure();
     const TRipColorlayoutSwitches& s = params.switches;
-    _mask = QelVImage(input).qelMaskLayout(s.resolution, s.factor, s.header, s.bodyDirection, s.bodyCompact,
-                                           s.bodyHideBack, text(params.systemFile).c_str(),
-                                           text(params.imageFile).c_str(), s.index,
-                                           text(params.colorationFile).c_str(), text(params.layoutFile).c_str(),
-                                           text(rgb).c_str(), text(cmyk).c_str());
+    _mask = QelVImage(input).qelMaskLayout(
+        s.resolution, s.factor, s.header, s.bodyDirection, s.bodyCompact, s.bodyHideBack,
+        text(params.systemFile).c_str(), text(params.imageFile).c_str(), s.index,
+        text(params.colorationFile).c_str(), text(params.layoutFile).c_str(), text(rgb).c_str(),
+        text(cmyk).c_str());
     if (!p.qelIsIdentity())
         _mask = _mask.qelAffine(global, QelVImage::kBicubic, QelRect{});
     QelVImage image = input;

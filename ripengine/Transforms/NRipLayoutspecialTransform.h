@@ -46,7 +46,8 @@ public:
     static const char* const kElementName;
     NRipLayoutspecialTransform();
     NRipLayoutspecialTransform(const std::string& name, NBaseObject* parent);
-    NRipLayoutspecialTransform(const std::string& name, NBaseObject* parent, const NRipValidationManager* table);
+    NRipLayoutspecialTransform(const std::string& name, NBaseObject* parent,
+                               const NRipValidationManager* table);
     ~NRipLayoutspecialTransform() override;
     void Clone(NRipBaseObject& other) override;
     int32_t Link(const QelVImage& input, QelVImage& output) override;

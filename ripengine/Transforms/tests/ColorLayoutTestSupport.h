@@ -22,9 +22,9 @@ inline const char* kLabProfile = "<ProfileInfo Alias=\"@CIELAB\" Space=\"Lab\"/>
 
 inline std::string Colorations(const char* profile, int items)
 {
-    std::string text =
-        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Colorations Name=\"Set\"><Coloration Name=\"Card\">") +
-        profile;
+    std::string text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Colorations "
+                                   "Name=\"Set\"><Coloration Name=\"Card\">") +
+                       profile;
     for (int i = 0; i < items; ++i)
         text += "<ColorationItem ID=\"" + std::to_string(i + 1) + "\" ChannelNo=\"" + std::to_string(i) +
                 "\" ChannelName=\"C" + std::to_string(i) +

@@ -40,8 +40,8 @@ struct TColorJob {
               const std::string& outputBody = "", const std::string& objectAttributes = "SourceID=\"s1\"")
     {
         ticket = transformtest::Xml("<Job><Output " + output + ">" + outputBody +
-                                    "</Output><Sources/><Object " + objectAttributes +
-                                    "><Transformations>" + list + "</Transformations></Object></Job>");
+                                    "</Output><Sources/><Object " + objectAttributes + "><Transformations>" +
+                                    list + "</Transformations></Object></Job>");
         objectXml = std::make_unique<NXML>();
         EXPECT_TRUE(ticket->GetObjectForKey("Job.Object", *objectXml, -1));
         job = std::make_unique<TSourceJob>(ticket.get());

@@ -53,7 +53,7 @@ TEST_F(ConvertProfile, ReadsTheSpacesByNameWithoutCaseAndDropsLab32)
     const struct {
         const char* space;
         int32_t code;
-    } rows[] = {{"rgb", 6},   {"CMYK", 4},  {"Lab", 3},   {"GRAY", 1}, {"multichannel", 0},
+    } rows[] = {{"rgb", 6},    {"CMYK", 4},   {"Lab", 3},    {"GRAY", 1},  {"multichannel", 0},
                 {"NCHA5", 14}, {"ncha6", 15}, {"NCHA7", 16}, {"NCHA8", 17}};
     for (const auto& row : rows) {
         TColorJob fixture(std::string("<ConvertProfile Space=\"") + row.space + "\"/>");
@@ -67,7 +67,8 @@ TEST_F(ConvertProfile, ReadsTheSpacesByNameWithoutCaseAndDropsLab32)
     TColorJob lab32("<ConvertProfile Space=\"LAB32\"/>");
     ASSERT_EQ(lab32.Load(), 0);
     EXPECT_TRUE(Steps(lab32).empty());
-    EXPECT_EQ(errors.texts, std::vector<std::string>{"CMM convert transformation error: Invalid color space LAB32"});
+    EXPECT_EQ(errors.texts,
+              std::vector<std::string>{"CMM convert transformation error: Invalid color space LAB32"});
     // A dropped step passes the image through unchanged.
     QelVImage input = transformtest::Rgb(3, 2);
     QelVImage output;
@@ -77,9 +78,10 @@ TEST_F(ConvertProfile, ReadsTheSpacesByNameWithoutCaseAndDropsLab32)
 
 TEST_F(ConvertProfile, AFileWinsOverTheSpaceAndTheOptionsReadAsTheTicketSays)
 {
-    TColorJob fixture("<ConvertProfile Filename=\"/p/out.icc\" Space=\"LAB32\" intent=\"Perceptual\" CMM=\"LCMS\" "
-                      "blackPoint=\"enable\" whiteProof=\"Y\" GamutCheck=\"no\" quality=\"hq\" "
-                      "shadowOptimizer=\"12.5\"/>");
+    TColorJob fixture(
+        "<ConvertProfile Filename=\"/p/out.icc\" Space=\"LAB32\" intent=\"Perceptual\" CMM=\"LCMS\" "
+        "blackPoint=\"enable\" whiteProof=\"Y\" GamutCheck=\"no\" quality=\"hq\" "
+        "shadowOptimizer=\"12.5\"/>");
     ASSERT_EQ(fixture.Load(), 0);
     NColorConversionList steps = Steps(fixture);
     ASSERT_EQ(steps.size(), 1u);
@@ -125,17 +127,20 @@ TEST_F(ConvertProfile, ValidatesOnlyTheSingleStepElement)
     errors.texts.clear();
     // The children of "ConvertProfiles" are read, not validated: the bad
     // one is dropped when the steps are read, the good one runs.
-    TColorJob list("<ConvertProfiles><ConvertProfile Space=\"BLUE\"/><Step Space=\"CMYK\"/></ConvertProfiles>");
+    TColorJob list(
+        "<ConvertProfiles><ConvertProfile Space=\"BLUE\"/><Step Space=\"CMYK\"/></ConvertProfiles>");
     ASSERT_EQ(list.Load(), 0);
     NColorConversionList steps = Steps(list);
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0]->space, 4);
-    EXPECT_EQ(errors.texts, std::vector<std::string>{"CMM convert transformation error: Invalid color space BLUE"});
+    EXPECT_EQ(errors.texts,
+              std::vector<std::string>{"CMM convert transformation error: Invalid color space BLUE"});
 }
 
 TEST_F(ConvertProfile, TheParentsCmmReachesEveryChildAndTheLastStepNamingOneWins)
 {
-    TColorJob fixture("<ConvertProfiles CMM=\"lcms\"><A Space=\"LAB\"/><B Space=\"CMYK\"/></ConvertProfiles>");
+    TColorJob fixture(
+        "<ConvertProfiles CMM=\"lcms\"><A Space=\"LAB\"/><B Space=\"CMYK\"/></ConvertProfiles>");
     ASSERT_EQ(fixture.Load(), 0);
     NColorConversionList steps = Steps(fixture);
     ASSERT_EQ(steps.size(), 2u);
@@ -158,7 +163,8 @@ TEST_F(ConvertProfile, TheChainNamesAndModelsFollowTheSpaceTable)
     ASSERT_EQ(fixture.Load(), 0);
     const TRipConvertChain chain = TRipConvertChain::Build(Steps(fixture), 0, 0);
     ASSERT_EQ(chain.Count(), 7u);
-    EXPECT_EQ(chain.names, (std::vector<std::string>{"/p/in.icc", "@sRGB", "@CIELAB", "@GRAY", "@GRAY", "", ""}));
+    EXPECT_EQ(chain.names,
+              (std::vector<std::string>{"/p/in.icc", "@sRGB", "@CIELAB", "@GRAY", "@GRAY", "", ""}));
     EXPECT_EQ(chain.named, (std::vector<bool>{true, true, true, true, true, false, false}));
     EXPECT_EQ(chain.models, (std::vector<int>{0, 0, 2, 1, 1, 6, 4}));
     EXPECT_EQ(chain.spaces, (std::vector<int>{-1, 6, 3, 1, 0, 15, 4}));
@@ -214,7 +220,8 @@ TEST_F(ConvertProfile, AnEngineTheFrameworkCannotUseFailsTheLinkWithItsId)
     qelCMMTest_RefuseEngines(0);
     EXPECT_EQ(result, 1);
     EXPECT_FALSE(output.isValid());
-    EXPECT_EQ(errors.texts, std::vector<std::string>{"CMM convert transformation error: CMM Engine not available (0)"});
+    EXPECT_EQ(errors.texts,
+              std::vector<std::string>{"CMM convert transformation error: CMM Engine not available (0)"});
 }
 
 TEST_F(ConvertProfile, DestinationsThatRetagInsteadOfConverting)
@@ -225,7 +232,8 @@ TEST_F(ConvertProfile, DestinationsThatRetagInsteadOfConverting)
         QelVImage input;
         int interpretation;
     } rows[] = {
-        {"<ConvertProfile Space=\"MULTICHANNEL\"/>", "", transformtest::Rgb(4, 4), VIPS_INTERPRETATION_MULTIBAND},
+        {"<ConvertProfile Space=\"MULTICHANNEL\"/>", "", transformtest::Rgb(4, 4),
+         VIPS_INTERPRETATION_MULTIBAND},
         {"<ConvertProfile Space=\"GRAY\"/>", "<Space>CMYK</Space>", transformtest::Rgb(4, 4),
          VIPS_INTERPRETATION_B_W},
         {"<ConvertProfile Space=\"RGB\"/>", "", Multiband(5), VIPS_INTERPRETATION_RGB},
@@ -288,7 +296,8 @@ TEST_F(ConvertProfile, AnUnknownSourceIdFailsTheRefactorWithItsId)
         TCapturedErrors errors;
         TColorJob fixture(list);
         EXPECT_EQ(fixture.Load(), -1) << list;
-        EXPECT_EQ(errors.texts, std::vector<std::string>{"CMM convert transformation error: Invalid ID nope"});
+        EXPECT_EQ(errors.texts,
+                  std::vector<std::string>{"CMM convert transformation error: Invalid ID nope"});
         // Without refactored data the link fails.
         QelVImage output;
         EXPECT_EQ(fixture.First()->Link(transformtest::Rgb(2, 2), output), 1);
@@ -311,7 +320,8 @@ TEST_F(ConvertProfile, TheJobsOutputConversionMatchesLittleCms)
         ASSERT_EQ(qelCMM_SaveProfileToFile(press, profilePath.c_str()), 0);
         qelCMM_CloseProfile(&press);
     }
-    TColorJob fixture("", "ResolutionX=\"72\"", "<OutputProfile Filename=\"" + profilePath + "\" intent=\"relative\"/>");
+    TColorJob fixture("", "ResolutionX=\"72\"",
+                      "<OutputProfile Filename=\"" + profilePath + "\" intent=\"relative\"/>");
     std::unique_ptr<NRipTransform> conversion(fixture.job->CheckOutputProfile());
     ASSERT_NE(conversion, nullptr);
     conversion->SetParent(fixture.manager.get());

@@ -26,11 +26,12 @@ protected:
 std::string Output(int dpi, int bits = 8)
 {
     return "<ResolutionX>" + std::to_string(dpi) + "</ResolutionX><ResolutionY>" + std::to_string(dpi) +
-           "</ResolutionY><ResolutionUnits>pixel/inch</ResolutionUnits><BitsPerComponent>" + std::to_string(bits) +
-           "</BitsPerComponent>";
+           "</ResolutionY><ResolutionUnits>pixel/inch</ResolutionUnits><BitsPerComponent>" +
+           std::to_string(bits) + "</BitsPerComponent>";
 }
 
-TColorJob Job(const std::string& list, const std::string& output, const std::string& object = "SourceID=\"s1\"")
+TColorJob Job(const std::string& list, const std::string& output,
+              const std::string& object = "SourceID=\"s1\"")
 {
     return TColorJob(list, "", output, object);
 }
@@ -44,7 +45,9 @@ NRipColorlayoutExTransform* Ex(TColorJob& fixture)
 
 TEST_F(ColorLayout, TheSheetIsDrawnAtTheJobsResolutionWhateverTheInput)
 {
-    auto fixture = Job("<Colorlayout coloID=\"11\" lytID=\"12\" index=\"0\" bodyDir=\"v\" resolution=\"150\"/>", Output(144));
+    auto fixture =
+        Job("<Colorlayout coloID=\"11\" lytID=\"12\" index=\"0\" bodyDir=\"v\" resolution=\"150\"/>",
+            Output(144));
     TLayoutSources sources(*fixture.job);
     ASSERT_EQ(fixture.Load(), 0);
     NRipColorlayoutExTransform* layout = Ex(fixture);
@@ -76,8 +79,9 @@ TEST_F(ColorLayout, SwitchesReachTheFilterAsTheTicketSays)
         {" factor=\"50\"", (20 + 3 * 30) / 2},
     };
     for (const auto& row : rows) {
-        auto fixture = Job(std::string("<Colorlayout coloID=\"11\" lytID=\"12\" index=\"0\" bodyDir=\"V\"") + row.attributes + "/>",
-                          Output(72));
+        auto fixture = Job(std::string("<Colorlayout coloID=\"11\" lytID=\"12\" index=\"0\" bodyDir=\"V\"") +
+                               row.attributes + "/>",
+                           Output(72));
         TLayoutSources sources(*fixture.job);
         ASSERT_EQ(fixture.Load(), 0) << row.attributes;
         EXPECT_EQ(Ex(fixture)->Height(), row.height) << row.attributes;
@@ -87,7 +91,8 @@ TEST_F(ColorLayout, SwitchesReachTheFilterAsTheTicketSays)
 TEST_F(ColorLayout, An8BitLabSheetBecomesSignedLabAnd16BitsStayLab)
 {
     for (int bits : {8, 16}) {
-        auto fixture = Job("<Colorlayout coloID=\"11\" lytID=\"12\" index=\"0\" bodyDir=\"V\"/>", Output(72, bits));
+        auto fixture =
+            Job("<Colorlayout coloID=\"11\" lytID=\"12\" index=\"0\" bodyDir=\"V\"/>", Output(72, bits));
         TLayoutSources sources(*fixture.job, colourtest::kLabProfile);
         ASSERT_EQ(fixture.Load(), 0);
         EXPECT_EQ(Ex(fixture)->OutputType(), 9);
@@ -131,8 +136,8 @@ TEST_F(ColorLayout, RefactoringReportsWhatIsMissing)
         auto fixture = Job(row.element, Output(72));
         TLayoutSources sources(*fixture.job);
         EXPECT_EQ(fixture.Load(), -1) << row.element;
-        EXPECT_EQ(errors.texts, std::vector<std::string>{std::string("ColorLayout transformation error: ") +
-                                                           row.message})
+        EXPECT_EQ(errors.texts,
+                  std::vector<std::string>{std::string("ColorLayout transformation error: ") + row.message})
             << row.element;
         QelVImage sheet;
         EXPECT_EQ(fixture.First()->Link(transformtest::Rgb(2, 2), sheet), 1);
@@ -176,7 +181,8 @@ TEST_F(ColorLayout, TheFileFormDrawsFromTheSourcesFilesAtEachLink)
     ASSERT_NE(layout, nullptr);
     auto fixture = Job("", Output(72));
     TLayoutSources sources(*fixture.job);
-    auto xml = transformtest::Xml("<Colorlayout coloID=\"11\" lytID=\"12\" sysID=\"14\" index=\"0\" bodyDir=\"V\" factor=\"50\"/>");
+    auto xml = transformtest::Xml(
+        "<Colorlayout coloID=\"11\" lytID=\"12\" sysID=\"14\" index=\"0\" bodyDir=\"V\" factor=\"50\"/>");
     layout->SetParent(fixture.manager.get());
     ASSERT_EQ(layout->SetData(xml.get()), 0);
     ASSERT_EQ(layout->Refactor(0, nullptr), 0);
@@ -203,9 +209,12 @@ TEST_F(ColorLayout, TheFileFormReportsTheSourcesItCannotFind)
         const char* element;
         const char* message;
     } rows[] = {
-        {"<Colorlayout coloID=\"19\" lytID=\"12\" index=\"0\" bodyDir=\"V\"/>", "Can't find the coloration sourceID 19"},
-        {"<Colorlayout coloID=\"11\" lytID=\"29\" index=\"0\" bodyDir=\"V\"/>", "Can't find the layout sourceID 29"},
-        {"<Colorlayout coloID=\"11\" lytID=\"12\" idatID=\"39\" index=\"0\" bodyDir=\"V\"/>", "Can't find the idata sourceID 39"},
+        {"<Colorlayout coloID=\"19\" lytID=\"12\" index=\"0\" bodyDir=\"V\"/>",
+         "Can't find the coloration sourceID 19"},
+        {"<Colorlayout coloID=\"11\" lytID=\"29\" index=\"0\" bodyDir=\"V\"/>",
+         "Can't find the layout sourceID 29"},
+        {"<Colorlayout coloID=\"11\" lytID=\"12\" idatID=\"39\" index=\"0\" bodyDir=\"V\"/>",
+         "Can't find the idata sourceID 39"},
         {"<Colorlayout coloID=\"11\" index=\"0\" bodyDir=\"V\"/>", "Invalid ID "},
     };
     for (const auto& row : rows) {
@@ -232,5 +241,6 @@ TEST_F(ColorLayout, TheFileFormReportsTheSourcesItCannotFind)
     ASSERT_EQ(layout.Refactor(0, nullptr), 0);
     QelVImage sheet;
     EXPECT_EQ(layout.Link(transformtest::Rgb(2, 2), sheet), 1);
-    EXPECT_EQ(errors.texts, std::vector<std::string>{"ColorLayout transformation error: Source file name is empty"});
+    EXPECT_EQ(errors.texts,
+              std::vector<std::string>{"ColorLayout transformation error: Source file name is empty"});
 }

@@ -103,7 +103,7 @@ std::string Attribute(NRipTransform& t, const char* name)
 {
     NString value;
     return t.AttributeForKey(name, value, NRipBaseObject::kRefactored) ? value.Data(NString::kEncodingUTF8)
-                                                                         : "<none>";
+                                                                       : "<none>";
 }
 
 TColorJob Job(const std::string& element, const std::string& output = "")
@@ -117,8 +117,9 @@ TEST_F(LayoutSpecial, RecoloursTheImageThroughTheLayoutsMask)
 {
     TSpecialSources sources;
     // The settings folder is the job's output's.
-    auto fixture = Job("<Layoutspecial coloID=\"1\" lytID=\"2\" index=\"0\" bodyDir=\"V\" resolution=\"72\"/>",
-                       sources.Settings());
+    auto fixture =
+        Job("<Layoutspecial coloID=\"1\" lytID=\"2\" index=\"0\" bodyDir=\"V\" resolution=\"72\"/>",
+            sources.Settings());
     sources.Register(*fixture.job);
     ASSERT_EQ(fixture.Load(), 0);
     NRipTransform& t = *fixture.First();
@@ -150,16 +151,19 @@ TEST_F(LayoutSpecial, TheSwitchesAndTheResolutionDefaults)
         double factor;
     } rows[] = {
         {"", "", 72, 1, 1, 0, 0, 1.0},
-        {"", "<ResolutionX>300</ResolutionX><ResolutionUnits>pixel/inch</ResolutionUnits>", 300, 1, 1, 0, 0, 1.0},
-        {" resolution=\"150\"", "<ResolutionX>300</ResolutionX><ResolutionUnits>pixel/inch</ResolutionUnits>", 150,
-         1, 1, 0, 0, 1.0},
+        {"", "<ResolutionX>300</ResolutionX><ResolutionUnits>pixel/inch</ResolutionUnits>", 300, 1, 1, 0, 0,
+         1.0},
+        {" resolution=\"150\"", "<ResolutionX>300</ResolutionX><ResolutionUnits>pixel/inch</ResolutionUnits>",
+         150, 1, 1, 0, 0, 1.0},
         {" header=\"disable\" bodyDir=\"vertical\"", "", 72, 1, 1, 0, 0, 1.0},
-        {" header=\"n\" bodyDir=\"v\" bodyCompact=\"Y\" bodyHideBack=\"on\" factor=\"50\"", "", 72, 0, 0, 1, 1, 0.5},
+        {" header=\"n\" bodyDir=\"v\" bodyCompact=\"Y\" bodyHideBack=\"on\" factor=\"50\"", "", 72, 0, 0, 1,
+         1, 0.5},
     };
     for (const auto& row : rows) {
         TSpecialSources sources;
-        auto fixture = Job(std::string("<Layoutspecial coloID=\"1\" lytID=\"2\" index=\"0\"") + row.attributes + "/>",
-                           row.output + sources.Settings());
+        auto fixture =
+            Job(std::string("<Layoutspecial coloID=\"1\" lytID=\"2\" index=\"0\"") + row.attributes + "/>",
+                row.output + sources.Settings());
         sources.Register(*fixture.job);
         ASSERT_EQ(fixture.manager->SetData(fixture.objectXml.get()), 0) << row.attributes;
         auto* t = dynamic_cast<NRipLayoutspecialTransform*>(fixture.First());
@@ -184,17 +188,21 @@ TEST_F(LayoutSpecial, RefactoringReportsWhatItCannotFind)
         const char* message;
     } rows[] = {
         {"<Layoutspecial coloID=\"1\" index=\"0\"/>", "s1", "Invalid layout sourceID"},
-        {"<Layoutspecial coloID=\"9\" lytID=\"2\" index=\"0\"/>", "s1", "Can't find the coloration sourceID 9"},
+        {"<Layoutspecial coloID=\"9\" lytID=\"2\" index=\"0\"/>", "s1",
+         "Can't find the coloration sourceID 9"},
         {"<Layoutspecial coloID=\"1\" lytID=\"7\" index=\"0\"/>", "s1", "Can't find the layout sourceID 7"},
-        {"<Layoutspecial coloID=\"1\" lytID=\"2\" idatID=\"6\" index=\"0\"/>", "s1", "Can't find the idata sourceID 6"},
+        {"<Layoutspecial coloID=\"1\" lytID=\"2\" idatID=\"6\" index=\"0\"/>", "s1",
+         "Can't find the idata sourceID 6"},
         {"<Layoutspecial coloID=\"1\" lytID=\"2\" sysID=\"8\" index=\"0\"/>", "s1",
          "Can't find the system prarams sourceID 8"},
-        {"<Layoutspecial coloID=\"1\" lytID=\"2\" index=\"0\"/>", "none", "Can't find the source object none"},
+        {"<Layoutspecial coloID=\"1\" lytID=\"2\" index=\"0\"/>", "none",
+         "Can't find the source object none"},
     };
     for (const auto& row : rows) {
         TCapturedErrors errors;
         TSpecialSources sources;
-        TColorJob fixture(row.element, "", sources.Settings(), std::string("SourceID=\"") + row.objectSource + "\"");
+        TColorJob fixture(row.element, "", sources.Settings(),
+                          std::string("SourceID=\"") + row.objectSource + "\"");
         sources.Register(*fixture.job);
         EXPECT_EQ(fixture.Load(), -1) << row.element;
         ASSERT_EQ(errors.texts.size(), 1u) << row.element;
@@ -219,12 +227,9 @@ TEST_F(LayoutSpecial, TheChannelMapsExtraMaskCountsTheBandsBeyondTheColourChanne
         int16_t mode;
         uint64_t composite, extra;
     } rows[] = {
-        {typed(4, VIPS_INTERPRETATION_CMYK), 4, 15, 0},
-        {typed(6, VIPS_INTERPRETATION_CMYK), 4, 15, 0x3},
-        {typed(5, VIPS_INTERPRETATION_RGB), 3, 7, 0x3},
-        {typed(1, VIPS_INTERPRETATION_B_W), 1, 1, 0},
-        {typed(3, VIPS_INTERPRETATION_LAB), 9, 7, 0},
-        {typed(3, VIPS_INTERPRETATION_MULTIBAND), 7, 0, 0x7},
+        {typed(4, VIPS_INTERPRETATION_CMYK), 4, 15, 0}, {typed(6, VIPS_INTERPRETATION_CMYK), 4, 15, 0x3},
+        {typed(5, VIPS_INTERPRETATION_RGB), 3, 7, 0x3}, {typed(1, VIPS_INTERPRETATION_B_W), 1, 1, 0},
+        {typed(3, VIPS_INTERPRETATION_LAB), 9, 7, 0},   {typed(3, VIPS_INTERPRETATION_MULTIBAND), 7, 0, 0x7},
     };
     for (const auto& row : rows) {
         const qelTypes::TChannelMap map = NRipLayoutspecialTransform::ChannelMapOf(row.image);
