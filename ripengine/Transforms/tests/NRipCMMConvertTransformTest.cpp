@@ -24,8 +24,9 @@ NColorConversionList Steps(TColorJob& fixture)
     NColorConversionList steps;
     auto* transform = dynamic_cast<NRipCMMConvertTransform*>(fixture.First());
     EXPECT_NE(transform, nullptr);
-    if (transform)
+    if (transform) {
         EXPECT_EQ(transform->_params(steps), 0);
+    }
     return steps;
 }
 
