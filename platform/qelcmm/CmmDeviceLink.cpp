@@ -41,7 +41,7 @@ extern "C" {
 qelCMM_Profile qelCMM_CreateDeviceLinkProfile(int inSpace, int outSpace, int gridPoints,
                                               qelCMM_Sampler sampler, uint32_t, void* cargo)
 {
-    return Guard<qelCMM_Profile>(nullptr, [&]() -> qelCMM_Profile {
+    return GuardProfile([&]() -> qelCMM_Profile {
         const cmsColorSpaceSignature out = outputSpace(outSpace);
         if (inSpace != qelCMM_SpaceRGB || !out || !sampler || gridPoints < 2 || gridPoints > 255)
             return nullptr;

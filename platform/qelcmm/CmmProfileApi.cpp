@@ -106,12 +106,12 @@ extern "C" {
 
 qelCMM_Profile qelCMM_LoadProfileFromFile(const char* path)
 {
-    return Guard<qelCMM_Profile>(nullptr, [&]() -> qelCMM_Profile { return LoadFile(path); });
+    return GuardProfile([&]() -> qelCMM_Profile { return LoadFile(path); });
 }
 
 qelCMM_Profile qelCMM_LoadProfileFromFileName(const char* fileName, uint32_t mask)
 {
-    return Guard<qelCMM_Profile>(nullptr, [&]() -> qelCMM_Profile {
+    return GuardProfile([&]() -> qelCMM_Profile {
         const std::string name = UCmmText::Decode(fileName);
         if (NCmmProfile* builtin = builtinByKey(name, mask))
             return builtin;
@@ -126,7 +126,7 @@ qelCMM_Profile qelCMM_LoadProfileFromFileName(const char* fileName, uint32_t mas
 
 qelCMM_Profile qelCMM_LoadProfileFromName(const char* description, uint32_t mask)
 {
-    return Guard<qelCMM_Profile>(nullptr, [&]() -> qelCMM_Profile {
+    return GuardProfile([&]() -> qelCMM_Profile {
         const std::string text = UCmmText::Decode(description);
         if (NCmmProfile* builtin = builtinByKey(text, mask))
             return builtin;
@@ -154,7 +154,7 @@ qelCMM_Profile qelCMM_LoadProfileFromBuffer(const void* bytes, size_t size)
 
 qelCMM_Profile qelCMM_LoadProfileFromBufferWithName(const void* bytes, size_t size, const char* name)
 {
-    return Guard<qelCMM_Profile>(nullptr, [&]() -> qelCMM_Profile {
+    return GuardProfile([&]() -> qelCMM_Profile {
         if (!bytes || size == 0)
             return nullptr;
         return NCmmProfile::FromBytes(static_cast<const uint8_t*>(bytes), size, UCmmText::Decode(name));
@@ -163,7 +163,7 @@ qelCMM_Profile qelCMM_LoadProfileFromBufferWithName(const void* bytes, size_t si
 
 qelCMM_Profile qelCMM_LoadProfileFromChecksum(uint32_t checksum, uint32_t mask)
 {
-    return Guard<qelCMM_Profile>(nullptr, [&]() -> qelCMM_Profile {
+    return GuardProfile([&]() -> qelCMM_Profile {
         if (!(mask & qelCMM_MaskInstalledOnly)) {
             if (NCmmProfile* p = NCmmRegistry::Instance().FindOpen(
                     checksum, [&](const NCmmProfile& open) { return acceptsOpen(mask, open); }))
@@ -180,7 +180,7 @@ qelCMM_Profile qelCMM_LoadProfileFromChecksum(uint32_t checksum, uint32_t mask)
 
 qelCMM_Profile qelCMM_LoadStandardProfile(int index)
 {
-    return Guard<qelCMM_Profile>(nullptr, [&]() -> qelCMM_Profile {
+    return GuardProfile([&]() -> qelCMM_Profile {
         const int builtin = UCmmBuiltins::ByStandardIndex(index);
         return builtin >= 0 ? retainedBuiltin(builtin) : nullptr;
     });
@@ -194,8 +194,7 @@ int qelCMM_GetStandardProfileIndex(qelCMM_Profile profile)
 
 qelCMM_Profile qelCMM_GetWorkingProfile(int space)
 {
-    return Guard<qelCMM_Profile>(nullptr,
-                                 [&]() -> qelCMM_Profile { return NCmmRegistry::Instance().Working(space); });
+    return GuardProfile([&]() -> qelCMM_Profile { return NCmmRegistry::Instance().Working(space); });
 }
 
 int qelCMM_SetWorkingProfile(qelCMM_Profile profile, int space)
@@ -213,7 +212,7 @@ qelCMM_Profile qelCMM_RetainProfile(qelCMM_Profile profile)
     NCmmProfile* p = NCmmProfile::FromHandle(profile);
     if (p)
         p->Retain();
-    return p;
+    return UCmmHandles::HandedOut(p);
 }
 
 qelCMM_Profile qelCMM_DuplicateProfile(qelCMM_Profile profile)
@@ -225,8 +224,10 @@ void qelCMM_CloseProfile(qelCMM_Profile* profile)
 {
     if (!profile)
         return;
-    if (NCmmProfile* p = NCmmProfile::FromHandle(*profile))
+    if (NCmmProfile* p = NCmmProfile::FromHandle(*profile)) {
         p->Release();
+        UCmmHandles::GivenBack();
+    }
     *profile = nullptr;
 }
 
@@ -242,7 +243,7 @@ qelCMM_Profile qelCMM_LockProfile(qelCMM_Profile profile, int lock)
 
 qelCMM_Profile qelCMM_GetProfileFromCache(uint32_t checksum)
 {
-    return Guard<qelCMM_Profile>(nullptr, [&]() -> qelCMM_Profile {
+    return GuardProfile([&]() -> qelCMM_Profile {
         if (NCmmProfile* p = NCmmRegistry::Instance().FindOpen(checksum, nullptr))
             return p;
         for (int i = 0; i < UCmmBuiltins::kCount; ++i)
@@ -335,7 +336,7 @@ int qelCMM_SaveProfileToFile(qelCMM_Profile profile, const char* path)
 
 qelCMM_Profile qelCMM_LoadMonitorProfile(void)
 {
-    return Guard<qelCMM_Profile>(nullptr, []() -> qelCMM_Profile {
+    return GuardProfile([]() -> qelCMM_Profile {
         const char* monitor = std::getenv("QEL_MONITOR_PROFILE");
         return monitor && *monitor ? LoadFile(monitor) : nullptr;
     });

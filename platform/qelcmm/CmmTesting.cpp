@@ -1,5 +1,6 @@
 #include "qelCMMTesting.h"
 
+#include "CmmApi.h"
 #include "CmmFormats.h"
 #include "CmmGrid.h"
 #include "CmmIndex.h"
@@ -60,6 +61,36 @@ int qelCMMTest_ConvertPixels(const void* source, int sourceFormat, void* destina
         return qelCMM_ParamErr;
     return formulas ? qelcmm::UCmmFormats::ConvertPixelsByFormulas(source, *in, destination, *out, count)
                     : qelcmm::UCmmFormats::ConvertPixels(source, *in, destination, *out, count);
+}
+
+long qelCMMTest_OpenProfileHandles(void)
+{
+    return qelcmm::UCmmHandles::Open();
+}
+
+void qelCMMTest_ResetMatchEngineSpy(void)
+{
+    qelcmm::UCmmEngineSpy::Reset();
+}
+
+long qelCMMTest_MatchEngineCalls(void)
+{
+    return qelcmm::UCmmEngineSpy::Calls();
+}
+
+int qelCMMTest_MatchEngineCode(void)
+{
+    return qelcmm::UCmmEngineSpy::Engine();
+}
+
+uint32_t qelCMMTest_MatchEngineFlags(void)
+{
+    return qelcmm::UCmmEngineSpy::Flags();
+}
+
+void qelCMMTest_RefuseEngines(int refuse)
+{
+    qelcmm::UCmmEngineSpy::Refuse(refuse != 0);
 }
 
 } // extern "C"

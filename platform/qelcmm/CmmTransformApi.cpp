@@ -360,13 +360,16 @@ int qelCMM_DefaultColorSettings(qelCMM_Profile source, qelCMM_Profile destinatio
     return qelCMM_NoErr;
 }
 
-int qelCMM_MatchEngine(int, uint32_t)
+int qelCMM_MatchEngine(int engine, uint32_t flags)
 {
+    UCmmEngineSpy::Record(engine, flags);
     return 0;
 }
 
 int qelCMM_IsEngineAvailable(int engine)
 {
+    if (UCmmEngineSpy::Refused())
+        return 0;
     return engine == 0 ? 1 : 0;
 }
 

@@ -389,6 +389,22 @@ QELCMM_API void qelCMM_DeleteConvertSpecToCie(qelCMM_SpecConverter* converter);
 
 #ifdef __cplusplus
 }
+
+/* The two-profile form: input to output under one intent, engine 0, no
+ * cache. A null input stands for sRGB, so that HSB and HSL values (formats
+ * 30 to 35, the RGB they encode) convert into the output. Null on failure;
+ * the profiles stay the caller's. */
+inline qelCMM_Transform qelCMM_CreateProfileColorTrans(qelCMM_Profile input, qelCMM_Profile output, int intent,
+                                                       uint32_t flags)
+{
+    qelCMM_Profile srgb = input ? nullptr : qelCMM_LoadStandardProfile(2);
+    const qelCMM_Profile profiles[2] = {input ? input : srgb, output};
+    const int intents[1] = {intent};
+    qelCMM_Transform transform =
+        output && profiles[0] ? qelCMM_CreateProfileColorTrans(profiles, intents, 2, flags, 0, nullptr) : nullptr;
+    qelCMM_CloseProfile(&srgb);
+    return transform;
+}
 #endif
 
 #endif

@@ -41,6 +41,20 @@ QELCMM_API int qelCMMTest_ConvertsByTables(int sourceFormat, int destinationForm
 QELCMM_API int qelCMMTest_ConvertPixels(const void* source, int sourceFormat, void* destination,
                                         int destinationFormat, size_t count, int formulas);
 
+/* Profile references handed out by the interface and not yet closed with
+ * qelCMM_CloseProfile: a caller that closes what it opened leaves it as it
+ * found it. */
+QELCMM_API long qelCMMTest_OpenProfileHandles(void);
+/* What the last qelCMM_MatchEngine call was given (engine -1 and flags 0
+ * after a reset), and the calls since the last reset. */
+QELCMM_API void qelCMMTest_ResetMatchEngineSpy(void);
+QELCMM_API long qelCMMTest_MatchEngineCalls(void);
+QELCMM_API int qelCMMTest_MatchEngineCode(void);
+QELCMM_API uint32_t qelCMMTest_MatchEngineFlags(void);
+/* While refuse is non-zero, qelCMM_IsEngineAvailable answers 0 for every
+ * engine. */
+QELCMM_API void qelCMMTest_RefuseEngines(int refuse);
+
 #ifdef __cplusplus
 }
 #endif

@@ -46,6 +46,7 @@
 
 class NFile;
 class NRipFonts;
+class NRipTransform;
 
 extern NMutex g_RefactorMutex;
 
@@ -175,6 +176,17 @@ public:
                           int32_t& compressionValue, NString& byteOrder, int32_t& tileWidth,
                           int32_t& tileHeight, bool& antialiasing, NString& ripEngine,
                           NString& encodingExtraParams, NString& photometric);
+
+    // --- The job's own output conversion -----------------------------------------------------
+    // A new "ConvertProfile" transform (owned by the caller) made from the
+    // output profile settings when they name a profile file or a space; null
+    // otherwise or when the element does not load (reported).
+    NRipTransform* CheckOutputProfile();
+    // The same, with the ticket's space code `space` (0 "MULTICHANNEL",
+    // 1 "GRAY", 3 "LAB", 4 "CMYK", 6 "RGB", 14..17 "NCHA5".."NCHA8") used when
+    // the settings name no space; null for a code without a name and no
+    // space in the settings.
+    NRipTransform* CheckOutputSpace(int32_t space);
 
     // --- Source look-ups -------------------------------------------------------------------
     virtual bool GetSourceURLbyID(const NString& id, NPath& path);

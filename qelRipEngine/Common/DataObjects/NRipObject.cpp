@@ -1,5 +1,6 @@
 #include "NRipObject.h"
 
+#include "NRipJob.h"
 #include "NUnitConvert.h"
 #include "QelVImage.h"
 
@@ -34,6 +35,11 @@ NString NRipObject::GetSourceId()
 
 NString NRipObject::GetSourceUrl()
 {
+    // The file of the source the object names, as the job resolves it.
+    auto* job = static_cast<NRipJob*>(ParentKindOf(NRipJob::GetThisClass()));
+    NPath path;
+    if (job && job->GetSourceURLbyID(GetSourceId(), path))
+        return path;
     return NString();
 }
 

@@ -7,6 +7,8 @@
 
 #include "NRipBaseObject.h"
 
+#include "QelVTransform.h"
+
 #include <memory>
 
 class NRipTransformManager;
@@ -23,6 +25,13 @@ public:
     // (none when manager 0 is absent).
     void ResetTransformationManager(int32_t index);
 
+    // The element's own placement matrix and its accumulated (page
+    // placement) matrix, as copies; identities until set.
+    QelVTransform GetLocalMatrix() const { return _localMatrix; }
+    QelVTransform GetGlobalMatrix() const { return _globalMatrix; }
+    void SetLocalMatrix(const QelVTransform& matrix) { _localMatrix = matrix; }
+    void SetGlobalMatrix(const QelVTransform& matrix) { _globalMatrix = matrix; }
+
 protected:
     // Drops both managers.
     void _clearManagers();
@@ -31,4 +40,6 @@ protected:
 
 private:
     std::unique_ptr<NRipTransformManager> _managers[2];
+    QelVTransform _localMatrix;
+    QelVTransform _globalMatrix;
 };

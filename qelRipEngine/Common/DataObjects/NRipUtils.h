@@ -126,6 +126,10 @@ public:
     // Rewrites "photoshop-channel-map" from the interpretation and band
     // count; 0, or -1 without pixel data.
     static int32_t _updateChannelMap(QelVImage& image);
+    // The channel-map mode, colour-channel mask and colour channel count of
+    // an interpretation: grey 1/1/1, Lab 9/7/3, CMYK 4/15/4, RGB and sRGB
+    // 3/7/3, multiband 7/0/0; false (the values untouched) for any other.
+    static bool _channelMapColours(int32_t interpretation, int16_t& mode, uint64_t& colourMask, int32_t& colours);
     // The transparency band's number, or -1.
     static int32_t _getTransparencyIndex(const QelVImage& image);
     // The file form lets the engine's error of a file it cannot open through.

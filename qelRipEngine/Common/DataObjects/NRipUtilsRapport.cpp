@@ -203,6 +203,30 @@ bool ChannelMap(const QelVImage& image, qelTypes::TChannelMap& map)
 
 } // namespace
 
+bool NRipUtils::_channelMapColours(int32_t interpretation, int16_t& mode, uint64_t& colourMask, int32_t& colours)
+{
+    switch (interpretation) {
+    case VIPS_INTERPRETATION_MULTIBAND:
+        mode = 7, colourMask = 0, colours = 0;
+        return true;
+    case VIPS_INTERPRETATION_B_W:
+        mode = 1, colourMask = 1, colours = 1;
+        return true;
+    case VIPS_INTERPRETATION_LAB:
+        mode = 9, colourMask = 7, colours = 3;
+        return true;
+    case VIPS_INTERPRETATION_CMYK:
+        mode = 4, colourMask = 15, colours = 4;
+        return true;
+    case VIPS_INTERPRETATION_RGB:
+    case VIPS_INTERPRETATION_sRGB:
+        mode = 3, colourMask = 7, colours = 3;
+        return true;
+    default:
+        return false;
+    }
+}
+
 int32_t NRipUtils::_updateChannelMap(QelVImage& image)
 {
     if (!HasPixelData(image))
@@ -213,23 +237,7 @@ int32_t NRipUtils::_updateChannelMap(QelVImage& image)
     int16_t mode = 7;
     uint64_t colourMask = 0;
     int32_t colours = 0;
-    switch (image.Type()) {
-    case VIPS_INTERPRETATION_B_W:
-        mode = 1, colourMask = 1, colours = 1;
-        break;
-    case VIPS_INTERPRETATION_LAB:
-        mode = 9, colourMask = 7, colours = 3;
-        break;
-    case VIPS_INTERPRETATION_CMYK:
-        mode = 4, colourMask = 15, colours = 4;
-        break;
-    case VIPS_INTERPRETATION_RGB:
-    case VIPS_INTERPRETATION_sRGB:
-        mode = 3, colourMask = 7, colours = 3;
-        break;
-    default:
-        break;
-    }
+    _channelMapColours(image.Type(), mode, colourMask, colours);
     map.mode = mode;
     map.composite = colourMask;
     const int32_t spots = image.Bands() - colours - (map.transparency != 0 ? 1 : 0);

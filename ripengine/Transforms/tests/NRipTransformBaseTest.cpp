@@ -274,6 +274,15 @@ TEST(Transform, TheBareFailureMarkerNeverEscapes)
         t->SetParent(&manager);
         auto xml = Xml("<" + t->MainKey() + "/>");
         TCapturedErrors errors;
+        if (transformtest::IsBuilt(NRipTransformRegistry::kDefaultFiltersStr[i])) {
+            // A built class checks its own attributes and sources: whatever
+            // it answers, nothing leaves it.
+            EXPECT_NO_THROW(t->SetData(xml.get()));
+            EXPECT_NO_THROW(t->Refactor(0, nullptr));
+            EXPECT_NO_THROW(t->SendMessage("", "value", "x"));
+            EXPECT_NO_THROW(t->Link(input, output));
+            continue;
+        }
         EXPECT_NO_THROW(EXPECT_EQ(t->SetData(xml.get()), 0));
         EXPECT_NO_THROW(EXPECT_EQ(t->Refactor(0, nullptr), 0));
         EXPECT_NO_THROW(EXPECT_EQ(t->SendMessage("", "value", "x"), 0));

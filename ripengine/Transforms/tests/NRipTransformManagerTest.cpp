@@ -123,7 +123,7 @@ TEST(TransformManager, SortMovesTheColourBandAndRepeatSteps)
     const Row rows[] = {
         {"", {}},
         {"<Colorspecial/><Chromund/>", {"Chromund", "Colorspecial"}},
-        {"<Layoutspecial/><Blur/><ChromundCMM/>", {"ChromundCMM", "Layoutspecial", "Blur"}},
+        {"<Layoutspecial coloID=\"1\" index=\"0\"/><Blur/><ChromundCMM/>", {"ChromundCMM", "Layoutspecial", "Blur"}},
         {"<Chromund/><Blur/><BandAddition/>", {"Chromund", "BandAddition", "Blur"}},
         {"<Chromund/><BandAddition/>", {"Chromund", "BandAddition"}},
         {"<Rapport/><ConvertProfile/><Flip/>", {"ConvertProfile", "Rapport", "Flip"}},

@@ -84,6 +84,8 @@ TEST(TransformRegistry, EveryNameMakesItsClassWithItsBaseAndException)
         auto* transform = dynamic_cast<NRipTransform*>(made.get());
         ASSERT_NE(transform, nullptr);
         EXPECT_EQ(transform->GetRuntimeClass(), record);
+        if (transformtest::IsBuilt(row.element))
+            continue;
         // A transform still to come reports it and never passes the image on.
         TCapturedErrors errors;
         QelVImage output;

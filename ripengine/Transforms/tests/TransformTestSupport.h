@@ -84,6 +84,16 @@ inline std::vector<uint8_t> Inverted(std::vector<uint8_t> bytes)
     return bytes;
 }
 
+// The element names whose classes do their image work; the others still
+// report that they are not built. Extend it as classes land.
+inline bool IsBuilt(const std::string& element)
+{
+    for (const char* name : {"ConvertProfiles", "ConvertProfile", "Colorlayout", "Layoutspecial"})
+        if (element == name)
+            return true;
+    return false;
+}
+
 // A job ("Output", "Sources") with one object, loaded from the object's XML;
 // `list` is the body of its "Transformations".
 struct TJobFixture {

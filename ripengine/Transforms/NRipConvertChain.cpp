@@ -1,0 +1,86 @@
+#include "NRipConvertChain.h"
+
+#include "NRipImageTags.h"
+#include "NRipTransformExceptions.h"
+#include "NString.h"
+#include "qelCMM.h"
+
+namespace {
+
+constexpr int32_t kMultichannel = 0;
+constexpr int32_t kGray = 1;
+constexpr int32_t kLab = 3;
+constexpr int32_t kCmyk = 4;
+constexpr int32_t kRgb = 6;
+
+} // namespace
+
+TRipConvertChain TRipConvertChain::Build(const NColorConversionList& steps, int32_t engineInForce,
+                                         uint64_t jobFlags)
+{
+    TRipConvertChain chain;
+    chain.engine = engineInForce;
+    for (const auto& step : steps) {
+        if (step->space == -1) {
+            chain.names.push_back(step->profilePath.Data(NString::kEncodingUTF8));
+            chain.named.push_back(true);
+            chain.models.push_back(0);
+        } else {
+            const NColorConversion::TSpace* entry = NColorConversion::SpaceByCode(step->space);
+            chain.names.push_back(entry && entry->chain ? entry->chain : "");
+            chain.named.push_back(entry && entry->chain);
+            chain.models.push_back(entry ? entry->model : 0);
+        }
+        chain.spaces.push_back(step->space);
+        chain.intents.push_back(step->intent);
+        if (step->engine != -1)
+            chain.engine = step->engine;
+        chain.shadowOptimizer = step->shadowOptimizer;
+    }
+    chain.flags = NColorConversion::FlagsOf(steps, jobFlags);
+    return chain;
+}
+
+int32_t TRipConvertChain::MatchedEngine() const
+{
+    const int32_t id = qelCMM_MatchEngine(engine, flags);
+    if (qelCMM_IsEngineAvailable(id) == 0)
+        throw NRipCMMConvertTransformException(
+            NString::StringWithFormat("CMM Engine not available (%d)", id));
+    return id;
+}
+
+QelVImage TRipConvertChain::Apply(const QelVImage& input, int32_t outputChannels) const
+{
+    if (spaces.empty())
+        return input;
+    const int32_t destination = spaces.back();
+    if (destination == kMultichannel)
+        return NRipImageTags::Retagged(input, VIPS_INTERPRETATION_MULTIBAND);
+    if (destination == kGray && outputChannels >= 2)
+        return NRipImageTags::Retagged(input, VIPS_INTERPRETATION_B_W);
+    const int type = input.Type();
+    if (!NRipImageTags::HasMatchingProfile(input) &&
+        (type == VIPS_INTERPRETATION_MULTIBAND || (type == VIPS_INTERPRETATION_B_W && input.Bands() >= 2))) {
+        switch (destination) {
+        case kGray:
+            return NRipImageTags::Retagged(input, VIPS_INTERPRETATION_B_W);
+        case kLab:
+            return NRipImageTags::Retagged(input, VIPS_INTERPRETATION_LAB);
+        case kCmyk:
+            return NRipImageTags::Retagged(input, VIPS_INTERPRETATION_CMYK);
+        case kRgb:
+            return NRipImageTags::Retagged(input, VIPS_INTERPRETATION_RGB);
+        default:
+            return input;
+        }
+    }
+    const int32_t id = MatchedEngine();
+    std::vector<char*> entries;
+    for (size_t i = 0; i < names.size(); ++i)
+        entries.push_back(named[i] ? const_cast<char*>(names[i].c_str()) : nullptr);
+    std::vector<int> stepIntents = intents;
+    std::vector<int> stepModels = models;
+    return QelVImage(input).qelProfileCMM(entries.data(), stepIntents.data(), stepModels.data(), int(Count()),
+                                          flags, shadowOptimizer, id);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the colour transforms read and change of an image's tags: its
+// embedded profile (the integer metadata "qel-icc-checksum", the key of a
+// profile in the colour-management framework's cache) and its libvips
+// interpretation. Nothing here computes pixels.
+
+#include "QelVImage.h"
+
+#include <cstdint>
+
+namespace NRipImageTags {
+
+// The image's "qel-icc-checksum"; false when it carries none.
+bool IccChecksum(const QelVImage& image, uint32_t& checksum);
+// True when the image's embedded profile is in the framework's cache and its
+// channel count equals the image's band count. The profile reference taken
+// for the question is given back.
+bool HasMatchingProfile(const QelVImage& image);
+// The same pixels under another interpretation (a new handle; the input
+// keeps its own tag).
+QelVImage Retagged(const QelVImage& image, VipsInterpretation interpretation);
+
+} // namespace NRipImageTags
