@@ -26,7 +26,7 @@ protected:
 std::string Output(int dpi, int bits = 8)
 {
     return "<ResolutionX>" + std::to_string(dpi) + "</ResolutionX><ResolutionY>" + std::to_string(dpi) +
-           "</ResolutionY><ResolutionUnits>pixel/inch</ResolutionUnits><BitsPerComponent>" +
+           "</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><BitsPerComponent>" +
            std::to_string(bits) + "</BitsPerComponent>";
 }
 

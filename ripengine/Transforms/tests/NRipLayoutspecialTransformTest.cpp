@@ -151,9 +151,9 @@ TEST_F(LayoutSpecial, TheSwitchesAndTheResolutionDefaults)
         double factor;
     } rows[] = {
         {"", "", 72, 1, 1, 0, 0, 1.0},
-        {"", "<ResolutionX>300</ResolutionX><ResolutionUnits>pixel/inch</ResolutionUnits>", 300, 1, 1, 0, 0,
+        {"", "<ResolutionX>300</ResolutionX><ResolutionUnits>dpi</ResolutionUnits>", 300, 1, 1, 0, 0,
          1.0},
-        {" resolution=\"150\"", "<ResolutionX>300</ResolutionX><ResolutionUnits>pixel/inch</ResolutionUnits>",
+        {" resolution=\"150\"", "<ResolutionX>300</ResolutionX><ResolutionUnits>dpi</ResolutionUnits>",
          150, 1, 1, 0, 0, 1.0},
         {" header=\"disable\" bodyDir=\"vertical\"", "", 72, 1, 1, 0, 0, 1.0},
         {" header=\"n\" bodyDir=\"v\" bodyCompact=\"Y\" bodyHideBack=\"on\" factor=\"50\"", "", 72, 0, 0, 1,
