@@ -167,12 +167,13 @@ void SeparationViewListPane::_new()
     if (_full())
         return;
     SaveState(1);
+    const std::string name = _newName();
     CSeparationItem* item = Separation()->NewItem(nullptr);
     if (!item) {
         RemoveState();
         return;
     }
-    item->SetName(_newName().c_str());
+    item->SetName(name.c_str());
     const int row = _count() - 1;
     _selectOnly(row);
     _check(row);
@@ -347,6 +348,7 @@ void SeparationViewListPane::_open()
         return;
     }
     SaveState(1);
+    set->DisposeAllItems();
     set->CopySeparation(read);
     SetContainer(reinterpret_cast<CContainerMarked*>(_marked));
     _send(kMsgSetChanged, set);

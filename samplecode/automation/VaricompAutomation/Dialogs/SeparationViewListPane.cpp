@@ -368,12 +368,13 @@ void SeparationViewListPane::_pickNew(const CPIEyedropperComponent::TSample* pic
         return;
     CSeparation* set = Separation();
     SaveState(1);
+    const std::string name = _newName();
     CSeparationItem* item = set->NewItem(nullptr);
     if (!item) {
         RemoveState();
         return;
     }
-    item->SetName(_newName().c_str());
+    item->SetName(name.c_str());
     uint8_t colour[4];
     PickedColor(*pick, colour);
     item->SetColorBase(colour, pick->colorSpace);
