@@ -46,6 +46,7 @@ public:
     static std::string StoredPath(const NPath& path);
 
     const NPath& CurvePath() const { return _path; }
+    void SetCurvePath(const NPath& path) { _path = path; }
     int32_t PickerKind() const { return _picker; }
     int32_t DefaultFilter() const { return _filter; }
 
