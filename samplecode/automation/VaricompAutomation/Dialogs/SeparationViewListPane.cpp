@@ -409,6 +409,13 @@ bool SeparationViewListPane::OnDrop(DragAndDropADMPane* source, CDataContainer* 
 
     int x = 0, y = 0, target = -1, before = -1, after = -1;
     GetPtInfo(point, &x, &y, &target, &before, &after);
+    return DropOnRow(source, drop, modifiers, target);
+}
+
+bool SeparationViewListPane::DropOnRow(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
+                                       int target)
+{
+    const bool shift = modifiers & kShift, command = modifiers & kCommand;
     CSeparationItem* targetItem = ItemAt(target);
     if (!targetItem)
         return false;

@@ -114,6 +114,9 @@ public:
     virtual void SetColorPaletteContainer(CColorIndexedMarked* palette);
     virtual void ManualSeparation();
 
+    // A drop onto the row `target` that the framework does not take: another
+    // pane's data, or Shift or Command held. True when it was accepted.
+    bool DropOnRow(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers, int target);
     // 0 every separation, 1 the automatic ones, 2 the others.
     void DeleteSeparations(int kind);
     // Whether the menus offer the command for the set as it is.

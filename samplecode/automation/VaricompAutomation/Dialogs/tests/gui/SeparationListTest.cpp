@@ -16,6 +16,7 @@
 #include "StdContextualPopup.h"
 #include "USptSeparation.h"
 
+#include "CDataContainer.h"
 #include "CLayout.h"
 #include "CListener.h"
 #include "GuiItemSupport.h"
@@ -613,6 +614,65 @@ TEST_F(SeparationList, TheContextMenuFollowsTheSetAndRunsTheChoice)
     EXPECT_TRUE(list->menuEnabled[15]);
     list->SetLayout(nullptr);
     list->SetFillLayout(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A drag of a row as the list makes it: a container of flavours registered
+// with the live objects, named by the drop data's 'sREG'.
+class SeparationDrop : public SeparationList {
+protected:
+    void drag(int index)
+    {
+        list->DragAndDropEmptyContainer(&drop);
+        CDataContainer* object = list->DragAndDropAddContainer(&drop);
+        ASSERT_NE(object, nullptr);
+        TViewItemInfo info{};
+        info.Clear();
+        info.dataIndex = index;
+        ASSERT_EQ(list->AddFlavors(object, 0, Point{0, 0}, 0, &info, nullptr), 0);
+    }
+    void TearDown() override
+    {
+        if (list)
+            list->DragAndDropEmptyContainer(&drop);
+        SeparationList::TearDown();
+    }
+    CDataContainer drop{ItemPane::MemoryController()};
+};
+
+TEST_F(SeparationDrop, ShiftCommandWithinTheListCombinesAndRemovesTheDraggedRow)
+{
+    for (int i = 0; i < 3; ++i)
+        set.GetSeparationItem(i)->SetVisible(0);
+    CSeparationItem* target = set.GetSeparationItem(2);
+    drag(0);
+    ear.heard.clear();
+    EXPECT_TRUE(list->DropOnRow(list.get(), &drop, 0x20 | 0x40, 2));
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(selected(), (std::vector<int>{1})) << "the target, found again by its item";
+    EXPECT_TRUE(target->GetVisible());
+    EXPECT_TRUE(heard(16116));
+    EXPECT_EQ(ear.heard.back(), 16120);
+    EXPECT_EQ(undone(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_FALSE(set.CanUndo()) << "one step";
+}
+
+TEST_F(SeparationDrop, ADropWithoutATargetOrDataIsRefusedBeforeAnyStep)
+{
+    drag(0);
+    EXPECT_FALSE(list->DropOnRow(list.get(), &drop, 0x20, -1));
+    EXPECT_FALSE(list->DropOnRow(list.get(), &drop, 0x20, 7));
+    CDataContainer empty(ItemPane::MemoryController());
+    EXPECT_FALSE(list->DropOnRow(list.get(), &empty, 0x20, 1));
+    EXPECT_FALSE(set.CanUndo());
+    EXPECT_EQ(set.CountItems(), 3);
+
+    // Without Shift the drop combines but is not accepted.
+    EXPECT_FALSE(list->DropOnRow(nullptr, &drop, 0, 1));
+    EXPECT_EQ(set.CountItems(), 3);
 }
 
 } // namespace
