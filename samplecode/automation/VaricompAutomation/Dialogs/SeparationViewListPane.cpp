@@ -170,25 +170,26 @@ void SeparationViewListPane::NotifyDBLClickMessage(TViewItemInfo* info)
     ViewContainerCheckPaneDD::NotifyDBLClickMessage(info);
 }
 
+void SeparationViewListPane::_afterUndo(int16_t result)
+{
+    if (result != 0)
+        return;
+    _send(kMsgSelected, ItemAt(_marked->FirstItemBit(kSelectedBit)));
+    _send(kMsgUndone, nullptr);
+    _send(kMsgSetChanged, Separation());
+}
+
 int16_t SeparationViewListPane::DoUndo()
 {
     const int16_t result = ViewContainerCheckPaneDD::DoUndo();
-    if (result == 0) {
-        _send(kMsgSelected, ItemAt(_marked->FirstItemBit(kSelectedBit)));
-        _send(kMsgUndone, nullptr);
-        _send(kMsgSetChanged, Separation());
-    }
+    _afterUndo(result);
     return result;
 }
 
 int16_t SeparationViewListPane::DoRedo()
 {
     const int16_t result = ViewContainerCheckPaneDD::DoRedo();
-    if (result == 0) {
-        _send(kMsgSelected, ItemAt(_marked->FirstItemBit(kSelectedBit)));
-        _send(kMsgUndone, nullptr);
-        _send(kMsgSetChanged, Separation());
-    }
+    _afterUndo(result);
     return result;
 }
 
@@ -283,6 +284,8 @@ bool SeparationViewListPane::ObeyCommand(int32_t command, void*)
         return false;
     const uint16_t key = CommandKey(command);
     const uint16_t modifiers = CommandModifiers(command) & (kShift | kCommand | kOption);
+    // A key's command goes the way of the others; each broadcast of the
+    // command has the list's listening off.
     auto run = [this](int32_t index) {
         ListenToMessage(kMsgCommand, &index);
         return true;

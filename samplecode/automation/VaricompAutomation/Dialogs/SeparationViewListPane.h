@@ -163,6 +163,8 @@ private:
     bool _arrowKey(uint16_t key);
     bool _digitKey(int n, bool option);
 
+    // What a successful undo or redo tells the dialog.
+    void _afterUndo(int16_t result);
     void _send(int32_t message, void* data);
     void _endEdit();
     void _selectOnly(int index);

@@ -7,8 +7,8 @@
 
 #include "CLayoutFieldItem.h"
 #include "GlobalsADMItem.h"
-#include "NDrawer.h"
 #include "NOffscreen.h"
+#include "StaticTextPanes.h"
 #include "StdContextualPopup.h"
 #include "qelADMBasic.h"
 #include "qelADMTracker.h"
@@ -170,28 +170,7 @@ void SeparationTextGrayPane::Draw(IADMDrawer drawer)
         Init();
     if (!Visible())
         return;
-    const double r = ItemADMPane::GetScreenResolution();
-    const double s = r / 72;
-    Rect b{};
-    GetBounds(&b);
-    const long w = long(std::round((b.right - b.left) * s)), h = long(std::round((b.bottom - b.top) * s));
-    if (!_picture || _picture->GetWidth() != w || _picture->GetHeight() != h ||
-        _picture->GetResolution() != float(r)) {
-        delete _picture;
-        _picture = nullptr;
-        try {
-            _picture = new NOffscreen(w, h, float(r), 0L);
-        } catch (int) {
-            return; // no picture can be made: nothing is drawn
-        }
-    }
-    NDrawer* into = _picture->BeginDrawer();
-    into->Clear();
-    const ADMRGBColor* text = GlobalsADMItem::ColorPart(29);
-    _field->SetForeColor(RGBColor{text->red, text->green, text->blue});
-    _field->DrawSelf(into, s);
-    _picture->EndDrawer(into);
-    Offscreen().Draw(drawer, 0, 0, _picture);
+    DrawLayoutFieldThroughPicture(*this, Offscreen(), *_field, _picture, drawer);
 }
 
 int SeparationTextGrayPane::ShowSizeMenu(StdContextualPopup& popup, ADMPoint point)
