@@ -573,6 +573,7 @@ TEST_F(SeparationList, ManualAndAutomaticAddToTheSetInOneStep)
     list = std::make_unique<List>(items, item(2), ItemPane::MemoryController(), &marked, nullptr, nullptr, 18000,
                                   16011, SeparationViewListPane::TTexts{"Sep", "copy"}, nullptr, 0, -1,
                                   automatic.get(), nullptr);
+    list->AddListener(&ear);
     command(SeparationViewListPane::kAutomatic);
     EXPECT_EQ(set.CountItems(), 3) << "a cancelled dialog changes nothing";
     EXPECT_FALSE(set.CanUndo());
@@ -583,6 +584,18 @@ TEST_F(SeparationList, ManualAndAutomaticAddToTheSetInOneStep)
     EXPECT_EQ(selected(), (std::vector<int>{4}));
     EXPECT_EQ(list->cursors, (std::vector<std::string>{"Photoshop Cursor Watch", "Photoshop Cursor Arrow"}));
     EXPECT_EQ(undone(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_FALSE(set.CanUndo());
+
+    // Manual gives the unfiltered separations their filters in one step.
+    select({0});
+    ear.heard.clear();
+    command(SeparationViewListPane::kManual);
+    EXPECT_GT(set.GetSeparationItem(0)->CountItems(), 0);
+    EXPECT_EQ(selected(), (std::vector<int>{2}));
+    ASSERT_FALSE(ear.heard.empty());
+    EXPECT_EQ(ear.heard.back(), 16115);
+    set.DoUndo();
+    EXPECT_EQ(set.GetSeparationItem(0)->CountItems(), 0);
     EXPECT_FALSE(set.CanUndo());
 }
 
