@@ -9,6 +9,7 @@
 #include "CSeparationItem.h"
 #include "CSeparationMarked.h"
 #include "SeparationAutomaticDialog.h"
+#include "SeparationCommandMenu.h"
 #include "SeparationContrastDialog.h"
 #include "USptSeparation.h"
 
@@ -27,21 +28,8 @@ namespace {
 
 constexpr long kStrDeleteQuestion = 16004, kStrReadError = 16008, kStrWriteError = 16009;
 
-// The menu's entries in index order: string (0 a separator), key, modifiers;
-// the moves' keys are strings 16075 to 16078.
-struct TEntry {
-    long string;
-    const char* key;
-    long keyString;
-    long modifiers;
-};
-constexpr TEntry kEntries[SeparationViewListPane::kCommandCount] = {
-    {16020, "N", 0, 0x40},  {16021, "D", 0, 0x40},  {16019, "Del", 0, 0},  {0, nullptr, 0, 0},
-    {17154, "Z", 0, 0x40},  {17155, "Z", 0, 0x60},  {0, nullptr, 0, 0},    {16023, nullptr, 16075, 0x40},
-    {16022, nullptr, 16076, 0x40}, {16024, nullptr, 16077, 0x40}, {16025, nullptr, 16078, 0x40},
-    {0, nullptr, 0, 0},     {16026, "O", 0, 0x40},  {16027, "S", 0, 0x40}, {0, nullptr, 0, 0},
-    {16028, "A", 0, 0x60},  {16029, "M", 0, 0x60},
-};
+using separationmenu::kEntries;
+using TEntry = separationmenu::TEntry;
 
 std::string withoutMark(std::string text)
 {

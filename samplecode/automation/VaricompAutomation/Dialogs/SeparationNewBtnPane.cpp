@@ -1,6 +1,7 @@
 #include "SeparationNewBtnPane.h"
 
 #include "CSeparation.h"
+#include "SeparationCommandMenu.h"
 #include "CContainerMarked.h"
 #include "ButtonPaneSupport.h"
 #include "UPopupMenu.h"
@@ -16,24 +17,9 @@ namespace {
 
 constexpr uint16_t kShift = 0x20, kCommand = 0x40, kOption = 0x80;
 constexpr uint16_t kKeyBackspace = 8, kKeyDelete = 127;
-constexpr int kEntries = 17;
 constexpr int kMaxSeparations = 31;
 
-// String (0 a separator), key label (or the string whose first entry is
-// the label), modifiers.
-struct TEntry {
-    int string;
-    const char* key;
-    int keyString;
-    int modifiers;
-};
-constexpr TEntry kMenu[kEntries] = {
-    {16020, "N", 0, 0x40},     {16021, "D", 0, 0x40},     {16019, "Del", 0, 0},      {0, nullptr, 0, 0},
-    {17154, "Z", 0, 0x40},     {17155, "Z", 0, 0x60},     {0, nullptr, 0, 0},        {16023, nullptr, 16075, 0x40},
-    {16022, nullptr, 16076, 0x40}, {16024, nullptr, 16077, 0x40}, {16025, nullptr, 16078, 0x40}, {0, nullptr, 0, 0},
-    {16026, "O", 0, 0x40},     {16027, "S", 0, 0x40},     {0, nullptr, 0, 0},        {16028, "A", 0, 0x60},
-    {16029, "M", 0, 0x60},
-};
+using separationmenu::kEntries;
 
 } // namespace
 
@@ -56,7 +42,7 @@ void SeparationNewBtnPane::FillMenu()
     SPPluginRef plugin = nullptr;
     if (auto* dialog = dynamic_cast<wxDialog*>(items.GetDialog(GetItemRef())); dialog && sDialogSuite)
         plugin = sDialogSuite->GetPluginRef(dialog);
-    for (const TEntry& entry : kMenu) {
+    for (const separationmenu::TEntry& entry : kEntries) {
         if (entry.string == 0) {
             AddSeparatorPopup(items, GetItemRef(), -1);
             continue;
