@@ -18,12 +18,23 @@ struct TEntry {
 constexpr int kEntryCount = 17;
 
 inline constexpr TEntry kEntries[kEntryCount] = {
-    {16020, "N", 0, 0x40},         {16021, "D", 0, 0x40},         {16019, "Del", 0, 0},
-    {0, nullptr, 0, 0},            {17154, "Z", 0, 0x40},         {17155, "Z", 0, 0x60},
-    {0, nullptr, 0, 0},            {16023, nullptr, 16075, 0x40}, {16022, nullptr, 16076, 0x40},
-    {16024, nullptr, 16077, 0x40}, {16025, nullptr, 16078, 0x40}, {0, nullptr, 0, 0},
-    {16026, "O", 0, 0x40},         {16027, "S", 0, 0x40},         {0, nullptr, 0, 0},
-    {16028, "A", 0, 0x60},         {16029, "M", 0, 0x60},
+    {16020, "N", 0, 0x40},
+    {16021, "D", 0, 0x40},
+    {16019, "Del", 0, 0},
+    {0, nullptr, 0, 0},
+    {17154, "Z", 0, 0x40},
+    {17155, "Z", 0, 0x60},
+    {0, nullptr, 0, 0},
+    {16023, nullptr, 16075, 0x40},
+    {16022, nullptr, 16076, 0x40},
+    {16024, nullptr, 16077, 0x40},
+    {16025, nullptr, 16078, 0x40},
+    {0, nullptr, 0, 0},
+    {16026, "O", 0, 0x40},
+    {16027, "S", 0, 0x40},
+    {0, nullptr, 0, 0},
+    {16028, "A", 0, 0x60},
+    {16029, "M", 0, 0x60},
 };
 
 } // namespace separationmenu

@@ -4,10 +4,10 @@
 #include "SeparationViewListPane.h"
 
 #include "CAutoSeparation.h"
-#include "ChannelChangeColor.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
 #include "CSeparationMarked.h"
+#include "ChannelChangeColor.h"
 #include "SeparationAutomaticDialog.h"
 #include "SeparationCommandMenu.h"
 #include "SeparationContrastDialog.h"
@@ -87,7 +87,8 @@ bool SeparationViewListPane::CommandEnabled(int index)
     }
 }
 
-std::string SeparationViewListPane::CopyName(CSeparation* set, const std::string& model, const std::string& copyWord)
+std::string SeparationViewListPane::CopyName(CSeparation* set, const std::string& model,
+                                             const std::string& copyWord)
 {
     std::string cut = model;
     if (const size_t at = cut.find(" " + copyWord); at != std::string::npos)
@@ -518,7 +519,8 @@ void SeparationViewListPane::NotifyRightClickMessage(TViewItemInfo* info)
             popup.AddSeparatorPopup(-1);
             continue;
         }
-        const std::string key = entry.keyString ? PluginString(entry.keyString) : std::string(entry.key ? entry.key : "");
+        const std::string key =
+            entry.keyString ? PluginString(entry.keyString) : std::string(entry.key ? entry.key : "");
         popup.AddStrResItemPopup(entry.string, -1, key.empty() ? nullptr : key.c_str(), entry.modifiers);
         if (!CommandEnabled(index))
             popup.Disable(index);

@@ -1,9 +1,9 @@
 #include "SeparationNewBtnPane.h"
 
+#include "ButtonPaneSupport.h"
+#include "CContainerMarked.h"
 #include "CSeparation.h"
 #include "SeparationCommandMenu.h"
-#include "CContainerMarked.h"
-#include "ButtonPaneSupport.h"
 #include "UPopupMenu.h"
 #include "qelADMBasic.h"
 #include "qelADMList.h"
@@ -23,8 +23,8 @@ using separationmenu::kEntries;
 
 } // namespace
 
-SeparationNewBtnPane::SeparationNewBtnPane(qelADMItemSuite& suite, IADMItem item, long normalID, long pressedID,
-                                           long disabledID, void* userData)
+SeparationNewBtnPane::SeparationNewBtnPane(qelADMItemSuite& suite, IADMItem item, long normalID,
+                                           long pressedID, long disabledID, void* userData)
     : PictureMenuButtonPane(suite, item, normalID, pressedID, disabledID, userData, true, false),
       CCommander(ItemPane::MemoryController())
 {
@@ -62,7 +62,8 @@ void SeparationNewBtnPane::FillMenu()
 bool SeparationNewBtnPane::EntryEnabled(int index)
 {
     qelADMList* list = GetItemRef() ? Suite().GetList(GetItemRef()) : nullptr;
-    qelADMEntry* entry = list && index >= 0 && index < list->NumberOfEntries() ? list->IndexEntry(index) : nullptr;
+    qelADMEntry* entry =
+        list && index >= 0 && index < list->NumberOfEntries() ? list->IndexEntry(index) : nullptr;
     return entry && !entry->IsSeparator() && entry->IsEnabled();
 }
 

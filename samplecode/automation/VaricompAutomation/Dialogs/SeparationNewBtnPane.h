@@ -25,8 +25,8 @@ class SeparationNewBtnPane : public PictureMenuButtonPane, public CCommander {
 public:
     static constexpr int32_t kMsgCommand = 16111;
 
-    SeparationNewBtnPane(qelADMItemSuite& suite, IADMItem item, long normalID, long pressedID, long disabledID,
-                         void* userData = nullptr);
+    SeparationNewBtnPane(qelADMItemSuite& suite, IADMItem item, long normalID, long pressedID,
+                         long disabledID, void* userData = nullptr);
     ~SeparationNewBtnPane() override;
 
     void NotifyMenuMessage(int index) override;

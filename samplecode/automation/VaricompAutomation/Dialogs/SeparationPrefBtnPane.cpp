@@ -6,9 +6,9 @@ namespace {
 constexpr uint16_t kCommand = 0x40, kOption = 0x80;
 } // namespace
 
-SeparationPrefBtnPane::SeparationPrefBtnPane(qelADMItemSuite& suite, IADMItem item, long normalID, long pressedID,
-                                             long disabledID, CMemoryController* controller, SPPluginRef plugin,
-                                             void* userData)
+SeparationPrefBtnPane::SeparationPrefBtnPane(qelADMItemSuite& suite, IADMItem item, long normalID,
+                                             long pressedID, long disabledID, CMemoryController* controller,
+                                             SPPluginRef plugin, void* userData)
     : PicturePushButtonPane(suite, item, normalID, pressedID, disabledID, userData, true, false),
       CCommander(controller), _controller(controller), _plugin(plugin)
 {

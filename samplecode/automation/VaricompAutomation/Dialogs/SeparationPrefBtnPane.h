@@ -20,8 +20,9 @@ class SeparationPrefBtnPane : public PicturePushButtonPane, public CCommander {
 public:
     static constexpr int32_t kMsgCurvePath = 16601;
 
-    SeparationPrefBtnPane(qelADMItemSuite& suite, IADMItem item, long normalID, long pressedID, long disabledID,
-                          CMemoryController* controller, SPPluginRef plugin, void* userData = nullptr);
+    SeparationPrefBtnPane(qelADMItemSuite& suite, IADMItem item, long normalID, long pressedID,
+                          long disabledID, CMemoryController* controller, SPPluginRef plugin,
+                          void* userData = nullptr);
     ~SeparationPrefBtnPane() override;
 
     void NotifyPushMessage() override;

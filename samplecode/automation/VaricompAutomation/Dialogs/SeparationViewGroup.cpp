@@ -24,10 +24,9 @@ RGBColor skin(int part)
 SeparationViewGroup::SeparationViewGroup(qelADMItemSuite& items, const TSeparationViewGroupItems& ids,
                                          const TSeparationListParams& p)
 {
-    _list = std::make_unique<SeparationViewListPane>(items, ids.list, p.controller, p.container, p.layout, p.fill,
-                                                     p.checkPicture, p.contrastDialogID, p.texts, p.channels,
-                                                     p.channelCount, p.channelPosition, p.automatic, p.plugin,
-                                                     p.userData);
+    _list = std::make_unique<SeparationViewListPane>(
+        items, ids.list, p.controller, p.container, p.layout, p.fill, p.checkPicture, p.contrastDialogID,
+        p.texts, p.channels, p.channelCount, p.channelPosition, p.automatic, p.plugin, p.userData);
     _list->EnableDrag(true);
     _list->EnableDropMove(true);
     _list->EnableDropChange(true);
@@ -43,11 +42,11 @@ SeparationViewGroup::SeparationViewGroup(qelADMItemSuite& items, const TSeparati
     _scroll = std::make_unique<ScrollBarVPane>(items, ids.scrollBar);
     for (int id : {18021, 18023, 18025, 18027, 18029})
         _scroll->ChangeMessage(id, id - 1920);
-    _new = std::make_unique<SeparationNewBtnPane>(items, ids.newButton, ids.newPictures[0], ids.newPictures[1],
-                                                  ids.newPictures[2]);
+    _new = std::make_unique<SeparationNewBtnPane>(items, ids.newButton, ids.newPictures[0],
+                                                  ids.newPictures[1], ids.newPictures[2]);
     _new->SetContainer(reinterpret_cast<CContainerMarked*>(p.container));
-    _contrast = std::make_unique<SeparationContrastBtnPane>(items, ids.contrastButton, ids.contrastPictures[0],
-                                                            ids.contrastPictures[1], ids.contrastPictures[2]);
+    _contrast = std::make_unique<SeparationContrastBtnPane>(
+        items, ids.contrastButton, ids.contrastPictures[0], ids.contrastPictures[1], ids.contrastPictures[2]);
     if (ids.contrastButton)
         items.Enable(ids.contrastButton, false);
     _pref = std::make_unique<SeparationPrefBtnPane>(items, ids.preferencesButton, ids.preferencesPictures[0],
@@ -60,8 +59,8 @@ SeparationViewGroup::SeparationViewGroup(qelADMItemSuite& items, const TSeparati
     _color->ChangeMessage(18204, 16114);
     _color->ChangeMessage(18075, 16120);
 
-    for (CListener* other : std::initializer_list<CListener*>{_scroll.get(), _new.get(), _contrast.get(), _pref.get(),
-                                                              _name.get(), _color.get()})
+    for (CListener* other : std::initializer_list<CListener*>{_scroll.get(), _new.get(), _contrast.get(),
+                                                              _pref.get(), _name.get(), _color.get()})
         _list->AddListener(other);
     _scroll->AddListener(_list.get());
     _new->AddListener(_list.get());
@@ -85,8 +84,8 @@ SeparationViewGroup::~SeparationViewGroup()
 void SeparationViewGroup::GetBounds(Rect* bounds)
 {
     bool first = true;
-    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(), _contrast.get(),
-                                                           _pref.get()}) {
+    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(),
+                                                           _contrast.get(), _pref.get()}) {
         Rect r{};
         pane->GetBounds(&r);
         if (first) {
@@ -103,8 +102,8 @@ void SeparationViewGroup::GetBounds(Rect* bounds)
 
 void SeparationViewGroup::DoOffset(int dh, int dv)
 {
-    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(), _contrast.get(),
-                                                           _pref.get()})
+    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(),
+                                                           _contrast.get(), _pref.get()})
         pane->DoOffset(dh, dv);
 }
 
@@ -124,7 +123,8 @@ void SeparationViewGroup::DoMove(int h, int v)
     _list->DoMove(h, v);
     _list->GetBounds(&after);
     const int dh = after.left - before.left, dv = after.top - before.top;
-    for (ItemPane* pane : std::initializer_list<ItemPane*>{_scroll.get(), _new.get(), _contrast.get(), _pref.get()})
+    for (ItemPane* pane :
+         std::initializer_list<ItemPane*>{_scroll.get(), _new.get(), _contrast.get(), _pref.get()})
         pane->DoOffset(dh, dv);
 }
 
@@ -137,16 +137,16 @@ void SeparationViewGroup::DoSize(int width, int height)
 
 void SeparationViewGroup::DoShow(unsigned char show)
 {
-    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(), _contrast.get(),
-                                                           _pref.get()})
+    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(),
+                                                           _contrast.get(), _pref.get()})
         pane->DoShow(show);
     _visible = show != 0;
 }
 
 void SeparationViewGroup::DoHide()
 {
-    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(), _contrast.get(),
-                                                           _pref.get()})
+    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(),
+                                                           _contrast.get(), _pref.get()})
         pane->DoHide();
     _visible = false;
 }

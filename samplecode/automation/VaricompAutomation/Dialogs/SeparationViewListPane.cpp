@@ -20,21 +20,23 @@
 namespace {
 
 // The framework's ids and the list's own.
-constexpr int kRenumbered[][2] = {{18201, 16113}, {18204, 16114}, {18075, 16120},
-                                  {18206, 16118}, {18207, 16119}};
+constexpr int kRenumbered[][2] = {
+    {18201, 16113}, {18204, 16114}, {18075, 16120}, {18206, 16118}, {18207, 16119}};
 
 } // namespace
 
-SeparationViewListPane::SeparationViewListPane(qelADMItemSuite& suite, IADMItem item, CMemoryController* controller,
-                                               CSeparationMarked* container, CLayout* layout, CLayoutFillData* fill,
-                                               int32_t checkPicture, long contrastDialogID, const TTexts& texts,
-                                               const TChannelInfo* channels, int channelCount, int channelPosition,
-                                               CAutoSeparation* automatic, SPPluginRef plugin, void* userData)
-    : ViewContainerCheckPaneDD(suite, item, controller, reinterpret_cast<CContainerMarked*>(container), layout,
-                               fill, checkPicture, userData),
+SeparationViewListPane::SeparationViewListPane(qelADMItemSuite& suite, IADMItem item,
+                                               CMemoryController* controller, CSeparationMarked* container,
+                                               CLayout* layout, CLayoutFillData* fill, int32_t checkPicture,
+                                               long contrastDialogID, const TTexts& texts,
+                                               const TChannelInfo* channels, int channelCount,
+                                               int channelPosition, CAutoSeparation* automatic,
+                                               SPPluginRef plugin, void* userData)
+    : ViewContainerCheckPaneDD(suite, item, controller, reinterpret_cast<CContainerMarked*>(container),
+                               layout, fill, checkPicture, userData),
       CCommander(controller), _marked(container), _contrastDialogID(contrastDialogID), _texts(texts),
-      _channels(channels), _channelCount(channelCount), _channelPosition(channelPosition), _automatic(automatic),
-      _plugin(plugin)
+      _channels(channels), _channelCount(channelCount), _channelPosition(channelPosition),
+      _automatic(automatic), _plugin(plugin)
 {
     for (int id = 18020; id <= 18029; ++id)
         ChangeMessage(id, id - 1920);
@@ -400,8 +402,8 @@ void SeparationViewListPane::_pickNew(const CPIEyedropperComponent::TSample* pic
 
 // ---- drag and drop ----
 
-bool SeparationViewListPane::OnDrop(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
-                                    Point point)
+bool SeparationViewListPane::OnDrop(DragAndDropADMPane* source, CDataContainer* drop,
+                                    unsigned short modifiers, Point point)
 {
     const int kind = DropKindStored();
     const bool shift = modifiers & kShift, command = modifiers & kCommand;
@@ -415,8 +417,8 @@ bool SeparationViewListPane::OnDrop(DragAndDropADMPane* source, CDataContainer* 
     return DropOnRow(source, drop, modifiers, target);
 }
 
-bool SeparationViewListPane::DropOnRow(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
-                                       int target)
+bool SeparationViewListPane::DropOnRow(DragAndDropADMPane* source, CDataContainer* drop,
+                                       unsigned short modifiers, int target)
 {
     const bool shift = modifiers & kShift, command = modifiers & kCommand;
     CSeparationItem* targetItem = ItemAt(target);

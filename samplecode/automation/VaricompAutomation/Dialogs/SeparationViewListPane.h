@@ -74,17 +74,18 @@ public:
 
     static constexpr int32_t kMsgCommand = 16111, kMsgContrast = 16112, kMsgSelected = 16113,
                              kMsgEditName = 16114, kMsgSetChanged = 16115, kMsgItemDestroyed = 16116,
-                             kMsgItemAdded = 16117, kMsgShown = 16118, kMsgHidden = 16119, kMsgDataChanged = 16120,
-                             kMsgNameEdited = 16121, kMsgColorBase = 16122, kMsgContrastChanged = 16123,
-                             kMsgRedraw = 16133, kMsgItemCommand = 16161, kMsgFilterSelect = 16162,
-                             kMsgRightKey = 16168, kMsgUndone = 16170, kMsgDropperIdle = 16242,
-                             kMsgPick = 16243, kMsgPickNew = 16244, kMsgPickPassed = 16249, kMsgEndEdit = 18076;
+                             kMsgItemAdded = 16117, kMsgShown = 16118, kMsgHidden = 16119,
+                             kMsgDataChanged = 16120, kMsgNameEdited = 16121, kMsgColorBase = 16122,
+                             kMsgContrastChanged = 16123, kMsgRedraw = 16133, kMsgItemCommand = 16161,
+                             kMsgFilterSelect = 16162, kMsgRightKey = 16168, kMsgUndone = 16170,
+                             kMsgDropperIdle = 16242, kMsgPick = 16243, kMsgPickNew = 16244,
+                             kMsgPickPassed = 16249, kMsgEndEdit = 18076;
     static constexpr const char* kDefaultFilterKey = "Default.Filter";
     static constexpr int32_t kDefaultFilter = 11;
 
     struct TTexts {
-        std::string baseName;  // string 16070
-        std::string copyWord;  // string 16060
+        std::string baseName; // string 16070
+        std::string copyWord; // string 16060
     };
 
     // The list does not own the container, the automatic separation or the

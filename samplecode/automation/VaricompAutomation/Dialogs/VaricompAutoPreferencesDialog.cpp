@@ -1,12 +1,12 @@
 #include "VaricompAutoPreferencesDialog.h"
 
 #include "CStPrefFileXML.h"
+#include "GlobalsADMItem.h"
 #include "ItemTextFormat.h"
 #include "PopupPanes.h"
 #include "PushButtonPanes.h"
 #include "UNavigationDialogs.h"
 #include "UPopupMenu.h"
-#include "GlobalsADMItem.h"
 
 #include "qelADMList.h"
 
@@ -29,8 +29,8 @@ int activeIndex(qelADMItemSuite& items, wxControl* popup)
 constexpr const char* kMark = "\xEF\xBB\xBF";
 } // namespace
 
-VaricompAutoPreferencesDialog::VaricompAutoPreferencesDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
-                                                             SPPluginRef plugin)
+VaricompAutoPreferencesDialog::VaricompAutoPreferencesDialog(qelADMDialogSuite5& dialogs,
+                                                             qelADMItemSuite& items, SPPluginRef plugin)
     : VaricompDialogFrame(dialogs, items, plugin, kPositionKey)
 {
 }

@@ -37,8 +37,8 @@ SeparationTextGrayPane::SeparationTextGrayPane(qelADMItemSuite& suite, IADMItem 
     _construct();
 }
 
-SeparationTextGrayPane::SeparationTextGrayPane(qelADMItemSuite& suite, IADMItem item, NMSeparation* separation,
-                                               void* userData)
+SeparationTextGrayPane::SeparationTextGrayPane(qelADMItemSuite& suite, IADMItem item,
+                                               NMSeparation* separation, void* userData)
     : ItemADMPane(suite, item, userData), _mask(separation)
 {
     _construct();

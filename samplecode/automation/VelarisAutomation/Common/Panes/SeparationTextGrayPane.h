@@ -40,7 +40,8 @@ public:
     static constexpr int32_t kSizeMenuModifier = 256;
     static constexpr int32_t kButtonUp = -2;
 
-    SeparationTextGrayPane(qelADMItemSuite& suite, IADMItem item, CSeparation* separation, void* userData = nullptr);
+    SeparationTextGrayPane(qelADMItemSuite& suite, IADMItem item, CSeparation* separation,
+                           void* userData = nullptr);
     SeparationTextGrayPane(qelADMItemSuite& suite, IADMItem item, NMSeparation* separation,
                            void* userData = nullptr);
     ~SeparationTextGrayPane() override;

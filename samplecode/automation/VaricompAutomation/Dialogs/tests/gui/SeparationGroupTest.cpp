@@ -244,10 +244,22 @@ TEST_F(SeparationGroup, TheNewButtonsKeysSendTheirCommands)
         int32_t index; // -1 not handled
     };
     const std::vector<Case> cases = {
-        {127, 0, 2},          {8, shift, 2},           {127, cmd, 2},          {127, option, -1},
-        {'n', cmd, 0},        {'N', cmd | option, 0},  {'n', 0, -1},           {'d', cmd, 1},
-        {'o', cmd, 12},       {'s', cmd, 13},          {'S', cmd | shift, 13}, {'s', cmd | option, -1},
-        {'a', cmd | shift, 15}, {'a', cmd, -1},        {'M', cmd | shift, 16}, {'m', cmd, -1},
+        {127, 0, 2},
+        {8, shift, 2},
+        {127, cmd, 2},
+        {127, option, -1},
+        {'n', cmd, 0},
+        {'N', cmd | option, 0},
+        {'n', 0, -1},
+        {'d', cmd, 1},
+        {'o', cmd, 12},
+        {'s', cmd, 13},
+        {'S', cmd | shift, 13},
+        {'s', cmd | option, -1},
+        {'a', cmd | shift, 15},
+        {'a', cmd, -1},
+        {'M', cmd | shift, 16},
+        {'m', cmd, -1},
         {'x', cmd, -1},
     };
     for (const Case& c : cases) {
@@ -411,7 +423,8 @@ TEST_F(PreferencesDialog, OKWritesTheThreeKeysAndCancelNothing)
         press(at(1));
     });
     EXPECT_EQ(result, 1);
-    EXPECT_NE(shownPath.find("..."), std::string::npos) << "a long path is cropped in the middle: " << shownPath;
+    EXPECT_NE(shownPath.find("..."), std::string::npos)
+        << "a long path is cropped in the middle: " << shownPath;
     EXPECT_EQ(shownPath.substr(shownPath.size() - 4), ".amp") << shownPath;
     EXPECT_EQ(number("ColorPicker.PickerType"), 1);
     EXPECT_EQ(number("Default.Filter"), 12);

@@ -118,9 +118,9 @@ protected:
         set.InitSeparation();
         for (const char* name : {"A", "B", "C"})
             set.NewItem(nullptr)->SetName(name);
-        list = std::make_unique<List>(items, item(1), ItemPane::MemoryController(), &marked, nullptr, nullptr, 18000,
-                                      16011, SeparationViewListPane::TTexts{"Sep", "copy"}, nullptr, 0, -1,
-                                      automatic.get(), nullptr);
+        list = std::make_unique<List>(items, item(1), ItemPane::MemoryController(), &marked, nullptr, nullptr,
+                                      18000, 16011, SeparationViewListPane::TTexts{"Sep", "copy"}, nullptr, 0,
+                                      -1, automatic.get(), nullptr);
         list->AddListener(&ear);
         formerMessages = qeladm::SetMessageResponder([this](const wxString& text, const wxString&, long) {
             alerts.push_back(text.utf8_string());
@@ -139,7 +139,10 @@ protected:
         ItemDialog::TearDown();
     }
     void command(int32_t index) { list->ListenToMessage(16111, &index); }
-    bool key(uint16_t code, uint16_t modifiers) { return list->ObeyCommand(CCommander::CompactCommand(code, modifiers), nullptr); }
+    bool key(uint16_t code, uint16_t modifiers)
+    {
+        return list->ObeyCommand(CCommander::CompactCommand(code, modifiers), nullptr);
+    }
     std::string name(int i)
     {
         char text[256] = {};
@@ -353,7 +356,8 @@ TEST_F(SeparationList, MovesRefuseAtTheEndsWithoutAnUndoStep)
 TEST_F(SeparationList, SaveAndOpenGoThroughASeparationFile)
 {
     qeltest::TempDir dir;
-    const unsigned char counted[] = "\x05""Print";
+    const unsigned char counted[] = "\x05"
+                                    "Print";
     set.SetName(counted);
     list->savePath = (dir.path() / "set.spt").string();
     command(SeparationViewListPane::kSave);
@@ -566,12 +570,12 @@ TEST_F(SeparationList, ManualAndAutomaticAddToTheSetInOneStep)
     palette.red[0] = 255;
     palette.blue[1] = 255;
     const uint8_t rgb[3] = {255, 0, 0};
-    automatic = std::make_unique<CAutoSeparationPlanes>(&set, CAutoSeparation::TTexts{"Auto", "L", "D", "G", {}},
-                                                        THistogramHSLB{}, palette, 1, 1,
-                                                        CAutoSeparationPlanes::HSLBFromRGB(rgb, 1));
+    automatic = std::make_unique<CAutoSeparationPlanes>(
+        &set, CAutoSeparation::TTexts{"Auto", "L", "D", "G", {}}, THistogramHSLB{}, palette, 1, 1,
+        CAutoSeparationPlanes::HSLBFromRGB(rgb, 1));
     // A pane destroys its item: the second list is made over another one.
-    list = std::make_unique<List>(items, item(2), ItemPane::MemoryController(), &marked, nullptr, nullptr, 18000,
-                                  16011, SeparationViewListPane::TTexts{"Sep", "copy"}, nullptr, 0, -1,
+    list = std::make_unique<List>(items, item(2), ItemPane::MemoryController(), &marked, nullptr, nullptr,
+                                  18000, 16011, SeparationViewListPane::TTexts{"Sep", "copy"}, nullptr, 0, -1,
                                   automatic.get(), nullptr);
     list->AddListener(&ear);
     command(SeparationViewListPane::kAutomatic);

@@ -44,9 +44,9 @@ public:
 // The pane with its drawing, tracking and menu reachable.
 class Pane : public SeparationTextGrayPane {
 public:
-    using SeparationTextGrayPane::SeparationTextGrayPane;
     using SeparationTextGrayPane::Draw;
     using SeparationTextGrayPane::Init;
+    using SeparationTextGrayPane::SeparationTextGrayPane;
     using SeparationTextGrayPane::Track;
     int ShowSizeMenu(StdContextualPopup& popup, ADMPoint) override
     {
@@ -72,7 +72,8 @@ protected:
             mask.PushBack(new NMSeparationItem(), false);
     }
     // A sample of `bytes` whose alpha mask has `alpha`.
-    Sample sample(std::vector<uint8_t>& bytes, uint64_t alpha, uint64_t composite = 0, uint64_t transparency = 0)
+    Sample sample(std::vector<uint8_t>& bytes, uint64_t alpha, uint64_t composite = 0,
+                  uint64_t transparency = 0)
     {
         Sample s{};
         s.values = bytes.data();
@@ -160,7 +161,8 @@ TEST_F(GreyReadout, InitLaysTheFieldOutAndDrawsTheText)
     pane.Field().GetCaption(caption, sizeof caption);
     pane.Field().GetFieldName(name, sizeof name);
     EXPECT_STREQ(caption, "\xEF\xBB\xBFK") << "marked UTF-8";
-    EXPECT_STREQ(name, "\xEF\xBB\xBF" "Color");
+    EXPECT_STREQ(name, "\xEF\xBB\xBF"
+                       "Color");
 
     std::vector<uint8_t> bytes{0, 0, 0, 0, 0};
     Sample s = sample(bytes, 0b1);
@@ -204,7 +206,8 @@ TEST_F(GreyReadout, AnOptionClickOpensTheSizeMenuAndBroadcastsTheChoice)
     pane.choice = -1;
     ear.heard.clear();
     pane.Track(&up);
-    EXPECT_EQ(pane.checked, (std::vector<bool>{true, false, false, false})) << "another size checks the first";
+    EXPECT_EQ(pane.checked, (std::vector<bool>{true, false, false, false}))
+        << "another size checks the first";
     EXPECT_TRUE(ear.heard.empty());
 }
 
