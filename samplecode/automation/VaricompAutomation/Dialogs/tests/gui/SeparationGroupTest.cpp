@@ -205,6 +205,14 @@ TEST_F(SeparationGroup, TheNewButtonsMenuFollowsTheSetOnButtonDown)
     ASSERT_EQ(list->NumberOfEntries(), 17);
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(list->IndexEntry(i)->IsSeparator(), i == 3 || i == 6 || i == 11 || i == 14) << i;
+    // The key labels stand before the entries' texts.
+    const std::vector<std::pair<int, std::string>> labels = {
+        {0, "N"}, {1, "D"}, {2, "Del"}, {4, "Z"}, {5, "Z"}, {12, "O"}, {13, "S"}, {15, "A"}, {16, "M"}};
+    for (const auto& [index, label] : labels) {
+        char text[300] = {};
+        list->IndexEntry(index)->GetText(text, sizeof text);
+        EXPECT_NE(std::string(text).find(label + " - "), std::string::npos) << index << ": " << text;
+    }
 
     CSeparation empty(ItemPane::MemoryController());
     empty.InitSeparation();
