@@ -203,34 +203,39 @@ void StaticTextColorValuePane::SetArrange(bool sideBySide)
     _arrange = sideBySide;
 }
 
+void DrawLayoutFieldThroughPicture(ItemADMPane& pane, ItemADMOffscreen& offscreen, CLayoutFieldItem& field,
+                                   NOffscreen*& picture, IADMDrawer drawer)
+{
+    const double r = ItemADMPane::GetScreenResolution();
+    const double s = r / 72;
+    Rect b{};
+    pane.GetBounds(&b);
+    const long w = long(std::round((b.right - b.left) * s)), h = long(std::round((b.bottom - b.top) * s));
+    if (!picture || picture->GetWidth() != w || picture->GetHeight() != h || picture->GetResolution() != float(r)) {
+        delete picture;
+        picture = nullptr;
+        try {
+            picture = new NOffscreen(w, h, float(r), 0L);
+        } catch (int) {
+            return; // no picture can be made: nothing is drawn
+        }
+    }
+    NDrawer* into = picture->BeginDrawer();
+    into->Clear();
+    const ADMRGBColor* text = GlobalsADMItem::ColorPart(29);
+    field.SetForeColor(RGBColor{text->red, text->green, text->blue});
+    field.DrawSelf(into, s);
+    picture->EndDrawer(into);
+    offscreen.Draw(drawer, 0, 0, picture);
+}
+
 void StaticTextColorValuePane::Draw(IADMDrawer drawer)
 {
     if (_needsInit)
         Init();
     if (!Visible())
         return;
-    const double r = ItemADMPane::GetScreenResolution();
-    const double s = r / 72;
-    Rect b{};
-    GetBounds(&b);
-    const long w = long(std::round((b.right - b.left) * s)), h = long(std::round((b.bottom - b.top) * s));
-    if (!_picture || _picture->GetWidth() != w || _picture->GetHeight() != h ||
-        _picture->GetResolution() != float(r)) {
-        delete _picture;
-        _picture = nullptr;
-        try {
-            _picture = new NOffscreen(w, h, float(r), 0L);
-        } catch (int) {
-            return; // no picture can be made: nothing is drawn
-        }
-    }
-    NDrawer* into = _picture->BeginDrawer();
-    into->Clear();
-    const ADMRGBColor* text = GlobalsADMItem::ColorPart(29);
-    _item->SetForeColor(RGBColor{text->red, text->green, text->blue});
-    _item->DrawSelf(into, s);
-    _picture->EndDrawer(into);
-    Offscreen().Draw(drawer, 0, 0, _picture);
+    DrawLayoutFieldThroughPicture(*this, Offscreen(), *_item, _picture, drawer);
 }
 
 void StaticTextColorValuePane::ListenToMessage(int32_t message, void* data)

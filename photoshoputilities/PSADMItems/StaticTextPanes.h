@@ -18,7 +18,16 @@
 
 #include <cstdint>
 
+class CLayoutFieldItem;
 class CLayoutFilterColorItem;
+class NOffscreen;
+
+// Draws a layout field of the pane's size in the skin's text colour (part
+// 29) through a picture at the screen's resolution, kept in `picture` while
+// its size and resolution stay the same, into the pane's item; nothing is
+// drawn when no picture can be made.
+void DrawLayoutFieldThroughPicture(ItemADMPane& pane, ItemADMOffscreen& offscreen, CLayoutFieldItem& field,
+                                   NOffscreen*& picture, IADMDrawer drawer);
 
 class StaticTextPane : public ItemADMPane {
 public:

@@ -1,0 +1,531 @@
+// The separation list's commands (16111), the contrast of a separation
+// (16112), the colour change of the "ColorBase" field, the contextual menu
+// and the windowed steps they take.
+#include "SeparationViewListPane.h"
+
+#include "CAutoSeparation.h"
+#include "CSeparation.h"
+#include "CSeparationItem.h"
+#include "CSeparationMarked.h"
+#include "ChannelChangeColor.h"
+#include "SeparationAutomaticDialog.h"
+#include "SeparationCommandMenu.h"
+#include "SeparationContrastDialog.h"
+#include "USptSeparation.h"
+
+#include "NPath.h"
+#include "StdContextualPopup.h"
+#include "UNavigationDialogs.h"
+#include "UStdAlerts.h"
+#include "qelADMBasic.h"
+
+#include <wx/dialog.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr long kStrDeleteQuestion = 16004, kStrReadError = 16008, kStrWriteError = 16009;
+
+using separationmenu::kEntries;
+using TEntry = separationmenu::TEntry;
+
+std::string withoutMark(std::string text)
+{
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+    return text;
+}
+
+std::string nameOf(CSeparationItem* item)
+{
+    char name[256] = {};
+    item->GetName(name, sizeof name);
+    return name;
+}
+
+} // namespace
+
+std::string SeparationViewListPane::PluginString(long id)
+{
+    char buffer[256] = {};
+    qelADMBasicSuite4::GetIndexString(_plugin, int32(id), 1, buffer, sizeof buffer);
+    return withoutMark(buffer);
+}
+
+std::string SeparationViewListPane::_newName()
+{
+    return _texts.baseName + "-" + std::to_string(_count() + 1);
+}
+
+bool SeparationViewListPane::CommandEnabled(int index)
+{
+    CSeparation* set = Separation();
+    if (!set || index < 0 || index >= kCommandCount || kEntries[index].string == 0)
+        return false;
+    const bool selected = _marked->CountItemsBit(kSelectedBit) > 0;
+    switch (index) {
+    case kNew:
+        return !_full();
+    case kDuplicate:
+        return selected && !_full();
+    case kDelete:
+    case kMoveTop:
+    case kMoveUp:
+    case kMoveDown:
+    case kMoveBottom:
+        return selected;
+    case kUndo:
+        return set->CanUndo();
+    case kRedo:
+        return set->CanRedo();
+    case kSave:
+        return set->CountItems() > 0;
+    default:
+        return true;
+    }
+}
+
+std::string SeparationViewListPane::CopyName(CSeparation* set, const std::string& model,
+                                             const std::string& copyWord)
+{
+    std::string cut = model;
+    if (const size_t at = cut.find(" " + copyWord); at != std::string::npos)
+        cut.erase(at);
+    auto taken = [set](const std::string& name) {
+        for (int i = 0; i < set->CountItems(); ++i)
+            if (CSeparationItem* item = set->GetSeparationItem(i); item && nameOf(item) == name)
+                return true;
+        return false;
+    };
+    std::string candidate = cut + " " + copyWord;
+    for (int n = 1; taken(candidate); ++n)
+        candidate = cut + " " + copyWord + " " + std::to_string(n);
+    return candidate;
+}
+
+void SeparationViewListPane::_command(int index)
+{
+    if (!_marked || !Separation())
+        return;
+    switch (index) {
+    case kNew:
+        _new();
+        break;
+    case kDuplicate:
+        _duplicate();
+        break;
+    case kDelete:
+        _delete();
+        break;
+    case kUndo:
+        _endEdit();
+        DoUndo();
+        break;
+    case kRedo:
+        _endEdit();
+        DoRedo();
+        break;
+    case kMoveTop:
+    case kMoveUp:
+    case kMoveDown:
+    case kMoveBottom:
+        _move(index);
+        break;
+    case kOpen:
+        _open();
+        break;
+    case kSave:
+        _save();
+        break;
+    case kAutomatic:
+        _automaticCommand();
+        break;
+    case kManual:
+        _manual();
+        break;
+    default:
+        break;
+    }
+}
+
+void SeparationViewListPane::_new()
+{
+    _endEdit();
+    if (_full())
+        return;
+    SaveState(1);
+    const std::string name = _newName();
+    CSeparationItem* item = Separation()->NewItem(nullptr);
+    if (!item) {
+        RemoveState();
+        return;
+    }
+    item->SetName(name.c_str());
+    const int row = _count() - 1;
+    _selectOnly(row);
+    _check(row);
+    NotifySelectMessage(row);
+    _send(kMsgItemAdded, item);
+    AdjustScrollBars();
+    VisibleItem(row);
+    _redraw();
+    EditTextTABStartTimer(-1, row, 0);
+}
+
+void SeparationViewListPane::_duplicate()
+{
+    _endEdit();
+    CSeparation* set = Separation();
+    std::vector<CSeparationItem*> models;
+    for (int i = _marked->FirstItemBit(kSelectedBit); i >= 0; i = _marked->NextItemBit(i, kSelectedBit))
+        models.push_back(ItemAt(i));
+    if (models.empty() || _full())
+        return;
+    SaveState(0);
+    CSeparationItem* last = nullptr;
+    for (CSeparationItem* model : models) {
+        if (_full())
+            break;
+        CSeparationItem* copy = set->NewItem(model);
+        if (!copy)
+            break;
+        copy->UnmarkBit(kSelectedBit);
+        copy->SetName(CopyName(set, nameOf(model), _texts.copyWord).c_str());
+        last = copy;
+    }
+    if (!last) {
+        RemoveState();
+        return;
+    }
+    EmptyRedo();
+    const int row = _count() - 1;
+    _selectOnly(row);
+    _check(row);
+    NotifySelectMessage(row);
+    _send(kMsgItemAdded, last);
+    AdjustScrollBars();
+    AdjustOrigin();
+    VisibleItem(row);
+    _redraw();
+    EditTextTABStartTimer(-1, row, 0);
+}
+
+bool SeparationViewListPane::AskDelete()
+{
+    qelADMBasicSuite4 basic;
+    return basic.QuestionAlert(PluginString(kStrDeleteQuestion).c_str(), _dialog()) == 1;
+}
+
+void SeparationViewListPane::_delete()
+{
+    if (_marked->CountItemsBit(kSelectedBit) == 0 || !AskDelete())
+        return;
+    SaveState(1);
+    CSeparation* set = Separation();
+    std::vector<CSeparationItem*> doomed;
+    for (int i = _marked->FirstItemBit(kSelectedBit); i >= 0; i = _marked->NextItemBit(i, kSelectedBit))
+        doomed.push_back(ItemAt(i));
+    for (CSeparationItem* item : doomed) {
+        _send(kMsgItemDestroyed, item);
+        set->DisposeItem(item);
+    }
+    NotifySelectMessage(-1);
+    AdjustScrollBars();
+    AdjustOrigin();
+    _redraw();
+}
+
+void SeparationViewListPane::DeleteSeparations(int kind)
+{
+    CSeparation* set = Separation();
+    if (!set)
+        return;
+    for (int i = set->CountItems() - 1; i >= 0; --i) {
+        CSeparationItem* item = set->GetSeparationItem(i);
+        if (!item || (kind == 1 && !item->GetAutomatic()) || (kind == 2 && item->GetAutomatic()))
+            continue;
+        _send(kMsgItemDestroyed, item);
+        set->DisposeItem(item);
+    }
+    _send(kMsgSetChanged, set);
+    NotifySelectMessage(-1);
+    AdjustScrollBars();
+    AdjustOrigin();
+    _redraw();
+}
+
+void SeparationViewListPane::_move(int index)
+{
+    const int count = _count();
+    std::vector<int> selected;
+    for (int i = _marked->FirstItemBit(kSelectedBit); i >= 0; i = _marked->NextItemBit(i, kSelectedBit))
+        selected.push_back(i);
+    SaveState(1);
+    int shown = -1;
+    auto move = [&](int from, int to) {
+        if (from != to && _marked->MoveItems(from, to))
+            shown = to;
+    };
+    if (!selected.empty()) {
+        if (index == kMoveTop) {
+            for (size_t k = 0; k < selected.size(); ++k)
+                move(selected[k], int(k));
+        } else if (index == kMoveUp && selected.front() != 0) {
+            for (int from : selected)
+                move(from, from - 1);
+        } else if (index == kMoveDown && selected.back() != count - 1) {
+            for (auto from = selected.rbegin(); from != selected.rend(); ++from)
+                move(*from, *from + 1);
+        } else if (index == kMoveBottom) {
+            int to = count - 1;
+            for (auto from = selected.rbegin(); from != selected.rend(); ++from)
+                move(*from, to--);
+        }
+    }
+    if (shown < 0) {
+        RemoveState();
+        return;
+    }
+    EmptyRedo();
+    _send(kMsgSetChanged, Separation());
+    AdjustScrollBars();
+    VisibleItem(shown);
+    _redraw();
+}
+
+bool SeparationViewListPane::ChooseOpenPath(std::string& path)
+{
+    static const std::vector<std::string> kTypes{"spt"};
+    std::string chosen;
+    if (CustomGetFileExtDlg(_dialog(), chosen, &kTypes, "", "", "") != 0)
+        return false;
+    path = NPath(NString(chosen)).Data(NString::kEncodingUTF8);
+    return true;
+}
+
+bool SeparationViewListPane::ChooseSavePath(const std::string& proposed, std::string& path)
+{
+    std::string chosen = proposed;
+    if (CustomPutFileExtDlg(_dialog(), chosen, "", "") != 0)
+        return false;
+    path = NPath(NString(chosen)).Data(NString::kEncodingUTF8);
+    return true;
+}
+
+void SeparationViewListPane::ReportFileError(bool reading, int16_t code)
+{
+    const std::string text = PluginString(reading ? kStrReadError : kStrWriteError);
+    AlertErrorStr(stdalerts::JoinCode(text.c_str(), " ", code).c_str(), _dialog());
+}
+
+void SeparationViewListPane::_open()
+{
+    std::string path;
+    if (!ChooseOpenPath(path))
+        return;
+    // Read apart first: a file that cannot be read, or that holds more
+    // separations than the list keeps, leaves the set and its undo alone.
+    CSeparation* set = Separation();
+    CSeparation read(set->GetMemoryController());
+    int16_t code = USptSeparation::LoadSeparation(&read, path, _channels, _channelCount, _channelPosition);
+    if (code == 0 && read.CountItems() > kMaxSeparations)
+        code = USptSeparation::kIOError;
+    if (code != 0) {
+        ReportFileError(true, code);
+        return;
+    }
+    SaveState(1);
+    set->DisposeAllItems();
+    set->CopySeparation(read);
+    SetContainer(reinterpret_cast<CContainerMarked*>(_marked));
+    _send(kMsgSetChanged, set);
+    NotifySelectMessage(-1);
+    AdjustScrollBars();
+    ShowItem(0);
+    _redraw();
+}
+
+void SeparationViewListPane::_save()
+{
+    CSeparation* set = Separation();
+    unsigned char counted[33] = {};
+    set->GetName(counted);
+    std::string name(reinterpret_cast<const char*>(counted + 1), counted[0]);
+    NPath proposed{NString(name)};
+    proposed.SetExtension("spt");
+    std::string path;
+    if (!ChooseSavePath(proposed.Data(NString::kEncodingUTF8), path))
+        return;
+    if (const int16_t code = USptSeparation::SaveSeparation(set, path); code != 0)
+        ReportFileError(false, code);
+}
+
+void SeparationViewListPane::SetCursor(const char* name)
+{
+    qelADMBasicSuite4().SetCursor(_dialog(), _plugin, name, nullptr, 0, 0);
+}
+
+long SeparationViewListPane::RunAutomaticDialog(DlgParam& record)
+{
+    if (!sDialogSuite)
+        return 2;
+    SeparationAutomaticDialog dialog(*sDialogSuite, Suite(), _plugin, record);
+    return dialog.Run();
+}
+
+void SeparationViewListPane::_automaticCommand()
+{
+    if (!_automatic)
+        return;
+    CAutoSeparation::TOptions& options = _automatic->Options();
+    DlgParam record;
+    record.method = options.method;
+    record.maxSubGroups = options.maxSubGroups;
+    record.extend = options.extend;
+    record.reserved = options.reserved;
+    record.lightGroup = options.lightGroup;
+    record.minimumShare = options.minimumShare;
+    if (RunAutomaticDialog(record) == 2)
+        return;
+    SaveState(1);
+    DeleteSeparations(1);
+    options.method = record.method;
+    options.maxSubGroups = record.method == 0 ? 0 : record.maxSubGroups;
+    options.extend = record.extend;
+    options.reserved = record.reserved;
+    options.lightGroup = record.lightGroup;
+    options.minimumShare = record.minimumShare;
+    SetCursor("Photoshop Cursor Watch");
+    // What a failed search made stays, inside the step saved above.
+    if (record.method == 0)
+        _automatic->SearchPlaneInk();
+    else
+        _automatic->SearchColors(0, record.minimumShare, 0);
+    SetCursor("Photoshop Cursor Arrow");
+    const int row = _count() - 1;
+    if (row >= 0)
+        _selectOnly(row);
+    NotifySelectMessage(row);
+    AdjustScrollBars();
+    AdjustOrigin();
+    VisibleItem(row);
+    _redraw();
+    _send(kMsgSetChanged, Separation());
+}
+
+void SeparationViewListPane::ManualSeparation()
+{
+    if (_automatic)
+        _automatic->ManualSeparation();
+}
+
+void SeparationViewListPane::_manual()
+{
+    SaveState(1);
+    ManualSeparation();
+    const int row = _count() - 1;
+    if (row >= 0)
+        _selectOnly(row);
+    NotifySelectMessage(row);
+    AdjustScrollBars();
+    VisibleItem(row);
+    _redraw();
+    _send(kMsgSetChanged, Separation());
+}
+
+long SeparationViewListPane::RunContrastDialog(int32_t shown, uint8_t spot, CSeparationItem* item)
+{
+    if (!sDialogSuite)
+        return 2;
+    SeparationContrastDialog dialog(*sDialogSuite, Suite(), _plugin, shown, spot, item, this, this,
+                                    kMsgContrastChanged);
+    return dialog.Run(_contrastDialogID);
+}
+
+void SeparationViewListPane::_contrast()
+{
+    std::vector<CSeparationItem*> selected;
+    for (int i = _marked->FirstItemBit(kSelectedBit); i >= 0; i = _marked->NextItemBit(i, kSelectedBit))
+        selected.push_back(ItemAt(i));
+    if (selected.empty())
+        return;
+    CSeparationItem* item = selected.back();
+    const int32_t contrast = item->GetContrast();
+    const uint8_t spot = item->GetSpotColor();
+    SaveState(0);
+    const long result = RunContrastDialog(SeparationContrastDialog::ShownContrast(contrast), spot, item);
+    if (result == 2) {
+        RemoveState();
+        for (CSeparationItem* each : selected) {
+            each->SetContrast(contrast);
+            each->SetSpotColor(spot);
+        }
+        _send(kMsgContrastChanged, item);
+        return;
+    }
+    EmptyRedo();
+}
+
+int16_t SeparationViewListPane::PickColorBase(CSeparationItem* item, uint16_t modifiers)
+{
+    ChannelChangeColor change(item, ItemPane::MemoryController());
+    change.AddListener(this);
+    return change.PickColor(_plugin, modifiers);
+}
+
+void SeparationViewListPane::_colorChange(TViewItemInfo* info)
+{
+    CSeparationItem* item = ItemAt(info->dataIndex);
+    if (!item)
+        return;
+    SaveState(0);
+    if (PickColorBase(item, info->modifiers) == 0) {
+        EmptyRedo();
+        _redraw();
+    } else {
+        RemoveState();
+    }
+}
+
+// ---- the contextual menu ----
+
+int SeparationViewListPane::ShowContextMenu(StdContextualPopup& popup, ADMPoint point)
+{
+    popup.Show(point);
+    return popup.GetIndexSelected();
+}
+
+void SeparationViewListPane::NotifyRightClickMessage(TViewItemInfo* info)
+{
+    if (!info || !_marked || !sDialogSuite || !FillDataItemInfo(info))
+        return;
+    if (info->dataIndex < 0) {
+        if (_marked->CountItemsBit(kSelectedBit) > 0) {
+            _marked->UnmarkItemBit(INT32_MAX, kSelectedBit);
+            NotifySelectMessage(-1);
+            _redraw();
+        }
+    } else if (!_marked->TestItemBit(info->dataIndex, kSelectedBit)) {
+        _selectOnly(info->dataIndex);
+        NotifySelectMessage(info->dataIndex);
+        _redraw();
+    }
+    StdContextualPopup popup(*sDialogSuite, _dialog());
+    for (int index = 0; index < kCommandCount; ++index) {
+        const TEntry& entry = kEntries[index];
+        if (entry.string == 0) {
+            popup.AddSeparatorPopup(-1);
+            continue;
+        }
+        const std::string key =
+            entry.keyString ? PluginString(entry.keyString) : std::string(entry.key ? entry.key : "");
+        popup.AddStrResItemPopup(entry.string, -1, key.empty() ? nullptr : key.c_str(), entry.modifiers);
+        if (!CommandEnabled(index))
+            popup.Disable(index);
+    }
+    const int chosen = ShowContextMenu(popup, ADMPoint{info->clickPoint.v, info->clickPoint.h});
+    if (chosen >= 0 && chosen < kCommandCount)
+        _command(chosen);
+}
