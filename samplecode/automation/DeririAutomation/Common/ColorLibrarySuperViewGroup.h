@@ -11,8 +11,13 @@
 // resource) plus the gaps between columns; its best width for any area is
 // that minimum. The layout area (both zero: the group's own bounds) is where
 // AdjustViews fits the list, announcing 17225 when the views changed.
-// Shared colour libraries cannot be imported by this group yet: the import
-// answers kImportUnavailable and changes nothing.
+//
+// The group keeps the open colour libraries (ColorLibraryPanelLibraries):
+// LoadPreferences opens the stored ones and shows the one stored for the
+// view, SavePreferences writes them back with the grid and the shown
+// library, and ImportLibrariesXML creates the libraries an XML document
+// describes, each shown in the list as it is made (17217 broadcast with
+// its record).
 
 #include "ColorationsPanelParams.h"
 #include "GroupPane.h"
@@ -24,12 +29,17 @@
 #include <string>
 #include <vector>
 
-class NXMLDocument;
+class NXML;
+class ColorLibraryPanelLibraries;
+class ColorLibraryPanelDialogHost;
+class CColorLibraryViewData;
 
 class ColorLibrarySuperViewGroup : public GroupPane {
 public:
     static constexpr int32_t kMsgViewsChanged = 17225;
-    static constexpr int16_t kImportUnavailable = -4;
+    static constexpr int32_t kMsgLibraryOpened = 17217;
+    // What an import without a document answers (no library described).
+    static constexpr int16_t kImportUnavailable = -36;
     static constexpr int kColumnGap = 4;
 
     ColorLibrarySuperViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, int groupID, void* hostRef,
@@ -63,12 +73,19 @@ public:
     int GetBestWidth(int areaWidth) const;
     void SetLayoutArea(int width, int height);
     void AdjustViews();
-    void LoadPreferences() {}
-    void SavePreferences() {}
-    int16_t ImportLibrariesXML(NXMLDocument* document, void* viewGroup, const std::string& folder,
-                               bool replace);
+    void LoadPreferences();
+    void SavePreferences();
+    int16_t ImportLibrariesXML(NXML* document, void* viewGroup, const std::string& folder, bool shared);
+
+    ColorLibraryPanelLibraries& Libraries() { return *mLibraries; }
+    // The library the list shows (null: none).
+    CColorLibraryViewData* GetSelectedLibrary() const { return mShown; }
+    void ShowLibrary(CColorLibraryViewData* library);
 
 private:
+    std::unique_ptr<ColorLibraryPanelDialogHost> mHost;
+    std::unique_ptr<ColorLibraryPanelLibraries> mLibraries;
+    CColorLibraryViewData* mShown = nullptr;
     std::unique_ptr<ViewContainerPaneDD> mList;
     std::vector<std::unique_ptr<IconPushButtonPane>> mButtons;
     std::unique_ptr<ItemADMPane> mFindColor;

@@ -19,6 +19,15 @@
 #include "TExportColorationConfigMsg.h"
 
 #include "CCommander.h"
+#include "CColorLibraryViewData.h"
+#include "CVDBMarked.h"
+#include "CStPrefFileXML.h"
+#include "ColorLibraryPanelLibrariesUI.h"
+#include "ColorationsPrefKeys.h"
+#include "Fbl.h"
+#include "NXML.h"
+#include "TempDir.h"
+#include "UVDBDataBase_v3.h"
 #include "CLayout.h"
 #include "CLayoutBody.h"
 #include "CLayoutFillFromNColoration.h"
@@ -44,6 +53,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include <array>
+#include <filesystem>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -542,7 +553,7 @@ TEST_F(PreviewPanes, TheColourValueMenuOpensOnTheRightButtonsReleaseAndMapsEntri
     qeladm::SetMenuResponder(former);
 }
 
-TEST_F(MainGroups, TheLibraryGroupsWidthsAndItsUnavailableImport)
+TEST_F(MainGroups, TheLibraryGroupsWidthsAndAnImportWithoutDocument)
 {
     ColorLibrarySuperViewGroup group(
         items, wrapper.get(), 60, nullptr,
@@ -566,6 +577,61 @@ TEST_F(MainGroups, TheLibraryGroupsWidthsAndItsUnavailableImport)
 
     EXPECT_EQ(group.ImportLibrariesXML(nullptr, nullptr, "", true),
               ColorLibrarySuperViewGroup::kImportUnavailable);
+    EXPECT_EQ(group.Libraries().Count(), 0);
+}
+
+// The library group opens the stored libraries, shows the stored one,
+// imports shared libraries into its view and stores them all again.
+TEST_F(MainGroups, TheLibraryGroupKeepsItsLibrariesBetweenRuns)
+{
+    fbl::ValentinaInit(1 << 20);
+    qeltest::TempDir dir;
+    const std::string cotton = dir / "Cotton.vdb";
+    UVDBDataBase_v3::Close(UVDBDataBase_v3::Create(cotton.c_str()));
+    {
+        CStPrefFileXML prefs{NPath(dir / "prefs.xprf")};
+        using colorationsprefs::LibraryEntryKey;
+        CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 0).c_str(), cotton);
+        CStPrefFileXML::SetInt32(LibraryEntryKey(kColorLibSubSelectedStr, 0).c_str(), 0);
+        CStPrefFileXML::SetInt32(LibraryEntryKey(kColorLibSubSelectedStr, 3).c_str(), 0); // stale
+        auto group = std::make_unique<ColorLibrarySuperViewGroup>(
+            items, wrapper.get(), 60, nullptr,
+            TViewContainerParams{at(53), nullptr, nullptr, nullptr, nullptr, nullptr}, at(52), button(55),
+            button(56), button(57), button(58), button(59), at(63), at(66), button(64), button(67), button(69),
+            65, at(61), button(70), at(68), at(62), std::vector<std::string>{"a", "b", "c", "d"}, at(54));
+        group->AddListener(&ear);
+        group->LoadPreferences();
+        ASSERT_EQ(group->Libraries().Count(), 1);
+        EXPECT_EQ(ear.heard, (std::vector<int32_t>{17217}));
+        CColorLibraryViewData* shown = group->GetSelectedLibrary();
+        ASSERT_EQ(shown, group->Libraries().At(0));
+        EXPECT_EQ(group->GetListPane()->GetContainer(), static_cast<CContainerMarked*>(shown->marked));
+        EXPECT_TRUE(std::filesystem::exists(dir / "Cotton.usr"));
+
+        NXML xml;
+        std::istringstream in("<ColorLibraries><ColorLibrary Name=\"Server\" iccProfilePath=\"NULL\">"
+                              "</ColorLibrary></ColorLibraries>");
+        ASSERT_TRUE(xml.LoadFromStream(in));
+        ASSERT_EQ(group->ImportLibrariesXML(&xml, nullptr, "\xEF\xBB\xBF" + dir.path().string(), true), 0);
+        ASSERT_EQ(group->Libraries().Count(), 2);
+        CColorLibraryViewData* server = group->Libraries().At(1);
+        EXPECT_TRUE(server->sharedFlag);
+        EXPECT_EQ(group->GetSelectedLibrary(), server);
+        EXPECT_EQ(group->GetListPane()->GetContainer(), static_cast<CContainerMarked*>(server->marked));
+        EXPECT_TRUE(UVDBDataBase_v3::CheckPassword(server->database, "QJX"));
+
+        group->SavePreferences();
+        int32_t value = -2;
+        EXPECT_TRUE(CStPrefFileXML::GetInt32(LibraryEntryKey(kColorLibSubSelectedStr, 0).c_str(), &value));
+        EXPECT_EQ(value, 1);
+        EXPECT_FALSE(CStPrefFileXML::GetInt32(LibraryEntryKey(kColorLibSubSelectedStr, 3).c_str(), &value));
+        std::string stored;
+        EXPECT_TRUE(CStPrefFileXML::GetString(LibraryEntryKey(kColorLibSubFilePathStr, 1).c_str(), stored));
+        EXPECT_EQ(NString::RemoveBOMEncoding(stored), dir / "Server.vdb");
+        group.reset();
+        EXPECT_FALSE(std::filesystem::exists(dir / "Cotton.usr"));
+    }
+    fbl::ValentinaShutDown();
 }
 
 // The whole dialog's groups arranged over one display and over two.
