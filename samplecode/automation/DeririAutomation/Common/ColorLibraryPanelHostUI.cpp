@@ -38,6 +38,11 @@ int ColorLibraryPanelDialogHost::PutFile(std::string& path)
     return CustomPutFileExtDlg(_item, path, "", "");
 }
 
+int ColorLibraryPanelDialogHost::GetFolder(const std::string& prompt, std::string& folder)
+{
+    return CustomGetFolderExtDlg(_item, folder, "", prompt, "");
+}
+
 void ColorLibraryPanelDialogHost::Cursor(const char* name)
 {
     if (_item)

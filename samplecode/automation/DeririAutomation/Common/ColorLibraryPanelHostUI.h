@@ -21,6 +21,7 @@ public:
     void AlertCode(long id, long code) override;
     bool Question(const std::string& text) override;
     int PutFile(std::string& path) override;
+    int GetFolder(const std::string& prompt, std::string& folder) override;
     void Cursor(const char* name) override;
     void Log(const std::string& line) override;
     int MinWidthByLayout(CLayout* layout) override;

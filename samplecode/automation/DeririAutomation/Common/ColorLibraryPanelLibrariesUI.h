@@ -58,6 +58,9 @@ public:
     // The file-save dialog proposing `path` (UTF-8); 0 when confirmed, with
     // the chosen path in `path`.
     virtual int PutFile(std::string& path) = 0;
+    // The folder dialog with a prompt; 0 when confirmed, the folder (UTF-8)
+    // in `folder`.
+    virtual int GetFolder(const std::string& prompt, std::string& folder) = 0;
     virtual void Cursor(const char* name) = 0;
     virtual void Log(const std::string& line) = 0;
     // Minimum width of one view for a layout (the first view's measure).

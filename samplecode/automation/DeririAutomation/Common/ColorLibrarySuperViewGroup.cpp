@@ -13,6 +13,15 @@
 
 #include <algorithm>
 
+namespace {
+TColorLibraryPanelHost* sTestHost = nullptr;
+}
+
+void ColorLibrarySuperViewGroup::SetHostForTesting(TColorLibraryPanelHost* host)
+{
+    sTestHost = host;
+}
+
 ColorLibrarySuperViewGroup::ColorLibrarySuperViewGroup(
     qelADMItemSuite& items, BaseADMDialog* dialog, int groupID, void* hostRef,
     const TViewContainerParams& list, IADMItem scroll, const TPictureButtonParams& play,
@@ -28,8 +37,9 @@ ColorLibrarySuperViewGroup::ColorLibrarySuperViewGroup(
     ColorLibraryNewBtnPane::SpectroReadTimerReset();
     // One view at a time: the view's own minimum is the room a layout
     // needs.
-    mHost = std::make_unique<ColorLibraryPanelDialogHost>(static_cast<SPPluginRef>(hostRef), list.item,
-                                                          [this](CLayout*) { return mViewMinWidth; });
+    mOwnHost = std::make_unique<ColorLibraryPanelDialogHost>(static_cast<SPPluginRef>(hostRef), list.item,
+                                                             [this](CLayout*) { return mViewMinWidth; });
+    mHost = sTestHost ? sTestHost : mOwnHost.get();
     mLibraries = std::make_unique<ColorLibraryPanelLibraries>(
         *mHost, list.controller ? list.controller : ItemPane::MemoryController(), this);
     mList = std::make_unique<ViewContainerPaneDD>(items, list.item, list.controller, list.container,
@@ -133,14 +143,7 @@ int16_t ColorLibrarySuperViewGroup::ImportLibrariesXML(NXML* document, void*, co
 {
     // Each library imported into the view replaces the one before it there.
     return mLibraries->ImportLibrariesXML(document, NString::RemoveBOMEncoding(folder), shared,
-                                          [this](CColorLibraryViewData* record) {
-                                              if (mShown && record->layout && mShown->layout) {
-                                                  *record->layout = *mShown->layout;
-                                                  record->layoutPath = mShown->layoutPath;
-                                              }
-                                              BroadcastMessage(kMsgLibraryOpened, record);
-                                              ShowLibrary(record);
-                                          });
+                                          [this](CColorLibraryViewData* record) { _announce(record); });
 }
 
 void ColorLibrarySuperViewGroup::DoInflate(int dw, int dh)

@@ -32,7 +32,15 @@
 class NXML;
 class ColorLibraryPanelLibraries;
 class ColorLibraryPanelDialogHost;
+class TColorLibraryPanelHost;
 class CColorLibraryViewData;
+
+// What a view sends with 17208 .. 17215: the view (null: the first) and the
+// data of the plain request 17200 .. 17207.
+struct TLibraryViewRequest {
+    void* view = nullptr;
+    void* data = nullptr;
+};
 
 class ColorLibrarySuperViewGroup : public GroupPane {
 public:
@@ -73,6 +81,14 @@ public:
     int GetBestWidth(int areaWidth) const;
     void SetLayoutArea(int width, int height);
     void AdjustViews();
+    // The library commands (17200 .. 17215) on the group's one view, the
+    // layout message and the search refresh; other messages go to the
+    // group's panes.
+    void ListenToMessage(int32_t message, void* data) override;
+    // Tests answer the group's alerts and dialogs: groups made while one is
+    // set use it (null: the dialog's own).
+    static void SetHostForTesting(TColorLibraryPanelHost* host);
+
     void LoadPreferences();
     void SavePreferences();
     int16_t ImportLibrariesXML(NXML* document, void* viewGroup, const std::string& folder, bool shared);
@@ -83,7 +99,21 @@ public:
     void ShowLibrary(CColorLibraryViewData* library);
 
 private:
-    std::unique_ptr<ColorLibraryPanelDialogHost> mHost;
+    int16_t _command(int32_t message, void* data);
+    int16_t _newFromTemplate(const std::string& templatePath);
+    int16_t _openFile(const std::string& path);
+    int16_t _showByID(uint32_t id);
+    int16_t _copyShown(const std::string& path, bool records);
+    int16_t _closeShown();
+    int16_t _reloadShared();
+    int16_t _openLayout(const std::string& path);
+    // Broadcasts with the group's own listening off, so that its own
+    // messages coming back through the panes are not heard.
+    void _send(int32_t message, void* data);
+    void _announce(CColorLibraryViewData* record);
+
+    std::unique_ptr<ColorLibraryPanelDialogHost> mOwnHost;
+    TColorLibraryPanelHost* mHost = nullptr;
     std::unique_ptr<ColorLibraryPanelLibraries> mLibraries;
     CColorLibraryViewData* mShown = nullptr;
     std::unique_ptr<ViewContainerPaneDD> mList;

@@ -3,6 +3,7 @@
 // decomposed paths, the standard layouts and layout widths, the stored list
 // of libraries and the import of libraries described in XML.
 #include "ColorLibraryPanelLibrariesUI.h"
+#include "ColorLibraryPanelTestHost.h"
 
 #include "CLayout.h"
 #include "CLayoutBody.h"
@@ -26,41 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class RecordingHost : public TColorLibraryPanelHost {
-public:
-    std::string String(long id) override
-    {
-        if (id == ColorLibraryPanelLibraries::kStrTooOld || id == ColorLibraryPanelLibraries::kStrInUse)
-            return "S" + std::to_string(id) + " ^0";
-        return "S" + std::to_string(id);
-    }
-    void Alert(const std::string& text) override { alerts.push_back(text); }
-    void AlertCode(long id, long code) override { alerts.push_back(String(id) + std::to_string(code)); }
-    bool Question(const std::string& text) override
-    {
-        questions.push_back(text);
-        return answerYes;
-    }
-    int PutFile(std::string& path) override
-    {
-        proposals.push_back(NString::RemoveBOMEncoding(path));
-        if (putAnswer.empty())
-            return -128;
-        path = putAnswer;
-        return 0;
-    }
-    void Cursor(const char*) override {}
-    void Log(const std::string& line) override { logs.push_back(line); }
-    int MinWidthByLayout(CLayout* layout) override
-    {
-        return layout && layout->GetBody() ? int(layout->GetBody()->GetWidthPix(72, 1, 0)) + 20 : 161;
-    }
-
-    std::vector<std::string> alerts, questions, proposals, logs;
-    std::string putAnswer;
-    bool answerYes = false;
-};
 
 class PanelLibraries : public ::testing::Test {
 protected:
@@ -111,7 +77,7 @@ protected:
 
     qeltest::TempDir dir;
     CNewDataController memory;
-    RecordingHost host;
+    colorlibrarypaneltest::RecordingHost host;
     std::unique_ptr<ColorLibraryPanelLibraries> libraries =
         std::make_unique<ColorLibraryPanelLibraries>(host, &memory, nullptr);
 };
@@ -265,13 +231,15 @@ TEST_F(PanelLibraries, AnotherUsersLockGivesAReadOnlyCopyInAPrivateFolder)
         EXPECT_EQ(host.alerts, std::vector<std::string>{"S16942 " + path});
         ASSERT_EQ(host.logs.size(), 1u);
         EXPECT_EQ(host.logs[0].rfind("OpenLibrary as read only '" + path + "' used by ID: ", 0), 0u);
-        if (!unreadable)
+        if (!unreadable) {
             EXPECT_EQ(host.logs[0], "OpenLibrary as read only '" + path + "' used by ID: OTHER-USER");
+        }
         ASSERT_EQ(libraries->CloseLibrary(index), 0);
         EXPECT_TRUE(copyFolders().empty());
         EXPECT_TRUE(fs::exists(lock));
-        if (!unreadable)
+        if (!unreadable) {
             EXPECT_EQ(read(lock), "OTHER-USER");
+        }
         fs::remove_all(lock);
     }
     // The library file itself was never written.

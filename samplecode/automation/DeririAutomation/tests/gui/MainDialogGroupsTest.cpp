@@ -23,6 +23,7 @@
 #include "CVDBMarked.h"
 #include "CStPrefFileXML.h"
 #include "ColorLibraryPanelLibrariesUI.h"
+#include "../ColorLibraryPanelTestHost.h"
 #include "ColorationsPrefKeys.h"
 #include "Fbl.h"
 #include "NXML.h"
@@ -54,6 +55,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -632,6 +634,150 @@ TEST_F(MainGroups, TheLibraryGroupKeepsItsLibrariesBetweenRuns)
         EXPECT_FALSE(std::filesystem::exists(dir / "Cotton.usr"));
     }
     fbl::ValentinaShutDown();
+}
+
+// The library group's commands on its one view, with its alerts and
+// dialogs answered by the test.
+class LibraryCommands : public MainGroups {
+protected:
+    void SetUp() override
+    {
+        MainGroups::SetUp();
+        fbl::ValentinaInit(1 << 20);
+        ColorLibrarySuperViewGroup::SetHostForTesting(&host);
+        group = std::make_unique<ColorLibrarySuperViewGroup>(
+            items, wrapper.get(), 60, nullptr,
+            TViewContainerParams{at(53), nullptr, nullptr, nullptr, nullptr, nullptr}, at(52), button(55),
+            button(56), button(57), button(58), button(59), at(63), at(66), button(64), button(67), button(69),
+            65, at(61), button(70), at(68), at(62), std::vector<std::string>{"a", "b", "c", "d"}, at(54));
+        group->AddListener(&ear);
+    }
+    void TearDown() override
+    {
+        group.reset();
+        ColorLibrarySuperViewGroup::SetHostForTesting(nullptr);
+        fbl::ValentinaShutDown();
+        MainGroups::TearDown();
+    }
+    std::string library(const std::string& name)
+    {
+        const std::string path = dir / name;
+        UVDBDataBase_v3::Close(UVDBDataBase_v3::Create(path.c_str()));
+        return path;
+    }
+    void send(int32_t message, std::string text)
+    {
+        ear.heard.clear();
+        host.alerts.clear();
+        group->ListenToMessage(message, &text);
+    }
+    std::string shownPath() const
+    {
+        CColorLibraryViewData* shown = group->GetSelectedLibrary();
+        return shown ? NString::RemoveBOMEncoding(shown->libraryPath.Data(NString::kEncodingUTF8)) : "";
+    }
+
+    qeltest::TempDir dir;
+    colorlibrarypaneltest::RecordingHost host;
+    std::unique_ptr<ColorLibrarySuperViewGroup> group;
+};
+
+TEST_F(LibraryCommands, OpeningShowsTheLibraryAndAnOpenOneIsRefused)
+{
+    const std::string a = library("A.vdb"), b = library("B.vdb");
+    send(17201, a);
+    EXPECT_EQ(shownPath(), a);
+    EXPECT_EQ(ear.heard, (std::vector<int32_t>{17217, 17221, 17224, 17225}));
+    send(17201, a);
+    EXPECT_EQ(host.alerts, std::vector<std::string>{"S16018"});
+    EXPECT_EQ(group->Libraries().Count(), 1);
+    // The view's own request carries the pair.
+    std::string path = b;
+    TLibraryViewRequest request{nullptr, &path};
+    group->ListenToMessage(17209, &request);
+    EXPECT_EQ(shownPath(), b);
+    EXPECT_EQ(group->Libraries().Count(), 2);
+}
+
+TEST_F(LibraryCommands, ShowingByIdClosingAndCopying)
+{
+    const std::string a = library("A.vdb"), b = library("B.vdb");
+    send(17201, a);
+    send(17201, b);
+    uint32_t id = group->Libraries().At(0)->libraryID;
+    group->ListenToMessage(17202, &id);
+    EXPECT_EQ(shownPath(), a);
+    id = 0;
+    group->ListenToMessage(17202, &id);
+    EXPECT_EQ(group->GetSelectedLibrary(), nullptr);
+    id = 12345;
+    host.alerts.clear();
+    group->ListenToMessage(17202, &id);
+    EXPECT_EQ(host.alerts, std::vector<std::string>{"S16013-109"});
+
+    id = group->Libraries().At(1)->libraryID;
+    group->ListenToMessage(17202, &id);
+    send(17203, dir / "Copy.vdb");
+    ASSERT_EQ(group->Libraries().Count(), 3);
+    EXPECT_EQ(shownPath(), dir / "Copy.vdb");
+    EXPECT_FALSE(UVDBDataBase_v3::HavePassword(group->GetSelectedLibrary()->database));
+    send(17204, dir / "Copy.vdb");
+    EXPECT_EQ(host.alerts, std::vector<std::string>{"S16018"});
+
+    // Closing shows the first library in list order.
+    ear.heard.clear();
+    group->ListenToMessage(17205, nullptr);
+    EXPECT_EQ(group->Libraries().Count(), 2);
+    EXPECT_EQ(shownPath(), a);
+    EXPECT_EQ(ear.heard.front(), 17219);
+    EXPECT_EQ(ear.heard.back(), 17225);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Copy.vdb"));
+}
+
+TEST_F(LibraryCommands, ANewLibraryFromATemplateHasNoRecordsAndNeverItsTemplatesPath)
+{
+    const std::string model = library("Model.vdb");
+    // The template's own name, typed without extension: the forced
+    // extension names an existing file, and the user keeps it.
+    host.putAnswer = dir / "Model";
+    send(17200, model);
+    EXPECT_TRUE(host.alerts.empty());
+    EXPECT_EQ(host.questions, std::vector<std::string>{"S16273"});
+    host.putAnswer = model;
+    send(17200, model);
+    EXPECT_EQ(host.alerts, std::vector<std::string>{"S16002-48"});
+    EXPECT_EQ(group->Libraries().Count(), 0);
+    host.putAnswer = dir / "Fresh";
+    send(17200, model);
+    EXPECT_TRUE(host.alerts.empty());
+    ASSERT_EQ(group->Libraries().Count(), 1);
+    EXPECT_EQ(shownPath(), dir / "Fresh.vdb");
+    // The template was opened only for the copy.
+    EXPECT_FALSE(std::filesystem::exists(dir / "Model.usr"));
+    host.putAnswer.clear();
+    send(17200, model); // cancelled: nothing
+    EXPECT_TRUE(host.alerts.empty());
+    EXPECT_EQ(group->Libraries().Count(), 1);
+}
+
+TEST_F(LibraryCommands, ReloadingClosesTheSharedLibrariesAndATooWideLayoutIsRefused)
+{
+    NXML xml;
+    std::istringstream in("<ColorLibraries><ColorLibrary Name=\"S\" iccProfilePath=\"NULL\"></ColorLibrary>"
+                          "</ColorLibraries>");
+    ASSERT_TRUE(xml.LoadFromStream(in));
+    ASSERT_EQ(group->ImportLibrariesXML(&xml, nullptr, dir.path().string(), true), 0);
+    send(17201, library("Own.vdb"));
+    ASSERT_EQ(group->Libraries().Count(), 2);
+    const std::string layout = dir / "wide.lay";
+    std::ofstream(layout) << "<BODY\tWIDTH=\"2000\"\tHEIGHT=\"60\"\t>";
+    send(17207, layout);
+    EXPECT_EQ(host.alerts, std::vector<std::string>{"S16931"});
+    ear.heard.clear();
+    group->ListenToMessage(17206, nullptr);
+    ASSERT_EQ(group->Libraries().Count(), 1);
+    EXPECT_FALSE(group->Libraries().At(0)->sharedFlag);
+    EXPECT_EQ(ear.heard.front(), 17219);
 }
 
 // The whole dialog's groups arranged over one display and over two.
