@@ -88,6 +88,12 @@ void ColorLibraryPanelLibraries::SaveLibraries() const
     }
 }
 
+void ColorLibraryPanelLibraries::_closeAfterFailure(int index)
+{
+    if (const int16_t code = CloseLibrary(index))
+        _host.Log("ColorLibrary close after a failed import: " + std::to_string(code));
+}
+
 int16_t ColorLibraryPanelLibraries::ImportLibrariesXML(NXML* document, const std::string& folder, bool shared,
                                                        const std::function<void(CColorLibraryViewData*)>& imported)
 {
@@ -126,7 +132,7 @@ int16_t ColorLibraryPanelLibraries::ImportLibrariesXML(NXML* document, const std
             if (result != -128)
                 _host.AlertCode(kStrOpenError, result);
             if (At(index))
-                CloseLibrary(index);
+                _closeAfterFailure(index);
             break;
         }
         CColorLibraryViewData* record = At(index);
@@ -144,10 +150,10 @@ int16_t ColorLibraryPanelLibraries::ImportLibrariesXML(NXML* document, const std
             result = -38;
         }
         if (result == -128) {
-            CloseLibrary(index);
+            _closeAfterFailure(index);
         } else if (result != 0) {
             _host.AlertCode(kStrOpenError, result);
-            CloseLibrary(index);
+            _closeAfterFailure(index);
         }
     }
     return met ? result : -36;

@@ -149,6 +149,7 @@ private:
     void _inkSetting(CColorLibraryViewData& record);
     void _profile(CColorLibraryViewData& record);
     void _alertWithPath(long id, const NPath& path, bool macRoman);
+    void _closeAfterFailure(int index);
 
     TColorLibraryPanelHost& _host;
     CMemoryController* _memory;

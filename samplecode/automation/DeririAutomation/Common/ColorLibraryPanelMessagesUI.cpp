@@ -232,14 +232,22 @@ int16_t ColorLibrarySuperViewGroup::_openFile(const std::string& given)
         _send(msg::kMsgFitLibraryPanel, nullptr);
         return 0;
     }
+    return _failOpening(code, index);
+}
+
+int16_t ColorLibrarySuperViewGroup::_failOpening(int16_t code, int index)
+{
     if (code == -49)
         mHost->Alert(mHost->String(kStrAlreadyOpen));
     else if (code != -128)
         mHost->AlertCode(kStrOpenError, code);
-    if (libraries.At(index)) {
-        if (libraries.At(index) == mShown)
+    // A library made for a command that failed is closed again; its file
+    // stays.
+    if (CColorLibraryViewData* made = mLibraries->At(index)) {
+        if (made == mShown)
             ShowLibrary(nullptr);
-        libraries.CloseLibrary(index);
+        if (const int16_t closed = mLibraries->CloseLibrary(index))
+            mHost->Log("ColorLibrary close after a failed command: " + std::to_string(closed));
     }
     return code;
 }
@@ -301,13 +309,7 @@ int16_t ColorLibrarySuperViewGroup::_copyShown(const std::string& path, bool rec
         _send(msg::kMsgRefreshSearchBar, nullptr);
         return 0;
     }
-    if (code == -49)
-        mHost->Alert(mHost->String(kStrAlreadyOpen));
-    else if (code != -128)
-        mHost->AlertCode(kStrOpenError, code);
-    if (libraries.At(index))
-        libraries.CloseLibrary(index);
-    return code;
+    return _failOpening(code, index);
 }
 
 int16_t ColorLibrarySuperViewGroup::_closeShown()

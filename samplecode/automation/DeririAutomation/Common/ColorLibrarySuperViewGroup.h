@@ -102,6 +102,8 @@ private:
     int16_t _command(int32_t message, void* data);
     int16_t _newFromTemplate(const std::string& templatePath);
     int16_t _openFile(const std::string& path);
+    // Alerts a failed open, import or copy and closes the library it made.
+    int16_t _failOpening(int16_t code, int index);
     int16_t _showByID(uint32_t id);
     int16_t _copyShown(const std::string& path, bool records);
     int16_t _closeShown();
