@@ -24,6 +24,7 @@ public:
     bool Question(const std::string&) override { return false; }
     int PutFile(std::string&) override { return -128; }
     int GetFolder(const std::string&, std::string&) override { return -128; }
+    bool AssignProfile(int16_t, std::string&) override { return false; }
     void Cursor(const char*) override {}
     void Log(const std::string&) override {}
     int MinWidthByLayout(CLayout*) override { return 0; }

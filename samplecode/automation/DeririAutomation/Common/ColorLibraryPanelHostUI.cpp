@@ -6,8 +6,9 @@
 #include "qelADMBasic.h"
 
 ColorLibraryPanelDialogHost::ColorLibraryPanelDialogHost(SPPluginRef plugin, void* item,
-                                                         std::function<int(CLayout*)> minWidth)
-    : _plugin(plugin), _item(item), _minWidth(std::move(minWidth))
+                                                         std::function<int(CLayout*)> minWidth,
+                                                         std::function<bool(int16_t, std::string&)> assign)
+    : _plugin(plugin), _item(item), _minWidth(std::move(minWidth)), _assign(std::move(assign))
 {
 }
 
@@ -41,6 +42,11 @@ int ColorLibraryPanelDialogHost::PutFile(std::string& path)
 int ColorLibraryPanelDialogHost::GetFolder(const std::string& prompt, std::string& folder)
 {
     return CustomGetFolderExtDlg(_item, folder, "", prompt, "");
+}
+
+bool ColorLibraryPanelDialogHost::AssignProfile(int16_t code, std::string& name)
+{
+    return _assign && _assign(code, name);
 }
 
 void ColorLibraryPanelDialogHost::Cursor(const char* name)

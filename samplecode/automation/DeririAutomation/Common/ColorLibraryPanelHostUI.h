@@ -13,8 +13,10 @@
 
 class ColorLibraryPanelDialogHost : public TColorLibraryPanelHost {
 public:
-    // `minWidth` measures one view for a layout.
-    ColorLibraryPanelDialogHost(SPPluginRef plugin, void* item, std::function<int(CLayout*)> minWidth);
+    // `minWidth` measures one view for a layout; `assign` runs the
+    // assign-profile dialog.
+    ColorLibraryPanelDialogHost(SPPluginRef plugin, void* item, std::function<int(CLayout*)> minWidth,
+                                std::function<bool(int16_t, std::string&)> assign);
 
     std::string String(long id) override;
     void Alert(const std::string& text) override;
@@ -22,6 +24,7 @@ public:
     bool Question(const std::string& text) override;
     int PutFile(std::string& path) override;
     int GetFolder(const std::string& prompt, std::string& folder) override;
+    bool AssignProfile(int16_t code, std::string& name) override;
     void Cursor(const char* name) override;
     void Log(const std::string& line) override;
     int MinWidthByLayout(CLayout* layout) override;
@@ -30,4 +33,5 @@ private:
     SPPluginRef _plugin;
     void* _item;
     std::function<int(CLayout*)> _minWidth;
+    std::function<bool(int16_t, std::string&)> _assign;
 };

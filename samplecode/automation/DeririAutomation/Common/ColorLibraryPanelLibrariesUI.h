@@ -61,6 +61,10 @@ public:
     // The folder dialog with a prompt; 0 when confirmed, the folder (UTF-8)
     // in `folder`.
     virtual int GetFolder(const std::string& prompt, std::string& folder) = 0;
+    // The assign-profile dialog (19151) for a colour-space code (0x4000: ink
+    // levels, the name an ink setting); true when confirmed, with the name
+    // chosen.
+    virtual bool AssignProfile(int16_t code, std::string& name) = 0;
     virtual void Cursor(const char* name) = 0;
     virtual void Log(const std::string& line) = 0;
     // Minimum width of one view for a layout (the first view's measure).

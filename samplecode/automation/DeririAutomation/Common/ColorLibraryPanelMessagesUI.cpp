@@ -9,6 +9,13 @@
 #include "ColorationsSharedLibraries.h"
 
 #include "CLayout.h"
+#include "CStProfileList.h"
+#include "CStRipSettings.h"
+#include "ColorLibraryViewContainerPaneUI.h"
+#include "NInkScheme.h"
+#include "NInkSchemeFolder.h"
+#include "TProfileDesc.h"
+#include "UCVSvsViewDB.h"
 #include "CVDBColorManagementInfo.h"
 #include "NXML.h"
 #include "U8BCOvsViewDB.h"
@@ -18,13 +25,16 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace msg = colorationspanels;
 
 namespace {
 
 constexpr long kStrOpenError = 16002, kStrCloseError = 16003, kStrLayoutError = 16004, kStrShowError = 16013,
-               kStrAlreadyOpen = 16018, kStrFolderPrompt = 16061, kStrSharedError = 16922, kStrTooWide = 16931;
+               kStrAlreadyOpen = 16018, kStrFolderPrompt = 16061, kStrSharedError = 16922, kStrTooWide = 16931,
+               kStrProgressTitle = 16904;
+constexpr int16_t kInkLevels = 0x4000;
 
 std::string plain(const std::string& text)
 {
@@ -219,10 +229,18 @@ int16_t ColorLibrarySuperViewGroup::_openFile(const std::string& given)
             }
         }
     } else {
-        // Text colour files need the assign-profile dialog, which this
-        // group does not show.
-        mHost->Log("ColorLibrary import of a text colour file is not offered here: " + plain(given));
-        code = -38;
+        NPath proposal(given);
+        proposal.SetExtension("vdb");
+        std::string chosen = proposal.DataBOM(NString::kEncodingUTF8);
+        if ((code = int16_t(mHost->PutFile(chosen))) == 0) {
+            const std::optional<NPath> target = ColorLibraryPanelLibraries::ForcedVdbPath(*mHost, chosen);
+            if (!target)
+                code = -128;
+            else if (libraries.IsOpenLibrary(*target))
+                code = -49;
+            else if ((code = libraries.CreateLibrary(*target, &index)) == 0 && libraries.At(index))
+                code = _importText(libraries.At(index), plain(given));
+        }
     }
     if (code == 0 && !libraries.At(index))
         code = -109;
@@ -233,6 +251,68 @@ int16_t ColorLibrarySuperViewGroup::_openFile(const std::string& given)
         return 0;
     }
     return _failOpening(code, index);
+}
+
+int16_t ColorLibrarySuperViewGroup::_importText(CColorLibraryViewData* library, const std::string& path)
+{
+    try {
+        mHost->Cursor(ColorLibraryPanelLibraries::kWatchCursor);
+        auto* info = static_cast<CVDBColorManagementInfo*>(UVDBDataBase_v3::GetXtra(library->database));
+        if (!info)
+            return -38;
+        int16_t code = 0;
+        switch (UCVSvsViewDB::GetColorSpaceFromColorLib(path)) {
+        case 2:
+            code = 2;
+            break;
+        case 3:
+            code = 3;
+            break;
+        case 1024:
+            code = kInkLevels;
+            break;
+        default:
+            code = 0;
+        }
+        std::string name;
+        if (!mHost->AssignProfile(code, name))
+            return 0; // the library stays, empty
+        std::string profileName;
+        std::unique_ptr<qelTypes::TRipInkColors> inks;
+        if (code == kInkLevels) {
+            if (NInkSchemeFolder* registry = CStRipSettings::Settings()) {
+                if (NInkScheme* scheme = registry->GetAsName(name)) {
+                    profileName = NString::RemoveBOMEncoding(
+                        ColorLibraryViewContainerPane::InkSettingProfile(NString(name, NString::kEncodingUTF8))
+                            .Data(NString::kEncodingUTF8));
+                    inks = std::make_unique<qelTypes::TRipInkColors>();
+                    scheme->InkColors(inks.get());
+                }
+            }
+            info->SetInkSettingName(name.c_str());
+            info->SetInkEnable(1);
+        } else {
+            profileName = name.size() > 256 ? std::string() : name;
+            info->SetInkEnable(0);
+        }
+        TProfileDesc description;
+        description.colorSpace = int16_t(code & 3);
+        if (!profileName.empty())
+            CStProfileList::GetProfileItemByName(profileName, description, true, CStProfileList::kAllLists);
+        char field[256] = {};
+        std::strncpy(field, description.name.DataBOM().c_str(), sizeof field - 1);
+        UVDBDataBase_v3::SetEmbededNameProfile(library->database, field, int(sizeof field));
+        info->SetEmbedProfileInfo(description);
+        // The progress title as a length-prefixed text of at most 64 bytes.
+        const std::string title = mHost->String(kStrProgressTitle).substr(0, 64);
+        std::string prompt(1, char(title.size()));
+        prompt += title;
+        return UCVSvsViewDB::ImportFromColorLib(UVDBDataBase_v3::GetColorTable(library->database), path, 0,
+                                                nullptr, 0, reinterpret_cast<unsigned char*>(prompt.data()),
+                                                inks.get());
+    } catch (...) {
+        return -38;
+    }
 }
 
 int16_t ColorLibrarySuperViewGroup::_failOpening(int16_t code, int index)

@@ -3,6 +3,7 @@
 #include "ColorLibraryNewBtnPaneUI.h"
 #include "ColorLibraryPanelHostUI.h"
 #include "ColorLibraryPanelLibrariesUI.h"
+#include "ColorLibraryProfileDialogs.h"
 
 #include "CLayout.h"
 #include "CLayoutFillFromVDB.h"
@@ -37,8 +38,17 @@ ColorLibrarySuperViewGroup::ColorLibrarySuperViewGroup(
     ColorLibraryNewBtnPane::SpectroReadTimerReset();
     // One view at a time: the view's own minimum is the room a layout
     // needs.
-    mOwnHost = std::make_unique<ColorLibraryPanelDialogHost>(static_cast<SPPluginRef>(hostRef), list.item,
-                                                             [this](CLayout*) { return mViewMinWidth; });
+    const auto plugin = static_cast<SPPluginRef>(hostRef);
+    auto assign = [dialog, &items, plugin](int16_t code, std::string& name) {
+        if (!dialog)
+            return false;
+        ColorLibraryAssingProfileDialog ask(dialog->Suite(), items, code, NString(), false);
+        const bool confirmed = ask.Run(plugin, ColorLibraryAssingProfileDialog::kResourceID) == 1;
+        name = NString::RemoveBOMEncoding(ask._name.Data(NString::kEncodingUTF8));
+        return confirmed;
+    };
+    mOwnHost = std::make_unique<ColorLibraryPanelDialogHost>(
+        plugin, list.item, [this](CLayout*) { return mViewMinWidth; }, assign);
     mHost = sTestHost ? sTestHost : mOwnHost.get();
     mLibraries = std::make_unique<ColorLibraryPanelLibraries>(
         *mHost, list.controller ? list.controller : ItemPane::MemoryController(), this);

@@ -102,6 +102,9 @@ private:
     int16_t _command(int32_t message, void* data);
     int16_t _newFromTemplate(const std::string& templatePath);
     int16_t _openFile(const std::string& path);
+    // A text colour file into a new library, its profile or ink setting
+    // chosen in the assign-profile dialog.
+    int16_t _importText(CColorLibraryViewData* library, const std::string& path);
     // Alerts a failed open, import or copy and closes the library it made.
     int16_t _failOpening(int16_t code, int index);
     int16_t _showByID(uint32_t id);

@@ -42,6 +42,12 @@ public:
         folder = folderAnswer;
         return folderAnswer.empty() ? -128 : 0;
     }
+    bool AssignProfile(int16_t code, std::string& name) override
+    {
+        assignCodes.push_back(code);
+        name = assignName;
+        return assignConfirm;
+    }
     void Cursor(const char*) override {}
     void Log(const std::string& line) override { logs.push_back(line); }
     int MinWidthByLayout(CLayout* layout) override
@@ -50,7 +56,9 @@ public:
     }
 
     std::vector<std::string> alerts, questions, proposals, logs;
-    std::string putAnswer, folderAnswer;
+    std::string putAnswer, folderAnswer, assignName;
+    std::vector<int16_t> assignCodes;
+    bool assignConfirm = false;
     bool answerYes = false;
 };
 

@@ -29,6 +29,7 @@
 #include "NXML.h"
 #include "TempDir.h"
 #include "UVDBDataBase_v3.h"
+#include "UVDBTable_v3.h"
 #include "CLayout.h"
 #include "CLayoutBody.h"
 #include "CLayoutFillFromNColoration.h"
@@ -758,6 +759,31 @@ TEST_F(LibraryCommands, ANewLibraryFromATemplateHasNoRecordsAndNeverItsTemplates
     send(17200, model); // cancelled: nothing
     EXPECT_TRUE(host.alerts.empty());
     EXPECT_EQ(group->Libraries().Count(), 1);
+}
+
+TEST_F(LibraryCommands, ATextColourFileBecomesALibraryWithTheChosenProfile)
+{
+    const std::string list = dir / "lab.csv";
+    std::ofstream(list) << "NAME;L;A;B\n";
+    std::ofstream(list, std::ios::app) << "Sand;80;5;20\n";
+    // Cancelled in the assign-profile dialog: a new, empty library is shown.
+    host.putAnswer = dir / "Lab";
+    send(17201, list);
+    EXPECT_EQ(host.assignCodes, std::vector<int16_t>{3});
+    ASSERT_EQ(group->Libraries().Count(), 1);
+    EXPECT_EQ(shownPath(), dir / "Lab.vdb");
+    EXPECT_EQ(UVDBDataBase_v3::GetColorTable(group->GetSelectedLibrary()->database)->get_RecordCount(), 0u);
+    // Confirmed: the colours come in.
+    host.assignConfirm = true;
+    host.putAnswer = dir / "Lab2.vdb";
+    send(17201, list);
+    EXPECT_TRUE(host.alerts.empty());
+    ASSERT_EQ(group->Libraries().Count(), 2);
+    EXPECT_EQ(UVDBDataBase_v3::GetColorTable(group->GetSelectedLibrary()->database)->get_RecordCount(), 1u);
+    // An open destination is refused, and the dialog asked nothing more.
+    send(17201, list);
+    EXPECT_EQ(host.alerts, std::vector<std::string>{"S16018"});
+    EXPECT_EQ(group->Libraries().Count(), 2);
 }
 
 TEST_F(LibraryCommands, ReloadingClosesTheSharedLibrariesAndATooWideLayoutIsRefused)
