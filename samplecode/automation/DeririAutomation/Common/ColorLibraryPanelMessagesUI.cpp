@@ -9,6 +9,9 @@
 #include "ColorationsSharedLibraries.h"
 
 #include "CLayout.h"
+#include "CProofingInfo.h"
+#include "NColoration.h"
+#include "UNProfileInfo.h"
 #include "CStProfileList.h"
 #include "CStRipSettings.h"
 #include "ColorLibraryViewContainerPaneUI.h"
@@ -73,6 +76,7 @@ void ColorLibrarySuperViewGroup::_announce(CColorLibraryViewData* record)
         *record->layout = *mShown->layout;
         record->layoutPath = mShown->layoutPath;
     }
+    mLibraries->UpdateProofingInfo(*mProofing, mLibraries->IndexOf(record));
     _send(msg::kMsgLibraryOpened, record);
     ShowLibrary(record);
     _send(msg::kMsgActiveLibraryView, this);
@@ -89,6 +93,17 @@ void ColorLibrarySuperViewGroup::ListenToMessage(int32_t message, void* data)
             data = request ? request->data : nullptr;
         }
         _command(message, data);
+        return;
+    }
+    if (message == 17321 || message == 17322) { // the proofing settings changed
+        if (auto* coloration = static_cast<NColoration*>(data)) {
+            const NProofing proofing = coloration->Proofing();
+            UNProofing2ProofingInfo::toCProofingInfo(&proofing, mProofing.get());
+        } else {
+            *mProofing = CProofingInfo(this);
+        }
+        mLibraries->UpdateProofingInfo(*mProofing, -1);
+        GroupPane::ListenToMessage(message, data);
         return;
     }
     if (message == 17449) { // colours imported or converted: the search bar refreshes

@@ -6,6 +6,7 @@
 #include "ColorLibraryProfileDialogs.h"
 
 #include "CLayout.h"
+#include "CProofingInfo.h"
 #include "CLayoutFillFromVDB.h"
 #include "CStPrefFileXML.h"
 #include "CVDBMarked.h"
@@ -50,6 +51,7 @@ ColorLibrarySuperViewGroup::ColorLibrarySuperViewGroup(
     mOwnHost = std::make_unique<ColorLibraryPanelDialogHost>(
         plugin, list.item, [this](CLayout*) { return mViewMinWidth; }, assign);
     mHost = sTestHost ? sTestHost : mOwnHost.get();
+    mProofing = std::make_unique<CProofingInfo>(this);
     mLibraries = std::make_unique<ColorLibraryPanelLibraries>(
         *mHost, list.controller ? list.controller : ItemPane::MemoryController(), this);
     mList = std::make_unique<ViewContainerPaneDD>(items, list.item, list.controller, list.container,
@@ -97,6 +99,7 @@ void ColorLibrarySuperViewGroup::ShowLibrary(CColorLibraryViewData* library)
 void ColorLibrarySuperViewGroup::LoadPreferences()
 {
     mLibraries->LoadLibraries([this](CColorLibraryViewData* record) {
+        mLibraries->UpdateProofingInfo(*mProofing, mLibraries->IndexOf(record));
         BroadcastMessage(kMsgLibraryOpened, record);
     });
     int32_t position = -1;

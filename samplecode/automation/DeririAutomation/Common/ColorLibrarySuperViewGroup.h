@@ -17,7 +17,9 @@
 // view, SavePreferences writes them back with the grid and the shown
 // library, and ImportLibrariesXML creates the libraries an XML document
 // describes, each shown in the list as it is made (17217 broadcast with
-// its record).
+// its record). The proofing settings of 17321 and 17322 (a coloration's, or
+// the defaults for none) are handed to every open library and to each one
+// opened later.
 
 #include "ColorationsPanelParams.h"
 #include "GroupPane.h"
@@ -33,6 +35,7 @@ class NXML;
 class ColorLibraryPanelLibraries;
 class ColorLibraryPanelDialogHost;
 class TColorLibraryPanelHost;
+class CProofingInfo;
 class CColorLibraryViewData;
 
 // What a view sends with 17208 .. 17215: the view (null: the first) and the
@@ -117,6 +120,7 @@ private:
     void _send(int32_t message, void* data);
     void _announce(CColorLibraryViewData* record);
 
+    std::unique_ptr<CProofingInfo> mProofing; // what every open library is given
     std::unique_ptr<ColorLibraryPanelDialogHost> mOwnHost;
     TColorLibraryPanelHost* mHost = nullptr;
     std::unique_ptr<ColorLibraryPanelLibraries> mLibraries;

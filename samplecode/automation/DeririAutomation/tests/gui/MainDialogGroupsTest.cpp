@@ -21,6 +21,9 @@
 #include "CCommander.h"
 #include "CColorLibraryViewData.h"
 #include "CVDBMarked.h"
+#include "CProofingInfo.h"
+#include "CVDBColorManagementInfo.h"
+#include "NProofing.h"
 #include "CStPrefFileXML.h"
 #include "ColorLibraryPanelLibrariesUI.h"
 #include "../ColorLibraryPanelTestHost.h"
@@ -784,6 +787,26 @@ TEST_F(LibraryCommands, ATextColourFileBecomesALibraryWithTheChosenProfile)
     send(17201, list);
     EXPECT_EQ(host.alerts, std::vector<std::string>{"S16018"});
     EXPECT_EQ(group->Libraries().Count(), 2);
+}
+
+TEST_F(LibraryCommands, ProofingChangesReachEveryLibraryAndTheOnesOpenedLater)
+{
+    send(17201, library("A.vdb"));
+    auto proofingOf = [](CColorLibraryViewData* record) {
+        return static_cast<CVDBColorManagementInfo*>(UVDBDataBase_v3::GetXtra(record->database))
+            ->GetProofingInfoPtr();
+    };
+    NColoration coloration;
+    NProofing proofing = coloration.Proofing();
+    proofing.SetWhitePaper(1);
+    coloration.SetProofing(proofing);
+    group->ListenToMessage(17321, &coloration);
+    EXPECT_EQ(proofingOf(group->Libraries().At(0))->GetWhitePaper(), 1);
+    send(17201, library("B.vdb"));
+    EXPECT_EQ(proofingOf(group->Libraries().At(1))->GetWhitePaper(), 1);
+    group->ListenToMessage(17322, nullptr);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(proofingOf(group->Libraries().At(i))->GetWhitePaper(), CProofingInfo(nullptr).GetWhitePaper());
 }
 
 TEST_F(LibraryCommands, ReloadingClosesTheSharedLibrariesAndATooWideLayoutIsRefused)
