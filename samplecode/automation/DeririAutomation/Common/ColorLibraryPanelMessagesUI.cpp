@@ -223,27 +223,9 @@ int16_t ColorLibrarySuperViewGroup::_openFile(const std::string& given)
     int16_t code = 0;
     if (kind == "VDB") {
         code = libraries.IsOpenLibrary(NPath(given)) ? int16_t(-49) : libraries.OpenLibrary(NPath(given), &index);
-    } else if (kind == "ACO") {
-        NPath proposal(given);
-        proposal.SetExtension("vdb");
-        std::string chosen = proposal.DataBOM(NString::kEncodingUTF8);
-        if ((code = int16_t(mHost->PutFile(chosen))) == 0) {
-            const std::optional<NPath> target = ColorLibraryPanelLibraries::ForcedVdbPath(*mHost, chosen);
-            if (!target)
-                code = -128;
-            else if (libraries.IsOpenLibrary(*target))
-                code = -49;
-            else if ((code = libraries.CreateLibrary(*target, &index)) == 0 && libraries.At(index)) {
-                mHost->Cursor(ColorLibraryPanelLibraries::kWatchCursor);
-                try {
-                    code = U8BCOvsViewDB::ImportFromColorLib(UVDBDataBase_v3::GetColorTable(libraries.At(index)->database),
-                                                             plain(given), 0, nullptr, nullptr);
-                } catch (...) {
-                    code = -38;
-                }
-            }
-        }
     } else {
+        // A swatch or text colour file goes into a new library the user
+        // names beside it.
         NPath proposal(given);
         proposal.SetExtension("vdb");
         std::string chosen = proposal.DataBOM(NString::kEncodingUTF8);
@@ -254,7 +236,8 @@ int16_t ColorLibrarySuperViewGroup::_openFile(const std::string& given)
             else if (libraries.IsOpenLibrary(*target))
                 code = -49;
             else if ((code = libraries.CreateLibrary(*target, &index)) == 0 && libraries.At(index))
-                code = _importText(libraries.At(index), plain(given));
+                code = kind == "ACO" ? _importSwatches(libraries.At(index), plain(given))
+                                     : _importText(libraries.At(index), plain(given));
         }
     }
     if (code == 0 && !libraries.At(index))
@@ -266,6 +249,17 @@ int16_t ColorLibrarySuperViewGroup::_openFile(const std::string& given)
         return 0;
     }
     return _failOpening(code, index);
+}
+
+int16_t ColorLibrarySuperViewGroup::_importSwatches(CColorLibraryViewData* library, const std::string& path)
+{
+    mHost->Cursor(ColorLibraryPanelLibraries::kWatchCursor);
+    try {
+        return U8BCOvsViewDB::ImportFromColorLib(UVDBDataBase_v3::GetColorTable(library->database), path, 0, nullptr,
+                                                 nullptr);
+    } catch (...) {
+        return -38;
+    }
 }
 
 int16_t ColorLibrarySuperViewGroup::_importText(CColorLibraryViewData* library, const std::string& path)

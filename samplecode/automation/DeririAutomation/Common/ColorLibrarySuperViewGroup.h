@@ -105,6 +105,8 @@ private:
     int16_t _command(int32_t message, void* data);
     int16_t _newFromTemplate(const std::string& templatePath);
     int16_t _openFile(const std::string& path);
+    // A swatch file into a new library.
+    int16_t _importSwatches(CColorLibraryViewData* library, const std::string& path);
     // A text colour file into a new library, its profile or ink setting
     // chosen in the assign-profile dialog.
     int16_t _importText(CColorLibraryViewData* library, const std::string& path);
