@@ -4,6 +4,7 @@
 #include "ColorLibraryPanelHostUI.h"
 #include "ColorLibraryPanelLibrariesUI.h"
 #include "ColorLibraryProfileDialogs.h"
+#include "ColorLibraryTitlePopupPaneUI.h"
 
 #include "CLayout.h"
 #include "CProofingInfo.h"
@@ -69,7 +70,13 @@ ColorLibrarySuperViewGroup::ColorLibrarySuperViewGroup(
         mFindColor = std::make_unique<ItemADMPane>(items, findColor);
         AddItem(mFindColor.get());
     }
-    for (IADMItem item : {scroll, findText, titlePopup, countText, lockIcon, layoutText})
+    if (titlePopup) {
+        mTitle = std::make_unique<ColorLibraryTitlePopupPane>(items, titlePopup, plugin);
+        AddItem(mTitle.get());
+        mTitle->AddListener(this);
+        AddListener(mTitle.get());
+    }
+    for (IADMItem item : {scroll, findText, countText, lockIcon, layoutText})
         if (item)
             AddID(int(items.GetID(item)));
     AddID(searchGroupID);
@@ -88,6 +95,8 @@ ColorLibrarySuperViewGroup::~ColorLibrarySuperViewGroup()
 void ColorLibrarySuperViewGroup::ShowLibrary(CColorLibraryViewData* library)
 {
     mShown = library;
+    if (mTitle)
+        mTitle->ListenToMessage(kMsgShowInGroup, library);
     if (!mList)
         return;
     if (library)

@@ -17,7 +17,8 @@
 // view, SavePreferences writes them back with the grid and the shown
 // library, and ImportLibrariesXML creates the libraries an XML document
 // describes, each shown in the list as it is made (17217 broadcast with
-// its record). The proofing settings of 17321 and 17322 (a coloration's, or
+// its record). The title popup lists the open libraries and shows the one
+// in the view; choosing an entry shows that library. The proofing settings of 17321 and 17322 (a coloration's, or
 // the defaults for none) are handed to every open library and to each one
 // opened later.
 
@@ -36,6 +37,7 @@ class ColorLibraryPanelLibraries;
 class ColorLibraryPanelDialogHost;
 class TColorLibraryPanelHost;
 class CProofingInfo;
+class ColorLibraryTitlePopupPane;
 class CColorLibraryViewData;
 
 // What a view sends with 17208 .. 17215: the view (null: the first) and the
@@ -49,6 +51,7 @@ class ColorLibrarySuperViewGroup : public GroupPane {
 public:
     static constexpr int32_t kMsgViewsChanged = 17225;
     static constexpr int32_t kMsgLibraryOpened = 17217;
+    static constexpr int32_t kMsgShowInGroup = 17218;
     // What an import without a document answers (no library described).
     static constexpr int16_t kImportUnavailable = -36;
     static constexpr int kColumnGap = 4;
@@ -97,6 +100,7 @@ public:
     int16_t ImportLibrariesXML(NXML* document, void* viewGroup, const std::string& folder, bool shared);
 
     ColorLibraryPanelLibraries& Libraries() { return *mLibraries; }
+    ColorLibraryTitlePopupPane* GetTitlePopup() { return mTitle.get(); }
     // The library the list shows (null: none).
     CColorLibraryViewData* GetSelectedLibrary() const { return mShown; }
     void ShowLibrary(CColorLibraryViewData* library);
@@ -128,6 +132,7 @@ private:
     std::unique_ptr<ColorLibraryPanelLibraries> mLibraries;
     CColorLibraryViewData* mShown = nullptr;
     std::unique_ptr<ViewContainerPaneDD> mList;
+    std::unique_ptr<ColorLibraryTitlePopupPane> mTitle;
     std::vector<std::unique_ptr<IconPushButtonPane>> mButtons;
     std::unique_ptr<ItemADMPane> mFindColor;
     IADMItem mFindText = nullptr;

@@ -26,6 +26,7 @@
 #include "NProofing.h"
 #include "CStPrefFileXML.h"
 #include "ColorLibraryPanelLibrariesUI.h"
+#include "ColorLibraryTitlePopupPaneUI.h"
 #include "../ColorLibraryPanelTestHost.h"
 #include "ColorationsPrefKeys.h"
 #include "Fbl.h"
@@ -807,6 +808,32 @@ TEST_F(LibraryCommands, ProofingChangesReachEveryLibraryAndTheOnesOpenedLater)
     group->ListenToMessage(17322, nullptr);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(proofingOf(group->Libraries().At(i))->GetWhitePaper(), CProofingInfo(nullptr).GetWhitePaper());
+}
+
+TEST_F(LibraryCommands, TheTitlePopupListsLibrariesByIdAndChoosesThem)
+{
+    std::filesystem::create_directory(dir.path() / "other");
+    const std::string first = library("Colors.vdb"), second = library("other/Colors.vdb");
+    send(17201, first);
+    send(17201, second);
+    ColorLibraryTitlePopupPane& title = *group->GetTitlePopup();
+    const uint32_t one = group->Libraries().At(0)->libraryID, two = group->Libraries().At(1)->libraryID;
+    EXPECT_EQ(title.EntryIDs(), (std::vector<uint32_t>{0, 0, one, two}));
+    EXPECT_EQ(CountPopup(items, at(61)), 4);
+    // The second of the two libraries named alike is selected as shown.
+    EXPECT_EQ(title.SelectedIndex(), 3);
+    // Choosing the first entry of the pair shows that library.
+    title.NotifyMenuMessage(2);
+    EXPECT_EQ(shownPath(), first);
+    EXPECT_EQ(title.SelectedIndex(), 2);
+    // Closing it removes its entry only.
+    group->ListenToMessage(17205, nullptr);
+    EXPECT_EQ(title.EntryIDs(), (std::vector<uint32_t>{0, 0, two}));
+    EXPECT_EQ(shownPath(), second);
+    EXPECT_EQ(title.SelectedIndex(), 2);
+    title.NotifyMenuMessage(0);
+    EXPECT_EQ(group->GetSelectedLibrary(), nullptr);
+    EXPECT_EQ(title.SelectedIndex(), 0);
 }
 
 TEST_F(LibraryCommands, ReloadingClosesTheSharedLibrariesAndATooWideLayoutIsRefused)
