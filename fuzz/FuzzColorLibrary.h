@@ -7,12 +7,28 @@
 #include "CStConvertColor.h"
 #include "Fbl.h"
 #include "FuzzInputFile.h"
+#include "NException.h"
+#include "NXML.h"
 #include "UVDBDataBase_v3.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace qelfuzz {
+
+// Loads the input as XML; false for a text that is not well-formed or is
+// nested too deeply, which must be refused.
+inline bool LoadXML(const uint8_t* data, size_t size, NXML& xml)
+{
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    try {
+        return xml.LoadFromStream(in);
+    } catch (const NException&) {
+        return false;
+    }
+}
 
 class TFreshLibrary {
 public:

@@ -14,13 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     qelfuzz::SilenceErrorHandler();
     NXML xml;
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    try {
-        if (!xml.LoadFromStream(in))
-            return 0;
-    } catch (const NException&) {
-        return 0; // not well-formed, or nested too deeply: refused, as it must be
-    }
+    if (!qelfuzz::LoadXML(data, size, xml))
+        return 0;
     qelfuzz::TFreshLibrary library("xml-color-library");
     if (library.table)
         UXMLvsViewDB::ImportFromColorLib(library.table, &xml, 0, nullptr, nullptr);

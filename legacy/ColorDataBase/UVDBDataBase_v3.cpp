@@ -429,6 +429,13 @@ unsigned char UVDBDataBase_v3::SetPassword(DatabasePtr db, std::string password)
     return writeText(db, kPassword, stored.c_str(), kTextBuffer);
 }
 
+unsigned char UVDBDataBase_v3::SetPasswordForm(DatabasePtr db, const std::string& oneWayForm)
+{
+    if (!UPasswordHash::IsOneWayForm(oneWayForm))
+        return 0;
+    return writeText(db, kPassword, oneWayForm.c_str(), kTextBuffer);
+}
+
 unsigned char UVDBDataBase_v3::CheckPassword(DatabasePtr db, std::string candidate)
 {
     char buffer[kTextBuffer] = {};

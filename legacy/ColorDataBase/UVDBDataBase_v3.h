@@ -61,6 +61,9 @@ public:
     static unsigned char GetPassword(DatabasePtr db, std::string& out);
     static unsigned char SetPassword(DatabasePtr db, std::string password);
     static unsigned char CheckPassword(DatabasePtr db, std::string candidate);
+    // Stores a lock already in UPasswordHash's one-way form (a setting that
+    // never holds the password itself); false for any other text.
+    static unsigned char SetPasswordForm(DatabasePtr db, const std::string& oneWayForm);
 
     static unsigned char HaveEmbededNameProfile(DatabasePtr db);
     static unsigned char GetEmbededNameProfile(DatabasePtr db, char* out, int* length);

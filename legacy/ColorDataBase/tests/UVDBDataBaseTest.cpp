@@ -116,6 +116,19 @@ TEST_F(LibraryDatabase, PasswordsAreKeptInTheirOneWayForm)
     EXPECT_EQ(untouched, "keep");
 }
 
+TEST_F(LibraryDatabase, ALockGivenInItsOneWayFormIsStoredAsItIs)
+{
+    EXPECT_FALSE(UVDBDataBase_v3::SetPasswordForm(db, "QJX")); // plain text is refused
+    EXPECT_FALSE(UVDBDataBase_v3::HavePassword(db));
+    const std::string form = UPasswordHash::Make("QJX").value();
+    ASSERT_TRUE(UVDBDataBase_v3::SetPasswordForm(db, form));
+    std::string stored;
+    ASSERT_TRUE(UVDBDataBase_v3::GetPassword(db, stored));
+    EXPECT_EQ(stored, form);
+    EXPECT_TRUE(UVDBDataBase_v3::CheckPassword(db, "QJX"));
+    EXPECT_FALSE(UVDBDataBase_v3::CheckPassword(db, "QJY"));
+}
+
 TEST_F(LibraryDatabase, APlainTextLockOfAnEarlierWriterIsAcceptedAndReStored)
 {
     writePlainLock("old-lock");

@@ -43,14 +43,7 @@ constexpr int kNameSize = 256;
 // or such a scheme.
 NString inkProfile(const NString& setting)
 {
-    NInkSchemeFolder* registry = CStRipSettings::Settings();
-    NInkScheme* scheme = registry ? registry->GetAsName(setting.Data(NString::kEncodingUTF8)) : nullptr;
-    NString name;
-    if (scheme) {
-        NProfile profile = scheme->Profile();
-        profile.AttributeForKey("ProfileName", name);
-    }
-    return name;
+    return ColorLibraryViewContainerPane::InkSettingProfile(setting);
 }
 
 bool isColor(unsigned char type)
@@ -146,6 +139,18 @@ void ColorLibraryViewContainerPane::_recordProfile(fbl::smart_ptr<fbl::I_Databas
 }
 
 // ---- assign ----
+
+NString ColorLibraryViewContainerPane::InkSettingProfile(const NString& setting)
+{
+    NInkSchemeFolder* registry = CStRipSettings::Settings();
+    NInkScheme* scheme = registry ? registry->GetAsName(setting.Data(NString::kEncodingUTF8)) : nullptr;
+    NString name;
+    if (scheme) {
+        NProfile profile = scheme->Profile();
+        profile.AttributeForKey("ProfileName", name);
+    }
+    return name;
+}
 
 long ColorLibraryViewContainerPane::RunAssignDialog(int16_t code, const NString& name, NString& chosen)
 {

@@ -1,11 +1,32 @@
 #include "ColorLibrarySuperViewGroup.h"
 
 #include "ColorLibraryNewBtnPaneUI.h"
+#include "ColorLibraryPanelHostUI.h"
+#include "ColorLibraryPanelLibrariesUI.h"
+#include "ColorLibraryProfileDialogs.h"
+#include "ColorLibraryTitlePopupPaneUI.h"
+
+#include "CLayout.h"
+#include "CProofingInfo.h"
+#include "CLayoutFillFromVDB.h"
+#include "CStPrefFileXML.h"
+#include "CVDBMarked.h"
+#include "ColorationsPrefKeys.h"
+#include "NXML.h"
 
 #include <algorithm>
 
+namespace {
+TColorLibraryPanelHost* sTestHost = nullptr;
+}
+
+void ColorLibrarySuperViewGroup::SetHostForTesting(TColorLibraryPanelHost* host)
+{
+    sTestHost = host;
+}
+
 ColorLibrarySuperViewGroup::ColorLibrarySuperViewGroup(
-    qelADMItemSuite& items, BaseADMDialog* dialog, int groupID, void* /*hostRef*/,
+    qelADMItemSuite& items, BaseADMDialog* dialog, int groupID, void* hostRef,
     const TViewContainerParams& list, IADMItem scroll, const TPictureButtonParams& play,
     const TPictureButtonParams& newButton, const TPictureButtonParams& sort,
     const TPictureButtonParams& space, const TPictureButtonParams& layoutButton, IADMItem findText,
@@ -17,6 +38,23 @@ ColorLibrarySuperViewGroup::ColorLibrarySuperViewGroup(
 {
     // A new panel starts without a spectrophotometer reading.
     ColorLibraryNewBtnPane::SpectroReadTimerReset();
+    // One view at a time: the view's own minimum is the room a layout
+    // needs.
+    const auto plugin = static_cast<SPPluginRef>(hostRef);
+    auto assign = [dialog, &items, plugin](int16_t code, std::string& name) {
+        if (!dialog)
+            return false;
+        ColorLibraryAssingProfileDialog ask(dialog->Suite(), items, code, NString(), false);
+        const bool confirmed = ask.Run(plugin, ColorLibraryAssingProfileDialog::kResourceID) == 1;
+        name = NString::RemoveBOMEncoding(ask._name.Data(NString::kEncodingUTF8));
+        return confirmed;
+    };
+    mOwnHost = std::make_unique<ColorLibraryPanelDialogHost>(
+        plugin, list.item, [this](CLayout*) { return mViewMinWidth; }, assign);
+    mHost = sTestHost ? sTestHost : mOwnHost.get();
+    mProofing = std::make_unique<CProofingInfo>(this);
+    mLibraries = std::make_unique<ColorLibraryPanelLibraries>(
+        *mHost, list.controller ? list.controller : ItemPane::MemoryController(), this);
     mList = std::make_unique<ViewContainerPaneDD>(items, list.item, list.controller, list.container,
                                                   list.layout, list.fill, list.userData);
     AddItem(mList.get());
@@ -32,7 +70,13 @@ ColorLibrarySuperViewGroup::ColorLibrarySuperViewGroup(
         mFindColor = std::make_unique<ItemADMPane>(items, findColor);
         AddItem(mFindColor.get());
     }
-    for (IADMItem item : {scroll, findText, titlePopup, countText, lockIcon, layoutText})
+    if (titlePopup) {
+        mTitle = std::make_unique<ColorLibraryTitlePopupPane>(items, titlePopup, plugin);
+        AddItem(mTitle.get());
+        mTitle->AddListener(this);
+        AddListener(mTitle.get());
+    }
+    for (IADMItem item : {scroll, findText, countText, lockIcon, layoutText})
         if (item)
             AddID(int(items.GetID(item)));
     AddID(searchGroupID);
@@ -43,7 +87,45 @@ ColorLibrarySuperViewGroup::ColorLibrarySuperViewGroup(
 
 ColorLibrarySuperViewGroup::~ColorLibrarySuperViewGroup()
 {
+    ShowLibrary(nullptr);
+    mLibraries.reset();
     ReleaseMembers(*this);
+}
+
+void ColorLibrarySuperViewGroup::ShowLibrary(CColorLibraryViewData* library)
+{
+    mShown = library;
+    if (mTitle)
+        mTitle->ListenToMessage(kMsgShowInGroup, library);
+    if (!mList)
+        return;
+    if (library)
+        mList->SetCTRL(library->marked, library->layout, library->layoutFill);
+    else
+        mList->SetCTRL(nullptr, nullptr, nullptr);
+}
+
+void ColorLibrarySuperViewGroup::LoadPreferences()
+{
+    mLibraries->LoadLibraries([this](CColorLibraryViewData* record) {
+        mLibraries->UpdateProofingInfo(*mProofing, mLibraries->IndexOf(record));
+        BroadcastMessage(kMsgLibraryOpened, record);
+    });
+    int32_t position = -1;
+    const std::string shown = colorationsprefs::LibraryEntryKey(kColorLibSubSelectedStr, 0);
+    if (CStPrefFileXML::GetInt32(shown.c_str(), &position))
+        ShowLibrary(mLibraries->At(position));
+}
+
+void ColorLibrarySuperViewGroup::SavePreferences()
+{
+    const std::string organize(kColorLibOrganizePrefStr);
+    CStPrefFileXML::SetInt32((organize + "." + kColorLibOrganizePrefStr_rows).c_str(), 1);
+    CStPrefFileXML::SetInt32((organize + "." + kColorLibOrganizePrefStr_columns).c_str(), mColumns);
+    CStPrefFileXML::RemoveKey(colorationsprefs::SubKey(kColorLibPrefStr, kColorLibSubSelectedStr).c_str());
+    CStPrefFileXML::SetInt32(colorationsprefs::LibraryEntryKey(kColorLibSubSelectedStr, 0).c_str(),
+                             mLibraries->IndexOf(mShown));
+    mLibraries->SaveLibraries();
 }
 
 int ColorLibrarySuperViewGroup::GetMinWidth() const
@@ -79,9 +161,11 @@ void ColorLibrarySuperViewGroup::AdjustViews()
     BroadcastMessage(kMsgViewsChanged, nullptr);
 }
 
-int16_t ColorLibrarySuperViewGroup::ImportLibrariesXML(NXMLDocument*, void*, const std::string&, bool)
+int16_t ColorLibrarySuperViewGroup::ImportLibrariesXML(NXML* document, void*, const std::string& folder, bool shared)
 {
-    return kImportUnavailable;
+    // Each library imported into the view replaces the one before it there.
+    return mLibraries->ImportLibrariesXML(document, NString::RemoveBOMEncoding(folder), shared,
+                                          [this](CColorLibraryViewData* record) { _announce(record); });
 }
 
 void ColorLibrarySuperViewGroup::DoInflate(int dw, int dh)

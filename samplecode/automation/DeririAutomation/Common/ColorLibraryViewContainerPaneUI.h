@@ -90,6 +90,9 @@ public:
                           kStrDeleteQuestion = 16261, kStrReplaceQuestion = 16273, kStrProfileError = 16948;
     static constexpr long kStrMenuFirst = 16090; // 16090 .. 16097, the right-click menu
     static constexpr const char* kGenericInkSetting = "Generic RGB Inkset";
+    // The "ProfileName" of the ink setting's scheme, when the RIP settings
+    // have one of that name; empty otherwise.
+    static NString InkSettingProfile(const NString& setting);
 
     // The texts are length-prefixed (the first two only handed to clones;
     // the third the import prompt, the fourth the export prompt).

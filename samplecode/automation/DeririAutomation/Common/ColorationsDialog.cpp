@@ -432,12 +432,9 @@ void ColorationsDialog::_loadSharedLibraries()
         AlertErrorStrResCode(mContext.plugin, 16922, -36, GetDialogRef());
         return;
     }
-    const int16_t code = mLibraryGroup->ImportLibrariesXML(
-        nullptr, nullptr, "\xEF\xBB\xBF" + file.parent_path().string(), true);
-    if (code == ColorLibrarySuperViewGroup::kImportUnavailable)
-        AddLogMessage(
-            NString("The colour library group cannot import the shared libraries: " + file.string()));
-    else if (code != 0)
+    const int16_t code =
+        mLibraryGroup->ImportLibrariesXML(&xml, nullptr, "\xEF\xBB\xBF" + file.parent_path().string(), true);
+    if (code != 0)
         AlertErrorStrResCode(mContext.plugin, 16922, code, GetDialogRef());
 }
 

@@ -19,6 +19,21 @@
 #include "TExportColorationConfigMsg.h"
 
 #include "CCommander.h"
+#include "CColorLibraryViewData.h"
+#include "CVDBMarked.h"
+#include "CProofingInfo.h"
+#include "CVDBColorManagementInfo.h"
+#include "NProofing.h"
+#include "CStPrefFileXML.h"
+#include "ColorLibraryPanelLibrariesUI.h"
+#include "ColorLibraryTitlePopupPaneUI.h"
+#include "../ColorLibraryPanelTestHost.h"
+#include "ColorationsPrefKeys.h"
+#include "Fbl.h"
+#include "NXML.h"
+#include "TempDir.h"
+#include "UVDBDataBase_v3.h"
+#include "UVDBTable_v3.h"
 #include "CLayout.h"
 #include "CLayoutBody.h"
 #include "CLayoutFillFromNColoration.h"
@@ -44,6 +59,9 @@
 #include <wx/xrc/xmlres.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -542,7 +560,7 @@ TEST_F(PreviewPanes, TheColourValueMenuOpensOnTheRightButtonsReleaseAndMapsEntri
     qeladm::SetMenuResponder(former);
 }
 
-TEST_F(MainGroups, TheLibraryGroupsWidthsAndItsUnavailableImport)
+TEST_F(MainGroups, TheLibraryGroupsWidthsAndAnImportWithoutDocument)
 {
     ColorLibrarySuperViewGroup group(
         items, wrapper.get(), 60, nullptr,
@@ -566,6 +584,276 @@ TEST_F(MainGroups, TheLibraryGroupsWidthsAndItsUnavailableImport)
 
     EXPECT_EQ(group.ImportLibrariesXML(nullptr, nullptr, "", true),
               ColorLibrarySuperViewGroup::kImportUnavailable);
+    EXPECT_EQ(group.Libraries().Count(), 0);
+}
+
+// The library group opens the stored libraries, shows the stored one,
+// imports shared libraries into its view and stores them all again.
+TEST_F(MainGroups, TheLibraryGroupKeepsItsLibrariesBetweenRuns)
+{
+    fbl::ValentinaInit(1 << 20);
+    qeltest::TempDir dir;
+    const std::string cotton = dir / "Cotton.vdb";
+    UVDBDataBase_v3::Close(UVDBDataBase_v3::Create(cotton.c_str()));
+    {
+        CStPrefFileXML prefs{NPath(dir / "prefs.xprf")};
+        using colorationsprefs::LibraryEntryKey;
+        CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 0).c_str(), cotton);
+        CStPrefFileXML::SetInt32(LibraryEntryKey(kColorLibSubSelectedStr, 0).c_str(), 0);
+        CStPrefFileXML::SetInt32(LibraryEntryKey(kColorLibSubSelectedStr, 3).c_str(), 0); // stale
+        auto group = std::make_unique<ColorLibrarySuperViewGroup>(
+            items, wrapper.get(), 60, nullptr,
+            TViewContainerParams{at(53), nullptr, nullptr, nullptr, nullptr, nullptr}, at(52), button(55),
+            button(56), button(57), button(58), button(59), at(63), at(66), button(64), button(67), button(69),
+            65, at(61), button(70), at(68), at(62), std::vector<std::string>{"a", "b", "c", "d"}, at(54));
+        group->AddListener(&ear);
+        group->LoadPreferences();
+        ASSERT_EQ(group->Libraries().Count(), 1);
+        EXPECT_EQ(ear.heard, (std::vector<int32_t>{17217}));
+        CColorLibraryViewData* shown = group->GetSelectedLibrary();
+        ASSERT_EQ(shown, group->Libraries().At(0));
+        EXPECT_EQ(group->GetListPane()->GetContainer(), static_cast<CContainerMarked*>(shown->marked));
+        EXPECT_TRUE(std::filesystem::exists(dir / "Cotton.usr"));
+
+        NXML xml;
+        std::istringstream in("<ColorLibraries><ColorLibrary Name=\"Server\" iccProfilePath=\"NULL\">"
+                              "</ColorLibrary></ColorLibraries>");
+        ASSERT_TRUE(xml.LoadFromStream(in));
+        ASSERT_EQ(group->ImportLibrariesXML(&xml, nullptr, "\xEF\xBB\xBF" + dir.path().string(), true), 0);
+        ASSERT_EQ(group->Libraries().Count(), 2);
+        CColorLibraryViewData* server = group->Libraries().At(1);
+        EXPECT_TRUE(server->sharedFlag);
+        EXPECT_EQ(group->GetSelectedLibrary(), server);
+        EXPECT_EQ(group->GetListPane()->GetContainer(), static_cast<CContainerMarked*>(server->marked));
+        EXPECT_TRUE(UVDBDataBase_v3::CheckPassword(server->database, "QJX"));
+
+        group->SavePreferences();
+        int32_t value = -2;
+        EXPECT_TRUE(CStPrefFileXML::GetInt32(LibraryEntryKey(kColorLibSubSelectedStr, 0).c_str(), &value));
+        EXPECT_EQ(value, 1);
+        EXPECT_FALSE(CStPrefFileXML::GetInt32(LibraryEntryKey(kColorLibSubSelectedStr, 3).c_str(), &value));
+        std::string stored;
+        EXPECT_TRUE(CStPrefFileXML::GetString(LibraryEntryKey(kColorLibSubFilePathStr, 1).c_str(), stored));
+        EXPECT_EQ(NString::RemoveBOMEncoding(stored), dir / "Server.vdb");
+        group.reset();
+        EXPECT_FALSE(std::filesystem::exists(dir / "Cotton.usr"));
+    }
+    fbl::ValentinaShutDown();
+}
+
+// The library group's commands on its one view, with its alerts and
+// dialogs answered by the test.
+class LibraryCommands : public MainGroups {
+protected:
+    void SetUp() override
+    {
+        MainGroups::SetUp();
+        fbl::ValentinaInit(1 << 20);
+        ColorLibrarySuperViewGroup::SetHostForTesting(&host);
+        group = std::make_unique<ColorLibrarySuperViewGroup>(
+            items, wrapper.get(), 60, nullptr,
+            TViewContainerParams{at(53), nullptr, nullptr, nullptr, nullptr, nullptr}, at(52), button(55),
+            button(56), button(57), button(58), button(59), at(63), at(66), button(64), button(67), button(69),
+            65, at(61), button(70), at(68), at(62), std::vector<std::string>{"a", "b", "c", "d"}, at(54));
+        group->AddListener(&ear);
+    }
+    void TearDown() override
+    {
+        group.reset();
+        ColorLibrarySuperViewGroup::SetHostForTesting(nullptr);
+        fbl::ValentinaShutDown();
+        MainGroups::TearDown();
+    }
+    std::string library(const std::string& name)
+    {
+        const std::string path = dir / name;
+        UVDBDataBase_v3::Close(UVDBDataBase_v3::Create(path.c_str()));
+        return path;
+    }
+    void send(int32_t message, std::string text)
+    {
+        ear.heard.clear();
+        host.alerts.clear();
+        group->ListenToMessage(message, &text);
+    }
+    std::string shownPath() const
+    {
+        CColorLibraryViewData* shown = group->GetSelectedLibrary();
+        return shown ? NString::RemoveBOMEncoding(shown->libraryPath.Data(NString::kEncodingUTF8)) : "";
+    }
+
+    qeltest::TempDir dir;
+    colorlibrarypaneltest::RecordingHost host;
+    std::unique_ptr<ColorLibrarySuperViewGroup> group;
+};
+
+TEST_F(LibraryCommands, OpeningShowsTheLibraryAndAnOpenOneIsRefused)
+{
+    const std::string a = library("A.vdb"), b = library("B.vdb");
+    send(17201, a);
+    EXPECT_EQ(shownPath(), a);
+    EXPECT_EQ(ear.heard, (std::vector<int32_t>{17217, 17221, 17224, 17225}));
+    send(17201, a);
+    EXPECT_EQ(host.alerts, std::vector<std::string>{"S16018"});
+    EXPECT_EQ(group->Libraries().Count(), 1);
+    // The view's own request carries the pair.
+    std::string path = b;
+    TLibraryViewRequest request{nullptr, &path};
+    group->ListenToMessage(17209, &request);
+    EXPECT_EQ(shownPath(), b);
+    EXPECT_EQ(group->Libraries().Count(), 2);
+}
+
+TEST_F(LibraryCommands, ShowingByIdClosingAndCopying)
+{
+    const std::string a = library("A.vdb"), b = library("B.vdb");
+    send(17201, a);
+    send(17201, b);
+    uint32_t id = group->Libraries().At(0)->libraryID;
+    group->ListenToMessage(17202, &id);
+    EXPECT_EQ(shownPath(), a);
+    id = 0;
+    group->ListenToMessage(17202, &id);
+    EXPECT_EQ(group->GetSelectedLibrary(), nullptr);
+    id = 12345;
+    host.alerts.clear();
+    group->ListenToMessage(17202, &id);
+    EXPECT_EQ(host.alerts, std::vector<std::string>{"S16013-109"});
+
+    id = group->Libraries().At(1)->libraryID;
+    group->ListenToMessage(17202, &id);
+    send(17203, dir / "Copy.vdb");
+    ASSERT_EQ(group->Libraries().Count(), 3);
+    EXPECT_EQ(shownPath(), dir / "Copy.vdb");
+    EXPECT_FALSE(UVDBDataBase_v3::HavePassword(group->GetSelectedLibrary()->database));
+    send(17204, dir / "Copy.vdb");
+    EXPECT_EQ(host.alerts, std::vector<std::string>{"S16018"});
+
+    // Closing shows the first library in list order.
+    ear.heard.clear();
+    group->ListenToMessage(17205, nullptr);
+    EXPECT_EQ(group->Libraries().Count(), 2);
+    EXPECT_EQ(shownPath(), a);
+    EXPECT_EQ(ear.heard.front(), 17219);
+    EXPECT_EQ(ear.heard.back(), 17225);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Copy.vdb"));
+}
+
+TEST_F(LibraryCommands, ANewLibraryFromATemplateHasNoRecordsAndNeverItsTemplatesPath)
+{
+    const std::string model = library("Model.vdb");
+    // The template's own name, typed without extension: the forced
+    // extension names an existing file, and the user keeps it.
+    host.putAnswer = dir / "Model";
+    send(17200, model);
+    EXPECT_TRUE(host.alerts.empty());
+    EXPECT_EQ(host.questions, std::vector<std::string>{"S16273"});
+    host.putAnswer = model;
+    send(17200, model);
+    EXPECT_EQ(host.alerts, std::vector<std::string>{"S16002-48"});
+    EXPECT_EQ(group->Libraries().Count(), 0);
+    host.putAnswer = dir / "Fresh";
+    send(17200, model);
+    EXPECT_TRUE(host.alerts.empty());
+    ASSERT_EQ(group->Libraries().Count(), 1);
+    EXPECT_EQ(shownPath(), dir / "Fresh.vdb");
+    // The template was opened only for the copy.
+    EXPECT_FALSE(std::filesystem::exists(dir / "Model.usr"));
+    host.putAnswer.clear();
+    send(17200, model); // cancelled: nothing
+    EXPECT_TRUE(host.alerts.empty());
+    EXPECT_EQ(group->Libraries().Count(), 1);
+}
+
+TEST_F(LibraryCommands, ATextColourFileBecomesALibraryWithTheChosenProfile)
+{
+    const std::string list = dir / "lab.csv";
+    std::ofstream(list) << "NAME;L;A;B\n";
+    std::ofstream(list, std::ios::app) << "Sand;80;5;20\n";
+    // Cancelled in the assign-profile dialog: a new, empty library is shown.
+    host.putAnswer = dir / "Lab";
+    send(17201, list);
+    EXPECT_EQ(host.assignCodes, std::vector<int16_t>{3});
+    ASSERT_EQ(group->Libraries().Count(), 1);
+    EXPECT_EQ(shownPath(), dir / "Lab.vdb");
+    EXPECT_EQ(UVDBDataBase_v3::GetColorTable(group->GetSelectedLibrary()->database)->get_RecordCount(), 0u);
+    // Confirmed: the colours come in.
+    host.assignConfirm = true;
+    host.putAnswer = dir / "Lab2.vdb";
+    send(17201, list);
+    EXPECT_TRUE(host.alerts.empty());
+    ASSERT_EQ(group->Libraries().Count(), 2);
+    EXPECT_EQ(UVDBDataBase_v3::GetColorTable(group->GetSelectedLibrary()->database)->get_RecordCount(), 1u);
+    // An open destination is refused, and the dialog asked nothing more.
+    send(17201, list);
+    EXPECT_EQ(host.alerts, std::vector<std::string>{"S16018"});
+    EXPECT_EQ(group->Libraries().Count(), 2);
+}
+
+TEST_F(LibraryCommands, ProofingChangesReachEveryLibraryAndTheOnesOpenedLater)
+{
+    send(17201, library("A.vdb"));
+    auto proofingOf = [](CColorLibraryViewData* record) {
+        return static_cast<CVDBColorManagementInfo*>(UVDBDataBase_v3::GetXtra(record->database))
+            ->GetProofingInfoPtr();
+    };
+    NColoration coloration;
+    NProofing proofing = coloration.Proofing();
+    proofing.SetWhitePaper(1);
+    coloration.SetProofing(proofing);
+    group->ListenToMessage(17321, &coloration);
+    EXPECT_EQ(proofingOf(group->Libraries().At(0))->GetWhitePaper(), 1);
+    send(17201, library("B.vdb"));
+    EXPECT_EQ(proofingOf(group->Libraries().At(1))->GetWhitePaper(), 1);
+    group->ListenToMessage(17322, nullptr);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(proofingOf(group->Libraries().At(i))->GetWhitePaper(), CProofingInfo(nullptr).GetWhitePaper());
+}
+
+TEST_F(LibraryCommands, TheTitlePopupListsLibrariesByIdAndChoosesThem)
+{
+    std::filesystem::create_directory(dir.path() / "other");
+    const std::string first = library("Colors.vdb"), second = library("other/Colors.vdb");
+    send(17201, first);
+    send(17201, second);
+    ColorLibraryTitlePopupPane& title = *group->GetTitlePopup();
+    const uint32_t one = group->Libraries().At(0)->libraryID, two = group->Libraries().At(1)->libraryID;
+    EXPECT_EQ(title.EntryIDs(), (std::vector<uint32_t>{0, 0, one, two}));
+    EXPECT_EQ(CountPopup(items, at(61)), 4);
+    // The second of the two libraries named alike is selected as shown.
+    EXPECT_EQ(title.SelectedIndex(), 3);
+    // Choosing the first entry of the pair shows that library.
+    title.NotifyMenuMessage(2);
+    EXPECT_EQ(shownPath(), first);
+    EXPECT_EQ(title.SelectedIndex(), 2);
+    // Closing it removes its entry only.
+    group->ListenToMessage(17205, nullptr);
+    EXPECT_EQ(title.EntryIDs(), (std::vector<uint32_t>{0, 0, two}));
+    EXPECT_EQ(shownPath(), second);
+    EXPECT_EQ(title.SelectedIndex(), 2);
+    title.NotifyMenuMessage(0);
+    EXPECT_EQ(group->GetSelectedLibrary(), nullptr);
+    EXPECT_EQ(title.SelectedIndex(), 0);
+}
+
+TEST_F(LibraryCommands, ReloadingClosesTheSharedLibrariesAndATooWideLayoutIsRefused)
+{
+    NXML xml;
+    std::istringstream in("<ColorLibraries><ColorLibrary Name=\"S\" iccProfilePath=\"NULL\"></ColorLibrary>"
+                          "</ColorLibraries>");
+    ASSERT_TRUE(xml.LoadFromStream(in));
+    ASSERT_EQ(group->ImportLibrariesXML(&xml, nullptr, dir.path().string(), true), 0);
+    send(17201, library("Own.vdb"));
+    ASSERT_EQ(group->Libraries().Count(), 2);
+    const std::string layout = dir / "wide.lay";
+    std::ofstream(layout) << "<BODY\tWIDTH=\"2000\"\tHEIGHT=\"60\"\t>";
+    send(17207, layout);
+    EXPECT_EQ(host.alerts, std::vector<std::string>{"S16931"});
+    ear.heard.clear();
+    group->ListenToMessage(17206, nullptr);
+    ASSERT_EQ(group->Libraries().Count(), 1);
+    EXPECT_FALSE(group->Libraries().At(0)->sharedFlag);
+    EXPECT_EQ(ear.heard.front(), 17219);
 }
 
 // The whole dialog's groups arranged over one display and over two.
