@@ -32,8 +32,9 @@ int main(int argc, char* argv[])
     }
 
     QString error;
-    if (qelripmonitor::InitLibraries(qelripmonitor::ThreadCountOverride(message), QCoreApplication::applicationDirPath(),
-                                     qelripmonitor::PreferencesFile(), error) != 0) {
+    if (qelripmonitor::InitLibraries(qelripmonitor::ThreadCountOverride(message),
+                                     QCoreApplication::applicationDirPath(), qelripmonitor::PreferencesFile(),
+                                     error) != 0) {
         QMessageBox box(QMessageBox::Critical, qelripmonitor::kApplicationName, error);
         box.exec();
         return -1;

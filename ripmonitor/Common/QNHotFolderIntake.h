@@ -52,7 +52,10 @@ private:
     struct TStamp {
         qint64 size = -1;
         QDateTime modified;
-        bool operator==(const TStamp& other) const { return size == other.size && modified == other.modified; }
+        bool operator==(const TStamp& other) const
+        {
+            return size == other.size && modified == other.modified;
+        }
         bool operator!=(const TStamp& other) const { return !(*this == other); }
     };
     struct TWaiting {

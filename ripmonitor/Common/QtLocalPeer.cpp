@@ -59,7 +59,8 @@ QString QtLocalPeer::RuntimeFolder()
 QtLocalPeer::QtLocalPeer(QObject* parent, const QString& appId)
     : QObject(parent), m_Id(appId.isEmpty() ? QStringLiteral("qelRipMonitor") : appId)
 {
-    const QString prefix = RuntimeFolder() + QLatin1Char('/') + m_Id + QLatin1Char('-') + QString::number(getuid());
+    const QString prefix =
+        RuntimeFolder() + QLatin1Char('/') + m_Id + QLatin1Char('-') + QString::number(getuid());
     m_SocketName = prefix;
     m_LockName = prefix + QStringLiteral(".lock");
     m_LastState = 1;

@@ -13,8 +13,8 @@ bool Is(const QString& status, const char* text)
 
 bool Deletable(const QString& status)
 {
-    return Is(status, kStrStatusCompleted) || Is(status, kStrStatusInvalid) || Is(status, kStrStatusWaiting) ||
-           Is(status, kStrStatusError);
+    return Is(status, kStrStatusCompleted) || Is(status, kStrStatusInvalid) ||
+           Is(status, kStrStatusWaiting) || Is(status, kStrStatusError);
 }
 
 } // namespace

@@ -152,7 +152,8 @@ bool ZipArchiveIsComplete(const QString& path, QString* reason)
         directoryLimit = qint64(recordOffset);
     }
 
-    if (directoryOffset > uint64_t(directoryLimit) || directorySize > uint64_t(directoryLimit) - directoryOffset)
+    if (directoryOffset > uint64_t(directoryLimit) ||
+        directorySize > uint64_t(directoryLimit) - directoryOffset)
         return Fail(reason, QStringLiteral("its central directory lies outside the file"));
     if (entries > directorySize / kCentralHeaderSize)
         return Fail(reason, QStringLiteral("its central directory is shorter than its entries"));
@@ -173,7 +174,8 @@ bool ZipArchiveIsComplete(const QString& path, QString* reason)
             return Fail(reason, QStringLiteral("entry %1 lies outside the archive's data").arg(n));
         const QByteArray name(directory.constData() + at + kCentralHeaderSize, int(nameSize));
         if (!SafeEntryName(name))
-            return Fail(reason, QStringLiteral("entry name \"%1\" leaves its folder").arg(QString::fromUtf8(name)));
+            return Fail(reason,
+                        QStringLiteral("entry name \"%1\" leaves its folder").arg(QString::fromUtf8(name)));
         at += entrySize;
     }
     return true;

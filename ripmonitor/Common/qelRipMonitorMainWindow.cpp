@@ -2,8 +2,8 @@
 
 #include "MonitorFolders.h"
 #include "MonitorMessage.h"
-#include "QNHotFolderIntake.h"
 #include "QNAboutDlg.h"
+#include "QNHotFolderIntake.h"
 #include "QNQueue.h"
 #include "QPreferencesDlg.h"
 #include "QtSingleApplication.h"
@@ -56,10 +56,10 @@ struct TColumn {
 };
 
 const TColumn kColumns[] = {
-    {QNQueue::kColId, false, 0},          {QNQueue::kColState, true, 100},    {QNQueue::kColFileName, false, 0},
-    {QNQueue::kColName, true, 280},       {QNQueue::kColStart, true, 120},    {QNQueue::kColEnd, true, 120},
-    {QNQueue::kColOutput, false, 0},      {QNQueue::kColFlags, false, 0},     {QNQueue::kColRipSettings, false, 0},
-    {QNQueue::kColMessage, false, 0},     {QNQueue::kColPreview, false, 0},
+    {QNQueue::kColId, false, 0},      {QNQueue::kColState, true, 100},  {QNQueue::kColFileName, false, 0},
+    {QNQueue::kColName, true, 280},   {QNQueue::kColStart, true, 120},  {QNQueue::kColEnd, true, 120},
+    {QNQueue::kColOutput, false, 0},  {QNQueue::kColFlags, false, 0},   {QNQueue::kColRipSettings, false, 0},
+    {QNQueue::kColMessage, false, 0}, {QNQueue::kColPreview, false, 0},
 };
 
 bool StatusIn(const QString& status, std::initializer_list<const char*> texts)
@@ -91,8 +91,8 @@ int hotfolder_notifyFnCb(const char* path, int length, void* data)
         return 0;
     // Runs on the timer pool's thread: the window is reached through its
     // event loop, in the order of the reports.
-    QMetaObject::invokeMethod(static_cast<qelRipMonitorMainWindow*>(data), "OnHotFolderFile", Qt::QueuedConnection,
-                              Q_ARG(QString, file));
+    QMetaObject::invokeMethod(static_cast<qelRipMonitorMainWindow*>(data), "OnHotFolderFile",
+                              Qt::QueuedConnection, Q_ARG(QString, file));
     return 0;
 }
 
@@ -181,8 +181,8 @@ void qelRipMonitorMainWindow::init()
 void qelRipMonitorMainWindow::CreateHotFolder()
 {
     const QByteArray folder = m_Preferences->GetHotFolderDir().absolutePath().toUtf8();
-    m_HotFolder = qelripmonitor::Utilities().CreateHotFolder(folder.constData(), QNQueue::kTickMilliseconds, 0, 1,
-                                                             hotfolder_notifyFnCb, this);
+    m_HotFolder = qelripmonitor::Utilities().CreateHotFolder(folder.constData(), QNQueue::kTickMilliseconds,
+                                                             0, 1, hotfolder_notifyFnCb, this);
     if (!m_HotFolder)
         qWarning("qelRipMonitor: the hot folder %s cannot be watched", folder.constData());
 }
@@ -310,8 +310,9 @@ void qelRipMonitorMainWindow::on_actionStop_triggered()
 void qelRipMonitorMainWindow::on_actionOpen_triggered()
 {
     const QStringList files =
-        gFileChooser ? gFileChooser(this)
-                     : QFileDialog::getOpenFileNames(this, tr("Open"), QStringLiteral("."), tr("Images(*.xml *.xjb)"));
+        gFileChooser
+            ? gFileChooser(this)
+            : QFileDialog::getOpenFileNames(this, tr("Open"), QStringLiteral("."), tr("Images(*.xml *.xjb)"));
     for (const QString& file : files)
         OnAddJob(file, QString(), QString(), QString());
 }
@@ -353,7 +354,8 @@ QMenu* qelRipMonitorMainWindow::BuildContextMenu()
     if (!selection->hasSelection())
         return nullptr;
     QModelIndexList rows = selection->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QStringList statuses;
     for (const QModelIndex& index : rows)
         statuses.append(RowText(index.row(), QNQueue::kColState));
@@ -396,7 +398,8 @@ void qelRipMonitorMainWindow::OnRevealInFinder()
     // line or script, so no character in it can change what runs.
     const QString folder = QFileInfo(RowText(lowest, QNQueue::kColFileName)).absolutePath();
     if (!QProcess::startDetached(gRevealProgram, {folder}))
-        qWarning("qelRipMonitor: %s cannot be started to show %s", qPrintable(gRevealProgram), qPrintable(folder));
+        qWarning("qelRipMonitor: %s cannot be started to show %s", qPrintable(gRevealProgram),
+                 qPrintable(folder));
 }
 
 void qelRipMonitorMainWindow::on_queue_tree_ctrl_doubleClicked(const QModelIndex& index)
@@ -445,7 +448,8 @@ void qelRipMonitorMainWindow::treeSelectionChanged(const QItemSelection&, const 
                            SLOT(OnPreviewFinished(QPreviewThread*, QString, QString)));
 }
 
-void qelRipMonitorMainWindow::OnPreviewFinished(QPreviewThread* thread, const QString&, const QString& previewPath)
+void qelRipMonitorMainWindow::OnPreviewFinished(QPreviewThread* thread, const QString&,
+                                                const QString& previewPath)
 {
     QMutexLocker lock(&m_PreviewMutex);
     ShowPicture(previewPath);
@@ -465,8 +469,8 @@ void qelRipMonitorMainWindow::dropEvent(QDropEvent* event)
         const QString path = url.path();
         const int dot = path.lastIndexOf(QLatin1Char('.'));
         const QString suffix = dot < 0 ? QString() : path.mid(dot + 1);
-        if (suffix == QLatin1String("xml") || suffix == QLatin1String("XML") || suffix == QLatin1String("xjb") ||
-            suffix == QLatin1String("XJB"))
+        if (suffix == QLatin1String("xml") || suffix == QLatin1String("XML") ||
+            suffix == QLatin1String("xjb") || suffix == QLatin1String("XJB"))
             OnAddJob(QDir::toNativeSeparators(url.toLocalFile()), QString(), QString(), QString());
     }
     event->acceptProposedAction();
@@ -480,7 +484,8 @@ void qelRipMonitorMainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    QMessageBox box(QMessageBox::Question, windowTitle(), tr("Exit?"), QMessageBox::Ok | QMessageBox::Cancel, this);
+    QMessageBox box(QMessageBox::Question, windowTitle(), tr("Exit?"), QMessageBox::Ok | QMessageBox::Cancel,
+                    this);
     box.setInformativeText(tr("All your jobs in process will be cancelled."));
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);

@@ -111,12 +111,14 @@ TEST(Environment, ArgumentStrings)
         EXPECT_EQ(Environment::parseCombinedArgString(c.text), c.arguments) << c.text.toStdString();
 
     EXPECT_EQ(Environment::joinArgumentList({"a\"b", "c d"}), "a\"\"\"b \"c d\"");
-    EXPECT_EQ(Environment::joinArgumentList({"", "x", ""}), "x ") << "an empty argument adds only the blank before it";
+    EXPECT_EQ(Environment::joinArgumentList({"", "x", ""}), "x ")
+        << "an empty argument adds only the blank before it";
     const QStringList roundTrip[] = {{"a\"b", "c d"}, {"one", "two three", "\"q\" r"}, {"x"}};
     for (const QStringList& arguments : roundTrip)
         EXPECT_EQ(Environment::parseCombinedArgString(Environment::joinArgumentList(arguments)), arguments);
     // A tab is not enclosed, so it splits the argument when parsed again.
-    EXPECT_EQ(Environment::parseCombinedArgString(Environment::joinArgumentList({"a\tb"})), (QStringList{"a", "b"}));
+    EXPECT_EQ(Environment::parseCombinedArgString(Environment::joinArgumentList({"a\tb"})),
+              (QStringList{"a", "b"}));
 }
 
 TEST(Environment, SystemEnvironment)

@@ -56,7 +56,10 @@ protected:
         return files;
     }
     // Lets the hot folder scan a few times (its period is 2000 ms).
-    static void LetItScan(int milliseconds) { monitortest::WaitFor([] { return false; }, milliseconds); }
+    static void LetItScan(int milliseconds)
+    {
+        monitortest::WaitFor([] { return false; }, milliseconds);
+    }
 
     QString hot;
     std::unique_ptr<qelRipMonitorMainWindow> window;
@@ -89,7 +92,9 @@ TEST_F(HotFolderTest, ATicketWrittenSlowlyIsQueuedOnceWhenWhole)
     const size_t third = ticket.size() / 3;
     // Each piece appended by a writer that opens and closes the file, as a
     // copy over a network share does.
-    const auto append = [&](const std::string& piece) { std::ofstream(path, std::ios::binary | std::ios::app) << piece; };
+    const auto append = [&](const std::string& piece) {
+        std::ofstream(path, std::ios::binary | std::ios::app) << piece;
+    };
     for (int piece = 0; piece < 2; ++piece) {
         append(ticket.substr(piece * third, third));
         const int offers = Intake().OfferCount();
@@ -118,7 +123,8 @@ TEST_F(HotFolderTest, AContainerCutShortIsNeverQueued)
     ASSERT_TRUE(monitortest::WaitFor([&] { return !Intake().Refused().isEmpty(); }));
     EXPECT_EQ(Intake().Refused(), QStringList{QString::fromStdString(path)});
     EXPECT_EQ(Queue().Count(), 0);
-    EXPECT_TRUE(window->Form().statusBar->currentMessage().startsWith("Refused " + QString::fromStdString(path)))
+    EXPECT_TRUE(
+        window->Form().statusBar->currentMessage().startsWith("Refused " + QString::fromStdString(path)))
         << window->Form().statusBar->currentMessage().toStdString();
 
     // Completed later, the same file is queued after all.

@@ -55,8 +55,8 @@ TEST(MonitorMessage, ArgumentsAndThreadCount)
         const char* text;
         int threads;
     };
-    const TCase cases[] = {{"job.xml|-cpu|6", 6},       {"-cpu|6", 0},         {"job.xml|-CPU|6", 0},
-                           {"job.xml|-cpu", 0},         {"job.xml|-cpu|x", 0}, {"job.xml|-cpu|2|-cpu|8", 8},
+    const TCase cases[] = {{"job.xml|-cpu|6", 6},        {"-cpu|6", 0},         {"job.xml|-CPU|6", 0},
+                           {"job.xml|-cpu", 0},          {"job.xml|-cpu|x", 0}, {"job.xml|-cpu|2|-cpu|8", 8},
                            {"job.xml|-o|a|-cpu|3|-f", 3}};
     for (const TCase& c : cases)
         EXPECT_EQ(qelripmonitor::ThreadCountOverride(c.text), c.threads) << c.text;

@@ -1,8 +1,8 @@
 // Whether a ticket file is whole: job XML parsed to its end with its Job
 // root, job containers checked by their zip directory and entry names.
 
-#include "TempDir.h"
 #include "TicketCheck.h"
+#include "TempDir.h"
 #include "TicketFiles.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,11 @@ TEST(TicketCheck, JobContainers)
     const TCase cases[] = {
         {"whole.xjb", whole, true},
         {"WHOLE.XJB", whole, true},
-        {"withcomment.xjb", whole.substr(0, whole.size() - 2) + std::string("\x03\x00" "abc", 5), true},
+        {"withcomment.xjb",
+         whole.substr(0, whole.size() - 2) + std::string("\x03\x00"
+                                                         "abc",
+                                                         5),
+         true},
         {"empty.xjb", ZipBytes({}), true},
         {"half.xjb", whole.substr(0, whole.size() / 2), false},
         {"noend.xjb", whole.substr(0, whole.size() - 1), false},

@@ -130,8 +130,8 @@ TEST_F(MainWindowGuiTest, AfterAnUncleanExitTheQueueStartsStopped)
 
 TEST_F(MainWindowGuiTest, ContextMenusForEachSelection)
 {
-    const QStringList statuses = {"Running", "Cancelled", "Cancelled", "Waiting", "Completed", "error",
-                                  "Invalid", "Odd"};
+    const QStringList statuses = {"Running",   "Cancelled", "Cancelled", "Waiting",
+                                  "Completed", "error",     "Invalid",   "Odd"};
     Restore(statuses);
     Open(0);
     // The queue file keeps only known statuses: another text is set here.
