@@ -5,7 +5,9 @@
 
 #include "MonitorTestSupport.h"
 #include "QNHotFolderIntake.h"
+#include "QPreferencesDlg.h"
 #include "TicketFiles.h"
+#include "Ui_QPreferencesDlg.h"
 #include "Ui_qelRipMonitorMainWindowClass.h"
 #include "qelRipMonitorMainWindow.h"
 
@@ -26,7 +28,7 @@ protected:
         qelripmonitor::InitFolders();
         QRmPreferences preferences;
         preferences.SetHotFolderDir(QDir(hot));
-        preferences.SetHotFolderActive(true);
+        preferences.SetHotFolderActive(Active());
         ASSERT_EQ(preferences.Save(QFileInfo(qelripmonitor::PreferencesFile())), 0);
         qelRipMonitorMainWindow::SetDefaultLastState(0);
         window = std::make_unique<qelRipMonitorMainWindow>(nullptr, Path("rm00.xml"));
@@ -39,6 +41,7 @@ protected:
         MonitorTest::TearDown();
     }
 
+    virtual bool Active() const { return true; }
     QNQueue& Queue() { return window->Queue(); }
     QNHotFolderIntake& Intake() { return window->HotFolderIntake(); }
     std::string HotPath(const std::string& child) const { return (hot + "/").toStdString() + child; }
@@ -154,6 +157,53 @@ TEST_F(HotFolderTest, TheSameFileDroppedTwiceIsQueuedOnce)
     LetItScan(4500);
     Put("twice.xml", monitortest::JobXml("output=\"other.tif\""));
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 2; }));
+}
+
+class InactiveHotFolderTest : public HotFolderTest {
+protected:
+    bool Active() const override { return false; }
+
+    // Runs the preferences dialog with the hot folder switched on, in
+    // `folder` when one is given, and confirms it.
+    void SwitchOn(const QString& folder)
+    {
+        QPreferencesDlg::SetFolderChooser([folder](QWidget*) { return folder; });
+        monitortest::AnswerModal([folder](QWidget* modal) {
+            auto* dialog = qobject_cast<QPreferencesDlg*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->Form().hotfolderCheckBox->setChecked(true);
+            if (!folder.isEmpty())
+                dialog->Form().hotFolderPushButton->click();
+            dialog->Form().buttonBox->button(QDialogButtonBox::Ok)->click();
+        });
+        window->Form().actionPreferences->trigger();
+        QPreferencesDlg::SetFolderChooser(nullptr);
+    }
+};
+
+TEST_F(InactiveHotFolderTest, SwitchedOnAndMovedInThePreferences)
+{
+    Put("a.xml", monitortest::JobXml());
+    LetItScan(4500);
+    EXPECT_EQ(Intake().OfferCount(), 0) << "a stopped hot folder reports nothing";
+
+    SwitchOn(QString());
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 1; }));
+
+    // Another folder: its tickets are queued, the first folder's not again.
+    const QString other = QDir(Path("other")).absolutePath();
+    QDir().mkpath(other);
+    std::ofstream((other + "/b.xml").toStdString()) << monitortest::JobXml();
+    SwitchOn(other);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 2; }));
+    EXPECT_EQ(Queue().Text(1, QNQueue::kColFileName), other + "/b.xml");
+
+    // The same folder again keeps what the hot folder already reported.
+    const int offers = Intake().OfferCount();
+    SwitchOn(other);
+    LetItScan(4500);
+    EXPECT_EQ(Intake().OfferCount(), offers);
+    EXPECT_EQ(Queue().Count(), 2);
 }
 
 } // namespace

@@ -24,20 +24,7 @@
 
 namespace {
 
-// Calls `answer` with the first modal widget that shows, from the event loop
-// of the modal run that is about to start.
-void AnswerModal(std::function<void(QWidget*)> answer)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start(20);
-}
+using monitortest::AnswerModal;
 
 class MainWindowGuiTest : public monitortest::MonitorTest {
 protected:
