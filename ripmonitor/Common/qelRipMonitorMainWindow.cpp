@@ -493,6 +493,10 @@ void qelRipMonitorMainWindow::closeEvent(QCloseEvent* event)
         m_Queue->Abort();
         while (m_Queue->Worker().isRunning())
             QThread::sleep(1);
+        // The worker's last reports wait in the queue's event list; the
+        // window's closing ends the event loop before it would reach them,
+        // and the queue file would keep the job as Running.
+        QCoreApplication::sendPostedEvents(m_Queue);
         emit exitApp();
         event->accept();
         return;

@@ -325,6 +325,10 @@ TEST_F(MainWindowGuiTest, ClosingWithARunningJob)
     });
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(Queue().Worker().isRunning());
+    EXPECT_NE(Queue().Text(0, QNQueue::kColState), kStrStatusRunning) << "the job's end is recorded";
+    QFile queueFile(Path("rm00.xml"));
+    ASSERT_TRUE(queueFile.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(queueFile.readAll().contains(">Running<"));
     EXPECT_GE(monitortest::FakeState().aborts, 1);
     EXPECT_EQ(Form().current_job_label_ctrl->text(), "Closing pending jobs...");
 
