@@ -61,13 +61,14 @@ protected:
 
     void Select(const std::vector<int>& rows)
     {
+        // As a click does: the current index first, then the selection.
         QItemSelectionModel* selection = Form().queue_tree_ctrl->selectionModel();
         selection->clearSelection();
+        selection->setCurrentIndex(Queue().GetModel()->index(rows.front(), QNQueue::kColState),
+                                   QItemSelectionModel::NoUpdate);
         for (int row : rows)
             selection->select(Queue().GetModel()->index(row, QNQueue::kColState),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        selection->setCurrentIndex(Queue().GetModel()->index(rows.front(), QNQueue::kColState),
-                                   QItemSelectionModel::NoUpdate);
     }
 
     std::unique_ptr<qelRipMonitorMainWindow> window;
@@ -165,6 +166,38 @@ TEST_F(MainWindowGuiTest, ContextMenusForEachSelection)
     std::unique_ptr<QMenu> menu(window->BuildContextMenu());
     menu->actions()[2]->trigger();
     EXPECT_EQ(Queue().Count(), int(statuses.size()) - 1);
+}
+
+TEST_F(MainWindowGuiTest, ThePictureFollowsTheSelection)
+{
+    Restore({"Waiting", "Completed", "Running"});
+    Open(0);
+    const auto picture = [&] { return Form().queue_picture_ctrl->pixmap(Qt::ReturnByValue); };
+    // Row 0 is selected at start: its preview is asked for and its path
+    // lands in the row. The scripted engine's bytes are no image, so the
+    // picture stays empty.
+    ASSERT_TRUE(monitortest::WaitFor([&] { return !Queue().Text(0, QNQueue::kColPreview).isEmpty(); }));
+    EXPECT_GE(monitortest::FakeState().previews, 1);
+    EXPECT_TRUE(picture().isNull());
+
+    // A row with a readable preview shows it unscaled.
+    QImage preview(128, 128, QImage::Format_RGB32);
+    preview.fill(Qt::red);
+    ASSERT_TRUE(preview.save(Path("one_128x128.png")));
+    Queue().Update(QNQueue::kColId, Queue().Text(1, QNQueue::kColId), QNQueue::kColPreview,
+                   Path("one_128x128.png"));
+    Select({1});
+    EXPECT_EQ(picture().size(), QSize(128, 128));
+    EXPECT_FALSE(Form().queue_picture_ctrl->hasScaledContents());
+
+    // Several rows: the program's picture, scaled.
+    Select({0, 1});
+    EXPECT_FALSE(picture().isNull());
+    EXPECT_TRUE(Form().queue_picture_ctrl->hasScaledContents());
+
+    // A running row: nothing.
+    Select({2});
+    EXPECT_TRUE(picture().isNull());
 }
 
 TEST_F(MainWindowGuiTest, DropsOfTickets)
