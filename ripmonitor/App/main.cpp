@@ -1,40 +1,56 @@
-// The queue monitor's program: binds the engine and utilities bundles beside
-// it, makes its folders and restores its queue, stopped; the main window
-// with its commands is still to come.
+// The queue monitor's program: one instance a user. A later start hands its
+// command line, joined into the monitor message, to the running instance and
+// ends with 0. The first binds the engine and utilities bundles beside it,
+// makes its folders, shows its window over the restored queue (active after
+// a clean exit, stopped after an unclean one) and handles its own message and
+// every later one.
 
 #include "MonitorFolders.h"
-#include "QNQueue.h"
+#include "MonitorMessage.h"
+#include "QtSingleApplication.h"
 #include "RipBinding.h"
+#include "qelRipMonitorMainWindow.h"
 
-#include <QApplication>
 #include <QMessageBox>
+
+namespace {
+
+constexpr int kSendTimeoutMilliseconds = 5000;
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    QtSingleApplication application(qelripmonitor::kApplicationName, argc, argv);
     application.setApplicationName(qelripmonitor::kApplicationName);
 
-    int threadOverride = 0;
-    const QStringList arguments = application.arguments();
-    for (int i = 2; i < arguments.size(); ++i)
-        if (arguments[i - 1] == "-cpu")
-            threadOverride = arguments[i].toInt();
+    const QString message = qelripmonitor::JoinMonitorArguments(application.arguments().mid(1));
+    if (application.isRunning()) {
+        if (!application.sendMessage(message, kSendTimeoutMilliseconds))
+            qWarning("qelRipMonitor: the running monitor did not take the message");
+        return 0;
+    }
 
     QString error;
-    if (qelripmonitor::InitLibraries(threadOverride, QCoreApplication::applicationDirPath(),
-                                     qelripmonitor::PreferencesFile(), error) != 0) {
+    if (qelripmonitor::InitLibraries(qelripmonitor::ThreadCountOverride(message),
+                                     QCoreApplication::applicationDirPath(), qelripmonitor::PreferencesFile(),
+                                     error) != 0) {
         QMessageBox box(QMessageBox::Critical, qelripmonitor::kApplicationName, error);
         box.exec();
         return -1;
     }
     qelripmonitor::InitFolders();
 
-    int result = 0;
-    {
-        QNQueue queue;
-        queue.Load();
-        result = application.exec();
-    }
+    auto* window = new qelRipMonitorMainWindow;
+    window->setWindowTitle(qelripmonitor::kApplicationName);
+    window->OnHandleMessage(message);
+    QObject::connect(&application, &QtSingleApplication::messageReceived, window,
+                     &qelRipMonitorMainWindow::OnHandleMessage);
+    application.setActivationWindow(window, false);
+    window->show();
+    const int result = application.exec();
+
+    delete window;
     qelripmonitor::Engine().DoneLibrary();
     qelripmonitor::ReleaseEngine();
     return result;

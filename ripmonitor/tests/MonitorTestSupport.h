@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLibrary>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,21 @@ inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 20000)
         QThread::msleep(2);
     }
     return true;
+}
+
+// Calls `answer` with the first modal widget that shows, from the event loop
+// of the modal run that is about to start.
+inline void AnswerModal(std::function<void(QWidget*)> answer)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        }
+    });
+    timer->start(20);
 }
 
 class MonitorTest : public ::testing::Test {

@@ -1,0 +1,53 @@
+#include "MonitorMessage.h"
+
+namespace qelripmonitor {
+
+namespace {
+
+const QString kPrintPrefix = QStringLiteral("/print ");
+const QChar kPartSeparator('|');
+
+} // namespace
+
+QString JoinMonitorArguments(const QStringList& arguments)
+{
+    return arguments.join(kPartSeparator);
+}
+
+bool ParseMonitorMessage(const QString& text, TMonitorMessage& message)
+{
+    message = TMonitorMessage();
+    QString rest = text;
+    if (text.startsWith(kPrintPrefix, Qt::CaseInsensitive)) {
+        message.print = true;
+        rest = text.mid(kPrintPrefix.size());
+    } else if (text.isEmpty()) {
+        return false;
+    }
+    const QStringList parts = rest.split(kPartSeparator, Qt::KeepEmptyParts);
+    message.jobFile = parts.value(0);
+    // Every part after the job file is looked at, values included, so a
+    // value that is itself an option name acts as that option.
+    for (int k = 1; k < parts.size(); ++k) {
+        const QString value = parts.value(k + 1);
+        if (parts[k] == QLatin1String("-p"))
+            message.ripSettingsFile = value;
+        else if (parts[k] == QLatin1String("-o"))
+            message.outputFile = value;
+        else if (parts[k] == QLatin1String("-f"))
+            message.flags = value;
+    }
+    return true;
+}
+
+int ThreadCountOverride(const QString& text)
+{
+    const QStringList parts = text.split(kPartSeparator, Qt::KeepEmptyParts);
+    int threads = 0;
+    for (int k = 1; k < parts.size(); ++k)
+        if (parts[k] == QLatin1String("-cpu"))
+            threads = parts.value(k + 1).toInt();
+    return threads;
+}
+
+} // namespace qelripmonitor

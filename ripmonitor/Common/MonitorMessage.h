@@ -1,0 +1,40 @@
+#pragma once
+
+// The monitor message: the program's arguments after its path, joined with
+// "|", through which every start of the program hands its command line to the
+// running monitor. Part 0 is the job file; the parts after it carry the
+// options "-p" (RIP settings file), "-o" (output file), "-f" (flags) and
+// "-cpu" (the engine's thread count, read at start only), each followed by
+// its value. Option names are matched with their letter case and a later
+// option wins. A message led by "/print " (in any letter case) is parsed but
+// queues nothing.
+
+#include <QString>
+#include <QStringList>
+
+namespace qelripmonitor {
+
+// The longest message a running monitor accepts from another start, in
+// UTF-8 bytes; a longer one is dropped.
+constexpr int kMaxMessageBytes = 64 * 1024;
+
+struct TMonitorMessage {
+    bool print = false;
+    QString jobFile;
+    QString ripSettingsFile;
+    QString outputFile;
+    QString flags;
+};
+
+// The message of a command line's arguments (without the program's path).
+QString JoinMonitorArguments(const QStringList& arguments);
+
+// false for an empty plain message, which means nothing; otherwise the
+// parts taken into `message`.
+bool ParseMonitorMessage(const QString& text, TMonitorMessage& message);
+
+// The thread count of the last "-cpu" after the job file; 0 when there is
+// none, it is the last part or its value is not a number.
+int ThreadCountOverride(const QString& text);
+
+} // namespace qelripmonitor

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the monitor does with each ticket its hot folder reports: the hot
+// folder reports a file once it has kept its size and time for two scans,
+// which a slow copy with long pauses still passes half-written. So a reported
+// file is queued only when it is whole (TicketCheck.h); one that is not waits
+// on a pending list, is looked at again at each tick of the queue's period
+// and is queued once whole, or is refused (reported through `refused`) after
+// it has stayed unchanged and incomplete for the refusal delay (a minute). A
+// refused file is still watched: when it changes it is pending again. Each
+// file is queued once for its path, size and modification time, and again
+// only when one of them changes. Everything here runs on the GUI thread.
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QTimer;
+
+class QNHotFolderIntake : public QObject {
+    Q_OBJECT
+public:
+    using AddJob = std::function<void(const QString& path)>;
+
+    explicit QNHotFolderIntake(AddJob addJob, QObject* parent = nullptr);
+    ~QNHotFolderIntake() override;
+
+    static constexpr int kRefuseAfterMilliseconds = 60000;
+    // A test seam: the time an incomplete file may stay unchanged.
+    void SetRefuseAfter(int milliseconds) { m_RefuseAfter = milliseconds; }
+    void SetPeriod(int milliseconds);
+
+    // A file the hot folder reported.
+    void Offer(const QString& path);
+    // Looks at every pending and refused file again.
+    void Tick();
+
+    QStringList Pending() const;
+    QStringList Refused() const;
+    // How many reports arrived, for tests that wait for one to be ignored.
+    int OfferCount() const { return m_Offers; }
+
+signals:
+    void refused(const QString& path, const QString& reason);
+
+private:
+    struct TStamp {
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const TStamp& other) const
+        {
+            return size == other.size && modified == other.modified;
+        }
+        bool operator!=(const TStamp& other) const { return !(*this == other); }
+    };
+    struct TWaiting {
+        QString path;
+        TStamp stamp;
+        QElapsedTimer unchanged;
+        QString reason;
+        bool refused = false;
+    };
+    static TStamp StampOf(const QString& path);
+    // Queues the file when whole; false when it is not.
+    bool TakeWhenComplete(const QString& path, const TStamp& stamp, QString& reason);
+    void UpdateTimer();
+
+    AddJob m_AddJob;
+    QHash<QString, TStamp> m_Queued;
+    QList<TWaiting> m_Waiting;
+    QTimer* m_Timer = nullptr;
+    int m_RefuseAfter = kRefuseAfterMilliseconds;
+    int m_Offers = 0;
+};

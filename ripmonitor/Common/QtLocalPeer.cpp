@@ -1,0 +1,160 @@
+#include "QtLocalPeer.h"
+
+#include "MonitorMessage.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const char kAck[] = "ack";
+constexpr int kReadTimeoutMilliseconds = 5000;
+
+// Whether the process at the other end of the socket runs as this user.
+bool SameUser(QLocalSocket& socket)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return false;
+    return credentials.uid == getuid();
+}
+
+// Reads exactly `size` bytes, waiting for them; false on a time-out or a
+// closed connection.
+bool ReadExactly(QLocalSocket& socket, qint64 size, QByteArray& bytes)
+{
+    bytes.clear();
+    QElapsedTimer timer;
+    timer.start();
+    while (bytes.size() < size) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(kReadTimeoutMilliseconds))
+            return false;
+        bytes += socket.read(size - bytes.size());
+        if (timer.elapsed() > kReadTimeoutMilliseconds)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString QtLocalPeer::RuntimeFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder;
+}
+
+QtLocalPeer::QtLocalPeer(QObject* parent, const QString& appId)
+    : QObject(parent), m_Id(appId.isEmpty() ? QStringLiteral("qelRipMonitor") : appId)
+{
+    const QString prefix =
+        RuntimeFolder() + QLatin1Char('/') + m_Id + QLatin1Char('-') + QString::number(getuid());
+    m_SocketName = prefix;
+    m_LockName = prefix + QStringLiteral(".lock");
+    m_LastState = 1;
+    if (QFile::exists(m_LockName))
+        m_LastState = 0;
+    m_Lock = std::make_unique<QLockFile>(m_LockName);
+    // Only a lock whose owner process is gone is stale, however old it is.
+    m_Lock->setStaleLockTime(0);
+}
+
+QtLocalPeer::~QtLocalPeer()
+{
+    if (m_Server)
+        m_Server->close();
+}
+
+bool QtLocalPeer::isClient()
+{
+    if (m_Lock->isLocked())
+        return false;
+    if (!m_Lock->tryLock(0))
+        return true;
+    // The lock is ours: a socket left at the name belongs to a dead instance.
+    QLocalServer::removeServer(m_SocketName);
+    m_Server = new QLocalServer(this);
+    m_Server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_Server->listen(m_SocketName))
+        qWarning("qelRipMonitor: cannot listen on %s: %s", qPrintable(m_SocketName),
+                 qPrintable(m_Server->errorString()));
+    connect(m_Server, &QLocalServer::newConnection, this, &QtLocalPeer::receiveConnection);
+    return false;
+}
+
+bool QtLocalPeer::sendMessage(const QString& message, int timeout)
+{
+    if (!isClient())
+        return false;
+    QLocalSocket socket;
+    QElapsedTimer timer;
+    timer.start();
+    bool connected = false;
+    // The first instance may be starting: try again until the time-out.
+    while (!connected) {
+        socket.connectToServer(m_SocketName);
+        connected = socket.waitForConnected(qMax(1, int(timeout - timer.elapsed())));
+        if (connected || timer.elapsed() >= timeout)
+            break;
+        QThread::msleep(250);
+    }
+    if (!connected)
+        return false;
+    const QByteArray bytes = message.toUtf8();
+    QByteArray frame;
+    QDataStream(&frame, QIODevice::WriteOnly) << quint32(bytes.size());
+    frame += bytes;
+    socket.write(frame);
+    if (!socket.waitForBytesWritten(qMax(1, int(timeout - timer.elapsed()))))
+        return false;
+    QByteArray answer;
+    const bool acknowledged = socket.waitForReadyRead(qMax(1, int(timeout - timer.elapsed()))) &&
+                              (answer = socket.read(int(sizeof kAck) - 1)) == kAck;
+    socket.disconnectFromServer();
+    return acknowledged;
+}
+
+void QtLocalPeer::receiveConnection()
+{
+    QLocalSocket* socket = m_Server->nextPendingConnection();
+    if (!socket)
+        return;
+    std::unique_ptr<QLocalSocket> owner(socket);
+    if (!SameUser(*socket)) {
+        qWarning("qelRipMonitor: a message from another user is refused");
+        return;
+    }
+    QByteArray header;
+    if (!ReadExactly(*socket, 4, header)) {
+        qWarning("qelRipMonitor: a message ended before its length");
+        return;
+    }
+    quint32 size = 0;
+    QDataStream(header) >> size;
+    if (size > quint32(qelripmonitor::kMaxMessageBytes)) {
+        qWarning("qelRipMonitor: a message of %u bytes is longer than %d and dropped", size,
+                 qelripmonitor::kMaxMessageBytes);
+        return;
+    }
+    QByteArray bytes;
+    if (!ReadExactly(*socket, qint64(size), bytes)) {
+        qWarning("qelRipMonitor: a message ended before its %u bytes", size);
+        return;
+    }
+    socket->write(kAck, qint64(sizeof kAck) - 1);
+    socket->waitForBytesWritten(1000);
+    socket->disconnectFromServer();
+    emit messageReceived(QString::fromUtf8(bytes));
+}

@@ -1,0 +1,516 @@
+#include "qelRipMonitorMainWindow.h"
+
+#include "MonitorFolders.h"
+#include "MonitorMessage.h"
+#include "QNAboutDlg.h"
+#include "QNHotFolderIntake.h"
+#include "QNQueue.h"
+#include "QPreferencesDlg.h"
+#include "QtSingleApplication.h"
+#include "QueueContextMenu.h"
+#include "RipBinding.h"
+#include "TicketCheck.h"
+#include "Ui_qelRipMonitorMainWindowClass.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QThread>
+#include <QUrl>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+// The program's pictures live in the library; a static library's resources
+// are registered by hand, once, outside any namespace.
+static void InitMonitorResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(qelRipMonitor);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+
+std::function<QStringList(QWidget*)> gFileChooser;
+QString gRevealProgram = QStringLiteral("xdg-open");
+int gDefaultLastState = 1;
+
+const char* const kProgramPicture = ":/images/monitor.png";
+
+struct TColumn {
+    int column;
+    bool shown;
+    int width;
+};
+
+const TColumn kColumns[] = {
+    {QNQueue::kColId, false, 0},      {QNQueue::kColState, true, 100},  {QNQueue::kColFileName, false, 0},
+    {QNQueue::kColName, true, 280},   {QNQueue::kColStart, true, 120},  {QNQueue::kColEnd, true, 120},
+    {QNQueue::kColOutput, false, 0},  {QNQueue::kColFlags, false, 0},   {QNQueue::kColRipSettings, false, 0},
+    {QNQueue::kColMessage, false, 0}, {QNQueue::kColPreview, false, 0},
+};
+
+bool StatusIn(const QString& status, std::initializer_list<const char*> texts)
+{
+    for (const char* text : texts)
+        if (status.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+int LastState()
+{
+    if (auto* application = qobject_cast<QtSingleApplication*>(QCoreApplication::instance()))
+        return application->GetLastState();
+    return gDefaultLastState;
+}
+
+} // namespace
+
+int hotfolder_notifyFnCb(const char* path, int length, void* data)
+{
+    if (!data)
+        return 1;
+    QByteArray bytes(path, length);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QString file = QString::fromUtf8(bytes);
+    if (!qelripmonitor::IsTicketSuffix(file))
+        return 0;
+    // Runs on the timer pool's thread: the window is reached through its
+    // event loop, in the order of the reports.
+    QMetaObject::invokeMethod(static_cast<qelRipMonitorMainWindow*>(data), "OnHotFolderFile",
+                              Qt::QueuedConnection, Q_ARG(QString, file));
+    return 0;
+}
+
+void qelRipMonitorMainWindow::SetFileChooser(std::function<QStringList(QWidget*)> chooser)
+{
+    gFileChooser = std::move(chooser);
+}
+
+void qelRipMonitorMainWindow::SetRevealProgram(const QString& program)
+{
+    gRevealProgram = program;
+}
+
+void qelRipMonitorMainWindow::SetDefaultLastState(int state)
+{
+    gDefaultLastState = state;
+}
+
+qelRipMonitorMainWindow::qelRipMonitorMainWindow(QWidget* parent, const QString& queueFile)
+    : QMainWindow(parent), ui(new Ui_qelRipMonitorMainWindowClass)
+{
+    InitMonitorResources();
+    m_Preferences = new QRmPreferences;
+    if (m_Preferences->Load(QFileInfo(qelripmonitor::PreferencesFile())) == 0)
+        m_Preferences->Parse();
+
+    ui->setupUi(this);
+    ui->centralWidget->setLayout(ui->mainLayout);
+    setAcceptDrops(true);
+    ui->rip_progress_ctrl->hide();
+
+    m_Queue = new QNQueue(queueFile);
+    ui->queue_tree_ctrl->setModel(m_Queue->GetModel());
+
+    m_Intake = new QNHotFolderIntake(
+        [this](const QString& path) { OnAddJob(path, QString(), QString(), QString()); }, this);
+    connect(m_Intake, &QNHotFolderIntake::refused, this, &qelRipMonitorMainWindow::OnHotFolderRefused);
+    CreateHotFolder();
+    ActivateHotFolder(m_Preferences->GetHotFolderActive());
+
+    for (const TColumn& column : kColumns) {
+        ui->queue_tree_ctrl->setColumnHidden(column.column, !column.shown);
+        if (column.shown)
+            ui->queue_tree_ctrl->setColumnWidth(column.column, column.width);
+    }
+    init();
+    m_Queue->Load();
+    const bool clean = LastState() == 1;
+    if (!clean)
+        qInfo("qelRipMonitor: the last run did not end cleanly: the queue starts stopped");
+    SetQueueActive(clean);
+    ui->queue_tree_ctrl->setCurrentIndex(m_Queue->GetModel()->index(0, QNQueue::kColState));
+}
+
+qelRipMonitorMainWindow::~qelRipMonitorMainWindow()
+{
+    m_Queue->Stop();
+    delete m_Queue;
+    m_Queue = nullptr;
+    if (m_HotFolder) {
+        qelripmonitor::Utilities().ActivateHotFolder(m_HotFolder, 0);
+        qelripmonitor::Utilities().DisposeHotFolder(m_HotFolder);
+        m_HotFolder = nullptr;
+    }
+    delete m_Preferences;
+    delete ui;
+}
+
+void qelRipMonitorMainWindow::init()
+{
+    connect(m_Queue, SIGNAL(progressChanged(int)), ui->rip_progress_ctrl, SLOT(setValue(int)));
+    connect(m_Queue, &QNQueue::progressEnd, this, &qelRipMonitorMainWindow::OnConversionDone);
+    connect(m_Queue, &QNQueue::startJob, this, &qelRipMonitorMainWindow::OnStartJob);
+    connect(m_Queue, &QNQueue::endJob, this, &qelRipMonitorMainWindow::OnEndJob);
+    connect(m_Queue, &QNQueue::statusChanged, this, &qelRipMonitorMainWindow::OnQueueStatusChanged);
+    connect(&m_Queue->Worker(), &QThread::started, this, &qelRipMonitorMainWindow::OnShowProgress);
+    connect(&m_Queue->Worker(), &QThread::finished, this, &qelRipMonitorMainWindow::OnHideProgress);
+    connect(this, &qelRipMonitorMainWindow::kill, m_Queue, &QNQueue::OnKill);
+    connect(this, &qelRipMonitorMainWindow::remove, m_Queue, &QNQueue::OnRemove);
+    connect(this, &qelRipMonitorMainWindow::restart, m_Queue, &QNQueue::OnRestart);
+    connect(ui->queue_tree_ctrl->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &qelRipMonitorMainWindow::treeSelectionChanged);
+    connect(this, &qelRipMonitorMainWindow::exitApp, this, &qelRipMonitorMainWindow::OnExitApp);
+}
+
+void qelRipMonitorMainWindow::CreateHotFolder()
+{
+    const QByteArray folder = m_Preferences->GetHotFolderDir().absolutePath().toUtf8();
+    m_HotFolder = qelripmonitor::Utilities().CreateHotFolder(folder.constData(), QNQueue::kTickMilliseconds,
+                                                             0, 1, hotfolder_notifyFnCb, this);
+    if (!m_HotFolder)
+        qWarning("qelRipMonitor: the hot folder %s cannot be watched", folder.constData());
+}
+
+void qelRipMonitorMainWindow::ActivateHotFolder(bool on)
+{
+    if (m_HotFolder)
+        qelripmonitor::Utilities().ActivateHotFolder(m_HotFolder, on ? 1 : 0);
+}
+
+void qelRipMonitorMainWindow::SetQueueActive(bool active)
+{
+    if (active)
+        m_Queue->Start();
+    else
+        m_Queue->Stop();
+    ui->actionStart->setEnabled(!active);
+    ui->actionStop->setEnabled(active);
+}
+
+QString qelRipMonitorMainWindow::RowText(int row, int column) const
+{
+    return m_Queue->Text(row, column);
+}
+
+void qelRipMonitorMainWindow::OnHandleMessage(const QString& message)
+{
+    qelripmonitor::TMonitorMessage parsed;
+    if (!qelripmonitor::ParseMonitorMessage(message, parsed))
+        return;
+    QFile job(parsed.jobFile);
+    if (!job.open(QIODevice::ReadOnly)) {
+        qInfo("qelRipMonitor: the message's job file %s cannot be read", qPrintable(parsed.jobFile));
+        return;
+    }
+    job.close();
+    if (!parsed.print && m_Queue)
+        OnAddJob(parsed.jobFile, parsed.ripSettingsFile, parsed.outputFile, parsed.flags);
+}
+
+void qelRipMonitorMainWindow::OnAddJob(const QString& jobFile, const QString& ripSettingsFile,
+                                       const QString& outputFile, const QString& jobFlags)
+{
+    try {
+        QNQueueItem item;
+        item.SetJobFileName(QDir::toNativeSeparators(jobFile));
+        item.m_RipSettingsFileName = QDir::toNativeSeparators(ripSettingsFile);
+        item.m_OutputFileName = QDir::toNativeSeparators(outputFile);
+        item.m_Flags = jobFlags;
+        m_Queue->Add(&item);
+    } catch (const std::exception& e) {
+        qWarning("qelRipMonitor: %s is not queued: %s", qPrintable(jobFile), e.what());
+    }
+}
+
+void qelRipMonitorMainWindow::OnHotFolderFile(const QString& path)
+{
+    m_Intake->Offer(path);
+}
+
+void qelRipMonitorMainWindow::OnHotFolderRefused(const QString& path, const QString& reason)
+{
+    ui->statusBar->showMessage(tr("Refused %1: %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+void qelRipMonitorMainWindow::OnQueueStatusChanged(int status)
+{
+    ui->queue_status_ctrl->setText(status == 1   ? tr("Queue is active")
+                                   : status == 0 ? tr("Queue is inactive")
+                                                 : QString());
+}
+
+void qelRipMonitorMainWindow::OnShowProgress()
+{
+    ui->rip_progress_ctrl->show();
+}
+
+void qelRipMonitorMainWindow::OnHideProgress()
+{
+    ui->rip_progress_ctrl->hide();
+}
+
+void qelRipMonitorMainWindow::OnConversionDone(int)
+{
+    ui->rip_progress_ctrl->reset();
+}
+
+void qelRipMonitorMainWindow::OnStartJob(const QString& ticket)
+{
+    ui->current_job_label_ctrl->setText(QFileInfo(ticket).completeBaseName());
+    ui->current_job_label_ctrl->show();
+}
+
+void qelRipMonitorMainWindow::OnEndJob()
+{
+    ui->current_job_label_ctrl->setText(QStringLiteral(" "));
+    ui->current_job_label_ctrl->hide();
+}
+
+void qelRipMonitorMainWindow::OnDeleteJob()
+{
+    emit remove(ui->queue_tree_ctrl->selectionModel());
+}
+
+void qelRipMonitorMainWindow::OnCancelJob()
+{
+    emit kill(ui->queue_tree_ctrl->selectionModel());
+}
+
+void qelRipMonitorMainWindow::OnRestartJob()
+{
+    emit restart(ui->queue_tree_ctrl->selectionModel());
+}
+
+void qelRipMonitorMainWindow::on_actionStart_triggered()
+{
+    SetQueueActive(true);
+}
+
+void qelRipMonitorMainWindow::on_actionStop_triggered()
+{
+    SetQueueActive(false);
+}
+
+void qelRipMonitorMainWindow::on_actionOpen_triggered()
+{
+    const QStringList files =
+        gFileChooser
+            ? gFileChooser(this)
+            : QFileDialog::getOpenFileNames(this, tr("Open"), QStringLiteral("."), tr("Images(*.xml *.xjb)"));
+    for (const QString& file : files)
+        OnAddJob(file, QString(), QString(), QString());
+}
+
+void qelRipMonitorMainWindow::on_actionPreferences_triggered()
+{
+    const bool wasActive = m_Preferences->GetHotFolderActive();
+    const QString oldFolder = m_Preferences->GetHotFolderDir().absolutePath();
+    ActivateHotFolder(false);
+    QPreferencesDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted) {
+        if (wasActive)
+            ActivateHotFolder(true);
+        return;
+    }
+    if (m_Preferences->Load(QFileInfo(qelripmonitor::PreferencesFile())) != 0) {
+        qWarning("qelRipMonitor: the preferences cannot be read again; the hot folder stays stopped");
+        return;
+    }
+    m_Preferences->Parse();
+    if (m_Preferences->GetHotFolderDir().absolutePath() != oldFolder) {
+        if (m_HotFolder)
+            qelripmonitor::Utilities().DisposeHotFolder(m_HotFolder);
+        m_HotFolder = nullptr;
+        CreateHotFolder();
+    }
+    ActivateHotFolder(m_Preferences->GetHotFolderActive());
+}
+
+void qelRipMonitorMainWindow::on_actionAbout_triggered()
+{
+    QNAboutDlg about(this);
+    about.exec();
+}
+
+QMenu* qelRipMonitorMainWindow::BuildContextMenu()
+{
+    QItemSelectionModel* selection = ui->queue_tree_ctrl->selectionModel();
+    if (!selection->hasSelection())
+        return nullptr;
+    QModelIndexList rows = selection->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList statuses;
+    for (const QModelIndex& index : rows)
+        statuses.append(RowText(index.row(), QNQueue::kColState));
+    const QString current = RowText(ui->queue_tree_ctrl->currentIndex().row(), QNQueue::kColState);
+    const qelripmonitor::TContextCommands commands = qelripmonitor::DecideContextCommands(statuses, current);
+
+    auto* menu = new QMenu(ui->queue_tree_ctrl);
+    connect(menu->addAction(QStringLiteral("Reveal in finder")), &QAction::triggered, this,
+            &qelRipMonitorMainWindow::OnRevealInFinder);
+    menu->addSeparator();
+    QAction* remove = menu->addAction(QStringLiteral("Delete"));
+    remove->setEnabled(commands.deleteEnabled);
+    connect(remove, &QAction::triggered, this, &qelRipMonitorMainWindow::OnDeleteJob);
+    if (commands.restart)
+        connect(menu->addAction(QStringLiteral("Restart")), &QAction::triggered, this,
+                &qelRipMonitorMainWindow::OnRestartJob);
+    if (commands.cancel)
+        connect(menu->addAction(QStringLiteral("Cancel")), &QAction::triggered, this,
+                &qelRipMonitorMainWindow::OnCancelJob);
+    return menu;
+}
+
+void qelRipMonitorMainWindow::on_queue_tree_ctrl_customContextMenuRequested(const QPoint& pos)
+{
+    std::unique_ptr<QMenu> menu(BuildContextMenu());
+    if (menu)
+        menu->exec(ui->queue_tree_ctrl->viewport()->mapToGlobal(pos));
+}
+
+void qelRipMonitorMainWindow::OnRevealInFinder()
+{
+    QItemSelectionModel* selection = ui->queue_tree_ctrl->selectionModel();
+    if (!selection->hasSelection())
+        return;
+    int lowest = -1;
+    for (const QModelIndex& index : selection->selectedRows())
+        if (lowest < 0 || index.row() < lowest)
+            lowest = index.row();
+    // The path is one argument of the program, never part of a command
+    // line or script, so no character in it can change what runs.
+    const QString folder = QFileInfo(RowText(lowest, QNQueue::kColFileName)).absolutePath();
+    if (!QProcess::startDetached(gRevealProgram, {folder}))
+        qWarning("qelRipMonitor: %s cannot be started to show %s", qPrintable(gRevealProgram),
+                 qPrintable(folder));
+}
+
+void qelRipMonitorMainWindow::on_queue_tree_ctrl_doubleClicked(const QModelIndex& index)
+{
+    const QString status = RowText(index.row(), QNQueue::kColState);
+    if (!StatusIn(status, {kStrStatusCompleted, kStrStatusError, kStrStatusCancelled, kStrStatusInvalid}))
+        return;
+    QMessageBox box(QMessageBox::Critical, windowTitle(), RowText(index.row(), QNQueue::kColMessage),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void qelRipMonitorMainWindow::ShowPicture(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return;
+    const QPixmap picture(file);
+    if (!picture.isNull())
+        ui->queue_picture_ctrl->setPixmap(picture);
+}
+
+void qelRipMonitorMainWindow::treeSelectionChanged(const QItemSelection&, const QItemSelection&)
+{
+    QItemSelectionModel* selection = ui->queue_tree_ctrl->selectionModel();
+    if (!selection->hasSelection())
+        return;
+    if (selection->selectedRows().size() >= 2) {
+        ui->queue_picture_ctrl->setScaledContents(true);
+        ui->queue_picture_ctrl->setPixmap(QPixmap(kProgramPicture));
+        return;
+    }
+    ui->queue_picture_ctrl->clear();
+    ui->queue_picture_ctrl->setScaledContents(false);
+    const int row = ui->queue_tree_ctrl->currentIndex().row();
+    if (!StatusIn(RowText(row, QNQueue::kColState), {kStrStatusCompleted, kStrStatusWaiting}))
+        return;
+    const QString jobFile = RowText(row, QNQueue::kColFileName);
+    const QString settingsFile = RowText(row, QNQueue::kColRipSettings);
+    const QString previewFile = RowText(row, QNQueue::kColPreview);
+    if (!previewFile.isEmpty()) {
+        ShowPicture(previewFile);
+        return;
+    }
+    QString unused;
+    m_Queue->GetJobPreview(jobFile, settingsFile, unused, this,
+                           SLOT(OnPreviewFinished(QPreviewThread*, QString, QString)));
+}
+
+void qelRipMonitorMainWindow::OnPreviewFinished(QPreviewThread* thread, const QString&,
+                                                const QString& previewPath)
+{
+    QMutexLocker lock(&m_PreviewMutex);
+    ShowPicture(previewPath);
+    if (thread)
+        disconnect(thread, SIGNAL(previewFinished(QPreviewThread*, QString, QString)), this,
+                   SLOT(OnPreviewFinished(QPreviewThread*, QString, QString)));
+}
+
+void qelRipMonitorMainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void qelRipMonitorMainWindow::dropEvent(QDropEvent* event)
+{
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const QString path = url.path();
+        const int dot = path.lastIndexOf(QLatin1Char('.'));
+        const QString suffix = dot < 0 ? QString() : path.mid(dot + 1);
+        if (suffix == QLatin1String("xml") || suffix == QLatin1String("XML") ||
+            suffix == QLatin1String("xjb") || suffix == QLatin1String("XJB"))
+            OnAddJob(QDir::toNativeSeparators(url.toLocalFile()), QString(), QString(), QString());
+    }
+    event->acceptProposedAction();
+}
+
+void qelRipMonitorMainWindow::closeEvent(QCloseEvent* event)
+{
+    SetQueueActive(false);
+    if (!m_Queue->Worker().isRunning()) {
+        emit exitApp();
+        event->accept();
+        return;
+    }
+    QMessageBox box(QMessageBox::Question, windowTitle(), tr("Exit?"), QMessageBox::Ok | QMessageBox::Cancel,
+                    this);
+    box.setInformativeText(tr("All your jobs in process will be cancelled."));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    if (box.exec() == QMessageBox::Ok) {
+        m_Queue->Abort();
+        while (m_Queue->Worker().isRunning())
+            QThread::sleep(1);
+        // The worker's last reports wait in the queue's event list; the
+        // window's closing ends the event loop before it would reach them,
+        // and the queue file would keep the job as Running.
+        QCoreApplication::sendPostedEvents(m_Queue);
+        emit exitApp();
+        event->accept();
+        return;
+    }
+    event->ignore();
+    SetQueueActive(true);
+}
+
+void qelRipMonitorMainWindow::OnExitApp()
+{
+    ui->rip_progress_ctrl->hide();
+    ui->rip_progress_ctrl->repaint();
+    ui->current_job_label_ctrl->setText(QString());
+    ui->current_job_label_ctrl->setText(tr("Closing pending jobs..."));
+    ui->current_job_label_ctrl->repaint();
+    close();
+}

@@ -1,0 +1,97 @@
+// Whether a ticket file is whole: job XML parsed to its end with its Job
+// root, job containers checked by their zip directory and entry names.
+
+#include "TicketCheck.h"
+#include "TempDir.h"
+#include "TicketFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using monitortest::JobContainer;
+using monitortest::JobXml;
+using monitortest::ZipBytes;
+using qelripmonitor::TicketIsComplete;
+
+TEST(TicketCheck, Suffixes)
+{
+    for (const char* name : {"job.xml", "job.XML", "a.b.xjb", "/x/y.z/job.XJB"})
+        EXPECT_TRUE(qelripmonitor::IsTicketSuffix(name)) << name;
+    for (const char* name : {"job.Xml", "job.xjbx", "xjb", "job.Xjb", "notes.txt", "/x.xml/job", "job."})
+        EXPECT_FALSE(qelripmonitor::IsTicketSuffix(name)) << name;
+}
+
+TEST(TicketCheck, XmlTickets)
+{
+    qeltest::TempDir dir;
+    const std::string whole = JobXml("output=\"a.tif\"");
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        bool complete;
+    };
+    const TCase cases[] = {
+        {"whole.xml", whole, true},
+        {"whole.tjb", whole, true},
+        {"cut.xml", whole.substr(0, whole.size() / 2), false},
+        {"cutroot.xml", whole.substr(0, whole.rfind("</Job>") + 3), false},
+        {"empty.xml", "", false},
+        {"other.xml", "<?xml version=\"1.0\"?>\n<Queue/>\n", false},
+        {"text.xml", "plain words", false},
+    };
+    for (const TCase& c : cases) {
+        QString reason;
+        EXPECT_EQ(TicketIsComplete(QString::fromStdString(dir.write(c.name, c.bytes)), &reason), c.complete)
+            << c.name;
+        EXPECT_EQ(reason.isEmpty(), c.complete) << c.name << ": " << reason.toStdString();
+    }
+    EXPECT_FALSE(TicketIsComplete(QString::fromStdString(dir / "missing.xml")));
+}
+
+TEST(TicketCheck, JobContainers)
+{
+    qeltest::TempDir dir;
+    const std::string whole = JobContainer();
+    std::string commented = whole;
+    commented[commented.size() - 2] = 5; // a comment of 5 bytes that the file lacks
+    std::string outside = whole;
+    outside[outside.size() - 4] = char(0x7F); // the directory's offset beyond the file
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        bool complete;
+    };
+    const TCase cases[] = {
+        {"whole.xjb", whole, true},
+        {"WHOLE.XJB", whole, true},
+        {"withcomment.xjb",
+         whole.substr(0, whole.size() - 2) + std::string("\x03\x00"
+                                                         "abc",
+                                                         5),
+         true},
+        {"empty.xjb", ZipBytes({}), true},
+        {"half.xjb", whole.substr(0, whole.size() / 2), false},
+        {"noend.xjb", whole.substr(0, whole.size() - 1), false},
+        {"nothing.xjb", "", false},
+        {"comment.xjb", commented, false},
+        {"outside.xjb", outside, false},
+        {"dotdot.xjb", ZipBytes({{"../evil.xml", "x"}}), false},
+        {"inner.xjb", ZipBytes({{"a/../../evil.xml", "x"}}), false},
+        {"absolute.xjb", ZipBytes({{"/etc/evil", "x"}}), false},
+        {"backslash.xjb", ZipBytes({{"a\\..\\evil", "x"}}), false},
+        {"drive.xjb", ZipBytes({{"C:evil", "x"}}), false},
+        {"dots.xjb", ZipBytes({{"a..b/c..", "x"}}), true},
+    };
+    for (const TCase& c : cases) {
+        QString reason;
+        EXPECT_EQ(TicketIsComplete(QString::fromStdString(dir.write(c.name, c.bytes)), &reason), c.complete)
+            << c.name << ": " << reason.toStdString();
+    }
+    // Every shorter cut of a container is incomplete.
+    for (size_t cut = 0; cut < whole.size(); cut += 7)
+        EXPECT_FALSE(TicketIsComplete(QString::fromStdString(dir.write("cut.xjb", whole.substr(0, cut)))))
+            << cut;
+}
+
+} // namespace
