@@ -1,0 +1,515 @@
+#include "TilerunModule.h"
+
+#include "TilerunExports.h"
+#include "TilerunIdentity.h"
+
+#include "CPILayerPort.h"
+#include "CStProgress.h"
+#include "PSActionsBase.h"
+#include "PSChannelCommands.h"
+#include "PSChannelInfo.h"
+#include "PSDocumentCommands.h"
+#include "PSDocumentInfo.h"
+#include "PSGuideActions.h"
+#include "PSLayerCommands.h"
+#include "PSLayerInfo.h"
+#include "PSLayerSection.h"
+#include "PluginRunParts.h"
+#include "UScale.h"
+
+#include "qelsdk/PIUSuites.h"
+#include "qelsdk/PIUSupport.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t K(const char (&s)[5])
+{
+    return FourCC(s);
+}
+
+constexpr const char* kMark = "\xEF\xBB\xBF";
+
+VRect ToHost(const qelTypes::VRect& r)
+{
+    return VRect{r.top, r.left, r.bottom, r.right};
+}
+
+int32_t Width(const qelTypes::VRect& r)
+{
+    return r.right - r.left;
+}
+
+int32_t Height(const qelTypes::VRect& r)
+{
+    return r.bottom - r.top;
+}
+
+std::string Unmarked(const char* text)
+{
+    const std::string value = text ? text : "";
+    return value.rfind(kMark, 0) == 0 ? value.substr(3) : value;
+}
+
+const PSActionControlProcs* control()
+{
+    return sPSActionControl.get();
+}
+
+const PSActionDescriptorProcs* descriptor()
+{
+    return sPSActionDescriptor.get();
+}
+
+const PSActionReferenceProcs* reference()
+{
+    return sPSActionReference.get();
+}
+
+// The components of an extra channel's colour as the host's channel
+// options carry them, with their colour class; the count of components.
+uint32_t ColourOf(const TChannelInfo& channel, uint32_t& colourClass, TColorComponent* components)
+{
+    struct Space {
+        uint32_t cls;
+        uint32_t keys[4];
+        uint32_t count;
+    };
+    static const Space kSpaces[] = {
+        {K("RGBC"), {K("Rd  "), K("Grn "), K("Bl  "), 0}, 3},
+        {K("HSBC"), {K("H   "), K("Strt"), K("Brgh"), 0}, 3},
+        {K("CMYC"), {K("Cyn "), K("Mgnt"), K("Ylw "), K("Blck")}, 4},
+        {K("LbCl"), {K("Lmnc"), K("A   "), K("B   "), 0}, 3},
+        {K("Grsc"), {K("Gry "), 0, 0, 0}, 1},
+    };
+    if (channel.colorSpace < 0 || channel.colorSpace > 4) {
+        colourClass = 0;
+        return 0;
+    }
+    const Space& space = kSpaces[channel.colorSpace];
+    colourClass = space.cls;
+    for (uint32_t i = 0; i < space.count; ++i)
+        components[i] = TColorComponent{space.keys[i], 0, double(channel.color[i])};
+    return space.count;
+}
+
+// How many colour components two channels of a space must share.
+int ComponentsCompared(int16_t space)
+{
+    switch (space) {
+    case 0:
+    case 1:
+    case 3:
+    case 5:
+    case 6:
+        return 3;
+    case 2:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+bool SameChannel(const TChannelInfo& a, const TChannelInfo& b)
+{
+    if (std::strcmp(a.name, b.name) != 0 || a.opacity != b.opacity || a.colorIndicates != b.colorIndicates ||
+        a.colorSpace != b.colorSpace)
+        return false;
+    for (int i = 0; i < ComponentsCompared(a.colorSpace); ++i)
+        if (a.color[i] != b.color[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+TilerunModule::TilerunModule() = default;
+TilerunModule::~TilerunModule() = default;
+
+std::set<int32_t>& TilerunModule::MadeDocuments()
+{
+    static std::set<int32_t> made;
+    return made;
+}
+
+void TilerunModule::_check(int32 code)
+{
+    if (code != 0)
+        throw int32(code);
+}
+
+void TilerunModule::_prompt(int32 id)
+{
+    if (_hooks.progress && _hooks.prompt)
+        _hooks.prompt(id);
+}
+
+bool TilerunModule::_portHasTransparency() const
+{
+    return _port && _port->GetTransparencyChannel() != nullptr;
+}
+
+int32_t TilerunModule::_portAlphaCount() const
+{
+    int32_t count = 0;
+    if (_port)
+        for (auto* c = _port->GetAlphaChannel(); c; c = static_cast<CPIChannelPort*>(c->GetNextItem()))
+            ++count;
+    return count;
+}
+
+uint32 TilerunModule::TargetModeClass(uint32 mode)
+{
+    switch (mode) {
+    case K("LbCl"):
+    case K("LbCF"):
+        return K("LbCM");
+    case K("Mlth"):
+        return K("MltC");
+    case K("RGBC"):
+    case K("RGBF"):
+        return K("RGBM");
+    case K("HSBl"):
+        return K("HSBM");
+    case K("HSLC"):
+        return K("HSLC");
+    case K("Gryc"):
+    case K("Grys"):
+    case K("GryX"):
+        return K("Grys");
+    case K("Indl"):
+    case K("Btmp"):
+        throw int32(kParm);
+    default:
+        return K("CMYM");
+    }
+}
+
+uint32 TilerunModule::NewDocumentModeClass(uint32 mode)
+{
+    const uint32 target = TargetModeClass(mode);
+    switch (target) {
+    case K("CMYM"):
+    case K("LbCM"):
+    case K("RGBM"):
+    case K("Grys"):
+        return target;
+    case K("HSBM"):
+    case K("HSLC"):
+        return K("RGBM");
+    default:
+        return K("Grys"); // multichannel: made grey, converted after
+    }
+}
+
+int32 TilerunModule::ExecuteMergeTilerun(uint32 writeCommand, const std::string& previewName, int32_t sourceIndex,
+                                         const TDocumentInfo* sourceInfo,
+                                         const std::vector<TLayerInfo>* sourceLayers,
+                                         const std::vector<TChannelInfo>* sourceChannels,
+                                         const qelTypes::TVRapportInfo& tile, const qelTypes::TRepeatInfo& repeat,
+                                         const std::string& profileDescription, const THooks& hooks)
+{
+    int32 result = 0;
+    _hooks = hooks;
+    _previewName = previewName;
+    _sourceIndex = sourceIndex;
+    _sourceInfo = sourceInfo;
+    _sourceLayers = sourceLayers;
+    _sourceChannels = sourceChannels;
+    _previewIndex = -1;
+    try {
+        if (!sourceInfo || !sourceLayers || !sourceChannels)
+            _check(kParm);
+        if (_hooks.progress) {
+            CStProgress::DoStartProgress();
+            CStProgress::DoUpdateProgress(0, 0);
+        }
+        const double resolution = sourceInfo->resolution;
+        _scale = resolution > 0 ? std::min(1.0, double(float(repeat.secondResolution / resolution))) : 1.0;
+        _sourceRect = qelTypes::VRect{0, 0, int32_t(sourceInfo->height), int32_t(sourceInfo->width)};
+        _previewSourceRect = _sourceRect;
+        UScale::ScaleVRect(_previewSourceRect, _scale);
+
+        _tile = tile;
+        _repeat = repeat;
+        _tile.rapportRect = _sourceRect;
+        _previewRect = _tile.finalRect;
+        const double output = repeat.firstResolution > 0 ? resolution / repeat.firstResolution : 1.0;
+        UScale::ScaleVRect(_previewRect, output * _scale);
+
+        _writeCommand = writeCommand;
+        _check(PSSelectDocumentByIndex(_sourceIndex));
+        ExecuteMergeFilterReadPreview();
+
+        // The records as the preview sees them.
+        if (_tile.dropDenominator == 0)
+            UScale::ScaleLong(_tile.dropNumerator, _scale);
+        _tile.rapportRect = _previewSourceRect;
+        _guideOrigin = qelTypes::VPoint{_tile.offsetVertical, _tile.offsetHorizontal};
+        UScale::ScaleVPoint(_guideOrigin, _scale);
+        _tile.offsetVertical = 0;
+        _tile.offsetHorizontal = 0;
+        Point distances{_repeat.verticalDistance, _repeat.horizontalDistance};
+        UScale::ScalePoint(distances, _scale);
+        _repeat.verticalDistance = distances.v;
+        _repeat.horizontalDistance = distances.h;
+
+        _check(PSSetDocumentVisible(sourceInfo->layerCount, *sourceLayers, *sourceChannels));
+        ExecuteMergeFilterCreatePreview(profileDescription);
+
+        char step[64] = {};
+        TilerunModuleNameVendor(step, sizeof step);
+        gTilerunError = 0;
+        _check(qelrun::SuspendTargetHistory(step, &TvexSuspendMergeTilerun, this, gTilerunError));
+        _check(PSSetDocumentVisible(_previewInfo.layerCount, _previewLayers, _previewChannels));
+    } catch (int32 code) {
+        result = code;
+    } catch (...) {
+        result = kFbar;
+    }
+    _port.reset();
+    if (_hooks.progress)
+        CStProgress::DoStopProgress();
+    return result;
+}
+
+void TilerunModule::ExecuteMergeFilterReadPreview()
+{
+    _prompt(19100);
+    int32_t portMode = 4;
+    switch (_sourceInfo->mode) {
+    case K("Indl"):
+    case K("Btmp"):
+        _check(kParm);
+        break;
+    case K("LbCl"):
+    case K("LbCF"):
+        portMode = 9;
+        break;
+    case K("Mlth"):
+        portMode = 7;
+        break;
+    case K("RGBC"):
+    case K("RGBF"):
+        portMode = 3;
+        break;
+    case K("Gryc"):
+    case K("Grys"):
+    case K("GryX"):
+        portMode = 1;
+        break;
+    case K("HSBl"):
+        portMode = 6;
+        break;
+    case K("HSLC"):
+        portMode = 5;
+        break;
+    default:
+        break;
+    }
+    _port = std::make_unique<CPILayerPort>(const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()), portMode,
+                                           nullptr, _sourceInfo->depth);
+    _check(_port->SetBounds(_previewSourceRect));
+    const uint64_t merged = _sourceInfo->mode == K("Mlth") ? 0 : kAllChannels;
+    using Sets = ChannelPixelsHelperCaller::TChannelSets;
+    _check(ChannelPixelsHelperCaller::CallRdWrChannelPixels(
+        K("Read"), _port.get(), &_tile, &_repeat, ToHost(_sourceRect), ToHost(_previewSourceRect), false,
+        Sets{0, 0, 0, merged, merged, kAllChannels, kAllChannels}, true, nullptr));
+    _check(_port->SwapMergedChannel());
+}
+
+void TilerunModule::ExecuteMergeFilterCreatePreview(const std::string& profileDescription)
+{
+    const uint32 target = TargetModeClass(_sourceInfo->mode);
+    const bool transparency = _portHasTransparency();
+    const int32_t open = PSGetDocumentIndexByName(_previewName.c_str());
+    if (open < 0) {
+        const uint32 made = NewDocumentModeClass(_sourceInfo->mode);
+        _check(PSDocumentNew(control(), descriptor(), Width(_previewRect), Height(_previewRect),
+                             float(_repeat.secondResolution), made, transparency ? K("Trns") : K("Wht "), 8,
+                             _previewName.c_str(), profileDescription.c_str()));
+        if (made != target)
+            _check(PSDocumentConvertMode(control(), descriptor(), target));
+        sPSCurrDocIndex = 0;
+        _previewIndex = PSGetDocumentIndexByName(_previewName.c_str());
+        if (_previewIndex < 0)
+            _check(kParm);
+        sPSCurrDocIndex = _previewIndex;
+        _check(PSSelectDocumentByIndex(_previewIndex));
+        _check(PSGetDocumentInfo(&_previewInfo));
+        MadeDocuments().insert(_previewInfo.documentID);
+    } else {
+        _previewIndex = open;
+        sPSCurrDocIndex = open;
+        _check(PSSelectDocumentByIndex(open));
+        _check(PSGetDocumentInfo(&_previewInfo));
+        // A document of that name with changes of the user's own is never
+        // overwritten unasked: only this plug-in's previews, or a document
+        // without unsaved changes, are updated silently.
+        uint8_t dirty = 0;
+        _check(PSGetDocumentIsDirty(&dirty));
+        if (dirty && !MadeDocuments().count(_previewInfo.documentID)) {
+            if (!_hooks.interactive || !_hooks.ask)
+                _check(kParm);
+            if (_hooks.ask(16002) != 1)
+                _check(-128);
+            MadeDocuments().insert(_previewInfo.documentID);
+        }
+        if (_previewInfo.mode != _sourceInfo->mode)
+            _check(PSDocumentConvertMode(control(), descriptor(), target));
+        if (transparency) {
+            if (_previewInfo.layerCount == 0) {
+                _check(PSLayerBackgroundToLayer0(control(), descriptor(), reference()));
+            } else if (_previewInfo.layerCount >= 2) {
+                _check(PSLayerFlattenImage(control(), descriptor(), reference()));
+                _check(PSLayerBackgroundToLayer0(control(), descriptor(), reference()));
+            }
+            _previewInfo.layerCount = 1;
+            _previewInfo.hasBackground = 0;
+        } else {
+            // An image that is only its background is flat already.
+            if (_previewInfo.layerCount > 0)
+                _check(PSLayerFlattenImage(control(), descriptor(), reference()));
+            _previewInfo.layerCount = 0;
+            _previewInfo.hasBackground = 1;
+        }
+    }
+    if (target == K("MltC")) {
+        _check(PSChannelCreate(control(), descriptor(), nullptr, nullptr, 0, 0, nullptr, nullptr));
+        _check(PSClassSelectByIndex(control(), descriptor(), reference(), K("Chnl"), 1, false));
+        _check(PSChannelDelete(control(), descriptor(), reference()));
+    }
+    if (_sourceInfo->depth != _previewInfo.depth) {
+        _check(PSDocumentConvertDepth(control(), descriptor(), _sourceInfo->depth));
+        _previewInfo.depth = _sourceInfo->depth;
+    }
+    _check(PSGetDocumentInfo(&_previewInfo));
+    _previewLayers.clear();
+    _check(PSGetLayerInfo(&_previewInfo.layerCount, _previewLayers));
+    _previewChannels.clear();
+    _check(PSGetChannelInfo(_previewInfo.channelCount, _previewChannels));
+    _matchChannels();
+}
+
+void TilerunModule::_matchChannels()
+{
+    const std::vector<TChannelInfo>& source = *_sourceChannels;
+    size_t k = 0; // the position, from 0
+    for (; k < source.size(); ++k) {
+        const TChannelInfo& channel = source[k];
+        if (!channel.hasOptions)
+            continue;
+        uint32_t colourClass = 0;
+        TColorComponent components[4] = {};
+        const uint32_t count = ColourOf(channel, colourClass, components);
+        const std::string name = Unmarked(channel.name);
+        const uint32_t opacity = uint32_t(channel.opacity);
+        const uint32_t kind = channel.colorIndicates;
+        if (k >= _previewChannels.size()) {
+            _check(PSChannelCreate(control(), descriptor(), name.c_str(), &opacity, colourClass, count,
+                                   components, &kind));
+            continue;
+        }
+        const TChannelInfo& there = _previewChannels[k];
+        if (SameChannel(there, channel))
+            continue;
+        const uint32_t index = uint32_t(there.itemIndex);
+        _check(PSClassSelectByIndex(control(), descriptor(), reference(), K("Chnl"), index, false));
+        if (there.colorIndicates == K("Spot")) {
+            // A spot channel cannot change its kind: it is made again in its place.
+            _check(PSChannelDelete(control(), descriptor(), reference()));
+            _check(PSChannelCreate(control(), descriptor(), name.c_str(), &opacity, colourClass, count,
+                                   components, &kind));
+            _check(PSChannelMove(control(), descriptor(), reference(), index));
+        } else {
+            _check(PSChannelSetOptions(control(), descriptor(), reference(), name.c_str(), &opacity, colourClass,
+                                       count, components, &kind));
+        }
+    }
+    // What the preview has beyond the source's channels goes, the last first.
+    for (size_t i = _previewChannels.size(); i > source.size(); --i)
+        _check(PSChannelDelete(control(), descriptor(), reference(), uint32_t(_previewChannels[i - 1].itemIndex)));
+
+    _previewInfo.channelCount = int32_t(source.size());
+    _previewChannels.clear();
+    _check(PSGetChannelInfo(_previewInfo.channelCount, _previewChannels));
+    for (size_t i = 0; i < _previewChannels.size() && i < source.size(); ++i)
+        _previewChannels[i].visible = source[i].visible;
+}
+
+void TilerunModule::ExecuteMergeFilterResizePreview()
+{
+    _check(PSGuideDeleteAll(control(), descriptor(), reference()));
+    const int32_t width = Width(_previewRect), height = Height(_previewRect);
+    TDocumentInfo now{};
+    _check(PSGetDocumentInfo(&now));
+    if (int32_t(now.width) != width || int32_t(now.height) != height) {
+        _check(PSDocumentCanvasSize(control(), descriptor(), reference(), width, height, K("Left"), K("Top ")));
+        _check(PSDocumentSelectAll(control(), descriptor(), reference()));
+        _check(PSDocumentCrop(control(), descriptor()));
+        _check(PSDocumentDeselect(control(), descriptor(), reference()));
+    }
+    if (now.resolution != _repeat.secondResolution)
+        _check(PSDocumentImageResolution(control(), descriptor(), float(_repeat.secondResolution), false, 0));
+}
+
+void TilerunModule::ExecuteMergeFilterWritePreview()
+{
+    _prompt(19101);
+    using Sets = ChannelPixelsHelperCaller::TChannelSets;
+    const auto write = [&](bool origin, const Sets& sets) {
+        _check(ChannelPixelsHelperCaller::CallRdWrChannelPixels(_writeCommand, _port.get(), &_tile, &_repeat,
+                                                                ToHost(_previewSourceRect), ToHost(_previewRect),
+                                                                origin, sets, true, nullptr));
+    };
+    if (_sourceInfo->mode != K("Mlth")) {
+        if (!_previewLayers.empty())
+            _check(PSClassSelectByName(control(), descriptor(), reference(), K("Lyr "), _previewLayers.front().name,
+                                       false));
+        write(false, Sets{kAllChannels, 0, kAllChannels, 0, 0, 0, 0});
+    }
+    if (const int32_t alphas = _portAlphaCount()) {
+        int32_t selected = 0;
+        for (const TChannelInfo& channel : _previewChannels) {
+            if (!channel.hasOptions || selected >= alphas)
+                continue;
+            _check(PSClassSelectByIndex(control(), descriptor(), reference(), K("Chnl"),
+                                        uint32_t(channel.itemIndex), selected > 0));
+            ++selected;
+        }
+        write(false, Sets{0, 0, 0, 0, 0, kAllChannels, kAllChannels});
+    }
+    write(true, Sets{0, 0, 0, 0, 0, 0, 0});
+    if (_tile.showLines & 128) {
+        const auto guide = [&](int position, const char(&orientation)[5]) {
+            _check(PSGuideNew(control(), descriptor(), position, K(orientation)));
+        };
+        const qelTypes::VRect& t = _tile.rapportRect;
+        guide(_guideOrigin.v, "Hrzn");
+        guide(_guideOrigin.h, "Vrtc");
+        guide(_guideOrigin.v + Height(t), "Hrzn");
+        guide(_guideOrigin.h + Width(t), "Vrtc");
+    }
+}
+
+int32_t TvexSuspendMergeTilerun(void* data)
+{
+    auto* module = static_cast<TilerunModule*>(data);
+    int32_t code = 0;
+    if (!module) {
+        code = TilerunModule::kParm;
+    } else {
+        try {
+            module->ExecuteMergeFilterResizePreview();
+            module->ExecuteMergeFilterWritePreview();
+        } catch (int32 thrown) {
+            code = thrown;
+        } catch (...) {
+            code = TilerunModule::kFbar;
+        }
+    }
+    gTilerunError = code;
+    return code;
+}

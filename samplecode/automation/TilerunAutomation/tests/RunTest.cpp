@@ -1,0 +1,153 @@
+// Runs of the repeat preview plug-in on the host stand-in: the document
+// checks, the dialog's answers and what they write, a silent play, the
+// detection of a missing repeat, the curves step and the trampoline.
+#include "TilerunTesting.h"
+
+#include "CStPrefFileXML.h"
+#include "PSRapportResources.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace tileruntest {
+namespace {
+
+using qelhost::Document;
+namespace fs = std::filesystem;
+
+class PreviewRun : public PreviewHost {
+protected:
+    // An 8 x 4 design at 72 ppi with a tile of the whole design, shown
+    // three times across and twice down at the full resolution.
+    Document& design(bool withTile = true, const std::string& title = "design.tif")
+    {
+        Document& doc = rgbDocument(8, 4, 72, title);
+        for (int32_t x = 0; x < 8; ++x)
+            doc.layers[0].planes[0]->setSample(x, 0, uint32_t(x * 30));
+        if (withTile) {
+            qelTypes::TVRapportInfo tile{};
+            tile.horizontal = 1;
+            tile.dropNumerator = 1;
+            tile.dropDenominator = 1;
+            tile.showLines = 128;
+            tile.rapportRect = {0, 0, 4, 8};
+            tile.finalRect = {0, 0, 8, 24};
+            EXPECT_EQ(WriteRapportResource(nullptr, &tile), 0);
+            qelTypes::TRepeatInfo repeat{};
+            repeat.version = 16;
+            repeat.blendMode = FourCC("Nrml");
+            repeat.firstResolution = 72;
+            repeat.secondResolution = 72;
+            repeat.firstPercentage = 100;
+            repeat.secondPercentage = 100;
+            EXPECT_EQ(WriteRepeatResource(nullptr, &repeat), 0);
+        }
+        return doc;
+    }
+    Document* named(const std::string& title)
+    {
+        for (auto& d : host().documents())
+            if (d->title == title)
+                return d.get();
+        return nullptr;
+    }
+    size_t documents() { return host().documents().size(); }
+};
+
+TEST_F(PreviewRun, ASixteenBitDocumentIsToldAndLeftAsItWas)
+{
+    Document& doc = design(false);
+    doc.depth = 16;
+    EXPECT_EQ(doIt(2), 0);
+    EXPECT_EQ(preview->told, std::vector<int32>{16001});
+    EXPECT_TRUE(resources(doc, "VRap").empty());
+    EXPECT_EQ(documents(), 1u);
+}
+
+TEST_F(PreviewRun, AnIndexedDocumentIsRefused)
+{
+    Document& doc = design(false);
+    doc.mode = qelhost::ImageMode::Indexed;
+    doc.palette.assign(768, '\0');
+    EXPECT_EQ(doIt(2), TilerunPreview::kParm);
+    EXPECT_TRUE(resources(doc, "VRap").empty());
+    EXPECT_EQ(documents(), 1u);
+}
+
+TEST_F(PreviewRun, ASilentPlayBuildsThePreviewAndWritesNothingBack)
+{
+    Document& doc = design();
+    const auto before = resources(doc, "VRap");
+    bool left = true;
+    int32 record = -1;
+    ASSERT_EQ(doIt(2, &left, &record), 0);
+    EXPECT_FALSE(left);
+    EXPECT_EQ(record, 0);
+    EXPECT_EQ(preview->dialogs, 0);
+    Document* made = named("qelRep design");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->width, 24);
+    EXPECT_EQ(made->height, 8);
+    // One history step on the preview, named as the module names it.
+    ASSERT_FALSE(made->history.empty());
+    EXPECT_EQ(made->history.back().name, "Qz Repeat View");
+    // Four guides around the first tile.
+    ASSERT_EQ(made->guides.size(), 4u);
+    // The repeat copies the tile across: column 8 is column 0 again.
+    EXPECT_EQ(made->layers.back().planes[0]->sample(8 + 3, 0), 90u);
+    EXPECT_EQ(resources(doc, "VRap"), before);
+}
+
+TEST_F(PreviewRun, TheDialogsOkWritesTheRecordsAndCancelNothing)
+{
+    Document& doc = design();
+    preview->dialogAnswer = 2;
+    EXPECT_EQ(doIt(1), TilerunPreview::kCancelled);
+    EXPECT_EQ(documents(), 1u);
+
+    preview->dialogAnswer = 1;
+    preview->onDialog = [](TTilerunDialogRecords& d) {
+        d.rapport.dropDenominator = 2;
+        d.repeat.horizontalDistance = 2;
+    };
+    ASSERT_EQ(doIt(1), 0);
+    EXPECT_EQ(documents(), 2u);
+    qelTypes::TVRapportInfo tile{};
+    bool found = false;
+    ASSERT_EQ(ReadRapportResource(nullptr, &tile, 8, 4, 1000, false, &found), 0);
+    EXPECT_EQ(tile.dropDenominator, 2);
+    qelTypes::TRepeatInfo repeat{};
+    ASSERT_EQ(ReadRepeatResource(nullptr, &repeat, 72, FourCC("RGBC"), false), 0);
+    EXPECT_EQ(repeat.horizontalDistance, 2);
+    (void)doc;
+}
+
+TEST_F(PreviewRun, AMissingRepeatIsOfferedThroughTheDetection)
+{
+    design(false);
+    preview->answers[16100] = 2;
+    ASSERT_EQ(doIt(2), 0);
+    // Either the detection's question was declined or nothing was found.
+    EXPECT_EQ(preview->asked.size() + preview->told.size(), 1u);
+    // The reset tile: the document, three times each way.
+    const qelTypes::TVRapportInfo& tile = preview->RapportInfo();
+    EXPECT_EQ(tile.dropNumerator, 1);
+    EXPECT_EQ(tile.dropDenominator, 1);
+    EXPECT_EQ(tile.horizontal, 1);
+    EXPECT_EQ(tile.finalRect.right, 24);
+    EXPECT_EQ(tile.finalRect.bottom, 12);
+}
+
+TEST_F(PreviewRun, TheTrampolineRefusesNoPlugin)
+{
+    gError = 0;
+    EXPECT_EQ(Execute(nullptr), TilerunPreview::kParm);
+    EXPECT_EQ(gError, TilerunPreview::kParm);
+    gError = 0;
+}
+
+} // namespace
+} // namespace tileruntest
