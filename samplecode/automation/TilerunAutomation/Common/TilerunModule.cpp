@@ -336,26 +336,30 @@ void TilerunModule::ExecuteMergeFilterCreatePreview(const std::string& profileDe
         _previewIndex = PSGetDocumentIndexByName(_previewName.c_str());
         if (_previewIndex < 0)
             _check(kParm);
-        sPSCurrDocIndex = _previewIndex;
         _check(PSSelectDocumentByIndex(_previewIndex));
+        sPSCurrDocIndex = _previewIndex;
         _check(PSGetDocumentInfo(&_previewInfo));
-        MadeDocuments().insert(_previewInfo.documentID);
+        int32_t id = -1;
+        _check(PSGetDocumentID(&id));
+        MadeDocuments().insert(id);
     } else {
         _previewIndex = open;
-        sPSCurrDocIndex = open;
         _check(PSSelectDocumentByIndex(open));
+        sPSCurrDocIndex = open;
         _check(PSGetDocumentInfo(&_previewInfo));
         // A document of that name with changes of the user's own is never
         // overwritten unasked: only this plug-in's previews, or a document
         // without unsaved changes, are updated silently.
         uint8_t dirty = 0;
+        int32_t id = -1;
         _check(PSGetDocumentIsDirty(&dirty));
-        if (dirty && !MadeDocuments().count(_previewInfo.documentID)) {
+        _check(PSGetDocumentID(&id));
+        if (dirty && !MadeDocuments().count(id)) {
             if (!_hooks.interactive || !_hooks.ask)
                 _check(kParm);
             if (_hooks.ask(16002) != 1)
                 _check(-128);
-            MadeDocuments().insert(_previewInfo.documentID);
+            MadeDocuments().insert(id);
         }
         if (_previewInfo.mode != _sourceInfo->mode)
             _check(PSDocumentConvertMode(control(), descriptor(), target));
