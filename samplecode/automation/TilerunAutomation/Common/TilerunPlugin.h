@@ -34,6 +34,8 @@ public:
     static void ReleaseCustomSuites();
 
     SPPluginRef PluginRef() const { return fPluginRef; }
+    qelADMDialogSuite5& DialogSuite() { return _dialogs; }
+    qelADMItemSuite& ItemSuite() { return _items; }
 
 protected:
     std::string Text(int32 id) override;
