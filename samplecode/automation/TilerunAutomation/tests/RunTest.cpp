@@ -298,5 +298,18 @@ TEST_F(PreviewRunMore, TheCurveFromThePreferencesRunsOverThePreviewAndAMissingFi
     EXPECT_EQ(path, "\xEF\xBB\xBF" + curve.string());
 }
 
+TEST_F(PreviewRunMore, AGreyDocumentIsNotAskedForAProfile)
+{
+    host().newDocument("design.tif", qelhost::ImageMode::Gray, 8, 8, 4, 72);
+    records(72, 128);
+    const size_t mark = host().journal().mark();
+    ASSERT_EQ(doIt(2), 0) << journalSince(mark);
+    EXPECT_EQ(journalSince(mark).find("RdIC"), std::string::npos);
+    EXPECT_TRUE(preview->ProfileDescription().empty());
+    Document* made = named("qelRep design");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->mode, qelhost::ImageMode::Gray);
+}
+
 } // namespace
 } // namespace tileruntest
