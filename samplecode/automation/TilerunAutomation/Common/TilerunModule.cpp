@@ -204,6 +204,75 @@ uint32 TilerunModule::NewDocumentModeClass(uint32 mode)
     }
 }
 
+void TilerunModule::_begin(uint32 writeCommand, const std::string& previewName, int32_t sourceIndex,
+                           const TDocumentInfo* sourceInfo, const std::vector<TLayerInfo>* sourceLayers,
+                           const std::vector<TChannelInfo>* sourceChannels, const qelTypes::TVRapportInfo& tile,
+                           const qelTypes::TRepeatInfo& repeat, const THooks& hooks)
+{
+    _hooks = hooks;
+    _previewName = previewName;
+    _sourceIndex = sourceIndex;
+    _sourceInfo = sourceInfo;
+    _sourceLayers = sourceLayers;
+    _sourceChannels = sourceChannels;
+    _previewIndex = -1;
+    if (!sourceInfo || !sourceLayers || !sourceChannels)
+        _check(kParm);
+    if (_hooks.progress) {
+        CStProgress::DoStartProgress();
+        CStProgress::DoUpdateProgress(0, 0);
+    }
+    const double resolution = sourceInfo->resolution;
+    _scale = resolution > 0 ? std::min(1.0, double(float(repeat.secondResolution / resolution))) : 1.0;
+    _sourceRect = qelTypes::VRect{0, 0, int32_t(sourceInfo->height), int32_t(sourceInfo->width)};
+    _previewSourceRect = _sourceRect;
+    UScale::ScaleVRect(_previewSourceRect, _scale);
+
+    _tile = tile;
+    _repeat = repeat;
+    _tile.rapportRect = _sourceRect;
+    _previewRect = _tile.finalRect;
+    const double output = repeat.firstResolution > 0 ? resolution / repeat.firstResolution : 1.0;
+    UScale::ScaleVRect(_previewRect, output * _scale);
+
+    _writeCommand = writeCommand;
+    _check(PSSelectDocumentByIndex(_sourceIndex));
+}
+
+void TilerunModule::_scaleRecords()
+{
+    if (_tile.dropDenominator == 0)
+        UScale::ScaleLong(_tile.dropNumerator, _scale);
+    _tile.rapportRect = _previewSourceRect;
+    _guideOrigin = qelTypes::VPoint{_tile.offsetVertical, _tile.offsetHorizontal};
+    UScale::ScaleVPoint(_guideOrigin, _scale);
+    _tile.offsetVertical = 0;
+    _tile.offsetHorizontal = 0;
+    Point distances{_repeat.verticalDistance, _repeat.horizontalDistance};
+    UScale::ScalePoint(distances, _scale);
+    _repeat.verticalDistance = distances.v;
+    _repeat.horizontalDistance = distances.h;
+    _check(PSSetDocumentVisible(_sourceInfo->layerCount, *_sourceLayers, *_sourceChannels));
+}
+
+void TilerunModule::_suspendOnPreview(int32_t (*step)(void*))
+{
+    char name[64] = {};
+    TilerunModuleNameVendor(name, sizeof name);
+    gTilerunError = 0;
+    _check(qelrun::SuspendTargetHistory(name, step, this, gTilerunError));
+    _check(PSSetDocumentVisible(_previewInfo.layerCount, _previewLayers, _previewChannels));
+}
+
+int32 TilerunModule::_end(int32 result)
+{
+    _port.reset();
+    _layerPorts.clear();
+    if (_hooks.progress)
+        CStProgress::DoStopProgress();
+    return result;
+}
+
 int32 TilerunModule::ExecuteMergeTilerun(uint32 writeCommand, const std::string& previewName, int32_t sourceIndex,
                                          const TDocumentInfo* sourceInfo,
                                          const std::vector<TLayerInfo>* sourceLayers,
@@ -212,78 +281,48 @@ int32 TilerunModule::ExecuteMergeTilerun(uint32 writeCommand, const std::string&
                                          const std::string& profileDescription, const THooks& hooks)
 {
     int32 result = 0;
-    _hooks = hooks;
-    _previewName = previewName;
-    _sourceIndex = sourceIndex;
-    _sourceInfo = sourceInfo;
-    _sourceLayers = sourceLayers;
-    _sourceChannels = sourceChannels;
-    _previewIndex = -1;
     try {
-        if (!sourceInfo || !sourceLayers || !sourceChannels)
-            _check(kParm);
-        if (_hooks.progress) {
-            CStProgress::DoStartProgress();
-            CStProgress::DoUpdateProgress(0, 0);
-        }
-        const double resolution = sourceInfo->resolution;
-        _scale = resolution > 0 ? std::min(1.0, double(float(repeat.secondResolution / resolution))) : 1.0;
-        _sourceRect = qelTypes::VRect{0, 0, int32_t(sourceInfo->height), int32_t(sourceInfo->width)};
-        _previewSourceRect = _sourceRect;
-        UScale::ScaleVRect(_previewSourceRect, _scale);
-
-        _tile = tile;
-        _repeat = repeat;
-        _tile.rapportRect = _sourceRect;
-        _previewRect = _tile.finalRect;
-        const double output = repeat.firstResolution > 0 ? resolution / repeat.firstResolution : 1.0;
-        UScale::ScaleVRect(_previewRect, output * _scale);
-
-        _writeCommand = writeCommand;
-        _check(PSSelectDocumentByIndex(_sourceIndex));
+        _begin(writeCommand, previewName, sourceIndex, sourceInfo, sourceLayers, sourceChannels, tile, repeat, hooks);
         ExecuteMergeFilterReadPreview();
-
-        // The records as the preview sees them.
-        if (_tile.dropDenominator == 0)
-            UScale::ScaleLong(_tile.dropNumerator, _scale);
-        _tile.rapportRect = _previewSourceRect;
-        _guideOrigin = qelTypes::VPoint{_tile.offsetVertical, _tile.offsetHorizontal};
-        UScale::ScaleVPoint(_guideOrigin, _scale);
-        _tile.offsetVertical = 0;
-        _tile.offsetHorizontal = 0;
-        Point distances{_repeat.verticalDistance, _repeat.horizontalDistance};
-        UScale::ScalePoint(distances, _scale);
-        _repeat.verticalDistance = distances.v;
-        _repeat.horizontalDistance = distances.h;
-
-        _check(PSSetDocumentVisible(sourceInfo->layerCount, *sourceLayers, *sourceChannels));
+        _scaleRecords();
         ExecuteMergeFilterCreatePreview(profileDescription);
-
-        char step[64] = {};
-        TilerunModuleNameVendor(step, sizeof step);
-        gTilerunError = 0;
-        _check(qelrun::SuspendTargetHistory(step, &TvexSuspendMergeTilerun, this, gTilerunError));
-        _check(PSSetDocumentVisible(_previewInfo.layerCount, _previewLayers, _previewChannels));
+        _suspendOnPreview(&TvexSuspendMergeTilerun);
     } catch (int32 code) {
         result = code;
     } catch (...) {
         result = kFbar;
     }
-    _port.reset();
-    if (_hooks.progress)
-        CStProgress::DoStopProgress();
-    return result;
+    return _end(result);
 }
 
-void TilerunModule::ExecuteMergeFilterReadPreview()
+int32 TilerunModule::ExecuteTilerun(uint32 writeCommand, const std::string& previewName, int32_t sourceIndex,
+                                    const TDocumentInfo* sourceInfo, const std::vector<TLayerInfo>* sourceLayers,
+                                    const std::vector<TChannelInfo>* sourceChannels,
+                                    const qelTypes::TVRapportInfo& tile, const qelTypes::TRepeatInfo& repeat,
+                                    const THooks& hooks)
 {
-    _prompt(19100);
+    int32 result = 0;
+    try {
+        _begin(writeCommand, previewName, sourceIndex, sourceInfo, sourceLayers, sourceChannels, tile, repeat, hooks);
+        ExecuteFilterReadPreview();
+        _scaleRecords();
+        ExecuteFilterDuplicatePreview();
+        _suspendOnPreview(&TvexSuspendTilerun);
+    } catch (int32 code) {
+        result = code;
+    } catch (...) {
+        result = kFbar;
+    }
+    return _end(result);
+}
+
+int32_t TilerunModule::_portMode() const
+{
     int32_t portMode = 4;
     switch (_sourceInfo->mode) {
     case K("Indl"):
     case K("Btmp"):
-        _check(kParm);
-        break;
+        throw int32(kParm);
     case K("LbCl"):
     case K("LbCF"):
         portMode = 9;
@@ -309,6 +348,13 @@ void TilerunModule::ExecuteMergeFilterReadPreview()
     default:
         break;
     }
+    return portMode;
+}
+
+void TilerunModule::ExecuteMergeFilterReadPreview()
+{
+    _prompt(19100);
+    const int32_t portMode = _portMode();
     _port = std::make_unique<CPILayerPort>(const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()), portMode,
                                            nullptr, _sourceInfo->depth);
     _check(_port->SetBounds(_previewSourceRect));
@@ -318,6 +364,24 @@ void TilerunModule::ExecuteMergeFilterReadPreview()
         K("Read"), _port.get(), &_tile, &_repeat, ToHost(_sourceRect), ToHost(_previewSourceRect), false,
         Sets{0, 0, 0, merged, merged, kAllChannels, kAllChannels}, true, nullptr));
     _check(_port->SwapMergedChannel());
+}
+
+void TilerunModule::_mayReplaceTarget()
+{
+    // A document of that name with changes of the user's own is never
+    // overwritten or closed unasked: only this plug-in's previews, or a
+    // document without unsaved changes, are replaced silently.
+    uint8_t dirty = 0;
+    int32_t id = -1;
+    _check(PSGetDocumentIsDirty(&dirty));
+    _check(PSGetDocumentID(&id));
+    if (dirty && !MadeDocuments().count(id)) {
+        if (!_hooks.interactive || !_hooks.ask)
+            _check(kParm);
+        if (_hooks.ask(16002) != 1)
+            _check(-128);
+        MadeDocuments().insert(id);
+    }
 }
 
 void TilerunModule::ExecuteMergeFilterCreatePreview(const std::string& profileDescription)
@@ -347,20 +411,7 @@ void TilerunModule::ExecuteMergeFilterCreatePreview(const std::string& profileDe
         _check(PSSelectDocumentByIndex(open));
         sPSCurrDocIndex = open;
         _check(PSGetDocumentInfo(&_previewInfo));
-        // A document of that name with changes of the user's own is never
-        // overwritten unasked: only this plug-in's previews, or a document
-        // without unsaved changes, are updated silently.
-        uint8_t dirty = 0;
-        int32_t id = -1;
-        _check(PSGetDocumentIsDirty(&dirty));
-        _check(PSGetDocumentID(&id));
-        if (dirty && !MadeDocuments().count(id)) {
-            if (!_hooks.interactive || !_hooks.ask)
-                _check(kParm);
-            if (_hooks.ask(16002) != 1)
-                _check(-128);
-            MadeDocuments().insert(id);
-        }
+        _mayReplaceTarget();
         if (_previewInfo.mode != _sourceInfo->mode)
             _check(PSDocumentConvertMode(control(), descriptor(), target));
         if (transparency) {
@@ -485,7 +536,15 @@ void TilerunModule::ExecuteMergeFilterWritePreview()
         }
         write(false, Sets{0, 0, 0, 0, 0, kAllChannels, kAllChannels});
     }
-    write(true, Sets{0, 0, 0, 0, 0, 0, 0});
+    _writeOriginAndGuides(_port.get());
+}
+
+void TilerunModule::_writeOriginAndGuides(CPILayerPort* port)
+{
+    // All masks 0 with the origin flag: the hidden plug-in sets the ruler origin.
+    _check(ChannelPixelsHelperCaller::CallRdWrChannelPixels(
+        _writeCommand, port, &_tile, &_repeat, ToHost(_previewSourceRect), ToHost(_previewRect), true,
+        ChannelPixelsHelperCaller::TChannelSets{0, 0, 0, 0, 0, 0, 0}, true, nullptr));
     if (_tile.showLines & 128) {
         const auto guide = [&](int position, const char(&orientation)[5]) {
             _check(PSGuideNew(control(), descriptor(), position, K(orientation)));
@@ -496,6 +555,145 @@ void TilerunModule::ExecuteMergeFilterWritePreview()
         guide(_guideOrigin.v + Height(t), "Hrzn");
         guide(_guideOrigin.h + Width(t), "Vrtc");
     }
+}
+
+// --- The layered entry -------------------------------------------------------------------------------
+
+void TilerunModule::ExecuteFilterReadPreview()
+{
+    _prompt(19100);
+    using Sets = ChannelPixelsHelperCaller::TChannelSets;
+    const TDocumentInfo& info = *_sourceInfo;
+    const bool multichannel = info.mode == K("Mlth");
+    const bool select = (info.layerCount > 0 && info.hasBackground) || info.layerCount > 1;
+    _layerPorts.clear();
+    for (const TLayerInfo& layer : *_sourceLayers) {
+        auto port = std::make_unique<CPILayerPort>(const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()),
+                                                   _portMode(), layer.name, info.depth);
+        _check(port->SetBounds(_previewSourceRect));
+        if (select)
+            _check(PSClassSelectByName(control(), descriptor(), reference(), K("Lyr "), layer.name, false));
+        const uint64_t extra = _layerPorts.empty() || multichannel ? kAllChannels : 0;
+        const Sets sets = multichannel ? Sets{0, 0, 0, 0, 0, kAllChannels, kAllChannels}
+                                       : Sets{kAllChannels, kAllChannels, kAllChannels, 0, 0, extra, extra};
+        _check(ChannelPixelsHelperCaller::CallRdWrChannelPixels(K("Read"), port.get(), &_tile, &_repeat,
+                                                                ToHost(_sourceRect), ToHost(_previewSourceRect),
+                                                                false, sets, true, nullptr));
+        _layerPorts.push_back(std::move(port));
+    }
+}
+
+bool TilerunModule::_matchesSource() const
+{
+    const TDocumentInfo& a = *_sourceInfo;
+    const TDocumentInfo& b = _previewInfo;
+    if (a.mode != b.mode || a.depth != b.depth || a.layerCount != b.layerCount ||
+        a.hasBackground != b.hasBackground || a.channelCount != b.channelCount ||
+        _sourceLayers->size() != _previewLayers.size() || _sourceChannels->size() != _previewChannels.size())
+        return false;
+    for (size_t i = 0; i < _previewLayers.size(); ++i)
+        if (std::strcmp((*_sourceLayers)[i].name, _previewLayers[i].name) != 0)
+            return false;
+    for (size_t i = 0; i < _previewChannels.size(); ++i)
+        if (std::strcmp((*_sourceChannels)[i].name, _previewChannels[i].name) != 0)
+            return false;
+    return true;
+}
+
+void TilerunModule::_readPreview()
+{
+    _check(PSGetDocumentInfo(&_previewInfo));
+    _previewLayers.clear();
+    _check(PSGetLayerInfo(&_previewInfo.layerCount, _previewLayers));
+    _previewChannels.clear();
+    _check(PSGetChannelInfo(_previewInfo.channelCount, _previewChannels));
+}
+
+void TilerunModule::ExecuteFilterDuplicatePreview()
+{
+    const int32_t open = PSGetDocumentIndexByName(_previewName.c_str());
+    if (open >= 0) {
+        _check(PSSelectDocumentByIndex(open));
+        sPSCurrDocIndex = open;
+        _readPreview();
+        if (_matchesSource()) {
+            _mayReplaceTarget();
+            _previewIndex = open;
+            return;
+        }
+        _mayReplaceTarget();
+        int32_t id = -1;
+        _check(PSGetDocumentID(&id));
+        _check(PSDocumentClose(control(), descriptor()));
+        MadeDocuments().erase(id);
+        // The indexes after the closed one have moved.
+        sPSCurrDocIndex = 0;
+        if (open < _sourceIndex)
+            --_sourceIndex;
+    }
+    _check(PSSelectDocumentByIndex(_sourceIndex));
+    _check(PSDocumentDuplicate(control(), descriptor(), reference(), _previewName.c_str()));
+    sPSCurrDocIndex = 0;
+    _previewIndex = PSGetDocumentIndexByName(_previewName.c_str());
+    if (_previewIndex < 0)
+        _check(kParm);
+    _check(PSSelectDocumentByIndex(_previewIndex));
+    sPSCurrDocIndex = _previewIndex;
+    int32_t id = -1;
+    _check(PSGetDocumentID(&id));
+    MadeDocuments().insert(id);
+    _readPreview();
+}
+
+void TilerunModule::ExecuteFilterWritePreview()
+{
+    _prompt(19101);
+    using Sets = ChannelPixelsHelperCaller::TChannelSets;
+    const auto write = [&](CPILayerPort* port, const Sets& sets) {
+        _check(ChannelPixelsHelperCaller::CallRdWrChannelPixels(_writeCommand, port, &_tile, &_repeat,
+                                                                ToHost(_previewSourceRect), ToHost(_previewRect),
+                                                                false, sets, true, nullptr));
+    };
+    if (_layerPorts.empty())
+        _check(kParm);
+    if (_sourceInfo->mode != K("Mlth")) {
+        const bool select = _previewInfo.layerCount + (_previewInfo.hasBackground ? 1 : 0) > 1;
+        for (size_t i = 0; i < _layerPorts.size() && i < _sourceLayers->size(); ++i) {
+            if (select)
+                _check(PSClassSelectByName(control(), descriptor(), reference(), K("Lyr "),
+                                           (*_sourceLayers)[i].name, false));
+            write(_layerPorts[i].get(), Sets{kAllChannels, kAllChannels, kAllChannels, 0, 0, 0, 0});
+        }
+    }
+    CPILayerPort* first = _layerPorts.front().get();
+    bool selected = false;
+    for (auto* c = first->GetAlphaChannel(); c; c = static_cast<CPIChannelPort*>(c->GetNextItem())) {
+        _check(PSClassSelectByName(control(), descriptor(), reference(), K("Chnl"), c->GetName(), selected));
+        selected = true;
+    }
+    if (selected)
+        write(first, Sets{0, 0, 0, 0, 0, kAllChannels, kAllChannels});
+    _writeOriginAndGuides(first);
+}
+
+int32_t TvexSuspendTilerun(void* data)
+{
+    auto* module = static_cast<TilerunModule*>(data);
+    int32_t code = 0;
+    if (!module) {
+        code = TilerunModule::kParm;
+    } else {
+        try {
+            module->ExecuteFilterResizePreview();
+            module->ExecuteFilterWritePreview();
+        } catch (int32 thrown) {
+            code = thrown;
+        } catch (...) {
+            code = TilerunModule::kFbar;
+        }
+    }
+    gTilerunError = code;
+    return code;
 }
 
 int32_t TvexSuspendMergeTilerun(void* data)

@@ -68,11 +68,24 @@ public:
                               const qelTypes::TVRapportInfo& tile, const qelTypes::TRepeatInfo& repeat,
                               const std::string& profileDescription, const THooks& hooks);
 
-    // Its steps.
+    // The layered entry: the source's layers kept, each read into a port of
+    // its own; an open preview is reused only while its mode, depth, layers
+    // and channels (by name, in order) equal the source's, else it is closed
+    // (asked as above) and the source duplicated under the preview name.
+    int32 ExecuteTilerun(uint32 writeCommand, const std::string& previewName, int32_t sourceIndex,
+                         const TDocumentInfo* sourceInfo, const std::vector<TLayerInfo>* sourceLayers,
+                         const std::vector<TChannelInfo>* sourceChannels, const qelTypes::TVRapportInfo& tile,
+                         const qelTypes::TRepeatInfo& repeat, const THooks& hooks);
+
+    // The steps of the merged entry, then of the layered one.
     void ExecuteMergeFilterReadPreview();
     void ExecuteMergeFilterCreatePreview(const std::string& profileDescription);
     void ExecuteMergeFilterResizePreview();
     void ExecuteMergeFilterWritePreview();
+    void ExecuteFilterReadPreview();
+    void ExecuteFilterDuplicatePreview();
+    void ExecuteFilterResizePreview() { ExecuteMergeFilterResizePreview(); }
+    void ExecuteFilterWritePreview();
 
     // The preview's mode class for a source mode ('Parm' thrown for indexed
     // and bitmap), and the class its new document is made in.
@@ -93,11 +106,24 @@ public:
 private:
     void _check(int32 code);
     void _prompt(int32 id);
+    void _begin(uint32 writeCommand, const std::string& previewName, int32_t sourceIndex,
+                const TDocumentInfo* sourceInfo, const std::vector<TLayerInfo>* sourceLayers,
+                const std::vector<TChannelInfo>* sourceChannels, const qelTypes::TVRapportInfo& tile,
+                const qelTypes::TRepeatInfo& repeat, const THooks& hooks);
+    void _scaleRecords();
+    void _suspendOnPreview(int32_t (*step)(void*));
+    int32 _end(int32 result);
+    int32_t _portMode() const;
+    void _mayReplaceTarget();
+    void _writeOriginAndGuides(CPILayerPort* port);
+    bool _matchesSource() const;
+    void _readPreview();
     void _matchChannels();
     bool _portHasTransparency() const;
     int32_t _portAlphaCount() const;
 
     friend int32_t TvexSuspendMergeTilerun(void* module);
+    friend int32_t TvexSuspendTilerun(void* module);
 
     qelTypes::TVRapportInfo _tile{};
     qelTypes::TRepeatInfo _repeat{};
@@ -113,11 +139,13 @@ private:
     TDocumentInfo _previewInfo{};
     std::vector<TLayerInfo> _previewLayers;
     std::vector<TChannelInfo> _previewChannels;
-    std::unique_ptr<CPILayerPort> _port;
+    std::unique_ptr<CPILayerPort> _port;                     // the merged entry's
+    std::vector<std::unique_ptr<CPILayerPort>> _layerPorts; // the layered entry's, one a source layer
     THooks _hooks;
     double _scale = 1;
 };
 
-// The history procedure of the preview document: resize, then write; 0, an
-// integer thrown, or 'fbar'; the code is kept in gTilerunError too.
+// The history procedures of the preview document: resize, then write; 0,
+// an integer thrown, or 'fbar'; the code is kept in gTilerunError too.
 int32_t TvexSuspendMergeTilerun(void* module);
+int32_t TvexSuspendTilerun(void* module);
