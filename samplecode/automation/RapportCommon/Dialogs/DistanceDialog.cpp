@@ -1,6 +1,8 @@
 #include "DistanceDialog.h"
 
+#include "ColorPixel.h"
 #include "ColorSwatchPanes.h"
+#include "ItemPane.h"
 #include "PopupPanes.h"
 #include "TogglePanes.h"
 #include "UUnitConvert.h"
@@ -12,7 +14,8 @@
 DistanceDialog::DistanceDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, SPPluginRef plugin,
                                qelTypes::TRepeatInfo& record, const qelTypes::VRect& tile, double resolution,
                                int32_t unit, int32_t resolutionUnit, const std::string& profileDescription)
-    : RepeatDialogBase(dialogs, items, plugin, kDialogID), _record(record), _tile(tile), _resolution(resolution),
+    : RepeatDialogBase(dialogs, items, plugin, kDialogID), CListener(ItemPane::MemoryController()), _record(record),
+      _tile(tile), _resolution(resolution),
       _resolutionUnit(resolutionUnit), _profileDescription(profileDescription),
       _model(record, tile, resolution, unit)
 {
@@ -38,6 +41,7 @@ int DistanceDialog::Init()
         char profile[256] = {};
         std::snprintf(profile, sizeof profile, "%s", _profileDescription.c_str());
         pane->SetColor(bytes, _record.colorSpace, profile, nullptr, nullptr);
+        pane->AddListener(this);
         Keep(std::move(pane));
     }
     const int32_t width = _tile.right - _tile.left, height = _tile.bottom - _tile.top;
@@ -61,6 +65,16 @@ int DistanceDialog::Init()
     _showDisplay();
     Finish({5, 6});
     return 0;
+}
+
+void DistanceDialog::ListenToMessage(int32_t message, void* data)
+{
+    if (message != ColorPane::kMsgColour || !data)
+        return;
+    const auto* pixel = static_cast<const TPixel*>(data);
+    if (!pixel->colour)
+        return;
+    _model.SetColour(static_cast<const uint8_t*>(pixel->colour), pixel->space);
 }
 
 void DistanceDialog::_showAxis(DistanceDialogModel::Axis axis)

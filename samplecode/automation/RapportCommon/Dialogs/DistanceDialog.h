@@ -6,9 +6,10 @@
 // the repeat direction (popup 9: strings 17020 to 17023), the method (popup
 // 10: normal, multiply: strings 17030 and 17031), the gap colour (item 4,
 // shown from the record), the tile size (21, 22) and the document
-// resolution (23). The decisions are DistanceDialogModel's; OK (1) writes
+// resolution (23); a colour picked on the pane becomes the gap colour. The decisions are DistanceDialogModel's; OK (1) writes
 // the record, Cancel (2) leaves it as it was.
 
+#include "CListener.h"
 #include "DistanceDialogModel.h"
 #include "RepeatDialogBase.h"
 
@@ -16,7 +17,7 @@
 
 class ColorPane;
 
-class DistanceDialog : public RepeatDialogBase {
+class DistanceDialog : public RepeatDialogBase, public CListener {
 public:
     static constexpr long kDialogID = 16300;
 
@@ -25,6 +26,10 @@ public:
                    int32_t resolutionUnit, const std::string& profileDescription);
 
     const DistanceDialogModel& Model() const { return _model; }
+
+    // The colour pane's new colour (message 18250, a colour record) becomes
+    // the gap colour; other messages are ignored.
+    void ListenToMessage(int32_t message, void* data) override;
 
 protected:
     int Init() override;

@@ -4,7 +4,7 @@
 // preview, Cancel writing nothing, a fraction typed in the rapport dialog
 // with its alert, pitches and gaps in the distance dialog, the fit of the
 // final size dialog, and the rapport and detection buttons off with an
-// offset.
+// offset, and the curves file chosen through the file panel.
 #include "DialogDriver.h"
 #include "HostFixture.h"
 #include "PSRapportRecords.h"
@@ -12,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/control.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
+#include <fstream>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -262,6 +265,45 @@ TEST_F(TilerunDialogs, AnOffsetDisablesTheRapportAndDetectionButtons)
     EXPECT_FALSE(rapportOn);
     EXPECT_FALSE(detectOn);
     EXPECT_TRUE(finalOn);
+}
+
+TEST_F(TilerunDialogs, TheCurvesFileIsChosenThroughTheFilePanelAndACancelledChoiceKeepsTheBoxOff)
+{
+    design();
+    const std::string curve = (dir().path() / "lift.acv").string();
+    {
+        std::ofstream out(curve, std::ios::binary);
+        for (int value : {4, 1, 2, 0, 0, 255, 255}) {
+            out.put(char(value >> 8));
+            out.put(char(value & 0xFF));
+        }
+    }
+    host().responders().fileAnswers.push_back(std::nullopt);
+    host().responders().fileAnswers.push_back(curve);
+    bool offAfterCancel = true, onAfterChoice = false;
+    std::string shown;
+    DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({63, DialogAction::Press, "", 0});
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                  offAfterCancel = !dynamic_cast<wxCheckBox*>(d.FindWindow(63))->GetValue();
+                                  return true;
+                              }});
+    script.actions.push_back({65, DialogAction::Press, "", 0});
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                  onAfterChoice = dynamic_cast<wxCheckBox*>(d.FindWindow(63))->GetValue();
+                                  shown = label(d, 66);
+                                  return onAfterChoice;
+                              }});
+    script.press = 1;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    const size_t mark = host().journal().mark();
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1), 0);
+    EXPECT_TRUE(offAfterCancel);
+    EXPECT_TRUE(onAfterChoice);
+    EXPECT_NE(shown.find("lift.acv"), std::string::npos) << shown;
+    EXPECT_NE(journalSince(mark).find("Crvs"), std::string::npos);
 }
 
 } // namespace
