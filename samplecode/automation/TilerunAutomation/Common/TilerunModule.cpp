@@ -676,7 +676,12 @@ void TilerunModule::ExecuteFilterWritePreview()
     _writeOriginAndGuides(first);
 }
 
-int32_t TvexSuspendTilerun(void* data)
+
+namespace {
+
+// The two steps of an entry inside the preview's history step; the code
+// also left in gTilerunError.
+int32_t suspendSteps(void* data, void (TilerunModule::*resize)(), void (TilerunModule::*write)())
 {
     auto* module = static_cast<TilerunModule*>(data);
     int32_t code = 0;
@@ -684,8 +689,8 @@ int32_t TvexSuspendTilerun(void* data)
         code = TilerunModule::kParm;
     } else {
         try {
-            module->ExecuteFilterResizePreview();
-            module->ExecuteFilterWritePreview();
+            (module->*resize)();
+            (module->*write)();
         } catch (int32 thrown) {
             code = thrown;
         } catch (...) {
@@ -696,22 +701,15 @@ int32_t TvexSuspendTilerun(void* data)
     return code;
 }
 
+} // namespace
+
 int32_t TvexSuspendMergeTilerun(void* data)
 {
-    auto* module = static_cast<TilerunModule*>(data);
-    int32_t code = 0;
-    if (!module) {
-        code = TilerunModule::kParm;
-    } else {
-        try {
-            module->ExecuteMergeFilterResizePreview();
-            module->ExecuteMergeFilterWritePreview();
-        } catch (int32 thrown) {
-            code = thrown;
-        } catch (...) {
-            code = TilerunModule::kFbar;
-        }
-    }
-    gTilerunError = code;
-    return code;
+    return suspendSteps(data, &TilerunModule::ExecuteMergeFilterResizePreview,
+                        &TilerunModule::ExecuteMergeFilterWritePreview);
+}
+
+int32_t TvexSuspendTilerun(void* data)
+{
+    return suspendSteps(data, &TilerunModule::ExecuteFilterResizePreview, &TilerunModule::ExecuteFilterWritePreview);
 }
