@@ -243,6 +243,8 @@ int32_t Document::modeChannelType(int32_t c) const
         return 13;
     case ImageMode::Duotone:
         return 11;
+    case ImageMode::Gray:
+        return 7; // ctBlack, as the host describes a grey document's channel
     default:
         return 0;
     }

@@ -385,6 +385,42 @@ TEST_F(DocumentCommands, InvertAndCurvesActOnTheTargetedChannels)
     EXPECT_EQ(doc.channelPlane(2)->sample(0, 0), 255u);
 }
 
+TEST_F(DocumentCommands, ArbitraryMapsOfTheCompositeOrOfEachChannelAreApplied)
+{
+    Document& doc = rgbDocument(2, 2, 72, "Maps");
+    for (int32_t channel = 1; channel <= 3; ++channel)
+        fill(doc, channel, 100);
+    const auto curves = [&](const std::string& p) { return play("Crvs", Desc().alias("Usng", p)); };
+    const auto write = [](const std::string& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    // The composite's table: the negative.
+    std::string negative(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        negative[size_t(i)] = char(255 - i);
+    const std::string composite = (dir().path() / "negative.amp").string();
+    write(composite, negative);
+    ASSERT_EQ(curves(composite), 0);
+    EXPECT_EQ(doc.channelPlane(1)->sample(0, 0), 155u);
+    EXPECT_EQ(doc.channelPlane(3)->sample(1, 1), 155u);
+    // One table a channel: red to 0, green kept, blue to 255.
+    std::string channels(768, '\0');
+    for (int i = 0; i < 256; ++i) {
+        channels[size_t(256 + i)] = char(i);
+        channels[size_t(512 + i)] = char(255);
+    }
+    const std::string each = (dir().path() / "EACH.AMP").string();
+    write(each, channels);
+    ASSERT_EQ(curves(each), 0);
+    EXPECT_EQ(doc.channelPlane(1)->sample(0, 0), 0u);
+    EXPECT_EQ(doc.channelPlane(2)->sample(0, 0), 155u);
+    EXPECT_EQ(doc.channelPlane(3)->sample(0, 0), 255u);
+    // Any other size is not a map this host applies; nothing changes.
+    write(each, std::string(300, '\x7F'));
+    EXPECT_EQ(curves(each), int16_t(kErrNotAvailable));
+    EXPECT_EQ(doc.channelPlane(3)->sample(0, 0), 255u);
+}
+
 TEST_F(DocumentCommands, SavedAsAFormatWithTheFallbackTheDocumentReopensEqual)
 {
     Document& doc = rgbDocument(5, 3, 150, "Print");

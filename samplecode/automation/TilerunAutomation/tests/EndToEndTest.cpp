@@ -1,0 +1,134 @@
+// The repeat preview plug-in end to end through the headless host program,
+// on a real design: ImageMagick's "rose:" as a TIFF, given a tile record of
+// the whole design with a final size of two tiles across and three down. A
+// silent play makes "qelRep design", whose pixels are libvips' replicate of
+// the tile cut to the final rectangle.
+#include "HostFixture.h"
+#include "PSRapportRecords.h"
+#include "PeerProgram.h"
+#include "TempDir.h"
+#include "VipsIO.h"
+#include "io/FileFormats.h"
+
+#include <gtest/gtest.h>
+#include <vips/vips.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qelhost::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class PreviewEndToEnd : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        addEngineFileFormats();
+    }
+    void TearDown() override
+    {
+        HostFixture::TearDown();
+        endEngine();
+    }
+    // The design, rose: (70 x 46), and its tile record; false when a peer is missing.
+    bool makeDesign()
+    {
+        const std::string convert = qeltest::FindProgram("convert");
+        if (convert.empty())
+            return false;
+        const auto made = qeltest::RunProgram({convert, "rose:", "-depth", "8", design().string()});
+        EXPECT_TRUE(made.ok()) << made.err;
+        qelTypes::TVRapportInfo tile{};
+        tile.horizontal = 1;
+        tile.dropNumerator = 1;
+        tile.dropDenominator = 1;
+        tile.rapportRect = {0, 0, 46, 70};
+        tile.finalRect = {0, 0, 3 * 46, 2 * 70};
+        const std::string stored = psrapport::VRapportToStored(tile);
+        std::ofstream(record(), std::ios::binary).write(stored.data(), std::streamsize(stored.size()));
+        // Output and preview at the design's own resolution.
+        qelTypes::TRepeatInfo repeat{};
+        repeat.version = 16;
+        repeat.blendMode = 0x4E726D6C; // 'Nrml'
+        repeat.firstResolution = repeat.secondResolution = 72;
+        repeat.firstPercentage = repeat.secondPercentage = 100;
+        const std::string spacing = psrapport::RepeatToStored(repeat);
+        std::ofstream(repeatRecord(), std::ios::binary).write(spacing.data(), std::streamsize(spacing.size()));
+        return made.ok();
+    }
+    fs::path design() const { return dir().path() / "design.tif"; }
+    fs::path record() const { return dir().path() / "tile.VRap"; }
+    fs::path repeatRecord() const { return dir().path() / "repeat.RapD"; }
+    // Runs the host program on a silent play and the lines after it; its journal.
+    std::string run(const std::string& after)
+    {
+        const fs::path journal = dir().path() / "run.journal";
+        std::ofstream(dir().path() / "run.qhs")
+            << "plugins  " << QEL_HIDDEN_FILTERS << "\n"
+            << "plugins  " << QEL_TILERUN_PLUGINS << "\n"
+            << "open     " << design().string()
+            << "\n"
+            // Resource types are stored as the plug-ins send them, byte-swapped.
+            << "resource put 'paRV' @" << record().string() << "\n"
+            << "resource put 'DpaR' @" << repeatRecord().string() << "\n"
+            << "play     \"TilerunAutomation_UniqueString\" silent {}\n"
+            << after << "journal  " << journal.string() << "\n";
+        const fs::path root = dir().path() / "root";
+        fs::create_directories(root);
+        qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
+        const auto ran = qeltest::RunProgram({QEL_HOST_PROGRAM, (dir().path() / "run.qhs").string()});
+        EXPECT_TRUE(ran.ok()) << ran.err << ran.out << readAll(journal);
+        return readAll(journal);
+    }
+};
+
+TEST_F(PreviewEndToEnd, ASilentPlayMakesThePreviewDocument)
+{
+    QEL_REQUIRE_PEER(makeDesign(), "ImageMagick's convert");
+    const fs::path saved = dir().path() / "preview.tif";
+    run("play     'slct' silent {'null': ref[index('Dcmn',2)]}\n"
+        "save     " +
+        saved.string() + "\n");
+    ASSERT_TRUE(fs::exists(saved));
+
+    ASSERT_EQ(VIPS_INIT("preview"), 0);
+    VipsImage* tile = vips_image_new_from_file(design().c_str(), nullptr);
+    VipsImage* made = vips_image_new_from_file(saved.c_str(), nullptr);
+    ASSERT_NE(tile, nullptr) << vips_error_buffer();
+    ASSERT_NE(made, nullptr) << vips_error_buffer();
+    VipsImage* replicated = nullptr;
+    VipsImage* expected = nullptr;
+    ASSERT_EQ(vips_replicate(tile, &replicated, 3, 4, nullptr), 0);
+    ASSERT_EQ(vips_crop(replicated, &expected, 0, 0, 140, 138, nullptr), 0);
+    ASSERT_EQ(vips_image_get_width(made), 140);
+    ASSERT_EQ(vips_image_get_height(made), 138);
+    ASSERT_GE(vips_image_get_bands(made), 3);
+    size_t madeSize = 0, expectedSize = 0;
+    VipsImage* madeColour = nullptr;
+    ASSERT_EQ(vips_extract_band(made, &madeColour, 0, "n", 3, nullptr), 0);
+    void* madeBytes = vips_image_write_to_memory(madeColour, &madeSize);
+    void* expectedBytes = vips_image_write_to_memory(expected, &expectedSize);
+    ASSERT_EQ(madeSize, expectedSize);
+    EXPECT_EQ(std::memcmp(madeBytes, expectedBytes, madeSize), 0);
+    g_free(madeBytes);
+    g_free(expectedBytes);
+    for (VipsImage* image : {tile, made, replicated, expected, madeColour})
+        g_object_unref(image);
+}
+
+} // namespace
+} // namespace qelhost::testing

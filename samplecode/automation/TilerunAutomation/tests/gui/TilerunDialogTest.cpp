@@ -1,0 +1,309 @@
+// The repeat preview dialog in the host through the bundle, driven as the
+// user drives it, with its rapport, distance and final size dialogs: the
+// texts from the records, OK writing 'VRap' and 'RapD' and making the
+// preview, Cancel writing nothing, a fraction typed in the rapport dialog
+// with its alert, pitches and gaps in the distance dialog, the fit of the
+// final size dialog, and the rapport and detection buttons off with an
+// offset, and the curves file chosen through the file panel.
+#include "DialogDriver.h"
+#include "HostFixture.h"
+#include "PSRapportRecords.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/control.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const char* const kEvent = "TilerunAutomation_UniqueString";
+
+using qelhost::DialogAction;
+using qelhost::DialogScript;
+
+std::string label(wxDialog& dialog, int id)
+{
+    wxWindow* w = dialog.FindWindow(id);
+    if (auto* text = dynamic_cast<wxTextCtrl*>(w))
+        return text->GetValue().utf8_string();
+    if (auto* control = dynamic_cast<wxControl*>(w))
+        return control->GetLabel().utf8_string();
+    return {};
+}
+
+class TilerunDialogs : public qelhost::testing::HostFixture {
+protected:
+    void SetUp() override
+    {
+        // A preference folder of the test's own: an OK stores the curve settings.
+        _root = std::make_unique<qeltest::TempDir>();
+        _platform = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", _root->path().string());
+        HostFixture::SetUp();
+    }
+    // A 300 x 200 design at 100 ppi, its tile the whole design with a
+    // horizontal drop of 1/2, three tiles each way, gaps of 10 and 20.
+    qelhost::Document& design(int32_t offset = 0)
+    {
+        qelhost::Document& doc = rgbDocument(300, 200, 100, "design.tif");
+        qelTypes::TVRapportInfo tile{};
+        tile.horizontal = 1;
+        tile.dropNumerator = 1;
+        tile.dropDenominator = 2;
+        tile.showLines = 128;
+        tile.rapportRect = {0, 0, 200, 300};
+        tile.finalRect = {0, 0, 600, 900};
+        tile.offsetHorizontal = offset;
+        putResource("VRap", psrapport::VRapportToStored(tile));
+        qelTypes::TRepeatInfo repeat{};
+        repeat.version = 16;
+        repeat.horizontalDistance = 10;
+        repeat.verticalDistance = 20;
+        repeat.gapFlag = 1;
+        repeat.blendMode = 0x4E726D6C;
+        repeat.firstResolution = 100;
+        repeat.secondResolution = 50;
+        repeat.firstPercentage = 100;
+        repeat.secondPercentage = 50;
+        putResource("RapD", psrapport::RepeatToStored(repeat));
+        return doc;
+    }
+    void putResource(const char* type, const std::string& bytes)
+    {
+        qelhost::Document& doc = *host().documents().back();
+        const uint32_t key = uint32_t(uint8_t(type[3])) << 24 | uint32_t(uint8_t(type[2])) << 16 |
+                             uint32_t(uint8_t(type[1])) << 8 | uint32_t(uint8_t(type[0]));
+        doc.resources.push_back({key, {bytes}});
+    }
+    qelTypes::TVRapportInfo storedTile(qelhost::Document& doc)
+    {
+        qelTypes::TVRapportInfo t{};
+        const auto r = resources(doc, "VRap");
+        EXPECT_FALSE(r.empty());
+        if (!r.empty()) {
+            EXPECT_TRUE(psrapport::VRapportFromStored(r.back().data(), r.back().size(), t));
+        }
+        return t;
+    }
+    qelTypes::TRepeatInfo storedRepeat(qelhost::Document& doc)
+    {
+        qelTypes::TRepeatInfo t{};
+        const auto r = resources(doc, "RapD");
+        EXPECT_FALSE(r.empty());
+        if (!r.empty()) {
+            EXPECT_TRUE(psrapport::RepeatFromStored(r.back().data(), r.back().size(), t));
+        }
+        return t;
+    }
+
+private:
+    std::unique_ptr<qeltest::TempDir> _root;
+    std::unique_ptr<qeltest::ScopedEnv> _platform;
+};
+
+TEST_F(TilerunDialogs, OpensWithTheTextsOfTheRecordsAndOkMakesThePreview)
+{
+    qelhost::Document& doc = design();
+    std::string drop, direction, width, output, preview, lines, horizontal;
+    DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                  drop = label(d, 37);
+                                  direction = label(d, 38);
+                                  width = label(d, 10);
+                                  output = label(d, 13);
+                                  preview = label(d, 15);
+                                  lines = label(d, 16);
+                                  horizontal = label(d, 46);
+                                  return true;
+                              }});
+    script.press = 1;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1), 0);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    EXPECT_EQ(drop, "1/2");
+    EXPECT_EQ(direction, "rows shifted");
+    // 900 pixels over steps of 310: 2.90 repeats.
+    EXPECT_NE(width.find("(2.90 repeats)"), std::string::npos) << width;
+    EXPECT_EQ(output, "100.00 %");
+    EXPECT_EQ(preview, "50.00 %");
+    EXPECT_EQ(lines, "shown");
+    EXPECT_EQ(horizontal.rfind("10.000", 0), 0u) << horizontal;
+    ASSERT_EQ(host().documents().size(), 2u);
+    EXPECT_EQ(host().documents()[1]->title, "qelRep design");
+    EXPECT_EQ(host().documents()[1]->width, 450);
+    EXPECT_EQ(storedTile(doc).dropDenominator, 2);
+}
+
+TEST_F(TilerunDialogs, CancelWritesNothing)
+{
+    qelhost::Document& doc = design();
+    const auto before = resources(doc, "VRap");
+    DialogScript script;
+    script.expectId = 16000;
+    script.press = 2;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_EQ(host().documents().size(), 1u);
+    EXPECT_EQ(resources(doc, "VRap"), before);
+}
+
+TEST_F(TilerunDialogs, AFractionTypedInTheRapportDialogIsStoredWithItsDirection)
+{
+    qelhost::Document& doc = design();
+    std::string shown, unit;
+    DialogScript main;
+    main.expectId = 16000;
+    main.actions.push_back({36, DialogAction::Press, "", 0});
+    main.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                shown = label(d, 37);
+                                return true;
+                            }});
+    main.press = 1;
+    DialogScript rapport;
+    rapport.expectId = 16200;
+    rapport.actions.push_back({4, DialogAction::Enter, "1/3", 0});
+    rapport.actions.push_back({6, DialogAction::Press, "", 0});
+    rapport.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                   unit = std::to_string(dynamic_cast<wxChoice*>(d.FindWindow(7))->GetSelection());
+                                   return true;
+                               }});
+    rapport.press = 1;
+    qelhost::DialogDriver driver(host());
+    driver.driveQueue({main, rapport});
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1), 0);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    EXPECT_EQ(unit, "6");
+    EXPECT_EQ(shown, "1/3");
+    const qelTypes::TVRapportInfo t = storedTile(doc);
+    EXPECT_EQ(t.dropNumerator, 1);
+    EXPECT_EQ(t.dropDenominator, 3);
+    EXPECT_EQ(t.horizontal, 0);
+}
+
+TEST_F(TilerunDialogs, PitchesInTheDistanceDialogStoreTheGaps)
+{
+    qelhost::Document& doc = design();
+    std::string pitch, minimum;
+    DialogScript main;
+    main.expectId = 16000;
+    main.actions.push_back({45, DialogAction::Press, "", 0});
+    main.press = 1;
+    DialogScript distance;
+    distance.expectId = 16300;
+    distance.actions.push_back({8, DialogAction::Press, "", 0});
+    distance.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                    pitch = label(d, 5);
+                                    return true;
+                                }});
+    distance.actions.push_back({5, DialogAction::Enter, "340", 0});
+    distance.press = 1;
+    qelhost::DialogDriver driver(host());
+    driver.driveQueue({main, distance});
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1), 0);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    EXPECT_EQ(pitch.rfind("310", 0), 0u) << pitch;
+    const qelTypes::TRepeatInfo r = storedRepeat(doc);
+    EXPECT_EQ(r.horizontalDistance, 40);
+    EXPECT_EQ(r.verticalDistance, 20);
+    EXPECT_EQ(r.gapFlag, 0);
+}
+
+TEST_F(TilerunDialogs, TheFitOfTheFinalSizeDialogMakesWholeRepeats)
+{
+    qelhost::Document& doc = design();
+    std::string repeats;
+    DialogScript main;
+    main.expectId = 16000;
+    main.actions.push_back({7, DialogAction::Press, "", 0});
+    main.press = 1;
+    DialogScript size;
+    size.expectId = 16100;
+    size.actions.push_back({19, DialogAction::Press, "", 0});
+    size.actions.push_back({20, DialogAction::Press, "", 0});
+    size.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                repeats = label(d, 13);
+                                return true;
+                            }});
+    size.press = 1;
+    qelhost::DialogDriver driver(host());
+    driver.driveQueue({main, size});
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1), 0);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    EXPECT_EQ(repeats, "1.000 x 2.000");
+    const qelTypes::TVRapportInfo t = storedTile(doc);
+    EXPECT_EQ(t.finalRect.right, 310);
+    EXPECT_EQ(t.finalRect.bottom, 440);
+    EXPECT_EQ(t.showLines, 0);
+}
+
+TEST_F(TilerunDialogs, AnOffsetDisablesTheRapportAndDetectionButtons)
+{
+    design(12);
+    bool rapportOn = true, detectOn = true, finalOn = false;
+    DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                  rapportOn = d.FindWindow(36)->IsEnabled();
+                                  detectOn = d.FindWindow(67)->IsEnabled();
+                                  finalOn = d.FindWindow(7)->IsEnabled();
+                                  return true;
+                              }});
+    script.press = 2;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_FALSE(rapportOn);
+    EXPECT_FALSE(detectOn);
+    EXPECT_TRUE(finalOn);
+}
+
+TEST_F(TilerunDialogs, TheCurvesFileIsChosenThroughTheFilePanelAndACancelledChoiceKeepsTheBoxOff)
+{
+    design();
+    const std::string curve = (dir().path() / "lift.acv").string();
+    {
+        std::ofstream out(curve, std::ios::binary);
+        for (int value : {4, 1, 2, 0, 0, 255, 255}) {
+            out.put(char(value >> 8));
+            out.put(char(value & 0xFF));
+        }
+    }
+    host().responders().fileAnswers.push_back(std::nullopt);
+    host().responders().fileAnswers.push_back(curve);
+    bool offAfterCancel = true, onAfterChoice = false;
+    std::string shown;
+    DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({63, DialogAction::Press, "", 0});
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                  offAfterCancel = !dynamic_cast<wxCheckBox*>(d.FindWindow(63))->GetValue();
+                                  return true;
+                              }});
+    script.actions.push_back({65, DialogAction::Press, "", 0});
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                  onAfterChoice = dynamic_cast<wxCheckBox*>(d.FindWindow(63))->GetValue();
+                                  shown = label(d, 66);
+                                  return onAfterChoice;
+                              }});
+    script.press = 1;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    const size_t mark = host().journal().mark();
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1), 0);
+    EXPECT_TRUE(offAfterCancel);
+    EXPECT_TRUE(onAfterChoice);
+    EXPECT_NE(shown.find("lift.acv"), std::string::npos) << shown;
+    EXPECT_NE(journalSince(mark).find("Crvs"), std::string::npos);
+}
+
+} // namespace
