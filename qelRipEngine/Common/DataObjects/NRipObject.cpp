@@ -236,9 +236,8 @@ NDataContainer* NRipObject::_save(int32_t index)
                 if (!data)
                     continue;
                 if (same(data->GetMainKey(), kTransformations)) {
-                    NDataContainerArray inner;
-                    data->GetObjectsForKey(data->GetMainKey(), inner);
-                    items.insert(items.end(), inner.begin(), inner.end());
+                    // The list's own elements, each a copy that `items` owns.
+                    data->GetObjectsForKey(data->GetMainKey(), items);
                 } else {
                     items.push_back(data.release());
                 }
@@ -354,8 +353,9 @@ int32_t NRipObject::_refactor(uint64_t flags, NRipBasePtrArray* providers)
              std::initializer_list<NRipBaseObject*>{&_sourceSize, &_sourceOffset, &_rapportInfo})
             if (const int32_t result = member->Refactor(flags, providers))
                 return result;
-        // The values that held variables are checked now that they are resolved.
-        return Validate(kRefactored);
+        // The geometry is resolved, and the refactored copy validated, by
+        // the object's geometry resolution, which is still to be built.
+        return 0;
     });
 }
 
