@@ -202,6 +202,10 @@ int32_t NRipObject::_load(NDataContainer* container)
         return -1;
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
         _disposeTransformable();
+        // A member the new element does not hold must not keep the old values.
+        _sourceSize.Clear();
+        _sourceOffset.Clear();
+        _rapportInfo.Clear();
         if (NRipBaseObject::_load(container) != 0)
             return -1;
         ResetTransformationManager(kLoaded);
@@ -313,11 +317,8 @@ int32_t NRipObject::IterateObjects(const std::string& name, IterateCallback call
             if (const int32_t result = callback(transform, data))
                 return result;
         return 0;
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
-        return -1;
-    } catch (...) {
-        // A callback's own failure of any kind ends the walk as a failure.
+    } catch (const std::exception& exc) {
+        HandleCaught(exc);
         return -1;
     }
 }

@@ -84,6 +84,11 @@ TEST(NRipObject, LoadMovesTheMembersOutAndSaveAppendsThemAfterTheRest)
               std::string::npos)
         << refactored;
 
+    // Loading again replaces the members: none of the old ones is kept.
+    auto again = Xml("<Object Id=\"2\"><SourceOffset x=\"9\"/></Object>");
+    ASSERT_EQ(object->SetData(again.get()), 0);
+    EXPECT_EQ(Text(object->GetData(0)), "<Object Id=\"2\"><SourceOffset x=\"9\"/></Object>");
+
     // Nothing to move: nothing is added.
     auto plain = Object("<Object Id=\"1\"/>");
     EXPECT_EQ(Text(plain->GetData(0)), "<Object Id=\"1\"/>");
