@@ -13,6 +13,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -606,8 +607,13 @@ void NRipObject::GetBounds(int32_t* top, int32_t* left, int32_t* width, int32_t*
 {
     double t = 0, l = 0, w = 0, h = 0;
     GetBounds(&t, &l, &w, &h, index);
+    // A length beyond what a pixel count holds is held at the largest one
+    // (NaN reads as none), never converted past the integer range.
     auto pixels = [](double points, double resolution) {
-        return int32_t(NUnitConvert::unit2unit(points, resolution, NUnitConvert::kPoint, NUnitConvert::kPixel));
+        const double value = NUnitConvert::unit2unit(points, resolution, NUnitConvert::kPoint, NUnitConvert::kPixel);
+        if (std::isnan(value))
+            return 0;
+        return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
     };
     if (top)
         *top = pixels(t, resY);

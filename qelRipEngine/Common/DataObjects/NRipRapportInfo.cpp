@@ -2,34 +2,27 @@
 
 #include "NRipErrorBoundary.h"
 
-NIMPLEMENT_DYNAMIC(NRipRapportInfo, NRipBaseObject)
+NIMPLEMENT_DYNAMIC(NRipRapportInfo, NRipObjectMember)
 
-NRipRapportInfo::NRipRapportInfo() : NRipBaseObject("RapportInfo", nullptr) {}
+NRipRapportInfo::NRipRapportInfo() : NRipObjectMember("RapportInfo", nullptr, nullptr) {}
 
-NRipRapportInfo::NRipRapportInfo(NBaseObject* parent) : NRipBaseObject("RapportInfo", parent) {}
+NRipRapportInfo::NRipRapportInfo(NBaseObject* parent) : NRipObjectMember("RapportInfo", nullptr, parent) {}
 
 NRipRapportInfo::NRipRapportInfo(NDataContainer* container, NBaseObject* parent)
-    : NRipBaseObject("RapportInfo", container, parent)
+    : NRipObjectMember("RapportInfo", nullptr, container, parent)
 {
 }
 
 NRipRapportInfo::NRipRapportInfo(const NRipRapportInfo& other, NBaseObject* parent)
-    : NRipBaseObject("RapportInfo", other, parent)
+    : NRipObjectMember("RapportInfo", nullptr, other, parent)
 {
 }
 
 NRipRapportInfo::~NRipRapportInfo() = default;
 
-int32_t NRipRapportInfo::Refactor(uint64_t flags, NRipBasePtrArray* providers)
-{
-    return _refactorOnce(flags, providers);
-}
-
-int32_t NRipRapportInfo::_refactor(uint64_t, NRipBasePtrArray* providers)
+int32_t NRipRapportInfo::_complete()
 {
     return HandledOr<int32_t>(-1, [&] {
-        if (providers && _replaceProvidedVariables(providers, true) != 0)
-            return -1;
         bool defaulted = false;
         auto read = [&](const char* name) {
             NString value;
@@ -56,13 +49,4 @@ int32_t NRipRapportInfo::_refactor(uint64_t, NRipBasePtrArray* providers)
                              SetAttributeForKey("default", defaulted ? "yes" : "no", kRefactored);
         return written ? 0 : -1;
     });
-}
-
-void NRipRapportInfo::Unrefactor(uint64_t flags)
-{
-    if (!_getById(kRefactored))
-        return;
-    NRipBaseObject::Unrefactor(flags);
-    if (auto* holder = dynamic_cast<NRipBaseObject*>(Parent()))
-        holder->Unrefactor(flags);
 }

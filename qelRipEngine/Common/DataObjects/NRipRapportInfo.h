@@ -12,9 +12,9 @@
 // "default" "yes" (else "no"). The distances are carried unchanged.
 // Unrefactoring also unrefactors the holder.
 
-#include "NRipBaseObject.h"
+#include "NRipObjectMember.h"
 
-class NRipRapportInfo : public NRipBaseObject {
+class NRipRapportInfo : public NRipObjectMember {
     NDECLARE_DYNAMIC(NRipRapportInfo)
 public:
     NRipRapportInfo();
@@ -24,9 +24,7 @@ public:
     ~NRipRapportInfo() override;
     using NRipBaseObject::operator=;
 
-    int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
-    void Unrefactor(uint64_t flags) override;
-
 protected:
-    int32_t _refactor(uint64_t flags, NRipBasePtrArray* providers) override;
+    // Direction, fractions and "default" as above.
+    int32_t _complete() override;
 };

@@ -1,12 +1,11 @@
 #include "NRipSourceOffset.h"
 
-#include "NRipErrorBoundary.h"
 #include "NRipValidator.h"
 #include "QelRipEngineExceptions.h"
 
 #include <cfloat>
 
-NIMPLEMENT_DYNAMIC(NRipSourceOffset, NRipBaseObject)
+NIMPLEMENT_DYNAMIC(NRipSourceOffset, NRipObjectMember)
 
 namespace {
 
@@ -19,43 +18,15 @@ const NRipValidationManager kValidators[] = {
 
 } // namespace
 
-NRipSourceOffset::NRipSourceOffset() : NRipBaseObject("SourceOffset", nullptr) {}
+NRipSourceOffset::NRipSourceOffset() : NRipObjectMember("SourceOffset", kValidators, nullptr) {}
 
-NRipSourceOffset::NRipSourceOffset(NBaseObject* parent) : NRipBaseObject("SourceOffset", parent) {}
+NRipSourceOffset::NRipSourceOffset(NBaseObject* parent) : NRipObjectMember("SourceOffset", kValidators, parent) {}
 
-NRipSourceOffset::NRipSourceOffset(NDataContainer* container, NBaseObject* parent) : NRipBaseObject("SourceOffset", container, parent) {}
+NRipSourceOffset::NRipSourceOffset(NDataContainer* container, NBaseObject* parent)
+    : NRipObjectMember("SourceOffset", kValidators, container, parent)
+{
+}
 
-NRipSourceOffset::NRipSourceOffset(const NRipSourceOffset& other, NBaseObject* parent) : NRipBaseObject("SourceOffset", other, parent) {}
+NRipSourceOffset::NRipSourceOffset(const NRipSourceOffset& other, NBaseObject* parent) : NRipObjectMember("SourceOffset", kValidators, other, parent) {}
 
 NRipSourceOffset::~NRipSourceOffset() = default;
-
-int32_t NRipSourceOffset::Refactor(uint64_t flags, NRipBasePtrArray* providers)
-{
-    return _refactorOnce(flags, providers);
-}
-
-int32_t NRipSourceOffset::_refactor(uint64_t, NRipBasePtrArray* providers)
-{
-    return HandledOr<int32_t>(-1, [&] {
-        if (providers && _replaceProvidedVariables(providers, true) != 0)
-            return -1;
-        return Validate(kRefactored);
-    });
-}
-
-void NRipSourceOffset::Unrefactor(uint64_t flags)
-{
-    if (!_getById(kRefactored))
-        return;
-    NRipBaseObject::Unrefactor(flags);
-    if (auto* holder = dynamic_cast<NRipBaseObject*>(Parent()))
-        holder->Unrefactor(flags);
-}
-
-int32_t NRipSourceOffset::Validate(int32_t index)
-{
-    NDataContainer* copy = _getById(index);
-    if (!copy)
-        return 0;
-    return HandledOr<int32_t>(-1, [&] { return NRipValidationManager::ValidateTable(kValidators, *copy); });
-}

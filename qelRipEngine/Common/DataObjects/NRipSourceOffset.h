@@ -7,9 +7,9 @@
 // still holding a variable, or an absent one, passes. Unrefactoring also
 // unrefactors the holder.
 
-#include "NRipBaseObject.h"
+#include "NRipObjectMember.h"
 
-class NRipSourceOffset : public NRipBaseObject {
+class NRipSourceOffset : public NRipObjectMember {
     NDECLARE_DYNAMIC(NRipSourceOffset)
 public:
     NRipSourceOffset();
@@ -18,12 +18,4 @@ public:
     NRipSourceOffset(const NRipSourceOffset& other, NBaseObject* parent);
     ~NRipSourceOffset() override;
     using NRipBaseObject::operator=;
-
-    int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
-    void Unrefactor(uint64_t flags) override;
-    // The validators on copy `index`: the first non-zero result, or 0.
-    int32_t Validate(int32_t index);
-
-protected:
-    int32_t _refactor(uint64_t flags, NRipBasePtrArray* providers) override;
 };

@@ -1,12 +1,11 @@
 #include "NRipSourceSize.h"
 
-#include "NRipErrorBoundary.h"
 #include "NRipValidator.h"
 #include "QelRipEngineExceptions.h"
 
 #include <cfloat>
 
-NIMPLEMENT_DYNAMIC(NRipSourceSize, NRipBaseObject)
+NIMPLEMENT_DYNAMIC(NRipSourceSize, NRipObjectMember)
 
 namespace {
 
@@ -19,43 +18,15 @@ const NRipValidationManager kValidators[] = {
 
 } // namespace
 
-NRipSourceSize::NRipSourceSize() : NRipBaseObject("SourceSize", nullptr) {}
+NRipSourceSize::NRipSourceSize() : NRipObjectMember("SourceSize", kValidators, nullptr) {}
 
-NRipSourceSize::NRipSourceSize(NBaseObject* parent) : NRipBaseObject("SourceSize", parent) {}
+NRipSourceSize::NRipSourceSize(NBaseObject* parent) : NRipObjectMember("SourceSize", kValidators, parent) {}
 
-NRipSourceSize::NRipSourceSize(NDataContainer* container, NBaseObject* parent) : NRipBaseObject("SourceSize", container, parent) {}
+NRipSourceSize::NRipSourceSize(NDataContainer* container, NBaseObject* parent)
+    : NRipObjectMember("SourceSize", kValidators, container, parent)
+{
+}
 
-NRipSourceSize::NRipSourceSize(const NRipSourceSize& other, NBaseObject* parent) : NRipBaseObject("SourceSize", other, parent) {}
+NRipSourceSize::NRipSourceSize(const NRipSourceSize& other, NBaseObject* parent) : NRipObjectMember("SourceSize", kValidators, other, parent) {}
 
 NRipSourceSize::~NRipSourceSize() = default;
-
-int32_t NRipSourceSize::Refactor(uint64_t flags, NRipBasePtrArray* providers)
-{
-    return _refactorOnce(flags, providers);
-}
-
-int32_t NRipSourceSize::_refactor(uint64_t, NRipBasePtrArray* providers)
-{
-    return HandledOr<int32_t>(-1, [&] {
-        if (providers && _replaceProvidedVariables(providers, true) != 0)
-            return -1;
-        return Validate(kRefactored);
-    });
-}
-
-void NRipSourceSize::Unrefactor(uint64_t flags)
-{
-    if (!_getById(kRefactored))
-        return;
-    NRipBaseObject::Unrefactor(flags);
-    if (auto* holder = dynamic_cast<NRipBaseObject*>(Parent()))
-        holder->Unrefactor(flags);
-}
-
-int32_t NRipSourceSize::Validate(int32_t index)
-{
-    NDataContainer* copy = _getById(index);
-    if (!copy)
-        return 0;
-    return HandledOr<int32_t>(-1, [&] { return NRipValidationManager::ValidateTable(kValidators, *copy); });
-}

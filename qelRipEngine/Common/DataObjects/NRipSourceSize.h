@@ -5,9 +5,9 @@
 // optional unit word (points without one). Refactor, validation and
 // Unrefactor as the source offset's.
 
-#include "NRipBaseObject.h"
+#include "NRipObjectMember.h"
 
-class NRipSourceSize : public NRipBaseObject {
+class NRipSourceSize : public NRipObjectMember {
     NDECLARE_DYNAMIC(NRipSourceSize)
 public:
     NRipSourceSize();
@@ -16,11 +16,4 @@ public:
     NRipSourceSize(const NRipSourceSize& other, NBaseObject* parent);
     ~NRipSourceSize() override;
     using NRipBaseObject::operator=;
-
-    int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
-    void Unrefactor(uint64_t flags) override;
-    int32_t Validate(int32_t index);
-
-protected:
-    int32_t _refactor(uint64_t flags, NRipBasePtrArray* providers) override;
 };

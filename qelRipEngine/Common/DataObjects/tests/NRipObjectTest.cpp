@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace riptest;
 
 namespace {
@@ -263,6 +265,11 @@ TEST(NRipObject, BoundsInPointsAndPixels)
     EXPECT_EQ(t, 150);
     EXPECT_EQ(w, 208);
     EXPECT_EQ(h, 12);
+    // Lengths beyond a pixel count are held at the largest one.
+    auto huge = Object("<Object Id=\"1\" width=\"99999999999999999999\" height=\"99999999999999999999in\"/>");
+    huge->GetBounds(&t, &l, &w, &h, 300, 300, 0);
+    EXPECT_EQ(w, INT32_MAX);
+    EXPECT_EQ(h, INT32_MAX);
     // Absent values are 0; a copy that does not exist gives all 0.
     object->GetBounds(&top, &left, &width, &height, 1);
     EXPECT_EQ(top + left + width + height, 0);

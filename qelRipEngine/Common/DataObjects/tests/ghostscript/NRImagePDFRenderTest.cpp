@@ -4,6 +4,7 @@
 
 #include "NRImagePDF.h"
 #include "NRipJob.h"
+#include "PdfFixtures.h"
 #include "QelPdf.h"
 #include "RipJobTestSupport.h"
 #include "RipTestElements.h"
@@ -22,28 +23,9 @@ namespace {
 // One page of 72 x 36 points: its left half red, its right half blue.
 std::string TwoColourPage()
 {
-    const std::string content = "1 0 0 rg 0 0 36 36 re f 0 0 1 rg 36 0 36 36 re f\n";
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 36] /Contents 4 0 R >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream"};
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 36] /Contents 4 0 R >>",
+                              pdffixture::Stream("", "1 0 0 rg 0 0 36 36 re f 0 0 1 rg 36 0 36 36 re f")});
 }
 
 class PdfRender : public ::testing::Test {
