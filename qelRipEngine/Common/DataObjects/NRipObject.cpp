@@ -304,7 +304,8 @@ bool NRipObject::ChildAttributeForKey(const std::string& key, NString& value, in
     return member && member->AttributeForKey(rest, value, index);
 }
 
-int32_t NRipObject::IterateObjects(const std::string& name, IterateCallback callback, int32_t index, void* data)
+int32_t NRipObject::IterateObjects(const std::string& name, IterateCallback callback, int32_t index,
+                                   void* data)
 {
     try {
         if (same(name, MainKey().c_str()))
@@ -610,7 +611,8 @@ void NRipObject::GetBounds(int32_t* top, int32_t* left, int32_t* width, int32_t*
     // A length beyond what a pixel count holds is held at the largest one
     // (NaN reads as none), never converted past the integer range.
     auto pixels = [](double points, double resolution) {
-        const double value = NUnitConvert::unit2unit(points, resolution, NUnitConvert::kPoint, NUnitConvert::kPixel);
+        const double value =
+            NUnitConvert::unit2unit(points, resolution, NUnitConvert::kPoint, NUnitConvert::kPixel);
         if (std::isnan(value))
             return 0;
         return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));

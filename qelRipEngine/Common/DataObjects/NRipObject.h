@@ -73,7 +73,8 @@ public:
     void Clear() override;
     bool ChildAttributeForKey(const std::string& key, NString& value, int32_t index) override;
     using NRipBaseObject::ChildAttributeForKey;
-    int32_t IterateObjects(const std::string& name, IterateCallback callback, int32_t index, void* data) override;
+    int32_t IterateObjects(const std::string& name, IterateCallback callback, int32_t index,
+                           void* data) override;
     int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
     void Unrefactor(uint64_t flags) override;
     NString OutputProfileFilename() override;
@@ -124,8 +125,8 @@ public:
     void GetBounds(int32_t* top, int32_t* left, int32_t* width, int32_t* height, double resX, double resY,
                    int32_t index);
     // 0 when the repeat is the default one, 1 when its values apply.
-    int32_t GetRapportInfo(NString& direction, NString& fractionHigh, NString& fractionLow, NString& distanceX,
-                           NString& distanceY);
+    int32_t GetRapportInfo(NString& direction, NString& fractionHigh, NString& fractionLow,
+                           NString& distanceX, NString& distanceY);
     virtual QelVTransform ComputeMatrix(const QelVImage& image);
 
 protected:

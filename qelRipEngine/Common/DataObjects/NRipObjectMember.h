@@ -20,8 +20,8 @@ public:
     // `validators` ends with its terminator and outlives the member; null
     // for none.
     NRipObjectMember(const std::string& name, const NRipValidationManager* validators, NBaseObject* parent);
-    NRipObjectMember(const std::string& name, const NRipValidationManager* validators, NDataContainer* container,
-                     NBaseObject* parent);
+    NRipObjectMember(const std::string& name, const NRipValidationManager* validators,
+                     NDataContainer* container, NBaseObject* parent);
     NRipObjectMember(const std::string& name, const NRipValidationManager* validators,
                      const NRipObjectMember& other, NBaseObject* parent);
     ~NRipObjectMember() override;

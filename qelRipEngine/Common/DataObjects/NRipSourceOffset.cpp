@@ -20,13 +20,19 @@ const NRipValidationManager kValidators[] = {
 
 NRipSourceOffset::NRipSourceOffset() : NRipObjectMember("SourceOffset", kValidators, nullptr) {}
 
-NRipSourceOffset::NRipSourceOffset(NBaseObject* parent) : NRipObjectMember("SourceOffset", kValidators, parent) {}
+NRipSourceOffset::NRipSourceOffset(NBaseObject* parent)
+    : NRipObjectMember("SourceOffset", kValidators, parent)
+{
+}
 
 NRipSourceOffset::NRipSourceOffset(NDataContainer* container, NBaseObject* parent)
     : NRipObjectMember("SourceOffset", kValidators, container, parent)
 {
 }
 
-NRipSourceOffset::NRipSourceOffset(const NRipSourceOffset& other, NBaseObject* parent) : NRipObjectMember("SourceOffset", kValidators, other, parent) {}
+NRipSourceOffset::NRipSourceOffset(const NRipSourceOffset& other, NBaseObject* parent)
+    : NRipObjectMember("SourceOffset", kValidators, other, parent)
+{
+}
 
 NRipSourceOffset::~NRipSourceOffset() = default;

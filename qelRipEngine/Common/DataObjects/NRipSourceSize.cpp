@@ -27,6 +27,9 @@ NRipSourceSize::NRipSourceSize(NDataContainer* container, NBaseObject* parent)
 {
 }
 
-NRipSourceSize::NRipSourceSize(const NRipSourceSize& other, NBaseObject* parent) : NRipObjectMember("SourceSize", kValidators, other, parent) {}
+NRipSourceSize::NRipSourceSize(const NRipSourceSize& other, NBaseObject* parent)
+    : NRipObjectMember("SourceSize", kValidators, other, parent)
+{
+}
 
 NRipSourceSize::~NRipSourceSize() = default;

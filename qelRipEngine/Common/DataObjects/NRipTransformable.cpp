@@ -125,8 +125,9 @@ QelVImage NRipTransformable::CreateImage(QelVTransform*)
         if (!job)
             throw QelInvalidArgumentException("Parent is not a job");
         const std::string profile = job->OutputProfileFilename().Data(NString::kEncodingUTF8);
-        NRImage blank(job->OutputSpace(), 1, 1, job->OutputChannels(), double(float(job->OutputResolutionX())),
-                      double(float(job->OutputResolutionY())), job->OutputBPC(), profile.c_str());
+        NRImage blank(job->OutputSpace(), 1, 1, job->OutputChannels(),
+                      double(float(job->OutputResolutionX())), double(float(job->OutputResolutionY())),
+                      job->OutputBPC(), profile.c_str());
         QelVImage* image = blank.GetImage(nullptr);
         if (!image)
             throw QelVipsException(vips_error_buffer(), QelVipsException::eCode);

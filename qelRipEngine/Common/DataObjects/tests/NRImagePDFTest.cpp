@@ -35,7 +35,7 @@ std::string Ticket(const std::string& pages, const std::string& output = "")
 struct TOptions {
     std::string index;
     std::string base64;
-    std::string decoded;                                      // with its trailing zero byte
+    std::string decoded;                                       // with its trailing zero byte
     std::vector<std::pair<std::string, std::string>> settings; // children of RenderPdfSettings
 };
 
@@ -66,8 +66,8 @@ TOptions Gather(const std::string& ticket, const char* source = "5")
     for (NDataContainer* child : children) {
         NDataContainerArray inner;
         child->GetObjectsForKey(child->GetMainKey(), inner);
-        o.settings.emplace_back(child->GetMainKey(), inner.empty() ? child->GetMainValue()
-                                                                   : child->GetAsString(0));
+        o.settings.emplace_back(child->GetMainKey(),
+                                inner.empty() ? child->GetMainValue() : child->GetAsString(0));
     }
     return o;
 }
@@ -99,14 +99,16 @@ const std::string kRenderSettings =
 
 TEST(NRImagePDF, ThirteenElementsInOrderWithTheFixedBandMemoryFirst)
 {
-    const TOptions o = Gather(Ticket("<Page><Objects><Object SourceID=\"5\" index=\"2\" antialiasing=\"Enabled\" "
-                                     "overprint=\"no\" shaderconvergence=\"1.5\" shaderppi=\"200\" EtcPath=\"/obj\"/>"
-                                     "</Objects></Page>",
-                                     kRenderSettings));
+    const TOptions o =
+        Gather(Ticket("<Page><Objects><Object SourceID=\"5\" index=\"2\" antialiasing=\"Enabled\" "
+                      "overprint=\"no\" shaderconvergence=\"1.5\" shaderppi=\"200\" EtcPath=\"/obj\"/>"
+                      "</Objects></Page>",
+                      kRenderSettings));
     EXPECT_EQ(o.index, "2");
-    EXPECT_EQ(Names(o), (std::vector<std::string>{"dpi", "Colorspace", "BitsPerComponent", "Antialiasing",
-                                                  "Overprint", "ShaderConvergence", "ShaderPPI", "MaxBandMemory",
-                                                  "Vector", "Image", "Text", "MaxBandMemory"}));
+    EXPECT_EQ(Names(o),
+              (std::vector<std::string>{"dpi", "Colorspace", "BitsPerComponent", "Antialiasing", "Overprint",
+                                        "ShaderConvergence", "ShaderPPI", "MaxBandMemory", "Vector", "Image",
+                                        "Text", "MaxBandMemory"}));
     EXPECT_EQ(o.settings[0].second, "300");
     EXPECT_EQ(Setting(o, "Colorspace"), "RGB");
     EXPECT_EQ(Setting(o, "BitsPerComponent"), "8");
@@ -129,7 +131,8 @@ TEST(NRImagePDF, ThirteenElementsInOrderWithTheFixedBandMemoryFirst)
 TEST(NRImagePDF, TheInterpreterFolderComesFromTheRipSettingsOnly)
 {
     NRImagePDF::SetInterpreterFolder(NString("/opt/rip/gs", kUTF8));
-    const TOptions o = Gather(Ticket("<Page><Objects><Object SourceID=\"5\"/></Objects></Page>", kRenderSettings));
+    const TOptions o =
+        Gather(Ticket("<Page><Objects><Object SourceID=\"5\"/></Objects></Page>", kRenderSettings));
     NRImagePDF::SetInterpreterFolder(NString());
     EXPECT_EQ(Names(o), (std::vector<std::string>{"dpi", "Colorspace", "BitsPerComponent", "Antialiasing",
                                                   "Overprint", "MaxBandMemory", "Vector", "Image", "Text",
@@ -155,8 +158,8 @@ TEST(NRImagePDF, ObjectValuesAndDpi)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.attributes);
-        const TOptions o = Gather(Ticket(std::string("<Page><Objects><Object SourceID=\"5\" ") + c.attributes +
-                                         "/></Objects></Page>"));
+        const TOptions o = Gather(Ticket(std::string("<Page><Objects><Object SourceID=\"5\" ") +
+                                         c.attributes + "/></Objects></Page>"));
         EXPECT_EQ(o.index, "0");
         EXPECT_EQ(Setting(o, "dpi"), c.dpi);
         EXPECT_EQ(Setting(o, "Antialiasing"), c.antialiasing);
@@ -167,11 +170,12 @@ TEST(NRImagePDF, ObjectValuesAndDpi)
 
 TEST(NRImagePDF, TheLastMatchingObjectWinsAndCarriesEarlierValues)
 {
-    const TOptions o = Gather(Ticket("<Page><Objects><Object SourceID=\"5\" index=\"1\" antialiasing=\"yes\" "
-                                     "resolution=\"200\"/><Object SourceID=\"6\" index=\"9\"/></Objects></Page>"
-                                     "<Other><Objects><Object SourceID=\"5\" index=\"7\"/></Objects></Other>"
-                                     "<page><Objects><Object SourceID=\"5\" index=\"3\"/>"
-                                     "<Container><Object SourceID=\"5\" index=\"8\"/></Container></Objects></page>"));
+    const TOptions o =
+        Gather(Ticket("<Page><Objects><Object SourceID=\"5\" index=\"1\" antialiasing=\"yes\" "
+                      "resolution=\"200\"/><Object SourceID=\"6\" index=\"9\"/></Objects></Page>"
+                      "<Other><Objects><Object SourceID=\"5\" index=\"7\"/></Objects></Other>"
+                      "<page><Objects><Object SourceID=\"5\" index=\"3\"/>"
+                      "<Container><Object SourceID=\"5\" index=\"8\"/></Container></Objects></page>"));
     EXPECT_EQ(o.index, "3");
     EXPECT_EQ(Setting(o, "Antialiasing"), "true");
     EXPECT_EQ(Setting(o, "dpi"), "200");
@@ -184,7 +188,8 @@ TEST(NRImagePDF, TheLastMatchingObjectWinsAndCarriesEarlierValues)
 
 TEST(NRImagePDF, Base64LinesAndTheZeroByteAtTheEnd)
 {
-    const TOptions o = Gather(Ticket("<Page><Objects><Object SourceID=\"5\"/></Objects></Page>", kRenderSettings));
+    const TOptions o =
+        Gather(Ticket("<Page><Objects><Object SourceID=\"5\"/></Objects></Page>", kRenderSettings));
     ASSERT_GT(o.base64.size(), 80u);
     EXPECT_EQ(o.base64.front(), '\n');
     EXPECT_EQ(o.base64.back(), '\n');

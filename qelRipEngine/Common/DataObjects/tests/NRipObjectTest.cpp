@@ -2,9 +2,9 @@
 // its validators, typed queries, member look-ups, bounds against a source
 // image and the transform accessors.
 
+#include "NRipObject.h"
 #include "NRipBasePtr.h"
 #include "NRipJob.h"
-#include "NRipObject.h"
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
 #include "RipJobTestSupport.h"
@@ -74,15 +74,15 @@ TEST(NRipObject, LoadMovesTheMembersOutAndSaveAppendsThemAfterTheRest)
     EXPECT_EQ(Str(value), "4");
     EXPECT_EQ(object->SourceOffsetAddr()->Parent(), object.get());
     EXPECT_EQ(object->GetTransformationManager(0)->GetTransformationsPtr()->size(), 2u);
-    EXPECT_EQ(Text(object->GetData(0)),
-              "<Object Id=\"1\" SourceID=\"2\" left=\"5\"><Note text=\"kept\"/>"
-              "<Transformations><Flip direction=\"h\"/><Invert/></Transformations>"
-              "<SourceSize h=\"3\" v=\"4\"/><SourceOffset x=\"1\" y=\"2\"/>"
-              "<RapportInfo direction=\"H\"/></Object>");
+    EXPECT_EQ(Text(object->GetData(0)), "<Object Id=\"1\" SourceID=\"2\" left=\"5\"><Note text=\"kept\"/>"
+                                        "<Transformations><Flip direction=\"h\"/><Invert/></Transformations>"
+                                        "<SourceSize h=\"3\" v=\"4\"/><SourceOffset x=\"1\" y=\"2\"/>"
+                                        "<RapportInfo direction=\"H\"/></Object>");
     // Saving the refactored copy writes the refactored members.
     ASSERT_EQ(object->Refactor(0, nullptr), 0);
     const std::string refactored = Text(object->GetData(1));
-    EXPECT_NE(refactored.find("<RapportInfo direction=\"1\" fraction_high=\"1\" fraction_low=\"1\" default=\"yes\"/>"),
+    EXPECT_NE(refactored.find(
+                  "<RapportInfo direction=\"1\" fraction_high=\"1\" fraction_low=\"1\" default=\"yes\"/>"),
               std::string::npos)
         << refactored;
 
@@ -183,9 +183,9 @@ TEST(NRipObject, TypedQueriesAnswerDefaultsBeforeARefactor)
 TEST(NRipObject, TypedQueriesReadTheRefactoredCopy)
 {
     auto object = RefactoredObject("<Object Id=\"3\" SourceID=\"4\" alpha=\"50.7\" rotation=\"45.9\" "
-                             "repeat=\"Rapport\" blendMode=\"MULTIPLY\" fullRapport=\"on\" "
-                             "MaintainAspectRatio=\"true\" insideLeft=\"1in\" insideTop=\"-2\" "
-                             "insideWidth=\"10mm\" insideHeight=\"3\"/>");
+                                   "repeat=\"Rapport\" blendMode=\"MULTIPLY\" fullRapport=\"on\" "
+                                   "MaintainAspectRatio=\"true\" insideLeft=\"1in\" insideTop=\"-2\" "
+                                   "insideWidth=\"10mm\" insideHeight=\"3\"/>");
     EXPECT_EQ(Str(object->GetId()), "3");
     EXPECT_EQ(Str(object->GetSourceId()), "4");
     EXPECT_EQ(object->GetAlpha(), 50);
@@ -203,8 +203,8 @@ TEST(NRipObject, TypedQueriesReadTheRefactoredCopy)
         {"after", 1}, {"Before", 0}, {"CLIP", 2}, {nullptr, -1}};
     for (const auto& [word, mode] : scales) {
         SCOPED_TRACE(word ? word : "none");
-        auto o = RefactoredObject(std::string("<Object Id=\"1\"") + (word ? std::string(" scale=\"") + word + "\"" : "") +
-                            "/>");
+        auto o = RefactoredObject(std::string("<Object Id=\"1\"") +
+                                  (word ? std::string(" scale=\"") + word + "\"" : "") + "/>");
         EXPECT_EQ(o->GetScaleMode(), mode);
         // A word the validator would refuse reads as no mode.
         ASSERT_TRUE(o->SetAttributeForKey("scale", "other", 1));
@@ -218,7 +218,7 @@ TEST(NRipObject, TypedQueriesReadTheRefactoredCopy)
     auto o = RefactoredObject("<Object Id=\"1\" interpolationMethod=\"Bilinear\"/>");
     EXPECT_EQ(o->GetInterpolationMethod(), 2);
 
-    const std::pair<const char*, bool> enables[] = {{"N", false},  {"n", false},       {"Off", false},
+    const std::pair<const char*, bool> enables[] = {{"N", false},  {"n", false},        {"Off", false},
                                                     {"0", false},  {"DISABLED", false}, {"false", false},
                                                     {"yes", true}, {"disable", true},   {"2", true}};
     for (const auto& [word, enabled] : enables) {
@@ -231,8 +231,9 @@ TEST(NRipObject, TypedQueriesReadTheRefactoredCopy)
 
 TEST(NRipObject, ChildLookUpsSearchTheMembersOnly)
 {
-    auto object = Object("<Object Id=\"1\" left=\"9\" h=\"own\"><SourceSize h=\"3\"/>"
-                         "<SourceOffset x=\"1\" h=\"offset\"/><RapportInfo direction=\"V\" x=\"r\"/></Object>");
+    auto object =
+        Object("<Object Id=\"1\" left=\"9\" h=\"own\"><SourceSize h=\"3\"/>"
+               "<SourceOffset x=\"1\" h=\"offset\"/><RapportInfo direction=\"V\" x=\"r\"/></Object>");
     NString value;
     EXPECT_TRUE(object->ChildAttributeForKey("h", value, 0));
     EXPECT_EQ(Str(value), "3");
@@ -307,7 +308,7 @@ TEST(NRipObject, RapportInfoIsExplicitUnlessDefaulted)
 {
     NString direction("d", kUTF8), high, low, dx("kept", kUTF8), dy;
     auto given = RefactoredObject("<Object Id=\"1\"><RapportInfo direction=\"V\" fraction_high=\"2\" "
-                            "fraction_low=\"3\" distanceY=\"4mm\"/></Object>");
+                                  "fraction_low=\"3\" distanceY=\"4mm\"/></Object>");
     EXPECT_EQ(given->GetRapportInfo(direction, high, low, dx, dy), 1);
     EXPECT_EQ(Str(direction) + Str(high) + Str(low) + Str(dx) + Str(dy), "023kept4mm");
     auto defaulted = RefactoredObject("<Object Id=\"1\"><RapportInfo direction=\"V\"/></Object>");
@@ -343,7 +344,8 @@ TEST(NRipObject, TransformAccessorsStayWithinTheList)
 TEST(NRipObject, CopiesAndUnrefactorReachTheParent)
 {
     auto parent = riptest::Element("<Page/>");
-    auto xml = Xml("<Object Id=\"1\"><SourceSize h=\"3\"/><Transformations><Invert/></Transformations></Object>");
+    auto xml =
+        Xml("<Object Id=\"1\"><SourceSize h=\"3\"/><Transformations><Invert/></Transformations></Object>");
     NRipObject object(xml.get(), parent.get());
     ASSERT_EQ(parent->Refactor(0, nullptr), 0);
     ASSERT_EQ(object.Refactor(0, nullptr), 0);

@@ -16,14 +16,15 @@ constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
 // The page of a ticket: objects in any case, an element that is no object, a
 // second repeat record, transformations of the whole page and a comment.
-const std::string kPage = "<Page Id=\"3\" width=\"210mm\" title=\"Front\">"
-                          "<Comment text=\"kept\"/>"
-                          "<RapportInfo direction=\"H\" width=\"10\" default=\"no\"/>"
-                          "<Objects><object Id=\"1\" SourceID=\"1\" left=\"0\"/><Text/><Conditional if=\"x\"/>"
-                          "<Repetition count=\"2\"/></Objects>"
-                          "<Transformations><Flip direction=\"h\"/><Invert/></Transformations>"
-                          "<RapportInfo direction=\"V\"/>"
-                          "</Page>";
+const std::string kPage =
+    "<Page Id=\"3\" width=\"210mm\" title=\"Front\">"
+    "<Comment text=\"kept\"/>"
+    "<RapportInfo direction=\"H\" width=\"10\" default=\"no\"/>"
+    "<Objects><object Id=\"1\" SourceID=\"1\" left=\"0\"/><Text/><Conditional if=\"x\"/>"
+    "<Repetition count=\"2\"/></Objects>"
+    "<Transformations><Flip direction=\"h\"/><Invert/></Transformations>"
+    "<RapportInfo direction=\"V\"/>"
+    "</Page>";
 
 std::unique_ptr<NRipPage> Page(const std::string& text, NBaseObject* parent = nullptr)
 {

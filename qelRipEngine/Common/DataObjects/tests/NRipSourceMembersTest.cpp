@@ -48,9 +48,9 @@ TEST(NRipSourceMembers, OffsetAndSizeValuesAgainstTheirValidators)
     const TCase cases[] = {
         {"<SourceOffset x=\"-5\" y=\"0\"/>", 0},
         {"<SourceOffset x=\"-5mm\" y=\"2in\"/>", 0},
-        {"<SourceOffset y=\"3\"/>", 0},                // absent x passes
-        {"<SourceOffset x=\"${unknown}\"/>", 0},       // still a variable: passes
-        {"<SourceOffset x=\"12 furlongs\"/>", -1},     // unknown unit word
+        {"<SourceOffset y=\"3\"/>", 0},            // absent x passes
+        {"<SourceOffset x=\"${unknown}\"/>", 0},   // still a variable: passes
+        {"<SourceOffset x=\"12 furlongs\"/>", -1}, // unknown unit word
         {"<SourceOffset x=\"abc\"/>", -1},
         {"<SourceSize h=\"10\" v=\"20pt\"/>", 0},
         {"<SourceSize h=\"0\" v=\"50%\"/>", 0},
@@ -155,7 +155,8 @@ TEST(NRipSourceMembers, UnrefactorReachesTheHolderOnlyWhenRefactored)
     auto offset = Make<NRipSourceOffset>("<SourceOffset x=\"1\"/>", &holder);
     auto size = Make<NRipSourceSize>("<SourceSize h=\"1\"/>", &holder);
     auto info = Make<NRipRapportInfo>("<RapportInfo/>", &holder);
-    for (NRipBaseObject* member : std::initializer_list<NRipBaseObject*>{offset.get(), size.get(), info.get()}) {
+    for (NRipBaseObject* member :
+         std::initializer_list<NRipBaseObject*>{offset.get(), size.get(), info.get()}) {
         const int before = holder.unrefactored;
         member->Unrefactor(0);
         EXPECT_EQ(holder.unrefactored, before) << member->MainKey();

@@ -1,11 +1,11 @@
 // The transformable element: its two managers, the refactor of its lists
 // with the failure texts of each list, the matrices and the cached image.
 
+#include "NRipTransformable.h"
 #include "NRipBasePtr.h"
 #include "NRipJob.h"
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
-#include "NRipTransformable.h"
 #include "RipJobTestSupport.h"
 #include "RipTestElements.h"
 
@@ -165,7 +165,8 @@ TEST(NRipTransformable, MatricesAndManagersAreCopiedTheImageIsNot)
 TEST(NRipTransformable, TheBlankImageIsCachedUntilDisposed)
 {
     auto job = Job("<Job><Output><Space>RGB</Space><ResolutionX>300</ResolutionX>"
-                   "<ResolutionY>150</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><BitsPerComponent>16</BitsPerComponent></Output></Job>");
+                   "<ResolutionY>150</ResolutionY><ResolutionUnits>dpi</"
+                   "ResolutionUnits><BitsPerComponent>16</BitsPerComponent></Output></Job>");
     ASSERT_EQ(job->OutputAddr()->Refactor(0, nullptr), 0);
     auto element = Element(job.get());
     QelVImage* image = element->GetImage();

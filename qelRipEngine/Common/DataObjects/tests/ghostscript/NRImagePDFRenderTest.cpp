@@ -23,7 +23,8 @@ namespace {
 // One page of 72 x 36 points: its left half red, its right half blue.
 std::string TwoColourPage()
 {
-    return pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    return pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>",
+                              "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 36] /Contents 4 0 R >>",
                               pdffixture::Stream("", "1 0 0 rg 0 0 36 36 re f 0 0 1 rg 36 0 36 36 re f")});
 }
