@@ -1,49 +1,148 @@
 #pragma once
 
-// An object of a job page: a transformable element placed from one source.
-// These are the placement attributes that its transforms and its transform
-// manager read, all from the refactored copy (index 1):
-//   "SourceID"             the source the object shows; empty when absent
-//   "repeat"               "rapport" (without case) repeats the source
-//   "scale"                "after" 1, "before" 0, "clip" 2, other or absent 255
-//   "interpolationMethod"  "default" 0, "nearest" 1, "bilinear" 2, "bicubic" 3
-//   "rotation"             whole degrees, 0 when absent
-//   "fullRapport"          a yes word ("yes", "true", "on", "enabled", "1", "Y")
-//   "insideLeft", "insideTop", "insideWidth", "insideHeight"
-//                          the inside box, lengths in points unless a unit is
-//                          given; 0 when absent
-// ComputeMatrix gives the placement matrix for a source image; the element
-// here places the image as it is (the identity), the job tree's object
-// computes it from its bounds.
+// The element "Object" of a job page: one picture placed from one source
+// ("SourceID", an id of the job's sources). It holds three members read from
+// its children of the same names: the source size ("SourceSize"), the source
+// offset ("SourceOffset") and the repeat information ("RapportInfo"); its
+// transform list ("Transformations") lives in the transform managers. The
+// loaded copy keeps only the other attributes and children; saving writes
+// them first, then "Transformations" (when there are transforms) and the
+// members that are not empty.
+//
+// Attributes, validated at load (a value holding "${" waits for the refactor
+// that resolves it) and again on the refactored copy:
+//   "Id" (required) and "SourceID"      whole numbers 0..2147483647
+//   "left", "top", "width", "height"    lengths of at least 0
+//   "insideLeft", "insideTop"           lengths of any sign
+//   "insideWidth", "insideHeight"       lengths of at least 0
+//   "rotation" 0..360 degrees, "alpha" 0..100 percent
+//   "MaintainAspectRatio" yes|no|true|false, "fitMode" none|auto,
+//   "blendMode" normal|multiply|screen, "interpolationMethod"
+//   default|nearest|bilinear|bicubic, "scale" after|before|clip,
+//   "repeat" none|rapport, "autoResizeMethod" none|auto, "autoResizeMask"
+//   left|top|right|bottom|width|height joined by "|".
+// Lengths are a number with an optional unit word (points without one).
+//
+// The typed queries read the refactored copy, so before a refactor each one
+// answers its default; they never fail. Words compare without regard to
+// case. "enable" disables only for "no", "false", "off", "disabled", "0",
+// "N"; the flags ("fullRapport", "MaintainAspectRatio") are true only for
+// "yes", "true", "on", "enabled", "1", "Y". "rotation" and "alpha" are read
+// as numbers and truncated toward zero.
+//
+// GetBounds answers points; a length in pixels, repeats or percent is taken
+// against the source image of "SourceID" (its resolution at single
+// precision), and stays its bare number when that image cannot be had.
 
+#include "NRipRapportInfo.h"
+#include "NRipSourceOffset.h"
+#include "NRipSourceSize.h"
 #include "NRipTransformable.h"
+#include "QelCallback.h"
 #include "QelVTransform.h"
 
 #include <cstdint>
+#include <vector>
+
+class NRipTransform;
 
 class NRipObject : public NRipTransformable {
     NDECLARE_DYNAMIC(NRipObject)
 public:
-    enum ScaleMode : int32_t { kScaleBefore = 0, kScaleAfter = 1, kScaleClip = 2, kScaleDefault = 255 };
+    enum ScaleMode : int32_t { kScaleBefore = 0, kScaleAfter = 1, kScaleClip = 2, kScaleDefault = -1 };
+    // The caller's provider of a callback source's pixels.
+    using SourceProvider = QelCallbackProvider;
 
-    using NRipTransformable::NRipTransformable;
+    NRipObject();
+    explicit NRipObject(NBaseObject* parent);
+    NRipObject(NDataContainer* container, NBaseObject* parent);
+    NRipObject(const NRipObject& other, NBaseObject* parent);
+    // The same under the element name the caller gives (always an "Object").
+    NRipObject(const std::string& name, NBaseObject* parent);
+    NRipObject(const std::string& name, NDataContainer* container, NBaseObject* parent);
     ~NRipObject() override;
+    NRipObject& operator=(const NRipObject& other);
+    using NRipTransformable::operator=;
 
+    // --- Data -------------------------------------------------------------------
+    void Clone(NRipBaseObject& other) override;
+    // 0, -1 (null container, a transform list that does not load, an
+    // exception) or a validator's non-zero answer.
+    int32_t SetData(NDataContainer* container) override;
+    NDataContainer* GetData(int32_t index) override;
+    void Clear() override;
+    bool ChildAttributeForKey(const std::string& key, NString& value, int32_t index) override;
+    using NRipBaseObject::ChildAttributeForKey;
+    int32_t IterateObjects(const std::string& name, IterateCallback callback, int32_t index,
+                           void* data) override;
+    int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
+    void Unrefactor(uint64_t flags) override;
+    NString OutputProfileFilename() override;
+    using NRipTransformable::Validate;
+    // The validators on copy `index`: the first non-zero answer, or 0.
+    virtual int32_t Validate(int32_t index);
+
+    // --- Members -------------------------------------------------------------------
+    NRipSourceSize SourceSize() const { return NRipSourceSize(_sourceSize, nullptr); }
+    NRipSourceOffset SourceOffset() const { return NRipSourceOffset(_sourceOffset, nullptr); }
+    NRipRapportInfo RapportInfo() const { return NRipRapportInfo(_rapportInfo, nullptr); }
+    NRipSourceSize* SourceSizeAddr() { return &_sourceSize; }
+    NRipSourceOffset* SourceOffsetAddr() { return &_sourceOffset; }
+    NRipRapportInfo* RapportInfoAddr() { return &_rapportInfo; }
+    void SetSourceSize(NRipSourceSize& x) { _sourceSize = x; }
+    void SetSourceOffset(NRipSourceOffset& x) { _sourceOffset = x; }
+    void SetRapportInfo(NRipRapportInfo& x) { _rapportInfo = x; }
+    // Appends the main list of manager `index`; 0, or -1 on a failure.
+    int32_t TransformsAddr(std::vector<NRipTransform*>* out, int32_t index);
+    // Position `i` of that list; null when there is none.
+    NRipTransform* TransformAddr(int32_t i, int32_t index);
+
+    // --- Typed queries (refactored copy) ---------------------------------------------------
+    bool IsEnabled();
+    NString GetId();
     NString GetSourceId();
-    virtual NString GetSourceUrl();
-    bool GetRepeatMode();
+    int32_t GetRepeatMode();
     int32_t GetScaleMode();
     int32_t GetInterpolationMethod();
     static int32_t InterpolationMethod(const std::string& name);
     int32_t GetRotation();
+    int32_t GetAspectRatio();
     bool GetFullRapport();
+    int32_t GetBlendMode();
+    double GetAlpha();
     double GetInsideLeft();
     double GetInsideTop();
     double GetInsideWidth();
     double GetInsideHeight();
+
+    // --- Source queries: empty without a job or a "SourceID" --------------------------------
+    virtual NString GetSourceUrl();
+    SourceProvider GetSourceProvider();
+    NString GetSourceSetId();
+
+    // --- Geometry ---------------------------------------------------------------------------
+    void GetBounds(double* top, double* left, double* width, double* height, int32_t index);
+    void GetBounds(int32_t* top, int32_t* left, int32_t* width, int32_t* height, double resX, double resY,
+                   int32_t index);
+    // 0 when the repeat is the default one, 1 when its values apply.
+    int32_t GetRapportInfo(NString& direction, NString& fractionHigh, NString& fractionLow,
+                           NString& distanceX, NString& distanceY);
     virtual QelVTransform ComputeMatrix(const QelVImage& image);
 
+protected:
+    void _copy(const NRipObject& other);
+    int32_t _load(NDataContainer* container);
+    NDataContainer* _save(int32_t index);
+    int32_t _refactor(uint64_t flags, NRipBasePtrArray* providers) override;
+
 private:
+    void _init();
     std::string _text(const char* attribute);
     double _length(const char* attribute);
+    class NRipJob* _job() const;
+    NRipBaseObject* _member(const std::string& name);
+
+    NRipSourceSize _sourceSize;
+    NRipSourceOffset _sourceOffset;
+    NRipRapportInfo _rapportInfo;
 };

@@ -1,17 +1,30 @@
 #pragma once
 
-// The element "RapportInfo" of a page: the repeat of the page image, its
-// attributes "direction", "fraction_high", "fraction_low", "width", "height"
-// and "default" (a yes word: the repeat is the default one and is not
-// reported with the page).
+// The element "RapportInfo" of a placed object or a page: how the source
+// repeats. Attributes "direction", "fraction_high", "fraction_low",
+// "distanceX", "distanceY" and "default" (a yes word: nothing was given
+// explicitly and the repeat is the default one).
+//
+// The refactor replaces variables (the last provider must know its names),
+// then completes the refactored copy: direction "H" or "horizontal" becomes
+// "1", "V" or "vertical" "0" (exact words, case counts), other text stays;
+// an empty direction becomes "1" and an empty fraction "1", and either makes
+// "default" "yes" (else "no"). The distances are carried unchanged.
+// Unrefactoring also unrefactors the holder.
 
-#include "NRipPlainElement.h"
+#include "NRipObjectMember.h"
 
-class NRipRapportInfo : public NRipPlainElement {
+class NRipRapportInfo : public NRipObjectMember {
     NDECLARE_DYNAMIC(NRipRapportInfo)
 public:
     NRipRapportInfo();
     explicit NRipRapportInfo(NBaseObject* parent);
+    NRipRapportInfo(NDataContainer* container, NBaseObject* parent);
+    NRipRapportInfo(const NRipRapportInfo& other, NBaseObject* parent);
     ~NRipRapportInfo() override;
     using NRipBaseObject::operator=;
+
+protected:
+    // Direction, fractions and "default" as above.
+    int32_t _complete() override;
 };

@@ -16,14 +16,15 @@ constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
 // The page of a ticket: objects in any case, an element that is no object, a
 // second repeat record, transformations of the whole page and a comment.
-const std::string kPage = "<Page Id=\"3\" width=\"210mm\" title=\"Front\">"
-                          "<Comment text=\"kept\"/>"
-                          "<RapportInfo direction=\"H\" width=\"10\" default=\"no\"/>"
-                          "<Objects><object SourceID=\"s1\" left=\"0\"/><Text/><Conditional if=\"x\"/>"
-                          "<Repetition count=\"2\"/></Objects>"
-                          "<Transformations><Flip direction=\"h\"/><Invert/></Transformations>"
-                          "<RapportInfo direction=\"V\"/>"
-                          "</Page>";
+const std::string kPage =
+    "<Page Id=\"3\" width=\"210mm\" title=\"Front\">"
+    "<Comment text=\"kept\"/>"
+    "<RapportInfo direction=\"H\" width=\"10\" default=\"no\"/>"
+    "<Objects><object Id=\"1\" SourceID=\"1\" left=\"0\"/><Text/><Conditional if=\"x\"/>"
+    "<Repetition count=\"2\"/></Objects>"
+    "<Transformations><Flip direction=\"h\"/><Invert/></Transformations>"
+    "<RapportInfo direction=\"V\"/>"
+    "</Page>";
 
 std::unique_ptr<NRipPage> Page(const std::string& text, NBaseObject* parent = nullptr)
 {
@@ -62,7 +63,7 @@ TEST(NRipPage, LoadsTheTicketsPageAndSavesItInOrder)
               "<RapportInfo direction=\"H\" width=\"10\" default=\"no\"/>");
     EXPECT_EQ(Text(page->GetData(0)),
               "<Page Id=\"3\" width=\"210mm\" title=\"Front\"><Comment text=\"kept\"/>"
-              "<Objects><object SourceID=\"s1\" left=\"0\"/><Conditional if=\"x\"/><Repetition "
+              "<Objects><object Id=\"1\" SourceID=\"1\" left=\"0\"/><Conditional if=\"x\"/><Repetition "
               "count=\"2\"/></Objects>"
               "<Transformations><Flip direction=\"h\"/><Invert/></Transformations>"
               "<RapportInfo direction=\"H\" width=\"10\" default=\"no\"/></Page>");
@@ -121,22 +122,24 @@ TEST(NRipPage, RepeatRecordLookUps)
     EXPECT_EQ(Str(value), "10");
     EXPECT_FALSE(page->ChildAttributeForKey("Object.left", value, 0));
 
+    // The repeat record's refactor writes "default": "yes" when it had to
+    // complete a value (here the missing fraction_low), else "no".
     struct TCase {
-        const char* isDefault; // null: no attribute
+        const char* low; // null: no attribute
         bool reported;
+        const char* read;
     };
-    const TCase cases[] = {{"Y", false}, {"enabled", false}, {"no", true}, {nullptr, true}};
+    const TCase cases[] = {{nullptr, false, "1114kept"}, {"2", true, "1124kept"}};
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.isDefault ? c.isDefault : "none");
-        std::string attribute = c.isDefault ? std::string(" default=\"") + c.isDefault + "\"" : "";
-        auto p =
-            Page("<Page><RapportInfo direction=\"1\" fraction_high=\"1\" fraction_low=\"2\" width=\"4\"" +
-                 attribute + "/></Page>");
+        SCOPED_TRACE(c.low ? c.low : "none");
+        std::string attribute = c.low ? std::string(" fraction_low=\"") + c.low + "\"" : "";
+        auto p = Page("<Page><RapportInfo direction=\"1\" fraction_high=\"1\" width=\"4\" default=\"Y\"" +
+                      attribute + "/></Page>");
         ASSERT_EQ(p->RapportInfoAddr()->Refactor(0, nullptr), 0);
         ASSERT_EQ(p->Refactor(0, nullptr), 0);
         NString direction, high, low, width, height("kept", kUTF8);
         EXPECT_EQ(p->GetRapportInfo(direction, high, low, width, height), c.reported);
-        EXPECT_EQ(Str(direction) + Str(high) + Str(low) + Str(width) + Str(height), "1124kept");
+        EXPECT_EQ(Str(direction) + Str(high) + Str(low) + Str(width) + Str(height), c.read);
         const std::string info = Text(p->GetPageInfo(0));
         EXPECT_EQ(info.find("RapportInfo") != std::string::npos, c.reported) << info;
     }

@@ -1,0 +1,201 @@
+#include "NRImagePDF.h"
+
+#include "NErrorHandler.h"
+#include "NMutex.h"
+#include "NRipJob.h"
+#include "NXML.h"
+#include "QelRipEngineExceptions.h"
+#include "QelVips.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+NIMPLEMENT_DYNAMIC(NRImagePDF, NRImage)
+
+namespace {
+
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+
+NMutex g_folderMutex;
+NString g_interpreterFolder;
+
+bool same(const std::string& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+const char* flag(const std::string& word)
+{
+    for (const char* yes : {"yes", "true", "on", "enabled", "1", "Y"})
+        if (same(word, yes))
+            return "true";
+    return "false";
+}
+
+// A whole number in [0, maximum] written with digits only; -1 otherwise.
+long bounded(const std::string& text, long maximum)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return value <= maximum ? value : -1;
+}
+
+std::string shortest(double value)
+{
+    NString text;
+    text.InitWithDoubleFP(value);
+    return text.Data(kUTF8);
+}
+
+void appendText(NDataContainerArray& items, const char* name, const std::string& text)
+{
+    auto item = std::make_unique<NXML>();
+    if (item->Create(name) < 0 || !item->SetValueForKey(name, text))
+        throw QelRuntimeException(std::string("The render setting '") + name + "' cannot be written");
+    items.push_back(item.release());
+}
+
+// The values an object sets; one that it lacks keeps the earlier object's.
+struct TObjectValues {
+    std::string overprint, antialiasing, resolution, convergence, ppi;
+};
+
+void readAttribute(NDataContainer& object, const char* name, std::string& value)
+{
+    std::string read;
+    if (object.GetMainAttributeByName(name, read))
+        value = read;
+}
+
+} // namespace
+
+NRImagePDF::NRImagePDF() = default;
+
+NRImagePDF::NRImagePDF(const NRImagePDF& other) : NRImage(other) {}
+
+NRImagePDF::~NRImagePDF() = default;
+
+NString NRImagePDF::GetExtraData()
+{
+    return _options;
+}
+
+void NRImagePDF::SetInterpreterFolder(const NString& folder)
+{
+    NAutoMutexLock lock(&g_folderMutex);
+    g_interpreterFolder = folder;
+}
+
+NString NRImagePDF::InterpreterFolder()
+{
+    NAutoMutexLock lock(&g_folderMutex);
+    return g_interpreterFolder;
+}
+
+void NRImagePDF::SetData(NDataContainer* job, NString& sourceId)
+{
+    if (!job)
+        return;
+    auto* parent = dynamic_cast<NRipBaseObject*>(GetParent());
+    if (!parent)
+        return;
+    auto* ripJob = dynamic_cast<NRipJob*>(parent);
+    if (!ripJob)
+        ripJob = dynamic_cast<NRipJob*>(parent->ParentKindOf(NRipJob::GetThisClass()));
+    if (!ripJob)
+        return;
+    try {
+        const std::string wanted = sourceId.Data(kUTF8);
+        const std::string root = job->GetMainKey();
+        NXML layout;
+        if (!job->GetObjectForKey(root + ".Layout", layout, -1))
+            return;
+        NDataContainerArray pages;
+        layout.GetObjectsForKey(layout.GetMainKey(), pages);
+        // The job's output settings, copied as loaded.
+        NXML pdfSettings;
+        const bool hasSettings = job->GetObjectForKey(root + ".Output.RenderPdfSettings", pdfSettings, -1);
+        TObjectValues values;
+        for (NDataContainer* page : pages) {
+            if (!same(page->GetMainKey(), "Page"))
+                continue;
+            NXML objects;
+            if (!page->GetObjectForKey(page->GetMainKey() + ".Objects", objects, -1))
+                continue;
+            NDataContainerArray children;
+            objects.GetObjectsForKey(objects.GetMainKey(), children);
+            for (NDataContainer* object : children) {
+                std::string id;
+                if (!object->GetMainAttributeByName("SourceID", id))
+                    throw QelNotValidIDException("Invalid source ID", QelNotValidIDException::eCode);
+                if (bounded(id, INT32_MAX) < 0)
+                    throw QelNotValidIDException("Invalid source ID " + id, QelNotValidIDException::eCode);
+                if (strcasecmp(id.c_str(), wanted.c_str()) != 0)
+                    continue;
+                readAttribute(*object, "overprint", values.overprint);
+                readAttribute(*object, "antialiasing", values.antialiasing);
+                readAttribute(*object, "resolution", values.resolution);
+                readAttribute(*object, "shaderconvergence", values.convergence);
+                readAttribute(*object, "shaderppi", values.ppi);
+                std::string index = "0";
+                readAttribute(*object, "index", index);
+                if (bounded(index, kMaxPageIndex) < 0)
+                    throw QelInvalidPageNumberException("Invalid page index " + index,
+                                                        QelInvalidPageNumberException::eCode);
+
+                NDataContainerArray items;
+                const double resolution = NString(values.resolution, kUTF8).DoubleValue();
+                const double dpi = resolution != 0
+                                       ? resolution
+                                       : std::max(ripJob->OutputResolutionX(), ripJob->OutputResolutionY());
+                appendText(items, "dpi", shortest(dpi));
+                appendText(items, "Colorspace", "RGB");
+                appendText(items, "BitsPerComponent", "8");
+                appendText(items, "Antialiasing", flag(values.antialiasing));
+                appendText(items, "Overprint", flag(values.overprint));
+                if (const double v = NString(values.convergence, kUTF8).DoubleValue(); v != 0)
+                    appendText(items, "ShaderConvergence", shortest(v));
+                if (const double v = NString(values.ppi, kUTF8).DoubleValue(); v != 0)
+                    appendText(items, "ShaderPPI", shortest(v));
+                appendText(items, "MaxBandMemory", "2");
+                for (const char* name : {"Vector", "Image", "Text", "EtcPath", "MaxBandMemory"}) {
+                    if (same(name, "EtcPath")) {
+                        // The interpreter's folder is the RIP's to choose.
+                        const std::string folder = InterpreterFolder().Data(kUTF8);
+                        if (!folder.empty())
+                            appendText(items, "EtcPath", folder);
+                        continue;
+                    }
+                    auto copy = std::make_unique<NXML>();
+                    if (hasSettings &&
+                        pdfSettings.GetObjectForKey(pdfSettings.GetMainKey() + "." + name, *copy, -1))
+                        items.push_back(copy.release());
+                }
+                NXML document;
+                if (document.Create("RenderPdfSettings") < 0 ||
+                    !document.InsertObjectsIntoKey("RenderPdfSettings", items))
+                    throw QelRuntimeException("The render settings cannot be written");
+                std::ostringstream stream;
+                if (!document.SaveToStream(stream, NXML::kPrettyPrint | NXML::kXMLDeclaration))
+                    throw QelRuntimeException("The render settings cannot be written");
+                std::string text = stream.str();
+                text.push_back('\0');
+                std::string encoded;
+                if (QelVips::Encode64(text, encoded) == 0)
+                    throw QelRuntimeException("The render settings cannot be encoded");
+                _options = NString(index + "," + encoded, kUTF8);
+            }
+        }
+    } catch (const NException& exc) {
+        // The scan ends here; what earlier objects set stays.
+        NErrorHandler::handle(exc);
+    } catch (const std::exception& exc) {
+        NErrorHandler::handle(exc);
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// The image resource of a PDF, EPS, AI or PostScript source: the page is
+// rendered by the PDF framework through the image engine's PDF loader, which
+// reads the option text "index,Base64(settings)" after the file name. The
+// settings are an XML document (root "RenderPdfSettings") gathered by SetData
+// from the objects of the job's pages that use the source (the last one
+// wins) and from the job's output settings:
+//   dpi               the object's "resolution", else the larger output resolution
+//   Colorspace        "RGB"; BitsPerComponent "8"
+//   Antialiasing, Overprint  "true" for a true word of the object's attribute
+//   ShaderConvergence, ShaderPPI  the object's values when not 0
+//   MaxBandMemory     "2" (megabytes a band)
+//   Vector, Image, Text, MaxBandMemory  copies of the first children of that
+//                     name of "Job.Output.RenderPdfSettings"; the later
+//                     MaxBandMemory overrides the fixed one
+//   EtcPath           the interpreter's resource folder, written only from the
+//                     RIP's own settings (SetInterpreterFolder), never from a
+//                     ticket: a ticket's "EtcPath" anywhere is not copied.
+// The PDF framework treats EtcPath as a resource folder searched after its
+// built-in init files, and runs the interpreter with -dSAFER always on, so
+// the folder cannot change what a document may do.
+//
+// The page index and the source id come from the ticket and are bounded:
+// "index" is a whole number 0..1000 (what the loader accepts; "0" when
+// absent), "SourceID" a whole number 0..2147483647. A value outside that,
+// like an object without "SourceID", ends the scan with a report and leaves
+// the option text as it was.
+
+#include "NDataContainer.h"
+#include "NRImage.h"
+
+class NRImagePDF : public NRImage {
+    NDECLARE_DYNAMIC(NRImagePDF)
+public:
+    static constexpr int32_t kMaxPageIndex = 1000;
+
+    NRImagePDF();
+    NRImagePDF(const NRImagePDF& other);
+    ~NRImagePDF() override;
+    using NRImage::operator=;
+
+    // `job` is the job's loaded XML; nothing happens without it or without a
+    // job above the resource's parent.
+    void SetData(NDataContainer* job, NString& sourceId);
+    NString GetExtraData() override;
+    using NRImage::GetExtraData;
+
+    // The interpreter's resource folder of the RIP settings, for every
+    // resource of the process; empty (the default) writes no EtcPath.
+    static void SetInterpreterFolder(const NString& folder);
+    static NString InterpreterFolder();
+
+private:
+    NString _options;
+};
