@@ -33,7 +33,7 @@ inline std::string Colorations(const char* profile, int items)
     return text + "</Coloration></Colorations>";
 }
 
-// The job's sources: "11" the colorations, "12" the layout, "s1" the
+// The job's sources: "11" the colorations, "12" the layout, "5" the
 // document (a 6 x 4 RGB TIFF), "14" a system file, each with its file.
 struct TLayoutSources {
     explicit TLayoutSources(TSourceJob& job, const char* profile = kRgbProfile, int items = 3)
@@ -47,8 +47,8 @@ struct TLayoutSources {
         colorations.SetFileName(NPath(colorationsFile, NString::kEncodingUTF8));
         document.SetFileName(NPath(documentFile, NString::kEncodingUTF8));
         layout.SetFileName(NPath(layoutFile, NString::kEncodingUTF8));
-        job.urls = {{"11", colorationsFile}, {"12", layoutFile}, {"s1", documentFile}, {"14", systemFile}};
-        job.objects = {{"11", &colorations}, {"12", &layout}, {"s1", &document}};
+        job.urls = {{"11", colorationsFile}, {"12", layoutFile}, {"5", documentFile}, {"14", systemFile}};
+        job.objects = {{"11", &colorations}, {"12", &layout}, {"5", &document}};
     }
     qeltest::TempDir dir;
     std::string colorationsFile, layoutFile, documentFile, systemFile;

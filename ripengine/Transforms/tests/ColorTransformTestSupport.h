@@ -37,7 +37,7 @@ public:
 // with one object whose "Transformations" hold `list`.
 struct TColorJob {
     TColorJob(const std::string& list, const std::string& output = "ResolutionX=\"72\" ResolutionY=\"72\"",
-              const std::string& outputBody = "", const std::string& objectAttributes = "SourceID=\"s1\"")
+              const std::string& outputBody = "", const std::string& objectAttributes = "Id=\"1\" SourceID=\"5\"")
     {
         ticket = transformtest::Xml("<Job><Output " + output + ">" + outputBody +
                                     "</Output><Sources/><Object " + objectAttributes + "><Transformations>" +
@@ -47,7 +47,11 @@ struct TColorJob {
         job = std::make_unique<TSourceJob>(ticket.get());
         // The output accessors read the refactored output.
         EXPECT_EQ(job->OutputAddr()->Refactor(0, nullptr), 0);
-        object = std::make_unique<NRipObject>("Object", objectXml.get(), job.get());
+        // The object without its list: the tests load and refactor the list
+        // themselves, once their source tables are set.
+        bareObject = std::make_unique<NXML>(*objectXml);
+        bareObject->RemoveObjectForKey("Object.Transformations", -1);
+        object = std::make_unique<NRipObject>("Object", bareObject.get(), job.get());
         EXPECT_EQ(object->Refactor(0, nullptr), 0);
         manager = std::make_unique<NRipTransformManager>();
         manager->SetParent(object.get());
@@ -66,6 +70,7 @@ struct TColorJob {
 
     std::unique_ptr<NXML> ticket;
     std::unique_ptr<NXML> objectXml;
+    std::unique_ptr<NXML> bareObject;
     std::unique_ptr<TSourceJob> job;
     std::unique_ptr<NRipObject> object;
     std::unique_ptr<NRipTransformManager> manager;

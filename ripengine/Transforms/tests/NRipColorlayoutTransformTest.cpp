@@ -31,7 +31,7 @@ std::string Output(int dpi, int bits = 8)
 }
 
 TColorJob Job(const std::string& list, const std::string& output,
-              const std::string& object = "SourceID=\"s1\"")
+              const std::string& object = "Id=\"1\" SourceID=\"5\"")
 {
     return TColorJob(list, "", output, object);
 }
@@ -233,7 +233,7 @@ TEST_F(ColorLayout, TheFileFormReportsTheSourcesItCannotFind)
     }
     TCapturedErrors errors;
     NRipColorlayoutTransform layout;
-    auto fixture = Job("", Output(72), "SourceID=\"none\"");
+    auto fixture = Job("", Output(72), "Id=\"1\" SourceID=\"99\"");
     TLayoutSources sources(*fixture.job);
     auto xml = transformtest::Xml("<Colorlayout coloID=\"11\" lytID=\"12\" index=\"0\" bodyDir=\"V\"/>");
     layout.SetParent(fixture.manager.get());

@@ -62,8 +62,8 @@ struct TSpecialSources {
     }
     void Register(colourtest::TSourceJob& job)
     {
-        job.urls = {{"1", colorationsFile}, {"2", layoutFile}, {"s1", documentFile}};
-        job.objects = {{"s1", &document}};
+        job.urls = {{"1", colorationsFile}, {"2", layoutFile}, {"5", documentFile}};
+        job.objects = {{"5", &document}};
     }
     static QelVImage Cmyk(int width, int height, int bands = 4)
     {
@@ -187,22 +187,22 @@ TEST_F(LayoutSpecial, RefactoringReportsWhatItCannotFind)
         const char* objectSource;
         const char* message;
     } rows[] = {
-        {"<Layoutspecial coloID=\"1\" index=\"0\"/>", "s1", "Invalid layout sourceID"},
-        {"<Layoutspecial coloID=\"9\" lytID=\"2\" index=\"0\"/>", "s1",
+        {"<Layoutspecial coloID=\"1\" index=\"0\"/>", "5", "Invalid layout sourceID"},
+        {"<Layoutspecial coloID=\"9\" lytID=\"2\" index=\"0\"/>", "5",
          "Can't find the coloration sourceID 9"},
-        {"<Layoutspecial coloID=\"1\" lytID=\"7\" index=\"0\"/>", "s1", "Can't find the layout sourceID 7"},
-        {"<Layoutspecial coloID=\"1\" lytID=\"2\" idatID=\"6\" index=\"0\"/>", "s1",
+        {"<Layoutspecial coloID=\"1\" lytID=\"7\" index=\"0\"/>", "5", "Can't find the layout sourceID 7"},
+        {"<Layoutspecial coloID=\"1\" lytID=\"2\" idatID=\"6\" index=\"0\"/>", "5",
          "Can't find the idata sourceID 6"},
-        {"<Layoutspecial coloID=\"1\" lytID=\"2\" sysID=\"8\" index=\"0\"/>", "s1",
+        {"<Layoutspecial coloID=\"1\" lytID=\"2\" sysID=\"8\" index=\"0\"/>", "5",
          "Can't find the system prarams sourceID 8"},
-        {"<Layoutspecial coloID=\"1\" lytID=\"2\" index=\"0\"/>", "none",
-         "Can't find the source object none"},
+        {"<Layoutspecial coloID=\"1\" lytID=\"2\" index=\"0\"/>", "99",
+         "Can't find the source object 99"},
     };
     for (const auto& row : rows) {
         TCapturedErrors errors;
         TSpecialSources sources;
         TColorJob fixture(row.element, "", sources.Settings(),
-                          std::string("SourceID=\"") + row.objectSource + "\"");
+                          std::string("Id=\"1\" SourceID=\"") + row.objectSource + "\"");
         sources.Register(*fixture.job);
         EXPECT_EQ(fixture.Load(), -1) << row.element;
         ASSERT_EQ(errors.texts.size(), 1u) << row.element;

@@ -106,7 +106,10 @@ struct TJobFixture {
         objectXml = std::make_unique<NXML>();
         EXPECT_TRUE(ticket->GetObjectForKey("Job.Object", *objectXml, -1));
         job = std::make_unique<NRipJob>("Job", ticket.get(), nullptr);
-        object = std::make_unique<NRipObject>("Object", objectXml.get(), job.get());
+        // The object without its list: the manager under test loads it.
+        bareObject = std::make_unique<NXML>(*objectXml);
+        bareObject->RemoveObjectForKey("Object.Transformations", -1);
+        object = std::make_unique<NRipObject>("Object", bareObject.get(), job.get());
         EXPECT_EQ(object->Refactor(0, nullptr), 0);
         manager = std::make_unique<NRipTransformManager>();
         manager->SetParent(object.get());
@@ -132,6 +135,7 @@ struct TJobFixture {
 
     std::unique_ptr<NXML> ticket;
     std::unique_ptr<NXML> objectXml;
+    std::unique_ptr<NXML> bareObject;
     std::unique_ptr<NRipJob> job;
     std::unique_ptr<NRipObject> object;
     std::unique_ptr<NRipTransformManager> manager;
