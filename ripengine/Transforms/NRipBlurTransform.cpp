@@ -50,7 +50,7 @@ QEL_IMPLEMENT_TRANSFORM_CLASS(NRipBlurTransform, NRipTransform, "Blur", kTable)
 QelVImage NRipBlurTransform::_link(const QelVImage& input)
 {
     _preLink(input);
-    if (!GetData(kRefactored))
+    if (!_getById(kRefactored))
         throw -1;
     NString radius;
     AttributeForKey("radius", radius, kRefactored);

@@ -40,7 +40,7 @@ QelVImage NRipCacheTransform::_link(const QelVImage& input)
 {
     QelVImage result;
     try {
-        if (!GetData(kRefactored))
+        if (!_getById(kRefactored))
             throw -1;
         int32_t tiles = -1;
         AttributeForKey("Tiles", &tiles, kRefactored);

@@ -139,7 +139,7 @@ void NRipColorationExTransform::_release()
 
 int32_t NRipColorationExTransform::_params(int32_t& engine)
 {
-    if (!GetData(kRefactored))
+    if (!_getById(kRefactored))
         return -1;
     auto* manager = dynamic_cast<NRipTransformManager*>(Parent());
     auto* owner = manager ? dynamic_cast<NRipObject*>(manager->GetParent()) : nullptr;

@@ -60,7 +60,7 @@ QelVImage NRipCropTransform::_link(const QelVImage& input)
 {
     _preLink(input);
     QelVImage result;
-    if (!GetData(kRefactored) || !dynamic_cast<NRipTransformable*>(ripowner::Owner(*this))) {
+    if (!_getById(kRefactored) || !dynamic_cast<NRipTransformable*>(ripowner::Owner(*this))) {
         _postLink(result);
         return result;
     }

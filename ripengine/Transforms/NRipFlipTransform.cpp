@@ -23,7 +23,7 @@ QelVImage NRipFlipTransform::_link(const QelVImage& input)
 {
     _preLink(input);
     NString direction;
-    if (!GetData(kRefactored))
+    if (!_getById(kRefactored))
         throw -1;
     AttributeForKey("direction", direction, kRefactored);
     const std::string word = direction.Data(NString::kEncodingUTF8);

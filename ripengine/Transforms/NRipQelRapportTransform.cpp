@@ -92,7 +92,7 @@ QEL_IMPLEMENT_TRANSFORM_CLASS(NRipQelRapportTransform, NRipTransform, "Rapport",
 int32_t NRipQelRapportTransform::_params(TRipRapportParams& params)
 {
     params = TRipRapportParams();
-    if (!GetData(kRefactored))
+    if (!_getById(kRefactored))
         return -1;
     try {
         const std::string direction = text(*this, "direction");

@@ -28,7 +28,7 @@ QelVImage NRipRotateTransform::_link(const QelVImage& input)
     _preLink(input);
     QelVImage result;
     double degrees = 0;
-    if (!GetData(kRefactored)) {
+    if (!_getById(kRefactored)) {
         _postLink(result);
         return result;
     }

@@ -97,7 +97,7 @@ double NRipScaleTransform::RoundFactor(double factor)
 int32_t NRipScaleTransform::_params(TRipScaleParams& params)
 {
     params = TRipScaleParams();
-    if (!GetData(kRefactored))
+    if (!_getById(kRefactored))
         return -1;
     try {
         NString value;
