@@ -1,6 +1,7 @@
 #include "NRipBlurTransform.h"
 
 #include "NErrorHandler.h"
+#include "NRipLinkGuard.h"
 #include "QelRipEngineExceptions.h"
 
 #include <vips/vips.h>
@@ -54,8 +55,7 @@ QelVImage NRipBlurTransform::_link(const QelVImage& input)
         throw -1;
     NString radius;
     AttributeForKey("radius", radius, kRefactored);
-    QelVImage result;
-    try {
+    const QelVImage result = riplink::Guarded(riplink::kPassMarker, [&] {
         double sigma = kDefaultSigma;
         if (!radius.Data(NString::kEncodingUTF8).empty()) {
             const double value = radius.DoubleValue();
@@ -64,14 +64,8 @@ QelVImage NRipBlurTransform::_link(const QelVImage& input)
         }
         const std::unique_ptr<vips::VIMask> mask = ripblur::GaussMask(sigma, kMinimumAmplitude);
         QelVImage source(input);
-        result = source.conv(*mask);
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
-        result = QelVImage();
-    } catch (const vips::VError& e) {
-        NErrorHandler::handle(QelVipsException(e.what(), QelVipsException::eCode));
-        result = QelVImage();
-    }
+        return source.conv(*mask);
+    });
     _postLink(result);
     return result;
 }

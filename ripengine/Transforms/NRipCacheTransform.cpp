@@ -1,6 +1,7 @@
 #include "NRipCacheTransform.h"
 
 #include "NErrorHandler.h"
+#include "NRipLinkGuard.h"
 #include "QelRipEngineExceptions.h"
 #include "QelVips.h"
 
@@ -38,8 +39,7 @@ QEL_IMPLEMENT_TRANSFORM_CLASS(NRipCacheTransform, NRipTransform, "Cache", kTable
 
 QelVImage NRipCacheTransform::_link(const QelVImage& input)
 {
-    QelVImage result;
-    try {
+    return riplink::Guarded(riplink::kDropMarker, [&] {
         if (!_getById(kRefactored))
             throw -1;
         int32_t tiles = -1;
@@ -57,20 +57,6 @@ QelVImage NRipCacheTransform::_link(const QelVImage& input)
         // The cache counts its strips in an int.
         count = std::min<int64_t>(count, std::numeric_limits<int>::max());
         QelVImage source(input);
-        result = source.qelCache(input.Xsize(), ripcache::kStripHeight, int(count));
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
-        result = QelVImage();
-    } catch (const vips::VError& e) {
-        NErrorHandler::handle(QelVipsException(e.what(), QelVipsException::eCode));
-        result = QelVImage();
-    } catch (int) {
-        // The bare marker of a missing refactored copy: the empty result is
-        // the failure that Link reports.
-        result = QelVImage();
-    } catch (const std::exception& e) {
-        NErrorHandler::handle(e);
-        result = QelVImage();
-    }
-    return result;
+        return source.qelCache(input.Xsize(), ripcache::kStripHeight, int(count));
+    });
 }

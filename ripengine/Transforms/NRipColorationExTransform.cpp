@@ -3,6 +3,7 @@
 #include "NErrorHandler.h"
 #include "NRColorations.h"
 #include "NRipJob.h"
+#include "NRipLinkGuard.h"
 #include "NRipObject.h"
 #include "NRipTransformManager.h"
 #include "NRipUtils.h"
@@ -194,7 +195,8 @@ int32_t NRipColorationExTransform::_loadOwnTransformations(void* colorations, ui
         return 0;
     std::string text(size + 1, '\0');
     uint64_t capacity = size + 1;
-    if (qelColor_GetColorationXMLObject(_coloration, colorations, "Transformations", text.data(), &capacity) != 0)
+    if (qelColor_GetColorationXMLObject(_coloration, colorations, "Transformations", text.data(),
+                                        &capacity) != 0)
         return 0;
     text.resize(std::strlen(text.c_str()));
     NXML list;
@@ -274,7 +276,8 @@ int32_t NRipColorationExTransform::_refactor(uint64_t flags, NRipBasePtrArray* r
         fail(prefix(index, id) + "ink scheme error");
     inkName[sizeof(inkName) - 1] = '\0';
     uint64_t profileSize = 0;
-    if (qelColor_GetColorationInformation(_coloration, kInfoProfileSize, &profileSize, sizeof(profileSize)) != 0)
+    if (qelColor_GetColorationInformation(_coloration, kInfoProfileSize, &profileSize, sizeof(profileSize)) !=
+        0)
         fail(prefix(index, id) + "profile buffer size error");
     const void* profileAddress = nullptr;
     if (qelColor_GetColorationInformation(_coloration, kInfoProfileAddress, &profileAddress,
@@ -286,24 +289,28 @@ int32_t NRipColorationExTransform::_refactor(uint64_t flags, NRipBasePtrArray* r
         _space = kSpaceInks;
         _inkScheme = qelColor_GetInkSchemeByName(inkName);
         if (!_inkScheme)
-            fail(NString::StringWithFormat("Coloration index %d from sourceID %s returns ink scheme '%s' load error",
-                                           index, id.c_str(), inkName));
+            fail(NString::StringWithFormat(
+                "Coloration index %d from sourceID %s returns ink scheme '%s' load error", index, id.c_str(),
+                inkName));
     }
     if (profileAddress)
         _profile = qelCMM_LoadProfileFromBuffer(profileAddress, size_t(profileSize));
 
-    _filter = resource->GetColorFilter(index, _inkScheme, unsigned(_space), uint16_t(_depth), engine, kAllStages);
+    _filter =
+        resource->GetColorFilter(index, _inkScheme, unsigned(_space), uint16_t(_depth), engine, kAllStages);
     if (!_filter)
-        fail(NString::StringWithFormat("Coloration index %d from sourceID %s returns prepare filter error", index,
-                                       id.c_str()));
+        fail(NString::StringWithFormat("Coloration index %d from sourceID %s returns prepare filter error",
+                                       index, id.c_str()));
     return _loadOwnTransformations(resource->GetColorations(), flags, resolvers);
 }
 
 QelVImage NRipColorationExTransform::_link(const QelVImage& input)
 {
     _preLink(input);
-    QelVImage result;
-    try {
+    // A failure already reported, or one without a message (never
+    // refactored, the own list failed), drops the marker: the empty result
+    // fails Link.
+    const QelVImage result = riplink::Guarded(riplink::kDropMarker, [&] {
         QelVImage working(input);
         if (NRipTransformManager* own = _own.GetTransformationManager(kRefactored)) {
             const int32_t colourBands = NRipUtils::_getBandsBySpace(working);
@@ -335,22 +342,13 @@ QelVImage NRipColorationExTransform::_link(const QelVImage& input)
                 qelCMM_GetProfileInformation(profile, qelCMM_InfoDataAddress, &address, sizeof(address)) != 0)
                 throw -1;
         }
-        result = working.qelColoration(_filter, _coloration, _inkScheme, const_cast<void*>(address), int(size),
-                                       _space, _depth, engine);
+        QelVImage result = working.qelColoration(_filter, _coloration, _inkScheme, const_cast<void*>(address),
+                                                 int(size), _space, _depth, engine);
         if (result.Type() == VIPS_INTERPRETATION_LAB && result.image()->Coding == VIPS_CODING_NONE &&
             result.BandFmt() == vips::VImage::FMTUCHAR)
             result = result.qelLabPS2LabQ();
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
-        result = QelVImage();
-    } catch (const vips::VError& e) {
-        NErrorHandler::handle(QelVipsException(e.what(), QelVipsException::eCode));
-        result = QelVImage();
-    } catch (int) {
-        // A failure already reported, or one without a message (never
-        // refactored, the own list failed): the empty result fails Link.
-        result = QelVImage();
-    }
+        return result;
+    });
     _postLink(result);
     return result;
 }

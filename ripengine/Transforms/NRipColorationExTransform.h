@@ -33,7 +33,8 @@ public:
     static const char* const kElementName;
     NRipColorationExTransform();
     NRipColorationExTransform(const std::string& name, NBaseObject* parent);
-    NRipColorationExTransform(const std::string& name, NBaseObject* parent, const NRipValidationManager* table);
+    NRipColorationExTransform(const std::string& name, NBaseObject* parent,
+                              const NRipValidationManager* table);
     ~NRipColorationExTransform() override;
     void Clone(NRipBaseObject& other) override;
     int32_t Link(const QelVImage& input, QelVImage& output) override;

@@ -3,6 +3,7 @@
 #include "NErrorHandler.h"
 #include "NRImage.h"
 #include "NRipJob.h"
+#include "NRipLinkGuard.h"
 #include "NRipObject.h"
 #include "NRipTransformManager.h"
 #include "NRipTransformOwner.h"
@@ -25,7 +26,8 @@ constexpr int32_t kLength = NRipValidator::kFlagCommon | NRipValidator::kFlagUni
 const char* const kDirections[] = {"horizontal", "vertical", "H", "V", "0", "1", nullptr};
 
 const NRipValidationManager kTable[] = {
-    {"Rapport", "direction", NRipValidator::kFlagCommon | NRipValidator::kFlagRequired, kDirections, kInvalid},
+    {"Rapport", "direction", NRipValidator::kFlagCommon | NRipValidator::kFlagRequired, kDirections,
+     kInvalid},
     {"Rapport", "fraction_high", kNumber, -kMax, kMax, kRange},
     {"Rapport", "fraction_low", kNumber, -kMax, kMax, kRange},
     {"Rapport", "offsetX", kNumber, -kMax, kMax, kRange},
@@ -108,7 +110,8 @@ int32_t NRipQelRapportTransform::_params(TRipRapportParams& params)
             params.fractionHigh = params.fractionLow = 1;
         readInteger(*this, "repX", params.repeatsAcross);
         readInteger(*this, "repY", params.repeatsDown);
-        for (auto [attribute, field] : {std::pair{"offsetX", &params.offsetX}, {"offsetY", &params.offsetY}}) {
+        for (auto [attribute, field] :
+             {std::pair{"offsetX", &params.offsetX}, {"offsetY", &params.offsetY}}) {
             const std::string value = text(*this, attribute);
             if (!value.empty())
                 *field = whole(std::ceil(NString::DoubleValue(value)), "offset");
@@ -231,9 +234,9 @@ TRipRapportArguments NRipQelRapportTransform::Arguments(const QelVImage& input)
     // What the repeat operation cannot lay out is refused here, with the
     // values that came from the ticket, never handed to the engine.
     if (outWidth <= 0 || outHeight <= 0 || outWidth > VIPS_MAX_COORD || outHeight > VIPS_MAX_COORD)
-        throw NRipQelRapportTransformException(NString::StringWithFormat(
-            "Rapport size %lld x %lld is not a size that can be repeated", (long long)outWidth,
-            (long long)outHeight));
+        throw NRipQelRapportTransformException(
+            NString::StringWithFormat("Rapport size %lld x %lld is not a size that can be repeated",
+                                      (long long)outWidth, (long long)outHeight));
     if (gapX < 0 || gapY < 0)
         throw NRipQelRapportTransformException(
             NString::StringWithFormat("Rapport gap %d x %d must not be negative", gapX, gapY));
@@ -255,23 +258,14 @@ TRipRapportArguments NRipQelRapportTransform::Arguments(const QelVImage& input)
 QelVImage NRipQelRapportTransform::_link(const QelVImage& input)
 {
     _preLink(input);
-    QelVImage result;
-    try {
+    // A failure without a message (no object, no image source) drops the
+    // marker: the empty result is what Link reports.
+    const QelVImage result = riplink::Guarded(riplink::kDropMarker, [&] {
         const TRipRapportArguments a = Arguments(input);
         QelVImage tile(input);
-        result = tile.qelRapport(a.direction, a.fractionHigh, a.fractionLow, a.repeatsAcross, a.repeatsDown,
-                                 a.offsetX, a.offsetY, a.width, a.height, a.gapX, a.gapY, a.cache);
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
-        result = QelVImage();
-    } catch (const vips::VError& e) {
-        NErrorHandler::handle(QelVipsException(e.what(), QelVipsException::eCode));
-        result = QelVImage();
-    } catch (int) {
-        // A failure without a message (no object, no image source): the
-        // empty result is what Link reports.
-        result = QelVImage();
-    }
+        return tile.qelRapport(a.direction, a.fractionHigh, a.fractionLow, a.repeatsAcross, a.repeatsDown,
+                               a.offsetX, a.offsetY, a.width, a.height, a.gapX, a.gapY, a.cache);
+    });
     _postLink(result);
     return result;
 }

@@ -34,8 +34,8 @@ QelVImage NRipRotateTransform::_link(const QelVImage& input)
     }
     AttributeForKey("degrees", &degrees, kRefactored);
     if (!(degrees >= 0 && degrees <= 360)) {
-        NErrorHandler::handle(
-            NRipRotateTransformException("Rotate transform error. Rotation must be specified in range 0 - 360"));
+        NErrorHandler::handle(NRipRotateTransformException(
+            "Rotate transform error. Rotation must be specified in range 0 - 360"));
         _postLink(result);
         return result;
     }

@@ -52,7 +52,8 @@ bool readLength(NRipBaseObject& element, const char* first, const char* second, 
 // Not above 0 as a length in points, or as a resolution.
 bool notPositive(const std::string& text, bool resolution)
 {
-    const double value = resolution ? NString::DoubleValue(text) : NUnitConvert::unit2eps(text, NUnitConvert::kPoint);
+    const double value =
+        resolution ? NString::DoubleValue(text) : NUnitConvert::unit2eps(text, NUnitConvert::kPoint);
     return !(value > 0);
 }
 
@@ -103,7 +104,8 @@ int32_t NRipScaleTransform::_params(TRipScaleParams& params)
         NString value;
         if (!readLength(*this, "width", "h", params.horizontal)) {
             if (!AttributeForKey("ResolutionX", value, kRefactored))
-                throw NRipScaleTransformException("Horizontal size or resolution is required for scale operation");
+                throw NRipScaleTransformException(
+                    "Horizontal size or resolution is required for scale operation");
             params.horizontal = value.Data(NString::kEncodingUTF8);
             params.byResolution = true;
         }

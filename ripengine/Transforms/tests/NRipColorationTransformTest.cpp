@@ -34,7 +34,8 @@ const char* const kScheme =
     "<Chromund Version=\"1\" BaseConfig=\"HUE_PARAM_CMYK\" ExtraParams=\"\"/></PrintScheme>";
 
 // One coloration, one item on channel 0 whose full ink is red.
-std::string Colorations(const char* profile, const std::string& attributes = "", const std::string& inside = "")
+std::string Colorations(const char* profile, const std::string& attributes = "",
+                        const std::string& inside = "")
 {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Colorations Name=\"Set\">"
                        "<Coloration Name=\"Red\"") +
@@ -69,7 +70,8 @@ QelVImage EngineColoration(const QelVImage& input, const std::string& text, int 
 
 // A job whose source "11" is the colorations written from `text`.
 struct TColorationJob {
-    explicit TColorationJob(const std::string& text, const std::string& list = "<Coloration coloID=\"11\" index=\"0\"/>",
+    explicit TColorationJob(const std::string& text,
+                            const std::string& list = "<Coloration coloID=\"11\" index=\"0\"/>",
                             const std::string& object = "SourceID=\"s1\"")
         : fixture(list, "ResolutionX=\"72\" ResolutionY=\"72\"", "", object)
     {
@@ -126,8 +128,9 @@ TEST_F(ColorationTransform, RecoloursInTheColorationsSpaceAsTheImageEngineDoes)
         int bands;
         int interpretation;
     };
-    for (const Row& row : {Row{kRgb, 1, 3, VIPS_INTERPRETATION_RGB16}, Row{kLab, 3, 3, VIPS_INTERPRETATION_LAB},
-                           Row{kCmyk, 4, 4, VIPS_INTERPRETATION_CMYK}}) {
+    for (const Row& row :
+         {Row{kRgb, 1, 3, VIPS_INTERPRETATION_RGB16}, Row{kLab, 3, 3, VIPS_INTERPRETATION_LAB},
+          Row{kCmyk, 4, 4, VIPS_INTERPRETATION_CMYK}}) {
         SCOPED_TRACE(row.profile);
         for (const char* element : {"Coloration", "Colorsampler"}) {
             SCOPED_TRACE(element);
@@ -177,7 +180,8 @@ TEST_F(ColorationTransform, EachRefactoringFailureReportsItsMessage)
     const std::string inks = Colorations(kRgb, "", "<InkSettings Name=\"Nowhere\" Enable=\"Y\"/>");
     const Row rows[] = {
         {rgb.c_str(), "<Coloration coloID=\"99\" index=\"0\"/>", "Invalid ID 99"},
-        {rgb.c_str(), "<Coloration coloID=\"11\" index=\"5\"/>", "Coloration index 5 not found from sourceID 11"},
+        {rgb.c_str(), "<Coloration coloID=\"11\" index=\"5\"/>",
+         "Coloration index 5 not found from sourceID 11"},
         {unopenable.c_str(), "<Coloration coloID=\"11\" index=\"0\"/>",
          "Coloration index 0 from sourceID 11 returns profile buffer size error"},
         {inks.c_str(), "<Coloration coloID=\"11\" index=\"0\"/>",
@@ -239,14 +243,14 @@ TEST_F(ColorationTransform, BothSourceSwitchesGiveTheColorationTheSourcesProfile
         int space; // after refactoring
     };
     const char* const both = " CopySource=\"Y\" UseSourceProfile=\"y\"";
-    for (const Row& row : {// An RGB source without a checksum: the working RGB profile, "@sRGB".
-                           Row{both, VIPS_INTERPRETATION_sRGB, 3, 1},
-                           Row{both, VIPS_INTERPRETATION_CMYK, 4, 4},
-                           // Grey and Lab sources without a checksum give no profile and no error.
-                           Row{both, VIPS_INTERPRETATION_B_W, 1, 3},
-                           // Only one switch: nothing is adopted.
-                           Row{" CopySource=\"Y\" UseSourceProfile=\"N\"", VIPS_INTERPRETATION_sRGB, 3, 3},
-                           Row{" UseSourceProfile=\"Y\"", VIPS_INTERPRETATION_sRGB, 3, 3}}) {
+    for (const Row& row :
+         {// An RGB source without a checksum: the working RGB profile, "@sRGB".
+          Row{both, VIPS_INTERPRETATION_sRGB, 3, 1}, Row{both, VIPS_INTERPRETATION_CMYK, 4, 4},
+          // Grey and Lab sources without a checksum give no profile and no error.
+          Row{both, VIPS_INTERPRETATION_B_W, 1, 3},
+          // Only one switch: nothing is adopted.
+          Row{" CopySource=\"Y\" UseSourceProfile=\"N\"", VIPS_INTERPRETATION_sRGB, 3, 3},
+          Row{" UseSourceProfile=\"Y\"", VIPS_INTERPRETATION_sRGB, 3, 3}}) {
         SCOPED_TRACE(std::string(row.attributes) + " " + std::to_string(row.interpretation));
         TColorationJob job(Colorations(kLab, row.attributes));
         QelVImage source = transformtest::Rgb(2, 2);
@@ -264,16 +268,18 @@ TEST_F(ColorationTransform, BothSourceSwitchesGiveTheColorationTheSourcesProfile
     TColorationJob missing(Colorations(kLab, both));
     TCapturedErrors errors;
     EXPECT_EQ(missing.fixture.Load(), -1);
-    EXPECT_EQ(First(errors),
-              "Coloration transformation error: Coloration index 0 from sourceID 11 returns original image error");
+    EXPECT_EQ(
+        First(errors),
+        "Coloration transformation error: Coloration index 0 from sourceID 11 returns original image error");
     TColorationJob twoBands(Colorations(kLab, both));
     QelVImage odd = transformtest::Rgb(2, 2).extract_bands(0, 2);
     odd.image()->Type = VIPS_INTERPRETATION_MULTIBAND;
     twoBands.fixture.job->images = {{"s1", odd}};
     errors.texts.clear();
     EXPECT_EQ(twoBands.fixture.Load(), -1);
-    EXPECT_EQ(First(errors),
-              "Coloration transformation error: Coloration index 0 from sourceID 11 returns image space error");
+    EXPECT_EQ(
+        First(errors),
+        "Coloration transformation error: Coloration index 0 from sourceID 11 returns image space error");
 }
 
 TEST_F(ColorationTransform, TheOwnListRunsFirstAndItsJobNeedingStepsFailCleanly)
@@ -295,11 +301,13 @@ TEST_F(ColorationTransform, TheOwnListRunsFirstAndItsJobNeedingStepsFailCleanly)
 
     // A repeat needs an object: inside the own list there is none, so the
     // link fails, without a crash.
-    TColorationJob repeat(Colorations(kRgb, "", "<Transformations><Rapport direction=\"H\"/></Transformations>"));
+    TColorationJob repeat(
+        Colorations(kRgb, "", "<Transformations><Rapport direction=\"H\"/></Transformations>"));
     ASSERT_EQ(repeat.fixture.Load(), 0) << First(errors);
     EXPECT_FALSE(repeat.Apply(input).isValid());
     // An own list that does not load fails the refactoring.
-    TColorationJob broken(Colorations(kRgb, "", "<Transformations><Rotate degrees=\"400\"/></Transformations>"));
+    TColorationJob broken(
+        Colorations(kRgb, "", "<Transformations><Rotate degrees=\"400\"/></Transformations>"));
     EXPECT_EQ(broken.fixture.Load(), -1);
 }
 

@@ -4,8 +4,8 @@
 #include "NRipScaleTransform.h"
 
 using namespace transformtest;
-using geometrytest::MaxDifference;
 using geometrytest::Applied;
+using geometrytest::MaxDifference;
 using geometrytest::Vips;
 
 namespace {
@@ -27,8 +27,8 @@ TEST(FlipTransform, MirrorsByTheTwoWordsAndRefusesTheOthersWhenItRuns)
         bool horizontal;
         bool runs;
     };
-    for (const Row& row : {Row{"horizontal", true, true}, Row{"HORIZONTAL", true, true}, Row{"vertical", false, true},
-                           Row{"H", true, false}, Row{"1", true, false}}) {
+    for (const Row& row : {Row{"horizontal", true, true}, Row{"HORIZONTAL", true, true},
+                           Row{"vertical", false, true}, Row{"H", true, false}, Row{"1", true, false}}) {
         SCOPED_TRACE(row.direction);
         TJobFixture fixture(std::string("<Flip direction=\"") + row.direction + "\"/>");
         ASSERT_EQ(fixture.Load(), 0);
@@ -41,7 +41,8 @@ TEST(FlipTransform, MirrorsByTheTwoWordsAndRefusesTheOthersWhenItRuns)
             continue;
         }
         const QelVImage expected = Vips(input, [&](VipsImage* in, VipsImage** out) {
-            return vips_flip(in, out, row.horizontal ? VIPS_DIRECTION_HORIZONTAL : VIPS_DIRECTION_VERTICAL, nullptr);
+            return vips_flip(in, out, row.horizontal ? VIPS_DIRECTION_HORIZONTAL : VIPS_DIRECTION_VERTICAL,
+                             nullptr);
         });
         EXPECT_EQ(Bytes(output), Bytes(expected));
     }
@@ -68,8 +69,8 @@ TEST(RotateTransform, TurnsIntoTheBoundingBoxAsLibvipsRotates)
         ASSERT_EQ(fixture.Load(), 0);
         const QelVImage output = Applied(fixture, input);
         ASSERT_TRUE(output.isValid());
-        const QelVImage expected =
-            Vips(input, [&](VipsImage* in, VipsImage** out) { return vips_rot(in, out, row.angle, nullptr); });
+        const QelVImage expected = Vips(
+            input, [&](VipsImage* in, VipsImage** out) { return vips_rot(in, out, row.angle, nullptr); });
         ASSERT_EQ(output.Xsize(), expected.Xsize());
         ASSERT_EQ(output.Ysize(), expected.Ysize());
         EXPECT_EQ(Bytes(output), Bytes(expected));
@@ -112,8 +113,9 @@ TEST(RotateTransform, AngleOutsideTheRangeFailsAtLoadOrWhenItRuns)
     rotate->SetAttributeForKey("degrees", "400", NRipBaseObject::kRefactored);
     TCapturedErrors errors;
     EXPECT_FALSE(Applied(fixture, Rgb(4, 4)).isValid());
-    EXPECT_EQ(First(errors),
-              "Rotate transformation error: Rotate transform error. Rotation must be specified in range 0 - 360");
+    EXPECT_EQ(
+        First(errors),
+        "Rotate transformation error: Rotate transform error. Rotation must be specified in range 0 - 360");
 }
 
 TEST(ScaleTransform, ParametersTakeTheirPrecedenceAndReportEachMistake)
@@ -130,7 +132,8 @@ TEST(ScaleTransform, ParametersTakeTheirPrecedenceAndReportEachMistake)
         {"h=\"20px\" v=\"7px\" ResolutionY=\"300\"", "", "20px", "7px", false},
         {"ResolutionX=\"300\" ResolutionY=\"150\"", "", "300", "150", true},
         {"width=\"10px\" ResolutionY=\"300\"", "Bad horizontal and vertical convination for scale operation"},
-        {"ResolutionX=\"300\" height=\"10px\"", "Bad horizontal and vertical convination for scale operation"},
+        {"ResolutionX=\"300\" height=\"10px\"",
+         "Bad horizontal and vertical convination for scale operation"},
         {"height=\"10px\"", "Horizontal size or resolution is required for scale operation"},
         {"width=\"10px\"", "Vertical size or resolution is required for scale operation"},
         {"width=\"0\" height=\"10px\"", "Invalid horizontal value for scale operation"},
@@ -172,9 +175,10 @@ TEST(ScaleTransform, FactorsRoundToFourDecimalsAndOneOnBothAxesIsTheInputItself)
         const char* attributes;
         bool same;
     };
-    for (const Row& row : {Row{"width=\"100%\" height=\"100%\"", true}, Row{"width=\"20px\" height=\"10px\"", true},
-                           Row{"ResolutionX=\"72.00288\" ResolutionY=\"72\"", true},
-                           Row{"ResolutionX=\"72.0072\" ResolutionY=\"72\"", false}}) {
+    for (const Row& row :
+         {Row{"width=\"100%\" height=\"100%\"", true}, Row{"width=\"20px\" height=\"10px\"", true},
+          Row{"ResolutionX=\"72.00288\" ResolutionY=\"72\"", true},
+          Row{"ResolutionX=\"72.0072\" ResolutionY=\"72\"", false}}) {
         SCOPED_TRACE(row.attributes);
         TJobFixture fixture(std::string("<Scale ") + row.attributes + "/>");
         ASSERT_EQ(fixture.Load(), 0);
@@ -194,8 +198,9 @@ TEST(ScaleTransform, SizesInEveryUnitAgreeWithLibvipsResize)
     };
     // The output is 72 dpi: a point is a pixel; "%" counts at the output
     // resolution over the image's own.
-    for (const Row& row : {Row{"width=\"80px\" height=\"40px\"", 80, 40}, Row{"width=\"200%\" height=\"50%\"", 80, 10},
-                           Row{"width=\"20\" height=\"10pt\"", 20, 10}, Row{"width=\"1in\" height=\"0.5in\"", 72, 36}}) {
+    for (const Row& row :
+         {Row{"width=\"80px\" height=\"40px\"", 80, 40}, Row{"width=\"200%\" height=\"50%\"", 80, 10},
+          Row{"width=\"20\" height=\"10pt\"", 20, 10}, Row{"width=\"1in\" height=\"0.5in\"", 72, 36}}) {
         SCOPED_TRACE(row.attributes);
         TJobFixture fixture(std::string("<Scale ") + row.attributes + " interpolationMethod=\"bilinear\"/>");
         ASSERT_EQ(fixture.Load(), 0);
@@ -245,10 +250,11 @@ TEST(ScaleTransform, TargetsThatCannotBeMadeFailBeforeTheImageEngine)
         const char* attributes;
         const char* message;
     };
-    for (const Row& row : {Row{"width=\"0.2px\" height=\"10px\"", "Invalid horizontal value for scale operation"},
-                           Row{"width=\"10px\" height=\"20000000px\"", "Invalid vertical value for scale operation"},
-                           Row{"ResolutionX=\"0.0001\" ResolutionY=\"72\"", "Invalid horizontal value for scale operation"},
-                           Row{"width=\"1000000000000in\" height=\"10px\"", "Invalid horizontal value for scale operation"}}) {
+    for (const Row& row :
+         {Row{"width=\"0.2px\" height=\"10px\"", "Invalid horizontal value for scale operation"},
+          Row{"width=\"10px\" height=\"20000000px\"", "Invalid vertical value for scale operation"},
+          Row{"ResolutionX=\"0.0001\" ResolutionY=\"72\"", "Invalid horizontal value for scale operation"},
+          Row{"width=\"1000000000000in\" height=\"10px\"", "Invalid horizontal value for scale operation"}}) {
         SCOPED_TRACE(row.attributes);
         TJobFixture fixture(std::string("<Scale ") + row.attributes + "/>");
         ASSERT_EQ(fixture.Load(), 0);
@@ -299,11 +305,13 @@ TEST(CropTransform, ARectanglePastAnEdgeFailsWithItsMessageInOrder)
         const char* attributes;
         const char* message; // empty: cut
     };
-    for (const Row& row : {Row{"left=\"5px\" top=\"4px\" width=\"15px\" height=\"6px\"", ""},
-                           Row{"left=\"5px\" top=\"4px\" width=\"16px\" height=\"6px\"", "Width is out of range"},
-                           Row{"left=\"5px\" top=\"4px\" width=\"15px\" height=\"7px\"", "Height is out of range"},
-                           Row{"left=\"6px\" top=\"5px\" width=\"15px\" height=\"6px\"", "Height is out of range"},
-                           Row{"left=\"100000000000px\" top=\"0\" width=\"100000000000px\" height=\"1px\"", "Width is out of range"}}) {
+    for (const Row& row :
+         {Row{"left=\"5px\" top=\"4px\" width=\"15px\" height=\"6px\"", ""},
+          Row{"left=\"5px\" top=\"4px\" width=\"16px\" height=\"6px\"", "Width is out of range"},
+          Row{"left=\"5px\" top=\"4px\" width=\"15px\" height=\"7px\"", "Height is out of range"},
+          Row{"left=\"6px\" top=\"5px\" width=\"15px\" height=\"6px\"", "Height is out of range"},
+          Row{"left=\"100000000000px\" top=\"0\" width=\"100000000000px\" height=\"1px\"",
+              "Width is out of range"}}) {
         SCOPED_TRACE(row.attributes);
         TJobFixture fixture(std::string("<Crop ") + row.attributes + "/>");
         ASSERT_EQ(fixture.Load(), 0);

@@ -40,27 +40,34 @@ TEST(RepeatTransform, ArgumentsFollowTheElementAndTheObject)
     const Row rows[] = {
         {"direction=\"V\"", "width=\"100\" height=\"50\"", {0, 1, 1, 0, 0, 0, 0, 100, 50, 0, 0, 0}},
         {"direction=\"horizontal\" fraction_high=\"1\" fraction_low=\"3\" repX=\"2\" repY=\"4\"",
-         "width=\"100\" height=\"50\"", {1, 1, 3, 2, 4, 0, 0, 100, 50, 0, 0, 0}},
+         "width=\"100\" height=\"50\"",
+         {1, 1, 3, 2, 4, 0, 0, 100, 50, 0, 0, 0}},
         // Bounds of 0 pixels take the source image's size.
         {"direction=\"H\"", "", {1, 1, 1, 0, 0, 0, 0, 300, 40, 0, 0, 0}},
         // Negative inside offsets of an unrotated object wrap by the C
         // remainder plus the tile's size.
-        {"direction=\"H\"", "width=\"10\" height=\"10\" insideLeft=\"-10\" insideTop=\"-45\"",
+        {"direction=\"H\"",
+         "width=\"10\" height=\"10\" insideLeft=\"-10\" insideTop=\"-45\"",
          {1, 1, 1, 0, 0, 290, 35, 10, 10, 0, 0, 0}},
-        {"direction=\"H\"", "width=\"10\" height=\"10\" insideLeft=\"-300\" insideTop=\"-40\"",
+        {"direction=\"H\"",
+         "width=\"10\" height=\"10\" insideLeft=\"-300\" insideTop=\"-40\"",
          {1, 1, 1, 0, 0, 300, 40, 10, 10, 0, 0, 0}},
-        {"direction=\"H\"", "width=\"10\" height=\"10\" insideLeft=\"7\" insideTop=\"3\"",
+        {"direction=\"H\"",
+         "width=\"10\" height=\"10\" insideLeft=\"7\" insideTop=\"3\"",
          {1, 1, 1, 0, 0, 7, 3, 10, 10, 0, 0, 0}},
         // A quarter turn swaps the direction and turns the drop over; the
         // offsets of a rotated object are kept.
-        {"direction=\"H\" fraction_high=\"1\" fraction_low=\"3\"", "width=\"10\" height=\"10\" rotation=\"90\" insideLeft=\"-4\"",
+        {"direction=\"H\" fraction_high=\"1\" fraction_low=\"3\"",
+         "width=\"10\" height=\"10\" rotation=\"90\" insideLeft=\"-4\"",
          {0, 2, 3, 0, 0, -4, 0, 10, 10, 0, 0, 0}},
-        {"direction=\"V\" fraction_high=\"10\" fraction_low=\"0\"", "width=\"10\" height=\"10\" rotation=\"270\"",
+        {"direction=\"V\" fraction_high=\"10\" fraction_low=\"0\"",
+         "width=\"10\" height=\"10\" rotation=\"270\"",
          {1, 30, 0, 0, 0, 0, 0, 10, 10, 0, 0, 0}},
         // Gaps are lengths at the tile's resolution; the read-only sizes
         // and offsets change nothing.
         {"direction=\"H\" distanceX=\"1in\" distanceY=\"2\" offsetX=\"-7.5\" width=\"900\" sourceWidth=\"5\"",
-         "width=\"10\" height=\"10\"", {1, 1, 1, 0, 0, 0, 0, 10, 10, 72, 2, 0}},
+         "width=\"10\" height=\"10\"",
+         {1, 1, 1, 0, 0, 0, 0, 10, 10, 72, 2, 0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.element) + " / " + row.object);
@@ -69,10 +76,11 @@ TEST(RepeatTransform, ArgumentsFollowTheElementAndTheObject)
         TCapturedErrors errors;
         const TRipRapportArguments a = Repeat(fixture)->Arguments(tile);
         const TRipRapportArguments& e = row.expected;
-        EXPECT_EQ((std::vector<int32_t>{a.direction, a.fractionHigh, a.fractionLow, a.repeatsAcross, a.repeatsDown,
-                                        a.offsetX, a.offsetY, a.width, a.height, a.gapX, a.gapY, a.cache}),
-                  (std::vector<int32_t>{e.direction, e.fractionHigh, e.fractionLow, e.repeatsAcross, e.repeatsDown,
-                                        e.offsetX, e.offsetY, e.width, e.height, e.gapX, e.gapY, e.cache}));
+        EXPECT_EQ(
+            (std::vector<int32_t>{a.direction, a.fractionHigh, a.fractionLow, a.repeatsAcross, a.repeatsDown,
+                                  a.offsetX, a.offsetY, a.width, a.height, a.gapX, a.gapY, a.cache}),
+            (std::vector<int32_t>{e.direction, e.fractionHigh, e.fractionLow, e.repeatsAcross, e.repeatsDown,
+                                  e.offsetX, e.offsetY, e.width, e.height, e.gapX, e.gapY, e.cache}));
         EXPECT_TRUE(errors.texts.empty()) << First(errors);
     }
 }
@@ -140,13 +148,14 @@ TEST(RepeatTransform, SizesAndGapsThatCannotBeRepeatedFailWithTheirMessage)
         const char* object;
         const char* message;
     };
-    for (const Row& row :
-         {Row{"direction=\"H\"", "width=\"-20\" height=\"10\"", "Rapport size -20 x 10 is not a size that can be repeated"},
-          Row{"direction=\"H\"", "width=\"20000000\" height=\"10\"",
-              "Rapport size 20000000 x 10 is not a size that can be repeated"},
-          Row{"direction=\"H\" distanceX=\"-2\"", "width=\"20\" height=\"10\"", "Rapport gap -2 x 0 must not be negative"},
-          Row{"direction=\"H\"", "width=\"100000000000000000000\" height=\"10\"",
-              "Rapport size 2147483647 x 10 is not a size that can be repeated"}}) {
+    for (const Row& row : {Row{"direction=\"H\"", "width=\"-20\" height=\"10\"",
+                               "Rapport size -20 x 10 is not a size that can be repeated"},
+                           Row{"direction=\"H\"", "width=\"20000000\" height=\"10\"",
+                               "Rapport size 20000000 x 10 is not a size that can be repeated"},
+                           Row{"direction=\"H\" distanceX=\"-2\"", "width=\"20\" height=\"10\"",
+                               "Rapport gap -2 x 0 must not be negative"},
+                           Row{"direction=\"H\"", "width=\"100000000000000000000\" height=\"10\"",
+                               "Rapport size 2147483647 x 10 is not a size that can be repeated"}}) {
         SCOPED_TRACE(std::string(row.element) + " / " + row.object);
         TJobFixture fixture(std::string("<Rapport ") + row.element + "/>", row.object);
         ASSERT_EQ(fixture.Load(), 0);
@@ -182,10 +191,11 @@ TEST(CacheTransform, AutomaticCountsFillTheBudgetWithAtLeastTwoStrips)
     struct Row {
         int64_t budget, bytes, bands, width, strips;
     };
-    for (const Row& row : {Row{734003200, 1, 4, 10000, 144}, Row{0, 1, 4, 10000, 144},
-                           Row{1000, 2, 3, 100000, 2}, Row{int64_t(1) << 40, 1, 1, 1, (int64_t(1) << 40) / 128},
-                           // 2 x 12 x 2^24 x 128 bytes does not fit in 32 bits.
-                           Row{int64_t(1) << 37, 2, 12, int64_t(1) << 24, 3}}) {
+    for (const Row& row :
+         {Row{734003200, 1, 4, 10000, 144}, Row{0, 1, 4, 10000, 144}, Row{1000, 2, 3, 100000, 2},
+          Row{int64_t(1) << 40, 1, 1, 1, (int64_t(1) << 40) / 128},
+          // 2 x 12 x 2^24 x 128 bytes does not fit in 32 bits.
+          Row{int64_t(1) << 37, 2, 12, int64_t(1) << 24, 3}}) {
         SCOPED_TRACE(row.strips);
         EXPECT_EQ(ripcache::AutomaticStrips(row.budget, row.bytes, row.bands, row.width), row.strips);
     }
