@@ -103,8 +103,13 @@ void BM_RotateTransform(benchmark::State& state)
 
 void BM_RotateLibvips(benchmark::State& state)
 {
-    RunDirect(state, Large(), 4096.0 * 4096.0,
-              [](VipsImage* in, VipsImage** out) { return vips_rotate(in, out, -30.0, nullptr); });
+    RunDirect(state, Large(), 4096.0 * 4096.0, [](VipsImage* in, VipsImage** out) {
+        // The transform's default interpolation is bicubic; so is the peer's.
+        VipsInterpolate* bicubic = vips_interpolate_new("bicubic");
+        const int result = vips_rotate(in, out, -30.0, "interpolate", bicubic, nullptr);
+        g_object_unref(bicubic);
+        return result;
+    });
 }
 
 void BM_ScaleTransform(benchmark::State& state)
