@@ -168,22 +168,22 @@ TRipRapportArguments NRipQelRapportTransform::Arguments(const QelVImage& input)
     double widthPx = toPixels(width, xres), heightPx = toPixels(height, yres);
 
     double lsx = 1, lsy = 1;
-    if (!local.qelIsIdentity()) {
+    if (!local.qelIsIdentity())
         local.qelIsScaled(&lsx, &lsy);
-        if (rotation != 0) {
-            QelVTransform turn;
-            turn.qelRotate(0, 0, (360 - rotation % 360) / kDegreesPerRadian);
-            turn.qelTransPt(&insideLeft, &insideTop);
-            const double dpiX = ripowner::ImageDpiX(input), dpiY = ripowner::ImageDpiY(input);
-            const double wpt = std::trunc(
-                NUnitConvert::unit2unit(input.Xsize(), dpiX, NUnitConvert::kPixel, NUnitConvert::kPoint));
-            const double hpt = std::trunc(
-                NUnitConvert::unit2unit(input.Ysize(), dpiY, NUnitConvert::kPixel, NUnitConvert::kPoint));
-            if (rotation == 90 || rotation == 180)
-                insideLeft += wpt - width / lsx;
-            if (rotation == 180 || rotation == 270)
-                insideTop += hpt - height / lsy;
-        }
+    // The inside offset turns with the object.
+    if (rotation != 0) {
+        QelVTransform turn;
+        turn.qelRotate(0, 0, (360 - rotation % 360) / kDegreesPerRadian);
+        turn.qelTransPt(&insideLeft, &insideTop);
+        const double dpiX = ripowner::ImageDpiX(input), dpiY = ripowner::ImageDpiY(input);
+        const double wpt = std::trunc(
+            NUnitConvert::unit2unit(input.Xsize(), dpiX, NUnitConvert::kPixel, NUnitConvert::kPoint));
+        const double hpt = std::trunc(
+            NUnitConvert::unit2unit(input.Ysize(), dpiY, NUnitConvert::kPixel, NUnitConvert::kPoint));
+        if (rotation == 90 || rotation == 180)
+            insideLeft += wpt - width / lsx;
+        if (rotation == 180 || rotation == 270)
+            insideTop += hpt - height / lsy;
     }
 
     int32_t direction = params.direction;

@@ -56,13 +56,17 @@ TEST(RepeatTransform, ArgumentsFollowTheElementAndTheObject)
          "width=\"10\" height=\"10\" insideLeft=\"7\" insideTop=\"3\"",
          {1, 1, 1, 0, 0, 7, 3, 10, 10, 0, 0, 0}},
         // A quarter turn swaps the direction and turns the drop over; the
-        // offsets of a rotated object are kept.
+        // inside offset turns with the object and is not wrapped.
         {"direction=\"H\" fraction_high=\"1\" fraction_low=\"3\"",
          "width=\"10\" height=\"10\" rotation=\"90\" insideLeft=\"-4\"",
-         {0, 2, 3, 0, 0, -4, 0, 10, 10, 0, 0, 0}},
+         {0, 2, 3, 0, 0, 290, -4, 10, 10, 0, 0, 0}},
         {"direction=\"V\" fraction_high=\"10\" fraction_low=\"0\"",
          "width=\"10\" height=\"10\" rotation=\"270\"",
-         {1, 30, 0, 0, 0, 0, 0, 10, 10, 0, 0, 0}},
+         {1, 30, 0, 0, 0, 0, 30, 10, 10, 0, 0, 0}},
+        // Half a turn moves the offset by the tile less the object on both axes.
+        {"direction=\"H\"",
+         "width=\"10\" height=\"10\" rotation=\"180\" insideLeft=\"5\" insideTop=\"5\"",
+         {1, 1, 1, 0, 0, 285, 25, 10, 10, 0, 0, 0}},
         // Gaps are lengths at the tile's resolution; the read-only sizes
         // and offsets change nothing.
         {"direction=\"H\" distanceX=\"1in\" distanceY=\"2\" offsetX=\"-7.5\" width=\"900\" sourceWidth=\"5\"",
