@@ -1,12 +1,12 @@
 #pragma once
 
-// The error rule of the transforms whose link catches its own failures: an
-// exception of the family goes to the process-wide error handler, an image
-// library error becomes a QelVipsException with the library's text, another
-// standard exception is reported as it is; the result is then the empty
-// image, which Link reports as a failure. With kDropMarker the bare failure
-// marker (the integer -1) gives the empty image too; without it the marker
-// leaves, so that the manager stops the whole list.
+// The one error rule of the transforms and their manager: an exception of
+// the family goes to the process-wide error handler, an image library error
+// becomes a QelVipsException with the library's text, any other exception is
+// reported as it is (an unknown one as such); the answer is then `failure`.
+// The bare failure marker (the integer -1, thrown for a failure already
+// reported or one without a message) gives `failure` too with kDropMarker;
+// with kPassMarker it leaves, so that the manager stops the whole list.
 
 #include "NErrorHandler.h"
 #include "QelRipEngineExceptions.h"
@@ -18,7 +18,7 @@ namespace riplink {
 
 enum TMarker { kDropMarker, kPassMarker };
 
-template <class Body> QelVImage Guarded(TMarker marker, Body body)
+template <class Result, class Body> Result Guarded(TMarker marker, Result failure, Body body)
 {
     try {
         return body();
@@ -26,13 +26,21 @@ template <class Body> QelVImage Guarded(TMarker marker, Body body)
         NErrorHandler::handle(e);
     } catch (const vips::VError& e) {
         NErrorHandler::handle(QelVipsException(e.what(), QelVipsException::eCode));
+    } catch (const std::exception& e) {
+        NErrorHandler::handle(e);
     } catch (int) {
         if (marker == kPassMarker)
             throw;
-    } catch (const std::exception& e) {
-        NErrorHandler::handle(e);
+    } catch (...) {
+        NErrorHandler::handle();
     }
-    return QelVImage();
+    return failure;
+}
+
+// A link's form: the empty image, which Link reports as a failure.
+template <class Body> QelVImage Guarded(TMarker marker, Body body)
+{
+    return Guarded<QelVImage>(marker, QelVImage(), body);
 }
 
 } // namespace riplink
