@@ -331,3 +331,13 @@ TEST_F(ColorationTransform, ExtraBandsAreSetAsideAroundTheOwnList)
     ASSERT_NE(own.Transform()->GetPreImage(), nullptr);
     EXPECT_EQ(own.Transform()->GetPreImage()->Bands(), 4);
 }
+
+TEST_F(ColorationTransform, AGreyColorationRefactorsAndFailsTheLink)
+{
+    TColorationJob job(Colorations("<ProfileInfo Alias=\"@GRAY\" Space=\"GRAY\"/>"));
+    TCapturedErrors errors;
+    ASSERT_EQ(job.fixture.Load(), 0) << First(errors);
+    EXPECT_EQ(job.Transform()->ColorSpace(), 2);
+    EXPECT_FALSE(job.Apply(Separated()).isValid());
+    EXPECT_FALSE(errors.texts.empty());
+}
