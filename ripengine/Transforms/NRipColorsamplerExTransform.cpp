@@ -1,5 +1,18 @@
 #include "NRipColorsamplerExTransform.h"
 
-#include "NErrorHandler.h"
+NIMPLEMENT_DYNAMIC(NRipColorsamplerExTransform, NRipColorationExTransform)
 
-QEL_IMPLEMENT_PENDING_TRANSFORM(NRipColorsamplerExTransform, NRipColorationExTransform, "Colorsampler")
+const char* const NRipColorsamplerExTransform::kElementName = "Colorsampler";
+
+NRipColorsamplerExTransform::NRipColorsamplerExTransform()
+    : NRipColorationExTransform(NRipColorationExTransform::kElementName, nullptr)
+{
+}
+
+// The name given is not kept: the transform is a coloration transform.
+NRipColorsamplerExTransform::NRipColorsamplerExTransform(const std::string&, NBaseObject* parent)
+    : NRipColorationExTransform(NRipColorationExTransform::kElementName, parent)
+{
+}
+
+NRipColorsamplerExTransform::~NRipColorsamplerExTransform() = default;

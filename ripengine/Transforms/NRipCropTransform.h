@@ -1,6 +1,10 @@
 #pragma once
 
-// The "Crop" transform; its image work is still to come (Link reports it).
+// NRipCropTransform ("Crop"): cuts the rectangle "left", "top", "width",
+// "height" out of the image. Lengths carry a unit (points when bare); pixels,
+// repeats (multiples of the image's width or height) and "%" are measured on
+// the input, the physical units at the input's own resolution. The rectangle
+// is checked against the image top, left, height, width, in that order.
 
 #include "NRipTransformClass.h"
 

@@ -1,6 +1,9 @@
 #pragma once
 
-// The "Flip" transform; its image work is still to come (Link reports it).
+// NRipFlipTransform ("Flip"): mirrors the image left to right ("horizontal")
+// or top to bottom ("vertical"). The validators accept "horizontal",
+// "vertical", "H", "V", "0" and "1" (without case); only the two words run,
+// any other direction fails the link with its message.
 
 #include "NRipTransformClass.h"
 

@@ -2,6 +2,7 @@
 
 #include "NErrorHandler.h"
 #include "NRipJob.h"
+#include "NRipLinkGuard.h"
 #include "NRipObject.h"
 #include "NRipTransformManager.h"
 #include "NRipTransformable.h"
@@ -21,19 +22,7 @@ namespace {
 // -1 was reported where it was thrown.
 template <class Body> int32_t guarded(Body body, int32_t failure)
 {
-    try {
-        return body();
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
-    } catch (const vips::VError& e) {
-        NErrorHandler::handle(QelVipsException(e.what(), QelVipsException::eCode));
-    } catch (const std::exception& e) {
-        NErrorHandler::handle(e);
-    } catch (int) {
-    } catch (...) {
-        NErrorHandler::handle();
-    }
-    return failure;
+    return riplink::Guarded<int32_t>(riplink::kDropMarker, failure, body);
 }
 
 } // namespace

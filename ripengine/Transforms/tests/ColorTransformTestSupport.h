@@ -31,6 +31,16 @@ public:
         auto found = objects.find(id.Data(NString::kEncodingUTF8));
         return found == objects.end() ? nullptr : found->second;
     }
+    // The images of sources by ID (1 and the image when found, else 0).
+    std::map<std::string, QelVImage> images;
+    int32_t GetSourceImagebyID(const NString& id, QelVImage& image) override
+    {
+        auto found = images.find(id.Data(NString::kEncodingUTF8));
+        if (found == images.end())
+            return 0;
+        image = found->second;
+        return 1;
+    }
 };
 
 // A job ("Output" with `output` as its attributes and `outputBody` inside)

@@ -33,7 +33,7 @@ QelVTransform Scaled(double s)
 
 TEST(TransformManager, LoadsKnownNamesInOrderAndAppendsWhenLoadedTwice)
 {
-    TJobFixture fixture("<flip/><Unknown/><BLUR/><ConvertProfiles/>");
+    TJobFixture fixture("<flip direction=\"H\"/><Unknown/><BLUR radius=\"1\"/><ConvertProfiles/>");
     ASSERT_EQ(fixture.Load(false), 0);
     EXPECT_EQ(fixture.Names(), (std::vector<std::string>{"Flip", "Blur", "ConvertProfile"}));
     for (NRipTransform* t : *fixture.manager->GetTransformationsPtr())
@@ -63,7 +63,7 @@ TEST(TransformManager, LoadsKnownNamesInOrderAndAppendsWhenLoadedTwice)
 TEST(TransformManager, AFailingChildStopsTheLoadKeepingTheOnesBefore)
 {
     NRipTransformRegistry::TScopedClass checked(kRotateIndex, TRotateCheckedTestTransform::GetThisClass());
-    TJobFixture fixture("<Flip/><Rotate angle=\"90\"/><Blur/><Rotate angle=\"400\"/><Crop/>");
+    TJobFixture fixture("<Flip direction=\"horizontal\"/><Rotate angle=\"90\"/><Blur radius=\"1\"/><Rotate angle=\"400\"/><Crop left=\"0\" top=\"0\" width=\"1px\" height=\"1px\"/>");
     TCapturedErrors errors;
     EXPECT_EQ(fixture.Load(false), -1);
     EXPECT_EQ(fixture.Names(), (std::vector<std::string>{"Flip", "Rotate", "Blur"}));
@@ -84,11 +84,11 @@ TEST(TransformManager, AFailingChildStopsTheLoadKeepingTheOnesBefore)
 
 TEST(TransformManager, ClonesEveryListAndFindsTheExactClass)
 {
-    TJobFixture fixture("<Colorsampler enable=\"no\"/><Flip/>");
+    TJobFixture fixture("<Colorsampler enable=\"no\"/><Flip direction=\"horizontal\"/>");
     ASSERT_EQ(fixture.Load(), 0);
-    fixture.manager->AddPreTransform(Refactored(new NRipFlipTransform, "<Flip/>"), -1);
+    fixture.manager->AddPreTransform(Refactored(new NRipFlipTransform, "<Flip direction=\"horizontal\"/>"), -1);
     fixture.manager->AddPostTransform(Refactored(new TInvertTestTransform, "<InvertTest/>"), 0);
-    fixture.manager->AddTransform(Refactored(new NRipFlipTransform, "<Flip at=\"0\"/>"), 0);
+    fixture.manager->AddTransform(Refactored(new NRipFlipTransform, "<Flip at=\"0\" direction=\"vertical\"/>"), 0);
 
     NRipTransformManager copy;
     copy = *fixture.manager;
@@ -123,18 +123,20 @@ TEST(TransformManager, SortMovesTheColourBandAndRepeatSteps)
     const Row rows[] = {
         {"", {}},
         {"<Colorspecial/><Chromund/>", {"Chromund", "Colorspecial"}},
-        {"<Layoutspecial coloID=\"1\" index=\"0\"/><Blur/><ChromundCMM/>", {"ChromundCMM", "Layoutspecial", "Blur"}},
-        {"<Chromund/><Blur/><BandAddition/>", {"Chromund", "BandAddition", "Blur"}},
+        {"<Layoutspecial coloID=\"1\" index=\"0\"/><Blur radius=\"1\"/><ChromundCMM/>", {"ChromundCMM", "Layoutspecial", "Blur"}},
+        {"<Chromund/><Blur radius=\"1\"/><BandAddition/>", {"Chromund", "BandAddition", "Blur"}},
         {"<Chromund/><BandAddition/>", {"Chromund", "BandAddition"}},
-        {"<Rapport/><ConvertProfile/><Flip/>", {"ConvertProfile", "Rapport", "Flip"}},
-        {"<Chromund/><Flip/><ConvertProfile/>", {"ConvertProfile", "Chromund", "Flip"}},
+        {"<Rapport direction=\"H\"/><ConvertProfile/><Flip direction=\"horizontal\"/>", {"ConvertProfile", "Rapport", "Flip"}},
+        {"<Chromund/><Flip direction=\"horizontal\"/><ConvertProfile/>", {"ConvertProfile", "Chromund", "Flip"}},
         {"<BitsPerComponent/><ConvertProfiles/>", {"ConvertProfile", "BitsPerComponent"}},
         {"<Colorspecial/><BandOrder/>", {"BandOrder", "Colorspecial"}},
-        {"<Rapport/><Blur/><RipCMM/>", {"RipCMM", "Rapport", "Blur"}},
-        {"<Rapport/><Crop/><BitsPerComponent/>", {"BitsPerComponent", "Rapport", "Crop"}},
+        {"<Rapport direction=\"H\"/><Blur radius=\"1\"/><RipCMM/>", {"RipCMM", "Rapport", "Blur"}},
+        {"<Rapport direction=\"H\"/><Crop left=\"0\" top=\"0\" width=\"1px\" height=\"1px\"/><BitsPerComponent/>", {"BitsPerComponent", "Rapport", "Crop"}},
         // The sampler counts as a coloration, which no rule moves.
-        {"<Colorsampler/><Flip/><Coloration/>", {"Colorsampler", "Flip", "Coloration"}},
-        {"<Flip/><Crop/><Blur/>", {"Flip", "Crop", "Blur"}},
+        // The colour sampler presents itself as a coloration transform.
+        {"<Colorsampler/><Flip direction=\"horizontal\"/><Coloration coloID=\"1\" index=\"0\"/>",
+         {"Coloration", "Flip", "Coloration"}},
+        {"<Flip direction=\"horizontal\"/><Crop left=\"0\" top=\"0\" width=\"1px\" height=\"1px\"/><Blur radius=\"1\"/>", {"Flip", "Crop", "Blur"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.list);
@@ -149,7 +151,7 @@ TEST(TransformManager, ASortThatCannotSettleFailsOnceAndLeavesTheList)
 {
     // Band addition and band count each want to stand right after the
     // colour engine: they swap places for ever.
-    TJobFixture fixture("<Flip/><Chromund/><BandAddition/><BandCount/>");
+    TJobFixture fixture("<Flip direction=\"horizontal\"/><Chromund/><BandAddition/><BandCount/>");
     ASSERT_EQ(fixture.Load(false), 0);
     const std::vector<NRipTransform*> before(fixture.manager->GetTransformationsPtr()->begin(),
                                              fixture.manager->GetTransformationsPtr()->end());
@@ -192,21 +194,21 @@ TEST(TransformManager, AppliesPreMainAndPostListsSkippingDisabledOnes)
     }
 
     // Only disabled transforms: the input itself.
-    TJobFixture disabled("<Invert enable=\"no\"/><Blur enable=\"N\"/>");
+    TJobFixture disabled("<Invert enable=\"no\"/><Blur enable=\"N\" radius=\"1\"/>");
     ASSERT_EQ(disabled.Load(), 0);
     QelVImage output;
     ASSERT_EQ(disabled.manager->Apply(input, output, nullptr), 0);
     EXPECT_EQ(output.image(), input.image());
 
     // A failing step stops the run: nothing after it runs, the output stays.
-    TJobFixture failing("<Invert/><Blur/><Invert/>");
+    TJobFixture failing("<Invert/><Crop left=\"0\" top=\"0\" width=\"100000px\" height=\"1px\"/><Invert/>");
     ASSERT_EQ(failing.Load(), 0);
     TCapturedErrors errors;
     QelVImage untouched;
     EXPECT_EQ(failing.manager->Apply(input, untouched, nullptr), -1);
     EXPECT_FALSE(untouched.isValid());
     ASSERT_EQ(errors.texts.size(), 1u);
-    EXPECT_EQ(errors.texts[0], "Blur transformation error: Blur transformation is not built");
+    EXPECT_EQ(errors.texts[0], "Crop transformation error: Width is out of range");
     EXPECT_EQ(failing.manager->GetTransformationsPtr()->back()->GetPreImage(), nullptr);
 
     // Never refactored: the run fails without a message.
@@ -256,7 +258,7 @@ TEST(TransformManager, PlacesTheSourceBeforeOrAfterTheListsByTheObjectsAttribute
         {"SourceID=\"s1\"", "", Scaled(2), 8, 6, 16, 12},
         {"SourceID=\"s1\" scale=\"other\"", "", Scaled(0.5), 4, 3, 4, 3},
         {"", "", Scaled(0.5), 8, 6, 8, 6},
-        {"SourceID=\"s1\"", "<Rotate enable=\"no\"/>", Scaled(0.5), 8, 6, 4, 3},
+        {"SourceID=\"s1\"", "<Rotate enable=\"no\" degrees=\"90\"/>", Scaled(0.5), 8, 6, 4, 3},
         {"SourceID=\"s1\" scale=\"before\"", "", QelVTransform(), 8, 6, 8, 6},
         // A translation that is not a number counts as present: placement
         // before, which without a source id is none; a plain enlargement is
