@@ -320,7 +320,7 @@ TEST(NRipObject, RapportInfoIsExplicitUnlessDefaulted)
 
 TEST(NRipObject, TransformAccessorsStayWithinTheList)
 {
-    auto object = Object("<Object Id=\"1\"><Transformations><Flip/><Invert/></Transformations></Object>");
+    auto object = Object("<Object Id=\"1\"><Transformations><Flip direction=\"horizontal\"/><Invert/></Transformations></Object>");
     std::vector<NRipTransform*> list;
     ASSERT_EQ(object->TransformsAddr(&list, 0), 0);
     ASSERT_EQ(list.size(), 2u);
