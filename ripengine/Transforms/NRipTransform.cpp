@@ -3,6 +3,7 @@
 #include "NErrorHandler.h"
 #include "NRipJob.h"
 #include "NRipObject.h"
+#include "NRipTransformLink.h"
 #include "NRipTransformManager.h"
 #include "NRipTransformable.h"
 #include "QelRipEngineExceptions.h"
@@ -21,19 +22,7 @@ namespace {
 // -1 was reported where it was thrown.
 template <class Body> int32_t guarded(Body body, int32_t failure)
 {
-    try {
-        return body();
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
-    } catch (const vips::VError& e) {
-        NErrorHandler::handle(QelVipsException(e.what(), QelVipsException::eCode));
-    } catch (const std::exception& e) {
-        NErrorHandler::handle(e);
-    } catch (int) {
-    } catch (...) {
-        NErrorHandler::handle();
-    }
-    return failure;
+    return NRipTransformLink::Guarded<int32_t>(body, failure);
 }
 
 } // namespace

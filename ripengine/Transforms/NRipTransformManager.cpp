@@ -16,6 +16,7 @@
 #include "NRipObject.h"
 #include "NRipQelRapportTransform.h"
 #include "NRipRotateTransform.h"
+#include "NRipTransformLink.h"
 #include "NRipTransformRegistry.h"
 #include "NUnitConvert.h"
 #include "NXML.h"
@@ -32,20 +33,7 @@ namespace {
 
 template <class Body> int32_t guarded(Body body)
 {
-    try {
-        return body();
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
-    } catch (const vips::VError& e) {
-        NErrorHandler::handle(QelVipsException(e.what(), QelVipsException::eCode));
-    } catch (const std::exception& e) {
-        NErrorHandler::handle(e);
-    } catch (int) {
-        // The bare marker: the failure was reported where it was thrown.
-    } catch (...) {
-        NErrorHandler::handle();
-    }
-    return -1;
+    return NRipTransformLink::Guarded<int32_t>(body, -1);
 }
 
 using Classes = std::initializer_list<const NRuntimeClass*>;
