@@ -8,11 +8,22 @@
 #include <cstring>
 #include <strings.h>
 
-const char* const NRasterType::kShapeNames[16] = {
-    "round",          "line",           "diamond",        "euclidean",         "cross",
-    "lineX",          "lineY",          "double",         "cosineDot",         "doubleDot",
-    "invertedDouble", "invertedDoubleDot", "invertedSimpleDot", "rhomboid",     "square",
-    "psDiamond"};
+const char* const NRasterType::kShapeNames[16] = {"round",
+                                                  "line",
+                                                  "diamond",
+                                                  "euclidean",
+                                                  "cross",
+                                                  "lineX",
+                                                  "lineY",
+                                                  "double",
+                                                  "cosineDot",
+                                                  "doubleDot",
+                                                  "invertedDouble",
+                                                  "invertedDoubleDot",
+                                                  "invertedSimpleDot",
+                                                  "rhomboid",
+                                                  "square",
+                                                  "psDiamond"};
 const char* const NRasterType::kVariantNames[7] = {"matrix",  "randomFM", "mixedMatrix", "accumatrix",
                                                    "matrix2", "matrix3",  "matrix4"};
 
@@ -68,7 +79,8 @@ std::vector<double> NRasterType::ParseLevels(const std::string& text, int32_t co
     size_t start = 0;
     while (true) {
         const size_t end = text.find_first_of("|,;", start);
-        const std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string piece =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         values.push_back(piece.empty() ? 0.0 : std::strtod(piece.c_str(), nullptr));
         if (end == std::string::npos)
             break;

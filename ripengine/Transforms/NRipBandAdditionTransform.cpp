@@ -27,8 +27,9 @@ QelVImage NRipBandAdditionTransform::_link(const QelVImage& input)
         TRipBandTParams params;
         if (NRipBandChange::Read(*this, params) != 0)
             throw -1;
-        return NRipBandChange::Apply(*this, input, params, params.number,
-                                     [](const std::string& text) { throw NRipBandAdditionTransformException(text); });
+        return NRipBandChange::Apply(*this, input, params, params.number, [](const std::string& text) {
+            throw NRipBandAdditionTransformException(text);
+        });
     });
     _postLink(result);
     return result;

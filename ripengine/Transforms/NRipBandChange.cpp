@@ -27,7 +27,8 @@ QelVImage fittedSource(NRipTransform& transform, const QelVImage& input, const T
 
     NPath url;
     if (!manager->GetSourceURLbyID(params.sourceID, url))
-        raise(NString::StringWithFormat("Invalid id %s", params.sourceID.Data(NString::kEncodingUTF8).c_str()));
+        raise(
+            NString::StringWithFormat("Invalid id %s", params.sourceID.Data(NString::kEncodingUTF8).c_str()));
     QelVImage source;
     if (manager->GetSourceImagebyURL(url, source) == 0 || !source.isValid())
         source = QelVImage(url.Data(NString::kEncodingUTF8).c_str(), "r");
@@ -79,8 +80,9 @@ QelVImage Apply(NRipTransform& transform, const QelVImage& input, const TRipBand
     QelVImage result;
     if (params.sourceID.Empty()) {
         if (difference >= 1) {
-            QelVImage white = QelVImage(input).qelWhite(input.Type(), input.Xsize(), input.Ysize(), difference,
-                                                        input.Xres(), input.Yres(), BitsPerSample(input));
+            QelVImage white =
+                QelVImage(input).qelWhite(input.Type(), input.Xsize(), input.Ysize(), difference,
+                                          input.Xres(), input.Yres(), BitsPerSample(input));
             result = QelVImage(input).bandjoin(white);
         } else {
             const int32_t removed = -difference;

@@ -29,8 +29,9 @@ QelVImage NRipBandCountTransform::_link(const QelVImage& input)
             throw -1;
         if (params.number == 0)
             throw -1;
-        return NRipBandChange::Apply(*this, input, params, params.sourceID.Empty() ? params.number - input.Bands() : 0,
-                                     [](const std::string& text) { throw NRipBandCountTransformException(text); });
+        return NRipBandChange::Apply(
+            *this, input, params, params.sourceID.Empty() ? params.number - input.Bands() : 0,
+            [](const std::string& text) { throw NRipBandCountTransformException(text); });
     });
     _postLink(result);
     return result;

@@ -30,7 +30,8 @@ bool TRipBandOrderTable::Settle(int32_t bands, const void* chromundPositions, si
                                 std::string& reason)
 {
     if (bands > kSize) {
-        reason = NString::StringWithFormat("Band order of an image of %d bands: at most %d bands", bands, kSize);
+        reason =
+            NString::StringWithFormat("Band order of an image of %d bands: at most %d bands", bands, kSize);
         return false;
     }
     if (chromundPositions) {
@@ -46,8 +47,8 @@ bool TRipBandOrderTable::Settle(int32_t bands, const void* chromundPositions, si
         if (entries[i] == -1)
             entries[i] = i;
         else if (entries[i] >= bands) {
-            reason = NString::StringWithFormat("OldPosition %d of position %d is outside the image's %d bands",
-                                               entries[i], i, bands);
+            reason = NString::StringWithFormat(
+                "OldPosition %d of position %d is outside the image's %d bands", entries[i], i, bands);
             return false;
         }
     }

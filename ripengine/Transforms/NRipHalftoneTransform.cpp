@@ -16,17 +16,25 @@ const QelOutOfRangeException kRange(QelOutOfRangeException::eCode);
 const QelArgumentNotValidException kInvalid(QelArgumentNotValidException::eCode);
 
 const char* const kTypeWords[] = {"AM", "FM", nullptr};
-const char* const kShapeWords[] = {"round",          "line",
-                                   "diamond",        "euclidean",
-                                   "cross",          "lineX",
-                                   "lineY",          "double",
-                                   "cosineDot",      "doubleDot",
-                                   "invertedDouble", "invertedDoubleDot",
-                                   "invertedSimpleDot", "rhomboid",
-                                   "square",         "psDiamond",
+const char* const kShapeWords[] = {"round",
+                                   "line",
+                                   "diamond",
+                                   "euclidean",
+                                   "cross",
+                                   "lineX",
+                                   "lineY",
+                                   "double",
+                                   "cosineDot",
+                                   "doubleDot",
+                                   "invertedDouble",
+                                   "invertedDoubleDot",
+                                   "invertedSimpleDot",
+                                   "rhomboid",
+                                   "square",
+                                   "psDiamond",
                                    nullptr};
-const char* const kVariantWords[] = {"matrix",     "matrix2",     "matrix3",    "matrix4",
-                                     "randomFM",   "mixedMatrix", "accumatrix", nullptr};
+const char* const kVariantWords[] = {"matrix",   "matrix2",     "matrix3",    "matrix4",
+                                     "randomFM", "mixedMatrix", "accumatrix", nullptr};
 
 constexpr int32_t kCommon = NRipValidator::kFlagCommon;
 constexpr int32_t kMaxInt = 2147483647;
@@ -34,7 +42,7 @@ constexpr int32_t kMaxInt = 2147483647;
 // The checks of the element and, but for "type" and "levels", of its first
 // "Ink" child.
 #define QEL_HALFTONE_CHECKS(KEY)                                                                             \
-    {KEY, "shape", kCommon, kShapeWords, kInvalid}, {KEY, "variant", kCommon, kVariantWords, kInvalid},       \
+    {KEY, "shape", kCommon, kShapeWords, kInvalid}, {KEY, "variant", kCommon, kVariantWords, kInvalid},      \
         {KEY, "frecuency", kCommon, 0.0, DBL_MAX, kRange}, {KEY, "angle", kCommon, 0.0, 360.0, kRange},      \
         {KEY, "cell", kCommon, 0.0, DBL_MAX, kRange},                                                        \
         {KEY, "seamless", kCommon, NRipTransform::kSwitchWords, kInvalid},                                   \
@@ -121,7 +129,8 @@ int32_t NRipHalftoneTransform::_params(NRasterType& element, std::vector<NRaster
             if (_setData(child, settings) != 0)
                 return -1;
             std::string id;
-            settings.id = child->GetMainAttributeByName("Id", id) ? NString(id, NString::kEncodingUTF8).IntValue() : 0;
+            settings.id =
+                child->GetMainAttributeByName("Id", id) ? NString(id, NString::kEncodingUTF8).IntValue() : 0;
             children.push_back(std::move(settings));
         }
         if (element.kind == 0 && element.variant == 1)
@@ -134,8 +143,9 @@ int32_t NRipHalftoneTransform::_params(NRasterType& element, std::vector<NRaster
     return -1;
 }
 
-int32_t NRipHalftoneTransform::_fromThisToDataContainer(const NRasterType& settings,
-                                                        std::vector<std::pair<std::string, std::string>>& attributes)
+int32_t
+NRipHalftoneTransform::_fromThisToDataContainer(const NRasterType& settings,
+                                                std::vector<std::pair<std::string, std::string>>& attributes)
 {
     try {
         attributes = settings.ToAttributes();

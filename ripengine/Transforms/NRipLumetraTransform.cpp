@@ -32,8 +32,9 @@ constexpr int32_t kMaxInt = 2147483647;
 #define QEL_LUMETRA_PANEL_CHECKS(KEY)                                                                        \
     {KEY, "Id", kCommon, int32_t(0), kMaxInt, kRange}, {KEY, "mode", kCommon, kModeWords, kInvalid},         \
         {KEY, "textureID", kCommon, int32_t(0), kMaxInt, kRange},                                            \
-        {KEY, "rotation", kCommon, 0.0, 360.0, kRange}, {KEY, "offsetX", kCommon, -DBL_MAX, DBL_MAX, kRange}, \
-        {KEY, "offsetY", kCommon, -DBL_MAX, DBL_MAX, kRange}, {KEY, "scale", kCommon, 0.0, DBL_MAX, kRange},  \
+        {KEY, "rotation", kCommon, 0.0, 360.0, kRange},                                                      \
+        {KEY, "offsetX", kCommon, -DBL_MAX, DBL_MAX, kRange},                                                \
+        {KEY, "offsetY", kCommon, -DBL_MAX, DBL_MAX, kRange}, {KEY, "scale", kCommon, 0.0, DBL_MAX, kRange}, \
     {                                                                                                        \
         KEY, "repeat", kCommon, 0.0, DBL_MAX, kRange                                                         \
     }
@@ -49,8 +50,8 @@ const NRipValidationManager kTable[] = {
     {"Lumetra.Panel.RapportInfo", "fraction_high", kCommon, 0.0, DBL_MAX, kRange},
     {"Lumetra.Panel.RapportInfo", "fraction_low", kCommon, 0.0, DBL_MAX, kRange},
     {"Lumetra.Panel.Color", "Space", kCommon, kSpaceWords, kInvalid},
-    {"Lumetra.Panel.Color", "Filename", kCommon | NRipValidator::kFlagNotEmpty | NRipValidator::kFlagFileExists,
-     NFile(), kInvalid},
+    {"Lumetra.Panel.Color", "Filename",
+     kCommon | NRipValidator::kFlagNotEmpty | NRipValidator::kFlagFileExists, NFile(), kInvalid},
     {"Lumetra.Panel.Color", "ProfileID", kCommon, int32_t(0), kMaxInt, kRange},
     {},
 };
@@ -148,8 +149,8 @@ void prepareColour(TRipLumetraTexture& record, int interpretation, const TCmmPro
     if (!transform)
         throw -1;
     uint8_t converted[4] = {0, 0, 0, 0};
-    const int result =
-        qelCMM_ConvertColors(transform, record.color, kInputFormat[record.space], converted, target.format, 1, nullptr);
+    const int result = qelCMM_ConvertColors(transform, record.color, kInputFormat[record.space], converted,
+                                            target.format, 1, nullptr);
     qelCMM_CloseTransform(&transform, nullptr);
     if (result != 0)
         throw -1;
@@ -223,8 +224,10 @@ int32_t NRipLumetraTransform::_refactor(uint64_t flags, NRipBasePtrArray* resolv
             sizeY = source.Ysize();
         }
         SetAttributeForKey("originalResolution", resolution, kRefactored);
-        SetAttributeForKey("originalSizeX", NString(std::to_string(sizeX), NString::kEncodingUTF8), kRefactored);
-        SetAttributeForKey("originalSizeY", NString(std::to_string(sizeY), NString::kEncodingUTF8), kRefactored);
+        SetAttributeForKey("originalSizeX", NString(std::to_string(sizeX), NString::kEncodingUTF8),
+                           kRefactored);
+        SetAttributeForKey("originalSizeY", NString(std::to_string(sizeY), NString::kEncodingUTF8),
+                           kRefactored);
 
         _children.Clear();
         data->GetObjectsForKey(data->GetMainKey(), _children);
@@ -265,7 +268,8 @@ int32_t NRipLumetraTransform::_refactor(uint64_t flags, NRipBasePtrArray* resolv
                 _textures.push_back(record);
                 continue;
             }
-            for (TRipLumetraTexture& one : NRipLumetraRecords::Expand(record, panelGroups(), group ? -1 : collections))
+            for (TRipLumetraTexture& one :
+                 NRipLumetraRecords::Expand(record, panelGroups(), group ? -1 : collections))
                 _textures.push_back(std::move(one));
         }
         return 0;
@@ -339,22 +343,24 @@ TRipLumetraCall NRipLumetraTransform::_prepare(const QelVImage& input)
                     }
                 if (!entry) {
                     QelVImage texture;
-                    if (manager->GetSourceImagebyID(NString(std::to_string(record.textureID), NString::kEncodingUTF8),
-                                                    texture) == 0 ||
+                    if (manager->GetSourceImagebyID(
+                            NString(std::to_string(record.textureID), NString::kEncodingUTF8), texture) ==
+                            0 ||
                         !texture.isValid())
                         throw -1;
                     const double s = std::max(double(source.Xsize()) / texture.Xsize(),
                                               double(source.Ysize()) / texture.Ysize());
                     if (s < 1)
-                        texture = texture.qelAffine(QelVTransform(s, 0, 0, s, 0, 0), QelVImage::kBicubic, QelRect{});
+                        texture = texture.qelAffine(QelVTransform(s, 0, 0, s, 0, 0), QelVImage::kBicubic,
+                                                    QelRect{});
                     const int32_t space = conversionSpace(input.Type());
                     if (space < 0)
                         throw -1;
                     const void* profileData = nullptr;
                     uint64_t profileSize = 0;
                     if (outputProfile) {
-                        qelCMM_GetProfileInformation(outputProfile.get(), qelCMM_InfoDataAddress, &profileData,
-                                                     sizeof profileData);
+                        qelCMM_GetProfileInformation(outputProfile.get(), qelCMM_InfoDataAddress,
+                                                     &profileData, sizeof profileData);
                         qelCMM_GetProfileInformation(outputProfile.get(), qelCMM_InfoDataSize, &profileSize,
                                                      sizeof profileSize);
                     }
@@ -423,7 +429,8 @@ QelVImage NRipLumetraTransform::_link(const QelVImage& input)
         for (const TRipLumetraTexture& record : call.textures)
             textures.push_back(record.ToEngine());
         return QelVImage(input).qelLumetra(textures, nullptr, call.originalResolution, call.originalSizeX,
-                                           call.originalSizeY, call.scale, call.offsetX, call.offsetY, call.flags);
+                                           call.originalSizeY, call.scale, call.offsetX, call.offsetY,
+                                           call.flags);
     });
     _postLink(result);
     return result;

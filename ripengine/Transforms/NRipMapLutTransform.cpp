@@ -24,8 +24,9 @@ const NRipValidationManager kTable[] = {
     {"MapLut", "Id", NRipValidator::kFlagCommon, int32_t(0), int32_t(2147483647), kRange},
     {"MapLut", "channel", NRipValidator::kFlagCommon, int32_t(0), int32_t(2147483647), kRange},
     {"MapLut", "curveIndex", NRipValidator::kFlagCommon, int32_t(0), int32_t(2147483647), kRange},
-    {"MapLut", "Filename", NRipValidator::kFlagCommon | NRipValidator::kFlagNotEmpty | NRipValidator::kFlagFileExists,
-     NFile(), kRange},
+    {"MapLut", "Filename",
+     NRipValidator::kFlagCommon | NRipValidator::kFlagNotEmpty | NRipValidator::kFlagFileExists, NFile(),
+     kRange},
     {},
 };
 
@@ -157,9 +158,10 @@ int32_t NRipMapLutTransform::_params(TRipMapLutTParams& params)
             std::vector<std::optional<int32_t>> inkIds;
             for (NDataContainer* ink : inks) {
                 std::string text;
-                inkIds.push_back(ink && ink->GetMainAttributeByName("Id", text)
-                                     ? std::optional<int32_t>(NString(text, NString::kEncodingUTF8).IntValue())
-                                     : std::nullopt);
+                inkIds.push_back(
+                    ink && ink->GetMainAttributeByName("Id", text)
+                        ? std::optional<int32_t>(NString(text, NString::kEncodingUTF8).IntValue())
+                        : std::nullopt);
             }
             params.table.MatchInks(inkIds, ids, params.curveCount, report);
         } else {

@@ -10,8 +10,8 @@
 
 #include "NErrorHandler.h"
 #include "NException.h"
-#include "QelVImage.h"
 #include "QelRipEngineExceptions.h"
+#include "QelVImage.h"
 #include "VError.h"
 
 #include <exception>

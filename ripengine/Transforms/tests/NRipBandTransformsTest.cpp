@@ -73,7 +73,9 @@ TEST(BandTransforms, AddDropExtractAndCountBandsOfAFourBandImage)
     } rows[] = {
         {"<BandAddition>2</BandAddition>", {10, 20, 30, 40, 255, 255}, nullptr},
         {"<BandAddition>-1</BandAddition>", {10, 20, 30}, nullptr},
-        {"<BandAddition>-4</BandAddition>", {}, "Band addition transformation error: Bands are equal or less to 0"},
+        {"<BandAddition>-4</BandAddition>",
+         {},
+         "Band addition transformation error: Bands are equal or less to 0"},
         {"<BandAddition start=\"1\">-2</BandAddition>", {20, 30}, nullptr},
         {"<BandAddition start=\"3\">-2</BandAddition>",
          {},
@@ -94,7 +96,8 @@ TEST(BandTransforms, AddDropExtractAndCountBandsOfAFourBandImage)
         const TRun run = LinkOnce(fixture, input);
         if (row.pixel.empty()) {
             EXPECT_EQ(run.link, 1);
-            EXPECT_EQ(run.errors, row.error ? std::vector<std::string>{row.error} : std::vector<std::string>{});
+            EXPECT_EQ(run.errors,
+                      row.error ? std::vector<std::string>{row.error} : std::vector<std::string>{});
             continue;
         }
         ASSERT_EQ(run.link, 0) << (run.errors.empty() ? "" : run.errors.front());
@@ -161,7 +164,9 @@ TEST(BandTransforms, BandOrderMovesBandsAndLeavesAnIdentityAlone)
         std::vector<int> pixel;
         bool same; // the input itself
     } rows[] = {
-        {"<order Position=\"0\" OldPosition=\"2\"/><order Position=\"2\" OldPosition=\"0\"/>", {30, 20, 10}, false},
+        {"<order Position=\"0\" OldPosition=\"2\"/><order Position=\"2\" OldPosition=\"0\"/>",
+         {30, 20, 10},
+         false},
         {"<order Position=\"1\" OldPosition=\"1\"/>", {10, 20, 30}, true},
         {"<x Position=\"0\" OldPosition=\"1\"/><y Position=\"0\" OldPosition=\"2\"/>", {30, 20, 30}, false},
         {"", {10, 20, 30}, true},

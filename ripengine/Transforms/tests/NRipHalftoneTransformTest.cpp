@@ -115,12 +115,13 @@ TEST(Halftone, WordsReadExactlyWhileTheirValidatorsIgnoreCase)
 
 TEST(Halftone, ChildrenStartFromTheElementAndResetWhatTheyLeaveOut)
 {
-    const TSettings s = Read("<Halftone type=\"AM\" levels=\"3\" normalized=\"yes\" mtxFlags=\"5\" mtxOffsetX=\"4\" "
-                             "mtxOffsetY=\"\" seamless=\"on\" encoded=\"no\" mtxHoles=\"25\" "
-                             "XLevels=\"1|2;3\" DropSizes=\"1,,3\" YLevels=\"1;2\">"
-                             "<Ink Id=\"2\" angle=\"45\"/>"
-                             "<Ink Id=\"1\" type=\"FM\" variant=\"accumatrix\" shape=\"line\" levels=\"4\"/>"
-                             "<Other Id=\"0\" normalized=\"enable\" encoded=\"Y\"/></Halftone>");
+    const TSettings s =
+        Read("<Halftone type=\"AM\" levels=\"3\" normalized=\"yes\" mtxFlags=\"5\" mtxOffsetX=\"4\" "
+             "mtxOffsetY=\"\" seamless=\"on\" encoded=\"no\" mtxHoles=\"25\" "
+             "XLevels=\"1|2;3\" DropSizes=\"1,,3\" YLevels=\"1;2\">"
+             "<Ink Id=\"2\" angle=\"45\"/>"
+             "<Ink Id=\"1\" type=\"FM\" variant=\"accumatrix\" shape=\"line\" levels=\"4\"/>"
+             "<Other Id=\"0\" normalized=\"enable\" encoded=\"Y\"/></Halftone>");
     ASSERT_EQ(s.result, 0);
     const NRasterType& e = s.element;
     EXPECT_EQ(e.kind, 1);
@@ -203,7 +204,8 @@ TEST(Halftone, EncodedOutputHoldsOnlyTheLevelTonesAndRawFmTheIndices)
 
 TEST(Halftone, AChildChangesOnlyItsOwnBandAndAnUnknownBandIsReported)
 {
-    const std::string element = "<Halftone type=\"AM\" levels=\"2\" shape=\"round\" frecuency=\"50\" angle=\"15\"";
+    const std::string element =
+        "<Halftone type=\"AM\" levels=\"2\" shape=\"round\" frecuency=\"50\" angle=\"15\"";
     const QelVImage input = Ramp(3, VIPS_INTERPRETATION_MULTIBAND);
     const TRun plain = LinkOnce(element + "/>", input);
     const TRun own = LinkOnce(element + "><Ink Id=\"2\" shape=\"line\" angle=\"75\" frecuency=\"20\"/>"
@@ -214,8 +216,9 @@ TEST(Halftone, AChildChangesOnlyItsOwnBandAndAnUnknownBandIsReported)
     EXPECT_EQ(Band(own.output, 0), Band(plain.output, 0));
     EXPECT_EQ(Band(own.output, 1), Band(plain.output, 1));
     EXPECT_NE(Band(own.output, 2), Band(plain.output, 2));
-    EXPECT_EQ(own.errors, std::vector<std::string>{"Halftone transformation error: Ink 5 is not a band of the "
-                                                   "image's 3 bands, ignored"});
+    EXPECT_EQ(own.errors,
+              std::vector<std::string>{"Halftone transformation error: Ink 5 is not a band of the "
+                                       "image's 3 bands, ignored"});
 }
 
 TEST(Halftone, RgbImagesAreScreenedAsAdditive)
@@ -272,7 +275,8 @@ TEST(Halftone, AnInvalidInputIsRefusedBeforeAnythingIsSized)
 {
     const TRun run = LinkOnce("<Halftone type=\"AM\" levels=\"2\"/>", QelVImage());
     EXPECT_EQ(run.link, 1);
-    EXPECT_EQ(run.errors, std::vector<std::string>{"Halftone transformation error: The image to halftone is not valid"});
+    EXPECT_EQ(run.errors,
+              std::vector<std::string>{"Halftone transformation error: The image to halftone is not valid"});
 }
 
 TEST(Halftone, SettingsAreWrittenBackInTheirOrderAndNumberForms)

@@ -55,9 +55,10 @@ QelVImage ModelImage(const std::vector<int>& groups)
     std::string text = R"(<LumetraModel Resolution="72" SizeX="40" SizeY="30">)";
     for (size_t k = 0; k < groups.size(); ++k) {
         const int x = 2 + 12 * int(k), r = x + 10;
-        text += "<Panel Name=\"p" + std::to_string(k) + "\" Light=\"0\" GroupID=\"" + std::to_string(groups[k]) +
-                "\"><ModelGrid><Grid Rows=\"2\" Columns=\"2\">" + std::to_string(x) + ",2;" + std::to_string(r) +
-                ",2;" + std::to_string(x) + ",12;" + std::to_string(r) +
+        text += "<Panel Name=\"p" + std::to_string(k) + "\" Light=\"0\" GroupID=\"" +
+                std::to_string(groups[k]) + "\"><ModelGrid><Grid Rows=\"2\" Columns=\"2\">" +
+                std::to_string(x) + ",2;" + std::to_string(r) + ",2;" + std::to_string(x) + ",12;" +
+                std::to_string(r) +
                 ",12</Grid></ModelGrid><TextureGrid><Grid Rows=\"2\" Columns=\"2\">0,0;10,0;0,10;10,10</Grid>"
                 "</TextureGrid></Panel>";
     }
@@ -126,8 +127,8 @@ TPrepared Prepare(TLumetraJob& fixture, const QelVImage& input)
 
 std::string PanelTable(const std::vector<int32_t>& groups, size_t extra = 0)
 {
-    std::string blob(NRipLumetraRecords::kPanelHeader + groups.size() * NRipLumetraRecords::kPanelEntry + extra,
-                     '\0');
+    std::string blob(
+        NRipLumetraRecords::kPanelHeader + groups.size() * NRipLumetraRecords::kPanelEntry + extra, '\0');
     for (size_t k = 0; k < groups.size(); ++k)
         std::memcpy(&blob[NRipLumetraRecords::kPanelHeader + k * NRipLumetraRecords::kPanelEntry +
                           NRipLumetraRecords::kPanelGroupAt],
@@ -149,16 +150,17 @@ TEST_F(Lumetra, PanelsReadTheirRecordsAndTheSourceSizeIsRecorded)
 {
     qeltest::TempDir dir;
     const std::string profile = dir.write("p.icc", "x");
-    TLumetraJob fixture("<Lumetra>"
-                        "<Panel Id=\"2\" mode=\"IMAGE\" textureID=\"5\" rotation=\"30\" offsetX=\"2.5\" offsetY=\"-3\" "
-                        "scale=\"1.5\"><RapportInfo direction=\"vertical\" fraction_high=\"2\" "
-                        "fraction_low=\"3\"/></Panel>"
-                        "<Panel Id=\"1\" mode=\"color\" repeat=\"0\"><Color Space=\"CMYK\" Filename=\"" +
-                        profile +
-                        "\">10, 20,30,40</Color></Panel>"
-                        "<Panel Id=\"0\" mode=\"other\" repeat=\"None\"><Color Space=\"cmyk\" ProfileID=\"7\"/></Panel>"
-                        "<Panel Id=\"3\" mode=\"color\"><Color Space=\"HSL\" ProfileID=\"8\"/></Panel>"
-                        "<Unknown Id=\"4\"/></Lumetra>");
+    TLumetraJob fixture(
+        "<Lumetra>"
+        "<Panel Id=\"2\" mode=\"IMAGE\" textureID=\"5\" rotation=\"30\" offsetX=\"2.5\" offsetY=\"-3\" "
+        "scale=\"1.5\"><RapportInfo direction=\"vertical\" fraction_high=\"2\" "
+        "fraction_low=\"3\"/></Panel>"
+        "<Panel Id=\"1\" mode=\"color\" repeat=\"0\"><Color Space=\"CMYK\" Filename=\"" +
+        profile +
+        "\">10, 20,30,40</Color></Panel>"
+        "<Panel Id=\"0\" mode=\"other\" repeat=\"None\"><Color Space=\"cmyk\" ProfileID=\"7\"/></Panel>"
+        "<Panel Id=\"3\" mode=\"color\"><Color Space=\"HSL\" ProfileID=\"8\"/></Panel>"
+        "<Unknown Id=\"4\"/></Lumetra>");
     fixture.job->urls["7"] = profile;
     ASSERT_EQ(fixture.Load(), 0);
     const std::vector<TRipLumetraTexture>& r = fixture.Transform()->Textures();
@@ -205,14 +207,20 @@ TEST_F(Lumetra, GroupsAndCollectionsDressThePanelsOfTheirGroups)
         int32_t collections; // -1: a Group
         std::vector<int32_t> panels;
     } rows[] = {
-        {9, -1, {1, 4}},  {7, -1, {}},     {5, -1, {0, 3}},
+        {9, -1, {1, 4}},
+        {7, -1, {}},
+        {5, -1, {0, 3}},
         // Two collections over groups 5, 9 and 4: collection 0 takes 5 and 4.
-        {0, 2, {0, 2, 3}}, {1, 2, {1, 4}}, {2, 2, {}},     {2, 3, {2}},
+        {0, 2, {0, 2, 3}},
+        {1, 2, {1, 4}},
+        {2, 2, {}},
+        {2, 3, {2}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.id) + " " + std::to_string(row.collections));
         record.Id = row.id;
-        const std::vector<TRipLumetraTexture> out = NRipLumetraRecords::Expand(record, model, row.collections);
+        const std::vector<TRipLumetraTexture> out =
+            NRipLumetraRecords::Expand(record, model, row.collections);
         EXPECT_EQ(Ids(out), row.panels);
         for (const TRipLumetraTexture& r : out)
             EXPECT_EQ(r.mode, 2);
@@ -230,9 +238,10 @@ TEST_F(Lumetra, ThePanelTableIsReadInWholeEntriesBehindItsHeader)
 
 TEST_F(Lumetra, GroupAndCollectionElementsExpandOverTheSourcesModel)
 {
-    TLumetraJob fixture("<Lumetra><Group Id=\"9\" mode=\"color\"/><Collection Id=\"0\" mode=\"color\"/>"
-                        "<Collection Id=\"1\" mode=\"color\" rotation=\"10\"/><Group Id=\"3\" mode=\"color\"/>"
-                        "</Lumetra>");
+    TLumetraJob fixture(
+        "<Lumetra><Group Id=\"9\" mode=\"color\"/><Collection Id=\"0\" mode=\"color\"/>"
+        "<Collection Id=\"1\" mode=\"color\" rotation=\"10\"/><Group Id=\"3\" mode=\"color\"/>"
+        "</Lumetra>");
     fixture.job->images["s1"] = ModelImage({5, 9, 4});
     ASSERT_EQ(fixture.Load(), 0);
     const std::vector<TRipLumetraTexture>& r = fixture.Transform()->Textures();
@@ -243,7 +252,8 @@ TEST_F(Lumetra, GroupAndCollectionElementsExpandOverTheSourcesModel)
 
 TEST_F(Lumetra, AGroupWithoutAPanelTableFailsTheRefactor)
 {
-    TLumetraJob fixture("<Lumetra><Panel Id=\"0\" mode=\"color\"/><Group Id=\"1\" mode=\"color\"/></Lumetra>");
+    TLumetraJob fixture(
+        "<Lumetra><Panel Id=\"0\" mode=\"color\"/><Group Id=\"1\" mode=\"color\"/></Lumetra>");
     TCapturedErrors errors;
     EXPECT_EQ(fixture.Load(), -1);
     // The records read before the failure stay.
@@ -305,10 +315,11 @@ TEST_F(Lumetra, PlacementComesFromTheObjectsMatrices)
 
 TEST_F(Lumetra, TexturesShrinkToCoverTheSourceAndAreLoadedOnce)
 {
-    TLumetraJob fixture("<Lumetra><Panel Id=\"0\" mode=\"image\" textureID=\"5\" offsetX=\"3\" offsetY=\"-5\">"
-                        "<RapportInfo fraction_high=\"9\" fraction_low=\"0\"/></Panel>"
-                        "<Panel Id=\"1\" mode=\"image\" textureID=\"6\" offsetX=\"3\"/>"
-                        "<Panel Id=\"2\" mode=\"image\" textureID=\"5\"/></Lumetra>");
+    TLumetraJob fixture(
+        "<Lumetra><Panel Id=\"0\" mode=\"image\" textureID=\"5\" offsetX=\"3\" offsetY=\"-5\">"
+        "<RapportInfo fraction_high=\"9\" fraction_low=\"0\"/></Panel>"
+        "<Panel Id=\"1\" mode=\"image\" textureID=\"6\" offsetX=\"3\"/>"
+        "<Panel Id=\"2\" mode=\"image\" textureID=\"5\"/></Lumetra>");
     fixture.job->images["5"] = Plain(80, 90, 3, VIPS_INTERPRETATION_sRGB);
     fixture.job->images["6"] = Plain(20, 60, 3, VIPS_INTERPRETATION_sRGB);
     ASSERT_EQ(fixture.Load(), 0);
@@ -355,8 +366,9 @@ TEST_F(Lumetra, TexturesThatCannotBePreparedAreReportedWithTheirPanel)
     ASSERT_EQ(fixture.Load(), 0);
     const TPrepared p = Prepare(fixture, Plain(40, 30, 3, VIPS_INTERPRETATION_sRGB));
     EXPECT_FALSE(p.ok);
-    EXPECT_EQ(p.errors, std::vector<std::string>{"Lumetra transformation error: Prepare textureID 9 exception on "
-                                                 "panel 1"});
+    EXPECT_EQ(p.errors,
+              std::vector<std::string>{"Lumetra transformation error: Prepare textureID 9 exception on "
+                                       "panel 1"});
     fixture.job->images.erase("s1");
     const TPrepared none = Prepare(fixture, Plain(40, 30, 3, VIPS_INTERPRETATION_sRGB));
     EXPECT_EQ(none.errors,
@@ -379,8 +391,9 @@ TEST_F(Lumetra, ColourPanelsAreConvertedIntoTheInputsSpace)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.interpretation);
-        TLumetraJob fixture("<Lumetra><Panel Id=\"0\" mode=\"color\"><Color Space=\"RGB\">200,40,10</Color></Panel>"
-                            "<Panel Id=\"1\" mode=\"color\"><Color Space=\"HSB\">20,200,220</Color></Panel></Lumetra>");
+        TLumetraJob fixture(
+            "<Lumetra><Panel Id=\"0\" mode=\"color\"><Color Space=\"RGB\">200,40,10</Color></Panel>"
+            "<Panel Id=\"1\" mode=\"color\"><Color Space=\"HSB\">20,200,220</Color></Panel></Lumetra>");
         ASSERT_EQ(fixture.Load(), 0);
         const TPrepared p = Prepare(fixture, Plain(40, 30, row.bands, row.interpretation));
         ASSERT_TRUE(p.ok) << (p.errors.empty() ? "" : p.errors.front());
@@ -419,13 +432,13 @@ TEST_F(Lumetra, ColourPanelsThatCannotBeConvertedAreReported)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.colour.substr(0, 40));
         // The validators do not look beyond the first panel: the checked one is plain.
-        TLumetraJob fixture("<Lumetra><Panel Id=\"0\" mode=\"disabled\"/><Panel Id=\"1\" mode=\"color\">" + row.colour +
-                            "</Panel></Lumetra>");
+        TLumetraJob fixture("<Lumetra><Panel Id=\"0\" mode=\"disabled\"/><Panel Id=\"1\" mode=\"color\">" +
+                            row.colour + "</Panel></Lumetra>");
         ASSERT_EQ(fixture.Load(), 0);
         const TPrepared p = Prepare(fixture, Plain(40, 30, 3, row.interpretation));
         EXPECT_FALSE(p.ok);
-        EXPECT_EQ(p.errors,
-                  std::vector<std::string>{"Lumetra transformation error: Prepare color exception on panel 1"});
+        EXPECT_EQ(p.errors, std::vector<std::string>{
+                                "Lumetra transformation error: Prepare color exception on panel 1"});
     }
 }
 
@@ -438,12 +451,15 @@ TEST_F(Lumetra, ALinkHandsThePreparedRecordsToTheEngine)
     ASSERT_EQ(fixture.Load(), 0);
     TCapturedErrors errors;
     QelVImage output;
-    ASSERT_EQ(fixture.Transform()->Link(input, output), 0) << (errors.texts.empty() ? "" : errors.texts.front());
+    ASSERT_EQ(fixture.Transform()->Link(input, output), 0)
+        << (errors.texts.empty() ? "" : errors.texts.front());
     EXPECT_EQ(output.Xsize(), 40);
     EXPECT_EQ(output.Bands(), 3);
     const std::vector<uint8_t> bytes = transformtest::Bytes(output);
     ASSERT_EQ(bytes.size(), 40u * 30u * 3u);
-    const auto at = [&](int x, int y) { return std::vector<int>(&bytes[(size_t(y) * 40 + x) * 3], &bytes[(size_t(y) * 40 + x) * 3] + 3); };
+    const auto at = [&](int x, int y) {
+        return std::vector<int>(&bytes[(size_t(y) * 40 + x) * 3], &bytes[(size_t(y) * 40 + x) * 3] + 3);
+    };
     // Outside the panels: the white background; panel 1 in its colour
     // (sRGB into the standard RGB profile: unchanged); panel 0 undressed.
     EXPECT_EQ(at(0, 25), (std::vector<int>{255, 255, 255}));

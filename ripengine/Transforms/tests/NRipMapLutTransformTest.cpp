@@ -51,7 +51,8 @@ std::vector<uint16_t> Samples16(const QelVImage& image)
 
 // The samples `input` gives when band b goes through curve curves[b] of the
 // file (-1: unchanged).
-std::vector<uint16_t> Expected(const QelVImage& input, const std::string& file, const std::vector<int>& curves)
+std::vector<uint16_t> Expected(const QelVImage& input, const std::string& file,
+                               const std::vector<int>& curves)
 {
     std::vector<uint16_t> samples = Samples16(input);
     const int bands = input.Bands();
@@ -116,7 +117,8 @@ TEST(MapLut, ChoosesTheCurveOfEachBand)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.attributes) + " " + row.output);
-        TColorJob fixture(MapLut(*row.file, row.attributes), kResolution, std::string("<InkSet ") + row.output + "/>");
+        TColorJob fixture(MapLut(*row.file, row.attributes), kResolution,
+                          std::string("<InkSet ") + row.output + "/>");
         const QelVImage input = Bands16(4);
         const TRun run = LinkOnce(fixture, input);
         ASSERT_EQ(run.link, 0) << (run.errors.empty() ? "" : run.errors.front());
@@ -132,9 +134,10 @@ TEST(MapLut, MatchesTheOutputsInksByIdentifier)
     const std::string file = CurveFile(dir, {40, 41, 42, 41});
     // Ink 0 is curve 2 (identifier 42), ink 1 the first curve of 41, ink 2
     // has no curve of its own and keeps the output's channel rule.
-    TColorJob fixture(MapLut(file, ""), kResolution,
-                      "<Inkset NumChannels=\"3\"><Ink Id=\"42\" ShortName=\"A\"/><Ink Id=\"41\" ShortName=\"B\"/>"
-                      "<Ink Id=\"7\" ShortName=\"C\"/></Inkset>");
+    TColorJob fixture(
+        MapLut(file, ""), kResolution,
+        "<Inkset NumChannels=\"3\"><Ink Id=\"42\" ShortName=\"A\"/><Ink Id=\"41\" ShortName=\"B\"/>"
+        "<Ink Id=\"7\" ShortName=\"C\"/></Inkset>");
     const QelVImage input = Bands16(4);
     const TRun run = LinkOnce(fixture, input);
     ASSERT_EQ(run.link, 0) << (run.errors.empty() ? "" : run.errors.front());
@@ -153,7 +156,8 @@ TEST(MapLut, EightBitImagesAreMappedAtSixteenAndKeepTheirInterpretation)
     EXPECT_EQ(run.output.Type(), VIPS_INTERPRETATION_sRGB);
     const std::vector<uint16_t> wide = Expected(QelVImage(input).qelBpc(16), file, {0, 1, 2});
     const std::vector<uint8_t> expected = transformtest::Bytes(
-        QelVImage(wide.empty() ? nullptr : std::memcpy(std::malloc(wide.size() * 2), wide.data(), wide.size() * 2),
+        QelVImage(wide.empty() ? nullptr
+                               : std::memcpy(std::malloc(wide.size() * 2), wide.data(), wide.size() * 2),
                   2, 1, 3, vips::VImage::FMTUSHORT, 1)
             .qelBpc(8));
     EXPECT_EQ(transformtest::Bytes(run.output), expected);
@@ -172,11 +176,16 @@ TEST(MapLut, ReportsEachFailure)
         int bands;
     } rows[] = {
         {"<MapLut/>", -1, {"Maplut transformation error: Source ID  not found"}, 3},
-        {"<MapLut Id=\"7\"/>", -1, {"Maplut transformation error: Can't find a curve file associated to ID 7"}, 3},
+        {"<MapLut Id=\"7\"/>",
+         -1,
+         {"Maplut transformation error: Can't find a curve file associated to ID 7"},
+         3},
         // A file of curves that holds none.
         {MapLut(empty, ""), 0, {"Maplut transformation error: Curves file is empty"}, 3},
         {MapLut(file, "channelMap=\"3\""), 0, {"Maplut transformation error: Curves error"}, 3},
-        {MapLut(file, ""), 0, {"Maplut transformation error: Maplut of an image of 129 bands: at most 128 bands"},
+        {MapLut(file, ""),
+         0,
+         {"Maplut transformation error: Maplut of an image of 129 bands: at most 128 bands"},
          129},
     };
     for (const auto& row : rows) {
@@ -210,7 +219,8 @@ TEST(MapLut, AnIdBecomesTheCurveFileAndAMissingFileIsReportedAsEmpty)
     TCapturedErrors errors;
     QelVImage output;
     EXPECT_EQ(fixture.First()->Link(input, output), 1);
-    EXPECT_EQ(errors.texts, std::vector<std::string>{"Maplut transformation error: Curve file name is empty"});
+    EXPECT_EQ(errors.texts,
+              std::vector<std::string>{"Maplut transformation error: Curve file name is empty"});
 }
 
 TEST(MapLut, TheBandTableChecksEveryWrite)
