@@ -1,6 +1,9 @@
 #pragma once
 
-// The "BandCount" transform; its image work is still to come (Link reports it).
+// The "BandCount" transform: white bands added, trailing bands dropped, a run
+// of bands extracted, or the bands of another source of the job appended
+// (NRipBandChange). Its number (the element's text) is the band count wanted; 0 ends the
+// run with no image and no message.
 
 #include "NRipTransformClass.h"
 

@@ -89,7 +89,8 @@ inline std::vector<uint8_t> Inverted(std::vector<uint8_t> bytes)
 inline bool IsBuilt(const std::string& element)
 {
     for (const char* name : {"ConvertProfiles", "ConvertProfile", "Colorlayout", "Layoutspecial", "Flip", "Rotate",
-                             "Rapport", "Scale", "Coloration", "Colorsampler", "Blur", "Crop", "Cache"})
+                             "Rapport", "Scale", "Coloration", "Colorsampler", "Blur", "Crop", "Cache",
+                             "BandAddition", "BandCount", "BandOrder", "MapLut", "Halftone", "Lumetra"})
         if (element == name)
             return true;
     return false;

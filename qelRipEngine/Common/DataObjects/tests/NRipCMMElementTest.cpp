@@ -85,7 +85,9 @@ protected:
 TEST_F(RipCMM, RefactorWritesTheOutputAndTheTransformationTree)
 {
     const std::string file = dir.write("rgb.xml", Settings(3));
-    TRun run = Run("engine=\"TARVENA\" filename=\"" + file + "\" curve=\"/luts/a.lut\"");
+    // The curve file exists: the MapLut transform checks its "Filename" when it loads.
+    const std::string curve = dir.write("a.lut", "curves");
+    TRun run = Run("engine=\"TARVENA\" filename=\"" + file + "\" curve=\"" + curve + "\"");
     ASSERT_EQ(run.result, 0);
     EXPECT_EQ(Value(*run.output, "ResolutionUnits"), "dpi");
     EXPECT_EQ(Value(*run.output, "Space"), "RGB");
@@ -93,7 +95,7 @@ TEST_F(RipCMM, RefactorWritesTheOutputAndTheTransformationTree)
     EXPECT_EQ(run.output->GetAsString(1, 0).find("NumChannels=\"2\"") != std::string::npos, true)
         << run.output->GetAsString(1, 0);
     EXPECT_EQ(Tree(*run.cmm),
-              "<Transformations><Invert/><MapLut Filename=\"/luts/a.lut\" channelMap=\"-1\"/>"
+              "<Transformations><Invert/><MapLut Filename=\"" + curve + "\" channelMap=\"-1\"/>"
               "<scale ResolutionX=\"720.000000\" ResolutionY=\"360.500000\" interpolationMethod=\"nearest\"/>"
               "<BitsPerComponent>8</BitsPerComponent></Transformations>");
     // The loaded copies stay as the ticket wrote them.
