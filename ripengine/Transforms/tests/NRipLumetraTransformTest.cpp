@@ -73,17 +73,20 @@ struct TLumetraJob {
     explicit TLumetraJob(const std::string& element)
     {
         ticket = transformtest::Xml("<Job><Output ResolutionX=\"72\" ResolutionY=\"72\"/><Sources/>"
-                                    "<Object SourceID=\"s1\"><Transformations>" +
+                                    "<Object Id=\"1\" SourceID=\"100\"><Transformations>" +
                                     element + "</Transformations></Object></Job>");
         objectXml = std::make_unique<NXML>();
         EXPECT_TRUE(ticket->GetObjectForKey("Job.Object", *objectXml, -1));
         job = std::make_unique<TImageJob>(ticket.get());
         EXPECT_EQ(job->OutputAddr()->Refactor(0, nullptr), 0);
-        object = std::make_unique<NRipObject>("Object", objectXml.get(), job.get());
+        // The object without its list: the test loads and refactors it.
+        bareObject = std::make_unique<NXML>(*objectXml);
+        bareObject->RemoveObjectForKey("Object.Transformations", -1);
+        object = std::make_unique<NRipObject>("Object", bareObject.get(), job.get());
         EXPECT_EQ(object->Refactor(0, nullptr), 0);
         manager = std::make_unique<NRipTransformManager>();
         manager->SetParent(object.get());
-        job->images["s1"] = Plain(40, 30, 3, VIPS_INTERPRETATION_sRGB);
+        job->images["100"] = Plain(40, 30, 3, VIPS_INTERPRETATION_sRGB);
     }
     int32_t Load()
     {
@@ -98,6 +101,7 @@ struct TLumetraJob {
 
     std::unique_ptr<NXML> ticket;
     std::unique_ptr<NXML> objectXml;
+    std::unique_ptr<NXML> bareObject;
     std::unique_ptr<TImageJob> job;
     std::unique_ptr<NRipObject> object;
     std::unique_ptr<NRipTransformManager> manager;
@@ -242,7 +246,7 @@ TEST_F(Lumetra, GroupAndCollectionElementsExpandOverTheSourcesModel)
         "<Lumetra><Group Id=\"9\" mode=\"color\"/><Collection Id=\"0\" mode=\"color\"/>"
         "<Collection Id=\"1\" mode=\"color\" rotation=\"10\"/><Group Id=\"3\" mode=\"color\"/>"
         "</Lumetra>");
-    fixture.job->images["s1"] = ModelImage({5, 9, 4});
+    fixture.job->images["100"] = ModelImage({5, 9, 4});
     ASSERT_EQ(fixture.Load(), 0);
     const std::vector<TRipLumetraTexture>& r = fixture.Transform()->Textures();
     EXPECT_EQ(Ids(r), (std::vector<int32_t>{1, 0, 2, 1}));
@@ -369,10 +373,10 @@ TEST_F(Lumetra, TexturesThatCannotBePreparedAreReportedWithTheirPanel)
     EXPECT_EQ(p.errors,
               std::vector<std::string>{"Lumetra transformation error: Prepare textureID 9 exception on "
                                        "panel 1"});
-    fixture.job->images.erase("s1");
+    fixture.job->images.erase("100");
     const TPrepared none = Prepare(fixture, Plain(40, 30, 3, VIPS_INTERPRETATION_sRGB));
     EXPECT_EQ(none.errors,
-              std::vector<std::string>{"Lumetra transformation error: Can't find the original sourceID s1"});
+              std::vector<std::string>{"Lumetra transformation error: Can't find the original sourceID 100"});
 }
 
 TEST_F(Lumetra, ColourPanelsAreConvertedIntoTheInputsSpace)
@@ -447,7 +451,7 @@ TEST_F(Lumetra, ALinkHandsThePreparedRecordsToTheEngine)
     TLumetraJob fixture("<Lumetra background=\"white\"><Panel Id=\"1\" mode=\"color\"><Color>10,20,30</Color>"
                         "</Panel></Lumetra>");
     const QelVImage input = ModelImage({0, 0});
-    fixture.job->images["s1"] = input;
+    fixture.job->images["100"] = input;
     ASSERT_EQ(fixture.Load(), 0);
     TCapturedErrors errors;
     QelVImage output;
