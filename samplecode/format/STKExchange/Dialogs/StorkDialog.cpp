@@ -4,6 +4,7 @@
 #include "ItemADMPane.h"
 #include "UDialogBanner.h"
 #include "UDialogPlacement.h"
+#include "UPopupMenu.h"
 #include "UStorkFields.h"
 #include "qelADMBasic.h"
 #include "qelADMTracker.h"
@@ -125,17 +126,13 @@ void StorkDialog::AddPane(std::unique_ptr<ItemADMPane> pane)
 
 void StorkDialog::FillPopup(long id, long firstString, int count, int selected)
 {
-    auto* popup = dynamic_cast<wxChoice*>(Item(id));
+    wxControl* popup = Item(id);
     if (!popup)
         return;
-    if (popup->GetCount() == 0)
-        for (int i = 0; i < count; ++i) {
-            const std::string entry = String(firstString + i);
-            // The toolkit's choice has no separator: a "-" entry stays a plain line.
-            popup->Append(wxString::FromUTF8(entry == "-" ? std::string("\xE2\x94\x80\xE2\x94\x80") : entry));
-        }
+    if (CountPopup(_items, popup) == 0)
+        AddStrRangeItemPopup(_items, popup, int(firstString), int(firstString) + count - 1, -1);
     SelectPopup(id, selected);
-    popup->Enable(true);
+    _items.Enable(popup, true);
 }
 
 int StorkDialog::PopupChoice(long id)
@@ -146,9 +143,8 @@ int StorkDialog::PopupChoice(long id)
 
 void StorkDialog::SelectPopup(long id, int position)
 {
-    auto* popup = dynamic_cast<wxChoice*>(Item(id));
-    if (popup && position >= 0 && position < int(popup->GetCount()))
-        popup->SetSelection(position);
+    if (wxControl* popup = Item(id); popup && position >= 0 && position < CountPopup(_items, popup))
+        SelectItemPopup(_items, popup, position);
 }
 
 void StorkDialog::SetLimits(long id, double minimum, double maximum, int decimals)
@@ -168,7 +164,11 @@ std::string StorkDialog::TypedText(long id)
         return {};
     char text[256] = {};
     _items.GetText(field, text, sizeof text);
-    return text;
+    // The items hand their text over as UTF-8 with its byte-order mark.
+    std::string typed = text;
+    if (typed.rfind("\xEF\xBB\xBF", 0) == 0)
+        typed.erase(0, 3);
+    return typed;
 }
 
 bool StorkDialog::TypedNumber(long id, double& value)

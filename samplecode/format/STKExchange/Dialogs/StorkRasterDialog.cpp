@@ -4,9 +4,8 @@
 #include "PopupPanes.h"
 #include "PushButtonPanes.h"
 #include "StorkPopupPanes.h"
+#include "UPopupMenu.h"
 #include "UStorkFields.h"
-
-#include <wx/choice.h>
 
 #include <cstring>
 
@@ -23,15 +22,15 @@ StorkRasterDialog::StorkRasterDialog(qelADMDialogSuite5& dialogs, qelADMItemSuit
 
 void StorkRasterDialog::FillPopupHalftoneShape(long id)
 {
-    auto* popup = dynamic_cast<wxChoice*>(Item(id));
-    if (!popup || popup->GetCount() != 0)
+    wxControl* popup = Item(id);
+    if (!popup || CountPopup(Items(), popup) != 0)
         return;
-    popup->Append(wxString::FromUTF8(String(storkstrings::kHalftoneShapes)));
-    popup->Append(wxString::FromUTF8("\xE2\x94\x80\xE2\x94\x80"));
-    for (long s = 1; s <= 7; ++s)
-        popup->Append(wxString::FromUTF8(String(storkstrings::kHalftoneShapes + s)));
-    popup->SetSelection(0);
-    popup->Enable(true);
+    AddStrResItemPopup(Items(), popup, int(storkstrings::kHalftoneShapes), 0);
+    AddSeparatorPopup(Items(), popup, 1);
+    AddStrRangeItemPopup(Items(), popup, int(storkstrings::kHalftoneShapes) + 1, int(storkstrings::kHalftoneShapes) + 7,
+                         2);
+    SelectItemPopup(Items(), popup, 0);
+    Items().Enable(popup, true);
 }
 
 void StorkRasterDialog::FillPopupHalftoneThreshold(long id)

@@ -12,9 +12,12 @@ long show(SPPluginRef plugin, const char* resource, Records&... records)
     StorkDialogCall call(plugin, resource);
     if (!call.Ready())
         return kDialogUnavailable;
-    qelADMDialogSuite5 dialogs;
-    qelADMItemSuite items(&dialogs);
-    Dialog dialog(dialogs, items, plugin, records...);
+    // The suites outlive the call: the toolkit may still deliver their
+    // dialogs' last events after the dialog has gone, and a running toolkit
+    // outlives the call too. Kept for the life of the bundle.
+    static auto* dialogs = new qelADMDialogSuite5;
+    static auto* items = new qelADMItemSuite(dialogs);
+    Dialog dialog(*dialogs, *items, plugin, records...);
     const long answer = dialog.Run();
     return answer == 1 || answer == 2 ? answer : kDialogUnavailable;
 }
