@@ -188,6 +188,46 @@ TEST_F(VodivDialogs, SepCancelOfTheEngraverPutsItsRecordBackAndCancelWritesNothi
     EXPECT_EQ(Slurp(kept), plain);
 }
 
+TEST_F(VodivDialogs, SepPlotterEditsThePlottingResolutionAndBoundsItsFields)
+{
+    Document& doc = Bitmap(40, 30);
+    std::string resolutionDown, resolutionDownAfter;
+    int mode = -1;
+    DialogDriver driver(host());
+    std::vector<DialogScript> scripts;
+    scripts.push_back(Script(16001, {{6, DialogAction::Press, "", 0}}, 1));
+    scripts.push_back(Script(16030,
+                             {Check([&](wxDialog& d) { resolutionDown = Text(d, 7); }),
+                              {6, DialogAction::Enter, "12.5", 0},
+                              // Without a raster record the resolution down is only shown.
+                              {7, DialogAction::Enter, "99", 0},
+                              {13, DialogAction::Press, "", 2},
+                              {11, DialogAction::Enter, "-5", 0},
+                              {12, DialogAction::Enter, "7.25", 0},
+                              {4, DialogAction::Enter, "10", 0},
+                              Check([&](wxDialog& d) {
+                                  resolutionDownAfter = Text(d, 7);
+                                  mode = Choice(d, 13);
+                              })},
+                             1));
+    const std::string path = dir() / "p.sep";
+    ASSERT_EQ(Save(doc, path, std::move(scripts), driver), 0);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    const std::vector<uint8_t> file = Slurp(path);
+    const USepFile::TImage image = USepFile::Read(file.data(), file.size());
+    const CSTK_SEP_Header& r = *image.record;
+    EXPECT_EQ(r.PlottingMode(), 2);
+    EXPECT_EQ(mode, 2);
+    // The field's own bound (0) comes before the record's (-2000).
+    EXPECT_FLOAT_EQ(r.StartDeltaX(), 0.f);
+    EXPECT_FLOAT_EQ(r.StartDeltaY(), 7.25f);
+    EXPECT_NEAR(r.PlotResX(), 12.5f, 1e-3);
+    // Pixels down over the height on film, 30 / 10 once the height is 10.
+    EXPECT_FALSE(resolutionDown.empty());
+    EXPECT_NEAR(r.HeightOnFilm(), 10.f, 1e-3);
+    EXPECT_EQ(resolutionDownAfter, "3.000");
+}
+
 TEST_F(VodivDialogs, GrtRasterSettingsStayWhenTheEngraverIsCancelled)
 {
     Document& doc = Plain(ImageMode::Gray, 20, 12);
