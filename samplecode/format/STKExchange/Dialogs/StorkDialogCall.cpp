@@ -4,7 +4,7 @@
 #include "TvexQZ_Lang.h"
 #include "WxLanguage30.h"
 #include "qelADMBasic.h"
-#include "qelCustomCtrl.h"
+#include "qelResourceHandlers.h"
 #include "qelFileTranslationsLoader.h"
 
 #include <qelsdk/PIUSuites.h>
@@ -89,12 +89,7 @@ void StorkDialogCall::_startToolkit()
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxFileSystem::AddHandler(new wxMemoryFSHandler);
     wxInitAllImageHandlers();
-    wxXmlResource* resources = wxXmlResource::Get();
-    resources->AddHandler(new qelPopupCtrlXmlHandler);
-    resources->AddHandler(new qelCustomCtrlXmlHandler);
-    resources->AddHandler(new qelTabCtrlXmlHandler);
-    resources->AddHandler(new qelTransparentTextXmlHandler);
-    resources->InitAllHandlers();
+    qelAddResourceHandlers();
     _loadLocale();
 }
 

@@ -34,8 +34,7 @@ int StorkEngraverDialog::Init()
 void StorkEngraverDialog::ShowOwnItems()
 {
     CSTK_SEP_Header& r = Record();
-    for (const TStorkNumberField& f : kFields)
-        ShowNumber(f.id, (r.*f.get)());
+    ShowFields(kFields);
     ShowNumber(8, r.Repeats());
     if (r.EngravingMode() < storkstrings::kOutputTypeCount)
         SelectPopup(11, r.EngravingMode());
@@ -46,20 +45,16 @@ void StorkEngraverDialog::ShowOwnItems()
 bool StorkEngraverDialog::OwnItemChanged(long id)
 {
     CSTK_SEP_Header& r = Record();
-    double value = 0;
-    for (const TStorkNumberField& f : kFields)
-        if (f.id == id) {
-            if (!TypedDiffers(id, (r.*f.get)(), value))
-                return false;
-            (r.*f.set)(float(value));
-            return true;
-        }
+    if (const int changed = ChangeField(kFields, id); changed >= 0)
+        return changed == 1;
     switch (id) {
-    case 8:
+    case 8: {
+        double value = 0;
         if (!TypedDiffers(8, r.Repeats(), value))
             return false;
         SetRepeatsAsNumber(r, value);
         return true;
+    }
     case 11:
         if (PopupChoice(11) >= 0)
             r.SetEngravingMode(uint16_t(PopupChoice(11)));

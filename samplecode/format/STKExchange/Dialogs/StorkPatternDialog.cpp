@@ -147,3 +147,22 @@ void StorkPatternDialog::Restore()
 {
     _record.SetHeader(_copy.data());
 }
+
+void StorkPatternDialog::ShowFields(std::span<const TStorkNumberField> fields)
+{
+    for (const TStorkNumberField& f : fields)
+        ShowNumber(f.id, (_record.*f.get)());
+}
+
+int StorkPatternDialog::ChangeField(std::span<const TStorkNumberField> fields, long id)
+{
+    for (const TStorkNumberField& f : fields)
+        if (f.id == id) {
+            double value = 0;
+            if (!TypedDiffers(id, (_record.*f.get)(), value))
+                return 0;
+            (_record.*f.set)(float(value));
+            return 1;
+        }
+    return -1;
+}

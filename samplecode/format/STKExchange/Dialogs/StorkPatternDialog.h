@@ -10,9 +10,11 @@
 // the raster dialog stay.
 
 #include "StorkDialog.h"
+#include "StorkMachineFields.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 class CGRT_Rasterdata;
 class CSTK_SEP_Header;
@@ -47,6 +49,12 @@ protected:
     void ItemChanged(long id) override;
     void Restore() override;
     long FirstField() const override { return 3; }
+
+    // The number fields of a machine's table: shown from the record, and a
+    // change of one of them (-1 for an item not in the table, 0 when the
+    // typed value is the one shown, 1 when the setter ran).
+    void ShowFields(std::span<const TStorkNumberField> fields);
+    int ChangeField(std::span<const TStorkNumberField> fields, long id);
 
     CSTK_SEP_Header& Record() { return _record; }
     const CSTK_SEP_Header& Record() const { return _record; }

@@ -31,8 +31,7 @@ int StorkPlotterDialog::Init()
 void StorkPlotterDialog::ShowOwnItems()
 {
     const CSTK_SEP_Header& r = Record();
-    for (const TStorkNumberField& f : kFields)
-        ShowNumber(f.id, (r.*f.get)());
+    ShowFields(kFields);
     if (r.PlottingMode() < storkstrings::kPlotModeCount)
         SelectPopup(13, r.PlottingMode());
     ShowText(17, r.GetRemark());
@@ -42,14 +41,8 @@ void StorkPlotterDialog::ShowOwnItems()
 bool StorkPlotterDialog::OwnItemChanged(long id)
 {
     CSTK_SEP_Header& r = Record();
-    double value = 0;
-    for (const TStorkNumberField& f : kFields)
-        if (f.id == id) {
-            if (!TypedDiffers(id, (r.*f.get)(), value))
-                return false;
-            (r.*f.set)(float(value));
-            return true;
-        }
+    if (const int changed = ChangeField(kFields, id); changed >= 0)
+        return changed == 1;
     if (id == 13 && PopupChoice(13) >= 0)
         r.SetPlottingMode(uint16_t(PopupChoice(13)));
     else if (id == 17)

@@ -11,7 +11,7 @@
 #include "USepFile.h"
 #include "UStorkFields.h"
 
-#include "qelCustomCtrl.h"
+#include "qelResourceHandlers.h"
 
 #include <gtest/gtest.h>
 
@@ -368,12 +368,7 @@ int main(int argc, char** argv)
     wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
         ADD_FAILURE() << file.utf8_string() << ":" << line << ": " << cond.utf8_string() << " " << msg.utf8_string();
     });
-    wxXmlResource* resources = wxXmlResource::Get();
-    resources->AddHandler(new qelPopupCtrlXmlHandler);
-    resources->AddHandler(new qelCustomCtrlXmlHandler);
-    resources->AddHandler(new qelTabCtrlXmlHandler);
-    resources->AddHandler(new qelTransparentTextXmlHandler);
-    resources->InitAllHandlers();
+    qelAddResourceHandlers();
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
