@@ -189,7 +189,10 @@ public:
     RepeatWatchState repeatWatch;     // the repeat watcher stand-in's records
 
     // Called before every message to an automation bundle (caller and
-    // selector strings), for drivers that act while the bundle runs.
+    // selector strings), for drivers that act while the bundle runs, and
+    // before a format's write start (kFormatCaller, kFormatWriteStart).
+    static constexpr const char* kFormatCaller = "Host Format";
+    static constexpr const char* kFormatWriteStart = "Write Start";
     std::vector<std::function<void(Bundle&, const char* caller, const char* selector)>> beforeCall;
 
     // Suite state.

@@ -81,6 +81,8 @@ void HostConfig::set(const std::string& rawKey, const std::string& rawValue)
         strictOwnership = flag(key, v);
     } else if (key == "exclusiveToolkit") {
         exclusiveToolkit = flag(key, v);
+    } else if (key == "formatDialogs") {
+        formatDialogs = flag(key, v);
     } else if (key == "fakeServices") {
         fakeServices = flag(key, v);
     } else if (key == "pathUnit") {

@@ -29,6 +29,9 @@ struct HostConfig {
     bool formatFallbackQhd = false;
     bool fakeServices = true;
     bool exclusiveToolkit = true;  // one wx bundle started at a time      // the built-in stand-ins of the helper services
+    // A save through a format asks for the format's dialog (play option
+    // "display"); otherwise the save is scripted and shows none.
+    bool formatDialogs = false;
     std::vector<std::string> pluginFolders;
     uint32_t modeReportOverride = 0; // answered for 'Md  ' when not 0 ('RGBF', 'GryX', ...)
     // The unit path anchors are answered in: '#Pxl' pixels, '#Prc' percent of

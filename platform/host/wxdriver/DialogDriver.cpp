@@ -407,10 +407,13 @@ struct DialogDriver::State {
 DialogDriver::DialogDriver(Host& host) : _host(host), _state(std::make_shared<State>())
 {
     std::weak_ptr<State> weak = _state;
-    _host.beforeCall.push_back([weak](Bundle& b, const char*, const char* selector) {
+    _host.beforeCall.push_back([weak](Bundle& b, const char* caller, const char* selector) {
         auto s = weak.lock();
-        if (!s || !s->pending || b.manifest.toolkit != "wx" || std::strcmp(selector, kPSDoIt) != 0 ||
-            !wxTheApp)
+        // A plug-in's "Do It", or a format's write start, where its save dialog opens.
+        const bool run = std::strcmp(selector, kPSDoIt) == 0 ||
+                         (std::strcmp(caller, Host::kFormatCaller) == 0 &&
+                          std::strcmp(selector, Host::kFormatWriteStart) == 0);
+        if (!s || !s->pending || b.manifest.toolkit != "wx" || !run || !wxTheApp)
             return;
         s->queue = std::move(*s->pending);
         s->pending.reset();

@@ -6,7 +6,7 @@
 #include "WXAssertLog.h"
 #include "WxLanguage30.h"
 #include "qelADMBasic.h"
-#include "qelCustomCtrl.h"
+#include "qelResourceHandlers.h"
 #include "qelFileTranslationsLoader.h"
 
 #include <qelsdk/PIUAbout.h>
@@ -72,12 +72,7 @@ bool AutomationWXPlugin::OnInit()
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxFileSystem::AddHandler(new wxMemoryFSHandler);
     wxInitAllImageHandlers();
-    wxXmlResource* resources = wxXmlResource::Get();
-    resources->AddHandler(new qelPopupCtrlXmlHandler);
-    resources->AddHandler(new qelCustomCtrlXmlHandler);
-    resources->AddHandler(new qelTabCtrlXmlHandler);
-    resources->AddHandler(new qelTransparentTextXmlHandler);
-    resources->InitAllHandlers();
+    qelAddResourceHandlers();
 
     fLanguage = TvexQZ_Lang(WxLanguage30::FromToolkit(wxLocale::GetSystemLanguage()));
     const int toolkitLanguage = WxLanguage30::ToToolkit(fLanguage);

@@ -2,11 +2,12 @@
 // engravers, stored as columns with a preview, a raster record and a SEP
 // parameter record. The host transposes, so the rows exchanged are the
 // document's columns; the records travel with the document as the
-// resources 'Hgrt', 'Hrsd', 'Hsep' and 'Rapp'. The save dialog is not part
-// of this bundle yet: a save keeps the records the document carries, or the
-// defaults for its size.
+// resources 'Hgrt', 'Hrsd', 'Hsep' and 'Rapp'. A save starts from the
+// records the document carries, or the defaults for its size, and shows the
+// save dialog (engraver, plotter and raster settings) when the host asks.
 
 #include "STKFormatFrame.h"
+#include "StorkSaveDialogs.h"
 #include "TRapportRecord.h"
 #include "UGrtFile.h"
 
@@ -189,6 +190,8 @@ void WriteStart(TFormatGlobals& g)
     CGRT_Rasterdata raster;
     if (stk::FindResource(g, K("Hrsd"), bytes, int32(sizeof bytes)))
         raster.SetHeader(bytes);
+    if (stk::ShowsDialog(g) && !stk::DialogAccepted(g, stk::ShowGrtSaveDialog(f.plugInRef, *sep, raster)))
+        return;
 
     if (!stk::AllocateBuffer(g, 0, int32(pixels)))
         return;

@@ -1,12 +1,13 @@
 // The Vodiv PUB format bundle: bitmap, grayscale, indexed and RGB documents
 // for engravers and plotters, with the header, the output record and the
 // older repeat record kept with the document as the resources 'Hpub', 'Hout'
-// and 'Rapp'. The host's transposition is used when it is offered. The save
-// and output dialogs are not part of this bundle yet: a save keeps the
-// records the document carries, or the defaults for its size, and writes RGB
-// as 32-bit pixels.
+// and 'Rapp'. The host's transposition is used when it is offered. A save
+// starts from the records the document carries, or the defaults for its
+// size (RGB as 32-bit pixels), and shows the save dialog (the file type, the
+// output dialog) when the host asks.
 
 #include "STKFormatFrame.h"
+#include "StorkSaveDialogs.h"
 #include "TRapportRecord.h"
 #include "UPubFile.h"
 
@@ -220,6 +221,11 @@ void WriteStart(TFormatGlobals& g)
     } else {
         output = std::make_unique<CPUB_Outputdata>(width, height, drop, double(h.ResX() / 1000),
                                                    double(h.ResY() / 1000));
+    }
+    if (stk::ShowsDialog(g)) {
+        if (!stk::DialogAccepted(g, stk::ShowPubSaveDialog(f.plugInRef, image.header, *output)))
+            return;
+        type = image.header.FileType();
     }
 
     const int32 rowBytes = int32(UPubFile::HostRowBytes(type, image.pixels));

@@ -2,11 +2,13 @@
 // engravers and film plotters. The host transposes, so the rows exchanged
 // are the document's columns; the file's parameter record and the older
 // repeat record travel with the document as the resources 'Hsep' and 'Rapp'.
-// The save dialog is not part of this bundle yet: a save keeps the record
-// the document carries, or the defaults for its size.
+// A save starts from the record the document carries, or the defaults for
+// its size, and shows the save dialog (engraver and plotter settings, the
+// compressed rows and preview choices) when the host asks.
 
 #include "CSTK_SEP_Header.h"
 #include "STKFormatFrame.h"
+#include "StorkSaveDialogs.h"
 #include "TRapportRecord.h"
 #include "USepFile.h"
 #include "USepRows.h"
@@ -181,6 +183,9 @@ void WriteStart(TFormatGlobals& g)
     } else {
         record = std::make_unique<CSTK_SEP_Header>(rows, pixels, drop, resX, resY);
     }
+
+    if (stk::ShowsDialog(g) && !stk::DialogAccepted(g, stk::ShowSepSaveDialog(f.plugInRef, *record)))
+        return;
 
     const size_t B = USepRows::RowBytes(pixels);
     if (!stk::AllocateBuffer(g, 0, int32(B)))

@@ -70,9 +70,12 @@ public:
     double OutputWidth() const { return _b.F64(kOutputWidth); }
     double OutputHeight() const { return _b.F64(kOutputHeight); }
     double OutputStart() const { return _b.F64(kOutputStart); }
+    double StartDeltaX() const { return _b.F64(kStartDeltaX); }
+    double StartDeltaY() const { return _b.F64(kStartDeltaY); }
     double CutSpeed() const { return _b.F64(kCutSpeed); }
     double OutputFocus() const { return _b.F64(kFocus); }
     double OutputPower() const { return _b.F64(kPower); }
+    double PulseLength() const { return _b.F64(kPulse); }
     uint16_t OutputType() const { return _b.U16(kOutputType); }
 
     const std::array<uint8_t, kSize>& GetHeader() const { return _b.Bytes(); }

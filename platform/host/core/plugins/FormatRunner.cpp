@@ -76,6 +76,8 @@ void fillCommon(Host& host, Bundle& b, FormatRecord& r, PIDescriptorParameters& 
 }
 
 // Runs prepare/start/continue/finish of one phase (first selector given).
+// The write start is where a format shows its dialog: the host's hooks
+// see it as the format's "write start" call.
 int16_t phase(Host& host, Bundle& b, FormatRun& run, int16 first, bool loop)
 {
     FormatRecord& r = *run.record;
@@ -83,6 +85,9 @@ int16_t phase(Host& host, Bundle& b, FormatRun& run, int16 first, bool loop)
     if (result)
         return result;
     r.data = nullptr;
+    if (first + 1 == formatSelectorWriteStart)
+        for (const auto& hook : std::vector(host.beforeCall))
+            hook(b, Host::kFormatCaller, Host::kFormatWriteStart);
     if ((result = callSelector(host, b, int16(first + 1), &r)) != 0)
         return result;
     if (loop)
@@ -177,6 +182,7 @@ void runFormatWrite(Host& host, Bundle& b, Document& doc, const std::string& pat
     FormatRecord r{};
     PIDescriptorParameters params{};
     fillCommon(host, b, r, params);
+    params.playInfo = host.config().formatDialogs ? plugInDialogDisplay : plugInDialogDontDisplay;
     r.dataFork = save.fd();
     r.imageMode = int16(doc.mode);
     r.imageSize = Point{int16(std::min(doc.height, 32767)), int16(std::min(doc.width, 32767))};

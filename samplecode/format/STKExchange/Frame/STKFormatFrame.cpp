@@ -1,6 +1,7 @@
 #include "STKFormatFrame.h"
 
 #include "qelsdk/PIAbout.h"
+#include "qelsdk/PIActions.h"
 #include "qelsdk/PIUFile.h"
 #include "qelsdk/PIUGlobals.h"
 #include "qelsdk/PIUSuites.h"
@@ -194,6 +195,24 @@ bool FindResource(TFormatGlobals& g, ResType type, uint8_t* out, int32 length)
         std::memcpy(out, procs->lockProc(h, false), size_t(length));
     procs->disposeProc(h);
     return whole;
+}
+
+} // namespace stk
+
+namespace stk {
+
+bool ShowsDialog(const TFormatGlobals& g)
+{
+    const PIDescriptorParameters* params = g.format ? g.format->descriptorParameters : nullptr;
+    return params && params->playInfo == plugInDialogDisplay;
+}
+
+bool DialogAccepted(TFormatGlobals& g, long answer)
+{
+    if (answer == 1)
+        return true;
+    Store(g, answer == 2 ? int16(1) : int16(-192));
+    return false;
 }
 
 } // namespace stk

@@ -60,6 +60,13 @@ int64 FileSize(TFormatGlobals& g);
 void SetEndOfFile(TFormatGlobals& g, int64 size);
 // Hands the buffer over through the advance callback; its error stored.
 void Advance(TFormatGlobals& g);
+// True when the host asks for the format's dialog (its play option is to
+// display it); a scripted save without it writes the records the document
+// carries.
+bool ShowsDialog(const TFormatGlobals& g);
+// The writers' answer to their save dialog: true to go on; after Cancel the
+// result is 1, and -192 when the dialog could not be shown.
+bool DialogAccepted(TFormatGlobals& g, long answer);
 
 constexpr ResType K(const char (&s)[5])
 {

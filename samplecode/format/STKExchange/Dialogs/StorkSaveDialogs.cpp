@@ -1,0 +1,43 @@
+#include "StorkSaveDialogs.h"
+
+#include "RotarySaveDialogs.h"
+#include "StorkDialogCall.h"
+
+namespace stk {
+namespace {
+
+template <class Dialog, class... Records>
+long show(SPPluginRef plugin, const char* resource, Records&... records)
+{
+    StorkDialogCall call(plugin, resource);
+    if (!call.Ready())
+        return kDialogUnavailable;
+    // The suites outlive the call: the toolkit may still deliver their
+    // dialogs' last events after the dialog has gone, and a running toolkit
+    // outlives the call too. Kept for the life of the bundle.
+    static auto* dialogs = new qelADMDialogSuite5;
+    static auto* items = new qelADMItemSuite(dialogs);
+    Dialog dialog(*dialogs, *items, plugin, records...);
+    const long answer = dialog.Run();
+    return answer == 1 || answer == 2 ? answer : kDialogUnavailable;
+}
+
+} // namespace
+
+long ShowPubSaveDialog(SPPluginRef plugin, CPUB_Header& header, CPUB_Outputdata& output)
+{
+    return show<RotaryPubDialog>(plugin, "RotaryPubUI", header, output);
+}
+
+long ShowGrtSaveDialog(SPPluginRef plugin, CSTK_SEP_Header& record, CGRT_Rasterdata& raster)
+{
+    CGRT_Rasterdata* pointer = &raster;
+    return show<RotaryGrtDialog>(plugin, "RotaryGrtUI", record, pointer);
+}
+
+long ShowSepSaveDialog(SPPluginRef plugin, CSTK_SEP_Header& record)
+{
+    return show<RotarySepDialog>(plugin, "RotarySepUI", record);
+}
+
+} // namespace stk
