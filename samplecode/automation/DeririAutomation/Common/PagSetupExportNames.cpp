@@ -1,0 +1,59 @@
+#include "PagSetupExportNames.h"
+
+namespace UPagSetupExportNames {
+
+std::string CutName(const std::string& text, size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    // Step back over continuation bytes to the lead byte of the character
+    // that would be cut, and leave that character out.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+bool PathComponent(const std::string& name, std::string& component)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name)
+        out.push_back(c == '/' || c == '\0' ? '_' : c);
+    const size_t first = out.find_first_not_of('.');
+    out = first == std::string::npos ? std::string() : out.substr(first);
+    if (out.empty())
+        return false;
+    component = out;
+    return true;
+}
+
+std::string Extension(const std::string& fileName)
+{
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return {};
+    return fileName.substr(dot);
+}
+
+std::string StripExtension(const std::string& fileName)
+{
+    return fileName.substr(0, fileName.size() - Extension(fileName).size());
+}
+
+std::string NumberedName(const std::string& base, int32_t counter, const std::string& extension)
+{
+    return base + "-" + std::to_string(counter) + extension;
+}
+
+std::string LibraryPageName(const std::string& libraryName, int32_t page)
+{
+    const size_t slash = libraryName.rfind('/');
+    const std::string file = slash == std::string::npos ? libraryName : libraryName.substr(slash + 1);
+    const std::string suffix = "_" + std::to_string(page);
+    // The page number must survive the cut, or pages would share a name.
+    const size_t room = kDocumentNameLimit > suffix.size() ? kDocumentNameLimit - suffix.size() : 0;
+    return CutName(StripExtension(file), room) + suffix;
+}
+
+} // namespace UPagSetupExportNames

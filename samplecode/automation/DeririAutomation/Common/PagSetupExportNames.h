@@ -1,0 +1,55 @@
+#pragma once
+
+// The names the page-setup exports give what they make: documents, files
+// and job tickets named after colorations, documents and libraries. Such
+// names come from the user's data, so a name that becomes a file name is
+// made one path component first. Names are UTF-8 and cut at a character
+// boundary.
+//
+// An export of several cards or sheets goes on when one fails; the first
+// failure is the one reported (TFirstResult).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace UPagSetupExportNames {
+
+inline constexpr size_t kExportNameLimit = 255;
+inline constexpr size_t kDocumentNameLimit = 63;
+
+// The longest start of `text` of at most `limit` bytes that ends on a
+// character boundary.
+std::string CutName(const std::string& text, size_t limit);
+// `name` as one path component: "/" and NUL become "_", leading dots go;
+// false for a name left empty (also "", "." and "..").
+bool PathComponent(const std::string& name, std::string& component);
+// The extension of a file name with its dot ("Card.xjb" gives ".xjb"), ""
+// for none; a leading dot starts no extension.
+std::string Extension(const std::string& fileName);
+// The file name without its extension.
+std::string StripExtension(const std::string& fileName);
+// The n-th name of a numbered series: `base`, "-", n and the extension
+// ("Card", 2, ".xjb" give "Card-2.xjb").
+std::string NumberedName(const std::string& base, int32_t counter, const std::string& extension);
+// The name of page `page` of a library sheet: the library file's name
+// without folder and its one extension, "_" and the page, cut to a
+// document name's 63 bytes. No second extension is dropped, so "a.b.vdb"
+// gives "a.b_3", apart from "a.b_4".
+std::string LibraryPageName(const std::string& libraryName, int32_t page);
+
+// Keeps the first non-zero result of a run that goes on after failures.
+class TFirstResult {
+public:
+    void Keep(int32_t result)
+    {
+        if (_result == 0)
+            _result = result;
+    }
+    int32_t Result() const { return _result; }
+
+private:
+    int32_t _result = 0;
+};
+
+} // namespace UPagSetupExportNames

@@ -1,0 +1,80 @@
+#include "PagSetupExportNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+namespace N = UPagSetupExportNames;
+
+TEST(PagSetupExportNames, NamesAreCutAtACharacterBoundary)
+{
+    const std::string e = "\xc3\xa9"; // é, two bytes
+    const std::string name = std::string(254, 'a') + e + "b";
+    EXPECT_EQ(N::CutName(name, 255), std::string(254, 'a'));
+    EXPECT_EQ(N::CutName(std::string(253, 'a') + e + "b", 255), std::string(253, 'a') + e);
+    EXPECT_EQ(N::CutName("short", 255), "short");
+    const std::string euro = "\xe2\x82\xac";
+    EXPECT_EQ(N::CutName(euro + euro, 5), euro);
+}
+
+TEST(PagSetupExportNames, NamesBecomeOnePathComponent)
+{
+    const struct {
+        std::string name;
+        bool ok;
+        std::string component;
+    } cases[] = {
+        {"Spring", true, "Spring"},
+        {"../../etc/passwd", true, "_.._etc_passwd"},
+        {"a/b", true, "a_b"},
+        {std::string("a\0b", 3), true, "a_b"},
+        {".hidden", true, "hidden"},
+        {"", false, ""},
+        {".", false, ""},
+        {"..", false, ""},
+        {"...", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string out = "kept";
+        EXPECT_EQ(N::PathComponent(c.name, out), c.ok) << c.name;
+        EXPECT_EQ(out, c.ok ? c.component : "kept") << c.name;
+    }
+}
+
+TEST(PagSetupExportNames, NumberedTicketsKeepTheirExtension)
+{
+    EXPECT_EQ(N::Extension("Card.xjb"), ".xjb");
+    EXPECT_EQ(N::Extension("Card"), "");
+    EXPECT_EQ(N::Extension(".profile"), "");
+    EXPECT_EQ(N::StripExtension("Card.xjb"), "Card");
+    EXPECT_EQ(N::NumberedName("Card", 2, N::Extension("Card.xjb")), "Card-2.xjb");
+    EXPECT_EQ(N::NumberedName("Card", 3, ""), "Card-3");
+}
+
+TEST(PagSetupExportNames, LibraryPagesDropTheExtensionOnce)
+{
+    EXPECT_EQ(N::LibraryPageName("Spring", 2), "Spring_2");
+    EXPECT_EQ(N::LibraryPageName("/libs/Spring.vdb", 3), "Spring_3");
+    // A dot in the base name stays, so that pages keep their own names.
+    EXPECT_EQ(N::LibraryPageName("/libs/Spring.2024.vdb", 3), "Spring.2024_3");
+    EXPECT_NE(N::LibraryPageName("a.b.vdb", 3), N::LibraryPageName("a.b.vdb", 4));
+    // A long name is cut, never its page number.
+    const std::string page = N::LibraryPageName(std::string(100, 'x'), 12);
+    EXPECT_EQ(page.size(), 63u);
+    EXPECT_EQ(page.substr(60), "_12");
+}
+
+TEST(PagSetupExportNames, TheFirstFailureIsKept)
+{
+    N::TFirstResult result;
+    for (int32_t r : {0, -43, 0, -108})
+        result.Keep(r);
+    EXPECT_EQ(result.Result(), -43);
+    N::TFirstResult none;
+    none.Keep(0);
+    EXPECT_EQ(none.Result(), 0);
+}
+
+} // namespace
