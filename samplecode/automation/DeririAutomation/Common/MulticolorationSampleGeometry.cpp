@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace UMulticolorationSampleGeometry {
 
@@ -17,6 +18,15 @@ constexpr short kMillimetres = UUnitConvert::kMillimetres;
 double Conv(double value, int32_t from, short to, double resolution, double repeat)
 {
     return UUnitConvert::Convert(value, resolution, repeat, static_cast<short>(from), to);
+}
+
+// Whole pixels as an int: lengths from a stored setting may lie beyond
+// any sheet, and are held at the ends of the range.
+int32_t WholePixels(double pixels)
+{
+    if (!(pixels > -2147483648.0))
+        return std::isnan(pixels) ? 0 : INT32_MIN;
+    return pixels < 2147483647.0 ? static_cast<int32_t>(pixels) : INT32_MAX;
 }
 
 // The fraction of a length that fits into the room, never above 1; a
@@ -172,8 +182,8 @@ std::vector<TSamplePlace> SamplePlaces(const TSheetGeometryInput& in)
     const double gv = Conv(s.separationVSize, s.separationVUnits, kPoints, r, docH);
     const double sw = Conv(s.sampleWidthSize, s.sampleWidthUnits, kPoints, r, docW);
     const double sh = Conv(s.sampleHeightSize, s.sampleHeightUnits, kPoints, r, docH);
-    const auto ox = static_cast<int32_t>(Conv(s.sampleOriginHPos, s.sampleOriginHUnits, kPixels, r, docW));
-    const auto oy = static_cast<int32_t>(Conv(s.sampleOriginVPos, s.sampleOriginVUnits, kPixels, r, docH));
+    const int32_t ox = WholePixels(Conv(s.sampleOriginHPos, s.sampleOriginHUnits, kPixels, r, docW));
+    const int32_t oy = WholePixels(Conv(s.sampleOriginVPos, s.sampleOriginVUnits, kPixels, r, docH));
     const bool fillRest = (s.sampleSizeMode == 1 || s.sampleSizeMode == 2) && s.sampleFilled;
     const double lastWidth = pw - s.samplesH * sw - (s.samplesH - 1) * gh + sw;
     const double lastHeight = ph - s.samplesV * sh - (s.samplesV - 1) * gv + sh;
@@ -259,8 +269,8 @@ void PreviewSize(const TSheetGeometryInput& in, int32_t& width, int32_t& height)
 {
     double w = 0.0, h = 0.0;
     SheetExtent(in, kPixels, w, h);
-    width = static_cast<int32_t>(w);
-    height = static_cast<int32_t>(h);
+    width = WholePixels(w);
+    height = WholePixels(h);
 }
 
 void Organize(std::vector<int32_t>& sampleColorations, int32_t cells, int32_t colorations,
