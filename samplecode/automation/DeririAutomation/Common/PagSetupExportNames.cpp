@@ -56,4 +56,23 @@ std::string LibraryPageName(const std::string& libraryName, int32_t page)
     return CutName(StripExtension(file), room) + suffix;
 }
 
+std::string ExportDocName(const std::string& documentTitle, const std::string& colorationName,
+                          const std::string& fallback)
+{
+    return CutName(StripExtension(documentTitle) + "_" + (colorationName.empty() ? fallback : colorationName),
+                   kExportNameLimit);
+}
+
+bool ReplaceJobName(std::string& jobPath, const std::string& name)
+{
+    std::string component;
+    if (!PathComponent(name, component))
+        return false;
+    const size_t slash = jobPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : jobPath.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? jobPath : jobPath.substr(slash + 1);
+    jobPath = folder + CutName(component, kExportNameLimit) + Extension(file);
+    return true;
+}
+
 } // namespace UPagSetupExportNames

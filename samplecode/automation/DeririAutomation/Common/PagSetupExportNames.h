@@ -38,6 +38,17 @@ std::string NumberedName(const std::string& base, int32_t counter, const std::st
 // gives "a.b_3", apart from "a.b_4".
 std::string LibraryPageName(const std::string& libraryName, int32_t page);
 
+// The name a card or sheet export proposes: the document title without its
+// extension, "_" and the coloration's name (`fallback` when it has none),
+// cut to 255 bytes.
+std::string ExportDocName(const std::string& documentTitle, const std::string& colorationName,
+                          const std::string& fallback);
+// The ticket path of a later card or sheet: `jobPath` with its file name
+// replaced by `name` as one path component and the first ticket's
+// extension, by which the RIP engine tells the ticket's kind. False, path
+// untouched, for a name that is no path component.
+bool ReplaceJobName(std::string& jobPath, const std::string& name);
+
 // Keeps the first non-zero result of a run that goes on after failures.
 class TFirstResult {
 public:

@@ -66,6 +66,26 @@ TEST(PagSetupExportNames, LibraryPagesDropTheExtensionOnce)
     EXPECT_EQ(page.substr(60), "_12");
 }
 
+TEST(PagSetupExportNames, CardNamesFollowTheDocumentAndTheColoration)
+{
+    EXPECT_EQ(N::ExportDocName("Design.psd", "Blue", "Card"), "Design_Blue");
+    EXPECT_EQ(N::ExportDocName("Design", "", "Card"), "Design_Card");
+    const std::string long_name = N::ExportDocName("D.tif", std::string(300, 'x'), "Card");
+    EXPECT_EQ(long_name.size(), 255u);
+}
+
+TEST(PagSetupExportNames, LaterTicketsReplaceTheFileNameAndKeepTheExtension)
+{
+    std::string path = "/jobs/Card.xjb";
+    ASSERT_TRUE(N::ReplaceJobName(path, N::NumberedName("Card", 2, "")));
+    EXPECT_EQ(path, "/jobs/Card-2.xjb");
+    // A coloration's name cannot leave the folder.
+    ASSERT_TRUE(N::ReplaceJobName(path, "../Blue/Red"));
+    EXPECT_EQ(path, "/jobs/_Blue_Red.xjb");
+    EXPECT_FALSE(N::ReplaceJobName(path, ".."));
+    EXPECT_EQ(path, "/jobs/_Blue_Red.xjb");
+}
+
 TEST(PagSetupExportNames, TheFirstFailureIsKept)
 {
     N::TFirstResult result;
