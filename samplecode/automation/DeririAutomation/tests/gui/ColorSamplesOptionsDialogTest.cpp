@@ -5,10 +5,10 @@
 // the hidden background that holds the out-of-background box on.
 #include "MulticolorationColorSamplesOptionsDialog.h"
 
-#include "CListener.h"
 #include "CStPrefFileXML.h"
 #include "GuiItemSupport.h"
 #include "ItemADMPane.h"
+#include "ScriptedDialogOpener.h"
 #include "UPopupMenu.h"
 #include "qelADMBasic.h"
 #include "qelADMList.h"
@@ -25,42 +25,8 @@ namespace {
 
 using Settings = TMulticolorationPagSetupSettings;
 
-class Heard : public CListener {
-public:
-    Heard() : CListener(ItemPane::MemoryController()) {}
-    void ListenToMessage(int32_t message, void* data) override
-    {
-        messages.push_back(message);
-        settings.push_back(*static_cast<Settings*>(data));
-    }
-    std::vector<int32_t> messages;
-    std::vector<Settings> settings;
-};
-
-class Opened : public MulticolorationColorSamplesOptionsDialog {
-public:
-    using MulticolorationColorSamplesOptionsDialog::MulticolorationColorSamplesOptionsDialog;
-    std::function<void(Opened&, wxDialog*)> script;
-    static inline Opened* sCurrent = nullptr;
-
-    wxControl* At(long id) { return Item(id); }
-
-protected:
-    int Init() override
-    {
-        const int result = MulticolorationColorSamplesOptionsDialog::Init();
-        sCurrent = this;
-        Suite().CreateTimer(GetDialogRef(), 5, 0, play, nullptr, 0);
-        return result;
-    }
-    static unsigned char play(wxDialog* dialog, wxTimer*)
-    {
-        if (!dialog->IsModal())
-            return 1;
-        sCurrent->script(*sCurrent, dialog);
-        return 0;
-    }
-};
+using Heard = HeardMessages<Settings>;
+using Opened = ScriptedDialog<MulticolorationColorSamplesOptionsDialog>;
 
 class ColorSamplesOptions : public qeltest::ItemDialog {
 protected:
@@ -172,13 +138,13 @@ TEST_F(ColorSamplesOptions, ItemsShowTheSettingsAndEveryChangeIsBroadcast)
     EXPECT_FLOAT_EQ(seen.scale, 100);
     EXPECT_TRUE(seen.backOutEnabled);
     ASSERT_EQ(heard.messages, (std::vector<int32_t>(5, 16042)));
-    EXPECT_EQ(heard.settings[0].position, 3);
-    EXPECT_EQ(heard.settings[0].justification, 3);
-    EXPECT_EQ(heard.settings[1].justification, 2);
-    EXPECT_DOUBLE_EQ(heard.settings[2].scale, 0.5);
-    EXPECT_EQ(heard.settings[3].compactSamples, 1);
-    EXPECT_EQ(heard.settings[4].backOutOfSamples, 1);
-    EXPECT_EQ(heard.settings[4].samplesH, 4);
+    EXPECT_EQ(heard.records[0].position, 3);
+    EXPECT_EQ(heard.records[0].justification, 3);
+    EXPECT_EQ(heard.records[1].justification, 2);
+    EXPECT_DOUBLE_EQ(heard.records[2].scale, 0.5);
+    EXPECT_EQ(heard.records[3].compactSamples, 1);
+    EXPECT_EQ(heard.records[4].backOutOfSamples, 1);
+    EXPECT_EQ(heard.records[4].samplesH, 4);
 }
 
 TEST_F(ColorSamplesOptions, AHiddenBackgroundHoldsTheBoxOnAndKeepsTheStoredValue)
