@@ -75,4 +75,25 @@ bool ReplaceJobName(std::string& jobPath, const std::string& name)
     return true;
 }
 
+std::vector<int32_t> CardStarts(bool multiple, int32_t selectedCount, int32_t slotsPerCard)
+{
+    std::vector<int32_t> starts{0};
+    if (!multiple || slotsPerCard <= 0)
+        return starts;
+    for (int64_t next = slotsPerCard; next < selectedCount; next += slotsPerCard)
+        starts.push_back(static_cast<int32_t>(next));
+    return starts;
+}
+
+std::string CardName(const std::string& exportName, bool autoName, const std::string& automaticName, int32_t card)
+{
+    if (autoName)
+        return automaticName;
+    if (card == 0)
+        return exportName;
+    // The number must survive the cut, or the cards would share a name.
+    const std::string suffix = NumberedName("", card + 1, "");
+    return CutName(exportName, kExportNameLimit - suffix.size()) + suffix;
+}
+
 } // namespace UPagSetupExportNames

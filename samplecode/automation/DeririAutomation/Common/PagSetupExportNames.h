@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace UPagSetupExportNames {
 
@@ -48,6 +49,16 @@ std::string ExportDocName(const std::string& documentTitle, const std::string& c
 // extension, by which the RIP engine tells the ticket's kind. False, path
 // untouched, for a name that is no path component.
 bool ReplaceJobName(std::string& jobPath, const std::string& name);
+
+// Where each card of an export starts in the list of selected
+// colorations: one card (at 0) unless in multiple mode; in multiple mode a
+// card every `slotsPerCard` entries while entries remain. A card that takes
+// no slot cannot advance through the list, so the export ends after it.
+std::vector<int32_t> CardStarts(bool multiple, int32_t selectedCount, int32_t slotsPerCard);
+// The name of card `card` (0 the first): the automatic name of that card
+// when the user left the name alone, else the typed name and, from the
+// second card on, "-" and its number ("Card", "Card-2", "Card-3").
+std::string CardName(const std::string& exportName, bool autoName, const std::string& automaticName, int32_t card);
 
 // Keeps the first non-zero result of a run that goes on after failures.
 class TFirstResult {

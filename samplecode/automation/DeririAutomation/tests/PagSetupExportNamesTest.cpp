@@ -86,6 +86,29 @@ TEST(PagSetupExportNames, LaterTicketsReplaceTheFileNameAndKeepTheExtension)
     EXPECT_EQ(path, "/jobs/_Blue_Red.xjb");
 }
 
+TEST(PagSetupExportNames, MultipleExportsMakeACardPerGroupOfSlots)
+{
+    // Five colorations on a two-slot card: three cards.
+    EXPECT_EQ(N::CardStarts(true, 5, 2), (std::vector<int32_t>{0, 2, 4}));
+    EXPECT_EQ(N::CardStarts(true, 4, 2), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(N::CardStarts(false, 5, 2), (std::vector<int32_t>{0}));
+    // A card of no slots ends the run after its first card.
+    EXPECT_EQ(N::CardStarts(true, 5, 0), (std::vector<int32_t>{0}));
+    EXPECT_EQ(N::CardStarts(true, 0, 2), (std::vector<int32_t>{0}));
+
+    std::vector<std::string> typed, automatic;
+    for (int32_t card = 0; card < 3; ++card) {
+        typed.push_back(N::CardName("Card", false, "Design_Blue", card));
+        automatic.push_back(N::CardName("Card", true, "Design_C" + std::to_string(card), card));
+    }
+    EXPECT_EQ(typed, (std::vector<std::string>{"Card", "Card-2", "Card-3"}));
+    EXPECT_EQ(automatic, (std::vector<std::string>{"Design_C0", "Design_C1", "Design_C2"}));
+    // A typed name at the limit still numbers within it.
+    const std::string second = N::CardName(std::string(255, 'x'), false, "", 1);
+    EXPECT_EQ(second.size(), 255u);
+    EXPECT_EQ(second.substr(253), "-2");
+}
+
 TEST(PagSetupExportNames, TheFirstFailureIsKept)
 {
     N::TFirstResult result;
