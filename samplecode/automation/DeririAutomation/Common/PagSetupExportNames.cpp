@@ -96,4 +96,14 @@ std::string CardName(const std::string& exportName, bool autoName, const std::st
     return CutName(exportName, kExportNameLimit - suffix.size()) + suffix;
 }
 
+std::string SheetDocName(const std::string& documentTitle, bool multicoloration,
+                         const std::string& firstColorationName, int32_t counter)
+{
+    const std::string suffix = multicoloration ? "M" : firstColorationName.empty() ? "C" : firstColorationName;
+    std::string name = StripExtension(documentTitle) + "_" + suffix;
+    if ((multicoloration || firstColorationName.empty()) && counter != 0)
+        name += "_" + std::to_string(counter);
+    return CutName(name, kExportNameLimit);
+}
+
 } // namespace UPagSetupExportNames

@@ -50,6 +50,14 @@ std::string ExportDocName(const std::string& documentTitle, const std::string& c
 // untouched, for a name that is no path component.
 bool ReplaceJobName(std::string& jobPath, const std::string& name);
 
+// The name of a multicoloration sheet: the document title without its
+// extension, "_" and "M" for a sheet of several colorations, else the
+// first sample's coloration name ("C" when it has none); "M" and "C" are
+// numbered from the second sheet on ("design_M", "design_M_1"). Cut to 255
+// bytes.
+std::string SheetDocName(const std::string& documentTitle, bool multicoloration,
+                         const std::string& firstColorationName, int32_t counter);
+
 // Where each card of an export starts in the list of selected
 // colorations: one card (at 0) unless in multiple mode; in multiple mode a
 // card every `slotsPerCard` entries while entries remain. A card that takes

@@ -109,6 +109,17 @@ TEST(PagSetupExportNames, MultipleExportsMakeACardPerGroupOfSlots)
     EXPECT_EQ(second.substr(253), "-2");
 }
 
+TEST(PagSetupExportNames, SheetNamesFollowTheDocumentAndAreNumberedForSeveralColorations)
+{
+    EXPECT_EQ(N::SheetDocName("design.psd", true, "Navy", 0), "design_M");
+    EXPECT_EQ(N::SheetDocName("design.psd", true, "Navy", 1), "design_M_1");
+    EXPECT_EQ(N::SheetDocName("design.psd", true, "Navy", 2), "design_M_2");
+    EXPECT_EQ(N::SheetDocName("design.psd", false, "Navy", 3), "design_Navy");
+    EXPECT_EQ(N::SheetDocName("design.psd", false, "", 0), "design_C");
+    EXPECT_EQ(N::SheetDocName("design.psd", false, "", 2), "design_C_2");
+    EXPECT_EQ(N::SheetDocName("d", false, std::string(300, 'n'), 0).size(), 255u);
+}
+
 TEST(PagSetupExportNames, TheFirstFailureIsKept)
 {
     N::TFirstResult result;
