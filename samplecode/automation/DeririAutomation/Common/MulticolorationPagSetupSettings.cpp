@@ -102,6 +102,34 @@ void Finite(double& value, double fallback)
         value = fallback;
 }
 
+// A size left at its default follows the unit read for it, so that it
+// keeps its length; the resolution follows its unit the same way.
+void FollowUnit(Settings& s, const Settings& fallback, double Settings::*member, const TSheetDocument& document)
+{
+    struct Sized {
+        double Settings::*size;
+        int32_t Settings::*unit;
+        bool horizontal;
+    };
+    static constexpr Sized kSized[] = {
+        {&Settings::widthSize, &Settings::widthUnits, true},
+        {&Settings::heightSize, &Settings::heightUnits, false},
+        {&Settings::sampleWidthSize, &Settings::sampleWidthUnits, true},
+        {&Settings::sampleHeightSize, &Settings::sampleHeightUnits, false},
+    };
+    if (member == &Settings::resolution) {
+        s.resolution = UUnitConvert::ConvertResolution(fallback.resolution, static_cast<short>(fallback.resUnits),
+                                                       static_cast<short>(s.resUnits));
+        return;
+    }
+    for (const Sized& sized : kSized)
+        if (sized.size == member && s.*sized.unit != fallback.*sized.unit)
+            s.*member = UUnitConvert::Convert(fallback.*member, document.resolution,
+                                              sized.horizontal ? document.width : document.height,
+                                              static_cast<short>(fallback.*sized.unit),
+                                              static_cast<short>(s.*sized.unit));
+}
+
 } // namespace
 
 int32_t UnitFromWord(std::string_view macRoman)
@@ -174,7 +202,7 @@ void Clamp(TMulticolorationPagSetupSettings& s, const TMulticolorationPagSetupSe
     Finite(s.sampleOriginVPos, fallback.sampleOriginVPos);
 }
 
-void ReadPreferences(TMulticolorationPagSetupSettings& settings)
+void ReadPreferences(TMulticolorationPagSetupSettings& settings, const TSheetDocument& document)
 {
     const Settings fallback = settings;
     for (const Field<bool>& field : kBools) {
@@ -194,6 +222,8 @@ void ReadPreferences(TMulticolorationPagSetupSettings& settings)
         double value = 0.0;
         if (CStPrefFileXML::GetDouble(Key(field.group, field.name).c_str(), &value))
             settings.*field.member = value;
+        else
+            FollowUnit(settings, fallback, field.member, document);
     }
     for (const Field<int32_t>& field : kInts) {
         int32_t value = 0;

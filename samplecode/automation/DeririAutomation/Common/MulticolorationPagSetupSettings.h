@@ -113,9 +113,11 @@ TMulticolorationPagSetupSettings Defaults(const TSheetDocument& document, const 
 void Clamp(TMulticolorationPagSetupSettings& settings, const TMulticolorationPagSetupSettings& fallback);
 
 // Reads the keys present in the current preference file over `settings`
-// (which holds the defaults), then clamps. The reserved bytes and
-// saveToDisk are not preferences.
-void ReadPreferences(TMulticolorationPagSetupSettings& settings);
+// (which holds the defaults for `document`), then clamps. A size whose key
+// is missing keeps its default length in the unit read for it, the
+// resolution likewise. The reserved bytes and saveToDisk are not
+// preferences.
+void ReadPreferences(TMulticolorationPagSetupSettings& settings, const TSheetDocument& document);
 // Writes every preference of the three groups; false when one write fails.
 bool WritePreferences(const TMulticolorationPagSetupSettings& settings);
 

@@ -32,7 +32,7 @@ TMulticolorationPagSetupSettings Open(ResourcesHelperCaller* caller, const TShee
 {
     const TMulticolorationPagSetupSettings defaults = UMulticolorationPagSetupSettings::Defaults(document, setup);
     TMulticolorationPagSetupSettings settings = defaults;
-    UMulticolorationPagSetupSettings::ReadPreferences(settings);
+    UMulticolorationPagSetupSettings::ReadPreferences(settings, document);
     const bool taken = ReadDocumentResource(caller, settings);
     if (fromDocument)
         *fromDocument = taken;

@@ -154,7 +154,7 @@ TEST_F(MulticolorationPreferences, WrittenSettingsReadBackAndMissingKeysKeepTheD
     }
     CStPrefFileXML prefs{NPath(file)};
     TMulticolorationPagSetupSettings read;
-    U::ReadPreferences(read);
+    U::ReadPreferences(read, TSheetDocument{});
     EXPECT_EQ(read, written);
 
     // Only the keys present override; a stored count of 0 is raised to 1.
@@ -163,10 +163,25 @@ TEST_F(MulticolorationPreferences, WrittenSettingsReadBackAndMissingKeysKeepTheD
     ASSERT_TRUE(CStPrefFileXML::SetString("Multicoloration.DocumentConfig.heightUnits", "Pulgadas"));
     TMulticolorationPagSetupSettings again;
     again.sampleScale = 2;
-    U::ReadPreferences(again);
+    U::ReadPreferences(again, TSheetDocument{});
     EXPECT_EQ(again.sampleScale, 2);
     EXPECT_EQ(again.samplesH, 1);
     EXPECT_EQ(again.heightUnits, 2);
+}
+
+TEST_F(MulticolorationPreferences, ADefaultSizeKeepsItsLengthInTheUnitRead)
+{
+    CStPrefFileXML prefs{NPath(file)};
+    ASSERT_TRUE(CStPrefFileXML::SetString("Multicoloration.ColorationsConfig.sampleWidthUnits", "pix"));
+    ASSERT_TRUE(CStPrefFileXML::SetString("Multicoloration.ColorationsConfig.sampleHeightUnits", "cm"));
+    ASSERT_TRUE(CStPrefFileXML::SetString("Multicoloration.DocumentConfig.resUnits", "ppcm"));
+    const TSheetDocument document{600, 300, 254};
+    auto s = U::Defaults(document, TExportColorationConfig{});
+    U::ReadPreferences(s, document);
+    EXPECT_EQ(s.sampleWidthUnits, 0);
+    EXPECT_NEAR(s.sampleWidthSize, 600, 1e-9);
+    EXPECT_NEAR(s.sampleHeightSize, 300 / 254.0 * 2.54, 1e-9);
+    EXPECT_NEAR(s.resolution, 100, 1e-9);
 }
 
 TEST_F(MulticolorationPreferences, AccentedUnitWordsAreComparedInMacRoman)
@@ -176,7 +191,7 @@ TEST_F(MulticolorationPreferences, AccentedUnitWordsAreComparedInMacRoman)
     ASSERT_TRUE(CStPrefFileXML::SetString("Multicoloration.ColorationsConfig.sampleWidthUnits", "P\xc3\xadxels"));
     ASSERT_TRUE(CStPrefFileXML::SetString("Multicoloration.ColorationsConfig.sampleHeightUnits", "puntos"));
     TMulticolorationPagSetupSettings read;
-    U::ReadPreferences(read);
+    U::ReadPreferences(read, TSheetDocument{});
     EXPECT_EQ(read.sampleWidthUnits, 0);
     EXPECT_EQ(read.sampleHeightUnits, 1);
 }
