@@ -4,6 +4,7 @@
 #include "CListener.h"
 #include "GlobalsADMItem.h"
 #include "ItemPane.h"
+#include "PagSetupExportNames.h"
 #include "UDialogPlacement.h"
 #include "qelADMBasic.h"
 
@@ -170,14 +171,7 @@ size_t previousBoundary(const std::string& text, size_t position)
 
 std::string CutUTF8(const std::string& text, size_t limit)
 {
-    if (text.size() <= limit)
-        return text;
-    size_t end = limit;
-    // Step back over continuation bytes to the lead byte of the character
-    // that would be cut, and leave it out.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
+    return UPagSetupExportNames::CutName(text, limit);
 }
 
 std::string EntryText(qelADMItemSuite& items, wxControl* item, size_t limit)

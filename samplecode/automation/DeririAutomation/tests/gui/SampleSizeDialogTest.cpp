@@ -5,11 +5,11 @@
 // OK and Cancel, and the position kept for the next opening.
 #include "MulticolorationSampleSizeDialog.h"
 
-#include "CListener.h"
 #include "CStPrefFileXML.h"
 #include "ColorationsPrefKeys.h"
 #include "GuiItemSupport.h"
 #include "ItemADMPane.h"
+#include "ScriptedDialogOpener.h"
 #include "UPopupMenu.h"
 #include "qelADMBasic.h"
 
@@ -23,43 +23,8 @@ namespace {
 
 using Values = MulticolorationSampleSizeDialog::TValues;
 
-class Heard : public CListener {
-public:
-    Heard() : CListener(ItemPane::MemoryController()) {}
-    void ListenToMessage(int32_t message, void* data) override
-    {
-        messages.push_back(message);
-        values.push_back(*static_cast<Values*>(data));
-    }
-    std::vector<int32_t> messages;
-    std::vector<Values> values;
-};
-
-// The test opener: the dialog with a script that runs once it shows.
-class Opened : public MulticolorationSampleSizeDialog {
-public:
-    using MulticolorationSampleSizeDialog::MulticolorationSampleSizeDialog;
-    std::function<void(Opened&, wxDialog*)> script;
-    static inline Opened* sCurrent = nullptr;
-
-    wxControl* At(long id) { return Item(id); }
-
-protected:
-    int Init() override
-    {
-        const int result = MulticolorationSampleSizeDialog::Init();
-        sCurrent = this;
-        Suite().CreateTimer(GetDialogRef(), 5, 0, play, nullptr, 0);
-        return result;
-    }
-    static unsigned char play(wxDialog* dialog, wxTimer*)
-    {
-        if (!dialog->IsModal())
-            return 1;
-        sCurrent->script(*sCurrent, dialog);
-        return 0;
-    }
-};
+using Heard = HeardMessages<Values>;
+using Opened = ScriptedDialog<MulticolorationSampleSizeDialog>;
 
 class SampleSize : public qeltest::ItemDialog {
 protected:
@@ -178,10 +143,10 @@ TEST_F(SampleSize, EveryTypedValueIsBroadcastAndAUnitChangeIsNot)
     EXPECT_EQ(dialog->Run(plugin, 16041), 1);
     EXPECT_EQ(seen.heardAfterUnits, 3u);
     ASSERT_EQ(heard.messages, (std::vector<int32_t>{16041, 16041, 16041}));
-    EXPECT_DOUBLE_EQ(heard.values[0].scale, 0.5);
-    EXPECT_DOUBLE_EQ(heard.values[1].sampleWidth, double(25.4f)); // single precision widened
-    EXPECT_EQ(heard.values[1].sampleWidthUnit, 3);
-    EXPECT_DOUBLE_EQ(heard.values[2].colorSampleHeight, 120);
+    EXPECT_DOUBLE_EQ(heard.records[0].scale, 0.5);
+    EXPECT_DOUBLE_EQ(heard.records[1].sampleWidth, double(25.4f)); // single precision widened
+    EXPECT_EQ(heard.records[1].sampleWidthUnit, 3);
+    EXPECT_DOUBLE_EQ(heard.records[2].colorSampleHeight, 120);
     EXPECT_FLOAT_EQ(seen.converted, 300);
     EXPECT_FLOAT_EQ(seen.low, 0);
     EXPECT_FLOAT_EQ(seen.high, 30000);
