@@ -63,10 +63,25 @@ QelVImage NRipRuleTransform::_link(const QelVImage& input)
             const int32_t box = Nearest(cell);
             QelVImage strip;
             for (size_t i = 0; i < cells.size(); ++i) {
+                // An empty cell keeps its share of the row but has nothing
+                // to render (the renderer refuses an empty text).
+                if (cells[i].empty())
+                    continue;
                 QelVImage rendered = QelVImage::qelText(cells[i].c_str(), font.c_str(), box, params.alignment,
                                                         resX, resY, fonts.FontMap());
                 rendered = gen::WithResolution(rendered, resX, resY);
-                strip = i == 0 ? rendered : strip.insert(rendered, Nearest(double(i) * cell), 0);
+                const int32_t x = Nearest(double(i) * cell);
+                if (strip.isValid())
+                    strip = strip.insert(rendered, x, 0);
+                else if (x == 0)
+                    strip = rendered;
+                else
+                    strip = rendered.embed(0, x, 0, x + rendered.Xsize(), rendered.Ysize());
+            }
+            if (!strip.isValid()) {
+                // Only empty cells: nothing to print.
+                _postLink(input);
+                return input;
             }
             if (!params.invert)
                 strip = strip.qelInvert(0, strip.Bands());
