@@ -88,7 +88,7 @@ inline std::vector<uint8_t> Inverted(std::vector<uint8_t> bytes)
 // report that they are not built. Extend it as classes land.
 inline bool IsBuilt(const std::string& element)
 {
-    for (const char* name : {"ConvertProfiles", "ConvertProfile", "Colorlayout", "Layoutspecial", "Text", "Rule", "code"})
+    for (const char* name : {"ConvertProfiles", "ConvertProfile", "Colorlayout", "Layoutspecial", "Text", "Rule", "code", "Gradient"})
         if (element == name)
             return true;
     return false;
