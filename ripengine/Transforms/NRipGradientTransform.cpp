@@ -52,7 +52,9 @@ const NRipValidationManager kTable[] = {
     {"Gradient", "top", kLength, 0.0, DBL_MAX, kRange},
     {"Gradient", "width", kLength, 0.0, DBL_MAX, kRange},
     {"Gradient", "height", kLength, 0.0, DBL_MAX, kRange},
-    {"Gradient", "percentages", kCommon, 0.0, DBL_MAX, kRange},
+    // "percentages" is a list: the number check would read it as one number
+    // with thousands groups and refuse most lists ("99.5,50"). Each entry is
+    // read at link; one beyond the ramp paints its white.
     {"Gradient", "percentbase", kCommon, 0.0, DBL_MAX, kRange},
     {"Gradient", "arrange", kCommon, kArrangements, kInvalid},
     {"Gradient", "fontsize", kCommon, 0.0, DBL_MAX, kRange},

@@ -101,8 +101,10 @@ TEST_F(GradientTransform, RunsTakeTheRampColoursAtTheirPercentages)
         {"100", {{0, 0}}},
         {"100,50,0", {{0, 0}, {3, 128}, {7, 255}}},
         {"25,75", {{0, 191}, {5, 64}}},
-        // Beyond the base: white.
-        {"120,130", {{0, 9999}, {5, 9999}}},
+        // Above the base or below 0: white.
+        {"120,-5", {{0, 9999}, {5, 9999}}},
+        // A list of reals is a list, not one number.
+        {"99.9,0.1", {{0, 0}, {5, 255}}},
     };
     for (const auto& row : rows) {
         TColorJob job(Element(std::string("percentages=\"") + row.percentages + "\" width=\"10px\" height=\"2px\" left=\"1px\" top=\"1px\""));
@@ -234,6 +236,20 @@ struct TFakeLibrary {
     }
 };
 
+TFakeLibrary Library(int32_t describe, int32_t later, const std::string& path = "", int32_t model = 0,
+                     int32_t channels = 0, int32_t bits = 0, bool unterminated = false)
+{
+    TFakeLibrary library;
+    library.describeAnswer = describe;
+    library.laterAnswer = later;
+    library.path = path;
+    library.model = model;
+    library.channels = channels;
+    library.bits = bits;
+    library.unterminatedPath = unterminated;
+    return library;
+}
+
 // The path the framework gives for its working RGB profile.
 std::string WorkingRgbPath()
 {
@@ -251,12 +267,12 @@ TEST_F(GradientTransform, TheHostsColourSubstitutionOutcomes)
         int32_t linked;
         const char* message;
     } rows[] = {
-        {"refused", {-1}, 1, "Gradient transformation error: Color substitution error"},
-        {"kept", {1, -1}, 1, "Gradient transformation error: Gradient substitution error"},
-        {"answered", {0, 0, WorkingRgbPath(), 3, 0, 16}, 0, nullptr},
+        {"refused", Library(-1, 0), 1, "Gradient transformation error: Color substitution error"},
+        {"kept", Library(1, -1), 1, "Gradient transformation error: Gradient substitution error"},
+        {"answered", Library(0, 0, WorkingRgbPath(), 3, 0, 16), 0, nullptr},
         // A path that does not end inside its field and a channel count
         // outside the table are no answer.
-        {"malformed", {0, 0, "", 6, 99, 8, true}, 0, nullptr},
+        {"malformed", Library(0, 0, "", 6, 99, 8, true), 0, nullptr},
     };
     for (const auto& row : rows) {
         TCapturedErrors errors;
