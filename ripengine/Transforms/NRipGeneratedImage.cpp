@@ -114,25 +114,40 @@ void RegisterFont(NRipTransformManager& manager, NRipFonts& fonts, const NString
                                         style.Data(NString::kEncodingUTF8).c_str());
 }
 
+void RegisterTransformFont(NRipTransform& transform)
+{
+    NRipTransformManager& manager = ManagerOf(transform);
+    auto* fonts = dynamic_cast<NRipFonts*>(ObjectOf(transform).FontsCenter());
+    if (!fonts)
+        throw std::string("No font centre to register the font with");
+    NString fontId, family, style;
+    transform.AttributeForKey("fontID", fontId, NRipBaseObject::kRefactored);
+    RegisterFont(manager, *fonts, fontId, family, style);
+    transform.SetAttributeForKey("fontname", family, NRipBaseObject::kRefactored);
+    transform.SetAttributeForKey("fontface", style, NRipBaseObject::kRefactored);
+}
+
+std::vector<std::string> SplitAtCommas(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        pieces.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            return pieces;
+        start = comma + 1;
+    }
+}
+
 namespace {
 
-// The colour model of the ICC conversion for the input's interpretation.
+// The colour model of the ICC conversion for the input's interpretation:
+// RGB, Lab and CMYK as the engine codes them, grey for every other one.
 int ModelOf(int interpretation)
 {
-    switch (interpretation) {
-    case VIPS_INTERPRETATION_RGB:
-    case VIPS_INTERPRETATION_sRGB:
-    case VIPS_INTERPRETATION_RGB16:
-        return 0;
-    case VIPS_INTERPRETATION_LAB:
-    case VIPS_INTERPRETATION_LABQ:
-    case VIPS_INTERPRETATION_LABS:
-        return 2;
-    case VIPS_INTERPRETATION_CMYK:
-        return 4;
-    default:
-        return 1;
-    }
+    const int32_t model = NRipUtils::_cmmSpaceFromVipsSpaceInt(interpretation);
+    return model == 0 || model == 2 || model == 4 ? model : 1;
 }
 
 } // namespace

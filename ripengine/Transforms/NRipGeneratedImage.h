@@ -16,6 +16,7 @@
 #include "QelVTransform.h"
 
 #include <string>
+#include <vector>
 
 class NRipBaseObject;
 class NRipFonts;
@@ -61,6 +62,16 @@ double LengthToPixels(const NString& text, double resolution);
 // style %s") as a std::string for the caller's own exception class.
 void RegisterFont(NRipTransformManager& manager, NRipFonts& fonts, const NString& fontId, NString& family,
                   NString& style);
+
+// RegisterFont for the transform's "fontID" with its object's font centre,
+// the family and style written into its refactored "fontname" and
+// "fontface"; the messages as RegisterFont throws them (and "No font centre
+// to register the font with"); -1 without a manager of an object.
+void RegisterTransformFont(NRipTransform& transform);
+
+// The pieces of the text between commas: every "," separates, empty pieces
+// count, one piece without a comma.
+std::vector<std::string> SplitAtCommas(const std::string& text);
 
 // The generated image in the input's colour space, band count and depth:
 // through the job's RIP colour engine when it has one that is not switched

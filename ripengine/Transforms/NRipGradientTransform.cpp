@@ -329,23 +329,13 @@ QelVImage NRipGradientTransform::_linkColor(const TRipGradientTParams& params, c
     const int engine = object.WorkingCMM();
     std::unique_ptr<NGradient> ramp = _ramp(engine);
 
+    // Every "," separates; an entry that is no number reads as 0, an empty
+    // list gives none.
     std::vector<double> percentages;
-    {
-        const std::string list = params.percentages.Data(NString::kEncodingUTF8);
-        size_t start = 0;
-        // Every "," separates; a token that is no number reads as 0, an
-        // empty list gives none.
-        if (!list.empty()) {
-            for (;;) {
-                const size_t comma = list.find(',', start);
-                const std::string token = list.substr(start, comma == std::string::npos ? comma : comma - start);
-                percentages.push_back(NString::DoubleValue(token));
-                if (comma == std::string::npos)
-                    break;
-                start = comma + 1;
-            }
-        }
-    }
+    const std::string list = params.percentages.Data(NString::kEncodingUTF8);
+    if (!list.empty())
+        for (const std::string& entry : gen::SplitAtCommas(list))
+            percentages.push_back(NString::DoubleValue(entry));
 
     NRipJob::ColorSubstitutionFn substitution = job ? job->GetColorSustitutionFn() : nullptr;
     if (substitution && !params.name.Empty())
@@ -620,23 +610,15 @@ int32_t NRipGradientTransform::_refactor(uint64_t flags, NRipBasePtrArray* resol
     try {
         if (NRipTransform::_refactor(flags, resolvers) != 0)
             return -1;
-        NRipTransformManager& manager = gen::ManagerOf(*this);
-        NRipObject& object = gen::ObjectOf(*this);
+        gen::ManagerOf(*this);
         NString composition;
         if (!AttributeForKey("composition", composition, kRefactored) || composition.Empty())
             return 0;
-        auto* fonts = dynamic_cast<NRipFonts*>(object.FontsCenter());
-        if (!fonts)
-            throw NRipGradientTransformException("No font centre to register the font with");
-        NString fontId, family, style;
-        AttributeForKey("fontID", fontId, kRefactored);
         try {
-            gen::RegisterFont(manager, *fonts, fontId, family, style);
+            gen::RegisterTransformFont(*this);
         } catch (const std::string& message) {
             throw NRipGradientTransformException(message);
         }
-        SetAttributeForKey("fontname", family, kRefactored);
-        SetAttributeForKey("fontface", style, kRefactored);
         return 0;
     } catch (...) {
         gen::ReportCurrent();

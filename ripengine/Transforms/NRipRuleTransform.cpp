@@ -14,20 +14,6 @@ QEL_IMPLEMENT_TRANSFORM_CLASS(NRipRuleTransform, NRipTextTransform, "Rule", NRip
 
 namespace {
 
-// The cells of the text: every "," separates, empty cells count.
-std::vector<std::string> Cells(const std::string& text)
-{
-    std::vector<std::string> cells;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = text.find(',', start);
-        cells.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            return cells;
-        start = comma + 1;
-    }
-}
-
 int32_t Nearest(double value)
 {
     return int32_t(std::round(value));
@@ -58,7 +44,7 @@ QelVImage NRipRuleTransform::_link(const QelVImage& input)
             const std::string font = params.fontName.Data(NString::kEncodingUTF8) + " " +
                                      params.fontFace.Data(NString::kEncodingUTF8) + " " +
                                      std::to_string(int64_t(params.fontSize));
-            const std::vector<std::string> cells = Cells(params.text.Data(NString::kEncodingUTF8));
+            const std::vector<std::string> cells = gen::SplitAtCommas(params.text.Data(NString::kEncodingUTF8));
             const double cell = double(row) / double(cells.size());
             const int32_t box = Nearest(cell);
             QelVImage strip;

@@ -106,20 +106,11 @@ int32_t NRipTextTransform::_refactor(uint64_t flags, NRipBasePtrArray* resolvers
     try {
         if (NRipTransform::_refactor(flags, resolvers) != 0)
             return -1;
-        NRipTransformManager& manager = gen::ManagerOf(*this);
-        NRipObject& object = gen::ObjectOf(*this);
-        auto* fonts = dynamic_cast<NRipFonts*>(object.FontsCenter());
-        if (!fonts)
-            throw NRipTextTransformException("No font centre to register the font with");
-        NString fontId, family, style;
-        AttributeForKey("fontID", fontId, kRefactored);
         try {
-            gen::RegisterFont(manager, *fonts, fontId, family, style);
+            gen::RegisterTransformFont(*this);
         } catch (const std::string& message) {
             throw NRipTextTransformException(message);
         }
-        SetAttributeForKey("fontname", family, kRefactored);
-        SetAttributeForKey("fontface", style, kRefactored);
         return 0;
     } catch (...) {
         gen::ReportCurrent();
