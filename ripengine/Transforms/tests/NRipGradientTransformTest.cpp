@@ -361,3 +361,60 @@ TEST_F(GradientTransform, RefactoringRegistersTheLabelsFontOnlyInCompositionMode
 }
 
 } // namespace
+
+namespace {
+
+// A Lab image of one colour in the engine's coded (LABQ) or signed 16-bit
+// (LABS) encoding.
+QelVImage LabImage(int width, int height, bool wide)
+{
+    auto* pixels = static_cast<float*>(std::malloc(size_t(width) * height * 3 * sizeof(float)));
+    for (int i = 0; i < width * height; ++i) {
+        pixels[i * 3] = 50;
+        pixels[i * 3 + 1] = pixels[i * 3 + 2] = 0;
+    }
+    QelVImage floats(pixels, width, height, 3, vips::VImage::FMTFLOAT, 1);
+    floats.image()->Type = VIPS_INTERPRETATION_LAB;
+    return wide ? floats.qelLab2LabS() : floats.qelLab2LabQ();
+}
+
+TEST_F(GradientTransform, LabStripsTakeTheImagesLabEncoding)
+{
+    // 8-bit Lab components: L 80, a 20, b -30.
+    const std::string ramp = "204,148,98@0;255,128,128@255";
+    for (const bool wide : {false, true}) {
+        TColorJob job(Element("percentages=\"100\" width=\"4px\" height=\"2px\"", ramp, "LAB"));
+        QelVImage output;
+        ASSERT_EQ(Run(job, LabImage(6, 3, wide), output), 0) << wide;
+        QelVImage decoded = (wide ? output : output.qelLabQ2LabS()).qelLabS2Lab();
+        std::vector<uint8_t> bytes = Bytes(decoded.extract_area(1, 1, 1, 1));
+        float lab[3];
+        std::memcpy(lab, bytes.data(), sizeof lab);
+        EXPECT_NEAR(lab[0], 80, 1.5) << wide;
+        EXPECT_NEAR(lab[1], 20, 1.5) << wide;
+        EXPECT_NEAR(lab[2], -30, 1.5) << wide;
+    }
+}
+
+TEST_F(GradientTransform, NChannelStripsKeepTheImagesBandsWithInvertedSamples)
+{
+    const std::string ramp = "10,20,30,40,50,60@0;0,0,0,0,0,0@255";
+    const NGradient gradient = Ramp(ramp, "NCHA6");
+    TColorJob job(Element("percentages=\"100\" width=\"2px\" height=\"1px\"", ramp, "NCHA6"));
+    QelVImage output;
+    ASSERT_EQ(Run(job, Plain(2, 1, 0, 6, VIPS_INTERPRETATION_MULTIBAND), output), 0);
+    const std::vector<uint8_t> pixels = Bytes(output);
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 6), Pixel(gradient, 0, 6, true));
+}
+
+TEST_F(GradientTransform, AFailingRipColourModuleFailsTheStrip)
+{
+    TCapturedErrors errors;
+    TColorJob job(Element("width=\"2px\" height=\"1px\""), "ResolutionX=\"72\" ResolutionY=\"72\"",
+                  "<RipCMM Filename=\"/nonexistent/module.rcmm\"/>");
+    QelVImage output;
+    EXPECT_EQ(Run(job, Plain(2, 1, 0, 3, VIPS_INTERPRETATION_MULTIBAND), output), 1);
+    EXPECT_FALSE(errors.texts.empty());
+}
+
+} // namespace
