@@ -10,9 +10,28 @@
 #include "QelBundle.h"
 #include "TempDir.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace texttest {
+
+// The default font is copied into the temporary folder, which the tests of
+// other processes share: each test process gets a temporary folder of its
+// own, set before anything asks for it, and removed at exit.
+inline const bool kOwnTemporaryFolder = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qel-text-tests-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return false;
+    static const std::string folder = pattern;
+    setenv("TMPDIR", folder.c_str(), 1);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    return true;
+}();
 
 // The engine's default font found through its bundle; the copy made in the
 // temporary folder is removed before and after, so each test starts alike.
