@@ -50,8 +50,11 @@ Fixture& fixture()
         QelVImage borrowed(f.pixels.data(), kWidth, kHeight, 4, vips::VImage::FMTUCHAR);
         borrowed.image()->Type = VIPS_INTERPRETATION_CMYK;
         f.image = new QelVImage(borrowed.qelAssignCMM(f.cmyk.c_str(), 0));
-        for (int i = 0; i < kSteps; ++i)
-            f.ramp += (i ? "," : "") + std::to_string(kSteps - 1 - i);
+        for (int i = 0; i < kSteps; ++i) {
+            if (i)
+                f.ramp += ',';
+            f.ramp += std::to_string(kSteps - 1 - i);
+        }
         return true;
     }();
     (void)ready;

@@ -148,6 +148,20 @@ std::vector<uint8_t> Encode(const NColor& color, const TLayout& layout)
     return pixel;
 }
 
+// Every occurrence of `from` in the text replaced by `to`, left to right.
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t start = 0;
+    for (size_t at; (at = text.find(from, start)) != std::string::npos; start = at + from.size()) {
+        out.append(text, start, at - start);
+        out.append(to);
+    }
+    out.append(text, start, std::string::npos);
+    return out;
+}
+
 int32_t Nearest(double value)
 {
     return int32_t(std::round(value));
@@ -573,8 +587,7 @@ QelVImage NRipGradientTransform::_linkComposition(const TRipGradientTParams& par
     if (!params.formater.Empty()) {
         if (single) {
             std::string format = params.formater.Data(NString::kEncodingUTF8);
-            for (size_t at = 0; (at = format.find("\\n", at)) != std::string::npos;)
-                format.replace(at, 2, "\n");
+            format = ReplaceAll(format, "\\n", "\n");
             // The caller's format is never handed to printf: our own reader
             // knows literal text, "%d", "%%" and line feeds only.
             if (!FormatLabel(format, raw, text))
@@ -583,8 +596,7 @@ QelVImage NRipGradientTransform::_linkComposition(const TRipGradientTParams& par
     } else if (single) {
         FormatLabel(vertical ? multi : single, values, text);
     }
-    for (size_t at = 0; (at = text.find("\\p", at)) != std::string::npos; ++at)
-        text.replace(at, 2, "%");
+    text = ReplaceAll(text, "\\p", "%");
 
     QelVImage label;
     if (!text.empty()) {
