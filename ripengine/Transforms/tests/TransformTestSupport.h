@@ -90,7 +90,8 @@ inline bool IsBuilt(const std::string& element)
 {
     for (const char* name : {"ConvertProfiles", "ConvertProfile", "Colorlayout", "Layoutspecial", "Flip", "Rotate",
                              "Rapport", "Scale", "Coloration", "Colorsampler", "Blur", "Crop", "Cache",
-                             "BandAddition", "BandCount", "BandOrder", "MapLut", "Halftone", "Lumetra"})
+                             "BandAddition", "BandCount", "BandOrder", "MapLut", "Halftone", "Lumetra", "Text",
+                             "Rule", "code", "Gradient"})
         if (element == name)
             return true;
     return false;
