@@ -111,8 +111,9 @@ TEST_F(ValuePanes, APictureKeepsItsInsetAndDrawsItsFrameOnlyWhenAsked)
     {
         PicturePane framed(items, item(1), 16109, nullptr, true);
         panetest::Drawn drawn(items, item(1), 40, 30);
-        EXPECT_EQ(drawn.at(0, 0), frame);
-        EXPECT_EQ(drawn.at(0, 15), frame);
+        EXPECT_EQ(drawn.at(20, 0), frame);
+        EXPECT_EQ(drawn.at(20, 29), frame);
+        EXPECT_EQ(drawn.at(38, 15), frame);
         EXPECT_NE(drawn.at(5, 5), frame);
         std::unique_ptr<ItemPane> copy(framed.Clone());
         auto* clone = dynamic_cast<PicturePane*>(copy.get());
@@ -122,7 +123,8 @@ TEST_F(ValuePanes, APictureKeepsItsInsetAndDrawsItsFrameOnlyWhenAsked)
     }
     PicturePane plain(items, item(2), 16109, nullptr, false);
     panetest::Drawn drawn(items, item(2), 40, 30);
-    EXPECT_NE(drawn.at(0, 0), frame) << "no outline without the flag";
+    EXPECT_NE(drawn.at(20, 0), frame) << "no outline without the flag";
+    EXPECT_NE(drawn.at(38, 15), frame);
 }
 
 class Picker : public ColorProfilePane {
