@@ -5,6 +5,7 @@
 #include "CSepFilterColorIndexed.h"
 #include "CSeparation.h"
 #include "CSeparationFilter.h"
+#include "CommandMenuSupport.h"
 #include "SepItemCommandMenu.h"
 #include "USptSeparation.h"
 
@@ -211,25 +212,11 @@ void SepItemViewListPane::_move(int index)
     CSeparation* set = Separation();
     if (set)
         set->SaveState(1);
-    int shown = -1;
-    auto move = [&](int from, int to) {
-        if (from != to && _filters.MoveItems(from, to))
-            shown = to;
-    };
-    if (index == kMoveTop) {
-        for (size_t k = 0; k < selected.size(); ++k)
-            move(selected[k], int(k));
-    } else if (index == kMoveUp && selected.front() != 0) {
-        for (int from : selected)
-            move(from, from - 1);
-    } else if (index == kMoveDown && selected.back() != count - 1) {
-        for (auto from = selected.rbegin(); from != selected.rend(); ++from)
-            move(*from, *from + 1);
-    } else if (index == kMoveBottom) {
-        int to = count - 1;
-        for (auto from = selected.rbegin(); from != selected.rend(); ++from)
-            move(*from, to--);
-    }
+    const commandmenu::Move kind = index == kMoveTop    ? commandmenu::Move::kTop
+                                   : index == kMoveUp   ? commandmenu::Move::kUp
+                                   : index == kMoveDown ? commandmenu::Move::kDown
+                                                        : commandmenu::Move::kBottom;
+    const int shown = commandmenu::MoveRows(_filters, selected, count, kind);
     if (shown < 0) {
         if (set)
             set->RemoveState();

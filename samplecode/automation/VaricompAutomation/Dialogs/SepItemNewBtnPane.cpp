@@ -1,5 +1,6 @@
 #include "SepItemNewBtnPane.h"
 
+#include "CommandMenuSupport.h"
 #include "SepItemCommandMenu.h"
 
 #include "ButtonPaneSupport.h"
@@ -40,36 +41,12 @@ SepItemNewBtnPane::~SepItemNewBtnPane() = default;
 
 void SepItemNewBtnPane::_fillMenu()
 {
-    if (!GetItemRef())
-        return;
-    qelADMItemSuite& items = Suite();
-    EmptyPopup(items, GetItemRef());
-    SPPluginRef plugin = nullptr;
-    if (auto* dialog = dynamic_cast<wxDialog*>(items.GetDialog(GetItemRef())); dialog && sDialogSuite)
-        plugin = sDialogSuite->GetPluginRef(dialog);
-    for (const sepitemmenu::TEntry& entry : sepitemmenu::kEntries) {
-        if (entry.string == 0) {
-            AddSeparatorPopup(items, GetItemRef(), -1);
-            continue;
-        }
-        std::string key = entry.key ? entry.key : "";
-        if (entry.keyString) {
-            char text[65] = {};
-            qelADMBasicSuite4::GetIndexString(plugin, entry.keyString, 1, text, 64);
-            key = text;
-            if (key.compare(0, 3, "\xEF\xBB\xBF") == 0)
-                key.erase(0, 3);
-        }
-        AddStrResItemPopup(items, GetItemRef(), entry.string, -1, key.c_str(), entry.modifiers);
-    }
+    commandmenu::Fill(Suite(), GetItemRef(), sDialogSuite, sepitemmenu::kEntries);
 }
 
 bool SepItemNewBtnPane::EntryEnabled(int index)
 {
-    qelADMList* list = GetItemRef() ? Suite().GetList(GetItemRef()) : nullptr;
-    qelADMEntry* entry =
-        list && index >= 0 && index < list->NumberOfEntries() ? list->IndexEntry(index) : nullptr;
-    return entry && !entry->IsSeparator() && entry->IsEnabled();
+    return commandmenu::EntryEnabled(Suite(), GetItemRef(), index);
 }
 
 void SepItemNewBtnPane::UpdateEntries()
