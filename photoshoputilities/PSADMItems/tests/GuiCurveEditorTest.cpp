@@ -5,6 +5,7 @@
 // deletes only points the user added, free mode with Shift and Shift and
 // Option, and the cursors.
 #include "CurveEditorPanes.h"
+#include "CurveHue256Pane.h"
 
 #include "CCurveKinds.h"
 #include "CNewDataController.h"
@@ -209,6 +210,94 @@ TEST_F(CurveEditor, WithoutACurveTheMouseIsIgnored)
     event(2, 100, 100);
     EXPECT_EQ(level.Selected(), -1);
     EXPECT_TRUE(level.cursors.empty());
+}
+
+// The hue editor on a 255-unit-wide area: a unit a pixel across, 2.55
+// pixels down; the default hue curve has 8 points a turn, 32 in all.
+class HueEditor : public CurveEditor {
+protected:
+    void SetUp() override
+    {
+        CurveEditor::SetUp();
+        hue.Reset(1, nullptr);
+    }
+    int outH(int index)
+    {
+        TCB2Point p{};
+        hue.GetItem(index, &p);
+        return p.out.h;
+    }
+    CCurveHue256 hue{&mc};
+};
+
+TEST_F(HueEditor, MarksPositionsAndMessages)
+{
+    CurveHue256Pane pane(items, area());
+    EXPECT_EQ(pane.Message(5), 18081);
+    EXPECT_EQ(pane.Message(6), 18085);
+    int64_t base = 200, pick = 10;
+    pane.ListenToMessage(18081, &base);
+    pane.ListenToMessage(18085, &pick);
+    EXPECT_EQ(pane.GetBaseValue(), 72);
+    EXPECT_EQ(pane.GetMarkValue(), -118);
+    Recorder heard(Recorder::Data::Int64);
+    pane.AddListener(&heard);
+    pane.BroadcastPositionMessage(0, 30);
+    pane.BroadcastPositionMessage(-255, 130);
+    EXPECT_EQ(heard.heard, (std::vector<Message>{{18261, "359"}, {18262, "70"}, {18261, "0"}, {18262, "0"}}));
+    items.SendNotify(area(), "ADM Bounds Changed Notifier");
+    EXPECT_DOUBLE_EQ(pane.HScale(), 1.0);
+    EXPECT_DOUBLE_EQ(pane.VScale(), 2.55);
+}
+
+TEST_F(HueEditor, APointGoesInAndOutInAllFourTurns)
+{
+    Recorded<CurveHue256Pane> pane(items, area());
+    pane.ListenToMessage(18260, &hue);
+    ASSERT_EQ(hue.CountItems(), 32);
+    // x 100 is hue -155, between the handles at -175 and -143.
+    event(2, 100, 100);
+    ASSERT_EQ(hue.CountItems(), 36);
+    EXPECT_EQ(pane.Selected(), 3);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(outH(k * 9 + 3), -155 + 255 * k) << k;
+    event(1, 90, 100);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(outH(k * 9 + 3), -165 + 255 * k) << "the copies move together";
+    event(-2, 90, 100, 2048);
+    EXPECT_EQ(hue.CountItems(), 32) << "a double click takes the four copies";
+
+    // At 8 points nothing is deleted.
+    while (hue.CountItems() > 8)
+        hue.RemoveItemsAt(0, 4);
+    TCB2Point p{};
+    hue.GetItem(0, &p);
+    const int x = int(p.out.h) + 255;
+    event(2, x, 0);
+    ASSERT_EQ(pane.Selected(), 0);
+    event(-2, x, 0, 2048);
+    EXPECT_EQ(hue.CountItems(), 8);
+}
+
+TEST_F(HueEditor, TheHitTestWrapsAcrossTheTurn)
+{
+    Recorded<CurveHue256Pane> pane(items, area());
+    pane.ListenToMessage(18260, &hue);
+    // The first handle, at hue -240: caught from 5 pixels left of the
+    // mouse to 1 pixel right of it; a hit point lands under the mouse.
+    struct Case {
+        int offset; // mouse minus handle, in pixels
+        bool hit;
+    };
+    for (const Case& c : std::vector<Case>{{5, true}, {-1, true}, {0, true}, {-2, false}, {6, false}}) {
+        hue.Reset(1, nullptr);
+        const int x = outH(0) + 255;
+        event(2, x + c.offset, 0);
+        EXPECT_EQ(hue.CountItems() == 32, c.hit) << c.offset << ": a miss inserts";
+        if (c.hit)
+            EXPECT_EQ(outH(0), x - 255 + c.offset) << "under the mouse";
+        event(-2, x + c.offset, 0);
+    }
 }
 
 } // namespace
