@@ -2,6 +2,7 @@
 
 #include "ButtonPaneSupport.h"
 #include "CPICurveDrawersGW.h"
+#include "CurvePaneSupport.h"
 #include "GlobalsADMItem.h"
 #include "PreviewPane.h"
 #include "qelADMDrawer.h"
@@ -40,10 +41,7 @@ CurveLevelPane::~CurveLevelPane() = default;
 
 qelTypes::VRect CurveLevelPane::GetCurveRect()
 {
-    ADMRect r{0, 0, 0, 0};
-    if (GetItemRef())
-        Suite().GetLocalRect(GetItemRef(), &r);
-    return qelTypes::VRect{r.top + 2, r.left + 2, r.bottom - 3, r.right - 3};
+    return curvepane::CurveArea(*this);
 }
 
 int CurveLevelPane::Init()
@@ -58,16 +56,12 @@ int CurveLevelPane::Init()
 
 TCB2Point CurveLevelPane::_point(int index)
 {
-    TCB2Point p{};
-    if (_curve)
-        _curve->GetItem(index, &p);
-    return p;
+    return curvepane::PointAt(_curve, index);
 }
 
 void CurveLevelPane::_set(int index, const TCB2Point& point)
 {
-    if (_curve && index >= 0 && index < _curve->CountItems())
-        _curve->SetItem(index, &point);
+    curvepane::SetPointAt(_curve, index, point);
 }
 
 void CurveLevelPane::UpdateCurve()
@@ -110,17 +104,9 @@ void CurveLevelPane::Draw(IADMDrawer drawer)
         Init();
     if (!Visible())
         return;
-    qelADMDrawerSuite5 d;
-    ADMRect local{0, 0, 0, 0};
-    Suite().GetLocalRect(GetItemRef(), &local);
-    d.SetRGBColor(drawer, *GlobalsADMItem::ColorPart(11));
-    d.DrawRect(drawer, local, 1, 0);
     const qelTypes::VRect area = GetCurveRect();
-    if (!_curve) {
-        d.ClearRect(drawer, ADMRect{short(local.top + 1), short(local.left + 1), short(local.bottom - 1),
-                                    short(local.right - 1)});
+    if (!curvepane::DrawFrame(*this, drawer, _curve != nullptr))
         return;
-    }
     const long width = area.right - area.left, height = area.bottom - area.top;
     const ADMRGBColor* ink = GlobalsADMItem::ColorPart(29);
     TCurveLevelDrawData data{_curve,
@@ -146,9 +132,7 @@ void CurveLevelPane::Notify(IADMNotifier notifier)
 
 void CurveLevelPane::SetCursor(const char* name, int hotH, int hotV)
 {
-    IADMItem item = GetItemRef();
-    if (item)
-        PreviewPane::CursorSuite().SetCursor(item, Suite().GetPluginRef(item), name, "png", hotH, hotV);
+    curvepane::SetCursor(*this, name, hotH, hotV);
 }
 
 ADMPoint CurveLevelPane::_local(ADMPoint mouse)
@@ -334,21 +318,13 @@ void CurveLevelPane::BroadcastPositionMessage(double h, double v)
 
 void CurveLevelPane::ChangeMessage(int oldMessage, int newMessage)
 {
-    for (int64_t& m : _messages)
-        if (m == oldMessage)
-            m = newMessage;
+    curvepane::Rename(_messages, oldMessage, newMessage);
 }
 
 void CurveLevelPane::ListenToMessage(int32_t message, void* data)
 {
     const int64_t id = message;
-    if ((id == _messages[0] || id == _messages[1]) && data) {
-        const auto* p = static_cast<const int16_t*>(data);
-        if (id == _messages[0])
-            DoOffset(p[1], p[0]);
-        else
-            DoInflate(p[1], p[0]);
-    }
+    curvepane::Move(*this, id, _messages[0], _messages[1], data);
     if (id == _messages[2]) {
         _curve = static_cast<CCurveBezier*>(data);
         _redraw();

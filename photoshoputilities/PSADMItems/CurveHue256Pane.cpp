@@ -1,6 +1,7 @@
 #include "CurveHue256Pane.h"
 
 #include "CPICurveDrawersGW.h"
+#include "CurvePaneSupport.h"
 #include "GlobalsADMItem.h"
 #include "PreviewPane.h"
 #include "qelADMDrawer.h"
@@ -30,10 +31,7 @@ CurveHue256Pane::~CurveHue256Pane() = default;
 
 qelTypes::VRect CurveHue256Pane::GetCurveRect()
 {
-    ADMRect r{0, 0, 0, 0};
-    if (GetItemRef())
-        Suite().GetLocalRect(GetItemRef(), &r);
-    return qelTypes::VRect{r.top + 2, r.left + 2, r.bottom - 3, r.right - 3};
+    return curvepane::CurveArea(*this);
 }
 
 int CurveHue256Pane::Init()
@@ -48,16 +46,12 @@ int CurveHue256Pane::Init()
 
 TCB2Point CurveHue256Pane::_point(int index)
 {
-    TCB2Point p{};
-    if (_curve)
-        _curve->GetItem(index, &p);
-    return p;
+    return curvepane::PointAt(_curve, index);
 }
 
 void CurveHue256Pane::_set(int index, const TCB2Point& point)
 {
-    if (_curve && index >= 0 && index < _curve->CountItems())
-        _curve->SetItem(index, &point);
+    curvepane::SetPointAt(_curve, index, point);
 }
 
 int CurveHue256Pane::_perTurn()
@@ -95,16 +89,8 @@ void CurveHue256Pane::Draw(IADMDrawer drawer)
         Init();
     if (!Visible())
         return;
-    qelADMDrawerSuite5 d;
-    ADMRect local{0, 0, 0, 0};
-    Suite().GetLocalRect(GetItemRef(), &local);
-    d.SetRGBColor(drawer, *GlobalsADMItem::ColorPart(11));
-    d.DrawRect(drawer, local, 1, 0);
-    if (!_curve) {
-        d.ClearRect(drawer, ADMRect{short(local.top + 1), short(local.left + 1), short(local.bottom - 1),
-                                    short(local.right - 1)});
+    if (!curvepane::DrawFrame(*this, drawer, _curve != nullptr))
         return;
-    }
     const qelTypes::VRect area = GetCurveRect();
     const int32_t width = area.right - area.left, height = area.bottom - area.top;
     auto shown = [](int64_t mark) {
@@ -137,9 +123,7 @@ void CurveHue256Pane::Notify(IADMNotifier notifier)
 
 void CurveHue256Pane::SetCursor(const char* name, int hotH, int hotV)
 {
-    IADMItem item = GetItemRef();
-    if (item)
-        PreviewPane::CursorSuite().SetCursor(item, Suite().GetPluginRef(item), name, "png", hotH, hotV);
+    curvepane::SetCursor(*this, name, hotH, hotV);
 }
 
 int CurveHue256Pane::_hit(int x, int y, int* dh, int* dv)
@@ -336,21 +320,13 @@ void CurveHue256Pane::BroadcastPositionMessage(double h, double v)
 
 void CurveHue256Pane::ChangeMessage(int oldMessage, int newMessage)
 {
-    for (int64_t& m : _messages)
-        if (m == oldMessage)
-            m = newMessage;
+    curvepane::Rename(_messages, oldMessage, newMessage);
 }
 
 void CurveHue256Pane::ListenToMessage(int32_t message, void* data)
 {
     const int64_t id = message;
-    if ((id == _messages[0] || id == _messages[1]) && data) {
-        const auto* p = static_cast<const int16_t*>(data);
-        if (id == _messages[0])
-            DoOffset(p[1], p[0]);
-        else
-            DoInflate(p[1], p[0]);
-    }
+    curvepane::Move(*this, id, _messages[0], _messages[1], data);
     if (id == _messages[2]) {
         _curve = static_cast<CCurveBezier*>(data);
         _redraw();
