@@ -181,6 +181,20 @@ TEST(CurveDrawers, HistogramBarsScaleSoThatTheBulkReachesHalfTheHeight)
     EXPECT_EQ(at(p, 0, 99), kBlack) << "a zero draws no bar";
 }
 
+TEST(CurveDrawers, ATallHistogramCountsItsHighestValuesInTheLastBucket)
+{
+    // 300 pixels high: bucket indices reach about 300, past the 256 buckets.
+    std::vector<long double> values(256, 0.0L);
+    for (int i = 0; i < 256; ++i)
+        values[size_t(i)] = i * 10.0L;
+    CPIHistogramDrawerGW drawer;
+    VRect rect{0, 0, 300, 256};
+    THistogramDrawData d{{}, values.data(), {}, rgb(65535, 65535, 65535), rgb(0, 0, 0)};
+    ASSERT_EQ(drawer.UpdateOffscreen(&rect, &d, nullptr, 72.0f), 0);
+    EXPECT_EQ(at(drawer.GetOffscreen(), 200, 299), kWhite);
+    EXPECT_EQ(at(drawer.GetOffscreen(), 255, 299 - 150), kWhite) << "the highest bar rises above the middle";
+}
+
 TEST(CurveDrawers, AStrokeGrowsItsPointBufferUntilTheCurveFits)
 {
     CNewDataController mc;
