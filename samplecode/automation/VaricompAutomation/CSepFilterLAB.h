@@ -41,7 +41,9 @@ public:
     float GetL() const { return _L; }
     float GetA() const { return _a; }
     float GetB() const { return _b; }
+    // The fuzziness the editors show and set.
     float GetTolerance() const { return _tolerance; }
+    void SetTolerance(float v) { _tolerance = v; }
     CCurveLevel* GetCurveLevel() { return _level; }
     CSeparationLABIF* GetPixelFilter() { return static_cast<CSeparationLABIF*>(_imageFilter); }
 

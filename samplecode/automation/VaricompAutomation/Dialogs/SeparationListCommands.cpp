@@ -8,6 +8,7 @@
 #include "CSeparationItem.h"
 #include "CSeparationMarked.h"
 #include "ChannelChangeColor.h"
+#include "CommandMenuSupport.h"
 #include "SeparationAutomaticDialog.h"
 #include "SeparationCommandMenu.h"
 #include "SeparationContrastDialog.h"
@@ -263,27 +264,11 @@ void SeparationViewListPane::_move(int index)
     for (int i = _marked->FirstItemBit(kSelectedBit); i >= 0; i = _marked->NextItemBit(i, kSelectedBit))
         selected.push_back(i);
     SaveState(1);
-    int shown = -1;
-    auto move = [&](int from, int to) {
-        if (from != to && _marked->MoveItems(from, to))
-            shown = to;
-    };
-    if (!selected.empty()) {
-        if (index == kMoveTop) {
-            for (size_t k = 0; k < selected.size(); ++k)
-                move(selected[k], int(k));
-        } else if (index == kMoveUp && selected.front() != 0) {
-            for (int from : selected)
-                move(from, from - 1);
-        } else if (index == kMoveDown && selected.back() != count - 1) {
-            for (auto from = selected.rbegin(); from != selected.rend(); ++from)
-                move(*from, *from + 1);
-        } else if (index == kMoveBottom) {
-            int to = count - 1;
-            for (auto from = selected.rbegin(); from != selected.rend(); ++from)
-                move(*from, to--);
-        }
-    }
+    const commandmenu::Move kind = index == kMoveTop    ? commandmenu::Move::kTop
+                                   : index == kMoveUp   ? commandmenu::Move::kUp
+                                   : index == kMoveDown ? commandmenu::Move::kDown
+                                                        : commandmenu::Move::kBottom;
+    const int shown = commandmenu::MoveRows(*_marked, selected, count, kind);
     if (shown < 0) {
         RemoveState();
         return;

@@ -3,6 +3,7 @@
 #include "ButtonPaneSupport.h"
 #include "CContainerMarked.h"
 #include "CSeparation.h"
+#include "CommandMenuSupport.h"
 #include "SeparationCommandMenu.h"
 #include "UPopupMenu.h"
 #include "qelADMBasic.h"
@@ -35,36 +36,12 @@ SeparationNewBtnPane::~SeparationNewBtnPane() = default;
 
 void SeparationNewBtnPane::FillMenu()
 {
-    if (!GetItemRef())
-        return;
-    qelADMItemSuite& items = Suite();
-    EmptyPopup(items, GetItemRef());
-    SPPluginRef plugin = nullptr;
-    if (auto* dialog = dynamic_cast<wxDialog*>(items.GetDialog(GetItemRef())); dialog && sDialogSuite)
-        plugin = sDialogSuite->GetPluginRef(dialog);
-    for (const separationmenu::TEntry& entry : kEntries) {
-        if (entry.string == 0) {
-            AddSeparatorPopup(items, GetItemRef(), -1);
-            continue;
-        }
-        std::string key = entry.key ? entry.key : "";
-        if (entry.keyString) {
-            char text[65] = {};
-            qelADMBasicSuite4::GetIndexString(plugin, entry.keyString, 1, text, 64);
-            key = text;
-            if (key.compare(0, 3, "\xEF\xBB\xBF") == 0)
-                key.erase(0, 3);
-        }
-        AddStrResItemPopup(items, GetItemRef(), entry.string, -1, key.c_str(), entry.modifiers);
-    }
+    commandmenu::Fill(Suite(), GetItemRef(), sDialogSuite, kEntries);
 }
 
 bool SeparationNewBtnPane::EntryEnabled(int index)
 {
-    qelADMList* list = GetItemRef() ? Suite().GetList(GetItemRef()) : nullptr;
-    qelADMEntry* entry =
-        list && index >= 0 && index < list->NumberOfEntries() ? list->IndexEntry(index) : nullptr;
-    return entry && !entry->IsSeparator() && entry->IsEnabled();
+    return commandmenu::EntryEnabled(Suite(), GetItemRef(), index);
 }
 
 void SeparationNewBtnPane::UpdateEntries()

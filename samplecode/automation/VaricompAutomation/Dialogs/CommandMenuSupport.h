@@ -1,0 +1,87 @@
+#pragma once
+
+// What the separation dialogs' command buttons share: filling a picture
+// button's menu from a table of entries (an entry's string, 0 for a
+// separator, its key label or the plug-in string whose text is the label,
+// and the label's modifiers) and reading an entry's enabling back; and the
+// four moves of the selected rows of a marked list.
+
+#include "CContainerMarked.h"
+#include "UPopupMenu.h"
+#include "qelADMBasic.h"
+#include "qelADMList.h"
+
+#include <wx/dialog.h>
+
+#include <string>
+#include <vector>
+
+namespace commandmenu {
+
+template <class Entry, size_t N>
+void Fill(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5* dialogs, const Entry (&entries)[N])
+{
+    if (!item)
+        return;
+    EmptyPopup(items, item);
+    SPPluginRef plugin = nullptr;
+    if (auto* dialog = dynamic_cast<wxDialog*>(items.GetDialog(item)); dialog && dialogs)
+        plugin = dialogs->GetPluginRef(dialog);
+    for (const Entry& entry : entries) {
+        if (entry.string == 0) {
+            AddSeparatorPopup(items, item, -1);
+            continue;
+        }
+        std::string key = entry.key ? entry.key : "";
+        if (entry.keyString) {
+            char text[65] = {};
+            qelADMBasicSuite4::GetIndexString(plugin, entry.keyString, 1, text, 64);
+            key = text;
+            if (key.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                key.erase(0, 3);
+        }
+        AddStrResItemPopup(items, item, entry.string, -1, key.c_str(), entry.modifiers);
+    }
+}
+
+inline bool EntryEnabled(qelADMItemSuite& items, IADMItem item, int index)
+{
+    qelADMList* list = item ? items.GetList(item) : nullptr;
+    qelADMEntry* entry =
+        list && index >= 0 && index < list->NumberOfEntries() ? list->IndexEntry(index) : nullptr;
+    return entry && !entry->IsSeparator() && entry->IsEnabled();
+}
+
+enum class Move { kTop, kUp, kDown, kBottom };
+
+// Moves the rows `selected` (ascending) of a list of `count` rows: to the
+// top in order, one up (not when the first row is selected), one down (not
+// when the last is), or to the bottom keeping their order. The last place
+// a row moved to, or -1 when nothing moved.
+inline int MoveRows(CContainerMarked& marked, const std::vector<int>& selected, int count, Move kind)
+{
+    int shown = -1;
+    auto move = [&](int from, int to) {
+        if (from != to && marked.MoveItems(from, to))
+            shown = to;
+    };
+    if (selected.empty())
+        return -1;
+    if (kind == Move::kTop) {
+        for (size_t k = 0; k < selected.size(); ++k)
+            move(selected[k], int(k));
+    } else if (kind == Move::kUp && selected.front() != 0) {
+        for (int from : selected)
+            move(from, from - 1);
+    } else if (kind == Move::kDown && selected.back() != count - 1) {
+        for (auto from = selected.rbegin(); from != selected.rend(); ++from)
+            move(*from, *from + 1);
+    } else if (kind == Move::kBottom) {
+        int to = count - 1;
+        for (auto from = selected.rbegin(); from != selected.rend(); ++from)
+            move(*from, to--);
+    }
+    return shown;
+}
+
+} // namespace commandmenu
