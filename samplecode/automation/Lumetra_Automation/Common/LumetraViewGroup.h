@@ -33,15 +33,9 @@ public:
     using ViewContainerPaneDD::ViewContainerPaneDD;
 };
 
-// The buttons that add a panel and open the preferences.
-class LumetraNewBtnPane : public PushButtonPane {
-public:
-    using PushButtonPane::PushButtonPane;
-};
-class LumetraPrefBtnPane : public PushButtonPane {
-public:
-    using PushButtonPane::PushButtonPane;
-};
+// The buttons that add a panel and open the preferences are the caller's
+// panes (the panel menu button and the preferences button of the plug-in);
+// without them the group makes plain push buttons on their items.
 
 struct TLumetraViewGroupItems {
     IADMItem list = nullptr;
@@ -60,6 +54,10 @@ public:
     LumetraViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, SPPluginRef plugin,
                      const TLumetraViewGroupItems& ids, CMemoryController* controller,
                      CContainerMarked* panels, CLayout* layout, CLayoutFillData* fill);
+    LumetraViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, SPPluginRef plugin,
+                     const TLumetraViewGroupItems& ids, CMemoryController* controller,
+                     CContainerMarked* panels, CLayout* layout, CLayoutFillData* fill,
+                     std::unique_ptr<ItemADMPane> newButton, std::unique_ptr<ItemADMPane> preferencesButton);
     ~LumetraViewGroup() override;
 
     void DoInflate(int dh, int dv) override;
@@ -67,16 +65,16 @@ public:
 
     LumetraViewContainerPane* List() { return _list.get(); }
     ScrollBarVPane* ScrollBar() { return _scroll.get(); }
-    LumetraNewBtnPane* NewButton() { return _new.get(); }
-    LumetraPrefBtnPane* PreferencesButton() { return _pref.get(); }
+    ItemADMPane* NewButton() { return _new.get(); }
+    ItemADMPane* PreferencesButton() { return _pref.get(); }
     LumetraInfoSTextPane* Information() { return _info.get(); }
     EditLayoutTextPane* EditText() { return _edit.get(); }
 
 private:
     std::unique_ptr<LumetraViewContainerPane> _list;
     std::unique_ptr<ScrollBarVPane> _scroll;
-    std::unique_ptr<LumetraNewBtnPane> _new;
-    std::unique_ptr<LumetraPrefBtnPane> _pref;
+    std::unique_ptr<ItemADMPane> _new;
+    std::unique_ptr<ItemADMPane> _pref;
     std::unique_ptr<LumetraInfoSTextPane> _info;
     std::unique_ptr<EditLayoutTextPane> _edit;
 };
