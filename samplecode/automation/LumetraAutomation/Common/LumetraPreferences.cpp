@@ -39,32 +39,53 @@ bool ReadColour(const char* key, unsigned char* colour, short* space)
 
 } // namespace
 
+namespace {
+
+constexpr char kBOM[] = "\xEF\xBB\xBF";
+
+// The preference file hands texts back as stored: UTF-8 after its mark, or
+// Mac Roman without one. The mark is taken off; `utf8` says which it was.
+std::string Unmarked(const std::string& text, bool* utf8)
+{
+    *utf8 = text.compare(0, 3, kBOM) == 0;
+    return *utf8 ? text.substr(3) : text;
+}
+
+} // namespace
+
 int32_t LumetraPreferencesDialog::UnitOfName(const std::string& name)
 {
-    if (name.size() >= 256)
+    bool utf8 = false;
+    std::string lower = Unmarked(name, &utf8);
+    if (lower.size() >= 256)
         return 0;
-    std::string lower = name;
     for (char& c : lower)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     struct Entry {
         const char* name;
         int32_t unit;
     };
-    // "píxel" and "píxels" as Mac Roman stores them (í is 0x92).
+    // "píxel" and "píxels" in both encodings (í is 0x92 in Mac Roman).
     static const Entry kNames[] = {{"pix", 0},      {"p\x92xel", 0},      {"p\x92xels", 0},  {"mm", 3},
                                    {"cm", 4},       {"m", 7},             {"metros", 7},     {"pc", 5},
                                    {"pica", 5},     {"picas", 5},         {"pt", 1},         {"punto", 1},
                                    {"puntos", 1},   {"pul", 2},           {"pulgada", 2},    {"pulgadas", 2},
                                    {"inch", 2},     {"r", 6},             {"rep", 6},        {"repeticiones", 6}};
+    static const Entry kUTF8[] = {{"p\xC3\xADxel", 0}, {"p\xC3\xADxels", 0}};
     for (const Entry& e : kNames)
         if (lower == e.name)
             return e.unit;
+    if (utf8)
+        for (const Entry& e : kUTF8)
+            if (lower == e.name)
+                return e.unit;
     return 0;
 }
 
 short LumetraPreferencesDialog::SpaceOfName(const std::string& name)
 {
-    std::string upper = name;
+    bool utf8 = false;
+    std::string upper = Unmarked(name, &utf8);
     for (char& c : upper)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     static const char* kNames[] = {"RGB", "HSB", "CMYK", "LAB", "GRAY", "HSL", "XYZ"};
