@@ -8,6 +8,7 @@
 #include "NXMLFile.h"
 #include "UFGrid.h"
 #include "UPSDocumentInfo.h"
+#include "UXlmLumetra.h"
 
 #include <cstring>
 #include <memory>
@@ -122,6 +123,12 @@ bool LumetraPanelList::Command(int32_t command)
         return true;
     case 2:
         Delete();
+        return true;
+    case 4:
+        LoadModel();
+        return true;
+    case 5:
+        SaveModel();
         return true;
     default:
         return false;
@@ -333,4 +340,59 @@ bool LumetraPanelList::Arrow(uint16_t key)
         return true;
     SelectOnly(index);
     return true;
+}
+
+std::string LumetraPanelList::ProposedModelName() const
+{
+    std::string name = _title;
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot != 0)
+        name.erase(dot);
+    return name + ".xlm";
+}
+
+void LumetraPanelList::LoadModel()
+{
+    std::string path;
+    if (!_ask.ChooseModelFile(path))
+        return;
+    if (_count() > 0 && _ask.ReplaceQuestion() == 1) {
+        _data.DisposeAllItems();
+        _current = nullptr;
+        NotifySelect(-1);
+    }
+    // Read aside with the data's own values, which the file's replace.
+    CLumetraData model(_data.GetMemoryController(), _data.GetOriginalSizeX(), _data.GetOriginalSizeY(),
+                       _data.GetResolution());
+    model.SetOriginalRate(_data.GetOriginalRate(), false);
+    qelTypes::VPoint start{}, end{};
+    if (_data.GetRuleSegment(&start, &end))
+        model.SetRuleSegment(start, end);
+    if (const int16_t code = UXlmLumetra::LoadModel(&model, path.c_str())) {
+        _ask.ShowError(16003, code);
+        return;
+    }
+    _data.SetOriginalRate(model.GetOriginalRate(), false);
+    _data.SetResolution(model.GetResolution(), false);
+    _data.SetOriginalSize(model.GetOriginalSizeX(), model.GetOriginalSizeY(), false);
+    if (model.GetRuleSegment(&start, &end))
+        _data.SetRuleSegment(start, end);
+    for (int i = 0; i < model.CountItems(); ++i)
+        if (CLumetraPanel* panel = model.PanelAt(i))
+            _data.NewItem(panel);
+    _ask.Reconcile();
+    _clearSelection();
+    _marks.MarkItemBit(kAll, kTicked);
+    for (int i = 0; i < _count(); ++i)
+        _data.PanelAt(i)->SetVisible(1);
+    _announcer.BroadcastMessage(kMsgAdded, _count() > 0 ? _data.PanelAt(_count() - 1) : nullptr);
+    _announcer.BroadcastMessage(kMsgData, &_data);
+}
+
+void LumetraPanelList::SaveModel()
+{
+    std::string path;
+    if (!_ask.ChooseSaveFile(ProposedModelName(), path))
+        return;
+    if (const int16_t code = UXlmLumetra::SaveModel(&_data, path.c_str()))
+        _ask.ShowError(16004, code);
 }

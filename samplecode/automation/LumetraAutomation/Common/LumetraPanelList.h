@@ -49,6 +49,17 @@ public:
         virtual int32_t DeleteQuestion() = 0;
         virtual int32_t NewPanelDialog(CLumetraPanel& panel) = 0;
         virtual void NewPanelInformation() = 0;
+        // The model file to load (".xlm"), or the file to save it to from
+        // a proposed name: false when the user cancels.
+        virtual bool ChooseModelFile(std::string&) { return false; }
+        virtual bool ChooseSaveFile(const std::string&, std::string&) { return false; }
+        // 16006: 1 when the panels there are make way for the model's.
+        virtual int32_t ReplaceQuestion() { return 2; }
+        // The loaded model brought in line with the document's resolution
+        // and size, with their alerts.
+        virtual void Reconcile() {}
+        // A message alert: the string followed by the code in decimal.
+        virtual void ShowError(int32_t, int32_t) {}
     };
 
     LumetraPanelList(CBroadcaster& announcer, CLumetraData& data, CContainerMarked& marks, Ask& ask,
@@ -74,11 +85,21 @@ public:
     CLumetraPanel* Current() const { return _current; }
     bool NewPanelPending() const { return _pending != 0; }
 
-    // 17211: 0 new, 1 duplicate, 2 delete; others are not this class's.
+    // 17211: 0 new, 1 duplicate, 2 delete, 4 load model, 5 save model;
+    // other values do nothing.
     bool Command(int32_t command);
     void New();
     void Duplicate();
     void Delete();
+    // A model file read whole beside the data before it joins it, so that a
+    // file that fails half way changes nothing (string 16003 and the code);
+    // then reconciled, every panel ticked, 17217 with the last panel and
+    // 17300 with the data. Saving proposes the title with the extension
+    // "xlm" (16004 and the code on failure).
+    void LoadModel();
+    void SaveModel();
+    // The title with its extension replaced by (or given) "xlm".
+    std::string ProposedModelName() const;
     // 17219: the panel made from the drawn lines; null or a status other
     // than 0 makes none. The pending flag is cleared in every case.
     void LinesDrawn(const CPIGridCreatorComponent::TCreation* record);

@@ -10,6 +10,10 @@
 #include "CNewDataController.h"
 #include "CPIFileSharedList.h"
 #include "LumetraPanelList.h"
+#include "TempDir.h"
+
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +65,24 @@ struct Answers : LumetraPanelList::Ask {
     int32_t DeleteQuestion() override { return deleteAnswer; }
     int32_t NewPanelDialog(CLumetraPanel&) override { return newPanelAnswer; }
     void NewPanelInformation() override { ++informations; }
+    std::string open, saveTo, proposed;
+    int32_t replace = 2;
+    int reconciled = 0;
+    std::vector<std::pair<int32_t, int32_t>> errors;
+    bool ChooseModelFile(std::string& path) override
+    {
+        path = open;
+        return !open.empty();
+    }
+    bool ChooseSaveFile(const std::string& name, std::string& path) override
+    {
+        proposed = name;
+        path = saveTo;
+        return !saveTo.empty();
+    }
+    int32_t ReplaceQuestion() override { return replace; }
+    void Reconcile() override { ++reconciled; }
+    void ShowError(int32_t id, int32_t code) override { errors.emplace_back(id, code); }
 };
 
 struct PanelList : ::testing::Test {
@@ -286,6 +308,59 @@ TEST_F(PanelList, JoiningAnImageGroupMovesTheFileReference)
     heard.got.clear();
     list.JoinGroup(*joiner, 3);
     EXPECT_TRUE(heard.got.empty());
+}
+
+TEST_F(PanelList, ModelsAreSavedAndLoadedWholeOrNotAtAll)
+{
+    qeltest::TempDir temp;
+    add("Front");
+    add("Back");
+    list.SetTitle("model.tif");
+    ask.saveTo = (temp.path() / "model.xlm").string();
+    list.Command(5);
+    EXPECT_EQ(ask.proposed, "model.xlm");
+    EXPECT_TRUE(ask.errors.empty());
+
+    // Loaded beside the panels there are (No), then in their place (Yes).
+    ask.open = ask.saveTo;
+    list.Command(4);
+    ASSERT_EQ(data.CountItems(), 4);
+    EXPECT_EQ(name(3), "Back");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(ticked(i)) << i;
+    EXPECT_EQ(ask.reconciled, 1);
+    EXPECT_EQ(heard.messages(), (std::vector<int32_t>{17217, 17300}));
+    ask.replace = 1;
+    list.Command(4);
+    ASSERT_EQ(data.CountItems(), 2);
+    EXPECT_EQ(name(0), "Front");
+
+    // A model that fails half way changes nothing and tells the code.
+    const std::string broken = (temp.path() / "broken.xlm").string();
+    {
+        // The saved model with its last grid made impossible (no rows).
+        std::ifstream in(ask.saveTo);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.rfind("Rows=\"");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at + 6, text.find('"', at + 6) - (at + 6), "0");
+        std::ofstream(broken) << text;
+    }
+    ask.open = broken;
+    ask.replace = 2;
+    heard.got.clear();
+    list.Command(4);
+    EXPECT_EQ(data.CountItems(), 2);
+    ASSERT_EQ(ask.errors.size(), 1u);
+    EXPECT_EQ(ask.errors[0].first, 16003);
+    EXPECT_NE(ask.errors[0].second, 0);
+    EXPECT_TRUE(heard.got.empty());
+
+    // A file that cannot be written is told with 16004.
+    ask.saveTo = (temp.path() / "missing" / "model.xlm").string();
+    list.Command(5);
+    ASSERT_EQ(ask.errors.size(), 2u);
+    EXPECT_EQ(ask.errors[1].first, 16004);
 }
 
 TEST(PanelListText, FieldsAreCutAtACharacterAndTerminated)
