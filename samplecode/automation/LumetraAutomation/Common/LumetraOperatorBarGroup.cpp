@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr int32_t kMsgCurrentPanel = 17213;
-constexpr int32_t kMsgPanelChanged = 17400;
-constexpr int32_t kMsgRedrawViews = 18100;
+constexpr int32_t kMsgCurrentPanel = lumetramsg::kCurrentPanel;
+constexpr int32_t kMsgPanelChanged = lumetramsg::kPanelChanged;
+constexpr int32_t kMsgRedrawViews = lumetramsg::kRedrawViews;
 
 int Round(double v)
 {

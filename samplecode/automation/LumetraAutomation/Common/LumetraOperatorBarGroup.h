@@ -14,6 +14,7 @@
 
 #include "GroupPane.h"
 #include "LumetraButtonDesc.h"
+#include "LumetraMessages.h"
 
 #include <array>
 #include <cstdint>
@@ -24,8 +25,9 @@ class PicturePushButtonPane;
 
 class LumetraOperatorBarGroup : public GroupPane {
 public:
-    static constexpr int32_t kMsgMultiplyColumns = 17506, kMsgDivideColumns = 17507, kMsgMultiplyRows = 17508,
-                             kMsgDivideRows = 17509;
+    static constexpr int32_t kMsgMultiplyColumns = lumetramsg::kMultiplyColumns,
+                             kMsgDivideColumns = lumetramsg::kDivideColumns,
+                             kMsgMultiplyRows = lumetramsg::kMultiplyRows, kMsgDivideRows = lumetramsg::kDivideRows;
 
     LumetraOperatorBarGroup(qelADMItemSuite& items, BaseADMDialog* dialog,
                             const std::array<TLumetraButtonDesc, 6>& buttons);

@@ -21,6 +21,7 @@
 #include "CBroadcaster.h"
 #include "CPIEyedropperComponent.h"
 #include "CPIGridCreatorComponent.h"
+#include "LumetraMessages.h"
 #include "TChannelInfo.h"
 
 #include <cstdint>
@@ -35,11 +36,12 @@ class CPIFileSharedList;
 class LumetraPanelList {
 public:
     static constexpr uint64_t kSelected = 1, kTicked = 2;
-    static constexpr int32_t kMsgCommand = 17211, kMsgSelectIndex = 17212, kMsgCurrentPanel = 17213,
-                             kMsgListChanged = 17215, kMsgDeleting = 17216, kMsgAdded = 17217,
-                             kMsgNewPanel = 17218, kMsgLinesDrawn = 17219, kMsgData = 17300,
-                             kMsgSample = 17314, kMsgPanelChanged = 17400, kMsgChecked = 17401,
-                             kMsgAllPanels = 17418;
+    static constexpr int32_t kMsgCurrentPanel = lumetramsg::kCurrentPanel,
+                             kMsgListChanged = lumetramsg::kPanelListChanged,
+                             kMsgDeleting = lumetramsg::kPanelDeleting, kMsgAdded = lumetramsg::kPanelAdded,
+                             kMsgNewPanel = lumetramsg::kNewPanel, kMsgLinesDrawn = lumetramsg::kPanelLines,
+                             kMsgData = lumetramsg::kRedraw, kMsgPanelChanged = lumetramsg::kPanelChanged,
+                             kMsgChecked = lumetramsg::kPanelChecked;
     static constexpr size_t kTitleBytes = 71, kNameBytes = 256;
     static constexpr uint16_t kDownArrow = 31, kUpArrow = 30;
 

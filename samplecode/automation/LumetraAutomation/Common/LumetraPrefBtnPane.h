@@ -19,7 +19,7 @@ class LumetraPreferencesDialog;
 
 class LumetraPrefBtnPane : public PicturePushButtonPane, public CCommander {
 public:
-    static constexpr int32_t kMsgSelectionColour = 18042, kMsgZoom = 18001;
+    static constexpr int32_t kMsgSelectionColour = lumetramsg::kSelectionColour, kMsgZoom = lumetramsg::kZoom;
 
     LumetraPrefBtnPane(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5& dialogs, SPPluginRef plugin,
                        double resolution, long normalID, long pressedID, long disabledID);

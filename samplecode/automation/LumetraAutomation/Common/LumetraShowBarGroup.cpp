@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr int32_t kLayerMessages[3] = {17302, 17303, 17304};
+constexpr int32_t kLayerMessages[3] = {lumetramsg::kShowChecker, lumetramsg::kShowFill,
+                                       lumetramsg::kShowFillHiQuality};
 constexpr uint16_t kCommandModifier = 0x40;
 
 } // namespace

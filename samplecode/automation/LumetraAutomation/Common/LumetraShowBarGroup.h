@@ -9,6 +9,7 @@
 #include "CCommander.h"
 #include "GroupPane.h"
 #include "LumetraButtonDesc.h"
+#include "LumetraMessages.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,8 @@ class PictureRadioButtonPane;
 
 class LumetraShowBarGroup : public GroupPane, public CCommander {
 public:
-    static constexpr int32_t kMsgMode0 = 17510, kMsgMode1 = 17511, kMsgMode2 = 17512;
+    static constexpr int32_t kMsgMode0 = lumetramsg::kShowMode0, kMsgMode1 = lumetramsg::kShowMode1,
+                             kMsgMode2 = lumetramsg::kShowMode2;
 
     LumetraShowBarGroup(qelADMItemSuite& items, BaseADMDialog* dialog,
                         const std::array<TLumetraButtonDesc, 3>& buttons);

@@ -21,6 +21,7 @@
 #include "CCommander.h"
 #include "GroupPane.h"
 #include "LumetraButtonDesc.h"
+#include "LumetraMessages.h"
 
 #include <array>
 #include <cstdint>
@@ -41,9 +42,10 @@ struct TLumetraToolComponents {
 
 class LumetraToolBarGroup : public GroupPane, public CCommander {
 public:
-    static constexpr int32_t kMsgArrow = 17500, kMsgMove = 17501, kMsgRotate = 17502, kMsgScale = 17503,
-                             kMsgRule = 17504, kMsgEyedropper = 17505;
-    static constexpr int32_t kMsgNewPanel = 17218, kMsgLinesDrawn = 17219;
+    static constexpr int32_t kMsgArrow = lumetramsg::kToolArrow, kMsgMove = lumetramsg::kToolMove,
+                             kMsgRotate = lumetramsg::kToolRotate, kMsgScale = lumetramsg::kToolScale,
+                             kMsgRule = lumetramsg::kToolRule, kMsgEyedropper = lumetramsg::kToolEyedropper;
+    static constexpr int32_t kMsgNewPanel = lumetramsg::kNewPanel, kMsgLinesDrawn = lumetramsg::kPanelLines;
 
     LumetraToolBarGroup(qelADMItemSuite& items, BaseADMDialog* dialog, const std::array<TLumetraButtonDesc, 6>& buttons,
                         const TLumetraToolComponents& components);
