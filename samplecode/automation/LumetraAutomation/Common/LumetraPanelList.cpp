@@ -10,6 +10,7 @@
 #include "UPSDocumentInfo.h"
 #include "UXlmLumetra.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -395,4 +396,69 @@ void LumetraPanelList::SaveModel()
         return;
     if (const int16_t code = UXlmLumetra::SaveModel(&_data, path.c_str()))
         _ask.ShowError(16004, code);
+}
+
+std::vector<TLumetraMenuEntry> LumetraPanelList::ContextMenu(int row)
+{
+    CLumetraPanel* panel = row >= 0 ? _data.PanelAt(row) : nullptr;
+    if (panel && !_marks.TestItemBit(_marks.BaseItem() + row, kSelected))
+        SelectOnly(row);
+    int32_t groups = 5;
+    for (int i = 0; i < _count(); ++i)
+        if (CLumetraPanel* p = _data.PanelAt(i))
+            groups = std::max(groups, p->GetGroupID() + 1);
+    std::vector<TLumetraMenuEntry> menu = {
+        {17154, 0, "\xE2\x8C\x98Z"}, {17155, 0, "\xE2\x8C\x98\xE2\x87\xA7Z"}, {}, {16020, 0, "\xE2\x8C\x98N"},
+        {16021, 0, "\xE2\x8C\x98" "D"}, {16024, 0, "Del"}, {}, {16022}, {16023}, {}, {16025}};
+    for (int32_t g = 1; g <= groups; ++g)
+        menu.push_back({16026, g, ""});
+    for (TLumetraMenuEntry& e : menu)
+        if (e.string == 0)
+            e.enabled = false;
+    if (panel) {
+        menu[0].enabled = panel->CanUndo();
+        menu[1].enabled = panel->CanRedo();
+        const int32_t group = panel->GetGroupID();
+        menu[size_t(group == 0 ? 10 : 10 + group)].checked = true;
+    } else {
+        for (size_t i : {size_t(0), size_t(1), size_t(4)})
+            menu[i].enabled = false;
+        for (size_t i = 10; i < menu.size(); ++i)
+            menu[i].enabled = false;
+    }
+    return menu;
+}
+
+void LumetraPanelList::ChooseMenuEntry(int row, int entry)
+{
+    CLumetraPanel* panel = row >= 0 ? _data.PanelAt(row) : nullptr;
+    switch (entry) {
+    case 0:
+    case 1:
+        if (!panel || (entry == 0 ? panel->DoUndo() : panel->DoRedo()) != 0)
+            return;
+        for (int i = 0; i < _count(); ++i)
+            if (_marks.TestItemBit(_marks.BaseItem() + i, kSelected))
+                _announcer.BroadcastMessage(kMsgPanelChanged, _data.PanelAt(i));
+        return;
+    case 3:
+        Command(0);
+        return;
+    case 4:
+        Command(1);
+        return;
+    case 5:
+        Command(2);
+        return;
+    case 7:
+        Command(4);
+        return;
+    case 8:
+        Command(5);
+        return;
+    default:
+        if (entry >= 10 && panel)
+            JoinGroup(*panel, entry - 10);
+        return;
+    }
 }

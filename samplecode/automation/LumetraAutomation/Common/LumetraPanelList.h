@@ -33,6 +33,17 @@ class CLumetraData;
 class CLumetraPanel;
 class CPIFileSharedList;
 
+// One entry of the panel list's context menu: its text's string id (0 a
+// separator), the group number it adds after a blank (0 none), its key
+// shown, and whether it is enabled and checked.
+struct TLumetraMenuEntry {
+    int32_t string = 0;
+    int32_t group = 0;
+    const char* key = "";
+    bool enabled = true;
+    bool checked = false;
+};
+
 class LumetraPanelList {
 public:
     static constexpr uint64_t kSelected = 1, kTicked = 2;
@@ -111,6 +122,16 @@ public:
     // The panel's group becomes g (0 none); with g the panel takes the
     // fill of the group's members, the last one in list order deciding.
     void JoinGroup(CLumetraPanel& panel, int32_t group);
+    // The context menu over a row (its index) or the empty part of the
+    // list (-1): a row whose panel is not selected becomes the only one
+    // selected. Entries: undo, redo, -, new, duplicate, delete, -, load
+    // model, save model, -, no group, group 1 to G (G 5, or the highest
+    // group in use plus one when that is more). Without a panel under the
+    // click undo, redo, duplicate and the group entries are disabled.
+    std::vector<TLumetraMenuEntry> ContextMenu(int row);
+    // The chosen entry of the menu made for the row.
+    void ChooseMenuEntry(int row, int entry);
+
     // The up and down arrows (key codes 30, 31, no modifier): true when the
     // key is one of them, whether the selection moved or not.
     bool Arrow(uint16_t key);

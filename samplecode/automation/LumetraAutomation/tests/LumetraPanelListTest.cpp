@@ -363,6 +363,46 @@ TEST_F(PanelList, ModelsAreSavedAndLoadedWholeOrNotAtAll)
     EXPECT_EQ(ask.errors[1].first, 16004);
 }
 
+TEST_F(PanelList, TheContextMenuOffersWhatTheClickAllows)
+{
+    CLumetraPanel* a = add("A");
+    CLumetraPanel* b = add("B");
+    b->SetGroupID(7);
+
+    // Over the empty part: new, delete, load and save only.
+    std::vector<TLumetraMenuEntry> menu = list.ContextMenu(-1);
+    ASSERT_EQ(menu.size(), 11u + 8u); // groups 1 to 8
+    for (size_t i = 0; i < menu.size(); ++i)
+        EXPECT_EQ(menu[i].enabled, i == 3 || i == 5 || i == 7 || i == 8) << i;
+    EXPECT_EQ(menu.back().group, 8);
+
+    // Over a row not selected: it becomes the selection; its group checked.
+    list.SelectOnly(1);
+    menu = list.ContextMenu(0);
+    EXPECT_TRUE(selected(0) && !selected(1));
+    EXPECT_TRUE(menu[10].checked);
+    EXPECT_FALSE(menu[0].enabled) << "nothing to undo";
+    EXPECT_TRUE(menu[4].enabled && menu[12].enabled);
+
+    // Choosing group 7: A takes B's colour; choosing it again changes nothing.
+    const uint8_t red[4] = {200, 0, 0, 0};
+    b->SetColor(red, 0);
+    b->SetFillMode(CLumetraPanel::kFillColor);
+    heard.got.clear();
+    list.ChooseMenuEntry(0, 17);
+    EXPECT_EQ(a->GetGroupID(), 7);
+    EXPECT_EQ(a->GetFillMode(), CLumetraPanel::kFillColor);
+    EXPECT_EQ(heard.messages(), (std::vector<int32_t>{17400, 17400, 17215}));
+    heard.got.clear();
+    list.ChooseMenuEntry(0, 17);
+    EXPECT_TRUE(heard.got.empty());
+    EXPECT_TRUE(list.ContextMenu(0)[17].checked);
+
+    // Duplicate from the menu.
+    list.ChooseMenuEntry(0, 4);
+    EXPECT_EQ(data.CountItems(), 3);
+}
+
 TEST(PanelListText, FieldsAreCutAtACharacterAndTerminated)
 {
     char field[6];
