@@ -33,10 +33,13 @@ LumetraViewGroup::LumetraViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog
                                    const TLumetraViewGroupItems& ids, CMemoryController* controller,
                                    CContainerMarked* panels, CLayout* layout, CLayoutFillData* fill,
                                    std::unique_ptr<ItemADMPane> newButton,
-                                   std::unique_ptr<ItemADMPane> preferencesButton)
-    : GroupPane(items, dialog), _new(std::move(newButton)), _pref(std::move(preferencesButton))
+                                   std::unique_ptr<ItemADMPane> preferencesButton,
+                                   std::unique_ptr<ViewContainerPaneDD> listPane)
+    : GroupPane(items, dialog), _list(std::move(listPane)), _new(std::move(newButton)),
+      _pref(std::move(preferencesButton))
 {
-    _list = std::make_unique<LumetraViewContainerPane>(items, ids.list, controller, panels, layout, fill);
+    if (!_list)
+        _list = std::make_unique<LumetraViewContainerPane>(items, ids.list, controller, panels, layout, fill);
     _list->SetAllwaysSelection(0);
     _list->SetSingleSelection(1);
     _list->EnableDrag(true);

@@ -2,7 +2,8 @@
 // the tool bar (tools by key, the create tool and the tools restored after
 // it), the operator bar (both grids under one undo state, a refusal
 // leaving both as they were), the show bar (Command-Y), the preview
-// groups' size rule and pending growth, and the edit group's moves.
+// groups' size rule and pending growth, the edit group's moves, and the
+// panel list pane (arrows, commands, check boxes, the context menu).
 #include "CFGridSelection.h"
 #include "CLumetraPanel.h"
 #include "CNewDataController.h"
@@ -11,7 +12,14 @@
 #include "GuiItemSupport.h"
 #include "ItemADMPane.h"
 #include "LumetraEditGroup.h"
+#include "CLumetraData.h"
+#include "CLumetraDataMarked.h"
+#include "CLayout.h"
+#include "CLayoutFillFromLumetra.h"
+#include "LumetraRun.h"
 #include "LumetraOperatorBarGroup.h"
+#include "LumetraPanelListPane.h"
+#include "qelADMMessage.h"
 #include "LumetraPreviewGroups.h"
 #include "LumetraShowBarGroup.h"
 #include "LumetraToolBarGroup.h"
@@ -20,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -352,6 +361,61 @@ TEST_F(Bars, TheEditGroupStretchesTheListAndMovesTheTabs)
     ADMRect now{};
     items.GetBoundsRect(item(90), &now);
     EXPECT_EQ(now.bottom - now.top, frame.bottom - frame.top + 40);
+}
+
+// --- Panel list pane ----------------------------------------------------------------
+
+struct NoQuestions : LumetraPanelList::Ask {
+    int32_t DeleteQuestion() override { return 1; }
+    int32_t NewPanelDialog(CLumetraPanel&) override { return 1; }
+    void NewPanelInformation() override {}
+};
+
+TEST_F(Bars, ThePanelListPaneRunsTheListsBehaviour)
+{
+    CNewDataController memory;
+    CLumetraData data(&memory, 1000, 1000, 72.0);
+    CLumetraDataMarked marks(&data);
+    for (const char* name : {"A", "B"})
+        data.NewItem(qelTypes::VRect{0, 0, 100, 100})->SetName(name);
+    NoQuestions ask;
+    CLayout layout(&memory, nullptr);
+    ASSERT_EQ(layout.LoadFromStream(LumetraRun::kPanelLayoutText, long(LumetraRun::kPanelLayoutSize), nullptr), 0);
+    CLayoutFillFromLumetra fill(&data);
+    LumetraPanelListPane pane(items, item(33), ItemPane::MemoryController(), &marks, &layout, &fill, 18000, data,
+                              ask, nullptr, nullptr, plugin);
+    Heard heard;
+    pane.AddListener(&heard);
+
+    EXPECT_TRUE(pane.ObeyCommand(CCommander::CompactCommand(LumetraPanelList::kDownArrow, 0), nullptr));
+    EXPECT_NE(std::find(heard.got.begin(), heard.got.end(), std::pair<int32_t, void*>{17213, data.PanelAt(0)}),
+              heard.got.end());
+    EXPECT_FALSE(pane.ObeyCommand(CCommander::CompactCommand(LumetraPanelList::kDownArrow, kShift), nullptr));
+
+    int32_t duplicate = 1;
+    pane.ListenToMessage(17211, &duplicate);
+    EXPECT_EQ(data.CountItems(), 3);
+    EXPECT_EQ(pane.Panels().Current(), data.PanelAt(2));
+
+    heard.got.clear();
+    pane.NotifyUncheckMessage(marks.BaseItem() + 1);
+    EXPECT_EQ(heard.got.at(0), (std::pair<int32_t, void*>{17402, data.PanelAt(1)}));
+    EXPECT_EQ(data.PanelAt(1)->GetVisible(), 0);
+
+    // The context menu over the first row: "group 2" chosen.
+    qeladm::SetMenuResponder([](wxMenu& menu) {
+        for (wxMenuItem* entry : menu.GetMenuItems())
+            if (entry->GetItemLabelText().EndsWith(" 2"))
+                return entry->GetId();
+        return int(wxID_NONE);
+    });
+    TViewItemInfo info;
+    info.Clear();
+    info.dataIndex = marks.BaseItem();
+    pane.NotifyRightClickMessage(&info);
+    qeladm::SetMenuResponder(nullptr);
+    EXPECT_EQ(data.PanelAt(0)->GetGroupID(), 2);
+    pane.RemoveListener(&heard);
 }
 
 } // namespace
