@@ -6,6 +6,7 @@
 
 #include "GlobalsADMItem.h"
 
+#include <cstddef>
 #include <cstdint>
 #include "ADMHandles.h"
 
@@ -19,7 +20,24 @@ inline long LumetraSkinOffset()
     return (GlobalsADMItem::Skin() & ~1) == 2 ? 1000 : 0;
 }
 
-// The vertical and horizontal delta that 18101 and 18102 carry.
-struct TLumetraDelta {
-    int16_t v, h;
-};
+// Buttons stacked in one column sharing their borders: each from the
+// second on moved so that its top lies one pixel above the previous bottom.
+template <class Buttons> void LumetraStackButtons(Buttons& buttons)
+{
+    for (size_t i = 1; i < buttons.size(); ++i) {
+        Rect previous{}, own{};
+        buttons[i - 1]->GetBounds(&previous);
+        buttons[i]->GetBounds(&own);
+        buttons[i]->DoMove(own.left, previous.bottom - 1);
+    }
+}
+
+// A radio group kept exclusive: the button at `index` on, the others off
+// (18037 with one byte to each).
+template <class Buttons> void LumetraSwitchRadio(Buttons& buttons, size_t index)
+{
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        uint8_t on = i == index ? 1 : 0;
+        buttons[i]->ListenToMessage(18037, &on);
+    }
+}

@@ -260,10 +260,7 @@ void LumetraPreferencesDialog::_sizeRange()
 
 void LumetraPreferencesDialog::_focusSize()
 {
-    if (wxControl* edit = Item(3)) {
-        _items.Activate(edit, true);
-        _items.SelectAll(edit);
-    }
+    FocusField(3);
 }
 
 void LumetraPreferencesDialog::_menu(long id, std::initializer_list<int32_t> strings, int32_t chosen)

@@ -23,12 +23,7 @@ LumetraShowBarGroup::LumetraShowBarGroup(qelADMItemSuite& items, BaseADMDialog* 
         _buttons[i]->AddListener(this);
         AddListener(_buttons[i].get());
     }
-    for (size_t i = 1; i < 3; ++i) {
-        Rect previous{}, own{};
-        _buttons[i - 1]->GetBounds(&previous);
-        _buttons[i]->GetBounds(&own);
-        _buttons[i]->DoMove(own.left, previous.bottom - 1);
-    }
+    LumetraStackButtons(_buttons);
 }
 
 LumetraShowBarGroup::~LumetraShowBarGroup()
@@ -39,10 +34,7 @@ LumetraShowBarGroup::~LumetraShowBarGroup()
 
 void LumetraShowBarGroup::_choose(int mode)
 {
-    for (int i = 0; i < 3; ++i) {
-        uint8_t on = i == mode ? 1 : 0;
-        _buttons[size_t(i)]->ListenToMessage(PictureRadioButtonPane::kMsgSelect, &on);
-    }
+    LumetraSwitchRadio(_buttons, size_t(mode));
     _mode = mode;
     Announce(kLayerMessages[mode], nullptr);
 }

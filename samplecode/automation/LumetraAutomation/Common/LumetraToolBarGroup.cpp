@@ -30,13 +30,7 @@ LumetraToolBarGroup::LumetraToolBarGroup(qelADMItemSuite& items, BaseADMDialog* 
         AddListener(_buttons[i].get());
     }
     AddListener(this);
-    // One column: each button's top one pixel above the previous bottom.
-    for (size_t i = 1; i < 6; ++i) {
-        Rect previous{}, own{};
-        _buttons[i - 1]->GetBounds(&previous);
-        _buttons[i]->GetBounds(&own);
-        _buttons[i]->DoMove(own.left, previous.bottom - 1);
-    }
+    LumetraStackButtons(_buttons);
 }
 
 LumetraToolBarGroup::~LumetraToolBarGroup()
@@ -63,10 +57,7 @@ void LumetraToolBarGroup::_redraw(CPIPreviewComponent* component)
 
 void LumetraToolBarGroup::_switchOn(int index)
 {
-    for (int i = 0; i < 6; ++i) {
-        uint8_t on = i == index ? 1 : 0;
-        _buttons[size_t(i)]->ListenToMessage(PictureRadioButtonPane::kMsgSelect, &on);
-    }
+    LumetraSwitchRadio(_buttons, size_t(index));
 }
 
 void LumetraToolBarGroup::StartCreateTool()
