@@ -12,9 +12,13 @@ LumetraEditGroup::LumetraEditGroup(qelADMItemSuite& items, BaseADMDialog* dialog
 
 LumetraEditGroup::~LumetraEditGroup()
 {
+    // The members outlive the group: they no longer answer to it.
     for (ItemPane* pane : {_panes.viewGroup, _panes.tabPane, _panes.toolBar, _panes.operatorBar, _panes.showBar})
-        if (pane)
+        if (pane) {
             RemoveItem(pane);
+            if (pane->GetGroup() == this)
+                pane->SetGroup(nullptr);
+        }
 }
 
 void LumetraEditGroup::DoInflate(int dx, int dy)
