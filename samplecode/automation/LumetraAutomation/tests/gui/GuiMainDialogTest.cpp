@@ -2,16 +2,27 @@
 // one display (the edit group as tall as the display plus one pixel), the
 // panel list made from the document's panels, Cancel's question (Cancel
 // stays, No ends with 2), OK ending with 1, and the autorestore timer's
-// procedure writing "<title>.rir".
+// procedure writing "<title>.rir", and a user who adds a colour panel
+// (the new-panel command, the creator's lines, the new panel dialog, an
+// eyedropper pick) and presses OK, after which the document's 'XLM ' holds
+// the new panel.
 #include "LumetraTesting.h"
 
 #include "CairoLayerDraw.h"
 #include "CLumetraData.h"
 #include "ColorDialogScript.h"
 #include "ItemADMPane.h"
+#include "CList.h"
+#include "CLumetraPanel.h"
+#include "CPIEyedropperComponent.h"
+#include "CPIGridCreatorComponent.h"
+#include "CPIEyedropperComponent.h"
 #include "LumetraDialog.h"
+#include "LumetraMessages.h"
+#include "LumetraToolBarGroup.h"
 #include "LumetraEditGroup.h"
 #include "LumetraPanelListPane.h"
+#include "LumetraPreviewGroups.h"
 #include "NString.h"
 #include "QelDisplays.h"
 #include "SlashVPane.h"
@@ -85,15 +96,17 @@ protected:
     {
         run->onDialog = [&, steps, answers](LumetraRun& r) {
             AnsweredMain dialog(dialogs, items, r, plugin, &draw);
+            current = &dialog;
             dialog.answers = answers;
             colortest::Script script(dialogs, steps);
             result = dialog.Run(plugin);
+            current = nullptr;
+            run->dialogAnswer = int32(result);
             asked = dialog.asked;
             placed = dialog.placed;
             editFrame = dialog.editFrame;
             splitterShown = dialog.splitterShown;
         };
-        run->dialogAnswer = 2;
         play(1);
     }
 
@@ -105,6 +118,7 @@ protected:
     int asked = 0;
     ADMRect placed{}, editFrame{};
     bool splitterShown = false;
+    LumetraDialog* current = nullptr;
 };
 
 TEST_F(MainDialog, OneDisplayLayoutAndCancelsQuestion)
@@ -139,6 +153,54 @@ TEST_F(MainDialog, OKEndsWithOneAndTheTimerKeepsTheAutorestoreFile)
     }}});
     EXPECT_EQ(result, 1);
     EXPECT_EQ(std::filesystem::path(path).filename(), "Shirt.rir");
+}
+
+TEST_F(MainDialog, AColourPanelAddedWithTheCreatorIsStoredAfterOK)
+{
+    modelWithPanel();
+    CList top(&memory, sizeof(qelTypes::FPoint)), right(&memory, sizeof(qelTypes::FPoint)),
+        bottom(&memory, sizeof(qelTypes::FPoint)), left(&memory, sizeof(qelTypes::FPoint));
+    const qelTypes::FPoint tl{2, 22}, tr{2, 38}, bl{28, 22}, br{28, 38};
+    const qelTypes::FPoint t[2] = {tl, tr}, r[2] = {tr, br}, b[2] = {bl, br}, l[2] = {tl, bl};
+    top.AddItems(t, 2);
+    right.AddItems(r, 2);
+    bottom.AddItems(b, 2);
+    left.AddItems(l, 2);
+    CPIGridCreatorComponent::TCreation lines{0, &top, &right, &bottom, &left};
+    unsigned char green[4] = {10, 200, 30, 0};
+    CPIEyedropperComponent::TSample pick{};
+    pick.kind = 2;
+    pick.values = green;
+    pick.colorSpace = 0;
+    runWith({Step{16000,
+                  [&](wxDialog& d) {
+                      ASSERT_NE(current, nullptr);
+                      LumetraPanelListPane* list = current->PanelList();
+                      int32_t command = 0; // the new-panel button's "New"
+                      // The previews are not looked at here: they stop drawing.
+                      current->SimulationPreview()->DoHide();
+                      current->TexturePreview()->DoHide();
+                      list->ListenToMessage(lumetramsg::kPanelCommand, &command);
+                      EXPECT_TRUE(current->ToolBar()->Creating());
+                      // The creator's lines, as it tells the list and the tool bar.
+                      ASSERT_NE(run->GridCreator(), nullptr);
+                      run->GridCreator()->BroadcastMessage(lumetramsg::kPanelLines, &lines);
+                      EXPECT_FALSE(current->ToolBar()->Creating());
+                      ASSERT_NE(run->Eyedropper(), nullptr);
+                      run->Eyedropper()->BroadcastMessage(lumetramsg::kSampledColour, &pick);
+                      change(dialogs, items, d, 1);
+                  }},
+             Step{16012, [&](wxDialog& d) { change(dialogs, items, d, 1); }},
+             Step{16013, [&](wxDialog& d) { change(dialogs, items, d, 1); }}});
+    EXPECT_EQ(result, 1);
+    CLumetraData stored(&memory, 40, 30, 150);
+    ASSERT_EQ(storedPanels(stored), 2);
+    CLumetraPanel* added = stored.PanelAt(1);
+    EXPECT_EQ(added->GetFillMode(), CLumetraPanel::kFillColor);
+    uint8_t colour[4] = {};
+    int16_t space = -1;
+    added->GetColor(colour, &space);
+    EXPECT_EQ(colour[1], 200);
 }
 
 } // namespace
