@@ -46,6 +46,9 @@ public:
     int asked = 0;
     ADMRect placed{}, editFrame{};
     bool splitterShown = false;
+    // Previews that are not looked at are hidden before they draw: their
+    // drawing would hold the nested dialogs' loops on a loaded machine.
+    bool quietPreviews = false;
 
 protected:
     int32_t AskUnsaved() override
@@ -63,6 +66,10 @@ protected:
         Suite().GetBoundsRect(GetDialogRef(), &placed);
         _items.GetBoundsRect(Item(90), &editFrame);
         splitterShown = Splitter() && Splitter()->Visible();
+        if (quietPreviews) {
+            SimulationPreview()->DoHide();
+            TexturePreview()->DoHide();
+        }
         return result;
     }
 };
@@ -92,10 +99,11 @@ protected:
         wxXmlResource::Get()->Unload(QEL_LUMETRA_PANELS_XRC);
         LumetraHost::TearDown();
     }
-    void runWith(std::vector<Step> steps, std::vector<int32_t> answers = {})
+    void runWith(std::vector<Step> steps, std::vector<int32_t> answers = {}, bool quiet = false)
     {
-        run->onDialog = [&, steps, answers](LumetraRun& r) {
+        run->onDialog = [&, steps, answers, quiet](LumetraRun& r) {
             AnsweredMain dialog(dialogs, items, r, plugin, &draw);
+            dialog.quietPreviews = quiet;
             current = &dialog;
             dialog.answers = answers;
             colortest::Script script(dialogs, steps);
@@ -177,9 +185,6 @@ TEST_F(MainDialog, AColourPanelAddedWithTheCreatorIsStoredAfterOK)
                       ASSERT_NE(current, nullptr);
                       LumetraPanelListPane* list = current->PanelList();
                       int32_t command = 0; // the new-panel button's "New"
-                      // The previews are not looked at here: they stop drawing.
-                      current->SimulationPreview()->DoHide();
-                      current->TexturePreview()->DoHide();
                       list->ListenToMessage(lumetramsg::kPanelCommand, &command);
                       EXPECT_TRUE(current->ToolBar()->Creating());
                       // The creator's lines, as it tells the list and the tool bar.
@@ -191,7 +196,8 @@ TEST_F(MainDialog, AColourPanelAddedWithTheCreatorIsStoredAfterOK)
                       change(dialogs, items, d, 1);
                   }},
              Step{16012, [&](wxDialog& d) { change(dialogs, items, d, 1); }},
-             Step{16013, [&](wxDialog& d) { change(dialogs, items, d, 1); }}});
+             Step{16013, [&](wxDialog& d) { change(dialogs, items, d, 1); }}},
+            {}, true);
     EXPECT_EQ(result, 1);
     CLumetraData stored(&memory, 40, 30, 150);
     ASSERT_EQ(storedPanels(stored), 2);
