@@ -23,6 +23,7 @@
 #include "LumetraInfoText.h"
 #include "LumetraMessageInfo.h"
 #include "LumetraMessages.h"
+#include "LumetraText.h"
 #include "LumetraNewPanel.h"
 #include "LumetraOperatorBarGroup.h"
 #include "LumetraPanelListPane.h"
@@ -70,16 +71,6 @@ ADMRect ToADM(const Rect& r)
     return ADMRect{r.top, r.left, r.bottom, r.right};
 }
 
-std::string Text(SPPluginRef plugin, int32_t id)
-{
-    char text[256] = {};
-    qelADMBasicSuite4::GetIndexString(plugin, id, 1, text, sizeof text);
-    std::string s = text;
-    if (s.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        s.erase(0, 3);
-    return s;
-}
-
 int LayerMode(uint32_t mode)
 {
     switch (mode) {
@@ -121,7 +112,7 @@ public:
     void ShowError(int32_t id, int32_t code) override
     {
         qelADMBasicSuite4 basic;
-        const std::string text = "\xEF\xBB\xBF" + Text(_d._plugin, id) + " " + std::to_string(code);
+        const std::string text = "\xEF\xBB\xBF" + LumetraText(_d._plugin, id) + " " + std::to_string(code);
         basic.MessageAlert(text.c_str(), _d.GetDialogRef());
     }
 
@@ -129,7 +120,7 @@ private:
     int32_t question(int32_t id)
     {
         qelADMBasicSuite4 basic;
-        const std::string text = "\xEF\xBB\xBF" + Text(_d._plugin, id);
+        const std::string text = "\xEF\xBB\xBF" + LumetraText(_d._plugin, id);
         return basic.QuestionAlert(text.c_str(), _d.GetDialogRef()) == 1 ? 1 : 2;
     }
     LumetraDialog& _d;
@@ -264,8 +255,8 @@ void LumetraDialog::_buildGroups()
         int32_t(c + 18000), *_run.Data(), *_ask, _run.Files(), &_run.Channels(), _plugin);
     _list = list.get();
     _list->Panels().SetTitle(_run.Title());
-    _list->Panels().SetDefaultName(Text(_plugin, 16090).c_str());
-    _list->Panels().SetCopySuffix(Text(_plugin, 16091).c_str());
+    _list->Panels().SetDefaultName(LumetraText(_plugin, 16090).c_str());
+    _list->Panels().SetCopySuffix(LumetraText(_plugin, 16091).c_str());
     auto newButton = std::make_unique<LumetraNewBtnPane>(_items, Item(37), c + 16103, c + 16104, c + 16105, true);
     auto prefButton = std::make_unique<LumetraPrefBtnPane>(_items, Item(38), Suite(), _plugin, doc.resolution,
                                                            c + 16112, c + 16113, c + 16114);
@@ -284,15 +275,15 @@ void LumetraDialog::_buildGroups()
         pref->AddListener(_texturePreview->GetPreviewPane());
     AddListener(_viewGroup->Information());
 
-    const std::string noImage = Text(_plugin, 16092);
+    const std::string noImage = LumetraText(_plugin, 16092);
     _textureTab = std::make_unique<LumetraTextureTabGroup>(_items, this, TLumetraTextureTabItems{},
                                                            _run.ProfileName().c_str(), &doc, noImage.c_str(),
                                                            _run.Files(), Ports(), _draw, _plugin);
     _settingsTab = std::make_unique<LumetraSettingsTabGroup>(_items, this, TLumetraSettingsTabItems{}, _run.Channels());
     TTabData tabs{};
     tabs.count = 2;
-    std::strncpy(tabs.titles[0], Text(_plugin, 16060).c_str(), 255);
-    std::strncpy(tabs.titles[1], Text(_plugin, 16061).c_str(), 255);
+    std::strncpy(tabs.titles[0], LumetraText(_plugin, 16060).c_str(), 255);
+    std::strncpy(tabs.titles[1], LumetraText(_plugin, 16061).c_str(), 255);
     tabs.pages[0] = _textureTab.get();
     tabs.pages[1] = _settingsTab.get();
     _tabPane = std::make_unique<LumetraTabPane>(_items, Item(89), tabs, false);
@@ -427,7 +418,7 @@ void LumetraDialog::Destroy()
 int32_t LumetraDialog::AskUnsaved()
 {
     qelADMBasicSuite4 basic;
-    const std::string text = "\xEF\xBB\xBF" + Text(_plugin, 16040);
+    const std::string text = "\xEF\xBB\xBF" + LumetraText(_plugin, 16040);
     return basic.QuestionAlert(text.c_str(), GetDialogRef());
 }
 

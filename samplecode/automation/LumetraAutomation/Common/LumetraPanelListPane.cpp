@@ -4,6 +4,7 @@
 #include "CLumetraData.h"
 #include "CLumetraPanel.h"
 #include "LumetraMessages.h"
+#include "LumetraText.h"
 #include "qelADMBasic.h"
 #include "qelADMMessage.h"
 
@@ -19,16 +20,6 @@ constexpr int kRenumbered[][2] = {{18020, 17200}, {18021, 17201}, {18022, 17202}
                                   {18028, 17208}, {18029, 17209}, {18201, 17213}, {18202, 17213},
                                   {18204, 17214}, {18075, 17220}, {18206, 17401}, {18207, 17402}};
 constexpr int kMenuIdBase = 1000;
-
-std::string Text(SPPluginRef plugin, int32_t id)
-{
-    char text[256] = {};
-    qelADMBasicSuite4::GetIndexString(plugin, id, 1, text, sizeof text);
-    std::string s = text;
-    if (s.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        s.erase(0, 3);
-    return s;
-}
 
 } // namespace
 
@@ -105,7 +96,7 @@ void LumetraPanelListPane::NotifyRightClickMessage(TViewItemInfo* info)
             menu.AppendSeparator();
             continue;
         }
-        std::string text = Text(_plugin, e.string);
+        std::string text = LumetraText(_plugin, e.string);
         if (e.group != 0)
             text += " " + std::to_string(e.group);
         if (*e.key)
