@@ -97,6 +97,8 @@ protected:
     {
         qelmacui::SetTestDisplays(std::nullopt);
         wxXmlResource::Get()->Unload(QEL_LUMETRA_PANELS_XRC);
+        // The fixture's controller goes with it: later panes use the default.
+        ItemPane::SetMemoryController(nullptr);
         LumetraHost::TearDown();
     }
     void runWith(std::vector<Step> steps, std::vector<int32_t> answers = {}, bool quiet = false)
