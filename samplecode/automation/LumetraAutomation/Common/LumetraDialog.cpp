@@ -44,6 +44,7 @@
 #include "UMacWindows.h"
 #include "UUnitConvert.h"
 #include "qelADMBasic.h"
+#include "qelADMTracker.h"
 #include "qelsdk/PIUSuites.h"
 
 #include <wx/dialog.h>
@@ -165,6 +166,7 @@ int LumetraDialog::Init()
     _startTexturePosition();
     sTimerRun = &_run;
     _timer = Suite().CreateTimer(GetDialogRef(), kAutorestoreMilliseconds, 0, LumetraAutorestoreTimerProc, nullptr, 0);
+    Suite().SetTrackProc(GetDialogRef(), TrackKeys);
     // No default or cancel item: Return and Escape edit the panels.
     Suite().SetDefaultItemID(GetDialogRef(), 0);
     Suite().SetCancelItemID(GetDialogRef(), 0);
@@ -391,8 +393,19 @@ void LumetraDialog::_startTexturePosition()
     pane->ListenToMessage(lumetramsg::kScrollV, &v);
 }
 
+unsigned char LumetraDialog::TrackKeys(wxDialog* dialog, qelADMTracker* tracker)
+{
+    constexpr int32 kKeyStroke = -15;
+    if (!dialog || !tracker || tracker->action != kKeyStroke)
+        return 0;
+    const int32_t command =
+        CCommander::CompactCommand(tracker->virtualKey, static_cast<uint16_t>(tracker->modifiers & 0xFFFF));
+    return CCommander::ProcessCommand(command, nullptr) ? 1 : 0;
+}
+
 void LumetraDialog::Destroy()
 {
+    Suite().SetTrackProc(GetDialogRef(), nullptr);
     if (_timer)
         Suite().AbortTimer(GetDialogRef(), _timer);
     _timer = nullptr;

@@ -44,6 +44,7 @@ class LumetraViewGroup;
 class SlashVPane;
 class VirtualTexturePreviewGroup;
 class wxTimer;
+struct qelADMTracker;
 
 class LumetraDialog : public LumetraADMDialog, public CBroadcaster, public CListener, public CCommander {
 public:
@@ -65,11 +66,17 @@ public:
 
     LumetraPanelListPane* PanelList() { return _list; }
     LumetraToolBarGroup* ToolBar() { return _toolBar.get(); }
+    LumetraShowBarGroup* ShowBar() { return _showBar.get(); }
     LumetraEditGroup* EditGroup() { return _editGroup.get(); }
     SlashVPane* Splitter() { return _splitter.get(); }
     LumetraPreviewGroup* SimulationPreview() { return _simulationPreview.get(); }
     VirtualTexturePreviewGroup* TexturePreview() { return _texturePreview.get(); }
     wxTimer* AutorestoreTimer() const { return _timer; }
+    // A key stroke the dialog manager leaves alone becomes a command (the
+    // key in the high 16 bits, the modifiers in the low ones) for the chain
+    // of command handlers: the bars, the list, the preferences button and
+    // this dialog.
+    static unsigned char TrackKeys(wxDialog* dialog, qelADMTracker* tracker);
 
 protected:
     int Init() override;

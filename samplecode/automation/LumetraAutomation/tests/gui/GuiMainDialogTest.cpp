@@ -2,7 +2,7 @@
 // one display (the edit group as tall as the display plus one pixel), the
 // panel list made from the document's panels, Cancel's question (Cancel
 // stays, No ends with 2), OK ending with 1, and the autorestore timer's
-// procedure writing "<title>.rir", and a user who adds a colour panel
+// procedure writing "<title>.rir", key strokes reaching the bars, and a user who adds a colour panel
 // (the new-panel command, the creator's lines, the new panel dialog, an
 // eyedropper pick) and presses OK, after which the document's 'XLM ' holds
 // the new panel.
@@ -19,7 +19,9 @@
 #include "CPIEyedropperComponent.h"
 #include "LumetraDialog.h"
 #include "LumetraMessages.h"
+#include "LumetraShowBarGroup.h"
 #include "LumetraToolBarGroup.h"
+#include "qelADMTracker.h"
 #include "LumetraEditGroup.h"
 #include "LumetraPanelListPane.h"
 #include "LumetraPreviewGroups.h"
@@ -153,16 +155,30 @@ TEST_F(MainDialog, OneDisplayLayoutAndCancelsQuestion)
 
 TEST_F(MainDialog, OKEndsWithOneAndTheTimerKeepsTheAutorestoreFile)
 {
-    modelWithPanel("Shirt.psd");
+    // A title of its own: the autorestore folder is shared by the tests
+    // that run beside this one.
+    modelWithPanel("Timer.psd");
     std::string path;
     runWith({Step{16000, [&](wxDialog& d) {
+        // Key strokes reach the bars as commands.
+        ASSERT_NE(current, nullptr);
+        qelADMTracker key(nullptr, nullptr);
+        key.action = -15;
+        key.virtualKey = 'y';
+        key.modifiers = 0x40;
+        EXPECT_EQ(LumetraDialog::TrackKeys(&d, &key), 1);
+        EXPECT_EQ(current->ShowBar()->DisplayMode(), 1);
+        key.virtualKey = 'E';
+        key.modifiers = 0;
+        EXPECT_EQ(LumetraDialog::TrackKeys(&d, &key), 1);
+        EXPECT_EQ(current->ToolBar()->ToolMode(), 2);
         LumetraAutorestoreTimerProc(&d, nullptr);
         path = NString::RemoveBOMEncoding(run->AutorestorePath());
         EXPECT_TRUE(std::filesystem::exists(path)) << path;
         change(dialogs, items, d, 1);
     }}});
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(std::filesystem::path(path).filename(), "Shirt.rir");
+    EXPECT_EQ(std::filesystem::path(path).filename(), "Timer.rir");
 }
 
 TEST_F(MainDialog, AColourPanelAddedWithTheCreatorIsStoredAfterOK)
