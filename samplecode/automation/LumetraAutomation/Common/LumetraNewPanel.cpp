@@ -161,10 +161,7 @@ void LumetraNewPanelDialog::InitItems()
 
 void LumetraNewPanelDialog::_focusName()
 {
-    if (wxControl* name = Item(3)) {
-        _items.Activate(name, true);
-        _items.SelectAll(name);
-    }
+    FocusField(3);
 }
 
 void LumetraNewPanelDialog::Destroy()

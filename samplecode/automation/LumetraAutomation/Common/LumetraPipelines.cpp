@@ -292,3 +292,8 @@ void LumetraRun::BuildPipelines()
     _marked->MarkItemBit(0x7fffffff, 2);
     _layoutFill = std::make_unique<CLayoutFillFromLumetra>(_data.get());
 }
+
+std::string LumetraRun::ProfileName() const
+{
+    return NString::RemoveBOMEncoding(_profile.name.Data(NString::kEncodingUTF8));
+}

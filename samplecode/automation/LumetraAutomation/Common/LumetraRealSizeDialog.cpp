@@ -59,10 +59,7 @@ void LumetraRealSizeDialog::InitItems()
 
 void LumetraRealSizeDialog::_focusLength()
 {
-    if (wxControl* edit = Item(3)) {
-        _items.Activate(edit, true);
-        _items.SelectAll(edit);
-    }
+    FocusField(3);
 }
 
 void LumetraRealSizeDialog::Destroy()

@@ -159,6 +159,18 @@ public:
     CPIPreviewComponentCTNR* SimulationComponents() { return _simulationComponents.get(); }
     CPIPreviewComponentCTNR* TextureComponents() { return _textureComponents.get(); }
     CPIRuleComponent* RuleComponent() { return _rule; }
+    CPIGridComponent* GridComponent() { return _grid; }
+    CPIGridCreatorComponent* GridCreator() { return _gridCreator; }
+    CPIGridSelectorComponent* GridSelector() { return _gridSelector; }
+    CPIEyedropperComponent* Eyedropper() { return _eyedropper; }
+    CPIGridSelectorComponent* TextureSelector() { return _textureSelector; }
+    CPIGridTextureComponent* TextureGrid() { return _textureGrid; }
+    // What the main dialog shows and works with.
+    const char* Title() const { return _title; }
+    std::string ProfileName() const;
+    int32_t MeasureUnits() const { return _measureUnits; }
+    CPIVipsFileSharedList* Files() { return _files; }
+    const qelTypes::TVRapportInfo& Rapport() const { return _rapport; }
     CLayout* PanelLayout() { return _panelLayout.get(); }
     CLumetraDataMarked* MarkedData() { return _marked.get(); }
     CLayoutFillFromLumetra* LayoutFiller() { return _layoutFill.get(); }

@@ -141,10 +141,7 @@ void LumetraSimulationDialog::_ok()
         // The source itself is never closed for its own simulation: the
         // name is to be changed first.
         if (open == _run.SourceIndex()) {
-            if (wxControl* edit = Item(3)) {
-                _items.Activate(edit, true);
-                _items.SelectAll(edit);
-            }
+            FocusField(3);
             return;
         }
         if (AskReplace() != 1)

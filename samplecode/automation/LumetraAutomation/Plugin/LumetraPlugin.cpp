@@ -3,8 +3,10 @@
 #include "CNewDataController.h"
 #include "CPIImageRectSharedList.h"
 #include "CPIVipsFileSharedList.h"
+#include "CPSCMMDraw.h"
 #include "CStPrefFileXML.h"
 #include "CustomSuiteTable.h"
+#include "LumetraDialog.h"
 #include "LumetraDialogs.h"
 #include "NPath.h"
 #include "PlugInIdentity.h"
@@ -208,7 +210,11 @@ int32 LumetraPlugin::RunSizeAlert(TLumetraSizeAlertValues& values)
 
 int32 LumetraPlugin::RunMainDialog()
 {
-    return RunLumetraDialog(*this);
+    // The previews draw through the host's pixel display for as long as the
+    // dialog is open.
+    CPSCMMDraw draw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, sMemCTRL, nullptr, false);
+    LumetraDialog dialog(_dialogs, _items, *this, fPluginRef, &draw);
+    return int32(dialog.Run(fPluginRef));
 }
 
 void* LumetraPlugin::BeginCovers()

@@ -7,7 +7,7 @@
 // history step named after the plug-in and records nothing. Questions and
 // messages are the dialog manager's alerts under the plug-in's name; the
 // resolution and size alerts are the simulation's own dialogs (16020,
-// 16021); the main dialog comes through RunLumetraDialog.
+// 16021); the main dialog is LumetraDialog (16000) over this run.
 
 #include "AutomationWXPlugin.h"
 #include "LumetraRun.h"
@@ -57,6 +57,3 @@ private:
     std::unique_ptr<ProgressDisplay2Dialog> _secondCover;
     std::unique_ptr<ProgressDialog> _output;
 };
-
-// The main simulation dialog over the run: 1 OK, 2 Cancel.
-int32 RunLumetraDialog(LumetraPlugin& plugin);

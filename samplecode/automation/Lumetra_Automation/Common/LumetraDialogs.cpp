@@ -155,6 +155,14 @@ bool LumetraADMDialog::UnitChanged(long popup, long field, double& value, int32_
     return true;
 }
 
+void LumetraADMDialog::FocusField(long id)
+{
+    if (wxControl* edit = Item(id)) {
+        _items.Activate(edit, true);
+        _items.SelectAll(edit);
+    }
+}
+
 void LumetraADMDialog::Separator(long id)
 {
     if (wxControl* item = Item(id))
@@ -183,10 +191,7 @@ void LumetraOffsetDialog::Changed(long id)
         const long field = id == 5 ? 3 : 4;
         if (UnitChanged(id, field, id == 5 ? horizontal : vertical, id == 5 ? horizontalUnit : verticalUnit,
                         resolution))
-            if (wxControl* edit = Item(field)) {
-                _items.Activate(edit, true);
-                _items.SelectAll(edit);
-            }
+            FocusField(field);
     }
 }
 

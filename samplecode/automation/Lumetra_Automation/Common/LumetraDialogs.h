@@ -53,6 +53,8 @@ protected:
     // and shown again in its field; false when no entry is chosen.
     bool UnitChanged(long popup, long field, double& value, int32_t& unit, double resolution);
     void Separator(long id);
+    // The field takes the focus with its text selected.
+    void FocusField(long id);
 
     qelADMItemSuite& _items;
 

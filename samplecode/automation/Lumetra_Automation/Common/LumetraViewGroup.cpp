@@ -23,9 +23,23 @@ constexpr int kRenumbered[][2] = {{18021, 17201}, {18023, 17203}, {18025, 17205}
 LumetraViewGroup::LumetraViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, SPPluginRef plugin,
                                    const TLumetraViewGroupItems& ids, CMemoryController* controller,
                                    CContainerMarked* panels, CLayout* layout, CLayoutFillData* fill)
-    : GroupPane(items, dialog)
+    : LumetraViewGroup(items, dialog, plugin, ids, controller, panels, layout, fill,
+                       std::make_unique<PushButtonPane>(items, ids.newButton),
+                       std::make_unique<PushButtonPane>(items, ids.preferencesButton))
 {
-    _list = std::make_unique<LumetraViewContainerPane>(items, ids.list, controller, panels, layout, fill);
+}
+
+LumetraViewGroup::LumetraViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, SPPluginRef plugin,
+                                   const TLumetraViewGroupItems& ids, CMemoryController* controller,
+                                   CContainerMarked* panels, CLayout* layout, CLayoutFillData* fill,
+                                   std::unique_ptr<ItemADMPane> newButton,
+                                   std::unique_ptr<ItemADMPane> preferencesButton,
+                                   std::unique_ptr<ViewContainerPaneDD> listPane)
+    : GroupPane(items, dialog), _list(std::move(listPane)), _new(std::move(newButton)),
+      _pref(std::move(preferencesButton))
+{
+    if (!_list)
+        _list = std::make_unique<LumetraViewContainerPane>(items, ids.list, controller, panels, layout, fill);
     _list->SetAllwaysSelection(0);
     _list->SetSingleSelection(1);
     _list->EnableDrag(true);
@@ -46,8 +60,6 @@ LumetraViewGroup::LumetraViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog
     for (int i = 5; i < 7; ++i)
         _edit->ChangeMessage(kRenumbered[i][0], kRenumbered[i][1]);
 
-    _new = std::make_unique<LumetraNewBtnPane>(items, ids.newButton);
-    _pref = std::make_unique<LumetraPrefBtnPane>(items, ids.preferencesButton);
     _info = std::make_unique<LumetraInfoSTextPane>(items, ids.information, 2, 1, false, plugin);
     for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(),
                                                            _pref.get(), _info.get(), _edit.get()})

@@ -33,15 +33,10 @@ public:
     using ViewContainerPaneDD::ViewContainerPaneDD;
 };
 
-// The buttons that add a panel and open the preferences.
-class LumetraNewBtnPane : public PushButtonPane {
-public:
-    using PushButtonPane::PushButtonPane;
-};
-class LumetraPrefBtnPane : public PushButtonPane {
-public:
-    using PushButtonPane::PushButtonPane;
-};
+// The buttons that add a panel and open the preferences, and the list
+// itself, may be the caller's panes (the plug-in's panel menu button,
+// preferences button and panel list); without them the group makes plain
+// push buttons and a plain list on their items.
 
 struct TLumetraViewGroupItems {
     IADMItem list = nullptr;
@@ -60,23 +55,28 @@ public:
     LumetraViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, SPPluginRef plugin,
                      const TLumetraViewGroupItems& ids, CMemoryController* controller,
                      CContainerMarked* panels, CLayout* layout, CLayoutFillData* fill);
+    LumetraViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, SPPluginRef plugin,
+                     const TLumetraViewGroupItems& ids, CMemoryController* controller,
+                     CContainerMarked* panels, CLayout* layout, CLayoutFillData* fill,
+                     std::unique_ptr<ItemADMPane> newButton, std::unique_ptr<ItemADMPane> preferencesButton,
+                     std::unique_ptr<ViewContainerPaneDD> list = nullptr);
     ~LumetraViewGroup() override;
 
     void DoInflate(int dh, int dv) override;
     void ListenToMessage(int32_t message, void* data) override;
 
-    LumetraViewContainerPane* List() { return _list.get(); }
+    ViewContainerPaneDD* List() { return _list.get(); }
     ScrollBarVPane* ScrollBar() { return _scroll.get(); }
-    LumetraNewBtnPane* NewButton() { return _new.get(); }
-    LumetraPrefBtnPane* PreferencesButton() { return _pref.get(); }
+    ItemADMPane* NewButton() { return _new.get(); }
+    ItemADMPane* PreferencesButton() { return _pref.get(); }
     LumetraInfoSTextPane* Information() { return _info.get(); }
     EditLayoutTextPane* EditText() { return _edit.get(); }
 
 private:
-    std::unique_ptr<LumetraViewContainerPane> _list;
+    std::unique_ptr<ViewContainerPaneDD> _list;
     std::unique_ptr<ScrollBarVPane> _scroll;
-    std::unique_ptr<LumetraNewBtnPane> _new;
-    std::unique_ptr<LumetraPrefBtnPane> _pref;
+    std::unique_ptr<ItemADMPane> _new;
+    std::unique_ptr<ItemADMPane> _pref;
     std::unique_ptr<LumetraInfoSTextPane> _info;
     std::unique_ptr<EditLayoutTextPane> _edit;
 };

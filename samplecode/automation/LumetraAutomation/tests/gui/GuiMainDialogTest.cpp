@@ -1,0 +1,231 @@
+// The main simulation dialog over a run on the host stand-in: laid out over
+// one display (the edit group as tall as the display plus one pixel), the
+// panel list made from the document's panels, Cancel's question (Cancel
+// stays, No ends with 2), OK ending with 1, and the autorestore timer's
+// procedure writing "<title>.rir", key strokes reaching the bars, and a user who adds a colour panel
+// (the new-panel command, the creator's lines, the new panel dialog, an
+// eyedropper pick) and presses OK, after which the document's 'XLM ' holds
+// the new panel.
+#include "LumetraTesting.h"
+
+#include "CairoLayerDraw.h"
+#include "CLumetraData.h"
+#include "ColorDialogScript.h"
+#include "ItemADMPane.h"
+#include "CList.h"
+#include "CLumetraPanel.h"
+#include "CPIEyedropperComponent.h"
+#include "CPIGridCreatorComponent.h"
+#include "CPIEyedropperComponent.h"
+#include "LumetraDialog.h"
+#include "LumetraMessages.h"
+#include "LumetraShowBarGroup.h"
+#include "LumetraToolBarGroup.h"
+#include "qelADMTracker.h"
+#include "LumetraEditGroup.h"
+#include "LumetraPanelListPane.h"
+#include "LumetraPreviewGroups.h"
+#include "NString.h"
+#include "QelDisplays.h"
+#include "SlashVPane.h"
+#include "UMacWindows.h"
+#include "qelCustomCtrl.h"
+
+#include <wx/xrc/xmlres.h>
+
+#include <filesystem>
+
+namespace lumetratest {
+namespace {
+
+using colortest::change;
+using colortest::Step;
+
+class AnsweredMain : public LumetraDialog {
+public:
+    using LumetraDialog::LumetraDialog;
+    std::vector<int32_t> answers; // popped front; No (2) when empty
+    int asked = 0;
+    ADMRect placed{}, editFrame{};
+    bool splitterShown = false;
+    // Previews that are not looked at are hidden before they draw: their
+    // drawing would hold the nested dialogs' loops on a loaded machine.
+    bool quietPreviews = false;
+
+protected:
+    int32_t AskUnsaved() override
+    {
+        ++asked;
+        if (answers.empty())
+            return 2;
+        const int32_t a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+    int Init() override
+    {
+        const int result = LumetraDialog::Init();
+        Suite().GetBoundsRect(GetDialogRef(), &placed);
+        _items.GetBoundsRect(Item(90), &editFrame);
+        splitterShown = Splitter() && Splitter()->Visible();
+        if (quietPreviews) {
+            SimulationPreview()->DoHide();
+            TexturePreview()->DoHide();
+        }
+        return result;
+    }
+};
+
+class MainDialog : public LumetraHost {
+protected:
+    static void SetUpTestSuite()
+    {
+        wxXmlResource::Get()->InitAllHandlers();
+        wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
+    }
+    void SetUp() override
+    {
+        LumetraHost::SetUp();
+        ASSERT_TRUE(wxXmlResource::Get()->Load(QEL_LUMETRA_PANELS_XRC));
+        ItemADMPane::SetDialogSuite(&dialogs);
+        ItemPane::SetMemoryController(&memory);
+        qelmacui::Display main;
+        main.frame = {0, 0, 1024, 1280};
+        main.visible = {30, 0, 1000, 1200};
+        main.primary = true;
+        qelmacui::SetTestDisplays(std::vector<qelmacui::Display>{main});
+    }
+    void TearDown() override
+    {
+        qelmacui::SetTestDisplays(std::nullopt);
+        wxXmlResource::Get()->Unload(QEL_LUMETRA_PANELS_XRC);
+        // The fixture's controller goes with it: later panes use the default.
+        ItemPane::SetMemoryController(nullptr);
+        LumetraHost::TearDown();
+    }
+    void runWith(std::vector<Step> steps, std::vector<int32_t> answers = {}, bool quiet = false)
+    {
+        run->onDialog = [&, steps, answers, quiet](LumetraRun& r) {
+            AnsweredMain dialog(dialogs, items, r, plugin, &draw);
+            dialog.quietPreviews = quiet;
+            current = &dialog;
+            dialog.answers = answers;
+            colortest::Script script(dialogs, steps);
+            result = dialog.Run(plugin);
+            current = nullptr;
+            run->dialogAnswer = int32(result);
+            asked = dialog.asked;
+            placed = dialog.placed;
+            editFrame = dialog.editFrame;
+            splitterShown = dialog.splitterShown;
+        };
+        play(1);
+    }
+
+    qelADMDialogSuite5 dialogs;
+    qelADMItemSuite items{&dialogs};
+    SPPluginRef plugin = reinterpret_cast<SPPluginRef>(uintptr_t(0x51));
+    previewtest::CairoDraw draw;
+    long result = 0;
+    int asked = 0;
+    ADMRect placed{}, editFrame{};
+    bool splitterShown = false;
+    LumetraDialog* current = nullptr;
+};
+
+TEST_F(MainDialog, OneDisplayLayoutAndCancelsQuestion)
+{
+    modelWithPanel();
+    runWith({Step{16000, [&](wxDialog& d) {
+                 // An unsaved change: one panel more.
+                 run->Data()->NewItem(qelTypes::VRect{0, 0, 10, 10});
+                 change(dialogs, items, d, 2); // Cancel answered Cancel: stays
+                 EXPECT_TRUE(d.IsModal());
+                 change(dialogs, items, d, 2); // No: ends with 2
+             }}},
+            {3});
+    EXPECT_EQ(result, 2);
+    ADMRect display{};
+    ASSERT_TRUE(UMacWindows::GetDisplayMainRect(display));
+    EXPECT_EQ(placed.top, display.top);
+    EXPECT_EQ(placed.bottom, display.bottom);
+    EXPECT_EQ(editFrame.bottom - editFrame.top, display.bottom - display.top + 1);
+    EXPECT_TRUE(splitterShown);
+}
+
+TEST_F(MainDialog, OKEndsWithOneAndTheTimerKeepsTheAutorestoreFile)
+{
+    // A title of its own: the autorestore folder is shared by the tests
+    // that run beside this one.
+    modelWithPanel("Timer.psd");
+    std::string path;
+    runWith({Step{16000, [&](wxDialog& d) {
+        // Key strokes reach the bars as commands.
+        ASSERT_NE(current, nullptr);
+        qelADMTracker key(nullptr, nullptr);
+        key.action = -15;
+        key.virtualKey = 'y';
+        key.modifiers = 0x40;
+        EXPECT_EQ(LumetraDialog::TrackKeys(&d, &key), 1);
+        EXPECT_EQ(current->ShowBar()->DisplayMode(), 1);
+        key.virtualKey = 'E';
+        key.modifiers = 0;
+        EXPECT_EQ(LumetraDialog::TrackKeys(&d, &key), 1);
+        EXPECT_EQ(current->ToolBar()->ToolMode(), 2);
+        LumetraAutorestoreTimerProc(&d, nullptr);
+        path = NString::RemoveBOMEncoding(run->AutorestorePath());
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        change(dialogs, items, d, 1);
+    }}});
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(std::filesystem::path(path).filename(), "Timer.rir");
+}
+
+TEST_F(MainDialog, AColourPanelAddedWithTheCreatorIsStoredAfterOK)
+{
+    modelWithPanel();
+    CList top(&memory, sizeof(qelTypes::FPoint)), right(&memory, sizeof(qelTypes::FPoint)),
+        bottom(&memory, sizeof(qelTypes::FPoint)), left(&memory, sizeof(qelTypes::FPoint));
+    const qelTypes::FPoint tl{2, 22}, tr{2, 38}, bl{28, 22}, br{28, 38};
+    const qelTypes::FPoint t[2] = {tl, tr}, r[2] = {tr, br}, b[2] = {bl, br}, l[2] = {tl, bl};
+    top.AddItems(t, 2);
+    right.AddItems(r, 2);
+    bottom.AddItems(b, 2);
+    left.AddItems(l, 2);
+    CPIGridCreatorComponent::TCreation lines{0, &top, &right, &bottom, &left};
+    unsigned char green[4] = {10, 200, 30, 0};
+    CPIEyedropperComponent::TSample pick{};
+    pick.kind = 2;
+    pick.values = green;
+    pick.colorSpace = 0;
+    runWith({Step{16000,
+                  [&](wxDialog& d) {
+                      ASSERT_NE(current, nullptr);
+                      LumetraPanelListPane* list = current->PanelList();
+                      int32_t command = 0; // the new-panel button's "New"
+                      list->ListenToMessage(lumetramsg::kPanelCommand, &command);
+                      EXPECT_TRUE(current->ToolBar()->Creating());
+                      // The creator's lines, as it tells the list and the tool bar.
+                      ASSERT_NE(run->GridCreator(), nullptr);
+                      run->GridCreator()->BroadcastMessage(lumetramsg::kPanelLines, &lines);
+                      EXPECT_FALSE(current->ToolBar()->Creating());
+                      ASSERT_NE(run->Eyedropper(), nullptr);
+                      run->Eyedropper()->BroadcastMessage(lumetramsg::kSampledColour, &pick);
+                      change(dialogs, items, d, 1);
+                  }},
+             Step{16012, [&](wxDialog& d) { change(dialogs, items, d, 1); }},
+             Step{16013, [&](wxDialog& d) { change(dialogs, items, d, 1); }}},
+            {}, true);
+    EXPECT_EQ(result, 1);
+    CLumetraData stored(&memory, 40, 30, 150);
+    ASSERT_EQ(storedPanels(stored), 2);
+    CLumetraPanel* added = stored.PanelAt(1);
+    EXPECT_EQ(added->GetFillMode(), CLumetraPanel::kFillColor);
+    uint8_t colour[4] = {};
+    int16_t space = -1;
+    added->GetColor(colour, &space);
+    EXPECT_EQ(colour[1], 200);
+}
+
+} // namespace
+} // namespace lumetratest
