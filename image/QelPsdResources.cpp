@@ -200,11 +200,17 @@ int _psdUpdatedRsrcIDs(void* blobPtr, size_t length)
     uint8_t* blob = static_cast<uint8_t*>(blobPtr);
     if (!blob)
         return 0;
-    int typed = 0;
+    // Every block is measured before any is renumbered, so that a blob with a
+    // block running past its end is left exactly as it was.
     for (size_t at = 0; at < length;) {
         const Block b = measure(blob, length, at);
         if (!b.valid)
             return 1;
+        at += b.padded();
+    }
+    int typed = 0;
+    for (size_t at = 0; at < length;) {
+        const Block b = measure(blob, length, at);
         if (isTypedId(b.id))
             put16(blob + at + 4, uint16_t(4000 + typed++));
         at += b.padded();

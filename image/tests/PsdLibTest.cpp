@@ -223,6 +223,18 @@ TEST(PsdResources, SizeStopsWhereTheBlocksEnd)
     EXPECT_EQ(_psdUpdatedRsrcIDs(nullptr, 0), 0);
 }
 
+// A blob whose last block runs past its end is left exactly as it was: the
+// plug-in blocks before the bad one keep their numbers.
+TEST(PsdResources, RenumberingLeavesAMalformedBlobUnchanged)
+{
+    Bytes bytes = block(4007, "", {'X', 'C', 'M', ' '});
+    const Bytes bad = block(4009, "", Bytes(8, 1));
+    bytes.insert(bytes.end(), bad.begin(), bad.end() - 4);
+    const Bytes before = bytes;
+    EXPECT_EQ(_psdUpdatedRsrcIDs(bytes.data(), bytes.size()), 1);
+    EXPECT_EQ(bytes, before);
+}
+
 // A block whose name or data would run past the blob is never matched and
 // never read: the blob is malformed from there on.
 TEST(PsdResources, BlocksRunningPastTheBlobAreMalformed)
