@@ -91,6 +91,11 @@ inline bool IsBuilt(const std::string& element)
     for (const char* name : {"ConvertProfiles", "ConvertProfile", "Colorlayout", "Layoutspecial"})
         if (element == name)
             return true;
+    for (const char* name : {"Sharpen", "Texturize", "Choke", "SpecColoration", "EmbedColoration", "Colorspecial",
+                             "HueSaturation", "ReplaceColor", "Gamma", "Posterize", "Invert", "InkLimit",
+                             "BitsPerComponent"})
+        if (element == name)
+            return true;
     return false;
 }
 
