@@ -31,6 +31,24 @@ public:
         auto found = objects.find(id.Data(NString::kEncodingUTF8));
         return found == objects.end() ? nullptr : found->second;
     }
+    std::map<std::string, QelVImage> images;
+    std::map<std::string, std::string> colorations;
+    int32_t GetSourceImagebyID(const NString& id, QelVImage& image) override
+    {
+        auto found = images.find(id.Data(NString::kEncodingUTF8));
+        if (found == images.end())
+            return -1;
+        image = found->second;
+        return 0;
+    }
+    bool GetSourceXCMbyID(const NString& id, NString& text) override
+    {
+        auto found = colorations.find(id.Data(NString::kEncodingUTF8));
+        if (found == colorations.end())
+            return false;
+        text = NString(found->second, NString::kEncodingUTF8);
+        return true;
+    }
 };
 
 // A job ("Output" with `output` as its attributes and `outputBody` inside)
