@@ -128,10 +128,10 @@ TEST(TransformManager, SortMovesTheColourBandAndRepeatSteps)
         {"<Chromund/><BandAddition/>", {"Chromund", "BandAddition"}},
         {"<Rapport/><ConvertProfile/><Flip/>", {"ConvertProfile", "Rapport", "Flip"}},
         {"<Chromund/><Flip/><ConvertProfile/>", {"ConvertProfile", "Chromund", "Flip"}},
-        {"<BitsPerComponent/><ConvertProfiles/>", {"ConvertProfile", "BitsPerComponent"}},
+        {"<BitsPerComponent>8</BitsPerComponent><ConvertProfiles/>", {"ConvertProfile", "BitsPerComponent"}},
         {"<Colorspecial/><BandOrder/>", {"BandOrder", "Colorspecial"}},
         {"<Rapport/><Blur/><RipCMM/>", {"RipCMM", "Rapport", "Blur"}},
-        {"<Rapport/><Crop/><BitsPerComponent/>", {"BitsPerComponent", "Rapport", "Crop"}},
+        {"<Rapport/><Crop/><BitsPerComponent>8</BitsPerComponent>", {"BitsPerComponent", "Rapport", "Crop"}},
         // The sampler counts as a coloration, which no rule moves.
         {"<Colorsampler/><Flip/><Coloration/>", {"Colorsampler", "Flip", "Coloration"}},
         {"<Flip/><Crop/><Blur/>", {"Flip", "Crop", "Blur"}},
