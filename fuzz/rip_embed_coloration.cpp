@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int typed = _psdCountInRsrcPtr(grown.data(), grown.size(), QelFourCC("XCM "));
     void* found = nullptr;
     size_t length = 0;
-    if (typed < 1 || _psdGetFromRsrcPtr(grown.data(), grown.size(), QelFourCC("XCM "), int16_t(typed), &found,
-                                        &length) != 0 ||
+    if (typed < 1 ||
+        _psdGetFromRsrcPtr(grown.data(), grown.size(), QelFourCC("XCM "), int16_t(typed), &found, &length) !=
+            0 ||
         length != colorations.size() || std::memcmp(found, colorations.data(), length) != 0)
         std::abort();
     return 0;

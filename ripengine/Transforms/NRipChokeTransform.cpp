@@ -69,9 +69,10 @@ QelVImage NRipChokeTransform::_link(const QelVImage& input)
             for (int i = 0; i < 4; ++i) {
                 AttributeForKey(names[i], side, kRefactored);
                 const bool across = i < 2;
-                *distances[i] = side.Empty() ? 0
-                                             : NUnitConvert::unit2pix(side, across ? source.Xsize() : source.Ysize(),
-                                                                      across ? xppi : yppi);
+                *distances[i] = side.Empty()
+                                    ? 0
+                                    : NUnitConvert::unit2pix(side, across ? source.Xsize() : source.Ysize(),
+                                                             across ? xppi : yppi);
             }
 
             NString list;

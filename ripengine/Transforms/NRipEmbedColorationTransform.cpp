@@ -66,7 +66,8 @@ QelVImage NRipEmbedColorationTransform::_link(const QelVImage& input)
             NString id;
             AttributeForKey("SourceID", id, kRefactored);
             if (id.Empty())
-                throw NRipEmbedColorationTransformException("Embed coloration transform error. Empty source ID");
+                throw NRipEmbedColorationTransformException(
+                    "Embed coloration transform error. Empty source ID");
             auto* manager = dynamic_cast<NRipTransformManager*>(Parent());
             NRipBaseObject* owner = manager ? manager->GetParent() : nullptr;
             if (!owner || !owner->IsKindOf(NRipObject::GetThisClass()))

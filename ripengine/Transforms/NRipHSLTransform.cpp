@@ -9,16 +9,7 @@
 
 #include <vector>
 
-namespace {
-
-double Number(NDataContainer& child, const char* name, double fallback)
-{
-    std::string text;
-    return child.GetMainAttributeByName(name, text) ? NString(text, NString::kEncodingUTF8).DoubleValue()
-                                                     : fallback;
-}
-
-} // namespace
+using NRipPerceptualRoundTrip::ChildNumber;
 
 QEL_IMPLEMENT_TRANSFORM_CLASS(NRipHSLTransform, NRipTransform, "HueSaturation", nullptr)
 
@@ -34,10 +25,11 @@ QelVImage NRipHSLTransform::_link(const QelVImage& input)
             NDataContainerArray children;
             data->GetObjectsForKey(data->GetMainKey(), children);
             for (NDataContainer* child : children)
-                items.push_back({Number(*child, "HueInc", 0), Number(*child, "SaturationInc", 0),
-                                 Number(*child, "LightnessInc", 0), Number(*child, "HueRangeLeftLow", -1),
-                                 Number(*child, "HueRangeLeftHi", -1), Number(*child, "HueRangeRightHi", -1),
-                                 Number(*child, "HueRangeRightLow", -1)});
+                items.push_back(
+                    {ChildNumber(*child, "HueInc", 0), ChildNumber(*child, "SaturationInc", 0),
+                     ChildNumber(*child, "LightnessInc", 0), ChildNumber(*child, "HueRangeLeftLow", -1),
+                     ChildNumber(*child, "HueRangeLeftHi", -1), ChildNumber(*child, "HueRangeRightHi", -1),
+                     ChildNumber(*child, "HueRangeRightLow", -1)});
             auto* manager = dynamic_cast<NRipTransformManager*>(Parent());
             NRipBaseObject* owner = manager ? manager->GetParent() : nullptr;
             if (!owner || !owner->IsKindOf(NRipTransformable::GetThisClass()))

@@ -3,7 +3,6 @@
 #include "NRipImageTags.h"
 #include "NRipLayoutServices.h"
 #include "NRipUtils.h"
-#include "TCmmProfileRef.h"
 
 #include <memory>
 #include <vector>
@@ -24,22 +23,9 @@ QelVImage Run(const QelVImage& input, int32_t workingSpace, int32_t engine,
     QelVImage source(input);
     int32_t space = NRipUtils::_cmmSpaceFromVipsSpaceInt(source.Type());
     auto profile = std::make_shared<std::vector<uint8_t>>();
-    uint32_t checksum = 0;
-    if (NRipImageTags::IccChecksum(source, checksum)) {
-        const TCmmProfileRef cached(qelCMM_GetProfileFromCache(checksum));
-        const void* address = nullptr;
-        uint64_t size = 0;
-        int32_t code = -1;
-        if (cached &&
-            qelCMM_GetProfileInformation(cached.get(), qelCMM_InfoDataAddress, &address, sizeof(address)) == 0 &&
-            qelCMM_GetProfileInformation(cached.get(), qelCMM_InfoDataSize, &size, sizeof(size)) == 0 &&
-            qelCMM_GetProfileInformation(cached.get(), qelCMM_InfoSpace, &code, sizeof(code)) == 0 && address &&
-            size) {
-            const auto* bytes = static_cast<const uint8_t*>(address);
-            profile->assign(bytes, bytes + size);
-            space = code;
-        }
-    }
+    int32_t cachedSpace = -1;
+    if (NRipImageTags::CachedProfileBytes(source, *profile, &cachedSpace))
+        space = cachedSpace;
 
     char* buffers[] = {nullptr};
     unsigned long sizes[] = {0};
@@ -55,6 +41,13 @@ QelVImage Run(const QelVImage& input, int32_t workingSpace, int32_t engine,
     if (!profile->empty())
         NRipLayoutServices::KeepWith(back, profile);
     return back;
+}
+
+double ChildNumber(NDataContainer& child, const char* name, double fallback)
+{
+    std::string text;
+    return child.GetMainAttributeByName(name, text) ? NString(text, NString::kEncodingUTF8).DoubleValue()
+                                                    : fallback;
 }
 
 } // namespace NRipPerceptualRoundTrip

@@ -9,6 +9,7 @@
 // The profile's bytes are copied before the profile reference is given
 // back, and live as long as the images that read them.
 
+#include "NDataContainer.h"
 #include "QelVImage.h"
 
 #include <cstdint>
@@ -22,5 +23,9 @@ constexpr int32_t kHSL = 10;
 
 QelVImage Run(const QelVImage& input, int32_t workingSpace, int32_t engine,
               const std::function<QelVImage(QelVImage)>& adjust);
+
+// The child's attribute as a decimal number (0 when it is not one), or the
+// fallback when the child lacks it: how both transforms read an adjustment.
+double ChildNumber(NDataContainer& child, const char* name, double fallback);
 
 } // namespace NRipPerceptualRoundTrip

@@ -9,8 +9,8 @@ namespace {
 const QelOutOfRangeException kRange(QelOutOfRangeException::eCode);
 
 const NRipValidationManager kTable[] = {
-    {"Posterize", "levels", NRipValidator::kFlagCommon | NRipValidator::kFlagRequired, int32_t(0), int32_t(256),
-     kRange},
+    {"Posterize", "levels", NRipValidator::kFlagCommon | NRipValidator::kFlagRequired, int32_t(0),
+     int32_t(256), kRange},
     {},
 };
 

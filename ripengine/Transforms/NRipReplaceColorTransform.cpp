@@ -12,12 +12,6 @@
 
 namespace {
 
-double Number(NDataContainer& child, const char* name)
-{
-    std::string text;
-    return child.GetMainAttributeByName(name, text) ? NString(text, NString::kEncodingUTF8).DoubleValue() : 0;
-}
-
 // The colour of one adjustment in Lab: "LAB32" as it is, else "RGB" through
 // XYZ to Lab D50, else black.
 void TargetOf(NDataContainer& child, double (&lab)[3])
@@ -39,6 +33,8 @@ void TargetOf(NDataContainer& child, double (&lab)[3])
 
 } // namespace
 
+using NRipPerceptualRoundTrip::ChildNumber;
+
 QEL_IMPLEMENT_TRANSFORM_CLASS(NRipReplaceColorTransform, NRipTransform, "ReplaceColor", nullptr)
 
 QelVImage NRipReplaceColorTransform::_link(const QelVImage& input)
@@ -53,8 +49,11 @@ QelVImage NRipReplaceColorTransform::_link(const QelVImage& input)
             NDataContainerArray children;
             data->GetObjectsForKey(data->GetMainKey(), children);
             for (NDataContainer* child : children) {
-                replaceTrnsParams item{Number(*child, "HueInc"), Number(*child, "SaturationInc"),
-                                       Number(*child, "LightnessInc"), Number(*child, "Fuzziness"), {0, 0, 0}};
+                replaceTrnsParams item{ChildNumber(*child, "HueInc", 0),
+                                       ChildNumber(*child, "SaturationInc", 0),
+                                       ChildNumber(*child, "LightnessInc", 0),
+                                       ChildNumber(*child, "Fuzziness", 0),
+                                       {0, 0, 0}};
                 TargetOf(*child, item.TargetLab);
                 items.push_back(item);
             }

@@ -6,7 +6,6 @@
 #include "NRipLayoutServices.h"
 #include "NRipLinkReport.h"
 #include "QelRipEngineExceptions.h"
-#include "TCmmProfileRef.h"
 
 #include <cstdio>
 #include <memory>
@@ -64,20 +63,10 @@ private:
 // The input's cached profile in a temporary file; null without one.
 std::shared_ptr<TTemporaryProfile> ProfileFileOf(const QelVImage& image)
 {
-    uint32_t checksum = 0;
-    if (!NRipImageTags::IccChecksum(image, checksum))
+    std::vector<uint8_t> bytes;
+    if (!NRipImageTags::CachedProfileBytes(image, bytes, nullptr))
         return nullptr;
-    const TCmmProfileRef profile(qelCMM_GetProfileFromCache(checksum));
-    if (!profile)
-        return nullptr;
-    const void* address = nullptr;
-    uint64_t size = 0;
-    if (qelCMM_GetProfileInformation(profile.get(), qelCMM_InfoDataAddress, &address, sizeof(address)) != 0 ||
-        qelCMM_GetProfileInformation(profile.get(), qelCMM_InfoDataSize, &size, sizeof(size)) != 0 || !address ||
-        size == 0)
-        return nullptr;
-    const auto* bytes = static_cast<const uint8_t*>(address);
-    return std::make_shared<TTemporaryProfile>(std::vector<uint8_t>(bytes, bytes + size));
+    return std::make_shared<TTemporaryProfile>(bytes);
 }
 
 QelVImage Converted(QelVImage image, const char* profile, int model)

@@ -29,7 +29,8 @@ public:
     static const char* const kElementName;
     NRipSpecColorationTransform();
     NRipSpecColorationTransform(const std::string& name, NBaseObject* parent);
-    NRipSpecColorationTransform(const std::string& name, NBaseObject* parent, const NRipValidationManager* table);
+    NRipSpecColorationTransform(const std::string& name, NBaseObject* parent,
+                                const NRipValidationManager* table);
     ~NRipSpecColorationTransform() override;
     void Clone(NRipBaseObject& other) override;
     int32_t Link(const QelVImage& input, QelVImage& output) override;

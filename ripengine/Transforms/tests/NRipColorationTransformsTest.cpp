@@ -94,8 +94,8 @@ TEST_F(ColorationTransforms, SpectraTurnTheChannelsIntoLabSUnderTheChosenLight)
         const char* files[] = {one.c_str(), two.c_str(), three.c_str()};
         return QelVImage(input).qelSpectralColoration(files, 3, illuminant, observer);
     };
-    const std::string children = "<C Filename=\"" + one + "\" SourceID=\"9\"/><C SourceID=\"7\"/><C Filename=\"" +
-                                 three + "\"/>";
+    const std::string children =
+        "<C Filename=\"" + one + "\" SourceID=\"9\"/><C SourceID=\"7\"/><C Filename=\"" + three + "\"/>";
     const struct {
         const char* attributes;
         int illuminant, observer;
@@ -107,7 +107,8 @@ TEST_F(ColorationTransforms, SpectraTurnTheChannelsIntoLabSUnderTheChosenLight)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.attributes);
-        TColorJob fixture(std::string("<SpecColoration") + row.attributes + ">" + children + "</SpecColoration>");
+        TColorJob fixture(std::string("<SpecColoration") + row.attributes + ">" + children +
+                          "</SpecColoration>");
         fixture.job->urls = {{"7", two}};
         ASSERT_EQ(fixture.Load(), 0);
         TSpecColorationParams params;
@@ -131,7 +132,8 @@ TEST_F(ColorationTransforms, SpectraReportTheirMissingSources)
         const char* element;
         std::vector<std::string> texts;
     } rows[] = {
-        {"<SpecColoration><C/></SpecColoration>", {"Spectral Coloration transformation error: Source ID  not found"}},
+        {"<SpecColoration><C/></SpecColoration>",
+         {"Spectral Coloration transformation error: Source ID  not found"}},
         {"<SpecColoration><C SourceID=\"4\"/></SpecColoration>",
          {"Spectral Coloration transformation error: Can't find a cgats file associated to ID 4"}},
         {"<SpecColoration/>", {}},
@@ -209,8 +211,9 @@ TEST_F(ColorationTransforms, EmbeddingRefusesUnknownSourcesAndMalformedResources
     ASSERT_EQ(fixture.Load(), 0);
     errors.texts.clear();
     EXPECT_EQ(fixture.First()->Link(input, output), 1);
-    EXPECT_EQ(errors.texts, std::vector<std::string>{"Embed coloration transformation error: Embed coloration "
-                                                     "transform error. Malformed Photoshop resources"});
+    EXPECT_EQ(errors.texts,
+              std::vector<std::string>{"Embed coloration transformation error: Embed coloration "
+                                       "transform error. Malformed Photoshop resources"});
     EXPECT_EQ(Resources(input), broken);
 
     std::vector<uint8_t> grown;

@@ -75,7 +75,8 @@ TEST_F(HueTransforms, HueSaturationShiftsTheHuesOfItsRange)
          {0, 255, 255, 255, 255, 0, 0, 0, 255}},
         // Two adjustments of the same hues: the later one wins (a third of a
         // turn).
-        {"<HueSaturation><A HueInc=\"180\"/><B HueInc=\"120\"/></HueSaturation>", {0, 255, 0, 0, 255, 255, 255, 0, 0}},
+        {"<HueSaturation><A HueInc=\"180\"/><B HueInc=\"120\"/></HueSaturation>",
+         {0, 255, 0, 0, 255, 255, 255, 0, 0}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.element);
@@ -98,10 +99,11 @@ TEST_F(HueTransforms, ReplaceColorChangesTheColoursNearItsTarget)
         bool redChanges, greenChanges, whiteChanges;
     } rows[] = {
         {"<ReplaceColor/>", false, false, false},
-        {"<ReplaceColor><A Fuzziness=\"20\" LightnessInc=\"-50\" LAB32=\"" + red + "\" RGB=\"0,255,0\"/></ReplaceColor>",
+        {"<ReplaceColor><A Fuzziness=\"20\" LightnessInc=\"-50\" LAB32=\"" + red +
+             "\" RGB=\"0,255,0\"/></ReplaceColor>",
          true, false, false},
-        {"<ReplaceColor><A Fuzziness=\"20\" LightnessInc=\"-50\" RGB=\"255,255,255\"/></ReplaceColor>", false, false,
-         true},
+        {"<ReplaceColor><A Fuzziness=\"20\" LightnessInc=\"-50\" RGB=\"255,255,255\"/></ReplaceColor>", false,
+         false, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.element);

@@ -76,8 +76,8 @@ TEST_F(RasterTransforms, SharpenReadsItsParametersAndWorksInLab)
         double x1, y2, y3, m1, m2;
     } rows[] = {
         {"<Sharpen/>", 7, 1.5, 30, 50, 0.5, 1.5},
-        {"<Sharpen radius=\"3\" frequency=\"2\" min=\"10\" max=\"20\" sharpenMin=\"1\" sharpenMax=\"3\"/>", 3, 2,
-         10, 20, 1, 3},
+        {"<Sharpen radius=\"3\" frequency=\"2\" min=\"10\" max=\"20\" sharpenMin=\"1\" sharpenMax=\"3\"/>", 3,
+         2, 10, 20, 1, 3},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.element);
@@ -230,7 +230,8 @@ TEST_F(RasterTransforms, ChokeReadsItsSidesBandsAndShape)
     } rows[] = {
         {"<Choke left=\"2mm\" band=\"0\"/>", options(24, 24, 24, 24)},
         {"<Choke right=\"1mm\" bottom=\"2mm\" band=\"0\"/>", options(0, 12, 12, 24)},
-        {"<Choke left=\"3px\" bandsToInspect=\"0\" band=\"1,0\" shape=\"OVAL\" smoothness=\"Yes\" bandAlpha=\"1\" "
+        {"<Choke left=\"3px\" bandsToInspect=\"0\" band=\"1,0\" shape=\"OVAL\" smoothness=\"Yes\" "
+         "bandAlpha=\"1\" "
          "thresholdPercentage=\"20\"/>",
          flagged},
         {"<Choke left=\"3px\" band=\"0\" shape=\"star\" smoothness=\"maybe\"/>", options(3, 3, 3, 3)},

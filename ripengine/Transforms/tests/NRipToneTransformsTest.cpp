@@ -14,7 +14,8 @@ namespace {
 
 // A width x 1 image of the given samples, one pixel a group of `bands`.
 template <class T>
-QelVImage Samples(const std::vector<T>& values, int bands, vips::VImage::TBandFmt format, VipsInterpretation type)
+QelVImage Samples(const std::vector<T>& values, int bands, vips::VImage::TBandFmt format,
+                  VipsInterpretation type)
 {
     auto* pixels = static_cast<T*>(std::malloc(values.size() * sizeof(T)));
     std::copy(values.begin(), values.end(), pixels);
@@ -143,7 +144,8 @@ TEST(BitsPerComponentTransform, ChangesTheDepthWithinItsWordsAndRange)
     const QelVImage wide =
         Samples<uint16_t>({0x1234, 0xABCD, 0x00FF}, 3, vips::VImage::FMTUSHORT, VIPS_INTERPRETATION_RGB16);
     for (const char* bits : {"8", "2"}) {
-        const QelVImage eight = Linked(std::string("<BitsPerComponent>") + bits + "</BitsPerComponent>", wide);
+        const QelVImage eight =
+            Linked(std::string("<BitsPerComponent>") + bits + "</BitsPerComponent>", wide);
         EXPECT_EQ(eight.BandFmt(), vips::VImage::FMTUCHAR) << bits;
         EXPECT_EQ(Bytes(eight), (std::vector<uint8_t>{0x12, 0xAB, 0x00})) << bits;
     }
