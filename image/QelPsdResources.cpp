@@ -98,10 +98,11 @@ size_t tolerantNext(const uint8_t* blob, size_t length, size_t end)
 {
     if (end > length || length - end < kMinBlock)
         return length;
-    size_t next = end;
-    if (blob[next] != '8')
-        ++next;
-    return signatureAt(blob, length, next) ? next : length;
+    // The next block starts right after the data (the unpadded form) or one
+    // pad byte later; a pad byte that happens to be '8' must not hide it.
+    if (signatureAt(blob, length, end))
+        return end;
+    return signatureAt(blob, length, end + 1) ? end + 1 : length;
 }
 
 // Finds the first matching block by the tolerant walk; usePadded takes each
