@@ -9,6 +9,7 @@
 #include "QelPipeline.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -22,21 +23,32 @@ template <class T> void limitLine(const InkLimitRecord& rec, const T* in, T* out
 {
     const int64_t M = rec.full;
     const int e = rec.excluded;
+    // The inks of a pixel are summed as the sum of its samples taken from
+    // bands x M, in 32 bits where no sum of the line's format can overflow.
+    const int64_t allFull = M * bands;
+    const bool narrow = allFull <= INT32_MAX;
     for (int x = 0; x < width; ++x, in += bands, out += bands) {
-        int64_t sum = 0;
-        for (int k = 0; k < bands; ++k)
-            sum += M - in[k];
-        const int64_t spent = e >= 0 ? M - in[e] : 0;
-        if (rec.limit < sum) {
-            double d = sum == spent ? 0.0 : double(rec.limit - spent) / double(sum - spent);
-            if (d < 0.0)
-                d = 0.0;
+        int64_t sum;
+        if (narrow) {
+            int32_t samples = 0;
             for (int k = 0; k < bands; ++k)
-                out[k] = k == e ? in[k] : T(M - int64_t(double(M - in[k]) * d));
+                samples += in[k];
+            sum = allFull - samples;
         } else {
+            sum = 0;
             for (int k = 0; k < bands; ++k)
-                out[k] = in[k];
+                sum += M - in[k];
         }
+        if (rec.limit >= sum) {
+            std::memcpy(out, in, sizeof(T) * size_t(bands));
+            continue;
+        }
+        const int64_t spent = e >= 0 ? M - in[e] : 0;
+        double d = sum == spent ? 0.0 : double(rec.limit - spent) / double(sum - spent);
+        if (d < 0.0)
+            d = 0.0;
+        for (int k = 0; k < bands; ++k)
+            out[k] = k == e ? in[k] : T(M - int64_t(double(M - in[k]) * d));
     }
 }
 

@@ -17,7 +17,36 @@ namespace {
 struct PosterizeRecord {
     double levels;
     double scale; // g
+    // For 8- and 16-bit formats, the result of every sample value, indexed
+    // by the sample's bits as unsigned (made once a call).
+    void* table;
 };
+
+template <class T> T quantised(const PosterizeRecord& rec, T sample)
+{
+    const double n = rec.levels;
+    const double g = rec.scale;
+    constexpr double lo = double(std::numeric_limits<T>::min());
+    constexpr double hi = double(std::numeric_limits<T>::max());
+    // Samples above g on the wider formats can land past the type's range:
+    // they are held at its ends.
+    const double v = std::trunc(std::round(double(sample) / g * n) / n * g);
+    return T(v < lo ? lo : v > hi ? hi : v);
+}
+
+// The table of the small integer formats: one entry a possible sample.
+template <class T> bool fillTable(PosterizeRecord& rec, VipsObject* owner)
+{
+    using Index = std::make_unsigned_t<T>;
+    constexpr size_t entries = size_t(std::numeric_limits<Index>::max()) + 1;
+    auto* table = static_cast<T*>(vips_malloc(owner, entries * sizeof(T)));
+    if (!table)
+        return false;
+    for (size_t i = 0; i < entries; ++i)
+        table[i] = quantised<T>(rec, T(Index(i)));
+    rec.table = table;
+    return true;
+}
 
 template <class T> void posterizeLine(const PosterizeRecord& rec, const T* in, T* out, size_t count)
 {
@@ -25,16 +54,14 @@ template <class T> void posterizeLine(const PosterizeRecord& rec, const T* in, T
     if constexpr (std::is_floating_point_v<T>) {
         for (size_t i = 0; i < count; ++i)
             out[i] = T(std::round(double(in[i]) * n) / n);
+    } else if constexpr (sizeof(T) <= 2) {
+        using Index = std::make_unsigned_t<T>;
+        const T* table = static_cast<const T*>(rec.table);
+        for (size_t i = 0; i < count; ++i)
+            out[i] = table[Index(in[i])];
     } else {
-        const double g = rec.scale;
-        constexpr double lo = double(std::numeric_limits<T>::min());
-        constexpr double hi = double(std::numeric_limits<T>::max());
-        for (size_t i = 0; i < count; ++i) {
-            // Samples above g on the wider formats can land past the type's
-            // range: they are held at its ends.
-            const double v = std::trunc(std::round(double(in[i]) / g * n) / n * g);
-            out[i] = T(v < lo ? lo : v > hi ? hi : v);
-        }
+        for (size_t i = 0; i < count; ++i)
+            out[i] = quantised<T>(rec, in[i]);
     }
 }
 
@@ -107,6 +134,15 @@ int qel_posterize_op_build(VipsObject* object)
         return -1;
     rec->levels = op->levels;
     rec->scale = in->Bbits == 16 ? 65535.0 : 255.0;
+    rec->table = nullptr;
+    VipsObject* owner = VIPS_OBJECT(op->out);
+    const bool filled = in->BandFmt == VIPS_FORMAT_UCHAR    ? fillTable<uint8_t>(*rec, owner)
+                        : in->BandFmt == VIPS_FORMAT_CHAR   ? fillTable<int8_t>(*rec, owner)
+                        : in->BandFmt == VIPS_FORMAT_USHORT ? fillTable<uint16_t>(*rec, owner)
+                        : in->BandFmt == VIPS_FORMAT_SHORT  ? fillTable<int16_t>(*rec, owner)
+                                                            : true;
+    if (!filled)
+        return -1;
     return vips_image_generate(op->out, vips_start_one, posterizeGenerate, vips_stop_one, in, rec);
 }
 

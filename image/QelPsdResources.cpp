@@ -98,10 +98,11 @@ size_t tolerantNext(const uint8_t* blob, size_t length, size_t end)
 {
     if (end > length || length - end < kMinBlock)
         return length;
-    size_t next = end;
-    if (blob[next] != '8')
-        ++next;
-    return signatureAt(blob, length, next) ? next : length;
+    // The next block starts right after the data (the unpadded form) or one
+    // pad byte later; a pad byte that happens to be '8' must not hide it.
+    if (signatureAt(blob, length, end))
+        return end;
+    return signatureAt(blob, length, end + 1) ? end + 1 : length;
 }
 
 // Finds the first matching block by the tolerant walk; usePadded takes each
@@ -200,11 +201,17 @@ int _psdUpdatedRsrcIDs(void* blobPtr, size_t length)
     uint8_t* blob = static_cast<uint8_t*>(blobPtr);
     if (!blob)
         return 0;
-    int typed = 0;
+    // Every block is measured before any is renumbered, so that a blob with a
+    // block running past its end is left exactly as it was.
     for (size_t at = 0; at < length;) {
         const Block b = measure(blob, length, at);
         if (!b.valid)
             return 1;
+        at += b.padded();
+    }
+    int typed = 0;
+    for (size_t at = 0; at < length;) {
+        const Block b = measure(blob, length, at);
         if (isTypedId(b.id))
             put16(blob + at + 4, uint16_t(4000 + typed++));
         at += b.padded();

@@ -223,6 +223,32 @@ TEST(PsdResources, SizeStopsWhereTheBlocksEnd)
     EXPECT_EQ(_psdUpdatedRsrcIDs(nullptr, 0), 0);
 }
 
+// A blob whose last block runs past its end is left exactly as it was: the
+// plug-in blocks before the bad one keep their numbers.
+TEST(PsdResources, RenumberingLeavesAMalformedBlobUnchanged)
+{
+    Bytes bytes = block(4007, "", {'X', 'C', 'M', ' '});
+    const Bytes bad = block(4009, "", Bytes(8, 1));
+    bytes.insert(bytes.end(), bad.begin(), bad.end() - 4);
+    const Bytes before = bytes;
+    EXPECT_EQ(_psdUpdatedRsrcIDs(bytes.data(), bytes.size()), 1);
+    EXPECT_EQ(bytes, before);
+}
+
+// A pad byte that happens to be '8' does not hide the block after it.
+TEST(PsdResources, APadByteOfEightDoesNotHideTheNextBlock)
+{
+    Bytes bytes = block(1036, "", {'a', 'b', 'c'});
+    bytes.back() = '8';
+    const Bytes second = block(1037, "", {'x', 'y'});
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    EXPECT_EQ(_psdCountInRsrcPtr(bytes.data(), bytes.size(), 0), 2);
+    void* data = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(_psdGetFromRsrcPtr(bytes.data(), bytes.size(), k8BIM, 1037, &data, &size), 0);
+    EXPECT_EQ(size, 2u);
+}
+
 // A block whose name or data would run past the blob is never matched and
 // never read: the blob is malformed from there on.
 TEST(PsdResources, BlocksRunningPastTheBlobAreMalformed)

@@ -1,5 +1,40 @@
 #include "NRipBitsPerComponentTransform.h"
 
 #include "NErrorHandler.h"
+#include "NRipLinkReport.h"
+#include "QelRipEngineExceptions.h"
 
-QEL_IMPLEMENT_PENDING_TRANSFORM(NRipBitsPerComponentTransform, NRipTransform, "BitsPerComponent")
+namespace {
+
+const QelArgumentNotValidException kInvalid(QelArgumentNotValidException::eCode);
+const char* const kDepthWords[] = {"1", "2", "8", "16", nullptr};
+
+// A null attribute checks the element's own text.
+const NRipValidationManager kTable[] = {
+    {"BitsPerComponent", nullptr, NRipValidator::kFlagCommon | NRipValidator::kFlagRequired, kDepthWords,
+     kInvalid},
+    {},
+};
+
+} // namespace
+
+QEL_IMPLEMENT_TRANSFORM_CLASS(NRipBitsPerComponentTransform, NRipTransform, "BitsPerComponent", kTable)
+
+QelVImage NRipBitsPerComponentTransform::_link(const QelVImage& input)
+{
+    _preLink(input);
+    QelVImage result = NRipLinkReport::Run(
+        [&] {
+            if (!_getById(kRefactored))
+                throw -1;
+            NString text("16", NString::kEncodingUTF8);
+            ValueForKey(kElementName, text, kRefactored);
+            const int32_t bits = text.IntValue();
+            if (bits < 1 || bits > 16)
+                throw NRipBitsPerComponentTransformException("Output bit depth not supported");
+            return QelVImage(input).qelBpc(bits);
+        },
+        NRipLinkReport::Marker::kPass);
+    _postLink(result);
+    return result;
+}

@@ -1,6 +1,12 @@
 #pragma once
 
-// The "BitsPerComponent" transform; its image work is still to come (Link reports it).
+// NRipBitsPerComponentTransform ("BitsPerComponent"): changes the bits per
+// sample to the element's own text (16 when it has none): 1, 2, 4 and 8
+// give 8-bit samples, 16 gives 16-bit samples (the image engine's depth
+// change). A depth outside 1..16 is "Output bit depth not supported"; the
+// engine refuses the others within that span with its own error. Without
+// refactored data the failure marker leaves the link, so the manager's run
+// stops.
 
 #include "NRipTransformClass.h"
 

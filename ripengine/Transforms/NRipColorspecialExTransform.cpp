@@ -1,5 +1,10 @@
 #include "NRipColorspecialExTransform.h"
 
-#include "NErrorHandler.h"
+QEL_IMPLEMENT_TRANSFORM_CLASS(NRipColorspecialExTransform, NRipTransform, "Colorspecial", nullptr)
 
-QEL_IMPLEMENT_PENDING_TRANSFORM(NRipColorspecialExTransform, NRipTransform, "Colorspecial")
+QelVImage NRipColorspecialExTransform::_link(const QelVImage& input)
+{
+    _preLink(input);
+    _postLink(input);
+    return input;
+}

@@ -1,6 +1,9 @@
 #pragma once
 
-// The "Colorspecial" transform; its image work is still to come (Link reports it).
+// NRipColorspecialExTransform ("Colorspecial"): passes the image through
+// unchanged; Link fails only for an input that is not a valid image. It
+// marks the place of the colour-special step in a list: the manager moves the
+// colour-engine transforms that follow it in front of it.
 
 #include "NRipTransformClass.h"
 

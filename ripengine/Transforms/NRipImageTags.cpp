@@ -33,4 +33,26 @@ QelVImage Retagged(const QelVImage& image, VipsInterpretation interpretation)
     return copy;
 }
 
+bool CachedProfileBytes(const QelVImage& image, std::vector<uint8_t>& bytes, int32_t* space)
+{
+    uint32_t checksum = 0;
+    if (!IccChecksum(image, checksum))
+        return false;
+    const TCmmProfileRef profile(qelCMM_GetProfileFromCache(checksum));
+    const void* address = nullptr;
+    uint64_t size = 0;
+    int32_t code = -1;
+    if (!profile ||
+        qelCMM_GetProfileInformation(profile.get(), qelCMM_InfoDataAddress, &address, sizeof(address)) != 0 ||
+        qelCMM_GetProfileInformation(profile.get(), qelCMM_InfoDataSize, &size, sizeof(size)) != 0 ||
+        !address || size == 0 ||
+        (space && qelCMM_GetProfileInformation(profile.get(), qelCMM_InfoSpace, &code, sizeof(code)) != 0))
+        return false;
+    const auto* begin = static_cast<const uint8_t*>(address);
+    bytes.assign(begin, begin + size);
+    if (space)
+        *space = code;
+    return true;
+}
+
 } // namespace NRipImageTags

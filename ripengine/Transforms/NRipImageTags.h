@@ -8,6 +8,7 @@
 #include "QelVImage.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace NRipImageTags {
 
@@ -20,5 +21,10 @@ bool HasMatchingProfile(const QelVImage& image);
 // The same pixels under another interpretation (a new handle; the input
 // keeps its own tag).
 QelVImage Retagged(const QelVImage& image, VipsInterpretation interpretation);
+
+// A copy of the bytes of the image's cached embedded profile, and its colour
+// space code (the framework's) when `space` is given; false without the
+// metadata, the profile or its data. The reference taken is given back.
+bool CachedProfileBytes(const QelVImage& image, std::vector<uint8_t>& bytes, int32_t* space);
 
 } // namespace NRipImageTags

@@ -1,6 +1,8 @@
 #pragma once
 
-// The "Invert" transform; its image work is still to come (Link reports it).
+// NRipInvertTransform ("Invert"): every sample becomes its format's full
+// value minus itself (libvips' invert). It has no parameters and needs no
+// refactored data; an engine failure ends the link with the empty image.
 
 #include "NRipTransformClass.h"
 

@@ -1,5 +1,81 @@
 #include "NRipSpecColorationTransform.h"
 
 #include "NErrorHandler.h"
+#include "NRipLinkReport.h"
+#include "NRipTransformManager.h"
 
-QEL_IMPLEMENT_PENDING_TRANSFORM(NRipSpecColorationTransform, NRipTransform, "SpecColoration")
+#include <strings.h>
+
+namespace {
+
+const char* const kIlluminants[] = {"A", "B", "C", "D50", "D55", "D65", "D75", "E", "F2", "F7", "F11"};
+
+} // namespace
+
+QEL_IMPLEMENT_TRANSFORM_CLASS(NRipSpecColorationTransform, NRipTransform, "SpecColoration", nullptr)
+
+int32_t NRipSpecColorationTransform::_params(TSpecColorationParams& params)
+{
+    NDataContainer* data = _getById(kRefactored);
+    if (!data)
+        return -1;
+    params = TSpecColorationParams();
+    try {
+        int32_t observer = 10;
+        if (AttributeForKey("Observer", &observer, kRefactored))
+            params.observer = observer;
+        NString illumination;
+        if (AttributeForKey("Illumination", illumination, kRefactored)) {
+            const std::string name = illumination.Data(NString::kEncodingUTF8);
+            for (int32_t code = 0; code < int32_t(std::size(kIlluminants)); ++code)
+                if (strcasecmp(name.c_str(), kIlluminants[code]) == 0)
+                    params.illuminant = code;
+        }
+        auto* manager = dynamic_cast<NRipTransformManager*>(Parent());
+        if (!manager)
+            return -1;
+        NDataContainerArray children;
+        data->GetObjectsForKey(data->GetMainKey(), children);
+        for (NDataContainer* child : children) {
+            std::string file, id;
+            const bool named = child->GetMainAttributeByName("Filename", file);
+            if (!named && !child->GetMainAttributeByName("SourceID", id))
+                throw NRipSpecColorationTransformException(
+                    NString::StringWithFormat("Source ID %s not found", id.c_str()));
+            if (!file.empty() || id.empty()) {
+                params.files.push_back(file);
+                continue;
+            }
+            NPath path;
+            if (!manager->GetSourceURLbyID(NString(id, NString::kEncodingUTF8), path))
+                throw NRipSpecColorationTransformException(
+                    NString::StringWithFormat("Can't find a cgats file associated to ID %s", id.c_str()));
+            params.files.push_back(path.Data(NString::kEncodingUTF8));
+        }
+        return 0;
+    } catch (const NException& e) {
+        NErrorHandler::handle(e);
+    } catch (const std::exception& e) {
+        NErrorHandler::handle(e);
+    }
+    return -1;
+}
+
+QelVImage NRipSpecColorationTransform::_link(const QelVImage& input)
+{
+    _preLink(input);
+    QelVImage result = NRipLinkReport::Run(
+        [&] {
+            TSpecColorationParams params;
+            if (_params(params) != 0 || params.files.empty())
+                throw -1;
+            std::vector<const char*> files;
+            for (const std::string& file : params.files)
+                files.push_back(file.c_str());
+            return QelVImage(input).qelSpectralColoration(files.data(), int(files.size()), params.illuminant,
+                                                          params.observer);
+        },
+        NRipLinkReport::Marker::kPass);
+    _postLink(result);
+    return result;
+}

@@ -868,6 +868,11 @@ NString NRipJob::GetSourceDataEncodingById(const NString&)
     return NString();
 }
 
+bool NRipJob::GetSourceXCMbyID(const NString&, NString&)
+{
+    return false;
+}
+
 int NRipJob::ResolveSource(const char* path, const char* second, char** resolved, void* job)
 {
     auto* self = static_cast<NRipJob*>(job);

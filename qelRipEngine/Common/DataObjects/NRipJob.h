@@ -197,6 +197,9 @@ public:
     virtual const NRuntimeClass* GetSourceTypeById(const NString& id);
     virtual int32_t GetSourceDataById(const NString& id, NString& data);
     virtual NString GetSourceDataEncodingById(const NString& id);
+    // True and the colorations of the source as XML text when the source of
+    // that Id is a colorations resource; false otherwise, the text unchanged.
+    virtual bool GetSourceXCMbyID(const NString& id, NString& colorations);
 
     // --- Plain accessors ---------------------------------------------------------------------
     // Copies of the members without a parent, for callers that keep them beyond the job.

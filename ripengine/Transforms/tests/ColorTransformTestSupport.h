@@ -33,6 +33,8 @@ public:
     }
     // The images of sources by ID (1 and the image when found, else 0).
     std::map<std::string, QelVImage> images;
+    // The colorations text of colorations sources by ID.
+    std::map<std::string, std::string> colorations;
     int32_t GetSourceImagebyID(const NString& id, QelVImage& image) override
     {
         auto found = images.find(id.Data(NString::kEncodingUTF8));
@@ -40,6 +42,14 @@ public:
             return 0;
         image = found->second;
         return 1;
+    }
+    bool GetSourceXCMbyID(const NString& id, NString& text) override
+    {
+        auto found = colorations.find(id.Data(NString::kEncodingUTF8));
+        if (found == colorations.end())
+            return false;
+        text = NString(found->second, NString::kEncodingUTF8);
+        return true;
     }
 };
 

@@ -128,10 +128,10 @@ TEST(TransformManager, SortMovesTheColourBandAndRepeatSteps)
         {"<Chromund/><BandAddition/>", {"Chromund", "BandAddition"}},
         {"<Rapport direction=\"H\"/><ConvertProfile/><Flip direction=\"horizontal\"/>", {"ConvertProfile", "Rapport", "Flip"}},
         {"<Chromund/><Flip direction=\"horizontal\"/><ConvertProfile/>", {"ConvertProfile", "Chromund", "Flip"}},
-        {"<BitsPerComponent/><ConvertProfiles/>", {"ConvertProfile", "BitsPerComponent"}},
+        {"<BitsPerComponent>8</BitsPerComponent><ConvertProfiles/>", {"ConvertProfile", "BitsPerComponent"}},
         {"<Colorspecial/><BandOrder/>", {"BandOrder", "Colorspecial"}},
         {"<Rapport direction=\"H\"/><Blur radius=\"1\"/><RipCMM/>", {"RipCMM", "Rapport", "Blur"}},
-        {"<Rapport direction=\"H\"/><Crop left=\"0\" top=\"0\" width=\"1px\" height=\"1px\"/><BitsPerComponent/>", {"BitsPerComponent", "Rapport", "Crop"}},
+        {"<Rapport direction=\"H\"/><Crop left=\"0\" top=\"0\" width=\"1px\" height=\"1px\"/><BitsPerComponent>8</BitsPerComponent>", {"BitsPerComponent", "Rapport", "Crop"}},
         // The sampler counts as a coloration, which no rule moves.
         // The colour sampler presents itself as a coloration transform.
         {"<Colorsampler/><Flip direction=\"horizontal\"/><Coloration coloID=\"1\" index=\"0\"/>",

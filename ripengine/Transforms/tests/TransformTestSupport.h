@@ -94,6 +94,11 @@ inline bool IsBuilt(const std::string& element)
                              "Rule", "code", "Gradient"})
         if (element == name)
             return true;
+    for (const char* name : {"Sharpen", "Texturize", "Choke", "SpecColoration", "EmbedColoration", "Colorspecial",
+                             "HueSaturation", "ReplaceColor", "Gamma", "Posterize", "Invert", "InkLimit",
+                             "BitsPerComponent"})
+        if (element == name)
+            return true;
     return false;
 }
 
