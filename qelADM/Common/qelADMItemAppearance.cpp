@@ -292,12 +292,43 @@ qelADMList* qelADMItemSuite::GetList(wxControl* item)
 
 // ---- geometry ----
 
-void qelADMItemSuite::SetLocalRect(wxControl* item, const ADMRect& rect) { qelADMUtils::SetLocalRect(item, rect); }
-void qelADMItemSuite::GetLocalRect(wxControl* item, ADMRect* rect) { qelADMUtils::GetLocalRect(item, rect); }
-void qelADMItemSuite::SetBoundsRect(wxControl* item, const ADMRect& rect) { qelADMUtils::SetBoundsRect(item, rect); }
-void qelADMItemSuite::GetBoundsRect(wxControl* item, ADMRect* rect) { qelADMUtils::GetBoundsRect(item, rect); }
-void qelADMItemSuite::Move(wxControl* item, int32 x, int32 y) { qelADMUtils::Move(item, x, y); }
-void qelADMItemSuite::Size(wxControl* item, int32 width, int32 height) { qelADMUtils::Size(item, width, height); }
+// A missing item (a pane whose item went with an earlier pane, or was
+// never found) has an empty rectangle and ignores moves and sizes, as
+// Destroy ignores it.
+void qelADMItemSuite::SetLocalRect(wxControl* item, const ADMRect& rect)
+{
+    if (item)
+        qelADMUtils::SetLocalRect(item, rect);
+}
+void qelADMItemSuite::GetLocalRect(wxControl* item, ADMRect* rect)
+{
+    if (item)
+        qelADMUtils::GetLocalRect(item, rect);
+    else
+        *rect = ADMRect{};
+}
+void qelADMItemSuite::SetBoundsRect(wxControl* item, const ADMRect& rect)
+{
+    if (item)
+        qelADMUtils::SetBoundsRect(item, rect);
+}
+void qelADMItemSuite::GetBoundsRect(wxControl* item, ADMRect* rect)
+{
+    if (item)
+        qelADMUtils::GetBoundsRect(item, rect);
+    else
+        *rect = ADMRect{};
+}
+void qelADMItemSuite::Move(wxControl* item, int32 x, int32 y)
+{
+    if (item)
+        qelADMUtils::Move(item, x, y);
+}
+void qelADMItemSuite::Size(wxControl* item, int32 width, int32 height)
+{
+    if (item)
+        qelADMUtils::Size(item, width, height);
+}
 void qelADMItemSuite::LocalToScreenPoint(wxControl* item, ADMPoint* point)
 {
     qelADMUtils::LocalToScreenPoint(item, point);

@@ -628,3 +628,44 @@ TEST_F(GroupButtons, TheEditGroupGrowsTheViewGroupAndMovesWhatLiesBelowIt)
 }
 
 } // namespace
+
+namespace {
+
+// A pane owns its item: a view group that goes takes its list, scroll bar
+// and buttons with it. Two view groups one after the other each over their
+// own dialog both work; one built over items already gone builds, lays out
+// and answers without touching a missing item.
+TEST_F(GroupButtons, TwoViewGroupsOneAfterTheOtherEachWorkAndOneOverGoneItemsTouchesNothing)
+{
+    for (double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        GlobalsADMItem::SetMatrix({float(scale), 0, 0, float(scale), 0, 0});
+        if (scale != 1.0) {
+            wrapper = std::make_unique<TestDialog>(dialogs);
+            ASSERT_NE(wrapper->Create(plugin, nullptr, 16000), nullptr);
+            own = wrapper->GetDialogRef();
+        }
+        ASSERT_NE(at(5), nullptr);
+        auto group = viewGroup();
+        group->DoInflate(0, 0);
+        ColorationsViewContainerPane* list = group->GetListPane();
+        int32_t index = 2;
+        list->ListenToMessage(17114, &index);
+        EXPECT_EQ(group->GetNewButton()->CurrentColoration(), coloration(2));
+        const Box before = Of(*list);
+        group->DoInflate(0, 20);
+        EXPECT_EQ(Of(*list), (Box{before[0], before[1], before[2] + 20, before[3]}));
+        EXPECT_EQ(Of(*group->GetPlayButton())[0], Of(*list)[2] + (scale == 1.0 ? 2 : 3));
+    }
+
+    // The group above took its items with it.
+    ASSERT_EQ(at(5), nullptr);
+    auto orphan = viewGroup();
+    orphan->DoInflate(0, 20);
+    EXPECT_EQ(Of(*orphan->GetListPane()), (Box{0, 0, 0, 0}));
+    int32_t index = 1;
+    orphan->GetListPane()->ListenToMessage(17114, &index);
+    EXPECT_EQ(orphan->GetNewButton()->CurrentColoration(), coloration(1));
+}
+
+} // namespace
