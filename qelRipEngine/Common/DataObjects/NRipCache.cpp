@@ -128,7 +128,14 @@ NRipCache::NRipCache(const NPath& folder, NBaseObject* parent) : NRipPlainElemen
 NRipCache::~NRipCache()
 {
     _items.clear();
-    _removeObservers();
+    try {
+        _removeObservers();
+    } catch (const std::exception& exc) {
+        // A centre that cannot be reached any more has nothing to unregister.
+        NLog::Error(std::string("NRipCache::~NRipCache: ") + exc.what());
+    } catch (...) {
+        NLog::Error("NRipCache::~NRipCache: unknown exception");
+    }
 }
 
 void NRipCache::_copy(const NRipCache& other)
