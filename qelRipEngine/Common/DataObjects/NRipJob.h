@@ -56,6 +56,7 @@
 class NFile;
 class NRipFonts;
 class NRipPage;
+class NRipObject;
 class NRipTransform;
 
 extern NMutex g_RefactorMutex;
@@ -198,6 +199,27 @@ public:
     // space in the settings.
     NRipTransform* CheckOutputSpace(int32_t space);
 
+    // --- Automatic transforms of an object ----------------------------------------------------
+    NRipTransform* CheckBitsPerComponent();
+    NRipTransform* CheckChromund();
+    NRipTransform* CheckChromundCMM();
+    // The RIP CMM element's transform unless its "flags" word is odd.
+    NRipTransform* CheckOutputCMMEngine();
+    NRipTransform* CheckInkset();
+    // Band counts learned from a white 10 x 10 probe, never the object's image.
+    NRipTransform* CheckChromundBandDifference(NRipBaseObject* transform);
+    NRipTransform* CheckChromundCMMBandDifference();
+    // The bands to add (or, negative, to remove) for the output's channel
+    // count; a transparency band stays.
+    NRipTransform* CheckBandDifference(NRipObject* object, int32_t bands, int32_t transparencyIndex);
+    // Appends the map-LUT and ink-limit transforms; -1 before a refactor.
+    int32_t CheckOutputMapLut(std::vector<NRipTransform*>& list);
+    NRipTransform* CheckColorSampler();
+    NRipTransform* CheckColoration(NRipObject* object);
+    // Sets up the image engine's working profiles (process-wide) from the
+    // output; raises QelRuntimeException "Init working profiles error".
+    void _initColorManagement();
+
     // --- Source look-ups -------------------------------------------------------------------
     virtual bool GetSourceURLbyID(const NString& id, NPath& path);
     virtual NString GetSourceIDbyURL(const NPath& path);
@@ -297,6 +319,8 @@ private:
     void _destroy();
     // The refactored output's value or attribute for the key.
     bool _value(const char* key, NString& value);
+    // The refactored "NumChannels" asked of the job's children.
+    bool _numChannels(int32_t& channels);
     bool _attribute(const char* key, NString& value);
     NString _text(const char* key, const char* byDefault, bool attribute);
     bool _flag(const char* key, bool byDefault, bool attribute);
