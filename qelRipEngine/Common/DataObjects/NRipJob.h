@@ -201,6 +201,9 @@ public:
 
     // --- Automatic transforms of an object ----------------------------------------------------
     NRipTransform* CheckBitsPerComponent();
+    // The repeat of an object in repeat mode 1: its own settings, else the
+    // record stored in its image; null when the image cannot be had.
+    NRipTransform* CheckRapport(NRipObject* object);
     NRipTransform* CheckChromund();
     NRipTransform* CheckChromundCMM();
     // The RIP CMM element's transform unless its "flags" word is odd.

@@ -13,7 +13,11 @@
 #include "NRipChromundTransform.h"
 #include "NRipInkLimitTransform.h"
 #include "NRipMapLutTransform.h"
+#include "NErrorHandler.h"
+#include "NException.h"
 #include "NRipObject.h"
+#include "NRipQelRapportTransform.h"
+#include "NUnitConvert.h"
 #include "NRipUtils.h"
 #include "QelRipEngineExceptions.h"
 #include "QelVips.h"
@@ -252,4 +256,59 @@ void NRipJob::_initColorManagement()
     if (QelVips::InitWorkingProfiles(nullptr, rgbFile.c_str(), nullptr, cmykFile.c_str(), folderText.c_str(),
                                      WorkingCMM()) != 0)
         throw QelRuntimeException("Init working profiles error", 0);
+}
+
+NRipTransform* NRipJob::CheckRapport(NRipObject* object)
+{
+    if (!object || object->GetRepeatMode() != 1)
+        return nullptr;
+    QelVImage image;
+    try {
+        const NString id = object->GetSourceId();
+        if (id.Empty()) {
+            QelVTransform identity;
+            image = object->CreateImage(&identity);
+        } else if (SourceImagebyID(id, image, nullptr) != 0) {
+            return nullptr;
+        }
+        if (!image.isValid())
+            return nullptr;
+    } catch (const vips::VError& exc) {
+        NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
+        return nullptr;
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        return nullptr;
+    } catch (const std::exception& exc) {
+        NErrorHandler::handle(exc);
+        return nullptr;
+    }
+    int32_t direction = 1, width = 1, height = 1;
+    double offsetX = 0, offsetY = 0;
+    NString d, w, h, x, y;
+    const bool gives = object->GetRapportInfo(d, w, h, x, y) != 0;
+    const bool given = gives && !(d.Empty() && w.Empty() && h.Empty());
+    if (gives) {
+        const auto pixels = [](const NString& text, double size, double ppi) {
+            if (text.Empty())
+                return 1;
+            return NUnitConvert::seeUnits(text) == -1 ? text.IntValue() : NUnitConvert::unit2pix(text, size, ppi);
+        };
+        direction = d.Empty() ? 1 : d.IntValue();
+        width = pixels(w, image.Xsize(), image.Xres() * 25.4);
+        height = pixels(h, image.Ysize(), image.Yres() * 25.4);
+        offsetX = x.Empty() ? 0 : NUnitConvert::unit2eps(x, NUnitConvert::kPoint);
+        offsetY = y.Empty() ? 0 : NUnitConvert::unit2eps(y, NUnitConvert::kPoint);
+    }
+    if (!given) {
+        int32_t stored[7] = {1, 1, 1, 0, 0, 0, 0};
+        if (NRipUtils::_getRsrcRapportInfo(image, stored[0], stored[1], stored[2], stored[3], stored[4], stored[5],
+                                           stored[6]) == 0) {
+            direction = stored[0];
+            width = stored[1];
+            height = stored[2];
+        }
+    }
+    return withData<NRipQelRapportTransform>(NRipUtils::_createRapportData(
+        direction, width, height, 0, 0, 0, 0, 0, 0, image.Xsize(), image.Ysize(), offsetX, offsetY));
 }

@@ -3,6 +3,8 @@
 // band, the RIP CMM's "flags" rule, the map LUTs before a refactor and the
 // colour management set-up.
 #include "NRipJob.h"
+#include "NRipObject.h"
+#include "QelVImage.h"
 #include "NRipTransform.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
@@ -129,4 +131,56 @@ TEST(NRipJobChecks, ColourManagementCreatesTheSettingsFolder)
     std::filesystem::remove(folder); // gone since the job was read
     EXPECT_NO_THROW(job->_initColorManagement());
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+namespace {
+
+// A job whose source "7" is a white image of 200 x 100 pixels at 300 dpi.
+class TImageJob : public NRipJob {
+public:
+    TImageJob() : NRipJob("Job", nullptr) {}
+    int32_t SourceImagebyID(const NString& id, QelVImage& image, NRipBasePtrArray*) override
+    {
+        if (std::string(id.Data(kUTF8)) != "7")
+            return -1;
+        image = QelVImage().qelWhiteRgb(200, 100, 3, 300 / 25.4, 300 / 25.4, 8);
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST(NRipJobChecks, TheRepeatOfAnObjectInRepeatMode)
+{
+    struct TCase {
+        const char* object;
+        const char* expected;
+    };
+    const std::vector<TCase> cases = {
+        {"<Object Id=\"1\" SourceID=\"7\" repeat=\"rapport\"/>", "NRipQelRapportTransform"},
+        {"<Object Id=\"1\" SourceID=\"7\"/>", "none"},
+        {"<Object Id=\"1\" SourceID=\"8\" repeat=\"rapport\"/>", "none"}, // no image: nothing
+    };
+    for (const TCase& c : cases) {
+        TImageJob job;
+        auto xml = riptest::Xml(c.object);
+        NRipObject object(&job);
+        ASSERT_EQ(object.SetData(xml.get()), 0) << c.object;
+        ASSERT_EQ(object.Refactor(0, nullptr), 0) << c.object;
+        EXPECT_EQ(NameOf(job.CheckRapport(&object)), c.expected) << c.object;
+    }
+}
+
+TEST(NRipJobChecks, WorkingProfilesThatCannotBeSetUpFailTheColourManagement)
+{
+    qeltest::TempDir dir;
+    dir.write("rgb.icc", "not a profile");
+    auto job = JobWith(dir, "<Output><WorkingProfile><Profile Space=\"RGB\" Filename=\"" + (dir / "rgb.icc") +
+                                "\"/></WorkingProfile></Output>");
+    try {
+        job->_initColorManagement();
+        ADD_FAILURE() << "a file that is no profile was taken";
+    } catch (const NException& exc) {
+        EXPECT_EQ(exc.message(), "Init working profiles error");
+    }
 }
