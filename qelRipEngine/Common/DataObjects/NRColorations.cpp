@@ -290,6 +290,16 @@ void NRColorations::Notifications(const std::string& name, void* data, NBaseObje
 
 int32_t NRColorations::DataProvider(const char* key, char* buffer, unsigned long* size)
 {
+    if (key && !buffer && size && LoadColorations() == 0) {
+        // No buffer: the size the data needs, its terminating zero included.
+        std::string value;
+        if (NRipResourceText::Read(
+                [&](char* into, uint64_t* room) { return qelColor_GetColorationsData(_colorations, key, into, room); },
+                0, value)) {
+            *size = static_cast<unsigned long>(value.size() + 1);
+            return 0;
+        }
+    }
     if (key && buffer && size && LoadColorations() == 0) {
         std::string value;
         if (NRipResourceText::Read(

@@ -1,11 +1,553 @@
 #include "NRipCache.h"
 
+#include "NErrorHandler.h"
+#include "NException.h"
+#include "NLog.h"
+#include "NNotificationCenter.h"
+#include "NRColorations.h"
+#include "NRImage.h"
+#include "NRImageCallback.h"
+#include "NRImagePDF.h"
+#include "NRImagePSD.h"
+#include "NRImageTIFF.h"
+#include "NRImageV.h"
+#include "NRResourceClass.h"
+#include "NRUrl.h"
+#include "NRipJob.h"
+#include "NRipSource.h"
+#include "NRipSources.h"
+#include "QelRipEngineExceptions.h"
+#include "QelVImage.h"
+
+#include <vips/vips.h>
+
+#include <strings.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
 NIMPLEMENT_DYNAMIC(NRipCache, NRipPlainElement)
+
+namespace {
+
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+constexpr int32_t kRefactored = NRipBaseObject::kRefactored;
+
+bool sameId(const NString& a, const NString& b)
+{
+    return strcasecmp(a.Data(kUTF8).c_str(), b.Data(kUTF8).c_str()) == 0;
+}
+
+bool truthy(const NString& value)
+{
+    const std::string text = value.Data(kUTF8);
+    for (const char* word : {"yes", "true", "on", "enabled", "1", "y"})
+        if (strcasecmp(text.c_str(), word) == 0)
+            return true;
+    return false;
+}
+
+NString attribute(NRipSource& source, const char* key)
+{
+    NString value;
+    source.AttributeForKey(key, value, kRefactored);
+    return value;
+}
+
+// The resource classes the cache can make, by the names of the kind table.
+// Nested jobs and profiles have no class here yet: their entries are skipped.
+NRObject* makeResource(const std::string& name)
+{
+    const NRuntimeClass* kinds[] = {NRImageCallback::GetThisClass(), NRImagePSD::GetThisClass(),
+                                    NRImagePDF::GetThisClass(),      NRImageTIFF::GetThisClass(),
+                                    NRImageV::GetThisClass(),        NRImage::GetThisClass(),
+                                    NRColorations::GetThisClass(),   NRUrl::GetThisClass()};
+    for (const NRuntimeClass* kind : kinds)
+        if (kind && name == kind->_className)
+            return dynamic_cast<NRObject*>(kind->CreateObject());
+    return nullptr;
+}
+
+// Equal content, not only an equal CRC-32: the file name and, for images,
+// the extra data must agree too.
+bool sameResource(NRObject* a, NRObject* b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b || a->Checksum() != b->Checksum() || a->GetRuntimeClass() != b->GetRuntimeClass())
+        return false;
+    auto* ua = dynamic_cast<NRUrl*>(a);
+    auto* ub = dynamic_cast<NRUrl*>(b);
+    if (ua && ub && ua->GetFileName().ToString() != ub->GetFileName().ToString())
+        return false;
+    auto* ia = dynamic_cast<NRImage*>(a);
+    auto* ib = dynamic_cast<NRImage*>(b);
+    if (ia && ib && ia->GetExtraData().Data(kUTF8) != ib->GetExtraData().Data(kUTF8))
+        return false;
+    auto* callbackA = dynamic_cast<NRImageCallback*>(a);
+    auto* callbackB = dynamic_cast<NRImageCallback*>(b);
+    if (callbackA && callbackB &&
+        (callbackA->GetProviderFunction() != callbackB->GetProviderFunction() ||
+         callbackA->GetProviderData() != callbackB->GetProviderData()))
+        return false;
+    return true;
+}
+
+// Nested jobs are images too; their class is known by name only.
+bool nestedJob(const NRObject* object)
+{
+    for (const NRuntimeClass* kind = object->GetRuntimeClass(); kind;
+         kind = kind->_pfnGetBaseClass ? kind->_pfnGetBaseClass() : nullptr)
+        if (std::string(kind->_className) == "NRJob")
+            return true;
+    return false;
+}
+
+QelVImage* imageOf(NRObject* object)
+{
+    auto* image = dynamic_cast<NRImage*>(object);
+    return image ? image->GetImage(nullptr) : nullptr;
+}
+
+void openOrRaise(NRImage& image, const NPath& path)
+{
+    if (!image.GetImage(nullptr))
+        throw QelFileCannotOpenException(path.Data(kUTF8), QelFileCannotOpenException::eCode);
+}
+
+} // namespace
 
 NRipCache::NRipCache() : NRipPlainElement("Cache", nullptr) {}
 
-NRipCache::NRipCache(const NPath& folder, NBaseObject* parent) : NRipPlainElement("Cache", folder, parent) {}
+NRipCache::NRipCache(const NPath& folder, NBaseObject* parent) : NRipPlainElement("Cache", folder, parent)
+{
+    _addObservers();
+}
 
-NRipCache::~NRipCache() = default;
+NRipCache::~NRipCache()
+{
+    _items.clear();
+    try {
+        _removeObservers();
+    } catch (const std::exception& exc) {
+        // A centre that cannot be reached any more has nothing to unregister.
+        NLog::Error(std::string("NRipCache::~NRipCache: ") + exc.what());
+    } catch (...) {
+        NLog::Error("NRipCache::~NRipCache: unknown exception");
+    }
+}
 
-void NRipCache::Stop() {}
+void NRipCache::_copy(const NRipCache& other)
+{
+    if (&other == this)
+        return;
+    NRipPlainElement::Clone(const_cast<NRipCache&>(other));
+    _items.clear();
+    for (const NRipCacheItem& item : other._items) {
+        auto* copy = dynamic_cast<NRObject*>(item.object->GetRuntimeClass()->CreateObject());
+        if (!copy)
+            continue;
+        copy->Clone(*item.object);
+        _adopt(copy);
+        _items.push_back({item.id, item.source, NSharedPtr<NRObject>(copy)});
+    }
+}
+
+void NRipCache::Clone(NRipBaseObject& other)
+{
+    try {
+        if (auto* cache = dynamic_cast<NRipCache*>(&other))
+            _copy(*cache);
+        else
+            NRipPlainElement::Clone(other);
+    } catch (const std::exception& exc) {
+        // A copy that cannot be made leaves what was copied so far.
+        NLog::Error(std::string("NRipCache::Clone: ") + exc.what());
+    }
+}
+
+NRipCache& NRipCache::operator=(const NRipCache& other)
+{
+    _copy(other);
+    return *this;
+}
+
+// --- Queries --------------------------------------------------------------------------------
+
+size_t NRipCache::Size(const NRuntimeClass* kind) const
+{
+    size_t n = 0;
+    for (const NRipCacheItem& item : _items)
+        n += item.object->IsKindOf(kind) ? 1 : 0;
+    return n;
+}
+
+NRipCacheItem* NRipCache::ItemByID(const NString& id)
+{
+    for (NRipCacheItem& item : _items)
+        if (sameId(item.id, id))
+            return &item;
+    return nullptr;
+}
+
+NRObject* NRipCache::ObjectCacheByID(const NString& id) const
+{
+    for (const NRipCacheItem& item : _items)
+        if (sameId(item.id, id))
+            return item.object.get();
+    return nullptr;
+}
+
+NRObject* NRipCache::ObjectCacheByURL(const NPath& path) const
+{
+    for (const NRipCacheItem& item : _items)
+        if (auto* url = dynamic_cast<NRUrl*>(item.object.get()))
+            if (url->GetFileName().ToString() == path.ToString())
+                return url;
+    return nullptr;
+}
+
+bool NRipCache::Empty(int32_t index)
+{
+    return NRipPlainElement::Empty(index) && _items.empty();
+}
+
+bool NRipCache::MaxResolution(double& x, double& y)
+{
+    x = y = 0;
+    bool found = false;
+    for (const NRipCacheItem& item : _items) {
+        if (!dynamic_cast<NRImage*>(item.object.get()))
+            continue;
+        NString automatic;
+        const bool present = item.source && item.source->AttributeForKey("autoResolution", automatic, kRefactored);
+        // A nested job counts only when asked to; other images unless refused.
+        const bool nested = nestedJob(item.object.get());
+        if (nested ? !(present && truthy(automatic)) : (present && !truthy(automatic)))
+            continue;
+        if (QelVImage* image = imageOf(item.object.get())) {
+            x = std::max(x, image->Xres() * 25.4);
+            y = std::max(y, image->Yres() * 25.4);
+            found = image->Yres() != 0;
+        }
+    }
+    return found;
+}
+
+bool NRipCache::MaxChannels(int32_t& channels)
+{
+    channels = 0;
+    bool found = false;
+    for (const NRipCacheItem& item : _items)
+        if (QelVImage* image = imageOf(item.object.get())) {
+            channels = std::max(channels, image->Bands());
+            found = image->Bands() != 0;
+        }
+    return found;
+}
+
+bool NRipCache::MaxBPC(int32_t& bits)
+{
+    bits = 0;
+    bool found = false;
+    for (const NRipCacheItem& item : _items)
+        if (QelVImage* image = imageOf(item.object.get())) {
+            const int32_t depth = int32_t(vips_format_sizeof(image->image()->BandFmt) * 8);
+            bits = std::max(bits, depth);
+            found = depth != 0;
+        }
+    return found;
+}
+
+bool NRipCache::MaxSpace(int32_t& code)
+{
+    code = -1;
+    int32_t best = 0;
+    for (const NRipCacheItem& item : _items) {
+        QelVImage* image = imageOf(item.object.get());
+        if (!image)
+            continue;
+        int32_t weight = 0;
+        int32_t space = -1;
+        switch (image->Type()) {
+        case VIPS_INTERPRETATION_MULTIBAND: weight = image->Bands(), space = 0; break;
+        case VIPS_INTERPRETATION_B_W:
+        case VIPS_INTERPRETATION_GREY16: weight = 100, space = 1; break;
+        case VIPS_INTERPRETATION_RGB:
+        case VIPS_INTERPRETATION_sRGB: weight = 200, space = 6; break;
+        case VIPS_INTERPRETATION_RGB16: weight = 300, space = 6; break;
+        case VIPS_INTERPRETATION_CMYK: weight = 400, space = 4; break;
+        case VIPS_INTERPRETATION_LABQ: weight = 500, space = 3; break;
+        case VIPS_INTERPRETATION_LAB:
+        case VIPS_INTERPRETATION_LABS: weight = 600, space = 3; break;
+        default: continue;
+        }
+        if (weight > best) {
+            best = weight;
+            code = space;
+        }
+    }
+    return code != -1;
+}
+
+// --- Start ----------------------------------------------------------------------------------
+
+void NRipCache::_adopt(NRObject* object)
+{
+    object->SetParent(this);
+    object->AddObservers();
+}
+
+int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBasePtrArray* providers)
+{
+    if (!sources)
+        return 0;
+    const bool reuse = !_items.empty();
+    for (auto at = sources->Begin(); at != sources->End(); ++at) {
+        try {
+            _prepare(**at, providers, engine, reuse);
+        } catch (const vips::VError& exc) {
+            NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
+            NLog::Error(std::string("NRipCache::Start: Cache error: ") + exc.what());
+            return -1;
+        } catch (const NException& exc) {
+            NErrorHandler::handle(exc);
+            NLog::Error("NRipCache::Start: Cache error: " + exc.message());
+            return -1;
+        } catch (...) {
+            NLog::Error("NRipCache::Start: Cache error");
+            return -1;
+        }
+    }
+    return 0;
+}
+
+void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_t engine, bool reuse)
+{
+    (void)engine; // profile resources are not built here yet
+    const NString id = attribute(source, "Id");
+    const NString provider = attribute(source, "Provider");
+    auto* job = static_cast<NRipJob*>(ParentKindOf(NRipJob::GetThisClass()));
+
+    if (!provider.Empty()) {
+        auto callback = std::make_unique<NRImageCallback>();
+        _adopt(callback.get());
+        void* function = nullptr;
+        void* user = nullptr;
+        if (job && job->GetSourceProvider(provider, function, user))
+            callback->SetProvider(reinterpret_cast<NRImageCallback::Provider>(function), user);
+        PushBack(callback.release(), id, &source, reuse);
+        return;
+    }
+
+    const NString url = attribute(source, "URL");
+    const NPath path(url.Data(kUTF8));
+    const std::string bytes = path.Data(kUTF8);
+    const NString typeText = attribute(source, "type");
+    const std::optional<NString> type =
+        typeText.Empty() ? std::nullopt : std::optional<NString>(typeText);
+    const std::optional<NPath> file = bytes.empty() ? std::nullopt : std::optional<NPath>(path);
+    const std::string kind = NRResourceClass::ForSource(false, type, file);
+    std::unique_ptr<NRObject> object(kind.empty() ? nullptr : makeResource(kind));
+    if (!object)
+        return; // no resource for this kind: skipped, as an unknown type is
+    _adopt(object.get());
+
+    if (auto* resource = dynamic_cast<NRUrl*>(object.get()); resource && !bytes.empty()) {
+        if (bytes[0] == '@' || bytes[0] == '$')
+            resource->SetFileName(path);
+        else
+            resource->SetFileName(ParentURL().ToString().empty() ? path.Absolute() : path.Absolute(ParentURL()));
+    }
+    const bool recognised = NRResourceClass::LoaderSuffix(path).has_value();
+    if (auto* tiff = dynamic_cast<NRImageTIFF*>(object.get())) {
+        tiff->SetPage(0);
+        openOrRaise(*tiff, path);
+    } else if (auto* pdf = dynamic_cast<NRImagePDF*>(object.get())) {
+        if (!job)
+            throw std::runtime_error("a PDF source needs its job");
+        std::unique_ptr<NDataContainer> document(job->GetData(0));
+        if (!document)
+            throw std::runtime_error("the job has no document");
+        NString sourceId = id;
+        pdf->SetData(document.get(), sourceId);
+    } else if (auto* v = dynamic_cast<NRImageV*>(object.get())) {
+        openOrRaise(*v, path);
+    } else if (!recognised) {
+        if (auto* image = dynamic_cast<NRImage*>(object.get()); image && !dynamic_cast<NRImagePSD*>(image))
+            openOrRaise(*image, path);
+        if (auto* colorations = dynamic_cast<NRColorations*>(object.get()); colorations && bytes.empty()) {
+            NString text;
+            if (source.DataContents(text) == 0 && !text.Empty()) {
+                colorations->SetData(text.Data(kUTF8).c_str());
+                _adopt(colorations);
+            }
+        }
+    }
+    (void)providers;
+    PushBack(object.release(), id, &source, reuse);
+}
+
+void NRipCache::PushBack(NRObject* object, const NString& id, NRipSource* source, bool reuse)
+{
+    std::unique_ptr<NRObject> owned(object);
+    if (reuse && _itemReuse(object, id))
+        return;
+    NRipCacheItem item{id, source, NSharedPtr<NRObject>(owned.release())};
+    _itemByHash(item);
+    _items.push_back(item);
+}
+
+bool NRipCache::_itemReuse(NRObject* object, const NString& id)
+{
+    for (auto at = _items.begin(); at != _items.end(); ++at) {
+        if (!sameId(at->id, id))
+            continue;
+        if (sameResource(at->object.get(), object)) {
+            if (auto* image = dynamic_cast<NRImage*>(at->object.get()))
+                image->Close(); // it reopens on its next use
+            return true;
+        }
+        _items.erase(at);
+        return false;
+    }
+    return false;
+}
+
+bool NRipCache::_itemByHash(NRipCacheItem& item)
+{
+    for (const NRipCacheItem& held : _items)
+        if (sameResource(held.object.get(), item.object.get())) {
+            item.object = held.object;
+            return true;
+        }
+    auto* centre = dynamic_cast<NRipCache*>(CacheCenter());
+    if (!centre || centre == this)
+        return false;
+    for (const NRipCacheItem& held : centre->_items)
+        if (sameResource(held.object.get(), item.object.get())) {
+            item.object = held.object;
+            return true;
+        }
+    centre->_items.push_back(item);
+    return false;
+}
+
+// --- Stop, abort, clear, export ---------------------------------------------------------------
+
+void NRipCache::Stop()
+{
+    for (NRipCacheItem& item : _items)
+        if (auto* image = dynamic_cast<NRImage*>(item.object.get()))
+            image->Close();
+    _items.clear();
+}
+
+int32_t NRipCache::Abort()
+{
+    try {
+        if (_items.empty())
+            return 0;
+        for (NRipCacheItem& item : _items)
+            if (auto* image = dynamic_cast<NRImage*>(item.object.get()))
+                image->Kill();
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            bool open = false;
+            for (NRipCacheItem& item : _items)
+                if (auto* image = dynamic_cast<NRImage*>(item.object.get())) {
+                    if (!image->IsOpen())
+                        image->Close();
+                    else
+                        open = true;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!open)
+                return 0;
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3))
+                return -1;
+        }
+    } catch (...) {
+        NLog::Error("NRipCache::Abort: Error trying to abort a job ticket");
+        return -1;
+    }
+}
+
+void NRipCache::Clear()
+{
+    NRipPlainElement::Clear();
+    _items.clear();
+}
+
+int32_t NRipCache::Export(NPath& folder, NString& name, uint64_t flags, NRipBasePtrArray* providers)
+{
+    try {
+        for (NRipCacheItem& item : _items)
+            if (dynamic_cast<NRColorations*>(item.object.get()) &&
+                item.object->Export(folder, name, static_cast<unsigned long>(flags), providers) != 0)
+                return -1;
+        return 0;
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        return -1;
+    } catch (const std::exception& exc) {
+        NErrorHandler::handle(exc);
+        return -1;
+    }
+}
+
+// --- Observers ----------------------------------------------------------------------------------
+
+namespace {
+
+int onUpdateColorations(void* observer, void* payload)
+{
+    auto* cache = dynamic_cast<NRipCache*>(static_cast<NBaseObject*>(observer));
+    if (cache && payload)
+        cache->PostNotification("UpdateColorations", payload);
+    return 0;
+}
+
+} // namespace
+
+void NRipCache::_addObservers()
+{
+    _removeObservers();
+    if (auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter())) {
+        centre->addObserver(this, new NNotification("UpdateColorations", this), &onUpdateColorations);
+        NRipBaseObject::AddObservers();
+    }
+    for (NRipCacheItem& item : _items)
+        item.object->AddObservers();
+}
+
+void NRipCache::_removeObservers()
+{
+    if (ObserversAdded()) {
+        if (auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter()))
+            centre->removeObserver(this, "UpdateColorations");
+        NRipBaseObject::RemoveObservers();
+    }
+    for (NRipCacheItem& item : _items)
+        item.object->RemoveObservers();
+}
+
+void NRipCache::AddObservers()
+{
+    _addObservers();
+}
+
+void NRipCache::RemoveObservers()
+{
+    _removeObservers();
+}
+
+void NRipCache::PostNotification(const std::string& name, void* payload)
+{
+    const auto* update = static_cast<const NRColorations::TUpdateColorations*>(payload);
+    const NString id(std::to_string(update->sourceId));
+    for (NRipCacheItem& item : _items)
+        if (sameId(item.id, id))
+            item.object->Notifications(name, payload, item.source);
+}

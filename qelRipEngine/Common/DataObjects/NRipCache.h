@@ -1,10 +1,52 @@
 #pragma once
 
-// The job's source cache: the sources prepared once into resources and
-// reused by Id. Here it keeps its element as read and answers look-ups
-// through it; Stop ends its work (there is none yet to end).
+// NRipCache: the job's source cache (element "Cache"). Start turns each entry
+// of the job's "Sources" into one prepared resource (the NRObject family)
+// kept under the source's Id, in the order of the entries:
+//   - an entry with "Provider" becomes an NRImageCallback fed by the job's
+//     provider of that name; its "URL" is not looked at;
+//   - a file that an image-engine loader reads gets its class from the
+//     loader's first suffix through the kind table (NRResourceClass; the
+//     suffix comes from vips_foreign_find_load, since libvips 8.14's older
+//     vips_format_for_file does not see the foreign loaders); no table hit
+//     gives NRImage. TIFF and V images are opened at once;
+//   - any other entry: "type" compared exactly with the kind names, or
+//     without one the URL's extension without case (no hit: NRUrl); an
+//     entry whose kind has no resource class built here is skipped.
+// File names that begin with "@" or "$" are kept as written, others are
+// made absolute against the cache's parent URL.
+//
+// Sharing: a resource whose checksum, file name and extra data all equal
+// those of one already held (in this cache, then in the root job's cache,
+// the cache centre) is shared instead of prepared twice. A checksum alone
+// never decides: two files can collide in CRC-32. A second Start over a
+// filled cache keeps the item of an unchanged source (same Id without case,
+// same resource) and closes its image so that it reopens; a changed one is
+// dropped and the new item appended.
+//
+// Failure: the first entry that fails stops Start (-1), is handed to the
+// error handler and logged "Cache error: %s"; items already made stay.
+//
+// Resolutions are in dots per inch (the image engine keeps pixels per
+// millimetre). A cache is used by the thread that holds its job; the
+// resources' reference counts have their own lock.
 
+#include "NRObject.h"
 #include "NRipPlainElement.h"
+#include "NSharedPtr.h"
+
+#include <cstdint>
+#include <vector>
+
+class NRipBasePtrArray;
+class NRipSource;
+class NRipSources;
+
+struct NRipCacheItem {
+    NString id;
+    NRipSource* source = nullptr; // the entry the item was made from; not owned
+    NSharedPtr<NRObject> object;
+};
 
 class NRipCache : public NRipPlainElement {
     NDECLARE_DYNAMIC(NRipCache)
@@ -12,7 +54,54 @@ public:
     NRipCache();
     NRipCache(const NPath& folder, NBaseObject* parent);
     ~NRipCache() override;
+    void Clone(NRipBaseObject& other) override;
+    NRipCache& operator=(const NRipCache& other);
     using NRipBaseObject::operator=;
 
+    // --- Queries ---------------------------------------------------------------------
+    size_t Size() const { return _items.size(); }
+    size_t Size(const NRuntimeClass* kind) const;
+    NRObject* operator[](size_t index) const { return index < _items.size() ? _items[index].object.get() : nullptr; }
+    std::vector<NRipCacheItem>::const_iterator Begin() const { return _items.begin(); }
+    std::vector<NRipCacheItem>::const_iterator End() const { return _items.end(); }
+    // The first item's object whose Id equals `id` without case; null when none.
+    NRObject* ObjectCacheByID(const NString& id) const;
+    // The first URL resource whose file name equals `path` byte for byte.
+    NRObject* ObjectCacheByURL(const NPath& path) const;
+    NRipCacheItem* ItemByID(const NString& id);
+    bool Empty(int32_t index) override;
+
+    // The largest resolution (dots per inch), band count, depth and space
+    // among the images; each answers whether one was found (see the .cpp).
+    bool MaxResolution(double& x, double& y);
+    bool MaxChannels(int32_t& channels);
+    bool MaxBPC(int32_t& bits);
+    bool MaxSpace(int32_t& code);
+
+    // --- Changes ----------------------------------------------------------------------
+    // 0, or -1 when an entry failed (reported and logged).
+    int32_t Start(NRipSources* sources, int32_t engine, uint64_t flags, NRipBasePtrArray* providers);
+    // Takes ownership of `object`.
+    void PushBack(NRObject* object, const NString& id, NRipSource* source, bool reuse);
     virtual void Stop();
+    // Stops the images' work and waits up to 3 s for them to close: 0 or -1.
+    int32_t Abort();
+    void Clear() override;
+    int32_t Export(NPath& folder, NString& name, uint64_t flags, NRipBasePtrArray* providers) override;
+    void AddObservers() override;
+    void RemoveObservers() override;
+    // Delivers a notification to the objects of the items whose Id is the
+    // payload's source Id (an NRColorations::TUpdateColorations).
+    void PostNotification(const std::string& name, void* payload);
+
+private:
+    void _copy(const NRipCache& other);
+    void _prepare(NRipSource& source, NRipBasePtrArray* providers, int32_t engine, bool reuse);
+    bool _itemReuse(NRObject* object, const NString& id);
+    bool _itemByHash(NRipCacheItem& item);
+    void _adopt(NRObject* object);
+    void _addObservers();
+    void _removeObservers();
+
+    std::vector<NRipCacheItem> _items;
 };

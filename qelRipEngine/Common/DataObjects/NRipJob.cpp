@@ -7,6 +7,14 @@
 #include "NNotificationCenter.h"
 #include "NRipErrorBoundary.h"
 #include "NRipBasePtr.h"
+#include "NRColorations.h"
+#include "NRImage.h"
+#include "NRUrl.h"
+#include "NRipCacheTransform.h"
+#include "NRipObject.h"
+#include "NRipPage.h"
+#include "NRipTransformManager.h"
+#include "QelRipEngineExceptions.h"
 #include "NRipFonts.h"
 #include "NRipSystem.h"
 #include "NXML.h"
@@ -17,6 +25,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -84,7 +95,7 @@ uint16_t component(double value)
 int OnInitCache(void* observer, void*)
 {
     if (auto* job = dynamic_cast<NRipJob*>(static_cast<NBaseObject*>(observer)))
-        job->CacheAddr()->Stop();
+        job->StartCache();
     return 0;
 }
 
@@ -828,34 +839,153 @@ int32_t NRipJob::OutputOptions(double& resolutionY, double& resolutionX, int32_t
 
 // --- Source look-ups ------------------------------------------------------------------------------------
 
-bool NRipJob::GetSourceURLbyID(const NString&, NPath&)
+namespace {
+
+// Reports an exception of a source look-up and logs it under the operation.
+void reportLookUp(const char* operation)
 {
-    return false;
+    std::string text = "Unknown";
+    try {
+        throw;
+    } catch (const vips::VError& exc) {
+        NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
+        text = exc.what();
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        text = exc.message();
+    } catch (const std::exception& exc) {
+        text = exc.what();
+    } catch (...) {
+    }
+    NLog::Error(std::string("NRipJob::") + operation + ": " + text);
 }
 
-NString NRipJob::GetSourceIDbyURL(const NPath&)
+} // namespace
+
+NBaseObject* NRipJob::GetSourceObjectByID(const NString& id)
 {
+    return _cache.ObjectCacheByID(id);
+}
+
+NBaseObject* NRipJob::GetSourceObjectByURL(const NPath& path)
+{
+    return _cache.ObjectCacheByURL(path);
+}
+
+bool NRipJob::GetSourceURLbyID(const NString& id, NPath& path)
+{
+    auto* url = dynamic_cast<NRUrl*>(GetSourceObjectByID(id));
+    if (!url)
+        return false;
+    path = url->GetFileName();
+    return true;
+}
+
+NString NRipJob::GetSourceIDbyURL(const NPath& path)
+{
+    for (auto at = _cache.Begin(); at != _cache.End(); ++at)
+        if (auto* url = dynamic_cast<NRUrl*>(at->object.get()))
+            if (url->GetFileName().ToString() == path.ToString())
+                return at->id;
     return NString();
 }
 
-int32_t NRipJob::GetSourceImagebyID(const NString&, QelVImage&)
+int32_t NRipJob::GetSourceImagebyID(const NString& id, QelVImage& image)
 {
-    return 0;
+    try {
+        auto* resource = dynamic_cast<NRImage*>(GetSourceObjectByID(id));
+        QelVImage* held = resource ? resource->GetImage(nullptr) : nullptr;
+        if (!held)
+            return 0;
+        image = *held;
+        return 1;
+    } catch (...) {
+        reportLookUp("GetSourceImagebyID");
+        return 0;
+    }
 }
 
-int32_t NRipJob::GetSourceImagebyURL(const NPath&, QelVImage&)
+int32_t NRipJob::SourceImagebyID(const NString& id, QelVImage& image, NRipBasePtrArray* providers)
 {
-    return 0;
+    try {
+        auto* resource = dynamic_cast<NRImage*>(_cache.ObjectCacheByID(id));
+        QelVImage* held = resource ? resource->GetImage(providers) : nullptr;
+        if (!held)
+            return -1;
+        image = *held;
+        return 0;
+    } catch (...) {
+        reportLookUp("SourceImagebyID");
+        return -1;
+    }
 }
 
-NBaseObject* NRipJob::GetSourceObjectByID(const NString&)
+int32_t NRipJob::GetSourceImagebyURL(const NPath& path, QelVImage& image)
 {
-    return nullptr;
+    try {
+        auto* resource = dynamic_cast<NRImage*>(GetSourceObjectByURL(path));
+        if (!resource)
+            return 0;
+        // An image resource that gives no image still answers that it is one.
+        if (QelVImage* held = resource->GetImage(nullptr))
+            image = *held;
+        return 1;
+    } catch (...) {
+        reportLookUp("GetSourceImagebyURL");
+        return 0;
+    }
+}
+
+bool NRipJob::GetSourceXCMbyID(const NString& id, NString& text)
+{
+    try {
+        auto* colorations = dynamic_cast<NRColorations*>(GetSourceObjectByID(id));
+        if (!colorations)
+            return false;
+        unsigned long size = 0;
+        if (colorations->DataProvider("Colorations", nullptr, &size) != 0)
+            return false;
+        std::vector<char> buffer(size + 1, '\0');
+        unsigned long room = size + 1;
+        if (colorations->DataProvider("Colorations", buffer.data(), &room) != 0)
+            return false;
+        text = NString(std::string(buffer.data(), strnlen(buffer.data(), size)), kUTF8);
+        return true;
+    } catch (...) {
+        reportLookUp("GetSourceXCMbyID");
+        return false;
+    }
+}
+
+bool NRipJob::ValidSourcebyID(const NString& id)
+{
+    try {
+        for (auto at = _sources.Begin(); at != _sources.End(); ++at) {
+            NString found;
+            (*at)->AttributeForKey("Id", found, kRefactored);
+            if (found.CompareNoCase(id.Data(kUTF8)) != 0)
+                continue;
+            NString url;
+            if (!(*at)->AttributeForKey("URL", url, kRefactored) || url.Empty())
+                return false;
+            NString set;
+            if (!(*at)->AttributeForKey("SetID", set, kRefactored))
+                return true;
+            return _printScheme.VariablesAddr()->ExistSet(set.Data(kUTF8));
+        }
+        return true;
+    } catch (const vips::VError& exc) {
+        NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
+        return true;
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        return true;
+    }
 }
 
 const NRuntimeClass* NRipJob::GetSourceTypeById(const NString&)
 {
-    return nullptr;
+    return NRUrl::GetThisClass();
 }
 
 int32_t NRipJob::GetSourceDataById(const NString&, NString&)
@@ -868,15 +998,182 @@ NString NRipJob::GetSourceDataEncodingById(const NString&)
     return NString();
 }
 
-bool NRipJob::GetSourceXCMbyID(const NString&, NString&)
+int32_t NRipJob::GetChachedItems()
 {
-    return false;
+    // The layout keeps its pages as read; the engine's page table holds the
+    // page objects and counts them through the overload.
+    return GetChachedItems({});
 }
+
+int32_t NRipJob::GetChachedItems(const std::vector<NRipPage*>& pages)
+{
+    auto* centre = dynamic_cast<NRipCache*>(CacheCenter());
+    if (!centre)
+        centre = &_cache;
+    int32_t images = 0;
+    int32_t nested = 0;
+    for (auto at = centre->Begin(); at != centre->End(); ++at) {
+        images += dynamic_cast<NRImage*>(at->object.get()) ? 1 : 0;
+        for (const NRuntimeClass* kind = at->object->GetRuntimeClass(); kind;
+             kind = kind->_pfnGetBaseClass ? kind->_pfnGetBaseClass() : nullptr)
+            if (std::string(kind->_className) == "NRJob") {
+                ++nested;
+                break;
+            }
+    }
+    // A running maximum over the pages: a layout of any length counts whole.
+    int32_t most = 0;
+    for (NRipPage* page : pages) {
+        std::vector<NRipObject*> objects;
+        if (page->ObjectsAddr(&objects, kRefactored) != 0)
+            continue;
+        int32_t count = 0;
+        for (NRipObject* object : objects)
+            if (NRipTransformManager* manager = object->GetTransformationManager())
+                count += manager->Find(NRipCacheTransform::GetThisClass()) ? 1 : 0;
+        most = std::max(most, count);
+    }
+    return images + most - nested;
+}
+
+int32_t NRipJob::StartCache()
+{
+    NRipBasePtrArray providers;
+    if (!_printScheme.VariablesAddr()->Empty(kRefactored))
+        providers.PushDirect(_printScheme.VariablesAddr());
+    if (!_printScheme.WorkingPathsAddr()->Empty(kRefactored))
+        providers.PushDirect(_printScheme.WorkingPathsAddr());
+    _cache.Stop();
+    return _cache.Start(&_sources, WorkingCMM(), 0, &providers);
+}
+
+bool NRipJob::AddSourceProvider(const NString& name, void* callback, void* user)
+{
+    return _sourceProviders.SetObjectForKey(name.Data(kUTF8), NJobSourceProvider_data{callback, user});
+}
+
+bool NRipJob::GetSourceProvider(const NString& name, void*& callback, void*& user) const
+{
+    NJobSourceProvider_data data;
+    if (!_sourceProviders.ObjectForKey(name.Data(kUTF8), data))
+        return false;
+    callback = data.provider;
+    user = data.user;
+    return true;
+}
+
+// --- Resolution -----------------------------------------------------------------------------------------
+
+namespace {
+
+// The last component of a path as written ("a/b/c.icc" gives "c.icc").
+std::string lastComponent(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The UTF-8 mark, the bytes and a NUL in a C-allocated buffer of the
+// path's length + 5; the buffer's size is the answer.
+int toResolved(const std::string& path, char** resolved)
+{
+    const size_t size = path.size() + 5;
+    char* buffer = static_cast<char*>(calloc(size, 1));
+    if (!buffer)
+        return -1;
+    const std::string marked = NString::AddBOMEncoding(path, NString::kEncodingUTF8);
+    memcpy(buffer, marked.data(), std::min(marked.size(), size - 1));
+    *resolved = buffer;
+    return static_cast<int>(size);
+}
+
+// The first file named `name` (without case) under `folder`, neither
+// following links to folders nor going deeper than `depth` levels.
+std::string searchFolder(const std::filesystem::path& folder, const std::string& name, int depth)
+{
+    std::error_code error;
+    auto options = std::filesystem::directory_options::skip_permission_denied;
+    for (std::filesystem::recursive_directory_iterator at(folder, options, error), end; !error && at != end;
+         at.increment(error)) {
+        if (at->is_symlink(error) && at->is_directory(error)) {
+            at.disable_recursion_pending();
+            continue;
+        }
+        if (at->is_directory(error)) {
+            if (at.depth() >= depth)
+                at.disable_recursion_pending();
+            continue;
+        }
+        if (strcasecmp(at->path().filename().string().c_str(), name.c_str()) == 0)
+            return at->path().string();
+    }
+    return {};
+}
+
+} // namespace
 
 int NRipJob::ResolveSource(const char* path, const char* second, char** resolved, void* job)
 {
+    (void)second;
     auto* self = static_cast<NRipJob*>(job);
-    if (!self || !self->_sourceHandler)
+    if (!self || !resolved)
         return -1;
-    return self->_sourceHandler(path, second, resolved, self->_sourceHandlerData);
+    try {
+        const std::string requested = path ? NString::RemoveBOMEncoding(path) : std::string();
+        const std::string name = lastComponent(requested);
+        for (auto at = self->_sources.Begin(); at != self->_sources.End(); ++at) {
+            NString id;
+            if (!(*at)->AttributeForKey("Id", id, kRefactored))
+                throw QelRuntimeException("Source ID not found", 0);
+            NString url;
+            (*at)->AttributeForKey("URL", url, kRefactored);
+            const std::string bytes = url.Data(kUTF8);
+            if (!bytes.empty() && lastComponent(bytes) == name)
+                return toResolved(bytes, resolved);
+        }
+        NRipWorkingProfiles* working = self->_output.WorkingProfilesAddr();
+        for (auto at = working->Begin(); at != working->End(); ++at) {
+            NString file;
+            (*at)->AttributeForKey("Filename", file, kRefactored);
+            const std::string bytes = file.Data(kUTF8);
+            if (!bytes.empty() && lastComponent(bytes) == name)
+                return toResolved(bytes, resolved);
+        }
+        NString output;
+        self->_output.OutputProfileAddr()->AttributeForKey("Filename", output, kRefactored);
+        if (const std::string bytes = output.Data(kUTF8); !bytes.empty() && lastComponent(bytes) == name)
+            return toResolved(bytes, resolved);
+        // A job made from text has no folder: nothing to search then.
+        const std::string folder = self->_parentURL.Data(kUTF8);
+        if (!folder.empty() && !requested.empty()) {
+            const std::filesystem::path candidate = std::filesystem::path(folder) / requested;
+            std::error_code error;
+            if (std::filesystem::is_regular_file(candidate, error))
+                return toResolved(candidate.string(), resolved);
+            if (!name.empty())
+                if (const std::string found = searchFolder(folder, name, kSearchDepth); !found.empty())
+                    return toResolved(found, resolved);
+        }
+        if (!self->_sourceHandler)
+            return -1;
+        const std::string markedName = NString::AddBOMEncoding(name, NString::kEncodingUTF8);
+        const std::string markedPath = NString::AddBOMEncoding(requested, NString::kEncodingUTF8);
+        char* answer = nullptr;
+        const int32_t result =
+            self->_sourceHandler(markedName.c_str(), markedPath.c_str(), &answer, self->_sourceHandlerData);
+        if (result < 0) {
+            free(answer);
+            throw QelNotFoundFileException(NString(requested, kUTF8).Data(NString::kEncodingMacRoman),
+                                           QelNotFoundFileException::eCode);
+        }
+        if (!answer)
+            return -1;
+        *resolved = answer;
+        return static_cast<int>(strlen(answer));
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        return -1;
+    } catch (...) {
+        return -1;
+    }
 }

@@ -20,8 +20,17 @@
 // accessor reads the refactored copy of the output (index 1), so before a
 // refactor each answers its default.
 //
-// Source look-ups (GetSourceURLbyID and the others) answer "none" until the
-// sources are resolved.
+// Source look-ups (GetSourceURLbyID and the others) go through the source
+// cache, filled by StartCache (the refactor and "InitCache"); before that
+// they answer "none". Ids compare without regard to case, URLs byte for
+// byte. ResolveSource finds a profile or file by its file name among the
+// sources, the working and output profiles and the job's folder (searched
+// without following links to folders and at most kSearchDepth deep, never
+// when the job has no folder), then asks the caller's source handler.
+//
+// The working profiles that _initColorManagement sets up are the image
+// engine's, process-wide: two jobs of one process refactored on two threads
+// would swap them. The queue monitor runs one export at a time.
 //
 // A job is used by one thread at a time. Every job's refactor is serialised
 // by the process-wide recursive g_RefactorMutex.
@@ -46,6 +55,8 @@
 
 class NFile;
 class NRipFonts;
+class NRipPage;
+class NRipObject;
 class NRipTransform;
 
 extern NMutex g_RefactorMutex;
@@ -188,6 +199,30 @@ public:
     // space in the settings.
     NRipTransform* CheckOutputSpace(int32_t space);
 
+    // --- Automatic transforms of an object ----------------------------------------------------
+    NRipTransform* CheckBitsPerComponent();
+    // The repeat of an object in repeat mode 1: its own settings, else the
+    // record stored in its image; null when the image cannot be had.
+    NRipTransform* CheckRapport(NRipObject* object);
+    NRipTransform* CheckChromund();
+    NRipTransform* CheckChromundCMM();
+    // The RIP CMM element's transform unless its "flags" word is odd.
+    NRipTransform* CheckOutputCMMEngine();
+    NRipTransform* CheckInkset();
+    // Band counts learned from a white 10 x 10 probe, never the object's image.
+    NRipTransform* CheckChromundBandDifference(NRipBaseObject* transform);
+    NRipTransform* CheckChromundCMMBandDifference();
+    // The bands to add (or, negative, to remove) for the output's channel
+    // count; a transparency band stays.
+    NRipTransform* CheckBandDifference(NRipObject* object, int32_t bands, int32_t transparencyIndex);
+    // Appends the map-LUT and ink-limit transforms; -1 before a refactor.
+    int32_t CheckOutputMapLut(std::vector<NRipTransform*>& list);
+    NRipTransform* CheckColorSampler();
+    NRipTransform* CheckColoration(NRipObject* object);
+    // Sets up the image engine's working profiles (process-wide) from the
+    // output; raises QelRuntimeException "Init working profiles error".
+    void _initColorManagement();
+
     // --- Source look-ups -------------------------------------------------------------------
     virtual bool GetSourceURLbyID(const NString& id, NPath& path);
     virtual NString GetSourceIDbyURL(const NPath& path);
@@ -197,9 +232,30 @@ public:
     virtual const NRuntimeClass* GetSourceTypeById(const NString& id);
     virtual int32_t GetSourceDataById(const NString& id, NString& data);
     virtual NString GetSourceDataEncodingById(const NString& id);
+    int32_t SourceImagebyID(const NString& id, QelVImage& image, NRipBasePtrArray* providers) override;
+    NBaseObject* GetSourceObjectByURL(const NPath& path);
     // True and the colorations of the source as XML text when the source of
     // that Id is a colorations resource; false otherwise, the text unchanged.
-    virtual bool GetSourceXCMbyID(const NString& id, NString& colorations);
+    virtual bool GetSourceXCMbyID(const NString& id, NString& text);
+    // Whether a conditional element may use the source: an unknown Id is
+    // valid; a source without URL is not; a "SetID" must name a variable set.
+    bool ValidSourcebyID(const NString& id);
+    // The number of cached sources that share the image engine's memory:
+    // image resources plus the most cache transforms of one page, minus
+    // nested jobs (may be negative).
+    int32_t GetChachedItems();
+    // The same with the pages whose objects' cache transforms count (the
+    // most of one page).
+    int32_t GetChachedItems(const std::vector<NRipPage*>& pages);
+    // Stops the cache and starts it again over the sources with the working
+    // colour engine and the print scheme's variables and working paths.
+    int32_t StartCache();
+
+    // --- Source providers ------------------------------------------------------------------
+    // Stored under the name (without regard to case); a name met again gets
+    // the new pair.
+    bool AddSourceProvider(const NString& name, void* callback, void* user);
+    bool GetSourceProvider(const NString& name, void*& callback, void*& user) const;
 
     // --- Plain accessors ---------------------------------------------------------------------
     // Copies of the members without a parent, for callers that keep them beyond the job.
@@ -231,6 +287,8 @@ public:
     void SetParentURL(const NPath& folder);
     NRipSourceHandler SourceHandler() const { return _sourceHandler; }
     void* SourceHandlerData() const { return _sourceHandlerData; }
+    NRipSourceHandler GetSourceHandlerFn() const { return _sourceHandler; }
+    void* GetSourceHandlerUserData() const { return _sourceHandlerData; }
     void SetColorSustitutionFn(ColorSubstitutionFn fn, void* user)
     {
         _colorSubstitution = fn;
@@ -239,8 +297,13 @@ public:
     ColorSubstitutionFn GetColorSustitutionFn() const { return _colorSubstitution; }
     void* GetColorSustitutionFnUserData() const { return _colorSubstitutionData; }
     // The profile resolver the colour framework calls with the job as its
-    // data: the caller's source handler, -1 without one.
+    // data. Found by the job: a new C-allocated buffer of the path's length
+    // + 5 holding the UTF-8 mark, the path and a NUL, and that size is the
+    // answer. Found by the source handler: its text (read up to its NUL) and
+    // its length. -1 when not found (a refusing handler is reported as
+    // QelNotFoundFileException with the name) or on error.
     static int ResolveSource(const char* path, const char* second, char** resolved, void* job);
+    static constexpr int32_t kSearchDepth = 16;
 
 private:
     template <class T> static std::unique_ptr<T> _detachedCopy(T& member)
@@ -260,6 +323,8 @@ private:
     void _destroy();
     // The refactored output's value or attribute for the key.
     bool _value(const char* key, NString& value);
+    // The refactored "NumChannels" asked of the job's children.
+    bool _numChannels(int32_t& channels);
     bool _attribute(const char* key, NString& value);
     NString _text(const char* key, const char* byDefault, bool attribute);
     bool _flag(const char* key, bool byDefault, bool attribute);

@@ -1,0 +1,314 @@
+// The job's checks: the automatic transforms an object needs so that its
+// image comes out in the job's output form, each a new transform (owned by
+// the caller) already given its settings, or null; and the job's colour
+// management set-up. A missing setting gives no transform.
+#include "NRipJob.h"
+
+#include "NRipBandAdditionTransform.h"
+#include "NRipBandCountTransform.h"
+#include "NRipBandOrderTransform.h"
+#include "NRipBitsPerComponentTransform.h"
+#include "NRipCMMTransform.h"
+#include "NRipChromundCMMTransform.h"
+#include "NRipChromundTransform.h"
+#include "NRipInkLimitTransform.h"
+#include "NRipMapLutTransform.h"
+#include "NErrorHandler.h"
+#include "NException.h"
+#include "NRipObject.h"
+#include "NRipQelRapportTransform.h"
+#include "NUnitConvert.h"
+#include "NRipUtils.h"
+#include "QelRipEngineExceptions.h"
+#include "QelVips.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+constexpr int32_t kRefactored = NRipBaseObject::kRefactored;
+
+// A new transform of class T given `data`; null without data or when the
+// transform refuses it.
+template <class T> NRipTransform* withData(NDataContainer* data)
+{
+    std::unique_ptr<NDataContainer> owned(data);
+    if (!owned)
+        return nullptr;
+    auto transform = std::make_unique<T>();
+    if (transform->SetData(owned.get()) != 0)
+        return nullptr;
+    return transform.release();
+}
+
+// The white probe whose separation tells the band count of a colour engine.
+QelVImage probe(int depth)
+{
+    return QelVImage().qelWhiteRgb(10, 10, 3, 72 / 25.4, 72 / 25.4, depth);
+}
+
+} // namespace
+
+bool NRipJob::_numChannels(int32_t& channels)
+{
+    NString found;
+    if (!ChildAttributeForKey("NumChannels", found, kRefactored))
+        return false;
+    channels = found.IntValue();
+    return true;
+}
+
+NRipTransform* NRipJob::CheckBitsPerComponent()
+{
+    NString bits;
+    if (!_value("BitsPerComponent", bits) || bits.IntValue() == 0)
+        return nullptr;
+    return withData<NRipBitsPerComponentTransform>(NRipUtils::_createBitsPerComponentData(bits.IntValue()));
+}
+
+NRipTransform* NRipJob::CheckChromund()
+{
+    NString base, extra;
+    if (!_attribute("Chromund.BaseConfig", base) || base.Empty())
+        return nullptr;
+    _attribute("Chromund.ExtraParams", extra);
+    return withData<NRipChromundTransform>(NRipUtils::_createChromundData(base, extra));
+}
+
+NRipTransform* NRipJob::CheckChromundCMM()
+{
+    NString settings, variables;
+    if (!_attribute("ChromundCMM.ChromundCMMSettings", settings) || settings.Empty())
+        return nullptr;
+    _attribute("ChromundCMM.ChromundCMMVariables", variables);
+    return withData<NRipChromundCMMTransform>(NRipUtils::_createChromundCMMData(settings, variables));
+}
+
+NRipTransform* NRipJob::CheckOutputCMMEngine()
+{
+    NString engine, flags;
+    if (!_attribute("RipCMM.engine", engine))
+        return nullptr;
+    // An odd flags word keeps the RIP CMM out of the automatic transforms.
+    if (_attribute("RipCMM.flags", flags) && !flags.Empty() && (std::strtoull(flags.Data(kUTF8).c_str(), nullptr, 0) & 1))
+        return nullptr;
+    std::unique_ptr<NDataContainer> element(_output.RipCMMAddr()->GetData(kRefactored));
+    if (!element)
+        return nullptr;
+    auto transform = std::make_unique<NRipCMMTransform>();
+    if (transform->SetData(element.get()) != 0)
+        return nullptr;
+    return transform.release();
+}
+
+NRipTransform* NRipJob::CheckInkset()
+{
+    int32_t channels = 0;
+    if (!_numChannels(channels) || channels <= 0)
+        return nullptr;
+    NDataContainerArray inks;
+    if (OutputInkSet(inks) == 0 || inks.empty())
+        return nullptr;
+    return withData<NRipBandOrderTransform>(NRipUtils::_createBandOrderData(inks));
+}
+
+NRipTransform* NRipJob::CheckChromundBandDifference(NRipBaseObject* transform)
+{
+    int32_t channels = 0;
+    if (!_numChannels(channels))
+        return nullptr;
+    NString base, extra;
+    if (transform) {
+        transform->AttributeForKey("BaseConfig", base, kRefactored);
+        transform->AttributeForKey("ExtraParams", extra, kRefactored);
+    } else {
+        _attribute("Chromund.BaseConfig", base);
+        _attribute("Chromund.ExtraParams", extra);
+    }
+    if (channels < 1 || base.Empty())
+        return nullptr;
+    const QelVImage separated = probe(16).qelChromund(base.Data(kUTF8).c_str(), extra.Data(kUTF8).c_str());
+    const int32_t difference = std::abs(channels - separated.Bands());
+    if (difference < 1)
+        return nullptr;
+    return withData<NRipBandAdditionTransform>(NRipUtils::_createBandAdditionData(difference));
+}
+
+NRipTransform* NRipJob::CheckChromundCMMBandDifference()
+{
+    NString settings, variables;
+    _attribute("ChromundCMM.ChromundCMMSettings", settings);
+    _attribute("ChromundCMM.ChromundCMMVariables", variables);
+    int32_t channels = 0;
+    if (!_numChannels(channels) || channels < 1 || settings.Empty())
+        return nullptr;
+    // Only that the conversion runs matters: its errors reach the caller.
+    (void)probe(8).qelLibChromundCMM(settings.Data(kUTF8).c_str(), variables.Data(kUTF8).c_str());
+    return withData<NRipBandCountTransform>(NRipUtils::_createBandCountData(channels));
+}
+
+NRipTransform* NRipJob::CheckBandDifference(NRipObject* object, int32_t bands, int32_t transparencyIndex)
+{
+    int32_t target = 0;
+    _numChannels(target);
+    if (target == 0) {
+        NString space;
+        if (!_value("Space", space))
+            return nullptr;
+        const std::string name = space.Data(kUTF8);
+        if (strcasecmp(name.c_str(), "RGB") == 0 || strcasecmp(name.c_str(), "LAB") == 0)
+            target = 3;
+        else if (strcasecmp(name.c_str(), "CMYK") == 0)
+            target = 4;
+        else if (name.size() == 5 && strncasecmp(name.c_str(), "NCHA", 4) == 0 && name[4] >= '5' && name[4] <= '8')
+            target = name[4] - '0';
+    }
+    if (target == 0) {
+        NPath url;
+        QelVImage image;
+        if (!object || !GetSourceURLbyID(object->GetSourceId(), url) || GetSourceImagebyURL(url, image) == 0 ||
+            !image.isValid())
+            return nullptr;
+        switch (image.Type()) {
+        case VIPS_INTERPRETATION_LAB:
+        case VIPS_INTERPRETATION_LABQ:
+        case VIPS_INTERPRETATION_RGB:
+        case VIPS_INTERPRETATION_LABS:
+        case VIPS_INTERPRETATION_sRGB:
+        case VIPS_INTERPRETATION_RGB16: target = 3; break;
+        case VIPS_INTERPRETATION_MULTIBAND:
+        case VIPS_INTERPRETATION_B_W:
+        case VIPS_INTERPRETATION_GREY16: target = image.Bands(); break;
+        case VIPS_INTERPRETATION_CMYK: target = 4; break;
+        default: break;
+        }
+    }
+    int32_t difference = target - bands;
+    if (transparencyIndex != -1 && target < bands)
+        difference += 1; // the transparency band stays
+    if (difference == 0)
+        return nullptr;
+    return withData<NRipBandAdditionTransform>(NRipUtils::_createBandAdditionData(difference));
+}
+
+int32_t NRipJob::CheckOutputMapLut(std::vector<NRipTransform*>& list)
+{
+    std::unique_ptr<NDataContainer> refactored(_output.OutputMaplutAddr()->GetData(kRefactored));
+    if (!refactored || _output.Empty(kRefactored))
+        return -1;
+    NDataContainerArray children;
+    if (!refactored->GetObjectsForKey(refactored->GetMainKey(), children))
+        return -1;
+    for (NDataContainer* child : children) {
+        const std::string name = child->GetMainKey();
+        if (strcasecmp(name.c_str(), "Lut") == 0 && !child->GetMainValue().empty()) {
+            if (NRipTransform* lut = withData<NRipMapLutTransform>(
+                    NRipUtils::_createLutData(NPath(child->GetMainValue(), kUTF8))))
+                list.push_back(lut);
+        } else if (strcasecmp(name.c_str(), "InkLimit") == 0) {
+            NString total, locked;
+            child->GetMainAttributeByName("totalLimit", total);
+            child->GetMainAttributeByName("lockedChannelIndex", locked);
+            if (NRipTransform* limit = withData<NRipInkLimitTransform>(
+                    NRipUtils::_createInkLimitData(total.IntValue(), locked.IntValue())))
+                list.push_back(limit);
+        }
+    }
+    return 0;
+}
+
+NRipTransform* NRipJob::CheckColorSampler()
+{
+    return nullptr;
+}
+
+NRipTransform* NRipJob::CheckColoration(NRipObject*)
+{
+    return nullptr;
+}
+
+void NRipJob::_initColorManagement()
+{
+    NString output = OutputProfileFilename();
+    NString rgb, cmyk, folder;
+    if (NRipProfile* profile = _output.WorkingProfilesAddr()->ProfileBySpace("RGB", kRefactored))
+        profile->AttributeForKey("Filename", rgb, kRefactored);
+    if (NRipProfile* profile = _output.WorkingProfilesAddr()->ProfileBySpace("CMYK", kRefactored))
+        profile->AttributeForKey("Filename", cmyk, kRefactored);
+    _attribute("RipSettings.Foldername", folder);
+    if (!folder.Empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder.Data(kUTF8), error);
+    }
+    for (NString* file : {&output, &rgb, &cmyk, &folder})
+        if (!file->Empty())
+            PrepareFile(NPath(*file));
+    // The image engine keeps the working profiles for the whole process.
+    const auto marked = [](const NString& text) {
+        return text.Empty() ? std::string() : NString::AddBOMEncoding(text.Data(kUTF8), kUTF8);
+    };
+    const std::string rgbFile = marked(rgb), cmykFile = marked(cmyk), folderText = marked(folder);
+    if (QelVips::InitWorkingProfiles(nullptr, rgbFile.c_str(), nullptr, cmykFile.c_str(), folderText.c_str(),
+                                     WorkingCMM()) != 0)
+        throw QelRuntimeException("Init working profiles error", 0);
+}
+
+NRipTransform* NRipJob::CheckRapport(NRipObject* object)
+{
+    if (!object || object->GetRepeatMode() != 1)
+        return nullptr;
+    QelVImage image;
+    try {
+        const NString id = object->GetSourceId();
+        if (id.Empty()) {
+            QelVTransform identity;
+            image = object->CreateImage(&identity);
+        } else if (SourceImagebyID(id, image, nullptr) != 0) {
+            return nullptr;
+        }
+        if (!image.isValid())
+            return nullptr;
+    } catch (const vips::VError& exc) {
+        NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
+        return nullptr;
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        return nullptr;
+    } catch (const std::exception& exc) {
+        NErrorHandler::handle(exc);
+        return nullptr;
+    }
+    int32_t direction = 1, width = 1, height = 1;
+    double offsetX = 0, offsetY = 0;
+    NString d, w, h, x, y;
+    const bool gives = object->GetRapportInfo(d, w, h, x, y) != 0;
+    const bool given = gives && !(d.Empty() && w.Empty() && h.Empty());
+    if (gives) {
+        const auto pixels = [](const NString& text, double size, double ppi) {
+            if (text.Empty())
+                return 1;
+            return NUnitConvert::seeUnits(text) == -1 ? text.IntValue() : NUnitConvert::unit2pix(text, size, ppi);
+        };
+        direction = d.Empty() ? 1 : d.IntValue();
+        width = pixels(w, image.Xsize(), image.Xres() * 25.4);
+        height = pixels(h, image.Ysize(), image.Yres() * 25.4);
+        offsetX = x.Empty() ? 0 : NUnitConvert::unit2eps(x, NUnitConvert::kPoint);
+        offsetY = y.Empty() ? 0 : NUnitConvert::unit2eps(y, NUnitConvert::kPoint);
+    }
+    if (!given) {
+        int32_t stored[7] = {1, 1, 1, 0, 0, 0, 0};
+        if (NRipUtils::_getRsrcRapportInfo(image, stored[0], stored[1], stored[2], stored[3], stored[4], stored[5],
+                                           stored[6]) == 0) {
+            direction = stored[0];
+            width = stored[1];
+            height = stored[2];
+        }
+    }
+    return withData<NRipQelRapportTransform>(NRipUtils::_createRapportData(
+        direction, width, height, 0, 0, 0, 0, 0, 0, image.Xsize(), image.Ysize(), offsetX, offsetY));
+}

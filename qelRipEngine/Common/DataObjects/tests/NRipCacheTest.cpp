@@ -1,0 +1,290 @@
+// The job's source cache over a temporary job folder: the kinds of the
+// entries, file names, reuse and sharing, the first failing entry, the
+// largest resolution, space, band count and depth, look-ups and the
+// "UpdateColorations" notification.
+#include "NRImage.h"
+#include "NRImageCallback.h"
+#include "NRImageTIFF.h"
+#include "NRColorations.h"
+#include "NRUrl.h"
+#include "NRipCache.h"
+#include "NRipJob.h"
+#include "RipJobTestSupport.h"
+#include "RipTestElements.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <vips/vips.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+
+// An image file of `bands` bands in `space` at `dpi` dots per inch.
+void WriteImage(const std::string& path, int bands, VipsInterpretation space, double dpi,
+                VipsBandFormat format = VIPS_FORMAT_UCHAR)
+{
+    VipsImage* black = nullptr;
+    VipsImage* cast = nullptr;
+    VipsImage* out = nullptr;
+    ASSERT_EQ(vips_black(&black, 8, 4, "bands", bands, nullptr), 0);
+    ASSERT_EQ(vips_cast(black, &cast, format, nullptr), 0);
+    ASSERT_EQ(vips_copy(cast, &out, "interpretation", space, "xres", dpi / 25.4, "yres", dpi / 25.4, nullptr), 0);
+    ASSERT_EQ(vips_image_write_to_file(out, path.c_str(), nullptr), 0) << vips_error_buffer();
+    g_object_unref(out);
+    g_object_unref(cast);
+    g_object_unref(black);
+}
+
+// A refactored job over `folder` with the sources of `sources`.
+std::unique_ptr<NRipJob> JobIn(const qeltest::TempDir& dir, const std::string& sources, NBaseObject* parent = nullptr,
+                               NRipSourceHandler handler = nullptr, void* user = nullptr)
+{
+    auto job = std::make_unique<NRipJob>(NPath(dir.path().string() + "/", kUTF8), parent, handler, user);
+    auto xml = riptest::Xml("<Job>" + sources + "<Output/></Job>");
+    EXPECT_EQ(job->SetData(xml.get()), 0);
+    EXPECT_EQ(job->Refactor(0, nullptr), 0) << sources;
+    return job;
+}
+
+std::string ClassOf(NRObject* object)
+{
+    return object ? object->GetRuntimeClass()->_className : "<none>";
+}
+
+std::string FileOf(NRObject* object)
+{
+    auto* url = dynamic_cast<NRUrl*>(object);
+    return url ? url->GetFileName().Data(kUTF8) : "<none>";
+}
+
+int Provider(int*, int*, int*, int*, int*, double*, double*, void*, void*, uint64_t, void*)
+{
+    return 0;
+}
+
+// A resource whose checksum collides with every other one of its kind.
+class TCollidingUrl : public NRUrl {
+public:
+    uint32_t Checksum() const override { return 42; }
+};
+
+// A resource that records the notifications the cache passes on.
+class TRecorder : public NRUrl {
+public:
+    void Notifications(const std::string& name, void*, NBaseObject* sender) override
+    {
+        heard.push_back(name);
+        senders.push_back(sender);
+    }
+    std::vector<std::string> heard;
+    std::vector<NBaseObject*> senders;
+};
+
+} // namespace
+
+TEST(NRipCache, StartGivesEachEntryItsKindAndFileName)
+{
+    qeltest::TempDir dir;
+    WriteImage(dir / "a.tif", 3, VIPS_INTERPRETATION_sRGB, 300);
+    WriteImage(dir / "b.png", 3, VIPS_INTERPRETATION_sRGB, 72);
+    dir.write("notes.txt", "text");
+    dir.write("curve.ACV", "curve");
+    dir.write("odd.dat", "not an image");
+    auto job = JobIn(dir, R"(<Sources>
+        <Source Id="P" Provider="feed" URL="a.tif"/>
+        <Source Id="T" URL="a.tif"/>
+        <Source Id="N" URL="b.png"/>
+        <Source Id="X" URL="notes.txt"/>
+        <Source Id="C" URL="curve.ACV"/>
+        <Source Id="L" URL="odd.dat" type="jpg"/>
+        <Source Id="U" URL="odd.dat" type="LYT"/>
+        <Source Id="E"/>
+        </Sources>)");
+    EXPECT_TRUE(job->AddSourceProvider(NString("FEED"), reinterpret_cast<void*>(&Provider), job.get()));
+    NRipCache& cache = *job->CacheAddr();
+    ASSERT_EQ(job->StartCache(), 0);
+
+    // A provider wins over the URL; the loader's first suffix picks TIFF; a
+    // PNG has no class of its own; other files go by type (exact) or by
+    // extension (without case); "jpg" is no kind name, and no URL is nothing.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"P", "NRImageCallback"}, {"T", "NRImageTIFF"}, {"N", "NRImage"}, {"X", "NRUrl"},
+        {"C", "NRUrl"},           {"U", "NRUrl"}};
+    ASSERT_EQ(cache.Size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(cache.Begin()[ptrdiff_t(i)].id.Data(kUTF8), expected[i].first);
+        EXPECT_EQ(ClassOf(cache[i]), expected[i].second) << expected[i].first;
+    }
+    EXPECT_EQ(cache[expected.size()], nullptr);
+    auto* callback = dynamic_cast<NRImageCallback*>(cache.ObjectCacheByID(NString("p")));
+    ASSERT_NE(callback, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(callback->GetProviderFunction()), reinterpret_cast<void*>(&Provider));
+    EXPECT_EQ(callback->GetProviderData(), job.get());
+    EXPECT_EQ(FileOf(cache.ObjectCacheByID(NString("x"))), dir / "notes.txt");
+    EXPECT_EQ(cache.Size(NRImage::GetThisClass()), 3u);
+    EXPECT_EQ(cache.ObjectCacheByURL(NPath(dir / "b.png", kUTF8)), cache.ObjectCacheByID(NString("N")));
+}
+
+TEST(NRipCache, BuiltInNamesStayAsWritten)
+{
+    qeltest::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "rel");
+    dir.write("rel/x.lyt", "layout");
+    auto job = JobIn(dir, R"(<Sources><Source Id="1" URL="@logo.lyt"/><Source Id="2" URL="rel/x.lyt"/></Sources>)");
+    ASSERT_EQ(job->StartCache(), 0);
+    ASSERT_EQ(job->CacheAddr()->Size(), 2u);
+    EXPECT_EQ(FileOf((*job->CacheAddr())[0]), "@logo.lyt");
+    EXPECT_EQ(FileOf((*job->CacheAddr())[1]), dir / "rel/x.lyt");
+}
+
+TEST(NRipCache, ASecondStartKeepsUnchangedItemsAndReplacesChangedOnes)
+{
+    qeltest::TempDir dir;
+    WriteImage(dir / "a.tif", 3, VIPS_INTERPRETATION_sRGB, 300);
+    WriteImage(dir / "b.tif", 3, VIPS_INTERPRETATION_sRGB, 300);
+    auto job = JobIn(dir, R"(<Sources><Source Id="A" URL="a.tif"/><Source Id="B" URL="b.tif"/></Sources>)");
+    NRipCache& cache = *job->CacheAddr();
+    ASSERT_EQ(cache.Start(job->SourcesAddr(), 0, 0, nullptr), 0);
+    NRObject* first = cache[0];
+    auto* image = dynamic_cast<NRImage*>(first);
+    ASSERT_TRUE(image && image->IsOpen());
+    ASSERT_EQ(cache.Start(job->SourcesAddr(), 0, 0, nullptr), 0);
+    ASSERT_EQ(cache.Size(), 2u);
+    EXPECT_EQ(cache[0], first);       // kept in its place
+    EXPECT_FALSE(image->IsOpen());    // closed, reopens on its next use
+
+    // The same Id with another file: the old item goes, the new one is last.
+    auto other = JobIn(dir, R"(<Sources><Source Id="a" URL="b.tif"/></Sources>)");
+    ASSERT_EQ(cache.Start(other->SourcesAddr(), 0, 0, nullptr), 0);
+    ASSERT_EQ(cache.Size(), 2u);
+    EXPECT_EQ(cache.Begin()[0].id.Data(kUTF8), "B");
+    EXPECT_EQ(cache.Begin()[1].id.Data(kUTF8), "a");
+    EXPECT_EQ(cache[1], cache[0]); // the same file as B: shared
+}
+
+TEST(NRipCache, EqualResourcesAreSharedOnlyWhenTheirContentAgrees)
+{
+    qeltest::TempDir dir;
+    WriteImage(dir / "a.tif", 3, VIPS_INTERPRETATION_sRGB, 300);
+    auto job = JobIn(dir, R"(<Sources><Source Id="1" URL="a.tif"/><Source Id="2" URL="a.tif"/></Sources>)");
+    NRipCache& cache = *job->CacheAddr();
+    ASSERT_EQ(job->StartCache(), 0);
+    ASSERT_EQ(cache.Size(), 2u);
+    EXPECT_EQ(cache[0], cache[1]);
+
+    // A CRC-32 collision never shares: the file names differ.
+    NRipCache alone;
+    auto* x = new TCollidingUrl;
+    x->SetFileName(NPath("/x.lyt", kUTF8));
+    auto* y = new TCollidingUrl;
+    y->SetFileName(NPath("/y.lyt", kUTF8));
+    alone.PushBack(x, NString("x"), nullptr, false);
+    alone.PushBack(y, NString("y"), nullptr, false);
+    EXPECT_NE(alone[0], alone[1]);
+    EXPECT_EQ(FileOf(alone[1]), "/y.lyt");
+}
+
+TEST(NRipCache, NestedJobsShareThroughTheRootJobsCache)
+{
+    qeltest::TempDir dir;
+    WriteImage(dir / "a.tif", 3, VIPS_INTERPRETATION_sRGB, 300);
+    auto root = JobIn(dir, R"(<Sources><Source Id="R" URL="a.tif"/></Sources>)");
+    auto nested = JobIn(dir, R"(<Sources><Source Id="N" URL="a.tif"/><Source Id="M" URL="a.tif" type="LYT"/>
+        </Sources>)",
+                        root.get());
+    ASSERT_EQ(nested->CacheCenter(), root->CacheAddr());
+    ASSERT_EQ(root->StartCache(), 0);
+    ASSERT_EQ(nested->CacheAddr()->Start(nested->SourcesAddr(), 0, 0, nullptr), 0);
+    EXPECT_EQ((*nested->CacheAddr())[0], (*root->CacheAddr())[0]);
+    EXPECT_EQ(root->CacheAddr()->Size(), 1u); // found there: not appended again
+}
+
+TEST(NRipCache, TheFirstFailingEntryStopsStart)
+{
+    qeltest::TempDir dir;
+    WriteImage(dir / "a.tif", 3, VIPS_INTERPRETATION_sRGB, 300);
+    dir.write("broken.tif", "no TIFF at all");
+    dir.write("c.txt", "text");
+    auto job = JobIn(dir, R"(<Sources><Source Id="A" URL="a.tif"/><Source Id="B" URL="broken.tif"/>
+        <Source Id="C" URL="c.txt"/></Sources>)");
+    riptest::TCapturedErrors errors;
+    EXPECT_EQ(job->StartCache(), -1);
+    ASSERT_EQ(job->CacheAddr()->Size(), 1u);
+    EXPECT_EQ(job->CacheAddr()->Begin()->id.Data(kUTF8), "A");
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_NE(errors.texts[0].find("broken.tif"), std::string::npos) << errors.texts[0];
+}
+
+TEST(NRipCache, TheLargestSpaceResolutionBandsAndDepth)
+{
+    struct TCase {
+        const char* name;
+        std::vector<std::tuple<int, VipsInterpretation, double, VipsBandFormat, const char*>> images;
+        int32_t space;
+        double dpi;
+        int32_t channels;
+        int32_t bits;
+    };
+    const std::vector<TCase> cases = {
+        {"cmyk over rgb",
+         {{3, VIPS_INTERPRETATION_sRGB, 300, VIPS_FORMAT_UCHAR, ""},
+          {4, VIPS_INTERPRETATION_CMYK, 150, VIPS_FORMAT_USHORT, ""}},
+         4, 300, 4, 16},
+        {"grey over 3-band multiband",
+         {{3, VIPS_INTERPRETATION_MULTIBAND, 72, VIPS_FORMAT_UCHAR, ""},
+          {1, VIPS_INTERPRETATION_B_W, 72, VIPS_FORMAT_UCHAR, ""}},
+         1, 72, 3, 8},
+        {"a tie keeps the first",
+         {{3, VIPS_INTERPRETATION_RGB, 100, VIPS_FORMAT_UCHAR, ""},
+          {3, VIPS_INTERPRETATION_sRGB, 200, VIPS_FORMAT_UCHAR, " autoResolution=\"no\""}},
+         6, 100, 3, 8},
+        {"no image", {}, -1, 0, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        qeltest::TempDir dir;
+        std::string sources = "<Sources>";
+        for (size_t i = 0; i < c.images.size(); ++i) {
+            const auto& [bands, space, dpi, format, extra] = c.images[i];
+            const std::string name = "i" + std::to_string(i) + ".v"; // keeps its interpretation
+            WriteImage(dir / name, bands, space, dpi, format);
+            sources += "<Source Id=\"" + std::to_string(i) + "\" URL=\"" + name + "\"" + extra + "/>";
+        }
+        auto job = JobIn(dir, sources + "</Sources>");
+        NRipCache& cache = *job->CacheAddr();
+        ASSERT_EQ(job->StartCache(), 0) << c.name;
+        int32_t space = 0, channels = 0, bits = 0;
+        double x = 0, y = 0;
+        EXPECT_EQ(cache.MaxSpace(space), c.space != -1) << c.name;
+        EXPECT_EQ(space, c.space) << c.name;
+        EXPECT_EQ(cache.MaxResolution(x, y), c.dpi != 0) << c.name;
+        EXPECT_NEAR(x, c.dpi, 0.01) << c.name;
+        EXPECT_NEAR(y, c.dpi, 0.01) << c.name;
+        EXPECT_EQ(cache.MaxChannels(channels), c.channels != 0) << c.name;
+        EXPECT_EQ(channels, c.channels) << c.name;
+        EXPECT_EQ(cache.MaxBPC(bits), c.bits != 0) << c.name;
+        EXPECT_EQ(bits, c.bits) << c.name;
+    }
+}
+
+TEST(NRipCache, UpdateColorationsReachesTheItemsOfItsSource)
+{
+    riptest::TEngineStandIn engine;
+    NRipCache cache(NPath(), &engine);
+    auto* seven = new TRecorder;
+    seven->SetFileName(NPath("/seven.xcm", kUTF8));
+    auto* eight = new TRecorder;
+    eight->SetFileName(NPath("/eight.xcm", kUTF8));
+    cache.PushBack(seven, NString("7"), nullptr, false);
+    cache.PushBack(eight, NString("8"), nullptr, false);
+    NRColorations::TUpdateColorations update{7, "<Colorations/>"};
+    engine.centre.postNotification(new NNotification("UpdateColorations", &cache), &update);
+    EXPECT_EQ(seven->heard, std::vector<std::string>{"UpdateColorations"});
+    EXPECT_TRUE(eight->heard.empty());
+    cache.Stop();
+    EXPECT_EQ(cache.Size(), 0u);
+    EXPECT_EQ(cache.Abort(), 0);
+}
