@@ -7,9 +7,14 @@
 #include "CCard.h"
 #include "CLayoutFilterRectItem.h"
 #include "CStConvertColor.h"
+#include "CStDraw.h"
+#include "LayoutPixels.h"
+#include "NDrawer.h"
+#include "NOffscreen.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -67,6 +72,31 @@ protected:
                     *s = uint8_t(255 - *s);
                 }
         return true;
+    }
+};
+
+// Keeps every sample the layer drawer shows, by its place on the port.
+class RecordingDraw : public CStDraw {
+public:
+    RecordingDraw() : CStDraw(true) {}
+    struct Sample {
+        int32_t x, y, c;
+        uint8_t value;
+    };
+    std::vector<Sample> shown;
+    void* port = nullptr;
+    void CustomDisplayPixels(const qelTypes::TImageRect& image, int h, int v, int, void* drawPort,
+                             const char*) override
+    {
+        port = drawPort;
+        const int32_t w = image.bounds.right - image.bounds.left, ht = image.bounds.bottom - image.bounds.top;
+        for (int32_t y = 0; y < ht; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                for (int c = 0; c <= image.hiPlane - image.loPlane; ++c)
+                    shown.push_back(Sample{h + x, v + y, c,
+                                           static_cast<const uint8_t*>(image.data)[y * image.rowBytes +
+                                                                                   x * image.colBytes +
+                                                                                   c * image.planeBytes]});
     }
 };
 
@@ -178,6 +208,43 @@ TEST_F(FilterRectRender, SameModeAndProfileCopiesTheShownPartIntoTheBlock)
     const int view = item->GetFilterChildViewID(7);
     ASSERT_EQ(render(block), 0);
     EXPECT_EQ(item->GetFilterChildViewID(7), view);
+}
+
+TEST_F(FilterRectRender, DrawingShowsTheShownPartAndStillTheFrame)
+{
+    RecordingDraw draw;
+    item->SetFilterCTNR(chain.get()); // a layer drawer on the current service
+    const char* options = R"(BORDER_COLOR="#0000FF")";
+    item->LoadOptionsFromStream(options, long(std::strlen(options)), "");
+    NOffscreen offscreen(16, 16, 0);
+    NDrawer* drawer = offscreen.BeginDrawer();
+    item->DrawSelf(drawer, 1);
+    EXPECT_EQ(draw.port, drawer->GetPortRef());
+    offscreen.EndDrawer(drawer);
+    EXPECT_NE(item->GetFilterChildViewID(-2), -1);
+    // The design's 8 by 6 from (0, 0) at (3, 4), its first three channels.
+    size_t inside = 0;
+    for (const RecordingDraw::Sample& s : draw.shown) {
+        if (s.c > 2)
+            continue;
+        ASSERT_TRUE(s.x >= 3 && s.x < 11 && s.y >= 4 && s.y < 10) << s.x << "," << s.y;
+        ASSERT_EQ(s.value, uint8_t(DocSample(s.c, s.x - 3, s.y - 4) + 1)) << s.x << "," << s.y;
+        ++inside;
+    }
+    EXPECT_EQ(inside, size_t(8 * 6 * 3));
+    // The frame (2, 3) to (12, 11) inset by the border height: its edge.
+    const std::array<int, 4> blue{255, 0, 0, 255};
+    EXPECT_EQ(layouttest::Pixel(offscreen, 3, 4), blue);
+
+    // Without a filter to render the frame is drawn all the same.
+    RecordingDraw none;
+    item->SetFilterIndex(-1);
+    NOffscreen second(16, 16, 0);
+    drawer = second.BeginDrawer();
+    item->DrawSelf(drawer, 1);
+    second.EndDrawer(drawer);
+    EXPECT_TRUE(none.shown.empty());
+    EXPECT_EQ(layouttest::Pixel(second, 3, 4), blue);
 }
 
 TEST_F(FilterRectRender, BlockBoundsOffsetTheCopyAndClipIt)
