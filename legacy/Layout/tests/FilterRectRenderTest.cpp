@@ -5,6 +5,7 @@
 // card handing its views and crop on.
 #include "../../Image/LayerFilters/tests/LayerFiltersTestSupport.h"
 #include "CCard.h"
+#include "CPILayerViewCTNR.h"
 #include "CLayoutFilterRectItem.h"
 #include "CStConvertColor.h"
 #include "CStDraw.h"
@@ -41,6 +42,8 @@ public:
         return true;
     }
     void SetUserData(void* data) override { userData = data; }
+    int crop = -1;
+    void SetCropPreview(unsigned char on) override { crop = on; }
 };
 
 // Inverts the colour planes of every block and records what it was asked.
@@ -370,6 +373,30 @@ TEST_F(FilterRectRender, ChildViewsPerKeyAndTheCardHandsItsViewsOn)
     card.DisposeChildView(5);
     EXPECT_FALSE(chain->ExistView(last));
     EXPECT_FALSE(card.ExistChildView(5));
+}
+
+TEST_F(FilterRectRender, TheCardSynchronisesItsRectanglesOfOneContainerAndCropsThem)
+{
+    CPILayerFilterCTNR other(suite(), &controller, &docMap, nullptr);
+    CCard card(&controller, nullptr);
+    CLayoutFilterRectItem* first = card.NewFilterRect(&objects, chain.get(), 1);
+    CLayoutFilterRectItem* foreign = card.NewFilterRect(&objects, &other, 0);
+    CLayoutFilterRectItem* second = card.NewFilterRect(&objects, chain.get(), 1);
+    card.SyncroniceFilterRects(chain.get(), 1, nullptr, 4);
+    const int master = first->GetFilterChildViewID(4), follower = second->GetFilterChildViewID(4);
+    ASSERT_NE(master, -1);
+    ASSERT_NE(follower, -1);
+    EXPECT_FALSE(foreign->ExistChildView(4));
+    CPILayerViewCTNR* views = colour->GetLayerViewCTNR();
+    ASSERT_NE(views, nullptr);
+    EXPECT_EQ(views->GetSyncronizedID(follower), master);
+    EXPECT_EQ(views->GetSyncronizedID(master), master);
+    // No filter at the index: nothing is made.
+    card.SyncroniceFilterRects(chain.get(), 5, nullptr, 6);
+    EXPECT_FALSE(first->ExistChildView(6));
+    card.SetCropPreview(1);
+    EXPECT_EQ(colour->crop, 1);
+    card.DisposeFilterRect(foreign);
 }
 
 TEST_F(FilterRectRender, EmptyAreaWithoutDataAndNothingOutsideTheBlock)
