@@ -1,5 +1,9 @@
 #include "CCard.h"
 
+#include "CPILayerFilterCTNR.h"
+#include "CPILayerFilterItem.h"
+#include "CPILayerViewCTNR.h"
+
 #include "CLayoutFilterRectItem.h"
 
 #include <algorithm>
@@ -278,15 +282,71 @@ int16_t CCard::FilterSelf(qelTypes::VRect* rect, qelTypes::TImageRect* image, in
     return 0;
 }
 
-int CCard::CreateChildView(CListener*, int)
+int CCard::CreateChildView(CListener* listener, int key)
 {
-    return -1;
+    int view = -1;
+    for (CLayoutFilterRectItem* item : _filterRects)
+        view = item->CreateChildView(listener, key);
+    return view;
 }
 
-void CCard::DisposeChildView(int) {}
+void CCard::DisposeChildView(int key)
+{
+    for (CLayoutFilterRectItem* item : _filterRects)
+        item->DisposeChildView(key);
+}
 
-void CCard::FreeChildView(int) {}
+void CCard::FreeChildView(int key)
+{
+    for (CLayoutFilterRectItem* item : _filterRects)
+        item->FreeChildView(key);
+}
 
-void CCard::InvalidateChildView(int, unsigned char) {}
+void CCard::InvalidateChildView(int key, unsigned char dirty)
+{
+    for (CLayoutFilterRectItem* item : _filterRects)
+        item->InvalidateChildView(key, dirty);
+}
 
-void CCard::SetCropPreview(unsigned char) {}
+bool CCard::ExistChildView(int key) const
+{
+    return std::all_of(_filterRects.begin(), _filterRects.end(),
+                       [&](const CLayoutFilterRectItem* item) { return item->ExistChildView(key); });
+}
+
+void CCard::Dirty(unsigned char dirty)
+{
+    for (CLayoutFilterRectItem* item : _filterRects)
+        item->Dirty(dirty);
+}
+
+void CCard::SetCropPreview(unsigned char on)
+{
+    for (CLayoutFilterRectItem* item : _filterRects)
+        if (CPILayerFilterCTNR* filters = item->GetFilterCTNR())
+            filters->SetCropPreview(on);
+}
+
+void CCard::SyncroniceFilterRects(CPILayerFilterCTNR* filters, int32_t filterIndex, CListener* listener, int key)
+{
+    if (!filters)
+        return;
+    auto* filter = dynamic_cast<CPILayerFilterItem*>(filters->GetFilter(filterIndex));
+    CPILayerViewCTNR* views = filter ? filter->GetLayerViewCTNR() : nullptr;
+    if (!views)
+        return;
+    int master = -1;
+    for (CLayoutFilterRectItem* item : _filterRects) {
+        if (item->GetFilterCTNR() != filters)
+            continue;
+        int view = item->GetFilterChildViewID(key);
+        if (view == -1)
+            view = item->CreateChildView(listener, key);
+        if (view == -1)
+            continue;
+        if (master == -1)
+            master = view;
+        else
+            views->SyncronizeView(view, master);
+    }
+}

@@ -79,15 +79,23 @@ public:
     // resolution and the scale), or null.
     virtual CLayoutElement* GetElementByPosition(int h, int v, double scale);
     // The child views the card layer opens, frees and invalidates for its
-    // own views under their id, and the crop of the previews. The filter
-    // rectangles keep theirs in their layer filter containers, which belong
-    // to the pipeline: here a card has none (-1), and its layer's calls
-    // change nothing.
+    // own views under their id, handed to every filter rectangle in order
+    // (envelopes have none). CreateChildView answers the view of the last
+    // filter rectangle, -1 without one.
     virtual int CreateChildView(CListener* listener, int key);
     virtual void DisposeChildView(int key);
     virtual void FreeChildView(int key);
     virtual void InvalidateChildView(int key, unsigned char dirty);
+    // Every filter rectangle holds a view under the key (true without any).
+    virtual bool ExistChildView(int key) const;
+    virtual void Dirty(unsigned char dirty);
+    // The crop of the previews, on the filter rectangles' containers.
     virtual void SetCropPreview(unsigned char on);
+    // The filter rectangles of the container share the view (under the
+    // key) of the first of them: the later ones follow its rendering of the
+    // filter at the index.
+    virtual void SyncroniceFilterRects(CPILayerFilterCTNR* filters, int32_t filterIndex, CListener* listener,
+                                       int key);
     // Deletes every child; the card's own title, size and flags stay.
     virtual void Empty();
     virtual void ResetForLoad() { Empty(); }

@@ -1,13 +1,24 @@
 #include "CLayoutFilterRectItem.h"
 
+#include "CDummyBuffer.h"
 #include "CLayoutFilterColorItem.h"
+#include "CPILayerDrawer.h"
+#include "CPILayerFilterCTNR.h"
+#include "CPILayerPort.h"
+#include "CStConvertColor.h"
+#include "CStDraw.h"
+#include "NBaseObject.h"
+#include "NDrawer.h"
 #include "NString.h"
+#include "UCopyBits.h"
+#include "UPSLayerProcs.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,6 +39,36 @@ int32_t truncated(double x)
     return std::isnan(x) ? 0 : int32_t(std::clamp(std::trunc(x), double(INT32_MIN), double(INT32_MAX)));
 }
 
+constexpr int16_t kNothingToRender = -50;
+constexpr int16_t kMissing = -360;
+constexpr int16_t kFailed = -108;
+
+// A host image mode's colour-services space for conversion (-1: none) and
+// the last plane copied back.
+struct ModeSpace {
+    int16_t space;
+    int16_t lastPlane;
+};
+
+ModeSpace modeSpace(int mode)
+{
+    static constexpr ModeSpace kTable[] = {{4, 0}, {-1, 2}, {0, 2}, {2, 3}, {5, 2}, {1, 2}, {-1, 2}, {-1, 2}, {3, 2}};
+    return mode >= 1 && mode <= 9 ? kTable[mode - 1] : ModeSpace{-1, 2};
+}
+
+bool convertibleMode(int mode)
+{
+    return mode == 1 || mode == 3 || mode == 4 || mode == 5 || mode == 6 || mode == 9;
+}
+
+bool sameProfile(const char* a, const char* b)
+{
+    const bool emptyA = !a || !*a, emptyB = !b || !*b;
+    if (emptyA || emptyB)
+        return emptyA && emptyB;
+    return std::strcmp(a, b) == 0;
+}
+
 } // namespace
 
 CLayoutFilterRectItem::CLayoutFilterRectItem(CMemoryController* controller, CLayoutElement* parent,
@@ -41,11 +82,212 @@ CLayoutFilterRectItem::CLayoutFilterRectItem(CMemoryController* controller, CLay
     _emptyArea = new CLayoutFilterColorItem(controller, this, "");
     const unsigned char grey[4] = {0xC4, 0xC4, 0xC4, 0};
     _emptyArea->SetFieldAsFilterColor(grey, 0, "", nullptr, nullptr);
+    _conversion = new CDummyBuffer();
+    _createLayerDrawer();
 }
 
 CLayoutFilterRectItem::~CLayoutFilterRectItem()
 {
     delete _emptyArea;
+    DisposeChildView(-1);
+    delete _drawer;
+    delete _conversion;
+}
+
+void CLayoutFilterRectItem::Reset()
+{
+    CLayoutItem::Reset();
+    DisposeChildView(-1);
+    delete _drawer;
+    _drawer = nullptr;
+    _rate = 1.0;
+    _originH.SetValue(0, 1);
+    _originV.SetValue(0, 1);
+    _rateType = _originHType = _originVType = 0;
+    _fillRepeat = true;
+    _colorations = nullptr;
+    _filterIndex = -1;
+}
+
+void CLayoutFilterRectItem::SetResolution(double resolution)
+{
+    CLayoutItem::SetResolution(resolution);
+    DirtySelf(1);
+}
+
+void CLayoutFilterRectItem::SetDataIndex(int32_t index)
+{
+    CLayoutItem::SetDataIndex(index);
+    DirtySelf(1);
+}
+
+void CLayoutFilterRectItem::SetFilterCTNR(CPILayerFilterCTNR* filters)
+{
+    DisposeChildView(-1);
+    delete _drawer;
+    _drawer = nullptr;
+    _filters = filters;
+    _createLayerDrawer();
+}
+
+void CLayoutFilterRectItem::_createLayerDrawer()
+{
+    delete _drawer;
+    _drawer = nullptr;
+    if (_filters)
+        _drawer = new CPILayerDrawer(_filters->GetChannelPortsSuite(), CStDraw::Current(), GetMemoryController());
+}
+
+int CLayoutFilterRectItem::CreateChildView(CListener* listener, int key)
+{
+    if (!_filters)
+        return -1;
+    const int view = _filters->CreateView(listener, -2);
+    if (view == -1)
+        return -1;
+    _views.push_back(ChildView{key, view});
+    return view;
+}
+
+void CLayoutFilterRectItem::DisposeChildView(int key)
+{
+    if (!_filters)
+        return;
+    std::erase_if(_views, [&](const ChildView& v) {
+        if (key != -1 && v.key != key)
+            return false;
+        _filters->DisposeView(v.view);
+        return true;
+    });
+}
+
+bool CLayoutFilterRectItem::ExistChildView(int key) const
+{
+    return _filters && GetFilterChildViewID(key) != -1;
+}
+
+void CLayoutFilterRectItem::FreeChildView(int key)
+{
+    if (!_filters)
+        return;
+    for (const ChildView& v : _views)
+        if (key == -1 || v.key == key)
+            _filters->FreeView(v.view);
+}
+
+void CLayoutFilterRectItem::InvalidateChildView(int key, unsigned char dirty)
+{
+    if (!_filters)
+        return;
+    for (const ChildView& v : _views)
+        if (key == -1 || v.key == key)
+            _filters->InvalidateView(v.view, dirty);
+}
+
+int CLayoutFilterRectItem::GetFilterChildViewID(int key) const
+{
+    for (const ChildView& v : _views)
+        if (v.key == key)
+            return v.view;
+    return -1;
+}
+
+void CLayoutFilterRectItem::DirtySelf(unsigned char dirty)
+{
+    if (!_filters)
+        return;
+    CPILayerFilter* filter = _filters->GetFilter(_filterIndex);
+    if (!filter)
+        return;
+    for (const ChildView& v : _views)
+        _filters->DirtyFilter(dirty, filter, v.view, nullptr);
+}
+
+int16_t CLayoutFilterRectItem::PrepareLayoutFilterRectItem()
+{
+    if (!_colorations || !_filters || GetDataIndex() == -1 || _filterIndex == -1)
+        return kNothingToRender;
+    const auto& objects = *static_cast<const std::vector<NBaseObject*>*>(_colorations);
+    const int32_t index = GetDataIndex();
+    if (index < 0 || size_t(index) >= objects.size() || !objects[size_t(index)])
+        return kMissing;
+    CPILayerFilter* filter = _filters->GetFilter(_filterIndex);
+    if (!filter)
+        return kMissing;
+    filter->SetUserData(objects[size_t(index)]);
+    switch (filter->GetColorSpace()) {
+    case 0: _imageMode = 3; break;
+    case 2: _imageMode = 4; break;
+    case 3: _imageMode = 9; break;
+    case 4: _imageMode = 1; break;
+    default: break;
+    }
+    char name[256] = {};
+    if (!filter->GetColorProfileName(name, int(sizeof name)))
+        name[0] = 0;
+    name[sizeof name - 1] = 0;
+    std::memcpy(_profileName, name, sizeof name);
+    return 0;
+}
+
+int16_t CLayoutFilterRectItem::FilterLayoutFilterRectItem(qelTypes::VRect destination,
+                                                          const qelTypes::VRect* source, int depth, int view,
+                                                          double scale)
+{
+    if (const int16_t code = PrepareLayoutFilterRectItem(); code != 0)
+        return code;
+    try {
+        qelTypes::TChannelMap map{};
+        map.mode = -1;
+        map.composite = 15;
+        if (_imageMode == 1 || _imageMode == 3 || _imageMode == 4 || _imageMode == 9)
+            map.mode = _imageMode;
+        unsigned char changed = 0;
+        if (const int16_t code = _filters->DoPrepare(destination, *source, &map, _imageMode,
+                                                     _effectiveRate * scale, _filters->GetSrcChannelMap(), depth,
+                                                     &changed, view);
+            code != 0)
+            return code;
+        return _filters->DoFilter(nullptr, source, _filters->GetSrcChannelMap(), &changed, nullptr, nullptr, view);
+    } catch (int16_t code) {
+        return code;
+    } catch (...) {
+        return kFailed;
+    }
+}
+
+int16_t CLayoutFilterRectItem::UpdateConversionBuffer(const qelTypes::VRect* rect, int depth)
+{
+    const int32_t w = rect->right - rect->left, h = rect->bottom - rect->top;
+    if (_conversionRect.top == 0 && _conversionRect.left == 0 && _conversionRect.bottom == h &&
+        _conversionRect.right == w && _conversionImage.depth == depth && _conversionImage.data)
+        return 0;
+    const int64_t rowBytes = (int64_t(w) * depth + 7) / 8;
+    const int64_t bytes = int64_t(h) * rowBytes * 4;
+    if (w < 0 || h < 0 || bytes > int64_t(UINT32_MAX))
+        return kFailed;
+    if (const int16_t code = _conversion->SetSize(uint32_t(bytes)); code != 0)
+        return code;
+    qelTypes::TImageRect image{};
+    image.version = 3;
+    image.bounds = *rect;
+    image.loPlane = 0;
+    image.hiPlane = 3;
+    image.colBytes = depth / 8;
+    image.rowBytes = rowBytes;
+    image.planeBytes = int64_t(h) * rowBytes;
+    for (int16_t k = 0; k < int16_t(qelTypes::kMaxPlanes); ++k)
+        image.planeMap[k] = k;
+    image.data = _conversion->GetPtr();
+    image.depth = int16_t(depth);
+    _conversionImage = image;
+    _conversionRect = qelTypes::VRect{0, 0, h, w};
+    return 0;
+}
+
+uint32_t CLayoutFilterRectItem::ConversionBufferBytes() const
+{
+    return _conversion->GetSize();
 }
 
 uint32_t CLayoutFilterRectItem::GetClassID() const
@@ -91,6 +333,22 @@ void CLayoutFilterRectItem::DrawSelf(void* drawer, double scale)
     const long top = CalculateDrawingTopPix(res, scale), left = CalculateDrawingLeftPix(res, scale);
     const long width = GetWidthPix(res, scale, 0), height = GetHeightPix(res, scale, 0);
     const long border = GetBorderHeightPix(res, scale);
+    CalculateLayoutFilterRectItem(scale, _sourceWidth, _sourceHeight);
+    int view = GetFilterChildViewID(-2);
+    if (view == -1)
+        view = CreateChildView(_listener, -2);
+    // The preview shows the frame even where the design cannot be drawn.
+    if (view != -1 && FilterLayoutFilterRectItem(_source, &_source, 8, view, scale) == 0) {
+        CPILayerPort* port = _filters->GetLayerPort(view);
+        if (port && drawer && _drawer) {
+            qelTypes::TChannelMap map = port->GetChannelMap();
+            const int32_t dy = int32_t(top + _offsetV - _source.top), dx = int32_t(left + _offsetH - _source.left);
+            const qelTypes::VRect destination{_source.top + dy, _source.left + dx, _source.bottom + dy,
+                                              _source.right + dx};
+            _drawer->DrawLayerT(port, &map, port->GetMode(), &_source, &destination,
+                                static_cast<NDrawer*>(drawer)->GetPortRef(), _profileName);
+        }
+    }
     DrawFrame(drawer, MakeRect(top + border, left + border, top + height - border, left + width - border),
               scale);
 }
@@ -99,16 +357,89 @@ int16_t CLayoutFilterRectItem::FilterSelf(qelTypes::VRect* rect, qelTypes::TImag
                                           int flags, double scale, const char* profileName, uint8_t preserve,
                                           int intent, char blackPoint)
 {
-    if (GetDataIndex() != -1 || !_showEmptyArea)
+    if (!image)
         return 0;
+    const int depth = image->Depth();
     const double res = GetResolution();
     const long top = CalculateDrawingTopPix(res, scale), left = CalculateDrawingLeftPix(res, scale);
     const long width = GetWidthPix(res, scale, 0), height = GetHeightPix(res, scale, 0);
-    _emptyArea->SetTopPix(res, top + 1, scale);
-    _emptyArea->SetLeftPix(res, left + 1, scale);
-    _emptyArea->SetWidthPix(res, width - 2, scale);
-    _emptyArea->SetHeightPix(res, height - 2, scale);
-    return _emptyArea->FilterSelf(rect, image, mode, flags, scale, profileName, preserve, intent, blackPoint);
+    const long border = GetBorderHeightPix(res, scale);
+    if (GetDataIndex() == -1) {
+        if (!_showEmptyArea)
+            return 0;
+        _emptyArea->SetTopPix(res, top + 1, scale);
+        _emptyArea->SetLeftPix(res, left + 1, scale);
+        _emptyArea->SetWidthPix(res, width - 2, scale);
+        _emptyArea->SetHeightPix(res, height - 2, scale);
+        return _emptyArea->FilterSelf(rect, image, mode, flags, scale, profileName, preserve, intent, blackPoint);
+    }
+    const auto clip = [](qelTypes::VRect a, const qelTypes::VRect& b) {
+        return qelTypes::VRect{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
+                               std::min(a.right, b.right)};
+    };
+    const auto empty = [](const qelTypes::VRect& r) { return r.top >= r.bottom || r.left >= r.right; };
+    const qelTypes::VRect inner = clip(qelTypes::VRect{int32_t(top + border), int32_t(left + border),
+                                                       int32_t(top + height - border), int32_t(left + width - border)},
+                                       image->bounds);
+    if (empty(inner))
+        return 0;
+    CalculateLayoutFilterRectItem(scale, _sourceWidth, _sourceHeight);
+    const int32_t dy = int32_t(top + _offsetV - _source.top), dx = int32_t(left + _offsetH - _source.left);
+    const qelTypes::VRect area = clip(qelTypes::VRect{_source.top + dy, _source.left + dx, _source.bottom + dy,
+                                                      _source.right + dx},
+                                      inner);
+    if (empty(area))
+        return 0;
+    const qelTypes::VRect source{area.top - dy, area.left - dx, area.bottom - dy, area.right - dx};
+    // Nothing to render is not a failure: without a container no view can
+    // be made, and the card must not stop at such an item.
+    if (!_colorations || !_filters || _filterIndex == -1)
+        return kNothingToRender;
+    int view = GetFilterChildViewID(flags);
+    if (view == -1)
+        view = CreateChildView(nullptr, flags);
+    if (view == -1)
+        return kFailed;
+    const qelTypes::VRect destination{int32_t(area.top - top), int32_t(area.left - left), int32_t(area.bottom - top),
+                                      int32_t(area.right - left)};
+    if (const int16_t code = FilterLayoutFilterRectItem(destination, &source, depth, view, scale); code != 0)
+        return code;
+    try {
+        CPILayerPort* port = _filters->GetLayerPort(view);
+        if (!port)
+            return 0;
+        const qelTypes::TChannelMap map = port->GetChannelMap();
+        const int portMode = port->GetMode();
+        PSChannelPortsSuite1* suite = _filters->GetChannelPortsSuite();
+        const int32_t h = area.left - image->bounds.left, v = area.top - image->bounds.top;
+        if (portMode == mode && sameProfile(_profileName, profileName))
+            return UPSLayerProcs::PSGetImageRect(suite, GetMemoryController(), port, map, image, source, h, v);
+        if (!convertibleMode(mode))
+            return kFailed;
+        // The planes copied back must exist in the block; the card takes
+        // -50 for nothing to render, so this is a failure.
+        if (image->hiPlane - image->loPlane < modeSpace(mode).lastPlane)
+            return kFailed;
+        if (const int16_t code = UpdateConversionBuffer(&source, depth); code != 0)
+            return code;
+        if (const int16_t code = UPSLayerProcs::PSGetImageRect(suite, GetMemoryController(), port, map,
+                                                               &_conversionImage, source, 0, 0);
+            code != 0)
+            return code;
+        qelTypes::TImageRect converted = _conversionImage;
+        converted.bounds = _conversionRect;
+        if (!CStConvertColor::ConvertImage(&converted, modeSpace(portMode).space, modeSpace(mode).space, _profileName,
+                                           profileName, int16_t(intent), blackPoint, nullptr, -1, -1, false, -1,
+                                           nullptr))
+            return kFailed;
+        const qelTypes::VRect at{v, h, v + (area.bottom - area.top), h + (area.right - area.left)};
+        return UCopyBits::Copy(converted, *image, _conversionRect, at, 0, modeSpace(mode).lastPlane, 0,
+                               modeSpace(mode).lastPlane);
+    } catch (int16_t code) {
+        return code;
+    } catch (...) {
+        return kFailed;
+    }
 }
 
 int CLayoutFilterRectItem::SetOptionValue(const char* name, const char* value, long length,

@@ -154,6 +154,9 @@ int16_t CPILayerDrawer::_drawPiece(CPILayerPort* port, const TChannelMap& map, i
             return -1;
     }
 
+    // Only the piece read is shown: the buffer may be larger than it, and
+    // what lies beyond belongs to no part of this draw.
+    image.bounds = VRect{0, 0, height, width};
     _draw->CustomDisplayPixels(image, left, top, DisplayMode(mode, channels.count), drawPort, drawData);
     return 0;
 }

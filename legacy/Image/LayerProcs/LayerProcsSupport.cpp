@@ -81,6 +81,10 @@ PixelMemoryDesc Memory(void* data, int64_t rowBytes, int64_t colBits, int32_t de
 
 int16_t ReadChannel(PSChannelPortsSuite1* suite, PIChannelPort port, const VRect& rect, const PixelMemoryDesc& m)
 {
+    // A channel whose pixels were never made has no host port: the host
+    // must not be handed a null port, the read fails as "no channel".
+    if (!port)
+        return -1;
     ::VRect r{rect.top, rect.left, rect.bottom, rect.right};
     return int16_t(suite->ReadPixelsFromLevel(port, 0, &r, &m));
 }

@@ -149,10 +149,11 @@ TEST(FilterRectItem, WithoutDataTheEmptyAreaIsLightGreyInsideTheItem)
     EXPECT_EQ(at(2, 1), 7);
     EXPECT_EQ(at(7, 4), 7);
     EXPECT_EQ(at(1, 3), 7);
-    // With data the item renders through the pipeline, not here.
+    // With data but no filter container there is nothing to render (-50,
+    // which the card takes as success), and nothing is written.
     std::fill(bytes.begin(), bytes.end(), 7);
     item.SetDataIndex(0);
-    EXPECT_EQ(item.FilterSelf(&area, &image, 3, 0, 1, "", 0, 0, 0), 0);
+    EXPECT_EQ(item.FilterSelf(&area, &image, 3, 0, 1, "", 0, 0, 0), -50);
     EXPECT_EQ(at(3, 2), 7);
 }
 

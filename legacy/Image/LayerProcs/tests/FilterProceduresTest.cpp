@@ -1,4 +1,5 @@
 #include "LayerProcsTestSupport.h"
+#include "LayerProcsSupport.h"
 
 #include <array>
 #include <cstring>
@@ -397,6 +398,21 @@ TEST_F(FilterProcedures, CalculationReadsAndWritesNothing)
     ASSERT_EQ(UPSLayerProcs::PSCalculatePixels(suite(), &controller, &port, Map(1), bounds, &sum), 0);
     EXPECT_EQ(sum.sum, 100u * (99 * 100 / 2));
     EXPECT_EQ(traffic(channel(port, Map(1), 0)).writes, 1) << "only the test's own fill";
+}
+
+} // namespace
+} // namespace layerprocstest
+
+namespace layerprocstest {
+namespace {
+
+// A channel never made has no host port: reading it fails as "no channel"
+// without handing the host a null port (the stand-in reports that as misuse).
+TEST_F(LayerProcsTest, ReadingAChannelWithoutAHostPortFailsWithoutCallingTheHost)
+{
+    uint8_t sample = 0;
+    const PixelMemoryDesc m{&sample, 8, 8, 0, 8};
+    EXPECT_EQ(layerprocs::ReadChannel(suite(), nullptr, qelTypes::VRect{0, 0, 1, 1}, m), -1);
 }
 
 } // namespace
