@@ -578,8 +578,9 @@ std::pair<int, qelCMM_Profile> qel_vlrs(VipsImage* in, VipsImage* out, VLRSOptio
         return {0, nullptr};
     }
     for (const ColorInput& c : options->colors)
-        if (c.colorID < 0 || c.colorID >= kMaxColors) {
-            vips_error("qel_vlrs", "%s", "colour identifiers are 0 to 55");
+        // -1 leaves a colour unnamed: no other colour's flags can allow it.
+        if (c.colorID < -1 || c.colorID >= kMaxColors) {
+            vips_error("qel_vlrs", "%s", "colour identifiers are -1 to 55");
             return {0, nullptr};
         }
     if (vips_image_pio_input(in) || vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr))

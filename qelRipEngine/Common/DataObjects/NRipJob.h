@@ -187,6 +187,16 @@ public:
     // the settings name no space; null for a code without a name and no
     // space in the settings.
     NRipTransform* CheckOutputSpace(int32_t space);
+    // The colour-engine steps of the output (owned by the caller): a
+    // "Chromund" transform when the output's "Chromund" names a
+    // "BaseConfig", a "ChromundCMM" one when its "ChromundCMM" names
+    // "ChromundCMMSettings", and a RIP colour-module transform ("RipCMM")
+    // when the print scheme's "RipCMM" names an "engine" and its "flags" are
+    // empty or have bit 0 clear. Null otherwise or when the element does not
+    // load (reported).
+    NRipTransform* CheckChromund();
+    NRipTransform* CheckChromundCMM();
+    NRipTransform* CheckOutputCMMEngine();
 
     // --- Source look-ups -------------------------------------------------------------------
     virtual bool GetSourceURLbyID(const NString& id, NPath& path);

@@ -89,7 +89,8 @@ inline std::vector<uint8_t> Inverted(std::vector<uint8_t> bytes)
 inline bool IsBuilt(const std::string& element)
 {
     for (const char* name : {"ConvertProfiles", "ConvertProfile", "Colorlayout", "Layoutspecial", "Flip", "Rotate",
-                             "Rapport", "Scale", "Coloration", "Colorsampler", "Blur", "Crop", "Cache"})
+                             "Rapport", "Scale", "Coloration", "Colorsampler", "Blur", "Crop", "Cache",
+                             "AssignProfile", "RipCMM", "Chromund", "ChromundCMM", "Vlrs"})
         if (element == name)
             return true;
     return false;
