@@ -133,6 +133,10 @@ std::unique_ptr<Record> NewRecord(const VLRSOptions& options)
     qelCMM_Profile profiles[2] = {qelCMM_GetWorkingProfile(0), qelCMM_GetWorkingProfile(2)};
     const int intents[2] = {3, 3};
     record->toLabTransform = qelCMM_CreateProfileColorTrans(profiles, intents, 2, 0, 0, nullptr);
+    // The transform keeps what it needs; the references handed out for it
+    // are given back, whatever its outcome.
+    qelCMM_CloseProfile(&profiles[0]);
+    qelCMM_CloseProfile(&profiles[1]);
     if (!record->toLabTransform) {
         vips_error("qel_vlrs", "%s", "unable to make the RGB to Lab transform");
         return nullptr;
