@@ -50,7 +50,8 @@ NRipTransform* NRipJob::CheckOutputCMMEngine()
     const std::string flags = _text("RipCMM.flags", "", true).Data(NString::kEncodingUTF8);
     if (!flags.empty() && (std::strtoull(flags.c_str(), nullptr, 10) & 1) != 0)
         return nullptr;
-    NDataContainer* output = _output.GetData(kRefactored);
+    // The output's saved copy is the caller's.
+    std::unique_ptr<NDataContainer> output(_output.GetData(kRefactored));
     if (!output)
         return nullptr;
     auto element = std::make_unique<NXML>();
