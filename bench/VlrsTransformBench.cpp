@@ -28,8 +28,8 @@ namespace {
 
 constexpr int kSide = 4096;
 constexpr int kColours = 8;
-const uint8_t kField[kColours][3] = {{230, 30, 40}, {250, 150, 20}, {240, 220, 60}, {60, 170, 70},
-                                     {40, 120, 200}, {20, 40, 110}, {130, 60, 160}, {30, 30, 30}};
+const uint8_t kField[kColours][3] = {{230, 30, 40},  {250, 150, 20}, {240, 220, 60}, {60, 170, 70},
+                                     {40, 120, 200}, {20, 40, 110},  {130, 60, 160}, {30, 30, 30}};
 
 struct TFixture {
     std::vector<uint8_t> pixels;
@@ -51,7 +51,8 @@ TFixture& fixture()
                     f.pixels[(size_t(y) * kSide + size_t(x)) * 3 + size_t(c)] =
                         uint8_t(std::max(0, kField[field][c] - edge));
             }
-        f.image = vips_image_new_from_memory(f.pixels.data(), f.pixels.size(), kSide, kSide, 3, VIPS_FORMAT_UCHAR);
+        f.image =
+            vips_image_new_from_memory(f.pixels.data(), f.pixels.size(), kSide, kSide, 3, VIPS_FORMAT_UCHAR);
         f.image->Type = VIPS_INTERPRETATION_sRGB;
         return true;
     }();
@@ -82,8 +83,9 @@ void BM_VlrsTransform(benchmark::State& state)
         colours += "<color RGB=\"" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," +
                    std::to_string(c[2]) + "\" tolerance=\"60\"/>";
     NXML ticket;
-    ticket.SetAsString("<Job><Output/><Object Id=\"1\" SourceID=\"5\"><Transformations><Vlrs deltaE=\"lab\">" +
-                       colours + "</Vlrs></Transformations></Object></Job>");
+    ticket.SetAsString(
+        "<Job><Output/><Object Id=\"1\" SourceID=\"5\"><Transformations><Vlrs deltaE=\"lab\">" + colours +
+        "</Vlrs></Transformations></Object></Job>");
     NXML objectXml;
     ticket.GetObjectForKey("Job.Object", objectXml, -1);
     NXML bare(objectXml);

@@ -124,10 +124,12 @@ std::string recordColour(qelCMM_Transform transform, const TChannelRecord& recor
     int result = -1;
     switch (record.space) {
     case 0: // RGB
-        result = qelCMM_ConvertColors(transform, record.components, qelCMM_RGB16, rgb, qelCMM_RGB8, 1, nullptr);
+        result =
+            qelCMM_ConvertColors(transform, record.components, qelCMM_RGB16, rgb, qelCMM_RGB8, 1, nullptr);
         break;
     case 1: // HSB
-        result = qelCMM_ConvertColors(transform, record.components, qelCMM_HSB16, rgb, qelCMM_RGB8, 1, nullptr);
+        result =
+            qelCMM_ConvertColors(transform, record.components, qelCMM_HSB16, rgb, qelCMM_RGB8, 1, nullptr);
         break;
     case 2: { // CMYK: stored as 65535 minus the ink, handed over as ink amounts
         uint16_t ink[4];
@@ -137,13 +139,15 @@ std::string recordColour(qelCMM_Transform transform, const TChannelRecord& recor
         break;
     }
     case 7: { // Lab
-        const float lab[3] = {float(record.components[0] / 100.0), float(int16_t(record.components[1]) / 100.0),
+        const float lab[3] = {float(record.components[0] / 100.0),
+                              float(int16_t(record.components[1]) / 100.0),
                               float(int16_t(record.components[2]) / 100.0)};
         result = qelCMM_ConvertColors(transform, lab, qelCMM_LabFloat, rgb, qelCMM_RGB8, 1, nullptr);
         break;
     }
     case 8: // grayscale
-        result = qelCMM_ConvertColors(transform, record.components, qelCMM_Gray16, rgb, qelCMM_RGB8, 1, nullptr);
+        result =
+            qelCMM_ConvertColors(transform, record.components, qelCMM_Gray16, rgb, qelCMM_RGB8, 1, nullptr);
         break;
     default:
         return "";
@@ -227,8 +231,8 @@ int32_t NRipCMMProofingTransform::_params(TRipProofingParams& params)
                 if (strcasecmp(intent.c_str(), words[i]) == 0)
                     found = i;
             if (found < 0)
-                throw NRipCMMProofingTransformException(
-                    NString::StringWithFormat("Invalid Intent %s in proffing transformation", intent.c_str()));
+                throw NRipCMMProofingTransformException(NString::StringWithFormat(
+                    "Invalid Intent %s in proffing transformation", intent.c_str()));
             params.intent = found;
         }
         value = NString();
@@ -246,11 +250,11 @@ int32_t NRipCMMProofingTransform::_params(TRipProofingParams& params)
         params.blackPoint = !(AttributeForKey("blackPoint", value, kRefactored) &&
                               strcasecmp(value.Data(NString::kEncodingUTF8).c_str(), "n") == 0);
         value = NString();
-        params.whiteProof =
-            AttributeForKey("whiteProof", value, kRefactored) && isTrueWord(value.Data(NString::kEncodingUTF8));
+        params.whiteProof = AttributeForKey("whiteProof", value, kRefactored) &&
+                            isTrueWord(value.Data(NString::kEncodingUTF8));
         value = NString();
-        params.blackProof =
-            AttributeForKey("blackProof", value, kRefactored) && isTrueWord(value.Data(NString::kEncodingUTF8));
+        params.blackProof = AttributeForKey("blackProof", value, kRefactored) &&
+                            isTrueWord(value.Data(NString::kEncodingUTF8));
         return int32_t(0);
     });
 }
@@ -272,8 +276,8 @@ QelVImage NRipCMMProofingTransform::_link(const QelVImage& input)
             (params.whiteProof ? kWhiteProofFlag : 0) | (params.blackProof ? kBlackProofFlag : 0);
         if (!image.isValid())
             throw NRipCMMProofingTransformException("ToSpace failed");
-        return image.qelProofingCMM(params.proofingProfile.c_str(), params.outputProfile.c_str(), params.intent,
-                                    flags, proofing, 0.0);
+        return image.qelProofingCMM(params.proofingProfile.c_str(), params.outputProfile.c_str(),
+                                    params.intent, flags, proofing, 0.0);
     });
     _postLink(result);
     return result;
@@ -319,8 +323,10 @@ QelVImage NRipCMMProofingTransform::_toSpace(const QelVImage& input, int32_t, co
         const int bits = composite.Bbits();
         const auto format = composite.BandFmt();
         if (bits == outputBits) {
-        } else if ((format == vips::VImage::FMTUCHAR || format == vips::VImage::FMTCHAR) && outputBits == 16) {
-        } else if ((format == vips::VImage::FMTUSHORT || format == vips::VImage::FMTSHORT) && outputBits == 8) {
+        } else if ((format == vips::VImage::FMTUCHAR || format == vips::VImage::FMTCHAR) &&
+                   outputBits == 16) {
+        } else if ((format == vips::VImage::FMTUSHORT || format == vips::VImage::FMTSHORT) &&
+                   outputBits == 8) {
             composite = composite.qelBpc(8);
         } else {
             throw NRipCMMProofingTransformException("ToSpace depth error");

@@ -39,7 +39,8 @@ public:
     static const char* const kElementName;
     NRipCMMProofingTransform();
     NRipCMMProofingTransform(const std::string& name, NBaseObject* parent);
-    NRipCMMProofingTransform(const std::string& name, NBaseObject* parent, const NRipValidationManager* table);
+    NRipCMMProofingTransform(const std::string& name, NBaseObject* parent,
+                             const NRipValidationManager* table);
     ~NRipCMMProofingTransform() override;
     void Clone(NRipBaseObject& other) override;
     int32_t Link(const QelVImage& input, QelVImage& output) override;

@@ -27,7 +27,8 @@ public:
     static const char* const kElementName;
     NRipChromundCMMTransform();
     NRipChromundCMMTransform(const std::string& name, NBaseObject* parent);
-    NRipChromundCMMTransform(const std::string& name, NBaseObject* parent, const NRipValidationManager* table);
+    NRipChromundCMMTransform(const std::string& name, NBaseObject* parent,
+                             const NRipValidationManager* table);
     ~NRipChromundCMMTransform() override;
     void Clone(NRipBaseObject& other) override;
     int32_t Link(const QelVImage& input, QelVImage& output) override;

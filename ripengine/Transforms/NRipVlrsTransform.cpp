@@ -163,10 +163,9 @@ VLRSOptions NRipVlrsTransform::_readOptions()
     real("Fuzziness", options.Fuzziness);
     NString word;
     AttributeForKey("deltaE", word, kRefactored);
-    options.deltaE = wordValue(word,
-                               {{"sumRGBs", 0}, {"powRGBs", 1}, {"lab", 2}, {"labCIE94", 3}, {"labCMC", 4},
-                                {"labCIE2000", 5}},
-                               6);
+    options.deltaE = wordValue(
+        word, {{"sumRGBs", 0}, {"powRGBs", 1}, {"lab", 2}, {"labCIE94", 3}, {"labCMC", 4}, {"labCIE2000", 5}},
+        6);
     word = NString();
     AttributeForKey("enabledOptimizations", word, kRefactored);
     options.enabledOptimizations = wordValue(word,

@@ -34,8 +34,7 @@ QelVImage OneInk(int bands, int full, VipsInterpretation interpretation)
 // A job's object with a proofing transform made as a page makes it: from
 // its element, outside the ticket's list, in the object's manager.
 struct TProofingJob {
-    explicit TProofingJob(const std::string& element,
-                          const std::string& outputBody = "")
+    explicit TProofingJob(const std::string& element, const std::string& outputBody = "")
         : job("", "ResolutionX=\"72\" ResolutionY=\"72\"", outputBody)
     {
         auto xml = transformtest::Xml(element);
@@ -63,7 +62,8 @@ protected:
         if (fixture.transform->Link(Rgb(1, 1), output) == 0)
             Bytes(output);
         TProofingJob inks("<ProofingProfile Filename=\"@EuroscaleCoated\"/>", "<Space>NCHA5</Space>");
-        QelVImage composite = inks.transform->_toSpace(OneInk(5, 0, VIPS_INTERPRETATION_MULTIBAND), 6, "@sRGB", 2, 0, 0);
+        QelVImage composite =
+            inks.transform->_toSpace(OneInk(5, 0, VIPS_INTERPRETATION_MULTIBAND), 6, "@sRGB", 2, 0, 0);
         if (composite.isValid())
             Bytes(composite);
     }
@@ -83,21 +83,27 @@ void AddCmykChannelColours(QelVImage& image, const std::vector<std::array<uint16
 {
     std::vector<uint8_t> data;
     for (const auto& ink : inks) {
-        uint16_t words[7] = {2, uint16_t(65535 - ink[0]), uint16_t(65535 - ink[1]), uint16_t(65535 - ink[2]),
-                             uint16_t(65535 - ink[3]), 100, 0};
+        uint16_t words[7] = {2,
+                             uint16_t(65535 - ink[0]),
+                             uint16_t(65535 - ink[1]),
+                             uint16_t(65535 - ink[2]),
+                             uint16_t(65535 - ink[3]),
+                             100,
+                             0};
         for (int w = 0; w < 6; ++w) {
             const uint16_t big = htons(words[w]);
-            data.insert(data.end(), reinterpret_cast<const uint8_t*>(&big), reinterpret_cast<const uint8_t*>(&big) + 2);
+            data.insert(data.end(), reinterpret_cast<const uint8_t*>(&big),
+                        reinterpret_cast<const uint8_t*>(&big) + 2);
         }
         data.push_back(2); // kind
         data.push_back(0); // pad
     }
     void* handle = qel_RsrcCtrl_Init(image.image());
     ASSERT_NE(handle, nullptr);
-    ASSERT_EQ(qel_RsrcCtrl_AddResource(handle, 0x3842494DL, 1007, (unsigned long)data.size(), data.data()), 0);
+    ASSERT_EQ(qel_RsrcCtrl_AddResource(handle, 0x3842494DL, 1007, (unsigned long)data.size(), data.data()),
+              0);
     qel_RsrcCtrl_Dispose(handle);
 }
-
 
 } // namespace
 
@@ -120,7 +126,8 @@ TEST_F(ProofingTransform, TheOperationGetsTheProfilesIntentAndFlagsOfTheElement)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
-        TProofingJob fixture(std::string("<ProofingProfile Filename=\"@EuroscaleCoated\" ") + c.attributes + "/>");
+        TProofingJob fixture(std::string("<ProofingProfile Filename=\"@EuroscaleCoated\" ") + c.attributes +
+                             "/>");
         ASSERT_EQ(fixture.loaded, 0);
         ASSERT_EQ(fixture.refactored, 0);
         qel_proofingcmmTest_Reset();
@@ -141,16 +148,17 @@ TEST_F(ProofingTransform, AnAssignIntentOrAMissingProfileFailsTheLink)
 {
     TProofingJob fixture("<ProofingProfile Filename=\"@EuroscaleCoated\" intent=\"assign\"/>");
     ASSERT_EQ(fixture.loaded, 0);
-        ASSERT_EQ(fixture.refactored, 0);
+    ASSERT_EQ(fixture.refactored, 0);
     TCapturedErrors errors;
     QelVImage output;
     EXPECT_EQ(fixture.transform->Link(Rgb(2, 2), output), 1);
-    EXPECT_TRUE(Contains(errors.texts, "CMM proofing transformation error: Invalid Intent assign in proffing transformation"));
+    EXPECT_TRUE(Contains(
+        errors.texts, "CMM proofing transformation error: Invalid Intent assign in proffing transformation"));
     EXPECT_TRUE(Contains(errors.texts, "CMM proofing transformation error: Invalid params"));
 
     TProofingJob missing("<ProofingProfile Filename=\"/no/such/profile.icc\"/>");
     ASSERT_EQ(missing.loaded, 0);
-        ASSERT_EQ(missing.refactored, 0);
+    ASSERT_EQ(missing.refactored, 0);
     errors.texts.clear();
     EXPECT_EQ(missing.transform->Link(Rgb(2, 2), output), 1);
     EXPECT_FALSE(errors.texts.empty());
@@ -194,8 +202,8 @@ TEST_F(ProofingTransform, AMultichannelImageIsCompositedFromItsInks)
         ASSERT_EQ(fixture.loaded, 0);
         ASSERT_EQ(fixture.refactored, 0);
         TCapturedErrors errors;
-        QelVImage composite =
-            fixture.transform->_toSpace(OneInk(5, c.band, VIPS_INTERPRETATION_MULTIBAND), 6, "@sRGB", 2, 0, 0);
+        QelVImage composite = fixture.transform->_toSpace(OneInk(5, c.band, VIPS_INTERPRETATION_MULTIBAND), 6,
+                                                          "@sRGB", 2, 0, 0);
         ASSERT_TRUE(composite.isValid()) << (errors.texts.empty() ? "" : errors.texts[0]);
         ASSERT_EQ(composite.Bands(), 3);
         const std::vector<uint8_t> rgb = Bytes(composite);
@@ -210,7 +218,7 @@ TEST_F(ProofingTransform, ACyanChannelRecordProofsCyanNotRedBlack)
 {
     TProofingJob fixture("<ProofingProfile Filename=\"@EuroscaleCoated\"/>", "<Space>NCHA5</Space>");
     ASSERT_EQ(fixture.loaded, 0);
-        ASSERT_EQ(fixture.refactored, 0);
+    ASSERT_EQ(fixture.refactored, 0);
     QelVImage image = OneInk(5, 0, VIPS_INTERPRETATION_MULTIBAND);
     AddCmykChannelColours(image, {{65535, 0, 0, 0}, {0, 65535, 0, 0}});
     QelVImage composite = fixture.transform->_toSpace(image, 6, "@sRGB", 2, 0, 0);
@@ -236,7 +244,7 @@ TEST_F(ProofingTransform, TheLinkProofsTheCompositeOfAMultichannelImage)
 {
     TProofingJob fixture("<ProofingProfile Filename=\"@EuroscaleCoated\"/>", "<Space>NCHA6</Space>");
     ASSERT_EQ(fixture.loaded, 0);
-        ASSERT_EQ(fixture.refactored, 0);
+    ASSERT_EQ(fixture.refactored, 0);
     for (VipsInterpretation space : {VIPS_INTERPRETATION_MULTIBAND, VIPS_INTERPRETATION_CMYK}) {
         SCOPED_TRACE(space);
         QelVImage input = OneInk(6, 0, space);

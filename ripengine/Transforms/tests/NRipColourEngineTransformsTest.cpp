@@ -121,7 +121,8 @@ TEST_F(ColourEngineTransforms, AssignmentRefusesAnUnknownOrMissingSourceId)
     TColorJob fixture("<AssignProfile SourceID=\"42\"/>");
     TCapturedErrors errors;
     EXPECT_EQ(fixture.Load(), -1);
-    EXPECT_TRUE(Contains(errors.texts, "CMM assign transformation error: Invalid id 42")) << errors.texts.size();
+    EXPECT_TRUE(Contains(errors.texts, "CMM assign transformation error: Invalid id 42"))
+        << errors.texts.size();
 
     // Out of range at load.
     TColorJob range("<AssignProfile SourceID=\"1000000\"/>");
@@ -146,7 +147,8 @@ TEST_F(ColourEngineTransforms, TheColourModuleStepPassesThroughOrFailsAsNoModule
     };
     const Case cases[] = {
         {"<RipCMM flags=\"1\" Filename=\"\"/>", 0, nullptr},
-        {"<RipCMM flags=\"1\" Filename=\"/opt/module.so\"/>", 1, "RipCMM transformation error: Can't load RipCMM module"},
+        {"<RipCMM flags=\"1\" Filename=\"/opt/module.so\"/>", 1,
+         "RipCMM transformation error: Can't load RipCMM module"},
         {"<RipCMM flags=\"0\"/>", 1, "RipCMM transformation error: Source file name not found"},
         {"<RipCMM flags=\"0\" Filename=\"\"/>", 1, "qelRipEngineCMM result error"},
     };
@@ -167,7 +169,8 @@ TEST_F(ColourEngineTransforms, TheColourModuleStepPassesThroughOrFailsAsNoModule
             EXPECT_TRUE(Contains(errors.texts, c.message));
             // A module asked for leaves its own words in the image library's buffer.
             const bool asked = std::string(c.message).find("Source file") == std::string::npos;
-            EXPECT_EQ(std::string(vips_error_buffer()).find("Can't load qelRipCmmDll library") != std::string::npos,
+            EXPECT_EQ(std::string(vips_error_buffer()).find("Can't load qelRipCmmDll library") !=
+                          std::string::npos,
                       asked);
         } else {
             EXPECT_TRUE(errors.texts.empty());
@@ -236,7 +239,8 @@ TEST_F(ColourEngineTransforms, TheEnginesRefuseLabAndAFailedEngineFailsTheLink)
     TColorJob fixture("<Chromund BaseConfig=\"HUE_PARAM_CMYK\"/><ChromundCMM ChromundCMMSettingsID=\"s\" "
                       "ChromundCMMVariablesID=\"v\"/>");
     qeltest::TempDir dir;
-    fixture.job->urls = {{"s", dir.write("settings.xml", kRgbWorkflow)}, {"v", dir.write("vars.xml", "<Variables/>")}};
+    fixture.job->urls = {{"s", dir.write("settings.xml", kRgbWorkflow)},
+                         {"v", dir.write("vars.xml", "<Variables/>")}};
     ASSERT_EQ(fixture.Load(), 0);
     const auto& list = *fixture.manager->GetTransformationsPtr();
     ASSERT_EQ(list.size(), 2u);
@@ -329,8 +333,10 @@ TEST_F(ColourEngineTransforms, ChromundCMMResolvesItsFilesBySourceIdAndRetriesAF
         const char* message;
     };
     const Case cases[] = {
-        {"<ChromundCMM ChromundCMMVariablesID=\"v\"/>", "ChromundCMM transformation error: Empty settings file"},
-        {"<ChromundCMM ChromundCMMSettingsID=\"s\"/>", "ChromundCMM transformation error: Empty variables file"},
+        {"<ChromundCMM ChromundCMMVariablesID=\"v\"/>",
+         "ChromundCMM transformation error: Empty settings file"},
+        {"<ChromundCMM ChromundCMMSettingsID=\"s\"/>",
+         "ChromundCMM transformation error: Empty variables file"},
         {"<ChromundCMM ChromundCMMSettingsID=\"nope\" ChromundCMMVariablesID=\"v\"/>",
          "ChromundCMM transformation error: Invalid ID nope"},
     };
@@ -346,8 +352,8 @@ TEST_F(ColourEngineTransforms, ChromundCMMResolvesItsFilesBySourceIdAndRetriesAF
         const size_t before = errors.texts.size();
         EXPECT_EQ(fixture.First()->Refactor(0, nullptr), -1);
         EXPECT_GT(errors.texts.size(), before);
-        EXPECT_TRUE(Contains(std::vector<std::string>(errors.texts.begin() + long(before), errors.texts.end()),
-                             c.message));
+        EXPECT_TRUE(Contains(
+            std::vector<std::string>(errors.texts.begin() + long(before), errors.texts.end()), c.message));
     }
 
     // A named file must exist.

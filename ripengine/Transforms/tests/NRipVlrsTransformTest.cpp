@@ -76,8 +76,8 @@ std::string Colors(const std::vector<TRgb>& colours)
 {
     std::string text;
     for (const TRgb& c : colours)
-        text += "<color RGB=\"" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) +
-                "\"/>";
+        text += "<color RGB=\"" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+                std::to_string(c.b) + "\"/>";
     return text;
 }
 
@@ -113,7 +113,8 @@ TEST_F(VlrsTransform, TheElementReadsIntoTheOptions)
         void (*check)(const VLRSOptions&);
     };
     const Case cases[] = {
-        {"", [](const VLRSOptions& o) {
+        {"",
+         [](const VLRSOptions& o) {
              EXPECT_EQ(o.maxGradientSteps, 256);
              EXPECT_EQ(o.max2ColorSteps, 256);
              EXPECT_EQ(o.max3ColorSteps, 40);
@@ -145,7 +146,8 @@ TEST_F(VlrsTransform, TheElementReadsIntoTheOptions)
              EXPECT_EQ(o.enabledOptimizations, 1);
              EXPECT_EQ(o.substractSeparationsFromRGB, 0);
          }},
-        {"deltaE=\"other\" colorOperation=\"mul\" enabledOptimizations=\"0\" substractSeparationsFromRGB=\"1\"",
+        {"deltaE=\"other\" colorOperation=\"mul\" enabledOptimizations=\"0\" "
+         "substractSeparationsFromRGB=\"1\"",
          [](const VLRSOptions& o) {
              EXPECT_EQ(o.deltaE, 6);
              EXPECT_EQ(o.colorOperation, 0);
@@ -154,8 +156,10 @@ TEST_F(VlrsTransform, TheElementReadsIntoTheOptions)
          }},
         {"exportDeltaEChannel=\"0\" maxGradientSteps=\"12\" max2ColorSteps=\"8\" max3ColorSteps=\"0\" "
          "minDelta2ColorCombinations=\"1.5\" minDelta3ColorCombinations=\"2.5\" exportRGB=\"1\" "
-         "targetDeltaE=\"0.75\" infoX=\"3\" infoY=\"4\" showStats=\"1\" showHistogram=\"1\" cacheBitMask=\"2\" "
-         "exportCombinationImagesPathPrefix=\"/tmp/c\" exportCGATSGridSize=\"9\" exportCGATSPathPrefix=\"/tmp/g\" "
+         "targetDeltaE=\"0.75\" infoX=\"3\" infoY=\"4\" showStats=\"1\" showHistogram=\"1\" "
+         "cacheBitMask=\"2\" "
+         "exportCombinationImagesPathPrefix=\"/tmp/c\" exportCGATSGridSize=\"9\" "
+         "exportCGATSPathPrefix=\"/tmp/g\" "
          "exportICCSegmentsSize=\"17\" exportICCFilePath=\"/tmp/l.icc\"",
          [](const VLRSOptions& o) {
              EXPECT_EQ(o.exportDeltaEChannel, 0);
@@ -242,8 +246,9 @@ TEST_F(VlrsTransform, MixIdsOutsideTheFlagsAndUnreadableNumbersFailThePreparatio
 
 TEST_F(VlrsTransform, FiveNamedColoursGiveFiveMasksOverTheirAreas)
 {
-    TColorJob fixture("<Vlrs exportDeltaEChannel=\"0\" max2ColorSteps=\"0\" max3ColorSteps=\"0\" deltaE=\"lab\">" +
-                      Colors(kFive) + "</Vlrs>");
+    TColorJob fixture(
+        "<Vlrs exportDeltaEChannel=\"0\" max2ColorSteps=\"0\" max3ColorSteps=\"0\" deltaE=\"lab\">" +
+        Colors(kFive) + "</Vlrs>");
     ASSERT_EQ(fixture.Load(), 0);
     constexpr int kColumns = 3, kHeight = 2;
     QelVImage design = Stripes(kFive, kColumns, kHeight), output;
@@ -290,7 +295,8 @@ TEST_F(VlrsTransform, TheInputIsBroughtToEightBitRgbOrRefused)
     ASSERT_EQ(cmyk.Load(), 0);
     TCapturedErrors errors;
     QelVImage output;
-    EXPECT_EQ(cmyk.First()->Link(NRipImageTags::Retagged(Stripes(kFive, 1, 1, 4), VIPS_INTERPRETATION_CMYK), output),
+    EXPECT_EQ(cmyk.First()->Link(NRipImageTags::Retagged(Stripes(kFive, 1, 1, 4), VIPS_INTERPRETATION_CMYK),
+                                 output),
               1);
     EXPECT_TRUE(Contains(errors.texts, "Vlrs transformation error: Invalid color space"));
 }
