@@ -5,12 +5,45 @@
 #include "QelCmmConversion.h"
 #include "QelCmmFormats.h"
 #include "QelOperations.h"
+#include "QelProofingSpy.h"
 
 #include <memory>
+#include <mutex>
+
+namespace {
+
+std::mutex spyLock;
+QelProofingCall lastCall;
+
+void record(const char* proof, const char* destination, int intent, unsigned long flags, unsigned long proofFlags)
+{
+    std::lock_guard<std::mutex> hold(spyLock);
+    ++lastCall.calls;
+    lastCall.proof = proof ? proof : "";
+    lastCall.destination = destination ? destination : "";
+    lastCall.intent = intent;
+    lastCall.flags = flags;
+    lastCall.proofFlags = proofFlags;
+}
+
+} // namespace
+
+QelProofingCall qel_proofingcmmTest_LastCall()
+{
+    std::lock_guard<std::mutex> hold(spyLock);
+    return lastCall;
+}
+
+void qel_proofingcmmTest_Reset()
+{
+    std::lock_guard<std::mutex> hold(spyLock);
+    lastCall = QelProofingCall();
+}
 
 extern "C" int qel_proofingcmm(VipsImage* in, VipsImage* out, const char* proof, const char* destination,
                                int intent, unsigned long flags, double density, unsigned long proofFlags)
 {
+    record(proof, destination, intent, flags, proofFlags);
     if (!in || !out)
         return -1;
     auto c = std::make_unique<qelvips::CmmConversion>();

@@ -133,6 +133,10 @@ std::unique_ptr<Record> NewRecord(const VLRSOptions& options)
     qelCMM_Profile profiles[2] = {qelCMM_GetWorkingProfile(0), qelCMM_GetWorkingProfile(2)};
     const int intents[2] = {3, 3};
     record->toLabTransform = qelCMM_CreateProfileColorTrans(profiles, intents, 2, 0, 0, nullptr);
+    // The transform keeps what it needs; the references handed out for it
+    // are given back, whatever its outcome.
+    qelCMM_CloseProfile(&profiles[0]);
+    qelCMM_CloseProfile(&profiles[1]);
     if (!record->toLabTransform) {
         vips_error("qel_vlrs", "%s", "unable to make the RGB to Lab transform");
         return nullptr;
@@ -578,8 +582,9 @@ std::pair<int, qelCMM_Profile> qel_vlrs(VipsImage* in, VipsImage* out, VLRSOptio
         return {0, nullptr};
     }
     for (const ColorInput& c : options->colors)
-        if (c.colorID < 0 || c.colorID >= kMaxColors) {
-            vips_error("qel_vlrs", "%s", "colour identifiers are 0 to 55");
+        // -1 leaves a colour unnamed: no other colour's flags can allow it.
+        if (c.colorID < -1 || c.colorID >= kMaxColors) {
+            vips_error("qel_vlrs", "%s", "colour identifiers are -1 to 55");
             return {0, nullptr};
         }
     if (vips_image_pio_input(in) || vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr))

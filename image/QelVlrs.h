@@ -63,6 +63,8 @@ struct VLRSOptions {
 
     VLRSOptions() { colors.reserve(56); }
     static void insert_color(VLRSOptions& options, const ColorInput& color) { options.colors.push_back(color); }
+    // Appends a copy of the colour; the record sets no limit of its own.
+    void insert_color(const ColorInput& color) { colors.push_back(color); }
 };
 
 // Results of qel_vlrs: 0 failure, 1 image mode set up, 2 CGATS files written

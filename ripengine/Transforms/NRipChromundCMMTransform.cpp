@@ -1,5 +1,85 @@
 #include "NRipChromundCMMTransform.h"
 
 #include "NErrorHandler.h"
+#include "NPath.h"
+#include "NRipChromundTransform.h"
+#include "NRipLinkGuard.h"
+#include "NRipTransformManager.h"
+#include "QelRipEngineExceptions.h"
 
-QEL_IMPLEMENT_PENDING_TRANSFORM(NRipChromundCMMTransform, NRipTransform, "ChromundCMM")
+#include <vips/vips.h>
+
+namespace {
+
+const QelOutOfRangeException kRange(QelOutOfRangeException::eCode);
+
+// Not required: a ticket may name the files by source IDs instead, which
+// refactoring turns into these attributes (and fails without either).
+const NRipValidationManager kTable[] = {
+    {"ChromundCMM", "ChromundCMMSettings",
+     NRipValidator::kFlagCommon | NRipValidator::kFlagNotEmpty | NRipValidator::kFlagFileExists, NFile(),
+     kRange},
+    {"ChromundCMM", "ChromundCMMVariables",
+     NRipValidator::kFlagCommon | NRipValidator::kFlagNotEmpty | NRipValidator::kFlagFileExists, NFile(),
+     kRange},
+    {},
+};
+
+constexpr int kCmykBands = 4;
+constexpr int kRgbBands = 3;
+
+} // namespace
+
+QEL_IMPLEMENT_TRANSFORM_CLASS(NRipChromundCMMTransform, NRipTransform, "ChromundCMM", kTable)
+
+int32_t NRipChromundCMMTransform::_refactor(uint64_t flags, NRipBasePtrArray* resolvers)
+{
+    if (NRipTransform::_refactor(flags, resolvers) != 0)
+        return -1;
+    auto* manager = dynamic_cast<NRipTransformManager*>(Parent());
+    if (!manager)
+        return -1;
+    const auto resolve = [&](const char* key, const char* idKey, const char* missing) {
+        NString value;
+        if (AttributeForKey(key, value, kRefactored))
+            return;
+        NString id;
+        if (!AttributeForKey(idKey, id, kRefactored))
+            throw NRipChromundCMMTransformException(missing);
+        NPath path;
+        if (!manager->GetSourceURLbyID(id, path))
+            throw NRipChromundCMMTransformException(
+                NString::StringWithFormat("Invalid ID %s", id.Data(NString::kEncodingUTF8).c_str()));
+        _getById(kRefactored)->SetAttributeForKey(kElementName, key, path.Data(NString::kEncodingUTF8));
+    };
+    resolve("ChromundCMMSettings", "ChromundCMMSettingsID", "Empty settings file");
+    resolve("ChromundCMMVariables", "ChromundCMMVariablesID", "Empty variables file");
+    return 0;
+}
+
+QelVImage NRipChromundCMMTransform::_link(const QelVImage& input)
+{
+    _preLink(input);
+    if (!_getById(kRefactored))
+        throw -1;
+    NString settingsText, variablesText;
+    AttributeForKey("ChromundCMMSettings", settingsText, kRefactored);
+    AttributeForKey("ChromundCMMVariables", variablesText, kRefactored);
+    const std::string settings = NPath(settingsText).Data(NString::kEncodingUTF8);
+    const std::string variables = NPath(variablesText).Data(NString::kEncodingUTF8);
+    const QelVImage result = riplink::Guarded(riplink::kPassMarker, [&] {
+        const auto engine = [&](QelVImage colour) {
+            return colour.qelLibChromundCMM(settings.c_str(), variables.c_str());
+        };
+        const int space = input.Type();
+        if (space == VIPS_INTERPRETATION_MULTIBAND)
+            return input;
+        if (space == VIPS_INTERPRETATION_CMYK)
+            return ripchromund::WithExtraBands(input, kCmykBands, engine);
+        if (ripchromund::IsRgb(space))
+            return ripchromund::WithExtraBands(input, kRgbBands, engine);
+        throw NRipChromundCMMTransformException("Invalid space");
+    });
+    _postLink(result);
+    return result;
+}

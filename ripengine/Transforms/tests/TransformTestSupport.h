@@ -96,7 +96,7 @@ inline bool IsBuilt(const std::string& element)
             return true;
     for (const char* name : {"Sharpen", "Texturize", "Choke", "SpecColoration", "EmbedColoration", "Colorspecial",
                              "HueSaturation", "ReplaceColor", "Gamma", "Posterize", "Invert", "InkLimit",
-                             "BitsPerComponent"})
+                             "BitsPerComponent", "AssignProfile", "RipCMM", "Chromund", "ChromundCMM", "Vlrs"})
         if (element == name)
             return true;
     return false;
