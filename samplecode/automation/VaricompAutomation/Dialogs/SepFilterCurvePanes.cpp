@@ -49,42 +49,27 @@ void BaseRGB(CSeparationItem* item, uint8_t rgb[3])
 
 int Hue(const uint8_t rgb[3])
 {
-    const int R = rgb[0], G = rgb[1], B = rgb[2];
-    const int M = std::max({R, G, B}), m = std::min({R, G, B}), d = M - m;
-    if (d == 0)
-        return 0;
-    int h = 0;
-    if (R == M)
-        h = (G - B) * 255 / d;
-    if (G == M)
-        h = (B - R) * 255 / d + 510;
-    if (B == M)
-        h = (R - G) * 255 / d + 1020;
-    if (h < 0)
-        h += 1530;
-    return h / 6;
+    uint8_t hsl[3];
+    USepColor::HSL8(rgb, hsl);
+    return hsl[0];
 }
 
 int64_t MarkOf(Quantity quantity, const uint8_t rgb[3])
 {
-    const int R = rgb[0], G = rgb[1], B = rgb[2];
-    const int M = std::max({R, G, B}), m = std::min({R, G, B});
-    const int L = (M + m) >> 1;
+    // Hue, saturation and lightness are the plug-in's one 8-bit HSL.
+    uint8_t hsl[3];
+    USepColor::HSL8(rgb, hsl);
     switch (quantity) {
     case Quantity::kHue:
-        return (Hue(rgb) + 128) % 255;
+        return (hsl[0] + 128) % 255;
     case Quantity::kLight:
-        return L;
-    case Quantity::kSaturation: {
-        if (M == m)
-            return 0;
-        const int s = M + m < 256 ? M + m : 510 - M - m;
-        return (M - m) * 255 / s;
-    }
+        return hsl[2];
+    case Quantity::kSaturation:
+        return hsl[1];
     case Quantity::kBright:
-        return M;
+        return std::max({rgb[0], rgb[1], rgb[2]});
     case Quantity::kLevel:
-        return 255 - L;
+        return 255 - hsl[2];
     }
     return 0;
 }

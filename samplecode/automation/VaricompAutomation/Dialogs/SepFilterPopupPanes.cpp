@@ -13,11 +13,16 @@
 
 namespace {
 
-int activePosition(qelADMItemSuite& suite, IADMItem item)
+// A user's choice goes to NotifyMenuMessage with the active entry's
+// position; other notifiers are passed over.
+void notifyChoice(PopupPane& pane, IADMNotifier notifier)
 {
-    qelADMList* list = item ? suite.GetList(item) : nullptr;
+    if (!buttonpane::IsUserChange(notifier) || !pane.GetItemRef())
+        return;
+    qelADMList* list = pane.Suite().GetList(pane.GetItemRef());
     qelADMEntry* entry = list ? list->GetActiveEntry() : nullptr;
-    return entry ? int(entry->GetIndex()) : -1;
+    if (entry)
+        pane.NotifyMenuMessage(int(entry->GetIndex()));
 }
 
 } // namespace
@@ -44,11 +49,7 @@ void SepFilterModePopupPane::FillMenu()
 
 void SepFilterModePopupPane::Notify(IADMNotifier notifier)
 {
-    if (buttonpane::IsUserChange(notifier)) {
-        const int position = activePosition(Suite(), GetItemRef());
-        if (position >= 0)
-            NotifyMenuMessage(position);
-    }
+    notifyChoice(*this, notifier);
 }
 
 void SepFilterModePopupPane::NotifyMenuMessage(int position)
@@ -140,11 +141,7 @@ void SepFilterSeparationPopupPane::FillMenu(CSeparationItem* own)
 
 void SepFilterSeparationPopupPane::Notify(IADMNotifier notifier)
 {
-    if (buttonpane::IsUserChange(notifier)) {
-        const int position = activePosition(Suite(), GetItemRef());
-        if (position >= 0)
-            NotifyMenuMessage(position);
-    }
+    notifyChoice(*this, notifier);
 }
 
 void SepFilterSeparationPopupPane::NotifyMenuMessage(int position)
