@@ -65,6 +65,8 @@ public:
     double VScale() const { return _vScale; }
     int Selected() const { return _selected; }
     int64_t Message(int slot) const { return _messages[slot]; }
+    // The base (0), pick (1) and result (2) marks.
+    int64_t Mark(int which) const { return _marks[which]; }
 
 protected:
     // The last out-handles' h, and the units of the vertical scale.

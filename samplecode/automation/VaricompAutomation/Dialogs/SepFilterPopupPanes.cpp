@@ -1,0 +1,187 @@
+#include "SepFilterPopupPanes.h"
+
+#include "CSepFilterSeparation.h"
+#include "CSeparation.h"
+#include "CSeparationItem.h"
+#include "SepFilterValues.h"
+
+#include "ButtonPaneSupport.h"
+#include "UPopupMenu.h"
+#include "qelADMList.h"
+
+#include <algorithm>
+
+namespace {
+
+// A user's choice goes to NotifyMenuMessage with the active entry's
+// position; other notifiers are passed over.
+void notifyChoice(PopupPane& pane, IADMNotifier notifier)
+{
+    if (!buttonpane::IsUserChange(notifier) || !pane.GetItemRef())
+        return;
+    qelADMList* list = pane.Suite().GetList(pane.GetItemRef());
+    qelADMEntry* entry = list ? list->GetActiveEntry() : nullptr;
+    if (entry)
+        pane.NotifyMenuMessage(int(entry->GetIndex()));
+}
+
+} // namespace
+
+// ---- the mode popup ----
+
+SepFilterModePopupPane::SepFilterModePopupPane(qelADMItemSuite& suite, IADMItem item, void* userData)
+    : PopupPane(suite, item, 0, userData)
+{
+    FillMenu();
+    ChangeMessage(int(AnnounceMessage()), kMsgMode);
+    if (item)
+        suite.Enable(item, false);
+}
+
+void SepFilterModePopupPane::FillMenu()
+{
+    if (!GetItemRef())
+        return;
+    EmptyPopup(Suite(), GetItemRef());
+    for (int m = 0; m < kModes; ++m)
+        AddStrResItemPopup(Suite(), GetItemRef(), kFirstString + m, m);
+}
+
+void SepFilterModePopupPane::Notify(IADMNotifier notifier)
+{
+    notifyChoice(*this, notifier);
+}
+
+void SepFilterModePopupPane::NotifyMenuMessage(int position)
+{
+    if (_filter) {
+        // The choice is a step of its own even when the mode stays.
+        if (CSeparation* owner = sepfiltervalues::OwnerOf(_filter))
+            owner->SaveState(1);
+        _filter->SetMode(position);
+    }
+    int32_t chosen = position;
+    Announce(kMsgMode, &chosen);
+}
+
+void SepFilterModePopupPane::ListenToMessage(int32_t message, void* data)
+{
+    if (message != kMsgFilterSelected) {
+        PopupPane::ListenToMessage(message, data);
+        return;
+    }
+    _filter = static_cast<CSeparationFilter*>(data);
+    if (!GetItemRef())
+        return;
+    if (!_filter) {
+        Suite().Enable(GetItemRef(), false);
+        return;
+    }
+    int32_t mode = _filter->GetMode();
+    SelectItemPopup(Suite(), GetItemRef(), mode);
+    Suite().Enable(GetItemRef(), true);
+    Announce(kMsgSetValue, &mode);
+}
+
+// ---- the separation popup ----
+
+SepFilterSeparationPopupPane::SepFilterSeparationPopupPane(qelADMItemSuite& suite, IADMItem item, CSeparation* set,
+                                                           void* userData)
+    : PopupPane(suite, item, 0, userData), _set(set)
+{
+    ChangeMessage(int(AnnounceMessage()), kMsgSeparation);
+    if (item)
+        suite.Enable(item, false);
+}
+
+int16_t SepFilterSeparationPopupPane::SaveState(unsigned char clearRedo)
+{
+    return _set ? _set->SaveState(clearRedo) : 0;
+}
+
+int16_t SepFilterSeparationPopupPane::RemoveState()
+{
+    if (_set)
+        _set->RemoveState();
+    return 0;
+}
+
+void SepFilterSeparationPopupPane::EmptyRedo()
+{
+    if (_set)
+        _set->EmptyRedo();
+}
+
+void SepFilterSeparationPopupPane::FillMenu(CSeparationItem* own)
+{
+    IADMItem item = GetItemRef();
+    if (!item)
+        return;
+    EmptyPopup(Suite(), item);
+    AddStrResItemPopup(Suite(), item, kNoneString, 0);
+    if (!_set)
+        return;
+    AddSeparatorPopup(Suite(), item, 1);
+    qelADMList* list = Suite().GetList(item);
+    bool reachedOwn = false;
+    const int count = _set->CountItems();
+    for (int i = 0; i < count; ++i) {
+        CSeparationItem* separation = _set->GetSeparationItem(i);
+        if (!separation)
+            continue;
+        char name[257] = {};
+        separation->GetName(name, 256);
+        const int at = AddItemPopup(Suite(), item, name, i + 2);
+        reachedOwn = reachedOwn || separation == own;
+        qelADMEntry* entry = list ? list->IndexEntry(at) : nullptr;
+        if (entry)
+            entry->Enable(!reachedOwn);
+    }
+}
+
+void SepFilterSeparationPopupPane::Notify(IADMNotifier notifier)
+{
+    notifyChoice(*this, notifier);
+}
+
+void SepFilterSeparationPopupPane::NotifyMenuMessage(int position)
+{
+    if (_filter && _filter->GetClassID() == QelFourCC("sSep")) {
+        auto* filter = static_cast<CSepFilterSeparation*>(_filter);
+        const int32_t number = position <= 1 ? -1 : position - 2;
+        if (number != filter->GetSeparationNo())
+            SaveState(1);
+        filter->SetSeparationNo(number);
+    }
+    int32_t chosen = position;
+    Announce(kMsgSeparation, &chosen);
+}
+
+void SepFilterSeparationPopupPane::ListenToMessage(int32_t message, void* data)
+{
+    if (message == kMsgChoose) {
+        if (!data || !GetItemRef())
+            return;
+        const int32_t position = *static_cast<const int32_t*>(data);
+        SelectItemPopup(Suite(), GetItemRef(), position);
+        NotifyMenuMessage(position);
+        return;
+    }
+    if (message != kMsgFilterSelected) {
+        PopupPane::ListenToMessage(message, data);
+        return;
+    }
+    _filter = static_cast<CSeparationFilter*>(data);
+    if (!GetItemRef())
+        return;
+    if (!_filter || _filter->GetClassID() != QelFourCC("sSep")) {
+        Suite().Enable(GetItemRef(), false);
+        return;
+    }
+    auto* filter = static_cast<CSepFilterSeparation*>(_filter);
+    FillMenu(reinterpret_cast<CSeparationItem*>(filter->GetSuper()));
+    int32_t number = filter->GetSeparationNo();
+    SelectItemPopup(Suite(), GetItemRef(), number == -1 ? 0 : number + 2);
+    Suite().Enable(GetItemRef(), true);
+    Announce(kMsgSetValue, &number);
+}
