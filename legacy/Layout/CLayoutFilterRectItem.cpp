@@ -8,6 +8,7 @@
 #include "CStConvertColor.h"
 #include "CStDraw.h"
 #include "NBaseObject.h"
+#include "NColorations.h"
 #include "NDrawer.h"
 #include "NString.h"
 #include "UCopyBits.h"
@@ -207,14 +208,23 @@ int16_t CLayoutFilterRectItem::PrepareLayoutFilterRectItem()
 {
     if (!_colorations || !_filters || GetDataIndex() == -1 || _filterIndex == -1)
         return kNothingToRender;
-    const auto& objects = *static_cast<const std::vector<NBaseObject*>*>(_colorations);
     const int32_t index = GetDataIndex();
-    if (index < 0 || size_t(index) >= objects.size() || !objects[size_t(index)])
+    void* object = nullptr;
+    if (_dataKind == kColorationCollection) {
+        const auto* collection = static_cast<const NColorations*>(_colorations);
+        if (index >= 0 && index < collection->Size())
+            object = collection->GetAt(unsigned(index));
+    } else {
+        const auto& objects = *static_cast<const std::vector<NBaseObject*>*>(_colorations);
+        if (index >= 0 && size_t(index) < objects.size())
+            object = objects[size_t(index)];
+    }
+    if (!object)
         return kMissing;
     CPILayerFilter* filter = _filters->GetFilter(_filterIndex);
     if (!filter)
         return kMissing;
-    filter->SetUserData(objects[size_t(index)]);
+    filter->SetUserData(object);
     switch (filter->GetColorSpace()) {
     case 0: _imageMode = 3; break;
     case 2: _imageMode = 4; break;
@@ -314,6 +324,7 @@ void CLayoutFilterRectItem::CopyLayoutFilterRectItem(const CLayoutFilterRectItem
 {
     CopyLayoutItem(other);
     _colorations = other._colorations;
+    _dataKind = other._dataKind;
     _filters = other._filters;
     _filterIndex = other._filterIndex;
     _rateType = other._rateType;

@@ -128,6 +128,12 @@ public:
     virtual void SetFilterFillRepeat(bool flag) { _fillRepeat = flag; DirtySelf(1); }
     virtual void* GetDataCTNR() const { return _colorations; }
     virtual void SetDataCTNR(void* colorations) { _colorations = colorations; DirtySelf(1); }
+    // What the data container is: a std::vector<NBaseObject*> (the cards'
+    // records, the default) or an NColorations collection, whose coloration
+    // at the data index the filter gets (the colorations' own cards).
+    enum TDataKind { kObjectList = 0, kColorationCollection = 1 };
+    virtual void SetDataKind(TDataKind kind) { _dataKind = kind; DirtySelf(1); }
+    virtual TDataKind GetDataKind() const { return _dataKind; }
     virtual CPILayerFilterCTNR* GetFilterCTNR() const { return _filters; }
     // Drops every child view and the layer drawer, then makes a drawer for
     // the new container.
@@ -144,6 +150,7 @@ private:
     void _createLayerDrawer();
 
     void* _colorations = nullptr;
+    TDataKind _dataKind = kObjectList;
     CPILayerFilterCTNR* _filters = nullptr;
     int32_t _filterIndex = -1;
     int32_t _rateType = 0;

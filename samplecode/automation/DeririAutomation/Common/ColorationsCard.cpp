@@ -91,6 +91,7 @@ int16_t Build(CLayout& layout, NColorations* colorations, CPILayerFilterCTNR* fi
 
     auto* preview =
         new CLayoutFilterRectItem(body->GetMemoryController(), body, colorations, filters, filterIndex);
+    preview->SetDataKind(CLayoutFilterRectItem::kColorationCollection);
     place(*preview, 5, 5, 114, 65);
     preview->SetFilterRateType(3);
     preview->SetFilterFillRepeat(false);
