@@ -27,6 +27,17 @@ void notifyChoice(PopupPane& pane, IADMNotifier notifier)
         pane.NotifyMenuMessage(int(entry->GetIndex()));
 }
 
+// 18200: the entry at the position `data` points to (int32_t) is selected
+// and applied as the user's choice.
+void chooseEntry(PopupPane& pane, void* data)
+{
+    if (!data || !pane.GetItemRef())
+        return;
+    const int32_t position = *static_cast<const int32_t*>(data);
+    SelectItemPopup(pane.Suite(), pane.GetItemRef(), position);
+    pane.NotifyMenuMessage(position);
+}
+
 } // namespace
 
 // ---- the mode popup ----
@@ -162,11 +173,7 @@ void SepFilterSeparationPopupPane::NotifyMenuMessage(int position)
 void SepFilterSeparationPopupPane::ListenToMessage(int32_t message, void* data)
 {
     if (message == kMsgChoose) {
-        if (!data || !GetItemRef())
-            return;
-        const int32_t position = *static_cast<const int32_t*>(data);
-        SelectItemPopup(Suite(), GetItemRef(), position);
-        NotifyMenuMessage(position);
+        chooseEntry(*this, data);
         return;
     }
     if (message != kMsgFilterSelected) {
@@ -260,11 +267,7 @@ void SepFilterChannelPopupPane::NotifyMenuMessage(int position)
 void SepFilterChannelPopupPane::ListenToMessage(int32_t message, void* data)
 {
     if (message == kMsgChoose) {
-        if (!data || !GetItemRef())
-            return;
-        const int32_t position = *static_cast<const int32_t*>(data);
-        SelectItemPopup(Suite(), GetItemRef(), position);
-        NotifyMenuMessage(position);
+        chooseEntry(*this, data);
         return;
     }
     if (message != kMsgFilterSelected) {
