@@ -1,5 +1,6 @@
 #include "SepFilterPopupPanes.h"
 
+#include "CSepFilterChannel.h"
 #include "CSepFilterSeparation.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
@@ -10,6 +11,7 @@
 #include "qelADMList.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +25,17 @@ void notifyChoice(PopupPane& pane, IADMNotifier notifier)
     qelADMEntry* entry = list ? list->GetActiveEntry() : nullptr;
     if (entry)
         pane.NotifyMenuMessage(int(entry->GetIndex()));
+}
+
+// 18200: the entry at the position `data` points to (int32_t) is selected
+// and applied as the user's choice.
+void chooseEntry(PopupPane& pane, void* data)
+{
+    if (!data || !pane.GetItemRef())
+        return;
+    const int32_t position = *static_cast<const int32_t*>(data);
+    SelectItemPopup(pane.Suite(), pane.GetItemRef(), position);
+    pane.NotifyMenuMessage(position);
 }
 
 } // namespace
@@ -160,11 +173,7 @@ void SepFilterSeparationPopupPane::NotifyMenuMessage(int position)
 void SepFilterSeparationPopupPane::ListenToMessage(int32_t message, void* data)
 {
     if (message == kMsgChoose) {
-        if (!data || !GetItemRef())
-            return;
-        const int32_t position = *static_cast<const int32_t*>(data);
-        SelectItemPopup(Suite(), GetItemRef(), position);
-        NotifyMenuMessage(position);
+        chooseEntry(*this, data);
         return;
     }
     if (message != kMsgFilterSelected) {
@@ -184,4 +193,106 @@ void SepFilterSeparationPopupPane::ListenToMessage(int32_t message, void* data)
     SelectItemPopup(Suite(), GetItemRef(), number == -1 ? 0 : number + 2);
     Suite().Enable(GetItemRef(), true);
     Announce(kMsgSetValue, &number);
+}
+
+// ---- the channel popup ----
+
+SepFilterChannelPopupPane::SepFilterChannelPopupPane(qelADMItemSuite& suite, IADMItem item,
+                                                     const std::vector<TChannelInfo>* channels, int64_t excluded,
+                                                     void* userData)
+    : PopupChannelsPane(suite, item, channels, userData), _excluded(excluded)
+{
+    ChangeMessage(int(AnnounceMessage()), kMsgChannel);
+    if (!item)
+        return;
+    AddSeparatorPopup(suite, item, 0);
+    AddStrResItemPopup(suite, item, kNoneString, 0);
+    SelectItemPopup(suite, item, 0);
+    suite.Enable(item, false);
+}
+
+int16_t SepFilterChannelPopupPane::SaveState(unsigned char clearRedo)
+{
+    return _undo ? _undo->SaveState(clearRedo) : 0;
+}
+
+int16_t SepFilterChannelPopupPane::RemoveState()
+{
+    if (_undo)
+        _undo->RemoveState();
+    return 0;
+}
+
+void SepFilterChannelPopupPane::EmptyRedo()
+{
+    if (_undo)
+        _undo->EmptyRedo();
+}
+
+void SepFilterChannelPopupPane::NotifyMenuMessage(int position)
+{
+    if (_filter && _filter->GetClassID() == QelFourCC("sChn")) {
+        auto* filter = static_cast<CSepFilterChannel*>(_filter);
+        unsigned char name[256] = {};
+        int32_t channel = -1;
+        if (position != 0) {
+            qelADMList* list = GetItemRef() ? Suite().GetList(GetItemRef()) : nullptr;
+            qelADMEntry* entry = list ? list->IndexEntry(position) : nullptr;
+            if (entry) {
+                // The list gives its texts marked as UTF-8; the filter
+                // holds the channel's name as the document gave it.
+                char text[260] = {};
+                entry->GetText(text, sizeof text);
+                const char* bytes = std::strncmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3 : text;
+                const size_t length = strnlen(bytes, 255);
+                name[0] = static_cast<unsigned char>(length);
+                std::memcpy(name + 1, bytes, length);
+            }
+            channel = position - 2;
+            // The excluded channel has no entry: those after it sit one earlier.
+            if (_excluded >= 0 && channel >= _excluded)
+                ++channel;
+        }
+        unsigned char held[256] = {};
+        filter->GetChannelName(held);
+        if (channel != filter->GetChannelNo() || std::memcmp(held, name, size_t(name[0]) + 1) != 0)
+            SaveState(1);
+        filter->SetChannelNo(channel);
+        filter->SetChannelName(name);
+    }
+    int32_t chosen = position;
+    Announce(kMsgChannel, &chosen);
+}
+
+void SepFilterChannelPopupPane::ListenToMessage(int32_t message, void* data)
+{
+    if (message == kMsgChoose) {
+        chooseEntry(*this, data);
+        return;
+    }
+    if (message != kMsgFilterSelected) {
+        PopupChannelsPane::ListenToMessage(message, data);
+        return;
+    }
+    _undo = nullptr;
+    _filter = static_cast<CSeparationFilter*>(data);
+    if (_filter)
+        _undo = sepfiltervalues::OwnerOf(_filter);
+    if (!GetItemRef())
+        return;
+    if (!_filter || _filter->GetClassID() != QelFourCC("sChn")) {
+        Suite().Enable(GetItemRef(), false);
+        return;
+    }
+    const int32_t n = static_cast<CSepFilterChannel*>(_filter)->GetChannelNo();
+    int32_t value = n;
+    int entry = 0;
+    if (n != -1) {
+        if (_excluded >= 0 && n >= _excluded)
+            value = n - 1;
+        entry = value + 2;
+    }
+    SelectItemPopup(Suite(), GetItemRef(), entry);
+    Suite().Enable(GetItemRef(), true);
+    Announce(kMsgSetValue, &value);
 }

@@ -5,6 +5,7 @@
 // refer to, and the choices announced without a filter.
 #include "SepFilterPopupPanes.h"
 
+#include "CSepFilterChannel.h"
 #include "CSepFilterHSL.h"
 #include "CSepFilterSeparation.h"
 #include "CSeparation.h"
@@ -16,6 +17,8 @@
 #include "qelADMList.h"
 #include "qelADMTesting.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -147,6 +150,110 @@ TEST_F(FilterPopups, TheSeparationPopupOffersOnlyTheSeparationsBeforeItsOwn)
     popupPane.ListenToMessage(16163, sep);
     EXPECT_EQ(shown(at), 2);
     EXPECT_EQ(heard.values.back(), 0);
+}
+
+std::vector<TChannelInfo> channelList(int count, int excluded)
+{
+    std::vector<TChannelInfo> list;
+    for (int i = 0; i < count; ++i) {
+        if (i == excluded)
+            continue;
+        TChannelInfo info{};
+        std::snprintf(info.name, sizeof info.name, "Ch%d", i);
+        info.itemIndex = i;
+        list.push_back(info);
+    }
+    return list;
+}
+
+std::string nameOf(CSepFilterChannel* filter)
+{
+    unsigned char counted[256] = {};
+    filter->GetChannelName(counted);
+    return std::string(reinterpret_cast<char*>(counted + 1), counted[0]);
+}
+
+TEST_F(FilterPopups, TheChannelPopupMapsEntriesAroundTheExcludedChannel)
+{
+    auto* chn = static_cast<CSepFilterChannel*>(b->NewFilter(QelFourCC("sChn")));
+    ASSERT_TRUE(chn);
+    while (set.CanUndo())
+        set.RemoveState();
+
+    struct Case {
+        int excluded, channel, entry, value;
+    };
+    // Channel 5 with 3 left out sits at entry 6 (0-2 at 2-4, 4 at 5).
+    const Case cases[] = {{-1, -1, 0, -1}, {-1, 0, 2, 0}, {-1, 5, 7, 5}, {3, 5, 6, 4}, {3, 2, 4, 2}, {3, 4, 5, 3}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "excluded " << k.excluded << " channel " << k.channel);
+        const auto channels = channelList(7, k.excluded);
+        wxControl* at = popup();
+        SepFilterChannelPopupPane pane(items, at, &channels, k.excluded);
+        ASSERT_EQ(CountPopup(items, at), int(channels.size()) + 2);
+        EXPECT_EQ(shown(at), 0);
+        EXPECT_FALSE(items.IsEnabled(at));
+        pane.AddListener(&heard);
+        heard.messages.clear();
+        heard.values.clear();
+
+        chn->SetChannelNo(k.channel);
+        pane.ListenToMessage(16163, chn);
+        EXPECT_TRUE(items.IsEnabled(at));
+        EXPECT_EQ(shown(at), k.entry);
+        EXPECT_EQ(heard.messages, (std::vector<int32_t>{18030}));
+        EXPECT_EQ(heard.values, (std::vector<int32_t>{k.value}));
+
+        // Choosing the entry shown stores the channel back and its name.
+        chn->SetChannelNo(-7);
+        pane.NotifyMenuMessage(k.entry);
+        EXPECT_EQ(chn->GetChannelNo(), k.channel);
+        EXPECT_EQ(nameOf(chn), k.channel < 0 ? std::string() : "Ch" + std::to_string(k.channel));
+        EXPECT_EQ(heard.messages.back(), 16451);
+        EXPECT_EQ(heard.values.back(), k.entry);
+        EXPECT_EQ(undoSteps(), 1);
+        pane.NotifyMenuMessage(k.entry);
+        EXPECT_EQ(undoSteps(), 0) << "the channel it already has adds none";
+    }
+}
+
+TEST_F(FilterPopups, TheChannelPopupUndoesInItsFiltersSeparationAndAnnouncesWithoutAFilter)
+{
+    auto* chn = static_cast<CSepFilterChannel*>(b->NewFilter(QelFourCC("sChn")));
+    ASSERT_TRUE(chn);
+    while (set.CanUndo())
+        set.RemoveState();
+    const auto channels = channelList(3, -1);
+    wxControl* at = popup();
+    SepFilterChannelPopupPane pane(items, at, &channels);
+    pane.AddListener(&heard);
+
+    EXPECT_EQ(pane.SaveState(1), 0) << "no undo separation before a filter";
+    pane.ListenToMessage(16163, hsl);
+    EXPECT_FALSE(items.IsEnabled(at)) << "another kind";
+    EXPECT_TRUE(heard.messages.empty());
+
+    pane.ListenToMessage(16163, chn);
+    const int32_t second = 3;
+    pane.ListenToMessage(18200, const_cast<int32_t*>(&second));
+    EXPECT_EQ(shown(at), 3);
+    EXPECT_EQ(chn->GetChannelNo(), 1);
+    EXPECT_EQ(nameOf(chn), "Ch1");
+    EXPECT_EQ(undoSteps(), 1);
+
+    // The same number under another name is a change too.
+    const unsigned char other[] = {2, 'X', 'Y'};
+    chn->SetChannelName(other);
+    pane.NotifyMenuMessage(3);
+    EXPECT_EQ(undoSteps(), 1);
+
+    pane.ListenToMessage(16163, nullptr);
+    EXPECT_FALSE(items.IsEnabled(at));
+    heard.messages.clear();
+    pane.NotifyMenuMessage(0);
+    EXPECT_EQ(heard.messages, (std::vector<int32_t>{16451})) << "announced without a filter";
+    EXPECT_EQ(chn->GetChannelNo(), 1);
+    EXPECT_EQ(undoSteps(), 0);
 }
 
 } // namespace
