@@ -364,8 +364,9 @@ TEST_F(SepItemList, MovesGoThroughTheMarksAndRefuseAtTheEndsWithoutAStep)
         EXPECT_EQ(set.CanUndo(), c.moved) << c.command;
         EXPECT_EQ(ear.has(16115), c.moved);
         EXPECT_FALSE(ear.has(16161)) << "moves send no 16161";
-        if (c.moved)
+        if (c.moved) {
             EXPECT_EQ(undoneOnce(), (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+        }
         while (set.CanUndo())
             set.RemoveState();
         item = set.GetSeparationItem(0);
