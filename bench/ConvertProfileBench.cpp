@@ -6,6 +6,7 @@
 // split in rows over as many threads, in the same run, on 1 and 8 threads.
 // The transform's pipeline is computed into a sink that discards the pixels.
 #include "NRipCMMConvertTransform.h"
+#include "RipBenchJob.h"
 #include "NRipJob.h"
 #include "NRipObject.h"
 #include "NRipTransformManager.h"
@@ -74,21 +75,12 @@ Fixture& fixture()
 void BM_ConvertProfileTransform(benchmark::State& state)
 {
     Fixture& f = fixture();
-    NXML ticket;
-    ticket.SetAsString("<Job><Output/><Object><Transformations><ConvertProfile Filename=\"" + f.cmyk +
-                       "\"/></Transformations></Object></Job>");
-    NXML objectXml;
-    ticket.GetObjectForKey("Job.Object", objectXml, -1);
-    NRipJob job("Job", &ticket, nullptr);
-    NRipObject object("Object", &objectXml, &job);
-    object.Refactor(0, nullptr);
-    NRipTransformManager manager;
-    manager.SetParent(&object);
-    if (manager.SetData(&objectXml) != 0 || manager.GetTransformationsPtr()->empty() ||
-        manager.GetTransformationsPtr()->front()->Refactor(0, nullptr) != 0) {
+    qelbench::TRipBenchJob job("<ConvertProfile Filename=\"" + f.cmyk + "\"/>");
+    if (!job.ok) {
         state.SkipWithError("the transform did not load");
         return;
     }
+    NRipTransformManager& manager = job.manager;
     qelbench::ResetPeak();
     qelbench::SinkEachIteration(state, [&] {
         QelVImage out;

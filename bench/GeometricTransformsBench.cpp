@@ -3,6 +3,7 @@
 // transform manager, each beside libvips' own call for the same work made
 // directly (vips_rotate, vips_resize, vips_replicate) in the same run; both
 // pipelines are computed into a sink that discards the pixels.
+#include "RipBenchJob.h"
 #include "NRipJob.h"
 #include "NRipObject.h"
 #include "NRipTransform.h"
@@ -48,31 +49,21 @@ QelVImage& Tile()
 }
 
 // A job at 72 dpi with one object holding the one-transform list.
-struct TJob {
+struct TJob : qelbench::TRipBenchJob {
     TJob(const std::string& list, const std::string& object)
+        : TRipBenchJob(list, "<Output ResolutionX=\"72\" ResolutionY=\"72\"/>", object)
     {
-        ticket.SetAsString("<Job><Output ResolutionX=\"72\" ResolutionY=\"72\"/><Object " + object +
-                           "><Transformations>" + list + "</Transformations></Object></Job>");
-        ticket.GetObjectForKey("Job.Object", objectXml, -1);
-        job = std::make_unique<NRipJob>("Job", &ticket, nullptr);
-        this->object = std::make_unique<NRipObject>("Object", &objectXml, job.get());
-        this->object->Refactor(0, nullptr);
-        manager.SetParent(this->object.get());
-        manager.SetData(&objectXml);
-        for (NRipTransform* t : *manager.GetTransformationsPtr())
-            t->Refactor(0, nullptr);
     }
-    NXML ticket;
-    NXML objectXml;
-    std::unique_ptr<NRipJob> job;
-    std::unique_ptr<NRipObject> object;
-    NRipTransformManager manager;
 };
 
 void RunTransform(benchmark::State& state, const std::string& list, const std::string& object,
                   QelVImage& source, double pixels)
 {
     TJob job(list, object);
+    if (!job.ok) {
+        state.SkipWithError("the transform did not load");
+        return;
+    }
     qelbench::ResetPeak();
     qelbench::SinkEachIteration(state, [&] {
         QelVImage out;

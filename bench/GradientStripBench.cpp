@@ -7,6 +7,7 @@
 // are whole numbers over a percent base of 255, one ramp step each. Both pipelines are
 // computed into a sink that discards the pixels.
 #include "NRipGradientTransform.h"
+#include "RipBenchJob.h"
 #include "NRipJob.h"
 #include "NRipObject.h"
 #include "NRipTransformManager.h"
@@ -64,26 +65,14 @@ Fixture& fixture()
 void BM_GradientStripTransform(benchmark::State& state)
 {
     Fixture& f = fixture();
-    NXML ticket;
-    ticket.SetAsString("<Job><Output/><Object Id=\"1\" SourceID=\"5\"><Transformations><Gradient Space=\"CMYK\" "
-                       "UseProfile=\"N\" width=\"" +
-                       std::to_string(kWidth) + "px\" height=\"" + std::to_string(kHeight) +
-                       "px\" percentbase=\"255\" percentages=\"" + f.ramp +
-                       "\">0,0,0,0@0;255,80,30,200@255</Gradient></Transformations></Object></Job>");
-    NXML objectXml;
-    ticket.GetObjectForKey("Job.Object", objectXml, -1);
-    NRipJob job("Job", &ticket, nullptr);
-    NXML bare(objectXml);
-    bare.RemoveObjectForKey("Object.Transformations", -1);
-    NRipObject object("Object", &bare, &job);
-    object.Refactor(0, nullptr);
-    NRipTransformManager manager;
-    manager.SetParent(&object);
-    if (manager.SetData(&objectXml) != 0 || manager.GetTransformationsPtr()->empty() ||
-        manager.GetTransformationsPtr()->front()->Refactor(0, nullptr) != 0) {
+    qelbench::TRipBenchJob job("<Gradient Space=\"CMYK\" UseProfile=\"N\" width=\"" + std::to_string(kWidth) +
+                               "px\" height=\"" + std::to_string(kHeight) + "px\" percentbase=\"255\" percentages=\"" +
+                               f.ramp + "\">0,0,0,0@0;255,80,30,200@255</Gradient>");
+    if (!job.ok) {
         state.SkipWithError("the transform did not load");
         return;
     }
+    NRipTransformManager& manager = job.manager;
     qelbench::ResetPeak();
     qelbench::SinkEachIteration(state, [&] {
         QelVImage out;

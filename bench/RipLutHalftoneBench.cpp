@@ -5,6 +5,7 @@
 // in the same run, on 1 and 8 threads. The images repeat a 256 x 256 tile, so
 // the inputs cost no memory of their own; the pipelines are computed into a
 // sink that discards the pixels.
+#include "RipBenchJob.h"
 #include "NRipJob.h"
 #include "NRipObject.h"
 #include "NRipTransform.h"
@@ -89,25 +90,11 @@ Fixture& fixture()
 }
 
 // A job object whose transformation list is `element`, loaded and refactored.
-struct TList {
+struct TList : qelbench::TRipBenchJob {
     explicit TList(const std::string& element)
+        : TRipBenchJob(element, "<Output><InkSet NumChannels=\"12\"/></Output>")
     {
-        ticket.SetAsString("<Job><Output><InkSet NumChannels=\"12\"/></Output><Object><Transformations>" +
-                           element + "</Transformations></Object></Job>");
-        ticket.GetObjectForKey("Job.Object", objectXml, -1);
-        job = std::make_unique<NRipJob>("Job", &ticket, nullptr);
-        job->OutputAddr()->Refactor(0, nullptr);
-        object = std::make_unique<NRipObject>("Object", &objectXml, job.get());
-        object->Refactor(0, nullptr);
-        manager.SetParent(object.get());
-        ok = manager.SetData(&objectXml) == 0 && !manager.GetTransformationsPtr()->empty() &&
-             manager.GetTransformationsPtr()->front()->Refactor(0, nullptr) == 0;
     }
-    NXML ticket, objectXml;
-    std::unique_ptr<NRipJob> job;
-    std::unique_ptr<NRipObject> object;
-    NRipTransformManager manager;
-    bool ok = false;
 };
 
 void runList(benchmark::State& state, TList& list, VipsImage* input, double pixels)

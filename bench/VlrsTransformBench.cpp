@@ -7,6 +7,7 @@
 // Both results are computed in full (vips_avg sinks every pixel). Peak
 // memory is each benchmark's own.
 
+#include "RipBenchJob.h"
 #include "NRipJob.h"
 #include "NRipObject.h"
 #include "NRipTransform.h"
@@ -82,24 +83,12 @@ void BM_VlrsTransform(benchmark::State& state)
     for (const auto& c : kField)
         colours += "<color RGB=\"" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," +
                    std::to_string(c[2]) + "\" tolerance=\"60\"/>";
-    NXML ticket;
-    ticket.SetAsString(
-        "<Job><Output/><Object Id=\"1\" SourceID=\"5\"><Transformations><Vlrs deltaE=\"lab\">" + colours +
-        "</Vlrs></Transformations></Object></Job>");
-    NXML objectXml;
-    ticket.GetObjectForKey("Job.Object", objectXml, -1);
-    NXML bare(objectXml);
-    bare.RemoveObjectForKey("Object.Transformations", -1);
-    NRipJob job("Job", &ticket, nullptr);
-    NRipObject object("Object", &bare, &job);
-    object.Refactor(0, nullptr);
-    NRipTransformManager manager;
-    manager.SetParent(&object);
-    if (manager.SetData(&objectXml) != 0 || manager.GetTransformationsPtr()->empty() ||
-        manager.GetTransformationsPtr()->front()->Refactor(0, nullptr) != 0) {
+    qelbench::TRipBenchJob job("<Vlrs deltaE=\"lab\">" + colours + "</Vlrs>");
+    if (!job.ok) {
         state.SkipWithError("the transform did not load");
         return;
     }
+    NRipTransformManager& manager = job.manager;
     NRipTransform* vlrs = manager.GetTransformationsPtr()->front();
     const QelVImage input(f.image);
     qelbench::ResetPeak();
