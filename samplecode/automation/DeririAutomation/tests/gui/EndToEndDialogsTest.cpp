@@ -1,10 +1,11 @@
 // The colorations plug-in end to end with its dialogs, as a new user meets
 // it: a CMYK design with two spot colours written by Ghostscript is opened
 // in the host, the plug-in runs with its main dialog driven, a coloration
-// is made from the colorations menu and the dialog is confirmed; the
-// document's colorations resource then holds the new coloration with one
-// item a channel beside the document's own, and after the design is saved
-// and opened again a second run keeps both.
+// is made from the colorations menu, a second run changes one channel's
+// colour in its options dialog, and after the design is saved and opened
+// again a third run opens the same channel's options; the document's
+// colorations resource holds both colorations, one item a channel, with
+// the changed colour.
 #include "DialogDriver.h"
 #include "HostFixture.h"
 #include "MenuChoice.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/stattext.h>
 
 #include <qelsdk/SPMessages.h>
 
@@ -93,6 +96,17 @@ std::string colorationNamed(const std::string& xml, const std::string& name)
     return end == std::string::npos ? std::string() : xml.substr(at, end - at);
 }
 
+// The colour ramp a coloration's item of that channel shows (its sRGB
+// gradient's stops); empty when there is none.
+std::string rampOf(const std::string& coloration, const std::string& channel)
+{
+    const size_t at = coloration.find("ChannelName=\"" + channel + "\"");
+    const size_t ramp = at == std::string::npos ? at : coloration.find("<sRGBGradient ", at);
+    const size_t from = ramp == std::string::npos ? ramp : coloration.find('>', ramp);
+    const size_t end = from == std::string::npos ? from : coloration.find("</sRGBGradient>", from);
+    return end == std::string::npos ? std::string() : coloration.substr(from + 1, end - from - 1);
+}
+
 qelhost::DialogScript script(int32_t resource, std::vector<qelhost::DialogAction> actions, int32_t press = 1)
 {
     qelhost::DialogScript s;
@@ -125,30 +139,72 @@ TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecond
     int ticks = 0;
     EXPECT_EQ(run({script(16000, {{9, qelhost::DialogAction::Menu, "", 0},
                                   {8, qelhost::DialogAction::Click, "", 0},
-                                  {0, qelhost::DialogAction::Wait, "", 0, [&ticks](wxDialog& d) {
+                                  {0, qelhost::DialogAction::Wait, "", 0,
+                                   [&ticks](wxDialog& d) {
                                        d.Refresh();
                                        return ++ticks > 2;
                                    }}})}),
               0);
     const auto stored = resources(doc, "XCM ");
     ASSERT_EQ(stored.size(), 1u);
-    const std::string made1 = colorationNamed(stored[0], "Document colours-1");
+    const std::string fresh = colorationNamed(stored[0], "Document colours-1");
     for (const char* channel : {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Teal"})
-        EXPECT_EQ(count(made1, std::string("ChannelName=\"") + channel + "\""), 1u) << channel;
+        EXPECT_EQ(count(fresh, std::string("ChannelName=\"") + channel + "\""), 1u) << channel;
 
-    // Saved as a PSD and opened again, the design keeps both colorations,
-    // and a second run, confirmed as it opens, stores them again.
+    // The second run: a click and a double click on the items list of the
+    // current coloration, the document's own, open the options of the
+    // channel under the pointer, whose hue dialog turns its colour; both
+    // are confirmed. Only that channel changes, in both colorations only
+    // that coloration's.
+    const std::string own = "\xEF\xBB\xBF"
+                            "Document colours";
+    std::string channel;
+    const qelhost::DialogAction readChannel{0, qelhost::DialogAction::Wait, "", 0, [&channel](wxDialog& d) {
+                                                if (auto* t = dynamic_cast<wxStaticText*>(d.FindWindow("4")))
+                                                    channel = t->GetLabel().utf8_string();
+                                                return true;
+                                            }};
+    // The dialog covers the screen once the window system has applied its
+    // size; the items list is laid out by then.
+    const std::vector<qelhost::DialogAction> openOptions{
+        {0, qelhost::DialogAction::Wait, "", 0,
+         [](wxDialog& d) { return d.GetSize() == wxDisplay(0u).GetClientArea().GetSize(); }},
+        {38, qelhost::DialogAction::Click, "", 0},
+        {38, qelhost::DialogAction::Click, "", 16}};
+    EXPECT_EQ(run({script(16000, openOptions),
+                   script(16020, {readChannel, {3, qelhost::DialogAction::Press, "", 0}}),
+                   script(16025, {{6, qelhost::DialogAction::Enter, "120", 0}})}),
+              0);
+    ASSERT_FALSE(channel.empty());
+    const auto changed = resources(doc, "XCM ");
+    ASSERT_EQ(changed.size(), 1u);
+    const std::string before = colorationNamed(stored[0], own), after = colorationNamed(changed[0], own);
+    const std::string turned = colorationNamed(changed[0], "Document colours-1");
+    ASSERT_FALSE(rampOf(before, channel).empty()) << channel;
+    EXPECT_NE(rampOf(after, channel), rampOf(before, channel)) << channel;
+    for (const char* other : {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Teal"}) {
+        if (other != channel) {
+            EXPECT_EQ(rampOf(after, other), rampOf(before, other)) << other;
+        }
+        EXPECT_EQ(rampOf(turned, other), rampOf(fresh, other)) << other;
+    }
+
+    // Saved as a PSD and opened again, the design keeps both colorations; a
+    // third run opens the same channel's options again, and cancelling them
+    // keeps every colour as it was stored.
     const fs::path saved = dir().path() / "Saved.psd";
     qelhost::writeDocument(host(), doc, saved.string(), 0, {});
     qelhost::Document& again = qelhost::readDocument(host(), saved.string());
-    EXPECT_EQ(run({script(16000, {})}), 0);
+    const std::string first = channel;
+    channel.clear();
+    EXPECT_EQ(run({script(16000, openOptions), script(16020, {readChannel}, 2)}), 0);
+    EXPECT_EQ(channel, first);
     const auto kept = resources(again, "XCM ");
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_FALSE(colorationNamed(kept[0], "\xEF\xBB\xBF" "Document colours").empty());
-    const std::string kept1 = colorationNamed(kept[0], "Document colours-1");
-    EXPECT_EQ(count(kept1, "<ColorationItem "), count(made1, "<ColorationItem "));
-    for (const char* channel : {"Gold", "Teal"})
-        EXPECT_EQ(count(kept1, std::string("ChannelName=\"") + channel + "\""), 1u) << channel;
+    for (const char* each : {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Teal"}) {
+        EXPECT_EQ(rampOf(colorationNamed(kept[0], own), each), rampOf(after, each)) << each;
+        EXPECT_EQ(rampOf(colorationNamed(kept[0], "Document colours-1"), each), rampOf(fresh, each)) << each;
+    }
 }
 
 } // namespace
