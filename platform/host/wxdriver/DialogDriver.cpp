@@ -304,12 +304,14 @@ struct DialogDriver::State {
         const bool menu = action.kind == DialogAction::Menu;
         const int32_t keys = menu ? 0 : action.number;
         const int32_t entry = action.number, item = action.item, x = action.x, y = action.y;
-        const std::string which = "dialog " + std::to_string(run.script + 1) + " of the run, menu of item " +
-                                  std::to_string(item);
+        const std::string which =
+            "dialog " + std::to_string(run.script + 1) + " of the run, menu of item " + std::to_string(item);
         run.clicker->Bind(wxEVT_TIMER, [this, &run, target, menu, keys, entry, x, y, which](wxTimerEvent&) {
             bool opened = false;
             std::function<void()> restore;
-            if (menu && !menus)
+            // Without an answer the popup would wait for a user: no press.
+            const bool press = !menu || menus;
+            if (!press)
                 fail(which + ": no menu arming");
             else if (menu)
                 restore = menus([this, &opened, entry, which](wxMenu& popup) -> int {
@@ -325,8 +327,9 @@ struct DialogDriver::State {
                     }
                     return chosen->GetId();
                 });
-            if (wxWindow* w = target.get()) {
-                const wxPoint at(x >= 0 ? x : w->GetClientSize().x / 2, y >= 0 ? y : w->GetClientSize().y / 2);
+            if (wxWindow* w = press ? target.get() : nullptr) {
+                const wxPoint at(x >= 0 ? x : w->GetClientSize().x / 2,
+                                 y >= 0 ? y : w->GetClientSize().y / 2);
                 for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
                     wxMouseEvent event(type);
                     event.SetEventObject(w);

@@ -56,9 +56,9 @@ class Host;
 // press opens is answered with entry `number` (its position in the menu,
 // separators counted) as the user's choice; the popup is the dialog
 // manager's, reached through the arming the driver was given (armMenus,
-// MenuChoice.h). A driver without one, a press that opens no menu, and an
-// entry the menu lacks, or has as a separator or disabled, fail the run
-// (the menu is then dismissed). Click and Menu press the middle of the
+// MenuChoice.h). A driver without one (which then presses nothing), a
+// press that opens no menu, and an entry the menu lacks, or has as a
+// separator or disabled (the menu is then dismissed), fail the run. Click and Menu press the middle of the
 // item unless `x` and `y` name a point of its client area.
 struct DialogAction {
     enum Kind { Text, Check, Choice, Value, Enter, Scroll, Wait, Press, Slide, Click, Menu };
