@@ -14,7 +14,9 @@
 // none). Button 10 runs dialog 16201 modally inside it (its text item 4,
 // its buttons 1 and 2 end it with their ids) and the dialog goes on:
 // 'Nest' is the nested dialog's end code (0 when it did not run), 'NTxt'
-// its text.
+// its text. Item 11 is a picture menu button: a press pops up its menu
+// ("Warp", a separator, "Weft" disabled, "Selvedge"), and 'Menu' is the
+// text of the entry last chosen (empty when none).
 
 #include "BaseADMDialog.h"
 #include "BaseADMEntry.h"
@@ -85,6 +87,7 @@ struct Answer {
     int scrolled = -1;
     long nested = 0;
     std::string nestedText;
+    std::string menu;
 };
 
 constexpr long kNestedDialogId = 16201;
@@ -150,6 +153,15 @@ protected:
         const char* names[] = {"Linen", "Silk", "Wool"};
         for (int i = 0; i < 3; ++i)
             BaseADMEntry(entries, list.InsertEntry(i)).SetText(names[i]);
+        _menuButton = std::make_unique<Swatch>(_items, Suite().GetItem(dialog, 11), ADMRGBColor{0, 0, 0});
+        BaseADMList menu(lists, _items.GetList(Suite().GetItem(dialog, 11)));
+        const char* entryNames[] = {"Warp", "", "Weft", "Selvedge"};
+        for (int i = 0; i < 4; ++i) {
+            BaseADMEntry entry(entries, menu.InsertEntry(i));
+            entry.SetText(entryNames[i]);
+            entry.MakeSeparator(i == 1);
+            entry.Enable(i != 2);
+        }
         Suite().SetDefaultItemID(dialog, 1);
         Suite().SetCancelItemID(dialog, 2);
         Suite().SetNotifyProc(dialog, notified);
@@ -168,10 +180,19 @@ protected:
         BaseADMList list(lists, _items.GetList(Suite().GetItem(dialog, 5)));
         qelADMEntry* active = list.GetActiveEntry();
         answer.chosen = active ? active->GetIndex() : -1;
+        qelADMEntrySuite entries;
+        BaseADMList menu(lists, _items.GetList(Suite().GetItem(dialog, 11)));
+        qelADMEntry* picked = menu.GetActiveEntry();
+        if (picked) {
+            char chosen[32] = {0};
+            BaseADMEntry(entries, picked).GetText(chosen, sizeof chosen);
+            answer.menu = std::strncmp(chosen, "\xEF\xBB\xBF", 3) == 0 ? chosen + 3 : chosen;
+        }
         answer.painted = int(_fixed && _fixed->draws > 0) + int(_made && _made->draws > 0);
         // The wrappers take their items along.
         _fixed.reset();
         _made.reset();
+        _menuButton.reset();
     }
 
 private:
@@ -224,6 +245,7 @@ private:
     qelADMItemSuite& _items;
     std::unique_ptr<Swatch> _fixed;
     std::unique_ptr<Swatch> _made;
+    std::unique_ptr<Swatch> _menuButton;
     long _pressed = 0;
     int _ticks = 0;
 
@@ -280,6 +302,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
     d->PutInteger(out, K("Scrl"), answer.scrolled);
     d->PutInteger(out, K("Nest"), int32(answer.nested));
     d->PutString(out, K("NTxt"), answer.nestedText.c_str());
+    d->PutString(out, K("Menu"), answer.menu.c_str());
     if (m->actionParameters->descriptor)
         d->Free(m->actionParameters->descriptor);
     m->actionParameters->descriptor = out;

@@ -9,6 +9,7 @@
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/dialog.h>
+#include <wx/menu.h>
 #include <wx/scrolbar.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
@@ -79,6 +80,7 @@ struct DialogDriver::State {
     std::chrono::steady_clock::time_point armed;
     std::string failure;
     bool expiring = false;
+    MenuArming menus;
 
     static bool isOpenModal(wxDialog* d) { return d && d->IsModal() && d->IsShown(); }
 
@@ -240,10 +242,11 @@ struct DialogDriver::State {
                 }
                 break;
             case DialogAction::Click:
+            case DialogAction::Menu:
                 if (w) {
                     applied.push_back(a.item);
                     ++run.next;
-                    clickItemLater(run, *w, a.number);
+                    clickItemLater(run, *w, a);
                     return false;
                 }
                 break;
@@ -289,21 +292,48 @@ struct DialogDriver::State {
         run.clicker->StartOnce(1);
     }
 
-    // A mouse click in the middle of the window: button down and up, with
-    // the keys of the bits (1 shift, 2 control, 4 alt, 8 the raw control
-    // key) and 16 for a double click.
-    void clickItemLater(Driven& run, wxWindow& window, int32_t keys)
+    // A mouse click in the item (its middle unless the action names a
+    // point): button down and up, for Click with the keys of the bits (1
+    // shift, 2 control, 4 alt, 8 the raw control key) and 16 for a double
+    // click; for Menu with the popup the press opens answered.
+    void clickItemLater(Driven& run, wxWindow& window, const DialogAction& action)
     {
         run.pressing = true;
         run.clicker = std::make_unique<wxTimer>();
         wxWeakRef<wxWindow> target(&window);
-        run.clicker->Bind(wxEVT_TIMER, [this, &run, target, keys](wxTimerEvent&) {
-            if (wxWindow* w = target.get()) {
-                const wxPoint middle(w->GetClientSize().x / 2, w->GetClientSize().y / 2);
+        const bool menu = action.kind == DialogAction::Menu;
+        const int32_t keys = menu ? 0 : action.number;
+        const int32_t entry = action.number, item = action.item, x = action.x, y = action.y;
+        const std::string which =
+            "dialog " + std::to_string(run.script + 1) + " of the run, menu of item " + std::to_string(item);
+        run.clicker->Bind(wxEVT_TIMER, [this, &run, target, menu, keys, entry, x, y, which](wxTimerEvent&) {
+            bool opened = false;
+            std::function<void()> restore;
+            // Without an answer the popup would wait for a user: no press.
+            const bool press = !menu || menus;
+            if (!press)
+                fail(which + ": no menu arming");
+            else if (menu)
+                restore = menus([this, &opened, entry, which](wxMenu& popup) -> int {
+                    if (opened)
+                        return wxID_NONE; // one popup a press
+                    opened = true;
+                    wxMenuItem* chosen = entry >= 0 && size_t(entry) < popup.GetMenuItemCount()
+                                             ? popup.FindItemByPosition(size_t(entry))
+                                             : nullptr;
+                    if (!chosen || chosen->IsSeparator() || !chosen->IsEnabled()) {
+                        fail(which + ": entry " + std::to_string(entry) + " cannot be chosen");
+                        return wxID_NONE;
+                    }
+                    return chosen->GetId();
+                });
+            if (wxWindow* w = press ? target.get() : nullptr) {
+                const wxPoint at(x >= 0 ? x : w->GetClientSize().x / 2,
+                                 y >= 0 ? y : w->GetClientSize().y / 2);
                 for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
                     wxMouseEvent event(type);
                     event.SetEventObject(w);
-                    event.SetPosition(middle);
+                    event.SetPosition(at);
                     event.SetShiftDown(keys & 1);
                     event.SetControlDown(keys & 2);
                     event.SetAltDown(keys & 4);
@@ -315,6 +345,10 @@ struct DialogDriver::State {
                         break;
                 }
             }
+            if (restore)
+                restore();
+            if (menu && menus && !opened)
+                fail(which + ": the press opened no menu");
             run.pressing = false;
             armed = std::chrono::steady_clock::now();
         });
@@ -443,6 +477,10 @@ void DialogDriver::drive(DialogScript script)
 void DialogDriver::driveQueue(std::vector<DialogScript> scripts)
 {
     _state->pending = std::move(scripts);
+}
+void DialogDriver::armMenus(MenuArming arming)
+{
+    _state->menus = std::move(arming);
 }
 
 namespace {

@@ -30,6 +30,7 @@
 #include <vector>
 
 class wxDialog;
+class wxMenu;
 
 namespace qelhost {
 
@@ -51,14 +52,23 @@ class Host;
 // key, 16 a double click; the script goes on afterwards.
 // Slide moves a slider as a drag does (the toolkit's thumb-track event),
 // then releases it (thumb release and the changed event).
+// Menu clicks a picture menu button as Click does, and the popup menu the
+// press opens is answered with entry `number` (its position in the menu,
+// separators counted) as the user's choice; the popup is the dialog
+// manager's, reached through the arming the driver was given (armMenus,
+// MenuChoice.h). A driver without one (which then presses nothing), a
+// press that opens no menu, and an entry the menu lacks, or has as a
+// separator or disabled (the menu is then dismissed), fail the run. Click and Menu press the middle of the
+// item unless `x` and `y` name a point of its client area.
 struct DialogAction {
-    enum Kind { Text, Check, Choice, Value, Enter, Scroll, Wait, Press, Slide, Click };
+    enum Kind { Text, Check, Choice, Value, Enter, Scroll, Wait, Press, Slide, Click, Menu };
     int32_t item = 0;
     Kind kind = Text;
     std::string text; // Text, Enter
     int32_t number =
         0; // Check (0 or 1), Choice (selection), Value (spin or slider), Scroll and Slide (position)
     std::function<bool(wxDialog&)> until = {}; // Wait
+    int32_t x = -1, y = -1;                    // Click, Menu: the point pressed (-1: the middle)
 };
 
 struct DialogScript {
@@ -99,9 +109,17 @@ public:
     bool timedOut() const;
     // Every script's outcome, in queue order.
     const std::vector<DialogOutcome>& outcomes() const;
+    // What answers the popup menus of Menu actions: given the answer (the
+    // chosen entry's id, or wxID_NONE to dismiss), it makes the popups that
+    // open from then on ask it, and gives back what restores the former
+    // answer. The driver arms before a Menu action's press and restores
+    // after it.
+    using MenuArming = std::function<std::function<void()>(std::function<int(wxMenu&)> answer)>;
+    void armMenus(MenuArming arming);
     // The first mismatch of the run in words ("dialog 2 of the run: expected
     // resource 16025, met 16020"); empty when every dialog was the one its
-    // script expected and none opened beyond the queue.
+    // script expected, none opened beyond the queue and every Menu action
+    // chose its entry.
     const std::string& failure() const;
 
 private:

@@ -1,5 +1,7 @@
 #include "DialogDriver.h"
 #include "HostFixture.h"
+#include "MenuChoice.h"
+#include "qelADMMessage.h"
 
 #include <functional>
 
@@ -228,6 +230,74 @@ TEST_F(DialogDriving, TheCloseBoxEndsTheDialogWithItsCancelId)
     EXPECT_TRUE(driver.found());
     EXPECT_FALSE(driver.timedOut());
     EXPECT_EQ(driver.failure(), "");
+}
+
+// A Menu action presses a picture menu button and answers the popup it
+// opens with the entry at the position given, as the user's choice; an
+// entry that cannot be chosen (a separator, a disabled one, one beyond the
+// menu), a press that opens no menu and a driver without menu arming fail
+// the run, the menu dismissed and the script going on.
+TEST_F(DialogDriving, AMenuActionChoosesAnEntryOfThePopupThePressOpens)
+{
+    ASSERT_TRUE(host().bundle("probe_adm"));
+    rgbDocument(4, 4);
+    struct Case {
+        int32_t item;
+        int32_t entry;
+        bool armed;
+        std::string chosen;  // 'Menu' of the reply
+        std::string failure; // the end of the driver's report; empty for none
+    };
+    const Case cases[] = {
+        {11, 0, true, "Warp", ""},
+        {11, 3, true, "Selvedge", ""},
+        {11, 1, true, "", ": entry 1 cannot be chosen"},
+        {11, 2, true, "", ": entry 2 cannot be chosen"},
+        {11, 4, true, "", ": entry 4 cannot be chosen"},
+        {3, 0, true, "", ": the press opened no menu"},
+        {11, 0, false, "", ": no menu arming"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.item << " " << c.entry << " " << c.armed);
+        DialogDriver driver(host());
+        if (c.armed)
+            armDialogManagerMenus(driver);
+        DialogScript script;
+        script.actions = {{c.item, DialogAction::Menu, "", c.entry}, {4, DialogAction::Text, "after", 0}};
+        driver.drive(script);
+        std::optional<Descriptor> reply;
+        ASSERT_EQ(play("QelProbeAdm_UniqueString", Desc(), 1, &reply), 0);
+        EXPECT_FALSE(driver.timedOut());
+        EXPECT_EQ(driver.applied(), (std::vector<int32_t>{c.item, 4}));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(*reply->text(code("Menu")), c.chosen);
+        EXPECT_EQ(*reply->text(code("Text")), "after");
+        if (c.failure.empty()) {
+            EXPECT_EQ(driver.failure(), "");
+        } else {
+            EXPECT_EQ(driver.failure(),
+                      "dialog 1 of the run, menu of item " + std::to_string(c.item) + c.failure);
+        }
+    }
+    // The former answer of the dialog manager's menus is back.
+    int asked = 0;
+    auto former = qeladm::SetMenuResponder([&asked](wxMenu&) {
+        ++asked;
+        return int(wxID_NONE);
+    });
+    {
+        DialogDriver driver(host());
+        armDialogManagerMenus(driver);
+        DialogScript script;
+        script.actions = {{11, DialogAction::Menu, "", 0}, {11, DialogAction::Click, "", 0}};
+        driver.drive(script);
+        std::optional<Descriptor> reply;
+        ASSERT_EQ(play("QelProbeAdm_UniqueString", Desc(), 1, &reply), 0);
+        EXPECT_EQ(driver.failure(), "");
+        EXPECT_EQ(*reply->text(code("Menu")), "Warp");
+    }
+    qeladm::SetMenuResponder(former);
+    EXPECT_EQ(asked, 1); // the plain click after the Menu action
 }
 
 } // namespace

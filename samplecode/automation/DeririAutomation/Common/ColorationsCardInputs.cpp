@@ -4,6 +4,7 @@
 
 #include "CContainerMarked.h"
 #include "CLayoutFillData.h"
+#include "CLayoutFillFromNColorations.h"
 #include "CPILayerFilterCTNR.h"
 #include "CPILayerNColoration.h"
 #include "CStPrefFileXML.h"
@@ -54,7 +55,10 @@ void TPreviewColorationKeeper::Restore()
     if (!_filter)
         return;
     _filter->SetColoration(_kept);
-    if (_fill)
+    // A fill of one coloration reads the kept one again; the colorations
+    // list's fill reads the whole collection, which it keeps (a coloration
+    // given to it would be read as a collection).
+    if (_fill && !dynamic_cast<CLayoutFillFromNColorations*>(_fill))
         _fill->SetDataContainer(_kept);
 }
 

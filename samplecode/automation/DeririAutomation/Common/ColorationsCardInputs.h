@@ -29,7 +29,8 @@ void ReadGuidesColor(uint16_t rgb[3]);
 std::vector<int32_t> SelectedIndices(CContainerMarked* marked);
 
 // Remembers the coloration of the preview's coloration layer filter and
-// gives it back (and makes the fill data read it again) on Restore.
+// gives it back on Restore, and makes a fill of one coloration read it
+// again (a fill of the colorations list keeps its collection).
 class TPreviewColorationKeeper {
 public:
     TPreviewColorationKeeper(CPILayerFilterCTNR* filters, int32_t index, CLayoutFillData* fill);

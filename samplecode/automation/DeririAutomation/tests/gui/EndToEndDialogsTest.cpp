@@ -1,0 +1,210 @@
+// The colorations plug-in end to end with its dialogs, as a new user meets
+// it: a CMYK design with two spot colours written by Ghostscript is opened
+// in the host, the plug-in runs with its main dialog driven, a coloration
+// is made from the colorations menu, a second run changes one channel's
+// colour in its options dialog, and after the design is saved and opened
+// again a third run opens the same channel's options; the document's
+// colorations resource holds both colorations, one item a channel, with
+// the changed colour.
+#include "DialogDriver.h"
+#include "HostFixture.h"
+#include "MenuChoice.h"
+#include "PeerProgram.h"
+#include "TempDir.h"
+#include "VipsIO.h"
+#include "commands/Commands.h"
+#include "plugins/Runs.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/stattext.h>
+
+#include <qelsdk/SPMessages.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kEvent = "DeririAutomation_UniqueString";
+
+class ColorationsWithDialogs : public qelhost::testing::HostFixture {
+protected:
+    void SetUp() override
+    {
+        _root = std::make_unique<qeltest::TempDir>();
+        _env = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", _root->path().string());
+        HostFixture::SetUp();
+        qelhost::addEngineFileFormats();
+        _bundle = host().bundle("DeririAutomation");
+        ASSERT_NE(_bundle, nullptr);
+    }
+    void TearDown() override
+    {
+        if (_bundle && _bundle->globals) {
+            qelhost::Host::BundleCall call(host(), *_bundle);
+            EXPECT_EQ(qelhost::automationMessage(host(), *_bundle, kSPAccessCaller, kSPAccessUnloadSelector,
+                                                 nullptr),
+                      0);
+        }
+        if (_bundle)
+            _bundle->reloaded = false;
+        HostFixture::TearDown();
+        qelhost::endEngine();
+    }
+
+    // Plays a run with dialogs, the main dialog driven by the first script
+    // and the dialogs it opens by the rest; answers the run's result.
+    int16_t run(std::vector<qelhost::DialogScript> scripts)
+    {
+        qelhost::DialogDriver driver(host());
+        qelhost::armDialogManagerMenus(driver);
+        driver.driveQueue(scripts);
+        const int16_t result = play(kEvent, qelhost::Descriptor(), 1);
+        EXPECT_EQ(driver.failure(), "");
+        for (const qelhost::DialogOutcome& o : driver.outcomes()) {
+            EXPECT_TRUE(o.found) << o.resourceId;
+            EXPECT_FALSE(o.timedOut) << o.resourceId;
+        }
+        return result;
+    }
+
+    std::unique_ptr<qeltest::TempDir> _root;
+    std::unique_ptr<qeltest::ScopedEnv> _env;
+    qelhost::Bundle* _bundle = nullptr;
+};
+
+size_t count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The XML of the coloration of that name in a colorations resource; empty
+// when there is none.
+std::string colorationNamed(const std::string& xml, const std::string& name)
+{
+    const size_t at = xml.find("<Coloration Name=\"" + name + "\"");
+    if (at == std::string::npos)
+        return std::string();
+    const size_t end = xml.find("</Coloration>", at);
+    return end == std::string::npos ? std::string() : xml.substr(at, end - at);
+}
+
+// The colour ramp a coloration's item of that channel shows (its sRGB
+// gradient's stops); empty when there is none.
+std::string rampOf(const std::string& coloration, const std::string& channel)
+{
+    const size_t at = coloration.find("ChannelName=\"" + channel + "\"");
+    const size_t ramp = at == std::string::npos ? at : coloration.find("<sRGBGradient ", at);
+    const size_t from = ramp == std::string::npos ? ramp : coloration.find('>', ramp);
+    const size_t end = from == std::string::npos ? from : coloration.find("</sRGBGradient>", from);
+    return end == std::string::npos ? std::string() : coloration.substr(from + 1, end - from - 1);
+}
+
+qelhost::DialogScript script(int32_t resource, std::vector<qelhost::DialogAction> actions, int32_t press = 1)
+{
+    qelhost::DialogScript s;
+    s.expectId = resource;
+    s.actions = std::move(actions);
+    s.press = press;
+    return s;
+}
+
+TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecondRun)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    const fs::path psd = dir().path() / "Design.psd";
+    // Two spot colours beside the process colours, each over half the page.
+    const auto made = qeltest::RunProgram(
+        {gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=psdcmyk", "-g64x48", "-r72",
+         "-sOutputFile=" + psd.string(), "-c",
+         "[/Separation (Gold) /DeviceCMYK {dup 0.1 mul exch dup 0.3 mul exch 0.9 mul 0}] setcolorspace "
+         "1 setcolor 0 0 32 48 rectfill "
+         "[/Separation (Teal) /DeviceCMYK {dup 0.8 mul exch 0 exch 0.3 mul 0}] setcolorspace "
+         "1 setcolor 32 0 32 48 rectfill showpage"});
+    ASSERT_TRUE(made.ok()) << made.err;
+    qelhost::Document& doc = qelhost::readDocument(host(), psd.string());
+
+    // The first run: entry 0 of the colorations menu makes a coloration
+    // beside the document's own, one item a channel; the page setup of the
+    // play button gives the preview its coloration back, and the list goes
+    // on drawing its colorations (a wait for two redraws).
+    int ticks = 0;
+    EXPECT_EQ(run({script(16000, {{9, qelhost::DialogAction::Menu, "", 0},
+                                  {8, qelhost::DialogAction::Click, "", 0},
+                                  {0, qelhost::DialogAction::Wait, "", 0,
+                                   [&ticks](wxDialog& d) {
+                                       d.Refresh();
+                                       return ++ticks > 2;
+                                   }}})}),
+              0);
+    const auto stored = resources(doc, "XCM ");
+    ASSERT_EQ(stored.size(), 1u);
+    const std::string fresh = colorationNamed(stored[0], "Document colours-1");
+    for (const char* channel : {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Teal"})
+        EXPECT_EQ(count(fresh, std::string("ChannelName=\"") + channel + "\""), 1u) << channel;
+
+    // The second run: a click and a double click on the items list of the
+    // current coloration, the document's own, open the options of the
+    // channel under the pointer, whose hue dialog turns its colour; both
+    // are confirmed. Only that channel changes, in both colorations only
+    // that coloration's.
+    const std::string own = "\xEF\xBB\xBF"
+                            "Document colours";
+    std::string channel;
+    const qelhost::DialogAction readChannel{0, qelhost::DialogAction::Wait, "", 0, [&channel](wxDialog& d) {
+                                                if (auto* t = dynamic_cast<wxStaticText*>(d.FindWindow("4")))
+                                                    channel = t->GetLabel().utf8_string();
+                                                return true;
+                                            }};
+    // The dialog covers the screen once the window system has applied its
+    // size; the items list is laid out by then.
+    const std::vector<qelhost::DialogAction> openOptions{
+        {0, qelhost::DialogAction::Wait, "", 0,
+         [](wxDialog& d) { return d.GetSize() == wxDisplay(0u).GetClientArea().GetSize(); }},
+        {38, qelhost::DialogAction::Click, "", 0},
+        {38, qelhost::DialogAction::Click, "", 16}};
+    EXPECT_EQ(run({script(16000, openOptions),
+                   script(16020, {readChannel, {3, qelhost::DialogAction::Press, "", 0}}),
+                   script(16025, {{6, qelhost::DialogAction::Enter, "120", 0}})}),
+              0);
+    ASSERT_FALSE(channel.empty());
+    const auto changed = resources(doc, "XCM ");
+    ASSERT_EQ(changed.size(), 1u);
+    const std::string before = colorationNamed(stored[0], own), after = colorationNamed(changed[0], own);
+    const std::string turned = colorationNamed(changed[0], "Document colours-1");
+    ASSERT_FALSE(rampOf(before, channel).empty()) << channel;
+    EXPECT_NE(rampOf(after, channel), rampOf(before, channel)) << channel;
+    for (const char* other : {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Teal"}) {
+        if (other != channel) {
+            EXPECT_EQ(rampOf(after, other), rampOf(before, other)) << other;
+        }
+        EXPECT_EQ(rampOf(turned, other), rampOf(fresh, other)) << other;
+    }
+
+    // Saved as a PSD and opened again, the design keeps both colorations; a
+    // third run opens the same channel's options again, and cancelling them
+    // keeps every colour as it was stored.
+    const fs::path saved = dir().path() / "Saved.psd";
+    qelhost::writeDocument(host(), doc, saved.string(), 0, {});
+    qelhost::Document& again = qelhost::readDocument(host(), saved.string());
+    const std::string first = channel;
+    channel.clear();
+    EXPECT_EQ(run({script(16000, openOptions), script(16020, {readChannel}, 2)}), 0);
+    EXPECT_EQ(channel, first);
+    const auto kept = resources(again, "XCM ");
+    ASSERT_EQ(kept.size(), 1u);
+    for (const char* each : {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Teal"}) {
+        EXPECT_EQ(rampOf(colorationNamed(kept[0], own), each), rampOf(after, each)) << each;
+        EXPECT_EQ(rampOf(colorationNamed(kept[0], "Document colours-1"), each), rampOf(fresh, each)) << each;
+    }
+}
+
+} // namespace
