@@ -3,9 +3,9 @@
 #include "CCurveKinds.h"
 #include "CPICurveDrawersGW.h"
 #include "CPILayerFilter.h"
+#include "CSepFilterCMY.h"
 #include "CSepFilterChannel.h"
 #include "CSepFilterColorIndexed.h"
-#include "CSepFilterCMY.h"
 #include "CSepFilterHSB.h"
 #include "CSepFilterHSL.h"
 #include "CSepFilterK.h"
@@ -83,8 +83,8 @@ int64_t MarkOf(Quantity quantity, const uint8_t rgb[3])
 CCurveBezier* CurveOf(Quantity quantity, CSeparationFilter* filter)
 {
     const uint32_t kind = kindOf(filter);
-    const bool hsb = kind == QelFourCC("sHSB"), hsl = kind == QelFourCC("sHSL"), k = kind == QelFourCC("sK  "),
-               w = kind == QelFourCC("sW  ");
+    const bool hsb = kind == QelFourCC("sHSB"), hsl = kind == QelFourCC("sHSL"),
+               k = kind == QelFourCC("sK  "), w = kind == QelFourCC("sW  ");
     switch (quantity) {
     case Quantity::kHue:
         if (hsb)
@@ -136,8 +136,7 @@ CCurveBezier* CurveOf(Quantity quantity, CSeparationFilter* filter)
 
 int SampledCount(const CPIEyedropperComponent::TSample& pick)
 {
-    const int32_t channels =
-        CPILayerFilter::CountChannels(CPIEyedropperComponent::SampledChannels(pick.map));
+    const int32_t channels = CPILayerFilter::CountChannels(CPIEyedropperComponent::SampledChannels(pick.map));
     return std::clamp<int32_t>(channels, 0, CPIEyedropperComponent::kMaxValues);
 }
 
@@ -364,8 +363,9 @@ SepFilterCurveSaturationPane::SepFilterCurveSaturationPane(qelADMItemSuite& suit
 {
 }
 
-SepFilterCurveBrightPane::SepFilterCurveBrightPane(qelADMItemSuite& suite, IADMItem item, unsigned long pixels,
-                                                   long double* histogram, void* userData)
+SepFilterCurveBrightPane::SepFilterCurveBrightPane(qelADMItemSuite& suite, IADMItem item,
+                                                   unsigned long pixels, long double* histogram,
+                                                   void* userData)
     : SepFilterCurveHistogramPane(Quantity::kBright, suite, item, pixels, histogram, userData)
 {
 }

@@ -114,7 +114,8 @@ void SepGradientBasePane::Draw(IADMDrawer drawer)
             const auto& entry = _ramp[size_t(sepgradient::ColumnEntry(i, width))];
             d.SetRGBColor(drawer, ADMRGBColor{uint16_t(entry[0] << 8), uint16_t(entry[1] << 8),
                                               uint16_t(entry[2] << 8)});
-            d.FillRect(drawer, ADMRect{inner.top, short(inner.left + i), inner.bottom, short(inner.left + i + 1)});
+            d.FillRect(drawer,
+                       ADMRect{inner.top, short(inner.left + i), inner.bottom, short(inner.left + i + 1)});
         }
     }
     DrawLock(drawer, local);

@@ -32,7 +32,8 @@ void SepSpectrumPane::ListenToMessage(int32_t message, void* data)
             Suite().Invalidate(GetItemRef());
         return;
     case kMsgFilterSelected:
-        SetCurve(sepfiltercurve::CurveOf(sepfiltercurve::Quantity::kHue, static_cast<CSeparationFilter*>(data)));
+        SetCurve(
+            sepfiltercurve::CurveOf(sepfiltercurve::Quantity::kHue, static_cast<CSeparationFilter*>(data)));
         return;
     default:
         ItemADMPane::ListenToMessage(message, data);
