@@ -4,6 +4,8 @@
 #include "CSeparationItem.h"
 #include "SepFilterCurvePanes.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,8 +61,17 @@ void SepSpectrumPane::Draw(IADMDrawer drawer)
         d.GetClipRect(drawer, &saved);
         d.SetClipRect(drawer, inner);
         SPPluginRef plugin = GetItemRef() ? Suite().GetPluginRef(GetItemRef()) : nullptr;
-        d.DrawRecoloredResPicture(drawer, plugin, int32(_picture), ADMPoint{inner.top, short(first)}, 0);
-        d.DrawRecoloredResPicture(drawer, plugin, int32(_picture), ADMPoint{inner.top, short(second)}, 0);
+        // The picture's 256 hue units span the inner width, so that the
+        // copy 255 units on takes over where the other one ends.
+        auto* cr = static_cast<cairo_t*>(drawer->GetPortRef());
+        const double scale = (inner.right - inner.left) * (1.0 / 256.0);
+        for (int h : {first, second}) {
+            cairo_save(cr);
+            cairo_translate(cr, h, inner.top);
+            cairo_scale(cr, scale, 1.0);
+            d.DrawRecoloredResPicture(drawer, plugin, int32(_picture), ADMPoint{0, 0}, 0);
+            cairo_restore(cr);
+        }
         DrawLock(drawer, local);
         d.SetClipRect(drawer, saved);
     });

@@ -4,7 +4,8 @@
 // spectrum picture (256 units wide in the drawer's scale) rolled so that
 // the hue of the selected separation's base colour sits where the hue
 // curve has its centre, drawn twice so that it wraps around, with the
-// padlock of the hue curve (SepCurveLockPane).
+// padlock of the hue curve (SepCurveLockPane). The picture's 256 units
+// are drawn across the strip's inner width.
 //
 // The hue offset is (H + 128) mod 255 of the base colour's 8-bit hue, 128
 // for a grey; it starts at 0. 16113 and 16122 set it from a separation

@@ -17,11 +17,16 @@
 
 #include "GuiItemSupport.h"
 #include "PaneRecorder.h"
+#include "qelADMBasic.h"
 #include "qelADMTesting.h"
+
+#include <qelsdk/PIUSupport.h>
 
 #include <cairo.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -311,6 +316,38 @@ TEST_F(Strips, TheSpectrumIsRolledByTheBaseHue)
     SepSpectrumPane::PicturePlaces(2, 98, 0, first, second);
     EXPECT_EQ(first, 96);
     EXPECT_EQ(second, 0);
+}
+
+TEST_F(Strips, TheSpectrumPictureIsDrawnTwiceAtItsPlaces)
+{
+    // Picture 16010: 256 columns whose red is the column, 20 rows.
+    const std::filesystem::path resources = dir.path() / "Spectrum.plugin" / "Contents" / "Resources";
+    std::filesystem::create_directories(resources);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 256, 20);
+    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
+    const int stride = cairo_image_surface_get_stride(s) / 4;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 256; ++x)
+            pixels[y * stride + x] = uint32_t(x) << 16;
+    cairo_surface_mark_dirty(s);
+    ASSERT_EQ(cairo_surface_write_to_png(s, (resources / "16010.png").c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(s);
+    std::ofstream(resources / "Localizable.strings") << "\"17020\" = \"Spectrum\";\n";
+    SPPlatformFileSpecification spec{};
+    ASSERT_EQ(SPFileSpecFromPath((dir.path() / "Spectrum.plugin").c_str(), &spec), 0);
+    ASSERT_EQ(qelADMBasicSuite4::SetPluginFileSpec(plugin, spec), 0);
+
+    SepSpectrumPane spectrum(items, strip(100), 16010, locked, unlocked);
+    base({0, 0, 255});
+    spectrum.ListenToMessage(16113, own);
+    ASSERT_EQ(spectrum.GetOffset(), 43);
+    // The inner area from 2 to 98, 96 pixels for the 256 units: the second
+    // copy spans -15 to 81, the first 80 to 176.
+    auto red = [&](long x) { return pixel(spectrum.GetItemRef(), 100, x, 10)[0]; };
+    EXPECT_NEAR(red(10), (10 + 15) / 0.375, 3);
+    EXPECT_NEAR(red(70), (70 + 15) / 0.375, 3);
+    EXPECT_NEAR(red(84), (84 - 80) / 0.375, 3) << "the first copy after the second ends";
+    EXPECT_NEAR(red(97), (97 - 80) / 0.375, 3);
 }
 
 } // namespace
