@@ -59,20 +59,17 @@ void SepFilterColorIndexedBase::NotifyDataChangesMessage(TViewItemInfo*) {}
 
 int16_t SepFilterColorIndexedBase::SaveState(unsigned char clearRedo)
 {
-    return _undo ? _undo->SaveState(clearRedo) : 0;
+    return sepfiltervalues::SaveState(_undo, clearRedo);
 }
 
 int16_t SepFilterColorIndexedBase::RemoveState()
 {
-    if (_undo)
-        _undo->RemoveState();
-    return 0;
+    return sepfiltervalues::RemoveState(_undo);
 }
 
 void SepFilterColorIndexedBase::EmptyRedo()
 {
-    if (_undo)
-        _undo->EmptyRedo();
+    sepfiltervalues::EmptyRedo(_undo);
 }
 
 bool SepFilterColorIndexedBase::ObeyCommand(int32_t, void*)

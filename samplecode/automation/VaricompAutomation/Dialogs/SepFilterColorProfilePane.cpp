@@ -23,20 +23,17 @@ SepFilterColorProfilePane::~SepFilterColorProfilePane() = default;
 
 int16_t SepFilterColorProfilePane::SaveState(unsigned char clearRedo)
 {
-    return _undo ? _undo->SaveState(clearRedo) : 0;
+    return sepfiltervalues::SaveState(_undo, clearRedo);
 }
 
 int16_t SepFilterColorProfilePane::RemoveState()
 {
-    if (_undo)
-        _undo->RemoveState();
-    return 0;
+    return sepfiltervalues::RemoveState(_undo);
 }
 
 void SepFilterColorProfilePane::EmptyRedo()
 {
-    if (_undo)
-        _undo->EmptyRedo();
+    sepfiltervalues::EmptyRedo(_undo);
 }
 
 bool SepFilterColorProfilePane::_labAttached() const

@@ -3,9 +3,9 @@
 #include "CCurveKinds.h"
 #include "CPICurveDrawersGW.h"
 #include "CPILayerFilter.h"
-#include "CSepFilterCMY.h"
 #include "CSepFilterChannel.h"
 #include "CSepFilterColorIndexed.h"
+#include "CSepFilterCMY.h"
 #include "CSepFilterHSB.h"
 #include "CSepFilterHSL.h"
 #include "CSepFilterK.h"
@@ -83,8 +83,8 @@ int64_t MarkOf(Quantity quantity, const uint8_t rgb[3])
 CCurveBezier* CurveOf(Quantity quantity, CSeparationFilter* filter)
 {
     const uint32_t kind = kindOf(filter);
-    const bool hsb = kind == QelFourCC("sHSB"), hsl = kind == QelFourCC("sHSL"),
-               k = kind == QelFourCC("sK  "), w = kind == QelFourCC("sW  ");
+    const bool hsb = kind == QelFourCC("sHSB"), hsl = kind == QelFourCC("sHSL"), k = kind == QelFourCC("sK  "),
+               w = kind == QelFourCC("sW  ");
     switch (quantity) {
     case Quantity::kHue:
         if (hsb)
@@ -136,7 +136,8 @@ CCurveBezier* CurveOf(Quantity quantity, CSeparationFilter* filter)
 
 int SampledCount(const CPIEyedropperComponent::TSample& pick)
 {
-    const int32_t channels = CPILayerFilter::CountChannels(CPIEyedropperComponent::SampledChannels(pick.map));
+    const int32_t channels =
+        CPILayerFilter::CountChannels(CPIEyedropperComponent::SampledChannels(pick.map));
     return std::clamp<int32_t>(channels, 0, CPIEyedropperComponent::kMaxValues);
 }
 
@@ -182,20 +183,17 @@ template <class Base> SepFilterCurvePane<Base>::~SepFilterCurvePane()
 
 template <class Base> int16_t SepFilterCurvePane<Base>::SaveState(unsigned char clearRedo)
 {
-    return _undo ? _undo->SaveState(clearRedo) : 0;
+    return sepfiltervalues::SaveState(_undo, clearRedo);
 }
 
 template <class Base> int16_t SepFilterCurvePane<Base>::RemoveState()
 {
-    if (_undo)
-        _undo->RemoveState();
-    return 0;
+    return sepfiltervalues::RemoveState(_undo);
 }
 
 template <class Base> void SepFilterCurvePane<Base>::EmptyRedo()
 {
-    if (_undo)
-        _undo->EmptyRedo();
+    sepfiltervalues::EmptyRedo(_undo);
 }
 
 template <class Base> void SepFilterCurvePane<Base>::Redraw()
@@ -363,9 +361,8 @@ SepFilterCurveSaturationPane::SepFilterCurveSaturationPane(qelADMItemSuite& suit
 {
 }
 
-SepFilterCurveBrightPane::SepFilterCurveBrightPane(qelADMItemSuite& suite, IADMItem item,
-                                                   unsigned long pixels, long double* histogram,
-                                                   void* userData)
+SepFilterCurveBrightPane::SepFilterCurveBrightPane(qelADMItemSuite& suite, IADMItem item, unsigned long pixels,
+                                                   long double* histogram, void* userData)
     : SepFilterCurveHistogramPane(Quantity::kBright, suite, item, pixels, histogram, userData)
 {
 }

@@ -77,8 +77,8 @@ public:
 
 protected:
     template <class... Extra>
-    SepFilterCurvePane(sepfiltercurve::Quantity quantity, qelADMItemSuite& suite, IADMItem item,
-                       void* userData, Extra... extra);
+    SepFilterCurvePane(sepfiltercurve::Quantity quantity, qelADMItemSuite& suite, IADMItem item, void* userData,
+                       Extra... extra);
     bool Track(IADMTracker tracker) override;
     // Sets the pick mark from a pick; false when it was ignored.
     virtual bool PickMark(const CPIEyedropperComponent::TSample* pick);
@@ -129,8 +129,8 @@ private:
 
 class SepFilterCurveLightPane : public SepFilterCurveHistogramPane<CurveLightPane> {
 public:
-    SepFilterCurveLightPane(qelADMItemSuite& suite, IADMItem item, unsigned long pixels,
-                            long double* histogram, void* userData = nullptr);
+    SepFilterCurveLightPane(qelADMItemSuite& suite, IADMItem item, unsigned long pixels, long double* histogram,
+                            void* userData = nullptr);
 };
 
 class SepFilterCurveSaturationPane : public SepFilterCurveHistogramPane<CurveSaturationPane> {
@@ -141,8 +141,8 @@ public:
 
 class SepFilterCurveBrightPane : public SepFilterCurveHistogramPane<CurveBrightPane> {
 public:
-    SepFilterCurveBrightPane(qelADMItemSuite& suite, IADMItem item, unsigned long pixels,
-                             long double* histogram, void* userData = nullptr);
+    SepFilterCurveBrightPane(qelADMItemSuite& suite, IADMItem item, unsigned long pixels, long double* histogram,
+                             void* userData = nullptr);
 };
 
 // The level curve over a grid at the quarters; the result mark is the

@@ -16,8 +16,7 @@
 #include "CSeparationItem.h"
 #include "CSeparationMarked.h"
 
-#include "GuiItemSupport.h"
-#include "qelADMTesting.h"
+#include "SepPaneTestSupport.h"
 
 #include <algorithm>
 #include <array>
@@ -69,14 +68,12 @@ struct Pick {
     CPIEyedropperComponent::TSample sample{};
 };
 
-class IndexedPanes : public qeltest::ItemDialog {
+class IndexedPanes : public septest::SeparationDialog {
 protected:
     void SetUp() override
     {
-        ItemDialog::SetUp();
-        ItemADMPane::SetDialogSuite(&dialogs);
         ItemADMPane::SetScreenResolution(72);
-        show();
+        SeparationDialog::SetUp();
         layout.LoadFromStream(kSwatch, long(std::strlen(kSwatch)), "");
         layout.SetResolution(72);
         // Red, green, blue, red again, grey, then 35 dark entries.
@@ -85,8 +82,6 @@ protected:
             add(c);
         for (int i = 0; i < 35; ++i)
             add({uint8_t(i), uint8_t(i), uint8_t(40 + i)});
-        set.InitSeparation();
-        own = set.NewItem(nullptr);
         indexed = static_cast<CSepFilterColorIndexed*>(own->NewFilter(QelFourCC("sCID")));
         hsl = static_cast<CSepFilterHSL*>(own->NewFilter(QelFourCC("sHSL")));
         ASSERT_TRUE(indexed && hsl);
@@ -101,8 +96,7 @@ protected:
     // The view as the editor group sets it: 16 a row, several selected.
     template <class Pane> std::unique_ptr<Pane> pane()
     {
-        const ADMRect r{10, 10, 45, 10 + 3 + 16 * 16};
-        wxControl* item = dialogs.CreateItem(dialog, ++_next, "ADM User Type", &r, nullptr, nullptr, 0);
+        wxControl* item = userItem(ADMRect{10, 10, 45, 10 + 3 + 16 * 16});
         auto p = std::make_unique<Pane>(items, item, &heap, &marked, &layout, &filler);
         p->SetColumns(16);
         p->SetDirHorizontal(1);
@@ -142,23 +136,6 @@ protected:
                 out.push_back(i);
         return out;
     }
-    int undoSteps()
-    {
-        int n = 0;
-        while (set.CanUndo()) {
-            set.RemoveState();
-            ++n;
-        }
-        return n;
-    }
-    void track(wxControl* at, int32 action, int h, int v, ADMModifiers modifiers = 0)
-    {
-        qeladm::TrackerEvent e;
-        e.action = action;
-        e.point = ADMPoint{short(v), short(h)};
-        e.modifiers = modifiers;
-        qeladm::SendTrackerEvent(items, at, e);
-    }
     void clickCell(wxControl* at, int index, ADMModifiers modifiers = 0)
     {
         const int h = 1 + 16 * (index % 16) + 8, v = 1 + 16 * (index / 16) + 8;
@@ -166,14 +143,11 @@ protected:
         track(at, -2, h, v, modifiers);
     }
 
-    long _next = 40;
     CNewDataController heap;
     CLayout layout{&heap, nullptr};
     CColorIndexed palette{ItemPane::MemoryController()};
     CColorIndexedMarked marked{&palette};
     CLayoutFillFromColorIndexedList filler{&palette};
-    CSeparation set{ItemPane::MemoryController()};
-    CSeparationItem* own = nullptr;
     CSepFilterColorIndexed* indexed = nullptr;
     CSepFilterHSL* hsl = nullptr;
     Heard heard;

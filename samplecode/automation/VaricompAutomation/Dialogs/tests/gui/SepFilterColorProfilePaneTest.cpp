@@ -13,9 +13,8 @@
 #include "ColorPixel.h"
 #include "USepColor.h"
 
-#include "GuiItemSupport.h"
 #include "PaneRecorder.h"
-#include "qelADMTesting.h"
+#include "SepPaneTestSupport.h"
 
 #include <array>
 #include <cstring>
@@ -53,35 +52,18 @@ public:
     int countAtOpen = -1;
 };
 
-class ColourProfile : public qeltest::ItemDialog {
+class ColourProfile : public septest::SeparationDialog {
 protected:
     void SetUp() override
     {
-        ItemDialog::SetUp();
-        ItemADMPane::SetDialogSuite(&dialogs);
-        show();
-        set.InitSeparation();
-        own = set.NewItem(nullptr);
+        SeparationDialog::SetUp();
         lab = static_cast<CSepFilterLAB*>(own->NewFilter(QelFourCC("sLAB")));
         hsl = static_cast<CSepFilterHSL*>(own->NewFilter(QelFourCC("sHSL")));
         ASSERT_TRUE(lab && hsl);
         while (set.CanUndo())
             set.RemoveState();
     }
-    wxControl* swatchItem()
-    {
-        const ADMRect r{10, 10, 40, 60};
-        return dialogs.CreateItem(dialog, ++_next, "ADM User Type", &r, nullptr, nullptr, 0);
-    }
-    int undoSteps()
-    {
-        int n = 0;
-        while (set.CanUndo()) {
-            set.RemoveState();
-            ++n;
-        }
-        return n;
-    }
+    wxControl* swatchItem() { return userItem(ADMRect{10, 10, 40, 60}); }
     static Colour shown(SepFilterColorProfilePane& pane)
     {
         unsigned char c[5] = {};
@@ -95,9 +77,6 @@ protected:
         pane->SetFilterColor(bytes, 0, "", undo);
     }
 
-    long _next = 40;
-    CSeparation set{ItemPane::MemoryController()};
-    CSeparationItem* own = nullptr;
     CSepFilterLAB* lab = nullptr;
     CSepFilterHSL* hsl = nullptr;
 };

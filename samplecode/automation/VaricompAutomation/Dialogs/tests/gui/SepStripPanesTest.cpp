@@ -15,10 +15,9 @@
 #include "CSeparation.h"
 #include "CSeparationItem.h"
 
-#include "GuiItemSupport.h"
 #include "PaneRecorder.h"
+#include "SepPaneTestSupport.h"
 #include "qelADMBasic.h"
-#include "qelADMTesting.h"
 
 #include <qelsdk/PIUSupport.h>
 
@@ -40,15 +39,11 @@ Colour entry(const sepgradient::Ramp& ramp, int i)
     return {ramp[size_t(i)][0], ramp[size_t(i)][1], ramp[size_t(i)][2]};
 }
 
-class Strips : public qeltest::ItemDialog {
+class Strips : public septest::SeparationDialog {
 protected:
     void SetUp() override
     {
-        ItemDialog::SetUp();
-        ItemADMPane::SetDialogSuite(&dialogs);
-        show();
-        set.InitSeparation();
-        own = set.NewItem(nullptr);
+        SeparationDialog::SetUp();
         hsl = static_cast<CSepFilterHSL*>(own->NewFilter(QelFourCC("sHSL")));
         hsb = static_cast<CSepFilterHSB*>(own->NewFilter(QelFourCC("sHSB")));
         k = static_cast<CSepFilterK*>(own->NewFilter(QelFourCC("sK  ")));
@@ -62,7 +57,7 @@ protected:
     {
         cairo_surface_destroy(locked);
         cairo_surface_destroy(unlocked);
-        ItemDialog::TearDown();
+        SeparationDialog::TearDown();
     }
     static cairo_surface_t* solid(double r, double g, double b)
     {
@@ -74,24 +69,8 @@ protected:
         return s;
     }
     // A user item `width` by 20 pixels.
-    wxControl* strip(short width)
-    {
-        const ADMRect r{10, 10, 30, short(10 + width)};
-        return dialogs.CreateItem(dialog, ++_next, "ADM User Type", &r, nullptr, nullptr, 0);
-    }
-    void base(const std::vector<uint8_t>& rgb)
-    {
-        const uint8_t colour[4] = {rgb[0], rgb[1], rgb[2], 0};
-        own->SetColorBase(colour, 0);
-    }
-    void track(wxControl* at, int32 action, int h, int v, ADMModifiers modifiers)
-    {
-        qeladm::TrackerEvent e;
-        e.action = action;
-        e.point = ADMPoint{short(v), short(h)};
-        e.modifiers = modifiers;
-        qeladm::SendTrackerEvent(items, at, e);
-    }
+    wxControl* strip(short width) { return userItem(ADMRect{10, 10, 30, short(10 + width)}); }
+    void base(const std::vector<uint8_t>& rgb) { SeparationDialog::base(rgb[0], rgb[1], rgb[2]); }
     Colour pixel(wxControl* at, short width, long x, long y)
     {
         panetest::Drawn drawn(items, at, width, 20);
@@ -99,9 +78,6 @@ protected:
         return {p[1], p[2], p[3]};
     }
 
-    long _next = 40;
-    CSeparation set{ItemPane::MemoryController()};
-    CSeparationItem* own = nullptr;
     CSepFilterHSL* hsl = nullptr;
     CSepFilterHSB* hsb = nullptr;
     CSepFilterK* k = nullptr;
