@@ -5,9 +5,9 @@
 // distance of tolerance / 3 and a chroma distance of tolerance / 4. The
 // holding item's contrast acts as a gain (limited to 0..255 when the
 // record is built; 255 without an item) and a level curve shapes the
-// result. Reference colour and tolerance are single-precision floats and
-// change only through the stream or a new filter. Paper white is never
-// selected.
+// result. Reference colour and tolerance are single-precision floats; the
+// colour editor sets the reference, the pixel filter takes it when it is
+// prepared next. Paper white is never selected.
 //
 // Stream, after the base part: version 0x10000, reference L*, a*, b* and
 // the tolerance (32-bit IEEE floats), intensity, the level curve, 1020
@@ -41,6 +41,12 @@ public:
     float GetL() const { return _L; }
     float GetA() const { return _a; }
     float GetB() const { return _b; }
+    void SetLab(float L, float a, float b)
+    {
+        _L = L;
+        _a = a;
+        _b = b;
+    }
     // The fuzziness the editors show and set.
     float GetTolerance() const { return _tolerance; }
     void SetTolerance(float v) { _tolerance = v; }

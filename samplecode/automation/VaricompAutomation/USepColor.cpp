@@ -1,6 +1,7 @@
 #include "USepColor.h"
 
 #include "CStConvertColor.h"
+#include "UColor8XYZ.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,15 @@ void USepColor::Lab(const uint8_t* rgb, float& L, float& a, float& b)
     L = 116.0f * fy - 16.0f;
     a = 500.0f * (fx - fy);
     b = 200.0f * (fy - fz);
+}
+
+void USepColor::LabToRGB(float L, float a, float b, uint8_t* rgb)
+{
+    auto byte = [](float v) { return static_cast<unsigned char>(std::clamp<long>(std::lround(v), 0, 255)); };
+    const unsigned char lab[3] = {byte(L * 255.0f / 100.0f), byte(a + 128.0f), byte(b + 128.0f)};
+    float xyz[3];
+    UColor8XYZ::XYZFromLab(lab, xyz);
+    UColor8XYZ::CalculateRGB(xyz[0], xyz[1], xyz[2], rgb);
 }
 
 bool USepColor::ToRGB(const uint8_t* colour, int16_t space, uint8_t* rgb)

@@ -15,6 +15,10 @@ public:
     static void HSL8(const uint8_t* rgb, uint8_t* hsl);
     static int HSBHue8(const uint8_t* rgb);
     static void Lab(const uint8_t* rgb, float& L, float& a, float& b);
+    // sRGB bytes of L*a*b* values taken through Lab bytes first (L x 255 /
+    // 100, a and b offset by 128, each rounded half away from zero), as the
+    // editors show a stored colour.
+    static void LabToRGB(float L, float a, float b, uint8_t* rgb);
     // The first four bytes of a colour in `space` (host colour-services
     // code) as RGB through the process's colour converter; space 0 is taken
     // as it stands. False when the colour could not be converted: `rgb` then

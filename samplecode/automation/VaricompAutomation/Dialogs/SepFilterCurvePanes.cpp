@@ -32,11 +32,17 @@ uint32_t kindOf(CSeparationFilter* filter)
 
 } // namespace
 
-void PickRGB(const CPIEyedropperComponent::TSample& pick, uint8_t rgb[3])
+void PickBytes(const CPIEyedropperComponent::TSample& pick, uint8_t colour[4])
 {
-    uint8_t colour[4] = {0, 0, 0, 0};
+    std::memset(colour, 0, 4);
     if (pick.values)
         std::memcpy(colour, pick.values, std::min(4, std::max(0, SampledCount(pick))));
+}
+
+void PickRGB(const CPIEyedropperComponent::TSample& pick, uint8_t rgb[3])
+{
+    uint8_t colour[4];
+    PickBytes(pick, colour);
     USepColor::ToRGB(colour, pick.colorSpace, rgb);
 }
 
@@ -177,20 +183,17 @@ template <class Base> SepFilterCurvePane<Base>::~SepFilterCurvePane()
 
 template <class Base> int16_t SepFilterCurvePane<Base>::SaveState(unsigned char clearRedo)
 {
-    return _undo ? _undo->SaveState(clearRedo) : 0;
+    return sepfiltervalues::SaveState(_undo, clearRedo);
 }
 
 template <class Base> int16_t SepFilterCurvePane<Base>::RemoveState()
 {
-    if (_undo)
-        _undo->RemoveState();
-    return 0;
+    return sepfiltervalues::RemoveState(_undo);
 }
 
 template <class Base> void SepFilterCurvePane<Base>::EmptyRedo()
 {
-    if (_undo)
-        _undo->EmptyRedo();
+    sepfiltervalues::EmptyRedo(_undo);
 }
 
 template <class Base> void SepFilterCurvePane<Base>::Redraw()

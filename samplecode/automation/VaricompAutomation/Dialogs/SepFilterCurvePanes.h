@@ -39,8 +39,11 @@ namespace sepfiltercurve {
 
 enum class Quantity { kHue, kLight, kSaturation, kBright, kLevel };
 
-// The pick's first four bytes (the record holds one byte a channel) as RGB
-// in rgb[0..2]; a colour space other than RGB is converted.
+// The pick's first four sampled bytes (the record holds one byte a
+// channel), zero where nothing was sampled, in the pick's colour space.
+void PickBytes(const CPIEyedropperComponent::TSample& pick, uint8_t colour[4]);
+// The pick's first four bytes as RGB in rgb[0..2]; a colour space other
+// than RGB is converted.
 void PickRGB(const CPIEyedropperComponent::TSample& pick, uint8_t rgb[3]);
 // The separation's base colour as RGB.
 void BaseRGB(CSeparationItem* item, uint8_t rgb[3]);

@@ -109,20 +109,17 @@ SepFilterSeparationPopupPane::SepFilterSeparationPopupPane(qelADMItemSuite& suit
 
 int16_t SepFilterSeparationPopupPane::SaveState(unsigned char clearRedo)
 {
-    return _set ? _set->SaveState(clearRedo) : 0;
+    return sepfiltervalues::SaveState(_set, clearRedo);
 }
 
 int16_t SepFilterSeparationPopupPane::RemoveState()
 {
-    if (_set)
-        _set->RemoveState();
-    return 0;
+    return sepfiltervalues::RemoveState(_set);
 }
 
 void SepFilterSeparationPopupPane::EmptyRedo()
 {
-    if (_set)
-        _set->EmptyRedo();
+    sepfiltervalues::EmptyRedo(_set);
 }
 
 void SepFilterSeparationPopupPane::FillMenu(CSeparationItem* own)
@@ -213,20 +210,17 @@ SepFilterChannelPopupPane::SepFilterChannelPopupPane(qelADMItemSuite& suite, IAD
 
 int16_t SepFilterChannelPopupPane::SaveState(unsigned char clearRedo)
 {
-    return _undo ? _undo->SaveState(clearRedo) : 0;
+    return sepfiltervalues::SaveState(_undo, clearRedo);
 }
 
 int16_t SepFilterChannelPopupPane::RemoveState()
 {
-    if (_undo)
-        _undo->RemoveState();
-    return 0;
+    return sepfiltervalues::RemoveState(_undo);
 }
 
 void SepFilterChannelPopupPane::EmptyRedo()
 {
-    if (_undo)
-        _undo->EmptyRedo();
+    sepfiltervalues::EmptyRedo(_undo);
 }
 
 void SepFilterChannelPopupPane::NotifyMenuMessage(int position)

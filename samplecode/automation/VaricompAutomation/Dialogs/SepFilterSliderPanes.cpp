@@ -44,20 +44,17 @@ SepFilterSliderPane::~SepFilterSliderPane() = default;
 
 int16_t SepFilterSliderPane::SaveState(uint8_t clearRedo)
 {
-    return _undo ? _undo->SaveState(clearRedo) : 0;
+    return sepfiltervalues::SaveState(_undo, clearRedo);
 }
 
 int16_t SepFilterSliderPane::RemoveState()
 {
-    if (_undo)
-        _undo->RemoveState();
-    return 0;
+    return sepfiltervalues::RemoveState(_undo);
 }
 
 void SepFilterSliderPane::EmptyRedo()
 {
-    if (_undo)
-        _undo->EmptyRedo();
+    sepfiltervalues::EmptyRedo(_undo);
 }
 
 void SepFilterSliderPane::_select(CSeparationFilter* filter)

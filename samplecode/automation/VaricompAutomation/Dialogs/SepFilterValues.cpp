@@ -112,4 +112,22 @@ CSeparation* OwnerOf(CSeparationFilter* filter)
     return item ? reinterpret_cast<CSeparation*>(item->GetSuper()) : nullptr;
 }
 
+int16_t SaveState(CSeparation* undo, unsigned char clearRedo)
+{
+    return undo ? undo->SaveState(clearRedo) : 0;
+}
+
+int16_t RemoveState(CSeparation* undo)
+{
+    if (undo)
+        undo->RemoveState();
+    return 0;
+}
+
+void EmptyRedo(CSeparation* undo)
+{
+    if (undo)
+        undo->EmptyRedo();
+}
+
 } // namespace sepfiltervalues

@@ -25,5 +25,10 @@ bool KernelRadius(CSeparationFilter* filter, int32_t* value);
 void SetKernelRadius(CSeparationFilter* filter, int32_t value);
 // The separation that owns the filter's item, or none.
 CSeparation* OwnerOf(CSeparationFilter* filter);
+// The editors' undo on the separation that owns what they edit; without
+// one SaveState and RemoveState answer 0 and nothing happens.
+int16_t SaveState(CSeparation* undo, unsigned char clearRedo);
+int16_t RemoveState(CSeparation* undo);
+void EmptyRedo(CSeparation* undo);
 
 } // namespace sepfiltervalues
