@@ -27,6 +27,10 @@
 #include "CStPrefFileXML.h"
 #include "ColorLibraryPanelLibrariesUI.h"
 #include "ColorLibraryTitlePopupPaneUI.h"
+#include "ColorLibraryOpenBtnPaneUI.h"
+#include "ColorLibraryViewContainerPaneUI.h"
+#include "ColorLibraryViewGroupUI.h"
+#include "QelFilePanels.h"
 #include "../ColorLibraryPanelTestHost.h"
 #include "ColorationsPrefKeys.h"
 #include "Fbl.h"
@@ -560,7 +564,7 @@ TEST_F(PreviewPanes, TheColourValueMenuOpensOnTheRightButtonsReleaseAndMapsEntri
     qeladm::SetMenuResponder(former);
 }
 
-TEST_F(MainGroups, TheLibraryGroupsWidthsAndAnImportWithoutDocument)
+TEST_F(MainGroups, TheLibraryPanelsWidthsAndAnImportWithoutDocument)
 {
     ColorLibrarySuperViewGroup group(
         items, wrapper.get(), 60, nullptr,
@@ -569,18 +573,31 @@ TEST_F(MainGroups, TheLibraryGroupsWidthsAndAnImportWithoutDocument)
         65, at(61), button(70), at(68), at(62), {"a", "b", "c", "d"}, at(54));
     group.AddListener(&ear);
     EXPECT_EQ(group.GetColumns(), 1);
-    EXPECT_EQ(group.GetMinWidth(), 326);
-    EXPECT_EQ(group.GetBestWidth(2000), 326);
+    EXPECT_EQ(group.GetRows(), 1);
+    ColorLibraryViewGroup* view = group.GetView(0, 0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(group.GetView(0, 1), nullptr);
+    // No library shown: 141 units and the scroll allowance.
+    const int least = 141 + view->ScrollAllowance();
+    EXPECT_EQ(view->GetMinWidth(), least);
+    EXPECT_EQ(group.GetMinWidth(), least);
     EXPECT_EQ(Of(group), (Box{0, 640, 700, 1000}));
+    EXPECT_EQ(group.GetBestWidth(2000), 360); // every column width is left as it is
+    EXPECT_EQ(group.GetMarginH(), 9);
+    EXPECT_EQ(group.GetSingleMinWidth(), 0);
     EXPECT_EQ(group.GetFindText(), at(63));
 
-    group.SetLayoutArea(0, 0); // the group's own bounds: the list already fits
-    group.AdjustViews();
-    EXPECT_TRUE(ear.heard.empty());
+    // Room for the grid in use: nothing changes; the grid never grows.
     group.SetLayoutArea(400, 684);
     group.AdjustViews();
-    EXPECT_EQ(ear.heard, (std::vector<int32_t>{17225}));
-    EXPECT_EQ(Of(*group.GetListPane())[3] - Of(*group.GetListPane())[1], 400 - (360 - 326));
+    EXPECT_TRUE(ear.heard.empty());
+    group.SetViews(3, 2, false);
+    ear.heard.clear();
+    group.SetLayoutArea(400, 320);
+    group.AdjustViews();
+    EXPECT_EQ(group.GetRows(), 2);
+    EXPECT_EQ(group.GetColumns(), 2);
+    EXPECT_EQ(ear.heard, (std::vector<int32_t>{17224, 17225}));
 
     EXPECT_EQ(group.ImportLibrariesXML(nullptr, nullptr, "", true),
               ColorLibrarySuperViewGroup::kImportUnavailable);
@@ -612,7 +629,7 @@ TEST_F(MainGroups, TheLibraryGroupKeepsItsLibrariesBetweenRuns)
         EXPECT_EQ(ear.heard, (std::vector<int32_t>{17217}));
         CColorLibraryViewData* shown = group->GetSelectedLibrary();
         ASSERT_EQ(shown, group->Libraries().At(0));
-        EXPECT_EQ(group->GetListPane()->GetContainer(), static_cast<CContainerMarked*>(shown->marked));
+        EXPECT_EQ(static_cast<ViewContainerPaneDD*>(group->GetListPane())->GetContainer(), static_cast<CContainerMarked*>(shown->marked));
         EXPECT_TRUE(std::filesystem::exists(dir / "Cotton.usr"));
 
         NXML xml;
@@ -624,7 +641,7 @@ TEST_F(MainGroups, TheLibraryGroupKeepsItsLibrariesBetweenRuns)
         CColorLibraryViewData* server = group->Libraries().At(1);
         EXPECT_TRUE(server->sharedFlag);
         EXPECT_EQ(group->GetSelectedLibrary(), server);
-        EXPECT_EQ(group->GetListPane()->GetContainer(), static_cast<CContainerMarked*>(server->marked));
+        EXPECT_EQ(static_cast<ViewContainerPaneDD*>(group->GetListPane())->GetContainer(), static_cast<CContainerMarked*>(server->marked));
         EXPECT_TRUE(UVDBDataBase_v3::CheckPassword(server->database, "QJX"));
 
         group->SavePreferences();
