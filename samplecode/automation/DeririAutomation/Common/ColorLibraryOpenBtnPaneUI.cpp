@@ -159,6 +159,7 @@ ColorLibraryOpenBtnPane::ColorLibraryOpenBtnPane(qelADMItemSuite& suite, IADMIte
       mDisabledID(disabledID)
 {
     FillMenu();
+    UpdateActivation();
 }
 
 ItemPane* ColorLibraryOpenBtnPane::Clone()

@@ -188,6 +188,13 @@ void ColorLibrarySuperViewGroup::SetViews(int rows, int columns, bool makeFirstT
     const auto drop = [this](std::unique_ptr<ColorLibraryViewGroup>& place) {
         if (!place)
             return;
+        // The panel's target must not be a pane that goes with the view.
+        if (void* target = GetTarget())
+            for (int i = 0; i < place->CountMembers(); ++i)
+                if (static_cast<void*>(place->Member(i)) == target) {
+                    SetTarget(nullptr);
+                    break;
+                }
         RemoveListener(place.get());
         mSearch->RemoveListener(place.get());
         RemoveItem(place.get());
@@ -201,6 +208,14 @@ void ColorLibrarySuperViewGroup::SetViews(int rows, int columns, bool makeFirstT
             drop(mViews[size_t(r * kGrid + c)]);
     mRows = rows;
     mColumns = columns;
+    // The search bar must not keep a view that is gone as its active one.
+    if (ItemPane* active = mSearch->ActiveView(); active && !SearchList(active)) {
+        const bool listening = IsListening();
+        StopListening();
+        mSearch->ListenToMessage(msg::kMsgActiveLibraryView, mViews[0].get());
+        if (listening)
+            StartListening();
+    }
 
     size_t next = 0;
     for (int r = 0; r < rows; ++r)
