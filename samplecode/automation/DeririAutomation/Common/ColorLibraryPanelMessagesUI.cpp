@@ -163,7 +163,9 @@ void ColorLibrarySuperViewGroup::ListenToMessage(int32_t message, void* data)
                 for (int c = 0; c < mColumns; ++c)
                     if (ColorLibraryViewGroup* view = GetView(r, c);
                         view && view->GetListPane() && !view->GetListPane()->IsEmptyView()) {
-                        _sendTo(view, msg::kMsgActiveLibraryView, view);
+                        // To every listener: the view named becomes the
+                        // target, and the search bar learns its new view.
+                        _send(msg::kMsgActiveLibraryView, view);
                         return;
                     }
         }

@@ -29,11 +29,13 @@
 #include "ColorLibraryTitlePopupPaneUI.h"
 #include "ColorLibraryOpenBtnPaneUI.h"
 #include "ColorLibraryCountSTextPaneUI.h"
+#include "ColorLibraryFindETextPaneUI.h"
 #include "GlobalsADMItem.h"
 #include "ColorLibraryViewContainerPaneUI.h"
 #include "ColorLibraryViewGroupUI.h"
 #include "QelFilePanels.h"
 #include "../ColorLibraryPanelTestHost.h"
+#include "ColorLibraryTestSupport.h"
 #include "ColorationsPrefKeys.h"
 #include "Fbl.h"
 #include "NXML.h"
@@ -1267,4 +1269,68 @@ TEST_F(LibraryGrid, TheOpenMenuFollowsTheShownLibraryAndProposesTheCopysName)
     open.RemoveListener(&buttonEar);
     open.AddListener(view(0, 0));
     qelmacui::SetFilePanelResponder(former);
+}
+
+TEST_F(LibraryGrid, SearchingAllViewsMakesTheFirstViewWithRecordsTheTarget)
+{
+    const std::string full = dir / "Full.vdb";
+    {
+        libraryfind::Library made{std::filesystem::path(full)};
+        made.add(1, "Sand");
+    }
+    send(17201, library("Empty.vdb"));
+    grid(1, 2);
+    std::string path = full;
+    TLibraryViewRequest request{view(0, 1), &path};
+    group->ListenToMessage(17209, &request);
+    ASSERT_EQ(group->Libraries().Count(), 2);
+    group->ListenToMessage(17221, view(0, 0));
+    ASSERT_EQ(group->GetTarget(), static_cast<ItemPane*>(view(0, 0)->GetListPane()));
+    // Searching one view only: the target stays.
+    group->ListenToMessage(17222, view(0, 0));
+    EXPECT_EQ(group->GetTarget(), static_cast<ItemPane*>(view(0, 0)->GetListPane()));
+    unsigned char all = 1;
+    group->GetSearchGroup()->ListenToMessage(17414, &all);
+    ASSERT_TRUE(view(0, 0)->GetListPane()->IsEmptyView());
+    ASSERT_FALSE(view(0, 1)->GetListPane()->IsEmptyView());
+    EXPECT_EQ(group->GetSearchGroup()->GetSearchAll(), 1);
+    group->ListenToMessage(17222, view(0, 0));
+    EXPECT_EQ(group->GetTarget(), static_cast<ItemPane*>(view(0, 1)->GetListPane()));
+    // The search bar follows: its searches start with that view.
+    EXPECT_EQ(group->GetSearchGroup()->ActiveView(), static_cast<ItemPane*>(view(0, 1)));
+}
+
+TEST_F(LibraryGrid, TheGridIsLaidOutInRowsAboveTheSearchStripAndShownAndHiddenAsOne)
+{
+    grid(2, 1);
+    EXPECT_EQ(Of(*group), (Box{0, 640, 700, 1000}));
+    group->DoOrganize();
+    // Rows of (700 - 31) / 2 pixels; each title popup 2 pixels below its row's top.
+    EXPECT_EQ(Of(*view(0, 0)->GetTitlePopup())[0], 2);
+    EXPECT_EQ(Of(*view(1, 0)->GetTitlePopup())[0], 334 + 2);
+    EXPECT_LE(Of(*view(0, 0)->GetListPane())[2], 334 + 2);
+    EXPECT_GE(Of(*group->GetSearchGroup()->GetFindText())[0], 669);
+
+    auto extraHeight = [&] {
+        ADMRect r{};
+        items.GetBoundsRect(at(65), &r);
+        return r.bottom - r.top;
+    };
+    group->DoHide();
+    EXPECT_FALSE(group->Visible());
+    EXPECT_FALSE(view(1, 0)->Visible());
+    EXPECT_FALSE(group->GetSearchGroup()->Visible());
+    EXPECT_EQ(extraHeight(), 0);
+    // A view the grid adds while hidden stays hidden.
+    grid(2, 2);
+    EXPECT_FALSE(view(1, 1)->Visible());
+    group->DoShow(1);
+    EXPECT_TRUE(group->Visible());
+    EXPECT_TRUE(view(1, 1)->Visible());
+    EXPECT_EQ(extraHeight(), 1);
+
+    // Asked to be narrower than its views need, the panel keeps their
+    // minimum width (the rest is owed to the divider).
+    group->DoSize(100, 700);
+    EXPECT_EQ(Of(*group)[3] - Of(*group)[1], group->GetMinWidth());
 }
