@@ -65,11 +65,7 @@ const std::string* textOf(void* data)
 
 void ColorLibrarySuperViewGroup::_send(int32_t message, void* data)
 {
-    const bool listening = IsListening();
-    StopListening();
-    BroadcastMessage(message, data);
-    if (listening)
-        StartListening();
+    Announce(message, data);
 }
 
 void ColorLibrarySuperViewGroup::_sendTo(ColorLibraryViewGroup* view, int32_t message, void* data)

@@ -65,18 +65,6 @@ const unsigned char* Bytes(const std::string& text)
     return reinterpret_cast<const unsigned char*>(text.c_str());
 }
 
-// A pane's clone of its own kind (null when its item cannot be copied).
-template <class T> std::unique_ptr<T> CloneOf(const std::unique_ptr<T>& pane)
-{
-    if (!pane)
-        return nullptr;
-    ItemPane* copy = pane->Clone();
-    auto* typed = dynamic_cast<T*>(copy);
-    if (!typed)
-        delete copy;
-    return std::unique_ptr<T>(typed);
-}
-
 } // namespace
 
 ColorLibraryViewGroup::ColorLibraryViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, SPPluginRef plugin,
@@ -190,17 +178,17 @@ void ColorLibraryViewGroup::CloneItems(void* target)
 {
     auto* to = static_cast<ColorLibraryViewGroup*>(target);
     to->mTexts = mTexts;
-    to->mList = CloneOf(mList);
-    to->mScroll = CloneOf(mScroll);
-    to->mPlay = CloneOf(mPlay);
-    to->mNew = CloneOf(mNew);
-    to->mSort = CloneOf(mSort);
-    to->mSpace = CloneOf(mSpace);
-    to->mLayout = CloneOf(mLayout);
-    to->mTitle = CloneOf(mTitle);
-    to->mOpen = CloneOf(mOpen);
-    to->mCount = CloneOf(mCount);
-    to->mLock = CloneOf(mLock);
+    to->mList.reset(ClonePane(mList.get()));
+    to->mScroll.reset(ClonePane(mScroll.get()));
+    to->mPlay.reset(ClonePane(mPlay.get()));
+    to->mNew.reset(ClonePane(mNew.get()));
+    to->mSort.reset(ClonePane(mSort.get()));
+    to->mSpace.reset(ClonePane(mSpace.get()));
+    to->mLayout.reset(ClonePane(mLayout.get()));
+    to->mTitle.reset(ClonePane(mTitle.get()));
+    to->mOpen.reset(ClonePane(mOpen.get()));
+    to->mCount.reset(ClonePane(mCount.get()));
+    to->mLock.reset(ClonePane(mLock.get()));
     for (ItemPane* pane : {static_cast<ItemPane*>(to->mList.get()), static_cast<ItemPane*>(to->mScroll.get()),
                            static_cast<ItemPane*>(to->mPlay.get()), static_cast<ItemPane*>(to->mNew.get()),
                            static_cast<ItemPane*>(to->mSort.get()), static_cast<ItemPane*>(to->mSpace.get()),
@@ -209,7 +197,7 @@ void ColorLibraryViewGroup::CloneItems(void* target)
                            static_cast<ItemPane*>(to->mLock.get())})
         if (pane)
             to->AddItem(pane);
-    to->mEditor = CloneOf(mEditor);
+    to->mEditor.reset(ClonePane(mEditor.get()));
     // The clones carry the renumbered messages already; the editor's
     // numbers are set again in case its copy does not keep them.
     if (to->mEditor) {
@@ -354,11 +342,7 @@ void ColorLibraryViewGroup::UpdateLayout()
 
 void ColorLibraryViewGroup::_quiet(int32_t message, void* data)
 {
-    const bool listening = IsListening();
-    StopListening();
-    BroadcastMessage(message, data);
-    if (listening)
-        StartListening();
+    Announce(message, data);
 }
 
 void ColorLibraryViewGroup::ListenToMessage(int32_t message, void* data)
