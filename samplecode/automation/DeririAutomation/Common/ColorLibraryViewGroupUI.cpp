@@ -95,6 +95,7 @@ ColorLibraryViewGroup::ColorLibraryViewGroup(
     mList->EnableDropInsert(false);
     mList->EnableDropChange(false);
     mList->EnableDropAdd(true);
+    mList->SetDirHorizontal(1);
     mList->SetSingleSelection(0);
     mList->SetColumns(1);
     ColorListFromSkin(*mList);
@@ -171,6 +172,8 @@ ItemPane* ColorLibraryViewGroup::Clone()
     auto* group = new ColorLibraryViewGroup(Items(), Dialog(), mPlugin, mOwner, mLibraries);
     CloneItems(group);
     group->CreateFinish();
+    // The list's copy came with this list's records: the clone shows none.
+    group->UpdateCTRL();
     return group;
 }
 

@@ -122,7 +122,7 @@ private:
     int mAllowance = 0;
     ColorLibraryPanelLibraries* mLibraries = nullptr;
     CColorLibraryViewData* mSelected = nullptr;
-    std::vector<std::string> mTexts; // length-prefixed, alive as long as the list
+    std::vector<std::string> mTexts; // the list's texts, length-prefixed
     std::unique_ptr<ColorLibraryViewContainerPane> mList;
     std::unique_ptr<ScrollBarVPane> mScroll;
     std::unique_ptr<ColorLibraryPlayBtnPane> mPlay;

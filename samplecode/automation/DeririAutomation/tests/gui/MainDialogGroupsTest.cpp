@@ -1132,6 +1132,7 @@ TEST_F(LibraryGrid, AViewRelaysItsRequestsAndResendsThePanelsMessagesQuietly)
     auto* clone = dynamic_cast<ColorLibraryViewGroup*>(copy.get());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetSelectedLibrary(), nullptr);
+    EXPECT_EQ(static_cast<ViewContainerPaneDD*>(clone->GetListPane())->GetContainer(), nullptr);
     EXPECT_EQ(clone->GetTitlePopup()->EntryIDs(), first->GetTitlePopup()->EntryIDs());
 }
 
