@@ -8,7 +8,6 @@
 #include "ColorationsPanelMessages.h"
 #include "ColorationsPrefKeys.h"
 #include "ColorationsSharedLibraries.h"
-#include "NFile.h"
 #include "NPath.h"
 #include "UNavigationDialogs.h"
 #include "UPopupMenu.h"
@@ -20,7 +19,7 @@
 #include <vector>
 
 namespace msg = colorationspanels;
-namespace om = colorlibraryopen;
+namespace om = colorlibraryopenmenu;
 
 namespace {
 
@@ -56,10 +55,9 @@ bool serverEntries()
 
 std::string ColorLibraryOpenStartFolder(SPPluginRef plugin)
 {
-    const std::string folder =
-        LayoutPushButtonPane::RememberedOrPluginFolder(kColorationsFoldersLibrariesPrefStr, plugin);
     // A remembered folder that is gone is no start.
-    return !folder.empty() && NFile(NPath(folder, kUTF8)).Exists() ? folder : std::string();
+    return om::StartFolder(LayoutPushButtonPane::RememberedOrPluginFolder(kColorationsFoldersLibrariesPrefStr, plugin),
+                           std::string());
 }
 
 void ColorLibraryOpenFillMenu(IADMList list, SPPluginRef plugin)
@@ -87,16 +85,8 @@ void ColorLibraryOpenUpdateMenu(IADMList list, unsigned char shown, unsigned cha
 {
     if (!list)
         return;
-    const auto enable = [list](int index, bool on) {
-        if (index < list->NumberOfEntries())
-            list->IndexEntry(index)->Enable(on);
-    };
-    enable(om::kNew, true);
-    enable(om::kOpen, true);
-    enable(om::kCopy, shown != 0);
-    enable(om::kCopyEmpty, shown != 0);
-    enable(om::kClose, shown != 0 && shared == 0);
-    enable(om::kReload, serverEntries());
+    for (int i = 0; i < list->NumberOfEntries(); ++i)
+        list->IndexEntry(i)->Enable(om::Enabled(i, shown != 0, shared != 0, serverEntries()));
 }
 
 void ColorLibraryOpenNotifyMenu(long index, wxDialog* dialog, SPPluginRef plugin, CBroadcaster* broadcaster,
@@ -118,25 +108,19 @@ void ColorLibraryOpenNotifyMenu(long index, wxDialog* dialog, SPPluginRef plugin
         broadcaster->BroadcastMessage(index == om::kNew ? msg::kMsgNewLibrary : msg::kMsgOpenLibrary, &path);
         return;
     }
-    case om::kCopy:
-    case om::kCopyEmpty: {
-        std::string name;
-        if (fileName && !fileName->Empty())
-            name = NString::RemoveBOMEncoding(NPath(*fileName).GetBaseName().Data(kUTF8)) + " (" +
-                   pluginString(plugin, om::kStrCopySuffix) + ")";
-        NPath proposal(start, kUTF8);
-        if (!name.empty()) {
-            proposal.Append(NString(name, kUTF8));
-            proposal.SetExtension("vdb");
-        }
-        std::string path = proposal.DataBOM(kUTF8);
+    case om::kCopyWithRecords:
+    case om::kCopyWithoutRecords: {
+        const std::string name =
+            fileName && !fileName->Empty() ? NString::RemoveBOMEncoding(fileName->Data(kUTF8)) : std::string();
+        std::string path =
+            NPath(om::CopyProposal(start, name, pluginString(plugin, om::kStrCopySuffix)), kUTF8).DataBOM(kUTF8);
         if (CustomPutFileExtDlg(dialog, path, "", "") != 0 || NString::RemoveBOMEncoding(path).empty())
             return;
         NPath chosen(NString::RemoveBOMEncoding(path), kUTF8);
         chosen.SetExtension("vdb");
         std::string text = chosen.DataBOM(kUTF8);
         rememberFolder(text);
-        broadcaster->BroadcastMessage(index == om::kCopy ? msg::kMsgCopyLibrary : msg::kMsgCopyLibraryEmpty,
+        broadcaster->BroadcastMessage(index == om::kCopyWithRecords ? msg::kMsgCopyLibrary : msg::kMsgCopyLibraryEmpty,
                                       &text);
         return;
     }

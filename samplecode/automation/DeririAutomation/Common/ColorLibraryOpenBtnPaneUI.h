@@ -12,8 +12,9 @@
 // (Colorations.DefaultFolders.Libraries, when it still exists), else in
 // the plug-in's own folder, and remember the chosen file's folder there. A
 // cancelled dialog sends nothing. The pane learns the shown library from
-// its view's 17218.
+// its view's 17218. The entries' rules are colorlibraryopenmenu's.
 
+#include "ColorLibraryTitleEntries.h"
 #include "MenuButtonPanes.h"
 
 #include "ADMHandles.h"
@@ -27,12 +28,6 @@ class CBroadcaster;
 class CColorLibraryViewData;
 class NString;
 class wxDialog;
-
-// Menu entries (positions).
-namespace colorlibraryopen {
-constexpr int kNew = 0, kOpen = 1, kCopy = 3, kCopyEmpty = 4, kClose = 6, kServerSeparator = 7, kReload = 8;
-constexpr long kStrFirst = 16030, kStrNoLibrary = 16039, kStrCopySuffix = 16060;
-} // namespace colorlibraryopen
 
 void ColorLibraryOpenFillMenu(IADMList list, SPPluginRef plugin);
 void ColorLibraryOpenUpdateMenu(IADMList list, unsigned char shown, unsigned char shared);
