@@ -19,6 +19,11 @@ namespace {
 constexpr const char* kEvent = "QelProbeColorations_UniqueString";
 constexpr int32_t kMainDialog = 16000;
 
+// The probe's answer in its three parts.
+struct Panel {
+    std::string views, title, menu;
+};
+
 class LibraryPanelHost : public HostFixture {
 protected:
     void SetUp() override
@@ -28,7 +33,7 @@ protected:
         ASSERT_TRUE(host().bundle("probe_colorations"));
         rgbDocument(8, 8);
     }
-    std::string run(const std::string& libraries, int32_t rows, int32_t columns)
+    Panel run(const std::string& libraries, int32_t rows, int32_t columns)
     {
         std::optional<Descriptor> reply;
         EXPECT_EQ(play(kEvent,
@@ -42,10 +47,16 @@ protected:
                   0);
         if (!reply) {
             ADD_FAILURE() << "no reply";
-            return "";
+            return {};
         }
         EXPECT_EQ(*reply->integer(code("Rslt")), 0);
-        return *reply->text(code("Msgs"));
+        const std::string out = *reply->text(code("Msgs"));
+        const size_t first = out.find('|'), last = out.rfind('|');
+        if (first == std::string::npos || first == last) {
+            ADD_FAILURE() << out;
+            return {};
+        }
+        return {out.substr(0, first), out.substr(first + 1, last - first - 1), out.substr(last + 1)};
     }
 
     qeltest::TempDir dir;
@@ -53,12 +64,11 @@ protected:
 
 TEST_F(LibraryPanelHost, AGridOfViewsShowsTheLibrariesWithThePluginsTexts)
 {
-    const std::string out = run("Wool;Silk;Linen", 2, 2);
+    const Panel out = run("Wool;Silk;Linen", 2, 2);
     // The last opened shows first; the grid adds the others in list order.
-    EXPECT_EQ(out.substr(0, out.find('|')), "Linen,Wool;Silk,-");
-    const std::string title = out.substr(out.find('|') + 1, out.rfind('|') - out.find('|') - 1);
-    EXPECT_EQ(title, "No library,-,Wool,Silk,Linen");
-    EXPECT_EQ(out.substr(out.rfind('|') + 1),
+    EXPECT_EQ(out.views, "Linen,Wool;Silk,-");
+    EXPECT_EQ(out.title, "No library,-,Wool,Silk,Linen");
+    EXPECT_EQ(out.menu,
               "New Library from a Template...:1,Open or Import...:1,-,Save a Copy...:1,"
               "Save an Empty Copy...:1,-,Close Library:1");
     // Closed with the panel: no lock file stays.
@@ -68,11 +78,10 @@ TEST_F(LibraryPanelHost, AGridOfViewsShowsTheLibrariesWithThePluginsTexts)
 
 TEST_F(LibraryPanelHost, WithoutALibraryTheMenuOffersOnlyNewAndOpen)
 {
-    const std::string out = run("", 1, 3);
-    EXPECT_EQ(out.substr(0, out.find('|')), "-,-,-");
-    const std::string title = out.substr(out.find('|') + 1, out.rfind('|') - out.find('|') - 1);
-    EXPECT_EQ(title, "No library");
-    EXPECT_EQ(out.substr(out.rfind('|') + 1),
+    const Panel out = run("", 1, 3);
+    EXPECT_EQ(out.views, "-,-,-");
+    EXPECT_EQ(out.title, "No library");
+    EXPECT_EQ(out.menu,
               "New Library from a Template...:1,Open or Import...:1,-,Save a Copy...:0,"
               "Save an Empty Copy...:0,-,Close Library:0");
 }
