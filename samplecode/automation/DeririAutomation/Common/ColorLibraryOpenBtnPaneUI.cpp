@@ -2,12 +2,12 @@
 
 #include "CColorLibraryViewData.h"
 #include "CStPrefFileXML.h"
-#include "LayoutPushButtonPaneUI.h"
 #include "ColorationsGlobals.h"
 #include "ColorationsLog.h"
 #include "ColorationsPanelMessages.h"
 #include "ColorationsPrefKeys.h"
 #include "ColorationsSharedLibraries.h"
+#include "LayoutPushButtonPaneUI.h"
 #include "NPath.h"
 #include "UNavigationDialogs.h"
 #include "UPopupMenu.h"
@@ -56,8 +56,9 @@ bool serverEntries()
 std::string ColorLibraryOpenStartFolder(SPPluginRef plugin)
 {
     // A remembered folder that is gone is no start.
-    return om::StartFolder(LayoutPushButtonPane::RememberedOrPluginFolder(kColorationsFoldersLibrariesPrefStr, plugin),
-                           std::string());
+    return om::StartFolder(
+        LayoutPushButtonPane::RememberedOrPluginFolder(kColorationsFoldersLibrariesPrefStr, plugin),
+        std::string());
 }
 
 void ColorLibraryOpenFillMenu(IADMList list, SPPluginRef plugin)
@@ -98,9 +99,9 @@ void ColorLibraryOpenNotifyMenu(long index, wxDialog* dialog, SPPluginRef plugin
     switch (index) {
     case om::kNew:
     case om::kOpen: {
-        const std::vector<std::string> types = index == om::kNew
-                                                   ? std::vector<std::string>{"vdb"}
-                                                   : std::vector<std::string>{"vdb", "csv", "aco", "txt", "xml"};
+        const std::vector<std::string> types =
+            index == om::kNew ? std::vector<std::string>{"vdb"}
+                              : std::vector<std::string>{"vdb", "csv", "aco", "txt", "xml"};
         std::string path;
         if (CustomGetFileExtDlg(dialog, path, &types, "", "", start) != 0 || path.empty())
             return;
@@ -110,18 +111,20 @@ void ColorLibraryOpenNotifyMenu(long index, wxDialog* dialog, SPPluginRef plugin
     }
     case om::kCopyWithRecords:
     case om::kCopyWithoutRecords: {
-        const std::string name =
-            fileName && !fileName->Empty() ? NString::RemoveBOMEncoding(fileName->Data(kUTF8)) : std::string();
+        const std::string name = fileName && !fileName->Empty()
+                                     ? NString::RemoveBOMEncoding(fileName->Data(kUTF8))
+                                     : std::string();
         std::string path =
-            NPath(om::CopyProposal(start, name, pluginString(plugin, om::kStrCopySuffix)), kUTF8).DataBOM(kUTF8);
+            NPath(om::CopyProposal(start, name, pluginString(plugin, om::kStrCopySuffix)), kUTF8)
+                .DataBOM(kUTF8);
         if (CustomPutFileExtDlg(dialog, path, "", "") != 0 || NString::RemoveBOMEncoding(path).empty())
             return;
         NPath chosen(NString::RemoveBOMEncoding(path), kUTF8);
         chosen.SetExtension("vdb");
         std::string text = chosen.DataBOM(kUTF8);
         rememberFolder(text);
-        broadcaster->BroadcastMessage(index == om::kCopyWithRecords ? msg::kMsgCopyLibrary : msg::kMsgCopyLibraryEmpty,
-                                      &text);
+        broadcaster->BroadcastMessage(
+            index == om::kCopyWithRecords ? msg::kMsgCopyLibrary : msg::kMsgCopyLibraryEmpty, &text);
         return;
     }
     case om::kClose:

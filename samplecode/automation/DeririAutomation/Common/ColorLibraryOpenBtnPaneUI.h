@@ -39,8 +39,8 @@ std::string ColorLibraryOpenStartFolder(SPPluginRef plugin);
 
 class ColorLibraryOpenBtnPane : public PictureMenuButtonPane {
 public:
-    ColorLibraryOpenBtnPane(qelADMItemSuite& suite, IADMItem item, int normalID, int pressedID, int disabledID,
-                            void* userData, bool enabled, bool frame);
+    ColorLibraryOpenBtnPane(qelADMItemSuite& suite, IADMItem item, int normalID, int pressedID,
+                            int disabledID, void* userData, bool enabled, bool frame);
 
     ItemPane* Clone() override;
     using PictureMenuButtonPane::Copy;

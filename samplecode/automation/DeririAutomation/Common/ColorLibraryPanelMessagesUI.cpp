@@ -6,9 +6,9 @@
 #include "ColorLibrarySuperViewGroup.h"
 
 #include "ColorLibraryPanelLibrariesUI.h"
+#include "ColorLibraryViewGroupUI.h"
 #include "ColorationsPanelMessages.h"
 #include "ColorationsSharedLibraries.h"
-#include "ColorLibraryViewGroupUI.h"
 
 #include "CLayout.h"
 #include "CProofingInfo.h"
@@ -492,8 +492,9 @@ int16_t ColorLibrarySuperViewGroup::_closeShown()
     // The view takes the first library in list order that no view shows.
     for (int i = 0; i < libraries.Count(); ++i) {
         CColorLibraryViewData* next = libraries.At(i);
-        const bool seen = std::any_of(mViews.begin(), mViews.end(),
-                                      [next](const auto& view) { return view && view->GetSelectedLibrary() == next; });
+        const bool seen = std::any_of(mViews.begin(), mViews.end(), [next](const auto& view) {
+            return view && view->GetSelectedLibrary() == next;
+        });
         if (seen)
             continue;
         _showIn(mView, next);

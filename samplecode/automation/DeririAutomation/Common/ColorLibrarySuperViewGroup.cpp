@@ -13,8 +13,8 @@
 
 #include "CDataContainer.h"
 #include "CLayout.h"
-#include "CProofingInfo.h"
 #include "CLayoutFillFromVDB.h"
+#include "CProofingInfo.h"
 #include "CStPrefFileXML.h"
 #include "CVDBMarked.h"
 #include "ColorationsPrefKeys.h"
@@ -74,15 +74,15 @@ ColorLibrarySuperViewGroup::ColorLibrarySuperViewGroup(
         *mHost, list.controller ? list.controller : ItemPane::MemoryController(), this);
     GroupPane::GetBounds(&mBounds);
 
-    mViews[0] = std::make_unique<ColorLibraryViewGroup>(items, dialog, plugin, this, mLibraries.get(), list, scroll,
-                                                        play, newButton, sort, space, layoutButton, titlePopup,
-                                                        open, lockIcon, countText, texts, mClipboard.get(),
-                                                        layoutText);
+    mViews[0] = std::make_unique<ColorLibraryViewGroup>(
+        items, dialog, plugin, this, mLibraries.get(), list, scroll, play, newButton, sort, space,
+        layoutButton, titlePopup, open, lockIcon, countText, texts, mClipboard.get(), layoutText);
     AddItem(mViews[0].get());
     // The first view's panes are the dialog's own, shown.
     mViews[0]->DoShow(1);
-    mSearch = std::make_unique<ColorLibrarySearchGroup>(items, dialog, plugin, this, findText, findColor, find,
-                                                        searchPicture, preferences, searchGroupID, this);
+    mSearch =
+        std::make_unique<ColorLibrarySearchGroup>(items, dialog, plugin, this, findText, findColor, find,
+                                                  searchPicture, preferences, searchGroupID, this);
     _linkSearchGroup(mViews[0].get());
     AddListener(mViews[0].get());
     AddListener(mSearch.get());
@@ -221,7 +221,8 @@ void ColorLibrarySuperViewGroup::SetViews(int rows, int columns, bool makeFirstT
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             if (ColorLibraryViewGroup* view = mViews[size_t(r * kGrid + c)].get())
-                _showIn(view, next < order.size() ? reinterpret_cast<CColorLibraryViewData*>(order[next++]) : nullptr);
+                _showIn(view, next < order.size() ? reinterpret_cast<CColorLibraryViewData*>(order[next++])
+                                                  : nullptr);
     if (makeFirstTarget)
         _sendTo(mViews[0].get(), msg::kMsgActiveLibraryView, mViews[0].get());
     _send(msg::kMsgRefreshSearchBar, nullptr);
@@ -274,14 +275,15 @@ void ColorLibrarySuperViewGroup::SavePreferences()
     CStPrefFileXML::SetBoolean(kColorLibSearchAllPrefStr, mSearch->GetSearchAll());
 }
 
-int16_t ColorLibrarySuperViewGroup::ImportLibrariesXML(NXML* document, void* viewGroup, const std::string& folder,
-                                                       bool shared)
+int16_t ColorLibrarySuperViewGroup::ImportLibrariesXML(NXML* document, void* viewGroup,
+                                                       const std::string& folder, bool shared)
 {
     ColorLibraryViewGroup* former = mView;
     mView = _viewOf(viewGroup);
     // Each library imported into the view replaces the one before it there.
-    const int16_t code = mLibraries->ImportLibrariesXML(document, NString::RemoveBOMEncoding(folder), shared,
-                                                        [this](CColorLibraryViewData* record) { _announce(record); });
+    const int16_t code =
+        mLibraries->ImportLibrariesXML(document, NString::RemoveBOMEncoding(folder), shared,
+                                       [this](CColorLibraryViewData* record) { _announce(record); });
     mView = former;
     return code;
 }
@@ -375,7 +377,8 @@ void ColorLibrarySuperViewGroup::SetLayoutArea(int width, int height)
 void ColorLibrarySuperViewGroup::AdjustViews()
 {
     int rows = mRows, columns = mColumns;
-    geo::FittingGrid(GetMaxWidth(), GetMaxHeight(), GetSingleMinWidth(), GlobalsADMItem::ScaleX(), &rows, &columns);
+    geo::FittingGrid(GetMaxWidth(), GetMaxHeight(), GetSingleMinWidth(), GlobalsADMItem::ScaleX(), &rows,
+                     &columns);
     // The grid never grows here.
     if (rows < mRows || columns < mColumns)
         SetViews(rows, columns, true);

@@ -67,8 +67,9 @@ const unsigned char* Bytes(const std::string& text)
 
 } // namespace
 
-ColorLibraryViewGroup::ColorLibraryViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, SPPluginRef plugin,
-                                             void* owner, ColorLibraryPanelLibraries* libraries)
+ColorLibraryViewGroup::ColorLibraryViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog,
+                                             SPPluginRef plugin, void* owner,
+                                             ColorLibraryPanelLibraries* libraries)
     : GroupPane(items, dialog), mPlugin(plugin), mOwner(owner), mLibraries(libraries)
 {
     DoHide();
@@ -83,8 +84,8 @@ ColorLibraryViewGroup::ColorLibraryViewGroup(
     CDataContainer* clip, IADMItem textEditor)
     : ColorLibraryViewGroup(items, dialog, plugin, owner, libraries)
 {
-    const long lockPicture = GlobalsADMItem::Skin() == 2 || GlobalsADMItem::Skin() == 3 ? kLockPictureSkin
-                                                                                        : kLockPicture;
+    const long lockPicture =
+        GlobalsADMItem::Skin() == 2 || GlobalsADMItem::Skin() == 3 ? kLockPictureSkin : kLockPicture;
     for (size_t i = 0; i < 4; ++i)
         mTexts.push_back(LengthPrefixed(i < texts.size() ? texts[i] : std::string()));
     mList = std::make_unique<ColorLibraryViewContainerPane>(
@@ -121,8 +122,9 @@ ColorLibraryViewGroup::ColorLibraryViewGroup(
 
     mTitle = std::make_unique<ColorLibraryTitlePopupPane>(items, title, plugin);
     AddItem(mTitle.get());
-    mOpen = std::make_unique<ColorLibraryOpenBtnPane>(items, open.item, int(open.normalID), int(open.pressedID),
-                                                      int(open.disabledID), open.userData, true, false);
+    mOpen =
+        std::make_unique<ColorLibraryOpenBtnPane>(items, open.item, int(open.normalID), int(open.pressedID),
+                                                  int(open.disabledID), open.userData, true, false);
     AddItem(mOpen.get());
     mCount = std::make_unique<ColorLibraryCountSTextPane>(items, count, ADMFont(2), ADMJustify(1), 0, plugin);
     AddItem(mCount.get());
@@ -195,9 +197,9 @@ void ColorLibraryViewGroup::CloneItems(void* target)
     for (ItemPane* pane : {static_cast<ItemPane*>(to->mList.get()), static_cast<ItemPane*>(to->mScroll.get()),
                            static_cast<ItemPane*>(to->mPlay.get()), static_cast<ItemPane*>(to->mNew.get()),
                            static_cast<ItemPane*>(to->mSort.get()), static_cast<ItemPane*>(to->mSpace.get()),
-                           static_cast<ItemPane*>(to->mLayout.get()), static_cast<ItemPane*>(to->mTitle.get()),
-                           static_cast<ItemPane*>(to->mOpen.get()), static_cast<ItemPane*>(to->mCount.get()),
-                           static_cast<ItemPane*>(to->mLock.get())})
+                           static_cast<ItemPane*>(to->mLayout.get()),
+                           static_cast<ItemPane*>(to->mTitle.get()), static_cast<ItemPane*>(to->mOpen.get()),
+                           static_cast<ItemPane*>(to->mCount.get()), static_cast<ItemPane*>(to->mLock.get())})
         if (pane)
             to->AddItem(pane);
     to->mEditor.reset(ClonePane(mEditor.get()));
@@ -215,10 +217,10 @@ void ColorLibraryViewGroup::CreateFinish()
         mList->AddListener(this);
         if (mEditor)
             mList->AddListener(mEditor.get());
-        for (CBroadcaster* b : {static_cast<CBroadcaster*>(mScroll.get()), static_cast<CBroadcaster*>(mNew.get()),
-                                static_cast<CBroadcaster*>(mSort.get()), static_cast<CBroadcaster*>(mSpace.get()),
-                                static_cast<CBroadcaster*>(mLayout.get()),
-                                static_cast<CBroadcaster*>(mEditor.get())})
+        for (CBroadcaster* b :
+             {static_cast<CBroadcaster*>(mScroll.get()), static_cast<CBroadcaster*>(mNew.get()),
+              static_cast<CBroadcaster*>(mSort.get()), static_cast<CBroadcaster*>(mSpace.get()),
+              static_cast<CBroadcaster*>(mLayout.get()), static_cast<CBroadcaster*>(mEditor.get())})
             if (b)
                 b->AddListener(mList.get());
     }
@@ -254,9 +256,9 @@ void ColorLibraryViewGroup::DoArea(Rect* area)
     const geo::TRect a{area->top, area->left, area->bottom, area->right};
     const Rect title = BoundsOf(*mTitle), count = mCount ? BoundsOf(*mCount) : Rect{};
     const Rect scroll = mScroll ? BoundsOf(*mScroll) : Rect{};
-    const geo::TViewLayout l = geo::LayoutView(a, title.bottom - title.top, count.bottom - count.top,
-                                               scroll.right - scroll.left, GlobalsADMItem::ScaleX(),
-                                               GlobalsADMItem::ScaleY());
+    const geo::TViewLayout l =
+        geo::LayoutView(a, title.bottom - title.top, count.bottom - count.top, scroll.right - scroll.left,
+                        GlobalsADMItem::ScaleX(), GlobalsADMItem::ScaleY());
     mMode = l.mode;
     Place(mTitle.get(), l.title);
     Place(mOpen.get(), l.open);
@@ -289,7 +291,8 @@ void ColorLibraryViewGroup::AdjustSize(int* width, int*, int limit, int)
 {
     if (!width || !mSelected)
         return;
-    *width = geo::ViewAdjustSize(*width, limit, _cardWidth(mSelected->layout), mAllowance, GlobalsADMItem::ScaleX());
+    *width = geo::ViewAdjustSize(*width, limit, _cardWidth(mSelected->layout), mAllowance,
+                                 GlobalsADMItem::ScaleX());
 }
 
 int ColorLibraryViewGroup::GetBestWidth(int limit)
@@ -321,7 +324,8 @@ void ColorLibraryViewGroup::UpdateCTRL()
     mList->SetCTRL(mSelected->marked, mSelected->layout, mSelected->layoutFill);
     mList->SetLayout(mSelected->layout);
     mList->SetFilePath(&mSelected->workPath);
-    mList->DoHand(int(mSelected->originH) - mList->GetOriginH(), int(mSelected->originV) - mList->GetOriginV());
+    mList->DoHand(int(mSelected->originH) - mList->GetOriginH(),
+                  int(mSelected->originV) - mList->GetOriginV());
     if (mSelected->fieldFind[0] != 0)
         mList->SetFieldFind(mSelected->fieldFind);
     mList->SetStringFind(mSelected->stringFind);

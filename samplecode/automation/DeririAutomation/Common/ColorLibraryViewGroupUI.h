@@ -69,11 +69,11 @@ public:
     // `texts`: the list's four texts (plain; the list takes them
     // length-prefixed); `clip`: the panel's clipboard container.
     ColorLibraryViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, SPPluginRef plugin, void* owner,
-                          ColorLibraryPanelLibraries* libraries, const TViewContainerParams& list, IADMItem scroll,
-                          const TPictureButtonParams& play, const TPictureButtonParams& newColour,
-                          const TPictureButtonParams& sort, const TPictureButtonParams& space,
-                          const TPictureButtonParams& layoutButton, IADMItem title,
-                          const TPictureButtonParams& open, IADMItem lock, IADMItem count,
+                          ColorLibraryPanelLibraries* libraries, const TViewContainerParams& list,
+                          IADMItem scroll, const TPictureButtonParams& play,
+                          const TPictureButtonParams& newColour, const TPictureButtonParams& sort,
+                          const TPictureButtonParams& space, const TPictureButtonParams& layoutButton,
+                          IADMItem title, const TPictureButtonParams& open, IADMItem lock, IADMItem count,
                           const std::vector<std::string>& texts, CDataContainer* clip, IADMItem textEditor);
     // A group without panes, showing nothing; clones start from it.
     ColorLibraryViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, SPPluginRef plugin, void* owner,

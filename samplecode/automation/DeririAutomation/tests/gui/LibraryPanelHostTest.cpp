@@ -68,9 +68,8 @@ TEST_F(LibraryPanelHost, AGridOfViewsShowsTheLibrariesWithThePluginsTexts)
     // The last opened shows first; the grid adds the others in list order.
     EXPECT_EQ(out.views, "Linen,Wool;Silk,-");
     EXPECT_EQ(out.title, "No library,-,Wool,Silk,Linen");
-    EXPECT_EQ(out.menu,
-              "New Library from a Template...:1,Open or Import...:1,-,Save a Copy...:1,"
-              "Save an Empty Copy...:1,-,Close Library:1");
+    EXPECT_EQ(out.menu, "New Library from a Template...:1,Open or Import...:1,-,Save a Copy...:1,"
+                        "Save an Empty Copy...:1,-,Close Library:1");
     // Closed with the panel: no lock file stays.
     for (const char* name : {"Wool.usr", "Silk.usr", "Linen.usr"})
         EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
@@ -81,9 +80,8 @@ TEST_F(LibraryPanelHost, WithoutALibraryTheMenuOffersOnlyNewAndOpen)
     const Panel out = run("", 1, 3);
     EXPECT_EQ(out.views, "-,-,-");
     EXPECT_EQ(out.title, "No library");
-    EXPECT_EQ(out.menu,
-              "New Library from a Template...:1,Open or Import...:1,-,Save a Copy...:0,"
-              "Save an Empty Copy...:0,-,Close Library:0");
+    EXPECT_EQ(out.menu, "New Library from a Template...:1,Open or Import...:1,-,Save a Copy...:0,"
+                        "Save an Empty Copy...:0,-,Close Library:0");
 }
 
 } // namespace

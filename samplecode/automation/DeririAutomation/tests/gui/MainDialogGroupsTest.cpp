@@ -1047,8 +1047,9 @@ TEST_F(LibraryGrid, ViewsAskForThemselvesAndSwapLibrariesShownElsewhere)
     showIn(0, 1, lib(1));
     // Growing 1 x 2 showing D and B to 2 x 2 shows D, B, A, C.
     grid(2, 2);
-    EXPECT_EQ((std::vector<CColorLibraryViewData*>{shownIn(0, 0), shownIn(0, 1), shownIn(1, 0), shownIn(1, 1)}),
-              (std::vector<CColorLibraryViewData*>{lib(3), lib(1), lib(0), lib(2)}));
+    EXPECT_EQ(
+        (std::vector<CColorLibraryViewData*>{shownIn(0, 0), shownIn(0, 1), shownIn(1, 0), shownIn(1, 1)}),
+        (std::vector<CColorLibraryViewData*>{lib(3), lib(1), lib(0), lib(2)}));
     // A view asking for a library another view shows: they swap.
     showIn(1, 1, lib(1));
     EXPECT_EQ(shownIn(1, 1), lib(1));
@@ -1068,7 +1069,8 @@ TEST_F(LibraryGrid, ViewsAskForThemselvesAndSwapLibrariesShownElsewhere)
     view(1, 0)->RemoveListener(&viewEar);
 
     // Closing in a view shows there the first library no view shows (A).
-    group->ListenToMessage(17213, std::make_unique<TLibraryViewRequest>(TLibraryViewRequest{view(1, 0), nullptr}).get());
+    group->ListenToMessage(
+        17213, std::make_unique<TLibraryViewRequest>(TLibraryViewRequest{view(1, 0), nullptr}).get());
     EXPECT_EQ(shownIn(1, 0), lib(0));
     EXPECT_EQ(group->Libraries().Count(), 4);
 }
@@ -1194,15 +1196,17 @@ TEST_F(LibraryGrid, TheGridTheShownLibrariesAndSearchAllAreKeptBetweenRuns)
     ASSERT_NE(wrapper->Create(plugin, nullptr, 16000), nullptr);
     own = wrapper->GetDialogRef();
     group = std::make_unique<ColorLibrarySuperViewGroup>(
-        items, wrapper.get(), 60, nullptr, TViewContainerParams{at(53), nullptr, nullptr, nullptr, nullptr, nullptr},
-        at(52), button(55), button(56), button(57), button(58), button(59), at(63), at(66), button(64), button(67),
-        button(69), 65, at(61), button(70), at(68), at(62), std::vector<std::string>{"a", "b", "c", "d"}, at(54));
+        items, wrapper.get(), 60, nullptr,
+        TViewContainerParams{at(53), nullptr, nullptr, nullptr, nullptr, nullptr}, at(52), button(55),
+        button(56), button(57), button(58), button(59), at(63), at(66), button(64), button(67), button(69),
+        65, at(61), button(70), at(68), at(62), std::vector<std::string>{"a", "b", "c", "d"}, at(54));
     group->LoadPreferences();
     EXPECT_EQ(group->GetRows(), 2);
     EXPECT_EQ(group->GetColumns(), 2);
     ASSERT_EQ(group->Libraries().Count(), 3);
-    EXPECT_EQ((std::vector<CColorLibraryViewData*>{shownIn(0, 0), shownIn(0, 1), shownIn(1, 0), shownIn(1, 1)}),
-              (std::vector<CColorLibraryViewData*>{lib(2), nullptr, lib(1), nullptr}));
+    EXPECT_EQ(
+        (std::vector<CColorLibraryViewData*>{shownIn(0, 0), shownIn(0, 1), shownIn(1, 0), shownIn(1, 1)}),
+        (std::vector<CColorLibraryViewData*>{lib(2), nullptr, lib(1), nullptr}));
     EXPECT_EQ(group->GetSearchGroup()->GetSearchAll(), 1);
 }
 

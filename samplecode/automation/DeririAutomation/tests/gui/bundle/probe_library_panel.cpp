@@ -65,10 +65,11 @@ long runLibraryPanel(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSu
         }
         auto panel = std::make_unique<ColorLibrarySuperViewGroup>(
             items, &dialog, 60, self,
-            TViewContainerParams{at(53), ItemPane::MemoryController(), nullptr, nullptr, nullptr, nullptr}, at(52),
-            button(55, 16100), button(56, 16103), button(57, 16106), button(58, 16109), button(59, 16112, self),
-            at(63), at(66), button(64, 16115), button(67, 16118), button(69, 16130), 65, at(61),
-            TPictureButtonParams{at(70), 16200, 16200, 16200, self}, at(68), at(62), std::move(texts), at(54));
+            TViewContainerParams{at(53), ItemPane::MemoryController(), nullptr, nullptr, nullptr, nullptr},
+            at(52), button(55, 16100), button(56, 16103), button(57, 16106), button(58, 16109),
+            button(59, 16112, self), at(63), at(66), button(64, 16115), button(67, 16118), button(69, 16130),
+            65, at(61), TPictureButtonParams{at(70), 16200, 16200, 16200, self}, at(68), at(62),
+            std::move(texts), at(54));
         for (const std::string& name : inputs.libraries) {
             const std::string path = (std::filesystem::path(inputs.folder) / (name + ".vdb")).string();
             UVDBDataBase_v3::Close(UVDBDataBase_v3::Create(path.c_str()));
