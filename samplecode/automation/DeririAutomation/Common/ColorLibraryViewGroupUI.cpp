@@ -18,6 +18,7 @@
 #include "CLayoutBody.h"
 #include "CLayoutFillFromVDB.h"
 #include "CVDBMarked.h"
+#include "EditLayoutColor.h"
 #include "EditLayoutTextPane.h"
 #include "GlobalsADMItem.h"
 #include "SliderPanes.h"
@@ -131,6 +132,7 @@ ColorLibraryViewGroup::ColorLibraryViewGroup(
     mLock = std::make_unique<ColorLibraryLockIconPane>(items, lock, lockPicture, false);
     AddItem(mLock.get());
     mEditor = std::make_unique<EditLayoutTextPane>(items, textEditor);
+    mColorEditor = std::make_unique<EditLayoutColor>();
     _renumber();
     CreateFinish();
 }
@@ -150,6 +152,7 @@ ColorLibraryViewGroup::~ColorLibraryViewGroup()
     mCount.reset();
     mLock.reset();
     mEditor.reset();
+    mColorEditor.reset();
 }
 
 void ColorLibraryViewGroup::_renumber()
@@ -166,6 +169,10 @@ void ColorLibraryViewGroup::_renumber()
     if (mEditor) {
         mEditor->ChangeMessage(msg::kFrameDoubleClick, msg::kMsgLibraryStartEdit);
         mEditor->ChangeMessage(msg::kFrameDataChanged, msg::kMsgLibraryFieldEdited);
+    }
+    if (mColorEditor) {
+        mColorEditor->ChangeMessage(msg::kFrameDoubleClick, msg::kMsgLibraryStartEdit);
+        mColorEditor->ChangeMessage(msg::kFrameDataChanged, msg::kMsgLibraryFieldEdited);
     }
 }
 
@@ -209,6 +216,10 @@ void ColorLibraryViewGroup::CloneItems(void* target)
         to->mEditor->ChangeMessage(msg::kFrameDoubleClick, msg::kMsgLibraryStartEdit);
         to->mEditor->ChangeMessage(msg::kFrameDataChanged, msg::kMsgLibraryFieldEdited);
     }
+    // A colour editor of its own, renumbered as the first view's.
+    to->mColorEditor = std::make_unique<EditLayoutColor>();
+    to->mColorEditor->ChangeMessage(msg::kFrameDoubleClick, msg::kMsgLibraryStartEdit);
+    to->mColorEditor->ChangeMessage(msg::kFrameDataChanged, msg::kMsgLibraryFieldEdited);
 }
 
 void ColorLibraryViewGroup::CreateFinish()

@@ -5,8 +5,10 @@
 // library's record list and its vertical scroll bar, the play, layout,
 // space, sort and new-colour buttons under the list (right to left, each
 // sharing a pixel column with the next), the lock icon below the scroll
-// bar, the record count, and the in-place text editor of the list's fields
-// (not a member: it places itself over the field it edits).
+// bar, the record count, and the two editors of the list's fields (not
+// members): the in-place text editor, which places itself over the field it
+// edits, and the colour editor, which edits a colour field through the
+// colour picker.
 //
 // The group shows one library of the panel's open libraries, or none. It
 // renumbers its panes so that they talk to the list on the list's own
@@ -51,6 +53,7 @@ class ColorLibrarySortBtnPane;
 class ColorLibrarySpaceBtnPane;
 class ColorLibraryTitlePopupPane;
 class ColorLibraryViewContainerPane;
+class EditLayoutColor;
 class EditLayoutTextPane;
 class ScrollBarVPane;
 
@@ -108,6 +111,7 @@ public:
     ColorLibraryLayoutBtnPane* GetLayoutButton() { return mLayout.get(); }
     ColorLibraryCountSTextPane* GetCountText() { return mCount.get(); }
     EditLayoutTextPane* GetTextEditor() { return mEditor.get(); }
+    EditLayoutColor* GetColorEditor() { return mColorEditor.get(); }
 
 private:
     void _quiet(int32_t message, void* data);
@@ -135,4 +139,5 @@ private:
     std::unique_ptr<ColorLibraryCountSTextPane> mCount;
     std::unique_ptr<ColorLibraryLockIconPane> mLock;
     std::unique_ptr<EditLayoutTextPane> mEditor;
+    std::unique_ptr<EditLayoutColor> mColorEditor;
 };

@@ -1135,6 +1135,10 @@ TEST_F(LibraryGrid, AViewRelaysItsRequestsAndResendsThePanelsMessagesQuietly)
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetSelectedLibrary(), nullptr);
     EXPECT_EQ(static_cast<ViewContainerPaneDD*>(clone->GetListPane())->GetContainer(), nullptr);
+    // Its own editors.
+    ASSERT_NE(clone->GetColorEditor(), nullptr);
+    EXPECT_NE(clone->GetColorEditor(), first->GetColorEditor());
+    EXPECT_NE(clone->GetTextEditor(), first->GetTextEditor());
     EXPECT_EQ(clone->GetTitlePopup()->EntryIDs(), first->GetTitlePopup()->EntryIDs());
 }
 
