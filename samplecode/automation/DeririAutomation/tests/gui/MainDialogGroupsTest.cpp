@@ -1343,3 +1343,33 @@ TEST_F(LibraryGrid, TheGridIsLaidOutInRowsAboveTheSearchStripAndShownAndHiddenAs
     group->DoSize(100, 700);
     EXPECT_EQ(Of(*group)[3] - Of(*group)[1], group->GetMinWidth());
 }
+
+TEST_F(LibraryGrid, TheGridsWidthsFollowTheShownLibrariesCards)
+{
+    openAll({"A", "B", "C"});
+    grid(1, 3);
+    ColorLibraryViewGroup* first = view(0, 0);
+    // The standard layout has cards: a view takes whole columns of them.
+    const int single = first->GetMinWidth();
+    ASSERT_GT(single, 141 + first->ScrollAllowance() - 1);
+    EXPECT_EQ(group->GetSingleMinWidth(), single);
+    EXPECT_EQ(group->GetMinWidth(), 3 * single + 2 * 9);
+    int width = 1000, height = 0;
+    group->AdjustSize(&width, &height, 0, 0);
+    EXPECT_LE(width, 1000);
+    EXPECT_GE(width, group->GetMinWidth());
+    EXPECT_EQ((width - 18) % 3, 0);
+    // Each column is a whole number of cards.
+    int column = (width - 18) / 3, unused = 0;
+    const int asked = column;
+    first->AdjustSize(&column, &unused, 0, 0);
+    EXPECT_EQ(column, asked);
+    // Below the minimum the panel does not fit.
+    width = group->GetMinWidth() - 1;
+    group->AdjustSize(&width, &height, 0, 0);
+    EXPECT_EQ(width, 0);
+    // A limit caps the columns' widths.
+    width = 1000;
+    group->AdjustSize(&width, &height, group->GetMinWidth() + 5, 0);
+    EXPECT_EQ(width, group->GetMinWidth());
+}
