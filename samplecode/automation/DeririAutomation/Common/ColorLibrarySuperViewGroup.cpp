@@ -238,8 +238,12 @@ void ColorLibrarySuperViewGroup::LoadPreferences()
 {
     int32_t rows = 0, columns = 0;
     if (CStPrefFileXML::GetInt32(OrganizeKey(kColorLibOrganizePrefStr_rows).c_str(), &rows) &&
-        CStPrefFileXML::GetInt32(OrganizeKey(kColorLibOrganizePrefStr_columns).c_str(), &columns))
+        CStPrefFileXML::GetInt32(OrganizeKey(kColorLibOrganizePrefStr_columns).c_str(), &columns)) {
         SetViews(rows, columns, false);
+        // The views the grid added take their places at once, whatever the
+        // main dialog's layout moves afterwards.
+        DoOrganize();
+    }
     mLibraries->LoadLibraries([this](CColorLibraryViewData* record) {
         mLibraries->UpdateProofingInfo(*mProofing, mLibraries->IndexOf(record));
         _send(kMsgLibraryOpened, record);
