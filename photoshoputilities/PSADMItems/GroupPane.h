@@ -80,3 +80,16 @@ private:
     std::unique_ptr<CList> mIDs;
     ItemPane* mTarget = nullptr;
 };
+
+// A pane's clone of its own kind: null when the pane is null, its item
+// cannot be copied or the clone is of another kind (then freed).
+template <class T> T* ClonePane(T* pane)
+{
+    if (!pane)
+        return nullptr;
+    ItemPane* copy = pane->Clone();
+    auto* typed = dynamic_cast<T*>(copy);
+    if (!typed)
+        delete copy;
+    return typed;
+}

@@ -41,17 +41,6 @@ void link(ItemPane* from, ItemPane* to)
         from->AddListener(to);
 }
 
-template <class T> T* cloneOf(T* pane)
-{
-    if (!pane)
-        return nullptr;
-    ItemPane* copy = pane->Clone();
-    auto* typed = dynamic_cast<T*>(copy);
-    if (!typed)
-        delete copy;
-    return typed;
-}
-
 template <class T> void release(GroupPane& group, T*& pane)
 {
     if (!pane)
@@ -138,19 +127,19 @@ void PreviewGroup::CloneBaseItems(PreviewGroup* into)
 {
     if (!into)
         return;
-    into->mPreview = cloneOf(mPreview);
+    into->mPreview = ClonePane(mPreview);
     into->AddItem(into->mPreview);
-    into->mScrollH = cloneOf(mScrollH);
+    into->mScrollH = ClonePane(mScrollH);
     into->AddItem(into->mScrollH);
-    into->mScrollV = cloneOf(mScrollV);
+    into->mScrollV = ClonePane(mScrollV);
     into->AddItem(into->mScrollV);
-    into->mZoomEdit = cloneOf(mZoomEdit);
+    into->mZoomEdit = ClonePane(mZoomEdit);
     into->AddItem(into->mZoomEdit);
-    into->mRuleH = cloneOf(mRuleH);
+    into->mRuleH = ClonePane(mRuleH);
     into->AddItem(into->mRuleH);
-    into->mRuleV = cloneOf(mRuleV);
+    into->mRuleV = ClonePane(mRuleV);
     into->AddItem(into->mRuleV);
-    into->mCorner = cloneOf(mCorner);
+    into->mCorner = ClonePane(mCorner);
     into->AddItem(into->mCorner);
 }
 
@@ -265,7 +254,7 @@ void ZoomPopupPreviewGroup::CloneWithPopup(ZoomPopupPreviewGroup* into)
 {
     CloneBaseItems(into);
     if (into) {
-        into->mPopup = cloneOf(mPopup);
+        into->mPopup = ClonePane(mPopup);
         into->AddItem(into->mPopup);
     }
 }
@@ -374,7 +363,7 @@ void PreviewGroup3::CloneItems(void* group)
     auto* into = static_cast<PreviewGroup3*>(group);
     CloneWithPopup(into);
     if (into) {
-        into->mProgress = cloneOf(mProgress);
+        into->mProgress = ClonePane(mProgress);
         into->AddItem(into->mProgress);
     }
 }

@@ -1,10 +1,12 @@
-// The library commands of the main dialog's library group: new libraries
-// from a template, opening and importing files, showing a library by id,
-// copies of the shown library, closing it, reloading the shared libraries
-// and opening a layout, each on the group's one view.
+// The colour library panel's messages: new libraries from a template,
+// opening and importing files, showing a library by id, copies of the shown
+// library, closing it, reloading the shared libraries and opening a layout,
+// each on the view that asked (the first view for the plain requests); the
+// grid, the search-all target and the messages the panel relays.
 #include "ColorLibrarySuperViewGroup.h"
 
 #include "ColorLibraryPanelLibrariesUI.h"
+#include "ColorLibraryViewGroupUI.h"
 #include "ColorationsPanelMessages.h"
 #include "ColorationsSharedLibraries.h"
 
@@ -63,23 +65,53 @@ const std::string* textOf(void* data)
 
 void ColorLibrarySuperViewGroup::_send(int32_t message, void* data)
 {
+    Announce(message, data);
+}
+
+void ColorLibrarySuperViewGroup::_sendTo(ColorLibraryViewGroup* view, int32_t message, void* data)
+{
+    if (!view)
+        return;
     const bool listening = IsListening();
     StopListening();
-    BroadcastMessage(message, data);
+    view->ListenToMessage(message, data);
     if (listening)
         StartListening();
 }
 
+void ColorLibrarySuperViewGroup::_showIn(ColorLibraryViewGroup* view, CColorLibraryViewData* library)
+{
+    _sendTo(view, kMsgShowInGroup, library);
+}
+
+CColorLibraryViewData* ColorLibrarySuperViewGroup::_shown() const
+{
+    return mView ? mView->GetSelectedLibrary() : nullptr;
+}
+
+void ColorLibrarySuperViewGroup::_storeListState(ColorLibraryViewGroup* view)
+{
+    CColorLibraryViewData* library = view ? view->GetSelectedLibrary() : nullptr;
+    ColorLibraryViewContainerPane* list = view ? view->GetListPane() : nullptr;
+    if (!library || !list)
+        return;
+    library->originH = list->GetOriginH();
+    library->originV = list->GetOriginV();
+    char field[256] = {};
+    if (list->GetFieldFind(field))
+        std::memcpy(library->fieldFind, field, sizeof library->fieldFind);
+    list->GetStringFind(library->stringFind);
+    NString profile;
+    list->GetColorFind(library->colorFind, &library->colorFindSpace, &profile);
+}
+
 void ColorLibrarySuperViewGroup::_announce(CColorLibraryViewData* record)
 {
-    if (mShown && record != mShown && record->layout && mShown->layout) {
-        *record->layout = *mShown->layout;
-        record->layoutPath = mShown->layoutPath;
-    }
+    mView->CopyCurrentLayout(record);
     mLibraries->UpdateProofingInfo(*mProofing, mLibraries->IndexOf(record));
     _send(msg::kMsgLibraryOpened, record);
-    ShowLibrary(record);
-    _send(msg::kMsgActiveLibraryView, this);
+    _showIn(mView, record);
+    _send(msg::kMsgActiveLibraryView, mView);
 }
 
 void ColorLibrarySuperViewGroup::ListenToMessage(int32_t message, void* data)
@@ -87,15 +119,22 @@ void ColorLibrarySuperViewGroup::ListenToMessage(int32_t message, void* data)
     if (!IsListening())
         return;
     if (message >= msg::kMsgNewLibrary && message <= msg::kMsgViewRequestLast) {
+        ColorLibraryViewGroup* view = mViews[0].get();
         if (message >= msg::kMsgViewRequestFirst) {
             auto* request = static_cast<TLibraryViewRequest*>(data);
             message -= msg::kMsgViewRequestFirst - msg::kMsgNewLibrary;
+            view = _viewOf(request ? request->view : nullptr);
             data = request ? request->data : nullptr;
         }
+        ColorLibraryViewGroup* former = mView;
+        mView = view;
         _command(message, data);
+        mView = former;
         return;
     }
-    if (message == 17321 || message == 17322) { // the proofing settings changed
+    switch (message) {
+    case msg::kMsgProofingOn:
+    case msg::kMsgProofingOff:
         if (auto* coloration = static_cast<NColoration*>(data)) {
             const NProofing proofing = coloration->Proofing();
             UNProofing2ProofingInfo::toCProofingInfo(&proofing, mProofing.get());
@@ -103,14 +142,45 @@ void ColorLibrarySuperViewGroup::ListenToMessage(int32_t message, void* data)
             *mProofing = CProofingInfo(this);
         }
         mLibraries->UpdateProofingInfo(*mProofing, -1);
-        GroupPane::ListenToMessage(message, data);
+        _send(message, data);
         return;
-    }
-    if (message == 17449) { // colours imported or converted: the search bar refreshes
+    case msg::kMsgLibraryConverted: // colours imported or converted: the search bar refreshes
         _send(msg::kMsgRefreshSearchBar, nullptr);
         return;
+    case msg::kMsgActiveLibraryView:
+    case msg::kMsgClipboardFilled:
+    case msg::kMsgLibraryRelay:
+        _send(message, data);
+        return;
+    case msg::kMsgFieldSearchEnded:
+        // Searching all views: the first view with records becomes the target.
+        if (mSearch->GetSearchAll()) {
+            for (int r = 0; r < mRows; ++r)
+                for (int c = 0; c < mColumns; ++c)
+                    if (ColorLibraryViewGroup* view = GetView(r, c);
+                        view && view->GetListPane() && !view->GetListPane()->IsEmptyView()) {
+                        // To every listener: the view named becomes the
+                        // target, and the search bar learns its new view.
+                        _send(msg::kMsgActiveLibraryView, view);
+                        return;
+                    }
+        }
+        return;
+    case msg::kMsgLibraryViewGrid:
+        if (data) {
+            const int32_t value = *static_cast<const int32_t*>(data);
+            SetViews(int16_t(value & 0xFFFF), value >> 16, true);
+            DoOrganize();
+        }
+        return;
+    default: {
+        const bool listening = IsListening();
+        StopListening();
+        GroupPane::ListenToMessage(message, data);
+        if (listening)
+            StartListening();
     }
-    GroupPane::ListenToMessage(message, data);
+    }
 }
 
 int16_t ColorLibrarySuperViewGroup::_command(int32_t message, void* data)
@@ -333,8 +403,9 @@ int16_t ColorLibrarySuperViewGroup::_failOpening(int16_t code, int index)
     // A library made for a command that failed is closed again; its file
     // stays.
     if (CColorLibraryViewData* made = mLibraries->At(index)) {
-        if (made == mShown)
-            ShowLibrary(nullptr);
+        for (auto& view : mViews)
+            if (view && view->GetSelectedLibrary() == made)
+                _showIn(view.get(), nullptr);
         if (const int16_t closed = mLibraries->CloseLibrary(index))
             mHost->Log("ColorLibrary close after a failed command: " + std::to_string(closed));
     }
@@ -343,19 +414,23 @@ int16_t ColorLibrarySuperViewGroup::_failOpening(int16_t code, int index)
 
 int16_t ColorLibrarySuperViewGroup::_showByID(uint32_t id)
 {
-    int16_t code = 0;
-    if (id == 0) {
-        ShowLibrary(nullptr);
-    } else if (CColorLibraryViewData* found = mLibraries->FindByID(id)) {
-        ShowLibrary(found);
-    } else {
-        code = -109;
+    _storeListState(mView);
+    CColorLibraryViewData* found = nullptr;
+    if (id != 0) {
+        if (!(found = mLibraries->FindByID(id))) {
+            mHost->AlertCode(kStrShowError, -109);
+            return -109;
+        }
+        // A view that shows the library takes this view's one: they swap.
+        CColorLibraryViewData* before = _shown();
+        for (auto& view : mViews)
+            if (view && view.get() != mView && view->GetSelectedLibrary() == found) {
+                _storeListState(view.get());
+                _showIn(view.get(), before);
+            }
     }
-    if (code != 0) {
-        mHost->AlertCode(kStrShowError, code);
-        return code;
-    }
-    _send(msg::kMsgActiveLibraryView, this);
+    _showIn(mView, found);
+    _send(msg::kMsgActiveLibraryView, mView);
     _send(msg::kMsgRefreshSearchBar, nullptr);
     _send(msg::kMsgFitLibraryPanel, nullptr);
     return 0;
@@ -364,7 +439,7 @@ int16_t ColorLibrarySuperViewGroup::_showByID(uint32_t id)
 int16_t ColorLibrarySuperViewGroup::_copyShown(const std::string& path, bool records)
 {
     ColorLibraryPanelLibraries& libraries = *mLibraries;
-    CColorLibraryViewData* source = mShown;
+    CColorLibraryViewData* source = _shown();
     int index = -1;
     int16_t code = 0;
     const NPath target(path);
@@ -404,21 +479,28 @@ int16_t ColorLibrarySuperViewGroup::_copyShown(const std::string& path, bool rec
 int16_t ColorLibrarySuperViewGroup::_closeShown()
 {
     ColorLibraryPanelLibraries& libraries = *mLibraries;
-    CColorLibraryViewData* shown = mShown;
+    CColorLibraryViewData* shown = _shown();
     const int index = libraries.IndexOf(shown);
     if (shown)
         _send(msg::kMsgLibraryClosing, shown);
-    ShowLibrary(nullptr);
-    _send(msg::kMsgActiveLibraryView, this);
+    _showIn(mView, nullptr);
+    _send(msg::kMsgActiveLibraryView, mView);
     _send(msg::kMsgRefreshSearchBar, nullptr);
     const int16_t code = libraries.CloseLibrary(index);
     if (code != 0)
         mHost->AlertCode(kStrCloseError, code);
-    // The one view takes the first library in list order: none other is shown.
-    if (CColorLibraryViewData* next = libraries.At(0)) {
-        ShowLibrary(next);
-        _send(msg::kMsgActiveLibraryView, this);
+    // The view takes the first library in list order that no view shows.
+    for (int i = 0; i < libraries.Count(); ++i) {
+        CColorLibraryViewData* next = libraries.At(i);
+        const bool seen = std::any_of(mViews.begin(), mViews.end(), [next](const auto& view) {
+            return view && view->GetSelectedLibrary() == next;
+        });
+        if (seen)
+            continue;
+        _showIn(mView, next);
+        _send(msg::kMsgActiveLibraryView, mView);
         _send(msg::kMsgRefreshSearchBar, nullptr);
+        break;
     }
     _send(msg::kMsgFitLibraryPanel, nullptr);
     return code;
@@ -435,11 +517,15 @@ int16_t ColorLibrarySuperViewGroup::_reloadShared()
             continue;
         }
         _send(msg::kMsgLibraryClosing, record);
-        if (record == mShown)
-            ShowLibrary(nullptr);
+        for (auto& view : mViews)
+            if (view && view->GetSelectedLibrary() == record)
+                _showIn(view.get(), nullptr);
         code = libraries.CloseLibrary(i);
     }
     mHost->Cursor(ColorLibraryPanelLibraries::kWatchCursor);
+    // The run fetches the set from the server again before it is read.
+    if (code == 0 && mFetchShared)
+        mFetchShared();
     if (code == 0 && !sCLibsDataFile.empty()) {
         const std::filesystem::path file(plain(sCLibsDataFile));
         NXML document;
@@ -458,17 +544,18 @@ int16_t ColorLibrarySuperViewGroup::_reloadShared()
 int16_t ColorLibrarySuperViewGroup::_openLayout(const std::string& path)
 {
     ColorLibraryPanelLibraries& libraries = *mLibraries;
-    Rect bounds{};
-    GetBounds(&bounds);
-    const int room = (mAreaWidth ? mAreaWidth : bounds.right - bounds.left) / std::max(mColumns, 1);
-    const int16_t code = libraries.OpenLayout(NPath(path), libraries.IndexOf(mShown), room);
+    CColorLibraryViewData* shown = _shown();
+    // The layout must fit the room one column of the grid has.
+    const int room = GetMaxWidth() / std::max(mColumns, 1);
+    const int16_t code = libraries.OpenLayout(NPath(path), libraries.IndexOf(shown), room);
     if (code == 0) {
-        ShowLibrary(mShown); // the list draws with the new layout
+        _sendTo(mView, msg::kMsgLibraryLayoutChanged, shown);
         _send(msg::kMsgFitLibraryPanel, nullptr);
     } else if (code == -500) {
         mHost->Alert(mHost->String(kStrTooWide));
     } else {
         mHost->AlertCode(kStrLayoutError, code);
     }
+    DoOrganize();
     return code;
 }

@@ -1,33 +1,44 @@
 #pragma once
 
-// The colour library side of the main dialog: the library colours list with
-// its scroll bar, layout text editor, play, new, sort, colour-space, layout,
-// open and preferences buttons, title popup, lock icon and count text, and
-// the search group (find text, find button, find-by-colour and picture
-// buttons), moving and resizing as one group inside its frame item.
+// The colour library side of the main dialog: a grid of 1 to 8 rows and 1
+// to 8 columns of library views (ColorLibraryViewGroup: title popup, open
+// button, record list with its scroll bar, tool buttons, lock icon and
+// count), and the search bar (ColorLibrarySearchGroup) in a strip under the
+// grid, all inside the panel's frame item. The panel builds the first view
+// from the dialog's items and makes the others by cloning it.
 //
-// The group shows one column of views. Its minimum width is the columns
-// times the widest view's minimum width (the list's width in the dialog
-// resource) plus the gaps between columns; its best width for any area is
-// that minimum. The layout area (both zero: the group's own bounds) is where
-// AdjustViews fits the list, announcing 17225 when the views changed.
+// The panel keeps the open colour libraries (ColorLibraryPanelLibraries,
+// at most 20) and decides which library each view shows: SetViews keeps
+// the shown libraries in grid order and gives new places the libraries no
+// view showed, in list order; views outside a smaller grid go, columns
+// first. LoadPreferences opens the stored libraries and restores the grid,
+// the shown libraries and the search-all flag; SavePreferences writes them
+// back; ImportLibrariesXML creates the libraries an XML document
+// describes. The views' requests (17208 .. 17215, the view attached) and
+// the plain ones (17200 .. 17207, on the first view) open, create, copy,
+// show and close libraries; 17450 sets the grid. The proofing settings of
+// 17321 and 17322 (a coloration's, or the defaults for none) are handed to
+// every open library and to each one opened later.
 //
-// The group keeps the open colour libraries (ColorLibraryPanelLibraries):
-// LoadPreferences opens the stored ones and shows the one stored for the
-// view, SavePreferences writes them back with the grid and the shown
-// library, and ImportLibrariesXML creates the libraries an XML document
-// describes, each shown in the list as it is made (17217 broadcast with
-// its record). The title popup lists the open libraries and shows the one
-// in the view; choosing an entry shows that library. The proofing settings of 17321 and 17322 (a coloration's, or
-// the defaults for none) are handed to every open library and to each one
-// opened later.
+// Geometry in pixels of the dialog: views 9 units apart side by side and
+// none apart in height, at least 150 pixels high; the search strip 31
+// units high. A width below the grid's minimum lays out nothing (and
+// AdjustSize answers 0: the panel does not fit). AdjustViews shrinks the
+// grid to the room maxWidth and maxHeight give (0: the bounds' own size).
+//
+// Whenever the panel sends a message itself, its own listening is off, so
+// that its messages coming back through the views are not heard.
 
+#include "ColorLibrarySearchGroupUI.h"
+#include "ColorLibraryViewGroupUI.h"
 #include "ColorationsPanelParams.h"
 #include "GroupPane.h"
 #include "PushButtonPanes.h"
 #include "ViewContainerPaneDD.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,22 +50,17 @@ class TColorLibraryPanelHost;
 class CProofingInfo;
 class ColorLibraryTitlePopupPane;
 class CColorLibraryViewData;
+class CDataContainer;
+class ColorLibraryViewContainerPane;
 
-// What a view sends with 17208 .. 17215: the view (null: the first) and the
-// data of the plain request 17200 .. 17207.
-struct TLibraryViewRequest {
-    void* view = nullptr;
-    void* data = nullptr;
-};
-
-class ColorLibrarySuperViewGroup : public GroupPane {
+class ColorLibrarySuperViewGroup : public GroupPane, public ColorLibrarySearchGroup::SearchPanel {
 public:
     static constexpr int32_t kMsgViewsChanged = 17225;
     static constexpr int32_t kMsgLibraryOpened = 17217;
     static constexpr int32_t kMsgShowInGroup = 17218;
     // What an import without a document answers (no library described).
     static constexpr int16_t kImportUnavailable = -36;
-    static constexpr int kColumnGap = 4;
+    static constexpr int kGrid = 8;
 
     ColorLibrarySuperViewGroup(qelADMItemSuite& items, BaseADMDialog* dialog, int groupID, void* hostRef,
                                const TViewContainerParams& list, IADMItem scroll,
@@ -68,42 +74,72 @@ public:
                                IADMItem lockIcon, std::vector<std::string> texts, IADMItem layoutText);
     ~ColorLibrarySuperViewGroup() override;
 
-    // The list stretches; what lies right of it or below it moves. The
-    // group never gets narrower than its minimum width: a divider that
-    // takes more (to hide the library) is owed the rest, paid back first
-    // when the library grows again.
+    // Geometry: the bounds change, the views and the search strip are laid
+    // out again. The panel never gets narrower than its minimum width: a
+    // divider that takes more (to hide the library) is owed the rest, paid
+    // back first when the library grows again.
+    void GetBounds(Rect* bounds) override;
+    void DoOffset(int dx, int dy) override;
     void DoInflate(int dw, int dh) override;
-    // A width below the minimum hides the group (0).
-    void AdjustSize(int* width, int* height, int maxWidth, int maxHeight) override;
-    void DoSize(int width, int height) override;
     void DoMove(int x, int y) override;
+    void DoSize(int width, int height) override;
+    void DoShow(unsigned char show) override;
+    void DoHide() override;
+    bool Visible() override { return mVisible; }
+    // A width below the minimum hides the panel (0).
+    void AdjustSize(int* width, int* height, int limit, int unused) override;
 
-    ViewContainerPaneDD* GetListPane() { return mList.get(); }
-    IADMItem GetFindText() const { return mFindText; }
-    ItemADMPane* GetFindColorButton() { return mFindColor.get(); }
-
-    int GetColumns() const { return mColumns; }
-    int GetMinWidth() const;
-    int GetBestWidth(int areaWidth) const;
+    int GetMarginH() const;
+    int GetMarginV() const { return 0; }
+    int GetSingleMinHeight() const;
+    int GetSingleMinWidth();
+    int GetMaxWidth() const;
+    int GetMaxHeight() const;
+    int GetMinWidth();
+    int GetBestWidth(int limit);
+    // The room the main dialog gives the panel (0: the bounds' own).
     void SetLayoutArea(int width, int height);
     void AdjustViews();
-    // The library commands (17200 .. 17215) on the group's one view, the
-    // layout message and the search refresh; other messages go to the
-    // group's panes.
+    void DoOrganize();
+
+    // The grid: rows and columns held to 1..8.
+    void SetViews(int rows, int columns, bool makeFirstTarget);
+    int GetRows() const { return mRows; }
+    int GetColumns() const { return mColumns; }
+    // The view at row r, column c (null outside the grid).
+    ColorLibraryViewGroup* GetView(int row, int column) const;
+    ColorLibrarySearchGroup* GetSearchGroup() { return mSearch.get(); }
+    void UpdateProfingInfo(int index);
+
+    // The library commands, the grid and the search messages; others go to
+    // the views.
     void ListenToMessage(int32_t message, void* data) override;
-    // Tests answer the group's alerts and dialogs: groups made while one is
+    // Tests answer the panel's alerts and dialogs: panels made while one is
     // set use it (null: the dialog's own).
     static void SetHostForTesting(TColorLibraryPanelHost* host);
+    // What reloading the shared libraries asks of the run first (fetching
+    // them from the server again); none: the stored data file is read as it
+    // is.
+    void SetSharedLibrariesFetch(std::function<void()> fetch) { mFetchShared = std::move(fetch); }
 
     void LoadPreferences();
     void SavePreferences();
     int16_t ImportLibrariesXML(NXML* document, void* viewGroup, const std::string& folder, bool shared);
 
     ColorLibraryPanelLibraries& Libraries() { return *mLibraries; }
-    ColorLibraryTitlePopupPane* GetTitlePopup() { return mTitle.get(); }
-    // The library the list shows (null: none).
-    CColorLibraryViewData* GetSelectedLibrary() const { return mShown; }
-    void ShowLibrary(CColorLibraryViewData* library);
+    // The first view's panes and library.
+    ColorLibraryTitlePopupPane* GetTitlePopup();
+    ColorLibraryViewContainerPane* GetListPane();
+    CColorLibraryViewData* GetSelectedLibrary() const;
+    IADMItem GetFindText() const { return mFindText; }
+    ItemADMPane* GetFindColorButton();
+
+    // SearchPanel.
+    int SearchRows() override { return mRows; }
+    int SearchColumns() override { return mColumns; }
+    ItemPane* SearchView(int index) override;
+    ColorLibraryViewContainerPane* SearchList(ItemPane* view) override;
+    void SetFindField(const char* name) override;
 
 private:
     int16_t _command(int32_t message, void* data);
@@ -121,25 +157,32 @@ private:
     int16_t _closeShown();
     int16_t _reloadShared();
     int16_t _openLayout(const std::string& path);
-    // Broadcasts with the group's own listening off, so that its own
-    // messages coming back through the panes are not heard.
+    // Broadcasts with the panel's own listening off.
     void _send(int32_t message, void* data);
+    // Sends to one view with the panel's own listening off.
+    void _sendTo(ColorLibraryViewGroup* view, int32_t message, void* data);
+    void _showIn(ColorLibraryViewGroup* view, CColorLibraryViewData* library);
+    // The library the command's view shows.
+    CColorLibraryViewData* _shown() const;
+    // Keeps a view's list state (scroll origin, search) in its library.
+    void _storeListState(ColorLibraryViewGroup* view);
     void _announce(CColorLibraryViewData* record);
+    void _linkSearchGroup(ColorLibraryViewGroup* view);
+    ColorLibraryViewGroup* _viewOf(void* view) const;
 
     std::unique_ptr<CProofingInfo> mProofing; // what every open library is given
     std::unique_ptr<ColorLibraryPanelDialogHost> mOwnHost;
     TColorLibraryPanelHost* mHost = nullptr;
     std::unique_ptr<ColorLibraryPanelLibraries> mLibraries;
-    CColorLibraryViewData* mShown = nullptr;
-    std::unique_ptr<ViewContainerPaneDD> mList;
-    std::unique_ptr<ColorLibraryTitlePopupPane> mTitle;
-    std::vector<std::unique_ptr<IconPushButtonPane>> mButtons;
-    std::unique_ptr<ItemADMPane> mFindColor;
+    std::unique_ptr<CDataContainer> mClipboard;
+    std::array<std::unique_ptr<ColorLibraryViewGroup>, kGrid * kGrid> mViews;
+    std::unique_ptr<ColorLibrarySearchGroup> mSearch;
+    ColorLibraryViewGroup* mView = nullptr; // the view the running command acts on
+    std::function<void()> mFetchShared;
     IADMItem mFindText = nullptr;
-    IADMItem mScroll = nullptr;
-    std::vector<std::string> mTexts;
-    int mColumns = 1;
-    int mViewMinWidth = 0;
-    int mAreaWidth = 0, mAreaHeight = 0;
-    int mOwedWidth = 0; // how much narrower the group is asked to be than it is
+    Rect mBounds{};
+    int mRows = 1, mColumns = 1;
+    int mMaxWidth = 0, mMaxHeight = 0;
+    int mOwedWidth = 0; // how much narrower the panel is asked to be than it is
+    bool mVisible = true;
 };

@@ -23,6 +23,28 @@ ColorLibraryTitlePopupPane::ColorLibraryTitlePopupPane(qelADMItemSuite& suite, I
     ChangeMessage(int(AnnounceMessage()), kMsgChosen);
 }
 
+ItemPane* ColorLibraryTitlePopupPane::Clone()
+{
+    IADMItem copy = CloneADM();
+    if (!copy)
+        return nullptr;
+    auto* pane = new ColorLibraryTitlePopupPane(Suite(), copy, _plugin);
+    pane->Copy(this);
+    return pane;
+}
+
+void ColorLibraryTitlePopupPane::Copy(ColorLibraryTitlePopupPane* source)
+{
+    PopupPane::Copy(source);
+    if (source == this)
+        return;
+    _entries = source->_entries;
+    _selected = source->_selected;
+    FillMenu();
+    if (GetItemRef())
+        SelectItemPopup(Suite(), GetItemRef(), _selected);
+}
+
 void ColorLibraryTitlePopupPane::FillMenu()
 {
     _ids.clear();
@@ -46,6 +68,10 @@ void ColorLibraryTitlePopupPane::FillMenu()
 void ColorLibraryTitlePopupPane::NotifyMenuMessage(int position)
 {
     uint32_t id = position >= 0 && size_t(position) < _ids.size() ? _ids[size_t(position)] : 0;
+    // The popup shows the entry chosen; the view's answer (17218) comes
+    // back while this pane is not listening.
+    if (position >= 0 && size_t(position) < _ids.size())
+        _selected = position;
     const bool listening = IsListening();
     StopListening();
     BroadcastMessage(kMsgChosen, &id);

@@ -23,6 +23,10 @@ public:
 
     ColorLibraryTitlePopupPane(qelADMItemSuite& suite, IADMItem item, SPPluginRef plugin);
 
+    // A copy on a copy of the item, with the same entries.
+    ItemPane* Clone() override;
+    using PopupPane::Copy;
+    virtual void Copy(ColorLibraryTitlePopupPane* source);
     void FillMenu() override;
     void NotifyMenuMessage(int position) override;
     void ListenToMessage(int32_t message, void* data) override;

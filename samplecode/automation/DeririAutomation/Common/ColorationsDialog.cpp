@@ -361,6 +361,12 @@ void ColorationsDialog::_buildLibraryGroup()
         button(69, 16130), 65, at(61), TPictureButtonParams{at(70), 16200, 16200, 16200, mContext.hostRef},
         at(68), at(62), std::move(texts), at(54));
 
+    // Reloading the shared libraries fetches them from the server first.
+    mLibraryGroup->SetSharedLibrariesFetch([this] {
+        if (const int16_t fetched = mRun.LoadSharedColorLibraries(false, GetDialogRef()); fetched != 0)
+            AddLogMessage(NString("Shared colour libraries not fetched: " + std::to_string(fetched)));
+    });
+
     // Rows L.
     ColorationViewContainerPane* items = mPreviewGroup->GetItemsListPane();
     link(this, mLibraryGroup.get());

@@ -70,17 +70,14 @@ void LayoutPushButtonPane::ListenToMessage(int32_t message, void* data)
     ItemPane::ListenToMessage(message, data);
 }
 
-std::string LayoutPushButtonPane::StartFolder()
+std::string LayoutPushButtonPane::RememberedOrPluginFolder(const char* key, SPPluginRef plugin)
 {
     std::string stored;
-    if (CStPrefFileXML::GetString(kColorationsFoldersLayoutsPrefStr, stored)) {
+    if (CStPrefFileXML::GetString(key, stored)) {
         const std::string plain = NString::RemoveBOMEncoding(stored);
         if (!plain.empty() && NFile(NPath(plain, kUTF8)).Exists())
             return plain;
     }
-    SPPluginRef plugin = mPlugin;
-    if (!plugin && GetItemRef())
-        plugin = Suite().GetPluginRef(GetItemRef());
     SPPlatformFileSpecification spec{};
     char path[4096] = {};
     if (sPluginsSuite && sPluginsSuite->GetPluginFileSpecification &&
@@ -88,6 +85,14 @@ std::string LayoutPushButtonPane::StartFolder()
         qelhost_FileSpecPath(&spec, path, sizeof path) == 0)
         return FolderOf(path);
     return NString::RemoveBOMEncoding(stored);
+}
+
+std::string LayoutPushButtonPane::StartFolder()
+{
+    SPPluginRef plugin = mPlugin;
+    if (!plugin && GetItemRef())
+        plugin = Suite().GetPluginRef(GetItemRef());
+    return RememberedOrPluginFolder(kColorationsFoldersLayoutsPrefStr, plugin);
 }
 
 void LayoutPushButtonPane::NotifyPushMessage()

@@ -53,6 +53,9 @@ public:
     // The host's plug-ins suite and the plug-in whose folder the chooser
     // starts in when no remembered folder exists.
     static void SetPluginsSuite(SPPluginsSuite* suite) { sPluginsSuite = suite; }
+    // The folder remembered under `key` when it exists, else the folder of
+    // the plug-in's file, else the remembered text (plain UTF-8).
+    static std::string RememberedOrPluginFolder(const char* key, SPPluginRef plugin);
     SPPluginRef mPlugin = nullptr;
 
 private:

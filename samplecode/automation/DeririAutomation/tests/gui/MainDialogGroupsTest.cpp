@@ -27,7 +27,15 @@
 #include "CStPrefFileXML.h"
 #include "ColorLibraryPanelLibrariesUI.h"
 #include "ColorLibraryTitlePopupPaneUI.h"
+#include "ColorLibraryOpenBtnPaneUI.h"
+#include "ColorLibraryCountSTextPaneUI.h"
+#include "ColorLibraryFindETextPaneUI.h"
+#include "GlobalsADMItem.h"
+#include "ColorLibraryViewContainerPaneUI.h"
+#include "ColorLibraryViewGroupUI.h"
+#include "QelFilePanels.h"
 #include "../ColorLibraryPanelTestHost.h"
+#include "ColorLibraryTestSupport.h"
 #include "ColorationsPrefKeys.h"
 #include "Fbl.h"
 #include "NXML.h"
@@ -59,6 +67,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <array>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,7 +96,10 @@ public:
             record = *static_cast<TExportColorationConfigMsg*>(data);
         if (message == ColorationsEditGroup::kMsgPreviewMode)
             mode = *static_cast<int32_t*>(data);
+        if (hook)
+            hook(message);
     }
+    std::function<void(int32_t)> hook;
     std::vector<int32_t> heard;
     void* last = nullptr;
     std::string path;
@@ -560,7 +572,7 @@ TEST_F(PreviewPanes, TheColourValueMenuOpensOnTheRightButtonsReleaseAndMapsEntri
     qeladm::SetMenuResponder(former);
 }
 
-TEST_F(MainGroups, TheLibraryGroupsWidthsAndAnImportWithoutDocument)
+TEST_F(MainGroups, TheLibraryPanelsWidthsAndAnImportWithoutDocument)
 {
     ColorLibrarySuperViewGroup group(
         items, wrapper.get(), 60, nullptr,
@@ -569,18 +581,31 @@ TEST_F(MainGroups, TheLibraryGroupsWidthsAndAnImportWithoutDocument)
         65, at(61), button(70), at(68), at(62), {"a", "b", "c", "d"}, at(54));
     group.AddListener(&ear);
     EXPECT_EQ(group.GetColumns(), 1);
-    EXPECT_EQ(group.GetMinWidth(), 326);
-    EXPECT_EQ(group.GetBestWidth(2000), 326);
+    EXPECT_EQ(group.GetRows(), 1);
+    ColorLibraryViewGroup* view = group.GetView(0, 0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(group.GetView(0, 1), nullptr);
+    // No library shown: 141 units and the scroll allowance.
+    const int least = 141 + view->ScrollAllowance();
+    EXPECT_EQ(view->GetMinWidth(), least);
+    EXPECT_EQ(group.GetMinWidth(), least);
     EXPECT_EQ(Of(group), (Box{0, 640, 700, 1000}));
+    EXPECT_EQ(group.GetBestWidth(2000), 360); // every column width is left as it is
+    EXPECT_EQ(group.GetMarginH(), 9);
+    EXPECT_EQ(group.GetSingleMinWidth(), 0);
     EXPECT_EQ(group.GetFindText(), at(63));
 
-    group.SetLayoutArea(0, 0); // the group's own bounds: the list already fits
-    group.AdjustViews();
-    EXPECT_TRUE(ear.heard.empty());
+    // Room for the grid in use: nothing changes; the grid never grows.
     group.SetLayoutArea(400, 684);
     group.AdjustViews();
-    EXPECT_EQ(ear.heard, (std::vector<int32_t>{17225}));
-    EXPECT_EQ(Of(*group.GetListPane())[3] - Of(*group.GetListPane())[1], 400 - (360 - 326));
+    EXPECT_TRUE(ear.heard.empty());
+    group.SetViews(3, 2, false);
+    ear.heard.clear();
+    group.SetLayoutArea(400, 320);
+    group.AdjustViews();
+    EXPECT_EQ(group.GetRows(), 2);
+    EXPECT_EQ(group.GetColumns(), 2);
+    EXPECT_EQ(ear.heard, (std::vector<int32_t>{17224, 17225}));
 
     EXPECT_EQ(group.ImportLibrariesXML(nullptr, nullptr, "", true),
               ColorLibrarySuperViewGroup::kImportUnavailable);
@@ -612,7 +637,7 @@ TEST_F(MainGroups, TheLibraryGroupKeepsItsLibrariesBetweenRuns)
         EXPECT_EQ(ear.heard, (std::vector<int32_t>{17217}));
         CColorLibraryViewData* shown = group->GetSelectedLibrary();
         ASSERT_EQ(shown, group->Libraries().At(0));
-        EXPECT_EQ(group->GetListPane()->GetContainer(), static_cast<CContainerMarked*>(shown->marked));
+        EXPECT_EQ(static_cast<ViewContainerPaneDD*>(group->GetListPane())->GetContainer(), static_cast<CContainerMarked*>(shown->marked));
         EXPECT_TRUE(std::filesystem::exists(dir / "Cotton.usr"));
 
         NXML xml;
@@ -624,7 +649,7 @@ TEST_F(MainGroups, TheLibraryGroupKeepsItsLibrariesBetweenRuns)
         CColorLibraryViewData* server = group->Libraries().At(1);
         EXPECT_TRUE(server->sharedFlag);
         EXPECT_EQ(group->GetSelectedLibrary(), server);
-        EXPECT_EQ(group->GetListPane()->GetContainer(), static_cast<CContainerMarked*>(server->marked));
+        EXPECT_EQ(static_cast<ViewContainerPaneDD*>(group->GetListPane())->GetContainer(), static_cast<CContainerMarked*>(server->marked));
         EXPECT_TRUE(UVDBDataBase_v3::CheckPassword(server->database, "QJX"));
 
         group->SavePreferences();
@@ -943,3 +968,408 @@ TEST_F(Arrangement, TwoDisplaysPutTheColorationsSideOnTheMainOneEitherSideFirst)
 }
 
 } // namespace
+
+// The panel's grid of library views, cloned from the first one.
+class LibraryGrid : public LibraryCommands {
+protected:
+    ColorLibraryViewGroup* view(int row, int column) { return group->GetView(row, column); }
+    CColorLibraryViewData* shownIn(int row, int column)
+    {
+        ColorLibraryViewGroup* v = view(row, column);
+        return v ? v->GetSelectedLibrary() : nullptr;
+    }
+    CColorLibraryViewData* lib(int index) { return group->Libraries().At(index); }
+    void grid(int32_t rows, int32_t columns)
+    {
+        int32_t packed = int32_t(uint32_t(rows & 0xFFFF) | (uint32_t(columns & 0xFFFF) << 16));
+        ear.heard.clear();
+        group->ListenToMessage(17450, &packed);
+    }
+    void showIn(int row, int column, CColorLibraryViewData* library)
+    {
+        uint32_t id = library ? library->libraryID : 0;
+        TLibraryViewRequest request{view(row, column), &id};
+        group->ListenToMessage(17210, &request);
+    }
+    void openAll(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            send(17201, library(std::string(name) + ".vdb"));
+    }
+};
+
+TEST_F(LibraryGrid, GrowingAndShrinkingKeepsTheShownLibrariesInOrder)
+{
+    openAll({"A", "B", "C"});
+    showIn(0, 0, lib(0));
+    grid(2, 3);
+    EXPECT_EQ(group->GetRows(), 2);
+    EXPECT_EQ(group->GetColumns(), 3);
+    EXPECT_EQ((std::vector<CColorLibraryViewData*>{shownIn(0, 0), shownIn(0, 1), shownIn(0, 2)}),
+              (std::vector<CColorLibraryViewData*>{lib(0), lib(1), lib(2)}));
+    for (int c = 0; c < 3; ++c) {
+        ASSERT_NE(view(1, c), nullptr);
+        EXPECT_EQ(shownIn(1, c), nullptr);
+    }
+    // Each view has its own panes on items of its own.
+    EXPECT_NE(view(0, 1)->GetListPane()->GetItemRef(), view(0, 0)->GetListPane()->GetItemRef());
+    EXPECT_EQ(static_cast<ViewContainerPaneDD*>(view(0, 2)->GetListPane())->GetContainer(),
+              static_cast<CContainerMarked*>(lib(2)->marked));
+    EXPECT_EQ(ear.heard.back(), 17225);
+
+    // 2 x 2 showing B, none, A, C: back to 1 x 1 keeps B.
+    grid(2, 2);
+    showIn(0, 0, lib(1));
+    showIn(0, 1, nullptr);
+    showIn(1, 0, lib(0));
+    showIn(1, 1, lib(2));
+    grid(1, 1);
+    EXPECT_EQ(shownIn(0, 0), lib(1));
+    EXPECT_EQ(view(0, 1), nullptr);
+    EXPECT_EQ(view(1, 0), nullptr);
+    const std::vector<int32_t> tail(ear.heard.end() - 2, ear.heard.end());
+    EXPECT_EQ(tail, (std::vector<int32_t>{17224, 17225}));
+
+    // Counts out of range are held to 1..8.
+    grid(0, 12);
+    EXPECT_EQ(group->GetRows(), 1);
+    EXPECT_EQ(group->GetColumns(), 8);
+    grid(-3, 2);
+    EXPECT_EQ(group->GetRows(), 1);
+    EXPECT_EQ(group->GetColumns(), 2);
+}
+
+TEST_F(LibraryGrid, ViewsAskForThemselvesAndSwapLibrariesShownElsewhere)
+{
+    openAll({"A", "B", "C", "D"});
+    grid(1, 2);
+    showIn(0, 0, lib(3));
+    showIn(0, 1, lib(1));
+    // Growing 1 x 2 showing D and B to 2 x 2 shows D, B, A, C.
+    grid(2, 2);
+    EXPECT_EQ(
+        (std::vector<CColorLibraryViewData*>{shownIn(0, 0), shownIn(0, 1), shownIn(1, 0), shownIn(1, 1)}),
+        (std::vector<CColorLibraryViewData*>{lib(3), lib(1), lib(0), lib(2)}));
+    // A view asking for a library another view shows: they swap.
+    showIn(1, 1, lib(1));
+    EXPECT_EQ(shownIn(1, 1), lib(1));
+    EXPECT_EQ(shownIn(0, 1), lib(2));
+
+    // The view's own open button: the file opens in that view only.
+    const std::string e = library("E.vdb");
+    std::string path = e;
+    ear.heard.clear();
+    Ear viewEar;
+    view(1, 0)->AddListener(&viewEar);
+    view(1, 0)->ListenToMessage(17201, &path);
+    // The panel's answers come back through the view during the request.
+    EXPECT_EQ(std::count(viewEar.heard.begin(), viewEar.heard.end(), 17209), 1);
+    EXPECT_EQ(shownIn(1, 0), lib(4));
+    EXPECT_EQ(shownIn(0, 0), lib(3));
+    view(1, 0)->RemoveListener(&viewEar);
+
+    // Closing in a view shows there the first library no view shows (A).
+    group->ListenToMessage(
+        17213, std::make_unique<TLibraryViewRequest>(TLibraryViewRequest{view(1, 0), nullptr}).get());
+    EXPECT_EQ(shownIn(1, 0), lib(0));
+    EXPECT_EQ(group->Libraries().Count(), 4);
+}
+
+TEST_F(LibraryGrid, ShowingAnotherLibraryKeepsTheListsScrollAndSearchInTheFormerOne)
+{
+    openAll({"A", "B"});
+    showIn(0, 0, lib(0));
+    ColorLibraryViewContainerPane* list = view(0, 0)->GetListPane();
+    list->SetStringFind("Sand");
+    const float colour[4] = {0.25f, 0.5f, 0.75f, 0.0f};
+    list->SetColorFind(colour, 3, NString());
+    showIn(0, 0, lib(1));
+    EXPECT_STREQ(lib(0)->stringFind, "Sand");
+    EXPECT_FLOAT_EQ(lib(0)->colorFind[0], 0.25f);
+    EXPECT_EQ(lib(0)->colorFindSpace, 3);
+    // Shown again, the list takes its search back.
+    char text[256] = {};
+    list->GetStringFind(text);
+    EXPECT_STREQ(text, "");
+    showIn(0, 0, lib(0));
+    list->GetStringFind(text);
+    EXPECT_STREQ(text, "Sand");
+}
+
+TEST_F(LibraryGrid, AViewRelaysItsRequestsAndResendsThePanelsMessagesQuietly)
+{
+    openAll({"A"});
+    ColorLibraryViewGroup* first = view(0, 0);
+    Ear viewEar;
+    first->AddListener(&viewEar);
+    // 17200 .. 17207 go out as 17208 .. 17215 with the view and the data.
+    TLibraryViewRequest seen{};
+    std::string data = "x";
+    viewEar.hook = [&](int32_t message) {
+        if (message == 17215)
+            seen = *static_cast<TLibraryViewRequest*>(viewEar.last);
+    };
+    first->RemoveListener(group.get()); // the panel would act on it
+    first->ListenToMessage(17207, &data);
+    EXPECT_EQ(viewEar.heard, std::vector<int32_t>{17215});
+    EXPECT_EQ(seen.view, static_cast<void*>(first));
+    EXPECT_EQ(seen.data, static_cast<void*>(&data));
+    first->AddListener(group.get());
+
+    // A quiet re-send: what a listener sends back meanwhile is not heard.
+    viewEar.heard.clear();
+    viewEar.hook = [&](int32_t message) {
+        if (message == 17218)
+            first->ListenToMessage(17205, nullptr);
+    };
+    first->ListenToMessage(17218, lib(0));
+    EXPECT_EQ(std::count(viewEar.heard.begin(), viewEar.heard.end(), 17213), 0);
+    EXPECT_EQ(std::count(viewEar.heard.begin(), viewEar.heard.end(), 17218), 1);
+    EXPECT_EQ(group->Libraries().Count(), 1);
+    viewEar.hook = nullptr;
+    first->RemoveListener(&viewEar);
+
+    // A clone shows nothing until the panel names a library for it.
+    std::unique_ptr<ItemPane> copy(first->Clone());
+    auto* clone = dynamic_cast<ColorLibraryViewGroup*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetSelectedLibrary(), nullptr);
+    EXPECT_EQ(static_cast<ViewContainerPaneDD*>(clone->GetListPane())->GetContainer(), nullptr);
+    // Its own editors.
+    ASSERT_NE(clone->GetColorEditor(), nullptr);
+    EXPECT_NE(clone->GetColorEditor(), first->GetColorEditor());
+    EXPECT_NE(clone->GetTextEditor(), first->GetTextEditor());
+    EXPECT_EQ(clone->GetTitlePopup()->EntryIDs(), first->GetTitlePopup()->EntryIDs());
+}
+
+TEST_F(LibraryGrid, TheViewsLayoutAtScalesOneAndOneAndAHalf)
+{
+    ColorLibraryViewGroup* first = view(0, 0);
+    auto width = [](ItemPane* pane) { return Of(*pane)[3] - Of(*pane)[1]; };
+    Rect area{0, 0, 300, 400};
+    first->DoArea(&area);
+    EXPECT_EQ(first->LayoutMode(), 2);
+    EXPECT_EQ(width(first->GetTitlePopup()), 300);
+    EXPECT_EQ(width(first->GetListPane()), 383);
+    area = Rect{0, 0, 300, 200};
+    first->DoArea(&area);
+    EXPECT_EQ(width(first->GetTitlePopup()), 181);
+    area = Rect{0, 0, 300, 260};
+    first->DoArea(&area);
+    EXPECT_EQ(first->LayoutMode(), 2);
+    area = Rect{0, 0, 300, 259};
+    first->DoArea(&area);
+    EXPECT_EQ(first->LayoutMode(), 0);
+    // The count text has a line of its own under the buttons.
+    EXPECT_EQ(Of(*first->GetCountText())[0], 300 - 14);
+
+    GlobalsADMItem::SetMatrix({1.5, 0, 0, 1.5, 0, 0});
+    EXPECT_EQ(group->GetMarginH(), 14);
+    area = Rect{0, 0, 300, 390};
+    first->DoArea(&area);
+    EXPECT_EQ(first->LayoutMode(), 2);
+    area = Rect{0, 0, 300, 389};
+    first->DoArea(&area);
+    EXPECT_EQ(first->LayoutMode(), 0);
+    EXPECT_EQ(first->GetMinWidth(), 212 + first->ScrollAllowance()); // 141 × 1.5 rounded
+    GlobalsADMItem::SetMatrix({1, 0, 0, 1, 0, 0});
+}
+
+TEST_F(LibraryGrid, TheGridTheShownLibrariesAndSearchAllAreKeptBetweenRuns)
+{
+    CStPrefFileXML prefs{NPath(dir / "prefs.xprf")};
+    openAll({"A", "B", "C"});
+    grid(2, 2);
+    showIn(0, 1, nullptr);
+    unsigned char all = 1;
+    group->GetSearchGroup()->ListenToMessage(17414, &all);
+    group->SavePreferences();
+    using colorationsprefs::LibraryEntryKey;
+    std::vector<int32_t> stored;
+    for (int k = 0; k < 5; ++k) {
+        int32_t value = -9;
+        if (CStPrefFileXML::GetInt32(LibraryEntryKey(kColorLibSubSelectedStr, k).c_str(), &value))
+            stored.push_back(value);
+    }
+    // C was shown last; the grid added A and B; A's view was emptied.
+    EXPECT_EQ(stored, (std::vector<int32_t>{2, -1, 1, -1}));
+
+    // Another run: a new dialog (the panes took their items with them).
+    group.reset();
+    wrapper = std::make_unique<TestDialog>(dialogs);
+    ASSERT_NE(wrapper->Create(plugin, nullptr, 16000), nullptr);
+    own = wrapper->GetDialogRef();
+    group = std::make_unique<ColorLibrarySuperViewGroup>(
+        items, wrapper.get(), 60, nullptr,
+        TViewContainerParams{at(53), nullptr, nullptr, nullptr, nullptr, nullptr}, at(52), button(55),
+        button(56), button(57), button(58), button(59), at(63), at(66), button(64), button(67), button(69),
+        65, at(61), button(70), at(68), at(62), std::vector<std::string>{"a", "b", "c", "d"}, at(54));
+    group->LoadPreferences();
+    EXPECT_EQ(group->GetRows(), 2);
+    EXPECT_EQ(group->GetColumns(), 2);
+    ASSERT_EQ(group->Libraries().Count(), 3);
+    EXPECT_EQ(
+        (std::vector<CColorLibraryViewData*>{shownIn(0, 0), shownIn(0, 1), shownIn(1, 0), shownIn(1, 1)}),
+        (std::vector<CColorLibraryViewData*>{lib(2), nullptr, lib(1), nullptr}));
+    EXPECT_EQ(group->GetSearchGroup()->GetSearchAll(), 1);
+}
+
+TEST_F(LibraryGrid, ReloadingFetchesTheSharedLibrariesFirst)
+{
+    int fetched = 0;
+    group->SetSharedLibrariesFetch([&] { ++fetched; });
+    group->ListenToMessage(17206, nullptr);
+    EXPECT_EQ(fetched, 1);
+    // Without a data file there is nothing to import and nothing to report.
+    EXPECT_TRUE(host.alerts.empty());
+}
+
+TEST_F(LibraryGrid, TheOpenMenuFollowsTheShownLibraryAndProposesTheCopysName)
+{
+    ColorLibraryOpenBtnPane& open = *view(0, 0)->GetOpenButton();
+    EXPECT_EQ(CountPopup(items, open.GetItemRef()), 7); // no server
+    for (int entry : {3, 4, 6})
+        EXPECT_FALSE(MenuEntryEnabled(open, entry)) << entry;
+    EXPECT_TRUE(MenuEntryEnabled(open, 0));
+    EXPECT_TRUE(MenuEntryEnabled(open, 1));
+    openAll({"Cotton"});
+    for (int entry : {3, 4, 6})
+        EXPECT_TRUE(MenuEntryEnabled(open, entry)) << entry;
+    lib(0)->sharedFlag = true;
+    view(0, 0)->ListenToMessage(17218, lib(0));
+    EXPECT_TRUE(MenuEntryEnabled(open, 3));
+    EXPECT_FALSE(MenuEntryEnabled(open, 6));
+
+    std::vector<qelmacui::PanelRequest> requests;
+    std::string answer = dir / "Cotton copy";
+    auto former = qelmacui::SetFilePanelResponder(
+        [&](const qelmacui::PanelRequest& request) -> std::optional<std::vector<std::string>> {
+            requests.push_back(request);
+            if (answer.empty())
+                return std::nullopt;
+            return std::vector<std::string>{answer};
+        });
+    CStPrefFileXML prefs{NPath(dir / "prefs.xprf")};
+    CStPrefFileXML::SetString(kColorationsFoldersLibrariesPrefStr, NPath(dir.path().string()).DataBOM());
+    Ear buttonEar;
+    std::string sent;
+    buttonEar.hook = [&](int32_t message) {
+        if (message == 17203)
+            sent = NString::RemoveBOMEncoding(*static_cast<std::string*>(buttonEar.last));
+    };
+    open.RemoveListener(view(0, 0));
+    open.AddListener(&buttonEar);
+    open.NotifyMenuMessage(3);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].save);
+    // The name, " (", the copy text, ")" and the extension.
+    EXPECT_EQ(requests[0].name.rfind("Cotton (", 0), 0u) << requests[0].name;
+    EXPECT_TRUE(requests[0].name.ends_with(").vdb")) << requests[0].name;
+    EXPECT_EQ(NPath(requests[0].folder), NPath(dir.path().string()));
+    EXPECT_EQ(buttonEar.heard, std::vector<int32_t>{17203});
+    EXPECT_EQ(sent, dir / "Cotton copy.vdb");
+    // Cancelled: nothing is sent.
+    answer.clear();
+    buttonEar.heard.clear();
+    open.NotifyMenuMessage(1);
+    EXPECT_TRUE(buttonEar.heard.empty());
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].types, (std::vector<std::string>{"vdb", "csv", "aco", "txt", "xml"}));
+    open.RemoveListener(&buttonEar);
+    open.AddListener(view(0, 0));
+    qelmacui::SetFilePanelResponder(former);
+}
+
+TEST_F(LibraryGrid, SearchingAllViewsMakesTheFirstViewWithRecordsTheTarget)
+{
+    const std::string full = dir / "Full.vdb";
+    {
+        libraryfind::Library made{std::filesystem::path(full)};
+        made.add(1, "Sand");
+    }
+    send(17201, library("Empty.vdb"));
+    grid(1, 2);
+    std::string path = full;
+    TLibraryViewRequest request{view(0, 1), &path};
+    group->ListenToMessage(17209, &request);
+    ASSERT_EQ(group->Libraries().Count(), 2);
+    group->ListenToMessage(17221, view(0, 0));
+    ASSERT_EQ(group->GetTarget(), static_cast<ItemPane*>(view(0, 0)->GetListPane()));
+    // Searching one view only: the target stays.
+    group->ListenToMessage(17222, view(0, 0));
+    EXPECT_EQ(group->GetTarget(), static_cast<ItemPane*>(view(0, 0)->GetListPane()));
+    unsigned char all = 1;
+    group->GetSearchGroup()->ListenToMessage(17414, &all);
+    ASSERT_TRUE(view(0, 0)->GetListPane()->IsEmptyView());
+    ASSERT_FALSE(view(0, 1)->GetListPane()->IsEmptyView());
+    EXPECT_EQ(group->GetSearchGroup()->GetSearchAll(), 1);
+    group->ListenToMessage(17222, view(0, 0));
+    EXPECT_EQ(group->GetTarget(), static_cast<ItemPane*>(view(0, 1)->GetListPane()));
+    // The search bar follows: its searches start with that view.
+    EXPECT_EQ(group->GetSearchGroup()->ActiveView(), static_cast<ItemPane*>(view(0, 1)));
+}
+
+TEST_F(LibraryGrid, TheGridIsLaidOutInRowsAboveTheSearchStripAndShownAndHiddenAsOne)
+{
+    grid(2, 1);
+    EXPECT_EQ(Of(*group), (Box{0, 640, 700, 1000}));
+    group->DoOrganize();
+    // Rows of (700 - 31) / 2 pixels; each title popup 2 pixels below its row's top.
+    EXPECT_EQ(Of(*view(0, 0)->GetTitlePopup())[0], 2);
+    EXPECT_EQ(Of(*view(1, 0)->GetTitlePopup())[0], 334 + 2);
+    EXPECT_LE(Of(*view(0, 0)->GetListPane())[2], 334 + 2);
+    EXPECT_GE(Of(*group->GetSearchGroup()->GetFindText())[0], 669);
+
+    auto extraHeight = [&] {
+        ADMRect r{};
+        items.GetBoundsRect(at(65), &r);
+        return r.bottom - r.top;
+    };
+    group->DoHide();
+    EXPECT_FALSE(group->Visible());
+    EXPECT_FALSE(view(1, 0)->Visible());
+    EXPECT_FALSE(group->GetSearchGroup()->Visible());
+    EXPECT_EQ(extraHeight(), 0);
+    // A view the grid adds while hidden stays hidden.
+    grid(2, 2);
+    EXPECT_FALSE(view(1, 1)->Visible());
+    group->DoShow(1);
+    EXPECT_TRUE(group->Visible());
+    EXPECT_TRUE(view(1, 1)->Visible());
+    EXPECT_EQ(extraHeight(), 1);
+
+    // Asked to be narrower than its views need, the panel keeps their
+    // minimum width (the rest is owed to the divider).
+    group->DoSize(100, 700);
+    EXPECT_EQ(Of(*group)[3] - Of(*group)[1], group->GetMinWidth());
+}
+
+TEST_F(LibraryGrid, TheGridsWidthsFollowTheShownLibrariesCards)
+{
+    openAll({"A", "B", "C"});
+    grid(1, 3);
+    ColorLibraryViewGroup* first = view(0, 0);
+    // The standard layout has cards: a view takes whole columns of them.
+    const int single = first->GetMinWidth();
+    ASSERT_GT(single, 141 + first->ScrollAllowance() - 1);
+    EXPECT_EQ(group->GetSingleMinWidth(), single);
+    EXPECT_EQ(group->GetMinWidth(), 3 * single + 2 * 9);
+    int width = 1000, height = 0;
+    group->AdjustSize(&width, &height, 0, 0);
+    EXPECT_LE(width, 1000);
+    EXPECT_GE(width, group->GetMinWidth());
+    EXPECT_EQ((width - 18) % 3, 0);
+    // Each column is a whole number of cards.
+    int column = (width - 18) / 3, unused = 0;
+    const int asked = column;
+    first->AdjustSize(&column, &unused, 0, 0);
+    EXPECT_EQ(column, asked);
+    // Below the minimum the panel does not fit.
+    width = group->GetMinWidth() - 1;
+    group->AdjustSize(&width, &height, 0, 0);
+    EXPECT_EQ(width, 0);
+    // A limit caps the columns' widths.
+    width = 1000;
+    group->AdjustSize(&width, &height, group->GetMinWidth() + 5, 0);
+    EXPECT_EQ(width, group->GetMinWidth());
+}

@@ -60,6 +60,9 @@
 // 'SpTy' active ('Msgs' "count,width" as the dialog holds them); 16027 the
 // view grid dialog on 'Cols' and 'Rows' with the limits 'MinW', 'MaxW' and
 // 'MaxH' ('Msgs' as probe_view_grid.h says).
+// 16000 builds the colour library panel on the main dialog's resource with
+// the libraries 'Libs' ("A;B") made and opened in 'Fold' and the grid
+// 'Rows' by 'Cols' ('Msgs' as probe_library_panel.h says).
 
 #include "CListener.h"
 #include "CNewDataController.h"
@@ -81,6 +84,7 @@
 #include "ColorationsPreferencesDialog.h"
 #include "probe_library_dialogs.h"
 #include "probe_view_grid.h"
+#include "probe_library_panel.h"
 #include "ColorationsDuplicateDialog.h"
 #include "NProfile.h"
 #include "CPSCMMDraw.h"
@@ -923,6 +927,15 @@ SPErr doIt(PSActionsPlugInMessage* m)
         grid.maxWidth = integer(in, K("MaxW"));
         grid.maxHeight = integer(in, K("MaxH"));
         outcome.result = runViewGrid(self, dialogs, items, grid, outcome.messages);
+    } else if (dialogID == 16000) {
+        LibraryPanelInputs panel;
+        panel.folder = text(in, K("Fold"));
+        std::stringstream names(text(in, K("Libs")));
+        for (std::string name; std::getline(names, name, ';');)
+            panel.libraries.push_back(name);
+        panel.rows = integer(in, K("Rows"), 1);
+        panel.columns = integer(in, K("Cols"), 1);
+        outcome.result = runLibraryPanel(self, dialogs, items, panel, outcome.messages);
     } else if (dialogID == kAssignColorationProfileDialog)
         outcome = runVerify(self, dialogs, items);
     else if (dialogID == ColorLibraryAssingProfileDialog::kResourceID ||
