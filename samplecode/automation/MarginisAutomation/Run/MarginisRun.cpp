@@ -256,6 +256,8 @@ int32_t MarginisRun::_execute(int32_t playOption)
 int32_t MarginisRun::ExecuteFilter()
 {
     int32_t code = 0;
+    if (_hooks.progress)
+        _hooks.progress(true);
     try {
         code = _write();
     } catch (int32_t c) {
@@ -265,6 +267,8 @@ int32_t MarginisRun::ExecuteFilter()
     } catch (...) {
         code = kFbar;
     }
+    if (_hooks.progress)
+        _hooks.progress(false);
     if (code != 0 && code != kStopped && _hooks.writeFailed)
         _hooks.writeFailed(code);
     return code;
@@ -287,6 +291,8 @@ int32_t MarginisRun::_write()
         all.mode = -1;
         all.extra = CPILayerFilter::kSourceChannels;
         unsigned char changed = 0;
+        if (_hooks.prompt)
+            _hooks.prompt(kPromptCompute);
         code = _container->DoPrepare(whole, whole, &all, _map.mode, 1.0, &_map, 8, &changed, view);
         if (code == 0)
             code = _container->DoFilter(nullptr, &whole, &_map, &changed, nullptr, nullptr, view);
@@ -296,6 +302,8 @@ int32_t MarginisRun::_write()
             if (!port) {
                 code = kNoView;
             } else {
+                if (_hooks.prompt)
+                    _hooks.prompt(kPromptWrite);
                 TChannelSets sets{};
                 const size_t n = _channels.size();
                 sets.alpha = n >= 57 ? kLow57 : (uint64_t(1) << n) - 1;

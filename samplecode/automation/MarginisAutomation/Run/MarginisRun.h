@@ -65,7 +65,12 @@ public:
         // A string of the plug-in (16070 the new coloration's name, 16071
         // the background item's).
         std::function<std::string(int32_t id)> text;
+        // The progress's prompt (a string id: 19103 computing, 19101
+        // writing), and its start and stop around the write step.
+        std::function<void(int32_t id)> prompt;
+        std::function<void(bool running)> progress;
     };
+    static constexpr int32_t kPromptCompute = 19103, kPromptWrite = 19101;
 
     MarginisRun(CMemoryController* memory, THooks hooks);
     ~MarginisRun() override;
