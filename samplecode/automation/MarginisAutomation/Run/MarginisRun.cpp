@@ -6,13 +6,16 @@
 #include "CPILayerViewCTNR.h"
 #include "PSChannelInfo.h"
 #include "PSDocumentInfo.h"
+#include "PSApplicationInfo.h"
 #include "PSLayerInfo.h"
+#include "PluginRunParts.h"
 #include "PSRapportResources.h"
 #include "SettingsResources.h"
 #include "UPSColoration.h"
 #include "UTrapping.h"
 
 #include <cstring>
+#include <qelsdk/PIUSuites.h>
 #include <stdexcept>
 
 namespace {
@@ -92,6 +95,10 @@ int32_t MarginisRun::Execute(int32_t playOption)
 
 int32_t MarginisRun::_readDocument()
 {
+    // The watch cursor for the length of the host call.
+    if (const PSPropertySuite1* properties = sPSProperty.get())
+        if (const int32_t code = properties->SetProperty(K("8BIM"), K("wtch"), 0, 1, nullptr))
+            return code;
     char title[257] = {};
     if (const int32_t code = PSGetDocumentTitle(title, sizeof title))
         return code;
@@ -156,8 +163,8 @@ int32_t MarginisRun::ExecuteDeleteResources()
 int32_t MarginisRun::_readColorations()
 {
     _colorations = std::make_unique<NColorations>();
-    if (const int32_t code = UPSColoration::ReadColorationResources(this, *_colorations, std::string(),
-                                                                    std::string(), &_defaultReadResources_fn))
+    if (const int32_t code = UPSColoration::ReadColorationResources(this, *_colorations, _rgbProfile,
+                                                                    _cmykProfile, &_defaultReadResources_fn))
         return code;
     const std::string name = baseName(_title);
     _colorations->SetAttributeForKey("Name", NString(name));
@@ -207,6 +214,11 @@ int32_t MarginisRun::_execute(int32_t playOption)
         return alert(kMsgMode);
     if (_info.depth != 8)
         return alert(kMsgDepth);
+
+    if (const int32_t code = PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(),
+                                                _rgbProfile, _cmykProfile))
+        return code;
+    qelrun::InstallWorkingProfiles(_rgbProfile, _cmykProfile);
 
     _trapping = std::make_unique<CTrapping>(_memory, nullptr);
     if (const int32_t code = ExecuteReadResources())

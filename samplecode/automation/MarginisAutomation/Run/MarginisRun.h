@@ -106,6 +106,8 @@ private:
     THooks _hooks;
     SettingsResourcesHostCaller _settingsCaller;
     std::string _title, _path, _folder;
+    // The host's working profiles by name ("Generic Lab Profile" is Lab's).
+    std::string _rgbProfile, _cmykProfile;
     int32_t _index = -1;
     TDocumentInfo _info{};
     std::vector<TLayerInfo> _layers;
