@@ -23,14 +23,28 @@ uint32_t greyOf(uint32_t cell)
     return cell >> 24;
 }
 
-bool visited(uint32_t cell)
+// A cell is visited when its mark is the current pixel's generation; a cell
+// outside the shape counts as visited.
+bool visited(uint32_t cell, uint8_t generation)
 {
-    return (cell & kVisitedMask) != 0;
+    return (cell & kVisitedMask) == generation || outsideShape(cell);
 }
 
-void markVisited(uint32_t& cell)
+void markVisited(uint32_t& cell, uint8_t generation)
 {
-    cell = (cell & ~kVisitedMask) | 1u;
+    cell = (cell & ~kVisitedMask) | generation;
+}
+
+void clearMarks(const qelTypes::TImageRect& shape)
+{
+    const int32_t h = shape.bounds.bottom - shape.bounds.top, w = shape.bounds.right - shape.bounds.left;
+    if (!shape.data || shape.colBytes != 4 || shape.planeBytes != 1 || h < 1 || w < 1)
+        return;
+    for (int32_t y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shape.data) + int64_t(y) * shape.rowBytes);
+        for (int32_t x = 0; x < w; ++x)
+            row[x] &= ~kVisitedMask;
+    }
 }
 
 } // namespace
@@ -84,6 +98,14 @@ int16_t CTrappingPreciseIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* 
     return CTrappingIF::FilterByte(src, dst, srcRect, dstRect);
 }
 
+void CTrappingPreciseIF::SetFilterData(char* data)
+{
+    CTrappingIF::SetFilterData(data);
+    // New patterns start with no mark of an earlier walk; they are cleared
+    // once the record was checked against the blocks.
+    _marksStale = true;
+}
+
 void CTrappingPreciseIF::_sample(const uint8_t* pixel, const uint32_t* cell)
 {
     const int t = pixel[_target];
@@ -103,6 +125,12 @@ int16_t CTrappingPreciseIF::CalculateTrappingPixel(const uint8_t* centre, int64_
 {
     const int tolerance = 255 - emptyLimit;
     const auto solid = [tolerance](int v) { return v <= tolerance && v != kPaper; };
+    if (_marksStale) {
+        for (int32_t k = 0; k < count; ++k)
+            clearMarks(shapes[k]);
+        _marksStale = false;
+        _generation = 0;
+    }
     int b = 255;
     int contributing = 0;
     _srcRowBytes = rowBytes;
@@ -125,23 +153,27 @@ int16_t CTrappingPreciseIF::CalculateTrappingPixel(const uint8_t* centre, int64_
         const int64_t stride = shape.rowBytes / 4;
         const uint8_t* corner = centre - int64_t(h / 2) * rowBytes - int64_t(w / 2) * colBytes;
 
-        // The window scan: clears the marks, marks the outside, and looks
-        // for solid target ink inside the shape.
-        int inked = 0;
-        for (int32_t y = 0; y < h; ++y) {
-            uint32_t* row = cells + y * stride;
+        // The window scan: is there solid target ink inside the shape? The
+        // marks of the last walk are made stale by a new generation rather
+        // than cleared cell by cell.
+        bool inked = false;
+        for (int32_t y = 0; y < h && !inked; ++y) {
+            const uint32_t* row = cells + y * stride;
             const uint8_t* p = corner + y * rowBytes;
-            for (int32_t x = 0; x < w; ++x, p += colBytes) {
-                uint32_t& cell = row[x];
-                cell &= ~kVisitedMask;
-                if (outsideShape(cell))
-                    markVisited(cell);
-                else if (solid(p[target]))
-                    ++inked;
-            }
+            for (int32_t x = 0; x < w; ++x, p += colBytes)
+                if (!outsideShape(row[x]) && solid(p[target])) {
+                    inked = true;
+                    break;
+                }
         }
-        if (inked == 0)
+        if (!inked)
             continue;
+        if (++_generation == 0) {
+            // After 255 walks the marks are cleared for real.
+            for (int32_t k = 0; k < count; ++k)
+                clearMarks(shapes[k]);
+            _generation = 1;
+        }
 
         _element = channels[j];
         _threshold = thresholds[j];
@@ -153,11 +185,15 @@ int16_t CTrappingPreciseIF::CalculateTrappingPixel(const uint8_t* centre, int64_
         _sum = 0;
         _count = 0;
         uint32_t* start = cells + int64_t(h / 2) * stride + w / 2;
-        markVisited(*start);
+        markVisited(*start, _generation);
         const int t = centre[target];
         if (t != kPaper && t <= _threshold)
             _sample(centre, start);
-        SearchTrappingPath(w / 2, h / 2, centre, start);
+        // A minimum of full ink cannot go lower: the rest of the walk would
+        // not change what this element gives.
+        _stopAtFullInk = methods[j] == trapping::kMethodMinimum;
+        if (!(_stopAtFullInk && _minimum == 0))
+            SearchTrappingPath(w / 2, h / 2, centre, start);
         if (!_found)
             continue;
         ++contributing;
@@ -234,17 +270,20 @@ void CTrappingPreciseIF::SearchTrappingPath(int32_t x, int32_t y, const uint8_t*
             d = 0;
             continue;
         }
-        if (!candidate || visited(cell[cellStep])) {
+        if (!candidate || visited(cell[cellStep], _generation)) {
             d = next;
             continue;
         }
         uint32_t* neighbour = cell + cellStep;
-        markVisited(*neighbour);
+        markVisited(*neighbour, _generation);
         const uint8_t* under = pixel + pixelStep;
         const int t = under[_target];
         const int e = under[_element];
-        if (t != kPaper && t <= _threshold)
+        if (t != kPaper && t <= _threshold) {
             _sample(under, neighbour);
+            if (_stopAtFullInk && _minimum == 0)
+                return;
+        }
         if (t == kPaper && e == kPaper) {
             d = 0;
             continue;

@@ -14,6 +14,9 @@
 // becomes the smaller of that and its own target sample, or keeps its
 // sample when no element contributed.
 //
+// The visited marks in the patterns' low bytes carry the number of the walk
+// that set them, so a new walk needs no clearing pass.
+//
 // A shape descriptor whose column step is not 4 answers 30006, one whose
 // plane step is not 1 answers 30007. The search's four stacks (40804
 // entries) are allocated through the memory controller when the filter is
@@ -30,6 +33,9 @@ public:
     explicit CTrappingPreciseIF(CMemoryController* controller);
     ~CTrappingPreciseIF() override;
 
+    // The record's patterns' visited marks are cleared before the first
+    // pixel of the next run.
+    void SetFilterData(char* data) override;
     int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect) override;
     int16_t CalculateTrappingPixel(const uint8_t* centre, int64_t rowBytes, int64_t colBytes, uint8_t* dst,
                                    int32_t target, int32_t emptyLimit, int32_t count, const int32_t* channels,
@@ -53,6 +59,11 @@ private:
     int32_t _element = 0, _target = 0, _threshold = 0;
     int32_t _width = 0, _height = 0;
     bool _found = false;
+    // Whether the walk may end once it found full ink (method minimum).
+    bool _stopAtFullInk = false;
+    // The mark of the current walk: 1 to 255.
+    uint8_t _generation = 0;
+    bool _marksStale = true;
     int _minimum = 255, _sum = 0, _count = 0;
     TStacks _xs, _ys, _pixels, _cells;
 };

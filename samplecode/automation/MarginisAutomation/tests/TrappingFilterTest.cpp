@@ -269,6 +269,34 @@ TEST(TrappingPath, ACellEnteredSidewaysDoesNotLookBackUp)
     EXPECT_EQ(Centre(target, element, 0), 0);
 }
 
+TEST(TrappingPath, EveryPixelOfALongRunWalksAsIfAlone)
+{
+    // Hundreds of walks in one run (the visited marks of one walk must never
+    // be taken for another's): each pixel equals the same window run alone.
+    // Inks of 0 and 100 above an element row, averaged.
+    constexpr int kColumns = 600;
+    std::vector<std::vector<uint8_t>> target(3, std::vector<uint8_t>(kColumns + 2, P));
+    std::vector<std::vector<uint8_t>> element(3, std::vector<uint8_t>(kColumns + 2, P));
+    for (int x = 0; x < kColumns + 2; ++x) {
+        target[0][size_t(x)] = x % 3 == 0 ? 0 : 100;
+        element[1][size_t(x)] = 0;
+        element[0][size_t(x)] = x % 7 == 0 ? 0 : P;
+    }
+    TrappingRun whole(Image(target, element), 1, 100);
+    whole.Add({1, Pattern::Square(1), trapping::kMethodAverage});
+    const std::vector<uint8_t> row = whole.Run()[0];
+    for (int x = 0; x < kColumns; ++x) {
+        std::vector<std::vector<uint8_t>> t(3), e(3);
+        for (int y = 0; y < 3; ++y) {
+            t[size_t(y)].assign(target[size_t(y)].begin() + x, target[size_t(y)].begin() + x + 3);
+            e[size_t(y)].assign(element[size_t(y)].begin() + x, element[size_t(y)].begin() + x + 3);
+        }
+        TrappingRun alone(Image(t, e), 1, 100);
+        alone.Add({1, Pattern::Square(1), trapping::kMethodAverage});
+        ASSERT_EQ(row[size_t(x)], alone.Run()[0][0]) << x;
+    }
+}
+
 TEST(TrappingPath, TheLargestZoomedWindowIsSearchedWhole)
 {
     // Radius 100: a 201 x 201 window (40401 cells) all element ink; the
