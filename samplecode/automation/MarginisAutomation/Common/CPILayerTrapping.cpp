@@ -19,7 +19,17 @@ constexpr uint8_t kPaper = 255;
 
 int32_t roundAway(double v)
 {
-    return int32_t(std::lround(v));
+    return int32_t(std::lround(std::clamp(v, -2e9, 2e9)));
+}
+
+// The largest margin a window the search can hold needs (a 201-pixel side);
+// settings read from a document may ask for more, which the window check
+// then refuses.
+constexpr int32_t kMaxMargin = 100;
+
+int32_t marginOf(int32_t radius, double rate)
+{
+    return std::clamp(roundAway(double(radius) * rate), 0, kMaxMargin);
 }
 
 // A failure that ends the walk with its code.
@@ -243,7 +253,7 @@ int16_t CPILayerTrapping::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcMap, 
     UImageIterator::AdjustVRect(rect, v->GetTileSize().h, v->GetTileSize().v, v->GetTileOrigin().h,
                                 v->GetTileOrigin().v);
     rect = clipped(rect, bounds);
-    const int32_t margin = _trapping ? roundAway(double(_trapping->GetMaxRadix()) * dstRate) : 0;
+    const int32_t margin = _trapping ? marginOf(_trapping->GetMaxRadix(), dstRate) : 0;
     rect = VRect{rect.top - margin, rect.left - margin, rect.bottom + margin, rect.right + margin};
     if (srcRect)
         *srcRect = rect;
@@ -270,7 +280,7 @@ int16_t CPILayerTrapping::UpdatePatternBuffer(int32_t channel, double scale)
     const int32_t previousTolerance = set.data.tolerance;
     set.scale = scale;
     TTrappingFilterData& data = set.data;
-    data.margin = roundAway(double(_trapping->GetMaxRadix()) * scale);
+    data.margin = marginOf(_trapping->GetMaxRadix(), scale);
     data.targetChannel = channel;
     data.tolerance = _trapping->GetTolerance();
     // Settings read from a document may name more elements than the filter
@@ -288,9 +298,9 @@ int16_t CPILayerTrapping::UpdatePatternBuffer(int32_t channel, double scale)
             const int32_t shape = element->GetShape();
             const int32_t hardness = element->GetHardness();
             const int32_t r = std::max(0, roundAway(double(element->GetRadix()) * scale));
-            const int32_t side = 2 * r + 1;
-            if (side > 2 * data.margin + 1 || int64_t(side) * side > trapping::kStackCells)
+            if (r > data.margin || (2 * int64_t(r) + 1) * (2 * int64_t(r) + 1) > trapping::kStackCells)
                 return CImageFilter::kParamErr;
+            const int32_t side = 2 * r + 1;
             const VRect window{0, 0, side, side};
             qelTypes::TImageRect& descriptor = data.shape[v];
             if (mayKeep && set.buffer[v] && data.method[v] == method && set.shape[v] == shape &&

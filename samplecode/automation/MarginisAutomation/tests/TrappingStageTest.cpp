@@ -158,6 +158,28 @@ TEST_F(TrappingStage, AZoomedViewDoublesTheRadiiAndTheMargin)
     EXPECT_EQ(stage->UpdatePatternBuffer(5, 1.0), -109) << "no item at that position";
 }
 
+TEST_F(TrappingStage, RadiiBeyondWhatTheSearchHoldsAreRefused)
+{
+    struct Case {
+        int32_t radius;
+        double rate;
+        int16_t code;
+    } cases[] = {{100, 1.0, 0}, {101, 1.0, -50}, {60, 2.0, -50}, {2000000000, 1.0, -50}, {-5, 1.0, 0}};
+    build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        element(0, 0).SetRadix(c.radius);
+        element(0, 0).SetHardness(2000000000);
+        EXPECT_EQ(stage->UpdatePatternBuffer(0, c.rate), c.code);
+        EXPECT_LE(stage->PatternSet(0)->data.margin, 100);
+        VRect src{};
+        ASSERT_EQ(stage->CalculateSrcInfo(&src, nullptr, nullptr, nullptr, nullptr, &kWhole, &docMap, 7, c.rate,
+                                          &docMap, view),
+                  0);
+        EXPECT_GE(src.top, -100 - 16);
+    }
+}
+
 TEST_F(TrappingStage, PatternsFollowShapeAndHardnessAndAreKeptWhileUnchanged)
 {
     element(0, 0).SetRadix(4);
