@@ -45,8 +45,8 @@ void check(int16_t code)
 
 qelTypes::VRect clipped(const qelTypes::VRect& r, const qelTypes::VRect& bounds)
 {
-    return qelTypes::VRect{std::max(r.top, bounds.top), std::max(r.left, bounds.left), std::min(r.bottom, bounds.bottom),
-                 std::min(r.right, bounds.right)};
+    return qelTypes::VRect{std::max(r.top, bounds.top), std::max(r.left, bounds.left),
+                           std::min(r.bottom, bounds.bottom), std::min(r.right, bounds.right)};
 }
 
 // Locks a tile buffer for a scope and unlocks it on every path.
@@ -224,7 +224,8 @@ void CPILayerTrapping::ListenToMessage(int32_t message, void* parameter)
 }
 
 int16_t CPILayerTrapping::DoPrepare(VRect filterRect, VRect dstRect, const TChannelMap* dstMap, int mode,
-                                    double rate, const TChannelMap* srcMap, int, unsigned char* changed, int view)
+                                    double rate, const TChannelMap* srcMap, int, unsigned char* changed,
+                                    int view)
 {
     // The stage writes exactly the trapped channels.
     TChannelMap own = ChannelMapOf(-1);

@@ -111,17 +111,18 @@ int16_t CTrappingIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect
                 *d = v;
                 continue;
             }
-            if (const int16_t code = CalculateTrappingPixel(s, sRow, sCol, d, target, emptyLimit, count,
-                                                            _data.elementChannel, _data.threshold, _data.shape,
-                                                            _data.method))
+            if (const int16_t code =
+                    CalculateTrappingPixel(s, sRow, sCol, d, target, emptyLimit, count, _data.elementChannel,
+                                           _data.threshold, _data.shape, _data.method))
                 return code;
         }
     }
     return 0;
 }
 
-int16_t CTrappingIF::CalculateTrappingPixel(const uint8_t*, int64_t, int64_t, uint8_t*, int32_t, int32_t, int32_t,
-                                            const int32_t*, const int32_t*, const TImageRect*, const int32_t*)
+int16_t CTrappingIF::CalculateTrappingPixel(const uint8_t*, int64_t, int64_t, uint8_t*, int32_t, int32_t,
+                                            int32_t, const int32_t*, const int32_t*, const TImageRect*,
+                                            const int32_t*)
 {
     return 0;
 }

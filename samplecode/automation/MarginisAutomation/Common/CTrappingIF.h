@@ -40,8 +40,8 @@ public:
     virtual int16_t FilterVec(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
     virtual int16_t FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
     // One destination sample from the centre source pixel; 0, 30006 or 30007.
-    virtual int16_t CalculateTrappingPixel(const uint8_t* centre, int64_t rowBytes, int64_t colBytes, uint8_t* dst,
-                                           int32_t target, int32_t emptyLimit, int32_t count,
+    virtual int16_t CalculateTrappingPixel(const uint8_t* centre, int64_t rowBytes, int64_t colBytes,
+                                           uint8_t* dst, int32_t target, int32_t emptyLimit, int32_t count,
                                            const int32_t* channels, const int32_t* thresholds,
                                            const TImageRect* shapes, const int32_t* methods);
 

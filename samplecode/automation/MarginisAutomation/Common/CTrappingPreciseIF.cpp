@@ -41,7 +41,8 @@ void clearMarks(const qelTypes::TImageRect& shape)
     if (!shape.data || shape.colBytes != 4 || shape.planeBytes != 1 || h < 1 || w < 1)
         return;
     for (int32_t y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shape.data) + int64_t(y) * shape.rowBytes);
+        auto* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shape.data) + int64_t(y) * shape.rowBytes);
         for (int32_t x = 0; x < w; ++x)
             row[x] &= ~kVisitedMask;
     }

@@ -29,14 +29,16 @@ const char* nameOf(const UTrapping::Channels& channels, int channel)
 template <class List, class Item> Item* matchOf(List& list, const NString& name, int16_t number, bool byName)
 {
     for (int i = 0, n = list.CountItems(); i < n; ++i)
-        if (Item* old = list.ItemAt(i); old && (byName ? old->ChannelName() == name.CStr() : old->GetChannelNo() == number))
+        if (Item* old = list.ItemAt(i);
+            old && (byName ? old->ChannelName() == name.CStr() : old->GetChannelNo() == number))
             return old;
     return nullptr;
 }
 
 } // namespace
 
-void UTrapping::FillTrappingFromMap(CTrapping* trapping, const qelTypes::TChannelMap* map, const Channels& channels)
+void UTrapping::FillTrappingFromMap(CTrapping* trapping, const qelTypes::TChannelMap* map,
+                                    const Channels& channels)
 {
     if (!trapping)
         return;
@@ -114,7 +116,8 @@ void UTrapping::UpdateTrappingItemFromMap(CTrappingItem* item, const qelTypes::T
         const int16_t number = element->GetChannelNo();
         const NString name = element->ChannelName();
         for (bool byName : {true, false}) {
-            CTrappingItemElement* old = matchOf<CTrappingItem, CTrappingItemElement>(*item, name, number, byName);
+            CTrappingItemElement* old =
+                matchOf<CTrappingItem, CTrappingItemElement>(*item, name, number, byName);
             if (!old)
                 continue;
             *element = *old;

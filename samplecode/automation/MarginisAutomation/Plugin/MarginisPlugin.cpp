@@ -24,7 +24,8 @@ public:
         _playOption = 1;
         if (message && message->actionParameters)
             _playOption = message->actionParameters->playInfo;
-        const int32 result = qelframe::RunInTargetHistory(fPluginRef, &MarginisPlugin::Execute, this, sRunError);
+        const int32 result =
+            qelframe::RunInTargetHistory(fPluginRef, &MarginisPlugin::Execute, this, sRunError);
         fErrorCode = result;
         if (result == 0 && message && message->actionParameters) {
             if (message->actionParameters->descriptor && sPSActionDescriptor.get())

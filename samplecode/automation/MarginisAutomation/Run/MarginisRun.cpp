@@ -4,12 +4,12 @@
 #include "CPILayerReader.h"
 #include "CPILayerTrapping.h"
 #include "CPILayerViewCTNR.h"
+#include "PSApplicationInfo.h"
 #include "PSChannelInfo.h"
 #include "PSDocumentInfo.h"
-#include "PSApplicationInfo.h"
 #include "PSLayerInfo.h"
-#include "PluginRunParts.h"
 #include "PSRapportResources.h"
+#include "PluginRunParts.h"
 #include "SettingsResources.h"
 #include "UPSColoration.h"
 #include "UTrapping.h"
@@ -37,9 +37,9 @@ int16_t modeNumber(uint32_t mode)
         uint32_t mode;
         int16_t number;
     };
-    static constexpr Pair kModes[] = {{K("Btmp"), 0}, {K("Gryc"), 1}, {K("Grys"), 1}, {K("Indl"), 2},
-                                      {K("RGBC"), 3}, {K("ECMY"), 4}, {K("HSLC"), 5}, {K("HSBl"), 6},
-                                      {K("Mlth"), 7}, {K("LbCl"), 9}, {K("CMSF"), -1}, {K("GryX"), -1},
+    static constexpr Pair kModes[] = {{K("Btmp"), 0},  {K("Gryc"), 1}, {K("Grys"), 1},  {K("Indl"), 2},
+                                      {K("RGBC"), 3},  {K("ECMY"), 4}, {K("HSLC"), 5},  {K("HSBl"), 6},
+                                      {K("Mlth"), 7},  {K("LbCl"), 9}, {K("CMSF"), -1}, {K("GryX"), -1},
                                       {K("LbCF"), -1}, {K("RGBF"), -1}};
     for (const Pair& p : kModes)
         if (p.mode == mode)
@@ -61,7 +61,9 @@ std::string baseName(const std::string& path)
 
 } // namespace
 
-MarginisRun::MarginisRun(CMemoryController* memory, THooks hooks) : _memory(memory), _hooks(std::move(hooks)) {}
+MarginisRun::MarginisRun(CMemoryController* memory, THooks hooks) : _memory(memory), _hooks(std::move(hooks))
+{
+}
 
 MarginisRun::~MarginisRun()
 {
@@ -141,8 +143,8 @@ int32_t MarginisRun::ExecuteReadResources()
 {
     bool found = false;
     _rapport = {};
-    if (const int16_t code = ReadRapportResource(this, &_rapport, uint32_t(_info.width), uint32_t(_info.height),
-                                                 kLargestSide, true, &found))
+    if (const int16_t code = ReadRapportResource(this, &_rapport, uint32_t(_info.width),
+                                                 uint32_t(_info.height), kLargestSide, true, &found))
         return code;
     _repeat = {};
     if (const int32_t code = ReadRepeatResource(this, &_repeat, _info.resolution, _info.mode, true))
@@ -215,8 +217,8 @@ int32_t MarginisRun::_execute(int32_t playOption)
     if (_info.depth != 8)
         return alert(kMsgDepth);
 
-    if (const int32_t code = PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(),
-                                                _rgbProfile, _cmykProfile))
+    if (const int32_t code = PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(),
+                                                sASZString.get(), _rgbProfile, _cmykProfile))
         return code;
     qelrun::InstallWorkingProfiles(_rgbProfile, _cmykProfile);
 
@@ -320,8 +322,8 @@ int32_t MarginisRun::_write()
                 const size_t n = _channels.size();
                 sets.alpha = n >= 57 ? kLow57 : (uint64_t(1) << n) - 1;
                 const ::VRect rect{0, 0, int32_t(_info.height), int32_t(_info.width)};
-                code = CallRdWrChannelPixels(K("Writ"), port, &_rapport, &_repeat, rect, rect, false, sets, false,
-                                             nullptr);
+                code = CallRdWrChannelPixels(K("Writ"), port, &_rapport, &_repeat, rect, rect, false, sets,
+                                             false, nullptr);
             }
         }
     }

@@ -44,14 +44,14 @@ class CPILayerTrapping;
 
 class MarginisRun : public ResourcesHelperCaller, public ChannelPixelsHelperCaller {
 public:
-    static constexpr int32_t kParm = 0x5061726D;  // 'Parm'
-    static constexpr int32_t kFbar = 0x66626172;  // 'fbar'
+    static constexpr int32_t kParm = 0x5061726D; // 'Parm'
+    static constexpr int32_t kFbar = 0x66626172; // 'fbar'
     static constexpr int32_t kCancelled = -128;
     static constexpr int32_t kNoView = -108;
     static constexpr int32_t kStopped = 20304;
     // Messages.
-    static constexpr int32_t kMsgDepth = 16000, kMsgMode = 16001, kMsgChannels = 16002, kMsgWriteFailed = 16003,
-                             kMsgShiftedRepeat = 16004;
+    static constexpr int32_t kMsgDepth = 16000, kMsgMode = 16001, kMsgChannels = 16002,
+                             kMsgWriteFailed = 16003, kMsgShiftedRepeat = 16004;
     // Dialog results.
     static constexpr int32_t kDialogStore = 1, kDialogCancel = 2, kDialogCompute = 14;
     // The final computation's view: the container numbers it.

@@ -89,11 +89,12 @@ TEST(TrappingEndToEnd, AScriptedPlaySpreadsCyanByItsWidthAtTheBorderAndUndoResto
                 p[0] = cyanAt(x, y) ? 255 : 0;
                 p[1] = magentaAt(x, y) ? 255 : 0;
             }
-        VipsImage* image =
-            vips_image_new_from_memory_copy(pixels.data(), pixels.size(), kWidth, kHeight, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* image = vips_image_new_from_memory_copy(pixels.data(), pixels.size(), kWidth, kHeight, 4,
+                                                           VIPS_FORMAT_UCHAR);
         ASSERT_NE(image, nullptr);
         image->Type = VIPS_INTERPRETATION_CMYK;
-        ASSERT_EQ(vips_tiffsave(image, (dir.path() / "spots.tif").c_str(), nullptr), 0) << vips_error_buffer();
+        ASSERT_EQ(vips_tiffsave(image, (dir.path() / "spots.tif").c_str(), nullptr), 0)
+            << vips_error_buffer();
         g_object_unref(image);
     }
     // Stored settings: cyan (channel 0) into magenta (channel 1).

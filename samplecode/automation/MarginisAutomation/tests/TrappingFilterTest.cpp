@@ -67,10 +67,7 @@ public:
         _data.tolerance = tolerance;
         _data.targetChannel = 0;
     }
-    void Add(Element e)
-    {
-        _elements.push_back(std::move(e));
-    }
+    void Add(Element e) { _elements.push_back(std::move(e)); }
     // The destination rows; the code the filter answered in *code.
     std::vector<std::vector<uint8_t>> Run(int16_t* code = nullptr, int32_t elementCount = -1)
     {
@@ -135,8 +132,9 @@ std::vector<std::vector<std::vector<uint8_t>>> Image(const std::vector<std::vect
 }
 
 // A single centre pixel (margin 1) with its 3 x 3 neighbourhood.
-uint8_t Centre(const std::vector<std::vector<uint8_t>>& target, const std::vector<std::vector<uint8_t>>& element,
-               int tolerance, Pattern pattern = Pattern::Square(1))
+uint8_t Centre(const std::vector<std::vector<uint8_t>>& target,
+               const std::vector<std::vector<uint8_t>>& element, int tolerance,
+               Pattern pattern = Pattern::Square(1))
 {
     TrappingRun run(Image(target, element), 1, tolerance);
     run.Add({1, std::move(pattern)});
@@ -356,7 +354,9 @@ TEST(TrappingFilter, RecordsThatDoNotFitTheBlocksAreRefused)
         void (*spoil)(TTrappingFilterData&);
     } cases[] = {
         {"a window wider than the margin",
-         [](TTrappingFilterData& d) { d.shape[0].bounds = {0, 0, 7, 7}, d.shape[0].rowBytes = 28; }},
+         [](TTrappingFilterData& d) {
+             d.shape[0].bounds = {0, 0, 7, 7}, d.shape[0].rowBytes = 28;
+         }},
         {"pattern rows shorter than the window", [](TTrappingFilterData& d) { d.shape[0].rowBytes = 8; }},
         {"no pattern cells", [](TTrappingFilterData& d) { d.shape[0].data = nullptr; }},
         {"an element channel outside the pixel", [](TTrappingFilterData& d) { d.elementChannel[0] = 56; }},

@@ -42,7 +42,8 @@ std::string Describe(CTrapping& t)
         out += std::string(item->ChannelName().CStr()) + ":" + std::to_string(item->GetChannelNo()) + "[";
         for (int j = 0; j < item->CountItems(); ++j) {
             CTrappingItemElement* e = item->ElementAt(j);
-            out += std::string(j ? " " : "") + e->ChannelName().CStr() + ":" + std::to_string(e->GetChannelNo());
+            out +=
+                std::string(j ? " " : "") + e->ChannelName().CStr() + ":" + std::to_string(e->GetChannelNo());
         }
         out += "] ";
     }

@@ -57,7 +57,10 @@ protected:
         HostFixture::TearDown();
     }
     PSChannelPortsSuite1* suite() { return const_cast<PSChannelPortsSuite1*>(ports()); }
-    CTrappingItemElement& element(int item, int element) { return *settings.ItemAt(item)->ElementAt(element); }
+    CTrappingItemElement& element(int item, int element)
+    {
+        return *settings.ItemAt(item)->ElementAt(element);
+    }
 
     void build()
     {
@@ -173,8 +176,8 @@ TEST_F(TrappingStage, RadiiBeyondWhatTheSearchHoldsAreRefused)
         EXPECT_EQ(stage->UpdatePatternBuffer(0, c.rate), c.code);
         EXPECT_LE(stage->PatternSet(0)->data.margin, 100);
         VRect src{};
-        ASSERT_EQ(stage->CalculateSrcInfo(&src, nullptr, nullptr, nullptr, nullptr, &kWhole, &docMap, 7, c.rate,
-                                          &docMap, view),
+        ASSERT_EQ(stage->CalculateSrcInfo(&src, nullptr, nullptr, nullptr, nullptr, &kWhole, &docMap, 7,
+                                          c.rate, &docMap, view),
                   0);
         EXPECT_GE(src.top, -100 - 16);
     }

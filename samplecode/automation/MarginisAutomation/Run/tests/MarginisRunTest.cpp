@@ -2,10 +2,10 @@
 // alerts answered here: the document checks and their alerts, a shifted
 // repeat, the dialog's three answers, a play without the dialog on the
 // stored settings, and settings that cannot be run leaving the channels.
+#include "MarginisRun.h"
 #include "CNewDataController.h"
 #include "CTrapping.h"
 #include "HostFixture.h"
-#include "MarginisRun.h"
 #include "PSRapportResources.h"
 #include "SettingsResources.h"
 #include "SettingsResourcesHostCaller.h"
