@@ -78,18 +78,25 @@ TEST_F(TrappingRun, DocumentsThatCannotBeTrappedStopWithTheirAlertBeforeAnyDialo
     struct Case {
         const char* what;
         bool rgb;
+        int channels, depth;
         int32_t message;
     } cases[] = {
-        {"an RGB document", true, MarginisRun::kMsgMode},
-        {"one channel", false, MarginisRun::kMsgChannels},
+        {"an RGB document", true, 3, 8, MarginisRun::kMsgMode},
+        {"one channel", false, 1, 8, MarginisRun::kMsgChannels},
+        {"16 bits a channel", false, 2, 16, MarginisRun::kMsgDepth},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         alerts.clear();
-        if (c.rgb)
+        if (c.rgb) {
             rgbDocument(8, 8);
-        else
-            multichannel(8, 8, 1);
+        } else {
+            Document& made = multichannel(8, 8, c.channels);
+            made.depth = c.depth;
+            for (AlphaChannel& a : made.alphas)
+                if (a.plane)
+                    a.plane = std::make_shared<Plane>(8, 8, c.depth, 255);
+        }
         EXPECT_EQ(run(1), 0);
         EXPECT_EQ(alerts, std::vector<int32_t>{c.message});
         EXPECT_EQ(dialogs, 0);
