@@ -190,6 +190,9 @@ struct HistoryStep {
     size_t journalBegin = 0, journalEnd = 0;
     // The document's resources before a plug-in's step, which 'undo' puts back.
     std::optional<std::vector<std::pair<uint32_t, std::vector<std::string>>>> resourcesBefore;
+    // Copies of the alpha and spot channels' samples before the step, which
+    // 'undo' puts back while the document still has those channels.
+    std::optional<std::vector<PlanePtr>> alphasBefore;
 };
 
 // The merged image a document last composited and what it was composited

@@ -168,6 +168,10 @@ Reply undoStep(Host& h)
         dropResourceHandles(h, doc.id, 0);
         doc.resources = std::move(*step.resourcesBefore);
     }
+    if (step.alphasBefore && step.alphasBefore->size() == doc.alphas.size())
+        for (size_t i = 0; i < doc.alphas.size(); ++i)
+            if ((*step.alphasBefore)[i])
+                doc.alphas[i].plane = (*step.alphasBefore)[i];
     h.journal().add("undo \"" + step.name + "\"");
     return std::nullopt;
 }

@@ -71,6 +71,8 @@ OSErr SuspendHistory(PIActionReference reference, PIActionSuspendProc proc, void
           const uint32_t id = doc.id; auto& open = openSuspensions();
           const bool nested = std::find(open.begin(), open.end(), id) != open.end();
           const size_t begin = h.journal().mark(); auto before = doc.resources;
+          std::vector<PlanePtr> alphas;
+          for (const AlphaChannel& a : doc.alphas) alphas.push_back(a.plane ? std::make_shared<Plane>(*a.plane) : nullptr);
           h.journal().add("history begin \"" + stepName + "\"");
           open.push_back(id);
           SPErr result = 0;
@@ -79,7 +81,7 @@ OSErr SuspendHistory(PIActionReference reference, PIActionSuspendProc proc, void
           h.journal().add("history end \"" + stepName + "\" " + std::to_string(result));
           // A suspension inside one on the same document folds into it.
           if (!nested) if (Document* still = h.documentById(id))
-              still->history.push_back({stepName, result, begin, h.journal().mark(), std::move(before)}));
+              still->history.push_back({stepName, result, begin, h.journal().mark(), std::move(before), std::move(alphas)}));
 }
 
 OSErr AddNotify(SPPluginRef plugin, DescriptorEventID event, PIActionNotifyProc proc, void* data)
