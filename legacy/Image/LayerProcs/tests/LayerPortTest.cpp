@@ -51,8 +51,9 @@ TEST_F(LayerPortModes, CompositesDescriptionsAndFirstAlphaIDByMode)
         port.CompositeDescriptionByIndex(3, type, name);
         EXPECT_EQ(type, c.type3);
         EXPECT_EQ(port.AlphaChannelFirstID(), c.firstAlpha);
-        if (c.made)
+        if (c.made) {
             EXPECT_EQ(port.GetCompositeChannel()->GetType(), c.type0);
+        }
         // An alpha list made now starts at the mode's first ID.
         ASSERT_EQ(port.SetChannelMap(Map(0, 0, 3)), 0);
         EXPECT_EQ(port.FindChannelByAlphaIndex(1)->GetAlphaID(), c.firstAlpha + 1);
