@@ -216,12 +216,17 @@ SepFilterHueViewGroup::SepFilterHueViewGroup(qelADMItemSuite& items, IADMItem fr
     Plain(spectrum);
 }
 
+template <class Second>
 void SepFilterHueViewGroup::Build(const TSepCurveItems& hue, const int (&hueMessages)[3],
                                   const TSepCurveItems& second, const int (&secondMessages)[3],
-                                  const TSepHistogram& hueHistogram)
+                                  unsigned long pixels, long double* hueHistogram, long double* secondHistogram)
 {
-    _hue = Own(std::make_unique<SepFilterCurveHuePane>(Items(), hue.curve, hueHistogram.pixels, hueHistogram.bins));
+    _hue = Own(std::make_unique<SepFilterCurveHuePane>(Items(), hue.curve, pixels, hueHistogram));
     renameCurve(_hue, hueMessages);
+    auto* curve = Own(std::make_unique<Second>(Items(), second.curve, pixels, secondHistogram));
+    renameCurve(curve, secondMessages);
+    _second = curve;
+    _resetSecond = [this, curve](int32_t kind) { ResetCurve(curve, kind, false); };
     Plain(second.base);
     Label(hue.labelH);
     PositionText(_hue, hue.textH, hueMessages[1], kUnitsDegrees);
@@ -253,10 +258,10 @@ bool SepFilterHueViewGroup::MenuChoice(int32_t index)
         return true;
     }
     case 5:
-        ResetSecond(kResetLow);
+        _resetSecond(kResetLow);
         return true;
     case 6:
-        ResetSecond(kResetHigh);
+        _resetSecond(kResetHigh);
         return true;
     default:
         return true;
@@ -271,16 +276,9 @@ SepFilterHSLViewGroup::SepFilterHSLViewGroup(qelADMItemSuite& items, IADMItem fr
                                              long double* lightHistogram)
     : SepFilterHueViewGroup(items, frame, spectrum)
 {
-    auto* light = Own(std::make_unique<SepFilterCurveLightPane>(items, lightCurve, pixels, lightHistogram));
-    renameCurve(light, {16254, 16255, 16256});
-    _second = light;
-    Build({hueCurve, nullptr, label1, text1, label2, text2}, {16251, 16252, 16253},
-          {lightCurve, lightBase, label3, text3, label4, text4}, {16254, 16255, 16256}, {pixels, hueHistogram});
-}
-
-void SepFilterHSLViewGroup::ResetSecond(int32_t kind)
-{
-    ResetCurve(static_cast<SepFilterCurveLightPane*>(_second), kind, false);
+    Build<SepFilterCurveLightPane>({hueCurve, nullptr, label1, text1, label2, text2}, {16251, 16252, 16253},
+                                   {lightCurve, lightBase, label3, text3, label4, text4}, {16254, 16255, 16256},
+                                   pixels, hueHistogram, lightHistogram);
 }
 
 SepFilterHSBViewGroup::SepFilterHSBViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem hueCurve,
@@ -291,16 +289,9 @@ SepFilterHSBViewGroup::SepFilterHSBViewGroup(qelADMItemSuite& items, IADMItem fr
                                              long double* brightHistogram)
     : SepFilterHueViewGroup(items, frame, spectrum)
 {
-    auto* bright = Own(std::make_unique<SepFilterCurveBrightPane>(items, brightCurve, pixels, brightHistogram));
-    renameCurve(bright, {16504, 16505, 16506});
-    _second = bright;
-    Build({hueCurve, nullptr, label1, text1, label2, text2}, {16501, 16502, 16503},
-          {brightCurve, brightBase, label3, text3, label4, text4}, {16504, 16505, 16506}, {pixels, hueHistogram});
-}
-
-void SepFilterHSBViewGroup::ResetSecond(int32_t kind)
-{
-    ResetCurve(static_cast<SepFilterCurveBrightPane*>(_second), kind, false);
+    Build<SepFilterCurveBrightPane>({hueCurve, nullptr, label1, text1, label2, text2}, {16501, 16502, 16503},
+                                    {brightCurve, brightBase, label3, text3, label4, text4}, {16504, 16505, 16506},
+                                    pixels, hueHistogram, brightHistogram);
 }
 
 // ---- CMY ----

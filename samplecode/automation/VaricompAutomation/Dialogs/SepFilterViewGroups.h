@@ -30,6 +30,7 @@
 #include "qelADMItem.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,13 +63,6 @@ struct TViewContainerDDParams {
     CLayout* layout = nullptr;
     CLayoutFillData* fill = nullptr;
     void* spare = nullptr;
-};
-
-// A curve's histogram: the plug-in's pixel count and the 256 bins of its
-// quantity (not owned).
-struct TSepHistogram {
-    unsigned long pixels = 0;
-    long double* bins = nullptr;
 };
 
 class SepFilterViewGroup : public ItemPane {
@@ -156,14 +150,18 @@ public:
 
 protected:
     SepFilterHueViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem spectrum);
+    // The hue pane and the second curve pane of its class with their
+    // position texts and the second curve's gradient base.
+    template <class Second>
     void Build(const TSepCurveItems& hue, const int (&hueMessages)[3], const TSepCurveItems& second,
-               const int (&secondMessages)[3], const TSepHistogram& hueHistogram);
+               const int (&secondMessages)[3], unsigned long pixels, long double* hueHistogram,
+               long double* secondHistogram);
     // Entries 0 to 3 act on the hue curve, 5 and 6 on the second one.
     bool MenuChoice(int32_t index) override;
-    virtual void ResetSecond(int32_t kind) = 0;
 
     SepFilterCurveHuePane* _hue = nullptr;
     ItemPane* _second = nullptr;
+    std::function<void(int32_t)> _resetSecond;
 };
 
 class SepFilterHSLViewGroup : public SepFilterHueViewGroup {
@@ -175,9 +173,6 @@ public:
                           IADMItem text1, IADMItem label2, IADMItem text2, IADMItem label3, IADMItem text3,
                           IADMItem label4, IADMItem text4, void* lockClosed, void* lockOpen, unsigned long pixels,
                           long double* hueHistogram, long double* lightHistogram);
-
-protected:
-    void ResetSecond(int32_t kind) override;
 };
 
 class SepFilterHSBViewGroup : public SepFilterHueViewGroup {
@@ -187,9 +182,6 @@ public:
                           IADMItem text1, IADMItem label2, IADMItem text2, IADMItem label3, IADMItem text3,
                           IADMItem label4, IADMItem text4, void* lockClosed, void* lockOpen, unsigned long pixels,
                           long double* hueHistogram, long double* brightHistogram);
-
-protected:
-    void ResetSecond(int32_t kind) override;
 };
 
 class SepFilterCMYViewGroup : public SepFilterViewGroup {

@@ -10,6 +10,8 @@
 #include "SeparationPreviewGroups.h"
 #include "VaricompGenerateDialog.h"
 
+#include "ModalRun.h"
+
 #include "CCurveKinds.h"
 #include "CSepFilterCMY.h"
 #include "CSepFilterChannel.h"
@@ -405,26 +407,10 @@ protected:
         wxXmlResource::Get()->Unload(resources);
         EditorGroups::TearDown();
     }
-    long run(uint32_t& mode, std::function<void(std::function<wxControl*(long)>)> answer)
+    long run(uint32_t& mode, std::function<void(varicomptest::ItemAt)> answer)
     {
         VaricompGenerateDialog generate(dialogs, items, plugin, mode);
-        wxTimer timer;
-        int ticks = 0;
-        bool answered = false;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            wxDialog* shown = generate.GetDialogRef();
-            if (answered || !shown)
-                return;
-            if (!shown->IsShownOnScreen() && ++ticks < 400)
-                return;
-            answered = true;
-            EXPECT_LT(ticks, 400) << "the dialog never showed";
-            answer([&](long id) { return dialogs.GetItem(shown, id); });
-        });
-        timer.Start(15);
-        const long result = generate.Run();
-        timer.Stop();
-        return result;
+        return varicomptest::RunWhenShown(dialogs, generate, answer);
     }
     void press(wxControl* at)
     {
