@@ -15,14 +15,13 @@ TabMenuButtonPane::TabMenuButtonPane(qelADMItemSuite& suite, IADMItem item, long
         suite.Show(item, false);
 }
 
-TabMenuButtonPane::~TabMenuButtonPane()
-{
-    _retarget(nullptr);
-}
+// A target that went away has left the button's listeners on its own (the
+// link is mutual), so the button touches only a target still listed.
+TabMenuButtonPane::~TabMenuButtonPane() = default;
 
 void TabMenuButtonPane::_retarget(CListener* target)
 {
-    if (_target)
+    if (_target && HasListener(_target))
         RemoveListener(_target);
     _target = target;
     if (_target)

@@ -37,8 +37,8 @@ public:
     void SetMenuStrRangeID(int first, int last) override;
     void ListenToMessage(int32_t message, void* data) override;
     virtual bool GetHideIfEmpty() const { return _hideIfEmpty; }
-    // The page its choices go to; null when none.
-    CListener* Target() const { return _target; }
+    // The page its choices go to; null when none (or when it went away).
+    CListener* Target() { return _target && HasListener(_target) ? _target : nullptr; }
 
 private:
     void _retarget(CListener* target);

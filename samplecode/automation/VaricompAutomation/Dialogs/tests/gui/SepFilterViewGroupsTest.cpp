@@ -299,6 +299,16 @@ TEST_F(EditorGroups, TheTabMenuButtonFollowsTheCurrentEntryAndHidesWhenEmpty)
     button->NotifyMenuMessage(0);
     EXPECT_EQ(page.heard.size(), 1u) << "without a target a choice reaches no group";
 
+    {
+        // A page that goes away while it is the target leaves the button
+        // without one; retargeting afterwards touches nothing freed.
+        Page gone(items, user(), text(), slider(), field(), &set);
+        button->ListenToMessage(18264, &gone);
+    }
+    EXPECT_EQ(button->Target(), nullptr);
+    button->ListenToMessage(18264, &page);
+    EXPECT_EQ(button->Target(), &page);
+
     ADMRect before{}, after{};
     items.GetBoundsRect(button->GetItemRef(), &before);
     group.DoInflate(30, 0);
