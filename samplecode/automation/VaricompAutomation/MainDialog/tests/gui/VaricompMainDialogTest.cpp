@@ -17,6 +17,7 @@
 #include "NPath.h"
 #include "PreviewPane.h"
 #include "QelDisplays.h"
+#include "SepFilterValues.h"
 #include "SepFilterViewGroups.h"
 #include "SeparationPreviewGroups.h"
 #include "VaricompAutoDialog.h"
@@ -78,14 +79,14 @@ protected:
         HostFixture::SetUp();
         root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", (dir().path() / "root").string());
         prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
-        ASSERT_TRUE(wxXmlResource::Get()->Load(resources));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(xrc));
         ItemADMPane::SetDialogSuite(&dialogs);
         displays({{0, 0, 1024, 1280}});
     }
     void TearDown() override
     {
         qelmacui::SetTestDisplays(std::nullopt);
-        wxXmlResource::Get()->Unload(resources);
+        wxXmlResource::Get()->Unload(xrc);
         prefs.reset();
         root.reset();
         HostFixture::TearDown();
@@ -120,7 +121,7 @@ protected:
         return run.Execute();
     }
 
-    const std::string resources = std::string(QEL_VARICOMP_RESOURCES) + "/VaricompAutoUI.xrc";
+    const std::string xrc = std::string(QEL_VARICOMP_RESOURCES) + "/VaricompAutoUI.xrc";
     std::unique_ptr<qeltest::ScopedEnv> root;
     std::unique_ptr<CStPrefFileXML> prefs;
     qelADMDialogSuite5 dialogs;
@@ -212,6 +213,39 @@ TEST_F(MainDialog, GenerateNeedsASeparationAndSetsTheModeOnOK)
     EXPECT_TRUE(stillOpen) << "nothing happens on an empty set";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(run.Mode(), CVaricompRun::kModeColoration);
+}
+
+TEST_F(MainDialog, APickMakesASeparationWhoseFilterTheIntensitySliderEditsAndGenerateWritesIt)
+{
+    const int32_t result = play({Step{16000,
+                                      [&](wxDialog& d) {
+                                          ASSERT_NE(current, nullptr);
+                                          // A double click of the eyedropper on the design.
+                                          unsigned char values[4] = {220, 30, 20, 255};
+                                          CPIEyedropperComponent::TSample pick{};
+                                          pick.kind = 2;
+                                          pick.values = values;
+                                          pick.map = run.ChannelMap();
+                                          run.Dropper(0)->BroadcastMessage(16244, &pick);
+                                          ASSERT_EQ(run.Separation()->CountItems(), 1);
+                                          CSeparationItem* item = run.Separation()->GetSeparationItem(0);
+                                          ASSERT_EQ(item->CountFilters(), 1) << "the default filter";
+                                          EXPECT_TRUE(current->EditorGroup(VaricompAutoDialog::kIntensity)->Visible())
+                                              << "the intensity group shows for the new filter";
+                                          // The user releases the intensity slider at 40.
+                                          wxControl* slider = dialogs.GetItem(&d, 52);
+                                          items.SetIntValue(slider, 40);
+                                          items.SendNotify(slider, "ADM User Changed Notifier");
+                                          int32_t intensity = 0;
+                                          EXPECT_TRUE(sepfiltervalues::Intensity(item->GetFilter(0), &intensity));
+                                          EXPECT_EQ(intensity, 40);
+                                          change(dialogs, items, d, 36);
+                                      }},
+                                 Step{16001, [&](wxDialog& d) { change(dialogs, items, d, 1); }}});
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(host().documents().size(), 2u);
+    EXPECT_EQ(host().documents()[1]->alphas.size(), 1u) << "one spot channel for the picked separation";
+    EXPECT_EQ(resources(*host().documents()[0], "Sep ").size(), 1u);
 }
 
 TEST_F(MainDialog, DestroyKeepsTheDropperSizeTheTilesAndThePreviewModes)
