@@ -6,6 +6,7 @@
 // the tab menu's button following the tab pane, the options tab's kind and
 // index rule, the preview options' messages, maps and keys, and the
 // generate dialog's modes.
+#include "PreviewSPRGroup.h"
 #include "SepFilterViewGroups.h"
 #include "SeparationPreviewGroups.h"
 #include "VaricompGenerateDialog.h"
@@ -13,6 +14,8 @@
 #include "ModalRun.h"
 
 #include "CCurveKinds.h"
+#include "CPILayerFilterCTNR.h"
+#include "CPIPreviewComponentCTNR.h"
 #include "CSepFilterCMY.h"
 #include "CSepFilterChannel.h"
 #include "CSepFilterHSL.h"
@@ -349,6 +352,92 @@ TEST_F(EditorGroups, TheOptionsTabShowsTheFiltersKindKeepingTheTabByTheIndexRule
     EXPECT_EQ(pane.Tabs()->TabData().pages[0], tabs[3].pages[0]);
     pane.ListenToMessage(16163, nullptr);
     EXPECT_EQ(pane.Tabs()->TabData().count, 0);
+}
+
+// ---- the preview group and the editing column ----
+
+TEST_F(EditorGroups, ThePreviewGroupLaysItsControlsOutAndMovesThePreviewForTheRules)
+{
+    wxControl* preview = make("ADM User Type", 40, 40);
+    items.SetBoundsRect(preview, ADMRect{40, 40, 240, 340});
+    wxControl* scrollH = make("ADM Scrollbar Type", 240, 100);
+    wxControl* scrollV = make("ADM Scrollbar Type", 40, 340);
+    wxControl* zoom = make("ADM Text Edit Type", 240, 40);
+    wxControl* ruleH = make("ADM User Type", 23, 40);
+    items.SetBoundsRect(ruleH, ADMRect{23, 40, 40, 340});
+    wxControl* ruleV = make("ADM User Type", 40, 19);
+    items.SetBoundsRect(ruleV, ADMRect{40, 19, 240, 40});
+    wxControl* origin = make("ADM User Type", 23, 19);
+    qelTypes::TChannelMap map{};
+    const qelTypes::VRect layer{0, 0, 30, 40};
+    CPILayerFilterCTNR filters(nullptr, ItemPane::MemoryController(), nullptr, nullptr);
+    CPIPreviewComponentCTNR components(ItemPane::MemoryController());
+    PreviewSPRGroup group(items, preview, scrollH, scrollV, zoom, ruleH, ruleV, origin, layer, &map, 3, "", 40, 30,
+                          72, &map, nullptr, 0, &filters, &components);
+    EXPECT_EQ(group.RuleHeight(), 16) << "a rule 17 pixels high";
+    EXPECT_EQ(group.RuleWidth(), 20) << "a rule 21 pixels wide";
+    auto bounds = [&](wxControl* c) {
+        ADMRect r{};
+        items.GetBoundsRect(c, &r);
+        return r;
+    };
+    const ADMRect before = bounds(preview);
+    group.DoHideRules();
+    ADMRect hidden = bounds(preview);
+    EXPECT_EQ(hidden.left, before.left - 20);
+    EXPECT_EQ(hidden.top, before.top - 16);
+    EXPECT_EQ(hidden.right, before.right);
+    EXPECT_EQ(hidden.bottom, before.bottom);
+    EXPECT_FALSE(items.IsVisible(ruleH));
+    group.DoHideRules();
+    EXPECT_EQ(bounds(preview).left, hidden.left) << "hiding twice moves nothing";
+    group.DoShowRules(1);
+    EXPECT_EQ(bounds(preview).left, before.left);
+    EXPECT_EQ(bounds(preview).top, before.top);
+
+    const ADMRect barH = bounds(scrollH), barV = bounds(scrollV), field = bounds(zoom);
+    group.DoInflate(10, 6);
+    EXPECT_EQ(bounds(preview).right, before.right + 10);
+    EXPECT_EQ(bounds(preview).bottom, before.bottom + 6);
+    EXPECT_EQ(bounds(scrollH).top, barH.top + 6);
+    EXPECT_EQ(bounds(scrollH).right, barH.right + 10);
+    EXPECT_EQ(bounds(scrollV).left, barV.left + 10);
+    EXPECT_EQ(bounds(scrollV).bottom, barV.bottom + 6);
+    EXPECT_EQ(bounds(zoom).top, field.top + 6);
+    EXPECT_EQ(bounds(zoom).left, field.left);
+    group.DoMove(100, 80);
+    EXPECT_EQ(bounds(preview).left, 100);
+    EXPECT_EQ(bounds(origin).left, 100 - 21) << "the rest follows the preview";
+    EXPECT_EQ(bounds(origin).top, 80 - 17);
+}
+
+TEST_F(EditorGroups, TheEditingColumnGrowsOnlyInHeight)
+{
+    struct Sized : ItemPane {
+        int grown = 0, moved = 0;
+        ItemPane* Clone() override { return nullptr; }
+        void GetBounds(Rect* r) override { *r = Rect{}; }
+        void DoOffset(int, int dv) override { moved += dv; }
+        void DoInflate(int, int dv) override { grown += dv; }
+        void DoMove(int, int) override {}
+        void DoSize(int, int) override {}
+        void DoShow(unsigned char) override {}
+        void DoHide() override {}
+        bool Visible() override { return true; }
+    } members[7];
+    // The items of the ids belong to the dialog; without one only the panes move.
+    const int ids[7] = {3, 4, 1, 2, 36, 72, 73};
+    ItemPane* const list[7] = {&members[0], &members[1], &members[2], &members[3], &members[4], &members[5], &members[6]};
+    SeparationEditGroup column(items, nullptr, -1, ids, list);
+    column.DoInflate(50, 12);
+    for (int i : {4, 5}) {
+        EXPECT_EQ(members[i].grown, 12) << i;
+        EXPECT_EQ(members[i].moved, 0) << i;
+    }
+    for (int i : {0, 1, 2, 3, 6}) {
+        EXPECT_EQ(members[i].moved, 12) << i;
+        EXPECT_EQ(members[i].grown, 0) << i;
+    }
 }
 
 // ---- the preview options ----
