@@ -57,6 +57,8 @@ void apply(ItemPane* pane, const TVaricompGroupChange& c)
     if (!pane)
         return;
     pane->DoInflate(c.dh, c.dv);
+    if (c.ox != 0 || c.oy != 0)
+        pane->DoOffset(c.ox, c.oy);
     if (c.move)
         pane->DoMove(c.h, c.v);
 }

@@ -50,7 +50,8 @@ TVaricompOrganize VaricompAutoDialogLayout::Organize(const Rect& main, const Rec
         const int dv = height(main) - height(original) + 1;
         o.original = grow(free - half, dv);
         // Both previews grow by the original's shortfall, so they stay level.
-        o.separation = growTo(half, dv, separation.left + (free - half), separation.top);
+        o.separation = grow(half, dv);
+        o.separation.ox = free - half;
     } else {
         o.edit = growTo(0, height(main) - height(edit), main.left, main.top);
         o.original = growTo(width(main) - width(edit) - width(original) - 1, height(main) - height(original) + 1,

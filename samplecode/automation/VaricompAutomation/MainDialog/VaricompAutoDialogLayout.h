@@ -11,9 +11,11 @@
 
 #include <cstdint>
 
-// One group's change: grown by (dh, dv), then moved to (h, v) when `move`.
+// One group's change: grown by (dh, dv), moved by (ox, oy), then moved to
+// (h, v) when `move`.
 struct TVaricompGroupChange {
     int dh = 0, dv = 0;
+    int ox = 0, oy = 0;
     bool move = false;
     int h = 0, v = 0;
 };

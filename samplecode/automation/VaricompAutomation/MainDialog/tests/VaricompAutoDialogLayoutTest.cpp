@@ -21,8 +21,8 @@ TEST(VaricompAutoDialogLayout, OneDisplaySharesTheFreeWidthTheOriginalTakingTheL
     // W = 1300 - 7 - 413 - 413 - 420 = 47: 24 for the original, 23 for the separation.
     EXPECT_EQ(o.original.dh, 24);
     EXPECT_EQ(o.separation.dh, 23);
-    EXPECT_TRUE(o.separation.move);
-    EXPECT_EQ(o.separation.h, 847 + 24);
+    EXPECT_FALSE(o.separation.move);
+    EXPECT_EQ(o.separation.ox, 24) << "moved right by the original's share";
     EXPECT_EQ(o.original.dv, 1000 - 879 + 1);
     EXPECT_EQ(o.separation.dv, 1000 - 879 + 1);
     EXPECT_EQ(o.edit.dv, 1000 - 884);
