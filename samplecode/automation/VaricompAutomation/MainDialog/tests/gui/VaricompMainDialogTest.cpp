@@ -39,8 +39,10 @@ public:
     using VaricompAutoDialog::VaricompAutoDialog;
     std::vector<int32_t> answers; // popped front; no (2) when empty
     int asked = 0;
+    std::string file;
 
 protected:
+    std::string PluginFile() override { return file; }
     int32_t AskChanges() override
     {
         ++asked;
@@ -105,12 +107,13 @@ protected:
     }
     // Plays the run with the dialog open over it; `steps` act on the
     // dialogs as they come.
-    int32_t play(std::vector<Step> steps, std::vector<int32_t> answers = {})
+    int32_t play(std::vector<Step> steps, std::vector<int32_t> answers = {}, std::string file = {})
     {
         rgbDocument(40, 30, 72, "Design.tif");
-        run.onDialog = [&, steps, answers](CVaricompRun& r) {
+        run.onDialog = [&, steps, answers, file](CVaricompRun& r) {
             AnsweredDialog dialog(dialogs, items, r, plugin, &draw);
             dialog.answers = answers;
+            dialog.file = file;
             current = &dialog;
             colortest::Script script(dialogs, steps);
             const long result = dialog.Run();
@@ -173,6 +176,19 @@ TEST_F(MainDialog, OneDisplayInitAndCancelsQuestion)
                                 {3});
     EXPECT_EQ(result, CVaricompRun::kCancel);
     EXPECT_EQ(asked, 2);
+}
+
+TEST_F(MainDialog, ABundleNamedWithB0ShowsTheOtherBanner)
+{
+    int banner = 0;
+    play({Step{16000,
+               [&](wxDialog& d) {
+                   ASSERT_NE(current, nullptr);
+                   banner = current->BannerPicture();
+                   change(dialogs, items, d, 2);
+               }}},
+         {}, "/plug-ins/VaricompAutomation_b0.plugin/");
+    EXPECT_EQ(banner, 16003);
 }
 
 TEST_F(MainDialog, TwoDisplaysGiveTheSeparationPreviewTheSecond)
