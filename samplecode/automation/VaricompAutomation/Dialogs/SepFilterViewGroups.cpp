@@ -178,6 +178,29 @@ void SepFilterViewGroup::ResetCurve(Pane* pane, int32_t kind, bool hue, const in
     pane->NotifyDataChangesMessage();
 }
 
+template <class Pane>
+Pane* SepFilterViewGroup::CurveWithTexts(IADMItem curve, IADMItem base, IADMItem label1, IADMItem text1,
+                                         IADMItem label2, IADMItem text2, const int (&messages)[3],
+                                         unsigned long pixels, long double* histogram)
+{
+    auto* pane = Own(std::make_unique<Pane>(_items, curve, pixels, histogram));
+    renameCurve(pane, messages);
+    Plain(base);
+    Label(label1);
+    PositionText(pane, text1, messages[1], kUnitsPercent);
+    Label(label2);
+    PositionText(pane, text2, messages[2], kUnitsPercent);
+    return pane;
+}
+
+template <class Pane> void SepFilterViewGroup::ResetLowOrHigh(Pane* pane, int32_t index, int32_t low)
+{
+    if (index == low)
+        ResetCurve(pane, kResetLow, false);
+    else if (index == low + 1)
+        ResetCurve(pane, kResetHigh, false);
+}
+
 // ---- intensity ----
 
 SepFilterIntensityViewGroup::SepFilterIntensityViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem slider,
@@ -223,19 +246,14 @@ void SepFilterHueViewGroup::Build(const TSepCurveItems& hue, const int (&hueMess
 {
     _hue = Own(std::make_unique<SepFilterCurveHuePane>(Items(), hue.curve, pixels, hueHistogram));
     renameCurve(_hue, hueMessages);
-    auto* curve = Own(std::make_unique<Second>(Items(), second.curve, pixels, secondHistogram));
-    renameCurve(curve, secondMessages);
-    _second = curve;
-    _resetSecond = [this, curve](int32_t kind) { ResetCurve(curve, kind, false); };
-    Plain(second.base);
     Label(hue.labelH);
     PositionText(_hue, hue.textH, hueMessages[1], kUnitsDegrees);
     Label(hue.labelV);
     PositionText(_hue, hue.textV, hueMessages[2], kUnitsPercent);
-    Label(second.labelH);
-    PositionText(_second, second.textH, secondMessages[1], kUnitsPercent);
-    Label(second.labelV);
-    PositionText(_second, second.textV, secondMessages[2], kUnitsPercent);
+    auto* curve = CurveWithTexts<Second>(second.curve, second.base, second.labelH, second.textH, second.labelV,
+                                         second.textV, secondMessages, pixels, secondHistogram);
+    _second = curve;
+    _resetSecond = [this, curve](int32_t kind) { ResetCurve(curve, kind, false); };
 }
 
 bool SepFilterHueViewGroup::MenuChoice(int32_t index)
@@ -349,32 +367,17 @@ SepFilterKViewGroup::SepFilterKViewGroup(qelADMItemSuite& items, IADMItem frame,
                                          long double* saturationHistogram)
     : SepFilterViewGroup(items, frame)
 {
-    _light = Own(std::make_unique<SepFilterCurveLightPane>(items, lightCurve, pixels, lightHistogram));
-    renameCurve(_light, {16351, 16352, 16353});
-    Plain(lightBase);
-    _saturation =
-        Own(std::make_unique<SepFilterCurveSaturationPane>(items, saturationCurve, pixels, saturationHistogram));
-    renameCurve(_saturation, {16354, 16355, 16356});
-    Plain(saturationBase);
-    Label(label1);
-    PositionText(_light, text1, 16352, kUnitsPercent);
-    Label(label2);
-    PositionText(_light, text2, 16353, kUnitsPercent);
-    Label(label3);
-    PositionText(_saturation, text3, 16355, kUnitsPercent);
-    Label(label4);
-    PositionText(_saturation, text4, 16356, kUnitsPercent);
+    _light = CurveWithTexts<SepFilterCurveLightPane>(lightCurve, lightBase, label1, text1, label2, text2,
+                                                     {16351, 16352, 16353}, pixels, lightHistogram);
+    _saturation = CurveWithTexts<SepFilterCurveSaturationPane>(saturationCurve, saturationBase, label3, text3, label4,
+                                                               text4, {16354, 16355, 16356}, pixels,
+                                                               saturationHistogram);
 }
 
 bool SepFilterKViewGroup::MenuChoice(int32_t index)
 {
-    switch (index) {
-    case 0: ResetCurve(_light, kResetLow, false); break;
-    case 1: ResetCurve(_light, kResetHigh, false); break;
-    case 3: ResetCurve(_saturation, kResetLow, false); break;
-    case 4: ResetCurve(_saturation, kResetHigh, false); break;
-    default: break;
-    }
+    ResetLowOrHigh(_light, index, 0);
+    ResetLowOrHigh(_saturation, index, 3);
     return true;
 }
 
@@ -384,21 +387,13 @@ SepFilterWViewGroup::SepFilterWViewGroup(qelADMItemSuite& items, IADMItem frame,
                                          long double* lightHistogram)
     : SepFilterViewGroup(items, frame)
 {
-    _light = Own(std::make_unique<SepFilterCurveLightPane>(items, lightCurve, pixels, lightHistogram));
-    renameCurve(_light, {16401, 16402, 16403});
-    Plain(lightBase);
-    Label(label1);
-    PositionText(_light, text1, 16402, kUnitsPercent);
-    Label(label2);
-    PositionText(_light, text2, 16403, kUnitsPercent);
+    _light = CurveWithTexts<SepFilterCurveLightPane>(lightCurve, lightBase, label1, text1, label2, text2,
+                                                     {16401, 16402, 16403}, pixels, lightHistogram);
 }
 
 bool SepFilterWViewGroup::MenuChoice(int32_t index)
 {
-    if (index == 0)
-        ResetCurve(_light, kResetLow, false);
-    else if (index == 1)
-        ResetCurve(_light, kResetHigh, false);
+    ResetLowOrHigh(_light, index, 0);
     return true;
 }
 
@@ -454,22 +449,14 @@ SepFilterSaturationViewGroup::SepFilterSaturationViewGroup(qelADMItemSuite& item
                                                            long double* saturationHistogram)
     : SepFilterViewGroup(items, frame)
 {
-    _saturation =
-        Own(std::make_unique<SepFilterCurveSaturationPane>(items, saturationCurve, pixels, saturationHistogram));
-    renameCurve(_saturation, {16651, 16652, 16653});
-    Plain(saturationBase);
-    Label(label1);
-    PositionText(_saturation, text1, 16652, kUnitsPercent);
-    Label(label2);
-    PositionText(_saturation, text2, 16653, kUnitsPercent);
+    _saturation = CurveWithTexts<SepFilterCurveSaturationPane>(saturationCurve, saturationBase, label1, text1,
+                                                               label2, text2, {16651, 16652, 16653}, pixels,
+                                                               saturationHistogram);
 }
 
 bool SepFilterSaturationViewGroup::MenuChoice(int32_t index)
 {
-    if (index == 0)
-        ResetCurve(_saturation, kResetLow, false);
-    else if (index == 1)
-        ResetCurve(_saturation, kResetHigh, false);
+    ResetLowOrHigh(_saturation, index, 0);
     return true;
 }
 

@@ -110,6 +110,14 @@ protected:
     // its curve message sent whether or not it had a curve. `hueData` is
     // read for kind 3 only.
     template <class Pane> void ResetCurve(Pane* pane, int32_t kind, bool hue, const int64_t* hueData = nullptr);
+    // A selection curve over its histogram with its messages renamed, its
+    // gradient base kept as a plain item and its two position texts (in
+    // percent) after their labels.
+    template <class Pane>
+    Pane* CurveWithTexts(IADMItem curve, IADMItem base, IADMItem label1, IADMItem text1, IADMItem label2,
+                         IADMItem text2, const int (&messages)[3], unsigned long pixels, long double* histogram);
+    // Entries `low` and `low` + 1: the curve reset to 0 and to 100.
+    template <class Pane> void ResetLowOrHigh(Pane* pane, int32_t index, int32_t low);
 
 private:
     qelADMItemSuite& _items;
