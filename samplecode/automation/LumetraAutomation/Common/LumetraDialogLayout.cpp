@@ -1,5 +1,7 @@
 #include "LumetraDialogLayout.h"
 
+#include "UDialogDisplays.h"
+
 #include <algorithm>
 
 namespace {
@@ -11,30 +13,6 @@ int Height(const Rect& r)
 int Width(const Rect& r)
 {
     return r.right - r.left;
-}
-
-// The rectangle clipped to the union (its top raised to the union's top);
-// all zero when nothing of it is left.
-Rect Clipped(Rect r, const Rect& u)
-{
-    if (r.top > u.bottom || r.left > u.right || r.right < u.left || r.bottom < u.top)
-        return Rect{0, 0, 0, 0};
-    r.top = std::max(r.top, u.top);
-    r.left = std::max(r.left, u.left);
-    r.bottom = std::min(r.bottom, u.bottom);
-    r.right = std::min(r.right, u.right);
-    return r;
-}
-
-Rect Relative(Rect r, const Rect& u)
-{
-    if (r.top == 0 && r.left == 0 && r.bottom == 0 && r.right == 0)
-        return r;
-    r.top = int16_t(r.top - u.top);
-    r.bottom = int16_t(r.bottom - u.top);
-    r.left = int16_t(r.left - u.left);
-    r.right = int16_t(r.right - u.left);
-    return r;
 }
 
 TLumetraGroupChange Change(int dh, int dv)
@@ -58,27 +36,11 @@ TLumetraGroupChange ChangeTo(int dh, int dv, int h, int v)
 
 TLumetraDisplays LumetraDialogLayout::Displays(const Rect& designed, const Rect* mainDisplay, const Rect& secondDisplay)
 {
+    const TDialogDisplays shared = DialogOverDisplays(designed, mainDisplay, secondDisplay);
     TLumetraDisplays d;
-    if (!mainDisplay || !(mainDisplay->top < mainDisplay->bottom && mainDisplay->left < mainDisplay->right)) {
-        d.bounds = designed;
-        d.main = designed;
-        return d;
-    }
-    Rect main = *mainDisplay, second = secondDisplay;
-    if (Height(second) > Height(main)) {
-        second.top = main.top;
-        second.bottom = main.bottom;
-    }
-    if (IsEmpty(second)) {
-        d.bounds = main;
-        d.main = Relative(main, main);
-        return d;
-    }
-    const Rect u{main.top, std::min(main.left, second.left), std::max(main.bottom, second.bottom),
-                 std::max(main.right, second.right)};
-    d.bounds = u;
-    d.second = Relative(Clipped(second, u), u);
-    d.main = Relative(Clipped(main, u), u);
+    d.bounds = shared.bounds;
+    d.main = shared.main;
+    d.second = shared.second;
     return d;
 }
 

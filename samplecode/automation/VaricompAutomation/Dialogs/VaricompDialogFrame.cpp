@@ -25,8 +25,11 @@ wxControl* VaricompDialogFrame::Item(long id)
 
 void VaricompDialogFrame::SkinItems()
 {
-    wxDialog* dialog = GetDialogRef();
-    qelADMDialogSuite5& dialogs = Suite();
+    varicompdialogs::SkinDialogItems(Suite(), _items, GetDialogRef());
+}
+
+void varicompdialogs::SkinDialogItems(qelADMDialogSuite5& dialogs, qelADMItemSuite& _items, wxDialog* dialog)
+{
     dialogs.SetFont(dialog, 2);
     const ADMRGBColor text = *GlobalsADMItem::ColorPart(29);
     const ADMRGBColor back = *GlobalsADMItem::ColorPart(1);

@@ -30,6 +30,10 @@ constexpr const char* kUserChanged = "ADM User Changed Notifier";
 constexpr const char* kIntermediateChanged = "ADM Intermediate Changed Notifier";
 constexpr const char* kShowWindow = "ADM Show Window Notifier";
 
+// Font 2 on the dialog and its items; every item but a text edit gets the
+// skin's text colour (part 29) and background (part 1), the dialog part 1.
+void SkinDialogItems(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, wxDialog* dialog);
+
 } // namespace varicompdialogs
 
 class VaricompDialogFrame : public BaseADMDialog {

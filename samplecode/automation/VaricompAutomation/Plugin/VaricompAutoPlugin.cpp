@@ -1,8 +1,13 @@
 #include "VaricompAutoPlugin.h"
 
+#include "CPSCMMDraw.h"
+#include "ItemPane.h"
 #include "PlugInIdentity.h"
+#include "VaricompAutoDialog.h"
 #include "ProductSettings.h"
 #include "qelADMBasic.h"
+
+#include <qelsdk/PIUSuites.h>
 
 VaricompAutoPlugin* VaricompAutoPlugin::gInstance = nullptr;
 
@@ -34,6 +39,17 @@ void VaricompAutoPlugin::ListPicturesChanged()
 {
     // The run's list layouts draw the selected entry with this icon.
     mSelectionIcon = ListPicture(0);
+}
+
+int32_t VaricompAutoPlugin::RunMainDialog()
+{
+    // The previews draw through the host's pixel display for as long as the
+    // dialog is open.
+    CPSCMMDraw draw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, ItemPane::MemoryController(), nullptr, false);
+    qelADMDialogSuite5 dialogs;
+    qelADMItemSuite items{&dialogs};
+    VaricompAutoDialog dialog(dialogs, items, *this, fPluginRef, &draw);
+    return int32_t(dialog.Run());
 }
 
 // --- Identity ----------------------------------------------------------------------------------

@@ -21,4 +21,7 @@ public:
 protected:
     int Ask(int16_t id, void* parentWindow) override;
     void ListPicturesChanged() override;
+    // The main dialog over the run (1 OK, 2 Cancel, 36 Generate).
+    int32_t RunMainDialog() override;
+    std::string PluginFile() const override { return BundleFile(); }
 };

@@ -188,6 +188,20 @@ public:
     static constexpr int32_t kSeparationDropperMessages[4][2] = {
         {18250, 16245}, {18252, 16246}, {18253, 16247}, {18254, 16248}};
 
+    // What the main dialog wires: the layers of the previews' chain, the
+    // reader, the document and its channels, the profile its colours are in.
+    CPILayerPreVaricomp* PreLayer() const { return mPreLayer.get(); }
+    CPILayerVaricomp* SeparationLayer() const { return mSepLayer.get(); }
+    CPILayerSepCurve* CurveLayer() const { return mCurveLayer.get(); }
+    CPILayerSepNColoration* ColorationLayer() const { return mColorationLayer.get(); }
+    CPILayerReader* Reader() const { return mReader.get(); }
+    const TDocumentInfo& DocumentInfo() const { return mDocumentInfo; }
+    const std::vector<TChannelInfo>& Channels() const { return mChannels; }
+    const qelTypes::TChannelMap& ChannelMap() const { return mChannelMap; }
+    int64_t TransparencyPosition() const { return mTransparencyOrdinal; }
+    std::string ProfileName() const { return ColorProfileName().Data(NString::kEncodingUTF8); }
+    CMemoryController* Memory() const { return mMemory.get(); }
+
 protected:
     // --- Hooks (the plug-in object shows what is shown) -----------------------------
 

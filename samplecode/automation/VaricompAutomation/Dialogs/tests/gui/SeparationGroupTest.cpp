@@ -16,6 +16,7 @@
 
 #include "CListener.h"
 #include "GuiItemSupport.h"
+#include "ModalRun.h"
 #include "SliderPanes.h"
 #include "TempDir.h"
 #include "UPopupMenu.h"
@@ -347,25 +348,7 @@ protected:
     long run(std::function<void(VaricompAutoPreferencesDialog&, std::function<wxControl*(long)>)> answer)
     {
         VaricompAutoPreferencesDialog dialog(dialogs, items, plugin);
-        // Polled until the dialog is on screen; one that never comes up is
-        // ended, failing the test.
-        wxTimer timer;
-        int ticks = 0;
-        bool answered = false;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            wxDialog* shown = dialog.GetDialogRef();
-            if (answered || !shown)
-                return;
-            if (!shown->IsShownOnScreen() && ++ticks < 400)
-                return;
-            answered = true;
-            EXPECT_LT(ticks, 400) << "the dialog never showed";
-            answer(dialog, [&](long id) { return dialogs.GetItem(shown, id); });
-        });
-        timer.Start(15);
-        const long result = dialog.Run();
-        timer.Stop();
-        return result;
+        return varicomptest::RunWhenShown(dialogs, dialog, [&](varicomptest::ItemAt at) { answer(dialog, at); });
     }
     // The user's change of an item as the dialog manager tells the dialog.
     void press(wxControl* item)

@@ -1,0 +1,118 @@
+// The separation plug-in's bundle run from the host's menu with its main
+// dialog, driven as a user does: Generate opens the generate dialog, whose
+// OK makes the spot-channel document of the stored separation (one channel
+// a visible separation) and stores the set in the design's 'Sep '; Cancel
+// of an unchanged set ends the run cancelled and stores nothing.
+#include "CNewDataController.h"
+#include "CSeparation.h"
+#include "CSeparationItem.h"
+#include "DialogDriver.h"
+#include "HostFixture.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t K(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
+std::string separationStream(const std::vector<std::string>& names, const std::vector<bool>& visible)
+{
+    CNewDataController memory;
+    CSeparation set(&memory);
+    for (size_t i = 0; i < names.size(); ++i) {
+        CSeparationItem* item = set.NewItem(nullptr);
+        item->SetName(names[i].c_str());
+        const uint8_t colour[4] = {uint8_t(i == 0 ? 220 : 20), 30, uint8_t(i == 0 ? 20 : 220), 0};
+        item->SetColorBase(colour, 0);
+        item->SetVisible(visible[i] ? 1 : 0);
+    }
+    std::string bytes(set.GetStreamSize(), '\0');
+    int used = 0;
+    EXPECT_EQ(set.SaveToStreamOffset(bytes.data(), &used), 0);
+    return bytes;
+}
+
+class SeparationPlugin : public qelhost::testing::HostFixture {
+protected:
+    void SetUp() override
+    {
+        // The platform root before the host loads the bundle, whose
+        // preference and autorestore folders lie below it.
+        _root = std::make_unique<qeltest::TempDir>();
+        root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", _root->path().string());
+        HostFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        HostFixture::TearDown();
+        root.reset();
+        _root.reset();
+    }
+    // A design of a red left half and a blue right half, with a stored
+    // separation of the names.
+    qelhost::Document& design(const std::vector<std::string>& names, const std::vector<bool>& visible)
+    {
+        qelhost::Document& doc = rgbDocument(24, 16, 72, "Design.tif");
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const bool left = x < 12;
+                doc.channelPlane(1)->setSample(x, y, left ? 220 : 20);
+                doc.channelPlane(2)->setSample(x, y, 30);
+                doc.channelPlane(3)->setSample(x, y, left ? 20 : 220);
+            }
+        doc.resources.push_back({__builtin_bswap32(K("Sep ")), {separationStream(names, visible)}});
+        return doc;
+    }
+    int16_t run(std::vector<qelhost::DialogScript> scripts)
+    {
+        qelhost::DialogDriver driver(host());
+        driver.driveQueue(scripts);
+        const int16_t result = host().menu("VaricompAutomation");
+        EXPECT_EQ(driver.failure(), "");
+        for (const qelhost::DialogOutcome& o : driver.outcomes())
+            EXPECT_FALSE(o.timedOut);
+        return result;
+    }
+    std::unique_ptr<qeltest::TempDir> _root;
+    std::unique_ptr<qeltest::ScopedEnv> root;
+};
+
+TEST_F(SeparationPlugin, GenerateFromTheMenuMakesTheSpotChannelDocument)
+{
+    qelhost::Document& doc = design({"Red", "Hidden", "Blue"}, {true, false, true});
+    qelhost::DialogScript main;
+    main.expectId = 16000;
+    main.press = 36;
+    qelhost::DialogScript generate;
+    generate.expectId = 16001;
+    generate.press = 1;
+    EXPECT_EQ(run({main, generate}), 0);
+    ASSERT_EQ(host().documents().size(), 2u);
+    const qelhost::Document& result = *host().documents()[1];
+    EXPECT_EQ(result.mode, qelhost::ImageMode::Multichannel);
+    ASSERT_EQ(result.alphas.size(), 2u) << "one spot channel a visible separation";
+    EXPECT_EQ(result.alphas[0].name, "Red");
+    EXPECT_EQ(result.alphas[1].name, "Blue");
+    EXPECT_EQ(resources(doc, "Sep ").size(), 1u) << "Generate stores the set with the design";
+}
+
+TEST_F(SeparationPlugin, CancelOfAnUnchangedSetStoresNothing)
+{
+    qelhost::Document& doc = rgbDocument(8, 8, 72, "Plain.tif");
+    qelhost::DialogScript main;
+    main.expectId = 16000;
+    main.press = 2;
+    EXPECT_EQ(run({main}), -128);
+    EXPECT_TRUE(resources(doc, "Sep ").empty());
+    EXPECT_EQ(host().documents().size(), 1u);
+}
+
+} // namespace
