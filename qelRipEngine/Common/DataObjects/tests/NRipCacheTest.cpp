@@ -148,6 +148,7 @@ TEST(NRipCache, ASecondStartKeepsUnchangedItemsAndReplacesChangedOnes)
     WriteImage(dir / "b.tif", 3, VIPS_INTERPRETATION_sRGB, 300);
     auto job = JobIn(dir, R"(<Sources><Source Id="A" URL="a.tif"/><Source Id="B" URL="b.tif"/></Sources>)");
     NRipCache& cache = *job->CacheAddr();
+    cache.Stop(); // the refactor started it: begin from a cache of nothing
     ASSERT_EQ(cache.Start(job->SourcesAddr(), 0, 0, nullptr), 0);
     NRObject* first = cache[0];
     auto* image = dynamic_cast<NRImage*>(first);
@@ -198,6 +199,7 @@ TEST(NRipCache, NestedJobsShareThroughTheRootJobsCache)
                         root.get());
     ASSERT_EQ(nested->CacheCenter(), root->CacheAddr());
     ASSERT_EQ(root->StartCache(), 0);
+    nested->CacheAddr()->Stop(); // its refactor started it before the root's had anything to share
     ASSERT_EQ(nested->CacheAddr()->Start(nested->SourcesAddr(), 0, 0, nullptr), 0);
     EXPECT_EQ((*nested->CacheAddr())[0], (*root->CacheAddr())[0]);
     EXPECT_EQ(root->CacheAddr()->Size(), 1u); // found there: not appended again
