@@ -248,7 +248,8 @@ int32_t NRipRepetition::_refactor(uint64_t flags, NRipBasePtrArray* providers)
                     if (const int32_t result = white->Refactor(flags, &scope))
                         return result;
                     _pushRefactored(std::move(white));
-                    box.unite({0, 0, pw, ph});
+                    // Where the placeholder went: the cell's origin, not the page's.
+                    box.unite({x0, y0, x0 + pw, y0 + ph});
                 }
             }
             _pushRefactored(std::move(copy));
