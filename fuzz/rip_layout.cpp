@@ -23,22 +23,9 @@ namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
-// The folder lives as long as the process and goes with it.
-struct TFolder {
-    std::string path;
-    ~TFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-};
-
-std::string makeFolder()
+// Fills the target's folder.
+void fill(const std::string& folder)
 {
-    char pattern[] = "/tmp/qelfuzz-layout-XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    const std::string folder = pattern;
     VipsImage* black = nullptr;
     VipsImage* image = nullptr;
     if (vips_black(&black, 8, 4, "bands", 3, nullptr) != 0 ||
@@ -47,7 +34,6 @@ std::string makeFolder()
     vips_image_write_to_file(image, (folder + "/a.tif").c_str(), nullptr);
     g_object_unref(image);
     g_object_unref(black);
-    return folder;
 }
 
 const char* const kTicket =
@@ -63,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool started = VIPS_INIT("fuzz") == 0;
     if (!started)
         std::abort();
-    static const TFolder kept{makeFolder()};
+    static const qelfuzz::TFolder kept("layout");
+    static const bool filled [[maybe_unused]] = (fill(kept.path), true);
     qelfuzz::SilenceErrorHandler();
     NXML layoutXml;
     if (!layoutXml.SetAsString(std::string(reinterpret_cast<const char*>(data), size)))

@@ -17,20 +17,28 @@
 
 namespace riptest {
 
-// A TIFF of `width` x `height` white pixels at `dpi` (0: no resolution).
-inline void WriteTiff(const std::string& path, int width, int height, double dpi, int bands = 3,
-                      VipsInterpretation space = VIPS_INTERPRETATION_sRGB)
+// An image file (its kind by the suffix) of `width` x `height` pixels of 0
+// at `dpi`.
+inline void WriteImageFile(const std::string& path, int width, int height, double dpi, int bands = 3,
+                           VipsInterpretation space = VIPS_INTERPRETATION_sRGB,
+                           VipsBandFormat format = VIPS_FORMAT_UCHAR)
 {
     VipsImage* black = nullptr;
     VipsImage* cast = nullptr;
     VipsImage* out = nullptr;
     ASSERT_EQ(vips_black(&black, width, height, "bands", bands, nullptr), 0);
-    ASSERT_EQ(vips_cast(black, &cast, VIPS_FORMAT_UCHAR, nullptr), 0);
+    ASSERT_EQ(vips_cast(black, &cast, format, nullptr), 0);
     ASSERT_EQ(vips_copy(cast, &out, "interpretation", space, "xres", dpi / 25.4, "yres", dpi / 25.4, nullptr), 0);
     ASSERT_EQ(vips_image_write_to_file(out, path.c_str(), nullptr), 0) << vips_error_buffer();
     g_object_unref(out);
     g_object_unref(cast);
     g_object_unref(black);
+}
+
+inline void WriteTiff(const std::string& path, int width, int height, double dpi, int bands = 3,
+                      VipsInterpretation space = VIPS_INTERPRETATION_sRGB)
+{
+    WriteImageFile(path, width, height, dpi, bands, space);
 }
 
 // An Output at `dpi` in `space` with 8 bits.
