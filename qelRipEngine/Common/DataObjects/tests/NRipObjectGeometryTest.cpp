@@ -9,6 +9,7 @@
 #include "NRipVariable.h"
 #include "NRipVariables.h"
 #include "RipLayoutTestSupport.h"
+#include "qelCMMTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -189,4 +190,33 @@ TEST(NRipObjectGeometry, FailuresThatAreOnlyMinusOne)
     NRipObject object(xml.get(), job.get());
     EXPECT_EQ(object.Refactor(0, nullptr), -1); // no "ResolutionX" anywhere
     EXPECT_TRUE(errors.texts.empty());
+}
+
+TEST(NRipObjectGeometry, AMultichannelSourceTakesTheOutputProfilesSpaceAndClosesIt)
+{
+    struct TCase {
+        const char* profile;
+        int32_t result;
+    };
+    // No profile: space 0, so an RGB output converts. "@sRGB" opens, but an
+    // RGB profile names no multichannel space: the refactor fails, and the
+    // profile it opened is closed all the same.
+    for (const TCase& c : {TCase{"", 0}, TCase{"<OutputProfile Filename=\"@sRGB\"/>", -1}}) {
+        qeltest::TempDir dir;
+        // The image engine's own format keeps the interpretation as written.
+        riptest::WriteImageFile(dir / "m.v", 10, 10, 72, 4, VIPS_INTERPRETATION_MULTIBAND);
+        std::string output = riptest::OutputAt(72);
+        output.insert(output.find("</Output>"), c.profile);
+        auto job = riptest::JobOver(dir, R"(<Sources><Source Id="1" URL="m.v"/></Sources>)" + output);
+        ASSERT_EQ(job->Refactor(0, nullptr), 0) << c.profile;
+        const long open = qelCMMTest_OpenProfileHandles();
+        {
+            auto xml = riptest::Xml(R"(<Object Id="1" SourceID="1" width="10" height="10"/>)");
+            NRipObject object(xml.get(), job.get());
+            EXPECT_EQ(object.Refactor(0, nullptr), c.result) << c.profile;
+            if (c.result == 0)
+                EXPECT_NE(riptest::TransformNames(object).find("NRipCMMConvertTransform"), std::string::npos);
+        }
+        EXPECT_EQ(qelCMMTest_OpenProfileHandles(), open) << c.profile;
+    }
 }
