@@ -1005,9 +1005,9 @@ NString NRipJob::GetSourceDataEncodingById(const NString&)
 
 int32_t NRipJob::GetChachedItems()
 {
-    // The layout keeps its pages as read; the engine's page table holds the
-    // page objects and counts them through the overload.
-    return GetChachedItems({});
+    std::vector<NRipPage*> pages;
+    _layout.PagesAddr(pages, kRefactored); // a walk that fails counts the pages it reached
+    return GetChachedItems(pages);
 }
 
 int32_t NRipJob::GetChachedItems(const std::vector<NRipPage*>& pages)

@@ -134,3 +134,18 @@ TEST(NRipLayout, AWholeTicketRefactors)
         ASSERT_EQ(page->ObjectsAddr(&again, 1), 0);
     EXPECT_EQ(again, objects);
 }
+
+TEST(NRipLayout, TheJobCountsTheCachedObjectsOfItsPages)
+{
+    qeltest::TempDir dir;
+    riptest::WriteTiff(dir / "a.tif", 20, 20, 72);
+    auto job = riptest::JobOver(dir, std::string(R"(<Sources><Source Id="1" URL="a.tif"/></Sources>)") +
+                                         riptest::OutputAt(72) + R"(<Layout>
+        <Page Id="1"><Objects><Object Id="1" SourceID="1" repeat="rapport" width="40" height="40"/></Objects></Page>
+        <Page Id="2"><Objects><Object Id="2" SourceID="1" repeat="rapport" width="40" height="40"/>
+          <Object Id="3" SourceID="1" repeat="rapport" width="40" height="40"/></Objects></Page></Layout>)");
+    job->SetFlags(0x800);
+    ASSERT_EQ(job->Refactor(0, nullptr), 0);
+    // One image source, and the page with the most repeated objects: two.
+    EXPECT_EQ(job->GetChachedItems(), 3);
+}
