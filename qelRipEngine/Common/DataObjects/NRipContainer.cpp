@@ -1,6 +1,7 @@
 #include "NRipContainer.h"
 
 #include "NRipConditional.h"
+#include "NRipElementCopy.h"
 #include "NRipBasePtr.h"
 #include "NRipErrorBoundary.h"
 #include "NRipObject.h"
@@ -76,16 +77,7 @@ NRipContainer& NRipContainer::operator=(const NRipContainer& other)
 
 std::unique_ptr<NRipBaseObject> NRipContainer::_cloneMember(NRipBaseObject& model)
 {
-    std::unique_ptr<NBaseObject> made(model.GetRuntimeClass()->CreateObject());
-    auto* element = dynamic_cast<NRipBaseObject*>(made.get());
-    if (!element)
-        return nullptr;
-    made.release();
-    std::unique_ptr<NRipBaseObject> copy(element);
-    copy->SetParent(this);
-    copy->Clone(model);
-    copy->AddObservers();
-    return copy;
+    return ripcopy::CloneOfItsClass(model, this);
 }
 
 void NRipContainer::_copy(const NRipContainer& other)

@@ -1,5 +1,6 @@
 #include "NRipLayout.h"
 
+#include "NRipElementCopy.h"
 #include "NRipErrorBoundary.h"
 #include "NRipPage.h"
 #include "NXML.h"
@@ -56,18 +57,9 @@ void NRipLayout::_copy(const NRipLayout& other)
     _removeObservers();
     NRipBaseObject::_copy(other);
     _clear();
-    for (const auto& page : other._pages) {
-        std::unique_ptr<NBaseObject> made(page->GetRuntimeClass()->CreateObject());
-        auto* element = dynamic_cast<NRipBaseObject*>(made.get());
-        if (!element)
-            continue;
-        made.release();
-        std::unique_ptr<NRipBaseObject> copy(element);
-        copy->SetParent(this);
-        copy->Clone(*page);
-        copy->AddObservers();
-        _pages.push_back(std::move(copy));
-    }
+    for (const auto& page : other._pages)
+        if (auto copy = ripcopy::CloneOfItsClass(*page, this))
+            _pages.push_back(std::move(copy));
     _addObservers();
 }
 
