@@ -2,6 +2,10 @@
 
 #include "NErrorHandler.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 namespace qelfuzz {
 
 // Fuzzed documents name files and profiles that do not exist; the reports
@@ -18,5 +22,26 @@ inline void SilenceErrorHandler()
     static TSilent silent;
     static NErrorHandler* const previous [[maybe_unused]] = NErrorHandler::set(&silent);
 }
+
+// A folder of the fuzz target's own below /tmp ("qelfuzz-<name>-XXXXXX"),
+// made on construction (the process ends when it cannot be) and removed
+// with everything in it when the process ends.
+struct TFolder {
+    explicit TFolder(const std::string& name)
+    {
+        std::string pattern = "/tmp/qelfuzz-" + name + "-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        path = pattern;
+    }
+    TFolder(const TFolder&) = delete;
+    TFolder& operator=(const TFolder&) = delete;
+    ~TFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    std::string path;
+};
 
 } // namespace qelfuzz

@@ -21,22 +21,9 @@ namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
-// The folder lives as long as the process and goes with it.
-struct TFolder {
-    std::string path;
-    ~TFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-};
-
-std::string makeFolder()
+// Fills the target's folder.
+void fill(const std::string& folder)
 {
-    char pattern[] = "/tmp/qelfuzz-cache-XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    const std::string folder = pattern;
     VipsImage* image = nullptr;
     if (vips_black(&image, 4, 4, "bands", 3, nullptr) != 0)
         std::abort();
@@ -44,7 +31,6 @@ std::string makeFolder()
     vips_image_write_to_file(image, (folder + "/b.png").c_str(), nullptr);
     g_object_unref(image);
     std::ofstream(folder + "/c.txt") << "text";
-    return folder;
 }
 
 } // namespace
@@ -54,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool started = VIPS_INIT("fuzz") == 0;
     if (!started)
         std::abort();
-    static const TFolder kept{makeFolder()};
+    static const qelfuzz::TFolder kept("cache");
+    static const bool filled [[maybe_unused]] = (fill(kept.path), true);
     const std::string& folder = kept.path;
     qelfuzz::SilenceErrorHandler();
     const std::string text(reinterpret_cast<const char*>(data), size);

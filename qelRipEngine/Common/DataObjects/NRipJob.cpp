@@ -503,7 +503,12 @@ int32_t NRipJob::_refactor(uint64_t flags, NRipBasePtrArray* providers)
             if (const int32_t result = member->Refactor(flags, &list))
                 return result;
         _applyOutputPrintScheme();
-        return _output.Refactor(flags, &list);
+        if (const int32_t result = _output.Refactor(flags, &list))
+            return result;
+        // A source that cannot be prepared has been logged ("Cache error");
+        // the objects that name it are switched off or fail on their own.
+        StartCache();
+        return _layout.Refactor(flags, &list) == 0 ? 0 : -1;
     });
 }
 
@@ -1000,9 +1005,9 @@ NString NRipJob::GetSourceDataEncodingById(const NString&)
 
 int32_t NRipJob::GetChachedItems()
 {
-    // The layout keeps its pages as read; the engine's page table holds the
-    // page objects and counts them through the overload.
-    return GetChachedItems({});
+    std::vector<NRipPage*> pages;
+    _layout.PagesAddr(pages, kRefactored); // a walk that fails counts the pages it reached
+    return GetChachedItems(pages);
 }
 
 int32_t NRipJob::GetChachedItems(const std::vector<NRipPage*>& pages)

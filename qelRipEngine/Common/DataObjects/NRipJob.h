@@ -126,8 +126,10 @@ public:
     // of the output print scheme that is not empty replaces the Output's
     // child of its kind (a colour engine or its CMM also makes the Output's
     // "Space" "MULTICHANNEL"), and the Output is refactored. The first
-    // non-zero answer is the job's. The layout and the cache keep their
-    // content as read.
+    // non-zero answer is the job's. Then the cache is started (a source
+    // that cannot be prepared is logged and left out) and the layout with
+    // its pages and their members is refactored; a failure there fails the
+    // job (-1).
     int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
 
     NBaseObject* FontsCenter() override;

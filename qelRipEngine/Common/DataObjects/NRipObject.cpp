@@ -117,6 +117,7 @@ NRipObject::NRipObject(NBaseObject* parent)
     : NRipTransformable("Object", parent), _sourceSize(this), _sourceOffset(this), _rapportInfo(this)
 {
     _init();
+    _addObservers();
 }
 
 NRipObject::NRipObject(NDataContainer* container, NBaseObject* parent) : NRipObject(parent)
@@ -139,6 +140,7 @@ NRipObject::NRipObject(const std::string&, NDataContainer* container, NBaseObjec
 NRipObject::~NRipObject()
 {
     _disposeTransformable();
+    _removeObservers();
 }
 
 void NRipObject::_init()
@@ -345,21 +347,6 @@ NRipTransform* NRipObject::TransformAddr(int32_t i, int32_t index)
 int32_t NRipObject::Refactor(uint64_t flags, NRipBasePtrArray* providers)
 {
     return _refactorOnce(flags, providers);
-}
-
-int32_t NRipObject::_refactor(uint64_t flags, NRipBasePtrArray* providers)
-{
-    return HandledOr<int32_t>(-1, [&]() -> int32_t {
-        if (const int32_t result = NRipTransformable::_refactor(flags, providers))
-            return result;
-        for (NRipBaseObject* member :
-             std::initializer_list<NRipBaseObject*>{&_sourceSize, &_sourceOffset, &_rapportInfo})
-            if (const int32_t result = member->Refactor(flags, providers))
-                return result;
-        // The geometry is resolved, and the refactored copy validated, by
-        // the object's geometry resolution, which is still to be built.
-        return 0;
-    });
 }
 
 void NRipObject::Unrefactor(uint64_t flags)
@@ -641,7 +628,4 @@ int32_t NRipObject::GetRapportInfo(NString& direction, NString& fractionHigh, NS
     return _rapportInfo.AttributeForKey("default", isDefault, kRefactored) && _isTrueWord(isDefault) ? 0 : 1;
 }
 
-QelVTransform NRipObject::ComputeMatrix(const QelVImage&)
-{
-    return QelVTransform();
-}
+

@@ -33,6 +33,27 @@
 // GetBounds answers points; a length in pixels, repeats or percent is taken
 // against the source image of "SourceID" (its resolution at single
 // precision), and stays its bare number when that image cannot be had.
+//
+// Refactoring resolves the geometry (NRipObjectGeometry.cpp): variables
+// through the provider list, an object whose source cannot be used switched
+// off ("enable" "no", result 0), every length written as a number followed
+// by " points", the transforms the job's output needs added and sorted, the
+// placement matrix made the local and original local matrix, and the
+// refactored copy validated.
+//
+// The image (NRipObjectImage.cpp) is the source's resource, or a blank one
+// pixel resource in the output's space, run through manager 1 with the
+// local matrix scaled by the page's scale. The placement matrix scales the
+// inside rectangle (pixels of the image) to the object's size (pixels of
+// the output), shifts it by the inside offset, turns it by 360 minus the
+// rotation about the image's centre and, for repeats, takes the shift back.
+// A matrix that cannot be computed (no image, a zero size or resolution)
+// raises "Can not calculate object matrix" before anything is divided.
+//
+// Notifications (a centre reached through the parents): "PageMatrixChanged"
+// makes the page's matrix the global one (and, under job flag 0x800, sets
+// the tile cache's "Tiles" by its scale), "RestoreDefaultMatrix" puts the
+// original local matrix back, "LocalMatrixChanged" does nothing.
 
 #include "NRipRapportInfo.h"
 #include "NRipSourceOffset.h"
@@ -127,7 +148,25 @@ public:
     // 0 when the repeat is the default one, 1 when its values apply.
     int32_t GetRapportInfo(NString& direction, NString& fractionHigh, NString& fractionLow,
                            NString& distanceX, NString& distanceY);
+    // The placement matrix for `image`; raises QelInvalidJobException.
     virtual QelVTransform ComputeMatrix(const QelVImage& image);
+    // The same for the object's own image, made with the identity.
+    QelVTransform ComputeMatrix();
+
+    // --- Image ---------------------------------------------------------------------------------
+    using NRipTransformable::CreateImage;
+    QelVImage CreateImage(QelVTransform* transform) override;
+    // A new object without parent: "Id" 999, the rectangle in points and an
+    // inside rectangle of its size, no source; null on failure.
+    static NRipObject* WhiteObject(double left, double top, double width, double height);
+
+    // --- Observers ------------------------------------------------------------------------------
+    void AddObservers() override;
+    void RemoveObservers() override;
+    // (the object, the page's QelVTransform).
+    static int OnGlobalMatrixChanged(void* observer, void* matrix);
+    static int OnLocalMatrixChanged(void* observer, void* data);
+    static int OnRestoreDefaultMatrix(void* observer, void* data);
 
 protected:
     void _copy(const NRipObject& other);
@@ -137,6 +176,13 @@ protected:
 
 private:
     void _init();
+    void _addObservers();
+    void _removeObservers();
+    QelVTransform _computeMatrix(const QelVImage* given);
+    // The geometry resolution's steps (NRipObjectGeometry.cpp).
+    struct TGeometry;
+    int32_t _resolve(uint64_t flags, NRipBasePtrArray* providers);
+    void _completeOutput(uint64_t flags, NRipBasePtrArray* providers, TGeometry& g);
     std::string _text(const char* attribute);
     double _length(const char* attribute);
     class NRipJob* _job() const;
@@ -145,4 +191,5 @@ private:
     NRipSourceSize _sourceSize;
     NRipSourceOffset _sourceOffset;
     NRipRapportInfo _rapportInfo;
+    bool _observing = false;
 };

@@ -4,6 +4,7 @@
 #include "NRipCMMProofingTransform.h"
 #include "NRipConditional.h"
 #include "NRipErrorBoundary.h"
+#include "NRipFourDecimals.h"
 #include "NRipJob.h"
 #include "NRipRepetition.h"
 #include "NRipTransform.h"
@@ -35,12 +36,6 @@ const char* const kObserved[] = {"Zoom", "RestoreDefaults", "RestoreDefaultMatri
 bool same(const std::string& a, const char* b)
 {
     return strcasecmp(a.c_str(), b) == 0;
-}
-
-// The value at four decimals, halves away from zero.
-double fourDecimals(double value)
-{
-    return std::trunc(value * 10000 + (value < 0 ? -0.5 : 0.5)) / 10000;
 }
 
 NRipPage* pageOf(void* observer)
@@ -300,6 +295,10 @@ int32_t NRipPage::_refactor(uint64_t flags, NRipBasePtrArray* providers)
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
         if (!GetTransformationManager(kLoaded))
             ResetTransformationManager(kLoaded);
+        // The members first: what they place is what the page's transforms receive.
+        for (const auto& object : _objects)
+            if (const int32_t result = object->Refactor(flags, providers))
+                return result;
         ResetTransformationManager(kRefactored);
         NRipTransformManager* manager = GetTransformationManager(kRefactored);
         for (NRipTransform* transform : *manager->GetTransformationsPtr())
@@ -308,6 +307,18 @@ int32_t NRipPage::_refactor(uint64_t flags, NRipBasePtrArray* providers)
         auto* job = dynamic_cast<NRipJob*>(ParentKindOf(NRipJob::GetThisClass()));
         return job ? job->OutputAddr()->TransformManagerRefactor(manager, flags, providers) : 0;
     });
+}
+
+void NRipPage::Unrefactor(uint64_t flags)
+{
+    if (!_getById(kRefactored))
+        return;
+    NRipBaseObject::Unrefactor(flags);
+    if (flags & kUnrefactorMembers)
+        for (const auto& object : _objects)
+            object->Unrefactor(flags);
+    if (auto* parent = dynamic_cast<NRipBaseObject*>(Parent()))
+        parent->Unrefactor(flags);
 }
 
 int32_t NRipPage::Validate(int32_t index)
@@ -465,7 +476,7 @@ int NRipPage::OnZoomDocument(void* observer, void* payload)
         return 0;
     const auto* factors = static_cast<const double*>(payload);
     QelVTransform matrix;
-    if (fourDecimals(factors[0]) != 1 || fourDecimals(factors[1]) != 1)
+    if (riprules::ScalesAtFourDecimals(factors[0], factors[1]))
         matrix.qelScale(factors[0], factors[1]);
     page->SetTransformation(matrix);
     return 0;

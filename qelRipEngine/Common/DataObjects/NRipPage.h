@@ -58,11 +58,16 @@ public:
 
     // The first failing validator's result, 0 when all pass.
     virtual int32_t Validate(int32_t index);
-    // Once until Unrefactor: transform manager 1 becomes refactored copies
+    // Once until Unrefactor: the members are refactored in order with the
+    // page's providers (the first non-zero answer is the page's), then
+    // transform manager 1 becomes refactored copies
     // of the page's own transformations followed by what the Output of the
     // nearest job adds (its transforms, then its RipCMM's); the first
     // non-zero answer fails the refactor.
     int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
+    // Drops the refactored copy (with kUnrefactorMembers the members' too)
+    // and unrefactors the parent.
+    void Unrefactor(uint64_t flags) override;
     // The refactored "title", empty when absent.
     virtual NString GetTitle();
     // The page element with its repeat record unless that is the default

@@ -1,15 +1,60 @@
 #pragma once
 
-// The element "Repetition": a page element repeated over a variable set. Its content is kept as read and
-// saved back whole.
+// The element "Repetition": a group of page elements placed once for every
+// entry of a list, the copies laid out in a grid of cells. Attributes, as
+// loaded ("Count" to "enable" with their variables replaced through the
+// refactor's variables and sources):
+//   "Count"      copies; empty: "${<List>.Count}"; not a number or below 1:
+//                nothing is placed
+//   "List"       copy i stands for the entry <List>@i
+//   "Item"       the variable through which the copies see their entry
+//   "direction"  "v" fills columns, anything else rows
+//   "MaxItems"   cells per line (at least 1; empty: unlimited)
+//   "MaxSize"    a length: cells per line so that the line stays within it
+//                from "left" (or "top"); wins over "MaxItems"
+//   "enable"     a false word disables
+//   "left", "top", "width", "height"  lengths (points without a unit,
+//                pixels at the output resolution): the first cell's origin
+//                and the cell size, 0 meaning as large as the previous copy
+//
+// Each copy of each member is refactored with its own providers ahead of
+// the incoming ones: a variable "order" (the cell number), the variable
+// named by "Item" and a locator with the cell's origin (NRipLocator), which
+// the copy writes its extent back into. A cell size given in one direction
+// only puts a white placeholder of that size before the first member that
+// fills a cell. An entry that produces nothing takes no cell. The incoming
+// locator receives the extent of everything placed.
+//
+// A repetition builds at most kMaxCells cells, counted with the cells of the
+// repetitions it is nested in multiplied: beyond that its refactor fails
+// with a report instead of building millions of members.
 
-#include "NRipPlainElement.h"
+#include "NRipContainer.h"
 
-class NRipRepetition : public NRipPlainElement {
+class NRipRepetition : public NRipContainer {
     NDECLARE_DYNAMIC(NRipRepetition)
 public:
+    static constexpr int64_t kMaxCells = 100000;
+
     NRipRepetition();
     explicit NRipRepetition(NBaseObject* parent);
+    NRipRepetition(NDataContainer* container, NBaseObject* parent);
+    NRipRepetition(const NRipRepetition& other, NBaseObject* parent);
     ~NRipRepetition() override;
-    using NRipBaseObject::operator=;
+    using NRipContainer::operator=;
+
+    // 0, a member's non-zero refactor result, or -1.
+    int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
+
+protected:
+    int32_t _refactor(uint64_t flags, NRipBasePtrArray* providers) override;
+
+private:
+    // A length of the loaded copy in points.
+    double _length(const char* name, bool horizontal);
+    // The copies of the repetitions this one is nested in, multiplied.
+    int64_t _enclosingCells() const;
+
+    // Copies of the refactor in progress (0 outside one).
+    int64_t _count = 0;
 };

@@ -124,7 +124,7 @@ TEST(RepeatTransform, TheCacheFlagComesFromJobFlag0x800)
     EXPECT_EQ(Repeat(fixture)->Arguments(tile).cache, 0);
     // Without a job above the object: 0.
     NRipObject lone("Object", fixture.objectXml.get(), nullptr);
-    ASSERT_EQ(lone.Refactor(0, nullptr), 0);
+    ASSERT_EQ(lone.NRipBaseObject::Refactor(0, nullptr), 0); // its copy as written, as the fixture's
     fixture.manager->SetParent(&lone);
     EXPECT_EQ(Repeat(fixture)->Arguments(tile).cache, 0);
     fixture.manager->SetParent(fixture.object.get());

@@ -118,7 +118,13 @@ struct TJobFixture {
         bareObject = std::make_unique<NXML>(*objectXml);
         bareObject->RemoveObjectForKey("Object.Transformations", -1);
         object = std::make_unique<NRipObject>("Object", bareObject.get(), job.get());
-        EXPECT_EQ(object->Refactor(0, nullptr), 0);
+        // The refactored copy as written, with its members: what the
+        // transforms under test read. The object's own geometry resolution
+        // (which needs an output and a source) has tests of its own.
+        EXPECT_EQ(object->NRipBaseObject::Refactor(0, nullptr), 0);
+        for (NRipBaseObject* member : std::initializer_list<NRipBaseObject*>{
+                 object->SourceSizeAddr(), object->SourceOffsetAddr(), object->RapportInfoAddr()})
+            EXPECT_EQ(member->Refactor(0, nullptr), 0);
         manager = std::make_unique<NRipTransformManager>();
         manager->SetParent(object.get());
     }

@@ -10,6 +10,7 @@
 #include "NRipCache.h"
 #include "NRipJob.h"
 #include "RipJobTestSupport.h"
+#include "RipLayoutTestSupport.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
 
@@ -27,16 +28,7 @@ constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 void WriteImage(const std::string& path, int bands, VipsInterpretation space, double dpi,
                 VipsBandFormat format = VIPS_FORMAT_UCHAR)
 {
-    VipsImage* black = nullptr;
-    VipsImage* cast = nullptr;
-    VipsImage* out = nullptr;
-    ASSERT_EQ(vips_black(&black, 8, 4, "bands", bands, nullptr), 0);
-    ASSERT_EQ(vips_cast(black, &cast, format, nullptr), 0);
-    ASSERT_EQ(vips_copy(cast, &out, "interpretation", space, "xres", dpi / 25.4, "yres", dpi / 25.4, nullptr), 0);
-    ASSERT_EQ(vips_image_write_to_file(out, path.c_str(), nullptr), 0) << vips_error_buffer();
-    g_object_unref(out);
-    g_object_unref(cast);
-    g_object_unref(black);
+    riptest::WriteImageFile(path, 8, 4, dpi, bands, space, format);
 }
 
 // A refactored job over `folder` with the sources of `sources`.
@@ -148,6 +140,7 @@ TEST(NRipCache, ASecondStartKeepsUnchangedItemsAndReplacesChangedOnes)
     WriteImage(dir / "b.tif", 3, VIPS_INTERPRETATION_sRGB, 300);
     auto job = JobIn(dir, R"(<Sources><Source Id="A" URL="a.tif"/><Source Id="B" URL="b.tif"/></Sources>)");
     NRipCache& cache = *job->CacheAddr();
+    cache.Stop(); // the refactor started it: begin from a cache of nothing
     ASSERT_EQ(cache.Start(job->SourcesAddr(), 0, 0, nullptr), 0);
     NRObject* first = cache[0];
     auto* image = dynamic_cast<NRImage*>(first);
@@ -198,6 +191,7 @@ TEST(NRipCache, NestedJobsShareThroughTheRootJobsCache)
                         root.get());
     ASSERT_EQ(nested->CacheCenter(), root->CacheAddr());
     ASSERT_EQ(root->StartCache(), 0);
+    nested->CacheAddr()->Stop(); // its refactor started it before the root's had anything to share
     ASSERT_EQ(nested->CacheAddr()->Start(nested->SourcesAddr(), 0, 0, nullptr), 0);
     EXPECT_EQ((*nested->CacheAddr())[0], (*root->CacheAddr())[0]);
     EXPECT_EQ(root->CacheAddr()->Size(), 1u); // found there: not appended again

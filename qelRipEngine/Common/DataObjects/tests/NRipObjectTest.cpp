@@ -3,6 +3,8 @@
 // image and the transform accessors.
 
 #include "NRipObject.h"
+#include "NRipVariable.h"
+#include "NRipVariables.h"
 #include "NRipBasePtr.h"
 #include "NRipJob.h"
 #include "NRipTransform.h"
@@ -25,7 +27,20 @@ std::string Str(const NString& s)
     return s.Data(kUTF8);
 }
 
-std::unique_ptr<NRipObject> Object(const std::string& text, NBaseObject* parent = nullptr,
+// The job above the objects that are refactored: its output answers the
+// resolution and space that the geometry resolution asks.
+NBaseObject* Standalone()
+{
+    static std::unique_ptr<NRipJob> job = [] {
+        auto made = riptest::Job("<Job><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+                                 "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space></Output></Job>");
+        EXPECT_EQ(made->Refactor(0, nullptr), 0);
+        return made;
+    }();
+    return job.get();
+}
+
+std::unique_ptr<NRipObject> Object(const std::string& text, NBaseObject* parent = Standalone(),
                                    int32_t expected = 0)
 {
     auto xml = Xml(text);
@@ -78,9 +93,14 @@ TEST(NRipObject, LoadMovesTheMembersOutAndSaveAppendsThemAfterTheRest)
                                         "<Transformations><Flip direction=\"h\"/><Invert/></Transformations>"
                                         "<SourceSize h=\"3\" v=\"4\"/><SourceOffset x=\"1\" y=\"2\"/>"
                                         "<RapportInfo direction=\"H\"/></Object>");
-    // Saving the refactored copy writes the refactored members.
+    // Saving the refactored copy writes the refactored members (of an
+    // object that is not switched off for want of its source).
     ASSERT_EQ(object->Refactor(0, nullptr), 0);
-    const std::string refactored = Text(object->GetData(1));
+    EXPECT_EQ(Text(object->NRipBaseObject::GetData(1)),
+              "<Object Id=\"1\" SourceID=\"2\" left=\"5\" enable=\"no\"><Note text=\"kept\"/></Object>");
+    auto resolved = Object("<Object Id=\"1\" left=\"5\"><RapportInfo direction=\"H\"/></Object>");
+    ASSERT_EQ(resolved->Refactor(0, nullptr), 0);
+    const std::string refactored = Text(resolved->GetData(1));
     EXPECT_NE(refactored.find(
                   "<RapportInfo direction=\"1\" fraction_high=\"1\" fraction_low=\"1\" default=\"yes\"/>"),
               std::string::npos)
@@ -150,14 +170,19 @@ TEST(NRipObject, ValidatorsAcceptAndRefuseTheirValues)
 TEST(NRipObject, AVariableIsCheckedOnceItIsResolved)
 {
     auto object = Object("<Object Id=\"1\" rotation=\"${r}\"/>");
-    TTableProvider provider;
-    provider.values["r"] = "400";
+    NRipVariables variables("Variables", nullptr);
+    auto* r = new NRipVariable();
+    r->SetAttributeForKey("name", "r", 0);
+    r->SetAttributeForKey("value", "400", 0);
+    variables.PushBack(r);
     NRipBasePtrArray providers;
-    providers.PushDirect(&provider);
-    ASSERT_EQ(object->Refactor(0, &providers), 0);
-    EXPECT_EQ(object->GetRotation(), 400);
+    providers.PushDirect(&variables);
+    // The value as loaded waits; resolved to 400 it is refused by the
+    // refactor's final validation.
+    EXPECT_EQ(object->Validate(0), 0);
     TCapturedErrors errors;
-    EXPECT_NE(object->Validate(1), 0);
+    EXPECT_NE(object->Refactor(0, &providers), 0);
+    EXPECT_EQ(errors.texts.size(), 1u);
     EXPECT_EQ(object->Validate(0), 0);
 }
 
@@ -343,7 +368,7 @@ TEST(NRipObject, TransformAccessorsStayWithinTheList)
 
 TEST(NRipObject, CopiesAndUnrefactorReachTheParent)
 {
-    auto parent = riptest::Element("<Page/>");
+    auto parent = riptest::Element("<Page/>", Standalone());
     auto xml =
         Xml("<Object Id=\"1\"><SourceSize h=\"3\"/><Transformations><Invert/></Transformations></Object>");
     NRipObject object(xml.get(), parent.get());

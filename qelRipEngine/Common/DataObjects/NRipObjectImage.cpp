@@ -1,0 +1,286 @@
+// The placed object's picture and its placement: the image through manager
+// 1, the placement matrix, the blank placeholder object and the matrix
+// notifications. See NRipObject.h for the rules.
+#include "NRipObject.h"
+
+#include "NErrorHandler.h"
+#include "NNotificationCenter.h"
+#include "NRImage.h"
+#include "NRipCacheTransform.h"
+#include "NRipFourDecimals.h"
+#include "NRipJob.h"
+#include "NRipTransformManager.h"
+#include "NUnitConvert.h"
+#include "NXML.h"
+#include "QelRipEngineExceptions.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+constexpr double kDegreesPerRadian = 57.29577951308;
+const char* const kObserved[] = {"PageMatrixChanged", "LocalMatrixChanged", "RestoreDefaultMatrix"};
+
+NRipObject* objectOf(void* observer)
+{
+    return observer ? dynamic_cast<NRipObject*>(static_cast<NBaseObject*>(observer)) : nullptr;
+}
+
+bool usable(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+[[noreturn]] void noMatrix()
+{
+    throw QelInvalidJobException("Can not calculate object matrix", 0);
+}
+
+// Points in pixels at `dpi`, rounded half away from zero.
+double pixels(double points, double dpi)
+{
+    return NUnitConvert::unit2unit(points, dpi, NUnitConvert::kPoint, NUnitConvert::kPixel);
+}
+
+} // namespace
+
+// --- Image -------------------------------------------------------------------------------------
+
+QelVImage NRipObject::CreateImage(QelVTransform* transform)
+{
+    // A blank resource made here is deleted on every path.
+    std::unique_ptr<NRImage> blank;
+    try {
+        NRipTransformManager* manager = GetTransformationManager(kRefactored);
+        NRipJob* job = _job();
+        if (!manager || !job)
+            return QelVImage();
+        if (GetId().Data(kUTF8).empty())
+            throw QelNotValidIDException("Empty ID");
+        NRImage* resource = nullptr;
+        const NString id = GetSourceId();
+        if (!id.Data(kUTF8).empty()) {
+            resource = dynamic_cast<NRImage*>(job->CacheAddr()->ObjectCacheByID(id));
+            if (!resource)
+                return QelVImage();
+        } else {
+            const std::string profile = job->OutputProfileFilename().Data(kUTF8);
+            blank = std::make_unique<NRImage>(job->OutputSpace(), 1, 1, job->OutputChannels(),
+                                              double(float(job->OutputResolutionX())),
+                                              double(float(job->OutputResolutionY())), job->OutputBPC(),
+                                              profile.c_str());
+            resource = blank.get();
+        }
+        QelVTransform matrix;
+        if (transform) {
+            matrix = *transform;
+        } else {
+            // Only the page's scale reaches the object's image; its turn and
+            // shift are the page's own business.
+            matrix = GetLocalMatrix();
+            double sx = 1, sy = 1;
+            GetGlobalMatrix().qelIsScaled(&sx, &sy);
+            if (riprules::ScalesAtFourDecimals(sx, sy))
+                matrix.qelScale(sx, sy);
+        }
+        QelVImage image;
+        if (manager->Apply(resource, image, &matrix) != 0)
+            return QelVImage();
+        _disposeImage();
+        _cacheImage(image);
+        return image;
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+    } catch (const vips::VError&) {
+        // The interface's text names its internals; the class's code says what failed.
+        NErrorHandler::handle(QelVipsException(QelVipsException::eCode));
+    } catch (const std::exception& exc) {
+        NErrorHandler::handle(exc);
+    }
+    return QelVImage();
+}
+
+// --- Placement matrix ---------------------------------------------------------------------------
+
+QelVTransform NRipObject::ComputeMatrix(const QelVImage& image)
+{
+    return _computeMatrix(&image);
+}
+
+QelVTransform NRipObject::ComputeMatrix()
+{
+    return _computeMatrix(nullptr);
+}
+
+QelVTransform NRipObject::_computeMatrix(const QelVImage* given)
+{
+    QelVTransform result;
+    const QelVImage image = given ? *given : CreateImage(&result);
+    if (!image.isValid())
+        noMatrix();
+    const double width = image.Xsize();
+    const double height = image.Ysize();
+    const double dpiX = double(float(image.Xres() * 25.4));
+    const double dpiY = double(float(image.Yres() * 25.4));
+    const double outX = OutputResolutionX();
+    const double outY = OutputResolutionY();
+    // Every factor below divides by one of these: a zero or broken one gives
+    // no matrix instead of a matrix of infinities.
+    for (double value : {width, height, dpiX, dpiY, outX, outY})
+        if (!usable(value))
+            noMatrix();
+
+    const bool aspect = GetAspectRatio() == 1;
+    NString fpText;
+    const bool fp = AttributeForKey("insideFP", fpText, kRefactored) && _isTrueWord(fpText);
+    const int32_t rotation = GetRotation();
+    const int32_t r = rotation == 0 ? 0 : 360 - rotation % 360;
+    const bool quarter = r == 90 || r == 270;
+    const bool repeats = GetRepeatMode() == 1 || GetFullRapport();
+
+    double insideLeft = pixels(GetInsideLeft(), dpiX);
+    double insideTop = pixels(GetInsideTop(), dpiY);
+    double insideWidth = fp ? GetInsideWidth() / 72 * dpiX : pixels(GetInsideWidth(), dpiX);
+    double insideHeight = fp ? GetInsideHeight() / 72 * dpiY : pixels(GetInsideHeight(), dpiY);
+    if (insideWidth == 0)
+        insideWidth = width;
+    if (insideHeight == 0)
+        insideHeight = height;
+
+    int32_t targetWidth = 0, targetHeight = 0;
+    if (quarter)
+        GetBounds(nullptr, nullptr, &targetWidth, &targetHeight, outY, outX, kRefactored);
+    else
+        GetBounds(nullptr, nullptr, &targetWidth, &targetHeight, outX, outY, kRefactored);
+    double tx = targetWidth, ty = targetHeight;
+    if (!repeats && quarter)
+        std::swap(tx, ty);
+    if (tx == 0)
+        tx = width;
+    if (ty == 0)
+        ty = height;
+
+    double sx = tx / insideWidth;
+    double sy = ty / insideHeight;
+    if (!std::isfinite(sx) || !std::isfinite(sy))
+        noMatrix();
+    if (aspect)
+        sx = sy = std::min(sx, sy);
+    if (riprules::ScalesAtFourDecimals(sx, sy))
+        result.qelScale(sx, sy);
+
+    double fx = 1, fy = 1;
+    result.qelIsScaled(&fx, &fy);
+    if (fy != 1)
+        insideTop = std::round(insideTop * fy);
+    if (fx != 1)
+        insideLeft = std::round(insideLeft * fx);
+    if (insideTop != 0)
+        result.qelTranslate(0, -insideTop);
+    if (insideLeft != 0)
+        result.qelTranslate(-insideLeft, 0);
+    if (r != 0)
+        result.qelRotate(double(image.Xsize() / 2), double(image.Ysize() / 2), r / kDegreesPerRadian);
+    if (repeats) {
+        double tX = 0, tY = 0;
+        result.qelIsTranslated(&tX, &tY);
+        result.qelTranslate(-tX, -tY);
+    }
+    return result;
+}
+
+// --- The blank placeholder ------------------------------------------------------------------------
+
+NRipObject* NRipObject::WhiteObject(double left, double top, double width, double height)
+{
+    try {
+        auto points = [](double value) { return NString::StringWithDoubleFP(value) + " points"; };
+        NXML xml;
+        if (xml.Create("Object") < 0)
+            return nullptr;
+        const std::pair<const char*, std::string> attributes[] = {
+            {"Id", "999"},           {"left", points(left)},         {"top", points(top)},
+            {"width", points(width)}, {"height", points(height)},     {"insideWidth", points(width)},
+            {"insideHeight", points(height)}};
+        for (const auto& [name, value] : attributes)
+            if (!xml.SetAttributeForKey("Object", name, value))
+                return nullptr;
+        auto object = std::make_unique<NRipObject>(static_cast<NBaseObject*>(nullptr));
+        if (object->SetData(&xml) != 0)
+            return nullptr;
+        return object.release();
+    } catch (const std::exception& exc) {
+        // The placeholder is optional to its caller, which fails on null.
+        NErrorHandler::handle(exc);
+        return nullptr;
+    }
+}
+
+// --- Notifications ---------------------------------------------------------------------------------
+
+void NRipObject::AddObservers()
+{
+    _addObservers();
+}
+
+void NRipObject::RemoveObservers()
+{
+    _removeObservers();
+}
+
+void NRipObject::_addObservers()
+{
+    _removeObservers();
+    auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter());
+    if (!centre)
+        return;
+    centre->addObserver(this, new NNotification(kObserved[0], this), &NRipObject::OnGlobalMatrixChanged);
+    centre->addObserver(this, new NNotification(kObserved[1], this), &NRipObject::OnLocalMatrixChanged);
+    centre->addObserver(this, new NNotification(kObserved[2], this), &NRipObject::OnRestoreDefaultMatrix);
+    _observing = true;
+    NRipBaseObject::AddObservers();
+}
+
+void NRipObject::_removeObservers()
+{
+    if (!_observing)
+        return;
+    if (auto* centre = dynamic_cast<NNotificationCenter*>(NotificationCenter()))
+        for (const char* name : kObserved)
+            centre->removeObserver(this, name);
+    _observing = false;
+    NRipBaseObject::RemoveObservers();
+}
+
+int NRipObject::OnGlobalMatrixChanged(void* observer, void* matrix)
+{
+    NRipObject* object = objectOf(observer);
+    if (!object || !matrix)
+        return 0;
+    const auto& page = *static_cast<const QelVTransform*>(matrix);
+    NRipJob* job = object->_job();
+    NRipTransformManager* manager = object->GetTransformationManager(kRefactored);
+    if (job && (job->Flags() & 0x800) && manager)
+        if (NRipTransform* cache = manager->Find(NRipCacheTransform::GetThisClass())) {
+            // A reduced page reads whole images; at full size tiles are cached.
+            double sx = 1, sy = 1;
+            page.qelIsScaled(&sx, &sy);
+            cache->SetAttributeForKey("Tiles", int32_t(sx >= 1 ? 0 : -1), kRefactored);
+        }
+    object->SetGlobalMatrix(page);
+    return 0;
+}
+
+int NRipObject::OnLocalMatrixChanged(void*, void*)
+{
+    return 0;
+}
+
+int NRipObject::OnRestoreDefaultMatrix(void* observer, void*)
+{
+    if (NRipObject* object = objectOf(observer))
+        object->SetLocalMatrix(object->GetOriginalLocalMatrix());
+    return 0;
+}
