@@ -243,7 +243,7 @@ struct DialogDriver::State {
                 if (w) {
                     applied.push_back(a.item);
                     ++run.next;
-                    clickItemLater(run, *w, a.number);
+                    clickItemLater(run, *w, a.number, a.at);
                     return false;
                 }
                 break;
@@ -292,14 +292,15 @@ struct DialogDriver::State {
     // A mouse click in the middle of the window: button down and up, with
     // the keys of the bits (1 shift, 2 control, 4 alt, 8 the raw control
     // key) and 16 for a double click.
-    void clickItemLater(Driven& run, wxWindow& window, int32_t keys)
+    void clickItemLater(Driven& run, wxWindow& window, int32_t keys, std::optional<std::pair<int32_t, int32_t>> at)
     {
         run.pressing = true;
         run.clicker = std::make_unique<wxTimer>();
         wxWeakRef<wxWindow> target(&window);
-        run.clicker->Bind(wxEVT_TIMER, [this, &run, target, keys](wxTimerEvent&) {
+        run.clicker->Bind(wxEVT_TIMER, [this, &run, target, keys, at](wxTimerEvent&) {
             if (wxWindow* w = target.get()) {
-                const wxPoint middle(w->GetClientSize().x / 2, w->GetClientSize().y / 2);
+                const wxPoint middle = at ? wxPoint(at->first, at->second)
+                                          : wxPoint(w->GetClientSize().x / 2, w->GetClientSize().y / 2);
                 for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
                     wxMouseEvent event(type);
                     event.SetEventObject(w);

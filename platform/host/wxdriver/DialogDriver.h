@@ -26,7 +26,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class wxDialog;
@@ -48,7 +50,8 @@ class Host;
 // next script). Click presses and releases the mouse in the
 // middle of any item (a custom item's tracking sees it), `number` giving
 // the keys held: 1 shift, 2 control, 4 alt (Option), 8 the raw control
-// key, 16 a double click; the script goes on afterwards.
+// key, 16 a double click; the script goes on afterwards. A Click with `at`
+// clicks that point of the item's client area instead of its middle.
 // Slide moves a slider as a drag does (the toolkit's thumb-track event),
 // then releases it (thumb release and the changed event).
 struct DialogAction {
@@ -59,6 +62,7 @@ struct DialogAction {
     int32_t number =
         0; // Check (0 or 1), Choice (selection), Value (spin or slider), Scroll and Slide (position)
     std::function<bool(wxDialog&)> until = {}; // Wait
+    std::optional<std::pair<int32_t, int32_t>> at = std::nullopt; // Click: (h, v) in the item, else its middle
 };
 
 struct DialogScript {
