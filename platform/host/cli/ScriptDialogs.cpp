@@ -11,9 +11,12 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 namespace qelhost {
 namespace {
@@ -80,6 +83,23 @@ DialogAction action(const std::vector<std::string>& w)
         {"click", DialogAction::Click}, {"press", DialogAction::Press},   {"text", DialogAction::Text},
         {"enter", DialogAction::Enter}, {"check", DialogAction::Check},   {"choice", DialogAction::Choice},
         {"value", DialogAction::Value}, {"scroll", DialogAction::Scroll}, {"slide", DialogAction::Slide}};
+    if (w[0] == "pause") {
+        // Holds the rest of the script for a time while the dialog goes on
+        // (its previews drawing); counted from the first tick that asks.
+        if (w.size() != 2)
+            bad("pause MS");
+        const auto length = std::chrono::milliseconds(whole(w[1], "pause"));
+        DialogAction a;
+        a.kind = DialogAction::Wait;
+        auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+        a.until = [since, length](wxDialog&) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!*since)
+                *since = now;
+            return now - **since >= length;
+        };
+        return a;
+    }
     const auto kind = kinds.find(w[0]);
     if (kind == kinds.end())
         bad("no dialog action \"" + w[0] + "\"");

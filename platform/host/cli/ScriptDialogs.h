@@ -25,6 +25,7 @@
 //   press ITEM [ENTRY]       a button's click; a popup's entry
 //   text ITEM "..." ; enter ITEM "..."      set; set and confirm with Return
 //   check ITEM 0|1 ; choice ITEM N ; value ITEM N ; scroll ITEM N ; slide ITEM N
+//   pause MS                 the rest waits while the dialog goes on (within the watchdog's time)
 // A script whose dialog does not open leaves `expect dialogs` failing with
 // what the driver met.
 
