@@ -40,6 +40,10 @@ TEST(ScriptDialogActions, ActionsReadAsWritten)
         EXPECT_EQ(a[5 + i].kind, numbered[i]);
         EXPECT_EQ(a[5 + i].number, values[i]);
     }
+    const std::vector<DialogAction> paused = parseDialogActions("pause 10");
+    ASSERT_EQ(paused.size(), 1u);
+    EXPECT_EQ(paused[0].kind, DialogAction::Wait);
+    EXPECT_TRUE(bool(paused[0].until));
     EXPECT_TRUE(parseDialogActions(" ; ").empty());
 }
 
@@ -51,7 +55,7 @@ TEST(ScriptDialogActions, MalformedActionsAreRefusedByName)
     };
     const Case cases[] = {
         {"wave 3", "wave"},           {"click", "item"},  {"click x", "x"},     {"click 5 1,y", "y"},
-        {"click 5 triple", "triple"}, {"text 3", "text"}, {"check 4", "check"}, {"press 1 2 3", "press"},
+        {"click 5 triple", "triple"}, {"text 3", "text"}, {"check 4", "check"}, {"pause", "pause"}, {"press 1 2 3", "press"},
         {"text 3 \"open", "quote"}};
     for (const Case& c : cases) {
         try {
