@@ -39,6 +39,7 @@
 #include "LumetraViewGroup.h"
 #include "CPIVipsFileSharedList.h"
 #include "PictureRadioButtonPane.h"
+#include "PushButtonPanes.h"
 #include "PreviewPane.h"
 #include "SlashVPane.h"
 #include "UMacWindows.h"
@@ -170,6 +171,12 @@ int LumetraDialog::Init()
     // No default or cancel item: Return and Escape edit the panels.
     Suite().SetDefaultItemID(GetDialogRef(), 0);
     Suite().SetCancelItemID(GetDialogRef(), 0);
+    const long buttonIds[3] = {1, 2, 30};
+    for (size_t i = 0; i < 3; ++i)
+        if (wxControl* button = Item(buttonIds[i])) {
+            _buttons[i] = std::make_unique<PushButtonPane>(_items, button);
+            _items.Activate(button, false);
+        }
     return result;
 }
 
@@ -411,6 +418,8 @@ void LumetraDialog::Destroy()
     _timer = nullptr;
     if (_simulationPreview && _simulationPreview->GetPreviewPane())
         CStPrefFileXML::SetBool(kLumetraDrawTileEnableStr, _simulationPreview->GetPreviewPane()->GetDrawTileEnable() != 0);
+    for (auto& button : _buttons)
+        button.reset();
     _editGroup.reset();
     _showBar.reset();
     _operatorBar.reset();

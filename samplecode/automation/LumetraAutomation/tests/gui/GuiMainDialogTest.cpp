@@ -25,6 +25,7 @@
 #include "LumetraPreferenceKeys.h"
 #include "LumetraPreviewGroups.h"
 #include "LumetraShowBarGroup.h"
+#include "PushButtonPanes.h"
 #include "LumetraToolBarGroup.h"
 #include "NString.h"
 #include "QelDisplays.h"
@@ -222,6 +223,23 @@ TEST_F(MainDialog, OKEndsWithOneAndTheTimerKeepsTheAutorestoreFile)
                       LumetraAutorestoreTimerProc(&d, nullptr);
                       path = NString::RemoveBOMEncoding(run->AutorestorePath());
                       EXPECT_TRUE(std::filesystem::exists(path)) << path;
+                      // OK's click reaches its push-button pane, which
+                      // announces its push, and the dialog, which ends.
+                      for (int i = 0; i < 3; ++i)
+                          ASSERT_NE(current->Button(i), nullptr) << i;
+                      std::vector<int32_t> pushed;
+                      struct Heard : CListener {
+                          std::vector<int32_t>* into;
+                          explicit Heard(std::vector<int32_t>* p) : CListener(nullptr), into(p) {}
+                          void ListenToMessage(int32_t message, void*) override { into->push_back(message); }
+                      } heard(&pushed);
+                      current->Button(0)->AddListener(&heard);
+                      wxControl* ok = dialogs.GetItem(&d, 1);
+                      ASSERT_NE(items.GetNotifyProc(ok), nullptr);
+                      qelADMNotifier click{ok, &d, "ADM User Changed Notifier"};
+                      items.GetNotifyProc(ok)(ok, &click);
+                      current->Button(0)->RemoveListener(&heard);
+                      EXPECT_EQ(pushed, std::vector<int32_t>{int32_t(PushButtonPane::kMsgPush)});
                       change(dialogs, items, d, 1);
                   }}});
     EXPECT_EQ(result, 1);
