@@ -54,7 +54,7 @@ class LumetraDialog : public LumetraADMDialog, public CBroadcaster, public CList
 public:
     static constexpr long kResourceID = 16000;
     static constexpr unsigned long kAutorestoreMilliseconds = 30000;
-    static constexpr const char* kVersion = "v8.5";
+    static constexpr const char* kVersion = "8.5"; // shown after "v"
 
     LumetraDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, LumetraRun& run, SPPluginRef plugin,
                   CStDraw* draw);
@@ -74,7 +74,10 @@ public:
     LumetraEditGroup* EditGroup() { return _editGroup.get(); }
     SlashVPane* Splitter() { return _splitter.get(); }
     // The wrappers of OK, Cancel and the simulation button (items 1, 2, 30).
-    PushButtonPane* Button(int index) { return index >= 0 && index < 3 ? _buttons[size_t(index)].get() : nullptr; }
+    PushButtonPane* Button(int index)
+    {
+        return index >= 0 && index < 3 ? _buttons[size_t(index)].get() : nullptr;
+    }
     LumetraPreviewGroup* SimulationPreview() { return _simulationPreview.get(); }
     VirtualTexturePreviewGroup* TexturePreview() { return _texturePreview.get(); }
     wxTimer* AutorestoreTimer() const { return _timer; }

@@ -25,9 +25,9 @@
 #include "LumetraPreferenceKeys.h"
 #include "LumetraPreviewGroups.h"
 #include "LumetraShowBarGroup.h"
-#include "PushButtonPanes.h"
 #include "LumetraToolBarGroup.h"
 #include "NString.h"
+#include "PushButtonPanes.h"
 #include "QelDisplays.h"
 #include "SlashVPane.h"
 #include "UMacWindows.h"
@@ -49,7 +49,8 @@ public:
     using LumetraDialog::LumetraDialog;
     std::vector<int32_t> answers; // popped front; No (2) when empty
     int asked = 0;
-    ADMRect placed{}, editFrame{}, simulationFrame{}, textureFrame{};
+    ADMRect placed{}, editFrame{}, simulationFrame{}, textureFrame{}, bannerFrame{}, versionFrame{};
+    std::string version;
     bool splitterShown = false;
     // Previews that are not looked at are hidden before they draw: their
     // drawing would hold the nested dialogs' loops on a loaded machine.
@@ -72,6 +73,11 @@ protected:
         _items.GetBoundsRect(Item(90), &editFrame);
         _items.GetBoundsRect(Item(5), &simulationFrame);
         _items.GetBoundsRect(Item(12), &textureFrame);
+        _items.GetBoundsRect(Item(3), &bannerFrame);
+        _items.GetBoundsRect(Item(4), &versionFrame);
+        char text[32] = {};
+        _items.GetText(Item(4), text, sizeof text);
+        version = text;
         splitterShown = Splitter() && Splitter()->Visible();
         if (quietPreviews) {
             SimulationPreview()->DoHide();
@@ -124,6 +130,9 @@ protected:
             editFrame = dialog.editFrame;
             simulationFrame = dialog.simulationFrame;
             textureFrame = dialog.textureFrame;
+            bannerFrame = dialog.bannerFrame;
+            versionFrame = dialog.versionFrame;
+            version = dialog.version;
             splitterShown = dialog.splitterShown;
         };
         play(1);
@@ -135,7 +144,8 @@ protected:
     previewtest::CairoDraw draw;
     long result = 0;
     int asked = 0;
-    ADMRect placed{}, editFrame{}, simulationFrame{}, textureFrame{};
+    ADMRect placed{}, editFrame{}, simulationFrame{}, textureFrame{}, bannerFrame{}, versionFrame{};
+    std::string version;
     bool splitterShown = false;
     LumetraDialog* current = nullptr;
 };
@@ -159,6 +169,11 @@ TEST_F(MainDialog, OneDisplayLayoutAndCancelsQuestion)
     EXPECT_EQ(placed.bottom, display.bottom);
     EXPECT_EQ(editFrame.bottom - editFrame.top, display.bottom - display.top + 1);
     EXPECT_TRUE(splitterShown);
+    // The banner's version text, its right edge 10 pixels inside the
+    // banner's width (the banner's own coordinates, as the banners of the
+    // other plug-ins' dialogs).
+    EXPECT_EQ(NString::RemoveBOMEncoding(version), "v8.5");
+    EXPECT_EQ(versionFrame.right, bannerFrame.right - bannerFrame.left - 10);
 }
 
 // Two displays as the host stand-in answers them (1920 x 1080 and 1920 x
