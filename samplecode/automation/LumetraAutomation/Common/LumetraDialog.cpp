@@ -492,7 +492,7 @@ void LumetraDialog::Notify(qelADMNotifier* notifier)
 
 void LumetraDialog::MakeSimulation()
 {
-    LumetraSimulationDialog dialog(Suite(), _items, _run, _plugin, ItemPane::MemoryController());
+    LumetraSimulationDialog dialog(Suite(), _items, _run, _plugin, ItemPane::MemoryController(), _draw);
     dialog.Run(_plugin, GetDialogRef());
 }
 
