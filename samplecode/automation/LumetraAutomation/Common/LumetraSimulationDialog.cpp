@@ -1,6 +1,7 @@
 #include "LumetraSimulationDialog.h"
 
 #include "CPILayerLumetra.h"
+#include "LumetraLayerModes.h"
 #include "LumetraMessages.h"
 #include "LumetraPreviewGroups.h"
 #include "LumetraRun.h"
@@ -26,27 +27,6 @@ LumetraSimulationDialog::LumetraSimulationDialog(qelADMDialogSuite5& dialogs, qe
     : LumetraADMDialog(dialogs, items), CBroadcaster(memory), _run(run), _plugin(plugin), _draw(draw)
 {
 }
-
-namespace {
-
-// The destination mode of the preview's layer: 4 'ECMY', 1 'Grys' and
-// 'Gryc', 3 'RGBC', 0 otherwise.
-int PreviewMode(uint32_t mode)
-{
-    switch (mode) {
-    case 0x45434d59: // 'ECMY'
-        return 4;
-    case 0x47727973: // 'Grys'
-    case 0x47727963: // 'Gryc'
-        return 1;
-    case 0x52474243: // 'RGBC'
-        return 3;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
 
 LumetraSimulationDialog::~LumetraSimulationDialog() = default;
 
@@ -85,7 +65,7 @@ void LumetraSimulationDialog::_buildPreview()
     if (!picture || !_run.SimulationChain())
         return;
     const TDocumentInfo& doc = _run.DocumentInfo();
-    const int mode = PreviewMode(doc.mode);
+    const int mode = LumetraDestinationMode(doc.mode);
     _map = _run.ChannelMap();
     std::string profile = _run.ProfileName();
     TPictureMenuButtonParams zoomMenu{Item(12), 16130, 16131, 16132, nullptr};
