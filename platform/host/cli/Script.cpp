@@ -391,6 +391,8 @@ void ScriptRunner::execute(const ScriptCommand& c)
             };
             if (slurp(c.words[2]) != slurp(c.words[4]))
                 bad(c.words[2] + " and " + c.words[4] + " differ");
+        } else if (const auto added = _verbs.find("expect " + c.words[1]); added != _verbs.end()) {
+            added->second(c);
         } else {
             bad("expect result, reply, noreply, lent, beeps or files");
         }
@@ -427,6 +429,8 @@ void ScriptRunner::execute(const ScriptCommand& c)
             text += l + "\n";
         if (qelfolders::SaveFile(c.words[1], text.data(), text.size()))
             throw HostError(-36, "cannot write " + c.words[1]);
+    } else if (const auto added = _verbs.find(verb); added != _verbs.end()) {
+        added->second(c);
     } else {
         bad("unknown command " + verb);
     }

@@ -20,10 +20,12 @@
 //   lend     tile 'VRap' 520 16:0,0,64,96  # caller memory live under a kind, 32-bit values at byte offsets
 //   play     "TvexRdWrRapportPixels_UniqueString" silent {'Rapp': &tile; ...}   # &name: its address
 //   expect   lent count 0 == 3              # the 64-bit integer at a byte offset
+//   dialog   16000 press 1 {click 5 40,60 double}   # a program's own verbs (ScriptDialogs.h)
 //
 // A run stops at the first command that fails, a play that fails or an
 // expectation that does not hold.
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -49,6 +51,11 @@ public:
     explicit ScriptRunner(Host& host) : _host(host) {}
     // Runs the commands; 0 when all held, else 1 after writing why to `err`.
     int run(const std::vector<ScriptCommand>& commands, std::ostream& err);
+    // A verb the program adds (the window tier's dialogs); the built-in
+    // verbs come first. "expect KIND" finds a verb named so for a kind
+    // not built in. It fails by throwing HostError.
+    using Verb = std::function<void(const ScriptCommand&)>;
+    void addVerb(const std::string& name, Verb verb) { _verbs[name] = std::move(verb); }
 
 private:
     void execute(const ScriptCommand& c);
@@ -58,6 +65,7 @@ private:
     std::optional<Descriptor> _lastReply;
     struct Lent;
     std::map<std::string, std::shared_ptr<Lent>> _lent;
+    std::map<std::string, Verb> _verbs;
     std::string withAddresses(const std::string& text) const;
 };
 

@@ -3,6 +3,7 @@
 // Exits 1 at the first command, play or expectation that fails.
 
 #include "Script.h"
+#include "ScriptDialogs.h"
 #include "VipsIO.h"
 
 #include <fstream>
@@ -32,7 +33,9 @@ int main(int argc, char** argv)
         int result;
         {
             qelhost::Host host;
-            result = qelhost::ScriptRunner(host).run(commands, std::cerr);
+            qelhost::ScriptRunner runner(host);
+            const qelhost::ScriptDialogs dialogs(host, runner);
+            result = runner.run(commands, std::cerr);
         }
         qelhost::endEngine();
         return result;

@@ -1,11 +1,11 @@
 #include "LumetraDialog.h"
 
+#include "CFGridSelection.h"
 #include "CLayout.h"
 #include "CLayoutFillFromLumetra.h"
 #include "CLumetraData.h"
 #include "CLumetraDataMarked.h"
 #include "CLumetraPanel.h"
-#include "CFGridSelection.h"
 #include "CPIGridComponent.h"
 #include "CPIGridCreatorComponent.h"
 #include "CPIGridSelectorComponent.h"
@@ -14,6 +14,7 @@
 #include "CPILayerSquare.h"
 #include "CPILayerVirtualTexture.h"
 #include "CPIRuleComponent.h"
+#include "CPIVipsFileSharedList.h"
 #include "CStPrefFileXML.h"
 #include "GlobalsADMItem.h"
 #include "LumetraButtonDesc.h"
@@ -23,7 +24,6 @@
 #include "LumetraInfoText.h"
 #include "LumetraMessageInfo.h"
 #include "LumetraMessages.h"
-#include "LumetraText.h"
 #include "LumetraNewPanel.h"
 #include "LumetraOperatorBarGroup.h"
 #include "LumetraPanelListPane.h"
@@ -35,12 +35,14 @@
 #include "LumetraShowBarGroup.h"
 #include "LumetraSimulationDialog.h"
 #include "LumetraTabGroups.h"
+#include "LumetraText.h"
 #include "LumetraToolBarGroup.h"
 #include "LumetraViewGroup.h"
-#include "CPIVipsFileSharedList.h"
 #include "PictureRadioButtonPane.h"
 #include "PreviewPane.h"
+#include "PushButtonPanes.h"
 #include "SlashVPane.h"
+#include "UDialogBanner.h"
 #include "UMacWindows.h"
 #include "UUnitConvert.h"
 #include "qelADMBasic.h"
@@ -102,7 +104,8 @@ public:
     }
     void NewPanelInformation() override
     {
-        LumetraMessageInfo(_d.Suite(), _d._items, _d._plugin, 16012, kLumetraNewPanelInformationStr, _d.GetDialogRef());
+        LumetraMessageInfo(_d.Suite(), _d._items, _d._plugin, 16012, kLumetraNewPanelInformationStr,
+                           _d.GetDialogRef());
     }
     int32_t ReplaceQuestion() override { return question(16006); }
     void Reconcile() override
@@ -127,11 +130,11 @@ private:
     LumetraDialog& _d;
 };
 
-LumetraDialog::LumetraDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, LumetraRun& run, SPPluginRef plugin,
-                             CStDraw* draw)
+LumetraDialog::LumetraDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, LumetraRun& run,
+                             SPPluginRef plugin, CStDraw* draw)
     : LumetraADMDialog(dialogs, items), CBroadcaster(ItemPane::MemoryController()),
-      CListener(ItemPane::MemoryController()), CCommander(ItemPane::MemoryController()), _run(run), _plugin(plugin),
-      _draw(draw), _ask(std::make_unique<Ask>(*this))
+      CListener(ItemPane::MemoryController()), CCommander(ItemPane::MemoryController()), _run(run),
+      _plugin(plugin), _draw(draw), _ask(std::make_unique<Ask>(*this))
 {
 }
 
@@ -165,11 +168,18 @@ int LumetraDialog::Init()
     OrganizeGroups(_main, _second, _previewScreen == 0);
     _startTexturePosition();
     sTimerRun = &_run;
-    _timer = Suite().CreateTimer(GetDialogRef(), kAutorestoreMilliseconds, 0, LumetraAutorestoreTimerProc, nullptr, 0);
+    _timer = Suite().CreateTimer(GetDialogRef(), kAutorestoreMilliseconds, 0, LumetraAutorestoreTimerProc,
+                                 nullptr, 0);
     Suite().SetTrackProc(GetDialogRef(), TrackKeys);
     // No default or cancel item: Return and Escape edit the panels.
     Suite().SetDefaultItemID(GetDialogRef(), 0);
     Suite().SetCancelItemID(GetDialogRef(), 0);
+    const long buttonIds[3] = {1, 2, 30};
+    for (size_t i = 0; i < 3; ++i)
+        if (wxControl* button = Item(buttonIds[i])) {
+            _buttons[i] = std::make_unique<PushButtonPane>(_items, button);
+            _items.Activate(button, false);
+        }
     return result;
 }
 
@@ -178,10 +188,9 @@ void LumetraDialog::InitItems()
     for (long id : {91L, 92L})
         if (wxControl* item = Item(id))
             _items.SetItemBackgroundColour(item, *GlobalsADMItem::ColorPart(1));
-    if (wxControl* version = Item(4)) {
-        _items.SetText(version, kVersion);
-        _items.SetJustify(version, 2);
-    }
+    // The banner (16003 for a "B0" bundle) with "v8.5" 10 pixels inside its right edge.
+    UpdateDialogBanner(Suite(), _items, GetDialogRef(), 3, 4, kVersion, "",
+                       BannerPictureOfPluginFile(PluginFilePath(_plugin)), 10);
     if (wxControl* title = Item(32)) {
         _items.SetText(title, (std::string("\xEF\xBB\xBF") + _run.Title()).c_str());
         _items.SetJustify(title, 1);
@@ -215,12 +224,11 @@ void LumetraDialog::_buildPreviews()
     const qelTypes::VRect layer{0, 0, int32_t(doc.height), int32_t(doc.width)};
     const short units = short(_run.MeasureUnits());
     _simulationPreview = std::make_unique<LumetraPreviewGroup>(
-        _items, this, Item(5), Item(6), Item(7), Item(8), &zoom, Item(9), Item(10), Item(11), layer, &_simulationMap,
-        mode, profile.data(), doc.width, doc.height, doc.resolution, &_simulationMap, _draw, units,
-        _run.SimulationChain(), _run.SimulationComponents());
-    for (CPIPreviewComponent* component :
-         std::initializer_list<CPIPreviewComponent*>{_run.GridSelector(), _run.GridComponent(), _run.RuleComponent(),
-                                                    _run.GridCreator()})
+        _items, this, Item(5), Item(6), Item(7), Item(8), &zoom, Item(9), Item(10), Item(11), layer,
+        &_simulationMap, mode, profile.data(), doc.width, doc.height, doc.resolution, &_simulationMap, _draw,
+        units, _run.SimulationChain(), _run.SimulationComponents());
+    for (CPIPreviewComponent* component : std::initializer_list<CPIPreviewComponent*>{
+             _run.GridSelector(), _run.GridComponent(), _run.RuleComponent(), _run.GridCreator()})
         if (component)
             component->SetParentItem(Item(5));
     if (PreviewPane* pane = _simulationPreview->GetPreviewPane()) {
@@ -234,9 +242,9 @@ void LumetraDialog::_buildPreviews()
     TPictureMenuButtonParams textureZoom{Item(20), c + 16130, c + 16131, c + 16132, nullptr};
     const qelTypes::VRect endless{-1000000, -1000000, 1000000, 1000000};
     _texturePreview = std::make_unique<VirtualTexturePreviewGroup>(
-        _items, this, Item(12), Item(13), Item(14), Item(15), &textureZoom, Item(16), Item(17), Item(18), endless,
-        &_textureMap, mode, profile.data(), doc.width, doc.height, doc.resolution, &_textureMap, _draw, units,
-        _run.TextureChain(), _run.TextureComponents());
+        _items, this, Item(12), Item(13), Item(14), Item(15), &textureZoom, Item(16), Item(17), Item(18),
+        endless, &_textureMap, mode, profile.data(), doc.width, doc.height, doc.resolution, &_textureMap,
+        _draw, units, _run.TextureChain(), _run.TextureComponents());
     for (CPIPreviewComponent* component :
          std::initializer_list<CPIPreviewComponent*>{_run.TextureSelector(), _run.TextureGrid()})
         if (component)
@@ -245,32 +253,34 @@ void LumetraDialog::_buildPreviews()
         AddListener(pane);
     AddListener(_texturePreview.get());
     if (wxControl* splitter = Item(29))
-        _splitter = std::make_unique<SlashVPane>(_items, splitter, _simulationPreview.get(), _texturePreview.get());
+        _splitter =
+            std::make_unique<SlashVPane>(_items, splitter, _simulationPreview.get(), _texturePreview.get());
 }
 
 void LumetraDialog::_buildGroups()
 {
     const long c = LumetraSkinOffset();
     const TDocumentInfo& doc = _run.DocumentInfo();
-    auto list = std::make_unique<LumetraPanelListPane>(
-        _items, Item(33), ItemPane::MemoryController(), _run.MarkedData(), _run.PanelLayout(), _run.LayoutFiller(),
-        int32_t(c + 18000), *_run.Data(), *_ask, _run.Files(), &_run.Channels(), _plugin);
+    auto list = std::make_unique<LumetraPanelListPane>(_items, Item(33), ItemPane::MemoryController(),
+                                                       _run.MarkedData(), _run.PanelLayout(),
+                                                       _run.LayoutFiller(), int32_t(c + 18000), *_run.Data(),
+                                                       *_ask, _run.Files(), &_run.Channels(), _plugin);
     _list = list.get();
     _list->Panels().SetTitle(_run.Title());
     _list->Panels().SetDefaultName(LumetraText(_plugin, 16090).c_str());
     _list->Panels().SetCopySuffix(LumetraText(_plugin, 16091).c_str());
-    auto newButton = std::make_unique<LumetraNewBtnPane>(_items, Item(37), c + 16103, c + 16104, c + 16105, true);
+    auto newButton =
+        std::make_unique<LumetraNewBtnPane>(_items, Item(37), c + 16103, c + 16104, c + 16105, true);
     auto prefButton = std::make_unique<LumetraPrefBtnPane>(_items, Item(38), Suite(), _plugin, doc.resolution,
                                                            c + 16112, c + 16113, c + 16114);
     LumetraPrefBtnPane* pref = prefButton.get();
     TLumetraViewGroupItems ids{Item(33), Item(34), Item(37), Item(38), Item(39), Item(35)};
-    _viewGroup = std::make_unique<LumetraViewGroup>(_items, this, _plugin, ids, ItemPane::MemoryController(),
-                                                    _run.MarkedData(), _run.PanelLayout(), _run.LayoutFiller(),
-                                                    std::move(newButton), std::move(prefButton), std::move(list));
-    for (CListener* l : std::initializer_list<CListener*>{_run.SimulationLayer(), _run.TextureLayer(),
-                                                          _run.GridComponent(), _run.RuleComponent(),
-                                                          _run.GridCreator(), _run.GridSelector(), _run.TextureGrid(),
-                                                          _run.TextureSelector()})
+    _viewGroup = std::make_unique<LumetraViewGroup>(
+        _items, this, _plugin, ids, ItemPane::MemoryController(), _run.MarkedData(), _run.PanelLayout(),
+        _run.LayoutFiller(), std::move(newButton), std::move(prefButton), std::move(list));
+    for (CListener* l : std::initializer_list<CListener*>{
+             _run.SimulationLayer(), _run.TextureLayer(), _run.GridComponent(), _run.RuleComponent(),
+             _run.GridCreator(), _run.GridSelector(), _run.TextureGrid(), _run.TextureSelector()})
         if (l)
             pref->AddListener(l);
     if (_texturePreview && _texturePreview->GetPreviewPane())
@@ -281,7 +291,8 @@ void LumetraDialog::_buildGroups()
     _textureTab = std::make_unique<LumetraTextureTabGroup>(_items, this, TLumetraTextureTabItems{},
                                                            _run.ProfileName().c_str(), &doc, noImage.c_str(),
                                                            _run.Files(), Ports(), _draw, _plugin);
-    _settingsTab = std::make_unique<LumetraSettingsTabGroup>(_items, this, TLumetraSettingsTabItems{}, _run.Channels());
+    _settingsTab =
+        std::make_unique<LumetraSettingsTabGroup>(_items, this, TLumetraSettingsTabItems{}, _run.Channels());
     TTabData tabs{};
     tabs.count = 2;
     std::strncpy(tabs.titles[0], LumetraText(_plugin, 16060).c_str(), 255);
@@ -290,23 +301,29 @@ void LumetraDialog::_buildGroups()
     tabs.pages[1] = _settingsTab.get();
     _tabPane = std::make_unique<LumetraTabPane>(_items, Item(89), tabs, false);
 
-    auto d = [&](long id, long base) { return TLumetraButtonDesc{Item(id), c + base, c + base + 1, c + base + 2}; };
+    auto d = [&](long id, long base) {
+        return TLumetraButtonDesc{Item(id), c + base, c + base + 1, c + base + 2};
+    };
     _toolBar = std::make_unique<LumetraToolBarGroup>(
         _items, this,
-        std::array<TLumetraButtonDesc, 6>{d(40, 16040), d(41, 16043), d(42, 16046), d(43, 16049), d(48, 16067),
-                                          d(49, 16079)},
-        TLumetraToolComponents{_run.GridComponent(), _run.TextureGrid(), _run.RuleComponent(), _run.GridCreator(),
-                               _run.GridSelector(), _run.TextureSelector(), _run.Eyedropper()});
-    auto same = [&](long id, long picture) { return TLumetraButtonDesc{Item(id), c + picture, c + picture, c + picture}; };
+        std::array<TLumetraButtonDesc, 6>{d(40, 16040), d(41, 16043), d(42, 16046), d(43, 16049),
+                                          d(48, 16067), d(49, 16079)},
+        TLumetraToolComponents{_run.GridComponent(), _run.TextureGrid(), _run.RuleComponent(),
+                               _run.GridCreator(), _run.GridSelector(), _run.TextureSelector(),
+                               _run.Eyedropper()});
+    auto same = [&](long id, long picture) {
+        return TLumetraButtonDesc{Item(id), c + picture, c + picture, c + picture};
+    };
     _operatorBar = std::make_unique<LumetraOperatorBarGroup>(
         _items, this,
-        std::array<TLumetraButtonDesc, 6>{d(44, 16052), d(45, 16055), d(46, 16052), d(47, 16055), same(93, 16058),
-                                          same(94, 16059)});
+        std::array<TLumetraButtonDesc, 6>{d(44, 16052), d(45, 16055), d(46, 16052), d(47, 16055),
+                                          same(93, 16058), same(94, 16059)});
     _showBar = std::make_unique<LumetraShowBarGroup>(
         _items, this, std::array<TLumetraButtonDesc, 3>{d(80, 16070), d(81, 16073), d(82, 16076)});
-    _editGroup = std::make_unique<LumetraEditGroup>(
-        _items, this,
-        TLumetraEditGroupPanes{_viewGroup.get(), _tabPane.get(), _toolBar.get(), _operatorBar.get(), _showBar.get()});
+    _editGroup = std::make_unique<LumetraEditGroup>(_items, this,
+                                                    TLumetraEditGroupPanes{_viewGroup.get(), _tabPane.get(),
+                                                                           _toolBar.get(), _operatorBar.get(),
+                                                                           _showBar.get()});
 }
 
 void LumetraDialog::_wire()
@@ -324,16 +341,15 @@ void LumetraDialog::_wire()
     hear(_list, {simulation, texture, _run.GridComponent(), _run.TextureGrid(), _run.GridSelector(),
                  _run.TextureSelector(), _run.GridCreator(), this, _texturePreview.get(), _textureTab.get(),
                  _settingsTab.get(), _tabPane.get(), _toolBar.get(), _operatorBar.get()});
-    for (CBroadcaster* from : std::initializer_list<CBroadcaster*>{_run.GridSelector(), _run.TextureSelector(),
-                                                                  _run.GridCreator(), _run.Eyedropper()})
+    for (CBroadcaster* from : std::initializer_list<CBroadcaster*>{
+             _run.GridSelector(), _run.TextureSelector(), _run.GridCreator(), _run.Eyedropper()})
         hear(from, {_list});
     hear(_run.GridCreator(), {_toolBar.get()});
     hear(_textureTab.get(), {simulation, texture, _texturePreview.get()});
     hear(_settingsTab.get(), {simulation, _list});
     hear(_toolBar.get(), {_run.GridComponent(), _run.TextureGrid(), simulation, _run.GridCreator(), _list});
     for (int i = 0; i < 6; ++i)
-        hear(_toolBar->Button(i),
-             {_run.GridComponent(), _run.TextureGrid()});
+        hear(_toolBar->Button(i), {_run.GridComponent(), _run.TextureGrid()});
     hear(_operatorBar.get(), {_run.GridComponent(), _run.TextureGrid(), simulation});
     hear(_showBar.get(), {simulation, texture});
 }
@@ -382,7 +398,8 @@ void LumetraDialog::_startTexturePosition()
     if (texture)
         if (auto* squares = dynamic_cast<CPILayerSquare*>(texture->GetFilter(0))) {
             const TMeasure measure = squares->GetSquareSize();
-            size = int32_t(UUnitConvert::Convert(measure.value, _run.DocumentInfo().resolution, 0, measure.unit, 0));
+            size = int32_t(
+                UUnitConvert::Convert(measure.value, _run.DocumentInfo().resolution, 0, measure.unit, 0));
         }
     Rect r{};
     pane->GetBounds(&r);
@@ -410,7 +427,10 @@ void LumetraDialog::Destroy()
         Suite().AbortTimer(GetDialogRef(), _timer);
     _timer = nullptr;
     if (_simulationPreview && _simulationPreview->GetPreviewPane())
-        CStPrefFileXML::SetBool(kLumetraDrawTileEnableStr, _simulationPreview->GetPreviewPane()->GetDrawTileEnable() != 0);
+        CStPrefFileXML::SetBool(kLumetraDrawTileEnableStr,
+                                _simulationPreview->GetPreviewPane()->GetDrawTileEnable() != 0);
+    for (auto& button : _buttons)
+        button.reset();
     _editGroup.reset();
     _showBar.reset();
     _operatorBar.reset();
@@ -472,7 +492,7 @@ void LumetraDialog::Notify(qelADMNotifier* notifier)
 
 void LumetraDialog::MakeSimulation()
 {
-    LumetraSimulationDialog dialog(Suite(), _items, _run, _plugin, ItemPane::MemoryController());
+    LumetraSimulationDialog dialog(Suite(), _items, _run, _plugin, ItemPane::MemoryController(), _draw);
     dialog.Run(_plugin, GetDialogRef());
 }
 
@@ -497,7 +517,8 @@ bool LumetraDialog::AskRealSize(const qelTypes::VPoint& from, const qelTypes::VP
     CLumetraData* data = _run.Data();
     LumetraRealSizeDialog dialog(Suite(), _items, _plugin);
     // A rule shorter than a pixel gives no rate: the dialog is not opened.
-    if (!data || !LumetraRealSize::Prepare(*data, from, to, _run.MeasureUnits(), _run.DocumentInfo().resolution, dialog))
+    if (!data || !LumetraRealSize::Prepare(*data, from, to, _run.MeasureUnits(),
+                                           _run.DocumentInfo().resolution, dialog))
         return false;
     if (dialog.Run(_plugin, GetDialogRef()) != 1)
         return false;
@@ -512,8 +533,8 @@ void LumetraDialog::ListenToMessage(int32_t message, void* data)
             break;
         int32_t tilerun = 0;
         CStPrefFileXML::GetInt32(kLumetraTilerunPrefStr, &tilerun);
-        _texturePreview->GetPreviewPane()->SetLayerRect(
-            LumetraDialogLayout::TextureLayerRect(tilerun, *static_cast<const qelTypes::TVRapportInfo*>(data)));
+        _texturePreview->GetPreviewPane()->SetLayerRect(LumetraDialogLayout::TextureLayerRect(
+            tilerun, *static_cast<const qelTypes::TVRapportInfo*>(data)));
         break;
     }
     case lumetramsg::kCurrentPanel: {

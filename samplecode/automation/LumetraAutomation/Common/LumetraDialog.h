@@ -14,7 +14,9 @@
 // the rule drawn (17305, the real size dialog) and dragged (17306).
 //
 // OK ends with 1; Cancel with unsaved changes asks 16040 (Yes 1, No 2,
-// Cancel stays open), without them ends with 2; item 30 exports. Every
+// Cancel stays open), without them ends with 2; item 30 exports. The three
+// buttons are push-button panes (the dialog manager tells the dialog of
+// their clicks before them). Every
 // change of the dialog's size is told once as 18102 (height, width delta).
 // Command-Z undoes the panel list's step, with shift redoes it; the panels
 // selected are then announced (17400). While the dialog is open the run
@@ -27,6 +29,7 @@
 #include "LumetraPanelList.h"
 #include "qelTypes.h"
 
+#include <array>
 #include <memory>
 
 class CStDraw;
@@ -42,6 +45,7 @@ class LumetraTextureTabGroup;
 class LumetraToolBarGroup;
 class LumetraViewGroup;
 class SlashVPane;
+class PushButtonPane;
 class VirtualTexturePreviewGroup;
 class wxTimer;
 struct qelADMTracker;
@@ -50,7 +54,7 @@ class LumetraDialog : public LumetraADMDialog, public CBroadcaster, public CList
 public:
     static constexpr long kResourceID = 16000;
     static constexpr unsigned long kAutorestoreMilliseconds = 30000;
-    static constexpr const char* kVersion = "v8.5";
+    static constexpr const char* kVersion = "8.5"; // shown after "v"
 
     LumetraDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, LumetraRun& run, SPPluginRef plugin,
                   CStDraw* draw);
@@ -69,6 +73,11 @@ public:
     LumetraShowBarGroup* ShowBar() { return _showBar.get(); }
     LumetraEditGroup* EditGroup() { return _editGroup.get(); }
     SlashVPane* Splitter() { return _splitter.get(); }
+    // The wrappers of OK, Cancel and the simulation button (items 1, 2, 30).
+    PushButtonPane* Button(int index)
+    {
+        return index >= 0 && index < 3 ? _buttons[size_t(index)].get() : nullptr;
+    }
     LumetraPreviewGroup* SimulationPreview() { return _simulationPreview.get(); }
     VirtualTexturePreviewGroup* TexturePreview() { return _texturePreview.get(); }
     wxTimer* AutorestoreTimer() const { return _timer; }
@@ -105,6 +114,7 @@ private:
     std::unique_ptr<LumetraPreviewGroup> _simulationPreview;
     std::unique_ptr<VirtualTexturePreviewGroup> _texturePreview;
     std::unique_ptr<SlashVPane> _splitter;
+    std::array<std::unique_ptr<PushButtonPane>, 3> _buttons;
     std::unique_ptr<LumetraViewGroup> _viewGroup;
     LumetraPanelListPane* _list = nullptr;
     std::unique_ptr<LumetraTabPane> _tabPane;

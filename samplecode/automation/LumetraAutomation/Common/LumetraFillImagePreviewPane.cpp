@@ -4,6 +4,7 @@
 #include "CPIFileSharedList.h"
 #include "CPILayerPort.h"
 #include "CStProfileList.h"
+#include "LumetraLayerModes.h"
 #include "LumetraMessages.h"
 #include "LumetraPanelGroup.h"
 #include "TDocumentInfo.h"
@@ -49,17 +50,7 @@ const std::vector<std::string>& LumetraFillImagePreviewPane::FileTypes()
 
 int32_t LumetraFillImagePreviewPane::RequiredMode(uint32_t documentMode)
 {
-    switch (documentMode) {
-    case 0x45434D59: // 'ECMY'
-        return 4;
-    case 0x47727973: // 'Grys'
-    case 0x47727963: // 'Gryc'
-        return 1;
-    case 0x52474243: // 'RGBC'
-        return 3;
-    default:
-        return 0;
-    }
+    return LumetraDestinationMode(documentMode);
 }
 
 void LumetraFillImagePreviewPane::_release(const NString& path)

@@ -1,22 +1,30 @@
 #include "LumetraSimulationDialog.h"
 
 #include "CPILayerLumetra.h"
+#include "LumetraLayerModes.h"
+#include "LumetraMessages.h"
+#include "LumetraPreviewGroups.h"
 #include "LumetraRun.h"
 #include "NString.h"
 #include "PSDocumentCommands.h"
 #include "PSDocumentInfo.h"
+#include "PreviewPane.h"
 #include "ProgressBarPane.h"
 #include "UMacWindows.h"
+#include "UScale.h"
 #include "UStdAlerts.h"
 #include "qelADMTracker.h"
 
 #include "qelsdk/PIUSuites.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 LumetraSimulationDialog::LumetraSimulationDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
-                                                 LumetraRun& run, SPPluginRef plugin, CMemoryController* memory)
-    : LumetraADMDialog(dialogs, items), CBroadcaster(memory), _run(run), _plugin(plugin)
+                                                 LumetraRun& run, SPPluginRef plugin,
+                                                 CMemoryController* memory, CStDraw* draw)
+    : LumetraADMDialog(dialogs, items), CBroadcaster(memory), _run(run), _plugin(plugin), _draw(draw)
 {
 }
 
@@ -48,6 +56,39 @@ void LumetraSimulationDialog::InitItems()
         _progress = std::make_unique<ProgressBarPlusPane>(_items, bar);
         _progress->DoHide();
     }
+    _buildPreview();
+}
+
+void LumetraSimulationDialog::_buildPreview()
+{
+    wxControl* picture = Item(5);
+    if (!picture || !_run.SimulationChain())
+        return;
+    const TDocumentInfo& doc = _run.DocumentInfo();
+    const int mode = LumetraDestinationMode(doc.mode);
+    _map = _run.ChannelMap();
+    std::string profile = _run.ProfileName();
+    TPictureMenuButtonParams zoomMenu{Item(12), 16130, 16131, 16132, nullptr};
+    _preview = std::make_unique<LumetraPreviewGroup>(
+        _items, this, picture, Item(6), Item(7), Item(8), &zoomMenu, Item(9), Item(10), Item(11),
+        qelTypes::VRect{0, 0, int32_t(doc.height), int32_t(doc.width)}, &_map, mode, profile.data(),
+        doc.width, doc.height, doc.resolution, &_map, _draw, short(_run.MeasureUnits()),
+        _run.SimulationChain(), nullptr);
+    _preview->DoHideRules();
+    AddListener(_preview.get());
+    PreviewPane* pane = _preview->GetPreviewPane();
+    if (!pane || doc.width <= 0 || doc.height <= 0)
+        return;
+    // Fitted: the smaller ratio, cut to 4 decimals, then to a zoom step.
+    ADMRect r{};
+    _items.GetBoundsRect(picture, &r);
+    double zoom = std::min((r.right - r.left) / doc.width, (r.bottom - r.top) / doc.height);
+    zoom = std::trunc(zoom * 10000) / 10000;
+    UScale::ZoomAjust(zoom);
+    pane->ListenToMessage(lumetramsg::kZoom, &zoom);
+    int64_t origin = 0;
+    pane->ListenToMessage(lumetramsg::kScrollH, &origin);
+    pane->ListenToMessage(lumetramsg::kScrollV, &origin);
 }
 
 void LumetraSimulationDialog::_place()
@@ -85,6 +126,9 @@ void LumetraSimulationDialog::_place()
 void LumetraSimulationDialog::Destroy()
 {
     _progress.reset();
+    if (_preview)
+        RemoveListener(_preview.get());
+    _preview.reset();
     if (CPILayerLumetra* layer = _run.SimulationLayer()) {
         layer->SetVisibleMode(_savedVisibleMode);
         layer->SetHiQuality(_savedQuality);

@@ -4,11 +4,11 @@
 // 16001), opened from the main dialog over the run: item 3 names the new
 // document ("LM-" and the source's title at first), OK (1) renders and
 // writes it with the progress on item 13 (hidden but during the export),
-// Cancel (2) leaves. The dialog fills the main display less 20 pixels on
-// every side; OK and Cancel keep their distance from the bottom right
-// corner, the name and its label (4) follow the bottom edge, the progress
-// bar the bottom middle, and the growth (vertical, horizontal, two int16_t)
-// is broadcast as 18102 to what lays itself out with the dialog.
+// Cancel (2) leaves. Items 5 to 12 preview the finished simulation at high
+// quality (its rules hidden), fitted to the preview at first. The dialog fills the main display less 20
+// pixels on every side; OK and Cancel keep their distance from the bottom right corner, the name and its
+// label (4) follow the bottom edge, the progress bar the bottom middle, and the growth (vertical, horizontal,
+// two int16_t) is broadcast as 18102 to what lays itself out with the dialog.
 //
 // OK: the name made valid for a document (extension dropped); a document
 // of that name already open asks question 16000 (any answer but the first
@@ -22,12 +22,15 @@
 
 #include "CBroadcaster.h"
 #include "LumetraDialogs.h"
+#include "qelTypes.h"
 
 #include <cstdint>
 #include <memory>
 
 class LumetraRun;
 class ProgressBarPlusPane;
+class LumetraPreviewGroup;
+class CStDraw;
 
 class LumetraSimulationDialog : public LumetraADMDialog, public CBroadcaster {
 public:
@@ -36,12 +39,14 @@ public:
     static constexpr int kInset = 20;
 
     LumetraSimulationDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, LumetraRun& run,
-                            SPPluginRef plugin, CMemoryController* memory);
+                            SPPluginRef plugin, CMemoryController* memory, CStDraw* draw = nullptr);
     ~LumetraSimulationDialog() override;
     long ResourceID() const override { return 16001; }
 
     // Renders and writes the simulation: 0 or the failure's code.
     int32_t ExportSimulation();
+    // The preview of the finished simulation (items 5 to 12), while open.
+    LumetraPreviewGroup* Preview() { return _preview.get(); }
 
 protected:
     int Init() override;
@@ -54,6 +59,7 @@ protected:
 
 private:
     void _place();
+    void _buildPreview();
     void _ok();
 
     LumetraRun& _run;
@@ -61,4 +67,7 @@ private:
     int16_t _savedVisibleMode = 0;
     bool _savedQuality = false;
     std::unique_ptr<ProgressBarPlusPane> _progress;
+    CStDraw* _draw;
+    qelTypes::TChannelMap _map{};
+    std::unique_ptr<LumetraPreviewGroup> _preview;
 };

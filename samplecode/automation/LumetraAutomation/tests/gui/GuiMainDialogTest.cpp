@@ -1,5 +1,6 @@
 // The main simulation dialog over a run on the host stand-in: laid out over
-// one display (the edit group as tall as the display plus one pixel), the
+// one display (the edit group as tall as the display plus one pixel) and
+// over the host's two (the texture preview on a display of its own), the
 // panel list made from the document's panels, Cancel's question (Cancel
 // stays, No ends with 2), OK ending with 1, and the autorestore timer's
 // procedure writing "<title>.rir", key strokes reaching the bars, and a user who adds a colour panel
@@ -8,27 +9,29 @@
 // the new panel.
 #include "LumetraTesting.h"
 
-#include "CairoLayerDraw.h"
-#include "CLumetraData.h"
-#include "ColorDialogScript.h"
-#include "ItemADMPane.h"
 #include "CList.h"
+#include "CLumetraData.h"
 #include "CLumetraPanel.h"
 #include "CPIEyedropperComponent.h"
 #include "CPIGridCreatorComponent.h"
-#include "CPIEyedropperComponent.h"
+#include "CStPrefFileXML.h"
+#include "CairoLayerDraw.h"
+#include "ColorDialogScript.h"
+#include "ItemADMPane.h"
 #include "LumetraDialog.h"
+#include "LumetraEditGroup.h"
 #include "LumetraMessages.h"
+#include "LumetraPanelListPane.h"
+#include "LumetraPreferenceKeys.h"
+#include "LumetraPreviewGroups.h"
 #include "LumetraShowBarGroup.h"
 #include "LumetraToolBarGroup.h"
-#include "qelADMTracker.h"
-#include "LumetraEditGroup.h"
-#include "LumetraPanelListPane.h"
-#include "LumetraPreviewGroups.h"
 #include "NString.h"
+#include "PushButtonPanes.h"
 #include "QelDisplays.h"
 #include "SlashVPane.h"
 #include "UMacWindows.h"
+#include "qelADMTracker.h"
 #include "qelCustomCtrl.h"
 
 #include <wx/xrc/xmlres.h>
@@ -46,7 +49,8 @@ public:
     using LumetraDialog::LumetraDialog;
     std::vector<int32_t> answers; // popped front; No (2) when empty
     int asked = 0;
-    ADMRect placed{}, editFrame{};
+    ADMRect placed{}, editFrame{}, simulationFrame{}, textureFrame{}, bannerFrame{}, versionFrame{};
+    std::string version;
     bool splitterShown = false;
     // Previews that are not looked at are hidden before they draw: their
     // drawing would hold the nested dialogs' loops on a loaded machine.
@@ -67,6 +71,13 @@ protected:
         const int result = LumetraDialog::Init();
         Suite().GetBoundsRect(GetDialogRef(), &placed);
         _items.GetBoundsRect(Item(90), &editFrame);
+        _items.GetBoundsRect(Item(5), &simulationFrame);
+        _items.GetBoundsRect(Item(12), &textureFrame);
+        _items.GetBoundsRect(Item(3), &bannerFrame);
+        _items.GetBoundsRect(Item(4), &versionFrame);
+        char text[32] = {};
+        _items.GetText(Item(4), text, sizeof text);
+        version = text;
         splitterShown = Splitter() && Splitter()->Visible();
         if (quietPreviews) {
             SimulationPreview()->DoHide();
@@ -117,6 +128,11 @@ protected:
             asked = dialog.asked;
             placed = dialog.placed;
             editFrame = dialog.editFrame;
+            simulationFrame = dialog.simulationFrame;
+            textureFrame = dialog.textureFrame;
+            bannerFrame = dialog.bannerFrame;
+            versionFrame = dialog.versionFrame;
+            version = dialog.version;
             splitterShown = dialog.splitterShown;
         };
         play(1);
@@ -128,7 +144,8 @@ protected:
     previewtest::CairoDraw draw;
     long result = 0;
     int asked = 0;
-    ADMRect placed{}, editFrame{};
+    ADMRect placed{}, editFrame{}, simulationFrame{}, textureFrame{}, bannerFrame{}, versionFrame{};
+    std::string version;
     bool splitterShown = false;
     LumetraDialog* current = nullptr;
 };
@@ -136,13 +153,14 @@ protected:
 TEST_F(MainDialog, OneDisplayLayoutAndCancelsQuestion)
 {
     modelWithPanel();
-    runWith({Step{16000, [&](wxDialog& d) {
-                 // An unsaved change: one panel more.
-                 run->Data()->NewItem(qelTypes::VRect{0, 0, 10, 10});
-                 change(dialogs, items, d, 2); // Cancel answered Cancel: stays
-                 EXPECT_TRUE(d.IsModal());
-                 change(dialogs, items, d, 2); // No: ends with 2
-             }}},
+    runWith({Step{16000,
+                  [&](wxDialog& d) {
+                      // An unsaved change: one panel more.
+                      run->Data()->NewItem(qelTypes::VRect{0, 0, 10, 10});
+                      change(dialogs, items, d, 2); // Cancel answered Cancel: stays
+                      EXPECT_TRUE(d.IsModal());
+                      change(dialogs, items, d, 2); // No: ends with 2
+                  }}},
             {3});
     EXPECT_EQ(result, 2);
     ADMRect display{};
@@ -151,6 +169,51 @@ TEST_F(MainDialog, OneDisplayLayoutAndCancelsQuestion)
     EXPECT_EQ(placed.bottom, display.bottom);
     EXPECT_EQ(editFrame.bottom - editFrame.top, display.bottom - display.top + 1);
     EXPECT_TRUE(splitterShown);
+    // The banner's version text, its right edge 10 pixels inside the
+    // banner's width (the banner's own coordinates, as the banners of the
+    // other plug-ins' dialogs).
+    EXPECT_EQ(NString::RemoveBOMEncoding(version), "v8.5");
+    EXPECT_EQ(versionFrame.right, bannerFrame.right - bannerFrame.left - 10);
+}
+
+// Two displays as the host stand-in answers them (1920 x 1080 and 1920 x
+// 1200 side by side): the window spans both, the texture preview alone on
+// the display the preference names, the edit group and the simulation
+// preview side by side on the other, the splitter hidden.
+TEST_F(MainDialog, TwoDisplaysGiveTheTexturePreviewADisplayOfItsOwn)
+{
+    qelmacui::SetTestDisplays(std::nullopt);
+    ASSERT_EQ(host().responders().displays.size(), 2u);
+    const int edge = host().responders().displays[1].left;
+    ASSERT_EQ(edge, 1920);
+    CStPrefFileXML prefs(NPath((dir().path() / "prefs.xprf").string()));
+    for (const int32_t screen : {0, 1}) {
+        SCOPED_TRACE(screen);
+        ASSERT_TRUE(CStPrefFileXML::SetInt32(kLumetraPreviewScreenPrefStr, screen));
+        modelWithPanel(screen == 0 ? "Second.psd" : "First.psd");
+        runWith({Step{16000, [&](wxDialog& d) { change(dialogs, items, d, 2); }}}, {}, true);
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(placed.left, 0);
+        EXPECT_EQ(placed.right, 3840);
+        EXPECT_EQ(placed.bottom - placed.top, 1080);
+        EXPECT_FALSE(splitterShown);
+        const int textureLeft = placed.left + textureFrame.left,
+                  textureRight = placed.left + textureFrame.right;
+        const int simulationLeft = placed.left + simulationFrame.left,
+                  simulationRight = placed.left + simulationFrame.right;
+        const int editLeft = placed.left + editFrame.left;
+        if (screen == 0) {
+            EXPECT_GE(textureLeft, edge);
+            EXPECT_LE(simulationRight, edge);
+            EXPECT_EQ(editLeft, 0);
+        } else {
+            EXPECT_LE(textureRight, edge);
+            EXPECT_GE(simulationLeft, edge);
+            EXPECT_EQ(editLeft, edge);
+        }
+        EXPECT_GE(simulationLeft, placed.left + editFrame.right)
+            << "the simulation preview beside the edit group";
+    }
 }
 
 TEST_F(MainDialog, OKEndsWithOneAndTheTimerKeepsTheAutorestoreFile)
@@ -160,23 +223,40 @@ TEST_F(MainDialog, OKEndsWithOneAndTheTimerKeepsTheAutorestoreFile)
     modelWithPanel("Timer.psd");
     std::string path;
     runWith({Step{16000, [&](wxDialog& d) {
-        // Key strokes reach the bars as commands.
-        ASSERT_NE(current, nullptr);
-        qelADMTracker key(nullptr, nullptr);
-        key.action = -15;
-        key.virtualKey = 'y';
-        key.modifiers = 0x40;
-        EXPECT_EQ(LumetraDialog::TrackKeys(&d, &key), 1);
-        EXPECT_EQ(current->ShowBar()->DisplayMode(), 1);
-        key.virtualKey = 'E';
-        key.modifiers = 0;
-        EXPECT_EQ(LumetraDialog::TrackKeys(&d, &key), 1);
-        EXPECT_EQ(current->ToolBar()->ToolMode(), 2);
-        LumetraAutorestoreTimerProc(&d, nullptr);
-        path = NString::RemoveBOMEncoding(run->AutorestorePath());
-        EXPECT_TRUE(std::filesystem::exists(path)) << path;
-        change(dialogs, items, d, 1);
-    }}});
+                      // Key strokes reach the bars as commands.
+                      ASSERT_NE(current, nullptr);
+                      qelADMTracker key(nullptr, nullptr);
+                      key.action = -15;
+                      key.virtualKey = 'y';
+                      key.modifiers = 0x40;
+                      EXPECT_EQ(LumetraDialog::TrackKeys(&d, &key), 1);
+                      EXPECT_EQ(current->ShowBar()->DisplayMode(), 1);
+                      key.virtualKey = 'E';
+                      key.modifiers = 0;
+                      EXPECT_EQ(LumetraDialog::TrackKeys(&d, &key), 1);
+                      EXPECT_EQ(current->ToolBar()->ToolMode(), 2);
+                      LumetraAutorestoreTimerProc(&d, nullptr);
+                      path = NString::RemoveBOMEncoding(run->AutorestorePath());
+                      EXPECT_TRUE(std::filesystem::exists(path)) << path;
+                      // OK's click reaches its push-button pane, which
+                      // announces its push, and the dialog, which ends.
+                      for (int i = 0; i < 3; ++i)
+                          ASSERT_NE(current->Button(i), nullptr) << i;
+                      std::vector<int32_t> pushed;
+                      struct Heard : CListener {
+                          std::vector<int32_t>* into;
+                          explicit Heard(std::vector<int32_t>* p) : CListener(nullptr), into(p) {}
+                          void ListenToMessage(int32_t message, void*) override { into->push_back(message); }
+                      } heard(&pushed);
+                      current->Button(0)->AddListener(&heard);
+                      wxControl* ok = dialogs.GetItem(&d, 1);
+                      ASSERT_NE(items.GetNotifyProc(ok), nullptr);
+                      qelADMNotifier click{ok, &d, "ADM User Changed Notifier"};
+                      items.GetNotifyProc(ok)(ok, &click);
+                      current->Button(0)->RemoveListener(&heard);
+                      EXPECT_EQ(pushed, std::vector<int32_t>{int32_t(PushButtonPane::kMsgPush)});
+                      change(dialogs, items, d, 1);
+                  }}});
     EXPECT_EQ(result, 1);
     EXPECT_EQ(std::filesystem::path(path).filename(), "Timer.rir");
 }

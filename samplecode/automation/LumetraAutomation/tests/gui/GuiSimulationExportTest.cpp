@@ -9,8 +9,10 @@
 
 #include "ColorDialogScript.h"
 #include "ItemADMPane.h"
+#include "LumetraPreviewGroups.h"
 #include "LumetraSimulationDialog.h"
 #include "PreviewDoubles.h"
+#include "PreviewPane.h"
 #include "QelDisplays.h"
 #include "UMacWindows.h"
 #include "qelCustomCtrl.h"
@@ -120,10 +122,11 @@ TEST_F(SimulationExport, FillsTheDisplayAndOKWritesTheNewDocument)
     EXPECT_EQ(display.bottom, 1000);
     heard.dataSize = 2 * sizeof(int16_t);
     exportWith({Step{16001, [&](wxDialog& d) {
-        EXPECT_EQ(colortest::text(items, d, dialogs, 3), "LM-Shirt");
-        EXPECT_FALSE(items.IsVisible(dialogs.GetItem(&d, 13))) << "the progress shows only while exporting";
-        change(dialogs, items, d, 1);
-    }}});
+                         EXPECT_EQ(colortest::text(items, d, dialogs, 3), "LM-Shirt");
+                         EXPECT_FALSE(items.IsVisible(dialogs.GetItem(&d, 13)))
+                             << "the progress shows only while exporting";
+                         change(dialogs, items, d, 1);
+                     }}});
     EXPECT_EQ(result, 1);
     EXPECT_EQ(placed.top, display.top + 20);
     EXPECT_EQ(placed.left, display.left + 20);
@@ -142,6 +145,35 @@ TEST_F(SimulationExport, FillsTheDisplayAndOKWritesTheNewDocument)
     EXPECT_TRUE(failures.empty());
 }
 
+// Items 5 to 12 preview the simulation: the group made over them, its rules
+// hidden, the model (40 x 30 pixels) enlarged to fit the preview, and the
+// preview grown with the dialog.
+TEST_F(SimulationExport, ThePreviewShowsTheSimulationFittedWithItsRulesHidden)
+{
+    modelWithPanel();
+    run->onDialog = [&](LumetraRun& r) {
+        AnsweredExport dialog(dialogs, items, r, plugin, &memory);
+        colortest::Script script(dialogs,
+                                 {Step{16001, [&](wxDialog& d) {
+                                           ASSERT_NE(dialog.Preview(), nullptr);
+                                           EXPECT_FALSE(items.IsVisible(dialogs.GetItem(&d, 9)));
+                                           EXPECT_FALSE(items.IsVisible(dialogs.GetItem(&d, 10)));
+                                           ADMRect preview{};
+                                           items.GetBoundsRect(dialogs.GetItem(&d, 5), &preview);
+                                           EXPECT_GT(preview.right - preview.left, 584);
+                                           PreviewPane* pane = dialog.Preview()->GetPreviewPane();
+                                           ASSERT_NE(pane, nullptr);
+                                           EXPECT_GT(pane->GetRate(), 1.0);
+                                           EXPECT_LE(pane->GetRate() * 30, preview.bottom - preview.top);
+                                           EXPECT_LE(pane->GetRate() * 40, preview.right - preview.left);
+                                           change(dialogs, items, d, 2);
+                                       }}});
+        result = dialog.Run(plugin);
+    };
+    play(1);
+    EXPECT_EQ(result, 2);
+}
+
 TEST_F(SimulationExport, AnOpenDocumentOfTheNameIsAskedAboutFirst)
 {
     rgbDocument(10, 10, 72, "Jacket");
@@ -154,7 +186,9 @@ TEST_F(SimulationExport, AnOpenDocumentOfTheNameIsAskedAboutFirst)
                          EXPECT_TRUE(d.IsModal());
                          change(dialogs, items, d, 1);
                      }}},
-               [](AnsweredExport& dialog) { dialog.replaceAnswers = {2, 1}; });
+               [](AnsweredExport& dialog) {
+                   dialog.replaceAnswers = {2, 1};
+               });
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_EQ(result, 1);
@@ -169,12 +203,12 @@ TEST_F(SimulationExport, TheSourcesOwnNameNeverClosesTheSource)
 {
     Document& source = modelWithPanel("Shirt");
     exportWith({Step{16001, [&](wxDialog& d) {
-        change(dialogs, items, d, 3, "Shirt");
-        change(dialogs, items, d, 1);
-        EXPECT_TRUE(d.IsModal()) << "the dialog waits for another name";
-        change(dialogs, items, d, 3, "Shirt 2");
-        change(dialogs, items, d, 1);
-    }}});
+                         change(dialogs, items, d, 3, "Shirt");
+                         change(dialogs, items, d, 1);
+                         EXPECT_TRUE(d.IsModal()) << "the dialog waits for another name";
+                         change(dialogs, items, d, 3, "Shirt 2");
+                         change(dialogs, items, d, 1);
+                     }}});
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(result, 1);
     EXPECT_NE(find("Shirt"), nullptr);

@@ -1,0 +1,265 @@
+#include "ScriptDialogs.h"
+
+#include "HostError.h"
+#include "plugins/Bundle.h"
+#include "qelADMMessage.h"
+#include "qelADMMessageDialog.h"
+#include "qelsdk/SPMessages.h"
+
+#include <wx/defs.h>
+#include <wx/menu.h>
+
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace qelhost {
+namespace {
+
+[[noreturn]] void bad(const std::string& why)
+{
+    throw HostError(kErrParam, why);
+}
+
+int32_t whole(const std::string& word, const std::string& what)
+{
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size())
+        bad(what + ": a number expected, not \"" + word + "\"");
+    return value;
+}
+
+// Words of one action: blanks apart, "..." one word without its quotes.
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (std::isspace(uint8_t(text[i]))) {
+            ++i;
+            continue;
+        }
+        std::string w;
+        if (text[i] == '"') {
+            const size_t close = text.find('"', i + 1);
+            if (close == std::string::npos)
+                bad("unbalanced quote in \"" + text + "\"");
+            w = text.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            while (i < text.size() && !std::isspace(uint8_t(text[i])))
+                w += text[i++];
+        }
+        out.push_back(w);
+    }
+    return out;
+}
+
+// The text between the braces, split at ';' outside quotes.
+std::vector<std::string> actionTexts(const std::string& text)
+{
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (char ch : text) {
+        if (ch == '"')
+            quoted = !quoted;
+        if (ch == ';' && !quoted)
+            out.emplace_back();
+        else
+            out.back() += ch;
+    }
+    return out;
+}
+
+DialogAction action(const std::vector<std::string>& w)
+{
+    static const std::map<std::string, DialogAction::Kind> kinds = {
+        {"click", DialogAction::Click}, {"press", DialogAction::Press},   {"text", DialogAction::Text},
+        {"enter", DialogAction::Enter}, {"check", DialogAction::Check},   {"choice", DialogAction::Choice},
+        {"value", DialogAction::Value}, {"scroll", DialogAction::Scroll}, {"slide", DialogAction::Slide}};
+    if (w[0] == "pause") {
+        // Holds the rest of the script for a time while the dialog goes on
+        // (its previews drawing); counted from the first tick that asks.
+        if (w.size() != 2)
+            bad("pause MS");
+        const auto length = std::chrono::milliseconds(whole(w[1], "pause"));
+        DialogAction a;
+        a.kind = DialogAction::Wait;
+        auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+        a.until = [since, length](wxDialog&) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!*since)
+                *since = now;
+            return now - **since >= length;
+        };
+        return a;
+    }
+    const auto kind = kinds.find(w[0]);
+    if (kind == kinds.end())
+        bad("no dialog action \"" + w[0] + "\"");
+    if (w.size() < 2)
+        bad(w[0] + ": an item expected");
+    DialogAction a;
+    a.kind = kind->second;
+    a.item = whole(w[1], w[0]);
+    switch (a.kind) {
+    case DialogAction::Click: {
+        static const std::map<std::string, int32_t> keys = {
+            {"shift", 1}, {"control", 2}, {"option", 4}, {"rawcontrol", 8}, {"double", 16}};
+        for (size_t i = 2; i < w.size(); ++i) {
+            const size_t comma = w[i].find(',');
+            if (comma != std::string::npos && i == 2) {
+                a.x = whole(w[i].substr(0, comma), "click");
+                a.y = whole(w[i].substr(comma + 1), "click");
+                continue;
+            }
+            const auto key = keys.find(w[i]);
+            if (key == keys.end())
+                bad("click: \"" + w[i] + "\" is no point or key");
+            a.number |= key->second;
+        }
+        break;
+    }
+    case DialogAction::Press:
+        if (w.size() > 3)
+            bad("press ITEM [ENTRY]");
+        if (w.size() == 3)
+            a.number = whole(w[2], "press");
+        break;
+    case DialogAction::Text:
+    case DialogAction::Enter:
+        if (w.size() != 3)
+            bad(w[0] + " ITEM \"text\"");
+        a.text = w[2];
+        break;
+    default:
+        if (w.size() != 3)
+            bad(w[0] + " ITEM NUMBER");
+        a.number = whole(w[2], w[0]);
+        break;
+    }
+    return a;
+}
+
+} // namespace
+
+std::vector<DialogAction> parseDialogActions(const std::string& text)
+{
+    std::vector<DialogAction> out;
+    for (const std::string& one : actionTexts(text)) {
+        const std::vector<std::string> w = words(one);
+        if (!w.empty())
+            out.push_back(action(w));
+    }
+    return out;
+}
+
+ScriptDialogs::ScriptDialogs(Host& host, ScriptRunner& runner) : _host(host), _driver(host)
+{
+    runner.addVerb("dialog", [this](const ScriptCommand& c) { queue(c); });
+    runner.addVerb("expect dialogs", [this](const ScriptCommand&) { expect(); });
+    // The driver takes the queue at a toolkit bundle's "Do It" (its hook
+    // runs first); the next run starts a queue of its own.
+    std::weak_ptr<std::vector<DialogScript>> queued = _queued;
+    _host.beforeCall.push_back([queued](Bundle& b, const char*, const char* selector) {
+        if (auto q = queued.lock(); q && std::strcmp(selector, kPSDoIt) == 0 && b.manifest.toolkit == "wx")
+            q->clear();
+    });
+    qeladm::SetMenuResponder([this](wxMenu& menu) {
+        int32_t chosen = -1;
+        {
+            std::lock_guard<std::recursive_mutex> lock(_host.mutex());
+            chosen = _host.responders().popup();
+            _host.journal().add("popup menu " + std::to_string(menu.GetMenuItemCount()) + " entries -> " +
+                                std::to_string(chosen));
+        }
+        if (chosen < 0 || size_t(chosen) >= menu.GetMenuItemCount())
+            return int(wxID_NONE);
+        wxMenuItem* entry = menu.FindItemByPosition(size_t(chosen));
+        return entry && entry->IsEnabled() && !entry->IsSeparator() ? entry->GetId() : int(wxID_NONE);
+    });
+    // The dialog manager's alerts and questions: the host's next alert
+    // answer, 1 the first button (OK or Yes), 2 No (Cancel where there is
+    // no No), 3 Cancel.
+    qeladm::SetMessageResponder([this](const wxString& message, const wxString&, long style) {
+        const int32_t button = alertAnswer(message);
+        if (button == 2 && (style & wxYES_NO))
+            return int(wxNO);
+        if (button == 3 || (button == 2 && (style & wxCANCEL)))
+            return int(wxCANCEL);
+        return int((style & wxYES_NO) ? wxYES : wxOK);
+    });
+    qelADMMessageDialogCocoa::SetResponder([this](wxMessageDialog& dialog) {
+        const long style = dialog.GetMessageDialogStyle();
+        const int32_t button = alertAnswer(dialog.GetMessage());
+        if (button == 2 && (style & wxNO))
+            return int(wxID_NO);
+        if (button == 3 || (button == 2 && (style & wxCANCEL)))
+            return int(wxID_CANCEL);
+        return int((style & wxYES) ? wxID_YES : wxID_OK);
+    });
+}
+
+ScriptDialogs::~ScriptDialogs()
+{
+    qeladm::SetMenuResponder({});
+    qeladm::SetMessageResponder({});
+    qelADMMessageDialogCocoa::SetResponder({});
+}
+
+int32_t ScriptDialogs::alertAnswer(const wxString& message)
+{
+    std::lock_guard<std::recursive_mutex> lock(_host.mutex());
+    const int32_t button = _host.responders().alert(1);
+    _host.journal().add("alert \"" + message.utf8_string() + "\" -> " + std::to_string(button));
+    return button;
+}
+
+void ScriptDialogs::queue(const ScriptCommand& c)
+{
+    if (c.words.size() < 2)
+        bad("dialog RESOURCE [press ID] [cancel ID] [close] [wait MS] [{actions}]");
+    DialogScript script;
+    script.expectId = c.words[1] == "any" ? 0 : whole(c.words[1], "dialog");
+    for (size_t i = 2; i < c.words.size(); ++i) {
+        const std::string& w = c.words[i];
+        if (!w.empty() && w.front() == '{') {
+            if (w.back() != '}')
+                bad("dialog: unbalanced braces");
+            script.actions = parseDialogActions(w.substr(1, w.size() - 2));
+        } else if (w == "close") {
+            script.closeBox = true;
+        } else if ((w == "press" || w == "cancel" || w == "wait") && i + 1 < c.words.size()) {
+            const int32_t n = whole(c.words[++i], w);
+            (w == "press" ? script.press : w == "cancel" ? script.cancelId : script.timeoutMs) = n;
+        } else {
+            bad("dialog: \"" + w + "\" is not understood");
+        }
+    }
+    _queued->push_back(std::move(script));
+    _driver.driveQueue(*_queued);
+}
+
+void ScriptDialogs::expect() const
+{
+    if (!_driver.failure().empty())
+        bad(_driver.failure());
+    const std::vector<DialogOutcome>& met = _driver.outcomes();
+    if (met.empty())
+        bad("no dialog was driven");
+    for (size_t i = 0; i < met.size(); ++i) {
+        if (!met[i].found)
+            bad("dialog " + std::to_string(i + 1) + " of the run never opened");
+        if (met[i].timedOut)
+            bad("dialog " + std::to_string(i + 1) + " of the run (" + std::to_string(met[i].resourceId) +
+                ") was ended by the watchdog after " + std::to_string(met[i].applied.size()) + " actions");
+    }
+}
+
+} // namespace qelhost
