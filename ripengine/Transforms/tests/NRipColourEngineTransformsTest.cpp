@@ -31,11 +31,6 @@ bool Contains(const std::vector<std::string>& texts, const std::string& part)
     return false;
 }
 
-QelVImage Tagged(QelVImage image, VipsInterpretation interpretation)
-{
-    return NRipImageTags::Retagged(image, interpretation);
-}
-
 // A width x height image of `bands` 8-bit samples counting up.
 QelVImage Bands(int width, int height, int bands, VipsInterpretation interpretation)
 {

@@ -24,8 +24,9 @@ std::unique_ptr<NRipJob> JobWith(const qeltest::TempDir& dir, const std::string&
     auto job = std::make_unique<NRipJob>(NPath(dir.path().string() + "/", kUTF8), nullptr, nullptr, nullptr);
     auto xml = riptest::Xml("<Job><Sources/>" + output + "</Job>");
     EXPECT_EQ(job->SetData(xml.get()), 0) << output;
-    if (refactor)
+    if (refactor) {
         EXPECT_EQ(job->Refactor(0, nullptr), 0) << output;
+    }
     return job;
 }
 

@@ -24,8 +24,9 @@ std::unique_ptr<NRipJob> JobIn(const std::string& folder, const std::string& bod
     auto job = std::make_unique<NRipJob>(NPath(folder.empty() ? "" : folder + "/", kUTF8), nullptr, handler, user);
     auto xml = riptest::Xml("<Job>" + body + "</Job>");
     EXPECT_EQ(job->SetData(xml.get()), 0);
-    if (refactor)
+    if (refactor) {
         EXPECT_EQ(job->Refactor(0, nullptr), 0) << body;
+    }
     return job;
 }
 

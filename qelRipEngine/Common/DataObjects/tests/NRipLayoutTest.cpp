@@ -112,8 +112,9 @@ TEST(NRipLayout, AWholeTicketRefactors)
         ASSERT_EQ(manager->Sort(), 0);
         EXPECT_EQ(riptest::TransformNames(*object), before) << id;
         // The sources are RGB and grey: each is converted into the CMYK output.
-        if (Attribute(*object, "SourceID") != "(none)")
+        if (Attribute(*object, "SourceID") != "(none)") {
             EXPECT_NE(before.find("NRipCMMConvertTransform"), std::string::npos) << id << ": " << before;
+        }
         double sx = 0, sy = 0, ox = 0, oy = 0;
         object->GetLocalMatrix().qelIsScaled(&sx, &sy);
         object->GetOriginalLocalMatrix().qelIsScaled(&ox, &oy);

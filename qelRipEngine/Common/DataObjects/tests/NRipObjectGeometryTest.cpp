@@ -120,8 +120,9 @@ TEST(NRipObjectGeometry, ResolvesLengthsSizesAndTransforms)
         ASSERT_TRUE(object) << c.what;
         for (const auto& [name, text] : c.expected)
             EXPECT_TRUE(SameText(Attribute(*object, name.c_str()), text)) << c.what << ": " << name;
-        if (c.transforms)
+        if (c.transforms) {
             EXPECT_EQ(riptest::TransformNames(*object), c.transforms) << c.what;
+        }
     }
 }
 
@@ -214,8 +215,9 @@ TEST(NRipObjectGeometry, AMultichannelSourceTakesTheOutputProfilesSpaceAndCloses
             auto xml = riptest::Xml(R"(<Object Id="1" SourceID="1" width="10" height="10"/>)");
             NRipObject object(xml.get(), job.get());
             EXPECT_EQ(object.Refactor(0, nullptr), c.result) << c.profile;
-            if (c.result == 0)
+            if (c.result == 0) {
                 EXPECT_NE(riptest::TransformNames(object).find("NRipCMMConvertTransform"), std::string::npos);
+            }
         }
         EXPECT_EQ(qelCMMTest_OpenProfileHandles(), open) << c.profile;
     }

@@ -50,8 +50,9 @@ struct TJob {
     {
         auto xml = riptest::Xml(text);
         auto object = std::make_unique<NRipObject>(xml.get(), job.get());
-        if (refactor)
+        if (refactor) {
             EXPECT_EQ(object->Refactor(0, nullptr), 0) << text;
+        }
         return object;
     }
     qeltest::TempDir dir;
@@ -234,8 +235,9 @@ TEST(NRipObjectImage, ThePageMatrixBecomesGlobalAndSetsTheTileCache)
         page.qelScale(c.scale, c.scale);
         t.engine.centre.postNotification(new NNotification("PageMatrixChanged", nullptr), &page);
         EXPECT_TRUE(Same(object->GetGlobalMatrix(), page)) << c.scale;
-        if (cache)
+        if (cache) {
             EXPECT_EQ(Attribute(*cache, "Tiles"), c.tiles) << c.flags << " " << c.scale;
+        }
     }
 }
 
