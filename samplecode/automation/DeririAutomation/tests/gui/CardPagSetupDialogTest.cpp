@@ -1,0 +1,325 @@
+// The card page setup (dialog 16050) in the host, opened by the card
+// dialogs' test bundle over colorations of the document's channels: its
+// items on the default A4 card, the export modes, Generate and Save to disk
+// making one document per card with two history steps, an open document of
+// the export name, host failures alerted with their code, the status items
+// given back, and OK storing what Cancel does not.
+#include "DialogDriver.h"
+#include "HostFixture.h"
+#include "TempDir.h"
+#include "VipsIO.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/control.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelhost::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kEvent = "QelProbeColorationsCards_UniqueString";
+constexpr int32_t kCard = 16050;
+constexpr int32_t kGenerate = 3;
+// OK, Cancel, Generate, multiple, export mode, load card, coloration, enable channels.
+constexpr int32_t kStatus[8] = {1, 2, 3, 36, 30, 13, 14, 31};
+
+struct Reply {
+    int32_t result = -1;
+    std::string alerts, requests, mode, cardPath, folder;
+};
+
+DialogAction press(int32_t item)
+{
+    return {item, DialogAction::Press, "", 0};
+}
+// A popup's entry chosen as the user does, with its notification.
+DialogAction choose(int32_t item, int32_t entry)
+{
+    return {item, DialogAction::Press, "", entry};
+}
+DialogAction type(int32_t item, const std::string& text)
+{
+    return {item, DialogAction::Text, text, 0};
+}
+DialogAction wait(std::function<bool(wxDialog&)> until)
+{
+    return {0, DialogAction::Wait, "", 0, std::move(until)};
+}
+DialogAction look(std::function<void(wxDialog&)> test)
+{
+    return wait([test](wxDialog& d) {
+        test(d);
+        return true;
+    });
+}
+std::string label(wxDialog& d, int32_t id)
+{
+    auto* item = dynamic_cast<wxControl*>(d.FindWindow(std::to_string(id)));
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(item))
+        return edit->GetValue().utf8_string();
+    return item ? item->GetLabel().utf8_string() : "<none>";
+}
+bool enabled(wxDialog& d, int32_t id)
+{
+    wxWindow* item = d.FindWindow(std::to_string(id));
+    return item && item->IsEnabled();
+}
+std::vector<bool> status(wxDialog& d)
+{
+    std::vector<bool> out;
+    for (int32_t id : kStatus)
+        out.push_back(enabled(d, id));
+    return out;
+}
+
+class CardPagSetup : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        host().loadPlugins();
+        ASSERT_TRUE(host().bundle("probe_colorations_cards"));
+        addEngineFileFormats();
+    }
+    void TearDown() override
+    {
+        endEngine();
+        HostFixture::TearDown();
+    }
+
+    Reply run(Desc params, std::vector<DialogAction> actions, int32_t pressed)
+    {
+        DialogScript s;
+        s.expectId = kCard;
+        s.actions = std::move(actions);
+        s.press = pressed;
+        s.timeoutMs = 60000;
+        DialogDriver driver(host());
+        driver.driveQueue({s});
+        std::optional<Descriptor> reply;
+        Reply out;
+        EXPECT_EQ(play(kEvent, params.i("Dlog", kCard).s("Pref", (_dir.path() / "prefs.xml").string()), 1, &reply),
+                  0);
+        EXPECT_EQ(driver.failure(), "");
+        for (const DialogOutcome& o : driver.outcomes())
+            EXPECT_FALSE(o.timedOut);
+        if (!reply) {
+            ADD_FAILURE() << "no reply";
+            return out;
+        }
+        out.result = *reply->integer(code("Rslt"));
+        out.alerts = *reply->text(code("Alrt"));
+        out.requests = *reply->text(code("Reqs"));
+        out.mode = *reply->text(code("Conf"));
+        out.cardPath = *reply->text(code("LPth"));
+        out.folder = *reply->text(code("Rngs"));
+        return out;
+    }
+
+    // Waits until the export has run: `count` documents open and the
+    // Generate button enabled again.
+    DialogAction exported(size_t count)
+    {
+        return wait([this, count](wxDialog& d) { return host().documents().size() == count && enabled(d, kGenerate); });
+    }
+    // Waits until a document was made and closed again.
+    DialogAction madeAndClosed()
+    {
+        auto seen = std::make_shared<bool>(false);
+        return wait([this, seen](wxDialog& d) {
+            *seen = *seen || host().documents().size() == 2;
+            return *seen && host().documents().size() == 1 && enabled(d, kGenerate);
+        });
+    }
+    // Lets the dialog's timers run for a while, for an export that leaves
+    // nothing to wait for.
+    static DialogAction settle(int milliseconds)
+    {
+        auto start = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+        return wait([start, milliseconds](wxDialog&) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!*start)
+                *start = now;
+            return now - **start > std::chrono::milliseconds(milliseconds);
+        });
+    }
+
+    qeltest::TempDir _dir;
+};
+
+// Nothing stored yet: the empty A4 card, the name from the document and the "no coloration" text, the three local
+// modes with Print never enabled; Cancel stores nothing.
+TEST_F(CardPagSetup, OpensOnTheDefaultCardAndCancelStoresNothing)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    const auto items = look([](wxDialog& d) {
+        EXPECT_EQ(label(d, 12), "Design_Document colours");
+        auto* modes = dynamic_cast<wxChoice*>(d.FindWindow("30"));
+        ASSERT_TRUE(modes);
+        ASSERT_EQ(modes->GetCount(), 3u);
+        EXPECT_EQ(modes->GetSelection(), 0);
+        EXPECT_FALSE(enabled(d, 14));
+        EXPECT_FALSE(enabled(d, 31));
+        // One coloration selected: no multiple mode.
+        auto* multiple = dynamic_cast<wxCheckBox*>(d.FindWindow("36"));
+        ASSERT_TRUE(multiple);
+        EXPECT_FALSE(multiple->GetValue());
+        EXPECT_FALSE(multiple->IsEnabled());
+        EXPECT_TRUE(enabled(d, kGenerate));
+    });
+    const Reply r = run(Desc().s("Sel ", "0"), {items, choose(30, 1)}, 2);
+    EXPECT_EQ(r.result, 2);
+    EXPECT_EQ(r.mode, "-");
+    EXPECT_EQ(r.cardPath, "-");
+    EXPECT_EQ(host().documents().size(), 1u);
+}
+
+// Two selected colorations switch multiple mode on; OK keeps the mode by
+// name and, with the default card, removes the card path.
+TEST_F(CardPagSetup, OKStoresTheExportModeByName)
+{
+    rgbDocument(40, 30);
+    const auto multiple = look([](wxDialog& d) {
+        auto* box = dynamic_cast<wxCheckBox*>(d.FindWindow("36"));
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->GetValue());
+        EXPECT_TRUE(box->IsEnabled());
+    });
+    Reply r = run(Desc().s("Sel ", "0 1").s("Card", (_dir.path() / "missing.crd").string()),
+                  {multiple, choose(30, 1)}, 1);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.mode, "SaveToDisk");
+    // The stored card was missing: the default card is shown and the path
+    // kept, for a card on a disk that is not there now.
+    EXPECT_EQ(r.cardPath, (_dir.path() / "missing.crd").string());
+
+    const auto second = look([](wxDialog& d) { EXPECT_EQ(dynamic_cast<wxChoice*>(d.FindWindow("30"))->GetSelection(), 1); });
+    r = run(Desc(), {second, choose(30, 0)}, 1);
+    EXPECT_EQ(r.mode, "Generate");
+}
+
+// Generate makes a document of the card's size in the card's mode at the
+// output depth, the colorations and the samples each in a history step
+// named "Coloration", the samples on a layer of their own; the source is
+// the target again and the status items are as before.
+TEST_F(CardPagSetup, GenerateMakesADocumentWithTwoHistorySteps)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    std::vector<bool> before, after;
+    const Reply r = run(Desc(),
+                        {look([&](wxDialog& d) { before = status(d); }), press(kGenerate), exported(2),
+                         look([&](wxDialog& d) { after = status(d); })},
+                        2);
+    EXPECT_EQ(r.alerts, "");
+    EXPECT_EQ(before, after);
+    ASSERT_EQ(host().documents().size(), 2u);
+    Document* made = nullptr;
+    for (auto& doc : host().documents())
+        if (doc->title.rfind("Design_", 0) == 0)
+            made = doc.get();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->title, "Design_Document colours");
+    EXPECT_EQ(made->width, 595);
+    EXPECT_EQ(made->height, 842);
+    EXPECT_EQ(made->mode, ImageMode::RGB);
+    EXPECT_EQ(made->depth, 8);
+    EXPECT_EQ(made->layers.size(), 2u);
+    ASSERT_EQ(made->history.size(), 2u);
+    for (const HistoryStep& step : made->history) {
+        EXPECT_EQ(step.name, "Coloration");
+        EXPECT_EQ(step.result, 0);
+    }
+    ASSERT_TRUE(host().target());
+    EXPECT_EQ(host().target()->title, "Design.psd");
+}
+
+// Save to disk asks for the folder, keeps it, writes "<name>.psd" there and
+// closes the document again.
+TEST_F(CardPagSetup, SaveToDiskWritesAPSDIntoTheChosenFolder)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    const fs::path folder = _dir.path() / "cards";
+    fs::create_directories(folder);
+    const fs::path file = folder / "Design_Document colours.psd";
+    const Reply r = run(Desc().s("Emod", "SaveToDisk").s("File", folder.string()),
+                        {press(kGenerate), wait([&](wxDialog& d) { return fs::exists(file) && enabled(d, kGenerate); })},
+                        1);
+    EXPECT_EQ(r.alerts, "");
+    EXPECT_EQ(r.requests, "folder");
+    EXPECT_EQ(r.folder, folder.string());
+    EXPECT_GT(fs::file_size(file), 0u);
+    EXPECT_EQ(host().documents().size(), 1u);
+}
+
+// A cancelled folder dialog exports nothing.
+TEST_F(CardPagSetup, ACancelledFolderDialogExportsNothing)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    const Reply r = run(Desc().s("Emod", "SaveToDisk").s("File", "-"), {press(kGenerate)}, 2);
+    EXPECT_EQ(r.requests, "folder");
+    EXPECT_EQ(host().documents().size(), 1u);
+}
+
+// A save into a folder that is not there fails on the host: the document is
+// closed without saving, the failure is alerted with its code, and the
+// dialog can export again.
+TEST_F(CardPagSetup, AFailedSaveIsAlertedWithItsCodeAndTheDialogComesBack)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    const fs::path gone = _dir.path() / "gone";
+    std::vector<bool> after;
+    const Reply r = run(Desc().s("Emod", "SaveToDisk").s("File", gone.string()),
+                        {press(kGenerate), madeAndClosed(), look([&](wxDialog& d) { after = status(d); })}, 2);
+    EXPECT_NE(r.alerts.find("The export could not be completed"), std::string::npos) << r.alerts;
+    EXPECT_NE(r.alerts.find("-43"), std::string::npos) << r.alerts;
+    EXPECT_EQ(host().documents().size(), 1u);
+    EXPECT_TRUE(after[2]); // Generate
+}
+
+// A document of the export name already open: declining to replace it ends
+// the export quietly and leaves it open; agreeing replaces it.
+TEST_F(CardPagSetup, AnOpenDocumentOfTheNameIsReplacedOnlyWhenTheUserAgrees)
+{
+    rgbDocument(10, 10, 72, "Design_Document colours");
+    rgbDocument(40, 30, 72, "Design.psd");
+    Reply r = run(Desc().i("Ansr", 0), {press(kGenerate), settle(3000)}, 2);
+    EXPECT_EQ(r.alerts, "A document of this name is already open. Replace it?");
+    ASSERT_EQ(host().documents().size(), 2u);
+    EXPECT_EQ(host().documents()[0]->width, 10);
+
+    r = run(Desc().i("Ansr", 1),
+            {press(kGenerate), wait([this](wxDialog& d) {
+                 for (auto& doc : host().documents())
+                     if (doc->title == "Design_Document colours" && doc->width == 595)
+                         return enabled(d, kGenerate);
+                 return false;
+             })},
+            2);
+    EXPECT_EQ(host().documents().size(), 2u);
+}
+
+// A typed name is kept: the document takes it.
+TEST_F(CardPagSetup, ATypedNameNamesTheDocument)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    run(Desc(), {type(12, "Card"), press(kGenerate), exported(2)}, 2);
+    bool found = false;
+    for (auto& doc : host().documents())
+        found = found || doc->title == "Card";
+    EXPECT_TRUE(found);
+}
+
+} // namespace
+} // namespace qelhost::testing
