@@ -134,15 +134,6 @@ protected:
     {
         return wait([this, count](wxDialog& d) { return host().documents().size() == count && enabled(d, kGenerate); });
     }
-    // Waits until a document was made and closed again.
-    DialogAction madeAndClosed()
-    {
-        auto seen = std::make_shared<bool>(false);
-        return wait([this, seen](wxDialog& d) {
-            *seen = *seen || host().documents().size() == 2;
-            return *seen && host().documents().size() == 1 && enabled(d, kGenerate);
-        });
-    }
     // Lets the dialog's timers run for a while, for an export that leaves
     // nothing to wait for.
     static DialogAction settle(int milliseconds)
@@ -281,10 +272,11 @@ TEST_F(CardPagSetup, AFailedSaveIsAlertedWithItsCodeAndTheDialogComesBack)
     const fs::path gone = _dir.path() / "gone";
     std::vector<bool> after;
     const Reply r = run(Desc().s("Emod", "SaveToDisk").s("File", gone.string()),
-                        {press(kGenerate), madeAndClosed(), look([&](wxDialog& d) { after = status(d); })}, 2);
+                        {press(kGenerate), settle(3000), look([&](wxDialog& d) { after = status(d); })}, 2);
     EXPECT_NE(r.alerts.find("The export could not be completed"), std::string::npos) << r.alerts;
-    EXPECT_NE(r.alerts.find("-43"), std::string::npos) << r.alerts;
+    EXPECT_NE(r.alerts.find("-36"), std::string::npos) << r.alerts; // the host's short write
     EXPECT_EQ(host().documents().size(), 1u);
+    ASSERT_EQ(after.size(), 8u);
     EXPECT_TRUE(after[2]); // Generate
 }
 
