@@ -331,7 +331,8 @@ bool CardPagSetupDialog::PreviewBusy()
 
 void CardPagSetupDialog::UpdateExportDocName()
 {
-    mExportName = Names::ExportDocName(mDocumentTitle, mColorationName, String(16070));
+    // The host's title comes with the byte-order mark; names are plain UTF-8.
+    mExportName = Names::ExportDocName(NString::RemoveBOMEncoding(mDocumentTitle), mColorationName, String(16070));
     if (wxControl* edit = Item(kExportName))
         mItems.SetText(edit, mExportName.c_str());
 }

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <functional>
 #include <optional>
@@ -311,6 +312,45 @@ TEST_F(CardPagSetup, ATypedNameNamesTheDocument)
     for (auto& doc : host().documents())
         found = found || doc->title == "Card";
     EXPECT_TRUE(found);
+}
+
+// A stored two-slot card (200 x 100 points) and three selected colorations:
+// multiple mode is on, the card shows the first two, and Generate makes one
+// document per card: named after each card's first coloration while the
+// name is left alone, numbered after a typed name ("Card", "Card-2").
+TEST_F(CardPagSetup, MultipleModeMakesOneDocumentPerCard)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    const fs::path card = _dir.path() / "two.crd";
+    std::ofstream(card) << "<TITLE STRING=\"Two slots\" WIDTH=\"200\" HEIGHT=\"100\">\n"
+                           "<FILTER TOP=\"10\" LEFT=\"10\" WIDTH=\"80\" HEIGHT=\"80\">\n"
+                           "<FILTER TOP=\"10\" LEFT=\"110\" WIDTH=\"80\" HEIGHT=\"80\">\n";
+    const auto opened = look([](wxDialog& d) {
+        EXPECT_EQ(label(d, 12), "Design_Coloration 1");
+        EXPECT_EQ(label(d, 15), "Two slots");
+        EXPECT_EQ(label(d, 16), "70.56 x 35.28 mm");
+        EXPECT_FALSE(enabled(d, 14)); // no element selected
+    });
+    Reply r = run(Desc().i("Ncol", 3).s("Sel ", "0 1 2").s("Card", card.string()),
+                  {opened, press(kGenerate), exported(3)}, 2);
+    EXPECT_EQ(r.alerts, "");
+    std::vector<std::string> titles;
+    for (auto& doc : host().documents()) {
+        titles.push_back(doc->title);
+        if (doc->title != "Design.psd") {
+            EXPECT_EQ(doc->width, 200);
+            EXPECT_EQ(doc->height, 100);
+        }
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Design.psd", "Design_Coloration 1", "Design_Coloration 3"}));
+
+    host().documents().erase(host().documents().begin() + 1, host().documents().end());
+    r = run(Desc().i("Ncol", 3).s("Sel ", "0 1 2").s("Card", card.string()),
+            {type(12, "Card"), press(kGenerate), exported(3)}, 2);
+    titles.clear();
+    for (auto& doc : host().documents())
+        titles.push_back(doc->title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Design.psd", "Card", "Card-2"}));
 }
 
 } // namespace
