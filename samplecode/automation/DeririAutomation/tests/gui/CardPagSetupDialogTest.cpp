@@ -6,6 +6,8 @@
 // given back, and OK storing what Cancel does not.
 #include "DialogDriver.h"
 #include "HostFixture.h"
+#include "PeerProgram.h"
+#include "io/FileFormats.h"
 #include "TempDir.h"
 #include "VipsIO.h"
 
@@ -351,6 +353,41 @@ TEST_F(CardPagSetup, MultipleModeMakesOneDocumentPerCard)
     for (auto& doc : host().documents())
         titles.push_back(doc->title);
     EXPECT_EQ(titles, (std::vector<std::string>{"Design.psd", "Card", "Card-2"}));
+}
+
+// End to end on a real design: ImageMagick's built-in "wizard:" image as a
+// TIFF, opened through the host, its card saved to disk by the dialog as the
+// user drives it, and the file read back through the PSD reader.
+TEST_F(CardPagSetup, ACardOfAnImageMagickDesignIsSavedAndReadBack)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    const fs::path tiff = _dir.path() / "wizard.tif";
+    const auto made = qeltest::RunProgram({convert, "wizard:", "-density", "72", "-units", "PixelsPerInch",
+                                           "-type", "TrueColor", tiff.string()});
+    ASSERT_TRUE(made.ok()) << made.err;
+    const FileFormat* tiffFormat = fileFormatForExtension(".tif");
+    ASSERT_TRUE(tiffFormat);
+    std::unique_ptr<Document> design = tiffFormat->read(tiff.string());
+    ASSERT_TRUE(design);
+    design->title = "wizard.tif";
+    host().documents().push_back(std::move(design));
+
+    const fs::path folder = _dir.path() / "out";
+    fs::create_directories(folder);
+    const fs::path file = folder / "wizard_Document colours.psd";
+    const Reply r = run(Desc().s("Emod", "SaveToDisk").s("File", folder.string()),
+                        {press(kGenerate), wait([&](wxDialog& d) { return fs::exists(file) && enabled(d, kGenerate); })},
+                        1);
+    EXPECT_EQ(r.alerts, "");
+    const FileFormat* psd = fileFormatForExtension(".psd");
+    ASSERT_TRUE(psd);
+    std::unique_ptr<Document> back = psd->read(file.string());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 595);
+    EXPECT_EQ(back->height, 842);
+    EXPECT_EQ(back->mode, ImageMode::RGB);
+    EXPECT_EQ(back->modeChannelCount(), 3);
 }
 
 } // namespace
