@@ -25,6 +25,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace qelhost::testing {
@@ -388,6 +390,71 @@ TEST_F(CardPagSetup, ACardOfAnImageMagickDesignIsSavedAndReadBack)
     EXPECT_EQ(back->height, 842);
     EXPECT_EQ(back->mode, ImageMode::RGB);
     EXPECT_EQ(back->modeChannelCount(), 3);
+}
+
+// With local RIP settings and the queue monitor there, the popup offers the
+// settings after a separator; Generate in that mode asks where the ticket
+// goes and writes one ticket per card, numbered with the first one's
+// extension, starting the monitor for each. Without the monitor there are
+// no RIP entries.
+TEST_F(CardPagSetup, RIPSettingsWriteOneTicketPerCardAndStartTheMonitor)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    host().config().formatFallbackQhd = true; // the document copies go as the host's own container
+    const fs::path card = _dir.path() / "two.crd";
+    std::ofstream(card) << "<TITLE STRING=\"Two slots\" WIDTH=\"200\" HEIGHT=\"100\">\n"
+                           "<FILTER TOP=\"10\" LEFT=\"10\" WIDTH=\"80\" HEIGHT=\"80\">\n"
+                           "<FILTER TOP=\"10\" LEFT=\"110\" WIDTH=\"80\" HEIGHT=\"80\">\n";
+    const fs::path monitor = _dir.path() / "qelRipEngine" / "qelRipMonitor.app";
+    fs::create_directories(monitor / "Contents" / "MacOS");
+    fs::create_symlink(QEL_LAUNCH_RECORDER, monitor / "Contents" / "MacOS" / "qelRipMonitor");
+    const fs::path record = _dir.path() / "record.txt";
+    qeltest::ScopedEnv recordTo("QEL_LAUNCH_RECORD", record.string());
+    qeltest::ScopedEnv recordEach("QEL_LAUNCH_RECORD_EACH", "1");
+    const fs::path jobs = _dir.path() / "jobs";
+    fs::create_directories(jobs);
+    const Desc rip = Desc()
+                         .i("Ncol", 3)
+                         .s("Sel ", "0 1 2")
+                         .s("Card", card.string())
+                         .s("Ripf", (_dir.path() / "rip").string())
+                         .s("Mntr", monitor.string());
+
+    std::vector<std::string> entries;
+    const auto modes = look([&](wxDialog& d) {
+        auto* popup = dynamic_cast<wxChoice*>(d.FindWindow("30"));
+        ASSERT_TRUE(popup);
+        for (unsigned i = 0; i < popup->GetCount(); ++i)
+            entries.push_back(popup->GetString(i).utf8_string());
+    });
+    Reply r = run(Desc(rip).s("File", (jobs / "Card.xjb").string()), {modes, type(12, "Card"), choose(30, 4),
+                                                                      press(kGenerate)}, 1);
+    ASSERT_GE(entries.size(), 5u);
+    EXPECT_EQ(entries[4], "qelRipMonitor - Local settings");
+    EXPECT_EQ(r.requests, "save");
+    EXPECT_EQ(r.alerts, "");
+    EXPECT_EQ(r.mode, "Local settings"); // stored by the settings' name
+    // Each start of the monitor: its message names the ticket's output.
+    std::set<std::string> outputs;
+    for (int i = 0; i < 3000 && outputs.size() < 2; ++i) {
+        outputs.clear();
+        for (const auto& entry : fs::directory_iterator(_dir.path()))
+            if (entry.path().filename().string().rfind("record.txt.", 0) == 0 &&
+                entry.path().extension() != ".part") {
+                std::ifstream in(entry.path());
+                for (std::string line; std::getline(in, line);)
+                    for (const char* name : {"Card.xjb", "Card-2.xjb"})
+                        if (line.find((jobs / name).string()) != std::string::npos)
+                            outputs.insert(name);
+            }
+        if (outputs.size() < 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(outputs, (std::set<std::string>{"Card.xjb", "Card-2.xjb"}));
+
+    entries.clear();
+    r = run(Desc().s("Ripf", (_dir.path() / "rip").string()), {modes}, 2);
+    EXPECT_EQ(entries.size(), 3u);
 }
 
 } // namespace

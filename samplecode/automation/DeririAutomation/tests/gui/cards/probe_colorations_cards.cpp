@@ -52,7 +52,10 @@
 // answer to questions (1 the first button, 0 the other). Reply: 'Rslt',
 // 'Alrt' the alerts shown, 'Reqs' the panels asked; 'Conf' the stored
 // export mode ("-" when none), 'LPth' the stored card path ("-" when
-// none), 'Rngs' the stored folder ("-" when none).
+// none), 'Rngs' the stored folder ("-" when none). 'Ripf' a folder of
+// local RIP settings (made with its one local scheme when missing) and
+// 'Mntr' the queue monitor's bundle offer the RIP entries; 'Dpth' the
+// stored output depth.
 
 #include "CDataContainer.h"
 #include "CLayout.h"
@@ -68,7 +71,9 @@
 #include "ColorationInfoDialog.h"
 #include "ColorationPagSetupDialog.h"
 #include "ColorationsMessageInfoDialog.h"
+#include "ColorationsGlobals.h"
 #include "ColorationsPrefKeys.h"
+#include "CStRipSettings.h"
 #include "ItemADMPane.h"
 #include "NColor.h"
 #include "NColoration.h"
@@ -408,6 +413,15 @@ Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionD
         if (has(in, code))
             CStPrefFileXML::SetString(key, text(in, code));
 
+    if (has(in, K("Dpth")))
+        CStPrefFileXML::SetInt32("Colorations.DefaultSettings.OutputDepth", integer(in, K("Dpth")));
+    std::unique_ptr<CStRipSettings> rip;
+    if (has(in, K("Ripf"))) {
+        rip = std::make_unique<CStRipSettings>();
+        CStRipSettings::SetLocalFolder(text(in, K("Ripf")));
+    }
+    sRipEngineCGIFullPath = has(in, K("Mntr")) ? "\xEF\xBB\xBF" + text(in, K("Mntr")) : std::string();
+
     std::vector<std::string> answers = split(text(in, K("File")), ';');
     size_t next = 0;
     auto former = qelmacui::SetFilePanelResponder(
@@ -440,6 +454,8 @@ Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionD
     }
     qelmacui::SetFilePanelResponder(former);
     qeladm::SetMessageResponder(formerAlerts);
+    sRipEngineCGIFullPath.clear();
+    rip.reset();
     std::string stored;
     out.config = CStPrefFileXML::GetString("Coloration.ExportMode", stored) ? NString::RemoveBOMEncoding(stored) : "-";
     out.layoutPath =
