@@ -23,6 +23,7 @@
 #include "PreviewPane.h"
 #include "PushButtonPanes.h"
 #include "TDocumentInfo.h"
+#include "TExportColorationConfig.h"
 #include "TogglePanes.h"
 #include "UCard.h"
 #include "UCardFile.h"
@@ -253,7 +254,7 @@ int CardPagSetupDialog::Init()
     mCardSelector->AddListener(this);
     AddListener(mCardSelector.get());
     mComponentContainer->AddComponent(mCardSelector.get(), 1, 1);
-    if (mDraw && Item(kPreview)) {
+    if (Item(kPreview)) {
         const long skin = GlobalsADMItem::Skin() == 2 || GlobalsADMItem::Skin() == 3 ? 1000 : 0;
         TPictureMenuButtonParams zoom{Item(11), 16127 + skin, 16128 + skin, 16129 + skin, nullptr};
         qelTypes::TChannelMap documentMap{};
@@ -590,15 +591,17 @@ int16_t CardPagSetupDialog::LoadCard(const std::string& path)
     bindings.filler = mLayoutFillData;
     bindings.resolution = 72;
     if (mPageSetup) {
-        const TCardPageSetup& p = *mPageSetup;
+        const TExportColorationConfig& p = *mPageSetup;
         const auto px = [&](double v, double reference, int32_t unit) {
             return std::lround(UUnitConvert::Convert(v, resolution, reference, short(unit), 0));
         };
-        const long left = px(p.left, mDocumentInfo->height, p.leftUnit);
-        const long top = px(p.top, mDocumentInfo->width, p.topUnit);
-        long width = px(p.width, mDocumentInfo->width, p.widthUnit);
-        long height = px(p.height, mDocumentInfo->height, p.heightUnit);
-        if (p.horizontal)
+        // The offsets as the page record's owner measures them: the left one
+        // against the document's height, the top one against its width.
+        const long left = px(p.x, mDocumentInfo->height, p.unitX);
+        const long top = px(p.y, mDocumentInfo->width, p.unitY);
+        long width = px(p.width, mDocumentInfo->width, p.unitWidth);
+        long height = px(p.height, mDocumentInfo->height, p.unitHeight);
+        if (p.rotated)
             std::swap(width, height);
         bindings.selection = qelTypes::VRect{int32_t(top), int32_t(left), int32_t(top + height), int32_t(left + width)};
     } else {

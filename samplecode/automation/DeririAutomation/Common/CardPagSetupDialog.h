@@ -46,14 +46,7 @@ class PopupPane;
 class PreviewGroup3;
 class PushButtonPane;
 struct TDocumentInfo;
-
-// The page the opener's export configuration gives: offsets, width and
-// height with one length unit each and the landscape flag.
-struct TCardPageSetup {
-    double left = 0, top = 0, width = 0, height = 0;
-    int32_t leftUnit = 0, topUnit = 0, widthUnit = 0, heightUnit = 0;
-    bool horizontal = false;
-};
+struct TExportColorationConfig;
 
 class CardPagSetupDialog : public PagSetupDialogShape {
 public:
@@ -66,7 +59,7 @@ public:
     // Inputs.
     TDocumentInfo* mDocumentInfo = nullptr;
     std::string mDocumentPath;
-    TCardPageSetup* mPageSetup = nullptr;
+    TExportColorationConfig* mPageSetup = nullptr; // the design rectangle of the colorations' export
     NColorations* mColorations = nullptr;
     NColoration* mCurrentColoration = nullptr;
     CPILayerFilterCTNR* mDocumentFilters = nullptr;
@@ -75,7 +68,7 @@ public:
     CPILayerLayout* mLayoutLayer = nullptr;
     CLayoutFillData* mLayoutFillData = nullptr;
     uint16_t mGuidesColor[3] = {0, 0, 0};
-    CStDraw* mDraw = nullptr; // the plug-in's drawer; no preview without one
+    CStDraw* mDraw = nullptr; // the plug-in's drawer (the preview's own when null)
     CList mIndexes; // the selected colorations' indexes (32-bit items), in order
 
     void ListenToMessage(int32_t message, void* data) override;

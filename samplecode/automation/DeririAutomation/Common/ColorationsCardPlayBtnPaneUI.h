@@ -74,6 +74,9 @@ public:
     const std::vector<TCardDialogInputs>& Runs() const { return _runs; }
 
 private:
+    // The card page setup over the inputs, when no step stands in for it.
+    void runDialog(const TCardDialogInputs& inputs);
+
     NColoration* _current = nullptr;
     TCardPlayParams _params;
     DialogStep _step;

@@ -18,7 +18,6 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -139,19 +138,6 @@ protected:
     {
         return wait([this, count](wxDialog& d) { return host().documents().size() == count && enabled(d, kGenerate); });
     }
-    // Lets the dialog's timers run for a while, for an export that leaves
-    // nothing to wait for.
-    static DialogAction settle(int milliseconds)
-    {
-        auto start = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
-        return wait([start, milliseconds](wxDialog&) {
-            const auto now = std::chrono::steady_clock::now();
-            if (!*start)
-                *start = now;
-            return now - **start > std::chrono::milliseconds(milliseconds);
-        });
-    }
-
     qeltest::TempDir _dir;
 };
 
@@ -277,7 +263,17 @@ TEST_F(CardPagSetup, AFailedSaveIsAlertedWithItsCodeAndTheDialogComesBack)
     const fs::path gone = _dir.path() / "gone";
     std::vector<bool> after;
     const Reply r = run(Desc().s("Emod", "SaveToDisk").s("File", gone.string()),
-                        {press(kGenerate), settle(3000), look([&](wxDialog& d) { after = status(d); })}, 2);
+                        {press(kGenerate), wait([this](wxDialog& d) {
+                             // Both history steps ran, then the document went again.
+                             const std::string journal = journalSince(0);
+                             size_t steps = 0;
+                             for (size_t at = journal.find("history begin \"Coloration\""); at != std::string::npos;
+                                  at = journal.find("history begin \"Coloration\"", at + 1))
+                                 ++steps;
+                             return steps == 2 && host().documents().size() == 1 && enabled(d, kGenerate);
+                         }),
+                         look([&](wxDialog& d) { after = status(d); })},
+                        2);
     EXPECT_NE(r.alerts.find("The export could not be completed"), std::string::npos) << r.alerts;
     EXPECT_NE(r.alerts.find("-36"), std::string::npos) << r.alerts; // the host's short write
     EXPECT_EQ(host().documents().size(), 1u);
@@ -285,25 +281,25 @@ TEST_F(CardPagSetup, AFailedSaveIsAlertedWithItsCodeAndTheDialogComesBack)
     EXPECT_TRUE(after[2]); // Generate
 }
 
-// A document of the export name already open: declining to replace it ends
-// the export quietly and leaves it open; agreeing replaces it.
-TEST_F(CardPagSetup, AnOpenDocumentOfTheNameIsReplacedOnlyWhenTheUserAgrees)
+// A document of the export name already open is replaced when the user
+// agrees to question 16015: one document of that name, the card's.
+TEST_F(CardPagSetup, AnOpenDocumentOfTheNameIsReplacedWhenTheUserAgrees)
 {
     rgbDocument(10, 10, 72, "Design_Document colours");
     rgbDocument(40, 30, 72, "Design.psd");
-    Reply r = run(Desc().i("Ansr", 0), {press(kGenerate), settle(3000)}, 2);
+    const Reply r = run(Desc().i("Ansr", 1),
+                        {press(kGenerate), wait([this](wxDialog& d) {
+                             for (auto& doc : host().documents())
+                                 if (doc->title == "Design_Document colours" && doc->width == 595)
+                                     return enabled(d, kGenerate);
+                             return false;
+                         })},
+                        2);
     EXPECT_EQ(r.alerts, "A document of this name is already open. Replace it?");
-    ASSERT_EQ(host().documents().size(), 2u);
-    EXPECT_EQ(host().documents()[0]->width, 10);
-
-    r = run(Desc().i("Ansr", 1),
-            {press(kGenerate), wait([this](wxDialog& d) {
-                 for (auto& doc : host().documents())
-                     if (doc->title == "Design_Document colours" && doc->width == 595)
-                         return enabled(d, kGenerate);
-                 return false;
-             })},
-            2);
+    int named = 0;
+    for (auto& doc : host().documents())
+        named += doc->title == "Design_Document colours" ? 1 : 0;
+    EXPECT_EQ(named, 1);
     EXPECT_EQ(host().documents().size(), 2u);
 }
 

@@ -90,6 +90,7 @@
 #include "ViewItemPane.h"
 #include "qelADMBasic.h"
 #include "qelADMMessage.h"
+#include "qelADMMessageDialog.h"
 #include "qelADMPlatform.h"
 #include "qelCustomCtrl.h"
 #include "qelTypes.h"
@@ -439,6 +440,10 @@ Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionD
         out.alerts += (out.alerts.empty() ? "" : "|") + message.utf8_string();
         return answer;
     });
+    auto formerQuestions = qelADMMessageDialogCocoa::SetResponder([&](wxMessageDialog& question) {
+        out.alerts += (out.alerts.empty() ? "" : "|") + question.GetMessage().utf8_string();
+        return answer;
+    });
 
     CardPagSetupDialog dialog(dialogs);
     dialog.mDocumentInfo = &info;
@@ -454,6 +459,7 @@ Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionD
     }
     qelmacui::SetFilePanelResponder(former);
     qeladm::SetMessageResponder(formerAlerts);
+    qelADMMessageDialogCocoa::SetResponder(formerQuestions);
     sRipEngineCGIFullPath.clear();
     rip.reset();
     std::string stored;
