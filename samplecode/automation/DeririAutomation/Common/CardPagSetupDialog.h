@@ -128,6 +128,11 @@ private:
     void afterChange();
     void render(int view, bool samples);
     void closeExportDocument();
+    // The next card of a multiple export from `next` (advanced); false when
+    // the run ends.
+    bool nextCard(int32_t& next);
+    // After an export: the card shows its first colorations again.
+    void showFirstCard();
 
     ADMRect mDialogRect{};
     int16_t mDocumentColorSpace = 0;

@@ -200,6 +200,22 @@ int32_t CardPagSetupDialog::DoColoration(unsigned char print)
     }
     if (!quiet(r))
         AlertErrorStrResCode(Plugin(), 16001, r, GetDialogRef());
+    showFirstCard();
+    return r;
+}
+
+bool CardPagSetupDialog::nextCard(int32_t& next)
+{
+    // A card that takes no slot cannot advance through the selection: the
+    // run ends after it.
+    if (!mMultiple || mSlotsPerCard <= 0 || next >= selectedCount())
+        return false;
+    UpdateCardColorations(next);
+    return true;
+}
+
+void CardPagSetupDialog::showFirstCard()
+{
     if (mMultiple) {
         int32_t position = 0;
         mSlotsPerCard = UpdateCardColorations(position);
@@ -207,7 +223,6 @@ int32_t CardPagSetupDialog::DoColoration(unsigned char print)
     if (wxControl* edit = Item(kExportNameItem))
         mItems.SetText(edit, mExportName.c_str());
     InvalidatePreview();
-    return r;
 }
 
 void CardPagSetupDialog::closeExportDocument()
@@ -321,6 +336,9 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
                 check(PSSelectDocumentByIndex(open));
                 check(PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get()));
                 sPSCurrDocIndex = 0;
+                // A document opened before the source moves the source's index down.
+                if (const int32_t source = PSGetDocumentIndexByName(mDocumentTitle.c_str()); source >= 0)
+                    mDocumentIndex = source;
             }
             prompt(String(16902));
             mCard->EnableFilterRects(1);
@@ -388,11 +406,8 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
                 check(saved);
             }
 
-            if (!mMultiple || mSlotsPerCard <= 0 || next >= selectedCount())
+            if (!nextCard(next))
                 break;
-            int32_t position = next;
-            UpdateCardColorations(position);
-            next = position;
             ++counter;
             if (mAutoName) {
                 UpdateExportDocName();
@@ -494,11 +509,8 @@ int32_t CardPagSetupDialog::ExportJobs(int32_t settings)
         kept.Keep(SaveColorationJob(jobPath, scheme, mCard.get(), mCardLayer->GetColorSpace(), profile, mDocumentInfo,
                                     mDocumentPath, sIDataSysPath, layoutPath, mColorations, mOutputDepth,
                                     GetDialogRef(), Plugin(), progress));
-        if (!mMultiple || mSlotsPerCard <= 0 || next >= selectedCount())
+        if (!nextCard(next))
             break;
-        int32_t position = next;
-        UpdateCardColorations(position);
-        next = position;
         ++counter;
         std::string name;
         if (follow) {
@@ -512,13 +524,7 @@ int32_t CardPagSetupDialog::ExportJobs(int32_t settings)
             break;
         }
     }
-    if (mMultiple) {
-        int32_t position = 0;
-        mSlotsPerCard = UpdateCardColorations(position);
-    }
-    if (wxControl* edit = Item(kExportNameItem))
-        mItems.SetText(edit, mExportName.c_str());
-    InvalidatePreview();
+    showFirstCard();
     if (kept.Result() != 0)
         AlertErrorStrResCode(Plugin(), 16001, kept.Result(), GetDialogRef());
     return kept.Result();

@@ -138,6 +138,16 @@ protected:
     {
         return wait([this, count](wxDialog& d) { return host().documents().size() == count && enabled(d, kGenerate); });
     }
+    // A card file of two slots side by side, 200 x 100 points.
+    fs::path twoSlotCard()
+    {
+        const fs::path card = _dir.path() / "two.crd";
+        std::ofstream(card) << "<TITLE STRING=\"Two slots\" WIDTH=\"200\" HEIGHT=\"100\">\n"
+                               "<FILTER TOP=\"10\" LEFT=\"10\" WIDTH=\"80\" HEIGHT=\"80\">\n"
+                               "<FILTER TOP=\"10\" LEFT=\"110\" WIDTH=\"80\" HEIGHT=\"80\">\n";
+        return card;
+    }
+
     qeltest::TempDir _dir;
 };
 
@@ -301,6 +311,10 @@ TEST_F(CardPagSetup, AnOpenDocumentOfTheNameIsReplacedWhenTheUserAgrees)
         named += doc->title == "Design_Document colours" ? 1 : 0;
     EXPECT_EQ(named, 1);
     EXPECT_EQ(host().documents().size(), 2u);
+    // The replaced document was opened before the source, whose place moved:
+    // the source is still the one given back.
+    ASSERT_TRUE(host().target());
+    EXPECT_EQ(host().target()->title, "Design.psd");
 }
 
 // A typed name is kept: the document takes it.
@@ -321,10 +335,7 @@ TEST_F(CardPagSetup, ATypedNameNamesTheDocument)
 TEST_F(CardPagSetup, MultipleModeMakesOneDocumentPerCard)
 {
     rgbDocument(40, 30, 72, "Design.psd");
-    const fs::path card = _dir.path() / "two.crd";
-    std::ofstream(card) << "<TITLE STRING=\"Two slots\" WIDTH=\"200\" HEIGHT=\"100\">\n"
-                           "<FILTER TOP=\"10\" LEFT=\"10\" WIDTH=\"80\" HEIGHT=\"80\">\n"
-                           "<FILTER TOP=\"10\" LEFT=\"110\" WIDTH=\"80\" HEIGHT=\"80\">\n";
+    const fs::path card = twoSlotCard();
     const auto opened = look([](wxDialog& d) {
         EXPECT_EQ(label(d, 12), "Design_Coloration 1");
         EXPECT_EQ(label(d, 15), "Two slots");
@@ -397,10 +408,7 @@ TEST_F(CardPagSetup, RIPSettingsWriteOneTicketPerCardAndStartTheMonitor)
 {
     rgbDocument(40, 30, 72, "Design.psd");
     host().config().formatFallbackQhd = true; // the document copies go as the host's own container
-    const fs::path card = _dir.path() / "two.crd";
-    std::ofstream(card) << "<TITLE STRING=\"Two slots\" WIDTH=\"200\" HEIGHT=\"100\">\n"
-                           "<FILTER TOP=\"10\" LEFT=\"10\" WIDTH=\"80\" HEIGHT=\"80\">\n"
-                           "<FILTER TOP=\"10\" LEFT=\"110\" WIDTH=\"80\" HEIGHT=\"80\">\n";
+    const fs::path card = twoSlotCard();
     const fs::path monitor = _dir.path() / "qelRipEngine" / "qelRipMonitor.app";
     fs::create_directories(monitor / "Contents" / "MacOS");
     fs::create_symlink(QEL_LAUNCH_RECORDER, monitor / "Contents" / "MacOS" / "qelRipMonitor");
