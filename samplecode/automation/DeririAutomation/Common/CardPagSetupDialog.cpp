@@ -49,9 +49,9 @@ namespace {
 namespace Names = UPagSetupExportNames;
 
 constexpr long kOK = 1, kCancel = 2, kGenerate = 3, kPreview = 4, kExportName = 12, kLoadCard = 13,
-               kColorationPopup = 14, kCardTitle = 15, kCardSize = 16, kResolution = 17, kExportModePopup = 30,
-               kEnableChannels = 31, kModeInfo = 32, kAlertIcon = 34, kProgress = 35, kMultiple = 36,
-               kActivated = 99;
+               kColorationPopup = 14, kCardTitle = 15, kCardSize = 16, kResolution = 17,
+               kExportModePopup = 30, kEnableChannels = 31, kModeInfo = 32, kAlertIcon = 34, kProgress = 35,
+               kMultiple = 36, kActivated = 99;
 constexpr int32_t kMsgSizeChanged = 18102;
 const int32 CardPagSetup_itemTab[1] = {12};
 const long CardPagSetup_itemStatus[8] = {1, 2, 3, 36, 30, 13, 14, 31};
@@ -77,13 +77,20 @@ std::string nameOf(NColoration* coloration)
 int16_t imageModeOf(int16_t space)
 {
     switch (space) {
-    case 0: return 3;
-    case 1: return 6;
-    case 2: return 4;
-    case 3: return 9;
-    case 4: return 1;
-    case 5: return 5;
-    default: return -1;
+    case 0:
+        return 3;
+    case 1:
+        return 6;
+    case 2:
+        return 4;
+    case 3:
+        return 9;
+    case 4:
+        return 1;
+    case 5:
+        return 5;
+    default:
+        return -1;
     }
 }
 
@@ -180,13 +187,15 @@ int CardPagSetupDialog::Init()
             }
     }
 
-    mCardLayer = std::make_unique<CPILayerCard>(const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()), ColorationsDialogFrame::Memory());
+    mCardLayer = std::make_unique<CPILayerCard>(const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()),
+                                                ColorationsDialogFrame::Memory());
     mCardLayer->ListenToMessage(CPILayerCard::kMsgCard, mCard.get());
     qelTypes::TChannelMap map{};
     map.mode = 3;
     map.composite = 7;
     mFilterContainer =
-        std::make_unique<CPILayerFilterCTNR>(const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()), ColorationsDialogFrame::Memory(), &map, nullptr);
+        std::make_unique<CPILayerFilterCTNR>(const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()),
+                                             ColorationsDialogFrame::Memory(), &map, nullptr);
     mFilterContainer->AddFilter(mCardLayer.get());
     mCardLayer->Enable(1);
 
@@ -225,7 +234,8 @@ int CardPagSetupDialog::Init()
             mItems.SetJustify(label, 2);
     for (long id : {24L, 26L, 27L, 29L})
         if (wxControl* panel = Item(id))
-            mItems.SetItemBackgroundColour(panel, *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kSeparatorColorPart));
+            mItems.SetItemBackgroundColour(
+                panel, *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kSeparatorColorPart));
 
     mAutoName = true;
     UpdateExportDocName();
@@ -333,14 +343,16 @@ bool CardPagSetupDialog::PreviewBusy()
 void CardPagSetupDialog::UpdateExportDocName()
 {
     // The host's title comes with the byte-order mark; names are plain UTF-8.
-    mExportName = Names::ExportDocName(NString::RemoveBOMEncoding(mDocumentTitle), mColorationName, String(16070));
+    mExportName =
+        Names::ExportDocName(NString::RemoveBOMEncoding(mDocumentTitle), mColorationName, String(16070));
     if (wxControl* edit = Item(kExportName))
         mItems.SetText(edit, mExportName.c_str());
 }
 
 void CardPagSetupDialog::UpdateColorationName(int32_t index)
 {
-    mColorationName = index >= 0 && index < mColorations->Size() ? nameOf(mColorations->GetAt(unsigned(index))) : "";
+    mColorationName =
+        index >= 0 && index < mColorations->Size() ? nameOf(mColorations->GetAt(unsigned(index))) : "";
 }
 
 int32_t CardPagSetupDialog::UpdateCardColorations(int32_t& position)
@@ -407,7 +419,7 @@ void CardPagSetupDialog::CalculateLayerSpaceAndProfile()
     } else {
         uint8_t mixed = 0;
         UCard::CalculateLayerSpaceAndProfile(mCard.get(), mColorations, &space, profile, &intent, &blackPoint,
-                                            &mixed);
+                                             &mixed);
         mProfileAlert = mixed != 0;
         mExportImageMode = imageModeOf(space);
     }
@@ -437,8 +449,8 @@ int32_t CardPagSetupDialog::VerifyAllSpaceAndProfile()
         bool refInk = false;
         for (int32_t p = start; p < start + mSlotsPerCard && p < selectedCount(); ++p) {
             const int32_t index = selectedAt(p);
-            NColoration* coloration = index >= 0 && index < mColorations->Size() ? mColorations->GetAt(unsigned(index))
-                                                                                 : nullptr;
+            NColoration* coloration =
+                index >= 0 && index < mColorations->Size() ? mColorations->GetAt(unsigned(index)) : nullptr;
             if (!coloration)
                 continue;
             int16_t space = 0;
@@ -486,7 +498,8 @@ void CardPagSetupDialog::UpdateExportModeInterface()
     if (!ripOnly && mMultiple)
         for (int32_t p = 0; p < selectedCount() && !ripOnly; ++p) {
             const int32_t index = selectedAt(p);
-            NColoration* c = index >= 0 && index < mColorations->Size() ? mColorations->GetAt(unsigned(index)) : nullptr;
+            NColoration* c =
+                index >= 0 && index < mColorations->Size() ? mColorations->GetAt(unsigned(index)) : nullptr;
             ripOnly = c && c->InkSetting().IsEnable();
         }
     if (ripOnly) {
@@ -514,11 +527,11 @@ void CardPagSetupDialog::InfoColorProfile()
     if (mExportImageMode == -1) {
         text = String(17063);
     } else {
-        const long label = mExportImageMode == 3 ? 17068
-                         : mExportImageMode == 4 ? 17069
-                         : mExportImageMode == 7 ? 17072
-                         : mExportImageMode == 9 ? 17074
-                                                 : 0;
+        const long label = mExportImageMode == 3   ? 17068
+                           : mExportImageMode == 4 ? 17069
+                           : mExportImageMode == 7 ? 17072
+                           : mExportImageMode == 9 ? 17074
+                                                   : 0;
         text = (label ? String(label) : std::string()) + "-";
         if (!mLayerProfileName.empty())
             text += mLayerProfileName;
@@ -540,8 +553,7 @@ void CardPagSetupDialog::UpdateCardInfo()
     mCard->GetTitle(title, sizeof title);
     if (wxControl* item = Item(kCardTitle))
         mItems.SetText(item, title);
-    const double width =
-        UUnitConvert::Convert(mCard->GetWidthPt(1), resolution, mDocumentInfo->width, 1, 3);
+    const double width = UUnitConvert::Convert(mCard->GetWidthPt(1), resolution, mDocumentInfo->width, 1, 3);
     const double height =
         UUnitConvert::Convert(mCard->GetHeightPt(1), resolution, mDocumentInfo->height, 1, 3);
     if (wxControl* item = Item(kCardSize))
@@ -603,11 +615,14 @@ int16_t CardPagSetupDialog::LoadCard(const std::string& path)
         long height = px(p.height, mDocumentInfo->height, p.unitHeight);
         if (p.rotated)
             std::swap(width, height);
-        bindings.selection = qelTypes::VRect{int32_t(top), int32_t(left), int32_t(top + height), int32_t(left + width)};
+        bindings.selection =
+            qelTypes::VRect{int32_t(top), int32_t(left), int32_t(top + height), int32_t(left + width)};
     } else {
-        bindings.selection = qelTypes::VRect{0, 0, int32_t(mDocumentInfo->height), int32_t(mDocumentInfo->width)};
+        bindings.selection =
+            qelTypes::VRect{0, 0, int32_t(mDocumentInfo->height), int32_t(mDocumentInfo->width)};
     }
-    const int16_t result = UCardFile::ReadFile(ColorationsDialogFrame::Memory(), mCard.get(), path.c_str(), bindings);
+    const int16_t result =
+        UCardFile::ReadFile(ColorationsDialogFrame::Memory(), mCard.get(), path.c_str(), bindings);
     if (result == 0) {
         int32_t position = 0;
         mSlotsPerCard = UpdateCardColorations(position);

@@ -69,7 +69,7 @@ public:
     CLayoutFillData* mLayoutFillData = nullptr;
     uint16_t mGuidesColor[3] = {0, 0, 0};
     CStDraw* mDraw = nullptr; // the plug-in's drawer (the preview's own when null)
-    CList mIndexes; // the selected colorations' indexes (32-bit items), in order
+    CList mIndexes;           // the selected colorations' indexes (32-bit items), in order
 
     void ListenToMessage(int32_t message, void* data) override;
     void Notify(qelADMNotifier* notifier) override;

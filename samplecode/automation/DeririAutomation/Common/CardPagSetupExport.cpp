@@ -16,8 +16,8 @@
 #include "CPILayerCard.h"
 #include "CPILayerFilterCTNR.h"
 #include "CPSCMMConvertColor.h"
-#include "CStPrefFileXML.h"
 #include "CStPrefColorSettings.h"
+#include "CStPrefFileXML.h"
 #include "CStProgress.h"
 #include "CStRipSettings.h"
 #include "CStTestAbort.h"
@@ -100,10 +100,17 @@ bool mapOf(int16_t space, qelTypes::TChannelMap& map, int& mode, uint32_t& docum
 {
     map = qelTypes::TChannelMap{};
     switch (space) {
-    case 0: mode = 3, map.composite = 7, documentClass = K("RGBM"); break;
-    case 2: mode = 4, map.composite = 15, documentClass = K("CMYM"); break;
-    case 3: mode = 9, map.composite = 7, documentClass = K("LbCM"); break;
-    default: return false;
+    case 0:
+        mode = 3, map.composite = 7, documentClass = K("RGBM");
+        break;
+    case 2:
+        mode = 4, map.composite = 15, documentClass = K("CMYM");
+        break;
+    case 3:
+        mode = 9, map.composite = 7, documentClass = K("LbCM");
+        break;
+    default:
+        return false;
     }
     map.mode = mode;
     return true;
@@ -129,8 +136,8 @@ void CardPagSetupDialog::fillExportModes()
             const std::string name = schemeName(CStRipSettings::GetLocalSettings(k));
             mSchemes.push_back(name);
             AddItemPopup(mItems, popup,
-                         Modes::SchemeEntry(NString::RemoveBOMEncoding(sRipEngineCGIFullPath), name, String(16243),
-                                            String(16244))
+                         Modes::SchemeEntry(NString::RemoveBOMEncoding(sRipEngineCGIFullPath), name,
+                                            String(16243), String(16244))
                              .c_str(),
                          -1);
         }
@@ -303,8 +310,8 @@ void CardPagSetupDialog::render(int view, bool samples)
         map.transparency = 1;
     const qelTypes::VRect rect{0, 0, int32_t(cardPixelHeight()), int32_t(cardPixelWidth())};
     unsigned char changed = 0;
-    check(mFilterContainer->DoPrepare(rect, rect, &map, mode, 1.0, mFilterContainer->GetSrcChannelMap(), mOutputDepth,
-                                      &changed, view));
+    check(mFilterContainer->DoPrepare(rect, rect, &map, mode, 1.0, mFilterContainer->GetSrcChannelMap(),
+                                      mOutputDepth, &changed, view));
     check(mFilterContainer->DoFilter(nullptr, &rect, &map, &changed, nullptr, nullptr, view));
 }
 
@@ -362,21 +369,22 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
             if (profile[0])
                 CStPrefColorSettings::PS2CMMProfileDesc(hostProfile, sizeof hostProfile);
             check(PSDocumentNew(sPSActionControl.get(), sPSActionDescriptor.get(), width, height,
-                                float(mDocumentInfo->resolution), documentClass, K("Wht "), mOutputDepth, valid,
-                                hostProfile));
+                                float(mDocumentInfo->resolution), documentClass, K("Wht "), mOutputDepth,
+                                valid, hostProfile));
             sPSCurrDocIndex = 0;
             const int32_t made = PSGetDocumentIndexByName(valid);
             if (made < 0)
                 throw kParm;
             mExportDocumentIndex = made;
             sPSCurrDocIndex = made;
-            if (mode != 9 && profile[0] && !VerifyDocumentProfile(this, NString(profile, NString::kEncodingUTF8))) {
+            if (mode != 9 && profile[0] &&
+                !VerifyDocumentProfile(this, NString(profile, NString::kEncodingUTF8))) {
                 AlertMessageStrRes(Plugin(), 16251, GetDialogRef());
                 closeExportDocument();
                 throw int32_t(0);
             }
-            check(qelrun::SuspendTargetHistory(kHistoryName, &CardPagSetupDialog::SuspendExportColorationCard, this,
-                                               mHistoryError));
+            check(qelrun::SuspendTargetHistory(kHistoryName, &CardPagSetupDialog::SuspendExportColorationCard,
+                                               this, mHistoryError));
 
             prompt(String(16902));
             mFilterContainer->DisposeView(mExportView);
@@ -387,8 +395,8 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
             mCard->EnableLayouts(1);
             render(mExportView, true);
             check(PSLayerNew(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get()));
-            check(qelrun::SuspendTargetHistory(kHistoryName, &CardPagSetupDialog::SuspendExportSamplesCard, this,
-                                               mHistoryError));
+            check(qelrun::SuspendTargetHistory(kHistoryName, &CardPagSetupDialog::SuspendExportSamplesCard,
+                                               this, mHistoryError));
 
             if (mSaveToDisk) {
                 Handle alias = nullptr;
@@ -396,10 +404,10 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
                 if (!Names::PathComponent(valid, file))
                     throw kParm;
                 check(SaveDocCreateAlias(&alias, file, mSaveFolder, large ? "psb" : "psd"));
-                const int32_t saved = large ? PSDocumentSavePhotoshopPSB(sPSActionControl.get(),
-                                                                         sPSActionDescriptor.get(), alias)
-                                            : PSDocumentSavePhotoshop35(sPSActionControl.get(),
-                                                                        sPSActionDescriptor.get(), alias);
+                const int32_t saved =
+                    large
+                        ? PSDocumentSavePhotoshopPSB(sPSActionControl.get(), sPSActionDescriptor.get(), alias)
+                        : PSDocumentSavePhotoshop35(sPSActionControl.get(), sPSActionDescriptor.get(), alias);
                 if (alias && sPSHandle.get())
                     sPSHandle->Dispose(alias);
                 closeExportDocument();
@@ -506,9 +514,9 @@ int32_t CardPagSetupDialog::ExportJobs(int32_t settings)
         CalculateLayerSpaceAndProfile();
         char profile[257] = {0};
         mCardLayer->GetColorProfileName(profile, sizeof profile);
-        kept.Keep(SaveColorationJob(jobPath, scheme, mCard.get(), mCardLayer->GetColorSpace(), profile, mDocumentInfo,
-                                    mDocumentPath, sIDataSysPath, layoutPath, mColorations, mOutputDepth,
-                                    GetDialogRef(), Plugin(), progress));
+        kept.Keep(SaveColorationJob(jobPath, scheme, mCard.get(), mCardLayer->GetColorSpace(), profile,
+                                    mDocumentInfo, mDocumentPath, sIDataSysPath, layoutPath, mColorations,
+                                    mOutputDepth, GetDialogRef(), Plugin(), progress));
         if (!nextCard(next))
             break;
         ++counter;

@@ -1,10 +1,10 @@
 #include "ColorationsCardPlayBtnPaneUI.h"
 
 #include "CardPagSetupDialog.h"
-#include "UStdAlerts.h"
 #include "ColorationsCardInputs.h"
 #include "ColorationsPanelMessages.h"
 #include "ColorationsPlayBtnPaneUI.h"
+#include "UStdAlerts.h"
 
 namespace msg = colorationspanels;
 

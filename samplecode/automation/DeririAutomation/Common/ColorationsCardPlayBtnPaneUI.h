@@ -61,8 +61,8 @@ public:
     // plug-in nothing more runs without a step.
     using DialogStep = std::function<long(const TCardDialogInputs& inputs)>;
 
-    ColorationsCardPlayBtnPane(qelADMItemSuite& suite, IADMItem item, int normalID, int pressedID, int disabledID,
-                               void* userData);
+    ColorationsCardPlayBtnPane(qelADMItemSuite& suite, IADMItem item, int normalID, int pressedID,
+                               int disabledID, void* userData);
     ~ColorationsCardPlayBtnPane() override;
 
     void NotifyPushMessage() override;

@@ -7,9 +7,9 @@
 #include "DialogDriver.h"
 #include "HostFixture.h"
 #include "PeerProgram.h"
-#include "io/FileFormats.h"
 #include "TempDir.h"
 #include "VipsIO.h"
+#include "io/FileFormats.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -20,11 +20,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <string>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -114,8 +114,9 @@ protected:
         driver.driveQueue({s});
         std::optional<Descriptor> reply;
         Reply out;
-        EXPECT_EQ(play(kEvent, params.i("Dlog", kCard).s("Pref", (_dir.path() / "prefs.xml").string()), 1, &reply),
-                  0);
+        EXPECT_EQ(
+            play(kEvent, params.i("Dlog", kCard).s("Pref", (_dir.path() / "prefs.xml").string()), 1, &reply),
+            0);
         EXPECT_EQ(driver.failure(), "");
         for (const DialogOutcome& o : driver.outcomes())
             EXPECT_FALSE(o.timedOut);
@@ -136,7 +137,9 @@ protected:
     // Generate button enabled again.
     DialogAction exported(size_t count)
     {
-        return wait([this, count](wxDialog& d) { return host().documents().size() == count && enabled(d, kGenerate); });
+        return wait([this, count](wxDialog& d) {
+            return host().documents().size() == count && enabled(d, kGenerate);
+        });
     }
     // A card file of two slots side by side, 200 x 100 points.
     fs::path twoSlotCard()
@@ -151,8 +154,8 @@ protected:
     qeltest::TempDir _dir;
 };
 
-// Nothing stored yet: the empty A4 card, the name from the document and the "no coloration" text, the three local
-// modes with Print never enabled; Cancel stores nothing.
+// Nothing stored yet: the empty A4 card, the name from the document and the "no coloration" text, the three
+// local modes with Print never enabled; Cancel stores nothing.
 TEST_F(CardPagSetup, OpensOnTheDefaultCardAndCancelStoresNothing)
 {
     rgbDocument(40, 30, 72, "Design.psd");
@@ -197,7 +200,8 @@ TEST_F(CardPagSetup, OKStoresTheExportModeByName)
     // kept, for a card on a disk that is not there now.
     EXPECT_EQ(r.cardPath, (_dir.path() / "missing.crd").string());
 
-    const auto second = look([](wxDialog& d) { EXPECT_EQ(dynamic_cast<wxChoice*>(d.FindWindow("30"))->GetSelection(), 1); });
+    const auto second =
+        look([](wxDialog& d) { EXPECT_EQ(dynamic_cast<wxChoice*>(d.FindWindow("30"))->GetSelection(), 1); });
     r = run(Desc(), {second, choose(30, 0)}, 1);
     EXPECT_EQ(r.mode, "Generate");
 }
@@ -245,9 +249,9 @@ TEST_F(CardPagSetup, SaveToDiskWritesAPSDIntoTheChosenFolder)
     const fs::path folder = _dir.path() / "cards";
     fs::create_directories(folder);
     const fs::path file = folder / "Design_Document colours.psd";
-    const Reply r = run(Desc().s("Emod", "SaveToDisk").s("File", folder.string()),
-                        {press(kGenerate), wait([&](wxDialog& d) { return fs::exists(file) && enabled(d, kGenerate); })},
-                        1);
+    const Reply r = run(
+        Desc().s("Emod", "SaveToDisk").s("File", folder.string()),
+        {press(kGenerate), wait([&](wxDialog& d) { return fs::exists(file) && enabled(d, kGenerate); })}, 1);
     EXPECT_EQ(r.alerts, "");
     EXPECT_EQ(r.requests, "folder");
     EXPECT_EQ(r.folder, folder.string());
@@ -272,18 +276,19 @@ TEST_F(CardPagSetup, AFailedSaveIsAlertedWithItsCodeAndTheDialogComesBack)
     rgbDocument(40, 30, 72, "Design.psd");
     const fs::path gone = _dir.path() / "gone";
     std::vector<bool> after;
-    const Reply r = run(Desc().s("Emod", "SaveToDisk").s("File", gone.string()),
-                        {press(kGenerate), wait([this](wxDialog& d) {
-                             // Both history steps ran, then the document went again.
-                             const std::string journal = journalSince(0);
-                             size_t steps = 0;
-                             for (size_t at = journal.find("history begin \"Coloration\""); at != std::string::npos;
-                                  at = journal.find("history begin \"Coloration\"", at + 1))
-                                 ++steps;
-                             return steps == 2 && host().documents().size() == 1 && enabled(d, kGenerate);
-                         }),
-                         look([&](wxDialog& d) { after = status(d); })},
-                        2);
+    const Reply r =
+        run(Desc().s("Emod", "SaveToDisk").s("File", gone.string()),
+            {press(kGenerate), wait([this](wxDialog& d) {
+                 // Both history steps ran, then the document went again.
+                 const std::string journal = journalSince(0);
+                 size_t steps = 0;
+                 for (size_t at = journal.find("history begin \"Coloration\""); at != std::string::npos;
+                      at = journal.find("history begin \"Coloration\"", at + 1))
+                     ++steps;
+                 return steps == 2 && host().documents().size() == 1 && enabled(d, kGenerate);
+             }),
+             look([&](wxDialog& d) { after = status(d); })},
+            2);
     EXPECT_NE(r.alerts.find("The export could not be completed"), std::string::npos) << r.alerts;
     EXPECT_NE(r.alerts.find("-36"), std::string::npos) << r.alerts; // the host's short write
     EXPECT_EQ(host().documents().size(), 1u);
@@ -297,14 +302,14 @@ TEST_F(CardPagSetup, AnOpenDocumentOfTheNameIsReplacedWhenTheUserAgrees)
 {
     rgbDocument(10, 10, 72, "Design_Document colours");
     rgbDocument(40, 30, 72, "Design.psd");
-    const Reply r = run(Desc().i("Ansr", 1),
-                        {press(kGenerate), wait([this](wxDialog& d) {
-                             for (auto& doc : host().documents())
-                                 if (doc->title == "Design_Document colours" && doc->width == 595)
-                                     return enabled(d, kGenerate);
-                             return false;
-                         })},
-                        2);
+    const Reply r =
+        run(Desc().i("Ansr", 1), {press(kGenerate), wait([this](wxDialog& d) {
+                                      for (auto& doc : host().documents())
+                                          if (doc->title == "Design_Document colours" && doc->width == 595)
+                                              return enabled(d, kGenerate);
+                                      return false;
+                                  })},
+            2);
     EXPECT_EQ(r.alerts, "A document of this name is already open. Replace it?");
     int named = 0;
     for (auto& doc : host().documents())
@@ -385,9 +390,9 @@ TEST_F(CardPagSetup, ACardOfAnImageMagickDesignIsSavedAndReadBack)
     const fs::path folder = _dir.path() / "out";
     fs::create_directories(folder);
     const fs::path file = folder / "wizard_Document colours.psd";
-    const Reply r = run(Desc().s("Emod", "SaveToDisk").s("File", folder.string()),
-                        {press(kGenerate), wait([&](wxDialog& d) { return fs::exists(file) && enabled(d, kGenerate); })},
-                        1);
+    const Reply r = run(
+        Desc().s("Emod", "SaveToDisk").s("File", folder.string()),
+        {press(kGenerate), wait([&](wxDialog& d) { return fs::exists(file) && enabled(d, kGenerate); })}, 1);
     EXPECT_EQ(r.alerts, "");
     const FileFormat* psd = fileFormatForExtension(".psd");
     ASSERT_TRUE(psd);
@@ -431,8 +436,8 @@ TEST_F(CardPagSetup, RIPSettingsWriteOneTicketPerCardAndStartTheMonitor)
         for (unsigned i = 0; i < popup->GetCount(); ++i)
             entries.push_back(popup->GetString(i).utf8_string());
     });
-    Reply r = run(Desc(rip).s("File", (jobs / "Card.xjb").string()), {modes, type(12, "Card"), choose(30, 4),
-                                                                      press(kGenerate)}, 1);
+    Reply r = run(Desc(rip).s("File", (jobs / "Card.xjb").string()),
+                  {modes, type(12, "Card"), choose(30, 4), press(kGenerate)}, 1);
     ASSERT_GE(entries.size(), 5u);
     EXPECT_EQ(entries[4], "qelRipMonitor - Local settings");
     EXPECT_EQ(r.requests, "save");

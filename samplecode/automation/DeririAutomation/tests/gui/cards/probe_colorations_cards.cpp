@@ -64,16 +64,16 @@
 #include "CLayoutFillFromNInformation.h"
 #include "CListener.h"
 #include "CStPrefFileXML.h"
-#include "ChannelPixelsHelperCaller.h"
+#include "CStRipSettings.h"
 #include "CardPagSetupDialog.h"
+#include "ChannelPixelsHelperCaller.h"
 #include "ColorationEnableChannelsDialog.h"
 #include "ColorationIData.h"
 #include "ColorationInfoDialog.h"
 #include "ColorationPagSetupDialog.h"
-#include "ColorationsMessageInfoDialog.h"
 #include "ColorationsGlobals.h"
+#include "ColorationsMessageInfoDialog.h"
 #include "ColorationsPrefKeys.h"
-#include "CStRipSettings.h"
 #include "ItemADMPane.h"
 #include "NColor.h"
 #include "NColoration.h"
@@ -82,8 +82,8 @@
 #include "NPath.h"
 #include "PSChannelInfo.h"
 #include "PSDocumentInfo.h"
-#include "TDocumentInfo.h"
 #include "QelFilePanels.h"
+#include "TDocumentInfo.h"
 #include "UDataFork.h"
 #include "ULayoutFile.h"
 #include "UNColoration.h"
@@ -408,9 +408,9 @@ Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionD
     PSGetDocumentResolution(&info.resolution);
     PSGetDocumentWidth(info.resolution, &info.width);
     PSGetDocumentHeight(info.resolution, &info.height);
-    for (const auto& [key, code] : {std::pair{"Card.ExportConfig.cardPath", K("Card")},
-                                    std::pair{"Coloration.ExportMode", K("Emod")},
-                                    std::pair{"Coloration.FolderPath", K("Fldr")}})
+    for (const auto& [key, code] :
+         {std::pair{"Card.ExportConfig.cardPath", K("Card")}, std::pair{"Coloration.ExportMode", K("Emod")},
+          std::pair{"Coloration.FolderPath", K("Fldr")}})
         if (has(in, code))
             CStPrefFileXML::SetString(key, text(in, code));
 
@@ -427,8 +427,9 @@ Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionD
     size_t next = 0;
     auto former = qelmacui::SetFilePanelResponder(
         [&](const qelmacui::PanelRequest& request) -> std::optional<std::vector<std::string>> {
-            out.requests += (out.requests.empty() ? "" : ";") +
-                            std::string(request.save ? "save" : request.folders ? "folder" : "open");
+            out.requests += (out.requests.empty() ? "" : ";") + std::string(request.save      ? "save"
+                                                                            : request.folders ? "folder"
+                                                                                              : "open");
             if (next >= answers.size() || answers[next] == "-") {
                 ++next;
                 return std::nullopt;
@@ -463,10 +464,13 @@ Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionD
     sRipEngineCGIFullPath.clear();
     rip.reset();
     std::string stored;
-    out.config = CStPrefFileXML::GetString("Coloration.ExportMode", stored) ? NString::RemoveBOMEncoding(stored) : "-";
-    out.layoutPath =
-        CStPrefFileXML::GetString("Card.ExportConfig.cardPath", stored) ? NString::RemoveBOMEncoding(stored) : "-";
-    out.ranges = CStPrefFileXML::GetString("Coloration.FolderPath", stored) ? NString::RemoveBOMEncoding(stored) : "-";
+    out.config =
+        CStPrefFileXML::GetString("Coloration.ExportMode", stored) ? NString::RemoveBOMEncoding(stored) : "-";
+    out.layoutPath = CStPrefFileXML::GetString("Card.ExportConfig.cardPath", stored)
+                         ? NString::RemoveBOMEncoding(stored)
+                         : "-";
+    out.ranges =
+        CStPrefFileXML::GetString("Coloration.FolderPath", stored) ? NString::RemoveBOMEncoding(stored) : "-";
     return out;
 }
 
