@@ -466,5 +466,27 @@ TEST_F(CardPagSetup, RIPSettingsWriteOneTicketPerCardAndStartTheMonitor)
     EXPECT_EQ(entries.size(), 3u);
 }
 
+// Load card asks for one card file; the loaded card fills its slots from the
+// selection, shows its title and size, and the untouched name follows its
+// first coloration; OK keeps the card's path for the next opening.
+TEST_F(CardPagSetup, LoadCardFillsTheSlotsAndOKKeepsItsPath)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    const fs::path card = twoSlotCard();
+    const auto loaded = look([](wxDialog& d) {
+        EXPECT_EQ(label(d, 15), "Two slots");
+        EXPECT_EQ(label(d, 16), "70.56 x 35.28 mm");
+        EXPECT_EQ(label(d, 12), "Design_Coloration 2");
+    });
+    Reply r = run(Desc().s("Sel ", "1").s("File", card.string()), {press(13), loaded}, 1);
+    EXPECT_EQ(r.requests, "open");
+    EXPECT_EQ(r.cardPath, card.string());
+
+    // A card file that cannot be read leaves the card as it was.
+    const auto unchanged = look([](wxDialog& d) { EXPECT_EQ(label(d, 15), "Two slots"); });
+    r = run(Desc().s("File", (_dir.path() / "gone.crd").string()), {press(13), unchanged}, 2);
+    EXPECT_EQ(r.alerts, "");
+}
+
 } // namespace
 } // namespace qelhost::testing
