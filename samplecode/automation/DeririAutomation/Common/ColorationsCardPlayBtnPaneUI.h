@@ -61,8 +61,8 @@ public:
     // plug-in nothing more runs without a step.
     using DialogStep = std::function<long(const TCardDialogInputs& inputs)>;
 
-    ColorationsCardPlayBtnPane(qelADMItemSuite& suite, IADMItem item, int normalID, int pressedID, int disabledID,
-                               void* userData);
+    ColorationsCardPlayBtnPane(qelADMItemSuite& suite, IADMItem item, int normalID, int pressedID,
+                               int disabledID, void* userData);
     ~ColorationsCardPlayBtnPane() override;
 
     void NotifyPushMessage() override;
@@ -74,6 +74,9 @@ public:
     const std::vector<TCardDialogInputs>& Runs() const { return _runs; }
 
 private:
+    // The card page setup over the inputs, when no step stands in for it.
+    void runDialog(const TCardDialogInputs& inputs);
+
     NColoration* _current = nullptr;
     TCardPlayParams _params;
     DialogStep _step;

@@ -1,30 +1,216 @@
 #include "PagSetupDialogShape.h"
 
 #include "ColorationsDialogFrame.h"
+#include "qelADMBasic.h"
+
+#include <wx/control.h>
+#include <wx/dialog.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace {
+constexpr unsigned long kExportPeriod = 100, kStatusPeriod = 10;
+// One page-setup dialog is open at a time; a tick that arrives while its
+// export runs (from event processing inside it) waits for the next one.
+bool sExportBusy = false;
+// The dialogs by their windows, for the procedures, which know the window only.
+std::map<wxDialog*, PagSetupDialogShape*>& shapes()
+{
+    static std::map<wxDialog*, PagSetupDialogShape*> all;
+    return all;
+}
+qelADMItemSuite& sharedItems(qelADMDialogSuite5& dialogs)
+{
+    static std::map<qelADMDialogSuite5*, std::unique_ptr<qelADMItemSuite>> all;
+    std::unique_ptr<qelADMItemSuite>& items = all[&dialogs];
+    if (!items)
+        items = std::make_unique<qelADMItemSuite>(&dialogs);
+    return *items;
+}
+} // namespace
 
 PagSetupDialogShape::PagSetupDialogShape(qelADMDialogSuite5& dialogs)
     : CommanderDialog(dialogs), CBroadcaster(ColorationsDialogFrame::Memory()),
-      CListener(ColorationsDialogFrame::Memory())
+      CListener(ColorationsDialogFrame::Memory()), mItems(sharedItems(dialogs))
 {
 }
 
-PagSetupDialogShape::~PagSetupDialogShape() = default;
+PagSetupDialogShape::~PagSetupDialogShape()
+{
+    for (auto it = shapes().begin(); it != shapes().end();)
+        it = it->second == this ? shapes().erase(it) : std::next(it);
+}
+
+long PagSetupDialogShape::Run(SPPluginRef plugin, long resourceID, wxDialog* parent)
+{
+    mPlugin = plugin;
+    return Modal(plugin, nullptr, resourceID, 0, parent);
+}
 
 int PagSetupDialogShape::Init()
 {
+    if (wxDialog* dialog = GetDialogRef()) {
+        if (!mPlugin)
+            mPlugin = Suite().GetPluginRef(dialog);
+        shapes()[dialog] = this;
+        Suite().SetNotifyProc(dialog, notifyProc);
+    }
     return CommanderDialog::Init();
 }
 
-void PagSetupDialogShape::Destroy() {}
+void PagSetupDialogShape::Destroy()
+{
+    PrepareExportStatusInterfaceStopTimer();
+    ExportDataStopTimer();
+    shapes().erase(GetDialogRef());
+}
 
 void PagSetupDialogShape::Notify(qelADMNotifier*) {}
 
-void PagSetupDialogShape::PrepareExportStatusInterfaceStartTimer() {}
-
-void PagSetupDialogShape::PrepareExportStatusInterfaceStopTimer() {}
-
-void PagSetupDialogShape::ExportDataStartTimer(unsigned char) {}
-
-void PagSetupDialogShape::ExportDataStopTimer() {}
-
 void PagSetupDialogShape::ListenToMessage(int32_t, void*) {}
+
+int32_t PagSetupDialogShape::DoColoration(unsigned char)
+{
+    return 0;
+}
+
+bool PagSetupDialogShape::PreviewBusy()
+{
+    return false;
+}
+
+PagSetupDialogShape* PagSetupDialogShape::shapeOf(wxDialog* dialog)
+{
+    auto it = shapes().find(dialog);
+    return it == shapes().end() ? nullptr : it->second;
+}
+
+void PagSetupDialogShape::notifyProc(wxDialog* dialog, qelADMNotifier* notifier)
+{
+    if (PagSetupDialogShape* self = shapeOf(dialog))
+        self->Notify(notifier);
+}
+
+bool PagSetupDialogShape::IsNotifier(const qelADMNotifier* notifier, const char* type)
+{
+    return notifier && notifier->type && std::strcmp(notifier->type, type) == 0;
+}
+
+wxControl* PagSetupDialogShape::Item(long id)
+{
+    return GetDialogRef() ? Suite().GetItem(GetDialogRef(), id) : nullptr;
+}
+
+long PagSetupDialogShape::ItemID(wxControl* item)
+{
+    return item ? mItems.GetID(item) : 0;
+}
+
+SPPluginRef PagSetupDialogShape::Plugin()
+{
+    if (!mPlugin && GetDialogRef())
+        mPlugin = Suite().GetPluginRef(GetDialogRef());
+    return mPlugin;
+}
+
+std::string PagSetupDialogShape::String(long id)
+{
+    char text[1024] = {0};
+    qelADMBasicSuite4::GetIndexString(Plugin(), int32(id), 1, text, sizeof text);
+    return std::strncmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3 : text;
+}
+
+bool PagSetupDialogShape::End(long code)
+{
+    return Suite().EndModal(GetDialogRef(), code, code == 1 ? 0 : 1);
+}
+
+void PagSetupDialogShape::SaveExportStatusInterface(bool disable)
+{
+    wxDialog* dialog = GetDialogRef();
+    if (!dialog)
+        return;
+    Suite().FocusHiddenPanel(dialog);
+    const std::vector<long> items = StatusItems();
+    mSavedStatus.assign(items.size(), 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        wxControl* item = Item(items[i]);
+        mSavedStatus[i] = item && mItems.IsEnabled(item) ? 1 : 0;
+        if (item && disable)
+            mItems.Enable(item, false);
+    }
+    mStatusSaved = true;
+    qelADMBasicSuite4().YieldInstance();
+}
+
+void PagSetupDialogShape::RestoreExportStatusInterface()
+{
+    if (!mStatusSaved || !GetDialogRef())
+        return;
+    const std::vector<long> items = StatusItems();
+    for (size_t i = 0; i < items.size() && i < mSavedStatus.size(); ++i)
+        if (wxControl* item = Item(items[i]))
+            mItems.Enable(item, mSavedStatus[i] != 0);
+    mStatusSaved = false;
+    qelADMBasicSuite4().YieldInstance();
+}
+
+void PagSetupDialogShape::PrepareExportStatusInterfaceStartTimer()
+{
+    PrepareExportStatusInterfaceStopTimer();
+    if (wxDialog* dialog = GetDialogRef())
+        mStatusTimer = Suite().CreateTimer(dialog, kStatusPeriod, 0, statusTimerProc, nullptr, 0);
+}
+
+void PagSetupDialogShape::PrepareExportStatusInterfaceStopTimer()
+{
+    if (mStatusTimer && GetDialogRef())
+        Suite().AbortTimer(GetDialogRef(), mStatusTimer);
+    mStatusTimer = nullptr;
+}
+
+unsigned char PagSetupDialogShape::statusTimerProc(wxDialog* dialog, wxTimer*)
+{
+    PagSetupDialogShape* self = shapeOf(dialog);
+    if (!self)
+        return 0;
+    self->mStatusTimer = nullptr;
+    self->SaveExportStatusInterface(true);
+    return 0;
+}
+
+void PagSetupDialogShape::ExportDataStartTimer(unsigned char print)
+{
+    ExportDataStopTimer();
+    if (wxDialog* dialog = GetDialogRef())
+        mExportTimer = Suite().CreateTimer(dialog, kExportPeriod, 0, exportTimerProc, nullptr, 0);
+    mTimerExportPrintMode = print != 0;
+}
+
+void PagSetupDialogShape::ExportDataStopTimer()
+{
+    if (mExportTimer && GetDialogRef())
+        Suite().AbortTimer(GetDialogRef(), mExportTimer);
+    mExportTimer = nullptr;
+}
+
+unsigned char PagSetupDialogShape::exportTimerProc(wxDialog* dialog, wxTimer*)
+{
+    PagSetupDialogShape* self = shapeOf(dialog);
+    if (!self)
+        return 0;
+    if (sExportBusy)
+        return 1;
+    sExportBusy = true;
+    if (self->PreviewBusy()) {
+        sExportBusy = false;
+        return 1;
+    }
+    // The timer goes once this tick answers; the export may start another.
+    self->mExportTimer = nullptr;
+    self->DoColoration(self->mTimerExportPrintMode ? 1 : 0);
+    sExportBusy = false;
+    return 0;
+}

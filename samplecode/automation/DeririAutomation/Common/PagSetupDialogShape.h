@@ -11,15 +11,29 @@
 // the ones built before it and the bases down again, and the failure passes
 // on.
 //
-// What a dialog does once open (its items, previews and export) is its
-// page setup's own work; until a dialog takes these operations over they do
-// nothing.
+// The timed export they share: Generate starts a 100 ms export timer so
+// that the dialog repaints and its preview finishes first; a tick waits
+// while the preview's filters are busy, then runs the dialog's export once.
+// The export starts a 10 ms status timer, which fires when the host next
+// processes events during the export and greys the dialog's status items
+// (saving their enable states). At the end the items get their saved
+// states back only when they were saved: an export that ends before the
+// status timer fired leaves them as they are.
 
 #include "CBroadcaster.h"
 #include "CListener.h"
 #include "ChannelPixelsHelperCaller.h"
 #include "CommanderDialog.h"
 #include "ResourcesHelperCaller.h"
+#include "qelADMItem.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class wxControl;
+class wxTimer;
+struct qelADMNotifier;
 
 class PagSetupDialogShape : public CommanderDialog,
                             public CBroadcaster,
@@ -30,6 +44,9 @@ public:
     explicit PagSetupDialogShape(qelADMDialogSuite5& dialogs);
     ~PagSetupDialogShape() override;
 
+    // The modal run from the plug-in's resource; 1 after OK, 2 after Cancel.
+    long Run(SPPluginRef plugin, long resourceID, wxDialog* parent = nullptr);
+
     virtual void Notify(qelADMNotifier* notifier);
     virtual void PrepareExportStatusInterfaceStartTimer();
     virtual void PrepareExportStatusInterfaceStopTimer();
@@ -37,7 +54,48 @@ public:
     virtual void ExportDataStopTimer();
     void ListenToMessage(int32_t message, void* data) override;
 
+    // The status items' enable states: saved (and greyed when told), and
+    // given back; giving back does nothing when nothing was saved.
+    void SaveExportStatusInterface(bool disable);
+    void RestoreExportStatusInterface();
+    bool StatusSaved() const { return mStatusSaved; }
+    bool ExportTimerPending() const { return mExportTimer != nullptr; }
+    bool StatusTimerPending() const { return mStatusTimer != nullptr; }
+
 protected:
     int Init() override;
     void Destroy() override;
+
+    // The export the export timer runs, with its print flag.
+    virtual int32_t DoColoration(unsigned char print);
+    // Whether the preview still draws; the export timer waits meanwhile.
+    virtual bool PreviewBusy();
+    // The items an export greys and gives back, in order.
+    virtual std::vector<long> StatusItems() const { return {}; }
+
+    static bool IsNotifier(const qelADMNotifier* notifier, const char* type);
+    wxControl* Item(long id);
+    long ItemID(wxControl* item);
+    qelADMItemSuite& Items() { return mItems; }
+    SPPluginRef Plugin();
+    // The plug-in's string of that id as UTF-8 without its mark.
+    std::string String(long id);
+    bool End(long code);
+
+    // One item suite for every dialog of a dialog suite, as long as the
+    // process: the dialog manager reaches it from events that arrive after
+    // a dialog object is gone.
+    qelADMItemSuite& mItems;
+    SPPluginRef mPlugin = nullptr;
+    wxTimer* mStatusTimer = nullptr;
+    wxTimer* mExportTimer = nullptr;
+    bool mTimerExportPrintMode = false;
+    std::vector<uint8_t> mSavedStatus;
+    bool mStatusSaved = false;
+
+private:
+    static void notifyProc(wxDialog* dialog, qelADMNotifier* notifier);
+    static unsigned char statusTimerProc(wxDialog* dialog, wxTimer* timer);
+    static unsigned char exportTimerProc(wxDialog* dialog, wxTimer* timer);
+    static PagSetupDialogShape* shapeOf(wxDialog* dialog);
 };

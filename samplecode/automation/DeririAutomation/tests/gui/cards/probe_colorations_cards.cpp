@@ -43,6 +43,19 @@
 // 'Guid' the stored guides ("-" for a missing component) and stored flag.
 // 'S200' "width height widthUnits heightUnits": a size the dialog sends its
 // presets popup with 18200 once it is open.
+//
+// 16050, the card page setup, on 'Ncol' colorations of the target
+// document's channels named "Coloration 1", ... (2 when absent), the
+// selected ones 'Sel ' ("0" when absent, indexes separated by blanks):
+// 'Card' the stored card path, 'Emod' the stored export mode, 'Fldr' the
+// stored folder, 'File' the file panels' answers as for 16060, 'Ansr' the
+// answer to questions (1 the first button, 0 the other). Reply: 'Rslt',
+// 'Alrt' the alerts shown, 'Reqs' the panels asked; 'Conf' the stored
+// export mode ("-" when none), 'LPth' the stored card path ("-" when
+// none), 'Rngs' the stored folder ("-" when none). 'Ripf' a folder of
+// local RIP settings (made with its one local scheme when missing) and
+// 'Mntr' the queue monitor's bundle offer the RIP entries; 'Dpth' the
+// stored output depth.
 
 #include "CDataContainer.h"
 #include "CLayout.h"
@@ -51,11 +64,14 @@
 #include "CLayoutFillFromNInformation.h"
 #include "CListener.h"
 #include "CStPrefFileXML.h"
+#include "CStRipSettings.h"
+#include "CardPagSetupDialog.h"
 #include "ChannelPixelsHelperCaller.h"
 #include "ColorationEnableChannelsDialog.h"
 #include "ColorationIData.h"
 #include "ColorationInfoDialog.h"
 #include "ColorationPagSetupDialog.h"
+#include "ColorationsGlobals.h"
 #include "ColorationsMessageInfoDialog.h"
 #include "ColorationsPrefKeys.h"
 #include "ItemADMPane.h"
@@ -65,13 +81,16 @@
 #include "NColorations.h"
 #include "NPath.h"
 #include "PSChannelInfo.h"
+#include "PSDocumentInfo.h"
 #include "QelFilePanels.h"
+#include "TDocumentInfo.h"
 #include "UDataFork.h"
 #include "ULayoutFile.h"
 #include "UNColoration.h"
 #include "ViewItemPane.h"
 #include "qelADMBasic.h"
 #include "qelADMMessage.h"
+#include "qelADMMessageDialog.h"
 #include "qelADMPlatform.h"
 #include "qelCustomCtrl.h"
 #include "qelTypes.h"
@@ -373,6 +392,88 @@ Outcome runInfo(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& 
     return out;
 }
 
+// The card page setup over colorations of the document's channels.
+Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionDescriptor in, int32& error)
+{
+    Outcome out;
+    NColoration filled(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
+    if ((error = documentColoration(filled)) != 0)
+        return out;
+    NColorations colorations(0);
+    for (int c = 0; c < integer(in, K("Ncol"), 2); ++c) {
+        filled.SetAttributeForKey("Name", ("Coloration " + std::to_string(c + 1)).c_str());
+        colorations.PushBack(&filled, true);
+    }
+    TDocumentInfo info{};
+    PSGetDocumentResolution(&info.resolution);
+    PSGetDocumentWidth(info.resolution, &info.width);
+    PSGetDocumentHeight(info.resolution, &info.height);
+    for (const auto& [key, code] :
+         {std::pair{"Card.ExportConfig.cardPath", K("Card")}, std::pair{"Coloration.ExportMode", K("Emod")},
+          std::pair{"Coloration.FolderPath", K("Fldr")}})
+        if (has(in, code))
+            CStPrefFileXML::SetString(key, text(in, code));
+
+    if (has(in, K("Dpth")))
+        CStPrefFileXML::SetInt32("Colorations.DefaultSettings.OutputDepth", integer(in, K("Dpth")));
+    std::unique_ptr<CStRipSettings> rip;
+    if (has(in, K("Ripf"))) {
+        rip = std::make_unique<CStRipSettings>();
+        CStRipSettings::SetLocalFolder(text(in, K("Ripf")));
+    }
+    sRipEngineCGIFullPath = has(in, K("Mntr")) ? "\xEF\xBB\xBF" + text(in, K("Mntr")) : std::string();
+
+    std::vector<std::string> answers = split(text(in, K("File")), ';');
+    size_t next = 0;
+    auto former = qelmacui::SetFilePanelResponder(
+        [&](const qelmacui::PanelRequest& request) -> std::optional<std::vector<std::string>> {
+            out.requests += (out.requests.empty() ? "" : ";") + std::string(request.save      ? "save"
+                                                                            : request.folders ? "folder"
+                                                                                              : "open");
+            if (next >= answers.size() || answers[next] == "-") {
+                ++next;
+                return std::nullopt;
+            }
+            return split(answers[next++], '|');
+        });
+    const int answer = integer(in, K("Ansr"), 1) == 1 ? int(wxID_OK) : int(wxID_CANCEL);
+    auto formerAlerts = qeladm::SetMessageResponder([&](const wxString& message, const wxString&, long) {
+        out.alerts += (out.alerts.empty() ? "" : "|") + message.utf8_string();
+        return answer;
+    });
+    auto formerQuestions = qelADMMessageDialogCocoa::SetResponder([&](wxMessageDialog& question) {
+        out.alerts += (out.alerts.empty() ? "" : "|") + question.GetMessage().utf8_string();
+        return answer;
+    });
+
+    CardPagSetupDialog dialog(dialogs);
+    dialog.mDocumentInfo = &info;
+    dialog.mColorations = &colorations;
+    dialog.mCurrentColoration = colorations.GetAt(0);
+    std::stringstream selected(has(in, K("Sel ")) ? text(in, K("Sel ")) : "0");
+    for (int32_t index; selected >> index;)
+        dialog.mIndexes.AddItems(&index, 1);
+    try {
+        out.result = dialog.Run(self, CardPagSetupDialog::kResourceID);
+    } catch (int32 code) {
+        error = code;
+    }
+    qelmacui::SetFilePanelResponder(former);
+    qeladm::SetMessageResponder(formerAlerts);
+    qelADMMessageDialogCocoa::SetResponder(formerQuestions);
+    sRipEngineCGIFullPath.clear();
+    rip.reset();
+    std::string stored;
+    out.config =
+        CStPrefFileXML::GetString("Coloration.ExportMode", stored) ? NString::RemoveBOMEncoding(stored) : "-";
+    out.layoutPath = CStPrefFileXML::GetString("Card.ExportConfig.cardPath", stored)
+                         ? NString::RemoveBOMEncoding(stored)
+                         : "-";
+    out.ranges =
+        CStPrefFileXML::GetString("Coloration.FolderPath", stored) ? NString::RemoveBOMEncoding(stored) : "-";
+    return out;
+}
+
 std::vector<double> numbers(const std::string& text)
 {
     std::vector<double> out;
@@ -514,6 +615,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome = runInfo(self, dialogs, items, in, error);
     else if (dialogID == ColorationPagSetupDialog::kResourceID)
         outcome = runPagSetup(self, dialogs, items, in);
+    else if (dialogID == CardPagSetupDialog::kResourceID)
+        outcome = runCardPagSetup(self, dialogs, in, error);
     else
         error = int32(K("PARM"));
     prefs.reset();

@@ -1,0 +1,539 @@
+// The card page setup's export: the export mode popup, the Generate button,
+// the timed local export (a document per card, kept open or saved as PSD or
+// PSB and closed) and the job tickets for the RIP.
+//
+// Each card renders twice through the dialog's filter container: the
+// colorations pass into a new document under one history step, then the
+// samples pass into a new layer under a second. A document of the export
+// name already open is replaced only when the user agrees (question
+// 16015). A card that fails closes the document being made and ends the
+// run with its code; the dialog, the preview and the status items are
+// given back whatever the outcome.
+
+#include "CardPagSetupDialog.h"
+
+#include "CCardColorations.h"
+#include "CPILayerCard.h"
+#include "CPILayerFilterCTNR.h"
+#include "CPSCMMConvertColor.h"
+#include "CStPrefColorSettings.h"
+#include "CStPrefFileXML.h"
+#include "CStProgress.h"
+#include "CStRipSettings.h"
+#include "CStTestAbort.h"
+#include "ColorationsGlobals.h"
+#include "ColorationsJobFiles.h"
+#include "ColorationsPrefKeys.h"
+#include "ColorationsVerify.h"
+#include "NInkScheme.h"
+#include "PSDocumentCommands.h"
+#include "PSDocumentInfo.h"
+#include "PSDocumentOutput.h"
+#include "PSLayerCommands.h"
+#include "PagSetupExportModes.h"
+#include "PagSetupExportNames.h"
+#include "PluginRunParts.h"
+#include "PopupPanes.h"
+#include "PreviewGroups.h"
+#include "PreviewPane.h"
+#include "ProgressBarPane.h"
+#include "UCard.h"
+#include "UPopupMenu.h"
+#include "UStdAlerts.h"
+#include "qelADMList.h"
+
+#include <qelsdk/PIUSuites.h>
+
+#include <wx/control.h>
+#include <wx/dialog.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+namespace Names = UPagSetupExportNames;
+namespace Modes = UPagSetupExportModes;
+
+constexpr long kGenerateItem = 3, kExportNameItem = 12, kExportModeItem = 30, kProgressItem = 35;
+constexpr int32_t kParm = 0x5061726D, kFbar = 0x66626172, kStopped = 20304;
+constexpr uint64_t kAllChannels = 0x1ffffffffffffffULL;
+const char* const kHistoryName = "Coloration";
+const char* const kFolderPathKey = "Coloration.FolderPath";
+
+void prompt(const std::string& text)
+{
+    unsigned char pascal[256] = {uint8_t(std::min<size_t>(text.size(), 255))};
+    std::memcpy(pascal + 1, text.data(), pascal[0]);
+    CStProgress::PromptProgress(pascal);
+}
+
+constexpr uint32_t K(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
+void check(int32_t code)
+{
+    if (code != 0)
+        throw code;
+}
+
+bool quiet(int32_t code)
+{
+    return code == 0 || code == -1 || code == -128 || code == kStopped;
+}
+
+std::string schemeName(NInkScheme* scheme)
+{
+    NString name;
+    if (scheme)
+        scheme->AttributeForKey("Name", name);
+    return NString::RemoveBOMEncoding(name.Data(NString::kEncodingUTF8));
+}
+
+// The channel map, image mode and document class of a card layer's space;
+// false for a space without one (a local export cannot make it).
+bool mapOf(int16_t space, qelTypes::TChannelMap& map, int& mode, uint32_t& documentClass)
+{
+    map = qelTypes::TChannelMap{};
+    switch (space) {
+    case 0:
+        mode = 3, map.composite = 7, documentClass = K("RGBM");
+        break;
+    case 2:
+        mode = 4, map.composite = 15, documentClass = K("CMYM");
+        break;
+    case 3:
+        mode = 9, map.composite = 7, documentClass = K("LbCM");
+        break;
+    default:
+        return false;
+    }
+    map.mode = mode;
+    return true;
+}
+
+} // namespace
+
+void CardPagSetupDialog::fillExportModes()
+{
+    wxControl* popup = Item(kExportModeItem);
+    if (!popup)
+        return;
+    EmptyPopup(mItems, popup);
+    for (long id : {16240L, 16241L, 16242L})
+        AddItemPopup(mItems, popup, String(id).c_str(), -1);
+    mSchemes.clear();
+    const bool rip = !CPSCMMConvertColor::mUsePhotoshopCMM && !sRipEngineCGIFullPath.empty() &&
+                     std::filesystem::exists(NString::RemoveBOMEncoding(sRipEngineCGIFullPath)) &&
+                     CStRipSettings::CountLocalSettings() > 0;
+    if (rip) {
+        AddSeparatorPopup(mItems, popup, -1);
+        for (int k = 0; k < CStRipSettings::CountLocalSettings(); ++k) {
+            const std::string name = schemeName(CStRipSettings::GetLocalSettings(k));
+            mSchemes.push_back(name);
+            AddItemPopup(mItems, popup,
+                         Modes::SchemeEntry(NString::RemoveBOMEncoding(sRipEngineCGIFullPath), name,
+                                            String(16243), String(16244))
+                             .c_str(),
+                         -1);
+        }
+    }
+    std::string stored;
+    CStPrefFileXML::GetString(kColorationsExportModePrefStr, stored);
+    mExportMode = Modes::ModeFromPreference(NString::RemoveBOMEncoding(stored), mSchemes);
+    mExportModePopup = std::make_unique<PopupPane>(mItems, popup, mExportMode);
+    selectExportMode(mExportMode);
+}
+
+void CardPagSetupDialog::storeExportMode()
+{
+    if (const auto text = Modes::PreferenceFromMode(mExportMode, mSchemes))
+        CStPrefFileXML::SetString(kColorationsExportModePrefStr, *text);
+}
+
+void CardPagSetupDialog::selectExportMode(int32_t index)
+{
+    if (wxControl* popup = Item(kExportModeItem))
+        SelectItemPopup(mItems, popup, index);
+}
+
+void CardPagSetupDialog::enableEntry(int32_t index, bool enable)
+{
+    wxControl* popup = Item(kExportModeItem);
+    qelADMList* list = popup ? mItems.GetList(popup) : nullptr;
+    if (qelADMEntry* entry = list && index < list->NumberOfEntries() ? list->IndexEntry(index) : nullptr)
+        entry->Enable(enable);
+}
+
+void CardPagSetupDialog::Generate()
+{
+    if (mMultiple && VerifyAllSpaceAndProfile() != 0 &&
+        AlertQuestionStrRes(Plugin(), 16044, GetDialogRef()) != 1)
+        return;
+    if (mExportMode == Modes::kGenerate || mExportMode == Modes::kSaveToDisk) {
+        mSaveToDisk = mExportMode == Modes::kSaveToDisk;
+        if (mSaveToDisk) {
+            std::string folder;
+            CStPrefFileXML::GetString(kFolderPathKey, folder);
+            if (SaveDocGetFolderDialog(folder, GetDialogRef(), Plugin()) != 0)
+                return;
+            mSaveFolder = folder;
+            CStPrefFileXML::SetString(kFolderPathKey, folder);
+        }
+        ExportDataStartTimer(0);
+    } else if (mExportMode >= Modes::kFirstScheme) {
+        ExportJobs(mExportMode - Modes::kFirstScheme);
+    }
+}
+
+int32_t CardPagSetupDialog::DoColoration(unsigned char print)
+{
+    int32_t r = StartColoration();
+    if (r != 0) {
+        FinishColoration();
+    } else {
+        try {
+            r = ExportColoration(print);
+        } catch (...) {
+            r = -128;
+        }
+        if (r != 0 && r != kStopped)
+            closeExportDocument();
+        FinishColoration();
+    }
+    if (!quiet(r))
+        AlertErrorStrResCode(Plugin(), 16001, r, GetDialogRef());
+    showFirstCard();
+    return r;
+}
+
+bool CardPagSetupDialog::nextCard(int32_t& next)
+{
+    // A card that takes no slot cannot advance through the selection: the
+    // run ends after it.
+    if (!mMultiple || mSlotsPerCard <= 0 || next >= selectedCount())
+        return false;
+    UpdateCardColorations(next);
+    return true;
+}
+
+void CardPagSetupDialog::showFirstCard()
+{
+    if (mMultiple) {
+        int32_t position = 0;
+        mSlotsPerCard = UpdateCardColorations(position);
+    }
+    if (wxControl* edit = Item(kExportNameItem))
+        mItems.SetText(edit, mExportName.c_str());
+    InvalidatePreview();
+}
+
+void CardPagSetupDialog::closeExportDocument()
+{
+    if (mExportDocumentIndex != 0) {
+        sPSCurrDocIndex = 0;
+        if (PSSelectDocumentByIndex(mExportDocumentIndex) == 0)
+            PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get());
+    }
+    sPSCurrDocIndex = 0;
+    mExportDocumentIndex = 0;
+}
+
+int32_t CardPagSetupDialog::StartColoration()
+{
+    mCard->ShowEmptyArea(0);
+    mFilterContainer->SetCropPreview(0);
+    PrepareExportStatusInterfaceStartTimer();
+    mExporting = true;
+    ProgressBarPlusPane* progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr;
+    if (progress) {
+        if (wxControl* bar = Item(kProgressItem))
+            mItems.Show(bar, true);
+        progress->StartProgress();
+        CStProgress::SetTemporaryProgress(progress);
+        CStTestAbort::SetTemporaryTestAbort(progress);
+    }
+    mExportView = mFilterContainer->CreateView(nullptr, -2);
+    if (mExportView == -1)
+        return -108;
+    mExportDocumentIndex = 0;
+    sPSCurrDocIndex = 0;
+    if (const int32_t code = PSSelectDocumentByIndex(mDocumentIndex))
+        return code;
+    CPSCMMConvertColor::SetConversionMode(3);
+    return 0;
+}
+
+int32_t CardPagSetupDialog::FinishColoration()
+{
+    CPSCMMConvertColor::SetConversionMode(1);
+    if (ProgressBarPlusPane* progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr) {
+        CStProgress::RestoreTemporaryProgress();
+        CStTestAbort::RestoreTemporaryTestAbort();
+        progress->StopProgress();
+    }
+    if (wxControl* bar = Item(kProgressItem))
+        mItems.Show(bar, false);
+    mFilterContainer->SetCropPreview(1);
+    mCard->EnableFilterRects(1);
+    mCard->EnableLayouts(1);
+    mCard->ShowEmptyArea(1);
+    if (mExportView != -1)
+        mFilterContainer->DisposeView(mExportView);
+    mExportView = -1;
+    sPSCurrDocIndex = 0;
+    const int32_t selected = PSSelectDocumentByIndex(mDocumentIndex);
+    // The dialog is given back whether or not the source came back: an
+    // export that cannot select it again must not leave a dialog that can
+    // never export again.
+    if (StatusTimerPending())
+        PrepareExportStatusInterfaceStopTimer();
+    else
+        RestoreExportStatusInterface();
+    mExporting = false;
+    UpdateExportModeInterface();
+    return selected;
+}
+
+void CardPagSetupDialog::render(int view, bool samples)
+{
+    qelTypes::TChannelMap map{};
+    int mode = 0;
+    uint32_t documentClass = 0;
+    if (!mapOf(mCardLayer->GetColorSpace(), map, mode, documentClass))
+        check(kParm);
+    if (samples)
+        map.transparency = 1;
+    const qelTypes::VRect rect{0, 0, int32_t(cardPixelHeight()), int32_t(cardPixelWidth())};
+    unsigned char changed = 0;
+    check(mFilterContainer->DoPrepare(rect, rect, &map, mode, 1.0, mFilterContainer->GetSrcChannelMap(),
+                                      mOutputDepth, &changed, view));
+    check(mFilterContainer->DoFilter(nullptr, &rect, &map, &changed, nullptr, nullptr, view));
+}
+
+int32_t CardPagSetupDialog::ExportColoration(unsigned char)
+{
+    PreviewPane* pane = mPreviewGroup ? mPreviewGroup->GetPreviewPane() : nullptr;
+    if (pane)
+        pane->StopListening();
+    struct Listen {
+        PreviewPane* pane;
+        ~Listen()
+        {
+            if (pane)
+                pane->StartListening();
+        }
+    } listen{pane};
+
+    const int32_t width = int32_t(cardPixelWidth()), height = int32_t(cardPixelHeight());
+    const bool large = width > kLargeDocument || height > kLargeDocument;
+    std::string name = mExportName;
+    int32_t next = mSlotsPerCard, counter = 1;
+    try {
+        for (;;) {
+            mExportDocumentIndex = 0;
+            if (const int32_t open = PSGetDocumentIndexByName(name.c_str()); open >= 0) {
+                if (AlertQuestionStrRes(Plugin(), 16015, GetDialogRef()) != 1)
+                    throw kStopped;
+                sPSCurrDocIndex = 0;
+                check(PSSelectDocumentByIndex(open));
+                check(PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get()));
+                sPSCurrDocIndex = 0;
+                // A document opened before the source moves the source's index down.
+                if (const int32_t source = PSGetDocumentIndexByName(mDocumentTitle.c_str()); source >= 0)
+                    mDocumentIndex = source;
+            }
+            prompt(String(16902));
+            mCard->EnableFilterRects(1);
+            mCard->EnableLayouts(0);
+            CalculateLayerSpaceAndProfile();
+            char profile[257] = {0};
+            mCardLayer->GetColorProfileName(profile, sizeof profile);
+            qelTypes::TChannelMap map{};
+            int mode = 0;
+            uint32_t documentClass = 0;
+            if (!mapOf(mCardLayer->GetColorSpace(), map, mode, documentClass))
+                throw kParm;
+            render(mExportView, false);
+
+            prompt(String(16906));
+            char valid[256] = {0};
+            std::snprintf(valid, sizeof valid, "%s", name.c_str());
+            PSValidDocumentName(valid, 64, true);
+            char hostProfile[257] = {0};
+            std::snprintf(hostProfile, sizeof hostProfile, "%s", profile);
+            if (profile[0])
+                CStPrefColorSettings::PS2CMMProfileDesc(hostProfile, sizeof hostProfile);
+            check(PSDocumentNew(sPSActionControl.get(), sPSActionDescriptor.get(), width, height,
+                                float(mDocumentInfo->resolution), documentClass, K("Wht "), mOutputDepth,
+                                valid, hostProfile));
+            sPSCurrDocIndex = 0;
+            const int32_t made = PSGetDocumentIndexByName(valid);
+            if (made < 0)
+                throw kParm;
+            mExportDocumentIndex = made;
+            sPSCurrDocIndex = made;
+            if (mode != 9 && profile[0] &&
+                !VerifyDocumentProfile(this, NString(profile, NString::kEncodingUTF8))) {
+                AlertMessageStrRes(Plugin(), 16251, GetDialogRef());
+                closeExportDocument();
+                throw int32_t(0);
+            }
+            check(qelrun::SuspendTargetHistory(kHistoryName, &CardPagSetupDialog::SuspendExportColorationCard,
+                                               this, mHistoryError));
+
+            prompt(String(16902));
+            mFilterContainer->DisposeView(mExportView);
+            mExportView = mFilterContainer->CreateView(nullptr, -2);
+            if (mExportView == -1)
+                throw int32_t(-108);
+            mCard->EnableFilterRects(0);
+            mCard->EnableLayouts(1);
+            render(mExportView, true);
+            check(PSLayerNew(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get()));
+            check(qelrun::SuspendTargetHistory(kHistoryName, &CardPagSetupDialog::SuspendExportSamplesCard,
+                                               this, mHistoryError));
+
+            if (mSaveToDisk) {
+                Handle alias = nullptr;
+                std::string file;
+                if (!Names::PathComponent(valid, file))
+                    throw kParm;
+                check(SaveDocCreateAlias(&alias, file, mSaveFolder, large ? "psb" : "psd"));
+                const int32_t saved =
+                    large
+                        ? PSDocumentSavePhotoshopPSB(sPSActionControl.get(), sPSActionDescriptor.get(), alias)
+                        : PSDocumentSavePhotoshop35(sPSActionControl.get(), sPSActionDescriptor.get(), alias);
+                if (alias && sPSHandle.get())
+                    sPSHandle->Dispose(alias);
+                closeExportDocument();
+                check(saved);
+            }
+
+            if (!nextCard(next))
+                break;
+            ++counter;
+            if (mAutoName) {
+                UpdateExportDocName();
+                name = mExportName;
+            } else {
+                name = Names::CardName(mExportName, false, "", counter - 1);
+            }
+            sPSCurrDocIndex = 0;
+            check(PSSelectDocumentByIndex(mDocumentIndex));
+        }
+    } catch (int32_t code) {
+        return code;
+    }
+    return 0;
+}
+
+void CardPagSetupDialog::writePixels(bool samples)
+{
+    prompt(String(16903));
+    CPILayerPort* port = mFilterContainer->GetLayerPort(mExportView);
+    if (!port)
+        throw int32_t(-108);
+    CStProgress::DoUpdateProgress(1, 1);
+    const ::VRect rect{0, 0, int32_t(cardPixelHeight()), int32_t(cardPixelWidth())};
+    TChannelSets sets{};
+    sets.composite = kAllChannels;
+    if (samples)
+        sets.transparency = kAllChannels;
+    check(CallRdWrChannelPixels(K("Writ"), port, nullptr, nullptr, rect, rect, false, sets, true, nullptr));
+}
+
+void CardPagSetupDialog::WriteColoration()
+{
+    writePixels(false);
+}
+
+void CardPagSetupDialog::WriteSamples()
+{
+    writePixels(true);
+}
+
+namespace {
+template <void (CardPagSetupDialog::*Write)()>
+int32_t suspendWrite(void* data, long alertText, int32_t& historyError)
+{
+    auto* dialog = static_cast<CardPagSetupDialog*>(data);
+    int32_t code = 0;
+    try {
+        (dialog->*Write)();
+    } catch (int32_t thrown) {
+        code = thrown;
+        if (!(code == 0 || code == -1 || code == kStopped))
+            AlertErrorStrResCode(dialog->PluginRef(), alertText, code, dialog->GetDialogRef());
+    } catch (...) {
+        code = kFbar;
+        AlertErrorStrResCode(dialog->PluginRef(), alertText, code, dialog->GetDialogRef());
+    }
+    historyError = code;
+    return code;
+}
+} // namespace
+
+int32_t CardPagSetupDialog::SuspendExportColorationCard(void* data)
+{
+    auto* dialog = static_cast<CardPagSetupDialog*>(data);
+    return suspendWrite<&CardPagSetupDialog::WriteColoration>(data, 16001, dialog->mHistoryError);
+}
+
+int32_t CardPagSetupDialog::SuspendExportSamplesCard(void* data)
+{
+    auto* dialog = static_cast<CardPagSetupDialog*>(data);
+    return suspendWrite<&CardPagSetupDialog::WriteSamples>(data, 16005, dialog->mHistoryError);
+}
+
+int32_t CardPagSetupDialog::ExportJobs(int32_t settings)
+{
+    if (mMultiple && VerifyAllSpaceAndProfile() != 0 &&
+        AlertQuestionStrRes(Plugin(), 16044, GetDialogRef()) != 1)
+        return kStopped;
+    NInkScheme* scheme = CStRipSettings::GetLocalSettings(settings);
+    if (!scheme)
+        return kParm;
+    std::string layoutPath;
+    CStPrefFileXML::GetString(kIDataLayoutPathPrefStr, layoutPath);
+    std::string jobPath;
+    if (PathColorationJob(jobPath, scheme, mExportName.c_str(), mCard.get(), mColorations, GetDialogRef(),
+                          Plugin()) != 0)
+        return 0;
+    const std::string baseName =
+        Names::StripExtension(std::filesystem::path(NString::RemoveBOMEncoding(jobPath)).filename().string());
+    const bool follow = mAutoName && baseName == mExportName;
+    int32_t next = mSlotsPerCard, counter = 1;
+    Names::TFirstResult kept;
+    ProgressUI* progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr;
+    for (;;) {
+        CalculateLayerSpaceAndProfile();
+        char profile[257] = {0};
+        mCardLayer->GetColorProfileName(profile, sizeof profile);
+        kept.Keep(SaveColorationJob(jobPath, scheme, mCard.get(), mCardLayer->GetColorSpace(), profile,
+                                    mDocumentInfo, mDocumentPath, sIDataSysPath, layoutPath, mColorations,
+                                    mOutputDepth, GetDialogRef(), Plugin(), progress));
+        if (!nextCard(next))
+            break;
+        ++counter;
+        std::string name;
+        if (follow) {
+            UpdateExportDocName();
+            name = mExportName;
+        } else {
+            name = Names::NumberedName(baseName, counter, "");
+        }
+        if (!Names::ReplaceJobName(jobPath, name)) {
+            kept.Keep(kParm);
+            break;
+        }
+    }
+    showFirstCard();
+    if (kept.Result() != 0)
+        AlertErrorStrResCode(Plugin(), 16001, kept.Result(), GetDialogRef());
+    return kept.Result();
+}
