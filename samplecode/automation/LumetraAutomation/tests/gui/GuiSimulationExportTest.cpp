@@ -17,6 +17,8 @@
 #include "UMacWindows.h"
 #include "qelCustomCtrl.h"
 
+#include <wx/app.h>
+#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 namespace lumetratest {
@@ -163,6 +165,12 @@ TEST_F(SimulationExport, ThePreviewShowsTheSimulationFittedWithItsRulesHidden)
                                            EXPECT_GT(preview.right - preview.left, 584);
                                            PreviewPane* pane = dialog.Preview()->GetPreviewPane();
                                            ASSERT_NE(pane, nullptr);
+                                           // The fitted zoom reaches the pane through the event
+                                           // loop, later on a loaded machine.
+                                           for (int i = 0; i < 400 && pane->GetRate() <= 1.0; ++i) {
+                                               wxTheApp->Yield(true);
+                                               wxMilliSleep(5);
+                                           }
                                            EXPECT_GT(pane->GetRate(), 1.0);
                                            EXPECT_LE(pane->GetRate() * 30, preview.bottom - preview.top);
                                            EXPECT_LE(pane->GetRate() * 40, preview.right - preview.left);
