@@ -925,29 +925,31 @@ protected:
 
 TEST_F(Arrangement, OneDisplayGivesTheLibraryItsMinimumWidthUntilItsWidthIsKnown)
 {
-    // Wide enough for the preview's 480 and the library's 326 beside the edit group.
+    // Wide enough for the preview's 480 and the library's minimum beside the
+    // edit group: 141 and the list's scroll allowance of 16 with no library shown.
+    constexpr int kLibrary = 141 + 16;
     dialoglayout::TLibraryState state;
     dialoglayout::OrganizeGroups(*groups, {0, 0, 699, 1100}, {}, true, state);
     EXPECT_TRUE(state.show);
-    EXPECT_EQ(state.width, 326);
-    EXPECT_EQ(width(Of(*library)), 326);
+    EXPECT_EQ(state.width, kLibrary);
+    EXPECT_EQ(width(Of(*library)), kLibrary);
     EXPECT_EQ(Of(*divider)[3], 1100);
     EXPECT_EQ(Of(*edit)[2] - Of(*edit)[0], 700);
-    // Items beside the stretching list move; they keep their size.
+    // The lock icon sits in the scroll bar's column, 14 wide, below the bar.
     ADMRect lock{};
     items.GetBoundsRect(at(62), &lock);
-    EXPECT_EQ(lock.right - lock.left, 20);
-    EXPECT_EQ(lock.right, 1100 - 14);
+    EXPECT_EQ(lock.right - lock.left, 14);
+    EXPECT_EQ(lock.right, 1100 - 1);
 
     // Hidden, the library keeps the width it had; shown again it takes it.
     const int previewWidth = width(Of(*preview));
     dialoglayout::ShowColorLibrarySize(*groups, {0, 0, 699, 1100}, {}, false, state);
-    EXPECT_EQ(state.width, 326);
+    EXPECT_EQ(state.width, kLibrary);
     EXPECT_FALSE(library->Visible());
-    EXPECT_EQ(width(Of(*preview)), previewWidth + 326);
+    EXPECT_EQ(width(Of(*preview)), previewWidth + kLibrary);
     dialoglayout::ShowColorLibrarySize(*groups, {0, 0, 699, 1100}, {}, true, state);
     EXPECT_TRUE(library->Visible());
-    EXPECT_EQ(Of(*library), (Box{0, 1100 - 326, 700, 1100}));
+    EXPECT_EQ(Of(*library), (Box{0, 1100 - kLibrary, 700, 1100}));
 }
 
 TEST_F(Arrangement, TwoDisplaysPutTheColorationsSideOnTheMainOneEitherSideFirst)
