@@ -5,6 +5,7 @@
 // modifiers), the blink on the item's timer, the intensity pane's ticks,
 // messages and updates with their undo steps, and its keys.
 #include "SepFilterColorIndexedPanes.h"
+#include "SepFilterViewGroups.h"
 
 #include "CColorIndexed.h"
 #include "CLayout.h"
@@ -15,11 +16,14 @@
 #include "CSeparation.h"
 #include "CSeparationItem.h"
 #include "CSeparationMarked.h"
+#include "GlobalsADMItem.h"
+#include "SepFilterSliderPanes.h"
 
 #include "SepPaneTestSupport.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -415,3 +419,92 @@ TEST_F(IndexedPanes, TheIntensityPanesKeysMoveTheSelectionAndScroll)
 }
 
 } // namespace
+
+// ---- the two palette grids inside their editor groups ----
+
+TEST_F(IndexedPanes, TheEditorGroupsSetTheirGridsUpAndTheSkinColoursOnTheFirstOnly)
+{
+    auto frame = [&] { return userItem(ADMRect{300, 10, 310, 20}); };
+    auto typed = [&](const char* type) {
+        const ADMRect r{320, 10, 340, 110};
+        return dialogs.CreateItem(dialog, ++_next, type, &r, nullptr, nullptr, 0);
+    };
+    TViewContainerDDParams params{userItem(ADMRect{10, 10, 45, 100}), &heap, &marked, &layout, &filler, nullptr};
+    SepFilterColorIndexedViewGroup colours(items, params, frame());
+    params.item = userItem(ADMRect{10, 300, 45, 400});
+    SepFilterColorIndexedIntensityViewGroup intensities(items, params, frame(), typed("ADM Slider Type"),
+                                                        typed("ADM Text Edit Type"), typed("ADM Text Static Type"),
+                                                        typed("ADM Text Static Type"));
+    EXPECT_EQ(colours.Panes().front(), colours.Grid());
+    EXPECT_EQ(intensities.Panes().front(), intensities.Grid());
+    const long side = std::lround(257.0 * GlobalsADMItem::ScaleX());
+    for (ViewContainerPaneDD* grid :
+         {static_cast<ViewContainerPaneDD*>(colours.Grid()), static_cast<ViewContainerPaneDD*>(intensities.Grid())}) {
+        ADMRect r{};
+        items.GetBoundsRect(grid->GetItemRef(), &r);
+        EXPECT_EQ(r.right - r.left, side);
+        EXPECT_EQ(r.bottom - r.top, std::lround(257.0 * GlobalsADMItem::ScaleY()));
+        EXPECT_EQ(grid->GetColumns(), 16);
+        EXPECT_TRUE(grid->IsDirHorizontal());
+        EXPECT_FALSE(grid->IsSingleSelection());
+        EXPECT_TRUE(grid->IsAllwaysSelection());
+        EXPECT_FALSE(grid->IsEnableDrag());
+        EXPECT_FALSE(grid->IsEnableDropMove());
+        EXPECT_FALSE(grid->IsEnableDropChange());
+    }
+    const ADMRGBColor* back = GlobalsADMItem::ColorPart(18);
+    const NRGBColor* colour = colours.Grid()->Color(ViewContainerPaneDD::kBackColor);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->red, back->red);
+    EXPECT_EQ(colour->blue, back->blue);
+    EXPECT_EQ(colours.Grid()->Color(ViewContainerPaneDD::kSelectionColor)->green, uint16_t(~back->green))
+        << "the selection is the complement of the background";
+    EXPECT_EQ(colours.Grid()->Color(ViewContainerPaneDD::kTextColor)->red, GlobalsADMItem::ColorPart(29)->red);
+    EXPECT_EQ(intensities.Grid()->Color(ViewContainerPaneDD::kSelectionColor)->green, 0x4000)
+        << "the intensity grid keeps its own colours";
+}
+
+TEST_F(IndexedPanes, TheTabMenuDeselectsEveryColourOrResetsTheIntensities)
+{
+    auto frame = [&] { return userItem(ADMRect{300, 10, 310, 20}); };
+    auto typed = [&](const char* type) {
+        const ADMRect r{320, 10, 340, 110};
+        return dialogs.CreateItem(dialog, ++_next, type, &r, nullptr, nullptr, 0);
+    };
+    TViewContainerDDParams params{userItem(ADMRect{10, 10, 45, 100}), &heap, &marked, &layout, &filler, nullptr};
+    SepFilterColorIndexedViewGroup colours(items, params, frame());
+    listColours({{255, 0, 0}, {0, 0, 255}});
+    colours.Grid()->ListenToMessage(16163, indexed);
+    ASSERT_EQ(marked_(1), (std::vector<int>{0, 2, 3}));
+    int32_t entry = 1;
+    colours.ListenToMessage(18201, &entry);
+    EXPECT_EQ(listed().size(), 2u) << "entry 1 has no action";
+    EXPECT_FALSE(set.CanUndo());
+    entry = 0;
+    colours.ListenToMessage(18201, &entry);
+    EXPECT_TRUE(listed().empty());
+    EXPECT_TRUE(marked_(1).empty()) << "no swatch stays selected";
+    ASSERT_TRUE(set.CanUndo());
+    set.DoUndo();
+    CSepFilterColorIndexed* restored =
+        static_cast<CSepFilterColorIndexed*>(set.GetSeparationItem(0)->GetFilter(0));
+    EXPECT_EQ(restored->GetColors()->CountItems(), 2) << "undo brings the colours back";
+    undoSteps();
+    indexed = restored;
+
+    // The intensity grid's entry 0 gives every colour its lightness as
+    // intensity, with no undo step.
+    params.item = userItem(ADMRect{10, 300, 45, 400});
+    SepFilterColorIndexedIntensityViewGroup intensities(items, params, frame(), typed("ADM Slider Type"),
+                                                        typed("ADM Text Edit Type"), typed("ADM Text Static Type"),
+                                                        typed("ADM Text Static Type"));
+    listColours({{255, 0, 0}, {200, 100, 0}});
+    indexed->GetColors()->GetEntry(0)->SetIntensity(7);
+    indexed->GetColors()->GetEntry(1)->SetIntensity(9);
+    intensities.Grid()->ListenToMessage(16163, indexed);
+    undoSteps();
+    intensities.ListenToMessage(18201, &entry);
+    EXPECT_EQ(indexed->GetColors()->GetEntry(0)->GetIntensity(), 127);
+    EXPECT_EQ(indexed->GetColors()->GetEntry(1)->GetIntensity(), 100);
+    EXPECT_EQ(undoSteps(), 0);
+}
