@@ -147,6 +147,24 @@ protected:
         track(at, -2, h, v, modifiers);
     }
 
+    // The editor groups' grids: the item at `left`, over the fixture's
+    // palette, layout and filler.
+    TViewContainerDDParams grid(short left)
+    {
+        return {userItem(ADMRect{10, left, 45, short(left + 90)}), &heap, &marked, &layout, &filler, nullptr};
+    }
+    wxControl* typed(const char* type)
+    {
+        const ADMRect r{320, 10, 340, 110};
+        return dialogs.CreateItem(dialog, ++_next, type, &r, nullptr, nullptr, 0);
+    }
+    std::unique_ptr<SepFilterColorIndexedIntensityViewGroup> intensityGroup(const TViewContainerDDParams& params)
+    {
+        return std::make_unique<SepFilterColorIndexedIntensityViewGroup>(
+            items, params, typed("ADM User Type"), typed("ADM Slider Type"), typed("ADM Text Edit Type"),
+            typed("ADM Text Static Type"), typed("ADM Text Static Type"));
+    }
+
     CNewDataController heap;
     CLayout layout{&heap, nullptr};
     CColorIndexed palette{ItemPane::MemoryController()};
@@ -424,33 +442,26 @@ TEST_F(IndexedPanes, TheIntensityPanesKeysMoveTheSelectionAndScroll)
 
 TEST_F(IndexedPanes, TheEditorGroupsSetTheirGridsUpAndTheSkinColoursOnTheFirstOnly)
 {
-    auto frame = [&] { return userItem(ADMRect{300, 10, 310, 20}); };
-    auto typed = [&](const char* type) {
-        const ADMRect r{320, 10, 340, 110};
-        return dialogs.CreateItem(dialog, ++_next, type, &r, nullptr, nullptr, 0);
-    };
-    TViewContainerDDParams params{userItem(ADMRect{10, 10, 45, 100}), &heap, &marked, &layout, &filler, nullptr};
-    SepFilterColorIndexedViewGroup colours(items, params, frame());
-    params.item = userItem(ADMRect{10, 300, 45, 400});
-    SepFilterColorIndexedIntensityViewGroup intensities(items, params, frame(), typed("ADM Slider Type"),
-                                                        typed("ADM Text Edit Type"), typed("ADM Text Static Type"),
-                                                        typed("ADM Text Static Type"));
+    TViewContainerDDParams params = grid(10);
+    SepFilterColorIndexedViewGroup colours(items, params, typed("ADM User Type"));
+    params = grid(300);
+    auto intensities = intensityGroup(params);
     EXPECT_EQ(colours.Panes().front(), colours.Grid());
-    EXPECT_EQ(intensities.Panes().front(), intensities.Grid());
+    EXPECT_EQ(intensities->Panes().front(), intensities->Grid());
     const long side = std::lround(257.0 * GlobalsADMItem::ScaleX());
-    for (ViewContainerPaneDD* grid :
-         {static_cast<ViewContainerPaneDD*>(colours.Grid()), static_cast<ViewContainerPaneDD*>(intensities.Grid())}) {
+    for (ViewContainerPaneDD* view :
+         {static_cast<ViewContainerPaneDD*>(colours.Grid()), static_cast<ViewContainerPaneDD*>(intensities->Grid())}) {
         ADMRect r{};
-        items.GetBoundsRect(grid->GetItemRef(), &r);
+        items.GetBoundsRect(view->GetItemRef(), &r);
         EXPECT_EQ(r.right - r.left, side);
         EXPECT_EQ(r.bottom - r.top, std::lround(257.0 * GlobalsADMItem::ScaleY()));
-        EXPECT_EQ(grid->GetColumns(), 16);
-        EXPECT_TRUE(grid->IsDirHorizontal());
-        EXPECT_FALSE(grid->IsSingleSelection());
-        EXPECT_TRUE(grid->IsAllwaysSelection());
-        EXPECT_FALSE(grid->IsEnableDrag());
-        EXPECT_FALSE(grid->IsEnableDropMove());
-        EXPECT_FALSE(grid->IsEnableDropChange());
+        EXPECT_EQ(view->GetColumns(), 16);
+        EXPECT_TRUE(view->IsDirHorizontal());
+        EXPECT_FALSE(view->IsSingleSelection());
+        EXPECT_TRUE(view->IsAllwaysSelection());
+        EXPECT_FALSE(view->IsEnableDrag());
+        EXPECT_FALSE(view->IsEnableDropMove());
+        EXPECT_FALSE(view->IsEnableDropChange());
     }
     const ADMRGBColor* back = GlobalsADMItem::ColorPart(18);
     const NRGBColor* colour = colours.Grid()->Color(ViewContainerPaneDD::kBackColor);
@@ -460,19 +471,14 @@ TEST_F(IndexedPanes, TheEditorGroupsSetTheirGridsUpAndTheSkinColoursOnTheFirstOn
     EXPECT_EQ(colours.Grid()->Color(ViewContainerPaneDD::kSelectionColor)->green, uint16_t(~back->green))
         << "the selection is the complement of the background";
     EXPECT_EQ(colours.Grid()->Color(ViewContainerPaneDD::kTextColor)->red, GlobalsADMItem::ColorPart(29)->red);
-    EXPECT_EQ(intensities.Grid()->Color(ViewContainerPaneDD::kSelectionColor)->green, 0x4000)
+    EXPECT_EQ(intensities->Grid()->Color(ViewContainerPaneDD::kSelectionColor)->green, 0x4000)
         << "the intensity grid keeps its own colours";
 }
 
 TEST_F(IndexedPanes, TheTabMenuDeselectsEveryColourOrResetsTheIntensities)
 {
-    auto frame = [&] { return userItem(ADMRect{300, 10, 310, 20}); };
-    auto typed = [&](const char* type) {
-        const ADMRect r{320, 10, 340, 110};
-        return dialogs.CreateItem(dialog, ++_next, type, &r, nullptr, nullptr, 0);
-    };
-    TViewContainerDDParams params{userItem(ADMRect{10, 10, 45, 100}), &heap, &marked, &layout, &filler, nullptr};
-    SepFilterColorIndexedViewGroup colours(items, params, frame());
+    TViewContainerDDParams params = grid(10);
+    SepFilterColorIndexedViewGroup colours(items, params, typed("ADM User Type"));
     listColours({{255, 0, 0}, {0, 0, 255}});
     colours.Grid()->ListenToMessage(16163, indexed);
     ASSERT_EQ(marked_(1), (std::vector<int>{0, 2, 3}));
@@ -494,16 +500,14 @@ TEST_F(IndexedPanes, TheTabMenuDeselectsEveryColourOrResetsTheIntensities)
 
     // The intensity grid's entry 0 gives every colour its lightness as
     // intensity, with no undo step.
-    params.item = userItem(ADMRect{10, 300, 45, 400});
-    SepFilterColorIndexedIntensityViewGroup intensities(items, params, frame(), typed("ADM Slider Type"),
-                                                        typed("ADM Text Edit Type"), typed("ADM Text Static Type"),
-                                                        typed("ADM Text Static Type"));
+    params = grid(300);
+    auto intensities = intensityGroup(params);
     listColours({{255, 0, 0}, {200, 100, 0}});
     indexed->GetColors()->GetEntry(0)->SetIntensity(7);
     indexed->GetColors()->GetEntry(1)->SetIntensity(9);
-    intensities.Grid()->ListenToMessage(16163, indexed);
+    intensities->Grid()->ListenToMessage(16163, indexed);
     undoSteps();
-    intensities.ListenToMessage(18201, &entry);
+    intensities->ListenToMessage(18201, &entry);
     EXPECT_EQ(indexed->GetColors()->GetEntry(0)->GetIntensity(), 127);
     EXPECT_EQ(indexed->GetColors()->GetEntry(1)->GetIntensity(), 100);
     EXPECT_EQ(undoSteps(), 0);
