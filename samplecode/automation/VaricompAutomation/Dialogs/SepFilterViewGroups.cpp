@@ -1,14 +1,20 @@
 #include "SepFilterViewGroups.h"
 
 #include "CCurveBezier.h"
+#include "GlobalsADMItem.h"
+#include "SepFilterColorIndexedPanes.h"
+#include "SepFilterColorProfilePane.h"
 #include "SepFilterCurvePanes.h"
 #include "SepFilterETextPanes.h"
 #include "SepFilterPopupPanes.h"
 #include "SepFilterSliderPanes.h"
 #include "SepFilterValues.h"
+#include "SepGradientBasePanes.h"
+#include "SepSpectrumPane.h"
 #include "ValuePanes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,6 +45,29 @@ void setRange(EditTextIntValuePane* text, int32_t minimum, int32_t maximum)
 bool hasIntensityKind(CSeparationFilter* filter)
 {
     return sepfiltervalues::HasIntensity(filter);
+}
+
+RGBColor skin(int part)
+{
+    const ADMRGBColor* c = GlobalsADMItem::ColorPart(part);
+    return RGBColor{c->red, c->green, c->blue};
+}
+
+// The palette grid as both indexed-colour groups show it: 257 by 257
+// points in the display's scale, 16 swatches a row laid out horizontally,
+// several selected and always one, nothing dragged or dropped onto it.
+void setUpGrid(ViewContainerPaneDD* grid)
+{
+    if (grid->GetItemRef())
+        grid->DoSize(int(std::lround(257.0 * GlobalsADMItem::ScaleX())),
+                     int(std::lround(257.0 * GlobalsADMItem::ScaleY())));
+    grid->SetColumns(16);
+    grid->SetAllwaysSelection(1);
+    grid->SetDirHorizontal(1);
+    grid->SetSingleSelection(0);
+    grid->EnableDrag(false);
+    grid->EnableDropMove(false);
+    grid->EnableDropChange(false);
 }
 
 } // namespace
@@ -178,14 +207,15 @@ void SepFilterViewGroup::ResetCurve(Pane* pane, int32_t kind, bool hue, const in
     pane->NotifyDataChangesMessage();
 }
 
-template <class Pane>
+template <class Pane, class Base>
 Pane* SepFilterViewGroup::CurveWithTexts(IADMItem curve, IADMItem base, IADMItem label1, IADMItem text1,
                                          IADMItem label2, IADMItem text2, const int (&messages)[3],
-                                         unsigned long pixels, long double* histogram)
+                                         unsigned long pixels, long double* histogram, ADMIconRef locked,
+                                         ADMIconRef unlocked, SepGradientBasePane** basePane)
 {
     auto* pane = Own(std::make_unique<Pane>(_items, curve, pixels, histogram));
     renameCurve(pane, messages);
-    Plain(base);
+    *basePane = Own(std::make_unique<Base>(_items, base, locked, unlocked));
     Label(label1);
     PositionText(pane, text1, messages[1], kUnitsPercent);
     Label(label2);
@@ -232,26 +262,27 @@ void SepFilterIntensityViewGroup::ListenToMessage(int32_t message, void* data)
 
 // ---- HSL and HSB ----
 
-SepFilterHueViewGroup::SepFilterHueViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem spectrum)
+SepFilterHueViewGroup::SepFilterHueViewGroup(qelADMItemSuite& items, IADMItem frame)
     : SepFilterViewGroup(items, frame)
 {
-    // The spectrum stays a plain item until its pane exists.
-    Plain(spectrum);
 }
 
-template <class Second>
-void SepFilterHueViewGroup::Build(const TSepCurveItems& hue, const int (&hueMessages)[3],
-                                  const TSepCurveItems& second, const int (&secondMessages)[3],
+template <class Second, class Base>
+void SepFilterHueViewGroup::Build(const TSepCurveItems& hue, IADMItem spectrum, long spectrumPicture,
+                                  const int (&hueMessages)[3], const TSepCurveItems& second,
+                                  const int (&secondMessages)[3], ADMIconRef locked, ADMIconRef unlocked,
                                   unsigned long pixels, long double* hueHistogram, long double* secondHistogram)
 {
     _hue = Own(std::make_unique<SepFilterCurveHuePane>(Items(), hue.curve, pixels, hueHistogram));
     renameCurve(_hue, hueMessages);
+    _spectrum = Own(std::make_unique<SepSpectrumPane>(Items(), spectrum, spectrumPicture, locked, unlocked));
     Label(hue.labelH);
     PositionText(_hue, hue.textH, hueMessages[1], kUnitsDegrees);
     Label(hue.labelV);
     PositionText(_hue, hue.textV, hueMessages[2], kUnitsPercent);
-    auto* curve = CurveWithTexts<Second>(second.curve, second.base, second.labelH, second.textH, second.labelV,
-                                         second.textV, secondMessages, pixels, secondHistogram);
+    auto* curve = CurveWithTexts<Second, Base>(second.curve, second.base, second.labelH, second.textH,
+                                               second.labelV, second.textV, secondMessages, pixels,
+                                               secondHistogram, locked, unlocked, &_secondBase);
     _second = curve;
     _resetSecond = [this, curve](int32_t kind) { ResetCurve(curve, kind, false); };
 }
@@ -287,29 +318,35 @@ bool SepFilterHueViewGroup::MenuChoice(int32_t index)
 }
 
 SepFilterHSLViewGroup::SepFilterHSLViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem hueCurve,
-                                             IADMItem spectrum, long, IADMItem lightCurve, IADMItem lightBase,
+                                             IADMItem spectrum, long spectrumPicture, IADMItem lightCurve,
+                                             IADMItem lightBase,
                                              IADMItem label1, IADMItem text1, IADMItem label2, IADMItem text2,
                                              IADMItem label3, IADMItem text3, IADMItem label4, IADMItem text4,
-                                             void*, void*, unsigned long pixels, long double* hueHistogram,
+                                             ADMIconRef locked, ADMIconRef unlocked, unsigned long pixels,
+                                             long double* hueHistogram,
                                              long double* lightHistogram)
-    : SepFilterHueViewGroup(items, frame, spectrum)
+    : SepFilterHueViewGroup(items, frame)
 {
-    Build<SepFilterCurveLightPane>({hueCurve, nullptr, label1, text1, label2, text2}, {16251, 16252, 16253},
-                                   {lightCurve, lightBase, label3, text3, label4, text4}, {16254, 16255, 16256},
-                                   pixels, hueHistogram, lightHistogram);
+    Build<SepFilterCurveLightPane, SepGradientBaseLightPane>(
+        {hueCurve, nullptr, label1, text1, label2, text2}, spectrum, spectrumPicture, {16251, 16252, 16253},
+        {lightCurve, lightBase, label3, text3, label4, text4}, {16254, 16255, 16256}, locked, unlocked, pixels,
+        hueHistogram, lightHistogram);
 }
 
 SepFilterHSBViewGroup::SepFilterHSBViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem hueCurve,
-                                             IADMItem spectrum, long, IADMItem brightCurve, IADMItem brightBase,
+                                             IADMItem spectrum, long spectrumPicture, IADMItem brightCurve,
+                                             IADMItem brightBase,
                                              IADMItem label1, IADMItem text1, IADMItem label2, IADMItem text2,
                                              IADMItem label3, IADMItem text3, IADMItem label4, IADMItem text4,
-                                             void*, void*, unsigned long pixels, long double* hueHistogram,
+                                             ADMIconRef locked, ADMIconRef unlocked, unsigned long pixels,
+                                             long double* hueHistogram,
                                              long double* brightHistogram)
-    : SepFilterHueViewGroup(items, frame, spectrum)
+    : SepFilterHueViewGroup(items, frame)
 {
-    Build<SepFilterCurveBrightPane>({hueCurve, nullptr, label1, text1, label2, text2}, {16501, 16502, 16503},
-                                    {brightCurve, brightBase, label3, text3, label4, text4}, {16504, 16505, 16506},
-                                    pixels, hueHistogram, brightHistogram);
+    Build<SepFilterCurveBrightPane, SepGradientBaseBrightPane>(
+        {hueCurve, nullptr, label1, text1, label2, text2}, spectrum, spectrumPicture, {16501, 16502, 16503},
+        {brightCurve, brightBase, label3, text3, label4, text4}, {16504, 16505, 16506}, locked, unlocked, pixels,
+        hueHistogram, brightHistogram);
 }
 
 // ---- CMY ----
@@ -362,16 +399,17 @@ bool SepFilterCMYViewGroup::MenuChoice(int32_t index)
 SepFilterKViewGroup::SepFilterKViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem lightCurve,
                                          IADMItem lightBase, IADMItem saturationCurve, IADMItem saturationBase,
                                          IADMItem label1, IADMItem text1, IADMItem label2, IADMItem text2,
-                                         IADMItem label3, IADMItem text3, IADMItem label4, IADMItem text4, void*,
-                                         void*, unsigned long pixels, long double* lightHistogram,
-                                         long double* saturationHistogram)
+                                         IADMItem label3, IADMItem text3, IADMItem label4, IADMItem text4,
+                                         ADMIconRef locked, ADMIconRef unlocked, unsigned long pixels,
+                                         long double* lightHistogram, long double* saturationHistogram)
     : SepFilterViewGroup(items, frame)
 {
-    _light = CurveWithTexts<SepFilterCurveLightPane>(lightCurve, lightBase, label1, text1, label2, text2,
-                                                     {16351, 16352, 16353}, pixels, lightHistogram);
-    _saturation = CurveWithTexts<SepFilterCurveSaturationPane>(saturationCurve, saturationBase, label3, text3, label4,
-                                                               text4, {16354, 16355, 16356}, pixels,
-                                                               saturationHistogram);
+    _light = CurveWithTexts<SepFilterCurveLightPane, SepGradientBaseLightPane>(
+        lightCurve, lightBase, label1, text1, label2, text2, {16351, 16352, 16353}, pixels, lightHistogram, locked,
+        unlocked, &_lightBase);
+    _saturation = CurveWithTexts<SepFilterCurveSaturationPane, SepGradientBaseSaturaPane>(
+        saturationCurve, saturationBase, label3, text3, label4, text4, {16354, 16355, 16356}, pixels,
+        saturationHistogram, locked, unlocked, &_saturationBase);
 }
 
 bool SepFilterKViewGroup::MenuChoice(int32_t index)
@@ -383,12 +421,13 @@ bool SepFilterKViewGroup::MenuChoice(int32_t index)
 
 SepFilterWViewGroup::SepFilterWViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem lightCurve,
                                          IADMItem lightBase, IADMItem label1, IADMItem text1, IADMItem label2,
-                                         IADMItem text2, void*, void*, unsigned long pixels,
-                                         long double* lightHistogram)
+                                         IADMItem text2, ADMIconRef locked, ADMIconRef unlocked,
+                                         unsigned long pixels, long double* lightHistogram)
     : SepFilterViewGroup(items, frame)
 {
-    _light = CurveWithTexts<SepFilterCurveLightPane>(lightCurve, lightBase, label1, text1, label2, text2,
-                                                     {16401, 16402, 16403}, pixels, lightHistogram);
+    _light = CurveWithTexts<SepFilterCurveLightPane, SepGradientBaseLightPane>(
+        lightCurve, lightBase, label1, text1, label2, text2, {16401, 16402, 16403}, pixels, lightHistogram, locked,
+        unlocked, &_lightBase);
 }
 
 bool SepFilterWViewGroup::MenuChoice(int32_t index)
@@ -445,13 +484,13 @@ bool SepFilterSeparationViewGroup::MenuChoice(int32_t index)
 SepFilterSaturationViewGroup::SepFilterSaturationViewGroup(qelADMItemSuite& items, IADMItem frame,
                                                            IADMItem saturationCurve, IADMItem saturationBase,
                                                            IADMItem label1, IADMItem text1, IADMItem label2,
-                                                           IADMItem text2, void*, void*, unsigned long pixels,
-                                                           long double* saturationHistogram)
+                                                           IADMItem text2, ADMIconRef locked, ADMIconRef unlocked,
+                                                           unsigned long pixels, long double* saturationHistogram)
     : SepFilterViewGroup(items, frame)
 {
-    _saturation = CurveWithTexts<SepFilterCurveSaturationPane>(saturationCurve, saturationBase, label1, text1,
-                                                               label2, text2, {16651, 16652, 16653}, pixels,
-                                                               saturationHistogram);
+    _saturation = CurveWithTexts<SepFilterCurveSaturationPane, SepGradientBaseSaturaPane>(
+        saturationCurve, saturationBase, label1, text1, label2, text2, {16651, 16652, 16653}, pixels,
+        saturationHistogram, locked, unlocked, &_saturationBase);
 }
 
 bool SepFilterSaturationViewGroup::MenuChoice(int32_t index)
@@ -502,15 +541,32 @@ SepFilterLABViewGroup::SepFilterLABViewGroup(qelADMItemSuite& items, IADMItem fr
     link(s, t);
     Label(label1);
     Label(label2);
-    // The Lab target colour stays a plain item until its pane exists.
-    Plain(colour);
+    _colour = Own(std::make_unique<SepFilterColorProfilePane>(items, colour));
 }
 
 SepFilterColorIndexedViewGroup::SepFilterColorIndexedViewGroup(qelADMItemSuite& items,
                                                                const TViewContainerDDParams& grid, IADMItem frame)
     : SepFilterViewGroup(items, frame)
 {
-    Plain(grid.item);
+    _grid = Own(std::make_unique<SepFilterColorIndexedPane>(items, grid.item, grid.controller, grid.marked,
+                                                            grid.layout, grid.fill, grid.spare));
+    setUpGrid(_grid);
+    RGBColor back = skin(18), separator = skin(11), swatch = skin(1), text = skin(29);
+    RGBColor selection{uint16_t(~back.red), uint16_t(~back.green), uint16_t(~back.blue)};
+    _grid->SetBackColor(&back);
+    _grid->SetItemSeparatorColor(&separator);
+    _grid->SetItemColor(&swatch);
+    _grid->SetSelectionColor(&selection);
+    _grid->SetTextColor(&text);
+}
+
+bool SepFilterColorIndexedViewGroup::MenuChoice(int32_t index)
+{
+    if (index != 0)
+        return true;
+    _grid->SaveState(1);
+    _grid->DeselectAll();
+    return true;
 }
 
 SepFilterColorIndexedIntensityViewGroup::SepFilterColorIndexedIntensityViewGroup(
@@ -518,17 +574,30 @@ SepFilterColorIndexedIntensityViewGroup::SepFilterColorIndexedIntensityViewGroup
     IADMItem label, IADMItem item)
     : SepFilterViewGroup(items, frame)
 {
-    Plain(grid.item);
+    _grid = Own(std::make_unique<SepFilterColorIndexedIntensityPane>(items, grid.item, grid.controller, grid.marked,
+                                                                     grid.layout, grid.fill, grid.spare));
+    setUpGrid(_grid);
     _slider = Own(std::make_unique<SepFilterPaletteSliderIntensPane>(items, slider));
     int32_t on = 1;
     _slider->ListenToMessage(SepFilterPaletteSliderIntensPane::kMsgEnableFlag, &on);
     _text = Own(std::make_unique<EditTextIntValuePane>(items, text));
     _text->ChangeMessage(kMsgEditAnnounce, SepFilterPaletteSliderIntensPane::kMsgValue);
     setRange(_text, 0, 100);
+    // The grid tells the slider the selected entry; the slider sets the
+    // selected entries' intensity and keeps the text up to date.
+    _grid->AddListener(_slider);
+    _slider->AddListener(_grid);
     _slider->AddListener(_text);
     _text->AddListener(_slider);
     Label(label);
     Plain(item);
+}
+
+bool SepFilterColorIndexedIntensityViewGroup::MenuChoice(int32_t index)
+{
+    if (index == 0)
+        _grid->ResetAll();
+    return true;
 }
 
 SepFilterMedianViewGroup::SepFilterMedianViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem label,

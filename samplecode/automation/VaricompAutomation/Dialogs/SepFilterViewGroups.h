@@ -20,13 +20,16 @@
 // its curve pane, in degrees for the hue position and in percent for every
 // other.
 //
-// The gradient bases, the spectrum, the Lab colour swatch and the two
-// palette grids are kept as plain items of their groups until their panes
-// exist; the groups already take what those panes will need.
+// The strips beside the curves (gradient bases, spectrum) get the plug-in's
+// closed and open padlock images. Both palette grids are sized to 257 by
+// 257 points in the display's scale and set to 16 columns laid out
+// horizontally, several swatches selected at once, always one, nothing
+// dragged or dropped; the palette group also takes the skin's colours.
 
 #include "ItemPane.h"
 #include "TChannelInfo.h"
 #include "ADMHandles.h"
+#include "qelADMDrawer.h"
 #include "qelADMItem.h"
 
 #include <cstdint>
@@ -34,12 +37,16 @@
 #include <memory>
 #include <vector>
 
+class CContainerMarked;
 class CLayout;
 class CLayoutFillData;
 class CMemoryController;
 class CSeparation;
 class EditTextIntValuePane;
 class SepFilterChannelPopupPane;
+class SepFilterColorIndexedIntensityPane;
+class SepFilterColorIndexedPane;
+class SepFilterColorProfilePane;
 class SepFilterCurveBrightPane;
 class SepFilterCurveHuePane;
 class SepFilterCurveLevelPane;
@@ -52,6 +59,8 @@ class SepFilterSeparationPopupPane;
 class SepFilterSliderCMYPane;
 class SepFilterSliderIntensityPane;
 class SepFilterSliderMedianPane;
+class SepGradientBasePane;
+class SepSpectrumPane;
 class StaticTextIntValuePane;
 
 // What a palette grid is built over: its item, the memory controller, the
@@ -59,7 +68,7 @@ class StaticTextIntValuePane;
 struct TViewContainerDDParams {
     IADMItem item = nullptr;
     CMemoryController* controller = nullptr;
-    void* marked = nullptr;
+    CContainerMarked* marked = nullptr;
     CLayout* layout = nullptr;
     CLayoutFillData* fill = nullptr;
     void* spare = nullptr;
@@ -111,11 +120,12 @@ protected:
     // read for kind 3 only.
     template <class Pane> void ResetCurve(Pane* pane, int32_t kind, bool hue, const int64_t* hueData = nullptr);
     // A selection curve over its histogram with its messages renamed, its
-    // gradient base kept as a plain item and its two position texts (in
-    // percent) after their labels.
-    template <class Pane>
+    // gradient base (with the padlock images) and its two position texts
+    // (in percent) after their labels.
+    template <class Pane, class Base>
     Pane* CurveWithTexts(IADMItem curve, IADMItem base, IADMItem label1, IADMItem text1, IADMItem label2,
-                         IADMItem text2, const int (&messages)[3], unsigned long pixels, long double* histogram);
+                         IADMItem text2, const int (&messages)[3], unsigned long pixels, long double* histogram,
+                         ADMIconRef locked, ADMIconRef unlocked, SepGradientBasePane** basePane);
     // Entries `low` and `low` + 1: the curve reset to 0 and to 100.
     template <class Pane> void ResetLowOrHigh(Pane* pane, int32_t index, int32_t low);
 
@@ -155,20 +165,24 @@ class SepFilterHueViewGroup : public SepFilterViewGroup {
 public:
     SepFilterCurveHuePane* Hue() const { return _hue; }
     ItemPane* Second() const { return _second; }
+    SepSpectrumPane* Spectrum() const { return _spectrum; }
+    SepGradientBasePane* SecondBase() const { return _secondBase; }
 
 protected:
-    SepFilterHueViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem spectrum);
-    // The hue pane and the second curve pane of its class with their
-    // position texts and the second curve's gradient base.
-    template <class Second>
-    void Build(const TSepCurveItems& hue, const int (&hueMessages)[3], const TSepCurveItems& second,
-               const int (&secondMessages)[3], unsigned long pixels, long double* hueHistogram,
-               long double* secondHistogram);
+    SepFilterHueViewGroup(qelADMItemSuite& items, IADMItem frame);
+    // The hue pane with its spectrum, and the second curve pane of its
+    // class with its gradient base, each with its position texts.
+    template <class Second, class Base>
+    void Build(const TSepCurveItems& hue, IADMItem spectrum, long spectrumPicture, const int (&hueMessages)[3],
+               const TSepCurveItems& second, const int (&secondMessages)[3], ADMIconRef locked,
+               ADMIconRef unlocked, unsigned long pixels, long double* hueHistogram, long double* secondHistogram);
     // Entries 0 to 3 act on the hue curve, 5 and 6 on the second one.
     bool MenuChoice(int32_t index) override;
 
     SepFilterCurveHuePane* _hue = nullptr;
     ItemPane* _second = nullptr;
+    SepSpectrumPane* _spectrum = nullptr;
+    SepGradientBasePane* _secondBase = nullptr;
     std::function<void(int32_t)> _resetSecond;
 };
 
@@ -179,7 +193,7 @@ public:
     SepFilterHSLViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem hueCurve, IADMItem spectrum,
                           long spectrumPicture, IADMItem lightCurve, IADMItem lightBase, IADMItem label1,
                           IADMItem text1, IADMItem label2, IADMItem text2, IADMItem label3, IADMItem text3,
-                          IADMItem label4, IADMItem text4, void* lockClosed, void* lockOpen, unsigned long pixels,
+                          IADMItem label4, IADMItem text4, ADMIconRef lockClosed, ADMIconRef lockOpen, unsigned long pixels,
                           long double* hueHistogram, long double* lightHistogram);
 };
 
@@ -188,7 +202,7 @@ public:
     SepFilterHSBViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem hueCurve, IADMItem spectrum,
                           long spectrumPicture, IADMItem brightCurve, IADMItem brightBase, IADMItem label1,
                           IADMItem text1, IADMItem label2, IADMItem text2, IADMItem label3, IADMItem text3,
-                          IADMItem label4, IADMItem text4, void* lockClosed, void* lockOpen, unsigned long pixels,
+                          IADMItem label4, IADMItem text4, ADMIconRef lockClosed, ADMIconRef lockOpen, unsigned long pixels,
                           long double* hueHistogram, long double* brightHistogram);
 };
 
@@ -215,10 +229,12 @@ public:
     SepFilterKViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem lightCurve, IADMItem lightBase,
                         IADMItem saturationCurve, IADMItem saturationBase, IADMItem label1, IADMItem text1,
                         IADMItem label2, IADMItem text2, IADMItem label3, IADMItem text3, IADMItem label4,
-                        IADMItem text4, void* lockClosed, void* lockOpen, unsigned long pixels,
+                        IADMItem text4, ADMIconRef lockClosed, ADMIconRef lockOpen, unsigned long pixels,
                         long double* lightHistogram, long double* saturationHistogram);
     SepFilterCurveLightPane* Light() const { return _light; }
     SepFilterCurveSaturationPane* Saturation() const { return _saturation; }
+    SepGradientBasePane* LightBase() const { return _lightBase; }
+    SepGradientBasePane* SaturationBase() const { return _saturationBase; }
 
 protected:
     bool MenuChoice(int32_t index) override;
@@ -226,20 +242,24 @@ protected:
 private:
     SepFilterCurveLightPane* _light;
     SepFilterCurveSaturationPane* _saturation;
+    SepGradientBasePane* _lightBase = nullptr;
+    SepGradientBasePane* _saturationBase = nullptr;
 };
 
 class SepFilterWViewGroup : public SepFilterViewGroup {
 public:
     SepFilterWViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem lightCurve, IADMItem lightBase,
-                        IADMItem label1, IADMItem text1, IADMItem label2, IADMItem text2, void* lockClosed,
-                        void* lockOpen, unsigned long pixels, long double* lightHistogram);
+                        IADMItem label1, IADMItem text1, IADMItem label2, IADMItem text2, ADMIconRef lockClosed,
+                        ADMIconRef lockOpen, unsigned long pixels, long double* lightHistogram);
     SepFilterCurveLightPane* Light() const { return _light; }
+    SepGradientBasePane* LightBase() const { return _lightBase; }
 
 protected:
     bool MenuChoice(int32_t index) override;
 
 private:
     SepFilterCurveLightPane* _light;
+    SepGradientBasePane* _lightBase = nullptr;
 };
 
 class SepFilterChannelViewGroup : public SepFilterViewGroup {
@@ -272,15 +292,17 @@ class SepFilterSaturationViewGroup : public SepFilterViewGroup {
 public:
     SepFilterSaturationViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem saturationCurve,
                                  IADMItem saturationBase, IADMItem label1, IADMItem text1, IADMItem label2,
-                                 IADMItem text2, void* lockClosed, void* lockOpen, unsigned long pixels,
+                                 IADMItem text2, ADMIconRef lockClosed, ADMIconRef lockOpen, unsigned long pixels,
                                  long double* saturationHistogram);
     SepFilterCurveSaturationPane* Saturation() const { return _saturation; }
+    SepGradientBasePane* SaturationBase() const { return _saturationBase; }
 
 protected:
     bool MenuChoice(int32_t index) override;
 
 private:
     SepFilterCurveSaturationPane* _saturation;
+    SepGradientBasePane* _saturationBase = nullptr;
 };
 
 class SepFilterLevelViewGroup : public SepFilterViewGroup {
@@ -301,11 +323,23 @@ class SepFilterLABViewGroup : public SepFilterViewGroup {
 public:
     SepFilterLABViewGroup(qelADMItemSuite& items, IADMItem frame, IADMItem label1, IADMItem slider,
                           IADMItem text, IADMItem label2, IADMItem colour, CSeparation* set);
+    SepFilterColorProfilePane* Colour() const { return _colour; }
+
+private:
+    SepFilterColorProfilePane* _colour;
 };
 
 class SepFilterColorIndexedViewGroup : public SepFilterViewGroup {
 public:
     SepFilterColorIndexedViewGroup(qelADMItemSuite& items, const TViewContainerDDParams& grid, IADMItem frame);
+    SepFilterColorIndexedPane* Grid() const { return _grid; }
+
+protected:
+    // Entry 0: one undo step, then every palette colour deselected.
+    bool MenuChoice(int32_t index) override;
+
+private:
+    SepFilterColorIndexedPane* _grid;
 };
 
 class SepFilterColorIndexedIntensityViewGroup : public SepFilterViewGroup {
@@ -313,10 +347,16 @@ public:
     SepFilterColorIndexedIntensityViewGroup(qelADMItemSuite& items, const TViewContainerDDParams& grid,
                                             IADMItem frame, IADMItem slider, IADMItem text, IADMItem label,
                                             IADMItem item);
+    SepFilterColorIndexedIntensityPane* Grid() const { return _grid; }
     SepFilterPaletteSliderIntensPane* Slider() const { return _slider; }
     EditTextIntValuePane* Text() const { return _text; }
 
+protected:
+    // Entry 0: every colour of the filter back to its default intensity.
+    bool MenuChoice(int32_t index) override;
+
 private:
+    SepFilterColorIndexedIntensityPane* _grid;
     SepFilterPaletteSliderIntensPane* _slider;
     EditTextIntValuePane* _text;
 };

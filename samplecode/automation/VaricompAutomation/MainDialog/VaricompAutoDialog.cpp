@@ -16,9 +16,14 @@
 #include "PSApplicationInfo.h"
 #include "PreviewPane.h"
 #include "PushButtonPanes.h"
+#include "CSeparationMarked.h"
+#include "SepFilterColorIndexedPanes.h"
+#include "SepFilterColorProfilePane.h"
 #include "SepFilterCurvePanes.h"
 #include "SepFilterSliderPanes.h"
 #include "SepFilterViewGroups.h"
+#include "SepGradientBasePanes.h"
+#include "SepSpectrumPane.h"
 #include "SeparationPrefBtnPane.h"
 #include "SepItemViewGroup.h"
 #include "SeparationPreviewGroups.h"
@@ -429,9 +434,16 @@ void VaricompAutoDialog::_wire()
     auto* w = static_cast<SepFilterWViewGroup*>(_groups[kW].get());
     auto* saturation = static_cast<SepFilterSaturationViewGroup*>(_groups[kSaturation].get());
     auto* level = static_cast<SepFilterLevelViewGroup*>(_groups[kLevel].get());
+    auto* indexed = static_cast<SepFilterColorIndexedViewGroup*>(_groups[kIndexed].get());
     auto* indexedIntensity = static_cast<SepFilterColorIndexedIntensityViewGroup*>(_groups[kIndexedIntensity].get());
+    auto* lab = static_cast<SepFilterLABViewGroup*>(_groups[kLAB].get());
     const std::vector<CListener*> colourPanes = {hsl->Hue(), hsl->Second(), hsb->Hue(), hsb->Second(), k->Light(),
                                                  k->Saturation(), w->Light(), saturation->Saturation(), level->Level()};
+    // The strips beside the curves follow the selected separation's base
+    // colour.
+    const std::vector<CListener*> strips = {hsl->Spectrum(),    hsl->SecondBase(),       hsb->Spectrum(),
+                                            hsb->SecondBase(),  k->LightBase(),          k->SaturationBase(),
+                                            w->LightBase(),     saturation->SaturationBase()};
 
     // The eyedroppers: on the reader (colour) and on the separation layer
     // (grey) of each preview.
@@ -443,6 +455,7 @@ void VaricompAutoDialog::_wire()
             tell(colour, {_colourProfile.get(), _colourValue.get(), separationList});
             for (CListener* pane : colourPanes)
                 colour->AddListener(pane);
+            tell(colour, {lab->Colour(), indexed->Grid(), indexedIntensity->Grid()});
             _colourValue->AddListener(colour);
             _grey->AddListener(colour);
         }
@@ -456,10 +469,14 @@ void VaricompAutoDialog::_wire()
     // intensities also the curve and coloration layers.
     for (CListener* pane : editorPanes)
         dynamic_cast<CBroadcaster*>(pane)->AddListener(sep);
-    for (ItemPane* pane : indexedIntensity->Panes())
-        tell(pane, {curve, coloration});
+    for (auto* group : {static_cast<SepFilterViewGroup*>(indexed), static_cast<SepFilterViewGroup*>(indexedIntensity)})
+        for (ItemPane* pane : group->Panes())
+            tell(pane, {curve, coloration});
+    tell(indexed->Grid(), {indexedIntensity->Grid()});
+    tell(indexedIntensity->Grid(), {indexed->Grid()});
+    // The filter's intensity is copied to every palette entry.
     auto* intensity = static_cast<SepFilterIntensityViewGroup*>(_groups[kIntensity].get());
-    tell(intensity->Slider(), {indexedIntensity->Slider()});
+    tell(intensity->Slider(), {indexedIntensity->Grid()});
 
     // The item list tells the editors, the intensity group, the options
     // tab, the separation list and the layers; the curve editors tell it
@@ -478,6 +495,8 @@ void VaricompAutoDialog::_wire()
     // intensities of the indexed colours, the grey text and the layers.
     tell(separationList, {itemList, _grey.get(), sep, curve, coloration});
     for (CListener* pane : colourPanes)
+        separationList->AddListener(pane);
+    for (CListener* pane : strips)
         separationList->AddListener(pane);
     for (ItemPane* pane : indexedIntensity->Panes())
         separationList->AddListener(pane);

@@ -5,6 +5,7 @@
 // modifiers), the blink on the item's timer, the intensity pane's ticks,
 // messages and updates with their undo steps, and its keys.
 #include "SepFilterColorIndexedPanes.h"
+#include "SepFilterViewGroups.h"
 
 #include "CColorIndexed.h"
 #include "CLayout.h"
@@ -15,11 +16,14 @@
 #include "CSeparation.h"
 #include "CSeparationItem.h"
 #include "CSeparationMarked.h"
+#include "GlobalsADMItem.h"
+#include "SepFilterSliderPanes.h"
 
 #include "SepPaneTestSupport.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -141,6 +145,24 @@ protected:
         const int h = 1 + 16 * (index % 16) + 8, v = 1 + 16 * (index / 16) + 8;
         track(at, 2, h, v, modifiers);
         track(at, -2, h, v, modifiers);
+    }
+
+    // The editor groups' grids: the item at `left`, over the fixture's
+    // palette, layout and filler.
+    TViewContainerDDParams grid(short left)
+    {
+        return {userItem(ADMRect{10, left, 45, short(left + 90)}), &heap, &marked, &layout, &filler, nullptr};
+    }
+    wxControl* typed(const char* type)
+    {
+        const ADMRect r{320, 10, 340, 110};
+        return dialogs.CreateItem(dialog, ++_next, type, &r, nullptr, nullptr, 0);
+    }
+    std::unique_ptr<SepFilterColorIndexedIntensityViewGroup> intensityGroup(const TViewContainerDDParams& params)
+    {
+        return std::make_unique<SepFilterColorIndexedIntensityViewGroup>(
+            items, params, typed("ADM User Type"), typed("ADM Slider Type"), typed("ADM Text Edit Type"),
+            typed("ADM Text Static Type"), typed("ADM Text Static Type"));
     }
 
     CNewDataController heap;
@@ -415,3 +437,78 @@ TEST_F(IndexedPanes, TheIntensityPanesKeysMoveTheSelectionAndScroll)
 }
 
 } // namespace
+
+// ---- the two palette grids inside their editor groups ----
+
+TEST_F(IndexedPanes, TheEditorGroupsSetTheirGridsUpAndTheSkinColoursOnTheFirstOnly)
+{
+    TViewContainerDDParams params = grid(10);
+    SepFilterColorIndexedViewGroup colours(items, params, typed("ADM User Type"));
+    params = grid(300);
+    auto intensities = intensityGroup(params);
+    EXPECT_EQ(colours.Panes().front(), colours.Grid());
+    EXPECT_EQ(intensities->Panes().front(), intensities->Grid());
+    const long side = std::lround(257.0 * GlobalsADMItem::ScaleX());
+    for (ViewContainerPaneDD* view :
+         {static_cast<ViewContainerPaneDD*>(colours.Grid()), static_cast<ViewContainerPaneDD*>(intensities->Grid())}) {
+        ADMRect r{};
+        items.GetBoundsRect(view->GetItemRef(), &r);
+        EXPECT_EQ(r.right - r.left, side);
+        EXPECT_EQ(r.bottom - r.top, std::lround(257.0 * GlobalsADMItem::ScaleY()));
+        EXPECT_EQ(view->GetColumns(), 16);
+        EXPECT_TRUE(view->IsDirHorizontal());
+        EXPECT_FALSE(view->IsSingleSelection());
+        EXPECT_TRUE(view->IsAllwaysSelection());
+        EXPECT_FALSE(view->IsEnableDrag());
+        EXPECT_FALSE(view->IsEnableDropMove());
+        EXPECT_FALSE(view->IsEnableDropChange());
+    }
+    const ADMRGBColor* back = GlobalsADMItem::ColorPart(18);
+    const NRGBColor* colour = colours.Grid()->Color(ViewContainerPaneDD::kBackColor);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->red, back->red);
+    EXPECT_EQ(colour->blue, back->blue);
+    EXPECT_EQ(colours.Grid()->Color(ViewContainerPaneDD::kSelectionColor)->green, uint16_t(~back->green))
+        << "the selection is the complement of the background";
+    EXPECT_EQ(colours.Grid()->Color(ViewContainerPaneDD::kTextColor)->red, GlobalsADMItem::ColorPart(29)->red);
+    EXPECT_EQ(intensities->Grid()->Color(ViewContainerPaneDD::kSelectionColor)->green, 0x4000)
+        << "the intensity grid keeps its own colours";
+}
+
+TEST_F(IndexedPanes, TheTabMenuDeselectsEveryColourOrResetsTheIntensities)
+{
+    TViewContainerDDParams params = grid(10);
+    SepFilterColorIndexedViewGroup colours(items, params, typed("ADM User Type"));
+    listColours({{255, 0, 0}, {0, 0, 255}});
+    colours.Grid()->ListenToMessage(16163, indexed);
+    ASSERT_EQ(marked_(1), (std::vector<int>{0, 2, 3}));
+    int32_t entry = 1;
+    colours.ListenToMessage(18201, &entry);
+    EXPECT_EQ(listed().size(), 2u) << "entry 1 has no action";
+    EXPECT_FALSE(set.CanUndo());
+    entry = 0;
+    colours.ListenToMessage(18201, &entry);
+    EXPECT_TRUE(listed().empty());
+    EXPECT_TRUE(marked_(1).empty()) << "no swatch stays selected";
+    ASSERT_TRUE(set.CanUndo());
+    set.DoUndo();
+    CSepFilterColorIndexed* restored =
+        static_cast<CSepFilterColorIndexed*>(set.GetSeparationItem(0)->GetFilter(0));
+    EXPECT_EQ(restored->GetColors()->CountItems(), 2) << "undo brings the colours back";
+    undoSteps();
+    indexed = restored;
+
+    // The intensity grid's entry 0 gives every colour its lightness as
+    // intensity, with no undo step.
+    params = grid(300);
+    auto intensities = intensityGroup(params);
+    listColours({{255, 0, 0}, {200, 100, 0}});
+    indexed->GetColors()->GetEntry(0)->SetIntensity(7);
+    indexed->GetColors()->GetEntry(1)->SetIntensity(9);
+    intensities->Grid()->ListenToMessage(16163, indexed);
+    undoSteps();
+    intensities->ListenToMessage(18201, &entry);
+    EXPECT_EQ(indexed->GetColors()->GetEntry(0)->GetIntensity(), 127);
+    EXPECT_EQ(indexed->GetColors()->GetEntry(1)->GetIntensity(), 100);
+    EXPECT_EQ(undoSteps(), 0);
+}

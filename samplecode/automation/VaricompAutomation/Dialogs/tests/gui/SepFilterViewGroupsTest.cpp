@@ -18,15 +18,21 @@
 #include "CPIPreviewComponentCTNR.h"
 #include "CSepFilterCMY.h"
 #include "CSepFilterChannel.h"
+#include "CSepFilterHSB.h"
 #include "CSepFilterHSL.h"
 #include "CSepFilterK.h"
+#include "CSepFilterLAB.h"
 #include "CSepFilterMedian.h"
+#include "CSepFilterW.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
 #include "CStPrefFileXML.h"
+#include "SepFilterColorProfilePane.h"
 #include "SepFilterCurvePanes.h"
 #include "SepFilterPopupPanes.h"
 #include "SepFilterSliderPanes.h"
+#include "SepGradientBasePanes.h"
+#include "SepSpectrumPane.h"
 #include "TabMenuPanes.h"
 #include "TabPane.h"
 #include "TogglePanes.h"
@@ -39,6 +45,7 @@
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -264,6 +271,116 @@ TEST_F(EditorGroups, DoMoveMovesThePanesByTheFramesDisplacement)
     items.GetBoundsRect(label, &after);
     items.GetBoundsRect(frame, &frameAfter);
     EXPECT_EQ(after.left - frameAfter.left, 10) << "the label keeps its place relative to the frame";
+}
+
+TEST_F(EditorGroups, TheStripsAndTheLabSwatchArePanesOfTheirGroupsAndFollowTheSelectedFilter)
+{
+    auto* hsb = static_cast<CSepFilterHSB*>(item->NewFilter(QelFourCC("sHSB")));
+    auto* w = static_cast<CSepFilterW*>(item->NewFilter(QelFourCC("sW  ")));
+    auto* lab = static_cast<CSepFilterLAB*>(item->NewFilter(QelFourCC("sLAB")));
+    ASSERT_TRUE(hsb && w && lab);
+    // The items in constructor order: the group's strips go over these.
+    struct Strip {
+        const char* name;
+        wxControl* item;
+        SepCurveLockPane* pane;
+        CCurveBezier* curve; // of the group's filter
+    };
+    struct Case {
+        std::unique_ptr<SepFilterViewGroup> group;
+        CSeparationFilter* filter;
+        std::vector<Strip> strips;
+    };
+    std::vector<Case> cases;
+    {
+        wxControl *spectrum = user(), *base = user();
+        auto g = std::make_unique<SepFilterHSLViewGroup>(items, user(), user(), spectrum, 16010, user(), base, text(),
+                                                         text(), text(), text(), text(), text(), text(), text(),
+                                                         nullptr, nullptr, 10, histogram, histogram);
+        std::vector<Strip> strips = {{"HSL spectrum", spectrum, g->Spectrum(), hsl->GetCurveHue()},
+                                     {"HSL lightness base", base, g->SecondBase(), hsl->GetCurveLightness()}};
+        EXPECT_EQ(g->Spectrum()->PictureID(), 16010);
+        EXPECT_NE(dynamic_cast<SepGradientBaseLightPane*>(g->SecondBase()), nullptr);
+        cases.push_back({std::move(g), hsl, strips});
+    }
+    {
+        wxControl *spectrum = user(), *base = user();
+        auto g = std::make_unique<SepFilterHSBViewGroup>(items, user(), user(), spectrum, 16010, user(), base, text(),
+                                                         text(), text(), text(), text(), text(), text(), text(),
+                                                         nullptr, nullptr, 10, histogram, histogram);
+        std::vector<Strip> strips = {{"HSB spectrum", spectrum, g->Spectrum(), hsb->GetCurveHue()},
+                                     {"HSB brightness base", base, g->SecondBase(), hsb->GetCurveBrightness()}};
+        EXPECT_NE(dynamic_cast<SepGradientBaseBrightPane*>(g->SecondBase()), nullptr);
+        cases.push_back({std::move(g), hsb, strips});
+    }
+    {
+        wxControl *light = user(), *saturation = user();
+        auto g = std::make_unique<SepFilterKViewGroup>(items, user(), user(), light, user(), saturation, text(),
+                                                       text(), text(), text(), text(), text(), text(), text(),
+                                                       nullptr, nullptr, 10, histogram, histogram);
+        std::vector<Strip> strips = {{"K lightness base", light, g->LightBase(), k->GetCurveLightness()},
+                                     {"K saturation base", saturation, g->SaturationBase(), k->GetCurveSaturation()}};
+        EXPECT_NE(dynamic_cast<SepGradientBaseSaturaPane*>(g->SaturationBase()), nullptr);
+        cases.push_back({std::move(g), k, strips});
+    }
+    {
+        wxControl* light = user();
+        auto g = std::make_unique<SepFilterWViewGroup>(items, user(), user(), light, text(), text(), text(), text(),
+                                                       nullptr, nullptr, 10, histogram);
+        std::vector<Strip> strips = {{"W lightness base", light, g->LightBase(), w->GetCurveLightness()}};
+        cases.push_back({std::move(g), w, strips});
+    }
+    {
+        wxControl* saturation = user();
+        auto g = std::make_unique<SepFilterSaturationViewGroup>(items, user(), user(), saturation, text(), text(),
+                                                                text(), text(), nullptr, nullptr, 10, histogram);
+        std::vector<Strip> strips = {{"saturation base", saturation, g->SaturationBase(), hsl->GetCurveSaturation()}};
+        cases.push_back({std::move(g), hsl, strips});
+    }
+    for (Case& c : cases) {
+        // What the separation-item list does: every pane of the group hears
+        // the selected filter.
+        for (ItemPane* pane : c.group->Panes())
+            pane->ListenToMessage(16163, c.filter);
+        for (const Strip& strip : c.strips) {
+            const auto& panes = c.group->Panes();
+            EXPECT_NE(std::find(panes.begin(), panes.end(), strip.pane), panes.end()) << strip.name;
+            EXPECT_EQ(strip.pane->GetItemRef(), strip.item) << strip.name;
+            EXPECT_EQ(strip.pane->GetCurve(), strip.curve) << strip.name << ": the padlock's curve";
+        }
+        c.group->DoShow(1);
+        for (const Strip& strip : c.strips)
+            EXPECT_TRUE(items.IsVisible(strip.item)) << strip.name;
+        c.group->DoHide();
+        for (const Strip& strip : c.strips)
+            EXPECT_FALSE(items.IsVisible(strip.item)) << strip.name;
+        for (ItemPane* pane : c.group->Panes())
+            pane->ListenToMessage(16163, median);
+        for (const Strip& strip : c.strips)
+            EXPECT_EQ(strip.pane->GetCurve(), nullptr) << strip.name << ": no curve for another kind";
+    }
+
+    // The Lab swatch is enabled for a Lab filter only and moves with its
+    // group.
+    wxControl* frame = make("ADM User Type", 100, 100);
+    wxControl* swatch = make("ADM User Type", 120, 130);
+    SepFilterLABViewGroup labGroup(items, frame, text(), slider(), field(), text(), swatch, &set);
+    ASSERT_NE(labGroup.Colour(), nullptr);
+    EXPECT_EQ(labGroup.Colour()->GetItemRef(), swatch);
+    for (ItemPane* pane : labGroup.Panes())
+        pane->ListenToMessage(16163, lab);
+    EXPECT_TRUE(items.IsEnabled(swatch));
+    EXPECT_EQ(labGroup.Colour()->Filter(), lab);
+    for (ItemPane* pane : labGroup.Panes())
+        pane->ListenToMessage(16163, hsl);
+    EXPECT_FALSE(items.IsEnabled(swatch));
+    labGroup.DoMove(40, 60);
+    ADMRect r{};
+    items.GetBoundsRect(swatch, &r);
+    ADMRect f{};
+    items.GetBoundsRect(frame, &f);
+    EXPECT_EQ(r.left - f.left, 30);
+    EXPECT_EQ(r.top - f.top, 20);
 }
 
 // ---- the tab menu and the options tab ----

@@ -17,14 +17,20 @@
 #include "NPath.h"
 #include "PreviewPane.h"
 #include "QelDisplays.h"
+#include "GlobalsADMItem.h"
+#include "SepFilterColorIndexedPanes.h"
+#include "SepFilterColorProfilePane.h"
 #include "SepFilterValues.h"
 #include "SepFilterViewGroups.h"
+#include "SepGradientBasePanes.h"
+#include "SepSpectrumPane.h"
 #include "SeparationPreviewGroups.h"
 #include "VaricompAutoDialog.h"
 #include "qelCustomCtrl.h"
 
 #include <wx/xrc/xmlres.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -162,6 +168,35 @@ TEST_F(MainDialog, OneDisplayInitAndCancelsQuestion)
         EXPECT_EQ(tabs[1].pages[1], current->EditorGroup(VaricompAutoDialog::kSaturation))
             << "one saturation group serves both tabs";
         EXPECT_EQ(tabs[0].values[0], PictureMenuButtonPane::PackMenuStrID(16300, 16306));
+        // The strips, the Lab swatch and the palette grids over their items.
+        auto group = [&](int g) { return current->EditorGroup(g); };
+        auto* hsl = static_cast<SepFilterHSLViewGroup*>(group(VaricompAutoDialog::kHSL));
+        auto* hsb = static_cast<SepFilterHSBViewGroup*>(group(VaricompAutoDialog::kHSB));
+        auto* k = static_cast<SepFilterKViewGroup*>(group(VaricompAutoDialog::kK));
+        auto* w = static_cast<SepFilterWViewGroup*>(group(VaricompAutoDialog::kW));
+        auto* saturation = static_cast<SepFilterSaturationViewGroup*>(group(VaricompAutoDialog::kSaturation));
+        auto* lab = static_cast<SepFilterLABViewGroup*>(group(VaricompAutoDialog::kLAB));
+        auto* indexed = static_cast<SepFilterColorIndexedViewGroup*>(group(VaricompAutoDialog::kIndexed));
+        auto* intensities =
+            static_cast<SepFilterColorIndexedIntensityViewGroup*>(group(VaricompAutoDialog::kIndexedIntensity));
+        const std::vector<std::pair<long, ItemADMPane*>> panes = {
+            {32, hsl->Spectrum()},        {34, hsl->SecondBase()},           {102, hsb->Spectrum()},
+            {104, hsb->SecondBase()},     {75, k->LightBase()},              {83, k->SaturationBase()},
+            {90, w->LightBase()},         {121, saturation->SaturationBase()}, {146, lab->Colour()},
+            {127, indexed->Grid()},       {129, intensities->Grid()}};
+        for (const auto& [id, pane] : panes) {
+            ASSERT_NE(pane, nullptr) << id;
+            EXPECT_EQ(pane->GetItemRef(), dialogs.GetItem(&d, int(id))) << id;
+            EXPECT_FALSE(items.IsVisible(pane->GetItemRef())) << id << " hidden with its group";
+        }
+        for (ViewContainerPaneDD* grid : {static_cast<ViewContainerPaneDD*>(indexed->Grid()),
+                                          static_cast<ViewContainerPaneDD*>(intensities->Grid())}) {
+            ADMRect r{};
+            items.GetBoundsRect(grid->GetItemRef(), &r);
+            EXPECT_EQ(r.right - r.left, std::lround(257.0 * GlobalsADMItem::ScaleX()));
+            EXPECT_EQ(r.bottom - r.top, std::lround(257.0 * GlobalsADMItem::ScaleY()));
+            EXPECT_EQ(grid->GetColumns(), 16);
+        }
         EXPECT_NE(current->AutorestoreTimer(), nullptr);
         // The original preview starts at entry 0, the separation one at 4.
         EXPECT_EQ(current->Preview(0)->Options()->Current(), 0);
@@ -248,6 +283,13 @@ TEST_F(MainDialog, APickMakesASeparationWhoseFilterTheIntensitySliderEditsAndGen
                                           ASSERT_EQ(item->CountFilters(), 1) << "the default filter";
                                           EXPECT_TRUE(current->EditorGroup(VaricompAutoDialog::kIntensity)->Visible())
                                               << "the intensity group shows for the new filter";
+                                          // The hue strips roll to the new separation's base colour.
+                                          for (int g : {VaricompAutoDialog::kHSL, VaricompAutoDialog::kHSB})
+                                              EXPECT_NE(static_cast<SepFilterHueViewGroup*>(current->EditorGroup(g))
+                                                            ->Spectrum()
+                                                            ->GetOffset(),
+                                                        0)
+                                                  << g;
                                           // The user releases the intensity slider at 40.
                                           wxControl* slider = dialogs.GetItem(&d, 52);
                                           items.SetIntValue(slider, 40);
