@@ -132,6 +132,18 @@ public:
     // job (-1).
     int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
 
+    // Asks every cached image resource to stop (Kill), then to close,
+    // polling every 100 ms: 0 once at least one closed, -1 when none did
+    // within 3 seconds or on error (logged "Error trying to abort a job
+    // ticket"). 0 at once for an empty cache. Runs without the handle's lock
+    // while another thread renders the job.
+    virtual int32_t Abort();
+    // The clock and the pause Abort reads (seconds; milliseconds); null
+    // restores the system's. A seam for tests.
+    using AbortClock = double (*)();
+    using AbortPause = void (*)(int32_t milliseconds);
+    static void SetAbortClock(AbortClock clock, AbortPause pause);
+
     NBaseObject* FontsCenter() override;
     NBaseObject* CacheCenter() override;
     void AddObservers() override;
