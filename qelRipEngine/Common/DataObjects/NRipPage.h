@@ -68,6 +68,15 @@ public:
     // Drops the refactored copy (with kUnrefactorMembers the members' too)
     // and unrefactors the parent.
     void Unrefactor(uint64_t flags) override;
+    // The page image (see NRipPageImage.cpp): the output's white canvas at
+    // the layout's resolution ("pixel/cm" times 2.54) with the enabled
+    // objects pasted, cut to their boxes and to the canvas, in one pass
+    // unless an object blends (multiply below 100) or carries an alpha band
+    // over the canvas's bands; tagged with the output profile and the repeat
+    // record, through manager 1. Empty on any failure (reported).
+    QelVImage CreateImage(QelVTransform* transform) override;
+    // Iteration callback: sets the state's sequential flag; 0.
+    static int _checkBlend(const NBaseObject* object, void* state);
     // The refactored "title", empty when absent.
     virtual NString GetTitle();
     // The page element with its repeat record unless that is the default
