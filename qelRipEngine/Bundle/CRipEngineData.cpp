@@ -2,6 +2,7 @@
 
 #include "NErrorHandler.h"
 #include "NLog.h"
+#include "NRipErrorBoundary.h"
 #include "QelRipEngineExceptions.h"
 
 #include <cstdio>
@@ -32,33 +33,31 @@ CRipEngineData::~CRipEngineData()
 int CRipEngineData::Preprocess()
 {
     try {
-        if (flags & kTrace)
-            std::printf("qelRipEngine - Preprocess with handle:%llu job:%llu\n",
-                        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)),
-                        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(job.get())));
-        const std::time_t start = std::time(nullptr);
-        if (!job)
-            return -1;
-        if (job->Refactor(0, nullptr) != 0)
-            return -1;
-        if (aborted)
-            throw QelCancelException("Process cancelled", QelCancelException::eCode);
-        if (flags & kSaveTickets) {
-            if (NDataContainer* data = job->GetData(1)) {
-                NPath path = NPath::Current();
-                path.SetFileName("RefactorJob.xml");
-                data->SaveToFile(path.Data(NString::kEncodingUTF8));
-                delete data;
+        return HandledOr<int32_t>(-1, [&]() -> int32_t {
+            if (flags & kTrace)
+                std::printf("qelRipEngine - Preprocess with handle:%llu job:%llu\n",
+                            static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)),
+                            static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(job.get())));
+            const std::time_t start = std::time(nullptr);
+            if (!job)
+                return -1;
+            if (job->Refactor(0, nullptr) != 0)
+                return -1;
+            if (aborted)
+                throw QelCancelException("Process cancelled", QelCancelException::eCode);
+            if (flags & kSaveTickets) {
+                if (NDataContainer* data = job->GetData(1)) {
+                    NPath path = NPath::Current();
+                    path.SetFileName("RefactorJob.xml");
+                    data->SaveToFile(path.Data(NString::kEncodingUTF8));
+                    delete data;
+                }
             }
-        }
-        if (flags & kShowTime)
-            showTime("Elapsed for Refactor:", static_cast<int64_t>(std::time(nullptr) - start));
-        preprocessed = true;
-        return 0;
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
-    } catch (const std::exception& exc) {
-        NErrorHandler::handle(exc);
+            if (flags & kShowTime)
+                showTime("Elapsed for Refactor:", static_cast<int64_t>(std::time(nullptr) - start));
+            preprocessed = true;
+            return 0;
+        });
     } catch (...) {
         NErrorHandler::handle();
     }

@@ -5,6 +5,7 @@
 #include "CRipEngineData.h"
 #include "NErrorHandler.h"
 #include "NLog.h"
+#include "NRipUtils.h"
 #include "NXML.h"
 #include "QelRipEngineErrorManager.h"
 #include "QelRipEngineExceptions.h"
@@ -123,7 +124,8 @@ int classify(const char* job)
         if (!parseText(NString(job).Data(NString::kEncodingUTF8), xml))
             throw QelXMLParseErrorException("XML stream error", QelXMLParseErrorException::eCode);
         if (!equalsNoCase(xml.GetMainKey(), "Job"))
-            throw QelInvalidJobException("Not a valid qelRipEngine job format", QelInvalidJobException::eCode);
+            throw QelInvalidJobException("Not a valid qelRipEngine job format",
+                                         QelInvalidJobException::eCode);
         return kQelREJobFormatText;
     }
     const std::string extension = path.GetExtension().Data(NString::kEncodingUTF8);
@@ -161,7 +163,8 @@ void applyPrintScheme(NRipJob& job, const std::string& text)
     std::unique_ptr<NRipPrintScheme> scheme;
     if (isRegularFile(path)) {
         if (!loadFile(path.Data(NString::kEncodingUTF8), xml))
-            throw QelInvalidSettingsFileException(path.Data(NString::kEncodingUTF8), QelInvalidSettingsFileException::eCode);
+            throw QelInvalidSettingsFileException(path.Data(NString::kEncodingUTF8),
+                                                  QelInvalidSettingsFileException::eCode);
         scheme = std::make_unique<NRipPrintScheme>(path.Parent(), nullptr);
     } else {
         if (!parseText(NString(text.c_str()).Data(NString::kEncodingUTF8), xml))
@@ -205,7 +208,8 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
     NAutoMutexLock lock(&data->mutex);
     if (QelRipEngineErrorHandler* first = errors().First(processKey()))
         NErrorHandler::set(first);
-    ThreadHandler own(data->ownHandler ? static_cast<NErrorHandler*>(data->ownHandler) : NErrorHandler::get());
+    ThreadHandler own(data->ownHandler ? static_cast<NErrorHandler*>(data->ownHandler)
+                                       : NErrorHandler::get());
     try {
         if ((steps & kPreprocess) && !data->preprocessed && data->Preprocess() != 0)
             return -1;
@@ -283,28 +287,7 @@ QEL_RE_API void qelRE_SetActiveThreads(int count)
 
 QEL_RE_API int qelRE_ImageProviderSpace(int space)
 {
-    switch (space) {
-    case 1:
-        return VIPS_INTERPRETATION_B_W;
-    case 2:
-        return VIPS_INTERPRETATION_XYZ;
-    case 3:
-        return VIPS_INTERPRETATION_LAB;
-    case 4:
-        return VIPS_INTERPRETATION_CMYK;
-    case 6:
-        return VIPS_INTERPRETATION_RGB;
-    case 10:
-        return VIPS_INTERPRETATION_sRGB;
-    case 0:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-        return VIPS_INTERPRETATION_MULTIBAND;
-    default:
-        return -1;
-    }
+    return NRipUtils::_vipsSpaceFromSpaceInt(space);
 }
 
 QEL_RE_API int qelRE_GetPages()
@@ -363,7 +346,8 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
         const std::string baseScheme = basePrintScheme ? basePrintScheme : "";
         data = new CRipEngineData(flags);
         NAutoMutexLock lock(&data->mutex);
-        handler = errors().Register(processKey(), errorCallback, userData, (flags & CRipEngineData::kTrace) != 0);
+        handler =
+            errors().Register(processKey(), errorCallback, userData, (flags & CRipEngineData::kTrace) != 0);
         data->ownHandler = handler;
         if (QelRipEngineErrorHandler* first = errors().First(processKey()))
             NErrorHandler::set(first);
@@ -448,7 +432,8 @@ QEL_RE_API int qelRE_Abort(void* handle)
         return -1;
     // No lock: the running call notices the flag at its next check.
     data->aborted = true;
-    ThreadHandler own(data->ownHandler ? static_cast<NErrorHandler*>(data->ownHandler) : NErrorHandler::get());
+    ThreadHandler own(data->ownHandler ? static_cast<NErrorHandler*>(data->ownHandler)
+                                       : NErrorHandler::get());
     try {
         const int result = data->job->Abort();
         data->preprocessed = false;

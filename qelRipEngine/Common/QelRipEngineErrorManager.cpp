@@ -3,7 +3,7 @@
 #include <algorithm>
 
 QelRipEngineErrorHandler* QelRipEngineErrorManager::Register(uint64_t key, qelRE_ErrorHandlerCB callback,
-                                                            void* userData, bool log)
+                                                             void* userData, bool log)
 {
     auto handler = std::make_unique<QelRipEngineErrorHandler>(callback, userData, log);
     QelRipEngineErrorHandler* raw = handler.get();

@@ -68,8 +68,9 @@ protected:
     }
     void SetUp() override
     {
-        _folder = fs::temp_directory_path() / ("qelre_bundle_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _folder =
+            fs::temp_directory_path() / ("qelre_bundle_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(_folder);
     }
     void TearDown() override { fs::remove_all(_folder); }
@@ -106,13 +107,28 @@ TEST_F(TBundle, ExportsOnlyTheEngineNames)
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names)
         EXPECT_EQ(name.rfind("qelRE_", 0), 0u) << name;
-    for (const char* name :
-         {"qelRE_VersionLibrary", "qelRE_InitLibrary", "qelRE_InitLibraryWithCache", "qelRE_InitLibraryWithCacheEx",
-          "qelRE_DoneLibrary", "qelRE_Flush", "qelRE_FlushJob", "qelRE_SetActiveThreads", "qelRE_ImageProviderSpace",
-          "qelRE_GetPages", "qelRE_GetPrintRect", "qelRE_GetPrintInfo", "qelRE_GetJobFormat",
-          "qelRE_GetJobFormatEx", "qelRE_CreateJob", "qelRE_CloseJob", "qelRE_Abort", "qelRE_Reset",
-          "qelRE_SetProgressCB", "qelRE_SetPageProgressCB", "qelRE_SetErrorHandlerCB",
-          "qelRE_SetSourceProviderCB"})
+    for (const char* name : {"qelRE_VersionLibrary",
+                             "qelRE_InitLibrary",
+                             "qelRE_InitLibraryWithCache",
+                             "qelRE_InitLibraryWithCacheEx",
+                             "qelRE_DoneLibrary",
+                             "qelRE_Flush",
+                             "qelRE_FlushJob",
+                             "qelRE_SetActiveThreads",
+                             "qelRE_ImageProviderSpace",
+                             "qelRE_GetPages",
+                             "qelRE_GetPrintRect",
+                             "qelRE_GetPrintInfo",
+                             "qelRE_GetJobFormat",
+                             "qelRE_GetJobFormatEx",
+                             "qelRE_CreateJob",
+                             "qelRE_CloseJob",
+                             "qelRE_Abort",
+                             "qelRE_Reset",
+                             "qelRE_SetProgressCB",
+                             "qelRE_SetPageProgressCB",
+                             "qelRE_SetErrorHandlerCB",
+                             "qelRE_SetSourceProviderCB"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 
@@ -126,9 +142,9 @@ TEST_F(TBundle, LibraryCallsWithoutAHandle)
     EXPECT_EQ(Bind<int (*)(int)>("qelRE_InitLibraryWithCache")(4096), 0);
     Bind<void (*)(int)>("qelRE_SetActiveThreads")(2);
     auto space = Bind<int (*)(int)>("qelRE_ImageProviderSpace");
-    const std::vector<std::pair<int, int>> table = {{1, 1},   {2, 12}, {3, 13}, {4, 15}, {6, 17}, {10, 22},
-                                                    {0, 0},   {14, 0}, {15, 0}, {16, 0}, {17, 0}, {5, -1},
-                                                    {-1, -1}, {18, -1}};
+    const std::vector<std::pair<int, int>> table = {{1, 1},   {2, 12}, {3, 13},  {4, 15}, {6, 17},
+                                                    {10, 22}, {0, 0},  {14, 0},  {15, 0}, {16, 0},
+                                                    {17, 0},  {5, -1}, {-1, -1}, {18, -1}};
     for (auto [code, interpretation] : table)
         EXPECT_EQ(space(code), interpretation) << code;
 }
@@ -197,7 +213,8 @@ TEST_F(TBundle, CreatesJobsFromFilesAndTextAndClosesThem)
     TReports reports;
     const std::string path = Write("order.xml", kTicket);
     for (const std::string& job : {path, std::string(kTicket)}) {
-        void* handle = createJob(job.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+        void* handle =
+            createJob(job.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
         ASSERT_NE(handle, nullptr) << job;
         EXPECT_EQ(reset(handle), 0);
         closeJob(&handle);
@@ -205,8 +222,8 @@ TEST_F(TBundle, CreatesJobsFromFilesAndTextAndClosesThem)
     }
     EXPECT_TRUE(reports.items.empty()) << reports.items.front().second;
     // Refactored at once, at 8 and then 16 bits.
-    void* handle = createJob(kTicket, nullptr, nullptr, 0x1000 | 0x600, &TReports::Record, nullptr, nullptr,
-                             &reports);
+    void* handle =
+        createJob(kTicket, nullptr, nullptr, 0x1000 | 0x600, &TReports::Record, nullptr, nullptr, &reports);
     ASSERT_NE(handle, nullptr);
     closeJob(&handle);
     void* none = nullptr;
@@ -228,13 +245,15 @@ TEST_F(TBundle, AMissingTicketIsReportedTwiceAndTheNextJobReportsToItsOwnCallbac
     EXPECT_NE(first.items[1].second.find(missing), std::string::npos);
 
     TReports second;
-    EXPECT_EQ(createJob("<Other/>", nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &second), nullptr);
+    EXPECT_EQ(createJob("<Other/>", nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &second),
+              nullptr);
     EXPECT_EQ(first.items.size(), 2u);
     EXPECT_FALSE(second.items.empty());
     // A container is refused with a report until its reader lands.
     TReports third;
     const std::string box = Write("box.xjb", "PK");
-    EXPECT_EQ(createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &third), nullptr);
+    EXPECT_EQ(createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &third),
+              nullptr);
     EXPECT_TRUE(third.Holds(box));
 }
 
@@ -246,7 +265,8 @@ TEST_F(TBundle, PrintSchemesThatDoNotLoadFailTheCreation)
               nullptr);
     EXPECT_TRUE(reports.Holds(broken));
     TReports text;
-    EXPECT_EQ(createJob(kTicket, nullptr, "<PrintScheme", 0, &TReports::Record, nullptr, nullptr, &text), nullptr);
+    EXPECT_EQ(createJob(kTicket, nullptr, "<PrintScheme", 0, &TReports::Record, nullptr, nullptr, &text),
+              nullptr);
     EXPECT_EQ(text.items.back().first, 119);
 }
 
@@ -272,7 +292,8 @@ TEST_F(TBundle, TwoHandlesOnTwoThreadsReportToTheirOwnCallbacks)
     TReports reports[2];
     void* handles[2] = {};
     for (int i = 0; i < 2; ++i) {
-        handles[i] = createJob(kTicket, nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports[i]);
+        handles[i] =
+            createJob(kTicket, nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports[i]);
         ASSERT_NE(handles[i], nullptr);
         abort(handles[i]);
     }

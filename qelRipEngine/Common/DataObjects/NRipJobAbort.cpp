@@ -7,7 +7,6 @@
 #include "NRipJob.h"
 #include "QelRipEngineExceptions.h"
 
-
 #include <atomic>
 #include <chrono>
 #include <thread>

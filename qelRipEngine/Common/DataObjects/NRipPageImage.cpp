@@ -38,14 +38,14 @@ int32_t rounded(double value)
 double toPoints(const NString& text, double resolution)
 {
     if (NUnitConvert::seeUnits(text) == NUnitConvert::kPixel)
-        return NUnitConvert::unit2unit(std::atof(NUnitConvert::getValue(text).Data(kUTF8).c_str()), resolution,
-                                       NUnitConvert::kPixel, NUnitConvert::kPoint);
+        return NUnitConvert::unit2unit(std::atof(NUnitConvert::getValue(text).Data(kUTF8).c_str()),
+                                       resolution, NUnitConvert::kPixel, NUnitConvert::kPoint);
     return NUnitConvert::unit2eps(text, NUnitConvert::kPoint);
 }
 
 // The white canvas of the output space; raises "Space not supported".
-QelVImage whiteCanvas(int32_t space, int32_t channels, int32_t bits, int32_t width, int32_t height, double xres,
-                      double yres)
+QelVImage whiteCanvas(int32_t space, int32_t channels, int32_t bits, int32_t width, int32_t height,
+                      double xres, double yres)
 {
     QelVImage maker;
     auto bandsOr = [&](int32_t fallback) { return channels != 0 ? channels : fallback; };
@@ -152,7 +152,8 @@ QelVImage NRipPage::CreateImage(QelVTransform*)
                 return QelVImage();
             double top = 0, left = 0, boxW = 0, boxH = 0;
             object->GetBounds(&top, &left, &boxW, &boxH, kRefactored);
-            const bool rapport = object->GetRepeatMode() == 1 && object->GetScaleMode() != NRipObject::kScaleClip;
+            const bool rapport =
+                object->GetRepeatMode() == 1 && object->GetScaleMode() != NRipObject::kScaleClip;
             if (!rapport) {
                 const QelVTransform matrix = object->GetGlobalMatrix();
                 if (!matrix.qelIsIdentity()) {
@@ -163,8 +164,10 @@ QelVImage NRipPage::CreateImage(QelVTransform*)
                     if (sy != 0)
                         boxH *= sy;
                 }
-                const int32_t pw = std::min(rounded(boxW / 72.0 * object->OutputResolutionX()), image.Xsize());
-                const int32_t ph = std::min(rounded(boxH / 72.0 * object->OutputResolutionY()), image.Ysize());
+                const int32_t pw =
+                    std::min(rounded(boxW / 72.0 * object->OutputResolutionX()), image.Xsize());
+                const int32_t ph =
+                    std::min(rounded(boxH / 72.0 * object->OutputResolutionY()), image.Ysize());
                 if (pw > 0 && ph > 0 && (image.Xsize() > pw || image.Ysize() > ph))
                     image = image.extract_area(0, 0, pw, ph);
             }
@@ -174,7 +177,8 @@ QelVImage NRipPage::CreateImage(QelVTransform*)
             const int32_t px = rounded(x / 72.0 * resX);
             const int32_t py = rounded(y / 72.0 * resY);
             const int32_t x0 = std::max(px, 0), y0 = std::max(py, 0);
-            const int32_t x1 = std::min(px + image.Xsize(), canvasW), y1 = std::min(py + image.Ysize(), canvasH);
+            const int32_t x1 = std::min(px + image.Xsize(), canvasW),
+                          y1 = std::min(py + image.Ysize(), canvasH);
             if (x1 <= x0 || y1 <= y0)
                 continue;
             if (x0 != px || y0 != py || x1 != px + image.Xsize() || y1 != py + image.Ysize())
@@ -199,12 +203,13 @@ QelVImage NRipPage::CreateImage(QelVTransform*)
             }
         }
         if (batch && !images.empty())
-            canvas = canvas.qelInsertMany(images.data(), xs.data(), ys.data(), static_cast<int>(images.size()));
+            canvas =
+                canvas.qelInsertMany(images.data(), xs.data(), ys.data(), static_cast<int>(images.size()));
         NString direction, high, low, rw, rh;
         if (GetRapportInfo(direction, high, low, rw, rh))
             NRipUtils::_setRsrcRapportInfo(canvas, std::atoi(direction.Data(kUTF8).c_str()),
-                                           std::atoi(high.Data(kUTF8).c_str()), std::atoi(low.Data(kUTF8).c_str()),
-                                           0, 0, 0, 0);
+                                           std::atoi(high.Data(kUTF8).c_str()),
+                                           std::atoi(low.Data(kUTF8).c_str()), 0, 0, 0, 0);
         QelVImage output;
         if (manager->Apply(canvas, output, nullptr) != 0)
             return QelVImage();

@@ -37,9 +37,10 @@ TEST(NRipJobRefactor, FillsTheOutputDefaultsWithoutSourcesAndDoesNothingTheSecon
     // RGB has a fixed band count: no channel count is written.
     NString channels;
     EXPECT_FALSE(job->OutputAddr()->InksetAddr()->AttributeForKey("NumChannels", channels,
-                                                                   NRipBaseObject::kRefactored));
+                                                                  NRipBaseObject::kRefactored));
     NString cmm;
-    EXPECT_TRUE(job->OutputAddr()->WorkingProfilesAddr()->AttributeForKey("CMM", cmm, NRipBaseObject::kRefactored));
+    EXPECT_TRUE(
+        job->OutputAddr()->WorkingProfilesAddr()->AttributeForKey("CMM", cmm, NRipBaseObject::kRefactored));
     EXPECT_EQ(cmm.Data(NString::kEncodingUTF8), "lcms");
     // Refactored already: a change of the loaded copy is not seen until Unrefactor.
     job->OutputAddr()->SetValueForKey("Space", "CMYK", NRipBaseObject::kLoaded);
@@ -145,7 +146,8 @@ TEST(NRipJobAbort, StopsCachedImagesOrGivesUpAfterThreeSeconds)
     EXPECT_EQ(gPauses, 0);
 
     auto withImage = Job("<Job/>");
-    withImage->CacheAddr()->PushBack(new NRImage(6, 4, 4, 3, 72, 72, 8, nullptr), NString("1"), nullptr, false);
+    withImage->CacheAddr()->PushBack(new NRImage(6, 4, 4, 3, 72, 72, 8, nullptr), NString("1"), nullptr,
+                                     false);
     gPauses = 0;
     EXPECT_EQ(withImage->Abort(), 0);
     EXPECT_EQ(gPauses, 1);

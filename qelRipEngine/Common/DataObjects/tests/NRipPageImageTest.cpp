@@ -34,8 +34,8 @@ struct TPage {
                    const std::string& size = R"(width="100" height="50")")
     {
         riptest::WriteTiff(dir / "black.tif", 20, 10, 72);
-        const std::string ticket = R"(<Sources><Source Id="5" URL="black.tif"/></Sources>)" + output + "<Layout " +
-                                   layout + R"(><Page Id="1" )" + size + "><Objects>" + objects +
+        const std::string ticket = R"(<Sources><Source Id="5" URL="black.tif"/></Sources>)" + output +
+                                   "<Layout " + layout + R"(><Page Id="1" )" + size + "><Objects>" + objects +
                                    "</Objects></Page></Layout>";
         job = riptest::JobOver(dir, ticket);
         refactored = job->Refactor(0, nullptr);
@@ -84,7 +84,8 @@ TEST(NRipPageImage, ResolutionUnitsSizeTheCanvas)
     QelVImage image = dpi.page->CreateImage(nullptr);
     EXPECT_EQ(image.Xsize(), 2480);
     EXPECT_EQ(image.Ysize(), 3508);
-    TPage cm("", riptest::OutputAt(254), R"(ResolutionX="100" ResolutionY="100" ResolutionUnits="pixel/cm")", a4);
+    TPage cm("", riptest::OutputAt(254), R"(ResolutionX="100" ResolutionY="100" ResolutionUnits="pixel/cm")",
+             a4);
     ASSERT_TRUE(cm.page);
     image = cm.page->CreateImage(nullptr);
     EXPECT_EQ(image.Xsize(), 2100);

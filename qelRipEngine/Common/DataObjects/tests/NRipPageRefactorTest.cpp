@@ -36,10 +36,11 @@ TEST(NRipPageRefactor, SizesBecomePointsAndAMissingOneTakesTheObjectsBox)
         qeltest::TempDir dir;
         riptest::WriteTiff(dir / "black.tif", 20, 10, 72);
         auto job = riptest::JobOver(
-            dir, std::string(R"(<Sources><Source Id="5" URL="black.tif"/></Sources>)") + riptest::OutputAt(72) +
-                     R"(<Layout><Page Id="1" )" + c.size +
-                     R"(><Objects><Object Id="1" SourceID="5" left="100" width="50" height="10"/>)"
-                     R"(<Object Id="2" SourceID="5" left="20" width="30" height="10"/></Objects></Page></Layout>)");
+            dir,
+            std::string(R"(<Sources><Source Id="5" URL="black.tif"/></Sources>)") + riptest::OutputAt(72) +
+                R"(<Layout><Page Id="1" )" + c.size +
+                R"(><Objects><Object Id="1" SourceID="5" left="100" width="50" height="10"/>)"
+                R"(<Object Id="2" SourceID="5" left="20" width="30" height="10"/></Objects></Page></Layout>)");
         ASSERT_EQ(job->Refactor(0, nullptr), 0) << c.size;
         NRipPage* page = FirstPage(*job);
         ASSERT_TRUE(page);
@@ -55,7 +56,8 @@ TEST(NRipPageRefactor, SizesBecomePointsAndAMissingOneTakesTheObjectsBox)
 TEST(NRipPageRefactor, AnswersPageVariables)
 {
     qeltest::TempDir dir;
-    auto job = riptest::JobOver(dir, riptest::OutputAt(72) + R"(<Layout><Page Id="3" width="10" height="10"/></Layout>)");
+    auto job = riptest::JobOver(dir, riptest::OutputAt(72) +
+                                         R"(<Layout><Page Id="3" width="10" height="10"/></Layout>)");
     ASSERT_EQ(job->Refactor(0, nullptr), 0);
     NRipPage* page = FirstPage(*job);
     ASSERT_TRUE(page);
