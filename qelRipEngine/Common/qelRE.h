@@ -19,8 +19,10 @@
 extern "C" {
 
 typedef int (*qelRE_ErrorHandlerCB)(int code, const char* text, void* userData);
-typedef int (*qelRE_SourceHandlerCB)(const char* source, char* resolved, void* userData);
-typedef int (*qelRE_ColorSubstitutionCB)(const char* colour, void* values, void* userData);
+// The source handler is handed to the job, which calls it with a source's
+// name and path and takes a C-allocated resolved path from it.
+typedef int (*qelRE_SourceHandlerCB)(const char* name, const char* path, char** resolved, void* userData);
+typedef int (*qelRE_ColorSubstitutionCB)(int code, void* values, void* userData);
 typedef int (*qelRE_ProgressCB)(double percent, void* userData);
 typedef int (*qelRE_PageProgressCB)(int page, int pageCount, void* userData);
 
@@ -59,5 +61,22 @@ QEL_RE_API int qelRE_GetJobFormat(const char* path);
 QEL_RE_API int qelRE_PreviewToDiskEx(void* job, int width, int height, const char* path, unsigned flags,
                                      int page);
 QEL_RE_API const char* qelRE_VersionLibrary();
+
+// The library's life and its handle-free calls.
+QEL_RE_API int qelRE_InitLibraryWithCacheEx(int cacheMiB, unsigned flags);
+QEL_RE_API int qelRE_Flush();
+QEL_RE_API int qelRE_FlushJob(const char* containerPath);
+// The libvips interpretation for a source provider's space code; -1 for a
+// code without one.
+QEL_RE_API int qelRE_ImageProviderSpace(int space);
+QEL_RE_API int qelRE_GetPages();
+QEL_RE_API int qelRE_GetPrintRect();
+QEL_RE_API int qelRE_GetPrintInfo();
+// 0 ticket file, 1 container, 2 ticket text, -1 anything else; the callback
+// (may be null) receives why a text or file is not a ticket.
+QEL_RE_API int qelRE_GetJobFormatEx(const char* job, qelRE_ErrorHandlerCB errorCallback);
+QEL_RE_API int qelRE_Reset(void* job);
+QEL_RE_API int qelRE_SetErrorHandlerCB(void* job, qelRE_ErrorHandlerCB callback, void* userData);
+QEL_RE_API int qelRE_SetSourceProviderCB(void* job, const char* sourceId, void* callback, void* userData);
 
 } // extern "C"

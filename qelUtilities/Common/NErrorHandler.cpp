@@ -24,6 +24,9 @@ const bool defaultInstalled = [] {
     return true;
 }();
 
+// The calling thread's own handler, when one is set.
+thread_local NErrorHandler* tThreadHandler = nullptr;
+
 } // namespace
 
 constinit std::atomic<NErrorHandler*> NErrorHandler::_pHandler{nullptr};
@@ -77,7 +80,10 @@ NErrorHandler* NErrorHandler::set(NErrorHandler* pHandler)
     if (!pHandler)
         Poco::Bugcheck::nullPointer("pHandler", __FILE__, __LINE__);
     Poco::FastMutex::ScopedLock lock(errMutex());
-    NErrorHandler* old = current();
+    // The process-wide slot, never the thread's own handler.
+    NErrorHandler* old = _pHandler.load();
+    if (!old)
+        old = defaultHandler();
     _pHandler = pHandler;
     return old;
 }
@@ -93,8 +99,17 @@ NErrorHandler* NErrorHandler::defaultHandler()
     return holder.get();
 }
 
+NErrorHandler* NErrorHandler::setForThread(NErrorHandler* pHandler)
+{
+    NErrorHandler* old = tThreadHandler;
+    tThreadHandler = pHandler;
+    return old;
+}
+
 NErrorHandler* NErrorHandler::current()
 {
+    if (tThreadHandler)
+        return tThreadHandler;
     // The slot is only empty before the load-time initialiser has run; the
     // default handler fills it then.
     NErrorHandler* handler = _pHandler.load();

@@ -39,6 +39,10 @@ public:
     static NErrorHandler* get();
     // The deliverable's default handler, made on the first call.
     static NErrorHandler* defaultHandler();
+    // Installs a handler for the calling thread only, which wins over the
+    // process-wide one while set (null clears it); returns the thread's
+    // previous one. Lets two jobs on two threads report to their own owners.
+    static NErrorHandler* setForThread(NErrorHandler* pHandler);
 
 private:
     static NErrorHandler* current();

@@ -18,6 +18,7 @@
 #include "NRipFonts.h"
 #include "NRipSystem.h"
 #include "NXML.h"
+#include "NRipUtils.h"
 #include "QelVips.h"
 #include "TOutputChanges.h"
 
@@ -505,11 +506,128 @@ int32_t NRipJob::_refactor(uint64_t flags, NRipBasePtrArray* providers)
         _applyOutputPrintScheme();
         if (const int32_t result = _output.Refactor(flags, &list))
             return result;
+        NString cmm;
+        if (!_output.WorkingProfilesAddr()->AttributeForKey("CMM", cmm, kRefactored))
+            _output.WorkingProfilesAddr()->SetAttributeForKey("CMM", "lcms", kRefactored);
+        _workingCMM = 0;
+        _initColorManagement();
         // A source that cannot be prepared has been logged ("Cache error");
         // the objects that name it are switched off or fail on their own.
         StartCache();
-        return _layout.Refactor(flags, &list) == 0 ? 0 : -1;
+        list.PushDirect(&_sources);
+        _fillOutputDefaults();
+        if (_layout.Refactor(flags, &list) != 0)
+            return -1;
+        if (!_insideAnotherJob()) {
+            // Shared among the cached images; a job without any still gets
+            // the whole share, never a division by zero.
+            const int32_t items = std::max<int32_t>(1, GetChachedItems());
+            QelVips::SetMaxMemory(static_cast<unsigned long>(
+                static_cast<double>(QelVips::GetGlobalMemory()) * 0.6 / static_cast<double>(items)));
+        }
+        return 0;
     });
+}
+
+bool NRipJob::_insideAnotherJob() const
+{
+    for (NBaseObject* above = Parent(); above;) {
+        if (dynamic_cast<NRipJob*>(above))
+            return true;
+        auto* element = dynamic_cast<NRipBaseObject*>(above);
+        above = element ? element->Parent() : nullptr;
+    }
+    return false;
+}
+
+void NRipJob::_fillOutputDefaults()
+{
+    NString text;
+    if (!_output.ValueForKey("ResolutionUnits", text, kRefactored))
+        _output.SetValueForKey("ResolutionUnits", "dpi", kRefactored);
+    double x = 0, y = 0;
+    if (_output.ValueForKey("ResolutionX", text, kRefactored))
+        x = std::atof(text.Data(kUTF8).c_str());
+    if (_output.ValueForKey("ResolutionY", text, kRefactored))
+        y = std::atof(text.Data(kUTF8).c_str());
+    if (x == 0 || y == 0) {
+        if (!_cache.MaxResolution(x, y))
+            x = y = 72;
+        _output.SetValueForKey("ResolutionX", x, kRefactored);
+        _output.SetValueForKey("ResolutionY", y, kRefactored);
+    }
+    int32_t code = 6;
+    bool channelsSet = false;
+    auto writeChannels = [&](int32_t channels) {
+        if (channels >= 1)
+            _output.InksetAddr()->SetAttributeForKey("NumChannels", channels, kRefactored);
+        channelsSet = true;
+    };
+    if (_output.ValueForKey("Space", text, kRefactored)) {
+        code = NRipUtils::_translateFromSpaceStr(text);
+    } else {
+        if (_cache.MaxSpace(code)) {
+            int32_t channels = 1;
+            if (!_cache.MaxChannels(channels))
+                channels = 1;
+            writeChannels(channels);
+        } else {
+            code = 6;
+        }
+        _output.SetValueForKey("Space", NRipUtils::_translateFromSpaceInt(code), kRefactored);
+    }
+    NString numChannels;
+    if (!channelsSet && !_output.InksetAddr()->AttributeForKey("NumChannels", numChannels, kRefactored) &&
+        NRipUtils::_bandsBySpaceInt(code) == 0) {
+        int32_t channels = 1;
+        if (!_cache.MaxChannels(channels))
+            channels = 1;
+        writeChannels(channels);
+    }
+    if (!_output.ValueForKey("BitsPerComponent", text, kRefactored)) {
+        int32_t bits = 8;
+        if (!_cache.MaxBPC(bits))
+            bits = 8;
+        _output.SetValueForKey("BitsPerComponent", bits, kRefactored);
+    }
+}
+
+void NRipJob::Unrefactor(uint64_t flags)
+{
+    if (Empty(kRefactored))
+        return;
+    _deleteById(kRefactored);
+    if (flags & kUnrefactorMembers)
+        for (NRipBaseObject* member : std::initializer_list<NRipBaseObject*>{
+                 &_sources, &_layout, &_output, &_printScheme, &_outputPrintScheme})
+            member->Unrefactor(flags);
+    if (auto* parent = dynamic_cast<NRipBaseObject*>(Parent()))
+        parent->Unrefactor(flags);
+}
+
+int32_t NRipJob::ReplaceValue(const std::string& key, NString& value, int32_t, uint64_t flags)
+{
+    return _provider(key, value, flags);
+}
+
+int32_t NRipJob::_provider(const std::string& key, NString& value, uint64_t flags)
+{
+    const size_t dot = key.find('.');
+    const std::string element = key.substr(0, dot);
+    if (!same(element, "Job"))
+        return -1;
+    const std::string attribute = dot == std::string::npos ? std::string() : key.substr(dot + 1);
+    if (same(attribute, "name")) {
+        value = NString(std::filesystem::path(_fileName.Data(kUTF8)).stem().string(), kUTF8);
+        return 0;
+    }
+    const uint64_t mode = flags != 0 ? flags : static_cast<uint64_t>(ReplaceMode());
+    if (!(mode & 1)) {
+        NErrorHandler::handle(QelRuntimeException("NRipJob::_provider of var '" + key + "' not found", 0));
+        return -1;
+    }
+    value = NString("", kUTF8);
+    return 0;
 }
 
 void NRipJob::_applyOutputPrintScheme()

@@ -131,6 +131,33 @@ public:
     // its pages and their members is refactored; a failure there fails the
     // job (-1).
     int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
+    // Drops the job's refactored copy; with kUnrefactorMembers also the
+    // sources', layout's, output's and both print schemes'; then asks the
+    // parent job.
+    void Unrefactor(uint64_t flags) override;
+    // "Job.name": the base name of the job's file name ("" without one), 0.
+    // Another attribute of "Job": with bit 0 of the flags (or, when they are
+    // 0, of the replace mode) empty and 0, else reported and -1. Any other
+    // element: -1, the value untouched.
+    int32_t ReplaceValue(const std::string& key, NString& value, int32_t index, uint64_t flags) override;
+    // Writes the job's resources and, unless kExportNoXml is set, the job
+    // XML "<name>.xml" into the folder (saved atomically); 0, an element's
+    // failure, or -1 when the XML cannot be made or written.
+    int32_t Export(NPath& folder, NString& name, uint64_t flags, NRipBasePtrArray* providers) override;
+    static constexpr uint64_t kExportFromJob = 0x1000000;
+    static constexpr uint64_t kExportNoXml = 0x2000000;
+
+    // Asks every cached image resource to stop (Kill), then to close,
+    // polling every 100 ms: 0 once at least one closed, -1 when none did
+    // within 3 seconds or on error (logged "Error trying to abort a job
+    // ticket"). 0 at once for an empty cache. Runs without the handle's lock
+    // while another thread renders the job.
+    virtual int32_t Abort();
+    // The clock and the pause Abort reads (seconds; milliseconds); null
+    // restores the system's. A seam for tests.
+    using AbortClock = double (*)();
+    using AbortPause = void (*)(int32_t milliseconds);
+    static void SetAbortClock(AbortClock clock, AbortPause pause);
 
     NBaseObject* FontsCenter() override;
     NBaseObject* CacheCenter() override;
@@ -224,6 +251,11 @@ public:
     // Sets up the image engine's working profiles (process-wide) from the
     // output; raises QelRuntimeException "Init working profiles error".
     void _initColorManagement();
+    // The refactored Output's resolution, units, space, channel count and
+    // depth where the ticket leaves them out, from the cached sources.
+    void _fillOutputDefaults();
+    bool _insideAnotherJob() const;
+    int32_t _provider(const std::string& key, NString& value, uint64_t flags);
 
     // --- Source look-ups -------------------------------------------------------------------
     virtual bool GetSourceURLbyID(const NString& id, NPath& path);

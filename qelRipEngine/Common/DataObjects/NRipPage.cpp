@@ -1,7 +1,9 @@
 #include "NRipPage.h"
 
+#include "NErrorHandler.h"
 #include "NNotificationCenter.h"
 #include "NRipCMMProofingTransform.h"
+#include "NRipBasePtr.h"
 #include "NRipConditional.h"
 #include "NRipErrorBoundary.h"
 #include "NRipFourDecimals.h"
@@ -10,7 +12,10 @@
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
 #include "NRipUtils.h"
+#include "NRipSources.h"
 #include "NRipValidator.h"
+#include "NRipVariables.h"
+#include "NUnitConvert.h"
 #include "NXML.h"
 #include "QelRipEngineExceptions.h"
 #include "TProofingInfo.h"
@@ -19,6 +24,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 
 NIMPLEMENT_DYNAMIC(NRipPage, NRipTransformable)
 
@@ -295,18 +302,127 @@ int32_t NRipPage::_refactor(uint64_t flags, NRipBasePtrArray* providers)
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
         if (!GetTransformationManager(kLoaded))
             ResetTransformationManager(kLoaded);
+        if (providers)
+            _replacePageVariables(*providers);
+        // The page answers its own "Id" and "index" to its members.
+        NRipBasePtrArray scope;
+        scope.PushDirect(this);
+        if (providers)
+            scope.Append(*providers);
+        if (const int32_t result = _rapportInfo.Refactor(flags, &scope))
+            return result;
         // The members first: what they place is what the page's transforms receive.
         for (const auto& object : _objects)
-            if (const int32_t result = object->Refactor(flags, providers))
+            if (const int32_t result = object->Refactor(flags, &scope))
                 return result;
+        if (const int32_t result = _settleSize())
+            return result;
+        NString title;
+        if (AttributeForKey("title", title, kLoaded))
+            SetAttributeForKey("title", title, kRefactored);
         ResetTransformationManager(kRefactored);
         NRipTransformManager* manager = GetTransformationManager(kRefactored);
         for (NRipTransform* transform : *manager->GetTransformationsPtr())
             if (const int32_t result = transform->Refactor(flags, providers))
                 return result;
         auto* job = dynamic_cast<NRipJob*>(ParentKindOf(NRipJob::GetThisClass()));
-        return job ? job->OutputAddr()->TransformManagerRefactor(manager, flags, providers) : 0;
+        if (job)
+            if (const int32_t result = job->OutputAddr()->TransformManagerRefactor(manager, flags, providers))
+                return result;
+        return Validate(kRefactored);
     });
+}
+
+void NRipPage::_replacePageVariables(NRipBasePtrArray& providers)
+{
+    NDataContainer* copy = _getById(kRefactored);
+    if (!copy)
+        return;
+    std::ostringstream out;
+    if (!copy->SaveToStream(out, 0))
+        return;
+    std::string text = out.str();
+    if (text.find("${") == std::string::npos)
+        return;
+    for (NRipBasePtr* pointer : providers) {
+        auto* element = pointer ? dynamic_cast<NRipBaseObject*>(pointer->Ptr()) : nullptr;
+        if (dynamic_cast<NRipVariables*>(element) || dynamic_cast<NRipSources*>(element))
+            element->ReplaceStringVariables(text, -1, 0, true);
+    }
+    std::istringstream in(text);
+    copy->LoadFromStream(in);
+}
+
+int32_t NRipPage::_settleSize()
+{
+    NString width, height;
+    const bool hasWidth = AttributeForKey("width", width, kRefactored);
+    const bool hasHeight = AttributeForKey("height", height, kRefactored);
+    auto points = [&](const NString& text, double resolution) {
+        if (NUnitConvert::seeUnits(text) == NUnitConvert::kPixel)
+            return std::atof(NUnitConvert::getValue(text).Data(NString::kEncodingUTF8).c_str()) / resolution * 72.0;
+        return NUnitConvert::unit2eps(text, NUnitConvert::kNoUnit);
+    };
+    auto write = [&](const char* key, double value) {
+        NString text;
+        text.InitWithDoubleFP(value);
+        SetAttributeForKey(key, NString(text.Data(NString::kEncodingUTF8) + " points", NString::kEncodingUTF8), kRefactored);
+    };
+    if (hasWidth && hasHeight) {
+        write("width", points(width, OutputResolutionX()));
+        write("height", points(height, OutputResolutionY()));
+        return 0;
+    }
+    std::vector<NRipObject*> objects;
+    if (ObjectsAddr(&objects, kRefactored) != 0)
+        return -1;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (NRipObject* object : objects) {
+        if (!object)
+            return -1;
+        double t = 0, l = 0, w = 0, h = 0;
+        object->GetBounds(&t, &l, &w, &h, kRefactored);
+        left = std::min(left, l);
+        top = std::min(top, t);
+        right = std::max(right, l + w);
+        bottom = std::max(bottom, t + h);
+    }
+    if (!hasWidth)
+        write("width", right - left);
+    if (!hasHeight)
+        write("height", bottom - top);
+    return 0;
+}
+
+int32_t NRipPage::ReplaceValue(const std::string& key, NString& value, int32_t, uint64_t flags)
+{
+    return _provider(key, value, flags);
+}
+
+int32_t NRipPage::_provider(const std::string& key, NString& value, uint64_t flags)
+{
+    std::string element, attribute;
+    int32_t n = -1;
+    DecomposeKey(key, element, attribute, n);
+    if (!same(element, "Page"))
+        return -1;
+    NString id;
+    AttributeForKey("Id", id, kRefactored);
+    if (same(attribute, "Id")) {
+        value = id;
+        return 0;
+    }
+    if (same(attribute, "index")) {
+        value = NString(NString::StringWithInt(std::atoi(id.Data(NString::kEncodingUTF8).c_str()) + 1), NString::kEncodingUTF8);
+        return 0;
+    }
+    const uint64_t mode = flags != 0 ? flags : static_cast<uint64_t>(ReplaceMode());
+    if (mode & 1) {
+        value = NString("", NString::kEncodingUTF8);
+        return 0;
+    }
+    NErrorHandler::handle(QelRuntimeException("NRipPage::_provider of var '" + key + "' not found", 0));
+    return -1;
 }
 
 void NRipPage::Unrefactor(uint64_t flags)

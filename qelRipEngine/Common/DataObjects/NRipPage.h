@@ -65,9 +65,22 @@ public:
     // nearest job adds (its transforms, then its RipCMM's); the first
     // non-zero answer fails the refactor.
     int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
+    // "Page.Id", "Page.index" (the Id plus 1); another attribute of "Page"
+    // empty with bit 0 of the flags (or the replace mode), else reported
+    // and -1; another element -1.
+    int32_t ReplaceValue(const std::string& key, NString& value, int32_t index, uint64_t flags) override;
     // Drops the refactored copy (with kUnrefactorMembers the members' too)
     // and unrefactors the parent.
     void Unrefactor(uint64_t flags) override;
+    // The page image (see NRipPageImage.cpp): the output's white canvas at
+    // the layout's resolution ("pixel/cm" times 2.54) with the enabled
+    // objects pasted, cut to their boxes and to the canvas, in one pass
+    // unless an object blends (multiply below 100) or carries an alpha band
+    // over the canvas's bands; tagged with the output profile and the repeat
+    // record, through manager 1. Empty on any failure (reported).
+    QelVImage CreateImage(QelVTransform* transform) override;
+    // Iteration callback: sets the state's sequential flag; 0.
+    static int _checkBlend(const NBaseObject* object, void* state);
     // The refactored "title", empty when absent.
     virtual NString GetTitle();
     // The page element with its repeat record unless that is the default
@@ -104,6 +117,13 @@ protected:
     int32_t _refactor(uint64_t flags, NRipBasePtrArray* providers) override;
 
 private:
+    // The variables and sources among the providers replace the references
+    // of the refactored copy through its text.
+    void _replacePageVariables(NRipBasePtrArray& providers);
+    // "width" and "height" in points; a missing one from the objects' box
+    // measured from the origin. -1 when the objects cannot be collected.
+    int32_t _settleSize();
+    int32_t _provider(const std::string& key, NString& value, uint64_t flags);
     int32_t _load(NDataContainer* data);
     NDataContainer* _save(int32_t index);
     NDataContainer* _info(int32_t index);

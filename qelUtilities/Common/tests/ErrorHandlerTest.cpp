@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -85,6 +86,27 @@ TEST(ErrorHandler, SetReturnsThePreviousHandlerSoItCanBeRestored)
     EXPECT_EQ(NErrorHandler::get(), NErrorHandler::defaultHandler());
     EXPECT_EQ(stderrOf([] { NErrorHandler::handle(); }), "unknown exception\n");
     EXPECT_EQ(first.received, "");
+}
+
+TEST(ErrorHandler, AThreadsOwnHandlerWinsOnlyOnThatThread)
+{
+    RecordingHandler process, own, other;
+    ScopedErrorHandler scoped(&process);
+    EXPECT_EQ(NErrorHandler::setForThread(&own), nullptr);
+    std::thread elsewhere([&] {
+        NErrorHandler::setForThread(&other);
+        NErrorHandler::handle(std::runtime_error("b"));
+        NErrorHandler::setForThread(nullptr);
+        NErrorHandler::handle(std::runtime_error("c"));
+    });
+    elsewhere.join();
+    NErrorHandler::handle(std::runtime_error("a"));
+    // set swaps the process-wide slot and answers it, never the thread's own.
+    EXPECT_EQ(NErrorHandler::set(&process), &process);
+    EXPECT_EQ(NErrorHandler::setForThread(nullptr), &own);
+    EXPECT_EQ(own.received, "std a");
+    EXPECT_EQ(other.received, "std b");
+    EXPECT_EQ(process.received, "std c");
 }
 
 TEST(ErrorHandler, WhatTheHandlerThrowsIsDropped)

@@ -58,7 +58,8 @@ TEST(NRipJobChecks, EachCheckGivesItsTransformOrNone)
     const TCheck cmyk3 = [](NRipJob& j) { return j.CheckBandDifference(nullptr, 3, -1); };
     const std::vector<TCase> cases = {
         {"bits 16", "<Output><BitsPerComponent>16</BitsPerComponent></Output>", bits, "NRipBitsPerComponentTransform"},
-        {"no bits", "<Output/>", bits, "none"},
+        // The refactor writes 8 bits where the ticket gives none.
+        {"no bits", "<Output/>", bits, "NRipBitsPerComponentTransform"},
         {"cmm without flags", "<Output><RipCMM engine=\"rcmm\"/></Output>", cmm, "NRipCMMTransform"},
         {"cmm even flags", "<Output><RipCMM engine=\"rcmm\" flags=\"2\"/></Output>", cmm, "NRipCMMTransform"},
         {"cmm odd flags", "<Output><RipCMM engine=\"rcmm\" flags=\"3\"/></Output>", cmm, "none"},
@@ -177,7 +178,12 @@ TEST(NRipJobChecks, WorkingProfilesThatCannotBeSetUpFailTheColourManagement)
     qeltest::TempDir dir;
     dir.write("rgb.icc", "not a profile");
     auto job = JobWith(dir, "<Output><WorkingProfile><Profile Space=\"RGB\" Filename=\"" + (dir / "rgb.icc") +
-                                "\"/></WorkingProfile></Output>");
+                                "\"/></WorkingProfile></Output>", false);
+    {
+        // The refactor sets the colour management up and fails with it.
+        riptest::TCapturedErrors errors;
+        EXPECT_EQ(job->Refactor(0, nullptr), -1);
+    }
     try {
         job->_initColorManagement();
         ADD_FAILURE() << "a file that is no profile was taken";

@@ -186,6 +186,9 @@ TEST(NRipObjectGeometry, FailuresThatAreOnlyMinusOne)
     WriteSources(dir);
     auto job = riptest::JobOver(dir, std::string(kSources) + "<Output><Space>RGB</Space></Output>");
     ASSERT_EQ(job->Refactor(0, nullptr), 0);
+    // The refactor fills the resolution in: an output without its refactored
+    // copy answers none.
+    job->OutputAddr()->Unrefactor(0);
     riptest::TCapturedErrors errors;
     auto xml = riptest::Xml(R"(<Object Id="1" SourceID="1" width="10" height="10"/>)");
     NRipObject object(xml.get(), job.get());

@@ -196,6 +196,9 @@ TEST(NRipObjectImage, AMatrixThatCannotBeComputedRaisesBeforeDividing)
     // An output of no resolution: the refactor fails with the same report
     // instead of placing the object by a matrix of infinities.
     TJob flat(0, 0);
+    // The job's refactor fills a missing resolution in; the output's is set back to 0.
+    flat.job->OutputAddr()->SetValueForKey("ResolutionX", 0.0, NRipBaseObject::kRefactored);
+    flat.job->OutputAddr()->SetValueForKey("ResolutionY", 0.0, NRipBaseObject::kRefactored);
     riptest::TCapturedErrors errors;
     auto unplaced = flat.Object(R"(<Object Id="1" width="100" height="50"/>)", false);
     EXPECT_EQ(unplaced->Refactor(0, nullptr), -1);

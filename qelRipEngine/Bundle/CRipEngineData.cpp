@@ -1,0 +1,65 @@
+#include "CRipEngineData.h"
+
+#include "NErrorHandler.h"
+#include "NLog.h"
+#include "NRipErrorBoundary.h"
+#include "QelRipEngineExceptions.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+void showTime(const char* text, int64_t seconds)
+{
+    std::printf("\n%s %lld min %lld sec\n", text, static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
+}
+
+} // namespace
+
+CRipEngineData::~CRipEngineData()
+{
+    // A failing delete of the job's folders must not end the caller.
+    try {
+        job.reset();
+    } catch (const std::exception& exc) {
+        NLog::Error(std::string("CRipEngineData::~CRipEngineData: ") + exc.what());
+    } catch (...) {
+        NLog::Error("CRipEngineData::~CRipEngineData: Error deleting a job handle");
+    }
+}
+
+int CRipEngineData::Preprocess()
+{
+    try {
+        return HandledOr<int32_t>(-1, [&]() -> int32_t {
+            if (flags & kTrace)
+                std::printf("qelRipEngine - Preprocess with handle:%llu job:%llu\n",
+                            static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)),
+                            static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(job.get())));
+            const std::time_t start = std::time(nullptr);
+            if (!job)
+                return -1;
+            if (job->Refactor(0, nullptr) != 0)
+                return -1;
+            if (aborted)
+                throw QelCancelException("Process cancelled", QelCancelException::eCode);
+            if (flags & kSaveTickets) {
+                if (NDataContainer* data = job->GetData(1)) {
+                    NPath path = NPath::Current();
+                    path.SetFileName("RefactorJob.xml");
+                    data->SaveToFile(path.Data(NString::kEncodingUTF8));
+                    delete data;
+                }
+            }
+            if (flags & kShowTime)
+                showTime("Elapsed for Refactor:", static_cast<int64_t>(std::time(nullptr) - start));
+            preprocessed = true;
+            return 0;
+        });
+    } catch (...) {
+        NErrorHandler::handle();
+    }
+    return -1;
+}

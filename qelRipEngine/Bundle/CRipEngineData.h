@@ -1,0 +1,57 @@
+#pragma once
+
+// The job handle that qelRE_CreateJob gives its caller: the flags word of
+// the creation (plus the changed bit the engine sets itself), the job, the
+// callbacks, whether the job has been refactored since its last change, the
+// aborted flag and the lock that serialises the calls on the handle.
+//
+// `aborted` is atomic: qelRE_Abort comes from another thread while a call
+// holds the lock, and the running call stops at its next check. Once set it
+// stays set. `ownHandler` is the error handler this handle registered; it is
+// current on the calling thread while a call on the handle runs, so a second
+// job's errors never reach this job's callback.
+
+#include "NMutex.h"
+#include "NRipJob.h"
+#include "qelRE.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class QelRipEngineErrorHandler;
+
+class CRipEngineData {
+public:
+    static constexpr uint64_t kShowTime = 0x4;
+    static constexpr uint64_t kSaveTickets = 0x8;
+    static constexpr uint64_t kTrace = 0x10;
+    static constexpr uint64_t k8Bits = 0x200;
+    static constexpr uint64_t k16Bits = 0x400;
+    static constexpr uint64_t kRefactorAtOnce = 0x1000;
+    static constexpr uint64_t kChanged = 0x8000;
+
+    explicit CRipEngineData(uint64_t flags) : flags(flags) {}
+    virtual ~CRipEngineData();
+    CRipEngineData(const CRipEngineData&) = delete;
+    CRipEngineData& operator=(const CRipEngineData&) = delete;
+
+    // Refactors the job; 0, or -1 (reported) when the refactor fails or the
+    // handle was aborted meanwhile.
+    int Preprocess();
+
+    uint64_t flags;
+    std::unique_ptr<NRipJob> job;
+    // The output depth asked by the flags (0: the job's own).
+    int outputBPC = 0;
+    qelRE_ProgressCB progress = nullptr;
+    void* progressData = nullptr;
+    qelRE_ErrorHandlerCB error = nullptr;
+    void* errorData = nullptr;
+    qelRE_PageProgressCB pageProgress = nullptr;
+    void* pageProgressData = nullptr;
+    bool preprocessed = false;
+    std::atomic<bool> aborted{false};
+    NMutex mutex;
+    QelRipEngineErrorHandler* ownHandler = nullptr;
+};

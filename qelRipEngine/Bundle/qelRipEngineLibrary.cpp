@@ -1,0 +1,535 @@
+// The exported qelRE_ functions of the engine bundle: the library's life,
+// the classification of a ticket, the job handles and the frame every call
+// on a handle runs its work in. No exception leaves these functions.
+
+#include "CRipEngineData.h"
+#include "NErrorHandler.h"
+#include "NLog.h"
+#include "NRipUtils.h"
+#include "NXML.h"
+#include "QelRipEngineErrorManager.h"
+#include "QelRipEngineExceptions.h"
+#include "QelVips.h"
+#include "qelRE.h"
+
+#include <vips/vips.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <strings.h>
+
+namespace {
+
+std::mutex gLibraryMutex;
+QelRipEngineErrorManager* gErrors = nullptr;
+// Keys of the classifications' own handlers: above every process id.
+std::atomic<uint64_t> gFormatKey{uint64_t(1) << 63};
+
+QelRipEngineErrorManager& errors()
+{
+    std::lock_guard<std::mutex> lock(gLibraryMutex);
+    if (!gErrors)
+        gErrors = new QelRipEngineErrorManager;
+    return *gErrors;
+}
+
+uint64_t processKey()
+{
+    return static_cast<uint64_t>(::getpid());
+}
+
+unsigned long long address(const void* pointer)
+{
+    return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+// Makes a handler current on this thread for a scope.
+class ThreadHandler {
+public:
+    explicit ThreadHandler(NErrorHandler* handler) : _previous(NErrorHandler::setForThread(handler)) {}
+    ~ThreadHandler() { NErrorHandler::setForThread(_previous); }
+    ThreadHandler(const ThreadHandler&) = delete;
+    ThreadHandler& operator=(const ThreadHandler&) = delete;
+
+private:
+    NErrorHandler* _previous;
+};
+
+// Hands what was raised to the current handler: an NException as it is, a
+// libvips error as a QelVipsException with libvips' text; anything else is
+// not an engine error and is only logged.
+void reportCurrent()
+{
+    try {
+        throw;
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+    } catch (const std::exception& exc) {
+        const char* vipsText = vips_error_buffer();
+        if (vipsText && *vipsText) {
+            NErrorHandler::handle(QelVipsException(vipsText, QelVipsException::eCode));
+            vips_error_clear();
+        } else {
+            NLog::Error(std::string("qelRipEngine: ") + exc.what());
+        }
+    } catch (...) {
+        NLog::Error("qelRipEngine: unknown exception");
+    }
+}
+
+bool equalsNoCase(const std::string& a, const char* b)
+{
+    return ::strcasecmp(a.c_str(), b) == 0;
+}
+
+// False when the text does not parse (the parser raises).
+bool parseText(const std::string& text, NXML& xml)
+{
+    try {
+        std::istringstream input(text);
+        return xml.LoadFromStream(input);
+    } catch (const NException&) {
+        return false;
+    }
+}
+
+bool loadFile(const std::string& path, NXML& xml)
+{
+    try {
+        return xml.LoadFromFile(path, true);
+    } catch (const NException&) {
+        return false;
+    }
+}
+
+// A path of an existing regular file; a missing path or a folder is text.
+bool isRegularFile(const NPath& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path.Data(NString::kEncodingUTF8), error);
+}
+
+// The job format code; raises why a text or file is not a ticket.
+int classify(const char* job)
+{
+    const NPath path(job);
+    if (!isRegularFile(path)) {
+        NXML xml;
+        if (!parseText(NString(job).Data(NString::kEncodingUTF8), xml))
+            throw QelXMLParseErrorException("XML stream error", QelXMLParseErrorException::eCode);
+        if (!equalsNoCase(xml.GetMainKey(), "Job"))
+            throw QelInvalidJobException("Not a valid qelRipEngine job format",
+                                         QelInvalidJobException::eCode);
+        return kQelREJobFormatText;
+    }
+    const std::string extension = path.GetExtension().Data(NString::kEncodingUTF8);
+    if (equalsNoCase(extension, "xjb"))
+        return kQelREJobFormatContainer;
+    if (!equalsNoCase(extension, "xml") && !equalsNoCase(extension, "tjb"))
+        return -1;
+    NXML xml;
+    const std::string bytes = path.Data(NString::kEncodingUTF8);
+    if (!loadFile(bytes, xml))
+        throw QelXMLParseErrorException(bytes, QelXMLParseErrorException::eCode);
+    if (!equalsNoCase(xml.GetMainKey(), "Job"))
+        throw QelInvalidJobException("Not a valid qelRipEngine job format", QelInvalidJobException::eCode);
+    return kQelREJobFormatTicket;
+}
+
+int classifyReported(const char* job)
+{
+    try {
+        return classify(job);
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+    } catch (...) {
+        // Not a ticket: the answer says so.
+    }
+    return -1;
+}
+
+// Loads a print scheme (a path of a file or its XML text) and merges it into
+// the job, so that a later scheme's values win.
+void applyPrintScheme(NRipJob& job, const std::string& text)
+{
+    NXML xml;
+    const NPath path(text.c_str());
+    std::unique_ptr<NRipPrintScheme> scheme;
+    if (isRegularFile(path)) {
+        if (!loadFile(path.Data(NString::kEncodingUTF8), xml))
+            throw QelInvalidSettingsFileException(path.Data(NString::kEncodingUTF8),
+                                                  QelInvalidSettingsFileException::eCode);
+        scheme = std::make_unique<NRipPrintScheme>(path.Parent(), nullptr);
+    } else {
+        if (!parseText(NString(text.c_str()).Data(NString::kEncodingUTF8), xml))
+            throw QelInvalidSettingsFileException(text, QelInvalidSettingsFileException::eCode);
+        scheme = std::make_unique<NRipPrintScheme>();
+    }
+    if (scheme->SetData(&xml) != 0)
+        throw QelInvalidSettingsFileException(text, QelInvalidSettingsFileException::eCode);
+    job.PrintSchemeAddr()->Merge(*scheme);
+    job.OutputAddr()->Merge(*scheme->OutputAddr());
+    job.EncodingOptionsAddr()->Merge(*scheme->EncodingOptionsAddr());
+    job.NotificationLinksAddr()->Merge(*scheme->NotificationLinksAddr());
+}
+
+void loadTicketFile(NRipJob& job, const NPath& path)
+{
+    NXML xml;
+    const std::string bytes = path.Data(NString::kEncodingUTF8);
+    if (!loadFile(bytes, xml)) {
+        NLog::Fatal("Error loading " + bytes + " ticket");
+        throw QelInvalidJobException(bytes, QelInvalidJobException::eCode);
+    }
+    job.SetFileName(path);
+    if (job.SetData(&xml) != 0)
+        throw QelInvalidJobException(bytes, QelInvalidJobException::eCode);
+}
+
+// Steps of the call frame a function asks for.
+constexpr unsigned kPreprocess = 0x1;
+constexpr unsigned kCancel = 0x2;
+
+// Runs `work` on the handle: the lock, the handle's own error handler on
+// this thread (the process's first one stays current for callers beyond the
+// frame), the refactor on demand and the cancellation check; failures are
+// reported and give -1.
+template <class Work> int frame(void* handle, unsigned steps, Work work)
+{
+    auto* data = static_cast<CRipEngineData*>(handle);
+    if (!data || !data->job)
+        return -1;
+    NAutoMutexLock lock(&data->mutex);
+    if (QelRipEngineErrorHandler* first = errors().First(processKey()))
+        NErrorHandler::set(first);
+    ThreadHandler own(data->ownHandler ? static_cast<NErrorHandler*>(data->ownHandler)
+                                       : NErrorHandler::get());
+    try {
+        if ((steps & kPreprocess) && !data->preprocessed && data->Preprocess() != 0)
+            return -1;
+        if ((steps & kCancel) && data->aborted)
+            throw QelCancelException("Process cancelled", QelCancelException::eCode);
+        return work(*data);
+    } catch (...) {
+        reportCurrent();
+    }
+    return -1;
+}
+
+} // namespace
+
+extern "C" {
+
+QEL_RE_API const char* qelRE_VersionLibrary()
+{
+    return "2.4.0.17";
+}
+
+QEL_RE_API int qelRE_InitLibrary()
+{
+    return qelRE_InitLibraryWithCacheEx(0, 0);
+}
+
+QEL_RE_API int qelRE_InitLibraryWithCache(int cacheMiB)
+{
+    return qelRE_InitLibraryWithCacheEx(cacheMiB, 0);
+}
+
+QEL_RE_API int qelRE_InitLibraryWithCacheEx(int cacheMiB, unsigned)
+{
+    try {
+        // In 64 bits: 4096 MiB must not wrap to 0; the image engine caps it.
+        const uint64_t mib = cacheMiB > 0 ? static_cast<uint64_t>(cacheMiB) : 64;
+        QelVips::InitWorld(1024, static_cast<unsigned long>(mib * 1024 * 1024), 0);
+        if (QelVips::InitWorkingProfiles(nullptr, nullptr, nullptr, nullptr, nullptr, 0) != 0)
+            return -1;
+        errors();
+        return 0;
+    } catch (...) {
+        reportCurrent();
+    }
+    return -1;
+}
+
+QEL_RE_API int qelRE_DoneLibrary()
+{
+    try {
+        QelVips::Terminate();
+    } catch (...) {
+        reportCurrent();
+    }
+    std::lock_guard<std::mutex> lock(gLibraryMutex);
+    // Handles still open keep their handlers: the register lives on.
+    return 0;
+}
+
+QEL_RE_API int qelRE_Flush()
+{
+    // No container is extracted yet: there is nothing to remove.
+    return 0;
+}
+
+QEL_RE_API int qelRE_FlushJob(const char*)
+{
+    return 0;
+}
+
+QEL_RE_API void qelRE_SetActiveThreads(int count)
+{
+    vips_concurrency_set(count);
+}
+
+QEL_RE_API int qelRE_ImageProviderSpace(int space)
+{
+    return NRipUtils::_vipsSpaceFromSpaceInt(space);
+}
+
+QEL_RE_API int qelRE_GetPages()
+{
+    return 1;
+}
+
+QEL_RE_API int qelRE_GetPrintRect()
+{
+    return 0;
+}
+
+QEL_RE_API int qelRE_GetPrintInfo()
+{
+    return 0;
+}
+
+QEL_RE_API int qelRE_GetJobFormat(const char* job)
+{
+    return qelRE_GetJobFormatEx(job, nullptr);
+}
+
+QEL_RE_API int qelRE_GetJobFormatEx(const char* job, qelRE_ErrorHandlerCB errorCallback)
+{
+    if (!job)
+        return -1;
+    try {
+        if (!errorCallback)
+            return classifyReported(job);
+        const uint64_t key = gFormatKey++;
+        QelRipEngineErrorHandler* handler =
+            errors().Register(key, errorCallback, const_cast<char*>(job), false);
+        int code = -1;
+        {
+            ThreadHandler current(handler);
+            code = classifyReported(job);
+        }
+        errors().Remove(key, handler);
+        return code;
+    } catch (...) {
+        reportCurrent();
+    }
+    return -1;
+}
+
+QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const char* basePrintScheme,
+                                 unsigned flags, qelRE_ErrorHandlerCB errorCallback,
+                                 qelRE_SourceHandlerCB sourceResolver,
+                                 qelRE_ColorSubstitutionCB colourSubstitution, void* userData)
+{
+    CRipEngineData* data = nullptr;
+    QelRipEngineErrorHandler* handler = nullptr;
+    const std::string jobText = job ? job : "";
+    try {
+        const std::string scheme = printScheme ? printScheme : "";
+        const std::string baseScheme = basePrintScheme ? basePrintScheme : "";
+        data = new CRipEngineData(flags);
+        NAutoMutexLock lock(&data->mutex);
+        handler =
+            errors().Register(processKey(), errorCallback, userData, (flags & CRipEngineData::kTrace) != 0);
+        data->ownHandler = handler;
+        if (QelRipEngineErrorHandler* first = errors().First(processKey()))
+            NErrorHandler::set(first);
+        ThreadHandler own(handler);
+        try {
+            const int code = classifyReported(jobText.c_str());
+            auto resolver = reinterpret_cast<NRipSourceHandler>(sourceResolver);
+            const NPath path(jobText.c_str());
+            NXML loaded;
+            switch (code) {
+            case kQelREJobFormatTicket:
+                data->job = std::make_unique<NRipJob>(path.Parent(), nullptr, resolver, userData);
+                loadTicketFile(*data->job, path);
+                break;
+            case kQelREJobFormatText:
+                data->job = std::make_unique<NRipJob>(NPath(), nullptr, resolver, userData);
+                if (!parseText(NString(jobText.c_str()).Data(NString::kEncodingUTF8), loaded))
+                    throw QelXMLParseErrorException(jobText, QelXMLParseErrorException::eCode);
+                if (data->job->SetData(&loaded) != 0)
+                    throw QelInvalidJobException(jobText, QelInvalidJobException::eCode);
+                break;
+            default:
+                // Containers are refused until their reader is part of the
+                // engine; the report names the file.
+                throw QelInvalidJobFormatException(jobText, QelInvalidJobFormatException::eCode);
+            }
+            if (colourSubstitution)
+                data->job->SetColorSustitutionFn(
+                    reinterpret_cast<NRipJob::ColorSubstitutionFn>(colourSubstitution), userData);
+            if (flags & CRipEngineData::kSaveTickets) {
+                if (NDataContainer* ticket = data->job->GetData(0)) {
+                    NPath saved = NPath::Current();
+                    saved.SetFileName("Job.xml");
+                    ticket->SaveToFile(saved.Data(NString::kEncodingUTF8));
+                    delete ticket;
+                }
+            }
+            if (!baseScheme.empty())
+                applyPrintScheme(*data->job, baseScheme);
+            if (!scheme.empty())
+                applyPrintScheme(*data->job, scheme);
+            data->job->SetFlags(flags);
+            if (flags & CRipEngineData::k8Bits) {
+                data->outputBPC = 8;
+                data->flags |= CRipEngineData::kChanged;
+            }
+            if (flags & CRipEngineData::k16Bits) {
+                data->outputBPC = 16;
+                data->flags |= CRipEngineData::kChanged;
+            }
+            if ((flags & CRipEngineData::kRefactorAtOnce) && data->job->Refactor(0, nullptr) != 0)
+                throw QelRefactorFailedException(jobText, QelRefactorFailedException::eCode);
+        } catch (...) {
+            reportCurrent();
+            throw;
+        }
+    } catch (...) {
+        if (data)
+            delete data;
+        data = nullptr;
+        if (handler)
+            errors().Remove(processKey(), handler);
+        if (flags & CRipEngineData::kTrace)
+            std::printf("qelRipEngine - qelRE_CreateJob with handle:0 of file:%s\n", jobText.c_str());
+        return nullptr;
+    }
+    if (flags & CRipEngineData::kTrace)
+        std::printf("qelRipEngine - qelRE_CreateJob with handle:%llu job:%llu of file:%s\n", address(data),
+                    address(data->job.get()), jobText.c_str());
+    return data;
+}
+
+QEL_RE_API int qelRE_Abort(void* handle)
+{
+    auto* data = static_cast<CRipEngineData*>(handle);
+    if (!data)
+        return 0;
+    if (data->flags & CRipEngineData::kTrace)
+        std::printf("qelRipEngine - qelRE_Abort with handle:%llu job:%llu\n", address(data),
+                    address(data->job.get()));
+    if (!data->job)
+        return -1;
+    // No lock: the running call notices the flag at its next check.
+    data->aborted = true;
+    ThreadHandler own(data->ownHandler ? static_cast<NErrorHandler*>(data->ownHandler)
+                                       : NErrorHandler::get());
+    try {
+        const int result = data->job->Abort();
+        data->preprocessed = false;
+        return result;
+    } catch (...) {
+        // The job reports its own failures.
+    }
+    return -1;
+}
+
+QEL_RE_API void qelRE_CloseJob(void** handle)
+{
+    if (!handle || !*handle)
+        return;
+    auto* data = static_cast<CRipEngineData*>(*handle);
+    qelRE_Abort(data);
+    {
+        // The call still running stops at its next check and gives the lock back.
+        NAutoMutexLock lock(&data->mutex);
+    }
+    if (data->ownHandler) {
+        if (NErrorHandler::get() == data->ownHandler)
+            NErrorHandler::set(NErrorHandler::defaultHandler());
+        errors().Remove(processKey(), data->ownHandler);
+        data->ownHandler = nullptr;
+    }
+    if (QelRipEngineErrorHandler* first = errors().First(processKey()))
+        NErrorHandler::set(first);
+    if (data->flags & CRipEngineData::kTrace)
+        std::printf("qelRipEngine - qelRE_CloseJob with handle:%llu job:%llu\n", address(data),
+                    address(data->job.get()));
+    delete data;
+    *handle = nullptr;
+}
+
+QEL_RE_API int qelRE_Reset(void* handle)
+{
+    return frame(handle, kPreprocess | kCancel, [](CRipEngineData& data) {
+        data.job->OutputPrintSchemeAddr()->Clear();
+        return 0;
+    });
+}
+
+QEL_RE_API int qelRE_SetProgressCB(void* handle, qelRE_ProgressCB callback, void* userData)
+{
+    auto* data = static_cast<CRipEngineData*>(handle);
+    if (!data)
+        return -1;
+    NAutoMutexLock lock(&data->mutex);
+    data->progress = callback;
+    data->progressData = userData;
+    return 0;
+}
+
+QEL_RE_API int qelRE_SetPageProgressCB(void* handle, qelRE_PageProgressCB callback, void* userData)
+{
+    auto* data = static_cast<CRipEngineData*>(handle);
+    if (!data)
+        return -1;
+    NAutoMutexLock lock(&data->mutex);
+    data->pageProgress = callback;
+    data->pageProgressData = userData;
+    return 0;
+}
+
+QEL_RE_API int qelRE_SetErrorHandlerCB(void* handle, qelRE_ErrorHandlerCB callback, void* userData)
+{
+    auto* data = static_cast<CRipEngineData*>(handle);
+    if (!data)
+        return -1;
+    NAutoMutexLock lock(&data->mutex);
+    data->error = callback;
+    data->errorData = userData;
+    // The handle's own handler: its errors go to the new callback.
+    if (data->ownHandler) {
+        data->ownHandler->callback = callback;
+        data->ownHandler->userData = userData;
+    }
+    return 0;
+}
+
+QEL_RE_API int qelRE_SetSourceProviderCB(void* handle, const char* sourceId, void* callback, void* userData)
+{
+    auto* data = static_cast<CRipEngineData*>(handle);
+    if (!data)
+        return -1;
+    if (!data->job)
+        return 0;
+    try {
+        NAutoMutexLock lock(&data->mutex);
+        data->job->AddSourceProvider(NString(sourceId ? sourceId : ""), callback, userData);
+        return 0;
+    } catch (...) {
+        reportCurrent();
+    }
+    return -1;
+}
+
+} // extern "C"

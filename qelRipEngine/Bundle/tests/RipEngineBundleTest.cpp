@@ -1,0 +1,316 @@
+// The engine bundle as the queue monitor uses it: loaded by dlopen, its
+// functions bound by name.
+
+#include "qelRE.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kTicket[] = "<Job><Layout><Page Id=\"1\" Width=\"10\" Height=\"10\" Units=\"points\"/></Layout>"
+                       "<Output ResolutionX=\"72\" ResolutionY=\"72\" ResolutionUnits=\"dpi\"/></Job>";
+
+// The errors a callback received.
+struct TReports {
+    std::mutex mutex;
+    std::vector<std::pair<int, std::string>> items;
+    static int Record(int code, const char* text, void* user)
+    {
+        auto* self = static_cast<TReports*>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->items.emplace_back(code, text ? text : "");
+        return 0;
+    }
+    bool Holds(const std::string& part)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto& item : items)
+            if (item.second.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+// The bundle's functions, bound by name once.
+class TBundle : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sLibrary = dlopen(QEL_RIPENGINE_BUNDLE, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(sLibrary, nullptr) << dlerror();
+        ASSERT_EQ(Bind<int (*)(int)>("qelRE_InitLibraryWithCache")(64), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        if (sLibrary) {
+            EXPECT_EQ(Bind<int (*)()>("qelRE_DoneLibrary")(), 0);
+        }
+    }
+    template <class Fn> static Fn Bind(const char* name)
+    {
+        void* symbol = dlsym(sLibrary, name);
+        EXPECT_NE(symbol, nullptr) << name;
+        return reinterpret_cast<Fn>(symbol);
+    }
+    void SetUp() override
+    {
+        _folder =
+            fs::temp_directory_path() / ("qelre_bundle_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(_folder);
+    }
+    void TearDown() override { fs::remove_all(_folder); }
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const fs::path path = _folder / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+
+    decltype(&qelRE_CreateJob) createJob = Bind<decltype(&qelRE_CreateJob)>("qelRE_CreateJob");
+    decltype(&qelRE_CloseJob) closeJob = Bind<decltype(&qelRE_CloseJob)>("qelRE_CloseJob");
+    decltype(&qelRE_Abort) abort = Bind<decltype(&qelRE_Abort)>("qelRE_Abort");
+    decltype(&qelRE_Reset) reset = Bind<decltype(&qelRE_Reset)>("qelRE_Reset");
+    decltype(&qelRE_GetJobFormatEx) formatEx = Bind<decltype(&qelRE_GetJobFormatEx)>("qelRE_GetJobFormatEx");
+    decltype(&qelRE_GetJobFormat) format = Bind<decltype(&qelRE_GetJobFormat)>("qelRE_GetJobFormat");
+    fs::path _folder;
+    static void* sLibrary;
+};
+void* TBundle::sLibrary = nullptr;
+
+TEST_F(TBundle, ExportsOnlyTheEngineNames)
+{
+    FILE* pipe = popen(("nm -D --defined-only '" + std::string(QEL_RIPENGINE_BUNDLE) + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::set<std::string> names;
+    char line[1024];
+    while (fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        text.erase(text.find_last_not_of("\n") + 1);
+        names.insert(text.substr(text.rfind(' ') + 1));
+    }
+    ASSERT_EQ(pclose(pipe), 0);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names)
+        EXPECT_EQ(name.rfind("qelRE_", 0), 0u) << name;
+    for (const char* name : {"qelRE_VersionLibrary",
+                             "qelRE_InitLibrary",
+                             "qelRE_InitLibraryWithCache",
+                             "qelRE_InitLibraryWithCacheEx",
+                             "qelRE_DoneLibrary",
+                             "qelRE_Flush",
+                             "qelRE_FlushJob",
+                             "qelRE_SetActiveThreads",
+                             "qelRE_ImageProviderSpace",
+                             "qelRE_GetPages",
+                             "qelRE_GetPrintRect",
+                             "qelRE_GetPrintInfo",
+                             "qelRE_GetJobFormat",
+                             "qelRE_GetJobFormatEx",
+                             "qelRE_CreateJob",
+                             "qelRE_CloseJob",
+                             "qelRE_Abort",
+                             "qelRE_Reset",
+                             "qelRE_SetProgressCB",
+                             "qelRE_SetPageProgressCB",
+                             "qelRE_SetErrorHandlerCB",
+                             "qelRE_SetSourceProviderCB"})
+        EXPECT_TRUE(names.count(name)) << name;
+}
+
+TEST_F(TBundle, LibraryCallsWithoutAHandle)
+{
+    EXPECT_STREQ(Bind<const char* (*)()>("qelRE_VersionLibrary")(), "2.4.0.17");
+    EXPECT_EQ(Bind<int (*)()>("qelRE_GetPages")(), 1);
+    EXPECT_EQ(Bind<int (*)()>("qelRE_GetPrintRect")(), 0);
+    EXPECT_EQ(Bind<int (*)()>("qelRE_Flush")(), 0);
+    // A second start is ignored by the image engine; 4096 MiB does not wrap to 0.
+    EXPECT_EQ(Bind<int (*)(int)>("qelRE_InitLibraryWithCache")(4096), 0);
+    Bind<void (*)(int)>("qelRE_SetActiveThreads")(2);
+    auto space = Bind<int (*)(int)>("qelRE_ImageProviderSpace");
+    const std::vector<std::pair<int, int>> table = {{1, 1},   {2, 12}, {3, 13},  {4, 15}, {6, 17},
+                                                    {10, 22}, {0, 0},  {14, 0},  {15, 0}, {16, 0},
+                                                    {17, 0},  {5, -1}, {-1, -1}, {18, -1}};
+    for (auto [code, interpretation] : table)
+        EXPECT_EQ(space(code), interpretation) << code;
+}
+
+TEST_F(TBundle, JobFormatsOfFilesTextsAndGarbage)
+{
+    struct Case {
+        std::string job;
+        int code;
+        const char* report; // what the callback receives, or null for no call
+    };
+    fs::create_directories(_folder / "folder.xml");
+    const std::vector<Case> cases = {
+        {Write("upper.XML", "<job/>"), 0, nullptr},
+        {Write("ticket.tjb", kTicket), 0, nullptr},
+        {Write("box.xjb", "not a zip archive"), 1, nullptr},
+        {kTicket, 2, nullptr},
+        {Write("other.xml", "<Settings/>"), -1, "Not a valid qelRipEngine job format"},
+        {Write("broken.xml", "<Job"), -1, "broken.xml"},
+        {Write("picture.tif", "II*"), -1, nullptr},
+        {(_folder / "missing.xml").string(), -1, "XML stream error"},
+        {(_folder / "folder.xml").string(), -1, "XML stream error"},
+        {"<Settings/>", -1, "Not a valid qelRipEngine job format"},
+        {"\xEF\xBB\xBF<Job/>", 2, nullptr},
+    };
+    static std::vector<std::string> seen;
+    auto record = [](int, const char* text, void*) {
+        seen.emplace_back(text);
+        return 0;
+    };
+    for (const Case& item : cases) {
+        seen.clear();
+        EXPECT_EQ(format(item.job.c_str()), item.code) << item.job;
+        EXPECT_EQ(formatEx(item.job.c_str(), record), item.code) << item.job;
+        if (!item.report) {
+            EXPECT_TRUE(seen.empty()) << item.job;
+            continue;
+        }
+        ASSERT_EQ(seen.size(), 1u) << item.job;
+        EXPECT_NE(seen[0].find(item.report), std::string::npos) << seen[0];
+    }
+    EXPECT_EQ(formatEx(nullptr, record), -1);
+}
+
+// The classification's callback gets the job text as its user data.
+TEST_F(TBundle, JobFormatCallbackReceivesTheTextOnce)
+{
+    static std::vector<std::string> seen;
+    seen.clear();
+    const std::string missing = (_folder / "missing.xml").string();
+    auto record = [](int, const char* text, void* user) {
+        seen.push_back(std::string(static_cast<const char*>(user)) + "|" + text);
+        return 0;
+    };
+    EXPECT_EQ(formatEx(missing.c_str(), record), -1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find(missing + "|"), std::string::npos);
+    EXPECT_NE(seen[0].find("XML stream error"), std::string::npos);
+    EXPECT_EQ(formatEx("<Other/>", record), -1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[1].find("Not a valid qelRipEngine job format"), std::string::npos);
+}
+
+TEST_F(TBundle, CreatesJobsFromFilesAndTextAndClosesThem)
+{
+    TReports reports;
+    const std::string path = Write("order.xml", kTicket);
+    for (const std::string& job : {path, std::string(kTicket)}) {
+        void* handle =
+            createJob(job.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+        ASSERT_NE(handle, nullptr) << job;
+        EXPECT_EQ(reset(handle), 0);
+        closeJob(&handle);
+        EXPECT_EQ(handle, nullptr);
+    }
+    EXPECT_TRUE(reports.items.empty()) << reports.items.front().second;
+    // Refactored at once, at 8 and then 16 bits.
+    void* handle =
+        createJob(kTicket, nullptr, nullptr, 0x1000 | 0x600, &TReports::Record, nullptr, nullptr, &reports);
+    ASSERT_NE(handle, nullptr);
+    closeJob(&handle);
+    void* none = nullptr;
+    closeJob(&none);
+    closeJob(nullptr);
+    EXPECT_EQ(abort(nullptr), 0);
+    EXPECT_EQ(reset(nullptr), -1);
+}
+
+TEST_F(TBundle, AMissingTicketIsReportedTwiceAndTheNextJobReportsToItsOwnCallback)
+{
+    TReports first;
+    const std::string missing = (_folder / "missing.xml").string();
+    EXPECT_EQ(createJob(missing.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &first),
+              nullptr);
+    ASSERT_EQ(first.items.size(), 2u);
+    EXPECT_NE(first.items[0].second.find("XML stream error"), std::string::npos);
+    EXPECT_EQ(first.items[1].first, 117);
+    EXPECT_NE(first.items[1].second.find(missing), std::string::npos);
+
+    TReports second;
+    EXPECT_EQ(createJob("<Other/>", nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &second),
+              nullptr);
+    EXPECT_EQ(first.items.size(), 2u);
+    EXPECT_FALSE(second.items.empty());
+    // A container is refused with a report until its reader lands.
+    TReports third;
+    const std::string box = Write("box.xjb", "PK");
+    EXPECT_EQ(createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &third),
+              nullptr);
+    EXPECT_TRUE(third.Holds(box));
+}
+
+TEST_F(TBundle, PrintSchemesThatDoNotLoadFailTheCreation)
+{
+    TReports reports;
+    const std::string broken = Write("scheme.xml", "<PrintScheme");
+    EXPECT_EQ(createJob(kTicket, broken.c_str(), nullptr, 0, &TReports::Record, nullptr, nullptr, &reports),
+              nullptr);
+    EXPECT_TRUE(reports.Holds(broken));
+    TReports text;
+    EXPECT_EQ(createJob(kTicket, nullptr, "<PrintScheme", 0, &TReports::Record, nullptr, nullptr, &text),
+              nullptr);
+    EXPECT_EQ(text.items.back().first, 119);
+}
+
+TEST_F(TBundle, AnAbortedHandleCancelsItsCallsAndStillCloses)
+{
+    TReports reports;
+    void* handle = createJob(kTicket, nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+    ASSERT_NE(handle, nullptr);
+    // No cached image: nothing to stop.
+    EXPECT_EQ(abort(handle), 0);
+    EXPECT_EQ(reset(handle), -1);
+    EXPECT_TRUE(reports.Holds("Process cancelled"));
+    closeJob(&handle);
+    EXPECT_EQ(handle, nullptr);
+}
+
+TEST_F(TBundle, TwoHandlesOnTwoThreadsReportToTheirOwnCallbacks)
+{
+    TReports keeper;
+    void* first = createJob(kTicket, nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &keeper);
+    ASSERT_NE(first, nullptr);
+    constexpr int kRounds = 20;
+    TReports reports[2];
+    void* handles[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        handles[i] =
+            createJob(kTicket, nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports[i]);
+        ASSERT_NE(handles[i], nullptr);
+        abort(handles[i]);
+    }
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < kRounds; ++round)
+                reset(handles[i]);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(reports[i].items.size(), size_t(kRounds)) << i;
+        closeJob(&handles[i]);
+    }
+    EXPECT_TRUE(keeper.items.empty());
+    closeJob(&first);
+}
+
+} // namespace

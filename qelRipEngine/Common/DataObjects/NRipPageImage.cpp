@@ -1,0 +1,226 @@
+// The page image: a white canvas in the output's space, size and resolution
+// with the images of the page's objects pasted at their places, tagged with
+// the output profile and the page's repeat record, then passed through the
+// page's transformations.
+
+#include "NErrorHandler.h"
+#include "NRipJob.h"
+#include "NRipObject.h"
+#include "NRipPage.h"
+#include "NRipTransformManager.h"
+#include "NRipUtils.h"
+#include "NUnitConvert.h"
+#include "QelRipEngineExceptions.h"
+#include "QelVImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+
+// What the blend check learns over the page's objects.
+struct TBlendState {
+    int32_t canvasBands = 0;
+    bool sequential = false;
+};
+
+int32_t rounded(double value)
+{
+    return static_cast<int32_t>(std::lround(value));
+}
+
+// The page's length in points: a pixel length at its own resolution.
+double toPoints(const NString& text, double resolution)
+{
+    if (NUnitConvert::seeUnits(text) == NUnitConvert::kPixel)
+        return NUnitConvert::unit2unit(std::atof(NUnitConvert::getValue(text).Data(kUTF8).c_str()),
+                                       resolution, NUnitConvert::kPixel, NUnitConvert::kPoint);
+    return NUnitConvert::unit2eps(text, NUnitConvert::kPoint);
+}
+
+// The white canvas of the output space; raises "Space not supported".
+QelVImage whiteCanvas(int32_t space, int32_t channels, int32_t bits, int32_t width, int32_t height,
+                      double xres, double yres)
+{
+    QelVImage maker;
+    auto bandsOr = [&](int32_t fallback) { return channels != 0 ? channels : fallback; };
+    switch (space) {
+    case 0:
+        return maker.qelWhite(0, width, height, bandsOr(1), xres, yres, bits);
+    case 1:
+        return maker.qelWhiteBW(width, height, bandsOr(1), xres, yres, bits);
+    case 3:
+        return maker.qelWhiteLab(width, height, bandsOr(3), xres, yres, bits == 8 ? 2 : 0, bits);
+    case 4:
+        return maker.qelWhiteCmyk(width, height, bandsOr(4), xres, yres, bits);
+    case 6:
+        return maker.qelWhiteRgb(width, height, bandsOr(3), xres, yres, bits);
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+        return maker.qelWhite(0, width, height, bandsOr(space - 9), xres, yres, bits);
+    default:
+        throw QelInvalidColorSpaceException("Space not supported", 0);
+    }
+}
+
+} // namespace
+
+int NRipPage::_checkBlend(const NBaseObject* element, void* data)
+{
+    auto* state = static_cast<TBlendState*>(data);
+    auto* object = dynamic_cast<NRipObject*>(const_cast<NBaseObject*>(element));
+    if (!object || !object->IsEnabled())
+        return 0;
+    if (object->GetBlendMode() == 1 && object->GetAlpha() < 100)
+        state->sequential = true;
+    QelVImage image = object->CreateImage(nullptr);
+    if (image.isValid() && image.Bands() == state->canvasBands + 1 &&
+        NRipUtils::_getTransparencyIndex(image) != -1)
+        state->sequential = true;
+    return 0;
+}
+
+QelVImage NRipPage::CreateImage(QelVTransform*)
+{
+    try {
+        NRipTransformManager* manager = GetTransformationManager(kRefactored);
+        auto* layout = dynamic_cast<NRipBaseObject*>(Parent());
+        if (!manager || !layout)
+            return QelVImage();
+        NString width, height, rx, ry, units;
+        AttributeForKey("width", width, kRefactored);
+        AttributeForKey("height", height, kRefactored);
+        if (!layout->AttributeForKey("ResolutionX", rx, kRefactored) &&
+            !layout->AttributeForKey("ResolutionX", rx, kLoaded))
+            return QelVImage();
+        if (!layout->AttributeForKey("ResolutionY", ry, kRefactored) &&
+            !layout->AttributeForKey("ResolutionY", ry, kLoaded))
+            return QelVImage();
+        double resX = std::atof(rx.Data(kUTF8).c_str());
+        double resY = std::atof(ry.Data(kUTF8).c_str());
+        if (!layout->AttributeForKey("ResolutionUnits", units, kRefactored))
+            layout->AttributeForKey("ResolutionUnits", units, kLoaded);
+        if (::strcasecmp(units.Data(kUTF8).c_str(), "pixel/cm") == 0) {
+            resX *= 2.54;
+            resY *= 2.54;
+        }
+        if (!(resX > 0) || !(resY > 0))
+            return QelVImage();
+        const int32_t space = OutputSpace();
+        const int32_t channels = OutputChannels();
+        const int32_t bits = OutputBPC() > 7 ? OutputBPC() : 8;
+        double w = toPoints(width, resX);
+        double h = toPoints(height, resY);
+        const QelVTransform pageMatrix = GetTransformation();
+        if (!pageMatrix.qelIsIdentity())
+            pageMatrix.qelTransPt(&w, &h);
+        const int32_t canvasW = std::max(1, rounded(w / 72.0 * resX));
+        const int32_t canvasH = std::max(1, rounded(h / 72.0 * resY));
+        QelVImage canvas = whiteCanvas(space, channels, bits, canvasW, canvasH,
+                                       static_cast<float>(resX / 25.4), static_cast<float>(resY / 25.4));
+        const NString profile = OutputProfileFilename();
+        if (!profile.Empty())
+            canvas = canvas.qelAssignCMM(profile.Data(kUTF8).c_str(), 0);
+
+        std::vector<NRipObject*> objects;
+        if (ObjectsAddr(&objects, kRefactored) != 0)
+            return QelVImage();
+        TBlendState state;
+        state.canvasBands = canvas.Bands();
+        if (objects.size() >= 2)
+            for (NRipObject* object : objects)
+                if (object)
+                    _checkBlend(object, &state);
+        const bool batch = objects.size() >= 2 && !state.sequential;
+        std::vector<QelVImage> images;
+        std::vector<int> xs, ys;
+
+        for (NRipObject* object : objects) {
+            if (!object)
+                return QelVImage();
+            if (!object->IsEnabled())
+                continue;
+            QelVImage image = object->CreateImage(nullptr);
+            if (!image.isValid())
+                return QelVImage();
+            double top = 0, left = 0, boxW = 0, boxH = 0;
+            object->GetBounds(&top, &left, &boxW, &boxH, kRefactored);
+            const bool rapport =
+                object->GetRepeatMode() == 1 && object->GetScaleMode() != NRipObject::kScaleClip;
+            if (!rapport) {
+                const QelVTransform matrix = object->GetGlobalMatrix();
+                if (!matrix.qelIsIdentity()) {
+                    double sx = 1, sy = 1;
+                    matrix.qelIsScaled(&sx, &sy);
+                    if (sx != 0)
+                        boxW *= sx;
+                    if (sy != 0)
+                        boxH *= sy;
+                }
+                const int32_t pw =
+                    std::min(rounded(boxW / 72.0 * object->OutputResolutionX()), image.Xsize());
+                const int32_t ph =
+                    std::min(rounded(boxH / 72.0 * object->OutputResolutionY()), image.Ysize());
+                if (pw > 0 && ph > 0 && (image.Xsize() > pw || image.Ysize() > ph))
+                    image = image.extract_area(0, 0, pw, ph);
+            }
+            double x = left, y = top;
+            if (!pageMatrix.qelIsIdentity())
+                pageMatrix.qelTransPt(&x, &y);
+            const int32_t px = rounded(x / 72.0 * resX);
+            const int32_t py = rounded(y / 72.0 * resY);
+            const int32_t x0 = std::max(px, 0), y0 = std::max(py, 0);
+            const int32_t x1 = std::min(px + image.Xsize(), canvasW),
+                          y1 = std::min(py + image.Ysize(), canvasH);
+            if (x1 <= x0 || y1 <= y0)
+                continue;
+            if (x0 != px || y0 != py || x1 != px + image.Xsize() || y1 != py + image.Ysize())
+                image = image.extract_area(x0 - px, y0 - py, x1 - x0, y1 - y0);
+            if (batch) {
+                images.push_back(image);
+                xs.push_back(x0);
+                ys.push_back(y0);
+                continue;
+            }
+            if (object->GetBlendMode() == 1 && object->GetAlpha() != 100) {
+                canvas = canvas.qelInsert(image, x0, y0, 1, static_cast<int>(object->GetAlpha()));
+            } else if (object->GetBlendMode() == 1 || image.Bands() == canvas.Bands()) {
+                canvas = canvas.qelInsert(image, x0, y0);
+            } else {
+                const int32_t alpha = NRipUtils::_getTransparencyIndex(image);
+                if (image.Bands() != canvas.Bands() + 1 || alpha == -1)
+                    return QelVImage();
+                QelVImage mask = image.extract_band(alpha).qelInvert(0, 1);
+                QelVImage colour = image.extract_bands(0, alpha);
+                canvas = canvas.qelInsert(colour, x0, y0, 0, mask);
+            }
+        }
+        if (batch && !images.empty())
+            canvas =
+                canvas.qelInsertMany(images.data(), xs.data(), ys.data(), static_cast<int>(images.size()));
+        NString direction, high, low, rw, rh;
+        if (GetRapportInfo(direction, high, low, rw, rh))
+            NRipUtils::_setRsrcRapportInfo(canvas, std::atoi(direction.Data(kUTF8).c_str()),
+                                           std::atoi(high.Data(kUTF8).c_str()),
+                                           std::atoi(low.Data(kUTF8).c_str()), 0, 0, 0, 0);
+        QelVImage output;
+        if (manager->Apply(canvas, output, nullptr) != 0)
+            return QelVImage();
+        _cacheImage(output);
+        return output;
+    } catch (const vips::VError& exc) {
+        NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+    } catch (...) {
+        NErrorHandler::handle();
+    }
+    return QelVImage();
+}

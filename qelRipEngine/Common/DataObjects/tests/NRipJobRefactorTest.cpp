@@ -1,0 +1,167 @@
+// The job's refactor defaults, its answer to "Job." variables, its export
+// and its abort of cached images.
+
+#include "NRImage.h"
+#include "NRipJob.h"
+#include "RipJobTestSupport.h"
+#include "RipLayoutTestSupport.h"
+#include "RipTestElements.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace riptest;
+
+namespace {
+
+std::string OutputValue(NRipJob& job, const char* key)
+{
+    NString value;
+    return job.OutputAddr()->ValueForKey(key, value, NRipBaseObject::kRefactored)
+               ? std::string(value.Data(NString::kEncodingUTF8))
+               : "(none)";
+}
+
+TEST(NRipJobRefactor, FillsTheOutputDefaultsWithoutSourcesAndDoesNothingTheSecondTime)
+{
+    auto job = Job("<Job><Output/></Job>");
+    ASSERT_EQ(job->Refactor(0, nullptr), 0);
+    EXPECT_EQ(OutputValue(*job, "ResolutionUnits"), "dpi");
+    EXPECT_EQ(std::stod(OutputValue(*job, "ResolutionX")), 72);
+    EXPECT_EQ(std::stod(OutputValue(*job, "ResolutionY")), 72);
+    EXPECT_EQ(OutputValue(*job, "Space"), "RGB");
+    EXPECT_EQ(OutputValue(*job, "BitsPerComponent"), "8");
+    // RGB has a fixed band count: no channel count is written.
+    NString channels;
+    EXPECT_FALSE(job->OutputAddr()->InksetAddr()->AttributeForKey("NumChannels", channels,
+                                                                  NRipBaseObject::kRefactored));
+    NString cmm;
+    EXPECT_TRUE(
+        job->OutputAddr()->WorkingProfilesAddr()->AttributeForKey("CMM", cmm, NRipBaseObject::kRefactored));
+    EXPECT_EQ(cmm.Data(NString::kEncodingUTF8), "lcms");
+    // Refactored already: a change of the loaded copy is not seen until Unrefactor.
+    job->OutputAddr()->SetValueForKey("Space", "CMYK", NRipBaseObject::kLoaded);
+    EXPECT_EQ(job->Refactor(0, nullptr), 0);
+    EXPECT_EQ(OutputValue(*job, "Space"), "RGB");
+    job->Unrefactor(NRipBaseObject::kUnrefactorMembers);
+    ASSERT_EQ(job->Refactor(0, nullptr), 0);
+    EXPECT_EQ(OutputValue(*job, "Space"), "CMYK");
+}
+
+TEST(NRipJobRefactor, KeepsWhatTheTicketGives)
+{
+    auto job = Job("<Job>" + OutputAt(150, "CMYK") + "</Job>");
+    ASSERT_EQ(job->Refactor(0, nullptr), 0);
+    EXPECT_EQ(std::stod(OutputValue(*job, "ResolutionX")), 150);
+    EXPECT_EQ(OutputValue(*job, "Space"), "CMYK");
+}
+
+TEST(NRipJobRefactor, AnswersJobVariablesByName)
+{
+    qeltest::TempDir dir;
+    auto job = Job("<Job/>");
+    NString value("x", NString::kEncodingUTF8);
+    EXPECT_EQ(job->ReplaceValue("Job.name", value, 0, 0), 0);
+    EXPECT_EQ(value.Data(NString::kEncodingUTF8), "");
+    job->SetFileName(NPath((dir.path() / "order.xml").string().c_str()));
+    EXPECT_EQ(job->ReplaceValue("job.NAME", value, 0, 0), 0);
+    EXPECT_EQ(value.Data(NString::kEncodingUTF8), "order");
+
+    struct Case {
+        uint64_t flags;
+        int32_t mode;
+        int32_t result;
+    };
+    for (const Case& item : {Case{0, 0, -1}, Case{1, 0, 0}, Case{0, 1, 0}}) {
+        TCapturedErrors errors;
+        job->SetReplaceMode(item.mode);
+        NString width("kept", NString::kEncodingUTF8);
+        EXPECT_EQ(job->ReplaceValue("Job.width", width, 0, item.flags), item.result);
+        if (item.result == 0) {
+            EXPECT_EQ(width.Data(NString::kEncodingUTF8), "");
+            EXPECT_TRUE(errors.texts.empty());
+        } else {
+            ASSERT_EQ(errors.texts.size(), 1u);
+            EXPECT_EQ(errors.texts[0], "NRipJob::_provider of var 'Job.width' not found");
+        }
+    }
+    NString other("kept", NString::kEncodingUTF8);
+    EXPECT_EQ(job->ReplaceValue("Output.Space", other, 0, 0), -1);
+    EXPECT_EQ(other.Data(NString::kEncodingUTF8), "kept");
+}
+
+TEST(NRipJobExport, WritesTheTicketAtomicallyOrNothingWithTheNoXmlFlag)
+{
+    qeltest::TempDir dir;
+    auto job = Job("<Job>" + OutputAt(72) + "</Job>");
+    ASSERT_EQ(job->Refactor(0, nullptr), 0);
+    NPath folder((dir.path().string() + "/").c_str());
+    NString name("exported", NString::kEncodingUTF8);
+    ASSERT_EQ(job->Export(folder, name, NRipJob::kExportNoXml, nullptr), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "exported.xml"));
+    ASSERT_EQ(job->Export(folder, name, 0, nullptr), 0);
+    std::ifstream written(dir.path() / "exported.xml");
+    std::string text((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_NE(text.find("<Job"), std::string::npos);
+    EXPECT_NE(text.find("ResolutionX"), std::string::npos);
+    // The job itself is left as it was.
+    EXPECT_TRUE(job->ParentURL().Empty());
+}
+
+TEST(NRipJobExport, AFolderThatCannotBeWrittenFailsWithAReport)
+{
+    qeltest::TempDir dir;
+    auto job = Job("<Job>" + OutputAt(72) + "</Job>");
+    NPath folder(((dir.path() / "missing").string() + "/").c_str());
+    NString name("exported", NString::kEncodingUTF8);
+    TCapturedErrors errors;
+    EXPECT_EQ(job->Export(folder, name, 0, nullptr), -1);
+    ASSERT_FALSE(errors.texts.empty());
+    EXPECT_EQ(errors.texts.back(), "Export xml job error");
+}
+
+// The test's clock: each pause moves it on, nothing waits.
+double gNow = 0;
+int gPauses = 0;
+double TestClock()
+{
+    return gNow;
+}
+void TestPause(int32_t milliseconds)
+{
+    gNow += milliseconds / 1000.0;
+    ++gPauses;
+}
+
+TEST(NRipJobAbort, StopsCachedImagesOrGivesUpAfterThreeSeconds)
+{
+    NRipJob::SetAbortClock(TestClock, TestPause);
+    auto empty = Job("<Job/>");
+    gNow = 0;
+    gPauses = 0;
+    EXPECT_EQ(empty->Abort(), 0);
+    EXPECT_EQ(gPauses, 0);
+
+    auto withImage = Job("<Job/>");
+    withImage->CacheAddr()->PushBack(new NRImage(6, 4, 4, 3, 72, 72, 8, nullptr), NString("1"), nullptr,
+                                     false);
+    gPauses = 0;
+    EXPECT_EQ(withImage->Abort(), 0);
+    EXPECT_EQ(gPauses, 1);
+
+    auto coloursOnly = Job("<Job/>");
+    coloursOnly->CacheAddr()->PushBack(new NRColorations(), NString("2"), nullptr, false);
+    gNow = 0;
+    gPauses = 0;
+    EXPECT_EQ(coloursOnly->Abort(), -1);
+    EXPECT_GT(gNow, 3.0);
+    // 100 ms steps until more than 3 s have passed, and one last pause.
+    EXPECT_GE(gPauses, 31);
+    EXPECT_LE(gPauses, 32);
+    NRipJob::SetAbortClock(nullptr, nullptr);
+}
+
+} // namespace

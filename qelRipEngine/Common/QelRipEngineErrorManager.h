@@ -1,0 +1,32 @@
+#pragma once
+
+// The engine's register of error handlers: each job handle registers one
+// under the process id, and a classification of a ticket one under a key of
+// its own. The first handler still held under a key is the one that key
+// reports through; a handle's own handler is made current on its thread
+// while one of its calls runs, so two jobs never report to each other.
+// Thread-safe; the manager owns the handlers.
+
+#include "QelRipEngineErrorHandler.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QelRipEngineErrorManager {
+public:
+    // A new handler appended under the key; the manager owns it.
+    QelRipEngineErrorHandler* Register(uint64_t key, qelRE_ErrorHandlerCB callback, void* userData, bool log);
+    // The first handler under the key, or null.
+    QelRipEngineErrorHandler* First(uint64_t key);
+    // Deletes that handler; false when the key does not hold it.
+    bool Remove(uint64_t key, QelRipEngineErrorHandler* handler);
+    // The number of handlers under the key.
+    size_t Count(uint64_t key);
+
+private:
+    std::mutex _mutex;
+    std::map<uint64_t, std::vector<std::unique_ptr<QelRipEngineErrorHandler>>> _handlers;
+};
