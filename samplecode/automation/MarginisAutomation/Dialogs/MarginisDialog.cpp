@@ -242,7 +242,7 @@ void MarginisDialog::_zoomToRepeat()
     qelTypes::VPoint centre{int32_t((r.bottom - r.top) / 2 + repeat.offsetVertical),
                             int32_t((r.right - r.left) / 2 + repeat.offsetHorizontal)};
     UScale::ScaleVPoint(centre, z);
-    int32_t h = int32_t(centre.h - wp / 2), v = int32_t(centre.v - hp / 2);
+    int64_t h = int64_t(centre.h - wp / 2), v = int64_t(centre.v - hp / 2);
     if (PreviewPane* pane = _preview->GetPreviewPane()) {
         pane->ListenToMessage(PreviewPane::kMsgRate, &_zoom);
         pane->ListenToMessage(18020, &h);
@@ -258,6 +258,11 @@ void MarginisDialog::_notify(wxDialog*, qelADMNotifier* notifier)
 
 void MarginisDialog::Notify(qelADMNotifier* notifier)
 {
+    if (notifier && notifier->control && _tolerance && _tolerance->Slider() &&
+        notifier->control == _tolerance->Slider()->GetItemRef()) {
+        _tolerance->Slider()->Heard(notifier);
+        return;
+    }
     if (!notifier || !notifier->control || !notifier->type || std::strcmp(notifier->type, kUserChanged) != 0)
         return;
     switch (_items.GetID(notifier->control)) {

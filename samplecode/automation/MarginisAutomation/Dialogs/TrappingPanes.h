@@ -39,6 +39,9 @@ int32_t TolerancePercent(int32_t tolerance);
 class TrappingSliderTolerancePane : public SliderPane {
 public:
     TrappingSliderTolerancePane(qelADMItemSuite& suite, IADMItem item, int32_t percent);
+    // A notice of the resource's slider, which the dialog manager gives the
+    // dialog rather than the item.
+    void Heard(IADMNotifier notifier) { Notify(notifier); }
     void NotifyValueMessage(long value) override;
     void ListenToMessage(int32_t message, void* data) override;
 
