@@ -308,7 +308,14 @@ void TrappingParamsDialog::Notify(qelADMNotifier* notifier)
     if (!notifier->control || !isType(notifier, kUserChanged))
         return;
     wxDialog* dialog = GetDialogRef();
-    switch (_items.GetID(notifier->control)) {
+    const long id = _items.GetID(notifier->control);
+    if (id == 1 || id == 2) {
+        // The bounds while the dialog is still shown: once ended, a nested
+        // dialog no longer answers where it was.
+        SaveDialogBoundsRect(Suite(), dialog, kPositionKey);
+        _boundsSaved = true;
+    }
+    switch (id) {
     case 1:
         if (!_live)
             _tellStage(kSettings, _trapping);
@@ -352,7 +359,8 @@ void TrappingParamsDialog::Destroy()
 {
     if (s_shown == this)
         s_shown = nullptr;
-    SaveDialogBoundsRect(Suite(), GetDialogRef(), kPositionKey);
+    if (!_boundsSaved)
+        SaveDialogBoundsRect(Suite(), GetDialogRef(), kPositionKey);
     _buttons.clear();
     _liveBox.reset();
     _unitsPopup.reset();

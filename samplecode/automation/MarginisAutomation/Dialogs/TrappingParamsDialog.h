@@ -103,6 +103,7 @@ private:
 
     std::unique_ptr<CTrapping> _saved;
     uint8_t _live = 1;
+    bool _boundsSaved = false;
     int _rows = 0;
     std::vector<std::unique_ptr<ChannelColorPane>> _columnHeaders, _rowHeaders;
     std::vector<wxControl*> _rowNames;
