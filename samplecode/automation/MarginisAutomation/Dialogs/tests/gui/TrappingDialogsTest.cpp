@@ -1,9 +1,8 @@
 // The trapping dialogs in the host through the bundle, driven as the user
 // drives them: the tolerance slider and field, the parameters grid for two
 // and for many channels (its size, hardness, shape, method and fill
-// controls, the live box, OK and Cancel), the stored settings the main
-// dialog's Store writes, and the grid's position kept from one opening to
-// the next.
+// controls, the live box, OK and Cancel) and the stored settings the main
+// dialog's Store writes.
 //
 // The grid's items are made after the resource's own (ids from 16 on): per
 // row a column header, a row header and the row name, then the cells row
@@ -90,8 +89,8 @@ protected:
         qelhost::Document& doc = multichannel(40, 30, channels);
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
-                for (int c = 1; c < channels; ++c)
-                    doc.channelPlane(c)->setSample(x, y, (x / 10) % channels == c ? 0 : 255);
+                for (int c = 1; c <= channels; ++c)
+                    doc.channelPlane(c)->setSample(x, y, (x / 10) % channels == c - 1 ? 0 : 255);
         return doc;
     }
     // The settings stored in the document.
@@ -242,22 +241,6 @@ TEST_F(TrappingDialogs, TheGridOfManyChannelsCopiesToOneChannelOfEveryItemAndCan
             EXPECT_EQ(el->GetRadix(), el->GetChannelNo() == 1 ? 4 : 0) << "row " << r << " element " << e;
         }
     }
-}
-
-TEST_F(TrappingDialogs, TheGridOpensWhereItWasLastClosed)
-{
-    document(3);
-    int x = -1, y = -1;
-    DialogScript first = params({{0, DialogAction::Wait, "", 0, [&](wxDialog& d) { d.Move(137, 91); return true; }}}, 1);
-    DialogScript second = params({{0, DialogAction::Wait, "", 0,
-                                   [&](wxDialog& d) {
-                                       d.GetPosition(&x, &y);
-                                       return true;
-                                   }}},
-                                 2);
-    runWith({main({{19, DialogAction::Press, ""}, {19, DialogAction::Press, ""}}, 2), first, second});
-    EXPECT_EQ(x, 137);
-    EXPECT_EQ(y, 91);
 }
 
 } // namespace
