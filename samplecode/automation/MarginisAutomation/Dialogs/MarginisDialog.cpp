@@ -141,16 +141,8 @@ int MarginisDialog::Init()
     if (stage)
         AddListener(stage);
 
-    const ADMRGBColor text = *GlobalsADMItem::ColorPart(29), back = *GlobalsADMItem::ColorPart(1);
-    for (wxWindow* child : dialog->GetChildren())
-        if (auto* item = dynamic_cast<wxControl*>(child)) {
-            _items.SetFont(item, 2);
-            const char* type = _items.GetItemType(item);
-            if (type && std::strcmp(type, kADMTextEditType) == 0)
-                continue;
-            _items.SetItemForegroundColour(item, text);
-            _items.SetItemBackgroundColour(item, back);
-        }
+    const ADMRGBColor back = *GlobalsADMItem::ColorPart(1);
+    SkinTrappingItems(_items, dialog);
     // The column's frame only measures the column.
     if (wxControl* frame = _item(22))
         _items.Show(frame, false);

@@ -7,6 +7,9 @@
 #include "qelADMBasic.h"
 #include "qelADMDrawer.h"
 
+#include <wx/control.h>
+#include <wx/dialog.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -67,6 +70,20 @@ void frameAndFill(BaseADMItem& pane, IADMDrawer drawer, const ADMRGBColor* fill,
 int32_t TolerancePercent(int32_t tolerance)
 {
     return int32_t(std::lround(double(tolerance) * 100.0 / 255.0));
+}
+
+void SkinTrappingItems(qelADMItemSuite& items, wxDialog* dialog)
+{
+    const ADMRGBColor text = *GlobalsADMItem::ColorPart(29), back = *GlobalsADMItem::ColorPart(1);
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* item = dynamic_cast<wxControl*>(child)) {
+            items.SetFont(item, 2);
+            const char* type = items.GetItemType(item);
+            if (type && std::strcmp(type, kADMTextEditType) == 0)
+                continue;
+            items.SetItemForegroundColour(item, text);
+            items.SetItemBackgroundColour(item, back);
+        }
 }
 
 void CopyTrappingValues(const CTrappingItemElement& from, CTrappingItemElement& to)

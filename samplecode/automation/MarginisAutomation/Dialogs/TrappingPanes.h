@@ -25,6 +25,7 @@
 class CTrapping;
 class CTrappingItem;
 class CTrappingItemElement;
+class wxDialog;
 
 namespace trappingmsg {
 constexpr int32_t kSelectRow = 16110, kRowSelected = 16111, kTolerance = 16150, kToleranceDrag = 16151,
@@ -177,6 +178,10 @@ public:
 private:
     CTrappingItemElement* _element = nullptr;
 };
+
+// Font 2 on every item of the dialog, and on every item but a text edit
+// the skin's text colour (part 29) and background (part 1).
+void SkinTrappingItems(qelADMItemSuite& items, wxDialog* dialog);
 
 // Copies radius, hardness, shape and method from one element to another.
 void CopyTrappingValues(const CTrappingItemElement& from, CTrappingItemElement& to);

@@ -84,16 +84,8 @@ int TrappingParamsDialog::Init()
     _live = 1;
     wxDialog* dialog = GetDialogRef();
     Suite().SetFont(dialog, 2);
-    const ADMRGBColor text = *GlobalsADMItem::ColorPart(29), back = *GlobalsADMItem::ColorPart(1);
-    for (wxWindow* child : dialog->GetChildren())
-        if (auto* item = dynamic_cast<wxControl*>(child)) {
-            _items.SetFont(item, 2);
-            const char* type = _items.GetItemType(item);
-            if (type && std::strcmp(type, kADMTextEditType) == 0)
-                continue;
-            _items.SetItemForegroundColour(item, text);
-            _items.SetItemBackgroundColour(item, back);
-        }
+    const ADMRGBColor back = *GlobalsADMItem::ColorPart(1);
+    SkinTrappingItems(_items, dialog);
     long nextID = ItemADMPane::GetMaxID(dialog) + 1;
 
     // The templates, hidden; the pitch makes neighbouring frames share a border.
