@@ -1,9 +1,14 @@
 // The trapping plug-in (MarginisAutomation): the one plug-in object of the
 // bundle, on the frame of the plug-ins whose work is a run without windows.
 // A host call runs MarginisRun on the target document as one history step
-// named after the plug-in, with the run's progress pair shown and its alerts
-// the dialog manager's. The plug-in records no action parameters.
+// named after the plug-in, with the run's progress pair shown, its alerts
+// the dialog manager's and its dialog the trapping window (MarginisDialog),
+// whose preview draws through the host's pixel display. The plug-in records
+// no action parameters.
 #include "CNewDataController.h"
+#include "CPSCMMDraw.h"
+#include "ItemPane.h"
+#include "MarginisDialog.h"
 #include "MarginisRun.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
@@ -67,6 +72,14 @@ private:
                 RunProgress().Start();
             else
                 RunProgress().Stop();
+        };
+        hooks.dialog = [this](MarginisRun& run) {
+            CPSCMMDraw draw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, ItemPane::MemoryController(),
+                            nullptr, false);
+            qelADMDialogSuite5 dialogs;
+            qelADMItemSuite items{&dialogs};
+            MarginisDialog dialog(dialogs, items, run, fPluginRef, &draw);
+            return int32_t(dialog.Run());
         };
         ShowRunProgress();
         MarginisRun run(&_memory, hooks);

@@ -93,6 +93,9 @@ public:
     const TDocumentInfo& DocumentInfo() const { return _info; }
     const std::vector<TChannelInfo>& Channels() const { return _channels; }
     const qelTypes::TChannelMap& ChannelMap() const { return _map; }
+    const qelTypes::TVRapportInfo& Rapport() const { return _rapport; }
+    const std::string& Title() const { return _title; }
+    CMemoryController* Memory() const { return _memory; }
 
 private:
     int32_t _execute(int32_t playOption);

@@ -1,0 +1,246 @@
+// The trapping dialogs in the host through the bundle, driven as the user
+// drives them: the tolerance slider and field, the parameters grid for two
+// and for many channels (its size, hardness, shape, method and fill
+// controls, the live box, OK and Cancel) and the stored settings the main
+// dialog's Store writes.
+//
+// The grid's items are made after the resource's own (ids from 16 on): per
+// row a column header, a row header and the row name, then the cells row
+// by row, a diagonal cell one frame, any other seven items (frame, size,
+// hardness text, slider, shape, method, fill).
+#include "CNewDataController.h"
+#include "CTrapping.h"
+#include "DialogDriver.h"
+#include "HostFixture.h"
+#include "MenuChoice.h"
+#include "SettingsResources.h"
+#include "SettingsResourcesHostCaller.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/control.h>
+#include <wx/dialog.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+namespace {
+
+const char* const kEvent = "MarginisAutomation_UniqueString";
+constexpr int kFirstMade = 16; // one above the grid resource's highest id
+
+using qelhost::DialogAction;
+using qelhost::DialogScript;
+
+std::string text(wxDialog& d, int id)
+{
+    wxWindow* w = d.FindWindow(id);
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w))
+        return t->GetValue().utf8_string();
+    if (auto* c = dynamic_cast<wxControl*>(w))
+        return c->GetLabel().utf8_string();
+    return {};
+}
+
+int sliderValue(wxDialog& d, int id)
+{
+    auto* s = dynamic_cast<wxSlider*>(d.FindWindow(id));
+    return s ? s->GetValue() : -1;
+}
+
+bool shown(wxDialog& d, int id)
+{
+    wxWindow* w = d.FindWindow(id);
+    return w && w->IsShown();
+}
+
+// The grid's item ids for n rows.
+struct Grid {
+    int n;
+    int rowName(int r) const { return kFirstMade + 3 * r + 2; }
+    // The first id of cell (r, c).
+    int cell(int r, int c) const
+    {
+        int id = kFirstMade + 3 * n;
+        for (int i = 0; i < r * n + c; ++i)
+            id += (i / n == i % n) ? 1 : 7;
+        return id;
+    }
+    int size(int r, int c) const { return cell(r, c) + 1; }
+    int hardnessText(int r, int c) const { return cell(r, c) + 2; }
+    int hardness(int r, int c) const { return cell(r, c) + 3; }
+    int shape(int r, int c) const { return cell(r, c) + 4; }
+    int method(int r, int c) const { return cell(r, c) + 5; }
+    int fill(int r, int c) const { return cell(r, c) + 6; }
+};
+
+class TrappingDialogs : public qelhost::testing::HostFixture {
+protected:
+    void SetUp() override
+    {
+        _root = std::make_unique<qeltest::TempDir>();
+        _platform = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", _root->path().string());
+        HostFixture::SetUp();
+    }
+    qelhost::Document& document(int channels)
+    {
+        qelhost::Document& doc = multichannel(40, 30, channels);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                for (int c = 1; c <= channels; ++c)
+                    doc.channelPlane(c)->setSample(x, y, (x / 10) % channels == c - 1 ? 0 : 255);
+        return doc;
+    }
+    // The settings stored in the document.
+    std::unique_ptr<CTrapping> stored()
+    {
+        auto settings = std::make_unique<CTrapping>(&memory, nullptr);
+        EXPECT_EQ(ReadTrappingResource(&caller, settings.get()), 0);
+        return settings;
+    }
+    DialogScript main(std::vector<DialogAction> actions, int press)
+    {
+        DialogScript s;
+        s.expectId = 16000;
+        s.actions = std::move(actions);
+        s.press = press;
+        return s;
+    }
+    DialogScript params(std::vector<DialogAction> actions, int press)
+    {
+        DialogScript s = main(std::move(actions), press);
+        s.expectId = 16001;
+        return s;
+    }
+    int16_t runWith(std::vector<DialogScript> scripts)
+    {
+        qelhost::DialogDriver driver(host());
+        qelhost::armDialogManagerMenus(driver);
+        driver.driveQueue(std::move(scripts));
+        const int16_t result = play(kEvent, qelhost::Descriptor(), 1);
+        EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+        for (const auto& o : driver.outcomes())
+            EXPECT_FALSE(o.timedOut);
+        return result;
+    }
+
+    CNewDataController memory;
+    SettingsResourcesHostCaller caller;
+
+private:
+    std::unique_ptr<qeltest::TempDir> _root;
+    std::unique_ptr<qeltest::ScopedEnv> _platform;
+};
+
+TEST_F(TrappingDialogs, TheToleranceSliderAndFieldFollowEachOtherAndStoreStoresThem)
+{
+    document(2);
+    std::string before, afterSlide;
+    int sliderAfterTyping = -1;
+    const int16_t result = runWith({main(
+        {{0, DialogAction::Wait, "", 0, [&](wxDialog& d) { before = text(d, 16); return true; }},
+         {15, DialogAction::Slide, "", 50},
+         {0, DialogAction::Wait, "", 0, [&](wxDialog& d) { afterSlide = text(d, 16); return true; }},
+         {16, DialogAction::Enter, "20"},
+         {0, DialogAction::Wait, "", 0, [&](wxDialog& d) { sliderAfterTyping = sliderValue(d, 15); return true; }}},
+        1)});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(before, "100") << "a new document's tolerance is 255";
+    EXPECT_EQ(afterSlide, "50");
+    EXPECT_EQ(sliderAfterTyping, 20);
+    // 20 % of 255 is 51.
+    EXPECT_EQ(stored()->GetTolerance(), 51);
+}
+
+TEST_F(TrappingDialogs, TheGridOfTwoChannelsEditsItsTwoCellsAndOkKeepsTheEdits)
+{
+    document(2);
+    const Grid g{2};
+    bool hiddenAtRadius0 = false, shownAfterSize = false, unitsLabelHidden = false;
+    std::string name0, name1, hardnessShown;
+    bool diagonalEmpty = false;
+    DialogScript grid = params(
+        {{0, DialogAction::Wait, "", 0,
+          [&](wxDialog& d) {
+              name0 = text(d, g.rowName(0));
+              name1 = text(d, g.rowName(1));
+              hiddenAtRadius0 = shown(d, g.size(0, 1)) && shown(d, g.fill(0, 1)) && !shown(d, g.hardness(0, 1)) &&
+                                !shown(d, g.shape(0, 1)) && !shown(d, g.method(0, 1));
+              unitsLabelHidden = !shown(d, 15);
+              // The diagonal cell is a frame alone: the next id is the next cell's frame.
+              diagonalEmpty = g.cell(0, 1) == g.cell(0, 0) + 1;
+              return true;
+          }},
+         {g.size(0, 1), DialogAction::Enter, "3"},
+         {0, DialogAction::Wait, "", 0,
+          [&](wxDialog& d) {
+              shownAfterSize = shown(d, g.hardness(0, 1)) && shown(d, g.shape(0, 1)) && shown(d, g.method(0, 1));
+              return true;
+          }},
+         {g.hardness(0, 1), DialogAction::Slide, "", 40},
+         {0, DialogAction::Wait, "", 0, [&](wxDialog& d) { hardnessShown = text(d, g.hardnessText(0, 1)); return true; }},
+         {g.shape(0, 1), DialogAction::Menu, "", 1},
+         {g.method(0, 1), DialogAction::Menu, "", 2},
+         {g.size(1, 0), DialogAction::Enter, "2.5"}},
+        1);
+    const int16_t result = runWith({main({{19, DialogAction::Press, ""}}, 1), grid});
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(name0.empty());
+    EXPECT_NE(name0, name1);
+    EXPECT_TRUE(hiddenAtRadius0) << "radius 0 shows only the size and the fill button";
+    EXPECT_TRUE(shownAfterSize);
+    EXPECT_TRUE(unitsLabelHidden) << "two channels hide the units label";
+    EXPECT_TRUE(diagonalEmpty);
+    EXPECT_EQ(hardnessShown, "40 %");
+
+    auto settings = stored();
+    ASSERT_EQ(settings->CountItems(), 2);
+    CTrappingItemElement* e = settings->ItemAt(0)->ElementAt(0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetRadix(), 3);
+    EXPECT_EQ(e->GetHardness(), 40);
+    EXPECT_EQ(e->GetShape(), 2);
+    EXPECT_EQ(e->GetMethod(), 2);
+    // In pixels a typed 2.5 is cut to 2.
+    EXPECT_EQ(settings->ItemAt(1)->ElementAt(0)->GetRadix(), 2);
+}
+
+TEST_F(TrappingDialogs, TheGridOfManyChannelsCopiesToOneChannelOfEveryItemAndCancelPutsEverythingBack)
+{
+    document(5);
+    const Grid g{5};
+    bool unitsLabelShown = false;
+    std::string copied;
+    // Row 0's first element is channel 1's; rows 2 to 4 have channel 1 in
+    // their column 1, that is their element 1 (row 1 has none: it is its
+    // own channel).
+    DialogScript copy = params({{g.size(0, 1), DialogAction::Enter, "4"},
+                                {g.fill(0, 1), DialogAction::Menu, "", 1},
+                                {0, DialogAction::Wait, "", 0,
+                                 [&](wxDialog& d) {
+                                     unitsLabelShown = shown(d, 15);
+                                     copied = text(d, g.size(3, 1));
+                                     return true;
+                                 }}},
+                               1);
+    DialogScript cancelled = params({{g.size(2, 0), DialogAction::Enter, "9"},
+                                     {g.fill(2, 0), DialogAction::Menu, "", 0}},
+                                    2);
+    const int16_t result = runWith({main({{19, DialogAction::Press, ""}, {19, DialogAction::Press, ""}}, 1), copy, cancelled});
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(unitsLabelShown);
+    EXPECT_EQ(copied, "4") << "the other rows' cells show the copy at once";
+    auto settings = stored();
+    ASSERT_EQ(settings->CountItems(), 5);
+    for (int r = 0; r < 5; ++r) {
+        CTrappingItem* item = settings->ItemAt(r);
+        for (int e = 0; e < item->CountItems(); ++e) {
+            CTrappingItemElement* el = item->ElementAt(e);
+            EXPECT_EQ(el->GetRadix(), el->GetChannelNo() == 1 ? 4 : 0) << "row " << r << " element " << e;
+        }
+    }
+}
+
+} // namespace
