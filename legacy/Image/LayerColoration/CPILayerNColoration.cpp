@@ -64,27 +64,6 @@ int16_t SpaceOfFileMode(int32_t mode)
     }
 }
 
-// The image mode of a host colour space.
-int16_t ModeOfSpace(int16_t space)
-{
-    switch (space) {
-    case 0:
-        return 3;
-    case 1:
-        return 6;
-    case 2:
-        return 4;
-    case 3:
-        return 9;
-    case 4:
-        return 1;
-    case 5:
-        return 5;
-    default:
-        return -1;
-    }
-}
-
 // Saves every item's "Method", sets "Disable" on the items the user switched
 // off, and puts the saved methods back when it goes.
 class MethodsHeld {
@@ -203,6 +182,26 @@ void DeleteChain(CPILayerFilterCTNR*& chain)
 }
 
 } // namespace
+
+int16_t CPILayerNColoration::ImageModeOfSpace(int16_t space)
+{
+    switch (space) {
+    case 0:
+        return 3;
+    case 1:
+        return 6;
+    case 2:
+        return 4;
+    case 3:
+        return 9;
+    case 4:
+        return 1;
+    case 5:
+        return 5;
+    default:
+        return -1;
+    }
+}
 
 CPILayerNColoration::CPILayerNColoration(PSChannelPortsSuite1* suite, CMemoryController* controller,
                                          CPIFileSharedList* files, CPIImageRectSharedList* images, double hFactor,
@@ -507,7 +506,7 @@ int16_t CPILayerNColoration::_updateTexture(NColorationItem* item, TItemNTexture
     checksum.Update(path.DataBOM(NString::kEncodingUTF8));
     record.imageID = checksum.Checksum();
     record.bounds = port->GetBounds();
-    record.imageMode = ModeOfSpace(dstSpace);
+    record.imageMode = ImageModeOfSpace(dstSpace);
     record.rate = fileScale * rate * textureScale;
     ClearMap(record.channelMap);
     switch (dstSpace) {

@@ -51,6 +51,8 @@ public:
     static constexpr int kTextureMethod = 6;
     // Coloration items the user switched off carry this bit in their mark.
     static constexpr int kUserDisabledMark = 0x100;
+    // The host image mode of a host colour space, -1 for none.
+    static int16_t ImageModeOfSpace(int16_t space);
 
     // What the filter handler hands the coloration filter per tile.
     struct THandlerData {

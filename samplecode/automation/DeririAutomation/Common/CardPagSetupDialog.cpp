@@ -6,6 +6,7 @@
 #include "CPICardSelectorComponent.h"
 #include "CPILayerCard.h"
 #include "CPILayerFilterCTNR.h"
+#include "CPILayerNColoration.h"
 #include "CPIPreviewComponentCTNR.h"
 #include "CStPrefFileXML.h"
 #include "ColorationEnableChannelsDialog.h"
@@ -71,27 +72,6 @@ std::string nameOf(NColoration* coloration)
     if (coloration)
         coloration->AttributeForKey("Name", name);
     return NString::RemoveBOMEncoding(name.Data(NString::kEncodingUTF8));
-}
-
-// The host image mode of a host colour space, -1 for none.
-int16_t imageModeOf(int16_t space)
-{
-    switch (space) {
-    case 0:
-        return 3;
-    case 1:
-        return 6;
-    case 2:
-        return 4;
-    case 3:
-        return 9;
-    case 4:
-        return 1;
-    case 5:
-        return 5;
-    default:
-        return -1;
-    }
 }
 
 std::string twoDecimals(double value)
@@ -421,7 +401,7 @@ void CardPagSetupDialog::CalculateLayerSpaceAndProfile()
         UCard::CalculateLayerSpaceAndProfile(mCard.get(), mColorations, &space, profile, &intent, &blackPoint,
                                              &mixed);
         mProfileAlert = mixed != 0;
-        mExportImageMode = imageModeOf(space);
+        mExportImageMode = CPILayerNColoration::ImageModeOfSpace(space);
     }
     mLayerProfileName = NString::RemoveBOMEncoding(profile.Data(NString::kEncodingUTF8));
     mCardLayer->SetColorSpace(space);
