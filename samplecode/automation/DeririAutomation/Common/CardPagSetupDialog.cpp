@@ -329,6 +329,18 @@ void CardPagSetupDialog::UpdateExportDocName()
         mItems.SetText(edit, mExportName.c_str());
 }
 
+void CardPagSetupDialog::TakeTypedExportName()
+{
+    wxControl* edit = Item(kExportName);
+    if (!edit)
+        return;
+    const std::string typed = colorationsdialog::EntryText(mItems, edit, 256);
+    if (typed != mExportName) {
+        mExportName = Names::CutName(typed, Names::kExportNameLimit);
+        mAutoName = false;
+    }
+}
+
 void CardPagSetupDialog::UpdateColorationName(int32_t index)
 {
     mColorationName =
@@ -644,16 +656,14 @@ void CardPagSetupDialog::Notify(qelADMNotifier* notifier)
         End(kCancel);
         break;
     case kGenerate:
+        // The name as it stands in its field, even when its own change
+        // notice has not come yet.
+        TakeTypedExportName();
         Generate();
         break;
-    case kExportName: {
-        const std::string typed = colorationsdialog::EntryText(mItems, notifier->control, 256);
-        if (typed != mExportName) {
-            mExportName = Names::CutName(typed, Names::kExportNameLimit);
-            mAutoName = false;
-        }
+    case kExportName:
+        TakeTypedExportName();
         break;
-    }
     case kLoadCard: {
         std::string path;
         const std::vector<std::string> types{"crd"};

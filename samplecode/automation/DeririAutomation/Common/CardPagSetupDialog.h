@@ -86,6 +86,8 @@ public:
     SPPluginRef PluginRef() { return Plugin(); }
 
     void UpdateExportDocName();
+    // A name typed in the field replaces the automatic one.
+    void TakeTypedExportName();
     void UpdateColorationName(int32_t index);
     void UpdateExportModeInterface();
     int32_t VerifyAllSpaceAndProfile();
