@@ -22,14 +22,10 @@ CRipEngineData::~CRipEngineData()
 {
     // A failing delete of the job's folders must not end the caller. The
     // engine goes first: it is the parent of the job's tree.
-    try {
+    LoggedTeardown("CRipEngineData::~CRipEngineData", [&] {
         engine.reset();
         job.reset();
-    } catch (const std::exception& exc) {
-        NLog::Error(std::string("CRipEngineData::~CRipEngineData: ") + exc.what());
-    } catch (...) {
-        NLog::Error("CRipEngineData::~CRipEngineData: Error deleting a job handle");
-    }
+    });
 }
 
 int CRipEngineData::Preprocess()

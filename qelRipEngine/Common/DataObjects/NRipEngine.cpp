@@ -4,6 +4,7 @@
 
 #include "NRipEngine.h"
 
+#include "NRipErrorBoundary.h"
 #include "NErrorHandler.h"
 #include "NException.h"
 #include "NLog.h"
@@ -64,13 +65,7 @@ NRipEngine::NRipEngine(NRipJob* job, NBaseObject* parent) : NRipBaseObject("", p
 NRipEngine::~NRipEngine()
 {
     // The handle's close must go on even when a folder will not go away.
-    try {
-        _dispose();
-    } catch (const std::exception& exc) {
-        NLog::Error(std::string("NRipEngine::~NRipEngine: ") + exc.what());
-    } catch (...) {
-        NLog::Error("NRipEngine::~NRipEngine: Error deleting the engine");
-    }
+    LoggedTeardown("NRipEngine::~NRipEngine", [&] { _dispose(); });
 }
 
 void NRipEngine::_init()
@@ -95,8 +90,11 @@ void NRipEngine::_dispose()
     _images.clear();
     _fonts.reset();
     _pages.clear();
-    if (_job) {
-        _job->RemoveObservers();
+    // A job that has been given to another engine meanwhile stays with it.
+    // The job never keeps a parent that is gone, even when its observers
+    // could not be unregistered.
+    if (_job && _job->Parent() == this) {
+        LoggedTeardown("NRipEngine::~NRipEngine", [&] { _job->RemoveObservers(); });
         _job->SetParent(nullptr);
     }
     if (!_tempFolder.Empty()) {
@@ -110,7 +108,7 @@ void NRipEngine::_dispose()
         }
         _tempFolder = NPath();
     }
-    RemoveObservers();
+    LoggedTeardown("NRipEngine::~NRipEngine", [&] { RemoveObservers(); });
 }
 
 // --- Services -----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "NRipObject.h"
 #include "NRipPage.h"
 #include "QelRipEngineExceptions.h"
+#include "RipJobTestSupport.h"
 #include "RipLayoutTestSupport.h"
 #include "TempDir.h"
 
@@ -227,6 +228,20 @@ TEST(NRipEngine, AFolderThatCannotBeRemovedIsLoggedAndTheEngineStillGoes)
     EXPECT_TRUE(fs::exists(kept / "locked" / "file"));
     fs::permissions(kept / "locked", fs::perms::owner_all);
     fs::remove_all(kept);
+}
+
+TEST(NRipEngine, ATearDownThatRaisesIsLoggedAndTheEngineStillGoes)
+{
+    riptest::TEngineStandIn above;
+    TEngine t(R"(<Layout><Page Id="1" width="10" height="10"/></Layout>)");
+    t.engine = std::make_unique<NRipEngine>(t.job.get(), &above);
+    EXPECT_EQ(t.job->NotificationCenter(), &above.centre);
+    // The centre above cannot be reached any more while the engine goes.
+    above.failing = true;
+    EXPECT_NO_THROW(t.engine.reset());
+    // The job is never left with a parent that is gone.
+    EXPECT_EQ(t.job->Parent(), nullptr);
+    EXPECT_NO_THROW(t.job.reset());
 }
 
 TEST(NRipEngine, NotificationsCarryTheJobAndMarkTheEngine)
