@@ -436,3 +436,49 @@ TEST_F(TBundle, OneHandleUsedFromTwoThreadsIsSerialised)
     EXPECT_TRUE(reports.items.empty());
     closeJob(&handle);
 }
+
+namespace {
+
+// The source handler of a running call: another thread aborts the handle
+// meanwhile, without waiting for the call.
+struct TAbortMeanwhile {
+    TReports reports; // the job's one user data serves both callbacks
+    static int Report(int code, const char* text, void* user)
+    {
+        return TReports::Record(code, text, &static_cast<TAbortMeanwhile*>(user)->reports);
+    }
+    decltype(&qelRE_Abort) abort = nullptr;
+    void* handle = nullptr;
+    int calls = 0;
+    int answer = 1;
+    static int Resolve(const char*, const char*, char**, void* user)
+    {
+        auto* self = static_cast<TAbortMeanwhile*>(user);
+        if (self->calls++ == 0 && self->handle)
+            std::thread([self] { self->answer = self->abort(self->handle); }).join();
+        return 0; // the source stays where it is
+    }
+};
+
+} // namespace
+
+TEST_F(TBundle, AnAbortFromAnotherThreadDoesNotWaitForTheRunningCall)
+{
+    TAbortMeanwhile meanwhile;
+    meanwhile.abort = abort;
+    // Each source of the refactor is handed to the caller's source handler.
+    const std::string note = Write("note.txt", "a note");
+    const std::string ticket = "<Job><Sources><Source Id=\"1\" URL=\"" + note +
+                               "\"/></Sources><Layout><Page Id=\"1\"/></Layout></Job>";
+    void* handle = createJob(ticket.c_str(), nullptr, nullptr, 0, &TAbortMeanwhile::Report,
+                             &TAbortMeanwhile::Resolve, nullptr, &meanwhile);
+    ASSERT_NE(handle, nullptr);
+    meanwhile.handle = handle;
+    // The running call stops at its next check.
+    EXPECT_EQ(reset(handle), -1);
+    ASSERT_GE(meanwhile.calls, 1);
+    EXPECT_EQ(meanwhile.answer, 0);
+    EXPECT_TRUE(meanwhile.reports.Holds("Process cancelled"));
+    closeJob(&handle);
+    EXPECT_EQ(handle, nullptr);
+}
