@@ -66,7 +66,8 @@ int CRipEngineData::Preprocess()
             if (aborted)
                 throw QelCancelException("Process cancelled", QelCancelException::eCode);
             if (flags & kShowTime)
-                showTime("Elapsed for Preprocess:", static_cast<int64_t>(std::time(nullptr) - preprocessStart));
+                showTime("Elapsed for Preprocess:",
+                         static_cast<int64_t>(std::time(nullptr) - preprocessStart));
             preprocessed = true;
             return 0;
         });

@@ -327,7 +327,10 @@ std::string Read(const fs::path& path)
 
 // Runs in a folder as the current one for a scope.
 struct TCurrentFolder {
-    explicit TCurrentFolder(const fs::path& folder) : previous(fs::current_path()) { fs::current_path(folder); }
+    explicit TCurrentFolder(const fs::path& folder) : previous(fs::current_path())
+    {
+        fs::current_path(folder);
+    }
     ~TCurrentFolder() { fs::current_path(previous); }
     fs::path previous;
 };
@@ -339,9 +342,11 @@ TEST_F(TBundle, PrintSchemesApplyBaseFirstAndTheDepthFlagsReachTheRefactoredTick
     TCurrentFolder current(_folder);
     TReports reports;
     const std::string base =
-        Write("base.xml", "<PrintScheme><JobSettings><Output><Space>GRAY</Space><OutputFileName>base</OutputFileName>"
-                          "</Output></JobSettings></PrintScheme>");
-    const char scheme[] = "<PrintScheme><JobSettings><Output><Space>CMYK</Space></Output></JobSettings></PrintScheme>";
+        Write("base.xml",
+              "<PrintScheme><JobSettings><Output><Space>GRAY</Space><OutputFileName>base</OutputFileName>"
+              "</Output></JobSettings></PrintScheme>");
+    const char scheme[] =
+        "<PrintScheme><JobSettings><Output><Space>CMYK</Space></Output></JobSettings></PrintScheme>";
     struct Case {
         unsigned flags;
         const char* bits;
@@ -401,7 +406,8 @@ TEST_F(TBundle, EachStepOfTheCallFrame)
     EXPECT_TRUE(good.items.empty());
     // The setters: a null handle gives -1; a new error callback takes over.
     EXPECT_EQ(Bind<decltype(&qelRE_SetProgressCB)>("qelRE_SetProgressCB")(nullptr, nullptr, nullptr), -1);
-    EXPECT_EQ(Bind<decltype(&qelRE_SetPageProgressCB)>("qelRE_SetPageProgressCB")(nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(Bind<decltype(&qelRE_SetPageProgressCB)>("qelRE_SetPageProgressCB")(nullptr, nullptr, nullptr),
+              -1);
     EXPECT_EQ(Bind<decltype(&qelRE_SetSourceProviderCB)>("qelRE_SetSourceProviderCB")(nullptr, "1", nullptr,
                                                                                       nullptr),
               -1);

@@ -4,10 +4,10 @@
 
 #include "NRipEngine.h"
 
-#include "NRipErrorBoundary.h"
 #include "NErrorHandler.h"
 #include "NException.h"
 #include "NLog.h"
+#include "NRipErrorBoundary.h"
 #include "NRipFonts.h"
 #include "NRipJob.h"
 #include "NRipLayout.h"
@@ -146,8 +146,8 @@ NPath NRipEngine::TempCenter()
     std::string pattern = std::string(NPath::Temp().Data(NString::kEncodingUTF8)) + "qelRipEngine.XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         const std::error_code error(errno, std::generic_category());
-        NErrorHandler::handle(QelFileCannotOpenException(pattern + ": " + error.message(),
-                                                         QelFileCannotOpenException::eCode));
+        NErrorHandler::handle(
+            QelFileCannotOpenException(pattern + ": " + error.message(), QelFileCannotOpenException::eCode));
         NLog::Error("NRipEngine::TempCenter: " + pattern + ": " + error.message());
         return NPath();
     }
@@ -228,7 +228,8 @@ int32_t NRipEngine::_iteratePages(NRipBaseObject* page, void* table)
 {
     re_PAGE entry;
     entry.page = dynamic_cast<NRipPage*>(page);
-    if (entry.page && entry.page->IterateObjects("Object", &_iterateObjects, kRefactored, &entry.objects) != 0)
+    if (entry.page &&
+        entry.page->IterateObjects("Object", &_iterateObjects, kRefactored, &entry.objects) != 0)
         return -1;
     static_cast<std::vector<re_PAGE>*>(table)->push_back(std::move(entry));
     return 0;

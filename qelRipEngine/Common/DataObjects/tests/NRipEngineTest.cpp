@@ -86,7 +86,8 @@ template <class Exception, class Call> std::string Raised(Call call)
 
 TEST(NRipEngine, PagesInDocumentOrderWithTheObjectsOfRepetitionsAndConditionals)
 {
-    TEngine t(R"(<Layout>
+    TEngine t(
+        R"(<Layout>
         <Page Id="3" width="100" height="50"><Objects>
           <Object Id="1" SourceID="5"/>
           <Conditional condition="${show}"><Object Id="2" SourceID="5" left="30"/></Conditional>
@@ -96,7 +97,7 @@ TEST(NRipEngine, PagesInDocumentOrderWithTheObjectsOfRepetitionsAndConditionals)
           <Repetition List="L" Count="2" width="40"><Object Id="4" SourceID="5"/></Repetition>
         </Objects></Page>
         <Page Id="2" width="10" height="10"/></Layout>)",
-              R"(<Variables><Variable name="show" value="yes"/><Variable name="hide" value="no"/></Variables>)");
+        R"(<Variables><Variable name="show" value="yes"/><Variable name="hide" value="no"/></Variables>)");
     ASSERT_EQ(t.engine->PageCount(), 3);
     EXPECT_EQ(t.PageId(0), "3");
     EXPECT_EQ(t.PageId(1), "1");
@@ -133,11 +134,13 @@ TEST(NRipEngine, PagesInDocumentOrderWithTheObjectsOfRepetitionsAndConditionals)
 
 TEST(NRipEngine, PageAccessorsAnswerOnlyInsideTheTable)
 {
-    TEngine t(R"(<Layout><Page Id="1" width="10" height="10"/><Page Id="2" width="10" height="10"/></Layout>)");
+    TEngine t(
+        R"(<Layout><Page Id="1" width="10" height="10"/><Page Id="2" width="10" height="10"/></Layout>)");
     ASSERT_EQ(t.engine->PageCount(), 2);
     for (int outside : {-1, 2, 1000}) {
         EXPECT_EQ(t.engine->GetFromPages(outside), nullptr) << outside;
-        EXPECT_EQ(Raised<QelOutOfRangeException>([&] { t.engine->GetFromCollection(outside); }).empty(), false)
+        EXPECT_EQ(Raised<QelOutOfRangeException>([&] { t.engine->GetFromCollection(outside); }).empty(),
+                  false)
             << outside;
     }
     EXPECT_NE(t.engine->GetFromPages(1), nullptr);
