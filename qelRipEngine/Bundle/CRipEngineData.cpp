@@ -20,14 +20,12 @@ void showTime(const char* text, int64_t seconds)
 
 CRipEngineData::~CRipEngineData()
 {
-    // A failing delete of the job's folders must not end the caller.
-    try {
+    // A failing delete of the job's folders must not end the caller. The
+    // engine goes first: it is the parent of the job's tree.
+    LoggedTeardown("CRipEngineData::~CRipEngineData", [&] {
+        engine.reset();
         job.reset();
-    } catch (const std::exception& exc) {
-        NLog::Error(std::string("CRipEngineData::~CRipEngineData: ") + exc.what());
-    } catch (...) {
-        NLog::Error("CRipEngineData::~CRipEngineData: Error deleting a job handle");
-    }
+    });
 }
 
 int CRipEngineData::Preprocess()
@@ -55,6 +53,21 @@ int CRipEngineData::Preprocess()
             }
             if (flags & kShowTime)
                 showTime("Elapsed for Refactor:", static_cast<int64_t>(std::time(nullptr) - start));
+            if (!engine) {
+                engine = std::make_unique<NRipEngine>(job.get(), nullptr);
+                if (progress)
+                    engine->SetNotifyFn(progress, progressData);
+                if (pageProgress)
+                    engine->SetPageNotifyFn(pageProgress, pageProgressData);
+            }
+            const std::time_t preprocessStart = std::time(nullptr);
+            if (engine->DoPreprocess() != 0)
+                return -1;
+            if (aborted)
+                throw QelCancelException("Process cancelled", QelCancelException::eCode);
+            if (flags & kShowTime)
+                showTime("Elapsed for Preprocess:",
+                         static_cast<int64_t>(std::time(nullptr) - preprocessStart));
             preprocessed = true;
             return 0;
         });

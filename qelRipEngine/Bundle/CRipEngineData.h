@@ -1,17 +1,19 @@
 #pragma once
 
 // The job handle that qelRE_CreateJob gives its caller: the flags word of
-// the creation (plus the changed bit the engine sets itself), the job, the
-// callbacks, whether the job has been refactored since its last change, the
-// aborted flag and the lock that serialises the calls on the handle.
+// the creation (plus the changed bit the engine sets itself), the job and
+// its engine (deleted before the job), the callbacks, whether the job has
+// been preprocessed since its last change, the aborted flag and the lock
+// that serialises the calls on the handle.
 //
-// `aborted` is atomic: qelRE_Abort comes from another thread while a call
-// holds the lock, and the running call stops at its next check. Once set it
-// stays set. `ownHandler` is the error handler this handle registered; it is
+// `aborted` and `preprocessed` are atomic: qelRE_Abort comes from another
+// thread while a call holds the lock, and the running call stops at its next
+// check. Once set the aborted flag stays set. `ownHandler` is the error handler this handle registered; it is
 // current on the calling thread while a call on the handle runs, so a second
 // job's errors never reach this job's callback.
 
 #include "NMutex.h"
+#include "NRipEngine.h"
 #include "NRipJob.h"
 #include "qelRE.h"
 
@@ -36,21 +38,21 @@ public:
     CRipEngineData(const CRipEngineData&) = delete;
     CRipEngineData& operator=(const CRipEngineData&) = delete;
 
-    // Refactors the job; 0, or -1 (reported) when the refactor fails or the
-    // handle was aborted meanwhile.
+    // Refactors the job, makes the engine when there is none (handing it the
+    // callbacks stored here) and marks it for a new preprocessing; 0, or -1
+    // (reported) when the refactor fails or the handle was aborted meanwhile.
     int Preprocess();
 
     uint64_t flags;
     std::unique_ptr<NRipJob> job;
-    // The output depth asked by the flags (0: the job's own).
-    int outputBPC = 0;
+    std::unique_ptr<NRipEngine> engine;
     qelRE_ProgressCB progress = nullptr;
     void* progressData = nullptr;
     qelRE_ErrorHandlerCB error = nullptr;
     void* errorData = nullptr;
     qelRE_PageProgressCB pageProgress = nullptr;
     void* pageProgressData = nullptr;
-    bool preprocessed = false;
+    std::atomic<bool> preprocessed{false};
     std::atomic<bool> aborted{false};
     NMutex mutex;
     QelRipEngineErrorHandler* ownHandler = nullptr;

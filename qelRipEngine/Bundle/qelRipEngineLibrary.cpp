@@ -9,6 +9,7 @@
 #include "NXML.h"
 #include "QelRipEngineErrorManager.h"
 #include "QelRipEngineExceptions.h"
+#include "QelRipEngineNotificationCenter.h"
 #include "QelVips.h"
 #include "qelRE.h"
 
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <strings.h>
 
@@ -28,6 +30,7 @@ namespace {
 
 std::mutex gLibraryMutex;
 QelRipEngineErrorManager* gErrors = nullptr;
+QelRipEngineNotificationCenter* gCentre = nullptr;
 // Keys of the classifications' own handlers: above every process id.
 std::atomic<uint64_t> gFormatKey{uint64_t(1) << 63};
 
@@ -192,14 +195,26 @@ void loadTicketFile(NRipJob& job, const NPath& path)
         throw QelInvalidJobException(bytes, QelInvalidJobException::eCode);
 }
 
+// The calling thread's notification filter set to a job for a scope.
+class ThreadFilter {
+public:
+    explicit ThreadFilter(NBaseObject* job) { QelRipEngineNotificationCenter::SaveFilter(job); }
+    ~ThreadFilter() { QelRipEngineNotificationCenter::RestoreFilter(); }
+    ThreadFilter(const ThreadFilter&) = delete;
+    ThreadFilter& operator=(const ThreadFilter&) = delete;
+};
+
 // Steps of the call frame a function asks for.
-constexpr unsigned kPreprocess = 0x1;
-constexpr unsigned kCancel = 0x2;
+constexpr unsigned kFilter = 0x1;
+constexpr unsigned kPreprocess = 0x2;
+constexpr unsigned kCancel = 0x4;
+constexpr unsigned kAllSteps = kFilter | kPreprocess | kCancel;
 
 // Runs `work` on the handle: the lock, the handle's own error handler on
 // this thread (the process's first one stays current for callers beyond the
-// frame), the refactor on demand and the cancellation check; failures are
-// reported and give -1.
+// frame), the notification filter of the job on this thread, the
+// preprocessing on demand and the cancellation check; failures are reported
+// and give -1.
 template <class Work> int frame(void* handle, unsigned steps, Work work)
 {
     auto* data = static_cast<CRipEngineData*>(handle);
@@ -210,6 +225,9 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
         NErrorHandler::set(first);
     ThreadHandler own(data->ownHandler ? static_cast<NErrorHandler*>(data->ownHandler)
                                        : NErrorHandler::get());
+    std::optional<ThreadFilter> filter;
+    if (steps & kFilter)
+        filter.emplace(data->job.get());
     try {
         if ((steps & kPreprocess) && !data->preprocessed && data->Preprocess() != 0)
             return -1;
@@ -250,6 +268,11 @@ QEL_RE_API int qelRE_InitLibraryWithCacheEx(int cacheMiB, unsigned)
         if (QelVips::InitWorkingProfiles(nullptr, nullptr, nullptr, nullptr, nullptr, 0) != 0)
             return -1;
         errors();
+        std::lock_guard<std::mutex> lock(gLibraryMutex);
+        if (!gCentre) {
+            gCentre = new QelRipEngineNotificationCenter;
+            NNotificationCenter::set(gCentre);
+        }
         return 0;
     } catch (...) {
         reportCurrent();
@@ -265,6 +288,11 @@ QEL_RE_API int qelRE_DoneLibrary()
         reportCurrent();
     }
     std::lock_guard<std::mutex> lock(gLibraryMutex);
+    if (gCentre) {
+        NNotificationCenter::set(&NNotificationCenter::defaultCenter());
+        delete gCentre;
+        gCentre = nullptr;
+    }
     // Handles still open keep their handlers: the register lives on.
     return 0;
 }
@@ -360,10 +388,12 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
             switch (code) {
             case kQelREJobFormatTicket:
                 data->job = std::make_unique<NRipJob>(path.Parent(), nullptr, resolver, userData);
+                data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);
                 loadTicketFile(*data->job, path);
                 break;
             case kQelREJobFormatText:
                 data->job = std::make_unique<NRipJob>(NPath(), nullptr, resolver, userData);
+                data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);
                 if (!parseText(NString(jobText.c_str()).Data(NString::kEncodingUTF8), loaded))
                     throw QelXMLParseErrorException(jobText, QelXMLParseErrorException::eCode);
                 if (data->job->SetData(&loaded) != 0)
@@ -391,11 +421,11 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 applyPrintScheme(*data->job, scheme);
             data->job->SetFlags(flags);
             if (flags & CRipEngineData::k8Bits) {
-                data->outputBPC = 8;
+                data->engine->SetOutputBPC(8);
                 data->flags |= CRipEngineData::kChanged;
             }
             if (flags & CRipEngineData::k16Bits) {
-                data->outputBPC = 16;
+                data->engine->SetOutputBPC(16);
                 data->flags |= CRipEngineData::kChanged;
             }
             if ((flags & CRipEngineData::kRefactorAtOnce) && data->job->Refactor(0, nullptr) != 0)
@@ -430,12 +460,28 @@ QEL_RE_API int qelRE_Abort(void* handle)
                     address(data->job.get()));
     if (!data->job)
         return -1;
-    // No lock: the running call notices the flag at its next check.
+    // No waiting for the lock: the running call notices the flag at its next
+    // check.
     data->aborted = true;
+    if (!data->engine)
+        return -1;
     ThreadHandler own(data->ownHandler ? static_cast<NErrorHandler*>(data->ownHandler)
                                        : NErrorHandler::get());
     try {
-        const int result = data->job->Abort();
+        int result = -1;
+        if (data->mutex.TryLock()) {
+            // No call runs on the handle: the engine drops its pages too.
+            struct TUnlock {
+                NMutex& mutex;
+                ~TUnlock() { mutex.Unlock(); }
+            } unlock{data->mutex};
+            result = int(data->engine->Abort());
+        } else {
+            // A call renders the job on another thread and reads the page
+            // table: only the images are stopped; the table is dropped by
+            // the next preprocessing.
+            result = data->job->Abort();
+        }
         data->preprocessed = false;
         return result;
     } catch (...) {
@@ -455,8 +501,6 @@ QEL_RE_API void qelRE_CloseJob(void** handle)
         NAutoMutexLock lock(&data->mutex);
     }
     if (data->ownHandler) {
-        if (NErrorHandler::get() == data->ownHandler)
-            NErrorHandler::set(NErrorHandler::defaultHandler());
         errors().Remove(processKey(), data->ownHandler);
         data->ownHandler = nullptr;
     }
@@ -471,9 +515,9 @@ QEL_RE_API void qelRE_CloseJob(void** handle)
 
 QEL_RE_API int qelRE_Reset(void* handle)
 {
-    return frame(handle, kPreprocess | kCancel, [](CRipEngineData& data) {
+    return frame(handle, kAllSteps, [](CRipEngineData& data) {
         data.job->OutputPrintSchemeAddr()->Clear();
-        return 0;
+        return data.engine->Reset();
     });
 }
 
@@ -485,6 +529,8 @@ QEL_RE_API int qelRE_SetProgressCB(void* handle, qelRE_ProgressCB callback, void
     NAutoMutexLock lock(&data->mutex);
     data->progress = callback;
     data->progressData = userData;
+    if (data->engine)
+        data->engine->SetNotifyFn(callback, userData);
     return 0;
 }
 
@@ -496,6 +542,8 @@ QEL_RE_API int qelRE_SetPageProgressCB(void* handle, qelRE_PageProgressCB callba
     NAutoMutexLock lock(&data->mutex);
     data->pageProgress = callback;
     data->pageProgressData = userData;
+    if (data->engine)
+        data->engine->SetPageNotifyFn(callback, userData);
     return 0;
 }
 
@@ -520,7 +568,7 @@ QEL_RE_API int qelRE_SetSourceProviderCB(void* handle, const char* sourceId, voi
     auto* data = static_cast<CRipEngineData*>(handle);
     if (!data)
         return -1;
-    if (!data->job)
+    if (!data->engine || !data->job)
         return 0;
     try {
         NAutoMutexLock lock(&data->mutex);

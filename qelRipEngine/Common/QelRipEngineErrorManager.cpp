@@ -33,12 +33,20 @@ bool QelRipEngineErrorManager::Remove(uint64_t key, QelRipEngineErrorHandler* ha
         auto item = std::find_if(list.begin(), list.end(), [&](const auto& h) { return h.get() == handler; });
         if (item == list.end())
             return false;
+        if (NErrorHandler::get() == handler)
+            NErrorHandler::set(NErrorHandler::defaultHandler());
         removed = std::move(*item);
         list.erase(item);
         if (list.empty())
             _handlers.erase(found);
     }
     return true;
+}
+
+bool QelRipEngineErrorManager::RemoveFirst(uint64_t key)
+{
+    QelRipEngineErrorHandler* first = First(key);
+    return first && Remove(key, first);
 }
 
 size_t QelRipEngineErrorManager::Count(uint64_t key)

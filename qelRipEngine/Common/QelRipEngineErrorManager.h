@@ -21,8 +21,13 @@ public:
     QelRipEngineErrorHandler* Register(uint64_t key, qelRE_ErrorHandlerCB callback, void* userData, bool log);
     // The first handler under the key, or null.
     QelRipEngineErrorHandler* First(uint64_t key);
-    // Deletes that handler; false when the key does not hold it.
+    // Deletes that handler; false when the key does not hold it. A handler
+    // that is the process-wide current one is replaced by the foundation's
+    // default handler first, so the current handler is never a deleted one.
     bool Remove(uint64_t key, QelRipEngineErrorHandler* handler);
+    // Deletes the first handler under the key, as Remove does; false when
+    // the key holds none.
+    bool RemoveFirst(uint64_t key);
     // The number of handlers under the key.
     size_t Count(uint64_t key);
 

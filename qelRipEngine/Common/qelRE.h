@@ -4,9 +4,10 @@
 // a program binds by name at run time (the queue monitor does, never linking
 // the engine). Every text is zero-terminated UTF-8 led by the UTF-8
 // byte-order mark (EF BB BF). Job handles are opaque; calls on one handle
-// are serialised by the engine. Error callbacks are registered per process:
-// a report goes to the earliest registration still present, and closing a
-// job removes the earliest one. The functions never throw.
+// are serialised by the engine. A call on a handle reports to that handle's
+// own error callback; a report from outside any handle's call goes to the
+// earliest registration of the process still present. The functions never
+// throw.
 //
 // qelRE_GetJobOutputFileName is given each buffer's capacity in bytes (the
 // terminating zero included) and never writes past it: a value that does not

@@ -14,6 +14,11 @@ void NMutex::Lock(long milliseconds)
     _mutex.lock(milliseconds);
 }
 
+bool NMutex::TryLock()
+{
+    return _mutex.tryLock();
+}
+
 void NMutex::Unlock()
 {
     _mutex.unlock();

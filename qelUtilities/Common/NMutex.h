@@ -18,6 +18,8 @@ public:
     void Lock();
     // Waits at most `milliseconds`, then raises Poco::TimeoutException.
     void Lock(long milliseconds);
+    // Takes the lock only when that needs no wait: true when it was taken.
+    bool TryLock();
     // Releases one level of the lock held by the calling thread.
     void Unlock();
 

@@ -67,11 +67,16 @@ void NNotificationCenter::postNotification(NNotification* notification, void* pa
         }
     } posting(*this);
     for (const auto& entry : snapshot) {
-        if (entry->dead || entry->observer->Name() != posted->Name())
+        if (entry->dead || entry->observer->Name() != posted->Name() || !_delivers(*entry->observer))
             continue;
         if (NObserver::Handler handler = entry->observer->GetHandler())
             handler(entry->observer->Observer(), payload);
     }
+}
+
+bool NNotificationCenter::_delivers(const NObserver&) const
+{
+    return true;
 }
 
 bool NNotificationCenter::hasObservers()

@@ -49,6 +49,11 @@ public:
     static NNotificationCenter* set(NNotificationCenter* pCenter);
     static NNotificationCenter* get();
 
+protected:
+    // Whether a post on the calling thread reaches that observer of the
+    // posted name; every one does here. Asked under the list's lock.
+    virtual bool _delivers(const NObserver& observer) const;
+
 private:
     struct TEntry {
         std::unique_ptr<NObserver> observer;

@@ -23,6 +23,8 @@ public:
 
     NBaseObject* Observer() const { return _observer; }
     const std::string& Name() const { return _notification->Name(); }
+    // The object of the notification the observer registered with.
+    NBaseObject* Sender() const { return _notification->Sender(); }
     Handler GetHandler() const { return _handler; }
     bool Matches(const NBaseObject* observer, const std::string& name) const
     {

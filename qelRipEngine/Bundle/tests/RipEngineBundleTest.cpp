@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -314,3 +315,176 @@ TEST_F(TBundle, TwoHandlesOnTwoThreadsReportToTheirOwnCallbacks)
 }
 
 } // namespace
+
+namespace {
+
+// The text of a file, "" when there is none.
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs in a folder as the current one for a scope.
+struct TCurrentFolder {
+    explicit TCurrentFolder(const fs::path& folder) : previous(fs::current_path())
+    {
+        fs::current_path(folder);
+    }
+    ~TCurrentFolder() { fs::current_path(previous); }
+    fs::path previous;
+};
+
+} // namespace
+
+TEST_F(TBundle, PrintSchemesApplyBaseFirstAndTheDepthFlagsReachTheRefactoredTicket)
+{
+    TCurrentFolder current(_folder);
+    TReports reports;
+    const std::string base =
+        Write("base.xml",
+              "<PrintScheme><JobSettings><Output><Space>GRAY</Space><OutputFileName>base</OutputFileName>"
+              "</Output></JobSettings></PrintScheme>");
+    const char scheme[] =
+        "<PrintScheme><JobSettings><Output><Space>CMYK</Space></Output></JobSettings></PrintScheme>";
+    struct Case {
+        unsigned flags;
+        const char* bits;
+    };
+    for (const Case& c : {Case{0x8 | 0x200, "<BitsPerComponent>8</BitsPerComponent>"},
+                          Case{0x8 | 0x400, "<BitsPerComponent>16</BitsPerComponent>"},
+                          Case{0x8 | 0x1000 | 0x600, "<BitsPerComponent>16</BitsPerComponent>"}}) {
+        fs::remove(_folder / "Job.xml");
+        fs::remove(_folder / "RefactorJob.xml");
+        void* handle =
+            createJob(kTicket, scheme, base.c_str(), c.flags, &TReports::Record, nullptr, nullptr, &reports);
+        ASSERT_NE(handle, nullptr) << c.flags;
+        // The ticket as loaded, before the schemes.
+        EXPECT_EQ(Read(_folder / "Job.xml").find("CMYK"), std::string::npos);
+        // The first call preprocesses, which saves the refactored ticket.
+        EXPECT_EQ(reset(handle), 0);
+        const std::string refactored = Read(_folder / "RefactorJob.xml");
+        EXPECT_NE(refactored.find("<Space>CMYK</Space>"), std::string::npos) << refactored;
+        EXPECT_NE(refactored.find("<OutputFileName>base</OutputFileName>"), std::string::npos) << refactored;
+        EXPECT_NE(refactored.find(c.bits), std::string::npos) << c.flags << refactored;
+        closeJob(&handle);
+    }
+    EXPECT_TRUE(reports.items.empty()) << reports.items.front().second;
+}
+
+TEST_F(TBundle, EachStepOfTheCallFrame)
+{
+    // A working profile that is no profile fails the refactor of the
+    // preprocessing.
+    const std::string profile = Write("rgb.icc", "not a profile");
+    const std::string failing = "<Job><Layout><Page Id=\"1\"/></Layout><Output><WorkingProfile>"
+                                "<Profile Space=\"RGB\" Filename=\"" +
+                                profile + "\"/></WorkingProfile></Output></Job>";
+    TReports good, bad, cancelled;
+    void* fine = createJob(kTicket, nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &good);
+    void* broken = createJob(failing.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &bad);
+    void* aborted = createJob(kTicket, nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &cancelled);
+    ASSERT_TRUE(fine && broken && aborted);
+    EXPECT_EQ(abort(aborted), 0);
+    // Null handle: -1 without a report.
+    EXPECT_EQ(reset(nullptr), -1);
+    EXPECT_EQ(reset(fine), 0);
+    EXPECT_EQ(reset(fine), 0);
+    EXPECT_TRUE(good.items.empty());
+    // Preprocessing fails: -1 and the job's own callback hears why, each time.
+    EXPECT_EQ(reset(broken), -1);
+    EXPECT_FALSE(bad.items.empty());
+    const size_t first = bad.items.size();
+    EXPECT_EQ(reset(broken), -1);
+    EXPECT_GT(bad.items.size(), first);
+    // Cancellation: the family's code and its one-line text.
+    EXPECT_EQ(reset(aborted), -1);
+    ASSERT_EQ(cancelled.items.size(), 1u);
+    EXPECT_EQ(cancelled.items[0].first, 103);
+    EXPECT_EQ(cancelled.items[0].second.back(), '\n');
+    EXPECT_NE(cancelled.items[0].second.find(": Process cancelled"), std::string::npos);
+    EXPECT_TRUE(good.items.empty());
+    // The setters: a null handle gives -1; a new error callback takes over.
+    EXPECT_EQ(Bind<decltype(&qelRE_SetProgressCB)>("qelRE_SetProgressCB")(nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(Bind<decltype(&qelRE_SetPageProgressCB)>("qelRE_SetPageProgressCB")(nullptr, nullptr, nullptr),
+              -1);
+    EXPECT_EQ(Bind<decltype(&qelRE_SetSourceProviderCB)>("qelRE_SetSourceProviderCB")(nullptr, "1", nullptr,
+                                                                                      nullptr),
+              -1);
+    EXPECT_EQ(Bind<decltype(&qelRE_SetProgressCB)>("qelRE_SetProgressCB")(fine, nullptr, nullptr), 0);
+    TReports replaced;
+    EXPECT_EQ(Bind<decltype(&qelRE_SetErrorHandlerCB)>("qelRE_SetErrorHandlerCB")(aborted, &TReports::Record,
+                                                                                  &replaced),
+              0);
+    EXPECT_EQ(reset(aborted), -1);
+    EXPECT_EQ(cancelled.items.size(), 1u);
+    EXPECT_EQ(replaced.items.size(), 1u);
+    for (void* handle : {fine, broken, aborted})
+        closeJob(&handle);
+}
+
+TEST_F(TBundle, OneHandleUsedFromTwoThreadsIsSerialised)
+{
+    TReports reports;
+    void* handle = createJob(kTicket, nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+    ASSERT_NE(handle, nullptr);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 10; ++round)
+                if (reset(handle) != 0)
+                    ++failures;
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(reports.items.empty());
+    closeJob(&handle);
+}
+
+namespace {
+
+// The source handler of a running call: another thread aborts the handle
+// meanwhile, without waiting for the call.
+struct TAbortMeanwhile {
+    TReports reports; // the job's one user data serves both callbacks
+    static int Report(int code, const char* text, void* user)
+    {
+        return TReports::Record(code, text, &static_cast<TAbortMeanwhile*>(user)->reports);
+    }
+    decltype(&qelRE_Abort) abort = nullptr;
+    void* handle = nullptr;
+    int calls = 0;
+    int answer = 1;
+    static int Resolve(const char*, const char*, char**, void* user)
+    {
+        auto* self = static_cast<TAbortMeanwhile*>(user);
+        if (self->calls++ == 0 && self->handle)
+            std::thread([self] { self->answer = self->abort(self->handle); }).join();
+        return 0; // the source stays where it is
+    }
+};
+
+} // namespace
+
+TEST_F(TBundle, AnAbortFromAnotherThreadDoesNotWaitForTheRunningCall)
+{
+    TAbortMeanwhile meanwhile;
+    meanwhile.abort = abort;
+    // Each source of the refactor is handed to the caller's source handler.
+    const std::string note = Write("note.txt", "a note");
+    const std::string ticket = "<Job><Sources><Source Id=\"1\" URL=\"" + note +
+                               "\"/></Sources><Layout><Page Id=\"1\"/></Layout></Job>";
+    void* handle = createJob(ticket.c_str(), nullptr, nullptr, 0, &TAbortMeanwhile::Report,
+                             &TAbortMeanwhile::Resolve, nullptr, &meanwhile);
+    ASSERT_NE(handle, nullptr);
+    meanwhile.handle = handle;
+    // The running call stops at its next check.
+    EXPECT_EQ(reset(handle), -1);
+    ASSERT_GE(meanwhile.calls, 1);
+    EXPECT_EQ(meanwhile.answer, 0);
+    EXPECT_TRUE(meanwhile.reports.Holds("Process cancelled"));
+    closeJob(&handle);
+    EXPECT_EQ(handle, nullptr);
+}

@@ -13,6 +13,7 @@
 #include "NRImageV.h"
 #include "NRResourceClass.h"
 #include "NRUrl.h"
+#include "NRipErrorBoundary.h"
 #include "NRipJob.h"
 #include "NRipSource.h"
 #include "NRipSources.h"
@@ -128,14 +129,8 @@ NRipCache::NRipCache(const NPath& folder, NBaseObject* parent) : NRipPlainElemen
 NRipCache::~NRipCache()
 {
     _items.clear();
-    try {
-        _removeObservers();
-    } catch (const std::exception& exc) {
-        // A centre that cannot be reached any more has nothing to unregister.
-        NLog::Error(std::string("NRipCache::~NRipCache: ") + exc.what());
-    } catch (...) {
-        NLog::Error("NRipCache::~NRipCache: unknown exception");
-    }
+    // A centre that cannot be reached any more has nothing to unregister.
+    LoggedTeardown("NRipCache::~NRipCache", [&] { _removeObservers(); });
 }
 
 void NRipCache::_copy(const NRipCache& other)

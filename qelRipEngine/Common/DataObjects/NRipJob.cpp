@@ -189,13 +189,7 @@ NRipJob::~NRipJob()
 {
     // An exception out of a destructor ends the process; a job that cannot be
     // torn down cleanly is logged instead.
-    try {
-        _destroy();
-    } catch (const std::exception& exc) {
-        NLog::Error(std::string("NRipJob::~NRipJob: ") + exc.what());
-    } catch (...) {
-        NLog::Error("NRipJob::~NRipJob: unknown exception");
-    }
+    LoggedTeardown("NRipJob::~NRipJob", [&] { _destroy(); });
 }
 
 void NRipJob::_destroy()

@@ -52,6 +52,17 @@ TEST(Mutex, TimedLockOfAHeldMutexRaisesPocosTimeout)
     mutex.Unlock();
 }
 
+TEST(Mutex, TryLockTakesOnlyAFreeOrOwnMutex)
+{
+    NMutex mutex;
+    ASSERT_TRUE(mutex.TryLock());
+    EXPECT_TRUE(mutex.TryLock()); // the holder takes it again
+    EXPECT_FALSE(std::async(std::launch::async, [&] { return mutex.TryLock(); }).get());
+    mutex.Unlock();
+    mutex.Unlock();
+    EXPECT_TRUE(lockableFromAnotherThread(mutex, kGenerous));
+}
+
 TEST(AutoMutexLock, HoldsTheMutexForItsScopeEvenWhenLeftByAnException)
 {
     NMutex mutex;

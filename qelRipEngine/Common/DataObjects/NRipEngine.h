@@ -1,0 +1,183 @@
+#pragma once
+
+// The per-job engine: the renderer of one job ticket and the root of its
+// element tree. The job becomes its child, so every element reaches the
+// engine's fonts, source cache, temporary folder and notification centre
+// through its parents. The engine does not own the job (the handle deletes
+// the job after the engine).
+//
+// Pages. Preprocessing refactors the job and walks its layout's refactored
+// tree for "Page" elements in document order (the pages, and the objects
+// that repetitions and conditionals make, included), each page with its
+// objects and each object with its transformations (the page table); then
+// every page is asked for its image, kept in page order. A page index is a
+// position in that table. A preprocessing that fails leaves the engine
+// flagged, so the next request runs the whole of it again; a successful one
+// is not repeated until something marks the engine (DoPreprocess, Empty and
+// every setting that changes the tree).
+//
+// Notifications. The engine observes "Reset", "Invalidate" and "Preprocess"
+// and posts "RestoreDefaults" (RestoreDefaults), "InitCache" (Reset) and
+// "OutputBPC" with an int32_t payload (SetOutputBPC); every notification it
+// makes carries the job as its object, and is delivered synchronously on the
+// posting thread.
+//
+// Temporary folder: made on the first TempCenter with mkdtemp (0700, a name
+// nobody can predict) below the user's private temporary folder, shared by
+// the job's elements and removed with its contents when the engine goes.
+//
+// Progress: the "eval" signal of an image being written reaches the caller's
+// progress callback as a percentage capped at 100; the write's end reports
+// exactly 100 once when it succeeded (EndProgress).
+//
+// Errors: operations catch at their own level, hand the exception to the
+// process's error handler and log an ERROR record naming the operation;
+// nothing leaves the destructor. The engine takes no lock: the handle
+// serialises the calls on it.
+
+#include "NNotificationCenter.h"
+#include "NRipBaseObject.h"
+#include "NRipCache.h"
+#include "QelVImage.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <vips/vips.h>
+
+class NRipFonts;
+class NRipJob;
+class NRipPage;
+class NRipObject;
+class NRipTransform;
+
+struct re_TRANSFORM {
+    NRipTransform* transform = nullptr;
+};
+
+struct re_OBJECT {
+    NRipObject* object = nullptr;
+    std::vector<re_TRANSFORM> transforms;
+};
+
+struct re_PAGE {
+    NRipPage* page = nullptr;
+    std::vector<re_OBJECT> objects;
+};
+
+class NRipEngine : public NRipBaseObject {
+    NDECLARE_DYNAMIC(NRipEngine)
+public:
+    using NotifyFn = int (*)(double percent, void* user);
+    using PageNotifyFn = int (*)(int page, int pageCount, void* user);
+
+    // Notification names.
+    static constexpr const char* kReset = "Reset";
+    static constexpr const char* kInvalidate = "Invalidate";
+    static constexpr const char* kPreprocess = "Preprocess";
+    static constexpr const char* kRestoreDefaults = "RestoreDefaults";
+    static constexpr const char* kInitCache = "InitCache";
+    static constexpr const char* kOutputBPC = "OutputBPC";
+
+    NRipEngine(NRipJob* job, NBaseObject* parent);
+    ~NRipEngine() override;
+    NRipEngine(const NRipEngine&) = delete;
+    NRipEngine& operator=(const NRipEngine&) = delete;
+
+    // --- Services of the tree: the parent's when there is one, else own.
+    NBaseObject* FontsCenter() override;
+    NBaseObject* CacheCenter() override;
+    // The folder (as a folder path ending in "/"), made on the first call;
+    // empty when it cannot be made (reported).
+    NPath TempCenter() override;
+    NBaseObject* NotificationCenter() override;
+    void AddObservers() override;
+    void RemoveObservers() override;
+
+    // --- Pages ---------------------------------------------------------------------
+    using NRipBaseObject::Empty;
+    // Drop the page images and the table and mark the engine; DoPreprocess 0.
+    long DoPreprocess();
+    void Empty();
+    bool NeedPreprocess() const { return _needPreprocess; }
+    // Builds the table and the images when marked: 0, or -1 (flag kept).
+    uint32_t _preprocess();
+    // Preprocess first; raise QelRuntimeException (code 0) when that fails.
+    long PageCount();
+    // The image of a page; QelOutOfRangeException outside the images.
+    QelVImage* GetFromCollection(int page);
+    // The page element; null outside the table.
+    NRipPage* GetFromPages(int page);
+    NRipPage* _getPageAddr(int page);
+    QelVImage* _getPageImage(int page);
+    // The page image carrying the output's ink names and display colours;
+    // the empty image on failure (logged).
+    QelVImage _doPrepareCanvas(int page);
+    // The page table as built by the last preprocessing.
+    const std::vector<re_PAGE>& Pages() const { return _pages; }
+
+    // --- Whole-job operations --------------------------------------------------------
+    int Invalidate();
+    int Reset();
+    long RestoreDefaults();
+    // -1 without a job; else Empty and the job's Abort.
+    long Abort();
+    // Sets the output's bits per component through "OutputBPC" and marks the
+    // engine.
+    void SetOutputBPC(int32_t bits);
+
+    // --- Callbacks ----------------------------------------------------------------------
+    void SetNotifyFn(NotifyFn fn, void* user);
+    void SetPageNotifyFn(PageNotifyFn fn, void* user);
+    NotifyFn GetNotifyFn() const { return _notify; }
+    void* GetNotifyFnUserData() const { return _notifyUser; }
+    PageNotifyFn GetPageNotifyFn() const { return _pageNotify; }
+    void* GetPageNotifyFnUserData() const { return _pageNotifyUser; }
+    // The relay of an image's "eval" progress: the percentage done, capped
+    // at 100; nothing without an engine, a callback or a progress record. 0.
+    static int Notify_CallBack(VipsImage* image, NRipEngine* engine);
+    // Connects the relay to the image's "eval" signal (progress turned on).
+    void ConnectProgress(VipsImage* image);
+    // Starts a new write's reports; EndProgress(true) then reports exactly
+    // 100 unless the last report already was 100; a failed write reports
+    // nothing more.
+    void BeginProgress() { _lastPercent = -1; }
+    void EndProgress(bool succeeded);
+
+    int32_t DemandStyle() const { return _demandStyle; }
+    void SetDemandStyle(int32_t style) { _demandStyle = style; }
+    NRipJob* Job() const { return _job; }
+
+    // Observer handlers: (the engine, the payload).
+    static int OnResetNotification(void* engine, void* payload);
+    static int OnInvalidateNotification(void* engine, void* payload);
+    static int OnPreprocessNotification(void* engine, void* payload);
+
+    // Walking callbacks: the element and the list it is appended to.
+    static int32_t _iteratePages(NRipBaseObject* page, void* table);
+    static int32_t _iterateObjects(NRipBaseObject* object, void* list);
+    static int32_t _iterateTransformations(NRipBaseObject* transform, void* list);
+
+private:
+    void _init();
+    void _dispose();
+    void _post(const char* name, void* payload);
+    void _report(double percent);
+    NNotificationCenter* _centreOf();
+
+    NRipJob* _job = nullptr;
+    NNotificationCenter _centre;
+    bool _needPreprocess = true;
+    NotifyFn _notify = nullptr;
+    void* _notifyUser = nullptr;
+    PageNotifyFn _pageNotify = nullptr;
+    void* _pageNotifyUser = nullptr;
+    std::vector<QelVImage> _images;
+    std::vector<re_PAGE> _pages;
+    std::unique_ptr<NRipFonts> _fonts;
+    NRipCache _cache;
+    NPath _tempFolder;
+    int32_t _demandStyle = -1;
+    double _lastPercent = -1;
+};
