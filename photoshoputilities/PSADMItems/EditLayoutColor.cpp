@@ -178,6 +178,37 @@ void EditLayoutColor::NotifyDataChangedMessage()
     _sendChanged();
 }
 
+void EditLayoutColor::ColourToFloats(const void* colour, short space, int form, float out[4])
+{
+    toFloats(colour, space, form, out);
+}
+
+void EditLayoutColor::ColourFromFloats(const float in[4], short space, int form, void* colour)
+{
+    fromFloats(in, space, form, colour);
+}
+
+void* EditLayoutColor::GradientColour(TLayoutItemValue& value, int form, unsigned stop)
+{
+    return gradientColour(value, form, stop);
+}
+
+uint8_t* EditLayoutColor::GradientStops(TLayoutItemValue& value, int form)
+{
+    return gradientStops(value, form);
+}
+
+void EditLayoutColor::RebuildGradient(TLayoutItemValue& value, short space, int form)
+{
+    char profile[256] = {};
+    if (strnlen(value.colourName, sizeof value.colourName) < sizeof value.colourName)
+        std::strcpy(profile, value.colourName);
+    // The edited stop is kept either way; the colours between the stops
+    // stay as they were when the colour model cannot interpolate them.
+    if (!rebuildGradient(value, space, form, profile))
+        CStLogMessages::AddMessage("EditLayoutColor: the gradient could not be rebuilt from its stops", true);
+}
+
 void EditLayoutColor::_sendChanged()
 {
     StopListening();
@@ -269,13 +300,7 @@ void EditLayoutColor::_editGradientStop()
             stops[i] = 0;
         stops[255] = 255;
     }
-    char profile[256] = {};
-    if (strnlen(value.colourName, sizeof value.colourName) < sizeof value.colourName)
-        std::strcpy(profile, value.colourName);
-    // The edited stop is kept either way; the colours between the stops
-    // stay as they were when the colour model cannot interpolate them.
-    if (!rebuildGradient(value, space, form, profile))
-        CStLogMessages::AddMessage("EditLayoutColor: the gradient could not be rebuilt from its stops", true);
+    RebuildGradient(value, space, form);
     if (value.inkDataPresent) {
         value.inkEnabled = mPickedInkEnable ? 1 : 0;
         value.inkLevels = mPickedLevels;
