@@ -193,13 +193,17 @@ void* EditLayoutColor::GradientColour(TLayoutItemValue& value, int form, unsigne
     return gradientColour(value, form, stop);
 }
 
-uint8_t* EditLayoutColor::GradientStops(TLayoutItemValue& value, int form)
+void EditLayoutColor::StoreStop(TLayoutItemValue& value, short space, int form, unsigned stop,
+                                const float colour[4], bool clearFollowing)
 {
-    return gradientStops(value, form);
-}
-
-void EditLayoutColor::RebuildGradient(TLayoutItemValue& value, short space, int form)
-{
+    fromFloats(colour, space, form, gradientColour(value, form, stop));
+    uint8_t* stops = gradientStops(value, form);
+    stops[stop] = 255;
+    if (clearFollowing) {
+        for (unsigned i = stop + 1; i < 255; ++i)
+            stops[i] = 0;
+        stops[255] = 255;
+    }
     char profile[256] = {};
     if (strnlen(value.colourName, sizeof value.colourName) < sizeof value.colourName)
         std::strcpy(profile, value.colourName);
@@ -292,15 +296,7 @@ void EditLayoutColor::_editGradientStop()
         NotifyDataChangedMessage();
         return;
     }
-    fromFloats(colour, space, form, gradientColour(value, form, stop));
-    uint8_t* stops = gradientStops(value, form);
-    stops[stop] = 255;
-    if (mRecord.modifiers & kShift) {
-        for (uint32_t i = stop + 1; i < 255; ++i)
-            stops[i] = 0;
-        stops[255] = 255;
-    }
-    RebuildGradient(value, space, form);
+    StoreStop(value, space, form, stop, colour, (mRecord.modifiers & kShift) != 0);
     if (value.inkDataPresent) {
         value.inkEnabled = mPickedInkEnable ? 1 : 0;
         value.inkLevels = mPickedLevels;

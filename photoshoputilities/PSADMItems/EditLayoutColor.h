@@ -50,12 +50,14 @@ protected:
     // editors that get their colour elsewhere.
     static void ColourToFloats(const void* colour, short space, int form, float out[4]);
     static void ColourFromFloats(const float in[4], short space, int form, void* colour);
-    // A gradient's colour at a stop (0..255) and its 256 stop marks.
+    // A gradient's colour at a stop (0..255).
     static void* GradientColour(TLayoutItemValue& value, int form, unsigned stop);
-    static uint8_t* GradientStops(TLayoutItemValue& value, int form);
-    // The gradient rebuilt from its marked stops, with the record's profile
-    // when it names one; logged and left as it was when it cannot be built.
-    static void RebuildGradient(TLayoutItemValue& value, short space, int form);
+    // The colour stored and marked at the stop (0..255), the stops after it
+    // up to 254 cleared when asked, and the gradient rebuilt from its marked
+    // stops with the record's profile when it names one (logged and left
+    // between the stops as it was when it cannot be built).
+    static void StoreStop(TLayoutItemValue& value, short space, int form, unsigned stop,
+                          const float colour[4], bool clearFollowing);
     TViewItemInfo& EditedRecord() { return mRecord; }
     int64_t EditMessage() const { return mMsgEdit; }
 

@@ -56,17 +56,21 @@ void EditLayoutColorSpectrometerPro::ListenToMessage(int32_t message, void* data
         _measureGradientStop();
 }
 
-int16_t EditLayoutColorSpectrometerPro::_measure(float colour[4], short space)
+bool EditLayoutColorSpectrometerPro::_measure(float colour[4], short space)
 {
-    if (!CStSpectrometer::IsCalibrated(CStSpectrometer::sMode)) {
-        const int16_t calibrated = UPSColorSpectrometerDialog::Calibrate(mPlugin);
-        if (calibrated != 0)
-            return calibrated;
+    int16_t outcome = 0;
+    if (!CStSpectrometer::IsCalibrated(CStSpectrometer::sMode))
+        outcome = UPSColorSpectrometerDialog::Calibrate(mPlugin);
+    if (outcome == 0) {
+        int32_t readCount = 1;
+        if (CStSpectrometer::GetOption(kReadCountOption, &readCount) != 0)
+            readCount = 1;
+        outcome = UPSColorSpectrometerDialog::MeasureSpot(mPlugin, colour, 32, 1, space, readCount, false);
     }
-    int32_t readCount = 1;
-    if (CStSpectrometer::GetOption(kReadCountOption, &readCount) != 0)
-        readCount = 1;
-    return UPSColorSpectrometerDialog::MeasureSpot(mPlugin, colour, 32, 1, space, readCount, false);
+    EditedRecord().changeFlags = 0;
+    if (outcome != 0 && outcome != UPSColorSpectrometerDialog::kCancelled)
+        AlertErrorStr(ErrorText(outcome).c_str());
+    return outcome == 0;
 }
 
 void EditLayoutColorSpectrometerPro::_measureColour()
@@ -78,13 +82,8 @@ void EditLayoutColorSpectrometerPro::_measureColour()
         return; // a field of no known colour type is refused
     float colour[4];
     ColourToFloats(record.value.colour, space, form, colour);
-    const int16_t outcome = _measure(colour, space);
-    record.changeFlags = 0;
-    if (outcome != 0) {
-        if (outcome != UPSColorSpectrometerDialog::kCancelled)
-            AlertErrorStr(ErrorText(outcome).c_str());
+    if (!_measure(colour, space))
         return;
-    }
     ColourFromFloats(colour, space, form, record.value.colour);
     record.value.inkEnabled = 0;
     record.changeFlags = 1;
@@ -104,22 +103,9 @@ void EditLayoutColorSpectrometerPro::_measureGradientStop()
     TLayoutItemValue& value = record.value;
     float colour[4];
     ColourToFloats(GradientColour(value, form, stop), space, form, colour);
-    const int16_t outcome = _measure(colour, space);
-    record.changeFlags = 0;
-    if (outcome != 0) {
-        if (outcome != UPSColorSpectrometerDialog::kCancelled)
-            AlertErrorStr(ErrorText(outcome).c_str());
+    if (!_measure(colour, space))
         return;
-    }
-    ColourFromFloats(colour, space, form, GradientColour(value, form, stop));
-    uint8_t* stops = GradientStops(value, form);
-    stops[stop] = 255;
-    if (record.modifiers & kClearFollowingStopsFlag) {
-        for (uint32_t i = stop + 1; i < 255; ++i)
-            stops[i] = 0;
-        stops[255] = 255;
-    }
-    RebuildGradient(value, space, form);
+    StoreStop(value, space, form, stop, colour, (record.modifiers & kClearFollowingStopsFlag) != 0);
     value.inkEnabled = 0;
     record.changeFlags = 1;
     NotifyDataChangedMessage();

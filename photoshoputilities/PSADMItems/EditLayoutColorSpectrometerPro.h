@@ -45,8 +45,10 @@ public:
     static std::string ErrorText(int16_t code);
 
 private:
-    // The outcome of the calibration and the reading into the floats.
-    int16_t _measure(float colour[4], short space);
+    // Calibrates when needed and reads into the floats: true when read;
+    // otherwise the change flag is 0 and a failure other than a cancel was
+    // alerted.
+    bool _measure(float colour[4], short space);
     void _measureColour();
     void _measureGradientStop();
 

@@ -15,6 +15,7 @@
 #include "I1Sim.h"
 #include "ItemPane.h"
 #include "NPath.h"
+#include "SpectroDialogsResource.h"
 #include "UColor32.h"
 #include "UPSColorPickerDialog.h"
 #include "UPSColorSpectrometerDialog.h"
@@ -30,32 +31,6 @@ namespace {
 
 constexpr uint32_t kColourClass = 0x4C494320, kGradientClass = 0x4C494720;
 constexpr uint16_t kOption = 128, kShift = 32;
-
-const char* kMeasureXrc = R"(<?xml version="1.0" encoding="UTF-8"?>
-<resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
-  <object class="wxDialog" name="17900">
-    <title>Calibrate</title><size>320,160</size>
-    <object class="wxButton" name="1"><label>Calibrate</label><pos>220,120</pos></object>
-    <object class="wxButton" name="2"><label>Cancel</label><pos>120,120</pos></object>
-    <object class="wxStaticText" name="3"><label></label><pos>10,10</pos><size>1,1</size></object>
-    <object class="wxRadioButton" name="4"><label>Absolute white</label><pos>10,20</pos></object>
-    <object class="wxRadioButton" name="5"><label>Paper white</label><pos>10,45</pos></object>
-    <object class="wxStaticText" name="6"><label></label><pos>10,80</pos><size>300,20</size></object>
-    <object class="wxStaticText" name="7"><label></label><pos>0,0</pos><size>2,2</size></object>
-    <object class="wxTextCtrl" name="8"><pos>230,10</pos><size>60,-1</size></object>
-  </object>
-  <object class="wxDialog" name="17902">
-    <title>Measure spot</title><size>320,160</size>
-    <object class="wxButton" name="1"><label>Read</label><pos>220,120</pos></object>
-    <object class="wxButton" name="2"><label>Cancel</label><pos>120,120</pos></object>
-    <object class="wxStaticText" name="4"><label>Reading</label><pos>10,10</pos><size>300,20</size></object>
-    <object class="wxStaticText" name="5"><label>Sample</label><pos>10,35</pos><size>300,20</size></object>
-    <object class="wxStaticText" name="6"><label></label><pos>10,70</pos><size>300,20</size></object>
-    <object class="wxStaticText" name="7"><label></label><pos>0,0</pos><size>2,2</size></object>
-    <object class="wxTextCtrl" name="8"><pos>230,10</pos><size>60,-1</size></object>
-  </object>
-</resource>
-)";
 
 // Every record the editor reports.
 class Records : public CListener {
@@ -88,7 +63,7 @@ protected:
     {
         HostFixture::SetUp();
         wxXmlResource::Get()->InitAllHandlers();
-        path = dir().write("measure.xrc", kMeasureXrc);
+        path = dir().write("measure.xrc", spectrotest::kSpectroXrc);
         ASSERT_TRUE(wxXmlResource::Get()->Load(path));
         prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xml").string()));
         // The picker's path goes to the host's picker, answered by the stand-in.
