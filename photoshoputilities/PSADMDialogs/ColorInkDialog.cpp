@@ -63,6 +63,9 @@ ColorInkDialog::ColorInkDialog(const unsigned char* colour, const short* space, 
 {
     std::memcpy(_color, colour, 4);
     _colorSpace = *space;
+    // As the picker: settings in a space beyond Lab are not applied.
+    if (profileInfo && (profileInfo->GetColorSpace() < 0 || profileInfo->GetColorSpace() > 3))
+        _profileInfo = profileInfo = nullptr;
     if (profileInfo) {
         char name[256] = {};
         profileInfo->GetProfileName(name, sizeof name);

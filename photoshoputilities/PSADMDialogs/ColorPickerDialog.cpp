@@ -81,6 +81,10 @@ ColorPickerDialog::ColorPickerDialog(float* colour, short* space, const char* pr
     float c[4] = {colour[0], colour[1], colour[2], colour[3]};
     short s = *space;
     char profile[256] = {};
+    // Settings in a space the dialog does not show (gray, HSL, XYZ, or a
+    // code from a file) could hold no colour: it works as without them.
+    if (profileInfo && !spaceArray(profileInfo->GetColorSpace()))
+        _profileInfo = profileInfo = nullptr;
     if (profileInfo) {
         char name[256] = {};
         profileInfo->GetProfileName(name, sizeof name);

@@ -178,6 +178,41 @@ void EditLayoutColor::NotifyDataChangedMessage()
     _sendChanged();
 }
 
+void EditLayoutColor::ColourToFloats(const void* colour, short space, int form, float out[4])
+{
+    toFloats(colour, space, form, out);
+}
+
+void EditLayoutColor::ColourFromFloats(const float in[4], short space, int form, void* colour)
+{
+    fromFloats(in, space, form, colour);
+}
+
+void* EditLayoutColor::GradientColour(TLayoutItemValue& value, int form, unsigned stop)
+{
+    return gradientColour(value, form, stop);
+}
+
+void EditLayoutColor::StoreStop(TLayoutItemValue& value, short space, int form, unsigned stop,
+                                const float colour[4], bool clearFollowing)
+{
+    fromFloats(colour, space, form, gradientColour(value, form, stop));
+    uint8_t* stops = gradientStops(value, form);
+    stops[stop] = 255;
+    if (clearFollowing) {
+        for (unsigned i = stop + 1; i < 255; ++i)
+            stops[i] = 0;
+        stops[255] = 255;
+    }
+    char profile[256] = {};
+    if (strnlen(value.colourName, sizeof value.colourName) < sizeof value.colourName)
+        std::strcpy(profile, value.colourName);
+    // The edited stop is kept either way; the colours between the stops
+    // stay as they were when the colour model cannot interpolate them.
+    if (!rebuildGradient(value, space, form, profile))
+        CStLogMessages::AddMessage("EditLayoutColor: the gradient could not be rebuilt from its stops", true);
+}
+
 void EditLayoutColor::_sendChanged()
 {
     StopListening();
@@ -261,21 +296,7 @@ void EditLayoutColor::_editGradientStop()
         NotifyDataChangedMessage();
         return;
     }
-    fromFloats(colour, space, form, gradientColour(value, form, stop));
-    uint8_t* stops = gradientStops(value, form);
-    stops[stop] = 255;
-    if (mRecord.modifiers & kShift) {
-        for (uint32_t i = stop + 1; i < 255; ++i)
-            stops[i] = 0;
-        stops[255] = 255;
-    }
-    char profile[256] = {};
-    if (strnlen(value.colourName, sizeof value.colourName) < sizeof value.colourName)
-        std::strcpy(profile, value.colourName);
-    // The edited stop is kept either way; the colours between the stops
-    // stay as they were when the colour model cannot interpolate them.
-    if (!rebuildGradient(value, space, form, profile))
-        CStLogMessages::AddMessage("EditLayoutColor: the gradient could not be rebuilt from its stops", true);
+    StoreStop(value, space, form, stop, colour, (mRecord.modifiers & kShift) != 0);
     if (value.inkDataPresent) {
         value.inkEnabled = mPickedInkEnable ? 1 : 0;
         value.inkLevels = mPickedLevels;

@@ -44,6 +44,23 @@ public:
     static bool TypeOf(uint8_t fieldType, bool gradient, short* space, int* form);
     static int Components(short space);
 
+protected:
+    // The record's colours in their field forms (0 bytes, 1 16-bit values,
+    // 2 floats) to and from four floats of the space, shared with the
+    // editors that get their colour elsewhere.
+    static void ColourToFloats(const void* colour, short space, int form, float out[4]);
+    static void ColourFromFloats(const float in[4], short space, int form, void* colour);
+    // A gradient's colour at a stop (0..255).
+    static void* GradientColour(TLayoutItemValue& value, int form, unsigned stop);
+    // The colour stored and marked at the stop (0..255), the stops after it
+    // up to 254 cleared when asked, and the gradient rebuilt from its marked
+    // stops with the record's profile when it names one (logged and left
+    // between the stops as it was when it cannot be built).
+    static void StoreStop(TLayoutItemValue& value, short space, int form, unsigned stop,
+                          const float colour[4], bool clearFollowing);
+    TViewItemInfo& EditedRecord() { return mRecord; }
+    int64_t EditMessage() const { return mMsgEdit; }
+
 private:
     void _editColour();
     void _editGradientStop();

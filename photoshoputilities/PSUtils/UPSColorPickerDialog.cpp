@@ -285,16 +285,23 @@ short UPSColorPickerDialog::PickColor(float* colour, short* space, char* profile
     if (profile && std::strlen(profile) < 256)
         std::strcpy(name, profile);
 
+    // Callers hand the engine texts on with their byte-order mark (paths
+    // and names as the colorations keep them); the engines take UTF-8.
+    const auto utf8 = [](const char* text) {
+        std::string t = text ? text : "";
+        return t.rfind("\xEF\xBB\xBF", 0) == 0 ? t.substr(3) : t;
+    };
+    const std::string first = utf8(settings), second = utf8(settings2);
     Engine engine;
     if (engineType == 2) {
         try {
-            engine.transform = chrCreateTransform(settings ? settings : "", settings2 ? settings2 : "");
+            engine.transform = chrCreateTransform(first.c_str(), second.c_str());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "PickColor: no separation transform: %s\n", e.what());
             engine.transform = nullptr;
         }
     } else if (engineType == 1 && settings) {
-        if (engine.manager.SetPreferences(settings, settings2 ? settings2 : "", nullptr, 0) != 0)
+        if (engine.manager.SetPreferences(first.c_str(), second.c_str(), nullptr, 0) != 0)
             std::fprintf(stderr, "PickColor: the separation settings were refused\n");
         engine.manager.SetFlags(0);
     }

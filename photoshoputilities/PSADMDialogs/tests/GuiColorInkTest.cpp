@@ -8,6 +8,7 @@
 #include "ColorPickerResource.h"
 #include "ColorSampleSupport.h"
 
+#include "CProfileInfo.h"
 #include "CStPrefFileXML.h"
 #include "ColorPixel.h"
 #include "GlobalsADMItem.h"
@@ -231,6 +232,17 @@ TEST_F(Inks, TheMixedColourThePickerButtonAndTheSourceSwatch)
                   3);
         EXPECT_EQ(std::vector<int>(dialog.Color(), dialog.Color() + 3), (std::vector<int>{0, 255, 255}));
     }
+}
+
+TEST_F(Inks, ProfileSettingsInASpaceBeyondLabAreNotApplied)
+{
+    // A gray coloration's settings: the colour stays RGB as given.
+    CProfileInfo settings(nullptr);
+    settings.SetColorSpace(4);
+    unsigned char red[4] = {255, 0, 0, 0};
+    I dialog(red, &rgb, nullptr, nullptr, &settings, nullptr, &colors, &levels, false, false);
+    EXPECT_EQ(dialog.ColorSpace(), 0);
+    EXPECT_EQ(std::vector<int>(dialog.Color(), dialog.Color() + 3), (std::vector<int>{255, 0, 0}));
 }
 
 } // namespace

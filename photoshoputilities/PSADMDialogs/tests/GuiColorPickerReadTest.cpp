@@ -5,6 +5,7 @@
 #include "ColorPickerDialog.h"
 #include "ColorPickerResource.h"
 #include "ColorSampleSupport.h"
+#include "SpectroDialogsResource.h"
 
 #include "CStPrefFileXML.h"
 #include "Ci1.h"
@@ -20,21 +21,6 @@ namespace {
 
 using D = ColorPickerDialog;
 
-const char* kSpotXrc = R"(<?xml version="1.0" encoding="UTF-8"?>
-<resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
-  <object class="wxDialog" name="17902">
-    <title>Measure spot</title><size>320,160</size>
-    <object class="wxButton" name="1"><label>Read</label><pos>220,120</pos></object>
-    <object class="wxButton" name="2"><label>Cancel</label><pos>120,120</pos></object>
-    <object class="wxStaticText" name="4"><label>Reading</label><pos>10,10</pos><size>300,20</size></object>
-    <object class="wxStaticText" name="5"><label>Sample</label><pos>10,35</pos><size>300,20</size></object>
-    <object class="wxStaticText" name="6"><label></label><pos>10,70</pos><size>300,20</size></object>
-    <object class="wxStaticText" name="7"><label></label><pos>0,0</pos><size>2,2</size></object>
-    <object class="wxTextCtrl" name="8"><pos>230,10</pos><size>60,-1</size></object>
-  </object>
-</resource>
-)";
-
 void press(qelADMDialogSuite5& dialogs, wxDialog& d, long id)
 {
     qelADMNotifier notifier{dialogs.GetItem(&d, id), &d, "ADM User Changed Notifier"};
@@ -47,7 +33,7 @@ TEST(PickerReading, AReadingSwitchesTheOutputToLab)
     wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
     qeltest::TempDir dir;
     const std::string picker = dir.write("picker.xrc", colortest::pickerXrc());
-    const std::string spot = dir.write("spot.xrc", kSpotXrc);
+    const std::string spot = dir.write("spot.xrc", spectrotest::kSpectroXrc);
     ASSERT_TRUE(wxXmlResource::Get()->Load(picker));
     ASSERT_TRUE(wxXmlResource::Get()->Load(spot));
     auto prefs = std::make_unique<CStPrefFileXML>(NPath((dir.path() / "prefs.xml").string()));

@@ -182,6 +182,28 @@ TEST_F(Picker, ProfileSettingsChooseTheSpaceAndAMeasuredOrOKedColourComesBack)
     EXPECT_EQ(heard.pixel.depth, 32);
 }
 
+TEST_F(Picker, ProfileSettingsInASpaceItDoesNotShowAreNotApplied)
+{
+    // Gray, HSL, XYZ and codes from a file could hold no colour of the
+    // dialog's: it opens on the colour as it is, with an output colour.
+    for (short settingsSpace : {4, 5, 6, 99, -1}) {
+        SCOPED_TRACE(settingsSpace);
+        CProfileInfo settings(nullptr);
+        settings.SetColorSpace(settingsSpace);
+        settings.SetProfileName("Gray");
+        float colour[4] = {1, 0, 0, 0};
+        short space = 0;
+        converter.calls.clear();
+        D picker(colour, &space, nullptr, nullptr, &settings, nullptr, false);
+        EXPECT_TRUE(converter.calls.empty());
+        EXPECT_EQ(space, 0);
+        EXPECT_EQ(picker.OutputSpace(), 0);
+        ASSERT_NE(picker.OutputColor(), nullptr);
+        EXPECT_FLOAT_EQ(picker.OutputColor()[0], 1.0f);
+        EXPECT_EQ(picker.GetProfileInfo_ColorSpace(), 0);
+    }
+}
+
 TEST_F(Picker, TheStoredComponentIsUsedOnlyWithinTheNine)
 {
     const struct {

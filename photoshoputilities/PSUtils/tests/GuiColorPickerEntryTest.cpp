@@ -1,7 +1,8 @@
 // The picker's entry points over the system's own dialogs, played by a
 // script: HSB and spaces above 3 picked as RGB and returned in their own
 // space, the 8-bit and 16-bit forms, a cancel that leaves the colour as it
-// was, and the switch between the picker and the ink dialog with inkPage.
+// was, the switch between the picker and the ink dialog with inkPage, and
+// the ink levels computed by both engines from an ink set's settings.
 #include "UPSColorPickerDialog.h"
 
 #include "ColorDialogScript.h"
@@ -18,6 +19,7 @@
 
 #include <wx/xrc/xmlres.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -182,6 +184,61 @@ TEST_F(Entry, InkLevelsUseOnlyPositionsTheEngineHas)
     colors.count = 500;
     UPSColorPickerDialog::ComputeInkLevels(rgb, cmyk, colors, levels, 2, nullptr, nullptr);
     EXPECT_EQ(levels.count, 500);
+}
+
+} // namespace
+
+namespace {
+
+// A second-generation workflow from RGB to three inks: C follows red, M
+// half of green, Y the inverse of blue.
+const char* const kWorkflow =
+    "<ChromundWorkflow xmlVersion=\"2.8\" srcColorspace=\"RGB\" dstColorspace=\"C,M,Y\" srcBpc=\"16\" "
+    "dstBpc=\"16\">"
+    "<ramp srcChannel=\"rgbR\" dstChannel=\"C\">M0,0;L100,100;</ramp>"
+    "<ramp srcChannel=\"rgbG\" dstChannel=\"M\">M0,0;L100,50;</ramp>"
+    "<ramp srcChannel=\"rgbB\" dstChannel=\"Y\" invertY=\"yes\">M0,0;L100,100;</ramp>"
+    "</ChromundWorkflow>";
+
+TEST_F(Entry, InkLevelsComeFromTheInkSetsEngineSettingsAsTheColorationsGiveThem)
+{
+    // The settings travel with their byte-order mark, as a coloration's
+    // ink setting hands them on: a workflow file's path, a built-in name.
+    const std::string workflow = "\xEF\xBB\xBF" + dir.write("workflow.xml", kWorkflow);
+    std::string builtIn = "\xEF\xBB\xBFHUE_PARAM_CMYK";
+    colors.count = levels.count = 4;
+    struct Case {
+        int engine;
+        char* settings;
+        std::array<uint8_t, 4> positions;
+        float rgb[3];
+    };
+    const Case cases[] = {{2, const_cast<char*>(workflow.c_str()), {1, 0, 2, 9}, {1, 1, 1}},
+                          {1, builtIn.data(), {0, 1, 2, 3}, {0, 0, 0}}};
+    std::vector<std::array<int, 4>> got;
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i) {
+            colors.positions[i] = c.positions[i];
+            colors.ids[i] = levels.ids[i] = uint8_t(i + 1);
+            levels.levels[i] = 99;
+        }
+        float colour[4] = {c.rgb[0], c.rgb[1], c.rgb[2], 1};
+        short space = 0;
+        unsigned char page = 0;
+        colortest::Script script(D::DialogSuite(), {{17060, [](wxDialog& d) { press(d, D::kInkButton); }},
+                                                    {17061, [](wxDialog& d) { press(d, 2); }}});
+        UPSColorPickerDialog::PickColor(colour, &space, nullptr, &flag, nullptr, nullptr, nullptr, &page,
+                                        &colors, &levels, c.engine, 0, c.settings, nullptr);
+        got.push_back({levels.levels[0], levels.levels[1], levels.levels[2], levels.levels[3]});
+    }
+    // White through the workflow: half magenta, full cyan, no yellow; the
+    // fourth ink's position is beyond the engine's three channels.
+    EXPECT_NEAR(got[0][0], 127, 2);
+    EXPECT_GE(got[0][1], 254);
+    EXPECT_EQ(got[0][2], 0);
+    EXPECT_EQ(got[0][3], 0);
+    // Black through the first-generation CMYK settings: black ink.
+    EXPECT_GT(got[1][3], 200) << got[1][0] << " " << got[1][1] << " " << got[1][2] << " " << got[1][3];
 }
 
 } // namespace

@@ -329,20 +329,30 @@ void ScriptRunner::execute(const ScriptCommand& c)
     } else if (verb == "timers") {
         _host.responders().fireTimers();
     } else if (verb == "picker") {
-        // The colour picker: cancel, or the RGB colour it answers.
+        // The colour picker: cancel, or the colour it answers, RGB unless a
+        // space comes first (rgb, hsb, cmyk with a fourth component, lab),
+        // each component 0 to 255 in the host's 8-bit encoding.
         need(c, 2);
         if (c.words[1] == "cancel") {
             _host.responders().pickedColor.reset();
         } else {
-            need(c, 4);
-            std::array<uint8_t, 3> rgb{};
-            for (size_t i = 0; i < 3; ++i) {
-                const int32_t v = number(c.words[1 + i]);
+            static const std::map<std::string, int16_t> spaces = {
+                {"rgb", 0}, {"hsb", 1}, {"cmyk", 2}, {"lab", 3}};
+            const auto named = spaces.find(c.words[1]);
+            const int16_t space = named == spaces.end() ? 0 : named->second;
+            const size_t first = named == spaces.end() ? 1 : 2, count = space == 2 ? 4 : 3;
+            if (c.words.size() != first + count)
+                bad("picker: " + std::to_string(count) + " components expected");
+            uint8_t values[4] = {};
+            for (size_t i = 0; i < count; ++i) {
+                const int32_t v = number(c.words[first + i]);
                 if (v < 0 || v > 255)
                     bad("picker: components run 0 to 255");
-                rgb[i] = uint8_t(v);
+                values[i] = uint8_t(v);
             }
-            _host.responders().pickedColor = rgb;
+            _host.responders().pickedColor = std::array<uint8_t, 3>{values[0], values[1], values[2]};
+            _host.responders().pickedSpace = space;
+            _host.responders().pickedBlack = values[3];
         }
     } else if (verb == "expect") {
         need(c, 2);

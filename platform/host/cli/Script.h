@@ -14,7 +14,8 @@
 //   plugins  build/plugins                  # registers the bundles found there
 //   menu     probe_automation               # "Do It" with option 1, no descriptor
 //   open     in.qrw ; save out.qrw {'Trns': true}   # through the format of the extension
-//   unload   probe_automation ; clock 600 ; abort no yes ; picker 255 0 0 (or: picker cancel)
+//   unload   probe_automation ; clock 600 ; abort no yes ; picker 255 0 0 (or: picker lab 128 138 108,
+//            picker cmyk 0 0 0 255, picker cancel)
 //   alert 2 1 ; popup 3 ; file /tmp/out.pub cancel ; modifiers shift option
 //   track 10,20,down 30,40,up ; timers ; expect beeps 1 ; expect files a.sep == b.sep
 //   lend     tile 'VRap' 520 16:0,0,64,96  # caller memory live under a kind, 32-bit values at byte offsets

@@ -67,7 +67,18 @@ TEST_F(ScriptedResponders, ScriptsSetEveryAnswer)
     EXPECT_EQ(*r.pickedColor, (std::array<uint8_t, 3>{255, 0, 10}));
     EXPECT_EQ(host().ticks, 600u);
     EXPECT_EQ(host().abortScript, std::vector<bool>{true});
-    for (const char* bad : {"track 10,20", "modifiers hyper", "picker 256 0 0", "abort maybe", "expect beeps 2"}) {
+    EXPECT_EQ(r.pickedSpace, 0);
+    // The answer's space named before its components; CMYK has a fourth.
+    std::ostringstream named;
+    ASSERT_EQ(ScriptRunner(host()).run(parseScript("picker cmyk 1 2 3 4"), named), 0) << named.str();
+    EXPECT_EQ(*r.pickedColor, (std::array<uint8_t, 3>{1, 2, 3}));
+    EXPECT_EQ(r.pickedSpace, 2);
+    EXPECT_EQ(r.pickedBlack, 4);
+    ASSERT_EQ(ScriptRunner(host()).run(parseScript("picker lab 128 138 108"), named), 0) << named.str();
+    EXPECT_EQ(r.pickedSpace, 3);
+    EXPECT_EQ(*r.pickedColor, (std::array<uint8_t, 3>{128, 138, 108}));
+    for (const char* bad : {"track 10,20", "modifiers hyper", "picker 256 0 0", "picker cmyk 1 2 3", "picker lab 1 2",
+                            "picker 1 2 3 4", "abort maybe", "expect beeps 2"}) {
         std::ostringstream e;
         EXPECT_EQ(ScriptRunner(host()).run(parseScript(bad), e), 1) << bad;
     }

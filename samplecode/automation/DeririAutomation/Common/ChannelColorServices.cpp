@@ -2,7 +2,11 @@
 
 #include "ColorLibraryNewBtnPaneUI.h"
 
+#include "CProfileInfo.h"
+#include "CProofingInfo.h"
 #include "CStSpectrometer.h"
+#include "NColoration.h"
+#include "UNProfileInfo.h"
 #include "UPSColorPickerDialog.h"
 #include "UPSColorSpectrometerDialog.h"
 
@@ -10,9 +14,9 @@
 
 namespace {
 
-// The plug-in's colour picker; no library panel yet; the spectrophotometer
-// is the active driver, measured through its dialogs (none opens without a
-// driver).
+// The plug-in's colour picker, with the coloration's profile and proofing
+// settings; no library panel yet; the spectrophotometer is the active
+// driver, measured through its dialogs (none opens without a driver).
 class NoServices : public IChannelColorServices {
 public:
     int PickColor(SPPluginRef, TPickColorRequest& request) override
@@ -25,8 +29,17 @@ public:
         unsigned char inkPage = request.inkLevelsFlag ? 1 : 0;
         const int engine =
             request.configVersion == 1 || request.configVersion == 2 ? request.configVersion : 0;
+        // The picker works with the coloration's profile and proofing.
+        CProfileInfo profileInfo(nullptr);
+        CProofingInfo proofingInfo(nullptr);
+        if (request.coloration) {
+            UNProfile2ProfileInfo::toCProfileInfo(request.coloration->ProfileAddr(), &profileInfo);
+            UNProofing2ProofingInfo::toCProofingInfo(request.coloration->ProofingAddr(), &proofingInfo);
+        }
+        const bool settings = request.coloration != nullptr;
         const short result = UPSColorPickerDialog::PickColor(
-            request.colour, &request.space, profile, &request.written, request.listener, nullptr, nullptr,
+            request.colour, &request.space, profile, &request.written, request.listener,
+            settings ? &profileInfo : nullptr, settings ? &proofingInfo : nullptr,
             inks ? &inkPage : nullptr, inks ? &request.inkColors : nullptr,
             inks ? &request.inkLevels : nullptr, engine, 0,
             request.config1.empty() ? nullptr : request.config1.data(),

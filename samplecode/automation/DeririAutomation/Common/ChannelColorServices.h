@@ -4,7 +4,8 @@
 // and the colour-library panel's polling timer, behind one interface that
 // the plug-in installs (and window tests replace with their own): the
 // picker's float form (components and host colour space in and out, the
-// live colours to a listener as message 18302 with a TPixel), the
+// live colours to a listener as message 18302 with a TPixel, the
+// coloration's profile and proofing settings for the dialogs), the
 // spectrophotometer's status, calibration, button and spot measurement,
 // and the library panel's timer (in use, its item, stop, start again).
 // Without an installed service there is no picker (every pick cancels with

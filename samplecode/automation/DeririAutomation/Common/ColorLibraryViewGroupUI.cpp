@@ -18,7 +18,7 @@
 #include "CLayoutBody.h"
 #include "CLayoutFillFromVDB.h"
 #include "CVDBMarked.h"
-#include "EditLayoutColor.h"
+#include "EditLayoutColorSpectrometerPro.h"
 #include "EditLayoutTextPane.h"
 #include "GlobalsADMItem.h"
 #include "SliderPanes.h"
@@ -132,7 +132,8 @@ ColorLibraryViewGroup::ColorLibraryViewGroup(
     mLock = std::make_unique<ColorLibraryLockIconPane>(items, lock, lockPicture, false);
     AddItem(mLock.get());
     mEditor = std::make_unique<EditLayoutTextPane>(items, textEditor);
-    mColorEditor = std::make_unique<EditLayoutColor>();
+    // The colour editor measures with the spectrophotometer when asked.
+    mColorEditor = std::make_unique<EditLayoutColorSpectrometerPro>(plugin);
     _renumber();
     CreateFinish();
 }
@@ -216,8 +217,9 @@ void ColorLibraryViewGroup::CloneItems(void* target)
         to->mEditor->ChangeMessage(msg::kFrameDoubleClick, msg::kMsgLibraryStartEdit);
         to->mEditor->ChangeMessage(msg::kFrameDataChanged, msg::kMsgLibraryFieldEdited);
     }
-    // A colour editor of its own, renumbered as the first view's.
-    to->mColorEditor = std::make_unique<EditLayoutColor>();
+    // A measuring colour editor of its own, for the same plug-in,
+    // renumbered as the first view's.
+    to->mColorEditor = std::make_unique<EditLayoutColorSpectrometerPro>(mPlugin);
     to->mColorEditor->ChangeMessage(msg::kFrameDoubleClick, msg::kMsgLibraryStartEdit);
     to->mColorEditor->ChangeMessage(msg::kFrameDataChanged, msg::kMsgLibraryFieldEdited);
 }

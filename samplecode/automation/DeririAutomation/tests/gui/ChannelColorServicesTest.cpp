@@ -1,11 +1,28 @@
 // The channel dialogs' services without an installed one: the active
-// spectrophotometer driver, and the fakes a window test installs instead.
+// spectrophotometer driver, the picker with the coloration's profile
+// settings, and the fakes a window test installs instead.
 #include "ChannelColorServices.h"
+#include "CListener.h"
+#include "CStPrefFileXML.h"
 #include "CStSpectrometer.h"
 #include "Ci1.h"
+#include "ColorDialogScript.h"
+#include "ColorDialogsShared.h"
+#include "ColorPickerDialog.h"
+#include "ColorPickerResource.h"
+#include "ColorSampleSupport.h"
 #include "I1Sim.h"
+#include "ItemPane.h"
+#include "NColoration.h"
+#include "NPath.h"
+#include "TempDir.h"
+#include "qelCustomCtrl.h"
 
 #include <gtest/gtest.h>
+#include <wx/xrc/xmlres.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -67,6 +84,57 @@ TEST(ChannelColorServices, TheSpectrophotometerIsTheActiveDriver)
     EXPECT_EQ(ChannelColorServices::Get().SpectroMeasureSpot(nullptr, colour, 32, 1, 3, 1, true), 7);
     EXPECT_EQ(ChannelColorServices::Set(nullptr), &fake);
     EXPECT_EQ(ChannelColorServices::Get().SpectroStatus(), 1);
+}
+
+// The output profile of every colour the picker announces (18301).
+class OutputSpaces : public CListener {
+public:
+    OutputSpaces() : CListener(ItemPane::MemoryController()) {}
+    void ListenToMessage(int32_t message, void* data) override
+    {
+        if (message == 18301 && data)
+            spaces.push_back(static_cast<const TPixel*>(data)[1].space);
+    }
+    std::vector<short> spaces;
+};
+
+TEST(ChannelColorServices, ThePickerWorksInTheColorationsProfileSettings)
+{
+    wxXmlResource::Get()->InitAllHandlers();
+    wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
+    qeltest::TempDir dir;
+    const std::string picker = dir.write("picker.xrc", colortest::pickerXrc());
+    ASSERT_TRUE(wxXmlResource::Get()->Load(picker));
+    auto prefs = std::make_unique<CStPrefFileXML>(NPath((dir.path() / "prefs.xml").string()));
+    colortest::RGBDraw painter;
+    CStConvertColor converter;
+    // Profile settings without a named profile, by the coloration's native
+    // space: CMYK (4) is the picker's output; gray (2), which the picker
+    // does not show, leaves it in the colour's own space; so does no
+    // coloration.
+    auto pick = [&](NColoration* c) {
+        OutputSpaces heard;
+        TPickColorRequest request;
+        request.colour[0] = 1;
+        request.listener = &heard;
+        request.coloration = c;
+        colortest::Script script(ColorPickerDialog::DialogSuite(),
+                                 {{17060, [](wxDialog& d) {
+                                       colortest::change(ColorPickerDialog::DialogSuite(),
+                                                         ColorPickerDialog::ItemSuite(), d, 19, "128");
+                                       colortest::change(ColorPickerDialog::DialogSuite(),
+                                                         ColorPickerDialog::ItemSuite(), d, 1);
+                                   }}});
+        EXPECT_EQ(ChannelColorServices::Get().PickColor(nullptr, request), 0);
+        EXPECT_FALSE(heard.spaces.empty());
+        return std::make_pair(request.space, heard.spaces.empty() ? short(-1) : heard.spaces.back());
+    };
+    NColoration cmyk(4, NString(), 0, nullptr), gray(2, NString(), 0, nullptr);
+    EXPECT_EQ(pick(&cmyk), std::make_pair(short(2), short(2)));
+    EXPECT_EQ(pick(&gray), std::make_pair(short(0), short(0)));
+    EXPECT_EQ(pick(nullptr), std::make_pair(short(0), short(0)));
+    prefs.reset();
+    wxXmlResource::Get()->Unload(picker);
 }
 
 } // namespace

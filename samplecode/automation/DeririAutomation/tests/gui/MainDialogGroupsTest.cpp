@@ -4,6 +4,7 @@
 // the preview's list collapsed and extended in the same bounds, the items'
 // reordering switch, and the library group's widths.
 #include "ColorLibrarySuperViewGroup.h"
+#include "EditLayoutColorSpectrometerPro.h"
 #include "ColorationPreviewGroup.h"
 #include "ColorationsDialogGroups.h"
 #include "ColorationPagSetupDialog.h"
@@ -1140,6 +1141,13 @@ TEST_F(LibraryGrid, AViewRelaysItsRequestsAndResendsThePanelsMessagesQuietly)
     // Its own editors.
     ASSERT_NE(clone->GetColorEditor(), nullptr);
     EXPECT_NE(clone->GetColorEditor(), first->GetColorEditor());
+    // Both measure with the spectrophotometer when the Option key asks, for
+    // the panel's plug-in.
+    auto* measuring = dynamic_cast<EditLayoutColorSpectrometerPro*>(first->GetColorEditor());
+    auto* cloned = dynamic_cast<EditLayoutColorSpectrometerPro*>(clone->GetColorEditor());
+    ASSERT_NE(measuring, nullptr);
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_EQ(cloned->Plugin(), measuring->Plugin());
     EXPECT_NE(clone->GetTextEditor(), first->GetTextEditor());
     EXPECT_EQ(clone->GetTitlePopup()->EntryIDs(), first->GetTitlePopup()->EntryIDs());
 }
