@@ -5,6 +5,7 @@
 #include "NException.h"
 #include "NLog.h"
 #include "NRipCache.h"
+#include "NRipErrorBoundary.h"
 #include "NRipJob.h"
 #include "NRipLayout.h"
 #include "NRipPage.h"
@@ -246,31 +247,28 @@ QelVImage* NRJob::GetImage(NRipBasePtrArray* providers)
 
 void NRJob::Resize(const NString& width, const NString& height, unsigned long flags)
 {
-    try {
+    HandledOr<int32_t>(-1, [&]() -> int32_t {
         if (!_job && Load(nullptr) != 0)
-            return;
+            return -1;
         if (_job->Refactor(0, nullptr) != 0)
-            return;
+            return -1;
         std::vector<NRipPage*> pages;
         if (_job->LayoutAddr()->PagesAddr(pages, NRipBaseObject::kRefactored) != 0)
-            return;
+            return -1;
         // The stacked image shows the old sizes.
         _image.reset();
         for (NRipPage* page : pages)
             if (!page || page->Resize(width, height, flags) != 0)
-                return;
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
-    } catch (const std::exception& exc) {
-        NErrorHandler::handle(exc);
-    }
+                return -1;
+        return 0;
+    });
 }
 
 int32_t NRJob::Export(NPath& folder, NString& name, unsigned long flags, NRipBasePtrArray* providers)
 {
     if (!_job)
         return -1;
-    try {
+    return HandledOr<int32_t>(-1, [&]() -> int32_t {
         NRipBasePtrArray list;
         std::vector<NRipVariables*> pending;
         if (providers)
@@ -298,12 +296,7 @@ int32_t NRJob::Export(NPath& folder, NString& name, unsigned long flags, NRipBas
                 variables->ChangeSet(_setId.Data(kUTF8), **next++);
             }
         return 0;
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
-    } catch (const std::exception& exc) {
-        NErrorHandler::handle(exc);
-    }
-    return -1;
+    });
 }
 
 NDataContainer* NRJob::GetData()

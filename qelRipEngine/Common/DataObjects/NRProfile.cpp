@@ -1,7 +1,6 @@
 #include "NRProfile.h"
 
-#include "NErrorHandler.h"
-#include "NException.h"
+#include "NRipErrorBoundary.h"
 #include "QelRipEngineExceptions.h"
 
 NIMPLEMENT_DYNAMIC(NRProfile, NRUrl)
@@ -49,7 +48,7 @@ bool NRProfile::IsOpen() const
 
 int32_t NRProfile::Load(NRipBasePtrArray*)
 {
-    try {
+    return HandledOr<int32_t>(-1, [&]() -> int32_t {
         Close();
         const NString name(_fileName.Data(NString::kEncodingUTF8), NString::kEncodingUTF8);
         _profile = qelCMM_LoadProfileFromFile(name.DataBOM().c_str());
@@ -57,10 +56,5 @@ int32_t NRProfile::Load(NRipBasePtrArray*)
             throw QelFileCannotOpenException(_fileName.Data(NString::kEncodingUTF8),
                                              QelFileCannotOpenException::eCode);
         return 0;
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
-    } catch (const std::exception& exc) {
-        NErrorHandler::handle(exc);
-    }
-    return -1;
+    });
 }

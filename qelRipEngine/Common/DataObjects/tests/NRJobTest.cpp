@@ -26,19 +26,9 @@
 
 namespace {
 
-constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+using riptest::Pixel;
 
-// The first band's value at (x, y).
-double Pixel(const QelVImage& image, int x, int y)
-{
-    double* values = nullptr;
-    int count = 0;
-    if (vips_getpoint(image.image(), &values, &count, x, y, nullptr) != 0)
-        return -1;
-    const double first = values[0];
-    g_free(values);
-    return first;
-}
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
 const std::string kLayout72 = R"(ResolutionX="72" ResolutionY="72")";
 

@@ -160,8 +160,9 @@ TEST(NRipPageResize, RefusedSizesChangeNothing)
         EXPECT_EQ(t.Page("width"), "600") << width;
         EXPECT_EQ(t.Object(0, "left"), "100") << width;
         ASSERT_FALSE(errors.texts.empty()) << width;
-        if (std::string(width) == "2rep")
+        if (std::string(width) == "2rep") {
             EXPECT_EQ(errors.texts.back(), "Repeats units are not allowed");
+        }
     }
     // A source without an image is found before anything is written.
     riptest::TCapturedErrors errors;
