@@ -266,7 +266,8 @@ void NRJob::Resize(const NString& width, const NString& height, unsigned long fl
 
 int32_t NRJob::Export(NPath& folder, NString& name, unsigned long flags, NRipBasePtrArray* providers)
 {
-    if (!_job)
+    // A nested job no page has shown yet still has files to export.
+    if (!_job && Load(nullptr) != 0)
         return -1;
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
         NRipBasePtrArray list;

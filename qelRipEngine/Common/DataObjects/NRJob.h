@@ -47,8 +47,9 @@ public:
     // Resizes every page of the inner job (loaded and refactored first);
     // failures go to the error handler. The stacked image is dropped.
     void Resize(const NString& width, const NString& height, unsigned long flags) override;
-    // Exports the inner job; the variables sets among `providers` receive
-    // back, under the set identifier, what the export changed. 0 or -1.
+    // Exports the inner job (loaded first when no page has shown it yet);
+    // the variables sets among `providers` receive back, under the set
+    // identifier, what the export changed. 0 or -1.
     int32_t Export(NPath& folder, NString& name, unsigned long flags, NRipBasePtrArray* providers) override;
     // Loads and refactors the inner job: 0 or -1 (reported).
     int32_t Load(NRipBasePtrArray* providers) override;

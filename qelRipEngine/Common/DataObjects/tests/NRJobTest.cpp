@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,40 @@ TEST(NRJob, ExportMergesTheInnerChangesBackIntoTheOuterSet)
     NString keep;
     EXPECT_TRUE(variables->ValueVariable(NString("keep"), keep, NRipBaseObject::kLoaded));
     EXPECT_EQ(keep.Data(kUTF8), "k");
+}
+
+TEST(NRJob, AnOuterExportCarriesTheInnerFilesAndTheChangedSet)
+{
+    TNestedFolder f;
+    std::filesystem::create_directories(f.dir.path() / "art");
+    riptest::WriteTiff(f.dir / "art/pic.tif", 8, 8, 72);
+    const std::string absolute = f.dir / "art/pic.tif";
+    f.dir.write("inner.xml",
+                InnerTicket(PageWithMark(1, 60, 100), riptest::OutputAt(72), R"(<Source Id="7" URL="${pic}"/>)"));
+    auto job = Outer(f.dir, R"(<Source Id="1" URL="inner.xml" SetID="S"/>)",
+                     R"(<Variables><Set Id="S"><Variable name="pic" value=")" + absolute + R"("/></Set></Variables>)");
+    ASSERT_EQ(job->Refactor(0, nullptr), 0);
+    // No page shows the nested job: the export loads it for its files.
+    ASSERT_EQ(Nested(*job, "1")->GetJob(), nullptr);
+    qeltest::TempDir out;
+    NPath folder(out.path().string() + "/", kUTF8);
+    NString name("exported");
+    ASSERT_EQ(job->Export(folder, name, 0, nullptr), 0);
+    std::ifstream written(out / "exported.xml");
+    const std::string ticket((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(ticket.find("<Set Id=\"S\">"), std::string::npos) << ticket;
+    EXPECT_EQ(ticket.find(absolute), std::string::npos) << ticket;
+    bool inner = false, picture = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out.path())) {
+        inner = inner || entry.path().filename() == "inner.xml";
+        picture = picture || entry.path().filename() == "pic.tif";
+    }
+    EXPECT_TRUE(inner);
+    EXPECT_TRUE(picture);
+    // The job itself is left as it was.
+    const std::string set =
+        riptest::SavedText(job->PrintSchemeAddr()->VariablesAddr()->SetAt(0)->GetData(NRipBaseObject::kLoaded));
+    EXPECT_NE(set.find(absolute), std::string::npos) << set;
 }
 
 TEST(NRJob, ALayoutFileBecomesATemporaryNestedJobSource)
