@@ -50,9 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         inner.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     NXML ticket;
-    if (!ticket.SetAsString(R"(<Job><Sources><Source Id="1" URL="inner.xml" SetID="1"/><Source Id="2" URL="other.xml"/>)"
-                            R"(</Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY></Output>)"
-                            R"(<Layout><Page Id="1" width="4" height="4"/></Layout></Job>)"))
+    if (!ticket.SetAsString(
+            R"(<Job><Sources><Source Id="1" URL="inner.xml" SetID="1"/><Source Id="2" URL="other.xml"/>)"
+            R"(</Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY></Output>)"
+            R"(<Layout><Page Id="1" width="4" height="4"/></Layout></Job>)"))
         std::abort();
     NRipJob job(NPath(folder + "/", kUTF8), nullptr, nullptr, nullptr);
     if (job.SetData(&ticket) != 0 || job.Refactor(0, nullptr) != 0)

@@ -169,10 +169,12 @@ int32_t NRJob::Load(NRipBasePtrArray* providers)
         _checkChain();
 
         NRipJob* outer = _outerJob();
-        auto job = std::make_unique<NRipJob>(GetParentURL(), nullptr, outer ? outer->SourceHandler() : nullptr,
-                                             outer ? outer->SourceHandlerData() : nullptr);
+        auto job =
+            std::make_unique<NRipJob>(GetParentURL(), nullptr, outer ? outer->SourceHandler() : nullptr,
+                                      outer ? outer->SourceHandlerData() : nullptr);
         if (outer)
-            job->SetColorSustitutionFn(outer->GetColorSustitutionFn(), outer->GetColorSustitutionFnUserData());
+            job->SetColorSustitutionFn(outer->GetColorSustitutionFn(),
+                                       outer->GetColorSustitutionFnUserData());
         job->SetParent(GetParent());
 
         const std::string file = _fileName.Data(kUTF8);
@@ -220,7 +222,8 @@ QelVImage* NRJob::GetImage(NRipBasePtrArray* providers)
         return _image.get();
     try {
         if (_job->Refactor(0, nullptr) != 0)
-            throw QelRefactorFailedException("Nested job does not refactor", QelRefactorFailedException::eCode);
+            throw QelRefactorFailedException("Nested job does not refactor",
+                                             QelRefactorFailedException::eCode);
         std::vector<NRipPage*> pages;
         if (_job->LayoutAddr()->PagesAddr(pages, NRipBaseObject::kRefactored) != 0 || pages.empty())
             return nullptr;

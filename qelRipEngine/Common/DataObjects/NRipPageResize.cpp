@@ -49,7 +49,8 @@ uint32_t maskOf(const std::string& text)
     size_t at = 0;
     while (at <= text.size()) {
         const size_t bar = text.find('|', at);
-        const std::string word = trimmed(text.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+        const std::string word =
+            trimmed(text.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
         for (const auto& [name, bit] : kWords)
             if (strcasecmp(word.c_str(), name) == 0)
                 mask |= bit;
@@ -138,8 +139,8 @@ double NRipPage::_fraction2Proportion(const NString& given)
     bool first = true;
     for (;;) {
         const size_t slash = whole.find('/', at);
-        const double part =
-            NString::DoubleValue(trimmed(whole.substr(at, slash == std::string::npos ? std::string::npos : slash - at)));
+        const double part = NString::DoubleValue(
+            trimmed(whole.substr(at, slash == std::string::npos ? std::string::npos : slash - at)));
         result = first ? part : result / part;
         first = false;
         if (slash == std::string::npos)
@@ -152,7 +153,8 @@ int32_t NRipPage::Resize(const NString& width, const NString& height, unsigned l
 {
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
         NString method;
-        if (AttributeForKey("autoResizeMethod", method, kLoaded) && method.CompareNoCase(NString("none")) == 0)
+        if (AttributeForKey("autoResizeMethod", method, kLoaded) &&
+            method.CompareNoCase(NString("none")) == 0)
             return 0;
         const TLength newWidth = readLength(width);
         const TLength newHeight = readLength(height);
@@ -197,8 +199,8 @@ int32_t NRipPage::Resize(const NString& width, const NString& height, unsigned l
             const uint32_t mask = maskOf(text(*object, "autoResizeMask", kLoaded));
             const uint32_t position = maskOf(text(*object, "autoPositionMask", kLoaded)) & (kTop | kLeft);
             double proportion[4];
-            const char* const kProportions[] = {"autoResizePropLeft", "autoResizePropTop", "autoResizePropWidth",
-                                                "autoResizePropHeight"};
+            const char* const kProportions[] = {"autoResizePropLeft", "autoResizePropTop",
+                                                "autoResizePropWidth", "autoResizePropHeight"};
             bool finite = true;
             for (int i = 0; i < 4; ++i) {
                 proportion[i] = _fraction2Proportion(NString(text(*object, kProportions[i], kLoaded), kUTF8));
@@ -216,7 +218,8 @@ int32_t NRipPage::Resize(const NString& width, const NString& height, unsigned l
             if (!finite || w == 0 || h == 0) {
                 // Nothing sound can be written: no "inf" or "nan" lengths.
                 NErrorHandler::handle(QelInvalidObjectException(
-                    "Resize: object " + id + (finite ? " has no size" : " has a proportion that is not a number") +
+                    "Resize: object " + id +
+                        (finite ? " has no size" : " has a proportion that is not a number") +
                         "; it keeps its place",
                     QelInvalidObjectException::eCode));
                 continue;
@@ -275,8 +278,10 @@ int32_t NRipPage::Resize(const NString& width, const NString& height, unsigned l
                 if (sourceKnown) {
                     NRipSourceSize* size = object->SourceSizeAddr();
                     const bool useSize = !size->Empty(kLoaded);
-                    const std::string insideW = useSize ? text(*size, "h", kLoaded) : text(*object, "insideWidth", kLoaded);
-                    const std::string insideH = useSize ? text(*size, "v", kLoaded) : text(*object, "insideHeight", kLoaded);
+                    const std::string insideW =
+                        useSize ? text(*size, "h", kLoaded) : text(*object, "insideWidth", kLoaded);
+                    const std::string insideH =
+                        useSize ? text(*size, "v", kLoaded) : text(*object, "insideHeight", kLoaded);
                     double iw = insidePoints(insideW, resX, imageWidth);
                     double ih = insidePoints(insideH, resY, imageHeight);
                     if ((mask & kWidth) && iw != 0)
@@ -297,8 +302,10 @@ int32_t NRipPage::Resize(const NString& width, const NString& height, unsigned l
         // Everything is known: now the page and its objects change. A
         // percentage is of the old size, which the page's own refactor
         // would not know: the page keeps it in points.
-        SetAttributeForKey("width", newWidth.unit == NUnitConvert::kPercent ? pointsText(w1) : width, kLoaded);
-        SetAttributeForKey("height", newHeight.unit == NUnitConvert::kPercent ? pointsText(h1) : height, kLoaded);
+        SetAttributeForKey("width", newWidth.unit == NUnitConvert::kPercent ? pointsText(w1) : width,
+                           kLoaded);
+        SetAttributeForKey("height", newHeight.unit == NUnitConvert::kPercent ? pointsText(h1) : height,
+                           kLoaded);
         if (withRepeat) {
             _rapportInfo.SetAttributeForKey("width", width, kLoaded);
             _rapportInfo.SetAttributeForKey("height", height, kLoaded);

@@ -38,7 +38,8 @@ const std::string kLayout72 = R"(ResolutionX="72" ResolutionY="72")";
 std::string PageWithMark(int id, int width, int height)
 {
     return "<Page Id=\"" + std::to_string(id) + "\" width=\"" + std::to_string(width) + "\" height=\"" +
-           std::to_string(height) + R"("><Objects><Object Id="1" SourceID="5" left="0" top="0"/></Objects></Page>)";
+           std::to_string(height) +
+           R"("><Objects><Object Id="1" SourceID="5" left="0" top="0"/></Objects></Page>)";
 }
 
 // An inner ticket with the black source (and `sources`), the given pages
@@ -46,8 +47,8 @@ std::string PageWithMark(int id, int width, int height)
 std::string InnerTicket(const std::string& pages, const std::string& output = riptest::OutputAt(72),
                         const std::string& sources = std::string())
 {
-    return R"(<Job><Sources><Source Id="5" URL="black.tif"/>)" + sources + "</Sources>" + output + "<Layout " +
-           kLayout72 + ">" + pages + "</Layout></Job>";
+    return R"(<Job><Sources><Source Id="5" URL="black.tif"/>)" + sources + "</Sources>" + output +
+           "<Layout " + kLayout72 + ">" + pages + "</Layout></Job>";
 }
 
 // The same, with one more source naming `file` under Id 9.
@@ -62,7 +63,8 @@ std::unique_ptr<NRipJob> Outer(const qeltest::TempDir& dir, const std::string& s
                                const std::string& extra = std::string())
 {
     return riptest::JobOver(dir, "<Sources>" + sources + "</Sources>" + riptest::OutputAt(72) + extra +
-                                     "<Layout " + kLayout72 + R"(><Page Id="1" width="10" height="10"/></Layout>)");
+                                     "<Layout " + kLayout72 +
+                                     R"(><Page Id="1" width="10" height="10"/></Layout>)");
 }
 
 NRJob* Nested(NRipJob& job, const char* id)
@@ -93,7 +95,8 @@ struct TNestedFolder {
 TEST(NRJob, PagesOfDifferentHeightsStackFromTopToBottom)
 {
     TNestedFolder f;
-    f.dir.write("inner.xml", InnerTicket(PageWithMark(1, 60, 100) + PageWithMark(2, 60, 200) + PageWithMark(3, 40, 50)));
+    f.dir.write("inner.xml",
+                InnerTicket(PageWithMark(1, 60, 100) + PageWithMark(2, 60, 200) + PageWithMark(3, 40, 50)));
     auto job = Outer(f.dir, R"(<Source Id="1" URL="inner.xml"/>)");
     ASSERT_EQ(job->Refactor(0, nullptr), 0);
     NRJob* nested = Nested(*job, "1");
@@ -156,7 +159,9 @@ TEST(NRJob, TwoSourcesOfOneFileAreTwoResources)
 {
     TNestedFolder f;
     f.dir.write("inner.xml", InnerTicket(PageWithMark(1, 60, 100)));
-    auto job = Outer(f.dir, R"(<Source Id="1" URL="inner.xml"/><Source Id="2" URL="inner.xml" RemoteURL="remote/inner.xml"/>)");
+    auto job = Outer(
+        f.dir,
+        R"(<Source Id="1" URL="inner.xml"/><Source Id="2" URL="inner.xml" RemoteURL="remote/inner.xml"/>)");
     ASSERT_EQ(job->Refactor(0, nullptr), 0);
     NRJob* first = Nested(*job, "1");
     NRJob* second = Nested(*job, "2");
@@ -290,11 +295,12 @@ TEST(NRJob, ExportMergesTheInnerChangesBackIntoTheOuterSet)
     std::filesystem::create_directories(f.dir.path() / "art");
     riptest::WriteTiff(f.dir / "art/pic.tif", 8, 8, 72);
     const std::string absolute = f.dir / "art/pic.tif";
-    f.dir.write("inner.xml",
-                InnerTicket(PageWithMark(1, 60, 100), riptest::OutputAt(72), R"(<Source Id="7" URL="${pic}"/>)"));
-    auto job = Outer(f.dir, R"(<Source Id="1" URL="inner.xml" SetID="S"/>)",
-                     R"(<Variables><Variable name="keep" value="k"/><Set Id="S"><Variable name="pic" value=")" +
-                         absolute + R"("/></Set></Variables>)");
+    f.dir.write("inner.xml", InnerTicket(PageWithMark(1, 60, 100), riptest::OutputAt(72),
+                                         R"(<Source Id="7" URL="${pic}"/>)"));
+    auto job =
+        Outer(f.dir, R"(<Source Id="1" URL="inner.xml" SetID="S"/>)",
+              R"(<Variables><Variable name="keep" value="k"/><Set Id="S"><Variable name="pic" value=")" +
+                  absolute + R"("/></Set></Variables>)");
     ASSERT_EQ(job->Refactor(0, nullptr), 0);
     NRJob* nested = Nested(*job, "1");
     ASSERT_NE(nested, nullptr);
@@ -341,10 +347,11 @@ TEST(NRJob, AnOuterExportCarriesTheInnerFilesAndTheChangedSet)
     std::filesystem::create_directories(f.dir.path() / "art");
     riptest::WriteTiff(f.dir / "art/pic.tif", 8, 8, 72);
     const std::string absolute = f.dir / "art/pic.tif";
-    f.dir.write("inner.xml",
-                InnerTicket(PageWithMark(1, 60, 100), riptest::OutputAt(72), R"(<Source Id="7" URL="${pic}"/>)"));
+    f.dir.write("inner.xml", InnerTicket(PageWithMark(1, 60, 100), riptest::OutputAt(72),
+                                         R"(<Source Id="7" URL="${pic}"/>)"));
     auto job = Outer(f.dir, R"(<Source Id="1" URL="inner.xml" SetID="S"/>)",
-                     R"(<Variables><Set Id="S"><Variable name="pic" value=")" + absolute + R"("/></Set></Variables>)");
+                     R"(<Variables><Set Id="S"><Variable name="pic" value=")" + absolute +
+                         R"("/></Set></Variables>)");
     ASSERT_EQ(job->Refactor(0, nullptr), 0);
     // No page shows the nested job: the export loads it for its files.
     ASSERT_EQ(Nested(*job, "1")->GetJob(), nullptr);
@@ -364,8 +371,8 @@ TEST(NRJob, AnOuterExportCarriesTheInnerFilesAndTheChangedSet)
     EXPECT_TRUE(inner);
     EXPECT_TRUE(picture);
     // The job itself is left as it was.
-    const std::string set =
-        riptest::SavedText(job->PrintSchemeAddr()->VariablesAddr()->SetAt(0)->GetData(NRipBaseObject::kLoaded));
+    const std::string set = riptest::SavedText(
+        job->PrintSchemeAddr()->VariablesAddr()->SetAt(0)->GetData(NRipBaseObject::kLoaded));
     EXPECT_NE(set.find(absolute), std::string::npos) << set;
 }
 

@@ -24,12 +24,14 @@ constexpr int32_t kLoaded = NRipBaseObject::kLoaded;
 // at `dpi`, and an image source (Id 5) of 254 pixels per inch.
 struct TResizePage {
     TResizePage(const std::string& objects, double dpi = 72,
-                const std::string& size = R"(width="600" height="400")", const std::string& page = std::string())
+                const std::string& size = R"(width="600" height="400")",
+                const std::string& page = std::string())
     {
         riptest::WriteTiff(dir / "art.tif", 254, 254, 254);
-        job = riptest::JobOver(dir, R"(<Sources><Source Id="5" URL="art.tif"/></Sources>)" + riptest::OutputAt(dpi) +
-                                        R"(<Layout ResolutionX="72" ResolutionY="72"><Page Id="1" )" + size + page +
-                                        "><Objects>" + objects + "</Objects>" + rapport + "</Page></Layout>");
+        job = riptest::JobOver(
+            dir, R"(<Sources><Source Id="5" URL="art.tif"/></Sources>)" + riptest::OutputAt(dpi) +
+                     R"(<Layout ResolutionX="72" ResolutionY="72"><Page Id="1" )" + size + page +
+                     "><Objects>" + objects + "</Objects>" + rapport + "</Page></Layout>");
         refactored = job->Refactor(0, nullptr);
         std::vector<NRipPage*> pages;
         if (job->LayoutAddr()->PagesAddr(pages, kLoaded) == 0 && !pages.empty())
@@ -73,10 +75,10 @@ TEST(NRipPageResize, ObjectsFollowTheirMasksPositionsAndProportions)
     const Case cases[] = {
         {R"(left="100" width="200" height="50" autoResizeMask="left|width")", "300pt", "400pt", "50pt", "0pt",
          "100pt", "50pt"},
-        {R"(left="100" width="200" height="50" autoResizeMask=" Width ")", "300pt", "400pt", "100pt", "0pt", "100pt",
-         "50pt"},
-        {R"(left="100" width="200" height="50" autoResizeMask="width" autoResizePropWidth="1/4")", "300pt", "400pt",
-         "100pt", "0pt", "125pt", "50pt"},
+        {R"(left="100" width="200" height="50" autoResizeMask=" Width ")", "300pt", "400pt", "100pt", "0pt",
+         "100pt", "50pt"},
+        {R"(left="100" width="200" height="50" autoResizeMask="width" autoResizePropWidth="1/4")", "300pt",
+         "400pt", "100pt", "0pt", "125pt", "50pt"},
         // "right" is accepted and changes nothing.
         {R"(left="100" width="200" height="50" autoResizeMask="right")", "300pt", "400pt", "100pt", "0pt",
          "200pt", "50pt"},
@@ -84,12 +86,12 @@ TEST(NRipPageResize, ObjectsFollowTheirMasksPositionsAndProportions)
         {R"(left="100" height="50" SourceID="5" autoPositionMask="left")", "300pt", "400pt", "100pt", "0pt",
          "(none)", "50pt"},
         // Half the height (400 to 200): the top moves by its share of dy.
-        {R"(left="0" top="100" width="20" height="100" autoResizeMask="top|height")", "600pt", "50%", "0pt", "50pt",
-         "20pt", "50pt"},
-        {R"(left="0" top="100" width="20" height="100" autoResizeMask="bottom")", "600pt", "50%", "0pt", "0pt",
-         "20pt", "100pt"},
-        {R"(left="0" top="100" width="20" height="100" autoResizeMask="top" autoResizePropTop="1/2/2")", "600pt",
-         "50%", "0pt", "50pt", "20pt", "100pt"},
+        {R"(left="0" top="100" width="20" height="100" autoResizeMask="top|height")", "600pt", "50%", "0pt",
+         "50pt", "20pt", "50pt"},
+        {R"(left="0" top="100" width="20" height="100" autoResizeMask="bottom")", "600pt", "50%", "0pt",
+         "0pt", "20pt", "100pt"},
+        {R"(left="0" top="100" width="20" height="100" autoResizeMask="top" autoResizePropTop="1/2/2")",
+         "600pt", "50%", "0pt", "50pt", "20pt", "100pt"},
     };
     for (const Case& c : cases) {
         TResizePage t(std::string(R"(<Object Id="1" )") + c.object + "/>");
@@ -126,10 +128,11 @@ TEST(NRipPageResize, PageSizesInPointsPixelsAndPercent)
 
 TEST(NRipPageResize, InsideSizesFollowTheWidthAgainstTheSourceResolution)
 {
-    TResizePage t(R"(<Object Id="1" SourceID="5" left="0" width="200" height="100" autoResizeMask="width">)"
-                  R"(<SourceSize h="100px" v="2rep"/></Object>)"
-                  R"(<Object Id="2" left="0" width="200" height="100" insideWidth="20" autoResizeMask="width"/>)"
-                  R"(<Object Id="3" left="0" width="200" height="100" insideWidth="20" autoResizeMethod="None"/>)");
+    TResizePage t(
+        R"(<Object Id="1" SourceID="5" left="0" width="200" height="100" autoResizeMask="width">)"
+        R"(<SourceSize h="100px" v="2rep"/></Object>)"
+        R"(<Object Id="2" left="0" width="200" height="100" insideWidth="20" autoResizeMask="width"/>)"
+        R"(<Object Id="3" left="0" width="200" height="100" insideWidth="20" autoResizeMethod="None"/>)");
     ASSERT_EQ(t.refactored, 0);
     ASSERT_EQ(t.page->Resize(NString("300"), NString("400"), 1), 0);
     // Width 200 becomes 100: h = 0.5 x 100 px at 254 ppi; v is two images
@@ -183,10 +186,11 @@ TEST(NRipPageResize, ObjectsWithoutASoundSizeAreSkippedWithAReport)
 {
     riptest::TCapturedErrors errors;
     // Inside a conditional that is off: no refactored box to fall back on.
-    TResizePage t(R"(<Conditional condition="no"><Object Id="1" left="100" width="0" height="50")"
-                  R"( autoResizeMask="left|width"/></Conditional>)"
-                  R"(<Object Id="2" left="100" width="200" height="50" autoResizeMask="width" autoResizePropWidth="1/0"/>)"
-                  R"(<Object Id="3" left="100" width="200" height="50" autoResizeMask="left|width"/>)");
+    TResizePage t(
+        R"(<Conditional condition="no"><Object Id="1" left="100" width="0" height="50")"
+        R"( autoResizeMask="left|width"/></Conditional>)"
+        R"(<Object Id="2" left="100" width="200" height="50" autoResizeMask="width" autoResizePropWidth="1/0"/>)"
+        R"(<Object Id="3" left="100" width="200" height="50" autoResizeMask="left|width"/>)");
     ASSERT_EQ(t.refactored, 0);
     ASSERT_EQ(t.page->Resize(NString("300"), NString("400"), 1), 0);
     EXPECT_EQ(t.Object(0, "left"), "100");
@@ -230,7 +234,8 @@ TEST(NRipPageResize, FractionTexts)
         const char* text;
         double value;
     };
-    for (const Case& c : {Case{"", 0}, Case{"1/4", 0.25}, Case{"2", 2}, Case{"1/2/2", 0.25}, Case{" 3 / 4 ", 0.75}})
+    for (const Case& c :
+         {Case{"", 0}, Case{"1/4", 0.25}, Case{"2", 2}, Case{"1/2/2", 0.25}, Case{" 3 / 4 ", 0.75}})
         EXPECT_DOUBLE_EQ(NRipPage::_fraction2Proportion(NString(c.text)), c.value) << c.text;
     EXPECT_FALSE(std::isfinite(NRipPage::_fraction2Proportion(NString("1/0"))));
 }
