@@ -145,7 +145,7 @@ void NRipCache::_copy(const NRipCache& other)
     if (&other == this)
         return;
     NRipPlainElement::Clone(const_cast<NRipCache&>(other));
-    _items.clear();
+    _release();
     for (const NRipCacheItem& item : other._items) {
         auto* copy = dynamic_cast<NRObject*>(item.object->GetRuntimeClass()->CreateObject());
         if (!copy)
@@ -426,6 +426,9 @@ bool NRipCache::_itemReuse(NRObject* object, const NString& id)
                 image->Close(); // it reopens on its next use
             return true;
         }
+        // Destroyed once the list is whole again: a nested job that goes
+        // asks its root cache to forget what its inner cache held.
+        const NRipCacheItem gone = *at;
         _items.erase(at);
         return false;
     }
@@ -475,7 +478,14 @@ void NRipCache::_release()
 
 void NRipCache::Forget(const NBaseObject* owner)
 {
-    std::erase_if(_items, [owner](const NRipCacheItem& item) { return item.object->GetParent() == owner; });
+    std::vector<NRipCacheItem> gone;
+    for (auto at = _items.begin(); at != _items.end();)
+        if (at->object->GetParent() == owner) {
+            gone.push_back(*at);
+            at = _items.erase(at);
+        } else {
+            ++at;
+        }
 }
 
 int32_t NRipCache::Abort()

@@ -178,6 +178,28 @@ TEST(NRJob, TwoSourcesOfOneFileAreTwoResources)
     EXPECT_NE(copy.Checksum(), first->Checksum());
 }
 
+TEST(NRJob, ASecondCacheStartMakesANewResourceAndForgetsTheOldInnerOnes)
+{
+    TNestedFolder f;
+    riptest::WriteTiff(f.dir / "grey.tif", 4, 4, 72, 1, VIPS_INTERPRETATION_B_W);
+    f.dir.write("inner.xml", InnerTicket(PageWithMark(1, 60, 100), riptest::OutputAt(72),
+                                         R"(<Source Id="8" URL="grey.tif"/>)"));
+    auto job = Outer(f.dir, R"(<Source Id="1" URL="inner.xml"/>)");
+    ASSERT_EQ(job->Refactor(0, nullptr), 0);
+    NRJob* first = Nested(*job, "1");
+    ASSERT_NE(first->GetImage(nullptr), nullptr);
+    // The inner job's own sources are shared through the root cache.
+    ASSERT_NE(job->CacheAddr()->ObjectCacheByID(NString("8")), nullptr);
+    ASSERT_EQ(job->StartCache(), 0);
+    EXPECT_EQ(job->CacheAddr()->ObjectCacheByID(NString("8")), nullptr);
+    NRJob* second = Nested(*job, "1");
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->GetImage(nullptr), nullptr);
+    ASSERT_EQ(job->CacheAddr()->Start(job->SourcesAddr(), 0, 0, nullptr), 0); // reuse: the changed item goes
+    EXPECT_NE(Nested(*job, "1"), nullptr);
+    EXPECT_EQ(job->CacheAddr()->ObjectCacheByID(NString("8")), nullptr);
+}
+
 TEST(NRJob, LoadFailuresAnswerMinusOne)
 {
     TNestedFolder f;
