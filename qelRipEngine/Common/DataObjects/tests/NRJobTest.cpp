@@ -90,6 +90,19 @@ struct TNestedFolder {
     qeltest::TempDir dir;
 };
 
+// The same with a picture in "art" that the inner ticket names through the
+// variable "pic".
+struct TPictureFolder : TNestedFolder {
+    TPictureFolder()
+    {
+        std::filesystem::create_directories(dir.path() / "art");
+        riptest::WriteTiff(absolute, 8, 8, 72);
+        dir.write("inner.xml", InnerTicket(PageWithMark(1, 60, 100), riptest::OutputAt(72),
+                                           R"(<Source Id="7" URL="${pic}"/>)"));
+    }
+    const std::string absolute = dir / "art/pic.tif";
+};
+
 } // namespace
 
 TEST(NRJob, PagesOfDifferentHeightsStackFromTopToBottom)
@@ -313,12 +326,8 @@ TEST(NRJob, ResizeChangesEveryInnerPageAndTheNextImage)
 
 TEST(NRJob, ExportMergesTheInnerChangesBackIntoTheOuterSet)
 {
-    TNestedFolder f;
-    std::filesystem::create_directories(f.dir.path() / "art");
-    riptest::WriteTiff(f.dir / "art/pic.tif", 8, 8, 72);
-    const std::string absolute = f.dir / "art/pic.tif";
-    f.dir.write("inner.xml", InnerTicket(PageWithMark(1, 60, 100), riptest::OutputAt(72),
-                                         R"(<Source Id="7" URL="${pic}"/>)"));
+    TPictureFolder f;
+    const std::string& absolute = f.absolute;
     auto job =
         Outer(f.dir, R"(<Source Id="1" URL="inner.xml" SetID="S"/>)",
               R"(<Variables><Variable name="keep" value="k"/><Set Id="S"><Variable name="pic" value=")" +
@@ -365,12 +374,8 @@ TEST(NRJob, ExportMergesTheInnerChangesBackIntoTheOuterSet)
 
 TEST(NRJob, AnOuterExportCarriesTheInnerFilesAndTheChangedSet)
 {
-    TNestedFolder f;
-    std::filesystem::create_directories(f.dir.path() / "art");
-    riptest::WriteTiff(f.dir / "art/pic.tif", 8, 8, 72);
-    const std::string absolute = f.dir / "art/pic.tif";
-    f.dir.write("inner.xml", InnerTicket(PageWithMark(1, 60, 100), riptest::OutputAt(72),
-                                         R"(<Source Id="7" URL="${pic}"/>)"));
+    TPictureFolder f;
+    const std::string& absolute = f.absolute;
     auto job = Outer(f.dir, R"(<Source Id="1" URL="inner.xml" SetID="S"/>)",
                      R"(<Variables><Set Id="S"><Variable name="pic" value=")" + absolute +
                          R"("/></Set></Variables>)");
