@@ -58,6 +58,13 @@ std::string NRResourceClass::ForSource(bool hasProvider, const std::optional<NSt
 {
     if (hasProvider)
         return "NRImageCallback";
+    if (url && !type) {
+        // A profile or a ticket is never an image, whatever a catch-all
+        // loader (ImageMagick's claims ICC files) says of it.
+        const std::string byExtension = ForName(url->GetExtension().Data(NString::kEncodingUTF8), true);
+        if (byExtension == "NRProfile" || byExtension == "NRJob")
+            return byExtension;
+    }
     if (url) {
         if (const auto suffix = LoaderSuffix(*url)) {
             for (const auto& row : kTable)

@@ -2,7 +2,9 @@
 
 // The class of resource the job's cache makes for a source, by name of the
 // class ("NRImageTIFF"), or empty when the source gets none:
-//   1. a source with a "Provider" gets an NRImageCallback;
+//   1. a source with a "Provider" gets an NRImageCallback; a file without
+//      "type" whose extension names a profile or a job ticket gets that
+//      class (NRProfile, NRJob), since a catch-all loader may claim it;
 //   2. a file that an image-engine loader reads: the loader's first suffix
 //      compared without case with "." and each table name in order; no hit
 //      gives NRImage;

@@ -11,6 +11,8 @@
 #include "NRImagePSD.h"
 #include "NRImageTIFF.h"
 #include "NRImageV.h"
+#include "NRJob.h"
+#include "NRProfile.h"
 #include "NRResourceClass.h"
 #include "NRUrl.h"
 #include "NRipErrorBoundary.h"
@@ -57,13 +59,13 @@ NString attribute(NRipSource& source, const char* key)
 }
 
 // The resource classes the cache can make, by the names of the kind table.
-// Nested jobs and profiles have no class here yet: their entries are skipped.
 NRObject* makeResource(const std::string& name)
 {
     const NRuntimeClass* kinds[] = {NRImageCallback::GetThisClass(), NRImagePSD::GetThisClass(),
                                     NRImagePDF::GetThisClass(),      NRImageTIFF::GetThisClass(),
                                     NRImageV::GetThisClass(),        NRImage::GetThisClass(),
-                                    NRColorations::GetThisClass(),   NRUrl::GetThisClass()};
+                                    NRColorations::GetThisClass(),   NRUrl::GetThisClass(),
+                                    NRJob::GetThisClass(),           NRProfile::GetThisClass()};
     for (const NRuntimeClass* kind : kinds)
         if (kind && name == kind->_className)
             return dynamic_cast<NRObject*>(kind->CreateObject());
@@ -128,7 +130,7 @@ NRipCache::NRipCache(const NPath& folder, NBaseObject* parent) : NRipPlainElemen
 
 NRipCache::~NRipCache()
 {
-    _items.clear();
+    _release();
     // A centre that cannot be reached any more has nothing to unregister.
     LoggedTeardown("NRipCache::~NRipCache", [&] { _removeObservers(); });
 }
@@ -138,7 +140,7 @@ void NRipCache::_copy(const NRipCache& other)
     if (&other == this)
         return;
     NRipPlainElement::Clone(const_cast<NRipCache&>(other));
-    _items.clear();
+    _release();
     for (const NRipCacheItem& item : other._items) {
         auto* copy = dynamic_cast<NRObject*>(item.object->GetRuntimeClass()->CreateObject());
         if (!copy)
@@ -320,7 +322,6 @@ int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBas
 
 void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_t engine, bool reuse)
 {
-    (void)engine; // profile resources are not built here yet
     const NString id = attribute(source, "Id");
     const NString provider = attribute(source, "Provider");
     auto* job = static_cast<NRipJob*>(ParentKindOf(NRipJob::GetThisClass()));
@@ -356,7 +357,19 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
             resource->SetFileName(ParentURL().ToString().empty() ? path.Absolute() : path.Absolute(ParentURL()));
     }
     const bool recognised = NRResourceClass::LoaderSuffix(path).has_value();
-    if (auto* tiff = dynamic_cast<NRImageTIFF*>(object.get())) {
+    if (auto* nested = dynamic_cast<NRJob*>(object.get()); nested && !recognised) {
+        // Loaded on first use; the arguments and the folder its relative
+        // names are read against are the source's.
+        NString setId = attribute(source, "SetID");
+        nested->SetArguments(setId, truthy(attribute(source, "keepOutput")) ? NRJob::kKeepOutput : 0, providers);
+        const NString remote = attribute(source, "RemoteURL");
+        NPath folder = nested->GetFileName();
+        if (!remote.Empty()) {
+            const NPath remotePath(remote.Data(kUTF8));
+            folder = ParentURL().ToString().empty() ? remotePath.Absolute() : remotePath.Absolute(ParentURL());
+        }
+        nested->SetParentURL(NPath(folder.Parent()).MakeDirectory());
+    } else if (auto* tiff = dynamic_cast<NRImageTIFF*>(object.get())) {
         tiff->SetPage(0);
         openOrRaise(*tiff, path);
     } else if (auto* pdf = dynamic_cast<NRImagePDF*>(object.get())) {
@@ -372,6 +385,11 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
     } else if (!recognised) {
         if (auto* image = dynamic_cast<NRImage*>(object.get()); image && !dynamic_cast<NRImagePSD*>(image))
             openOrRaise(*image, path);
+        if (auto* profile = dynamic_cast<NRProfile*>(object.get())) {
+            profile->SetEngine(engine);
+            if (profile->LoadFromFile(profile->GetFileName()) != 0)
+                throw QelFileCannotOpenException(bytes, QelFileCannotOpenException::eCode);
+        }
         if (auto* colorations = dynamic_cast<NRColorations*>(object.get()); colorations && bytes.empty()) {
             NString text;
             if (source.DataContents(text) == 0 && !text.Empty()) {
@@ -380,7 +398,6 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
             }
         }
     }
-    (void)providers;
     PushBack(object.release(), id, &source, reuse);
 }
 
@@ -404,6 +421,9 @@ bool NRipCache::_itemReuse(NRObject* object, const NString& id)
                 image->Close(); // it reopens on its next use
             return true;
         }
+        // Destroyed once the list is whole again: a nested job that goes
+        // asks its root cache to forget what its inner cache held.
+        const NRipCacheItem gone = *at;
         _items.erase(at);
         return false;
     }
@@ -425,7 +445,10 @@ bool NRipCache::_itemByHash(NRipCacheItem& item)
             item.object = held.object;
             return true;
         }
-    centre->_items.push_back(item);
+    // A nested job is never shared (its checksum is its own) and must not
+    // outlive the cache that is its parent.
+    if (!dynamic_cast<NRJob*>(item.object.get()))
+        centre->_items.push_back(item);
     return false;
 }
 
@@ -436,7 +459,28 @@ void NRipCache::Stop()
     for (NRipCacheItem& item : _items)
         if (auto* image = dynamic_cast<NRImage*>(item.object.get()))
             image->Close();
-    _items.clear();
+    _release();
+}
+
+void NRipCache::_release()
+{
+    // A nested job's resource that goes asks its root cache to forget the
+    // inner cache's items: the list must not be in the middle of a clear.
+    std::vector<NRipCacheItem> items;
+    items.swap(_items);
+    items.clear();
+}
+
+void NRipCache::Forget(const NBaseObject* owner)
+{
+    std::vector<NRipCacheItem> gone;
+    for (auto at = _items.begin(); at != _items.end();)
+        if (at->object->GetParent() == owner) {
+            gone.push_back(*at);
+            at = _items.erase(at);
+        } else {
+            ++at;
+        }
 }
 
 int32_t NRipCache::Abort()
@@ -472,7 +516,7 @@ int32_t NRipCache::Abort()
 void NRipCache::Clear()
 {
     NRipPlainElement::Clear();
-    _items.clear();
+    _release();
 }
 
 int32_t NRipCache::Export(NPath& folder, NString& name, uint64_t flags, NRipBasePtrArray* providers)

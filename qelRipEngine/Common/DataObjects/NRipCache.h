@@ -12,7 +12,11 @@
 //     gives NRImage. TIFF and V images are opened at once;
 //   - any other entry: "type" compared exactly with the kind names, or
 //     without one the URL's extension without case (no hit: NRUrl); an
-//     entry whose kind has no resource class built here is skipped.
+//     entry whose kind has no resource class built here is skipped. A
+//     nested job (NRJob) gets its "SetID", "keepOutput" and the providers
+//     as arguments and the folder of its "RemoteURL" (else of its file) as
+//     its parent URL, and loads on first use; a profile (NRProfile) gets
+//     the engine number and is named by its file.
 // File names that begin with "@" or "$" are kept as written, others are
 // made absolute against the cache's parent URL.
 //
@@ -93,9 +97,14 @@ public:
     // Delivers a notification to the objects of the items whose Id is the
     // payload's source Id (an NRColorations::TUpdateColorations).
     void PostNotification(const std::string& name, void* payload);
+    // Drops the items whose resource belongs to `owner` (a nested job's
+    // cache that goes away while this one shares its resources).
+    void Forget(const NBaseObject* owner);
 
 private:
     void _copy(const NRipCache& other);
+    // Empties the list before its items are destroyed.
+    void _release();
     void _prepare(NRipSource& source, NRipBasePtrArray* providers, int32_t engine, bool reuse);
     bool _itemReuse(NRObject* object, const NString& id);
     bool _itemByHash(NRipCacheItem& item);

@@ -159,6 +159,11 @@ public:
     // A new object without parent: "Id" 999, the rectangle in points and an
     // inside rectangle of its size, no source; null on failure.
     static NRipObject* WhiteObject(double left, double top, double width, double height);
+    // Registers the layout file `path` as a temporary nested-job source of
+    // the object's job: a new source ("Temporay" "true") with a new Id,
+    // written into `id`, and its nested-job resource in the job's cache.
+    // 0, or -1 without a job or on failure (reported).
+    int32_t _createLyt2Job(NString& id, const NPath& path);
 
     // --- Observers ------------------------------------------------------------------------------
     void AddObservers() override;

@@ -1,11 +1,16 @@
 // The placed object's picture and its placement: the image through manager
-// 1, the placement matrix, the blank placeholder object and the matrix
-// notifications. See NRipObject.h for the rules.
+// 1, the placement matrix, the blank placeholder object, the matrix
+// notifications and a layout file registered as a nested job. See
+// NRipObject.h for the rules.
 #include "NRipObject.h"
 
 #include "NErrorHandler.h"
 #include "NNotificationCenter.h"
 #include "NRImage.h"
+#include "NRJob.h"
+#include "NRipErrorBoundary.h"
+#include "NRipSource.h"
+#include "NRipSources.h"
 #include "NRipCacheTransform.h"
 #include "NRipFourDecimals.h"
 #include "NRipJob.h"
@@ -283,4 +288,41 @@ int NRipObject::OnRestoreDefaultMatrix(void* observer, void*)
     if (NRipObject* object = objectOf(observer))
         object->SetLocalMatrix(object->GetOriginalLocalMatrix());
     return 0;
+}
+
+// --- A layout file as a nested job ---------------------------------------------------------
+
+int32_t NRipObject::_createLyt2Job(NString& id, const NPath& path)
+{
+    return HandledOr<int32_t>(-1, [&]() -> int32_t {
+        NRipJob* job = _job();
+        if (!job)
+            return -1;
+        NRipSources* sources = job->SourcesAddr();
+        NRipCache* cache = job->CacheAddr();
+        const NString newId = sources->NewSourceId();
+        NXML entry;
+        if (entry.Create("Source") < 0 || !entry.SetAttributeForKey("Source", "Id", newId.Data(kUTF8)) ||
+            !entry.SetAttributeForKey("Source", "URL", path.Data(kUTF8)) ||
+            !entry.SetAttributeForKey("Source", "Temporay", "true"))
+            throw QelRuntimeException("The layout's source cannot be made", 0);
+        auto source = std::make_unique<NRipSource>(&entry, sources->ParentURL(), sources, job->SourceHandler(),
+                                                   job->SourceHandlerData());
+        if (source->Refactor(0, nullptr) != 0)
+            return -1;
+        NRipSource* added = source.get();
+        sources->PushBack(source.release());
+        id = newId;
+
+        std::unique_ptr<NRObject> made(dynamic_cast<NRObject*>(NRJob::GetThisClass()->CreateObject()));
+        auto* resource = dynamic_cast<NRJob*>(made.get());
+        if (!resource)
+            throw QelRuntimeException("No nested-job resource", 0);
+        resource->SetParent(cache);
+        resource->AddObservers();
+        resource->SetFileName(NPath(path).Absolute());
+        resource->SetParentURL(cache->ParentURL());
+        cache->PushBack(made.release(), newId, added, false);
+        return 0;
+    });
 }

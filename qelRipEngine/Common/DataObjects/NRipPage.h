@@ -81,6 +81,13 @@ public:
     QelVImage CreateImage(QelVTransform* transform) override;
     // Iteration callback: sets the state's sequential flag; 0.
     static int _checkBlend(const NBaseObject* object, void* state);
+    // Gives the page a new size (texts with units) and moves and stretches
+    // its objects by their auto-resize words (NRipPageResize.cpp); with
+    // flags 0 a page with a repeat record changes only the record's size.
+    // 0, or -1 with nothing changed (reported).
+    virtual int32_t Resize(const NString& width, const NString& height, unsigned long flags);
+    // A fraction text ("1/4", "3", "1/2/2") as a number; 0 for an empty text.
+    static double _fraction2Proportion(const NString& text);
     // The refactored "title", empty when absent.
     virtual NString GetTitle();
     // The page element with its repeat record unless that is the default

@@ -1,5 +1,7 @@
 #include "NRipSourceUtils.h"
 
+#include "NRipCache.h"
+
 #include "NChecksum.h"
 #include "NErrorHandler.h"
 #include "NException.h"
@@ -204,6 +206,13 @@ int32_t NRipSourceUtils::ExportFile(NPath& folder, NString& name, NString& id, N
             const uint64_t nested = flags | kExportNested;
             for (NRipBasePtr* entry : *providers) {
                 NBaseObject* element = entry ? entry->Ptr() : nullptr;
+                if (auto* cache = dynamic_cast<NRipCache*>(element)) {
+                    // The job's own cache: its resource of the source (a
+                    // nested job, colorations) exports what it depends on.
+                    if (NRObject* resource = cache->ObjectCacheByID(id))
+                        resource->Export(target, name, static_cast<unsigned long>(nested), providers);
+                    break;
+                }
                 if (!element || !element->IsKindOf(NRipResourceCache::GetThisClass()))
                     continue;
                 // The resource's own export does not decide this file's.

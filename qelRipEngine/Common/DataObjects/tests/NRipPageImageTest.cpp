@@ -16,17 +16,7 @@
 
 namespace {
 
-// The first band's value at (x, y).
-double Pixel(const QelVImage& image, int x, int y)
-{
-    double* values = nullptr;
-    int count = 0;
-    if (vips_getpoint(image.image(), &values, &count, x, y, nullptr) != 0)
-        return -1;
-    const double first = values[0];
-    g_free(values);
-    return first;
-}
+using riptest::Pixel;
 
 struct TPage {
     explicit TPage(const std::string& objects, const std::string& output = riptest::OutputAt(72),

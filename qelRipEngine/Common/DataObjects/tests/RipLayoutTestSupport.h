@@ -60,6 +60,18 @@ inline std::unique_ptr<NRipJob> JobOver(const qeltest::TempDir& dir, const std::
     return job;
 }
 
+// The first band's value at (x, y); -1 outside the image.
+inline double Pixel(const QelVImage& image, int x, int y)
+{
+    double* values = nullptr;
+    int count = 0;
+    if (vips_getpoint(image.image(), &values, &count, x, y, nullptr) != 0)
+        return -1;
+    const double first = values[0];
+    g_free(values);
+    return first;
+}
+
 inline std::string Attribute(NRipBaseObject& element, const char* name, int32_t index = 1)
 {
     NString value;
