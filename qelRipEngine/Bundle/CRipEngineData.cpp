@@ -3,6 +3,8 @@
 #include "NErrorHandler.h"
 #include "NLog.h"
 #include "NRipErrorBoundary.h"
+#include "NRipJobXJB.h"
+#include "TXJBCache.h"
 #include "QelRipEngineExceptions.h"
 
 #include <cstdio>
@@ -22,6 +24,8 @@ CRipEngineData::~CRipEngineData()
 {
     // A failing delete of the job's folders must not end the caller.
     try {
+        if (auto* container = dynamic_cast<NRipJobXJB*>(job.get()); container && containerPushed)
+            TXJBCache::Process().Pop(container->GetSourcePath());
         job.reset();
     } catch (const std::exception& exc) {
         NLog::Error(std::string("CRipEngineData::~CRipEngineData: ") + exc.what());
