@@ -114,6 +114,12 @@ TEST(NRipJobInfo, TheJobDocumentsByteLayout)
     std::unique_ptr<NDataContainer> document(info.job->GetJobInfo(0));
     ASSERT_TRUE(document);
     EXPECT_EQ(document->GetMainKey(), "JobInfo");
+    // The first page's coverage document, asked for, closes the text.
+    std::unique_ptr<NDataContainer> covered(info.job->GetJobInfo(NRipJob::kInfoCoverage));
+    ASSERT_TRUE(covered);
+    NXML coverage;
+    EXPECT_TRUE(covered->GetObjectForKey("JobInfo.ImageInfo", coverage, -1));
+    EXPECT_EQ(text.find("<ImageInfo"), std::string::npos);
 
     // One page and no copies count as one of each; collating is the default.
     TInfoJob single("<Layout>" + Page(1) + "</Layout>" + Output(""));
