@@ -2,7 +2,7 @@
 // job or without one, and whatever comes out stays inside the container's
 // extraction folder, which is removed after each input.
 #include "FuzzInputFile.h"
-#include "NErrorHandler.h"
+#include "FuzzSupport.h"
 #include "NRipJobXJB.h"
 
 #include <cstdint>
@@ -10,22 +10,9 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-
-// Refusals are expected here; keep them off the output.
-class Quiet : public NErrorHandler {
-public:
-    void exception(const NException&) override {}
-    void exception(const std::exception&) override {}
-    void exception() override {}
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Quiet quiet;
-    NErrorHandler::set(&quiet);
+    qelfuzz::SilenceErrorHandler();
     const std::string path = qelfuzz::WriteInputFile("rip-xjb-fuzz", "job.xjb", data, size);
     if (path.empty())
         return 0;
@@ -38,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         job.InfoFile();
         job.PageInfoFile(1);
         if (!job.Entries().empty())
-            job.PrepareFile(NPath(folder + job.Entries().front().Data(NString::kEncodingUTF8),
-                                  NString::kEncodingUTF8));
+            job.PrepareFile(
+                NPath(folder + job.Entries().front().Data(NString::kEncodingUTF8), NString::kEncodingUTF8));
         job.ExtractXJBAllFiles();
     }
     // Nothing beside the input in its own folder.

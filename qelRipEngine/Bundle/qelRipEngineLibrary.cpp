@@ -5,6 +5,7 @@
 #include "CRipEngineData.h"
 #include "NErrorHandler.h"
 #include "NLog.h"
+#include "NRipErrorBoundary.h"
 #include "NRipJobXJB.h"
 #include "NRipUtils.h"
 #include "NXML.h"
@@ -73,13 +74,8 @@ void reportCurrent()
     } catch (const NException& exc) {
         NErrorHandler::handle(exc);
     } catch (const std::exception& exc) {
-        const char* vipsText = vips_error_buffer();
-        if (vipsText && *vipsText) {
-            NErrorHandler::handle(QelVipsException(vipsText, QelVipsException::eCode));
-            vips_error_clear();
-        } else {
+        if (!HandleVipsError())
             NLog::Error(std::string("qelRipEngine: ") + exc.what());
-        }
     } catch (...) {
         NLog::Error("qelRipEngine: unknown exception");
     }

@@ -1,8 +1,7 @@
 #include "TXJBCache.h"
 
-#include "NErrorHandler.h"
+#include "DataObjects/NRipErrorBoundary.h"
 #include "NException.h"
-#include "QelRipEngineExceptions.h"
 
 #include <filesystem>
 #include <string>
@@ -14,19 +13,6 @@ namespace {
 bool samePath(const NPath& a, const NPath& b)
 {
     return ::strcasecmp(a.Data(NString::kEncodingUTF8).c_str(), b.Data(NString::kEncodingUTF8).c_str()) == 0;
-}
-
-// Reports what a cache operation raised; false for an NException or a
-// standard one, which end the operation as failed.
-void report()
-{
-    try {
-        throw;
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
-    } catch (const std::exception& exc) {
-        NErrorHandler::handle(exc);
-    }
 }
 
 } // namespace
@@ -49,8 +35,8 @@ void TXJBCache::Push(const NPath& container, const NPath& folder, void*, void*, 
         auto item = std::make_unique<TXJBItemsCache>(container, folder);
         item->useCount = 1;
         _items.push_back(std::move(item));
-    } catch (...) {
-        report();
+    } catch (const std::exception& exc) {
+        HandleCaught(exc);
     }
 }
 
@@ -105,8 +91,8 @@ int32_t TXJBCache::Flush(const NPath* container)
                 return 0;
         }
         return 0;
-    } catch (...) {
-        report();
+    } catch (const std::exception& exc) {
+        HandleCaught(exc);
     }
     return -1;
 }

@@ -32,3 +32,8 @@ inline void HandleCaught(const std::exception& exc)
     else
         NErrorHandler::handle(exc);
 }
+
+// What libvips raised, known by the text in its error buffer, handed to
+// NErrorHandler as a QelVipsException with that text, the buffer cleared;
+// false (nothing handed) when the buffer is empty (NRipErrorBoundary.cpp).
+bool HandleVipsError();

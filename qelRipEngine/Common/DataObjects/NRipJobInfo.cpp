@@ -15,6 +15,7 @@
 #include "NException.h"
 #include "NFile.h"
 #include "NHexBinaryCodec.h"
+#include "NRipErrorBoundary.h"
 #include "NRipPage.h"
 #include "NRipPageProvider.h"
 #include "NRipUtils.h"
@@ -399,13 +400,8 @@ NDataContainer* NRipJob::GetPageInfo(int32_t page, uint64_t options)
     } catch (const NException& exc) {
         NErrorHandler::handle(exc);
     } catch (const std::exception& exc) {
-        const char* vipsText = vips_error_buffer();
-        if (vipsText && *vipsText) {
-            NErrorHandler::handle(QelVipsException(vipsText, QelVipsException::eCode));
-            vips_error_clear();
-        } else {
+        if (!HandleVipsError())
             NErrorHandler::handle(exc);
-        }
     }
     return nullptr;
 }

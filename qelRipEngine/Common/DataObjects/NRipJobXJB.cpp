@@ -6,6 +6,7 @@
 #include "NFile.h"
 #include "NLog.h"
 #include "NProcess.h"
+#include "NRipErrorBoundary.h"
 #include "NUnzipFile.h"
 #include "NXML.h"
 #include "QelRipEngineExceptions.h"
@@ -62,10 +63,8 @@ void reportCaught()
 {
     try {
         throw;
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
     } catch (const std::exception& exc) {
-        NErrorHandler::handle(exc);
+        HandleCaught(exc);
     } catch (...) {
         NLog::Error("NRipJobXJB: unknown exception while extracting");
     }

@@ -3,8 +3,7 @@
 
 #include "TXJBCache.h"
 
-#include "NErrorHandler.h"
-#include "NException.h"
+#include "CapturedErrors.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-
-class TErrors : public NErrorHandler {
-public:
-    TErrors() : _previous(NErrorHandler::set(this)) {}
-    ~TErrors() override { NErrorHandler::set(_previous); }
-    void exception(const NException& exc) override { texts.push_back(exc.message()); }
-    void exception(const std::exception& exc) override { texts.push_back(exc.what()); }
-    void exception() override { texts.push_back("?"); }
-    std::vector<std::string> texts;
-
-private:
-    NErrorHandler* _previous;
-};
 
 struct TFolders {
     qeltest::TempDir dir;
@@ -122,7 +108,7 @@ TEST(TXJBCache, AFolderReplacedByALinkIsLeftAndTheFlushFails)
     TXJBCache cache;
     cache.Push(A(), NPath(folders.dir / "xjbL/", kUTF8));
     cache.Pop(A());
-    TErrors errors;
+    qeltest::CapturedErrors errors;
     EXPECT_EQ(cache.Flush(nullptr), -1);
     ASSERT_EQ(errors.texts.size(), 1u);
     EXPECT_NE(errors.texts[0].find("xjbL"), std::string::npos);

@@ -50,7 +50,10 @@ public:
         ++preprocessed;
         return 0;
     }
-    void AddImage(int width, int height) { images.push_back(QelVImage().qelWhiteRgb(width, height, 3, 1, 1, 8)); }
+    void AddImage(int width, int height)
+    {
+        images.push_back(QelVImage().qelWhiteRgb(width, height, 3, 1, 1, 8));
+    }
 
     NRipJob* job = nullptr;
     std::vector<QelVImage> images;
@@ -101,13 +104,16 @@ TEST(NRipJobInfo, TheJobDocumentsByteLayout)
     info.engine.AddImage(40, 30);
     info.engine.AddImage(40, 30);
     const std::string text = info.job->JobInfoText(0);
-    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><JobInfo>\r\n<Colorspace>6</Colorspace>\r\n"
-                             "<ChannelCount>3</ChannelCount>\r\n<BitsPerComponent>8</BitsPerComponent>\r\n"
-                             "<XDpi>150.0000</XDpi>\r\n<YDpi>150.0000</YDpi>\r\n<XPixels>40</XPixels>\r\n"
-                             "<YPixels>30</YPixels>\r\n";
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><JobInfo>\r\n<Colorspace>6</Colorspace>\r\n"
+        "<ChannelCount>3</ChannelCount>\r\n<BitsPerComponent>8</BitsPerComponent>\r\n"
+        "<XDpi>150.0000</XDpi>\r\n<YDpi>150.0000</YDpi>\r\n<XPixels>40</XPixels>\r\n"
+        "<YPixels>30</YPixels>\r\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
-    EXPECT_NE(text.find("<Pages>6</Pages>\r\n<SourcePages>3</SourcePages>\r\n<Copies collate=\"no\">2</Copies>\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "<Pages>6</Pages>\r\n<SourcePages>3</SourcePages>\r\n<Copies collate=\"no\">2</Copies>\r\n"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("<Output"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 12), "</JobInfo>\r\n");
@@ -125,8 +131,9 @@ TEST(NRipJobInfo, TheJobDocumentsByteLayout)
     TInfoJob single("<Layout>" + Page(1) + "</Layout>" + Output(""));
     single.engine.AddImage(5, 5);
     const std::string one = single.job->JobInfoText(0);
-    EXPECT_NE(one.find("<Pages>1</Pages>\r\n<SourcePages>1</SourcePages>\r\n<Copies collate=\"yes\">1</Copies>"),
-              std::string::npos)
+    EXPECT_NE(
+        one.find("<Pages>1</Pages>\r\n<SourcePages>1</SourcePages>\r\n<Copies collate=\"yes\">1</Copies>"),
+        std::string::npos)
         << one;
 }
 
@@ -160,10 +167,11 @@ TEST(NRipJobInfo, ChannelCountsBySpaceAndDepth)
 
 TEST(NRipJobInfo, InkNamesAndColoursAreEscapedChannelsInOrder)
 {
-    TInfoJob info("<Layout>" + Page(1) + "</Layout>" +
-                  Output("<InkSet NumChannels=\"2\"><Ink ShortName=\"R&amp;D &lt;1&gt;\" LAB32=\"50,-20.5,10\"/>"
-                         "<Ink ShortName=\"Rot'\" RGB=\"255,0,1\"/></InkSet>",
-                         72, "MULTICHANNEL"));
+    TInfoJob info(
+        "<Layout>" + Page(1) + "</Layout>" +
+        Output("<InkSet NumChannels=\"2\"><Ink ShortName=\"R&amp;D &lt;1&gt;\" LAB32=\"50,-20.5,10\"/>"
+               "<Ink ShortName=\"Rot'\" RGB=\"255,0,1\"/></InkSet>",
+               72, "MULTICHANNEL"));
     info.engine.AddImage(5, 5);
     const std::string text = info.job->JobInfoText(0);
     EXPECT_NE(text.find("<ChannelCount>2</ChannelCount>\r\n"), std::string::npos) << text;
@@ -171,9 +179,10 @@ TEST(NRipJobInfo, InkNamesAndColoursAreEscapedChannelsInOrder)
                         "</ChannelNames>\r\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("<ChannelColors><Channel space='Lab' color='5000,-2050,1000' opacity='0' kind='2'/>"
-                        "<Channel space='RGB' color='65535,0,257' opacity='0' kind='2'/></ChannelColors>\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("<ChannelColors><Channel space='Lab' color='5000,-2050,1000' opacity='0' kind='2'/>"
+                  "<Channel space='RGB' color='65535,0,257' opacity='0' kind='2'/></ChannelColors>\r\n"),
+        std::string::npos)
         << text;
     std::unique_ptr<NDataContainer> document(info.job->GetJobInfo(0));
     ASSERT_TRUE(document);
@@ -256,8 +265,10 @@ TEST(NRipJobInfo, ThePageDocumentConvertsEachSizeByItsUnitAndEscapesTheName)
     const std::string text = info.job->PageInfoText(0, 0);
     const std::string expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><PageInfo>\r\n<PageNumber>0</PageNumber>\r\n"
-        "<Name>A&amp;B &lt;x&gt;</Name>\r\n<Colorspace>6</Colorspace>\r\n<BitsPerComponent>8</BitsPerComponent>\r\n"
-        "<XDpi>300.0000</XDpi>\r\n<YDpi>300.0000</YDpi>\r\n<XPixels>1181</XPixels>\r\n<YPixels>2000</YPixels>\r\n";
+        "<Name>A&amp;B "
+        "&lt;x&gt;</Name>\r\n<Colorspace>6</Colorspace>\r\n<BitsPerComponent>8</BitsPerComponent>\r\n"
+        "<XDpi>300.0000</XDpi>\r\n<YDpi>300.0000</YDpi>\r\n<XPixels>1181</XPixels>\r\n<YPixels>2000</"
+        "YPixels>\r\n";
     EXPECT_EQ(text.substr(0, expected.size()), expected);
     EXPECT_EQ(text.substr(text.size() - 13), "</PageInfo>\r\n");
     std::unique_ptr<NDataContainer> second(info.job->GetPageInfo(1, 0));
