@@ -170,6 +170,9 @@ public:
     int32_t OutputSpace() override;
     int32_t OutputBPC() override;
     int32_t OutputChannels() override;
+    // The channels of a space code without a count of its own (grey 1, Lab
+    // and RGB 3, CMYK 4, five to eight channels); 0 for any other code.
+    static int32_t ChannelsBySpace(int32_t space);
     NString OutputProfileEngine() override;
     NString OutputProfileFilename() override;
     NString OutputProfileSpace() override;

@@ -72,27 +72,12 @@ std::string elementText(NRipBaseObject& member)
     return data ? fragment(*data) : "";
 }
 
+// The output's count; without one, by space, Lab at 8 bits with four.
 int32_t channelCount(int32_t channels, int32_t space, int32_t bits)
 {
     if (channels != 0)
         return channels;
-    switch (space) {
-    case 1:
-        return 1;
-    case 3:
-        return bits == 8 ? 4 : 3;
-    case 4:
-        return 4;
-    case 6:
-        return 3;
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-        return space - 9;
-    default:
-        return 0;
-    }
+    return space == 3 && bits == 8 ? 4 : NRipJob::ChannelsBySpace(space);
 }
 
 std::string channelColor(const _DisplayInfo& ink)
