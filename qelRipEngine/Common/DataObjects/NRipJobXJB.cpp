@@ -150,8 +150,12 @@ void NRipJobXJB::_initXJBData(const NPath& container)
     _entries.clear();
     _previewsExtracted = _infoExtracted = _allExtracted = false;
     try {
-        _folder = FolderFor(container);
-        MakePrivateFolder(_folder);
+        // A refused folder is never the job's: nothing is extracted into it
+        // and no flush removes it.
+        _folder = NPath();
+        const NPath folder = FolderFor(container);
+        MakePrivateFolder(folder);
+        _folder = folder;
         _reader = std::make_unique<NUnzipFile>(NString(utf8(container), kUTF8), NString());
         if (_reader->Content(_entries) != 0)
             throw extractError("XJB file parse error");
@@ -186,6 +190,8 @@ NPath NRipJobXJB::ExtractXJBJobFile()
     NPath found;
     try {
         std::lock_guard<std::mutex> hold(gSemUnzip);
+        if (!_reader)
+            return found;
         const NString folder(utf8(_folder), kUTF8);
         for (const NString& entry : _entries) {
             const std::vector<std::string> parts = components(utf8(entry));

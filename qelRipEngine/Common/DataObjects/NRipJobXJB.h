@@ -69,6 +69,7 @@ public:
     int32_t PrepareFile(NPath path) override;
 
     const NPath& GetSourcePath() const { return _sourcePath; }
+    // Empty when the folder was refused.
     const NPath& GetFolder() const { return _folder; }
     const std::vector<NString>& Entries() const { return _entries; }
     bool PreviewsExtracted() const { return _previewsExtracted; }

@@ -227,6 +227,7 @@ TEST_F(TContainer, AFolderOfThatNameThatIsNotTheEnginesOwnIsRefused)
         TCapturedErrors errors;
         auto job = Open(archive);
         EXPECT_TRUE(job->FileName().Empty());
+        EXPECT_TRUE(job->GetFolder().Empty());
         ASSERT_FALSE(errors.texts.empty());
         EXPECT_NE(errors.texts[0].find("XJB folder"), std::string::npos) << errors.texts[0];
         EXPECT_TRUE(fs::is_empty(elsewhere));
