@@ -3,6 +3,8 @@
 #include "NErrorHandler.h"
 #include "NLog.h"
 #include "NRipErrorBoundary.h"
+#include "NRipJobXJB.h"
+#include "TXJBCache.h"
 #include "QelRipEngineExceptions.h"
 
 #include <cstdio>
@@ -21,9 +23,12 @@ void showTime(const char* text, int64_t seconds)
 CRipEngineData::~CRipEngineData()
 {
     // A failing delete of the job's folders must not end the caller. The
-    // engine goes first: it is the parent of the job's tree.
+    // engine goes first: it is the parent of the job's tree; a container's
+    // use is counted out before its job goes.
     LoggedTeardown("CRipEngineData::~CRipEngineData", [&] {
         engine.reset();
+        if (auto* container = dynamic_cast<NRipJobXJB*>(job.get()); container && containerPushed)
+            TXJBCache::Process().Pop(container->GetSourcePath());
         job.reset();
     });
 }

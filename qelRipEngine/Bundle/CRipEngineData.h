@@ -56,4 +56,7 @@ public:
     std::atomic<bool> aborted{false};
     NMutex mutex;
     QelRipEngineErrorHandler* ownHandler = nullptr;
+    // Whether the job's container was counted in the container cache: only
+    // then does the handle's end count it out.
+    bool containerPushed = false;
 };

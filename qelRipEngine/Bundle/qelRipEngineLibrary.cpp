@@ -5,12 +5,15 @@
 #include "CRipEngineData.h"
 #include "NErrorHandler.h"
 #include "NLog.h"
+#include "NRipErrorBoundary.h"
+#include "NRipJobXJB.h"
 #include "NRipUtils.h"
 #include "NXML.h"
 #include "QelRipEngineErrorManager.h"
 #include "QelRipEngineExceptions.h"
 #include "QelRipEngineNotificationCenter.h"
 #include "QelVips.h"
+#include "TXJBCache.h"
 #include "qelRE.h"
 
 #include <vips/vips.h>
@@ -74,13 +77,8 @@ void reportCurrent()
     } catch (const NException& exc) {
         NErrorHandler::handle(exc);
     } catch (const std::exception& exc) {
-        const char* vipsText = vips_error_buffer();
-        if (vipsText && *vipsText) {
-            NErrorHandler::handle(QelVipsException(vipsText, QelVipsException::eCode));
-            vips_error_clear();
-        } else {
+        if (!HandleVipsError())
             NLog::Error(std::string("qelRipEngine: ") + exc.what());
-        }
     } catch (...) {
         NLog::Error("qelRipEngine: unknown exception");
     }
@@ -287,6 +285,7 @@ QEL_RE_API int qelRE_DoneLibrary()
     } catch (...) {
         reportCurrent();
     }
+    TXJBCache::Process().Flush(nullptr);
     std::lock_guard<std::mutex> lock(gLibraryMutex);
     if (gCentre) {
         NNotificationCenter::set(&NNotificationCenter::defaultCenter());
@@ -299,13 +298,15 @@ QEL_RE_API int qelRE_DoneLibrary()
 
 QEL_RE_API int qelRE_Flush()
 {
-    // No container is extracted yet: there is nothing to remove.
-    return 0;
+    return TXJBCache::Process().Flush(nullptr);
 }
 
-QEL_RE_API int qelRE_FlushJob(const char*)
+QEL_RE_API int qelRE_FlushJob(const char* container)
 {
-    return 0;
+    if (!container)
+        return -1;
+    const NPath path(container);
+    return TXJBCache::Process().Flush(&path);
 }
 
 QEL_RE_API void qelRE_SetActiveThreads(int count)
@@ -399,9 +400,23 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 if (data->job->SetData(&loaded) != 0)
                     throw QelInvalidJobException(jobText, QelInvalidJobException::eCode);
                 break;
+            case kQelREJobFormatContainer: {
+                // Extracts the container's first level; the cache counts the
+                // handle among the users of its folder.
+                auto container = std::make_unique<NRipJobXJB>(path, nullptr, resolver, userData);
+                NRipJobXJB& xjb = *container;
+                data->job = std::move(container);
+                data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);
+                TXJBCache::Process().Push(xjb.GetSourcePath(), xjb.GetFolder());
+                data->containerPushed = true;
+                if (xjb.FileName().Empty()) {
+                    NLog::Fatal("Error loading " + jobText + " ticket");
+                    throw QelInvalidJobException(jobText, QelInvalidJobException::eCode);
+                }
+                loadTicketFile(xjb, xjb.FileName());
+                break;
+            }
             default:
-                // Containers are refused until their reader is part of the
-                // engine; the report names the file.
                 throw QelInvalidJobFormatException(jobText, QelInvalidJobFormatException::eCode);
             }
             if (colourSubstitution)

@@ -253,11 +253,17 @@ uint64_t NFile::GetSize() const
 
 NTimestamp NFile::Created() const
 {
-    try {
-        return NTimestamp(_path.Empty() ? 0 : Poco::File(_utf8()).created().epochMicroseconds());
-    } catch (...) {
+    // The birth time where the file system keeps one, else the modification
+    // time; never the status change time, which a chmod or a rename moves
+    // (callers name folders after this value and must find them again).
+    if (_path.Empty())
         return NTimestamp(0);
-    }
+    const std::string path = _utf8();
+    struct statx info {};
+    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &info) != 0)
+        return NTimestamp(0);
+    const statx_timestamp& stamp = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
+    return NTimestamp(static_cast<int64_t>(stamp.tv_sec) * 1000000 + stamp.tv_nsec / 1000);
 }
 
 NTimestamp NFile::GetLastModified() const

@@ -1,6 +1,11 @@
 // The engine bundle as the queue monitor uses it: loaded by dlopen, its
 // functions bound by name.
 
+#include "NChecksum.h"
+#include "NFile.h"
+#include "NPath.h"
+#include "NProcess.h"
+#include "NZipFile.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -250,7 +255,7 @@ TEST_F(TBundle, AMissingTicketIsReportedTwiceAndTheNextJobReportsToItsOwnCallbac
               nullptr);
     EXPECT_EQ(first.items.size(), 2u);
     EXPECT_FALSE(second.items.empty());
-    // A container is refused with a report until its reader lands.
+    // A container that is no zip archive is refused with a report naming it.
     TReports third;
     const std::string box = Write("box.xjb", "PK");
     EXPECT_EQ(createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &third),
@@ -487,4 +492,80 @@ TEST_F(TBundle, AnAbortFromAnotherThreadDoesNotWaitForTheRunningCall)
     EXPECT_TRUE(meanwhile.reports.Holds("Process cancelled"));
     closeJob(&handle);
     EXPECT_EQ(handle, nullptr);
+
+namespace {
+
+// The extraction folder the engine names for a container of this process.
+std::string ExtractionFolder(const std::string& archive)
+{
+    const NFile file(NPath(archive, NString::kEncodingUTF8));
+    NChecksum checksum;
+    checksum.Update(archive + std::to_string(file.Created().UtcTime()) +
+                    std::to_string(file.GetLastModified().UtcTime()) + std::to_string(NProcess::Id()));
+    return NPath::Temp().Data(NString::kEncodingUTF8) + "xjb" +
+           std::to_string(static_cast<int32_t>(checksum.Checksum()));
+}
+
+} // namespace
+
+TEST_F(TBundle, AContainerIsExtractedOnceForItsHandlesAndFlushedWhenNoneUsesIt)
+{
+    fs::create_directories(_folder / "src" / "Order");
+    Write("src/Order/order.xml", kTicket);
+    Write("src/Order/notes.xml", "<Notes/>");
+    const std::string box = (_folder / "order.xjb").string();
+    {
+        NZipFile zip(NString(box, NString::kEncodingUTF8), NString(), 0);
+        ASSERT_EQ(zip.Add(NString((_folder / "src" / "Order").string() + "/", NString::kEncodingUTF8), 6), 0);
+        ASSERT_EQ(zip.Close(), 0);
+    }
+    EXPECT_EQ(format(box.c_str()), 1);
+    const std::string extracted = ExtractionFolder(box);
+    auto flush = Bind<int (*)()>("qelRE_Flush");
+    auto flushJob = Bind<int (*)(const char*)>("qelRE_FlushJob");
+
+    TReports reports;
+    void* first = createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+    ASSERT_NE(first, nullptr) << (reports.items.empty() ? "" : reports.items[0].second);
+    void* second = createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(fs::exists(extracted + "/Order/order.xml"));
+    EXPECT_EQ(reset(first), 0);
+
+    closeJob(&first);
+    // The second handle still reads the folder.
+    EXPECT_EQ(flushJob(box.c_str()), 0);
+    EXPECT_EQ(flush(), 0);
+    EXPECT_TRUE(fs::exists(extracted + "/Order/order.xml"));
+    closeJob(&second);
+    EXPECT_TRUE(fs::exists(extracted));
+    EXPECT_EQ(flushJob(box.c_str()), 0);
+    EXPECT_FALSE(fs::exists(extracted));
+
+    // Opened again after the flush, the container is extracted again.
+    void* again = createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(fs::exists(extracted + "/Order/order.xml"));
+    closeJob(&again);
+    EXPECT_EQ(flush(), 0);
+    EXPECT_FALSE(fs::exists(extracted));
+    EXPECT_TRUE(reports.items.empty());
+}
+
+TEST_F(TBundle, AContainerWithoutAJobIsRefusedAndLeavesNoUser)
+{
+    fs::create_directories(_folder / "src" / "Order");
+    Write("src/Order/notes.xml", "<Notes/>");
+    const std::string box = (_folder / "empty.xjb").string();
+    {
+        NZipFile zip(NString(box, NString::kEncodingUTF8), NString(), 0);
+        ASSERT_EQ(zip.Add(NString((_folder / "src" / "Order").string() + "/", NString::kEncodingUTF8), 6), 0);
+        ASSERT_EQ(zip.Close(), 0);
+    }
+    TReports reports;
+    EXPECT_EQ(createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports), nullptr);
+    EXPECT_TRUE(reports.Holds(box));
+    // The failed handle counted itself out: the flush removes the folder.
+    EXPECT_EQ(Bind<int (*)()>("qelRE_Flush")(), 0);
+    EXPECT_FALSE(fs::exists(ExtractionFolder(box)));
 }

@@ -38,6 +38,7 @@
 #include "NNotificationCenter.h"
 #include "NRipBaseObject.h"
 #include "NRipCache.h"
+#include "NRipPageProvider.h"
 #include "QelVImage.h"
 
 #include <cstdint>
@@ -66,7 +67,7 @@ struct re_PAGE {
     std::vector<re_OBJECT> objects;
 };
 
-class NRipEngine : public NRipBaseObject {
+class NRipEngine : public NRipBaseObject, public NRipPageProvider {
     NDECLARE_DYNAMIC(NRipEngine)
 public:
     using NotifyFn = int (*)(double percent, void* user);
@@ -98,17 +99,17 @@ public:
     // --- Pages ---------------------------------------------------------------------
     using NRipBaseObject::Empty;
     // Drop the page images and the table and mark the engine; DoPreprocess 0.
-    long DoPreprocess();
+    long DoPreprocess() override;
     void Empty();
     bool NeedPreprocess() const { return _needPreprocess; }
     // Builds the table and the images when marked: 0, or -1 (flag kept).
     uint32_t _preprocess();
     // Preprocess first; raise QelRuntimeException (code 0) when that fails.
-    long PageCount();
+    long PageCount() override;
     // The image of a page; QelOutOfRangeException outside the images.
-    QelVImage* GetFromCollection(int page);
+    QelVImage* GetFromCollection(int page) override;
     // The page element; null outside the table.
-    NRipPage* GetFromPages(int page);
+    NRipPage* GetFromPages(int page) override;
     NRipPage* _getPageAddr(int page);
     QelVImage* _getPageImage(int page);
     // The page image carrying the output's ink names and display colours;

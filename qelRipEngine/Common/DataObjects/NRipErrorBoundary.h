@@ -47,3 +47,8 @@ template <class Step> void LoggedTeardown(const char* where, Step&& step) noexce
         NLog::Error(std::string(where) + ": unknown exception");
     }
 }
+
+// What libvips raised, known by the text in its error buffer, handed to
+// NErrorHandler as a QelVipsException with that text, the buffer cleared;
+// false (nothing handed) when the buffer is empty (NRipErrorBoundary.cpp).
+bool HandleVipsError();

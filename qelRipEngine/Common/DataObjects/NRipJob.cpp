@@ -779,7 +779,11 @@ int32_t NRipJob::OutputChannels()
     NString found;
     if (_attribute("NumChannels", found))
         return found.IntValue();
-    const int32_t space = OutputSpace();
+    return ChannelsBySpace(OutputSpace());
+}
+
+int32_t NRipJob::ChannelsBySpace(int32_t space)
+{
     switch (space) {
     case 1:
         return 1;

@@ -170,6 +170,9 @@ public:
     int32_t OutputSpace() override;
     int32_t OutputBPC() override;
     int32_t OutputChannels() override;
+    // The channels of a space code without a count of its own (grey 1, Lab
+    // and RGB 3, CMYK 4, five to eight channels); 0 for any other code.
+    static int32_t ChannelsBySpace(int32_t space);
     NString OutputProfileEngine() override;
     NString OutputProfileFilename() override;
     NString OutputProfileSpace() override;
@@ -338,6 +341,38 @@ public:
     // QelNotFoundFileException with the name) or on error.
     static int ResolveSource(const char* path, const char* second, char** resolved, void* job);
     static constexpr int32_t kSearchDepth = 16;
+
+    // --- Information documents and stored files (NRipJobInfo.cpp) ------------------------------
+    // The "JobInfo" document (owned by the caller) of the job whose parent
+    // is its engine (an NRipPageProvider); null without a layout or an
+    // engine, or when the text does not parse. kInfoProfile adds the output
+    // profile, kInfoCoverage the first page's coverage document. Errors
+    // while the values are gathered reach the caller.
+    static constexpr uint64_t kInfoProfile = 0x100;
+    static constexpr uint64_t kInfoCoverage = 0x400;
+    virtual NDataContainer* GetJobInfo(uint64_t options);
+    // The "PageInfo" document of a page (owned by the caller); null (and
+    // reported) for a page that does not exist or on any failure.
+    virtual NDataContainer* GetPageInfo(int32_t page, uint64_t options);
+    // The documents' texts before they are parsed: "" where the documents
+    // are null for want of a layout or an engine; PageInfoText raises
+    // QelInvalidPageNumberException for a page that does not exist.
+    std::string JobInfoText(uint64_t options);
+    std::string PageInfoText(int32_t page, uint64_t options);
+    // "_preview/page_<n>.jpg" in the job's folder when it exists, else empty.
+    virtual NPath PreviewFile(int32_t page);
+    // A stored "jobinfo.xml" (any case) in the job's folder or a folder
+    // directly inside it; empty when none or the job has no file.
+    virtual NPath InfoFile();
+    // A stored "pageinfo_<n>.xml" for the page, searched as InfoFile.
+    virtual NPath PageInfoFile(int32_t page);
+    static int32_t _searchInfoFile_fn(const NFile& file, void* found);
+    // `search` points to a TPageInfoSearch.
+    static int32_t _searchPageInfoFile_fn(const NFile& file, void* search);
+    struct TPageInfoSearch {
+        int32_t page = 0;
+        NPath found;
+    };
 
 private:
     template <class T> static std::unique_ptr<T> _detachedCopy(T& member)

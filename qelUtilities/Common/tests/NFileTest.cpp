@@ -9,6 +9,7 @@
 #include <Poco/Exception.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +116,27 @@ TEST(NFile, QuestionsAnswerForWhatIsOnDiskAndFalseOnFailure)
     EXPECT_EQ(missing.GetSize(), 0u);
     EXPECT_EQ(missing.Created().value, 0);
     EXPECT_EQ(missing.GetLastModified().value, 0);
+}
+
+// The creation time is the birth time (or, without one, the modification
+// time): a chmod or a rename, which move the status change time, leave it.
+TEST(NFile, CreatedIsTheBirthTimeAndSurvivesChmodAndRename)
+{
+    TempDir dir;
+    const std::string file = dir.write("born.txt", "x");
+    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    const int64_t created = NFile(NString(file, kUTF8)).Created().value;
+    ASSERT_NE(created, 0);
+    struct statx info {};
+    ASSERT_EQ(statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME | STATX_MTIME, &info), 0);
+    const statx_timestamp& expected = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
+    EXPECT_EQ(created, int64_t(expected.tv_sec) * 1000000 + expected.tv_nsec / 1000);
+
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    const std::string moved = dir / "moved.txt";
+    ASSERT_EQ(rename(file.c_str(), moved.c_str()), 0);
+    EXPECT_EQ(NFile(NString(moved, kUTF8)).Created().value, created);
 }
 
 TEST(NFile, SettersChangeTheFileAndSwallowFailures)

@@ -3,6 +3,7 @@
 // and a resource cache that record what they are asked.
 #pragma once
 
+#include "CapturedErrors.h"
 #include "NErrorHandler.h"
 #include "NRipBaseObject.h"
 #include "NRipVariableProvider.h"
@@ -122,17 +123,6 @@ public:
 };
 
 // Collects the texts of what reaches the error handler.
-class TCapturedErrors : public NErrorHandler {
-public:
-    TCapturedErrors() : _previous(NErrorHandler::set(this)) {}
-    ~TCapturedErrors() override { NErrorHandler::set(_previous); }
-    void exception(const NException& exc) override { texts.push_back(exc.message()); }
-    void exception(const std::exception& exc) override { texts.push_back(exc.what()); }
-    void exception() override { texts.push_back("?"); }
-    std::vector<std::string> texts;
-
-private:
-    NErrorHandler* _previous;
-};
+using TCapturedErrors = qeltest::CapturedErrors;
 
 } // namespace riptest

@@ -1,0 +1,238 @@
+// The zipped job container: its extraction folder, the first-level
+// extraction with the job file search, the lazy folders, PrepareFile, and
+// the refusal of a folder that is not the engine's own. The containers are
+// written by the tests with the zip writer.
+
+#include "NRipJobXJB.h"
+#include "NChecksum.h"
+#include "NFile.h"
+#include "NProcess.h"
+#include "NZipFile.h"
+#include "RipTestElements.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using riptest::TCapturedErrors;
+
+namespace {
+
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+const char kTicket[] = "<Job><Layout><Page Id=\"1\" width=\"10\" height=\"10\"/></Layout></Job>";
+
+std::string Utf8(const NString& text)
+{
+    return text.Data(kUTF8);
+}
+
+// An exported job folder "Order" with the files given (relative paths),
+// zipped into "order.xjb" beside it.
+class TContainer : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (const std::string& folder : _folders) {
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    }
+    std::string Zip(const std::vector<std::pair<std::string, std::string>>& files,
+                    const std::string& name = "order.xjb")
+    {
+        const fs::path job = _dir.path() / "src" / name / "Order";
+        fs::remove_all(job.parent_path());
+        for (const auto& [relative, bytes] : files) {
+            fs::create_directories((job / relative).parent_path());
+            std::ofstream(job / relative, std::ios::binary) << bytes;
+        }
+        const std::string archive = _dir / name;
+        NZipFile zip(NString(archive, kUTF8), NString(), 0);
+        EXPECT_EQ(zip.Add(NString(job.string() + "/", kUTF8), 6), 0);
+        EXPECT_EQ(zip.Close(), 0);
+        return archive;
+    }
+    std::unique_ptr<NRipJobXJB> Open(const std::string& archive)
+    {
+        auto job = std::make_unique<NRipJobXJB>(NPath(archive, kUTF8), nullptr, nullptr, nullptr);
+        _folders.push_back(Utf8(job->GetFolder()));
+        return job;
+    }
+    static bool Exists(const NRipJobXJB& job, const std::string& relative)
+    {
+        return fs::exists(Utf8(job.GetFolder()) + relative);
+    }
+    std::vector<std::pair<std::string, std::string>> Exported()
+    {
+        return {{"notes.xml", "<Notes/>"},
+                {"order.xml", kTicket},
+                {"_info/jobInfo.xml", "<JobInfo/>"},
+                {"_info/pageInfo_0.xml", "<PageInfo/>"},
+                {"_info/pageInfo_2.xml", "<PageInfo/>"},
+                {"_preview/page_0.jpg", "jpeg"},
+                {"data/a.tif", "tiff"},
+                {"data/deep/b.tif", "deep"}};
+    }
+
+    qeltest::TempDir _dir;
+    std::vector<std::string> _folders;
+};
+
+TEST_F(TContainer, TheFolderIsNamedFromPathTimesAndProcessInsideThePrivateTemporaryFolder)
+{
+    const std::string archive = Zip({{"order.xml", kTicket}});
+    const NPath path(archive, kUTF8);
+    const NFile file(path);
+    NChecksum expected;
+    expected.Update(archive + std::to_string(file.Created().UtcTime()) +
+                    std::to_string(file.GetLastModified().UtcTime()) + std::to_string(NProcess::Id()));
+    const std::string name = "xjb" + std::to_string(static_cast<int32_t>(expected.Checksum()));
+    auto job = Open(archive);
+    EXPECT_EQ(Utf8(job->GetFolder()), Utf8(NPath::Temp()) + name + "/");
+    struct stat info {};
+    ASSERT_EQ(lstat(Utf8(job->GetFolder()).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(Utf8(job->GetSourcePath()), archive);
+}
+
+TEST_F(TContainer, ConstructionExtractsTheFirstLevelAndFindsTheJobFile)
+{
+    auto job = Open(Zip(Exported()));
+    ASSERT_EQ(job->Entries().size(), 8u);
+    // Two XML files at the top: only one is a job.
+    EXPECT_EQ(Utf8(job->FileName()), Utf8(job->GetFolder()) + "Order/order.xml");
+    EXPECT_EQ(Utf8(job->ParentURL()), Utf8(job->GetFolder()) + "Order/");
+    EXPECT_TRUE(Exists(*job, "Order/notes.xml"));
+    for (const char* later : {"Order/_info/jobInfo.xml", "Order/_preview/page_0.jpg", "Order/data/a.tif"})
+        EXPECT_FALSE(Exists(*job, later)) << later;
+    EXPECT_FALSE(job->PreviewsExtracted() || job->InfoExtracted() || job->AllExtracted());
+}
+
+TEST_F(TContainer, WithoutAJobFileOrAsNoArchiveTheJobHasNoFile)
+{
+    auto noJob = Open(Zip({{"notes.xml", "<Notes/>"}, {".hidden.xml", kTicket}}));
+    EXPECT_TRUE(noJob->FileName().Empty());
+    EXPECT_EQ(noJob->Entries().size(), 2u);
+
+    const std::string corrupt = _dir.write("corrupt.xjb", "not a zip archive");
+    TCapturedErrors errors;
+    auto broken = Open(corrupt);
+    EXPECT_TRUE(broken->FileName().Empty());
+    EXPECT_TRUE(broken->Entries().empty());
+    EXPECT_FALSE(errors.texts.empty());
+}
+
+TEST_F(TContainer, PreviewsAndInformationComeOutOnceWhenAskedFor)
+{
+    auto job = Open(Zip(Exported()));
+    const std::string preview = Utf8(job->PreviewFile(0));
+    EXPECT_EQ(preview, Utf8(job->GetFolder()) + "Order/_preview/page_0.jpg");
+    EXPECT_TRUE(job->PreviewsExtracted());
+    EXPECT_FALSE(Exists(*job, "Order/_info/jobInfo.xml"));
+    EXPECT_TRUE(job->PreviewFile(1).Empty());
+    // Extracted once: a removed preview is not brought back.
+    fs::remove(preview);
+    EXPECT_TRUE(job->PreviewFile(0).Empty());
+
+    EXPECT_EQ(Utf8(job->InfoFile()), Utf8(job->GetFolder()) + "Order/_info/jobInfo.xml");
+    EXPECT_TRUE(job->InfoExtracted());
+    EXPECT_EQ(Utf8(job->PageInfoFile(2)), Utf8(job->GetFolder()) + "Order/_info/pageInfo_2.xml");
+    EXPECT_TRUE(job->PageInfoFile(1).Empty());
+    EXPECT_FALSE(Exists(*job, "Order/data/a.tif"));
+}
+
+TEST_F(TContainer, AContainerWithoutPreviewsTriesEveryTime)
+{
+    auto job = Open(Zip({{"order.xml", kTicket}}));
+    EXPECT_TRUE(job->PreviewFile(0).Empty());
+    EXPECT_FALSE(job->PreviewsExtracted());
+    EXPECT_TRUE(job->InfoFile().Empty());
+    EXPECT_FALSE(job->InfoExtracted());
+}
+
+TEST_F(TContainer, ExtractingEverythingSetsAllFlags)
+{
+    auto job = Open(Zip(Exported()));
+    job->ExtractXJBAllFiles();
+    EXPECT_TRUE(job->AllExtracted() && job->PreviewsExtracted() && job->InfoExtracted());
+    EXPECT_TRUE(Exists(*job, "Order/data/deep/b.tif"));
+    EXPECT_FALSE(job->PreviewFile(0).Empty());
+}
+
+TEST_F(TContainer, ASecondJobSharesTheFolderAndAChangedFileGetsANewOne)
+{
+    const std::string archive = Zip({{"order.xml", kTicket}});
+    auto first = Open(archive);
+    auto second = Open(archive);
+    EXPECT_EQ(Utf8(second->GetFolder()), Utf8(first->GetFolder()));
+    EXPECT_EQ(Utf8(second->FileName()), Utf8(first->FileName()));
+    NRipJobXJB copy(*first, nullptr);
+    EXPECT_EQ(Utf8(copy.GetFolder()), Utf8(first->GetFolder()));
+
+    struct timespec times[2] = {{1500000000, 0}, {1500000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, archive.c_str(), times, 0), 0);
+    auto changed = Open(archive);
+    EXPECT_NE(Utf8(changed->GetFolder()), Utf8(first->GetFolder()));
+    EXPECT_FALSE(changed->FileName().Empty());
+}
+
+TEST_F(TContainer, PrepareFileExtractsOneFileOrTheFilesDirectlyInAFolder)
+{
+    auto job = Open(Zip(Exported()));
+    const std::string root = Utf8(job->GetFolder());
+    EXPECT_EQ(job->PrepareFile(NPath(root + "Order/data/a.tif", kUTF8)), 0);
+    EXPECT_TRUE(Exists(*job, "Order/data/a.tif"));
+    EXPECT_FALSE(Exists(*job, "Order/data/deep/b.tif"));
+
+    EXPECT_EQ(job->PrepareFile(NPath(root + "Order/missing.tif", kUTF8)), -1);
+    EXPECT_FALSE(Exists(*job, "Order/missing.tif"));
+    // Outside the extraction folder nothing comes from the container.
+    EXPECT_EQ(job->PrepareFile(NPath(_dir / "Order/data/a.tif", kUTF8)), -1);
+
+    EXPECT_EQ(job->PrepareFile(NPath(root + "Order/_info/", kUTF8)), 0);
+    EXPECT_TRUE(Exists(*job, "Order/_info/pageInfo_0.xml"));
+    EXPECT_FALSE(Exists(*job, "Order/_preview/page_0.jpg"));
+    EXPECT_EQ(job->PrepareFile(NPath(root + "Order/nothing/", kUTF8)), -1);
+}
+
+TEST_F(TContainer, AFolderOfThatNameThatIsNotTheEnginesOwnIsRefused)
+{
+    const std::string archive = Zip({{"order.xml", kTicket}});
+    const std::string folder = Utf8(NRipJobXJB::FolderFor(NPath(archive, kUTF8)));
+    const std::string bare = folder.substr(0, folder.size() - 1);
+    _folders.push_back(folder);
+    const std::string elsewhere = _dir / "elsewhere";
+    fs::create_directory(elsewhere);
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"open to others", [&] { ASSERT_EQ(mkdir(bare.c_str(), 0755), 0); }},
+        {"a link", [&] { fs::create_directory_symlink(elsewhere, bare); }},
+        {"a file", [&] { std::ofstream(bare) << "x"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(bare);
+        c.prepare();
+        TCapturedErrors errors;
+        auto job = Open(archive);
+        EXPECT_TRUE(job->FileName().Empty());
+        EXPECT_TRUE(job->GetFolder().Empty());
+        ASSERT_FALSE(errors.texts.empty());
+        EXPECT_NE(errors.texts[0].find("XJB folder"), std::string::npos) << errors.texts[0];
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+        fs::remove(bare);
+    }
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#pragma once
+
+// The engine's list of zipped job containers that have been extracted into
+// folders, with the number of job handles that use each folder, so that a
+// container opened by several handles is extracted once and its folder is
+// removed only when no handle uses it. One list a loaded library
+// (`Process`); containers compare by path without regard to case.
+//
+// Push counts one more user (a new item with count 1 for a new container),
+// Pop one less. Flush removes the folder of every item taken that no handle
+// uses and forgets that item; an item still in use keeps its folder and
+// stays listed, so its last Pop and a later flush still find it (a flush
+// that forgot it would leave the folder behind for good, and the next handle
+// on the container would count from 1 again while the first still reads
+// the folder). A removal refuses a folder that has become a link.
+//
+// Every operation holds the list's mutex, so handles may be created, closed
+// and flushed from several threads. Failures go to the error handler; Flush
+// answers -1 for them, leaving the items not yet taken as they were. The
+// destructor frees the list and removes no folder.
+
+#include "NPath.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct TXJBItemsCache {
+    TXJBItemsCache(const NPath& container, const NPath& folder) : folder(folder), container(container) {}
+    int32_t useCount = 0;
+    NPath folder;
+    NPath container;
+};
+
+class TXJBCache {
+public:
+    TXJBCache() = default;
+    ~TXJBCache() = default;
+    TXJBCache(const TXJBCache&) = delete;
+    TXJBCache& operator=(const TXJBCache&) = delete;
+
+    // The list of this loaded library.
+    static TXJBCache& Process();
+
+    // The three trailing arguments (an object, a source callback and its
+    // data) are not used.
+    void Push(const NPath& container, const NPath& folder, void* object = nullptr, void* callback = nullptr,
+              void* user = nullptr);
+    void Pop(const NPath& container);
+    // One container (the first that matches), or every one for null: 0, or
+    // -1 when a folder could not be removed (reported).
+    int32_t Flush(const NPath* container);
+
+    // The use count of the container, -1 when it is not listed.
+    int32_t UseCount(const NPath& container) const;
+    size_t Size() const;
+
+private:
+    // The folder removed with its contents; raises when that fails.
+    static void _remove(const NPath& folder);
+
+    mutable std::mutex _lock;
+    std::vector<std::unique_ptr<TXJBItemsCache>> _items;
+};

@@ -1,0 +1,137 @@
+// The container cache: use counts by container path (letter case aside),
+// flushes that remove only folders no handle uses, and items in use kept.
+
+#include "TXJBCache.h"
+
+#include "CapturedErrors.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+
+struct TFolders {
+    qeltest::TempDir dir;
+    // An extracted folder with a file in it, as a folder path.
+    NPath Folder(const std::string& name) const
+    {
+        fs::create_directories(dir.path() / name / "Job");
+        dir.write(name + "/Job/job.xml", "<Job/>");
+        return NPath(dir / name + "/", kUTF8);
+    }
+    bool Exists(const std::string& name) const { return fs::exists(dir.path() / name); }
+};
+
+// Made at first use: the strings' own statics come first.
+const NPath& A()
+{
+    static const NPath path("/jobs/a.xjb", kUTF8);
+    return path;
+}
+const NPath& ACapitals()
+{
+    static const NPath path("/JOBS/A.XJB", kUTF8);
+    return path;
+}
+const NPath& B()
+{
+    static const NPath path("/jobs/b.xjb", kUTF8);
+    return path;
+}
+
+TEST(TXJBCache, TwoHandlesOnOneContainerShareAnItemUntilTheLastIsClosed)
+{
+    TFolders folders;
+    TXJBCache cache;
+    cache.Push(A(), folders.Folder("xjbA"));
+    cache.Push(ACapitals(), folders.Folder("other"));
+    EXPECT_EQ(cache.Size(), 1u);
+    EXPECT_EQ(cache.UseCount(A()), 2);
+
+    cache.Pop(A());
+    EXPECT_EQ(cache.UseCount(A()), 1);
+    // Still in use: a flush of the container keeps the item and its folder.
+    EXPECT_EQ(cache.Flush(&A()), 0);
+    EXPECT_EQ(cache.UseCount(A()), 1);
+    EXPECT_TRUE(folders.Exists("xjbA/Job/job.xml"));
+
+    cache.Pop(A());
+    EXPECT_EQ(cache.UseCount(A()), 0);
+    EXPECT_TRUE(folders.Exists("xjbA"));
+    EXPECT_EQ(cache.Flush(nullptr), 0);
+    EXPECT_FALSE(folders.Exists("xjbA"));
+    EXPECT_EQ(cache.Size(), 0u);
+    EXPECT_EQ(cache.UseCount(A()), -1);
+    // Popping what is not listed changes nothing.
+    cache.Pop(B());
+    EXPECT_EQ(cache.Size(), 0u);
+}
+
+TEST(TXJBCache, AFlushOfOneContainerTakesOnlyItAndAFullFlushKeepsWhatIsInUse)
+{
+    TFolders folders;
+    TXJBCache cache;
+    cache.Push(A(), folders.Folder("xjbA"));
+    cache.Push(B(), folders.Folder("xjbB"));
+    cache.Pop(A());
+    cache.Pop(B());
+    EXPECT_EQ(cache.Flush(&ACapitals()), 0);
+    EXPECT_FALSE(folders.Exists("xjbA"));
+    EXPECT_TRUE(folders.Exists("xjbB"));
+    EXPECT_EQ(cache.Size(), 1u);
+
+    const NPath c("/jobs/c.xjb", kUTF8);
+    cache.Push(c, folders.Folder("xjbC"));
+    EXPECT_EQ(cache.Flush(nullptr), 0);
+    EXPECT_FALSE(folders.Exists("xjbB"));
+    EXPECT_TRUE(folders.Exists("xjbC"));
+    EXPECT_EQ(cache.UseCount(c), 1);
+    cache.Pop(c);
+    EXPECT_EQ(cache.Flush(nullptr), 0);
+    EXPECT_FALSE(folders.Exists("xjbC"));
+}
+
+TEST(TXJBCache, AFolderReplacedByALinkIsLeftAndTheFlushFails)
+{
+    TFolders folders;
+    fs::create_directories(folders.dir.path() / "target");
+    folders.dir.write("target/keep.txt", "keep");
+    fs::create_directory_symlink(folders.dir.path() / "target", folders.dir.path() / "xjbL");
+    TXJBCache cache;
+    cache.Push(A(), NPath(folders.dir / "xjbL/", kUTF8));
+    cache.Pop(A());
+    qeltest::CapturedErrors errors;
+    EXPECT_EQ(cache.Flush(nullptr), -1);
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_NE(errors.texts[0].find("xjbL"), std::string::npos);
+    EXPECT_TRUE(folders.Exists("target/keep.txt"));
+    EXPECT_EQ(cache.Size(), 1u);
+}
+
+TEST(TXJBCache, PushesAndPopsFromSeveralThreadsKeepTheCount)
+{
+    TXJBCache cache;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                cache.Push(A(), NPath());
+                cache.Pop(A());
+                cache.Push(A(), NPath());
+                cache.Flush(&B());
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(cache.UseCount(A()), 800);
+}
+
+} // namespace
