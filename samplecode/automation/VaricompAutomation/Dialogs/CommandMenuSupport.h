@@ -4,7 +4,8 @@
 // button's menu from a table of entries (an entry's string, 0 for a
 // separator, its key label or the plug-in string whose text is the label,
 // and the label's modifiers) and reading an entry's enabling back; and the
-// four moves of the selected rows of a marked list.
+// four moves of the selected rows of a marked list; the name of a
+// duplicated row.
 
 #include "CContainerMarked.h"
 #include "UPopupMenu.h"
@@ -13,6 +14,7 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,21 @@ inline int MoveRows(CContainerMarked& marked, const std::vector<int>& selected, 
             move(*from, to--);
     }
     return shown;
+}
+
+// The name Duplicate gives a copy of the row named `model`: the model's
+// name cut before its first " " and copy word, then " " and the copy word,
+// then " " and n for n = 1, 2, ... while `taken` says a row has the name.
+inline std::string CopyName(const std::string& model, const std::string& copyWord,
+                            const std::function<bool(const std::string&)>& taken)
+{
+    std::string cut = model;
+    if (const size_t at = cut.find(" " + copyWord); at != std::string::npos)
+        cut.erase(at);
+    std::string candidate = cut + " " + copyWord;
+    for (int n = 1; taken(candidate); ++n)
+        candidate = cut + " " + copyWord + " " + std::to_string(n);
+    return candidate;
 }
 
 } // namespace commandmenu

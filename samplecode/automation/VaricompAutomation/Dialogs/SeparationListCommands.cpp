@@ -91,19 +91,12 @@ bool SeparationViewListPane::CommandEnabled(int index)
 std::string SeparationViewListPane::CopyName(CSeparation* set, const std::string& model,
                                              const std::string& copyWord)
 {
-    std::string cut = model;
-    if (const size_t at = cut.find(" " + copyWord); at != std::string::npos)
-        cut.erase(at);
-    auto taken = [set](const std::string& name) {
+    return commandmenu::CopyName(model, copyWord, [set](const std::string& name) {
         for (int i = 0; i < set->CountItems(); ++i)
             if (CSeparationItem* item = set->GetSeparationItem(i); item && nameOf(item) == name)
                 return true;
         return false;
-    };
-    std::string candidate = cut + " " + copyWord;
-    for (int n = 1; taken(candidate); ++n)
-        candidate = cut + " " + copyWord + " " + std::to_string(n);
-    return candidate;
+    });
 }
 
 void SeparationViewListPane::_command(int index)
