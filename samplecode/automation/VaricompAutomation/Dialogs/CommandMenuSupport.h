@@ -20,8 +20,9 @@
 
 namespace commandmenu {
 
-template <class Entry, size_t N>
-void Fill(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5* dialogs, const Entry (&entries)[N])
+// The first `count` entries of a table.
+template <class Entry>
+void Fill(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5* dialogs, const Entry* entries, size_t count)
 {
     if (!item)
         return;
@@ -29,7 +30,8 @@ void Fill(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5* dialogs, co
     SPPluginRef plugin = nullptr;
     if (auto* dialog = dynamic_cast<wxDialog*>(items.GetDialog(item)); dialog && dialogs)
         plugin = dialogs->GetPluginRef(dialog);
-    for (const Entry& entry : entries) {
+    for (size_t i = 0; i < count; ++i) {
+        const Entry& entry = entries[i];
         if (entry.string == 0) {
             AddSeparatorPopup(items, item, -1);
             continue;
@@ -44,6 +46,12 @@ void Fill(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5* dialogs, co
         }
         AddStrResItemPopup(items, item, entry.string, -1, key.c_str(), entry.modifiers);
     }
+}
+
+template <class Entry, size_t N>
+void Fill(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5* dialogs, const Entry (&entries)[N])
+{
+    Fill(items, item, dialogs, entries, N);
 }
 
 inline bool EntryEnabled(qelADMItemSuite& items, IADMItem item, int index)

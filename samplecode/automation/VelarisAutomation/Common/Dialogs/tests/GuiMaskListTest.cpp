@@ -7,6 +7,7 @@
 #include "MaskSeparationViewListPane.h"
 
 #include "CLayoutFillFromNMSeparation.h"
+#include "MaskSeparationNewBtnPane.h"
 #include "NMSeparation.h"
 #include "NMSeparationItem.h"
 #include "NMSeparationMarked.h"
@@ -388,6 +389,40 @@ TEST_F(MaskList, TheContextMenuOffersTheGroupsAndAGroupChoiceLeavesNoStep)
     EXPECT_EQ(list->texts.size(), 14u) << "no group entries outside the rows";
     list->SetLayout(nullptr);
     list->SetFillLayout(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+struct NewButton : MaskSeparationNewBtnPane {
+    using MaskSeparationNewBtnPane::MaskSeparationNewBtnPane;
+    using MaskSeparationNewBtnPane::UpdateEntries;
+};
+
+TEST_F(MaskList, TheNewButtonOffersTheFourteenCommandsAsTheListEnablesThem)
+{
+    NewButton button(items, item(2), 16103, 16104, 16105, list.get());
+    Ear commands;
+    button.AddListener(&commands);
+    qelADMList* menu = items.GetList(item(2));
+    ASSERT_EQ(menu->NumberOfEntries(), 14) << "no automatic or manual entries";
+    select({});
+    button.UpdateEntries();
+    EXPECT_TRUE(menu->IndexEntry(0)->IsEnabled());
+    EXPECT_FALSE(menu->IndexEntry(1)->IsEnabled()) << "Duplicate needs a selection";
+    EXPECT_FALSE(menu->IndexEntry(4)->IsEnabled()) << "nothing to undo";
+    EXPECT_TRUE(menu->IndexEntry(12)->IsEnabled());
+    EXPECT_TRUE(menu->IndexEntry(13)->IsEnabled());
+    fill(31);
+    button.UpdateEntries();
+    EXPECT_FALSE(menu->IndexEntry(0)->IsEnabled()) << "New below 31 items only";
+
+    EXPECT_TRUE(button.ObeyCommand(CCommander::CompactCommand('n', 0x40), nullptr));
+    EXPECT_TRUE(button.ObeyCommand(CCommander::CompactCommand('S', 0x40), nullptr));
+    EXPECT_FALSE(button.ObeyCommand(CCommander::CompactCommand('A', 0x60), nullptr));
+    EXPECT_FALSE(button.ObeyCommand(CCommander::CompactCommand('M', 0x60), nullptr));
+    EXPECT_EQ(commands.heard, (std::vector<int32_t>{16111, 16111}));
 }
 
 } // namespace
