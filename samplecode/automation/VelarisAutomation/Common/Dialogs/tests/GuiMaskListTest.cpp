@@ -8,6 +8,9 @@
 
 #include "CLayoutFillFromNMSeparation.h"
 #include "MaskSeparationNewBtnPane.h"
+#include "MaskSeparationViewGroup.h"
+#include "SliderPanes.h"
+#include "VelarisPreferencesDialog.h"
 #include "NMSeparation.h"
 #include "NMSeparationItem.h"
 #include "NMSeparationMarked.h"
@@ -423,6 +426,52 @@ TEST_F(MaskList, TheNewButtonOffersTheFourteenCommandsAsTheListEnablesThem)
     EXPECT_FALSE(button.ObeyCommand(CCommander::CompactCommand('A', 0x60), nullptr));
     EXPECT_FALSE(button.ObeyCommand(CCommander::CompactCommand('M', 0x60), nullptr));
     EXPECT_EQ(commands.heard, (std::vector<int32_t>{16111, 16111}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MaskList, TheViewGroupLaysOutItsFourPanesAndWiresTheButtonsToTheList)
+{
+    const ADMRect at[] = {{10, 10, 210, 210}, {10, 212, 210, 228}, {214, 10, 238, 34}, {214, 38, 238, 62}};
+    long id = 60;
+    auto make = [&](const char* type, const ADMRect& r) {
+        return dialogs.CreateItem(dialog, ++id, type, &r, nullptr, nullptr, 0);
+    };
+    TMaskSeparationViewGroupItems ids;
+    ids.list = make("ADM User Type", at[0]);
+    ids.scrollBar = make("ADM Scrollbar Type", at[1]);
+    ids.newButton = make("ADM Picture Push Button Type", at[2]);
+    ids.preferencesButton = make("ADM Picture Push Button Type", at[3]);
+    ids.nameEditor = make("ADM Text Edit Type", ADMRect{250, 10, 272, 210});
+    TMaskSeparationListParams params;
+    params.controller = ItemPane::MemoryController();
+    params.container = &marked;
+    params.texts = {"Mask", "copy"};
+    MaskSeparationViewGroup group(items, ids, params);
+    Ear ear2;
+    group.List()->AddListener(&ear2);
+
+    Rect before{};
+    group.GetBounds(&before);
+    EXPECT_EQ(before.top, 10);
+    EXPECT_EQ(before.bottom, 238);
+    group.DoInflate(40, 20);
+    Rect list{}, button{}, scroll{};
+    group.List()->GetBounds(&list);
+    group.PreferencesButton()->GetBounds(&button);
+    group.ScrollBar()->GetBounds(&scroll);
+    EXPECT_EQ(list.bottom - list.top, 220);
+    EXPECT_EQ(list.right - list.left, 240);
+    EXPECT_EQ(button.top, 234) << "the buttons move down";
+    EXPECT_EQ(scroll.left, 252) << "the scroll bar moves right";
+
+    // The new button's choice reaches the list: a new item.
+    const unsigned count = separation.Size();
+    group.NewButton()->NotifyMenuMessage(0);
+    EXPECT_EQ(separation.Size(), count + 1);
+    EXPECT_NE(std::find(ear2.heard.begin(), ear2.heard.end(), 16117), ear2.heard.end());
 }
 
 } // namespace
