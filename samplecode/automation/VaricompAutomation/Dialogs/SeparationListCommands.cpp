@@ -491,18 +491,9 @@ void SeparationViewListPane::NotifyRightClickMessage(TViewItemInfo* info)
         _redraw();
     }
     StdContextualPopup popup(*sDialogSuite, _dialog());
-    for (int index = 0; index < kCommandCount; ++index) {
-        const TEntry& entry = kEntries[index];
-        if (entry.string == 0) {
-            popup.AddSeparatorPopup(-1);
-            continue;
-        }
-        const std::string key =
-            entry.keyString ? PluginString(entry.keyString) : std::string(entry.key ? entry.key : "");
-        popup.AddStrResItemPopup(entry.string, -1, key.empty() ? nullptr : key.c_str(), entry.modifiers);
-        if (!CommandEnabled(index))
-            popup.Disable(index);
-    }
+    commandmenu::AddCommandEntries(
+        popup, kEntries, kCommandCount, [this](int index) { return CommandEnabled(index); },
+        [this](long id) { return PluginString(id); });
     const int chosen = ShowContextMenu(popup, ADMPoint{info->clickPoint.v, info->clickPoint.h});
     if (chosen >= 0 && chosen < kCommandCount)
         _command(chosen);

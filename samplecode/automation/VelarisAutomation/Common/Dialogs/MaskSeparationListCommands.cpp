@@ -25,7 +25,6 @@
 namespace {
 
 using separationmenu::kEntries;
-using TEntry = separationmenu::TEntry;
 
 std::string withoutMark(std::string text)
 {
@@ -336,18 +335,9 @@ void MaskSeparationViewListPane::NotifyRightClickMessage(TViewItemInfo* info)
         _redraw();
     }
     StdContextualPopup popup(*sDialogSuite, _dialog());
-    for (int index = 0; index < kCommandCount; ++index) {
-        const TEntry& entry = kEntries[index];
-        if (entry.string == 0) {
-            popup.AddSeparatorPopup(-1);
-            continue;
-        }
-        const std::string key =
-            entry.keyString ? PluginString(entry.keyString) : std::string(entry.key ? entry.key : "");
-        popup.AddStrResItemPopup(entry.string, -1, key.empty() ? nullptr : key.c_str(), entry.modifiers);
-        if (!CommandEnabled(index))
-            popup.Disable(index);
-    }
+    commandmenu::AddCommandEntries(
+        popup, kEntries, kCommandCount, [this](int index) { return CommandEnabled(index); },
+        [this](long id) { return PluginString(id); });
     NMSeparationItem* item = ItemAt(info->dataIndex);
     int highest = -1;
     if (item) {

@@ -3,22 +3,13 @@
 #include "MaskSeparationNewBtnPane.h"
 #include "VelarisPreferencesDialog.h"
 
+#include "CommandMenuSupport.h"
 #include "EditLayoutColor.h"
 #include "EditLayoutTextPane.h"
-#include "GlobalsADMItem.h"
 #include "SliderPanes.h"
 
 #include <initializer_list>
 
-namespace {
-
-RGBColor skin(int part)
-{
-    const ADMRGBColor* c = GlobalsADMItem::ColorPart(part);
-    return RGBColor{c->red, c->green, c->blue};
-}
-
-} // namespace
 
 MaskSeparationViewGroup::MaskSeparationViewGroup(qelADMItemSuite& items, const TMaskSeparationViewGroupItems& ids,
                                                  const TMaskSeparationListParams& p)
@@ -29,12 +20,7 @@ MaskSeparationViewGroup::MaskSeparationViewGroup(qelADMItemSuite& items, const T
     _list->EnableDropMove(true);
     _list->EnableDropChange(true);
     _list->SetSingleSelection(0);
-    RGBColor back = skin(18), separator = skin(11), row = skin(1), selection = skin(20), text = skin(29);
-    _list->SetBackColor(&back);
-    _list->SetItemSeparatorColor(&separator);
-    _list->SetItemColor(&row);
-    _list->SetSelectionColor(&selection);
-    _list->SetTextColor(&text);
+    commandmenu::SkinList(*_list);
 
     _scroll = std::make_unique<ScrollBarVPane>(items, ids.scrollBar);
     for (int id : {18021, 18023, 18025, 18027, 18029})
