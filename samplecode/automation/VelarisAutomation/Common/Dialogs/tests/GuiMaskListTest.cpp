@@ -28,6 +28,7 @@
 #include "qelADMTesting.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -68,6 +69,17 @@ public:
         return !savePath.empty();
     }
     void Beep() override { ++beeps; }
+    int16_t PickColoration(NMSeparationItem* item, uint16_t modifiers) override
+    {
+        pickModifiers = modifiers;
+        if (pickResult == 0) {
+            const float blue[4] = {0, 0, 1, 0};
+            item->SetColorationRGB(blue);
+        }
+        return pickResult;
+    }
+    int16_t pickResult = 0;
+    uint16_t pickModifiers = 0;
     int ShowContextMenu(StdContextualPopup& popup, ADMPoint) override
     {
         texts.clear();
@@ -472,6 +484,35 @@ TEST_F(MaskList, TheViewGroupLaysOutItsFourPanesAndWiresTheButtonsToTheList)
     group.NewButton()->NotifyMenuMessage(0);
     EXPECT_EQ(separation.Size(), count + 1);
     EXPECT_NE(std::find(ear2.heard.begin(), ear2.heard.end(), 16117), ear2.heard.end());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MaskList, ADoubleClickOnTheSwatchChangesTheColourInOneStepOrNone)
+{
+    TViewItemInfo info{};
+    info.Clear();
+    info.dataIndex = 1;
+    info.modifiers = 0x80;
+    std::strcpy(info.item.fieldName, "colorationrgb"); // field names are compared without case
+    list->pickResult = -128;
+    list->NotifyDBLClickMessage(&info);
+    EXPECT_EQ(undoStates(), 0u) << "a cancelled change leaves no step";
+    list->pickResult = 0;
+    list->NotifyDBLClickMessage(&info);
+    EXPECT_EQ(list->pickModifiers, 0x80);
+    EXPECT_EQ(undoStates(), 1u);
+    float colour[4];
+    separation.GetAt(1)->ColorationRGB(colour);
+    EXPECT_EQ(colour[2], 1.0f);
+
+    // A name typed in place is the item's "Name".
+    std::strcpy(info.item.fieldName, "Name");
+    std::strcpy(info.value.text, "Renamed");
+    list->ListenToMessage(16121, &info);
+    EXPECT_EQ(name(1), "Renamed");
 }
 
 } // namespace

@@ -434,3 +434,51 @@ TEST(MaskColourChange, PickerRecordsBecomeFourFloatsBySpaceAndEqualColoursChange
 }
 
 } // namespace
+
+namespace {
+
+// The row colour change with its picker answered: live colours, then the
+// session's end.
+class Change : public MaskChannelChangeColor {
+public:
+    using MaskChannelChangeColor::MaskChannelChangeColor;
+    int16_t RunPicker(uint8_t* colour, int16_t* space, char*) override
+    {
+        unsigned char live[4] = {0, 255, 0, 0};
+        TPixel pixel{};
+        pixel.version = 4;
+        pixel.colour = live;
+        pixel.depth = 8;
+        ListenToMessage(18302, &pixel);
+        std::memcpy(colour, live, 4);
+        *space = 0;
+        return result;
+    }
+    int16_t result = 0;
+};
+
+TEST(MaskColourChange, ACancelledPickerPutsTheSavedColourBack)
+{
+    ResetSeparationUndo();
+    NMSeparation separation;
+    NMSeparationItem model;
+    const float red[4] = {1, 0, 0, 0};
+    model.SetColorationRGB(red);
+    separation.PushBack(&model, true);
+    NMSeparationItem* item = separation.GetAt(0);
+    Change change(item, ItemPane::MemoryController());
+    Heard heard;
+    change.AddListener(&heard);
+    change.result = -128;
+    EXPECT_EQ(change.PickColor(nullptr, 0), -128);
+    float now[4];
+    item->ColorationRGB(now);
+    EXPECT_EQ((std::array<float, 3>{now[0], now[1], now[2]}), (std::array<float, 3>{1, 0, 0}));
+    EXPECT_EQ(heard.count(16122), 2) << "the live colour, then the saved one";
+    change.result = 0;
+    EXPECT_EQ(change.PickColor(nullptr, 0), 0);
+    item->ColorationRGB(now);
+    EXPECT_EQ((std::array<float, 3>{now[0], now[1], now[2]}), (std::array<float, 3>{0, 1, 0}));
+}
+
+} // namespace
