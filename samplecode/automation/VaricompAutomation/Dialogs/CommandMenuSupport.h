@@ -10,8 +10,8 @@
 #include "CContainerMarked.h"
 #include "GlobalsADMItem.h"
 #include "StdContextualPopup.h"
-#include "ViewContainerCheckPaneDD.h"
 #include "UPopupMenu.h"
+#include "ViewContainerCheckPaneDD.h"
 #include "qelADMBasic.h"
 #include "qelADMList.h"
 
@@ -25,7 +25,8 @@ namespace commandmenu {
 
 // The first `count` entries of a table.
 template <class Entry>
-void Fill(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5* dialogs, const Entry* entries, size_t count)
+void Fill(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5* dialogs, const Entry* entries,
+          size_t count)
 {
     if (!item)
         return;

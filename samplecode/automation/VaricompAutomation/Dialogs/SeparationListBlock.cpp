@@ -2,7 +2,6 @@
 
 #include "qelADMItem.h"
 
-
 #include <algorithm>
 
 void SeparationListBlock::SetBlock(ItemPane* list, ItemPane* scrollBar, std::vector<ItemPane*> buttons)

@@ -1,7 +1,7 @@
 #include "MaskColorValues.h"
 
-#include "ColorPixel.h"
 #include "CStConvertColor.h"
+#include "ColorPixel.h"
 #include "NMSeparation.h"
 #include "NMSeparationItem.h"
 #include "NMSeparationUndo.h"
@@ -23,10 +23,15 @@ void FromPixel(const TPixel& pixel, float out[4])
         const auto* in = static_cast<const float*>(pixel.colour);
         int count = 0;
         switch (pixel.space) {
-        case 0: case 1: case 3: case 5: case 6:
+        case 0:
+        case 1:
+        case 3:
+        case 5:
+        case 6:
             count = 3;
             break;
-        case 2: case -1:
+        case 2:
+        case -1:
             count = 4;
             break;
         case 4:

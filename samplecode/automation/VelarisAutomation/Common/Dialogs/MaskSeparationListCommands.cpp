@@ -152,12 +152,13 @@ void MaskSeparationViewListPane::_duplicate()
             break;
         NMSeparationItem copy(*model);
         copy.SetUserMark(copy.UserMark() & ~int32_t(kSelectedBit));
-        const std::string name = commandmenu::CopyName(nameOf(model), _texts.copyWord, [&](const std::string& n) {
-            for (unsigned i = 0; i < separation->Size(); ++i)
-                if (nameOf(separation->GetAt(i)) == n)
-                    return true;
-            return false;
-        });
+        const std::string name =
+            commandmenu::CopyName(nameOf(model), _texts.copyWord, [&](const std::string& n) {
+                for (unsigned i = 0; i < separation->Size(); ++i)
+                    if (nameOf(separation->GetAt(i)) == n)
+                        return true;
+                return false;
+            });
         copy.SetAttributeForKey("Name", name.c_str());
         separation->PushBack(&copy, true);
         last = separation->GetAt(separation->Size() - 1);

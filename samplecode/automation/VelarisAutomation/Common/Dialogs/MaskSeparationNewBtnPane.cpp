@@ -8,7 +8,8 @@
 #include "qelADMList.h"
 
 MaskSeparationNewBtnPane::MaskSeparationNewBtnPane(qelADMItemSuite& suite, IADMItem item, long normalID,
-                                                   long pressedID, long disabledID, MaskSeparationViewListPane* list)
+                                                   long pressedID, long disabledID,
+                                                   MaskSeparationViewListPane* list)
     : SeparationNewBtnPane(suite, item, normalID, pressedID, disabledID), _list(list)
 {
     FillMenu();

@@ -10,12 +10,13 @@
 
 #include <initializer_list>
 
-
-MaskSeparationViewGroup::MaskSeparationViewGroup(qelADMItemSuite& items, const TMaskSeparationViewGroupItems& ids,
+MaskSeparationViewGroup::MaskSeparationViewGroup(qelADMItemSuite& items,
+                                                 const TMaskSeparationViewGroupItems& ids,
                                                  const TMaskSeparationListParams& p)
 {
-    _list = std::make_unique<MaskSeparationViewListPane>(items, ids.list, p.controller, p.container, p.layout,
-                                                         p.fill, p.checkPicture, p.texts, p.plugin, p.userData);
+    _list =
+        std::make_unique<MaskSeparationViewListPane>(items, ids.list, p.controller, p.container, p.layout,
+                                                     p.fill, p.checkPicture, p.texts, p.plugin, p.userData);
     _list->EnableDrag(true);
     _list->EnableDropMove(true);
     _list->EnableDropChange(true);
@@ -25,8 +26,8 @@ MaskSeparationViewGroup::MaskSeparationViewGroup(qelADMItemSuite& items, const T
     _scroll = std::make_unique<ScrollBarVPane>(items, ids.scrollBar);
     for (int id : {18021, 18023, 18025, 18027, 18029})
         _scroll->ChangeMessage(id, id - 1920);
-    _new = std::make_unique<MaskSeparationNewBtnPane>(items, ids.newButton, ids.newPictures[0], ids.newPictures[1],
-                                                      ids.newPictures[2], _list.get());
+    _new = std::make_unique<MaskSeparationNewBtnPane>(items, ids.newButton, ids.newPictures[0],
+                                                      ids.newPictures[1], ids.newPictures[2], _list.get());
     _pref = std::make_unique<VelarisPrefBtnPane>(items, ids.preferencesButton, ids.preferencesPictures[0],
                                                  ids.preferencesPictures[1], ids.preferencesPictures[2],
                                                  p.controller, p.plugin);

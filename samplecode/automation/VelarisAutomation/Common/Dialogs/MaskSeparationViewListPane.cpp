@@ -33,7 +33,8 @@ MaskSeparationViewListPane::MaskSeparationViewListPane(qelADMItemSuite& suite, I
                                                        CMemoryController* controller,
                                                        NMSeparationMarked* container, CLayout* layout,
                                                        CLayoutFillData* fill, int32_t checkPicture,
-                                                       const TTexts& texts, SPPluginRef plugin, void* userData)
+                                                       const TTexts& texts, SPPluginRef plugin,
+                                                       void* userData)
     : ViewContainerCheckPaneDD(suite, item, controller, container, layout, fill, checkPicture, userData),
       CCommander(controller), _marked(container), _texts(texts), _plugin(plugin)
 {
@@ -54,7 +55,7 @@ NMSeparationItem* MaskSeparationViewListPane::ItemAt(int index)
 {
     NMSeparation* separation = Separation();
     return separation && index >= 0 && index < int(separation->Size()) ? separation->GetAt(unsigned(index))
-                                                                         : nullptr;
+                                                                       : nullptr;
 }
 
 int MaskSeparationViewListPane::_count()

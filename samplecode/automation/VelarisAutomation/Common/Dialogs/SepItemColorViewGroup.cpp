@@ -45,8 +45,7 @@ std::unique_ptr<SeparationEditGroup> MakeMaskEditGroup(qelADMItemSuite& items, B
                                                        const TMaskEditPanes& panes)
 {
     // The separation plug-in's fifth pane (its filter list) has no mask form.
-    ItemPane* const members[SeparationEditGroup::kMembers] = {panes.profile,    panes.value, panes.grey,
-                                                              panes.parameters, nullptr,     panes.list,
-                                                              panes.tabs};
+    ItemPane* const members[SeparationEditGroup::kMembers] = {
+        panes.profile, panes.value, panes.grey, panes.parameters, nullptr, panes.list, panes.tabs};
     return std::make_unique<SeparationEditGroup>(items, dialog, groupID, ids, members);
 }

@@ -85,7 +85,8 @@ void SepItemColorProfilePane::_show()
     enable(*this, true);
 }
 
-void SepItemColorProfilePane::SetFilterColor(const float colour[4], short space, const char* profile, bool save)
+void SepItemColorProfilePane::SetFilterColor(const float colour[4], short space, const char* profile,
+                                             bool save)
 {
     if (!_bound.item || !colour)
         return;

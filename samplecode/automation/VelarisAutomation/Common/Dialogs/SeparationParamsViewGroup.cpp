@@ -106,12 +106,13 @@ void SepExportRGBPopupPane::UpdateOptions(int32_t message)
 
 // ---- the group ----
 
-SeparationParamsViewGroup::SeparationParamsViewGroup(qelADMItemSuite& items, const TSeparationParamsItems& ids,
+SeparationParamsViewGroup::SeparationParamsViewGroup(qelADMItemSuite& items,
+                                                     const TSeparationParamsItems& ids,
                                                      NMSeparation* separation)
     : SepFilterViewGroup(items, ids.frame)
 {
-    _quality = Own(std::make_unique<SepQualityPopupPane>(items, ids.quality, SepQualityPopupPane::EntryOf(separation),
-                                                         separation));
+    _quality = Own(std::make_unique<SepQualityPopupPane>(
+        items, ids.quality, SepQualityPopupPane::EntryOf(separation), separation));
     _two = Own(std::make_unique<CheckBoxPane>(items, ids.twoColours,
                                               separation && separation->AllowOverprint2Colors()));
     _two->ChangeMessage(int(CheckBoxPane::kMsgCheck), kMsgTwoColours);
@@ -124,8 +125,8 @@ SeparationParamsViewGroup::SeparationParamsViewGroup(qelADMItemSuite& items, con
         items.SetBooleanValue(ids.threeColours, separation && separation->AllowOverprint3Colors());
         items.Enable(ids.threeColours, false);
     }
-    _export = Own(std::make_unique<SepExportRGBPopupPane>(items, ids.exportRGB,
-                                                          separation ? separation->ExportRGB() : 0, separation));
+    _export = Own(std::make_unique<SepExportRGBPopupPane>(
+        items, ids.exportRGB, separation ? separation->ExportRGB() : 0, separation));
     for (IADMItem label : {ids.label1, ids.label2, ids.label3})
         Label(label);
     _two->AddListener(this);

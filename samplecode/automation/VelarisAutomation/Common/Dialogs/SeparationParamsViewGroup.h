@@ -83,7 +83,8 @@ class SeparationParamsViewGroup : public SepFilterViewGroup {
 public:
     static constexpr int32_t kMsgTwoColours = 16200, kMsgThreeColours = 16201;
 
-    SeparationParamsViewGroup(qelADMItemSuite& items, const TSeparationParamsItems& ids, NMSeparation* separation);
+    SeparationParamsViewGroup(qelADMItemSuite& items, const TSeparationParamsItems& ids,
+                              NMSeparation* separation);
 
     void ListenToMessage(int32_t message, void* data) override;
 

@@ -399,7 +399,8 @@ TEST(MaskColourChange, PickerRecordsBecomeFourFloatsBySpaceAndEqualColoursChange
     pixel.version = 4;
     pixel.colour = floats;
     pixel.depth = 32;
-    for (auto [space, count] : {std::pair{0, 3}, std::pair{2, 4}, std::pair{-1, 4}, std::pair{4, 1}, std::pair{7, 0}}) {
+    for (auto [space, count] :
+         {std::pair{0, 3}, std::pair{2, 4}, std::pair{-1, 4}, std::pair{4, 1}, std::pair{7, 0}}) {
         pixel.space = int16_t(space);
         maskcolor::FromPixel(pixel, out);
         for (int i = 0; i < 4; ++i)
