@@ -4,22 +4,29 @@
 // button's menu from a table of entries (an entry's string, 0 for a
 // separator, its key label or the plug-in string whose text is the label,
 // and the label's modifiers) and reading an entry's enabling back; and the
-// four moves of the selected rows of a marked list.
+// four moves of the selected rows of a marked list; the name of a
+// duplicated row.
 
 #include "CContainerMarked.h"
+#include "GlobalsADMItem.h"
+#include "StdContextualPopup.h"
 #include "UPopupMenu.h"
+#include "ViewContainerCheckPaneDD.h"
 #include "qelADMBasic.h"
 #include "qelADMList.h"
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace commandmenu {
 
-template <class Entry, size_t N>
-void Fill(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5* dialogs, const Entry (&entries)[N])
+// The first `count` entries of a table.
+template <class Entry>
+void Fill(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5* dialogs, const Entry* entries,
+          size_t count)
 {
     if (!item)
         return;
@@ -27,7 +34,8 @@ void Fill(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5* dialogs, co
     SPPluginRef plugin = nullptr;
     if (auto* dialog = dynamic_cast<wxDialog*>(items.GetDialog(item)); dialog && dialogs)
         plugin = dialogs->GetPluginRef(dialog);
-    for (const Entry& entry : entries) {
+    for (size_t i = 0; i < count; ++i) {
+        const Entry& entry = entries[i];
         if (entry.string == 0) {
             AddSeparatorPopup(items, item, -1);
             continue;
@@ -42,6 +50,12 @@ void Fill(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5* dialogs, co
         }
         AddStrResItemPopup(items, item, entry.string, -1, key.c_str(), entry.modifiers);
     }
+}
+
+template <class Entry, size_t N>
+void Fill(qelADMItemSuite& items, IADMItem item, qelADMDialogSuite5* dialogs, const Entry (&entries)[N])
+{
+    Fill(items, item, dialogs, entries, N);
 }
 
 inline bool EntryEnabled(qelADMItemSuite& items, IADMItem item, int index)
@@ -82,6 +96,91 @@ inline int MoveRows(CContainerMarked& marked, const std::vector<int>& selected, 
             move(*from, to--);
     }
     return shown;
+}
+
+// The name Duplicate gives a copy of the row named `model`: the model's
+// name cut before its first " " and copy word, then " " and the copy word,
+// then " " and n for n = 1, 2, ... while `taken` says a row has the name.
+inline std::string CopyName(const std::string& model, const std::string& copyWord,
+                            const std::function<bool(const std::string&)>& taken)
+{
+    std::string cut = model;
+    if (const size_t at = cut.find(" " + copyWord); at != std::string::npos)
+        cut.erase(at);
+    std::string candidate = cut + " " + copyWord;
+    for (int n = 1; taken(candidate); ++n)
+        candidate = cut + " " + copyWord + " " + std::to_string(n);
+    return candidate;
+}
+
+// The row the Up (or Down) key selects in a list of `count` rows with the
+// selection bit `bit`: the row before the first (after the last) selected,
+// the last (first) row without a selection, -1 at the list's end.
+inline int ArrowTarget(CContainerMarked& marked, int count, bool up, uint64_t bit)
+{
+    if (count == 0)
+        return -1;
+    if (up) {
+        const int first = marked.FirstItemBit(bit);
+        return first == 0 ? -1 : first < 0 ? count - 1 : first - 1;
+    }
+    const int last = marked.LastItemBit(bit);
+    return last == count - 1 ? -1 : last < 0 ? 0 : last + 1;
+}
+
+// The move command of Command with Home, End, Up or Down (7, 10, 8, 9), or
+// -1 for any other key.
+inline int MoveCommandForKey(uint16_t key)
+{
+    switch (key) {
+    case 4: // Home
+        return 7;
+    case 5: // End
+        return 10;
+    case 30: // Up
+        return 8;
+    case 31: // Down
+        return 9;
+    default:
+        return -1;
+    }
+}
+
+// The contextual menu's command entries (the first `count` of a table),
+// each disabled where `enabled` says so; a key label named by a string is
+// read through `pluginString`.
+template <class Entry, class Enabled, class PluginString>
+void AddCommandEntries(StdContextualPopup& popup, const Entry* entries, int count, Enabled enabled,
+                       PluginString pluginString)
+{
+    for (int index = 0; index < count; ++index) {
+        const Entry& entry = entries[index];
+        if (entry.string == 0) {
+            popup.AddSeparatorPopup(-1);
+            continue;
+        }
+        const std::string key =
+            entry.keyString ? pluginString(entry.keyString) : std::string(entry.key ? entry.key : "");
+        popup.AddStrResItemPopup(entry.string, -1, key.empty() ? nullptr : key.c_str(), entry.modifiers);
+        if (!enabled(index))
+            popup.Disable(index);
+    }
+}
+
+// The separation lists' skin: background, separators, rows, selection and
+// text from the skin's colour parts.
+inline void SkinList(ViewContainerCheckPaneDD& list)
+{
+    auto part = [](int n) {
+        const ADMRGBColor* c = GlobalsADMItem::ColorPart(n);
+        return RGBColor{c->red, c->green, c->blue};
+    };
+    RGBColor back = part(18), separator = part(11), row = part(1), selection = part(20), text = part(29);
+    list.SetBackColor(&back);
+    list.SetItemSeparatorColor(&separator);
+    list.SetItemColor(&row);
+    list.SetSelectionColor(&selection);
+    list.SetTextColor(&text);
 }
 
 } // namespace commandmenu

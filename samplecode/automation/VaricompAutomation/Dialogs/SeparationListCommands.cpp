@@ -91,19 +91,12 @@ bool SeparationViewListPane::CommandEnabled(int index)
 std::string SeparationViewListPane::CopyName(CSeparation* set, const std::string& model,
                                              const std::string& copyWord)
 {
-    std::string cut = model;
-    if (const size_t at = cut.find(" " + copyWord); at != std::string::npos)
-        cut.erase(at);
-    auto taken = [set](const std::string& name) {
+    return commandmenu::CopyName(model, copyWord, [set](const std::string& name) {
         for (int i = 0; i < set->CountItems(); ++i)
             if (CSeparationItem* item = set->GetSeparationItem(i); item && nameOf(item) == name)
                 return true;
         return false;
-    };
-    std::string candidate = cut + " " + copyWord;
-    for (int n = 1; taken(candidate); ++n)
-        candidate = cut + " " + copyWord + " " + std::to_string(n);
-    return candidate;
+    });
 }
 
 void SeparationViewListPane::_command(int index)
@@ -498,18 +491,9 @@ void SeparationViewListPane::NotifyRightClickMessage(TViewItemInfo* info)
         _redraw();
     }
     StdContextualPopup popup(*sDialogSuite, _dialog());
-    for (int index = 0; index < kCommandCount; ++index) {
-        const TEntry& entry = kEntries[index];
-        if (entry.string == 0) {
-            popup.AddSeparatorPopup(-1);
-            continue;
-        }
-        const std::string key =
-            entry.keyString ? PluginString(entry.keyString) : std::string(entry.key ? entry.key : "");
-        popup.AddStrResItemPopup(entry.string, -1, key.empty() ? nullptr : key.c_str(), entry.modifiers);
-        if (!CommandEnabled(index))
-            popup.Disable(index);
-    }
+    commandmenu::AddCommandEntries(
+        popup, kEntries, kCommandCount, [this](int index) { return CommandEnabled(index); },
+        [this](long id) { return PluginString(id); });
     const int chosen = ShowContextMenu(popup, ADMPoint{info->clickPoint.v, info->clickPoint.h});
     if (chosen >= 0 && chosen < kCommandCount)
         _command(chosen);

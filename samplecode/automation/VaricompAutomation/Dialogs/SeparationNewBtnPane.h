@@ -35,7 +35,7 @@ public:
     bool ObeyCommand(int32_t command, void* parameter) override;
     virtual void SetContainer(CContainerMarked* container) { _container = container; }
     // The entries' enabling from the set, as the button going down sets it.
-    void UpdateEntries();
+    virtual void UpdateEntries();
     bool EntryEnabled(int index);
 
 protected:

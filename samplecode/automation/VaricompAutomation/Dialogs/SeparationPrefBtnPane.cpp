@@ -40,13 +40,18 @@ long SeparationPrefBtnPane::RunDialog(VaricompAutoPreferencesDialog& dialog)
     return dialog.Run();
 }
 
+std::unique_ptr<VaricompAutoPreferencesDialog> SeparationPrefBtnPane::MakeDialog()
+{
+    return std::make_unique<VaricompAutoPreferencesDialog>(*sDialogSuite, Suite(), _plugin);
+}
+
 void SeparationPrefBtnPane::ShowPreferencesDlg()
 {
     if (!sDialogSuite)
         return;
-    VaricompAutoPreferencesDialog dialog(*sDialogSuite, Suite(), _plugin);
-    if (RunDialog(dialog) != 1)
+    std::unique_ptr<VaricompAutoPreferencesDialog> dialog = MakeDialog();
+    if (!dialog || RunDialog(*dialog) != 1)
         return;
-    std::string path = VaricompAutoPreferencesDialog::StoredPath(dialog.CurvePath());
+    std::string path = VaricompAutoPreferencesDialog::StoredPath(dialog->CurvePath());
     Announce(kMsgCurvePath, path.data());
 }

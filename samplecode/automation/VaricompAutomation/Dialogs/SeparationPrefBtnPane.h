@@ -12,6 +12,7 @@
 #include <qelsdk/SPBasic.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class VaricompAutoPreferencesDialog;
@@ -31,8 +32,13 @@ public:
     void ShowPreferencesDlg();
 
 protected:
+    // The plug-in's preferences dialog, which the mask plug-in replaces
+    // with its own form.
+    virtual std::unique_ptr<VaricompAutoPreferencesDialog> MakeDialog();
     // The dialog's modal run; 1 OK.
     virtual long RunDialog(VaricompAutoPreferencesDialog& dialog);
+
+    SPPluginRef Plugin() const { return _plugin; }
 
 private:
     CMemoryController* _controller;

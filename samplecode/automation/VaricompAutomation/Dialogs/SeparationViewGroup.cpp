@@ -1,5 +1,6 @@
 #include "SeparationViewGroup.h"
 
+#include "CommandMenuSupport.h"
 #include "EditLayoutColor.h"
 #include "EditLayoutTextPane.h"
 #include "GlobalsADMItem.h"
@@ -11,15 +12,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-namespace {
-
-RGBColor skin(int part)
-{
-    const ADMRGBColor* c = GlobalsADMItem::ColorPart(part);
-    return RGBColor{c->red, c->green, c->blue};
-}
-
-} // namespace
 
 SeparationViewGroup::SeparationViewGroup(qelADMItemSuite& items, const TSeparationViewGroupItems& ids,
                                          const TSeparationListParams& p)
@@ -31,12 +23,7 @@ SeparationViewGroup::SeparationViewGroup(qelADMItemSuite& items, const TSeparati
     _list->EnableDropMove(true);
     _list->EnableDropChange(true);
     _list->SetSingleSelection(0);
-    RGBColor back = skin(18), separator = skin(11), row = skin(1), selection = skin(20), text = skin(29);
-    _list->SetBackColor(&back);
-    _list->SetItemSeparatorColor(&separator);
-    _list->SetItemColor(&row);
-    _list->SetSelectionColor(&selection);
-    _list->SetTextColor(&text);
+    commandmenu::SkinList(*_list);
     _list->SetColorPaletteContainer(p.palette);
 
     _scroll = std::make_unique<ScrollBarVPane>(items, ids.scrollBar);
@@ -68,6 +55,7 @@ SeparationViewGroup::SeparationViewGroup(qelADMItemSuite& items, const TSeparati
     _pref->AddListener(_list.get());
     _name->AddListener(_list.get());
     _color->AddListener(_list.get());
+    SetBlock(_list.get(), _scroll.get(), {_new.get(), _contrast.get(), _pref.get()});
 }
 
 SeparationViewGroup::~SeparationViewGroup()
@@ -79,85 +67,4 @@ SeparationViewGroup::~SeparationViewGroup()
     _pref.reset();
     _name.reset();
     _color.reset();
-}
-
-void SeparationViewGroup::GetBounds(Rect* bounds)
-{
-    bool first = true;
-    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(),
-                                                           _contrast.get(), _pref.get()}) {
-        Rect r{};
-        pane->GetBounds(&r);
-        if (first) {
-            *bounds = r;
-            first = false;
-            continue;
-        }
-        bounds->top = std::min(bounds->top, r.top);
-        bounds->left = std::min(bounds->left, r.left);
-        bounds->bottom = std::max(bounds->bottom, r.bottom);
-        bounds->right = std::max(bounds->right, r.right);
-    }
-}
-
-void SeparationViewGroup::DoOffset(int dh, int dv)
-{
-    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(),
-                                                           _contrast.get(), _pref.get()})
-        pane->DoOffset(dh, dv);
-}
-
-void SeparationViewGroup::DoInflate(int dh, int dv)
-{
-    _list->DoInflate(dh, dv);
-    _scroll->DoInflate(0, dv);
-    _scroll->DoOffset(dh, 0);
-    for (ItemPane* button : std::initializer_list<ItemPane*>{_new.get(), _contrast.get(), _pref.get()})
-        button->DoOffset(0, dv);
-}
-
-void SeparationViewGroup::DoMove(int h, int v)
-{
-    Rect before{}, after{};
-    _list->GetBounds(&before);
-    _list->DoMove(h, v);
-    _list->GetBounds(&after);
-    const int dh = after.left - before.left, dv = after.top - before.top;
-    for (ItemPane* pane :
-         std::initializer_list<ItemPane*>{_scroll.get(), _new.get(), _contrast.get(), _pref.get()})
-        pane->DoOffset(dh, dv);
-}
-
-void SeparationViewGroup::DoSize(int width, int height)
-{
-    Rect r{};
-    GetBounds(&r);
-    DoInflate(width - (r.right - r.left), height - (r.bottom - r.top));
-}
-
-void SeparationViewGroup::DoShow(unsigned char show)
-{
-    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(),
-                                                           _contrast.get(), _pref.get()})
-        pane->DoShow(show);
-    _visible = show != 0;
-}
-
-void SeparationViewGroup::DoHide()
-{
-    for (ItemPane* pane : std::initializer_list<ItemPane*>{_list.get(), _scroll.get(), _new.get(),
-                                                           _contrast.get(), _pref.get()})
-        pane->DoHide();
-    _visible = false;
-}
-
-void SeparationViewGroup::ListenToMessage(int32_t message, void* data)
-{
-    if (!data || (message != kMsgOffset && message != kMsgInflate))
-        return;
-    const ADMPoint p = *static_cast<const ADMPoint*>(data);
-    if (message == kMsgOffset)
-        DoOffset(p.h, p.v);
-    else
-        DoInflate(p.h, p.v);
 }

@@ -9,11 +9,10 @@
 // of them to the list; the group itself hears only 18101 (offset) and 18102
 // (inflate), each with a point (v, h).
 //
-// Layout: the bounds are those of the list, the scroll bar and the three
-// buttons (not the editors). Growing by (h, v) grows the list by both, the
-// scroll bar by v and moves it right by h, and moves the buttons down by v.
+// Layout (SeparationListBlock): the list, the scroll bar and the three
+// buttons (not the editors).
 
-#include "ItemPane.h"
+#include "SeparationListBlock.h"
 #include "SeparationViewListPane.h"
 
 #include <qelsdk/SPBasic.h>
@@ -57,24 +56,11 @@ struct TSeparationListParams {
     void* userData = nullptr;
 };
 
-class SeparationViewGroup : public ItemPane {
+class SeparationViewGroup : public SeparationListBlock {
 public:
-    static constexpr int32_t kMsgOffset = 18101, kMsgInflate = 18102;
-
     SeparationViewGroup(qelADMItemSuite& items, const TSeparationViewGroupItems& ids,
                         const TSeparationListParams& list);
     ~SeparationViewGroup() override;
-
-    ItemPane* Clone() override { return nullptr; }
-    void GetBounds(Rect* bounds) override;
-    void DoOffset(int dh, int dv) override;
-    void DoInflate(int dh, int dv) override;
-    void DoMove(int h, int v) override;
-    void DoSize(int width, int height) override;
-    void DoShow(unsigned char show) override;
-    void DoHide() override;
-    bool Visible() override { return _visible; }
-    void ListenToMessage(int32_t message, void* data) override;
 
     SeparationViewListPane* List() { return _list.get(); }
     ScrollBarVPane* ScrollBar() { return _scroll.get(); }
@@ -92,5 +78,4 @@ private:
     std::unique_ptr<SeparationPrefBtnPane> _pref;
     std::unique_ptr<EditLayoutTextPane> _name;
     std::unique_ptr<EditLayoutColor> _color;
-    bool _visible = true;
 };

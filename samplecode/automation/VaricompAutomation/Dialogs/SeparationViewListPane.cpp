@@ -10,6 +10,8 @@
 #include "StdContextualPopup.h"
 #include "USepColor.h"
 
+#include "CommandMenuSupport.h"
+
 #include "CDataContainer.h"
 #include "qelADMBasic.h"
 
@@ -236,21 +238,9 @@ void SeparationViewListPane::ListenToMessage(int32_t message, void* data)
 
 bool SeparationViewListPane::_arrowKey(uint16_t key)
 {
-    const int count = _count();
-    if (count == 0)
+    const int target = commandmenu::ArrowTarget(*_marked, _count(), key == kKeyUp, kSelectedBit);
+    if (target < 0)
         return false;
-    int target;
-    if (key == kKeyUp) {
-        const int first = _marked->FirstItemBit(kSelectedBit);
-        if (first == 0)
-            return false;
-        target = first < 0 ? count - 1 : first - 1;
-    } else {
-        const int last = _marked->LastItemBit(kSelectedBit);
-        if (last == count - 1)
-            return false;
-        target = last < 0 ? 0 : last + 1;
-    }
     _selectOnly(target);
     NotifySelectMessage(target);
     VisibleItem(target);
@@ -292,20 +282,8 @@ bool SeparationViewListPane::ObeyCommand(int32_t command, void*)
         ListenToMessage(kMsgCommand, &index);
         return true;
     };
-    if (modifiers == kCommand) {
-        switch (key) {
-        case kKeyHome:
-            return run(kMoveTop);
-        case kKeyEnd:
-            return run(kMoveBottom);
-        case kKeyUp:
-            return run(kMoveUp);
-        case kKeyDown:
-            return run(kMoveDown);
-        default:
-            break;
-        }
-    }
+    if (const int move = commandmenu::MoveCommandForKey(key); modifiers == kCommand && move >= 0)
+        return run(move);
     if ((key == kKeyUp || key == kKeyDown) && !(modifiers & kOption))
         return _arrowKey(key);
     if (key == kKeyRight) {

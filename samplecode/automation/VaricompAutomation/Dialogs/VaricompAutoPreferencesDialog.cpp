@@ -161,7 +161,8 @@ void VaricompAutoPreferencesDialog::Notify(qelADMNotifier* notifier)
     case 7: {
         std::string chosen;
         if (ChooseCurve(chosen)) {
-            _path = NPath(NString(chosen));
+            // The file panel answers a file system path, UTF-8.
+            _path = NPath(NString(chosen, NString::kEncodingUTF8));
             _showPath();
         }
         break;

@@ -56,7 +56,8 @@ protected:
     void Notify(qelADMNotifier* notifier) override;
     // The file panel for an "amp" file; false when none was chosen.
     virtual bool ChooseCurve(std::string& path);
-    void WritePreferences();
+    // Stores the dialog's keys (OK).
+    virtual void WritePreferences();
 
 private:
     void _showPath();

@@ -11,3 +11,8 @@
 #define kVelarisOriginalPreviewModeEnableStr "Interface.OriginalPreviewMode"
 #define kVelarisSeparationPreviewModeEnableStr "Interface.SeparationPreviewMode"
 #define kVelarisPreferencesPositionDLOGStr "Interface.Preferences.PositionDLOG"
+#define kVelarisContrastPositionDLOGStr "Interface.Contrast.PositionDLOG"
+#define kVelarisAutomaticPositionDLOGStr "Interface.Automatic.PositionDLOG"
+#define kVelarisExportPositionDLOGStr "Interface.Export.PositionDLOG"
+// Index of the colour picker the plug-in uses (0 its own, 1 the host's).
+#define kVelarisPickerTypePrefStr "ColorPicker.PickerType"
