@@ -294,8 +294,9 @@ TEST_F(HueEditor, TheHitTestWrapsAcrossTheTurn)
         const int x = outH(0) + 255;
         event(2, x + c.offset, 0);
         EXPECT_EQ(hue.CountItems() == 32, c.hit) << c.offset << ": a miss inserts";
-        if (c.hit)
+        if (c.hit) {
             EXPECT_EQ(outH(0), x - 255 + c.offset) << "under the mouse";
+        }
         event(-2, x + c.offset, 0);
     }
 }
