@@ -288,6 +288,9 @@ int32_t MarginisRun::_buildChain()
     _repeater = std::make_unique<CPILayerRepeater>(ports, _memory);
     _repeater->SetRapportInfo(&_rapport);
     _repeater->SetRepeatInfo(&_repeat);
+    // The preview's view has no edge: the repeats are laid out only in a
+    // band around what it shows.
+    _repeater->SetCropPreview(1);
     _container->EnableFilter(1, _container->AddFilter(_repeater.get()));
     return 0;
 }
