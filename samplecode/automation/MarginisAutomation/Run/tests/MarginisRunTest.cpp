@@ -10,6 +10,10 @@
 #include "CPILayerReader.h"
 #include "CPILayerRepeater.h"
 #include "CPILayerTrapping.h"
+#include "CPILayerViewCTNR.h"
+#include "UPSLayerProcs.h"
+
+#include <qelsdk/PIUSuites.h>
 #include "CPSAutomationProperties.h"
 #include "CStProperties.h"
 #include "CTrapping.h"
@@ -313,6 +317,83 @@ TEST_F(TrappingRun, TheWriteStepGivesThePreviewStagesBack)
     EXPECT_TRUE(checked);
     EXPECT_EQ(sample(1, kBorder + 1, 5), 0u) << "the channels are the trapped ones, not the coloured preview";
     EXPECT_EQ(sample(1, kBorder + 2, 5), 255u);
+}
+
+// The preview's chain draws the trapped channels in their colours, mixed
+// over the paper: cyan and yellow strips; after the element's edit, told as
+// the dialog tells it, cyan spreads two pixels into yellow, where both show
+// green.
+TEST_F(TrappingRun, ThePreviewChainDrawsTheTrappedChannelsInTheirColours)
+{
+    Document& d = twoSpots();
+    const double colours[2][3] = {{0, 255, 255}, {255, 255, 0}};
+    for (size_t i = 0; i < d.alphas.size(); ++i) {
+        AlphaChannel& a = d.alphas[i];
+        a.colorClass = 0x52474243; // 'RGBC'
+        a.color = Descriptor();
+        a.color.put(0x52642020, Item::real(colours[i][0])); // 'Rd  '
+        a.color.put(0x47726E20, Item::real(colours[i][1])); // 'Grn '
+        a.color.put(0x426C2020, Item::real(colours[i][2])); // 'Bl  '
+    }
+    storeSpread(0);
+    std::vector<uint32_t> before, row;
+    int16_t space = -1;
+    duringDialog = [&](MarginisRun& r) {
+        CPILayerFilterCTNR* chain = r.FilterContainer();
+        space = r.ColorationStage()->GetColorSpace();
+        const int view = chain->CreateView(nullptr, CPILayerViewCTNR::kAutomaticID);
+        ASSERT_GE(view, 0);
+        const qelTypes::VRect whole{0, 0, kHeight, kWidth};
+        qelTypes::TChannelMap map{};
+        map.mode = 3;
+        map.composite = 7;
+        qelTypes::TChannelMap docMap = r.ChannelMap();
+        const auto render = [&](std::vector<uint32_t>& into) {
+            unsigned char changed = 0;
+            ASSERT_EQ(chain->DoPrepare(whole, whole, &map, 3, 1.0, &docMap, 8, &changed, view), 0);
+            ASSERT_EQ(chain->DoFilter(nullptr, &whole, &docMap, &changed, nullptr, nullptr, view), 0);
+            std::vector<uint8_t> planes[3];
+            for (int c = 0; c < 3; ++c) {
+                planes[c].assign(size_t(kWidth) * kHeight, 0x11);
+                qelTypes::TImageRect block{};
+                block.version = 2;
+                block.bounds = whole;
+                block.colBytes = 1;
+                block.rowBytes = kWidth;
+                block.planeBytes = size_t(kWidth) * kHeight;
+                block.data = planes[c].data();
+                qelTypes::TChannelMap one{};
+                one.mode = 3;
+                one.composite = uint64_t(1) << c;
+                ASSERT_EQ(UPSLayerProcs::PSGetImageRect(const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()),
+                                                        &memory, chain->GetLayerPort(view), one, &block, whole, 0,
+                                                        0),
+                          0);
+            }
+            into.clear();
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t at = size_t(5 * kWidth + x);
+                into.push_back(uint32_t(planes[0][at]) << 16 | uint32_t(planes[1][at]) << 8 | planes[2][at]);
+            }
+        };
+        render(before);
+        // The grid's edit of the element, told as the dialog tells it.
+        CTrappingItem* item = r.Trapping()->ItemAt(0);
+        item->ElementAt(0)->SetRadix(2);
+        r.TrappingStage()->ListenToMessage(CPILayerTrapping::kMsgItemChanged, item);
+        render(row);
+        chain->DisposeView(view);
+    };
+    EXPECT_EQ(run(1, MarginisRun::kDialogCancel), MarginisRun::kCancelled);
+    EXPECT_EQ(space, 0);
+    ASSERT_EQ(row.size(), size_t(kWidth));
+    ASSERT_EQ(before.size(), size_t(kWidth));
+    for (int x = 0; x < kWidth; ++x)
+        EXPECT_EQ(before[size_t(x)], x < kBorder ? 0x00FFFFu : 0xFFFF00u) << x;
+    for (int x = 0; x < kWidth; ++x) {
+        const uint32_t expected = x < kBorder ? 0x00FFFF : x < kBorder + 2 ? 0x00FF00 : 0xFFFF00;
+        EXPECT_EQ(row[size_t(x)], expected) << x << ": " << std::hex << row[size_t(x)];
+    }
 }
 
 } // namespace
