@@ -89,6 +89,7 @@ const char MarginisRun::kRowLayoutText[] =
     "<FILTERCOLOR\t\tNAME=\"Color\"\t\tTOP=\"5\"\t\tLEFT=\"5\"\t\tWIDTH=\"20\"\t\tHEIGHT=\"20\"\t>\t"
     "<FIELD\t\tSTRING=\"S-\"\t\tNAME=\"ChannelName\"\t\tTOP=\"12\"\t\tLEFT=\"30\"\t\tWIDTH=\"175\"\t\tHEIGHT=\"12\""
     "\t\tFONT_NAME=\"Geneva\"\t\tFONT_SIZE=\"9\"\t>>";
+const size_t MarginisRun::kRowLayoutSize = sizeof kRowLayoutText;
 
 MarginisRun::MarginisRun(CMemoryController* memory, THooks hooks) : _memory(memory), _hooks(std::move(hooks))
 {
@@ -298,7 +299,7 @@ int32_t MarginisRun::_buildChain()
 int32_t MarginisRun::_buildRows()
 {
     _layout = std::make_unique<CLayout>(_memory, nullptr);
-    if (const int32_t code = _layout->LoadFromStream(kRowLayoutText, long(sizeof kRowLayoutText), nullptr))
+    if (const int32_t code = _layout->LoadFromStream(kRowLayoutText, long(kRowLayoutSize), nullptr))
         return code;
     NColoration* first = _colorations && _colorations->Size(-1) > 0 ? _colorations->GetAt(0) : nullptr;
     // Every row's box is checked: the preview shows every channel.

@@ -90,6 +90,7 @@ public:
     // The channel-row layout of the dialog's list: a colour swatch and the
     // channel's name.
     static const char kRowLayoutText[];
+    static const size_t kRowLayoutSize;
 
     MarginisRun(CMemoryController* memory, THooks hooks);
     ~MarginisRun() override;
