@@ -35,12 +35,6 @@ namespace {
 constexpr const char* kUserChanged = "ADM User Changed Notifier";
 constexpr uint64_t kAllChannels = (uint64_t(1) << 57) - 1;
 
-RGBColor skin(int part)
-{
-    const ADMRGBColor* c = GlobalsADMItem::ColorPart(part);
-    return RGBColor{c->red, c->green, c->blue};
-}
-
 } // namespace
 
 TrappingPreviewGroup::~TrappingPreviewGroup() = default;
@@ -245,12 +239,7 @@ void MarginisDialog::_buildChannelList()
         _list = std::make_unique<TrappingViewContainerPane>(_items, item, _run.Memory(), _run.MarkedColoration(),
                                                             _run.RowLayout(), _run.LayoutFiller(), pictures,
                                                             _run.Trapping());
-        RGBColor back = skin(18), separator = skin(11), row = skin(1), selection = skin(20), text = skin(29);
-        _list->SetBackColor(&back);
-        _list->SetItemSeparatorColor(&separator);
-        _list->SetItemColor(&row);
-        _list->SetSelectionColor(&selection);
-        _list->SetTextColor(&text);
+        _list->SetSkinColors();
         if (coloration)
             _list->AddListener(coloration);
     }

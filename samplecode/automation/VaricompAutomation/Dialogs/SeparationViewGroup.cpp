@@ -13,12 +13,6 @@
 
 namespace {
 
-RGBColor skin(int part)
-{
-    const ADMRGBColor* c = GlobalsADMItem::ColorPart(part);
-    return RGBColor{c->red, c->green, c->blue};
-}
-
 } // namespace
 
 SeparationViewGroup::SeparationViewGroup(qelADMItemSuite& items, const TSeparationViewGroupItems& ids,
@@ -31,12 +25,7 @@ SeparationViewGroup::SeparationViewGroup(qelADMItemSuite& items, const TSeparati
     _list->EnableDropMove(true);
     _list->EnableDropChange(true);
     _list->SetSingleSelection(0);
-    RGBColor back = skin(18), separator = skin(11), row = skin(1), selection = skin(20), text = skin(29);
-    _list->SetBackColor(&back);
-    _list->SetItemSeparatorColor(&separator);
-    _list->SetItemColor(&row);
-    _list->SetSelectionColor(&selection);
-    _list->SetTextColor(&text);
+    _list->SetSkinColors();
     _list->SetColorPaletteContainer(p.palette);
 
     _scroll = std::make_unique<ScrollBarVPane>(items, ids.scrollBar);
