@@ -1,5 +1,7 @@
 #include "ViewContainerPaneDD.h"
 
+#include "GlobalsADMItem.h"
+
 #include "CContainerMarked.h"
 #include "CLayout.h"
 #include "CLayoutBody.h"
@@ -566,6 +568,20 @@ void ViewContainerPaneDD::BeNotTarget()
 {
     Suite().Invalidate(GetItemRef());
     NotifyBeNotTargetMessage();
+}
+
+void ViewContainerPaneDD::SetSkinColors()
+{
+    const auto skin = [](int part) {
+        const ADMRGBColor* c = GlobalsADMItem::ColorPart(part);
+        return RGBColor{c->red, c->green, c->blue};
+    };
+    RGBColor back = skin(18), separator = skin(11), row = skin(1), selection = skin(20), text = skin(29);
+    SetBackColor(&back);
+    SetItemSeparatorColor(&separator);
+    SetItemColor(&row);
+    SetSelectionColor(&selection);
+    SetTextColor(&text);
 }
 
 void ViewContainerPaneDD::ChangeMessage(int oldMessage, int newMessage)

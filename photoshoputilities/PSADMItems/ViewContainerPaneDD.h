@@ -163,6 +163,9 @@ public:
     virtual void SetItemColor(RGBColor* color) { _setColor(kItemColor, color); }
     virtual void SetSelectionColor(RGBColor* color) { _setColor(kSelectionColor, color); }
     virtual void SetTextColor(RGBColor* color) { _setColor(kTextColor, color); }
+    // The skin's list colours: background part 18, separators 11, rows 1,
+    // selection 20 and text 29.
+    void SetSkinColors();
     virtual void SetEditUSROnly(bool on) { mUserEditOnly = on; }
     virtual void SetDrawCompact(bool on) { mDrawCompact = on; }
     virtual void SetDrawHideBackground(bool on) { mHideBackground = on; }

@@ -200,6 +200,9 @@ public:
     TickClock ticks;                 // the test clock behind TickCount, shared with the platform's
     std::vector<bool> abortScript;   // TestAbort answers these in turn, then false
     DisplayedImage displayed;
+    // Told of every pixel map drawn, as it is kept in `displayed` (tests of
+    // a preview that draws part by part).
+    std::function<void(const DisplayedImage&)> displayObserver;
     std::vector<ExtensionEvent> extensionEvents; // recorded by the framework stand-in, in order
     bool watchCursor = false;
     std::string cursor;

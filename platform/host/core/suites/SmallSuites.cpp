@@ -146,6 +146,8 @@ SPErr DisplayPixels(const PSPixelMap* map, const VRect* src, int32 row, int32 co
                 std::memcpy(&out.rgb[(size_t(y) * size_t(w) + size_t(x)) * 3], rgb, 3);
             }
         h.displayed = std::move(out);
+        if (h.displayObserver)
+            h.displayObserver(h.displayed);
         h.journal().add("display " + std::to_string(w) + "x" + std::to_string(ht));
     });
 }

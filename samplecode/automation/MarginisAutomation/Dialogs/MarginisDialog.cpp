@@ -1,16 +1,24 @@
 #include "MarginisDialog.h"
 
+#include "CLayout.h"
+#include "CLayoutFillFromNColoration.h"
 #include "CPILayerFilterCTNR.h"
+#include "CPILayerNColoration.h"
+#include "CPILayerRepeater.h"
 #include "CPILayerTrapping.h"
 #include "CPIPreviewComponentCTNR.h"
 #include "CTrapping.h"
+#include "EditLayoutColor.h"
 #include "GlobalsADMItem.h"
 #include "MarginisRun.h"
 #include "PSApplicationInfo.h"
 #include "PreviewPane.h"
 #include "PushButtonPanes.h"
+#include "NColorationCommonMarked.h"
+#include "TrappingEditGroup.h"
 #include "TrappingPanes.h"
 #include "TrappingParamsDialog.h"
+#include "TrappingViewContainerPane.h"
 #include "UDialogBanner.h"
 #include "UMacWindows.h"
 #include "UScale.h"
@@ -149,21 +157,22 @@ int MarginisDialog::Init()
     UpdateDialogBanner(Suite(), _items, dialog, 3, 4, "8.5", "", BannerPictureOfPluginFile(PluginFilePath(_plugin)),
                        10);
 
-    // The container gives the document's channels; the preview draws them
-    // as the display's channels of the document map.
+    // The coloration stage gives the preview a composite image in the
+    // coloration's colour space.
     const TDocumentInfo& doc = _run.DocumentInfo();
-    _layerMap = qelTypes::TChannelMap{};
-    _layerMap.mode = -1;
-    _layerMap.extra = kAllChannels;
+    CPILayerNColoration* coloration = _run.ColorationStage();
+    _layerMap = PreviewMap(coloration ? coloration->GetColorSpace() : int16_t(0));
     _documentMap = _run.ChannelMap();
     _components = std::make_unique<CPIPreviewComponentCTNR>(_run.Memory());
     const qelTypes::VRect bounds{-1000000, -1000000, 1000000, 1000000};
     _preview = std::make_unique<TrappingPreviewGroup>(
-        _items, _item(5), _item(6), _item(7), _item(8), _item(9), _item(10), _item(11), bounds, &_layerMap, -1, "",
-        doc.width, doc.height, doc.resolution, &_documentMap, _draw, short(PSApplicationMeasureUnits()),
-        _run.FilterContainer(), _components.get());
-    if (stage)
-        stage->AddListener(_preview->GetPreviewPane());
+        _items, _item(5), _item(6), _item(7), _item(8), _item(9), _item(10), _item(11), bounds, &_layerMap,
+        _layerMap.mode, "", doc.width, doc.height, doc.resolution, &_documentMap, _draw,
+        short(PSApplicationMeasureUnits()), _run.FilterContainer(), _components.get());
+    if (CPILayerRepeater* repeater = _run.Repeater())
+        repeater->AddListener(_preview->GetPreviewPane());
+
+    _buildChannelList();
 
     CTrapping* trapping = _run.Trapping();
     _tolerance = std::make_unique<TrappingParamsViewGroup>(_items, _item(20), trapping ? trapping->GetTolerance() : 255,
@@ -179,24 +188,8 @@ int MarginisDialog::Init()
         _items.SetJustify(title, 1);
     }
 
-    // The column on the left takes the dialog's height, the preview the rest.
-    ADMRect now{}, column{}, preview{};
-    Suite().GetBoundsRect(dialog, &now);
-    if (wxControl* frame = _item(22))
-        _items.GetBoundsRect(frame, &column);
-    if (wxControl* item = _item(5))
-        _items.GetBoundsRect(item, &preview);
-    const int dw = (now.right - now.left) - (designed.right - designed.left);
-    const int dh = (now.bottom - now.top) - (designed.bottom - designed.top);
-    if (dw > 0 || dh > 0) {
-        _preview->DoInflate(std::max(dw, 0), std::max(dh, 0));
-        for (long id : {1L, 2L, 14L})
-            if (wxControl* button = _item(id)) {
-                ADMRect r{};
-                _items.GetBoundsRect(button, &r);
-                _items.Move(button, r.left, r.top + std::max(dh, 0));
-            }
-    }
+    _editGroup = std::make_unique<TrappingEditGroup>(_items, this, _list.get(), _item(13), _tolerance.get());
+    _layOut();
     _zoomToRepeat();
 
     const int tabs[2] = {8, 16};
@@ -212,6 +205,75 @@ int MarginisDialog::Init()
     s_shown = this;
     Suite().SetNotifyProc(dialog, &MarginisDialog::_notify);
     return CommanderDialog::Init();
+}
+
+qelTypes::TChannelMap MarginisDialog::PreviewMap(int16_t space)
+{
+    qelTypes::TChannelMap map{};
+    map.mode = -1;
+    switch (space) {
+    case 0:
+        map.mode = 3;
+        map.composite = 7;
+        break;
+    case 2:
+        map.mode = 4;
+        map.composite = 15;
+        break;
+    case 3:
+        map.mode = 9;
+        map.composite = 7;
+        break;
+    default:
+        break;
+    }
+    map.transparency = kAllChannels;
+    return map;
+}
+
+void MarginisDialog::_buildChannelList()
+{
+    CPILayerNColoration* coloration = _run.ColorationStage();
+    const int32_t pictures = GlobalsADMItem::Skin() == 2 || GlobalsADMItem::Skin() == 3 ? 19000 : 18000;
+    if (wxControl* item = _item(12)) {
+        _list = std::make_unique<TrappingViewContainerPane>(_items, item, _run.Memory(), _run.MarkedColoration(),
+                                                            _run.RowLayout(), _run.LayoutFiller(), pictures,
+                                                            _run.Trapping());
+        _list->SetSkinColors();
+        if (coloration)
+            _list->AddListener(coloration);
+    }
+    _editor = std::make_unique<EditLayoutColor>();
+    _editor->ChangeMessage(int(EditLayoutColor::kMsgEdit), TrappingViewContainerPane::kMsgEditColor);
+    _editor->ChangeMessage(int(EditLayoutColor::kMsgChanged), TrappingViewContainerPane::kMsgChanged);
+    if (coloration)
+        _editor->AddListener(coloration);
+    if (_list) {
+        _editor->AddListener(_list.get());
+        _list->AddListener(_editor.get());
+    }
+}
+
+void MarginisDialog::_layOut()
+{
+    wxDialog* dialog = GetDialogRef();
+    ADMRect now{};
+    Suite().GetBoundsRect(dialog, &now);
+    const int height = now.bottom - now.top, width = now.right - now.left;
+    // The column reaches one pixel below the dialog, so that its frame's
+    // bottom line falls outside.
+    Rect column{};
+    _editGroup->GetBounds(&column);
+    const int grow = height + 1 - (column.bottom - column.top);
+    if (grow != 0)
+        _editGroup->DoInflate(0, grow);
+    _editGroup->GetBounds(&column);
+    Rect preview{};
+    _preview->GetBounds(&preview);
+    const int dw = width - (column.right - column.left) - (preview.right - preview.left);
+    const int dh = (column.bottom - column.top) - (preview.bottom - preview.top);
+    if (dw != 0 || dh != 0)
+        _preview->DoInflate(dw, dh);
 }
 
 void MarginisDialog::_zoomToRepeat()
@@ -291,7 +353,11 @@ void MarginisDialog::Destroy()
     if (s_shown == this)
         s_shown = nullptr;
     _buttons.clear();
+    // The column's members ask it for the target as they go: they go first.
+    _editor.reset();
+    _list.reset();
     _tolerance.reset();
+    _editGroup.reset();
     _preview.reset();
     _components.reset();
 }

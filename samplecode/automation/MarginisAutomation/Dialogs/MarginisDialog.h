@@ -2,13 +2,19 @@
 
 // MarginisDialog (resource 16000): the trapping plug-in's working window.
 // A zoomable preview of the document as the run's filter container renders
-// it (the trapped channels), the tolerance in percent (slider 15 and field
-// 16), the document's title (21) and the buttons that end it: 1 stores the
-// settings, 2 cancels, 14 traps the document; 19 opens the parameters grid
-// (TrappingParamsDialog). The dialog computes nothing: it changes the
-// settings in place and tells the trapping stage, the listener of its
-// broadcaster, which marks the preview's tiles dirty; the preview then
-// renders them again. Return and Escape end nothing.
+// it (the trapped channels drawn in their colours by the coloration stage),
+// the list of the channels (12, with its scroll bar 13) whose boxes show or
+// hide a channel in the preview and whose swatches open the colour editor,
+// the tolerance in percent (slider 15 and field 16), the document's title
+// (21) and the buttons that end it: 1 stores the settings, 2 cancels, 14
+// traps the document; 19 opens the parameters grid (TrappingParamsDialog).
+// The dialog computes nothing: it changes the settings in place and tells
+// the trapping stage, the listener of its broadcaster, which marks the
+// preview's tiles dirty; the coloration stage hears the list's and the
+// editor's changes; the preview then renders again what is dirty. The
+// left column (frame 22) takes the dialog's height, the preview the rest of
+// its width. Return and Escape end nothing; Command with a digit selects a
+// channel row.
 
 #include "CBroadcaster.h"
 #include "CListener.h"
@@ -24,6 +30,9 @@
 
 class CPIPreviewComponentCTNR;
 class CStDraw;
+class EditLayoutColor;
+class TrappingEditGroup;
+class TrappingViewContainerPane;
 class MarginisRun;
 class PushButtonPane;
 class TrappingETextTolerancePane;
@@ -80,7 +89,14 @@ public:
 
     TrappingPreviewGroup* Preview() const { return _preview.get(); }
     TrappingParamsViewGroup* Tolerance() const { return _tolerance.get(); }
+    TrappingViewContainerPane* ChannelList() const { return _list.get(); }
+    EditLayoutColor* ColorEditor() const { return _editor.get(); }
+    TrappingEditGroup* EditGroup() const { return _editGroup.get(); }
     double Zoom() const { return _zoom; }
+
+    // The preview's channel map for the coloration's colour space (host
+    // numbering: 0 RGB, 2 CMYK, 3 Lab; another space has no mode).
+    static qelTypes::TChannelMap PreviewMap(int16_t space);
 
 protected:
     int Init() override;
@@ -91,6 +107,8 @@ private:
     static void _notify(wxDialog* dialog, qelADMNotifier* notifier);
     wxControl* _item(long id);
     void _zoomToRepeat();
+    void _buildChannelList();
+    void _layOut();
 
     qelADMItemSuite& _items;
     MarginisRun& _run;
@@ -101,6 +119,9 @@ private:
     std::unique_ptr<CPIPreviewComponentCTNR> _components;
     std::unique_ptr<TrappingPreviewGroup> _preview;
     std::unique_ptr<TrappingParamsViewGroup> _tolerance;
+    std::unique_ptr<TrappingViewContainerPane> _list;
+    std::unique_ptr<EditLayoutColor> _editor;
+    std::unique_ptr<TrappingEditGroup> _editGroup;
     std::vector<std::unique_ptr<PushButtonPane>> _buttons;
     static inline MarginisDialog* s_shown = nullptr;
 };

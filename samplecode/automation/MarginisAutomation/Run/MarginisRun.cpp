@@ -1,9 +1,22 @@
 #include "MarginisRun.h"
 
+#include "CLayout.h"
+#include "CLayoutFillFromNColoration.h"
+#include "CPIImageRectSharedList.h"
 #include "CPILayerFilterCTNR.h"
+#include "CPILayerNColoration.h"
 #include "CPILayerReader.h"
+#include "CPILayerRepeater.h"
 #include "CPILayerTrapping.h"
 #include "CPILayerViewCTNR.h"
+#include "CPIVipsFileSharedList.h"
+#include "CPSAutomationProperties.h"
+#include "CStProperties.h"
+#include "CStRipSettings.h"
+#include "NColoration.h"
+#include "NColorationCommonMarked.h"
+#include "NColorationItem.h"
+#include "PSFolders.h"
 #include "PSApplicationInfo.h"
 #include "PSChannelInfo.h"
 #include "PSDocumentInfo.h"
@@ -15,7 +28,9 @@
 #include "UTrapping.h"
 
 #include <cstring>
+#include <climits>
 #include <qelsdk/PIUSuites.h>
+#include <strings.h>
 #include <stdexcept>
 
 namespace {
@@ -59,10 +74,31 @@ std::string baseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string attribute(const NColorBaseXML& object, const char* key)
+{
+    NString value;
+    if (!object.AttributeForKey(key, value))
+        return {};
+    return value.Data(NString::kEncodingUTF8);
+}
+
 } // namespace
+
+const char MarginisRun::kRowLayoutText[] =
+    "<TITLE\tSTRING=\"StocHalftone.lyt\"><BODY\tWIDTH=\"230\"\tHEIGHT=\"30\"\t"
+    "<FILTERCOLOR\t\tNAME=\"Color\"\t\tTOP=\"5\"\t\tLEFT=\"5\"\t\tWIDTH=\"20\"\t\tHEIGHT=\"20\"\t>\t"
+    "<FIELD\t\tSTRING=\"S-\"\t\tNAME=\"ChannelName\"\t\tTOP=\"12\"\t\tLEFT=\"30\"\t\tWIDTH=\"175\"\t\tHEIGHT=\"12\""
+    "\t\tFONT_NAME=\"Geneva\"\t\tFONT_SIZE=\"9\"\t>>";
+const size_t MarginisRun::kRowLayoutSize = sizeof kRowLayoutText;
 
 MarginisRun::MarginisRun(CMemoryController* memory, THooks hooks) : _memory(memory), _hooks(std::move(hooks))
 {
+}
+
+void MarginisRun::SetSharedLists(CPIFileSharedList* files, CPIImageRectSharedList* images)
+{
+    _files = files;
+    _images = images;
 }
 
 MarginisRun::~MarginisRun()
@@ -72,7 +108,17 @@ MarginisRun::~MarginisRun()
 
 void MarginisRun::_free()
 {
+    // The filler and the marks look at the first coloration, the stages at
+    // the settings and the coloration: they go first.
+    _filler.reset();
+    _marked.reset();
+    _layout.reset();
+    if (CStProperties::GetProperties() == _properties.get())
+        CStProperties::SetProperties(nullptr);
+    _properties.reset();
     _container.reset();
+    _repeater.reset();
+    _colorationStage.reset();
     _stage.reset();
     _reader.reset();
     _colorations.reset();
@@ -179,8 +225,37 @@ int32_t MarginisRun::_readColorations()
             s.resize(64);
         return s;
     };
-    return UPSColoration::UpdateColorationResources(*_colorations, _map, _channels, text(16071), text(16070),
-                                                    composite);
+    if (const int32_t code = UPSColoration::UpdateColorationResources(*_colorations, _map, _channels,
+                                                                      text(16071), text(16070), composite))
+        return code;
+    _prepareFirstColoration();
+    return 0;
+}
+
+void MarginisRun::_prepareFirstColoration()
+{
+    NColoration* first = _colorations->Size(-1) > 0 ? _colorations->GetAt(0) : nullptr;
+    if (!first)
+        return;
+    // The preview shows every channel mixed over the paper: no channel of
+    // the first coloration after the first item is off or a texture.
+    std::vector<NColorationItem*> items;
+    for (auto it = first->Begin(); it != first->End(); ++it)
+        if (auto* item = dynamic_cast<NColorationItem*>(*it))
+            items.push_back(item);
+    for (size_t i = 1; i < items.size(); ++i) {
+        const std::string method = attribute(*items[i], "Method");
+        if (strcasecmp(method.c_str(), "Disable") == 0 || strcasecmp(method.c_str(), "Texture") == 0)
+            items[i]->SetAttributeForKey("Method", "Multiply");
+        items[i]->SetAttributeForKey("Visible", "Y");
+    }
+    first->ProofingAddr()->SetAttributeForKey("Active", "N");
+    // The paper item has no channel to list or trap.
+    for (NColorationItem* item : items) {
+        int channel = 0;
+        if (item->AttributeForKey("ChannelNo", &channel) && channel == -2)
+            first->Erase(item);
+    }
 }
 
 int32_t MarginisRun::_buildChain()
@@ -197,7 +272,51 @@ int32_t MarginisRun::_buildChain()
     _container->EnableFilter(1, _container->AddFilter(_reader.get()));
     _container->EnableFilter(1, _container->AddFilter(_stage.get()));
     _stage->SetUserData(_trapping.get());
+
+    if (!_files) {
+        _ownFiles = std::make_unique<CPIVipsFileSharedList>(ports, _memory);
+        _files = _ownFiles.get();
+    }
+    if (!_images) {
+        _ownImages = std::make_unique<CPIImageRectSharedList>(_memory);
+        _images = _ownImages.get();
+    }
+    _colorationStage = std::make_unique<CPILayerNColoration>(ports, _memory, _files, _images, _info.width,
+                                                             _info.height, _info.resolution);
+    NColoration* first = _colorations && _colorations->Size(-1) > 0 ? _colorations->GetAt(0) : nullptr;
+    _colorationStage->SetColoration(first);
+    _container->EnableFilter(1, _container->AddFilter(_colorationStage.get()));
+    _repeater = std::make_unique<CPILayerRepeater>(ports, _memory);
+    _repeater->SetRapportInfo(&_rapport);
+    _repeater->SetRepeatInfo(&_repeat);
+    // The preview's view has no edge: the repeats are laid out only in a
+    // band around what it shows.
+    _repeater->SetCropPreview(1);
+    _container->EnableFilter(1, _container->AddFilter(_repeater.get()));
     return 0;
+}
+
+int32_t MarginisRun::_buildRows()
+{
+    _layout = std::make_unique<CLayout>(_memory, nullptr);
+    if (const int32_t code = _layout->LoadFromStream(kRowLayoutText, long(kRowLayoutSize), nullptr))
+        return code;
+    NColoration* first = _colorations && _colorations->Size(-1) > 0 ? _colorations->GetAt(0) : nullptr;
+    // Every row's box is checked: the preview shows every channel.
+    _marked = std::make_unique<NColorationCommonMarked>(_memory, first);
+    _marked->MarkItemBit(INT_MAX, 2);
+    _filler = std::make_unique<CLayoutFillFromNColoration>(first);
+    return 0;
+}
+
+void MarginisRun::_previewStages(bool on)
+{
+    if (_stage)
+        _stage->SetPreviewMode(on);
+    if (_container && _colorationStage)
+        _container->EnableFilter(on ? 1 : 0, _colorationStage.get());
+    if (_container && _repeater)
+        _container->EnableFilter(on ? 1 : 0, _repeater.get());
 }
 
 int32_t MarginisRun::_execute(int32_t playOption)
@@ -221,6 +340,8 @@ int32_t MarginisRun::_execute(int32_t playOption)
                                                 sASZString.get(), _rgbProfile, _cmykProfile))
         return code;
     qelrun::InstallWorkingProfiles(_rgbProfile, _cmykProfile);
+    // The print schemes the colorations may name.
+    CStRipSettings::SetFolder(GetRipSettingsFolderPath(_vendor, "TvexRipSettings", true));
 
     _trapping = std::make_unique<CTrapping>(_memory, nullptr);
     if (const int32_t code = ExecuteReadResources())
@@ -244,7 +365,12 @@ int32_t MarginisRun::_execute(int32_t playOption)
     } catch (const std::out_of_range&) {
         return kParm;
     }
+    _properties = std::make_unique<CPSAutomationProperties>(_title.c_str(), _info, &_layers, &_channels, _map,
+                                                            _rapport);
+    CStProperties::SetProperties(_properties.get());
     if (const int32_t code = _buildChain())
+        return code;
+    if (const int32_t code = _buildRows())
         return code;
 
     if (playOption != 1)
@@ -292,10 +418,10 @@ int32_t MarginisRun::_write()
 {
     if (!_container || !_stage)
         return kNoView;
-    _stage->SetPreviewMode(false);
+    _previewStages(false);
     const int view = _container->CreateView(nullptr, kFinalView);
     if (view < 0) {
-        _stage->SetPreviewMode(true);
+        _previewStages(true);
         return kNoView;
     }
     int32_t code = 0;
@@ -327,7 +453,7 @@ int32_t MarginisRun::_write()
             }
         }
     }
-    _stage->SetPreviewMode(true);
+    _previewStages(true);
     _container->DisposeView(view);
     return code;
 }

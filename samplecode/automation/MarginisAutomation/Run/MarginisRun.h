@@ -4,10 +4,17 @@
 // document, without windows. It checks the document (a multichannel
 // document of 8-bit channels with at least two channels), reads its repeat
 // records, trapping settings ('Trap') and colorations, keeps the settings in
-// step with the channels, builds the layer chain (the document reader, then
-// the trapping stage) and then, as the play option and the dialog's answer
-// say, stores the settings in the document, or computes the trapped
-// channels and writes them back through the channel pixels service.
+// step with the channels, builds the layer chain (the document reader, the
+// trapping stage, the coloration stage that draws the channels in their
+// colours and the repeater) with what the dialog's channel list draws (the
+// row layout, the marked first coloration and its filler), and then, as the
+// play option and the dialog's answer say, stores the settings in the
+// document, or computes the trapped channels and writes them back through
+// the channel pixels service.
+//
+// The coloration stage and the repeater serve only the preview: the write
+// step switches them off (and the trapping stage's preview mode) while it
+// computes, and on again afterwards, whatever happened.
 //
 // The channels are computed whole into the chain's view first and written
 // back in one call after every target channel succeeded: a failure leaves
@@ -37,10 +44,18 @@
 #include <string>
 #include <vector>
 
+class CLayout;
+class CLayoutFillFromNColoration;
 class CMemoryController;
+class CPIFileSharedList;
+class CPIImageRectSharedList;
 class CPILayerFilterCTNR;
+class CPILayerNColoration;
 class CPILayerReader;
+class CPILayerRepeater;
 class CPILayerTrapping;
+class CPSAutomationProperties;
+class NColorationCommonMarked;
 
 class MarginisRun : public ResourcesHelperCaller, public ChannelPixelsHelperCaller {
 public:
@@ -72,8 +87,19 @@ public:
     };
     static constexpr int32_t kPromptCompute = 19103, kPromptWrite = 19101;
 
+    // The channel-row layout of the dialog's list: a colour swatch and the
+    // channel's name.
+    static const char kRowLayoutText[];
+    static const size_t kRowLayoutSize;
+
     MarginisRun(CMemoryController* memory, THooks hooks);
     ~MarginisRun() override;
+
+    // The shared file and image-rectangle lists of the plug-in, handed to
+    // the coloration stage; without them the run keeps lists of its own.
+    void SetSharedLists(CPIFileSharedList* files, CPIImageRectSharedList* images);
+    // The vendor, whose shared folder holds the RIP settings ("TvexRipSettings").
+    void SetVendor(std::string vendor) { _vendor = std::move(vendor); }
     MarginisRun(const MarginisRun&) = delete;
     MarginisRun& operator=(const MarginisRun&) = delete;
 
@@ -90,6 +116,12 @@ public:
     NColorations* Colorations() { return _colorations.get(); }
     CPILayerFilterCTNR* FilterContainer() { return _container.get(); }
     CPILayerTrapping* TrappingStage() { return _stage.get(); }
+    CPILayerNColoration* ColorationStage() { return _colorationStage.get(); }
+    CPILayerRepeater* Repeater() { return _repeater.get(); }
+    CLayout* RowLayout() { return _layout.get(); }
+    NColorationCommonMarked* MarkedColoration() { return _marked.get(); }
+    CLayoutFillFromNColoration* LayoutFiller() { return _filler.get(); }
+    CPSAutomationProperties* Properties() { return _properties.get(); }
     const TDocumentInfo& DocumentInfo() const { return _info; }
     const std::vector<TChannelInfo>& Channels() const { return _channels; }
     const qelTypes::TChannelMap& ChannelMap() const { return _map; }
@@ -101,14 +133,21 @@ private:
     int32_t _execute(int32_t playOption);
     int32_t _readDocument();
     int32_t _readColorations();
+    // The first coloration as the preview shows it (see the source).
+    void _prepareFirstColoration();
     int32_t _buildChain();
+    int32_t _buildRows();
+    // Switches the preview's stages on (true) or off for the write step.
+    void _previewStages(bool on);
     int32_t _write();
     void _free();
 
     CMemoryController* _memory;
     THooks _hooks;
     SettingsResourcesHostCaller _settingsCaller;
-    std::string _title, _path, _folder;
+    std::string _title, _path, _folder, _vendor = "Quorvex Software";
+    CPIFileSharedList* _files = nullptr;
+    CPIImageRectSharedList* _images = nullptr;
     // The host's working profiles by name ("Generic Lab Profile" is Lab's).
     std::string _rgbProfile, _cmykProfile;
     int32_t _index = -1;
@@ -124,4 +163,12 @@ private:
     std::unique_ptr<CPILayerFilterCTNR> _container;
     std::unique_ptr<CPILayerReader> _reader;
     std::unique_ptr<CPILayerTrapping> _stage;
+    std::unique_ptr<CPILayerNColoration> _colorationStage;
+    std::unique_ptr<CPILayerRepeater> _repeater;
+    std::unique_ptr<CPIFileSharedList> _ownFiles;
+    std::unique_ptr<CPIImageRectSharedList> _ownImages;
+    std::unique_ptr<CPSAutomationProperties> _properties;
+    std::unique_ptr<CLayout> _layout;
+    std::unique_ptr<NColorationCommonMarked> _marked;
+    std::unique_ptr<CLayoutFillFromNColoration> _filler;
 };

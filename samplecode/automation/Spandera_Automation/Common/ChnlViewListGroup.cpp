@@ -5,12 +5,6 @@
 
 namespace {
 
-RGBColor skin(int part)
-{
-    const ADMRGBColor* c = GlobalsADMItem::ColorPart(part);
-    return RGBColor{c->red, c->green, c->blue};
-}
-
 } // namespace
 
 ChnlViewListGroup::ChnlViewListGroup(qelADMItemSuite& items, BaseADMDialog* dialog, IADMItem list,
@@ -20,12 +14,7 @@ ChnlViewListGroup::ChnlViewListGroup(qelADMItemSuite& items, BaseADMDialog* dial
 {
     _list = std::make_unique<ChnlViewContainerPane>(items, list, controller, container, layout, fill);
     _list->SetAllwaysSelection(1);
-    RGBColor back = skin(18), separator = skin(11), row = skin(1), selection = skin(20), text = skin(29);
-    _list->SetBackColor(&back);
-    _list->SetItemSeparatorColor(&separator);
-    _list->SetItemColor(&row);
-    _list->SetSelectionColor(&selection);
-    _list->SetTextColor(&text);
+    _list->SetSkinColors();
     _list->SetSingleSelection(1);
     _list->SetAllwaysSelection(0);
     AddItem(_list.get());

@@ -8,7 +8,6 @@
 // duplicated row.
 
 #include "CContainerMarked.h"
-#include "GlobalsADMItem.h"
 #include "StdContextualPopup.h"
 #include "UPopupMenu.h"
 #include "ViewContainerCheckPaneDD.h"
@@ -165,22 +164,6 @@ void AddCommandEntries(StdContextualPopup& popup, const Entry* entries, int coun
         if (!enabled(index))
             popup.Disable(index);
     }
-}
-
-// The separation lists' skin: background, separators, rows, selection and
-// text from the skin's colour parts.
-inline void SkinList(ViewContainerCheckPaneDD& list)
-{
-    auto part = [](int n) {
-        const ADMRGBColor* c = GlobalsADMItem::ColorPart(n);
-        return RGBColor{c->red, c->green, c->blue};
-    };
-    RGBColor back = part(18), separator = part(11), row = part(1), selection = part(20), text = part(29);
-    list.SetBackColor(&back);
-    list.SetItemSeparatorColor(&separator);
-    list.SetItemColor(&row);
-    list.SetSelectionColor(&selection);
-    list.SetTextColor(&text);
 }
 
 } // namespace commandmenu

@@ -10,12 +10,6 @@
 
 namespace {
 
-RGBColor skin(int part)
-{
-    const ADMRGBColor* c = GlobalsADMItem::ColorPart(part);
-    return RGBColor{c->red, c->green, c->blue};
-}
-
 } // namespace
 
 SepItemViewGroup::SepItemViewGroup(qelADMItemSuite& items, const TSepItemViewGroupItems& ids,
@@ -27,12 +21,7 @@ SepItemViewGroup::SepItemViewGroup(qelADMItemSuite& items, const TSepItemViewGro
     _list->EnableDrag(true);
     _list->EnableDropMove(true);
     _list->EnableDropChange(true);
-    RGBColor back = skin(18), separator = skin(11), row = skin(1), selection = skin(20), text = skin(29);
-    _list->SetBackColor(&back);
-    _list->SetItemSeparatorColor(&separator);
-    _list->SetItemColor(&row);
-    _list->SetSelectionColor(&selection);
-    _list->SetTextColor(&text);
+    _list->SetSkinColors();
     _list->SetColorPaletteContainer(p.palette);
 
     _scroll = std::make_unique<ScrollBarVPane>(items, ids.scrollBar);

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-
 SeparationViewGroup::SeparationViewGroup(qelADMItemSuite& items, const TSeparationViewGroupItems& ids,
                                          const TSeparationListParams& p)
 {
@@ -23,7 +22,7 @@ SeparationViewGroup::SeparationViewGroup(qelADMItemSuite& items, const TSeparati
     _list->EnableDropMove(true);
     _list->EnableDropChange(true);
     _list->SetSingleSelection(0);
-    commandmenu::SkinList(*_list);
+    _list->SetSkinColors();
     _list->SetColorPaletteContainer(p.palette);
 
     _scroll = std::make_unique<ScrollBarVPane>(items, ids.scrollBar);

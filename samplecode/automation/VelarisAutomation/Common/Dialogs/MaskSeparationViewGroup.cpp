@@ -21,7 +21,7 @@ MaskSeparationViewGroup::MaskSeparationViewGroup(qelADMItemSuite& items,
     _list->EnableDropMove(true);
     _list->EnableDropChange(true);
     _list->SetSingleSelection(0);
-    commandmenu::SkinList(*_list);
+    _list->SetSkinColors();
 
     _scroll = std::make_unique<ScrollBarVPane>(items, ids.scrollBar);
     for (int id : {18021, 18023, 18025, 18027, 18029})

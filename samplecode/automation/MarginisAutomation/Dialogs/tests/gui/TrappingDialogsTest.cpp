@@ -1,8 +1,9 @@
 // The trapping dialogs in the host through the bundle, driven as the user
 // drives them: the tolerance slider and field, the parameters grid for two
 // and for many channels (its size, hardness, shape, method and fill
-// controls, the live box, OK and Cancel) and the stored settings the main
-// dialog's Store writes.
+// controls, the live box, OK and Cancel), the stored settings the main
+// dialog's Store writes, and the preview, which draws the trapped design in
+// the channels' colours and draws again after each change.
 //
 // The grid's items are made after the resource's own (ids from 16 on): per
 // row a column header, a row header and the row name, then the cells row
@@ -24,6 +25,8 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include <climits>
+#include <map>
 #include <memory>
 
 namespace {
@@ -55,6 +58,52 @@ bool shown(wxDialog& d, int id)
     wxWindow* w = d.FindWindow(id);
     return w && w->IsShown();
 }
+
+// What the preview has drawn through the host's display procedure, part by
+// part, kept by place; counted by colour on asking.
+class DrawnPreview {
+public:
+    explicit DrawnPreview(qelhost::Host& host) : _host(host)
+    {
+        _host.displayObserver = [this](const qelhost::DisplayedImage& image) {
+            for (int32_t y = 0; y < image.height; ++y)
+                for (int32_t x = 0; x < image.width; ++x) {
+                    const uint8_t* p = &image.rgb[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
+                    _pixels[{image.row + y, image.col + x}] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+                }
+        };
+    }
+    ~DrawnPreview() { _host.displayObserver = nullptr; }
+    // One row of what was drawn as runs of one colour, left to right, from
+    // the row in the middle of the drawn rows.
+    std::vector<std::pair<uint32_t, int>> middleRow() const
+    {
+        std::vector<std::pair<uint32_t, int>> runs;
+        if (_pixels.empty())
+            return runs;
+        const int32_t y = (_pixels.begin()->first.first + _pixels.rbegin()->first.first) / 2;
+        for (auto it = _pixels.lower_bound({y, INT32_MIN}); it != _pixels.end() && it->first.first == y; ++it) {
+            if (!runs.empty() && runs.back().first == it->second)
+                ++runs.back().second;
+            else
+                runs.push_back({it->second, 1});
+        }
+        return runs;
+    }
+    std::map<uint32_t, int> colours() const
+    {
+        std::map<uint32_t, int> counts;
+        for (const auto& [at, colour] : _pixels)
+            ++counts[colour];
+        return counts;
+    }
+
+private:
+    qelhost::Host& _host;
+    std::map<std::pair<int32_t, int32_t>, uint32_t> _pixels;
+};
+
+constexpr uint32_t kCyan = 0x00FFFF, kYellow = 0xFFFF00, kGreen = 0x00FF00;
 
 // The grid's item ids for n rows.
 struct Grid {
@@ -241,6 +290,68 @@ TEST_F(TrappingDialogs, TheGridOfManyChannelsCopiesToOneChannelOfEveryItemAndCan
             EXPECT_EQ(el->GetRadix(), el->GetChannelNo() == 1 ? 4 : 0) << "row " << r << " element " << e;
         }
     }
+}
+
+// Two channels, cyan and yellow, in strips ten pixels wide: cyan's three
+// borders with yellow are spread by the width typed in the grid (live), so
+// green (both inks) appears three columns wide beside each, and goes again
+// when the grid is cancelled.
+TEST_F(TrappingDialogs, ThePreviewDrawsTheTrappedDesignInItsColoursAndAgainAfterEachChange)
+{
+    qelhost::Document& doc = document(2);
+    const double colours[2][3] = {{0, 255, 255}, {255, 255, 0}};
+    for (size_t i = 0; i < doc.alphas.size(); ++i) {
+        qelhost::AlphaChannel& a = doc.alphas[i];
+        a.colorClass = 0x52474243; // 'RGBC'
+        a.color = qelhost::Descriptor();
+        a.color.put(0x52642020, qelhost::Item::real(colours[i][0])); // 'Rd  '
+        a.color.put(0x47726E20, qelhost::Item::real(colours[i][1])); // 'Grn '
+        a.color.put(0x426C2020, qelhost::Item::real(colours[i][2])); // 'Bl  '
+    }
+    const Grid g{2};
+    DrawnPreview drawn(host());
+    using Runs = std::vector<std::pair<uint32_t, int>>;
+    // The design's period of 40 pixels along a row, as runs.
+    const Runs plain = {{kCyan, 10}, {kYellow, 10}, {kCyan, 10}, {kYellow, 10}};
+    // Cyan spread 3 pixels into yellow at its three borders (not at the
+    // design's edge, beyond which the paper is).
+    const Runs spread = {{kCyan, 10}, {kGreen, 3}, {kYellow, 4}, {kGreen, 3},
+                         {kCyan, 10}, {kGreen, 3}, {kYellow, 7}};
+    const auto shows = [](const Runs& runs, const Runs& period) {
+        // Two whole periods one after the other somewhere in the row.
+        for (size_t i = 0; i + 2 * period.size() <= runs.size(); ++i) {
+            bool all = true;
+            for (size_t k = 0; k < 2 * period.size() && all; ++k)
+                all = runs[i + k] == period[k % period.size()];
+            if (all)
+                return true;
+        }
+        return false;
+    };
+    bool sawPlain = false, sawSpread = false, sawPlainAgain = false;
+    // The preview draws on its own timer: each check waits for the picture
+    // it expects (or the watchdog fails the run).
+    const auto until = [&](bool& seen, const Runs& period) {
+        return DialogAction{0, DialogAction::Wait, "", 0, [&, period](wxDialog&) {
+                                seen = shows(drawn.middleRow(), period);
+                                return seen;
+                            }};
+    };
+    // A hard square of 3 pixels from cyan into yellow, then none.
+    DialogScript widen = params({{g.size(0, 1), DialogAction::Enter, "3"},
+                                 {g.hardness(0, 1), DialogAction::Slide, "", 100},
+                                 {g.shape(0, 1), DialogAction::Menu, "", 1}},
+                                1);
+    DialogScript narrow = params({{g.size(0, 1), DialogAction::Enter, "0"}}, 1);
+    const int16_t result = runWith({main({until(sawPlain, plain), {16, DialogAction::Enter, "0"},
+                                          {19, DialogAction::Press, ""}, until(sawSpread, spread),
+                                          {19, DialogAction::Press, ""}, until(sawPlainAgain, plain)},
+                                         2),
+                                    widen, narrow});
+    EXPECT_EQ(result, -128);
+    EXPECT_TRUE(sawPlain) << "the design in its colours before any change";
+    EXPECT_TRUE(sawSpread) << "the spread after the grid's edits";
+    EXPECT_TRUE(sawPlainAgain) << "the design again once the spread is 0";
 }
 
 } // namespace
