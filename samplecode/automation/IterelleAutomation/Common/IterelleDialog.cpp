@@ -18,7 +18,7 @@
 #include "RapportDialog.h"
 #include "TogglePanes.h"
 #include "UDialogBanner.h"
-#include "UMacWindows.h"
+#include "RepeatDialogDisplays.h"
 #include "UPopupMenu.h"
 #include "UScale.h"
 #include "UUnitConvert.h"
@@ -42,16 +42,6 @@ std::map<wxControl*, IterelleDialog*>& owners()
 {
     static std::map<wxControl*, IterelleDialog*> map;
     return map;
-}
-
-Rect toRect(const ADMRect& r)
-{
-    return Rect{short(r.top), short(r.left), short(r.bottom), short(r.right)};
-}
-
-ADMRect toADM(const Rect& r)
-{
-    return ADMRect{r.top, r.left, r.bottom, r.right};
 }
 
 constexpr uint32_t K(const char (&c)[5])
@@ -135,31 +125,7 @@ std::string IterelleDialog::_length(double pixels, double resolution, double ref
 
 void IterelleDialog::_layout()
 {
-    wxDialog* dialog = GetDialogRef();
-    ADMRect designed{};
-    Suite().GetBoundsRect(dialog, &designed);
-    ADMRect main{}, second{};
-    const bool haveMain = UMacWindows::GetDisplayMainRect(main);
-    if (!haveMain || !UMacWindows::GetDisplay2Rect(second))
-        second = ADMRect{0, 0, 0, 0};
-    const Rect mainRect = toRect(main);
-    _displays = DialogOverDisplays(toRect(designed), haveMain ? &mainRect : nullptr, toRect(second));
-    if (!haveMain)
-        return;
-    Suite().SetBoundsRect(dialog, toADM(_displays.bounds));
-    Suite().SetMinWidth(dialog, designed.right - designed.left);
-    Suite().SetMinHeight(dialog, designed.bottom - designed.top);
-    // The controls stay on the main display; the banner moves once more.
-    const int shift = _displays.main.left;
-    if (shift == 0 || IsEmptyDisplay(_displays.second))
-        return;
-    for (wxWindow* child : dialog->GetChildren())
-        if (auto* item = dynamic_cast<wxControl*>(child)) {
-            ADMRect r{};
-            Items().GetBoundsRect(item, &r);
-            const int more = Items().GetID(item) == 5 ? shift : 0;
-            Items().Move(item, r.left + shift + more, r.top);
-        }
+    _displays = CoverRepeatDialogDisplays(Suite(), Items(), GetDialogRef(), 5);
 }
 
 void IterelleDialog::_style()
