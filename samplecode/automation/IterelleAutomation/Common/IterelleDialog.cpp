@@ -36,13 +36,6 @@ namespace {
 
 constexpr uint32_t kMultiply = 0x4D6C7470;  // 'Mltp'
 constexpr int16_t kSkinDark = 2;
-constexpr long kAlertPicture = 16200;
-
-std::map<wxControl*, IterelleDialog*>& owners()
-{
-    static std::map<wxControl*, IterelleDialog*> map;
-    return map;
-}
 
 constexpr uint32_t K(const char (&c)[5])
 {
@@ -76,30 +69,14 @@ int PreviewMode(uint32_t mode)
 
 IterelleDialog::IterelleDialog(IterellePlugin& plugin, IterellePlugin::TDialogRecords& records,
                                const TIterellePreview& preview)
-    : RepeatDialogBase(plugin.DialogSuite(), plugin.ItemSuite(), plugin.PluginRef(), kDialogID),
-      CBroadcaster(ItemPane::MemoryController()), CListener(ItemPane::MemoryController()), _plugin(plugin),
-      _records(records), _pipeline(preview),
-      _model(records.rapport, sImageMaxSize, records.resolution, records.rulerUnit)
+    : RepeatMainDialog(plugin.DialogSuite(), plugin.ItemSuite(), plugin.PluginRef(), kDialogID, records.rapport,
+                       sImageMaxSize, records.resolution, records.rulerUnit),
+      _plugin(plugin), _records(records), _pipeline(preview)
 {
     iterelle::CopyDocumentName(_name, records.newName);
 }
 
-IterelleDialog::~IterelleDialog()
-{
-    for (auto it = owners().begin(); it != owners().end();)
-        it = it->second == this ? owners().erase(it) : std::next(it);
-}
-
-double IterelleDialog::CutZoom(double zoom)
-{
-    return std::floor(zoom * 10000) / 10000;
-}
-
-int32_t IterelleDialog::ScriptUnit(int32_t unit)
-{
-    static constexpr int32_t kCodes[] = {5, 6, 3, 0, 1, 7, 9, 2};
-    return unit >= 0 && unit <= 7 ? kCodes[unit] : 5;
-}
+IterelleDialog::~IterelleDialog() = default;
 
 void IterelleDialog::_steps()
 {
@@ -181,7 +158,7 @@ void IterelleDialog::_createPreview()
         // The growth of the main display over the designed dialog.
         int16_t growth[2] = {int16_t((_displays.main.bottom - _displays.main.top) - _designedHeight),
                              int16_t((_displays.main.right - _displays.main.left) - _designedWidth)};
-        _broadcast(kMsgGrowth, growth);
+        Broadcast(kMsgGrowth, growth);
     }
     if (pane)
         AddListener(pane);
@@ -225,10 +202,7 @@ int IterelleDialog::Init()
         for (long id : {62L, 39L, 38L, 40L, 80L})
             if (wxControl* item = Item(id))
                 Items().Enable(item, false);
-    if (wxControl* alert = Item(36)) {
-        owners()[alert] = this;
-        Items().SetDrawProc(alert, &IterelleDialog::IterelleIconAlertItemDrawProc);
-    }
+    InstallAlert(36);
     if (wxControl* colour = Item(51)) {
         auto pane = std::make_unique<ColorPane>(Items(), colour);
         unsigned char bytes[4] = {_records.repeat.color[0], _records.repeat.color[1], _records.repeat.color[2],
@@ -241,45 +215,12 @@ int IterelleDialog::Init()
     }
     UpdateTextRepeats();
     UpdateTextDistance();
-    const auto size = [&](double pixels) {
-        std::string text = std::to_string(std::lround(pixels)) + " " + String(17000);
-        if (_records.rulerUnit != 0) {
-            char more[64];
-            std::snprintf(more, sizeof more, " (%.3f %s)",
-                          UUnitConvert::Convert(pixels, _records.resolution, pixels, 0, short(_records.rulerUnit)),
-                          String(17000 + _records.rulerUnit).c_str());
-            text += more;
-        }
-        return text;
-    };
-    SetText(74, size(_tileWidth));
-    SetText(75, size(_tileHeight));
-    char resolution[64];
-    std::snprintf(resolution, sizeof resolution, "%.3f %s", _records.resolution, String(17010).c_str());
-    SetText(76, resolution);
+    ShowTileSize(74, 75, 76, _tileWidth, _tileHeight, _records.resolution, _records.rulerUnit);
 
-    wxDialog* dialog = GetDialogRef();
-    Suite().SetDefaultItemID(dialog, 0);
-    Suite().SetCancelItemID(dialog, 0);
     ButtonPanes({1, 2, 3, 7, 45});
-    const int order[] = {37, 62, 67};
-    Suite().SetTabOrder(dialog, order, 3);
-    Suite().SetDialogBackgroundColour(dialog, *GlobalsADMItem::ColorPart(1));
+    FinishMain({37, 62, 67});
     NotifyRapportMessage();
     return 0;
-}
-
-void IterelleDialog::IterelleIconAlertItemDrawProc(wxControl* item, NDrawer* drawer)
-{
-    const auto it = owners().find(item);
-    if (it == owners().end())
-        return;
-    IterelleDialog& self = *it->second;
-    self.Items().DefaultDraw(item, drawer);
-    if (!self._model.Uneven())
-        return;
-    qelADMDrawerSuite5 drawers;
-    drawers.DrawResPicture(drawer, self.Plugin(), int32(kAlertPicture), ADMPoint{0, 0});
 }
 
 void IterelleDialog::UpdateValueRapport()
@@ -289,13 +230,7 @@ void IterelleDialog::UpdateValueRapport()
 
 void IterelleDialog::UpdateTextRapport()
 {
-    SetText(62, _model.Text());
-    if (auto* popup = Item(39))
-        SelectItemPopup(Items(), popup, _model.unit());
-    if (wxControl* radio = Item(38))
-        Items().SetBooleanValue(radio, _model.horizontal());
-    if (wxControl* radio = Item(40))
-        Items().SetBooleanValue(radio, !_model.horizontal());
+    ShowDrop(62, 39, 38, 40);
 }
 
 void IterelleDialog::CalculateRapportMinimum()
@@ -323,21 +258,7 @@ void IterelleDialog::UpdateTextRepeats()
     };
     SetText(10, size(f.right - f.left, _stepH));
     SetText(11, size(f.bottom - f.top, _stepV));
-    const auto resolution = [&](double perInch) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.3f %s", perInch, String(17010).c_str());
-        return std::string(text);
-    };
-    const auto percentage = [](double value) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f %%", value);
-        return std::string(text);
-    };
-    SetText(12, resolution(_records.repeat.firstResolution));
-    SetText(13, percentage(_outputPercentage));
-    SetText(14, resolution(_records.repeat.secondResolution));
-    SetText(15, percentage(_previewPercentage));
-    SetText(16, String((_records.rapport.showLines & 128) ? 17045 : 17046));
+    ShowResolutions(12, _records.repeat, _outputPercentage, _previewPercentage, _records.rapport.showLines);
 }
 
 void IterelleDialog::UpdateTextDistance()
@@ -353,13 +274,6 @@ void IterelleDialog::UpdateTextDistance()
     SetText(49, String(r.blendMode == kMultiply ? 17031 : 17030));
     if (wxControl* colour = Item(51))
         Items().Invalidate(colour);
-}
-
-void IterelleDialog::_broadcast(int32_t message, void* data)
-{
-    StopListening();
-    BroadcastMessage(message, data);
-    StartListening();
 }
 
 void IterelleDialog::NotifyRapportMessage()
@@ -378,15 +292,15 @@ void IterelleDialog::NotifyRapportMessage()
     zoom = CutZoom(zoom);
     UScale::ZoomAjust(zoom);
     _zoom = zoom;
-    _broadcast(kMsgRapport, &tile);
-    _broadcast(kMsgFinalRect, &final);
-    _broadcast(kMsgZoom, &zoom);
+    Broadcast(kMsgRapport, &tile);
+    Broadcast(kMsgFinalRect, &final);
+    Broadcast(kMsgZoom, &zoom);
 }
 
 void IterelleDialog::NotifyDistanceMessage()
 {
     qelTypes::TRepeatInfo repeat = _records.repeat;
-    _broadcast(kMsgRepeat, &repeat);
+    Broadcast(kMsgRepeat, &repeat);
 }
 
 void IterelleDialog::_dropChanged(const qelTypes::TVRapportInfo& before, bool always)

@@ -23,11 +23,8 @@
 // "Interface.AuroRapportMinimum" at Destroy.
 
 #include "IterellePlugin.h"
-#include "RapportDialogModel.h"
-#include "RepeatDialogBase.h"
+#include "RepeatMainDialog.h"
 
-#include "CBroadcaster.h"
-#include "CListener.h"
 #include "UDialogDisplays.h"
 
 #include <memory>
@@ -52,7 +49,7 @@ struct TIterellePreview {
     std::string profileDescription;
 };
 
-class IterelleDialog : public RepeatDialogBase, public CBroadcaster, public CListener {
+class IterelleDialog : public RepeatMainDialog {
 public:
     static constexpr long kDialogID = 16000;
     static constexpr int32_t kMsgRapport = 17100;
@@ -65,11 +62,6 @@ public:
 
     IterelleDialog(IterellePlugin& plugin, IterellePlugin::TDialogRecords& records, const TIterellePreview& preview);
     ~IterelleDialog() override;
-
-    // A zoom cut down to four decimals (never rounded up).
-    static double CutZoom(double zoom);
-    // The script data's unit code of a measure unit.
-    static int32_t ScriptUnit(int32_t unit);
 
     virtual void CalculateRapportMinimum();
     virtual void UpdateValueRapport();
@@ -91,7 +83,6 @@ protected:
     void Destroy() override;
 
 private:
-    static void IterelleIconAlertItemDrawProc(wxControl* item, NDrawer* drawer);
     void _steps();
     void _layout();
     void _style();
@@ -100,12 +91,10 @@ private:
     void _dropChanged(const qelTypes::TVRapportInfo& before, bool always);
     void _finalSize();
     void _distance();
-    void _broadcast(int32_t message, void* data);
 
     IterellePlugin& _plugin;
     IterellePlugin::TDialogRecords& _records;
     TIterellePreview _pipeline;
-    RapportDialogModel _model;
     char _name[64] = {};
     bool _minimum = false;
     double _tileWidth = 0, _tileHeight = 0, _stepH = 0, _stepV = 0;

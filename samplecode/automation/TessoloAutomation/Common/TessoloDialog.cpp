@@ -30,15 +30,8 @@
 
 namespace {
 
-constexpr long kAlertPicture = 16200;
 constexpr long kSetOriginQuestion = 16070;
 constexpr uint64_t kAllChannels = 0x1FFFFFFFFFFFFFFULL;
-
-std::map<wxControl*, TessoloDialog*>& owners()
-{
-    static std::map<wxControl*, TessoloDialog*> map;
-    return map;
-}
 
 constexpr uint32_t K(const char (&c)[5])
 {
@@ -81,18 +74,14 @@ std::string unmarked(const char* text)
 } // namespace
 
 TessoloDialog::TessoloDialog(TessoloPlugin& plugin, const TTessoloPreview& preview)
-    : RepeatDialogBase(plugin.DialogSuite(), plugin.ItemSuite(), plugin.PluginRef(), kDialogID),
-      CBroadcaster(ItemPane::MemoryController()), CListener(ItemPane::MemoryController()), _plugin(plugin),
-      _records(plugin.DialogRecords()), _pipeline(preview),
-      _model(_records.rapport, sImageMaxSize, _records.resolution, _records.rulerUnit)
+    : RepeatMainDialog(plugin.DialogSuite(), plugin.ItemSuite(), plugin.PluginRef(), kDialogID,
+                       plugin.DialogRecords().rapport, sImageMaxSize, plugin.DialogRecords().resolution,
+                       plugin.DialogRecords().rulerUnit),
+      _plugin(plugin), _records(plugin.DialogRecords()), _pipeline(preview)
 {
 }
 
-TessoloDialog::~TessoloDialog()
-{
-    for (auto it = owners().begin(); it != owners().end();)
-        it = it->second == this ? owners().erase(it) : std::next(it);
-}
+TessoloDialog::~TessoloDialog() = default;
 
 double TessoloDialog::InitialZoom(double previewWidth, double previewHeight, double tileWidth, double tileHeight)
 {
@@ -101,13 +90,7 @@ double TessoloDialog::InitialZoom(double previewWidth, double previewHeight, dou
         z = std::min(z, previewWidth / (3 * tileWidth));
     if (tileHeight > 0)
         z = std::min(z, previewHeight / (3 * tileHeight));
-    return std::floor(z * 10000) / 10000;
-}
-
-int32_t TessoloDialog::ScriptUnit(int32_t unit)
-{
-    static constexpr int32_t kCodes[] = {5, 6, 3, 0, 1, 7, 9, 2};
-    return unit >= 0 && unit <= 7 ? kCodes[unit] : 5;
+    return CutZoom(z);
 }
 
 void TessoloDialog::_derived()
@@ -183,7 +166,7 @@ void TessoloDialog::_createPreview()
     if (!IsEmptyDisplay(_displays.main)) {
         int16_t growth[2] = {int16_t((_displays.main.bottom - _displays.main.top) - _designedHeight),
                              int16_t((_displays.main.right - _displays.main.left) - _designedWidth)};
-        _broadcast(18102, growth);
+        Broadcast(18102, growth);
     }
     // About three tiles across, the tile's centre in the middle.
     ADMRect item{};
@@ -265,10 +248,7 @@ int TessoloDialog::Init()
         for (long id : {8L, 9L, 10L, 11L, 27L})
             if (wxControl* item = Item(id))
                 Items().Enable(item, false);
-    if (wxControl* alert = Item(7)) {
-        owners()[alert] = this;
-        Items().SetDrawProc(alert, &TessoloDialog::TessoloIconAlertItemDrawProc);
-    }
+    InstallAlert(7);
     _offsetItems();
     const long pictures[4] = {16010, 16012, 16014, 16016};
     for (int i = 0; i < 4; ++i) {
@@ -294,30 +274,10 @@ int TessoloDialog::Init()
         pane->AddListener(this);
         _offsetButtons.push_back(std::move(pane));
     }
-    const auto size = [&](double pixels) {
-        std::string text = std::to_string(std::lround(pixels)) + " " + String(17000);
-        if (_records.rulerUnit != 0) {
-            char more[64];
-            std::snprintf(more, sizeof more, " (%.3f %s)",
-                          UUnitConvert::Convert(pixels, _records.resolution, pixels, 0, short(_records.rulerUnit)),
-                          String(17000 + _records.rulerUnit).c_str());
-            text += more;
-        }
-        return text;
-    };
-    SetText(77, size(_tileWidth));
-    SetText(78, size(_tileHeight));
-    char resolution[64];
-    std::snprintf(resolution, sizeof resolution, "%.3f %s", _records.resolution, String(17010).c_str());
-    SetText(79, resolution);
+    ShowTileSize(77, 78, 79, _tileWidth, _tileHeight, _records.resolution, _records.rulerUnit);
 
-    wxDialog* dialog = GetDialogRef();
-    Suite().SetDefaultItemID(dialog, 0);
-    Suite().SetCancelItemID(dialog, 0);
     ButtonPanes({1, 2, 16, 33});
-    const int order[] = {8, 17, 18, 70};
-    Suite().SetTabOrder(dialog, order, 4);
-    Suite().SetDialogBackgroundColour(dialog, *GlobalsADMItem::ColorPart(1));
+    FinishMain({8, 17, 18, 70});
     return 0;
 }
 
@@ -338,19 +298,6 @@ void TessoloDialog::_offsetItems()
     }
 }
 
-void TessoloDialog::TessoloIconAlertItemDrawProc(wxControl* item, NDrawer* drawer)
-{
-    const auto it = owners().find(item);
-    if (it == owners().end())
-        return;
-    TessoloDialog& self = *it->second;
-    self.Items().DefaultDraw(item, drawer);
-    if (!self._model.Uneven())
-        return;
-    qelADMDrawerSuite5 drawers;
-    drawers.DrawResPicture(drawer, self.Plugin(), int32(kAlertPicture), ADMPoint{0, 0});
-}
-
 void TessoloDialog::UpdateValueRapport()
 {
     _model.Accept(_records.rapport);
@@ -358,13 +305,7 @@ void TessoloDialog::UpdateValueRapport()
 
 void TessoloDialog::UpdateTextRapport()
 {
-    SetText(8, _model.Text());
-    if (wxControl* popup = Item(10))
-        SelectItemPopup(Items(), popup, _model.unit());
-    if (wxControl* radio = Item(9))
-        Items().SetBooleanValue(radio, _model.horizontal());
-    if (wxControl* radio = Item(11))
-        Items().SetBooleanValue(radio, !_model.horizontal());
+    ShowDrop(8, 10, 9, 11);
 }
 
 void TessoloDialog::UpdateTextRepeats()
@@ -389,21 +330,7 @@ void TessoloDialog::UpdateTextRepeats()
     };
     SetText(36, size(f.right - f.left, tileW));
     SetText(37, size(f.bottom - f.top, tileH));
-    const auto resolution = [&](double perInch) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.3f %s", perInch, String(17010).c_str());
-        return std::string(text);
-    };
-    const auto percentage = [](double value) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f %%", value);
-        return std::string(text);
-    };
-    SetText(38, resolution(_records.repeat.firstResolution));
-    SetText(39, percentage(_firstPercentage));
-    SetText(40, resolution(_records.repeat.secondResolution));
-    SetText(41, percentage(_secondPercentage));
-    SetText(42, String((_records.rapport.showLines & 128) ? 17045 : 17046));
+    ShowResolutions(38, _records.repeat, _firstPercentage, _secondPercentage, _records.rapport.showLines);
 }
 
 void TessoloDialog::UpdateTextOffset()
@@ -418,23 +345,16 @@ void TessoloDialog::UpdateTextOffset()
     }
 }
 
-void TessoloDialog::_broadcast(int32_t message, void* data)
-{
-    StopListening();
-    BroadcastMessage(message, data);
-    StartListening();
-}
-
 void TessoloDialog::NotifyRapportMessage()
 {
     qelTypes::TVRapportInfo tile = _records.rapport;
-    _broadcast(kMsgRapport, &tile);
+    Broadcast(kMsgRapport, &tile);
 }
 
 void TessoloDialog::NotifyOffsetMessage()
 {
     qelTypes::VPoint offset{_records.rapport.offsetVertical, _records.rapport.offsetHorizontal};
-    _broadcast(kMsgOffset, &offset);
+    Broadcast(kMsgOffset, &offset);
 }
 
 void TessoloDialog::_applyDrop(const qelTypes::TVRapportInfo& before)

@@ -22,12 +22,9 @@
 // "Interface.GuidesColor.red", ".green" and ".blue", and the preview's tile
 // drawing as "Interface.DrawTileEnable".
 
-#include "RapportDialogModel.h"
-#include "RepeatDialogBase.h"
+#include "RepeatMainDialog.h"
 #include "TessoloPlugin.h"
 
-#include "CBroadcaster.h"
-#include "CListener.h"
 #include "UDialogDisplays.h"
 
 #include <memory>
@@ -53,7 +50,7 @@ struct TTessoloPreview {
     std::string profileName;
 };
 
-class TessoloDialog : public RepeatDialogBase, public CBroadcaster, public CListener {
+class TessoloDialog : public RepeatMainDialog {
 public:
     static constexpr long kDialogID = 16000;
     static constexpr int32_t kMsgRapport = 17100;
@@ -65,8 +62,6 @@ public:
 
     // The initial zoom: about three tiles across the preview, at most 1, cut to four decimals.
     static double InitialZoom(double previewWidth, double previewHeight, double tileWidth, double tileHeight);
-    // The script data's unit code of a measure unit.
-    static int32_t ScriptUnit(int32_t unit);
 
     virtual void UpdateValueRapport();
     virtual void UpdateTextRapport();
@@ -85,7 +80,6 @@ protected:
     void Destroy() override;
 
 private:
-    static void TessoloIconAlertItemDrawProc(wxControl* item, NDrawer* drawer);
     void _derived();
     void _createPreview();
     qelTypes::VRect _scrollLimits() const;
@@ -94,13 +88,11 @@ private:
     void _applyOffset();
     void _offsetValues();
     void _finalSize();
-    void _broadcast(int32_t message, void* data);
     double _base(bool horizontal) const { return horizontal ? _tileWidth : _tileHeight; }
 
     TessoloPlugin& _plugin;
     TessoloPlugin::TDialogRecords& _records;
     TTessoloPreview _pipeline;
-    RapportDialogModel _model;
     double _tileWidth = 0, _tileHeight = 0, _firstPercentage = 100, _secondPercentage = 100;
     double _offsetValue[2] = {0, 0}; // horizontal, vertical, in their units
     int32_t _offsetUnit[2] = {0, 0};
