@@ -168,6 +168,34 @@ TEST_F(IterelleDialogs, TheAutomaticMinimumMakesTheFinalSizeOneWholeRepeat)
     EXPECT_NE(height.find("(3.00)"), std::string::npos) << height;
 }
 
+TEST_F(IterelleDialogs, TheDistanceDialogsBlendIsTakenBackAndStored)
+{
+    qelhost::Document& doc = design();
+    std::string blend;
+    DialogScript main;
+    main.expectId = 16000;
+    main.actions.push_back({45, DialogAction::Press, "", 0});
+    main.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                blend = label(d, 49);
+                                return true;
+                            }});
+    main.press = 1;
+    DialogScript distance;
+    distance.expectId = 16300;
+    distance.actions.push_back({10, DialogAction::Press, "", 1});
+    distance.press = 1;
+    qelhost::DialogDriver driver(host());
+    driver.driveQueue({main, distance});
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1), 0);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    EXPECT_EQ(blend, "Multiply");
+    const auto stored = resources(doc, "RapD");
+    ASSERT_FALSE(stored.empty());
+    qelTypes::TRepeatInfo repeat{};
+    ASSERT_TRUE(psrapport::RepeatFromStored(stored.back().data(), stored.back().size(), repeat));
+    EXPECT_EQ(repeat.blendMode, 0x4D6C7470u); // 'Mltp'
+}
+
 TEST_F(IterelleDialogs, ButtonThreeBuildsTheRepeatedDocument)
 {
     design();
