@@ -8,6 +8,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace qelmacui {
 
@@ -37,6 +40,34 @@ DisplayRect fromWx(const wxRect& r)
 }
 
 constexpr double kMMPerPixelAt96 = 25.4 / 96.0;
+
+// The displays a test names in the environment for code that keeps its own
+// copy of this layer (a plug-in bundle): "top,left,bottom,right" per
+// display, separated by ";", the first primary. Nothing usable: none.
+std::vector<Display> environmentDisplays()
+{
+    std::vector<Display> list;
+    const char* text = std::getenv("QEL_TEST_DISPLAYS");
+    if (!text)
+        return list;
+    std::string rest = text;
+    while (!rest.empty()) {
+        const size_t end = rest.find(';');
+        const std::string one = rest.substr(0, end);
+        rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
+        DisplayRect r;
+        if (std::sscanf(one.c_str(), "%d,%d,%d,%d", &r.top, &r.left, &r.bottom, &r.right) != 4 ||
+            r.bottom <= r.top || r.right <= r.left)
+            return {};
+        Display d;
+        d.frame = d.visible = r;
+        d.widthMM = (r.right - r.left) * kMMPerPixelAt96;
+        d.heightMM = (r.bottom - r.top) * kMMPerPixelAt96;
+        d.primary = list.empty();
+        list.push_back(d);
+    }
+    return list;
+}
 
 std::vector<Display> toolkitDisplays()
 {
@@ -69,6 +100,8 @@ std::vector<Display> Displays()
     std::vector<Display> list;
     if (overrideList()) {
         list = *overrideList();
+    } else if (std::vector<Display> named = environmentDisplays(); !named.empty()) {
+        list = std::move(named);
     } else if (qelhost::Host* host = qelhost::Host::currentOrNull()) {
         for (const VRect& r : host->responders().displays) {
             Display d;

@@ -1,18 +1,21 @@
-// The repeat dialog's place in the run until the dialog itself is built:
-// the user is told that it is not there and the run ends as cancelled, so
-// nothing of the document changes.
+// The repeat dialog of an interactive run: the preview's pipeline over the
+// run's records, then the dialog made over the run's copies, run modally and
+// destroyed before the pipeline.
 
+#include "IterelleDialog.h"
 #include "IterellePlugin.h"
-
-#include "qelADMBasic.h"
+#include "RepeatPreviewPipeline.h"
 
 int32 RunIterelleDialog(IterellePlugin& plugin, IterellePlugin::TDialogRecords& records)
 {
-    (void)plugin;
-    (void)records;
-    qelADMBasicSuite4().MessageAlert("\xEF\xBB\xBF"
-                                     "The repeat dialog is not available in this version; use the script "
-                                     "commands of the plug-in.",
-                                     nullptr);
-    return 2;
+    TRepeatPreviewPipeline pipeline(plugin.ChannelMap(), &records.rapport, &records.repeat);
+    TIterellePreview preview;
+    preview.filters = &pipeline.filters;
+    preview.components = &pipeline.components;
+    preview.repeater = &pipeline.repeater;
+    preview.reader = &pipeline.reader;
+    preview.draw = &pipeline.draw;
+    preview.profileDescription = plugin.RGBProfileName();
+    IterelleDialog dialog(plugin, records, preview);
+    return int32(dialog.Run());
 }

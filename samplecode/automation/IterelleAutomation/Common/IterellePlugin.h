@@ -36,6 +36,15 @@ public:
     // Records the dialog edits while it is open.
     using IterelleRepeat::TDialogRecords;
 
+    // What the repeat dialog works with.
+    SPPluginRef PluginRef() const { return fPluginRef; }
+    qelADMDialogSuite5& DialogSuite() { return _dialogs; }
+    qelADMItemSuite& ItemSuite() { return _items; }
+    // A question of the plug-in's string: 1 for the first button.
+    int32 Ask(int32 id) { return AskQuestion(id, Text(id)); }
+    // The plug-in's text of a string id.
+    std::string String(int32 id) { return Text(id); }
+
 protected:
     std::string Text(int32 id) override;
     int32 AskQuestion(int32 id, const std::string& text) override;

@@ -97,6 +97,11 @@ protected:
     // Runs the host program on the play and the lines after it; its journal.
     std::string run(const std::string& play, const std::string& after)
     {
+        return script("play     \"IterelleAutomation_UniqueString\" silent " + play + "\n" + after);
+    }
+    // Runs the host program on the lines after the design is open; its journal.
+    std::string script(const std::string& lines)
+    {
         const fs::path journal = dir().path() / "run.journal";
         std::ofstream(dir().path() / "run.qhs")
             << "plugins  " << QEL_HIDDEN_FILTERS << "\n"
@@ -105,8 +110,7 @@ protected:
             << "\n"
             // Resource types are stored as the plug-ins send them, byte-swapped.
             << "resource put 'paRV' @" << record().string() << "\n"
-            << "play     \"IterelleAutomation_UniqueString\" silent " << play << "\n"
-            << after << "journal  " << journal.string() << "\n";
+            << lines << "journal  " << journal.string() << "\n";
         const fs::path root = dir().path() / "root";
         fs::create_directories(root);
         qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
@@ -172,6 +176,49 @@ TEST_F(RepeatEndToEnd, ASavePlayWritesThePreviewAtTheReportedSize)
     EXPECT_EQ(vips_image_get_width(preview), int(std::lround(140 * factor)));
     EXPECT_EQ(vips_image_get_height(preview), int(std::lround(138 * factor)));
     g_object_unref(preview);
+}
+
+TEST_F(RepeatEndToEnd, TheMenuOpensTheDialogAndItsBuildButtonMakesTheRepeatedDocument)
+{
+    QEL_REQUIRE_PEER(makeDesign(), "ImageMagick's convert");
+    const fs::path saved = dir().path() / "repeated.tif";
+    // The user types a drop of 1/2 and builds: rows shifted by half the tile.
+    script("dialog   16000 press 3 {enter 62 \"1/2\"}\n"
+           "menu     IterelleAutomation\n"
+           "expect   dialogs\n"
+           "play     'slct' silent {'null': ref[index('Dcmn',2)]}\n"
+           "save     " +
+           saved.string() + "\n");
+    ASSERT_TRUE(fs::exists(saved));
+    ASSERT_EQ(VIPS_INIT("repeat"), 0);
+    VipsImage* tile = vips_image_new_from_file(design().c_str(), nullptr);
+    VipsImage* made = vips_image_new_from_file(saved.c_str(), nullptr);
+    ASSERT_NE(tile, nullptr) << vips_error_buffer();
+    ASSERT_NE(made, nullptr) << vips_error_buffer();
+    EXPECT_EQ(vips_image_get_width(made), 140);
+    EXPECT_EQ(vips_image_get_height(made), 138);
+    // The second row of tiles starts half a tile (35 pixels) to the side:
+    // its pixel at x = 35 is the tile's first column.
+    double madeValue = 0, tileValue = 0;
+    double* at = nullptr;
+    int n = 0;
+    ASSERT_EQ(vips_getpoint(made, &at, &n, 35, 46 + 10, nullptr), 0);
+    madeValue = at[0];
+    g_free(at);
+    ASSERT_EQ(vips_getpoint(tile, &at, &n, 0, 10, nullptr), 0);
+    tileValue = at[0];
+    g_free(at);
+    EXPECT_EQ(madeValue, tileValue);
+    // The first row is not shifted.
+    ASSERT_EQ(vips_getpoint(made, &at, &n, 35, 10, nullptr), 0);
+    madeValue = at[0];
+    g_free(at);
+    ASSERT_EQ(vips_getpoint(tile, &at, &n, 35, 10, nullptr), 0);
+    tileValue = at[0];
+    g_free(at);
+    EXPECT_EQ(madeValue, tileValue);
+    for (VipsImage* image : {tile, made})
+        g_object_unref(image);
 }
 
 } // namespace

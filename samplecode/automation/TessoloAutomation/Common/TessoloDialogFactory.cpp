@@ -1,17 +1,28 @@
-// The rapport dialog's place in the run until the dialog itself is built:
-// the user is told that it is not there and the run ends as cancelled, so
-// nothing of the document changes.
+// The rapport dialog of an interactive run: the preview's pipeline over the
+// run's records with the tile's frame among its components, then the dialog
+// over the run's records, run modally and destroyed before the pipeline.
 
+#include "CPIRapportComponent.h"
+#include "ItemPane.h"
+#include "RepeatPreviewPipeline.h"
+#include "TessoloDialog.h"
 #include "TessoloPlugin.h"
-
-#include "qelADMBasic.h"
 
 int32 RunTessoloDialog(TessoloPlugin& plugin)
 {
-    (void)plugin;
-    qelADMBasicSuite4().MessageAlert("\xEF\xBB\xBF"
-                                     "The rapport dialog is not available in this version; use the script "
-                                     "commands of the plug-in.",
-                                     nullptr);
-    return 2;
+    TessoloPlugin::TDialogRecords& records = plugin.DialogRecords();
+    // The frame outlives the pipeline whose container lists it.
+    CPIRapportComponent frame(ItemPane::MemoryController(), &records.rapport);
+    TRepeatPreviewPipeline pipeline(plugin.ChannelMap(), &records.rapport, &records.repeat);
+    frame.SetLayerFilter(&pipeline.repeater);
+    pipeline.components.AddComponent(&frame, 1, 1);
+    TTessoloPreview preview;
+    preview.filters = &pipeline.filters;
+    preview.components = &pipeline.components;
+    preview.repeater = &pipeline.repeater;
+    preview.reader = &pipeline.reader;
+    preview.frame = &frame;
+    preview.draw = &pipeline.draw;
+    TessoloDialog dialog(plugin, preview);
+    return int32(dialog.Run());
 }

@@ -33,6 +33,14 @@ public:
     static int32 AcquireCustomSuites();
     static void ReleaseCustomSuites();
 
+    // What the rapport dialog works with.
+    SPPluginRef PluginRef() const { return fPluginRef; }
+    qelADMDialogSuite5& DialogSuite() { return _dialogs; }
+    qelADMItemSuite& ItemSuite() { return _items; }
+    // A question of the plug-in's string: 1 for the first button.
+    int32 Ask(int32 id) { return AskQuestion(id, Text(id), false); }
+    std::string String(int32 id) { return Text(id); }
+
 protected:
     std::string Text(int32 id) override;
     int32 AskQuestion(int32 id, const std::string& text, bool thirdButtonEmpty) override;

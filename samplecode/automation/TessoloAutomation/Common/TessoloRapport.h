@@ -189,6 +189,12 @@ public:
     uint8_t ListenerActive() const { return _listenerActive; }
     void SetListenerActive(uint8_t active) { _listenerActive = active; }
     const uint16_t* GuideColor() const { return _guideColor; }
+    void SetGuideColor(const uint16_t colour[3])
+    {
+        for (int i = 0; i < 3; ++i)
+            _guideColor[i] = colour[i];
+    }
+    const qelTypes::TChannelMap& ChannelMap() const { return _channelMap; }
     int32_t ReferenceLayerID() const { return _referenceLayerID; }
     VPoint& OriginShift() { return _originShift; }
     const VPoint* Shifts() const { return _shifts; }

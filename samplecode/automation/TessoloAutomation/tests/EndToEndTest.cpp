@@ -86,15 +86,20 @@ protected:
     // Runs the host program on the play; its journal.
     std::string run(const std::string& play, const fs::path& saved)
     {
+        return script("play     \"TessoloAutomation_UniqueString\" silent " + play + "\n" +
+                          "expect   reply 'Rslt' == enum('TRsl','OK  ')\n",
+                      saved);
+    }
+    // Runs the host program on the lines after the layer is duplicated; its journal.
+    std::string script(const std::string& lines, const fs::path& saved)
+    {
         const fs::path journal = dir().path() / "run.journal";
         std::ofstream(dir().path() / "run.qhs")
             << "plugins  " << QEL_HIDDEN_FILTERS << "\n"
             << "plugins  " << QEL_TESSOLO_PLUGINS << "\n"
             << "open     " << design().string() << "\n"
             << "play     'Dplc' silent {'null': ref[enum('Lyr ','Ordn','Trgt')]; 'Nm  ': \"Copy\"}\n"
-            << "play     \"TessoloAutomation_UniqueString\" silent " << play << "\n"
-            << "expect   reply 'Rslt' == enum('TRsl','OK  ')\n"
-            << "save     " << saved.string() << "\n"
+            << lines << "save     " << saved.string() << "\n"
             << "journal  " << journal.string() << "\n";
         const fs::path root = dir().path() / "root";
         fs::create_directories(root);
@@ -141,6 +146,38 @@ TEST_F(RapportEndToEnd, ASilentRpNOMovesEveryLayerAndStoresTheTile)
     EXPECT_EQ(tile.offsetVertical, 20);
     EXPECT_EQ(tile.rapportRect.right, 140);
     EXPECT_EQ(tile.rapportRect.bottom, 92);
+}
+
+TEST_F(RapportEndToEnd, TheMenuOpensTheDialogWhoseOffsetShiftsTheLayers)
+{
+    QEL_REQUIRE_PEER(makeDesign(), "ImageMagick's convert");
+    const fs::path saved = dir().path() / "shifted.psd";
+    // The user types a drop of 1/2 and an offset of (20, 30) pixels and presses OK.
+    const std::string journal = script("dialog   16000 press 1 {enter 8 \"1/2\"; enter 17 \"30\"; enter 18 \"20\"}\n"
+           "menu     TessoloAutomation\n"
+           "expect   dialogs\n",
+           saved);
+    const std::unique_ptr<Document> read = fileFormatForExtension(".tif")->read(design().string());
+    const std::unique_ptr<Document> written = fileFormatForExtension(".psd")->read(saved.string());
+    ASSERT_TRUE(read && written);
+    const Document& before = *read;
+    const Document& after = *written;
+    ASSERT_EQ(after.layers.size(), 2u);
+    const std::vector<std::string> stored = resources(after, "VRap");
+    ASSERT_EQ(stored.size(), 1u);
+    qelTypes::TVRapportInfo tile{};
+    ASSERT_TRUE(psrapport::VRapportFromStored(stored[0].data(), stored[0].size(), tile));
+    EXPECT_EQ(tile.dropNumerator, 1);
+    EXPECT_EQ(tile.dropDenominator, 2);
+    EXPECT_EQ(tile.offsetHorizontal, 30);
+    EXPECT_EQ(tile.offsetVertical, 20);
+    // The tile is the whole design: what was at (x + 30, y + 20) is now at (x, y).
+    for (const Layer& layer : after.layers)
+        for (int32_t y = 0; y < 92; y += 7)
+            for (int32_t x = 0; x < 140; x += 5)
+                ASSERT_EQ(layer.planes[0]->sample(x, y),
+                          before.layers[0].planes[0]->sample((x + 30) % 140, (y + 20) % 92))
+                    << layer.name << " " << x << "," << y << journal;
 }
 
 TEST_F(RapportEndToEnd, AReadPlayReportsTheTileAndChangesNothing)
