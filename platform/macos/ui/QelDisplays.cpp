@@ -8,6 +8,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdint>
+
+#include <dlfcn.h>
 
 namespace qelmacui {
 
@@ -62,6 +65,40 @@ std::vector<Display> toolkitDisplays()
     return list;
 }
 
+// The host stand-in's displays, each at 96 dots per inch, the first primary.
+std::vector<Display> hostDisplays(const std::vector<VRect>& rects)
+{
+    std::vector<Display> list;
+    for (const VRect& r : rects) {
+        Display d;
+        d.frame = d.visible = {r.top, r.left, r.bottom, r.right};
+        d.widthMM = (r.right - r.left) * kMMPerPixelAt96;
+        d.heightMM = (r.bottom - r.top) * kMMPerPixelAt96;
+        d.primary = list.empty();
+        list.push_back(d);
+    }
+    return list;
+}
+
+// Inside a bundle the host is the running program's: its displays, when it
+// lets bundles see them (qelhost_Displays); nothing otherwise.
+std::optional<std::vector<VRect>> programDisplays()
+{
+    using DisplaysProc = int (*)(int32_t*, int);
+    auto answer = reinterpret_cast<DisplaysProc>(dlsym(RTLD_DEFAULT, "qelhost_Displays"));
+    if (!answer)
+        return std::nullopt;
+    constexpr int kMax = 16;
+    int32_t rects[4 * kMax] = {};
+    const int count = answer(rects, kMax);
+    if (count < 0)
+        return std::nullopt;
+    std::vector<VRect> list;
+    for (int i = 0; i < count && i < kMax; ++i)
+        list.push_back(VRect{rects[4 * i], rects[4 * i + 1], rects[4 * i + 2], rects[4 * i + 3]});
+    return list;
+}
+
 } // namespace
 
 std::vector<Display> Displays()
@@ -70,14 +107,9 @@ std::vector<Display> Displays()
     if (overrideList()) {
         list = *overrideList();
     } else if (qelhost::Host* host = qelhost::Host::currentOrNull()) {
-        for (const VRect& r : host->responders().displays) {
-            Display d;
-            d.frame = d.visible = {r.top, r.left, r.bottom, r.right};
-            d.widthMM = (r.right - r.left) * kMMPerPixelAt96;
-            d.heightMM = (r.bottom - r.top) * kMMPerPixelAt96;
-            d.primary = list.empty();
-            list.push_back(d);
-        }
+        list = hostDisplays(host->responders().displays);
+    } else if (std::optional<std::vector<VRect>> program = programDisplays()) {
+        list = hostDisplays(*program);
     } else {
         list = toolkitDisplays();
     }
