@@ -99,7 +99,7 @@ TEST(ColorationsEndToEnd, ARunWithItsDialogConfirmedStoresTheDocumentsColoration
     std::ofstream(dir.path() / "run.qhs") << "plugins  " << QEL_DERIRI_PLUGINS << "\n"
                                           << "open     " << psd.string() << "\n"
                                           << "dialog   16000 press 1 {pause 200}\n"
-                                          << "play     \"DeririAutomation_UniqueString\" dialog\n"
+                                          << "play     \"DeririAutomation_UniqueString\" display\n"
                                           << "expect   result 0\n"
                                           << "expect   dialogs\n"
                                           << "save     " << (dir.path() / "out.qhd").string() << "\n"
