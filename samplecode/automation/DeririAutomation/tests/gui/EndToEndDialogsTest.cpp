@@ -11,6 +11,7 @@
 #include "DialogDriver.h"
 #include "HostFixture.h"
 #include "MenuChoice.h"
+#include "GhostscriptDesign.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
 #include "VipsIO.h"
@@ -125,14 +126,7 @@ TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecond
     const std::string gs = qeltest::FindProgram("gs");
     QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     const fs::path psd = dir().path() / "Design.psd";
-    // Two spot colours beside the process colours, each over half the page.
-    const auto made = qeltest::RunProgram(
-        {gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=psdcmyk", "-g64x48", "-r72",
-         "-sOutputFile=" + psd.string(), "-c",
-         "[/Separation (Gold) /DeviceCMYK {dup 0.1 mul exch dup 0.3 mul exch 0.9 mul 0}] setcolorspace "
-         "1 setcolor 0 0 32 48 rectfill "
-         "[/Separation (Teal) /DeviceCMYK {dup 0.8 mul exch 0 exch 0.3 mul 0}] setcolorspace "
-         "1 setcolor 32 0 32 48 rectfill showpage"});
+    const auto made = deriritest::DrawDesign(gs, psd, "psdcmyk", deriritest::kGoldAndTeal);
     ASSERT_TRUE(made.ok()) << made.err;
     qelhost::Document& doc = qelhost::readDocument(host(), psd.string());
 
@@ -225,13 +219,7 @@ TEST_F(ColorationsWithDialogs, ALibraryColourMadeInThePanelIsAppliedToAChannelAn
     const std::string gs = qeltest::FindProgram("gs");
     QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     const fs::path psd = dir().path() / "Design.psd";
-    const auto made = qeltest::RunProgram(
-        {gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=psdcmyk", "-g64x48", "-r72",
-         "-sOutputFile=" + psd.string(), "-c",
-         "[/Separation (Gold) /DeviceCMYK {dup 0.1 mul exch dup 0.3 mul exch 0.9 mul 0}] setcolorspace "
-         "1 setcolor 0 0 32 48 rectfill "
-         "[/Separation (Teal) /DeviceCMYK {dup 0.8 mul exch 0 exch 0.3 mul 0}] setcolorspace "
-         "1 setcolor 32 0 32 48 rectfill showpage"});
+    const auto made = deriritest::DrawDesign(gs, psd, "psdcmyk", deriritest::kGoldAndTeal);
     ASSERT_TRUE(made.ok()) << made.err;
     qelhost::Document& doc = qelhost::readDocument(host(), psd.string());
     const std::string own = "\xEF\xBB\xBF"

@@ -10,6 +10,7 @@
 #include "NColorations.h"
 #include "NXML.h"
 #include "PSFolders.h"
+#include "GhostscriptDesign.h"
 #include "PeerProgram.h"
 #include "ResourceBlocks.h"
 #include "TempDir.h"
@@ -51,9 +52,8 @@ TEST(ColorationsEndToEnd, LocalFilesAndTheServerAsSources)
     QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     qeltest::TempDir dir;
     const fs::path psd = dir.path() / "Design.psd";
-    const auto made = qeltest::RunProgram({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=psdrgb",
-                                           "-g64x48", "-r72", "-sOutputFile=" + psd.string(), "-c",
-                                           "0 0 1 setrgbcolor 0 0 32 48 rectfill showpage"});
+    const auto made =
+        deriritest::DrawDesign(gs, psd, "psdrgb", "0 0 1 setrgbcolor 0 0 32 48 rectfill showpage");
     ASSERT_TRUE(made.ok()) << made.err;
 
     const fs::path root = dir.path() / "root";

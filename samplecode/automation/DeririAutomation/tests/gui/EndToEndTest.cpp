@@ -5,6 +5,7 @@
 // autorestore file and opens and shuts the database once. A second script
 // plays it with its main dialog, where the scripted user presses OK, and
 // the saved document holds the document's colour coloration.
+#include "GhostscriptDesign.h"
 #include "PeerProgram.h"
 #include "ResourceBlocks.h"
 #include "TempDir.h"
@@ -42,9 +43,8 @@ TEST(ColorationsEndToEnd, ASilentRunOnAGhostscriptPSD)
     QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     qeltest::TempDir dir;
     const fs::path psd = dir.path() / "Design.psd";
-    const auto made = qeltest::RunProgram({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=psdrgb",
-                                           "-g64x48", "-r72", "-sOutputFile=" + psd.string(), "-c",
-                                           "1 0 0 setrgbcolor 0 0 32 48 rectfill showpage"});
+    const auto made =
+        deriritest::DrawDesign(gs, psd, "psdrgb", "1 0 0 setrgbcolor 0 0 32 48 rectfill showpage");
     ASSERT_TRUE(made.ok()) << made.err;
     ASSERT_TRUE(fs::exists(psd));
 
@@ -87,9 +87,8 @@ TEST(ColorationsEndToEnd, ARunWithItsDialogConfirmedStoresTheDocumentsColoration
     QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     qeltest::TempDir dir;
     const fs::path psd = dir.path() / "Design.psd";
-    const auto made = qeltest::RunProgram({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=psdrgb",
-                                           "-g64x48", "-r72", "-sOutputFile=" + psd.string(), "-c",
-                                           "0 0 1 setrgbcolor 0 0 64 24 rectfill showpage"});
+    const auto made =
+        deriritest::DrawDesign(gs, psd, "psdrgb", "0 0 1 setrgbcolor 0 0 64 24 rectfill showpage");
     ASSERT_TRUE(made.ok()) << made.err;
 
     const fs::path root = dir.path() / "root";
