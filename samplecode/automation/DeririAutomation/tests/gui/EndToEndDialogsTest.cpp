@@ -77,6 +77,19 @@ protected:
         return result;
     }
 
+    // The CMYK design with the spot colours Gold and Teal, drawn by
+    // Ghostscript and opened in the host; none when the test was skipped
+    // or failed.
+    void openSpotDesign(qelhost::Document*& doc)
+    {
+        const std::string gs = qeltest::FindProgram("gs");
+        QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+        const fs::path psd = dir().path() / "Design.psd";
+        const auto made = deriritest::DrawDesign(gs, psd, "psdcmyk", deriritest::kGoldAndTeal);
+        ASSERT_TRUE(made.ok()) << made.err;
+        doc = &qelhost::readDocument(host(), psd.string());
+    }
+
     std::unique_ptr<qeltest::TempDir> _root;
     std::unique_ptr<qeltest::ScopedEnv> _env;
     qelhost::Bundle* _bundle = nullptr;
@@ -123,12 +136,11 @@ qelhost::DialogScript script(int32_t resource, std::vector<qelhost::DialogAction
 
 TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecondRun)
 {
-    const std::string gs = qeltest::FindProgram("gs");
-    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
-    const fs::path psd = dir().path() / "Design.psd";
-    const auto made = deriritest::DrawDesign(gs, psd, "psdcmyk", deriritest::kGoldAndTeal);
-    ASSERT_TRUE(made.ok()) << made.err;
-    qelhost::Document& doc = qelhost::readDocument(host(), psd.string());
+    qelhost::Document* design = nullptr;
+    openSpotDesign(design);
+    if (!design)
+        return;
+    qelhost::Document& doc = *design;
 
     // The first run: entry 0 of the colorations menu makes a coloration
     // beside the document's own, one item a channel; the page setup of the
@@ -216,12 +228,11 @@ std::map<std::string, std::string> rampsOf(const std::string& coloration)
 
 TEST_F(ColorationsWithDialogs, ALibraryColourMadeInThePanelIsAppliedToAChannelAndKept)
 {
-    const std::string gs = qeltest::FindProgram("gs");
-    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
-    const fs::path psd = dir().path() / "Design.psd";
-    const auto made = deriritest::DrawDesign(gs, psd, "psdcmyk", deriritest::kGoldAndTeal);
-    ASSERT_TRUE(made.ok()) << made.err;
-    qelhost::Document& doc = qelhost::readDocument(host(), psd.string());
+    qelhost::Document* design = nullptr;
+    openSpotDesign(design);
+    if (!design)
+        return;
+    qelhost::Document& doc = *design;
     const std::string own = "\xEF\xBB\xBF"
                             "Document colours";
     const qelhost::DialogAction laidOut{0, qelhost::DialogAction::Wait, "", 0, [](wxDialog& d) {
