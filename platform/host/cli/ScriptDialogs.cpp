@@ -111,7 +111,7 @@ DialogAction action(const std::vector<std::string>& w)
     switch (a.kind) {
     case DialogAction::Click: {
         static const std::map<std::string, int32_t> keys = {
-            {"shift", 1}, {"control", 2}, {"option", 4}, {"rawcontrol", 8}, {"double", 16}};
+            {"shift", 1}, {"control", 2}, {"option", 4}, {"rawcontrol", 8}, {"double", 16}, {"right", 32}};
         for (size_t i = 2; i < w.size(); ++i) {
             const size_t comma = w[i].find(',');
             if (comma != std::string::npos && i == 2) {
