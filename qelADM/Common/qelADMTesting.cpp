@@ -111,8 +111,7 @@ std::vector<wxTimer*> DialogTimers(wxDialog* dialog)
     // of the same dialog is that live timer.
     std::vector<wxTimer*> live;
     for (wxTimer* t : it->second)
-        if (qelADMDialogTimer::IsTimerOf(dialog, t) &&
-            std::find(live.begin(), live.end(), t) == live.end())
+        if (qelADMDialogTimer::IsTimerOf(dialog, t) && std::find(live.begin(), live.end(), t) == live.end())
             live.push_back(t);
     it->second = live;
     if (live.empty())

@@ -16,9 +16,9 @@ namespace {
 
 TEST(ScriptDialogActions, ActionsReadAsWritten)
 {
-    const std::vector<DialogAction> a =
-        parseDialogActions("click 5 60,40 double shift; click 37 right; press 9 2; text 3 \"a; b\"; enter 4 x; "
-                           "check 6 1; choice 7 2; value 8 30; scroll 34 4; slide 95 12");
+    const std::vector<DialogAction> a = parseDialogActions(
+        "click 5 60,40 double shift; click 37 right; press 9 2; text 3 \"a; b\"; enter 4 x; "
+        "check 6 1; choice 7 2; value 8 30; scroll 34 4; slide 95 12");
     ASSERT_EQ(a.size(), 10u);
     EXPECT_EQ(a[0].kind, DialogAction::Click);
     EXPECT_EQ(a[0].item, 5);

@@ -9,9 +9,9 @@
 // from a colour list, picks its colour and applies it to a channel with a
 // right click on the items list; the stored coloration keeps it.
 #include "DialogDriver.h"
+#include "GhostscriptDesign.h"
 #include "HostFixture.h"
 #include "MenuChoice.h"
-#include "GhostscriptDesign.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
 #include "VipsIO.h"

@@ -6,11 +6,11 @@
 // and the document gains nothing but its export configuration.
 #include "CColorationsRun.h"
 #include "CStRipSettings.h"
+#include "GhostscriptDesign.h"
 #include "LocalHttpServer.h"
 #include "NColorations.h"
 #include "NXML.h"
 #include "PSFolders.h"
-#include "GhostscriptDesign.h"
 #include "PeerProgram.h"
 #include "ResourceBlocks.h"
 #include "TempDir.h"

@@ -251,8 +251,8 @@ TEST_F(ColorationsPlugin, TheBundleHoldsEveryButtonPictureInBothSkinForms)
 {
     const fs::path resources = fs::path(_bundle->folder) / "Contents" / "Resources";
     std::vector<int> ids{16200};
-    for (const int first : {16100, 16103, 16106, 16109, 16112, 16115, 16118, 16121, 16127, 16130, 16500, 16503,
-                            16506, 16509})
+    for (const int first :
+         {16100, 16103, 16106, 16109, 16112, 16115, 16118, 16121, 16127, 16130, 16500, 16503, 16506, 16509})
         for (int i = 0; i < 3; ++i)
             ids.push_back(first + i);
     for (const int id : ids)
@@ -315,7 +315,7 @@ TEST_F(MainDialogRun, OverTwoDisplaysOfDifferentHeightsEitherMayComeFirst)
     host().responders().displays = {{0, 0, 1024, 1280}, {0, 1280, 800, 2560}};
     qelhost::SetDisplaysReachBundles(true);
     struct Placed {
-        wxSize size;  // kept for a failure's message
+        wxSize size; // kept for a failure's message
         int editLeft = -1, libraryLeft = -1, libraryBottom = -1, editBottom = -1;
     };
     const auto frameOf = [](wxDialog& d, const char* name) {
