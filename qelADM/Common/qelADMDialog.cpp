@@ -1,6 +1,7 @@
 #include "qelADMDialog.h"
 
 #include "qelADMPlatform.h"
+#include "qelADMTesting.h"
 #include "qelADMUtils.h"
 #include "qelCustomCtrl.h"
 
@@ -326,6 +327,7 @@ wxTimer* qelADMDialogSuite5::CreateTimer(wxDialog* dialog, unsigned long millise
                                          ADMDialogTimerProc proc, ADMDialogTimerAbortProc abortProc, long options)
 {
     auto* timer = new qelADMDialogTimer(dialog, actionMask, proc, abortProc, options);
+    qeladm::NoteDialogTimer(dialog, timer);
     const int interval = static_cast<int>(std::clamp<unsigned long>(milliseconds, 1, INT32_MAX));
     if (!timer->Start(interval, wxTIMER_CONTINUOUS))
         wxLogError("Can't start time");

@@ -1,5 +1,8 @@
 #include "qelADMTesting.h"
 
+#include "qelADMDialogTimer.h"
+
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -84,6 +87,36 @@ int FixedTextWidth(const char* text)
     for (const char* c = text; *c; ++c)
         characters += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
     return characters * sAdvance;
+}
+
+namespace {
+std::map<wxDialog*, std::vector<wxTimer*>>& madeTimers()
+{
+    static std::map<wxDialog*, std::vector<wxTimer*>> made;
+    return made;
+}
+} // namespace
+
+void NoteDialogTimer(wxDialog* dialog, wxTimer* timer)
+{
+    madeTimers()[dialog].push_back(timer);
+}
+
+std::vector<wxTimer*> DialogTimers(wxDialog* dialog)
+{
+    auto it = madeTimers().find(dialog);
+    if (it == madeTimers().end())
+        return {};
+    // Timers that ended are forgotten; an address reused by a later timer
+    // of the same dialog is that live timer.
+    std::vector<wxTimer*> live;
+    for (wxTimer* t : it->second)
+        if (qelADMDialogTimer::IsTimerOf(dialog, t) && std::find(live.begin(), live.end(), t) == live.end())
+            live.push_back(t);
+    it->second = live;
+    if (live.empty())
+        madeTimers().erase(it);
+    return live;
 }
 
 } // namespace qeladm

@@ -4,11 +4,18 @@
 // scripted to an item's track procedure (as the toolkit's events would
 // reach it), a count of the invalidations of each window, so that tests
 // can tell whether an item asked to be redrawn, a count of the beeps, and
-// text measured with a fixed advance per character instead of the font.
+// text measured with a fixed advance per character instead of the font,
+// and the live timers of a dialog, which a test may fire on demand by
+// calling their Notify.
 
 #include "qelADMExport.h"
 #include "qelADMItem.h"
 #include "qelADMTracker.h"
+
+#include <vector>
+
+class wxDialog;
+class wxTimer;
 
 namespace qeladm {
 
@@ -44,5 +51,11 @@ QELADM_API void SetFixedTextAdvance(int advance);
 int FixedTextAdvance();
 // The text's width under the fixed advance (0 when it is off).
 int FixedTextWidth(const char* text);
+
+// The dialog's timers made through the dialog suite that still run, in the
+// order they were made.
+QELADM_API std::vector<wxTimer*> DialogTimers(wxDialog* dialog);
+// Noted by the dialog suite's CreateTimer.
+void NoteDialogTimer(wxDialog* dialog, wxTimer* timer);
 
 } // namespace qeladm

@@ -110,8 +110,8 @@ DialogAction action(const std::vector<std::string>& w)
     a.item = whole(w[1], w[0]);
     switch (a.kind) {
     case DialogAction::Click: {
-        static const std::map<std::string, int32_t> keys = {
-            {"shift", 1}, {"control", 2}, {"option", 4}, {"rawcontrol", 8}, {"double", 16}};
+        static const std::map<std::string, int32_t> keys = {{"shift", 1},      {"control", 2}, {"option", 4},
+                                                            {"rawcontrol", 8}, {"double", 16}, {"right", 32}};
         for (size_t i = 2; i < w.size(); ++i) {
             const size_t comma = w[i].find(',');
             if (comma != std::string::npos && i == 2) {

@@ -21,7 +21,7 @@
 // resource id or `any`. The press defaults to 1, the cancel id to 2, the
 // watchdog to 20000 ms; `close` ends the dialog through its close box.
 // Actions, apart with ';', each on the item of that id:
-//   click ITEM [H,V] [shift] [control] [option] [rawcontrol] [double]
+//   click ITEM [H,V] [shift] [control] [option] [rawcontrol] [double] [right]
 //   press ITEM [ENTRY]       a button's click; a popup's entry
 //   text ITEM "..." ; enter ITEM "..."      set; set and confirm with Return
 //   check ITEM 0|1 ; choice ITEM N ; value ITEM N ; scroll ITEM N ; slide ITEM N

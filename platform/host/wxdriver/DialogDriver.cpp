@@ -294,8 +294,9 @@ struct DialogDriver::State {
 
     // A mouse click in the item (its middle unless the action names a
     // point): button down and up, for Click with the keys of the bits (1
-    // shift, 2 control, 4 alt, 8 the raw control key) and 16 for a double
-    // click; for Menu with the popup the press opens answered.
+    // shift, 2 control, 4 alt, 8 the raw control key), 16 for a double
+    // click and 32 for the right button; for Menu with the popup the press
+    // opens answered.
     void clickItemLater(Driven& run, wxWindow& window, const DialogAction& action)
     {
         run.pressing = true;
@@ -330,7 +331,10 @@ struct DialogDriver::State {
             if (wxWindow* w = press ? target.get() : nullptr) {
                 const wxPoint at(x >= 0 ? x : w->GetClientSize().x / 2,
                                  y >= 0 ? y : w->GetClientSize().y / 2);
-                for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+                const bool right = keys & 32;
+                const wxEventType down = right ? wxEVT_RIGHT_DOWN : wxEVT_LEFT_DOWN;
+                const wxEventType up = right ? wxEVT_RIGHT_UP : wxEVT_LEFT_UP;
+                for (wxEventType type : {down, up}) {
                     wxMouseEvent event(type);
                     event.SetEventObject(w);
                     event.SetPosition(at);
@@ -338,7 +342,10 @@ struct DialogDriver::State {
                     event.SetControlDown(keys & 2);
                     event.SetAltDown(keys & 4);
                     event.SetRawControlDown(keys & 8);
-                    event.SetLeftDown(type == wxEVT_LEFT_DOWN);
+                    if (right)
+                        event.SetRightDown(type == down);
+                    else
+                        event.SetLeftDown(type == down);
                     event.m_clickCount = (keys & 16) ? 2 : 1;
                     w->GetEventHandler()->ProcessEvent(event);
                     if (!target.get())

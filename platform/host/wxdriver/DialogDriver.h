@@ -49,7 +49,8 @@ class Host;
 // next script). Click presses and releases the mouse in the
 // middle of any item (a custom item's tracking sees it), `number` giving
 // the keys held: 1 shift, 2 control, 4 alt (Option), 8 the raw control
-// key, 16 a double click; the script goes on afterwards.
+// key, 16 a double click, 32 the right button instead of the left; the
+// script goes on afterwards.
 // Slide moves a slider as a drag does (the toolkit's thumb-track event),
 // then releases it (thumb release and the changed event).
 // Menu clicks a picture menu button as Click does, and the popup menu the

@@ -8,9 +8,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <cstdint>
+
+#include <dlfcn.h>
 
 namespace qelmacui {
 
@@ -41,34 +41,6 @@ DisplayRect fromWx(const wxRect& r)
 
 constexpr double kMMPerPixelAt96 = 25.4 / 96.0;
 
-// The displays a test names in the environment for code that keeps its own
-// copy of this layer (a plug-in bundle): "top,left,bottom,right" per
-// display, separated by ";", the first primary. Nothing usable: none.
-std::vector<Display> environmentDisplays()
-{
-    std::vector<Display> list;
-    const char* text = std::getenv("QEL_TEST_DISPLAYS");
-    if (!text)
-        return list;
-    std::string rest = text;
-    while (!rest.empty()) {
-        const size_t end = rest.find(';');
-        const std::string one = rest.substr(0, end);
-        rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
-        DisplayRect r;
-        if (std::sscanf(one.c_str(), "%d,%d,%d,%d", &r.top, &r.left, &r.bottom, &r.right) != 4 ||
-            r.bottom <= r.top || r.right <= r.left)
-            return {};
-        Display d;
-        d.frame = d.visible = r;
-        d.widthMM = (r.right - r.left) * kMMPerPixelAt96;
-        d.heightMM = (r.bottom - r.top) * kMMPerPixelAt96;
-        d.primary = list.empty();
-        list.push_back(d);
-    }
-    return list;
-}
-
 std::vector<Display> toolkitDisplays()
 {
     std::vector<Display> list;
@@ -93,6 +65,40 @@ std::vector<Display> toolkitDisplays()
     return list;
 }
 
+// The host stand-in's displays, each at 96 dots per inch, the first primary.
+std::vector<Display> hostDisplays(const std::vector<VRect>& rects)
+{
+    std::vector<Display> list;
+    for (const VRect& r : rects) {
+        Display d;
+        d.frame = d.visible = {r.top, r.left, r.bottom, r.right};
+        d.widthMM = (r.right - r.left) * kMMPerPixelAt96;
+        d.heightMM = (r.bottom - r.top) * kMMPerPixelAt96;
+        d.primary = list.empty();
+        list.push_back(d);
+    }
+    return list;
+}
+
+// Inside a bundle the host is the running program's: its displays, when it
+// lets bundles see them (qelhost_Displays); nothing otherwise.
+std::optional<std::vector<VRect>> programDisplays()
+{
+    using DisplaysProc = int (*)(int32_t*, int);
+    auto answer = reinterpret_cast<DisplaysProc>(dlsym(RTLD_DEFAULT, "qelhost_Displays"));
+    if (!answer)
+        return std::nullopt;
+    constexpr int kMax = 16;
+    int32_t rects[4 * kMax] = {};
+    const int count = answer(rects, kMax);
+    if (count < 0)
+        return std::nullopt;
+    std::vector<VRect> list;
+    for (int i = 0; i < count && i < kMax; ++i)
+        list.push_back(VRect{rects[4 * i], rects[4 * i + 1], rects[4 * i + 2], rects[4 * i + 3]});
+    return list;
+}
+
 } // namespace
 
 std::vector<Display> Displays()
@@ -100,17 +106,10 @@ std::vector<Display> Displays()
     std::vector<Display> list;
     if (overrideList()) {
         list = *overrideList();
-    } else if (std::vector<Display> named = environmentDisplays(); !named.empty()) {
-        list = std::move(named);
     } else if (qelhost::Host* host = qelhost::Host::currentOrNull()) {
-        for (const VRect& r : host->responders().displays) {
-            Display d;
-            d.frame = d.visible = {r.top, r.left, r.bottom, r.right};
-            d.widthMM = (r.right - r.left) * kMMPerPixelAt96;
-            d.heightMM = (r.bottom - r.top) * kMMPerPixelAt96;
-            d.primary = list.empty();
-            list.push_back(d);
-        }
+        list = hostDisplays(host->responders().displays);
+    } else if (std::optional<std::vector<VRect>> program = programDisplays()) {
+        list = hostDisplays(*program);
     } else {
         list = toolkitDisplays();
     }

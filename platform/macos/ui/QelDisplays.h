@@ -5,11 +5,10 @@
 // the primary display, y downward), their physical size in millimetres and
 // which one is primary; the mouse position on the screen; whether screens
 // keep separate spaces (never, here). The displays are, in this order of
-// precedence: a test's override, the displays named in the environment
-// variable QEL_TEST_DISPLAYS ("top,left,bottom,right;..." for a bundle,
-// which keeps its own copy of this layer), the host stand-in's displays when a host
-// runs (each at 96 dots per inch, the first primary), the toolkit's
-// displays. The list always has the primary display first.
+// precedence: a test's override, the host stand-in's displays when a host
+// runs (each at 96 dots per inch, the first primary; inside a bundle, which
+// keeps its own copy of this layer, the running program's host when it lets
+// bundles see them), the toolkit's displays. The list always has the primary display first.
 
 #include <optional>
 #include <vector>

@@ -16,9 +16,9 @@ namespace {
 
 TEST(ScriptDialogActions, ActionsReadAsWritten)
 {
-    const std::vector<DialogAction> a =
-        parseDialogActions("click 5 60,40 double shift; click 37; press 9 2; text 3 \"a; b\"; enter 4 x; "
-                           "check 6 1; choice 7 2; value 8 30; scroll 34 4; slide 95 12");
+    const std::vector<DialogAction> a = parseDialogActions(
+        "click 5 60,40 double shift; click 37 right; press 9 2; text 3 \"a; b\"; enter 4 x; "
+        "check 6 1; choice 7 2; value 8 30; scroll 34 4; slide 95 12");
     ASSERT_EQ(a.size(), 10u);
     EXPECT_EQ(a[0].kind, DialogAction::Click);
     EXPECT_EQ(a[0].item, 5);
@@ -27,7 +27,7 @@ TEST(ScriptDialogActions, ActionsReadAsWritten)
     EXPECT_EQ(a[0].number, 17);
     EXPECT_EQ(a[1].x, -1);
     EXPECT_EQ(a[1].y, -1);
-    EXPECT_EQ(a[1].number, 0);
+    EXPECT_EQ(a[1].number, 32);
     EXPECT_EQ(a[2].kind, DialogAction::Press);
     EXPECT_EQ(a[2].number, 2);
     EXPECT_EQ(a[3].kind, DialogAction::Text);

@@ -5,8 +5,11 @@
 // colour in its options dialog, and after the design is saved and opened
 // again a third run opens the same channel's options; the document's
 // colorations resource holds both colorations, one item a channel, with
-// the changed colour.
+// the changed colour. A sibling run makes a colour library in the panel
+// from a colour list, picks its colour and applies it to a channel with a
+// right click on the items list; the stored coloration keeps it.
 #include "DialogDriver.h"
+#include "GhostscriptDesign.h"
 #include "HostFixture.h"
 #include "MenuChoice.h"
 #include "PeerProgram.h"
@@ -23,6 +26,8 @@
 #include <qelsdk/SPMessages.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 
 namespace {
@@ -72,6 +77,19 @@ protected:
         return result;
     }
 
+    // The CMYK design with the spot colours Gold and Teal, drawn by
+    // Ghostscript and opened in the host; none when the test was skipped
+    // or failed.
+    void openSpotDesign(qelhost::Document*& doc)
+    {
+        const std::string gs = qeltest::FindProgram("gs");
+        QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+        const fs::path psd = dir().path() / "Design.psd";
+        const auto made = deriritest::DrawDesign(gs, psd, "psdcmyk", deriritest::kGoldAndTeal);
+        ASSERT_TRUE(made.ok()) << made.err;
+        doc = &qelhost::readDocument(host(), psd.string());
+    }
+
     std::unique_ptr<qeltest::TempDir> _root;
     std::unique_ptr<qeltest::ScopedEnv> _env;
     qelhost::Bundle* _bundle = nullptr;
@@ -118,19 +136,11 @@ qelhost::DialogScript script(int32_t resource, std::vector<qelhost::DialogAction
 
 TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecondRun)
 {
-    const std::string gs = qeltest::FindProgram("gs");
-    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
-    const fs::path psd = dir().path() / "Design.psd";
-    // Two spot colours beside the process colours, each over half the page.
-    const auto made = qeltest::RunProgram(
-        {gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=psdcmyk", "-g64x48", "-r72",
-         "-sOutputFile=" + psd.string(), "-c",
-         "[/Separation (Gold) /DeviceCMYK {dup 0.1 mul exch dup 0.3 mul exch 0.9 mul 0}] setcolorspace "
-         "1 setcolor 0 0 32 48 rectfill "
-         "[/Separation (Teal) /DeviceCMYK {dup 0.8 mul exch 0 exch 0.3 mul 0}] setcolorspace "
-         "1 setcolor 32 0 32 48 rectfill showpage"});
-    ASSERT_TRUE(made.ok()) << made.err;
-    qelhost::Document& doc = qelhost::readDocument(host(), psd.string());
+    qelhost::Document* design = nullptr;
+    openSpotDesign(design);
+    if (!design)
+        return;
+    qelhost::Document& doc = *design;
 
     // The first run: entry 0 of the colorations menu makes a coloration
     // beside the document's own, one item a channel; the page setup of the
@@ -205,6 +215,70 @@ TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecond
         EXPECT_EQ(rampOf(colorationNamed(kept[0], own), each), rampOf(after, each)) << each;
         EXPECT_EQ(rampOf(colorationNamed(kept[0], "Document colours-1"), each), rampOf(fresh, each)) << each;
     }
+}
+
+// The document's colours as stored, one channel's ramp a key.
+std::map<std::string, std::string> rampsOf(const std::string& coloration)
+{
+    std::map<std::string, std::string> ramps;
+    for (const char* channel : {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Teal"})
+        ramps[channel] = rampOf(coloration, channel);
+    return ramps;
+}
+
+TEST_F(ColorationsWithDialogs, ALibraryColourMadeInThePanelIsAppliedToAChannelAndKept)
+{
+    qelhost::Document* design = nullptr;
+    openSpotDesign(design);
+    if (!design)
+        return;
+    qelhost::Document& doc = *design;
+    const std::string own = "\xEF\xBB\xBF"
+                            "Document colours";
+    const qelhost::DialogAction laidOut{0, qelhost::DialogAction::Wait, "", 0, [](wxDialog& d) {
+                                            return d.GetSize() == wxDisplay(0u).GetClientArea().GetSize();
+                                        }};
+
+    // The document's colours as a first run stores them.
+    EXPECT_EQ(run({script(16000, {laidOut})}), 0);
+    const auto first = resources(doc, "XCM ");
+    ASSERT_EQ(first.size(), 1u);
+    const auto before = rampsOf(colorationNamed(first[0], own));
+
+    // The user opens a colour list of one orange in the panel's open menu
+    // ("Open or Import..."), names the new library beside it and confirms
+    // its profile; clicks the library's first card, then right-clicks a
+    // channel of the items list, which takes the selected library colour.
+    const fs::path list = dir().path() / "Oranges.csv";
+    std::ofstream(list) << "NAME;R;G;B\nOrange;255;128;0\n";
+    const fs::path library = dir().path() / "Oranges.vdb";
+    host().responders().fileAnswers = {list.string(), library.string()};
+    EXPECT_EQ(run({script(16000, {laidOut,
+                                  {70, qelhost::DialogAction::Menu, "", 1},
+                                  {53, qelhost::DialogAction::Click, "", 0, {}, 20, 20},
+                                  {38, qelhost::DialogAction::Click, "", 32}}),
+                   script(19151, {})}),
+              0);
+    EXPECT_TRUE(host().responders().fileAnswers.empty());
+    EXPECT_TRUE(fs::exists(library));
+    const auto second = resources(doc, "XCM ");
+    ASSERT_EQ(second.size(), 1u);
+    const auto after = rampsOf(colorationNamed(second[0], own));
+    std::vector<std::string> changed;
+    for (const auto& [channel, ramp] : after) {
+        EXPECT_FALSE(ramp.empty()) << channel;
+        if (ramp != before.at(channel))
+            changed.push_back(channel);
+    }
+    ASSERT_EQ(changed.size(), 1u) << second[0];
+    // The channel's ramp starts at the library's orange.
+    EXPECT_EQ(after.at(changed[0]).rfind("255,128,0@0.00;", 0), 0u) << after.at(changed[0]);
+
+    // A second run shows the colour again and, confirmed untouched, keeps it.
+    EXPECT_EQ(run({script(16000, {laidOut})}), 0);
+    const auto kept = resources(doc, "XCM ");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(rampsOf(colorationNamed(kept[0], own)), after);
 }
 
 } // namespace

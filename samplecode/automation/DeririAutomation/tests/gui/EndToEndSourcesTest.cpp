@@ -6,6 +6,7 @@
 // and the document gains nothing but its export configuration.
 #include "CColorationsRun.h"
 #include "CStRipSettings.h"
+#include "GhostscriptDesign.h"
 #include "LocalHttpServer.h"
 #include "NColorations.h"
 #include "NXML.h"
@@ -51,9 +52,8 @@ TEST(ColorationsEndToEnd, LocalFilesAndTheServerAsSources)
     QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     qeltest::TempDir dir;
     const fs::path psd = dir.path() / "Design.psd";
-    const auto made = qeltest::RunProgram({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=psdrgb",
-                                           "-g64x48", "-r72", "-sOutputFile=" + psd.string(), "-c",
-                                           "0 0 1 setrgbcolor 0 0 32 48 rectfill showpage"});
+    const auto made =
+        deriritest::DrawDesign(gs, psd, "psdrgb", "0 0 1 setrgbcolor 0 0 32 48 rectfill showpage");
     ASSERT_TRUE(made.ok()) << made.err;
 
     const fs::path root = dir.path() / "root";

@@ -3,12 +3,16 @@
 // display name, the profile list made when it is missing, and runs played
 // with and without dialogs as one history step each; the main colorations
 // dialog of a run with dialogs, driven: OK storing, Cancel with each answer
-// of its question, its preferences, over one display and over two.
+// of its question, its preferences, over one display and over two of
+// different heights (the host's displays reaching the bundle), and its
+// autorestore timer fired on demand.
+#include "BundleDisplays.h"
 #include "DialogDriver.h"
 #include "HostFixture.h"
 #include "TempDir.h"
 #include "plugins/Runs.h"
 #include "qelADMMessageDialog.h"
+#include "qelADMTesting.h"
 
 #include <qelsdk/PIActions.h>
 #include <qelsdk/SPMessages.h>
@@ -16,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/timer.h>
 
 #include <filesystem>
 #include <fstream>
@@ -238,6 +243,120 @@ TEST_F(MainDialogRun, TheDialogsPreferencesAreWrittenOnCloseButNeverTheMainScree
          {"Collapsed", "LibraryShow", "LibraryWidth", "DrawTileEnable", "InfoColorSpacePlus"})
         EXPECT_NE(written.find(key), std::string::npos) << key;
     EXPECT_EQ(written.find("MainScreen"), std::string::npos);
+}
+
+// The pictures the dialog's buttons name are in the bundle in both forms:
+// the ids of the skins 0 and 1 and those 1000 higher of the skins 2 and 3.
+TEST_F(ColorationsPlugin, TheBundleHoldsEveryButtonPictureInBothSkinForms)
+{
+    const fs::path resources = fs::path(_bundle->folder) / "Contents" / "Resources";
+    std::vector<int> ids{16200};
+    for (const int first :
+         {16100, 16103, 16106, 16109, 16112, 16115, 16118, 16121, 16127, 16130, 16500, 16503, 16506, 16509})
+        for (int i = 0; i < 3; ++i)
+            ids.push_back(first + i);
+    for (const int id : ids)
+        for (const int skin : {0, 1000})
+            EXPECT_TRUE(fs::exists(resources / (std::to_string(id + skin) + ".png"))) << id + skin;
+}
+
+// Each tick of the dialog's timer, fired by hand, writes the working
+// colorations to the autorestore file; a tick after the file went writes it
+// again; once the run has stored its results the file is gone.
+TEST_F(MainDialogRun, TheAutorestoreTimerWritesTheFileAtEachTickAndTheRunRemovesIt)
+{
+    rgbDocument(16, 12, 150, "Design.psd");
+    const auto autorestoreFiles = [this] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(_root->path()))
+            if (entry.path().extension() == ".XCM")
+                found.push_back(entry.path());
+        return found;
+    };
+    size_t timers = 0;
+    std::vector<fs::path> before, first, second;
+    std::string written;
+    qelhost::DialogScript ok;
+    ok.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                              const std::vector<wxTimer*> live = qeladm::DialogTimers(&dialog);
+                              timers = live.size();
+                              if (timers != 1)
+                                  return true;
+                              before = autorestoreFiles();
+                              live[0]->Notify();
+                              first = autorestoreFiles();
+                              if (first.size() == 1) {
+                                  written = readAll(first[0]);
+                                  fs::remove(first[0]);
+                              }
+                              live[0]->Notify();
+                              second = autorestoreFiles();
+                              return true;
+                          }});
+    ok.press = 1;
+    EXPECT_EQ(run(ok), 0);
+    EXPECT_EQ(timers, 1u);
+    EXPECT_TRUE(before.empty());
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].filename(), "Design.XCM");
+    EXPECT_NE(written.find("Document colours"), std::string::npos);
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(autorestoreFiles().empty());
+}
+
+// Two displays of different heights from the host (the main one 1280 x
+// 1024, the second 1280 x 800 on its right): the dialog's groups span
+// both, the edit and preview groups on the display the main-screen preference names
+// and the library alone on the other, the second display's groups no
+// taller than it.
+TEST_F(MainDialogRun, OverTwoDisplaysOfDifferentHeightsEitherMayComeFirst)
+{
+    const std::vector<VRect> former = host().responders().displays;
+    host().responders().displays = {{0, 0, 1024, 1280}, {0, 1280, 800, 2560}};
+    qelhost::SetDisplaysReachBundles(true);
+    struct Placed {
+        wxSize size; // kept for a failure's message
+        int editLeft = -1, libraryLeft = -1, libraryBottom = -1, editBottom = -1;
+    };
+    const auto frameOf = [](wxDialog& d, const char* name) {
+        wxWindow* w = d.FindWindow(name);
+        return w ? wxRect(d.ScreenToClient(w->GetScreenPosition()), w->GetSize()) : wxRect();
+    };
+    for (const int screen : {0, 1}) {
+        SCOPED_TRACE(screen);
+        if (_bundle->globals) {
+            EXPECT_EQ(send(kSPAccessCaller, kSPAccessUnloadSelector), 0);
+        }
+        fs::create_directories(vendorPrefs());
+        std::ofstream(vendorPrefs() / "Qz Colorations.xprf")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Content><Interface><MainDialog><MainScreen>"
+            << screen << "</MainScreen></MainDialog></Interface></Content>\n";
+        rgbDocument(16, 12, 150, "Design.psd");
+        Placed placed;
+        qelhost::DialogScript ok;
+        ok.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                  // The virtual screen is one display: the window
+                                  // system keeps the window within it, while the
+                                  // dialog manager's bounds span both.
+                                  placed.size = wxSize(d.GetVirtualSize());
+                                  const wxRect edit = frameOf(d, "30"), library = frameOf(d, "60");
+                                  placed.editLeft = edit.GetLeft();
+                                  placed.editBottom = edit.GetBottom() + 1;
+                                  placed.libraryLeft = library.GetLeft();
+                                  placed.libraryBottom = library.GetBottom() + 1;
+                                  return true;
+                              }});
+        ok.press = 1;
+        EXPECT_EQ(run(ok), 0);
+        const int mainLeft = screen == 0 ? 0 : 1280, secondLeft = screen == 0 ? 1280 : 0;
+        EXPECT_EQ(placed.editLeft, mainLeft) << placed.size.x << "x" << placed.size.y;
+        EXPECT_EQ(placed.libraryLeft, secondLeft);
+        // The library's display is the shorter one only when it is the second.
+        EXPECT_LE(placed.libraryBottom, screen == 0 ? 800 + 3 : 1024 + 3);
+        EXPECT_LE(placed.editBottom, screen == 0 ? 1024 + 1 : 800 + 1);
+    }
+    qelhost::SetDisplaysReachBundles(false);
+    host().responders().displays = former;
 }
 
 } // namespace

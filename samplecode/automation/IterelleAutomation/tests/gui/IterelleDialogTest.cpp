@@ -3,6 +3,7 @@
 // fraction, the automatic minimum, and the three results (1 stores the
 // settings, 2 cancels, 3 builds the repeated document).
 
+#include "BundleDisplays.h"
 #include "DialogDriver.h"
 #include "HostFixture.h"
 #include "PSRapportRecords.h"
@@ -92,7 +93,7 @@ private:
 TEST_F(IterelleDialogs, OpensOverTheMainDisplayAndOkStoresATypedFraction)
 {
     qelhost::Document& doc = design();
-    qeltest::ScopedEnv displays("QEL_TEST_DISPLAYS", "0,0,800,1100");
+    qelhost::ScopedBundleDisplays displays(host(), {{0, 0, 800, 1100}});
     std::string drop, width, unitBefore, unitAfter;
     wxRect bounds;
     DialogScript script;
@@ -215,7 +216,7 @@ TEST_F(IterelleDialogs, WithASecondDisplayOnTheLeftTheDialogSpansBothAndTheContr
 {
     design();
     // The second display is taller: it is taken at the main display's height.
-    qeltest::ScopedEnv displays("QEL_TEST_DISPLAYS", "0,0,800,1100;-100,-150,900,0");
+    qelhost::ScopedBundleDisplays displays(host(), {{0, 0, 800, 1100}, {-100, -150, 900, 0}});
     wxRect bounds;
     int okLeft = -1, bannerLeft = -1;
     DialogScript script;

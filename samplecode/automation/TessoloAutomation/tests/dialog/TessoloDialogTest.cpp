@@ -3,6 +3,7 @@
 // nothing, the half offset buttons on an odd tile, the drop items disabled
 // for a tile with an offset.
 
+#include "BundleDisplays.h"
 #include "DialogDriver.h"
 #include "HostFixture.h"
 #include "PSRapportRecords.h"
@@ -40,8 +41,13 @@ protected:
     {
         _root = std::make_unique<qeltest::TempDir>();
         _platform = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", _root->path().string());
-        _displays = std::make_unique<qeltest::ScopedEnv>("QEL_TEST_DISPLAYS", "0,0,800,1100");
         HostFixture::SetUp();
+        _displays = std::make_unique<qelhost::ScopedBundleDisplays>(host(), std::vector<VRect>{{0, 0, 800, 1100}});
+    }
+    void TearDown() override
+    {
+        _displays.reset();
+        HostFixture::TearDown();
     }
     // A design of the size at 100 ppi whose tile is the whole design with a
     // horizontal drop of 1/2.
@@ -77,7 +83,8 @@ protected:
 
 private:
     std::unique_ptr<qeltest::TempDir> _root;
-    std::unique_ptr<qeltest::ScopedEnv> _platform, _displays;
+    std::unique_ptr<qeltest::ScopedEnv> _platform;
+    std::unique_ptr<qelhost::ScopedBundleDisplays> _displays;
 };
 
 TEST_F(TessoloDialogs, ATypedFractionIsStored)
