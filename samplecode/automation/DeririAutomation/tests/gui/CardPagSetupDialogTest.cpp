@@ -5,6 +5,7 @@
 // the export name, host failures alerted with their code, the status items
 // given back, and OK storing what Cancel does not.
 #include "DialogDriver.h"
+#include "PagSetupDialogTestSupport.h"
 #include "HostFixture.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
@@ -32,6 +33,7 @@ namespace qelhost::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace pagsetup;
 
 constexpr const char* kEvent = "QelProbeColorationsCards_UniqueString";
 constexpr int32_t kCard = 16050;
@@ -44,48 +46,9 @@ struct Reply {
     std::string alerts, requests, mode, cardPath, folder;
 };
 
-DialogAction press(int32_t item)
-{
-    return {item, DialogAction::Press, "", 0};
-}
-// A popup's entry chosen as the user does, with its notification.
-DialogAction choose(int32_t item, int32_t entry)
-{
-    return {item, DialogAction::Press, "", entry};
-}
-DialogAction type(int32_t item, const std::string& text)
-{
-    return {item, DialogAction::Text, text, 0};
-}
-DialogAction wait(std::function<bool(wxDialog&)> until)
-{
-    return {0, DialogAction::Wait, "", 0, std::move(until)};
-}
-DialogAction look(std::function<void(wxDialog&)> test)
-{
-    return wait([test](wxDialog& d) {
-        test(d);
-        return true;
-    });
-}
-std::string label(wxDialog& d, int32_t id)
-{
-    auto* item = dynamic_cast<wxControl*>(d.FindWindow(std::to_string(id)));
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(item))
-        return edit->GetValue().utf8_string();
-    return item ? item->GetLabel().utf8_string() : "<none>";
-}
-bool enabled(wxDialog& d, int32_t id)
-{
-    wxWindow* item = d.FindWindow(std::to_string(id));
-    return item && item->IsEnabled();
-}
 std::vector<bool> status(wxDialog& d)
 {
-    std::vector<bool> out;
-    for (int32_t id : kStatus)
-        out.push_back(enabled(d, id));
-    return out;
+    return enableStates(d, std::vector<int32_t>(std::begin(kStatus), std::end(kStatus)));
 }
 
 class CardPagSetup : public HostFixture {
