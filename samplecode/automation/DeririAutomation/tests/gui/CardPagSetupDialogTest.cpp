@@ -285,6 +285,30 @@ TEST_F(CardPagSetup, AnOpenDocumentOfTheNameIsReplacedWhenTheUserAgrees)
     EXPECT_EQ(host().target()->title, "Design.psd");
 }
 
+// Declining to replace an open document of the second card's name ends the
+// export quietly: the first card's document stays, no third is made and
+// the dialog can export again.
+TEST_F(CardPagSetup, DecliningToReplaceAnOpenDocumentEndsTheExportQuietly)
+{
+    rgbDocument(10, 10, 72, "Card-2");
+    rgbDocument(40, 30, 72, "Design.psd");
+    const fs::path card = twoSlotCard();
+    const Reply r = run(Desc().i("Ncol", 5).s("Sel ", "0 1 2 3 4").s("Card", card.string()).i("Ansr", 0),
+                        {type(12, "Card"), press(kGenerate), wait([this](wxDialog& d) {
+                             for (auto& doc : host().documents())
+                                 if (doc->title == "Card" && doc->history.size() == 2)
+                                     return enabled(d, kGenerate);
+                             return false;
+                         })},
+                        2);
+    EXPECT_EQ(r.alerts, "A document of this name is already open. Replace it?");
+    std::vector<std::string> titles;
+    for (auto& doc : host().documents())
+        titles.push_back(doc->title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Card-2", "Design.psd", "Card"}));
+    EXPECT_EQ(host().documents()[0]->width, 10); // left as it was
+}
+
 // A typed name is kept: the document takes it.
 TEST_F(CardPagSetup, ATypedNameNamesTheDocument)
 {

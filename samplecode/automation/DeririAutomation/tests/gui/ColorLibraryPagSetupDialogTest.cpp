@@ -205,6 +205,32 @@ TEST_F(LibraryPagSetup, GenerateMakesOneDocumentAPage)
     EXPECT_EQ(host().documents()[1]->height, 300);
 }
 
+// While the export runs the 25 status items are greyed (as each page's
+// history step begins); afterwards they are as they were.
+TEST_F(LibraryPagSetup, TheStatusItemsAreGreyedWhileTheExportRuns)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    wxDialog* open = nullptr;
+    std::vector<std::vector<bool>> during;
+    host().journal().onAdd = [&](const std::string& line) {
+        if (open && line.rfind("history begin", 0) == 0)
+            during.push_back(enableStates(*open, kStatus));
+    };
+    std::vector<bool> before, after;
+    run(Desc().s("Kset", kSmallPage),
+        {look([&](wxDialog& d) {
+             open = &d;
+             before = enableStates(d, kStatus);
+         }),
+         press(kGenerate), exported(3), look([&](wxDialog& d) { after = enableStates(d, kStatus); })},
+        2);
+    host().journal().onAdd = nullptr;
+    ASSERT_EQ(during.size(), 2u);
+    for (const std::vector<bool>& states : during)
+        EXPECT_EQ(states, std::vector<bool>(kStatus.size(), false));
+    EXPECT_EQ(before, after);
+}
+
 // A library name with a dot loses its extension once: the pages stay
 // apart, and an open document of a page's title is left as it was, the
 // page going into a document of its own.
