@@ -197,14 +197,7 @@ int32_t CardPagSetupDialog::StartColoration()
     mFilterContainer->SetCropPreview(0);
     PrepareExportStatusInterfaceStartTimer();
     mExporting = true;
-    ProgressBarPlusPane* progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr;
-    if (progress) {
-        if (wxControl* bar = Item(kProgressItem))
-            mItems.Show(bar, true);
-        progress->StartProgress();
-        CStProgress::SetTemporaryProgress(progress);
-        CStTestAbort::SetTemporaryTestAbort(progress);
-    }
+    StartExportProgress(mPreviewGroup.get(), kProgressItem);
     mExportView = mFilterContainer->CreateView(nullptr, -2);
     if (mExportView == -1)
         return -108;
@@ -219,13 +212,7 @@ int32_t CardPagSetupDialog::StartColoration()
 int32_t CardPagSetupDialog::FinishColoration()
 {
     CPSCMMConvertColor::SetConversionMode(1);
-    if (ProgressBarPlusPane* progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr) {
-        CStProgress::RestoreTemporaryProgress();
-        CStTestAbort::RestoreTemporaryTestAbort();
-        progress->StopProgress();
-    }
-    if (wxControl* bar = Item(kProgressItem))
-        mItems.Show(bar, false);
+    StopExportProgress(mPreviewGroup.get(), kProgressItem);
     mFilterContainer->SetCropPreview(1);
     mCard->EnableFilterRects(1);
     mCard->EnableLayouts(1);

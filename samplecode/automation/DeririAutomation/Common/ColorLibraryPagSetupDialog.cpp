@@ -44,7 +44,7 @@ constexpr long kOK = 1, kCancel = 2, kPagSetupPopup = 3, kWidth = 4, kHeight = 5
                kScaleAuto = 22, kAllPages = 28, kPageRange = 29, kFirstPage = 30, kLastPage = 31,
                kPageCount = 41, kRecords = 42, kBodySize = 43, kPreview = 48, kGenerate = 56, kPrint = 57,
                kSaveToDisk = 59, kFitCells = 60, kProfileText = 61, kProgress = 63, kActivated = 99;
-constexpr int32_t kMsgSizeChanged = 18102, kMsgPagSetup = 18201;
+constexpr int32_t kMsgPagSetup = 18201;
 constexpr int32_t kParm = 0x5061726D;
 constexpr double kMaxResolution = 30000;
 const int32 ColorLibraryPagSetup_itemTab[8] = {4, 5, 6, 17, 18, 21, 30, 31};
@@ -438,22 +438,9 @@ int ColorLibraryPagSetupDialog::Init()
     mLibraryProperties->SetProperty("Page", 0, std::to_string(mRange.start).c_str());
 
     wxDialog* dialog = GetDialogRef();
-    Suite().GetLocalRect(dialog, &mDialogRect);
-    Suite().SetMinWidth(dialog, mDialogRect.right - mDialogRect.left);
-    Suite().SetMinHeight(dialog, mDialogRect.bottom - mDialogRect.top);
-    Suite().SetFont(dialog, 2);
-    const ADMRGBColor text = *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kTextColorPart);
+    StyleDialog();
     const ADMRGBColor back = *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kBackColorPart);
     const ADMRGBColor separator = *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kSeparatorColorPart);
-    for (wxWindow* child : dialog->GetChildren())
-        if (auto* item = dynamic_cast<wxControl*>(child)) {
-            mItems.SetFont(item, 2);
-            const char* type = mItems.GetItemType(item);
-            if (type && std::strcmp(type, kADMTextEditType) == 0)
-                continue;
-            mItems.SetItemForegroundColour(item, text);
-            mItems.SetItemBackgroundColour(item, back);
-        }
     for (long id : {12L, 13L, 14L, 15L, 16L, 23L, 24L, 25L, 26L, 44L, 45L, 46L, 62L})
         if (wxControl* label = Item(id))
             mItems.SetJustify(label, 2);
@@ -778,11 +765,5 @@ void ColorLibraryPagSetupDialog::Notify(qelADMNotifier* notifier)
     default:
         break;
     }
-    ADMRect now{};
-    Suite().GetLocalRect(GetDialogRef(), &now);
-    const int16_t changed[2] = {int16_t((now.bottom - now.top) - (mDialogRect.bottom - mDialogRect.top)),
-                                int16_t((now.right - now.left) - (mDialogRect.right - mDialogRect.left))};
-    if (changed[0] || changed[1])
-        BroadcastMessage(kMsgSizeChanged, const_cast<int16_t*>(changed));
-    mDialogRect = now;
+    SizeChanged();
 }

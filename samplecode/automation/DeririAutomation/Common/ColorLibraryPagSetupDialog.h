@@ -114,7 +114,6 @@ private:
     void setRadio(long on, long off);
     std::string profileText();
 
-    ADMRect mDialogRect{};
     int16_t mLibraryColorSpace = 0;
     std::string mLibraryProfileName;
     std::string mLibraryName;

@@ -101,13 +101,7 @@ int32_t ColorLibraryPagSetupDialog::DoColoration(unsigned char mode)
 int32_t ColorLibraryPagSetupDialog::StartColorLibrary()
 {
     SaveExportStatusInterface(true);
-    if (ProgressBarPlusPane* progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr) {
-        if (wxControl* bar = Item(kProgressItem))
-            mItems.Show(bar, true);
-        progress->StartProgress();
-        CStProgress::SetTemporaryProgress(progress);
-        CStTestAbort::SetTemporaryTestAbort(progress);
-    }
+    StartExportProgress(mPreviewGroup.get(), kProgressItem);
     mExportView = mFilterContainer->CreateView(nullptr, -2);
     if (mExportView == -1)
         return -108;
@@ -122,13 +116,7 @@ int32_t ColorLibraryPagSetupDialog::StartColorLibrary()
 int32_t ColorLibraryPagSetupDialog::FinishColorLibrary()
 {
     CPSCMMConvertColor::SetConversionMode(1);
-    if (ProgressBarPlusPane* progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr) {
-        CStProgress::RestoreTemporaryProgress();
-        CStTestAbort::RestoreTemporaryTestAbort();
-        progress->StopProgress();
-    }
-    if (wxControl* bar = Item(kProgressItem))
-        mItems.Show(bar, false);
+    StopExportProgress(mPreviewGroup.get(), kProgressItem);
     if (mExportView != -1)
         mFilterContainer->DisposeView(mExportView);
     mExportView = -1;

@@ -409,6 +409,24 @@ Outcome runInfo(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& 
     return out;
 }
 
+// The page setups' file panels: the answers in turn, each one or more
+// paths separated by "|" ("-" cancelling), every request noted as "save",
+// "folder" or "open" in `requests`.
+qelmacui::PanelResponder pageSetupPanels(std::vector<std::string> answers, std::string& requests)
+{
+    auto next = std::make_shared<size_t>(0);
+    return [answers = std::move(answers), next, &requests](
+               const qelmacui::PanelRequest& request) -> std::optional<std::vector<std::string>> {
+        requests += (requests.empty() ? "" : ";") + std::string(request.save      ? "save"
+                                                                : request.folders ? "folder"
+                                                                                  : "open");
+        const size_t at = (*next)++;
+        if (at >= answers.size() || answers[at] == "-")
+            return std::nullopt;
+        return split(answers[at], '|');
+    };
+}
+
 // The card page setup over colorations of the document's channels.
 Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionDescriptor in, int32& error)
 {
@@ -440,19 +458,7 @@ Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionD
     }
     sRipEngineCGIFullPath = has(in, K("Mntr")) ? "\xEF\xBB\xBF" + text(in, K("Mntr")) : std::string();
 
-    std::vector<std::string> answers = split(text(in, K("File")), ';');
-    size_t next = 0;
-    auto former = qelmacui::SetFilePanelResponder(
-        [&](const qelmacui::PanelRequest& request) -> std::optional<std::vector<std::string>> {
-            out.requests += (out.requests.empty() ? "" : ";") + std::string(request.save      ? "save"
-                                                                            : request.folders ? "folder"
-                                                                                              : "open");
-            if (next >= answers.size() || answers[next] == "-") {
-                ++next;
-                return std::nullopt;
-            }
-            return split(answers[next++], '|');
-        });
+    auto former = qelmacui::SetFilePanelResponder(pageSetupPanels(split(text(in, K("File")), ';'), out.requests));
     const int answer = integer(in, K("Ansr"), 1) == 1 ? int(wxID_OK) : int(wxID_CANCEL);
     auto formerAlerts = qeladm::SetMessageResponder([&](const wxString& message, const wxString&, long) {
         out.alerts += (out.alerts.empty() ? "" : "|") + message.utf8_string();
@@ -560,19 +566,7 @@ Outcome runLibraryPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActi
     if (has(in, K("Dpth")))
         CStPrefFileXML::SetInt32("Colorations.DefaultSettings.OutputDepth", integer(in, K("Dpth")));
 
-    std::vector<std::string> answers = split(text(in, K("File")), ';');
-    size_t next = 0;
-    auto former = qelmacui::SetFilePanelResponder(
-        [&](const qelmacui::PanelRequest& request) -> std::optional<std::vector<std::string>> {
-            out.requests += (out.requests.empty() ? "" : ";") + std::string(request.save      ? "save"
-                                                                            : request.folders ? "folder"
-                                                                                              : "open");
-            if (next >= answers.size() || answers[next] == "-") {
-                ++next;
-                return std::nullopt;
-            }
-            return split(answers[next++], '|');
-        });
+    auto former = qelmacui::SetFilePanelResponder(pageSetupPanels(split(text(in, K("File")), ';'), out.requests));
     const int answer = integer(in, K("Ansr"), 1) == 1 ? int(wxID_OK) : int(wxID_CANCEL);
     auto formerAlerts = qeladm::SetMessageResponder([&](const wxString& message, const wxString&, long) {
         out.alerts += (out.alerts.empty() ? "" : "|") + message.utf8_string();
