@@ -231,6 +231,15 @@ TEST_F(LibraryPagSetup, TheStatusItemsAreGreyedWhileTheExportRuns)
     EXPECT_EQ(before, after);
 }
 
+// A library's embedded profile is shown by its name.
+TEST_F(LibraryPagSetup, TheLibrarysProfileIsShown)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    const auto shows = look([](wxDialog& d) { EXPECT_EQ(label(d, 61), "Generic sRGB Profile"); });
+    const Reply r = run(Desc().s("Kset", kSmallPage).s("Prof", "Generic sRGB Profile"), {shows}, 2);
+    EXPECT_EQ(r.result, 2);
+}
+
 // A library name with a dot loses its extension once: the pages stay
 // apart, and an open document of a page's title is left as it was, the
 // page going into a document of its own.

@@ -59,7 +59,7 @@
 //
 // 16030, the colour library page setup, on a library file 'Libn'
 // ("Spring.vdb" when absent) in the folder 'Dir ' with 'Nrec' records (5)
-// of RGB colours, laid out by a header of 100 x 24 points over a body cell
+// of RGB colours and the embedded profile named 'Prof' (none when absent), laid out by a header of 100 x 24 points over a body cell
 // of 100 x 36 points with the record's colour: 'Kset' the page setup's
 // stored keys before it opens ("d:scale=1.5;i:samplesH=3;b:docAll=0", the
 // prefix "ColorLib.Library.ExportSamples." left out), 'Fldr', 'File',
@@ -78,6 +78,7 @@
 #include "CStRipSettings.h"
 #include "CardPagSetupDialog.h"
 #include "CLayoutFillFromVDB.h"
+#include "CVDBColorManagementInfo.h"
 #include "CVDBMarked.h"
 #include "ColorLibraryPagSetupDialog.h"
 #include "Fbl.h"
@@ -580,6 +581,17 @@ Outcome runLibraryPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActi
         if (!db) {
             error = int32(K("!Lib"));
         } else {
+            // The library's colour management as the panel keeps it.
+            CVDBColorManagementInfo info(ItemPane::MemoryController(), nullptr, 0, nullptr, nullptr, nullptr, 0,
+                                         "");
+            if (has(in, K("Prof"))) {
+                const std::string profile = text(in, K("Prof"));
+                UVDBDataBase_v3::SetEmbededNameProfile(db, profile.c_str(), int(profile.size()));
+                TProfileDesc embedded;
+                embedded.name = NString(profile.c_str(), NString::kEncodingUTF8);
+                info.SetEmbedProfileInfo(embedded);
+                UVDBDataBase_v3::SetXtra(db, &info);
+            }
             auto table = UVDBDataBase_v3::GetColorTable(db);
             UVDBTable_v3::AddPrivateFields(table);
             const int colour = UVDBTable_v3::AddField(table, "Color", 100, 0, 0);
@@ -613,6 +625,7 @@ Outcome runLibraryPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActi
                                " " + std::to_string(dialog.SamplesH()) + " " + std::to_string(dialog.SamplesV());
             }
             table = nullptr;
+            UVDBDataBase_v3::SetXtra(db, nullptr);
             UVDBDataBase_v3::Close(db);
         }
     }
