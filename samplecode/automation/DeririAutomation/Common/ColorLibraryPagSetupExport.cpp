@@ -26,6 +26,7 @@
 #include "ColorationsVerify.h"
 #include "PSDocumentCommands.h"
 #include "PSDocumentInfo.h"
+#include "PagSetupExportNames.h"
 #include "PagSetupExportSteps.h"
 #include "PluginRunParts.h"
 #include "PreviewGroups.h"
@@ -41,7 +42,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 namespace {
 
@@ -156,8 +156,7 @@ int32_t ColorLibraryPagSetupDialog::ExportColorLibrary(unsigned char)
         char tile[256] = {0};
         if (mLibraryProperties)
             mLibraryProperties->GetTileName(tile, sizeof tile);
-        // The extension goes once here; the page name keeps every dot after.
-        const std::string base = std::filesystem::path(NString::RemoveBOMEncoding(tile)).stem().string();
+        const std::string library = NString::RemoveBOMEncoding(tile);
         const int32_t count = mRange.end - mRange.start + 1;
         const int32_t width = PageWidth(), height = PageHeight();
         const bool large = width > kLargeDocument || height > kLargeDocument;
@@ -174,7 +173,7 @@ int32_t ColorLibraryPagSetupDialog::ExportColorLibrary(unsigned char)
             if (mLibraryProperties)
                 mLibraryProperties->SetProperty("Page", 0, std::to_string(p).c_str());
             mLayoutLayer->SetPageNumber(p);
-            mExportName = base + "_" + std::to_string(p);
+            mExportName = UPagSetupExportNames::LibraryPageName(library, p);
             Prompt(String(16902) + " " + std::to_string(i) + " - " + std::to_string(count));
             mLayoutRect = qelTypes::VRect{0, 0, mSamplesV * bh + hh + rh, std::max(mSamplesH * bw, hw)};
 
