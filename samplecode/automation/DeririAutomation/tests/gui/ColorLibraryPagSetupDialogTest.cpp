@@ -169,6 +169,22 @@ TEST_F(LibraryPagSetup, TheRangeIsClampedToThePages)
     EXPECT_NE(r.stored.find("b:docAll=0"), std::string::npos);
 }
 
+// A typed scale sizes the cells shown in millimetres; a unit chosen for
+// the width converts the shown size and leaves the pixels as they were;
+// OK keeps both.
+TEST_F(LibraryPagSetup, TheScaleAndTheUnitsFollowTheUser)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    const auto scaled = look([](wxDialog& d) { EXPECT_EQ(label(d, 43), "52.91 x 19.05 mm"); });
+    const auto inches = look([](wxDialog& d) {
+        EXPECT_EQ(label(d, 4), "4.17");
+        EXPECT_EQ(label(d, 41), "2"); // the pages are as they were
+    });
+    const Reply r = run(Desc().s("Kset", kSmallPage), {enter(21, "150"), scaled, choose(7, 2), inches}, 1);
+    EXPECT_NE(r.stored.find("d:scale=1.5;"), std::string::npos) << r.stored;
+    EXPECT_NE(r.stored.find("i:docWidthUnits=2;i:docWidthPixels=300;"), std::string::npos) << r.stored;
+}
+
 // Generate makes one document a page, named after the library and the
 // page, of the page's size in RGB at the output depth, its pixels in one
 // history step "ColorLibrary"; the source is the target again and the
