@@ -10,9 +10,9 @@
 #include "CVDBMarked.h"
 #include "ColorationsDialogFrame.h"
 #include "ColorationsGlobals.h"
-#include "PagSetupExportSteps.h"
 #include "GlobalsADMItem.h"
 #include "PSDocumentInfo.h"
+#include "PagSetupExportSteps.h"
 #include "PopupPagSetupPane.h"
 #include "PopupPanes.h"
 #include "PreviewGroups.h"
@@ -48,7 +48,7 @@ constexpr int32_t kMsgPagSetup = 18201;
 constexpr int32_t kParm = 0x5061726D;
 constexpr double kMaxResolution = 30000;
 const int32 ColorLibraryPagSetup_itemTab[8] = {4, 5, 6, 17, 18, 21, 30, 31};
-const long ColorLibraryPagSetup_itemStatus[25] = {1, 2,  56, 57, 59, 3,  4,  5,  6,  7,  8,  9, 10,
+const long ColorLibraryPagSetup_itemStatus[25] = {1,  2,  56, 57, 59, 3,  4,  5,  6,  7,  8,  9, 10,
                                                   11, 18, 17, 19, 20, 21, 22, 60, 28, 29, 30, 31};
 const std::string kPrefix = "ColorLib.Library.ExportSamples.";
 const char* const kOutputDepthKey = "Colorations.DefaultSettings.OutputDepth";
@@ -76,7 +76,8 @@ int32_t fieldNumber(qelADMItemSuite& items, wxControl* item)
 
 } // namespace
 
-ColorLibraryPagSetupDialog::ColorLibraryPagSetupDialog(qelADMDialogSuite5& dialogs) : PagSetupDialogShape(dialogs)
+ColorLibraryPagSetupDialog::ColorLibraryPagSetupDialog(qelADMDialogSuite5& dialogs)
+    : PagSetupDialogShape(dialogs)
 {
 }
 
@@ -97,7 +98,7 @@ double ColorLibraryPagSetupDialog::perInch() const
     return mDocResUnits == 1 ? mDocResolution * 2.54 : mDocResolution;
 }
 
-int32_t ColorLibraryPagSetupDialog::toPixels(double size, int32_t unit, bool) const
+int32_t ColorLibraryPagSetupDialog::toPixels(double size, int32_t unit) const
 {
     const double pixels = UUnitConvert::Convert(size, perInch(), 0, short(unit), 0);
     return std::isfinite(pixels) && pixels < 2147483647.0 ? std::max(int32_t(0), int32_t(pixels)) : 0;
@@ -135,8 +136,8 @@ TColorLibraryLayoutSizes ColorLibraryPagSetupDialog::layoutSizes() const
 
 double ColorLibraryPagSetupDialog::CalculateFactor(double* composedHeight) const
 {
-    return UColorLibraryPageGeometry::FittingFactor(layoutSizes(), mSamplesH, mSamplesV, PageWidth(), PageHeight(),
-                                                    composedHeight);
+    return UColorLibraryPageGeometry::FittingFactor(layoutSizes(), mSamplesH, mSamplesV, PageWidth(),
+                                                    PageHeight(), composedHeight);
 }
 
 void ColorLibraryPagSetupDialog::CalculateSamples(int32_t& across, int32_t& down) const
@@ -277,10 +278,10 @@ void ColorLibraryPagSetupDialog::readPreferences()
     mDocResUnits = std::clamp(integer("docResUnits", 0), 0, 1);
     mDocWidthSize = real("docWidthSize", 297.0);
     mDocWidthUnits = std::clamp(integer("docWidthUnits", 3), 0, 5);
-    mDocWidthPixels = integer("docWidthPixels", toPixels(mDocWidthSize, 3, true));
+    mDocWidthPixels = integer("docWidthPixels", toPixels(mDocWidthSize, 3));
     mDocHeightSize = real("docHeightSize", 420.0);
     mDocHeightUnits = std::clamp(integer("docHeightUnits", 3), 0, 5);
-    mDocHeightPixels = integer("docHeightPixels", toPixels(mDocHeightSize, 3, false));
+    mDocHeightPixels = integer("docHeightPixels", toPixels(mDocHeightSize, 3));
     mDocHorizontal = flag("docHorizontal", false);
     mRange.count = integer("docNum", 0);
     mRange.start = integer("docStart", 0);
@@ -298,7 +299,8 @@ void ColorLibraryPagSetupDialog::readPreferences()
         CalculateSamples(mSamplesH, mSamplesV);
     }
     int32_t depth = 8;
-    mOutputDepth = CStPrefFileXML::GetInt32(kOutputDepthKey, &depth) && (depth == 8 || depth == 16) ? depth : 8;
+    mOutputDepth =
+        CStPrefFileXML::GetInt32(kOutputDepthKey, &depth) && (depth == 8 || depth == 16) ? depth : 8;
     if (mScaleAuto)
         mScale = CalculateFactor();
     CalculatePageRange();
@@ -327,14 +329,14 @@ void ColorLibraryPagSetupDialog::writePreferences()
     CStPrefFileXML::SetInt32(key("samplesV").c_str(), mSamplesV);
 }
 
-void ColorLibraryPagSetupDialog::setUnitLimits(long field, int32_t unit, bool width)
+void ColorLibraryPagSetupDialog::setUnitLimits(long field, int32_t unit)
 {
     wxControl* item = Item(field);
     if (!item)
         return;
-    (void)width;
     mItems.SetMinFloatValue(item, float(UUnitConvert::Convert(10, perInch(), 0, 0, short(unit))));
-    mItems.SetMaxFloatValue(item, float(UUnitConvert::Convert(double(sImageMaxSize), perInch(), 0, 0, short(unit))));
+    mItems.SetMaxFloatValue(
+        item, float(UUnitConvert::Convert(double(sImageMaxSize), perInch(), 0, 0, short(unit))));
 }
 
 void ColorLibraryPagSetupDialog::setResolutionLimits()
@@ -457,11 +459,11 @@ int ColorLibraryPagSetupDialog::Init()
         mPagSetupPopup->AddListener(this);
         AddListener(mPagSetupPopup.get());
     }
-    const auto sizeField = [this](long field, long popup, double value, int32_t unit, bool width,
+    const auto sizeField = [this](long field, long popup, double value, int32_t unit,
                                   std::unique_ptr<PopupPane>& pane) {
         if (wxControl* item = Item(field)) {
             mItems.SetPrecision(item, 2);
-            setUnitLimits(field, unit, width);
+            setUnitLimits(field, unit);
             mItems.SetFloatValue(item, float(value));
         }
         if (wxControl* item = Item(popup)) {
@@ -470,8 +472,8 @@ int ColorLibraryPagSetupDialog::Init()
             pane = std::make_unique<PopupPane>(mItems, item, unit);
         }
     };
-    sizeField(kWidth, kWidthUnits, mDocWidthSize, mDocWidthUnits, true, mWidthUnitsPopup);
-    sizeField(kHeight, kHeightUnits, mDocHeightSize, mDocHeightUnits, false, mHeightUnitsPopup);
+    sizeField(kWidth, kWidthUnits, mDocWidthSize, mDocWidthUnits, mWidthUnitsPopup);
+    sizeField(kHeight, kHeightUnits, mDocHeightSize, mDocHeightUnits, mHeightUnitsPopup);
     if (wxControl* item = Item(kResolution)) {
         mItems.SetPrecision(item, 3);
         setResolutionLimits();
@@ -524,9 +526,9 @@ int ColorLibraryPagSetupDialog::Init()
         std::vector<char> profile(mLibraryProfileName.begin(), mLibraryProfileName.end());
         profile.push_back(0);
         mPreviewGroup = std::make_unique<PreviewGroup3>(
-            mItems, this, Item(kPreview), Item(49), Item(50), Item(51), Item(kProgress), &zoom, Item(52), Item(53),
-            Item(54), layer, &map, map.mode, profile.data(), PageWidth(), PageHeight(), perInch(), &map, nullptr,
-            3, mFilterContainer.get(), nullptr);
+            mItems, this, Item(kPreview), Item(49), Item(50), Item(51), Item(kProgress), &zoom, Item(52),
+            Item(53), Item(54), layer, &map, map.mode, profile.data(), PageWidth(), PageHeight(), perInch(),
+            &map, nullptr, 3, mFilterContainer.get(), nullptr);
         if (PreviewPane* pane = mPreviewGroup->GetPreviewPane()) {
             pane->SetDrawTileEnable(0);
             ADMRect bounds{};
@@ -589,11 +591,12 @@ void ColorLibraryPagSetupDialog::ListenToMessage(int32_t message, void* data)
         return;
     const auto* size = static_cast<const TPagSetupDefault*>(data);
     const double res = perInch();
-    mDocWidthSize = UUnitConvert::Convert(size->widthSize, res, 0, short(size->widthUnits), short(mDocWidthUnits));
-    mDocWidthPixels = toPixels(mDocWidthSize, mDocWidthUnits, true);
+    mDocWidthSize =
+        UUnitConvert::Convert(size->widthSize, res, 0, short(size->widthUnits), short(mDocWidthUnits));
+    mDocWidthPixels = toPixels(mDocWidthSize, mDocWidthUnits);
     mDocHeightSize =
         UUnitConvert::Convert(size->heightSize, res, 0, short(size->heightUnits), short(mDocHeightUnits));
-    mDocHeightPixels = toPixels(mDocHeightSize, mDocHeightUnits, false);
+    mDocHeightPixels = toPixels(mDocHeightSize, mDocHeightUnits);
     refit();
     showSizes();
     UpdatePageRange();
@@ -626,7 +629,7 @@ void ColorLibraryPagSetupDialog::Notify(qelADMNotifier* notifier)
         if (float(v) != float(size)) {
             size = v;
             (id == kWidth ? mDocWidthPixels : mDocHeightPixels) =
-                toPixels(v, id == kWidth ? mDocWidthUnits : mDocHeightUnits, id == kWidth);
+                toPixels(v, id == kWidth ? mDocWidthUnits : mDocHeightUnits);
             refit();
             UpdatePagSetupMenu();
             UpdatePageRange();
@@ -639,8 +642,8 @@ void ColorLibraryPagSetupDialog::Notify(qelADMNotifier* notifier)
         const double v = double(mItems.GetFloatValue(control));
         if (float(v) != float(mDocResolution) && v > 0) {
             mDocResolution = v;
-            mDocWidthPixels = toPixels(mDocWidthSize, mDocWidthUnits, true);
-            mDocHeightPixels = toPixels(mDocHeightSize, mDocHeightUnits, false);
+            mDocWidthPixels = toPixels(mDocWidthSize, mDocWidthUnits);
+            mDocHeightPixels = toPixels(mDocHeightSize, mDocHeightUnits);
             if (mLayout)
                 mLayout->SetResolution(perInch());
             refit();
@@ -661,7 +664,7 @@ void ColorLibraryPagSetupDialog::Notify(qelADMNotifier* notifier)
             size = UUnitConvert::Convert(size, perInch(), 0, short(current), short(unit));
             current = unit;
             const long field = width ? kWidth : kHeight;
-            setUnitLimits(field, unit, width);
+            setUnitLimits(field, unit);
             if (wxControl* item = Item(field))
                 mItems.SetFloatValue(item, float(size));
             focus(field);

@@ -103,12 +103,12 @@ protected:
 private:
     TColorLibraryLayoutSizes layoutSizes() const;
     double perInch() const;
-    int32_t toPixels(double size, int32_t unit, bool width) const;
+    int32_t toPixels(double size, int32_t unit) const;
     void readPreferences();
     void writePreferences();
     void refit();
     void showSizes();
-    void setUnitLimits(long field, int32_t unit, bool width);
+    void setUnitLimits(long field, int32_t unit);
     void setResolutionLimits();
     void focus(long field);
     void setRadio(long on, long off);

@@ -195,7 +195,8 @@ int32_t ColorLibraryPagSetupDialog::ExportColorLibrary(unsigned char)
             if (hostProfile[0])
                 CStPrefColorSettings::PS2CMMProfileDesc(hostProfile, sizeof hostProfile);
             Check(PSDocumentNew(sPSActionControl.get(), sPSActionDescriptor.get(), width, height,
-                                float(perInch()), documentClass, Code("Wht "), mOutputDepth, valid, hostProfile));
+                                float(perInch()), documentClass, Code("Wht "), mOutputDepth, valid,
+                                hostProfile));
             const int32_t made = TargetDocumentIndex();
             if (made < 0)
                 throw kParm;
@@ -208,7 +209,8 @@ int32_t ColorLibraryPagSetupDialog::ExportColorLibrary(unsigned char)
                 return -128;
             }
             if (const int32_t written = qelrun::SuspendTargetHistory(
-                    kHistoryName, &ColorLibraryPagSetupDialog::SuspendExportColorLibrary, this, mHistoryError))
+                    kHistoryName, &ColorLibraryPagSetupDialog::SuspendExportColorLibrary, this,
+                    mHistoryError))
                 // The write's own failure was alerted inside the step already.
                 throw mHistoryError != 0 ? int32_t(-128) : written;
             if (mSaveToDisk)
@@ -226,9 +228,9 @@ int32_t ColorLibraryPagSetupDialog::ExportColorLibrary(unsigned char)
 void ColorLibraryPagSetupDialog::WriteColorLibrary()
 {
     Prompt(String(16903));
-    const qelTypes::VRect rect{std::max(mLayoutRect.top, mPageRect.top), std::max(mLayoutRect.left, mPageRect.left),
-                               std::min(mLayoutRect.bottom, mPageRect.bottom),
-                               std::min(mLayoutRect.right, mPageRect.right)};
+    const qelTypes::VRect rect{
+        std::max(mLayoutRect.top, mPageRect.top), std::max(mLayoutRect.left, mPageRect.left),
+        std::min(mLayoutRect.bottom, mPageRect.bottom), std::min(mLayoutRect.right, mPageRect.right)};
     if (rect.bottom <= rect.top || rect.right <= rect.left)
         return; // nothing of the layout lies on the page
     WritePort(mFilterContainer->GetLayerPort(mExportView), rect, false);
@@ -237,7 +239,7 @@ void ColorLibraryPagSetupDialog::WriteColorLibrary()
 int32_t ColorLibraryPagSetupDialog::SuspendExportColorLibrary(void* data)
 {
     auto* dialog = static_cast<ColorLibraryPagSetupDialog*>(data);
-    dialog->mHistoryError =
-        HistoryWrite([dialog] { dialog->WriteColorLibrary(); }, dialog->PluginRef(), 16005, dialog->GetDialogRef());
+    dialog->mHistoryError = HistoryWrite([dialog] { dialog->WriteColorLibrary(); }, dialog->PluginRef(),
+                                         16005, dialog->GetDialogRef());
     return dialog->mHistoryError;
 }

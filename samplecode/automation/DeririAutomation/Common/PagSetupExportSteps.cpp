@@ -1,8 +1,8 @@
 #include "PagSetupExportSteps.h"
 
+#include "CStProgress.h"
 #include "ChannelPixelsHelperCaller.h"
 #include "ColorationsJobFiles.h"
-#include "CStProgress.h"
 #include "PSDocumentCommands.h"
 #include "PSDocumentInfo.h"
 #include "PSDocumentOutput.h"
@@ -85,9 +85,9 @@ void SaveAndClose(const std::string& folder, const char* name, bool large, int32
         throw kParm;
     Handle alias = nullptr;
     Check(SaveDocCreateAlias(&alias, file, folder, large ? "psb" : "psd"));
-    const int32_t saved = large
-                              ? PSDocumentSavePhotoshopPSB(sPSActionControl.get(), sPSActionDescriptor.get(), alias)
-                              : PSDocumentSavePhotoshop35(sPSActionControl.get(), sPSActionDescriptor.get(), alias);
+    const int32_t saved =
+        large ? PSDocumentSavePhotoshopPSB(sPSActionControl.get(), sPSActionDescriptor.get(), alias)
+              : PSDocumentSavePhotoshop35(sPSActionControl.get(), sPSActionDescriptor.get(), alias);
     if (alias && sPSHandle.get())
         sPSHandle->Dispose(alias);
     CloseExportDocument(exportIndex);
@@ -104,8 +104,8 @@ void WritePort(CPILayerPort* port, const qelTypes::VRect& rect, bool transparenc
     if (transparency)
         sets.transparency = kAllChannels;
     const ::VRect area{rect.top, rect.left, rect.bottom, rect.right};
-    Check(ChannelPixelsHelperCaller::CallRdWrChannelPixels(Code("Writ"), port, nullptr, nullptr, area, area, false,
-                                                           sets, true, nullptr));
+    Check(ChannelPixelsHelperCaller::CallRdWrChannelPixels(Code("Writ"), port, nullptr, nullptr, area, area,
+                                                           false, sets, true, nullptr));
 }
 
 int32_t HistoryWrite(const std::function<void()>& write, SPPluginRef plugin, long alertText, wxWindow* parent)

@@ -60,6 +60,7 @@ void WritePort(CPILayerPort* port, const qelTypes::VRect& rect, bool transparenc
 // The body of a history step that writes pixels: 0, or the code `write`
 // threw, alerted with string `alertText` and the code unless it is 0, -1 or
 // 20304; anything else thrown is alerted and answered as 'fbar'.
-int32_t HistoryWrite(const std::function<void()>& write, SPPluginRef plugin, long alertText, wxWindow* parent);
+int32_t HistoryWrite(const std::function<void()>& write, SPPluginRef plugin, long alertText,
+                     wxWindow* parent);
 
 } // namespace UPagSetupExportSteps

@@ -32,7 +32,7 @@ using namespace pagsetup;
 constexpr const char* kEvent = "QelProbeColorationsCards_UniqueString";
 constexpr int32_t kLibrary = 16030;
 constexpr int32_t kGenerate = 56;
-const std::vector<int32_t> kStatus{1, 2, 56, 57, 59, 3, 4, 5, 6, 7, 8, 9, 10,
+const std::vector<int32_t> kStatus{1,  2,  56, 57, 59, 3,  4,  5,  6,  7,  8,  9, 10,
                                    11, 18, 17, 19, 20, 21, 22, 60, 28, 29, 30, 31};
 // A page of 300 x 200 pixels at 72 pixels per inch with 2 x 2 cells: the
 // layout takes 200 x 96 of it, and 5 records make 2 pages.
@@ -163,8 +163,8 @@ TEST_F(LibraryPagSetup, TheRangeIsClampedToThePages)
     rgbDocument(40, 30, 72, "Design.psd");
     const auto clamped = look([](wxDialog& d) { EXPECT_EQ(label(d, 30), "2"); });
     const auto three = look([](wxDialog& d) { EXPECT_EQ(label(d, 41), "3"); });
-    const Reply r = run(Desc().s("Kset", kSmallPage),
-                        {press(29), enter(30, "7"), clamped, enter(18, "1"), three}, 1);
+    const Reply r =
+        run(Desc().s("Kset", kSmallPage), {press(29), enter(30, "7"), clamped, enter(18, "1"), three}, 1);
     EXPECT_EQ(r.state, "3 2 2 5 2 1");
     EXPECT_NE(r.stored.find("b:docAll=0"), std::string::npos);
 }
@@ -194,8 +194,8 @@ TEST_F(LibraryPagSetup, GenerateMakesOneDocumentAPage)
     rgbDocument(40, 30, 72, "Design.psd");
     std::vector<bool> before, after;
     Reply r = run(Desc().s("Kset", kSmallPage),
-                  {look([&](wxDialog& d) { before = enableStates(d, kStatus); }), press(kGenerate), exported(3),
-                   look([&](wxDialog& d) { after = enableStates(d, kStatus); })},
+                  {look([&](wxDialog& d) { before = enableStates(d, kStatus); }), press(kGenerate),
+                   exported(3), look([&](wxDialog& d) { after = enableStates(d, kStatus); })},
                   2);
     EXPECT_EQ(r.alerts, "");
     EXPECT_EQ(before, after);
@@ -266,7 +266,8 @@ TEST_F(LibraryPagSetup, PagesStayApartFromOpenDocumentsOfTheirTitle)
     const Reply r =
         run(Desc().s("Kset", kSmallPage).s("Libn", "Spring.v2.vdb"), {press(kGenerate), exported(4)}, 2);
     EXPECT_EQ(r.alerts, "");
-    EXPECT_EQ(titles(), (std::vector<std::string>{"Spring.v2_1", "Design.psd", "Spring.v2_1", "Spring.v2_2"}));
+    EXPECT_EQ(titles(),
+              (std::vector<std::string>{"Spring.v2_1", "Design.psd", "Spring.v2_1", "Spring.v2_2"}));
     EXPECT_EQ(host().documents()[0]->width, 10);
     EXPECT_TRUE(host().documents()[0]->history.empty());
     for (size_t i = 2; i < 4; ++i) {
@@ -279,13 +280,15 @@ TEST_F(LibraryPagSetup, PagesStayApartFromOpenDocumentsOfTheirTitle)
     host().documents().erase(host().documents().begin() + 2, host().documents().end());
     const fs::path folder = _dir.path() / "sheets";
     fs::create_directories(folder);
-    const Reply saved =
-        run(Desc().s("Kset", kSmallPage + ";b:saveToDisk=1").s("Libn", "Spring.v2.vdb").s("File", folder.string()),
-        {press(kGenerate), wait([&](wxDialog& d) {
-             return fs::exists(folder / "Spring.v2_2.psd") && host().documents().size() == 2 &&
-                    enabled(d, kGenerate);
-         })},
-        2);
+    const Reply saved = run(Desc()
+                                .s("Kset", kSmallPage + ";b:saveToDisk=1")
+                                .s("Libn", "Spring.v2.vdb")
+                                .s("File", folder.string()),
+                            {press(kGenerate), wait([&](wxDialog& d) {
+                                 return fs::exists(folder / "Spring.v2_2.psd") &&
+                                        host().documents().size() == 2 && enabled(d, kGenerate);
+                             })},
+                            2);
     EXPECT_EQ(saved.alerts, "");
     EXPECT_TRUE(fs::exists(folder / "Spring.v2_1.psd"));
     EXPECT_EQ(titles(), (std::vector<std::string>{"Spring.v2_1", "Design.psd"}));
@@ -299,11 +302,11 @@ TEST_F(LibraryPagSetup, SaveToDiskWritesAPSDAPage)
     rgbDocument(40, 30, 72, "Design.psd");
     const fs::path folder = _dir.path() / "sheets";
     fs::create_directories(folder);
-    const Reply r = run(Desc().s("Kset", kSmallPage + ";b:saveToDisk=1").s("File", folder.string()),
-                        {press(kGenerate), wait([&](wxDialog& d) {
-                             return fs::exists(folder / "Spring_2.psd") && enabled(d, kGenerate);
-                         })},
-                        1);
+    const Reply r =
+        run(Desc().s("Kset", kSmallPage + ";b:saveToDisk=1").s("File", folder.string()),
+            {press(kGenerate),
+             wait([&](wxDialog& d) { return fs::exists(folder / "Spring_2.psd") && enabled(d, kGenerate); })},
+            1);
     EXPECT_EQ(r.alerts, "");
     EXPECT_EQ(r.requests, "folder");
     EXPECT_EQ(r.folder, folder.string());
@@ -324,13 +327,14 @@ TEST_F(LibraryPagSetup, AFailedSaveIsAlertedWithItsCode)
     rgbDocument(40, 30, 72, "Design.psd");
     const fs::path gone = _dir.path() / "gone";
     std::vector<bool> after;
-    const Reply r = run(Desc().s("Kset", kSmallPage + ";b:saveToDisk=1").s("File", gone.string()),
-                        {press(kGenerate), wait([this](wxDialog& d) {
-                             return journalSince(0).find("history begin \"ColorLibrary\"") != std::string::npos &&
-                                    host().documents().size() == 1 && enabled(d, kGenerate);
-                         }),
-                         look([&](wxDialog& d) { after = enableStates(d, kStatus); })},
-                        2);
+    const Reply r =
+        run(Desc().s("Kset", kSmallPage + ";b:saveToDisk=1").s("File", gone.string()),
+            {press(kGenerate), wait([this](wxDialog& d) {
+                 return journalSince(0).find("history begin \"ColorLibrary\"") != std::string::npos &&
+                        host().documents().size() == 1 && enabled(d, kGenerate);
+             }),
+             look([&](wxDialog& d) { after = enableStates(d, kStatus); })},
+            2);
     EXPECT_NE(r.alerts.find("The samples could not be written"), std::string::npos) << r.alerts;
     EXPECT_NE(r.alerts.find("-36"), std::string::npos) << r.alerts;
     EXPECT_EQ(host().documents().size(), 1u);
@@ -358,11 +362,11 @@ TEST_F(LibraryPagSetup, ASheetOverAnImageMagickDesignIsSavedAndReadBack)
 
     const fs::path folder = _dir.path() / "out";
     fs::create_directories(folder);
-    const Reply r = run(Desc().s("Kset", kSmallPage + ";b:saveToDisk=1").s("File", folder.string()),
-                        {press(kGenerate), wait([&](wxDialog& d) {
-                             return fs::exists(folder / "Spring_2.psd") && enabled(d, kGenerate);
-                         })},
-                        1);
+    const Reply r =
+        run(Desc().s("Kset", kSmallPage + ";b:saveToDisk=1").s("File", folder.string()),
+            {press(kGenerate),
+             wait([&](wxDialog& d) { return fs::exists(folder / "Spring_2.psd") && enabled(d, kGenerate); })},
+            1);
     EXPECT_EQ(r.alerts, "");
     const FileFormat* psd = fileFormatForExtension(".psd");
     ASSERT_TRUE(psd);
