@@ -198,30 +198,17 @@ int32_t CardPagSetupDialog::StartColoration()
     PrepareExportStatusInterfaceStartTimer();
     mExporting = true;
     StartExportProgress(mPreviewGroup.get(), kProgressItem);
-    mExportView = mFilterContainer->CreateView(nullptr, -2);
-    if (mExportView == -1)
-        return -108;
-    mExportDocumentIndex = 0;
-    sPSCurrDocIndex = 0;
-    if (const int32_t code = PSSelectDocumentByIndex(mDocumentIndex))
-        return code;
-    CPSCMMConvertColor::SetConversionMode(3);
-    return 0;
+    return OpenExport(*mFilterContainer, mExportView, mExportDocumentIndex, mDocumentIndex);
 }
 
 int32_t CardPagSetupDialog::FinishColoration()
 {
-    CPSCMMConvertColor::SetConversionMode(1);
     StopExportProgress(mPreviewGroup.get(), kProgressItem);
     mFilterContainer->SetCropPreview(1);
     mCard->EnableFilterRects(1);
     mCard->EnableLayouts(1);
     mCard->ShowEmptyArea(1);
-    if (mExportView != -1)
-        mFilterContainer->DisposeView(mExportView);
-    mExportView = -1;
-    sPSCurrDocIndex = 0;
-    const int32_t selected = PSSelectDocumentByIndex(mDocumentIndex);
+    const int32_t selected = CloseExport(*mFilterContainer, mExportView, mDocumentIndex);
     // The dialog is given back whether or not the source came back: an
     // export that cannot select it again must not leave a dialog that can
     // never export again.

@@ -102,26 +102,13 @@ int32_t ColorLibraryPagSetupDialog::StartColorLibrary()
 {
     SaveExportStatusInterface(true);
     StartExportProgress(mPreviewGroup.get(), kProgressItem);
-    mExportView = mFilterContainer->CreateView(nullptr, -2);
-    if (mExportView == -1)
-        return -108;
-    mExportDocumentIndex = 0;
-    sPSCurrDocIndex = 0;
-    if (const int32_t code = PSSelectDocumentByIndex(mDocumentIndex))
-        return code;
-    CPSCMMConvertColor::SetConversionMode(3);
-    return 0;
+    return OpenExport(*mFilterContainer, mExportView, mExportDocumentIndex, mDocumentIndex);
 }
 
 int32_t ColorLibraryPagSetupDialog::FinishColorLibrary()
 {
-    CPSCMMConvertColor::SetConversionMode(1);
     StopExportProgress(mPreviewGroup.get(), kProgressItem);
-    if (mExportView != -1)
-        mFilterContainer->DisposeView(mExportView);
-    mExportView = -1;
-    sPSCurrDocIndex = 0;
-    const int32_t selected = PSSelectDocumentByIndex(mDocumentIndex);
+    const int32_t selected = CloseExport(*mFilterContainer, mExportView, mDocumentIndex);
     PrepareExportStatusInterfaceStopTimer();
     RestoreExportStatusInterface();
     return selected;

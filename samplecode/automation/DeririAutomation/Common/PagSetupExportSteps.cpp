@@ -1,6 +1,8 @@
 #include "PagSetupExportSteps.h"
 
 #include "CStProgress.h"
+#include "CPILayerFilterCTNR.h"
+#include "CPSCMMConvertColor.h"
 #include "ChannelPixelsHelperCaller.h"
 #include "ColorationsJobFiles.h"
 #include "PSDocumentCommands.h"
@@ -18,6 +20,29 @@ namespace UPagSetupExportSteps {
 
 namespace {
 constexpr uint64_t kAllChannels = 0x1ffffffffffffffULL;
+}
+
+int32_t OpenExport(CPILayerFilterCTNR& filters, int& view, int32_t& exportIndex, int32_t source)
+{
+    view = filters.CreateView(nullptr, -2);
+    if (view == -1)
+        return -108;
+    exportIndex = 0;
+    sPSCurrDocIndex = 0;
+    if (const int32_t code = PSSelectDocumentByIndex(source))
+        return code;
+    CPSCMMConvertColor::SetConversionMode(3);
+    return 0;
+}
+
+int32_t CloseExport(CPILayerFilterCTNR& filters, int& view, int32_t source)
+{
+    CPSCMMConvertColor::SetConversionMode(1);
+    if (view != -1)
+        filters.DisposeView(view);
+    view = -1;
+    sPSCurrDocIndex = 0;
+    return PSSelectDocumentByIndex(source);
 }
 
 void Check(int32_t code)

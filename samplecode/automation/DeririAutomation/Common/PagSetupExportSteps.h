@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+class CPILayerFilterCTNR;
 class CPILayerPort;
 class wxWindow;
 
@@ -32,6 +33,13 @@ constexpr uint32_t Code(const char (&s)[5])
 constexpr int32_t kParm = 0x5061726D, kFbar = 0x66626172, kStopped = 20304;
 constexpr int32_t kLargeDocument = 30000;
 
+// The start of an export: a new view of `filters` in `view` (-108 when
+// none can be made), no document made yet, the source document the target
+// (its error) and the colour conversion in its export mode (3).
+int32_t OpenExport(CPILayerFilterCTNR& filters, int& view, int32_t& exportIndex, int32_t source);
+// The end: the conversion back in mode 1, the view disposed, the source
+// document the target again (its error).
+int32_t CloseExport(CPILayerFilterCTNR& filters, int& view, int32_t source);
 // Throws a non-zero host code.
 void Check(int32_t code);
 // The codes an export ends with that show no alert.
