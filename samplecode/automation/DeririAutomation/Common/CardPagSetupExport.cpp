@@ -294,7 +294,7 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
                                 float(mDocumentInfo->resolution), documentClass, Code("Wht "), mOutputDepth,
                                 valid, hostProfile));
             sPSCurrDocIndex = 0;
-            const int32_t made = PSGetDocumentIndexByName(valid);
+            const int32_t made = TargetDocumentIndex();
             if (made < 0)
                 throw kParm;
             mExportDocumentIndex = made;
