@@ -4,8 +4,12 @@ namespace qelhost {
 
 void Journal::add(std::string line)
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _lines.push_back(std::move(line));
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _lines.push_back(line);
+    }
+    if (onAdd)
+        onAdd(line);
 }
 
 size_t Journal::mark() const

@@ -4,6 +4,7 @@
 // steps, notifications, properties, cursors, addresses, misuse and calls the
 // host does not offer. Tests take a mark and compare what came after it.
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ public:
     std::vector<std::string> entries() const;
     // Entries that begin with the prefix.
     std::vector<std::string> matching(const std::string& prefix) const;
+    // Called with each entry as it is added, on the thread that adds it,
+    // for tests that look at a plug-in's state at that moment.
+    std::function<void(const std::string&)> onAdd;
 
 private:
     mutable std::mutex _mutex;

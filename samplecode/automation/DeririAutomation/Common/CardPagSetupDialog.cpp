@@ -53,7 +53,6 @@ constexpr long kOK = 1, kCancel = 2, kGenerate = 3, kPreview = 4, kExportName = 
                kColorationPopup = 14, kCardTitle = 15, kCardSize = 16, kResolution = 17,
                kExportModePopup = 30, kEnableChannels = 31, kModeInfo = 32, kAlertIcon = 34, kProgress = 35,
                kMultiple = 36, kActivated = 99;
-constexpr int32_t kMsgSizeChanged = 18102;
 const int32 CardPagSetup_itemTab[1] = {12};
 const long CardPagSetup_itemStatus[8] = {1, 2, 3, 36, 30, 13, 14, 31};
 const char* const kCardPathKey = "Card.ExportConfig.cardPath";
@@ -194,21 +193,8 @@ int CardPagSetupDialog::Init()
     mOutputDepth = CStPrefFileXML::GetInt32(kOutputDepthKey, &depth) ? depth : 8;
 
     wxDialog* dialog = GetDialogRef();
-    Suite().GetLocalRect(dialog, &mDialogRect);
-    Suite().SetMinWidth(dialog, mDialogRect.right - mDialogRect.left);
-    Suite().SetMinHeight(dialog, mDialogRect.bottom - mDialogRect.top);
-    Suite().SetFont(dialog, 2);
-    const ADMRGBColor text = *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kTextColorPart);
+    StyleDialog();
     const ADMRGBColor back = *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kBackColorPart);
-    for (wxWindow* child : dialog->GetChildren())
-        if (auto* item = dynamic_cast<wxControl*>(child)) {
-            mItems.SetFont(item, 2);
-            const char* type = mItems.GetItemType(item);
-            if (type && std::strcmp(type, kADMTextEditType) == 0)
-                continue;
-            mItems.SetItemForegroundColour(item, text);
-            mItems.SetItemBackgroundColour(item, back);
-        }
     for (long id : {18L, 19L, 20L, 21L, 22L, 33L})
         if (wxControl* label = Item(id))
             mItems.SetJustify(label, 2);
@@ -722,13 +708,7 @@ void CardPagSetupDialog::Notify(qelADMNotifier* notifier)
     default:
         break;
     }
-    ADMRect now{};
-    Suite().GetLocalRect(GetDialogRef(), &now);
-    const int16_t changed[2] = {int16_t((now.bottom - now.top) - (mDialogRect.bottom - mDialogRect.top)),
-                                int16_t((now.right - now.left) - (mDialogRect.right - mDialogRect.left))};
-    if (changed[0] || changed[1])
-        BroadcastMessage(kMsgSizeChanged, const_cast<int16_t*>(changed));
-    mDialogRect = now;
+    SizeChanged();
 }
 
 void CardPagSetupDialog::ListenToMessage(int32_t message, void* data)

@@ -136,7 +136,6 @@ private:
     // After an export: the card shows its first colorations again.
     void showFirstCard();
 
-    ADMRect mDialogRect{};
     int16_t mDocumentColorSpace = 0;
     bool mExporting = false;
     std::unique_ptr<PushButtonPane> mOKButton, mCancelButton, mGenerateButton, mLoadCardButton,

@@ -32,6 +32,7 @@
 #include "PSLayerCommands.h"
 #include "PagSetupExportModes.h"
 #include "PagSetupExportNames.h"
+#include "PagSetupExportSteps.h"
 #include "PluginRunParts.h"
 #include "PopupPanes.h"
 #include "PreviewGroups.h"
@@ -55,36 +56,11 @@ namespace {
 
 namespace Names = UPagSetupExportNames;
 namespace Modes = UPagSetupExportModes;
+using namespace UPagSetupExportSteps;
 
 constexpr long kGenerateItem = 3, kExportNameItem = 12, kExportModeItem = 30, kProgressItem = 35;
-constexpr int32_t kParm = 0x5061726D, kFbar = 0x66626172, kStopped = 20304;
-constexpr uint64_t kAllChannels = 0x1ffffffffffffffULL;
 const char* const kHistoryName = "Coloration";
 const char* const kFolderPathKey = "Coloration.FolderPath";
-
-void prompt(const std::string& text)
-{
-    unsigned char pascal[256] = {uint8_t(std::min<size_t>(text.size(), 255))};
-    std::memcpy(pascal + 1, text.data(), pascal[0]);
-    CStProgress::PromptProgress(pascal);
-}
-
-constexpr uint32_t K(const char (&s)[5])
-{
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-           uint32_t(uint8_t(s[3]));
-}
-
-void check(int32_t code)
-{
-    if (code != 0)
-        throw code;
-}
-
-bool quiet(int32_t code)
-{
-    return code == 0 || code == -1 || code == -128 || code == kStopped;
-}
 
 std::string schemeName(NInkScheme* scheme)
 {
@@ -92,28 +68,6 @@ std::string schemeName(NInkScheme* scheme)
     if (scheme)
         scheme->AttributeForKey("Name", name);
     return NString::RemoveBOMEncoding(name.Data(NString::kEncodingUTF8));
-}
-
-// The channel map, image mode and document class of a card layer's space;
-// false for a space without one (a local export cannot make it).
-bool mapOf(int16_t space, qelTypes::TChannelMap& map, int& mode, uint32_t& documentClass)
-{
-    map = qelTypes::TChannelMap{};
-    switch (space) {
-    case 0:
-        mode = 3, map.composite = 7, documentClass = K("RGBM");
-        break;
-    case 2:
-        mode = 4, map.composite = 15, documentClass = K("CMYM");
-        break;
-    case 3:
-        mode = 9, map.composite = 7, documentClass = K("LbCM");
-        break;
-    default:
-        return false;
-    }
-    map.mode = mode;
-    return true;
 }
 
 } // namespace
@@ -205,7 +159,7 @@ int32_t CardPagSetupDialog::DoColoration(unsigned char print)
             closeExportDocument();
         FinishColoration();
     }
-    if (!quiet(r))
+    if (!Quiet(r))
         AlertErrorStrResCode(Plugin(), 16001, r, GetDialogRef());
     showFirstCard();
     return r;
@@ -234,13 +188,7 @@ void CardPagSetupDialog::showFirstCard()
 
 void CardPagSetupDialog::closeExportDocument()
 {
-    if (mExportDocumentIndex != 0) {
-        sPSCurrDocIndex = 0;
-        if (PSSelectDocumentByIndex(mExportDocumentIndex) == 0)
-            PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get());
-    }
-    sPSCurrDocIndex = 0;
-    mExportDocumentIndex = 0;
+    CloseExportDocument(mExportDocumentIndex);
 }
 
 int32_t CardPagSetupDialog::StartColoration()
@@ -249,44 +197,18 @@ int32_t CardPagSetupDialog::StartColoration()
     mFilterContainer->SetCropPreview(0);
     PrepareExportStatusInterfaceStartTimer();
     mExporting = true;
-    ProgressBarPlusPane* progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr;
-    if (progress) {
-        if (wxControl* bar = Item(kProgressItem))
-            mItems.Show(bar, true);
-        progress->StartProgress();
-        CStProgress::SetTemporaryProgress(progress);
-        CStTestAbort::SetTemporaryTestAbort(progress);
-    }
-    mExportView = mFilterContainer->CreateView(nullptr, -2);
-    if (mExportView == -1)
-        return -108;
-    mExportDocumentIndex = 0;
-    sPSCurrDocIndex = 0;
-    if (const int32_t code = PSSelectDocumentByIndex(mDocumentIndex))
-        return code;
-    CPSCMMConvertColor::SetConversionMode(3);
-    return 0;
+    StartExportProgress(mPreviewGroup.get(), kProgressItem);
+    return OpenExport(*mFilterContainer, mExportView, mExportDocumentIndex, mDocumentIndex);
 }
 
 int32_t CardPagSetupDialog::FinishColoration()
 {
-    CPSCMMConvertColor::SetConversionMode(1);
-    if (ProgressBarPlusPane* progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr) {
-        CStProgress::RestoreTemporaryProgress();
-        CStTestAbort::RestoreTemporaryTestAbort();
-        progress->StopProgress();
-    }
-    if (wxControl* bar = Item(kProgressItem))
-        mItems.Show(bar, false);
+    StopExportProgress(mPreviewGroup.get(), kProgressItem);
     mFilterContainer->SetCropPreview(1);
     mCard->EnableFilterRects(1);
     mCard->EnableLayouts(1);
     mCard->ShowEmptyArea(1);
-    if (mExportView != -1)
-        mFilterContainer->DisposeView(mExportView);
-    mExportView = -1;
-    sPSCurrDocIndex = 0;
-    const int32_t selected = PSSelectDocumentByIndex(mDocumentIndex);
+    const int32_t selected = CloseExport(*mFilterContainer, mExportView, mDocumentIndex);
     // The dialog is given back whether or not the source came back: an
     // export that cannot select it again must not leave a dialog that can
     // never export again.
@@ -304,15 +226,15 @@ void CardPagSetupDialog::render(int view, bool samples)
     qelTypes::TChannelMap map{};
     int mode = 0;
     uint32_t documentClass = 0;
-    if (!mapOf(mCardLayer->GetColorSpace(), map, mode, documentClass))
-        check(kParm);
+    if (!SpaceMap(mCardLayer->GetColorSpace(), map, mode, documentClass))
+        Check(kParm);
     if (samples)
         map.transparency = 1;
     const qelTypes::VRect rect{0, 0, int32_t(cardPixelHeight()), int32_t(cardPixelWidth())};
     unsigned char changed = 0;
-    check(mFilterContainer->DoPrepare(rect, rect, &map, mode, 1.0, mFilterContainer->GetSrcChannelMap(),
+    Check(mFilterContainer->DoPrepare(rect, rect, &map, mode, 1.0, mFilterContainer->GetSrcChannelMap(),
                                       mOutputDepth, &changed, view));
-    check(mFilterContainer->DoFilter(nullptr, &rect, &map, &changed, nullptr, nullptr, view));
+    Check(mFilterContainer->DoFilter(nullptr, &rect, &map, &changed, nullptr, nullptr, view));
 }
 
 int32_t CardPagSetupDialog::ExportColoration(unsigned char)
@@ -340,14 +262,14 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
                 if (AlertQuestionStrRes(Plugin(), 16015, GetDialogRef()) != 1)
                     throw kStopped;
                 sPSCurrDocIndex = 0;
-                check(PSSelectDocumentByIndex(open));
-                check(PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get()));
+                Check(PSSelectDocumentByIndex(open));
+                Check(PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get()));
                 sPSCurrDocIndex = 0;
                 // A document opened before the source moves the source's index down.
                 if (const int32_t source = PSGetDocumentIndexByName(mDocumentTitle.c_str()); source >= 0)
                     mDocumentIndex = source;
             }
-            prompt(String(16902));
+            Prompt(String(16902));
             mCard->EnableFilterRects(1);
             mCard->EnableLayouts(0);
             CalculateLayerSpaceAndProfile();
@@ -356,11 +278,11 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
             qelTypes::TChannelMap map{};
             int mode = 0;
             uint32_t documentClass = 0;
-            if (!mapOf(mCardLayer->GetColorSpace(), map, mode, documentClass))
+            if (!SpaceMap(mCardLayer->GetColorSpace(), map, mode, documentClass))
                 throw kParm;
             render(mExportView, false);
 
-            prompt(String(16906));
+            Prompt(String(16906));
             char valid[256] = {0};
             std::snprintf(valid, sizeof valid, "%s", name.c_str());
             PSValidDocumentName(valid, 64, true);
@@ -368,11 +290,11 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
             std::snprintf(hostProfile, sizeof hostProfile, "%s", profile);
             if (profile[0])
                 CStPrefColorSettings::PS2CMMProfileDesc(hostProfile, sizeof hostProfile);
-            check(PSDocumentNew(sPSActionControl.get(), sPSActionDescriptor.get(), width, height,
-                                float(mDocumentInfo->resolution), documentClass, K("Wht "), mOutputDepth,
+            Check(PSDocumentNew(sPSActionControl.get(), sPSActionDescriptor.get(), width, height,
+                                float(mDocumentInfo->resolution), documentClass, Code("Wht "), mOutputDepth,
                                 valid, hostProfile));
             sPSCurrDocIndex = 0;
-            const int32_t made = PSGetDocumentIndexByName(valid);
+            const int32_t made = TargetDocumentIndex();
             if (made < 0)
                 throw kParm;
             mExportDocumentIndex = made;
@@ -383,10 +305,10 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
                 closeExportDocument();
                 throw int32_t(0);
             }
-            check(qelrun::SuspendTargetHistory(kHistoryName, &CardPagSetupDialog::SuspendExportColorationCard,
+            Check(qelrun::SuspendTargetHistory(kHistoryName, &CardPagSetupDialog::SuspendExportColorationCard,
                                                this, mHistoryError));
 
-            prompt(String(16902));
+            Prompt(String(16902));
             mFilterContainer->DisposeView(mExportView);
             mExportView = mFilterContainer->CreateView(nullptr, -2);
             if (mExportView == -1)
@@ -394,25 +316,12 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
             mCard->EnableFilterRects(0);
             mCard->EnableLayouts(1);
             render(mExportView, true);
-            check(PSLayerNew(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get()));
-            check(qelrun::SuspendTargetHistory(kHistoryName, &CardPagSetupDialog::SuspendExportSamplesCard,
+            Check(PSLayerNew(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get()));
+            Check(qelrun::SuspendTargetHistory(kHistoryName, &CardPagSetupDialog::SuspendExportSamplesCard,
                                                this, mHistoryError));
 
-            if (mSaveToDisk) {
-                Handle alias = nullptr;
-                std::string file;
-                if (!Names::PathComponent(valid, file))
-                    throw kParm;
-                check(SaveDocCreateAlias(&alias, file, mSaveFolder, large ? "psb" : "psd"));
-                const int32_t saved =
-                    large
-                        ? PSDocumentSavePhotoshopPSB(sPSActionControl.get(), sPSActionDescriptor.get(), alias)
-                        : PSDocumentSavePhotoshop35(sPSActionControl.get(), sPSActionDescriptor.get(), alias);
-                if (alias && sPSHandle.get())
-                    sPSHandle->Dispose(alias);
-                closeExportDocument();
-                check(saved);
-            }
+            if (mSaveToDisk)
+                SaveAndClose(mSaveFolder, valid, large, mExportDocumentIndex);
 
             if (!nextCard(next))
                 break;
@@ -424,7 +333,7 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
                 name = Names::CardName(mExportName, false, "", counter - 1);
             }
             sPSCurrDocIndex = 0;
-            check(PSSelectDocumentByIndex(mDocumentIndex));
+            Check(PSSelectDocumentByIndex(mDocumentIndex));
         }
     } catch (int32_t code) {
         return code;
@@ -434,17 +343,9 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
 
 void CardPagSetupDialog::writePixels(bool samples)
 {
-    prompt(String(16903));
-    CPILayerPort* port = mFilterContainer->GetLayerPort(mExportView);
-    if (!port)
-        throw int32_t(-108);
-    CStProgress::DoUpdateProgress(1, 1);
-    const ::VRect rect{0, 0, int32_t(cardPixelHeight()), int32_t(cardPixelWidth())};
-    TChannelSets sets{};
-    sets.composite = kAllChannels;
-    if (samples)
-        sets.transparency = kAllChannels;
-    check(CallRdWrChannelPixels(K("Writ"), port, nullptr, nullptr, rect, rect, false, sets, true, nullptr));
+    Prompt(String(16903));
+    const qelTypes::VRect rect{0, 0, int32_t(cardPixelHeight()), int32_t(cardPixelWidth())};
+    WritePort(mFilterContainer->GetLayerPort(mExportView), rect, samples);
 }
 
 void CardPagSetupDialog::WriteColoration()
@@ -457,37 +358,20 @@ void CardPagSetupDialog::WriteSamples()
     writePixels(true);
 }
 
-namespace {
-template <void (CardPagSetupDialog::*Write)()>
-int32_t suspendWrite(void* data, long alertText, int32_t& historyError)
-{
-    auto* dialog = static_cast<CardPagSetupDialog*>(data);
-    int32_t code = 0;
-    try {
-        (dialog->*Write)();
-    } catch (int32_t thrown) {
-        code = thrown;
-        if (!(code == 0 || code == -1 || code == kStopped))
-            AlertErrorStrResCode(dialog->PluginRef(), alertText, code, dialog->GetDialogRef());
-    } catch (...) {
-        code = kFbar;
-        AlertErrorStrResCode(dialog->PluginRef(), alertText, code, dialog->GetDialogRef());
-    }
-    historyError = code;
-    return code;
-}
-} // namespace
-
 int32_t CardPagSetupDialog::SuspendExportColorationCard(void* data)
 {
     auto* dialog = static_cast<CardPagSetupDialog*>(data);
-    return suspendWrite<&CardPagSetupDialog::WriteColoration>(data, 16001, dialog->mHistoryError);
+    dialog->mHistoryError = HistoryWrite([dialog] { dialog->WriteColoration(); }, dialog->PluginRef(), 16001,
+                                         dialog->GetDialogRef());
+    return dialog->mHistoryError;
 }
 
 int32_t CardPagSetupDialog::SuspendExportSamplesCard(void* data)
 {
     auto* dialog = static_cast<CardPagSetupDialog*>(data);
-    return suspendWrite<&CardPagSetupDialog::WriteSamples>(data, 16005, dialog->mHistoryError);
+    dialog->mHistoryError = HistoryWrite([dialog] { dialog->WriteSamples(); }, dialog->PluginRef(), 16005,
+                                         dialog->GetDialogRef());
+    return dialog->mHistoryError;
 }
 
 int32_t CardPagSetupDialog::ExportJobs(int32_t settings)

@@ -1,6 +1,8 @@
 #include "ColorLibraryPlayBtnPaneUI.h"
 
+#include "ColorLibraryPagSetupDialog.h"
 #include "ColorationsPanelMessages.h"
+#include "UStdAlerts.h"
 
 namespace msg = colorationspanels;
 
@@ -79,10 +81,23 @@ void ColorLibraryPlayBtnPane::NotifyPushMessage()
     request.library = _library;
     request.layout = _layout;
     request.fill = _fill;
-    if (runner())
+    if (runner()) {
         runner()(request);
-    else
-        recordRequest(request);
+        return;
+    }
+    recordRequest(request);
+    if (!request.library || !request.layout || !sDialogSuite)
+        return;
+    ColorLibraryPagSetupDialog dialog(*sDialogSuite);
+    dialog.mContainer = request.library;
+    dialog.mLayoutTemplate = request.layout;
+    dialog.mLayoutFillData = request.fill;
+    try {
+        dialog.Run(request.plugin, request.resourceID);
+    } catch (int32_t code) {
+        // The dialog does not open without its document (Init's failure).
+        AlertErrorStrResCode(request.plugin, 16001, code);
+    }
 }
 
 ColorLibraryPlayBtnPane::PageSetupRunner ColorLibraryPlayBtnPane::SetPageSetupRunner(PageSetupRunner installed)

@@ -7,9 +7,9 @@
 // 16030, dialog style 10, options 8) over them, which prints the library's
 // colours as cards. Nothing is sent back.
 //
-// The library page setup dialog belongs to the cards; until it is built the
-// press goes to the page setup runner below, which by default records the
-// request and opens nothing.
+// A press goes to the page setup runner below when one is installed (the
+// tests'); otherwise the request is recorded and, with a library and its
+// layout, the dialog runs.
 
 #include "PushButtonPanes.h"
 
@@ -55,7 +55,7 @@ public:
     // Installs the runner; an empty one goes back to the recording default.
     // The previous runner.
     static PageSetupRunner SetPageSetupRunner(PageSetupRunner runner);
-    // The last request the recording default took.
+    // The last request the default took.
     static const TColorLibraryPageSetupRequest& LastRecordedRequest();
 
 private:

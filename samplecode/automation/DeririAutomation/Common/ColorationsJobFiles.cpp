@@ -144,9 +144,10 @@ int16_t SaveDocCreateAlias(Handle* alias, const std::string& name, const std::st
     if (!alias)
         return -50;
     *alias = nullptr;
+    // The extension follows the whole name: a name with a dot of its own
+    // ("Spring.v2_1") keeps it.
     NPath path{NString(folder)};
-    path.Append(NString(name));
-    path.SetExtension(extension);
+    path.Append(NString(extension.empty() ? name : name + "." + extension));
     if (MacFullPathToAlias(path.DataBOM(kUTF8).c_str(), alias) != 0 || !*alias) {
         *alias = nullptr;
         return -43;

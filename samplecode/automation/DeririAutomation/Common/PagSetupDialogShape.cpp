@@ -1,6 +1,11 @@
 #include "PagSetupDialogShape.h"
 
+#include "CStProgress.h"
+#include "CStTestAbort.h"
 #include "ColorationsDialogFrame.h"
+#include "GlobalsADMItem.h"
+#include "PreviewGroups.h"
+#include "ProgressBarPane.h"
 #include "qelADMBasic.h"
 
 #include <wx/control.h>
@@ -125,6 +130,61 @@ std::string PagSetupDialogShape::String(long id)
 bool PagSetupDialogShape::End(long code)
 {
     return Suite().EndModal(GetDialogRef(), code, code == 1 ? 0 : 1);
+}
+
+void PagSetupDialogShape::StyleDialog()
+{
+    wxDialog* dialog = GetDialogRef();
+    if (!dialog)
+        return;
+    Suite().GetLocalRect(dialog, &mDialogRect);
+    Suite().SetMinWidth(dialog, mDialogRect.right - mDialogRect.left);
+    Suite().SetMinHeight(dialog, mDialogRect.bottom - mDialogRect.top);
+    Suite().SetFont(dialog, 2);
+    const ADMRGBColor text = *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kTextColorPart);
+    const ADMRGBColor back = *GlobalsADMItem::ColorPart(ColorationsDialogFrame::kBackColorPart);
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* item = dynamic_cast<wxControl*>(child)) {
+            mItems.SetFont(item, 2);
+            const char* type = mItems.GetItemType(item);
+            if (type && std::strcmp(type, kADMTextEditType) == 0)
+                continue;
+            mItems.SetItemForegroundColour(item, text);
+            mItems.SetItemBackgroundColour(item, back);
+        }
+}
+
+void PagSetupDialogShape::SizeChanged()
+{
+    ADMRect now{};
+    Suite().GetLocalRect(GetDialogRef(), &now);
+    const int16_t changed[2] = {int16_t((now.bottom - now.top) - (mDialogRect.bottom - mDialogRect.top)),
+                                int16_t((now.right - now.left) - (mDialogRect.right - mDialogRect.left))};
+    if (changed[0] || changed[1])
+        BroadcastMessage(18102, const_cast<int16_t*>(changed));
+    mDialogRect = now;
+}
+
+void PagSetupDialogShape::StartExportProgress(PreviewGroup3* group, long bar)
+{
+    if (ProgressBarPlusPane* progress = group ? group->Progress() : nullptr) {
+        if (wxControl* item = Item(bar))
+            mItems.Show(item, true);
+        progress->StartProgress();
+        CStProgress::SetTemporaryProgress(progress);
+        CStTestAbort::SetTemporaryTestAbort(progress);
+    }
+}
+
+void PagSetupDialogShape::StopExportProgress(PreviewGroup3* group, long bar)
+{
+    if (ProgressBarPlusPane* progress = group ? group->Progress() : nullptr) {
+        CStProgress::RestoreTemporaryProgress();
+        CStTestAbort::RestoreTemporaryTestAbort();
+        progress->StopProgress();
+    }
+    if (wxControl* item = Item(bar))
+        mItems.Show(item, false);
 }
 
 void PagSetupDialogShape::SaveExportStatusInterface(bool disable)

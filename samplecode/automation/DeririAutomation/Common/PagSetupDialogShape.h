@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+class PreviewGroup3;
 class wxControl;
 class wxTimer;
 struct qelADMNotifier;
@@ -81,6 +82,17 @@ protected:
     // The plug-in's string of that id as UTF-8 without its mark.
     std::string String(long id);
     bool End(long code);
+    // The dialog's look: its size as the smallest, font 2 everywhere, and
+    // every item but the text fields in the skin's text and background
+    // colours. Keeps the dialog's rectangle for SizeChanged.
+    void StyleDialog();
+    // After a user change: a change of the dialog's size is broadcast
+    // (18102, the height's and the width's change) and the rectangle kept.
+    void SizeChanged();
+    // The preview group's progress bar (item `bar`) shown and made the
+    // progress sink and abort tester for an export, and given back after.
+    void StartExportProgress(PreviewGroup3* group, long bar);
+    void StopExportProgress(PreviewGroup3* group, long bar);
 
     // One item suite for every dialog of a dialog suite, as long as the
     // process: the dialog manager reaches it from events that arrive after
@@ -92,6 +104,7 @@ protected:
     bool mTimerExportPrintMode = false;
     std::vector<uint8_t> mSavedStatus;
     bool mStatusSaved = false;
+    ADMRect mDialogRect{};
 
 private:
     static void notifyProc(wxDialog* dialog, qelADMNotifier* notifier);

@@ -328,6 +328,13 @@ TEST_F(JobFiles, AnAliasOfAFile)
     EXPECT_EQ(plain(path), (dir().path() / "Design.psd").string());
     sPSHandle->Dispose(alias);
     EXPECT_EQ(SaveDocCreateAlias(nullptr, "Design", dir().path().string(), "psd"), -50);
+
+    // A dotted name keeps its dot: the extension follows it.
+    std::ofstream(dir().path() / "Spring.v2_1.psd") << "x";
+    ASSERT_EQ(SaveDocCreateAlias(&alias, "Spring.v2_1", dir().path().string(), "psd"), 0);
+    MacAliasToFullPath(alias, path, sizeof path);
+    EXPECT_EQ(plain(path), (dir().path() / "Spring.v2_1.psd").string());
+    sPSHandle->Dispose(alias);
 }
 
 } // namespace

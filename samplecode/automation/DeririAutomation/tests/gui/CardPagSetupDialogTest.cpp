@@ -5,6 +5,7 @@
 // the export name, host failures alerted with their code, the status items
 // given back, and OK storing what Cancel does not.
 #include "DialogDriver.h"
+#include "PagSetupDialogTestSupport.h"
 #include "HostFixture.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
@@ -32,6 +33,7 @@ namespace qelhost::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace pagsetup;
 
 constexpr const char* kEvent = "QelProbeColorationsCards_UniqueString";
 constexpr int32_t kCard = 16050;
@@ -44,48 +46,9 @@ struct Reply {
     std::string alerts, requests, mode, cardPath, folder;
 };
 
-DialogAction press(int32_t item)
-{
-    return {item, DialogAction::Press, "", 0};
-}
-// A popup's entry chosen as the user does, with its notification.
-DialogAction choose(int32_t item, int32_t entry)
-{
-    return {item, DialogAction::Press, "", entry};
-}
-DialogAction type(int32_t item, const std::string& text)
-{
-    return {item, DialogAction::Text, text, 0};
-}
-DialogAction wait(std::function<bool(wxDialog&)> until)
-{
-    return {0, DialogAction::Wait, "", 0, std::move(until)};
-}
-DialogAction look(std::function<void(wxDialog&)> test)
-{
-    return wait([test](wxDialog& d) {
-        test(d);
-        return true;
-    });
-}
-std::string label(wxDialog& d, int32_t id)
-{
-    auto* item = dynamic_cast<wxControl*>(d.FindWindow(std::to_string(id)));
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(item))
-        return edit->GetValue().utf8_string();
-    return item ? item->GetLabel().utf8_string() : "<none>";
-}
-bool enabled(wxDialog& d, int32_t id)
-{
-    wxWindow* item = d.FindWindow(std::to_string(id));
-    return item && item->IsEnabled();
-}
 std::vector<bool> status(wxDialog& d)
 {
-    std::vector<bool> out;
-    for (int32_t id : kStatus)
-        out.push_back(enabled(d, id));
-    return out;
+    return enableStates(d, std::vector<int32_t>(std::begin(kStatus), std::end(kStatus)));
 }
 
 class CardPagSetup : public HostFixture {
@@ -320,6 +283,30 @@ TEST_F(CardPagSetup, AnOpenDocumentOfTheNameIsReplacedWhenTheUserAgrees)
     // the source is still the one given back.
     ASSERT_TRUE(host().target());
     EXPECT_EQ(host().target()->title, "Design.psd");
+}
+
+// Declining to replace an open document of the second card's name ends the
+// export quietly: the first card's document stays, no third is made and
+// the dialog can export again.
+TEST_F(CardPagSetup, DecliningToReplaceAnOpenDocumentEndsTheExportQuietly)
+{
+    rgbDocument(10, 10, 72, "Card-2");
+    rgbDocument(40, 30, 72, "Design.psd");
+    const fs::path card = twoSlotCard();
+    const Reply r = run(Desc().i("Ncol", 5).s("Sel ", "0 1 2 3 4").s("Card", card.string()).i("Ansr", 0),
+                        {type(12, "Card"), press(kGenerate), wait([this](wxDialog& d) {
+                             for (auto& doc : host().documents())
+                                 if (doc->title == "Card" && doc->history.size() == 2)
+                                     return enabled(d, kGenerate);
+                             return false;
+                         })},
+                        2);
+    EXPECT_EQ(r.alerts, "A document of this name is already open. Replace it?");
+    std::vector<std::string> titles;
+    for (auto& doc : host().documents())
+        titles.push_back(doc->title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Card-2", "Design.psd", "Card"}));
+    EXPECT_EQ(host().documents()[0]->width, 10); // left as it was
 }
 
 // A typed name is kept: the document takes it.

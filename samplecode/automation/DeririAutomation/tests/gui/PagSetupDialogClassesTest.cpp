@@ -133,7 +133,7 @@ TEST_F(PagSetupDialogs, ConstructionTouchesNoPreferenceAndUndoesItselfOnFailure)
         EXPECT_EQ(card.mIndexes.GetItemSize(), sizeof(int32_t));
         EXPECT_EQ(multi.mIndexes.GetItemSize(), sizeof(int32_t));
         EXPECT_TRUE(multi.mColorations.empty());
-        EXPECT_EQ(library.mLibrary, nullptr);
+        EXPECT_EQ(library.mContainer, nullptr);
         EXPECT_EQ(card.GetDialogRef(), nullptr);
     }
     EXPECT_EQ(prefCount(), before);

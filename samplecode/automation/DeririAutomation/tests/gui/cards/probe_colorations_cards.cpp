@@ -56,6 +56,17 @@
 // local RIP settings (made with its one local scheme when missing) and
 // 'Mntr' the queue monitor's bundle offer the RIP entries; 'Dpth' the
 // stored output depth.
+//
+// 16030, the colour library page setup, on a library file 'Libn'
+// ("Spring.vdb" when absent) in the folder 'Dir ' with 'Nrec' records (5)
+// of RGB colours and the embedded profile named 'Prof' (none when absent), laid out by a header of 100 x 24 points over a body cell
+// of 100 x 36 points with the record's colour: 'Kset' the page setup's
+// stored keys before it opens ("d:scale=1.5;i:samplesH=3;b:docAll=0", the
+// prefix "ColorLib.Library.ExportSamples." left out), 'Fldr', 'File',
+// 'Ansr' and 'Dpth' as for 16050. Reply: 'Rslt', 'Alrt', 'Reqs'; 'Conf'
+// the stored keys afterwards in the same form ("-" when none), 'Rngs' the
+// stored folder, 'Msgs' the dialog's "pages first last records across
+// down" when it closed.
 
 #include "CDataContainer.h"
 #include "CLayout.h"
@@ -66,6 +77,13 @@
 #include "CStPrefFileXML.h"
 #include "CStRipSettings.h"
 #include "CardPagSetupDialog.h"
+#include "CLayoutFillFromVDB.h"
+#include "CVDBColorManagementInfo.h"
+#include "CVDBMarked.h"
+#include "ColorLibraryPagSetupDialog.h"
+#include "Fbl.h"
+#include "UVDBDataBase_v3.h"
+#include "UVDBTable_v3.h"
 #include "ChannelPixelsHelperCaller.h"
 #include "ColorationEnableChannelsDialog.h"
 #include "ColorationIData.h"
@@ -392,6 +410,24 @@ Outcome runInfo(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& 
     return out;
 }
 
+// The page setups' file panels: the answers in turn, each one or more
+// paths separated by "|" ("-" cancelling), every request noted as "save",
+// "folder" or "open" in `requests`.
+qelmacui::PanelResponder pageSetupPanels(std::vector<std::string> answers, std::string& requests)
+{
+    auto next = std::make_shared<size_t>(0);
+    return [answers = std::move(answers), next, &requests](
+               const qelmacui::PanelRequest& request) -> std::optional<std::vector<std::string>> {
+        requests += (requests.empty() ? "" : ";") + std::string(request.save      ? "save"
+                                                                : request.folders ? "folder"
+                                                                                  : "open");
+        const size_t at = (*next)++;
+        if (at >= answers.size() || answers[at] == "-")
+            return std::nullopt;
+        return split(answers[at], '|');
+    };
+}
+
 // The card page setup over colorations of the document's channels.
 Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionDescriptor in, int32& error)
 {
@@ -423,19 +459,7 @@ Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionD
     }
     sRipEngineCGIFullPath = has(in, K("Mntr")) ? "\xEF\xBB\xBF" + text(in, K("Mntr")) : std::string();
 
-    std::vector<std::string> answers = split(text(in, K("File")), ';');
-    size_t next = 0;
-    auto former = qelmacui::SetFilePanelResponder(
-        [&](const qelmacui::PanelRequest& request) -> std::optional<std::vector<std::string>> {
-            out.requests += (out.requests.empty() ? "" : ";") + std::string(request.save      ? "save"
-                                                                            : request.folders ? "folder"
-                                                                                              : "open");
-            if (next >= answers.size() || answers[next] == "-") {
-                ++next;
-                return std::nullopt;
-            }
-            return split(answers[next++], '|');
-        });
+    auto former = qelmacui::SetFilePanelResponder(pageSetupPanels(split(text(in, K("File")), ';'), out.requests));
     const int answer = integer(in, K("Ansr"), 1) == 1 ? int(wxID_OK) : int(wxID_CANCEL);
     auto formerAlerts = qeladm::SetMessageResponder([&](const wxString& message, const wxString&, long) {
         out.alerts += (out.alerts.empty() ? "" : "|") + message.utf8_string();
@@ -469,6 +493,147 @@ Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionD
     out.layoutPath = CStPrefFileXML::GetString("Card.ExportConfig.cardPath", stored)
                          ? NString::RemoveBOMEncoding(stored)
                          : "-";
+    out.ranges =
+        CStPrefFileXML::GetString("Coloration.FolderPath", stored) ? NString::RemoveBOMEncoding(stored) : "-";
+    return out;
+}
+
+// The page setup's stored keys, as 'Kset' writes them and 'Conf' reads them back.
+struct TLibraryKey {
+    char type;
+    const char* name;
+};
+constexpr TLibraryKey kLibraryKeys[] = {
+    {'d', "scale"},         {'d', "docResolution"}, {'i', "docResUnits"},     {'d', "docWidthSize"},
+    {'i', "docWidthUnits"}, {'i', "docWidthPixels"}, {'d', "docHeightSize"},  {'i', "docHeightUnits"},
+    {'i', "docHeightPixels"}, {'b', "docHorizontal"}, {'i', "docNum"},        {'i', "docStart"},
+    {'i', "docEnd"},        {'b', "docAll"},         {'b', "bodyDirecction"}, {'b', "scaleAuto"},
+    {'b', "saveToDisk"},    {'i', "samplesH"},       {'i', "samplesV"}};
+const std::string kLibraryPrefix = "ColorLib.Library.ExportSamples.";
+
+void storeLibraryKeys(const std::string& given)
+{
+    for (const std::string& entry : split(given, ';')) {
+        const size_t eq = entry.find('=');
+        if (entry.size() < 3 || entry[1] != ':' || eq == std::string::npos)
+            continue;
+        const std::string key = kLibraryPrefix + entry.substr(2, eq - 2), value = entry.substr(eq + 1);
+        if (entry[0] == 'd')
+            CStPrefFileXML::SetDouble(key.c_str(), std::stod(value));
+        else if (entry[0] == 'i')
+            CStPrefFileXML::SetInt32(key.c_str(), std::stoi(value));
+        else
+            CStPrefFileXML::SetBool(key.c_str(), value == "1");
+    }
+}
+
+std::string storedLibraryKeys()
+{
+    std::string out;
+    for (const TLibraryKey& k : kLibraryKeys) {
+        const std::string key = kLibraryPrefix + k.name;
+        std::string value;
+        double d = 0;
+        int32_t i = 0;
+        bool b = false;
+        if (k.type == 'd' && CStPrefFileXML::GetDouble(key.c_str(), &d)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%g", d);
+            value = text;
+        } else if (k.type == 'i' && CStPrefFileXML::GetInt32(key.c_str(), &i)) {
+            value = std::to_string(i);
+        } else if (k.type == 'b' && CStPrefFileXML::GetBool(key.c_str(), &b)) {
+            value = b ? "1" : "0";
+        } else {
+            continue;
+        }
+        out += (out.empty() ? "" : ";") + std::string(1, k.type) + ":" + k.name + "=" + value;
+    }
+    return out.empty() ? "-" : out;
+}
+
+constexpr char kLibraryLayout[] =
+    "<HEADER WIDTH=\"100\" HEIGHT=\"24\" <TEXT STRING=\"Library\" TOP=\"4\" LEFT=\"6\" WIDTH=\"80\" "
+    "HEIGHT=\"16\" FONT_SIZE=\"12\">><BODY WIDTH=\"100\" HEIGHT=\"36\" <FILTERCOLOR NAME=\"Color\" "
+    "TOP=\"4\" LEFT=\"6\" WIDTH=\"60\" HEIGHT=\"28\">>";
+
+// The colour library page setup over a library made for the run.
+Outcome runLibraryPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionDescriptor in, int32& error)
+{
+    Outcome out;
+    storeLibraryKeys(text(in, K("Kset")));
+    if (has(in, K("Fldr")))
+        CStPrefFileXML::SetString("Coloration.FolderPath", text(in, K("Fldr")));
+    if (has(in, K("Dpth")))
+        CStPrefFileXML::SetInt32("Colorations.DefaultSettings.OutputDepth", integer(in, K("Dpth")));
+
+    auto former = qelmacui::SetFilePanelResponder(pageSetupPanels(split(text(in, K("File")), ';'), out.requests));
+    const int answer = integer(in, K("Ansr"), 1) == 1 ? int(wxID_OK) : int(wxID_CANCEL);
+    auto formerAlerts = qeladm::SetMessageResponder([&](const wxString& message, const wxString&, long) {
+        out.alerts += (out.alerts.empty() ? "" : "|") + message.utf8_string();
+        return answer;
+    });
+
+    fbl::ValentinaInit(1 << 20);
+    {
+        const std::string file = text(in, K("Dir ")) + "/" + (has(in, K("Libn")) ? text(in, K("Libn")) : "Spring.vdb");
+        auto db = UVDBDataBase_v3::Create(file.c_str());
+        if (!db) {
+            error = int32(K("!Lib"));
+        } else {
+            // The library's colour management as the panel keeps it.
+            CVDBColorManagementInfo info(ItemPane::MemoryController(), nullptr, 0, nullptr, nullptr, nullptr, 0,
+                                         "");
+            if (has(in, K("Prof"))) {
+                const std::string profile = text(in, K("Prof"));
+                UVDBDataBase_v3::SetEmbededNameProfile(db, profile.c_str(), int(profile.size()));
+                TProfileDesc embedded;
+                embedded.name = NString(profile.c_str(), NString::kEncodingUTF8);
+                info.SetEmbedProfileInfo(embedded);
+                UVDBDataBase_v3::SetXtra(db, &info);
+            }
+            auto table = UVDBDataBase_v3::GetColorTable(db);
+            UVDBTable_v3::AddPrivateFields(table);
+            const int colour = UVDBTable_v3::AddField(table, "Color", 100, 0, 0);
+            const int records = integer(in, K("Nrec"), 5);
+            for (int r = 0; r < records; ++r) {
+                const uint32_t code = uint32_t(r + 1);
+                const unsigned char rgb[4] = {uint8_t(40 * r), uint8_t(255 - 40 * r), 128, 0};
+                UVDBTable_v3::SetBlank(table);
+                UVDBTable_v3::SetFieldValue(table, UVDBTable_v3::GetCodeIndex(table), fbl::forAdd,
+                                            reinterpret_cast<const char*>(&code), 4);
+                UVDBTable_v3::SetFieldValue(table, colour, fbl::forAdd, reinterpret_cast<const char*>(rgb), 4);
+                table->AddRecord();
+            }
+            table->Flush();
+            {
+                CVDBMarked library(db);
+                CLayoutFillFromVDB filler(&library);
+                CLayout layout(ColorationsDialogFrame::Memory(), nullptr);
+                layout.LoadFromStream(kLibraryLayout, long(sizeof kLibraryLayout), "");
+                ColorLibraryPagSetupDialog dialog(dialogs);
+                dialog.mContainer = &library;
+                dialog.mLayoutTemplate = &layout;
+                dialog.mLayoutFillData = &filler;
+                try {
+                    out.result = dialog.Run(self, ColorLibraryPagSetupDialog::kResourceID);
+                } catch (int32 code) {
+                    error = code;
+                }
+                out.messages = std::to_string(dialog.PageCount()) + " " + std::to_string(dialog.FirstPage()) + " " +
+                               std::to_string(dialog.LastPage()) + " " + std::to_string(dialog.RecordCount()) +
+                               " " + std::to_string(dialog.SamplesH()) + " " + std::to_string(dialog.SamplesV());
+            }
+            table = nullptr;
+            UVDBDataBase_v3::SetXtra(db, nullptr);
+            UVDBDataBase_v3::Close(db);
+        }
+    }
+    fbl::ValentinaShutDown();
+    qelmacui::SetFilePanelResponder(former);
+    qeladm::SetMessageResponder(formerAlerts);
+    out.config = storedLibraryKeys();
+    std::string stored;
     out.ranges =
         CStPrefFileXML::GetString("Coloration.FolderPath", stored) ? NString::RemoveBOMEncoding(stored) : "-";
     return out;
@@ -617,6 +782,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome = runPagSetup(self, dialogs, items, in);
     else if (dialogID == CardPagSetupDialog::kResourceID)
         outcome = runCardPagSetup(self, dialogs, in, error);
+    else if (dialogID == ColorLibraryPagSetupDialog::kResourceID)
+        outcome = runLibraryPagSetup(self, dialogs, in, error);
     else
         error = int32(K("PARM"));
     prefs.reset();

@@ -1,0 +1,151 @@
+#include "PagSetupExportSteps.h"
+
+#include "CStProgress.h"
+#include "CPILayerFilterCTNR.h"
+#include "CPSCMMConvertColor.h"
+#include "ChannelPixelsHelperCaller.h"
+#include "ColorationsJobFiles.h"
+#include "PSDocumentCommands.h"
+#include "PSDocumentInfo.h"
+#include "PSDocumentOutput.h"
+#include "PagSetupExportNames.h"
+#include "UStdAlerts.h"
+
+#include <qelsdk/PIUSuites.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace UPagSetupExportSteps {
+
+namespace {
+constexpr uint64_t kAllChannels = 0x1ffffffffffffffULL;
+}
+
+int32_t OpenExport(CPILayerFilterCTNR& filters, int& view, int32_t& exportIndex, int32_t source)
+{
+    view = filters.CreateView(nullptr, -2);
+    if (view == -1)
+        return -108;
+    exportIndex = 0;
+    sPSCurrDocIndex = 0;
+    if (const int32_t code = PSSelectDocumentByIndex(source))
+        return code;
+    CPSCMMConvertColor::SetConversionMode(3);
+    return 0;
+}
+
+int32_t CloseExport(CPILayerFilterCTNR& filters, int& view, int32_t source)
+{
+    CPSCMMConvertColor::SetConversionMode(1);
+    if (view != -1)
+        filters.DisposeView(view);
+    view = -1;
+    sPSCurrDocIndex = 0;
+    return PSSelectDocumentByIndex(source);
+}
+
+void Check(int32_t code)
+{
+    if (code != 0)
+        throw code;
+}
+
+bool Quiet(int32_t code)
+{
+    return code == 0 || code == -1 || code == -128 || code == kStopped;
+}
+
+void Prompt(const std::string& text)
+{
+    unsigned char pascal[256] = {uint8_t(std::min<size_t>(text.size(), 255))};
+    std::memcpy(pascal + 1, text.data(), pascal[0]);
+    CStProgress::PromptProgress(pascal);
+}
+
+bool SpaceMap(int16_t space, qelTypes::TChannelMap& map, int& mode, uint32_t& documentClass)
+{
+    map = qelTypes::TChannelMap{};
+    switch (space) {
+    case 0:
+        mode = 3, map.composite = 7, documentClass = Code("RGBM");
+        break;
+    case 2:
+        mode = 4, map.composite = 15, documentClass = Code("CMYM");
+        break;
+    case 3:
+        mode = 9, map.composite = 7, documentClass = Code("LbCM");
+        break;
+    default:
+        return false;
+    }
+    map.mode = mode;
+    return true;
+}
+
+int32_t TargetDocumentIndex()
+{
+    sPSCurrDocIndex = 0;
+    int32_t id = 0;
+    if (PSGetDocumentID(&id) != 0)
+        return -1;
+    return PSGetDocumentIndexByID(id);
+}
+
+void CloseExportDocument(int32_t& exportIndex)
+{
+    if (exportIndex != 0) {
+        sPSCurrDocIndex = 0;
+        if (PSSelectDocumentByIndex(exportIndex) == 0)
+            PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get());
+    }
+    sPSCurrDocIndex = 0;
+    exportIndex = 0;
+}
+
+void SaveAndClose(const std::string& folder, const char* name, bool large, int32_t& exportIndex)
+{
+    std::string file;
+    if (!UPagSetupExportNames::PathComponent(name, file))
+        throw kParm;
+    Handle alias = nullptr;
+    Check(SaveDocCreateAlias(&alias, file, folder, large ? "psb" : "psd"));
+    const int32_t saved =
+        large ? PSDocumentSavePhotoshopPSB(sPSActionControl.get(), sPSActionDescriptor.get(), alias)
+              : PSDocumentSavePhotoshop35(sPSActionControl.get(), sPSActionDescriptor.get(), alias);
+    if (alias && sPSHandle.get())
+        sPSHandle->Dispose(alias);
+    CloseExportDocument(exportIndex);
+    Check(saved);
+}
+
+void WritePort(CPILayerPort* port, const qelTypes::VRect& rect, bool transparency)
+{
+    if (!port)
+        throw int32_t(-108);
+    CStProgress::DoUpdateProgress(1, 1);
+    ChannelPixelsHelperCaller::TChannelSets sets{};
+    sets.composite = kAllChannels;
+    if (transparency)
+        sets.transparency = kAllChannels;
+    const ::VRect area{rect.top, rect.left, rect.bottom, rect.right};
+    Check(ChannelPixelsHelperCaller::CallRdWrChannelPixels(Code("Writ"), port, nullptr, nullptr, area, area,
+                                                           false, sets, true, nullptr));
+}
+
+int32_t HistoryWrite(const std::function<void()>& write, SPPluginRef plugin, long alertText, wxWindow* parent)
+{
+    try {
+        write();
+        return 0;
+    } catch (int32_t code) {
+        if (!(code == 0 || code == -1 || code == kStopped))
+            AlertErrorStrResCode(plugin, alertText, code, parent);
+        return code;
+    } catch (...) {
+        AlertErrorStrResCode(plugin, alertText, kFbar, parent);
+        return kFbar;
+    }
+}
+
+} // namespace UPagSetupExportSteps

@@ -1,0 +1,74 @@
+#pragma once
+
+// The steps the page-setup dialogs' local exports share: the codes they
+// end with, the channel map and document class of a layer's colour space,
+// the progress prompt, the lookup of the document just made, the save of
+// that document as PSD or PSB (PSB above 30000 pixels either way) and its
+// close, and the write of a rendered port into the target document.
+//
+// A document the export made is addressed by the index the host reported
+// for it when it was made: another open document of the same title never
+// takes its place.
+
+#include "qelTypes.h"
+
+#include <qelsdk/SPPlugins.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CPILayerFilterCTNR;
+class CPILayerPort;
+class wxWindow;
+
+namespace UPagSetupExportSteps {
+
+constexpr uint32_t Code(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+           uint32_t(uint8_t(s[3]));
+}
+
+constexpr int32_t kParm = 0x5061726D, kFbar = 0x66626172, kStopped = 20304;
+constexpr int32_t kLargeDocument = 30000;
+
+// The start of an export: a new view of `filters` in `view` (-108 when
+// none can be made), no document made yet, the source document the target
+// (its error) and the colour conversion in its export mode (3).
+int32_t OpenExport(CPILayerFilterCTNR& filters, int& view, int32_t& exportIndex, int32_t source);
+// The end: the conversion back in mode 1, the view disposed, the source
+// document the target again (its error).
+int32_t CloseExport(CPILayerFilterCTNR& filters, int& view, int32_t source);
+// Throws a non-zero host code.
+void Check(int32_t code);
+// The codes an export ends with that show no alert.
+bool Quiet(int32_t code);
+// The progress bar's prompt.
+void Prompt(const std::string& text);
+// The channel map, image mode and document class ('RGBM', 'CMYM', 'LbCM') of
+// colour space 0, 2 or 3; false for any other space.
+bool SpaceMap(int16_t space, qelTypes::TChannelMap& map, int& mode, uint32_t& documentClass);
+// The host index of the target document, the one just made; -1 when it
+// cannot be told.
+int32_t TargetDocumentIndex();
+// Closes the export's document when there is one (without saving) and
+// clears both the index and the current document index.
+void CloseExportDocument(int32_t& exportIndex);
+// Saves the target document into `folder` under `name` (one path
+// component), as "psb" when `large` else "psd", then closes it. Throws the
+// failing code (a failed alias -43, an unsafe name 'Parm'); the document is
+// closed whether or not its save succeeded.
+void SaveAndClose(const std::string& folder, const char* name, bool large, int32_t& exportIndex);
+// Writes the port's pixels of `rect` into the target document through the
+// channel-pixels plug-in, with the transparency when told. Throws a
+// failing code.
+void WritePort(CPILayerPort* port, const qelTypes::VRect& rect, bool transparency);
+
+// The body of a history step that writes pixels: 0, or the code `write`
+// threw, alerted with string `alertText` and the code unless it is 0, -1 or
+// 20304; anything else thrown is alerted and answered as 'fbar'.
+int32_t HistoryWrite(const std::function<void()>& write, SPPluginRef plugin, long alertText,
+                     wxWindow* parent);
+
+} // namespace UPagSetupExportSteps
