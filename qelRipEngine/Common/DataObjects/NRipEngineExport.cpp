@@ -415,6 +415,7 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
                     throw QelRuntimeException("RipEngine export error. Export job destination path error", 0);
                 fs::remove_all(target);
             }
+            fs::create_directories(target.parent_path(), error);
             std::string failed;
             if (qelfolders::CopyFile(working.string(), target.string(),
                                      qelfolders::kCopyAll | qelfolders::kCopyRecursive, &failed) != 0)
