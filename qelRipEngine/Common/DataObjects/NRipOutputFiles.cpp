@@ -11,13 +11,13 @@
 #include "NRipOutput.h"
 #include "QelCopyFile.h"
 #include "QelRipEngineExceptions.h"
+#include "QelSafeSave.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <strings.h>
 
@@ -189,15 +189,7 @@ std::string FreeFileName(const std::string& path)
 
 uint32_t OutputFileMode()
 {
-    // The umask read without changing it (another thread may create files).
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0)
-            return 0666u & ~uint32_t(std::stoul(line.substr(6), nullptr, 8));
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0666u & ~uint32_t(mask);
+    return qelfolders::NewFileMode();
 }
 
 int32_t MoveExportFile(const std::string& source, const std::string& destination, uint64_t flags)
