@@ -45,17 +45,7 @@ int CRipEngineData::ExportToDisk(const NPath& workPath, int page)
             const auto seconds = static_cast<long long>(std::time(nullptr) - start);
             std::printf("\nElapsed for ExportToDisk: %lld min %lld sec\n", seconds / 60, seconds % 60);
         }
-        if (copies < 2) {
-            ++p;
-        } else if (collate) {
-            if (++p == count) {
-                p = 0;
-                ++c;
-            }
-        } else if (++c == copies) {
-            c = 0;
-            ++p;
-        }
+        ripexport::NextPageAndCopy(p, c, int32_t(count), copies, collate);
     }
     return 0;
 }

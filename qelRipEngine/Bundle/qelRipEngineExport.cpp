@@ -164,17 +164,7 @@ int moveOutputs(CRipEngineData& data, const std::string& target, const std::stri
             const std::string name =
                 destinationName(destinationBase, pageTitle(data, p), p, namedPages, c, copies);
             moveOne(source, destinationFolder + "/" + name + "." + destinationExtension, flags);
-            if (copies < 2) {
-                ++p;
-            } else if (collate) {
-                if (++p == namedPages) {
-                    p = 0;
-                    ++c;
-                }
-            } else if (++c == copies) {
-                c = 0;
-                ++p;
-            }
+            ripexport::NextPageAndCopy(p, c, namedPages, copies, collate);
         }
         return 0;
     }

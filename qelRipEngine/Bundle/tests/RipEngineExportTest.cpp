@@ -5,6 +5,8 @@
 // name, the job export and the refactored ticket; and the monitor's road end
 // to end over TIFF and PSD sources made here, read back with libtiff.
 
+#include "RipLoadedBundle.h"
+#include "RipTiffFacts.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -73,32 +75,6 @@ void WritePsd(const fs::path& path, uint32_t width, uint32_t height, unsigned ch
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-struct TTiffFacts {
-    bool open = false;
-    uint32_t width = 0, height = 0, tileWidth = 0;
-    uint16_t samples = 0, compression = 0;
-    bool tiled = false;
-};
-
-TTiffFacts ReadTiff(const fs::path& path)
-{
-    TTiffFacts f;
-    TIFFSetWarningHandler(nullptr);
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    if (!tiff)
-        return f;
-    f.open = true;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &f.width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &f.height);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &f.samples);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &f.compression);
-    f.tiled = TIFFIsTiled(tiff);
-    if (f.tiled)
-        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &f.tileWidth);
-    TIFFClose(tiff);
-    return f;
-}
-
 std::set<std::string> Names(const fs::path& folder)
 {
     std::set<std::string> names;
@@ -117,26 +93,8 @@ struct TPageOrder {
     }
 };
 
-class TExportBundle : public ::testing::Test {
+class TExportBundle : public riptest::TLoadedBundle {
 protected:
-    static void SetUpTestSuite()
-    {
-        sLibrary = dlopen(QEL_RIPENGINE_BUNDLE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(sLibrary, nullptr) << dlerror();
-        ASSERT_EQ(Bind<int (*)(int)>("qelRE_InitLibraryWithCache")(64), 0);
-    }
-    static void TearDownTestSuite()
-    {
-        if (sLibrary) {
-            EXPECT_EQ(Bind<int (*)()>("qelRE_DoneLibrary")(), 0);
-        }
-    }
-    template <class Fn> static Fn Bind(const char* name)
-    {
-        void* symbol = dlsym(sLibrary, name);
-        EXPECT_NE(symbol, nullptr) << name;
-        return reinterpret_cast<Fn>(symbol);
-    }
     void SetUp() override
     {
         _folder = fs::temp_directory_path() /
@@ -188,9 +146,7 @@ protected:
         Bind<decltype(&qelRE_SetPageProgressCB)>("qelRE_SetPageProgressCB");
     fs::path _folder;
     void* _job = nullptr;
-    static void* sLibrary;
 };
-void* TExportBundle::sLibrary = nullptr;
 
 } // namespace
 
@@ -199,7 +155,7 @@ TEST_F(TExportBundle, OnePageGoesToTheExactNameWithTheOptionsOfThePath)
     ASSERT_TRUE(Open(1));
     ASSERT_EQ(Export(Out("out.tif") + ":lzw:tile,16x16"), 0);
     EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"out.tif"}));
-    const TTiffFacts f = ReadTiff(Out("out.tif"));
+    const riptest::TTiffFacts f = riptest::ReadTiff(Out("out.tif"));
     ASSERT_TRUE(f.open);
     EXPECT_EQ(f.width, 100u);
     EXPECT_EQ(f.height, 50u);
@@ -209,7 +165,7 @@ TEST_F(TExportBundle, OnePageGoesToTheExactNameWithTheOptionsOfThePath)
     EXPECT_EQ(f.tileWidth, 16u);
     // The options stay for later exports; "strip" ends the tiles.
     ASSERT_EQ(Export(Out("strips.tif") + ":none:strip"), 0);
-    const TTiffFacts s = ReadTiff(Out("strips.tif"));
+    const riptest::TTiffFacts s = riptest::ReadTiff(Out("strips.tif"));
     EXPECT_EQ(s.compression, COMPRESSION_NONE);
     EXPECT_FALSE(s.tiled);
 }
@@ -227,7 +183,7 @@ TEST_F(TExportBundle, PagesAndCopiesAreNamedInCollateOrder)
                                          "name_p2_c2.tif", "name_p3_c2.tif"}));
         EXPECT_EQ(order.pages, collate ? (std::vector<int>{0, 1, 2, 0, 1, 2}) : (std::vector<int>{0, 0, 1, 1, 2, 2}));
         // Pages alternate the TIFF and the PSD source: each file is a page.
-        EXPECT_EQ(ReadTiff(Out("name_p2_c2.tif")).width, 100u);
+        EXPECT_EQ(riptest::ReadTiff(Out("name_p2_c2.tif")).width, 100u);
         closeJob(&_job);
     }
 }
@@ -249,7 +205,7 @@ TEST_F(TExportBundle, SplitChannelsKeepTheirNumbersWithCopies)
     ASSERT_EQ(Export(Out("sep.tif")), 0);
     EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"sep_c1_1.tif", "sep_c1_2.tif", "sep_c1_3.tif",
                                                              "sep_c2_1.tif", "sep_c2_2.tif", "sep_c2_3.tif"}));
-    EXPECT_EQ(ReadTiff(Out("sep_c2_3.tif")).samples, 1);
+    EXPECT_EQ(riptest::ReadTiff(Out("sep_c2_3.tif")).samples, 1);
     closeJob(&_job);
     fs::remove_all(_folder / "out");
     ASSERT_TRUE(Open(1, "<Split>yes</Split>"));
@@ -265,12 +221,12 @@ TEST_F(TExportBundle, NeverReplaceStraightMoveAndInPlace)
     ASSERT_EQ(Export(Out("name.tif"), -1, kQelRENeverReplace | kQelREStraightMove), 0);
     EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"name.tif", "name-1.tif", "name-2.tif"}));
     EXPECT_EQ(fs::file_size(Out("name.tif")), 3u);
-    EXPECT_TRUE(ReadTiff(Out("name-2.tif")).open);
+    EXPECT_TRUE(riptest::ReadTiff(Out("name-2.tif")).open);
     // Without the flag the old file is replaced whole.
     ASSERT_EQ(Export(Out("name.tif"), 0, kQelREStraightMove), 0);
-    EXPECT_TRUE(ReadTiff(Out("name.tif")).open);
+    EXPECT_TRUE(riptest::ReadTiff(Out("name.tif")).open);
     ASSERT_EQ(Export(Out("direct.tif"), 0, kQelREWriteInPlace), 0);
-    EXPECT_TRUE(ReadTiff(Out("direct.tif")).open);
+    EXPECT_TRUE(riptest::ReadTiff(Out("direct.tif")).open);
     EXPECT_EQ(Names(_folder / "out").size(), 4u);
 }
 
@@ -372,7 +328,7 @@ TEST_F(TExportBundle, EndToEndTwoSourcesTwoPagesTwoCopies)
     const std::set<std::string> expected{"road_p1_c1.tif", "road_p2_c1.tif", "road_p1_c2.tif", "road_p2_c2.tif"};
     EXPECT_EQ(Names(_folder / "out"), expected);
     for (const std::string& name : expected) {
-        const TTiffFacts f = ReadTiff(Out(name));
+        const riptest::TTiffFacts f = riptest::ReadTiff(Out(name));
         ASSERT_TRUE(f.open) << name;
         EXPECT_EQ(f.width, 100u) << name;
         EXPECT_EQ(f.height, 50u) << name;

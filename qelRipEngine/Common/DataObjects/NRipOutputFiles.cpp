@@ -155,6 +155,21 @@ std::string FormatFileName(const std::string& base, int32_t page, int32_t pageCo
     return base + "_c" + std::to_string(copy + 1);
 }
 
+void NextPageAndCopy(int32_t& page, int32_t& copy, int32_t pageCount, int32_t copies, bool collate)
+{
+    if (copies < 2) {
+        ++page;
+    } else if (collate) {
+        if (++page == pageCount) {
+            page = 0;
+            ++copy;
+        }
+    } else if (++copy == copies) {
+        copy = 0;
+        ++page;
+    }
+}
+
 std::string SafeComponent(const std::string& title)
 {
     if (title == "." || title == "..")

@@ -46,6 +46,10 @@ void ApplyEncodingOptions(NRipJob& job, const std::string& extension, const std:
 std::string FormatFileName(const std::string& base, int32_t page, int32_t pageCount, int32_t copy,
                            int32_t copies);
 
+// The next page and copy of a multi-file export: with one copy the page
+// runs; with several and collate the page runs first, else the copy.
+void NextPageAndCopy(int32_t& page, int32_t& copy, int32_t pageCount, int32_t copies, bool collate);
+
 // The title as one file-name component: "/", "\\", NUL and every control
 // character become "_". QelRuntimeException for "." and "..", which name
 // folders, not files.

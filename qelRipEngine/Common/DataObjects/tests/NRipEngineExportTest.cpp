@@ -9,6 +9,7 @@
 #include "NRipWriterOptions.h"
 #include "NUnzipFile.h"
 #include "RipLayoutTestSupport.h"
+#include "RipTiffFacts.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -91,39 +92,6 @@ struct TExport {
     std::unique_ptr<NRipJob> job;
     std::unique_ptr<NRipEngine> engine;
 };
-
-// What libtiff reads from a written file.
-struct TTiffFacts {
-    uint32_t width = 0, height = 0, tileWidth = 0, tileHeight = 0;
-    uint16_t samples = 0, bits = 0, compression = 0, unit = 0;
-    float xres = 0;
-    bool tiled = false, bigEndian = false, open = false;
-    double Dpi() const { return unit == RESUNIT_CENTIMETER ? xres * 2.54 : xres; }
-};
-
-TTiffFacts ReadTiff(const fs::path& path)
-{
-    TTiffFacts f;
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    if (!tiff)
-        return f;
-    f.open = true;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &f.width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &f.height);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &f.samples);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &f.bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &f.compression);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &f.unit);
-    TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &f.xres);
-    f.tiled = TIFFIsTiled(tiff);
-    if (f.tiled) {
-        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &f.tileWidth);
-        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &f.tileHeight);
-    }
-    f.bigEndian = TIFFIsBigEndian(tiff);
-    TIFFClose(tiff);
-    return f;
-}
 
 } // namespace
 
@@ -329,7 +297,7 @@ TEST(NRipEngineExport, PagesInEachUnitWriteTiffOfThatSizeAndResolution)
     for (const Case& c : cases) {
         TExport t(Output("", c.dpi, c.units), Pages(c.size, 1, c.dpi, c.units));
         ASSERT_EQ(t.Page(0, "page", "tif"), 0) << c.size;
-        const TTiffFacts f = ReadTiff(t.out / "page.tif");
+        const riptest::TTiffFacts f = riptest::ReadTiff(t.out / "page.tif");
         ASSERT_TRUE(f.open) << c.size;
         EXPECT_EQ(f.width, c.width) << c.size;
         EXPECT_EQ(f.height, c.height) << c.size;
@@ -364,7 +332,7 @@ TEST(NRipEngineExport, TheEncodingOptionsReachTheTiff)
     for (const Case& c : cases) {
         TExport t(Output(std::string("<OutputEncodingOptions>") + c.options + "</OutputEncodingOptions>"));
         ASSERT_EQ(t.Page(0, "page", "TIF"), 0) << c.options;
-        const TTiffFacts f = ReadTiff(t.out / "page.TIF");
+        const riptest::TTiffFacts f = riptest::ReadTiff(t.out / "page.TIF");
         ASSERT_TRUE(f.open) << c.options;
         EXPECT_EQ(f.compression, c.compression) << c.options;
         EXPECT_EQ(f.tiled, c.tiled) << c.options;
@@ -380,7 +348,7 @@ TEST(NRipEngineExport, SplitOnTheJobWritesOneFileAChannel)
     TExport t(Output("<Split>ENABLED</Split>"));
     ASSERT_EQ(t.Page(0, "page", "tif"), 0);
     for (int band = 1; band <= 3; ++band) {
-        const TTiffFacts f = ReadTiff(t.out / ("page_" + std::to_string(band) + ".tif"));
+        const riptest::TTiffFacts f = riptest::ReadTiff(t.out / ("page_" + std::to_string(band) + ".tif"));
         EXPECT_TRUE(f.open && f.samples == 1) << band;
     }
     EXPECT_FALSE(fs::exists(t.out / "page.tif"));
