@@ -43,6 +43,13 @@ public:
     // (reported) when the refactor fails or the handle was aborted meanwhile.
     int Preprocess();
 
+    // Writes the job's pages into work files named from `workPath` (its
+    // extension "tif" when it is not one the engine writes): one file for one
+    // page and one copy, else one a page and copy named as FormatFileName
+    // does; the page argument counts only for one copy. 0, or non-zero on
+    // failure (-1 when the handle was aborted). CRipEngineDataExport.cpp.
+    int ExportToDisk(const NPath& workPath, int page);
+
     uint64_t flags;
     std::unique_ptr<NRipJob> job;
     std::unique_ptr<NRipEngine> engine;

@@ -10,8 +10,18 @@
 // throw.
 //
 // qelRE_GetJobOutputFileName is given each buffer's capacity in bytes (the
-// terminating zero included) and never writes past it: a value that does not
-// fit leaves every buffer empty and answers kQelREValueTooLong.
+// terminating zero included) and never writes past it nor more than 4096
+// bytes into one buffer: a value that does not fit leaves every buffer empty
+// and answers kQelREValueTooLong. qelRE_GetJobOutputFileNameEx is the same
+// without the 4096-byte limit: each buffer's capacity is the only bound.
+//
+// qelRE_ExportToDisk writes every page (-1) or one page of the job, each copy
+// and, for a split output, each channel, to the path given; options may
+// follow its file name after ":" (TIFF: compression, "tile,WxH" or "strip",
+// extra parameters; JPEG and PNG: compression value). Several files are
+// named "<name>_p<page>_c<copy>", "<name>_<title>" or "<name>_<channel>";
+// an existing file is replaced whole, or kept with kQelRENeverReplace (the
+// new file is "<name>-N"). Outputs get the mode 0666 less the umask.
 
 #include <cstddef>
 
@@ -39,6 +49,15 @@ constexpr int kQelREValueTooLong = -2;
 constexpr unsigned kQelREPreviewRender = 0x1;
 constexpr unsigned kQelREWriteInPlace = 0x20;
 constexpr unsigned kQelREThinStrip = 0x100000;
+constexpr unsigned kQelRETrace = 0x10;
+constexpr unsigned kQelREStraightMove = 0x1000000;
+constexpr unsigned kQelRENeverReplace = 0x2000000;
+// Flags of qelRE_ExportJob.
+constexpr unsigned long kQelREExportContainer = 0x2;
+constexpr unsigned long kQelREExportPreview128 = 0x8;
+constexpr unsigned long kQelREExportNumbered = 0x40;
+constexpr unsigned long kQelREExportInfo = 0x80;
+constexpr unsigned long kQelREExportDeflate = 0x2000;
 
 QEL_RE_API int qelRE_InitLibrary();
 QEL_RE_API int qelRE_InitLibraryWithCache(int cacheMiB);
@@ -79,5 +98,18 @@ QEL_RE_API int qelRE_GetJobFormatEx(const char* job, qelRE_ErrorHandlerCB errorC
 QEL_RE_API int qelRE_Reset(void* job);
 QEL_RE_API int qelRE_SetErrorHandlerCB(void* job, qelRE_ErrorHandlerCB callback, void* userData);
 QEL_RE_API int qelRE_SetSourceProviderCB(void* job, const char* sourceId, void* callback, void* userData);
+
+// Output files.
+QEL_RE_API int qelRE_GetJobOutputFileNameEx(void* job, char* fileName, size_t fileNameCapacity, char* folder,
+                                            size_t folderCapacity, char* format, size_t formatCapacity);
+// 1 when the whole text is an extension the engine writes (reads), with
+// regard to case ("tif", "TIF"; not "Tif"), else 0.
+QEL_RE_API int qelRE_IsSupportedWriteEncoder(const char* extension);
+QEL_RE_API int qelRE_IsSupportedReadEncoder(const char* extension);
+// The job ticket with its data as the folder path/name, or path/name.xjb
+// with kQelREExportContainer; 0 or -1.
+QEL_RE_API int qelRE_ExportJob(void* job, const char* path, const char* name, unsigned long flags);
+// The refactored ticket saved as XML; 0 or -1.
+QEL_RE_API int qelRE_SaveRefactoredJob(void* job, const char* path);
 
 } // extern "C"

@@ -6,6 +6,7 @@
 #include "NPath.h"
 #include "NProcess.h"
 #include "NZipFile.h"
+#include "RipLoadedBundle.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -52,26 +53,8 @@ struct TReports {
 };
 
 // The bundle's functions, bound by name once.
-class TBundle : public ::testing::Test {
+class TBundle : public riptest::TLoadedBundle {
 protected:
-    static void SetUpTestSuite()
-    {
-        sLibrary = dlopen(QEL_RIPENGINE_BUNDLE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(sLibrary, nullptr) << dlerror();
-        ASSERT_EQ(Bind<int (*)(int)>("qelRE_InitLibraryWithCache")(64), 0);
-    }
-    static void TearDownTestSuite()
-    {
-        if (sLibrary) {
-            EXPECT_EQ(Bind<int (*)()>("qelRE_DoneLibrary")(), 0);
-        }
-    }
-    template <class Fn> static Fn Bind(const char* name)
-    {
-        void* symbol = dlsym(sLibrary, name);
-        EXPECT_NE(symbol, nullptr) << name;
-        return reinterpret_cast<Fn>(symbol);
-    }
     void SetUp() override
     {
         _folder =
@@ -94,9 +77,7 @@ protected:
     decltype(&qelRE_GetJobFormatEx) formatEx = Bind<decltype(&qelRE_GetJobFormatEx)>("qelRE_GetJobFormatEx");
     decltype(&qelRE_GetJobFormat) format = Bind<decltype(&qelRE_GetJobFormat)>("qelRE_GetJobFormat");
     fs::path _folder;
-    static void* sLibrary;
 };
-void* TBundle::sLibrary = nullptr;
 
 TEST_F(TBundle, ExportsOnlyTheEngineNames)
 {

@@ -128,6 +128,34 @@ public:
     // engine.
     void SetOutputBPC(int32_t bits);
 
+    // --- Export (NRipEngineExport.cpp) ---------------------------------------------------
+    // Flags of Export.
+    static constexpr unsigned long kExportContainer = 0x2;
+    static constexpr unsigned long kExportPreview128 = 0x8;
+    static constexpr unsigned long kExportPreview256 = 0x10;
+    static constexpr unsigned long kExportPreview512 = 0x20;
+    static constexpr unsigned long kExportNumbered = 0x40;
+    static constexpr unsigned long kExportInfo = 0x80;
+    static constexpr unsigned long kExportPreview1024 = 0x800;
+    static constexpr unsigned long kExportPreview2048 = 0x1000;
+    static constexpr unsigned long kExportDeflate = 0x2000;
+    // Writes one page's canvas into folder/name.extension, the empty ones
+    // completed from the output settings (the arguments are not changed; the
+    // flag has no effect): 0, -1 on failure, -13 when cancelled.
+    int ExportToDisk(int page, NPath& folder, NString& name, NString& extension, bool);
+    // The same for a given image written as page `page`, with the progress
+    // relay attached.
+    int ExportToDisk(const QelVImage& image, int page, NPath& folder, NString& name, NString& extension, bool);
+    // The writer by extension with the option text of the output settings;
+    // the file is made absolute and a link in it resolved.
+    int _exportToDisk(const QelVImage& image, int page, NPath& folder, NString& name, NString& extension, bool);
+    // Empty folder, name and extension taken from the output settings (then
+    // the ticket's folder and name); 0, or -1 when the settings cannot be read.
+    int _composeOutputFileName(NPath& folder, NString& name, NString& extension);
+    // The job ticket with its data as the folder destination/name, or packed
+    // as destination/name.xjb (kExportContainer); 0 or -1 (reported).
+    int Export(const char* destination, const char* name, unsigned long flags, bool);
+
     // --- Callbacks ----------------------------------------------------------------------
     void SetNotifyFn(NotifyFn fn, void* user);
     void SetPageNotifyFn(PageNotifyFn fn, void* user);

@@ -1,0 +1,358 @@
+// The exported functions that write a job's output and answer about output
+// files: the page export with its work files and their move to the names
+// the caller asked for, the encoder tests, the job's output file name, the
+// job export and the save of the refactored ticket.
+
+#include "CRipEngineData.h"
+#include "NErrorHandler.h"
+#include "NFile.h"
+#include "NLog.h"
+#include "NRipOutputFiles.h"
+#include "NRipPage.h"
+#include "QelRipEngineExceptions.h"
+#include "QelSafeSave.h"
+#include "QelVips.h"
+#include "RipCallFrame.h"
+#include "qelRE.h"
+
+#include <dirent.h>
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned long kTraceExport = 0x10;
+constexpr unsigned long kDemandSmallTiles = 0x40000;
+constexpr unsigned long kDemandFatStrips = 0x80000;
+constexpr unsigned long kDemandThinStrips = 0x100000;
+// The longest text qelRE_GetJobOutputFileName writes, its zero included.
+constexpr size_t kOutputNameLimit = 4096;
+
+const char kBom[] = "\xEF\xBB\xBF";
+
+// A text of the caller's: UTF-8, its byte-order mark dropped.
+std::string callerText(const char* text)
+{
+    if (!text)
+        return std::string();
+    std::string bytes(text);
+    if (bytes.compare(0, 3, kBom) == 0)
+        bytes.erase(0, 3);
+    return bytes;
+}
+
+std::string utf8(const NString& text)
+{
+    return text.Empty() ? std::string() : text.Data(NString::kEncodingUTF8);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string baseOf(const std::string& path)
+{
+    const std::string name = nameOf(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string extensionOf(const std::string& path)
+{
+    const std::string name = nameOf(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
+}
+
+// Removes the work file and every file the writers made from its name (the
+// pages, copies and channels), whatever the export's outcome.
+void removeWorkFiles(const std::string& work)
+{
+    const std::string folder = folderOf(work);
+    const std::string base = baseOf(work);
+    if (base.empty())
+        return;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, base.size(), base) == 0 && (name.size() == base.size() || name[base.size()] == '.' ||
+                                                       name[base.size()] == '_'))
+            fs::remove(entry.path(), error);
+    }
+}
+
+// Moves one written file to its destination, making the folder when needed.
+void moveOne(const std::string& source, const std::string& destination, unsigned long flags)
+{
+    std::error_code error;
+    fs::create_directories(folderOf(destination), error);
+    if (ripexport::MoveExportFile(source, destination, flags) != 0)
+        throw QelRuntimeException("RipEngine export error. Can't write " + destination, 0);
+    fs::remove(source, error);
+}
+
+// The destination name of a written file (steps of the multi-file move).
+std::string destinationName(const std::string& base, const std::string& title, int32_t p, int32_t namedPages,
+                            int32_t c, int32_t copies)
+{
+    if (title.empty())
+        return ripexport::FormatFileName(base, p, namedPages, c, copies);
+    if (copies > 1 && namedPages > 1)
+        return base + "_" + title + "_c" + std::to_string(c + 1);
+    if (namedPages >= 2 || copies < 2)
+        return base + "_" + title;
+    return base + "_c" + std::to_string(c + 1);
+}
+
+std::string pageTitle(CRipEngineData& data, int32_t page)
+{
+    NRipPage* element = data.engine->GetFromPages(page);
+    if (!element)
+        throw QelRuntimeException("RipEngine export error. No page " + std::to_string(page), 0);
+    const std::string title = utf8(element->GetTitle());
+    return title.empty() ? title : ripexport::SafeComponent(title);
+}
+
+// Steps 9 to 12: the written files to their names.
+int moveOutputs(CRipEngineData& data, const std::string& target, const std::string& written, int page,
+                long pageCount, unsigned long flags)
+{
+    int32_t copies = data.job->OutputCopies();
+    if (copies < 1)
+        copies = 1;
+    const bool collate = data.job->OutputCollateCopies();
+    const bool split = data.job->OutputSplit();
+    const std::string absoluteTarget = fs::absolute(target).lexically_normal().string();
+    const std::string destinationFolder = folderOf(absoluteTarget);
+    const std::string destinationBase = baseOf(absoluteTarget);
+    std::string destinationExtension = extensionOf(absoluteTarget);
+    if (destinationExtension.empty())
+        destinationExtension = "tif";
+    const std::string sourceFolder = folderOf(written);
+    const std::string sourceBase = baseOf(written);
+    std::string sourceExtension = extensionOf(written);
+    if (sourceExtension.empty())
+        sourceExtension = "tif";
+
+    if (!split) {
+        if ((copies <= 1 && page != -1) || (copies <= 1 && pageCount == 1 && page == -1))
+            return ripexport::MoveExportFile(written, absoluteTarget, flags);
+        const long files = pageCount * copies;
+        const int32_t namedPages = int32_t(pageCount);
+        int32_t p = 0;
+        int32_t c = 0;
+        for (long i = 0; i < files; ++i) {
+            const std::string source = sourceFolder + "/" +
+                                       ripexport::FormatFileName(sourceBase, p, namedPages, c, copies) + "." +
+                                       sourceExtension;
+            const std::string name =
+                destinationName(destinationBase, pageTitle(data, p), p, namedPages, c, copies);
+            moveOne(source, destinationFolder + "/" + name + "." + destinationExtension, flags);
+            ripexport::NextPageAndCopy(p, c, namedPages, copies, collate);
+        }
+        return 0;
+    }
+
+    // Split: the TIFF writer made one file a channel of every written file,
+    // "<written>_<channel>". Each keeps its channel number at the end of
+    // its destination name, so no two channels ever share a name.
+    const int32_t channels = data.job->OutputChannels();
+    const bool onePage = copies < 2 && (page != -1 || pageCount == 1);
+    const int32_t pages = onePage ? 1 : int32_t(pageCount);
+    const std::string title = pageTitle(data, onePage && page != -1 ? page : 0);
+    for (int32_t c = 0; c < (onePage ? 1 : copies); ++c)
+        for (int32_t p = 0; p < pages; ++p) {
+            const std::string writtenBase =
+                onePage ? sourceBase : ripexport::FormatFileName(sourceBase, p, pages, c, copies);
+            std::string name = destinationBase + (title.empty() ? "" : "_" + title);
+            if (pages > 1)
+                name += "_p" + std::to_string(p + 1);
+            if (copies > 1)
+                name += "_c" + std::to_string(c + 1);
+            for (int32_t k = 0; k < channels; ++k) {
+                const std::string suffix = "_" + std::to_string(k + 1);
+                moveOne(sourceFolder + "/" + writtenBase + suffix + "." + sourceExtension,
+                        destinationFolder + "/" + name + suffix + "." + destinationExtension, flags);
+            }
+        }
+    return 0;
+}
+
+// Fills one of the caller's buffers: the byte-order mark, the text and a zero.
+bool fits(const std::string& text, size_t capacity)
+{
+    return text.size() + 3 + 1 <= capacity;
+}
+
+void fill(char* buffer, const std::string& text)
+{
+    std::memcpy(buffer, kBom, 3);
+    std::memcpy(buffer + 3, text.data(), text.size());
+    buffer[3 + text.size()] = 0;
+}
+
+int outputFileName(void* handle, char* fileName, size_t fileNameCapacity, char* folder, size_t folderCapacity,
+                   char* format, size_t formatCapacity)
+{
+    return qelre::RunFrame(handle, qelre::kFramePreprocess, [&](CRipEngineData& data) {
+        try {
+            const std::string name = data.job->OutputFileName().Empty()
+                                         ? std::string()
+                                         : data.job->OutputFileName().Data(NString::kEncodingUTF8);
+            const std::string path = utf8(data.job->OutputPath());
+            const std::string kind = utf8(data.job->OutputFormat());
+            const std::pair<char*, size_t> buffers[] = {
+                {fileName, fileNameCapacity}, {folder, folderCapacity}, {format, formatCapacity}};
+            const std::string* texts[] = {&name, &path, &kind};
+            bool ok = true;
+            for (int i = 0; i < 3; ++i)
+                if (buffers[i].first && !fits(*texts[i], buffers[i].second))
+                    ok = false;
+            if (!ok) {
+                // Never a cut name, which could name another file.
+                for (const auto& [buffer, capacity] : buffers)
+                    if (buffer && capacity)
+                        buffer[0] = 0;
+                return kQelREValueTooLong;
+            }
+            for (int i = 0; i < 3; ++i)
+                if (buffers[i].first)
+                    fill(buffers[i].first, *texts[i]);
+            return 0;
+        } catch (const std::exception& exc) {
+            NLog::Error(std::string("qelRE_GetJobOutputFileName: ") + exc.what());
+        }
+        return -1;
+    });
+}
+
+} // namespace
+
+extern "C" {
+
+QEL_RE_API int qelRE_IsSupportedWriteEncoder(const char* extension)
+{
+    return extension && QelVips::IsSupportedWriteEncoder(extension) ? 1 : 0;
+}
+
+QEL_RE_API int qelRE_IsSupportedReadEncoder(const char* extension)
+{
+    return extension && QelVips::IsSupportedReadEncoder(extension) ? 1 : 0;
+}
+
+QEL_RE_API int qelRE_GetIsSupportedWriteEncoder(const char* extension)
+{
+    return extension && QelVips::IsSupportedWriteEncoder(callerText(extension)) ? 1 : 0;
+}
+
+QEL_RE_API int qelRE_ExportToDisk(void* handle, const char* outputPath, int page, unsigned flags)
+{
+    std::string target;
+    std::vector<std::string> pieces;
+    ripexport::SplitOutputPath(callerText(outputPath), target, pieces);
+    auto* data = static_cast<CRipEngineData*>(handle);
+    if (!data || !data->job)
+        return -1;
+    std::string work = target;
+    const bool direct = (flags & kQelREWriteInPlace) != 0;
+    if (!direct) {
+        try {
+            work = NFile::TempFile(NPath::Temp(), NString(extensionOf(target).c_str(), NString::kEncodingUTF8))
+                       .Data(NString::kEncodingUTF8);
+        } catch (...) {
+            qelre::ReportCurrent();
+            NLog::Error("Work file name:" + work + " failed");
+            return -1;
+        }
+        if (flags & kTraceExport)
+            std::printf("qelRipEngine - qelRE_ExportToDisk with handle:%llu tmp:%s\n",
+                        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(handle)), work.c_str());
+    }
+    const int result = qelre::RunFrame(handle, qelre::kFrameAll, [&](CRipEngineData& d) -> int {
+        ripexport::ApplyEncodingOptions(*d.job, extensionOf(target), pieces);
+        const long count = d.engine->PageCount();
+        if (count < 1 || page >= count || page < -1)
+            return -1;
+        if (flags & kDemandSmallTiles)
+            d.engine->SetDemandStyle(0);
+        if (flags & kDemandFatStrips)
+            d.engine->SetDemandStyle(1);
+        if (flags & kDemandThinStrips)
+            d.engine->SetDemandStyle(2);
+        std::string written = work;
+        if (!QelVips::IsSupportedWriteEncoder(extensionOf(work)))
+            written = folderOf(work) + "/" + baseOf(work) + ".tif";
+        if (d.ExportToDisk(NPath(work, NString::kEncodingUTF8), page) != 0) {
+            NLog::Error("Work file name:" + work + " failed");
+            return -1;
+        }
+        // Written in place: nothing to move.
+        if (direct)
+            return 0;
+        const int moved = moveOutputs(d, target, written, page, count, flags);
+        if (moved != 0)
+            NLog::Error("Work file name:" + work + " failed");
+        return moved;
+    });
+    if (!direct)
+        removeWorkFiles(work);
+    return result;
+}
+
+QEL_RE_API int qelRE_GetJobOutputFileName(void* handle, char* fileName, size_t fileNameCapacity, char* folder,
+                                          size_t folderCapacity, char* format, size_t formatCapacity)
+{
+    return outputFileName(handle, fileName, std::min(fileNameCapacity, kOutputNameLimit), folder,
+                          std::min(folderCapacity, kOutputNameLimit), format,
+                          std::min(formatCapacity, kOutputNameLimit));
+}
+
+QEL_RE_API int qelRE_GetJobOutputFileNameEx(void* handle, char* fileName, size_t fileNameCapacity, char* folder,
+                                            size_t folderCapacity, char* format, size_t formatCapacity)
+{
+    return outputFileName(handle, fileName, fileNameCapacity, folder, folderCapacity, format, formatCapacity);
+}
+
+QEL_RE_API int qelRE_ExportJob(void* handle, const char* path, const char* name, unsigned long flags)
+{
+    const std::string destination = callerText(path);
+    const std::string jobName = callerText(name);
+    return qelre::RunFrame(handle, qelre::kFrameAll, [&](CRipEngineData& data) {
+        return data.engine->Export(destination.c_str(), jobName.c_str(), flags, true);
+    });
+}
+
+QEL_RE_API int qelRE_SaveRefactoredJob(void* handle, const char* path)
+{
+    const std::string target = path ? path : "";
+    return qelre::RunFrame(handle, qelre::kFramePreprocess, [&](CRipEngineData& data) {
+        try {
+            std::unique_ptr<NDataContainer> refactored(data.job->GetData(1));
+            std::ostringstream text;
+            if (!refactored || target.empty() || !refactored->SaveToStream(text, 0))
+                return -1;
+            return qelfolders::SaveFile(target, text.str().data(), text.str().size()) == 0 ? 0 : -1;
+        } catch (const std::exception& exc) {
+            NLog::Error(std::string("qelRE_SaveRefactoredJob: ") + exc.what());
+        }
+        return -1;
+    });
+}
+
+} // extern "C"

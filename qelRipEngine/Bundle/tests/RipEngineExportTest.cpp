@@ -1,0 +1,390 @@
+// The bundle's export functions as the queue monitor calls them, the bundle
+// loaded by dlopen: the output path with its options, the names of pages,
+// copies, titles and channels, the never-replace, straight-move and in-place
+// flags, the failures and their clean-up, the encoder tests, the output file
+// name, the job export and the refactored ticket; and the monitor's road end
+// to end over TIFF and PSD sources made here, also zipped as a job
+// container, read back with libtiff.
+
+#include "NZipFile.h"
+#include "RipLoadedBundle.h"
+#include "RipTiffFacts.h"
+#include "qelRE.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+// A width x height RGB TIFF of one grey value at 72 dpi.
+void WriteTiff(const fs::path& path, uint32_t width, uint32_t height, unsigned char value)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    ASSERT_TRUE(tiff);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0f);
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0f);
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    std::vector<unsigned char> row(width * 3, value);
+    for (uint32_t y = 0; y < height; ++y)
+        ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), y, 0), 1);
+    TIFFClose(tiff);
+}
+
+// A width x height RGB PSD without layers, raw planar data.
+void WritePsd(const fs::path& path, uint32_t width, uint32_t height, unsigned char value)
+{
+    std::string bytes = "8BPS";
+    auto u16 = [&](uint32_t v) {
+        bytes.push_back(char(v >> 8));
+        bytes.push_back(char(v));
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v >> 16);
+        u16(v & 0xffff);
+    };
+    u16(1);
+    bytes.append(6, '\0');
+    u16(3);
+    u32(height);
+    u32(width);
+    u16(8);
+    u16(3);
+    u32(0); // colour mode data
+    u32(0); // image resources
+    u32(0); // layers and masks
+    u16(0); // raw
+    bytes.append(size_t(width) * height * 3, char(value));
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A file's bytes, "" when there is none.
+std::string Bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> Names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+struct TPageOrder {
+    std::vector<int> pages;
+    static int Record(int page, int, void* user)
+    {
+        static_cast<TPageOrder*>(user)->pages.push_back(page);
+        return 0;
+    }
+};
+
+class TExportBundle : public riptest::TLoadedBundle {
+protected:
+    void SetUp() override
+    {
+        _folder = fs::temp_directory_path() /
+                  ("qelre_export_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_folder);
+        fs::create_directories(_folder / "out");
+        WriteTiff(_folder / "grey.tif", 20, 10, 128);
+        WritePsd(_folder / "white.psd", 30, 20, 255);
+    }
+    void TearDown() override
+    {
+        if (_job)
+            closeJob(&_job);
+        fs::remove_all(_folder);
+    }
+    // A job from a ticket file with the two sources, `pages` pages of
+    // 100 x 50 points at 72 dpi and more output settings.
+    void* Open(int pages, const std::string& output = "", const std::vector<std::string>& titles = {})
+    {
+        std::string ticket = R"(<Job><Sources><Source Id="5" URL="grey.tif"/><Source Id="6" URL="white.psd"/>)"
+                             R"(</Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>)"
+                             R"(<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space>)"
+                             R"(<BitsPerComponent>8</BitsPerComponent>)" +
+                             output + R"(</Output><Layout ResolutionX="72" ResolutionY="72">)";
+        for (int i = 0; i < pages; ++i) {
+            const std::string title =
+                size_t(i) < titles.size() ? R"( title=")" + titles[size_t(i)] + R"(")" : std::string();
+            ticket += R"(<Page Id=")" + std::to_string(i + 1) + R"(" width="100" height="50")" + title +
+                      R"(><Objects><Object Id="1" SourceID=")" + (i % 2 ? "6" : "5") + R"("/></Objects></Page>)";
+        }
+        ticket += "</Layout></Job>";
+        const fs::path path = _folder / "ticket.xml";
+        std::ofstream(path, std::ios::binary) << ticket;
+        _job = createJob(path.c_str(), nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_NE(_job, nullptr);
+        return _job;
+    }
+    std::string Out(const std::string& name) const { return (_folder / "out" / name).string(); }
+    int Export(const std::string& path, int page = -1, unsigned flags = 0)
+    {
+        return exportToDisk(_job, (kBom + path).c_str(), page, flags);
+    }
+
+    decltype(&qelRE_CreateJob) createJob = Bind<decltype(&qelRE_CreateJob)>("qelRE_CreateJob");
+    decltype(&qelRE_CloseJob) closeJob = Bind<decltype(&qelRE_CloseJob)>("qelRE_CloseJob");
+    decltype(&qelRE_ExportToDisk) exportToDisk = Bind<decltype(&qelRE_ExportToDisk)>("qelRE_ExportToDisk");
+    decltype(&qelRE_SetPageProgressCB) pageProgress =
+        Bind<decltype(&qelRE_SetPageProgressCB)>("qelRE_SetPageProgressCB");
+    fs::path _folder;
+    void* _job = nullptr;
+};
+
+} // namespace
+
+TEST_F(TExportBundle, OnePageGoesToTheExactNameWithTheOptionsOfThePath)
+{
+    ASSERT_TRUE(Open(1));
+    ASSERT_EQ(Export(Out("out.tif") + ":lzw:tile,16x16"), 0);
+    EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"out.tif"}));
+    const riptest::TTiffFacts f = riptest::ReadTiff(Out("out.tif"));
+    ASSERT_TRUE(f.open);
+    EXPECT_EQ(f.width, 100u);
+    EXPECT_EQ(f.height, 50u);
+    EXPECT_EQ(f.samples, 3);
+    EXPECT_EQ(f.compression, COMPRESSION_LZW);
+    EXPECT_TRUE(f.tiled);
+    EXPECT_EQ(f.tileWidth, 16u);
+    // The options stay for later exports; "strip" ends the tiles.
+    ASSERT_EQ(Export(Out("strips.tif") + ":none:strip"), 0);
+    const riptest::TTiffFacts s = riptest::ReadTiff(Out("strips.tif"));
+    EXPECT_EQ(s.compression, COMPRESSION_NONE);
+    EXPECT_FALSE(s.tiled);
+}
+
+TEST_F(TExportBundle, PagesAndCopiesAreNamedInCollateOrder)
+{
+    for (bool collate : {true, false}) {
+        fs::remove_all(_folder / "out");
+        ASSERT_TRUE(Open(3, std::string("<Copies collate=\"") + (collate ? "yes" : "no") + "\">2</Copies>"));
+        TPageOrder order;
+        ASSERT_EQ(pageProgress(_job, TPageOrder::Record, &order), 0);
+        ASSERT_EQ(Export(Out("name.tif")), 0);
+        EXPECT_EQ(Names(_folder / "out"),
+                  (std::set<std::string>{"name_p1_c1.tif", "name_p2_c1.tif", "name_p3_c1.tif", "name_p1_c2.tif",
+                                         "name_p2_c2.tif", "name_p3_c2.tif"}));
+        EXPECT_EQ(order.pages, collate ? (std::vector<int>{0, 1, 2, 0, 1, 2}) : (std::vector<int>{0, 0, 1, 1, 2, 2}));
+        // Pages alternate the TIFF and the PSD source: each file is a page.
+        EXPECT_EQ(riptest::ReadTiff(Out("name_p2_c2.tif")).width, 100u);
+        closeJob(&_job);
+    }
+}
+
+TEST_F(TExportBundle, TitlesAreOneSafeNameComponent)
+{
+    ASSERT_TRUE(Open(2, "", {"A", "x/../y"}));
+    ASSERT_EQ(Export(Out("name")), 0);
+    EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"name_A.tif", "name_x_.._y.tif"}));
+    closeJob(&_job);
+    ASSERT_TRUE(Open(2, "", {"..", "B"}));
+    EXPECT_EQ(Export(Out("name.tif")), -1);
+    EXPECT_FALSE(fs::exists(_folder / "name_.tif"));
+}
+
+TEST_F(TExportBundle, SplitChannelsKeepTheirNumbersWithCopies)
+{
+    ASSERT_TRUE(Open(1, "<Split>yes</Split><Copies>2</Copies>"));
+    ASSERT_EQ(Export(Out("sep.tif")), 0);
+    EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"sep_c1_1.tif", "sep_c1_2.tif", "sep_c1_3.tif",
+                                                             "sep_c2_1.tif", "sep_c2_2.tif", "sep_c2_3.tif"}));
+    EXPECT_EQ(riptest::ReadTiff(Out("sep_c2_3.tif")).samples, 1);
+    closeJob(&_job);
+    fs::remove_all(_folder / "out");
+    ASSERT_TRUE(Open(1, "<Split>yes</Split>"));
+    ASSERT_EQ(Export(Out("sep.tif")), 0);
+    EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"sep_1.tif", "sep_2.tif", "sep_3.tif"}));
+}
+
+TEST_F(TExportBundle, NeverReplaceStraightMoveAndInPlace)
+{
+    ASSERT_TRUE(Open(1));
+    std::ofstream(Out("name.tif")) << "old";
+    ASSERT_EQ(Export(Out("name.tif"), -1, kQelRENeverReplace), 0);
+    ASSERT_EQ(Export(Out("name.tif"), -1, kQelRENeverReplace | kQelREStraightMove), 0);
+    EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"name.tif", "name-1.tif", "name-2.tif"}));
+    EXPECT_EQ(fs::file_size(Out("name.tif")), 3u);
+    EXPECT_TRUE(riptest::ReadTiff(Out("name-2.tif")).open);
+    // Without the flag the old file is replaced whole.
+    ASSERT_EQ(Export(Out("name.tif"), 0, kQelREStraightMove), 0);
+    EXPECT_TRUE(riptest::ReadTiff(Out("name.tif")).open);
+    ASSERT_EQ(Export(Out("direct.tif"), 0, kQelREWriteInPlace), 0);
+    EXPECT_TRUE(riptest::ReadTiff(Out("direct.tif")).open);
+    EXPECT_EQ(Names(_folder / "out").size(), 4u);
+}
+
+TEST_F(TExportBundle, APageOutOfRangeOrNoPagesFailsAndLeavesNoWorkFile)
+{
+    ASSERT_TRUE(Open(3));
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Export(Out("name.tif"), 5, kQelRETrace), -1);
+    const std::string trace = ::testing::internal::GetCapturedStdout();
+    const size_t at = trace.find(" tmp:");
+    ASSERT_NE(at, std::string::npos) << trace;
+    EXPECT_EQ(trace.rfind("qelRipEngine - qelRE_ExportToDisk with handle:", 0), 0u) << trace;
+    const std::string work = trace.substr(at + 5, trace.find('\n', at) - at - 5);
+    EXPECT_FALSE(fs::exists(work)) << work;
+    EXPECT_TRUE(Names(_folder / "out").empty());
+    closeJob(&_job);
+    ASSERT_TRUE(Open(0));
+    EXPECT_EQ(Export(Out("name.tif")), -1);
+    EXPECT_EQ(exportToDisk(nullptr, Out("name.tif").c_str(), -1, 0), -1);
+}
+
+TEST_F(TExportBundle, EncoderTestsCompareTheWholeTextWithCase)
+{
+    auto write = Bind<decltype(&qelRE_IsSupportedWriteEncoder)>("qelRE_IsSupportedWriteEncoder");
+    auto read = Bind<decltype(&qelRE_IsSupportedReadEncoder)>("qelRE_IsSupportedReadEncoder");
+    auto text = Bind<decltype(&qelRE_GetIsSupportedWriteEncoder)>("qelRE_GetIsSupportedWriteEncoder");
+    for (auto [name, writes, reads] : {std::tuple{"tif", 1, 1}, std::tuple{"TIF", 1, 1}, std::tuple{"Tif", 0, 0},
+                                       std::tuple{"pdf", 0, 1}, std::tuple{"PSB", 1, 1}, std::tuple{"a.tif", 0, 0}}) {
+        EXPECT_EQ(write(name), writes) << name;
+        EXPECT_EQ(read(name), reads) << name;
+        EXPECT_EQ(text((kBom + name).c_str()), writes) << name;
+    }
+}
+
+TEST_F(TExportBundle, TheOutputFileNameFitsItsBufferOrNothingIsWritten)
+{
+    auto name = Bind<decltype(&qelRE_GetJobOutputFileName)>("qelRE_GetJobOutputFileName");
+    auto nameEx = Bind<decltype(&qelRE_GetJobOutputFileNameEx)>("qelRE_GetJobOutputFileNameEx");
+    ASSERT_TRUE(Open(1, "<OutputPath>/out</OutputPath><OutputFileName>page</OutputFileName>"
+                        "<OutputFormat>tif</OutputFormat>"));
+    char file[64], folder[64], format[8];
+    ASSERT_EQ(name(_job, file, sizeof file, folder, sizeof folder, format, sizeof format), 0);
+    EXPECT_EQ(std::string(file), kBom + "page.tif");
+    EXPECT_EQ(std::string(folder), kBom + "/out");
+    EXPECT_EQ(std::string(format), kBom + "tif");
+    EXPECT_EQ(name(_job, nullptr, 0, folder, sizeof folder, nullptr, 0), 0);
+    char tiny[4] = "xyz";
+    EXPECT_EQ(name(_job, file, sizeof file, folder, sizeof folder, tiny, sizeof tiny), kQelREValueTooLong);
+    EXPECT_EQ(file[0], 0);
+    EXPECT_EQ(tiny[0], 0);
+    closeJob(&_job);
+    // A name longer than 4096 bytes: only the sized form writes it.
+    const std::string longName(5000, 'n');
+    ASSERT_TRUE(Open(1, "<OutputFileName>" + longName + "</OutputFileName>"));
+    std::vector<char> big(8192, 'x');
+    EXPECT_EQ(name(_job, big.data(), big.size(), nullptr, 0, nullptr, 0), kQelREValueTooLong);
+    EXPECT_EQ(big[0], 0);
+    ASSERT_EQ(nameEx(_job, big.data(), big.size(), nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(std::string(big.data()), kBom + longName);
+    EXPECT_EQ(name(nullptr, big.data(), big.size(), nullptr, 0, nullptr, 0), -1);
+}
+
+TEST_F(TExportBundle, TheJobExportAndTheRefactoredTicket)
+{
+    auto exportJob = Bind<decltype(&qelRE_ExportJob)>("qelRE_ExportJob");
+    auto saveRefactored = Bind<decltype(&qelRE_SaveRefactoredJob)>("qelRE_SaveRefactoredJob");
+    ASSERT_TRUE(Open(2));
+    const fs::path destination = _folder / "jobs";
+    ASSERT_EQ(exportJob(_job, (kBom + destination.string()).c_str(), "job", kQelREExportPreview128), 0);
+    EXPECT_TRUE(fs::exists(destination / "job" / "job.xml"));
+    EXPECT_TRUE(fs::exists(destination / "job" / "_preview" / "page_1.jpg"));
+    ASSERT_EQ(exportJob(_job, destination.c_str(), "job.xjb", kQelREExportContainer | kQelREExportDeflate), 0);
+    EXPECT_TRUE(fs::exists(destination / "job.xjb"));
+    EXPECT_EQ(exportJob(_job, destination.c_str(), "", 0), -1);
+    const fs::path refactored = _folder / "refactored.xml";
+    ASSERT_EQ(saveRefactored(_job, refactored.c_str()), 0);
+    std::ifstream in(refactored);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("<Job"), std::string::npos);
+    EXPECT_EQ(saveRefactored(nullptr, refactored.c_str()), -1);
+}
+
+// The monitor's road: create, progress callbacks, export, close.
+TEST_F(TExportBundle, EndToEndTwoSourcesTwoPagesTwoCopies)
+{
+    auto progress = Bind<decltype(&qelRE_SetProgressCB)>("qelRE_SetProgressCB");
+    ASSERT_TRUE(Open(2, "<Copies>2</Copies>"));
+    double last = -1;
+    ASSERT_EQ(progress(
+                  _job,
+                  [](double percent, void* user) {
+                      *static_cast<double*>(user) = percent;
+                      return 0;
+                  },
+                  &last),
+              0);
+    ASSERT_EQ(exportToDisk(_job, (kBom + Out("road.tif")).c_str(), -1, 0), 0);
+    EXPECT_EQ(last, 100.0);
+    const std::set<std::string> expected{"road_p1_c1.tif", "road_p2_c1.tif", "road_p1_c2.tif", "road_p2_c2.tif"};
+    EXPECT_EQ(Names(_folder / "out"), expected);
+    for (const std::string& name : expected) {
+        const riptest::TTiffFacts f = riptest::ReadTiff(Out(name));
+        ASSERT_TRUE(f.open) << name;
+        EXPECT_EQ(f.width, 100u) << name;
+        EXPECT_EQ(f.height, 50u) << name;
+        EXPECT_EQ(f.samples, 3) << name;
+        EXPECT_EQ(fs::status(Out(name)).permissions() & fs::perms::owner_exec, fs::perms::none) << name;
+    }
+    closeJob(&_job);
+    EXPECT_EQ(_job, nullptr);
+}
+
+// The same ticket and sources zipped into a job container give the same
+// files.
+TEST_F(TExportBundle, EndToEndTheSameTicketZippedAsAContainerGivesTheSameFiles)
+{
+    ASSERT_TRUE(Open(2, "<Copies>2</Copies>"));
+    ASSERT_EQ(exportToDisk(_job, (kBom + Out("road.tif")).c_str(), -1, 0), 0);
+    closeJob(&_job);
+
+    const fs::path order = _folder / "box" / "Order";
+    fs::create_directories(order);
+    for (const char* name : {"ticket.xml", "grey.tif", "white.psd"})
+        fs::copy_file(_folder / name, order / name);
+    const fs::path box = _folder / "order.xjb";
+    {
+        NZipFile zip(NString(box.string(), NString::kEncodingUTF8), NString(), 0);
+        ASSERT_EQ(zip.Add(NString(order.string() + "/", NString::kEncodingUTF8), 6), 0);
+        ASSERT_EQ(zip.Close(), 0);
+    }
+    fs::create_directories(_folder / "zipped");
+    _job = createJob(box.c_str(), nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(_job, nullptr);
+    const std::string zipped = (_folder / "zipped" / "road.tif").string();
+    ASSERT_EQ(exportToDisk(_job, (kBom + zipped).c_str(), -1, 0), 0);
+    closeJob(&_job);
+    EXPECT_EQ(Bind<int (*)()>("qelRE_Flush")(), 0);
+
+    const std::set<std::string> names = Names(_folder / "out");
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(Names(_folder / "zipped"), names);
+    for (const std::string& name : names) {
+        const riptest::TTiffFacts plain = riptest::ReadTiff(Out(name));
+        const riptest::TTiffFacts fromBox = riptest::ReadTiff((_folder / "zipped" / name).string());
+        ASSERT_TRUE(plain.open && fromBox.open) << name;
+        EXPECT_EQ(fromBox.width, plain.width) << name;
+        EXPECT_EQ(fromBox.height, plain.height) << name;
+        EXPECT_EQ(fromBox.samples, plain.samples) << name;
+        EXPECT_EQ(Bytes(_folder / "zipped" / name), Bytes(Out(name))) << name;
+    }
+}

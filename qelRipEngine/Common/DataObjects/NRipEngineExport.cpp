@@ -1,0 +1,444 @@
+// The per-job engine's export: a page (or a given image) written by the
+// image engine's writer of its extension with the option text of the job's
+// output settings, and the job exported as a folder or a zipped container.
+
+#include "NRipEngine.h"
+
+#include "NErrorHandler.h"
+#include "NException.h"
+#include "NFile.h"
+#include "NLog.h"
+#include "NRipJob.h"
+#include "NRipOutputFiles.h"
+#include "NRipPage.h"
+#include "NRipWriterOptions.h"
+#include "NZipFile.h"
+#include "QelCopyFile.h"
+#include "QelJpegFormat.h"
+#include "QelPng.h"
+#include "QelPsd.h"
+#include "QelRipEngineExceptions.h"
+#include "QelSafeSave.h"
+#include "QelSaveToFile.h"
+#include "QelTiffFormat.h"
+#include "QelVips.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <strings.h>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string utf8(const NString& text)
+{
+    return text.Empty() ? std::string() : text.Data(NString::kEncodingUTF8);
+}
+
+std::string utf8(const NPath& path)
+{
+    return path.Empty() ? std::string() : path.Data(NString::kEncodingUTF8);
+}
+
+// An owned libvips image, released on every way out.
+struct TOwned {
+    VipsImage* image = nullptr;
+    ~TOwned()
+    {
+        if (image)
+            g_object_unref(image);
+    }
+};
+
+// The libvips error text, taken out of its buffer.
+std::string vipsError()
+{
+    std::string text = vips_error_buffer();
+    vips_error_clear();
+    return text.empty() ? std::string("image library error") : text;
+}
+
+void raiseUnlessWritten(int status)
+{
+    if (status != 0)
+        throw vips::VError(vipsError());
+}
+
+// A preview side for the export flags; 0 when none is asked.
+int previewSize(unsigned long flags)
+{
+    if (flags & NRipEngine::kExportPreview128)
+        return 128;
+    if (flags & NRipEngine::kExportPreview256)
+        return 256;
+    if (flags & NRipEngine::kExportPreview512)
+        return 512;
+    if (flags & NRipEngine::kExportPreview1024)
+        return 1024;
+    if (flags & NRipEngine::kExportPreview2048)
+        return 2048;
+    return 0;
+}
+
+// A single file-name component: not empty, no separator, not "." or "..".
+bool oneComponent(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// Whether `inner` lies below `outer` (both absolute and normal).
+bool inside(const fs::path& inner, const fs::path& outer)
+{
+    const fs::path relative = inner.lexically_relative(outer);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+void saveDocument(NDataContainer* document, const fs::path& path)
+{
+    std::unique_ptr<NDataContainer> owned(document);
+    std::ostringstream text;
+    if (!owned->SaveToStream(text, 0) ||
+        qelfolders::SaveFile(path.string(), text.str().data(), text.str().size()) != 0)
+        throw QelRuntimeException("RipEngine export error. Can't write " + path.string(), 0);
+}
+
+} // namespace
+
+// --- Pages ---------------------------------------------------------------------------------
+
+int NRipEngine::ExportToDisk(int page, NPath& folder, NString& name, NString& extension, bool)
+{
+    NPath f(folder);
+    NString n(name);
+    NString e(extension);
+    if (_preprocess() != 0)
+        return -1;
+    const QelVImage canvas = _doPrepareCanvas(page);
+    // An incomplete name makes the writer fail below.
+    _composeOutputFileName(f, n, e);
+    return ExportToDisk(canvas, page, f, n, e, false);
+}
+
+int NRipEngine::ExportToDisk(const QelVImage& image, int page, NPath& folder, NString& name, NString& extension,
+                             bool)
+{
+    const std::string file = utf8(folder) + (utf8(folder).empty() || utf8(folder).back() == '/' ? "" : "/") +
+                             utf8(name) + "." + utf8(extension);
+    if (_preprocess() != 0)
+        return -1;
+    TOwned copy;
+    if (image.image() && vips_copy(image.image(), &copy.image, nullptr) != 0) {
+        NLog::Error("NRipEngine::ExportToDisk: " + vipsError());
+        return -1;
+    }
+    int result = -1;
+    if (copy.image) {
+        ConnectProgress(copy.image);
+        BeginProgress();
+        const QelVImage written(copy.image);
+        result = _exportToDisk(written, page, folder, name, extension, false);
+        EndProgress(result == 0);
+    } else {
+        result = _exportToDisk(image, page, folder, name, extension, false);
+    }
+    if (result != 0)
+        NLog::Error("NRipEngine::ExportToDisk: Error exporting " + utf8(_job ? _job->FileName() : NPath()) +
+                    " ticket to " + file + " file.");
+    return result;
+}
+
+int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, NString& name,
+                              NString& extension, bool)
+{
+    const char* where = "NRipEngine::_exportToDisk: ";
+    try {
+        const std::string ext = utf8(extension);
+        if (!QelVips::IsSupportedWriteEncoder(ext))
+            throw QelRuntimeException("RipEngine export to disk error. Encoding not supported", 0);
+        QelVImage view(image);
+        if (_demandStyle != -1)
+            view = view.qelDemandStyle(QelVImage::QelVipsDemandStyle(_demandStyle));
+        VipsImage* in = view.image();
+        if (!_job || !in || !view.isValid())
+            throw QelRuntimeException("RipEngine export to disk error. No image to write", 0);
+
+        // The output settings the writers need.
+        const NString compressionType = _job->OutputCompressionType();
+        const int32_t compressionValue = _job->OutputCompressionValue();
+        const int32_t tileWidth = _job->OutputEncodingTileWidth();
+        const int32_t tileHeight = _job->OutputEncodingTileHeight();
+        const NString extraParams = _job->OutputExtraParams();
+        const NString byteOrder = _job->OutputByteOrder();
+        const NString photometric = _job->OutputPhotometric();
+        const int32_t bits = _job->OutputBPC();
+
+        NString split;
+        NRipPage* pageElement = _getPageAddr(page);
+        const bool found = pageElement ? pageElement->ParentValueForKey("Split", split, 1)
+                                       : _job->ChildValueForKey("Split", split, 1);
+
+        const std::string folderText = utf8(folder);
+        if (folderText.empty() || utf8(name).empty() || ext.empty())
+            throw QelRuntimeException("RipEngine export to disk error. Empty folder, name or extension", 0);
+        NPath path(folderText + (folderText.back() == '/' ? "" : "/"), NString::kEncodingUTF8);
+        path.SetFileName(utf8(name) + "." + ext);
+        path = path.Absolute();
+        path.ResolveAlias();
+        const std::string target = utf8(path);
+
+        switch (ripexport::WriterFor(ext)) {
+        case ripexport::TWriter::kTiff: {
+            ripexport::TTiffSettings tiff;
+            tiff.compressionType = utf8(compressionType);
+            tiff.tileWidth = tileWidth;
+            tiff.tileHeight = tileHeight;
+            tiff.extraParams = utf8(extraParams);
+            tiff.byteOrder = utf8(byteOrder);
+            tiff.bits = bits;
+            tiff.split = found && NRipBaseObject::_isTrueWord(split);
+            tiff.dataBits = uint64_t(in->Xsize) * uint64_t(in->Ysize) * uint64_t(in->Bands) *
+                            uint64_t(vips_format_sizeof(in->BandFmt)) * 8;
+            tiff.photometric = utf8(photometric);
+            raiseUnlessWritten(qel_vips2tiff(in, (target + ":" + ripexport::TiffOptions(tiff)).c_str()));
+            break;
+        }
+        case ripexport::TWriter::kJpeg: {
+            // Only grey and RGB JPEGs carry the profile; a CMYK or other
+            // image's would misdescribe the file to readers.
+            TOwned stripped;
+            VipsImage* out = in;
+            const VipsInterpretation space = in->Type;
+            if (space != VIPS_INTERPRETATION_B_W && space != VIPS_INTERPRETATION_RGB &&
+                space != VIPS_INTERPRETATION_sRGB) {
+                if (vips_copy(in, &stripped.image, nullptr) != 0)
+                    throw vips::VError(vipsError());
+                vips_image_remove(stripped.image, VIPS_META_ICC_NAME);
+                vips_image_remove(stripped.image, "qel-icc-checksum");
+                out = stripped.image;
+            }
+            raiseUnlessWritten(
+                qel_vips2jpeg(out, (target + ":" + ripexport::JpegQuality(compressionValue)).c_str()));
+            break;
+        }
+        case ripexport::TWriter::kPng:
+            raiseUnlessWritten(
+                qel_vips2png(in, (target + ":" + std::to_string(ripexport::PngLevel(compressionValue))).c_str()));
+            break;
+        case ripexport::TWriter::kVips:
+        case ripexport::TWriter::kPpm:
+            raiseUnlessWritten(qelvips::SaveToFile(in, target.c_str()));
+            break;
+        case ripexport::TWriter::kPsd:
+            raiseUnlessWritten(qel_vips2psd(in, (target + ":,").c_str()));
+            break;
+        case ripexport::TWriter::kNone:
+            throw QelRuntimeException("RipEngine export to disk error. Encoding not supported", 0);
+        }
+        return 0;
+    } catch (const vips::VError& exc) {
+        NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
+        NLog::Information(where + std::string(exc.what()));
+    } catch (const QelCancelException& exc) {
+        NErrorHandler::handle(exc);
+        NLog::Information(where + exc.displayText());
+        return -13;
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        NLog::Information(where + exc.displayText());
+    } catch (const std::exception& exc) {
+        NLog::Information(where + std::string(exc.what()));
+    } catch (...) {
+        NLog::Information(where + std::string("Unknown"));
+    }
+    return -1;
+}
+
+int NRipEngine::_composeOutputFileName(NPath& folder, NString& name, NString& extension)
+{
+    try {
+        if (!_job)
+            return -1;
+        const NString outputFolder = _job->OutputPath();
+        const NPath outputFile = _job->OutputFileName();
+        const NString format = _job->OutputFormat();
+        const NPath ticket = _job->FileName();
+        if (utf8(folder).empty()) {
+            std::string chosen = utf8(outputFolder);
+            if (chosen.empty() && !ticket.Empty())
+                chosen = utf8(ticket.Parent());
+            if (!chosen.empty() && chosen.back() != '/')
+                chosen += '/';
+            folder = NPath(chosen, NString::kEncodingUTF8);
+        }
+        if (utf8(extension).empty())
+            extension = format;
+        if (utf8(name).empty()) {
+            NString base = outputFile.Empty() ? NString() : outputFile.GetBaseName();
+            if (utf8(base).empty() && !ticket.Empty())
+                base = ticket.GetBaseName();
+            name = base;
+        }
+        return 0;
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        NLog::Error("NRipEngine::_composeOutputFileName: " + exc.displayText());
+    } catch (const std::exception& exc) {
+        NLog::Error(std::string("NRipEngine::_composeOutputFileName: ") + exc.what());
+    } catch (...) {
+        NLog::Error("NRipEngine::_composeOutputFileName: Unknown");
+    }
+    return -1;
+}
+
+// --- The job -------------------------------------------------------------------------------
+
+namespace {
+
+// A page preview no larger than size x size, in RGB, as JPEG.
+void writePreview(NRipEngine& engine, int page, int size, const fs::path& folder)
+{
+    QelVImage canvas = engine._doPrepareCanvas(page);
+    if (!canvas.image() || !canvas.isValid())
+        throw QelRuntimeException("RipEngine export error. No preview of page " + std::to_string(page), 0);
+    TOwned small;
+    TOwned rgb;
+    if (vips_thumbnail_image(canvas.image(), &small.image, size, "height", size, nullptr) != 0)
+        throw vips::VError(vipsError());
+    VipsImage* out = small.image;
+    if (out->Type != VIPS_INTERPRETATION_sRGB && out->Type != VIPS_INTERPRETATION_RGB) {
+        if (vips_colourspace(out, &rgb.image, VIPS_INTERPRETATION_sRGB, nullptr) != 0)
+            throw vips::VError(vipsError());
+        out = rgb.image;
+    }
+    NPath target((folder.string() + "/").c_str(), NString::kEncodingUTF8);
+    NString name(("page_" + std::to_string(page)).c_str(), NString::kEncodingUTF8);
+    NString extension("jpg", NString::kEncodingUTF8);
+    if (engine.ExportToDisk(QelVImage(out), page, target, name, extension, false) != 0)
+        throw QelRuntimeException("RipEngine export error. Can't write the preview of page " +
+                                      std::to_string(page),
+                                  0);
+}
+
+} // namespace
+
+int NRipEngine::Export(const char* destination, const char* name, unsigned long flags, bool)
+{
+    if (_preprocess() != 0 || !_job)
+        return -1;
+    NPath tempFile;
+    fs::path root;
+    fs::path container;
+    int result = -1;
+    try {
+        const std::string destinationText = destination ? NString(destination).Data(NString::kEncodingUTF8) : "";
+        std::string jobName = name ? NString(name).Data(NString::kEncodingUTF8) : "";
+        {
+            const fs::path asPath(jobName);
+            if ((flags & kExportContainer) && ::strcasecmp(asPath.extension().c_str(), ".xjb") == 0)
+                jobName = asPath.stem().string();
+        }
+        const bool plainName = oneComponent(jobName);
+
+        // The working root: a fresh name nobody else holds, made private.
+        tempFile = NFile::TempFile(NPath::Temp(), NString("tmp"));
+        root = fs::path(utf8(tempFile)).replace_extension();
+        fs::create_directory(root);
+        ::chmod(root.c_str(), 0700);
+        if (jobName.empty())
+            throw QelRuntimeException("RipEngine export error. Export job destination path error", 0);
+        const fs::path working = (root / jobName).lexically_normal();
+        if (!inside(working, root))
+            throw QelRuntimeException("RipEngine export error. Export job destination path error", 0);
+        fs::create_directories(working);
+
+        NPath workingPath((working.string() + "/").c_str(), NString::kEncodingUTF8);
+        NString exportName(fs::path(jobName).filename().c_str(), NString::kEncodingUTF8);
+        if (_job->Export(workingPath, exportName, flags, nullptr) != 0)
+            throw QelRuntimeException("RipEngine export error. Export job error", 0);
+
+        if (flags & kExportInfo) {
+            const fs::path info = working / "_info";
+            fs::create_directories(info);
+            if (NDataContainer* document = _job->GetJobInfo(flags))
+                saveDocument(document, info / "jobInfo.xml");
+            const long pages = PageCount();
+            for (long i = 0; i < pages; ++i)
+                if (NDataContainer* document = _job->GetPageInfo(int32_t(i), flags))
+                    saveDocument(document, info / ("pageInfo_" + std::to_string(i) + ".xml"));
+        }
+        if (const int size = previewSize(flags)) {
+            const fs::path previews = working / "_preview";
+            fs::create_directories(previews);
+            const long pages = PageCount();
+            for (long i = 0; i < pages; ++i)
+                writePreview(*this, int(i), size, previews);
+        }
+
+        if (flags & kExportContainer) {
+            container = working;
+            container += ".xjb";
+            std::error_code ignored;
+            fs::remove(container, ignored);
+            {
+                NZipFile zip(NString(container.c_str(), NString::kEncodingUTF8), NString(), 0);
+                const int32_t level = (flags & kExportDeflate) ? -1 : 0;
+                if (zip.Add(NString((working.string() + "/").c_str(), NString::kEncodingUTF8), level) != 0 ||
+                    zip.Close() != 0)
+                    throw QelRuntimeException("RipEngine export error. Export job create XJB error", 0);
+            }
+            if (destinationText.empty() || jobName.empty())
+                throw QelRuntimeException("RipEngine export error. Export job XJB path error", 0);
+            const fs::path target = fs::path(destinationText) / (fs::path(jobName).filename().string() + ".xjb");
+            std::error_code error;
+            fs::create_directories(target.parent_path(), error);
+            // Without numbering the move replaces an existing container whole.
+            const uint64_t moveFlags = (flags & kExportNumbered) ? ripexport::kNeverReplace : 0;
+            if (ripexport::MoveExportFile(container.string(), target.string(), moveFlags) != 0)
+                throw QelRuntimeException("RipEngine export error. Export job destination XJB error", 0);
+        } else {
+            if (destinationText.empty() || jobName.empty())
+                throw QelRuntimeException("RipEngine export error. Export job destination path error", 0);
+            const fs::path base = fs::absolute(fs::path(destinationText)).lexically_normal();
+            const fs::path target = (base / jobName).lexically_normal();
+            std::error_code error;
+            if (fs::symlink_status(target, error).type() != fs::file_type::not_found) {
+                // Only a folder named by one component inside the
+                // destination is ours to replace.
+                if (!plainName || !inside(target, base))
+                    throw QelRuntimeException("RipEngine export error. Export job destination path error", 0);
+                fs::remove_all(target);
+            }
+            fs::create_directories(target.parent_path(), error);
+            std::string failed;
+            if (qelfolders::CopyFile(working.string(), target.string(),
+                                     qelfolders::kCopyAll | qelfolders::kCopyRecursive, &failed) != 0)
+                throw QelRuntimeException("RipEngine export error. Export job destination folder error", 0);
+        }
+        result = 0;
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+        NLog::Error("NRipEngine::Export: " + exc.displayText());
+    } catch (const vips::VError& exc) {
+        NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
+        NLog::Error(std::string("NRipEngine::Export: ") + exc.what());
+    } catch (const std::exception& exc) {
+        NErrorHandler::handle(exc);
+        NLog::Error(std::string("NRipEngine::Export: ") + exc.what());
+    } catch (...) {
+        NLog::Error("NRipEngine::Export: Unknown");
+    }
+    std::error_code ignored;
+    if (!tempFile.Empty())
+        fs::remove(utf8(tempFile), ignored);
+    if (!root.empty())
+        fs::remove_all(root, ignored);
+    if (!container.empty())
+        fs::remove(container, ignored);
+    return result;
+}

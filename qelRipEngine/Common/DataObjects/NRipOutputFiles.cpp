@@ -1,0 +1,263 @@
+// Output paths with options, the names of exported files and their move to
+// the destination.
+
+#include "NRipOutputFiles.h"
+
+#include "NErrorHandler.h"
+#include "NException.h"
+#include "NFile.h"
+#include "NLog.h"
+#include "NRipJob.h"
+#include "NRipOutput.h"
+#include "QelCopyFile.h"
+#include "QelRipEngineExceptions.h"
+#include "QelSafeSave.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+
+namespace ripexport {
+
+namespace {
+
+std::mutex gVolumeMutex;
+std::function<bool(const std::string&, const std::string&)> gSameVolume;
+
+bool is(const std::string& text, const char* word)
+{
+    return ::strcasecmp(text.c_str(), word) == 0;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool sameVolume(const std::string& a, const std::string& b)
+{
+    {
+        std::lock_guard<std::mutex> lock(gVolumeMutex);
+        if (gSameVolume)
+            return gSameVolume(a, b);
+    }
+    struct stat first {};
+    struct stat second {};
+    return ::stat(folderOf(a).c_str(), &first) == 0 && ::stat(folderOf(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev;
+}
+
+void renameOrRaise(const std::string& from, const std::string& to)
+{
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        throw QelRuntimeException("RipEngine export error. Can't move " + from + " to " + to + ": " +
+                                      std::strerror(errno),
+                                  0);
+}
+
+// The bytes of `from` in a new ".tmp" file beside `destination`; its path.
+std::string copyBeside(const std::string& from, const std::string& destination)
+{
+    const std::string tmp =
+        NFile::TempFile(NPath(folderOf(destination) + "/", NString::kEncodingUTF8), NString("tmp"))
+            .Data(NString::kEncodingUTF8);
+    std::string failed;
+    if (qelfolders::CopyFile(from, tmp, qelfolders::kCopyData, &failed) != 0) {
+        const int error = errno;
+        std::remove(tmp.c_str());
+        throw QelRuntimeException("RipEngine export error. Can't copy " + from + " to " + destination + ": " +
+                                      std::strerror(error),
+                                  0);
+    }
+    return tmp;
+}
+
+} // namespace
+
+void SplitOutputPath(const std::string& path, std::string& target, std::vector<std::string>& pieces)
+{
+    pieces.clear();
+    const size_t slash = path.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string name = path.substr(start);
+    std::vector<std::string> all;
+    size_t from = 0;
+    for (size_t colon = name.find(':'); colon != std::string::npos; colon = name.find(':', from)) {
+        all.push_back(name.substr(from, colon - from));
+        from = colon + 1;
+    }
+    all.push_back(name.substr(from));
+    if (all.size() < 2) {
+        target = path;
+        return;
+    }
+    target = path.substr(0, start) + all[0];
+    pieces.assign(all.begin() + 1, all.end());
+}
+
+void ApplyEncodingOptions(NRipJob& job, const std::string& extension, const std::vector<std::string>& pieces)
+{
+    NRipDictionaryElement* options = job.OutputAddr()->EncodingOptionsAddr();
+    auto set = [&](const char* key, const std::string& value) {
+        options->SetValueForKey(key, NString(value.c_str(), NString::kEncodingUTF8), 1);
+    };
+    const bool tiff = is(extension, "tif") || is(extension, "tiff");
+    const bool compressed = is(extension, "jpg") || is(extension, "jpeg") || is(extension, "png");
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string& piece = pieces[i];
+        const size_t position = i + 1;
+        if (compressed && position == 1) {
+            set("CompressionValue", piece);
+        } else if (tiff && position == 1) {
+            set("CompressionType", piece);
+        } else if (tiff && position == 2) {
+            if (piece.find("tile") != std::string::npos) {
+                const size_t comma = piece.find(',');
+                int width = 0;
+                int height = 0;
+                if (comma != std::string::npos &&
+                    std::sscanf(piece.c_str() + comma + 1, "%dx%d", &width, &height) == 2) {
+                    set("TileWidth", std::to_string(width));
+                    set("TileHeight", std::to_string(height));
+                }
+            } else if (piece.find("strip") != std::string::npos) {
+                set("TileWidth", "0");
+                set("TileHeight", "0");
+            }
+        } else if (tiff && position == 3) {
+            set("ExtraParams", piece);
+        }
+    }
+}
+
+std::string FormatFileName(const std::string& base, int32_t page, int32_t pageCount, int32_t copy,
+                           int32_t copies)
+{
+    if (pageCount >= 2 && copies >= 2)
+        return base + "_p" + std::to_string(page + 1) + "_c" + std::to_string(copy + 1);
+    if (pageCount >= 2)
+        return base + "_p" + std::to_string(page + 1);
+    if (copies < 2)
+        return base + "_" + std::to_string(page + 1);
+    return base + "_c" + std::to_string(copy + 1);
+}
+
+void NextPageAndCopy(int32_t& page, int32_t& copy, int32_t pageCount, int32_t copies, bool collate)
+{
+    if (copies < 2) {
+        ++page;
+    } else if (collate) {
+        if (++page == pageCount) {
+            page = 0;
+            ++copy;
+        }
+    } else if (++copy == copies) {
+        copy = 0;
+        ++page;
+    }
+}
+
+std::string SafeComponent(const std::string& title)
+{
+    if (title == "." || title == "..")
+        throw QelRuntimeException("RipEngine export error. The page title \"" + title + "\" is not a file name",
+                                  0);
+    std::string safe = title;
+    for (char& c : safe) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f)
+            c = '_';
+    }
+    return safe;
+}
+
+std::string FreeFileName(const std::string& path)
+{
+    if (!exists(path))
+        return path;
+    const std::string folder = folderOf(path);
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    const std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
+    const std::string prefix = slash == std::string::npos ? "" : folder + "/";
+    for (int n = 1;; ++n) {
+        const std::string candidate = prefix + base + "-" + std::to_string(n) + extension;
+        if (!exists(candidate))
+            return candidate;
+    }
+}
+
+uint32_t OutputFileMode()
+{
+    return qelfolders::NewFileMode();
+}
+
+int32_t MoveExportFile(const std::string& source, const std::string& destination, uint64_t flags)
+{
+    std::string tmp;
+    bool sourceInTmp = false;
+    try {
+        const bool same = sameVolume(source, destination);
+        std::string target = destination;
+        if ((flags & kStraightMove) && same) {
+            if (flags & kNeverReplace)
+                target = FreeFileName(destination);
+            renameOrRaise(source, target);
+        } else {
+            if (same) {
+                tmp = NFile::TempFile(NPath(folderOf(destination) + "/", NString::kEncodingUTF8), NString("tmp"))
+                          .Data(NString::kEncodingUTF8);
+                renameOrRaise(source, tmp);
+                sourceInTmp = true;
+            } else {
+                tmp = copyBeside(source, destination);
+            }
+            if (flags & kNeverReplace)
+                target = FreeFileName(destination);
+            // The rename replaces an existing destination whole, and is the
+            // last step: until then the old file stays.
+            renameOrRaise(tmp, target);
+            tmp.clear();
+            if (!same)
+                std::remove(source.c_str());
+        }
+        if (::chmod(target.c_str(), mode_t(OutputFileMode())) != 0)
+            NLog::Error("MoveExportFile: chmod " + target + ": " + std::strerror(errno));
+        return 0;
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+    } catch (const std::exception& exc) {
+        NLog::Error(std::string("MoveExportFile: ") + exc.what());
+    }
+    if (!tmp.empty()) {
+        // Never both gone: a source moved aside goes back.
+        if (sourceInTmp)
+            std::rename(tmp.c_str(), source.c_str());
+        else
+            std::remove(tmp.c_str());
+    }
+    return -1;
+}
+
+void SetSameVolumeTest(std::function<bool(const std::string& a, const std::string& b)> test)
+{
+    std::lock_guard<std::mutex> lock(gVolumeMutex);
+    gSameVolume = std::move(test);
+}
+
+} // namespace ripexport

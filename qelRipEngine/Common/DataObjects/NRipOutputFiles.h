@@ -1,0 +1,72 @@
+#pragma once
+
+// How exported pages reach their destination: the options carried after an
+// output path's file name, the names of the files of a multi-page or
+// multi-copy export, a page title made one safe name component, a free name
+// beside an existing file and the move of a written file to its place.
+//
+// Names: "%s_p%d_c%d" with several pages and copies, "%s_p%d" with several
+// pages, "%s_%d" (page number) with one copy, else "%s_c%d"; numbers count
+// from 1. A free name is the path itself, else "base-N.ext" for the first N
+// from 1 under which nothing exists.
+//
+// Moves: the source and the destination are on one volume when the folders
+// that hold them have the same device (st_dev). A straight move on one
+// volume renames the source over the destination; every other move first
+// brings the bytes into a temporary ".tmp" file beside the destination
+// (renamed there on one volume, copied otherwise) and renames that over the
+// destination, so a failed copy never leaves a partial file under the
+// destination's name. The destination ends with the mode 0666 less the
+// process's umask.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class NRipJob;
+
+namespace ripexport {
+
+// Flags of the page export that decide how files reach their place.
+constexpr uint64_t kStraightMove = 0x1000000;
+constexpr uint64_t kNeverReplace = 0x2000000;
+
+// Splits the last component of `path` at ":": the target is the path with
+// that component's first piece as its file name, `pieces` the pieces after
+// it (empty ones kept). A path without ":" in its file name is its own
+// target, with no pieces.
+void SplitOutputPath(const std::string& path, std::string& target, std::vector<std::string>& pieces);
+
+// Stores the pieces' encoding options in the job's output encoding options
+// by the target's extension: TIFF compression, tile or strip layout and extra
+// parameters; JPEG and PNG compression value. Others are ignored.
+void ApplyEncodingOptions(NRipJob& job, const std::string& extension, const std::vector<std::string>& pieces);
+
+std::string FormatFileName(const std::string& base, int32_t page, int32_t pageCount, int32_t copy,
+                           int32_t copies);
+
+// The next page and copy of a multi-file export: with one copy the page
+// runs; with several and collate the page runs first, else the copy.
+void NextPageAndCopy(int32_t& page, int32_t& copy, int32_t pageCount, int32_t copies, bool collate);
+
+// The title as one file-name component: "/", "\\", NUL and every control
+// character become "_". QelRuntimeException for "." and "..", which name
+// folders, not files.
+std::string SafeComponent(const std::string& title);
+
+// The path, or the first "base-N.ext" beside it that does not exist.
+std::string FreeFileName(const std::string& path);
+
+// Moves `source` to `destination` under the flags above: 0, or -1 after
+// reporting why (the source stays where it was when nothing was moved).
+int32_t MoveExportFile(const std::string& source, const std::string& destination, uint64_t flags);
+
+// The mode new output files get: 0666 less the process's umask.
+uint32_t OutputFileMode();
+
+// Tests decide sameness of volume in place of the device test; an empty
+// function restores it.
+void SetSameVolumeTest(std::function<bool(const std::string& a, const std::string& b)> test);
+
+} // namespace ripexport

@@ -1,0 +1,93 @@
+// The writers' option texts and the choice of writer by extension.
+
+#include "NRipWriterOptions.h"
+
+#include <strings.h>
+
+namespace ripexport {
+
+namespace {
+
+bool is(const std::string& text, const char* word)
+{
+    return ::strcasecmp(text.c_str(), word) == 0;
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+TWriter WriterFor(const std::string& extension)
+{
+    if (is(extension, "tif") || is(extension, "tiff"))
+        return TWriter::kTiff;
+    if (is(extension, "jpg") || is(extension, "jpeg"))
+        return TWriter::kJpeg;
+    if (is(extension, "png"))
+        return TWriter::kPng;
+    if (is(extension, "v") || is(extension, "vips"))
+        return TWriter::kVips;
+    if (is(extension, "ppm"))
+        return TWriter::kPpm;
+    if (is(extension, "psd") || is(extension, "psb"))
+        return TWriter::kPsd;
+    return TWriter::kNone;
+}
+
+std::string TiffOptions(const TTiffSettings& s)
+{
+    const std::string compression = s.compressionType.empty() ? "none" : lower(s.compressionType);
+    bool tiled = false;
+    bool pyramid = false;
+    int32_t width = 128;
+    int32_t height = 128;
+    if (is(s.extraParams, "pyramid")) {
+        pyramid = true;
+        tiled = true;
+    }
+    if (s.tileWidth != 0) {
+        width = s.tileWidth;
+        if (s.tileHeight != 0) {
+            height = s.tileHeight;
+            tiled = true;
+        }
+    }
+    const std::string layout =
+        tiled ? "tile:" + std::to_string(width) + "x" + std::to_string(height) : std::string("strip");
+    std::string bits;
+    if (s.bits == 1)
+        bits = "onebit";
+    else if (s.bits == 2)
+        bits = "twobit";
+    else if (s.bits == 4)
+        bits = "fourbit";
+    const std::string order = is(s.byteOrder, "Macintosh") ? "Encoded Macintosh" : "Encoded IBM PC";
+    std::string photometric;
+    if (is(s.photometric, "MinIsWhite"))
+        photometric = "0";
+    else if (is(s.photometric, "MinIsBlack"))
+        photometric = "1";
+    const bool big = s.dataBits >= (uint64_t(1) << 35);
+    return compression + "," + layout + "," + (pyramid ? "pyramid" : "") + "," + bits + ",,," + order + "," +
+           (s.split ? "split" : "") + "," + (big ? "8" : "") + ",," + photometric;
+}
+
+std::string JpegQuality(int32_t compressionValue)
+{
+    return std::to_string(compressionValue != 0 ? compressionValue : 75);
+}
+
+int32_t PngLevel(int32_t compressionValue)
+{
+    const int32_t v = compressionValue != 0 ? compressionValue : 60;
+    const int32_t level = v / 10 - 1;
+    return level < 0 ? 0 : level;
+}
+
+} // namespace ripexport

@@ -1,0 +1,51 @@
+#pragma once
+
+// The option texts the engine hands the image engine's writers after a file
+// path, built from a job's output settings, and the choice of writer by
+// extension.
+//
+// TIFF: eleven comma-separated positional fields, in the order the TIFF
+// writer reads them: compression (lower case, "none" when empty), layout
+// ("strip", or "tile:WxH" with 128 for a size not set), "pyramid" or empty,
+// "onebit"/"twobit"/"fourbit" for 1, 2 or 4 bits, two empty fields, the byte
+// order ("Encoded IBM PC" or "Encoded Macintosh"), "split" or empty, "8" for
+// BigTIFF or empty, an empty description and the photometric code ("0" for
+// MinIsWhite, "1" for MinIsBlack, else empty). BigTIFF is chosen from 2^35
+// bits of pixel data (4 GiB) on.
+//
+// JPEG: the quality, 75 unless a compression value is set. PNG: the level
+// from a compression value v (60 when 0): v / 10 - 1, at least 0; so 60
+// gives 5 and 100 gives 9.
+
+#include <cstdint>
+#include <string>
+
+namespace ripexport {
+
+enum class TWriter { kNone, kTiff, kJpeg, kPng, kVips, kPpm, kPsd };
+
+// The writer of an extension (any case; "v"/"vips", "ppm", "tif"/"tiff",
+// "jpg"/"jpeg", "png", "psd"/"psb"); kNone for any other.
+TWriter WriterFor(const std::string& extension);
+
+struct TTiffSettings {
+    std::string compressionType;
+    int32_t tileWidth = 0;
+    int32_t tileHeight = 0;
+    std::string extraParams;
+    std::string byteOrder;
+    int32_t bits = 8;
+    bool split = false;
+    // Pixel data in bits: width x height x bands x bits per band.
+    uint64_t dataBits = 0;
+    std::string photometric;
+};
+
+// The text after the path and its ":".
+std::string TiffOptions(const TTiffSettings& settings);
+// The quality as text.
+std::string JpegQuality(int32_t compressionValue);
+// The zlib level.
+int32_t PngLevel(int32_t compressionValue);
+
+} // namespace ripexport
