@@ -120,6 +120,45 @@ TEST_P(VaricompEndToEnd, SeparationAndColorationOfARealDesign)
 
 INSTANTIATE_TEST_SUITE_P(Designs, VaricompEndToEnd, ::testing::Values("logo:", "wizard:"));
 
+// The first script line of a scripted pick: the preview is left to draw
+// before the pick (a pick on a preview still drawing is not taken), and a
+// double click comes as the toolkit sends it: a click, then the second
+// press (the dialog manager takes a double click only on the item of the
+// click before it).
+const char* const kPick = "pause 5000; click 5; click 5 double";
+
+TEST(VaricompMenu, CancelAfterAPickAsksItsQuestionAndYesStoresTheSet)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    qeltest::TempDir dir;
+    const fs::path tiff = dir.path() / "Design.tif";
+    const auto made = qeltest::RunProgram({convert, "logo:", "-resize", "96x96", "-depth", "8", "-type",
+                                           "TrueColor", "-compress", "none", tiff.string()});
+    ASSERT_TRUE(made.ok()) << made.err;
+    const fs::path root = dir.path() / "root", journal = dir.path() / "cancel.journal",
+                   stored = dir.path() / "stored.sep";
+    fs::create_directories(root);
+    // The question's Yes (1) ends the dialog as OK does.
+    const std::string script = "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nopen " + tiff.string() +
+                               "\nalert 1\ndialog 16000 press 2 wait 120000 {" + kPick +
+                               "}\nmenu VaricompAutomation\nexpect result 0\nexpect dialogs\nresource get ' peS' " +
+                               stored.string() + "\njournal " + journal.string() + "\n";
+    const TRun run = qeltest::RunHostScript(QEL_HOST_PROGRAM, dir.path(), root, script, journal);
+    ASSERT_TRUE(run.ok) << run.failure << run.journal;
+    EXPECT_EQ(CountOccurrences(run.journal,
+                               "alert \"The separations have changed. Store the changes in the document?\" -> 1"),
+              1u)
+        << run.journal;
+    EXPECT_EQ(run.journal.find("history begin \"Qz Varicomp\""), std::string::npos) << "nothing generated";
+    const std::string bytes = qeltest::ReadWholeFile(stored);
+    CNewDataController memory;
+    CSeparation set(&memory);
+    int used = 0;
+    ASSERT_EQ(set.LoadFromStreamOffset(bytes.data(), long(bytes.size()), &used), 0);
+    EXPECT_EQ(set.CountItems(), 1) << "the picked separation is stored";
+}
+
 TEST(VaricompMenu, AScriptedUserPicksASeparationOnThePreviewEditsItAndGenerates)
 {
     const std::string convert = qeltest::FindProgram("convert");
@@ -133,13 +172,10 @@ TEST(VaricompMenu, AScriptedUserPicksASeparationOnThePreviewEditsItAndGenerates)
     fs::create_directories(root);
     const fs::path stored = dir.path() / "stored.sep", psd = dir.path() / "S-Design.psd",
                    journal = dir.path() / "menu.journal";
-    // The preview is left to draw before the pick (a pick on a preview
-    // still drawing is not taken). A double click comes as the toolkit
-    // sends it: a click, then the second press (the dialog manager takes
-    // a double click only on the item of the click before it). Then
-    // Generate, whose dialog keeps its mode.
+    // The pick, the intensity slider released at 40, then Generate, whose
+    // dialog keeps its mode.
     const std::string script = "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nopen " + tiff.string() +
-                               "\ndialog 16000 press 36 wait 120000 {pause 5000; click 5; click 5 double; slide 52 40}"
+                               "\ndialog 16000 press 36 wait 120000 {" + kPick + "; slide 52 40}"
                                "\ndialog 16001\nmenu VaricompAutomation\nexpect result 0\nexpect dialogs"
                                "\nresource get ' peS' " +
                                stored.string() +
