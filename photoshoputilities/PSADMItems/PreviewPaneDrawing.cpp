@@ -7,11 +7,13 @@
 
 #include "CPILayerFilterCTNR.h"
 #include "CPILayerFilterDrawerSwapGW.h"
+#include "CPIPreviewADMSuites.h"
 #include "CPIPreviewComponentCTNR.h"
 #include "CStLogMessages.h"
 #include "GlobalsADMItem.h"
 #include "NDrawer.h"
 #include "NOffscreen.h"
+#include "qelADMBasic.h"
 #include "UScale.h"
 #include "qelADMDrawer.h"
 
@@ -363,6 +365,9 @@ void PreviewPane::DrawLayerPreview(NDrawer* target)
     if (componentsDraw) {
         const VRect zoomed{view.top + _visible.top - p.v, view.left + _visible.left - p.h,
                            view.bottom + _visible.top - p.v, view.right + _visible.left - p.h};
+        // The components draw through the current preview calls.
+        qelADMBasicSuite4 basic;
+        CPIPreviewADMSuites calls(&basic, PaneItemSuite(), true);
         _components->Draw(&zoomed, _rate, _viewID, drawer, GetItemRef(), nullptr);
     }
     if (!sameRect(_zoomRect, _lastZoomRect))

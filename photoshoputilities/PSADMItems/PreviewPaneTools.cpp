@@ -3,6 +3,7 @@
 
 #include "PreviewPane.h"
 
+#include "CPIPreviewADMSuites.h"
 #include "CPIPreviewComponentCTNR.h"
 #include "UScale.h"
 #include "qelADMBasic.h"
@@ -112,6 +113,10 @@ bool PreviewPane::Track(IADMTracker tracker)
     }
     unsigned char componentCursor = 0;
     if (_components && _components->HaveTracker()) {
+        // The components read the event's point, action and keys, and set
+        // their cursors, through the current preview calls.
+        qelADMBasicSuite4 basic;
+        CPIPreviewADMSuites calls(&basic, PaneItemSuite(), true);
         const Rect local = GetViewLocalRect();
         const Point pos = GetPreviewLocalPos();
         const VRect view{local.top + _visible.top - pos.v, local.left + _visible.left - pos.h,

@@ -5,6 +5,7 @@
 #include "PreviewPane.h"
 
 #include "CPILayerFilterDrawerSwapGW.h"
+#include "CPIPreviewADM.h"
 #include "CPIPreviewComponentCTNR.h"
 #include "GlobalsADMItem.h"
 #include "NOffscreen.h"
@@ -567,20 +568,28 @@ public:
     Component() : CPIPreviewComponent(ItemPane::MemoryController()) {}
     int16_t Draw(const VRect* view, double rate, int, void* drawer, void*, void*) override
     {
+        // What the components draw with is the dialog manager's.
+        drewThroughTheDialogManager = CPIPreviewADM::Current() != nullptr;
         drawnView = *view;
         drawnRate = rate;
         drawnInto = drawer;
         return 0;
     }
-    int32_t Track(const VRect* view, double, int, unsigned char* keepGoing, unsigned char* cursor, void*,
-                  void*, void*) override
+    int32_t Track(const VRect* view, double, int, unsigned char* keepGoing, unsigned char* cursor,
+                  void* tracker, void*, void*) override
     {
+        // The event as the components read it, through the dialog manager.
+        point = CPIPreviewADM::DoGetPoint(tracker);
+        pressed = CPIPreviewADM::DoTestAction(tracker, CPIPreviewADM::kButtonDown);
+        space = CPIPreviewADM::DoTestModifier(tracker, CPIPreviewADM::kSpaceKey);
         trackedView = *view;
         *keepGoing = 1;
         *cursor = 1;
         return take ? 1 : 0;
     }
     VRect drawnView{}, trackedView{};
+    CPIPreviewADM::TPoint16 point{0, 0};
+    bool pressed = false, space = false, drewThroughTheDialogManager = false;
     double drawnRate = 0;
     void* drawnInto = nullptr;
     bool take = false;
@@ -602,8 +611,13 @@ TEST_F(Preview, ComponentsGetTheEventsFirstAndDrawOverThePictureDoubleBuffered)
     pane.DoZoom(0, 0, 2.0, true); // visible (0, 0, 200, 200), the image at (1, 1)
     pane.DoHand(30, 40);
     // The view in zoomed coordinates: the local view moved by visible - position.
-    track(pane, 2, 50, 50, 512 | 64 | 4);
+    track(pane, 2, 50, 60, 512 | 64 | 4);
     EXPECT_EQ(str(c.trackedView), "40,30,240,230");
+    EXPECT_EQ(c.point.h, 50);
+    EXPECT_EQ(c.point.v, 60);
+    EXPECT_TRUE(c.pressed);
+    EXPECT_TRUE(c.space);
+    EXPECT_EQ(CPIPreviewADM::Current(), nullptr) << "current only while the pane tracks";
     track(pane, 1, 90, 90, 512 | 64 | 4);
     EXPECT_NE(pane.ZoomRect().right, 0);
     c.take = true;
@@ -615,6 +629,7 @@ TEST_F(Preview, ComponentsGetTheEventsFirstAndDrawOverThePictureDoubleBuffered)
     auto p = drawn(pane);
     EXPECT_EQ(str(c.drawnView), "40,30,240,230");
     EXPECT_DOUBLE_EQ(c.drawnRate, 2.0);
+    EXPECT_TRUE(c.drewThroughTheDialogManager);
     EXPECT_NE(c.drawnInto, nullptr);
     EXPECT_NE(c.drawnInto, static_cast<void*>(nullptr));
     // Into the pane's own picture, then drawn: the background shows through.

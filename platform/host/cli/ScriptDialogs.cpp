@@ -3,7 +3,6 @@
 #include "HostError.h"
 #include "plugins/Bundle.h"
 #include "qelADMMessage.h"
-#include "qelADMMessageDialog.h"
 #include "qelsdk/SPMessages.h"
 
 #include <wx/defs.h>
@@ -160,7 +159,7 @@ std::vector<DialogAction> parseDialogActions(const std::string& text)
     return out;
 }
 
-ScriptDialogs::ScriptDialogs(Host& host, ScriptRunner& runner) : _host(host), _driver(host)
+ScriptDialogs::ScriptDialogs(Host& host, ScriptRunner& runner) : _host(host), _driver(host), _alerts(host)
 {
     runner.addVerb("dialog", [this](const ScriptCommand& c) { queue(c); });
     runner.addVerb("expect dialogs", [this](const ScriptCommand&) { expect(); });
@@ -184,41 +183,11 @@ ScriptDialogs::ScriptDialogs(Host& host, ScriptRunner& runner) : _host(host), _d
         wxMenuItem* entry = menu.FindItemByPosition(size_t(chosen));
         return entry && entry->IsEnabled() && !entry->IsSeparator() ? entry->GetId() : int(wxID_NONE);
     });
-    // The dialog manager's alerts and questions: the host's next alert
-    // answer, 1 the first button (OK or Yes), 2 No (Cancel where there is
-    // no No), 3 Cancel.
-    qeladm::SetMessageResponder([this](const wxString& message, const wxString&, long style) {
-        const int32_t button = alertAnswer(message);
-        if (button == 2 && (style & wxYES_NO))
-            return int(wxNO);
-        if (button == 3 || (button == 2 && (style & wxCANCEL)))
-            return int(wxCANCEL);
-        return int((style & wxYES_NO) ? wxYES : wxOK);
-    });
-    qelADMMessageDialogCocoa::SetResponder([this](wxMessageDialog& dialog) {
-        const long style = dialog.GetMessageDialogStyle();
-        const int32_t button = alertAnswer(dialog.GetMessage());
-        if (button == 2 && (style & wxNO))
-            return int(wxID_NO);
-        if (button == 3 || (button == 2 && (style & wxCANCEL)))
-            return int(wxID_CANCEL);
-        return int((style & wxYES) ? wxID_YES : wxID_OK);
-    });
 }
 
 ScriptDialogs::~ScriptDialogs()
 {
     qeladm::SetMenuResponder({});
-    qeladm::SetMessageResponder({});
-    qelADMMessageDialogCocoa::SetResponder({});
-}
-
-int32_t ScriptDialogs::alertAnswer(const wxString& message)
-{
-    std::lock_guard<std::recursive_mutex> lock(_host.mutex());
-    const int32_t button = _host.responders().alert(1);
-    _host.journal().add("alert \"" + message.utf8_string() + "\" -> " + std::to_string(button));
-    return button;
 }
 
 void ScriptDialogs::queue(const ScriptCommand& c)

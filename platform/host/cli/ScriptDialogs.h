@@ -30,6 +30,7 @@
 // what the driver met.
 
 #include "DialogDriver.h"
+#include "DialogManagerAlerts.h"
 #include "Script.h"
 
 #include <wx/string.h>
@@ -56,10 +57,11 @@ public:
 private:
     void queue(const ScriptCommand& c);
     void expect() const;
-    int32_t alertAnswer(const wxString& message);
 
     Host& _host;
     DialogDriver _driver;
+    // The alerts and questions, from the host's alert queue.
+    DialogManagerAlerts _alerts;
     std::shared_ptr<std::vector<DialogScript>> _queued = std::make_shared<std::vector<DialogScript>>();
 };
 

@@ -56,6 +56,18 @@ PSChannelPortsSuite1* Ports()
 // The colour-management part of the texture conversion's arguments.
 constexpr int kIntent = 2, kEngine = 0, kFlags = 1;
 
+// The six cursor resources both grid components carry: track, point, line,
+// move, rotate and scale.
+void setGridCursors(CPIGridEditComponent& grid)
+{
+    grid.SetTrackCursor(16400);
+    grid.SetTrackPtCursor(16401);
+    grid.SetTrackLineCursor(16402);
+    grid.SetTrackMoveCursor(16411);
+    grid.SetTrackRotateCursor(16409);
+    grid.SetTrackScaleCursor(16410);
+}
+
 } // namespace
 
 void LumetraRun::_readProfile()
@@ -216,6 +228,7 @@ void LumetraRun::_buildComponents()
     auto grid = std::make_unique<CPIGridComponent>(nullptr, _documentInfo.resolution, _memory);
     grid->SetLayerFilter(_simulationChain.get());
     grid->ChangeMessage(18053, 17403);
+    setGridCursors(*grid);
     grid->SetColor(selection);
     grid->AddListener(_simulationLayer);
     _grid = grid.get();
@@ -263,6 +276,7 @@ void LumetraRun::_buildComponents()
     auto textureGrid = std::make_unique<CPIGridTextureComponent>(nullptr, _memory);
     textureGrid->SetLayerFilter(_textureChain.get());
     textureGrid->ChangeMessage(18053, 17400);
+    setGridCursors(*textureGrid);
     textureGrid->SetContainer(_data.get());
     textureGrid->SetColor(selection);
     textureGrid->AddListener(_simulationLayer);

@@ -62,7 +62,10 @@ TEST_F(LumetraOutputTest, AFailureAfterTheNewDocumentWasMadeClosesIt)
 
 TEST_F(LumetraOutputTest, AGreySourceGivesAGreyDocumentWithItsHistoryStep)
 {
-    host().newDocument("Grey.psd", qelhost::ImageMode::Gray, 8, 40, 30, 150);
+    Document& grey = host().newDocument("Grey.psd", qelhost::ImageMode::Gray, 8, 40, 30, 150);
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 40; ++x)
+            grey.channelPlane(1)->setSample(x, y, 90);
     CLumetraData stored(&memory, 40, 30, 150);
     colourPanel(stored, qelTypes::VRect{0, 0, 30, 20}, {200, 200, 200});
     storeModel(stored);
@@ -71,6 +74,11 @@ TEST_F(LumetraOutputTest, AGreySourceGivesAGreyDocumentWithItsHistoryStep)
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->mode, qelhost::ImageMode::Gray);
     EXPECT_EQ(result->history.size(), 1u);
+    const auto plane = result->channelPlane(1);
+    ASSERT_TRUE(plane);
+    // The panel's colour (200, 200, 200) through the grey conversion.
+    EXPECT_NEAR(double(plane->sample(5, 5)), 200, 1) << "the panel's grey";
+    EXPECT_EQ(plane->sample(35, 5), 90u) << "the photograph";
 }
 
 TEST(AutorestoreName, IsOneSafeComponentOfTheTitle)

@@ -7,6 +7,8 @@
 
 #include "CLayout.h"
 #include "ColourTestSupport.h"
+#include "CPIGridComponent.h"
+#include "CPIGridTextureComponent.h"
 #include "CPIRuleComponent.h"
 #include "NString.h"
 #include "PSStandardResources.h"
@@ -103,6 +105,15 @@ TEST_F(LumetraRunTest, AModelIsReadFromXlmAndWrittenBackOnOkWithTheOlderResource
         EXPECT_FALSE(r.LumetraDataHaveChanges()) << "as read";
         // The stored rule is on the rule component at once.
         EXPECT_NE(r.RuleComponent(), nullptr);
+        // Both grid components carry the six cursors: track, point, line,
+        // move, rotate, scale.
+        for (CPIGridEditComponent* grid :
+             std::initializer_list<CPIGridEditComponent*>{r.GridComponent(), r.TextureGrid()}) {
+            ASSERT_NE(grid, nullptr);
+            const int32_t cursors[6] = {16400, 16401, 16402, 16411, 16409, 16410};
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(grid->GetCursorID(i), cursors[i]) << i;
+        }
         char title[64] = {};
         r.PanelLayout()->GetTitle(title, sizeof title);
         EXPECT_STREQ(title + 3, "Panel.lyt");

@@ -2,7 +2,8 @@
 // on a real design: ImageMagick's "rose:" as a TIFF, given a tile record of
 // the whole design with a final size of two tiles across and three down. A
 // silent play makes "qelRep design", whose pixels are libvips' replicate of
-// the tile cut to the final rectangle.
+// the tile cut to the final rectangle; so does the menu's run with a
+// scripted user in its dialogs.
 #include "HostFixture.h"
 #include "PSRapportRecords.h"
 #include "PeerProgram.h"
@@ -73,8 +74,10 @@ protected:
     fs::path design() const { return dir().path() / "design.tif"; }
     fs::path record() const { return dir().path() / "tile.VRap"; }
     fs::path repeatRecord() const { return dir().path() / "repeat.RapD"; }
-    // Runs the host program on a silent play and the lines after it; its journal.
-    std::string run(const std::string& after)
+    // Runs the host program on the design's run (a silent play unless
+    // told) and the lines after it; its journal.
+    std::string run(const std::string& after,
+                    const std::string& how = "play     \"TilerunAutomation_UniqueString\" silent {}\n")
     {
         const fs::path journal = dir().path() / "run.journal";
         std::ofstream(dir().path() / "run.qhs")
@@ -85,14 +88,42 @@ protected:
             // Resource types are stored as the plug-ins send them, byte-swapped.
             << "resource put 'paRV' @" << record().string() << "\n"
             << "resource put 'DpaR' @" << repeatRecord().string() << "\n"
-            << "play     \"TilerunAutomation_UniqueString\" silent {}\n"
-            << after << "journal  " << journal.string() << "\n";
+            << how << after << "journal  " << journal.string() << "\n";
         const fs::path root = dir().path() / "root";
         fs::create_directories(root);
         qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
         const auto ran = qeltest::RunProgram({QEL_HOST_PROGRAM, (dir().path() / "run.qhs").string()});
         EXPECT_TRUE(ran.ok()) << ran.err << ran.out << readAll(journal);
         return readAll(journal);
+    }
+    // The saved preview is libvips' replicate of the tile, cut to the final
+    // rectangle (the tile's drop of 1/1 and no gaps).
+    void expectTheTileReplicated(const fs::path& saved)
+    {
+        ASSERT_TRUE(fs::exists(saved));
+        ASSERT_EQ(VIPS_INIT("preview"), 0);
+        VipsImage* tile = vips_image_new_from_file(design().c_str(), nullptr);
+        VipsImage* made = vips_image_new_from_file(saved.c_str(), nullptr);
+        ASSERT_NE(tile, nullptr) << vips_error_buffer();
+        ASSERT_NE(made, nullptr) << vips_error_buffer();
+        VipsImage* replicated = nullptr;
+        VipsImage* expected = nullptr;
+        ASSERT_EQ(vips_replicate(tile, &replicated, 3, 4, nullptr), 0);
+        ASSERT_EQ(vips_crop(replicated, &expected, 0, 0, 140, 138, nullptr), 0);
+        ASSERT_EQ(vips_image_get_width(made), 140);
+        ASSERT_EQ(vips_image_get_height(made), 138);
+        ASSERT_GE(vips_image_get_bands(made), 3);
+        size_t madeSize = 0, expectedSize = 0;
+        VipsImage* madeColour = nullptr;
+        ASSERT_EQ(vips_extract_band(made, &madeColour, 0, "n", 3, nullptr), 0);
+        void* madeBytes = vips_image_write_to_memory(madeColour, &madeSize);
+        void* expectedBytes = vips_image_write_to_memory(expected, &expectedSize);
+        ASSERT_EQ(madeSize, expectedSize);
+        EXPECT_EQ(std::memcmp(madeBytes, expectedBytes, madeSize), 0);
+        g_free(madeBytes);
+        g_free(expectedBytes);
+        for (VipsImage* image : {tile, made, replicated, expected, madeColour})
+            g_object_unref(image);
     }
 };
 
@@ -103,31 +134,26 @@ TEST_F(PreviewEndToEnd, ASilentPlayMakesThePreviewDocument)
     run("play     'slct' silent {'null': ref[index('Dcmn',2)]}\n"
         "save     " +
         saved.string() + "\n");
-    ASSERT_TRUE(fs::exists(saved));
+    expectTheTileReplicated(saved);
+}
 
-    ASSERT_EQ(VIPS_INIT("preview"), 0);
-    VipsImage* tile = vips_image_new_from_file(design().c_str(), nullptr);
-    VipsImage* made = vips_image_new_from_file(saved.c_str(), nullptr);
-    ASSERT_NE(tile, nullptr) << vips_error_buffer();
-    ASSERT_NE(made, nullptr) << vips_error_buffer();
-    VipsImage* replicated = nullptr;
-    VipsImage* expected = nullptr;
-    ASSERT_EQ(vips_replicate(tile, &replicated, 3, 4, nullptr), 0);
-    ASSERT_EQ(vips_crop(replicated, &expected, 0, 0, 140, 138, nullptr), 0);
-    ASSERT_EQ(vips_image_get_width(made), 140);
-    ASSERT_EQ(vips_image_get_height(made), 138);
-    ASSERT_GE(vips_image_get_bands(made), 3);
-    size_t madeSize = 0, expectedSize = 0;
-    VipsImage* madeColour = nullptr;
-    ASSERT_EQ(vips_extract_band(made, &madeColour, 0, "n", 3, nullptr), 0);
-    void* madeBytes = vips_image_write_to_memory(madeColour, &madeSize);
-    void* expectedBytes = vips_image_write_to_memory(expected, &expectedSize);
-    ASSERT_EQ(madeSize, expectedSize);
-    EXPECT_EQ(std::memcmp(madeBytes, expectedBytes, madeSize), 0);
-    g_free(madeBytes);
-    g_free(expectedBytes);
-    for (VipsImage* image : {tile, made, replicated, expected, madeColour})
-        g_object_unref(image);
+TEST_F(PreviewEndToEnd, TheMenusDialogDrivenByAScriptedUserMakesThePreviewDocument)
+{
+    QEL_REQUIRE_PEER(makeDesign(), "ImageMagick's convert");
+    const fs::path saved = dir().path() / "preview.tif";
+    // The user opens the distance dialog from the repeat preview dialog,
+    // leaves it with OK, and presses OK: each dialog opens as queued and
+    // none is ended by the watchdog.
+    const std::string journal = run("expect   result 0\n"
+                                    "expect   dialogs\n"
+                                    "select   \"qelRep design\"\n"
+                                    "save     " +
+                                        saved.string() + "\n",
+                                    "dialog   16000 press 1 {press 45}\n"
+                                    "dialog   16300 press 1\n"
+                                    "menu     TilerunAutomation\n");
+    EXPECT_NE(journal.find("Qz Repeat View"), std::string::npos) << journal;
+    expectTheTileReplicated(saved);
 }
 
 } // namespace

@@ -516,7 +516,16 @@ int32_t VaricompAutoDialog::AskChanges()
 {
     qelADMBasicSuite4 basic;
     const std::string text = "\xEF\xBB\xBF" + _string(kQuestionChanges, 255);
-    return basic.QuestionAlert(text.c_str(), GetDialogRef());
+    // The alert answers 1 yes, 0 no and 2 cancel; an alert that could not
+    // be shown keeps the dialog open.
+    switch (basic.QuestionAlert(text.c_str(), GetDialogRef())) {
+    case 1:
+        return 1;
+    case 0:
+        return 2;
+    default:
+        return 3;
+    }
 }
 
 void VaricompAutoDialog::Notify(qelADMNotifier* notifier)

@@ -5,7 +5,8 @@
 // resolution, saved as TIFF: the panel's area carries its colour, the rest
 // the photograph. And a scripted user in the simulation dialog opened from
 // the menu, who asks for a new panel and presses OK before drawing it: the
-// design's 'XLM ' holds the model as it was.
+// design's 'XLM ' holds the model as it was; and one who draws the new
+// panel with the creator on the simulation preview: it is stored after OK.
 #include "HostFixture.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
@@ -56,6 +57,48 @@ protected:
         EXPECT_TRUE(made.ok()) << made.err;
         return made.ok();
     }
+    // What a run from the menu left: whether the host ran the script
+    // whole, its failure, its journal and the 'XLM ' stored afterwards.
+    struct Menu {
+        bool ok = false;
+        std::string failure, journal, model;
+    };
+    // Runs `menu LumetraAutomation` on the design with the fixture model,
+    // the host's first popup answer 0 and the dialog scripts given; the
+    // run must end with 0 and every dialog open as queued. Squares of 10
+    // pixels keep the texture preview's drawing short: a dialog opened
+    // over a preview waits for its drawing.
+    Menu menu(const std::string& dialogs)
+    {
+        const fs::path stored = dir().path() / "stored.xml";
+        const fs::path journal = dir().path() / "menu.journal";
+        std::ofstream(dir().path() / "menu.qhs")
+            << "plugins  " << QEL_HIDDEN_FILTERS << "\n"
+            << "plugins  " << QEL_LUMETRA_PLUGINS << "\n"
+            << "open     " << design().string() << "\n"
+            << "resource put ' MLX' @" << QEL_LUMETRA_FIXTURES << "/model.xml\n"
+            << "popup    0\n"
+            << dialogs << "menu     LumetraAutomation\n"
+            << "expect   result 0\n"
+            << "expect   dialogs\n"
+            << "resource get ' MLX' " << stored.string() << "\n"
+            << "journal  " << journal.string() << "\n";
+        const fs::path root = dir().path() / "root";
+        const fs::path settings = root / "home" / ".config" / "Quorvex Software";
+        fs::create_directories(settings);
+        std::ofstream(settings / "Qz Lumetra.xprf")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Content><Simulation>"
+               "<Square><Size><Value>10</Value><Units>pix</Units></Size></Square>"
+               "</Simulation></Content>\n";
+        qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
+        const auto ran = qeltest::RunProgram({QEL_HOST_PROGRAM, (dir().path() / "menu.qhs").string()});
+        Menu out;
+        out.ok = ran.ok();
+        out.journal = readAll(journal);
+        out.failure = ran.err + ran.out + out.journal;
+        out.model = readAll(stored);
+        return out;
+    }
 };
 
 TEST_F(LumetraEndToEnd, ASilentPlayRendersTheStoredModelIntoANewDocument)
@@ -97,46 +140,45 @@ TEST_F(LumetraEndToEnd, ASilentPlayRendersTheStoredModelIntoANewDocument)
 TEST_F(LumetraEndToEnd, TheMenusDialogDrivenByAScriptedUserKeepsTheModelWhenNoPanelIsDrawn)
 {
     QEL_REQUIRE_PEER(makeDesign(), "ImageMagick's convert");
-    const fs::path stored = dir().path() / "stored.xml";
-    const fs::path journal = dir().path() / "menu.journal";
     // The user looks at the second display mode, chooses "New" on the
     // new-panel button (its menu answered by the host's popup queue), reads
     // the new panel's explanation (16012) and presses OK before drawing
     // it; nothing else opens (a dialog beyond the queue fails the
-    // expectation). Squares of 10 pixels keep the texture preview's
-    // drawing short: a dialog opened over a preview waits for its drawing.
-    std::ofstream(dir().path() / "menu.qhs")
-        << "plugins  " << QEL_HIDDEN_FILTERS << "\n"
-        << "plugins  " << QEL_LUMETRA_PLUGINS << "\n"
-        << "open     " << design().string() << "\n"
-        << "resource put ' MLX' @" << QEL_LUMETRA_FIXTURES << "/model.xml\n"
-        << "popup    0\n"
-        << "dialog   16000 press 1 {click 81; click 37; pause 200}\n"
-        << "dialog   16012\n"
-        << "menu     LumetraAutomation\n"
-        << "expect   result 0\n"
-        << "expect   dialogs\n"
-        << "resource get ' MLX' " << stored.string() << "\n"
-        << "journal  " << journal.string() << "\n";
-    const fs::path root = dir().path() / "root";
-    const fs::path settings = root / "home" / ".config" / "Quorvex Software";
-    fs::create_directories(settings);
-    std::ofstream(settings / "Qz Lumetra.xprf")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Content><Simulation>"
-           "<Square><Size><Value>10</Value><Units>pix</Units></Size></Square>"
-           "</Simulation></Content>\n";
-    qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
-    const auto ran = qeltest::RunProgram({QEL_HOST_PROGRAM, (dir().path() / "menu.qhs").string()});
-    ASSERT_TRUE(ran.ok()) << ran.err << ran.out << readAll(journal);
-
-    const std::string model = readAll(stored);
+    // expectation).
+    const Menu run = menu("dialog   16000 press 1 {click 81; click 37; pause 200}\n"
+                          "dialog   16012\n");
+    ASSERT_TRUE(run.ok) << run.failure;
     size_t panels = 0;
-    for (size_t at = model.find("<Panel "); at != std::string::npos; at = model.find("<Panel ", at + 1))
+    for (size_t at = run.model.find("<Panel "); at != std::string::npos; at = run.model.find("<Panel ", at + 1))
         ++panels;
-    EXPECT_EQ(panels, 1u) << model;
-    EXPECT_NE(model.find("Name=\"Front\""), std::string::npos) << model;
-    EXPECT_NE(model.find("FillMode=\"color\""), std::string::npos) << model;
-    EXPECT_NE(readAll(journal).find("popup menu 6 entries -> 0"), std::string::npos) << readAll(journal);
+    EXPECT_EQ(panels, 1u) << run.model;
+    EXPECT_NE(run.model.find("Name=\"Front\""), std::string::npos) << run.model;
+    EXPECT_NE(run.model.find("FillMode=\"color\""), std::string::npos) << run.model;
+    EXPECT_NE(run.journal.find("popup menu 6 entries -> 0"), std::string::npos) << run.journal;
+}
+
+TEST_F(LumetraEndToEnd, APanelDrawnWithTheCreatorOnTheSimulationPreviewIsStoredAfterOK)
+{
+    QEL_REQUIRE_PEER(makeDesign(), "ImageMagick's convert");
+    // After "New" and its explanation the user draws the panel's four
+    // sides on the simulation preview (item 5), clockwise from the top
+    // left: two points on the top, a double click ending it at its
+    // corner, one more on the right ended the same way, and the bottom's
+    // second point, after which the left closes by itself; the new
+    // panel's dialog (16013) opens and is taken with OK, then the main
+    // dialog's OK stores the model. A double click comes as the toolkit
+    // sends it: a click, then the second press.
+    const Menu run = menu("dialog   16000 press 1 wait 120000 {click 37; pause 1000; click 5 120,100; "
+                          "click 5 200,100; click 5 200,100 double; click 5 200,160; click 5 200,160 double; "
+                          "click 5 120,160; pause 200}\n"
+                          "dialog   16012\n"
+                          "dialog   16013\n");
+    ASSERT_TRUE(run.ok) << run.failure;
+    size_t panels = 0;
+    for (size_t at = run.model.find("<Panel "); at != std::string::npos; at = run.model.find("<Panel ", at + 1))
+        ++panels;
+    EXPECT_EQ(panels, 2u) << run.model;
+    EXPECT_NE(run.model.find("Name=\"Front\""), std::string::npos) << run.model;
 }
 
 } // namespace

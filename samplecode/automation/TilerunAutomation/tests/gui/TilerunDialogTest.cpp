@@ -4,8 +4,10 @@
 // preview, Cancel writing nothing, a fraction typed in the rapport dialog
 // with its alert, pitches and gaps in the distance dialog, the fit of the
 // final size dialog, and the rapport and detection buttons off with an
-// offset, and the curves file chosen through the file panel.
+// offset, the curves file chosen through the file panel, and the detection
+// button's question answered from the host's alert queue.
 #include "DialogDriver.h"
+#include "DialogManagerAlerts.h"
 #include "HostFixture.h"
 #include "PSRapportRecords.h"
 #include "TempDir.h"
@@ -48,18 +50,18 @@ protected:
         _platform = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", _root->path().string());
         HostFixture::SetUp();
     }
-    // A 300 x 200 design at 100 ppi, its tile the whole design with a
+    // A design at 100 ppi (300 x 200 unless told), its tile the whole design with a
     // horizontal drop of 1/2, three tiles each way, gaps of 10 and 20.
-    qelhost::Document& design(int32_t offset = 0)
+    qelhost::Document& design(int32_t offset = 0, int32_t width = 300, int32_t height = 200)
     {
-        qelhost::Document& doc = rgbDocument(300, 200, 100, "design.tif");
+        qelhost::Document& doc = rgbDocument(width, height, 100, "design.tif");
         qelTypes::TVRapportInfo tile{};
         tile.horizontal = 1;
         tile.dropNumerator = 1;
         tile.dropDenominator = 2;
         tile.showLines = 128;
-        tile.rapportRect = {0, 0, 200, 300};
-        tile.finalRect = {0, 0, 600, 900};
+        tile.rapportRect = {0, 0, height, width};
+        tile.finalRect = {0, 0, 3 * height, 3 * width};
         tile.offsetHorizontal = offset;
         putResource("VRap", psrapport::VRapportToStored(tile));
         qelTypes::TRepeatInfo repeat{};
@@ -73,6 +75,24 @@ protected:
         repeat.firstPercentage = 100;
         repeat.secondPercentage = 50;
         putResource("RapD", psrapport::RepeatToStored(repeat));
+        return doc;
+    }
+    // A 30 x 20 design whose last column is its first moved down by half
+    // the height, first and last rows alike: a half drop the detection
+    // finds. Its record a tile of the whole design with rows shifted by 1/2.
+    qelhost::Document& halfDropDesign()
+    {
+        qelhost::Document& doc = design(0, 30, 20);
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 30; ++x) {
+                    uint32_t v = uint32_t(x * 8 + c);
+                    if (x == 0)
+                        v = uint32_t(y * 12 + c);
+                    if (x == 29)
+                        v = uint32_t(((y + 10) % 20) * 12 + c);
+                    doc.layers[0].planes[size_t(c)]->setSample(x, y, v);
+                }
         return doc;
     }
     void putResource(const char* type, const std::string& bytes)
@@ -304,6 +324,63 @@ TEST_F(TilerunDialogs, TheCurvesFileIsChosenThroughTheFilePanelAndACancelledChoi
     EXPECT_TRUE(onAfterChoice);
     EXPECT_NE(shown.find("lift.acv"), std::string::npos) << shown;
     EXPECT_NE(journalSince(mark).find("Crvs"), std::string::npos);
+}
+
+// The detection button's run: the answer given to its question, the drop
+// and direction shown afterwards, and the journal of the run.
+struct Detected {
+    std::string drop, direction, journal;
+};
+
+class TilerunDetection : public TilerunDialogs {
+protected:
+    Detected detect(int32_t answer)
+    {
+        halfDropDesign();
+        qelhost::DialogManagerAlerts alerts(host());
+        host().responders().alertButtons = {answer};
+        Detected out;
+        DialogScript script;
+        script.expectId = 16000;
+        // The detection button is a picture button: clicked as the user does.
+        script.actions.push_back({67, DialogAction::Click, "", 0});
+        // The texts are read once the question has had its answer.
+        script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog&) {
+                                      return host().responders().alertButtons.empty();
+                                  }});
+        script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                      out.drop = label(d, 37);
+                                      out.direction = label(d, 38);
+                                      return true;
+                                  }});
+        script.press = 2;
+        qelhost::DialogDriver driver(host());
+        driver.drive(script);
+        const size_t mark = host().journal().mark();
+        EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+        EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+        EXPECT_FALSE(driver.timedOut());
+        EXPECT_TRUE(host().responders().alertButtons.empty());
+        out.journal = journalSince(mark);
+        return out;
+    }
+};
+
+TEST_F(TilerunDetection, YesTakesTheRepeatItsQuestionOffers)
+{
+    const Detected d = detect(1);
+    EXPECT_NE(d.journal.find("alert \"A repeat was found: drop 1/2, columns dropped"), std::string::npos)
+        << d.journal;
+    EXPECT_EQ(d.drop, "1/2") << d.journal;
+    EXPECT_EQ(d.direction, "columns dropped");
+}
+
+TEST_F(TilerunDetection, NoResetsTheTileToTheWholeDesign)
+{
+    const Detected d = detect(2);
+    EXPECT_NE(d.journal.find("alert \"A repeat was found"), std::string::npos) << d.journal;
+    EXPECT_EQ(d.drop, "1/1");
+    EXPECT_EQ(d.direction, "rows shifted");
 }
 
 } // namespace

@@ -5,13 +5,17 @@
 // back through the PSD reader with one spot channel a visible item, and
 // the 'MCol' result is an RGB document of the design's size carrying the
 // separation's coloration. Each run is one history step of the design and
-// answers its mode in the reply descriptor.
+// answers its mode in the reply descriptor. And the plug-in from the menu
+// with a scripted user in its main dialog: a double click of the eyedropper
+// on the drawn preview adds a separation, the intensity slider edits its
+// filter, and Generate makes the spot-channel document and stores the set.
 #include "CNewDataController.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
 #include "HostScriptRun.h"
 #include "PeerProgram.h"
 #include "QelPsdFile.h"
+#include "SepFilterValues.h"
 #include "ResourceBlocks.h"
 #include "TempDir.h"
 #include "io/DocumentIO.h"
@@ -115,5 +119,86 @@ TEST_P(VaricompEndToEnd, SeparationAndColorationOfARealDesign)
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, VaricompEndToEnd, ::testing::Values("logo:", "wizard:"));
+
+// The first script line of a scripted pick: the preview is left to draw
+// before the pick (a pick on a preview still drawing is not taken), and a
+// double click comes as the toolkit sends it: a click, then the second
+// press (the dialog manager takes a double click only on the item of the
+// click before it).
+const char* const kPick = "pause 5000; click 5; click 5 double";
+
+TEST(VaricompMenu, CancelAfterAPickAsksItsQuestionAndYesStoresTheSet)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    qeltest::TempDir dir;
+    const fs::path tiff = dir.path() / "Design.tif";
+    const auto made = qeltest::RunProgram({convert, "logo:", "-resize", "96x96", "-depth", "8", "-type",
+                                           "TrueColor", "-compress", "none", tiff.string()});
+    ASSERT_TRUE(made.ok()) << made.err;
+    const fs::path root = dir.path() / "root", journal = dir.path() / "cancel.journal",
+                   stored = dir.path() / "stored.sep";
+    fs::create_directories(root);
+    // The question's Yes (1) ends the dialog as OK does.
+    const std::string script = "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nopen " + tiff.string() +
+                               "\nalert 1\ndialog 16000 press 2 wait 120000 {" + kPick +
+                               "}\nmenu VaricompAutomation\nexpect result 0\nexpect dialogs\nresource get ' peS' " +
+                               stored.string() + "\njournal " + journal.string() + "\n";
+    const TRun run = qeltest::RunHostScript(QEL_HOST_PROGRAM, dir.path(), root, script, journal);
+    ASSERT_TRUE(run.ok) << run.failure << run.journal;
+    EXPECT_EQ(CountOccurrences(run.journal,
+                               "alert \"The separations have changed. Store the changes in the document?\" -> 1"),
+              1u)
+        << run.journal;
+    EXPECT_EQ(run.journal.find("history begin \"Qz Varicomp\""), std::string::npos) << "nothing generated";
+    const std::string bytes = qeltest::ReadWholeFile(stored);
+    CNewDataController memory;
+    CSeparation set(&memory);
+    int used = 0;
+    ASSERT_EQ(set.LoadFromStreamOffset(bytes.data(), long(bytes.size()), &used), 0);
+    EXPECT_EQ(set.CountItems(), 1) << "the picked separation is stored";
+}
+
+TEST(VaricompMenu, AScriptedUserPicksASeparationOnThePreviewEditsItAndGenerates)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    qeltest::TempDir dir;
+    const fs::path tiff = dir.path() / "Design.tif";
+    const auto made = qeltest::RunProgram({convert, "logo:", "-resize", "96x96", "-depth", "8", "-type",
+                                           "TrueColor", "-compress", "none", tiff.string()});
+    ASSERT_TRUE(made.ok()) << made.err;
+    const fs::path root = dir.path() / "root";
+    fs::create_directories(root);
+    const fs::path stored = dir.path() / "stored.sep", psd = dir.path() / "S-Design.psd",
+                   journal = dir.path() / "menu.journal";
+    // The pick, the intensity slider released at 40, then Generate, whose
+    // dialog keeps its mode.
+    const std::string script = "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nopen " + tiff.string() +
+                               "\ndialog 16000 press 36 wait 120000 {" + kPick + "; slide 52 40}"
+                               "\ndialog 16001\nmenu VaricompAutomation\nexpect result 0\nexpect dialogs"
+                               "\nresource get ' peS' " +
+                               stored.string() +
+                               "\nplay 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " + psd.string() +
+                               "\njournal " + journal.string() + "\n";
+    const TRun run = qeltest::RunHostScript(QEL_HOST_PROGRAM, dir.path(), root, script, journal);
+    ASSERT_TRUE(run.ok) << run.failure << run.journal;
+
+    const std::string bytes = qeltest::ReadWholeFile(stored);
+    CNewDataController memory;
+    CSeparation set(&memory);
+    int used = 0;
+    ASSERT_EQ(set.LoadFromStreamOffset(bytes.data(), long(bytes.size()), &used), 0);
+    ASSERT_EQ(set.CountItems(), 1) << "the picked separation";
+    int32_t intensity = 0;
+    ASSERT_EQ(set.GetSeparationItem(0)->CountFilters(), 1);
+    EXPECT_TRUE(sepfiltervalues::Intensity(set.GetSeparationItem(0)->GetFilter(0), &intensity));
+    EXPECT_EQ(intensity, 40);
+    PSDFileRecord record{};
+    ASSERT_EQ(PSDReadPrepare(&record, psd.string().c_str()), 0);
+    ASSERT_EQ(PSDReadStart(&record), 0);
+    EXPECT_EQ(record.channels, 1) << "one spot channel for the picked separation";
+    PSDReadFinish(&record);
+}
 
 } // namespace

@@ -2,16 +2,21 @@
 // dialog, driven as a user does: Generate opens the generate dialog, whose
 // OK makes the spot-channel document of the stored separation (one channel
 // a visible separation) and stores the set in the design's 'Sep '; Cancel
-// of an unchanged set ends the run cancelled and stores nothing.
+// of an unchanged set ends the run cancelled and stores nothing; Cancel
+// after a pick on the preview asks its question, whose No ends the run
+// cancelled at once.
 #include "CNewDataController.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
 #include "DialogDriver.h"
+#include "DialogManagerAlerts.h"
 #include "HostFixture.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +118,35 @@ TEST_F(SeparationPlugin, CancelOfAnUnchangedSetStoresNothing)
     EXPECT_EQ(run({main}), -128);
     EXPECT_TRUE(resources(doc, "Sep ").empty());
     EXPECT_EQ(host().documents().size(), 1u);
+}
+
+TEST_F(SeparationPlugin, NoToTheQuestionOfCancelAfterAPickEndsTheRunCancelled)
+{
+    qelhost::Document& doc = rgbDocument(24, 16, 72, "Picked.tif");
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            doc.channelPlane(1)->setSample(x, y, 200);
+    qelhost::DialogManagerAlerts alerts(host());
+    host().responders().alertButtons = {2};
+    qelhost::DialogScript main;
+    main.expectId = 16000;
+    // The preview draws first; a double click is a click, then the second press.
+    auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    main.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [since](wxDialog&) {
+                                const auto now = std::chrono::steady_clock::now();
+                                if (!*since)
+                                    *since = now;
+                                return now - **since >= std::chrono::seconds(3);
+                            }});
+    main.actions.push_back({5, qelhost::DialogAction::Click, "", 0});
+    main.actions.push_back({5, qelhost::DialogAction::Click, "", 16});
+    main.press = 2;
+    const size_t mark = host().journal().mark();
+    EXPECT_EQ(run({main}), -128);
+    EXPECT_NE(journalSince(mark).find("alert \"The separations have changed."), std::string::npos)
+        << "a separation was picked";
+    EXPECT_TRUE(host().responders().alertButtons.empty());
+    EXPECT_TRUE(resources(doc, "Sep ").empty());
 }
 
 } // namespace
