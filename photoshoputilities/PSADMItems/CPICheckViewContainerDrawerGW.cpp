@@ -38,12 +38,14 @@ void CPICheckViewContainerDrawerGW::SetColors(const RGBColor& line, const RGBCol
         _unselected = *unselectedFill;
 }
 
-// The picture centred in the cell: its own size decides its corner.
-void CPICheckViewContainerDrawerGW::_drawBox(NDrawer* drawer, SPPluginRef plugin, int32_t id, long top, long left,
-                                             long bottom, long right)
+// The picture centred in the cell: its own size decides its corner. It is
+// read at the column's scale, so that a column drawn for a finer screen
+// shows the box at its own size, as the cells around it are.
+void CPICheckViewContainerDrawerGW::_drawBox(NDrawer* drawer, SPPluginRef plugin, int32_t id, double scale, long top,
+                                             long left, long bottom, long right)
 {
-    ADMImageRef picture =
-        GetImageResourcePlatform(qelADMBasicSuite4::GetPluginFileSpec(plugin), std::to_string(id).c_str(), "png", 72.0);
+    ADMImageRef picture = GetImageResourcePlatform(qelADMBasicSuite4::GetPluginFileSpec(plugin),
+                                                   std::to_string(id).c_str(), "png", 72.0 * scale);
     if (!picture)
         return;
     const long w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
@@ -84,8 +86,8 @@ int16_t CPICheckViewContainerDrawerGW::UpdateDraw(const VRect* rect, NDrawer* dr
             d.FillRect(drawer, cell);
         }
         const bool checked = context->container->TestItemBit(index, kChecked);
-        _drawBox(drawer, context->plugin, int32(_pictureBase + (checked ? 1 : 0)), cell.top, cell.left, cell.bottom,
-                 cell.right);
+        _drawBox(drawer, context->plugin, int32(_pictureBase + (checked ? 1 : 0)), scale, cell.top, cell.left,
+                 cell.bottom, cell.right);
         if (lines) {
             d.SetRGBColor(drawer, adm(_line));
             d.FillRect(drawer, ADMRect{short(cell.bottom - 1), cell.left, cell.bottom, cell.right});

@@ -47,7 +47,8 @@ public:
     const RGBColor& UnselectedColor() const { return _unselected; }
 
 private:
-    void _drawBox(NDrawer* drawer, SPPluginRef plugin, int32_t id, long top, long left, long bottom, long right);
+    void _drawBox(NDrawer* drawer, SPPluginRef plugin, int32_t id, double scale, long top, long left, long bottom,
+                  long right);
 
     int64_t _pictureBase;
     RGBColor _line{0xFFFF, 0xFFFF, 0xFFFF};

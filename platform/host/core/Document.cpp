@@ -398,6 +398,18 @@ void Document::rasterize(Layer& l)
     l.kind = 1;
 }
 
+std::vector<int32_t> Document::targetedChannels() const
+{
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < modeTargeted.size(); ++i)
+        if (modeTargeted[i])
+            out.push_back(int32_t(i) + 1);
+    for (size_t i = 0; i < alphas.size(); ++i)
+        if (alphas[i].targeted)
+            out.push_back(modeChannelCount() + int32_t(i) + 1);
+    return out;
+}
+
 PlanePtr Document::channelPlane(int32_t index)
 {
     const int32_t modes = modeChannelCount();

@@ -256,6 +256,9 @@ struct Document {
     // multichannel.
     int32_t modeChannelCount() const;
     int32_t channelCount() const { return modeChannelCount() + int32_t(alphas.size()); }
+    // The targeted channels (1-based, mode channels first), as the channels
+    // panel shows them selected; empty when none is.
+    std::vector<int32_t> targetedChannels() const;
     // The value of a blank mode channel: white paper, no ink.
     uint8_t whiteSample(int32_t channel) const;
     // Name of a mode channel ("Red", "Cyan", "Lightness", "Gray", ...).

@@ -115,6 +115,9 @@ TEST_F(Channels, SelectDeleteMoveAndDuplicate)
     EXPECT_TRUE(doc.alphas[0].targeted);
     EXPECT_FALSE(doc.alphas[1].targeted);
     EXPECT_TRUE(doc.alphas[2].targeted);
+    EXPECT_EQ(doc.targetedChannels(), (std::vector<int32_t>{4, 6}));
+    ASSERT_EQ(play("slct", Desc().ref("null", Ref().enumerated("Chnl", "Chnl", "CmpC"))), 0);
+    EXPECT_EQ(doc.targetedChannels(), (std::vector<int32_t>{1, 2, 3}));
 
     ASSERT_EQ(play("slct", Desc().ref("null", Ref().index("Chnl", 4))), 0);
     ASSERT_EQ(play("move", Desc().ref("null", Ref().target("Chnl")).ref("T   ", Ref().index("Chnl", 6))), 0);

@@ -17,6 +17,7 @@
 #include "NColorationCommonMarked.h"
 #include "NColorationItem.h"
 #include "PSFolders.h"
+#include "PSActionsBase.h"
 #include "PSApplicationInfo.h"
 #include "PSChannelInfo.h"
 #include "PSDocumentInfo.h"
@@ -444,16 +445,35 @@ int32_t MarginisRun::_write()
             } else {
                 if (_hooks.prompt)
                     _hooks.prompt(kPromptWrite);
-                TChannelSets sets{};
-                const size_t n = _channels.size();
-                sets.alpha = n >= 57 ? kLow57 : (uint64_t(1) << n) - 1;
-                const ::VRect rect{0, 0, int32_t(_info.height), int32_t(_info.width)};
-                code = CallRdWrChannelPixels(K("Writ"), port, &_rapport, &_repeat, rect, rect, false, sets,
-                                             false, nullptr);
+                code = _targetChannels();
+                if (code == 0) {
+                    TChannelSets sets{};
+                    const size_t n = _channels.size();
+                    sets.alpha = n >= 57 ? kLow57 : (uint64_t(1) << n) - 1;
+                    const ::VRect rect{0, 0, int32_t(_info.height), int32_t(_info.width)};
+                    code = CallRdWrChannelPixels(K("Writ"), port, &_rapport, &_repeat, rect, rect, false, sets,
+                                                 false, nullptr);
+                }
             }
         }
     }
     _previewStages(true);
     _container->DisposeView(view);
     return code;
+}
+
+int32_t MarginisRun::_targetChannels()
+{
+    // By index: the first replaces the selection, the others extend it.
+    bool first = true;
+    for (const TChannelInfo& channel : _channels) {
+        if (!channel.hasOptions && _info.mode != K("Mlth"))
+            continue;
+        if (const int32_t code = PSClassSelectByIndex(sPSActionControl.get(), sPSActionDescriptor.get(),
+                                                      sPSActionReference.get(), K("Chnl"),
+                                                      uint32_t(channel.itemIndex), !first))
+            return code;
+        first = false;
+    }
+    return 0;
 }

@@ -18,7 +18,10 @@
 //
 // The channels are computed whole into the chain's view first and written
 // back in one call after every target channel succeeded: a failure leaves
-// the document's channels as they were.
+// the document's channels as they were. Before the write, the channels with
+// a colour of their own (every channel of a multichannel document) become
+// the host's target channels again, so that the write lands on them whatever
+// the user had selected; a host that refuses a selection ends the step.
 //
 // What the plug-in object shows goes through the hooks: the alerts (a
 // message string id, and the write step's error with its code) and the
@@ -140,6 +143,8 @@ private:
     // Switches the preview's stages on (true) or off for the write step.
     void _previewStages(bool on);
     int32_t _write();
+    // Makes the spot and alpha channels the host's target channels.
+    int32_t _targetChannels();
     void _free();
 
     CMemoryController* _memory;

@@ -203,6 +203,49 @@ TEST_F(TrappingRun, StoredRadiiTheFilterCannotRunLeaveTheChannelsWhole)
         ASSERT_EQ(sample(1, x, 0), x < kBorder ? 0u : 255u) << x;
 }
 
+// The write lands on the channels: they are made the host's target
+// channels again before it, whatever the user had selected, and a host that
+// refuses the selection ends the step before anything is written.
+TEST_F(TrappingRun, TheChannelsBecomeTheTargetChannelsBeforeTheWrite)
+{
+    constexpr const char* kService = "TvexRdWrChannelPixels_UniqueString";
+    struct Case {
+        const char* what;
+        int32_t refusal; // of every selection; 0 none
+    } cases[] = {{"the host selects", 0}, {"the host refuses to select", -25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document& d = twoSpots(3);
+        for (AlphaChannel& a : d.alphas)
+            a.targeted = false;
+        d.alphas[2].targeted = true;
+        storeSpread(2);
+        std::vector<std::vector<int32_t>> targetsAtWrite;
+        host().registerService(kService, [&](Host& h, const Descriptor& desc, uint32_t option) {
+            const auto cmd = desc.enumerated(FourCC("Cmd "));
+            if (cmd && cmd->value == FourCC("Writ"))
+                targetsAtWrite.push_back(h.requireTarget().targetedChannels());
+            return channelPixelsService(h, desc, option);
+        });
+        host().failEvent = {c.refusal ? FourCC("slct") : 0u, c.refusal};
+        failures.clear();
+        const int32_t result = run(2);
+        host().failEvent = {};
+        host().unregisterService(kService);
+        if (c.refusal == 0) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(targetsAtWrite, (std::vector<std::vector<int32_t>>{{1, 2, 3}}));
+            EXPECT_EQ(sample(1, kBorder + 1, 5), 0u) << "trapped";
+        } else {
+            EXPECT_EQ(result, c.refusal);
+            EXPECT_EQ(failures, std::vector<int32_t>{c.refusal}) << "the failure is reported once";
+            EXPECT_TRUE(targetsAtWrite.empty()) << "nothing is written";
+            for (int x = 0; x < kWidth; ++x)
+                ASSERT_EQ(sample(1, x, 5), x < kBorder ? 0u : 255u) << x;
+        }
+    }
+}
+
 // What the dialog finds: the four stages in their order, all on, the
 // trapping stage in preview mode; the first coloration as the preview shows
 // it (no paper item, every channel visible, none off or a texture, its

@@ -1,7 +1,8 @@
 // The trapping window's channel list on a fixture dialog: the rows' check
 // boxes show or hide a channel of the coloration and tell the coloration
 // stage (17318), a selected row announces its trapping item (16111), and
-// Command with a digit selects that row, the main keys and the keypad's.
+// Command with a digit selects that row, the main keys and the keypad's;
+// the bundle's check-box pictures of both skins, as the list draws them.
 #include "TrappingViewContainerPane.h"
 
 #include "CCommander.h"
@@ -15,8 +16,15 @@
 #include "NColoration.h"
 #include "NColorationCommonMarked.h"
 #include "NColorationItem.h"
+#include "PaneRecorder.h"
+#include "qelADMBasic.h"
 
+#include <qelsdk/PIUSupport.h>
+
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,4 +168,65 @@ TEST_F(ChannelList, CommandWithADigitSelectsThatRow)
     EXPECT_EQ(lastSelected(), 2);
 }
 
+// The rows' boxes are the bundle's pictures at their own size (14 pixels,
+// also where the column is drawn for a finer screen): the picture base for
+// an unchecked row and the next one for a checked row, for the light skins'
+// base 18000 (a dark tick) and the dark skins' 19000 (a light tick). Rows
+// are the layout's 30 pixels and a separator line.
+TEST_F(ChannelList, TheBoxesAreTheBundlesPicturesOfEitherSkin)
+{
+    SPPlatformFileSpecification spec{};
+    ASSERT_EQ(SPFileSpecFromPath(QEL_MARGINIS_BUNDLE, &spec), 0);
+    ASSERT_EQ(qelADMBasicSuite4::SetPluginFileSpec(plugin, spec), 0);
+    marked->UnmarkItemBit(1, TrappingViewContainerPane::kCheckedBit);
+    struct Case {
+        int32_t base;
+        bool lightTick;
+    } cases[] = {{18000, false}, {19000, true}};
+    int id = 91;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        const ADMRect r{10, 130, 250, 240};
+        wxControl* item = dialogs.CreateItem(dialog, id++, "ADM User Type", &r, nullptr, nullptr, 0);
+        ASSERT_NE(item, nullptr);
+        TrappingViewContainerPane pane(items, item, ItemPane::MemoryController(), marked.get(), layout.get(),
+                                       fill.get(), c.base, &trapping);
+        panetest::Drawn drawn(items, item, 240, 110);
+        // A row's box: the pixels of its cell unlike the row's background,
+        // their extent, and the tick's pixels inside the box's frame.
+        struct Box {
+            long width = 0, height = 0;
+            int tick = 0;
+        };
+        const auto box = [&](int row) {
+            const long top = 31 * row + 1, bottom = 31 * (row + 1) - 1;
+            const int background = drawn.at(2, top)[1];
+            long x0 = LONG_MAX, y0 = LONG_MAX, x1 = -1, y1 = -1;
+            for (long y = top; y < bottom; ++y)
+                for (long x = 1; x < ViewContainerCheckPaneDD::kCheckWidth; ++x)
+                    if (std::abs(drawn.at(x, y)[1] - background) > 40) {
+                        x0 = std::min(x0, x), x1 = std::max(x1, x);
+                        y0 = std::min(y0, y), y1 = std::max(y1, y);
+                    }
+            Box b;
+            if (x1 < 0)
+                return b;
+            b.width = x1 - x0 + 1;
+            b.height = y1 - y0 + 1;
+            for (long y = y0 + 2; y <= y1 - 2; ++y)
+                for (long x = x0 + 2; x <= x1 - 2; ++x) {
+                    const int v = drawn.at(x, y)[1];
+                    b.tick += (c.lightTick ? v > 195 : v < 72) ? 1 : 0;
+                }
+            return b;
+        };
+        const Box checked = box(0), unchecked = box(1);
+        EXPECT_NEAR(checked.width, 14, 1);
+        EXPECT_NEAR(checked.height, 14, 1);
+        EXPECT_GT(checked.tick, 8) << "a checked row's box has its tick";
+        EXPECT_NEAR(unchecked.width, 14, 1);
+        EXPECT_NEAR(unchecked.height, 14, 1);
+        EXPECT_EQ(unchecked.tick, 0) << "an unchecked row's box has none";
+    }
+}
 } // namespace
