@@ -314,10 +314,24 @@ bool CCard::ExistChildView(int key) const
                        [&](const CLayoutFilterRectItem* item) { return item->ExistChildView(key); });
 }
 
+namespace {
+
+CCard::TEnvelopeOps sEnvelopeOps;
+
+} // namespace
+
+void CCard::SetEnvelopeOps(const TEnvelopeOps& ops)
+{
+    sEnvelopeOps = ops;
+}
+
 void CCard::Dirty(unsigned char dirty)
 {
     for (CLayoutFilterRectItem* item : _filterRects)
         item->Dirty(dirty);
+    if (sEnvelopeOps.dirty)
+        for (CLayoutElement* envelope : _layouts)
+            sEnvelopeOps.dirty(envelope, dirty);
 }
 
 void CCard::SetCropPreview(unsigned char on)
@@ -325,6 +339,9 @@ void CCard::SetCropPreview(unsigned char on)
     for (CLayoutFilterRectItem* item : _filterRects)
         if (CPILayerFilterCTNR* filters = item->GetFilterCTNR())
             filters->SetCropPreview(on);
+    if (sEnvelopeOps.cropPreview)
+        for (CLayoutElement* envelope : _layouts)
+            sEnvelopeOps.cropPreview(envelope, on);
 }
 
 void CCard::SyncroniceFilterRects(CPILayerFilterCTNR* filters, int32_t filterIndex, CListener* listener, int key)

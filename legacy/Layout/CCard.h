@@ -88,9 +88,20 @@ public:
     virtual void InvalidateChildView(int key, unsigned char dirty);
     // Every filter rectangle holds a view under the key (true without any).
     virtual bool ExistChildView(int key) const;
+    // Dirty of every filter rectangle, then of every envelope.
     virtual void Dirty(unsigned char dirty);
-    // The crop of the previews, on the filter rectangles' containers.
+    // The crop of the previews, on the filter rectangles' containers, then on
+    // the envelopes' layout layers.
     virtual void SetCropPreview(unsigned char on);
+    // What the card asks of its envelopes, whose class lives with the
+    // colorations' layouts above this library: that class registers it once
+    // for the process. Either call may be null; unregistered, envelopes are
+    // left alone.
+    struct TEnvelopeOps {
+        void (*dirty)(CLayoutElement* envelope, unsigned char dirty) = nullptr;
+        void (*cropPreview)(CLayoutElement* envelope, unsigned char on) = nullptr;
+    };
+    static void SetEnvelopeOps(const TEnvelopeOps& ops);
     // The filter rectangles of the container share the view (under the
     // key) of the first of them: the later ones follow its rendering of the
     // filter at the index.

@@ -2,6 +2,7 @@
 // plug-ins suite and the user-interface hooks.
 
 #include "../AbortTest.h"
+#include "../PortDrawing.h"
 #include "Objects.h"
 #include "Suites.h"
 #include "../plugins/Bundle.h"
@@ -96,7 +97,7 @@ SPErr UIGetPluginName(SPPluginRef plugin, ASZString* name)
     });
 }
 
-SPErr DisplayPixels(const PSPixelMap* map, const VRect* src, int32 row, int32 col, void*);
+SPErr DisplayPixels(const PSPixelMap* map, const VRect* src, int32 row, int32 col, void* port);
 
 Boolean TestAbort()
 {
@@ -105,8 +106,9 @@ Boolean TestAbort()
     return abort;
 }
 
-// Draws the pixel map's part into the host's last displayed image, as RGB.
-SPErr DisplayPixels(const PSPixelMap* map, const VRect* src, int32 row, int32 col, void*)
+// Draws the pixel map's part into the host's last displayed image, as RGB,
+// and into the caller's drawing port when it gives one.
+SPErr DisplayPixels(const PSPixelMap* map, const VRect* src, int32 row, int32 col, void* port)
 {
     return guarded([&](Host& h) {
         requireOut(map);
@@ -145,10 +147,12 @@ SPErr DisplayPixels(const PSPixelMap* map, const VRect* src, int32 row, int32 co
                 }
                 std::memcpy(&out.rgb[(size_t(y) * size_t(w) + size_t(x)) * 3], rgb, 3);
             }
+        if (port)
+            paintIntoPort(port, out);
         h.displayed = std::move(out);
         if (h.displayObserver)
             h.displayObserver(h.displayed);
-        h.journal().add("display " + std::to_string(w) + "x" + std::to_string(ht));
+        h.journal().add("display " + std::to_string(w) + "x" + std::to_string(ht) + (port ? " in port" : ""));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "CLayoutEnvelopItem.h"
 
+#include "CCard.h"
 #include "CContainerMarked.h"
 #include "CLayoutFillData.h"
 #include "CLayoutFilterColorItem.h"
@@ -46,6 +47,19 @@ CLayoutEnvelopItem::CLayoutEnvelopItem(CMemoryController* controller, CLayoutEle
                                        TContainer* container, CPILayerLayout* layer, CLayoutFillData* filler)
     : CLayout(controller, parent)
 {
+    // The card below knows envelopes only as layout elements: it reaches
+    // their dirtying and their layer's crop through these.
+    CCard::TEnvelopeOps ops;
+    ops.dirty = [](CLayoutElement* element, unsigned char dirty) {
+        if (auto* envelope = dynamic_cast<CLayoutEnvelopItem*>(element))
+            envelope->Dirty(dirty);
+    };
+    ops.cropPreview = [](CLayoutElement* element, unsigned char on) {
+        if (auto* envelope = dynamic_cast<CLayoutEnvelopItem*>(element))
+            if (CPILayerLayout* layer = envelope->GetLayerLayout())
+                layer->SetCropPreview(on);
+    };
+    CCard::SetEnvelopeOps(ops);
     InitLayoutEnvelopItem(container, layer, filler);
 }
 

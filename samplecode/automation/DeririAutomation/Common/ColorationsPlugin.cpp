@@ -49,6 +49,7 @@
 #include "ProgressDisplay2Dialog.h"
 #include "QelSafeSave.h"
 #include "UGlobalADMSuites.h"
+#include "ULayoutFilterColorDrawer.h"
 #include "qelADMBasic.h"
 
 #include <qelsdk/PIUSuites.h>
@@ -218,6 +219,8 @@ int32 ColorationsPlugin::ReloadPlugin(SPInterfaceMessage* message)
     sServerSettings = new CStServerActions();
     sRipSettings = new CStRipSettings();
     sDraw = new CPSCMMDraw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, sMemCTRL, nullptr, true);
+    // Swatches go through the drawing service above, into the drawer's port.
+    ULayoutFilterColorDrawer::SetPluginDrawing(true);
     sPreviewDraw = sDraw;
     sConvertColor = new CPSCMMConvertColor(sPSColorSpaceSuite);
     sHandleSuite = new CMemCTRLHandleSuite(sMemCTRL);
@@ -272,6 +275,7 @@ int32 ColorationsPlugin::UnloadPlugin(SPInterfaceMessage* message)
     CStSpectrometer::sStSpectrometer = nullptr;
     deleteAndClear(sSpectrometer);
     deleteAndClear(sRipSettings);
+    ULayoutFilterColorDrawer::SetPluginDrawing(false);
     deleteAndClear(sDraw);
     sPreviewDraw = nullptr;
     deleteAndClear(sHandleSuite);

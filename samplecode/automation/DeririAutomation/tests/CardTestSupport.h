@@ -116,6 +116,11 @@ public:
         spaces.push_back(space);
         CPILayerLayout::SetColorSpace(space);
     }
+    void SetCropPreview(unsigned char on) override
+    {
+        crops.push_back(on);
+        CPILayerLayout::SetCropPreview(on);
+    }
     int16_t DoPrepare(VRect filterRect, VRect dstRect, const TChannelMap* dstMap, int mode, double rate,
                       const TChannelMap* srcMap, int depth, unsigned char* changed, int view) override
     {
@@ -148,6 +153,7 @@ public:
 
     std::vector<Heard> heard;
     std::vector<int> created, disposed, dirtied;
+    std::vector<unsigned char> crops;
     std::vector<short> spaces;
     std::vector<VRect> prepared;
     std::vector<TChannelMap> preparedMaps;

@@ -6,6 +6,7 @@
 #include "CLayoutEnvelopItem.h"
 
 #include "../../../../legacy/Image/LayerFilters/tests/LayerFiltersTestSupport.h"
+#include "CCard.h"
 #include "CLayoutBody.h"
 #include "CLayoutHeader.h"
 #include "CardTestSupport.h"
@@ -384,6 +385,21 @@ TEST_F(LayoutEnvelop, RenderingCopiesTheLayersPixelsOrTheGreyOfAnEmptyEnvelope)
     envelop->SetTopPt(200, 1);
     EXPECT_EQ(envelop->FilterSelf(&rect, &image, 3, 0, 1.0, "", 0, 1, 0), 0);
     EXPECT_TRUE(layer->calls.empty());
+}
+
+TEST_F(LayoutEnvelop, TheCardsDirtyingAndCropReachItsEnvelopes)
+{
+    CCard card(&controller, nullptr);
+    CLayoutElement* child = card.NewLayoutEnvelop(*envelop, 0);
+    ASSERT_NE(child, nullptr);
+    const int view = static_cast<CLayoutEnvelopItem*>(child)->GetView();
+    ASSERT_NE(view, -1);
+    layer->dirtied.clear();
+    card.Dirty(1);
+    EXPECT_EQ(layer->dirtied, (std::vector<int>{view}));
+    card.SetCropPreview(1);
+    card.SetCropPreview(0);
+    EXPECT_EQ(layer->crops, (std::vector<unsigned char>{1, 0}));
 }
 
 } // namespace

@@ -47,8 +47,16 @@ int16_t CPILayerSplitChannel::CalculateSrcInfo(VRect* srcRect, TChannelMap* srcM
     if (!_view(view))
         return kMissingErr;
     const VRect rect = dstRect ? *dstRect : VRect{};
-    // The colour channels, the layer mask and the spot and alpha channels.
-    TChannelMap map = SourceMapOf(_requested.Of(_view(view), dstMap), layerMap);
+    // The colour channels, the layer mask and the spot and alpha channels,
+    // in the document's own mode: the chosen channel is a number in the
+    // document's channel list, so the source is always the document's
+    // channels, whatever mode and planes the item showing the grey picture
+    // asks of this stage (a thumbnail asks for grey).
+    TChannelMap request = CopyMap(_requested.Of(_view(view), dstMap));
+    request.mode = -1;
+    request.composite = kSourceChannels;
+    request.extra = kSourceChannels;
+    TChannelMap map = SourceMapOf(&request, layerMap);
     for (int list : {1, 3, 4, 6})
         *ChannelWord(map, list) = 0;
     if (map.mode < 0 && layerMap)

@@ -7,6 +7,8 @@
 #include "CPILayerFilterCTNR.h"
 #include "CPILayerSpandera.h"
 #include "CPILayerSplitChannel.h"
+#include "CPSCMMConvertColor.h"
+#include "CPSCMMDraw.h"
 #include "CPSChannelProcs.h"
 #include "CPSLayerProcs.h"
 #include "CStPrefFileXML.h"
@@ -48,6 +50,10 @@ CNewDataController* sMemCTRL = nullptr;
 CPSLayerProcs* sLayerProcs = nullptr;
 CPSChannelProcs* sChannelProcs = nullptr;
 CStPrefFileXML* sPreferences = nullptr;
+// The drawing service and colour converter the rows' thumbnails are shown
+// through (into the list's drawing port, converted to the screen's sRGB).
+CPSCMMDraw* sDraw = nullptr;
+CPSCMMConvertColor* sConvertColor = nullptr;
 PSColorSpaceSuite1* sPSColorSpaceSuite = nullptr;
 SPPluginsSuite* sSPPluginsSuite = nullptr;
 
@@ -139,6 +145,8 @@ int32 SpanderaPlugin::ReloadPlugin(SPInterfaceMessage* message)
     sMemCTRL = new CNewDataController();
     sLayerProcs = new CPSLayerProcs(sMemCTRL);
     sChannelProcs = new CPSChannelProcs(sMemCTRL);
+    sDraw = new CPSCMMDraw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, sMemCTRL, nullptr, true);
+    sConvertColor = new CPSCMMConvertColor(sPSColorSpaceSuite);
     const NString vendor(qelIdentityText(&VendorGetPlugInVendor));
     const NString name(qelIdentityText(&VendorGetPlugInName) + ".xprf");
     sPreferences = new CStPrefFileXML(name, vendor);
@@ -150,6 +158,8 @@ int32 SpanderaPlugin::UnloadPlugin(SPInterfaceMessage* message)
     _freeRun();
     deleteAndClear(sLayerProcs);
     deleteAndClear(sChannelProcs);
+    deleteAndClear(sConvertColor);
+    deleteAndClear(sDraw);
     // Deleting the preference file saves it.
     deleteAndClear(sPreferences);
     deleteAndClear(sMemCTRL);
@@ -361,6 +371,8 @@ int32 SpanderaPlugin::Execute()
             _freeRun();
             return code;
         }
+        // The thumbnail fits the whole document into its rectangle.
+        mThumbnail->SetSourceSize(double(mDocInfo.width), double(mDocInfo.height));
         mListAdapter = std::make_unique<NVectorMarked>(&mItemList);
         mFiller = std::make_unique<CLayoutFillFromChnlViewList>(&mItemList);
 

@@ -64,14 +64,17 @@ protected:
         view = chain->CreateView(nullptr, CPILayerViewCTNR::kAutomaticID);
         chain->SetTileSize(VPoint{16, 16});
     }
-    int16_t measure()
+    int16_t measure() { return measure(-1, CPILayerFilter::kSourceChannels, 3, 1.0); }
+    // Asked for the planes of the mode by a caller of its own (mode -1: the
+    // source's channels), at the rate.
+    int16_t measure(int16_t mode, uint64_t composite, int dstMode, double rate)
     {
         TChannelMap map{};
-        map.mode = -1;
-        map.composite = CPILayerFilter::kSourceChannels;
+        map.mode = mode;
+        map.composite = composite;
         map.transparency = CPILayerFilter::kSourceChannels;
         unsigned char changed = 0;
-        if (const int16_t code = chain->DoPrepare(kWhole, kWhole, &map, 3, 1.0, &docMap, 8, &changed, view))
+        if (const int16_t code = chain->DoPrepare(kWhole, kWhole, &map, dstMode, rate, &docMap, 8, &changed, view))
             return code;
         return chain->DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view);
     }
@@ -158,6 +161,19 @@ TEST_F(CoverageStage, TheThumbnailStageShowsTheChosenChannelInGrey)
     // A null item keeps the channel.
     split->SetUserData(nullptr);
     EXPECT_EQ(split->GetSplitFilter()->GetChannel(), 1);
+}
+
+TEST_F(CoverageStage, TheThumbnailStageReadsTheDocumentsChannelsWhateverItsShowerAsks)
+{
+    // A row's thumbnail asks for grey with four composite planes, fitted
+    // larger than the design: an RGB document has three.
+    split = std::make_unique<CPILayerSplitChannel>(suite(), &controller);
+    build(split.get());
+    CChnlViewItem blue;
+    blue.SetNo(2);
+    split->SetUserData(&blue);
+    for (const double rate : {1.0, 2.5})
+        EXPECT_EQ(measure(1, 15, 1, rate), 0) << rate;
 }
 
 } // namespace

@@ -3,14 +3,18 @@
 // titles bold), a run
 // without 'Cmd ' that shows the dialog, the XML report chosen in the popup
 // and written where the save question answered, a cancelled save question
-// that keeps the dialog open and writes nothing, and the dialog grown
-// taller.
+// that keeps the dialog open and writes nothing, the dialog grown
+// taller, and the rows' channel thumbnails read back from the list.
 #include "DialogDriver.h"
 #include "HostFixture.h"
+#include "QelViewSnapshot.h"
 #include "TempDir.h"
+
+#include <cairo.h>
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <fstream>
@@ -196,6 +200,56 @@ TEST_F(CoveragePlugin, GrowingTheDialogKeepsTheButtonsAtTheBottomAndItsWidthFixe
     EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
     EXPECT_EQ(driver.failure(), "");
     EXPECT_TRUE(moved) << "OK at " << okTop << ", list " << listHeight << " high, width " << width;
+}
+
+// Rows are 105 pixels high; each thumbnail shows the 32 x 20 design whole,
+// never enlarged, centred in 80 x 80 pixels from (5, 5): the points read
+// lie a few pixels either side of its centre (45, 45). Red is 0 all over,
+// green 0 on the left half and 255 on the right, blue 255; beside the
+// design the list's own colour.
+TEST_F(CoveragePlugin, TheRowsShowTheirChannelsThumbnails)
+{
+    qelhost::DialogDriver driver(host());
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    std::string seen = "no picture of the list";
+    int tries = 0;
+    script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                                  wxWindow* list = wxWindow::FindWindowByName("9", &dialog);
+                                  if (!list)
+                                      return true;
+                                  cairo_surface_t* picture = qelmacui::SnapshotView(list);
+                                  if (!picture)
+                                      return ++tries > 200;
+                                  cairo_surface_flush(picture);
+                                  const auto grey = [&](int x, int y) {
+                                      const auto* row = cairo_image_surface_get_data(picture) +
+                                                        y * cairo_image_surface_get_stride(picture);
+                                      const uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
+                                      return int((v >> 16 & 0xFF) + (v >> 8 & 0xFF) + (v & 0xFF)) / 3;
+                                  };
+                                  const int red = grey(45, 45), greenLeft = grey(41, 105 + 45),
+                                            greenRight = grey(49, 105 + 45), blue = grey(45, 210 + 45),
+                                            outside = grey(20, 45);
+                                  cairo_surface_destroy(picture);
+                                  seen = "red " + std::to_string(red) + ", green " + std::to_string(greenLeft) +
+                                         "/" + std::to_string(greenRight) + ", blue " + std::to_string(blue) +
+                                         ", beside the design " + std::to_string(outside);
+                                  const bool shown = red < 8 && blue > 247 && std::abs(greenLeft - red) < 8 &&
+                                                     std::abs(greenRight - blue) < 8 && std::abs(outside - red) > 40 &&
+                                                     std::abs(outside - blue) > 40;
+                                  if (shown) {
+                                      seen.clear();
+                                      return true;
+                                  }
+                                  wxMilliSleep(20);
+                                  return ++tries > 200;
+                              }});
+    script.press = 2;
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_EQ(driver.failure(), "");
+    EXPECT_EQ(seen, "");
 }
 
 } // namespace
