@@ -1,20 +1,41 @@
 // The repeat dialog of an interactive run: the preview's pipeline over the
-// run's records, then the dialog made over the run's copies, run modally and
-// destroyed before the pipeline.
+// run's records with the document's embedded profile and its first
+// coloration on a layer the channel menu switches on, then the dialog made
+// over the run's copies, run modally and destroyed before the pipeline.
 
+#include "CPIVipsFileSharedList.h"
 #include "IterelleDialog.h"
 #include "IterellePlugin.h"
+#include "NColorations.h"
 #include "RepeatPreviewPipeline.h"
+#include "RepeatReloadObjects.h"
 
 int32 RunIterelleDialog(IterellePlugin& plugin, IterellePlugin::TDialogRecords& records)
 {
-    TRepeatPreviewPipeline pipeline(plugin.ChannelMap(), &records.rapport, &records.repeat);
+    const TDocumentInfo& doc = plugin.DocumentInfo();
+    TRepeatPreviewSource from;
+    from.width = doc.width;
+    from.height = doc.height;
+    from.resolution = doc.resolution;
+    NColorations* colorations = plugin.Colorations();
+    from.coloration = colorations && colorations->Size(-1) > 0 ? colorations->GetAt(0) : nullptr;
+    if (const TRepeatReloadObjects* reload = IterellePlugin::ReloadObjects()) {
+        from.files = reload->Files();
+        from.images = reload->Images();
+        from.draw = reload->Draw();
+    }
+    if (const TProfileDesc* profile = plugin.EmbeddedProfile()) {
+        from.profileSpace = profile->colorSpace;
+        from.profileName = profile->name.Data();
+    }
+    TRepeatPreviewPipeline pipeline(plugin.ChannelMap(), &records.rapport, &records.repeat, from);
     TIterellePreview preview;
     preview.filters = &pipeline.filters;
     preview.components = &pipeline.components;
     preview.repeater = &pipeline.repeater;
     preview.reader = &pipeline.reader;
-    preview.draw = &pipeline.draw;
+    preview.coloration = &pipeline.coloration;
+    preview.draw = pipeline.Drawer();
     preview.profileDescription = plugin.RGBProfileName();
     IterelleDialog dialog(plugin, records, preview);
     return int32(dialog.Run());

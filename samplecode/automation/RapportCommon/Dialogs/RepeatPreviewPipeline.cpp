@@ -15,14 +15,28 @@ PSChannelPortsSuite1* ports()
 
 TRepeatPreviewPipeline::TRepeatPreviewPipeline(const qelTypes::TChannelMap& documentMap,
                                                const qelTypes::TVRapportInfo* tile,
-                                               const qelTypes::TRepeatInfo* repeat)
+                                               const qelTypes::TRepeatInfo* repeat, const TRepeatPreviewSource& from)
     : map(documentMap), filters(ports(), ItemPane::MemoryController(), &map, &source),
-      reader(ports(), ItemPane::MemoryController()), repeater(ports(), ItemPane::MemoryController()),
-      components(ItemPane::MemoryController()),
-      draw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, ItemPane::MemoryController(), nullptr, false)
+      reader(ports(), ItemPane::MemoryController()),
+      coloration(ports(), ItemPane::MemoryController(), from.files, from.images, from.width, from.height,
+                 from.resolution),
+      repeater(ports(), ItemPane::MemoryController()), components(ItemPane::MemoryController()),
+      draw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, ItemPane::MemoryController(), nullptr, false),
+      drawer(from.draw)
 {
+    reader.SetRapportInfo(tile);
+    reader.SetRepeatInfo(repeat);
+    if (from.profileSpace >= 0)
+        reader.SetColorInfo(from.profileSpace, from.profileName.c_str());
+    coloration.SetColoration(from.coloration);
     repeater.SetRapportInfo(tile);
     repeater.SetRepeatInfo(repeat);
+    if (from.areaLimit)
+        repeater.SetCropPreview(1);
     filters.EnableFilter(1, filters.AddFilter(&reader));
+    if (from.colorationFirst)
+        filters.EnableFilter(0, filters.AddFilter(&coloration));
     filters.EnableFilter(1, filters.AddFilter(&repeater));
+    if (!from.colorationFirst)
+        filters.EnableFilter(0, filters.AddFilter(&coloration));
 }
