@@ -3,31 +3,15 @@
 // coloration on a layer the channel menu switches on, then the dialog made
 // over the run's copies, run modally and destroyed before the pipeline.
 
-#include "CPIVipsFileSharedList.h"
 #include "IterelleDialog.h"
 #include "IterellePlugin.h"
-#include "NColorations.h"
 #include "RepeatPreviewPipeline.h"
-#include "RepeatReloadObjects.h"
 
 int32 RunIterelleDialog(IterellePlugin& plugin, IterellePlugin::TDialogRecords& records)
 {
     const TDocumentInfo& doc = plugin.DocumentInfo();
-    TRepeatPreviewSource from;
-    from.width = doc.width;
-    from.height = doc.height;
-    from.resolution = doc.resolution;
-    NColorations* colorations = plugin.Colorations();
-    from.coloration = colorations && colorations->Size(-1) > 0 ? colorations->GetAt(0) : nullptr;
-    if (const TRepeatReloadObjects* reload = IterellePlugin::ReloadObjects()) {
-        from.files = reload->Files();
-        from.images = reload->Images();
-        from.draw = reload->Draw();
-    }
-    if (const TProfileDesc* profile = plugin.EmbeddedProfile()) {
-        from.profileSpace = profile->colorSpace;
-        from.profileName = profile->name.Data();
-    }
+    TRepeatPreviewSource from = RepeatPreviewSourceOf(doc, plugin.Colorations(), IterellePlugin::ReloadObjects(),
+                                                      plugin.EmbeddedProfile());
     TRepeatPreviewPipeline pipeline(plugin.ChannelMap(), &records.rapport, &records.repeat, from);
     TIterellePreview preview;
     preview.filters = &pipeline.filters;

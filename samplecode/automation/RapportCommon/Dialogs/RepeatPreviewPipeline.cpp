@@ -1,6 +1,11 @@
 #include "RepeatPreviewPipeline.h"
 
+#include "CPIVipsFileSharedList.h"
 #include "ItemPane.h"
+#include "NColorations.h"
+#include "RepeatReloadObjects.h"
+#include "TDocumentInfo.h"
+#include "TProfileDesc.h"
 
 #include <qelsdk/PIUSuites.h>
 
@@ -39,4 +44,24 @@ TRepeatPreviewPipeline::TRepeatPreviewPipeline(const qelTypes::TChannelMap& docu
     filters.EnableFilter(1, filters.AddFilter(&repeater));
     if (!from.colorationFirst)
         filters.EnableFilter(0, filters.AddFilter(&coloration));
+}
+
+TRepeatPreviewSource RepeatPreviewSourceOf(const TDocumentInfo& document, NColorations* colorations,
+                                           const TRepeatReloadObjects* reload, const TProfileDesc* profile)
+{
+    TRepeatPreviewSource from;
+    from.width = document.width;
+    from.height = document.height;
+    from.resolution = document.resolution;
+    from.coloration = colorations && colorations->Size(-1) > 0 ? colorations->GetAt(0) : nullptr;
+    if (reload) {
+        from.files = reload->Files();
+        from.images = reload->Images();
+        from.draw = reload->Draw();
+    }
+    if (profile) {
+        from.profileSpace = profile->colorSpace;
+        from.profileName = profile->name.Data();
+    }
+    return from;
 }

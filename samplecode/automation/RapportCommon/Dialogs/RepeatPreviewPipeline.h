@@ -24,6 +24,10 @@
 class CPIFileSharedList;
 class CPIImageRectSharedList;
 class NColoration;
+class NColorations;
+class TRepeatReloadObjects;
+struct TDocumentInfo;
+struct TProfileDesc;
 
 // What a run gives its preview besides the records.
 struct TRepeatPreviewSource {
@@ -45,6 +49,12 @@ struct TRepeatPreviewSource {
     // The plug-in's drawer; null draws through the pipeline's own.
     CStDraw* draw = nullptr;
 };
+
+// A run's source in the repeat's order: the document's size and resolution,
+// the first of its colorations (when it has any), the reload's lists and
+// drawer (when there are), the embedded profile (when there is one).
+TRepeatPreviewSource RepeatPreviewSourceOf(const TDocumentInfo& document, NColorations* colorations,
+                                           const TRepeatReloadObjects* reload, const TProfileDesc* profile);
 
 struct TRepeatPreviewPipeline {
     TRepeatPreviewPipeline(const qelTypes::TChannelMap& documentMap, const qelTypes::TVRapportInfo* tile,

@@ -8,11 +8,8 @@
 // destroyed before the pipeline.
 
 #include "CPIRapportComponent.h"
-#include "CPIVipsFileSharedList.h"
 #include "ItemPane.h"
-#include "NColorations.h"
 #include "RepeatPreviewPipeline.h"
-#include "RepeatReloadObjects.h"
 #include "TessoloDialog.h"
 #include "TessoloPlugin.h"
 
@@ -23,21 +20,8 @@ int32 RunTessoloDialog(TessoloPlugin& plugin)
     qelTypes::TRepeatInfo previewRepeat{};
     qelRapp_ResetRepeat(&previewRepeat, doc.resolution);
 
-    TRepeatPreviewSource from;
-    from.width = doc.width;
-    from.height = doc.height;
-    from.resolution = doc.resolution;
-    NColorations* colorations = plugin.Colorations();
-    from.coloration = colorations && colorations->Size(-1) > 0 ? colorations->GetAt(0) : nullptr;
-    if (const TRepeatReloadObjects* reload = TessoloPlugin::ReloadObjects()) {
-        from.files = reload->Files();
-        from.images = reload->Images();
-        from.draw = reload->Draw();
-    }
-    if (const TProfileDesc* profile = plugin.EmbeddedProfile()) {
-        from.profileSpace = profile->colorSpace;
-        from.profileName = profile->name.Data();
-    }
+    TRepeatPreviewSource from = RepeatPreviewSourceOf(doc, plugin.Colorations(), TessoloPlugin::ReloadObjects(),
+                                                      plugin.EmbeddedProfile());
     from.colorationFirst = true;
     from.areaLimit = true;
 

@@ -7,6 +7,9 @@
 #include "PreviewTestSupport.h"
 
 #include "NColoration.h"
+#include "NColorations.h"
+#include "TDocumentInfo.h"
+#include "TProfileDesc.h"
 #include "RepeatPreviewPipeline.h"
 #include "TessoloPreviewGroup.h"
 
@@ -121,6 +124,29 @@ TEST_F(PreviewPipeline, TheChannelMenuSwitchesTheColorationForTheCompositeOfADoc
         menu.Choose(0);
         EXPECT_EQ(pipeline.coloration.IsEnable(), c.compositeColoured);
     }
+}
+
+TEST_F(PreviewPipeline, ARunsSourceIsTheDocumentItsFirstColorationAndProfile)
+{
+    TDocumentInfo doc{};
+    doc.width = 640;
+    doc.height = 480;
+    doc.resolution = 150;
+    TProfileDesc profile;
+    profile.colorSpace = 0;
+    profile.name = NString("Design RGB");
+    NColorations none;
+    TRepeatPreviewSource from = RepeatPreviewSourceOf(doc, &none, nullptr, &profile);
+    EXPECT_EQ(from.width, 640);
+    EXPECT_EQ(from.height, 480);
+    EXPECT_EQ(from.resolution, 150);
+    EXPECT_EQ(from.coloration, nullptr);
+    EXPECT_EQ(from.profileSpace, 0);
+    EXPECT_EQ(from.profileName, "Design RGB");
+    EXPECT_EQ(from.files, nullptr);
+    EXPECT_EQ(from.draw, nullptr);
+    // Without a profile the reader is given none.
+    EXPECT_EQ(RepeatPreviewSourceOf(doc, nullptr, nullptr, nullptr).profileSpace, -1);
 }
 
 } // namespace
