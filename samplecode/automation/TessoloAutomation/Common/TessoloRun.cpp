@@ -7,6 +7,7 @@
 
 #include "TessoloExports.h"
 
+#include "CStPrefColorSettings.h"
 #include "CStProfileList.h"
 #include "CStProgress.h"
 #include "ExecuteRapportDetection.h"
@@ -256,10 +257,13 @@ void TessoloRapport::_interactive()
     _setWatch(true);
     _progress = BeginProgress(true);
     std::string rgb, cmyk;
-    if (PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(), rgb, cmyk) ==
-        0)
-        QelVips::InitWorkingProfiles(rgb.empty() ? nullptr : rgb.c_str(), nullptr,
-                                     cmyk.empty() ? nullptr : cmyk.c_str(), nullptr, nullptr, 0);
+    _check(PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(), rgb, cmyk));
+    // The preview's conversions and the coloration layer work in these.
+    CStPrefColorSettings::SetRGBWorkingProfile(rgb.c_str());
+    CStPrefColorSettings::SetCMYKWorkingProfile(cmyk.c_str());
+    CStPrefColorSettings::SetLabWorkingProfile("Generic Lab Profile");
+    QelVips::InitWorkingProfiles(rgb.empty() ? nullptr : rgb.c_str(), nullptr,
+                                 cmyk.empty() ? nullptr : cmyk.c_str(), nullptr, nullptr, 0);
     if (!_rapportFound)
         ExecuteRappDetection(_rapportInfo, nullptr);
     UpdateRepeatAutoRapport();
