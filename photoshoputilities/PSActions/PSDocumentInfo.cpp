@@ -9,8 +9,6 @@
 
 using namespace psactions;
 
-int32_t sPSCurrDocIndex = -1;
-
 namespace {
 
 constexpr DescriptorClassID kDocument = FourCC("Dcmn");

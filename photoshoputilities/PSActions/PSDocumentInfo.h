@@ -12,7 +12,11 @@
 #include "PSActionsBase.h"
 #include "TDocumentInfo.h"
 
-extern int32_t sPSCurrDocIndex;
+// Defined alone in PSCurrDocIndex.cpp, so that a bundle that exports the
+// index by name (the rapport plug-in's) defines it itself and the archive's
+// definition is never linked in; default visibility, so that every use here
+// reaches that one.
+__attribute__((visibility("default"))) extern int32_t sPSCurrDocIndex;
 
 int32_t PSGetDocumentTitle(char* buffer, uint32_t size);
 int32_t PSGetDocumentID(int32_t* id);

@@ -10,6 +10,7 @@
 #include "CustomSuiteTable.h"
 #include "ProfileListFile.h"
 #include "ProgressDialog.h"
+#include "RepeatReloadObjects.h"
 #include "UGlobalADMSuites.h"
 #include "qelADMBasic.h"
 
@@ -25,6 +26,7 @@ CNewDataController* sMemCTRL = nullptr;
 CPSLayerProcs* sLayerProcs = nullptr;
 CPSChannelProcs* sChannelProcs = nullptr;
 CStPrefFileXML* sPreferences = nullptr;
+TRepeatReloadObjects* sReloadObjects = nullptr;
 PSColorSpaceSuite1* sPSColorSpaceSuite = nullptr;
 SPPluginsSuite* sSPPluginsSuite = nullptr;
 
@@ -68,6 +70,11 @@ void IterellePlugin::ReleaseCustomSuites()
     qelframe::ReleaseCustomSuiteTable(gImportSuites);
 }
 
+const TRepeatReloadObjects* IterellePlugin::ReloadObjects()
+{
+    return sReloadObjects;
+}
+
 int32 IterellePlugin::ReloadPlugin(SPInterfaceMessage* message)
 {
     const int32 result = AutomationWXPlugin::ReloadPlugin(message);
@@ -82,6 +89,7 @@ int32 IterellePlugin::ReloadPlugin(SPInterfaceMessage* message)
 
     sMemCTRL = new CNewDataController();
     SetMemoryController(sMemCTRL);
+    sReloadObjects = new TRepeatReloadObjects(sMemCTRL, sPSColorSpaceSuite);
     sLayerProcs = new CPSLayerProcs(sMemCTRL);
     sChannelProcs = new CPSChannelProcs(sMemCTRL);
     // The rapport plug-in's file is read first: opening a preference file
@@ -97,6 +105,7 @@ int32 IterellePlugin::UnloadPlugin(SPInterfaceMessage* message)
     deleteAndClear(sChannelProcs);
     // Deleting the preference file saves it.
     deleteAndClear(sPreferences);
+    deleteAndClear(sReloadObjects);
     SetMemoryController(nullptr);
     deleteAndClear(sMemCTRL);
     qelframe::SaveProfileList(qelframe::ProfileListPath(vendor()), "Repeat");

@@ -19,6 +19,7 @@
 #include <string>
 
 class ProgressDialog;
+class TRepeatReloadObjects;
 
 class IterellePlugin : public AutomationWXPlugin, public IterelleRepeat {
 public:
@@ -32,6 +33,8 @@ public:
 
     static int32 AcquireCustomSuites();
     static void ReleaseCustomSuites();
+    // The preview's process-wide objects from reload to unload, else null.
+    static const TRepeatReloadObjects* ReloadObjects();
 
     // Records the dialog edits while it is open.
     using IterelleRepeat::TDialogRecords;

@@ -22,6 +22,7 @@
 #include "ResourcesHelperCaller.h"
 #include "TvexPRLCaller.h"
 
+#include "NColorations.h"
 #include "NPath.h"
 #include "TChannelInfo.h"
 #include "TDocumentInfo.h"
@@ -33,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -163,6 +165,10 @@ public:
     int32 PlayMode() const { return _playMode; }
     bool Detected() const { return _detected; }
     const std::string& RGBProfileName() const { return _rgbProfile; }
+    // The document's colorations while a dialog run lasts, else null.
+    NColorations* Colorations() { return _colorations.get(); }
+    // The document's embedded profile of the run, when it had one.
+    const TProfileDesc* EmbeddedProfile() const { return _hasProfile ? &_profile : nullptr; }
     void SetRGBProfileName(const std::string& name) { _rgbProfile = name; }
     // The memory controller that the channel-pixels plug-in's 'RdWr' names
     // (the plug-in's, made at reload; the detection's too).
@@ -253,6 +259,7 @@ private:
     std::vector<unsigned char> _profileBytes;
     bool _hasProfile = false;
     int32_t _rulerUnit = 0;
+    std::unique_ptr<NColorations> _colorations;
 
     // The build's working state.
     double _scale = 1;

@@ -28,6 +28,7 @@
 #include "RapportDialog.h"
 #include "RapportTexts.h"
 #include "TargetHistoryStep.h"
+#include "UPSColoration.h"
 
 #include "qelsdk/PIProperties.h"
 #include "qelsdk/PIUSuites.h"
@@ -287,6 +288,10 @@ void IterelleRepeat::_interactive()
     ExecuteReadResources();
     if (!_found)
         ExecuteRappDetection(_rapportInfo, nullptr);
+    // The preview's coloration layer colours the document by the first one.
+    _colorations = std::make_unique<NColorations>(0);
+    _check(UPSColoration::ReadPreviewColorations(this, *_colorations, _folder, _title, _rgbProfile, _cmykProfile,
+                                                 _channelMap, _channels, Text(16071), Text(16070)));
 
     TDialogRecords d{};
     std::memcpy(d.newName, _newName, sizeof d.newName);
@@ -386,6 +391,7 @@ void IterelleRepeat::_endRun(int32& result)
     if (_relayStopped)
         guarded([&] { CallTvexPRL(K("Strt")); });
     _relayStopped = false;
+    _colorations.reset();
     if (_worldStarted)
         QelVips::Terminate();
     _worldStarted = false;

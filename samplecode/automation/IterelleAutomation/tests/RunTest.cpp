@@ -118,7 +118,19 @@ TEST_F(RepeatRun, TheDialogsAnswersDecide)
 {
     design();
     repeat->dialogAnswer = 2;
+    std::string colorationsName;
+    repeat->onDialog = [&](TestRepeat::TDialogRecords&) {
+        // The dialog's preview has the document's colorations: one made from
+        // its channels, in a collection named after the title.
+        NColorations* colorations = repeat->Colorations();
+        NString name;
+        if (colorations && colorations->Size() == 1 && colorations->AttributeForKey("Name", name))
+            colorationsName = name.Data();
+    };
     EXPECT_EQ(doIt(Desc(), 1), IterelleRepeat::kCancelled);
+    EXPECT_FALSE(colorationsName.empty());
+    EXPECT_EQ(repeat->Colorations(), nullptr);
+    repeat->onDialog = nullptr;
     EXPECT_EQ(repeat->dialogs, 1);
     EXPECT_EQ(storedTile().dropDenominator, 1);
 

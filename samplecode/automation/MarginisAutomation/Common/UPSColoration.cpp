@@ -1,5 +1,7 @@
 #include "UPSColoration.h"
 
+#include "NColoration.h"
+#include "NPath.h"
 #include "NProfile.h"
 #include "NXML.h"
 #include "PSStandardResources.h"
@@ -102,5 +104,34 @@ int32_t UPSColoration::UpdateColorationResources(NColorations& colorations, qelT
     UNColoration::FillColorationFromMap(made.get(), &map, channels, backgroundName, composite, engine);
     made->SetAttributeForKey("Name", NString(name, 4));
     colorations.PushBack(made.release(), false);
+    return 0;
+}
+
+int32_t UPSColoration::ReadPreviewColorations(ResourcesHelperCaller* caller, NColorations& colorations,
+                                              const std::string& folder, const std::string& title,
+                                              const std::string& rgbProfile, const std::string& cmykProfile,
+                                              qelTypes::TChannelMap& map, const std::vector<TChannelInfo>& channels,
+                                              const std::string& background, const std::string& name)
+{
+    constexpr int32_t kUTF8 = 4;
+    const auto unmarked = [](std::string text) {
+        return text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
+    };
+    colorations.SetRelativePath(NPath(NString(unmarked(folder), kUTF8)));
+    if (const int32_t code = ReadColorationResources(caller, colorations, rgbProfile, cmykProfile))
+        return code;
+    std::string base = unmarked(title);
+    if (const size_t dot = base.find_last_of('.'); dot != std::string::npos && dot > 0)
+        base.resize(dot);
+    colorations.SetAttributeForKey("Name", NString(base, kUTF8));
+    bool composite = false;
+    if (!colorations.AttributeForKey("UseCompositeChannels", &composite))
+        composite = false;
+    if (const int32_t code = UpdateColorationResources(colorations, map, channels, background.substr(0, 64),
+                                                       name.substr(0, 64), composite))
+        return code;
+    if (colorations.Size(-1) > 0)
+        if (NColoration* first = colorations.GetAt(0))
+            first->ProofingAddr()->SetAttributeForKey("Active", "N");
     return 0;
 }

@@ -36,6 +36,17 @@ public:
                                              const std::vector<TChannelInfo>& channels,
                                              const std::string& background, const std::string& name,
                                              bool composite, int engine = 0);
+    // The colorations a repeat preview colours the document with: read as
+    // above with the document's folder (marked or not, empty for a document
+    // never saved) as their relative path, named after the title without
+    // its extension, brought in step with the channels (the texts cut to 64
+    // bytes; the composite flag is the collection's "UseCompositeChannels"),
+    // the first one's proofing off ("Active" "N"). 0 or the first failure.
+    static int32_t ReadPreviewColorations(ResourcesHelperCaller* caller, NColorations& colorations,
+                                          const std::string& folder, const std::string& title,
+                                          const std::string& rgbProfile, const std::string& cmykProfile,
+                                          qelTypes::TChannelMap& map, const std::vector<TChannelInfo>& channels,
+                                          const std::string& background, const std::string& name);
 };
 
 // The default read procedure: reads nothing; 0.

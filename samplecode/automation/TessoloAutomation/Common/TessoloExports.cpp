@@ -17,6 +17,8 @@ int32_t* sEventSelectLayerID = nullptr;
 int32_t sEventSelectLayerCount = 0;
 TDocumentInfo sSrcDocInfo = {};
 int32_t sImageMaxSize = 300000;
+// The scripting helpers' own index gives way to this one (theirs is weak).
+int32_t sPSCurrDocIndex = -1;
 
 std::vector<TAutoRapportDocument> sAutoRapportDocID;
 std::vector<TLayerInfo> sSrcLayersInfo;

@@ -60,6 +60,9 @@ TESSOLO_EXPORT int32_t Execute(void* plugin);
 TESSOLO_EXPORT extern std::vector<TAutoRapportDocument> sAutoRapportDocID;
 TESSOLO_EXPORT extern std::vector<TLayerInfo> sSrcLayersInfo;
 TESSOLO_EXPORT extern std::vector<TChannelInfo> sSrcChannelsInfo;
+// The scripting helpers' current-document index (-1 until a run sets it),
+// declared as they declare it (PSDocumentInfo.h).
+TESSOLO_EXPORT extern int32_t sPSCurrDocIndex;
 
 // The library's own names of the exported functions, which the bundle's
 // exported ones forward to (an archive's symbols stay hidden in a bundle).

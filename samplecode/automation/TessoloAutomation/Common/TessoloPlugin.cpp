@@ -12,6 +12,7 @@
 #include "ProductSettings.h"
 #include "ProgressDialog.h"
 #include "ProgressDisplay2Dialog.h"
+#include "RepeatReloadObjects.h"
 #include "UGlobalADMSuites.h"
 #include "qelADMBasic.h"
 #include "qelCMM.h"
@@ -32,6 +33,7 @@ CNewDataController* sMemCTRL = nullptr;
 CPSLayerProcs* sLayerProcs = nullptr;
 CPSChannelProcs* sChannelProcs = nullptr;
 CStPrefFileXML* sPreferences = nullptr;
+TRepeatReloadObjects* sReloadObjects = nullptr;
 PSColorSpaceSuite1* sPSColorSpaceSuite = nullptr;
 SPPluginsSuite* sSPPluginsSuite = nullptr;
 
@@ -89,6 +91,11 @@ void TessoloPlugin::ReleaseCustomSuites()
     qelframe::ReleaseCustomSuiteTable(gImportSuites);
 }
 
+const TRepeatReloadObjects* TessoloPlugin::ReloadObjects()
+{
+    return sReloadObjects;
+}
+
 int32 TessoloPlugin::ReloadPlugin(SPInterfaceMessage* message)
 {
     const int32 result = AutomationWXPlugin::ReloadPlugin(message);
@@ -103,6 +110,7 @@ int32 TessoloPlugin::ReloadPlugin(SPInterfaceMessage* message)
 
     sMemCTRL = new CNewDataController();
     SetMemoryController(sMemCTRL);
+    sReloadObjects = new TRepeatReloadObjects(sMemCTRL, sPSColorSpaceSuite);
     sLayerProcs = new CPSLayerProcs(sMemCTRL);
     sChannelProcs = new CPSChannelProcs(sMemCTRL);
 
@@ -128,6 +136,7 @@ int32 TessoloPlugin::UnloadPlugin(SPInterfaceMessage* message)
     deleteAndClear(sChannelProcs);
     // Deleting the preference file saves it.
     deleteAndClear(sPreferences);
+    deleteAndClear(sReloadObjects);
     SetMemoryController(nullptr);
     deleteAndClear(sMemCTRL);
     if (qelCMM_SaveProfileListToFile(profileListPath().c_str()) != 0)

@@ -19,6 +19,7 @@
 
 class ProgressDialog;
 class ProgressDisplay2Dialog;
+class TRepeatReloadObjects;
 
 class TessoloPlugin : public AutomationWXPlugin, public TessoloRapport {
 public:
@@ -32,6 +33,8 @@ public:
 
     static int32 AcquireCustomSuites();
     static void ReleaseCustomSuites();
+    // The preview's process-wide objects from reload to unload, else null.
+    static const TRepeatReloadObjects* ReloadObjects();
 
     // What the rapport dialog works with.
     SPPluginRef PluginRef() const { return fPluginRef; }

@@ -7,6 +7,7 @@
 
 #include "TessoloExports.h"
 
+#include "CStPrefColorSettings.h"
 #include "CStProfileList.h"
 #include "CStProgress.h"
 #include "ExecuteRapportDetection.h"
@@ -256,10 +257,13 @@ void TessoloRapport::_interactive()
     _setWatch(true);
     _progress = BeginProgress(true);
     std::string rgb, cmyk;
-    if (PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(), rgb, cmyk) ==
-        0)
-        QelVips::InitWorkingProfiles(rgb.empty() ? nullptr : rgb.c_str(), nullptr,
-                                     cmyk.empty() ? nullptr : cmyk.c_str(), nullptr, nullptr, 0);
+    _check(PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(), rgb, cmyk));
+    // The preview's conversions and the coloration layer work in these.
+    CStPrefColorSettings::SetRGBWorkingProfile(rgb.c_str());
+    CStPrefColorSettings::SetCMYKWorkingProfile(cmyk.c_str());
+    CStPrefColorSettings::SetLabWorkingProfile("Generic Lab Profile");
+    QelVips::InitWorkingProfiles(rgb.empty() ? nullptr : rgb.c_str(), nullptr,
+                                 cmyk.empty() ? nullptr : cmyk.c_str(), nullptr, nullptr, 0);
     if (!_rapportFound)
         ExecuteRappDetection(_rapportInfo, nullptr);
     UpdateRepeatAutoRapport();
@@ -322,22 +326,8 @@ void TessoloRapport::_interactive()
 void TessoloRapport::_readColorations(const std::string& rgb, const std::string& cmyk)
 {
     _colorations = std::make_unique<NColorations>(0);
-    _colorations->SetRelativePath(NPath(NString(_folder, 4)));
-    _check(UPSColoration::ReadColorationResources(this, *_colorations, rgb, cmyk));
-    std::string base = _title;
-    if (base.rfind("\xEF\xBB\xBF", 0) == 0)
-        base = base.substr(3);
-    if (const size_t dot = base.find_last_of('.'); dot != std::string::npos && dot > 0)
-        base.resize(dot);
-    _colorations->SetAttributeForKey("Name", NString(base, 4));
-    bool composite = false;
-    if (!_colorations->AttributeForKey("UseCompositeChannels", &composite))
-        composite = false;
-    _check(UPSColoration::UpdateColorationResources(*_colorations, _channelMap, _channels,
-                                                    Text(16081).substr(0, 64), Text(16080).substr(0, 64),
-                                                    composite));
-    if (NColoration* first = _colorations->GetAt(0))
-        first->ProofingAddr()->SetAttributeForKey("Active", "N");
+    _check(UPSColoration::ReadPreviewColorations(this, *_colorations, _folder, _title, rgb, cmyk, _channelMap,
+                                                 _channels, Text(16081), Text(16080)));
 }
 
 void TessoloRapport::_readEmbeddedProfile()

@@ -227,7 +227,8 @@ TEST(RapportBundle, ItsFunctionsAndGlobalsAreReachedByName)
                                    "sSrcDocInfo",
                                    "sSrcLayersInfo",
                                    "sSrcChannelsInfo",
-                                   "sImageMaxSize"};
+                                   "sImageMaxSize",
+                                   "sPSCurrDocIndex"};
     for (const char* name : globals)
         EXPECT_NE(dlsym(bundle, name), nullptr) << name;
     const char* const functions[] = {"Execute",       "GetAutoRapportDocID", "SetAutoRapportDocID",
@@ -256,6 +257,7 @@ TEST(RapportBundle, ItsFunctionsAndGlobalsAreReachedByName)
     for (const char* name : {"Execute", "SuspendOffset", "SuspendResize"})
         EXPECT_EQ(reinterpret_cast<Callback>(dlsym(bundle, name))(nullptr), 0x5061726D) << name; // 'Parm'
     EXPECT_EQ(*static_cast<int32_t*>(dlsym(bundle, "sImageMaxSize")), 300000);
+    EXPECT_EQ(*static_cast<int32_t*>(dlsym(bundle, "sPSCurrDocIndex")), -1);
 }
 
 } // namespace

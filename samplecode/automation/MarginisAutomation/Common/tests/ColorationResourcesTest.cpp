@@ -66,5 +66,46 @@ TEST_F(ColorationResources, TheXMLResourceIsReadAndKeptInStepWithTheChannels)
     EXPECT_EQ(name, "Stored");
 }
 
+TEST_F(ColorationResources, APreviewsColorationsAreNamedAfterTheTitleWithTheirFolderAndProofingOff)
+{
+    Document& doc = rgbDocument(4, 4);
+    map.mode = 3;
+    map.composite = 7;
+    NColorations colorations;
+    const std::string longName(80, 'n');
+    ASSERT_EQ(UPSColoration::ReadPreviewColorations(nullptr, colorations, "\xEF\xBB\xBF/designs/spring",
+                                                    "\xEF\xBB\xBF" "rose.v2.tif", "sRGB IEC61966-2.1",
+                                                    "Generic CMYK", map, channels(doc), "Paper", longName),
+              0);
+    NString name;
+    ASSERT_TRUE(colorations.AttributeForKey("Name", name));
+    EXPECT_EQ(name.Data(), "rose.v2");
+    EXPECT_EQ(colorations.RelativePath().Data(), "/designs/spring");
+    ASSERT_EQ(colorations.Size(), 1);
+    NColoration* first = colorations.GetAt(0);
+    std::string made;
+    ASSERT_TRUE(first->Data().GetMainAttributeByName("Name", made));
+    // The name the plug-in's string gives is cut to its 64 bytes.
+    EXPECT_EQ(made, longName.substr(0, 64));
+    NString active;
+    ASSERT_TRUE(first->ProofingAddr()->AttributeForKey("Active", active));
+    EXPECT_EQ(active.Data(), "N");
+}
+
+TEST_F(ColorationResources, APreviewOfADocumentNeverSavedHasNoFolder)
+{
+    Document& doc = rgbDocument(4, 4);
+    map.mode = 3;
+    map.composite = 7;
+    NColorations colorations;
+    ASSERT_EQ(UPSColoration::ReadPreviewColorations(nullptr, colorations, "", "Untitled-1", "sRGB IEC61966-2.1",
+                                                    "Generic CMYK", map, channels(doc), "Paper", "Design"),
+              0);
+    NString name;
+    ASSERT_TRUE(colorations.AttributeForKey("Name", name));
+    EXPECT_EQ(name.Data(), "Untitled-1");
+    EXPECT_TRUE(colorations.RelativePath().Data().empty());
+}
+
 } // namespace
 } // namespace qelhost::testing
