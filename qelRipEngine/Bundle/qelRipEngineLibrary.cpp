@@ -13,6 +13,7 @@
 #include "QelRipEngineExceptions.h"
 #include "QelRipEngineNotificationCenter.h"
 #include "QelVips.h"
+#include "RipCallFrame.h"
 #include "TXJBCache.h"
 #include "qelRE.h"
 
@@ -239,6 +240,17 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
 }
 
 } // namespace
+
+// The frame for the handle functions of the bundle's other sources.
+int qelre::RunFrame(void* handle, unsigned steps, const std::function<int(CRipEngineData&)>& work)
+{
+    return frame(handle, steps, work);
+}
+
+void qelre::ReportCurrent()
+{
+    reportCurrent();
+}
 
 extern "C" {
 

@@ -80,4 +80,51 @@ QEL_RE_API int qelRE_Reset(void* job);
 QEL_RE_API int qelRE_SetErrorHandlerCB(void* job, qelRE_ErrorHandlerCB callback, void* userData);
 QEL_RE_API int qelRE_SetSourceProviderCB(void* job, const char* sourceId, void* callback, void* userData);
 
+
+// Settings of an open job and information read from it. Settings that
+// change the output (zoom, output profile, resize, post transformations) make
+// the job's stored previews and information files stale. The information
+// functions answer the size a buffer needs (its terminating zero included) and
+// copy only into a buffer that holds it; a short buffer is left untouched.
+QEL_RE_API int qelRE_SetZoom(void* job, double zoom);
+// A zoom of 0 or less on either axis is refused (-1, one report, code 0).
+QEL_RE_API int qelRE_SetZoomEx(void* job, double zoomX, double zoomY);
+QEL_RE_API int qelRE_SetProofingProfile(void* job, const char* profile, const char* cmm, const char* intent,
+                                        bool blackPoint);
+QEL_RE_API int qelRE_SetProofingProfileEx(void* job, const char* proofingProfile, const char* outputProfile,
+                                          const char* cmm, const char* intent, bool blackPoint, bool whiteProof,
+                                          bool blackProof);
+// Always -1 with one report: the RIP colour engine cannot be set here.
+QEL_RE_API int qelRE_SetOutputRipCMM(void* job, const char* engine, const char* file, const char* curve);
+QEL_RE_API int qelRE_SetOutputRipCMMEx(void* job, const char* engine, const char* file, const char* curve,
+                                       unsigned long flags);
+QEL_RE_API int qelRE_SetOutputProfile(void* job, const char* profile);
+// cmm 0 lcms, 1 adobe, 2 native (else none); intent 0 perceptual,
+// 1 saturation, 2 relative, 3 absolute, 4 match (else relative); quality
+// 0 draft, 1 normal, 2 hq (else normal).
+QEL_RE_API int qelRE_SetOutputProfileEx(void* job, const char* profile, unsigned long cmm, const char* space,
+                                        unsigned long intent, bool blackPoint, bool whiteProof, bool blackProof,
+                                        bool hiResPreCalc, bool loResPreCalc, unsigned long quality,
+                                        bool gamutCheck);
+QEL_RE_API int qelRE_UpdateRipSettings(void* job, const char* settings);
+QEL_RE_API int qelRE_SetOutputPrintScheme(void* job, const char* path);
+// page -1: every page.
+QEL_RE_API int qelRE_ResizePage(void* job, int page, const char* width, const char* height);
+QEL_RE_API int qelRE_ResizePageEx(void* job, int page, const char* width, const char* height,
+                                  unsigned long flags);
+QEL_RE_API int qelRE_SetPagePostTransform(void* job, int page, const char* transforms);
+// Posts the message to the job's observers of that name with the address of
+// a record { int value; void* userData; }.
+QEL_RE_API int qelRE_SendMessage(void* job, const char* message, int value, void* userData);
+// The key "Page@1.Object@0.angle" addresses one element; always 0.
+QEL_RE_API int qelRE_SendObjectMessage(void* job, const char* message, const char* key, const char* value);
+QEL_RE_API int qelRE_PageInfo(void* job, char* buffer, size_t size, unsigned page, unsigned flags);
+// The output profile's bytes; its size, 0 without one, -1 on failure.
+QEL_RE_API int qelRE_GetJobProfile(void* job, char* buffer, size_t size, int page);
+// The page's coverage and histogram text; -1 for a buffer too small for it.
+QEL_RE_API int qelRE_PageHistogram(void* job, char* buffer, size_t size, int page);
+// The output channels of a colour-engine transform file: 0 no file, -1 no
+// transform, -2 a failure.
+QEL_RE_API int qelRE_ChromundCMM_GetChannels(const char* transformFile, const char* parameters);
+
 } // extern "C"

@@ -52,6 +52,7 @@ class NRipJob;
 class NRipPage;
 class NRipObject;
 class NRipTransform;
+struct TProofingInfo;
 
 struct re_TRANSFORM {
     NRipTransform* transform = nullptr;
@@ -128,6 +129,43 @@ public:
     // engine.
     void SetOutputBPC(int32_t bits);
 
+    // --- Settings (NRipEngineSettings.cpp) ------------------------------------------------
+    // Each setting but the demand style leaves the engine marked, so the next
+    // page request rebuilds the pages with it.
+    static constexpr const char* kZoom = "Zoom";
+    static constexpr const char* kRestoreDefaultMatrix = "RestoreDefaultMatrix";
+    static constexpr const char* kOutputProfile = "OutputProfile";
+    static constexpr const char* kOutputRipCMM = "OutputRipCMM";
+    static constexpr const char* kProofingProfile = "ProofingProfile";
+    // Pages and objects back to the identity matrix, then "Zoom" (two
+    // doubles) and "Preprocess"; 0.
+    long SetZoom(double x, double y);
+    void RestoreDefaultMatrix();
+    // "OutputProfile" / "OutputRipCMM" with the arguments in order, then
+    // Empty; 0. What an observer raises (the output refusing the profile)
+    // reaches the caller and the engine is not emptied.
+    long SetOutputProfile(const NString& filename, const NString& cmm, const NString& space,
+                          const NString& intent, bool blackPoint, bool whiteProof, bool blackProof,
+                          bool hiResPreCalc, bool loResPreCalc, const NString& quality, bool gamutCheck);
+    long SetOutputRipCMM(const NString& engine, const NString& fileName, const NString& curve,
+                         unsigned long flags);
+    // "ProofingProfile", then Empty; a failure is reported and logged and the
+    // engine not emptied.
+    void SetProofing(const TProofingInfo& proofing);
+    // Replaces the post transformations of one page or of every page (-1)
+    // with the XML text; 0, or -1 (a page below -1, no pages, an index not
+    // below the count; a failure reported and logged, the engine not marked).
+    int SetPagePostTransforms(int page, const NString& transformations);
+    // Resizes one page or every page (-1) as NRipPage::Resize; 0 or -1 as
+    // SetPagePostTransforms, a refused page resize included.
+    int ResizePage(int page, const NString& width, const NString& height, unsigned long flags);
+    // The key "Page@1.Object@0.Transformation@2.name" walks from the job to
+    // the element and hands it the rest; the element's answer, 0 when nothing
+    // was addressed, -1 on failure (reported, logged).
+    int SendMessage(const char* message, const char* key, const char* value);
+    static int _sendMessageByKey(NRipBaseObject* element, const char* message, const char* key,
+                                 const char* value);
+
     // --- Callbacks ----------------------------------------------------------------------
     void SetNotifyFn(NotifyFn fn, void* user);
     void SetPageNotifyFn(PageNotifyFn fn, void* user);
@@ -147,7 +185,8 @@ public:
     void EndProgress(bool succeeded);
 
     int32_t DemandStyle() const { return _demandStyle; }
-    void SetDemandStyle(int32_t style) { _demandStyle = style; }
+    // -1 (no hint) to 3; any other value stores -1.
+    void SetDemandStyle(int32_t style) { _demandStyle = style >= -1 && style <= 3 ? style : -1; }
     NRipJob* Job() const { return _job; }
 
     // Observer handlers: (the engine, the payload).

@@ -1,0 +1,26 @@
+#pragma once
+
+// The call frame every handle function of the bundle runs its work in (see
+// qelRipEngineLibrary.cpp): a null handle or one without a job answers -1;
+// otherwise the handle's lock, the process's first error handler and the
+// handle's own on this thread, then the steps asked for: the job's
+// notification filter on this thread, the preprocessing on demand and the
+// cancellation check. Whatever the work raises is reported and answers -1.
+
+#include <functional>
+
+class CRipEngineData;
+
+namespace qelre {
+
+constexpr unsigned kFrameFilter = 0x1;
+constexpr unsigned kFramePreprocess = 0x2;
+constexpr unsigned kFrameCancel = 0x4;
+constexpr unsigned kFrameAll = kFrameFilter | kFramePreprocess | kFrameCancel;
+
+int RunFrame(void* handle, unsigned steps, const std::function<int(CRipEngineData&)>& work);
+
+// Hands what is being caught to the current error handler (inside a catch).
+void ReportCurrent();
+
+} // namespace qelre
