@@ -492,6 +492,7 @@ TEST_F(TBundle, AnAbortFromAnotherThreadDoesNotWaitForTheRunningCall)
     EXPECT_TRUE(meanwhile.reports.Holds("Process cancelled"));
     closeJob(&handle);
     EXPECT_EQ(handle, nullptr);
+}
 
 namespace {
 

@@ -1,0 +1,215 @@
+// The bundle's setting and information functions, bound by name as the
+// queue monitor binds them: their answers, their reports, the size protocol
+// of the information functions and which calls make the next one
+// preprocess the job again.
+
+#include "qelRE.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kTicket[] =
+    "<Job><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY><ResolutionUnits>dpi"
+    "</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent></Output>"
+    "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"20\" height=\"10\"/>"
+    "<Page Id=\"2\" width=\"20\" height=\"10\"/></Layout></Job>";
+
+struct TCalls {
+    std::vector<std::pair<int, std::string>> items;
+    static int Record(int code, const char* text, void* user)
+    {
+        static_cast<TCalls*>(user)->items.emplace_back(code, text ? text : "");
+        return 0;
+    }
+};
+
+class TSettings : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sLibrary = dlopen(QEL_RIPENGINE_BUNDLE, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(sLibrary, nullptr) << dlerror();
+        ASSERT_EQ(Bind<int (*)(int)>("qelRE_InitLibraryWithCache")(64), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        if (sLibrary)
+            EXPECT_EQ(Bind<int (*)()>("qelRE_DoneLibrary")(), 0);
+    }
+    template <class Fn> static Fn Bind(const char* name)
+    {
+        void* symbol = dlsym(sLibrary, name);
+        EXPECT_NE(symbol, nullptr) << name;
+        return reinterpret_cast<Fn>(symbol);
+    }
+    void SetUp() override
+    {
+        job = Bind<decltype(&qelRE_CreateJob)>("qelRE_CreateJob")(kTicket, nullptr, nullptr, 0x10,
+                                                                  &TCalls::Record, nullptr, nullptr, &reports);
+        ASSERT_NE(job, nullptr);
+    }
+    void TearDown() override { Bind<decltype(&qelRE_CloseJob)>("qelRE_CloseJob")(&job); }
+    // Whether the call preprocessed the job (the trace line of flag 0x10).
+    template <class Call> bool Preprocesses(Call call)
+    {
+        ::testing::internal::CaptureStdout();
+        call();
+        std::fflush(stdout);
+        return ::testing::internal::GetCapturedStdout().find("qelRipEngine - Preprocess with handle:") !=
+               std::string::npos;
+    }
+
+    void* job = nullptr;
+    TCalls reports;
+    static void* sLibrary;
+
+    decltype(&qelRE_SetZoom) zoom = Bind<decltype(&qelRE_SetZoom)>("qelRE_SetZoom");
+    decltype(&qelRE_SetZoomEx) zoomEx = Bind<decltype(&qelRE_SetZoomEx)>("qelRE_SetZoomEx");
+    decltype(&qelRE_PageHistogram) histogram = Bind<decltype(&qelRE_PageHistogram)>("qelRE_PageHistogram");
+    decltype(&qelRE_ResizePageEx) resize = Bind<decltype(&qelRE_ResizePageEx)>("qelRE_ResizePageEx");
+};
+void* TSettings::sLibrary = nullptr;
+
+} // namespace
+
+TEST_F(TSettings, AZoomOfZeroIsRefusedWithItsTextAndCodeZero)
+{
+    EXPECT_EQ(zoomEx(job, 1.0, 0.0), -1);
+    ASSERT_EQ(reports.items.size(), 1u);
+    EXPECT_EQ(reports.items[0].first, 0);
+    EXPECT_NE(reports.items[0].second.find(": Zoom must be bigger than 0\n"), std::string::npos)
+        << reports.items[0].second;
+    EXPECT_EQ(zoom(job, -2.0), -1);
+    EXPECT_EQ(zoom(nullptr, 1.0), -1);
+    EXPECT_EQ(reports.items.size(), 2u);
+    EXPECT_EQ(zoom(job, 0.5), 0);
+    EXPECT_EQ(reports.items.size(), 2u);
+}
+
+TEST_F(TSettings, WhichCallsMakeTheNextCallPreprocessAgain)
+{
+    EXPECT_TRUE(Preprocesses([&] { EXPECT_GT(histogram(job, nullptr, 0, 0), 0); }));
+    EXPECT_FALSE(Preprocesses([&] { EXPECT_GT(histogram(job, nullptr, 0, 0), 0); }));
+    struct TCase {
+        const char* name;
+        std::function<int()> call;
+        bool clears;
+    };
+    auto objectMessage = Bind<decltype(&qelRE_SendObjectMessage)>("qelRE_SendObjectMessage");
+    auto message = Bind<decltype(&qelRE_SendMessage)>("qelRE_SendMessage");
+    auto outputProfile = Bind<decltype(&qelRE_SetOutputProfile)>("qelRE_SetOutputProfile");
+    auto post = Bind<decltype(&qelRE_SetPagePostTransform)>("qelRE_SetPagePostTransform");
+    const std::vector<TCase> cases = {
+        {"zoom", [&] { return zoom(job, 0.5); }, true},
+        {"resize", [&] { return resize(job, -1, "30", "20", 0); }, false},
+        {"object message", [&] { return objectMessage(job, "set", "Page@0.Object@0.angle", "5"); }, false},
+        {"message", [&] { return message(job, "Nobody", 1, nullptr); }, true},
+        {"output profile", [&] { return outputProfile(job, "@sRGB"); }, true},
+        {"post transform",
+         [&] { return post(job, 0, "<Page><Transformations><Invert/></Transformations></Page>"); }, true},
+    };
+    for (const TCase& row : cases) {
+        EXPECT_EQ(row.call(), 0) << row.name;
+        EXPECT_EQ(Preprocesses([&] { histogram(job, nullptr, 0, 0); }), row.clears) << row.name;
+    }
+    EXPECT_TRUE(reports.items.empty()) << reports.items.front().second;
+}
+
+TEST_F(TSettings, ResizeAndPostTransformsRefuseAPageOutside)
+{
+    auto post = Bind<decltype(&qelRE_SetPagePostTransform)>("qelRE_SetPagePostTransform");
+    EXPECT_EQ(resize(job, 2, "30", "20", 0), -1);
+    EXPECT_EQ(resize(job, -2, "30", "20", 0), -1);
+    EXPECT_EQ(Bind<decltype(&qelRE_ResizePage)>("qelRE_ResizePage")(job, 1, "30", "20"), 0);
+    EXPECT_EQ(post(job, 2, "<Page/>"), -1);
+    EXPECT_TRUE(reports.items.empty());
+    EXPECT_EQ(post(job, 0, "<Page"), -1);
+    EXPECT_EQ(reports.items.size(), 1u);
+}
+
+TEST_F(TSettings, ObjectMessagesAlwaysAnswerZeroAndTheRipCMMCallAlwaysFails)
+{
+    auto objectMessage = Bind<decltype(&qelRE_SendObjectMessage)>("qelRE_SendObjectMessage");
+    EXPECT_EQ(objectMessage(job, "set", "Page@9.angle", "5"), 0);
+    EXPECT_EQ(objectMessage(job, "set", "Object@0.angle", "5"), 0);
+    EXPECT_EQ(objectMessage(nullptr, "set", "Page@0.angle", "5"), -1);
+    EXPECT_TRUE(reports.items.empty());
+    // Outside any call the process's first handler is this job's.
+    EXPECT_EQ(Bind<decltype(&qelRE_SetOutputRipCMM)>("qelRE_SetOutputRipCMM")(job, "a", "b", "c"), -1);
+    EXPECT_EQ(Bind<decltype(&qelRE_SetOutputRipCMMEx)>("qelRE_SetOutputRipCMMEx")(nullptr, "a", "b", "c", 0), -1);
+    ASSERT_EQ(reports.items.size(), 2u);
+    for (const auto& [code, text] : reports.items) {
+        EXPECT_EQ(code, 0);
+        EXPECT_NE(text.find("qelRE_SetOutputRipCMM call is not valid in Mac platforms"), std::string::npos);
+    }
+}
+
+TEST_F(TSettings, InformationBuffersTooSmallAreLeftUntouched)
+{
+    // The histogram: -1 for a short buffer, which stays as it was.
+    const int needed = histogram(job, nullptr, 0, 0);
+    ASSERT_GT(needed, 1);
+    std::vector<char> buffer(size_t(needed) + 4, 'x');
+    EXPECT_EQ(histogram(job, buffer.data(), size_t(needed - 1), 0), -1);
+    EXPECT_EQ(std::string(buffer.data(), 4), "xxxx");
+    EXPECT_EQ(histogram(job, buffer.data(), size_t(needed), 0), needed);
+    EXPECT_EQ(buffer[size_t(needed - 1)], '\0');
+    EXPECT_EQ(buffer[size_t(needed)], 'x');
+    EXPECT_NE(std::string(buffer.data()).find("ImageInfo"), std::string::npos);
+    EXPECT_EQ(histogram(job, nullptr, 0, 5), -1);
+    // The page information: the size it needs, whatever the buffer.
+    auto pageInfo = Bind<decltype(&qelRE_PageInfo)>("qelRE_PageInfo");
+    const int size = pageInfo(job, nullptr, 0, 1, 0);
+    ASSERT_GT(size, 1);
+    std::vector<char> info(size_t(size) + 1, 'y');
+    EXPECT_EQ(pageInfo(job, info.data(), size_t(size - 1), 1, 0), size);
+    EXPECT_EQ(info[0], 'y');
+    EXPECT_EQ(pageInfo(job, info.data(), size_t(size), 1, 0), size);
+    EXPECT_EQ(std::strlen(info.data()) + 1, size_t(size));
+    EXPECT_EQ(info[size_t(size)], 'y');
+    EXPECT_NE(std::string(info.data()).find("PageInfo"), std::string::npos);
+}
+
+TEST_F(TSettings, TheJobProfileAndTheChannelsOfATransformFile)
+{
+    // No output profile file and no profile on the page image.
+    EXPECT_EQ(Bind<decltype(&qelRE_GetJobProfile)>("qelRE_GetJobProfile")(job, nullptr, 0, 0) >= 0, true);
+    auto channels = Bind<decltype(&qelRE_ChromundCMM_GetChannels)>("qelRE_ChromundCMM_GetChannels");
+    const fs::path folder = fs::temp_directory_path() / ("qelre_channels_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    EXPECT_EQ(channels((folder / "missing.xml").c_str(), nullptr), 0);
+    const fs::path garbage = folder / "garbage.xml";
+    FILE* file = std::fopen(garbage.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("<NotATransform/>", file);
+    std::fclose(file);
+    EXPECT_EQ(channels(garbage.c_str(), nullptr), -1);
+    fs::remove_all(folder);
+}
+
+TEST_F(TSettings, AProofingProfileThatIsNowhereIsRefusedWithItsPath)
+{
+    auto proofing = Bind<decltype(&qelRE_SetProofingProfile)>("qelRE_SetProofingProfile");
+    EXPECT_EQ(proofing(job, "/nowhere/proof.icc", "lcms", "relative", true), -1);
+    ASSERT_EQ(reports.items.size(), 1u);
+    EXPECT_EQ(reports.items[0].first, 110);
+    EXPECT_NE(reports.items[0].second.find("/nowhere/proof.icc"), std::string::npos);
+    EXPECT_EQ(proofing(job, "@sRGB", "lcms", "relative", true), 0);
+    EXPECT_EQ(Bind<decltype(&qelRE_SetProofingProfileEx)>("qelRE_SetProofingProfileEx")(
+                  job, "@sRGB", "@sRGB", "lcms", "relative", true, false, false),
+              0);
+    EXPECT_EQ(reports.items.size(), 1u);
+}
