@@ -127,4 +127,28 @@ QEL_RE_API int qelRE_PageHistogram(void* job, char* buffer, size_t size, int pag
 // transform, -2 a failure.
 QEL_RE_API int qelRE_ChromundCMM_GetChannels(const char* transformFile, const char* parameters);
 
+
+// Reads of rendered pixels. A rectangle is left, top, right, bottom in pixels
+// of the page image, right and bottom exclusive; -1 in left or top means 0,
+// in right or bottom the image's width or height; right and bottom beyond
+// the image are cut to it. The buffer receives the rows top to bottom, each
+// width x bands samples of the image's format, no padding; a 1-bit image's
+// rows are packed eight samples a byte, most significant bit first (a
+// non-zero sample is a 1), each row ending on a byte. A 2-bit image cannot be
+// read. *size: in, the buffer's length; out, the bytes the rectangle needs.
+// A buffer shorter than that is refused (-1, one report) and left untouched.
+// A negative page reads page 0.
+typedef struct re_RECT {
+    int left;
+    int top;
+    int right;
+    int bottom;
+} re_RECT;
+QEL_RE_API int qelRE_GetRect(void* job, const re_RECT* rect, unsigned char* buffer, long* size, int* width,
+                             int* height, int page);
+// flags 0x40000, 0x80000, 0x100000: the image library's demand style 0, 1
+// or 2 for this and later reads (the highest bit set wins).
+QEL_RE_API int qelRE_GetRectEx(void* job, const re_RECT* rect, unsigned char* buffer, long* size, int* width,
+                               int* height, int page, unsigned flags);
+
 } // extern "C"

@@ -10,11 +10,13 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -46,8 +48,9 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        if (sLibrary)
+        if (sLibrary) {
             EXPECT_EQ(Bind<int (*)()>("qelRE_DoneLibrary")(), 0);
+        }
     }
     template <class Fn> static Fn Bind(const char* name)
     {
@@ -212,4 +215,52 @@ TEST_F(TSettings, AProofingProfileThatIsNowhereIsRefusedWithItsPath)
                   job, "@sRGB", "@sRGB", "lcms", "relative", true, false, false),
               0);
     EXPECT_EQ(reports.items.size(), 1u);
+}
+
+TEST_F(TSettings, RectangleReadsOfPagesWithTheSizeProtocol)
+{
+    auto getRect = Bind<decltype(&qelRE_GetRect)>("qelRE_GetRect");
+    auto getRectEx = Bind<decltype(&qelRE_GetRectEx)>("qelRE_GetRectEx");
+    const re_RECT all{-1, -1, -1, -1};
+    long size = 0;
+    int width = 0, height = 0;
+    // A negative page reads page 0; without a buffer only the sizes.
+    ASSERT_EQ(getRect(job, &all, nullptr, &size, &width, &height, -3), 0);
+    EXPECT_EQ(width, 20);
+    EXPECT_EQ(height, 10);
+    EXPECT_EQ(size, 20 * 10 * 3);
+    std::vector<unsigned char> buffer(size_t(size), 0);
+    ASSERT_EQ(getRectEx(job, &all, buffer.data(), &size, &width, &height, 1, 0x80000), 0);
+    EXPECT_EQ(buffer[0], 255);
+    long shorter = size - 1;
+    EXPECT_EQ(getRect(job, &all, buffer.data(), &shorter, &width, &height, 0), -1);
+    ASSERT_EQ(reports.items.size(), 1u);
+    EXPECT_NE(reports.items[0].second.find("Should be 600 bytes long"), std::string::npos);
+    EXPECT_EQ(getRect(nullptr, &all, nullptr, &size, &width, &height, 0), -1);
+}
+
+TEST_F(TSettings, ReadsWhileAnotherThreadRebuildsThePagesReadWholePages)
+{
+    auto getRect = Bind<decltype(&qelRE_GetRect)>("qelRE_GetRect");
+    const re_RECT all{-1, -1, -1, -1};
+    std::atomic<bool> done{false};
+    // The zooms drop and rebuild the page table; a read that took no lock
+    // would read a freed page.
+    std::thread zooms([&] {
+        for (int i = 0; i < 40; ++i)
+            zoom(job, i % 2 ? 0.5 : 1.0);
+        done = true;
+    });
+    int reads = 0;
+    while (!done || reads == 0) {
+        long size = 0;
+        int width = 0, height = 0;
+        std::vector<unsigned char> buffer(20 * 10 * 3);
+        size = long(buffer.size());
+        EXPECT_EQ(getRect(job, &all, buffer.data(), &size, &width, &height, 0), 0);
+        EXPECT_TRUE((width == 20 && height == 10) || (width == 10 && height == 5)) << width << "x" << height;
+        ++reads;
+    }
+    zooms.join();
+    EXPECT_TRUE(reports.items.empty());
 }

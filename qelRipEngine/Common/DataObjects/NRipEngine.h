@@ -40,6 +40,7 @@
 #include "NRipCache.h"
 #include "NRipPageProvider.h"
 #include "QelVImage.h"
+#include "qelRE.h"
 
 #include <cstdint>
 #include <memory>
@@ -165,6 +166,19 @@ public:
     int SendMessage(const char* message, const char* key, const char* value);
     static int _sendMessageByKey(NRipBaseObject* element, const char* message, const char* key,
                                  const char* value);
+
+    // --- Reads (NRipEngineReads.cpp) -------------------------------------------------------
+    // The rectangle of the image in the buffer layout of qelRE_GetRect (with
+    // the engine's demand style): 0, or -1 (reported, logged) for a short
+    // buffer or a failed rendering. Without a buffer, or for a 2-bit image
+    // (size -1), only the size, width and height are written.
+    int ReadRect(const QelVImage& image, const re_RECT* rect, long* size, unsigned char* buffer, int* width,
+                 int* height);
+    // The same of a page image, preprocessing first; -1 for a page outside.
+    int ReadRect(int page, const re_RECT* rect, long* size, unsigned char* buffer, int* width, int* height);
+    int ReadLine(const QelVImage& image, long line, long count, long* size, unsigned char* buffer, int* width,
+                 int* height);
+    int ReadLine(int page, long line, long count, long* size, unsigned char* buffer, int* width, int* height);
 
     // --- Callbacks ----------------------------------------------------------------------
     void SetNotifyFn(NotifyFn fn, void* user);
