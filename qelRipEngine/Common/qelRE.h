@@ -151,4 +151,38 @@ QEL_RE_API int qelRE_GetRect(void* job, const re_RECT* rect, unsigned char* buff
 QEL_RE_API int qelRE_GetRectEx(void* job, const re_RECT* rect, unsigned char* buffer, long* size, int* width,
                                int* height, int page, unsigned flags);
 
+
+// Image utilities without a job; they never raise. Compare: 1 when the two
+// files hold the same pixels and embedded profile, else 0 (a failure too).
+QEL_RE_API int qelRE_ImageCompare(const char* first, const char* second);
+// The same, writing the difference image under a name made from the given one.
+QEL_RE_API int qelRE_ImageCompareEx(const char* first, const char* second, const char* difference);
+// The image information document of a file: the text length + 1, -1 on
+// failure or for a buffer without room for the text and its zero ("Size
+// error"). The callback (may be null) hears this call's errors only.
+QEL_RE_API int qelRE_GetImageInformation(const char* file, unsigned long flags, char* buffer, int size,
+                                         qelRE_ErrorHandlerCB callback, int* options);
+QEL_RE_API int qelRE_GetImageInfoEx(const char* file, unsigned long flags, char* buffer, int size,
+                                    qelRE_ErrorHandlerCB callback);
+// Resources stored in an image file by kind (0 all colorations, 1 the
+// coloration of the id, 2 ICC profile, 3 thumbnail, 4 channel names,
+// 5 channel colours, 6 repeat, 7 fabric simulation) or by name
+// ("Colorations": kind 1, or 0 for the id 0xFFFF; "Lumetra": 7; any other
+// name -1): the resource's size, copied when the buffer holds it; -1.
+QEL_RE_API int qelRE_GetImageResource(const char* file, const char* name, int id, void* buffer, int size);
+QEL_RE_API int qelRE_GetImageResourceEx(const char* file, int kind, int id, void* buffer, unsigned long size);
+// With *block null the reader allocates the block (the caller frees it).
+QEL_RE_API int qelRE_GetImageResourcePtr(const char* file, const char* name, int id, void** block, int size);
+QEL_RE_API int qelRE_GetImageResourcePtrEx(const char* file, int kind, int id, void** block,
+                                           unsigned long size);
+// Updates the resource in the file (saved beside it, then renamed): 0, or
+// with a buffer the resource read back; -1 ("Update resource failed").
+QEL_RE_API int qelRE_UpdateImageResource(const char* file, const char* name, int id, void* buffer, int size);
+QEL_RE_API int qelRE_UpdateImageResourceEx(const char* file, int kind, int id, void* buffer,
+                                           unsigned long size);
+// The texture point of a point of a simulation panel stored in the file:
+// 0, or -1 ("Texture is not valid").
+QEL_RE_API int qelRE_CalculateVirtualTexturePt(const char* file, int panel, int x, int y, long* textureX,
+                                               long* textureY);
+
 } // extern "C"
