@@ -33,4 +33,30 @@ QEL_RE_API int qelRE_GetRectEx(void* job, const re_RECT* rect, unsigned char* bu
     });
 }
 
+QEL_RE_API int qelRE_GetRectAsync(void* job, const re_RECT* rect, qelRE_RectCB tile, qelRE_RectEndCB end,
+                                  int page, void* userData)
+{
+    return qelre::RunFrame(job, qelre::kFrameAll, [&](CRipEngineData& data) {
+        return data.engine->ReadRectAsync(page < 0 ? 0 : page, rect, tile, end, userData);
+    });
+}
+
+QEL_RE_API int qelRE_GetRectAsyncToDisk(void* job, const re_RECT* rect, qelRE_RectFileCB tile,
+                                        qelRE_RectEndCB end, int page, void* userData, const char* folder,
+                                        const char* name, const char* extension, int tileWidth, int tileHeight)
+{
+    return qelre::RunFrame(job, qelre::kFrameAll, [&](CRipEngineData& data) {
+        NPath where(folder ? folder : "");
+        // The folder is a folder even when its text does not end in "/".
+        if (!where.Empty()) {
+            const std::string text = where.Data(NString::kEncodingUTF8);
+            if (text.back() != '/')
+                where = NPath((text + "/").c_str());
+        }
+        return data.engine->ReadRectAsyncToDisk(page < 0 ? 0 : page, rect, tile, end, where,
+                                                NPath(name ? name : ""), NString(extension ? extension : ""),
+                                                tileWidth, tileHeight, userData);
+    });
+}
+
 } // extern "C"

@@ -26,6 +26,15 @@ typedef int (*qelRE_SourceHandlerCB)(const char* name, const char* path, char** 
 typedef int (*qelRE_ColorSubstitutionCB)(int code, void* values, void* userData);
 typedef int (*qelRE_ProgressCB)(double percent, void* userData);
 typedef int (*qelRE_PageProgressCB)(int page, int pageCount, void* userData);
+// Tiles of an asynchronous read, in image coordinates clipped to the image;
+// a non-zero answer stops the read. Memory tiles: the pixels are valid only
+// during the call, rowBytes is the stride between their rows (samples
+// unpacked, one byte a sample for 1-bit images), bitsPerSample the image's
+// mark. File tiles: the path is UTF-8 led by its byte-order mark.
+typedef int (*qelRE_RectCB)(int left, int top, int width, int height, void* pixels, int rowBytes, int bands,
+                            int bitsPerSample, void* userData);
+typedef int (*qelRE_RectFileCB)(int left, int top, int width, int height, const char* path);
+typedef void (*qelRE_RectEndCB)(void* userData);
 
 // qelRE_GetJobFormat's answers.
 constexpr int kQelREJobFormatTicket = 0;    // xml or tjb file whose root is Job
@@ -151,6 +160,17 @@ QEL_RE_API int qelRE_GetRect(void* job, const re_RECT* rect, unsigned char* buff
 QEL_RE_API int qelRE_GetRectEx(void* job, const re_RECT* rect, unsigned char* buffer, long* size, int* width,
                                int* height, int page, unsigned flags);
 
+
+// Asynchronous reads: the rectangle tile by tile (memory tiles of 128 x 128;
+// tile files "<name>_<column>_<row>.<extension>" of the given size in the
+// folder, a partial last column or row on a white tile). They return when
+// the read has ended; every callback runs on the calling thread, the end
+// callback once after the last tile (not after a callback that stopped it).
+QEL_RE_API int qelRE_GetRectAsync(void* job, const re_RECT* rect, qelRE_RectCB tile, qelRE_RectEndCB end,
+                                  int page, void* userData);
+QEL_RE_API int qelRE_GetRectAsyncToDisk(void* job, const re_RECT* rect, qelRE_RectFileCB tile,
+                                        qelRE_RectEndCB end, int page, void* userData, const char* folder,
+                                        const char* name, const char* extension, int tileWidth, int tileHeight);
 
 // Image utilities without a job; they never raise. Compare: 1 when the two
 // files hold the same pixels and embedded profile, else 0 (a failure too).

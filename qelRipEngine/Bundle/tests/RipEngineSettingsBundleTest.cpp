@@ -264,3 +264,30 @@ TEST_F(TSettings, ReadsWhileAnotherThreadRebuildsThePagesReadWholePages)
     zooms.join();
     EXPECT_TRUE(reports.items.empty());
 }
+
+namespace {
+
+struct TTiles {
+    int tiles = 0;
+    int ends = 0;
+    static int Tile(int, int, int, int, void*, int, int, int, void* user)
+    {
+        ++static_cast<TTiles*>(user)->tiles;
+        return 0;
+    }
+    static void End(void* user) { ++static_cast<TTiles*>(user)->ends; }
+};
+
+} // namespace
+
+TEST_F(TSettings, AsynchronousReadsOfAPageEndOnceOnTheCallingThread)
+{
+    auto async = Bind<decltype(&qelRE_GetRectAsync)>("qelRE_GetRectAsync");
+    const re_RECT all{-1, -1, -1, -1};
+    TTiles seen;
+    ASSERT_EQ(async(job, &all, &TTiles::Tile, &TTiles::End, -1, &seen), 0);
+    EXPECT_EQ(seen.tiles, 1);
+    EXPECT_EQ(seen.ends, 1);
+    EXPECT_EQ(async(nullptr, &all, &TTiles::Tile, &TTiles::End, 0, &seen), -1);
+    EXPECT_TRUE(reports.items.empty());
+}

@@ -180,6 +180,19 @@ public:
                  int* height);
     int ReadLine(int page, long line, long count, long* size, unsigned char* buffer, int* width, int* height);
 
+    // Asynchronous reads (NVImageArea): memory tiles of 128 x 128, or tile
+    // files of the given size in the folder; they return when the read has
+    // ended, every callback run on the calling thread. 0, or -1 (logged).
+    int ReadRectAsync(const QelVImage& image, const re_RECT* rect, qelRE_RectCB tile, qelRE_RectEndCB end,
+                      void* userData);
+    int ReadRectAsync(int page, const re_RECT* rect, qelRE_RectCB tile, qelRE_RectEndCB end, void* userData);
+    int ReadRectAsyncToDisk(const QelVImage& image, const re_RECT* rect, qelRE_RectFileCB tile,
+                            qelRE_RectEndCB end, const NPath& folder, const NPath& name, const NString& extension,
+                            int tileWidth, int tileHeight, void* userData);
+    int ReadRectAsyncToDisk(int page, const re_RECT* rect, qelRE_RectFileCB tile, qelRE_RectEndCB end,
+                            const NPath& folder, const NPath& name, const NString& extension, int tileWidth,
+                            int tileHeight, void* userData);
+
     // --- Callbacks ----------------------------------------------------------------------
     void SetNotifyFn(NotifyFn fn, void* user);
     void SetPageNotifyFn(PageNotifyFn fn, void* user);

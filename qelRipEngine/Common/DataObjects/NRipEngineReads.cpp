@@ -5,6 +5,7 @@
 #include "NRipEngine.h"
 
 #include "NRipEngineLogged.h"
+#include "NVImageArea.h"
 #include "QelRipEngineExceptions.h"
 
 #include <vips/vips.h>
@@ -131,4 +132,73 @@ int NRipEngine::ReadLine(int page, long line, long count, long* size, unsigned c
 {
     const re_RECT rect{0, int(line), -1, int(line + count)};
     return ReadRect(page, &rect, size, buffer, width, height);
+}
+
+namespace {
+
+VipsRect areaOf(const QelVImage& image, const re_RECT* rect)
+{
+    const TArea area = resolve(rect, image.Xsize(), image.Ysize());
+    return VipsRect{area.left, area.top, area.width, area.height};
+}
+
+} // namespace
+
+int NRipEngine::ReadRectAsync(const QelVImage& image, const re_RECT* rect, qelRE_RectCB tile, qelRE_RectEndCB end,
+                              void* userData)
+{
+    return logged<int>("ReadRectAsync", "Unknown", -1, [&] {
+        QelVImage source = image;
+        VipsRect area = areaOf(source, rect);
+        NVImageArea reader(source, 128, 128);
+        reader.SetRenderCallback(tile);
+        reader.SetEndCallback(end);
+        reader.SetRenderUserData(userData);
+        reader.Expose(&area);
+        return 0;
+    });
+}
+
+int NRipEngine::ReadRectAsync(int page, const re_RECT* rect, qelRE_RectCB tile, qelRE_RectEndCB end,
+                              void* userData)
+{
+    return logged<int>("ReadRectAsync", "Unknown", -1, [&] {
+        if (_preprocess() != 0)
+            return -1;
+        const QelVImage* image = _getPageImage(page);
+        return image->isValid() ? ReadRectAsync(*image, rect, tile, end, userData) : -1;
+    });
+}
+
+int NRipEngine::ReadRectAsyncToDisk(const QelVImage& image, const re_RECT* rect, qelRE_RectFileCB tile,
+                                    qelRE_RectEndCB end, const NPath& folder, const NPath& name,
+                                    const NString& extension, int tileWidth, int tileHeight, void* userData)
+{
+    return logged<int>("ReadRectAsyncToDisk", "Unknown", -1, [&] {
+        QelVImage source = image;
+        VipsRect area = areaOf(source, rect);
+        NVImageArea reader(source, tileWidth, tileHeight);
+        reader.SetRenderCallback(tile);
+        reader.SetEndCallback(end);
+        reader.SetRenderUserData(userData);
+        reader.SetFolder(folder);
+        reader.SetFileName(name);
+        reader.SetExtension(extension);
+        reader.Expose(&area);
+        return 0;
+    });
+}
+
+int NRipEngine::ReadRectAsyncToDisk(int page, const re_RECT* rect, qelRE_RectFileCB tile, qelRE_RectEndCB end,
+                                    const NPath& folder, const NPath& name, const NString& extension,
+                                    int tileWidth, int tileHeight, void* userData)
+{
+    return logged<int>("ReadRectAsyncToDisk", "Unknown", -1, [&] {
+        if (_preprocess() != 0)
+            return -1;
+        const QelVImage* image = _getPageImage(page);
+        return image->isValid() ? ReadRectAsyncToDisk(*image, rect, tile, end, folder, name, extension, tileWidth,
+                                                      tileHeight, userData)
+                                : -1;
+    });
 }
