@@ -193,6 +193,19 @@ public:
                             const NPath& folder, const NPath& name, const NString& extension, int tileWidth,
                             int tileHeight, void* userData);
 
+    // --- Previews (NRipEnginePreview.cpp) ----------------------------------------------------
+    // Flag: ignore the stored preview and render.
+    static constexpr unsigned long kPreviewRender = 0x1000000;
+    // The page rendered to fit the box, proofed to sRGB, in 8 bits; the
+    // empty image on failure (reported, logged). The pages keep the zoom.
+    QelVImage _preview(int page, int maxWidth, int maxHeight, const NString& space);
+    // The stored preview of the page (unless kPreviewRender), else the
+    // rendered one, in the buffer layout of ReadRect. Without a buffer the
+    // size, width and height; 0 or -1. The pages' matrix and proofing are
+    // as before the call afterwards.
+    int PreviewToMem(int page, int maxWidth, int maxHeight, long* size, unsigned char* buffer, int* width,
+                     int* height, const NString& space, unsigned long flags);
+
     // --- Callbacks ----------------------------------------------------------------------
     void SetNotifyFn(NotifyFn fn, void* user);
     void SetPageNotifyFn(PageNotifyFn fn, void* user);
