@@ -172,6 +172,16 @@ QEL_RE_API int qelRE_GetRectAsyncToDisk(void* job, const re_RECT* rect, qelRE_Re
                                         qelRE_RectEndCB end, int page, void* userData, const char* folder,
                                         const char* name, const char* extension, int tileWidth, int tileHeight);
 
+// A preview of a page in memory (8-bit sRGB rows without padding): the
+// job's stored preview fitted into width x height unless the job changed
+// since, else with kQelREPreviewRender the page rendered to fit; the real
+// width and height are written back. The size in bytes; -1 ("Preview not
+// found", a short buffer), reported only when the preprocessing fails.
+QEL_RE_API int qelRE_PreviewToMem(void* job, int* width, int* height, char* buffer, size_t size,
+                                  unsigned long flags);
+QEL_RE_API int qelRE_PreviewToMemEx(void* job, int* width, int* height, char* buffer, size_t size,
+                                    unsigned long flags, unsigned page);
+
 // Image utilities without a job; they never raise. Compare: 1 when the two
 // files hold the same pixels and embedded profile, else 0 (a failure too).
 QEL_RE_API int qelRE_ImageCompare(const char* first, const char* second);

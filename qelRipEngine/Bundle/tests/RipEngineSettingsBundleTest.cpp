@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -290,4 +291,40 @@ TEST_F(TSettings, AsynchronousReadsOfAPageEndOnceOnTheCallingThread)
     EXPECT_EQ(seen.ends, 1);
     EXPECT_EQ(async(nullptr, &all, &TTiles::Tile, &TTiles::End, 0, &seen), -1);
     EXPECT_TRUE(reports.items.empty());
+}
+
+TEST_F(TSettings, MemoryPreviewsFromTheStoredPreviewUntilTheJobChanges)
+{
+    const fs::path folder = fs::temp_directory_path() / ("qelre_preview_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "_preview");
+    {
+        std::ofstream(folder / "job.xml", std::ios::binary) << kTicket;
+        // A 400 x 100 grey preview (the reader knows it by its content).
+        std::ofstream out(folder / "_preview" / "page_0.jpg", std::ios::binary);
+        out << "P6\n400 100\n255\n" << std::string(400 * 100 * 3, char(90));
+    }
+    TCalls calls;
+    void* stored = Bind<decltype(&qelRE_CreateJob)>("qelRE_CreateJob")(
+        (folder / "job.xml").c_str(), nullptr, nullptr, 0, &TCalls::Record, nullptr, nullptr, &calls);
+    ASSERT_NE(stored, nullptr);
+    auto preview = Bind<decltype(&qelRE_PreviewToMemEx)>("qelRE_PreviewToMemEx");
+    int width = 40, height = 40;
+    EXPECT_EQ(preview(stored, &width, &height, nullptr, 0, 0, 0), 40 * 10 * 3);
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 10);
+    std::vector<char> buffer(40 * 10 * 3, 'x');
+    EXPECT_EQ(preview(stored, &width, &height, buffer.data(), buffer.size() - 1, 0, 0), -1);
+    EXPECT_EQ(buffer[0], 'x');
+    EXPECT_EQ(preview(stored, &width, &height, buffer.data(), buffer.size(), 0, 0), 40 * 10 * 3);
+    EXPECT_EQ(buffer[0], char(90));
+    // A changed job: the stored preview is stale.
+    ASSERT_EQ(zoom(stored, 0.5), 0);
+    width = height = 40;
+    EXPECT_EQ(preview(stored, &width, &height, nullptr, 0, 0, 0), -1);
+    EXPECT_EQ(preview(stored, &width, &height, nullptr, 0, 0x1, 0), 40 * 20 * 3);
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 20);
+    EXPECT_TRUE(calls.items.empty());
+    Bind<decltype(&qelRE_CloseJob)>("qelRE_CloseJob")(&stored);
+    fs::remove_all(folder);
 }
