@@ -34,6 +34,16 @@ QEL_RE_API int qelRE_GetRectEx(void* job, const re_RECT* rect, unsigned char* bu
     });
 }
 
+QEL_RE_API int qelRE_GetRectTransform(void* job, const re_RECT* rect, unsigned char* buffer, long* size,
+                                      int* width, int* height, int* interpretation, int* bands, int* bits,
+                                      int page, int object, int transform, int after)
+{
+    return qelre::RunFrame(job, qelre::kFrameAll, [&](CRipEngineData& data) {
+        return data.engine->ReadRect(page < 0 ? 0 : page, object, transform, after, rect, size, buffer, width,
+                                     height, interpretation, bands, bits);
+    });
+}
+
 QEL_RE_API int qelRE_GetRectAsync(void* job, const re_RECT* rect, qelRE_RectCB tile, qelRE_RectEndCB end,
                                   int page, void* userData)
 {

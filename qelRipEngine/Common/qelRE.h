@@ -161,6 +161,11 @@ QEL_RE_API int qelRE_GetRectEx(void* job, const re_RECT* rect, unsigned char* bu
                                int* height, int page, unsigned flags);
 
 
+// The image before (after 0) or after one transformation of one object of
+// the page, with its libvips interpretation, bands and bits per sample.
+QEL_RE_API int qelRE_GetRectTransform(void* job, const re_RECT* rect, unsigned char* buffer, long* size,
+                                      int* width, int* height, int* interpretation, int* bands, int* bits,
+                                      int page, int object, int transform, int after);
 // Asynchronous reads: the rectangle tile by tile (memory tiles of 128 x 128;
 // tile files "<name>_<column>_<row>.<extension>" of the given size in the
 // folder, a partial last column or row on a white tile). They return when

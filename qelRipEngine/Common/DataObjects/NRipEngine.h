@@ -176,6 +176,13 @@ public:
                  int* height);
     // The same of a page image, preprocessing first; -1 for a page outside.
     int ReadRect(int page, const re_RECT* rect, long* size, unsigned char* buffer, int* width, int* height);
+    // The image before (post 0) or after one transformation of one object of
+    // the page, with its interpretation, bands and bits-per-sample mark; -1
+    // when there is no such transformation or image.
+    int ReadRect(int page, int object, int transformation, int post, const re_RECT* rect, long* size,
+                 unsigned char* buffer, int* width, int* height, int* interpretation, int* bands, int* bits);
+    // The transformation at those positions of the page table; null outside.
+    NRipTransform* _getTransformAddr(int page, int object, int transformation);
     int ReadLine(const QelVImage& image, long line, long count, long* size, unsigned char* buffer, int* width,
                  int* height);
     int ReadLine(int page, long line, long count, long* size, unsigned char* buffer, int* width, int* height);

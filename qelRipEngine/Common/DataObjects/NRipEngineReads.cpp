@@ -5,6 +5,7 @@
 #include "NRipEngine.h"
 
 #include "NRipEngineLogged.h"
+#include "NRipTransform.h"
 #include "NVImageArea.h"
 #include "QelRipEngineExceptions.h"
 
@@ -37,6 +38,13 @@ TArea resolve(const re_RECT* rect, int imageWidth, int imageHeight)
     if (r.bottom == -1 || r.bottom > imageHeight)
         r.bottom = imageHeight;
     return TArea{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void logFailedRead(const re_RECT* rect)
+{
+    const re_RECT r = rect ? *rect : re_RECT{-1, -1, -1, -1};
+    NLog::Error("NRipEngine::ReadRect: Error reading rect top:" + std::to_string(r.top) + " left:" +
+                std::to_string(r.left) + " right:" + std::to_string(r.right) + " bottom:" + std::to_string(r.bottom));
 }
 
 // One row of samples packed most significant bit first, a non-zero sample a 1.
@@ -110,12 +118,49 @@ int NRipEngine::ReadRect(int page, const re_RECT* rect, long* size, unsigned cha
         if (!image->isValid())
             return -1;
         const int result = ReadRect(*image, rect, size, buffer, width, height);
-        if (result != 0) {
-            const re_RECT r = rect ? *rect : re_RECT{-1, -1, -1, -1};
-            NLog::Error("NRipEngine::ReadRect: Error reading rect top:" + std::to_string(r.top) +
-                        " left:" + std::to_string(r.left) + " right:" + std::to_string(r.right) +
-                        " bottom:" + std::to_string(r.bottom));
-        }
+        if (result != 0)
+            logFailedRead(rect);
+        return result;
+    });
+}
+
+NRipTransform* NRipEngine::_getTransformAddr(int page, int object, int transformation)
+{
+    return logged<NRipTransform*>("_getTransformAddr", "Unknown", nullptr, [&]() -> NRipTransform* {
+        if (page < 0 || object < 0 || transformation < 0 || size_t(page) >= _pages.size())
+            return nullptr;
+        const re_PAGE& entry = _pages[size_t(page)];
+        if (size_t(object) >= entry.objects.size())
+            return nullptr;
+        const re_OBJECT& target = entry.objects[size_t(object)];
+        if (size_t(transformation) >= target.transforms.size())
+            return nullptr;
+        return target.transforms[size_t(transformation)].transform;
+    });
+}
+
+int NRipEngine::ReadRect(int page, int object, int transformation, int post, const re_RECT* rect, long* size,
+                         unsigned char* buffer, int* width, int* height, int* interpretation, int* bands,
+                         int* bits)
+{
+    return logged<int>("ReadRect", "Unknown", -1, [&]() -> int {
+        if (_preprocess() != 0)
+            return -1;
+        NRipTransform* transform = _getTransformAddr(page, object, transformation);
+        if (!transform)
+            return -1;
+        const QelVImage* image = post ? transform->GetPostImage() : transform->GetPreImage();
+        if (!image || !image->isValid())
+            return -1;
+        if (interpretation)
+            *interpretation = image->Type();
+        if (bands)
+            *bands = image->Bands();
+        if (bits)
+            *bits = image->Bbits();
+        const int result = ReadRect(*image, rect, size, buffer, width, height);
+        if (result != 0)
+            logFailedRead(rect);
         return result;
     });
 }

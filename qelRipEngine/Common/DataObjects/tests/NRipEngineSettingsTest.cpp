@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -175,4 +176,26 @@ TEST(NRipEngineSettings, ASecondProofingRequestReplacesThePagesProofing)
         ASSERT_NE(manager, nullptr);
         EXPECT_EQ(manager->GetTransformationsPtr()->size(), 1u) << page;
     }
+}
+
+TEST(NRipEngineSettings, ReadsBeforeAndAfterOneTransformationOfAnObject)
+{
+    TTwoPages t;
+    long size = 0;
+    int width = 0, height = 0, interpretation = -1, bands = 0, bits = 0;
+    for (int post : {0, 1}) {
+        ASSERT_EQ(t.engine->ReadRect(0, 0, 0, post, nullptr, &size, nullptr, &width, &height, &interpretation,
+                                     &bands, &bits),
+                  0)
+            << post;
+        EXPECT_EQ(width, 20);
+        EXPECT_EQ(height, 10);
+        EXPECT_EQ(bands, 3);
+        EXPECT_EQ(size, 20 * 10 * 3);
+    }
+    for (const auto& [page, object, transform] : {std::tuple{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {0, -1, 0}})
+        EXPECT_EQ(t.engine->ReadRect(page, object, transform, 1, nullptr, &size, nullptr, &width, &height, nullptr,
+                                     nullptr, nullptr),
+                  -1)
+            << page << object << transform;
 }
