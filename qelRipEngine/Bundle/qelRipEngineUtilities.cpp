@@ -13,6 +13,7 @@
 #include "QelRipEngineErrorManager.h"
 #include "QelRipEngineExceptions.h"
 #include "QelVImage.h"
+#include "RipCallFrame.h"
 #include "RipErrorRegister.h"
 #include "qelRE.h"
 
@@ -32,21 +33,6 @@ std::string utf8(const char* text)
 {
     const NPath path = pathOf(text);
     return path.Empty() ? std::string() : path.Data(NString::kEncodingUTF8);
-}
-
-// What a utility caught, handed to the current handler.
-void report()
-{
-    try {
-        throw;
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
-    } catch (const std::exception& exc) {
-        if (!HandleVipsError())
-            NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
-    } catch (...) {
-        NErrorHandler::handle();
-    }
 }
 
 int resourceKind(const char* name, int id)
@@ -93,7 +79,7 @@ int compare(const char* first, const char* second, const char* difference)
         const int equal = difference ? one.qelCompareEx(two, utf8(difference).c_str()) : one.qelCompare(two);
         return equal == 1 ? 1 : 0;
     } catch (...) {
-        report();
+        qelre::ReportCurrent();
     }
     return 0;
 }
@@ -130,10 +116,10 @@ QEL_RE_API int qelRE_GetImageInformation(const char* file, unsigned long flags, 
                 std::memcpy(buffer, bytes.c_str(), needed);
             return int(needed);
         } catch (...) {
-            report();
+            qelre::ReportCurrent();
         }
     } catch (...) {
-        report();
+        qelre::ReportCurrent();
     }
     return -1;
 }
@@ -172,7 +158,7 @@ QEL_RE_API int qelRE_GetImageResourceEx(const char* file, int kind, int id, void
             return -1;
         return int(length);
     } catch (...) {
-        report();
+        qelre::ReportCurrent();
     }
     return -1;
 }
@@ -193,7 +179,7 @@ QEL_RE_API int qelRE_GetImageResourcePtrEx(const char* file, int kind, int id, v
             return -1;
         return int(length);
     } catch (...) {
-        report();
+        qelre::ReportCurrent();
     }
     return -1;
 }
@@ -213,7 +199,7 @@ QEL_RE_API int qelRE_UpdateImageResourceEx(const char* file, int kind, int id, v
             return qelRE_GetImageResourceEx(file, kind, id, buffer, size);
         return 0;
     } catch (...) {
-        report();
+        qelre::ReportCurrent();
     }
     return -1;
 }
@@ -237,7 +223,7 @@ QEL_RE_API int qelRE_CalculateVirtualTexturePt(const char* file, int panel, int 
             *textureY = ty;
         return 0;
     } catch (...) {
-        report();
+        qelre::ReportCurrent();
     }
     return -1;
 }

@@ -3,6 +3,7 @@
 // of the information functions and which calls make the next one
 // preprocess the job again.
 
+#include "RipBundleLibrary.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -39,26 +40,8 @@ struct TCalls {
     }
 };
 
-class TSettings : public ::testing::Test {
+class TSettings : public riptest::TBundleLibrary {
 protected:
-    static void SetUpTestSuite()
-    {
-        sLibrary = dlopen(QEL_RIPENGINE_BUNDLE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(sLibrary, nullptr) << dlerror();
-        ASSERT_EQ(Bind<int (*)(int)>("qelRE_InitLibraryWithCache")(64), 0);
-    }
-    static void TearDownTestSuite()
-    {
-        if (sLibrary) {
-            EXPECT_EQ(Bind<int (*)()>("qelRE_DoneLibrary")(), 0);
-        }
-    }
-    template <class Fn> static Fn Bind(const char* name)
-    {
-        void* symbol = dlsym(sLibrary, name);
-        EXPECT_NE(symbol, nullptr) << name;
-        return reinterpret_cast<Fn>(symbol);
-    }
     void SetUp() override
     {
         job = Bind<decltype(&qelRE_CreateJob)>("qelRE_CreateJob")(kTicket, nullptr, nullptr, 0x10,
@@ -78,14 +61,12 @@ protected:
 
     void* job = nullptr;
     TCalls reports;
-    static void* sLibrary;
 
     decltype(&qelRE_SetZoom) zoom = Bind<decltype(&qelRE_SetZoom)>("qelRE_SetZoom");
     decltype(&qelRE_SetZoomEx) zoomEx = Bind<decltype(&qelRE_SetZoomEx)>("qelRE_SetZoomEx");
     decltype(&qelRE_PageHistogram) histogram = Bind<decltype(&qelRE_PageHistogram)>("qelRE_PageHistogram");
     decltype(&qelRE_ResizePageEx) resize = Bind<decltype(&qelRE_ResizePageEx)>("qelRE_ResizePageEx");
 };
-void* TSettings::sLibrary = nullptr;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // files, the image information with its size rule and its own handler, and
 // the resources by name.
 
+#include "RipBundleLibrary.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -34,26 +35,8 @@ struct TTexts {
 };
 thread_local TTexts* TTexts::current = nullptr;
 
-class TUtilities : public ::testing::Test {
+class TUtilities : public riptest::TBundleLibrary {
 protected:
-    static void SetUpTestSuite()
-    {
-        sLibrary = dlopen(QEL_RIPENGINE_BUNDLE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(sLibrary, nullptr) << dlerror();
-        ASSERT_EQ(Bind<int (*)(int)>("qelRE_InitLibraryWithCache")(64), 0);
-    }
-    static void TearDownTestSuite()
-    {
-        if (sLibrary) {
-            EXPECT_EQ(Bind<int (*)()>("qelRE_DoneLibrary")(), 0);
-        }
-    }
-    template <class Fn> static Fn Bind(const char* name)
-    {
-        void* symbol = dlsym(sLibrary, name);
-        EXPECT_NE(symbol, nullptr) << name;
-        return reinterpret_cast<Fn>(symbol);
-    }
     void SetUp() override
     {
         folder = fs::temp_directory_path() / ("qelre_utilities_" + std::to_string(::getpid()));
@@ -69,9 +52,7 @@ protected:
         return path.string();
     }
     fs::path folder;
-    static void* sLibrary;
 };
-void* TUtilities::sLibrary = nullptr;
 
 } // namespace
 
