@@ -33,6 +33,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <strings.h>
 
 using qelre::kFrameAll;
 using qelre::kFrameCancel;
@@ -297,11 +298,25 @@ QEL_RE_API int qelRE_SetOutputPrintScheme(void* job, const char* path)
         }
         if (!ok)
             throw QelXMLParseErrorException(file, QelXMLParseErrorException::eCode);
+        // The "PrintScheme" elements: the file's root itself when it is one,
+        // else the root's children of that name.
         NDataContainerArray schemes;
-        if (!loaded.GetObjectsForKey("PrintScheme", schemes) || schemes.empty())
+        if (strcasecmp(loaded.GetMainKey().c_str(), "PrintScheme") == 0) {
+            schemes.push_back(new NXML(loaded));
+        } else if (loaded.GetObjectsForKey(loaded.GetMainKey(), schemes)) {
+            for (auto at = schemes.begin(); at != schemes.end();) {
+                if (strcasecmp((*at)->GetMainKey().c_str(), "PrintScheme") != 0) {
+                    delete *at;
+                    at = schemes.erase(at);
+                } else {
+                    ++at;
+                }
+            }
+        }
+        if (schemes.empty())
             throw QelXMLParseErrorException(file, QelXMLParseErrorException::eCode);
         NXML document;
-        if (!parseXml("<OutputPrintScheme/>", document))
+        if (document.Create("OutputPrintScheme") < 0)
             throw QelXMLParseErrorException(file, QelXMLParseErrorException::eCode);
         NDataContainerAttributesList attributes;
         loaded.GetAttributesForKey(loaded.GetMainKey(), attributes);

@@ -309,3 +309,31 @@ TEST_F(TSettings, MemoryPreviewsFromTheStoredPreviewUntilTheJobChanges)
     Bind<decltype(&qelRE_CloseJob)>("qelRE_CloseJob")(&stored);
     fs::remove_all(folder);
 }
+
+TEST_F(TSettings, RipSettingsAndPrintSchemesThatDoNotLoadLeaveTheJob)
+{
+    auto update = Bind<decltype(&qelRE_UpdateRipSettings)>("qelRE_UpdateRipSettings");
+    auto scheme = Bind<decltype(&qelRE_SetOutputPrintScheme)>("qelRE_SetOutputPrintScheme");
+    EXPECT_EQ(update(job, "<PrintScheme"), -1);
+    ASSERT_EQ(reports.items.size(), 1u);
+    EXPECT_NE(reports.items[0].second.find("Error reading XML data"), std::string::npos);
+    EXPECT_EQ(update(job, "<PrintScheme/>"), 0);
+    const fs::path folder = fs::temp_directory_path() / ("qelre_scheme_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string missing = (folder / "missing.xml").string();
+    EXPECT_EQ(scheme(job, missing.c_str()), -1);
+    ASSERT_EQ(reports.items.size(), 2u);
+    EXPECT_EQ(reports.items[1].first, 128);
+    EXPECT_NE(reports.items[1].second.find(missing), std::string::npos);
+    const std::string empty = (folder / "empty.xml").string();
+    std::ofstream(empty) << "<Schemes/>";
+    EXPECT_EQ(scheme(job, empty.c_str()), -1);
+    EXPECT_EQ(reports.items.size(), 3u);
+    const std::string good = (folder / "good.xml").string();
+    std::ofstream(good) << "<Schemes name=\"a\"><PrintScheme/></Schemes>";
+    EXPECT_EQ(scheme(job, good.c_str()), 0);
+    EXPECT_EQ(reports.items.size(), 3u);
+    // The job still renders.
+    EXPECT_GT(histogram(job, nullptr, 0, 0), 0);
+    fs::remove_all(folder);
+}
