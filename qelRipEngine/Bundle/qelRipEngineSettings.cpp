@@ -71,7 +71,11 @@ void trace(const CRipEngineData& data, const char* function)
 // profile folders; QelIccPofileNotFoundException with the caller's path.
 std::string proofingProfileFile(const char* path, bool withMark)
 {
-    const std::string text = utf8(path);
+    // The caller's bytes as they are, without a mark of their own: the
+    // framework tries valid UTF-8 unchanged first.
+    std::string text = path ? path : "";
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
     const std::string handed = withMark ? "\xEF\xBB\xBF" + text : text;
     qelCMM_Profile profile = qelCMM_LoadProfileFromFile(handed.c_str());
     if (!profile) {

@@ -337,3 +337,20 @@ TEST_F(TSettings, RipSettingsAndPrintSchemesThatDoNotLoadLeaveTheJob)
     EXPECT_GT(histogram(job, nullptr, 0, 0), 0);
     fs::remove_all(folder);
 }
+
+TEST_F(TSettings, AProofingProfileFromAFileWithAndWithoutAMark)
+{
+    const fs::path folder = fs::temp_directory_path() / ("qelre_proof_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    // A name that is UTF-8 beyond ASCII: without a mark it is still found.
+    const fs::path profile = folder / "pr\xC3\xBC" "f.icc";
+    fs::copy_file(fs::path(QEL_SOURCE_DIR) / "fuzz/corpus/qelcmm_profile/gray.icc", profile);
+    auto proofing = Bind<decltype(&qelRE_SetProofingProfile)>("qelRE_SetProofingProfile");
+    auto proofingEx = Bind<decltype(&qelRE_SetProofingProfileEx)>("qelRE_SetProofingProfileEx");
+    EXPECT_EQ(proofing(job, profile.c_str(), "lcms", "relative", true), 0);
+    const std::string marked = "\xEF\xBB\xBF" + profile.string();
+    EXPECT_EQ(proofingEx(job, marked.c_str(), "@sRGB", "lcms", "relative", true, false, false), 0);
+    for (const auto& [code, text] : reports.items)
+        ADD_FAILURE() << code << " " << text;
+    fs::remove_all(folder);
+}
