@@ -51,10 +51,15 @@ NCmmProfile* LoadFile(const char* text)
             p->Retain();
         return p;
     }
+    // A path handed in without its mark whose bytes are valid UTF-8 is
+    // tried as it is first: file names are UTF-8 here, and the Mac Roman
+    // reading of such bytes names another file.
+    if (text && path != text && UCmmText::IsUtf8(text))
+        if (NCmmProfile* p = LoadPath(text))
+            return p;
     if (NCmmProfile* p = LoadPath(path))
         return p;
-    // A UTF-8 path handed in without its mark.
-    if (text && path != text)
+    if (text && path != text && !UCmmText::IsUtf8(text))
         return LoadPath(text);
     return nullptr;
 }

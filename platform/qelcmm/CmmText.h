@@ -11,6 +11,9 @@ public:
     // The text as UTF-8: after a UTF-8 byte-order mark the bytes as they are,
     // otherwise each byte read as Mac Roman. Null gives an empty text.
     static std::string Decode(const char* text);
+    // Whether the bytes are well-formed UTF-8 (no overlong forms, no
+    // surrogates, nothing above U+10FFFF).
+    static bool IsUtf8(const char* text);
     // The text in canonical composition, case-folded, for comparing names.
     static std::string FoldKey(const std::string& utf8);
     // UTF-32 (wchar_t on this platform) to UTF-8.

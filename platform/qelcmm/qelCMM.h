@@ -9,8 +9,9 @@
  * and transforms never change after creation and may be shared by threads.
  *
  * Texts handed in end with NUL; a text that begins with the UTF-8 byte-order
- * mark (EF BB BF) is UTF-8, any other is Mac Roman. Texts handed out are UTF-8
- * without a mark.
+ * mark (EF BB BF) is UTF-8, any other is Mac Roman, except that a file path
+ * without the mark whose bytes are valid UTF-8 is tried as UTF-8 first. Texts
+ * handed out are UTF-8 without a mark.
  *
  * Little CMS 2 (cmsIT8 and the rest) is passed on: include <lcms2.h> directly.
  */

@@ -14,6 +14,7 @@
 #include "QelRipEngineNotificationCenter.h"
 #include "QelVips.h"
 #include "RipCallFrame.h"
+#include "RipErrorRegister.h"
 #include "TXJBCache.h"
 #include "qelRE.h"
 
@@ -250,6 +251,11 @@ int qelre::RunFrame(void* handle, unsigned steps, const std::function<int(CRipEn
 void qelre::ReportCurrent()
 {
     reportCurrent();
+}
+
+QelRipEngineErrorManager& qelre::ErrorRegister()
+{
+    return errors();
 }
 
 extern "C" {

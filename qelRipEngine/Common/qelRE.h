@@ -36,6 +36,15 @@ typedef int (*qelRE_SourceHandlerCB)(const char* name, const char* path, char** 
 typedef int (*qelRE_ColorSubstitutionCB)(int code, void* values, void* userData);
 typedef int (*qelRE_ProgressCB)(double percent, void* userData);
 typedef int (*qelRE_PageProgressCB)(int page, int pageCount, void* userData);
+// Tiles of an asynchronous read, in image coordinates clipped to the image;
+// a non-zero answer stops the read. Memory tiles: the pixels are valid only
+// during the call, rowBytes is the stride between their rows (samples
+// unpacked, one byte a sample for 1-bit images), bitsPerSample the image's
+// mark. File tiles: the path is UTF-8 led by its byte-order mark.
+typedef int (*qelRE_RectCB)(int left, int top, int width, int height, void* pixels, int rowBytes, int bands,
+                            int bitsPerSample, void* userData);
+typedef int (*qelRE_RectFileCB)(int left, int top, int width, int height, const char* path);
+typedef void (*qelRE_RectEndCB)(void* userData);
 
 // qelRE_GetJobFormat's answers.
 constexpr int kQelREJobFormatTicket = 0;    // xml or tjb file whose root is Job
@@ -111,5 +120,136 @@ QEL_RE_API int qelRE_IsSupportedReadEncoder(const char* extension);
 QEL_RE_API int qelRE_ExportJob(void* job, const char* path, const char* name, unsigned long flags);
 // The refactored ticket saved as XML; 0 or -1.
 QEL_RE_API int qelRE_SaveRefactoredJob(void* job, const char* path);
+
+
+// Settings of an open job and information read from it. Settings that
+// change the output (zoom, output profile, resize, post transformations) make
+// the job's stored previews and information files stale. The information
+// functions answer the size a buffer needs (its terminating zero included) and
+// copy only into a buffer that holds it; a short buffer is left untouched.
+QEL_RE_API int qelRE_SetZoom(void* job, double zoom);
+// A zoom of 0 or less on either axis is refused (-1, one report, code 0).
+QEL_RE_API int qelRE_SetZoomEx(void* job, double zoomX, double zoomY);
+QEL_RE_API int qelRE_SetProofingProfile(void* job, const char* profile, const char* cmm, const char* intent,
+                                        bool blackPoint);
+QEL_RE_API int qelRE_SetProofingProfileEx(void* job, const char* proofingProfile, const char* outputProfile,
+                                          const char* cmm, const char* intent, bool blackPoint, bool whiteProof,
+                                          bool blackProof);
+// Always -1 with one report: the RIP colour engine cannot be set here.
+QEL_RE_API int qelRE_SetOutputRipCMM(void* job, const char* engine, const char* file, const char* curve);
+QEL_RE_API int qelRE_SetOutputRipCMMEx(void* job, const char* engine, const char* file, const char* curve,
+                                       unsigned long flags);
+QEL_RE_API int qelRE_SetOutputProfile(void* job, const char* profile);
+// cmm 0 lcms, 1 adobe, 2 native (else none); intent 0 perceptual,
+// 1 saturation, 2 relative, 3 absolute, 4 match (else relative); quality
+// 0 draft, 1 normal, 2 hq (else normal).
+QEL_RE_API int qelRE_SetOutputProfileEx(void* job, const char* profile, unsigned long cmm, const char* space,
+                                        unsigned long intent, bool blackPoint, bool whiteProof, bool blackProof,
+                                        bool hiResPreCalc, bool loResPreCalc, unsigned long quality,
+                                        bool gamutCheck);
+QEL_RE_API int qelRE_UpdateRipSettings(void* job, const char* settings);
+QEL_RE_API int qelRE_SetOutputPrintScheme(void* job, const char* path);
+// page -1: every page.
+QEL_RE_API int qelRE_ResizePage(void* job, int page, const char* width, const char* height);
+QEL_RE_API int qelRE_ResizePageEx(void* job, int page, const char* width, const char* height,
+                                  unsigned long flags);
+QEL_RE_API int qelRE_SetPagePostTransform(void* job, int page, const char* transforms);
+// Posts the message to the job's observers of that name with the address of
+// a record { int value; void* userData; }.
+QEL_RE_API int qelRE_SendMessage(void* job, const char* message, int value, void* userData);
+// The key "Page@1.Object@0.angle" addresses one element; always 0.
+QEL_RE_API int qelRE_SendObjectMessage(void* job, const char* message, const char* key, const char* value);
+QEL_RE_API int qelRE_PageInfo(void* job, char* buffer, size_t size, unsigned page, unsigned flags);
+// The output profile's bytes; its size, 0 without one, -1 on failure.
+QEL_RE_API int qelRE_GetJobProfile(void* job, char* buffer, size_t size, int page);
+// The page's coverage and histogram text; -1 for a buffer too small for it.
+QEL_RE_API int qelRE_PageHistogram(void* job, char* buffer, size_t size, int page);
+// The output channels of a colour-engine transform file: 0 no file, -1 no
+// transform, -2 a failure.
+QEL_RE_API int qelRE_ChromundCMM_GetChannels(const char* transformFile, const char* parameters);
+
+
+// Reads of rendered pixels. A rectangle is left, top, right, bottom in pixels
+// of the page image, right and bottom exclusive; -1 in left or top means 0,
+// in right or bottom the image's width or height; right and bottom beyond
+// the image are cut to it. The buffer receives the rows top to bottom, each
+// width x bands samples of the image's format, no padding; a 1-bit image's
+// rows are packed eight samples a byte, most significant bit first (a
+// non-zero sample is a 1), each row ending on a byte. A 2-bit image cannot be
+// read. *size: in, the buffer's length; out, the bytes the rectangle needs.
+// A buffer shorter than that is refused (-1, one report) and left untouched.
+// A negative page reads page 0.
+typedef struct re_RECT {
+    int left;
+    int top;
+    int right;
+    int bottom;
+} re_RECT;
+QEL_RE_API int qelRE_GetRect(void* job, const re_RECT* rect, unsigned char* buffer, long* size, int* width,
+                             int* height, int page);
+// flags 0x40000, 0x80000, 0x100000: the image library's demand style 0, 1
+// or 2 for this and later reads (the highest bit set wins).
+QEL_RE_API int qelRE_GetRectEx(void* job, const re_RECT* rect, unsigned char* buffer, long* size, int* width,
+                               int* height, int page, unsigned flags);
+
+
+// The image before (after 0) or after one transformation of one object of
+// the page, with its libvips interpretation, bands and bits per sample.
+QEL_RE_API int qelRE_GetRectTransform(void* job, const re_RECT* rect, unsigned char* buffer, long* size,
+                                      int* width, int* height, int* interpretation, int* bands, int* bits,
+                                      int page, int object, int transform, int after);
+// Asynchronous reads: the rectangle tile by tile (memory tiles of 128 x 128;
+// tile files "<name>_<column>_<row>.<extension>" of the given size in the
+// folder, a partial last column or row on a white tile). They return when
+// the read has ended; every callback runs on the calling thread, the end
+// callback once after the last tile (not after a callback that stopped it).
+QEL_RE_API int qelRE_GetRectAsync(void* job, const re_RECT* rect, qelRE_RectCB tile, qelRE_RectEndCB end,
+                                  int page, void* userData);
+QEL_RE_API int qelRE_GetRectAsyncToDisk(void* job, const re_RECT* rect, qelRE_RectFileCB tile,
+                                        qelRE_RectEndCB end, int page, void* userData, const char* folder,
+                                        const char* name, const char* extension, int tileWidth, int tileHeight);
+
+// A preview of a page in memory (8-bit sRGB rows without padding): the
+// job's stored preview fitted into width x height unless the job changed
+// since, else with kQelREPreviewRender the page rendered to fit; the real
+// width and height are written back. The size in bytes; -1 ("Preview not
+// found", a short buffer), reported only when the preprocessing fails.
+QEL_RE_API int qelRE_PreviewToMem(void* job, int* width, int* height, char* buffer, size_t size,
+                                  unsigned long flags);
+QEL_RE_API int qelRE_PreviewToMemEx(void* job, int* width, int* height, char* buffer, size_t size,
+                                    unsigned long flags, unsigned page);
+
+// Image utilities without a job; they never raise. Compare: 1 when the two
+// files hold the same pixels and embedded profile, else 0 (a failure too).
+QEL_RE_API int qelRE_ImageCompare(const char* first, const char* second);
+// The same, writing the difference image under a name made from the given one.
+QEL_RE_API int qelRE_ImageCompareEx(const char* first, const char* second, const char* difference);
+// The image information document of a file: the text length + 1, -1 on
+// failure or for a buffer without room for the text and its zero ("Size
+// error"). The callback (may be null) hears this call's errors only.
+QEL_RE_API int qelRE_GetImageInformation(const char* file, unsigned long flags, char* buffer, int size,
+                                         qelRE_ErrorHandlerCB callback, int* options);
+QEL_RE_API int qelRE_GetImageInfoEx(const char* file, unsigned long flags, char* buffer, int size,
+                                    qelRE_ErrorHandlerCB callback);
+// Resources stored in an image file by kind (0 all colorations, 1 the
+// coloration of the id, 2 ICC profile, 3 thumbnail, 4 channel names,
+// 5 channel colours, 6 repeat, 7 fabric simulation) or by name
+// ("Colorations": kind 1, or 0 for the id 0xFFFF; "Lumetra": 7; any other
+// name -1): the resource's size, copied when the buffer holds it; -1.
+QEL_RE_API int qelRE_GetImageResource(const char* file, const char* name, int id, void* buffer, int size);
+QEL_RE_API int qelRE_GetImageResourceEx(const char* file, int kind, int id, void* buffer, unsigned long size);
+// With *block null the reader allocates the block (the caller frees it).
+QEL_RE_API int qelRE_GetImageResourcePtr(const char* file, const char* name, int id, void** block, int size);
+QEL_RE_API int qelRE_GetImageResourcePtrEx(const char* file, int kind, int id, void** block,
+                                           unsigned long size);
+// Updates the resource in the file (saved beside it, then renamed): 0, or
+// with a buffer the resource read back; -1 ("Update resource failed").
+QEL_RE_API int qelRE_UpdateImageResource(const char* file, const char* name, int id, void* buffer, int size);
+QEL_RE_API int qelRE_UpdateImageResourceEx(const char* file, int kind, int id, void* buffer,
+                                           unsigned long size);
+// The texture point of a point of a simulation panel stored in the file:
+// 0, or -1 ("Texture is not valid").
+QEL_RE_API int qelRE_CalculateVirtualTexturePt(const char* file, int panel, int x, int y, long* textureX,
+                                               long* textureY);
 
 } // extern "C"

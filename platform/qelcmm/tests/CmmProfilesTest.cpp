@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <fstream>
 
 using namespace cmmtest;
 
@@ -354,3 +355,31 @@ TEST(Folders, DomainsLieUnderThePlatformRootAndAreMade)
 }
 
 } // namespace
+
+TEST(ProfilePaths, AnUnmarkedPathOfValidUtf8IsTriedAsItIsBeforeItsMacRomanReading)
+{
+    qeltest::TempDir dir;
+    // "prüf.icc" in UTF-8; its bytes read as Mac Roman name "pr√ºf.icc".
+    const std::string utf8 = dir / "pr\xC3\xBC" "f.icc";
+    const std::string macRoman = dir / "pr\xE2\x88\x9A\xC2\xBA" "f.icc";
+    const std::vector<uint8_t> srgb = Serialise(cmsCreate_sRGBProfile());
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    const std::vector<uint8_t> grey = Serialise(cmsCreateGrayProfile(cmsD50_xyY(), gamma));
+    cmsFreeToneCurve(gamma);
+    std::ofstream(utf8, std::ios::binary).write(reinterpret_cast<const char*>(srgb.data()), std::streamsize(srgb.size()));
+    std::ofstream(macRoman, std::ios::binary)
+        .write(reinterpret_cast<const char*>(grey.data()), std::streamsize(grey.size()));
+    for (const std::string& handed : {utf8, "\xEF\xBB\xBF" + utf8}) {
+        qelCMM_Profile profile = qelCMM_LoadProfileFromFile(handed.c_str());
+        ASSERT_NE(profile, nullptr);
+        int32_t channels = 0;
+        EXPECT_EQ(qelCMM_GetProfileInformation(profile, qelCMM_InfoChannels, &channels, sizeof channels), 0);
+        EXPECT_EQ(channels, 3);
+        qelCMM_CloseProfile(&profile);
+    }
+    // Bytes that are no UTF-8 keep their Mac Roman reading.
+    const std::string latin = dir / "pr\xFC" "f.icc";
+    qelCMM_Profile profile = qelCMM_LoadProfileFromFile(latin.c_str());
+    EXPECT_EQ(profile, nullptr);
+    qelCMM_CloseProfile(&profile);
+}

@@ -7,6 +7,7 @@
 #include "NErrorHandler.h"
 #include "NException.h"
 #include "NLog.h"
+#include "NRipEngineLogged.h"
 #include "NRipErrorBoundary.h"
 #include "NRipFonts.h"
 #include "NRipJob.h"
@@ -25,31 +26,6 @@
 NIMPLEMENT_DYNAMIC_NOFACTORY(NRipEngine, NRipBaseObject)
 
 namespace {
-
-// Runs `body` and answers its result; what it raises is handed to the error
-// handler (an image-library error as a QelVipsException with the library's
-// text) and logged as an ERROR record of `operation`, which then answers
-// `failed`. `unknown` is the record of an exception of no known kind.
-template <class Result, class Body>
-Result logged(const char* operation, const char* unknown, Result failed, Body body)
-{
-    const std::string prefix = std::string("NRipEngine::") + operation + ": ";
-    try {
-        return body();
-    } catch (const vips::VError& exc) {
-        NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
-        NLog::Error(prefix + exc.what());
-    } catch (const NException& exc) {
-        NErrorHandler::handle(exc);
-        NLog::Error(prefix + exc.displayText());
-    } catch (const std::exception& exc) {
-        NErrorHandler::handle(exc);
-        NLog::Error(prefix + exc.what());
-    } catch (...) {
-        NLog::Error(prefix + unknown);
-    }
-    return failed;
-}
 
 const char* const kObserved[] = {NRipEngine::kReset, NRipEngine::kInvalidate, NRipEngine::kPreprocess};
 

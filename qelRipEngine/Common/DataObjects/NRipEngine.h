@@ -40,6 +40,7 @@
 #include "NRipCache.h"
 #include "NRipPageProvider.h"
 #include "QelVImage.h"
+#include "qelRE.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,7 @@ class NRipJob;
 class NRipPage;
 class NRipObject;
 class NRipTransform;
+struct TProofingInfo;
 
 struct re_TRANSFORM {
     NRipTransform* transform = nullptr;
@@ -156,6 +158,89 @@ public:
     // as destination/name.xjb (kExportContainer); 0 or -1 (reported).
     int Export(const char* destination, const char* name, unsigned long flags, bool);
 
+    // --- Settings (NRipEngineSettings.cpp) ------------------------------------------------
+    // Each setting but the demand style leaves the engine marked, so the next
+    // page request rebuilds the pages with it.
+    static constexpr const char* kZoom = "Zoom";
+    static constexpr const char* kRestoreDefaultMatrix = "RestoreDefaultMatrix";
+    static constexpr const char* kOutputProfile = "OutputProfile";
+    static constexpr const char* kOutputRipCMM = "OutputRipCMM";
+    static constexpr const char* kProofingProfile = "ProofingProfile";
+    // Pages and objects back to the identity matrix, then "Zoom" (two
+    // doubles) and "Preprocess"; 0.
+    long SetZoom(double x, double y);
+    void RestoreDefaultMatrix();
+    // "OutputProfile" / "OutputRipCMM" with the arguments in order, then
+    // Empty; 0. What an observer raises (the output refusing the profile)
+    // reaches the caller and the engine is not emptied.
+    long SetOutputProfile(const NString& filename, const NString& cmm, const NString& space,
+                          const NString& intent, bool blackPoint, bool whiteProof, bool blackProof,
+                          bool hiResPreCalc, bool loResPreCalc, const NString& quality, bool gamutCheck);
+    long SetOutputRipCMM(const NString& engine, const NString& fileName, const NString& curve,
+                         unsigned long flags);
+    // "ProofingProfile", then Empty; a failure is reported and logged and the
+    // engine not emptied.
+    void SetProofing(const TProofingInfo& proofing);
+    // Replaces the post transformations of one page or of every page (-1)
+    // with the XML text; 0, or -1 (a page below -1, no pages, an index not
+    // below the count; a failure reported and logged, the engine not marked).
+    int SetPagePostTransforms(int page, const NString& transformations);
+    // Resizes one page or every page (-1) as NRipPage::Resize; 0 or -1 as
+    // SetPagePostTransforms, a refused page resize included.
+    int ResizePage(int page, const NString& width, const NString& height, unsigned long flags);
+    // The key "Page@1.Object@0.Transformation@2.name" walks from the job to
+    // the element and hands it the rest; the element's answer, 0 when nothing
+    // was addressed, -1 on failure (reported, logged).
+    int SendMessage(const char* message, const char* key, const char* value);
+    static int _sendMessageByKey(NRipBaseObject* element, const char* message, const char* key,
+                                 const char* value);
+
+    // --- Reads (NRipEngineReads.cpp) -------------------------------------------------------
+    // The rectangle of the image in the buffer layout of qelRE_GetRect (with
+    // the engine's demand style): 0, or -1 (reported, logged) for a short
+    // buffer or a failed rendering. Without a buffer, or for a 2-bit image
+    // (size -1), only the size, width and height are written.
+    int ReadRect(const QelVImage& image, const re_RECT* rect, long* size, unsigned char* buffer, int* width,
+                 int* height);
+    // The same of a page image, preprocessing first; -1 for a page outside.
+    int ReadRect(int page, const re_RECT* rect, long* size, unsigned char* buffer, int* width, int* height);
+    // The image before (post 0) or after one transformation of one object of
+    // the page, with its interpretation, bands and bits-per-sample mark; -1
+    // when there is no such transformation or image.
+    int ReadRect(int page, int object, int transformation, int post, const re_RECT* rect, long* size,
+                 unsigned char* buffer, int* width, int* height, int* interpretation, int* bands, int* bits);
+    // The transformation at those positions of the page table; null outside.
+    NRipTransform* _getTransformAddr(int page, int object, int transformation);
+    int ReadLine(const QelVImage& image, long line, long count, long* size, unsigned char* buffer, int* width,
+                 int* height);
+    int ReadLine(int page, long line, long count, long* size, unsigned char* buffer, int* width, int* height);
+
+    // Asynchronous reads (NVImageArea): memory tiles of 128 x 128, or tile
+    // files of the given size in the folder; they return when the read has
+    // ended, every callback run on the calling thread. 0, or -1 (logged).
+    int ReadRectAsync(const QelVImage& image, const re_RECT* rect, qelRE_RectCB tile, qelRE_RectEndCB end,
+                      void* userData);
+    int ReadRectAsync(int page, const re_RECT* rect, qelRE_RectCB tile, qelRE_RectEndCB end, void* userData);
+    int ReadRectAsyncToDisk(const QelVImage& image, const re_RECT* rect, qelRE_RectFileCB tile,
+                            qelRE_RectEndCB end, const NPath& folder, const NPath& name, const NString& extension,
+                            int tileWidth, int tileHeight, void* userData);
+    int ReadRectAsyncToDisk(int page, const re_RECT* rect, qelRE_RectFileCB tile, qelRE_RectEndCB end,
+                            const NPath& folder, const NPath& name, const NString& extension, int tileWidth,
+                            int tileHeight, void* userData);
+
+    // --- Previews (NRipEnginePreview.cpp) ----------------------------------------------------
+    // Flag: ignore the stored preview and render.
+    static constexpr unsigned long kPreviewRender = 0x1000000;
+    // The page rendered to fit the box, proofed to sRGB, in 8 bits; the
+    // empty image on failure (reported, logged). The pages keep the zoom.
+    QelVImage _preview(int page, int maxWidth, int maxHeight, const NString& space);
+    // The stored preview of the page (unless kPreviewRender), else the
+    // rendered one, in the buffer layout of ReadRect. Without a buffer the
+    // size, width and height; 0 or -1. The pages' matrix and proofing are
+    // as before the call afterwards.
+    int PreviewToMem(int page, int maxWidth, int maxHeight, long* size, unsigned char* buffer, int* width,
+                     int* height, const NString& space, unsigned long flags);
+
     // --- Callbacks ----------------------------------------------------------------------
     void SetNotifyFn(NotifyFn fn, void* user);
     void SetPageNotifyFn(PageNotifyFn fn, void* user);
@@ -175,7 +260,8 @@ public:
     void EndProgress(bool succeeded);
 
     int32_t DemandStyle() const { return _demandStyle; }
-    void SetDemandStyle(int32_t style) { _demandStyle = style; }
+    // -1 (no hint) to 3; any other value stores -1.
+    void SetDemandStyle(int32_t style) { _demandStyle = style >= -1 && style <= 3 ? style : -1; }
     NRipJob* Job() const { return _job; }
 
     // Observer handlers: (the engine, the payload).

@@ -629,6 +629,17 @@ int NRipPage::OnProofingProfile(void* observer, void* payload)
         return 0;
     transform->SetParent(manager);
     transform->Refactor(0, nullptr);
+    // A new request replaces the page's proofing: two proofing steps would
+    // proof the proof.
+    NRipTransformList* list = manager->GetTransformationsPtr();
+    for (auto at = list->begin(); at != list->end();) {
+        if (dynamic_cast<NRipCMMProofingTransform*>(*at)) {
+            delete *at;
+            at = list->erase(at);
+        } else {
+            ++at;
+        }
+    }
     manager->AddTransform(transform.release(), -1);
     page->Unrefactor(0);
     return 0;

@@ -86,6 +86,17 @@ public:
     // flags 0 a page with a repeat record changes only the record's size.
     // 0, or -1 with nothing changed (reported).
     virtual int32_t Resize(const NString& width, const NString& height, unsigned long flags);
+    // Replaces the post transformations of the loaded transformation manager
+    // with those of the XML text, then unrefactors the page; nothing without
+    // that manager. A text that does not parse raises QelXMLParseErrorException
+    // and the page is left as it was (NRipPagePostTransforms.cpp).
+    void SetPostTransforms(const NString& xml);
+    // The page's proofing steps taken out of its loaded transformations
+    // (the caller owns them), and put back in place of whatever proofing the
+    // page has then (NRipPagePostTransforms.cpp): a preview proofs to sRGB
+    // for itself only.
+    std::vector<NRipTransform*> TakeProofing();
+    void PutProofing(std::vector<NRipTransform*> saved);
     // A fraction text ("1/4", "3", "1/2/2") as a number; 0 for an empty text.
     static double _fraction2Proportion(const NString& text);
     // The refactored "title", empty when absent.

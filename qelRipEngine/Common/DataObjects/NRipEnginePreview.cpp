@@ -1,0 +1,123 @@
+// The per-job engine's previews: a page rendered at the scale that fits a
+// box, proofed to sRGB and brought to 8 bits, or the job's stored preview.
+//
+// The preview's proofing is its own: the pages' earlier proofing is put
+// back when the preview is read, so the next export is not proofed to sRGB.
+
+#include "NRipEngine.h"
+
+#include "NRipEngineLogged.h"
+#include "NRipJob.h"
+#include "NRipPage.h"
+#include "NRipTransform.h"
+#include "QelRipEngineExceptions.h"
+#include "QelVips.h"
+#include "TProofingInfo.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The pages' proofing taken out for a preview and put back on every way out.
+class TProofingKept {
+public:
+    explicit TProofingKept(const std::vector<re_PAGE>& pages)
+    {
+        for (const re_PAGE& entry : pages)
+            if (entry.page)
+                _saved.emplace_back(entry.page, entry.page->TakeProofing());
+    }
+    ~TProofingKept()
+    {
+        for (auto& [page, transforms] : _saved)
+            page->PutProofing(std::move(transforms));
+    }
+    TProofingKept(const TProofingKept&) = delete;
+    TProofingKept& operator=(const TProofingKept&) = delete;
+
+private:
+    std::vector<std::pair<NRipPage*, std::vector<NRipTransform*>>> _saved;
+};
+
+} // namespace
+
+QelVImage NRipEngine::_preview(int page, int maxWidth, int maxHeight, const NString&)
+{
+    return logged<QelVImage>("_preview", "Unknown", QelVImage(), [&]() -> QelVImage {
+        RestoreDefaultMatrix();
+        if (_preprocess() != 0)
+            throw QelRuntimeException("RipEngine preview error. Can't do the job pre-process", 0);
+        const QelVImage* image = _getPageImage(page);
+        if (!image->isValid())
+            throw QelRuntimeException("RipEngine preview error. Invalid image data", 0);
+        const double scale =
+            std::min(double(maxWidth) / double(image->Xsize()), double(maxHeight) / double(image->Ysize()));
+        if (scale != 1.0)
+            SetZoom(scale, scale);
+        const TProofingInfo proofing("@sRGB", _job && _job->WorkingCMM() != 0 ? "native" : "lcms", "relative",
+                                     true, false, false, "@sRGB");
+        SetProofing(proofing);
+        if (_preprocess() != 0)
+            throw QelRuntimeException("RipEngine preview error. Can't do the job pre-process", 0);
+        QelVImage result = *_getPageImage(page);
+        if (result.Bbits() == 16) {
+            const int type = result.Type();
+            result = result.qelBpc(8);
+            result.image()->Type = VipsInterpretation(QelVips::GetType(type, 8));
+        }
+        return result;
+    });
+}
+
+int NRipEngine::PreviewToMem(int page, int maxWidth, int maxHeight, long* size, unsigned char* buffer, int* width,
+                             int* height, const NString& space, unsigned long flags)
+{
+    return logged<int>("PreviewToMem", "Unknown", -1, [&]() -> int {
+        if (_preprocess() != 0)
+            return -1;
+        const NPath stored = _job ? _job->PreviewFile(page) : NPath();
+        if (!stored.Empty() && !(flags & kPreviewRender)) {
+            QelVImage preview(stored.Data(NString::kEncodingUTF8).c_str(), "r");
+            QelVImage pixels = preview.write();
+            const long needed = pixels.copy2mem(nullptr, 0);
+            if (buffer) {
+                const long given = size ? *size : 0;
+                if (given <= 0 || given < needed)
+                    throw QelInvalidBufferException("Should be " + std::to_string(needed) + " bytes long",
+                                                    QelInvalidBufferException::eCode);
+                return pixels.copy2mem(reinterpret_cast<char*>(buffer), static_cast<unsigned long>(given)) < 0
+                           ? -1
+                           : 0;
+            }
+            if (size)
+                *size = needed;
+            if (width)
+                *width = pixels.Xsize();
+            if (height)
+                *height = pixels.Ysize();
+            return 0;
+        }
+        int result = -1;
+        {
+            // The preview's proofing goes when the read is done; the earlier
+            // proofing of the pages comes back.
+            TProofingKept kept(_pages);
+            QelVImage preview = _preview(page, maxWidth, maxHeight, space);
+            if (!preview.isValid()) {
+                RestoreDefaultMatrix();
+                return -1;
+            }
+            const re_RECT whole{0, 0, -1, maxHeight};
+            if (buffer && !size)
+                result = -1;
+            else
+                result = ReadRect(preview, &whole, size, buffer, width, height);
+        }
+        RestoreDefaultMatrix();
+        if (!buffer && _preprocess() != 0)
+            return -1;
+        return result;
+    });
+}

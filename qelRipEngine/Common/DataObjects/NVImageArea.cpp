@@ -1,0 +1,243 @@
+#include "NVImageArea.h"
+
+#include "NLog.h"
+#include "QelRipEngineExceptions.h"
+#include "QelSaveToFile.h"
+
+#include <glib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// One read: what its notifications and tile deliveries share. Held by the
+// register under its generation while the read runs, and by every update
+// on its way, so nothing is freed under a late notification.
+struct NVImageArea::TRead {
+    NVImageArea* area = nullptr;
+    VipsImage* display = nullptr;
+    GMainContext* context = nullptr;
+    GMainLoop* loop = nullptr;
+    int expected = 1;
+    int counter = 0;
+    bool toDisk = false;
+    bool stopped = false;
+    ~TRead()
+    {
+        if (loop)
+            g_main_loop_unref(loop);
+        if (context)
+            g_main_context_unref(context);
+    }
+};
+
+// A finished tile on its way to the calling thread. Its pixels are fetched
+// there, through a region of that thread: the library's regions belong to
+// the thread that made them.
+struct NVImageArea::UpdateArea {
+    std::shared_ptr<TRead> read;
+    VipsRect tile{};
+};
+
+namespace {
+
+std::mutex gReadsMutex;
+std::map<uint64_t, std::shared_ptr<NVImageArea::TRead>> gReads;
+uint64_t gGeneration = 0;
+
+std::shared_ptr<NVImageArea::TRead> readOf(uint64_t generation)
+{
+    std::lock_guard<std::mutex> lock(gReadsMutex);
+    const auto found = gReads.find(generation);
+    return found == gReads.end() ? nullptr : found->second;
+}
+
+void freeUpdate(void* update)
+{
+    delete static_cast<NVImageArea::UpdateArea*>(update);
+}
+
+// The grid cells of tile width x tile height, from the image origin, that
+// the rectangle touches; at least 1.
+int cellsTouched(const VipsRect& rect, int tileWidth, int tileHeight)
+{
+    if (rect.width <= 0 || rect.height <= 0)
+        return 1;
+    const int columns = (rect.left + rect.width - 1) / tileWidth - rect.left / tileWidth + 1;
+    const int rows = (rect.top + rect.height - 1) / tileHeight - rect.top / tileHeight + 1;
+    return columns * rows > 0 ? columns * rows : 1;
+}
+
+} // namespace
+
+NVImageArea::NVImageArea(QelVImage& image, int tileWidth, int tileHeight)
+    : _tileWidth(tileWidth > 0 ? tileWidth : 128), _tileHeight(tileHeight > 0 ? tileHeight : 128), _source(image)
+{
+}
+
+NVImageArea::~NVImageArea() = default;
+
+void NVImageArea::render_notify(VipsImage* image, VipsRect* rect, void* generation)
+{
+    // On a worker thread of the library.
+    std::shared_ptr<TRead> read = readOf(uint64_t(reinterpret_cast<uintptr_t>(generation)));
+    if (!read || read->display != image)
+        return;
+    VipsRect tile = *rect;
+    const VipsRect whole{0, 0, image->Xsize, image->Ysize};
+    vips_rect_intersectrect(&tile, &whole, &tile);
+    if (vips_rect_isempty(&tile))
+        return;
+    auto update = std::make_unique<UpdateArea>();
+    update->read = read;
+    update->tile = tile;
+    GSource* source = g_idle_source_new();
+    g_source_set_callback(source, &NVImageArea::render_cb, update.release(), &freeUpdate);
+    g_source_attach(source, read->context);
+    g_source_unref(source);
+}
+
+int NVImageArea::render_cb(void* data)
+{
+    auto& update = *static_cast<UpdateArea*>(data);
+    TRead& read = *update.read;
+    if (read.stopped)
+        return G_SOURCE_REMOVE;
+    if (!read.area->_deliver(update, read)) {
+        read.stopped = true;
+        g_main_loop_quit(read.loop);
+        return G_SOURCE_REMOVE;
+    }
+    if (read.counter >= read.expected - 1) {
+        if (read.area->_end)
+            read.area->_end(read.area->_user);
+        read.stopped = true;
+        g_main_loop_quit(read.loop);
+    }
+    ++read.counter;
+    return G_SOURCE_REMOVE;
+}
+
+bool NVImageArea::_deliver(UpdateArea& update, TRead& read)
+{
+    VipsImage* image = read.display;
+    VipsRect tile = update.tile;
+    // The tile is in the sink's cache (it keeps every tile), so the region
+    // is filled at once.
+    VipsRegion* region = vips_region_new(image);
+    if (!region)
+        return false;
+    struct TRegion {
+        VipsRegion* region;
+        ~TRegion() { g_object_unref(region); }
+    } held{region};
+    if (vips_region_prepare(region, &tile) != 0) {
+        NLog::Error(std::string("NVImageArea::render_cb: ") + vips_error_buffer());
+        vips_error_clear();
+        return false;
+    }
+    const size_t sampleBytes = vips_format_sizeof(image->BandFmt);
+    const size_t rowBytes = size_t(VIPS_REGION_LSKIP(region));
+    auto* pixels = reinterpret_cast<unsigned char*>(VIPS_REGION_ADDR(region, tile.left, tile.top));
+    const int bits = _source.Bbits() > 0 ? _source.Bbits() : int(sampleBytes * 8);
+    if (read.toDisk) {
+        const size_t tileRow = size_t(tile.width) * size_t(image->Bands) * sampleBytes;
+        auto* copy = static_cast<unsigned char*>(std::malloc(tileRow * size_t(tile.height)));
+        if (!copy)
+            return false;
+        for (int row = 0; row < tile.height; ++row)
+            std::memcpy(copy + size_t(row) * tileRow, pixels + size_t(row) * rowBytes, tileRow);
+        QelVImage piece(copy, tile.width, tile.height, image->Bands,
+                        static_cast<vips::VImage::TBandFmt>(image->BandFmt), 1);
+        if (tile.width < _tileWidth || tile.height < _tileHeight)
+            piece = piece.embed(VIPS_EXTEND_WHITE, 0, 0, _tileWidth, _tileHeight);
+        char name[4096];
+        std::snprintf(name, sizeof name, "%s_%d_%d.%s", _baseName.Data(NString::kEncodingUTF8).c_str(),
+                      tile.left / _tileWidth, tile.top / _tileHeight,
+                      _extension.Empty() ? "tif" : _extension.Data(NString::kEncodingUTF8).c_str());
+        NPath folder = _folder;
+        NPath path = folder;
+        path.SetFileName(NString(name, std::strlen(name), NString::kEncodingUTF8));
+        const std::string file = path.Data(NString::kEncodingUTF8);
+        if (qelvips::SaveToFile(piece.image(), file.c_str()) != 0) {
+            NLog::Error(std::string("NVImageArea::render_cb: ") + vips_error_buffer());
+            vips_error_clear();
+            return false;
+        }
+        if (_fileTile) {
+            const std::string marked = "\xEF\xBB\xBF" + file;
+            return _fileTile(tile.left, tile.top, tile.width, tile.height, marked.c_str()) == 0;
+        }
+        return true;
+    }
+    if (_tile)
+        return _tile(tile.left, tile.top, tile.width, tile.height, pixels, int(rowBytes), image->Bands, bits,
+                     _user) == 0;
+    return true;
+}
+
+void NVImageArea::Expose(VipsRect* rect)
+{
+    VipsImage* source = _source.image();
+    if (!source || !rect)
+        return;
+    VipsRect wanted = *rect;
+    const VipsRect whole{0, 0, source->Xsize, source->Ysize};
+    vips_rect_intersectrect(&wanted, &whole, &wanted);
+    if (vips_rect_isempty(&wanted))
+        return;
+
+    auto read = std::make_shared<TRead>();
+    read->area = this;
+    read->toDisk = !_folder.Empty() && !_baseName.Empty();
+    read->expected = cellsTouched(wanted, _tileWidth, _tileHeight);
+    read->context = g_main_context_new();
+    read->loop = g_main_loop_new(read->context, FALSE);
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(gReadsMutex);
+        generation = ++gGeneration;
+    }
+    VipsImage* display = vips_image_new();
+    read->display = display;
+    {
+        std::lock_guard<std::mutex> lock(gReadsMutex);
+        gReads[generation] = read;
+    }
+    struct TEnd {
+        uint64_t generation;
+        VipsImage* display;
+        ~TEnd()
+        {
+            {
+                std::lock_guard<std::mutex> lock(gReadsMutex);
+                gReads.erase(generation);
+            }
+            g_object_unref(display);
+        }
+    } end{generation, display};
+    if (vips_sink_screen(source, display, nullptr, _tileWidth, _tileHeight, -1, 1, &NVImageArea::render_notify,
+                         reinterpret_cast<void*>(uintptr_t(generation))) != 0) {
+        const std::string text = vips_error_buffer();
+        vips_error_clear();
+        throw QelVipsException(text, QelVipsException::eCode);
+    }
+    VipsRegion* region = vips_region_new(display);
+    if (!region)
+        throw QelVipsException(vips_error_buffer(), QelVipsException::eCode);
+    struct TRegion {
+        VipsRegion* region;
+        ~TRegion() { g_object_unref(region); }
+    } held{region};
+    g_main_context_push_thread_default(read->context);
+    vips_image_invalidate_all(display);
+    if (vips_region_prepare(region, &wanted) == 0)
+        g_main_loop_run(read->loop);
+    else
+        vips_error_clear();
+    g_main_context_pop_thread_default(read->context);
+}
