@@ -23,9 +23,8 @@
 #include "SeparationPreviewGroups.h"
 #include "SeparationTextGrayPane.h"
 #include "StaticTextPanes.h"
+#include "MainDialogParts.h"
 #include "UDialogBanner.h"
-#include "UDialogDisplays.h"
-#include "UMacWindows.h"
 #include "ValuePanes.h"
 #include "VaricompDialogFrame.h"
 #include "VelarisPreferencesDialog.h"
@@ -35,43 +34,14 @@
 #include <wx/dialog.h>
 
 #include <cstdio>
-#include <initializer_list>
 
 namespace {
 
 constexpr uint64_t kAllAlpha = (uint64_t(1) << 57) - 1;
 
-Rect toRect(const ADMRect& r)
-{
-    return Rect{short(r.top), short(r.left), short(r.bottom), short(r.right)};
-}
-
-ADMRect toADM(const Rect& r)
-{
-    return ADMRect{r.top, r.left, r.bottom, r.right};
-}
-
-void apply(ItemPane* pane, const TVaricompGroupChange& c)
-{
-    if (!pane)
-        return;
-    pane->DoInflate(c.dh, c.dv);
-    if (c.ox != 0 || c.oy != 0)
-        pane->DoOffset(c.ox, c.oy);
-    if (c.move)
-        pane->DoMove(c.h, c.v);
-}
-
-void tell(CBroadcaster* from, std::initializer_list<CListener*> to)
-{
-    if (!from)
-        return;
-    for (CListener* listener : to)
-        if (listener)
-            from->AddListener(listener);
-}
-
 } // namespace
+
+using maindialog::Tell;
 
 VelarisDialog::VelarisDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, CVelarisRun& run,
                              SPPluginRef plugin, CStDraw* draw)
@@ -99,14 +69,7 @@ wxControl* VelarisDialog::Item(long id)
 
 std::string VelarisDialog::_string(int id, size_t capacity) const
 {
-    std::vector<char> buffer(capacity + 4, '\0');
-    qelADMBasicSuite4::GetIndexString(_plugin, id, 1, buffer.data(), long(buffer.size() - 1));
-    std::string text = buffer.data();
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        text.erase(0, 3);
-    if (text.size() > capacity)
-        text.resize(capacity);
-    return text;
+    return maindialog::IndexString(_plugin, id, capacity);
 }
 
 std::string VelarisDialog::PluginFile()
@@ -154,25 +117,10 @@ int VelarisDialog::Init()
 
 void VelarisDialog::_place()
 {
-    ADMRect designed{};
-    Suite().GetBoundsRect(GetDialogRef(), &designed);
-    ADMRect main{}, second{};
-    const bool haveMain = UMacWindows::GetDisplayMainRect(main);
-    if (!haveMain || !UMacWindows::GetDisplay2Rect(second))
-        second = ADMRect{0, 0, 0, 0};
-    const Rect mainRect = toRect(main);
-    const TDialogDisplays displays = DialogOverDisplays(toRect(designed), haveMain ? &mainRect : nullptr, toRect(second));
-    _bounds = displays.bounds;
-    _mainArea = displays.main;
-    _secondArea = displays.second;
-    if (!haveMain) {
-        _mainArea = Rect{0, 0, short(designed.bottom - designed.top), short(designed.right - designed.left)};
-        _secondArea = Rect{0, 0, 0, 0};
-        return;
-    }
-    Suite().SetBoundsRect(GetDialogRef(), toADM(_bounds));
-    Suite().SetMinWidth(GetDialogRef(), designed.right - designed.left);
-    Suite().SetMinHeight(GetDialogRef(), designed.bottom - designed.top);
+    const maindialog::TPlacement placed = maindialog::PlaceOverDisplays(Suite(), GetDialogRef());
+    _bounds = placed.bounds;
+    _mainArea = placed.main;
+    _secondArea = placed.second;
 }
 
 void VelarisDialog::_skin()
@@ -214,13 +162,13 @@ void VelarisDialog::_previews_()
     CPILayerSepCurve* curve = _run.CurveLayer();
     CPILayerNMSepNColoration* coloration = _run.ColorationLayer();
     for (auto& preview : _previews) {
-        tell(preview.get(), {curve});
-        tell(preview->Options(), {mask, curve, coloration});
+        Tell(preview.get(), {curve});
+        Tell(preview->Options(), {mask, curve, coloration});
     }
     PreviewPane* original = _previews[0]->GetPreviewPane();
     PreviewPane* separated = _previews[1]->GetPreviewPane();
-    tell(_previews[0].get(), {_previews[1].get()});
-    tell(_previews[1].get(), {_previews[0].get()});
+    Tell(_previews[0].get(), {_previews[1].get()});
+    Tell(_previews[1].get(), {_previews[0].get()});
     if (CPILayerReader* reader = _run.Reader())
         if (CPILayerViewCTNR* views = reader->GetLayerViewCTNR())
             views->SyncronizeView(separated->GetViewID(), original->GetViewID());
@@ -239,10 +187,10 @@ void VelarisDialog::_readouts()
     for (int p = 0; p < 2; ++p) {
         CPIEyedropperComponent* colour = _run.Dropper(2 * p);
         CPIEyedropperComponent* grey = _run.Dropper(2 * p + 1);
-        tell(colour, {_colourProfile.get(), _colourValue.get()});
-        tell(grey, {_grey.get()});
-        tell(_colourValue.get(), {colour});
-        tell(_grey.get(), {grey, colour});
+        Tell(colour, {_colourProfile.get(), _colourValue.get()});
+        Tell(grey, {_grey.get()});
+        Tell(_colourValue.get(), {colour});
+        Tell(_grey.get(), {grey, colour});
     }
     int32_t size = 1;
     CStPrefFileXML::GetInt32(kVelarisDropperSizeStr, &size);
@@ -265,10 +213,10 @@ void VelarisDialog::_editors()
     params.exportRGB = Item(114);
     params.label3 = Item(80);
     _parameters = std::make_unique<SeparationParamsViewGroup>(_items, params, _run.Separation());
-    tell(_parameters->Quality(), {mask, _parameters->ExportRGB()});
-    tell(_parameters->ExportRGB(), {mask, _parameters->Quality()});
-    tell(_parameters->TwoColours(), {mask});
-    tell(_parameters->ThreeColours(), {mask});
+    Tell(_parameters->Quality(), {mask, _parameters->ExportRGB()});
+    Tell(_parameters->ExportRGB(), {mask, _parameters->Quality()});
+    Tell(_parameters->TwoColours(), {mask});
+    Tell(_parameters->ThreeColours(), {mask});
 
     TSepItemColorViewItems editor;
     editor.frame = Item(148);
@@ -283,14 +231,14 @@ void VelarisDialog::_editors()
     _itemEditor = std::make_unique<SepItemColorViewGroup>(_items, editor);
     _itemEditor->DoHide();
     _itemEditor->DoMove(-30000, -30000);
-    tell(_itemEditor.get(), {mask});
-    tell(_itemEditor->Slider(), {mask});
-    tell(_itemEditor->Text(), {mask});
-    tell(_itemEditor->PlainInk(), {mask});
-    tell(_itemEditor->Colour(), {mask});
-    tell(_itemEditor->Group(), {mask});
+    Tell(_itemEditor.get(), {mask});
+    Tell(_itemEditor->Slider(), {mask});
+    Tell(_itemEditor->Text(), {mask});
+    Tell(_itemEditor->PlainInk(), {mask});
+    Tell(_itemEditor->Colour(), {mask});
+    Tell(_itemEditor->Group(), {mask});
     for (int p = 0; p < 2; ++p)
-        tell(_run.Dropper(2 * p), {_itemEditor->Colour()});
+        Tell(_run.Dropper(2 * p), {_itemEditor->Colour()});
 }
 
 void VelarisDialog::_list()
@@ -317,14 +265,14 @@ void VelarisDialog::_list()
     _separationGroup = std::make_unique<MaskSeparationViewGroup>(_items, ids, list);
 
     MaskSeparationViewListPane* pane = _separationGroup->List();
-    tell(pane, {_itemEditor.get(), _itemEditor->Slider(), _itemEditor->Text(), _itemEditor->Colour(),
+    Tell(pane, {_itemEditor.get(), _itemEditor->Slider(), _itemEditor->Text(), _itemEditor->Colour(),
                 _itemEditor->PlainInk(), _itemEditor->Group(), _parameters->Quality(), _parameters->ExportRGB(),
                 _grey.get(), _run.MaskLayer(), _run.CurveLayer(), _run.ColorationLayer()});
     if (VelarisPrefBtnPane* preferences = _separationGroup->PreferencesButton())
-        tell(preferences, {_run.CurveLayer()});
-    tell(_itemEditor->Group(), {pane});
+        Tell(preferences, {_run.CurveLayer()});
+    Tell(_itemEditor->Group(), {pane});
     for (int p = 0; p < 2; ++p)
-        tell(_run.Dropper(2 * p), {pane});
+        Tell(_run.Dropper(2 * p), {pane});
 }
 
 void VelarisDialog::_tabs_()
@@ -341,24 +289,8 @@ void VelarisDialog::_tabs_()
 
 void VelarisDialog::_layout()
 {
-    PreviewPane* panes[2] = {_previews[0]->GetPreviewPane(), _previews[1]->GetPreviewPane()};
-    for (PreviewPane* pane : panes) {
-        pane->StopListening();
-        pane->SetDrawTileDelay(100);
-    }
-    Rect edit{}, original{}, separation{};
-    _edit->GetBounds(&edit);
-    _previews[0]->GetBounds(&original);
-    _previews[1]->GetBounds(&separation);
-    _organized = VaricompAutoDialogLayout::Organize(_mainArea, _secondArea, edit, original, separation);
-    apply(_edit.get(), _organized.edit);
-    apply(_previews[0].get(), _organized.original);
-    apply(_previews[1].get(), _organized.separation);
-    // The pane that grew most keeps its first view; the other one's first
-    // fit is followed by both.
-    panes[_organized.originalQuiet ? 0 : 1]->SetBroadcastInit(0);
-    for (PreviewPane* pane : panes)
-        pane->StartListening();
+    SeparationPreviewGroup* const previews[2] = {_previews[0].get(), _previews[1].get()};
+    _organized = maindialog::LayOut(_mainArea, _secondArea, _edit.get(), previews);
 }
 
 // ---- the buttons and keys ----
