@@ -2,7 +2,9 @@
 
 #include "CBroadcaster.h"
 #include "CListener.h"
+#include "GlobalsADMItem.h"
 #include "PreviewPane.h"
+#include "PushButtonPanes.h"
 #include "SeparationPreviewGroups.h"
 #include "UDialogDisplays.h"
 #include "UMacWindows.h"
@@ -46,11 +48,13 @@ TPlacement PlaceOverDisplays(qelADMDialogSuite5& dialogs, wxDialog* dialog)
     if (!haveMain || !UMacWindows::GetDisplay2Rect(second))
         second = ADMRect{0, 0, 0, 0};
     const Rect mainRect = toRect(main);
-    const TDialogDisplays displays = DialogOverDisplays(toRect(designed), haveMain ? &mainRect : nullptr, toRect(second));
+    const TDialogDisplays displays =
+        DialogOverDisplays(toRect(designed), haveMain ? &mainRect : nullptr, toRect(second));
     TPlacement placed{displays.bounds, displays.main, displays.second};
     if (!haveMain) {
         // The dialog's own rectangle, relative to itself.
-        placed.main = Rect{0, 0, short(designed.bottom - designed.top), short(designed.right - designed.left)};
+        placed.main =
+            Rect{0, 0, short(designed.bottom - designed.top), short(designed.right - designed.left)};
         placed.second = Rect{0, 0, 0, 0};
         return placed;
     }
@@ -72,7 +76,8 @@ TVaricompOrganize LayOut(const Rect& main, const Rect& second, ItemPane* edit,
     edit->GetBounds(&editBounds);
     previews[0]->GetBounds(&original);
     previews[1]->GetBounds(&separation);
-    const TVaricompOrganize organized = VaricompAutoDialogLayout::Organize(main, second, editBounds, original, separation);
+    const TVaricompOrganize organized =
+        VaricompAutoDialogLayout::Organize(main, second, editBounds, original, separation);
     apply(edit, organized.edit);
     apply(previews[0], organized.original);
     apply(previews[1], organized.separation);
@@ -103,6 +108,57 @@ std::string IndexString(SPPluginRef plugin, int id, size_t capacity)
     if (text.size() > capacity)
         text.resize(capacity);
     return text;
+}
+
+void FinishButtons(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, wxDialog* dialog,
+                   std::vector<std::unique_ptr<PushButtonPane>>& buttons)
+{
+    dialogs.SetDefaultItemID(dialog, 0);
+    dialogs.SetCancelItemID(dialog, 0);
+    for (long id : {1L, 2L, 36L})
+        if (wxControl* button = dialogs.GetItem(dialog, id))
+            buttons.push_back(std::make_unique<PushButtonPane>(items, button));
+    dialogs.SetDialogBackgroundColour(dialog, *GlobalsADMItem::ColorPart(1));
+}
+
+void EndOnPress(qelADMDialogSuite5& dialogs, wxDialog* dialog, long id, const std::function<void()>& generate,
+                bool hasChanges, const std::function<int32_t()>& askChanges)
+{
+    switch (id) {
+    case 36:
+        generate();
+        break;
+    case 1:
+        dialogs.EndModal(dialog, 1, 1);
+        break;
+    case 2: {
+        const int32_t result =
+            VaricompAutoDialogLayout::CancelResult(hasChanges, hasChanges ? askChanges() : 0);
+        if (result != VaricompAutoDialogLayout::kStay)
+            dialogs.EndModal(dialog, result, 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool ObeyMainCommand(int32_t command, const std::function<void()>& generate, CListener* list)
+{
+    switch (VaricompAutoDialogLayout::CommandOf(command)) {
+    case VaricompAutoDialogLayout::Command::kGenerate:
+        generate();
+        return true;
+    case VaricompAutoDialogLayout::Command::kUndo:
+    case VaricompAutoDialogLayout::Command::kRedo: {
+        int32_t code =
+            VaricompAutoDialogLayout::CommandOf(command) == VaricompAutoDialogLayout::Command::kUndo ? 4 : 5;
+        list->ListenToMessage(16111, &code);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace maindialog

@@ -11,12 +11,16 @@
 
 #include <qelsdk/SPBasic.h>
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CBroadcaster;
 class CListener;
 class ItemPane;
+class PushButtonPane;
 class SeparationPreviewGroup;
 class wxDialog;
 
@@ -44,5 +48,21 @@ void Tell(CBroadcaster* from, std::initializer_list<CListener*> to);
 // The plug-in's index string, without its byte-order mark, at most
 // `capacity` bytes.
 std::string IndexString(SPPluginRef plugin, int id, size_t capacity);
+
+// The end of Init: no default and no cancel item (Return and Escape press
+// nothing), push-button panes for OK (1), Cancel (2) and Generate (36), the
+// skin's background.
+void FinishButtons(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, wxDialog* dialog,
+                   std::vector<std::unique_ptr<PushButtonPane>>& buttons);
+
+// A user's press of item `id`: 36 generates, 1 ends with 1, 2 ends with 2
+// without changes and otherwise as the question's answer says (yes 1, no 2,
+// cancel stays).
+void EndOnPress(qelADMDialogSuite5& dialogs, wxDialog* dialog, long id, const std::function<void()>& generate,
+                bool hasChanges, const std::function<int32_t()>& askChanges);
+
+// Command-M generates; Command-Z and Command-Shift-Z send the list 16111
+// with 4 (undo) or 5 (redo). Whether the command was one of them.
+bool ObeyMainCommand(int32_t command, const std::function<void()>& generate, CListener* list);
 
 } // namespace maindialog

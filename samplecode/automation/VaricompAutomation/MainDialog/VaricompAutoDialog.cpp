@@ -102,12 +102,7 @@ int VaricompAutoDialog::Init()
     _layout();
     sTimerRun = &_run;
     _timer = Suite().CreateTimer(GetDialogRef(), kAutorestoreMilliseconds, 0, AutorestoreTimerProc, nullptr, 0);
-    Suite().SetDefaultItemID(GetDialogRef(), 0);
-    Suite().SetCancelItemID(GetDialogRef(), 0);
-    for (long id : {1L, 2L, 36L})
-        if (wxControl* button = Item(id))
-            _buttons.push_back(std::make_unique<PushButtonPane>(_items, button));
-    Suite().SetDialogBackgroundColour(GetDialogRef(), *GlobalsADMItem::ColorPart(1));
+    maindialog::FinishButtons(Suite(), _items, GetDialogRef(), _buttons);
     sShown = this;
     Suite().SetNotifyProc(GetDialogRef(), &VaricompAutoDialog::_notify);
     return CommanderDialog::Init();
@@ -454,23 +449,9 @@ void VaricompAutoDialog::Notify(qelADMNotifier* notifier)
 {
     if (!notifier || !notifier->control || !varicompdialogs::IsNotifier(notifier, varicompdialogs::kUserChanged))
         return;
-    switch (_items.GetID(notifier->control)) {
-    case 36:
-        Generate();
-        break;
-    case 1:
-        Suite().EndModal(GetDialogRef(), 1, 1);
-        break;
-    case 2: {
-        const bool changes = _run.SeparationHaveChanges();
-        const int32_t result = VaricompAutoDialogLayout::CancelResult(changes, changes ? AskChanges() : 0);
-        if (result != VaricompAutoDialogLayout::kStay)
-            Suite().EndModal(GetDialogRef(), result, 0);
-        break;
-    }
-    default:
-        break;
-    }
+    const long id = _items.GetID(notifier->control);
+    maindialog::EndOnPress(Suite(), GetDialogRef(), id, [this] { Generate(); }, id == 2 && _run.SeparationHaveChanges(),
+                           [this] { return AskChanges(); });
 }
 
 long VaricompAutoDialog::RunGenerateDialog()
@@ -494,19 +475,7 @@ void VaricompAutoDialog::Generate()
 
 bool VaricompAutoDialog::ObeyCommand(int32_t command, void*)
 {
-    switch (VaricompAutoDialogLayout::CommandOf(command)) {
-    case VaricompAutoDialogLayout::Command::kGenerate:
-        Generate();
-        return true;
-    case VaricompAutoDialogLayout::Command::kUndo:
-    case VaricompAutoDialogLayout::Command::kRedo: {
-        int32_t code = VaricompAutoDialogLayout::CommandOf(command) == VaricompAutoDialogLayout::Command::kUndo ? 4 : 5;
-        _separationGroup->List()->ListenToMessage(16111, &code);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return maindialog::ObeyMainCommand(command, [this] { Generate(); }, _separationGroup->List());
 }
 
 unsigned char VaricompAutoDialog::AutorestoreTimerProc(wxDialog*, wxTimer*)

@@ -1,17 +1,17 @@
 #include "VelarisDialog.h"
 
+#include "CLayoutFillFromNMSeparation.h"
 #include "CPIEyedropperComponent.h"
-#include "CPIPreviewADMSuites.h"
 #include "CPILayerNMSepNColoration.h"
 #include "CPILayerReader.h"
 #include "CPILayerSepCurve.h"
 #include "CPILayerViewCTNR.h"
 #include "CPILayerVipsVelaris.h"
+#include "CPIPreviewADMSuites.h"
 #include "CStPrefFileXML.h"
 #include "CVelarisRun.h"
-#include "CLayoutFillFromNMSeparation.h"
-#include "TogglePanes.h"
 #include "GlobalsADMItem.h"
+#include "MainDialogParts.h"
 #include "MaskPreviewOptions.h"
 #include "MaskSeparationViewGroup.h"
 #include "NMSeparation.h"
@@ -23,7 +23,7 @@
 #include "SeparationPreviewGroups.h"
 #include "SeparationTextGrayPane.h"
 #include "StaticTextPanes.h"
-#include "MainDialogParts.h"
+#include "TogglePanes.h"
 #include "UDialogBanner.h"
 #include "ValuePanes.h"
 #include "VaricompDialogFrame.h"
@@ -46,8 +46,8 @@ using maindialog::Tell;
 VelarisDialog::VelarisDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, CVelarisRun& run,
                              SPPluginRef plugin, CStDraw* draw)
     : CommanderDialog(dialogs), CBroadcaster(ItemPane::MemoryController()),
-      CListener(ItemPane::MemoryController()), CCommander(ItemPane::MemoryController()), _items(items), _run(run),
-      _plugin(plugin), _draw(draw)
+      CListener(ItemPane::MemoryController()), CCommander(ItemPane::MemoryController()), _items(items),
+      _run(run), _plugin(plugin), _draw(draw)
 {
 }
 
@@ -101,13 +101,9 @@ int VelarisDialog::Init()
     _edit = MakeMaskEditGroup(_items, this, 161, kEditIDs, panes);
     _layout();
     CVelarisRun::gPluginInstance = &_run;
-    _timer = Suite().CreateTimer(GetDialogRef(), kAutorestoreMilliseconds, 0, AutorestoreTimerProc, nullptr, 0);
-    Suite().SetDefaultItemID(GetDialogRef(), 0);
-    Suite().SetCancelItemID(GetDialogRef(), 0);
-    for (long id : {1L, 2L, 36L})
-        if (wxControl* button = Item(id))
-            _buttons.push_back(std::make_unique<PushButtonPane>(_items, button));
-    Suite().SetDialogBackgroundColour(GetDialogRef(), *GlobalsADMItem::ColorPart(1));
+    _timer =
+        Suite().CreateTimer(GetDialogRef(), kAutorestoreMilliseconds, 0, AutorestoreTimerProc, nullptr, 0);
+    maindialog::FinishButtons(Suite(), _items, GetDialogRef(), _buttons);
     sShown = this;
     Suite().SetNotifyProc(GetDialogRef(), &VelarisDialog::_notify);
     return CommanderDialog::Init();
@@ -148,9 +144,9 @@ void VelarisDialog::_previews_()
     for (int kind = 0; kind < 2; ++kind) {
         const long* i = ids[kind];
         _previews[kind] = std::make_unique<SeparationPreviewGroup>(
-            _items, Item(i[0]), Item(i[1]), Item(i[2]), Item(i[3]), Item(i[4]), Item(i[5]), Item(i[6]), Item(i[7]),
-            kind, rect, &_layerMap, 3, _profile.c_str(), doc.width, doc.height, doc.resolution, &_documentMap, _draw,
-            units, _run.MainContainer(), _run.Preview(kind), &kMaskPreviewMenu);
+            _items, Item(i[0]), Item(i[1]), Item(i[2]), Item(i[3]), Item(i[4]), Item(i[5]), Item(i[6]),
+            Item(i[7]), kind, rect, &_layerMap, 3, _profile.c_str(), doc.width, doc.height, doc.resolution,
+            &_documentMap, _draw, units, _run.MainContainer(), _run.Preview(kind), &kMaskPreviewMenu);
         _previews[kind]->DoHideRules();
     }
     bool tiles = false;
@@ -265,9 +261,10 @@ void VelarisDialog::_list()
     _separationGroup = std::make_unique<MaskSeparationViewGroup>(_items, ids, list);
 
     MaskSeparationViewListPane* pane = _separationGroup->List();
-    Tell(pane, {_itemEditor.get(), _itemEditor->Slider(), _itemEditor->Text(), _itemEditor->Colour(),
-                _itemEditor->PlainInk(), _itemEditor->Group(), _parameters->Quality(), _parameters->ExportRGB(),
-                _grey.get(), _run.MaskLayer(), _run.CurveLayer(), _run.ColorationLayer()});
+    Tell(pane,
+         {_itemEditor.get(), _itemEditor->Slider(), _itemEditor->Text(), _itemEditor->Colour(),
+          _itemEditor->PlainInk(), _itemEditor->Group(), _parameters->Quality(), _parameters->ExportRGB(),
+          _grey.get(), _run.MaskLayer(), _run.CurveLayer(), _run.ColorationLayer()});
     if (VelarisPrefBtnPane* preferences = _separationGroup->PreferencesButton())
         Tell(preferences, {_run.CurveLayer()});
     Tell(_itemEditor->Group(), {pane});
@@ -310,25 +307,13 @@ int32_t VelarisDialog::AskChanges()
 
 void VelarisDialog::Notify(qelADMNotifier* notifier)
 {
-    if (!notifier || !notifier->control || !varicompdialogs::IsNotifier(notifier, varicompdialogs::kUserChanged))
+    if (!notifier || !notifier->control ||
+        !varicompdialogs::IsNotifier(notifier, varicompdialogs::kUserChanged))
         return;
-    switch (_items.GetID(notifier->control)) {
-    case 36:
-        Generate();
-        break;
-    case 1:
-        Suite().EndModal(GetDialogRef(), 1, 1);
-        break;
-    case 2: {
-        const bool changes = _run.SeparationHaveChanges();
-        const int32_t result = VaricompAutoDialogLayout::CancelResult(changes, changes ? AskChanges() : 0);
-        if (result != VaricompAutoDialogLayout::kStay)
-            Suite().EndModal(GetDialogRef(), result, 0);
-        break;
-    }
-    default:
-        break;
-    }
+    const long id = _items.GetID(notifier->control);
+    maindialog::EndOnPress(
+        Suite(), GetDialogRef(), id, [this] { Generate(); }, id == 2 && _run.SeparationHaveChanges(),
+        [this] { return AskChanges(); });
 }
 
 void VelarisDialog::Generate()
@@ -342,19 +327,8 @@ void VelarisDialog::Generate()
 
 bool VelarisDialog::ObeyCommand(int32_t command, void*)
 {
-    switch (VaricompAutoDialogLayout::CommandOf(command)) {
-    case VaricompAutoDialogLayout::Command::kGenerate:
-        Generate();
-        return true;
-    case VaricompAutoDialogLayout::Command::kUndo:
-    case VaricompAutoDialogLayout::Command::kRedo: {
-        int32_t code = VaricompAutoDialogLayout::CommandOf(command) == VaricompAutoDialogLayout::Command::kUndo ? 4 : 5;
-        _separationGroup->List()->ListenToMessage(16111, &code);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return maindialog::ObeyMainCommand(
+        command, [this] { Generate(); }, _separationGroup->List());
 }
 
 unsigned char VelarisDialog::AutorestoreTimerProc(wxDialog* dialog, wxTimer* timer)
@@ -370,7 +344,8 @@ void VelarisDialog::Destroy()
         _timer = nullptr;
     }
     if (_previews[0])
-        CStPrefFileXML::SetBool(kVelarisDrawTileEnableStr, _previews[0]->GetPreviewPane()->GetDrawTileEnable() != 0);
+        CStPrefFileXML::SetBool(kVelarisDrawTileEnableStr,
+                                _previews[0]->GetPreviewPane()->GetDrawTileEnable() != 0);
     if (CPIEyedropperComponent* dropper = _run.Dropper(0))
         CStPrefFileXML::SetInt32(kVelarisDropperSizeStr, int32_t(dropper->GetDropperSize()));
     _edit.reset();

@@ -158,51 +158,52 @@ protected:
 
 TEST_F(VelarisMainDialog, InitWiresThePanesAndTheTabFollowsTheList)
 {
-    const int32_t result = play({Step{16000, [&](wxDialog& d) {
-        ASSERT_NE(current, nullptr);
-        EXPECT_EQ(current->MainArea().right - current->MainArea().left, 1280);
-        EXPECT_EQ(current->BannerPicture(), 16001);
-        EXPECT_NE(current->AutorestoreTimer(), nullptr);
-        EXPECT_EQ(CVelarisRun::gPluginInstance, &run);
-        // The panes over their items.
-        EXPECT_EQ(current->SeparationGroup()->List()->GetItemRef(), dialogs.GetItem(&d, 20));
-        EXPECT_EQ(current->Parameters()->Quality()->GetItemRef(), dialogs.GetItem(&d, 51));
-        EXPECT_EQ(current->Parameters()->ExportRGB()->GetItemRef(), dialogs.GetItem(&d, 114));
-        EXPECT_EQ(current->ItemEditor()->Slider()->GetItemRef(), dialogs.GetItem(&d, 143));
-        EXPECT_EQ(current->ItemEditor()->Group()->GetItemRef(), dialogs.GetItem(&d, 141));
-        // The item editor is the one tab's page, hidden until an item is chosen.
-        const TTabData& tab = current->TabRecord();
-        EXPECT_EQ(tab.count, 1);
-        EXPECT_EQ(tab.pages[0], current->ItemEditor());
-        EXPECT_EQ(tab.values[0], PictureMenuButtonPane::PackMenuStrID(16370, 16370));
-        EXPECT_FALSE(current->ItemEditor()->Visible());
-        // The mask form of the options menus: seven entries, the toggle at 6;
-        // the original starts at 0, the separation preview at 2.
-        for (int kind = 0; kind < 2; ++kind) {
-            SeparationPrewOptionsPane* options = current->Preview(kind)->Options();
-            EXPECT_EQ(options->Menu().count, 7);
-            EXPECT_EQ(options->MessageOf(0), 16125);
-            EXPECT_EQ(options->MessageOf(1), 0) << "a separator";
-            EXPECT_EQ(options->MessageOf(4), 16130);
-            EXPECT_EQ(options->MessageOf(6), 16132);
-        }
-        EXPECT_EQ(current->Preview(0)->Options()->Current(), 0);
-        EXPECT_EQ(current->Preview(1)->Options()->Current(), 2);
-        EXPECT_EQ(SeparationPrewOptionsPane::LayerMapOf(2, kMaskPreviewMenu).transparency, 0u);
-        EXPECT_NE(SeparationPrewOptionsPane::LayerMapOf(0, kMaskPreviewMenu).transparency, 0u);
+    const int32_t result =
+        play({Step{16000, [&](wxDialog& d) {
+                       ASSERT_NE(current, nullptr);
+                       EXPECT_EQ(current->MainArea().right - current->MainArea().left, 1280);
+                       EXPECT_EQ(current->BannerPicture(), 16001);
+                       EXPECT_NE(current->AutorestoreTimer(), nullptr);
+                       EXPECT_EQ(CVelarisRun::gPluginInstance, &run);
+                       // The panes over their items.
+                       EXPECT_EQ(current->SeparationGroup()->List()->GetItemRef(), dialogs.GetItem(&d, 20));
+                       EXPECT_EQ(current->Parameters()->Quality()->GetItemRef(), dialogs.GetItem(&d, 51));
+                       EXPECT_EQ(current->Parameters()->ExportRGB()->GetItemRef(), dialogs.GetItem(&d, 114));
+                       EXPECT_EQ(current->ItemEditor()->Slider()->GetItemRef(), dialogs.GetItem(&d, 143));
+                       EXPECT_EQ(current->ItemEditor()->Group()->GetItemRef(), dialogs.GetItem(&d, 141));
+                       // The item editor is the one tab's page, hidden until an item is chosen.
+                       const TTabData& tab = current->TabRecord();
+                       EXPECT_EQ(tab.count, 1);
+                       EXPECT_EQ(tab.pages[0], current->ItemEditor());
+                       EXPECT_EQ(tab.values[0], PictureMenuButtonPane::PackMenuStrID(16370, 16370));
+                       EXPECT_FALSE(current->ItemEditor()->Visible());
+                       // The mask form of the options menus: seven entries, the toggle at 6;
+                       // the original starts at 0, the separation preview at 2.
+                       for (int kind = 0; kind < 2; ++kind) {
+                           SeparationPrewOptionsPane* options = current->Preview(kind)->Options();
+                           EXPECT_EQ(options->Menu().count, 7);
+                           EXPECT_EQ(options->MessageOf(0), 16125);
+                           EXPECT_EQ(options->MessageOf(1), 0) << "a separator";
+                           EXPECT_EQ(options->MessageOf(4), 16130);
+                           EXPECT_EQ(options->MessageOf(6), 16132);
+                       }
+                       EXPECT_EQ(current->Preview(0)->Options()->Current(), 0);
+                       EXPECT_EQ(current->Preview(1)->Options()->Current(), 2);
+                       EXPECT_EQ(SeparationPrewOptionsPane::LayerMapOf(2, kMaskPreviewMenu).transparency, 0u);
+                       EXPECT_NE(SeparationPrewOptionsPane::LayerMapOf(0, kMaskPreviewMenu).transparency, 0u);
 
-        // A pick makes an item; the list's selection binds the editor and
-        // the tab shows its block, none the empty block.
-        pick(220, 30, 20);
-        ASSERT_EQ(run.Separation()->Size(), 1u);
-        NMSeparationItem* item = run.Separation()->GetAt(0);
-        current->SeparationGroup()->List()->BroadcastMessage(16113, item);
-        EXPECT_EQ(current->ItemEditor()->Item(), item);
-        EXPECT_EQ(current->OptionsTab()->Tabs()->TabData().count, 1);
-        current->SeparationGroup()->List()->BroadcastMessage(16113, nullptr);
-        EXPECT_EQ(current->OptionsTab()->Tabs()->TabData().count, 0);
-        change(dialogs, items, d, 1);
-    }}});
+                       // A pick makes an item; the list's selection binds the editor and
+                       // the tab shows its block, none the empty block.
+                       pick(220, 30, 20);
+                       ASSERT_EQ(run.Separation()->Size(), 1u);
+                       NMSeparationItem* item = run.Separation()->GetAt(0);
+                       current->SeparationGroup()->List()->BroadcastMessage(16113, item);
+                       EXPECT_EQ(current->ItemEditor()->Item(), item);
+                       EXPECT_EQ(current->OptionsTab()->Tabs()->TabData().count, 1);
+                       current->SeparationGroup()->List()->BroadcastMessage(16113, nullptr);
+                       EXPECT_EQ(current->OptionsTab()->Tabs()->TabData().count, 0);
+                       change(dialogs, items, d, 1);
+                   }}});
     EXPECT_EQ(result, 0);
     EXPECT_EQ(resources(*design, "VLS ").size(), 1u) << "OK stores the separation";
 }
@@ -217,46 +218,48 @@ TEST_F(VelarisMainDialog, CancelAsksOnlyAfterAChange)
         bool stored;
     };
     const TCase cases[] = {
-        {{}, false, CVelarisRun::kCancel, 0, false}, // unchanged: closes at once
+        {{}, false, CVelarisRun::kCancel, 0, false},    // unchanged: closes at once
         {{3, 2}, true, CVelarisRun::kCancel, 2, false}, // cancel stays, no cancels
-        {{1}, true, 0, 1, true},                       // yes stores as OK does
+        {{1}, true, 0, 1, true},                        // yes stores as OK does
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.answers.size());
-        const int32_t result = play({Step{16000, [&](wxDialog& d) {
-            ASSERT_NE(current, nullptr);
-            if (c.change)
-                pick(20, 30, 220);
-            change(dialogs, items, d, 2);
-            if (d.IsModal())
-                change(dialogs, items, d, 2);
-        }}}, c.answers);
+        const int32_t result = play({Step{16000,
+                                          [&](wxDialog& d) {
+                                              ASSERT_NE(current, nullptr);
+                                              if (c.change)
+                                                  pick(20, 30, 220);
+                                              change(dialogs, items, d, 2);
+                                              if (d.IsModal())
+                                                  change(dialogs, items, d, 2);
+                                          }}},
+                                    c.answers);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(resources(*design, "VLS ").empty(), !c.stored);
-
     }
 }
 
 TEST_F(VelarisMainDialog, GenerateNeedsItemsAndChoosesHybridForRGBExport)
 {
     bool stillOpen = false;
-    const int32_t result = play({Step{16000, [&](wxDialog& d) {
-        ASSERT_NE(current, nullptr);
-        current->Generate();
-        stillOpen = d.IsModal();
-        // Z without the command key is not handled; Command-Z undoes in the list.
-        EXPECT_FALSE(current->ObeyCommand(int32_t('Z') << 16, nullptr));
-        pick(220, 30, 20);
-        ASSERT_EQ(run.Separation()->Size(), 1u);
-        EXPECT_TRUE(current->ObeyCommand((int32_t('Z') << 16) | 0x40, nullptr));
-        EXPECT_EQ(run.Separation()->Size(), 0u) << "undo removed the picked item";
-        EXPECT_TRUE(current->ObeyCommand((int32_t('Z') << 16) | 0x60, nullptr));
-        EXPECT_EQ(run.Separation()->Size(), 1u) << "redo brought it back";
-        pick(20, 30, 220);
-        run.Separation()->SetExportRGB(1);
-        EXPECT_TRUE(current->ObeyCommand((int32_t('m') << 16) | 0x40, nullptr));
-    }}});
+    const int32_t result =
+        play({Step{16000, [&](wxDialog& d) {
+                       ASSERT_NE(current, nullptr);
+                       current->Generate();
+                       stillOpen = d.IsModal();
+                       // Z without the command key is not handled; Command-Z undoes in the list.
+                       EXPECT_FALSE(current->ObeyCommand(int32_t('Z') << 16, nullptr));
+                       pick(220, 30, 20);
+                       ASSERT_EQ(run.Separation()->Size(), 1u);
+                       EXPECT_TRUE(current->ObeyCommand((int32_t('Z') << 16) | 0x40, nullptr));
+                       EXPECT_EQ(run.Separation()->Size(), 0u) << "undo removed the picked item";
+                       EXPECT_TRUE(current->ObeyCommand((int32_t('Z') << 16) | 0x60, nullptr));
+                       EXPECT_EQ(run.Separation()->Size(), 1u) << "redo brought it back";
+                       pick(20, 30, 220);
+                       run.Separation()->SetExportRGB(1);
+                       EXPECT_TRUE(current->ObeyCommand((int32_t('m') << 16) | 0x40, nullptr));
+                   }}});
     EXPECT_TRUE(stillOpen) << "nothing happens on an empty separation";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(run.Mode(), CVelarisRun::kModeHybrid);
@@ -272,20 +275,20 @@ TEST_F(VelarisMainDialog, ATimerTickWritesTheAutorestoreFileAndDestroyKeepsTheKe
     bool written = false;
     std::string autorestore;
     play({Step{16000, [&](wxDialog& d) {
-        ASSERT_NE(current, nullptr);
-        EXPECT_EQ(run.Dropper(0)->GetDropperSize(), 5);
-        EXPECT_EQ(current->Preview(0)->GetPreviewPane()->GetDrawTileEnable(), 0);
-        pick(220, 30, 20);
-        EXPECT_EQ(VelarisDialog::AutorestoreTimerProc(&d, nullptr), 1) << "the timer keeps running";
-        autorestore = NString::RemoveBOMEncoding(run.AutorestorePath());
-        written = !autorestore.empty() && std::filesystem::exists(autorestore);
-        run.Dropper(0)->SetDropperSize(3);
-        current->Preview(0)->GetPreviewPane()->SetDrawTileEnable(1);
-        change(dialogs, items, d, 1);
-    }}});
+                   ASSERT_NE(current, nullptr);
+                   EXPECT_EQ(run.Dropper(0)->GetDropperSize(), 5);
+                   EXPECT_EQ(current->Preview(0)->GetPreviewPane()->GetDrawTileEnable(), 0);
+                   pick(220, 30, 20);
+                   EXPECT_EQ(VelarisDialog::AutorestoreTimerProc(&d, nullptr), 1)
+                       << "the timer keeps running";
+                   autorestore = NString::RemoveBOMEncoding(run.AutorestorePath());
+                   written = !autorestore.empty() && std::filesystem::exists(autorestore);
+                   run.Dropper(0)->SetDropperSize(3);
+                   current->Preview(0)->GetPreviewPane()->SetDrawTileEnable(1);
+                   change(dialogs, items, d, 1);
+               }}});
     EXPECT_TRUE(written);
-    EXPECT_FALSE(std::filesystem::exists(autorestore))
-        << "the run removes its autorestore file";
+    EXPECT_FALSE(std::filesystem::exists(autorestore)) << "the run removes its autorestore file";
     int32_t size = 0;
     EXPECT_TRUE(CStPrefFileXML::GetInt32("Dropper.Size", &size));
     EXPECT_EQ(size, 3);
