@@ -73,11 +73,17 @@ public:
         SetMode(kModeSeparation);
     }
     std::function<int32_t(CVelarisRun&)> onDialog;
+    std::vector<int16_t> asked;
+    int answer = 0;
 
 protected:
     int32_t RunMainDialog() override { return onDialog ? onDialog(*this) : kDialogCancel; }
     void Alert(int16_t, const std::string&) override {}
-    int Ask(int16_t, void*) override { return 0; }
+    int Ask(int16_t id, void*) override
+    {
+        asked.push_back(id);
+        return answer;
+    }
 };
 
 class VelarisMainDialog : public qelhost::testing::HostFixture {
@@ -295,6 +301,29 @@ TEST_F(VelarisMainDialog, ATimerTickWritesTheAutorestoreFileAndDestroyKeepsTheKe
     bool tiles = false;
     EXPECT_TRUE(CStPrefFileXML::GetBool("Interface.DrawTileEnable", &tiles));
     EXPECT_TRUE(tiles);
+}
+
+TEST_F(VelarisMainDialog, TheAutorestoreOfferAtOpenFillsTheListTheDialogShows)
+{
+    // A run that never ended left its copy of one mask colour.
+    const std::filesystem::path folder(NString::RemoveBOMEncoding(
+        CVelarisRun::GetVelarisrestoreFolderPath("\xEF\xBB\xBFPavona", "Autosave", true)));
+    NMSeparation left;
+    auto* item = new NMSeparationItem();
+    item->SetAttributeForKey("Name", "Left");
+    left.PushBack(item, false);
+    NPath file(NString((folder / "Design.vls").string()));
+    ASSERT_EQ(left.Data(file), 0);
+    run.answer = 1;
+    unsigned shown = 0;
+    play({Step{16000, [&](wxDialog& d) {
+                   ASSERT_NE(current, nullptr);
+                   shown = run.Separation()->Size();
+                   change(dialogs, items, d, 2);
+               }}});
+    EXPECT_EQ(run.asked, std::vector<int16_t>{CVelarisRun::kQuestionAutorestore});
+    EXPECT_EQ(shown, 1u) << "the restored colour is in the dialog's list";
+    EXPECT_FALSE(std::filesystem::exists(folder / "Design.vls")) << "the run removes the file at its end";
 }
 
 } // namespace
