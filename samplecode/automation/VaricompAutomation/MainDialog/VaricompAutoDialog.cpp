@@ -2,6 +2,7 @@
 
 #include "CAutoSeparation.h"
 #include "CPIEyedropperComponent.h"
+#include "CPIPreviewADMSuites.h"
 #include "CPILayerFilterItem.h"
 #include "CPILayerPreVaricomp.h"
 #include "CPILayerReader.h"
@@ -85,6 +86,8 @@ std::string VaricompAutoDialog::PluginFile()
 
 int VaricompAutoDialog::Init()
 {
+    _basic = std::make_unique<qelADMBasicSuite4>();
+    _previewCalls = std::make_unique<CPIPreviewADMSuites>(_basic.get(), &_items, true);
     _place();
     _skin();
     _banner_();
@@ -511,6 +514,7 @@ void VaricompAutoDialog::Destroy()
     _tabs.reset();
     _groups[kIndexedIntensity].reset();
     _automatic.reset();
+    _previewCalls.reset();
     if (sShown == this)
         sShown = nullptr;
 }

@@ -24,6 +24,7 @@
 #include "CommanderDialog.h"
 #include "TabPane.h"
 #include "VaricompAutoDialogLayout.h"
+#include "qelADMBasic.h"
 #include "qelADMItem.h"
 
 #include <qelsdk/SPBasic.h>
@@ -35,6 +36,7 @@
 #include <vector>
 
 class CAutoSeparation;
+class CPIPreviewADMSuites;
 class CStDraw;
 class CVaricompRun;
 class ColorProfilePane;
@@ -114,6 +116,10 @@ private:
 
     qelADMItemSuite& _items;
     CVaricompRun& _run;
+    // The eyedroppers' and the other preview components' calls of the dialog
+    // manager, current while the dialog is open.
+    std::unique_ptr<qelADMBasicSuite4> _basic;
+    std::unique_ptr<CPIPreviewADMSuites> _previewCalls;
     SPPluginRef _plugin;
     CStDraw* _draw;
     Rect _bounds{}, _mainArea{}, _secondArea{};
