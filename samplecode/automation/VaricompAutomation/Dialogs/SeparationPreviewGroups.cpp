@@ -14,22 +14,27 @@
 namespace {
 
 constexpr uint64_t kAllChannels = 0x01FFFFFFFFFFFFFFull;
-constexpr int32_t kMessages[SeparationPrewOptionsPane::kEntries] = {16125, 16127, 16126, 0,     16128,
-                                                                    16129, 16130, 16131, 0,     16132};
-
-bool isSeparator(int entry)
-{
-    return entry == 3 || entry == 8;
-}
+using TEntry = TPreviewOptionsMenu::TEntry;
+constexpr TEntry kSeparationEntries[SeparationPrewOptionsPane::kEntries] = {
+    {16010, 16125, TPreviewOptionsMenu::kAll},       {16011, 16127, TPreviewOptionsMenu::kTransparencyOne},
+    {16012, 16126, TPreviewOptionsMenu::kTransparencyOne}, {0, 0, TPreviewOptionsMenu::kUnchanged},
+    {16013, 16128, TPreviewOptionsMenu::kComposite}, {16014, 16129, TPreviewOptionsMenu::kComposite},
+    {16015, 16130, TPreviewOptionsMenu::kComposite}, {16016, 16131, TPreviewOptionsMenu::kComposite},
+    {0, 0, TPreviewOptionsMenu::kUnchanged},         {16017, 16132, TPreviewOptionsMenu::kUnchanged}};
 
 } // namespace
+
+const TPreviewOptionsMenu SeparationPrewOptionsPane::kSeparationMenu = {
+    kSeparationEntries, SeparationPrewOptionsPane::kEntries, SeparationPrewOptionsPane::kToggleEntry,
+    int32_t(kVaricompSeparationPreviewModeDefault)};
 
 // ---- the options menu ----
 
 SeparationPrewOptionsPane::SeparationPrewOptionsPane(qelADMItemSuite& suite, IADMItem item, int32_t entry,
-                                                     PreviewPane* preview, const char* profile, void* userData)
-    : ArrowMenuButtonPane(suite, item, userData), CCommander(ItemPane::MemoryController()), _preview(preview),
-      _current(entry)
+                                                     PreviewPane* preview, const char* profile, void* userData,
+                                                     const TPreviewOptionsMenu* menu)
+    : ArrowMenuButtonPane(suite, item, userData), CCommander(ItemPane::MemoryController()),
+      _menu(menu ? *menu : kSeparationMenu), _preview(preview), _current(entry)
 {
     if (profile && std::strlen(profile) <= 255)
         _profile = profile;
@@ -38,20 +43,27 @@ SeparationPrewOptionsPane::SeparationPrewOptionsPane(qelADMItemSuite& suite, IAD
 
 SeparationPrewOptionsPane::~SeparationPrewOptionsPane() = default;
 
-int32_t SeparationPrewOptionsPane::MessageOf(int entry)
+int32_t SeparationPrewOptionsPane::MessageOf(int entry) const
 {
-    return entry >= 0 && entry < kEntries ? kMessages[entry] : 0;
+    return entry >= 0 && entry < _menu.count ? _menu.entries[entry].message : 0;
 }
 
-qelTypes::TChannelMap SeparationPrewOptionsPane::LayerMapOf(int entry)
+bool SeparationPrewOptionsPane::_separator(int entry) const
+{
+    return _menu.entries[entry].text == 0;
+}
+
+qelTypes::TChannelMap SeparationPrewOptionsPane::LayerMapOf(int entry, const TPreviewOptionsMenu& menu)
 {
     qelTypes::TChannelMap map{};
     map.mode = -1;
     map.composite = kAllChannels;
-    if (entry == 0) {
+    const TPreviewOptionsMenu::Map kind =
+        entry >= 0 && entry < menu.count ? menu.entries[entry].map : TPreviewOptionsMenu::kComposite;
+    if (kind == TPreviewOptionsMenu::kAll) {
         map.transparency = kAllChannels;
         map.extra = kAllChannels;
-    } else if (entry == 1 || entry == 2) {
+    } else if (kind == TPreviewOptionsMenu::kTransparencyOne) {
         map.transparency = 1;
         map.extra = kAllChannels;
     }
@@ -63,11 +75,11 @@ void SeparationPrewOptionsPane::FillMenu()
     if (!GetItemRef())
         return;
     EmptyPopup(Suite(), GetItemRef());
-    for (int entry = 0; entry < kEntries; ++entry) {
-        if (isSeparator(entry))
+    for (int entry = 0; entry < _menu.count; ++entry) {
+        if (_separator(entry))
             AddSeparatorPopup(Suite(), GetItemRef(), -1);
         else
-            AddStrResItemPopup(Suite(), GetItemRef(), kFirstString + entry - (entry > 3) - (entry > 8), -1);
+            AddStrResItemPopup(Suite(), GetItemRef(), _menu.entries[entry].text, -1);
     }
 }
 
@@ -114,12 +126,12 @@ void SeparationPrewOptionsPane::Notify(IADMNotifier notifier)
 
 void SeparationPrewOptionsPane::Choose(int entry)
 {
-    if (entry < 0 || entry >= kEntries || isSeparator(entry))
+    if (entry < 0 || entry >= _menu.count || _separator(entry))
         return;
-    if (entry == kToggleEntry) {
+    if (entry == _menu.toggle) {
         _toggle = !_toggle;
-        _check(kToggleEntry, _toggle);
-        NotifyMenuMessage(kToggleEntry);
+        _check(_menu.toggle, _toggle);
+        NotifyMenuMessage(_menu.toggle);
         return;
     }
     if (entry == _current) {
@@ -140,9 +152,9 @@ void SeparationPrewOptionsPane::NotifyMenuMessage(int entry)
         return;
     int64_t view = _preview ? _preview->GetViewID() : 0;
     Announce(message, &view);
-    if (entry == kToggleEntry || !_preview)
+    if (entry == _menu.toggle || !_preview || _menu.entries[entry].map == TPreviewOptionsMenu::kUnchanged)
         return;
-    qelTypes::TChannelMap map = LayerMapOf(entry);
+    qelTypes::TChannelMap map = LayerMapOf(entry, _menu);
     _preview->SetLayerMap(&map);
     _preview->SetLayerProfileName(entry == 0 ? _profile.c_str() : "");
 }
@@ -151,7 +163,7 @@ bool SeparationPrewOptionsPane::ObeyCommand(int32_t command, void*)
 {
     const uint16_t key = CommandKey(command);
     if ((key == 'Y' || key == 'y') && CommandModifiers(command) == kCommandModifier)
-        Choose(kToggleEntry);
+        Choose(_menu.toggle);
     // Other commanders still see the key.
     return false;
 }
@@ -170,12 +182,12 @@ const char* SeparationPreviewGroup::KeyOf(int32_t kind)
                                  : nullptr;
 }
 
-int32_t SeparationPreviewGroup::StoredEntry(int32_t kind)
+int32_t SeparationPreviewGroup::StoredEntry(int32_t kind, const TPreviewOptionsMenu& menu)
 {
     const char* key = KeyOf(kind);
     if (!key)
         return 0;
-    uint32_t entry = kind == kSeparation ? kVaricompSeparationPreviewModeDefault : kVaricompOriginalPreviewModeDefault;
+    uint32_t entry = kind == kSeparation ? uint32_t(menu.separationDefault) : kVaricompOriginalPreviewModeDefault;
     CStPrefFileXML::GetUInt32(key, &entry);
     return int32_t(entry);
 }
@@ -187,14 +199,16 @@ SeparationPreviewGroup::SeparationPreviewGroup(qelADMItemSuite& items, IADMItem 
                                                int layerMode, const char* profileName, double documentWidth,
                                                double documentHeight, double resolution,
                                                qelTypes::TChannelMap* documentMap, CStDraw* draw, short units,
-                                               CPILayerFilterCTNR* filters, CPIPreviewComponentCTNR* components)
+                                               CPILayerFilterCTNR* filters, CPIPreviewComponentCTNR* components,
+                                               const TPreviewOptionsMenu* menu)
     : PreviewSPRGroup(items, preview, scrollH, scrollV, zoomEdit, ruleH, ruleV, origin, layerRect, layerMap,
                       layerMode, profileName, documentWidth, documentHeight, resolution, documentMap, draw, units,
                       filters, components),
       _kind(kind)
 {
-    _options = std::make_unique<SeparationPrewOptionsPane>(items, options, StoredEntry(kind), GetPreviewPane(),
-                                                           profileName);
+    const TPreviewOptionsMenu& table = menu ? *menu : SeparationPrewOptionsPane::kSeparationMenu;
+    _options = std::make_unique<SeparationPrewOptionsPane>(items, options, StoredEntry(kind, table), GetPreviewPane(),
+                                                           profileName, nullptr, &table);
     _options->AddListener(this);
 }
 
@@ -264,10 +278,23 @@ const uint32_t SepOptionsTabPane::kKindOrder[kKinds] = {
 SepOptionsTabPane::SepOptionsTabPane(qelADMItemSuite& suite, IADMItem tabItem, IADMItem menuItem,
                                      const TTabData* tabs, long normalID, long pressedID, long disabledID,
                                      bool hideIfEmpty)
+    : SepOptionsTabPane(suite, tabItem, menuItem, tabs, kKinds, normalID, pressedID, disabledID, hideIfEmpty)
+{
+}
+
+SepOptionsTabPane::SepOptionsTabPane(qelADMItemSuite& suite, IADMItem tabItem, IADMItem menuItem,
+                                     const TTabData* tabs, int blocks, long normalID, long pressedID,
+                                     long disabledID, bool hideIfEmpty)
     : TabMenuGroup(suite, tabItem, menuItem, normalID, pressedID, disabledID, hideIfEmpty)
 {
     for (int k = 0; k < kKinds; ++k) {
-        _blocks[k] = std::make_unique<TTabData>(tabs[k]);
+        _blocks[k] = std::make_unique<TTabData>();
+        if (k < blocks)
+            *_blocks[k] = tabs[k];
+        else {
+            TabPane::InitTabData(_blocks[k].get());
+            _blocks[k]->count = 0;
+        }
         const int64_t count = std::clamp<int64_t>(_blocks[k]->count, 0, TTabData::kMaxTabs);
         for (int64_t t = 0; t < count; ++t)
             if (ItemPane* page = _blocks[k]->pages[t])

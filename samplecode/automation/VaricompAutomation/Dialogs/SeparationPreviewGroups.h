@@ -29,6 +29,10 @@
 // current entry again only checks it again; Command-Y acts as choosing
 // entry 9 and is still passed on to other commanders.
 //
+// That table is the separation plug-in's; another plug-in hands the pane and
+// the group its own (TPreviewOptionsMenu: the entries' texts, messages and
+// layer maps, the toggle entry and the separation preview's first entry).
+//
 // SepOptionsTabPane: the options tab of the selected filter's kind, over a
 // tab menu; ten tab sets in the order 'sHSL', 'sHSB', 'sCMY', 'sK  ',
 // 'sW  ', 'sChn', 'sSep', 'sCID', 'sLAB', 'sMed'. On 16163 it shows the
@@ -53,21 +57,44 @@
 
 class PreviewPane;
 
+// An options menu: `count` entries (text 0 a separator, which announces
+// nothing), the toggle entry and the entry the separation preview starts at
+// when the preferences hold none.
+struct TPreviewOptionsMenu {
+    enum Map { kAll, kTransparencyOne, kComposite, kUnchanged };
+    struct TEntry {
+        int32_t text;
+        int32_t message;
+        Map map;
+    };
+    const TEntry* entries;
+    int count;
+    int toggle;
+    int32_t separationDefault;
+};
+
 class SeparationPrewOptionsPane : public ArrowMenuButtonPane, public CCommander {
 public:
     static constexpr int kEntries = 10, kToggleEntry = 9;
     static constexpr int32_t kFirstString = 16010;
     static constexpr uint16_t kCommandModifier = 0x40;
 
-    // `profile` longer than 255 bytes, or null, leaves the pane's name empty.
+    // The separation plug-in's menu.
+    static const TPreviewOptionsMenu kSeparationMenu;
+
+    // `profile` longer than 255 bytes, or null, leaves the pane's name empty;
+    // a null `menu` is the separation plug-in's.
     SeparationPrewOptionsPane(qelADMItemSuite& suite, IADMItem item, int32_t entry, PreviewPane* preview,
-                              const char* profile, void* userData = nullptr);
+                              const char* profile, void* userData = nullptr,
+                              const TPreviewOptionsMenu* menu = nullptr);
     ~SeparationPrewOptionsPane() override;
 
     // The message of an entry; 0 for a separator or an unknown entry.
-    static int32_t MessageOf(int entry);
-    // The layer map an entry gives the preview (entries 0 to 7).
-    static qelTypes::TChannelMap LayerMapOf(int entry);
+    int32_t MessageOf(int entry) const;
+    // The layer map an entry of the separation plug-in's menu (or of
+    // `menu`) gives the preview.
+    static qelTypes::TChannelMap LayerMapOf(int entry, const TPreviewOptionsMenu& menu = kSeparationMenu);
+    const TPreviewOptionsMenu& Menu() const { return _menu; }
 
     virtual void FillMenu();
     // Announces the entry's message and, but for entry 9, sets the
@@ -89,7 +116,9 @@ protected:
 
 private:
     void _check(int entry, bool on);
+    bool _separator(int entry) const;
 
+    const TPreviewOptionsMenu& _menu;
     PreviewPane* _preview;
     std::string _profile;
     int32_t _current;
@@ -103,19 +132,20 @@ public:
 
     // The seven items of PreviewSPRGroup, the options menu's item, the kind,
     // then the rest as for PreviewSPRGroup (the profile name is also the
-    // options pane's).
+    // options pane's); a null `menu` is the separation plug-in's.
     SeparationPreviewGroup(qelADMItemSuite& items, IADMItem preview, IADMItem scrollH, IADMItem scrollV,
                            IADMItem zoomEdit, IADMItem ruleH, IADMItem ruleV, IADMItem origin, IADMItem options,
                            int32_t kind, qelTypes::VRect layerRect, qelTypes::TChannelMap* layerMap,
                            int layerMode, const char* profileName, double documentWidth, double documentHeight,
                            double resolution, qelTypes::TChannelMap* documentMap, CStDraw* draw, short units,
-                           CPILayerFilterCTNR* filters, CPIPreviewComponentCTNR* components);
+                           CPILayerFilterCTNR* filters, CPIPreviewComponentCTNR* components,
+                           const TPreviewOptionsMenu* menu = nullptr);
     ~SeparationPreviewGroup() override;
 
     // The preference key of a kind's entry (null for other kinds) and the
     // entry it starts at without one.
     static const char* KeyOf(int32_t kind);
-    static int32_t StoredEntry(int32_t kind);
+    static int32_t StoredEntry(int32_t kind, const TPreviewOptionsMenu& menu = SeparationPrewOptionsPane::kSeparationMenu);
 
     void DoOffset(int dx, int dy) override;
     void DoInflate(int dx, int dy) override;
@@ -151,6 +181,14 @@ public:
     void ListenToMessage(int32_t message, void* data) override;
 
     const TTabData& Block(int kind) const { return *_blocks[kind]; }
+
+protected:
+    // A pane over the first `blocks` of `tabs` only (the others empty), for
+    // a form that chooses its block itself.
+    SepOptionsTabPane(qelADMItemSuite& suite, IADMItem tabItem, IADMItem menuItem, const TTabData* tabs, int blocks,
+                      long normalID, long pressedID, long disabledID, bool hideIfEmpty);
+    TTabData* BlockData(int kind) { return _blocks[kind].get(); }
+    TTabData* EmptyBlock() { return _empty.get(); }
 
 private:
     std::unique_ptr<TTabData> _blocks[kKinds];

@@ -30,9 +30,8 @@
 #include "SeparationTextGrayPane.h"
 #include "SeparationViewGroup.h"
 #include "StaticTextPanes.h"
+#include "MainDialogParts.h"
 #include "UDialogBanner.h"
-#include "UDialogDisplays.h"
-#include "UMacWindows.h"
 #include "ValuePanes.h"
 #include "VaricompDialogFrame.h"
 #include "VaricompGenerateDialog.h"
@@ -41,43 +40,14 @@
 
 #include <wx/dialog.h>
 
-#include <initializer_list>
 
 namespace {
 
 constexpr uint64_t kAllAlpha = (uint64_t(1) << 57) - 1;
 
-Rect toRect(const ADMRect& r)
-{
-    return Rect{short(r.top), short(r.left), short(r.bottom), short(r.right)};
-}
-
-ADMRect toADM(const Rect& r)
-{
-    return ADMRect{r.top, r.left, r.bottom, r.right};
-}
-
-void apply(ItemPane* pane, const TVaricompGroupChange& c)
-{
-    if (!pane)
-        return;
-    pane->DoInflate(c.dh, c.dv);
-    if (c.ox != 0 || c.oy != 0)
-        pane->DoOffset(c.ox, c.oy);
-    if (c.move)
-        pane->DoMove(c.h, c.v);
-}
-
-void tell(CBroadcaster* from, std::initializer_list<CListener*> to)
-{
-    if (!from)
-        return;
-    for (CListener* listener : to)
-        if (listener)
-            from->AddListener(listener);
-}
-
 } // namespace
+
+using maindialog::Tell;
 
 VaricompAutoDialog::VaricompAutoDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items, CVaricompRun& run,
                                        SPPluginRef plugin, CStDraw* draw)
@@ -105,14 +75,7 @@ wxControl* VaricompAutoDialog::Item(long id)
 
 std::string VaricompAutoDialog::_string(int id, size_t capacity) const
 {
-    std::vector<char> buffer(capacity + 4, '\0');
-    qelADMBasicSuite4::GetIndexString(_plugin, id, 1, buffer.data(), long(buffer.size() - 1));
-    std::string text = buffer.data();
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        text.erase(0, 3);
-    if (text.size() > capacity)
-        text.resize(capacity);
-    return text;
+    return maindialog::IndexString(_plugin, id, capacity);
 }
 
 std::string VaricompAutoDialog::PluginFile()
@@ -139,12 +102,7 @@ int VaricompAutoDialog::Init()
     _layout();
     sTimerRun = &_run;
     _timer = Suite().CreateTimer(GetDialogRef(), kAutorestoreMilliseconds, 0, AutorestoreTimerProc, nullptr, 0);
-    Suite().SetDefaultItemID(GetDialogRef(), 0);
-    Suite().SetCancelItemID(GetDialogRef(), 0);
-    for (long id : {1L, 2L, 36L})
-        if (wxControl* button = Item(id))
-            _buttons.push_back(std::make_unique<PushButtonPane>(_items, button));
-    Suite().SetDialogBackgroundColour(GetDialogRef(), *GlobalsADMItem::ColorPart(1));
+    maindialog::FinishButtons(Suite(), _items, GetDialogRef(), _buttons);
     sShown = this;
     Suite().SetNotifyProc(GetDialogRef(), &VaricompAutoDialog::_notify);
     return CommanderDialog::Init();
@@ -154,26 +112,10 @@ int VaricompAutoDialog::Init()
 
 void VaricompAutoDialog::_place()
 {
-    ADMRect designed{};
-    Suite().GetBoundsRect(GetDialogRef(), &designed);
-    ADMRect main{}, second{};
-    const bool haveMain = UMacWindows::GetDisplayMainRect(main);
-    if (!haveMain || !UMacWindows::GetDisplay2Rect(second))
-        second = ADMRect{0, 0, 0, 0};
-    const Rect mainRect = toRect(main);
-    const TDialogDisplays displays = DialogOverDisplays(toRect(designed), haveMain ? &mainRect : nullptr, toRect(second));
-    _bounds = displays.bounds;
-    _mainArea = displays.main;
-    _secondArea = displays.second;
-    if (!haveMain) {
-        // The dialog's own rectangle, relative to itself.
-        _mainArea = Rect{0, 0, short(designed.bottom - designed.top), short(designed.right - designed.left)};
-        _secondArea = Rect{0, 0, 0, 0};
-        return;
-    }
-    Suite().SetBoundsRect(GetDialogRef(), toADM(_bounds));
-    Suite().SetMinWidth(GetDialogRef(), designed.right - designed.left);
-    Suite().SetMinHeight(GetDialogRef(), designed.bottom - designed.top);
+    const maindialog::TPlacement placed = maindialog::PlaceOverDisplays(Suite(), GetDialogRef());
+    _bounds = placed.bounds;
+    _mainArea = placed.main;
+    _secondArea = placed.second;
 }
 
 void VaricompAutoDialog::_skin()
@@ -385,24 +327,8 @@ void VaricompAutoDialog::_tabs_()
 
 void VaricompAutoDialog::_layout()
 {
-    PreviewPane* panes[2] = {_previews[0]->GetPreviewPane(), _previews[1]->GetPreviewPane()};
-    for (PreviewPane* pane : panes) {
-        pane->StopListening();
-        pane->SetDrawTileDelay(100);
-    }
-    Rect edit{}, original{}, separation{};
-    _edit->GetBounds(&edit);
-    _previews[0]->GetBounds(&original);
-    _previews[1]->GetBounds(&separation);
-    _organized = VaricompAutoDialogLayout::Organize(_mainArea, _secondArea, edit, original, separation);
-    apply(_edit.get(), _organized.edit);
-    apply(_previews[0].get(), _organized.original);
-    apply(_previews[1].get(), _organized.separation);
-    // The pane that grew most keeps its first view; the other one's first
-    // fit is followed by both.
-    panes[_organized.originalQuiet ? 0 : 1]->SetBroadcastInit(0);
-    for (PreviewPane* pane : panes)
-        pane->StartListening();
+    SeparationPreviewGroup* const previews[2] = {_previews[0].get(), _previews[1].get()};
+    _organized = maindialog::LayOut(_mainArea, _secondArea, _edit.get(), previews);
 }
 
 void VaricompAutoDialog::_wire()
@@ -414,11 +340,11 @@ void VaricompAutoDialog::_wire()
     PreviewPane* original = _previews[0]->GetPreviewPane();
     PreviewPane* separated = _previews[1]->GetPreviewPane();
     for (auto& preview : _previews) {
-        tell(preview->Options(), {pre, sep, curve, coloration});
-        tell(preview.get(), {curve});
+        Tell(preview->Options(), {pre, sep, curve, coloration});
+        Tell(preview.get(), {curve});
     }
-    tell(original, {separated});
-    tell(separated, {original});
+    Tell(original, {separated});
+    Tell(separated, {original});
     if (CPILayerReader* reader = _run.Reader())
         if (CPILayerViewCTNR* views = reader->GetLayerViewCTNR())
             views->SyncronizeView(separated->GetViewID(), original->GetViewID());
@@ -452,15 +378,15 @@ void VaricompAutoDialog::_wire()
         CPIEyedropperComponent* colour = _run.Dropper(2 * p);
         CPIEyedropperComponent* grey = _run.Dropper(2 * p + 1);
         if (colour) {
-            tell(colour, {_colourProfile.get(), _colourValue.get(), separationList});
+            Tell(colour, {_colourProfile.get(), _colourValue.get(), separationList});
             for (CListener* pane : colourPanes)
                 colour->AddListener(pane);
-            tell(colour, {lab->Colour(), indexed->Grid(), indexedIntensity->Grid()});
+            Tell(colour, {lab->Colour(), indexed->Grid(), indexedIntensity->Grid()});
             _colourValue->AddListener(colour);
             _grey->AddListener(colour);
         }
         if (grey) {
-            tell(grey, {_grey.get(), level->Level()});
+            Tell(grey, {_grey.get(), level->Level()});
             _grey->AddListener(grey);
         }
     }
@@ -471,12 +397,12 @@ void VaricompAutoDialog::_wire()
         dynamic_cast<CBroadcaster*>(pane)->AddListener(sep);
     for (auto* group : {static_cast<SepFilterViewGroup*>(indexed), static_cast<SepFilterViewGroup*>(indexedIntensity)})
         for (ItemPane* pane : group->Panes())
-            tell(pane, {curve, coloration});
-    tell(indexed->Grid(), {indexedIntensity->Grid()});
-    tell(indexedIntensity->Grid(), {indexed->Grid()});
+            Tell(pane, {curve, coloration});
+    Tell(indexed->Grid(), {indexedIntensity->Grid()});
+    Tell(indexedIntensity->Grid(), {indexed->Grid()});
     // The filter's intensity is copied to every palette entry.
     auto* intensity = static_cast<SepFilterIntensityViewGroup*>(_groups[kIntensity].get());
-    tell(intensity->Slider(), {indexedIntensity->Grid()});
+    Tell(intensity->Slider(), {indexedIntensity->Grid()});
 
     // The item list tells the editors, the intensity group, the options
     // tab, the separation list and the layers; the curve editors tell it
@@ -484,7 +410,7 @@ void VaricompAutoDialog::_wire()
     SepItemViewListPane* itemList = _itemGroup->List();
     for (CListener* pane : editorPanes)
         itemList->AddListener(pane);
-    tell(itemList, {intensity, separationList, sep, curve, coloration});
+    Tell(itemList, {intensity, separationList, sep, curve, coloration});
     for (CListener* pane : {static_cast<CListener*>(hsl->Hue()), static_cast<CListener*>(hsl->Second()),
                             static_cast<CListener*>(hsb->Hue()), static_cast<CListener*>(hsb->Second()),
                             static_cast<CListener*>(k->Light()), static_cast<CListener*>(k->Saturation()),
@@ -493,7 +419,7 @@ void VaricompAutoDialog::_wire()
 
     // The separation list tells the item list, the curve editors, the
     // intensities of the indexed colours, the grey text and the layers.
-    tell(separationList, {itemList, _grey.get(), sep, curve, coloration});
+    Tell(separationList, {itemList, _grey.get(), sep, curve, coloration});
     for (CListener* pane : colourPanes)
         separationList->AddListener(pane);
     for (CListener* pane : strips)
@@ -501,7 +427,7 @@ void VaricompAutoDialog::_wire()
     for (ItemPane* pane : indexedIntensity->Panes())
         separationList->AddListener(pane);
     if (auto* preferences = _separationGroup->PreferencesButton())
-        tell(preferences, {curve});
+        Tell(preferences, {curve});
 }
 
 // ---- the buttons and keys ----
@@ -532,23 +458,9 @@ void VaricompAutoDialog::Notify(qelADMNotifier* notifier)
 {
     if (!notifier || !notifier->control || !varicompdialogs::IsNotifier(notifier, varicompdialogs::kUserChanged))
         return;
-    switch (_items.GetID(notifier->control)) {
-    case 36:
-        Generate();
-        break;
-    case 1:
-        Suite().EndModal(GetDialogRef(), 1, 1);
-        break;
-    case 2: {
-        const bool changes = _run.SeparationHaveChanges();
-        const int32_t result = VaricompAutoDialogLayout::CancelResult(changes, changes ? AskChanges() : 0);
-        if (result != VaricompAutoDialogLayout::kStay)
-            Suite().EndModal(GetDialogRef(), result, 0);
-        break;
-    }
-    default:
-        break;
-    }
+    const long id = _items.GetID(notifier->control);
+    maindialog::EndOnPress(Suite(), GetDialogRef(), id, [this] { Generate(); }, id == 2 && _run.SeparationHaveChanges(),
+                           [this] { return AskChanges(); });
 }
 
 long VaricompAutoDialog::RunGenerateDialog()
@@ -572,19 +484,7 @@ void VaricompAutoDialog::Generate()
 
 bool VaricompAutoDialog::ObeyCommand(int32_t command, void*)
 {
-    switch (VaricompAutoDialogLayout::CommandOf(command)) {
-    case VaricompAutoDialogLayout::Command::kGenerate:
-        Generate();
-        return true;
-    case VaricompAutoDialogLayout::Command::kUndo:
-    case VaricompAutoDialogLayout::Command::kRedo: {
-        int32_t code = VaricompAutoDialogLayout::CommandOf(command) == VaricompAutoDialogLayout::Command::kUndo ? 4 : 5;
-        _separationGroup->List()->ListenToMessage(16111, &code);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return maindialog::ObeyMainCommand(command, [this] { Generate(); }, _separationGroup->List());
 }
 
 unsigned char VaricompAutoDialog::AutorestoreTimerProc(wxDialog*, wxTimer*)

@@ -1,8 +1,13 @@
 #include "VelarisPlugin.h"
 
+#include "CPSCMMDraw.h"
+#include "ItemPane.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
+#include "VelarisDialog.h"
 #include "qelADMBasic.h"
+
+#include <qelsdk/PIUSuites.h>
 
 VelarisPlugin* VelarisPlugin::gInstance = nullptr;
 
@@ -28,6 +33,17 @@ int VelarisPlugin::Ask(int16_t id, void* parentWindow)
     // Yes and No only: an empty third text leaves Cancel out.
     basic.SetAlertButtonText(nullptr, nullptr, "");
     return basic.QuestionAlert(String(id).c_str(), static_cast<wxWindow*>(parentWindow)) == 1 ? 1 : 0;
+}
+
+int32_t VelarisPlugin::RunMainDialog()
+{
+    // The previews draw through the host's pixel display for as long as the
+    // dialog is open.
+    CPSCMMDraw draw(sPSUIHooks.get() ? sPSUIHooks->DisplayPixels : nullptr, ItemPane::MemoryController(), nullptr, false);
+    qelADMDialogSuite5 dialogs;
+    qelADMItemSuite items{&dialogs};
+    VelarisDialog dialog(dialogs, items, *this, fPluginRef, &draw);
+    return int32_t(dialog.Run());
 }
 
 // --- Identity ----------------------------------------------------------------------------------

@@ -5,8 +5,7 @@
 // (RunAutomationPlugin.h: "Do It" with the mode ('kGnM': 'MSep' or 'MHyb'),
 // reload and unload, the run's texts, alerts and progress). Its own are the
 // dialog resources ("VelarisUI.xrc"), its identity and its question alert,
-// which offers Yes and No only. The main dialog is not part of this bundle
-// yet: a run with its dialog shown stores the separation as OK does.
+// which offers Yes and No only, and its main dialog (VelarisDialog).
 
 #include "CVelarisRun.h"
 #include "RunAutomationPlugin.h"
@@ -20,4 +19,6 @@ public:
 
 protected:
     int Ask(int16_t id, void* parentWindow) override;
+    // The main dialog over the run (1 OK, 2 Cancel, 36 Generate).
+    int32_t RunMainDialog() override;
 };

@@ -142,6 +142,10 @@ public:
     // --- What the run holds (the main dialog reads and changes it) --------------------
 
     NMSeparation* Separation() const { return mSeparation.get(); }
+    const TDocumentInfo& DocumentInfo() const { return mDocumentInfo; }
+    const qelTypes::TChannelMap& ChannelMap() const { return mChannelMap; }
+    // The document profile's name (UTF-8), empty without one.
+    std::string ProfileName() const { return mHasProfile ? mProfile.name.Data(NString::kEncodingUTF8) : std::string(); }
     NMSeparation* Snapshot() const { return mSnapshot.get(); }
     NMSeparationMarked* MarkedSeparation() const { return mMarked.get(); }
     CPILayerFilterCTNR* MainContainer() const { return mMain.get(); }

@@ -290,12 +290,13 @@ void CVelarisRun::_buildPipeline()
 // else what the dialog answered.
 void CVelarisRun::_dispatch()
 {
-    const bool hybrid = mMode == kModeHybrid;
     if (mPlayOption != 1) {
-        ExecuteSeparationFilter(hybrid);
+        ExecuteSeparationFilter(mMode == kModeHybrid);
         return;
     }
     const int32_t answer = RunMainDialog();
+    // The dialog's Generate chooses the mode.
+    const bool hybrid = mMode == kModeHybrid;
     if (answer == kDialogOK) {
         ExecuteWriteResources();
     } else if (answer == kDialogCancel) {

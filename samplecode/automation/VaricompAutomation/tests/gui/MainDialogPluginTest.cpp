@@ -14,8 +14,10 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -147,6 +149,48 @@ TEST_F(SeparationPlugin, NoToTheQuestionOfCancelAfterAPickEndsTheRunCancelled)
         << "a separation was picked";
     EXPECT_TRUE(host().responders().alertButtons.empty());
     EXPECT_TRUE(resources(doc, "Sep ").empty());
+}
+
+TEST_F(SeparationPlugin, ADoubleClickOfTheEyedropperOnTheDesignMakesASeparation)
+{
+    qelhost::Document& doc = rgbDocument(400, 800, 72, "Halves.tif");
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 400; ++x) {
+            doc.channelPlane(1)->setSample(x, y, x < 200 ? 220 : 20);
+            doc.channelPlane(2)->setSample(x, y, 30);
+            doc.channelPlane(3)->setSample(x, y, x < 200 ? 20 : 220);
+        }
+    qelhost::DialogScript main;
+    main.expectId = 16000;
+    main.timeoutMs = 60000;
+    // The preview draws first: the eyedropper samples nothing while it is dirty.
+    qelhost::DialogAction settle;
+    settle.kind = qelhost::DialogAction::Wait;
+    auto start = std::make_shared<std::chrono::steady_clock::time_point>();
+    settle.until = [start](wxDialog&) {
+        const auto now = std::chrono::steady_clock::now();
+        if (*start == std::chrono::steady_clock::time_point{})
+            *start = now;
+        return now - *start > std::chrono::milliseconds(3000);
+    };
+    main.actions.push_back(settle);
+    // A click, then the second press whose release is marked double.
+    for (int32_t keys : {0, 16}) {
+        qelhost::DialogAction click;
+        click.kind = qelhost::DialogAction::Click;
+        click.item = 5;
+        click.number = keys;
+        click.x = 100;
+        click.y = 450;
+        main.actions.push_back(click);
+    }
+    main.press = 36;
+    qelhost::DialogScript generate;
+    generate.expectId = 16001;
+    generate.press = 1;
+    EXPECT_EQ(run({main, generate}), 0);
+    ASSERT_EQ(host().documents().size(), 2u) << "Generate needs the picked separation";
+    EXPECT_EQ(host().documents()[1]->alphas.size(), 1u);
 }
 
 } // namespace

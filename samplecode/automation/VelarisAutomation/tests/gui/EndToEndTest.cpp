@@ -5,15 +5,23 @@
 // saved as PSD, reads back through the PSD reader with one spot channel an
 // item; 'MHyb' an RGB document with the spot channels after its three.
 // Each run is one history step of the design, answers its mode in the
-// reply and leaves no autorestore file.
+// reply and leaves no autorestore file. From the host's menu, with the main
+// dialog driven by the script, a user picks the two colours of a design
+// with the eyedropper, sets a tolerance and generates: two spot channels,
+// and the design's 'VLS ' holds the two items.
 #include "HostScriptRun.h"
+#include "NMSeparation.h"
+#include "NMSeparationItem.h"
 #include "PeerProgram.h"
 #include "QelPsdFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -108,6 +116,43 @@ TEST_F(VelarisEndToEnd, HybridIsAnRgbDocumentWithTheSpotChannelsAfterItsThree)
     const TPsd read = readPsd(psd);
     EXPECT_EQ(read.colourChannels, 3);
     EXPECT_EQ(read.channels, 6);
+}
+
+TEST_F(VelarisEndToEnd, FromTheMenuTwoPicksAToleranceAndGenerateMakeTwoSpotChannels)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    const fs::path design = dir.path() / "Halves.tif";
+    const auto made = qeltest::RunProgram({convert, "-size", "200x800", "xc:rgb(220,30,20)", "-size", "200x800",
+                                           "xc:rgb(20,30,220)", "+append", "-depth", "8", "-type", "TrueColor",
+                                           "-compress", "none", design.string()});
+    ASSERT_TRUE(made.ok()) << made.err;
+    const fs::path root = dir.path() / "root-menu";
+    fs::create_directories(root);
+    const fs::path vls = dir.path() / "stored.xml", psd = dir.path() / "Menu.psd";
+    // The previews draw before the first pick; a double click is a click and
+    // a second press whose release is marked double.
+    const std::string script =
+        "plugins " + std::string(QEL_VELARIS_PLUGINS) + "\nopen " + design.string() +
+        "\ndialog 16000 press 36 wait 60000 {pause 3000; click 5 100,450; click 5 100,450 double; pause 500; "
+        "click 5 330,450; click 5 330,450 double; slide 143 90}\nmenu VelarisAutomation\nexpect dialogs\n"
+        "resource get ' SLV' " + vls.string() +
+        "\nplay 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " + psd.string() + "\njournal " +
+        (dir.path() / "menu.journal").string() + "\n";
+    const TRun run = qeltest::RunHostScript(QEL_HOST_PROGRAM, dir.path(), root, script, dir.path() / "menu.journal");
+    ASSERT_TRUE(run.ok) << run.failure;
+    const TPsd read = readPsd(psd);
+    EXPECT_EQ(read.colourChannels, 0);
+    EXPECT_EQ(read.channels, 2) << "one spot channel a picked colour";
+    std::ifstream in(vls, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    NMSeparation separation(text.data(), unsigned(text.size()), nullptr);
+    ASSERT_EQ(separation.Size(), 2u);
+    bool slid = false;
+    for (unsigned i = 0; i < separation.Size(); ++i)
+        slid = slid || std::lround(separation.GetAt(i)->Tolerance()) == 90;
+    EXPECT_TRUE(slid) << "the selected colour keeps the released tolerance";
 }
 
 } // namespace

@@ -1,0 +1,139 @@
+// The mask plug-in's bundle run from the host's menu with its main dialog,
+// driven as a user does on a design of a red left and a blue right half: a
+// double click of the eyedropper on each half makes two mask colours, the
+// tolerance slider is dragged and released, and Generate makes the
+// multichannel document of two spot channels and stores the two items in
+// the design's 'VLS '. Cancel of an unchanged separation stores nothing.
+#include "DialogDriver.h"
+#include "HostFixture.h"
+#include "NMSeparation.h"
+#include "NMSeparationItem.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MaskPlugin : public qelhost::testing::HostFixture {
+protected:
+    void SetUp() override
+    {
+        // The platform root before the host loads the bundle, whose
+        // preference and autorestore folders lie below it.
+        _root = std::make_unique<qeltest::TempDir>();
+        root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", _root->path().string());
+        HostFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        HostFixture::TearDown();
+        root.reset();
+        _root.reset();
+    }
+    qelhost::Document& design()
+    {
+        qelhost::Document& doc = rgbDocument(400, 800, 72, "Design.tif");
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const bool left = x < 200;
+                doc.channelPlane(1)->setSample(x, y, left ? 220 : 20);
+                doc.channelPlane(2)->setSample(x, y, 30);
+                doc.channelPlane(3)->setSample(x, y, left ? 20 : 220);
+            }
+        return doc;
+    }
+    int16_t run(std::vector<qelhost::DialogScript> scripts)
+    {
+        qelhost::DialogDriver driver(host());
+        driver.driveQueue(scripts);
+        const int16_t result = host().menu("VelarisAutomation");
+        EXPECT_EQ(driver.failure(), "");
+        for (const qelhost::DialogOutcome& o : driver.outcomes())
+            EXPECT_FALSE(o.timedOut);
+        return result;
+    }
+    std::unique_ptr<qeltest::TempDir> _root;
+    std::unique_ptr<qeltest::ScopedEnv> root;
+};
+
+// Holds the script until the previews have had time to draw, so the
+// eyedropper finds its view drawn (it samples nothing while it is dirty).
+qelhost::DialogAction settle(int ms)
+{
+    qelhost::DialogAction a;
+    a.kind = qelhost::DialogAction::Wait;
+    auto start = std::make_shared<std::chrono::steady_clock::time_point>();
+    a.until = [start, ms](wxDialog&) {
+        const auto now = std::chrono::steady_clock::now();
+        if (*start == std::chrono::steady_clock::time_point{})
+            *start = now;
+        return now - *start > std::chrono::milliseconds(ms);
+    };
+    return a;
+}
+
+// A double click is a click, then the second press whose release carries
+// the double-click mark.
+void doubleClick(qelhost::DialogScript& script, int32_t item, int32_t x, int32_t y)
+{
+    for (int32_t keys : {0, 16}) {
+        qelhost::DialogAction a;
+        a.kind = qelhost::DialogAction::Click;
+        a.item = item;
+        a.number = keys;
+        a.x = x;
+        a.y = y;
+        script.actions.push_back(a);
+    }
+}
+
+TEST_F(MaskPlugin, TwoPicksATolerancesAndGenerateMakeTwoSpotChannelsAndTwoItems)
+{
+    qelhost::Document& doc = design();
+    qelhost::DialogScript main;
+    main.expectId = 16000;
+    main.timeoutMs = 60000;
+    main.actions.push_back(settle(3000));
+    doubleClick(main, 5, 100, 450);
+    main.actions.push_back(settle(500));
+    doubleClick(main, 5, 330, 450);
+    qelhost::DialogAction slide;
+    slide.kind = qelhost::DialogAction::Slide;
+    slide.item = 143;
+    slide.number = 90;
+    main.actions.push_back(slide);
+    main.press = 36;
+    EXPECT_EQ(run({main}), 0);
+
+    ASSERT_EQ(host().documents().size(), 2u);
+    const qelhost::Document& result = *host().documents()[1];
+    EXPECT_EQ(result.mode, qelhost::ImageMode::Multichannel);
+    EXPECT_EQ(result.alphas.size(), 2u) << "one spot channel a mask colour";
+    const std::vector<std::string> stored = resources(doc, "VLS ");
+    ASSERT_EQ(stored.size(), 1u);
+    NMSeparation separation(stored[0].data(), unsigned(stored[0].size()), nullptr);
+    ASSERT_EQ(separation.Size(), 2u);
+    bool slid = false;
+    for (unsigned i = 0; i < separation.Size(); ++i)
+        slid = slid || std::lround(separation.GetAt(i)->Tolerance()) == 90;
+    EXPECT_TRUE(slid) << "the selected colour keeps the released tolerance";
+}
+
+TEST_F(MaskPlugin, CancelOfAnUnchangedSeparationStoresNothing)
+{
+    qelhost::Document& doc = rgbDocument(8, 8, 72, "Plain.tif");
+    qelhost::DialogScript main;
+    main.expectId = 16000;
+    main.press = 2;
+    EXPECT_EQ(run({main}), -128);
+    EXPECT_TRUE(resources(doc, "VLS ").empty());
+    EXPECT_EQ(host().documents().size(), 1u);
+}
+
+} // namespace
