@@ -18,6 +18,7 @@
 #include "NColorationMarked.h"
 #include "NColorations.h"
 #include "PSDocumentInfo.h"
+#include "PagSetupExportModePopup.h"
 #include "PagSetupExportNames.h"
 #include "PopupPanes.h"
 #include "PreviewGroups.h"
@@ -463,13 +464,8 @@ void CardPagSetupDialog::UpdateExportModeInterface()
     if (mExporting || !list || list->NumberOfEntries() == 0)
         return;
     wxControl* generate = Item(kGenerate);
-    const auto enableBoth = [&](bool on) {
-        mItems.Enable(popup, on);
-        if (generate)
-            mItems.Enable(generate, on);
-    };
     if (mExportImageMode == -1 || (mMultiple && VerifyAllSpaceAndProfile() == 2)) {
-        enableBoth(false);
+        UPagSetupExportModePopup::Disable(mItems, popup, generate);
         return;
     }
     bool ripOnly = mExportImageMode == 7;
@@ -480,23 +476,7 @@ void CardPagSetupDialog::UpdateExportModeInterface()
                 index >= 0 && index < mColorations->Size() ? mColorations->GetAt(unsigned(index)) : nullptr;
             ripOnly = c && c->InkSetting().IsEnable();
         }
-    if (ripOnly) {
-        for (int32_t e = 0; e < 3; ++e)
-            enableEntry(e, false);
-        if (list->NumberOfEntries() < 4) {
-            selectExportMode(mExportMode);
-            enableBoth(false);
-            return;
-        }
-        if (mExportMode <= 2)
-            mExportMode = 4;
-    } else {
-        enableEntry(0, true);
-        enableEntry(1, true);
-        enableEntry(2, false);
-    }
-    selectExportMode(mExportMode);
-    enableBoth(true);
+    UPagSetupExportModePopup::Update(mItems, popup, generate, ripOnly, mExportMode);
 }
 
 void CardPagSetupDialog::InfoColorProfile()

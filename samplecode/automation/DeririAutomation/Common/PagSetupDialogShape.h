@@ -75,6 +75,8 @@ protected:
     virtual std::vector<long> StatusItems() const { return {}; }
 
     static bool IsNotifier(const qelADMNotifier* notifier, const char* type);
+    // The open dialog object of a dialog window; null when it has none.
+    static PagSetupDialogShape* shapeOf(wxDialog* dialog);
     wxControl* Item(long id);
     long ItemID(wxControl* item);
     qelADMItemSuite& Items() { return mItems; }
@@ -110,5 +112,4 @@ private:
     static void notifyProc(wxDialog* dialog, qelADMNotifier* notifier);
     static unsigned char statusTimerProc(wxDialog* dialog, wxTimer* timer);
     static unsigned char exportTimerProc(wxDialog* dialog, wxTimer* timer);
-    static PagSetupDialogShape* shapeOf(wxDialog* dialog);
 };

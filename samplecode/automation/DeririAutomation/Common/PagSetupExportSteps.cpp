@@ -1,5 +1,6 @@
 #include "PagSetupExportSteps.h"
 
+#include "CStPrefColorSettings.h"
 #include "CStProgress.h"
 #include "CPILayerFilterCTNR.h"
 #include "CPSCMMConvertColor.h"
@@ -14,6 +15,7 @@
 #include <qelsdk/PIUSuites.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace UPagSetupExportSteps {
@@ -101,6 +103,42 @@ void CloseExportDocument(int32_t& exportIndex)
     }
     sPSCurrDocIndex = 0;
     exportIndex = 0;
+}
+
+void ReplaceOpenDocument(const std::string& name, const std::string& sourceTitle, int32_t& source,
+                         SPPluginRef plugin, wxWindow* parent)
+{
+    const int32_t open = PSGetDocumentIndexByName(name.c_str());
+    if (open < 0)
+        return;
+    if (AlertQuestionStrRes(plugin, 16015, parent) != 1)
+        throw kStopped;
+    sPSCurrDocIndex = 0;
+    Check(PSSelectDocumentByIndex(open));
+    Check(PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get()));
+    sPSCurrDocIndex = 0;
+    // A document opened before the source moves the source's index down.
+    if (const int32_t moved = PSGetDocumentIndexByName(sourceTitle.c_str()); moved >= 0)
+        source = moved;
+}
+
+void NewDocument(const std::string& name, int32_t width, int32_t height, double resolution, uint32_t documentClass,
+                 int32_t depth, const std::string& profile, char (&valid)[256], int32_t& exportIndex)
+{
+    std::snprintf(valid, sizeof valid, "%s", name.c_str());
+    PSValidDocumentName(valid, 64, true);
+    char hostProfile[257] = {0};
+    std::snprintf(hostProfile, sizeof hostProfile, "%s", profile.c_str());
+    if (hostProfile[0])
+        CStPrefColorSettings::PS2CMMProfileDesc(hostProfile, sizeof hostProfile);
+    Check(PSDocumentNew(sPSActionControl.get(), sPSActionDescriptor.get(), width, height, float(resolution),
+                        documentClass, Code("Wht "), depth, valid, hostProfile));
+    sPSCurrDocIndex = 0;
+    const int32_t made = TargetDocumentIndex();
+    if (made < 0)
+        throw kParm;
+    exportIndex = made;
+    sPSCurrDocIndex = made;
 }
 
 void SaveAndClose(const std::string& folder, const char* name, bool large, int32_t& exportIndex)

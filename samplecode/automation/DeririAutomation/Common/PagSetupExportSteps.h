@@ -55,6 +55,19 @@ int32_t TargetDocumentIndex();
 // Closes the export's document when there is one (without saving) and
 // clears both the index and the current document index.
 void CloseExportDocument(int32_t& exportIndex);
+// When a document named `name` is open, asks question 16015: any answer
+// but the first throws 20304; the first closes that document without
+// saving. `source` follows the source document (`sourceTitle`), whose
+// index a closed document before it moves down.
+void ReplaceOpenDocument(const std::string& name, const std::string& sourceTitle, int32_t& source,
+                         SPPluginRef plugin, wxWindow* parent);
+// Makes the export's document of `width` x `height` pixels, the class,
+// depth and profile (the colour engine's name; none when empty) under
+// `name` made a valid document name with its extension kept (into
+// `valid`), and makes it the target: its index goes into `exportIndex`.
+// Throws a failing code, 'Parm' when the new document cannot be told.
+void NewDocument(const std::string& name, int32_t width, int32_t height, double resolution, uint32_t documentClass,
+                 int32_t depth, const std::string& profile, char (&valid)[256], int32_t& exportIndex);
 // Saves the target document into `folder` under `name` (one path
 // component), as "psb" when `large` else "psd", then closes it. Throws the
 // failing code (a failed alias -43, an unsafe name 'Parm'); the document is
