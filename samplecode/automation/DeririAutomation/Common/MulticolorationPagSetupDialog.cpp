@@ -37,6 +37,7 @@
 #include "UNavigationDialogs.h"
 #include "UPopupMenu.h"
 #include "UScale.h"
+#include "UStdAlerts.h"
 #include "UUnitConvert.h"
 #include "qelADMList.h"
 
@@ -974,7 +975,10 @@ void MulticolorationPagSetupDialog::Notify(qelADMNotifier* notifier)
         if (!mLayoutPath.empty())
             CStPrefFileXML::SetString(kLayoutPathKey, mLayoutPath);
         storeExportMode();
-        UMulticolorationPagSetupStore::Accept(this, mSettings);
+        // The settings are kept for the next opening even when the
+        // document's copy cannot be written; that failure is told.
+        if (const int16_t stored = UMulticolorationPagSetupStore::Accept(this, mSettings))
+            AlertErrorStrResCode(Plugin(), 16001, stored, GetDialogRef());
         End(kOK);
         break;
     }

@@ -233,15 +233,9 @@ TEST_F(MulticolorationPagSetup, SaveToDiskWritesPSDsAndOKStoresTheSettings)
     for (const char* name : {"design_M.psd", "design_M_1.psd", "design_M_2.psd"})
         EXPECT_TRUE(fs::exists(folder / name)) << name;
     ASSERT_EQ(host().documents().size(), 1u);
-    const auto& resources = host().documents()[0]->resources;
-    bool stored = false;
-    for (const auto& [type, blocks] : resources)
-        if (type == 0x6D636366) { // 'mccf'
-            ASSERT_EQ(blocks.size(), 1u);
-            EXPECT_EQ(blocks[0].size(), 1466u);
-            stored = true;
-        }
-    EXPECT_TRUE(stored);
+    const std::vector<std::string> stored = resources(*host().documents()[0], "mccf");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].size(), 1466u);
 }
 
 // A save into a folder that is not there fails on the host: the sheet's
@@ -269,11 +263,16 @@ TEST_F(MulticolorationPagSetup, AFailedSaveIsAlertedWithItsCodeAndTheDialogComes
 TEST_F(MulticolorationPagSetup, OpensOverTheMainDisplay)
 {
     rgbDocument(40, 30, 72, "design.psd");
-    ScopedBundleDisplays displays(host(), std::vector<VRect>{{0, 0, 900, 1400}, {0, 1400, 900, 2800}});
+    ScopedBundleDisplays displays(host(), std::vector<VRect>{{0, 0, 1000, 1240}, {0, 1240, 1000, 2480}});
     wxSize size;
-    run(Desc(), {look([&](wxDialog& d) { size = d.GetSize(); })}, 2);
-    EXPECT_EQ(size.GetWidth(), 1360);
-    EXPECT_EQ(size.GetHeight(), 860);
+    // The window takes its new size when the display server answers.
+    run(Desc(), {wait([&](wxDialog& d) {
+            size = d.GetSize();
+            return size.GetWidth() == 1200;
+        })},
+        2);
+    EXPECT_EQ(size.GetWidth(), 1200);
+    EXPECT_EQ(size.GetHeight(), 960);
 }
 
 // End to end on a real design: ImageMagick's built-in "wizard:" image as a
