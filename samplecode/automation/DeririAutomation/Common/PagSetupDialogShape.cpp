@@ -10,6 +10,7 @@
 
 #include <wx/control.h>
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include <cstring>
 #include <map>
@@ -231,11 +232,16 @@ void PagSetupDialogShape::PrepareExportStatusInterfaceStopTimer()
     mStatusTimer = nullptr;
 }
 
-unsigned char PagSetupDialogShape::statusTimerProc(wxDialog* dialog, wxTimer*)
+unsigned char PagSetupDialogShape::statusTimerProc(wxDialog* dialog, wxTimer* timer)
 {
     PagSetupDialogShape* self = shapeOf(dialog);
     if (!self)
         return 0;
+    // Saving lets the host process events: a second tick then would save
+    // the greyed states over the kept ones (and end the timer under this
+    // one), so the timer ticks no more.
+    if (timer)
+        timer->Stop();
     self->mStatusTimer = nullptr;
     self->SaveExportStatusInterface(true);
     return 0;

@@ -14,6 +14,7 @@
 #include "TempDir.h"
 #include "VipsIO.h"
 #include "io/FileFormats.h"
+#include "qelADMTesting.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -208,6 +209,25 @@ TEST_F(MulticolorationPagSetup, OneColorationASheetIsNamedAfterIt)
     EXPECT_EQ(r.alerts, "");
     EXPECT_EQ(r.counter, "0");
     EXPECT_EQ(titles(), (std::vector<std::string>{"design.psd", "design_Navy", "design_Sand", "design_Ochre"}));
+}
+
+// The status timer fired while a sheet is written: the 28 status items are
+// greyed during the export and given back after it.
+TEST_F(MulticolorationPagSetup, TheStatusItemsAreGreyedDuringTheExport)
+{
+    rgbDocument(40, 30, 72, "design.psd");
+    wxDialog* dialog = nullptr;
+    std::vector<bool> during;
+    host().journal().onAdd = [&](const std::string& line) {
+        if (!dialog || !during.empty() || line.find("history begin") == std::string::npos)
+            return;
+        if (const std::vector<wxTimer*> timers = qeladm::DialogTimers(dialog); !timers.empty())
+            timers.back()->Notify();
+        during = enableStates(*dialog, kStatus);
+    };
+    run(Desc(), {look([&](wxDialog& d) { dialog = &d; }), press(kExport), exported(2)}, 2);
+    host().journal().onAdd = nullptr;
+    EXPECT_EQ(during, std::vector<bool>(kStatus.size(), false));
 }
 
 // Save to disk asks for the folder, keeps it and writes a PSD per sheet
