@@ -233,6 +233,27 @@ TEST_F(CardPagSetup, TheStatusItemsAreGreyedDuringTheExportAndGivenBack)
     EXPECT_EQ(after, before);
 }
 
+// A click on a slot in the preview picks it: the coloration popup shows
+// the slot's coloration and, outside multiple mode, it and the channels
+// button can be used.
+TEST_F(CardPagSetup, AClickOnASlotPicksIt)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    const fs::path card = _dir.path() / "one.crd";
+    std::ofstream(card) << "<TITLE STRING=\"One slot\" WIDTH=\"200\" HEIGHT=\"100\">\n"
+                           "<FILTER TOP=\"0\" LEFT=\"0\" WIDTH=\"200\" HEIGHT=\"100\">\n";
+    std::string picked;
+    const Reply r = run(Desc().s("Card", card.string()),
+                        {wait([](wxDialog& d) { return shown(d, 4); }), DialogAction{4, DialogAction::Click, "", 0},
+                         wait([](wxDialog& d) { return enabled(d, 14); }), look([&](wxDialog& d) {
+                             picked = dynamic_cast<wxChoice*>(d.FindWindow("14"))->GetStringSelection().utf8_string();
+                             EXPECT_TRUE(enabled(d, 31));
+                         })},
+                        2);
+    EXPECT_EQ(r.alerts, "");
+    EXPECT_EQ(picked, "Coloration 1");
+}
+
 // Save to disk asks for the folder, keeps it, writes "<name>.psd" there and
 // closes the document again.
 TEST_F(CardPagSetup, SaveToDiskWritesAPSDIntoTheChosenFolder)

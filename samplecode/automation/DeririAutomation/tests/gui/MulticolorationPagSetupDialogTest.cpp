@@ -230,6 +230,25 @@ TEST_F(MulticolorationPagSetup, TheStatusItemsAreGreyedDuringTheExport)
     EXPECT_EQ(during, std::vector<bool>(kStatus.size(), false));
 }
 
+// A click on a sample in the preview selects it: the coloration popup shows
+// its coloration and, with one marked coloration, the popup and the
+// following button can be used; entry 0 empties the sample.
+TEST_F(MulticolorationPagSetup, AClickOnASampleSelectsIt)
+{
+    rgbDocument(40, 30, 72, "design.psd");
+    DialogAction click{48, DialogAction::Click, "", 0};
+    std::string picked;
+    const Reply r = run(Desc().i("Ncol", 2),
+                        {wait([](wxDialog& d) { return shown(d, 48); }), click,
+                         wait([](wxDialog& d) { return enabled(d, 72); }), look([&](wxDialog& d) {
+                             picked = dynamic_cast<wxChoice*>(d.FindWindow("72"))->GetStringSelection().utf8_string();
+                             EXPECT_TRUE(enabled(d, 73));
+                         })},
+                        2);
+    EXPECT_EQ(r.alerts, "");
+    EXPECT_EQ(picked, "Coloration 1");
+}
+
 // Save to disk asks for the folder, keeps it and writes a PSD per sheet
 // there, closing each; OK then stores the grid and the document's 'mccf'
 // resource of 1466 bytes.
