@@ -22,6 +22,7 @@
 #include "NColorations.h"
 #include "PSDocumentInfo.h"
 #include "PagSetupExportNames.h"
+#include "PagSetupExportSteps.h"
 #include "PopupPagSetupPane.h"
 #include "PopupPanes.h"
 #include "PreviewGroups.h"
@@ -740,76 +741,15 @@ void MulticolorationPagSetupDialog::InvalidatePreview()
 
 void MulticolorationPagSetupDialog::CalculateLayerSpaceAndProfile()
 {
-    if (!mCard || !mLayerCard)
-        return;
-    NInkScheme* scheme = nullptr;
-    uint8_t compatible = 1;
-    UCard::CardRipSettings(mCard.get(), mColorations, &scheme, &compatible, 1);
-    int16_t space = 3;
-    NString profile;
-    long intent = -1;
-    int8_t blackPoint = -1;
-    if (!compatible) {
-        mProfileAlert = true;
-        mLayerMode = -1;
-    } else if (scheme) {
-        UNColoration::GetInkSchemeSpace(scheme, space, profile, 0);
-        mProfileAlert = false;
-        mLayerMode = 7;
-    } else {
-        uint8_t mixed = 0;
-        UCard::CalculateLayerSpaceAndProfile(mCard.get(), mColorations, &space, profile, &intent, &blackPoint,
-                                             &mixed);
-        mProfileAlert = mixed != 0;
-        mLayerMode = CPILayerNColoration::ImageModeOfSpace(space);
-    }
-    mProfileName = NString::RemoveBOMEncoding(profile.Data(NString::kEncodingUTF8));
-    mLayerCard->SetColorSpace(space);
-    mLayerCard->SetColorProfileName(mProfileName.c_str());
-    if (intent < 0)
-        mLayerCard->ResetRenderingIntent();
-    else
-        mLayerCard->SetRenderingIntent(int(intent));
-    if (blackPoint < 0)
-        mLayerCard->ResetBlackPointCompensation();
-    else
-        mLayerCard->SetBlackPointCompensation(blackPoint);
+    if (mCard && mLayerCard)
+        UPagSetupExportSteps::LayerSpaceAndProfile(mCard.get(), mColorations, *mLayerCard, mLayerMode, mProfileName,
+                                                   mProfileAlert);
 }
 
 int32_t MulticolorationPagSetupDialog::VerifyAllSpaceAndProfile()
 {
-    const int32_t perSheet = mSettings.samplesH * mSettings.samplesV;
-    if (perSheet <= 0)
-        return 0;
-    bool sameSpace = true, sameInkset = true;
-    for (int32_t start = 0; start < selectedCount() && sameInkset; start += perSheet) {
-        bool reference = false;
-        int16_t refSpace = 0;
-        NString refProfile, refInkName;
-        bool refInk = false;
-        for (int32_t p = start; p < start + perSheet && p < selectedCount(); ++p) {
-            const int32_t index = selectedAt(p);
-            NColoration* coloration =
-                index >= 0 && index < mColorations->Size() ? mColorations->GetAt(unsigned(index)) : nullptr;
-            if (!coloration)
-                continue;
-            int16_t space = 0;
-            NString profile, inkName;
-            bool ink = false;
-            UNColoration::GetColorationSpace(coloration, space, profile);
-            UNColoration::GetColorationInkset(coloration, ink, inkName);
-            if (!reference) {
-                reference = true;
-                refSpace = space, refProfile = profile, refInk = ink, refInkName = inkName;
-                continue;
-            }
-            if (space != refSpace || !(profile == refProfile.Data()))
-                sameSpace = false;
-            if (ink != refInk || !(inkName == refInkName.Data()))
-                sameInkset = false;
-        }
-    }
-    return !sameInkset ? 2 : !sameSpace ? 1 : 0;
+    return UPagSetupExportSteps::VerifySpaceAndProfile(selected(), mSettings.samplesH * mSettings.samplesV,
+                                                       mColorations);
 }
 
 void MulticolorationPagSetupDialog::fullRecalculation()

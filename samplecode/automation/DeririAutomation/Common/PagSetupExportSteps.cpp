@@ -2,14 +2,21 @@
 
 #include "CStPrefColorSettings.h"
 #include "CStProgress.h"
+#include "CPILayerCard.h"
 #include "CPILayerFilterCTNR.h"
+#include "CPILayerNColoration.h"
 #include "CPSCMMConvertColor.h"
 #include "ChannelPixelsHelperCaller.h"
+#include "NColoration.h"
+#include "NColorations.h"
+#include "NInkScheme.h"
 #include "ColorationsJobFiles.h"
 #include "PSDocumentCommands.h"
 #include "PSDocumentInfo.h"
 #include "PSDocumentOutput.h"
 #include "PagSetupExportNames.h"
+#include "UCard.h"
+#include "UNColoration.h"
 #include "UStdAlerts.h"
 
 #include <qelsdk/PIUSuites.h>
@@ -184,6 +191,78 @@ int32_t HistoryWrite(const std::function<void()>& write, SPPluginRef plugin, lon
         AlertErrorStrResCode(plugin, alertText, kFbar, parent);
         return kFbar;
     }
+}
+
+void LayerSpaceAndProfile(CCard* card, NColorations* colorations, CPILayerCard& layer, int16_t& mode,
+                          std::string& profileName, bool& alert)
+{
+    NInkScheme* scheme = nullptr;
+    uint8_t compatible = 1;
+    UCard::CardRipSettings(card, colorations, &scheme, &compatible, 1);
+    int16_t space = 3;
+    NString profile;
+    long intent = -1;
+    int8_t blackPoint = -1;
+    if (!compatible) {
+        alert = true;
+        mode = -1;
+    } else if (scheme) {
+        UNColoration::GetInkSchemeSpace(scheme, space, profile, 0);
+        alert = false;
+        mode = 7;
+    } else {
+        uint8_t mixed = 0;
+        UCard::CalculateLayerSpaceAndProfile(card, colorations, &space, profile, &intent, &blackPoint, &mixed);
+        alert = mixed != 0;
+        mode = CPILayerNColoration::ImageModeOfSpace(space);
+    }
+    profileName = NString::RemoveBOMEncoding(profile.Data(NString::kEncodingUTF8));
+    layer.SetColorSpace(space);
+    layer.SetColorProfileName(profileName.c_str());
+    if (intent < 0)
+        layer.ResetRenderingIntent();
+    else
+        layer.SetRenderingIntent(int(intent));
+    if (blackPoint < 0)
+        layer.ResetBlackPointCompensation();
+    else
+        layer.SetBlackPointCompensation(blackPoint);
+}
+
+int32_t VerifySpaceAndProfile(const std::vector<int32_t>& selected, int32_t perCard, NColorations* colorations)
+{
+    if (perCard <= 0 || !colorations)
+        return 0;
+    bool sameSpace = true, sameInkset = true;
+    const int32_t count = int32_t(selected.size());
+    for (int32_t start = 0; start < count && sameInkset; start += perCard) {
+        bool reference = false;
+        int16_t refSpace = 0;
+        NString refProfile, refInkName;
+        bool refInk = false;
+        for (int32_t p = start; p < start + perCard && p < count; ++p) {
+            const int32_t index = selected[size_t(p)];
+            NColoration* coloration =
+                index >= 0 && index < colorations->Size() ? colorations->GetAt(unsigned(index)) : nullptr;
+            if (!coloration)
+                continue;
+            int16_t space = 0;
+            NString profile, inkName;
+            bool ink = false;
+            UNColoration::GetColorationSpace(coloration, space, profile);
+            UNColoration::GetColorationInkset(coloration, ink, inkName);
+            if (!reference) {
+                reference = true;
+                refSpace = space, refProfile = profile, refInk = ink, refInkName = inkName;
+                continue;
+            }
+            if (space != refSpace || !(profile == refProfile.Data()))
+                sameSpace = false;
+            if (ink != refInk || !(inkName == refInkName.Data()))
+                sameInkset = false;
+        }
+    }
+    return !sameInkset ? 2 : !sameSpace ? 1 : 0;
 }
 
 } // namespace UPagSetupExportSteps

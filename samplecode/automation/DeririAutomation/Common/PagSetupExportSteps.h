@@ -17,8 +17,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+class CCard;
+class CPILayerCard;
 class CPILayerFilterCTNR;
+class NColorations;
 class CPILayerPort;
 class wxWindow;
 
@@ -83,5 +87,16 @@ void WritePort(CPILayerPort* port, const qelTypes::VRect& rect, bool transparenc
 // 20304; anything else thrown is alerted and answered as 'fbar'.
 int32_t HistoryWrite(const std::function<void()>& write, SPPluginRef plugin, long alertText,
                      wxWindow* parent);
+
+// The colour space and profile of a card's layer from its elements'
+// colorations: a shared print scheme gives its space and mode 7; ink
+// settings that disagree give Lab, mode -1 and the alert; otherwise the
+// colorations' own, with the alert when they mix. The layer takes them.
+void LayerSpaceAndProfile(CCard* card, NColorations* colorations, CPILayerCard& layer, int16_t& mode,
+                          std::string& profile, bool& alert);
+// Whether the colorations that share a card agree, taking `perCard` of
+// `selected` at a time: 0 they do, 1 their spaces or profiles differ, 2
+// their ink settings differ (which ends the walk).
+int32_t VerifySpaceAndProfile(const std::vector<int32_t>& selected, int32_t perCard, NColorations* colorations);
 
 } // namespace UPagSetupExportSteps
