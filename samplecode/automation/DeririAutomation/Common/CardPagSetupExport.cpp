@@ -190,18 +190,8 @@ int32_t CardPagSetupDialog::FinishColoration()
 
 void CardPagSetupDialog::render(int view, bool samples)
 {
-    qelTypes::TChannelMap map{};
-    int mode = 0;
-    uint32_t documentClass = 0;
-    if (!SpaceMap(mCardLayer->GetColorSpace(), map, mode, documentClass))
-        Check(kParm);
-    if (samples)
-        map.transparency = 1;
     const qelTypes::VRect rect{0, 0, int32_t(cardPixelHeight()), int32_t(cardPixelWidth())};
-    unsigned char changed = 0;
-    Check(mFilterContainer->DoPrepare(rect, rect, &map, mode, 1.0, mFilterContainer->GetSrcChannelMap(),
-                                      mOutputDepth, &changed, view));
-    Check(mFilterContainer->DoFilter(nullptr, &rect, &map, &changed, nullptr, nullptr, view));
+    Render(*mFilterContainer, mCardLayer->GetColorSpace(), rect, mOutputDepth, view, samples);
 }
 
 int32_t CardPagSetupDialog::ExportColoration(unsigned char)

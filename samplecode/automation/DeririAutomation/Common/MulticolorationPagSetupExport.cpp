@@ -207,18 +207,8 @@ int32_t MulticolorationPagSetupDialog::FinishColoration()
 
 void MulticolorationPagSetupDialog::render(int view, bool samples)
 {
-    qelTypes::TChannelMap map{};
-    int mode = 0;
-    uint32_t documentClass = 0;
-    if (!SpaceMap(mLayerCard->GetColorSpace(), map, mode, documentClass))
-        Check(kParm);
-    if (samples)
-        map.transparency = 1;
     const qelTypes::VRect rect{0, 0, sheetPixelHeight(), sheetPixelWidth()};
-    unsigned char changed = 0;
-    Check(mFilterContainer->DoPrepare(rect, rect, &map, mode, 1.0, mFilterContainer->GetSrcChannelMap(),
-                                      mOutputDepth, &changed, view));
-    Check(mFilterContainer->DoFilter(nullptr, &rect, &map, &changed, nullptr, nullptr, view));
+    Render(*mFilterContainer, mLayerCard->GetColorSpace(), rect, mOutputDepth, view, samples);
 }
 
 bool MulticolorationPagSetupDialog::nextSheet(int32_t& next)

@@ -164,6 +164,21 @@ void SaveAndClose(const std::string& folder, const char* name, bool large, int32
     Check(saved);
 }
 
+void Render(CPILayerFilterCTNR& filters, int16_t space, const qelTypes::VRect& rect, int32_t depth, int view,
+            bool transparency)
+{
+    qelTypes::TChannelMap map{};
+    int mode = 0;
+    uint32_t documentClass = 0;
+    if (!SpaceMap(space, map, mode, documentClass))
+        throw kParm;
+    if (transparency)
+        map.transparency = 1;
+    unsigned char changed = 0;
+    Check(filters.DoPrepare(rect, rect, &map, mode, 1.0, filters.GetSrcChannelMap(), depth, &changed, view));
+    Check(filters.DoFilter(nullptr, &rect, &map, &changed, nullptr, nullptr, view));
+}
+
 void WritePort(CPILayerPort* port, const qelTypes::VRect& rect, bool transparency)
 {
     if (!port)

@@ -77,6 +77,11 @@ void NewDocument(const std::string& name, int32_t width, int32_t height, double 
 // failing code (a failed alias -43, an unsafe name 'Parm'); the document is
 // closed whether or not its save succeeded.
 void SaveAndClose(const std::string& folder, const char* name, bool large, int32_t& exportIndex);
+// Renders `rect` of the filters into `view` in the colour space's mode at
+// `depth` (the transparency too when told). Throws a failing code, 'Parm'
+// for a space with no document mode.
+void Render(CPILayerFilterCTNR& filters, int16_t space, const qelTypes::VRect& rect, int32_t depth, int view,
+            bool transparency);
 // Writes the port's pixels of `rect` into the target document through the
 // channel-pixels plug-in, with the transparency when told. Throws a
 // failing code.
