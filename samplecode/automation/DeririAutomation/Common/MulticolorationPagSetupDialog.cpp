@@ -32,8 +32,8 @@
 #include "TExportColorationConfig.h"
 #include "TogglePanes.h"
 #include "UCard.h"
-#include "UMacWindows.h"
 #include "ULayoutFile.h"
+#include "UMacWindows.h"
 #include "UNColoration.h"
 #include "UNavigationDialogs.h"
 #include "UPopupMenu.h"
@@ -59,13 +59,14 @@ namespace Geometry = UMulticolorationSampleGeometry;
 namespace Names = UPagSetupExportNames;
 
 constexpr long kOK = 1, kCancel = 2, kPagSetupPopup = 3, kWidth = 4, kHeight = 5, kResolutionText = 6,
-               kWidthUnits = 7, kHeightUnits = 8, kLandscape = 10, kPortrait = 11, kSamplesH = 17, kSamplesV = 18,
-               kGapH = 19, kGapV = 20, kGapHUnits = 21, kGapVUnits = 22, kSampleMode = 27, kFilled = 28,
-               kSampleSizeButton = 29, kExportSamples = 33, kOptionsButton = 34, kLayoutButton = 35,
-               kLayoutTitle = 38, kColorSamplesScale = 39, kExport = 42, kPreview = 48, kProgress = 65,
-               kDocName = 55, kMulticoloration = 57, kSampleSizeText = 58, kSampleScaleText = 59, kZoom = 62,
-               kSamplesIcon = 63, kColorSamplesIcon = 64, kMultiple = 66, kExportModePopup = 68,
-               kProfileText = 69, kProfileIcon = 71, kColorationPopup = 72, kFollowing = 73, kActivated = 99;
+               kWidthUnits = 7, kHeightUnits = 8, kLandscape = 10, kPortrait = 11, kSamplesH = 17,
+               kSamplesV = 18, kGapH = 19, kGapV = 20, kGapHUnits = 21, kGapVUnits = 22, kSampleMode = 27,
+               kFilled = 28, kSampleSizeButton = 29, kExportSamples = 33, kOptionsButton = 34,
+               kLayoutButton = 35, kLayoutTitle = 38, kColorSamplesScale = 39, kExport = 42, kPreview = 48,
+               kProgress = 65, kDocName = 55, kMulticoloration = 57, kSampleSizeText = 58,
+               kSampleScaleText = 59, kZoom = 62, kSamplesIcon = 63, kColorSamplesIcon = 64, kMultiple = 66,
+               kExportModePopup = 68, kProfileText = 69, kProfileIcon = 71, kColorationPopup = 72,
+               kFollowing = 73, kActivated = 99;
 constexpr int32_t kMsgPagSetup = 18201;
 constexpr int32_t kParm = 0x5061726D;
 const char* const kLayoutPathKey = "Multicoloration.LayoutPath";
@@ -199,9 +200,10 @@ int MulticolorationPagSetupDialog::Init()
     mLayoutPath.clear();
     if (CStPrefFileXML::GetString(kLayoutPathKey, stored) && !stored.empty() &&
         ULayoutFile::ReadFile(ColorationsDialogFrame::Memory(), mLayout.get(),
-                              NString::RemoveBOMEncoding(stored).c_str()) == 0)
+                              NString::RemoveBOMEncoding(stored).c_str()) == 0) {
         mLayoutPath = NString::RemoveBOMEncoding(stored);
-    else if (mDefaultSamplesLayout)
+        mLayout->SetPath(NString(mLayoutPath.c_str(), NString::kEncodingUTF8), false);
+    } else if (mDefaultSamplesLayout)
         mLayout = std::make_unique<CLayout>(*mDefaultSamplesLayout, nullptr);
     else
         mLayout = std::make_unique<CLayout>(ColorationsDialogFrame::Memory(), nullptr);
@@ -237,7 +239,8 @@ int MulticolorationPagSetupDialog::Init()
     if (mSourceFilters) {
         const int32_t suspended[2] = {mSuspendedFilterA, mSuspendedFilterB};
         for (int h = 0; h < 2; ++h)
-            if (CPILayerFilter* filter = suspended[h] >= 0 ? mSourceFilters->GetFilter(suspended[h]) : nullptr;
+            if (CPILayerFilter* filter =
+                    suspended[h] >= 0 ? mSourceFilters->GetFilter(suspended[h]) : nullptr;
                 filter && filter->IsEnable()) {
                 mSuspendedWasOn[h] = true;
                 filter->Enable(0);
@@ -284,19 +287,20 @@ int MulticolorationPagSetupDialog::Init()
         TExportColorationConfig followed = setup;
         mPresetPagSetup.widthUnits = mSettings.widthUnits;
         mPresetPagSetup.heightUnits = mSettings.heightUnits;
-        mPresetPagSetup.widthSize = UUnitConvert::Convert(followed.width, resolution, mDocumentInfo->width,
-                                                          short(followed.unitWidth), short(mSettings.widthUnits));
+        mPresetPagSetup.widthSize =
+            UUnitConvert::Convert(followed.width, resolution, mDocumentInfo->width, short(followed.unitWidth),
+                                  short(mSettings.widthUnits));
         mPresetPagSetup.heightSize =
-            UUnitConvert::Convert(followed.height, resolution, mDocumentInfo->height, short(followed.unitHeight),
-                                  short(mSettings.heightUnits));
+            UUnitConvert::Convert(followed.height, resolution, mDocumentInfo->height,
+                                  short(followed.unitHeight), short(mSettings.heightUnits));
     }
     if (wxControl* popup = Item(kPagSetupPopup)) {
         TPagSetupDefault current;
         current.widthSize = mSettings.widthSize, current.heightSize = mSettings.heightSize;
         current.widthUnits = mSettings.widthUnits, current.heightUnits = mSettings.heightUnits;
-        mPagSetupPopup = std::make_unique<PopupPagSetupPane>(mItems, popup, mDocumentInfo->width,
-                                                             mDocumentInfo->height, resolution, &current,
-                                                             &mPresetPagSetup, 1);
+        mPagSetupPopup =
+            std::make_unique<PopupPagSetupPane>(mItems, popup, mDocumentInfo->width, mDocumentInfo->height,
+                                                resolution, &current, &mPresetPagSetup, 1);
         mPagSetupPopup->AddListener(this);
         AddListener(mPagSetupPopup.get());
     }
@@ -327,10 +331,9 @@ int MulticolorationPagSetupDialog::Init()
         SelectItemPopup(mItems, popup, mSettings.sampleSizeMode);
         mPopups.push_back(std::make_unique<PopupPane>(mItems, popup, mSettings.sampleSizeMode));
     }
-    for (auto [id, value] : {std::pair{kFilled, mSettings.sampleFilled},
-                             std::pair{kExportSamples, mSettings.exportSamples},
-                             std::pair{kMulticoloration, mSettings.multicoloration},
-                             std::pair{kMultiple, mMultipleColorations}})
+    for (auto [id, value] :
+         {std::pair{kFilled, mSettings.sampleFilled}, std::pair{kExportSamples, mSettings.exportSamples},
+          std::pair{kMulticoloration, mSettings.multicoloration}, std::pair{kMultiple, mMultipleColorations}})
         if (wxControl* item = Item(id)) {
             mBoxes.push_back(std::make_unique<CheckBoxPane>(mItems, item, value));
             mItems.SetBooleanValue(item, value);
@@ -387,7 +390,8 @@ int MulticolorationPagSetupDialog::Init()
     // The dialog fills the main display, 20 pixels in from each side and at
     // least 600 high; the preview group follows the change of size.
     if (ADMRect main{}; UMacWindows::GetDisplayMainRect(main)) {
-        ADMRect bounds{int16(main.top + 20), int16(main.left + 20), int16(main.bottom - 20), int16(main.right - 20)};
+        ADMRect bounds{int16(main.top + 20), int16(main.left + 20), int16(main.bottom - 20),
+                       int16(main.right - 20)};
         if (bounds.bottom - bounds.top < 600)
             bounds.bottom = int16(bounds.top + 600);
         Suite().SetBoundsRect(dialog, bounds);
@@ -421,7 +425,8 @@ int MulticolorationPagSetupDialog::Init()
     InfoColorProfile();
     if (wxControl* item = Item(kActivated))
         mItems.Activate(item, true);
-    Suite().SetTabOrder(dialog, MulticolorationPagSetup_itemTab, int32(std::size(MulticolorationPagSetup_itemTab)));
+    Suite().SetTabOrder(dialog, MulticolorationPagSetup_itemTab,
+                        int32(std::size(MulticolorationPagSetup_itemTab)));
     mSavedStatus.assign(kStatusCount, 0);
     Suite().SetDialogBackgroundColour(dialog, back);
     return PagSetupDialogShape::Init();
@@ -457,7 +462,8 @@ void MulticolorationPagSetupDialog::Destroy()
     if (mSourceFilters) {
         const int32_t suspended[2] = {mSuspendedFilterA, mSuspendedFilterB};
         for (int h = 0; h < 2; ++h)
-            if (CPILayerFilter* filter = mSuspendedWasOn[h] ? mSourceFilters->GetFilter(suspended[h]) : nullptr)
+            if (CPILayerFilter* filter =
+                    mSuspendedWasOn[h] ? mSourceFilters->GetFilter(suspended[h]) : nullptr)
                 filter->Enable(1);
     }
 }
@@ -482,8 +488,10 @@ void MulticolorationPagSetupDialog::setLengthLimits(long field, int32_t unit, bo
     if (!item || !mDocumentInfo)
         return;
     const double reference = horizontal ? mDocumentInfo->width : mDocumentInfo->height;
-    mItems.SetMinFloatValue(item, float(UUnitConvert::Convert(minimum, sheetResolution(), reference, 0, short(unit))));
-    mItems.SetMaxFloatValue(item, float(UUnitConvert::Convert(30000, sheetResolution(), reference, 0, short(unit))));
+    mItems.SetMinFloatValue(
+        item, float(UUnitConvert::Convert(minimum, sheetResolution(), reference, 0, short(unit))));
+    mItems.SetMaxFloatValue(
+        item, float(UUnitConvert::Convert(30000, sheetResolution(), reference, 0, short(unit))));
 }
 
 void MulticolorationPagSetupDialog::showSizes()
@@ -647,9 +655,15 @@ void MulticolorationPagSetupDialog::UpdatePreviewOrganization(bool sync)
                              mLayoutFillData);
     if (mLayout)
         block.SetLayout(mLayout.get());
+    // Colour samples come from a layout file: without one there are none
+    // to show, and a job ticket could not carry them.
+    char layoutFile[1024] = {0};
+    const bool withBlocks = mLayout && mLayout->GetPath(layoutFile, sizeof layoutFile) == 0 && layoutFile[0];
     for (int32_t i = 0; i < cells; ++i) {
-        CLayoutFilterRectItem* sample = mCard->NewFilterRect(mColorations, mSourceFilters, mSourceFilterIndex);
-        CLayoutElement* colours = mCard->NewLayoutEnvelop(block, mSampleColorations[size_t(i)]);
+        CLayoutFilterRectItem* sample =
+            mCard->NewFilterRect(mColorations, mSourceFilters, mSourceFilterIndex);
+        CLayoutElement* colours =
+            withBlocks ? mCard->NewLayoutEnvelop(block, mSampleColorations[size_t(i)]) : nullptr;
         if (sample) {
             sample->SetDataIndex(mSampleColorations[size_t(i)]);
             if (colours) {
@@ -742,8 +756,8 @@ void MulticolorationPagSetupDialog::InvalidatePreview()
 void MulticolorationPagSetupDialog::CalculateLayerSpaceAndProfile()
 {
     if (mCard && mLayerCard)
-        UPagSetupExportSteps::LayerSpaceAndProfile(mCard.get(), mColorations, *mLayerCard, mLayerMode, mProfileName,
-                                                   mProfileAlert);
+        UPagSetupExportSteps::LayerSpaceAndProfile(mCard.get(), mColorations, *mLayerCard, mLayerMode,
+                                                   mProfileName, mProfileAlert);
 }
 
 int32_t MulticolorationPagSetupDialog::VerifyAllSpaceAndProfile()
@@ -790,7 +804,8 @@ void MulticolorationPagSetupDialog::UpdateOrganizationStartTimer()
     UpdateOrganizationStopTimer();
     BroadcastMessage(CPICardSelectorComponent::kMsgDeselect, nullptr);
     if (wxDialog* dialog = GetDialogRef())
-        mOrganizationTimer = Suite().CreateTimer(dialog, kOrganizationPeriod, 0, organizationTimerProc, nullptr, 0);
+        mOrganizationTimer =
+            Suite().CreateTimer(dialog, kOrganizationPeriod, 0, organizationTimerProc, nullptr, 0);
 }
 
 void MulticolorationPagSetupDialog::UpdateOrganizationStopTimer()
@@ -900,8 +915,9 @@ void MulticolorationPagSetupDialog::Notify(qelADMNotifier* notifier)
         const int32_t chosen = activeIndex(mItems, control);
         if (chosen < 0)
             return;
-        size = UUnitConvert::Convert(size, sheetResolution(), horizontal ? mDocumentInfo->width : mDocumentInfo->height,
-                                     short(unit), short(chosen));
+        size = UUnitConvert::Convert(size, sheetResolution(),
+                                     horizontal ? mDocumentInfo->width : mDocumentInfo->height, short(unit),
+                                     short(chosen));
         unit = chosen;
         if (wxControl* item = Item(field)) {
             setLengthLimits(field, unit, horizontal, minimum);
@@ -1036,12 +1052,13 @@ void MulticolorationPagSetupDialog::Notify(qelADMNotifier* notifier)
             folder.clear();
         std::string path;
         const std::vector<std::string> types{"lyt"};
-        if (CustomGetFileExtDlg(GetDialogRef(), path, &types, NString::RemoveBOMEncoding(folder).c_str(), "", "") ==
-                0 &&
+        if (CustomGetFileExtDlg(GetDialogRef(), path, &types, NString::RemoveBOMEncoding(folder).c_str(), "",
+                                "") == 0 &&
             !path.empty()) {
             auto layout = std::make_unique<CLayout>(ColorationsDialogFrame::Memory(), nullptr);
             CStPrefFileXML::SetString(kLayoutsFolderKey, std::filesystem::path(path).parent_path().string());
             if (ULayoutFile::ReadFile(ColorationsDialogFrame::Memory(), layout.get(), path.c_str()) == 0) {
+                layout->SetPath(NString(path.c_str(), NString::kEncodingUTF8), false);
                 mLayout = std::move(layout);
                 for (CLayoutElement* element : mCard->GetLayouts())
                     if (auto* block = dynamic_cast<CLayoutEnvelopItem*>(element))
@@ -1050,7 +1067,8 @@ void MulticolorationPagSetupDialog::Notify(qelADMNotifier* notifier)
                 if (wxControl* item = Item(kLayoutTitle)) {
                     char layoutTitle[256] = {0};
                     mLayout->GetTitle(layoutTitle, sizeof layoutTitle);
-                    colorationsdialog::SetTextRightCrop(mItems, item, NString::RemoveBOMEncoding(layoutTitle));
+                    colorationsdialog::SetTextRightCrop(mItems, item,
+                                                        NString::RemoveBOMEncoding(layoutTitle));
                 }
                 CalculateColorSamplesSize();
                 UpdatePreviewSamplesSize();
@@ -1165,14 +1183,16 @@ void MulticolorationPagSetupDialog::ListenToMessage(int32_t message, void* data)
             mSettings.adjustMode = true;
             mSettings.widthSize = UUnitConvert::Convert(size->widthSize, res, mDocumentInfo->width,
                                                         short(size->widthUnits), short(mSettings.widthUnits));
-            mSettings.heightSize = UUnitConvert::Convert(size->heightSize, res, mDocumentInfo->height,
-                                                         short(size->heightUnits), short(mSettings.heightUnits));
+            mSettings.heightSize =
+                UUnitConvert::Convert(size->heightSize, res, mDocumentInfo->height, short(size->heightUnits),
+                                      short(mSettings.heightUnits));
         } else {
             mSettings.adjustMode = false;
             mSettings.widthSize = mPresetPagSetup.widthSize;
             mSettings.heightSize = mPresetPagSetup.heightSize;
             mSettings.horizontal = mPageSetup && mPageSetup->rotated;
-            setRadio(mSettings.horizontal ? kLandscape : kPortrait, mSettings.horizontal ? kPortrait : kLandscape);
+            setRadio(mSettings.horizontal ? kLandscape : kPortrait,
+                     mSettings.horizontal ? kPortrait : kLandscape);
         }
         giveCardSize();
         showSizes();

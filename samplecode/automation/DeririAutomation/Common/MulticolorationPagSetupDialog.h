@@ -38,9 +38,8 @@
 #include <vector>
 
 inline constexpr int32 MulticolorationPagSetup_itemTab[] = {55, 4, 5, 17, 18, 19, 20};
-inline constexpr int32 MulticolorationPagSetup_itemStatus[] = {1,  2,  42, 66, 68, 55, 3,  4,  5,  7,
-                                                               8,  10, 11, 72, 73, 57, 17, 18, 19, 20,
-                                                               21, 22, 27, 28, 29, 33, 34, 35};
+inline constexpr int32 MulticolorationPagSetup_itemStatus[] = {
+    1, 2, 42, 66, 68, 55, 3, 4, 5, 7, 8, 10, 11, 72, 73, 57, 17, 18, 19, 20, 21, 22, 27, 28, 29, 33, 34, 35};
 
 class CCardColorations;
 class CheckBoxPane;

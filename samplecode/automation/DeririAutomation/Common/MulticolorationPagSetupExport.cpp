@@ -65,7 +65,8 @@ void MulticolorationPagSetupDialog::fillExportModes()
     wxControl* popup = Item(kExportModeItem);
     if (!popup)
         return;
-    mExportMode = ModePopup::Fill(mItems, popup, [this](long id) { return String(id); }, mSchemes);
+    mExportMode = ModePopup::Fill(
+        mItems, popup, [this](long id) { return String(id); }, mSchemes);
     mPopups.push_back(std::make_unique<PopupPane>(mItems, popup, mExportMode));
 }
 
@@ -275,13 +276,14 @@ int32_t MulticolorationPagSetupDialog::ExportColoration(unsigned char)
             char valid[256] = {0};
             NewDocument(name, width, height, sheetResolution(), documentClass, mOutputDepth, profile, valid,
                         mCreatedDocIndex);
-            if (mode != 9 && profile[0] && !VerifyDocumentProfile(this, NString(profile, NString::kEncodingUTF8))) {
+            if (mode != 9 && profile[0] &&
+                !VerifyDocumentProfile(this, NString(profile, NString::kEncodingUTF8))) {
                 AlertMessageStrRes(Plugin(), 16251, GetDialogRef());
                 CloseExportDocument(mCreatedDocIndex);
                 throw int32_t(0);
             }
-            Check(qelrun::SuspendTargetHistory(kHistoryName, &MulticolorationPagSetupDialog::SuspendExportColoration,
-                                               this, mHistoryError));
+            Check(qelrun::SuspendTargetHistory(
+                kHistoryName, &MulticolorationPagSetupDialog::SuspendExportColoration, this, mHistoryError));
             Prompt(String(16902));
 
             if (mSettings.exportSamples) {
@@ -293,9 +295,10 @@ int32_t MulticolorationPagSetupDialog::ExportColoration(unsigned char)
                 mCard->EnableFilterRects(0);
                 mCard->EnableLayouts(1);
                 render(mExportView, true);
-                Check(PSLayerNew(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get()));
-                Check(qelrun::SuspendTargetHistory(kHistoryName, &MulticolorationPagSetupDialog::SuspendExportSamples,
-                                                   this, mHistoryError));
+                Check(
+                    PSLayerNew(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get()));
+                Check(qelrun::SuspendTargetHistory(
+                    kHistoryName, &MulticolorationPagSetupDialog::SuspendExportSamples, this, mHistoryError));
             }
 
             if (mSettings.saveToDisk)
@@ -360,8 +363,8 @@ int32_t MulticolorationPagSetupDialog::ExportJobs(int32_t settings)
     std::string layoutPath;
     CStPrefFileXML::GetString(kIDataLayoutPathPrefStr, layoutPath);
     std::string jobPath;
-    if (PathColorationJob(jobPath, scheme, mDocName.c_str(), mCard.get(), mColorations, GetDialogRef(), Plugin()) !=
-        0)
+    if (PathColorationJob(jobPath, scheme, mDocName.c_str(), mCard.get(), mColorations, GetDialogRef(),
+                          Plugin()) != 0)
         return 0;
     const std::vector<int32_t> kept = mSampleColorations;
     const std::string baseName =

@@ -47,8 +47,8 @@ int32_t Fill(qelADMItemSuite& items, wxControl* popup, const std::function<std::
             const std::string name = schemeName(CStRipSettings::GetLocalSettings(k));
             schemes.push_back(name);
             AddItemPopup(items, popup,
-                         Modes::SchemeEntry(NString::RemoveBOMEncoding(sRipEngineCGIFullPath), name, string(16243),
-                                            string(16244))
+                         Modes::SchemeEntry(NString::RemoveBOMEncoding(sRipEngineCGIFullPath), name,
+                                            string(16243), string(16244))
                              .c_str(),
                          -1);
         }

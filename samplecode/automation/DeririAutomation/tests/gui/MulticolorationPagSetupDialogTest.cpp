@@ -22,8 +22,11 @@
 #include <wx/dialog.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qelhost::testing {
@@ -102,9 +105,8 @@ protected:
     }
     DialogAction exported(size_t count)
     {
-        return wait([this, count](wxDialog& d) {
-            return host().documents().size() == count && enabled(d, kExport);
-        });
+        return wait(
+            [this, count](wxDialog& d) { return host().documents().size() == count && enabled(d, kExport); });
     }
     std::vector<std::string> titles()
     {
@@ -113,10 +115,7 @@ protected:
             out.push_back(doc->title);
         return out;
     }
-    static Desc sevenMarked()
-    {
-        return Desc().i("Ncol", 7).s("Sel ", "0 1 2 3 4 5 6");
-    }
+    static Desc sevenMarked() { return Desc().i("Ncol", 7).s("Sel ", "0 1 2 3 4 5 6"); }
 
     qeltest::TempDir _dir;
 };
@@ -208,7 +207,8 @@ TEST_F(MulticolorationPagSetup, OneColorationASheetIsNamedAfterIt)
                         {press(kExport), exported(4)}, 2);
     EXPECT_EQ(r.alerts, "");
     EXPECT_EQ(r.counter, "0");
-    EXPECT_EQ(titles(), (std::vector<std::string>{"design.psd", "design_Navy", "design_Sand", "design_Ochre"}));
+    EXPECT_EQ(titles(),
+              (std::vector<std::string>{"design.psd", "design_Navy", "design_Sand", "design_Ochre"}));
 }
 
 // The status timer fired while a sheet is written: the 28 status items are
@@ -238,13 +238,14 @@ TEST_F(MulticolorationPagSetup, AClickOnASampleSelectsIt)
     rgbDocument(40, 30, 72, "design.psd");
     DialogAction click{48, DialogAction::Click, "", 0};
     std::string picked;
-    const Reply r = run(Desc().i("Ncol", 2),
-                        {wait([](wxDialog& d) { return shown(d, 48); }), click,
-                         wait([](wxDialog& d) { return enabled(d, 72); }), look([&](wxDialog& d) {
-                             picked = dynamic_cast<wxChoice*>(d.FindWindow("72"))->GetStringSelection().utf8_string();
-                             EXPECT_TRUE(enabled(d, 73));
-                         })},
-                        2);
+    const Reply r =
+        run(Desc().i("Ncol", 2),
+            {wait([](wxDialog& d) { return shown(d, 48); }), click,
+             wait([](wxDialog& d) { return enabled(d, 72); }), look([&](wxDialog& d) {
+                 picked = dynamic_cast<wxChoice*>(d.FindWindow("72"))->GetStringSelection().utf8_string();
+                 EXPECT_TRUE(enabled(d, 73));
+             })},
+            2);
     EXPECT_EQ(r.alerts, "");
     EXPECT_EQ(picked, "Coloration 1");
 }
@@ -260,9 +261,8 @@ TEST_F(MulticolorationPagSetup, SaveToDiskWritesPSDsAndOKStoresTheSettings)
     std::vector<DialogAction> actions = threeAcross();
     actions.push_back(choose(68, 1));
     actions.push_back(press(kExport));
-    actions.push_back(wait([&](wxDialog& d) {
-        return fs::exists(folder / "design_M_2.psd") && enabled(d, kExport);
-    }));
+    actions.push_back(
+        wait([&](wxDialog& d) { return fs::exists(folder / "design_M_2.psd") && enabled(d, kExport); }));
     const Reply r = run(Desc(sevenMarked()).s("File", folder.string()), actions, 1);
     EXPECT_EQ(r.alerts, "");
     EXPECT_EQ(r.requests, "folder");
@@ -284,18 +284,62 @@ TEST_F(MulticolorationPagSetup, AFailedSaveIsAlertedWithItsCodeAndTheDialogComes
 {
     rgbDocument(40, 30, 72, "design.psd");
     std::vector<bool> before, after;
-    const Reply r = run(Desc().s("Emod", "SaveToDisk").s("File", (_dir.path() / "gone").string()),
-                        {look([&](wxDialog& d) { before = enableStates(d, kStatus); }), press(kExport),
-                         wait([this](wxDialog& d) {
-                             return journalSince(0).find("history begin \"Multicoloration\"") != std::string::npos &&
-                                    host().documents().size() == 1 && enabled(d, kExport);
-                         }),
-                         look([&](wxDialog& d) { after = enableStates(d, kStatus); })},
-                        2);
+    const Reply r =
+        run(Desc().s("Emod", "SaveToDisk").s("File", (_dir.path() / "gone").string()),
+            {look([&](wxDialog& d) { before = enableStates(d, kStatus); }), press(kExport),
+             wait([this](wxDialog& d) {
+                 return journalSince(0).find("history begin \"Multicoloration\"") != std::string::npos &&
+                        host().documents().size() == 1 && enabled(d, kExport);
+             }),
+             look([&](wxDialog& d) { after = enableStates(d, kStatus); })},
+            2);
     EXPECT_NE(r.alerts.find("The export could not be completed"), std::string::npos) << r.alerts;
     EXPECT_NE(r.alerts.find("-36"), std::string::npos) << r.alerts;
     EXPECT_EQ(before, after);
     EXPECT_EQ(host().documents().size(), 1u);
+}
+
+// With local RIP settings and the queue monitor there, a scheme's entry
+// writes one ticket per sheet: the chosen path, then "run-2" and "run-3"
+// with its extension, starting the monitor for each.
+TEST_F(MulticolorationPagSetup, RIPSettingsWriteOneTicketPerSheet)
+{
+    rgbDocument(40, 30, 72, "design.psd");
+    host().config().formatFallbackQhd = true;
+    const fs::path monitor = _dir.path() / "qelRipEngine" / "qelRipMonitor.app";
+    fs::create_directories(monitor / "Contents" / "MacOS");
+    fs::create_symlink(QEL_LAUNCH_RECORDER, monitor / "Contents" / "MacOS" / "qelRipMonitor");
+    const fs::path record = _dir.path() / "record.txt";
+    qeltest::ScopedEnv recordTo("QEL_LAUNCH_RECORD", record.string());
+    qeltest::ScopedEnv recordEach("QEL_LAUNCH_RECORD_EACH", "1");
+    const fs::path jobs = _dir.path() / "jobs";
+    fs::create_directories(jobs);
+    const Reply r = run(Desc()
+                            .i("Ncol", 3)
+                            .s("Sel ", "0 1 2")
+                            .s("Ripf", (_dir.path() / "rip").string())
+                            .s("Mntr", monitor.string())
+                            .s("File", (jobs / "run.xjb").string()),
+                        {choose(68, 4), press(kExport)}, 1);
+    EXPECT_EQ(r.requests, "save");
+    EXPECT_EQ(r.alerts, "");
+    EXPECT_EQ(r.mode, "Local settings");
+    std::set<std::string> outputs;
+    for (int i = 0; i < 3000 && outputs.size() < 3; ++i) {
+        outputs.clear();
+        for (const auto& entry : fs::directory_iterator(_dir.path()))
+            if (entry.path().filename().string().rfind("record.txt.", 0) == 0 &&
+                entry.path().extension() != ".part") {
+                std::ifstream in(entry.path());
+                for (std::string line; std::getline(in, line);)
+                    for (const char* name : {"run.xjb", "run-2.xjb", "run-3.xjb"})
+                        if (line.find((jobs / name).string()) != std::string::npos)
+                            outputs.insert(name);
+            }
+        if (outputs.size() < 3)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(outputs, (std::set<std::string>{"run.xjb", "run-2.xjb", "run-3.xjb"}));
 }
 
 // The dialog opens over the main display, 20 pixels in from each side.
@@ -336,9 +380,9 @@ TEST_F(MulticolorationPagSetup, ASheetOfAnImageMagickDesignIsSavedAndReadBack)
     const fs::path folder = _dir.path() / "out";
     fs::create_directories(folder);
     const fs::path file = folder / "wizard_Coloration 1.psd";
-    const Reply r = run(Desc().s("Emod", "SaveToDisk").s("File", folder.string()),
-                        {press(kExport), wait([&](wxDialog& d) { return fs::exists(file) && enabled(d, kExport); })},
-                        1);
+    const Reply r =
+        run(Desc().s("Emod", "SaveToDisk").s("File", folder.string()),
+            {press(kExport), wait([&](wxDialog& d) { return fs::exists(file) && enabled(d, kExport); })}, 1);
     EXPECT_EQ(r.alerts, "");
     const FileFormat* psd = fileFormatForExtension(".psd");
     ASSERT_TRUE(psd);
