@@ -18,7 +18,9 @@
 #include "NColorationMarked.h"
 #include "NColorations.h"
 #include "PSDocumentInfo.h"
+#include "PagSetupExportModePopup.h"
 #include "PagSetupExportNames.h"
+#include "PagSetupExportSteps.h"
 #include "PopupPanes.h"
 #include "PreviewGroups.h"
 #include "PreviewPane.h"
@@ -378,82 +380,17 @@ int32_t CardPagSetupDialog::UpdateCardColorations(int32_t& position)
 
 void CardPagSetupDialog::CalculateLayerSpaceAndProfile()
 {
-    if (!mCard || !mCardLayer)
-        return;
-    NInkScheme* scheme = nullptr;
-    uint8_t compatible = 1;
-    UCard::CardRipSettings(mCard.get(), mColorations, &scheme, &compatible, 1);
-    int16_t space = 3;
-    NString profile;
-    long intent = -1;
-    int8_t blackPoint = -1;
-    if (!compatible) {
-        mProfileAlert = true;
-        mExportImageMode = -1;
-    } else if (scheme) {
-        UNColoration::GetInkSchemeSpace(scheme, space, profile, 0);
-        mProfileAlert = false;
-        mExportImageMode = 7;
-    } else {
-        uint8_t mixed = 0;
-        UCard::CalculateLayerSpaceAndProfile(mCard.get(), mColorations, &space, profile, &intent, &blackPoint,
-                                             &mixed);
-        mProfileAlert = mixed != 0;
-        mExportImageMode = CPILayerNColoration::ImageModeOfSpace(space);
-    }
-    mLayerProfileName = NString::RemoveBOMEncoding(profile.Data(NString::kEncodingUTF8));
-    mCardLayer->SetColorSpace(space);
-    mCardLayer->SetColorProfileName(mLayerProfileName.c_str());
-    if (intent < 0)
-        mCardLayer->ResetRenderingIntent();
-    else
-        mCardLayer->SetRenderingIntent(int(intent));
-    if (blackPoint < 0)
-        mCardLayer->ResetBlackPointCompensation();
-    else
-        mCardLayer->SetBlackPointCompensation(blackPoint);
+    if (mCard && mCardLayer)
+        UPagSetupExportSteps::LayerSpaceAndProfile(mCard.get(), mColorations, *mCardLayer, mExportImageMode,
+                                                   mLayerProfileName, mProfileAlert);
 }
 
 int32_t CardPagSetupDialog::VerifyAllSpaceAndProfile()
 {
-    if (mSlotsPerCard <= 0)
-        return 0;
-    bool sameSpace = true, sameInkset = true;
-    int32_t result = 0;
-    for (int32_t start = 0; start < selectedCount(); start += mSlotsPerCard) {
-        bool reference = false;
-        int16_t refSpace = 0;
-        NString refProfile, refInkName;
-        bool refInk = false;
-        for (int32_t p = start; p < start + mSlotsPerCard && p < selectedCount(); ++p) {
-            const int32_t index = selectedAt(p);
-            NColoration* coloration =
-                index >= 0 && index < mColorations->Size() ? mColorations->GetAt(unsigned(index)) : nullptr;
-            if (!coloration)
-                continue;
-            int16_t space = 0;
-            NString profile, inkName;
-            bool ink = false;
-            UNColoration::GetColorationSpace(coloration, space, profile);
-            UNColoration::GetColorationInkset(coloration, ink, inkName);
-            if (!reference) {
-                reference = true;
-                refSpace = space, refProfile = profile, refInk = ink, refInkName = inkName;
-                continue;
-            }
-            if (space != refSpace || !(profile == refProfile.Data()))
-                sameSpace = false;
-            if (ink != refInk || !(inkName == refInkName.Data()))
-                sameInkset = false;
-        }
-        if (!sameSpace)
-            result = std::max(result, int32_t(1));
-        if (!sameInkset) {
-            result = 2;
-            break;
-        }
-    }
-    return result;
+    std::vector<int32_t> selected;
+    for (int32_t p = 0; p < selectedCount(); ++p)
+        selected.push_back(selectedAt(p));
+    return UPagSetupExportSteps::VerifySpaceAndProfile(selected, mSlotsPerCard, mColorations);
 }
 
 void CardPagSetupDialog::UpdateExportModeInterface()
@@ -463,13 +400,8 @@ void CardPagSetupDialog::UpdateExportModeInterface()
     if (mExporting || !list || list->NumberOfEntries() == 0)
         return;
     wxControl* generate = Item(kGenerate);
-    const auto enableBoth = [&](bool on) {
-        mItems.Enable(popup, on);
-        if (generate)
-            mItems.Enable(generate, on);
-    };
     if (mExportImageMode == -1 || (mMultiple && VerifyAllSpaceAndProfile() == 2)) {
-        enableBoth(false);
+        UPagSetupExportModePopup::Disable(mItems, popup, generate);
         return;
     }
     bool ripOnly = mExportImageMode == 7;
@@ -480,23 +412,7 @@ void CardPagSetupDialog::UpdateExportModeInterface()
                 index >= 0 && index < mColorations->Size() ? mColorations->GetAt(unsigned(index)) : nullptr;
             ripOnly = c && c->InkSetting().IsEnable();
         }
-    if (ripOnly) {
-        for (int32_t e = 0; e < 3; ++e)
-            enableEntry(e, false);
-        if (list->NumberOfEntries() < 4) {
-            selectExportMode(mExportMode);
-            enableBoth(false);
-            return;
-        }
-        if (mExportMode <= 2)
-            mExportMode = 4;
-    } else {
-        enableEntry(0, true);
-        enableEntry(1, true);
-        enableEntry(2, false);
-    }
-    selectExportMode(mExportMode);
-    enableBoth(true);
+    UPagSetupExportModePopup::Update(mItems, popup, generate, ripOnly, mExportMode);
 }
 
 void CardPagSetupDialog::InfoColorProfile()

@@ -30,6 +30,7 @@
 #include "PSDocumentInfo.h"
 #include "PSDocumentOutput.h"
 #include "PSLayerCommands.h"
+#include "PagSetupExportModePopup.h"
 #include "PagSetupExportModes.h"
 #include "PagSetupExportNames.h"
 #include "PagSetupExportSteps.h"
@@ -56,19 +57,12 @@ namespace {
 
 namespace Names = UPagSetupExportNames;
 namespace Modes = UPagSetupExportModes;
+namespace ModePopup = UPagSetupExportModePopup;
 using namespace UPagSetupExportSteps;
 
 constexpr long kGenerateItem = 3, kExportNameItem = 12, kExportModeItem = 30, kProgressItem = 35;
 const char* const kHistoryName = "Coloration";
 const char* const kFolderPathKey = "Coloration.FolderPath";
-
-std::string schemeName(NInkScheme* scheme)
-{
-    NString name;
-    if (scheme)
-        scheme->AttributeForKey("Name", name);
-    return NString::RemoveBOMEncoding(name.Data(NString::kEncodingUTF8));
-}
 
 } // namespace
 
@@ -77,50 +71,23 @@ void CardPagSetupDialog::fillExportModes()
     wxControl* popup = Item(kExportModeItem);
     if (!popup)
         return;
-    EmptyPopup(mItems, popup);
-    for (long id : {16240L, 16241L, 16242L})
-        AddItemPopup(mItems, popup, String(id).c_str(), -1);
-    mSchemes.clear();
-    const bool rip = !CPSCMMConvertColor::mUsePhotoshopCMM && !sRipEngineCGIFullPath.empty() &&
-                     std::filesystem::exists(NString::RemoveBOMEncoding(sRipEngineCGIFullPath)) &&
-                     CStRipSettings::CountLocalSettings() > 0;
-    if (rip) {
-        AddSeparatorPopup(mItems, popup, -1);
-        for (int k = 0; k < CStRipSettings::CountLocalSettings(); ++k) {
-            const std::string name = schemeName(CStRipSettings::GetLocalSettings(k));
-            mSchemes.push_back(name);
-            AddItemPopup(mItems, popup,
-                         Modes::SchemeEntry(NString::RemoveBOMEncoding(sRipEngineCGIFullPath), name,
-                                            String(16243), String(16244))
-                             .c_str(),
-                         -1);
-        }
-    }
-    std::string stored;
-    CStPrefFileXML::GetString(kColorationsExportModePrefStr, stored);
-    mExportMode = Modes::ModeFromPreference(NString::RemoveBOMEncoding(stored), mSchemes);
+    mExportMode = ModePopup::Fill(mItems, popup, [this](long id) { return String(id); }, mSchemes);
     mExportModePopup = std::make_unique<PopupPane>(mItems, popup, mExportMode);
-    selectExportMode(mExportMode);
 }
 
 void CardPagSetupDialog::storeExportMode()
 {
-    if (const auto text = Modes::PreferenceFromMode(mExportMode, mSchemes))
-        CStPrefFileXML::SetString(kColorationsExportModePrefStr, *text);
+    ModePopup::Store(mExportMode, mSchemes);
 }
 
 void CardPagSetupDialog::selectExportMode(int32_t index)
 {
-    if (wxControl* popup = Item(kExportModeItem))
-        SelectItemPopup(mItems, popup, index);
+    ModePopup::Select(mItems, Item(kExportModeItem), index);
 }
 
 void CardPagSetupDialog::enableEntry(int32_t index, bool enable)
 {
-    wxControl* popup = Item(kExportModeItem);
-    qelADMList* list = popup ? mItems.GetList(popup) : nullptr;
-    if (qelADMEntry* entry = list && index < list->NumberOfEntries() ? list->IndexEntry(index) : nullptr)
-        entry->Enable(enable);
+    ModePopup::EnableEntry(mItems, Item(kExportModeItem), index, enable);
 }
 
 void CardPagSetupDialog::Generate()
@@ -223,18 +190,8 @@ int32_t CardPagSetupDialog::FinishColoration()
 
 void CardPagSetupDialog::render(int view, bool samples)
 {
-    qelTypes::TChannelMap map{};
-    int mode = 0;
-    uint32_t documentClass = 0;
-    if (!SpaceMap(mCardLayer->GetColorSpace(), map, mode, documentClass))
-        Check(kParm);
-    if (samples)
-        map.transparency = 1;
     const qelTypes::VRect rect{0, 0, int32_t(cardPixelHeight()), int32_t(cardPixelWidth())};
-    unsigned char changed = 0;
-    Check(mFilterContainer->DoPrepare(rect, rect, &map, mode, 1.0, mFilterContainer->GetSrcChannelMap(),
-                                      mOutputDepth, &changed, view));
-    Check(mFilterContainer->DoFilter(nullptr, &rect, &map, &changed, nullptr, nullptr, view));
+    Render(*mFilterContainer, mCardLayer->GetColorSpace(), rect, mOutputDepth, view, samples);
 }
 
 int32_t CardPagSetupDialog::ExportColoration(unsigned char)
@@ -258,17 +215,7 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
     try {
         for (;;) {
             mExportDocumentIndex = 0;
-            if (const int32_t open = PSGetDocumentIndexByName(name.c_str()); open >= 0) {
-                if (AlertQuestionStrRes(Plugin(), 16015, GetDialogRef()) != 1)
-                    throw kStopped;
-                sPSCurrDocIndex = 0;
-                Check(PSSelectDocumentByIndex(open));
-                Check(PSDocumentClose(sPSActionControl.get(), sPSActionDescriptor.get()));
-                sPSCurrDocIndex = 0;
-                // A document opened before the source moves the source's index down.
-                if (const int32_t source = PSGetDocumentIndexByName(mDocumentTitle.c_str()); source >= 0)
-                    mDocumentIndex = source;
-            }
+            ReplaceOpenDocument(name, mDocumentTitle, mDocumentIndex, Plugin(), GetDialogRef());
             Prompt(String(16902));
             mCard->EnableFilterRects(1);
             mCard->EnableLayouts(0);
@@ -284,21 +231,8 @@ int32_t CardPagSetupDialog::ExportColoration(unsigned char)
 
             Prompt(String(16906));
             char valid[256] = {0};
-            std::snprintf(valid, sizeof valid, "%s", name.c_str());
-            PSValidDocumentName(valid, 64, true);
-            char hostProfile[257] = {0};
-            std::snprintf(hostProfile, sizeof hostProfile, "%s", profile);
-            if (profile[0])
-                CStPrefColorSettings::PS2CMMProfileDesc(hostProfile, sizeof hostProfile);
-            Check(PSDocumentNew(sPSActionControl.get(), sPSActionDescriptor.get(), width, height,
-                                float(mDocumentInfo->resolution), documentClass, Code("Wht "), mOutputDepth,
-                                valid, hostProfile));
-            sPSCurrDocIndex = 0;
-            const int32_t made = TargetDocumentIndex();
-            if (made < 0)
-                throw kParm;
-            mExportDocumentIndex = made;
-            sPSCurrDocIndex = made;
+            NewDocument(name, width, height, mDocumentInfo->resolution, documentClass, mOutputDepth, profile, valid,
+                        mExportDocumentIndex);
             if (mode != 9 && profile[0] &&
                 !VerifyDocumentProfile(this, NString(profile, NString::kEncodingUTF8))) {
                 AlertMessageStrRes(Plugin(), 16251, GetDialogRef());

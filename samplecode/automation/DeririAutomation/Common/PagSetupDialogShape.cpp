@@ -1,5 +1,6 @@
 #include "PagSetupDialogShape.h"
 
+#include "CPIPreviewADMSuites.h"
 #include "CStProgress.h"
 #include "CStTestAbort.h"
 #include "ColorationsDialogFrame.h"
@@ -10,12 +11,20 @@
 
 #include <wx/control.h>
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include <cstring>
 #include <map>
 #include <memory>
 
 namespace {
+
+qelADMBasicSuite4& basicSuite()
+{
+    static qelADMBasicSuite4 basic;
+    return basic;
+}
+
 constexpr unsigned long kExportPeriod = 100, kStatusPeriod = 10;
 // One page-setup dialog is open at a time; a tick that arrives while its
 // export runs (from event processing inside it) waits for the next one.
@@ -62,6 +71,10 @@ int PagSetupDialogShape::Init()
         shapes()[dialog] = this;
         Suite().SetNotifyProc(dialog, notifyProc);
     }
+    // Without it a click on the preview reaches the card selector with no
+    // point and no button, and no card element can ever be picked.
+    if (!CPIPreviewADM::Current())
+        mPreviewADM = std::make_unique<CPIPreviewADMSuites>(&basicSuite(), &mItems, true);
     return CommanderDialog::Init();
 }
 
@@ -70,6 +83,7 @@ void PagSetupDialogShape::Destroy()
     PrepareExportStatusInterfaceStopTimer();
     ExportDataStopTimer();
     shapes().erase(GetDialogRef());
+    mPreviewADM.reset();
 }
 
 void PagSetupDialogShape::Notify(qelADMNotifier*) {}
@@ -231,11 +245,16 @@ void PagSetupDialogShape::PrepareExportStatusInterfaceStopTimer()
     mStatusTimer = nullptr;
 }
 
-unsigned char PagSetupDialogShape::statusTimerProc(wxDialog* dialog, wxTimer*)
+unsigned char PagSetupDialogShape::statusTimerProc(wxDialog* dialog, wxTimer* timer)
 {
     PagSetupDialogShape* self = shapeOf(dialog);
     if (!self)
         return 0;
+    // Saving lets the host process events: a second tick then would save
+    // the greyed states over the kept ones (and end the timer under this
+    // one), so the timer ticks no more.
+    if (timer)
+        timer->Stop();
     self->mStatusTimer = nullptr;
     self->SaveExportStatusInterface(true);
     return 0;

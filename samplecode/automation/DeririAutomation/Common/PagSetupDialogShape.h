@@ -28,9 +28,11 @@
 #include "qelADMItem.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CPIPreviewADMSuites;
 class PreviewGroup3;
 class wxControl;
 class wxTimer;
@@ -75,6 +77,8 @@ protected:
     virtual std::vector<long> StatusItems() const { return {}; }
 
     static bool IsNotifier(const qelADMNotifier* notifier, const char* type);
+    // The open dialog object of a dialog window; null when it has none.
+    static PagSetupDialogShape* shapeOf(wxDialog* dialog);
     wxControl* Item(long id);
     long ItemID(wxControl* item);
     qelADMItemSuite& Items() { return mItems; }
@@ -105,10 +109,13 @@ protected:
     std::vector<uint8_t> mSavedStatus;
     bool mStatusSaved = false;
     ADMRect mDialogRect{};
+    // The preview components' access to the dialog manager (the card
+    // selector's point and clicks) while the dialog is open, when the
+    // plug-in has none of its own.
+    std::unique_ptr<CPIPreviewADMSuites> mPreviewADM;
 
 private:
     static void notifyProc(wxDialog* dialog, qelADMNotifier* notifier);
     static unsigned char statusTimerProc(wxDialog* dialog, wxTimer* timer);
     static unsigned char exportTimerProc(wxDialog* dialog, wxTimer* timer);
-    static PagSetupDialogShape* shapeOf(wxDialog* dialog);
 };

@@ -11,6 +11,7 @@
 #include "TempDir.h"
 #include "VipsIO.h"
 #include "io/FileFormats.h"
+#include "qelADMTesting.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -202,6 +203,55 @@ TEST_F(CardPagSetup, GenerateMakesADocumentWithTwoHistorySteps)
     }
     ASSERT_TRUE(host().target());
     EXPECT_EQ(host().target()->title, "Design.psd");
+}
+
+// The status timer fired while the export writes (as the host does when it
+// processes events then): the status items are greyed during the export
+// and given back after it.
+TEST_F(CardPagSetup, TheStatusItemsAreGreyedDuringTheExportAndGivenBack)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    wxDialog* dialog = nullptr;
+    std::vector<bool> before, during, after;
+    host().journal().onAdd = [&](const std::string& line) {
+        if (!dialog || !during.empty() || line.find("history begin") == std::string::npos)
+            return;
+        // The status timer is the last the export started.
+        if (const std::vector<wxTimer*> timers = qeladm::DialogTimers(dialog); !timers.empty())
+            timers.back()->Notify();
+        during = status(*dialog);
+    };
+    run(Desc(),
+        {look([&](wxDialog& d) {
+             dialog = &d;
+             before = status(d);
+         }),
+         press(kGenerate), exported(2), look([&](wxDialog& d) { after = status(d); })},
+        2);
+    host().journal().onAdd = nullptr;
+    EXPECT_EQ(during, std::vector<bool>(8, false));
+    EXPECT_EQ(after, before);
+}
+
+// A click on a slot in the preview picks it: the coloration popup shows
+// the slot's coloration and, outside multiple mode, it and the channels
+// button can be used.
+TEST_F(CardPagSetup, AClickOnASlotPicksIt)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    const fs::path card = _dir.path() / "one.crd";
+    std::ofstream(card) << "<TITLE STRING=\"One slot\" WIDTH=\"200\" HEIGHT=\"100\">\n"
+                           "<FILTER TOP=\"0\" LEFT=\"0\" WIDTH=\"200\" HEIGHT=\"100\">\n";
+    std::string picked;
+    const Reply r = run(Desc().s("Card", card.string()),
+                        {wait([](wxDialog& d) { return shown(d, 4); }), DialogAction{4, DialogAction::Click, "", 0},
+                         wait([](wxDialog& d) { return enabled(d, 14); }), look([&](wxDialog& d) {
+                             picked = dynamic_cast<wxChoice*>(d.FindWindow("14"))->GetStringSelection().utf8_string();
+                             EXPECT_TRUE(enabled(d, 31));
+                         })},
+                        2);
+    EXPECT_EQ(r.alerts, "");
+    EXPECT_EQ(picked, "Coloration 1");
 }
 
 // Save to disk asks for the folder, keeps it, writes "<name>.psd" there and

@@ -132,7 +132,7 @@ TEST_F(PagSetupDialogs, ConstructionTouchesNoPreferenceAndUndoesItselfOnFailure)
         EXPECT_EQ(card.mIndexes.CountItems(), 0);
         EXPECT_EQ(card.mIndexes.GetItemSize(), sizeof(int32_t));
         EXPECT_EQ(multi.mIndexes.GetItemSize(), sizeof(int32_t));
-        EXPECT_TRUE(multi.mColorations.empty());
+        EXPECT_EQ(multi.mColorations, nullptr);
         EXPECT_EQ(library.mContainer, nullptr);
         EXPECT_EQ(card.GetDialogRef(), nullptr);
     }
@@ -162,11 +162,11 @@ TEST_F(PagSetupDialogs, TheMulticolorationTablesAndTheStatusKeptAroundAnExport)
     wxDialog* own = multi.GetDialogRef();
     const auto at = [&](long id) { return dialogs.GetItem(own, id); };
     items.Enable(at(4), false);
-    multi.ExportDataStartTimer(1);
+    multi.SaveExportStatusInterface(true);
     for (long id : {1, 2, 3, 4, 5, 7, 8, 10, 11})
         EXPECT_FALSE(items.IsEnabled(at(id))) << id;
     EXPECT_TRUE(items.IsEnabled(at(6)));
-    multi.ExportDataStopTimer();
+    multi.RestoreExportStatusInterface();
     for (long id : {1, 2, 3, 5, 7, 8, 10, 11})
         EXPECT_TRUE(items.IsEnabled(at(id))) << id;
     EXPECT_FALSE(items.IsEnabled(at(4)));

@@ -77,6 +77,8 @@
 #include "CStPrefFileXML.h"
 #include "CStRipSettings.h"
 #include "CardPagSetupDialog.h"
+#include "MulticolorationPagSetupDialog.h"
+#include "TExportColorationConfig.h"
 #include "CLayoutFillFromVDB.h"
 #include "CVDBColorManagementInfo.h"
 #include "CVDBMarked.h"
@@ -127,6 +129,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -429,15 +432,21 @@ qelmacui::PanelResponder pageSetupPanels(std::vector<std::string> answers, std::
 }
 
 // The card page setup over colorations of the document's channels.
-Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionDescriptor in, int32& error)
+// The card (16050) and multicoloration (16040) page setups share their
+// inputs, responders and reply.
+template <class Dialog>
+Outcome runColorationsPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionDescriptor in, int32& error)
 {
     Outcome out;
     NColoration filled(int(NColor::kSpaceRGB), NString(""), 0, nullptr);
     if ((error = documentColoration(filled)) != 0)
         return out;
     NColorations colorations(0);
+    const std::vector<std::string> names = split(text(in, K("Name")), ';');
     for (int c = 0; c < integer(in, K("Ncol"), 2); ++c) {
-        filled.SetAttributeForKey("Name", ("Coloration " + std::to_string(c + 1)).c_str());
+        const std::string name =
+            size_t(c) < names.size() ? names[size_t(c)] : "Coloration " + std::to_string(c + 1);
+        filled.SetAttributeForKey("Name", name.c_str());
         colorations.PushBack(&filled, true);
     }
     TDocumentInfo info{};
@@ -449,6 +458,9 @@ Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionD
           std::pair{"Coloration.FolderPath", K("Fldr")}})
         if (has(in, code))
             CStPrefFileXML::SetString(key, text(in, code));
+    for (const std::string& entry : split(text(in, K("Kset")), ';'))
+        if (const size_t eq = entry.find('='); eq != std::string::npos)
+            CStPrefFileXML::SetString(entry.substr(0, eq).c_str(), entry.substr(eq + 1));
 
     if (has(in, K("Dpth")))
         CStPrefFileXML::SetInt32("Colorations.DefaultSettings.OutputDepth", integer(in, K("Dpth")));
@@ -470,15 +482,28 @@ Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionD
         return answer;
     });
 
-    CardPagSetupDialog dialog(dialogs);
+    TExportColorationConfig setup{};
+    std::stringstream page(text(in, K("Conf")));
+    if (page >> setup.x >> setup.y >> setup.width >> setup.height >> setup.unitX >> setup.unitY >>
+        setup.unitWidth >> setup.unitHeight) {
+        int rotated = 0;
+        page >> rotated;
+        setup.rotated = uint8_t(rotated != 0);
+    } else {
+        setup = TExportColorationConfig{}; // the whole design
+    }
+    Dialog dialog(dialogs);
     dialog.mDocumentInfo = &info;
     dialog.mColorations = &colorations;
-    dialog.mCurrentColoration = colorations.GetAt(0);
+    if constexpr (std::is_same_v<Dialog, CardPagSetupDialog>)
+        dialog.mCurrentColoration = colorations.GetAt(0);
+    else
+        dialog.mPageSetup = &setup;
     std::stringstream selected(has(in, K("Sel ")) ? text(in, K("Sel ")) : "0");
     for (int32_t index; selected >> index;)
         dialog.mIndexes.AddItems(&index, 1);
     try {
-        out.result = dialog.Run(self, CardPagSetupDialog::kResourceID);
+        out.result = dialog.Run(self, Dialog::kResourceID);
     } catch (int32 code) {
         error = code;
     }
@@ -495,10 +520,15 @@ Outcome runCardPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionD
                          : "-";
     out.ranges =
         CStPrefFileXML::GetString("Coloration.FolderPath", stored) ? NString::RemoveBOMEncoding(stored) : "-";
+    if constexpr (std::is_same_v<Dialog, MulticolorationPagSetupDialog>) {
+        out.current = dialog.DocName();
+        out.messages = std::to_string(dialog.DocCounter());
+        int32_t across = 0;
+        out.stored = CStPrefFileXML::GetInt32("Multicoloration.ColorationsConfig.samplesH", &across) ? across : -1;
+    }
     return out;
 }
 
-// The page setup's stored keys, as 'Kset' writes them and 'Conf' reads them back.
 struct TLibraryKey {
     char type;
     const char* name;
@@ -781,7 +811,9 @@ SPErr doIt(PSActionsPlugInMessage* m)
     else if (dialogID == ColorationPagSetupDialog::kResourceID)
         outcome = runPagSetup(self, dialogs, items, in);
     else if (dialogID == CardPagSetupDialog::kResourceID)
-        outcome = runCardPagSetup(self, dialogs, in, error);
+        outcome = runColorationsPagSetup<CardPagSetupDialog>(self, dialogs, in, error);
+    else if (dialogID == MulticolorationPagSetupDialog::kResourceID)
+        outcome = runColorationsPagSetup<MulticolorationPagSetupDialog>(self, dialogs, in, error);
     else if (dialogID == ColorLibraryPagSetupDialog::kResourceID)
         outcome = runLibraryPagSetup(self, dialogs, in, error);
     else
