@@ -1,6 +1,5 @@
 #include "PagSetupDialogShape.h"
 
-#include "CPIPreviewADMSuites.h"
 #include "CStProgress.h"
 #include "CStTestAbort.h"
 #include "ColorationsDialogFrame.h"
@@ -18,12 +17,6 @@
 #include <memory>
 
 namespace {
-
-qelADMBasicSuite4& basicSuite()
-{
-    static qelADMBasicSuite4 basic;
-    return basic;
-}
 
 constexpr unsigned long kExportPeriod = 100, kStatusPeriod = 10;
 // One page-setup dialog is open at a time; a tick that arrives while its
@@ -71,10 +64,6 @@ int PagSetupDialogShape::Init()
         shapes()[dialog] = this;
         Suite().SetNotifyProc(dialog, notifyProc);
     }
-    // Without it a click on the preview reaches the card selector with no
-    // point and no button, and no card element can ever be picked.
-    if (!CPIPreviewADM::Current())
-        mPreviewADM = std::make_unique<CPIPreviewADMSuites>(&basicSuite(), &mItems, true);
     return CommanderDialog::Init();
 }
 
@@ -83,7 +72,6 @@ void PagSetupDialogShape::Destroy()
     PrepareExportStatusInterfaceStopTimer();
     ExportDataStopTimer();
     shapes().erase(GetDialogRef());
-    mPreviewADM.reset();
 }
 
 void PagSetupDialogShape::Notify(qelADMNotifier*) {}

@@ -32,7 +32,6 @@
 #include <string>
 #include <vector>
 
-class CPIPreviewADMSuites;
 class PreviewGroup3;
 class wxControl;
 class wxTimer;
@@ -109,10 +108,6 @@ protected:
     std::vector<uint8_t> mSavedStatus;
     bool mStatusSaved = false;
     ADMRect mDialogRect{};
-    // The preview components' access to the dialog manager (the card
-    // selector's point and clicks) while the dialog is open, when the
-    // plug-in has none of its own.
-    std::unique_ptr<CPIPreviewADMSuites> mPreviewADM;
 
 private:
     static void notifyProc(wxDialog* dialog, qelADMNotifier* notifier);
