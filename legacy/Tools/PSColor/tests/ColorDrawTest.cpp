@@ -56,7 +56,9 @@ SPErr record(const PSPixelMap* map, const ::VRect* src, int32 row, int32 col, vo
         s.mask = *map->masks;
     }
     gShown.push_back(s);
-    return gHostDisplay(map, src, row, col, context);
+    // The tests' context only marks what the drawer passes on; it is no
+    // drawing port the host could paint into.
+    return gHostDisplay(map, src, row, col, nullptr);
 }
 
 // A converter standing in for the process-wide one: counts what it is
