@@ -185,28 +185,30 @@ void VaricompAutoDialog::_editors()
     auto* histogram = const_cast<THistogramHSLB*>(&h);
     const unsigned long pixels = (unsigned long)(h.count);
     auto at = [&](long id) { return Item(id); };
+    auto* locked = static_cast<ADMIconRef>(_run.LockedIcon());
+    auto* unlocked = static_cast<ADMIconRef>(_run.UnlockedIcon());
     _groups[kIntensity] = std::make_unique<SepFilterIntensityViewGroup>(_items, at(115), at(52), at(53), at(54),
                                                                         at(55), at(114), at(80));
     _groups[kHSL] = std::make_unique<SepFilterHSLViewGroup>(
         _items, at(69), at(31), at(32), 16010, at(33), at(34), at(57), at(59), at(58), at(60), at(61), at(63), at(62),
-        at(64), nullptr, nullptr, pixels, histogram->hue, histogram->lightness);
+        at(64), locked, unlocked, pixels, histogram->hue, histogram->lightness);
     _groups[kHSB] = std::make_unique<SepFilterHSBViewGroup>(
         _items, at(113), at(101), at(102), 16010, at(103), at(104), at(105), at(107), at(106), at(108), at(109),
-        at(111), at(110), at(112), nullptr, nullptr, pixels, histogram->hue, histogram->brightness);
+        at(111), at(110), at(112), locked, unlocked, pixels, histogram->hue, histogram->brightness);
     _groups[kCMY] = std::make_unique<SepFilterCMYViewGroup>(_items, at(71), at(40), at(41), at(42), at(46), at(47),
                                                             at(48), at(43), at(44), at(45), at(49), at(50), at(51));
     _groups[kK] = std::make_unique<SepFilterKViewGroup>(_items, at(88), at(74), at(75), at(82), at(83), at(79),
                                                         at(77), at(78), at(76), at(87), at(85), at(86), at(84),
-                                                        nullptr, nullptr, pixels, histogram->lightness,
+                                                        locked, unlocked, pixels, histogram->lightness,
                                                         histogram->saturation);
     _groups[kW] = std::make_unique<SepFilterWViewGroup>(_items, at(95), at(89), at(90), at(94), at(92), at(93),
-                                                        at(91), nullptr, nullptr, pixels, histogram->lightness);
+                                                        at(91), locked, unlocked, pixels, histogram->lightness);
     _groups[kChannel] = std::make_unique<SepFilterChannelViewGroup>(_items, at(100), at(96), at(97), &_run.Channels(),
                                                                     _run.TransparencyPosition());
     _groups[kSeparation] =
         std::make_unique<SepFilterSeparationViewGroup>(_items, at(118), at(116), at(117), _run.Separation());
     _groups[kSaturation] = std::make_unique<SepFilterSaturationViewGroup>(
-        _items, at(126), at(120), at(121), at(125), at(123), at(124), at(122), nullptr, nullptr, pixels,
+        _items, at(126), at(120), at(121), at(125), at(123), at(124), at(122), locked, unlocked, pixels,
         histogram->saturation);
     _groups[kLevel] = std::make_unique<SepFilterLevelViewGroup>(_items, at(70), at(37), at(38), _offset + 16011,
                                                                 at(39), _offset + 16012, at(65), at(67), at(66), at(68));

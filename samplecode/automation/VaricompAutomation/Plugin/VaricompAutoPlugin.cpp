@@ -39,6 +39,9 @@ void VaricompAutoPlugin::ListPicturesChanged()
 {
     // The run's list layouts draw the selected entry with this icon.
     mSelectionIcon = ListPicture(0);
+    // The curve strips of the main dialog show each curve's lock with these.
+    mLockedIcon = ListPicture(1);
+    mUnlockedIcon = ListPicture(2);
 }
 
 int32_t VaricompAutoPlugin::RunMainDialog()

@@ -162,6 +162,10 @@ public:
     CSeparation* Separation() const { return mSeparation.get(); }
     CPILayerFilterCTNR* MainContainer() const { return mMain.get(); }
     const THistogramHSLB& Histograms() const { return mHistogram; }
+    // The closed and open padlock pictures the plug-in loads from its bundle
+    // (not owned; null when missing): the curve strips show the lock with them.
+    void* LockedIcon() const { return mLockedIcon; }
+    void* UnlockedIcon() const { return mUnlockedIcon; }
     CColorIndexed* IndexedColors() const { return mIndexed.get(); }
     CColorIndexed* IndexedIntensities() const { return mIndexedIntensity.get(); }
     int32_t ResultDocument() const { return mResultIndex; }
@@ -274,6 +278,9 @@ protected:
     std::unique_ptr<CLayoutFillData> mFillers[4];
     // The selection icon the plug-in loads from its bundle (not owned).
     void* mSelectionIcon = nullptr;
+    // The closed and open padlocks the plug-in loads from its bundle (not owned).
+    void* mLockedIcon = nullptr;
+    void* mUnlockedIcon = nullptr;
 
     // The four list-row layouts (separation, filter, indexed colour,
     // indexed-colour selection with the icon item "SeparationSelect").

@@ -12,6 +12,12 @@
 #include "DialogManagerAlerts.h"
 #include "HostFixture.h"
 #include "TempDir.h"
+#include "UDialogBanner.h"
+#include "plugins/Bundle.h"
+
+#include <qelsdk/PIUSuites.h>
+
+#include <cairo.h>
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
@@ -91,6 +97,48 @@ protected:
     std::unique_ptr<qeltest::TempDir> _root;
     std::unique_ptr<qeltest::ScopedEnv> root;
 };
+
+// The curve strips' padlocks come from the bundle by name, in both greys
+// of the skins; a missing or empty picture leaves the lock unseen.
+TEST_F(SeparationPlugin, TheBundleCarriesTheClosedAndOpenPadlocksInBothGreys)
+{
+    qelhost::Bundle* varicomp = nullptr;
+    for (const auto& b : host().bundles())
+        if (b->folder.ends_with("VaricompAutomation.plugin"))
+            varicomp = b.get();
+    ASSERT_NE(varicomp, nullptr);
+    sSPBasic = host().basic();
+    for (const char* grey : {"lightGray", "darkGray"}) {
+        uint32_t shapes[2] = {};
+        int k = 0;
+        for (const char* form : {"PadlockClose_", "PadlockOpen_"}) {
+            const std::string name = std::string(form) + grey;
+            ADMImageRef image = LoadPluginResourceImage(varicomp->ref(), name.c_str(), "png");
+            ASSERT_NE(image, nullptr) << name;
+            EXPECT_EQ(cairo_image_surface_get_width(image), 16) << name;
+            EXPECT_EQ(cairo_image_surface_get_height(image), 16) << name;
+            // Not blank: some pixels opaque, some clear around the shape.
+            const int stride = cairo_image_surface_get_stride(image);
+            const unsigned char* data = cairo_image_surface_get_data(image);
+            int opaque = 0, clear = 0;
+            uint32_t shape = 0; // the sum of the opaque pixels' positions
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const uint32_t alpha = reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24;
+                    opaque += alpha == 0xFF;
+                    clear += alpha == 0;
+                    shape += alpha ? uint32_t(y * 16 + x) : 0;
+                }
+            EXPECT_GT(opaque, 20) << name;
+            EXPECT_GT(clear, 20) << name;
+            shapes[k++] = shape;
+            ReleasePluginResourceImage(&image);
+        }
+        // The open padlock is a shape of its own.
+        EXPECT_NE(shapes[0], shapes[1]) << grey;
+    }
+    sSPBasic = nullptr;
+}
 
 TEST_F(SeparationPlugin, GenerateFromTheMenuMakesTheSpotChannelDocument)
 {
