@@ -3,7 +3,7 @@
 // of the information functions and which calls make the next one
 // preprocess the job again.
 
-#include "RipBundleLibrary.h"
+#include "RipLoadedBundle.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ struct TCalls {
     }
 };
 
-class TSettings : public riptest::TBundleLibrary {
+class TSettings : public riptest::TLoadedBundle {
 protected:
     void SetUp() override
     {

@@ -2,7 +2,7 @@
 // files, the image information with its size rule and its own handler, and
 // the resources by name.
 
-#include "RipBundleLibrary.h"
+#include "RipLoadedBundle.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ struct TTexts {
 };
 thread_local TTexts* TTexts::current = nullptr;
 
-class TUtilities : public riptest::TBundleLibrary {
+class TUtilities : public riptest::TLoadedBundle {
 protected:
     void SetUp() override
     {
