@@ -85,10 +85,16 @@ QEL_RE_API int qelRE_Abort(void* job);
 QEL_RE_API int qelRE_GetJobOutputFileName(void* job, char* fileName, size_t fileNameCapacity, char* folder,
                                           size_t folderCapacity, char* format, size_t formatCapacity);
 QEL_RE_API int qelRE_GetIsSupportedWriteEncoder(const char* extension);
-QEL_RE_API const char* qelRE_GetJobInfo(void* job);
+// The job's information XML (stored, or built anew when the job changed or
+// flag 0x4000000 asks for ink coverage); answers the size a buffer needs and
+// copies only into a buffer that holds it.
+QEL_RE_API int qelRE_GetJobInfo(void* job, char* buffer, size_t size, unsigned long flags);
 QEL_RE_API int qelRE_GetJobFormat(const char* path);
+// A preview fitted into width by height: the job's stored preview, or with
+// kQelREPreviewRender a rendering; page -1 writes every page. 0 or -1.
 QEL_RE_API int qelRE_PreviewToDiskEx(void* job, int width, int height, const char* path, unsigned flags,
                                      int page);
+QEL_RE_API int qelRE_PreviewToDisk(void* job, int width, int height, const char* path, unsigned flags);
 QEL_RE_API const char* qelRE_VersionLibrary();
 
 // The library's life and its handle-free calls.

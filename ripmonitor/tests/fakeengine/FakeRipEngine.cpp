@@ -323,9 +323,12 @@ QEL_RE_API int qelRE_GetIsSupportedWriteEncoder(const char* extension)
     return e == "tif" || e == "jpg" || e == "png";
 }
 
-QEL_RE_API const char* qelRE_GetJobInfo(void*)
+QEL_RE_API int qelRE_GetJobInfo(void*, char* buffer, size_t size, unsigned long)
 {
-    return "\xEF\xBB\xBF<JobInfo/>";
+    static const char kInfo[] = "\xEF\xBB\xBF<JobInfo/>";
+    if (buffer != nullptr && size >= sizeof kInfo)
+        std::memcpy(buffer, kInfo, sizeof kInfo);
+    return static_cast<int>(sizeof kInfo);
 }
 
 QEL_RE_API int qelRE_GetJobFormat(const char* path)
