@@ -489,3 +489,35 @@ TEST_F(TExportBundle, PreviewOptionsAfterThePathAndTheMoveFlags)
     EXPECT_EQ(Bytes(Out("zero.jpg")).substr(0, 2), "\xFF\xD8");
     EXPECT_TRUE(_reports.empty()) << _reports.front();
 }
+
+TEST_F(TExportBundle, TheJobExportCopiesThePreviewItsContainerCarries)
+{
+    // A preview of the plain job to store in the container as page 0's.
+    ASSERT_TRUE(Open(2));
+    ASSERT_EQ(Preview(Out("stored.jpg"), kQelREPreviewRender, 0, 40, 40), 0);
+    closeJob(&_job);
+    const fs::path order = _folder / "box" / "Order";
+    fs::create_directories(order / "_preview");
+    for (const char* name : {"ticket.xml", "grey.tif", "white.psd"})
+        fs::copy_file(_folder / name, order / name);
+    fs::copy_file(Out("stored.jpg"), order / "_preview" / "page_0.jpg");
+    const fs::path box = _folder / "order.xjb";
+    {
+        NZipFile zip(NString(box.string(), NString::kEncodingUTF8), NString(), 0);
+        ASSERT_EQ(zip.Add(NString(order.string() + "/", NString::kEncodingUTF8), 6), 0);
+        ASSERT_EQ(zip.Close(), 0);
+    }
+    _job = createJob(box.c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+    ASSERT_NE(_job, nullptr);
+    auto exportJob = Bind<decltype(&qelRE_ExportJob)>("qelRE_ExportJob");
+    const fs::path destination = _folder / "jobs";
+    ASSERT_EQ(exportJob(_job, destination.c_str(), "job", kQelREExportPreview128), 0);
+    const fs::path previews = destination / "job" / "_preview";
+    EXPECT_EQ(Bytes(previews / "page_0.jpg"), Bytes(Out("stored.jpg")));
+    const std::string rendered = Bytes(previews / "page_1.jpg");
+    EXPECT_EQ(rendered.substr(0, 2), "\xFF\xD8");
+    EXPECT_NE(rendered, Bytes(Out("stored.jpg")));
+    closeJob(&_job);
+    EXPECT_EQ(Bind<int (*)()>("qelRE_Flush")(), 0);
+    EXPECT_TRUE(_reports.empty()) << _reports.front();
+}
