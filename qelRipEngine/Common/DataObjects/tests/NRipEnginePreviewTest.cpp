@@ -49,6 +49,16 @@ struct TPreviewJob {
         EXPECT_EQ(engine->ReadRect(0, nullptr, &size, pixels.data(), &width, &height), 0);
         return pixels;
     }
+    // A 40 x 20 grey JPEG as the job's stored preview of page 0; its path.
+    std::string StorePreview()
+    {
+        std::filesystem::create_directories(dir / "_preview");
+        std::vector<unsigned char> grey(size_t(40 * 20 * 3), 128);
+        QelVImage stored(grey.data(), 40, 20, 3, vips::VImage::FMTUCHAR);
+        const std::string path = dir / "_preview/page_0.jpg";
+        EXPECT_EQ(qelvips::SaveToFile(stored.image(), path.c_str()), 0);
+        return path;
+    }
     std::vector<NRipTransform*> Proofing()
     {
         std::vector<NRipTransform*> found;
@@ -115,10 +125,7 @@ TEST(NRipEnginePreview, APreviewLeavesThePagesProofingAndPixelsAsTheyWere)
 TEST(NRipEnginePreview, TheStoredPreviewWhateverTheBoxUnlessTheFlagSaysRender)
 {
     TPreviewJob t;
-    std::filesystem::create_directories(t.dir / "_preview");
-    std::vector<unsigned char> grey(size_t(40 * 20 * 3), 128);
-    QelVImage stored(grey.data(), 40, 20, 3, vips::VImage::FMTUCHAR);
-    ASSERT_EQ(qelvips::SaveToFile(stored.image(), (t.dir / "_preview/page_0.jpg").c_str()), 0);
+    t.StorePreview();
     long size = 0;
     int width = 0, height = 0;
     ASSERT_EQ(t.engine->PreviewToMem(0, 10, 10, &size, nullptr, &width, &height, NString("RGB"), 0), 0);
@@ -180,11 +187,7 @@ TEST(NRipEnginePreview, ToDiskTheRenderedPreviewIsWrittenAndThePagesStayAsTheyWe
 TEST(NRipEnginePreview, ToDiskAStoredPreviewIsCopiedAsJpegWhateverTheExtension)
 {
     TPreviewJob t;
-    std::filesystem::create_directories(t.dir / "_preview");
-    std::vector<unsigned char> grey(size_t(40 * 20 * 3), 128);
-    QelVImage stored(grey.data(), 40, 20, 3, vips::VImage::FMTUCHAR);
-    const std::string storedPath = t.dir / "_preview/page_0.jpg";
-    ASSERT_EQ(qelvips::SaveToFile(stored.image(), storedPath.c_str()), 0);
+    const std::string storedPath = t.StorePreview();
     const std::string jpeg = FileBytes(storedPath);
     ASSERT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
 
