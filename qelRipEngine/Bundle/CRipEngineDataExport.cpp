@@ -68,7 +68,8 @@ int CRipEngineData::ExportToDisk(const NPath& workPath, int page)
     return 0;
 }
 
-int CRipEngineData::PreviewToDisk(int page, int width, int height, const NPath& path, unsigned long previewFlags)
+int CRipEngineData::PreviewToDisk(int page, int width, int height, const NPath& path,
+                                  unsigned long previewFlags)
 {
     const std::time_t start = std::time(nullptr);
     const NPath work = writable(path);
@@ -86,8 +87,8 @@ int CRipEngineData::PreviewToDisk(int page, int width, int height, const NPath& 
     for (int i = first; i <= last; ++i) {
         if (notify)
             notify(i, page == -1 ? int(count) : 1, engine->GetPageNotifyFnUserData());
-        if (const int result = engine->PreviewToDisk(i, width, height, folder, base, extension, NString("RGB"),
-                                                     previewFlags))
+        if (const int result = engine->PreviewToDisk(i, width, height, folder, base, extension,
+                                                     NString("RGB"), previewFlags))
             return result;
         if (flags & kShowTime)
             showElapsed("PreviewToDisk", start);

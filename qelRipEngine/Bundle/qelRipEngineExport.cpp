@@ -96,7 +96,8 @@ void applyDemandStyle(NRipEngine& engine, unsigned long flags)
 // A fresh work file in the user's temporary folder with the target's
 // extension, and the call's trace line with kTraceExport. Raises when no
 // file can be made.
-std::string newWorkFile(const void* handle, const std::string& target, unsigned long flags, const char* function)
+std::string newWorkFile(const void* handle, const std::string& target, unsigned long flags,
+                        const char* function)
 {
     const std::string work =
         NFile::TempFile(NPath::Temp(), NString(extensionOf(target).c_str(), NString::kEncodingUTF8))

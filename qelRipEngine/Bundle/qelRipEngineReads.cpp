@@ -6,8 +6,8 @@
 
 #include "CRipEngineData.h"
 #include "NErrorHandler.h"
-#include "QelVImage.h"
 #include "NLog.h"
+#include "QelVImage.h"
 #include "RipCallFrame.h"
 #include "RipStoredPreview.h"
 #include "qelRE.h"

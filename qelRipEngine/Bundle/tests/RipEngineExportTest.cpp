@@ -408,7 +408,8 @@ TEST_F(TExportBundle, StoredPreviewsToDiskAreFittedUntilTheJobChanges)
     fs::create_directories(_folder / "_preview");
     // A 400 x 100 grey preview (the reader knows it by its content).
     std::ofstream(_folder / "_preview" / "page_0.jpg", std::ios::binary)
-        << "P6\n400 100\n255\n" << std::string(400 * 100 * 3, char(90));
+        << "P6\n400 100\n255\n"
+        << std::string(400 * 100 * 3, char(90));
     ASSERT_EQ(Preview(Out("stored.tif"), 0, 0, 40, 40), 0);
     const riptest::TTiffFacts stored = riptest::ReadTiff(Out("stored.tif"));
     ASSERT_TRUE(stored.open);
@@ -485,7 +486,8 @@ TEST_F(TExportBundle, PreviewOptionsAfterThePathAndTheMoveFlags)
     ASSERT_EQ(Preview(Out("direct.png"), kQelREPreviewRender | kQelREWriteInPlace), 0);
     auto pageZero = Bind<decltype(&qelRE_PreviewToDisk)>("qelRE_PreviewToDisk");
     ASSERT_EQ(pageZero(_job, 64, 64, (kBom + Out("zero.jpg")).c_str(), kQelREPreviewRender), 0);
-    EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"small.tif", "small-1.tif", "direct.png", "zero.jpg"}));
+    EXPECT_EQ(Names(_folder / "out"),
+              (std::set<std::string>{"small.tif", "small-1.tif", "direct.png", "zero.jpg"}));
     EXPECT_EQ(Bytes(Out("zero.jpg")).substr(0, 2), "\xFF\xD8");
     EXPECT_TRUE(_reports.empty()) << _reports.front();
 }

@@ -181,8 +181,8 @@ int NRipEngine::PreviewToDisk(int page, int maxWidth, int maxHeight, NPath& fold
         std::string failed;
         if (qelfolders::CopyFile(source, target, qelfolders::kCopyData, &failed) != 0) {
             const int error = errno;
-            throw QelRuntimeException("RipEngine preview to disk error. Can't copy " + source + " to " + target +
-                                          ": " + std::strerror(error),
+            throw QelRuntimeException("RipEngine preview to disk error. Can't copy " + source + " to " +
+                                          target + ": " + std::strerror(error),
                                       0);
         }
         return 0;

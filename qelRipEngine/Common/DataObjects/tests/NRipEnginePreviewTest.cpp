@@ -207,8 +207,8 @@ TEST(NRipEnginePreview, ToDiskAStoredPreviewIsCopiedAsJpegWhateverTheExtension)
     EXPECT_EQ(FileBytes(t.dir / "copy.png"), jpeg);
     EXPECT_EQ(FileBytes(t.dir / "copy.jpg"), jpeg);
     // The flag renders in the name's format.
-    ASSERT_EQ(t.engine->PreviewToDisk(0, 10, 10, folder, name, png, NString("RGB"), NRipEngine::kPreviewRender),
-              0);
+    ASSERT_EQ(
+        t.engine->PreviewToDisk(0, 10, 10, folder, name, png, NString("RGB"), NRipEngine::kPreviewRender), 0);
     EXPECT_EQ(FileBytes(t.dir / "copy.png").substr(1, 3), "PNG");
     // A copy that cannot be made is a failure, not a success.
     qeltest::CapturedErrors errors;
