@@ -1,8 +1,8 @@
 // The exported qelRE_ functions that change a job's settings between its
 // creation and its output (zoom, proofing, output profile, RIP settings and
 // print scheme, page size and post transformations, messages) and read
-// information of the job (page information, output profile, histogram),
-// and the channel count of a colour-engine transform file.
+// information of the job (job and page information, output profile,
+// histogram), and the channel count of a colour-engine transform file.
 //
 // Settings that change the rendered output set the handle's changed bit, so
 // stored previews and information files are no longer used; most clear the
@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <strings.h>
@@ -171,6 +172,27 @@ bool readWholeFile(const NPath& path, std::string& text)
     bytes << input.rdbuf();
     text = bytes.str();
     return !input.bad();
+}
+
+// An information function's work: the stored document's text, or one built
+// anew (after the preprocessing on demand) when there is none, the job
+// changed or ink coverage is asked for; copied by the size protocol.
+// `preprocessFailed` answers, or raises, when the preprocessing fails.
+int informationCall(CRipEngineData& data, const NPath& stored, unsigned long flags, char* buffer, size_t size,
+                    const std::function<NDataContainer*(uint64_t)>& build,
+                    const std::function<int()>& preprocessFailed)
+{
+    std::string text;
+    if (stored.Empty() || (flags & 0x4000000) || (data.flags & CRipEngineData::kChanged)) {
+        if (!data.preprocessed && data.Preprocess() != 0)
+            return preprocessFailed();
+        text = documentText(build(infoOptions(flags)));
+        if (text.empty())
+            return -1;
+    } else if (!readWholeFile(stored, text)) {
+        throw QelNotFoundFileException(stored.Data(NString::kEncodingUTF8), QelNotFoundFileException::eCode);
+    }
+    return copyText(text, buffer, size);
 }
 
 int zoomEx(void* handle, double x, double y)
@@ -390,22 +412,22 @@ QEL_RE_API int qelRE_SendObjectMessage(void* job, const char* message, const cha
     return !data || !data->job ? result : 0;
 }
 
+QEL_RE_API int qelRE_GetJobInfo(void* job, char* buffer, size_t size, unsigned long flags)
+{
+    return RunFrame(job, kHandleOnly, [&](CRipEngineData& data) {
+        return informationCall(
+            data, data.job->InfoFile(), flags, buffer, size,
+            [&](uint64_t options) { return data.job->GetJobInfo(options); }, [] { return -1; });
+    });
+}
+
 QEL_RE_API int qelRE_PageInfo(void* job, char* buffer, size_t size, unsigned page, unsigned flags)
 {
     return RunFrame(job, kHandleOnly, [&](CRipEngineData& data) {
-        const NPath stored = data.job->PageInfoFile(int32_t(page));
-        std::string text;
-        if (stored.Empty() || (flags & 0x4000000) || (data.flags & CRipEngineData::kChanged)) {
-            if (!data.preprocessed && data.Preprocess() != 0)
-                throw QelPreprocessFailedException("", 0);
-            text = documentText(data.job->GetPageInfo(int32_t(page), infoOptions(flags)));
-            if (text.empty())
-                return -1;
-        } else if (!readWholeFile(stored, text)) {
-            throw QelNotFoundFileException(stored.Data(NString::kEncodingUTF8),
-                                           QelNotFoundFileException::eCode);
-        }
-        return copyText(text, buffer, size);
+        return informationCall(
+            data, data.job->PageInfoFile(int32_t(page)), flags, buffer, size,
+            [&](uint64_t options) { return data.job->GetPageInfo(int32_t(page), options); },
+            []() -> int { throw QelPreprocessFailedException("", 0); });
     });
 }
 

@@ -298,35 +298,6 @@ int NRipEngine::_composeOutputFileName(NPath& folder, NString& name, NString& ex
 
 // --- The job -------------------------------------------------------------------------------
 
-namespace {
-
-// A page preview no larger than size x size, in RGB, as JPEG.
-void writePreview(NRipEngine& engine, int page, int size, const fs::path& folder)
-{
-    QelVImage canvas = engine._doPrepareCanvas(page);
-    if (!canvas.image() || !canvas.isValid())
-        throw QelRuntimeException("RipEngine export error. No preview of page " + std::to_string(page), 0);
-    TOwned small;
-    TOwned rgb;
-    if (vips_thumbnail_image(canvas.image(), &small.image, size, "height", size, nullptr) != 0)
-        throw vips::VError(vipsError());
-    VipsImage* out = small.image;
-    if (out->Type != VIPS_INTERPRETATION_sRGB && out->Type != VIPS_INTERPRETATION_RGB) {
-        if (vips_colourspace(out, &rgb.image, VIPS_INTERPRETATION_sRGB, nullptr) != 0)
-            throw vips::VError(vipsError());
-        out = rgb.image;
-    }
-    NPath target((folder.string() + "/").c_str(), NString::kEncodingUTF8);
-    NString name(("page_" + std::to_string(page)).c_str(), NString::kEncodingUTF8);
-    NString extension("jpg", NString::kEncodingUTF8);
-    if (engine.ExportToDisk(QelVImage(out), page, target, name, extension, false) != 0)
-        throw QelRuntimeException("RipEngine export error. Can't write the preview of page " +
-                                      std::to_string(page),
-                                  0);
-}
-
-} // namespace
-
 int NRipEngine::Export(const char* destination, const char* name, unsigned long flags, bool)
 {
     if (_preprocess() != 0 || !_job)
@@ -373,11 +344,20 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
                     saveDocument(document, info / ("pageInfo_" + std::to_string(i) + ".xml"));
         }
         if (const int size = previewSize(flags)) {
+            // Each page's preview as a preview call makes it: a stored
+            // preview of the job (or its container) is copied, any other
+            // rendered to fit the box, proofed to sRGB.
             const fs::path previews = working / "_preview";
             fs::create_directories(previews);
+            NPath folder((previews.string() + "/").c_str(), NString::kEncodingUTF8);
+            NString extension("jpg", NString::kEncodingUTF8);
             const long pages = PageCount();
-            for (long i = 0; i < pages; ++i)
-                writePreview(*this, int(i), size, previews);
+            for (long i = 0; i < pages; ++i) {
+                NString previewName(("page_" + std::to_string(i)).c_str(), NString::kEncodingUTF8);
+                if (PreviewToDisk(int(i), size, size, folder, previewName, extension, NString("RGB"), 0) != 0)
+                    throw QelRuntimeException(
+                        "RipEngine export error. Can't write the preview of page " + std::to_string(i), 0);
+            }
         }
 
         if (flags & kExportContainer) {

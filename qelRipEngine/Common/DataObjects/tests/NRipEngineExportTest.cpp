@@ -487,3 +487,31 @@ TEST(NRipEngineExport, PreviewsAndInformationGoBesideTheTicket)
         }
     }
 }
+
+TEST(NRipEngineExport, AStoredPreviewIsCopiedAndThePagesWithoutOneAreRendered)
+{
+    TExport t(Output(), Pages(R"(width="100" height="50")", 2));
+    // The job's own preview of page 0, of a size no preview flag asks for.
+    fs::create_directories(t.dir.path() / "_preview");
+    std::vector<unsigned char> grey(size_t(40 * 20 * 3), 128);
+    VipsImage* stored = vips_image_new_from_memory(grey.data(), grey.size(), 40, 20, 3, VIPS_FORMAT_UCHAR);
+    ASSERT_TRUE(stored);
+    const fs::path storedPath = t.dir.path() / "_preview" / "page_0.jpg";
+    ASSERT_EQ(vips_image_write_to_file(stored, storedPath.c_str(), nullptr), 0) << vips_error_buffer();
+    g_object_unref(stored);
+    const fs::path destination = t.dir.path() / "dest";
+    ASSERT_EQ(t.engine->Export(destination.c_str(), "job", NRipEngine::kExportPreview128, true), 0);
+    const fs::path previews = destination / "job" / "_preview";
+    EXPECT_EQ(Read(previews / "page_0.jpg"), Read(storedPath));
+    VipsImage* rendered = vips_image_new_from_file((previews / "page_1.jpg").c_str(), nullptr);
+    ASSERT_TRUE(rendered) << vips_error_buffer();
+    EXPECT_EQ(rendered->Xsize, 128);
+    EXPECT_EQ(rendered->Ysize, 64);
+    g_object_unref(rendered);
+    // The pages are at their own scale again: an export writes 100 x 50.
+    NPath out(t.out.string() + "/", NString::kEncodingUTF8);
+    NString name("page");
+    NString tif("tif");
+    ASSERT_EQ(t.engine->ExportToDisk(0, out, name, tif, false), 0);
+    EXPECT_EQ(riptest::ReadTiff(t.out / "page.tif").width, 100u);
+}
