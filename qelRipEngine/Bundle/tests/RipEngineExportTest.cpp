@@ -523,3 +523,73 @@ TEST_F(TExportBundle, TheJobExportCopiesThePreviewItsContainerCarries)
     EXPECT_EQ(Bind<int (*)()>("qelRE_Flush")(), 0);
     EXPECT_TRUE(_reports.empty()) << _reports.front();
 }
+
+namespace {
+
+struct TReports {
+    std::vector<std::string> texts;
+    static int Record(int, const char* text, void* user)
+    {
+        static_cast<TReports*>(user)->texts.emplace_back(text ? text : "");
+        return 0;
+    }
+};
+
+// The first band of the pixel (x, y) of a page read whole, -1 when the read fails.
+int PagePixel(decltype(&qelRE_GetRect) getRect, void* job, int x, int y)
+{
+    const re_RECT all{-1, -1, -1, -1};
+    std::vector<unsigned char> buffer(100 * 50 * 3);
+    long size = long(buffer.size());
+    int width = 0, height = 0;
+    if (getRect(job, &all, buffer.data(), &size, &width, &height, 0) != 0 || width != 100)
+        return -1;
+    return buffer[size_t(y * width + x) * 3];
+}
+
+// The first band of the pixel (x, y) of an RGB TIFF in strips, -1 when it cannot be read.
+int TiffPixel(const std::string& path, uint32_t x, uint32_t y)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff)
+        return -1;
+    std::vector<unsigned char> row(size_t(TIFFScanlineSize(tiff)));
+    const int value = TIFFReadScanline(tiff, row.data(), y, 0) == 1 ? row[x * 3] : -1;
+    TIFFClose(tiff);
+    return value;
+}
+
+} // namespace
+
+// A Flip set among a page's post transformations mirrors the page for
+// reads and exports; a direction the flip cannot run fails the next call
+// with the flip's own report.
+TEST_F(TExportBundle, AFlippedPageReadsAndExportsFlipped)
+{
+    ASSERT_TRUE(Open(1));
+    closeJob(&_job);
+    TReports reports;
+    _job = createJob((_folder / "ticket.xml").c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr,
+                     &reports);
+    ASSERT_NE(_job, nullptr);
+    auto getRect = Bind<decltype(&qelRE_GetRect)>("qelRE_GetRect");
+    auto post = Bind<decltype(&qelRE_SetPagePostTransform)>("qelRE_SetPagePostTransform");
+    // The grey source sits in the page's top-left corner.
+    EXPECT_EQ(PagePixel(getRect, _job, 5, 5), 128);
+    EXPECT_EQ(PagePixel(getRect, _job, 95, 5), 255);
+
+    ASSERT_EQ(post(_job, 0, "<Page><Transformations><Flip direction=\"horizontal\"/></Transformations></Page>"), 0);
+    EXPECT_EQ(PagePixel(getRect, _job, 5, 5), 255);
+    EXPECT_EQ(PagePixel(getRect, _job, 95, 5), 128);
+    ASSERT_EQ(Export(Out("flipped.tif") + ":none:strip"), 0);
+    EXPECT_EQ(TiffPixel(Out("flipped.tif"), 5, 5), 255);
+    EXPECT_EQ(TiffPixel(Out("flipped.tif"), 95, 5), 128);
+    EXPECT_TRUE(reports.texts.empty()) << reports.texts.front();
+
+    ASSERT_EQ(post(_job, 0, "<Page><Transformations><Flip direction=\"H\"/></Transformations></Page>"), 0);
+    EXPECT_EQ(Export(Out("refused.tif")), -1);
+    EXPECT_FALSE(fs::exists(Out("refused.tif")));
+    ASSERT_FALSE(reports.texts.empty());
+    EXPECT_NE(reports.texts.front().find("Only are allowed 'horizontal' and 'vertical'"), std::string::npos)
+        << reports.texts.front();
+}

@@ -17,6 +17,7 @@
 #include "NRUrl.h"
 #include "NRipErrorBoundary.h"
 #include "NRipJob.h"
+#include "NRipJobXJB.h"
 #include "NRipSource.h"
 #include "NRipSources.h"
 #include "QelRipEngineExceptions.h"
@@ -336,6 +337,12 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
         PushBack(callback.release(), id, &source, reuse);
         return;
     }
+
+    // A zipped container's files all come out before a source is looked at:
+    // the loaders recognise, and the cached images open, what is on disk. A
+    // failed extraction has been reported; the open below then fails.
+    if (auto* container = dynamic_cast<NRipJobXJB*>(ParentKindOf(NRipJobXJB::GetThisClass())))
+        container->ExtractXJBAllFiles();
 
     const NString url = attribute(source, "URL");
     const NPath path(url.Data(kUTF8));

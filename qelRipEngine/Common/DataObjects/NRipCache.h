@@ -18,7 +18,9 @@
 //     its parent URL, and loads on first use; a profile (NRProfile) gets
 //     the engine number and is named by its file.
 // File names that begin with "@" or "$" are kept as written, others are
-// made absolute against the cache's parent URL.
+// made absolute against the cache's parent URL. Under a job of a zipped
+// container (NRipJobXJB) the whole container is extracted before the first
+// file source is prepared, so no cached image opens before its file is there.
 //
 // Sharing: a resource whose checksum, file name and extra data all equal
 // those of one already held (in this cache, then in the root job's cache,

@@ -10,7 +10,8 @@
 // "Job", in the folder or a folder directly inside it); the rest comes out
 // only when needed: "_preview" for a preview, "_info" for an information
 // file, one file or folder for PrepareFile, and everything before a
-// refactor or an export. A failure at construction leaves the job without a
+// refactor or an export, and before the job's source cache (NRipCache)
+// prepares its first file source. A failure at construction leaves the job without a
 // file path (its creation then fails); a failure of a lazy step goes to the
 // error handler and leaves its flag unset, so a later call tries again.
 //

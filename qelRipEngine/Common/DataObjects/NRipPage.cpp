@@ -322,9 +322,13 @@ int32_t NRipPage::_refactor(uint64_t flags, NRipBasePtrArray* providers)
             SetAttributeForKey("title", title, kRefactored);
         ResetTransformationManager(kRefactored);
         NRipTransformManager* manager = GetTransformationManager(kRefactored);
-        for (NRipTransform* transform : *manager->GetTransformationsPtr())
-            if (const int32_t result = transform->Refactor(flags, providers))
-                return result;
+        // The post list too: a transformation that was never refactored has
+        // no settings to run with (a Flip set on the page would fail).
+        for (NRipTransformList* list : {manager->GetTransformationsPtr(), manager->GetPreTransformationsPtr(),
+                                        manager->GetPostTransformationsPtr()})
+            for (NRipTransform* transform : *list)
+                if (const int32_t result = transform->Refactor(flags, providers))
+                    return result;
         auto* job = dynamic_cast<NRipJob*>(ParentKindOf(NRipJob::GetThisClass()));
         if (job)
             if (const int32_t result = job->OutputAddr()->TransformManagerRefactor(manager, flags, providers))

@@ -199,3 +199,25 @@ TEST(NRipEngineSettings, ReadsBeforeAndAfterOneTransformationOfAnObject)
                   -1)
             << page << object << transform;
 }
+
+// A geometric post transformation of a page runs on the page's image: the
+// black object at the left of page 2 is at its right once flipped, and the
+// other page keeps its pixels.
+TEST(NRipEngineSettings, AFlipAmongThePostTransformationsMirrorsThePage)
+{
+    TTwoPages t;
+    qeltest::CapturedErrors errors;
+    ASSERT_EQ(t.engine->PageCount(), 2);
+    EXPECT_EQ(riptest::Pixel(*t.engine->GetFromCollection(1), 5, 5), 0);
+    EXPECT_EQ(riptest::Pixel(*t.engine->GetFromCollection(1), 95, 5), 255);
+    EXPECT_EQ(t.engine->SetPagePostTransforms(
+                  1, NString("<Page><Transformations><Flip direction=\"horizontal\"/></Transformations></Page>")),
+              0);
+    ASSERT_EQ(t.engine->PageCount(), 2);
+    const QelVImage& flipped = *t.engine->GetFromCollection(1);
+    EXPECT_EQ(flipped.Xsize(), 100);
+    EXPECT_EQ(riptest::Pixel(flipped, 5, 5), 255);
+    EXPECT_EQ(riptest::Pixel(flipped, 95, 5), 0);
+    EXPECT_EQ(riptest::Pixel(*t.engine->GetFromCollection(0), 5, 5), 0);
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts[0];
+}

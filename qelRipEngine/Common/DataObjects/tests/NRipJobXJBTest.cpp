@@ -1,13 +1,18 @@
 // The zipped job container: its extraction folder, the first-level
-// extraction with the job file search, the lazy folders, PrepareFile, and
-// the refusal of a folder that is not the engine's own. The containers are
-// written by the tests with the zip writer.
+// extraction with the job file search, the lazy folders, PrepareFile, the
+// refusal of a folder that is not the engine's own, and the whole
+// extraction before the job's source cache opens an image. The containers
+// are written by the tests with the zip writer.
 
 #include "NRipJobXJB.h"
 #include "NChecksum.h"
 #include "NFile.h"
+#include "NRipSource.h"
+#include "NRipSources.h"
+#include "NXML.h"
 #include "NProcess.h"
 #include "NZipFile.h"
+#include "RipLayoutTestSupport.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
 
@@ -17,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -233,6 +239,60 @@ TEST_F(TContainer, AFolderOfThatNameThatIsNotTheEnginesOwnIsRefused)
         EXPECT_TRUE(fs::is_empty(elsewhere));
         fs::remove(bare);
     }
+}
+
+// A ticket whose source lies in a folder of the container, so it is not
+// among the first-level files extracted at construction.
+class TContainerSources : public TContainer {
+protected:
+    std::unique_ptr<NRipJobXJB> OpenLoaded()
+    {
+        const std::string tiff = _dir / "a.tif";
+        riptest::WriteTiff(tiff, 20, 10, 72);
+        std::ifstream in(tiff, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string ticket = "<Job><Sources><Source Id=\"5\" URL=\"data/a.tif\"/></Sources>" +
+                                   riptest::OutputAt(72) +
+                                   "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"100\" "
+                                   "height=\"50\"/></Layout></Job>";
+        auto job = Open(Zip({{"order.xml", ticket}, {"data/a.tif", bytes}}));
+        NXML xml;
+        EXPECT_TRUE(xml.LoadFromFile(Utf8(job->FileName()), true));
+        EXPECT_EQ(job->SetData(&xml), 0);
+        return job;
+    }
+};
+
+// The job's own refactor extracts everything first. Here the sources get
+// their refactored copies alone (the copies the cache reads, made without
+// the file checks that would need the files) and the cache is started as
+// the engine's reset starts it ("InitCache"): the cache extracts before it
+// opens the image. An obstacle in the folder fails the extraction with a
+// report, and a later start tries again.
+TEST_F(TContainerSources, TheCacheExtractsTheContainerBeforeItOpensASourceImage)
+{
+    auto job = OpenLoaded();
+    NRipSources& sources = *job->SourcesAddr();
+    ASSERT_EQ(sources.NRipBaseObject::Refactor(0, nullptr), 0);
+    for (auto at = sources.Begin(); at != sources.End(); ++at)
+        ASSERT_EQ((*at)->NRipBaseObject::Refactor(0, nullptr), 0);
+    const std::string blocker = Utf8(job->GetFolder()) + "Order/data";
+    std::ofstream(blocker) << "a file where the container has a folder";
+    QelVImage image;
+    {
+        TCapturedErrors errors;
+        EXPECT_EQ(job->StartCache(), -1);
+        EXPECT_EQ(std::count(errors.texts.begin(), errors.texts.end(), "XJB file extract error"), 1);
+        EXPECT_FALSE(job->AllExtracted());
+        EXPECT_EQ(job->SourceImagebyID(NString("5"), image, nullptr), -1);
+    }
+    fs::remove(blocker);
+    TCapturedErrors errors;
+    EXPECT_EQ(job->StartCache(), 0);
+    EXPECT_TRUE(job->AllExtracted());
+    ASSERT_EQ(job->SourceImagebyID(NString("5"), image, nullptr), 0);
+    EXPECT_EQ(image.Xsize(), 20);
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
 }
 
 } // namespace
