@@ -665,6 +665,8 @@ void MulticolorationPagSetupDialog::UpdatePreviewOrganization(bool sync)
         CLayoutElement* colours =
             withBlocks ? mCard->NewLayoutEnvelop(block, mSampleColorations[size_t(i)]) : nullptr;
         if (sample) {
+            // The samples index the colorations collection, not a list of objects.
+            sample->SetDataKind(CLayoutFilterRectItem::kColorationCollection);
             sample->SetDataIndex(mSampleColorations[size_t(i)]);
             if (colours) {
                 sample->LinkDataIndex(colours);
