@@ -355,7 +355,8 @@ TEST(ConvertColorProfileFilter, WithoutASourceConvertsInPlaceAndKeepsTheFurtherP
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 6; ++x) {
             unsigned char c[4] = {before.at(x, y, 0), before.at(x, y, 1), before.at(x, y, 2), 0};
-            ASSERT_TRUE(CStConvertColor::ConvertColor(c, 0, 2, "", "", 0, 0, nullptr, 0, 0, false, 0, nullptr));
+            ASSERT_TRUE(
+                CStConvertColor::ConvertColor(c, 0, 2, "", "", 0, 0, nullptr, 0, 0, false, 0, nullptr));
             for (int k = 0; k < 4; ++k)
                 ASSERT_EQ(block.at(x, y, k), c[k]) << x << "," << y << " " << k;
             ASSERT_EQ(block.at(x, y, 4), before.at(x, y, 4)) << x << "," << y;

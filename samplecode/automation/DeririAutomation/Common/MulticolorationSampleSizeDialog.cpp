@@ -36,8 +36,7 @@ MulticolorationSampleSizeDialog::TField MulticolorationSampleSizeDialog::_field(
     case 2:
         return {5, 10, &mValues.width, &mValues.widthUnit, mValues.pageResolution, refW, 1};
     default:
-        return {6, 11, &mValues.height, &mValues.heightUnit, mValues.pageResolution, refH,
-                1};
+        return {6, 11, &mValues.height, &mValues.heightUnit, mValues.pageResolution, refH, 1};
     }
 }
 

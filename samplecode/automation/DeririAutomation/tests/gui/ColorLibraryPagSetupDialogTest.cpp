@@ -264,7 +264,8 @@ TEST_F(LibraryPagSetup, TheLibrarysProfileIsShown)
 TEST_F(LibraryPagSetup, PagesTakeTheLibrarysEmbeddedProfile)
 {
     rgbDocument(40, 30, 72, "Design.psd");
-    const Reply r = run(Desc().s("Kset", kSmallPage).s("Prof", "ProPhoto RGB"), {press(kGenerate), exported(3)}, 2);
+    const Reply r =
+        run(Desc().s("Kset", kSmallPage).s("Prof", "ProPhoto RGB"), {press(kGenerate), exported(3)}, 2);
     EXPECT_EQ(r.alerts, "");
     ASSERT_EQ(titles(), (std::vector<std::string>{"Design.psd", "Spring_1", "Spring_2"}));
     for (size_t i = 1; i < 3; ++i) {

@@ -318,9 +318,9 @@ TEST_F(MulticolorationPagSetup, TheCustomSampleKeepsTheOriginTypedInTheSampleSiz
     std::vector<std::string> stored = resources(*host().documents()[0], "mccf");
     ASSERT_EQ(stored.size(), 1u);
     ASSERT_EQ(stored[0].size(), 1466u);
-    EXPECT_EQ(streamInt(stored[0], 99), 3); // sampleSizeMode: custom
-    EXPECT_NEAR(streamDouble(stored[0], 51), 5, 1e-6);  // sampleOriginHPos
-    EXPECT_NEAR(streamDouble(stored[0], 59), 2, 1e-6);  // sampleOriginVPos
+    EXPECT_EQ(streamInt(stored[0], 99), 3);              // sampleSizeMode: custom
+    EXPECT_NEAR(streamDouble(stored[0], 51), 5, 1e-6);   // sampleOriginHPos
+    EXPECT_NEAR(streamDouble(stored[0], 59), 2, 1e-6);   // sampleOriginVPos
     EXPECT_NEAR(streamDouble(stored[0], 103), 10, 1e-6); // sampleWidthSize
     EXPECT_NEAR(streamDouble(stored[0], 111), 8, 1e-6);  // sampleHeightSize
 
