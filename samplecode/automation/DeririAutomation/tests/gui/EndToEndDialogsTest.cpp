@@ -8,7 +8,8 @@
 // colorations resource holds both colorations, one item a channel, with
 // the changed colour. A sibling run makes a colour library in the panel
 // from a colour list, picks its colour and applies it to a channel with a
-// right click on the items list; the stored coloration keeps it.
+// right click on the items list; the stored coloration keeps it. The
+// play button's sheet is exported over the main dialog's filters.
 #include "DialogDriver.h"
 #include "GhostscriptDesign.h"
 #include "HostFixture.h"
@@ -228,6 +229,33 @@ TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecond
         EXPECT_EQ(rampOf(colorationNamed(kept[0], own), each), rampOf(after, each)) << each;
         EXPECT_EQ(rampOf(colorationNamed(kept[0], "Document colours-1"), each), rampOf(fresh, each)) << each;
     }
+}
+
+// The play button's multicoloration page setup exports a sheet through the
+// main dialog's own layer filters, whose samples read the colorations
+// collection: a new document with one "Multicoloration" history step that
+// succeeded, the design still the target.
+TEST_F(ColorationsWithDialogs, ThePlayButtonsSheetIsExportedOverTheMainDialogsFilters)
+{
+    qelhost::Document* design = nullptr;
+    openSpotDesign(design);
+    if (!design)
+        return;
+    const auto exported = [this](wxDialog& d) {
+        wxWindow* generate = d.FindWindow("42");
+        return host().documents().size() == 2 && generate && generate->IsEnabled();
+    };
+    EXPECT_EQ(run({script(16000, {{8, qelhost::DialogAction::Click, "", 0}}),
+                   script(16040, {{42, qelhost::DialogAction::Press, "", 0},
+                                  {0, qelhost::DialogAction::Wait, "", 0, exported}},
+                          2)}),
+              0);
+    ASSERT_EQ(host().documents().size(), 2u);
+    const qelhost::Document& sheet = *host().documents()[1];
+    ASSERT_EQ(sheet.history.size(), 1u);
+    EXPECT_EQ(sheet.history[0].name, "Multicoloration");
+    EXPECT_EQ(sheet.history[0].result, 0);
+    EXPECT_EQ(host().target(), design);
 }
 
 // The document's colours as stored, one channel's ramp a key.
