@@ -59,8 +59,17 @@ int16_t CConvertColorProfileIF::CalculateSrcInfo(VRect* srcRect, TChannelMap* sr
 int16_t CConvertColorProfileIF::Filter(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
 {
     try {
-        if (!src || !dst || !srcRect || !dstRect)
+        if (!dst || !dstRect)
             return kParamErr;
+        // The in-place runners hand no source: the pixels are converted where
+        // they lie, and the planes beyond the colour ones stay as they are.
+        const bool inPlace = !src;
+        if (inPlace) {
+            src = dst;
+            srcRect = dstRect;
+        } else if (!srcRect) {
+            return kParamErr;
+        }
         const int depth = src->Depth();
         if (depth != 8 && depth != 16)
             return kFailed;
@@ -127,7 +136,7 @@ int16_t CConvertColorProfileIF::Filter(TImageRect* src, TImageRect* dst, VRect* 
             return moved;
         const int es = src->hiPlane - src->loPlane + 1 - n;
         const int ed = dst->hiPlane - dst->loPlane + 1 - m;
-        if (es >= 1 && ed >= 1) {
+        if (!inPlace && es >= 1 && ed >= 1) {
             const int k = std::min(es, ed);
             const int16_t sf = int16_t(src->loPlane + n), df = int16_t(dst->loPlane + m);
             if (const int16_t r = UCopyBits::Copy(*src, *dst, R, D, sf, int16_t(sf + k - 1), df, int16_t(df + k - 1)))

@@ -8,6 +8,8 @@
 // on every band at once), and copied into the destination planes of the
 // result space, complemented when `invert` is set; planes beyond the spaces'
 // own (alpha, spot) are copied unchanged as far as both blocks have them.
+// Without a source block (the in-place filter procedures give none) the
+// destination's own pixels are converted and its further planes left alone.
 //
 // Colour-space codes: 0 RGB, 1 HSB, 2 CMYK, 3 Lab, 4 grey, 5 HSL. Results: 0;
 // -1 a depth other than 8 or 16 or anything unexpected; -50 from

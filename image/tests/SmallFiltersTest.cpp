@@ -337,6 +337,34 @@ TEST(ConvertColorProfileFilter, AFailedConversionAnswersOutOfMemoryAndReleasesTh
     EXPECT_EQ(runner.Run(filter, &src.rect, &dst.rect, &rect, &rect), 0);
 }
 
+// The in-place filter procedures hand no source: the destination's RGB
+// becomes CMYK where it lies, band by band, and its alpha plane stays.
+TEST(ConvertColorProfileFilter, WithoutASourceConvertsInPlaceAndKeepsTheFurtherPlanes)
+{
+    FormulaConverter converter;
+    Block block(6, 8, 5, true);
+    fillRandom(block, 5);
+    Block before(6, 8, 5, true);
+    before.bytes = block.bytes;
+    CConvertColorProfileIF filter;
+    setUp(filter, 0, 2);
+    FilterRunner runner(2);
+    VRect rect{0, 0, 8, 6};
+    ASSERT_EQ(runner.Run(filter, nullptr, &block.rect, nullptr, &rect, 4), 0);
+    EXPECT_EQ(runner.lastBands, 2);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 6; ++x) {
+            unsigned char c[4] = {before.at(x, y, 0), before.at(x, y, 1), before.at(x, y, 2), 0};
+            ASSERT_TRUE(
+                CStConvertColor::ConvertColor(c, 0, 2, "", "", 0, 0, nullptr, 0, 0, false, 0, nullptr));
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ(block.at(x, y, k), c[k]) << x << "," << y << " " << k;
+            ASSERT_EQ(block.at(x, y, 4), before.at(x, y, 4)) << x << "," << y;
+        }
+    // Without a destination there is nothing to convert.
+    EXPECT_EQ(filter.Filter(nullptr, nullptr, nullptr, &rect), -50);
+}
+
 class ProfileConversion : public ::testing::Test {
 protected:
     qeltest::TempDir root;

@@ -208,6 +208,10 @@ public:
     std::string cursor;
     // The handle suites' New refuses every allocation while set (tests of allocation failures).
     bool refuseNewHandles = false;
+    // While set, a new document given a profile name keeps its mode's
+    // working profile, as when the colour settings know no such profile
+    // (tests of a document that does not carry the profile asked).
+    bool newDocumentsIgnoreProfileNames = false;
     // Added to the profile size a filter record carries, so a filter meets a
     // size its profile handle does not hold (tests of the readers' checks).
     int32_t profileSizeSkew = 0;

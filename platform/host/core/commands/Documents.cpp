@@ -101,7 +101,8 @@ Reply makeDocument(Host& h, const Descriptor& d)
         title = "Untitled-" + std::to_string(h.documents().size() + 1);
     Document& doc = h.newDocument(title, mode, depth, pixelsOfPoints(*w, resolution),
                                   pixelsOfPoints(*ht, resolution), resolution, transparent);
-    if (const auto profile = o.text(h.strings().id("profile"))) {
+    if (const auto profile = o.text(h.strings().id("profile"));
+        profile && !h.newDocumentsIgnoreProfileNames) {
         doc.profileName = *profile;
         doc.icc.clear();
         EmbedWorkingProfile(doc);

@@ -13,6 +13,7 @@
 #include "ColorationsPanelMessages.h"
 #include "ColorationsPrefKeys.h"
 #include "ColorationsSyncDialogs.h"
+#include "MulticolorationPagSetupDialog.h"
 #include "NColorationsUndo.h"
 
 #include "CLayoutFillData.h"
@@ -389,14 +390,39 @@ void ColorationsViewContainerPane::_multiPageSetup()
     // The preview's coloration filter shows the page setup's colorations
     // while it runs; it gets its own back afterwards.
     cardinputs::TPreviewColorationKeeper keeper(mLayerFilters, mColorationFilterIndex, mPreviewFill);
+    _pageSetupRuns.push_back(inputs);
     RunMultiPageSetup(inputs);
     keeper.Restore();
 }
 
 long ColorationsViewContainerPane::RunMultiPageSetup(const TMultiPageSetupInputs& inputs)
 {
-    _pageSetupRuns.push_back(inputs);
-    return 2;
+    // Without its document or colorations the sheet has nothing to show.
+    if (!sDialogSuite || !inputs.documentInfo || !inputs.colorations)
+        return 2;
+    MulticolorationPagSetupDialog dialog(*sDialogSuite);
+    dialog.mDocumentInfo = inputs.documentInfo;
+    dialog.mDocumentPath = inputs.documentPath;
+    dialog.mPageSetup = inputs.exportConfig;
+    dialog.mColorations = inputs.colorations;
+    dialog.mSourceFilters = inputs.filters;
+    dialog.mSourceFilterIndex = inputs.colorationFilter;
+    dialog.mSuspendedFilterA = inputs.filter2;
+    dialog.mSuspendedFilterB = inputs.filter3;
+    dialog.mDefaultSamplesLayout = inputs.layout;
+    dialog.mLayerLayout = inputs.layoutLayer;
+    dialog.mLayoutFillData = inputs.fill;
+    for (int i = 0; i < 3; ++i)
+        dialog.mGuidesColor[i] = inputs.guidesColor[i];
+    for (int32_t index : inputs.selected)
+        dialog.mIndexes.AddItems(&index, 1);
+    try {
+        return dialog.Run(_pluginRef(), MulticolorationPagSetupDialog::kResourceID);
+    } catch (int32_t code) {
+        // The dialog does not open without its document (Init's failure).
+        AlertErrorStrResCode(_pluginRef(), 16001, code);
+        return 2;
+    }
 }
 
 // ---- synchronisation with the attached library ----

@@ -168,8 +168,7 @@ public:
         uint16_t guidesColor[3] = {};
         std::vector<int32_t> selected; // indices, increasing
     };
-    // The inputs the page setup was last given (until its dialog is part of
-    // the plug-in, the step only keeps them).
+    // The inputs the page setup was given, one entry a 17110.
     const std::vector<TMultiPageSetupInputs>& PageSetupRuns() const { return _pageSetupRuns; }
 
     // The enabled flags of the right-click menu's fixed entries the last
@@ -215,7 +214,8 @@ protected:
     virtual void DoColorationCommand(int32_t code);
     // The synchronisation by colour within the distance limit.
     virtual int16_t SynchronizeByColor(NColoration* coloration, unsigned int* missing);
-    // The page setup of several colorations (16040): its end code.
+    // The page setup of several colorations (16040), run modally over the
+    // inputs: its end code (2 when it cannot open).
     virtual long RunMultiPageSetup(const TMultiPageSetupInputs& inputs);
     // The information dialog (16060), its inputs set: its end code.
     virtual long RunInformationDialog(ColorationInfoDialog& dialog);

@@ -665,6 +665,8 @@ void MulticolorationPagSetupDialog::UpdatePreviewOrganization(bool sync)
         CLayoutElement* colours =
             withBlocks ? mCard->NewLayoutEnvelop(block, mSampleColorations[size_t(i)]) : nullptr;
         if (sample) {
+            // The samples index the colorations collection, not a list of objects.
+            sample->SetDataKind(CLayoutFilterRectItem::kColorationCollection);
             sample->SetDataIndex(mSampleColorations[size_t(i)]);
             if (colours) {
                 sample->LinkDataIndex(colours);
@@ -845,10 +847,14 @@ int32_t MulticolorationPagSetupDialog::DialogSampleSize()
     sizes.mDocumentResolution = mDocumentInfo->resolution;
     sizes.mValues.scale = mSettings.sampleScale;
     sizes.mValues.pageResolution = sheetResolution();
-    sizes.mValues.sampleWidth = mSettings.sampleWidthSize;
-    sizes.mValues.sampleHeight = mSettings.sampleHeightSize;
-    sizes.mValues.sampleWidthUnit = mSettings.sampleWidthUnits;
-    sizes.mValues.sampleHeightUnit = mSettings.sampleHeightUnits;
+    sizes.mValues.originH = mSettings.sampleOriginHPos;
+    sizes.mValues.originV = mSettings.sampleOriginVPos;
+    sizes.mValues.width = mSettings.sampleWidthSize;
+    sizes.mValues.height = mSettings.sampleHeightSize;
+    sizes.mValues.originHUnit = mSettings.sampleOriginHUnits;
+    sizes.mValues.originVUnit = mSettings.sampleOriginVUnits;
+    sizes.mValues.widthUnit = mSettings.sampleWidthUnits;
+    sizes.mValues.heightUnit = mSettings.sampleHeightUnits;
     sizes.AddListener(this);
     const long result = sizes.Run(Plugin(), MulticolorationSampleSizeDialog::kResourceID, GetDialogRef());
     if (result != 1) {
@@ -1153,11 +1159,16 @@ void MulticolorationPagSetupDialog::ListenToMessage(int32_t message, void* data)
     switch (message) {
     case MulticolorationSampleSizeDialog::kMessage:
         if (const auto* values = static_cast<const MulticolorationSampleSizeDialog::TValues*>(data)) {
+            // The nine settings; the sheet resolution is not read back.
             mSettings.sampleScale = values->scale;
-            mSettings.sampleWidthSize = values->sampleWidth;
-            mSettings.sampleHeightSize = values->sampleHeight;
-            mSettings.sampleWidthUnits = values->sampleWidthUnit;
-            mSettings.sampleHeightUnits = values->sampleHeightUnit;
+            mSettings.sampleOriginHPos = values->originH;
+            mSettings.sampleOriginVPos = values->originV;
+            mSettings.sampleWidthSize = values->width;
+            mSettings.sampleHeightSize = values->height;
+            mSettings.sampleOriginHUnits = values->originHUnit;
+            mSettings.sampleOriginVUnits = values->originVUnit;
+            mSettings.sampleWidthUnits = values->widthUnit;
+            mSettings.sampleHeightUnits = values->heightUnit;
             UMulticolorationPagSetupSettings::Clamp(mSettings, mSettings);
             colorSamplesRecalculation();
         }

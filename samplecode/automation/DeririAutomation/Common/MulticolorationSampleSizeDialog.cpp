@@ -30,14 +30,13 @@ MulticolorationSampleSizeDialog::TField MulticolorationSampleSizeDialog::_field(
     const double refW = double(mReferenceWidth), refH = double(mReferenceHeight);
     switch (which) {
     case 0:
-        return {3, 8, &mValues.sampleWidth, &mValues.sampleWidthUnit, mDocumentResolution, refW, 0};
+        return {3, 8, &mValues.originH, &mValues.originHUnit, mDocumentResolution, refW, 0};
     case 1:
-        return {4, 9, &mValues.sampleHeight, &mValues.sampleHeightUnit, mDocumentResolution, refH, 0};
+        return {4, 9, &mValues.originV, &mValues.originVUnit, mDocumentResolution, refH, 0};
     case 2:
-        return {5, 10, &mValues.colorSampleWidth, &mValues.colorSampleWidthUnit, mValues.pageResolution, refW, 1};
+        return {5, 10, &mValues.width, &mValues.widthUnit, mValues.pageResolution, refW, 1};
     default:
-        return {6, 11, &mValues.colorSampleHeight, &mValues.colorSampleHeightUnit, mValues.pageResolution, refH,
-                1};
+        return {6, 11, &mValues.height, &mValues.heightUnit, mValues.pageResolution, refH, 1};
     }
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 
-// MulticolorationSampleSizeDialog (resource 16041): the size of the samples
-// on a multicoloration sheet. Four sizes, each with its own unit popup:
-// the sample width and height (items 3, 4; units 8, 9), measured on the
-// document at its resolution, and the colour-sample width and height
-// (items 5, 6; units 10, 11), measured at the page resolution; widths use
-// the reference width, heights the reference height (UUnitConvert). Each
-// field accepts 0 (sample) or 1 (colour sample) to 30000 pixels, in its
-// unit, shown with two decimals. The scale (item 7) is shown in percent,
-// 1 to 100, and kept as a fraction.
+// MulticolorationSampleSizeDialog (resource 16041): the custom samples of a
+// multicoloration sheet. Four lengths, each with its own unit popup: the
+// origin of the design shown at a sample's top left corner (items 3, 4;
+// units 8, 9), a point of the document measured at its resolution, and the
+// sample's width and height (items 5, 6; units 10, 11), measured at the
+// sheet resolution; horizontal lengths use the reference width, vertical
+// ones the reference height (UUnitConvert). The origin accepts 0 to 30000
+// pixels, the size 1 to 30000, in the field's unit, shown with two
+// decimals. The scale (item 7) is shown in percent, 1 to 100, and kept as a
+// fraction.
 //
 // The caller fills the references, the document resolution and the value
 // record between construction and the modal run, and listens to the
@@ -38,16 +39,16 @@ public:
 
     // What the dialog broadcasts and the caller reads.
     struct TValues {
-        double scale = 1;            // 0.01 .. 1
-        double pageResolution = 72;  // pixels per inch
-        double sampleWidth = 0;      // in sampleWidthUnit
-        double sampleHeight = 0;     // in sampleHeightUnit
-        double colorSampleWidth = 0; // in colorSampleWidthUnit
-        double colorSampleHeight = 0;
-        int32_t sampleWidthUnit = 0;
-        int32_t sampleHeightUnit = 0;
-        int32_t colorSampleWidthUnit = 0;
-        int32_t colorSampleHeightUnit = 0;
+        double scale = 1;           // 0.01 .. 1
+        double pageResolution = 72; // the sheet's, pixels per inch
+        double originH = 0;         // in originHUnit
+        double originV = 0;         // in originVUnit
+        double width = 0;           // in widthUnit
+        double height = 0;          // in heightUnit
+        int32_t originHUnit = 0;
+        int32_t originVUnit = 0;
+        int32_t widthUnit = 0;
+        int32_t heightUnit = 0;
     };
 
     MulticolorationSampleSizeDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items);
@@ -67,7 +68,7 @@ protected:
     void Destroy() override;
 
 private:
-    // One of the four size fields: its value, unit, resolution and reference.
+    // One of the four length fields: its value, unit, resolution and reference.
     struct TField {
         long item, popup;
         double* value;

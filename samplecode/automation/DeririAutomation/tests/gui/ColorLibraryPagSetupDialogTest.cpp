@@ -4,8 +4,10 @@
 // from the stored page setup, the page range, Generate making one document
 // a page with its history step, Save to disk as PSD, a failed save alerted
 // with its code, pages kept apart from open documents of the same title,
-// OK storing every key that Cancel leaves alone, and a sheet of a real
-// design read back through the PSD reader.
+// the library's embedded profile carried by the pages or, when a page's
+// document does not take it, noticed with 16252, OK storing every key that
+// Cancel leaves alone, and a sheet of a real design read back through the
+// PSD reader.
 #include "DialogDriver.h"
 #include "HostFixture.h"
 #include "PagSetupDialogTestSupport.h"
@@ -18,6 +20,7 @@
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -254,6 +257,45 @@ TEST_F(LibraryPagSetup, TheLibrarysProfileIsShown)
     const auto shows = look([](wxDialog& d) { EXPECT_EQ(label(d, 61), "Generic sRGB Profile"); });
     const Reply r = run(Desc().s("Kset", kSmallPage).s("Prof", "Generic sRGB Profile"), {shows}, 2);
     EXPECT_EQ(r.result, 2);
+}
+
+// A library with an embedded profile other than the working one: its
+// pages are drawn into that profile and their documents carry it.
+TEST_F(LibraryPagSetup, PagesTakeTheLibrarysEmbeddedProfile)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    const Reply r =
+        run(Desc().s("Kset", kSmallPage).s("Prof", "ProPhoto RGB"), {press(kGenerate), exported(3)}, 2);
+    EXPECT_EQ(r.alerts, "");
+    ASSERT_EQ(titles(), (std::vector<std::string>{"Design.psd", "Spring_1", "Spring_2"}));
+    for (size_t i = 1; i < 3; ++i) {
+        const Document& made = *host().documents()[i];
+        EXPECT_EQ(made.profileName, "ProPhoto RGB");
+        EXPECT_FALSE(made.icc.empty());
+        EXPECT_NE(made.icc, host().documents()[0]->icc); // not the working sRGB
+        ASSERT_EQ(made.history.size(), 1u);
+        EXPECT_EQ(made.history[0].result, 0);
+    }
+}
+
+// When the new document does not take the library's profile, string 16252
+// says so, that document is closed unsaved and the export ends without a
+// further alert; the dialog can export again.
+TEST_F(LibraryPagSetup, ADocumentWithoutTheLibrarysProfileIsClosedWithANotice)
+{
+    rgbDocument(40, 30, 72, "Design.psd");
+    host().newDocumentsIgnoreProfileNames = true;
+    size_t most = 0;
+    host().journal().onAdd = [&](const std::string&) { most = std::max(most, host().documents().size()); };
+    const Reply r = run(Desc().s("Kset", kSmallPage).s("Prof", "ProPhoto RGB"),
+                        {press(kGenerate), wait([&](wxDialog& d) {
+                             return most == 2 && host().documents().size() == 1 && enabled(d, kGenerate);
+                         })},
+                        2);
+    host().journal().onAdd = nullptr;
+    EXPECT_EQ(r.alerts, "The new document does not carry the library's profile.");
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Design.psd"}));
+    EXPECT_TRUE(host().documents()[0]->history.empty());
 }
 
 // A library name with a dot loses its extension once: the pages stay

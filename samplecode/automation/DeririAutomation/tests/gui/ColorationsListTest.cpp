@@ -145,11 +145,12 @@ public:
             sent->Erase(unsigned(sent->Size(-1) - 1));
         return serverCode;
     }
-    long RunMultiPageSetup(const TMultiPageSetupInputs& inputs) override
+    // The page setup's window stands aside: the test sees its inputs.
+    long RunMultiPageSetup(const TMultiPageSetupInputs&) override
     {
         if (duringPageSetup)
             duringPageSetup();
-        return ColorationsViewContainerPane::RunMultiPageSetup(inputs);
+        return 2;
     }
     int InitForTest() { return Init(); }
 

@@ -1,13 +1,15 @@
 // The colorations plug-in end to end with its dialogs, as a new user meets
 // it: a CMYK design with two spot colours written by Ghostscript is opened
 // in the host, the plug-in runs with its main dialog driven, a coloration
-// is made from the colorations menu, a second run changes one channel's
+// is made from the colorations menu, the play button opens the
+// multicoloration page setup, a second run changes one channel's
 // colour in its options dialog, and after the design is saved and opened
 // again a third run opens the same channel's options; the document's
 // colorations resource holds both colorations, one item a channel, with
 // the changed colour. A sibling run makes a colour library in the panel
 // from a colour list, picks its colour and applies it to a channel with a
-// right click on the items list; the stored coloration keeps it.
+// right click on the items list; the stored coloration keeps it. The
+// play button's sheet is exported over the main dialog's filters.
 #include "DialogDriver.h"
 #include "GhostscriptDesign.h"
 #include "HostFixture.h"
@@ -22,6 +24,7 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <qelsdk/SPMessages.h>
 
@@ -143,18 +146,29 @@ TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecond
     qelhost::Document& doc = *design;
 
     // The first run: entry 0 of the colorations menu makes a coloration
-    // beside the document's own, one item a channel; the page setup of the
-    // play button gives the preview its coloration back, and the list goes
-    // on drawing its colorations (a wait for two redraws).
+    // beside the document's own, one item a channel; the play button opens
+    // the multicoloration page setup (16040) on the document, named after
+    // it; cancelled, it gives the preview its coloration back, and the list
+    // goes on drawing its colorations (a wait for two redraws).
     int ticks = 0;
+    std::string sheetName;
     EXPECT_EQ(run({script(16000, {{9, qelhost::DialogAction::Menu, "", 0},
                                   {8, qelhost::DialogAction::Click, "", 0},
                                   {0, qelhost::DialogAction::Wait, "", 0,
                                    [&ticks](wxDialog& d) {
                                        d.Refresh();
                                        return ++ticks > 2;
-                                   }}})}),
+                                   }}}),
+                   script(16040,
+                          {{0, qelhost::DialogAction::Wait, "", 0,
+                            [&sheetName](wxDialog& d) {
+                                if (auto* name = dynamic_cast<wxTextCtrl*>(d.FindWindow("55")))
+                                    sheetName = name->GetValue().utf8_string();
+                                return !sheetName.empty();
+                            }}},
+                          2)}),
               0);
+    EXPECT_EQ(sheetName.rfind("Design", 0), 0u) << sheetName;
     const auto stored = resources(doc, "XCM ");
     ASSERT_EQ(stored.size(), 1u);
     const std::string fresh = colorationNamed(stored[0], "Document colours-1");
@@ -215,6 +229,33 @@ TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecond
         EXPECT_EQ(rampOf(colorationNamed(kept[0], own), each), rampOf(after, each)) << each;
         EXPECT_EQ(rampOf(colorationNamed(kept[0], "Document colours-1"), each), rampOf(fresh, each)) << each;
     }
+}
+
+// The play button's multicoloration page setup exports a sheet through the
+// main dialog's own layer filters, whose samples read the colorations
+// collection: a new document with one "Multicoloration" history step that
+// succeeded, the design still the target.
+TEST_F(ColorationsWithDialogs, ThePlayButtonsSheetIsExportedOverTheMainDialogsFilters)
+{
+    qelhost::Document* design = nullptr;
+    openSpotDesign(design);
+    if (!design)
+        return;
+    const auto exported = [this](wxDialog& d) {
+        wxWindow* generate = d.FindWindow("42");
+        return host().documents().size() == 2 && generate && generate->IsEnabled();
+    };
+    EXPECT_EQ(run({script(16000, {{8, qelhost::DialogAction::Click, "", 0}}),
+                   script(16040, {{42, qelhost::DialogAction::Press, "", 0},
+                                  {0, qelhost::DialogAction::Wait, "", 0, exported}},
+                          2)}),
+              0);
+    ASSERT_EQ(host().documents().size(), 2u);
+    const qelhost::Document& sheet = *host().documents()[1];
+    ASSERT_EQ(sheet.history.size(), 1u);
+    EXPECT_EQ(sheet.history[0].name, "Multicoloration");
+    EXPECT_EQ(sheet.history[0].result, 0);
+    EXPECT_EQ(host().target(), design);
 }
 
 // The document's colours as stored, one channel's ramp a key.

@@ -5,7 +5,8 @@
 // document or numbered after a typed name), Save to disk as PSD, a failed
 // save alerted with its code, the status items given back, OK storing the
 // preferences and the document's 'mccf' resource and Cancel storing
-// nothing; end to end on an ImageMagick design read back as PSD.
+// nothing, the custom sample's origin and size from the sample-size dialog;
+// end to end on an ImageMagick design read back as PSD.
 #include "BundleDisplays.h"
 #include "DialogDriver.h"
 #include "HostFixture.h"
@@ -21,6 +22,7 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -38,6 +40,7 @@ using namespace pagsetup;
 constexpr const char* kEvent = "QelProbeColorationsCards_UniqueString";
 constexpr int32_t kSheet = 16040;
 constexpr int32_t kExport = 42, kDocName = 55, kMulticoloration = 57, kAcross = 17, kSampleSize = 58;
+constexpr int32_t kSampleSizeButton = 29;
 const std::vector<int32_t> kStatus{1,  2,  42, 66, 68, 55, 3,  4,  5,  7,  8,  10, 11, 72,
                                    73, 57, 17, 18, 19, 20, 21, 22, 27, 28, 29, 33, 34, 35};
 
@@ -62,7 +65,9 @@ protected:
         HostFixture::TearDown();
     }
 
-    Reply run(Desc params, std::vector<DialogAction> actions, int32_t pressed)
+    // `nested` drives the dialogs the sheet's dialog opens, in turn.
+    Reply run(Desc params, std::vector<DialogAction> actions, int32_t pressed,
+              std::vector<DialogScript> nested = {})
     {
         DialogScript s;
         s.expectId = kSheet;
@@ -70,7 +75,8 @@ protected:
         s.press = pressed;
         s.timeoutMs = 60000;
         DialogDriver driver(host());
-        driver.driveQueue({s});
+        nested.insert(nested.begin(), s);
+        driver.driveQueue(nested);
         std::optional<Descriptor> reply;
         Reply out;
         EXPECT_EQ(
@@ -275,6 +281,58 @@ TEST_F(MulticolorationPagSetup, SaveToDiskWritesPSDsAndOKStoresTheSettings)
     const std::vector<std::string> stored = resources(*host().documents()[0], "mccf");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].size(), 1466u);
+}
+
+// The big-endian double and int of the 'mccf' stream at an offset.
+double streamDouble(const std::string& stream, size_t at)
+{
+    uint64_t bits = 0;
+    for (size_t i = 0; i < 8; ++i)
+        bits = bits << 8 | uint8_t(stream[at + i]);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+int32_t streamInt(const std::string& stream, size_t at)
+{
+    uint32_t bits = 0;
+    for (size_t i = 0; i < 4; ++i)
+        bits = bits << 8 | uint8_t(stream[at + i]);
+    return int32_t(bits);
+}
+
+// The custom sample mode opens the sample-size dialog (16041): the design's
+// origin and the sample's size typed there reach the sheet and are stored
+// with it by OK; a second opening by the sample-size button, cancelled,
+// puts back the origin it changed.
+TEST_F(MulticolorationPagSetup, TheCustomSampleKeepsTheOriginTypedInTheSampleSizeDialog)
+{
+    rgbDocument(40, 30, 72, "design.psd");
+    DialogScript sizes;
+    sizes.expectId = 16041;
+    sizes.actions = {enter(3, "5"), enter(4, "2"), enter(5, "10"), enter(6, "8")};
+    sizes.press = 1;
+    Reply r = run(Desc(), {choose(27, 3)}, 1, {sizes});
+    EXPECT_EQ(r.alerts, "");
+    ASSERT_EQ(host().documents().size(), 1u);
+    std::vector<std::string> stored = resources(*host().documents()[0], "mccf");
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_EQ(stored[0].size(), 1466u);
+    EXPECT_EQ(streamInt(stored[0], 99), 3);              // sampleSizeMode: custom
+    EXPECT_NEAR(streamDouble(stored[0], 51), 5, 1e-6);   // sampleOriginHPos
+    EXPECT_NEAR(streamDouble(stored[0], 59), 2, 1e-6);   // sampleOriginVPos
+    EXPECT_NEAR(streamDouble(stored[0], 103), 10, 1e-6); // sampleWidthSize
+    EXPECT_NEAR(streamDouble(stored[0], 111), 8, 1e-6);  // sampleHeightSize
+
+    DialogScript cancelled;
+    cancelled.expectId = 16041;
+    cancelled.actions = {enter(3, "9")};
+    cancelled.press = 2;
+    r = run(Desc(), {press(kSampleSizeButton)}, 1, {cancelled});
+    EXPECT_EQ(r.alerts, "");
+    stored = resources(*host().documents()[0], "mccf");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_NEAR(streamDouble(stored[0], 51), 5, 1e-6);
 }
 
 // A save into a folder that is not there fails on the host: the sheet's

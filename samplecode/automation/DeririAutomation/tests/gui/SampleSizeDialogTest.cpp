@@ -48,7 +48,7 @@ protected:
         ItemDialog::TearDown();
     }
     // A dialog over a 3000 x 2000 pixel document at 300 pixels per inch,
-    // samples in millimetres, colour samples in pixels at 150.
+    // the origin in millimetres, the sample size in pixels at 150.
     std::unique_ptr<Opened> make()
     {
         auto d = std::make_unique<Opened>(dialogs, items);
@@ -103,7 +103,7 @@ TEST_F(SampleSize, LimitsFollowTheUnitAndResolutionOfEachField)
     };
     EXPECT_EQ(dialog->Run(plugin, 16041), 2);
     EXPECT_EQ(seen.precision, 2);
-    // 30000 pixels at 300 ppi are 2540 mm; the colour samples stay pixels.
+    // 30000 pixels at 300 ppi are 2540 mm; the sample size stays pixels.
     EXPECT_FLOAT_EQ(seen.value[0], 25.4f);
     EXPECT_FLOAT_EQ(seen.low[0], 0);
     EXPECT_NEAR(seen.high[0], 2540, 0.01);
@@ -128,12 +128,12 @@ TEST_F(SampleSize, EveryTypedValueIsBroadcastAndAUnitChangeIsNot)
         type(d.At(7), 50);
         type(d.At(3), 25.4f);
         type(d.At(6), 120);
-        // Sample width from millimetres to whole pixels: 25.4 mm at 300 ppi.
+        // The origin's left from millimetres to whole pixels: 25.4 mm at 300 ppi.
         pick(d.At(8), 0);
         seen.converted = items.GetFloatValue(d.At(3));
         seen.low = items.GetMinFloatValue(d.At(3));
         seen.high = items.GetMaxFloatValue(d.At(3));
-        // Colour-sample width to millimetres and back to pixels: its floor is 1 pixel.
+        // The sample width to millimetres and back to pixels: its floor is 1 pixel.
         pick(d.At(10), 3);
         pick(d.At(10), 0);
         seen.colourLow = items.GetMinFloatValue(d.At(5));
@@ -144,17 +144,17 @@ TEST_F(SampleSize, EveryTypedValueIsBroadcastAndAUnitChangeIsNot)
     EXPECT_EQ(seen.heardAfterUnits, 3u);
     ASSERT_EQ(heard.messages, (std::vector<int32_t>{16041, 16041, 16041}));
     EXPECT_DOUBLE_EQ(heard.records[0].scale, 0.5);
-    EXPECT_DOUBLE_EQ(heard.records[1].sampleWidth, double(25.4f)); // single precision widened
-    EXPECT_EQ(heard.records[1].sampleWidthUnit, 3);
-    EXPECT_DOUBLE_EQ(heard.records[2].colorSampleHeight, 120);
+    EXPECT_DOUBLE_EQ(heard.records[1].originH, double(25.4f)); // single precision widened
+    EXPECT_EQ(heard.records[1].originHUnit, 3);
+    EXPECT_DOUBLE_EQ(heard.records[2].height, 120);
     EXPECT_FLOAT_EQ(seen.converted, 300);
     EXPECT_FLOAT_EQ(seen.low, 0);
     EXPECT_FLOAT_EQ(seen.high, 30000);
     EXPECT_FLOAT_EQ(seen.colourLow, 1);
     // The record holds the new unit and the converted value.
-    EXPECT_EQ(dialog->mValues.sampleWidthUnit, 0);
-    EXPECT_DOUBLE_EQ(dialog->mValues.sampleWidth, 300);
-    EXPECT_NEAR(dialog->mValues.colorSampleWidth, 100, 1e-3);
+    EXPECT_EQ(dialog->mValues.originHUnit, 0);
+    EXPECT_DOUBLE_EQ(dialog->mValues.originH, 300);
+    EXPECT_NEAR(dialog->mValues.width, 100, 1e-3);
 }
 
 TEST_F(SampleSize, ThePositionIsKeptForTheNextOpening)

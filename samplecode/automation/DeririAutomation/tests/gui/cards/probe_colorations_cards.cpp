@@ -59,8 +59,9 @@
 //
 // 16030, the colour library page setup, on a library file 'Libn'
 // ("Spring.vdb" when absent) in the folder 'Dir ' with 'Nrec' records (5)
-// of RGB colours and the embedded profile named 'Prof' (none when absent), laid out by a header of 100 x 24 points over a body cell
-// of 100 x 36 points with the record's colour: 'Kset' the page setup's
+// of RGB colours and the embedded profile named 'Prof' (none when absent,
+// drawn into through the plug-in's colour services), laid out by a header of
+// 100 x 24 points over a body cell of 100 x 36 points with the record's colour: 'Kset' the page setup's
 // stored keys before it opens ("d:scale=1.5;i:samplesH=3;b:docAll=0", the
 // prefix "ColorLib.Library.ExportSamples." left out), 'Fldr', 'File',
 // 'Ansr' and 'Dpth' as for 16050. Reply: 'Rslt', 'Alrt', 'Reqs'; 'Conf'
@@ -75,6 +76,9 @@
 #include "CLayoutFillFromNInformation.h"
 #include "CListener.h"
 #include "CStPrefFileXML.h"
+#include "CPSCMMConvertColor.h"
+#include "CStPrefColorSettings.h"
+#include "CStProfileList.h"
 #include "CStRipSettings.h"
 #include "CardPagSetupDialog.h"
 #include "MulticolorationPagSetupDialog.h"
@@ -588,6 +592,32 @@ constexpr char kLibraryLayout[] =
     "TOP=\"4\" LEFT=\"6\" WIDTH=\"60\" HEIGHT=\"28\">>";
 
 // The colour library page setup over a library made for the run.
+// The plug-in's colour services as its reload makes them, for the run: the
+// colour settings, the profile list and the converter over the host's
+// colour space suite.
+struct TPluginColorServices {
+    TPluginColorServices()
+    {
+        const void* suite = nullptr;
+        if (sSPBasic->AcquireSuite(kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, &suite) == 0)
+            colorSpace = static_cast<PSColorSpaceSuite1*>(const_cast<void*>(suite));
+        converter.emplace(colorSpace);
+    }
+    ~TPluginColorServices()
+    {
+        converter.reset();
+        if (colorSpace)
+            sSPBasic->ReleaseSuite(kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1);
+    }
+    TPluginColorServices(const TPluginColorServices&) = delete;
+    TPluginColorServices& operator=(const TPluginColorServices&) = delete;
+
+    CStPrefColorSettings settings;
+    CStProfileList profiles{true};
+    PSColorSpaceSuite1* colorSpace = nullptr;
+    std::optional<CPSCMMConvertColor> converter;
+};
+
 Outcome runLibraryPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActionDescriptor in, int32& error)
 {
     Outcome out;
@@ -603,6 +633,9 @@ Outcome runLibraryPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActi
         out.alerts += (out.alerts.empty() ? "" : "|") + message.utf8_string();
         return answer;
     });
+
+    // A library's embedded profile is drawn into through colour management.
+    const TPluginColorServices colorServices;
 
     fbl::ValentinaInit(1 << 20);
     {
