@@ -1,5 +1,5 @@
 // The handle's writing of a job's pages into work files, one file a page and
-// copy, in collate order or copy by copy.
+// copy, in collate order or copy by copy, and of their previews.
 
 #include "CRipEngineData.h"
 
@@ -9,13 +9,33 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
+
+namespace {
+
+// The work file under an extension the engine writes: "tif" in place of any
+// other.
+NPath writable(const NPath& path)
+{
+    NPath work(path);
+    const NString extension = work.GetExtension();
+    if (extension.Empty() || !QelVips::IsSupportedWriteEncoder(extension.Data(NString::kEncodingUTF8)))
+        work.SetExtension("tif");
+    return work;
+}
+
+void showElapsed(const char* what, std::time_t start)
+{
+    const auto seconds = static_cast<long long>(std::time(nullptr) - start);
+    std::printf("\nElapsed for %s: %lld min %lld sec\n", what, seconds / 60, seconds % 60);
+}
+
+} // namespace
 
 int CRipEngineData::ExportToDisk(const NPath& workPath, int page)
 {
     const std::time_t start = std::time(nullptr);
-    NPath work(workPath);
-    if (!QelVips::IsSupportedWriteEncoder(work.GetExtension().Data(NString::kEncodingUTF8)))
-        work.SetExtension("tif");
+    NPath work = writable(workPath);
     const long count = engine->PageCount();
     if (count < 1)
         throw QelRuntimeException("RipEngine export error. The job has no pages", 0);
@@ -41,11 +61,36 @@ int CRipEngineData::ExportToDisk(const NPath& workPath, int page)
                      NString::kEncodingUTF8);
         if (engine->ExportToDisk(p, folder, name, extension, false) != 0)
             return 1;
-        if (flags & kShowTime) {
-            const auto seconds = static_cast<long long>(std::time(nullptr) - start);
-            std::printf("\nElapsed for ExportToDisk: %lld min %lld sec\n", seconds / 60, seconds % 60);
-        }
+        if (flags & kShowTime)
+            showElapsed("ExportToDisk", start);
         ripexport::NextPageAndCopy(p, c, int32_t(count), copies, collate);
+    }
+    return 0;
+}
+
+int CRipEngineData::PreviewToDisk(int page, int width, int height, const NPath& path, unsigned long previewFlags)
+{
+    const std::time_t start = std::time(nullptr);
+    const NPath work = writable(path);
+    const long count = engine->PageCount();
+    if (count < 1)
+        throw QelRuntimeException("RipEngine preview to disk error. The job has no pages", 0);
+    if (page < -1 || page >= count)
+        throw QelRuntimeException("RipEngine preview to disk error. No page " + std::to_string(page), 0);
+    NPath folder = work.Empty() ? NPath() : work.Parent();
+    NString base = work.GetBaseName();
+    NString extension = work.GetExtension();
+    const NRipEngine::PageNotifyFn notify = engine->GetPageNotifyFn();
+    const int first = page == -1 ? 0 : page;
+    const int last = page == -1 ? int(count) - 1 : page;
+    for (int i = first; i <= last; ++i) {
+        if (notify)
+            notify(i, page == -1 ? int(count) : 1, engine->GetPageNotifyFnUserData());
+        if (const int result = engine->PreviewToDisk(i, width, height, folder, base, extension, NString("RGB"),
+                                                     previewFlags))
+            return result;
+        if (flags & kShowTime)
+            showElapsed("PreviewToDisk", start);
     }
     return 0;
 }

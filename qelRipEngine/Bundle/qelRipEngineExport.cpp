@@ -1,7 +1,7 @@
 // The exported functions that write a job's output and answer about output
-// files: the page export with its work files and their move to the names
-// the caller asked for, the encoder tests, the job's output file name, the
-// job export and the save of the refactored ticket.
+// files: the page export and the preview to disk with their work files and
+// their move to the names the caller asked for, the encoder tests, the job's
+// output file name, the job export and the save of the refactored ticket.
 
 #include "CRipEngineData.h"
 #include "NErrorHandler.h"
@@ -11,8 +11,10 @@
 #include "NRipPage.h"
 #include "QelRipEngineExceptions.h"
 #include "QelSafeSave.h"
+#include "QelSaveToFile.h"
 #include "QelVips.h"
 #include "RipCallFrame.h"
+#include "RipStoredPreview.h"
 #include "qelRE.h"
 
 #include <dirent.h>
@@ -78,6 +80,40 @@ std::string extensionOf(const std::string& path)
     const std::string name = nameOf(path);
     const size_t dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
+}
+
+// The demand style the call's flags ask of the engine (the highest bit wins).
+void applyDemandStyle(NRipEngine& engine, unsigned long flags)
+{
+    if (flags & kDemandSmallTiles)
+        engine.SetDemandStyle(0);
+    if (flags & kDemandFatStrips)
+        engine.SetDemandStyle(1);
+    if (flags & kDemandThinStrips)
+        engine.SetDemandStyle(2);
+}
+
+// A fresh work file in the user's temporary folder with the target's
+// extension, and the call's trace line with kTraceExport. Raises when no
+// file can be made.
+std::string newWorkFile(const void* handle, const std::string& target, unsigned long flags, const char* function)
+{
+    const std::string work =
+        NFile::TempFile(NPath::Temp(), NString(extensionOf(target).c_str(), NString::kEncodingUTF8))
+            .Data(NString::kEncodingUTF8);
+    if (flags & kTraceExport)
+        std::printf("qelRipEngine - %s with handle:%llu tmp:%s\n", function,
+                    static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(handle)), work.c_str());
+    return work;
+}
+
+// The file the writers make for a work file: its name with "tif" in place
+// of an extension the engine does not write.
+std::string writtenFile(const std::string& work)
+{
+    if (QelVips::IsSupportedWriteEncoder(extensionOf(work)))
+        return work;
+    return folderOf(work) + "/" + baseOf(work) + ".tif";
 }
 
 // Removes the work file and every file the writers made from its name (the
@@ -273,31 +309,20 @@ QEL_RE_API int qelRE_ExportToDisk(void* handle, const char* outputPath, int page
     const bool direct = (flags & kQelREWriteInPlace) != 0;
     if (!direct) {
         try {
-            work = NFile::TempFile(NPath::Temp(), NString(extensionOf(target).c_str(), NString::kEncodingUTF8))
-                       .Data(NString::kEncodingUTF8);
+            work = newWorkFile(handle, target, flags, "qelRE_ExportToDisk");
         } catch (...) {
             qelre::ReportCurrent();
             NLog::Error("Work file name:" + work + " failed");
             return -1;
         }
-        if (flags & kTraceExport)
-            std::printf("qelRipEngine - qelRE_ExportToDisk with handle:%llu tmp:%s\n",
-                        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(handle)), work.c_str());
     }
     const int result = qelre::RunFrame(handle, qelre::kFrameAll, [&](CRipEngineData& d) -> int {
         ripexport::ApplyEncodingOptions(*d.job, extensionOf(target), pieces);
         const long count = d.engine->PageCount();
         if (count < 1 || page >= count || page < -1)
             return -1;
-        if (flags & kDemandSmallTiles)
-            d.engine->SetDemandStyle(0);
-        if (flags & kDemandFatStrips)
-            d.engine->SetDemandStyle(1);
-        if (flags & kDemandThinStrips)
-            d.engine->SetDemandStyle(2);
-        std::string written = work;
-        if (!QelVips::IsSupportedWriteEncoder(extensionOf(work)))
-            written = folderOf(work) + "/" + baseOf(work) + ".tif";
+        applyDemandStyle(*d.engine, flags);
+        const std::string written = writtenFile(work);
         if (d.ExportToDisk(NPath(work, NString::kEncodingUTF8), page) != 0) {
             NLog::Error("Work file name:" + work + " failed");
             return -1;
@@ -313,6 +338,73 @@ QEL_RE_API int qelRE_ExportToDisk(void* handle, const char* outputPath, int page
     if (!direct)
         removeWorkFiles(work);
     return result;
+}
+
+QEL_RE_API int qelRE_PreviewToDiskEx(void* handle, int width, int height, const char* path, unsigned flags,
+                                     int page)
+{
+    std::string target;
+    std::vector<std::string> pieces;
+    ripexport::SplitOutputPath(callerText(path), target, pieces);
+    const bool direct = (flags & kQelREWriteInPlace) != 0;
+    std::string work;
+    // The preview's own failures are the answer, logged, never a report:
+    // only the preprocessing reports.
+    const auto failed = [](const std::string& why) {
+        NLog::Error("qelRE_PreviewToDisk: " + why);
+        return -1;
+    };
+    const int result = qelre::RunFrame(handle, 0, [&](CRipEngineData& d) -> int {
+        try {
+            work = direct ? target : newWorkFile(&d, target, flags, "qelRE_PreviewToDisk");
+        } catch (const std::exception& exc) {
+            return failed(std::string("no work file: ") + exc.what());
+        }
+        applyDemandStyle(*d.engine, flags);
+        return qelre::RunFrame(&d, qelre::kFrameFilter, [&](CRipEngineData& f) -> int {
+            const bool changed = (f.flags & CRipEngineData::kChanged) != 0;
+            const NPath stored = f.job->PreviewFile(int32_t(page));
+            if (!stored.Empty() && !changed) {
+                qelre::TQuietErrors quiet;
+                try {
+                    int fittedWidth = width, fittedHeight = height;
+                    QelVImage preview = qelre::FitStoredPreview(stored, fittedWidth, fittedHeight);
+                    if (qelvips::SaveToFile(preview.image(), target.c_str()) != 0) {
+                        const std::string why = vips_error_buffer();
+                        vips_error_clear();
+                        return failed("can't write " + target + ": " + why);
+                    }
+                    return 0;
+                } catch (const std::exception& exc) {
+                    return failed(exc.what());
+                }
+            }
+            if (!(flags & kQelREPreviewRender))
+                return failed("Preview not found");
+            if (!f.preprocessed && f.Preprocess() != 0)
+                return -1;
+            qelre::TQuietErrors quiet;
+            try {
+                ripexport::ApplyEncodingOptions(*f.job, extensionOf(target), pieces);
+                const int rendered = f.PreviewToDisk(page, width, height, NPath(work, NString::kEncodingUTF8),
+                                                     changed ? NRipEngine::kPreviewRender : 0);
+                if (rendered != 0 || ::strcasecmp(work.c_str(), target.c_str()) == 0)
+                    return rendered;
+                const std::string absoluteTarget = fs::absolute(target).lexically_normal().string();
+                return ripexport::MoveExportFile(writtenFile(work), absoluteTarget, flags);
+            } catch (const std::exception& exc) {
+                return failed(exc.what());
+            }
+        });
+    });
+    if (!direct && !work.empty())
+        removeWorkFiles(work);
+    return result;
+}
+
+QEL_RE_API int qelRE_PreviewToDisk(void* handle, int width, int height, const char* path, unsigned flags)
+{
+    return qelRE_PreviewToDiskEx(handle, width, height, path, flags, 0);
 }
 
 QEL_RE_API int qelRE_GetJobOutputFileName(void* handle, char* fileName, size_t fileNameCapacity, char* folder,

@@ -7,7 +7,9 @@
 #include "CRipEngineData.h"
 #include "NErrorHandler.h"
 #include "QelVImage.h"
+#include "NLog.h"
 #include "RipCallFrame.h"
+#include "RipStoredPreview.h"
 #include "qelRE.h"
 
 extern "C" {
@@ -75,34 +77,13 @@ QEL_RE_API int qelRE_PreviewToMemEx(void* job, int* width, int* height, char* bu
 {
     if (!width || !height)
         return -1;
-    // The preview's own failures are the answer, not a report: only the
-    // preprocessing reports (through the frame).
-    struct TQuiet : NErrorHandler {
-        void exception(const NException&) override {}
-        void exception(const std::exception&) override {}
-        void exception() override {}
-    } quiet;
     return qelre::RunFrame(job, qelre::kFrameFilter, [&](CRipEngineData& data) -> int {
         const bool changed = (data.flags & CRipEngineData::kChanged) != 0;
         const NPath stored = data.job->PreviewFile(int32_t(page));
         if (!stored.Empty() && !changed) {
-            NErrorHandler* previous = NErrorHandler::setForThread(&quiet);
-            struct TBack {
-                NErrorHandler* previous;
-                ~TBack() { NErrorHandler::setForThread(previous); }
-            } back{previous};
+            qelre::TQuietErrors quiet;
             try {
-                QelVImage preview(stored.Data(NString::kEncodingUTF8).c_str(), "r");
-                const double ratio = double(preview.Xsize()) / double(preview.Ysize());
-                int newWidth = *width, newHeight = *height;
-                if (ratio > 1) {
-                    newHeight = int(double(*width) / ratio);
-                    *height = newHeight;
-                } else {
-                    newWidth = int(ratio * double(*height));
-                    *width = newWidth;
-                }
-                QelVImage pixels = preview.resize_linear(newWidth, newHeight).write();
+                QelVImage pixels = qelre::FitStoredPreview(stored, *width, *height).write();
                 const long needed = pixels.copy2mem(nullptr, 0);
                 if (buffer) {
                     if (size < size_t(needed))
@@ -111,7 +92,8 @@ QEL_RE_API int qelRE_PreviewToMemEx(void* job, int* width, int* height, char* bu
                         return -1;
                 }
                 return int(needed);
-            } catch (...) {
+            } catch (const std::exception& exc) {
+                NLog::Error(std::string("qelRE_PreviewToMemEx: ") + exc.what());
                 return -1;
             }
         }
@@ -119,11 +101,7 @@ QEL_RE_API int qelRE_PreviewToMemEx(void* job, int* width, int* height, char* bu
             return -1;
         if (!data.preprocessed && data.Preprocess() != 0)
             return -1;
-        NErrorHandler* previous = NErrorHandler::setForThread(&quiet);
-        struct TBack {
-            NErrorHandler* previous;
-            ~TBack() { NErrorHandler::setForThread(previous); }
-        } back{previous};
+        qelre::TQuietErrors quiet;
         // A changed job never answers its stale stored preview.
         const unsigned long render = changed ? NRipEngine::kPreviewRender : 0;
         long needed = 0;

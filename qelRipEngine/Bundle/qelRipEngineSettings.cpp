@@ -1,8 +1,8 @@
 // The exported qelRE_ functions that change a job's settings between its
 // creation and its output (zoom, proofing, output profile, RIP settings and
 // print scheme, page size and post transformations, messages) and read
-// information of the job (page information, output profile, histogram),
-// and the channel count of a colour-engine transform file.
+// information of the job (job and page information, output profile,
+// histogram), and the channel count of a colour-engine transform file.
 //
 // Settings that change the rendered output set the handle's changed bit, so
 // stored previews and information files are no longer used; most clear the
@@ -388,6 +388,25 @@ QEL_RE_API int qelRE_SendObjectMessage(void* job, const char* message, const cha
     });
     auto* data = static_cast<CRipEngineData*>(job);
     return !data || !data->job ? result : 0;
+}
+
+QEL_RE_API int qelRE_GetJobInfo(void* job, char* buffer, size_t size, unsigned long flags)
+{
+    return RunFrame(job, kHandleOnly, [&](CRipEngineData& data) {
+        const NPath stored = data.job->InfoFile();
+        std::string text;
+        if (stored.Empty() || (flags & 0x4000000) || (data.flags & CRipEngineData::kChanged)) {
+            if (!data.preprocessed && data.Preprocess() != 0)
+                return -1;
+            text = documentText(data.job->GetJobInfo(infoOptions(flags)));
+            if (text.empty())
+                return -1;
+        } else if (!readWholeFile(stored, text)) {
+            throw QelNotFoundFileException(stored.Data(NString::kEncodingUTF8),
+                                           QelNotFoundFileException::eCode);
+        }
+        return copyText(text, buffer, size);
+    });
 }
 
 QEL_RE_API int qelRE_PageInfo(void* job, char* buffer, size_t size, unsigned page, unsigned flags)

@@ -4,7 +4,8 @@
 // flags, the failures and their clean-up, the encoder tests, the output file
 // name, the job export and the refactored ticket; and the monitor's road end
 // to end over TIFF and PSD sources made here, also zipped as a job
-// container, read back with libtiff.
+// container, read back with libtiff; the previews written to disk, stored
+// or rendered, with their work files, options and moves.
 
 #include "NZipFile.h"
 #include "RipLoadedBundle.h"
@@ -139,9 +140,18 @@ protected:
         ticket += "</Layout></Job>";
         const fs::path path = _folder / "ticket.xml";
         std::ofstream(path, std::ios::binary) << ticket;
-        _job = createJob(path.c_str(), nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+        _job = createJob(path.c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
         EXPECT_NE(_job, nullptr);
         return _job;
+    }
+    static int Report(int, const char* text, void* user)
+    {
+        static_cast<std::vector<std::string>*>(user)->push_back(text ? text : "");
+        return 0;
+    }
+    int Preview(const std::string& path, unsigned flags, int page = 0, int width = 64, int height = 64)
+    {
+        return previewToDisk(_job, width, height, (kBom + path).c_str(), flags, page);
     }
     std::string Out(const std::string& name) const { return (_folder / "out" / name).string(); }
     int Export(const std::string& path, int page = -1, unsigned flags = 0)
@@ -154,8 +164,11 @@ protected:
     decltype(&qelRE_ExportToDisk) exportToDisk = Bind<decltype(&qelRE_ExportToDisk)>("qelRE_ExportToDisk");
     decltype(&qelRE_SetPageProgressCB) pageProgress =
         Bind<decltype(&qelRE_SetPageProgressCB)>("qelRE_SetPageProgressCB");
+    decltype(&qelRE_PreviewToDiskEx) previewToDisk =
+        Bind<decltype(&qelRE_PreviewToDiskEx)>("qelRE_PreviewToDiskEx");
     fs::path _folder;
     void* _job = nullptr;
+    std::vector<std::string> _reports;
 };
 
 } // namespace
@@ -387,4 +400,92 @@ TEST_F(TExportBundle, EndToEndTheSameTicketZippedAsAContainerGivesTheSameFiles)
         EXPECT_EQ(fromBox.samples, plain.samples) << name;
         EXPECT_EQ(Bytes(_folder / "zipped" / name), Bytes(Out(name))) << name;
     }
+}
+
+TEST_F(TExportBundle, StoredPreviewsToDiskAreFittedUntilTheJobChanges)
+{
+    ASSERT_TRUE(Open(2));
+    fs::create_directories(_folder / "_preview");
+    // A 400 x 100 grey preview (the reader knows it by its content).
+    std::ofstream(_folder / "_preview" / "page_0.jpg", std::ios::binary)
+        << "P6\n400 100\n255\n" << std::string(400 * 100 * 3, char(90));
+    ASSERT_EQ(Preview(Out("stored.tif"), 0, 0, 40, 40), 0);
+    const riptest::TTiffFacts stored = riptest::ReadTiff(Out("stored.tif"));
+    ASSERT_TRUE(stored.open);
+    EXPECT_EQ(stored.width, 40u);
+    EXPECT_EQ(stored.height, 10u);
+    // No stored preview of page 1 and no flag to render one.
+    EXPECT_EQ(Preview(Out("none.tif"), 0, 1, 40, 40), -1);
+    EXPECT_FALSE(fs::exists(Out("none.tif")));
+    // A changed job never answers its stale stored preview.
+    ASSERT_EQ(Bind<decltype(&qelRE_SetZoom)>("qelRE_SetZoom")(_job, 0.5), 0);
+    EXPECT_EQ(Preview(Out("stale.tif"), 0, 0, 40, 40), -1);
+    EXPECT_FALSE(fs::exists(Out("stale.tif")));
+    ASSERT_EQ(Preview(Out("rendered.tif"), kQelREPreviewRender, 0, 40, 40), 0);
+    const riptest::TTiffFacts rendered = riptest::ReadTiff(Out("rendered.tif"));
+    EXPECT_EQ(rendered.width, 40u);
+    EXPECT_EQ(rendered.height, 20u);
+    EXPECT_TRUE(_reports.empty()) << _reports.front();
+}
+
+TEST_F(TExportBundle, AnExportAfterAPreviewEqualsOneWithout)
+{
+    ASSERT_TRUE(Open(1));
+    ASSERT_EQ(Export(Out("before.tif"), 0), 0);
+    ASSERT_EQ(Preview(Out("preview.jpg"), kQelREPreviewRender), 0);
+    ASSERT_EQ(Export(Out("after.tif"), 0), 0);
+    EXPECT_EQ(Bytes(Out("after.tif")), Bytes(Out("before.tif")));
+    // The control: a proofing of the caller's own does change the export.
+    auto proofing = Bind<decltype(&qelRE_SetProofingProfileEx)>("qelRE_SetProofingProfileEx");
+    ASSERT_EQ(proofing(_job, "@sRGB", "@sRGB", "lcms", "relative", true, false, false), 0);
+    ASSERT_EQ(Export(Out("proofed.tif"), 0), 0);
+    EXPECT_NE(Bytes(Out("proofed.tif")), Bytes(Out("before.tif")));
+    EXPECT_TRUE(_reports.empty()) << _reports.front();
+}
+
+TEST_F(TExportBundle, PreviewsOfEveryPageAndTheWorkFileGoneOnEveryWayOut)
+{
+    ASSERT_TRUE(Open(2));
+    TPageOrder order;
+    ASSERT_EQ(pageProgress(_job, TPageOrder::Record, &order), 0);
+    auto workOf = [](const std::string& trace) {
+        const size_t at = trace.find(" tmp:");
+        EXPECT_EQ(trace.rfind("qelRipEngine - qelRE_PreviewToDisk with handle:", 0), 0u) << trace;
+        return at == std::string::npos ? std::string() : trace.substr(at + 5, trace.find('\n', at) - at - 5);
+    };
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(Preview(Out("all.png"), kQelREPreviewRender | kQelRETrace, -1), 0);
+    std::string work = workOf(::testing::internal::GetCapturedStdout());
+    ASSERT_FALSE(work.empty());
+    EXPECT_FALSE(fs::exists(work)) << work;
+    EXPECT_EQ(order.pages, (std::vector<int>{0, 1}));
+    EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"all.png"}));
+    EXPECT_EQ(Bytes(Out("all.png")).substr(1, 3), "PNG");
+    // A page the job does not have, and no preview without the flag.
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Preview(Out("five.png"), kQelREPreviewRender | kQelRETrace, 5), -1);
+    work = workOf(::testing::internal::GetCapturedStdout());
+    EXPECT_FALSE(fs::exists(work)) << work;
+    EXPECT_EQ(Preview(Out("none.png"), 0, 0), -1);
+    EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"all.png"}));
+    EXPECT_EQ(previewToDisk(nullptr, 64, 64, Out("null.png").c_str(), kQelREPreviewRender, 0), -1);
+    EXPECT_TRUE(_reports.empty()) << _reports.front();
+}
+
+TEST_F(TExportBundle, PreviewOptionsAfterThePathAndTheMoveFlags)
+{
+    ASSERT_TRUE(Open(1));
+    ASSERT_EQ(Preview(Out("small.tif") + ":lzw", kQelREPreviewRender), 0);
+    const riptest::TTiffFacts small = riptest::ReadTiff(Out("small.tif"));
+    ASSERT_TRUE(small.open);
+    EXPECT_EQ(small.width, 64u);
+    EXPECT_EQ(small.height, 32u);
+    EXPECT_EQ(small.compression, COMPRESSION_LZW);
+    ASSERT_EQ(Preview(Out("small.tif"), kQelREPreviewRender | kQelRENeverReplace), 0);
+    ASSERT_EQ(Preview(Out("direct.png"), kQelREPreviewRender | kQelREWriteInPlace), 0);
+    auto pageZero = Bind<decltype(&qelRE_PreviewToDisk)>("qelRE_PreviewToDisk");
+    ASSERT_EQ(pageZero(_job, 64, 64, (kBom + Out("zero.jpg")).c_str(), kQelREPreviewRender), 0);
+    EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"small.tif", "small-1.tif", "direct.png", "zero.jpg"}));
+    EXPECT_EQ(Bytes(Out("zero.jpg")).substr(0, 2), "\xFF\xD8");
+    EXPECT_TRUE(_reports.empty()) << _reports.front();
 }

@@ -4,6 +4,7 @@
 // preprocess the job again.
 
 #include "RipLoadedBundle.h"
+#include "TempDir.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,54 @@ TEST_F(TSettings, InformationBuffersTooSmallAreLeftUntouched)
     EXPECT_EQ(std::strlen(info.data()) + 1, size_t(size));
     EXPECT_EQ(info[size_t(size)], 'y');
     EXPECT_NE(std::string(info.data()).find("PageInfo"), std::string::npos);
+}
+
+TEST_F(TSettings, TheJobInformationAnswersTheSizeItNeedsAndFillsOnlyABufferThatHoldsIt)
+{
+    auto jobInfo = Bind<decltype(&qelRE_GetJobInfo)>("qelRE_GetJobInfo");
+    const int size = jobInfo(job, nullptr, 0, 0);
+    ASSERT_GT(size, 1);
+    std::vector<char> info(size_t(size) + 1, 'y');
+    EXPECT_EQ(jobInfo(job, info.data(), size_t(size - 1), 0), size);
+    EXPECT_EQ(std::string(info.begin(), info.end()), std::string(size_t(size) + 1, 'y'));
+    EXPECT_EQ(jobInfo(job, info.data(), size_t(size), 0), size);
+    EXPECT_EQ(std::strlen(info.data()) + 1, size_t(size));
+    EXPECT_EQ(info[size_t(size)], 'y');
+    EXPECT_NE(std::string(info.data()).find("<JobInfo"), std::string::npos);
+    EXPECT_EQ(jobInfo(nullptr, nullptr, 0, 0), -1);
+    EXPECT_TRUE(reports.items.empty());
+}
+
+TEST_F(TSettings, TheStoredJobInformationIsReadUntilTheJobChangesOrCoverageIsAskedFor)
+{
+    const qeltest::TempDir dir;
+    dir.write("job.xml", kTicket);
+    const std::string stored = "<?xml version=\"1.0\"?><JobInfo stored=\"yes\"/>";
+    dir.write("_info/jobInfo.xml", stored);
+    TCalls calls;
+    void* handle = Bind<decltype(&qelRE_CreateJob)>("qelRE_CreateJob")(
+        (dir / "job.xml").c_str(), nullptr, nullptr, 0, &TCalls::Record, nullptr, nullptr, &calls);
+    ASSERT_NE(handle, nullptr);
+    auto jobInfo = Bind<decltype(&qelRE_GetJobInfo)>("qelRE_GetJobInfo");
+    auto text = [&](unsigned long flags) {
+        const int size = jobInfo(handle, nullptr, 0, flags);
+        std::vector<char> buffer(size > 0 ? size_t(size) : 1, 0);
+        EXPECT_EQ(jobInfo(handle, buffer.data(), buffer.size(), flags), size);
+        return std::string(buffer.data());
+    };
+    EXPECT_EQ(text(0), stored);
+    // Coverage asks for the information anew.
+    const std::string covered = text(0x4000000);
+    EXPECT_EQ(covered.find("stored=\"yes\""), std::string::npos);
+    EXPECT_NE(covered.find("<JobInfo"), std::string::npos);
+    EXPECT_EQ(text(0), stored);
+    // A changed job never answers its stale stored information.
+    ASSERT_EQ(zoom(handle, 0.5), 0);
+    const std::string changed = text(0);
+    EXPECT_EQ(changed.find("stored=\"yes\""), std::string::npos);
+    EXPECT_NE(changed.find("<JobInfo"), std::string::npos);
+    EXPECT_TRUE(calls.items.empty()) << calls.items.front().second;
+    Bind<decltype(&qelRE_CloseJob)>("qelRE_CloseJob")(&handle);
 }
 
 TEST_F(TSettings, TheJobProfileAndTheChannelsOfATransformFile)

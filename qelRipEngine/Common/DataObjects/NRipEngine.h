@@ -240,6 +240,14 @@ public:
     // as before the call afterwards.
     int PreviewToMem(int page, int maxWidth, int maxHeight, long* size, unsigned char* buffer, int* width,
                      int* height, const NString& space, unsigned long flags);
+    // The preview written as folder/name.extension: the stored preview's
+    // bytes copied (a JPEG whatever the extension says, logged when it says
+    // otherwise) unless kPreviewRender or there is none, else the page
+    // rendered and written by the image export. 0, -1, or the export's
+    // result (-13 when cancelled). The pages' matrix and proofing are as
+    // before the call afterwards.
+    int PreviewToDisk(int page, int maxWidth, int maxHeight, NPath& folder, NString& name, NString& extension,
+                      const NString& space, unsigned long flags);
 
     // --- Callbacks ----------------------------------------------------------------------
     void SetNotifyFn(NotifyFn fn, void* user);

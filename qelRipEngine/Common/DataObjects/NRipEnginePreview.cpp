@@ -1,20 +1,28 @@
 // The per-job engine's previews: a page rendered at the scale that fits a
-// box, proofed to sRGB and brought to 8 bits, or the job's stored preview.
+// box, proofed to sRGB and brought to 8 bits, or the job's stored preview,
+// in memory or written to a file.
 //
 // The preview's proofing is its own: the pages' earlier proofing is put
 // back when the preview is read, so the next export is not proofed to sRGB.
 
 #include "NRipEngine.h"
 
+#include "NLog.h"
 #include "NRipEngineLogged.h"
 #include "NRipJob.h"
 #include "NRipPage.h"
 #include "NRipTransform.h"
+#include "QelCopyFile.h"
 #include "QelRipEngineExceptions.h"
 #include "QelVips.h"
 #include "TProofingInfo.h"
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +48,23 @@ public:
 private:
     std::vector<std::pair<NRipPage*, std::vector<NRipTransform*>>> _saved;
 };
+
+// The pages back at their own scale on every way out of a rendering.
+class TDefaultMatrixBack {
+public:
+    explicit TDefaultMatrixBack(NRipEngine& engine) : _engine(engine) {}
+    ~TDefaultMatrixBack() { _engine.RestoreDefaultMatrix(); }
+    TDefaultMatrixBack(const TDefaultMatrixBack&) = delete;
+    TDefaultMatrixBack& operator=(const TDefaultMatrixBack&) = delete;
+
+private:
+    NRipEngine& _engine;
+};
+
+std::string utf8(const NString& text)
+{
+    return text.Empty() ? std::string() : text.Data(NString::kEncodingUTF8);
+}
 
 } // namespace
 
@@ -119,5 +144,47 @@ int NRipEngine::PreviewToMem(int page, int maxWidth, int maxHeight, long* size, 
         if (!buffer && _preprocess() != 0)
             return -1;
         return result;
+    });
+}
+
+int NRipEngine::PreviewToDisk(int page, int maxWidth, int maxHeight, NPath& folder, NString& name,
+                              NString& extension, const NString& space, unsigned long flags)
+{
+    return logged<int>("PreviewToDisk", "Unknown", -1, [&]() -> int {
+        if (_preprocess() != 0)
+            return -1;
+        const NPath stored = _job ? _job->PreviewFile(page) : NPath();
+        if ((flags & kPreviewRender) || stored.Empty()) {
+            int result = -1;
+            {
+                TDefaultMatrixBack back(*this);
+                TProofingKept kept(_pages);
+                const QelVImage preview = _preview(page, maxWidth, maxHeight, space);
+                if (!preview.isValid())
+                    throw QelRuntimeException("RipEngine preview to disk error. Invalid image object", 0);
+                result = ExportToDisk(preview, page, folder, name, extension, false);
+            }
+            return result;
+        }
+        // The stored preview is a JPEG file: its bytes are copied as they are,
+        // whatever extension the caller's name asks for.
+        const std::string folderText = folder.Empty() ? std::string() : folder.Data(NString::kEncodingUTF8);
+        const std::string ext = utf8(extension);
+        if (folderText.empty() || utf8(name).empty() || ext.empty())
+            throw QelRuntimeException("RipEngine preview to disk error. Empty folder, name or extension", 0);
+        const std::string target =
+            folderText + (folderText.back() == '/' ? "" : "/") + utf8(name) + "." + ext;
+        const std::string source = stored.Data(NString::kEncodingUTF8);
+        if (::strcasecmp(ext.c_str(), "jpg") != 0 && ::strcasecmp(ext.c_str(), "jpeg") != 0)
+            NLog::Information("NRipEngine::PreviewToDisk: the stored preview " + source +
+                              " is copied as JPEG data to " + target);
+        std::string failed;
+        if (qelfolders::CopyFile(source, target, qelfolders::kCopyData, &failed) != 0) {
+            const int error = errno;
+            throw QelRuntimeException("RipEngine preview to disk error. Can't copy " + source + " to " + target +
+                                          ": " + std::strerror(error),
+                                      0);
+        }
+        return 0;
     });
 }

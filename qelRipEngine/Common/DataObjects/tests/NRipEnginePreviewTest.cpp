@@ -1,8 +1,10 @@
-// The engine's memory previews: the scale that fits the box, 16-bit pages
-// counted as 8, the stored preview and the flag that renders instead, and
-// the pages' own proofing and matrix as before once the preview is read.
+// The engine's previews in memory and on disk: the scale that fits the box,
+// 16-bit pages counted as 8, the stored preview and the flag that renders
+// instead (a stored JPEG copied as it is whatever the name's extension), and
+// the pages' own proofing and matrix as before once the preview is done.
 
 #include "CapturedErrors.h"
+#include "CapturedLog.h"
 #include "NRipEngine.h"
 #include "NRipJob.h"
 #include "NRipPage.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -132,4 +136,81 @@ TEST(NRipEnginePreview, TheStoredPreviewWhateverTheBoxUnlessTheFlagSaysRender)
               0);
     EXPECT_EQ(width, 50);
     EXPECT_EQ(height, 25);
+}
+
+namespace {
+
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(NRipEnginePreview, ToDiskTheRenderedPreviewIsWrittenAndThePagesStayAsTheyWere)
+{
+    TPreviewJob t;
+    t.engine->SetProofing(TProofingInfo("@sRGB", "lcms", "perceptual", false, false, false, "@sRGB"));
+    ASSERT_EQ(t.engine->PageCount(), 1);
+    const std::vector<NRipTransform*> own = t.Proofing();
+    ASSERT_EQ(own.size(), 1u);
+    const std::vector<unsigned char> before = t.Page();
+    NPath folder(t.dir.path().string() + "/");
+    NString name("small");
+    NString extension("png");
+    ASSERT_EQ(t.engine->PreviewToDisk(0, 50, 50, folder, name, extension, NString("RGB"), 0), 0);
+    const std::string written = t.dir / "small.png";
+    QelVImage preview(written.c_str(), "r");
+    EXPECT_EQ(preview.Xsize(), 50);
+    EXPECT_EQ(preview.Ysize(), 25);
+    EXPECT_EQ(FileBytes(written).substr(1, 3), "PNG");
+    ASSERT_EQ(t.engine->PageCount(), 1);
+    EXPECT_TRUE(t.engine->GetFromPages(0)->GetTransformation().qelIsIdentity());
+    EXPECT_EQ(t.Proofing(), own);
+    EXPECT_EQ(t.Page(), before);
+    // A page the engine does not have writes nothing.
+    qeltest::CapturedErrors errors;
+    NString other("other");
+    EXPECT_EQ(t.engine->PreviewToDisk(3, 50, 50, folder, other, extension, NString("RGB"), 0), -1);
+    EXPECT_FALSE(std::filesystem::exists(t.dir / "other.png"));
+    EXPECT_EQ(t.Proofing(), own);
+}
+
+TEST(NRipEnginePreview, ToDiskAStoredPreviewIsCopiedAsJpegWhateverTheExtension)
+{
+    TPreviewJob t;
+    std::filesystem::create_directories(t.dir / "_preview");
+    std::vector<unsigned char> grey(size_t(40 * 20 * 3), 128);
+    QelVImage stored(grey.data(), 40, 20, 3, vips::VImage::FMTUCHAR);
+    const std::string storedPath = t.dir / "_preview/page_0.jpg";
+    ASSERT_EQ(qelvips::SaveToFile(stored.image(), storedPath.c_str()), 0);
+    const std::string jpeg = FileBytes(storedPath);
+    ASSERT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+
+    NPath folder(t.dir.path().string() + "/");
+    NString name("copy");
+    NString png("png");
+    NString jpg("jpg");
+    {
+        qeltest::CapturedLog log("preview_copy_");
+        ASSERT_EQ(t.engine->PreviewToDisk(0, 10, 10, folder, name, png, NString("RGB"), 0), 0);
+        ASSERT_EQ(t.engine->PreviewToDisk(0, 10, 10, folder, name, jpg, NString("RGB"), 0), 0);
+        const std::string text = log.text();
+        EXPECT_NE(text.find("copied as JPEG data to " + (t.dir / "copy.png")), std::string::npos) << text;
+        EXPECT_EQ(text.find("copy.jpg"), std::string::npos) << text;
+    }
+    // The stored bytes whatever the box and the name's extension.
+    EXPECT_EQ(FileBytes(t.dir / "copy.png"), jpeg);
+    EXPECT_EQ(FileBytes(t.dir / "copy.jpg"), jpeg);
+    // The flag renders in the name's format.
+    ASSERT_EQ(t.engine->PreviewToDisk(0, 10, 10, folder, name, png, NString("RGB"), NRipEngine::kPreviewRender),
+              0);
+    EXPECT_EQ(FileBytes(t.dir / "copy.png").substr(1, 3), "PNG");
+    // A copy that cannot be made is a failure, not a success.
+    qeltest::CapturedErrors errors;
+    NPath missing(t.dir.path().string() + "/missing/");
+    EXPECT_EQ(t.engine->PreviewToDisk(0, 10, 10, missing, name, jpg, NString("RGB"), 0), -1);
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_NE(errors.texts[0].find("Can't copy"), std::string::npos) << errors.texts[0];
 }
