@@ -7,7 +7,6 @@
 #include "MonitorEventLoop.h"
 #include "MonitorFolders.h"
 #include "PdfFixtures.h"
-#include "QNHotFolderIntake.h"
 #include "QNQueue.h"
 #include "QRmPreferences.h"
 #include "RipBinding.h"
