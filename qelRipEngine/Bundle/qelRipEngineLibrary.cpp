@@ -157,6 +157,16 @@ int classifyReported(const char* job)
     return -1;
 }
 
+// A print scheme argument: empty for none, which a null text and a text of
+// the byte-order mark alone both say (the queue monitor marks an empty RIP
+// settings path).
+std::string schemeText(const char* text)
+{
+    if (!text || std::strcmp(text, "\xEF\xBB\xBF") == 0)
+        return std::string();
+    return text;
+}
+
 // Loads a print scheme (a path of a file or its XML text) and merges it into
 // the job, so that a later scheme's values win.
 void applyPrintScheme(NRipJob& job, const std::string& text)
@@ -389,8 +399,8 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
     QelRipEngineErrorHandler* handler = nullptr;
     const std::string jobText = job ? job : "";
     try {
-        const std::string scheme = printScheme ? printScheme : "";
-        const std::string baseScheme = basePrintScheme ? basePrintScheme : "";
+        const std::string scheme = schemeText(printScheme);
+        const std::string baseScheme = schemeText(basePrintScheme);
         data = new CRipEngineData(flags);
         NAutoMutexLock lock(&data->mutex);
         handler =

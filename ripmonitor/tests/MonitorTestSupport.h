@@ -5,32 +5,22 @@
 // utilities bound from the bundles beside the test program, and tickets
 // that script the fake engine.
 
+#include "MonitorEventLoop.h"
 #include "MonitorFolders.h"
 #include "QNQueue.h"
 #include "RipBinding.h"
 #include "TempDir.h"
 #include "fakeengine/FakeRipEngineState.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QLibrary>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 namespace monitortest {
-
-// The one application of the test program, made before the first test and
-// deleted after the last (QtTestEnvironment.cpp).
-inline QApplication& Application()
-{
-    return *static_cast<QApplication*>(QCoreApplication::instance());
-}
 
 // The folder of the test program, where the bundles lie.
 inline QString ProgramFolder()
@@ -59,21 +49,6 @@ inline void ResetFake()
 {
     using Fn = void (*)();
     reinterpret_cast<Fn>(FakeEngine().resolve("fakeRE_Reset"))();
-}
-
-// Runs the event loop until `done` answers true; false when it did not
-// within `milliseconds` (a guard against a hang, not a measurement).
-inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 // Calls `answer` with the first modal widget that shows, from the event loop

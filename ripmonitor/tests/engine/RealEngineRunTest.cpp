@@ -1,0 +1,305 @@
+// The monitor with the real engine bundle: a ticket that places a one-page
+// PDF made here runs through the queue to a TIFF and a 128 x 128 preview
+// named after the output, once added to the queue and once put into the
+// window's hot folder. The engine's and the utilities' bundles and the PDF
+// framework lie beside this test program, as they lie beside the monitor.
+
+#include "MonitorEventLoop.h"
+#include "MonitorFolders.h"
+#include "PdfFixtures.h"
+#include "QNQueue.h"
+#include "QRmPreferences.h"
+#include "RipBinding.h"
+#include "RipTiffFacts.h"
+#include "TempDir.h"
+#include "Ui_qelRipMonitorMainWindowClass.h"
+#include "qelRipMonitorMainWindow.h"
+
+#include <QDir>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <sys/stat.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using monitortest::WaitFor;
+
+namespace {
+
+// A guard against a hang of the engine under the sanitizers, not a
+// measurement.
+constexpr int kJobMilliseconds = 180000;
+
+// One page of 144 x 72 points: its left half red, its right half blue.
+std::string TwoColourPage()
+{
+    return pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 144 72] /Contents 4 0 R >>",
+                              pdffixture::Stream("", "1 0 0 rg 0 0 72 72 re f 0 0 1 rg 72 0 72 72 re f")});
+}
+
+// A ticket with the PDF as its one source, placed on a page of its size at
+// 72 dpi, written as "<folder>/card-print.tif".
+std::string Ticket(const std::string& pdf, const std::string& folder)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<Job><Sources><Source Id=\"5\" URL=\"" +
+           pdf +
+           "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
+           "<OutputPath>" +
+           folder +
+           "</OutputPath><OutputFileName>card-print</OutputFileName><OutputFormat>tif</OutputFormat>"
+           "</Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"144\" height=\"72\">"
+           "<Objects><Object Id=\"1\" SourceID=\"5\"/></Objects></Page></Layout></Job>\n";
+}
+
+// The RGB samples of one pixel of an 8-bit contiguous TIFF.
+std::array<int, 3> Pixel(const fs::path& path, uint32_t x, uint32_t y)
+{
+    std::array<int, 3> rgb{-1, -1, -1};
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff)
+        return rgb;
+    std::vector<unsigned char> row(size_t(TIFFScanlineSize(tiff)));
+    if (TIFFReadScanline(tiff, row.data(), y, 0) == 1)
+        for (size_t c = 0; c < 3; ++c)
+            rgb[c] = row[x * 3 + c];
+    TIFFClose(tiff);
+    return rgb;
+}
+
+class RealEngineRun : public ::testing::Test {
+protected:
+    static void TearDownTestSuite()
+    {
+        // Once, after the last job: the engine's world ends with the
+        // program. The library stays mapped, as the monitor leaves it until
+        // its exit.
+        if (qelripmonitor::Engine().DoneLibrary)
+            qelripmonitor::Engine().DoneLibrary();
+    }
+
+    void SetUp() override
+    {
+        monitortest::Application();
+        root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", (dir.path() / "root").string());
+        fs::create_directories(dir.path() / "root");
+        fs::create_directories(dir.path() / "out");
+        QString error;
+        ASSERT_EQ(qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(),
+                                               Path("no-preferences.xml"), error),
+                  0)
+            << error.toStdString();
+        pdf = dir.write("sources/page.pdf", TwoColourPage());
+    }
+    void TearDown() override { root.reset(); }
+
+    // Whether the first row's job has ended, well or not.
+    static bool Ended(const QNQueue& queue)
+    {
+        const QString state = queue.Text(0, QNQueue::kColState);
+        return state == "Completed" || state == "Error";
+    }
+    QString Path(const std::string& child) const { return QString::fromStdString(dir / child); }
+    std::string Output() const { return (dir.path() / "out" / "card-print.tif").string(); }
+    std::string Preview() const { return (dir.path() / "out" / "card-print_128x128.jpg").string(); }
+
+    // The page the engine wrote: the PDF's size at 72 dpi in RGB, red on the
+    // left and blue on the right.
+    void ExpectThePage() const
+    {
+        const riptest::TTiffFacts facts = riptest::ReadTiff(Output());
+        ASSERT_TRUE(facts.open) << Output();
+        EXPECT_EQ(facts.width, 144u);
+        EXPECT_EQ(facts.height, 72u);
+        EXPECT_EQ(facts.samples, 3);
+        EXPECT_EQ(facts.bits, 8);
+        const std::array<int, 3> left = Pixel(Output(), 30, 36);
+        const std::array<int, 3> right = Pixel(Output(), 110, 36);
+        EXPECT_GT(left[0], 200);
+        EXPECT_LT(left[2], 60);
+        EXPECT_LT(right[0], 60);
+        EXPECT_GT(right[2], 200);
+    }
+    // The preview: a JPEG fitted into 128 x 128 with the page's shape.
+    void ExpectThePreview(const QString& cell) const
+    {
+        EXPECT_EQ(cell.toStdString(), Preview());
+        const QImage preview(QString::fromStdString(Preview()));
+        ASSERT_FALSE(preview.isNull()) << Preview();
+        EXPECT_EQ(preview.size(), QSize(128, 64));
+        EXPECT_GT(qRed(preview.pixel(20, 32)), 200);
+        EXPECT_GT(qBlue(preview.pixel(108, 32)), 200);
+    }
+
+    qeltest::TempDir dir;
+    std::unique_ptr<qeltest::ScopedEnv> root;
+    std::string pdf;
+};
+
+} // namespace
+
+// Every one of the 17 names is found in the real bundle. The bundle's
+// definitions see the same declarations (qelRE.h) the monitor takes its
+// entries' types from (decltype): a definition of another type would be a
+// C++ overload of its own, whose mangled name the bundle does not export,
+// and binding would fail.
+TEST_F(RealEngineRun, TheMonitorBindsEveryNameOfTheRealBundle)
+{
+    const auto& engine = qelripmonitor::Engine();
+    const std::vector<const void*> entries = {
+        reinterpret_cast<const void*>(engine.InitLibrary),
+        reinterpret_cast<const void*>(engine.InitLibraryWithCache),
+        reinterpret_cast<const void*>(engine.DoneLibrary),
+        reinterpret_cast<const void*>(engine.SetActiveThreads),
+        reinterpret_cast<const void*>(engine.CreateJob),
+        reinterpret_cast<const void*>(engine.CloseJob),
+        reinterpret_cast<const void*>(engine.ExportToDisk),
+        reinterpret_cast<const void*>(engine.SetProgressCB),
+        reinterpret_cast<const void*>(engine.SetPageProgressCB),
+        reinterpret_cast<const void*>(engine.GetImageInfo),
+        reinterpret_cast<const void*>(engine.Abort),
+        reinterpret_cast<const void*>(engine.GetJobOutputFileName),
+        reinterpret_cast<const void*>(engine.GetIsSupportedWriteEncoder),
+        reinterpret_cast<const void*>(engine.GetJobInfo),
+        reinterpret_cast<const void*>(engine.GetJobFormat),
+        reinterpret_cast<const void*>(engine.PreviewToDiskEx),
+        reinterpret_cast<const void*>(engine.VersionLibrary)};
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_NE(entries[i], nullptr) << i;
+    EXPECT_TRUE(qelripmonitor::EngineLoaded());
+    EXPECT_STREQ(engine.VersionLibrary(), "2.4.0.17");
+}
+
+TEST_F(RealEngineRun, AOnePagePdfTicketRunsThroughTheQueueToATiffAndAPreview)
+{
+    const QString ticket =
+        QString::fromStdString(dir.write("jobs/card.xml", Ticket("../sources/page.pdf", dir / "out")));
+    QNQueue queue(Path("rm00.xml"));
+    QNQueueItem item;
+    item.SetJobFileName(ticket);
+    ASSERT_EQ(queue.Add(&item), 0);
+    QSignalSpy results(&queue, &QNQueue::progressEnd);
+    QSignalSpy progress(&queue, &QNQueue::progressChanged);
+    queue.Start();
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+    queue.Stop();
+
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(queue.Text(0, QNQueue::kColMessage), "");
+    // The output's folder, name and format come from the ticket through the
+    // engine.
+    EXPECT_EQ(queue.Text(0, QNQueue::kColOutput).toStdString(), Output());
+    ASSERT_EQ(results.count(), 1);
+    EXPECT_EQ(results[0][0].toInt(), 0);
+    // The engine reports pages only when it writes several files; the
+    // progress of the one page ends at 100.
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.back()[0].toInt(), 100);
+    ExpectThePage();
+    EXPECT_TRUE(QFile::exists(ticket));
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Status>Completed</Status>"),
+              std::string::npos);
+
+    // The preview the window asks for when the row is selected.
+    QString unused;
+    ASSERT_EQ(queue.GetJobPreview(ticket, QString(), unused, nullptr, nullptr), 0);
+    ASSERT_TRUE(WaitFor([&] { return !queue.Text(0, QNQueue::kColPreview).isEmpty(); }, kJobMilliseconds));
+    ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find(Preview()), std::string::npos);
+}
+
+// The same run from a ticket put into the hot folder of the window, whose
+// queue starts active; selecting the finished row shows its preview.
+TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
+{
+    const QString hot = Path("hot");
+    QDir().mkpath(hot);
+    qelripmonitor::InitFolders();
+    QRmPreferences preferences;
+    preferences.SetHotFolderDir(QDir(hot));
+    preferences.SetHotFolderActive(true);
+    ASSERT_EQ(preferences.Save(QFileInfo(qelripmonitor::PreferencesFile())), 0);
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    ASSERT_NE(window.HotFolder(), nullptr);
+    QNQueue& queue = window.Queue();
+    ASSERT_TRUE(queue.isActive());
+
+    const std::string ticket = dir.write("hot/orders/card.xml", Ticket(pdf, dir / "out"));
+    ASSERT_TRUE(WaitFor([&] { return queue.Count() == 1; }, kJobMilliseconds));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColFileName).toStdString(), ticket);
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(queue.Text(0, QNQueue::kColOutput).toStdString(), Output());
+    ExpectThePage();
+
+    QItemSelectionModel* selection = window.Form().queue_tree_ctrl->selectionModel();
+    selection->clearSelection();
+    selection->setCurrentIndex(queue.GetModel()->index(0, QNQueue::kColState), QItemSelectionModel::NoUpdate);
+    selection->select(queue.GetModel()->index(0, QNQueue::kColState),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const auto picture = [&] { return window.Form().queue_picture_ctrl->pixmap(Qt::ReturnByValue); };
+    ASSERT_TRUE(WaitFor([&] { return !picture().isNull(); }, kJobMilliseconds));
+    EXPECT_EQ(picture().size(), QSize(128, 64));
+    ASSERT_TRUE(WaitFor([&] { return !queue.Text(0, QNQueue::kColPreview).isEmpty(); }));
+    ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
+    // Queued once: the hot folder's later scans add nothing.
+    WaitFor([] { return false; }, 5000);
+    EXPECT_EQ(queue.Count(), 1);
+}
+
+// The program beside the real bundle binds it, queues the ticket of its
+// command line and, after a clean start, runs it.
+TEST_F(RealEngineRun, TheProgramRunsTheTicketItIsStartedWith)
+{
+    const QString runtime = Path("run");
+    ASSERT_EQ(mkdir(runtime.toLocal8Bit().constData(), 0700), 0);
+    const qeltest::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.toStdString());
+    const QString ticket = QString::fromStdString(dir.write("jobs/card.xml", Ticket(pdf, dir / "out")));
+
+    QProcess monitor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    monitor.setProcessEnvironment(env);
+    monitor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    monitor.start(QEL_RIPMONITOR_ENGINE_PROGRAM, {ticket});
+    ASSERT_TRUE(monitor.waitForStarted(10000));
+    const auto queueText = [] {
+        QFile file(qelripmonitor::QueueFile(false));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const bool ended = WaitFor(
+        [&] {
+            const QByteArray text = queueText();
+            return monitor.state() != QProcess::Running || text.contains("<Status>Completed</Status>") ||
+                   text.contains("<Status>Error</Status>");
+        },
+        kJobMilliseconds);
+    const QProcess::ProcessState state = monitor.state();
+    monitor.kill();
+    monitor.waitForFinished(10000);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(state, QProcess::Running) << "exit code " << monitor.exitCode();
+    const QByteArray text = queueText();
+    EXPECT_TRUE(text.contains("<Status>Completed</Status>")) << text.toStdString();
+    EXPECT_TRUE(text.contains(ticket.toUtf8()));
+    ExpectThePage();
+}
