@@ -5,18 +5,17 @@
 
 #include "BundleDisplays.h"
 #include "DialogDriver.h"
-#include "HostFixture.h"
-#include "PSRapportRecords.h"
-#include "TempDir.h"
+#include "DialogManagerAlerts.h"
+#include "RepeatDialogHost.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
-#include <wx/control.h>
 #include <wx/dialog.h>
-#include <wx/textctrl.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -24,66 +23,28 @@ const char* const kEvent = "TessoloAutomation_UniqueString";
 
 using qelhost::DialogAction;
 using qelhost::DialogScript;
+using repeatdialogtest::Label;
 
-std::string label(wxDialog& dialog, int id)
-{
-    wxWindow* w = dialog.FindWindow(id);
-    if (auto* text = dynamic_cast<wxTextCtrl*>(w))
-        return text->GetValue().utf8_string();
-    if (auto* control = dynamic_cast<wxControl*>(w))
-        return control->GetLabel().utf8_string();
-    return {};
-}
-
-class TessoloDialogs : public qelhost::testing::HostFixture {
+class TessoloDialogs : public repeatdialogtest::RepeatDialogHost {
 protected:
     void SetUp() override
     {
-        _root = std::make_unique<qeltest::TempDir>();
-        _platform = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", _root->path().string());
-        HostFixture::SetUp();
+        RepeatDialogHost::SetUp();
         _displays = std::make_unique<qelhost::ScopedBundleDisplays>(host(), std::vector<VRect>{{0, 0, 800, 1100}});
     }
     void TearDown() override
     {
         _displays.reset();
-        HostFixture::TearDown();
+        RepeatDialogHost::TearDown();
     }
     // A design of the size at 100 ppi whose tile is the whole design with a
     // horizontal drop of 1/2.
     qelhost::Document& design(int32_t width = 300, int32_t height = 200, int32_t offset = 0)
     {
-        qelhost::Document& doc = rgbDocument(width, height, 100, "design.tif");
-        qelTypes::TVRapportInfo tile{};
-        tile.horizontal = 1;
-        tile.dropNumerator = 1;
-        tile.dropDenominator = 2;
-        tile.rapportRect = {0, 0, height, width};
-        tile.finalRect = {0, 0, height * 3, width * 3};
-        tile.offsetHorizontal = offset;
-        put(doc, "VRap", psrapport::VRapportToStored(tile));
-        return doc;
-    }
-    static void put(qelhost::Document& doc, const char* type, const std::string& bytes)
-    {
-        const uint32_t key = uint32_t(uint8_t(type[3])) << 24 | uint32_t(uint8_t(type[2])) << 16 |
-                             uint32_t(uint8_t(type[1])) << 8 | uint32_t(uint8_t(type[0]));
-        doc.resources.push_back({key, {bytes}});
-    }
-    qelTypes::TVRapportInfo storedTile(qelhost::Document& doc)
-    {
-        qelTypes::TVRapportInfo t{};
-        const auto r = resources(doc, "VRap");
-        EXPECT_FALSE(r.empty());
-        if (!r.empty()) {
-            EXPECT_TRUE(psrapport::VRapportFromStored(r.back().data(), r.back().size(), t));
-        }
-        return t;
+        return designWith(width, height, repeatdialogtest::HalfDropTile(width, height, offset));
     }
 
 private:
-    std::unique_ptr<qeltest::TempDir> _root;
-    std::unique_ptr<qeltest::ScopedEnv> _platform;
     std::unique_ptr<qelhost::ScopedBundleDisplays> _displays;
 };
 
@@ -95,14 +56,14 @@ TEST_F(TessoloDialogs, ATypedFractionIsStored)
     DialogScript script;
     script.expectId = 16000;
     script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                  drop = label(d, 8);
+                                  drop = Label(d, 8);
                                   unit = std::to_string(dynamic_cast<wxChoice*>(d.FindWindow(10))->GetSelection());
                                   detectEnabled = d.FindWindow(27)->IsEnabled();
                                   return true;
                               }});
     script.actions.push_back({8, DialogAction::Enter, "1/3", 0});
     script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                  after = label(d, 8);
+                                  after = Label(d, 8);
                                   return true;
                               }});
     script.press = 1;
@@ -141,8 +102,8 @@ TEST_F(TessoloDialogs, TheHalfButtonsOnAnOddTileTruncateTheHalves)
     script.expectId = 16000;
     script.actions.push_back({26, DialogAction::Click, "", 0});
     script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                  horizontal = label(d, 17);
-                                  vertical = label(d, 18);
+                                  horizontal = Label(d, 17);
+                                  vertical = Label(d, 18);
                                   return true;
                               }});
     script.press = 1;
@@ -173,6 +134,143 @@ TEST_F(TessoloDialogs, ATileWithAnOffsetOpensWithTheDropAndTheDetectionDisabled)
     driver.drive(script);
     EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
     EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false, false, true}));
+}
+
+// The set-origin button's question (16070), answered from the host's alert
+// queue: yes ends the dialog with 16 and the stored tile starts at its
+// offset; no keeps the dialog open and the offset as it was.
+struct OriginAnswer {
+    int32_t answer;
+    int16_t result;
+    int32_t storedOffset;
+};
+
+class TessoloSetOrigin : public TessoloDialogs, public ::testing::WithParamInterface<OriginAnswer> {};
+
+TEST_P(TessoloSetOrigin, TheSetOriginButtonAsksFirst)
+{
+    const OriginAnswer c = GetParam();
+    qelhost::Document& doc = design(300, 200, 30);
+    qelhost::DialogManagerAlerts alerts(host());
+    host().responders().alertButtons = {c.answer};
+    bool stillOpen = false;
+    DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({16, DialogAction::Press, "", 0});
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                  stillOpen = d.IsShown();
+                                  return host().responders().alertButtons.empty();
+                              }});
+    script.press = 2;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    const size_t mark = host().journal().mark();
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), c.result);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    EXPECT_NE(journalSince(mark).find("alert \"Make the tile's current offset the new origin"), std::string::npos)
+        << journalSince(mark);
+    EXPECT_EQ(stillOpen, c.answer != 1);
+    EXPECT_EQ(storedTile(doc).offsetHorizontal, c.storedOffset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TessoloSetOrigin,
+                         ::testing::Values(OriginAnswer{1, 0, 0}, OriginAnswer{2, -128, 30}),
+                         [](const auto& info) { return "Answer" + std::to_string(info.param.answer); });
+
+// The detection button: yes takes the drop the question offers, no resets
+// the tile to the whole design.
+struct DetectionAnswer {
+    int32_t answer;
+    const char* drop;
+};
+
+class TessoloDetection : public TessoloDialogs, public ::testing::WithParamInterface<DetectionAnswer> {};
+
+TEST_P(TessoloDetection, TheDetectionButtonAsksAndTakesItsAnswer)
+{
+    const DetectionAnswer c = GetParam();
+    qelTypes::TVRapportInfo tile = repeatdialogtest::HalfDropTile(30, 20);
+    tile.horizontal = 0;
+    tile.dropDenominator = 3;
+    qelhost::Document& doc = designWith(30, 20, tile);
+    paintHalfDrop(doc);
+    qelhost::DialogManagerAlerts alerts(host());
+    host().responders().alertButtons = {c.answer};
+    std::string drop;
+    DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({27, DialogAction::Click, "", 0});
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog&) {
+                                  return host().responders().alertButtons.empty();
+                              }});
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                  drop = Label(d, 8);
+                                  return true;
+                              }});
+    script.press = 1;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    const size_t mark = host().journal().mark();
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1), 0);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    EXPECT_NE(journalSince(mark).find("alert \"A repeat was found: drop 1/2"), std::string::npos)
+        << journalSince(mark);
+    EXPECT_EQ(drop, c.drop);
+    const qelTypes::TVRapportInfo t = storedTile(doc);
+    EXPECT_EQ(std::to_string(t.dropNumerator) + "/" + std::to_string(t.dropDenominator), c.drop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TessoloDetection,
+                         ::testing::Values(DetectionAnswer{1, "1/2"}, DetectionAnswer{2, "1/1"}),
+                         [](const auto& info) { return "Answer" + std::to_string(info.param.answer); });
+
+// The final size dialog's OK: the recorded action's final size group, each
+// unit by the script's unit table (millimetres 3 → "mm", repeats 6 → "rep",
+// pixels 0 → "px").
+TEST_F(TessoloDialogs, TheFinalSizeDialogsOkFillsTheRecordedGroup)
+{
+    design();
+    DialogScript main;
+    main.expectId = 16000;
+    main.actions.push_back({33, DialogAction::Press, "", 0});
+    main.press = 1;
+    DialogScript size;
+    size.expectId = 16100;
+    size.actions.push_back({9, DialogAction::Press, "", 3});
+    size.actions.push_back({11, DialogAction::Press, "", 6});
+    size.actions.push_back({7, DialogAction::Enter, "2", 0});
+    size.press = 1;
+    qelhost::DialogDriver driver(host());
+    driver.driveQueue({main, size});
+    std::optional<qelhost::Descriptor> reply;
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1, &reply), 0);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    ASSERT_TRUE(reply.has_value());
+    const auto text = [&](const char(&key)[5]) { return reply->text(FourCC(key)).value_or("(none)"); };
+    EXPECT_EQ(text("ROrH"), "0.000 mm");
+    EXPECT_EQ(text("RWdt"), "2.000 rep");
+    EXPECT_EQ(text("RHgt"), "600.000 px");
+}
+
+// Destroy stores the guide colour the button picked and the tile drawing in
+// the plug-in's preference file, on disk as the dialog closes, long before
+// the bundle unloads.
+TEST_F(TessoloDialogs, ClosingTheDialogWritesTheGuideColourAndTheTileDrawingAtOnce)
+{
+    design();
+    host().responders().pickedColor = std::array<uint8_t, 3>{1, 2, 3};
+    DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({84, DialogAction::Click, "", 0});
+    script.press = 2;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    const std::string file = preferenceFile("Qz Rapport.xprf");
+    EXPECT_NE(file.find("<red>256</red>"), std::string::npos) << file;
+    EXPECT_NE(file.find("<green>512</green>"), std::string::npos) << file;
+    EXPECT_NE(file.find("<blue>768</blue>"), std::string::npos) << file;
+    EXPECT_NE(file.find("<DrawTileEnable>N</DrawTileEnable>"), std::string::npos) << file;
 }
 
 } // namespace

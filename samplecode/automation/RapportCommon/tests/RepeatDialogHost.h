@@ -1,0 +1,150 @@
+#pragma once
+
+// What the window tests of the repeat dialogs share (the repeat preview,
+// repeat and rapport plug-ins' dialogs, driven in the host through their
+// bundles): special folders of the test's own, so that the preferences a
+// dialog stores land in a scratch folder; a design whose tile record (and,
+// when asked, repeat record) the test puts in the document; the records
+// the run stored; an item's text; the preference file a bundle wrote.
+
+#include "HostFixture.h"
+#include "PSRapportRecords.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/control.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace repeatdialogtest {
+
+// The text of a text edit or the label of any other item; empty when the
+// dialog has no such item.
+inline std::string Label(wxDialog& dialog, int id)
+{
+    wxWindow* w = dialog.FindWindow(id);
+    if (auto* text = dynamic_cast<wxTextCtrl*>(w))
+        return text->GetValue().utf8_string();
+    if (auto* control = dynamic_cast<wxControl*>(w))
+        return control->GetLabel().utf8_string();
+    return {};
+}
+
+// A tile record of the whole design with a horizontal drop of 1/2 and a
+// final rectangle of three tiles each way.
+inline qelTypes::TVRapportInfo HalfDropTile(int32_t width, int32_t height, int32_t offset = 0)
+{
+    qelTypes::TVRapportInfo tile{};
+    tile.horizontal = 1;
+    tile.dropNumerator = 1;
+    tile.dropDenominator = 2;
+    tile.rapportRect = {0, 0, height, width};
+    tile.finalRect = {0, 0, 3 * height, 3 * width};
+    tile.offsetHorizontal = offset;
+    return tile;
+}
+
+// A repeat record of version 16 with the gaps given, 'Nrml', the first
+// resolution 100 and the second 50.
+inline qelTypes::TRepeatInfo PlainRepeat(int16_t horizontalDistance = 0, int16_t verticalDistance = 0)
+{
+    qelTypes::TRepeatInfo repeat{};
+    repeat.version = 16;
+    repeat.horizontalDistance = horizontalDistance;
+    repeat.verticalDistance = verticalDistance;
+    repeat.gapFlag = 1;
+    repeat.blendMode = 0x4E726D6C;
+    repeat.firstResolution = 100;
+    repeat.secondResolution = 50;
+    repeat.firstPercentage = 100;
+    repeat.secondPercentage = 50;
+    return repeat;
+}
+
+class RepeatDialogHost : public qelhost::testing::HostFixture {
+protected:
+    void SetUp() override
+    {
+        _root = std::make_unique<qeltest::TempDir>();
+        _platform = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", _root->path().string());
+        HostFixture::SetUp();
+    }
+
+    // A design at 100 ppi carrying the records.
+    qelhost::Document& designWith(int32_t width, int32_t height, const qelTypes::TVRapportInfo& tile,
+                                  const qelTypes::TRepeatInfo* repeat = nullptr, const std::string& title = "design.tif")
+    {
+        qelhost::Document& doc = rgbDocument(width, height, 100, title);
+        put(doc, "VRap", psrapport::VRapportToStored(tile));
+        if (repeat)
+            put(doc, "RapD", psrapport::RepeatToStored(*repeat));
+        return doc;
+    }
+    // A 30 x 20 design whose last column is its first moved down by half
+    // the height, first and last rows alike: a half drop the detection finds.
+    static void paintHalfDrop(qelhost::Document& doc)
+    {
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 30; ++x) {
+                    uint32_t v = uint32_t(x * 8 + c);
+                    if (x == 0)
+                        v = uint32_t(y * 12 + c);
+                    if (x == 29)
+                        v = uint32_t(((y + 10) % 20) * 12 + c);
+                    doc.layers[0].planes[size_t(c)]->setSample(x, y, v);
+                }
+    }
+    static void put(qelhost::Document& doc, const char* type, const std::string& bytes)
+    {
+        const uint32_t key = uint32_t(uint8_t(type[3])) << 24 | uint32_t(uint8_t(type[2])) << 16 |
+                             uint32_t(uint8_t(type[1])) << 8 | uint32_t(uint8_t(type[0]));
+        doc.resources.push_back({key, {bytes}});
+    }
+    qelTypes::TVRapportInfo storedTile(const qelhost::Document& doc)
+    {
+        qelTypes::TVRapportInfo t{};
+        const auto r = resources(doc, "VRap");
+        EXPECT_FALSE(r.empty());
+        if (!r.empty()) {
+            EXPECT_TRUE(psrapport::VRapportFromStored(r.back().data(), r.back().size(), t));
+        }
+        return t;
+    }
+    qelTypes::TRepeatInfo storedRepeat(const qelhost::Document& doc)
+    {
+        qelTypes::TRepeatInfo t{};
+        const auto r = resources(doc, "RapD");
+        EXPECT_FALSE(r.empty());
+        if (!r.empty()) {
+            EXPECT_TRUE(psrapport::RepeatFromStored(r.back().data(), r.back().size(), t));
+        }
+        return t;
+    }
+    // The text of the preference file of that name below the test's special
+    // folders, as it is on disk now; empty when there is none.
+    std::string preferenceFile(const std::string& name) const
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(_root->path()))
+            if (entry.is_regular_file() && entry.path().filename() == name) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                std::ostringstream text;
+                text << in.rdbuf();
+                return text.str();
+            }
+        return {};
+    }
+
+private:
+    std::unique_ptr<qeltest::TempDir> _root;
+    std::unique_ptr<qeltest::ScopedEnv> _platform;
+};
+
+} // namespace repeatdialogtest
