@@ -7,6 +7,7 @@
 #include "DialogDriver.h"
 #include "DialogManagerAlerts.h"
 #include "RepeatDialogHost.h"
+#include "qelADMTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -272,5 +273,87 @@ TEST_F(TessoloDialogs, ClosingTheDialogWritesTheGuideColourAndTheTileDrawingAtOn
     EXPECT_NE(file.find("<blue>768</blue>"), std::string::npos) << file;
     EXPECT_NE(file.find("<DrawTileEnable>N</DrawTileEnable>"), std::string::npos) << file;
 }
+
+// The tile's frame dragged in the dialog's preview (item 67) as the user
+// drags: the toolkit's button down in the preview's middle, where the
+// tile's centre starts, moves by 10 and 5 and then 30 and 15 preview pixels
+// with the button held, the release. Without keys the frame takes the drag:
+// the offset items show the offset, the run stores and records it. With
+// the space bar (0x200) held the drag is the preview's own: the offset
+// stays.
+struct DragCase {
+    const char* name;
+    ADMModifiers keys;
+    bool moves;
+};
+
+class TessoloFrameDrag : public TessoloDialogs, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(TessoloFrameDrag, DraggingTheFrameMovesTheOffsetUnlessTheSpaceBarIsHeld)
+{
+    const DragCase c = GetParam();
+    // Square, so that the preview can scroll the tile's centre to its middle
+    // both ways within the final rectangle and one tile around it.
+    qelhost::Document& doc = design(300, 300);
+    std::string horizontal, vertical;
+    bool found = false;
+    DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                  wxWindow* preview = d.FindWindow(67);
+                                  if (!preview)
+                                      return true;
+                                  found = true;
+                                  const wxPoint middle(preview->GetClientSize().x / 2, preview->GetClientSize().y / 2);
+                                  const auto mouse = [&](wxEventType type, wxPoint by, bool down) {
+                                      wxMouseEvent e(type);
+                                      e.SetEventObject(preview);
+                                      e.SetId(preview->GetId());
+                                      e.SetPosition(middle + by);
+                                      e.SetLeftDown(down);
+                                      preview->GetEventHandler()->ProcessEvent(e);
+                                  };
+                                  qeladm::SetHeldKeys(c.keys);
+                                  mouse(wxEVT_MOTION, {0, 0}, false);
+                                  mouse(wxEVT_LEFT_DOWN, {0, 0}, true);
+                                  mouse(wxEVT_MOTION, {10, 5}, true);
+                                  mouse(wxEVT_MOTION, {30, 15}, true);
+                                  mouse(wxEVT_LEFT_UP, {30, 15}, false);
+                                  qeladm::SetHeldKeys(0);
+                                  return true;
+                              }});
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                  horizontal = Label(d, 17);
+                                  vertical = Label(d, 18);
+                                  return true;
+                              }});
+    script.press = 1;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    std::optional<qelhost::Descriptor> reply;
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1, &reply), 0);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    ASSERT_TRUE(found);
+    const qelTypes::TVRapportInfo t = storedTile(doc);
+    ASSERT_TRUE(reply.has_value());
+    if (c.moves) {
+        EXPECT_GT(t.offsetHorizontal, 0);
+        EXPECT_GT(t.offsetVertical, 0);
+        // 30 and 15 preview pixels: twice as far across as down, give or take the rounding.
+        EXPECT_NEAR(t.offsetHorizontal, 2 * t.offsetVertical, 2);
+        EXPECT_EQ(horizontal.rfind(std::to_string(t.offsetHorizontal), 0), 0u) << horizontal;
+        EXPECT_EQ(vertical.rfind(std::to_string(t.offsetVertical), 0), 0u) << vertical;
+        EXPECT_TRUE(reply->text(FourCC("OfsH")).has_value());
+    } else {
+        EXPECT_EQ(t.offsetHorizontal, 0);
+        EXPECT_EQ(t.offsetVertical, 0);
+        EXPECT_EQ(horizontal.rfind("0", 0), 0u) << horizontal;
+        EXPECT_EQ(reply->text(FourCC("OfsH")), std::nullopt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TessoloFrameDrag,
+                         ::testing::Values(DragCase{"NoKeys", 0, true}, DragCase{"SpaceBar", kADMSpaceKeyModifier, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
