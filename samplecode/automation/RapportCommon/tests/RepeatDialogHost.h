@@ -5,8 +5,12 @@
 // bundles): special folders of the test's own, so that the preferences a
 // dialog stores land in a scratch folder; a design whose tile record (and,
 // when asked, repeat record) the test puts in the document; the records
-// the run stored; an item's text; the preference file a bundle wrote.
+// the run stored; an item's text; the preference file a bundle wrote; the
+// detection button's run with its question answered; the final size
+// dialog's script that every main dialog's test gives it.
 
+#include "DialogDriver.h"
+#include "DialogManagerAlerts.h"
 #include "HostFixture.h"
 #include "PSRapportRecords.h"
 #include "TempDir.h"
@@ -22,6 +26,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace repeatdialogtest {
 
@@ -67,6 +72,28 @@ inline qelTypes::TRepeatInfo PlainRepeat(int16_t horizontalDistance = 0, int16_t
     repeat.secondPercentage = 50;
     return repeat;
 }
+
+// The final size dialog (16100) answered with its origin in millimetres
+// (popup 9, entry 3), its width in repeats (popup 11, entry 6) typed as 2,
+// and OK.
+inline qelhost::DialogScript FinalSizeInUnits()
+{
+    qelhost::DialogScript size;
+    size.expectId = 16100;
+    size.actions.push_back({9, qelhost::DialogAction::Press, "", 3});
+    size.actions.push_back({11, qelhost::DialogAction::Press, "", 6});
+    size.actions.push_back({7, qelhost::DialogAction::Enter, "2", 0});
+    size.press = 1;
+    return size;
+}
+
+// What a detection run met: the texts of the items asked for, read once the
+// question had its answer, the journal of the run and its result.
+struct DetectionRun {
+    std::vector<std::string> texts;
+    std::string journal;
+    int16_t result = 0;
+};
 
 class RepeatDialogHost : public qelhost::testing::HostFixture {
 protected:
@@ -127,6 +154,37 @@ protected:
             EXPECT_TRUE(psrapport::RepeatFromStored(r.back().data(), r.back().size(), t));
         }
         return t;
+    }
+    // The main dialog (16000) of the bundle's event: the detection button
+    // clicked as the user does, its question answered from the host's alert
+    // queue, the items' texts read, then `press`.
+    DetectionRun detectInDialog(const char* event, int32_t button, std::vector<int32_t> items, int32_t answer,
+                                int32_t press)
+    {
+        qelhost::DialogManagerAlerts alerts(host());
+        host().responders().alertButtons = {answer};
+        DetectionRun out;
+        qelhost::DialogScript script;
+        script.expectId = 16000;
+        script.actions.push_back({button, qelhost::DialogAction::Click, "", 0});
+        script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0,
+                                  [&](wxDialog&) { return host().responders().alertButtons.empty(); }});
+        script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                      for (int32_t id : items)
+                                          out.texts.push_back(Label(d, id));
+                                      return true;
+                                  }});
+        script.press = press;
+        qelhost::DialogDriver driver(host());
+        driver.drive(script);
+        const size_t mark = host().journal().mark();
+        out.result = play(event, qelhost::Descriptor(), 1);
+        EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+        EXPECT_FALSE(driver.timedOut());
+        EXPECT_TRUE(host().responders().alertButtons.empty());
+        out.journal = journalSince(mark);
+        out.texts.resize(items.size());
+        return out;
     }
     // The text of the preference file of that name below the test's special
     // folders, as it is on disk now; empty when there is none.

@@ -262,12 +262,7 @@ TEST_F(IterelleDialogs, TheSubDialogsOkFillsTheRecordedGroups)
     main.actions.push_back({7, DialogAction::Press, "", 0});
     main.actions.push_back({45, DialogAction::Press, "", 0});
     main.press = 1;
-    DialogScript size;
-    size.expectId = 16100;
-    size.actions.push_back({9, DialogAction::Press, "", 3});
-    size.actions.push_back({11, DialogAction::Press, "", 6});
-    size.actions.push_back({7, DialogAction::Enter, "2", 0});
-    size.press = 1;
+    const DialogScript size = repeatdialogtest::FinalSizeInUnits();
     DialogScript distance;
     distance.expectId = 16300;
     distance.actions.push_back({10, DialogAction::Press, "", 1});
@@ -328,28 +323,10 @@ TEST_P(IterelleDetection, TheDetectionButtonAsksAndTakesItsAnswer)
     const qelTypes::TRepeatInfo repeat = repeatdialogtest::PlainRepeat();
     qelhost::Document& doc = designWith(30, 20, tile, &repeat);
     paintHalfDrop(doc);
-    qelhost::DialogManagerAlerts alerts(host());
-    host().responders().alertButtons = {c.answer};
-    std::string drop;
-    DialogScript script;
-    script.expectId = 16000;
-    script.actions.push_back({80, DialogAction::Click, "", 0});
-    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog&) {
-                                  return host().responders().alertButtons.empty();
-                              }});
-    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                  drop = Label(d, 62);
-                                  return true;
-                              }});
-    script.press = 1;
-    qelhost::DialogDriver driver(host());
-    driver.drive(script);
-    const size_t mark = host().journal().mark();
-    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1), 0);
-    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
-    EXPECT_NE(journalSince(mark).find("alert \"A repeat was found: drop 1/2"), std::string::npos)
-        << journalSince(mark);
-    EXPECT_EQ(drop, c.drop);
+    const repeatdialogtest::DetectionRun run = detectInDialog(kEvent, 80, {62}, c.answer, 1);
+    ASSERT_EQ(run.result, 0);
+    EXPECT_NE(run.journal.find("alert \"A repeat was found: drop 1/2"), std::string::npos) << run.journal;
+    EXPECT_EQ(run.texts[0], c.drop);
     const qelTypes::TVRapportInfo t = storedTile(doc);
     EXPECT_EQ(std::to_string(t.dropNumerator) + "/" + std::to_string(t.dropDenominator), c.drop);
 }

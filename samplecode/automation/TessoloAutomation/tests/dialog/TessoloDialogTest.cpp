@@ -195,28 +195,10 @@ TEST_P(TessoloDetection, TheDetectionButtonAsksAndTakesItsAnswer)
     tile.dropDenominator = 3;
     qelhost::Document& doc = designWith(30, 20, tile);
     paintHalfDrop(doc);
-    qelhost::DialogManagerAlerts alerts(host());
-    host().responders().alertButtons = {c.answer};
-    std::string drop;
-    DialogScript script;
-    script.expectId = 16000;
-    script.actions.push_back({27, DialogAction::Click, "", 0});
-    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog&) {
-                                  return host().responders().alertButtons.empty();
-                              }});
-    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                  drop = Label(d, 8);
-                                  return true;
-                              }});
-    script.press = 1;
-    qelhost::DialogDriver driver(host());
-    driver.drive(script);
-    const size_t mark = host().journal().mark();
-    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1), 0);
-    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
-    EXPECT_NE(journalSince(mark).find("alert \"A repeat was found: drop 1/2"), std::string::npos)
-        << journalSince(mark);
-    EXPECT_EQ(drop, c.drop);
+    const repeatdialogtest::DetectionRun run = detectInDialog(kEvent, 27, {8}, c.answer, 1);
+    ASSERT_EQ(run.result, 0);
+    EXPECT_NE(run.journal.find("alert \"A repeat was found: drop 1/2"), std::string::npos) << run.journal;
+    EXPECT_EQ(run.texts[0], c.drop);
     const qelTypes::TVRapportInfo t = storedTile(doc);
     EXPECT_EQ(std::to_string(t.dropNumerator) + "/" + std::to_string(t.dropDenominator), c.drop);
 }
@@ -235,12 +217,7 @@ TEST_F(TessoloDialogs, TheFinalSizeDialogsOkFillsTheRecordedGroup)
     main.expectId = 16000;
     main.actions.push_back({33, DialogAction::Press, "", 0});
     main.press = 1;
-    DialogScript size;
-    size.expectId = 16100;
-    size.actions.push_back({9, DialogAction::Press, "", 3});
-    size.actions.push_back({11, DialogAction::Press, "", 6});
-    size.actions.push_back({7, DialogAction::Enter, "2", 0});
-    size.press = 1;
+    const DialogScript size = repeatdialogtest::FinalSizeInUnits();
     qelhost::DialogDriver driver(host());
     driver.driveQueue({main, size});
     std::optional<qelhost::Descriptor> reply;

@@ -258,35 +258,14 @@ struct Detected {
 
 class TilerunDetection : public TilerunDialogs {
 protected:
+    // The detection button (a picture button, item 67) on the half-drop
+    // design; the drop (37) and direction (38) it leaves; Cancel.
     Detected detect(int32_t answer)
     {
         halfDropDesign();
-        qelhost::DialogManagerAlerts alerts(host());
-        host().responders().alertButtons = {answer};
-        Detected out;
-        DialogScript script;
-        script.expectId = 16000;
-        // The detection button is a picture button: clicked as the user does.
-        script.actions.push_back({67, DialogAction::Click, "", 0});
-        // The texts are read once the question has had its answer.
-        script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog&) {
-                                      return host().responders().alertButtons.empty();
-                                  }});
-        script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                      out.drop = Label(d, 37);
-                                      out.direction = Label(d, 38);
-                                      return true;
-                                  }});
-        script.press = 2;
-        qelhost::DialogDriver driver(host());
-        driver.drive(script);
-        const size_t mark = host().journal().mark();
-        EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
-        EXPECT_TRUE(driver.failure().empty()) << driver.failure();
-        EXPECT_FALSE(driver.timedOut());
-        EXPECT_TRUE(host().responders().alertButtons.empty());
-        out.journal = journalSince(mark);
-        return out;
+        const repeatdialogtest::DetectionRun run = detectInDialog(kEvent, 67, {37, 38}, answer, 2);
+        EXPECT_EQ(run.result, -128);
+        return Detected{run.texts[0], run.texts[1], run.journal};
     }
 };
 
