@@ -95,6 +95,21 @@ struct DetectionRun {
     int16_t result = 0;
 };
 
+// The detection's question answered yes takes the drop it found; no resets
+// the tile to the whole design.
+struct DetectionAnswer {
+    int32_t answer;
+    const char* drop;
+};
+inline auto DetectionAnswers()
+{
+    return ::testing::Values(DetectionAnswer{1, "1/2"}, DetectionAnswer{2, "1/1"});
+}
+inline std::string AnswerName(const ::testing::TestParamInfo<DetectionAnswer>& info)
+{
+    return "Answer" + std::to_string(info.param.answer);
+}
+
 class RepeatDialogHost : public qelhost::testing::HostFixture {
 protected:
     void SetUp() override
@@ -128,6 +143,26 @@ protected:
                         v = uint32_t(((y + 10) % 20) * 12 + c);
                     doc.layers[0].planes[size_t(c)]->setSample(x, y, v);
                 }
+    }
+    // The half drop design whose tile record says a drop of 1/3, columns
+    // dropped: what the detection corrects.
+    qelhost::Document& detectableDesign(const qelTypes::TRepeatInfo* repeat = nullptr)
+    {
+        qelTypes::TVRapportInfo tile = HalfDropTile(30, 20);
+        tile.horizontal = 0;
+        tile.dropDenominator = 3;
+        qelhost::Document& doc = designWith(30, 20, tile, repeat);
+        paintHalfDrop(doc);
+        return doc;
+    }
+    // The detection's question was asked, the drop item shows `drop` (the
+    // first text of the run) and the run stored it.
+    void expectDetected(const qelhost::Document& doc, const DetectionRun& run, const std::string& drop)
+    {
+        EXPECT_NE(run.journal.find("alert \"A repeat was found: drop 1/2"), std::string::npos) << run.journal;
+        EXPECT_EQ(run.texts.at(0), drop);
+        const qelTypes::TVRapportInfo t = storedTile(doc);
+        EXPECT_EQ(std::to_string(t.dropNumerator) + "/" + std::to_string(t.dropDenominator), drop);
     }
     static void put(qelhost::Document& doc, const char* type, const std::string& bytes)
     {

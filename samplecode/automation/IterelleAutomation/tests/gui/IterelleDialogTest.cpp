@@ -305,35 +305,19 @@ TEST_F(IterelleDialogs, ACancelledSubDialogRecordsNothing)
     EXPECT_EQ(reply->text(FourCC("ROrH")), std::nullopt);
 }
 
-// The detection button: the question answered yes takes the drop it
-// found, no resets the tile to the whole design.
-struct DetectionAnswer {
-    int32_t answer;
-    const char* drop;
-};
-
-class IterelleDetection : public IterelleDialogs, public ::testing::WithParamInterface<DetectionAnswer> {};
+// The detection button: its question answered from the host's alert queue.
+class IterelleDetection : public IterelleDialogs, public ::testing::WithParamInterface<repeatdialogtest::DetectionAnswer> {};
 
 TEST_P(IterelleDetection, TheDetectionButtonAsksAndTakesItsAnswer)
 {
-    const DetectionAnswer c = GetParam();
-    qelTypes::TVRapportInfo tile = repeatdialogtest::HalfDropTile(30, 20);
-    tile.horizontal = 0;
-    tile.dropDenominator = 3;
     const qelTypes::TRepeatInfo repeat = repeatdialogtest::PlainRepeat();
-    qelhost::Document& doc = designWith(30, 20, tile, &repeat);
-    paintHalfDrop(doc);
-    const repeatdialogtest::DetectionRun run = detectInDialog(kEvent, 80, {62}, c.answer, 1);
+    const qelhost::Document& doc = detectableDesign(&repeat);
+    const repeatdialogtest::DetectionRun run = detectInDialog(kEvent, 80, {62}, GetParam().answer, 1);
     ASSERT_EQ(run.result, 0);
-    EXPECT_NE(run.journal.find("alert \"A repeat was found: drop 1/2"), std::string::npos) << run.journal;
-    EXPECT_EQ(run.texts[0], c.drop);
-    const qelTypes::TVRapportInfo t = storedTile(doc);
-    EXPECT_EQ(std::to_string(t.dropNumerator) + "/" + std::to_string(t.dropDenominator), c.drop);
+    expectDetected(doc, run, GetParam().drop);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, IterelleDetection,
-                         ::testing::Values(DetectionAnswer{1, "1/2"}, DetectionAnswer{2, "1/1"}),
-                         [](const auto& info) { return "Answer" + std::to_string(info.param.answer); });
+INSTANTIATE_TEST_SUITE_P(Answers, IterelleDetection, repeatdialogtest::DetectionAnswers(), repeatdialogtest::AnswerName);
 
 // Destroy stores the automatic minimum and the tile drawing in the plug-in's
 // preference file, on disk as the dialog closes, long before the bundle unloads.

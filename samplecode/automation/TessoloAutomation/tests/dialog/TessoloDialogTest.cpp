@@ -178,34 +178,18 @@ INSTANTIATE_TEST_SUITE_P(Answers, TessoloSetOrigin,
                          ::testing::Values(OriginAnswer{1, 0, 0}, OriginAnswer{2, -128, 30}),
                          [](const auto& info) { return "Answer" + std::to_string(info.param.answer); });
 
-// The detection button: yes takes the drop the question offers, no resets
-// the tile to the whole design.
-struct DetectionAnswer {
-    int32_t answer;
-    const char* drop;
-};
-
-class TessoloDetection : public TessoloDialogs, public ::testing::WithParamInterface<DetectionAnswer> {};
+// The detection button: its question answered from the host's alert queue.
+class TessoloDetection : public TessoloDialogs, public ::testing::WithParamInterface<repeatdialogtest::DetectionAnswer> {};
 
 TEST_P(TessoloDetection, TheDetectionButtonAsksAndTakesItsAnswer)
 {
-    const DetectionAnswer c = GetParam();
-    qelTypes::TVRapportInfo tile = repeatdialogtest::HalfDropTile(30, 20);
-    tile.horizontal = 0;
-    tile.dropDenominator = 3;
-    qelhost::Document& doc = designWith(30, 20, tile);
-    paintHalfDrop(doc);
-    const repeatdialogtest::DetectionRun run = detectInDialog(kEvent, 27, {8}, c.answer, 1);
+    const qelhost::Document& doc = detectableDesign();
+    const repeatdialogtest::DetectionRun run = detectInDialog(kEvent, 27, {8}, GetParam().answer, 1);
     ASSERT_EQ(run.result, 0);
-    EXPECT_NE(run.journal.find("alert \"A repeat was found: drop 1/2"), std::string::npos) << run.journal;
-    EXPECT_EQ(run.texts[0], c.drop);
-    const qelTypes::TVRapportInfo t = storedTile(doc);
-    EXPECT_EQ(std::to_string(t.dropNumerator) + "/" + std::to_string(t.dropDenominator), c.drop);
+    expectDetected(doc, run, GetParam().drop);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, TessoloDetection,
-                         ::testing::Values(DetectionAnswer{1, "1/2"}, DetectionAnswer{2, "1/1"}),
-                         [](const auto& info) { return "Answer" + std::to_string(info.param.answer); });
+INSTANTIATE_TEST_SUITE_P(Answers, TessoloDetection, repeatdialogtest::DetectionAnswers(), repeatdialogtest::AnswerName);
 
 // The final size dialog's OK: the recorded action's final size group, each
 // unit by the script's unit table (millimetres 3 → "mm", repeats 6 → "rep",
