@@ -87,6 +87,17 @@ inline qelhost::DialogScript FinalSizeInUnits()
     return size;
 }
 
+// The recorded final size group FinalSizeInUnits leaves for a 300 x 200
+// tile at three tiles each way: each unit by the script's unit table
+// (millimetres 3 → "mm", repeats 6 → "rep", pixels 0 → "px").
+inline void ExpectFinalSizeInUnitsRecorded(const qelhost::Descriptor& reply)
+{
+    const auto text = [&](const char(&key)[5]) { return reply.text(FourCC(key)).value_or("(none)"); };
+    EXPECT_EQ(text("ROrH"), "0.000 mm");
+    EXPECT_EQ(text("RWdt"), "2.000 rep");
+    EXPECT_EQ(text("RHgt"), "600.000 px");
+}
+
 // What a detection run met: the texts of the items asked for, read once the
 // question had its answer, the journal of the run and its result.
 struct DetectionRun {
@@ -121,7 +132,8 @@ protected:
 
     // A design at 100 ppi carrying the records.
     qelhost::Document& designWith(int32_t width, int32_t height, const qelTypes::TVRapportInfo& tile,
-                                  const qelTypes::TRepeatInfo* repeat = nullptr, const std::string& title = "design.tif")
+                                  const qelTypes::TRepeatInfo* repeat = nullptr,
+                                  const std::string& title = "design.tif")
     {
         qelhost::Document& doc = rgbDocument(width, height, 100, title);
         put(doc, "VRap", psrapport::VRapportToStored(tile));

@@ -252,8 +252,7 @@ TEST_F(IterelleDialogs, WithoutADocumentOfTheNewNameButtonThreeAsksNothing)
 }
 
 // The final size and distance dialogs' OK: the groups of the recorded
-// action, each unit by the script's unit table (millimetres 3 → "mm",
-// repeats 6 → "rep", pixels 0 → "px").
+// action, each unit by the script's unit table (pixels 0 → "px").
 TEST_F(IterelleDialogs, TheSubDialogsOkFillsTheRecordedGroups)
 {
     design();
@@ -273,10 +272,8 @@ TEST_F(IterelleDialogs, TheSubDialogsOkFillsTheRecordedGroups)
     ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1, &reply), 0);
     EXPECT_TRUE(driver.failure().empty()) << driver.failure();
     ASSERT_TRUE(reply.has_value());
+    repeatdialogtest::ExpectFinalSizeInUnitsRecorded(*reply);
     const auto text = [&](const char(&key)[5]) { return reply->text(FourCC(key)).value_or("(none)"); };
-    EXPECT_EQ(text("ROrH"), "0.000 mm");
-    EXPECT_EQ(text("RWdt"), "2.000 rep");
-    EXPECT_EQ(text("RHgt"), "600.000 px");
     EXPECT_EQ(text("RDsH"), "0.000 px");
     ASSERT_TRUE(reply->enumerated(FourCC("RDMt")).has_value());
     EXPECT_EQ(reply->enumerated(FourCC("RDMt"))->value, 0x4D6C7470u); // 'Mltp'
@@ -306,7 +303,8 @@ TEST_F(IterelleDialogs, ACancelledSubDialogRecordsNothing)
 }
 
 // The detection button: its question answered from the host's alert queue.
-class IterelleDetection : public IterelleDialogs, public ::testing::WithParamInterface<repeatdialogtest::DetectionAnswer> {};
+class IterelleDetection : public IterelleDialogs,
+                          public ::testing::WithParamInterface<repeatdialogtest::DetectionAnswer> {};
 
 TEST_P(IterelleDetection, TheDetectionButtonAsksAndTakesItsAnswer)
 {
@@ -317,7 +315,8 @@ TEST_P(IterelleDetection, TheDetectionButtonAsksAndTakesItsAnswer)
     expectDetected(doc, run, GetParam().drop);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, IterelleDetection, repeatdialogtest::DetectionAnswers(), repeatdialogtest::AnswerName);
+INSTANTIATE_TEST_SUITE_P(Answers, IterelleDetection, repeatdialogtest::DetectionAnswers(),
+                         repeatdialogtest::AnswerName);
 
 // Destroy stores the automatic minimum and the tile drawing in the plug-in's
 // preference file, on disk as the dialog closes, long before the bundle unloads.

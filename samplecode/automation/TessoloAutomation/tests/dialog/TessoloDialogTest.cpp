@@ -168,7 +168,8 @@ TEST_P(TessoloSetOrigin, TheSetOriginButtonAsksFirst)
     const size_t mark = host().journal().mark();
     EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), c.result);
     EXPECT_TRUE(driver.failure().empty()) << driver.failure();
-    EXPECT_NE(journalSince(mark).find("alert \"Make the tile's current offset the new origin"), std::string::npos)
+    EXPECT_NE(journalSince(mark).find("alert \"Make the tile's current offset the new origin"),
+              std::string::npos)
         << journalSince(mark);
     EXPECT_EQ(stillOpen, c.answer != 1);
     EXPECT_EQ(storedTile(doc).offsetHorizontal, c.storedOffset);
@@ -179,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, TessoloSetOrigin,
                          [](const auto& info) { return "Answer" + std::to_string(info.param.answer); });
 
 // The detection button: its question answered from the host's alert queue.
-class TessoloDetection : public TessoloDialogs, public ::testing::WithParamInterface<repeatdialogtest::DetectionAnswer> {};
+class TessoloDetection : public TessoloDialogs,
+                         public ::testing::WithParamInterface<repeatdialogtest::DetectionAnswer> {};
 
 TEST_P(TessoloDetection, TheDetectionButtonAsksAndTakesItsAnswer)
 {
@@ -189,11 +191,11 @@ TEST_P(TessoloDetection, TheDetectionButtonAsksAndTakesItsAnswer)
     expectDetected(doc, run, GetParam().drop);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, TessoloDetection, repeatdialogtest::DetectionAnswers(), repeatdialogtest::AnswerName);
+INSTANTIATE_TEST_SUITE_P(Answers, TessoloDetection, repeatdialogtest::DetectionAnswers(),
+                         repeatdialogtest::AnswerName);
 
 // The final size dialog's OK: the recorded action's final size group, each
-// unit by the script's unit table (millimetres 3 → "mm", repeats 6 → "rep",
-// pixels 0 → "px").
+// unit by the script's unit table.
 TEST_F(TessoloDialogs, TheFinalSizeDialogsOkFillsTheRecordedGroup)
 {
     design();
@@ -208,10 +210,7 @@ TEST_F(TessoloDialogs, TheFinalSizeDialogsOkFillsTheRecordedGroup)
     ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1, &reply), 0);
     EXPECT_TRUE(driver.failure().empty()) << driver.failure();
     ASSERT_TRUE(reply.has_value());
-    const auto text = [&](const char(&key)[5]) { return reply->text(FourCC(key)).value_or("(none)"); };
-    EXPECT_EQ(text("ROrH"), "0.000 mm");
-    EXPECT_EQ(text("RWdt"), "2.000 rep");
-    EXPECT_EQ(text("RHgt"), "600.000 px");
+    repeatdialogtest::ExpectFinalSizeInUnitsRecorded(*reply);
 }
 
 // Destroy stores the guide colour the button picked and the tile drawing in
@@ -265,7 +264,8 @@ TEST_P(TessoloFrameDrag, DraggingTheFrameMovesTheOffsetUnlessTheSpaceBarIsHeld)
                                   if (!preview)
                                       return true;
                                   found = true;
-                                  const wxPoint middle(preview->GetClientSize().x / 2, preview->GetClientSize().y / 2);
+                                  const wxPoint middle(preview->GetClientSize().x / 2,
+                                                       preview->GetClientSize().y / 2);
                                   const auto mouse = [&](wxEventType type, wxPoint by, bool down) {
                                       wxMouseEvent e(type);
                                       e.SetEventObject(preview);
@@ -314,7 +314,8 @@ TEST_P(TessoloFrameDrag, DraggingTheFrameMovesTheOffsetUnlessTheSpaceBarIsHeld)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TessoloFrameDrag,
-                         ::testing::Values(DragCase{"NoKeys", 0, true}, DragCase{"SpaceBar", kADMSpaceKeyModifier, false}),
+                         ::testing::Values(DragCase{"NoKeys", 0, true},
+                                           DragCase{"SpaceBar", kADMSpaceKeyModifier, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
