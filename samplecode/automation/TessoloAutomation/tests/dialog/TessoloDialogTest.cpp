@@ -4,6 +4,7 @@
 // for a tile with an offset.
 
 #include "BundleDisplays.h"
+#include "CStPrefFileXML.h"
 #include "DialogDriver.h"
 #include "DialogManagerAlerts.h"
 #include "RepeatDialogHost.h"
@@ -11,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -317,5 +320,50 @@ INSTANTIATE_TEST_SUITE_P(Keys, TessoloFrameDrag,
                          ::testing::Values(DragCase{"NoKeys", 0, true},
                                            DragCase{"SpaceBar", kADMSpaceKeyModifier, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The automatic rapport's box (item 64) on a record whose automatic repeat
+// is on: on and enabled while the rapport plug-in's "Listener.Active" is
+// on; off and disabled, whatever the record says, once it is off.
+class TessoloListener : public TessoloDialogs, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TessoloListener, TheAutomaticRapportBoxFollowsTheListenersPreference)
+{
+    const bool active = GetParam();
+    {
+        NPath path;
+        ASSERT_EQ(
+            CStPrefFileXML::ComposeFilePath(NString("Qz Rapport.xprf", 4), NString("Quorvex Software", 4), path), 0);
+        CStPrefFileXML file(path);
+        ASSERT_TRUE(CStPrefFileXML::SetBoolean("Listener.Active", active ? 1 : 0));
+    } // closing saves
+    qelhost::Document& doc = design();
+    auto automatic = std::make_unique<qelTypes::TAutoRapportInfo>();
+    automatic->version = 64;
+    automatic->enabled = 1;
+    std::strcpy(automatic->writerVersion, "8.5");
+    for (int32_t& id : automatic->layerIDs)
+        id = -1;
+    put(doc, "RapL", psrapport::AutoRapportToStored(*automatic));
+    bool enabled = !active, on = !active;
+    DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                  if (auto* box = dynamic_cast<wxCheckBox*>(d.FindWindow(64))) {
+                                      enabled = box->IsEnabled();
+                                      on = box->GetValue();
+                                  }
+                                  return true;
+                              }});
+    script.press = 2;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    EXPECT_EQ(enabled, active);
+    EXPECT_EQ(on, active);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listener, TessoloListener, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Active" : "Off"; });
 
 } // namespace
