@@ -17,6 +17,7 @@
 #include <wx/dialog.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -240,14 +241,15 @@ TEST_F(TessoloDialogs, ClosingTheDialogWritesTheGuideColourAndTheTileDrawingAtOn
 // The tile's frame dragged in the dialog's preview (item 67) as the user
 // drags: the toolkit's button down in the preview's middle, where the
 // tile's centre starts, moves by 10 and 5 and then 30 and 15 preview pixels
-// with the button held, the release. Without keys the frame takes the drag:
-// the offset items show the offset, the run stores and records it. With
-// the space bar (0x200) held the drag is the preview's own: the offset
-// stays.
+// with the button held, the release. The frame takes the drag: the offset
+// items show the offset, the run stores and records it. The same drag made
+// first with the space bar (0x200) held is the preview's own and adds
+// nothing to the offset. While the preview is still drawing it leaves every
+// drag alone, so the drags are made again on the driver's ticks until the
+// offset shows one.
 struct DragCase {
     const char* name;
-    ADMModifiers keys;
-    bool moves;
+    ADMModifiers firstKeys; // the keys of a drag before the plain one; none: no such drag
 };
 
 class TessoloFrameDrag : public TessoloDialogs, public ::testing::WithParamInterface<DragCase> {};
@@ -259,6 +261,7 @@ TEST_P(TessoloFrameDrag, DraggingTheFrameMovesTheOffsetUnlessTheSpaceBarIsHeld)
     // both ways within the final rectangle and one tile around it.
     qelhost::Document& doc = design(300, 300);
     std::string horizontal, vertical;
+    double zoom = 0;
     bool found = false;
     DialogScript script;
     script.expectId = 16000;
@@ -267,6 +270,7 @@ TEST_P(TessoloFrameDrag, DraggingTheFrameMovesTheOffsetUnlessTheSpaceBarIsHeld)
                                   if (!preview)
                                       return true;
                                   found = true;
+                                  const std::string before = Label(d, 17);
                                   const wxPoint middle(preview->GetClientSize().x / 2,
                                                        preview->GetClientSize().y / 2);
                                   const auto mouse = [&](wxEventType type, wxPoint by, bool down) {
@@ -277,14 +281,20 @@ TEST_P(TessoloFrameDrag, DraggingTheFrameMovesTheOffsetUnlessTheSpaceBarIsHeld)
                                       e.SetLeftDown(down);
                                       preview->GetEventHandler()->ProcessEvent(e);
                                   };
-                                  qeladm::SetHeldKeys(c.keys);
-                                  mouse(wxEVT_MOTION, {0, 0}, false);
-                                  mouse(wxEVT_LEFT_DOWN, {0, 0}, true);
-                                  mouse(wxEVT_MOTION, {10, 5}, true);
-                                  mouse(wxEVT_MOTION, {30, 15}, true);
-                                  mouse(wxEVT_LEFT_UP, {30, 15}, false);
-                                  qeladm::SetHeldKeys(0);
-                                  return true;
+                                  const auto drag = [&](ADMModifiers keys) {
+                                      qeladm::SetHeldKeys(keys);
+                                      mouse(wxEVT_MOTION, {0, 0}, false);
+                                      mouse(wxEVT_LEFT_DOWN, {0, 0}, true);
+                                      mouse(wxEVT_MOTION, {10, 5}, true);
+                                      mouse(wxEVT_MOTION, {30, 15}, true);
+                                      mouse(wxEVT_LEFT_UP, {30, 15}, false);
+                                      qeladm::SetHeldKeys(0);
+                                  };
+                                  if (c.firstKeys)
+                                      drag(c.firstKeys);
+                                  drag(0);
+                                  zoom = std::atof(Label(d, 70).c_str());
+                                  return Label(d, 17) != before;
                               }});
     script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
                                   horizontal = Label(d, 17);
@@ -298,27 +308,20 @@ TEST_P(TessoloFrameDrag, DraggingTheFrameMovesTheOffsetUnlessTheSpaceBarIsHeld)
     ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1, &reply), 0);
     EXPECT_TRUE(driver.failure().empty()) << driver.failure();
     ASSERT_TRUE(found);
+    ASSERT_GT(zoom, 0);
     const qelTypes::TVRapportInfo t = storedTile(doc);
+    // One drag of 30 and 15 preview pixels at the preview's zoom (a percentage), a pixel either way.
+    EXPECT_NEAR(t.offsetHorizontal, 30 / (zoom / 100), 1.5) << zoom;
+    EXPECT_NEAR(t.offsetVertical, 15 / (zoom / 100), 1.5) << zoom;
+    EXPECT_EQ(horizontal.rfind(std::to_string(t.offsetHorizontal), 0), 0u) << horizontal;
+    EXPECT_EQ(vertical.rfind(std::to_string(t.offsetVertical), 0), 0u) << vertical;
     ASSERT_TRUE(reply.has_value());
-    if (c.moves) {
-        EXPECT_GT(t.offsetHorizontal, 0);
-        EXPECT_GT(t.offsetVertical, 0);
-        // 30 and 15 preview pixels: twice as far across as down, give or take the rounding.
-        EXPECT_NEAR(t.offsetHorizontal, 2 * t.offsetVertical, 2);
-        EXPECT_EQ(horizontal.rfind(std::to_string(t.offsetHorizontal), 0), 0u) << horizontal;
-        EXPECT_EQ(vertical.rfind(std::to_string(t.offsetVertical), 0), 0u) << vertical;
-        EXPECT_TRUE(reply->text(FourCC("OfsH")).has_value());
-    } else {
-        EXPECT_EQ(t.offsetHorizontal, 0);
-        EXPECT_EQ(t.offsetVertical, 0);
-        EXPECT_EQ(horizontal.rfind("0", 0), 0u) << horizontal;
-        EXPECT_EQ(reply->text(FourCC("OfsH")), std::nullopt);
-    }
+    EXPECT_TRUE(reply->text(FourCC("OfsH")).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TessoloFrameDrag,
-                         ::testing::Values(DragCase{"NoKeys", 0, true},
-                                           DragCase{"SpaceBar", kADMSpaceKeyModifier, false}),
+                         ::testing::Values(DragCase{"Plain", 0},
+                                           DragCase{"AfterOneWithTheSpaceBar", kADMSpaceKeyModifier}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The automatic rapport's box (item 64) on a record whose automatic repeat
