@@ -9,6 +9,7 @@
 // detection button's run with its question answered; the final size
 // dialog's script that every main dialog's test gives it.
 
+#include "CStPrefFileXML.h"
 #include "DialogDriver.h"
 #include "DialogManagerAlerts.h"
 #include "HostFixture.h"
@@ -23,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -233,6 +235,15 @@ protected:
         out.texts.resize(items.size());
         return out;
     }
+    // A preference file of the vendor's folder ("Quorvex Software") written
+    // before the bundle reads it: the keys `set` sets in it.
+    static void writePreferences(const std::string& name, const std::function<void()>& set)
+    {
+        NPath path;
+        ASSERT_EQ(CStPrefFileXML::ComposeFilePath(NString(name, 4), NString("Quorvex Software", 4), path), 0);
+        CStPrefFileXML file(path);
+        set();
+    } // closing saves
     // The text of the preference file of that name below the test's special
     // folders, as it is on disk now; empty when there is none.
     std::string preferenceFile(const std::string& name) const

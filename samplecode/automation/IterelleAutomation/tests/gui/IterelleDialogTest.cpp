@@ -319,9 +319,16 @@ INSTANTIATE_TEST_SUITE_P(Answers, IterelleDetection, repeatdialogtest::Detection
                          repeatdialogtest::AnswerName);
 
 // Destroy stores the automatic minimum and the tile drawing in the plug-in's
-// preference file, on disk as the dialog closes, long before the bundle unloads.
-TEST_F(IterelleDialogs, ClosingTheDialogWritesItsPreferencesAtOnce)
+// preference file, on disk as the dialog closes, long before the bundle
+// unloads; the tile drawing as the preview had it, read from the
+// preferences when the dialog opened (off when they have none).
+class IterelleClosing : public IterelleDialogs, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IterelleClosing, ClosingTheDialogWritesItsPreferencesAtOnce)
 {
+    const bool tiles = GetParam();
+    if (tiles)
+        writePreferences("Qz Repeat.xprf", [] { CStPrefFileXML::SetBool("Interface.DrawTileEnable", true); });
     design();
     DialogScript script;
     script.expectId = 16000;
@@ -332,7 +339,12 @@ TEST_F(IterelleDialogs, ClosingTheDialogWritesItsPreferencesAtOnce)
     EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
     const std::string file = preferenceFile("Qz Repeat.xprf");
     EXPECT_NE(file.find("<AuroRapportMinimum>Y</AuroRapportMinimum>"), std::string::npos) << file;
-    EXPECT_NE(file.find("<DrawTileEnable>N</DrawTileEnable>"), std::string::npos) << file;
+    EXPECT_NE(file.find(tiles ? "<DrawTileEnable>Y</DrawTileEnable>" : "<DrawTileEnable>N</DrawTileEnable>"),
+              std::string::npos)
+        << file;
 }
+
+INSTANTIATE_TEST_SUITE_P(TileDrawing, IterelleClosing, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Missing"; });
 
 } // namespace

@@ -4,7 +4,6 @@
 // for a tile with an offset.
 
 #include "BundleDisplays.h"
-#include "CStPrefFileXML.h"
 #include "DialogDriver.h"
 #include "DialogManagerAlerts.h"
 #include "RepeatDialogHost.h"
@@ -219,9 +218,16 @@ TEST_F(TessoloDialogs, TheFinalSizeDialogsOkFillsTheRecordedGroup)
 
 // Destroy stores the guide colour the button picked and the tile drawing in
 // the plug-in's preference file, on disk as the dialog closes, long before
-// the bundle unloads.
-TEST_F(TessoloDialogs, ClosingTheDialogWritesTheGuideColourAndTheTileDrawingAtOnce)
+// the bundle unloads; the tile drawing as the preview had it, read from the
+// preferences when the dialog opened (off when they have none).
+class TessoloClosing : public TessoloDialogs, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TessoloClosing, ClosingTheDialogWritesTheGuideColourAndTheTileDrawingAtOnce)
 {
+    const bool tiles = GetParam();
+    if (tiles)
+        writePreferences("Qz Rapport.xprf",
+                         [] { CStPrefFileXML::SetBool("Interface.DrawTileEnable", true); });
     design();
     host().responders().pickedColor = std::array<uint8_t, 3>{1, 2, 3};
     DialogScript script;
@@ -235,8 +241,13 @@ TEST_F(TessoloDialogs, ClosingTheDialogWritesTheGuideColourAndTheTileDrawingAtOn
     EXPECT_NE(file.find("<red>256</red>"), std::string::npos) << file;
     EXPECT_NE(file.find("<green>512</green>"), std::string::npos) << file;
     EXPECT_NE(file.find("<blue>768</blue>"), std::string::npos) << file;
-    EXPECT_NE(file.find("<DrawTileEnable>N</DrawTileEnable>"), std::string::npos) << file;
+    EXPECT_NE(file.find(tiles ? "<DrawTileEnable>Y</DrawTileEnable>" : "<DrawTileEnable>N</DrawTileEnable>"),
+              std::string::npos)
+        << file;
 }
+
+INSTANTIATE_TEST_SUITE_P(TileDrawing, TessoloClosing, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Missing"; });
 
 // The tile's frame dragged in the dialog's preview (item 67) as the user
 // drags: the toolkit's button down in the preview's middle, where the
@@ -332,13 +343,8 @@ class TessoloListener : public TessoloDialogs, public ::testing::WithParamInterf
 TEST_P(TessoloListener, TheAutomaticRapportBoxFollowsTheListenersPreference)
 {
     const bool active = GetParam();
-    {
-        NPath path;
-        ASSERT_EQ(
-            CStPrefFileXML::ComposeFilePath(NString("Qz Rapport.xprf", 4), NString("Quorvex Software", 4), path), 0);
-        CStPrefFileXML file(path);
-        ASSERT_TRUE(CStPrefFileXML::SetBoolean("Listener.Active", active ? 1 : 0));
-    } // closing saves
+    writePreferences("Qz Rapport.xprf",
+                     [&] { CStPrefFileXML::SetBoolean("Listener.Active", active ? 1 : 0); });
     qelhost::Document& doc = design();
     auto automatic = std::make_unique<qelTypes::TAutoRapportInfo>();
     automatic->version = 64;
