@@ -5,8 +5,8 @@
 // bundles): special folders of the test's own, so that the preferences a
 // dialog stores land in a scratch folder; a design whose tile record (and,
 // when asked, repeat record) the test puts in the document; the records
-// the run stored; an item's text; the preference file a bundle wrote; the
-// detection button's run with its question answered; the final size
+// the run stored; an item's text; the preference file a bundle wrote; a
+// button's question answered (the detection's among them); the final size
 // dialog's script that every main dialog's test gives it.
 
 #include "CStPrefFileXML.h"
@@ -100,16 +100,17 @@ inline void ExpectFinalSizeInUnitsRecorded(const qelhost::Descriptor& reply)
     EXPECT_EQ(text("RHgt"), "600.000 px");
 }
 
-// What a detection run met: the texts of the items asked for, read once the
-// question had its answer, the journal of the run and its result.
-struct DetectionRun {
+// What a run whose main dialog met a question met: the texts of the items
+// asked for, read once the question had its answer (empty when the answer
+// ended the dialog), whether the dialog was still up then, the journal of
+// the run and its result.
+struct QuestionRun {
     std::vector<std::string> texts;
+    bool stillOpen = false;
     std::string journal;
     int16_t result = 0;
 };
 
-// The detection's question answered yes takes the drop it found; no resets
-// the tile to the whole design.
 struct DetectionAnswer {
     int32_t answer;
     const char* drop;
@@ -171,7 +172,7 @@ protected:
     }
     // The detection's question was asked, the drop item shows `drop` (the
     // first text of the run) and the run stored it.
-    void expectDetected(const qelhost::Document& doc, const DetectionRun& run, const std::string& drop)
+    void expectDetected(const qelhost::Document& doc, const QuestionRun& run, const std::string& drop)
     {
         EXPECT_NE(run.journal.find("alert \"A repeat was found: drop 1/2"), std::string::npos) << run.journal;
         EXPECT_EQ(run.texts.at(0), drop);
@@ -204,20 +205,24 @@ protected:
         }
         return t;
     }
-    // The main dialog (16000) of the bundle's event: the detection button
-    // clicked as the user does, its question answered from the host's alert
-    // queue, the items' texts read, then `press`.
-    DetectionRun detectInDialog(const char* event, int32_t button, std::vector<int32_t> items, int32_t answer,
-                                int32_t press)
+    // The main dialog (16000) of the bundle's event: the button that asks
+    // pressed (Press) or clicked (Click, a picture button) as the user does,
+    // its question answered from the host's alert queue, the items' texts
+    // read, then `press`.
+    QuestionRun answerQuestionOf(const char* event, int32_t button, qelhost::DialogAction::Kind kind,
+                                 std::vector<int32_t> items, int32_t answer, int32_t press)
     {
         qelhost::DialogManagerAlerts alerts(host());
         host().responders().alertButtons = {answer};
-        DetectionRun out;
+        QuestionRun out;
         qelhost::DialogScript script;
         script.expectId = 16000;
-        script.actions.push_back({button, qelhost::DialogAction::Click, "", 0});
-        script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0,
-                                  [&](wxDialog&) { return host().responders().alertButtons.empty(); }});
+        script.actions.push_back({button, kind, "", 0});
+        // Reached only while the dialog is still up once the question has had its answer.
+        script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                      out.stillOpen = d.IsShown();
+                                      return host().responders().alertButtons.empty();
+                                  }});
         script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& d) {
                                       for (int32_t id : items)
                                           out.texts.push_back(Label(d, id));
@@ -232,7 +237,6 @@ protected:
         EXPECT_FALSE(driver.timedOut());
         EXPECT_TRUE(host().responders().alertButtons.empty());
         out.journal = journalSince(mark);
-        out.texts.resize(items.size());
         return out;
     }
     // A preference file of the vendor's folder ("Quorvex Software") written

@@ -202,32 +202,14 @@ TEST_P(IterelleBuildQuestion, ButtonThreeAsksFirstWhenTheNewNameIsOpen)
     const BuildAnswer c = GetParam();
     rgbDocument(10, 10, 72, "R-design");
     design();
-    qelhost::DialogManagerAlerts alerts(host());
-    host().responders().alertButtons = {c.answer};
-    bool stillOpen = false;
-    std::string name;
-    DialogScript script;
-    script.expectId = 16000;
-    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                  name = Label(d, 37);
-                                  return true;
-                              }});
-    script.actions.push_back({3, DialogAction::Press, "", 0});
-    // Reached only when the dialog is still up once the question has had its answer.
-    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                  stillOpen = d.IsShown();
-                                  return host().responders().alertButtons.empty();
-                              }});
-    script.press = 2;
-    qelhost::DialogDriver driver(host());
-    driver.drive(script);
-    const size_t mark = host().journal().mark();
-    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), c.result);
-    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
-    EXPECT_EQ(name, "R-design");
-    EXPECT_NE(journalSince(mark).find("alert \"A document of that name is open."), std::string::npos)
-        << journalSince(mark);
-    EXPECT_EQ(stillOpen, c.answer != 1);
+    const repeatdialogtest::QuestionRun run =
+        answerQuestionOf(kEvent, 3, DialogAction::Press, {37}, c.answer, 2);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_NE(run.journal.find("alert \"A document of that name is open."), std::string::npos) << run.journal;
+    EXPECT_EQ(run.stillOpen, c.answer != 1);
+    if (run.stillOpen) {
+        EXPECT_EQ(run.texts.at(0), "R-design");
+    }
     ASSERT_EQ(host().documents().size(), 2u);
     EXPECT_EQ(host().documents().back()->width == 900, c.built);
 }
@@ -310,7 +292,8 @@ TEST_P(IterelleDetection, TheDetectionButtonAsksAndTakesItsAnswer)
 {
     const qelTypes::TRepeatInfo repeat = repeatdialogtest::PlainRepeat();
     const qelhost::Document& doc = detectableDesign(&repeat);
-    const repeatdialogtest::DetectionRun run = detectInDialog(kEvent, 80, {62}, GetParam().answer, 1);
+    const repeatdialogtest::QuestionRun run =
+        answerQuestionOf(kEvent, 80, DialogAction::Click, {62}, GetParam().answer, 1);
     ASSERT_EQ(run.result, 0);
     expectDetected(doc, run, GetParam().drop);
 }

@@ -155,26 +155,12 @@ TEST_P(TessoloSetOrigin, TheSetOriginButtonAsksFirst)
 {
     const OriginAnswer c = GetParam();
     qelhost::Document& doc = design(300, 200, 30);
-    qelhost::DialogManagerAlerts alerts(host());
-    host().responders().alertButtons = {c.answer};
-    bool stillOpen = false;
-    DialogScript script;
-    script.expectId = 16000;
-    script.actions.push_back({16, DialogAction::Press, "", 0});
-    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                  stillOpen = d.IsShown();
-                                  return host().responders().alertButtons.empty();
-                              }});
-    script.press = 2;
-    qelhost::DialogDriver driver(host());
-    driver.drive(script);
-    const size_t mark = host().journal().mark();
-    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), c.result);
-    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
-    EXPECT_NE(journalSince(mark).find("alert \"Make the tile's current offset the new origin"),
-              std::string::npos)
-        << journalSince(mark);
-    EXPECT_EQ(stillOpen, c.answer != 1);
+    const repeatdialogtest::QuestionRun run =
+        answerQuestionOf(kEvent, 16, DialogAction::Press, {}, c.answer, 2);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_NE(run.journal.find("alert \"Make the tile's current offset the new origin"), std::string::npos)
+        << run.journal;
+    EXPECT_EQ(run.stillOpen, c.answer != 1);
     EXPECT_EQ(storedTile(doc).offsetHorizontal, c.storedOffset);
 }
 
@@ -189,7 +175,8 @@ class TessoloDetection : public TessoloDialogs,
 TEST_P(TessoloDetection, TheDetectionButtonAsksAndTakesItsAnswer)
 {
     const qelhost::Document& doc = detectableDesign();
-    const repeatdialogtest::DetectionRun run = detectInDialog(kEvent, 27, {8}, GetParam().answer, 1);
+    const repeatdialogtest::QuestionRun run =
+        answerQuestionOf(kEvent, 27, DialogAction::Click, {8}, GetParam().answer, 1);
     ASSERT_EQ(run.result, 0);
     expectDetected(doc, run, GetParam().drop);
 }

@@ -263,9 +263,11 @@ protected:
     Detected detect(int32_t answer)
     {
         halfDropDesign();
-        const repeatdialogtest::DetectionRun run = detectInDialog(kEvent, 67, {37, 38}, answer, 2);
+        const repeatdialogtest::QuestionRun run =
+            answerQuestionOf(kEvent, 67, DialogAction::Click, {37, 38}, answer, 2);
         EXPECT_EQ(run.result, -128);
-        return Detected{run.texts[0], run.texts[1], run.journal};
+        EXPECT_TRUE(run.stillOpen);
+        return Detected{run.texts.at(0), run.texts.at(1), run.journal};
     }
 };
 
