@@ -211,3 +211,13 @@ bool CStPrefFileXML::RemoveKey(const char* key)
 {
     return _current && _current->RemoveKey(key);
 }
+
+int16_t CStPrefFileXML::Save()
+{
+    if (!_current || _current->GetPath().Empty())
+        return NXMLFile::kFileNotFound;
+    NXML* container = _current->GetContainer();
+    if (!container || container->Empty())
+        return 0;
+    return _current->Save(_current->GetPath());
+}

@@ -71,6 +71,12 @@ public:
     static bool SetPString(const char* key, const unsigned char* value, int32_t encoding = 0);
     static bool RemoveKey(const char* key);
 
+    // Writes the current file now, as closing it does, and keeps it open:
+    // what a dialog stores on closing is then on disk at once, not only once
+    // the plug-in unloads. 0 (also for a file that holds nothing, which is
+    // not written), -43 without a current file or path, -998 a failed write.
+    static int16_t Save();
+
 private:
     static void _open(const NPath& path);
     static void _close();

@@ -77,6 +77,20 @@ int FixedTextAdvance()
     return sAdvance;
 }
 
+namespace {
+ADMModifiers sHeldKeys = 0;
+}
+
+void SetHeldKeys(ADMModifiers keys)
+{
+    sHeldKeys = keys & (kADMSpaceKeyModifier | kADMTabKeyModifier | kADMCapsLockOnModifier);
+}
+
+ADMModifiers HeldKeys()
+{
+    return sHeldKeys;
+}
+
 int FixedTextWidth(const char* text)
 {
     if (sAdvance == 0 || !text)

@@ -5,6 +5,7 @@
 // reach it), a count of the invalidations of each window, so that tests
 // can tell whether an item asked to be redrawn, a count of the beeps, and
 // text measured with a fixed advance per character instead of the font,
+// keys held that the keyboard cannot be made to report,
 // and the live timers of a dialog, which a test may fire on demand by
 // calling their Notify.
 
@@ -51,6 +52,14 @@ QELADM_API void SetFixedTextAdvance(int advance);
 int FixedTextAdvance();
 // The text's width under the fixed advance (0 when it is off).
 int FixedTextWidth(const char* text);
+
+// Keys that the mouse's trackers take as held besides those the keyboard
+// reports: the space bar, tab and caps lock bits of the tracker's modifiers
+// (kADMSpaceKeyModifier, kADMTabKeyModifier, kADMCapsLockOnModifier), which
+// the toolkit asks of the keyboard itself and a test cannot press; other
+// bits are ignored. 0 lets the keyboard alone decide again.
+QELADM_API void SetHeldKeys(ADMModifiers keys);
+ADMModifiers HeldKeys();
 
 // The dialog's timers made through the dialog suite that still run, in the
 // order they were made.

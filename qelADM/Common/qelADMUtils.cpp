@@ -344,7 +344,7 @@ ADMModifiers qelADMUtils::GetModifiers(const wxMouseEvent& e)
         m |= kADMCapsLockOnModifier;
     if (e.GetClickCount() == 3)
         m |= kADMTripleClickModifier;
-    return m;
+    return m | qeladm::HeldKeys();
 }
 
 ADMModifiers qelADMUtils::GetModifiers(const wxMouseState& state)

@@ -240,4 +240,26 @@ TEST_F(PrefFiles, TheProcessWideFileIsSavedWhenAnotherOpens)
     EXPECT_EQ(flag, 1);
 }
 
+TEST_F(PrefFiles, SavingTheCurrentFileWritesItAndKeepsItOpen)
+{
+    EXPECT_EQ(CStPrefFileXML::Save(), -43); // no file open
+    const fs::path file = dir / "prefs/Vendor/Qz Saved.xprf";
+    CStPrefFileXML own{NPath(file.c_str())};
+    EXPECT_EQ(CStPrefFileXML::Save(), 0);
+    EXPECT_FALSE(fs::exists(file)) << "nothing set, nothing written";
+    ASSERT_TRUE(CStPrefFileXML::SetBool("Interface.DrawTileEnable", true));
+    ASSERT_EQ(CStPrefFileXML::Save(), 0);
+    {
+        NXMLFile onDisk(NPath(file.c_str()));
+        bool tiles = false;
+        EXPECT_TRUE(onDisk.GetBool("Interface.DrawTileEnable", &tiles));
+        EXPECT_TRUE(tiles);
+    }
+    // Still the current file: later values go on being stored.
+    EXPECT_TRUE(CStPrefFileXML::SetInt32("General.Count", 2));
+    int32_t count = 0;
+    EXPECT_TRUE(CStPrefFileXML::GetInt32("General.Count", &count));
+    EXPECT_EQ(count, 2);
+}
+
 } // namespace

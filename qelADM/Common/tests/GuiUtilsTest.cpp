@@ -1,6 +1,7 @@
 #include "ADMTestSupport.h"
 #include "GuiItemSupport.h"
 #include "qelADMPlatform.h"
+#include "qelADMTesting.h"
 #include "qelADMTracker.h"
 #include "qelADMUtils.h"
 
@@ -106,6 +107,17 @@ TEST_F(Windows, MouseStateBecomesTheModifierWord)
         e.m_clickCount = c.clicks;
         EXPECT_EQ(qelADMUtils::GetModifiers(e), c.word) << c.name;
     }
+}
+
+TEST_F(Windows, KeysATestHoldsJoinTheModifierWord)
+{
+    wxMouseEvent e(wxEVT_MOTION);
+    e.SetLeftDown(true);
+    // Only the keys the keyboard reports by itself are taken; shift is the event's own.
+    qeladm::SetHeldKeys(kADMSpaceKeyModifier | kADMShiftKeyModifier);
+    EXPECT_EQ(qelADMUtils::GetModifiers(e), ADMModifiers(kADMMouseDownModifier | kADMSpaceKeyModifier));
+    qeladm::SetHeldKeys(0);
+    EXPECT_EQ(qelADMUtils::GetModifiers(e), ADMModifiers(kADMMouseDownModifier));
 }
 
 TEST_F(Windows, TrackersAndNotifiersAnswerTheirFields)

@@ -483,6 +483,10 @@ void IterelleDialog::Destroy()
     CStPrefFileXML::SetBool(kMinimumKey, _minimum);
     PreviewPane* pane = _preview ? _preview->GetPreviewPane() : nullptr;
     CStPrefFileXML::SetBool(kDrawTileKey, pane && pane->GetDrawTileEnable());
+    // Written now: the file is otherwise written only when the plug-in
+    // unloads, and a session that ends without an unload loses the choice.
+    if (const int16_t err = CStPrefFileXML::Save())
+        std::fprintf(stderr, "Repeat: the preferences were not saved (%d)\n", int(err));
     // The results the run reads back.
     std::memcpy(_records.newName, _name, sizeof _name);
     _records.dropUnitPopup = _model.unit();

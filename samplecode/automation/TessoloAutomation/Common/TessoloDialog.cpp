@@ -572,6 +572,10 @@ void TessoloDialog::Destroy()
     }
     PreviewPane* pane = _preview ? _preview->GetPreviewPane() : nullptr;
     CStPrefFileXML::SetBool(kDrawTileKey, pane && pane->GetDrawTileEnable());
+    // Written now: the file is otherwise written only when the plug-in
+    // unloads, and a session that ends without an unload loses the choice.
+    if (const int16_t err = CStPrefFileXML::Save())
+        std::fprintf(stderr, "Rapport: the preferences were not saved (%d)\n", int(err));
     // What the run reads back.
     _records.dropUnit = ScriptUnit(_model.unit());
     _records.dropNumerator = _model.value();

@@ -5,18 +5,16 @@
 
 #include "BundleDisplays.h"
 #include "DialogDriver.h"
-#include "HostFixture.h"
-#include "PSRapportRecords.h"
-#include "TempDir.h"
+#include "DialogManagerAlerts.h"
+#include "RepeatDialogHost.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
-#include <wx/control.h>
 #include <wx/dialog.h>
-#include <wx/textctrl.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -24,70 +22,19 @@ const char* const kEvent = "IterelleAutomation_UniqueString";
 
 using qelhost::DialogAction;
 using qelhost::DialogScript;
+using repeatdialogtest::Label;
 
-std::string label(wxDialog& dialog, int id)
-{
-    wxWindow* w = dialog.FindWindow(id);
-    if (auto* text = dynamic_cast<wxTextCtrl*>(w))
-        return text->GetValue().utf8_string();
-    if (auto* control = dynamic_cast<wxControl*>(w))
-        return control->GetLabel().utf8_string();
-    return {};
-}
-
-class IterelleDialogs : public qelhost::testing::HostFixture {
+class IterelleDialogs : public repeatdialogtest::RepeatDialogHost {
 protected:
-    void SetUp() override
-    {
-        _root = std::make_unique<qeltest::TempDir>();
-        _platform = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", _root->path().string());
-        HostFixture::SetUp();
-    }
     // A 300 x 200 design at 100 ppi whose tile is the whole design with a
     // horizontal drop of 1/2, three tiles each way, no gaps.
     qelhost::Document& design(int32_t offset = 0)
     {
-        qelhost::Document& doc = rgbDocument(300, 200, 100, "design.tif");
-        qelTypes::TVRapportInfo tile{};
-        tile.horizontal = 1;
-        tile.dropNumerator = 1;
-        tile.dropDenominator = 2;
+        qelTypes::TVRapportInfo tile = repeatdialogtest::HalfDropTile(300, 200, offset);
         tile.showLines = 128;
-        tile.rapportRect = {0, 0, 200, 300};
-        tile.finalRect = {0, 0, 600, 900};
-        tile.offsetHorizontal = offset;
-        put(doc, "VRap", psrapport::VRapportToStored(tile));
-        qelTypes::TRepeatInfo repeat{};
-        repeat.version = 16;
-        repeat.gapFlag = 1;
-        repeat.blendMode = 0x4E726D6C;
-        repeat.firstResolution = 100;
-        repeat.secondResolution = 50;
-        repeat.firstPercentage = 100;
-        repeat.secondPercentage = 50;
-        put(doc, "RapD", psrapport::RepeatToStored(repeat));
-        return doc;
+        const qelTypes::TRepeatInfo repeat = repeatdialogtest::PlainRepeat();
+        return designWith(300, 200, tile, &repeat);
     }
-    static void put(qelhost::Document& doc, const char* type, const std::string& bytes)
-    {
-        const uint32_t key = uint32_t(uint8_t(type[3])) << 24 | uint32_t(uint8_t(type[2])) << 16 |
-                             uint32_t(uint8_t(type[1])) << 8 | uint32_t(uint8_t(type[0]));
-        doc.resources.push_back({key, {bytes}});
-    }
-    qelTypes::TVRapportInfo storedTile(qelhost::Document& doc)
-    {
-        qelTypes::TVRapportInfo t{};
-        const auto r = resources(doc, "VRap");
-        EXPECT_FALSE(r.empty());
-        if (!r.empty()) {
-            EXPECT_TRUE(psrapport::VRapportFromStored(r.back().data(), r.back().size(), t));
-        }
-        return t;
-    }
-
-private:
-    std::unique_ptr<qeltest::TempDir> _root;
-    std::unique_ptr<qeltest::ScopedEnv> _platform;
 };
 
 TEST_F(IterelleDialogs, OpensOverTheMainDisplayAndOkStoresATypedFraction)
@@ -99,8 +46,8 @@ TEST_F(IterelleDialogs, OpensOverTheMainDisplayAndOkStoresATypedFraction)
     DialogScript script;
     script.expectId = 16000;
     script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                  drop = label(d, 62);
-                                  width = label(d, 10);
+                                  drop = Label(d, 62);
+                                  width = Label(d, 10);
                                   unitBefore = std::to_string(dynamic_cast<wxChoice*>(d.FindWindow(39))->GetSelection());
                                   bounds = d.GetRect();
                                   return true;
@@ -154,7 +101,7 @@ TEST_F(IterelleDialogs, TheAutomaticMinimumMakesTheFinalSizeOneWholeRepeat)
     script.actions.push_back({62, DialogAction::Enter, "1/3", 0});
     script.actions.push_back({17, DialogAction::Press, "", 0});
     script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                  height = label(d, 11);
+                                  height = Label(d, 11);
                                   return true;
                               }});
     script.press = 1;
@@ -177,7 +124,7 @@ TEST_F(IterelleDialogs, TheDistanceDialogsBlendIsTakenBackAndStored)
     main.expectId = 16000;
     main.actions.push_back({45, DialogAction::Press, "", 0});
     main.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                blend = label(d, 49);
+                                blend = Label(d, 49);
                                 return true;
                             }});
     main.press = 1;
@@ -238,5 +185,149 @@ TEST_F(IterelleDialogs, WithASecondDisplayOnTheLeftTheDialogSpansBothAndTheContr
     EXPECT_EQ(okLeft, 350);
     EXPECT_EQ(bannerLeft, 310);
 }
+
+// Button 3 with a document of the new name open: the question, answered
+// from the host's alert queue; its answer, the dialog's result and whether
+// the run built the repeated document (in place of the one of its name).
+struct BuildAnswer {
+    int32_t answer;
+    int16_t result;
+    bool built;
+};
+
+class IterelleBuildQuestion : public IterelleDialogs, public ::testing::WithParamInterface<BuildAnswer> {};
+
+TEST_P(IterelleBuildQuestion, ButtonThreeAsksFirstWhenTheNewNameIsOpen)
+{
+    const BuildAnswer c = GetParam();
+    rgbDocument(10, 10, 72, "R-design");
+    design();
+    const repeatdialogtest::QuestionRun run =
+        answerQuestionOf(kEvent, 3, DialogAction::Press, {37}, c.answer, 2);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_NE(run.journal.find("alert \"A document of that name is open."), std::string::npos) << run.journal;
+    EXPECT_EQ(run.stillOpen, c.answer != 1);
+    if (run.stillOpen) {
+        EXPECT_EQ(run.texts.at(0), "R-design");
+    }
+    ASSERT_EQ(host().documents().size(), 2u);
+    EXPECT_EQ(host().documents().back()->width == 900, c.built);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, IterelleBuildQuestion,
+                         ::testing::Values(BuildAnswer{1, 0, true}, BuildAnswer{2, -128, false}),
+                         [](const auto& info) { return "Answer" + std::to_string(info.param.answer); });
+
+TEST_F(IterelleDialogs, WithoutADocumentOfTheNewNameButtonThreeAsksNothing)
+{
+    design();
+    qelhost::DialogManagerAlerts alerts(host());
+    DialogScript script;
+    script.expectId = 16000;
+    script.press = 3;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    const size_t mark = host().journal().mark();
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1), 0);
+    EXPECT_EQ(journalSince(mark).find("alert \"A document of that name"), std::string::npos);
+    EXPECT_EQ(host().documents().size(), 2u);
+}
+
+// The final size and distance dialogs' OK: the groups of the recorded
+// action, each unit by the script's unit table (pixels 0 → "px").
+TEST_F(IterelleDialogs, TheSubDialogsOkFillsTheRecordedGroups)
+{
+    design();
+    DialogScript main;
+    main.expectId = 16000;
+    main.actions.push_back({7, DialogAction::Press, "", 0});
+    main.actions.push_back({45, DialogAction::Press, "", 0});
+    main.press = 1;
+    const DialogScript size = repeatdialogtest::FinalSizeInUnits();
+    DialogScript distance;
+    distance.expectId = 16300;
+    distance.actions.push_back({10, DialogAction::Press, "", 1});
+    distance.press = 1;
+    qelhost::DialogDriver driver(host());
+    driver.driveQueue({main, size, distance});
+    std::optional<qelhost::Descriptor> reply;
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1, &reply), 0);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    ASSERT_TRUE(reply.has_value());
+    repeatdialogtest::ExpectFinalSizeInUnitsRecorded(*reply);
+    const auto text = [&](const char(&key)[5]) { return reply->text(FourCC(key)).value_or("(none)"); };
+    EXPECT_EQ(text("RDsH"), "0.000 px");
+    ASSERT_TRUE(reply->enumerated(FourCC("RDMt")).has_value());
+    EXPECT_EQ(reply->enumerated(FourCC("RDMt"))->value, 0x4D6C7470u); // 'Mltp'
+    ASSERT_TRUE(reply->enumerated(FourCC("RDDr")).has_value());
+    EXPECT_EQ(reply->enumerated(FourCC("RDDr"))->value, 0x44725244u); // 'DrRD'
+    EXPECT_EQ(reply->boolean(FourCC("MnRp")), std::nullopt);
+}
+
+TEST_F(IterelleDialogs, ACancelledSubDialogRecordsNothing)
+{
+    design();
+    DialogScript main;
+    main.expectId = 16000;
+    main.actions.push_back({7, DialogAction::Press, "", 0});
+    main.press = 1;
+    DialogScript size;
+    size.expectId = 16100;
+    size.actions.push_back({7, DialogAction::Enter, "1200", 0});
+    size.press = 2;
+    qelhost::DialogDriver driver(host());
+    driver.driveQueue({main, size});
+    std::optional<qelhost::Descriptor> reply;
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1, &reply), 0);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->text(FourCC("RWdt")), std::nullopt);
+    EXPECT_EQ(reply->text(FourCC("ROrH")), std::nullopt);
+}
+
+// The detection button: its question answered from the host's alert queue.
+class IterelleDetection : public IterelleDialogs,
+                          public ::testing::WithParamInterface<repeatdialogtest::DetectionAnswer> {};
+
+TEST_P(IterelleDetection, TheDetectionButtonAsksAndTakesItsAnswer)
+{
+    const qelTypes::TRepeatInfo repeat = repeatdialogtest::PlainRepeat();
+    const qelhost::Document& doc = detectableDesign(&repeat);
+    const repeatdialogtest::QuestionRun run =
+        answerQuestionOf(kEvent, 80, DialogAction::Click, {62}, GetParam().answer, 1);
+    ASSERT_EQ(run.result, 0);
+    expectDetected(doc, run, GetParam().drop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, IterelleDetection, repeatdialogtest::DetectionAnswers(),
+                         repeatdialogtest::AnswerName);
+
+// Destroy stores the automatic minimum and the tile drawing in the plug-in's
+// preference file, on disk as the dialog closes, long before the bundle
+// unloads; the tile drawing as the preview had it, read from the
+// preferences when the dialog opened (off when they have none).
+class IterelleClosing : public IterelleDialogs, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IterelleClosing, ClosingTheDialogWritesItsPreferencesAtOnce)
+{
+    const bool tiles = GetParam();
+    if (tiles)
+        writePreferences("Qz Repeat.xprf", [] { CStPrefFileXML::SetBool("Interface.DrawTileEnable", true); });
+    design();
+    DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({17, DialogAction::Press, "", 0});
+    script.press = 2;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    const std::string file = preferenceFile("Qz Repeat.xprf");
+    EXPECT_NE(file.find("<AuroRapportMinimum>Y</AuroRapportMinimum>"), std::string::npos) << file;
+    EXPECT_NE(file.find(tiles ? "<DrawTileEnable>Y</DrawTileEnable>" : "<DrawTileEnable>N</DrawTileEnable>"),
+              std::string::npos)
+        << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(TileDrawing, IterelleClosing, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Missing"; });
 
 } // namespace

@@ -8,9 +8,7 @@
 // button's question answered from the host's alert queue.
 #include "DialogDriver.h"
 #include "DialogManagerAlerts.h"
-#include "HostFixture.h"
-#include "PSRapportRecords.h"
-#include "TempDir.h"
+#include "RepeatDialogHost.h"
 
 #include <gtest/gtest.h>
 
@@ -30,102 +28,28 @@ const char* const kEvent = "TilerunAutomation_UniqueString";
 
 using qelhost::DialogAction;
 using qelhost::DialogScript;
+using repeatdialogtest::Label;
 
-std::string label(wxDialog& dialog, int id)
-{
-    wxWindow* w = dialog.FindWindow(id);
-    if (auto* text = dynamic_cast<wxTextCtrl*>(w))
-        return text->GetValue().utf8_string();
-    if (auto* control = dynamic_cast<wxControl*>(w))
-        return control->GetLabel().utf8_string();
-    return {};
-}
-
-class TilerunDialogs : public qelhost::testing::HostFixture {
+class TilerunDialogs : public repeatdialogtest::RepeatDialogHost {
 protected:
-    void SetUp() override
-    {
-        // A preference folder of the test's own: an OK stores the curve settings.
-        _root = std::make_unique<qeltest::TempDir>();
-        _platform = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", _root->path().string());
-        HostFixture::SetUp();
-    }
     // A design at 100 ppi (300 x 200 unless told), its tile the whole design with a
     // horizontal drop of 1/2, three tiles each way, gaps of 10 and 20.
     qelhost::Document& design(int32_t offset = 0, int32_t width = 300, int32_t height = 200)
     {
-        qelhost::Document& doc = rgbDocument(width, height, 100, "design.tif");
-        qelTypes::TVRapportInfo tile{};
-        tile.horizontal = 1;
-        tile.dropNumerator = 1;
-        tile.dropDenominator = 2;
+        qelTypes::TVRapportInfo tile = repeatdialogtest::HalfDropTile(width, height, offset);
         tile.showLines = 128;
-        tile.rapportRect = {0, 0, height, width};
-        tile.finalRect = {0, 0, 3 * height, 3 * width};
-        tile.offsetHorizontal = offset;
-        putResource("VRap", psrapport::VRapportToStored(tile));
-        qelTypes::TRepeatInfo repeat{};
-        repeat.version = 16;
-        repeat.horizontalDistance = 10;
-        repeat.verticalDistance = 20;
-        repeat.gapFlag = 1;
-        repeat.blendMode = 0x4E726D6C;
-        repeat.firstResolution = 100;
-        repeat.secondResolution = 50;
-        repeat.firstPercentage = 100;
-        repeat.secondPercentage = 50;
-        putResource("RapD", psrapport::RepeatToStored(repeat));
-        return doc;
+        const qelTypes::TRepeatInfo repeat = repeatdialogtest::PlainRepeat(10, 20);
+        return designWith(width, height, tile, &repeat);
     }
     // A 30 x 20 design whose last column is its first moved down by half
-    // the height, first and last rows alike: a half drop the detection
-    // finds. Its record a tile of the whole design with rows shifted by 1/2.
+    // the height: a half drop the detection finds. Its record a tile of the
+    // whole design with rows shifted by 1/2.
     qelhost::Document& halfDropDesign()
     {
         qelhost::Document& doc = design(0, 30, 20);
-        for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < 20; ++y)
-                for (int x = 0; x < 30; ++x) {
-                    uint32_t v = uint32_t(x * 8 + c);
-                    if (x == 0)
-                        v = uint32_t(y * 12 + c);
-                    if (x == 29)
-                        v = uint32_t(((y + 10) % 20) * 12 + c);
-                    doc.layers[0].planes[size_t(c)]->setSample(x, y, v);
-                }
+        paintHalfDrop(doc);
         return doc;
     }
-    void putResource(const char* type, const std::string& bytes)
-    {
-        qelhost::Document& doc = *host().documents().back();
-        const uint32_t key = uint32_t(uint8_t(type[3])) << 24 | uint32_t(uint8_t(type[2])) << 16 |
-                             uint32_t(uint8_t(type[1])) << 8 | uint32_t(uint8_t(type[0]));
-        doc.resources.push_back({key, {bytes}});
-    }
-    qelTypes::TVRapportInfo storedTile(qelhost::Document& doc)
-    {
-        qelTypes::TVRapportInfo t{};
-        const auto r = resources(doc, "VRap");
-        EXPECT_FALSE(r.empty());
-        if (!r.empty()) {
-            EXPECT_TRUE(psrapport::VRapportFromStored(r.back().data(), r.back().size(), t));
-        }
-        return t;
-    }
-    qelTypes::TRepeatInfo storedRepeat(qelhost::Document& doc)
-    {
-        qelTypes::TRepeatInfo t{};
-        const auto r = resources(doc, "RapD");
-        EXPECT_FALSE(r.empty());
-        if (!r.empty()) {
-            EXPECT_TRUE(psrapport::RepeatFromStored(r.back().data(), r.back().size(), t));
-        }
-        return t;
-    }
-
-private:
-    std::unique_ptr<qeltest::TempDir> _root;
-    std::unique_ptr<qeltest::ScopedEnv> _platform;
 };
 
 TEST_F(TilerunDialogs, OpensWithTheTextsOfTheRecordsAndOkMakesThePreview)
@@ -135,13 +59,13 @@ TEST_F(TilerunDialogs, OpensWithTheTextsOfTheRecordsAndOkMakesThePreview)
     DialogScript script;
     script.expectId = 16000;
     script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                  drop = label(d, 37);
-                                  direction = label(d, 38);
-                                  width = label(d, 10);
-                                  output = label(d, 13);
-                                  preview = label(d, 15);
-                                  lines = label(d, 16);
-                                  horizontal = label(d, 46);
+                                  drop = Label(d, 37);
+                                  direction = Label(d, 38);
+                                  width = Label(d, 10);
+                                  output = Label(d, 13);
+                                  preview = Label(d, 15);
+                                  lines = Label(d, 16);
+                                  horizontal = Label(d, 46);
                                   return true;
                               }});
     script.press = 1;
@@ -185,7 +109,7 @@ TEST_F(TilerunDialogs, AFractionTypedInTheRapportDialogIsStoredWithItsDirection)
     main.expectId = 16000;
     main.actions.push_back({36, DialogAction::Press, "", 0});
     main.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                shown = label(d, 37);
+                                shown = Label(d, 37);
                                 return true;
                             }});
     main.press = 1;
@@ -222,7 +146,7 @@ TEST_F(TilerunDialogs, PitchesInTheDistanceDialogStoreTheGaps)
     distance.expectId = 16300;
     distance.actions.push_back({8, DialogAction::Press, "", 0});
     distance.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                    pitch = label(d, 5);
+                                    pitch = Label(d, 5);
                                     return true;
                                 }});
     distance.actions.push_back({5, DialogAction::Enter, "340", 0});
@@ -251,7 +175,7 @@ TEST_F(TilerunDialogs, TheFitOfTheFinalSizeDialogMakesWholeRepeats)
     size.actions.push_back({19, DialogAction::Press, "", 0});
     size.actions.push_back({20, DialogAction::Press, "", 0});
     size.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                repeats = label(d, 13);
+                                repeats = Label(d, 13);
                                 return true;
                             }});
     size.press = 1;
@@ -312,7 +236,7 @@ TEST_F(TilerunDialogs, TheCurvesFileIsChosenThroughTheFilePanelAndACancelledChoi
     script.actions.push_back({65, DialogAction::Press, "", 0});
     script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
                                   onAfterChoice = dynamic_cast<wxCheckBox*>(d.FindWindow(63))->GetValue();
-                                  shown = label(d, 66);
+                                  shown = Label(d, 66);
                                   return onAfterChoice;
                               }});
     script.press = 1;
@@ -334,35 +258,16 @@ struct Detected {
 
 class TilerunDetection : public TilerunDialogs {
 protected:
+    // The detection button (a picture button, item 67) on the half-drop
+    // design; the drop (37) and direction (38) it leaves; Cancel.
     Detected detect(int32_t answer)
     {
         halfDropDesign();
-        qelhost::DialogManagerAlerts alerts(host());
-        host().responders().alertButtons = {answer};
-        Detected out;
-        DialogScript script;
-        script.expectId = 16000;
-        // The detection button is a picture button: clicked as the user does.
-        script.actions.push_back({67, DialogAction::Click, "", 0});
-        // The texts are read once the question has had its answer.
-        script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog&) {
-                                      return host().responders().alertButtons.empty();
-                                  }});
-        script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
-                                      out.drop = label(d, 37);
-                                      out.direction = label(d, 38);
-                                      return true;
-                                  }});
-        script.press = 2;
-        qelhost::DialogDriver driver(host());
-        driver.drive(script);
-        const size_t mark = host().journal().mark();
-        EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
-        EXPECT_TRUE(driver.failure().empty()) << driver.failure();
-        EXPECT_FALSE(driver.timedOut());
-        EXPECT_TRUE(host().responders().alertButtons.empty());
-        out.journal = journalSince(mark);
-        return out;
+        const repeatdialogtest::QuestionRun run =
+            answerQuestionOf(kEvent, 67, DialogAction::Click, {37, 38}, answer, 2);
+        EXPECT_EQ(run.result, -128);
+        EXPECT_TRUE(run.stillOpen);
+        return Detected{run.texts.at(0), run.texts.at(1), run.journal};
     }
 };
 
