@@ -14,13 +14,66 @@
 #include <wx/uilocale.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 namespace {
 
 int16 narrow(int32 v)
 {
     return static_cast<int16>(v);
+}
+
+// Windows asked for a negative width or height. The toolkit refuses such a
+// size (and reads -1 as "keep the current one"), so the window gets an empty
+// extent instead while the dialog manager answers the size as asked: a later
+// growth by the same amount gives the item its size back, as the host's
+// rectangles do. The asked size holds only while the window keeps the extent
+// it was given; a window's entry goes with the window.
+struct TAskedSize {
+    wxSize asked, given;
+};
+
+std::unordered_map<wxWindow*, std::optional<TAskedSize>>& askedSizes()
+{
+    static std::unordered_map<wxWindow*, std::optional<TAskedSize>> sizes;
+    return sizes;
+}
+
+void forgetAskedSize(wxWindowDestroyEvent& event)
+{
+    askedSizes().erase(event.GetWindow());
+    event.Skip();
+}
+
+// Resizes `w` to (width, height) through `apply`, which takes the size the
+// toolkit is given.
+template <class F> void resize(wxWindow* w, int width, int height, F apply)
+{
+    auto& sizes = askedSizes();
+    if (width >= 0 && height >= 0) {
+        if (const auto found = sizes.find(w); found != sizes.end())
+            found->second.reset();
+        apply(wxSize(width, height));
+        return;
+    }
+    const auto [entry, added] = sizes.try_emplace(w);
+    if (added)
+        w->Bind(wxEVT_DESTROY, &forgetAskedSize);
+    apply(wxSize(std::max(width, 0), std::max(height, 0)));
+    entry->second = TAskedSize{wxSize(width, height), w->GetSize()};
+}
+
+wxSize sizeOf(wxWindow* w)
+{
+    const wxSize size = w->GetSize();
+    const auto& sizes = askedSizes();
+    const auto found = sizes.find(w);
+    if (found != sizes.end() && found->second && found->second->given == size)
+        return found->second->asked;
+    return size;
 }
 
 wxString fromCodePoints(const std::u32string& text)
@@ -91,23 +144,24 @@ ADMRect qelADMUtils::wxRectToADM(const wxRect& r)
 
 void qelADMUtils::SetLocalRect(wxWindow* w, const ADMRect& r)
 {
-    w->SetSize(r.right - r.left, r.bottom - r.top);
+    resize(w, r.right - r.left, r.bottom - r.top, [w](wxSize s) { w->SetSize(s); });
 }
 
 void qelADMUtils::GetLocalRect(wxWindow* w, ADMRect* r)
 {
-    wxSize s = w->GetSize();
+    wxSize s = sizeOf(w);
     *r = wxRectToADM(wxRect(0, 0, s.x, s.y));
 }
 
 void qelADMUtils::SetBoundsRect(wxWindow* w, const ADMRect& r)
 {
-    w->SetSize(ADMRectToWX(r));
+    resize(w, r.right - r.left, r.bottom - r.top,
+           [w, &r](wxSize s) { w->SetSize(wxRect(wxPoint(r.left, r.top), s)); });
 }
 
 void qelADMUtils::GetBoundsRect(wxWindow* w, ADMRect* r)
 {
-    *r = wxRectToADM(w->GetRect());
+    *r = wxRectToADM(wxRect(w->GetPosition(), sizeOf(w)));
 }
 
 void qelADMUtils::SetClientRect(wxWindow* w, const ADMRect& r)
@@ -136,7 +190,7 @@ void qelADMUtils::Move(wxWindow* w, int32 x, int32 y)
 void qelADMUtils::Size(wxWindow* w, int32 width, int32 height)
 {
     wxPoint p = w->GetPosition();
-    w->SetSize(p.x, p.y, width, height, wxSIZE_FORCE);
+    resize(w, width, height, [w, p](wxSize s) { w->SetSize(p.x, p.y, s.x, s.y, wxSIZE_FORCE); });
 }
 
 void qelADMUtils::SetMinWidth(wxWindow* w, int32 width)

@@ -9,7 +9,8 @@
 // encoding (none: Mac Roman; EF BB BF: UTF-8; FF FE / FE FF: UTF-16); texts
 // handed out are EF BB BF, UTF-8 and a NUL. Rectangles are top, left, bottom,
 // right with bottom and right exclusive; toolkit rectangles x, y, width,
-// height.
+// height. A window asked for a negative width or height shows nothing while
+// its bounds answer the size as asked, so that growing it back restores it.
 
 #include "qelADMExport.h"
 

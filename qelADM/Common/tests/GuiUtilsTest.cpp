@@ -81,6 +81,54 @@ TEST_F(Windows, GeometryAndStateGoThroughTheRecords)
     EXPECT_FALSE(qelADMUtils::IsCustomCtrl(child));
 }
 
+// The toolkit refuses a negative extent and reads -1 as "keep the current
+// one": an item asked for less than nothing gets an empty window, its bounds
+// answer the size as asked, and growing it by the same amount restores it,
+// whichever call sized it.
+TEST_F(Windows, ASizeBelowNothingShowsNothingAndGrowingBackRestoresIt)
+{
+    struct Case {
+        const char* how;
+        void (*size)(wxWindow*, int width, int height);
+    };
+    const Case cases[] = {
+        {"Size", [](wxWindow* w, int width, int height) { qelADMUtils::Size(w, width, height); }},
+        {"SetLocalRect",
+         [](wxWindow* w, int width, int height) {
+             qelADMUtils::SetLocalRect(w, ADMRect{0, 0, int16(height), int16(width)});
+         }},
+        {"SetBoundsRect",
+         [](wxWindow* w, int width, int height) {
+             qelADMUtils::SetBoundsRect(w, ADMRect{6, 4, int16(6 + height), int16(4 + width)});
+         }},
+    };
+    const auto bounds = [this] {
+        ADMRect r;
+        qelADMUtils::GetBoundsRect(child, &r);
+        return std::vector<int>{r.top, r.left, r.bottom, r.right};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        qelADMUtils::SetBoundsRect(child, ADMRect{6, 4, 16, 14});
+        for (const int width : {-6, -1}) {
+            c.size(child, width, 9);
+            EXPECT_EQ(child->GetSize(), wxSize(0, 9)) << width;
+            EXPECT_EQ(bounds(), (std::vector<int>{6, 4, 15, 4 + width}));
+            ADMRect local;
+            qelADMUtils::GetLocalRect(child, &local);
+            EXPECT_EQ(local.right, width);
+        }
+        qelADMUtils::Move(child, 4, 6);
+        c.size(child, -1 + 11, 9);
+        EXPECT_EQ(child->GetRect(), wxRect(4, 6, 10, 9));
+        EXPECT_EQ(bounds(), (std::vector<int>{6, 4, 15, 14}));
+    }
+    // Sized by the toolkit since, the window's own size holds.
+    qelADMUtils::Size(child, -3, 5);
+    child->SetSize(20, 7);
+    EXPECT_EQ(bounds(), (std::vector<int>{6, 4, 13, 24}));
+}
+
 TEST_F(Windows, MouseStateBecomesTheModifierWord)
 {
     struct Case {

@@ -5,7 +5,7 @@
 // dialog of a run with dialogs, driven: OK storing, Cancel with each answer
 // of its question, its preferences, over one display and over two of
 // different heights (the host's displays reaching the bundle), and its
-// autorestore timer fired on demand.
+// autorestore timer fired on demand; no run makes the toolkit complain.
 #include "BundleDisplays.h"
 #include "DialogDriver.h"
 #include "HostFixture.h"
@@ -17,6 +17,7 @@
 #include <qelsdk/PIActions.h>
 #include <qelsdk/SPMessages.h>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
@@ -26,6 +27,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,39 @@ std::string readAll(const fs::path& file)
     s << in.rdbuf();
     return s.str();
 }
+
+// An item's frame in the dialog's client coordinates, found by its name
+// (the item number); empty when the dialog has no such item.
+wxRect frameOf(wxDialog& dialog, const char* name)
+{
+    wxWindow* w = dialog.FindWindow(name);
+    return w ? wxRect(dialog.ScreenToClient(w->GetScreenPosition()), w->GetSize()) : wxRect();
+}
+
+// The toolkit's critical messages while it lives (a widget asked for a
+// negative size and the like), still printed as the toolkit prints them.
+class ToolkitCriticals {
+public:
+    ToolkitCriticals()
+        : _handler(g_log_set_handler(
+              "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+              &ToolkitCriticals::log, this))
+    {
+    }
+    ~ToolkitCriticals() { g_log_remove_handler("Gtk", _handler); }
+    ToolkitCriticals(const ToolkitCriticals&) = delete;
+    ToolkitCriticals& operator=(const ToolkitCriticals&) = delete;
+    const std::vector<std::string>& messages() const { return _messages; }
+
+private:
+    static void log(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer self)
+    {
+        static_cast<ToolkitCriticals*>(self)->_messages.emplace_back(message ? message : "");
+        g_log_default_handler(domain, level, message, nullptr);
+    }
+    guint _handler;
+    std::vector<std::string> _messages;
+};
 
 class ColorationsPlugin : public qelhost::testing::HostFixture {
 protected:
@@ -156,14 +192,17 @@ TEST_F(ColorationsPlugin, ARunWithDialogsStopsAndRestartsTheRelay)
 class MainDialogRun : public ColorationsPlugin {
 protected:
     // Plays a run with dialogs, the main dialog driven by `main` and the
-    // dialogs it opens by the rest; answers the run's result.
+    // dialogs it opens by the rest; answers the run's result. The run's
+    // layout never gives the toolkit a size it refuses.
     int16_t run(qelhost::DialogScript main, std::vector<qelhost::DialogScript> nested = {})
     {
         main.expectId = 16000;
         nested.insert(nested.begin(), main);
         qelhost::DialogDriver driver(host());
         driver.driveQueue(nested);
+        const ToolkitCriticals criticals;
         const int16_t result = play(kEvent, qelhost::Descriptor(), 1);
+        EXPECT_EQ(criticals.messages(), std::vector<std::string>{});
         EXPECT_EQ(driver.failure(), "");
         for (const qelhost::DialogOutcome& o : driver.outcomes())
             EXPECT_FALSE(o.timedOut);
@@ -224,12 +263,22 @@ TEST_F(MainDialogRun, OnOneDisplayTheDialogCoversItsVisibleArea)
     // The window system applies the size when it gets to it: the script
     // waits for it (the driver's watchdog ends a wait that never ends).
     // The toolkit is the bundle's, there once the dialog is.
+    wxRect preview, options, bar;
     qelhost::DialogScript ok;
-    ok.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [](wxDialog& dialog) {
+    ok.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                              preview = frameOf(dialog, "31");
+                              options = frameOf(dialog, "40");
+                              bar = frameOf(dialog, "32");
                               return dialog.GetSize() == wxDisplay(0u).GetClientArea().GetSize();
                           }});
     ok.press = 1;
     EXPECT_EQ(run(ok), 0);
+    // The preview's horizontal bar ends the row under the preview: from the
+    // options menu's right to the preview's.
+    ASSERT_FALSE(preview.IsEmpty());
+    EXPECT_EQ(bar.GetLeft(), options.GetLeft() + options.GetWidth());
+    EXPECT_EQ(bar.GetWidth(), preview.GetLeft() + preview.GetWidth() - bar.GetLeft());
+    EXPECT_GT(bar.GetWidth(), 0);
 }
 
 TEST_F(MainDialogRun, TheDialogsPreferencesAreWrittenOnCloseButNeverTheMainScreen)
@@ -317,10 +366,6 @@ TEST_F(MainDialogRun, OverTwoDisplaysOfDifferentHeightsEitherMayComeFirst)
     struct Placed {
         wxSize size; // kept for a failure's message
         int editLeft = -1, libraryLeft = -1, libraryBottom = -1, editBottom = -1;
-    };
-    const auto frameOf = [](wxDialog& d, const char* name) {
-        wxWindow* w = d.FindWindow(name);
-        return w ? wxRect(d.ScreenToClient(w->GetScreenPosition()), w->GetSize()) : wxRect();
     };
     for (const int screen : {0, 1}) {
         SCOPED_TRACE(screen);

@@ -98,9 +98,11 @@ protected:
     std::unique_ptr<qeltest::ScopedEnv> root;
 };
 
-// The curve strips' padlocks come from the bundle by name, in both greys
-// of the skins; a missing or empty picture leaves the lock unseen.
-TEST_F(SeparationPlugin, TheBundleCarriesTheClosedAndOpenPadlocksInBothGreys)
+// The pictures the run loads from the bundle by name: the curve strips'
+// padlocks in both greys of the skins and the selected-entry icon the
+// indexed-colour rows tick their filter's colours with; a missing or empty
+// picture leaves the lock or the tick unseen.
+TEST_F(SeparationPlugin, TheBundleCarriesThePadlocksInBothGreysAndTheSelectionIcon)
 {
     qelhost::Bundle* varicomp = nullptr;
     for (const auto& b : host().bundles())
@@ -108,20 +110,19 @@ TEST_F(SeparationPlugin, TheBundleCarriesTheClosedAndOpenPadlocksInBothGreys)
             varicomp = b.get();
     ASSERT_NE(varicomp, nullptr);
     sSPBasic = host().basic();
-    for (const char* grey : {"lightGray", "darkGray"}) {
-        uint32_t shapes[2] = {};
-        int k = 0;
-        for (const char* form : {"PadlockClose_", "PadlockOpen_"}) {
-            const std::string name = std::string(form) + grey;
-            ADMImageRef image = LoadPluginResourceImage(varicomp->ref(), name.c_str(), "png");
-            ASSERT_NE(image, nullptr) << name;
-            EXPECT_EQ(cairo_image_surface_get_width(image), 16) << name;
-            EXPECT_EQ(cairo_image_surface_get_height(image), 16) << name;
-            // Not blank: some pixels opaque, some clear around the shape.
+    // The sum of the opaque pixels' positions of a 16 by 16 picture that is
+    // not blank (some pixels opaque, some clear around the shape); 0 when
+    // it is missing or not so.
+    const auto shapeOf = [&](const std::string& name) -> uint32_t {
+        ADMImageRef image = LoadPluginResourceImage(varicomp->ref(), name.c_str(), "png");
+        EXPECT_NE(image, nullptr) << name;
+        if (!image)
+            return 0;
+        uint32_t shape = 0;
+        if (cairo_image_surface_get_width(image) == 16 && cairo_image_surface_get_height(image) == 16) {
             const int stride = cairo_image_surface_get_stride(image);
             const unsigned char* data = cairo_image_surface_get_data(image);
             int opaque = 0, clear = 0;
-            uint32_t shape = 0; // the sum of the opaque pixels' positions
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x) {
                     const uint32_t alpha = reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24;
@@ -131,12 +132,25 @@ TEST_F(SeparationPlugin, TheBundleCarriesTheClosedAndOpenPadlocksInBothGreys)
                 }
             EXPECT_GT(opaque, 20) << name;
             EXPECT_GT(clear, 20) << name;
-            shapes[k++] = shape;
-            ReleasePluginResourceImage(&image);
+        } else {
+            ADD_FAILURE() << name << " is not 16 by 16";
         }
+        ReleasePluginResourceImage(&image);
+        return shape;
+    };
+    std::vector<uint32_t> shapes;
+    for (const char* grey : {"lightGray", "darkGray"}) {
+        const uint32_t closed = shapeOf(std::string("PadlockClose_") + grey);
+        const uint32_t open = shapeOf(std::string("PadlockOpen_") + grey);
         // The open padlock is a shape of its own.
-        EXPECT_NE(shapes[0], shapes[1]) << grey;
+        EXPECT_NE(closed, open) << grey;
+        shapes.insert(shapes.end(), {closed, open});
     }
+    // One icon for every skin, a shape of its own.
+    const uint32_t selection = shapeOf("16020");
+    EXPECT_NE(selection, 0u);
+    for (const uint32_t padlock : shapes)
+        EXPECT_NE(selection, padlock);
     sSPBasic = nullptr;
 }
 
