@@ -1,5 +1,6 @@
 #include "qelADMDialog.h"
 
+#include "qelADMDialogPlace.h"
 #include "qelADMPlatform.h"
 #include "qelADMTesting.h"
 #include "qelADMUtils.h"
@@ -399,6 +400,7 @@ ADMRGBColor qelADMDialogSuite5::GetDialogBackgroundColour(wxDialog* dialog)
 void qelADMDialogSuite5::SetLocalRect(wxDialog* dialog, const ADMRect& rect)
 {
     qelADMUtils::SetClientRect(dialog, rect);
+    qeladm::KeepDialogBounds(dialog);
 }
 
 void qelADMDialogSuite5::GetLocalRect(wxDialog* dialog, ADMRect* rect)
@@ -409,21 +411,27 @@ void qelADMDialogSuite5::GetLocalRect(wxDialog* dialog, ADMRect* rect)
 void qelADMDialogSuite5::SetBoundsRect(wxDialog* dialog, const ADMRect& rect)
 {
     qelADMUtils::SetBoundsRect(dialog, rect);
+    qeladm::KeepDialogBounds(dialog);
 }
 
 void qelADMDialogSuite5::GetBoundsRect(wxDialog* dialog, ADMRect* rect)
 {
-    qelADMUtils::GetBoundsRect(dialog, rect);
+    if (const auto kept = qeladm::KeptDialogBounds(dialog))
+        *rect = qelADMUtils::wxRectToADM(*kept);
+    else
+        qelADMUtils::GetBoundsRect(dialog, rect);
 }
 
 void qelADMDialogSuite5::Move(wxDialog* dialog, int32 x, int32 y)
 {
     qelADMUtils::Move(dialog, x, y);
+    qeladm::KeepDialogBounds(dialog);
 }
 
 void qelADMDialogSuite5::Size(wxDialog* dialog, int32 width, int32 height)
 {
     qelADMUtils::Size(dialog, width, height);
+    qeladm::KeepDialogBounds(dialog);
 }
 
 void qelADMDialogSuite5::SetMinWidth(wxDialog* dialog, int32 width)

@@ -430,3 +430,40 @@ TEST_F(Dialogs, WindowMembersMapToTheToolkit)
     EXPECT_EQ(suite.GetDrawProc(d), nullptr);
     suite.Destroy(d);
 }
+
+// The bounds a dialog is at are the ones the dialog manager gave it, for
+// every plug-in's suite, whatever the toolkit reports of its own placing;
+// a move the user drags (the left button held) is taken.
+TEST_F(Dialogs, TheBoundsAreTheOnesGivenOrDraggedTo)
+{
+    wxDialog* d = suite.Create(plugin, "Named", 0, 0, nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(d, nullptr);
+    const auto bounds = [&](qelADMDialogSuite5& s) {
+        ADMRect r{};
+        s.GetBoundsRect(d, &r);
+        return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
+               std::to_string(r.right);
+    };
+    const wxRect own = d->GetRect();
+    EXPECT_EQ(bounds(suite), std::to_string(own.y) + "," + std::to_string(own.x) + "," +
+                                 std::to_string(own.y + own.height) + "," + std::to_string(own.x + own.width))
+        << "a dialog not yet placed is where the toolkit has it";
+
+    suite.SetBoundsRect(d, ADMRect{30, 40, 230, 340});
+    d->Move(500, 400); // the toolkit's own placing, no user's
+    EXPECT_EQ(bounds(suite), "30,40,230,340");
+    suite.Move(d, 60, 70);
+    EXPECT_EQ(bounds(suite), "70,60,270,360");
+    qelADMDialogSuite5 another;
+    EXPECT_EQ(bounds(another), "70,60,270,360") << "another plug-in's suite";
+
+    wxUIActionSimulator user;
+    ASSERT_TRUE(user.MouseMove(5, 5));
+    ASSERT_TRUE(user.MouseDown());
+    wxYield();
+    d->Move(90, 80);
+    ASSERT_TRUE(user.MouseUp());
+    wxYield();
+    EXPECT_EQ(bounds(suite), "80,90,280,390") << "a drag";
+    suite.Destroy(d);
+}

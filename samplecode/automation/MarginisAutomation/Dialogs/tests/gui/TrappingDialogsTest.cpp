@@ -10,12 +10,15 @@
 // by row, a diagonal cell one frame, any other seven items (frame, size,
 // hardness text, slider, shape, method, fill).
 #include "CNewDataController.h"
+#include "CStPrefFileXML.h"
 #include "CTrapping.h"
 #include "DialogDriver.h"
 #include "HostFixture.h"
 #include "MenuChoice.h"
+#include "NPath.h"
 #include "SettingsResources.h"
 #include "SettingsResourcesHostCaller.h"
+#include "qelADMDialog.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +355,59 @@ TEST_F(TrappingDialogs, ThePreviewDrawsTheTrappedDesignInItsColoursAndAgainAfter
     EXPECT_TRUE(sawPlain) << "the design in its colours before any change";
     EXPECT_TRUE(sawSpread) << "the spread after the grid's edits";
     EXPECT_TRUE(sawPlainAgain) << "the design again once the spread is 0";
+}
+
+// The grid's corner is kept in the preferences between openings: it opens
+// at the stored corner, and where it was moved to when it opens again.
+// Read through the dialog manager, which holds a dialog where it was put:
+// the window manager's own reports of a dialog just placed can lag behind.
+TEST_F(TrappingDialogs, TheGridOpensWhereItWasLastClosed)
+{
+    document(2);
+    const std::string key = "Interface.DialogPosition.Trapping";
+    const auto at = [&](const char* edge) { return key + edge; };
+    NPath path;
+    ASSERT_EQ(CStPrefFileXML::ComposeFilePath(NString("Qz Marginis.xprf"), NString("Quorvex Software"), path), 0);
+    {
+        CStPrefFileXML prefs(path);
+        ASSERT_TRUE(CStPrefFileXML::SetInt16(at(".top").c_str(), 100));
+        ASSERT_TRUE(CStPrefFileXML::SetInt16(at(".left").c_str(), 150));
+        ASSERT_TRUE(CStPrefFileXML::SetInt16(at(".bottom").c_str(), 101));
+        ASSERT_TRUE(CStPrefFileXML::SetInt16(at(".right").c_str(), 151));
+    }
+    qelADMDialogSuite5 dialogs;
+    ADMRect opened{}, reopened{};
+    const auto read = [&](ADMRect& into) {
+        return DialogAction{0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                dialogs.GetBoundsRect(&d, &into);
+                                return true;
+                            }};
+    };
+    DialogScript first = params({read(opened), {0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                                    dialogs.Move(&d, 400, 250);
+                                                    return true;
+                                                }}},
+                                1);
+    DialogScript second = params({read(reopened)}, 2);
+    EXPECT_EQ(runWith({main({{19, DialogAction::Press, ""}, {19, DialogAction::Press, ""}}, 2), first, second}), -128);
+    EXPECT_EQ(opened.top, 100);
+    EXPECT_EQ(opened.left, 150);
+    EXPECT_GT(opened.right - opened.left, 100) << "the stored corner, at the grid's own size";
+    EXPECT_EQ(reopened.top, 250);
+    EXPECT_EQ(reopened.left, 400);
+
+    // The file, saved as the bundle unloads, holds the last close's bounds.
+    host().unload(*host().bundle("MarginisAutomation"));
+    CStPrefFileXML prefs(path);
+    int16_t top = 0, left = 0, bottom = 0, right = 0;
+    ASSERT_TRUE(CStPrefFileXML::GetInt16(at(".top").c_str(), &top));
+    ASSERT_TRUE(CStPrefFileXML::GetInt16(at(".left").c_str(), &left));
+    ASSERT_TRUE(CStPrefFileXML::GetInt16(at(".bottom").c_str(), &bottom));
+    ASSERT_TRUE(CStPrefFileXML::GetInt16(at(".right").c_str(), &right));
+    EXPECT_EQ(top, 250);
+    EXPECT_EQ(left, 400);
+    EXPECT_EQ(bottom - top, reopened.bottom - reopened.top);
+    EXPECT_EQ(right - left, reopened.right - reopened.left);
 }
 
 } // namespace

@@ -1,0 +1,54 @@
+#include "qelADMDialogPlace.h"
+
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <map>
+
+namespace qeladm {
+
+namespace {
+
+std::map<const wxTopLevelWindow*, wxRect>& kept()
+{
+    static std::map<const wxTopLevelWindow*, wxRect> bounds;
+    return bounds;
+}
+
+// From the first bounds kept: the user's drags and resizes move the
+// record, and the record goes with the window.
+void follow(wxTopLevelWindow* window)
+{
+    const auto byUser = [window](wxEvent& event) {
+        event.Skip();
+        if (wxGetMouseState().LeftIsDown())
+            kept()[window] = window->GetRect();
+    };
+    window->Bind(wxEVT_MOVE, byUser);
+    window->Bind(wxEVT_SIZE, byUser);
+    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == window)
+            kept().erase(window);
+    });
+}
+
+} // namespace
+
+void KeepDialogBounds(wxTopLevelWindow* window)
+{
+    if (!window)
+        return;
+    if (kept().insert_or_assign(window, window->GetRect()).second)
+        follow(window);
+}
+
+std::optional<wxRect> KeptDialogBounds(const wxTopLevelWindow* window)
+{
+    const auto it = kept().find(window);
+    if (it == kept().end())
+        return std::nullopt;
+    return it->second;
+}
+
+} // namespace qeladm
