@@ -9,23 +9,22 @@ namespace qeladm {
 
 namespace {
 
-std::map<const wxTopLevelWindow*, wxRect>& kept()
+std::map<const wxTopLevelWindow*, wxPoint>& kept()
 {
-    static std::map<const wxTopLevelWindow*, wxRect> bounds;
-    return bounds;
+    static std::map<const wxTopLevelWindow*, wxPoint> corners;
+    return corners;
 }
 
-// From the first bounds kept: the user's drags and resizes move the
-// record, and the record goes with the window.
+// From the first corner kept: the user's drags move the record, and the
+// record goes with the window.
 void follow(wxTopLevelWindow* window)
 {
     const auto byUser = [window](wxEvent& event) {
         event.Skip();
         if (wxGetMouseState().LeftIsDown())
-            kept()[window] = window->GetRect();
+            kept()[window] = window->GetPosition();
     };
     window->Bind(wxEVT_MOVE, byUser);
-    window->Bind(wxEVT_SIZE, byUser);
     window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
         event.Skip();
         if (event.GetEventObject() == window)
@@ -39,7 +38,7 @@ void KeepDialogBounds(wxTopLevelWindow* window)
 {
     if (!window)
         return;
-    if (kept().insert_or_assign(window, window->GetRect()).second)
+    if (kept().insert_or_assign(window, window->GetPosition()).second)
         follow(window);
 }
 
@@ -48,7 +47,7 @@ std::optional<wxRect> KeptDialogBounds(const wxTopLevelWindow* window)
     const auto it = kept().find(window);
     if (it == kept().end())
         return std::nullopt;
-    return it->second;
+    return wxRect(it->second, window->GetSize());
 }
 
 } // namespace qeladm

@@ -465,5 +465,7 @@ TEST_F(Dialogs, TheBoundsAreTheOnesGivenOrDraggedTo)
     ASSERT_TRUE(user.MouseUp());
     wxYield();
     EXPECT_EQ(bounds(suite), "80,90,280,390") << "a drag";
+    d->SetSize(400, 250); // by its border, or by the toolkit: the items follow that size
+    EXPECT_EQ(bounds(suite), "80,90,330,490") << "a resize keeps the corner and takes the size";
     suite.Destroy(d);
 }
