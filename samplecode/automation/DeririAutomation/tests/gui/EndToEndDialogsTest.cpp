@@ -151,10 +151,13 @@ TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecond
     // beside the document's own, one item a channel; the play button opens
     // the multicoloration page setup (16040) on the document, named after
     // it; cancelled, it gives the preview its coloration back, and the list
-    // goes on drawing its colorations (a wait for two redraws).
+    // goes on drawing its colorations (a wait for two redraws). The menu is
+    // chosen once the dialog is laid out, as a user sees it.
     int ticks = 0;
     std::string sheetName;
-    EXPECT_EQ(run({script(16000, {{9, qelhost::DialogAction::Menu, "", 0},
+    EXPECT_EQ(run({script(16000, {{0, qelhost::DialogAction::Wait, "", 0,
+                                   [](wxDialog& d) { return d.GetSize() == wxDisplay(0u).GetClientArea().GetSize(); }},
+                                  {9, qelhost::DialogAction::Menu, "", 0},
                                   {8, qelhost::DialogAction::Click, "", 0},
                                   {0, qelhost::DialogAction::Wait, "", 0,
                                    [&ticks](wxDialog& d) {
