@@ -431,7 +431,8 @@ TEST(EngineDisplayInfo, AForeignFilesChannelColoursAreRead)
 // record cut short and a file without either change nothing.
 TEST(EngineDisplayInfo, TheNewerBlockWinsAndShortRecordsAreLeft)
 {
-    const std::string newer = std::string("\0\0\0\1", 4) + displayRecord(7, {5000, uint16_t(-2000), 3000}, 100, 2) +
+    const std::string newer = std::string("\0\0\0\1", 4) +
+                              displayRecord(7, {5000, uint16_t(-2000), 3000}, 100, 2) +
                               displayRecord(8, {2500}, 100, 2).substr(0, 12);
     const std::string older = displayRecord(0, {0, 0, 0xFFFF}, 100, 2) + '\0';
     const std::string blocks = resourceBlock(1007, older) + resourceBlock(1077, newer);

@@ -155,8 +155,8 @@ TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecond
     // chosen once the dialog is laid out, as a user sees it.
     int ticks = 0;
     std::string sheetName;
-    EXPECT_EQ(run({script(16000, {{0, qelhost::DialogAction::Wait, "", 0,
-                                   [](wxDialog& d) { return d.GetSize() == wxDisplay(0u).GetClientArea().GetSize(); }},
+    const auto laidOut = [](wxDialog& d) { return d.GetSize() == wxDisplay(0u).GetClientArea().GetSize(); };
+    EXPECT_EQ(run({script(16000, {{0, qelhost::DialogAction::Wait, "", 0, laidOut},
                                   {9, qelhost::DialogAction::Menu, "", 0},
                                   {8, qelhost::DialogAction::Click, "", 0},
                                   {0, qelhost::DialogAction::Wait, "", 0,
