@@ -1,5 +1,6 @@
 #include "VipsIO.h"
 
+#include "EngineDisplayInfo.h"
 #include "EngineLayers.h"
 #include "EnginePixels.h"
 #include "EngineResources.h"
@@ -122,6 +123,9 @@ std::unique_ptr<Document> readFile(const std::string& path, bool tiff)
         if (k < names.size() && !names[k].empty())
             doc->alphas.back().name = names[k];
     }
+    // A foreign file's spot colours; the host's own layers block, restored
+    // below, gives its channels' options again.
+    applyDisplayInfo(blocks, blocksLength, doc->alphas);
     doc->modeVisible.assign(modes, true);
     doc->modeTargeted.assign(modes, true);
     if (!layers.empty())

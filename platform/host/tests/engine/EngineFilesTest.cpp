@@ -1,11 +1,13 @@
 #include "DiskFull.h"
 #include "HostFixture.h"
+#include "EngineDisplayInfo.h"
 #include "EngineLayers.h"
 #include "EngineResources.h"
 #include "VipsIO.h"
 #include "io/DocumentIO.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -354,6 +356,101 @@ TEST_F(EngineFiles, OtherModesFallThroughAndBadFilesAreRefused)
     const std::string junk = (dir().path() / "junk.tif").string();
     std::ofstream(junk) << "not an image";
     EXPECT_EQ(play("Opn ", Desc().alias("null", junk)), int16_t(kErrParam));
+}
+
+// A standard resource block: signature, id, empty name, size, data, pad.
+std::string resourceBlock(uint16_t id, const std::string& data)
+{
+    std::string out = "8BIM";
+    out += char(id >> 8), out += char(id & 0xFF), out += '\0', out += '\0';
+    for (int i = 3; i >= 0; --i)
+        out += char((data.size() >> (8 * i)) & 0xFF);
+    out += data;
+    if (out.size() & 1)
+        out += '\0';
+    return out;
+}
+
+// One channel's display record: space, four components, opacity, kind.
+std::string displayRecord(uint16_t space, std::array<uint16_t, 4> c, uint16_t opacity, uint8_t kind)
+{
+    std::string out;
+    for (const uint16_t v : {space, c[0], c[1], c[2], c[3], opacity})
+        out += char(v >> 8), out += char(v & 0xFF);
+    out += char(kind);
+    return out;
+}
+
+std::vector<AlphaChannel> defaultAlphas(size_t n)
+{
+    Document doc;
+    std::vector<AlphaChannel> alphas;
+    for (size_t i = 0; i < n; ++i)
+        alphas.push_back(doc.newAlphaChannel(std::make_shared<Plane>(1, 1, 8, 255)));
+    return alphas;
+}
+
+// Another program's file gives its channels' colours in block 1007 (or
+// 1077): a spot's CMYK ink (0 is full ink), an alpha's RGB colour and kind;
+// a space the host has no colour for keeps the channel's colour.
+TEST(EngineDisplayInfo, AForeignFilesChannelColoursAreRead)
+{
+    const std::string records = displayRecord(2, {0xE665, 0xB332, 0x1999, 0xFFFF}, 100, 2) + '\0' +
+                                displayRecord(0, {0xFFFF, 0x8080, 0}, 40, 0) + '\0' +
+                                displayRecord(5, {1, 2, 3, 4}, 70, 1) + '\0';
+    const std::string blocks = resourceBlock(1005, std::string(16, '\0')) + resourceBlock(1007, records);
+    std::vector<AlphaChannel> alphas = defaultAlphas(4);
+    const std::string untouched = toBinary(alphas[2].color);
+    applyDisplayInfo(blocks.data(), blocks.size(), alphas);
+
+    EXPECT_TRUE(alphas[0].spot());
+    EXPECT_EQ(alphas[0].opacity, 100);
+    EXPECT_EQ(alphas[0].colorClass, FourCC("CMYC"));
+    EXPECT_NEAR(alphas[0].color.real(FourCC("Cyn ")).value_or(-1), 10.0, 0.01);
+    EXPECT_NEAR(alphas[0].color.real(FourCC("Mgnt")).value_or(-1), 30.0, 0.01);
+    EXPECT_NEAR(alphas[0].color.real(FourCC("Ylw ")).value_or(-1), 90.0, 0.01);
+    EXPECT_NEAR(alphas[0].color.real(FourCC("Blck")).value_or(-1), 0.0, 0.01);
+
+    EXPECT_EQ(alphas[1].colorIndicates, FourCC("SlcA"));
+    EXPECT_EQ(alphas[1].opacity, 40);
+    EXPECT_EQ(alphas[1].colorClass, FourCC("RGBC"));
+    EXPECT_NEAR(alphas[1].color.real(FourCC("Rd  ")).value_or(-1), 255.0, 0.01);
+    EXPECT_NEAR(alphas[1].color.real(FourCC("Grn ")).value_or(-1), 128.0, 0.01);
+
+    EXPECT_EQ(alphas[2].colorIndicates, FourCC("MskA"));
+    EXPECT_EQ(alphas[2].opacity, 70);
+    EXPECT_EQ(alphas[2].colorClass, FourCC("RGBC"));
+    EXPECT_EQ(toBinary(alphas[2].color), untouched);
+
+    // A channel past the records keeps its defaults.
+    EXPECT_EQ(alphas[3].colorIndicates, FourCC("MskA"));
+    EXPECT_EQ(alphas[3].opacity, 50);
+}
+
+// Block 1077 (a version, then 13 bytes a record) is taken before 1007; a
+// record cut short and a file without either change nothing.
+TEST(EngineDisplayInfo, TheNewerBlockWinsAndShortRecordsAreLeft)
+{
+    const std::string newer = std::string("\0\0\0\1", 4) +
+                              displayRecord(7, {5000, uint16_t(-2000), 3000}, 100, 2) +
+                              displayRecord(8, {2500}, 100, 2).substr(0, 12);
+    const std::string older = displayRecord(0, {0, 0, 0xFFFF}, 100, 2) + '\0';
+    const std::string blocks = resourceBlock(1007, older) + resourceBlock(1077, newer);
+    std::vector<AlphaChannel> alphas = defaultAlphas(2);
+    applyDisplayInfo(blocks.data(), blocks.size(), alphas);
+    EXPECT_EQ(alphas[0].colorClass, FourCC("LbCl"));
+    EXPECT_NEAR(alphas[0].color.real(FourCC("Lmnc")).value_or(-1), 50.0, 0.01);
+    EXPECT_NEAR(alphas[0].color.real(FourCC("A   ")).value_or(0), -20.0, 0.01);
+    EXPECT_NEAR(alphas[0].color.real(FourCC("B   ")).value_or(0), 30.0, 0.01);
+    EXPECT_EQ(alphas[1].colorClass, FourCC("RGBC"));
+    EXPECT_EQ(alphas[1].colorIndicates, FourCC("MskA"));
+
+    std::vector<AlphaChannel> none = defaultAlphas(1);
+    const std::string other = resourceBlock(1005, std::string(16, '\0'));
+    applyDisplayInfo(other.data(), other.size(), none);
+    applyDisplayInfo(nullptr, 0, none);
+    EXPECT_EQ(none[0].colorIndicates, FourCC("MskA"));
+    EXPECT_EQ(none[0].opacity, 50);
 }
 
 } // namespace

@@ -32,6 +32,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -149,10 +151,13 @@ TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecond
     // beside the document's own, one item a channel; the play button opens
     // the multicoloration page setup (16040) on the document, named after
     // it; cancelled, it gives the preview its coloration back, and the list
-    // goes on drawing its colorations (a wait for two redraws).
+    // goes on drawing its colorations (a wait for two redraws). The menu is
+    // chosen once the dialog is laid out, as a user sees it.
     int ticks = 0;
     std::string sheetName;
-    EXPECT_EQ(run({script(16000, {{9, qelhost::DialogAction::Menu, "", 0},
+    const auto laidOut = [](wxDialog& d) { return d.GetSize() == wxDisplay(0u).GetClientArea().GetSize(); };
+    EXPECT_EQ(run({script(16000, {{0, qelhost::DialogAction::Wait, "", 0, laidOut},
+                                  {9, qelhost::DialogAction::Menu, "", 0},
                                   {8, qelhost::DialogAction::Click, "", 0},
                                   {0, qelhost::DialogAction::Wait, "", 0,
                                    [&ticks](wxDialog& d) {
@@ -231,10 +236,28 @@ TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecond
     }
 }
 
+// The first stop of a ramp as the three samples of an RGB pixel; empty
+// when the ramp has none.
+std::vector<uint32_t> firstStop(const std::string& ramp)
+{
+    std::vector<uint32_t> rgb;
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t end = ramp.find_first_of(",@", at);
+        if (end == std::string::npos)
+            return {};
+        rgb.push_back(uint32_t(std::stoul(ramp.substr(at, end - at))));
+        at = end + 1;
+    }
+    return rgb;
+}
+
 // The play button's multicoloration page setup exports a sheet through the
 // main dialog's own layer filters, whose samples read the colorations
 // collection: a new document with one "Multicoloration" history step that
-// succeeded, the design still the target.
+// succeeded, the design still the target. The sheet's one sample is the
+// design in the document coloration's colours: its Gold half in Gold's
+// colour, its Teal half in Teal's, as the file's spot colours give them.
 TEST_F(ColorationsWithDialogs, ThePlayButtonsSheetIsExportedOverTheMainDialogsFilters)
 {
     qelhost::Document* design = nullptr;
@@ -256,6 +279,30 @@ TEST_F(ColorationsWithDialogs, ThePlayButtonsSheetIsExportedOverTheMainDialogsFi
     EXPECT_EQ(sheet.history[0].name, "Multicoloration");
     EXPECT_EQ(sheet.history[0].result, 0);
     EXPECT_EQ(host().target(), design);
+
+    const auto stored = resources(*design, "XCM ");
+    ASSERT_EQ(stored.size(), 1u);
+    const std::string own = colorationNamed(stored[0], "\xEF\xBB\xBF"
+                                                       "Document colours");
+    const std::vector<uint32_t> gold = firstStop(rampOf(own, "Gold")), teal = firstStop(rampOf(own, "Teal"));
+    ASSERT_EQ(gold.size(), 3u) << own;
+    ASSERT_EQ(teal.size(), 3u) << own;
+    EXPECT_NE(gold, teal);
+    ASSERT_EQ(sheet.mode, qelhost::ImageMode::RGB);
+    ASSERT_EQ(sheet.width, 64);
+    ASSERT_EQ(sheet.height, 48);
+    const auto planes = sheet.merged();
+    ASSERT_EQ(planes.size(), 3u);
+    int wrong = 0;
+    for (int32_t y = 0; y < sheet.height; ++y)
+        for (int32_t x = 0; x < sheet.width; ++x) {
+            const std::vector<uint32_t> pixel{planes[0]->sample(x, y), planes[1]->sample(x, y),
+                                              planes[2]->sample(x, y)};
+            if (pixel != (x < 32 ? gold : teal) && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << pixel[0] << "," << pixel[1] << ","
+                              << pixel[2];
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 // The document's colours as stored, one channel's ramp a key.
