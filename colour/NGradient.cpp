@@ -436,6 +436,16 @@ void NGradient::InvertComponents()
         stop.InvertComponents();
 }
 
+void NGradient::ClipComponents()
+{
+    for (NColorIndexed& stop : _stops)
+        for (unsigned c = 0; c < stop.Components(); ++c) {
+            const double v = stop.Component32(c);
+            if (v < 0.0 || v > 1.0)
+                stop.SetComponent(c, std::clamp(v, 0.0, 1.0));
+        }
+}
+
 // --- Profile ------------------------------------------------------------------------------
 
 void* NGradient::ProfileAddr(bool retain) const

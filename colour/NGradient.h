@@ -160,6 +160,9 @@ public:
     unsigned OpacityIndex(double opacity) const;
     // 1 - v for every component of every stop.
     void InvertComponents();
+    // Every component of every stop kept within 0 to 1: a device space
+    // holds nothing beyond its gamut.
+    void ClipComponents();
 
     // --- Profile --------------------------------------------------------------------
 

@@ -197,6 +197,12 @@ int32_t NGradient::Convert(void* const* profiles, const int* intents, int count,
                                           _stops.size(), nullptr);
             if (result == 0) {
                 _takeConverted(target, out);
+                // The conversion is unbounded: an ink beyond a device space's
+                // gamut (cyan's red in sRGB below 0) would wrap round when
+                // read as 8 bits, cyan coming out grey-blue and yellow
+                // cyan-green. Clipped, it shows as the device shows it.
+                if (target != NColor::kSpaceLab && target != NColor::kSpaceXYZ && target != NColor::kSpaceLCH)
+                    ClipComponents();
                 if (profiles && count > 0 && profiles[count - 1])
                     _profile.SetProfile(profiles[count - 1]);
             }

@@ -255,3 +255,32 @@ TEST(ColorationItem, ConversionToAProfileFollowsUseProfileForceAndAssign)
     EXPECT_EQ(rgb.GradientAddr()->Begin()->Component32(0), before);
     EXPECT_EQ(rgb.ConvertColoration(nullptr, true, 0, nullptr, false), -1);
 }
+
+// A process ink's display colour is that ink alone through the CMYK working
+// profile (Ghostscript's, this system's), clipped to sRGB: cyan's red and
+// yellow's blue lie below 0 and yellow's red above 1 before clipping, and
+// read as 8 bits they wrapped round (cyan 81,174,239, yellow 8,242,207).
+TEST(ColorationItem, AProcessInksDisplayColourIsTheInkAloneClippedToSRGB)
+{
+    struct Case {
+        const char* ink;
+        int rgb[3];
+    };
+    // Plain Little CMS's figures from Ghostscript's profile; the framework
+    // compensates the black point, which moves dark components a little.
+    const Case cases[] = {{"Cyan", {0, 175, 239}},
+                          {"Magenta", {236, 20, 141}},
+                          {"Yellow", {255, 242, 0}},
+                          {"Black", {44, 41, 42}}};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.ink);
+        unsigned char full[4] = {0, 0, 0, 0};
+        full[k] = 255;
+        NColorationItem item = ItemOf("<ColorationItem></ColorationItem>");
+        item.SetGradient(NGradient(256, NColor(unsigned(NColor::kSpaceCMYK), 4, full), true, nullptr));
+        const NColor shown = *item.GradientSRGBAddr(true)->Begin();
+        for (unsigned i = 0; i < 3; ++i)
+            EXPECT_NEAR(shown.Component8(i), c.rgb[i], 21) << i;
+    }
+}
