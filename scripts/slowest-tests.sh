@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Prints the slowest tests of a ctest run from its output:
+#   scripts/slowest-tests.sh <ctest-output> [count]     (default 20)
+set -euo pipefail
+log=$1
+count=${2:-20}
+echo
+echo "Slowest $count tests:"
+# ctest's result lines: "  1/99 Test  #7: name ......   Passed    1.23 sec"
+sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$log" |
+    sort -rn | head -n "$count" | awk '{ printf "  %8.2f s  %s\n", $1, $2 }'
