@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs fuzz campaigns against the readers of outside files, with every
-# library of the project instrumented (the fuzz configuration of
-# scripts/build-fuzz.sh, built first when needed).
+# library of the project instrumented: the instrumented build of test.sh
+# (build/test, which links the fuzz targets beside the tests) by default,
+# or a fuzz-only configuration of scripts/build-fuzz.sh in the folder
+# QEL_FUZZ_BUILD names. Either is built first when needed.
 #
 #   scripts/fuzz.sh [target ...] [--seconds N]
 #
@@ -15,10 +17,11 @@
 # the reader and the first frame of the project's code in the report.
 # Exit status 1 when anything was found.
 #
-# QEL_FUZZ_BUILD names the fuzz build folder (default build/fuzz).
+# QEL_FUZZ_BUILD names the build folder (default build/test); a folder that
+# is not configured with QEL_FUZZ is configured by scripts/build-fuzz.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${QEL_FUZZ_BUILD:-build/fuzz}
+build=${QEL_FUZZ_BUILD:-build/test}
 parallel=${QEL_FUZZ_PARALLEL:-3}
 seconds=120
 
@@ -58,7 +61,13 @@ done
 [ ${#targets[@]} -gt 0 ] || targets=("${known[@]}")
 [[ $parallel =~ ^[1-9][0-9]*$ ]] || { echo "error: QEL_FUZZ_PARALLEL must be a positive number" >&2; exit 2; }
 
-"$root/scripts/build-fuzz.sh" "$build"
+if grep -qs '^QEL_FUZZ:BOOL=ON' "$root/$build/CMakeCache.txt"; then
+    # The targets' own build in a configuration that has them (the test
+    # build included), without building the rest of it.
+    cmake --build "$root/$build" --parallel "${QEL_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
+else
+    "$root/scripts/build-fuzz.sh" "$build"
+fi
 
 findings="$root/build/fuzz-findings/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$findings"
