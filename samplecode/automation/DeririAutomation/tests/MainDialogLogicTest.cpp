@@ -59,8 +59,10 @@ TEST(MainDialogLogic, CancelWithAndWithoutChanges)
     int asked = 0;
     EXPECT_EQ(CancelOutcome(false, [&] { return ++asked, 1; }), 2);
     EXPECT_EQ(asked, 0);
-    for (const auto& [answer, outcome] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 0}})
-        EXPECT_EQ(CancelOutcome(true, [&] { return answer; }), outcome) << answer;
+    for (const auto& [answer, outcome] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 0}}) {
+        const int given = answer; // a lambda captures a variable, not a binding
+        EXPECT_EQ(CancelOutcome(true, [&] { return given; }), outcome) << answer;
+    }
 }
 
 TEST(MainDialogLogic, OnlyASizeChangeIsAnnounced)
