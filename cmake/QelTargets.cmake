@@ -50,10 +50,16 @@ function(qel_add_test name)
   endif()
   file(MAKE_DIRECTORY ${QEL_TEST_ROOT})
   set(gui_properties)
+  set(environment_asan)
   if(ARG_GUI)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/run-gui-test.sh)
     set(gui_properties LABELS gui TIMEOUT 120)
     list(APPEND ARG_ENVIRONMENT "NO_AT_BRIDGE=1" "GDK_BACKEND=x11" "GTK_THEME=Adwaita")
+    # GTK's style sheet scanner calls strspn and strcspn on the rest of the
+    # theme's text at each token; strict string checks measure that whole
+    # rest at every call, which made each window test spend seconds parsing
+    # the theme. Without them the interceptors check the bytes read.
+    set(environment_asan "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1")
   elseif(ARG_LABEL)
     set(gui_properties LABELS ${ARG_LABEL})
   endif()
@@ -66,6 +72,10 @@ function(qel_add_test name)
   # handed to the discovery as a property, a list would reach the tests as
   # its first variable only.
   set(environment ${QEL_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
+  if(environment_asan)
+    list(FILTER environment EXCLUDE REGEX "^ASAN_OPTIONS=")
+    list(APPEND environment ${environment_asan})
+  endif()
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${script}
        "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")

@@ -50,7 +50,9 @@ public:
     enum QelInterpolator { kNearest = 1, kBilinear = 2, kBicubic = 3 };
     // Demand-style hints: 1 fat strip, 2 thin strip, 3 any; every other
     // value means small tiles (0).
-    enum QelVipsDemandStyle { kSmallTile = 0, kFatStrip = 1, kThinStrip = 2, kAny = 3 };
+    // Fixed to int: callers hand in styles they read as numbers, so one
+    // outside the list is still a value, and falls back to small tiles.
+    enum QelVipsDemandStyle : int { kSmallTile = 0, kFatStrip = 1, kThinStrip = 2, kAny = 3 };
 
     // --- Construction ------------------------------------------------------
     // An empty placeholder (not valid until an operation fills it).

@@ -61,8 +61,29 @@ void NOffscreen::_create(long width, long height, double resolution, long mode)
 
 void NOffscreen::_syncFromSurface() const
 {
-    if (_surface)
+    // While a drawer is out, any drawing since the last look may be there.
+    if (_surface && (_memoryStale || _drawer)) {
         qeldrawing::SurfaceToMemory(_surface, const_cast<uint8_t*>(_memory.data()), _width, _height, _mode);
+        _memoryStale = false;
+    }
+}
+
+cairo_surface_t* NOffscreen::_ensureSurface()
+{
+    if (!_surface) {
+        _surface = qeldrawing::SurfaceFromMemory(_memory.data(), _width, _height, _mode);
+        _memoryStale = false;
+    }
+    return _surface;
+}
+
+void NOffscreen::_dropSurface()
+{
+    if (_surface) {
+        _syncFromSurface();
+        cairo_surface_destroy(_surface);
+        _surface = nullptr;
+    }
 }
 
 void* NOffscreen::BeginBaseAddressAccess()
@@ -75,25 +96,29 @@ void* NOffscreen::BeginBaseAddressAccess()
 void NOffscreen::EndBaseAddressAccess()
 {
     --_accessCount;
-    if (_surface) {
-        // What the caller wrote goes into the surface that is being drawn.
-        cairo_surface_t* fresh = qeldrawing::SurfaceFromMemory(_memory.data(), _width, _height, _mode);
-        if (fresh) {
-            cairo_surface_flush(_surface);
-            const int stride = cairo_image_surface_get_stride(_surface);
-            std::copy_n(cairo_image_surface_get_data(fresh), size_t(stride) * size_t(_height),
-                        cairo_image_surface_get_data(_surface));
-            cairo_surface_mark_dirty(_surface);
-            cairo_surface_destroy(fresh);
-        }
+    if (!_surface)
+        return;
+    if (!_drawer) {
+        // The caller may have written: the next drawing starts from the memory.
+        _dropSurface();
+        return;
+    }
+    // What the caller wrote goes into the surface that is being drawn.
+    cairo_surface_t* fresh = qeldrawing::SurfaceFromMemory(_memory.data(), _width, _height, _mode);
+    if (fresh) {
+        cairo_surface_flush(_surface);
+        const int stride = cairo_image_surface_get_stride(_surface);
+        std::copy_n(cairo_image_surface_get_data(fresh), size_t(stride) * size_t(_height),
+                    cairo_image_surface_get_data(_surface));
+        cairo_surface_mark_dirty(_surface);
+        cairo_surface_destroy(fresh);
     }
 }
 
 NDrawer* NOffscreen::BeginDrawer()
 {
     if (++_drawerCount == 1) {
-        _surface = qeldrawing::SurfaceFromMemory(_memory.data(), _width, _height, _mode);
-        if (!_surface) {
+        if (!_ensureSurface()) {
             // Drawing goes nowhere rather than failing (an empty surface).
             _surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
         }
@@ -120,16 +145,35 @@ void NOffscreen::EndDrawer(NDrawer* drawer)
     _drawer = nullptr;
     cairo_destroy(_context);
     _context = nullptr;
-    _syncFromSurface();
-    cairo_surface_destroy(_surface);
-    _surface = nullptr;
+    if (cairo_image_surface_get_width(_surface) != _width || cairo_image_surface_get_height(_surface) != _height) {
+        // The empty stand-in of a surface cairo could not make keeps nothing.
+        cairo_surface_destroy(_surface);
+        _surface = nullptr;
+        return;
+    }
+    // The surface keeps the drawing; the memory follows when it is accessed.
+    _memoryStale = true;
 }
 
 cairo_surface_t* NOffscreen::CreateSnapshot() const
 {
-    _syncFromSurface();
-    cairo_surface_t* snapshot = qeldrawing::SurfaceFromMemory(_memory.data(), _width, _height, _mode);
-    return snapshot;
+    if (!_surface)
+        return qeldrawing::SurfaceFromMemory(_memory.data(), _width, _height, _mode);
+    cairo_surface_flush(_surface);
+    cairo_surface_t* copy = cairo_image_surface_create(cairo_image_surface_get_format(_surface),
+                                                       cairo_image_surface_get_width(_surface),
+                                                       cairo_image_surface_get_height(_surface));
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    cairo_surface_flush(copy);
+    const uint8_t* from = cairo_image_surface_get_data(_surface);
+    uint8_t* to = cairo_image_surface_get_data(copy);
+    if (from && to)
+        std::copy_n(from, size_t(cairo_image_surface_get_stride(_surface)) * size_t(cairo_image_surface_get_height(_surface)), to);
+    cairo_surface_mark_dirty(copy);
+    return copy;
 }
 
 void NOffscreen::_paint(const NOffscreen& source, double x, double y, double width, double height)
@@ -139,10 +183,7 @@ void NOffscreen::_paint(const NOffscreen& source, double x, double y, double wid
     cairo_surface_t* snapshot = source.CreateSnapshot();
     if (!snapshot)
         return;
-    const bool drawing = _surface != nullptr;
-    cairo_surface_t* target =
-        drawing ? _surface : qeldrawing::SurfaceFromMemory(_memory.data(), _width, _height, _mode);
-    if (target) {
+    if (cairo_surface_t* target = _ensureSurface()) {
         cairo_t* cr = cairo_create(target);
         cairo_rectangle(cr, x, y, width, height);
         cairo_clip(cr);
@@ -151,10 +192,7 @@ void NOffscreen::_paint(const NOffscreen& source, double x, double y, double wid
         cairo_set_source_surface(cr, snapshot, 0, 0);
         cairo_paint(cr);
         cairo_destroy(cr);
-        if (!drawing) {
-            qeldrawing::SurfaceToMemory(target, _memory.data(), _width, _height, _mode);
-            cairo_surface_destroy(target);
-        }
+        _memoryStale = true;
     }
     cairo_surface_destroy(snapshot);
 }

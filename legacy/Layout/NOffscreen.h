@@ -6,11 +6,13 @@
 // padding and lie bottom-up: memory row 0 holds the drawing's last row.
 // Resolution is in pixels per inch (72 unless given).
 //
-// The pixel memory stays at one place for the offscreen's life. While a
-// drawer is out, drawing goes to a cairo surface made from the memory when
-// the first drawer request begins and written back when the last one ends;
-// a pixel-memory access taken meanwhile sees the drawing so far, and what
-// it writes reaches the surface when the access ends.
+// The pixel memory stays at one place for the offscreen's life. Drawing
+// goes to a cairo surface made from the memory when first needed and kept
+// between drawers, so a preview drawn tile by tile converts its pixels
+// once, not at every tile. The memory is brought up to date from the
+// surface when it is accessed; a pixel-memory access taken while a drawer
+// is out sees the drawing so far, and what an access writes reaches the
+// surface when it ends. Snapshots are copies of the surface.
 //
 // A mode other than 0 and 2, or a negative or oversized pixel size, makes
 // the constructor throw the plain integer -1.
@@ -59,6 +61,10 @@ private:
 
     void _create(long width, long height, double resolution, long mode);
     void _syncFromSurface() const;
+    // The surface over the memory, made from it when there is none yet;
+    // null when cairo cannot make one.
+    cairo_surface_t* _ensureSurface();
+    void _dropSurface();
     void _paint(const NOffscreen& source, double x, double y, double width, double height);
 
     long _mode = 0;
@@ -71,7 +77,8 @@ private:
     int32_t _accessCount = 0;
     int32_t _drawerCount = 0;
     NDrawer* _drawer = nullptr;
-    cairo_surface_t* _surface = nullptr; // while a drawer is out
+    cairo_surface_t* _surface = nullptr; // the pixels in cairo's form, when made
+    mutable bool _memoryStale = false;   // the surface holds drawing the memory lacks
     cairo_t* _context = nullptr;
 };
 

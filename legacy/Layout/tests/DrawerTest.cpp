@@ -102,6 +102,39 @@ TEST(Offscreen, DrawersNestAndCopiesKeepOrientation)
     EXPECT_TRUE(Near(Pixel(half, 1, 3), kGreenPixel));
 }
 
+// The drawing surface is kept between drawers: what the memory is given
+// between two drawers is neither lost by the next drawer nor hidden from a
+// snapshot, and the memory always shows every drawer's drawing.
+TEST(Offscreen, MemoryWritesBetweenDrawersAndDrawingAfterThemAllStay)
+{
+    for (long mode : {0L, 2L}) {
+        NOffscreen o(8, 8, mode);
+        NDrawer* d = o.BeginDrawer();
+        fillAll(d, o, kRed);
+        o.EndDrawer(d);
+        {
+            // Pixel (row 2, column 3) made green through the memory; rows lie bottom-up.
+            auto* mem = static_cast<uint8_t*>(o.BeginBaseAddressAccess());
+            uint8_t* p = mem + (8 - 1 - 2) * o.GetByteWidth() + 3 * (mode == 0 ? 4 : 3);
+            const uint8_t green4[4] = {0xFF, 0x00, 0xFF, 0x00}, green3[3] = {0x00, 0xFF, 0x00};
+            std::memcpy(p, mode == 0 ? green4 : green3, mode == 0 ? 4 : 3);
+            o.EndBaseAddressAccess();
+        }
+        d = o.BeginDrawer();
+        d->SetRGBColor(kGreen);
+        d->FillRect(NRect<long>{6, 0, 8, 8}); // the last two rows
+        o.EndDrawer(d);
+        EXPECT_EQ(Pixel(o, 3, 2), kGreenPixel) << mode;
+        EXPECT_EQ(Pixel(o, 4, 2), kRedPixel) << mode;
+        EXPECT_EQ(Pixel(o, 0, 7), kGreenPixel) << mode;
+        // A copy is drawn from the snapshot: it shows the same three.
+        NOffscreen copy(o);
+        EXPECT_EQ(Pixel(copy, 3, 2), kGreenPixel) << mode;
+        EXPECT_EQ(Pixel(copy, 4, 2), kRedPixel) << mode;
+        EXPECT_EQ(Pixel(copy, 0, 7), kGreenPixel) << mode;
+    }
+}
+
 TEST(Drawer, DrawImageScalesByTheSourceResolution)
 {
     NOffscreen source(20, 20, 144.0f, 0);

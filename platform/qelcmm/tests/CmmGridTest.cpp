@@ -133,7 +133,7 @@ public:
                     others[c] = _axis[rest % a];
                     rest /= a;
                 }
-                part.insert(part.end(), others, others + _inputs - 1);
+                part.insert(part.end(), others, others + (_inputs - 1));
             }
             return part;
         }

@@ -49,10 +49,12 @@ void Post(NNotificationCenter& centre, const std::string& name, const char* payl
 
 TEST(NotificationCenter, RegistersOnePairOnceAndDeletesTheSecondNotification)
 {
+    // Counted before the centre is made: the centre deletes the kept
+    // notification, which counts, as it goes.
+    int deleted = 0;
     NNotificationCenter centre;
     std::vector<std::string> calls;
     TObserver a("a", &calls);
-    int deleted = 0;
     centre.addObserver(&a, new TCountedNotification("Zoom", &deleted), &TObserver::Record);
     centre.addObserver(&a, new TCountedNotification("Zoom", &deleted), nullptr);
     EXPECT_EQ(deleted, 1);
