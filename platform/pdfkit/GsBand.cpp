@@ -5,6 +5,7 @@
 #include <ghostscript/ierrors.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@ namespace {
 
 std::mutex gsLock;
 std::vector<std::string> lastArguments;
+std::atomic<int64_t> planeBytesHighWater{0};
 
 struct TCall {
     // The page's settings; the rectangle and buffer of the request being
@@ -24,17 +26,22 @@ struct TCall {
     std::mutex lock;
     std::condition_variable changed;
     bool pending = false; // a request waits for Ghostscript
-    bool drawing = false; // Ghostscript draws the pending request
+    bool drawing = false; // Ghostscript draws a strip of the pending request
     bool done = false;    // the request is drawn
     bool quit = false;    // no more requests: let Ghostscript finish
     bool ended = false;   // Ghostscript has returned
     int result = 0;
     std::string messages;
+    // Ghostscript's band height, told before its first rectangle; each strip
+    // Ghostscript is asked for lies inside one of its bands.
+    int gsBandHeight = 0;
+    // The strip being drawn: rows y .. y + rows of the whole page width, its
+    // planes one after the other, `raster` bytes a plane row.
     std::vector<uint8_t> planes;
+    int stripY = 0, stripRows = 0;
+    int64_t raster = 0;
     int bytes = 1;
     int requests = 0;
-    int raster = 0;   // bytes a plane row
-    int w = 0, h = 0; // the part of the band on the page
     std::vector<std::string> separations;
     std::vector<std::vector<double>> equivalents; // CMYK of each separation
     bool sizeOk = true;
@@ -57,6 +64,14 @@ int presize(void* handle, void*, int width, int height, int, unsigned int)
 {
     TCall& c = *static_cast<TCall*>(handle);
     c.sizeOk = width == c.band->pageWidth && height == c.band->pageHeight;
+    return 0;
+}
+
+int bandHeight(void* handle, void*, int height)
+{
+    TCall& c = *static_cast<TCall*>(handle);
+    std::lock_guard<std::mutex> hold(c.lock);
+    c.gsBandHeight = height;
     return 0;
 }
 
@@ -112,21 +127,31 @@ int planeCount(const TGsBand& b)
     }
 }
 
+// Ghostscript's raster of a plane row: the display format asks for rows
+// aligned to 64 bytes, so that a strip spanning two of its bands (where it
+// steps from one band to the next by its own raster) still lands row by row.
+int64_t rowRaster(const TGsBand& b, int bytes)
+{
+    return (int64_t(b.pageWidth) * bytes + 63) / 64 * 64;
+}
+
+// Copies the strip's columns of the request into the caller's buffer,
+// interleaved, with an opaque alpha sample after the colour channels.
 void interleave(TCall& c)
 {
     const TGsBand& b = *c.band;
-    const int w = c.w, h = c.h, planes = planeCount(b);
-    const int64_t raster = c.raster, planeSize = raster * h;
-    for (int y = 0; y < h; y++) {
-        uint8_t* row = b.buffer + y * b.rowBytes;
-        for (int x = 0; x < w; x++) {
-            uint8_t* px = row + int64_t(x) * (b.channels + 1) * c.bytes;
+    const int planes = planeCount(b), x1 = std::min(b.x1, b.pageWidth);
+    const int64_t planeSize = c.raster * c.stripRows;
+    for (int r = 0; r < c.stripRows; r++) {
+        uint8_t* row = b.buffer + int64_t(c.stripY + r - b.y0) * b.rowBytes;
+        for (int x = b.x0; x < x1; x++) {
+            uint8_t* px = row + int64_t(x - b.x0) * (b.channels + 1) * c.bytes;
             for (int ch = 0; ch <= b.channels; ch++) {
                 uint16_t v = 0;
                 if (ch == b.channels)
                     v = c.bytes == 2 ? 0xFFFF : 0xFF;
                 else if (ch < planes) {
-                    const uint8_t* s = c.planes.data() + ch * planeSize + y * raster + int64_t(x) * c.bytes;
+                    const uint8_t* s = c.planes.data() + ch * planeSize + r * c.raster + int64_t(x) * c.bytes;
                     v = c.bytes == 2 ? uint16_t(s[0] << 8 | s[1]) : s[0];
                 }
                 if (c.bytes == 2)
@@ -138,8 +163,16 @@ void interleave(TCall& c)
     }
 }
 
-// Each call ends the previous request, then waits for the next one (or for
-// the end of the session, answered with an empty rectangle).
+// Strips of a request when Ghostscript never told its band height.
+constexpr int kFallbackStripRows = 64;
+
+// Each call ends the strip asked for before, then asks for the next strip
+// of the pending request, or waits for the next request (or for the end of
+// the session, answered with an empty rectangle). A strip holds whole rows
+// of the page (a rectangle that starts right of column 0 is not placed
+// where the display device's contract says) and never more than one of
+// Ghostscript's bands, so the memory in flight is one band's planes
+// whatever the request.
 int rectangle(void* handle, void*, void** memory, int* ox, int* oy, int* raster, int* planeRaster, int* x,
               int* y, int* w, int* h)
 {
@@ -149,36 +182,44 @@ int rectangle(void* handle, void*, void** memory, int* ox, int* oy, int* raster,
     if (c.drawing) {
         interleave(c);
         c.drawing = false;
-        c.pending = false;
-        c.done = true;
-        c.changed.notify_all();
+        // A band may reach beyond the page's last row; Ghostscript draws
+        // the part on the page, the rest of the buffer stays as it is.
+        if (c.stripY + c.stripRows >= std::min(c.band->y1, c.band->pageHeight)) {
+            c.pending = false;
+            c.done = true;
+            c.changed.notify_all();
+        } else
+            c.stripY += c.stripRows;
     }
-    c.changed.wait(hold, [&] { return c.pending || c.quit; });
+    c.changed.wait(hold, [&] { return (c.pending && !c.done) || c.quit; });
     if (c.quit && !c.pending) {
         *w = *h = 0;
         *memory = nullptr;
         return 0;
     }
     const TGsBand& b = *c.band;
-    // A band may reach beyond the page's last row or column; Ghostscript
-    // draws the part on the page, the rest of the buffer stays as it is.
-    const int bw = std::min(b.x1, b.pageWidth) - b.x0, bh = std::min(b.y1, b.pageHeight) - b.y0;
-    c.w = bw;
-    c.h = bh;
-    // Ghostscript writes whole aligned rows: a plane row is rounded up to
-    // 64 bytes, and one spare row follows the last plane.
-    c.raster = (bw * c.bytes + 63) / 64 * 64;
-    c.planes.assign(size_t(c.raster) * (size_t(bh) * planeCount(b) + 1), 0);
+    const int last = std::min(b.y1, b.pageHeight);
+    int rows = last - c.stripY;
+    const int band = c.gsBandHeight > 0 ? c.gsBandHeight : kFallbackStripRows;
+    rows = std::min(rows, band - c.stripY % band);
+    c.stripRows = rows;
+    c.raster = rowRaster(b, c.bytes);
+    // Ghostscript writes whole aligned rows; one spare row follows the
+    // last plane.
+    c.planes.resize(size_t(c.raster) * (size_t(rows) * planeCount(b) + 1));
+    for (int64_t seen = planeBytesHighWater.load(), now = int64_t(c.planes.size());
+         now > seen && !planeBytesHighWater.compare_exchange_weak(seen, now);) {
+    }
     c.drawing = true;
     *memory = c.planes.data();
-    *ox = b.x0;
-    *oy = b.y0;
-    *raster = c.raster;
-    *planeRaster = c.raster * bh;
-    *x = b.x0;
-    *y = b.y0;
-    *w = bw;
-    *h = bh;
+    *ox = 0;
+    *oy = c.stripY;
+    *raster = int(c.raster);
+    *planeRaster = int(c.raster * rows);
+    *x = 0;
+    *y = c.stripY;
+    *w = b.pageWidth;
+    *h = rows;
     return 0;
 }
 
@@ -199,6 +240,7 @@ display_callback makeCallback()
     cb.display_memalloc = memalloc;
     cb.display_memfree = memfree;
     cb.display_separation = separation;
+    cb.display_adjust_band_height = bandHeight;
     cb.display_rectangle_request = rectangle;
     return cb;
 }
@@ -218,7 +260,8 @@ int callout(void*, void* handle, const char* deviceName, int id, int, void* data
 unsigned formatOf(const TGsBand& b)
 {
     unsigned f = unsigned(DISPLAY_ALPHA_NONE) | unsigned(DISPLAY_BIGENDIAN) | unsigned(DISPLAY_TOPFIRST) |
-                 unsigned(DISPLAY_PLANAR) | unsigned(b.bits == 16 ? DISPLAY_DEPTH_16 : DISPLAY_DEPTH_8);
+                 unsigned(DISPLAY_PLANAR) | unsigned(DISPLAY_ROW_ALIGN_64) |
+                 unsigned(b.bits == 16 ? DISPLAY_DEPTH_16 : DISPLAY_DEPTH_8);
     switch (b.colour) {
     case EGsColour::Gray:
         return f | unsigned(DISPLAY_COLORS_GRAY);
@@ -232,6 +275,11 @@ unsigned formatOf(const TGsBand& b)
 }
 
 } // namespace
+
+int64_t GsPlaneBytesHighWater()
+{
+    return planeBytesHighWater.load();
+}
 
 std::vector<std::string> GsLastArguments()
 {
@@ -388,6 +436,7 @@ int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* 
         c.page.x0 = x0, c.page.y0 = y0, c.page.x1 = x1, c.page.y1 = y1;
         c.page.buffer = buffer;
         c.page.rowBytes = rowBytes;
+        c.stripY = y0;
         c.done = false;
         c.pending = true;
         c.changed.notify_all();

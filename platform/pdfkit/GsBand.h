@@ -3,12 +3,14 @@
 // Rectangles of a page rendered by Ghostscript's library: a session is one
 // instance on a thread of its own that interprets the page once, always with
 // -dSAFER, through the display device in planar rectangle-request mode at 8
-// bits a sample (16 for 16-bit output); each draw is one request for
-// exactly that rectangle, served from the page's display list. The planes are interleaved into
-// the caller's buffer with an opaque alpha sample after the colour
-// channels. Ghostscript's options come only from the fixed table of
-// GsOptions (never from outside text); file reading beyond the document is
-// granted for exactly the files named there. One render at a time in the
+// bits a sample (16 for 16-bit output); each draw is served from the page's
+// display list as strips of whole page rows, each inside one of
+// Ghostscript's own bands, so the planes in flight are one such band
+// whatever the rectangle. The strip's columns are interleaved into the
+// caller's buffer with an opaque alpha sample after the colour channels.
+// Ghostscript's options come only from the fixed table of GsOptions (never
+// from outside text); file reading beyond the document is granted for
+// exactly the files named there. One render at a time in the
 // process: the library's instances share state.
 
 #include <cstdint>
@@ -74,3 +76,6 @@ int GsRenderBand(const TGsBand& band, std::string& errors);
 
 // The argument vector of the last render (for the tests).
 std::vector<std::string> GsLastArguments();
+// The most bytes of planes one strip has held since the process started
+// (for the tests).
+int64_t GsPlaneBytesHighWater();

@@ -2,10 +2,12 @@
 
 // PDF and EPS files the tests write as text: an A6 page (298 x 420 points)
 // with an RGB red, a CMYK cyan and a Separation "Orange" rectangle, two
-// optional-content groups and an XMP packet; EPS files with and without a
-// bounding box. The cross-reference table is computed, so readers see an
+// optional-content groups and an XMP packet; pages of any size strewn with
+// rectangles in every ink, where a row drawn from the wrong place shows;
+// EPS files with and without a bounding box. The cross-reference table is computed, so readers see an
 // intact file.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,44 @@ inline std::string ThreeRectangles(bool withXmp = true)
     o.push_back("<< /Type /OCG /Name (Background) >>");
     o.push_back("<< /Type /OCG /Name (Spots) >>");
     o.push_back(Stream("/Type /Metadata /Subtype /XML", kXmp));
+    o.push_back("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.5 1 0] /N 1 >>");
+    return Build(o);
+}
+
+// A page of width x height points strewn with rectangles of many sizes in
+// RGB, CMYK and the Separation "Orange" (CMYK 0 .5 1 0) over the whole
+// page: rows and columns differ all over, so a row taken from another band
+// or at another offset differs from the peer's. (Only filled rectangles:
+// Ghostscript rasterises a thin stroke differently in bands and in one
+// piece.)
+inline std::string Mosaic(double width, double height)
+{
+    std::string content;
+    char line[160];
+    for (int i = 0; i < 96; i++) {
+        const double x = width * ((i * 37) % 97) / 97, y = height * ((i * 53) % 89) / 89;
+        const double w = width * (2 + i % 13) / 60, h = height * (1 + i % 11) / 70;
+        if (i % 3 == 0)
+            std::snprintf(line, sizeof(line), "%.3f %.3f %.3f rg", (i % 5) / 4.0, (i % 7) / 6.0,
+                          (i % 3) / 2.0);
+        else if (i % 3 == 1)
+            std::snprintf(line, sizeof(line), "%.3f %.3f %.3f %.3f k", (i % 4) / 3.0, (i % 6) / 5.0,
+                          (i % 5) / 4.0, (i % 8) / 14.0);
+        else
+            std::snprintf(line, sizeof(line), "/CS0 cs %.3f scn", 0.3 + (i % 7) / 10.0);
+        content += line;
+        std::snprintf(line, sizeof(line), " %.2f %.2f %.2f %.2f re f\n", x, y, w, h);
+        content += line;
+    }
+    char box[96];
+    std::snprintf(box, sizeof(box), "[0 0 %g %g]", width, height);
+    std::vector<std::string> o;
+    o.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    o.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    o.push_back(std::string("<< /Type /Page /Parent 2 0 R /MediaBox ") + box +
+                " /Contents 4 0 R /Resources << /ColorSpace << /CS0 [/Separation /Orange /DeviceCMYK 5 0 R] "
+                ">> >> >>");
+    o.push_back(Stream("", content));
     o.push_back("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.5 1 0] /N 1 >>");
     return Build(o);
 }

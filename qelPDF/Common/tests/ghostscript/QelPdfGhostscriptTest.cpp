@@ -113,6 +113,38 @@ int32_t blackSpotLibrary(int32_t request, void* buffer, void* data)
     return 0;
 }
 
+// Ghostscript's own program renders the page; the path of its output, or
+// empty with the failure added.
+std::string runPeer(const std::string& gs, const std::vector<std::string>& device, int dpi, int width,
+                    int height, const std::string& pdf, const std::string& out)
+{
+    std::vector<std::string> args = {gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET"};
+    args.insert(args.end(), device.begin(), device.end());
+    args.insert(args.end(),
+                {"-r" + std::to_string(dpi), "-g" + std::to_string(width) + "x" + std::to_string(height),
+                 "-dFIXEDMEDIA", "-dUseCropBox", "-dPDFFitPage", "-o", out, pdf});
+    const qeltest::ProgramRun run = qeltest::RunProgram(args);
+    if (!run.ok()) {
+        ADD_FAILURE() << run.err;
+        return {};
+    }
+    return out;
+}
+
+// The first row where a channel of ours differs from the peer's by more than
+// 1 (ours and the peer's channels from the given offsets, `invert` for a
+// peer that counts ink from 255 down), or -1.
+int firstDifferentRow(const TPage& ours, int channel, const TPage& peer, int peerChannel, bool invert)
+{
+    for (int y = 0; y < ours.height; y++)
+        for (int x = 0; x < ours.width; x++) {
+            const int theirs = peer.at(x, y)[peerChannel];
+            if (std::abs(int(ours.at(x, y)[channel]) - (invert ? 255 - theirs : theirs)) > 1)
+                return y;
+        }
+    return -1;
+}
+
 class Ghostscript : public ::testing::Test {
 protected:
     qeltest::TempDir dir;
@@ -452,4 +484,82 @@ TEST_F(Ghostscript, SpotsOfAPostScriptPage)
     qelPDFColorLib_Unregister(token);
     EXPECT_EQ(px(page, 35, 65), (std::vector<uint8_t>{0, 0, 0, 255, 255}));
     EXPECT_EQ(px(page, 125, 65), (std::vector<uint8_t>{0, 0, 0, 0, 255}));
+}
+
+TEST_F(Ghostscript, EveryRowEqualsGhostscriptAtEveryResolution)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    // A band holds the band memory / (4 x width) rows, rounded down to a
+    // multiple of 64. Ghostscript draws the page in bands of its own of
+    // about 3.3 MB of planes (790 rows of 1375 pixels), which ours straddle;
+    // none of the widths is a multiple of 64 pixels.
+    struct Case {
+        int dpi;
+        double width, height; // points
+        int pixelsWide, pixelsHigh;
+        int bandMegabytes;
+        const char* bands;
+    };
+    for (const Case& c : {Case{72, 600, 768, 600, 768, 1, "2 of 384 rows"},
+                          Case{72, 600, 800, 600, 800, 1, "2 of 384 rows and one of 32"},
+                          Case{150, 660, 768, 1375, 1600, 2, "5 of 320"},
+                          Case{150, 660, 780, 1375, 1625, 2, "5 of 320 and one of 25"},
+                          Case{300, 78, 1152, 325, 4800, 2, "3 of 1600"},
+                          Case{300, 78, 1100, 325, 4583, 2, "2 of 1600 and one of 1383"},
+                          Case{600, 39, 576, 325, 4800, 2, "3 of 1600"},
+                          Case{600, 39, 560, 325, 4666, 2, "2 of 1600 and one of 1466"},
+                          Case{1200, 84, 96, 1400, 1600, 2, "5 of 320"},
+                          Case{1200, 84, 100, 1400, 1666, 2, "5 of 320 and one of 66"}}) {
+        const std::string what = std::to_string(c.dpi) + " dpi, bands: " + c.bands;
+        const std::string page = dir.write("mosaic.pdf", pdffixture::Mosaic(c.width, c.height));
+        const std::string out =
+            runPeer(gs, {"-sDEVICE=tiff24nc"}, c.dpi, c.pixelsWide, c.pixelsHigh, page, dir / "peer.tif");
+        ASSERT_FALSE(out.empty()) << what;
+        const TPage peer = readTiff(out);
+        const TPage ours = render(page, "<Dpi>" + std::to_string(c.dpi) + "</Dpi><MaxBandMemory>" +
+                                            std::to_string(c.bandMegabytes) + "</MaxBandMemory>");
+        ASSERT_EQ(ours.width, c.pixelsWide) << what;
+        ASSERT_EQ(ours.height, c.pixelsHigh) << what;
+        ASSERT_EQ(peer.width, ours.width) << what;
+        ASSERT_EQ(peer.height, ours.height) << what;
+        for (int ch = 0; ch < 3; ch++)
+            EXPECT_EQ(firstDifferentRow(ours, ch, peer, ch, false), -1) << what << ", channel " << ch;
+    }
+}
+
+TEST_F(Ghostscript, EveryPlaneEqualsTiffsepDownToTheLastRow)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    const char* planes[5] = {"Cyan", "Magenta", "Yellow", "Black", "Orange"};
+    // Pages whose planes Ghostscript draws in more than one band of its own.
+    for (auto [width, height] : {std::pair{595, 842}, std::pair{595, 700}, std::pair{595, 660},
+                                 std::pair{400, 700}, std::pair{300, 842}}) {
+        const std::string what = std::to_string(width) + " x " + std::to_string(height) + " points";
+        const std::string page = dir.write("mosaic.pdf", pdffixture::Mosaic(width, height));
+        const std::string out =
+            runPeer(gs, {"-sDEVICE=tiffsep", "-dMaxSpots=4"}, 72, width, height, page, dir / "sep.tif");
+        ASSERT_FALSE(out.empty()) << what;
+        const TPage ours = render(page, "<Colorspace>MC</Colorspace><NComponents>8</NComponents>");
+        ASSERT_EQ(ours.height, height) << what;
+        for (int p = 0; p < 5; p++) {
+            const TPage peer = readTiff(dir / (std::string("sep(") + planes[p] + ").tif"));
+            ASSERT_EQ(peer.width, width) << what << " " << planes[p];
+            ASSERT_EQ(peer.height, height) << what << " " << planes[p];
+            EXPECT_EQ(firstDifferentRow(ours, p, peer, 0, true), -1) << what << " " << planes[p];
+        }
+    }
+}
+
+TEST_F(Ghostscript, PlanesInFlightAreOneOfGhostscriptsBandsNotThePage)
+{
+    // A4 at 300 dpi, 2479 x 3508 pixels in one band of ours: the page's
+    // three planes would take 26 MB; Ghostscript's bands hold about 3.3 MB.
+    const std::string page = dir.write("a4.pdf", pdffixture::Mosaic(595, 842));
+    const TPage ours = render(page, "<Dpi>300</Dpi>");
+    ASSERT_EQ(ours.height, 3508);
+    const int64_t pagePlanes = int64_t(3) * 2496 * 3508;
+    EXPECT_LT(GsPlaneBytesHighWater(), pagePlanes / 4);
+    EXPECT_GT(GsPlaneBytesHighWater(), 0);
 }
