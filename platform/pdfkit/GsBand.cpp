@@ -294,6 +294,38 @@ struct CGsSession {
 
 namespace {
 
+// The folders Ghostscript's start-up grants a sandboxed job for its
+// temporary files, as its initialisation reads them from the environment:
+// TMPDIR, else TEMP, else TMP, else both /temp and /tmp.
+std::vector<std::string> sharedTemporaryFolders()
+{
+    for (const char* name : {"TMPDIR", "TEMP", "TMP"})
+        if (const char* value = std::getenv(name))
+            return {value};
+    return {"/temp", "/tmp"};
+}
+
+// Ghostscript's start-up lets a sandboxed job read, write and delete in the
+// process's temporary folders, which other programs share. Once the
+// instance is set up those grants are taken back and the session's private
+// folder is granted instead, with the files it may write: writing and
+// deleting by emptying the lists (Ghostscript keeps its own scratch files
+// in them), reading by taking out the folders' patterns. The environment
+// is only read, never changed: other threads read it at any time.
+void grantPrivateFolder(void* gs, const std::string& folder, const std::vector<std::string>& writable)
+{
+    gsapi_purge_control_paths(gs, GS_PERMIT_FILE_WRITING);
+    gsapi_purge_control_paths(gs, GS_PERMIT_FILE_CONTROL);
+    for (const std::string& shared : sharedTemporaryFolders())
+        for (const std::string& pattern : {shared + "/*", shared + "*"})
+            gsapi_remove_control_path(gs, GS_PERMIT_FILE_READING, pattern.c_str());
+    const std::string inside = folder + "/*";
+    for (int type : {GS_PERMIT_FILE_READING, GS_PERMIT_FILE_WRITING, GS_PERMIT_FILE_CONTROL})
+        gsapi_add_control_path(gs, type, inside.c_str());
+    for (const std::string& file : writable)
+        gsapi_add_control_path(gs, GS_PERMIT_FILE_WRITING, file.c_str());
+}
+
 // Runs one instance over the page's document: sandboxed, reading granted
 // for the document and the settings' files, writing for the files given;
 // all its output goes to the call's messages. With the display device the
@@ -304,10 +336,8 @@ int runInstance(const TGsBand& page, std::vector<std::string>& args, TCall* call
     void* gs = nullptr;
     int code;
     {
-        // One instance sets up at a time: the sandbox's temporary folder is
-        // read from TMPDIR while the library sets up, so the variable names
-        // the session's private folder for that while and is restored.
-        // Ghostscript 10.0 has no call that sets it for one instance.
+        // Instances set up one at a time, so that the library's start-up
+        // never runs twice at once.
         std::lock_guard<std::mutex> hold(gsLock);
         code = gsapi_new_instance(&gs, call);
         if (code >= 0) {
@@ -320,19 +350,12 @@ int runInstance(const TGsBand& page, std::vector<std::string>& args, TCall* call
             gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, page.path.c_str());
             for (const std::string& file : page.readableFiles)
                 gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, file.c_str());
-            for (const std::string& file : writable)
-                gsapi_add_control_path(gs, GS_PERMIT_FILE_WRITING, file.c_str());
             std::vector<char*> argv;
             for (std::string& a : args)
                 argv.push_back(a.data());
-            const char* old = std::getenv("TMPDIR");
-            const std::string saved = old ? old : "";
-            ::setenv("TMPDIR", page.privateTemp.c_str(), 1);
             code = gsapi_init_with_args(gs, int(argv.size()), argv.data());
-            if (old)
-                ::setenv("TMPDIR", saved.c_str(), 1);
-            else
-                ::unsetenv("TMPDIR");
+            if (code >= 0)
+                grantPrivateFolder(gs, page.privateTemp, writable);
         }
     }
     if (gs) {

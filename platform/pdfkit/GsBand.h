@@ -10,8 +10,9 @@
 // caller's buffer with an opaque alpha sample after the colour channels.
 // Ghostscript's options come only from the fixed table of GsOptions (never
 // from outside text); file reading beyond the document is granted for
-// exactly the files named there. One render at a time in the
-// process: the library's instances share state.
+// exactly the files named there; the process's shared temporary folders are
+// not the job's, the session's private folder is. Sessions may run on
+// several threads at once; they set up one at a time.
 
 #include <cstdint>
 #include <string>
@@ -37,8 +38,9 @@ struct TGsBand {
     std::vector<std::string> readableFiles; // granted besides the document
     std::vector<std::string> searchPaths;   // -I folders, already checked
     // A private folder of the caller's: Ghostscript's sandbox lets a job
-    // read, write and delete in its temporary folder, so while the library
-    // sets up, TMPDIR names this folder instead of the shared one.
+    // read, write and delete in its temporary folder, so the session grants
+    // this folder instead of the process's shared ones (the environment is
+    // never changed).
     std::string privateTemp;
 };
 

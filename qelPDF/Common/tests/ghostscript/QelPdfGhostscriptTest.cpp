@@ -12,9 +12,13 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -562,4 +566,65 @@ TEST_F(Ghostscript, PlanesInFlightAreOneOfGhostscriptsBandsNotThePage)
     const int64_t pagePlanes = int64_t(3) * 2496 * 3508;
     EXPECT_LT(GsPlaneBytesHighWater(), pagePlanes / 4);
     EXPECT_GT(GsPlaneBytesHighWater(), 0);
+}
+
+TEST_F(Ghostscript, RendersOnTwoThreadsLeaveTheEnvironmentAndTheSharedFolderAlone)
+{
+    // Set before any thread of the test starts.
+    const qeltest::ScopedEnv tmp("TMPDIR", (dir / "shared"));
+    std::filesystem::create_directory(dir / "shared");
+    const std::string victim = dir.write("shared/victim.txt", "keep me");
+    const std::string ps =
+        dir.write("job/attack.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 100 100\n(" + victim +
+                                       ") deletefile\n0 0 1 setrgbcolor 0 0 100 100 rectfill "
+                                       "showpage\n");
+    const TPage rgb = render(pdf, "<Dpi>150</Dpi>");
+    const TPage cmyk = render(pdf, "<Colorspace>CMYK</Colorspace>");
+
+    // Meanwhile a disk tile cache works as the image engine's does: a
+    // temporary file in the folder TMPDIR names, written and removed.
+    std::atomic<bool> stop{false};
+    std::atomic<int> files{0}, elsewhere{0}, failures{0};
+    std::thread cache([&] {
+        while (!stop) {
+            const char* folder = std::getenv("TMPDIR");
+            if (!folder || dir / "shared" != folder) {
+                elsewhere++;
+                continue;
+            }
+            std::string path = std::string(folder) + "/qelVips-XXXXXX.tmp";
+            const int fd = ::mkstemps(path.data(), 4);
+            if (fd < 0 || ::write(fd, "tile", 4) != 4)
+                failures++;
+            else
+                files++;
+            if (fd >= 0)
+                ::close(fd), ::unlink(path.c_str());
+        }
+    });
+    TPage one, two;
+    int attacked = 0;
+    ::testing::internal::CaptureStdout();
+    std::thread first([&] {
+        one = render(pdf, "<Dpi>150</Dpi>");
+        render(ps, "", &attacked);
+    });
+    std::thread second([&] { two = render(pdf, "<Colorspace>CMYK</Colorspace>"); });
+    first.join();
+    second.join();
+    ::testing::internal::GetCapturedStdout();
+    stop = true;
+    cache.join();
+
+    EXPECT_EQ(elsewhere, 0) << "TMPDIR changed while pages were rendered";
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(files, 0);
+    EXPECT_EQ(one.pixels, rgb.pixels);
+    EXPECT_EQ(two.pixels, cmyk.pixels);
+    // The job may not touch the shared folder, and nothing of the renders
+    // is left in it.
+    EXPECT_NE(attacked, 0);
+    EXPECT_EQ(qeltest::TempDir::read(victim), "keep me");
+    for (const auto& e : std::filesystem::directory_iterator(dir / "shared"))
+        EXPECT_EQ(e.path(), victim);
 }
