@@ -1,7 +1,9 @@
 // qelPdfPage <file.pdf|ps|eps> <out.tif> [dpi]: renders the first page of a
 // PDF or PostScript file through the PDF framework, bound at run time by
 // name from qelPDF.framework beside the program as its callers bind it, and
-// saves it as an RGB TIFF (alpha dropped) in 16-row requests.
+// saves it as an RGB TIFF (alpha dropped) in 16-row requests. What the
+// document itself prints while it is interpreted appears on standard output
+// as it stands.
 #include "QelSafeSave.h"
 
 #include <tiffio.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,14 +49,29 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot load %s: %s\n", framework.c_str(), ::dlerror());
         return 1;
     }
+    auto isValid = bind<int32_t (*)(const char*)>(lib, "qelPDF_isValid");
     auto createRenderer = bind<void* (*)(const char*, const char*, int32_t)>(lib, "qelPDF_createRenderer");
     auto getSizes =
         bind<int32_t (*)(void*, int32_t*, int32_t*, int32_t*, float*, float*, int32_t*, int32_t*, uint64_t*)>(
             lib, "qelPDF_getSizes");
     auto getRect = bind<int32_t (*)(void*, int32_t, int32_t, int32_t, int32_t, void*)>(lib, "qelPDF_getRect");
     auto closeRenderer = bind<int32_t (*)(void**)>(lib, "qelPDF_closeRenderer");
-    if (!createRenderer || !getSizes || !getRect || !closeRenderer) {
+    if (!isValid || !createRenderer || !getSizes || !getRect || !closeRenderer) {
         std::fprintf(stderr, "%s lacks the framework's functions\n", framework.c_str());
+        return 1;
+    }
+    std::error_code error;
+    const bool exists = std::filesystem::exists(argv[1], error);
+    if (error) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], error.message().c_str());
+        return 1;
+    }
+    if (!exists) {
+        std::fprintf(stderr, "%s: not found\n", argv[1]);
+        return 1;
+    }
+    if (!isValid(argv[1])) {
+        std::fprintf(stderr, "%s: not a PDF or PostScript file\n", argv[1]);
         return 1;
     }
     const double dpi = argc > 3 ? std::atof(argv[3]) : 150;

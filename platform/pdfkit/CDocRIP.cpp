@@ -107,6 +107,19 @@ void report(bool failure, const std::string& message)
         std::printf("%s %s\n", failure ? "Failure" : "Error", message.c_str());
 }
 
+// What Ghostscript said: the document's own output on standard output as
+// the document printed it (no report of ours), Ghostscript's messages to
+// the warning handler.
+void deliver(const TGsMessages& said)
+{
+    if (!said.output.empty()) {
+        std::fwrite(said.output.data(), 1, said.output.size(), stdout);
+        std::fflush(stdout);
+    }
+    if (!said.errors.empty())
+        report(false, said.errors);
+}
+
 std::string programFolder()
 {
     char path[PATH_MAX];
@@ -303,11 +316,10 @@ void CDocRIP_CloseTarget(CDocRIP_Target* target)
 {
     if (!target)
         return;
-    std::string errors;
-    GsCloseSession(target->session, errors);
+    TGsMessages said;
+    GsCloseSession(target->session, said);
     delete target;
-    if (!errors.empty())
-        report(false, errors);
+    deliver(said);
 }
 
 int CDocRIP_ScanPostScriptColorants(CDocRIP_Doc* doc, std::vector<TPdfColorant>& spots)
@@ -333,15 +345,18 @@ int CDocRIP_ScanPostScriptColorants(CDocRIP_Doc* doc, std::vector<TPdfColorant>&
     page.pageHeight = std::max(1, int(std::fabs(box[3] - box[1]) / 72 * page.dpi));
     page.privateTemp = name;
     GsOptions(page.options, page.readableFiles);
-    std::string errors;
+    TGsMessages said;
     std::vector<std::pair<std::string, std::vector<double>>> found;
-    const int code = GsScanSpots(page, found, errors);
+    const int code = GsScanSpots(page, found, said);
     std::error_code error;
     fs::remove_all(name, error);
     if (error)
         report(false, name + ": " + error.message());
-    if (!errors.empty())
-        report(false, errors);
+    // The document prints its output again when the page is rendered; the
+    // scan's is shown only with the failure it tells of.
+    if (code >= 0)
+        said.output.clear();
+    deliver(said);
     if (code < 0)
         return code;
     for (auto& [spot, cmyk] : found)
@@ -452,7 +467,7 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
     drawRects++;
     const TTargetDesc d = target->colorMgr ? separatedDesc(*target) : out;
     int code = -1;
-    std::string errors;
+    TGsMessages said;
     if (doc->synthetic)
         code = drawSynthetic(d, x0, y0, x1, y1);
     else {
@@ -515,33 +530,32 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
                 for (const TPdfColorant& spot : target->spots)
                     names.push_back(spot.name);
                 auto files = std::make_unique<CTiffSeparations>();
-                if (GsRenderSeparationFiles(page, int(names.size()), out, errors) == 0 &&
-                    files->Open(out, names, page.pageWidth, page.pageHeight, errors))
+                if (GsRenderSeparationFiles(page, int(names.size()), out, said) == 0 &&
+                    files->Open(out, names, page.pageWidth, page.pageHeight, said.errors))
                     target->files = std::move(files);
                 else
                     code = -2;
             } else
-                target->session = GsOpenSession(page, errors);
+                target->session = GsOpenSession(page, said);
         }
         if (target->files)
             code = target->files->Draw(x0, y0, x1, y1, d.buffer, d.rowBytes, d.components - 1,
-                                       d.bitsPerComponent, errors)
+                                       d.bitsPerComponent, said.errors)
                        ? 0
                        : -1;
         else if (target->session && d.colourModel == 3) {
             const int64_t rgbRow = int64_t(x1 - x0) * 8;
             std::vector<uint8_t> rgb(size_t(rgbRow) * (y1 - y0));
-            code = GsSessionDraw(target->session, x0, y0, x1, y1, rgb.data(), rgbRow, errors);
+            code = GsSessionDraw(target->session, x0, y0, x1, y1, rgb.data(), rgbRow, said);
             if (code == 0 &&
                 !rgbToLab(rgb.data(), rgbRow, d.buffer, d.rowBytes, x1 - x0, y1 - y0, d.bitsPerComponent))
                 code = -1;
         } else if (target->session)
-            code = GsSessionDraw(target->session, x0, y0, x1, y1, d.buffer, d.rowBytes, errors);
+            code = GsSessionDraw(target->session, x0, y0, x1, y1, d.buffer, d.rowBytes, said);
         if (code == 0 && target->colorMgr && !target->pageBegun && target->session)
             nameSpotPlanes(*target, GsSessionSeparations(target->session));
     }
-    if (!errors.empty())
-        report(false, errors);
+    deliver(said);
     if (code == 0 && target->colorMgr) {
         if (!target->pageBegun && !target->colorMgr->BeginPage(target->spots, d.bitsPerComponent))
             code = -1;

@@ -11,7 +11,10 @@
 // ignored. For the band tests the kit can draw a synthetic page instead,
 // whose every pixel is a function of its page coordinates (SyntheticSample).
 // Failures go to the failure handler (which may throw), Ghostscript's
-// messages to the warning handler.
+// messages to the warning handler. What the document prints while it is
+// interpreted (a PostScript job's own output, where Ghostscript also tells
+// of a PostScript error) is no report of the kit's: it goes to standard
+// output as the document printed it.
 
 #include "PdfKitDocument.h"
 

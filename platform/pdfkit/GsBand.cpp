@@ -31,7 +31,8 @@ struct TCall {
     bool quit = false;    // no more requests: let Ghostscript finish
     bool ended = false;   // Ghostscript has returned
     int result = 0;
-    std::string messages;
+    std::string output;   // the document's own (Ghostscript's standard output)
+    std::string messages; // Ghostscript's and the session's
     // Ghostscript's band height, told before its first rectangle; each strip
     // Ghostscript is asked for lies inside one of its bands.
     int gsBandHeight = 0;
@@ -47,12 +48,29 @@ struct TCall {
     bool sizeOk = true;
 };
 
+int gsOut(void* handle, const char* str, int len)
+{
+    TCall& c = *static_cast<TCall*>(handle);
+    std::lock_guard<std::mutex> hold(c.lock);
+    c.output.append(str, size_t(len));
+    return len;
+}
+
 int gsErr(void* handle, const char* str, int len)
 {
     TCall& c = *static_cast<TCall*>(handle);
     std::lock_guard<std::mutex> hold(c.lock);
     c.messages.append(str, size_t(len));
     return len;
+}
+
+// Hands what the call gathered to the caller.
+void takeMessages(TCall& c, TGsMessages& said)
+{
+    said.output += c.output;
+    said.errors += c.messages;
+    c.output.clear();
+    c.messages.clear();
 }
 
 int noop(void*, void*)
@@ -328,7 +346,7 @@ void grantPrivateFolder(void* gs, const std::string& folder, const std::vector<s
 
 // Runs one instance over the page's document: sandboxed, reading granted
 // for the document and the settings' files, writing for the files given;
-// all its output goes to the call's messages. With the display device the
+// its output goes to the call's output and messages. With the display device the
 // callout serves its rectangle requests.
 int runInstance(const TGsBand& page, std::vector<std::string>& args, TCall* call, bool display,
                 const std::vector<std::string>& writable = {})
@@ -341,9 +359,9 @@ int runInstance(const TGsBand& page, std::vector<std::string>& args, TCall* call
         std::lock_guard<std::mutex> hold(gsLock);
         code = gsapi_new_instance(&gs, call);
         if (code >= 0) {
-            // Ghostscript reports PostScript errors on its standard output as well:
-            // both go to the messages the warning handler receives.
-            gsapi_set_stdio_with_handle(gs, nullptr, gsErr, gsErr, call);
+            // What the document prints is its own output; Ghostscript's
+            // messages come on its standard error.
+            gsapi_set_stdio_with_handle(gs, nullptr, gsOut, gsErr, call);
             if (display)
                 gsapi_register_callout(gs, callout, call);
             gsapi_set_arg_encoding(gs, GS_ARG_ENCODING_UTF8);
@@ -421,14 +439,14 @@ std::vector<std::string> arguments(const TGsBand& page, const std::vector<std::s
 
 } // namespace
 
-CGsSession* GsOpenSession(const TGsBand& page, std::string& errors)
+CGsSession* GsOpenSession(const TGsBand& page, TGsMessages& said)
 {
     if ((page.bits != 8 && page.bits != 16) || page.pageWidth <= 0 || page.pageHeight <= 0) {
-        errors += "unsupported page\n";
+        said.errors += "unsupported page\n";
         return nullptr;
     }
     if (page.privateTemp.empty()) {
-        errors += "no private temporary folder\n";
+        said.errors += "no private temporary folder\n";
         return nullptr;
     }
     char format[64];
@@ -445,13 +463,13 @@ CGsSession* GsOpenSession(const TGsBand& page, std::string& errors)
 }
 
 int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* buffer, int64_t rowBytes,
-                  std::string& errors)
+                  TGsMessages& said)
 {
     TCall& c = session->call;
     std::unique_lock<std::mutex> hold(c.lock);
     if (x1 <= x0 || y1 <= y0 || !buffer || x0 < 0 || y0 < 0 || x0 >= c.page.pageWidth ||
         y0 >= c.page.pageHeight) {
-        errors += "rectangle outside the page\n";
+        said.errors += "rectangle outside the page\n";
         return -1;
     }
     int code = 0;
@@ -469,8 +487,7 @@ int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* 
             code = c.result;
     } else
         code = c.result;
-    errors += c.messages;
-    c.messages.clear();
+    takeMessages(c, said);
     return code;
 }
 
@@ -483,30 +500,30 @@ std::vector<std::string> GsSessionSeparations(CGsSession* session)
 }
 
 int GsScanSpots(const TGsBand& page, std::vector<std::pair<std::string, std::vector<double>>>& spots,
-                std::string& errors)
+                TGsMessages& said)
 {
     TGsBand scan = page;
     scan.colour = EGsColour::Separation;
     scan.bits = 8;
     scan.maxSpots = 56;
     scan.channels = 4 + scan.maxSpots;
-    CGsSession* session = GsOpenSession(scan, errors);
+    CGsSession* session = GsOpenSession(scan, said);
     if (!session)
         return -1;
     // One rectangle: by then the whole page has been interpreted.
     std::vector<uint8_t> pixel(size_t(scan.channels + 1));
-    const int code = GsSessionDraw(session, 0, 0, 1, 1, pixel.data(), int64_t(pixel.size()), errors);
+    const int code = GsSessionDraw(session, 0, 0, 1, 1, pixel.data(), int64_t(pixel.size()), said);
     {
         std::lock_guard<std::mutex> hold(session->call.lock);
         for (size_t i = 4; i < session->call.separations.size(); i++)
             if (!session->call.separations[i].empty())
                 spots.push_back({session->call.separations[i], session->call.equivalents[i]});
     }
-    GsCloseSession(session, errors);
+    GsCloseSession(session, said);
     return code;
 }
 
-void GsCloseSession(CGsSession* session, std::string& errors)
+void GsCloseSession(CGsSession* session, TGsMessages& said)
 {
     if (!session)
         return;
@@ -516,26 +533,25 @@ void GsCloseSession(CGsSession* session, std::string& errors)
         session->call.changed.notify_all();
     }
     session->thread.join();
-    errors += session->call.messages;
+    takeMessages(session->call, said);
     delete session;
 }
 
-int GsRenderBand(const TGsBand& band, std::string& errors)
+int GsRenderBand(const TGsBand& band, TGsMessages& said)
 {
-    CGsSession* session = GsOpenSession(band, errors);
+    CGsSession* session = GsOpenSession(band, said);
     if (!session)
         return -1;
     const int code =
-        GsSessionDraw(session, band.x0, band.y0, band.x1, band.y1, band.buffer, band.rowBytes, errors);
-    GsCloseSession(session, errors);
+        GsSessionDraw(session, band.x0, band.y0, band.x1, band.y1, band.buffer, band.rowBytes, said);
+    GsCloseSession(session, said);
     return code;
 }
 
-int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& outputFile,
-                            std::string& errors)
+int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& outputFile, TGsMessages& said)
 {
     if (page.pageWidth <= 0 || page.pageHeight <= 0 || page.privateTemp.empty() || spots < 0 || spots > 60) {
-        errors += "unsupported page\n";
+        said.errors += "unsupported page\n";
         return -1;
     }
     std::vector<std::string> args =
@@ -544,6 +560,6 @@ int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& o
     TCall call;
     call.page = page;
     const int code = runInstance(page, args, &call, false, {page.privateTemp + "/*"});
-    errors += call.messages;
+    takeMessages(call, said);
     return code < 0 ? code : 0;
 }

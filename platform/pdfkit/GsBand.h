@@ -46,15 +46,23 @@ struct TGsBand {
 
 struct CGsSession;
 
+// What an instance said: the document's own output (what a PostScript job
+// prints; Ghostscript reports a PostScript error there as well) and
+// Ghostscript's messages with the session's own, each as text.
+struct TGsMessages {
+    std::string output;
+    std::string errors;
+};
+
 // Starts a session for the page of `page` (its rectangle and buffer are not
-// used); null with the reason in errors.
-CGsSession* GsOpenSession(const TGsBand& page, std::string& errors);
+// used); null with the reason in the errors said.
+CGsSession* GsOpenSession(const TGsBand& page, TGsMessages& said);
 // Fills the rectangle (x1, y1 exclusive; rows and columns beyond the page
 // are left as they are) into buffer. 0 when drawn; otherwise Ghostscript's
-// (negative) result or -1, with its messages in errors. After a failure
+// (negative) result or -1; what Ghostscript said goes to `said`. After a failure
 // the session draws nothing more.
 int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* buffer, int64_t rowBytes,
-                  std::string& errors);
+                  TGsMessages& said);
 // The names of the planes drawn so far (process colorants, then spots).
 std::vector<std::string> GsSessionSeparations(CGsSession* session);
 // The spot colorants the page paints, as Ghostscript meets them, each with
@@ -62,19 +70,19 @@ std::vector<std::string> GsSessionSeparations(CGsSession* session);
 // in separated output (the page's size and resolution as given, so a small
 // one serves). 0 when scanned, otherwise Ghostscript's result.
 int GsScanSpots(const TGsBand& page, std::vector<std::pair<std::string, std::vector<double>>>& spots,
-                std::string& errors);
+                TGsMessages& said);
 // Lets Ghostscript finish the page and ends the instance; null is accepted.
-void GsCloseSession(CGsSession* session, std::string& errors);
+void GsCloseSession(CGsSession* session, TGsMessages& said);
 
 // Renders the whole page with the tiffsep device, which writes one 8-bit
 // file for each process and spot colorant ("<file>(<name>).tif", 255 no
 // ink) besides the composite, uncompressed, for up to `spots` spots; the
 // files must lie in the page's private folder, the only place Ghostscript
 // may write. 0 when written.
-int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& outputFile, std::string& errors);
+int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& outputFile, TGsMessages& said);
 
 // One rectangle in a session of its own.
-int GsRenderBand(const TGsBand& band, std::string& errors);
+int GsRenderBand(const TGsBand& band, TGsMessages& said);
 
 // The argument vector of the last render (for the tests).
 std::vector<std::string> GsLastArguments();

@@ -5,11 +5,11 @@
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
 #include "QelPdfColorLib.h"
+#include "RenderedPages.h"
 #include "TempDir.h"
 #include "qelPDF.h"
 
 #include <gtest/gtest.h>
-#include <tiffio.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,11 +23,7 @@
 
 namespace {
 
-struct TPage {
-    int width = 0, height = 0, components = 0;
-    std::vector<uint8_t> pixels;
-    const uint8_t* at(int x, int y) const { return &pixels[size_t((y * width + x) * components)]; }
-};
+using pdffixture::TPage;
 
 // The whole page through 16-row requests, as the image engine asks.
 TPage render(const std::string& path, const std::string& settings, int* failure = nullptr)
@@ -60,26 +56,6 @@ TPage render(const std::string& path, const std::string& settings, int* failure 
 std::vector<uint8_t> px(const TPage& p, int x, int y)
 {
     return std::vector<uint8_t>(p.at(x, y), p.at(x, y) + p.components);
-}
-
-// A TIFF the peer wrote: interleaved 8-bit samples.
-TPage readTiff(const std::string& path)
-{
-    TPage page;
-    TIFF* tif = TIFFOpen(path.c_str(), "r");
-    if (!tif)
-        return page;
-    uint32_t w = 0, h = 0;
-    uint16_t spp = 0;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-    TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
-    page.width = int(w), page.height = int(h), page.components = spp;
-    page.pixels.resize(size_t(w) * h * spp);
-    for (uint32_t y = 0; y < h; y++)
-        TIFFReadScanline(tif, &page.pixels[size_t(y) * w * spp], y, 0);
-    TIFFClose(tif);
-    return page;
 }
 
 // Largest difference between our page (colour channels, alpha skipped) and
@@ -135,20 +111,6 @@ std::string runPeer(const std::string& gs, const std::vector<std::string>& devic
     return out;
 }
 
-// The first row where a channel of ours differs from the peer's by more than
-// 1 (ours and the peer's channels from the given offsets, `invert` for a
-// peer that counts ink from 255 down), or -1.
-int firstDifferentRow(const TPage& ours, int channel, const TPage& peer, int peerChannel, bool invert)
-{
-    for (int y = 0; y < ours.height; y++)
-        for (int x = 0; x < ours.width; x++) {
-            const int theirs = peer.at(x, y)[peerChannel];
-            if (std::abs(int(ours.at(x, y)[channel]) - (invert ? 255 - theirs : theirs)) > 1)
-                return y;
-        }
-    return -1;
-}
-
 class Ghostscript : public ::testing::Test {
 protected:
     qeltest::TempDir dir;
@@ -198,7 +160,7 @@ TEST_F(Ghostscript, EqualsGhostscriptsOwnProgram)
         qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff32nc", "-r150",
                              "-g620x875", "-dFIXEDMEDIA", "-dUseCropBox", "-dPDFFitPage", "-o", out, pdf});
     ASSERT_TRUE(run.ok()) << run.err;
-    const TPage peer = readTiff(out);
+    const TPage peer = pdffixture::ReadTiff(out);
     ASSERT_EQ(peer.width, 620);
     ASSERT_EQ(peer.components, 4);
     // 3100 bytes a row: bands of 320 rows, three for the page, drawn from
@@ -317,7 +279,7 @@ TEST_F(Ghostscript, SpotPlanesEqualTiffsep)
     const TPage ours = render(pdf, "<Colorspace>MC</Colorspace><NComponents>8</NComponents>");
     const char* planes[5] = {"Cyan", "Magenta", "Yellow", "Black", "Orange"};
     for (int p = 0; p < 5; p++) {
-        const TPage peer = readTiff(dir / (std::string("sep(") + planes[p] + ").tif"));
+        const TPage peer = pdffixture::ReadTiff(dir / (std::string("sep(") + planes[p] + ").tif"));
         ASSERT_EQ(peer.width, 298) << planes[p];
         ASSERT_EQ(peer.components, 1);
         int worst = 0;
@@ -350,7 +312,7 @@ TEST_F(Ghostscript, MoreSpotsThanMemoryPlanesComeThroughSeparationFiles)
         std::string file = planes[p];
         for (size_t at; (at = file.find('/')) != std::string::npos;)
             file.replace(at, 1, "%2F");
-        const TPage peer = readTiff(dir / ("peer/sep(" + file + ").tif"));
+        const TPage peer = pdffixture::ReadTiff(dir / ("peer/sep(" + file + ").tif"));
         ASSERT_EQ(peer.width, 298) << planes[p];
         int worst = 0, inked = 0;
         for (int y = 0; y < ours.height; y++)
@@ -520,7 +482,7 @@ TEST_F(Ghostscript, EveryRowEqualsGhostscriptAtEveryResolution)
         const std::string out =
             runPeer(gs, {"-sDEVICE=tiff24nc"}, c.dpi, c.pixelsWide, c.pixelsHigh, page, dir / "peer.tif");
         ASSERT_FALSE(out.empty()) << what;
-        const TPage peer = readTiff(out);
+        const TPage peer = pdffixture::ReadTiff(out);
         const TPage ours = render(page, "<Dpi>" + std::to_string(c.dpi) + "</Dpi><MaxBandMemory>" +
                                             std::to_string(c.bandMegabytes) + "</MaxBandMemory>");
         ASSERT_EQ(ours.width, c.pixelsWide) << what;
@@ -528,7 +490,8 @@ TEST_F(Ghostscript, EveryRowEqualsGhostscriptAtEveryResolution)
         ASSERT_EQ(peer.width, ours.width) << what;
         ASSERT_EQ(peer.height, ours.height) << what;
         for (int ch = 0; ch < 3; ch++)
-            EXPECT_EQ(firstDifferentRow(ours, ch, peer, ch, false), -1) << what << ", channel " << ch;
+            EXPECT_EQ(pdffixture::FirstDifferentRow(ours, ch, peer, ch, false), -1)
+                << what << ", channel " << ch;
     }
 }
 
@@ -548,10 +511,10 @@ TEST_F(Ghostscript, EveryPlaneEqualsTiffsepDownToTheLastRow)
         const TPage ours = render(page, "<Colorspace>MC</Colorspace><NComponents>8</NComponents>");
         ASSERT_EQ(ours.height, height) << what;
         for (int p = 0; p < 5; p++) {
-            const TPage peer = readTiff(dir / (std::string("sep(") + planes[p] + ").tif"));
+            const TPage peer = pdffixture::ReadTiff(dir / (std::string("sep(") + planes[p] + ").tif"));
             ASSERT_EQ(peer.width, width) << what << " " << planes[p];
             ASSERT_EQ(peer.height, height) << what << " " << planes[p];
-            EXPECT_EQ(firstDifferentRow(ours, p, peer, 0, true), -1) << what << " " << planes[p];
+            EXPECT_EQ(pdffixture::FirstDifferentRow(ours, p, peer, 0, true), -1) << what << " " << planes[p];
         }
     }
 }

@@ -1,0 +1,77 @@
+// qelPdfPage as its users run it: the sample page at print resolution
+// against Ghostscript's own rendering, and what the program says, and with
+// which exit status, about files it cannot render or that print as they are
+// interpreted.
+
+#include "PeerProgram.h"
+#include "RenderedPages.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+qeltest::ProgramRun page(const std::string& file, const std::string& out, const std::string& dpi)
+{
+    return qeltest::RunProgram({QEL_PDFPAGE_PROGRAM, file, out, dpi});
+}
+
+} // namespace
+
+TEST(QelPdfPage, SamplePageAtPrintResolutionEqualsGhostscript)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    qeltest::TempDir dir;
+    const std::string sample = std::string(QEL_SAMPLES_DIR) + "/page.pdf";
+    // 298 x 420 points: 1241 x 1750 pixels at 300 dpi, several of
+    // Ghostscript's bands.
+    const qeltest::ProgramRun ours = page(sample, dir / "page.tif", "300");
+    ASSERT_TRUE(ours.ok()) << ours.err;
+    EXPECT_NE(ours.out.find("1241 x 1750 pixels"), std::string::npos) << ours.out;
+    const qeltest::ProgramRun peer = qeltest::RunProgram(
+        {gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc", "-r300", "-g1241x1750",
+         "-dFIXEDMEDIA", "-dUseCropBox", "-dPDFFitPage", "-o", dir / "peer.tif", sample});
+    ASSERT_TRUE(peer.ok()) << peer.err;
+    const pdffixture::TPage mine = pdffixture::ReadTiff(dir / "page.tif"),
+                            theirs = pdffixture::ReadTiff(dir / "peer.tif");
+    ASSERT_EQ(mine.width, theirs.width);
+    ASSERT_EQ(mine.height, theirs.height);
+    for (int c = 0; c < 3; c++)
+        EXPECT_EQ(pdffixture::FirstDifferentRow(mine, c, theirs, c, false), -1) << "channel " << c;
+}
+
+TEST(QelPdfPage, MissingAndForeignFilesAreNamedAsSuch)
+{
+    qeltest::TempDir dir;
+    struct Case {
+        std::string file, message;
+    };
+    std::filesystem::create_directory(dir / "folder.pdf");
+    for (const Case& c : {Case{dir / "missing.pdf", ": not found"},
+                          Case{dir.write("text.pdf", "no page here\n"), ": not a PDF or PostScript file"},
+                          Case{dir / "folder.pdf", ": not a PDF or PostScript file"}}) {
+        const qeltest::ProgramRun run = page(c.file, dir / "none.tif", "72");
+        EXPECT_TRUE(run.started);
+        EXPECT_NE(run.exitStatus, 0) << c.file;
+        EXPECT_EQ(run.err, c.file + c.message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "none.tif")) << c.file;
+    }
+}
+
+TEST(QelPdfPage, WhatAPostScriptJobPrintsIsShownAsItStands)
+{
+    qeltest::TempDir dir;
+    const std::string ps =
+        dir.write("talks.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n%%EndComments\n"
+                               "(Before Drawing) ==\n0 0 1 setrgbcolor 10 10 50 20 rectfill\n"
+                               "(After Drawing) print flush\nshowpage\n");
+    const qeltest::ProgramRun run = page(ps, dir / "talks.tif", "72");
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    EXPECT_EQ(run.out,
+              "(Before Drawing)\nAfter Drawing" + (dir / "talks.tif") + ": 100 x 50 pixels at 72 dpi\n");
+    EXPECT_EQ(run.err, "");
+}
