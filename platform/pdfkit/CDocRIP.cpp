@@ -3,6 +3,7 @@
 #include "CDocColorMgr.h"
 
 #include "GsBand.h"
+#include "PagePixels.h"
 #include "PdfKitDocument.h"
 #include "PsScanner.h"
 #include "TiffSeparations.h"
@@ -326,12 +327,6 @@ int CDocRIP_ScanPostScriptColorants(CDocRIP_Doc* doc, std::vector<TPdfColorant>&
 {
     if (!doc || doc->pdf)
         return -1;
-    const char* base = std::getenv("TMPDIR");
-    std::string name = std::string(base && *base ? base : "/tmp") + "/qelPDF-XXXXXX";
-    if (!::mkdtemp(name.data())) {
-        report(false, "no private temporary folder for the colorant scan");
-        return -1;
-    }
     // Spots are found while the page is interpreted, at any resolution:
     // 9 dpi keeps the raster small.
     float box[4] = {0, 0, 595, 842};
@@ -341,8 +336,20 @@ int CDocRIP_ScanPostScriptColorants(CDocRIP_Doc* doc, std::vector<TPdfColorant>&
     page.pdf = false;
     page.epsCrop = doc->epsCrop;
     page.dpi = 9;
-    page.pageWidth = std::max(1, int(std::fabs(box[2] - box[0]) / 72 * page.dpi));
-    page.pageHeight = std::max(1, int(std::fabs(box[3] - box[1]) / 72 * page.dpi));
+    if (!PagePixels(box[2] - box[0], page.dpi, page.pageWidth) ||
+        !PagePixels(box[3] - box[1], page.dpi, page.pageHeight)) {
+        report(false, doc->path + ": the bounding box is larger than " + std::to_string(LargestPageSide()) +
+                          " pixels a side");
+        return -1;
+    }
+    page.pageWidth = std::max(1, page.pageWidth);
+    page.pageHeight = std::max(1, page.pageHeight);
+    const char* base = std::getenv("TMPDIR");
+    std::string name = std::string(base && *base ? base : "/tmp") + "/qelPDF-XXXXXX";
+    if (!::mkdtemp(name.data())) {
+        report(false, "no private temporary folder for the colorant scan");
+        return -1;
+    }
     page.privateTemp = name;
     GsOptions(page.options, page.readableFiles);
     TGsMessages said;

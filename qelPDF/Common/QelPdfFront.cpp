@@ -8,6 +8,7 @@
 #include "qelPDF.h"
 
 #include "CDocRIP.h"
+#include "PagePixels.h"
 #include "PdfKitDocument.h"
 #include "PsScanner.h"
 #include "qelUT.h"
@@ -579,8 +580,16 @@ void* qelPDF_createRenderer(const char* path, const char* settings, int32_t page
         }
         if (p.colorLibFn)
             askOutputModel(p, true);
-        r->width = int32_t(std::fabs((r->box[2] - r->box[0]) / 72 * p.dpi));
-        r->height = int32_t(std::fabs((r->box[3] - r->box[1]) / 72 * p.dpi));
+        if (!PagePixels(r->box[2] - r->box[0], p.dpi, r->width) ||
+            !PagePixels(r->box[3] - r->box[1], p.dpi, r->height)) {
+            std::fprintf(
+                stderr,
+                "qelPDF_createRenderer: %s: a page of %g x %g points at %g dpi is larger than %d pixels "
+                "a side\n",
+                r->path.c_str(), r->box[2] - r->box[0], r->box[3] - r->box[1], p.dpi, LargestPageSide());
+            delete r;
+            return nullptr;
+        }
         if (r->width <= 0 || r->height <= 0) {
             delete r;
             return nullptr;

@@ -75,3 +75,18 @@ TEST(QelPdfPage, WhatAPostScriptJobPrintsIsShownAsItStands)
               "(Before Drawing)\nAfter Drawing" + (dir / "talks.tif") + ": 100 x 50 pixels at 72 dpi\n");
     EXPECT_EQ(run.err, "");
 }
+
+TEST(QelPdfPage, APageBeyondTheLargestSideIsRefusedWithItsSize)
+{
+    qeltest::TempDir dir;
+    const std::string eps = dir.write("huge.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1e30 100\n"
+                                                  "%%EndComments\nshowpage\n");
+    const qeltest::ProgramRun run = page(eps, dir / "huge.tif", "72");
+    EXPECT_TRUE(run.started);
+    EXPECT_NE(run.exitStatus, 0);
+    EXPECT_EQ(run.err,
+              "qelPDF_createRenderer: " + eps +
+                  ": a page of 1e+30 x 100 points at 72 dpi is larger than 10000000 pixels a side\n" + eps +
+                  ": no page to render\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "huge.tif"));
+}

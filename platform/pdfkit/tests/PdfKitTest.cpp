@@ -1,3 +1,4 @@
+#include "CDocRIP.h"
 #include "PdfCalculator.h"
 #include "PdfFixtures.h"
 #include "PdfKitDocument.h"
@@ -220,4 +221,20 @@ TEST(PdfCalculator, EvaluatesWithinItsBounds)
         for (size_t i = 0; i < out.size(); i++)
             EXPECT_NEAR(out[i], c.out[i], 1e-9) << c.program << " result " << i;
     }
+}
+
+TEST(CDocRIP, ColorantScanRefusesABoundingBoxBeyondTheLargestSide)
+{
+    qeltest::TempDir dir;
+    const std::string eps = dir.write(
+        "huge.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1e30 100\n%%EndComments\nshowpage\n");
+    CDocRIP_Doc* doc = CDocRIP_OpenFile(eps.c_str(), nullptr, "");
+    ASSERT_NE(doc, nullptr);
+    std::vector<TPdfColorant> spots;
+    ::testing::internal::CaptureStdout();
+    EXPECT_LT(CDocRIP_ScanPostScriptColorants(doc, spots), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Error " + eps + ": the bounding box is larger than 10000000 pixels a side\n");
+    EXPECT_TRUE(spots.empty());
+    CDocRIP_CloseFile(doc);
 }

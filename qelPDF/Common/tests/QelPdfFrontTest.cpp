@@ -145,6 +145,57 @@ TEST(QelPdfRenderer, SizesDefaultsAndRefusals)
     EXPECT_EQ(qelPDF_createRenderer(flat.c_str(), nullptr, 0), nullptr);
 }
 
+TEST(QelPdfRenderer, PagesBeyondTheLargestSideAreRefusedWithTheirSize)
+{
+    qeltest::TempDir dir;
+    int n = 0;
+    auto eps = [&](const std::string& box) {
+        return dir.write("box" + std::to_string(n++) + ".eps",
+                         "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: " + box + "\n%%EndComments\n");
+    };
+    auto pdf = [&](const std::string& box) {
+        return dir.write("box" + std::to_string(n++) + ".pdf",
+                         pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>",
+                                            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                            "<< /Type /Page /Parent 2 0 R /MediaBox [" + box + "] >>"}));
+    };
+    struct Case {
+        std::string file;
+        const char* dpi;
+        bool refused;
+        int32_t width; // when accepted
+    };
+    for (const Case& c : {
+             Case{eps("0 0 1e30 100"), "72", true, 0},
+             Case{eps("0 0 100 inf"), "72", true, 0},
+             Case{eps("0 0 nan 100"), "72", true, 0},
+             Case{pdf("0 0 1000000000000000000000000000000.5 100"), "72", true, 0},
+             Case{pdf("0 0 515396076 100"), "300", true, 0},  // 2^31 pixels
+             Case{pdf("0 0 2400000.24 100"), "300", true, 0}, // 10000001 pixels
+             Case{pdf("0 0 2400000 100"), "300", false, 10000000},
+             Case{pdf("-5000000 0 5000000 100"), "72", false, 10000000},
+         }) {
+        const std::string settings =
+            std::string("<RenderPdfSettings><Dpi>") + c.dpi + "</Dpi></RenderPdfSettings>";
+        ::testing::internal::CaptureStderr();
+        void* r = qelPDF_createRenderer(c.file.c_str(), settings.c_str(), 0);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string what = c.file + " at " + c.dpi + " dpi";
+        if (c.refused) {
+            EXPECT_EQ(r, nullptr) << what;
+            qelPDF_closeRenderer(&r);
+            EXPECT_NE(said.find(c.file + ": a page of "), std::string::npos) << said;
+            EXPECT_NE(said.find("is larger than 10000000 pixels a side"), std::string::npos) << said;
+        } else {
+            ASSERT_NE(r, nullptr) << what << said;
+            int32_t w = 0;
+            qelPDF_getSizes(r, nullptr, nullptr, nullptr, nullptr, nullptr, &w, nullptr, nullptr);
+            EXPECT_EQ(w, c.width) << what;
+            qelPDF_closeRenderer(&r);
+        }
+    }
+}
+
 TEST_F(SyntheticPages, RowBandsServeStripsFromMemory)
 {
     // 298 x 420 points at 72 dpi; RGB and alpha, 1192 bytes a row; 1 MB holds
