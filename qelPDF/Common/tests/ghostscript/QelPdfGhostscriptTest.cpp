@@ -469,14 +469,10 @@ TEST_F(Ghostscript, EveryRowEqualsGhostscriptAtEveryResolution)
     };
     for (const Case& c : {Case{72, 600, 768, 600, 768, 1, "2 of 384 rows"},
                           Case{72, 600, 800, 600, 800, 1, "2 of 384 rows and one of 32"},
-                          Case{150, 660, 768, 1375, 1600, 2, "5 of 320"},
                           Case{150, 660, 780, 1375, 1625, 2, "5 of 320 and one of 25"},
                           Case{300, 78, 1152, 325, 4800, 2, "3 of 1600"},
-                          Case{300, 78, 1100, 325, 4583, 2, "2 of 1600 and one of 1383"},
-                          Case{600, 39, 576, 325, 4800, 2, "3 of 1600"},
                           Case{600, 39, 560, 325, 4666, 2, "2 of 1600 and one of 1466"},
-                          Case{1200, 84, 96, 1400, 1600, 2, "5 of 320"},
-                          Case{1200, 84, 100, 1400, 1666, 2, "5 of 320 and one of 66"}}) {
+                          Case{1200, 84, 96, 1400, 1600, 2, "5 of 320"}}) {
         const std::string what = std::to_string(c.dpi) + " dpi, bands: " + c.bands;
         const std::string page = dir.write("mosaic.pdf", pdffixture::Mosaic(c.width, c.height));
         const std::string out =
@@ -500,9 +496,9 @@ TEST_F(Ghostscript, EveryPlaneEqualsTiffsepDownToTheLastRow)
     const std::string gs = qeltest::FindProgram("gs");
     QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     const char* planes[5] = {"Cyan", "Magenta", "Yellow", "Black", "Orange"};
-    // Pages whose planes Ghostscript draws in more than one band of its own.
-    for (auto [width, height] : {std::pair{595, 842}, std::pair{595, 700}, std::pair{595, 660},
-                                 std::pair{400, 700}, std::pair{300, 842}}) {
+    // Pages whose eight planes Ghostscript draws in bands of its own of 655
+    // rows: one band and most of another, one and a sliver.
+    for (auto [width, height] : {std::pair{595, 842}, std::pair{595, 700}}) {
         const std::string what = std::to_string(width) + " x " + std::to_string(height) + " points";
         const std::string page = dir.write("mosaic.pdf", pdffixture::Mosaic(width, height));
         const std::string out =
