@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -102,6 +103,24 @@ TEST_F(Scripts, ARunStopsAtTheFirstFailure)
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
     }
     EXPECT_FALSE(std::filesystem::exists("never.qhd"));
+}
+
+// A path a plug-in makes of its marked texts names a file without the marks.
+TEST_F(Scripts, ASavePlayedWithAMarkedPathWritesTheFileWithoutTheMarks)
+{
+    const std::string folder = dir() / "saved";
+    std::filesystem::create_directories(folder);
+    std::string errors;
+    ASSERT_EQ(run("new RGB 8 3 2 72 \"A\"\nplay 'save' silent {'As  ': object('QHD1'){}; 'In  ': alias(\"QALS\\x01"
+                  "\\xEF\\xBB\\xBF" + folder + "/\\xEF\\xBB\\xBFS-Design.qhd\")}\n",
+                  &errors),
+              0)
+        << errors;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"S-Design.qhd"});
+    EXPECT_EQ(host().requireTarget().title, "S-Design.qhd");
 }
 
 int runProgram(const qeltest::TempDir& dir, const std::string& script)

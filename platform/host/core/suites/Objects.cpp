@@ -1,5 +1,7 @@
 #include "Objects.h"
 
+#include "../ByteOrderMarks.h"
+
 #include <cstring>
 
 namespace qelhost {
@@ -105,19 +107,15 @@ void disposeHandle(Host& host, Handle h, const char* routine)
 
 std::string aliasBytes(const std::string& utf8Path)
 {
-    std::string path = utf8Path;
-    if (path.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        path.erase(0, 3);
-    return std::string("QALS") + char(1) + path;
+    return std::string("QALS") + char(1) + withoutByteOrderMarks(utf8Path);
 }
 
 std::string aliasPath(const std::string& bytes)
 {
     if (bytes.size() < 5 || bytes.compare(0, 4, "QALS") != 0 || bytes[4] != 1)
         throw HostError(kErrParam, "not an alias");
-    std::string path = bytes.substr(5);
-    if (path.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        path.erase(0, 3);
+    // A plug-in's path, made of its marked texts: the file's name has no marks.
+    const std::string path = withoutByteOrderMarks(bytes.substr(5));
     if (path.find('\0') != std::string::npos)
         throw HostError(kErrParam, "alias path holds a NUL");
     return path;

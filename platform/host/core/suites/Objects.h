@@ -78,8 +78,8 @@ HandleObject& handleOf(Host& host, Handle h, const char* routine);
 std::string handleBytes(Host& host, Handle h, const char* routine);
 void disposeHandle(Host& host, Handle h, const char* routine);
 
-// An alias handle's bytes for a path, and the path an alias holds (a
-// leading UTF-8 mark dropped); HostError -50 for bytes that are no alias.
+// An alias handle's bytes for a path, and the path an alias holds (UTF-8
+// byte-order marks dropped wherever they stand); HostError -50 for bytes that are no alias.
 std::string aliasBytes(const std::string& utf8Path);
 std::string aliasPath(const std::string& bytes);
 
