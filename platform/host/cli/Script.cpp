@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -200,6 +201,11 @@ void ScriptRunner::execute(const ScriptCommand& c)
         }
     } else if (verb == "plugins") {
         need(c, 2);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(c.words[1], ec))
+            throw HostError(kErrFileNotFound, (std::filesystem::exists(c.words[1], ec) ? "not a folder: "
+                                                                                       : "no such folder: ") +
+                                                  c.words[1]);
         _host.config().pluginFolders.push_back(c.words[1]);
         _host.loadPlugins();
     } else if (verb == "open") {
@@ -252,7 +258,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
         _lastReply.reset();
         _lastResult = _host.play(event, d, option, &_lastReply);
         if (_lastResult != 0)
-            throw HostError(_lastResult, "play failed");
+            throw HostError(_lastResult, "play failed: " + _host.lastFailure());
     } else if (verb == "lend") {
         // Memory a caller lends for its plays: zeroed, live under the kind while the script runs.
         need(c, 4);
@@ -280,7 +286,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
         _lastReply.reset();
         _lastResult = _host.menu(c.words[1]);
         if (_lastResult != 0)
-            throw HostError(_lastResult, "menu run failed");
+            throw HostError(_lastResult, "menu run failed: " + _host.lastFailure());
     } else if (verb == "unload") {
         need(c, 2);
         Bundle* b = _host.bundle(c.words[1]);

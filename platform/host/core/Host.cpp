@@ -316,10 +316,13 @@ int16_t Host::play(uint32_t event, const Descriptor& d, uint32_t option, std::op
     } catch (const HostFailureWithReply& e) {
         result = e.code();
         answer = e.reply();
+        _lastFailure = e.what();
     } catch (const HostError& e) {
         result = e.code();
+        _lastFailure = e.what();
     } catch (const std::bad_alloc&) {
         result = kErrMemory;
+        _lastFailure = "out of memory";
     }
     --_playDepth;
     std::string line = head + toText(d) + " -> " + std::to_string(result);

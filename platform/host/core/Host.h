@@ -124,6 +124,9 @@ public:
     // Plays an event as a plug-in would (the reply is the caller's when
     // asked for). Answers the 16-bit result.
     int16_t play(uint32_t event, const Descriptor& descriptor, uint32_t option, std::optional<Descriptor>* reply);
+    // Why the last play or menu run that failed did, in words (the
+    // host's error text); empty before any failed.
+    const std::string& lastFailure() const { return _lastFailure; }
     int16_t get(const Reference& reference, Descriptor& reply);
     // Calls the notifiers of the event without executing it.
     void simulateUserEvent(uint32_t event, const Descriptor& descriptor);
@@ -268,6 +271,7 @@ private:
     std::vector<std::unique_ptr<Bundle>> _bundles;
     std::vector<Bundle*> _callStack;
     bool _shutDown = false;
+    std::string _lastFailure;
 };
 
 // A play's 16-bit result for a 32-bit code: its low bits, never 0 for a failure.

@@ -87,7 +87,13 @@ TEST_F(Scripts, ARunStopsAtTheFirstFailure)
         const char* script;
         const char* message;
     } cases[] = {
-        {"new RGB 8 3 2 72 \"A\"\nplay 'Mrg2' silent\nsave never.qhd", "line 2: play: play failed (-30900)"},
+        {"new RGB 8 3 2 72 \"A\"\nplay 'Mrg2' silent\nsave never.qhd",
+         "line 2: play: play failed: no plug-in or command of the host serves the event 'Mrg2' (-30900)"},
+        {"new RGB 8 3 2 72 \"A\"\nplay \"Nobody_UniqueString\" silent\nsave never.qhd",
+         "line 2: play: play failed: no plug-in serves the event \"Nobody_UniqueString\" (-30900)"},
+        {"plugins /no/such/dir\nsave never.qhd", "line 1: plugins: no such folder: /no/such/dir (-43)"},
+        {"plugins " QEL_HOST_GOLDEN_DIR "/bundles.journal",
+         "line 1: plugins: not a folder: " QEL_HOST_GOLDEN_DIR "/bundles.journal (-43)"},
         {"new RGB 8 3 2 72 \"A\"\nexpect result 5", "line 2: expect: the last result was 0"},
         {"new RGB 8 3 2 72 \"A\"\nplay 'Dlt ' silent {'null': ref[enum('Gd  ','Ordn','Al  ')]}\nexpect reply 'Rslt' == "
          "enum('TRsl','OK  ')",
@@ -95,7 +101,7 @@ TEST_F(Scripts, ARunStopsAtTheFirstFailure)
         {"frobnicate", "line 1: frobnicate: unknown command frobnicate"},
         {"config tile=0", "line 1: config: setting tile: not a size from 1 to 4096: 0"},
         {"open /no/such/file.qhd", "line 1: open: cannot read /no/such/file.qhd (-43)"},
-        {"menu DotScreenAutomation", "line 1: menu: menu run failed (-30900)"},
+        {"menu DotScreenAutomation", "line 1: menu: menu run failed: no plug-in is named DotScreenAutomation (-30900)"},
     };
     for (const auto& c : cases) {
         std::string errors;

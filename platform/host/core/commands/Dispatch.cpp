@@ -140,7 +140,11 @@ std::optional<Descriptor> runCommand(Host& h, uint32_t event, const Descriptor& 
     default:
         if (event == h.strings().id("rasterizeLayer"))
             return rasterizeLayer(h, d);
-        return unknown();
+        // Neither a command of the host nor an event a plug-in or service
+        // registered: most often a misspelt event or a bundle not loaded.
+        if (const std::optional<std::string> name = h.strings().text(event))
+            throw HostError(kErrNotAvailable, "no plug-in serves the event \"" + *name + "\"");
+        throw HostError(kErrNotAvailable, "no plug-in or command of the host serves the event " + codeText(event));
     }
 }
 

@@ -243,14 +243,17 @@ int16_t Host::menu(const std::string& name)
     int32_t result = 0;
     if (!b || !b->autoMain) {
         result = kErrNotAvailable;
+        _lastFailure = (b ? name + " is not an automation plug-in" : "no plug-in is named " + name);
     } else {
         ++_playDepth;
         try {
             runAutomation(*this, *b, nullptr, 1);
         } catch (const HostError& e) {
             result = e.code();
+            _lastFailure = e.what();
         } catch (const std::bad_alloc&) {
             result = kErrMemory;
+            _lastFailure = "out of memory";
         }
         --_playDepth;
     }
