@@ -1,5 +1,6 @@
 #include "Script.h"
 
+#include "ByteOrderMarks.h"
 #include "ResourceBlocks.h"
 #include "plugins/Bundle.h"
 #include "commands/Commands.h"
@@ -8,6 +9,7 @@
 #include "QelSafeSave.h"
 #include "ULiveObjects.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,23 @@ void need(const ScriptCommand& c, size_t n)
 {
     if (c.words.size() < n)
         bad(c.words[0] + ": too few words");
+}
+
+bool expectsAlert(const ScriptCommand& c)
+{
+    return c.words.size() >= 2 && c.words[0] == "expect" && c.words[1] == "alert";
+}
+
+const char* kindName(Responders::ShownAlert::Kind kind)
+{
+    switch (kind) {
+    case Responders::ShownAlert::Kind::Error:
+        return "error alert";
+    case Responders::ShownAlert::Kind::Question:
+        return "question";
+    default:
+        return "alert";
+    }
 }
 
 } // namespace
@@ -146,11 +165,38 @@ std::vector<ScriptCommand> parseScript(const std::string& text)
 
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands, std::ostream& err)
 {
-    for (const ScriptCommand& c : commands) {
+    // A line for the terminal: the plug-ins' texts in it without their byte-order marks.
+    const auto report = [&](const ScriptCommand& c, const std::string& what) {
+        err << withoutByteOrderMarks("line " + std::to_string(c.line) + ": " + c.words[0] + ": " + what) << "\n";
+    };
+    using Kind = Responders::ShownAlert::Kind;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const ScriptCommand& c = commands[i];
+        const size_t before = _host.responders().shownAlerts.size();
+        std::optional<HostError> failure;
         try {
             execute(c);
         } catch (const HostError& e) {
-            err << "line " << c.line << ": " << c.words[0] << ": " << e.what() << " (" << e.code() << ")\n";
+            failure = e;
+        }
+        const auto& all = _host.responders().shownAlerts;
+        const std::vector<Responders::ShownAlert> shown(all.begin() + std::ptrdiff_t(std::min(before, all.size())),
+                                                        all.end());
+        for (const Responders::ShownAlert& a : shown)
+            report(c, std::string(kindName(a.kind)) + ": " + a.text);
+        // What a command showed is the next "expect alert"'s to judge, the
+        // command's own failure too: a refusal the script expects.
+        if (!expectsAlert(c))
+            _lastAlerts = shown;
+        if (!shown.empty() && i + 1 < commands.size() && expectsAlert(commands[i + 1]))
+            continue;
+        if (failure) {
+            report(c, std::string(failure->what()) + " (" + std::to_string(failure->code()) + ")");
+            return 1;
+        }
+        if (std::any_of(shown.begin(), shown.end(), [](const auto& a) { return a.kind == Kind::Error; })) {
+            // A plug-in that refuses with an error alert may still answer 0.
+            report(c, "refused with an error alert (\"expect alert\" after the command expects it)");
             return 1;
         }
     }
@@ -407,10 +453,24 @@ void ScriptRunner::execute(const ScriptCommand& c)
             };
             if (slurp(c.words[2]) != slurp(c.words[4]))
                 bad(c.words[2] + " and " + c.words[4] + " differ");
+        } else if (c.words[1] == "alert") {
+            // The command before showed an alert (one of this text, when given).
+            if (_lastAlerts.empty())
+                bad("the command before showed no alert");
+            if (c.words.size() > 2) {
+                const std::string want = withoutByteOrderMarks(c.words[2]);
+                std::string texts;
+                for (const Responders::ShownAlert& a : _lastAlerts) {
+                    if (a.text == want)
+                        return;
+                    texts += (texts.empty() ? "\"" : "; \"") + a.text + "\"";
+                }
+                bad("the alerts shown were " + texts);
+            }
         } else if (const auto added = _verbs.find("expect " + c.words[1]); added != _verbs.end()) {
             added->second(c);
         } else {
-            bad("expect result, reply, noreply, lent, beeps or files");
+            bad("expect result, reply, noreply, lent, beeps, files or alert");
         }
     } else if (verb == "select") {
         // Makes the open document of that title (quotes optional) the target,

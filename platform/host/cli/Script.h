@@ -22,9 +22,15 @@
 //   play     "TvexRdWrRapportPixels_UniqueString" silent {'Rapp': &tile; ...}   # &name: its address
 //   expect   lent count 0 == 3              # the 64-bit integer at a byte offset
 //   dialog   16000 press 1 {click 5 40,60 double}   # a program's own verbs (ScriptDialogs.h)
+//   expect   alert "The separation needs an RGB document."   # or: expect alert (any alert)
 //
 // A run stops at the first command that fails, a play that fails or an
-// expectation that does not hold.
+// expectation that does not hold. Each alert or question a command showed
+// is written out (without byte-order marks); a command that showed an
+// error alert fails the run, as a plug-in may refuse that way and still
+// answer 0, unless "expect alert" comes next: it holds when the command
+// showed an alert (of that text, when given), and then stands for the
+// command's own failure too, so the run goes on after an expected refusal.
 
 #include <functional>
 #include <iosfwd>
@@ -64,6 +70,7 @@ private:
     Host& _host;
     int16_t _lastResult = 0;
     std::optional<Descriptor> _lastReply;
+    std::vector<Responders::ShownAlert> _lastAlerts; // what the last command other than "expect alert" showed
     struct Lent;
     std::map<std::string, std::shared_ptr<Lent>> _lent;
     std::map<std::string, Verb> _verbs;

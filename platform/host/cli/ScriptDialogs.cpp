@@ -159,7 +159,8 @@ std::vector<DialogAction> parseDialogActions(const std::string& text)
     return out;
 }
 
-ScriptDialogs::ScriptDialogs(Host& host, ScriptRunner& runner) : _host(host), _driver(host), _alerts(host)
+ScriptDialogs::ScriptDialogs(Host& host, ScriptRunner& runner)
+    : _host(host), _driver(host), _alerts(host), _record(host)
 {
     runner.addVerb("dialog", [this](const ScriptCommand& c) { queue(c); });
     runner.addVerb("expect dialogs", [this](const ScriptCommand&) { expect(); });

@@ -29,6 +29,7 @@
 // A script whose dialog does not open leaves `expect dialogs` failing with
 // what the driver met.
 
+#include "AlertRecord.h"
 #include "DialogDriver.h"
 #include "DialogManagerAlerts.h"
 #include "Script.h"
@@ -60,8 +61,10 @@ private:
 
     Host& _host;
     DialogDriver _driver;
-    // The alerts and questions, from the host's alert queue.
+    // The alerts and questions, from the host's alert queue, and recorded
+    // for the script's report (the record over the answerer).
     DialogManagerAlerts _alerts;
+    AlertRecord _record;
     std::shared_ptr<std::vector<DialogScript>> _queued = std::make_shared<std::vector<DialogScript>>();
 };
 

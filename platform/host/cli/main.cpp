@@ -1,7 +1,9 @@
 // qelhost: runs a script of host commands headless, on real files.
 //   qelhost SCRIPT        (or - for standard input)
-// Exits 1 at the first command, play or expectation that fails.
+// Exits 1 at the first command, play or expectation that fails, and at a
+// command that showed an error alert no "expect alert" expects.
 
+#include "ByteOrderMarks.h"
 #include "Script.h"
 #include "ScriptDialogs.h"
 #include "VipsIO.h"
@@ -40,7 +42,7 @@ int main(int argc, char** argv)
         qelhost::endEngine();
         return result;
     } catch (const qelhost::HostError& e) {
-        std::cerr << "qelhost: " << e.what() << "\n";
+        std::cerr << "qelhost: " << qelhost::withoutByteOrderMarks(e.what()) << "\n";
         qelhost::endEngine();
         return 1;
     }

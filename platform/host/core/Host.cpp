@@ -437,7 +437,8 @@ extern "C" __attribute__((visibility("default"))) int qelhost_AnswerFileDialog(c
 // program's host (see platform/macos/cocoa): an alert by the next alert
 // button (1-based), a window by the next command dialog answer (1
 // confirmed, 0 cancelled) with the next window choice, when one is queued,
-// as its radio tag. What was shown goes to the journal, texts quoted.
+// as its radio tag. What was shown goes to the journal, texts quoted; an
+// alert is recorded as a message among the alerts shown.
 extern "C" __attribute__((visibility("default"))) int qelhost_AnswerCocoa(const char* kind, const char* const* texts,
                                                                          int count, int* choice)
 {
@@ -449,8 +450,14 @@ extern "C" __attribute__((visibility("default"))) int qelhost_AnswerCocoa(const 
     for (int i = 0; texts && i < count; ++i)
         line += std::string(" \"") + (texts[i] ? texts[i] : "") + "\"";
     h->journal().add(line);
-    if (std::string(kind) == "alert")
+    if (std::string(kind) == "alert") {
+        // Its message and informative text; the host is not told its style.
+        std::string text = count > 0 && texts && texts[0] ? texts[0] : "";
+        if (count > 1 && texts && texts[1] && *texts[1])
+            text += (text.empty() ? "" : " ") + std::string(texts[1]);
+        h->responders().recordAlert(qelhost::Responders::ShownAlert::Kind::Message, text);
         return h->responders().alert(1);
+    }
     const bool confirmed = h->responders().commandDialog();
     auto& choices = h->responders().windowChoices;
     if (confirmed && choice && !choices.empty()) {

@@ -1,5 +1,6 @@
 #include "Responders.h"
 
+#include "ByteOrderMarks.h"
 #include "HostError.h"
 
 namespace qelhost {
@@ -18,6 +19,11 @@ template <class T> std::optional<T> next(std::deque<T>& q)
 } // namespace
 
 int32_t Responders::alert(int32_t defaultButton) { return next(alertButtons).value_or(defaultButton); }
+
+void Responders::recordAlert(ShownAlert::Kind kind, const std::string& text)
+{
+    shownAlerts.push_back({kind, withoutByteOrderMarks(text)});
+}
 
 int32_t Responders::popup() { return next(popupChoices).value_or(-1); }
 

@@ -5,7 +5,8 @@
 // default: alerts and questions the default button, popup menus no choice,
 // file dialogs cancel, the colour picker cancel, the tracker no movement,
 // a command's own dialog (a play with option 1) confirmed.
-// Timers fire only when asked to.
+// Timers fire only when asked to. The alerts and questions plug-ins show
+// are recorded as the answerers see them, for a script to report.
 
 #include <array>
 #include <cstdint>
@@ -42,6 +43,16 @@ public:
     std::vector<VRect> displays{{0, 0, 1080, 1920}, {0, 1920, 1200, 3840}}; // two side by side
     std::deque<TrackStep> tracker;                      // pointer positions of clicks and drags
     std::deque<int32_t> windowChoices;                  // each confirmed Cocoa window: the radio tag chosen
+
+    // An alert or question a plug-in showed: an error alert, a question, or
+    // any other message (also an alert whose kind the host is not told).
+    struct ShownAlert {
+        enum class Kind { Error, Question, Message };
+        Kind kind = Kind::Message;
+        std::string text; // without byte-order marks
+    };
+    std::vector<ShownAlert> shownAlerts; // in the order shown
+    void recordAlert(ShownAlert::Kind kind, const std::string& text);
 
     int32_t alert(int32_t defaultButton);
     int32_t popup(); // -1: nothing chosen

@@ -16,7 +16,10 @@
 // 'Nest' is the nested dialog's end code (0 when it did not run), 'NTxt'
 // its text. Item 11 is a picture menu button: a press pops up its menu
 // ("Warp", a separator, "Weft" disabled, "Selvedge"), and 'Menu' is the
-// text of the entry last chosen (empty when none).
+// text of the entry last chosen (empty when none). A play with a text
+// under 'Alrt' opens no dialog: the text goes through the dialog
+// manager's error alert (marked as a plug-in's index string is), as a
+// plug-in refuses a document, and the run answers 0.
 
 #include "BaseADMDialog.h"
 #include "BaseADMEntry.h"
@@ -252,11 +255,29 @@ private:
     static inline SwatchDialog* s_running = nullptr;
 };
 
+// The text a play asks the probe to show as an error alert; empty when none.
+std::string alertText(const PSActionsPlugInMessage* m)
+{
+    const PSActionDescriptorProcs* d = sPSActionDescriptor.get();
+    PIActionDescriptor in = m->actionParameters ? m->actionParameters->descriptor : nullptr;
+    Boolean has = false;
+    char text[512] = {};
+    if (!d || !in || d->HasKey(in, K("Alrt"), &has) != 0 || !has || d->GetString(in, K("Alrt"), text, sizeof text) != 0)
+        return {};
+    return text;
+}
+
 SPErr doIt(PSActionsPlugInMessage* m)
 {
     // The dialog runs on the process's toolkit only.
     if (!wxTheApp)
         return int32(K("!IMP"));
+    if (const std::string text = alertText(m); !text.empty()) {
+        // Marked twice, as a plug-in's index string comes: its frame marks
+        // the text the dialog manager gave it marked already.
+        qelADMBasicSuite4().ErrorAlert(("\xEF\xBB\xBF\xEF\xBB\xBF" + text).c_str());
+        return 0;
+    }
     SPPluginRef self = m->d.self;
     SPPlatformFileSpecification spec{};
     if (sSPPlugins->GetPluginFileSpecification(self, &spec) != 0)

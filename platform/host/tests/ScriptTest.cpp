@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 extern char** environ;
@@ -94,6 +95,9 @@ TEST_F(Scripts, ARunStopsAtTheFirstFailure)
         {"plugins /no/such/dir\nsave never.qhd", "line 1: plugins: no such folder: /no/such/dir (-43)"},
         {"plugins " QEL_HOST_GOLDEN_DIR "/bundles.journal",
          "line 1: plugins: not a folder: " QEL_HOST_GOLDEN_DIR "/bundles.journal (-43)"},
+        // A plug-in's text in a failure reaches the terminal without its byte-order marks.
+        {"new RGB 8 3 2 72 \"A\"\nselect \xEF\xBB\xBFNo\xEF\xBB\xBF" "body",
+         "line 2: select: no open document titled Nobody (-50)"},
         {"new RGB 8 3 2 72 \"A\"\nexpect result 5", "line 2: expect: the last result was 0"},
         {"new RGB 8 3 2 72 \"A\"\nplay 'Dlt ' silent {'null': ref[enum('Gd  ','Ordn','Al  ')]}\nexpect reply 'Rslt' == "
          "enum('TRsl','OK  ')",
@@ -107,8 +111,67 @@ TEST_F(Scripts, ARunStopsAtTheFirstFailure)
         std::string errors;
         EXPECT_EQ(run(c.script, &errors), 1) << c.script;
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("\xEF\xBB\xBF"), std::string::npos) << errors;
     }
     EXPECT_FALSE(std::filesystem::exists("never.qhd"));
+}
+
+// What a play showed and answered, and what the script made of it: the
+// host's alerts as its answerers record them (the dialog manager's through
+// the program's record, a Cocoa alert through the host), from a service
+// that stands for a plug-in refusing a document.
+TEST_F(Scripts, AnErrorAlertFailsTheRunUnlessTheScriptExpectsIt)
+{
+    using Kind = Responders::ShownAlert::Kind;
+    const std::string text = "The mask separation needs an RGB document.";
+    struct Case {
+        const char* what;
+        std::optional<Kind> kind; // the alert the play shows, if any
+        int32_t failure;          // what the play answers (0, or a failure)
+        std::string after;        // the script's lines after the play
+        int exit;
+        std::vector<std::string> said; // lines of the report, each found
+        bool saved;                    // the run went on to its last command
+    };
+    const Case cases[] = {
+        {"an error alert and 0", Kind::Error, 0, "", 1,
+         {"line 2: play: error alert: " + text + "\n", "line 2: play: refused with an error alert"}, false},
+        {"expected by its text", Kind::Error, 0, "expect alert \"" + text + "\"\n", 0,
+         {"line 2: play: error alert: " + text + "\n"}, true},
+        {"expected as any alert", Kind::Error, 0, "expect alert\n", 0, {}, true},
+        {"another text expected", Kind::Error, 0, "expect alert \"Another text\"\n", 1,
+         {"line 3: expect: the alerts shown were \"" + text + "\""}, false},
+        {"a message goes on", Kind::Message, 0, "", 0, {"line 2: play: alert: " + text + "\n"}, true},
+        {"a question goes on", Kind::Question, 0, "", 0, {"line 2: play: question: " + text + "\n"}, true},
+        {"a failed play with its alert expected", Kind::Error, -128,
+         "expect alert \"" + text + "\"\nexpect result -128\n", 0, {}, true},
+        {"a failed play with its alert", Kind::Error, -128, "", 1,
+         {"line 2: play: error alert: " + text + "\n", "line 2: play: play failed: the document is refused (-128)"},
+         false},
+        {"no alert to expect", std::nullopt, 0, "expect alert\n", 1,
+         {"line 3: expect: the command before showed no alert"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host().registerService("QelTestRefusal_UniqueString", [&](Host& h, const Descriptor&, uint32_t) {
+            if (c.kind)
+                h.responders().recordAlert(*c.kind, "\xEF\xBB\xBF" + text);
+            if (c.failure)
+                throw HostError(c.failure, "the document is refused");
+            return std::optional<Descriptor>();
+        });
+        const std::string out = dir() / "after.qhd";
+        std::filesystem::remove(out);
+        std::string errors;
+        EXPECT_EQ(run("new RGB 8 3 2 72 \"A\"\nplay \"QelTestRefusal_UniqueString\" silent\n" + c.after + "save " +
+                          out + "\n",
+                      &errors),
+                  c.exit);
+        for (const std::string& line : c.said)
+            EXPECT_NE(errors.find(line), std::string::npos) << line << " in:\n" << errors;
+        EXPECT_EQ(errors.find("\xEF\xBB\xBF"), std::string::npos) << errors;
+        EXPECT_EQ(std::filesystem::exists(out), c.saved);
+    }
 }
 
 // A path a plug-in makes of its marked texts names a file without the marks.

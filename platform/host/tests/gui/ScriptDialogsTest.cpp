@@ -1,7 +1,8 @@
 // The headless host's dialog scripts: the actions as written read into the
 // driver's actions (points, keys, quoted texts with ';'), malformed ones
-// refused by name, and a script that fills the probe bundle's dialog and
-// checks that every queued dialog opened, or reports the one that did not.
+// refused by name, a script that fills the probe bundle's dialog and
+// checks that every queued dialog opened, or reports the one that did not,
+// and the bundle's error alert reported and failing the run unless expected.
 #include "ScriptDialogs.h"
 #include "HostError.h"
 #include "HostFixture.h"
@@ -108,6 +109,21 @@ TEST_F(ScriptDialogsRun, ADialogOfAnotherResourceOrNoneFailsTheExpectation)
     err.str("");
     EXPECT_EQ(run("dialog 16000 sideways\n"), 1);
     EXPECT_NE(err.str().find("sideways"), std::string::npos) << err.str();
+}
+
+// A bundle that refuses with the dialog manager's error alert and answers
+// 0: the run says what it showed, without the text's marks, and fails,
+// unless the script expects the alert.
+TEST_F(ScriptDialogsRun, AnErrorAlertOfTheDialogManagerFailsTheRunUnlessExpected)
+{
+    const std::string play = "play \"QelProbeAdm_UniqueString\" silent {'Alrt': \"Refused here.\"}\n";
+    EXPECT_EQ(run(play), 1);
+    EXPECT_NE(err.str().find("line 1: play: error alert: Refused here.\n"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("line 1: play: refused with an error alert"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("\xEF\xBB\xBF"), std::string::npos) << err.str();
+    err.str("");
+    EXPECT_EQ(run(play + "expect alert \"Refused here.\"\nexpect result 0\n"), 0) << err.str();
+    EXPECT_NE(err.str().find("line 1: play: error alert: Refused here.\n"), std::string::npos) << err.str();
 }
 
 } // namespace

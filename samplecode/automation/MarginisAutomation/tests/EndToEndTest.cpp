@@ -161,4 +161,31 @@ TEST(TrappingEndToEnd, AScriptedPlaySpreadsCyanByItsWidthAtTheBorderAndUndoResto
     EXPECT_EQ(undone, before);
 }
 
+// Trapping refuses an RGB document with its error alert and answers 0: the
+// host program says so, without the text's marks, and fails the run,
+// unless the script expects the alert.
+TEST(TrappingEndToEnd, AnRgbDocumentIsRefusedAndTheRunFailsUnlessTheAlertIsExpected)
+{
+    const std::string alert = "Trapping works on multichannel documents only.";
+    const struct {
+        const char* expect;
+        bool ok;
+    } cases[] = {{"", false}, {"expect alert \"Trapping works on multichannel documents only.\"\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ok);
+        qeltest::TempDir dir;
+        std::ofstream(dir.path() / "run.qhs") << "plugins " << QEL_HIDDEN_FILTERS << "\nplugins " << QEL_MARGINIS_PLUGINS
+                                              << "\nnew RGB 8 16 12 72 \"Design\"\n"
+                                                 "play \"MarginisAutomation_UniqueString\" silent {}\n"
+                                              << c.expect;
+        const fs::path root = dir.path() / "root";
+        fs::create_directories(root);
+        qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
+        const auto run = qeltest::RunProgram({QEL_HOST_PROGRAM, (dir.path() / "run.qhs").string()});
+        EXPECT_EQ(run.ok(), c.ok) << run.err;
+        EXPECT_NE(run.err.find("line 4: play: error alert: " + alert + "\n"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("\xEF\xBB\xBF"), std::string::npos) << run.err;
+    }
+}
+
 } // namespace

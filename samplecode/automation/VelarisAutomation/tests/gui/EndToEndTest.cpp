@@ -155,4 +155,34 @@ TEST_F(VelarisEndToEnd, FromTheMenuTwoPicksAToleranceAndGenerateMakeTwoSpotChann
     EXPECT_TRUE(slid) << "the selected colour keeps the released tolerance";
 }
 
+// The mask plug-in refuses a CMYK document with its error alert and
+// answers 0: the host program reports the alert, without the text's
+// marks, and fails the run, unless the script expects the alert.
+TEST(VelarisRefusal, ACmykDocumentIsRefusedAndTheRunFailsUnlessTheAlertIsExpected)
+{
+    const std::string alert = "The mask separation needs an RGB document.";
+    const struct {
+        std::string expect;
+        bool ok;
+    } cases[] = {{"", false}, {"expect alert \"" + alert + "\"\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ok);
+        qeltest::TempDir dir;
+        const fs::path root = dir.path() / "root";
+        fs::create_directories(root);
+        const TRun run = qeltest::RunHostScript(
+            QEL_HOST_PROGRAM, dir.path(), root,
+            "plugins " + std::string(QEL_VELARIS_PLUGINS) + "\nnew CMYK 8 16 12 72 \"Press\"\n"
+            "play \"VelarisAutomation_UniqueString\" silent {'kGnM': enum('tGnM','MSep')}\n" + c.expect +
+            "journal " + (dir.path() / "run.journal").string() + "\n",
+            dir.path() / "run.journal");
+        EXPECT_EQ(run.ok, c.ok) << run.failure;
+        if (!c.ok) {
+            EXPECT_NE(run.failure.find("line 3: play: error alert: " + alert + "\n"), std::string::npos)
+                << run.failure;
+            EXPECT_EQ(run.failure.find("\xEF\xBB\xBF"), std::string::npos) << run.failure;
+        }
+    }
+}
+
 } // namespace
