@@ -153,6 +153,7 @@ void WriteStart(TFormatGlobals& g)
         return;
     FormatRecord& f = *g.format;
     if (f.imageMode != plugInModeBitmap) {
+        stk::ShowModeRefusal(f.plugInRef, "RotarySepUI");
         *g.result = 1;
         return;
     }

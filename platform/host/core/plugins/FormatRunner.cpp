@@ -6,7 +6,8 @@
 // document's description, resource blocks and an open file. The bundle
 // writes a new file beside the target, which replaces the target only when
 // every phase succeeded; a failed or cancelled write leaves the old file as
-// it was (and no new one).
+// it was (and no new one), and a failure after an alert (the format's own
+// refusal) is told in the alert's words.
 
 #include "Runs.h"
 
@@ -176,6 +177,7 @@ Document& runFormatRead(Host& host, Bundle& b, const std::string& path)
 
 void runFormatWrite(Host& host, Bundle& b, Document& doc, const std::string& path, const Descriptor& options)
 {
+    const size_t alertsBefore = host.responders().shownAlerts.size();
     qelfolders::PendingSave save(path);
     if (save.error())
         throw HostError(kErrFileNotFound, "cannot create " + path + ": " + std::strerror(save.error()));
@@ -226,6 +228,15 @@ void runFormatWrite(Host& host, Bundle& b, Document& doc, const std::string& pat
     if (result != 0) {
         // Cancelled or failed: the unfinished file goes, the old one stays.
         save.Abandon();
+        // A format that refuses a document says why in an alert; its words
+        // are the failure's.
+        const auto& shown = host.responders().shownAlerts;
+        std::string why;
+        for (size_t i = alertsBefore; i < shown.size(); ++i)
+            why += (why.empty() ? "" : "; ") + shown[i].text;
+        if (!why.empty())
+            throw HostError(result, b.manifest.name + " refused to write " +
+                                        std::filesystem::path(path).filename().string() + ": " + why);
         failOn(result, b, "a write selector");
     }
     if (const int error = save.Commit())

@@ -2,6 +2,7 @@
 
 #include "RotarySaveDialogs.h"
 #include "StorkDialogCall.h"
+#include "qelADMBasic.h"
 
 namespace stk {
 namespace {
@@ -38,6 +39,17 @@ long ShowGrtSaveDialog(SPPluginRef plugin, CSTK_SEP_Header& record, CGRT_Rasterd
 long ShowSepSaveDialog(SPPluginRef plugin, CSTK_SEP_Header& record)
 {
     return show<RotarySepDialog>(plugin, "RotarySepUI", record);
+}
+
+void ShowModeRefusal(SPPluginRef plugin, const char* resource)
+{
+    StorkDialogCall call(plugin, resource);
+    // Without a toolkit (no display) there is nothing to show it with.
+    if (!call.Ready())
+        return;
+    char text[512] = {};
+    qelADMBasicSuite4::GetIndexString(plugin, kStringModeRefused, 1, text, int32(sizeof text));
+    qelADMBasicSuite4().MessageAlert(text);
 }
 
 } // namespace stk

@@ -23,4 +23,11 @@ long ShowPubSaveDialog(SPPluginRef plugin, CPUB_Header& header, CPUB_Outputdata&
 long ShowGrtSaveDialog(SPPluginRef plugin, CSTK_SEP_Header& record, CGRT_Rasterdata& raster);
 long ShowSepSaveDialog(SPPluginRef plugin, CSTK_SEP_Header& record);
 
+// The bundle's string 16005 (a document of a mode the format cannot write)
+// shown as a message, with the toolkit and the bundle's resources of the
+// dialog `resource` set up for it as for its save dialog; nothing without
+// a toolkit.
+constexpr int kStringModeRefused = 16005;
+void ShowModeRefusal(SPPluginRef plugin, const char* resource);
+
 } // namespace stk

@@ -1,8 +1,11 @@
 // The Vodiv save dialogs in the host, driven as the user drives them: a
 // save through each format with the host asking for the format's dialog,
 // the nested engraver, plotter, raster and output dialogs, the records the
-// saved file carries, and Cancel leaving a sub-dialog's record as it was.
+// saved file carries, Cancel leaving a sub-dialog's record as it was, and
+// a document the format refuses, in its own words.
+#include "AlertRecord.h"
 #include "DialogDriver.h"
+#include "DialogManagerAlerts.h"
 #include "HostFixture.h"
 
 #include "CPUB_Outputdata.h"
@@ -24,6 +27,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -348,6 +352,25 @@ TEST_F(VodivDialogs, PubOutputCancelRestoresTheWholeRecordAndGrayShowsItsTypeDis
     EXPECT_EQ(typeShown, 1);
     EXPECT_FALSE(typeEnabled);
     EXPECT_EQ(Slurp(path), plain);
+}
+
+// A document the SEP format cannot write: the format shows why, the host's
+// failure is told in those words, and nothing is written.
+TEST_F(VodivDialogs, SepRefusesAGreyDocumentInItsOwnWords)
+{
+    DialogManagerAlerts answers(host());
+    AlertRecord record(host());
+    Document& grey = Plain(ImageMode::Gray, 8, 8);
+    const std::string path = dir() / "grey.sep";
+    try {
+        host().saveWithFormat(grey, path);
+        ADD_FAILURE() << "a grey document was written";
+    } catch (const HostError& e) {
+        EXPECT_EQ(e.code(), 1);
+        EXPECT_STREQ(e.what(), "RotarySepFormat refused to write grey.sep: This format cannot save a document of "
+                               "this colour mode.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 } // namespace
