@@ -14,7 +14,9 @@
 // Texts are the plug-in's index strings: 16000 depth not 8 bits, 16001 not
 // RGB, 16006 not exactly one selected layer, 16007 question on a selected
 // layer that is no pixel layer, 16002 and 16003 a failed separation or
-// coloration write (with the error's number), 16391 the restore question.
+// coloration write (with the error's number), 16010 a scripted run on a
+// document without a separation (the run fails with 'Parm' and makes
+// nothing), 16391 the restore question.
 //
 // The result document is always the one the host made target when it was
 // created or duplicated (its index read then), never found by its name, so
@@ -82,6 +84,7 @@ public:
     static constexpr int16_t kAlertSeparationFailed = 16002;
     static constexpr int16_t kAlertColorationFailed = 16003;
     static constexpr int16_t kAlertLayerSelection = 16006;
+    static constexpr int16_t kAlertNoSeparation = 16010;
     static constexpr int16_t kQuestionNonPixelLayer = 16007;
     static constexpr int16_t kQuestionAutorestore = 16391;
     static constexpr int16_t kStringColorationName = 16065;
@@ -298,6 +301,7 @@ protected:
 private:
     std::unique_ptr<CPILayerReader> _makeReader();
     void _readDocument();
+    void _requireScriptedSeparation();
     void _prepareSeparation();
     void _buildContainers();
     void _measure();

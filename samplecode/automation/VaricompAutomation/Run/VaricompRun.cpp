@@ -92,6 +92,7 @@ int32_t CVaricompRun::Execute()
     int32_t result = 0;
     try {
         _readDocument();
+        _requireScriptedSeparation();
         _prepareSeparation();
         _makeUndoLists();
         _buildContainers();
@@ -182,6 +183,17 @@ void CVaricompRun::_readDocument()
     ExecuteReadResources();
     InitFileAutorestore(mAutorestoreFolder, title);
     TestAutorestore(window);
+}
+
+// A run without the dialog generates from the separation the document
+// carries (or its autorestore copy): without one there is nothing to
+// generate, and a blank result would pass for a separation.
+void CVaricompRun::_requireScriptedSeparation()
+{
+    if (mPlayOption == 1 || mSeparation->CountItems() > 0)
+        return;
+    Alert(kAlertNoSeparation);
+    throw kParm;
 }
 
 int64_t CVaricompRun::TransparencyOrdinal(const qelTypes::TChannelMap& map)

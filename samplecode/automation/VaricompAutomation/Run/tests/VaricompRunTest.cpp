@@ -505,6 +505,41 @@ TEST_F(VaricompRun, SpotPixelsAreWrittenAtTheRepeatOffset)
     }
 }
 
+// A run without the dialog generates from the separation the document
+// carries: without one (none stored, or one of no items) it says so, fails
+// and makes nothing, in every mode; the dialog still opens on such a design.
+TEST_F(VaricompRun, AScriptedRunWithoutASeparationFailsWithItsMessageAndMakesNothing)
+{
+    struct TCase {
+        const char* what;
+        bool storeEmpty;
+        uint32_t mode;
+    } cases[] = {{"none stored, spot channels", false, CVaricompRun::kModeSeparation},
+                 {"none stored, hybrid", false, CVaricompRun::kModeHybrid},
+                 {"none stored, coloration", false, CVaricompRun::kModeColoration},
+                 {"an empty one stored", true, CVaricompRun::kModeSeparation}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        host().documents().clear();
+        Document& doc = rgbDocument(6, 4, 72, "Bare.tif");
+        if (c.storeEmpty)
+            putSeparation(doc, separationStream({}));
+        const auto stored = resources(doc, "Sep ");
+        TestRun run(2, c.mode);
+        EXPECT_EQ(run.Execute(), CVaricompRun::kParm);
+        ASSERT_EQ(run.alerts.size(), 1u);
+        EXPECT_EQ(run.alerts[0].first, CVaricompRun::kAlertNoSeparation);
+        EXPECT_EQ(host().documents().size(), 1u) << "no result document";
+        EXPECT_TRUE(doc.history.empty());
+        EXPECT_EQ(resources(doc, "Sep "), stored);
+    }
+    TestRun withDialog(1);
+    withDialog.dialogAnswer = CVaricompRun::kDialogCancel;
+    EXPECT_EQ(withDialog.Execute(), CVaricompRun::kCancel);
+    EXPECT_TRUE(withDialog.dialogOpened);
+    EXPECT_TRUE(withDialog.alerts.empty());
+}
+
 TEST_F(VaricompRun, HybridAndColorationResults)
 {
     struct TCase {

@@ -201,4 +201,42 @@ TEST(VaricompMenu, AScriptedUserPicksASeparationOnThePreviewEditsItAndGenerates)
     PSDReadFinish(&record);
 }
 
+// Played without its dialog on a design that carries no separation, the
+// plug-in says so and fails, and makes nothing: the host program reports
+// the alert (without its marks) and fails the run; a script that expects
+// the alert goes on with the design still the only document.
+TEST(VaricompRefusal, AScriptedRunWithoutASeparationIsRefusedAndMakesNothing)
+{
+    const std::string alert =
+        "The document holds no separation to generate. Make one in the separation dialog first.";
+    const struct {
+        std::string expect;
+        bool ok;
+    } cases[] = {{"", false}, {"expect alert \"" + alert + "\"\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ok);
+        qeltest::TempDir dir;
+        const fs::path root = dir.path() / "root", out = dir.path() / "after.qhd";
+        fs::create_directories(root);
+        const TRun run = qeltest::RunHostScript(
+            QEL_HOST_PROGRAM, dir.path(), root,
+            "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nnew RGB 8 16 12 72 \"Design\"\n"
+            "play \"VaricompAutomation_UniqueString\" silent {'kGnM': enum('tGnM','MSep')}\n" + c.expect +
+            "save " + out.string() + "\njournal " + (dir.path() / "run.journal").string() + "\n",
+            dir.path() / "run.journal");
+        EXPECT_EQ(run.ok, c.ok) << run.failure;
+        if (!c.ok) {
+            EXPECT_NE(run.failure.find("line 3: play: error alert: " + alert + "\n"), std::string::npos)
+                << run.failure;
+            EXPECT_EQ(run.failure.find("\xEF\xBB\xBF"), std::string::npos) << run.failure;
+            continue;
+        }
+        const auto saved = qelhost::openQhd(out.string());
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->title, "Design") << "the design is still the target: no result was made";
+        EXPECT_EQ(saved->mode, qelhost::ImageMode::RGB);
+        EXPECT_EQ(CountOccurrences(run.journal, "'Mk  '"), 0u) << run.journal;
+    }
+}
+
 } // namespace
