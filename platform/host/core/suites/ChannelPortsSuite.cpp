@@ -8,7 +8,9 @@
 #include "Objects.h"
 #include "Suites.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace qelhost {
 
@@ -210,16 +212,33 @@ SPErr ReadScaledPixels(PIChannelPort port, VRect* rect, const PSScaling* scaling
           const int64_t sh = s.bottom - s.top, sw = s.right - s.left, dh = d.bottom - d.top, dw = d.right - d.left;
           if (!validRect(*rect) || sh <= 0 || sw <= 0 || dh <= 0 || dw <= 0) throw HostError(kErrParam, "bad scaling");
           const VRect c = clip(*rect, d);
+          // Nearest neighbour: the source pixel under the destination pixel's
+          // centre. The source column of each destination column is found
+          // once (-1 outside the port), not again on every row.
+          std::vector<int32_t> columns;
+          columns.reserve(size_t(std::max(0, c.right - c.left)));
+          for (int32_t x = c.left; x < c.right; ++x) {
+              const int64_t sx = s.left + ((2 * int64_t(x - d.left) + 1) * sw) / (2 * dw);
+              columns.push_back(sx < o.bounds.left || sx >= o.bounds.right ? -1 : int32_t(sx - o.bounds.left));
+          }
+          const bool bytes = plane->depth == 8; // whole bytes both sides (checkMemory)
           for (int32_t y = c.top; y < c.bottom; ++y) {
-              // Nearest neighbour: the source pixel under the destination pixel's centre.
               const int64_t sy = s.top + ((2 * int64_t(y - d.top) + 1) * sh) / (2 * dh);
               if (sy < o.bounds.top || sy >= o.bounds.bottom) continue;
-              for (int32_t x = c.left; x < c.right; ++x) {
-                  const int64_t sx = s.left + ((2 * int64_t(x - d.left) + 1) * sw) / (2 * dw);
-                  if (sx < o.bounds.left || sx >= o.bounds.right) continue;
-                  store(*m, bitAt(*m, y - rect->top, x - rect->left),
-                        plane->sample(int32_t(sx - o.bounds.left), int32_t(sy - o.bounds.top)));
+              const int32_t row = int32_t(sy - o.bounds.top);
+              const int64_t first = bitAt(*m, y - rect->top, c.left - rect->left);
+              if (bytes) {
+                  const uint8_t* from = plane->bytes.data() + size_t(row) * plane->rowBytes();
+                  uint8_t* to = static_cast<uint8_t*>(m->data) + (first >> 3);
+                  const int64_t step = m->colBits >> 3;
+                  for (size_t i = 0; i < columns.size(); ++i)
+                      if (columns[i] >= 0)
+                          to[int64_t(i) * step] = from[columns[i]];
+                  continue;
               }
+              for (size_t i = 0; i < columns.size(); ++i)
+                  if (columns[i] >= 0)
+                      store(*m, first + int64_t(i) * m->colBits, plane->sample(columns[i], row));
           }
           *rect = c);
 }
