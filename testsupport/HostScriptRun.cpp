@@ -1,8 +1,5 @@
 #include "HostScriptRun.h"
 
-#include "PeerProgram.h"
-#include "TempDir.h"
-
 #include <fstream>
 #include <sstream>
 
@@ -10,11 +7,12 @@ namespace qeltest {
 
 HostScriptRun RunHostScript(const std::string& hostProgram, const std::filesystem::path& folder,
                             const std::filesystem::path& root, const std::string& script,
-                            const std::filesystem::path& journal)
+                            const std::filesystem::path& journal, const ProgramEnvironment& environment)
 {
     std::ofstream(folder / "run.txt") << script;
-    ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
-    const auto run = RunProgram({hostProgram, (folder / "run.txt").string()});
+    ProgramEnvironment host = environment;
+    host.set.emplace_back("QEL_PLATFORM_ROOT", root.string());
+    const auto run = RunProgram({hostProgram, (folder / "run.txt").string()}, {}, host);
     HostScriptRun result;
     result.ok = run.ok();
     if (!result.ok)

@@ -3,10 +3,14 @@
 // One script of the headless host program run for an end-to-end test of a
 // plug-in bundle: the script is written to "run.txt" in `folder`, the host
 // runs it with QEL_PLATFORM_ROOT set to `root` (the user's folders of that
-// run), and the journal the script asked for is read back. For a host
+// run) in its environment, changed further as `environment` says (a host
+// without a display: WithoutDisplay()), and the journal the script asked
+// for is read back. For a host
 // that fails, `failure` holds the end of its standard error (3000 bytes at
 // the most) and its output, for the test to report. ReadWholeFile gives "" for a file that does not open;
 // CountOccurrences counts overlapping finds too.
+
+#include "PeerProgram.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -22,7 +26,7 @@ struct HostScriptRun {
 
 HostScriptRun RunHostScript(const std::string& hostProgram, const std::filesystem::path& folder,
                             const std::filesystem::path& root, const std::string& script,
-                            const std::filesystem::path& journal);
+                            const std::filesystem::path& journal, const ProgramEnvironment& environment = {});
 
 std::string ReadWholeFile(const std::filesystem::path& file);
 std::size_t CountOccurrences(const std::string& text, const std::string& what);

@@ -37,7 +37,30 @@ void closeAll(std::initializer_list<int> fds)
             close(fd);
 }
 
+// This process's environment entries ("NAME=value") with the changes: the
+// names set or unset are left out, then the set ones follow.
+std::vector<std::string> childEnvironment(const ProgramEnvironment& changes)
+{
+    auto changed = [&](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('='));
+        return std::find(changes.unset.begin(), changes.unset.end(), name) != changes.unset.end() ||
+               std::any_of(changes.set.begin(), changes.set.end(), [&](const auto& s) { return s.first == name; });
+    };
+    std::vector<std::string> entries;
+    for (char** e = environ; e && *e; ++e)
+        if (!changed(*e))
+            entries.emplace_back(*e);
+    for (const auto& [name, value] : changes.set)
+        entries.push_back(name + "=" + value);
+    return entries;
+}
+
 } // namespace
+
+ProgramEnvironment WithoutDisplay()
+{
+    return ProgramEnvironment{{}, {"DISPLAY", "WAYLAND_DISPLAY"}};
+}
 
 std::string FindProgram(const std::string& name)
 {
@@ -65,7 +88,8 @@ bool PeersRequired()
     return ci && std::strcmp(ci, "true") == 0;
 }
 
-ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& input)
+ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& input,
+                      const ProgramEnvironment& environment)
 {
     ProgramRun run;
     const std::string program = arguments.empty() ? std::string() : FindProgram(arguments[0]);
@@ -88,8 +112,13 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    const std::vector<std::string> entries = childEnvironment(environment);
+    std::vector<char*> envp;
+    for (const std::string& e : entries)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     closeAll({in[0], out[1], err[1]});
     if (spawned != 0) {

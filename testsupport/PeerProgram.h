@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qeltest {
@@ -31,9 +32,23 @@ struct ProgramRun {
     bool ok() const { return started && exitStatus == 0; }
 };
 
+// What a program's environment changes from this process's own: variables
+// given a value and variables taken away. The process's own environment is
+// left as it is (setenv is not safe once threads run).
+struct ProgramEnvironment {
+    std::vector<std::pair<std::string, std::string>> set;
+    std::vector<std::string> unset;
+};
+
+// The environment of a machine without a display: neither an X display nor
+// a Wayland one.
+ProgramEnvironment WithoutDisplay();
+
 // Runs the program arguments[0] (found as FindProgram finds it) with the
-// arguments, the input on its standard input, and waits for it.
-ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& input = {});
+// arguments, the input on its standard input and this process's
+// environment changed as `environment` says, and waits for it.
+ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& input = {},
+                      const ProgramEnvironment& environment = {});
 
 } // namespace qeltest
 

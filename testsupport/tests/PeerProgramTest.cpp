@@ -8,6 +8,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -39,6 +40,31 @@ TEST(PeerProgram, ExitStatusAndStandardErrorAreKept)
     EXPECT_FALSE(run.ok());
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_EQ(run.err, "wrong\n");
+}
+
+TEST(PeerProgram, TheProgramsEnvironmentChangesLeaveThisProcesssAlone)
+{
+    const char* const home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    qeltest::ProgramEnvironment changes;
+    changes.set = {{"QEL_PEER_SET", "a value"}, {"HOME", "/elsewhere"}};
+    changes.unset = {"PATH"};
+    const qeltest::ProgramRun run = qeltest::RunProgram({"env"}, {}, changes);
+    ASSERT_TRUE(run.ok()) << run.err;
+    const std::string entries = "\n" + run.out;
+    EXPECT_NE(entries.find("\nQEL_PEER_SET=a value\n"), std::string::npos) << run.out;
+    EXPECT_NE(entries.find("\nHOME=/elsewhere\n"), std::string::npos) << run.out;
+    EXPECT_EQ(entries.find("\nHOME=" + std::string(home) + "\n"), std::string::npos) << run.out;
+    EXPECT_EQ(entries.find("\nPATH="), std::string::npos) << run.out;
+    EXPECT_EQ(std::getenv("QEL_PEER_SET"), nullptr);
+    EXPECT_STREQ(std::getenv("HOME"), home);
+    EXPECT_NE(std::getenv("PATH"), nullptr);
+
+    const qeltest::ProgramRun headless = qeltest::RunProgram({"env"}, {}, qeltest::WithoutDisplay());
+    ASSERT_TRUE(headless.ok()) << headless.err;
+    const std::string left = "\n" + headless.out;
+    EXPECT_EQ(left.find("\nDISPLAY="), std::string::npos) << headless.out;
+    EXPECT_EQ(left.find("\nWAYLAND_DISPLAY="), std::string::npos) << headless.out;
 }
 
 TEST(PeerProgram, AMissingProgramIsNotStarted)
