@@ -1,8 +1,8 @@
 #include "QelText.h"
 
+#include "QelFontConfig.h"
 #include "QelPipeline.h"
 
-#include <fontconfig/fontconfig.h>
 #include <pango/pangoft2.h>
 
 #include <cstring>
@@ -101,7 +101,10 @@ int qel_text(VipsImage* out, const char* markup, const char* font, int width, in
 
 void* qel_text_newfmap()
 {
-    return pango_ft2_font_map_new();
+    PangoFontMap* map = pango_ft2_font_map_new();
+    if (FcConfig* config = qelvips::FontConfig())
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+    return map;
 }
 
 void qel_text_deletefmap(void** fontMap)
@@ -115,11 +118,17 @@ void qel_text_deletefmap(void** fontMap)
 
 void* qel_text_fcConfigGetCurrent()
 {
-    return FcConfigGetCurrent();
+    return qelvips::FontConfig();
 }
 
 int qel_text_addfontfile(void* config, const char* file)
 {
+    // Fontconfig takes a null configuration for the process's current one,
+    // the toolkits': the engine adds nothing there.
+    if (!config) {
+        vips_error(kDomain, "no font configuration to add the font file %s to", file ? file : "(none)");
+        return -1;
+    }
     if (!file || !FcConfigAppFontAddFile(static_cast<FcConfig*>(config), reinterpret_cast<const FcChar8*>(file))) {
         vips_error(kDomain, "Fontconfig cannot add the font file %s", file ? file : "(none)");
         return -1;
@@ -129,7 +138,8 @@ int qel_text_addfontfile(void* config, const char* file)
 
 void qel_text_fcConfigFontClear(void* config)
 {
-    FcConfigAppFontClear(static_cast<FcConfig*>(config));
+    if (config)
+        FcConfigAppFontClear(static_cast<FcConfig*>(config));
 }
 
 } // extern "C"

@@ -3,9 +3,12 @@
 // Text rendering: Pango markup drawn with FreeType into a one-band grey
 // image (0 no ink, 255 full glyph), through a font map the caller owns, and
 // the plain C functions with which callers keep a private font map and add
-// font files that are not installed. Application fonts added to Fontconfig's
-// current configuration are process-wide until cleared: callers add and
-// clear them around one rendering on their own thread.
+// font files that are not installed. Font maps draw from the engine's own
+// font configuration (QelFontConfig.h), which holds only the application
+// fonts added to it, never the process's current configuration through
+// which the toolkits draw their windows' text. Application fonts are shared
+// by the engine's text in the process until cleared: callers add and clear
+// them around one rendering on their own thread.
 
 #include "QelExport.h"
 
@@ -19,16 +22,19 @@ extern "C" {
 QEL_VIPS_API int qel_text(VipsImage* out, const char* markup, const char* font, int width, int alignment,
                           void* fontMap, double xres, double yres);
 
-// A new FreeType font map, owned by the caller.
+// A new FreeType font map, owned by the caller, over the engine's font
+// configuration (over the process's current one, read only, while the
+// engine is stopped).
 QEL_VIPS_API void* qel_text_newfmap();
 // Drops the caller's reference (when not null) and clears the pointer.
 QEL_VIPS_API void qel_text_deletefmap(void** fontMap);
-// Fontconfig's current configuration (not the caller's).
+// The engine's font configuration (not the caller's); null while the
+// engine is stopped.
 QEL_VIPS_API void* qel_text_fcConfigGetCurrent();
 // Adds a font file to the configuration's application fonts; 0, or -1 with a
-// libvips error under "qel_text".
+// libvips error under "qel_text" (also for a null configuration).
 QEL_VIPS_API int qel_text_addfontfile(void* config, const char* file);
-// Removes every application font of the configuration.
+// Removes every application font of the configuration (none for null).
 QEL_VIPS_API void qel_text_fcConfigFontClear(void* config);
 
 } // extern "C"

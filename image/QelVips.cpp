@@ -2,6 +2,7 @@
 
 #include "QelPsd.h"
 #include "QelCallback.h"
+#include "QelFontConfig.h"
 #include "QelJpegFormat.h"
 #include "QelPdf.h"
 #include "QelPksp.h"
@@ -12,7 +13,6 @@
 
 #include "qelCMM.h"
 
-#include <fontconfig/fontconfig.h>
 #include <vips/vips.h>
 
 #include <cstdint>
@@ -32,7 +32,6 @@ constexpr uint32_t kCmykSearch = 0x7000081;
 bool worldStarted = false;
 int32_t globalMemory = 0;
 int32_t userMemory = 0;
-FcConfig* fontConfig = nullptr;
 WColorationGlobals* colourGlobals = nullptr;
 
 int32_t clampBudget(unsigned long budget)
@@ -78,9 +77,9 @@ void QelVips::InitWorld(int, unsigned long budget, int)
     if (vips_init("quorvex"))
         vips_error_clear();
 
-    fontConfig = FcConfigCreate();
-    if (fontConfig)
-        FcConfigSetCurrent(fontConfig);
+    // The engine's own font configuration, kept apart from the process's
+    // current one, through which the toolkits draw every window's text.
+    qelvips::StartFontConfig();
 
     qel_load_globalSettings();
 
@@ -114,10 +113,7 @@ void QelVips::Terminate()
     qelCMM_SetWorkingProfile(nullptr, kSlotRgb);
     qelCMM_SetWorkingProfile(nullptr, kSlotCmyk);
     qelCMM_SetWorkingProfile(nullptr, kSlotLab);
-    if (fontConfig) {
-        FcConfigDestroy(fontConfig);
-        fontConfig = nullptr;
-    }
+    qelvips::EndFontConfig();
     qel_globalSettings_free();
     if (qel_global_lock) {
         g_mutex_clear(qel_global_lock);

@@ -5,8 +5,9 @@
 // first), splits the memory budget given to it into a user share (40 %, also
 // the libvips operation-cache memory limit, then scaled by 0.4 again) and a
 // global share (60 %, then scaled by 0.6), limits the operation cache to 10000
-// operations and 1024 open files, makes an empty private Fontconfig
-// configuration current and creates the colour globals. InitWorkingProfiles
+// operations and 1024 open files, makes the engine's empty private Fontconfig
+// configuration (QelFontConfig.h; never the process's current one) and
+// creates the colour globals. InitWorkingProfiles
 // installs the RGB, CMYK and Lab working profiles in qelCMM. Terminate undoes
 // all of it but libvips itself, which stays started; InitWorld afterwards runs
 // again in full. Called from one thread at the start and end of a run; they

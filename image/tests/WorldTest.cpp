@@ -1,8 +1,10 @@
 #include "ImageTestSupport.h"
 
+#include "QelText.h"
 #include "qelCMM.h"
 
 #include <fontconfig/fontconfig.h>
+#include <pango/pangoft2.h>
 
 #include <string>
 #include <vector>
@@ -20,6 +22,19 @@ uint32_t workingChecksum(int slot)
 uint32_t builtInChecksum(const char* key)
 {
     return imagetest::ProfileChecksum(key);
+}
+
+// Whether the configuration holds the file among its application fonts.
+bool holdsApplicationFont(FcConfig* config, const std::string& file)
+{
+    FcFontSet* fonts = FcConfigGetFonts(config, FcSetApplication);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) == FcResultMatch &&
+            file == reinterpret_cast<const char*>(path))
+            return true;
+    }
+    return false;
 }
 
 // Restarts the world with another budget for one test.
@@ -66,11 +81,81 @@ TEST(World, TerminateFreesTheLockAndTheFontConfiguration)
     EXPECT_NE(qel_global_lock, nullptr);
 }
 
-TEST(World, MakesAnEmptyPrivateFontConfigurationCurrent)
+TEST(World, KeepsAnEmptyPrivateFontConfiguration)
 {
-    FcStrList* dirs = FcConfigGetFontDirs(nullptr);
+    auto* engine = static_cast<FcConfig*>(qel_text_fcConfigGetCurrent());
+    ASSERT_NE(engine, nullptr);
+    FcStrList* dirs = FcConfigGetFontDirs(engine);
     EXPECT_EQ(FcStrListNext(dirs), nullptr);
     FcStrListDone(dirs);
+    FcFontSet* system = FcConfigGetFonts(engine, FcSetSystem);
+    EXPECT_TRUE(!system || system->nfont == 0);
+}
+
+// The toolkits draw every window's text through the process's current
+// configuration: after the engine's start a font map over it (as GTK's is)
+// still finds the system's fonts and draws a label with no box glyph.
+TEST(World, LeavesTheProcessFontConfigurationToTheToolkits)
+{
+    restart(1000);
+    FcConfig* current = FcConfigGetCurrent();
+    EXPECT_NE(static_cast<void*>(current), qel_text_fcConfigGetCurrent());
+    FcFontSet* system = FcConfigGetFonts(current, FcSetSystem);
+    ASSERT_NE(system, nullptr);
+    EXPECT_GT(system->nfont, 0);
+
+    PangoFontMap* map = pango_ft2_font_map_new(); // over the current configuration
+    PangoContext* context = pango_font_map_create_context(map);
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* description = pango_font_description_from_string("Sans 12");
+    pango_layout_set_font_description(layout, description);
+    pango_layout_set_text(layout, "Queue is active", -1);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0);
+    PangoFont* font = pango_font_map_load_font(map, context, description);
+    ASSERT_NE(font, nullptr);
+    PangoFontDescription* found = pango_font_describe(font);
+    EXPECT_STRNE(pango_font_description_get_family(found), "");
+    pango_font_description_free(found);
+    g_object_unref(font);
+    pango_font_description_free(description);
+    g_object_unref(layout);
+    g_object_unref(context);
+    g_object_unref(map);
+}
+
+TEST(World, ApplicationFontsComeAndGoForTheEnginesTextOnly)
+{
+    const char* const dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    void* engine = qel_text_fcConfigGetCurrent();
+    ASSERT_EQ(qel_text_addfontfile(engine, dejaVu), 0);
+    EXPECT_TRUE(holdsApplicationFont(static_cast<FcConfig*>(engine), dejaVu));
+    EXPECT_FALSE(holdsApplicationFont(FcConfigGetCurrent(), dejaVu));
+
+    void* map = qel_text_newfmap();
+    VipsImage* out = vips_image_new();
+    ASSERT_EQ(qel_text(out, "Hi", "DejaVu Sans 12", 0, 0, map, 72, 72), 0) << imagetest::TakeVipsError();
+    EXPECT_GT(vips_image_get_width(out), 0);
+    g_object_unref(out);
+    qel_text_deletefmap(&map);
+
+    qel_text_fcConfigFontClear(engine);
+    EXPECT_FALSE(holdsApplicationFont(static_cast<FcConfig*>(engine), dejaVu));
+}
+
+TEST(World, TerminateGivesUpTheFontConfiguration)
+{
+    const char* const dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    QelVips::Terminate();
+    EXPECT_EQ(qel_text_fcConfigGetCurrent(), nullptr);
+    // A null configuration would be Fontconfig's current one: refused.
+    EXPECT_EQ(qel_text_addfontfile(nullptr, dejaVu), -1);
+    EXPECT_NE(imagetest::TakeVipsError().find("qel_text"), std::string::npos);
+    EXPECT_FALSE(holdsApplicationFont(FcConfigGetCurrent(), dejaVu));
+    QelVips::InitWorld(1024, 1000, 0);
+    EXPECT_NE(qel_text_fcConfigGetCurrent(), nullptr);
 }
 
 TEST(World, SetMaxMemoryClampsAndLeavesTheCacheLimit)

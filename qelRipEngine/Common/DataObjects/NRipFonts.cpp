@@ -138,7 +138,11 @@ bool NRipFonts::LoadFontFile(NPath path)
 
 bool NRipFonts::LoadSystemFonts()
 {
+    // Fontconfig would take a null configuration (the engine stopped) for
+    // the process's current one, the toolkits'.
     auto* config = static_cast<FcConfig*>(qel_text_fcConfigGetCurrent());
+    if (!config)
+        return false;
     const std::string system = NPath::SystemFonts().Data(kUTF8);
     const std::string user = NPath::UserFonts().Data(kUTF8);
     const bool systemAdded = FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(system.c_str()));

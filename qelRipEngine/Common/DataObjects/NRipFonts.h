@@ -2,13 +2,13 @@
 
 // The registry of the fonts a job's (or the engine's) text transforms use: a
 // private font map for the image engine's text operation, made on first use
-// and owned here, and the font files registered with the process's font
+// and owned here, and the font files registered with the image engine's font
 // configuration, by the CRC-32 of the path's UTF-8 text, with the family and
 // style of each file's first face.
 //
-// The font configuration is process-wide and shared by every registry and by
-// text rendering on the image engine's worker threads. Registrations are
-// therefore counted per file in one table of the process under a mutex: a
+// The engine's font configuration is shared by every registry of the process
+// and by text rendering on the image engine's worker threads. Registrations
+// are therefore counted per file in one table of the process under a mutex: a
 // registry that is disposed of gives back its own files, and the
 // configuration's application fonts are cleared only when no registry holds
 // any file any more, so another registry's fonts stay usable.
@@ -41,10 +41,11 @@ public:
     // 0, or -1 after QelFontException (text: the path) went to the error
     // handler; nothing is kept then.
     int32_t AddFile(NPath& path, NString& family, NString& style);
-    // Adds one file to the current font configuration.
+    // Adds one file to the engine's font configuration.
     bool LoadFontFile(NPath path);
-    // Adds the system and the user fonts folders to the current font
-    // configuration and builds it; true when both folders were added.
+    // Adds the system and the user fonts folders to the engine's font
+    // configuration and builds it; true when both folders were added (false
+    // while the engine is stopped).
     bool LoadSystemFonts();
 
     const std::vector<TRipFontCache>& Cache() const { return _cache; }

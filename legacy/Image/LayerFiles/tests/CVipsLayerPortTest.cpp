@@ -4,6 +4,7 @@
 #include "LayerFilesTestSupport.h"
 #include "QelBundle.h"
 #include "QelFixed.h"
+#include "QelVips.h"
 #include "TempDir.h"
 #include "qelCMM.h"
 
@@ -330,6 +331,12 @@ TEST_F(VipsLayerPort, SavesByNameReachTheSystemsSaverAndKeepTheOldFileOnFailure)
 
 TEST_F(VipsLayerPort, TextRendersDarkOnLightWithTheBundledFont)
 {
+    // The text draws from the engine's own font configuration, which the
+    // engine's world start makes, as the plug-ins' runs start it.
+    struct World {
+        World() { QelVips::InitWorld(1024, 0x20000000, 0); }
+        ~World() { QelVips::Terminate(); }
+    } world;
     CVipsLayerPort reader;
     QelVImage text;
     qelbundle::registerLoadedBundle("/nonexistent/None.plugin");

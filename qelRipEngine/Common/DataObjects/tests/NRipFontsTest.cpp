@@ -1,5 +1,5 @@
 // The font registry: face names, the cache, refused files and registries
-// sharing a file in the process-wide font configuration.
+// sharing a file in the image engine's font configuration.
 
 #include "NRipFonts.h"
 #include "RipTestElements.h"
@@ -21,10 +21,11 @@ namespace {
 
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// True when the current configuration holds `file` among its application fonts.
+// True when the image engine's font configuration holds `file` among its
+// application fonts.
 bool Registered(const std::string& file)
 {
-    FcFontSet* fonts = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+    FcFontSet* fonts = FcConfigGetFonts(static_cast<FcConfig*>(qel_text_fcConfigGetCurrent()), FcSetApplication);
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         FcChar8* path = nullptr;
         if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) == FcResultMatch &&
