@@ -4,6 +4,8 @@
 // tolerance slider is dragged and released, and Generate makes the
 // multichannel document of two spot channels and stores the two items in
 // the design's 'VLS '. Cancel of an unchanged separation stores nothing.
+// The run starts the image engine before its dialog opens, and the
+// dialog's labels are still drawn in a font the toolkit found.
 #include "DialogDriver.h"
 #include "HostFixture.h"
 #include "NMSeparation.h"
@@ -11,6 +13,8 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/control.h>
 #include <wx/dialog.h>
 
 #include <chrono>
@@ -123,6 +127,82 @@ TEST_F(MaskPlugin, TwoPicksATolerancesAndGenerateMakeTwoSpotChannelsAndTwoItems)
     for (unsigned i = 0; i < separation.Size(); ++i)
         slid = slid || std::lround(separation.GetAt(i)->Tolerance()) == 90;
     EXPECT_TRUE(slid) << "the selected colour keeps the released tolerance";
+}
+
+// What the toolkit makes of the labels of a window and its children: the
+// labels measured, and for each one the toolkit could not draw, why.
+struct TLabelFonts {
+    int measured = 0;
+    std::vector<std::string> faults;
+};
+
+// Measures the label through the item's own Pango context (GTK's font map
+// over the process's font configuration, as GTK draws it): a family of
+// that font map, some width and no glyph left unknown (a box).
+void measureLabel(wxWindow& item, const std::string& text, TLabelFonts& fonts)
+{
+    auto* widget = static_cast<GtkWidget*>(static_cast<void*>(item.GetHandle()));
+    if (!widget)
+        return;
+    PangoContext* context = gtk_widget_get_pango_context(widget);
+    PangoFontFamily** families = nullptr;
+    int familyCount = 0;
+    pango_font_map_list_families(pango_context_get_font_map(context), &families, &familyCount);
+    std::string family;
+    if (PangoFont* font = pango_context_load_font(context, pango_context_get_font_description(context))) {
+        PangoFontDescription* found = pango_font_describe(font);
+        if (const char* name = pango_font_description_get_family(found))
+            family = name;
+        pango_font_description_free(found);
+        g_object_unref(font);
+    }
+    bool known = false;
+    for (int i = 0; i < familyCount; ++i)
+        known = known || g_ascii_strcasecmp(pango_font_family_get_name(families[i]), family.c_str()) == 0;
+    g_free(families);
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    const int unknown = pango_layout_get_unknown_glyphs_count(layout);
+    g_object_unref(layout);
+    ++fonts.measured;
+    if (!known || width <= 0 || unknown > 0)
+        fonts.faults.push_back("\"" + text + "\": family \"" + family + "\" of " + std::to_string(familyCount) +
+                               ", width " + std::to_string(width) + ", " + std::to_string(unknown) + " boxes");
+}
+
+void measureLabels(wxWindow& window, TLabelFonts& fonts)
+{
+    for (wxWindow* child : window.GetChildren()) {
+        if (auto* control = dynamic_cast<wxControl*>(child)) {
+            const std::string text = control->GetLabelText().utf8_string();
+            if (!text.empty())
+                measureLabel(*control, text, fonts);
+        }
+        measureLabels(*child, fonts);
+    }
+}
+
+TEST_F(MaskPlugin, TheDialogsLabelsAreDrawnInAFontFoundWithTheEngineStarted)
+{
+    rgbDocument(8, 8, 72, "Plain.tif");
+    TLabelFonts fonts;
+    qelhost::DialogScript main;
+    main.expectId = 16000;
+    qelhost::DialogAction measure;
+    measure.kind = qelhost::DialogAction::Wait;
+    measure.until = [&fonts](wxDialog& dialog) {
+        if (!dialog.IsShownOnScreen())
+            return false;
+        measureLabels(dialog, fonts);
+        return true;
+    };
+    main.actions.push_back(measure);
+    main.press = 2;
+    EXPECT_EQ(run({main}), -128);
+    EXPECT_GT(fonts.measured, 0);
+    EXPECT_EQ(fonts.faults, std::vector<std::string>{});
 }
 
 TEST_F(MaskPlugin, CancelOfAnUnchangedSeparationStoresNothing)
