@@ -63,10 +63,10 @@ void AutomationWXPlugin::PrintMessage(const std::string& text)
 
 bool AutomationWXPlugin::OnInit()
 {
-    // The entry point has started the toolkit already; a second start would
-    // initialise it twice.
-    if (!qelframe::ToolkitStarted())
-        wxInitialize();
+    // The entry point has started the toolkit when there is a display (a
+    // second start would initialise it twice). Without one the toolkit
+    // stays stopped: a start would fail and delete this object.
+    //
     // The toolkit's log writes to the standard error: a plug-in inside the
     // host never stops it with a modal box of pending log messages.
     delete wxLog::SetActiveTarget(new wxLogStderr);

@@ -5,7 +5,9 @@
 #include "AutomationWXPlugin.h"
 #include "WXAssertLog.h"
 
+#include <gdk/gdk.h>
 #include <wx/init.h>
+#include <wx/module.h>
 
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace {
 
 bool gLoaded = false;
 bool gToolkitStarted = false;
+bool gModulesStarted = false;
 const uint64_t gAssertLogLimit = qelassertlog::kSizeLimit;
 
 // The objects of ended applications: never deleted, kept for the life of
@@ -46,13 +49,34 @@ void SetLoaded(bool loaded)
     gLoaded = loaded;
 }
 
-void StartApplication(AutomationWXPlugin* plugin)
+bool StartApplication(AutomationWXPlugin* plugin)
 {
     wxApp::SetInstance(plugin);
-    int argc = 0;
-    wxChar* argv[] = {nullptr};
-    gToolkitStarted = wxEntryStart(argc, argv);
+    // A toolkit start that fails deletes the toolkit's application, which is
+    // the plug-in object. The display is opened first, as the toolkit opens
+    // it (the same back end and display name, left open for the toolkit):
+    // without one the toolkit is not started, and the plug-in runs whatever
+    // needs no window.
+    if (gdk_init_check(nullptr, nullptr)) {
+        int argc = 0;
+        wxChar* argv[] = {nullptr};
+        gToolkitStarted = wxEntryStart(argc, argv);
+        if (!gToolkitStarted)
+            return false;
+    } else {
+        // The toolkit's services that need no display (its file systems,
+        // which the dialog resources are read through, among them) start
+        // as the toolkit's own start would start them.
+        wxModule::RegisterModules();
+        gModulesStarted = wxModule::InitializeModules();
+        if (!gModulesStarted) {
+            wxApp::SetInstance(nullptr);
+            endedObjects().push_back(plugin);
+            return false;
+        }
+    }
     plugin->OnInit();
+    return true;
 }
 
 void EndApplication(SPMessageData* message)
@@ -65,10 +89,13 @@ void EndApplication(SPMessageData* message)
             wxEntryCleanup();
         } else {
             wxApp::SetInstance(nullptr);
+            if (gModulesStarted)
+                wxModule::CleanUpModules();
         }
         endedObjects().push_back(app);
     }
     gToolkitStarted = false;
+    gModulesStarted = false;
     if (message)
         message->globals = nullptr;
     gLoaded = false;

@@ -17,8 +17,12 @@ bool ToolkitStarted();
 uint64_t AssertLogLimit();
 
 // Makes the object the toolkit's application, starts the toolkit with no
-// arguments and runs the object's OnInit.
-void StartApplication(AutomationWXPlugin* plugin);
+// arguments when a display opens, and runs the object's OnInit. Without a
+// display the toolkit stays stopped (ToolkitStarted answers false), its
+// services that need no display are started, and the object runs what
+// needs no window. False when the toolkit could not start: the object is
+// gone then (the toolkit deleted it, or it is kept with the ended ones).
+bool StartApplication(AutomationWXPlugin* plugin);
 // Ends the running application (OnExit, then the toolkit's clean-up with the
 // object detached: the object is kept, never deleted), clears the message's
 // globals and the loaded flag.

@@ -25,7 +25,10 @@ extern "C" SPAPI SPErr AutoPluginMain(const char* caller, const char* selector, 
             plugin = AllocatePlugin(data->self);
             if (!plugin)
                 throw int32(AutomationWXPlugin::kOutOfMemory);
-            qelframe::StartApplication(plugin);
+            if (!qelframe::StartApplication(plugin)) {
+                plugin = nullptr;
+                throw int32(AutomationWXPlugin::kBadParameter);
+            }
             data->globals = plugin;
             qelframe::SetLoaded(true);
         } else if (!qelframe::Loaded()) {
