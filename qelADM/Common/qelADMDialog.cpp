@@ -1,6 +1,7 @@
 #include "qelADMDialog.h"
 
 #include "qelADMDialogPlace.h"
+#include "qelADMDisplay.h"
 #include "qelADMPlatform.h"
 #include "qelADMTesting.h"
 #include "qelADMUtils.h"
@@ -71,6 +72,10 @@ wxDialog* qelADMDialogSuite5::Create(SPPluginRef plugin, const char* name, long 
                                      ADMDialogDestroyProc destroyProc, void* userData, long, wxDialog* parent)
 {
     const std::string resource = name && *name ? std::string(name) : std::to_string(dialogID);
+    if (!qeladm::DisplayOpen()) {
+        wxLogError("No display to show dialog %s on", resource);
+        return nullptr;
+    }
     auto* dialog = new wxDialog();
     wxWindow* owner = parent ? parent : qelADMUtils::GetPhotoshopWindow();
     if (resource.size() > kMaxNameBytes ||

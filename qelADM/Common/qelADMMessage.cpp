@@ -1,5 +1,7 @@
 #include "qelADMMessage.h"
 
+#include "qelADMDisplay.h"
+
 #include <wx/msgdlg.h>
 
 namespace qeladm {
@@ -30,6 +32,10 @@ int MessageBox(const wxString& message, const wxString& caption, long style, wxW
 {
     if (responder())
         return responder()(message, caption, style);
+    if (!DisplayOpen()) {
+        WriteUnshownAlert(caption, message);
+        return (style & wxCANCEL) ? wxCANCEL : (style & wxNO) ? wxNO : wxOK;
+    }
     return wxMessageBox(message, caption, style, parent);
 }
 

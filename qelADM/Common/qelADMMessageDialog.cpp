@@ -1,5 +1,7 @@
 #include "qelADMMessageDialog.h"
 
+#include "qelADMDisplay.h"
+
 #include <wx/thread.h>
 
 namespace {
@@ -36,6 +38,11 @@ int qelADMMessageDialogCocoa::ShowModal()
         return -1;
     if (responder())
         return responder()(*this);
+    if (!qeladm::DisplayOpen()) {
+        qeladm::WriteUnshownAlert(GetTitle(), GetMessage());
+        const long style = GetMessageDialogStyle();
+        return (style & wxCANCEL) ? wxID_CANCEL : (style & wxNO) ? wxID_NO : wxID_OK;
+    }
     // The native dialog answers Escape with its Cancel (or No) response.
     return wxMessageDialog::ShowModal();
 }
