@@ -4,10 +4,9 @@
 // magenta. The trapped cyan equals a brute-force trapping computed here (each
 // pixel's window scanned directly), the spread lies only along the border,
 // the stored settings come back unchanged, and undo restores the channel.
-#include "CNewDataController.h"
-#include "CTrapping.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
+#include "TrapSettingsStream.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
@@ -98,20 +97,8 @@ TEST(TrappingEndToEnd, AScriptedPlaySpreadsCyanByItsWidthAtTheBorderAndUndoResto
         g_object_unref(image);
     }
     // Stored settings: cyan (channel 0) into magenta (channel 1).
-    CNewDataController memory;
-    CTrapping settings(&memory, nullptr);
-    settings.SetTolerance(0);
-    CTrappingItem* cyan = settings.NewItem(nullptr);
-    cyan->SetChannelNo(0);
-    cyan->SetChannelName("Cyan");
-    CTrappingItemElement* spread = cyan->NewElement(nullptr);
-    spread->SetChannelNo(1);
-    spread->SetChannelName("Magenta");
-    spread->SetRadix(kRadius);
-    spread->SetShape(2);
-    spread->SetHardness(100);
-    std::string stored(settings.GetStreamSize(), '\0');
-    ASSERT_EQ(settings.SaveToStream(stored.data()), 0);
+    const std::string stored = trappingtest::CyanIntoMagenta(kRadius);
+    ASSERT_FALSE(stored.empty());
     std::ofstream(dir.path() / "trap.bin", std::ios::binary) << stored;
 
     std::string script = readAll(QEL_MARGINIS_SAMPLE);
