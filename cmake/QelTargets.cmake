@@ -53,7 +53,9 @@ function(qel_add_test name)
   set(environment_asan)
   if(ARG_GUI)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/run-gui-test.sh)
-    set(gui_properties LABELS gui TIMEOUT 120)
+    # A window test takes seconds alone; the limit is what one needs on a
+    # machine busy with a second build and twice as many tests as cores.
+    set(gui_properties LABELS gui TIMEOUT 300)
     list(APPEND ARG_ENVIRONMENT "NO_AT_BRIDGE=1" "GDK_BACKEND=x11" "GTK_THEME=Adwaita")
     # GTK's style sheet scanner calls strspn and strcspn on the rest of the
     # theme's text at each token; strict string checks measure that whole

@@ -127,7 +127,8 @@ std::unique_ptr<Record> NewRecord(const VLRSOptions& options)
 {
     auto record = std::make_unique<Record>();
     record->options = options;
-    record->colorCache.reset(new std::atomic<ColorDescriptionList*>[size_t(1) << 24]);
+    // Value-initialised: every slot starts null.
+    record->colorCache.reset(new std::atomic<ColorDescriptionList*>[size_t(1) << 24]());
     const VLRSOptions& o = record->options;
     record->outBands = (o.exportRGB ? 3 : 0) + int(o.colors.size()) + (o.exportDeltaEChannel ? 1 : 0);
     qelCMM_Profile profiles[2] = {qelCMM_GetWorkingProfile(0), qelCMM_GetWorkingProfile(2)};

@@ -241,8 +241,8 @@ int GenerateColorVariations(Record& record)
                     }
                 }
     }
-    for (size_t k = 0; k < (size_t(1) << 24); ++k)
-        record.colorCache[k].store(nullptr, std::memory_order_relaxed);
+    // The colour cache starts empty: its slots are made null as it is
+    // allocated (NewRecord), right before the variations are generated.
     return 0;
 }
 

@@ -434,9 +434,9 @@ void assignPixel(const Record& record, ColorDescriptionList& list, const uint8_t
 
 Record::~Record()
 {
-    if (colorCache)
+    if (std::atomic<ColorDescriptionList*>* slots = colorCache.get())
         for (size_t k = 0; k < (size_t(1) << 24); ++k) {
-            ColorDescriptionList* list = colorCache[k].load();
+            ColorDescriptionList* list = slots[k].load();
             if (list && list != kBusy)
                 delete list;
         }

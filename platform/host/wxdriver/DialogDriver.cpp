@@ -413,7 +413,7 @@ struct DialogDriver::State {
     bool expired()
     {
         const size_t current = std::min(driven.size(), queue.empty() ? size_t(0) : queue.size() - 1);
-        const int32_t limit = queue.empty() ? 20000 : queue[current].timeoutMs;
+        const int32_t limit = queue.empty() ? DialogScript::kDefaultTimeoutMs : queue[current].timeoutMs;
         if (std::chrono::steady_clock::now() - armed <= std::chrono::milliseconds(limit))
             return false;
         expiring = true;

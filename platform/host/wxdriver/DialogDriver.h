@@ -76,7 +76,11 @@ struct DialogScript {
     std::vector<DialogAction> actions;
     int32_t press = 1;    // the item pressed at the end
     int32_t cancelId = 2; // what the watchdog ends the dialog with
-    int32_t timeoutMs = 20000;
+    // A guard against a dialog that never ends, not a measure of speed: a
+    // window test on a machine loaded with other builds and tests may take
+    // many times what it takes alone, and must still pass.
+    int32_t timeoutMs = kDefaultTimeoutMs;
+    static constexpr int32_t kDefaultTimeoutMs = 90000;
     int32_t expectId = 0;  // the dialog resource expected; 0 takes any dialog
     bool closeBox = false; // end through the window's close box instead of the press
 };
