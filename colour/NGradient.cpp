@@ -199,14 +199,30 @@ std::string fileNameOf(const std::string& utf8Path)
     return NPath(NString(utf8Path, NString::kEncodingUTF8)).GetFileName().Data(NString::kEncodingUTF8);
 }
 
+// 32-bit components into the range of their space: L* 0..100 and a*, b*
+// -128..127 for LAB, 0..1 for RGB, CMYK and multichannel. A finite value far
+// beyond it would overflow the ramp's conversions into infinities and NaN.
+void clampToDomain(unsigned space, float* values, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        float low = 0.0f, high = 1.0f;
+        if (space == NColor::kSpaceLab)
+            low = i == 0 ? 0.0f : -128.0f, high = i == 0 ? 100.0f : 127.0f;
+        values[i] = std::clamp(values[i], low, high);
+    }
+}
+
 // The components of a values entry in the form T into the colour; CMYK is
 // stored as the complement of the ink. Throws for a piece that is no number.
-template <typename T> void readComponents(const NString& text, bool cmyk, T full, NColor& color)
+template <typename T> void readComponents(const NString& text, unsigned space, T full, NColor& color)
 {
     T values[NColor::kMaxComponents] = {};
     const int32_t n = UColorAttributes::ReadComponents(text, values, NColor::kMaxComponents);
-    for (int32_t i = 0; cmyk && i < n; ++i)
+    const int32_t read = std::clamp<int32_t>(n, 0, NColor::kMaxComponents);
+    for (int32_t i = 0; space == NColor::kSpaceCMYK && i < read; ++i)
         values[i] = static_cast<T>(full - values[i]);
+    if constexpr (std::is_floating_point_v<T>)
+        clampToDomain(space, values, read);
     color.SetValue(static_cast<unsigned>(n), values);
 }
 
@@ -658,7 +674,6 @@ void NGradient::_parseValues(const std::string& list, double maxIndex, int engin
 {
     void* handle = _profile.IsPromised() ? nullptr : _profile.ProfileAddr(false);
     NColor working = handle ? NColor(handle) : NColor(_space);
-    const bool cmyk = _space == NColor::kSpaceCMYK;
     std::string text = list;
 
     // One colour alone stands for the whole ramp: from the first step to the
@@ -684,13 +699,13 @@ void NGradient::_parseValues(const std::string& list, double maxIndex, int engin
 
             switch (_depth) {
             case 8:
-                readComponents<unsigned char>(components, cmyk, 255, working);
+                readComponents<unsigned char>(components, _space, 255, working);
                 break;
             case 16:
-                readComponents<unsigned short>(components, cmyk, 65535, working);
+                readComponents<unsigned short>(components, _space, 65535, working);
                 break;
             case 32:
-                readComponents<float>(components, cmyk, 1.0f, working);
+                readComponents<float>(components, _space, 1.0f, working);
                 break;
             default:
                 return;

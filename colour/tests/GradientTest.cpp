@@ -266,6 +266,48 @@ TEST(Gradient, ComponentsThatAreNoFiniteNumberEndTheListAndLeaveNoneInTheRamp)
     }
 }
 
+// A finite 32-bit component far outside its space's range is brought into
+// it, so the ramp's conversions stay finite.
+TEST(Gradient, ComponentsBeyondTheirSpacesRangeAreClampedIntoIt)
+{
+    const struct {
+        const char* xml;
+        std::vector<double> first;
+    } cases[] = {
+        {R"(<Gradient Space="RGB32">2,-0.5,65544444444444444@0</Gradient>)", {1, 0, 1}},
+        {R"(<Gradient Space="LAB32">150,300,-400@0</Gradient>)", {100, 127, -128}},
+        {R"(<Gradient Space="LAB32">-5,-1e30,1e30@0</Gradient>)", {0, -128, 127}},
+        // Written as ink: 2 is stored as -1, -3 as 4.
+        {R"(<Gradient Space="CMYK32">2,-3,0.25,0@0</Gradient>)", {0, 1, 0.75, 1}},
+        {R"(<Gradient Space="MULTICHANNEL32">7,-7@0</Gradient>)", {1, 0}},
+        {R"(<Gradient Space="RGB32">0.25,0.5,0.75@0</Gradient>)", {0.25, 0.5, 0.75}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        NGradient gradient = Loaded(c.xml);
+        ASSERT_FALSE(gradient.Begin() == gradient.End());
+        const NColor& first = *gradient.Begin();
+        ASSERT_EQ(first.Components(), c.first.size());
+        for (unsigned i = 0; i < first.Components(); ++i)
+            EXPECT_DOUBLE_EQ(first[i], c.first[i]) << i;
+    }
+}
+
+// The input the fuzzer found: one RGB component of 6.5e16 used to overflow
+// into infinity on its way to Lab and leave 253 of the 256 steps NaN.
+TEST(Gradient, AComponentFarBeyondItsRangeLeavesTheRampFinite)
+{
+    NGradient gradient = Loaded(R"(<Gradient Space="RGB32">0;65544444444444444@1</Gradient>)");
+    qelTypes::TGradientType32 table{};
+    ASSERT_EQ(gradient.GetAsTGradient(table), 0);
+    for (const auto& step : table.colors)
+        for (float value : step)
+            ASSERT_TRUE(std::isfinite(value));
+    for (unsigned index : {0u, 1u, 257u, 300u, 32768u, 65535u})
+        for (unsigned i = 0; i < gradient[index].Components(); ++i)
+            EXPECT_TRUE(std::isfinite(gradient[index][i])) << index << " " << i;
+}
+
 TEST(Gradient, ElementKeepsWhatItDoesNotInterpret)
 {
     NGradient gradient = Loaded("<Gradient Space=\"RGB\" Kind=\"linear\" gamma=\"1\" HSB2LCH=\"y\" "

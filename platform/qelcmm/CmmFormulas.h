@@ -1,11 +1,14 @@
 // The colour formulas of the direct transforms and the three-float
 // conversions. RGB, HSB, HSL, gray and CMYK values are 0..1 (hue a fraction
 // of a turn, CMYK in ink sense); XYZ has the D50 white at Y = 1; Lab and LCh
-// are relative to D50 (h in degrees).
+// are relative to D50 (h in degrees). Every result is a finite float for
+// finite inputs, however far outside those ranges: a result beyond
+// single-precision range stops at its largest value.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qelcmm {
 
@@ -21,9 +24,9 @@ public:
         const double r = in[0], g = in[1], b = in[2];
         const double max = std::max({r, g, b}), min = std::min({r, g, b});
         const double delta = max - min;
-        out[0] = static_cast<float>(hue(r, g, b, max, delta));
-        out[1] = static_cast<float>(max > 0 ? delta / max : 0.0);
-        out[2] = static_cast<float>(max);
+        out[0] = narrow(hue(r, g, b, max, delta));
+        out[1] = narrow(max > 0 ? delta / max : 0.0);
+        out[2] = narrow(max);
     }
 
     static void HsbToRgb(const float in[3], float out[3])
@@ -55,7 +58,7 @@ public:
             break;
         }
         for (int c = 0; c < 3; ++c)
-            out[c] = static_cast<float>(rgb[c]);
+            out[c] = narrow(rgb[c]);
     }
 
     static void RgbToHsl(const float in[3], float out[3])
@@ -63,31 +66,34 @@ public:
         const double r = in[0], g = in[1], b = in[2];
         const double max = std::max({r, g, b}), min = std::min({r, g, b});
         const double delta = max - min, l = (max + min) / 2;
+        // The spread over its room; no room is left at L 0 and 1, which a
+        // spread reaches only outside 0..1: full saturation there.
         double s = 0;
+        const double room = l <= 0.5 ? max + min : 2 - max - min;
         if (delta > 0)
-            s = l <= 0.5 ? delta / (max + min) : delta / (2 - max - min);
-        out[0] = static_cast<float>(hue(r, g, b, max, delta));
-        out[1] = static_cast<float>(s);
-        out[2] = static_cast<float>(l);
+            s = room != 0 ? delta / room : 1;
+        out[0] = narrow(hue(r, g, b, max, delta));
+        out[1] = narrow(s);
+        out[2] = narrow(l);
     }
 
     static void HslToRgb(const float in[3], float out[3])
     {
         const double h = wrap(in[0]), s = in[1], l = in[2];
         if (s <= 0) {
-            out[0] = out[1] = out[2] = static_cast<float>(l);
+            out[0] = out[1] = out[2] = narrow(l);
             return;
         }
         const double t2 = l <= 0.5 ? l * (1 + s) : l + s - l * s;
         const double t1 = 2 * l - t2;
-        out[0] = static_cast<float>(hslChannel(t1, t2, h + 1.0 / 3));
-        out[1] = static_cast<float>(hslChannel(t1, t2, h));
-        out[2] = static_cast<float>(hslChannel(t1, t2, h - 1.0 / 3));
+        out[0] = narrow(hslChannel(t1, t2, h + 1.0 / 3));
+        out[1] = narrow(hslChannel(t1, t2, h));
+        out[2] = narrow(hslChannel(t1, t2, h - 1.0 / 3));
     }
 
     static float RgbToGray(const float in[3])
     {
-        return static_cast<float>(0.299 * in[0] + 0.587 * in[1] + 0.114 * in[2]);
+        return narrow(0.299 * in[0] + 0.587 * in[1] + 0.114 * in[2]);
     }
 
     static void RgbToCmyk(const float in[3], float out[4])
@@ -99,14 +105,14 @@ public:
             return;
         }
         for (int c = 0; c < 3; ++c)
-            out[c] = static_cast<float>((1 - in[c] - k) / (1 - k));
-        out[3] = static_cast<float>(k);
+            out[c] = narrow((1 - in[c] - k) / (1 - k));
+        out[3] = narrow(k);
     }
 
     static void CmykToRgb(const float in[4], float out[3])
     {
         for (int c = 0; c < 3; ++c)
-            out[c] = static_cast<float>((1.0 - in[c]) * (1.0 - in[3]));
+            out[c] = narrow((1.0 - in[c]) * (1.0 - in[3]));
     }
 
     // sRGB (its transfer curve, the D65 primaries adapted to D50 by Bradford).
@@ -120,8 +126,7 @@ public:
             lin[c] = v < 0 ? -l : l;
         }
         for (int r = 0; r < 3; ++r)
-            out[r] = static_cast<float>(kRgbToXyz[r][0] * lin[0] + kRgbToXyz[r][1] * lin[1] +
-                                        kRgbToXyz[r][2] * lin[2]);
+            out[r] = narrow(kRgbToXyz[r][0] * lin[0] + kRgbToXyz[r][1] * lin[1] + kRgbToXyz[r][2] * lin[2]);
     }
 
     static void XyzToSrgb(const float in[3], float out[3])
@@ -130,43 +135,43 @@ public:
             const double l = kXyzToRgb[r][0] * in[0] + kXyzToRgb[r][1] * in[1] + kXyzToRgb[r][2] * in[2];
             const double a = std::fabs(l);
             const double v = a <= 0.0031308 ? 12.92 * a : 1.055 * std::pow(a, 1 / 2.4) - 0.055;
-            out[r] = static_cast<float>(l < 0 ? -v : v);
+            out[r] = narrow(l < 0 ? -v : v);
         }
     }
 
     static void XyzToLab(const float in[3], float out[3])
     {
         const double fx = labF(in[0] / kD50[0]), fy = labF(in[1] / kD50[1]), fz = labF(in[2] / kD50[2]);
-        out[0] = static_cast<float>(116 * fy - 16);
-        out[1] = static_cast<float>(500 * (fx - fy));
-        out[2] = static_cast<float>(200 * (fy - fz));
+        out[0] = narrow(116 * fy - 16);
+        out[1] = narrow(500 * (fx - fy));
+        out[2] = narrow(200 * (fy - fz));
     }
 
     static void LabToXyz(const float in[3], float out[3])
     {
         const double fy = (in[0] + 16.0) / 116.0;
         const double fx = fy + in[1] / 500.0, fz = fy - in[2] / 200.0;
-        out[0] = static_cast<float>(kD50[0] * labFInv(fx));
-        out[1] = static_cast<float>(kD50[1] * labFInv(fy));
-        out[2] = static_cast<float>(kD50[2] * labFInv(fz));
+        out[0] = narrow(kD50[0] * labFInv(fx));
+        out[1] = narrow(kD50[1] * labFInv(fy));
+        out[2] = narrow(kD50[2] * labFInv(fz));
     }
 
     static void LabToLch(const float in[3], float out[3])
     {
         out[0] = in[0];
-        out[1] = static_cast<float>(std::hypot(double(in[1]), double(in[2])));
+        out[1] = narrow(std::hypot(double(in[1]), double(in[2])));
         double h = std::atan2(double(in[2]), double(in[1])) * 180.0 / M_PI;
         if (h < 0)
             h += 360.0;
-        out[2] = static_cast<float>(h);
+        out[2] = narrow(h);
     }
 
     static void LchToLab(const float in[3], float out[3])
     {
         const double h = in[2] * M_PI / 180.0;
         out[0] = in[0];
-        out[1] = static_cast<float>(in[1] * std::cos(h));
-        out[2] = static_cast<float>(in[1] * std::sin(h));
+        out[1] = narrow(in[1] * std::cos(h));
+        out[2] = narrow(in[1] * std::sin(h));
     }
 
 private:
@@ -176,6 +181,14 @@ private:
     static constexpr double kXyzToRgb[3][3] = {{3.1338561, -1.6168667, -0.4906146},
                                                {-0.9787684, 1.9161415, 0.0334540},
                                                {0.0719453, -0.2289914, 1.4052427}};
+
+    // A result as a float, kept finite: beyond single-precision range it
+    // stops at the largest value of its sign.
+    static float narrow(double v)
+    {
+        constexpr double most = std::numeric_limits<float>::max();
+        return static_cast<float>(std::clamp(v, -most, most));
+    }
 
     // A hue folded into one turn; one that is not finite is taken as 0.
     static double wrap(double h) { return std::isfinite(h) ? h - std::floor(h) : 0.0; }
