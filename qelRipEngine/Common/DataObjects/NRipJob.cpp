@@ -558,7 +558,7 @@ void NRipJob::_fillOutputDefaults()
         channelsSet = true;
     };
     if (_output.ValueForKey("Space", text, kRefactored)) {
-        code = NRipUtils::_translateFromSpaceStr(text);
+        code = NRipUtils::_translateFromTicketSpace(text);
     } else {
         if (_cache.MaxSpace(code)) {
             int32_t channels = 1;

@@ -77,7 +77,11 @@ public:
     static bool _cmmSetDescriptionTag(void* profile, const char* text);
 
     // --- Colour-space codes ----------------------------------------------------
+    // The names compare exactly: "sRGB", "CMYK"; any other text is -1.
     static int32_t _translateFromSpaceStr(const NString& name);
+    // The same names as a job ticket writes them, which its look-ups read
+    // without regard to letter case: "cmyk" is 4.
+    static int32_t _translateFromTicketSpace(const NString& name);
     static NString _translateFromSpaceInt(int32_t code);
     static int32_t _bandsBySpaceInt(int32_t code);
     static int32_t _vipsSpaceFromSpaceInt(int32_t code);

@@ -39,6 +39,14 @@ int32_t NRipUtils::_translateFromSpaceStr(const NString& name)
     return -1;
 }
 
+int32_t NRipUtils::_translateFromTicketSpace(const NString& name)
+{
+    for (const auto& entry : kSpaceNames)
+        if (name.CompareNoCase(entry.name) == 0)
+            return entry.code;
+    return -1;
+}
+
 NString NRipUtils::_translateFromSpaceInt(int32_t code)
 {
     for (const auto& entry : kSpaceNames)

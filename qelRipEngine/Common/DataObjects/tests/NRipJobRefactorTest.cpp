@@ -59,6 +59,31 @@ TEST(NRipJobRefactor, KeepsWhatTheTicketGives)
     EXPECT_EQ(OutputValue(*job, "Space"), "CMYK");
 }
 
+// The ticket's look-ups read the output space without regard to case, so the
+// defaults do too: a lower-case space keeps its own channel count instead of
+// getting a one-channel ink set.
+TEST(NRipJobRefactor, AnOutputSpaceInAnyCaseKeepsItsChannels)
+{
+    const struct {
+        const char* space;
+        int32_t code;
+        int32_t channels;
+    } rows[] = {{"cmyk", 4, 4}, {"lab", 3, 3},  {"ncha5", 14, 5}, {"Ncha8", 17, 8},
+                {"gray", 1, 1}, {"CMYK", 4, 4}, {"rgb", 6, 3},    {"NCHA6", 15, 6}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.space);
+        auto job = Job("<Job>" + OutputAt(150, row.space) + "</Job>");
+        ASSERT_EQ(job->Refactor(0, nullptr), 0);
+        NString channels;
+        EXPECT_FALSE(job->OutputAddr()->InksetAddr()->AttributeForKey("NumChannels", channels,
+                                                                      NRipBaseObject::kRefactored))
+            << channels.Data(NString::kEncodingUTF8);
+        EXPECT_EQ(job->OutputSpace(), row.code);
+        EXPECT_EQ(job->OutputChannels(), row.channels);
+        EXPECT_EQ(OutputValue(*job, "Space"), row.space);
+    }
+}
+
 TEST(NRipJobRefactor, AnswersJobVariablesByName)
 {
     qeltest::TempDir dir;

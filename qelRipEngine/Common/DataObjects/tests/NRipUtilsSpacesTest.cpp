@@ -35,6 +35,18 @@ TEST(NRipUtilsSpaces, NamesAndCodes)
         EXPECT_EQ(NRipUtils::_translateFromSpaceInt(code).Data(4), "UNDEFINED") << code;
 }
 
+TEST(NRipUtilsSpaces, TicketNamesInAnyCase)
+{
+    const struct {
+        const char* name;
+        int32_t code;
+    } rows[] = {{"cmyk", 4},         {"lab", 3},   {"ncha5", 14}, {"Ncha8", 17}, {"srgb", 10},
+                {"SRGB", 10},        {"sRGB", 10}, {"rgb", 6},    {"Gray", 1},   {"xyz", 2},
+                {"multichannel", 0}, {"", -1},     {"NCHA9", -1}, {"cmy", -1},   {"hsb", -1}};
+    for (const auto& row : rows)
+        EXPECT_EQ(NRipUtils::_translateFromTicketSpace(NString(row.name)), row.code) << row.name;
+}
+
 TEST(NRipUtilsSpaces, BandsAndInterpretations)
 {
     const int32_t bands[][2] = {{0, 0},  {1, 1},  {2, 3},  {3, 3},  {4, 4},  {5, 4},  {6, 3},  {12, 3}, {13, 1},
