@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -152,6 +154,36 @@ std::string temporaryName()
            std::to_string(random());
 }
 
+// Whether the file is a zip archive without entries: nothing but the end
+// record of the central directory (22 bytes and its comment), as a writer
+// leaves it for an empty folder. minizip takes the end record found at offset
+// 0 for none found and will not open such an archive.
+bool withoutEntries(const std::string& path)
+{
+    constexpr size_t kEndRecord = 22;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    unsigned char end[kEndRecord] = {};
+    const bool read = std::fread(end, 1, kEndRecord, file) == kEndRecord;
+    const bool atEnd = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = std::ftell(file);
+    std::fclose(file);
+    if (!read || !atEnd || size < 0)
+        return false;
+    const auto field = [&](size_t at, size_t bytes) {
+        uint32_t value = 0;
+        for (size_t i = bytes; i-- > 0;)
+            value = (value << 8) | end[at + i];
+        return value;
+    };
+    // Signature; this disk and the directory's disk, entries here and in
+    // all, directory size and offset all 0; the comment fills the rest.
+    return field(0, 4) == 0x06054b50u && field(4, 2) == 0 && field(6, 2) == 0 && field(8, 2) == 0 &&
+           field(10, 2) == 0 && field(12, 4) == 0 && field(16, 4) == 0 &&
+           static_cast<unsigned long>(size) == kEndRecord + field(20, 2);
+}
+
 } // namespace
 
 NUnzipFile::NUnzipFile(const NString& archive, const NString& password)
@@ -164,6 +196,7 @@ NUnzipFile::NUnzipFile(const NString& archive, const NString& password)
                                                                           : kDefaultBufferSize;
         _buffer = std::make_unique<unsigned char[]>(_bufferSize);
         _handle = unzOpen64(path.c_str());
+        _withoutEntries = !_handle && withoutEntries(path);
     } catch (const NException& e) {
         NErrorHandler::handle(e);
     } catch (const std::exception& e) {
@@ -220,6 +253,8 @@ int32_t NUnzipFile::_content(std::vector<NString>& names)
 int32_t NUnzipFile::Content(std::vector<NString>& names)
 {
     try {
+        if (_withoutEntries)
+            return 0;
         if (!_handle)
             return UNZ_PARAMERROR;
         return _content(names);
@@ -503,7 +538,7 @@ template <class Step> int32_t NUnzipFile::_into_destination(const NString& folde
     int fd = -1;
     int32_t result = -36;
     try {
-        if (!_handle)
+        if (!_handle && !_withoutEntries)
             return UNZ_PARAMERROR;
         if (!_buffer)
             return -104;
@@ -529,6 +564,8 @@ template <class Step> int32_t NUnzipFile::_into_destination(const NString& folde
 int32_t NUnzipFile::Extract(const NString& folder, bool overwrite)
 {
     return _into_destination(folder, [&](int fd) {
+        if (_withoutEntries)
+            return 0;
         int32_t result = _check_all();
         if (result == 0)
             result = _extract(fd, false, overwrite);
@@ -540,6 +577,8 @@ int32_t NUnzipFile::ExtractOne(const NString& entryName, const NString& folder, 
                                bool withoutPath)
 {
     return _into_destination(folder, [&](int fd) -> int32_t {
+        if (_withoutEntries)
+            return 2;
         std::string wanted = entryName.Data(NString::kEncodingUTF8);
         if (unzLocateFile(handleOf(_handle), wanted.c_str(), 2) != UNZ_OK)
             return 2;

@@ -21,6 +21,9 @@
 // working folder of the process is never changed, so readers may run at once
 // on several threads (one object per thread).
 //
+// An archive without entries (as the writer makes from an empty folder)
+// lists nothing, holds no name and extracts into the folder with 0.
+//
 // Codes: 0 success; minizip's own (negative: -102 bad handle, -103 bad
 // archive, -105 checksum mismatch); -1 an entry could not be written;
 // -36 something was raised inside; -104 no read buffer; 2 the entry asked
@@ -89,6 +92,9 @@ private:
     template <class Step> int32_t _into_destination(const NString& folder, Step step);
 
     void* _handle = nullptr; // the minizip reader
+    // An archive without entries, which minizip does not open: it lists
+    // nothing, extracts nothing and answers 0.
+    bool _withoutEntries = false;
     std::string _password;
     std::unique_ptr<unsigned char[]> _buffer;
     size_t _bufferSize = 0;

@@ -242,6 +242,34 @@ TEST_F(Zip, AFolderIsZippedAndListedBack)
     }
 }
 
+// An empty folder gives an archive without entries, which minizip does not
+// open; it still reads as an archive that holds nothing. A file that is no
+// archive still answers minizip's bad handle.
+TEST_F(Zip, AnArchiveOfAnEmptyFolderListsAndExtractsNothing)
+{
+    const std::string archive = dir / "empty.zip";
+    {
+        NZipFile zip(NString(archive), NString(""), 0);
+        ASSERT_EQ(zip.Add(NString(dir / "src/Job/empty/"), -1), 0);
+        ASSERT_EQ(zip.Close(), 0);
+    }
+    NUnzipFile unzip(NString(archive), NString(""));
+    std::vector<NString> names;
+    EXPECT_EQ(unzip.Content(names), 0);
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(unzip.ExistFile(NString("empty")));
+    EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), 0);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "out"));
+    EXPECT_TRUE(tree(dir.path() / "out").empty());
+    EXPECT_EQ(unzip.ExtractOne(NString("empty"), NString(dir / "out"), true, false), 2);
+    EXPECT_TRUE(reports.texts.empty());
+
+    dir.write("plain.zip", "PK\x05\x06 but no archive");
+    NUnzipFile none(NString(dir / "plain.zip"), NString(""));
+    EXPECT_EQ(none.Extract(NString(dir / "out2"), true), -102);
+    EXPECT_EQ(none.Content(names), -102);
+}
+
 TEST_F(Zip, ExtractionRestoresFilesAndDates)
 {
     const std::string archive = writeJob();
