@@ -189,8 +189,12 @@ QelVImage NRipScaleTransform::_link(const QelVImage& input)
     } else {
         matrix.qelScale(sx, sy);
         result = source.qelAffine(matrix, QelVImage::QelInterpolator(interpolation), QelRect());
-        result.image()->Xres = double(float(xres / 25.4));
-        result.image()->Yres = double(float(yres / 25.4));
+        // Pixels per millimetre in single precision, as files keep them; the
+        // rounding goes through float variables the optimiser must keep.
+        const volatile float xresMm = static_cast<float>(xres / 25.4);
+        const volatile float yresMm = static_cast<float>(yres / 25.4);
+        result.image()->Xres = xresMm;
+        result.image()->Yres = yresMm;
     }
     _postLink(result);
     return result;

@@ -243,6 +243,20 @@ TEST(ScaleTransform, NearestResolutionsResampleAndOthersTakeTheAffinePath)
     EXPECT_EQ(halved.Ysize(), 2);
 }
 
+// The affine path's resolutions are rounded to single precision: 100 dpi is
+// 3.937007874015748 pixels per millimetre as a double, 3.9370079040527344 as
+// a float; 50 dpi 1.968503937007874 and 1.9685039520263672.
+TEST(ScaleTransform, TheAffineResultsResolutionIsRoundedToSinglePrecision)
+{
+    const QelVImage input = Rgb(6, 4, 0, k72dpi);
+    TJobFixture fixture("<Scale ResolutionX=\"100\" ResolutionY=\"50\" interpolationMethod=\"bilinear\"/>");
+    ASSERT_EQ(fixture.Load(), 0);
+    const QelVImage output = Applied(fixture, input);
+    ASSERT_TRUE(output.isValid());
+    EXPECT_EQ(output.Xres(), 3.9370079040527344);
+    EXPECT_EQ(output.Yres(), 1.9685039520263672);
+}
+
 TEST(ScaleTransform, TargetsThatCannotBeMadeFailBeforeTheImageEngine)
 {
     const QelVImage input = Rgb(10, 10, 0, k72dpi);
