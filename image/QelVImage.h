@@ -238,8 +238,9 @@ public:
     // percent (clamped to 0..100), colour and alpha apart: Lab goes through
     // ProPhoto RGB and back, the top's colour into this image's profile. With
     // an alpha the result carries it after the colour bands and a channel
-    // map. Mode 0 only; other modes, and interpretations outside Lab, RGB
-    // and CMYK, give the placeholder (not valid). Keeps both colour images.
+    // map. Mode 0 normal, 1 multiply; other modes, and interpretations
+    // outside Lab, RGB and CMYK, give the placeholder (not valid). Keeps
+    // both colour images.
     QelVImage qelBlend(QelVImage top, int mode, double opacity, int x, int y);
 
     // Steps of qelAffine. Each consumes the libvips image it is given and

@@ -1,7 +1,8 @@
 // The image object's alpha composition and the pastes built on it: qelBlend
-// lays a top image over this one through qel_blend after splitting colour
-// from alpha and bringing the top's colour into this image's space; the
-// blended paste and the masked paste place images on a canvas.
+// lays a top image over this one, normally or multiplied, through qel_blend
+// after splitting colour from alpha and bringing the top's colour into this
+// image's space; the blended paste and the masked paste place images on a
+// canvas.
 
 #include "QelOperation.h"
 #include "QelOperations.h"
@@ -91,15 +92,14 @@ QelVImage QelVImage::qelBlend(QelVImage top, int mode, double opacity, int x, in
         bottom.colour = labToWorking(bottom.colour);
     Split upper = split(top);
     upper.colour = bottomFamily == Family::kLab ? labToWorking(upper.colour) : upper.colour.qelImageCMM(*this, 2, 1, 0);
-    // Only the normal composition is defined; other modes give the
-    // placeholder.
-    if (mode != 0)
+    // Normal (0) and multiply (1) compose; other modes give the placeholder.
+    if (mode != 0 && mode != 1)
         return result;
     VipsImage* colour = nullptr;
     VipsImage* alpha = nullptr;
     const double weight = std::clamp(opacity, 0.0, 100.0) / 100.0;
     if (qel_blend(upper.colour.image(), upper.hasAlpha ? upper.alpha.image() : nullptr, bottom.colour.image(),
-                  bottom.hasAlpha ? bottom.alpha.image() : nullptr, &colour, &alpha, weight, 0, x, y) ||
+                  bottom.hasAlpha ? bottom.alpha.image() : nullptr, &colour, &alpha, weight, mode, x, y) ||
         !colour) {
         if (colour)
             g_object_unref(colour);

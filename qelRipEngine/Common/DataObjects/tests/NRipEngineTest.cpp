@@ -161,10 +161,10 @@ TEST(NRipEngine, ALayoutWithoutPagesFailsAndStaysMarked)
 
 TEST(NRipEngine, APageWithoutAnImageFailsTheWholePreprocessing)
 {
-    // The image engine blends in its normal mode only: a multiply below
-    // full alpha leaves the second page without an image.
-    TEngine t(R"(<Layout><Page Id="1" width="10" height="10"/><Page Id="2" width="10" height="10"><Objects>
-        <Object Id="1" SourceID="5" blendMode="multiply" alpha="50"/></Objects></Page></Layout>)");
+    // A page flip in a direction it does not know fails when it runs and
+    // leaves the second page without an image.
+    TEngine t(R"(<Layout><Page Id="1" width="10" height="10"/><Page Id="2" width="10" height="10">
+        <Transformations><Flip direction="H"/></Transformations></Page></Layout>)");
     EXPECT_EQ(t.engine->_preprocess(), uint32_t(-1));
     EXPECT_TRUE(t.engine->NeedPreprocess());
     // The first page's image stays until the next preprocessing.

@@ -121,6 +121,21 @@ TEST(NRipPageImage, AMultiplyAtFullAlphaPastesAsANormalObject)
     EXPECT_EQ(Pixel(image, 25, 5), 255);
 }
 
+TEST(NRipPageImage, AMultiplyBelowFullAlphaBlendsIntoTheCanvas)
+{
+    // Black multiplied at half its alpha over white paper gives half grey,
+    // and the paper stays beside it.
+    TPage t(R"(<Object Id="1" SourceID="5" left="0" top="0" blendMode="multiply" alpha="50"/>)");
+    ASSERT_EQ(t.refactored, 0);
+    ASSERT_TRUE(t.page);
+    QelVImage image = t.page->CreateImage(nullptr);
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.Xsize(), 100);
+    EXPECT_EQ(image.Bands(), 3);
+    EXPECT_NEAR(Pixel(image, 5, 5), 127.5, 1);
+    EXPECT_EQ(Pixel(image, 25, 5), 255);
+}
+
 TEST(NRipPageImage, AnUnrefactoredPageGivesAnEmptyImage)
 {
     riptest::TCapturedErrors errors;
