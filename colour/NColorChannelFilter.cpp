@@ -248,15 +248,15 @@ int32_t NColorChannelFilter::_prepare(NColorationItem& item, NProfile* const* pr
     if (int32_t result = _prepareTable(item, handles.list.data(), intents.data(), count, blackPoint, cmFlags,
                                        transformPlace))
         return result;
+    // The float (XYZ) composition reads its inks on the 16-bit scale, as it
+    // does without a tone map.
     if (_toneMap) {
-        if (depth == 16) {
+        if (depth == 16 || depth == 32) {
             _setMap(4, 3);
             _setGray(8, 8);
-        } else if (depth == 8) {
+        } else {
             _setMap(1, 5);
             _setGray(3, 3);
-        } else {
-            return kErrDepth;
         }
     } else if (depth == 8) {
         _setMap(0, 2);

@@ -176,8 +176,8 @@ TEST(ColorationFilterKernel, WritesThePerPixelPathsBytesForEveryDesign)
                     TRun cache(*coloration, space.native, depth, TPath::kKernel, true);
                     SCOPED_TRACE(std::string(space.name) + " [" + settings + "] depth " +
                                  std::to_string(depth) + (background ? " background" : ""));
-                    // Some set-ups do not prepare (the sort key of a 32-bit
-                    // composition): the paths agree on that too.
+                    // Some set-ups do not prepare (an Abstract CMYK
+                    // coloration): the paths agree on that too.
                     ASSERT_EQ(plain.prepared, reference.prepared);
                     ASSERT_EQ(cache.prepared, reference.prepared);
                     if (reference.prepared != 0)
@@ -318,6 +318,47 @@ TEST(ColorationFilterKernel, TheCacheNeverServesAnotherSetUp)
     ASSERT_EQ(cached.Filter(&source.rect, &out.rect), 0);
     EXPECT_EQ(out.bytes, reference.run(source, 3, result));
     EXPECT_EQ(cached.ResultCache().Clears(), clears);
+}
+
+// Float (XYZ) compositions of RGB designs with several items, among them
+// items with a tone curve of their own or the coloration's, prepare and
+// write the per-pixel path's bytes on the kernel too.
+TEST(ColorationFilterKernel, AbstractCompositionsWithToneCurvesPrepareAndMatchThePerPixelPath)
+{
+    using TPath = NColorationFilter::TCompositionPath;
+    const TSpace& rgb = kSpaces[0];
+    const std::string colorationCurve = "<Curve>0,0;128,90;255,255</Curve>";
+    for (const char* settings :
+         {"SimulationType=\"Abstract\"", "SimulationType=\"Abstract\" SortMethod=\"Dark2Light\""})
+        for (uint16_t depth : {8, 16}) {
+            std::vector<uint8_t> withoutShared;
+            for (bool shared : {false, true}) {
+                SCOPED_TRACE(std::string("[") + settings + "] depth " + std::to_string(depth) +
+                             (shared ? " coloration curve" : ""));
+                std::unique_ptr<NColoration> coloration =
+                    Load(rgb, Items(rgb, true) + (shared ? colorationCurve : ""), settings);
+                TRun reference(*coloration, rgb.native, depth, TPath::kPerPixel, false);
+                TRun kernel(*coloration, rgb.native, depth, TPath::kKernel, false);
+                ASSERT_EQ(reference.prepared, 0);
+                ASSERT_EQ(kernel.prepared, 0);
+                EXPECT_EQ(reference.filter->ComputationDepth(), 32);
+                ASSERT_GT(reference.filter->FiltersCount(), 4u);
+                for (uint16_t planes : {1, 3, 4}) {
+                    TImage source(23, 13, depth, planes);
+                    Fill(source, TFill::kRandom, planes + depth);
+                    int32_t r0 = -1, r1 = -1;
+                    const std::vector<uint8_t> expected = reference.run(source, rgb.planes, r0);
+                    ASSERT_EQ(r0, 0);
+                    EXPECT_EQ(kernel.run(source, rgb.planes, r1), expected) << planes << " planes";
+                    EXPECT_EQ(r1, 0);
+                    // The coloration's curve reaches the channels without one.
+                    if (planes == 4 && !shared)
+                        withoutShared = expected;
+                    if (planes == 4 && shared)
+                        EXPECT_NE(expected, withoutShared);
+                }
+            }
+        }
 }
 
 } // namespace
