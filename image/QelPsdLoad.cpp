@@ -7,6 +7,7 @@
 #include "QelPsdFile.h"
 #include "QelPsdLib.h"
 #include "QelReadGuard.h"
+#include "QelXmpPacket.h"
 
 #include "qelCMM.h"
 
@@ -165,8 +166,13 @@ int interpret(ReaderState& s, VipsImage* out)
             qelCMM_CloseProfile(&profile);
         }
     }
-    if (r.rsrc && r.rsrcLength)
+    if (r.rsrc && r.rsrcLength) {
         vips_image_set_blob_copy(out, "photoshop-resources-data", r.rsrc, r.rsrcLength);
+        // The XMP packet of the resources, as the other loaders give it.
+        std::string xmp;
+        if (qelvips::XmpPacket(out, xmp))
+            vips_image_set_blob_copy(out, "xmp-data", xmp.data(), xmp.size());
+    }
     int64_t map[22] = {};
     for (int i = 0; i < 7; ++i)
         map[1 + i] = int64_t(r.masks[i]);

@@ -6,6 +6,7 @@
 #include "QelPsdFile.h"
 #include "QelPsdLib.h"
 #include "QelSampleOps.h"
+#include "QelXmpPacket.h"
 
 #include "qelCMM.h"
 
@@ -106,16 +107,29 @@ bool profileFits(int space, int mode)
     }
 }
 
+// The image's XMP packet as resource 1060 (in place of one the resources
+// hold); false on failure.
+bool takeXmp(VipsImage* im, PSDFileRecord& r)
+{
+    std::string packet;
+    if (!qelvips::XmpPacket(im, packet))
+        return true;
+    if (r.rsrc)
+        _psdDeleteFromRsrcPtr(&r.rsrc, &r.rsrcLength, k8BIM, 1060);
+    return _psdAddToRsrcPtr(&r.rsrc, &r.rsrcLength, k8BIM, 1060, packet.data(), packet.size()) == 0;
+}
+
 // The image's resources with only the channel names and display
-// information kept of the standard blocks; false on failure.
+// information kept of the standard blocks, then its XMP packet; false on
+// failure.
 bool takeResources(VipsImage* im, PSDFileRecord& r)
 {
     if (!vips_image_get_typeof(im, "photoshop-resources-data"))
-        return true;
+        return takeXmp(im, r);
     const void* blob = nullptr;
     size_t length = 0;
     if (vips_image_get_blob(im, "photoshop-resources-data", &blob, &length) || !length)
-        return true;
+        return takeXmp(im, r);
     r.rsrc = std::malloc(length);
     if (!r.rsrc)
         return false;
@@ -137,7 +151,7 @@ bool takeResources(VipsImage* im, PSDFileRecord& r)
         if (present[i] &&
             _psdAddToRsrcPtr(&r.rsrc, &r.rsrcLength, k8BIM, ids[i], kept[i].data(), kept[i].size()) != 0)
             return false;
-    return true;
+    return takeXmp(im, r);
 }
 
 // 0, or -1 when the profile fits and cannot be added.

@@ -495,6 +495,11 @@ bool readResources(TiffReadState& s)
         vips_image_set_blob_copy(s.out, "photoshop-resources-data", blob, blobLength);
         std::free(blob);
     }
+    // The XMP packet (tag 700), as the other loaders give it.
+    uint32_t xmpLength = 0;
+    void* xmp = nullptr;
+    if (TIFFGetField(s.tiff, TIFFTAG_XMLPACKET, &xmpLength, &xmp) && xmp && xmpLength)
+        vips_image_set_blob_copy(s.out, "xmp-data", xmp, xmpLength);
     return true;
 }
 

@@ -1,7 +1,8 @@
 // The TIFF writer: an engine image into a TIFF file through libtiff, in
 // strips of 32 rows or in tiles, at full depth or in packed 1-, 2- or 4-bit
 // levels, optionally one file a band, with the image's profile (found again
-// by its checksum), its Photoshop resources, ink names and extra samples.
+// by its checksum), its Photoshop resources, XMP packet, ink names and extra
+// samples.
 // The file is written beside the target and replaces it only when whole, so
 // a failed or cancelled write leaves the old file as it was.
 
@@ -9,6 +10,7 @@
 
 #include "QelPsdLib.h"
 #include "QelTiffWriteState.h"
+#include "QelXmpPacket.h"
 #include "qelCMM.h"
 
 #include <unistd.h>
@@ -233,6 +235,8 @@ void qeltiff::WriteHeader(TiffWriteState& s, TIFF* tif, int width, int height)
     EmbedProfile(s, tif);
     if (!s.resources.empty())
         TIFFSetField(tif, TIFFTAG_PHOTOSHOP, uint32_t(s.resources.size()), s.resources.data());
+    if (!s.xmp.empty())
+        TIFFSetField(tif, TIFFTAG_XMLPACKET, uint32_t(s.xmp.size()), s.xmp.data());
     writeSampleLayout(s, tif);
     if (s.tile) {
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(s.tilew));
@@ -476,6 +480,8 @@ int qelvips__tiff_write(VipsImage* in, const char* filename, int compression, in
         if (!s.packer)
             return -1;
     }
+    // The packet first: the resources written keep no XMP block.
+    qelvips::XmpPacket(s.im, s.xmp);
     prepareResources(s);
     chooseConverter(s);
     return writeImage(s);

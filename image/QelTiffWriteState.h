@@ -45,6 +45,7 @@ struct TiffWriteState {
     std::mutex write_lock;
 
     std::vector<uint8_t> resources;
+    std::string xmp; // the packet written as tag 700 (XMLPacket)
     std::string inkNames;
     bool failed = false;
     bool pyramid = false;

@@ -72,8 +72,8 @@ TEST(PsdFormat, SavesAndReadsBackIdentically)
         pixels[i] = uint8_t(i * 13 % 256);
     QelVImage image = ImageOf<uint8_t>(pixels, 40, 30, 5, F::FMTUCHAR, VIPS_INTERPRETATION_RGB);
     image.image()->Xres = image.image()->Yres = 300 / 25.4;
-    // Names and display information stay; the thumbnail and XMP go; typed
-    // blocks stay.
+    // Names, display information and the XMP packet stay; the thumbnail
+    // goes; typed blocks stay.
     void* blob = nullptr;
     size_t length = 0;
     _psdAddToRsrcPtr(&blob, &length, k8BIM, 1006, "\x04" "Gold\x04" "Blue", 10);
@@ -95,7 +95,8 @@ TEST(PsdFormat, SavesAndReadsBackIdentically)
     size_t size = 0;
     EXPECT_EQ(_psdGetFromRsrcPtr(resources.data(), resources.size(), k8BIM, 1006, &data, &size), 0);
     EXPECT_NE(_psdGetFromRsrcPtr(resources.data(), resources.size(), k8BIM, 1036, &data, &size), 0);
-    EXPECT_NE(_psdGetFromRsrcPtr(resources.data(), resources.size(), k8BIM, 1060, &data, &size), 0);
+    ASSERT_EQ(_psdGetFromRsrcPtr(resources.data(), resources.size(), k8BIM, 1060, &data, &size), 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(data), size), "<xmp/>");
     EXPECT_EQ(_psdGetFromRsrcPtr(resources.data(), resources.size(), QelFourCC("VRap"), 1, &data, &size), 0);
     const std::string map = Blob(back.image, "photoshop-channel-map");
     int64_t words[22];
