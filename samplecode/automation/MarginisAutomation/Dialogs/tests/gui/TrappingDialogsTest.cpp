@@ -388,7 +388,19 @@ TEST_F(TrappingDialogs, TheGridOpensWhereItWasLastClosed)
                                                     return true;
                                                 }}},
                                 1);
-    DialogScript second = params({read(reopened)}, 2);
+    // The bounds the dialog manager answers as the grid closes, which the
+    // file must keep: the toolkit may still settle the grid's size after it
+    // is first shown (late on a busy machine), so they are read as it hides.
+    ADMRect closing{};
+    const DialogAction readAtClose{0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                       d.Bind(wxEVT_SHOW, [&, dialog = &d](wxShowEvent& e) {
+                                           if (!e.IsShown())
+                                               dialogs.GetBoundsRect(dialog, &closing);
+                                           e.Skip();
+                                       });
+                                       return true;
+                                   }};
+    DialogScript second = params({read(reopened), readAtClose}, 2);
     EXPECT_EQ(runWith({main({{19, DialogAction::Press, ""}, {19, DialogAction::Press, ""}}, 2), first, second}), -128);
     EXPECT_EQ(opened.top, 100);
     EXPECT_EQ(opened.left, 150);
@@ -406,8 +418,10 @@ TEST_F(TrappingDialogs, TheGridOpensWhereItWasLastClosed)
     ASSERT_TRUE(CStPrefFileXML::GetInt16(at(".right").c_str(), &right));
     EXPECT_EQ(top, 250);
     EXPECT_EQ(left, 400);
-    EXPECT_EQ(bottom - top, reopened.bottom - reopened.top);
-    EXPECT_EQ(right - left, reopened.right - reopened.left);
+    EXPECT_EQ(bottom - top, closing.bottom - closing.top);
+    EXPECT_EQ(right - left, closing.right - closing.left);
+    EXPECT_EQ(closing.top, 250);
+    EXPECT_EQ(closing.left, 400);
 }
 
 } // namespace
