@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -339,6 +341,36 @@ TEST(DataFork, BlocksGoToAndComeFromWholeFiles)
     EXPECT_EQ(UDataFork::LoadFromFile(back, 4, missing.c_str()), -1);
     EXPECT_EQ(UDataFork::GetEOFFile(&length, missing.c_str()), -1);
     EXPECT_EQ(UDataFork::SaveToFile("x", 1, (dir / "no/such/folder/f").c_str(), 0, 0, 0), -1);
+}
+
+TEST(DataFork, ALoadThatCannotReadEverythingAnswersItsErrorAndLeavesTheAreaAsItWas)
+{
+    qeltest::TempDir dir;
+    const std::string shortFile = dir.write("short.bin", "abc");
+    const std::string folder = dir / "folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        long length;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"a file shorter than asked", shortFile, 4, UDataFork::kEndOfFile},
+        {"an empty file", dir.write("empty.bin", ""), 1, UDataFork::kEndOfFile},
+        {"a folder, which opens and gives no bytes", folder, 4, UDataFork::kEndOfFile},
+        {"a missing file", dir / "missing.bin", 4, UDataFork::kCannotOpen},
+        {"a negative length", shortFile, -1, UDataFork::kBadArgument},
+    };
+    for (const Case& c : cases) {
+        char area[8] = {'1', '2', '3', '4', '5', '6', '7', '8'};
+        EXPECT_EQ(UDataFork::LoadFromFile(area, c.length, c.path.c_str()), c.result) << c.what;
+        EXPECT_EQ(bytesOf(area, 8), "12345678") << c.what;
+    }
+    char area[4] = {'1', '2', '3', '4'};
+    EXPECT_EQ(UDataFork::LoadFromFile(area, 3, shortFile.c_str()), 0) << "exactly the file's bytes";
+    EXPECT_EQ(bytesOf(area, 4), "abc4");
+    EXPECT_EQ(UDataFork::LoadFromFile(nullptr, 0, shortFile.c_str()), 0);
 }
 
 } // namespace
