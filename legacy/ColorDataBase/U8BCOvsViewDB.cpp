@@ -145,6 +145,20 @@ bool storeColour(TablePtr table, int field, unsigned char type, T (&colour)[4], 
     return true;
 }
 
+// The 16-bit library components of a swatch at 8 bits. A swatch's Lab was
+// scaled to the library's 16-bit form (L over 0..65535, a and b around
+// 32768), whose high bytes are the 8-bit form (L 0..255, a and b around 128);
+// the colour services' depth change reads 16-bit Lab in the host's record
+// form (L 0..10000, signed a and b) and would make another colour of it.
+bool to8Bits(const uint16_t (&c16)[4], uint8_t (&c8)[4], int space)
+{
+    if (space != 3)
+        return CStConvertColor::ConvertColor16to8(c16, c8, short(space));
+    for (int i = 0; i < 4; ++i)
+        c8[i] = static_cast<uint8_t>(c16[i] >> 8);
+    return true;
+}
+
 // The record's colour at 16 bits in the file's numbering; the file space.
 int exportColour(TablePtr table, int field, unsigned char type, uint16_t (&out)[4])
 {
@@ -339,7 +353,7 @@ short U8BCOvsViewDB::ImportFromBytes(TablePtr table, const unsigned char* bytes,
             if (!failed) {
                 if (fieldDepth == 8) {
                     uint8_t c[4];
-                    stored = CStConvertColor::ConvertColor16to8(c16, c, short(recordSpace)) &&
+                    stored = to8Bits(c16, c, recordSpace) &&
                              storeColour<uint8_t, qelTypes::TGradientType8>(table, field, type, c,
                                                                             recordSpace, fieldSpace, failed);
                 } else if (fieldDepth == 16) {

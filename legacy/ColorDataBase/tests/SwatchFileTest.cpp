@@ -243,6 +243,21 @@ TEST_F(SwatchFiles, LabAndGrayScalesReadAndWriteBack)
     EXPECT_EQ(grayBack.second[0].c[0], 4999);
 }
 
+TEST_F(SwatchFiles, LabSwatchesReachAnEightBitLabLibrary)
+{
+    ASSERT_TRUE(UVDBTable_v3::AddPrivateFields(table));
+    const int color = addField("Color", 103);
+    int pair[2] = {color, addField("Name", 19, 63)};
+    const std::vector<TSwatch> swatches = {{7, {10000, 0, 0, 0}, u""}, {7, {5000, uint16_t(-2000), 3000, 0}, u""}};
+    for (const uint16_t version : {uint16_t(1), uint16_t(2)}) {
+        SCOPED_TRACE(version);
+        ASSERT_EQ(U8BCOvsViewDB::ImportFromColorLib(table, write(section(version, swatches)), 0, pair, nullptr), 0);
+        ASSERT_EQ(records().size(), 2u);
+        EXPECT_EQ(colourOf<uint8_t>(1, color), (std::vector<uint8_t>{255, 128, 128, 0}));
+        EXPECT_EQ(colourOf<uint8_t>(2, color), (std::vector<uint8_t>{127, 108, 158, 0}));
+    }
+}
+
 TEST_F(SwatchFiles, NamesPassTheAccentTableAndTheNameFieldsLength)
 {
     // Every letter the accent table keeps maps as the text services map Latin-1.
