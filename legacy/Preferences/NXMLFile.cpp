@@ -1,6 +1,7 @@
 #include "NXMLFile.h"
 
 #include "NFile.h"
+#include "NLog.h"
 #include "NXML.h"
 #include "ULogFailure.h"
 
@@ -65,6 +66,7 @@ int16_t NXMLFile::Load(const NPath& path)
         if (path.Empty())
             return kFileNotFound;
         _path = path;
+        _source = NPath();
         const std::string utf8 = path.Data(kUTF8);
         NFile file(path);
         if (!file.Exists() || !file.IsFile()) {
@@ -73,11 +75,17 @@ int16_t NXMLFile::Load(const NPath& path)
         }
         if (!_xml->LoadFromFile(utf8, true)) {
             _xml->Init();
+            // The caller is told (-999) and may write over it: the plug-ins
+            // ask whether to go on with default preferences, which then
+            // replace the unreadable file when they close it.
+            _source = path;
             return kNotXML;
         }
+        _source = path;
         return 0;
     } catch (...) {
         _xml->Init();
+        _source = NPath();
         return kOtherFailure;
     }
 }
@@ -92,11 +100,21 @@ int16_t NXMLFile::Save(const NPath& path)
         NFile folder(parent);
         if (!parent.Empty() && !folder.Exists())
             folder.CreateFolders();
+        const std::string utf8 = path.Data(kUTF8);
+        if (NFile(path).Exists() && !(path == _source)) {
+            // Another document's file, or one this object never read: writing
+            // the document there would lose what it holds.
+            NLog::Error("A preferences file was not written over a file it did not read: " + utf8);
+            return kNotItsFile;
+        }
         try {
-            return _xml->SaveToFile(path.Data(kUTF8)) ? 0 : kWriteFailed;
+            if (!_xml->SaveToFile(utf8))
+                return kWriteFailed;
         } catch (...) {
             return kWriteFailed;
         }
+        _source = path;
+        return 0;
     } catch (...) {
         return kOtherFailure;
     }
@@ -147,7 +165,11 @@ bool NXMLFile::_ensureElement(const std::string& fullKey)
         return true;
     std::string parent, last;
     if (!splitLast(fullKey, parent, last)) {
-        // Even the root is missing or has another name: a new document.
+        // Even the root is missing or has another name: a new document. One
+        // that replaces another document's root holds no file's content.
+        std::string root;
+        if (_xml->GetDocumentName(root))
+            _source = NPath();
         return _xml->Create(fullKey) == 0;
     }
     if (!_ensureElement(parent))

@@ -22,14 +22,23 @@
 // Text handed to the setters is UTF-8 after EF BB BF, Mac Roman otherwise,
 // and is stored as UTF-8. Setters create the missing elements of a key; when
 // the document's root is not the base key the document is replaced by a new
-// one (a file with a foreign root loses its content at the first write).
+// one in memory.
+//
+// A save never writes over a file whose content the document does not hold:
+// one with another document's root that a setter replaced, one at a path
+// never loaded, one that appeared since a load found none. It answers -48
+// and logs an error naming the file, which stays as it was. A missing file
+// is written; so is the file last read or written, and one that its load
+// answered -999 for (the caller knows it, and the plug-ins' preference file
+// replaces it with defaults once the user agrees).
 //
 // The destructor writes the document back to the remembered path (creating
 // its folder) whenever the document holds anything; a file that did not
 // exist is so created at close once a key was set. Nothing throws.
 //
 // Result codes: 0; -43 empty path or missing file; -999 a file that is not
-// readable XML; -998 the document could not be written; -36 anything else.
+// readable XML; -998 the document could not be written; -48 a file it did
+// not read is in the way; -36 anything else.
 
 #include "NBaseObject.h"
 #include "NPath.h"
@@ -49,6 +58,7 @@ public:
     static constexpr int16_t kNotXML = -999;
     static constexpr int16_t kWriteFailed = -998;
     static constexpr int16_t kOtherFailure = -36;
+    static constexpr int16_t kNotItsFile = -48;
 
     NXMLFile();
     // Remembers a non-empty path and loads the file when it exists.
@@ -59,7 +69,9 @@ public:
 
     // Remembers the path (unless empty), then reads the file.
     int16_t Load(const NPath& path);
-    // Writes the document (creating the parent folder); the remembered path stays.
+    // Writes the document (creating the parent folder); the remembered path
+    // stays. Refuses (-48) to replace an existing file the document was not
+    // loaded from or written to.
     int16_t Save(const NPath& path);
 
     const NPath& GetPath() const { return _path; }
@@ -122,4 +134,7 @@ private:
     NPath _path;
     std::unique_ptr<NXML> _xml;
     NString _baseKey;
+    // The file a save may replace: the one the document was read from (or
+    // found unreadable at) or last written to; empty when there is none.
+    NPath _source;
 };

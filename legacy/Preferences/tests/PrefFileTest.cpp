@@ -1,6 +1,7 @@
 // Preference files: the value texts, keys, when the file is written, and the
 // process-wide file that opening another one saves.
 #include "CStPrefFileXML.h"
+#include "CapturedLog.h"
 #include "NXML.h"
 #include "NXMLFile.h"
 #include "TempDir.h"
@@ -189,6 +190,84 @@ TEST_F(PrefFiles, AForeignRootIsReplacedAtTheFirstWrite)
     EXPECT_EQ(file.GetContainer()->GetMainKey(), "Content");
     NXML xml;
     EXPECT_FALSE(file.GetContainer()->GetObjectForKey("Content.Keep", xml, -1));
+}
+
+TEST_F(PrefFiles, AFileItDidNotReadIsNeverWrittenOver)
+{
+    const std::string foreign = "<Other><Keep>1</Keep></Other>";
+    const std::string theirs = "<Content><Theirs>1</Theirs></Content>";
+    qeltest::CapturedLog log("prefs");
+    struct Case {
+        const char* what;
+        std::string name, bytes;
+        bool load;
+    };
+    const Case cases[] = {
+        {"another document's root", "other.xprf", foreign, true},
+        {"a file never loaded", "never.xprf", theirs, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.write(c.name, c.bytes);
+        {
+            NXMLFile file;
+            if (c.load)
+                file.Load(NPath(path.c_str()));
+            ASSERT_TRUE(file.SetInt32("New", 5)) << c.what;
+            EXPECT_EQ(file.Save(NPath(path.c_str())), NXMLFile::kNotItsFile) << c.what;
+            EXPECT_EQ(qeltest::TempDir::read(path), c.bytes) << c.what;
+        } // nor at close
+        EXPECT_EQ(qeltest::TempDir::read(path), c.bytes) << c.what;
+    }
+    // A file that appears after a load found none is somebody else's too.
+    const std::string late = dir / "late.xprf";
+    {
+        NXMLFile file;
+        EXPECT_EQ(file.Load(NPath(late.c_str())), NXMLFile::kFileNotFound);
+        ASSERT_TRUE(file.SetInt32("New", 5));
+        dir.write("late.xprf", theirs);
+    }
+    EXPECT_EQ(qeltest::TempDir::read(late), theirs);
+    const std::string text = log.text();
+    for (const char* name : {"other.xprf", "never.xprf", "late.xprf"})
+        EXPECT_NE(text.find(std::string(dir / name)), std::string::npos) << name;
+}
+
+TEST_F(PrefFiles, TheFileItReadOrWroteIsWrittenAgain)
+{
+    const std::string path = dir.write("own.xprf", "<Content><Old>1</Old></Content>");
+    {
+        NXMLFile file(NPath(path.c_str()));
+        ASSERT_TRUE(file.SetInt32("New", 5));
+        EXPECT_EQ(file.Save(NPath(path.c_str())), 0);
+        ASSERT_TRUE(file.SetInt32("Newer", 6));
+    }
+    NXMLFile again(NPath(path.c_str()));
+    int32_t value = 0;
+    EXPECT_TRUE(again.GetInt32("Old", &value));
+    EXPECT_TRUE(again.GetInt32("Newer", &value));
+    EXPECT_EQ(value, 6);
+    // A file its load told unreadable is replaced, as the plug-ins' question
+    // on such a file lets the user choose.
+    const std::string bad = dir.write("bad.xprf", "<Content><Open></Content>");
+    {
+        NXMLFile file;
+        EXPECT_EQ(file.Load(NPath(bad.c_str())), NXMLFile::kNotXML);
+        ASSERT_TRUE(file.SetInt32("New", 5));
+    }
+    NXMLFile healed(NPath(bad.c_str()));
+    EXPECT_TRUE(healed.GetInt32("New", &value));
+    EXPECT_EQ(value, 5);
+    // A new file, written and then written again.
+    const std::string fresh = dir / "fresh.xprf";
+    NXMLFile file;
+    EXPECT_EQ(file.Load(NPath(fresh.c_str())), NXMLFile::kFileNotFound);
+    ASSERT_TRUE(file.SetInt32("A", 1));
+    EXPECT_EQ(file.Save(NPath(fresh.c_str())), 0);
+    ASSERT_TRUE(file.SetInt32("A", 2));
+    EXPECT_EQ(file.Save(NPath(fresh.c_str())), 0);
+    NXMLFile reread(NPath(fresh.c_str()));
+    EXPECT_TRUE(reread.GetInt32("A", &value));
+    EXPECT_EQ(value, 2);
 }
 
 TEST_F(PrefFiles, UnreadableFilesAnswerTheirCode)
