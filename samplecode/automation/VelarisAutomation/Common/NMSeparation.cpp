@@ -3,6 +3,7 @@
 #include "ULogFailure.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 NIMPLEMENT_DYNAMIC(NMSeparation, NMBaseXML)
@@ -126,27 +127,38 @@ int NMSeparation::_load(NXML& in)
         std::string root;
         if (!in.GetDocumentName(root) || NString(root, kUTF8).CompareNoCase(MainKey().c_str()) != 0)
             return kNotASeparation;
-        NMBaseXML::_load(in);
+        // The items are read apart first: a failing one leaves the settings,
+        // the items and the data document as they were.
         NDataContainerArray children;
-        _data.GetObjectsForKey(MainKey(), children);
+        in.GetObjectsForKey(MainKey(), children);
+        std::vector<std::unique_ptr<NMSeparationItem>> read;
+        int result = 0;
         for (NDataContainer* child : children) {
             auto* element = dynamic_cast<NXML*>(child);
             if (!element || element->GetMainKey() != kItemElement)
                 continue;
-            if (_items.size() >= kMaxItems)
-                return kTooManyItems;
-            auto* item = new NMSeparationItem(this);
-            if (const int result = item->SetData(*element)) {
-                delete item;
-                return result;
+            if (_items.size() + read.size() >= kMaxItems) {
+                result = kTooManyItems;
+                break;
             }
-            item->SetAttributeForKey("colorID", int(_items.size()));
-            _items.push_back(item);
+            auto item = std::make_unique<NMSeparationItem>(this);
+            if (const int itemResult = item->SetData(*element))
+                return itemResult;
+            item->SetAttributeForKey("colorID", int(_items.size() + read.size()));
+            read.push_back(std::move(item));
         }
+        // Too many items still keeps the first kMaxItems: the run tells the
+        // user that the rest were left out and goes on with those.
+        _items.reserve(_items.size() + read.size());
+        NMBaseXML::_load(in);
+        for (auto& item : read)
+            _items.push_back(item.release());
         SortByID();
         UpdateIDs();
-        _keepOnlyOthers(root, children);
-        return 0;
+        NDataContainerArray loaded;
+        _data.GetObjectsForKey(MainKey(), loaded);
+        _keepOnlyOthers(root, loaded);
+        return result;
     } catch (const std::exception& e) {
         ULogFailure("separation not loaded", e);
         return -1;

@@ -11,7 +11,9 @@
 //
 // A separation holds at most kMaxItems items when loaded: a document with
 // more is refused at the first one too many (kTooManyItems), the earlier
-// items kept. Item positions are their colorID after every load and UpdateIDs.
+// items and the settings kept. A document with an item that does not load is
+// refused whole: the separation stays as it was. Item positions are their
+// colorID after every load and UpdateIDs.
 
 #include "NMBaseXML.h"
 #include "NMSeparationItem.h"

@@ -150,6 +150,30 @@ TEST(MaskSeparation, ItemsBeyondTheOperationsLimitAreRefused)
     EXPECT_EQ(broken.Size(), 0u);
 }
 
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(MaskSeparation, ALoadCutAtTheLimitSavesEachKeptItemOnce)
+{
+    NXML document;
+    const std::string text = itemsXML(57);
+    ASSERT_TRUE(NMBaseXML::ParseText(text.data(), unsigned(text.size()), document));
+    NMSeparation separation;
+    ASSERT_EQ(separation.SetData(document), NMSeparation::kTooManyItems);
+    ASSERT_EQ(separation.Size(), 56u);
+    const std::string saved = textOf(separation);
+    EXPECT_EQ(countOf(saved, "<SeparationItem"), 56u) << saved;
+    // Stored, loaded and stored again: the same bytes.
+    NMSeparation again = fromText(saved);
+    EXPECT_EQ(again.Size(), 56u);
+    EXPECT_EQ(textOf(again), saved);
+}
+
 TEST(MaskSeparation, ColourTextsFillAtMostFourFiniteClampedComponents)
 {
     struct Case {
