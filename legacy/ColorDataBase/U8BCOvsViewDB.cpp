@@ -145,14 +145,16 @@ bool storeColour(TablePtr table, int field, unsigned char type, T (&colour)[4], 
     return true;
 }
 
-// The 16-bit library components of a swatch at 8 bits. A swatch's Lab was
-// scaled to the library's 16-bit form (L over 0..65535, a and b around
-// 32768), whose high bytes are the 8-bit form (L 0..255, a and b around 128);
-// the colour services' depth change reads 16-bit Lab in the host's record
-// form (L 0..10000, signed a and b) and would make another colour of it.
+// The 16-bit library components of a swatch at 8 bits. A swatch's Lab and
+// gray were scaled to the library's 16-bit forms (L over 0..65535, a and b
+// around 32768; gray lightness over 0..65535), whose high bytes are the 8-bit
+// forms (L 0..255, a and b around 128; lightness 0..255); the colour
+// services' depth change reads 16-bit Lab and gray in the host's record forms
+// (L 0..10000 with signed a and b, gray ink 0..10000) and would make another
+// colour of them.
 bool to8Bits(const uint16_t (&c16)[4], uint8_t (&c8)[4], int space)
 {
-    if (space != 3)
+    if (space != 3 && space != 4)
         return CStConvertColor::ConvertColor16to8(c16, c8, short(space));
     for (int i = 0; i < 4; ++i)
         c8[i] = static_cast<uint8_t>(c16[i] >> 8);
@@ -342,6 +344,14 @@ short U8BCOvsViewDB::ImportFromBytes(TablePtr table, const unsigned char* bytes,
             } else if (fileSpace == 8) {
                 c16[0] = static_cast<uint16_t>(std::min(w[0] * 6.5535, 65535.0));
             }
+            // The colour services convert nothing from gray: into a field of
+            // another space a gray swatch goes as the RGB grey of its lightness.
+            int colourSpace = recordSpace;
+            if (recordSpace == 4 && fieldSpace != 4) {
+                c16[1] = c16[2] = c16[0];
+                c16[3] = 0;
+                colourSpace = 0;
+            }
             const unsigned char type = UVDBTable_v3::GetFieldType(table, field);
             const int fieldDepth = UVDBTable_v3::GetTypePrecision(type);
 
@@ -353,16 +363,16 @@ short U8BCOvsViewDB::ImportFromBytes(TablePtr table, const unsigned char* bytes,
             if (!failed) {
                 if (fieldDepth == 8) {
                     uint8_t c[4];
-                    stored = to8Bits(c16, c, recordSpace) &&
+                    stored = to8Bits(c16, c, colourSpace) &&
                              storeColour<uint8_t, qelTypes::TGradientType8>(table, field, type, c,
-                                                                            recordSpace, fieldSpace, failed);
+                                                                            colourSpace, fieldSpace, failed);
                 } else if (fieldDepth == 16) {
                     stored = storeColour<uint16_t, qelTypes::TGradientType16>(
-                        table, field, type, c16, recordSpace, fieldSpace, failed);
+                        table, field, type, c16, colourSpace, fieldSpace, failed);
                 } else {
                     float c[4];
-                    stored = CStConvertColor::ConvertColor16to32(c16, c, short(recordSpace)) &&
-                             storeColour<float, qelTypes::TGradientType32>(table, field, type, c, recordSpace,
+                    stored = CStConvertColor::ConvertColor16to32(c16, c, short(colourSpace)) &&
+                             storeColour<float, qelTypes::TGradientType32>(table, field, type, c, colourSpace,
                                                                            fieldSpace, failed);
                 }
             }

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -129,15 +130,12 @@ bool fitsItsTag(unsigned char tag, const char* data, unsigned length)
 template <typename T> struct Kind;
 template <> struct Kind<unsigned char> {
     using Record = qelTypes::TGradientType8;
-    static constexpr int kBits = 8;
 };
 template <> struct Kind<unsigned short> {
     using Record = qelTypes::TGradientType16;
-    static constexpr int kBits = 16;
 };
 template <> struct Kind<float> {
     using Record = qelTypes::TGradientType32;
-    static constexpr int kBits = 32;
 };
 
 unsigned nativeOf(int space)
@@ -200,6 +198,21 @@ void setAtPrecision(NColor& color, int precision, const char* data)
 template <typename Record> void recordFrom(Record& record, const char* data)
 {
     std::memcpy(&record, data, sizeof record);
+}
+
+// Whether a stream field is the value that a writer derived from the colour
+// or gradient field before it: the other kind's code of the same space and
+// depth, under the cross name.
+bool derivedFrom(uint8_t tag, const unsigned char* name, uint8_t previousTag, const unsigned char* previousName)
+{
+    const bool crossCode = UVDBTable_v3::IsColorType(previousTag) ? tag == previousTag + 7
+                                                                  : UVDBTable_v3::IsGradientType(previousTag) &&
+                                                                        tag == previousTag - 7;
+    if (!crossCode)
+        return false;
+    unsigned char cross[256] = {};
+    UVDBTable_v3::GetCrossFieldName(previousName, cross);
+    return cross[0] == name[0] && std::memcmp(cross + 1, name + 1, name[0]) == 0;
 }
 
 // Ink levels from an ink-levels text.
@@ -597,9 +610,29 @@ short UVDBTable_v3::LoadFromStreamSize(TablePtr table, char* buffer, int size, f
             }
         }
 
+        // The names of the stream's own fields: a value derived from another
+        // field gives way to the field's own value under the same name, so a
+        // library with both a colour and a gradient field keeps each.
+        std::set<std::string> own;
+        uint8_t previousTag = 0;
+        unsigned char previousName[256] = {};
+        auto derived = [&](const char* data) {
+            const bool is = derivedFrom(tag, name, previousTag, previousName);
+            previousTag = fitsItsTag(tag, data, length) ? tag : 0;
+            std::memcpy(previousName, name, sizeof previousName);
+            return is;
+        };
+        stream.SetMarkerAtStart();
+        while (char* data = stream.ReadFieldFromStream(&tag, name, &length, buffer))
+            if (!derived(data) && fitsItsTag(tag, data, length))
+                own.insert(std::string(reinterpret_cast<const char*>(name + 1), name[0]));
+
         BaseColor base;
+        previousTag = 0;
         stream.SetMarkerAtStart();
         while (char* data = stream.ReadFieldFromStream(&tag, name, &length, buffer)) {
+            if (derived(data) && own.count(std::string(reinterpret_cast<const char*>(name + 1), name[0])))
+                continue;
             if (!fitsItsTag(tag, data, length))
                 continue;
             const int index = FindFieldByName(table, name, 0);

@@ -5,6 +5,7 @@
 #include "NColor.h"
 #include "NGradient.h"
 #include "UVDBDataBase_v3.h"
+#include "UVDBExchange.h"
 #include "UVDBTable_v3.h"
 #include "qelTypes.h"
 
@@ -272,6 +273,56 @@ TEST_F(RecordStream, FieldsThatDoNotFitTheirTagAreSkipped)
                                      nullptr);
     EXPECT_EQ(UVDBTable_v3::GetField(table, count)->get_Value()->get_ULong(), 7u);
     EXPECT_EQ(UVDBTable_v3::GetFieldSize(table, data), 0);
+}
+
+TEST_F(RecordStream, AColourAndAGradientFieldEachKeepTheirOwnValue)
+{
+    // Both orders of the two fields: each is followed in the stream by the
+    // value derived from it under the other's name.
+    for (const bool colourFirst : {true, false}) {
+        SCOPED_TRACE(colourFirst);
+        auto source = otherLibrary(colourFirst ? "colour-first.vdb" : "gradient-first.vdb");
+        ASSERT_TRUE(UVDBTable_v3::AddPrivateFields(source));
+        const int first = UVDBTable_v3::AddField(source, colourFirst ? "Color" : "Gradient", colourFirst ? 100 : 107, 0, 0);
+        const int second = UVDBTable_v3::AddField(source, colourFirst ? "Gradient" : "Color", colourFirst ? 107 : 100, 0, 0);
+        const int color = colourFirst ? first : second, gradient = colourFirst ? second : first;
+        const unsigned char red[4] = {255, 0, 0, 0}, blue[4] = {0, 0, 255, 0};
+        qelTypes::TGradientType8 blueRamp;
+        vdbexchange::RampToWhite(blue, 0, blueRamp);
+        UVDBTable_v3::SetBlank(source);
+        ASSERT_TRUE(UVDBTable_v3::SetFieldValue(source, color, fbl::forAdd, reinterpret_cast<const char*>(red), 4));
+        ASSERT_TRUE(UVDBTable_v3::SetFieldValue(source, gradient, fbl::forAdd, reinterpret_cast<const char*>(&blueRamp),
+                                                int(sizeof blueRamp)));
+        source->AddRecord();
+        source->put_RecID(source->SelectAllRecords().Ids().front());
+        const std::vector<char> stream = save(source);
+
+        // Into a library of the same layout, and into one with the colour only.
+        for (const bool both : {true, false}) {
+            SCOPED_TRACE(both);
+            UVDBTable_v3::TablePtr into = table;
+            ASSERT_TRUE(UVDBTable_v3::AddPrivateFields(into));
+            const int intoColor = UVDBTable_v3::AddField(into, "Color", 100, 0, 0);
+            const int intoGradient = both ? UVDBTable_v3::AddField(into, "Gradient", 107, 0, 0) : 0;
+            UVDBTable_v3::SetBlank(into);
+            EXPECT_EQ(UVDBTable_v3::LoadFromStreamSize(into, const_cast<char*>(stream.data()),
+                                                       static_cast<int>(stream.size()), fbl::forAdd, nullptr),
+                      0);
+            unsigned char rgb[4];
+            ASSERT_TRUE(UVDBTable_v3::GetFieldValue(into, intoColor, reinterpret_cast<char*>(rgb), 4));
+            EXPECT_EQ(std::vector<unsigned char>(rgb, rgb + 3), (std::vector<unsigned char>{255, 0, 0}));
+            if (both) {
+                auto record = std::make_unique<qelTypes::TGradientType8>();
+                ASSERT_TRUE(UVDBTable_v3::GetFieldValue(into, intoGradient, reinterpret_cast<char*>(record.get()),
+                                                        sizeof *record));
+                EXPECT_EQ(std::vector<unsigned char>(record->colors[0], record->colors[0] + 3),
+                          (std::vector<unsigned char>{0, 0, 255}));
+                into->DropField(UVDBTable_v3::GetField(into, intoGradient).get());
+            }
+            into->DropField(UVDBTable_v3::GetField(into, intoColor).get());
+        }
+        UVDBDataBase_v3::Close(otherDb);
+    }
 }
 
 TEST_F(RecordStream, XmlColoursAndGradientsOfThePlugInLoad)

@@ -258,6 +258,40 @@ TEST_F(SwatchFiles, LabSwatchesReachAnEightBitLabLibrary)
     }
 }
 
+TEST_F(SwatchFiles, GraySwatchesConvertIntoAnRGBLibrary)
+{
+    // A new library made from the first (RGB) swatch, float RGB.
+    const std::vector<TSwatch> swatches = {
+        {0, {65535, 0, 0, 0}, u"Red"}, {8, {10000, 0, 0, 0}, u"White"}, {8, {0, 0, 0, 0}, u"Black"}};
+    ASSERT_EQ(U8BCOvsViewDB::ImportFromColorLib(table, write(section(2, swatches)), 0, nullptr, nullptr), 0);
+    using R = std::vector<std::pair<uint32_t, std::string>>;
+    ASSERT_EQ(records(), (R{{1, "Red"}, {2, "White"}, {3, "Black"}}));
+    const int color = UVDBTable_v3::FindFieldByName(table, "Color", 0);
+    const auto white = colourOf<float>(2, color);
+    const auto black = colourOf<float>(3, color);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(white[i], 1.0f, 0.01) << i;
+        EXPECT_NEAR(black[i], 0.0f, 0.01) << i;
+    }
+
+    // Into 8-bit RGB and 8-bit gray libraries.
+    for (const unsigned char type : {100, 104}) {
+        SCOPED_TRACE(int(type));
+        table->DropField(UVDBTable_v3::GetField(table, UVDBTable_v3::FindFieldByName(table, "Color", 0)).get());
+        int pair[2] = {addField("Color", type), 0};
+        ASSERT_EQ(U8BCOvsViewDB::ImportFromColorLib(table, write(section(1, {{8, {5000, 0, 0, 0}, u""}})), 0, pair,
+                                                    nullptr),
+                  0);
+        ASSERT_EQ(records().size(), 1u);
+        const auto grey = colourOf<uint8_t>(1, pair[0]);
+        EXPECT_EQ(grey[0], 127);
+        if (type == 100) {
+            EXPECT_EQ(grey[1], 127);
+            EXPECT_EQ(grey[2], 127);
+        }
+    }
+}
+
 TEST_F(SwatchFiles, NamesPassTheAccentTableAndTheNameFieldsLength)
 {
     // Every letter the accent table keeps maps as the text services map Latin-1.
