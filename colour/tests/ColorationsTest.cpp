@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,40 @@ TEST(Colorations, EmptyElementKeepsItsAttributesAndSavesEmptyWorkingProfiles)
     EXPECT_EQ(ChildrenOf(saved), (std::vector<std::string>{"Future", "WorkingProfiles"}));
     NColorations again(saved, -1, nullptr, nullptr, 0);
     EXPECT_EQ(ChildrenOf(again.Data()), ChildrenOf(saved)) << "nothing written twice";
+}
+
+TEST(Colorations, AStoredDocumentLoadedAndStoredAgainGivesTheSameBytes)
+{
+    // As a document resource keeps them: pretty-printed with the declaration.
+    const auto stored = [](NColorations& collection) {
+        NXML element = collection.Data(NColorations::kAll, 0);
+        std::ostringstream out;
+        EXPECT_TRUE(element.SaveToStream(out, uint64_t(-1)));
+        return out.str();
+    };
+    const auto loaded = [](const std::string& text) {
+        NXML element;
+        std::istringstream in(text);
+        EXPECT_TRUE(element.LoadFromStream(in));
+        return element;
+    };
+    const std::string text = R"(<Colorations Name="Set"><Future kind="later"/>)"
+                             R"(<Coloration Name="C0"><ColorationItem Name="I0"/><ColorationItem Name="I1"/>)"
+                             R"(<Unknown/></Coloration><Coloration Name="C1"/></Colorations>)";
+    NColorations made(text.data(), static_cast<unsigned>(text.size()), -1, nullptr, nullptr, 0);
+    ASSERT_EQ(made.Size(), 2);
+    // The resource as a run finds it, stored once already.
+    NXML resource = loaded(stored(made));
+    NColorations first(resource, -1, nullptr, nullptr, 0);
+    const std::string once = stored(first);
+    EXPECT_EQ(once.find("\t\n"), std::string::npos) << once;
+    for (int store = 2; store <= 4; ++store) {
+        SCOPED_TRACE(store);
+        NXML element = loaded(once);
+        NColorations again(element, -1, nullptr, nullptr, 0);
+        ASSERT_EQ(again.Size(), 2);
+        EXPECT_EQ(stored(again), once);
+    }
 }
 
 TEST(Colorations, IndexChoosesTheColorationsLoadedAndSaved)

@@ -90,6 +90,27 @@ Element* nextElement(Node* parent, Node* node)
     return nullptr;
 }
 
+// Removes the white space that laid out the element's children, when white
+// space is all the text it holds and it does not ask to preserve it: the
+// writer lays the children out anew, so what stays of a loaded layout around
+// removed children would be written again and again beside new ones.
+void dropLayoutText(Element* element)
+{
+    if (element->getAttribute("xml:space") == "preserve")
+        return;
+    std::vector<Node*> layout;
+    for (Node* n = element->firstChild(); n; n = n->nextSibling()) {
+        const unsigned short type = n->nodeType();
+        if (type == Node::CDATA_SECTION_NODE ||
+            (type == Node::TEXT_NODE && n->nodeValue().find_first_not_of(" \t\r\n") != std::string::npos))
+            return;
+        if (type == Node::TEXT_NODE)
+            layout.push_back(n);
+    }
+    for (Node* n : layout)
+        element->removeChild(n);
+}
+
 // The element that an index selects at the element of a key: the element
 // itself for -1, else one of its child elements.
 Element* selectByIndex(Element* element, int32_t index)
@@ -932,15 +953,20 @@ bool NXML::RemoveObjectForKey(const std::string& key, std::vector<std::string> n
         Element* element = _getNodeFromKey(key);
         if (!element || (element == _root() && names.empty()) || !element->hasChildNodes())
             return false;
+        bool removed = false;
         for (const std::string& name : names) {
             Element* child = nextElement(element, nullptr);
             while (child) {
                 Element* next = nextElement(element, child);
-                if (child->nodeName() == name)
+                if (child->nodeName() == name) {
                     element->removeChild(child);
+                    removed = true;
+                }
                 child = next;
             }
         }
+        if (removed)
+            dropLayoutText(element);
         return true;
     } catch (...) {
         return false;

@@ -104,6 +104,9 @@ public:
     // The root itself cannot be removed.
     bool RemoveObjectForKey(const std::string& key, int32_t index) override;
     // Removes every child element whose name equals a listed one exactly.
+    // When any went, so does the white space between the element's children
+    // (unless the element holds other text or preserves its white space), so
+    // that a document loaded, taken apart and written again keeps its layout.
     bool RemoveObjectForKey(const std::string& key, std::vector<std::string> names) override;
     // An empty key stands for the root. The callback's answer is ignored. The
     // names are collected before the first call, so the callback may change

@@ -544,6 +544,39 @@ TEST(NXMLRemoving, RemoveObjectForKeyByNamesMatchesNamesExactly)
     EXPECT_EQ(compact(xml), "<R><L><item/><Keep/></L><Z/></R>");
 }
 
+TEST(NXMLRemoving, RemovingByNamesTakesTheLayoutOfTheChildrenAlong)
+{
+    struct Case {
+        const char* text;
+        const char* left;
+    };
+    const Case cases[] = {
+        // The layout goes; the writer lays the rest out anew.
+        {"<R>\n\t<A/>\n\t<B>\n\t\t<C/>\n\t</B>\n\t<A/>\n</R>", "<R><B>\n\t\t<C/>\n\t</B></R>"},
+        {"<R>\n\t<A/>\n</R>", "<R/>"},
+        // Text, CDATA and preserved white space are content and stay.
+        {"<R>a <A/> b</R>", "<R>a  b</R>"},
+        {"<R>\n<![CDATA[ ]]><A/>\n</R>", "<R>\n<![CDATA[ ]]>\n</R>"},
+        {"<R xml:space=\"preserve\">\n\t<A/>\n\t<B/>\n</R>", "<R xml:space=\"preserve\">\n\t\n\t<B/>\n</R>"},
+        // Nothing removed, nothing changed.
+        {"<R>\n\t<B/>\n</R>", "<R>\n\t<B/>\n</R>"},
+    };
+    for (const Case& c : cases) {
+        NXML xml = parsed(c.text);
+        EXPECT_TRUE(xml.RemoveObjectForKey("R", Names{"A"})) << c.text;
+        EXPECT_EQ(xml.GetAsString(0), c.left) << c.text;
+    }
+    // Loaded, taken apart and put together again: the same text.
+    const std::string pretty = "<R>\n\t<Keep/>\n\t<A/>\n\t<A/>\n</R>\n";
+    NXML xml = parsed(pretty);
+    ASSERT_TRUE(xml.RemoveObjectForKey("R", Names{"A"}));
+    NDataContainerArray items;
+    items.push_back(new NXML(parsed("<A/>")));
+    items.push_back(new NXML(parsed("<A/>")));
+    ASSERT_TRUE(xml.InsertObjectsIntoKey("R", items));
+    EXPECT_EQ(xml.GetAsString(1), pretty);
+}
+
 TEST(NXMLContent, CreateCloneAndCopiesAreIndependent)
 {
     NXML xml;
