@@ -135,6 +135,38 @@ bool isUTF8(const std::string& text, size_t from)
     return true;
 }
 
+// Whether white space added among the element's children would change what
+// it says: its xml:space asks to preserve it, or it mixes text (anything but
+// white space) with elements, as running text with marked-up words does.
+bool keepsItsWhiteSpace(const Element& element)
+{
+    if (element.hasAttributes()) {
+        AutoPtr<NamedNodeMap> attributes = element.attributes();
+        for (unsigned long i = 0; i < attributes->length(); ++i) {
+            const Node* attribute = attributes->item(i);
+            if (attribute->nodeName() == "xml:space" && attribute->nodeValue() == "preserve")
+                return true;
+        }
+    }
+    bool elements = false, text = false;
+    for (const Node* child = element.firstChild(); child; child = child->nextSibling()) {
+        switch (child->nodeType()) {
+        case Node::ELEMENT_NODE:
+            elements = true;
+            break;
+        case Node::TEXT_NODE:
+        case Node::CDATA_SECTION_NODE:
+            text = text || child->nodeValue().find_first_not_of(" \t\r\n") != std::string::npos;
+            break;
+        default:
+            break;
+        }
+        if (elements && text)
+            return true;
+    }
+    return false;
+}
+
 class Writer {
 public:
     Writer(std::string& out, bool prettyPrint) : _out(out), _pretty(prettyPrint) {}
@@ -242,6 +274,8 @@ private:
         _startTagOpen = true;
         _contentWritten = false;
         ++_depth;
+        if (_verbatimFrom == 0 && keepsItsWhiteSpace(element))
+            _verbatimFrom = _depth;
     }
 
     void endElement(const Element& element)
@@ -256,6 +290,9 @@ private:
             _out += element.nodeName();
             _out += '>';
         }
+        // The element's end tag was still its content; what follows is not.
+        if (_verbatimFrom > _depth)
+            _verbatimFrom = 0;
         _contentWritten = false;
         if (_depth == 0)
             newLine();
@@ -414,10 +451,11 @@ private:
     }
 
     // With pretty printing, markup that does not follow text starts a new
-    // line indented to its depth.
+    // line indented to its depth, except inside an element whose white space
+    // is its content.
     void breakLine()
     {
-        if (_pretty && !_contentWritten) {
+        if (_pretty && !_contentWritten && _verbatimFrom == 0) {
             _out += '\n';
             _out.append(static_cast<size_t>(_depth), '\t');
         }
@@ -432,6 +470,9 @@ private:
     std::string& _out;
     const bool _pretty;
     int _depth = 0;
+    // The depth of the outermost open element written as it stands, with no
+    // white space added inside it; 0 when there is none.
+    int _verbatimFrom = 0;
     // Text was written since the last markup, or nothing was written yet.
     bool _contentWritten = true;
     bool _startTagOpen = false;

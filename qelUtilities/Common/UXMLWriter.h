@@ -18,7 +18,10 @@ class Document;
 // line feed, so that text and values read back as they were; an empty element is written as <Name/>. With pretty printing,
 // every element, comment and processing instruction that does not follow
 // text begins on a new line indented by one tab a level, and every line ends
-// with "\n"; text is written unchanged, white space included.
+// with "\n"; text is written unchanged, white space included. Nothing is
+// added inside an element marked xml:space="preserve" or holding mixed
+// content (text other than white space beside elements): such an element is
+// written from its start tag to its end tag as it stands.
 class UXMLWriter {
 public:
     // Appends the document to `text`. Throws Poco::XML::XMLException for a

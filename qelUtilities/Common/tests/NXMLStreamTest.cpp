@@ -165,11 +165,11 @@ TEST(NXMLSaving, LoadedDocumentsKeepTheirLayout)
         // a processing instruction and a comment.
         {"<R><A>  </A><B>\n</B><C></C><D><![CDATA[x]]><E/></D><?pi data?><!--c--></R>",
          "<R><A>  </A><B>\n</B><C/><D><![CDATA[x]]><E/></D><?pi data?><!--c--></R>",
-         "<R>\n\t<A>  </A>\n\t<B>\n</B>\n\t<C/>\n\t<D><![CDATA[x]]><E/>\n\t</D>\n\t<?pi "
+         "<R>\n\t<A>  </A>\n\t<B>\n</B>\n\t<C/>\n\t<D><![CDATA[x]]><E/></D>\n\t<?pi "
          "data?>\n\t<!--c-->\n</R>\n"},
         // Markup outside the root, and text before elements.
         {"<!--c--><?p?><R>t<A/><B>x</B></R><!--after-->", "<!--c--><?p?><R>t<A/><B>x</B></R><!--after-->",
-         "<!--c-->\n<?p?>\n\n<R>t<A/>\n\t<B>x</B>\n</R>\n\n<!--after-->"},
+         "<!--c-->\n<?p?>\n\n<R>t<A/><B>x</B></R>\n\n<!--after-->"},
         {"<!DOCTYPE r SYSTEM \"r.dtd\">\n<r a=\"&amp;\"/>", "<!DOCTYPE r SYSTEM \"r.dtd\"><r a=\"&amp;\"/>",
          "<!DOCTYPE r SYSTEM \"r.dtd\">\n<r a=\"&amp;\"/>\n"},
         {"<!DOCTYPE r [<!NOTATION gif SYSTEM \"image/gif\"><!ENTITY pic SYSTEM \"p.gif\" NDATA gif>]><r/>",
@@ -191,6 +191,37 @@ TEST(NXMLSaving, LoadedDocumentsKeepTheirLayout)
     NXML xml = parsed("<R><C/></R>");
     ASSERT_TRUE(xml.SetCDATAForKey("R.C", ""));
     EXPECT_EQ(xml.GetAsString(1), "<R>\n\t<C><![CDATA[]]>\n\t</C>\n</R>\n");
+}
+
+TEST(NXMLSaving, PreservedWhiteSpaceAndMixedContentAreWrittenAsTheyStand)
+{
+    const std::string text =
+        "<r><text xml:space=\"preserve\"><tspan>a</tspan><tspan>b</tspan></text><p>x <b>y</b></p><n><m/></n></r>";
+    EXPECT_EQ(parsed(text).GetAsString(1), "<r>\n"
+                                           "\t<text xml:space=\"preserve\"><tspan>a</tspan><tspan>b</tspan></text>\n"
+                                           "\t<p>x <b>y</b></p>\n"
+                                           "\t<n>\n"
+                                           "\t\t<m/>\n"
+                                           "\t</n>\n"
+                                           "</r>\n");
+
+    // Each element, loaded and saved pretty-printed, comes back byte for byte.
+    const std::string kept[] = {
+        "<text xml:space=\"preserve\"><tspan x=\"1\">Two  words</tspan> <tspan>and</tspan><tspan>\n"
+        "\tmore</tspan></text>",
+        "<text xml:space=\"preserve\"><g><tspan>deeper</tspan><tspan>still</tspan></g></text>",
+        "<text xml:space=\"preserve\"> <!--c--><?pi x?><tspan/></text>",
+        "<p>Some <b>bold</b><i>and <b>in</b><b>ner</b></i> text</p>",
+        "<p><b>bold</b><i>first</i>, then text</p>",
+        "<p><![CDATA[data]]><b/><b/></p>",
+    };
+    for (const std::string& element : kept) {
+        SCOPED_TRACE(element);
+        const std::string document = "<svg><g>" + element + "<after/></g></svg>";
+        const std::string saved = parsed(document).GetAsString(3);
+        EXPECT_NE(saved.find("\n\t\t" + element + "\n\t\t<after/>\n"), std::string::npos) << saved;
+        EXPECT_EQ(parsed(saved).GetAsString(3), saved) << "a second save changes nothing";
+    }
 }
 
 TEST(NXMLSaving, NamespacedDocumentsComeBackUnchanged)
