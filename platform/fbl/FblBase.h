@@ -58,6 +58,7 @@ enum ErrorCode : uint16_t {
     kErrBadArgument,             // an argument out of range
     kErrBadFile,                 // the file's catalogue holds values out of range
     kErrIO,                      // a file could not be made, renamed or removed
+    kErrFileExists,              // a new file's place is taken
 };
 
 class xException : public std::exception {

@@ -53,9 +53,30 @@ std::string makeTemporaryBeside(const std::string& target)
     return templ;
 }
 
+[[noreturn]] void throwExists(const std::string& target)
+{
+    detail::Throw(kErrFileExists, "a file exists at " + target);
+}
+
+// Renames the file into a place that must be free: never over another file,
+// even one that appeared since the place was looked at. Where the file
+// system cannot rename so, a hard link does the same.
+bool renameIntoFreePlace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    std::remove(from.c_str());
+    return true;
+}
+
 // The temporary file gets the mode the target has (a replaced file) or a
-// new file would get, reaches the disk, and then takes the target's place.
-void putInPlace(const std::string& temporary, const std::string& target)
+// new file would get, reaches the disk, and then takes the target's place;
+// without `replace` only a free place (kErrFileExists otherwise).
+void putInPlace(const std::string& temporary, const std::string& target, bool replace = true)
 {
     struct stat existing;
     mode_t mode;
@@ -72,9 +93,13 @@ void putInPlace(const std::string& temporary, const std::string& target)
         synced = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
         ::close(fd);
     }
-    if (!synced || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    const bool placed = synced && (replace ? std::rename(temporary.c_str(), target.c_str()) == 0
+                                           : renameIntoFreePlace(temporary, target));
+    if (!placed) {
         const int err = errno;
         std::remove(temporary.c_str());
+        if (err == EEXIST)
+            throwExists(target);
         detail::Throw(kErrIO, "cannot put " + target + " in place: " + std::strerror(err));
     }
 }
@@ -517,6 +542,10 @@ void Database::Create()
     const std::string target = path();
     if (target.empty())
         Throw(kErrBadArgument, "no location");
+    // A new library never takes the place of a file, a library or not.
+    struct stat existing;
+    if (::lstat(target.c_str(), &existing) == 0)
+        throwExists(target);
     const std::string temporary = makeTemporaryBeside(target);
     sqlite3* db = nullptr;
     try {
@@ -545,7 +574,7 @@ void Database::Create()
         std::remove(temporary.c_str());
         throw;
     }
-    putInPlace(temporary, target);
+    putInPlace(temporary, target, false);
     Open();
 }
 

@@ -220,7 +220,8 @@ public:
     virtual void put_Location(smart_ptr<I_Location> location) = 0;
     virtual smart_ptr<I_Location> get_Location() const = 0;
     // Makes a new file at the location (built beside it, then put in its
-    // place) and opens it.
+    // place) and opens it. Refuses (kErrFileExists) when anything is at the
+    // location: a file there is never replaced.
     virtual void Create() = 0;
     // Opens the file at the location; a file this process cannot write is
     // copied into memory and changes are never written back.

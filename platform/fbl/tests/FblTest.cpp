@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -507,6 +508,38 @@ TEST_F(Fbl, NewFilesGetTheUsualModeAndReplacedOnesKeepTheirs)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(GetDatabaseVersion(CreateDiskLocation(copy.c_str())), kFormatVersion);
     ::umask(mask);
+}
+
+TEST_F(Fbl, CreatingNeverReplacesWhatIsAtTheLocation)
+{
+    const std::string other = dir.write("taken.vdb", "somebody else's file");
+    create("library.vdb")->Close();
+    ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "dangling.vdb").c_str()), 0);
+    for (const char* name : {"taken.vdb", "library.vdb", "dangling.vdb"}) {
+        SCOPED_TRACE(name);
+        auto db = CreateDatabase(1, false);
+        db->put_Location(CreateDiskLocation((dir / name).c_str()));
+        try {
+            db->Create();
+            ADD_FAILURE() << "created over what was there";
+        } catch (const xException& e) {
+            EXPECT_EQ(e.get_ErrorCode(), kErrFileExists);
+            EXPECT_NE(std::string(e.what()).find(dir / name), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(db->get_IsOpen());
+    }
+    EXPECT_EQ(qeltest::TempDir::read(other), "somebody else's file");
+    EXPECT_EQ(GetDatabaseVersion(CreateDiskLocation((dir / "library.vdb").c_str())), kFormatVersion);
+    // Nothing was left beside them.
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 3u);
+    // A free place is created as before.
+    auto made = create("new.vdb");
+    EXPECT_TRUE(made->get_IsOpen());
 }
 
 TEST_F(Fbl, VersionIsZeroForOtherFiles)

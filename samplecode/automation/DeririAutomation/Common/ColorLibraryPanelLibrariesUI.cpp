@@ -483,6 +483,34 @@ int16_t ColorLibraryPanelLibraries::CreateLibrary(const NPath& path, int* index)
     return _openLibrary(path, index, true);
 }
 
+int16_t ColorLibraryPanelLibraries::ReplaceWithNewLibrary(const NPath& path, int* index)
+{
+    const std::string place = utf8(path);
+    struct stat existing;
+    if (::lstat(place.c_str(), &existing) != 0)
+        return CreateLibrary(path, index);
+    std::string aside = place + ".replaced-XXXXXX";
+    const int fd = ::mkstemp(aside.data());
+    if (fd < 0) {
+        _host.Log("New library not made, no room beside " + place + ": " + std::strerror(errno));
+        return kIOError;
+    }
+    ::close(fd);
+    if (std::rename(place.c_str(), aside.c_str()) != 0) {
+        _host.Log("New library not made, " + place + " cannot step aside: " + std::strerror(errno));
+        std::remove(aside.c_str());
+        return kIOError;
+    }
+    const int16_t code = CreateLibrary(path, index);
+    if (code == 0) {
+        if (std::remove(aside.c_str()) != 0)
+            _host.Log("The replaced library stays at " + aside + ": " + std::strerror(errno));
+    } else if (std::rename(aside.c_str(), place.c_str()) != 0) {
+        _host.Log("The library to replace stays at " + aside + ": " + std::strerror(errno));
+    }
+    return code;
+}
+
 bool ColorLibraryPanelLibraries::IsOpenLibrary(const NPath& path, CColorLibraryViewData** record) const
 {
     const std::u32string wanted = nfd(path);

@@ -82,6 +82,8 @@ public:
                           kStrTooOld = 16930, kStrNoProfile = 16932, kStrInUse = 16942,
                           kStrReplaceQuestion = 16273;
     static constexpr const char* kWatchCursor = "Photoshop Cursor Watch";
+    // A file that cannot be moved or made beside a library.
+    static constexpr int16_t kIOError = -36;
 
     ColorLibraryPanelLibraries(TColorLibraryPanelHost& host, CMemoryController* memory, void* owner);
     ~ColorLibraryPanelLibraries();
@@ -90,7 +92,13 @@ public:
 
     int16_t OpenLibraryData(std::unique_ptr<CColorLibraryViewData>& record, const NPath& path, bool create);
     int16_t OpenLibrary(const NPath& path, int* index);
+    // A new library never takes the place of a file: a file at the path
+    // refuses it.
     int16_t CreateLibrary(const NPath& path, int* index);
+    // A new library in place of the file at the path, which the user agreed
+    // to replace in the save dialog: the file steps aside until the library
+    // exists and comes back when it cannot be made (its code is answered).
+    int16_t ReplaceWithNewLibrary(const NPath& path, int* index);
     bool IsOpenLibrary(const NPath& path, CColorLibraryViewData** record = nullptr) const;
     int16_t CloseLibrary(int index);
     int16_t CloseLibraryData(CColorLibraryViewData* record);

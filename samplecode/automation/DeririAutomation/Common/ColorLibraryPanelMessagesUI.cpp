@@ -305,7 +305,7 @@ int16_t ColorLibrarySuperViewGroup::_openFile(const std::string& given)
                 code = -128;
             else if (libraries.IsOpenLibrary(*target))
                 code = -49;
-            else if ((code = libraries.CreateLibrary(*target, &index)) == 0 && libraries.At(index))
+            else if ((code = libraries.ReplaceWithNewLibrary(*target, &index)) == 0 && libraries.At(index))
                 code = kind == "ACO" ? _importSwatches(libraries.At(index), plain(given))
                                      : _importText(libraries.At(index), plain(given));
         }

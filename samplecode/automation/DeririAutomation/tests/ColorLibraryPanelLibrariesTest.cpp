@@ -96,6 +96,33 @@ TEST_F(PanelLibraries, TheTwentyFirstLibraryIsRefusedWithItsAlert)
     EXPECT_FALSE(fs::exists(dir / "L20.vdb"));
 }
 
+TEST_F(PanelLibraries, ANewLibraryReplacesAFileOnlyWhereTheUserAgreed)
+{
+    const std::string old = dir / "Old.vdb";
+    write(old, "the user's older file");
+    int index = -1;
+    EXPECT_NE(libraries->CreateLibrary(NPath(old), &index), 0);
+    EXPECT_EQ(libraries->Count(), 0);
+    EXPECT_EQ(read(old), "the user's older file");
+
+    // Agreed in the save dialog, but the new library cannot be made: the
+    // older file comes back.
+    fbl::testing::SetOpenFailure([](const std::string&) { return true; });
+    EXPECT_NE(libraries->ReplaceWithNewLibrary(NPath(old), &index), 0);
+    fbl::testing::SetOpenFailure(nullptr);
+    EXPECT_EQ(read(old), "the user's older file");
+
+    ASSERT_EQ(libraries->ReplaceWithNewLibrary(NPath(old), &index), 0);
+    EXPECT_EQ(libraries->Count(), 1);
+    EXPECT_NE(read(old), "the user's older file");
+    EXPECT_GT(UVDBDataBase_v3::GetVersion(old.c_str()), 0u);
+    ASSERT_EQ(libraries->ReplaceWithNewLibrary(NPath(dir / "Fresh.vdb"), &index), 0);
+    EXPECT_EQ(libraries->Count(), 2);
+    // No stepped-aside file stays beside them.
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".replaced-"), std::string::npos) << entry.path();
+}
+
 TEST_F(PanelLibraries, AnOldVersionOrAFileThatIsNoLibraryIsRefusedWithThePath)
 {
     const std::string old = makeLibrary("Old.vdb", 599);
