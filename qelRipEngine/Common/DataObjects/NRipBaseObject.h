@@ -18,16 +18,19 @@
 // bool queries use another list: true exactly for "yes", "true", "on",
 // "enabled", "1", "y", anything else found is false.
 //
-// Variables: "${name}", names may nest ("${Variables.${Page.index}}"). An
-// element resolves names through its ReplaceValue (providers override it); the
-// base resolves every name to the empty text. A value that is put in is not
-// scanned again, so a value holding its own reference cannot expand forever;
-// resolved variables are gathered without moving the text, in time linear
-// in its size. A replacement stops with -1 when the text would grow beyond
-// kMaxReplacedText bytes, or names nest more than kMaxNesting deep, or
-// reading nested names (tried piece by piece, which may take steps
-// exponential in the nesting) would take more than kMaxNestedSteps steps or
-// copy more than kMaxNestedWork bytes.
+// Variables: "${name}", names may nest ("${Variables.${Page.index}}",
+// "${a${b${c}}}"): a reference ends at the "}" that balances its "${", and
+// the references inside a name are replaced before it, innermost first. A
+// name that does not resolve stays in the text as it stands, with what was
+// replaced inside it; a "${" without its "}" is text, and the replacement
+// then answers -1. An element resolves names through its ReplaceValue
+// (providers override it); the base resolves every name to the empty text.
+// A value that is put in is not scanned again, so a value holding its own
+// reference cannot expand forever; resolved variables are gathered without
+// moving the text, in time linear in its size. A replacement stops with -1
+// when the text would grow beyond kMaxReplacedText bytes, or names nest more
+// than kMaxNesting deep, or reading nested names would take more than
+// kMaxNestedSteps steps or copy more than kMaxNestedWork bytes.
 //
 // Refactoring happens once: a subclass's Refactor goes through _refactorOnce,
 // which answers 0 at once while copy 1 exists and, when the element's own

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kPrefix = "${";
-constexpr const char* kSuffix = "}";
+constexpr char kSuffix = '}';
 
 // The container's XML text; false when it does not write.
 bool serialise(NDataContainer& container, std::string& text)
@@ -34,6 +34,24 @@ bool reload(NDataContainer& container, const std::string& text)
 
 // Raised inside one replacement when a limit is reached.
 struct TLimitReached {};
+
+// The place of the "}" that ends the reference whose "${" is at `at`, past
+// the references nested in its name; npos when the text ends first. Names
+// nested beyond the limit end the replacement.
+size_t closingOf(const std::string& text, size_t at)
+{
+    size_t open = 0;
+    for (size_t i = at; i < text.size(); ++i) {
+        if (text.compare(i, 2, kPrefix) == 0) {
+            if (++open > NRipBaseObject::kMaxNesting)
+                throw TLimitReached();
+            ++i;
+        } else if (text[i] == kSuffix && --open == 0) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
 
 } // namespace
 
@@ -78,8 +96,7 @@ int32_t NRipBaseObject::ReplaceStringVariables(std::string& text, int32_t index,
 int32_t NRipBaseObject::_replaceStringVariables(std::string& text, int32_t index, uint64_t flags, bool encode,
                                                 TReplaceBudget& budget, size_t depth)
 {
-    // Nested names are tried piece by piece, which can take a number of
-    // steps exponential in the nesting: every call counts as one step.
+    // Every nested name read counts as one step.
     if (depth > kMaxNesting || (depth > 0 && ++budget.steps > kMaxNestedSteps))
         throw TLimitReached();
     size_t p = text.find(kPrefix);
@@ -104,44 +121,47 @@ int32_t NRipBaseObject::_replaceStringVariables(std::string& text, int32_t index
 
     int32_t result = 0;
     bool nested = false;
+    bool unterminated = false;
     try {
         while (p != std::string::npos) {
             const size_t nameStart = p + 2;
-            size_t end = std::string::npos;
-            std::string name;
-            size_t k0 = 0;
-            for (;;) {
-                end = text.find(kSuffix, nameStart);
-                if (end == std::string::npos) {
-                    finish();
-                    return -1;
-                }
-                const size_t k = text.find(kPrefix, nameStart + k0);
-                if (k == std::string::npos || k >= end) {
-                    name = text.substr(nameStart, end - nameStart);
-                    break;
-                }
-                const size_t at = k; // the nested variable's place in the text
-                std::string piece = text.substr(at, end - at + 1);
-                spend(piece.size());
-                if (_replaceStringVariables(piece, index, flags, false, budget, depth + 1) == 0) {
-                    if (encode)
-                        piece = NXML::xmlEncodeChars(piece);
-                    if (++budget.steps > kMaxNestedSteps ||
-                        out.size() + text.size() - done - (end - at + 1) + piece.size() > kMaxReplacedText)
-                        throw TLimitReached();
-                    spend(text.size() - at);
-                    text.replace(at, end - at + 1, piece);
-                    nested = true;
-                    // The inserted text is not read again as part of the name.
-                    k0 = at - nameStart + piece.size();
-                } else {
-                    k0 = at - nameStart + 2;
-                }
+            size_t end = closingOf(text, p);
+            if (end == std::string::npos) {
+                // No end of its own: the prefix is text, the references inside
+                // it are still replaced, and the whole answers failure.
+                unterminated = true;
+                p = text.find(kPrefix, nameStart);
+                continue;
             }
+            // The references inside the name are replaced first, innermost
+            // first (each piece resolves its own before itself); a piece that
+            // does not resolve stays as it stands.
+            for (size_t k = text.find(kPrefix, nameStart); k != std::string::npos && k < end;) {
+                const size_t close = closingOf(text, k);
+                std::string piece = text.substr(k, close - k + 1);
+                spend(piece.size());
+                if (_replaceStringVariables(piece, index, flags, false, budget, depth + 1) != 0) {
+                    k = text.find(kPrefix, close + 1);
+                    continue;
+                }
+                if (encode)
+                    piece = NXML::xmlEncodeChars(piece);
+                if (++budget.steps > kMaxNestedSteps ||
+                    out.size() + text.size() - done - (close - k + 1) + piece.size() > kMaxReplacedText)
+                    throw TLimitReached();
+                spend(text.size() - k);
+                text.replace(k, close - k + 1, piece);
+                end = end - (close - k + 1) + piece.size();
+                nested = true;
+                // The inserted text is not read again as part of the name.
+                k = text.find(kPrefix, k + piece.size());
+            }
+            const std::string name = text.substr(nameStart, end - nameStart);
             NString value;
             const int32_t answer = ReplaceValue(name, value, index, flags);
-            size_t next = nameStart;
+            // A name that does not resolve stays whole, with what was replaced
+            // inside it; the next reference is looked for after it.
+            size_t next = end + 1;
             if (answer == 0) {
                 std::string bytes = value.Data(NString::kEncodingUTF8);
                 if (encode)
@@ -165,7 +185,7 @@ int32_t NRipBaseObject::_replaceStringVariables(std::string& text, int32_t index
         throw;
     }
     finish();
-    return result;
+    return unterminated ? -1 : result;
 }
 
 int32_t NRipBaseObject::ReplaceContainerVariables(NDataContainer* container, int32_t index, uint64_t flags)

@@ -67,6 +67,48 @@ TEST(NRipVariables, ReplaceStringVariablesTable)
     }
 }
 
+TEST(NRipVariables, NestedNamesResolveInnermostFirst)
+{
+    struct TNested {
+        const char* what;
+        std::string text;
+        std::map<std::string, std::string> values;
+        std::string expected;
+        int32_t result;
+        std::vector<std::string> asked;
+    };
+    const TNested cases[] = {
+        {"one deep", "${a}", {{"a", "A"}}, "A", 0, {"a"}},
+        {"two deep", "${a${b}}", {{"b", "B"}, {"aB", "A"}}, "A", 0, {"b", "aB"}},
+        {"three deep", "${a${b${c}}}", {{"c", "C"}, {"bC", "B"}, {"aB", "A"}}, "A", 0, {"c", "bC", "aB"}},
+        {"four deep",
+         "x${a${b${c${d}}}}y",
+         {{"d", "D"}, {"cD", "C"}, {"bC", "B"}, {"aB", "A"}},
+         "xAy",
+         0,
+         {"d", "cD", "bC", "aB"}},
+        {"two inside one name", "${a${b}.${c}}", {{"b", "B"}, {"c", "C"}, {"aB.C", "A"}}, "A", 0, {"b", "c", "aB.C"}},
+        {"nested among others",
+         "${x}-${a${b${c}}}-${x}",
+         {{"x", "X"}, {"c", "C"}, {"bC", "B"}, {"aB", "A"}},
+         "X-A-X",
+         0,
+         {"x", "c", "bC", "aB", "x"}},
+        // What resolved inside a name that does not stays in the text.
+        {"a middle name unknown", "${a${b${c}}}", {{"c", "C"}}, "${a${bC}}", 0, {"c", "bC", "a${bC}"}},
+        {"the innermost unknown", "${a${b${u}}}", {}, "${a${b${u}}}", 1, {"u", "b${u}", "a${b${u}}"}},
+        {"an outer without its end", "${a${b${c}}", {{"c", "C"}, {"bC", "B"}}, "${aB", -1, {"c", "bC"}},
+    };
+    for (const TNested& c : cases) {
+        TTableProvider provider;
+        provider.values = c.values;
+        std::string text = c.text;
+        EXPECT_EQ(provider.ReplaceStringVariables(text, -1, 0, false), c.result) << c.what;
+        EXPECT_EQ(text, c.expected) << c.what;
+        EXPECT_EQ(provider.asked, c.asked) << c.what;
+    }
+}
+
 TEST(NRipVariables, AnElementThatIsNoProviderEmptiesEveryName)
 {
     NRipBaseObject element("Page", nullptr);
@@ -98,13 +140,25 @@ TEST(NRipVariables, ExpansionAndSizeLimitsAnswerFailure)
     EXPECT_EQ(deep, before);
     EXPECT_EQ(errors.texts.size(), 2u);
 
-    // Unresolved nested names are tried piece by piece; the steps are
-    // bounded, so forty levels end too.
+    // Forty prefixes with one end between them: one reference, unknown, and
+    // thirty-nine prefixes that are text; read once each, no limit reached.
     std::string tried;
     for (size_t i = 0; i < 40; ++i)
         tried += "${";
     tried += "unknown}";
+    const std::string unresolved = tried;
     EXPECT_EQ(provider.ReplaceStringVariables(tried, -1, 0, false), -1);
+    EXPECT_EQ(tried, unresolved);
+    EXPECT_EQ(errors.texts.size(), 2u);
+
+    // The nested names read for one text are bounded.
+    std::string many = "${a";
+    for (size_t i = 0; i <= NRipBaseObject::kMaxNestedSteps; ++i)
+        many += "${u}";
+    many += "}";
+    const std::string manyBefore = many;
+    EXPECT_EQ(provider.ReplaceStringVariables(many, -1, 0, false), -1);
+    EXPECT_EQ(many, manyBefore);
     EXPECT_EQ(errors.texts.size(), 3u);
 }
 
