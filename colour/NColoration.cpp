@@ -623,8 +623,9 @@ bool NColoration::_comp(const NColoration& other) const
 
 bool NColoration::_comp(const NColorationSettings& settings) const
 {
-    return _compAttributes(settings) && _profile == settings.Profile() && _proofing == settings.Proofing() &&
-           _inkSetting == settings.InkSetting();
+    // The settings' own comparison, so that the answer does not depend on
+    // the side: settings hold no comments, lock or password to compare.
+    return settings == *this;
 }
 
 bool NColoration::operator==(const NColoration& other) const

@@ -247,7 +247,9 @@ public:
     // pairwise. "Location" and "ID" take no part.
     bool operator==(const NColoration& other) const;
     bool operator!=(const NColoration& other) const;
-    // The shared attributes, profile, proofing and ink setting.
+    // As the settings compare themselves with the coloration (the same
+    // answer with the operands swapped): their attributes, profile, proofing
+    // and ink setting.
     bool operator==(const NColorationSettings& settings) const;
     bool operator!=(const NColorationSettings& settings) const;
 

@@ -466,13 +466,13 @@ bool NColorationSettings::operator!=(const NColorationSettings& other) const
     return !(*this == other);
 }
 
-bool NColorationSettings::operator==(NColoration& coloration) const
+bool NColorationSettings::operator==(const NColoration& coloration) const
 {
-    return _compOptions(coloration) && _profile == *coloration.ProfileAddr() &&
-           _proofing == *coloration.ProofingAddr() && _inkSetting == *coloration.InkSettingAddr();
+    return _compOptions(coloration) && _profile == coloration.Profile() && _proofing == coloration.Proofing() &&
+           _inkSetting == coloration.InkSetting();
 }
 
-bool NColorationSettings::operator!=(NColoration& coloration) const
+bool NColorationSettings::operator!=(const NColoration& coloration) const
 {
     return !(*this == coloration);
 }

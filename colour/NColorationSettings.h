@@ -106,8 +106,10 @@ public:
     // parent take no part; against a coloration "Name" takes none either.
     bool operator==(const NColorationSettings& other) const;
     bool operator!=(const NColorationSettings& other) const;
-    bool operator==(NColoration& coloration) const;
-    bool operator!=(NColoration& coloration) const;
+    // The comparison of both directions: a coloration equals the settings
+    // exactly when the settings equal the coloration.
+    bool operator==(const NColoration& coloration) const;
+    bool operator!=(const NColoration& coloration) const;
 
 protected:
     void _init();

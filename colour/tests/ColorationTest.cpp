@@ -262,6 +262,36 @@ TEST(Coloration, LocationAndSimulationCodes)
     EXPECT_EQ(NColoration::SimulationToString(9), "Methods");
 }
 
+TEST(Coloration, ComparesWithSettingsTheSameWayRound)
+{
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* value;
+        bool equal;
+    };
+    // Settings have no comments, lock, password, name or location of a coloration.
+    const Case cases[] = {
+        {"comments", "Comments", "a note", true},     {"a lock", "LockEdit", "Y", true},
+        {"a password", "Password", "secret", true},   {"another name", "Name", "Other", true},
+        {"a location", "Location", "Local", true},    {"another dark mode", "DarkMode", "3", false},
+        {"another maximum ink", "MaxInk", "700", false},
+    };
+    for (const Case& c : cases) {
+        NColoration coloration = ColorationOf(std::string(R"(<Coloration Name="Mine">)") + ItemXml(0, "A") +
+                                              "</Coloration>");
+        NColorationSettings settings(3);
+        settings.SetAttributeForKey("DarkMode", 2);
+        coloration = settings;
+        ASSERT_TRUE(coloration == settings) << c.what;
+        ASSERT_TRUE(settings == coloration) << c.what;
+        coloration.SetAttributeForKey(c.name, c.value);
+        EXPECT_EQ(coloration == settings, c.equal) << c.what;
+        EXPECT_EQ(settings == coloration, c.equal) << c.what;
+        EXPECT_EQ(coloration != settings, !c.equal) << c.what;
+    }
+}
+
 TEST(Coloration, TakesSettingsAndComparesWithThem)
 {
     NColoration coloration = ColorationOf(std::string(R"(<Coloration Name="Mine" MaxInk="100">)") +
