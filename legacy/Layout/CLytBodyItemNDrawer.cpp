@@ -6,9 +6,13 @@
 #include "CLayoutItem.h"
 #include "NDrawer.h"
 
-CLytBodyItemNDrawer::CLytBodyItemNDrawer(const NRGBColor* first, const NRGBColor* frame,
-                                         const NRGBColor* item)
+CLytBodyItemNDrawer::CLytBodyItemNDrawer(const NRGBColor* first, const NRGBColor* frame, const NRGBColor* item,
+                                         const NRGBColor* disabled)
 {
+    if (disabled) {
+        _keepsDisabled = true;
+        _disabled = *disabled;
+    }
     if (first)
         _first = *first;
     if (frame)
@@ -46,8 +50,14 @@ int16_t CLytBodyItemNDrawer::UpdateDraw(const NRect<long>& rect, NDrawer* drawer
             NRect<long> previous;
             drawer->GetClipRect(previous);
             drawer->SetClipRect(clip);
-            if (auto* item = dynamic_cast<CLayoutItem*>(element))
-                item->SetForeColor(RGBColor{_item.red, _item.green, _item.blue});
+            if (auto* item = dynamic_cast<CLayoutItem*>(element)) {
+                RGBColor fore{};
+                item->GetForeColor(fore);
+                const bool disabled = _keepsDisabled && fore.red == _disabled.red &&
+                                      fore.green == _disabled.green && fore.blue == _disabled.blue;
+                if (!disabled)
+                    item->SetForeColor(RGBColor{_item.red, _item.green, _item.blue});
+            }
             element->DrawSelf(drawer, c->scale);
             drawer->SetClipRect(previous);
         }

@@ -8,7 +8,9 @@
 // it draws nothing; when the fill fails it draws only the frame's corner.
 //
 // Colours (16 bits a component): the first (white unless given; kept, not
-// drawn), the frame and the item colour (black unless given).
+// drawn), the frame and the item colour (black unless given). With a
+// disabled colour, an item that shows in it keeps it: its owner paints the
+// items the user may not edit so.
 
 #include "CLytNDrawer.h"
 
@@ -21,11 +23,13 @@ struct TLytBodyItemContext {
 class CLytBodyItemNDrawer : public CLytNDrawer {
 public:
     explicit CLytBodyItemNDrawer(const NRGBColor* first = nullptr, const NRGBColor* frame = nullptr,
-                                 const NRGBColor* item = nullptr);
+                                 const NRGBColor* item = nullptr, const NRGBColor* disabled = nullptr);
     int16_t UpdateDraw(const NRect<long>& rect, NDrawer* drawer, void* context) override;
 
 private:
     NRGBColor _first{65535, 65535, 65535};
     NRGBColor _frame{0, 0, 0};
     NRGBColor _item{0, 0, 0};
+    bool _keepsDisabled = false;
+    NRGBColor _disabled{0, 0, 0};
 };

@@ -102,7 +102,16 @@ void NDrawer::Clear()
     cairo_restore(cr);
 }
 
-void NDrawer::ClearRect(const NRect<long>&) {}
+void NDrawer::ClearRect(const NRect<long>& r)
+{
+    cairo_t* cr = _state->context;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, double(r.left), double(r.top), double(r.right - r.left), double(r.bottom - r.top));
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
 
 static void toRect(const double (&r)[4], NRect<long>& rect)
 {
@@ -191,6 +200,29 @@ void NDrawer::SetClipRect(const NRect<long>& rect)
     std::memcpy(_state->clip, clip, sizeof clip);
 }
 
+void NDrawer::SubtractClipRect(const NRect<long>& r)
+{
+    cairo_t* cr = _state->context;
+    if (!_state->hasClip) {
+        // The clip lives in a state of its own, which the next SetClipRect
+        // drops again.
+        _state->hasClip = true;
+        _state->clipOrigin = _state->origin;
+        cairo_save(cr);
+    }
+    // What lies inside the clip's extent or the rectangle but not both, taken
+    // within the clip: the clip without the rectangle.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const cairo_fill_rule_t rule = cairo_get_fill_rule(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, x1, y1, x2 - x1, y2 - y1);
+    cairo_rectangle(cr, double(r.left), double(r.top), double(r.right - r.left), double(r.bottom - r.top));
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    cairo_set_fill_rule(cr, rule);
+}
+
 void NDrawer::GetOrigin(NPoint<long>& point) const
 {
     point = _state->origin;
@@ -247,14 +279,17 @@ void NDrawer::DrawRect(const NRect<long>& r, double lineWidth, int flags)
 {
     stroke(_state->context, _state->color, lineWidth, flags, [&] {
         cairo_t* cr = _state->context;
+        // Every side runs through the middle of its pixels, so that a line
+        // of width 1 covers the rectangle's outermost columns and rows.
         const float w = float(lineWidth);
+        const float left = float(r.left) + 0.5f;
         const float top = float(r.top) + 0.5f;
-        const float right = float(r.right) - w;
+        const float right = float(r.right) - w + 0.5f;
         const float bottom = float(r.bottom) - w + 0.5f;
-        cairo_move_to(cr, double(r.left), top);
+        cairo_move_to(cr, left, top);
         cairo_line_to(cr, right, top);
         cairo_line_to(cr, right, bottom);
-        cairo_line_to(cr, double(r.left), bottom);
+        cairo_line_to(cr, left, bottom);
         cairo_close_path(cr);
     });
 }

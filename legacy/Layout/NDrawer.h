@@ -69,6 +69,7 @@ public:
     void* GetPortRef() const;
     NOffscreen* GetOffscreen() const { return _offscreen; }
     void Clear();
+    // Clears the rectangle, within the clip, to transparent.
     void ClearRect(const NRect<long>& rect);
     void GetBoundsRect(NRect<long>& rect) const;
 
@@ -80,8 +81,14 @@ public:
     void SetTransform(const NDrawerTransform& transform);
     void ResetTransform();
 
+    // The rectangle last set (the bounds without one): what SubtractClipRect
+    // took out of it still counts.
     void GetClipRect(NRect<long>& rect) const;
+    // Replaces the clip, including what was taken out of it.
     void SetClipRect(const NRect<long>& rect);
+    // Takes the rectangle out of the clip: nothing is drawn there until the
+    // next SetClipRect.
+    void SubtractClipRect(const NRect<long>& rect);
     void GetOrigin(NPoint<long>& point) const;
     void SetOrigin(const NPoint<long>& point);
     void GetRGBColor(NRGBColor& color) const;

@@ -96,7 +96,9 @@ int ViewItemPane::Init()
     const NRGBColor skin = skinPart(kFramePart);
     const NRGBColor line = mColorSet[kItemSeparatorColor] ? mColors[kItemSeparatorColor] : skin;
     delete mDrawer;
-    mDrawer = new CLytBodyItemNDrawer(&line, &skin, Color(kTextColor));
+    // The fields painted in the disabled colour keep it when drawn.
+    const NRGBColor disabled(mDisabled.red, mDisabled.green, mDisabled.blue);
+    mDrawer = new CLytBodyItemNDrawer(&line, &skin, Color(kTextColor), mShowAutoItems ? &disabled : nullptr);
     mNeedsInit = false;
     return 0;
 }
@@ -118,8 +120,10 @@ void ViewItemPane::_setColor(ColorSlot slot, const RGBColor* color)
 
 void ViewItemPane::SetDisableColorItems(RGBColor* color)
 {
-    if (color)
-        mDisabled = *color;
+    if (!color)
+        return;
+    mDisabled = *color;
+    mNeedsInit = true;
 }
 
 // ---- the layout and the filler ----

@@ -96,7 +96,11 @@ public:
     virtual void SetTextColor(RGBColor* color) { _setColor(kTextColor, color); }
     virtual void SetEditUSROnly(bool on) { mUserEditOnly = on; }
     virtual void SetEditEnable(bool on) { mEditEnabled = on; }
-    virtual void SetShowAutoItems(bool on) { mShowAutoItems = on; }
+    virtual void SetShowAutoItems(bool on)
+    {
+        mShowAutoItems = on;
+        mNeedsInit = true;
+    }
     virtual int GetItemWidth();
     virtual int GetItemHeight();
     virtual void GetBodyVRect(VRect* rect);

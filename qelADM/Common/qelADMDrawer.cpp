@@ -92,6 +92,11 @@ void qelADMDrawerSuite5::SetClipRect(ADMDrawerRef drawer, const ADMRect& rect)
     drawer->SetClipRect(widen(rect));
 }
 
+void qelADMDrawerSuite5::SubtractClipRect(ADMDrawerRef drawer, const ADMRect& rect)
+{
+    drawer->SubtractClipRect(widen(rect));
+}
+
 void qelADMDrawerSuite5::GetOrigin(ADMDrawerRef drawer, ADMPoint* point)
 {
     NPoint<long> p;

@@ -35,6 +35,7 @@ public:
     void GetBoundsRect(ADMDrawerRef drawer, ADMRect* rect);
     void GetClipRect(ADMDrawerRef drawer, ADMRect* rect);
     void SetClipRect(ADMDrawerRef drawer, const ADMRect& rect);
+    void SubtractClipRect(ADMDrawerRef drawer, const ADMRect& rect);
     void GetOrigin(ADMDrawerRef drawer, ADMPoint* point);
     void SetOrigin(ADMDrawerRef drawer, const ADMPoint& point);
     void GetRGBColor(ADMDrawerRef drawer, ADMRGBColor* colour);
@@ -97,7 +98,6 @@ public:
     // Members without a counterpart.
     void IntersectClipRect(ADMDrawerRef, const ADMRect&) {}
     void UnionClipRect(ADMDrawerRef, const ADMRect&) {}
-    void SubtractClipRect(ADMDrawerRef, const ADMRect&) {}
     void SetClipPolygon(ADMDrawerRef, const ADMPoint*, int32) {}
     void IntersectClipPolygon(ADMDrawerRef, const ADMPoint*, int32) {}
     void UnionClipPolygon(ADMDrawerRef, const ADMPoint*, int32) {}

@@ -2,6 +2,8 @@
 // update rectangle's offset within a cell, its elements in the item colour,
 // the frame, and nothing but the frame's corner when the fill fails.
 #include "CLayoutFillData.h"
+#include "CLayoutItem.h"
+#include "CLayoutBody.h"
 #include "CLytBodyItemNDrawer.h"
 #include "ColorLayoutSupport.h"
 #include "LayoutPixels.h"
@@ -58,6 +60,31 @@ TEST(BodyItemDrawer, TheCellIsDrawnOnceFromTheRectanglesOffsetInsideItsFrame)
     NOffscreen& shifted = *drawer.GetOffscreen();
     EXPECT_EQ(Pixel(shifted, 1, 2), kRed);
     EXPECT_EQ(Pixel(shifted, 4, 2), kWhite);
+}
+
+TEST(BodyItemDrawer, ItemsInTheDisabledColourKeepIt)
+{
+    TextLayout doc{"<BODY WIDTH=\"20\" HEIGHT=\"10\" <ITEM TOP=\"0\" LEFT=\"0\" WIDTH=\"8\" HEIGHT=\"4\">"
+                   "<ITEM TOP=\"5\" LEFT=\"0\" WIDTH=\"8\" HEIGHT=\"4\">>"};
+    Filler filler;
+    const NRGBColor text(0, 0, 65535), grey(30000, 30000, 30000), white(65535, 65535, 65535);
+    auto item = [&](int index) { return dynamic_cast<CLayoutItem*>(doc.layout.GetBody()->GetItem(index)); };
+    auto fore = [&](int index) {
+        RGBColor c{};
+        item(index)->GetForeColor(c);
+        return std::array<int, 3>{c.red, c.green, c.blue};
+    };
+    ASSERT_TRUE(item(0) && item(1));
+    TLytBodyItemContext context{&doc.layout, &filler, 1.0};
+    for (const bool keeps : {true, false}) {
+        SCOPED_TRACE(keeps);
+        item(0)->SetForeColor(RGBColor{grey.red, grey.green, grey.blue});
+        item(1)->SetForeColor(RGBColor{1, 2, 3});
+        CLytBodyItemNDrawer drawer(nullptr, nullptr, &text, keeps ? &grey : nullptr);
+        ASSERT_EQ(drawer.UpdateOffscreen(NRect<long>{0, 0, 10, 20}, &context, &white, 72), 0);
+        EXPECT_EQ(fore(0), keeps ? (std::array<int, 3>{30000, 30000, 30000}) : (std::array<int, 3>{0, 0, 65535}));
+        EXPECT_EQ(fore(1), (std::array<int, 3>{0, 0, 65535}));
+    }
 }
 
 TEST(BodyItemDrawer, AFailedFillDrawsNoElementAndABodylessLayoutNothing)

@@ -212,21 +212,63 @@ TEST(Drawer, OutlinesFollowThePenPathExactlyWithoutAntialiasing)
     d->FillRect(NRect<long>{0, 0, 0, 0});
     o.EndDrawer(d);
     layouttest::SavePng(o);
-    // Path: (2, 2.5) to (9, 2.5) to (9, 9.5) to (2, 9.5): the horizontal
-    // sides cover rows 2 and 9 exactly; the vertical ones, centred on pixel
-    // edges, fall on columns 1 and 8.
-    for (long x = 1; x <= 8; ++x) {
+    // Path: (2.5, 2.5) to (9.5, 2.5) to (9.5, 9.5) to (2.5, 9.5): the sides
+    // cover the rectangle's outermost rows 2 and 9 and columns 2 and 9, and
+    // nothing outside it.
+    for (long x = 2; x <= 9; ++x) {
         EXPECT_EQ(Pixel(o, x, 2), kRedPixel) << x;
         EXPECT_EQ(Pixel(o, x, 9), kRedPixel) << x;
     }
-    for (long y = 3; y < 9; ++y) {
-        EXPECT_EQ(Pixel(o, 1, y), kRedPixel) << y;
-        EXPECT_EQ(Pixel(o, 8, y), kRedPixel) << y;
-        EXPECT_EQ(Pixel(o, 5, y), kClear) << y;
+    for (long y = 2; y <= 9; ++y) {
+        EXPECT_EQ(Pixel(o, 2, y), kRedPixel) << y;
+        EXPECT_EQ(Pixel(o, 9, y), kRedPixel) << y;
     }
-    EXPECT_EQ(Pixel(o, 9, 5), kClear);
-    EXPECT_EQ(Pixel(o, 5, 1), kClear);
-    EXPECT_EQ(Pixel(o, 5, 10), kClear);
+    for (long y = 3; y < 9; ++y)
+        EXPECT_EQ(Pixel(o, 5, y), kClear) << y;
+    for (long i = 0; i < 12; ++i) {
+        EXPECT_EQ(Pixel(o, 1, i), kClear) << i;
+        EXPECT_EQ(Pixel(o, 10, i), kClear) << i;
+        EXPECT_EQ(Pixel(o, i, 1), kClear) << i;
+        EXPECT_EQ(Pixel(o, i, 10), kClear) << i;
+    }
+}
+
+TEST(Drawer, ClearRectAndAClipWithARectangleTakenOut)
+{
+    NOffscreen o(12, 12, 0);
+    NDrawer* d = o.BeginDrawer();
+    fillAll(d, o, kRed);
+    // NRect is top, left, bottom, right.
+    d->ClearRect(NRect<long>{2, 3, 5, 9});
+    for (long y = 0; y < 12; ++y)
+        for (long x = 0; x < 12; ++x)
+            ASSERT_EQ(Pixel(o, x, y), (y >= 2 && y < 5 && x >= 3 && x < 9) ? kClear : kRedPixel) << x << "," << y;
+
+    // Within a clip, with a rectangle taken out of it: only the rest is painted.
+    fillAll(d, o, kRed);
+    d->SetClipRect(NRect<long>{0, 0, 10, 10});
+    d->SubtractClipRect(NRect<long>{4, 4, 6, 6});
+    NRect<long> clip;
+    d->GetClipRect(clip);
+    EXPECT_EQ(clip.right, 10) << "the clip's rectangle is still the one set";
+    d->ClearRect(NRect<long>{0, 0, 12, 12});
+    for (long y = 0; y < 12; ++y)
+        for (long x = 0; x < 12; ++x) {
+            const bool inside = y < 10 && x < 10;
+            const bool takenOut = y >= 4 && y < 6 && x >= 4 && x < 6;
+            ASSERT_EQ(Pixel(o, x, y), inside && !takenOut ? kClear : kRedPixel) << x << "," << y;
+        }
+    // Without a clip of its own, and a later SetClipRect gives everything back.
+    d->SetClipRect(NRect<long>{0, 0, 12, 12});
+    fillAll(d, o, kGreen);
+    d->SubtractClipRect(NRect<long>{0, 0, 6, 12});
+    fillAll(d, o, kRed);
+    EXPECT_EQ(Pixel(o, 3, 2), kGreenPixel);
+    EXPECT_EQ(Pixel(o, 3, 8), kRedPixel);
+    d->SetClipRect(NRect<long>{0, 0, 12, 12});
+    fillAll(d, o, kRed);
+    EXPECT_EQ(Pixel(o, 3, 2), kRedPixel);
+    o.EndDrawer(d);
 }
 
 TEST(Drawer, ShapesAntialiasOnlyWhenAsked)

@@ -106,8 +106,10 @@ TEST(LayoutItem, DrawsBackgroundAndAOneUnitBorder)
     EXPECT_EQ(Pixel(*o, 8, 14), kRed);
     EXPECT_EQ(Pixel(*o, 8, 15), kBlue); // the bottom side: bottom - 1 + 0.5
     EXPECT_EQ(Pixel(*o, 8, 16), kClear);
-    EXPECT_EQ(Pixel(*o, 3, 8), kBlue); // the left side, centred on the edge
-    EXPECT_EQ(Pixel(*o, 2, 8), kClear);
+    EXPECT_EQ(Pixel(*o, 4, 8), kBlue); // the left side, on the item's first column
+    EXPECT_EQ(Pixel(*o, 3, 8), kClear);
+    EXPECT_EQ(Pixel(*o, 15, 8), kBlue); // the right side: right - 1 + 0.5
+    EXPECT_EQ(Pixel(*o, 16, 8), kClear);
 
     // No border sizes: no outline.
     CLayoutItem plain(&heap, nullptr);

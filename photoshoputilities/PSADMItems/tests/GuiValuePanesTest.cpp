@@ -113,7 +113,8 @@ TEST_F(ValuePanes, APictureKeepsItsInsetAndDrawsItsFrameOnlyWhenAsked)
         panetest::Drawn drawn(items, item(1), 40, 30);
         EXPECT_EQ(drawn.at(20, 0), frame);
         EXPECT_EQ(drawn.at(20, 29), frame);
-        EXPECT_EQ(drawn.at(38, 15), frame);
+        EXPECT_EQ(drawn.at(0, 15), frame);
+        EXPECT_EQ(drawn.at(39, 15), frame);
         EXPECT_NE(drawn.at(5, 5), frame);
         std::unique_ptr<ItemPane> copy(framed.Clone());
         auto* clone = dynamic_cast<PicturePane*>(copy.get());

@@ -91,6 +91,12 @@ TEST_F(ItemPaneTest, ReservedFieldsAreGreyedUnlessEditingIsOnAndEveryFieldWhenIt
             SCOPED_TRACE(i);
             EXPECT_EQ(foreOf(layout.layout, i).red == 30000, c.grey[size_t(i)]);
         }
+        // Drawing the body keeps the grey of the fields it marks.
+        panetest::Drawn drawn(items, p->GetItemRef(), 102, 102);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(foreOf(layout.layout, i).red == 30000, c.grey[size_t(i)]) << "after drawing";
+        }
     }
 }
 

@@ -176,7 +176,6 @@ TEST(DrawerSuite, EmptyMembersLeaveThePixelsAlone)
     const std::vector<uint8_t> before = img.bytes();
     const ADMPoint points[] = {{0, 0}, {9, 9}, {0, 9}};
     d.SetRGBColor(img.drawer, ADMRGBColor{65535, 0, 0});
-    d.ClearRect(img.drawer, ADMRect{0, 0, 10, 10});
     d.DrawCurve(img.drawer, points, 3, 2, 1);
     d.DrawUpArrow(img.drawer, ADMRect{0, 0, 10, 10});
     d.DrawDownArrow(img.drawer, ADMRect{0, 0, 10, 10});
