@@ -37,12 +37,17 @@ void rgbToHsb(Byte* c)
         const int rp = (mx - r) * 255 / diff;
         const int gp = (mx - g) * 255 / diff;
         const int bp = (mx - b) * 255 / diff;
+        // Hue in sixths of the circle's 255 steps: 1530 is the whole
+        // circle, which pure red (red the maximum, green and blue the
+        // minimum) reaches from the magenta side and which is hue 0.
+        int h6;
         if (r == mx)
-            h = g == mn ? (bp + 1275) / 6 : (255 - gp) / 6;
+            h6 = g == mn ? bp + 1275 : 255 - gp;
         else if (g == mx)
-            h = b == mn ? (rp + 255) / 6 : (765 - bp) / 6;
+            h6 = b == mn ? rp + 255 : 765 - bp;
         else
-            h = r == mn ? (gp + 765) / 6 : (1275 - rp) / 6;
+            h6 = r == mn ? gp + 765 : 1275 - rp;
+        h = (h6 % 1530) / 6;
     }
     c[0] = Byte(h);
     c[1] = Byte(s);

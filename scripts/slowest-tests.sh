@@ -6,6 +6,8 @@ log=$1
 count=${2:-20}
 echo
 echo "Slowest $count tests:"
-# ctest's result lines: "  1/99 Test  #7: name ......   Passed    1.23 sec"
+# ctest's result lines: "  1/99 Test  #7: name ......   Passed    1.23 sec".
+# awk reads them all: a reader that stopped early would end the pipe with
+# SIGPIPE, which pipefail makes the run's failure.
 sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$log" |
-    sort -rn | head -n "$count" | awk '{ printf "  %8.2f s  %s\n", $1, $2 }'
+    sort -rn | awk -v n="$count" 'NR <= n { printf "  %8.2f s  %s\n", $1, $2 }'

@@ -74,7 +74,8 @@ TEST_F(FormulaConverter, HueOfThePrimaries)
         Bytes hsb;
     };
     const Case cases[] = {
-        {{255, 0, 0, 0}, {255, 255, 255, 0}}, // red: the hue of the full circle
+        {{255, 0, 0, 0}, {0, 255, 255, 0}},    // red: hue 0, not the full circle's 255
+        {{255, 0, 64, 0}, {244, 255, 255, 0}}, // a red towards magenta: just short of the circle
         {{0, 255, 0, 0}, {85, 255, 255, 0}},  // green: a third
         {{0, 0, 255, 0}, {170, 255, 255, 0}}, // blue: two thirds
         {{0, 0, 0, 0}, {0, 0, 0, 0}},         // black
