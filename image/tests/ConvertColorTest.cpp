@@ -185,8 +185,9 @@ TEST_F(FormulaConverter, SixteenBitAndFloatColoursGoThroughEightBits)
     unsigned short wide[4] = {0xFF12, 0x00FF, 0x0034, 0};
     EXPECT_TRUE(CStConvertColor::ConvertColor(wide, RGB, HSB, nullptr, nullptr, 2, -1, nullptr, -1, -1, false,
                                               -1, nullptr));
+    // Through the high bytes 255, 0, 0: pure red, of hue 0.
     EXPECT_EQ(std::vector<unsigned short>(wide, wide + 4),
-              (std::vector<unsigned short>{255 * 257, 255 * 257, 255 * 257, 0}));
+              (std::vector<unsigned short>{0, 255 * 257, 255 * 257, 0}));
 
     float rgb[4] = {0.0f, 1.0f, 0.0f, 0.0f};
     EXPECT_TRUE(CStConvertColor::ConvertColor(rgb, RGB, HSB, nullptr, nullptr, 2, -1, nullptr, -1, -1, false,

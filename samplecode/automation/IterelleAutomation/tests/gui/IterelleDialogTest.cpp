@@ -37,6 +37,10 @@ protected:
     }
 };
 
+// Wider than a dialog the toolkit has not sized yet (a few pixels), far
+// narrower than any display the tests give.
+constexpr int kUnsized = 100;
+
 TEST_F(IterelleDialogs, OpensOverTheMainDisplayAndOkStoresATypedFraction)
 {
     qelhost::Document& doc = design();
@@ -50,7 +54,9 @@ TEST_F(IterelleDialogs, OpensOverTheMainDisplayAndOkStoresATypedFraction)
                                   width = Label(d, 10);
                                   unitBefore = std::to_string(dynamic_cast<wxChoice*>(d.FindWindow(39))->GetSelection());
                                   bounds = d.GetRect();
-                                  return true;
+                                  // Read once the dialog is sized to the display, which on a
+                                  // busy machine comes after the driver first finds it.
+                                  return bounds.GetWidth() > kUnsized;
                               }});
     script.actions.push_back({62, DialogAction::Enter, "2/5", 0});
     script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& d) {
@@ -172,7 +178,7 @@ TEST_F(IterelleDialogs, WithASecondDisplayOnTheLeftTheDialogSpansBothAndTheContr
                                   bounds = d.GetRect();
                                   okLeft = d.FindWindow(1)->GetPosition().x;
                                   bannerLeft = d.FindWindow(5)->GetPosition().x;
-                                  return true;
+                                  return bounds.GetWidth() > kUnsized; // as above
                               }});
     script.press = 2;
     qelhost::DialogDriver driver(host());
