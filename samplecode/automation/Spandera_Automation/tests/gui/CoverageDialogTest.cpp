@@ -184,16 +184,28 @@ TEST_F(CoveragePlugin, GrowingTheDialogKeepsTheButtonsAtTheBottomAndItsWidthFixe
                                   if (!ok || !list)
                                       return true;
                                   if (stage == 0) {
-                                      okTop = ok->GetPosition().y;
-                                      listHeight = list->GetSize().y;
-                                      width = dialog.GetSize().x;
+                                      // The sizes before the resize are read once the dialog
+                                      // is on the screen and its layout has stood still for a
+                                      // tick: on a busy machine the toolkit's first size comes
+                                      // after the driver first finds the dialog.
+                                      const int nowOk = ok->GetPosition().y, nowList = list->GetSize().y,
+                                                nowWidth = dialog.GetSize().x;
+                                      const bool still = dialog.IsShownOnScreen() && nowOk == okTop &&
+                                                         nowList == listHeight && nowWidth == width;
+                                      okTop = nowOk;
+                                      listHeight = nowList;
+                                      width = nowWidth;
+                                      if (!still)
+                                          return false;
                                       dialog.SetSize(width + 80, dialog.GetSize().y + 100);
                                       stage = 1;
                                       return false;
                                   }
+                                  // Asked on the driver's ticks until the layout follows
+                                  // the new size; the driver's watchdog bounds the wait.
                                   moved = ok->GetPosition().y == okTop + 100 &&
                                           list->GetSize().y == listHeight + 100 && dialog.GetSize().x == width;
-                                  return moved || ++stage > 200;
+                                  return moved;
                               }});
     script.press = 2;
     driver.drive(script);
@@ -213,14 +225,15 @@ TEST_F(CoveragePlugin, TheRowsShowTheirChannelsThumbnails)
     qelhost::DialogScript script;
     script.expectId = 16000;
     std::string seen = "no picture of the list";
-    int tries = 0;
     script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
                                   wxWindow* list = wxWindow::FindWindowByName("9", &dialog);
                                   if (!list)
                                       return true;
                                   cairo_surface_t* picture = qelmacui::SnapshotView(list);
+                                  // Asked on the driver's ticks until the list has drawn
+                                  // its thumbnails; the driver's watchdog bounds the wait.
                                   if (!picture)
-                                      return ++tries > 200;
+                                      return false;
                                   cairo_surface_flush(picture);
                                   const auto grey = [&](int x, int y) {
                                       const auto* row = cairo_image_surface_get_data(picture) +
@@ -242,8 +255,7 @@ TEST_F(CoveragePlugin, TheRowsShowTheirChannelsThumbnails)
                                       seen.clear();
                                       return true;
                                   }
-                                  wxMilliSleep(20);
-                                  return ++tries > 200;
+                                  return false;
                               }});
     script.press = 2;
     driver.drive(script);
