@@ -53,6 +53,9 @@ void sendScroll(wxWindow& window, wxEventType type, int position, int orientatio
     window.GetEventHandler()->ProcessEvent(event);
 }
 
+// How often a press looks again for the size of an item still being laid out.
+constexpr int kSizeWaitMs = 5;
+
 } // namespace
 
 struct DialogDriver::State {
@@ -308,6 +311,17 @@ struct DialogDriver::State {
         const std::string which =
             "dialog " + std::to_string(run.script + 1) + " of the run, menu of item " + std::to_string(item);
         run.clicker->Bind(wxEVT_TIMER, [this, &run, target, menu, keys, entry, x, y, which](wxTimerEvent&) {
+            // A window the layout has not given a size yet (or has taken it
+            // from while it lays the dialog out again) cannot be clicked
+            // where it will stand: the press waits for the size, as a user
+            // waits to see the item. The watchdog bounds the wait.
+            if (wxWindow* w = target.get(); w && (x < 0 || y < 0)) {
+                const wxSize size = w->GetClientSize();
+                if (size.x <= 0 || size.y <= 0) {
+                    run.clicker->StartOnce(kSizeWaitMs);
+                    return;
+                }
+            }
             bool opened = false;
             std::function<void()> restore;
             // Without an answer the popup would wait for a user: no press.

@@ -116,11 +116,13 @@ qelframe::TCustomSuite gImportSuites[] = {
     {nullptr, 0, nullptr},
 };
 
+// The dialog manager answers its strings already marked as UTF-8; a second
+// mark would outlive the one a string strips and end up inside names.
 std::string pluginString(SPPluginRef plugin, int32 id)
 {
     char buffer[256] = {};
     qelADMBasicSuite4::GetIndexString(plugin, id, 1, buffer, sizeof buffer);
-    return std::string("\xEF\xBB\xBF") + buffer;
+    return buffer;
 }
 
 template <class T> void deleteAndClear(T*& object)

@@ -194,7 +194,7 @@ TEST_F(ColorationsWithDialogs, ANewColorationFromTheMenuIsStoredAndKeptByASecond
                                                 return true;
                                             }};
     // The dialog covers the screen once the window system has applied its
-    // size; the items list is laid out by then.
+    // size; the press waits for the items list's own size.
     const std::vector<qelhost::DialogAction> openOptions{
         {0, qelhost::DialogAction::Wait, "", 0,
          [](wxDialog& d) { return d.GetSize() == wxDisplay(0u).GetClientArea().GetSize(); }},
