@@ -145,15 +145,15 @@ int NHotfolder::_onTimer(void* self)
     return 0;
 }
 
-bool NHotfolder::_isKnown(const NHFItem& item) const
+const NHFItem* NHotfolder::_findKnown(const NHFItem& item) const
 {
     for (const NHFItem& known : _known) {
         if (_stop)
-            return false;
+            return nullptr;
         if (known == item)
-            return true;
+            return &known;
     }
-    return false;
+    return nullptr;
 }
 
 void NHotfolder::_report(const NFile& item, bool folder)
@@ -186,11 +186,17 @@ int32_t NHotfolder::CheckFolderChanges()
             HOTFOLDER_LOG("Checking file %s", text);
             const NHFItem item(entry.file);
             uint64_t look = 0;
+            bool known = false;
+            uint64_t knownLook = 0;
             {
                 NAutoMutexLock lock(&gMutex);
-                if (_released.count(text) || _isKnown(item)) {
+                if (_released.count(text)) {
                     HOTFOLDER_LOG("File %s found in the list", text);
                     continue;
+                }
+                if (const NHFItem* match = _findKnown(item)) {
+                    known = true;
+                    knownLook = match->Look();
                 }
             }
             if (_stop)
@@ -198,6 +204,19 @@ int32_t NHotfolder::CheckFolderChanges()
             const bool ready =
                 entry.folder ? lookOfFolder(entry.file, look) : lookOfFile(entry.file, true, look);
             NAutoMutexLock lock(&gMutex);
+            if (known) {
+                // Busy or as it was reported: nothing new. Written again in
+                // place: forgotten, and its new look must settle like a new
+                // file's before it is reported again.
+                if (!ready || look == knownLook) {
+                    HOTFOLDER_LOG("File %s found in the list", text);
+                    continue;
+                }
+                HOTFOLDER_LOG("File %s changed since it was reported", text);
+                std::erase(_known, item);
+                _pending[text] = look;
+                continue;
+            }
             const auto pending = _pending.find(text);
             if (!ready || pending == _pending.end() || pending->second != look) {
                 // Not there yet, or changed since the last scan: look again next time.
@@ -210,7 +229,7 @@ int32_t NHotfolder::CheckFolderChanges()
             }
             _pending.erase(pending);
             HOTFOLDER_LOG("Adding %s to the list", text);
-            _known.push_back(item);
+            _known.push_back(NHFItem(entry.file, look));
             if (_callback) {
                 HOTFOLDER_LOG("Calling callback for file %s", text);
                 _report(entry.file, entry.folder);

@@ -12,16 +12,20 @@
 #include <string>
 #include <vector>
 
-// One file or folder a hot folder has reported. Two items are equal when
-// their path texts are equal byte for byte (in one encoding).
+// One file or folder a hot folder has reported, with what it looked like
+// when it was reported (a hash of its size and modification time, for a
+// folder those of every file below it). Two items are equal when their path
+// texts are equal byte for byte (in one encoding), whatever their looks.
 class NHFItem {
 public:
-    explicit NHFItem(const NFile& file) : _file(file) {}
+    explicit NHFItem(const NFile& file, uint64_t look = 0) : _file(file), _look(look) {}
     const NFile& File() const { return _file; }
+    uint64_t Look() const { return _look; }
     bool operator==(const NHFItem& other) const;
 
 private:
     NFile _file;
+    uint64_t _look;
 };
 
 // Watches one folder by polling and reports through a callback every file
@@ -86,7 +90,9 @@ public:
 private:
     static int _onTimer(void* self);
     void _report(const NFile& item, bool folder);
-    bool _isKnown(const NHFItem& item) const;
+    // The known item equal to `item`, or null (also once the scan is asked
+    // to stop).
+    const NHFItem* _findKnown(const NHFItem& item) const;
 
     std::vector<NHFItem> _known;
     // Items seen available but not yet reported, with what they looked like.

@@ -116,6 +116,39 @@ TEST(Hotfolder, AFileIsReportedOnceAfterItStoppedChanging)
     EXPECT_EQ(recorder.countOf(file), 2u);
 }
 
+TEST(Hotfolder, AFileWrittenAgainInPlaceIsReportedAgainOnceItSettled)
+{
+    qeltest::TempDir dir;
+    Recorder recorder;
+    NHotfolder hotFolder(NPath(dir.path().string()), 1000, &Recorder::callback, &recorder);
+    const std::string file = dir.write("order.xml", "<Job/>");
+    scan(hotFolder, 2);
+    ASSERT_EQ(recorder.countOf(file), 1u);
+
+    // An editor's save: other bytes at the same path.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "<Job><Page/></Job>";
+    scan(hotFolder); // the new look is seen once: not settled yet
+    EXPECT_EQ(recorder.countOf(file), 1u);
+    scan(hotFolder);
+    ASSERT_EQ(recorder.countOf(file), 2u);
+    EXPECT_EQ(recorder.reports.back().size, std::string("<Job><Page/></Job>").size());
+    scan(hotFolder, 3);
+    EXPECT_EQ(recorder.countOf(file), 2u);
+
+    // A copy over it of the same size: only the time tells.
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(10));
+    scan(hotFolder, 2);
+    EXPECT_EQ(recorder.countOf(file), 3u);
+
+    // Busy while it is written: it stays known as it was.
+    {
+        qeltest::LockHolder holder(file, qeltest::LockHolder::Kind::Exclusive);
+        scan(hotFolder, 3);
+    }
+    scan(hotFolder, 2);
+    EXPECT_EQ(recorder.countOf(file), 3u);
+}
+
 TEST(Hotfolder, AFileLockedByAnotherProcessWaitsForTheLock)
 {
     qeltest::TempDir dir;
