@@ -72,14 +72,24 @@ int StatusCode(const QString& text)
     return kStatusWaiting;
 }
 
-// Whether the engine takes the ticket as a job the queue can run.
-bool Runnable(const QString& ticket)
+// Why the engine does not take the ticket as a job the queue can run now;
+// empty when it does.
+QString NotRunnable(const QString& ticket)
 {
+    const QFileInfo info(ticket);
+    if (!info.exists())
+        return QObject::tr("At start the ticket %1 was not there (a share not mounted, a file being "
+                           "replaced?); restart the job once it is")
+            .arg(ticket);
+    if (!info.isReadable())
+        return QObject::tr("At start the ticket %1 could not be read; restart the job once it can")
+            .arg(ticket);
     const auto& engine = qelripmonitor::Engine();
-    if (!engine.GetJobFormat)
-        return false;
-    const int format = engine.GetJobFormat(EngineText(ticket).constData());
-    return format == kQelREJobFormatTicket || format == kQelREJobFormatContainer;
+    const int format = engine.GetJobFormat ? engine.GetJobFormat(EngineText(ticket).constData()) : -1;
+    if (format == kQelREJobFormatTicket || format == kQelREJobFormatContainer)
+        return {};
+    return QObject::tr("At start the ticket %1 was not a job the engine can run; restart the job once it is")
+        .arg(ticket);
 }
 
 } // namespace
@@ -155,9 +165,17 @@ bool QNQueue::LoadJob(const QDomElement& job, bool& stop)
     }
     if (item.m_JobFileName.isEmpty())
         return false;
+    // A job still to run whose ticket cannot be taken at this moment is kept
+    // as an error with the reason, never dropped: the ticket may come back.
     const bool finished = item.m_Status == kStatusCompleted || item.m_Status == kStatusError;
-    if (!finished && !Runnable(item.m_JobFileName))
-        return false;
+    if (!finished) {
+        const QString reason = NotRunnable(item.m_JobFileName);
+        if (!reason.isEmpty()) {
+            qWarning("qelRipMonitor: %s", qPrintable(reason));
+            item.m_Status = kStatusError;
+            item.m_Message = reason;
+        }
+    }
     return Add(&item) == 0;
 }
 

@@ -109,7 +109,7 @@ TEST_F(QueueFile, WritesEveryCellEscapedAndReadsItBackRenumbered)
     EXPECT_EQ(Saved(again), expected);
 }
 
-TEST_F(QueueFile, LoadAdmitsJobsByStatusAndTicketAndNumbersThemInFileOrder)
+TEST_F(QueueFile, LoadRestoresJobsByStatusAndNumbersThemInFileOrder)
 {
     const QString live = Ticket("live.xml");
     const QString gone = Path("gone.xml");
@@ -124,21 +124,43 @@ TEST_F(QueueFile, LoadAdmitsJobsByStatusAndTicketAndNumbersThemInFileOrder)
                    "<Flags>dd</Flags>\n<Unknown>1</Unknown>\n"));
     QNQueue queue;
     ASSERT_EQ(queue.Load(), 0);
-    const std::vector<std::pair<QString, QString>> rows = {
-        {live, "Completed"}, {live, "Waiting"},        {live, "Waiting"}, {gone, "Error"},
-        {gone, "Completed"}, {container, "Cancelled"}, {live, "Running"}};
+    // A job still to run whose ticket cannot be taken at this moment is kept
+    // as an error that says why.
+    struct TRow {
+        QString ticket;
+        QString status;
+        QString messageHas;
+    };
+    const std::vector<TRow> rows = {{live, "Completed", ""},      {live, "Waiting", ""},
+                                    {live, "Waiting", ""},        {gone, "Error", "was not there"},
+                                    {gone, "Error", ""},          {gone, "Completed", ""},
+                                    {container, "Cancelled", ""}, {notJob, "Error", "not a job"},
+                                    {live, "Running", ""}};
     ASSERT_EQ(queue.Count(), int(rows.size()));
     for (int r = 0; r < queue.Count(); ++r) {
         SCOPED_TRACE(r);
+        const TRow& row = rows[size_t(r)];
         EXPECT_EQ(queue.Text(r, QNQueue::kColId), QString::number(r));
-        EXPECT_EQ(queue.Text(r, QNQueue::kColFileName), rows[size_t(r)].first);
-        EXPECT_EQ(queue.Text(r, QNQueue::kColState), rows[size_t(r)].second);
+        EXPECT_EQ(queue.Text(r, QNQueue::kColFileName), row.ticket);
+        EXPECT_EQ(queue.Text(r, QNQueue::kColState), row.status);
+        if (row.messageHas.isEmpty())
+            EXPECT_EQ(queue.Text(r, QNQueue::kColMessage), "");
+        else
+            EXPECT_TRUE(queue.Text(r, QNQueue::kColMessage).contains(row.messageHas))
+                << queue.Text(r, QNQueue::kColMessage).toStdString();
     }
-    EXPECT_EQ(queue.Text(6, QNQueue::kColStart), "01/02/2026 10:11:12");
-    EXPECT_EQ(queue.Text(6, QNQueue::kColFlags), "dd");
+    EXPECT_EQ(queue.Text(8, QNQueue::kColStart), "01/02/2026 10:11:12");
+    EXPECT_EQ(queue.Text(8, QNQueue::kColFlags), "dd");
     // The queue starts stopped; a restored Running job is not run again.
     EXPECT_FALSE(queue.isActive());
     EXPECT_TRUE(Aside().empty());
+
+    // The rewritten file keeps them: the ticket that was missing is there at
+    // the next start, and its row is still there to restart.
+    ASSERT_NE(Saved(queue).find("<JobFileName>" + gone.toStdString() +
+                                "</JobFileName>\n<RipSettingsFileName>"
+                                "</RipSettingsFileName>\n<OutputFileName></OutputFileName>\n<Status>Error"),
+              std::string::npos);
 }
 
 TEST_F(QueueFile, AFileThatDoesNotLoadIsKeptAsideBeforeItIsReplaced)
