@@ -3,6 +3,7 @@
 
 #include "QNQueue.h"
 
+#include "QueueContextMenu.h"
 #include "RipBinding.h"
 
 #include <QDir>
@@ -321,8 +322,10 @@ void QNQueue::OnRestart(QItemSelectionModel* selection)
     QMutexLocker lock(&gMutex);
     bool wasActive = false;
     Pause(wasActive);
+    // Only a row that has ended without success runs again: a running or
+    // completed row in the selection stays as it is.
     for (int row = 0; row < Count(); ++row) {
-        if (RowSelected(selection, row)) {
+        if (RowSelected(selection, row) && qelripmonitor::IsRestartable(Text(row, kColState))) {
             SetCell(row, kColState, kStrStatusWaiting);
             SetCell(row, kColMessage, QString());
         }

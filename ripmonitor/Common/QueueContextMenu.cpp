@@ -2,6 +2,8 @@
 
 #include "QNQueueItem.h"
 
+#include <algorithm>
+
 namespace qelripmonitor {
 
 namespace {
@@ -14,38 +16,26 @@ bool Is(const QString& status, const char* text)
 bool Deletable(const QString& status)
 {
     return Is(status, kStrStatusCompleted) || Is(status, kStrStatusInvalid) ||
-           Is(status, kStrStatusWaiting) || Is(status, kStrStatusError);
+           Is(status, kStrStatusWaiting) || Is(status, kStrStatusError) || Is(status, kStrStatusCancelled);
 }
 
 } // namespace
+
+bool IsRestartable(const QString& status)
+{
+    return Is(status, kStrStatusCancelled) || Is(status, kStrStatusError);
+}
 
 TContextCommands DecideContextCommands(const QStringList& statuses, const QString& current)
 {
     TContextCommands commands;
     if (statuses.isEmpty())
         return commands;
-    if (statuses.size() == 1) {
-        if (Is(current, kStrStatusRunning))
-            commands.cancel = true;
-        else if (Deletable(current))
-            commands.deleteEnabled = true;
-        else if (Is(current, kStrStatusCancelled))
-            commands.deleteEnabled = commands.restart = true;
-        return commands;
-    }
-    const QString& reference = statuses.first();
-    bool same = true;
-    for (const QString& status : statuses)
-        if (status.compare(reference, Qt::CaseInsensitive) != 0) {
-            same = false;
-            break;
-        }
-    if (Is(reference, kStrStatusCancelled))
-        commands.restart = true;
-    else if (same && Is(reference, kStrStatusRunning))
-        commands.cancel = true;
-    else if (same && Deletable(reference))
-        commands.deleteEnabled = true;
+    const QStringList rows = statuses.size() == 1 ? QStringList{current} : statuses;
+    commands.deleteEnabled = std::all_of(rows.begin(), rows.end(), Deletable);
+    commands.restart = std::all_of(rows.begin(), rows.end(), IsRestartable);
+    commands.cancel = std::all_of(rows.begin(), rows.end(),
+                                  [](const QString& status) { return Is(status, kStrStatusRunning); });
     return commands;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 // Which commands the queue list's context menu offers for a selection, from
-// the status texts of the selected rows (compared without regard to case):
-// one Running row can be cancelled; one finished, waiting or failed row
-// deleted; one Cancelled row deleted or restarted; several rows of one such
-// status the same, except that deleting several Cancelled rows is not
-// offered while restarting them is (even with other statuses among them).
+// the status texts of the selected rows (compared without regard to case).
+// A command is there only when it suits every selected row: Delete is
+// enabled for Completed, Invalid, Waiting, Error and Cancelled rows, Restart
+// offered for Cancelled and Error rows, Cancel for Running rows. So a row
+// that runs is never deleted or set waiting through a mixed selection.
 // "Reveal in finder" is always there.
 
 #include <QString>
@@ -26,5 +26,8 @@ struct TContextCommands {
 // `statuses` are the selected rows' status texts from the lowest row up;
 // `current` is the status of the current index's row, used for one row.
 TContextCommands DecideContextCommands(const QStringList& statuses, const QString& current);
+
+// Whether the queue's restart command may set a row of this status Waiting.
+bool IsRestartable(const QString& status);
 
 } // namespace qelripmonitor

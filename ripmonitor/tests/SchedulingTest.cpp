@@ -244,6 +244,27 @@ TEST_F(Scheduling, RemoveWaitsForTheRunningJobAndRestartKeepsTheQueueStopped)
               std::string::npos);
 }
 
+TEST_F(Scheduling, RestartSetsWaitingOnlyTheRowsThatEndedWithoutSuccess)
+{
+    QNQueue queue;
+    const QStringList statuses = {"Running", "Completed", "Error", "cancelled", "Waiting", "Invalid"};
+    QItemSelectionModel selection(queue.GetModel());
+    for (int row = 0; row < statuses.size(); ++row) {
+        Queue(queue, Ticket("job" + std::to_string(row) + ".xml"));
+        queue.GetModel()->setData(queue.GetModel()->index(row, QNQueue::kColState), statuses[row]);
+        queue.GetModel()->setData(queue.GetModel()->index(row, QNQueue::kColMessage), "before");
+        Select(selection, row);
+    }
+    queue.OnRestart(&selection);
+    const QStringList after = {"Running", "Completed", "Waiting", "Waiting", "Waiting", "Invalid"};
+    const QStringList messages = {"before", "before", "", "", "before", "before"};
+    for (int row = 0; row < statuses.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(State(queue, row), after[row]);
+        EXPECT_EQ(queue.Text(row, QNQueue::kColMessage), messages[row]);
+    }
+}
+
 TEST_F(Scheduling, RemoveAndRestartTakeTheProcessMutex)
 {
     QNQueue queue;

@@ -129,19 +129,24 @@ TEST_F(MainWindowGuiTest, ContextMenusForEachSelection)
         QStringList entries; // after "Reveal in finder" and the separator
         bool deleteEnabled;
     };
+    // Each command only where it suits every selected row.
     const TCase cases[] = {
         {{0}, {"Delete", "Cancel"}, false},
         {{1}, {"Delete", "Restart"}, true},
         {{3}, {"Delete"}, true},
         {{4}, {"Delete"}, true},
-        {{5}, {"Delete"}, true},
+        {{5}, {"Delete", "Restart"}, true},
         {{6}, {"Delete"}, true},
         {{7}, {"Delete"}, false},
-        {{1, 2}, {"Delete", "Restart"}, false},
-        {{1, 3}, {"Delete", "Restart"}, false},
+        {{1, 2}, {"Delete", "Restart"}, true},
+        {{1, 5}, {"Delete", "Restart"}, true},
+        {{1, 3}, {"Delete"}, true},
+        {{1, 4}, {"Delete"}, true},
+        {{0, 1}, {"Delete"}, false},
         {{0, 3}, {"Delete"}, false},
-        {{3, 4}, {"Delete"}, false},
-        {{4, 5}, {"Delete"}, false},
+        {{3, 4}, {"Delete"}, true},
+        {{4, 5}, {"Delete"}, true},
+        {{6, 7}, {"Delete"}, false},
     };
     for (const TCase& c : cases) {
         Select(c.rows);
