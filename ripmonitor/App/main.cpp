@@ -1,6 +1,7 @@
-// The queue monitor's program: one instance a user. A later start hands its
-// command line, joined into the monitor message, to the running instance and
-// ends with 0. The first binds the engine and utilities bundles beside it,
+// The queue monitor's program: one instance a user, its lock and socket in a
+// folder private to the user (without one it does not start). A later start
+// hands its command line, joined into the monitor message, to the running
+// instance and ends with 0. The first binds the engine and utilities bundles beside it,
 // makes its folders, shows its window over the restored queue (active after
 // a clean exit, stopped after an unclean one) and handles its own message and
 // every later one.
@@ -25,6 +26,16 @@ int main(int argc, char* argv[])
     application.setApplicationName(qelripmonitor::kApplicationName);
 
     const QString message = qelripmonitor::JoinMonitorArguments(application.arguments().mid(1));
+    if (!application.Peer().HasPrivateFolder()) {
+        // Without a folder only this user can use, another user could hold
+        // the lock or take the messages: the monitor does not start.
+        qCritical("qelRipMonitor: no private folder for the single-instance lock: %s",
+                  qPrintable(application.Peer().FolderError()));
+        QMessageBox box(QMessageBox::Critical, qelripmonitor::kApplicationName,
+                        QObject::tr("The monitor cannot start: %1").arg(application.Peer().FolderError()));
+        box.exec();
+        return 1;
+    }
     if (application.isRunning()) {
         if (!application.sendMessage(message, kSendTimeoutMilliseconds))
             qWarning("qelRipMonitor: the running monitor did not take the message");

@@ -5,9 +5,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +68,42 @@ QString QueueFolder(bool create)
     if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
         return {};
     return QString::fromStdString(folder);
+}
+
+bool IsPrivateFolder(const QString& folder, QString* why)
+{
+    const auto refuse = [&](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    struct stat st;
+    if (lstat(QFile::encodeName(folder).constData(), &st) != 0)
+        return refuse(QString("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!S_ISDIR(st.st_mode))
+        return refuse(QString("%1 is not a folder").arg(folder));
+    if (st.st_uid != geteuid())
+        return refuse(QString("%1 belongs to another user").arg(folder));
+    if ((st.st_mode & 077) != 0)
+        return refuse(QString("%1 may be used by others (mode %2)").arg(folder).arg(st.st_mode & 0777, 3, 8));
+    return true;
+}
+
+QString InstanceFolder(QString* why)
+{
+    std::string state;
+    if (qelfolders::FindFolder(qelfolders::kUserDomain, qelfolders::kStateFolderType, true, state) != 0) {
+        if (why)
+            *why = "the user's state folder cannot be made";
+        return {};
+    }
+    const QString folder = QString::fromStdString(state + "/" + kApplicationName);
+    if (mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+        if (why)
+            *why = QString("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    return IsPrivateFolder(folder, why) ? folder : QString();
 }
 
 QString QueueFile(bool create)

@@ -28,6 +28,13 @@ void InitFolders();
 // The monitor's private state folder, made (0700) when `create`; empty when
 // it cannot be made or is not a private folder of the user's.
 QString QueueFolder(bool create);
+// The same folder for the single-instance lock and socket, made (0700) when
+// missing but never repaired: empty, with the reason in `why`, when it is not
+// a real folder of this user's or others may use it.
+QString InstanceFolder(QString* why);
+// Whether `folder` is a real folder (not a link) of this user's that nobody
+// else may use (no group or other permission bits); the reason when not.
+bool IsPrivateFolder(const QString& folder, QString* why);
 // The queue file in it; empty without a folder.
 QString QueueFile(bool create);
 // The queue file where older runs kept it.

@@ -1,5 +1,6 @@
 #include "QtLocalPeer.h"
 
+#include "MonitorFolders.h"
 #include "MonitorMessage.h"
 
 #include <QDataStream>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <sys/socket.h>
@@ -19,14 +19,14 @@ namespace {
 const char kAck[] = "ack";
 constexpr int kReadTimeoutMilliseconds = 5000;
 
-// Whether the process at the other end of the socket runs as this user.
-bool SameUser(QLocalSocket& socket)
+// Whether the process at the other end of the socket runs as `user`.
+bool PeerIs(QLocalSocket& socket, uid_t user)
 {
     ucred credentials{};
     socklen_t size = sizeof credentials;
     if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return false;
-    return credentials.uid == getuid();
+    return credentials.uid == user;
 }
 
 // Reads exactly `size` bytes, waiting for them; false on a time-out or a
@@ -48,22 +48,31 @@ bool ReadExactly(QLocalSocket& socket, qint64 size, QByteArray& bytes)
 
 } // namespace
 
-QString QtLocalPeer::RuntimeFolder()
+QString QtLocalPeer::RuntimeFolder(QString* why)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        QString reason;
+        if (qelripmonitor::IsPrivateFolder(runtime, &reason))
+            return runtime;
+        qWarning("qelRipMonitor: the runtime folder is not used: %s", qPrintable(reason));
+    }
+    return qelripmonitor::InstanceFolder(why);
 }
 
 QtLocalPeer::QtLocalPeer(QObject* parent, const QString& appId)
-    : QObject(parent), m_Id(appId.isEmpty() ? QStringLiteral("qelRipMonitor") : appId)
+    : QObject(parent), m_Id(appId.isEmpty() ? QStringLiteral("qelRipMonitor") : appId), m_PeerUser(geteuid())
 {
-    const QString prefix =
-        RuntimeFolder() + QLatin1Char('/') + m_Id + QLatin1Char('-') + QString::number(getuid());
+    m_LastState = 1;
+    const QString folder = RuntimeFolder(&m_FolderError);
+    if (folder.isEmpty()) {
+        qWarning("qelRipMonitor: no private folder for the single-instance lock: %s",
+                 qPrintable(m_FolderError));
+        return;
+    }
+    const QString prefix = folder + QLatin1Char('/') + m_Id + QLatin1Char('-') + QString::number(getuid());
     m_SocketName = prefix;
     m_LockName = prefix + QStringLiteral(".lock");
-    m_LastState = 1;
     if (QFile::exists(m_LockName))
         m_LastState = 0;
     m_Lock = std::make_unique<QLockFile>(m_LockName);
@@ -79,6 +88,8 @@ QtLocalPeer::~QtLocalPeer()
 
 bool QtLocalPeer::isClient()
 {
+    if (!m_Lock)
+        return false;
     if (m_Lock->isLocked())
         return false;
     if (!m_Lock->tryLock(0))
@@ -112,6 +123,11 @@ bool QtLocalPeer::sendMessage(const QString& message, int timeout)
     }
     if (!connected)
         return false;
+    if (!PeerIs(socket, m_PeerUser)) {
+        qWarning("qelRipMonitor: the listener on %s runs as another user; the message is not sent",
+                 qPrintable(m_SocketName));
+        return false;
+    }
     const QByteArray bytes = message.toUtf8();
     QByteArray frame;
     QDataStream(&frame, QIODevice::WriteOnly) << quint32(bytes.size());
@@ -132,7 +148,7 @@ void QtLocalPeer::receiveConnection()
     if (!socket)
         return;
     std::unique_ptr<QLocalSocket> owner(socket);
-    if (!SameUser(*socket)) {
+    if (!PeerIs(*socket, m_PeerUser)) {
         qWarning("qelRipMonitor: a message from another user is refused");
         return;
     }

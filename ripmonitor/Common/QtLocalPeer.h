@@ -1,15 +1,23 @@
 #pragma once
 
 // The single-instance peer of one application id and user: a lock file and
-// a local socket in the user's runtime folder (private to the user), named
-// "<id>-<uid>" and "<id>-<uid>.lock". The instance that takes the lock
+// a local socket in a folder private to the user, named "<id>-<uid>" and
+// "<id>-<uid>.lock". The folder is the user's runtime folder
+// (XDG_RUNTIME_DIR) when that is a private folder of the user's, else the
+// monitor's own folder in the user's state folder (made 0700 when missing);
+// never the shared temporary folder, where anyone can take the names first.
+// A folder that is not the user's, is a link or may be used by others is
+// refused: the peer then has no names (HasPrivateFolder is false) and the
+// program does not start. The instance that takes the lock
 // listens on the socket (made for its owner only; a stale socket a crashed
 // instance left behind is removed first, and a lock whose owner process is
 // gone is taken over); every other start is a client that sends its message
 // and ends. A message is its UTF-8 bytes behind a 32-bit big-endian length,
-// answered with "ack". The listener accepts connections only from a process
-// of the same user (the socket's peer credentials) and drops a message
-// longer than kMaxMessageBytes.
+// answered with "ack". Each end checks the other's user through the
+// socket's peer credentials: the listener takes messages only from a
+// process of the same user, and a later start hands its message only to a
+// listener of the same user. The listener drops a message longer than
+// kMaxMessageBytes.
 //
 // The last state tells whether the previous run ended cleanly: 1 when no
 // lock file existed when this peer was made, 0 when one did (another
@@ -20,6 +28,8 @@
 #include <QString>
 
 #include <memory>
+
+#include <sys/types.h>
 
 class QLocalServer;
 
@@ -39,9 +49,17 @@ public:
     QString socketName() const { return m_SocketName; }
     QString lockFileName() const { return m_LockName; }
     int GetLastState() const { return m_LastState; }
+    // false when no private folder could be had (FolderError says why).
+    bool HasPrivateFolder() const { return !m_SocketName.isEmpty(); }
+    QString FolderError() const { return m_FolderError; }
 
-    // The user's runtime folder where the socket and the lock lie.
-    static QString RuntimeFolder();
+    // A test seam: the user the other end must run as (this user's unless
+    // set).
+    void SetPeerUser(uid_t user) { m_PeerUser = user; }
+
+    // The private folder where the socket and the lock lie; empty, with the
+    // reason in `why`, when there is none.
+    static QString RuntimeFolder(QString* why = nullptr);
 
 signals:
     void messageReceived(const QString& message);
@@ -53,6 +71,8 @@ private:
     QString m_Id;
     QString m_SocketName;
     QString m_LockName;
+    QString m_FolderError;
+    uid_t m_PeerUser;
     std::unique_ptr<QLockFile> m_Lock;
     QLocalServer* m_Server = nullptr;
     int m_LastState = 1;

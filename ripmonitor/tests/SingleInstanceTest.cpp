@@ -8,10 +8,16 @@
 #include "MonitorTestSupport.h"
 #include "QtLocalPeer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
+#include <QThread>
+
+#include <atomic>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,6 +141,136 @@ TEST_F(SingleInstanceTest, TheLastStateFollowsTheLockFile)
     EXPECT_EQ(afterACleanExit.GetLastState(), 1) << "a clean exit removes the lock";
     EXPECT_TRUE(afterACleanExit.applicationId() == "qelRipMonitor");
     EXPECT_TRUE(afterACleanExit.socketName().startsWith(runtime + "/qelRipMonitor-"));
+}
+
+// The first instance on a thread of its own, so that a later start in this
+// thread can wait for its answer; it takes messages from `user` only.
+class ListenerThread : public QThread {
+public:
+    explicit ListenerThread(uid_t user) : m_User(user) {}
+    QStringList Received()
+    {
+        QMutexLocker lock(&m_Mutex);
+        return m_Received;
+    }
+    bool Listening() const { return m_Listening; }
+
+protected:
+    void run() override
+    {
+        QtLocalPeer peer;
+        peer.SetPeerUser(m_User);
+        if (peer.isClient())
+            return;
+        QObject::connect(&peer, &QtLocalPeer::messageReceived, [this](const QString& message) {
+            QMutexLocker lock(&m_Mutex);
+            m_Received.append(message);
+        });
+        m_Listening = true;
+        exec();
+    }
+
+private:
+    uid_t m_User;
+    QMutex m_Mutex;
+    QStringList m_Received;
+    std::atomic<bool> m_Listening{false};
+};
+
+TEST_F(SingleInstanceTest, EachEndTakesOnlyAPeerOfTheSameUser)
+{
+    for (const bool listenerTrusts : {true, false}) {
+        SCOPED_TRACE(listenerTrusts ? "the later start checks" : "the listener checks");
+        ListenerThread listener(listenerTrusts ? getuid() : getuid() + 1);
+        listener.start();
+        ASSERT_TRUE(monitortest::WaitFor([&] { return listener.Listening() || listener.isFinished(); }));
+        ASSERT_TRUE(listener.Listening());
+
+        if (listenerTrusts) {
+            // A later start whose listener runs as someone else keeps its
+            // message; one that finds its own user's hands it over.
+            QtLocalPeer wary;
+            wary.SetPeerUser(getuid() + 1);
+            EXPECT_FALSE(wary.sendMessage("kept.xml", 5000));
+            QtLocalPeer same;
+            EXPECT_TRUE(same.sendMessage("own.xml", 5000));
+            ASSERT_TRUE(monitortest::WaitFor([&] { return !listener.Received().isEmpty(); }));
+            EXPECT_EQ(listener.Received(), QStringList{"own.xml"});
+        } else {
+            // A listener takes nothing from a process of another user.
+            QtLocalPeer stranger;
+            EXPECT_FALSE(stranger.sendMessage("stranger.xml", 5000));
+            EXPECT_TRUE(listener.Received().isEmpty());
+        }
+        listener.quit();
+        listener.wait();
+    }
+}
+
+// Without a runtime folder the lock and socket lie in the monitor's private
+// folder of the state folder, never in the shared temporary folder.
+class SingleInstanceWithoutRuntimeFolder : public monitortest::MonitorTest {
+protected:
+    void SetUp() override
+    {
+        MonitorTest::SetUp();
+        QDir().mkpath(Path("tmp"));
+        tmp = std::make_unique<qeltest::ScopedEnv>("TMPDIR", Path("tmp").toStdString());
+        runtimeEnv = std::make_unique<qeltest::ScopedEnv>("XDG_RUNTIME_DIR", "");
+    }
+    void TearDown() override
+    {
+        runtimeEnv.reset();
+        tmp.reset();
+        MonitorTest::TearDown();
+    }
+    QString Private() const { return Path("root/home/.local/state/qelRipMonitor"); }
+
+    std::unique_ptr<qeltest::ScopedEnv> tmp;
+    std::unique_ptr<qeltest::ScopedEnv> runtimeEnv;
+};
+
+TEST_F(SingleInstanceWithoutRuntimeFolder, TheNamesLieInAPrivateFolderMadeWhenMissing)
+{
+    QtLocalPeer peer;
+    ASSERT_TRUE(peer.HasPrivateFolder()) << peer.FolderError().toStdString();
+    EXPECT_EQ(peer.socketName(), Private() + "/qelRipMonitor-" + QString::number(getuid()));
+    EXPECT_EQ(peer.lockFileName(), peer.socketName() + ".lock");
+    struct stat st;
+    ASSERT_EQ(stat(Private().toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_FALSE(peer.isClient());
+    EXPECT_TRUE(QFile::exists(peer.socketName()));
+    EXPECT_TRUE(QDir(Path("tmp")).isEmpty()) << "nothing in the shared temporary folder";
+}
+
+TEST_F(SingleInstanceWithoutRuntimeFolder, AFolderOthersMayUseIsRefused)
+{
+    // A runtime folder others may use is passed over for the private one.
+    QDir().mkpath(Path("wide"));
+    chmod(Path("wide").toLocal8Bit().constData(), 0755);
+    {
+        qeltest::ScopedEnv wide("XDG_RUNTIME_DIR", Path("wide").toStdString());
+        QtLocalPeer peer;
+        EXPECT_TRUE(peer.socketName().startsWith(Private() + "/")) << peer.socketName().toStdString();
+    }
+    // The private folder itself is never made private again: refused, the
+    // peer has no names and takes no lock.
+    ASSERT_EQ(chmod(Private().toLocal8Bit().constData(), 0755), 0);
+    QtLocalPeer wide;
+    EXPECT_FALSE(wide.HasPrivateFolder());
+    EXPECT_TRUE(wide.FolderError().contains("may be used by others")) << wide.FolderError().toStdString();
+    EXPECT_FALSE(wide.isClient());
+    EXPECT_FALSE(wide.sendMessage("job.xml", 100));
+
+    // A link in its place is refused too.
+    ASSERT_TRUE(QDir(Private()).removeRecursively());
+    QDir().mkpath(Path("elsewhere"));
+    chmod(Path("elsewhere").toLocal8Bit().constData(), 0700);
+    ASSERT_TRUE(QFile::link(Path("elsewhere"), Private()));
+    QtLocalPeer linked;
+    EXPECT_FALSE(linked.HasPrivateFolder());
+    EXPECT_TRUE(linked.FolderError().contains("is not a folder")) << linked.FolderError().toStdString();
 }
 
 } // namespace
