@@ -1,13 +1,12 @@
 #include "QNHotFolderIntake.h"
 
-#include "QNQueue.h"
 #include "TicketCheck.h"
 
 #include <QFileInfo>
 #include <QTimer>
 
-QNHotFolderIntake::QNHotFolderIntake(AddJob addJob, QObject* parent)
-    : QObject(parent), m_AddJob(std::move(addJob)), m_Timer(new QTimer(this))
+QNHotFolderIntake::QNHotFolderIntake(QNQueue& queue, AddJob addJob, QObject* parent)
+    : QObject(parent), m_Queue(queue), m_AddJob(std::move(addJob)), m_Timer(new QTimer(this))
 {
     m_Timer->setInterval(QNQueue::kTickMilliseconds);
     connect(m_Timer, &QTimer::timeout, this, &QNHotFolderIntake::Tick);
@@ -26,19 +25,28 @@ QNHotFolderIntake::TStamp QNHotFolderIntake::StampOf(const QString& path)
     TStamp stamp;
     if (info.isFile()) {
         stamp.size = info.size();
-        stamp.modified = info.lastModified();
+        stamp.modified = info.lastModified().toMSecsSinceEpoch();
     }
     return stamp;
 }
 
-bool QNHotFolderIntake::TakeWhenComplete(const QString& path, const TStamp& stamp, QString& reason)
+bool QNHotFolderIntake::AlreadyTaken(const QString& path, const TStamp& stamp, bool reportedAgain) const
+{
+    if (!m_Queue.WasTaken(path, stamp))
+        return false;
+    return !(reportedAgain &&
+             m_Queue.LatestStatusOf(path).compare(kStrStatusError, Qt::CaseInsensitive) == 0);
+}
+
+bool QNHotFolderIntake::TakeWhenComplete(const QString& path, const TStamp& stamp, bool reportedAgain,
+                                         QString& reason)
 {
     if (!qelripmonitor::TicketIsComplete(path, &reason))
         return false;
-    const auto known = m_Queued.constFind(path);
-    if (known != m_Queued.constEnd() && *known == stamp)
+    if (AlreadyTaken(path, stamp, reportedAgain))
         return true;
-    m_Queued.insert(path, stamp);
+    // Recorded before the job is added, whose row writes the queue file.
+    m_Queue.RecordTaken(path, stamp);
     m_AddJob(path);
     return true;
 }
@@ -46,9 +54,10 @@ bool QNHotFolderIntake::TakeWhenComplete(const QString& path, const TStamp& stam
 void QNHotFolderIntake::Offer(const QString& path)
 {
     ++m_Offers;
+    const bool reportedAgain = m_Reported.contains(path);
+    m_Reported.insert(path);
     const TStamp stamp = StampOf(path);
-    const auto known = m_Queued.constFind(path);
-    if (known != m_Queued.constEnd() && *known == stamp) {
+    if (AlreadyTaken(path, stamp, reportedAgain)) {
         qInfo("qelRipMonitor: %s is already queued unchanged", qPrintable(path));
         return;
     }
@@ -56,11 +65,12 @@ void QNHotFolderIntake::Offer(const QString& path)
         if (waiting.path == path)
             return; // the next tick looks at it
     QString reason;
-    if (TakeWhenComplete(path, stamp, reason))
+    if (TakeWhenComplete(path, stamp, reportedAgain, reason))
         return;
     TWaiting waiting;
     waiting.path = path;
     waiting.stamp = stamp;
+    waiting.reportedAgain = reportedAgain;
     waiting.reason = reason;
     waiting.unchanged.start();
     m_Waiting.append(waiting);
@@ -87,7 +97,7 @@ void QNHotFolderIntake::Tick()
             continue;
         }
         QString reason;
-        if (TakeWhenComplete(waiting.path, stamp, reason)) {
+        if (TakeWhenComplete(waiting.path, stamp, waiting.reportedAgain, reason)) {
             m_Waiting.removeAt(i);
             continue;
         }

@@ -9,13 +9,19 @@
 // it has stayed unchanged and incomplete for the refusal delay (a minute). A
 // refused file is still watched: when it changes it is pending again. Each
 // file is queued once for its path, size and modification time, and again
-// only when one of them changes. Everything here runs on the GUI thread.
+// only when one of them changes: the queue keeps what was taken in its file
+// (QNQueue::RecordTaken), so this holds over a restart, when the hot folder
+// reports every ticket still there. One exception: a ticket whose latest row
+// failed (Error) is queued again when it is dropped again, which the hot
+// folder tells by reporting it a second time in one run. Everything here
+// runs on the GUI thread.
 
-#include <QDateTime>
+#include "QNQueue.h"
+
 #include <QElapsedTimer>
-#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -27,7 +33,8 @@ class QNHotFolderIntake : public QObject {
 public:
     using AddJob = std::function<void(const QString& path)>;
 
-    explicit QNHotFolderIntake(AddJob addJob, QObject* parent = nullptr);
+    // `queue` keeps what was taken and outlives the intake.
+    QNHotFolderIntake(QNQueue& queue, AddJob addJob, QObject* parent = nullptr);
     ~QNHotFolderIntake() override;
 
     static constexpr int kRefuseAfterMilliseconds = 60000;
@@ -49,29 +56,26 @@ signals:
     void refused(const QString& path, const QString& reason);
 
 private:
-    struct TStamp {
-        qint64 size = -1;
-        QDateTime modified;
-        bool operator==(const TStamp& other) const
-        {
-            return size == other.size && modified == other.modified;
-        }
-        bool operator!=(const TStamp& other) const { return !(*this == other); }
-    };
+    using TStamp = QNQueue::TTicketLook;
     struct TWaiting {
         QString path;
         TStamp stamp;
         QElapsedTimer unchanged;
         QString reason;
         bool refused = false;
+        bool reportedAgain = false;
     };
     static TStamp StampOf(const QString& path);
+    // Whether the file, looking like `stamp`, is not to be queued: taken so
+    // already, unless it failed and is reported again.
+    bool AlreadyTaken(const QString& path, const TStamp& stamp, bool reportedAgain) const;
     // Queues the file when whole; false when it is not.
-    bool TakeWhenComplete(const QString& path, const TStamp& stamp, QString& reason);
+    bool TakeWhenComplete(const QString& path, const TStamp& stamp, bool reportedAgain, QString& reason);
     void UpdateTimer();
 
+    QNQueue& m_Queue;
     AddJob m_AddJob;
-    QHash<QString, TStamp> m_Queued;
+    QSet<QString> m_Reported;
     QList<TWaiting> m_Waiting;
     QTimer* m_Timer = nullptr;
     int m_RefuseAfter = kRefuseAfterMilliseconds;

@@ -164,3 +164,22 @@ bool QNQueue::StatusIs(int row, const char* status) const
 {
     return Text(row, kColState).compare(status, Qt::CaseInsensitive) == 0;
 }
+
+bool QNQueue::WasTaken(const QString& path, const TTicketLook& look) const
+{
+    const auto taken = m_Taken.constFind(path);
+    return taken != m_Taken.constEnd() && *taken == look;
+}
+
+void QNQueue::RecordTaken(const QString& path, const TTicketLook& look)
+{
+    m_Taken.insert(path, look);
+}
+
+QString QNQueue::LatestStatusOf(const QString& path) const
+{
+    for (int r = Count() - 1; r >= 0; --r)
+        if (Text(r, kColFileName) == path)
+            return Text(r, kColState);
+    return {};
+}

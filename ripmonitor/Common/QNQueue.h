@@ -14,11 +14,18 @@
 // over the old one, so a crash at any moment leaves the last complete file.
 // It lies in the monitor's private state folder (MonitorFolders.h); one that
 // does not load is kept aside under a dated name before it is replaced.
+//
+// The queue also keeps the hot-folder tickets it has taken, each with the
+// size and modification time it had then, in the same file (one Taken
+// element each after the jobs), so that a restart does not queue a ticket
+// again that is still in the hot folder unchanged, whatever became of its
+// row.
 
 #include "QNQueueItem.h"
 #include "QPreviewThread.h"
 #include "QRipMonitorWorker.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -74,6 +81,25 @@ public:
     QString QueueFile() const { return m_QueueFile; }
     // The queue file's bytes for the current table.
     QByteArray QueueText() const;
+
+    // What a hot-folder ticket looked like when it was taken.
+    struct TTicketLook {
+        qint64 size = -1;
+        qint64 modified = 0; // milliseconds since the epoch
+        bool operator==(const TTicketLook& other) const
+        {
+            return size == other.size && modified == other.modified;
+        }
+        bool operator!=(const TTicketLook& other) const { return !(*this == other); }
+    };
+    // Whether the ticket at `path` was taken looking like `look`.
+    bool WasTaken(const QString& path, const TTicketLook& look) const;
+    // Records a taken ticket; it reaches the file with the next write (the
+    // row of the job the ticket makes).
+    void RecordTaken(const QString& path, const TTicketLook& look);
+    // The status text of the lowest row whose job file is `path`; empty
+    // without one.
+    QString LatestStatusOf(const QString& path) const;
 
     // A test seam: called after the new file's bytes are written and before
     // they replace the old file.
@@ -143,4 +169,5 @@ private:
     QString m_QueueFile;
     QString m_LegacyQueueFile;
     bool m_Loading = false;
+    QHash<QString, TTicketLook> m_Taken;
 };

@@ -108,6 +108,15 @@ QByteArray QNQueue::QueueText() const
             text += QString("<%1>%2</%1>\n").arg(child.name, Escaped(Text(r, child.column), false));
         text += "</Job>\n";
     }
+    QStringList taken = m_Taken.keys();
+    taken.sort();
+    for (const QString& path : taken) {
+        const TTicketLook& look = m_Taken[path];
+        text += QString("<Taken Size = \"%1\" Modified = \"%2\">%3</Taken>\n")
+                    .arg(look.size)
+                    .arg(look.modified)
+                    .arg(Escaped(path, false));
+    }
     text += "</Queue>\n";
     return text.toUtf8();
 }
@@ -214,6 +223,15 @@ int QNQueue::Load()
             break;
         }
         const QDomElement e = node.toElement();
+        if (Named(e, "Taken")) {
+            bool sizeRead = false, timeRead = false;
+            TTicketLook look;
+            look.size = e.attribute("Size").toLongLong(&sizeRead);
+            look.modified = e.attribute("Modified").toLongLong(&timeRead);
+            if (sizeRead && timeRead && !e.text().isEmpty())
+                m_Taken.insert(e.text(), look);
+            continue;
+        }
         if (!Named(e, "Job"))
             continue;
         bool stop = false;

@@ -128,7 +128,7 @@ qelRipMonitorMainWindow::qelRipMonitorMainWindow(QWidget* parent, const QString&
     ui->queue_tree_ctrl->setModel(m_Queue->GetModel());
 
     m_Intake = new QNHotFolderIntake(
-        [this](const QString& path) { OnAddJob(path, QString(), QString(), QString()); }, this);
+        *m_Queue, [this](const QString& path) { OnAddJob(path, QString(), QString(), QString()); }, this);
     connect(m_Intake, &QNHotFolderIntake::refused, this, &qelRipMonitorMainWindow::OnHotFolderRefused);
     CreateHotFolder();
     ActivateHotFolder(m_Preferences->GetHotFolderActive());

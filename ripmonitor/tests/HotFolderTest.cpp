@@ -12,6 +12,8 @@
 #include "qelRipMonitorMainWindow.h"
 
 #include <QDir>
+#include <QItemSelectionModel>
+#include <QStandardItemModel>
 #include <QStatusBar>
 
 #include <fstream>
@@ -157,6 +159,83 @@ TEST_F(HotFolderTest, TheSameFileDroppedTwiceIsQueuedOnce)
     LetItScan(4500);
     Put("twice.xml", monitortest::JobXml("output=\"other.tif\""));
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 2; }));
+}
+
+TEST_F(HotFolderTest, ARestartDoesNotQueueAgainWhatWasTakenUnchanged)
+{
+    const std::string kept = Put("kept.xml", monitortest::JobXml());
+    const std::string edited = Put("edited.xml", monitortest::JobXml());
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 2; }));
+    // The user deletes one row; its ticket stays in the folder.
+    {
+        const int row = QueuedFiles().indexOf(QString::fromStdString(kept));
+        QItemSelectionModel selection(Queue().GetModel());
+        selection.select(Queue().GetModel()->index(row, 0),
+                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Queue().OnRemove(&selection);
+    }
+    ASSERT_EQ(QueuedFiles(), QStringList{QString::fromStdString(edited)});
+
+    // The next start: the hot folder reports both tickets again, one of them
+    // written again while the monitor was away.
+    window.reset();
+    std::ofstream(edited, std::ios::binary | std::ios::trunc) << monitortest::JobXml("output=\"new.tif\"");
+    window = std::make_unique<qelRipMonitorMainWindow>(nullptr, Path("rm00.xml"));
+    ASSERT_EQ(Queue().Count(), 1) << "restored";
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Intake().OfferCount() >= 2; }));
+    // Only the ticket written again is queued again.
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 2; }));
+    EXPECT_EQ(QueuedFiles(), (QStringList{QString::fromStdString(edited), QString::fromStdString(edited)}));
+}
+
+// The intake over the queue alone, without the polling: what the hot
+// folder would report, offered by hand.
+class HotFolderIntakeTest : public monitortest::MonitorTest {
+protected:
+    std::unique_ptr<QNHotFolderIntake> IntakeFor(QNQueue& queue)
+    {
+        return std::make_unique<QNHotFolderIntake>(queue, [&queue](const QString& path) {
+            QNQueueItem item = Item(path);
+            queue.Add(&item);
+        });
+    }
+};
+
+TEST_F(HotFolderIntakeTest, WhatWasTakenIsKeptWithTheQueueOverARestart)
+{
+    const QString ticket = QString::fromStdString(dir.write("hot/a.xml", monitortest::JobXml()));
+    {
+        QNQueue queue(Path("rm00.xml"));
+        auto intake = IntakeFor(queue);
+        intake->Offer(ticket);
+        ASSERT_EQ(queue.Count(), 1);
+        intake->Offer(ticket);
+        EXPECT_EQ(queue.Count(), 1);
+    }
+    {
+        QNQueue queue(Path("rm00.xml"));
+        ASSERT_EQ(queue.Load(), 0);
+        ASSERT_EQ(queue.Count(), 1);
+        auto intake = IntakeFor(queue);
+        intake->Offer(ticket);
+        EXPECT_EQ(queue.Count(), 1) << "the restored ticket, unchanged, is not queued again";
+
+        // Its job failed; the same ticket dropped again is queued again.
+        queue.Update(QNQueue::kColId, "0", QNQueue::kColState, "Error");
+        intake->Offer(ticket);
+        ASSERT_EQ(queue.Count(), 2);
+        queue.Update(QNQueue::kColId, "1", QNQueue::kColState, "Error");
+        ASSERT_EQ(queue.Serialize(), 0);
+    }
+    QNQueue queue(Path("rm00.xml"));
+    ASSERT_EQ(queue.Load(), 0);
+    auto intake = IntakeFor(queue);
+    intake->Offer(ticket);
+    EXPECT_EQ(queue.Count(), 2) << "a failed ticket still in the folder at start is not run again by itself";
+    std::ofstream(ticket.toStdString(), std::ios::binary | std::ios::trunc)
+        << monitortest::JobXml("output=\"b.tif\"");
+    intake->Offer(ticket);
+    EXPECT_EQ(queue.Count(), 3) << "changed: queued";
 }
 
 class InactiveHotFolderTest : public HotFolderTest {
